@@ -1,0 +1,44 @@
+# Helpers shared by every folder.
+#
+#   halden_library(<folder> [LINKS lib...])
+#     One static library per source folder: every .cpp of src/<folder>. The
+#     target is halden_<folder> with '/' turned into '_'. LINKS names the
+#     libraries it uses (other halden_ targets, Qt6::Widgets, SQLite::SQLite3 ...).
+#
+#   halden_test(<folder> [LINKS lib...])
+#     One test executable per library: every .cpp of tests/<folder>, linked
+#     with the folder's library, GoogleTest and our test main, which runs each
+#     test executable in a fresh temporary folder named by HALDEN_HOME.
+
+function(halden_target_name folder out)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} "halden_${name}" PARENT_SCOPE)
+endfunction()
+
+function(halden_library folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  halden_target_name("${folder}" target)
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(NOT sources)
+    message(FATAL_ERROR "src/${folder} has no sources")
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+function(halden_test folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  halden_target_name("${folder}" lib)
+  string(REPLACE "halden_" "test_" target "${lib}")
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE ${lib} ${ARG_LINKS} halden_testsupport)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALDEN_TEST_SOURCE=${CMAKE_SOURCE_DIR}/tests"
+    TIMEOUT 900)
+endfunction()

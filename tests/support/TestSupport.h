@@ -1,0 +1,25 @@
+#pragma once
+// Helpers shared by the test executables.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace halden::test {
+
+// The temporary folder this test executable runs in (also HALDEN_HOME).
+const std::filesystem::path& HomeFolder();
+
+// A fresh, empty folder below the home folder, named after the running test.
+std::filesystem::path FreshFolder();
+
+// Whole-file helpers.
+std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+std::string ReadFileText(const std::filesystem::path& path);
+void WriteFileText(const std::filesystem::path& path, const std::string& text);
+
+// Bytes as "E0 01 00 ..." for readable failure messages.
+std::string HexBytes(const std::vector<unsigned char>& bytes);
+std::string HexBytes(const std::string& bytes);
+
+} // namespace halden::test
