@@ -1,0 +1,4 @@
+# Numeric library: non-negative least squares at the sizes of a pore-size
+# fit, singular-value decomposition and polynomial fit.
+halden_bench(numerics_nnls LINKS halden_numerics)
+halden_bench(numerics_svd LINKS halden_numerics)

@@ -1,0 +1,402 @@
+#include "numerics/DoubleArray.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "core/BinaryIO.h"
+
+// ---------------------------------------------------------------------------
+// SDoubleArray
+
+SDoubleArray::SDoubleArray(DWORD n)
+{
+    Resize(n);
+}
+
+SDoubleArray::SDoubleArray(const SDoubleArray& other)
+{
+    Assign(other);
+}
+
+SDoubleArray::SDoubleArray(SDoubleArray&& other) noexcept
+    : m_nCount(other.m_nCount), m_nCapacity(other.m_nCapacity), m_pData(other.m_pData)
+{
+    other.m_nCount = 0;
+    other.m_nCapacity = 0;
+    other.m_pData = nullptr;
+}
+
+SDoubleArray& SDoubleArray::operator=(const SDoubleArray& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+SDoubleArray& SDoubleArray::operator=(SDoubleArray&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_nCount = std::exchange(other.m_nCount, 0);
+        m_nCapacity = std::exchange(other.m_nCapacity, 0);
+        m_pData = std::exchange(other.m_pData, nullptr);
+    }
+    return *this;
+}
+
+SDoubleArray::~SDoubleArray()
+{
+    Release();
+}
+
+void SDoubleArray::Release()
+{
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nCapacity = 0;
+    m_nCount = 0;
+}
+
+void SDoubleArray::Resize(DWORD n)
+{
+    if (m_nCapacity < n || n == 0) {
+        Release();
+        if (n != 0) {
+            if (n >= kMaxCount)
+                throw std::bad_alloc();
+            m_pData = new double[n];
+            m_nCapacity = n;
+        }
+    }
+    m_nCount = n;
+}
+
+void SDoubleArray::Assign(const SDoubleArray& other)
+{
+    if (this == &other)
+        return;
+    Assign(other.m_nCount, other.m_pData);
+}
+
+void SDoubleArray::Assign(DWORD n, const double* values)
+{
+    Resize(n);
+    if (n != 0)
+        std::memmove(m_pData, values, sizeof(double) * n);
+}
+
+void SDoubleArray::Fill(double value)
+{
+    std::fill(begin(), end(), value);
+}
+
+void SDoubleArray::Scale(double factor)
+{
+    for (DWORD i = 0; i < m_nCount; ++i)
+        m_pData[i] *= factor;
+}
+
+WORD SDoubleArray::ReadData(std::istream& is)
+{
+    DWORD count = 0;
+    if (!NBinaryIO::ReadU32(is, count))
+        return 0;
+    if (count > kMaxStoredCount) {
+        is.setstate(std::ios::failbit);
+        return 0;
+    }
+    // The values are collected in bounded steps, so a damaged count on a
+    // short record fails when the bytes run out instead of first claiming
+    // memory for all of them.
+    std::vector<double> values;
+    values.reserve(NBinaryIO::BoundedReserve(count, sizeof(double)));
+    for (DWORD i = 0; i < count; ++i) {
+        double value = 0;
+        if (!NBinaryIO::ReadDouble(is, value))
+            return 0;
+        values.push_back(value);
+    }
+    Assign(count, values.data());
+    return is.good() ? 1 : 0;
+}
+
+WORD SDoubleArray::WriteData(std::ostream& os) const
+{
+    NBinaryIO::WriteU32(os, m_nCount);
+    for (DWORD i = 0; i < m_nCount; ++i)
+        NBinaryIO::WriteDouble(os, m_pData[i]);
+    return os.good() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// DoubleMatrix
+
+DoubleMatrix::DoubleMatrix(DWORD rows, DWORD columns)
+{
+    Resize(rows, columns);
+}
+
+DoubleMatrix::DoubleMatrix(const DoubleMatrix& other)
+{
+    Assign(other);
+}
+
+DoubleMatrix::DoubleMatrix(DoubleMatrix&& other) noexcept
+    : m_nRowCapacity(std::exchange(other.m_nRowCapacity, 0)),
+      m_nRows(std::exchange(other.m_nRows, 0)),
+      m_nColumns(std::exchange(other.m_nColumns, 0)),
+      m_pRows(std::exchange(other.m_pRows, nullptr))
+{
+}
+
+DoubleMatrix& DoubleMatrix::operator=(const DoubleMatrix& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+DoubleMatrix& DoubleMatrix::operator=(DoubleMatrix&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseRows();
+        m_nRowCapacity = std::exchange(other.m_nRowCapacity, 0);
+        m_nRows = std::exchange(other.m_nRows, 0);
+        m_nColumns = std::exchange(other.m_nColumns, 0);
+        m_pRows = std::exchange(other.m_pRows, nullptr);
+    }
+    return *this;
+}
+
+DoubleMatrix::~DoubleMatrix()
+{
+    ReleaseRows();
+}
+
+void DoubleMatrix::ReleaseRows()
+{
+    delete[] m_pRows;
+    m_pRows = nullptr;
+    m_nRowCapacity = 0;
+    m_nRows = 0;
+}
+
+void DoubleMatrix::Resize(DWORD rows, DWORD columns)
+{
+    const DWORD oldRows = m_nRows;
+    if (m_nRowCapacity < rows || rows == 0) {
+        ReleaseRows();
+        if (rows != 0) {
+            if (rows > kMaxStoredRows)
+                throw std::bad_alloc();
+            m_pRows = new SDoubleArray[rows];
+            m_nRowCapacity = rows;
+        }
+    }
+    // A rebuilt row storage always comes with a new row count, so its empty
+    // rows are sized here too.
+    if (rows != oldRows || columns != m_nColumns) {
+        for (DWORD i = 0; i < rows; ++i)
+            m_pRows[i].ResizeKeep(columns);
+    }
+    m_nRows = rows;
+    m_nColumns = columns;
+}
+
+void DoubleMatrix::Assign(const DoubleMatrix& other)
+{
+    if (this == &other)
+        return;
+    Resize(other.m_nRows, other.m_nColumns);
+    for (DWORD i = 0; i < m_nRows; ++i)
+        m_pRows[i].Assign(other.m_pRows[i]);
+}
+
+void DoubleMatrix::Fill(double value)
+{
+    for (DWORD i = 0; i < m_nRows; ++i)
+        m_pRows[i].Fill(value);
+}
+
+WORD DoubleMatrix::ReadData(std::istream& is)
+{
+    DWORD rows = 0;
+    DWORD columns = 0;
+    if (!NBinaryIO::ReadU32(is, rows) || !NBinaryIO::ReadU32(is, columns))
+        return 0;
+    if (rows > kMaxStoredRows || columns > kMaxStoredColumns) {
+        is.setstate(std::ios::failbit);
+        return 0;
+    }
+    // Rows are read into a separate matrix as they arrive, so a damaged shape
+    // on a short record fails when the bytes run out, and the matrix keeps its
+    // contents.
+    std::vector<SDoubleArray> read;
+    read.reserve(NBinaryIO::BoundedReserve(rows, sizeof(SDoubleArray) + 8ull * columns));
+    std::vector<double> row;
+    for (DWORD i = 0; i < rows; ++i) {
+        row.clear();
+        row.reserve(NBinaryIO::BoundedReserve(columns, sizeof(double)));
+        for (DWORD j = 0; j < columns; ++j) {
+            double value = 0;
+            if (!NBinaryIO::ReadDouble(is, value))
+                return 0;
+            row.push_back(value);
+        }
+        read.emplace_back();
+        read.back().Assign(columns, row.data());
+    }
+    Resize(rows, columns);
+    for (DWORD i = 0; i < rows; ++i)
+        m_pRows[i].Assign(read[i]);
+    return is.good() ? 1 : 0;
+}
+
+WORD DoubleMatrix::WriteData(std::ostream& os) const
+{
+    NBinaryIO::WriteU32(os, m_nRows);
+    NBinaryIO::WriteU32(os, m_nColumns);
+    for (DWORD i = 0; i < m_nRows; ++i)
+        for (DWORD j = 0; j < m_nColumns; ++j)
+            NBinaryIO::WriteDouble(os, m_pRows[i][j]);
+    return os.good() ? 1 : 0;
+}
+
+void MultiplyMatrixVector(SDoubleArray& out, const DoubleMatrix& M, const SDoubleArray& v)
+{
+    const DWORD rows = M.GetRows();
+    const DWORD columns = M.GetColumns();
+    out.Resize(rows);
+    for (DWORD i = 0; i < rows; ++i) {
+        const double* row = M.GetRow(i).GetData();
+        double sum = 0;
+        for (DWORD j = 0; j < columns; ++j)
+            sum += row[j] * v[j];
+        out[i] = sum;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// SByteArray
+
+SByteArray::SByteArray(DWORD n)
+{
+    Resize(n);
+}
+
+SByteArray::SByteArray(const SByteArray& other)
+{
+    Assign(other);
+}
+
+SByteArray::SByteArray(SByteArray&& other) noexcept
+    : m_nCount(std::exchange(other.m_nCount, 0)),
+      m_nCapacity(std::exchange(other.m_nCapacity, 0)),
+      m_pData(std::exchange(other.m_pData, nullptr))
+{
+}
+
+SByteArray& SByteArray::operator=(const SByteArray& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+SByteArray& SByteArray::operator=(SByteArray&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_nCount = std::exchange(other.m_nCount, 0);
+        m_nCapacity = std::exchange(other.m_nCapacity, 0);
+        m_pData = std::exchange(other.m_pData, nullptr);
+    }
+    return *this;
+}
+
+SByteArray::~SByteArray()
+{
+    Release();
+}
+
+void SByteArray::Release()
+{
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nCapacity = 0;
+    m_nCount = 0;
+}
+
+void SByteArray::Resize(DWORD n)
+{
+    if (m_nCapacity < n || n == 0) {
+        Release();
+        if (n != 0) {
+            m_pData = new BYTE[n];
+            m_nCapacity = n;
+        }
+    }
+    m_nCount = n;
+}
+
+void SByteArray::Assign(const SByteArray& other)
+{
+    if (this == &other)
+        return;
+    Resize(other.m_nCount);
+    if (m_nCount != 0)
+        std::memcpy(m_pData, other.m_pData, m_nCount);
+}
+
+bool SByteArray::Equals(const SByteArray& other) const
+{
+    if (m_nCount != other.m_nCount)
+        return false;
+    return m_nCount == 0 || std::memcmp(m_pData, other.m_pData, m_nCount) == 0;
+}
+
+void SByteArray::Fill(BYTE value)
+{
+    if (m_nCount != 0)
+        std::memset(m_pData, value, m_nCount);
+}
+
+// ---------------------------------------------------------------------------
+// SByteArrayList
+
+SByteArrayList::SByteArrayList(const SByteArrayList& other)
+{
+    *this = other;
+}
+
+SByteArrayList& SByteArrayList::operator=(const SByteArrayList& other)
+{
+    if (this == &other)
+        return *this;
+    Resize(other.m_nCount, other.m_nLength);
+    for (DWORD i = 0; i < m_nCount; ++i)
+        m_pArrays[i].Assign(other.m_pArrays[i]);
+    return *this;
+}
+
+SByteArrayList::~SByteArrayList()
+{
+    delete[] m_pArrays;
+}
+
+void SByteArrayList::Resize(DWORD n, DWORD length)
+{
+    if (n == m_nCount && length == m_nLength)
+        return;
+    if (n != m_nCount) {
+        delete[] m_pArrays;
+        m_pArrays = n != 0 ? new SByteArray[n] : nullptr;
+        m_nCount = n;
+    }
+    m_nLength = length;
+    for (DWORD i = 0; i < n; ++i)
+        m_pArrays[i].Resize(length);
+}

@@ -1,0 +1,64 @@
+#include "numerics/NumVectorOps.h"
+
+// This file is compiled with full loop vectorisation (see CMakeLists.txt).
+// Element-wise loops have no order to change, so vectorising them keeps
+// every result exact.
+
+namespace NNumVector {
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define HALDEN_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define HALDEN_VECTOR_CLONES
+#endif
+
+HALDEN_VECTOR_CLONES
+void AddScaled(double* __restrict y, const double* __restrict x, double a, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = y[i] + x[i] * a;
+}
+
+HALDEN_VECTOR_CLONES
+void AddSquares(double* __restrict y, const double* __restrict x, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = y[i] + x[i] * x[i];
+}
+
+HALDEN_VECTOR_CLONES
+void AddScaledRows(double* __restrict acc, const double* __restrict block, std::size_t stride,
+                   const double* __restrict scales, std::size_t rows, std::size_t width)
+{
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double* __restrict row = block + r * stride;
+        const double a = scales[r];
+        for (std::size_t q = 0; q < width; ++q)
+            acc[q] = acc[q] + row[q] * a;
+    }
+}
+
+HALDEN_VECTOR_CLONES
+void UpdateRows(double* __restrict block, std::size_t stride, const double* __restrict values,
+                const double* __restrict scales, std::size_t rows, std::size_t width)
+{
+    for (std::size_t r = 0; r < rows; ++r) {
+        double* __restrict row = block + r * stride;
+        const double a = scales[r];
+        for (std::size_t q = 0; q < width; ++q)
+            row[q] = row[q] + values[q] * a;
+    }
+}
+
+HALDEN_VECTOR_CLONES
+void AddSquaresOfRows(double* __restrict acc, const double* __restrict block, std::size_t stride,
+                      std::size_t rows, std::size_t width)
+{
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double* __restrict row = block + r * stride;
+        for (std::size_t q = 0; q < width; ++q)
+            acc[q] = acc[q] + row[q] * row[q];
+    }
+}
+
+} // namespace NNumVector

@@ -1,0 +1,33 @@
+#pragma once
+// Element-wise vector kernels of the numeric routines.
+//
+// Each result element is computed with exactly the operations written here,
+// in this order, whatever the vector width of the processor: no sums are
+// reassociated and no multiply-add is contracted, so the results are the same
+// bit for bit as those of the plain loops. The kernels are built for several
+// instruction sets and the best one is picked when the program starts.
+#include <cstddef>
+
+namespace NNumVector {
+
+// y[i] = y[i] + x[i] * a
+void AddScaled(double* y, const double* x, double a, std::size_t n);
+
+// y[i] = y[i] + x[i] * x[i]
+void AddSquares(double* y, const double* x, std::size_t n);
+
+// Over the rows r = 0 .. rows-1 of a row-major block (row r starts at
+// block + r * stride), in that order, for q = 0 .. width-1:
+// acc[q] = acc[q] + block[r][q] * scales[r]
+void AddScaledRows(double* acc, const double* block, std::size_t stride, const double* scales,
+                   std::size_t rows, std::size_t width);
+
+// block[r][q] = block[r][q] + values[q] * scales[r]
+void UpdateRows(double* block, std::size_t stride, const double* values, const double* scales,
+                std::size_t rows, std::size_t width);
+
+// Over the rows in order: acc[q] = acc[q] + block[r][q] * block[r][q]
+void AddSquaresOfRows(double* acc, const double* block, std::size_t stride, std::size_t rows,
+                      std::size_t width);
+
+} // namespace NNumVector

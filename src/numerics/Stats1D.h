@@ -1,0 +1,51 @@
+#pragma once
+// Running moments of one variable: count (or sum of weights), the first four
+// power sums, minimum and maximum. The data themselves are not kept.
+#include <cstddef>
+
+struct SDoubleArray;
+
+class Stats1D
+{
+public:
+    Stats1D() { Reset(); }
+
+    void Reset();
+
+    void Add(double x);
+    void Add(const double* values, std::size_t count);
+    void Add(const float* values, std::size_t count);
+    void Add(const SDoubleArray& values);
+
+    // The weight counts towards n and the power sums; minimum and maximum
+    // follow x whatever the weight is.
+    void AddWeighted(double x, double w);
+    void AddWeighted(const double* values, const double* weights, std::size_t count);
+    void AddWeighted(const float* values, const float* weights, std::size_t count);
+
+    void Merge(const Stats1D& other);
+
+    double Count() const { return m_n; }
+    double Mean() const;
+    double Variance() const;          // population variance; may be slightly negative by rounding
+    double StdDev() const;
+    double SampleVariance() const;
+    double SampleStdDev() const;
+    double CoefficientOfVariation() const;
+    double Skewness() const;
+    double Kurtosis() const;          // excess kurtosis
+    double Minimum() const { return m_min; }
+    double Maximum() const { return m_max; }
+
+    bool operator==(const Stats1D& other) const;
+    bool operator!=(const Stats1D& other) const { return !(*this == other); }
+
+private:
+    double m_n;
+    double m_sx;
+    double m_sx2;
+    double m_sx3;
+    double m_sx4;
+    double m_min;
+    double m_max;
+};

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "numerics/DoubleArray.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<unsigned char> bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(SDoubleArrayTest, ResizeKeepsValuesOnlyWhenCapacitySuffices)
+{
+    SDoubleArray a(4);
+    for (DWORD i = 0; i < 4; ++i)
+        a[i] = i + 1.0;
+    const double* storage = a.GetData();
+
+    a.ResizeKeep(2);   // capacity suffices: same storage, same values
+    EXPECT_EQ(a.GetCount(), 2u);
+    EXPECT_EQ(a.GetCapacity(), 4u);
+    EXPECT_EQ(a.GetData(), storage);
+    a.ResizeKeep(4);
+    EXPECT_EQ(a[3], 4.0);
+
+    a.ResizeKeep(8);   // grows: new storage, capacity 8
+    EXPECT_EQ(a.GetCount(), 8u);
+    EXPECT_EQ(a.GetCapacity(), 8u);
+
+    a.Clear();
+    EXPECT_EQ(a.GetCount(), 0u);
+    EXPECT_EQ(a.GetCapacity(), 0u);
+    EXPECT_EQ(a.GetData(), nullptr);
+}
+
+TEST(SDoubleArrayTest, CopyAssignScale)
+{
+    SDoubleArray a(3);
+    a[0] = 1;
+    a[1] = 2;
+    a[2] = 3;
+    SDoubleArray b(a);
+    b.Scale(2);
+    EXPECT_EQ(a[2], 3.0);
+    EXPECT_EQ(b[2], 6.0);
+    SDoubleArray c;
+    c.Assign(b);
+    EXPECT_EQ(c.GetCount(), 3u);
+    EXPECT_EQ(c[0], 2.0);
+    c = c;   // self-assignment keeps the values
+    EXPECT_EQ(c[1], 4.0);
+    SDoubleArray d(std::move(c));
+    EXPECT_EQ(d.GetCount(), 3u);
+    EXPECT_EQ(c.GetCount(), 0u);
+}
+
+TEST(SDoubleArrayTest, RecordLayoutAndRoundTrip)
+{
+    SDoubleArray a(2);
+    a[0] = 1.0;
+    a[1] = -2.0;
+    std::ostringstream os;
+    ASSERT_TRUE(a.WriteData(os));
+    const std::string expected = Bytes({0x02, 0, 0, 0,
+                                        0, 0, 0, 0, 0, 0, 0xF0, 0x3F,
+                                        0, 0, 0, 0, 0, 0, 0x00, 0xC0});
+    EXPECT_EQ(halden::test::HexBytes(os.str()), halden::test::HexBytes(expected));
+    EXPECT_EQ(a.GetSize(), os.str().size());
+
+    std::istringstream is(os.str());
+    SDoubleArray b;
+    EXPECT_TRUE(b.ReadData(is));
+    ASSERT_EQ(b.GetCount(), 2u);
+    EXPECT_EQ(b[1], -2.0);
+}
+
+TEST(SDoubleArrayTest, DamagedCountsFailWithoutChangingTheArray)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"count above the limit", Bytes({0x81, 0x96, 0x98, 0x00})},   // 10,000,001
+        {"count of 0xFFFFFFFF", Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {"limit count on a short record", Bytes({0x80, 0x96, 0x98, 0x00, 1, 2, 3})},
+        {"short count", Bytes({0x01, 0x00})},
+    };
+    for (const Case& c : cases) {
+        SDoubleArray a(1);
+        a[0] = 7.0;
+        std::istringstream is(c.bytes);
+        EXPECT_FALSE(a.ReadData(is)) << c.name;
+        EXPECT_TRUE(is.fail()) << c.name;
+        ASSERT_EQ(a.GetCount(), 1u) << c.name;
+        EXPECT_EQ(a[0], 7.0) << c.name;
+    }
+}
+
+TEST(DoubleMatrixTest, ResizeKeepsRowsWhereCapacitySuffices)
+{
+    DoubleMatrix m(2, 3);
+    EXPECT_EQ(m.GetRows(), 2u);
+    EXPECT_EQ(m.GetColumns(), 3u);
+    m(1, 2) = 5.0;
+    m.Resize(1, 3);
+    m.Resize(2, 3);
+    EXPECT_EQ(m(1, 2), 5.0);   // row storage and row capacity suffice
+    m.Resize(2, 2);
+    EXPECT_EQ(m.GetRow(1).GetCount(), 2u);
+    m.Resize(4, 2);
+    EXPECT_EQ(m.GetRows(), 4u);
+    for (DWORD i = 0; i < 4; ++i)
+        EXPECT_EQ(m.GetRow(i).GetCount(), 2u);
+    m.Clear();
+    EXPECT_EQ(m.GetRows(), 0u);
+    EXPECT_EQ(m.GetColumns(), 0u);
+}
+
+TEST(DoubleMatrixTest, AssignAndMultiply)
+{
+    DoubleMatrix m(2, 2);
+    m(0, 0) = 1;
+    m(0, 1) = 2;
+    m(1, 0) = 3;
+    m(1, 1) = 4;
+    DoubleMatrix copy;
+    copy.Assign(m);
+    m(0, 0) = 100;
+    SDoubleArray v(2);
+    v[0] = 1;
+    v[1] = -1;
+    SDoubleArray out;
+    MultiplyMatrixVector(out, copy, v);
+    ASSERT_EQ(out.GetCount(), 2u);
+    EXPECT_EQ(out[0], -1.0);
+    EXPECT_EQ(out[1], -1.0);
+}
+
+TEST(DoubleMatrixTest, RecordRoundTripAndLimits)
+{
+    DoubleMatrix m(0, 5);
+    std::ostringstream os;
+    ASSERT_TRUE(m.WriteData(os));
+    EXPECT_EQ(os.str(), Bytes({0, 0, 0, 0, 5, 0, 0, 0}));
+    std::istringstream is(os.str());
+    DoubleMatrix r(1, 1);
+    EXPECT_TRUE(r.ReadData(is));
+    EXPECT_EQ(r.GetRows(), 0u);
+    EXPECT_EQ(r.GetColumns(), 5u);
+
+    DoubleMatrix full(2, 1);
+    full(0, 0) = 1.5;
+    full(1, 0) = 2.5;
+    std::ostringstream os2;
+    full.WriteData(os2);
+    EXPECT_EQ(full.GetSize(), os2.str().size());
+    std::istringstream is2(os2.str());
+    DoubleMatrix back;
+    EXPECT_TRUE(back.ReadData(is2));
+    EXPECT_EQ(back(1, 0), 2.5);
+
+    const std::string damaged[] = {
+        Bytes({0x76, 0x0E, 0x55, 0x15, 1, 0, 0, 0}),   // 357,913,942 rows
+        Bytes({1, 0, 0, 0, 0x00, 0x00, 0x00, 0x20}),   // 536,870,912 columns
+        Bytes({0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 1, 2}),   // short
+    };
+    for (const std::string& bytes : damaged) {
+        std::istringstream in(bytes);
+        DoubleMatrix keep(1, 1);
+        keep(0, 0) = 3.0;
+        EXPECT_FALSE(keep.ReadData(in));
+        EXPECT_EQ(keep.GetRows(), 1u);
+        EXPECT_EQ(keep(0, 0), 3.0);
+    }
+}
+
+TEST(SByteArrayTest, ResizeAssignEquals)
+{
+    SByteArray a(3);
+    a.Fill(1);
+    SByteArray b;
+    b.Assign(a);
+    EXPECT_TRUE(a.Equals(b));
+    b[2] = 0;
+    EXPECT_FALSE(a.Equals(b));
+    b.Resize(2);
+    EXPECT_FALSE(a.Equals(b));
+    SByteArray e1, e2;
+    EXPECT_TRUE(e1.Equals(e2));
+    EXPECT_EQ(*a.At(1), 1);
+}
+
+TEST(SByteArrayListTest, ResizeSizesEveryArray)
+{
+    SByteArrayList list;
+    list.Resize(3, 5);
+    ASSERT_EQ(list.GetCount(), 3u);
+    for (DWORD i = 0; i < 3; ++i)
+        EXPECT_EQ(list[i].GetCount(), 5u);
+    list[1].Fill(9);
+    list.Resize(3, 5);   // unchanged: contents stay
+    EXPECT_EQ(list[1][4], 9);
+    list.Resize(3, 7);
+    EXPECT_EQ(list.GetAt(2).GetCount(), 7u);
+    SByteArrayList copy(list);
+    EXPECT_EQ(copy.GetLength(), 7u);
+}
+
+} // namespace

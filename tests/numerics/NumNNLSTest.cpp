@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numerics/NumNNLS.h"
+
+namespace {
+
+// A small seeded generator of our own, so that the problems are the same on
+// every standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, 1).
+    double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+    double Uniform(double low, double high) { return low + (high - low) * Uniform(); }
+    // Standard normal (Box-Muller).
+    double Normal()
+    {
+        double u1 = Uniform();
+        while (u1 <= 0)
+            u1 = Uniform();
+        const double u2 = Uniform();
+        return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+DoubleMatrix RandomMatrix(Random& random, DWORD m, DWORD n)
+{
+    DoubleMatrix A(m, n);
+    for (DWORD i = 0; i < m; ++i)
+        for (DWORD j = 0; j < n; ++j)
+            A(i, j) = random.Normal();
+    return A;
+}
+
+SDoubleArray Multiply(const DoubleMatrix& A, const SDoubleArray& x)
+{
+    SDoubleArray out;
+    MultiplyMatrixVector(out, A, x);
+    return out;
+}
+
+// Largest violation of the optimality (Karush-Kuhn-Tucker) conditions of
+// min ||Ax - b|| subject to x >= 0, relative to max_j ||A_j|| x ||b||:
+// x >= 0; the gradient A^T (b - Ax) is 0 where x > 0 and not positive where
+// x = 0.
+double KktViolation(const DoubleMatrix& A, const SDoubleArray& b, const SDoubleArray& x)
+{
+    const DWORD m = A.GetRows();
+    const DWORD n = A.GetColumns();
+    SDoubleArray r = Multiply(A, x);
+    double bnorm = 0;
+    for (DWORD i = 0; i < m; ++i) {
+        r[i] = b[i] - r[i];
+        bnorm += b[i] * b[i];
+    }
+    bnorm = std::sqrt(bnorm);
+    double colmax = 0;
+    double violation = 0;
+    for (DWORD j = 0; j < n; ++j) {
+        double g = 0;
+        double col = 0;
+        for (DWORD i = 0; i < m; ++i) {
+            g += A(i, j) * r[i];
+            col += A(i, j) * A(i, j);
+        }
+        colmax = std::max(colmax, std::sqrt(col));
+        if (x[j] < 0)
+            violation = std::max(violation, -x[j] * 1e300);
+        else if (x[j] > 0)
+            violation = std::max(violation, std::fabs(g));
+        else
+            violation = std::max(violation, g);
+    }
+    const double scale = colmax * bnorm;
+    return scale > 0 ? violation / scale : violation;
+}
+
+bool AllFinite(const SDoubleArray& x)
+{
+    return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
+}
+
+struct ProgressLog {
+    std::vector<std::string> texts;
+    static void Collect(const char* text, void* user)
+    {
+        static_cast<ProgressLog*>(user)->texts.emplace_back(text);
+    }
+    int Count(const std::string& part) const
+    {
+        return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(part) != std::string::npos;
+        }));
+    }
+};
+
+TEST(NumNNLSTest, ZeroRightHandSideGivesZeroWithoutIteration)
+{
+    Random random(1);
+    const DoubleMatrix A = RandomMatrix(random, 6, 4);
+    SDoubleArray b(6);
+    b.Fill(0);
+    for (int warm = 0; warm <= 1; ++warm) {
+        CNumNNLS nnls(A, b);
+        nnls.SetSolveUnconstrainedFirst(warm);
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+        const SDoubleArray& x = nnls.GetSolution();
+        ASSERT_EQ(x.GetCount(), 4u);
+        for (double v : x)
+            EXPECT_EQ(v, 0.0);
+        EXPECT_EQ(log.Count("Iteration for non-negative constraint"), 0) << warm;
+        EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseFinished);
+        EXPECT_TRUE(nnls.IsFinished());
+    }
+}
+
+TEST(NumNNLSTest, WithoutProblemTheSolutionIsEmpty)
+{
+    CNumNNLS nnls;
+    EXPECT_EQ(nnls.GetSolution().GetCount(), 0u);
+    EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseFinished);
+
+    // An empty problem.
+    DoubleMatrix A;
+    SDoubleArray b;
+    nnls.SetProblem(A, b);
+    EXPECT_EQ(nnls.GetSolution().GetCount(), 0u);
+}
+
+TEST(NumNNLSTest, SmallProblemWithActiveConstraint)
+{
+    // min ||x - (1, -1)||, x >= 0 -> (1, 0).
+    DoubleMatrix A(2, 2);
+    A(0, 0) = 1;
+    A(0, 1) = 0;
+    A(1, 0) = 0;
+    A(1, 1) = 1;
+    SDoubleArray b(2);
+    b[0] = 1;
+    b[1] = -1;
+    CNumNNLS nnls(A, b);
+    const SDoubleArray& x = nnls.GetSolution();
+    EXPECT_NEAR(x[0], 1.0, 1e-15);
+    EXPECT_EQ(x[1], 0.0);
+}
+
+TEST(NumNNLSTest, IterationLimitAllowsExactlyThatManyOuterIterations)
+{
+    // Every column of a diagonally dominant system with a positive solution
+    // enters once and stays: 104 outer iterations are needed.
+    const DWORD n = 104;
+    Random random(7);
+    DoubleMatrix A(n, n);
+    for (DWORD i = 0; i < n; ++i)
+        for (DWORD j = 0; j < n; ++j)
+            A(i, j) = (i == j ? 10.0 : 0.0) + 0.01 * random.Uniform();
+    SDoubleArray xTrue(n);
+    for (DWORD j = 0; j < n; ++j)
+        xTrue[j] = random.Uniform(1, 2);
+    const SDoubleArray b = Multiply(A, xTrue);
+
+    struct Case {
+        int limit;
+        int expectedIterations;
+    };
+    for (const Case& c : {Case{100, 100}, Case{500, 104}, Case{0, 0}}) {
+        CNumNNLS nnls(A, b);
+        nnls.SetMaxIterations(c.limit);
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+        const SDoubleArray& x = nnls.GetSolution();
+        EXPECT_EQ(log.Count("Iteration for non-negative constraint"), c.expectedIterations) << c.limit;
+        const long positive = std::count_if(x.begin(), x.end(), [](double v) { return v > 0; });
+        EXPECT_EQ(positive, c.expectedIterations) << c.limit;
+        if (c.limit == 100) {
+            EXPECT_EQ(log.texts.back(), "100. Iteration for non-negative constraint");
+        }
+    }
+}
+
+TEST(NumNNLSTest, RandomProblemsSatisfyOptimalityConditions)
+{
+    struct Case {
+        DWORD m;
+        DWORD n;
+        int warm;
+    };
+    const Case cases[] = {
+        {1, 1, 0},   {3, 5, 0},   {5, 3, 1},    {10, 10, 0},  {20, 8, 1},
+        {30, 30, 1}, {50, 20, 0}, {60, 80, 0},  {100, 50, 1}, {150, 100, 0},
+        {400, 200, 1},
+    };
+    Random random(20240611);
+    for (const Case& c : cases) {
+        const DoubleMatrix A = RandomMatrix(random, c.m, c.n);
+        SDoubleArray b(c.m);
+        for (DWORD i = 0; i < c.m; ++i)
+            b[i] = random.Normal();
+        CNumNNLS nnls(A, b);
+        nnls.SetSolveUnconstrainedFirst(c.warm);
+        nnls.SetTolerance(1e-12);
+        nnls.SetGradientTolerance(1e-13);
+        const SDoubleArray& x = nnls.GetSolution();
+        ASSERT_EQ(x.GetCount(), c.n);
+        EXPECT_TRUE(AllFinite(x));
+        EXPECT_LE(KktViolation(A, b, x), 1e-9) << c.m << " x " << c.n << " warm " << c.warm;
+    }
+}
+
+TEST(NumNNLSTest, KnownNonNegativeSolutionIsReturned)
+{
+    struct Case {
+        DWORD m;
+        DWORD n;
+        int warm;
+    };
+    const Case cases[] = {{8, 4, 0}, {40, 25, 1}, {120, 60, 0}, {300, 120, 1}};
+    Random random(99);
+    for (const Case& c : cases) {
+        const DoubleMatrix A = RandomMatrix(random, c.m, c.n);
+        SDoubleArray xTrue(c.n);
+        for (DWORD j = 0; j < c.n; ++j)
+            xTrue[j] = random.Uniform() < 0.3 ? 0.0 : random.Uniform(0.5, 2.0);
+        const SDoubleArray b = Multiply(A, xTrue);
+        CNumNNLS nnls(A, b);
+        nnls.SetSolveUnconstrainedFirst(c.warm);
+        const SDoubleArray& x = nnls.GetSolution();
+        ASSERT_EQ(x.GetCount(), c.n);
+        for (DWORD j = 0; j < c.n; ++j)
+            EXPECT_NEAR(x[j], xTrue[j], 1e-9) << c.m << " x " << c.n << " column " << j;
+    }
+}
+
+TEST(NumNNLSTest, SteppingThroughThePhases)
+{
+    // The unconstrained solution (1, 2) is positive: with the warm start the
+    // main loop ends in its first iteration without an entering column.
+    DoubleMatrix A(3, 2);
+    A(0, 0) = 1;
+    A(0, 1) = 0;
+    A(1, 0) = 0;
+    A(1, 1) = 1;
+    A(2, 0) = 1;
+    A(2, 1) = 1;
+    SDoubleArray b(3);
+    b[0] = 1;
+    b[1] = 2;
+    b[2] = 3;
+    CNumNNLS nnls(A, b);
+    nnls.SetSolveUnconstrainedFirst(1);
+    ProgressLog log;
+    nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+    CNumLongFunctionDriver driver(nnls);
+    EXPECT_FALSE(driver.SingleStep());   // allocate
+    EXPECT_EQ(nnls.GetRunState(), CNumLongFunction::StateRunning);
+    EXPECT_FALSE(driver.SingleStep());
+    EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseUnconstrained);
+    EXPECT_FALSE(driver.SingleStep());
+    EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseMain);
+    EXPECT_TRUE(driver.SingleStep());
+    EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseFinished);
+    EXPECT_EQ(log.texts, std::vector<std::string>{"Solving without constraint."});
+    const SDoubleArray& x = nnls.GetSolution();
+    EXPECT_NEAR(x[0], 1.0, 1e-14);
+    EXPECT_NEAR(x[1], 2.0, 1e-14);
+
+    // A setter discards the finished computation; the next request runs it
+    // again from the start.
+    nnls.SetTolerance(1e-7);
+    EXPECT_EQ(nnls.GetRunState(), CNumLongFunction::StateIdle);
+    EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseStart);
+    EXPECT_NEAR(nnls.GetSolution()[1], 2.0, 1e-14);
+
+    // A setter in the middle of a computation releases it.
+    driver.SingleStep();
+    driver.SingleStep();
+    nnls.SetMaxIterations(10);
+    EXPECT_EQ(nnls.GetRunState(), CNumLongFunction::StateIdle);
+    EXPECT_EQ(nnls.GetPhase(), CNumNNLS::PhaseStart);
+}
+
+TEST(NumNNLSTest, ZeroMatrixHasRankZeroAndZeroSolution)
+{
+    DoubleMatrix A(4, 3);
+    A.Fill(0);
+    SDoubleArray b(4);
+    b.Fill(1);
+    for (int warm = 0; warm <= 1; ++warm) {
+        CNumNNLS nnls(A, b);
+        nnls.SetSolveUnconstrainedFirst(warm);
+        const SDoubleArray& x = nnls.GetSolution();
+        ASSERT_EQ(x.GetCount(), 3u);
+        for (double v : x)
+            EXPECT_EQ(v, 0.0) << warm;
+    }
+}
+
+TEST(NumNNLSTest, MoreThan256Columns)
+{
+    // A sparse non-negative solution in a wide problem; the positive
+    // columns lie beyond column 255.
+    const DWORD m = 40;
+    const DWORD n = 300;
+    Random random(5);
+    const DoubleMatrix A = RandomMatrix(random, m, n);
+    SDoubleArray xTrue(n);
+    xTrue.Fill(0);
+    xTrue[3] = 1.5;
+    xTrue[260] = 2.0;
+    xTrue[299] = 0.75;
+    const SDoubleArray b = Multiply(A, xTrue);
+    CNumNNLS nnls(A, b);
+    const SDoubleArray& x = nnls.GetSolution();
+    ASSERT_EQ(x.GetCount(), n);
+    for (DWORD j = 0; j < n; ++j)
+        EXPECT_NEAR(x[j], xTrue[j], 1e-10) << j;
+}
+
+// Column 1 has a small value that stays exactly the same when the large
+// column 0 joins the passive set (orthogonal columns, values exact in
+// binary), so its trial value equals its current value when it becomes too
+// small relative to the sum: the step length has a zero denominator. The
+// weights make column 1 enter first.
+struct ZeroDenominatorProblem {
+    DoubleMatrix A{2, 2};
+    SDoubleArray b{2};
+    double weights[2] = {1.0, 1e12};
+    ZeroDenominatorProblem()
+    {
+        A(0, 0) = 1;
+        A(0, 1) = 0;
+        A(1, 0) = 0;
+        A(1, 1) = 1;
+        b[0] = 1024;
+        b[1] = 0x1.0p-13;
+    }
+};
+
+TEST(NumNNLSTest, ZeroDenominatorInStepLengthGivesFiniteResult)
+{
+    ZeroDenominatorProblem p;
+    CNumNNLS nnls(p.A, p.b);
+    nnls.SetGradientMode(1, p.weights);
+    nnls.SetMaxIterations(10);
+    ProgressLog log;
+    nnls.SetProgress(&ProgressLog::Collect, &log, 2);
+    const SDoubleArray& x = nnls.GetSolution();
+    EXPECT_TRUE(AllFinite(x));
+    EXPECT_EQ(x[0], 1024.0);
+    EXPECT_EQ(x[1], 0.0);
+    EXPECT_EQ(log.texts[0], "1. Iteration for non-negative constraint");
+    EXPECT_EQ(log.texts[1], "add 1");
+    EXPECT_EQ(log.Count("remove 1"), 9);   // the column keeps coming back
+    EXPECT_EQ(log.Count("Iteration for non-negative constraint"), 10);
+}
+
+TEST(NumNNLSTest, CycleHistoryEndsARepeatingZeroSet)
+{
+    ZeroDenominatorProblem p;
+    CNumNNLS nnls(p.A, p.b);
+    nnls.SetGradientMode(1, p.weights);
+    nnls.SetMaxIterations(10);
+    nnls.SetCycleHistory(4);
+    ProgressLog log;
+    nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+    const SDoubleArray& x = nnls.GetSolution();
+    // Zero sets at the start of the iterations: {0, 1}, {0}, {1}, {1}: the
+    // fourth repeats the third and ends the computation after its step.
+    EXPECT_EQ(log.Count("Iteration for non-negative constraint"), 4);
+    EXPECT_EQ(x[0], 1024.0);
+    EXPECT_EQ(x[1], 0.0);
+}
+
+TEST(NumNNLSTest, GradientModesChooseTheEnteringColumn)
+{
+    // Column 0 has the larger plain gradient, column 1 the larger gradient
+    // per squared column norm.
+    DoubleMatrix A(2, 2);
+    A(0, 0) = 10;
+    A(0, 1) = 0;
+    A(1, 0) = 0;
+    A(1, 1) = 1;
+    SDoubleArray b(2);
+    b[0] = 1;
+    b[1] = 5;
+    struct Case {
+        int mode;
+        const char* firstAdd;
+    };
+    for (const Case& c : {Case{0, "add 0"}, Case{1, "add 1"}, Case{2, "add 1"}}) {
+        CNumNNLS nnls(A, b);
+        nnls.SetGradientMode(c.mode, nullptr);
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 2);
+        const SDoubleArray& x = nnls.GetSolution();
+        ASSERT_GE(log.texts.size(), 2u);
+        EXPECT_EQ(log.texts[1], c.firstAdd) << c.mode;
+        EXPECT_NEAR(x[0], 0.1, 1e-15);
+        EXPECT_NEAR(x[1], 5.0, 1e-15);
+    }
+}
+
+TEST(NumNNLSTest, StepLength)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> x;
+        std::vector<double> z;
+        std::vector<BYTE> passive;
+        double expected;
+    };
+    const Case cases[] = {
+        {"negative trial value", {1.0}, {-1.0}, {1}, 0.5},
+        {"smallest ratio wins", {1.0, 1.0}, {-1.0, -3.0}, {1, 1}, 0.25},
+        {"column in the zero set ignored", {1.0, 1.0}, {-1.0, -3.0}, {1, 0}, 0.5},
+        {"trial value above the threshold ignored", {1.0, 1.0}, {-1.0, 0.5}, {1, 1}, 0.5},
+        {"entering column at 0 with a negative trial value", {0.0, 2.0}, {-1.0, 3.0}, {1, 1}, 0.0},
+        {"zero denominator does not bound", {0.001, 2.0}, {0.001, 3.0}, {1, 1}, 1.0},
+        {"zero denominator beside a bounding column", {0.001, 1.0}, {0.001, -1.0}, {1, 1}, 0.5},
+        {"both zero", {0.0}, {0.0}, {1}, 1.0},
+        {"small positive trial value below the current one", {0.5, 2.0}, {0.001, 3.0}, {1, 1}, 1.0},
+        {"small positive trial value above the current one", {0.0005, 2.0}, {0.001, 3.0}, {1, 1}, 1.0},
+        {"nothing too small", {1.0}, {2.0}, {1}, 1.0},
+    };
+    const double threshold = 0.01;
+    for (const Case& c : cases) {
+        const DWORD n = static_cast<DWORD>(c.x.size());
+        SDoubleArray x(n);
+        SDoubleArray z(n);
+        SByteArray passive(n);
+        for (DWORD j = 0; j < n; ++j) {
+            x[j] = c.x[j];
+            z[j] = c.z[j];
+            passive[j] = c.passive[j];
+        }
+        const double alpha = CNumNNLS::StepLength(x, z, passive, threshold);
+        EXPECT_TRUE(std::isfinite(alpha)) << c.name;
+        EXPECT_DOUBLE_EQ(alpha, c.expected) << c.name;
+    }
+}
+
+} // namespace
