@@ -1,0 +1,112 @@
+// The application object and the program's start.
+#include "platform/ui/App.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/WinImpl.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+CWinApp* g_app = nullptr;
+int g_argc = 1;
+char g_arg0[] = "halden";
+char* g_argv[] = {g_arg0, nullptr};
+QApplication* g_qapp = nullptr;
+} // namespace
+
+CWinApp::CWinApp(LPCTSTR appName)
+{
+    if (appName) m_pszAppName = appName;
+    g_app = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run()
+{
+    EnsureWindowSystem();
+    StartIdleCalls();
+    ExecApplication();
+    StopIdleCalls();
+    RethrowLoopException();
+    return ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG count)
+{
+    // The first call of an idle period asks for one more.
+    return count < 1 ? TRUE : FALSE;
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+BOOL CWinApp::OnCmdMsg(UINT id, int)
+{
+    if (id == ID_APP_EXIT && m_pMainWnd) {
+        m_pMainWnd->PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG*) { return FALSE; }
+
+void CWinApp::SetRegistryKey(LPCTSTR key)
+{
+    m_pszRegistryKey = key ? key : u"";
+    if (m_pszProfileName.empty()) m_pszProfileName = m_pszAppName;
+}
+
+void CWinApp::BeginWaitCursor() { platform::BeginWaitCursor(); }
+void CWinApp::EndWaitCursor() { platform::EndWaitCursor(); }
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+namespace platform {
+
+void EnsureWindowSystem()
+{
+    if (QApplication::instance()) {
+        InitMessageQueue();
+        return;
+    }
+    g_qapp = new QApplication(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(DialogFont());
+    InitMessageQueue();
+}
+
+} // namespace platform
+
+int AfxWinMain(int argc, char** argv)
+{
+    if (argc > 0 && argv && argv[0]) g_argv[0] = argv[0];
+    EnsureWindowSystem();
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fprintf(stderr, "no application object\n");
+        return 1;
+    }
+    if (app->m_pszAppName.empty()) app->m_pszAppName = u"Halden";
+    QApplication::setApplicationName(ToQString(app->m_pszAppName));
+    int code = 0;
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+        code = app->ExitInstance();
+    } else {
+        code = app->Run();
+    }
+    return code;
+}

@@ -1,0 +1,1903 @@
+// The controls: their Qt widgets, their own handling of their messages and
+// the notifications they send their parents.
+#include "platform/ui/Controls.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WinImpl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QValidator>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole + 1;
+
+HWND Self(const QObject* o) { return HandleOfWidget(o); }
+
+struct Programmatic {
+    explicit Programmatic(HWND h) : h(h) { ++h->programmatic; }
+    ~Programmatic() { if (IsLive(h)) --h->programmatic; }
+    HWND h;
+};
+
+// --- Buttons ---------------------------------------------------------------
+
+class PushWidget : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        HWND h = Self(this);
+        if (!h || (h->style & BS_TYPEMASK) != BS_OWNERDRAW) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        UINT state = 0;
+        if (isDown()) state |= ODS_SELECTED;
+        if (hasFocus()) state |= ODS_FOCUS;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        Guarded([&] { SendDrawItem(h, &p, ODT_BUTTON, 0, state, rect(), 0); });
+    }
+};
+
+class CheckWidget : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+protected:
+    void nextCheckState() override
+    {
+        HWND h = Self(this);
+        const DWORD type = h ? (h->style & BS_TYPEMASK) : BS_AUTOCHECKBOX;
+        if (type == BS_CHECKBOX || type == BS_3STATE) return; // the owner sets the state
+        if (type == BS_AUTO3STATE) {
+            setCheckState(checkState() == Qt::Unchecked ? Qt::Checked
+                          : checkState() == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked);
+            return;
+        }
+        setChecked(!isChecked());
+    }
+};
+
+class RadioWidget : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+protected:
+    void nextCheckState() override
+    {
+        HWND h = Self(this);
+        if (!h || (h->style & BS_TYPEMASK) != BS_AUTORADIOBUTTON) return;
+        setChecked(true);
+        // Clear the other automatic radio buttons of the group: the siblings
+        // from the one with WS_GROUP up to the next one.
+        if (!h->parent) return;
+        auto& sib = h->parent->children;
+        auto it = std::find(sib.begin(), sib.end(), h);
+        if (it == sib.end()) return;
+        auto first = it;
+        while (first != sib.begin() && !((*first)->style & WS_GROUP)) --first;
+        for (auto j = first; j != sib.end(); ++j) {
+            if (j != first && ((*j)->style & WS_GROUP)) break;
+            if (*j == h || (*j)->kind != WndKind::Button || ((*j)->style & BS_TYPEMASK) != BS_AUTORADIOBUTTON) continue;
+            if (auto* r = qobject_cast<QRadioButton*>((*j)->widget)) r->setChecked(false);
+        }
+    }
+};
+
+// --- Edits ------------------------------------------------------------------
+
+class CaseValidator : public QValidator {
+public:
+    CaseValidator(QObject* parent, bool digits) : QValidator(parent), m_digits(digits) {}
+    int mode = 0; // 0 none, 1 upper, 2 lower
+    State validate(QString& input, int&) const override
+    {
+        if (m_digits) {
+            for (QChar c : input)
+                if (!c.isDigit()) return Invalid;
+        }
+        if (mode == 1) input = input.toUpper();
+        else if (mode == 2) input = input.toLower();
+        return Acceptable;
+    }
+private:
+    bool m_digits;
+};
+
+QLineEdit* LineOf(HWND h) { return qobject_cast<QLineEdit*>(h->widget); }
+QPlainTextEdit* TextOf(HWND h) { return qobject_cast<QPlainTextEdit*>(h->widget); }
+
+// --- Statics ------------------------------------------------------------------
+
+class StaticWidget : public QLabel {
+public:
+    using QLabel::QLabel;
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        HWND h = Self(this);
+        if (h && (h->style & SS_NOTIFY)) Guarded([&] { NotifyParent(h, STN_CLICKED); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseDoubleClickEvent(e);
+        HWND h = Self(this);
+        if (h && (h->style & SS_NOTIFY)) Guarded([&] { NotifyParent(h, STN_DBLCLK); });
+    }
+};
+
+// --- Combo boxes ----------------------------------------------------------------
+
+class ComboWidget : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        if (HWND h = Self(this)) Guarded([&] { NotifyParent(h, CBN_DROPDOWN); });
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (HWND h = Self(this)) Guarded([&] { NotifyParent(h, CBN_CLOSEUP); });
+    }
+};
+
+// --- List boxes -------------------------------------------------------------------
+
+class ListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        HWND h = HandleOfWidget(parent());
+        if (!h) return QStyledItemDelegate::paint(painter, option, index);
+        if (h->style & LBS_OWNERDRAWFIXED) {
+            UINT state = 0;
+            if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+            if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+            if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+            painter->save();
+            Guarded([&] {
+                SendDrawItem(h, painter, ODT_LISTBOX, static_cast<UINT>(index.row()), state, option.rect,
+                             static_cast<DWORD_PTR>(index.data(kDataRole).toULongLong()));
+            });
+            painter->restore();
+            return;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!(h->style & LBS_USETABSTOPS) || !text.contains(QLatin1Char('\t')))
+            return QStyledItemDelegate::paint(painter, option, index);
+        // Text with tab stops: each piece starts at the next stop.
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        const QStringList pieces = text.split(QLatin1Char('\t'));
+        const CSize base = DialogBaseUnits(opt.font);
+        std::vector<int> stops;
+        for (int s : h->tabStops) stops.push_back(s * base.cx / 4);
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        int x = opt.rect.x() + 2;
+        const int left = opt.rect.x() + 2;
+        const QFontMetrics fm(opt.font);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                int next = -1;
+                for (int s : stops)
+                    if (left + s > x) { next = left + s; break; }
+                if (next < 0) {
+                    const int step = stops.size() == 1 ? stops[0] : 32 * base.cx / 4;
+                    next = step > 0 ? left + ((x - left) / step + 1) * step : x + 8;
+                }
+                x = next;
+            }
+            painter->drawText(QRect(x, opt.rect.y(), opt.rect.right() - x, opt.rect.height()),
+                              Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, pieces[i]);
+            x += fm.horizontalAdvance(pieces[i]);
+        }
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (HWND h = HandleOfWidget(parent()); h && h->itemHeight > 0) s.setHeight(h->itemHeight);
+        return s;
+    }
+};
+
+QListWidget* ListOf(HWND h) { return qobject_cast<QListWidget*>(h->widget); }
+QComboBox* ComboOf(HWND h) { return qobject_cast<QComboBox*>(h->widget); }
+QTreeWidget* ViewOf(HWND h) { return qobject_cast<QTreeWidget*>(h->widget); }
+QTabBar* TabsOf(HWND h) { return qobject_cast<QTabBar*>(h->widget); }
+
+int SortedIndex(const QStringList& items, const QString& text)
+{
+    int i = 0;
+    while (i < items.size() && QString::compare(items[i], text, Qt::CaseInsensitive) <= 0) ++i;
+    return i;
+}
+
+QStringList ListTexts(HWND h)
+{
+    QStringList out;
+    if (auto* l = ListOf(h))
+        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    if (auto* c = ComboOf(h))
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+int FindIn(const QStringList& items, int start, const QString& text, bool exact)
+{
+    const int n = static_cast<int>(items.size());
+    if (n == 0) return -1;
+    if (start < -1 || start >= n) start = -1;
+    for (int step = 1; step <= n; ++step) {
+        const int i = (start + step) % n;
+        const QString& s = items[i];
+        if (exact ? QString::compare(s, text, Qt::CaseInsensitive) == 0 : s.startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+// --- Tabs ---------------------------------------------------------------------
+
+class TabWidget : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        HWND h = Self(this);
+        if (h && (h->style & TCS_FIXEDWIDTH) && h->tabItemSize.cx > 0 && h->tabItemSize.cy > 0)
+            return QSize(h->tabItemSize.cx, h->tabItemSize.cy);
+        return QTabBar::tabSizeHint(index);
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTabBar::paintEvent(e);
+        HWND h = Self(this);
+        if (!h || !(h->style & TCS_OWNERDRAWFIXED)) return;
+        QPainter p(this);
+        for (int i = 0; i < count(); ++i) {
+            const UINT state = i == currentIndex() ? ODS_SELECTED : 0;
+            QRect r = tabRect(i).adjusted(2, 2, -2, -1);
+            Guarded([&] {
+                SendDrawItem(h, &p, ODT_TAB, static_cast<UINT>(i), state, r,
+                             static_cast<DWORD_PTR>(tabData(i).toULongLong()));
+            });
+        }
+    }
+};
+
+// --- Status bar ---------------------------------------------------------------
+
+class StatusWidget : public QFrame {
+public:
+    explicit StatusWidget(QWidget* parent) : QFrame(parent) { setFrameStyle(QFrame::Panel | QFrame::Sunken); }
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QFrame::paintEvent(e);
+        HWND h = Self(this);
+        if (!h) return;
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect r = contentsRect().adjusted(3, 0, -3, 0);
+        if (h->simpleStatus || h->statusParts.empty()) {
+            const QString t = ToQString(h->simpleStatus ? h->simpleText : (h->partTexts.empty() ? u"" : h->partTexts[0]));
+            p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, t);
+            return;
+        }
+        int left = r.left();
+        for (size_t i = 0; i < h->statusParts.size(); ++i) {
+            const int right = h->statusParts[i] < 0 ? r.right() : std::min(r.right(), h->statusParts[i]);
+            const QString t = i < h->partTexts.size() ? ToQString(h->partTexts[i]) : QString();
+            p.drawText(QRect(left, r.top(), right - left, r.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, t);
+            left = right + 4;
+        }
+    }
+};
+
+void ListSelectionChanged(HWND h)
+{
+    if (!IsLive(h)) return;
+    if ((h->style & LBS_NOTIFY) || h->kind == WndKind::CheckListBox) NotifyParent(h, LBN_SELCHANGE);
+}
+
+// Remembers the selected rows of a list view to tell the owner which changed.
+void ViewSelectionChanged(HWND h)
+{
+    auto* v = ViewOf(h);
+    if (!v || h->programmatic > 0) return;
+    const int n = v->topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* item = v->topLevelItem(i);
+        const bool now = item->isSelected();
+        const bool before = item->data(0, kDataRole + 1).toBool();
+        if (now == before) continue;
+        item->setData(0, kDataRole + 1, now);
+        NMLISTVIEW nm;
+        nm.hdr.code = LVN_ITEMCHANGED;
+        nm.iItem = i;
+        nm.uChanged = LVIF_STATE;
+        nm.uNewState = now ? LVIS_SELECTED : 0;
+        nm.uOldState = before ? LVIS_SELECTED : 0;
+        nm.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toLongLong());
+        if (h->parent) {
+            nm.hdr.hwndFrom = h;
+            nm.hdr.idFrom = h->id;
+            Dispatch(h->parent, WM_NOTIFY, h->id, reinterpret_cast<LPARAM>(&nm));
+        }
+        if (!IsLive(h)) return;
+    }
+}
+
+} // namespace
+
+namespace platform {
+
+WndKind KindOfClass(std::u16string_view className, DWORD)
+{
+    const QString c = ToQString(className).toLower();
+    if (c == u"button") return WndKind::Button;
+    if (c == u"edit") return WndKind::Edit;
+    if (c == u"static") return WndKind::Static;
+    if (c == u"combobox") return WndKind::ComboBox;
+    if (c == u"listbox") return WndKind::ListBox;
+    if (c == u"checklistbox") return WndKind::CheckListBox;
+    if (c == u"syslistview32") return WndKind::ListView;
+    if (c == u"systabcontrol32") return WndKind::Tab;
+    if (c == u"msctls_statusbar32") return WndKind::StatusBar;
+    if (c == u"msctls_progress32") return WndKind::Progress;
+    if (c == u"tooltips_class32") return WndKind::ToolTip;
+    return WndKind::Generic;
+}
+
+QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parent)
+{
+    switch (kind) {
+    case WndKind::Button: {
+        const DWORD type = style & BS_TYPEMASK;
+        QAbstractButton* b = nullptr;
+        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+            auto* c = new CheckWidget(parent);
+            c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+            b = c;
+        } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+            auto* r = new RadioWidget(parent);
+            r->setAutoExclusive(false);
+            b = r;
+        } else if (type == BS_GROUPBOX) {
+            auto* g = new QGroupBox(parent);
+            g->setFocusPolicy(Qt::NoFocus);
+            return g;
+        } else {
+            auto* p = new PushWidget(parent);
+            p->setAutoDefault(false);
+            p->setDefault(type == BS_DEFPUSHBUTTON);
+            b = p;
+        }
+        QObject::connect(b, &QAbstractButton::clicked, b, [b] {
+            if (HWND h = Self(b)) Guarded([&] { NotifyParent(h, BN_CLICKED); });
+        });
+        return b;
+    }
+    case WndKind::Edit: {
+        if (style & ES_MULTILINE) {
+            auto* e = new QPlainTextEdit(parent);
+            e->setTabChangesFocus(true);
+            e->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
+                HWND h = Self(e);
+                if (!h) return;
+                Guarded([&] {
+                    if (h->limitText > 0 && e->toPlainText().size() > h->limitText) {
+                        const QString t = e->toPlainText().left(h->limitText);
+                        QSignalBlocker block(e);
+                        e->setPlainText(t);
+                        e->moveCursor(QTextCursor::End);
+                    }
+                    NotifyParent(h, EN_CHANGE);
+                });
+            });
+            return e;
+        }
+        auto* e = new QLineEdit(parent);
+        QObject::connect(e, &QLineEdit::textChanged, e, [e] {
+            if (HWND h = Self(e)) Guarded([&] { NotifyParent(h, EN_CHANGE); });
+        });
+        return e;
+    }
+    case WndKind::Static: {
+        auto* l = new StaticWidget(parent);
+        l->setFocusPolicy(Qt::NoFocus);
+        l->setWordWrap(!(style & SS_CENTERIMAGE) && (style & SS_TYPEMASK) <= SS_RIGHT);
+        return l;
+    }
+    case WndKind::ComboBox: {
+        auto* c = new ComboWidget(parent);
+        const DWORD type = style & 3;
+        c->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMaxVisibleItems(12);
+        QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int) {
+            if (HWND h = Self(c)) Guarded([&] { NotifyParent(h, CBN_SELCHANGE); });
+        });
+        if (c->lineEdit()) {
+            c->lineEdit()->setCompleter(nullptr);
+            QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [c](const QString&) {
+                if (HWND h = Self(c)) Guarded([&] { NotifyParent(h, CBN_EDITCHANGE); });
+            });
+        }
+        return c;
+    }
+    case WndKind::ListBox:
+    case WndKind::CheckListBox: {
+        auto* l = new QListWidget(parent);
+        l->setItemDelegate(new ListDelegate(l));
+        l->setUniformItemSizes(true);
+        if (style & LBS_EXTENDEDSEL) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        else if (style & LBS_MULTIPLESEL) l->setSelectionMode(QAbstractItemView::MultiSelection);
+        else l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [l] {
+            if (HWND h = Self(l)) Guarded([&] { ListSelectionChanged(h); });
+        });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, l, [l](QListWidgetItem*) {
+            HWND h = Self(l);
+            if (h && ((h->style & LBS_NOTIFY) || h->kind == WndKind::CheckListBox)) Guarded([&] { NotifyParent(h, LBN_DBLCLK); });
+        });
+        if (kind == WndKind::CheckListBox) {
+            QObject::connect(l, &QListWidget::itemChanged, l, [l](QListWidgetItem* item) {
+                HWND h = Self(l);
+                if (!h) return;
+                const int state = static_cast<int>(item->checkState());
+                if (item->data(kDataRole + 1).toInt() == state) return;
+                item->setData(kDataRole + 1, state);
+                l->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+                Guarded([&] { NotifyParent(h, CLBN_CHKCHANGE); });
+            });
+        }
+        MapObject(l->viewport(), nullptr);
+        return l;
+    }
+    case WndKind::ListView: {
+        auto* v = new QTreeWidget(parent);
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setItemsExpandable(false);
+        v->setAllColumnsShowFocus(true);
+        v->setColumnCount(0);
+        v->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+        v->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+        v->header()->setStretchLastSection(false);
+        QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [v] {
+            if (HWND h = Self(v)) Guarded([&] { ViewSelectionChanged(h); });
+        });
+        QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [v](int column) {
+            HWND h = Self(v);
+            if (!h) return;
+            NMLISTVIEW nm;
+            nm.hdr.code = LVN_COLUMNCLICK;
+            nm.iSubItem = column;
+            Guarded([&] { NotifyParent(h, &nm.hdr); });
+        });
+        auto clickNotify = [v](QTreeWidgetItem* item, int column, UINT code) {
+            HWND h = Self(v);
+            if (!h) return;
+            NMLISTVIEW nm;
+            nm.hdr.code = code;
+            nm.iItem = v->indexOfTopLevelItem(item);
+            nm.iSubItem = column;
+            Guarded([&] { NotifyParent(h, &nm.hdr); });
+        };
+        QObject::connect(v, &QTreeWidget::itemClicked, v, [clickNotify](QTreeWidgetItem* i, int c) { clickNotify(i, c, NM_CLICK); });
+        QObject::connect(v, &QTreeWidget::itemDoubleClicked, v, [clickNotify](QTreeWidgetItem* i, int c) { clickNotify(i, c, NM_DBLCLK); });
+        return v;
+    }
+    case WndKind::Tab: {
+        auto* t = new TabWidget(parent);
+        t->setExpanding(false);
+        t->setDrawBase(true);
+        t->setUsesScrollButtons(true);
+        QObject::connect(t, &QTabBar::currentChanged, t, [t](int) {
+            HWND h = Self(t);
+            if (!h) return;
+            NMHDR nm;
+            nm.code = TCN_SELCHANGE;
+            Guarded([&] { NotifyParent(h, &nm); });
+        });
+        return t;
+    }
+    case WndKind::StatusBar:
+        return new StatusWidget(parent);
+    case WndKind::Progress: {
+        auto* p = new QProgressBar(parent);
+        p->setTextVisible(false);
+        p->setRange(0, 100);
+        p->setValue(0);
+        return p;
+    }
+    case WndKind::ToolTip: {
+        auto* w = new QWidget(parent);
+        w->hide();
+        return w;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void ApplyStyle(HWND h)
+{
+    QWidget* w = h->widget;
+    if (!w) return;
+    const DWORD s = h->style;
+    if (h->kind != WndKind::Static && h->kind != WndKind::StatusBar && h->kind != WndKind::Progress &&
+        h->kind != WndKind::ToolTip && !(h->kind == WndKind::Button && (s & BS_TYPEMASK) == BS_GROUPBOX) &&
+        h->parent) {
+        w->setFocusPolicy((s & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    if (h->kind == WndKind::Generic && h->parent) w->setFocusPolicy((s & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (auto* e = LineOf(h)) {
+        e->setAlignment((s & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter
+                        : (s & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        e->setReadOnly((s & ES_READONLY) != 0);
+        e->setEchoMode((s & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+        auto* v = const_cast<CaseValidator*>(dynamic_cast<const CaseValidator*>(e->validator()));
+        const int mode = (s & ES_UPPERCASE) ? 1 : (s & ES_LOWERCASE) ? 2 : 0;
+        if (mode != 0 || (s & ES_NUMBER)) {
+            if (!v) {
+                v = new CaseValidator(e, (s & ES_NUMBER) != 0);
+                e->setValidator(v);
+            }
+            v->mode = mode;
+            if (mode != 0) {
+                const QString t = e->text();
+                const QString c = mode == 1 ? t.toUpper() : t.toLower();
+                if (c != t) e->setText(c);
+            }
+        } else if (v) {
+            e->setValidator(nullptr);
+        }
+    }
+    if (auto* t = TextOf(h)) t->setReadOnly((s & ES_READONLY) != 0);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const DWORD type = s & SS_TYPEMASK;
+        l->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                        ((s & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+        l->setTextFormat(Qt::PlainText);
+        if (type == SS_ETCHEDHORZ) l->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+        else if (s & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        else if (type == SS_BLACKRECT) {
+            l->setAutoFillBackground(true);
+            QPalette p = l->palette();
+            p.setColor(QPalette::Window, Qt::black);
+            l->setPalette(p);
+        }
+    }
+    if (auto* p = qobject_cast<QPushButton*>(w)) p->setDefault((s & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    if (h->exStyle & WS_EX_CLIENTEDGE) {
+        if (auto* f = qobject_cast<QFrame*>(w); f && h->kind == WndKind::Generic) f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    }
+}
+
+void ApplyFont(HWND h)
+{
+    if (h->widget && h->font) h->widget->setFont(FontOf(h->font));
+}
+
+QString WindowTextOf(HWND h)
+{
+    QWidget* w = h->widget;
+    if (!w) return {};
+    switch (h->kind) {
+    case WndKind::Button:
+        if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+        break;
+    case WndKind::Edit:
+        if (auto* e = LineOf(h)) return e->text();
+        if (auto* t = TextOf(h)) return t->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        break;
+    case WndKind::ComboBox:
+        if (auto* c = ComboOf(h)) return c->isEditable() ? c->currentText() : (c->currentIndex() < 0 ? QString() : c->currentText());
+        break;
+    case WndKind::StatusBar:
+        return ToQString(h->simpleStatus ? h->simpleText : (h->partTexts.empty() ? u"" : h->partTexts[0]));
+    default:
+        break;
+    }
+    return w->property("halden.text").toString();
+}
+
+void SetWindowTextOf(HWND h, const QString& text)
+{
+    QWidget* w = h->widget;
+    if (!w) return;
+    switch (h->kind) {
+    case WndKind::Button:
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        return;
+    case WndKind::Edit:
+        if (auto* e = LineOf(h)) {
+            if (e->text() != text) e->setText(text);
+            else NotifyParent(h, EN_CHANGE);
+        } else if (auto* t = TextOf(h)) {
+            QString plain = text;
+            plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            t->setPlainText(plain);
+        }
+        return;
+    case WndKind::Static:
+        w->setProperty("halden.text", text);
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText((h->style & SS_NOPREFIX) ? text : WithoutMnemonic(text));
+        return;
+    case WndKind::ComboBox:
+        if (auto* c = ComboOf(h)) {
+            if (c->isEditable()) c->setEditText(text);
+        }
+        return;
+    case WndKind::StatusBar:
+        if (h->partTexts.empty()) h->partTexts.resize(1);
+        h->partTexts[0] = FromQString(text);
+        w->update();
+        return;
+    case WndKind::Generic:
+    case WndKind::Dialog:
+    case WndKind::Frame:
+    case WndKind::MDIFrame:
+    case WndKind::MDIChild:
+        w->setProperty("halden.text", text);
+        if (w->isWindow() || h->kind == WndKind::MDIChild) w->setWindowTitle(text);
+        return;
+    default:
+        w->setProperty("halden.text", text);
+        return;
+    }
+}
+
+void ApplyControlColours(HWND h)
+{
+    if (!h->parent || !h->widget) return;
+    UINT msg = 0;
+    QPalette::ColorRole back = QPalette::Window;
+    QPalette::ColorRole fore = QPalette::WindowText;
+    switch (h->kind) {
+    case WndKind::Edit:
+        msg = ((h->style & ES_READONLY) || !h->widget->isEnabled()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+        back = QPalette::Base;
+        fore = QPalette::Text;
+        break;
+    case WndKind::Static: msg = WM_CTLCOLORSTATIC; break;
+    case WndKind::ListBox: case WndKind::CheckListBox:
+        msg = WM_CTLCOLORLISTBOX;
+        back = QPalette::Base;
+        fore = QPalette::Text;
+        break;
+    case WndKind::Button: {
+        const DWORD type = h->style & BS_TYPEMASK;
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW) return;
+        msg = WM_CTLCOLORSTATIC;
+        break;
+    }
+    default:
+        return;
+    }
+    CDC dc;
+    dc.CreateIC();
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    const auto brush = reinterpret_cast<HBRUSH>(Dispatch(h->parent, msg, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(h)));
+    if (!IsLive(h) || !h->widget) return;
+    QWidget* w = h->widget;
+    COLORREF colour = 0;
+    const bool custom = BrushColour(brush, &colour);
+    const bool wasCustom = w->property("halden.coloured").toBool();
+    if (!custom && !wasCustom) return;
+    QPalette pal = QApplication::palette(w);
+    if (custom) {
+        pal.setColor(back, ToQColor(colour));
+        pal.setColor(fore, ToQColor(dc.GetTextColor()));
+        if (h->kind == WndKind::Static || h->kind == WndKind::Button) pal.setColor(QPalette::Window, ToQColor(colour));
+    }
+    w->setProperty("halden.coloured", custom);
+    if (h->kind == WndKind::Static) w->setAutoFillBackground(custom && dc.GetBkMode() == OPAQUE);
+    if (pal != w->palette()) w->setPalette(pal);
+}
+
+void SendDrawItem(HWND h, QPainter* painter, UINT ctlType, UINT itemId, UINT state, const QRect& rect, DWORD_PTR itemData)
+{
+    if (!IsLive(h) || !h->parent) return;
+    CDC dc;
+    BeginOnPainter(dc, painter, rect, h->widget ? h->widget->font() : QFont());
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ctlType;
+    dis.CtlID = h->id;
+    dis.itemID = itemId;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = h;
+    dis.hDC = &dc;
+    dis.rcItem = CRect(rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height());
+    dis.itemData = itemData;
+    Dispatch(h->parent, WM_DRAWITEM, h->id, reinterpret_cast<LPARAM>(&dis));
+}
+
+namespace {
+
+LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    auto* b = qobject_cast<QAbstractButton*>(h->widget);
+    handled = true;
+    switch (m) {
+    case BM_GETCHECK: {
+        if (auto* c = qobject_cast<QCheckBox*>(b)) return c->checkState() == Qt::Checked ? BST_CHECKED
+                                                        : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+        return b && b->isCheckable() && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    }
+    case BM_SETCHECK:
+        if (auto* c = qobject_cast<QCheckBox*>(b)) c->setCheckState(w == BST_CHECKED ? Qt::Checked : w == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+        else if (b && b->isCheckable()) b->setChecked(w == BST_CHECKED);
+        return 0;
+    case BM_GETSTATE: {
+        LRESULT s = 0;
+        if (b && b->isCheckable() && b->isChecked()) s |= BST_CHECKED;
+        if (b && b->isDown()) s |= 0x4;
+        if (b && b->hasFocus()) s |= 0x8;
+        return s;
+    }
+    case BM_SETSTYLE:
+        h->style = (h->style & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFF);
+        ApplyStyle(h);
+        if (l) h->widget->update();
+        return 0;
+    case BM_CLICK:
+        if (b && b->isEnabled()) b->click();
+        return 0;
+    case BM_SETIMAGE: {
+        if (!b) return 0;
+        const QIcon icon = w == IMAGE_ICON ? IconOf(reinterpret_cast<HICON>(l))
+                                           : QIcon(QPixmap::fromImage(BitmapImage(reinterpret_cast<HBITMAP>(l)) ? *BitmapImage(reinterpret_cast<HBITMAP>(l)) : QImage()));
+        b->setIcon(icon);
+        if (!icon.isNull() && (h->style & (BS_ICON | BS_BITMAP))) {
+            b->setProperty("halden.caption", b->text());
+            b->setText(QString());
+        }
+        b->setIconSize(QSize(std::min(32, h->widget->width() - 4), std::min(32, h->widget->height() - 4)));
+        return 0;
+    }
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    QLineEdit* e = LineOf(h);
+    QPlainTextEdit* t = TextOf(h);
+    handled = true;
+    switch (m) {
+    case EM_LIMITTEXT:
+        h->limitText = static_cast<int>(w);
+        if (e) e->setMaxLength(w == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(w, 0x7FFFFFFF)));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return h->limitText > 0 ? h->limitText : 32767;
+    case EM_SETSEL: {
+        const int start = static_cast<int>(static_cast<std::intptr_t>(w));
+        const int end = static_cast<int>(l);
+        if (e) {
+            if (start < 0) e->deselect();
+            else if (end < 0 || end > e->text().size()) e->setSelection(start, static_cast<int>(e->text().size()) - start);
+            else e->setSelection(start, end - start);
+        } else if (t) {
+            QTextCursor c = t->textCursor();
+            if (start < 0) c.clearSelection();
+            else {
+                const int len = static_cast<int>(t->toPlainText().size());
+                c.setPosition(std::min(start, len));
+                c.setPosition(end < 0 ? len : std::min(end, len), QTextCursor::KeepAnchor);
+            }
+            t->setTextCursor(c);
+        }
+        return 0;
+    }
+    case EM_GETSEL: {
+        int start = 0;
+        int end = 0;
+        if (e) {
+            start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+            end = e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition();
+        } else if (t) {
+            start = t->textCursor().selectionStart();
+            end = t->textCursor().selectionEnd();
+        }
+        if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(start);
+        if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(end);
+        return MAKELPARAM(static_cast<unsigned>(start), static_cast<unsigned>(end));
+    }
+    case EM_SCROLLCARET:
+        if (t) t->ensureCursorVisible();
+        return 0;
+    case EM_REPLACESEL: {
+        const QString s = l ? ToQString(reinterpret_cast<LPCTSTR>(l)) : QString();
+        if (e) e->insert(s);
+        else if (t) t->insertPlainText(QString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        return 0;
+    }
+    case EM_GETMODIFY:
+        return e ? e->isModified() : t ? t->document()->isModified() : 0;
+    case EM_SETMODIFY:
+        if (e) e->setModified(w != 0);
+        if (t) t->document()->setModified(w != 0);
+        return 0;
+    case EM_GETLINECOUNT:
+        return t ? t->document()->blockCount() : 1;
+    case EM_SETREADONLY:
+        if (w) h->style |= ES_READONLY;
+        else h->style &= ~ES_READONLY;
+        ApplyStyle(h);
+        return TRUE;
+    case WM_PASTE:
+        if (e) e->paste();
+        if (t) t->paste();
+        return 0;
+    case WM_COPY:
+        if (e) e->copy();
+        if (t) t->copy();
+        return 0;
+    case WM_CUT:
+        if (e) e->cut();
+        if (t) t->cut();
+        return 0;
+    case WM_CLEAR:
+        if (e) e->del();
+        if (t) t->textCursor().removeSelectedText();
+        return 0;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    QComboBox* c = ComboOf(h);
+    if (!c) return 0;
+    handled = true;
+    const auto text = [l] { return l ? ToQString(reinterpret_cast<LPCTSTR>(l)) : QString(); };
+    const int index = static_cast<int>(static_cast<std::intptr_t>(w));
+    switch (m) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        Programmatic guard(h);
+        const int before = c->currentIndex();
+        const QString editText = c->isEditable() ? c->currentText() : QString();
+        int at = static_cast<int>(c->count());
+        if (m == CB_INSERTSTRING && index >= 0 && index <= c->count()) at = index;
+        if (m == CB_ADDSTRING && (h->style & CBS_SORT)) at = SortedIndex(ListTexts(h), text());
+        c->insertItem(at, text());
+        c->setItemData(at, QVariant::fromValue<qulonglong>(0), kDataRole);
+        // Adding entries selects nothing.
+        if (before < 0) c->setCurrentIndex(-1);
+        if (c->isEditable()) c->setEditText(editText);
+        return at;
+    }
+    case CB_DELETESTRING: {
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        Programmatic guard(h);
+        c->removeItem(index);
+        return c->count();
+    }
+    case CB_RESETCONTENT: {
+        Programmatic guard(h);
+        c->clear();
+        if (c->isEditable()) c->setEditText(QString());
+        return 0;
+    }
+    case CB_GETCOUNT: return c->count();
+    case CB_GETCURSEL: return c->currentIndex();
+    case CB_SETCURSEL: {
+        Programmatic guard(h);
+        if (index < 0 || index >= c->count()) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable()) c->setEditText(QString());
+            return CB_ERR;
+        }
+        c->setCurrentIndex(index);
+        return index;
+    }
+    case CB_GETLBTEXTLEN:
+        return index >= 0 && index < c->count() ? c->itemText(index).size() : CB_ERR;
+    case CB_GETLBTEXT: {
+        if (index < 0 || index >= c->count() || !l) return CB_ERR;
+        const QString s = c->itemText(index);
+        auto* out = reinterpret_cast<char16_t*>(l);
+        for (qsizetype i = 0; i < s.size(); ++i) out[i] = s[i].unicode();
+        out[s.size()] = 0;
+        return s.size();
+    }
+    case CB_FINDSTRING: return FindIn(ListTexts(h), index, text(), false);
+    case CB_FINDSTRINGEXACT: return FindIn(ListTexts(h), index, text(), true);
+    case CB_SELECTSTRING: {
+        const int found = FindIn(ListTexts(h), index, text(), false);
+        if (found < 0) return CB_ERR;
+        Programmatic guard(h);
+        c->setCurrentIndex(found);
+        return found;
+    }
+    case CB_GETITEMDATA:
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        return static_cast<LRESULT>(c->itemData(index, kDataRole).toULongLong());
+    case CB_SETITEMDATA:
+        if (index < 0 || index >= c->count()) return CB_ERR;
+        c->setItemData(index, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(l)), kDataRole);
+        return 0;
+    case CB_LIMITTEXT:
+        if (c->lineEdit()) c->lineEdit()->setMaxLength(w == 0 ? 32767 : static_cast<int>(w));
+        return TRUE;
+    case CB_SHOWDROPDOWN:
+        if (w) c->showPopup();
+        else c->hidePopup();
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return c->view() && c->view()->isVisible();
+    case CB_SETEDITSEL:
+        if (!c->lineEdit()) return CB_ERR;
+        c->lineEdit()->setSelection(LOWORD(static_cast<std::uintptr_t>(l)),
+                                    static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l))) < 0
+                                        ? static_cast<int>(c->lineEdit()->text().size())
+                                        : HIWORD(static_cast<std::uintptr_t>(l)) - LOWORD(static_cast<std::uintptr_t>(l)));
+        return TRUE;
+    case WM_SETTEXT:
+        if (c->isEditable()) {
+            c->setEditText(text());
+            return TRUE;
+        }
+        return CB_ERR;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    QListWidget* list = ListOf(h);
+    if (!list) return 0;
+    handled = true;
+    const auto text = [l] { return l ? ToQString(reinterpret_cast<LPCTSTR>(l)) : QString(); };
+    const int index = static_cast<int>(static_cast<std::intptr_t>(w));
+    const bool single = list->selectionMode() == QAbstractItemView::SingleSelection;
+    const int n = list->count();
+    switch (m) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+        Programmatic guard(h);
+        int at = n;
+        if (m == LB_INSERTSTRING && index >= 0 && index <= n) at = index;
+        if (m == LB_ADDSTRING && (h->style & LBS_SORT)) at = SortedIndex(ListTexts(h), text());
+        auto* item = new QListWidgetItem(text());
+        item->setData(kDataRole, QVariant::fromValue<qulonglong>(0));
+        if (h->kind == WndKind::CheckListBox) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setData(kDataRole + 1, 0);
+        }
+        list->insertItem(at, item);
+        return at;
+    }
+    case LB_DELETESTRING: {
+        if (index < 0 || index >= n) return LB_ERR;
+        Programmatic guard(h);
+        delete list->takeItem(index);
+        return list->count();
+    }
+    case LB_RESETCONTENT: {
+        Programmatic guard(h);
+        list->clear();
+        return 0;
+    }
+    case LB_GETCOUNT: return n;
+    case LB_GETCURSEL:
+        if (single) {
+            const auto sel = list->selectedItems();
+            return sel.isEmpty() ? LB_ERR : list->row(sel.first());
+        }
+        return list->currentRow();
+    case LB_SETCURSEL: {
+        if (!single) return LB_ERR;
+        Programmatic guard(h);
+        if (index < 0 || index >= n) {
+            list->clearSelection();
+            list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+            return index < 0 ? LB_ERR : LB_ERR;
+        }
+        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        list->scrollToItem(list->item(index));
+        return index;
+    }
+    case LB_GETSEL: {
+        if (index < 0 || index >= n) return LB_ERR;
+        return list->item(index)->isSelected() ? 1 : 0;
+    }
+    case LB_SETSEL: {
+        if (single) return LB_ERR;
+        Programmatic guard(h);
+        const int at = static_cast<int>(l);
+        if (at == -1) {
+            for (int i = 0; i < n; ++i) list->item(i)->setSelected(w != 0);
+            return 0;
+        }
+        if (at < 0 || at >= n) return LB_ERR;
+        list->item(at)->setSelected(w != 0);
+        return 0;
+    }
+    case LB_GETSELCOUNT:
+        if (single) return LB_ERR;
+        return list->selectedItems().size();
+    case LB_GETSELITEMS: {
+        if (single) return LB_ERR;
+        auto* out = reinterpret_cast<int*>(l);
+        int count = 0;
+        for (int i = 0; i < n && count < index; ++i)
+            if (list->item(i)->isSelected()) {
+                if (out) out[count] = i;
+                ++count;
+            }
+        return count;
+    }
+    case LB_GETTEXTLEN:
+        return index >= 0 && index < n ? list->item(index)->text().size() : LB_ERR;
+    case LB_GETTEXT: {
+        if (index < 0 || index >= n || !l) return LB_ERR;
+        const QString s = list->item(index)->text();
+        auto* out = reinterpret_cast<char16_t*>(l);
+        for (qsizetype i = 0; i < s.size(); ++i) out[i] = s[i].unicode();
+        out[s.size()] = 0;
+        return s.size();
+    }
+    case LB_FINDSTRING: return FindIn(ListTexts(h), index, text(), false);
+    case LB_FINDSTRINGEXACT: return FindIn(ListTexts(h), index, text(), true);
+    case LB_SELECTSTRING: {
+        if (!single) return LB_ERR;
+        const int found = FindIn(ListTexts(h), index, text(), false);
+        if (found < 0) return LB_ERR;
+        Programmatic guard(h);
+        list->setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+        return found;
+    }
+    case LB_GETITEMDATA:
+        if (index < 0 || index >= n) return LB_ERR;
+        return static_cast<LRESULT>(list->item(index)->data(kDataRole).toULongLong());
+    case LB_SETITEMDATA:
+        if (index < 0 || index >= n) return LB_ERR;
+        list->item(index)->setData(kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(l)));
+        return 0;
+    case LB_GETCARETINDEX: return list->currentRow();
+    case LB_SETCARETINDEX: {
+        if (index < 0 || index >= n) return LB_ERR;
+        Programmatic guard(h);
+        list->setCurrentRow(index, single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+        return 0;
+    }
+    case LB_GETTOPINDEX: {
+        const QModelIndex top = list->indexAt(QPoint(1, 1));
+        return top.isValid() ? top.row() : 0;
+    }
+    case LB_SETTOPINDEX:
+        if (index < 0 || index >= n) return LB_ERR;
+        list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+        return 0;
+    case LB_SETTABSTOPS: {
+        h->tabStops.clear();
+        const auto* stops = reinterpret_cast<const int*>(l);
+        for (WPARAM i = 0; stops && i < w; ++i) h->tabStops.push_back(stops[i]);
+        if (w == 0) h->tabStops.push_back(32);
+        list->viewport()->update();
+        return TRUE;
+    }
+    case LB_SETITEMHEIGHT:
+        h->itemHeight = static_cast<int>(l);
+        list->doItemsLayout();
+        return 0;
+    case LB_GETITEMRECT: {
+        if (index < 0 || index >= n || !l) return LB_ERR;
+        const QRect r = list->visualItemRect(list->item(index));
+        *reinterpret_cast<RECT*>(l) = CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+        return 0;
+    }
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT TabProc(HWND h, UINT m, WPARAM, LPARAM l, bool& handled)
+{
+    handled = false;
+    if (m == TCM_SETITEMSIZE) {
+        handled = true;
+        const CSize old = h->tabItemSize;
+        h->tabItemSize = CSize(LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+        if (auto* t = TabsOf(h)) {
+            // The bar measures its tabs again after a style change.
+            QEvent change(QEvent::StyleChange);
+            QCoreApplication::sendEvent(t, &change);
+            t->updateGeometry();
+            t->update();
+        }
+        return MAKELPARAM(static_cast<unsigned>(old.cx), static_cast<unsigned>(old.cy));
+    }
+    return 0;
+}
+
+LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    handled = true;
+    switch (m) {
+    case SB_SIMPLE:
+        h->simpleStatus = w != 0;
+        h->widget->update();
+        return 0;
+    case SB_SETTEXT: {
+        const UINT part = static_cast<UINT>(w & 0xFF);
+        const std::u16string text = l ? std::u16string(reinterpret_cast<LPCTSTR>(l)) : std::u16string();
+        if (part == SB_SIMPLEID) h->simpleText = text;
+        else {
+            if (h->partTexts.size() <= part) h->partTexts.resize(part + 1);
+            h->partTexts[part] = text;
+        }
+        h->widget->update();
+        return TRUE;
+    }
+    case SB_GETTEXT: {
+        const UINT part = static_cast<UINT>(w & 0xFF);
+        const std::u16string text = part == SB_SIMPLEID ? h->simpleText : part < h->partTexts.size() ? h->partTexts[part] : std::u16string();
+        if (l) {
+            auto* out = reinterpret_cast<char16_t*>(l);
+            std::copy(text.begin(), text.end(), out);
+            out[text.size()] = 0;
+        }
+        return static_cast<LRESULT>(text.size());
+    }
+    case SB_SETPARTS: {
+        h->statusParts.clear();
+        const auto* edges = reinterpret_cast<const int*>(l);
+        for (WPARAM i = 0; edges && i < w && i < 256; ++i) h->statusParts.push_back(edges[i]);
+        h->widget->update();
+        return TRUE;
+    }
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    auto* p = qobject_cast<QProgressBar*>(h->widget);
+    if (!p) return 0;
+    handled = true;
+    const int old = p->value();
+    switch (m) {
+    case PBM_SETRANGE:
+        p->setRange(LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+        return 0;
+    case PBM_SETRANGE32:
+        p->setRange(static_cast<int>(w), static_cast<int>(l));
+        return 0;
+    case PBM_SETPOS:
+        p->setValue(std::clamp(static_cast<int>(w), p->minimum(), p->maximum()));
+        return old;
+    case PBM_DELTAPOS:
+        p->setValue(std::clamp(old + static_cast<int>(static_cast<std::intptr_t>(w)), p->minimum(), p->maximum()));
+        return old;
+    case PBM_SETSTEP: {
+        const int s = h->progressStep;
+        h->progressStep = static_cast<int>(w);
+        return s;
+    }
+    case PBM_STEPIT: {
+        int next = old + h->progressStep;
+        if (next > p->maximum()) next = p->minimum() + (next - p->maximum());
+        p->setValue(std::clamp(next, p->minimum(), p->maximum()));
+        return old;
+    }
+    case PBM_GETPOS:
+        return old;
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+} // namespace
+
+LRESULT ControlProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
+{
+    handled = false;
+    switch (h->kind) {
+    case WndKind::Button: return ButtonProc(h, m, w, l, handled);
+    case WndKind::Edit: return EditProc(h, m, w, l, handled);
+    case WndKind::ComboBox: return ComboProc(h, m, w, l, handled);
+    case WndKind::ListBox: case WndKind::CheckListBox: return ListProc(h, m, w, l, handled);
+    case WndKind::Tab: return TabProc(h, m, w, l, handled);
+    case WndKind::StatusBar: return StatusProc(h, m, w, l, handled);
+    case WndKind::Progress: return ProgressProc(h, m, w, l, handled);
+    case WndKind::Static:
+        if (m == STM_SETICON || (m == STM_SETIMAGE && w == IMAGE_ICON)) {
+            handled = true;
+            auto* label = qobject_cast<QLabel*>(h->widget);
+            const HICON icon = reinterpret_cast<HICON>(m == STM_SETICON ? static_cast<LPARAM>(w) : l);
+            if (label) label->setPixmap(IconOf(icon).pixmap(32, 32));
+            return 0;
+        }
+        if (m == STM_SETIMAGE) {
+            handled = true;
+            auto* label = qobject_cast<QLabel*>(h->widget);
+            if (QImage* img = BitmapImage(reinterpret_cast<HBITMAP>(l)); img && label) label->setPixmap(QPixmap::fromImage(*img));
+            return 0;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<CWnd> MakeTemporaryObject(HWND h)
+{
+    switch (h->kind) {
+    case WndKind::Button: return std::make_unique<CButton>();
+    case WndKind::Edit: return std::make_unique<CEdit>();
+    case WndKind::Static: return std::make_unique<CStatic>();
+    case WndKind::ComboBox: return std::make_unique<CComboBox>();
+    case WndKind::ListBox: return std::make_unique<CListBox>();
+    case WndKind::CheckListBox: return std::make_unique<CCheckListBox>();
+    case WndKind::ListView: return std::make_unique<CListCtrl>();
+    case WndKind::Tab: return std::make_unique<CTabCtrl>();
+    case WndKind::StatusBar: return std::make_unique<CStatusBarCtrl>();
+    case WndKind::Progress: return std::make_unique<CProgressCtrl>();
+    case WndKind::ToolTip: return std::make_unique<CToolTipCtrl>();
+    default: return MakeTemporaryFrameObject(h);
+    }
+}
+
+} // namespace platform
+
+// ---------------------------------------------------------------------------
+// Control objects.
+
+BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"Button", caption, style | WS_CHILD, rect, parent, id);
+}
+int CButton::GetCheck() const { return static_cast<int>(::SendMessage(m_hWnd, BM_GETCHECK)); }
+void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
+UINT CButton::GetState() const { return static_cast<UINT>(::SendMessage(m_hWnd, BM_GETSTATE)); }
+void CButton::SetButtonStyle(UINT style, BOOL redraw) { SendMessage(BM_SETSTYLE, style, redraw); }
+UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFF; }
+HICON CButton::SetIcon(HICON icon)
+{
+    SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    return nullptr;
+}
+void CButton::Click() { SendMessage(BM_CLICK); }
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"Edit", u"", style | WS_CHILD, rect, parent, id);
+}
+void CEdit::SetSel(int start, int end, BOOL) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
+void CEdit::GetSel(int& start, int& end) const
+{
+    DWORD s = 0;
+    DWORD e = 0;
+    ::SendMessage(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    start = static_cast<int>(s);
+    end = static_cast<int>(e);
+}
+DWORD CEdit::GetSel() const { return static_cast<DWORD>(::SendMessage(m_hWnd, EM_GETSEL)); }
+void CEdit::ReplaceSel(LPCTSTR text, BOOL canUndo) { SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text)); }
+void CEdit::SetLimitText(UINT max) { SendMessage(EM_LIMITTEXT, max); }
+UINT CEdit::GetLimitText() const { return static_cast<UINT>(::SendMessage(m_hWnd, EM_GETLIMITTEXT)); }
+BOOL CEdit::SetReadOnly(BOOL readOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
+int CEdit::GetLineCount() const { return static_cast<int>(::SendMessage(m_hWnd, EM_GETLINECOUNT)); }
+BOOL CEdit::GetModify() const { return static_cast<BOOL>(::SendMessage(m_hWnd, EM_GETMODIFY)); }
+void CEdit::SetModify(BOOL modified) { SendMessage(EM_SETMODIFY, modified); }
+
+BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"Static", text, style | WS_CHILD, rect, parent, id);
+}
+HICON CStatic::SetIcon(HICON icon)
+{
+    SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon));
+    return nullptr;
+}
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap)
+{
+    SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    return nullptr;
+}
+
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"ComboBox", u"", style | WS_CHILD, rect, parent, id);
+}
+int CComboBox::AddString(LPCTSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+int CComboBox::InsertString(int index, LPCTSTR text) { return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text))); }
+int CComboBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(CB_DELETESTRING, index)); }
+void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
+int CComboBox::GetCount() const { return static_cast<int>(::SendMessage(m_hWnd, CB_GETCOUNT)); }
+int CComboBox::GetCurSel() const { return static_cast<int>(::SendMessage(m_hWnd, CB_GETCURSEL)); }
+int CComboBox::SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CComboBox::GetLBTextLen(int index) const { return static_cast<int>(::SendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index))); }
+std::u16string CComboBox::GetLBText(int index) const
+{
+    const int n = GetLBTextLen(index);
+    if (n < 0) return {};
+    std::u16string s(static_cast<size_t>(n) + 1, u'\0');
+    ::SendMessage(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+int CComboBox::GetLBText(int index, std::u16string& text) const
+{
+    const int n = GetLBTextLen(index);
+    text = n < 0 ? std::u16string() : GetLBText(index);
+    return n;
+}
+int CComboBox::FindString(int start, LPCTSTR text) const { return static_cast<int>(::SendMessage(m_hWnd, CB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+int CComboBox::FindStringExact(int start, LPCTSTR text) const { return static_cast<int>(::SendMessage(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+int CComboBox::SelectString(int start, LPCTSTR text) { return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+DWORD_PTR CComboBox::GetItemData(int index) const { return static_cast<DWORD_PTR>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(index))); }
+int CComboBox::SetItemData(int index, DWORD_PTR data) { return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data))); }
+BOOL CComboBox::LimitText(int max) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(max))); }
+void CComboBox::ShowDropDown(BOOL show) { SendMessage(CB_SHOWDROPDOWN, show); }
+BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(::SendMessage(m_hWnd, CB_GETDROPPEDSTATE)); }
+BOOL CComboBox::SetEditSel(int start, int end) { return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(static_cast<unsigned>(start), static_cast<unsigned>(end)))); }
+
+BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"ListBox", u"", style | WS_CHILD, rect, parent, id);
+}
+int CListBox::AddString(LPCTSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+int CListBox::InsertString(int index, LPCTSTR text) { return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text))); }
+int CListBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
+void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
+int CListBox::GetCount() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCOUNT)); }
+int CListBox::GetCurSel() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCURSEL)); }
+int CListBox::SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CListBox::GetSel(int index) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETSEL, static_cast<WPARAM>(index))); }
+int CListBox::SetSel(int index, BOOL select) { return static_cast<int>(SendMessage(LB_SETSEL, select, index)); }
+int CListBox::GetSelCount() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETSELCOUNT)); }
+int CListBox::GetSelItems(int max, int* items) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETSELITEMS, static_cast<WPARAM>(max), reinterpret_cast<LPARAM>(items))); }
+std::vector<int> CListBox::GetSelItems() const
+{
+    const int n = GetSelCount();
+    if (n <= 0) return {};
+    std::vector<int> items(static_cast<size_t>(n));
+    items.resize(static_cast<size_t>(std::max(0, GetSelItems(n, items.data()))));
+    return items;
+}
+int CListBox::GetTextLen(int index) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
+std::u16string CListBox::GetText(int index) const
+{
+    const int n = GetTextLen(index);
+    if (n < 0) return {};
+    std::u16string s(static_cast<size_t>(n) + 1, u'\0');
+    ::SendMessage(m_hWnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+int CListBox::GetText(int index, std::u16string& text) const
+{
+    const int n = GetTextLen(index);
+    text = GetText(index);
+    return n;
+}
+int CListBox::FindString(int start, LPCTSTR text) const { return static_cast<int>(::SendMessage(m_hWnd, LB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+int CListBox::FindStringExact(int start, LPCTSTR text) const { return static_cast<int>(::SendMessage(m_hWnd, LB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+int CListBox::SelectString(int start, LPCTSTR text) { return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text))); }
+DWORD_PTR CListBox::GetItemData(int index) const { return static_cast<DWORD_PTR>(::SendMessage(m_hWnd, LB_GETITEMDATA, static_cast<WPARAM>(index))); }
+int CListBox::SetItemData(int index, DWORD_PTR data) { return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data))); }
+int CListBox::GetCaretIndex() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCARETINDEX)); }
+int CListBox::SetCaretIndex(int index, BOOL scroll) { return static_cast<int>(SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(index), scroll)); }
+int CListBox::GetTopIndex() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETTOPINDEX)); }
+int CListBox::SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+BOOL CListBox::SetTabStops(const std::vector<int>& stops) { return static_cast<BOOL>(SendMessage(LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()))); }
+int CListBox::SetItemHeight(int index, UINT height) { return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), height)); }
+int CListBox::GetItemRect(int index, RECT* rect) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect))); }
+
+BOOL CCheckListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"CheckListBox", u"", style | WS_CHILD, rect, parent, id);
+}
+void CCheckListBox::SetCheck(int index, int check)
+{
+    if (!IsWindow(m_hWnd)) return;
+    auto* list = ListOf(m_hWnd);
+    if (!list || index < 0 || index >= list->count()) return;
+    Programmatic guard(m_hWnd);
+    QListWidgetItem* item = list->item(index);
+    const Qt::CheckState state = check == 1 ? Qt::Checked : check == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    item->setData(kDataRole + 1, static_cast<int>(state));
+    item->setCheckState(state);
+}
+int CCheckListBox::GetCheck(int index) const
+{
+    if (!IsWindow(m_hWnd)) return 0;
+    auto* list = ListOf(m_hWnd);
+    if (!list || index < 0 || index >= list->count()) return 0;
+    const Qt::CheckState s = list->item(index)->checkState();
+    return s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0;
+}
+void CCheckListBox::Enable(int index, BOOL enabled)
+{
+    if (!IsWindow(m_hWnd)) return;
+    auto* list = ListOf(m_hWnd);
+    if (!list || index < 0 || index >= list->count()) return;
+    QListWidgetItem* item = list->item(index);
+    item->setFlags(enabled ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+}
+
+// The list view.
+namespace {
+QTreeWidget* View(HWND h) { return IsWindow(h) ? ViewOf(h) : nullptr; }
+}
+
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"SysListView32", u"", style | WS_CHILD, rect, parent, id);
+}
+int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, int)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v) return -1;
+    const int n = v->columnCount();
+    column = std::clamp(column, 0, n);
+    QTreeWidgetItem* header = v->headerItem();
+    QStringList labels;
+    for (int i = 0; i < n; ++i) labels << header->text(i);
+    labels.insert(column, heading ? ToQString(heading) : QString());
+    std::vector<int> aligns;
+    for (int i = 0; i < n; ++i) aligns.push_back(header->textAlignment(i));
+    const int align = format == LVCFMT_RIGHT ? Qt::AlignRight | Qt::AlignVCenter
+                      : format == LVCFMT_CENTER ? Qt::AlignHCenter | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    aligns.insert(aligns.begin() + column, align);
+    v->setColumnCount(n + 1);
+    // Move the texts of the rows one column on.
+    for (int r = 0; r < v->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = v->topLevelItem(r);
+        for (int c = n; c > column; --c) item->setText(c, item->text(c - 1));
+        item->setText(column, QString());
+        item->setTextAlignment(column, align);
+    }
+    v->setHeaderLabels(labels);
+    for (int i = 0; i <= n; ++i) v->headerItem()->setTextAlignment(i, aligns[static_cast<size_t>(i)]);
+    if (width >= 0) v->setColumnWidth(column, width);
+    return column;
+}
+BOOL CListCtrl::DeleteColumn(int column)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || column < 0 || column >= v->columnCount()) return FALSE;
+    const int n = v->columnCount();
+    QStringList labels;
+    for (int i = 0; i < n; ++i)
+        if (i != column) labels << v->headerItem()->text(i);
+    for (int r = 0; r < v->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = v->topLevelItem(r);
+        for (int c = column; c + 1 < n; ++c) item->setText(c, item->text(c + 1));
+    }
+    v->setColumnCount(n - 1);
+    v->setHeaderLabels(labels);
+    return TRUE;
+}
+int CListCtrl::GetColumnCount() const
+{
+    QTreeWidget* v = View(m_hWnd);
+    return v ? v->columnCount() : 0;
+}
+int CListCtrl::GetColumnWidth(int column) const
+{
+    QTreeWidget* v = View(m_hWnd);
+    return v ? v->columnWidth(column) : 0;
+}
+BOOL CListCtrl::SetColumnWidth(int column, int width)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || column < 0 || column >= v->columnCount()) return FALSE;
+    if (width < 0) v->resizeColumnToContents(column);
+    else v->setColumnWidth(column, width);
+    return TRUE;
+}
+int CListCtrl::InsertItem(int index, LPCTSTR text) { return InsertItem(index, text, 0); }
+int CListCtrl::InsertItem(int index, LPCTSTR text, LPARAM data)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v) return -1;
+    index = std::clamp(index, 0, v->topLevelItemCount());
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, text ? ToQString(text) : QString());
+    item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
+    item->setData(0, kDataRole + 1, false);
+    for (int c = 0; c < v->columnCount(); ++c) item->setTextAlignment(c, v->headerItem()->textAlignment(c));
+    if (GetExtendedStyle() & LVS_EX_CHECKBOXES) item->setCheckState(0, Qt::Unchecked);
+    v->insertTopLevelItem(index, item);
+    return index;
+}
+BOOL CListCtrl::SetItemText(int index, int subItem, LPCTSTR text)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount() || subItem < 0) return FALSE;
+    v->topLevelItem(index)->setText(subItem, text ? ToQString(text) : QString());
+    return TRUE;
+}
+std::u16string CListCtrl::GetItemText(int index, int subItem) const
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount() || subItem < 0) return {};
+    return FromQString(v->topLevelItem(index)->text(subItem));
+}
+BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return FALSE;
+    v->topLevelItem(index)->setData(0, kDataRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(data)));
+    return TRUE;
+}
+DWORD_PTR CListCtrl::GetItemData(int index) const
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return 0;
+    return static_cast<DWORD_PTR>(v->topLevelItem(index)->data(0, kDataRole).toLongLong());
+}
+BOOL CListCtrl::DeleteItem(int index)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return FALSE;
+    delete v->takeTopLevelItem(index);
+    return TRUE;
+}
+BOOL CListCtrl::DeleteAllItems()
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v) return FALSE;
+    v->clear();
+    return TRUE;
+}
+int CListCtrl::GetItemCount() const
+{
+    QTreeWidget* v = View(m_hWnd);
+    return v ? v->topLevelItemCount() : 0;
+}
+BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v) return FALSE;
+    auto apply = [&](int i) {
+        QTreeWidgetItem* item = v->topLevelItem(i);
+        if (mask & LVIS_SELECTED) item->setSelected((state & LVIS_SELECTED) != 0);
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) v->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    };
+    if (index == -1) {
+        for (int i = 0; i < v->topLevelItemCount(); ++i) apply(i);
+        return TRUE;
+    }
+    if (index < 0 || index >= v->topLevelItemCount()) return FALSE;
+    apply(index);
+    return TRUE;
+}
+UINT CListCtrl::GetItemState(int index, UINT mask) const
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return 0;
+    QTreeWidgetItem* item = v->topLevelItem(index);
+    UINT s = 0;
+    if (item->isSelected()) s |= LVIS_SELECTED;
+    if (v->currentItem() == item) s |= LVIS_FOCUSED;
+    return s & mask;
+}
+int CListCtrl::GetNextItem(int start, UINT flags) const
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v) return -1;
+    for (int i = start + 1; i < v->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = v->topLevelItem(i);
+        if ((flags & LVNI_SELECTED) && !item->isSelected()) continue;
+        if ((flags & LVNI_FOCUSED) && v->currentItem() != item) continue;
+        return i;
+    }
+    return -1;
+}
+UINT CListCtrl::GetSelectedCount() const
+{
+    QTreeWidget* v = View(m_hWnd);
+    return v ? static_cast<UINT>(v->selectedItems().size()) : 0;
+}
+BOOL CListCtrl::EnsureVisible(int index, BOOL)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return FALSE;
+    v->scrollToItem(v->topLevelItem(index));
+    return TRUE;
+}
+DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
+{
+    if (!IsWindow(m_hWnd)) return 0;
+    const DWORD old = static_cast<DWORD>(m_hWnd->widget->property("halden.lvex").toUInt());
+    m_hWnd->widget->setProperty("halden.lvex", static_cast<uint>(exStyle));
+    if (QTreeWidget* v = View(m_hWnd)) {
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        if (exStyle & LVS_EX_CHECKBOXES)
+            for (int i = 0; i < v->topLevelItemCount(); ++i)
+                if (!v->topLevelItem(i)->data(0, Qt::CheckStateRole).isValid()) v->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    }
+    return old;
+}
+DWORD CListCtrl::GetExtendedStyle() const
+{
+    return IsWindow(m_hWnd) ? static_cast<DWORD>(m_hWnd->widget->property("halden.lvex").toUInt()) : 0;
+}
+BOOL CListCtrl::GetCheck(int index) const
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return FALSE;
+    return v->topLevelItem(index)->checkState(0) == Qt::Checked;
+}
+BOOL CListCtrl::SetCheck(int index, BOOL check)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || index < 0 || index >= v->topLevelItemCount()) return FALSE;
+    v->topLevelItem(index)->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
+    return TRUE;
+}
+BOOL CListCtrl::SortItems(CompareFunc compare, DWORD_PTR sortData)
+{
+    QTreeWidget* v = View(m_hWnd);
+    if (!v || !compare) return FALSE;
+    QList<QTreeWidgetItem*> items;
+    const QList<QTreeWidgetItem*> selected = v->selectedItems();
+    QTreeWidgetItem* current = v->currentItem();
+    Programmatic quiet(m_hWnd);
+    while (v->topLevelItemCount() > 0) items << v->takeTopLevelItem(0);
+    std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return compare(static_cast<LPARAM>(a->data(0, kDataRole).toLongLong()),
+                       static_cast<LPARAM>(b->data(0, kDataRole).toLongLong()), static_cast<LPARAM>(sortData)) < 0;
+    });
+    v->addTopLevelItems(items);
+    if (current) v->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* item : items) {
+        item->setSelected(selected.contains(item));
+        item->setData(0, kDataRole + 1, item->isSelected());
+    }
+    return TRUE;
+}
+
+// The tab control.
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"SysTabControl32", u"", style | WS_CHILD, rect, parent, id);
+}
+namespace {
+QTabBar* Tabs(HWND h) { return IsWindow(h) ? TabsOf(h) : nullptr; }
+bool OwnerDrawn(HWND h) { return (h->style & TCS_OWNERDRAWFIXED) != 0; }
+}
+int CTabCtrl::InsertItem(int index, LPCTSTR text, LPARAM data)
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t) return -1;
+    Programmatic guard(m_hWnd);
+    index = std::clamp(index, 0, t->count());
+    const QString s = text ? ToQString(text) : QString();
+    if (OwnerDrawn(m_hWnd)) {
+        auto& titles = m_hWnd->partTexts;
+        titles.insert(titles.begin() + std::min<size_t>(static_cast<size_t>(index), titles.size()), FromQString(s));
+    }
+    t->insertTab(index, OwnerDrawn(m_hWnd) ? QString() : s);
+    t->setTabData(index, QVariant::fromValue<qlonglong>(data));
+    return index;
+}
+BOOL CTabCtrl::DeleteItem(int index)
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || index < 0 || index >= t->count()) return FALSE;
+    Programmatic guard(m_hWnd);
+    t->removeTab(index);
+    if (OwnerDrawn(m_hWnd) && static_cast<size_t>(index) < m_hWnd->partTexts.size())
+        m_hWnd->partTexts.erase(m_hWnd->partTexts.begin() + index);
+    return TRUE;
+}
+BOOL CTabCtrl::DeleteAllItems()
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t) return FALSE;
+    Programmatic guard(m_hWnd);
+    while (t->count() > 0) t->removeTab(0);
+    m_hWnd->partTexts.clear();
+    return TRUE;
+}
+int CTabCtrl::GetItemCount() const
+{
+    QTabBar* t = Tabs(m_hWnd);
+    return t ? t->count() : 0;
+}
+int CTabCtrl::GetCurSel() const
+{
+    QTabBar* t = Tabs(m_hWnd);
+    return t ? t->currentIndex() : -1;
+}
+int CTabCtrl::SetCurSel(int index)
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || index < 0 || index >= t->count()) return -1;
+    Programmatic guard(m_hWnd);
+    const int old = t->currentIndex();
+    t->setCurrentIndex(index);
+    return old;
+}
+int CTabCtrl::GetCurFocus() const { return GetCurSel(); }
+void CTabCtrl::SetCurFocus(int index) { SetCurSel(index); }
+std::u16string CTabCtrl::GetItemText(int index) const
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || index < 0 || index >= t->count()) return {};
+    if (OwnerDrawn(m_hWnd)) return static_cast<size_t>(index) < m_hWnd->partTexts.size() ? m_hWnd->partTexts[static_cast<size_t>(index)] : std::u16string();
+    return FromQString(t->tabText(index));
+}
+BOOL CTabCtrl::SetItemText(int index, LPCTSTR text)
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || index < 0 || index >= t->count()) return FALSE;
+    const QString s = text ? ToQString(text) : QString();
+    if (OwnerDrawn(m_hWnd)) {
+        if (m_hWnd->partTexts.size() <= static_cast<size_t>(index)) m_hWnd->partTexts.resize(static_cast<size_t>(index) + 1);
+        m_hWnd->partTexts[static_cast<size_t>(index)] = FromQString(s);
+        t->update();
+    } else {
+        t->setTabText(index, s);
+    }
+    return TRUE;
+}
+LPARAM CTabCtrl::GetItemData(int index) const
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || index < 0 || index >= t->count()) return 0;
+    return static_cast<LPARAM>(t->tabData(index).toLongLong());
+}
+BOOL CTabCtrl::SetItemData(int index, LPARAM data)
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || index < 0 || index >= t->count()) return FALSE;
+    t->setTabData(index, QVariant::fromValue<qlonglong>(data));
+    t->update();
+    return TRUE;
+}
+BOOL CTabCtrl::GetItemRect(int index, RECT* rect) const
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || !rect || index < 0 || index >= t->count()) return FALSE;
+    const QRect r = t->tabRect(index);
+    *rect = CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    return TRUE;
+}
+CSize CTabCtrl::SetItemSize(CSize size)
+{
+    const LRESULT old = SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy)));
+    return {LOWORD(static_cast<std::uintptr_t>(old)), HIWORD(static_cast<std::uintptr_t>(old))};
+}
+void CTabCtrl::AdjustRect(BOOL larger, RECT* rect) const
+{
+    QTabBar* t = Tabs(m_hWnd);
+    if (!t || !rect) return;
+    const int h = t->count() > 0 ? t->tabRect(0).height() : t->sizeHint().height();
+    if (larger) rect->top -= h;
+    else rect->top += h;
+}
+
+BOOL CStatusBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"msctls_statusbar32", u"", style | WS_CHILD, rect, parent, id);
+}
+BOOL CStatusBarCtrl::SetText(LPCTSTR text, int part, int type) { return static_cast<BOOL>(SendMessage(SB_SETTEXT, static_cast<WPARAM>(part | type), reinterpret_cast<LPARAM>(text))); }
+std::u16string CStatusBarCtrl::GetText(int part) const
+{
+    const auto n = static_cast<size_t>(::SendMessage(m_hWnd, SB_GETTEXT, static_cast<WPARAM>(part), 0));
+    std::u16string s(n + 1, u'\0');
+    ::SendMessage(m_hWnd, SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(n);
+    return s;
+}
+BOOL CStatusBarCtrl::SetParts(int count, const int* rightEdges) { return static_cast<BOOL>(SendMessage(SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rightEdges))); }
+void CStatusBarCtrl::SetSimple(BOOL simple) { SendMessage(SB_SIMPLE, simple); }
+BOOL CStatusBarCtrl::IsSimple() const { return IsWindow(m_hWnd) && m_hWnd->simpleStatus; }
+
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(u"msctls_progress32", u"", style | WS_CHILD, rect, parent, id);
+}
+void CProgressCtrl::SetRange(short lower, short upper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<unsigned>(lower), static_cast<unsigned>(upper))); }
+void CProgressCtrl::SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+void CProgressCtrl::GetRange(int& lower, int& upper) const
+{
+    auto* p = IsWindow(m_hWnd) ? qobject_cast<QProgressBar*>(m_hWnd->widget) : nullptr;
+    lower = p ? p->minimum() : 0;
+    upper = p ? p->maximum() : 0;
+}
+int CProgressCtrl::SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos))); }
+int CProgressCtrl::GetPos() const { return static_cast<int>(::SendMessage(m_hWnd, PBM_GETPOS)); }
+int CProgressCtrl::OffsetPos(int delta) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(delta))); }
+int CProgressCtrl::SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step))); }
+int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
+{
+    if (!parent || !IsWindow(parent->m_hWnd)) return FALSE;
+    return CWnd::Create(u"tooltips_class32", u"", WS_CHILD | style, CRect(), parent, 0);
+}
+BOOL CToolTipCtrl::AddTool(CWnd* tool, LPCTSTR text)
+{
+    if (!IsWindow(m_hWnd) || !tool || !IsWindow(tool->m_hWnd) || !tool->m_hWnd->widget) return FALSE;
+    QString s = text ? ToQString(text) : QString();
+    if (!(m_hWnd->style & TTS_NOPREFIX)) s = WithoutMnemonic(s);
+    m_hWnd->tips[tool->m_hWnd] = FromQString(s);
+    tool->m_hWnd->widget->setToolTip(s);
+    return TRUE;
+}
+void CToolTipCtrl::DelTool(CWnd* tool)
+{
+    if (!IsWindow(m_hWnd) || !tool) return;
+    m_hWnd->tips.erase(tool->m_hWnd);
+    if (IsWindow(tool->m_hWnd) && tool->m_hWnd->widget) tool->m_hWnd->widget->setToolTip(QString());
+}
+void CToolTipCtrl::UpdateTipText(LPCTSTR text, CWnd* tool)
+{
+    if (IsWindow(m_hWnd) && tool && m_hWnd->tips.count(tool->m_hWnd)) AddTool(tool, text);
+}
+std::u16string CToolTipCtrl::GetText(CWnd* tool) const
+{
+    if (!IsWindow(m_hWnd) || !tool) return {};
+    auto it = m_hWnd->tips.find(tool->m_hWnd);
+    return it == m_hWnd->tips.end() ? std::u16string() : it->second;
+}
+int CToolTipCtrl::GetToolCount() const { return IsWindow(m_hWnd) ? static_cast<int>(m_hWnd->tips.size()) : 0; }
+void CToolTipCtrl::Activate(BOOL activate)
+{
+    if (!IsWindow(m_hWnd)) return;
+    for (auto& [tool, text] : m_hWnd->tips)
+        if (IsWindow(tool) && tool->widget) tool->widget->setToolTip(activate ? ToQString(text) : QString());
+}

@@ -1,0 +1,97 @@
+// Clipboard, wait cursor and opening documents with the desktop.
+#include "platform/ui/QtText.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/WinImpl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace platform;
+
+namespace {
+int g_waitDepth = 0;
+bool g_intercept = false;
+std::vector<std::u16string> g_opened;
+} // namespace
+
+namespace platform {
+
+bool SetClipboardText(std::u16string_view text)
+{
+    if (!QApplication::instance()) return false;
+    QApplication::clipboard()->setText(ToQString(text));
+    return true;
+}
+
+std::u16string GetClipboardText()
+{
+    if (!QApplication::instance()) return {};
+    return FromQString(QApplication::clipboard()->text());
+}
+
+void BeginWaitCursor()
+{
+    if (g_waitDepth++ == 0 && QApplication::instance()) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void EndWaitCursor()
+{
+    if (g_waitDepth <= 0) return;
+    if (--g_waitDepth == 0 && QApplication::instance()) QApplication::restoreOverrideCursor();
+}
+
+bool IsWaitCursorShown()
+{
+    return g_waitDepth > 0;
+}
+
+bool OpenDocument(std::u16string_view pathOrAddress)
+{
+    const QString target = ToQString(pathOrAddress).trimmed();
+    if (target.isEmpty()) return false;
+    QUrl url(target);
+    const bool address = url.isValid() && url.scheme().size() > 1 &&
+                         (url.scheme() == u"http" || url.scheme() == u"https" || url.scheme() == u"mailto" || url.scheme() == u"file");
+    if (!address) {
+        // A path of a file that does not exist is refused before the desktop
+        // sees it, so that the caller can say so.
+        if (!QFileInfo::exists(target)) return false;
+        url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    }
+    if (g_intercept) {
+        g_opened.push_back(FromQString(url.toString()));
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace platform
+
+namespace platform::test {
+
+void InterceptShellOpen(bool on)
+{
+    g_intercept = on;
+    if (on) g_opened.clear();
+}
+
+const std::vector<std::u16string>& OpenedDocuments()
+{
+    return g_opened;
+}
+
+} // namespace platform::test
+
+INT_PTR ShellExecute(HWND, LPCTSTR, LPCTSTR file, LPCTSTR, LPCTSTR, int)
+{
+    if (!file || !*file) return 2;
+    const std::u16string_view target(file);
+    const QString t = ToQString(target);
+    const bool address = t.contains(QLatin1String("://")) || t.startsWith(QLatin1String("mailto:"));
+    if (!address && !QFileInfo::exists(t)) return 2;
+    return OpenDocument(target) ? 42 : 31;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Help for tests of windows: they run headless (QT_QPA_PLATFORM=offscreen),
+// answer message boxes before they appear, drive a modal dialog from inside
+// its modal loop, click and fill controls and save pictures of windows.
+// No Qt here.
+#include "platform/ui/Wnd.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDialog;
+
+namespace platform::test {
+
+// The next message boxes answer these ids, in order, without showing.
+void AnswerNextMessageBoxes(std::vector<int> answers);
+int PendingMessageBoxAnswers();
+struct ShownMessageBox {
+    std::u16string text;
+    std::u16string caption;
+    UINT type = 0;
+    int answer = 0;
+};
+// The message boxes answered so far (oldest first).
+const std::vector<ShownMessageBox>& ShownMessageBoxes();
+void ClearShownMessageBoxes();
+
+// The next modal dialog runs the action once its window is shown, inside its
+// modal loop; the action sets fields and presses a button (which ends the
+// dialog). Actions queue up for the dialogs that follow.
+void OnNextModalDialog(std::function<void(CDialog&)> action);
+int PendingModalActions();
+// Called by CDialog::DoModal.
+void NotifyModalShown(CDialog* dialog);
+
+// Clicks a button (or a check box, a radio button) of a window by id as the
+// user would: the notification reaches the owner. False when there is none
+// or it is disabled.
+bool ClickControl(CWnd* parent, int id);
+// Types a text into an edit control or an editable combo box by id.
+bool TypeText(CWnd* parent, int id, std::u16string_view text);
+// Chooses an entry of a combo or list box by index, as the user would.
+bool ChooseListEntry(CWnd* parent, int id, int index);
+
+// Types the characters into the window as key presses (each a key down
+// with its character and a key up), as the keyboard would.
+bool TypeKeys(CWnd* window, std::u16string_view text);
+// Presses and releases a virtual key (VK_TAB, VK_DELETE, 'A'...) with the
+// modifier keys given as MK_SHIFT, MK_CONTROL, MK_ALT.
+constexpr UINT MK_SHIFT_KEY = 1;
+constexpr UINT MK_CONTROL_KEY = 2;
+constexpr UINT MK_ALT_KEY = 4;
+bool PressKey(CWnd* window, UINT virtualKey, UINT modifiers = 0);
+
+// Saves a picture of the window (with its children) as a PNG file.
+bool SaveScreenshot(CWnd* window, std::u16string_view path);
+
+// Documents and addresses are recorded instead of opened while this is on.
+void InterceptShellOpen(bool on);
+const std::vector<std::u16string>& OpenedDocuments();
+
+} // namespace platform::test

@@ -1,0 +1,208 @@
+#pragma once
+// Inside of the window layer (Qt). Only the layer's own sources and the
+// window classes that need Qt itself include this header.
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/Wnd.h"
+
+#include <QEventLoop>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMenu;
+
+namespace platform {
+
+enum class WndKind {
+    Generic,
+    Button,
+    Edit,
+    Static,
+    ComboBox,
+    ListBox,
+    CheckListBox,
+    ListView,
+    Tab,
+    StatusBar,
+    Progress,
+    ToolTip,
+    Dialog,
+    Frame,
+    MDIFrame,
+    MDIClient,
+    MDIChild,
+};
+
+} // namespace platform
+
+// One window: its Qt widget, its place among its siblings (z-order, which is
+// also the tab order), its id, styles and the object that gets its messages.
+struct HWND__ {
+    platform::WndKind kind = platform::WndKind::Generic;
+    std::u16string className;
+    QPointer<QWidget> widget;  // the whole window
+    QPointer<QWidget> client;  // the client area, parent of the child windows
+    CWnd* object = nullptr;    // the object that created or subclassed the window
+    std::unique_ptr<CWnd> temp; // the object of the window when nobody subclassed it
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> children; // z-order: first is on top (first in tab order)
+    UINT id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    unsigned serial = 0;
+    bool destroying = false;
+    HFONT font = nullptr;
+    CMenu* menu = nullptr;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    std::map<UINT_PTR, QTimer*> timers;
+    QPainter* painter = nullptr; // while the window paints
+    QRect paintRect;
+    int redrawOff = 0;
+    // Controls.
+    int programmatic = 0; // > 0 while the program changes the control
+    int limitText = 0;
+    std::vector<int> tabStops;
+    int itemHeight = 0;
+    CSize tabItemSize;
+    bool simpleStatus = false;
+    std::u16string simpleText;
+    std::vector<int> statusParts;
+    std::vector<std::u16string> partTexts;
+    int progressStep = 10;
+    std::map<HWND, std::u16string> tips; // tooltip: tool window -> text
+    // Dialogs.
+    int defaultId = IDOK;
+    int modalResult = 0;
+    bool modal = false;
+    CSize dialogBase{6, 13};
+    // Plain windows.
+    int eraseColour = -1;  // system colour that WM_ERASEBKGND fills with, -1 the kind's own
+    bool scrolling = false;
+    QRect normalRect; // an MDI child's place when neither minimised nor maximised // a scroll view: the client is the document, the view shows part of it
+};
+
+namespace platform {
+
+// Handles and objects.
+HWND NewHandle(WndKind kind, QWidget* widget, QWidget* client, HWND parent, UINT id, DWORD style,
+               DWORD exStyle, std::u16string_view className);
+bool IsLive(HWND h);
+// The serial number of a live window, 0 when it is gone; safe on any thread.
+unsigned SerialOf(HWND h);
+HWND HandleOfWidget(const QObject* object);
+// The handle of the widget or of its nearest ancestor that has one.
+HWND HandleAtOrAbove(const QObject* object);
+void MapObject(QObject* object, HWND h);
+CWnd* ObjectOf(HWND h);
+void DestroyHandle(HWND h);
+
+// Creation of the widget of a window kind under a parent widget.
+QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parentWidget);
+WndKind KindOfClass(std::u16string_view className, DWORD style);
+void ApplyStyle(HWND h);
+void ApplyFont(HWND h);
+void AddChild(HWND parent, HWND child);
+void RebuildTabOrder(HWND parent);
+
+// Message dispatch.
+LRESULT Dispatch(HWND h, UINT message, WPARAM wParam, LPARAM lParam, const QEvent* origin = nullptr,
+                 bool* defaultRequested = nullptr);
+struct CurrentMessage {
+    MSG msg;
+    const QEvent* origin = nullptr;
+    bool defaultRequested = false;
+};
+CurrentMessage* TopMessage();
+LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends a WM_COMMAND notification of a control to its parent.
+void NotifyParent(HWND control, UINT code);
+LRESULT NotifyParent(HWND control, NMHDR* header);
+// Runs code called from Qt: an escaping exception ends the message loop.
+template <typename F>
+void Guarded(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+        RecordLoopException(std::current_exception());
+    }
+}
+// Counts input for the idle calls: the idle count starts again at 0.
+void NoteInput();
+void EnterModal();
+void LeaveModal();
+int ModalDepth();
+void StartIdleCalls();
+void StopIdleCalls();
+// Runs a loop of the message queue that ends when an exception escapes a
+// handler; the loops end with ExitLoops.
+int ExecLoop(QEventLoop& loop);
+int ExecApplication();
+void ExitLoops(int code);
+void InitMessageQueue();
+void InstallEventTranslation(QObject* object);
+// Colours of a control from its parent's WM_CTLCOLOR answer, before it paints.
+void ApplyControlColours(HWND h);
+// Draws the control's items through WM_DRAWITEM.
+void SendDrawItem(HWND h, QPainter* painter, UINT ctlType, UINT itemId, UINT state, const QRect& rect,
+                  DWORD_PTR itemData);
+
+// Text.
+QString WindowTextOf(HWND h);
+void SetWindowTextOf(HWND h, const QString& text);
+QString WithoutMnemonic(const QString& text);
+QChar MnemonicOf(const QString& text);
+
+// Colours and drawing objects.
+QColor ToQColor(COLORREF c);
+COLORREF FromQColor(const QColor& c);
+QFont DialogFont(int pointSize = 8, std::u16string_view face = u"MS Shell Dlg 2");
+QFont FontOf(HFONT font);
+HFONT DefaultGuiFont();
+int ScreenDpi();
+CSize DialogBaseUnits(const QFont& font);
+HICON IconHandle(const QIcon& icon);
+QIcon IconOf(HICON icon);
+QImage* BitmapImage(HBITMAP bitmap);
+HGDIOBJ NewBitmapHandle(const QImage& image);
+
+// A device context over a painter (painting a window or an item).
+void BeginOnPainter(CDC& dc, QPainter* painter, const QRect& deviceRect, const QFont& font);
+
+} // namespace platform
+
+namespace platform {
+// Kind-specific default handling; handled tells whether the kind took it.
+LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+LRESULT DialogProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+LRESULT FrameProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+// The typed temporary object of a window kind.
+std::unique_ptr<CWnd> MakeTemporaryObject(HWND h);
+// Paints a plain window: WM_ERASEBKGND, then WM_PAINT.
+void PaintWindow(HWND h, QWidget* widget, const QRect& rect);
+// The plain window widget.
+QWidget* MakePlainWidget(QWidget* parent);
+// Sets the parent of a top-level widget (dialogs, frames) to its owner.
+UINT VirtualKeyOf(int qtKey);
+} // namespace platform
+
+namespace platform {
+// The colour of a solid brush; false for a hollow brush or none.
+bool BrushColour(HBRUSH brush, COLORREF* colour);
+} // namespace platform
+
+namespace platform {
+std::unique_ptr<CWnd> MakeTemporaryFrameObject(HWND h);
+} // namespace platform

@@ -1,0 +1,1733 @@
+// Windows, their handles and the dispatch of their messages.
+#include "platform/ui/Wnd.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WinImpl.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace platform;
+
+namespace {
+
+std::unordered_set<HWND>& Live()
+{
+    static auto& live = *new std::unordered_set<HWND>;
+    return live;
+}
+
+std::unordered_map<const QObject*, HWND>& ByObject()
+{
+    static auto& map = *new std::unordered_map<const QObject*, HWND>;
+    return map;
+}
+
+unsigned g_serial = 0;
+std::mutex g_serialMutex;
+std::unordered_map<HWND, unsigned>& Serials()
+{
+    static auto& serials = *new std::unordered_map<HWND, unsigned>;
+    return serials;
+}
+std::vector<CurrentMessage> g_current;
+QPointer<QWidget> g_lastFocusOut;
+int g_dispatchDepth = 0;
+
+class PlainWidget : public QWidget {
+public:
+    explicit PlainWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground, false); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        HWND h = HandleOfWidget(this);
+        if (!h) return;
+        Guarded([&] { PaintWindow(h, this, e->rect()); });
+    }
+};
+
+// Offers a message to PreTranslateMessage of the window, its parents and
+// the application; true when one of them took it.
+bool PreTranslate(MSG* msg)
+{
+    for (HWND w = msg->hwnd; w; w = w->parent)
+        if (CWnd* o = CWnd::FromHandlePermanent(w); o && IsLive(w) && o->PreTranslateMessage(msg)) return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->PreTranslateMessage(msg);
+}
+
+class EventTranslator : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+EventTranslator* Translator()
+{
+    static EventTranslator* t = new EventTranslator;
+    return t;
+}
+
+UINT MouseFlags(const QMouseEvent* m)
+{
+    UINT f = 0;
+    if (m->buttons() & Qt::LeftButton) f |= 0x1;
+    if (m->buttons() & Qt::RightButton) f |= 0x2;
+    if (m->modifiers() & Qt::ShiftModifier) f |= 0x4;
+    if (m->modifiers() & Qt::ControlModifier) f |= 0x8;
+    return f;
+}
+
+LPARAM PointParam(HWND h, QObject* o, QPointF pos)
+{
+    QPoint p = pos.toPoint();
+    if (auto* w = qobject_cast<QWidget*>(o); w && h->client && w != h->client) p = h->client->mapFrom(w, p);
+    return MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
+}
+
+void NotifyFocus(HWND h, bool gained)
+{
+    if (!h->parent) return;
+    switch (h->kind) {
+    case WndKind::Edit: NotifyParent(h, gained ? EN_SETFOCUS : EN_KILLFOCUS); break;
+    case WndKind::ComboBox: NotifyParent(h, gained ? CBN_SETFOCUS : CBN_KILLFOCUS); break;
+    case WndKind::ListBox:
+    case WndKind::CheckListBox:
+        if (h->style & LBS_NOTIFY) NotifyParent(h, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
+        break;
+    default: break;
+    }
+}
+
+bool TranslateEvent(HWND h, QObject* o, QEvent* e)
+{
+    const bool primary = o == h->widget.data();
+    bool def = true;
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        if (!primary) return false;
+        Dispatch(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(g_lastFocusOut.data())), 0);
+        if (IsLive(h)) NotifyFocus(h, true);
+        return false;
+    case QEvent::FocusOut:
+        if (!primary) return false;
+        g_lastFocusOut = h->widget;
+        Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
+        if (IsLive(h)) NotifyFocus(h, false);
+        return false;
+    case QEvent::KeyPress: {
+        if (!primary) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        NoteInput();
+        const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
+        const UINT vk = VirtualKeyOf(k->key());
+        const LPARAM lp = static_cast<LPARAM>((k->isAutoRepeat() ? 0x40000000 : 0) | (alt ? 0x20000000 : 0) | 1);
+        // The window and its parents may take the key first.
+        MSG down{h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, GetTickCount()};
+        if (PreTranslate(&down)) return true;
+        const QString typed = k->text();
+        if (alt && !typed.isEmpty()) {
+            MSG sys{h, WM_SYSCHAR, typed[0].unicode(), lp, GetTickCount()};
+            if (PreTranslate(&sys)) return true;
+        }
+        if (!IsLive(h)) return true;
+        Dispatch(h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, e, &def);
+        if (!def) return true;
+        if (!IsLive(h)) return true;
+        if ((h->kind == WndKind::Edit || h->kind == WndKind::ComboBox) && k->matches(QKeySequence::Paste)) {
+            Dispatch(h, WM_PASTE, 0, 0, e, &def);
+            return !def;
+        }
+        if (h->kind == WndKind::Edit && (h->style & ES_MULTILINE) && !(h->style & ES_WANTRETURN) &&
+            (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            // Without ES_WANTRETURN, Enter belongs to the dialog (its default button).
+            if (QWidget* top = h->widget->window(); top && top != h->widget) QCoreApplication::sendEvent(top, e);
+            return true;
+        }
+        const QString text = k->text();
+        const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
+        if (!text.isEmpty() && !(ctrl && text[0].unicode() >= 0x20)) {
+            Dispatch(h, alt ? WM_SYSCHAR : WM_CHAR, text[0].unicode(), lp, e, &def);
+            return !def;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        if (!primary) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
+        Dispatch(h, alt ? WM_SYSKEYUP : WM_KEYUP, VirtualKeyOf(k->key()), static_cast<LPARAM>(0xC0000001u), e, &def);
+        return !def;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        UINT msg = WM_MOUSEMOVE;
+        const bool right = m->button() == Qt::RightButton;
+        if (e->type() == QEvent::MouseButtonPress) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        else if (e->type() == QEvent::MouseButtonRelease) msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+        else if (e->type() == QEvent::MouseButtonDblClick) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
+        if (msg != WM_MOUSEMOVE) NoteInput();
+        Dispatch(h, msg, MouseFlags(m), PointParam(h, o, m->position()), e, &def);
+        return !def;
+    }
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(e);
+        NoteInput();
+        const QPoint g = w->globalPosition().toPoint();
+        Dispatch(h, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(static_cast<short>(w->angleDelta().y()))),
+                 MAKELPARAM(static_cast<unsigned>(g.x()), static_cast<unsigned>(g.y())), e, &def);
+        return !def;
+    }
+    case QEvent::ContextMenu: {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        Dispatch(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h),
+                 MAKELPARAM(static_cast<unsigned>(c->globalPos().x()), static_cast<unsigned>(c->globalPos().y())), e, &def);
+        return !def;
+    }
+    case QEvent::Resize:
+        if (primary && h->kind == WndKind::MDIChild && !h->widget->isMinimized() && !h->widget->isMaximized())
+            h->normalRect = h->widget->geometry();
+        if (o != h->client.data()) return false;
+        if (h->client && !h->destroying) {
+            const UINT type = h->widget && h->widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            Dispatch(h, WM_SIZE, type,
+                     MAKELPARAM(static_cast<unsigned>(h->client->width()), static_cast<unsigned>(h->client->height())));
+        }
+        return false;
+    case QEvent::WindowStateChange:
+        if (!primary || h->destroying) return false;
+        if (h->widget->isMinimized()) Dispatch(h, WM_SIZE, SIZE_MINIMIZED, 0);
+        else if (h->client)
+            Dispatch(h, WM_SIZE, h->widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                     MAKELPARAM(static_cast<unsigned>(h->client->width()), static_cast<unsigned>(h->client->height())));
+        return false;
+    case QEvent::Move:
+        if (!primary) return false;
+        if (h->kind == WndKind::MDIChild && !h->widget->isMinimized() && !h->widget->isMaximized())
+            h->normalRect = h->widget->geometry();
+        Dispatch(h, WM_MOVE, 0, MAKELPARAM(static_cast<unsigned>(h->widget->x()), static_cast<unsigned>(h->widget->y())));
+        return false;
+    case QEvent::Close:
+        if (!primary) return false;
+        e->ignore();
+        Dispatch(h, WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (!primary || !h->widget->isWindow()) return false;
+        Dispatch(h, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+        return false;
+    case QEvent::Paint:
+        if (primary || o == h->client.data()) ApplyControlColours(h);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool EventTranslator::eventFilter(QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::FocusIn: case QEvent::FocusOut: case QEvent::KeyPress: case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Resize:
+    case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: case QEvent::Paint:
+        break;
+    default:
+        return false;
+    }
+    HWND h = HandleOfWidget(o);
+    if (!h || !IsLive(h) || h->destroying) return false;
+    bool eat = false;
+    Guarded([&] { eat = TranslateEvent(h, o, e); });
+    return eat;
+}
+
+struct DepthGuard {
+    DepthGuard() { ++g_dispatchDepth; }
+    ~DepthGuard() { --g_dispatchDepth; }
+};
+
+} // namespace
+
+
+// ---------------------------------------------------------------------------
+// Handles.
+
+namespace platform {
+
+HWND NewHandle(WndKind kind, QWidget* widget, QWidget* client, HWND parent, UINT id, DWORD style, DWORD exStyle,
+               std::u16string_view className)
+{
+    auto* h = new HWND__;
+    h->kind = kind;
+    h->className = std::u16string(className);
+    h->widget = widget;
+    h->client = client ? client : widget;
+    h->parent = parent;
+    h->id = id;
+    h->style = style;
+    h->exStyle = exStyle;
+    {
+        std::lock_guard<std::mutex> lock(g_serialMutex);
+        h->serial = ++g_serial;
+        Serials()[h] = h->serial;
+    }
+    Live().insert(h);
+    MapObject(widget, h);
+    if (h->client && h->client != widget) MapObject(h->client, h);
+    if (parent) AddChild(parent, h);
+    return h;
+}
+
+bool IsLive(HWND h)
+{
+    return h && Live().count(h) != 0;
+}
+
+unsigned SerialOf(HWND h)
+{
+    std::lock_guard<std::mutex> lock(g_serialMutex);
+    auto it = Serials().find(h);
+    return it == Serials().end() ? 0 : it->second;
+}
+
+void MapObject(QObject* object, HWND h)
+{
+    if (!object) return;
+    ByObject()[object] = h;
+    object->installEventFilter(Translator());
+    QObject::connect(object, &QObject::destroyed, Translator(), [object] { ByObject().erase(object); });
+}
+
+HWND HandleOfWidget(const QObject* object)
+{
+    if (!object) return nullptr;
+    auto it = ByObject().find(object);
+    return it == ByObject().end() ? nullptr : it->second;
+}
+
+HWND HandleAtOrAbove(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent())
+        if (HWND h = HandleOfWidget(o)) return h;
+    return nullptr;
+}
+
+CWnd* ObjectOf(HWND h)
+{
+    if (!IsLive(h)) return nullptr;
+    if (h->object) return h->object;
+    if (!h->temp) {
+        h->temp = MakeTemporaryObject(h);
+        h->temp->m_hWnd = h;
+    }
+    return h->temp.get();
+}
+
+void AddChild(HWND parent, HWND child)
+{
+    child->parent = parent;
+    parent->children.push_back(child);
+}
+
+void RebuildTabOrder(HWND parent)
+{
+    QWidget* prev = nullptr;
+    for (HWND c : parent->children) {
+        if (!c->widget) continue;
+        if (prev) QWidget::setTabOrder(prev, c->widget);
+        prev = c->widget;
+    }
+}
+
+QWidget* MakePlainWidget(QWidget* parent)
+{
+    return new PlainWidget(parent);
+}
+
+void PaintWindow(HWND h, QWidget* widget, const QRect& rect)
+{
+    QPainter painter(widget);
+    h->painter = &painter;
+    h->paintRect = rect;
+    {
+        CDC dc;
+        BeginOnPainter(dc, &painter, widget->rect(), FontOf(h->font));
+        Dispatch(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+    }
+    if (IsLive(h)) Dispatch(h, WM_PAINT, 0, 0);
+    if (IsLive(h)) h->painter = nullptr;
+}
+
+void InstallEventTranslation(QObject* object)
+{
+    object->installEventFilter(Translator());
+}
+
+void DestroyHandle(HWND h)
+{
+    if (!IsLive(h) || h->destroying) return;
+    h->destroying = true;
+    Dispatch(h, WM_DESTROY, 0, 0);
+    // Children go after the parent heard WM_DESTROY, last child first.
+    while (!h->children.empty()) {
+        HWND c = h->children.back();
+        if (IsLive(c) && !c->destroying) DestroyHandle(c);
+        else h->children.pop_back();
+    }
+    for (auto& [id, timer] : h->timers) delete timer;
+    h->timers.clear();
+    if (h->parent && IsLive(h->parent)) {
+        auto& sib = h->parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+    }
+    // Owned popups go with their owner.
+    std::vector<HWND> owned;
+    for (HWND o : Live())
+        if (o->owner == h && !o->destroying) owned.push_back(o);
+    for (HWND o : owned) DestroyHandle(o);
+
+    CWnd* object = h->object;
+    Dispatch(h, WM_NCDESTROY, 0, 0);
+    Live().erase(h);
+    {
+        std::lock_guard<std::mutex> lock(g_serialMutex);
+        Serials().erase(h);
+    }
+    if (h->widget) ByObject().erase(h->widget.data());
+    if (h->client) ByObject().erase(h->client.data());
+    QWidget* widget = h->widget.data();
+    if (widget) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(widget)) {
+            if (auto* area = sub->mdiArea()) area->removeSubWindow(sub);
+        }
+        widget->hide();
+        if (g_dispatchDepth > 0 || ModalDepth() > 0) {
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else {
+            delete widget;
+        }
+    }
+    if (object && object->m_hWnd == h) object->m_hWnd = nullptr;
+    if (h->temp) h->temp->m_hWnd = nullptr;
+    std::unique_ptr<CWnd> temp = std::move(h->temp);
+    delete h;
+    if (object) object->PostNcDestroy();
+}
+
+LRESULT Dispatch(HWND h, UINT message, WPARAM wParam, LPARAM lParam, const QEvent* origin, bool* defaultRequested)
+{
+    if (defaultRequested) *defaultRequested = false;
+    CWnd* object = ObjectOf(h);
+    if (!object) return 0;
+    DepthGuard depth;
+    g_current.push_back({{h, message, wParam, lParam, GetTickCount()}, origin, false});
+    struct Pop {
+        bool* out;
+        ~Pop()
+        {
+            if (out) *out = g_current.back().defaultRequested;
+            g_current.pop_back();
+        }
+    } pop{defaultRequested};
+    return object->WindowProc(message, wParam, lParam);
+}
+
+CurrentMessage* TopMessage()
+{
+    return g_current.empty() ? nullptr : &g_current.back();
+}
+
+void NotifyParent(HWND control, UINT code)
+{
+    if (!IsLive(control) || !control->parent || control->programmatic > 0) return;
+    Dispatch(control->parent, WM_COMMAND, MAKEWPARAM(control->id, code), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT NotifyParent(HWND control, NMHDR* header)
+{
+    if (!IsLive(control) || !control->parent || control->programmatic > 0) return 0;
+    header->hwndFrom = control;
+    header->idFrom = control->id;
+    return Dispatch(control->parent, WM_NOTIFY, control->id, reinterpret_cast<LPARAM>(header));
+}
+
+UINT VirtualKeyOf(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+QString WithoutMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QChar MnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toUpper();
+            ++i;
+        }
+    }
+    return {};
+}
+
+LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsLive(h)) return 0;
+    if (CurrentMessage* cur = TopMessage(); cur && cur->origin && cur->msg.hwnd == h && cur->msg.message == message) {
+        // A list box that wants the keys asks its owner first (WM_VKEYTOITEM):
+        // -2 means the owner took the key, 0 or more moves the caret there.
+        if (message == WM_KEYDOWN && (h->kind == WndKind::ListBox || h->kind == WndKind::CheckListBox) &&
+            (h->style & LBS_WANTKEYBOARDINPUT) && h->parent) {
+            const int caret = static_cast<int>(::SendMessage(h, LB_GETCARETINDEX, 0, 0));
+            const auto r = static_cast<int>(Dispatch(h->parent, WM_VKEYTOITEM,
+                                                     MAKEWPARAM(static_cast<unsigned>(wParam), static_cast<unsigned>(caret)),
+                                                     reinterpret_cast<LPARAM>(h)));
+            if (r == -2) return 0;
+            if (r >= 0) {
+                ::SendMessage(h, LB_SETCARETINDEX, static_cast<WPARAM>(r), 0);
+                return 0;
+            }
+        }
+        // The window's own handling of an input event: Qt does it once the
+        // handlers are done.
+        cur->defaultRequested = true;
+        if (message != WM_SYSCHAR) return 0;
+    }
+    bool handled = false;
+    LRESULT r = ControlProc(h, message, wParam, lParam, handled);
+    if (handled) return r;
+    r = DialogProc(h, message, wParam, lParam, handled);
+    if (handled) return r;
+    r = FrameProc(h, message, wParam, lParam, handled);
+    if (handled) return r;
+    switch (message) {
+    case WM_SETTEXT:
+        SetWindowTextOf(h, lParam ? ToQString(reinterpret_cast<LPCTSTR>(lParam)) : QString());
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return WindowTextOf(h).size();
+    case WM_GETTEXT: {
+        if (wParam == 0 || !lParam) return 0;
+        const QString t = WindowTextOf(h);
+        const qsizetype n = std::min<qsizetype>(t.size(), static_cast<qsizetype>(wParam) - 1);
+        auto* out = reinterpret_cast<char16_t*>(lParam);
+        for (qsizetype i = 0; i < n; ++i) out[i] = t[i].unicode();
+        out[n] = 0;
+        return n;
+    }
+    case WM_SETFONT:
+        h->font = reinterpret_cast<HFONT>(wParam);
+        ApplyFont(h);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(h->font);
+    case WM_CLOSE:
+        DestroyHandle(h);
+        return 0;
+    case WM_ERASEBKGND: {
+        auto* dc = reinterpret_cast<CDC*>(wParam);
+        if (!dc || !h->client) return 0;
+        const int colour = h->eraseColour >= 0 ? h->eraseColour
+                           : h->kind == WndKind::Generic && !(h->parent && h->parent->kind == WndKind::Dialog)
+                               ? COLOR_WINDOW : COLOR_BTNFACE;
+        dc->FillSolidRect(CRect(0, 0, h->client->width(), h->client->height()), GetSysColor(colour));
+        return 1;
+    }
+    case WM_SETREDRAW:
+        if (h->widget) h->widget->setUpdatesEnabled(wParam != 0);
+        return 0;
+    case WM_CANCELMODE:
+        // Open menus and popups close.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        return 0;
+    case WM_SETICON: {
+        const HICON old = wParam == ICON_BIG ? h->bigIcon : h->smallIcon;
+        (wParam == ICON_BIG ? h->bigIcon : h->smallIcon) = reinterpret_cast<HICON>(lParam);
+        if (h->widget && (wParam == ICON_BIG || !h->bigIcon)) h->widget->setWindowIcon(IconOf(reinterpret_cast<HICON>(lParam)));
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_SYSCHAR: {
+        // A mnemonic: the first visible, enabled child whose caption marks
+        // the character takes it, as the dialog manager does.
+        HWND top = h;
+        while (top->parent && !(top->style & WS_POPUP) && top->kind != WndKind::Dialog) top = top->parent;
+        const QChar want = QChar(static_cast<char16_t>(wParam)).toUpper();
+        auto take = [&](HWND c) {
+            if (!c->widget || !c->widget->isVisible() || !c->widget->isEnabled()) return false;
+            if (MnemonicOf(WindowTextOf(c)) != want) return false;
+            if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
+                if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
+                    b->setFocus();
+                    b->click();
+                }
+            } else if (c->kind == WndKind::Static || c->kind == WndKind::Button) {
+                if (CWnd* next = ObjectOf(top)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
+            } else {
+                c->widget->setFocus();
+            }
+            return true;
+        };
+        if (h != top && take(h)) return 0;
+        for (HWND c : top->children)
+            if (take(c)) return 0;
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            PostMessage(h, WM_CLOSE, 0, 0);
+        } else if ((wParam & 0xFFF0) == SC_MINIMIZE && h->widget) {
+            h->widget->showMinimized();
+        } else if ((wParam & 0xFFF0) == SC_MAXIMIZE && h->widget) {
+            h->widget->showMaximized();
+        } else if ((wParam & 0xFFF0) == SC_RESTORE && h->widget) {
+            h->widget->showNormal();
+        } else if ((wParam & 0xFFF0) == SC_KEYMENU && h->parent) {
+            // Key menus belong to the top-level window.
+            HWND top = h;
+            while (top->parent) top = top->parent;
+            if (top != h) PostMessage(top, WM_SYSCOMMAND, wParam, lParam);
+        }
+        return 0;
+    case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace platform
+
+// ---------------------------------------------------------------------------
+// CWnd.
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (m_hWnd && IsLive(m_hWnd)) {
+        HWND h = m_hWnd;
+        if (h->object == this) {
+            // The object goes first: the window goes with it.
+            h->object = nullptr;
+            m_hWnd = nullptr;
+            DestroyHandle(h);
+        }
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    return ObjectOf(hWnd);
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd)
+{
+    return IsLive(hWnd) ? hWnd->object : nullptr;
+}
+
+BOOL CWnd::PreCreateWindow(DWORD&, DWORD&)
+{
+    return TRUE;
+}
+
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, className, windowName, style, rect, parent, id);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id)
+{
+    if (m_hWnd) return FALSE;
+    if (!PreCreateWindow(style, exStyle)) return FALSE;
+    const std::u16string cls = className ? std::u16string(className) : std::u16string();
+    const std::u16string_view title = windowName ? std::u16string_view(windowName) : std::u16string_view();
+    if (!(style & WS_CHILD)) return CreateTopLevel(static_cast<int>(WndKind::Generic), title, style, exStyle, rect, parent);
+    if (!parent || !IsLive(parent->m_hWnd)) return FALSE;
+    HWND p = parent->m_hWnd;
+    QWidget* pw = p->client ? p->client.data() : p->widget.data();
+    if (!pw) return FALSE;
+    const WndKind kind = KindOfClass(cls, style);
+    QWidget* w = kind == WndKind::Generic ? MakePlainWidget(pw) : MakeControlWidget(kind, style, pw);
+    if (!w) return FALSE;
+    HWND h = NewHandle(kind, w, nullptr, p, id, style, exStyle, cls);
+    h->object = this;
+    m_hWnd = h;
+    h->font = p->font;
+    const CRect r(rect);
+    w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    ApplyStyle(h);
+    ApplyFont(h);
+    SetWindowTextOf(h, ToQString(title));
+    RebuildTabOrder(p);
+    if (Dispatch(h, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (IsLive(h) && (style & WS_VISIBLE)) w->show();
+    return m_hWnd ? TRUE : FALSE;
+}
+
+BOOL CWnd::CreateTopLevel(int kind, std::u16string_view title, DWORD style, DWORD exStyle, const RECT& rect, CWnd* owner)
+{
+    QWidget* ownerWidget = owner && IsLive(owner->m_hWnd) ? owner->m_hWnd->widget->window() : nullptr;
+    QWidget* w = nullptr;
+    QWidget* client = nullptr;
+    const auto k = static_cast<WndKind>(kind);
+    if (k == WndKind::Generic) {
+        w = MakePlainWidget(ownerWidget);
+        w->setWindowFlags(ownerWidget ? Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint : Qt::Window);
+    } else {
+        return FALSE;
+    }
+    HWND h = NewHandle(k, w, client, nullptr, 0, style, exStyle, u"");
+    h->owner = owner ? owner->m_hWnd : nullptr;
+    h->object = this;
+    m_hWnd = h;
+    w->setWindowTitle(ToQString(title));
+    const CRect r(rect);
+    if (r.Width() > 0 && r.Height() > 0) w->setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (Dispatch(h, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (IsLive(h) && (style & WS_VISIBLE)) w->show();
+    return m_hWnd ? TRUE : FALSE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd || !IsLive(m_hWnd)) return FALSE;
+    DestroyHandle(m_hWnd);
+    return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd)
+{
+    if (!IsLive(hWnd) || m_hWnd) return FALSE;
+    if (hWnd->object && hWnd->object != this) return FALSE;
+    hWnd->object = this;
+    m_hWnd = hWnd;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    if (!parent) return FALSE;
+    CWnd* item = parent->GetDlgItem(static_cast<int>(id));
+    return item ? SubclassWindow(item->m_hWnd) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    HWND h = m_hWnd;
+    if (IsLive(h) && h->object == this) h->object = nullptr;
+    m_hWnd = nullptr;
+    return h;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep)
+{
+    if (!IsLive(m_hWnd)) return 0;
+    const std::vector<HWND> children = m_hWnd->children;
+    for (HWND c : children) {
+        if (!IsLive(c)) continue;
+        Dispatch(c, message, wParam, lParam);
+        if (deep && IsLive(c)) ObjectOf(c)->SendMessageToDescendants(message, wParam, lParam, TRUE);
+    }
+    return 0;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefaultProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    const CurrentMessage* cur = TopMessage();
+    if (!cur) return 0;
+    return DefWindowProc(cur->msg.message, cur->msg.wParam, cur->msg.lParam);
+}
+
+const MSG* CWnd::GetCurrentMessage()
+{
+    const CurrentMessage* cur = TopMessage();
+    return cur ? &cur->msg : nullptr;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::IsDialogMessage(MSG* msg)
+{
+    if (!msg || !IsLive(m_hWnd) || !IsLive(msg->hwnd)) return FALSE;
+    if (msg->hwnd != m_hWnd && !IsChild(FromHandle(msg->hwnd))) return FALSE;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
+        if (GetKeyState(VK_CONTROL) < 0) return FALSE;
+        // The control of this window that holds the focus, or the one of its
+        // children that contains it.
+        HWND from = msg->hwnd;
+        while (from && from->parent != m_hWnd) from = from->parent;
+        CWnd* next = GetNextDlgTabItem(from ? FromHandle(from) : nullptr, GetKeyState(VK_SHIFT) < 0);
+        if (next) next->SetFocus();
+        return TRUE;
+    }
+    if (msg->message == WM_SYSCHAR) {
+        DefaultProc(m_hWnd, WM_SYSCHAR, msg->wParam, msg->lParam);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+CWnd* Wnd(WPARAM w) { return CWnd::FromHandle(reinterpret_cast<HWND>(w)); }
+CWnd* Wnd(LPARAM l) { return CWnd::FromHandle(reinterpret_cast<HWND>(l)); }
+CPoint PointOf(LPARAM l) { return {static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l))), static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l)))}; }
+} // namespace
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    LRESULT r = 0;
+    switch (message) {
+    case WM_COMMAND: r = OnCommand(wParam, lParam) ? 0 : 1; break;
+    case WM_NOTIFY: {
+        if (!OnNotify(wParam, lParam, &r)) return FALSE;
+        break;
+    }
+    case WM_CREATE: r = OnCreate(); break;
+    case WM_DESTROY: OnDestroy(); break;
+    case WM_NCDESTROY: OnNcDestroy(); break;
+    case WM_CLOSE: OnClose(); break;
+    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); break;
+    case WM_MOVE: OnMove(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))), static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))); break;
+    case WM_SETFOCUS: OnSetFocus(Wnd(wParam)); break;
+    case WM_KILLFOCUS: OnKillFocus(Wnd(wParam)); break;
+    case WM_ACTIVATE: OnActivate(LOWORD(wParam), Wnd(lParam), HIWORD(wParam)); break;
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); break;
+    case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); break;
+    case WM_CHAR: OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); break;
+    case WM_SYSCHAR: OnSysChar(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); break;
+    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); break;
+    case WM_TIMER: OnTimer(wParam); break;
+    case WM_PAINT: OnPaint(); break;
+    case WM_ERASEBKGND: r = OnEraseBkgnd(reinterpret_cast<CDC*>(wParam)); break;
+    case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLORSTATIC:
+        r = reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), Wnd(lParam), message - WM_CTLCOLOREDIT + 1));
+        break;
+    case WM_DRAWITEM:
+        OnDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        r = TRUE;
+        break;
+    case WM_VKEYTOITEM: r = OnVKeyToItem(LOWORD(wParam), Wnd(lParam), HIWORD(wParam)); break;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); break;
+    case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_MOUSEWHEEL: r = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam)); break;
+    case WM_CONTEXTMENU: OnContextMenu(Wnd(wParam), PointOf(lParam)); break;
+    case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))); break;
+    case WM_INITMENUPOPUP: OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); break;
+    case WM_PASTE: OnPaste(); break;
+    case WM_QUERYENDSESSION: r = OnQueryEndSession(); break;
+    case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); break;
+    case WM_MDIACTIVATE:
+        if (m_hWnd && m_hWnd->kind == WndKind::MDIChild) {
+            OnMDIActivate(reinterpret_cast<HWND>(lParam) == m_hWnd, Wnd(lParam), Wnd(wParam));
+            break;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+    if (result) *result = r;
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    if (control && IsLive(control)) {
+        if (CWnd* c = FromHandlePermanent(control); c && c != this) {
+            LRESULT r = 0;
+            if (c->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
+        }
+    }
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && IsLive(header->hwndFrom)) {
+        if (CWnd* c = FromHandlePermanent(header->hwndFrom); c && c != this)
+            if (c->OnChildNotify(WM_NOTIFY, wParam, lParam, result)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnCmdMsg(UINT, int) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+int CWnd::OnCreate() { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() { Default(); }
+void CWnd::PostNcDestroy() {}
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
+{
+    // A control that colours itself answers first (the reflected message).
+    if (CWnd* control = wnd ? FromHandlePermanent(wnd->m_hWnd) : nullptr; control && control != this)
+        if (HBRUSH brush = control->CtlColor(dc, ctlColor)) return brush;
+    return reinterpret_cast<HBRUSH>(Default());
+}
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item)
+{
+    // An item drawn by its control itself (the reflected message).
+    if (CWnd* control = item ? FromHandlePermanent(item->hwndItem) : nullptr; control && control != this) {
+        control->DrawItem(item);
+        return;
+    }
+    Default();
+}
+int CWnd::OnVKeyToItem(UINT, CWnd*, UINT) { return -1; }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnPaste() { Default(); }
+BOOL CWnd::OnQueryEndSession() { return TRUE; }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
+HBRUSH CWnd::CtlColor(CDC*, UINT) { return nullptr; }
+void CWnd::DrawItem(DRAWITEMSTRUCT*) {}
+
+int CWnd::GetDlgCtrlID() const { return IsLive(m_hWnd) ? static_cast<int>(m_hWnd->id) : 0; }
+
+int CWnd::SetDlgCtrlID(int id)
+{
+    if (!IsLive(m_hWnd)) return 0;
+    const int old = static_cast<int>(m_hWnd->id);
+    m_hWnd->id = static_cast<UINT>(id);
+    return old;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    for (HWND c : m_hWnd->children)
+        if (IsLive(c) && static_cast<int>(c->id) == id) return ObjectOf(c);
+    return nullptr;
+}
+
+CWnd* CWnd::GetParent() const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    return ObjectOf(m_hWnd->parent ? m_hWnd->parent : m_hWnd->owner);
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    return ObjectOf(m_hWnd->owner ? m_hWnd->owner : m_hWnd->parent);
+}
+
+void CWnd::SetOwner(CWnd* owner)
+{
+    if (IsLive(m_hWnd)) m_hWnd->owner = owner ? owner->m_hWnd : nullptr;
+}
+
+CWnd* CWnd::GetParentFrame() const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    for (HWND p = m_hWnd->parent; p; p = p->parent)
+        if (p->kind == WndKind::Frame || p->kind == WndKind::MDIFrame || p->kind == WndKind::MDIChild) return ObjectOf(p);
+    return nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    HWND p = m_hWnd;
+    while (p->parent) p = p->parent;
+    return ObjectOf(p);
+}
+
+CWnd* CWnd::GetWindow(UINT relation) const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    HWND h = m_hWnd;
+    if (relation == GW_CHILD) {
+        if (h->kind == WndKind::MDIClient) {
+            // MDI children in stacking order, topmost first.
+            auto* area = qobject_cast<QMdiArea*>(h->widget);
+            if (!area) return nullptr;
+            const auto list = area->subWindowList(QMdiArea::StackingOrder);
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                if (HWND c = HandleOfWidget(*it)) return ObjectOf(c);
+            return nullptr;
+        }
+        return h->children.empty() ? nullptr : ObjectOf(h->children.front());
+    }
+    if (relation == GW_OWNER) return h->owner ? ObjectOf(h->owner) : nullptr;
+    if (!h->parent) return nullptr;
+    std::vector<HWND> sib = h->parent->children;
+    if (h->parent->kind == WndKind::MDIClient) {
+        sib.clear();
+        if (auto* area = qobject_cast<QMdiArea*>(h->parent->widget)) {
+            const auto list = area->subWindowList(QMdiArea::StackingOrder);
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                if (HWND c = HandleOfWidget(*it)) sib.push_back(c);
+        }
+    }
+    if (sib.empty()) return nullptr;
+    auto it = std::find(sib.begin(), sib.end(), h);
+    switch (relation) {
+    case GW_HWNDFIRST: return ObjectOf(sib.front());
+    case GW_HWNDLAST: return ObjectOf(sib.back());
+    case GW_HWNDNEXT:
+        if (it == sib.end() || it + 1 == sib.end()) return nullptr;
+        return ObjectOf(*(it + 1));
+    case GW_HWNDPREV:
+        if (it == sib.end() || it == sib.begin()) return nullptr;
+        return ObjectOf(*(it - 1));
+    default: return nullptr;
+    }
+}
+
+CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    const auto& kids = m_hWnd->children;
+    if (kids.empty()) return nullptr;
+    const int n = static_cast<int>(kids.size());
+    int start = -1;
+    if (control && IsLive(control->m_hWnd)) {
+        for (int i = 0; i < n; ++i)
+            if (kids[static_cast<size_t>(i)] == control->m_hWnd) start = i;
+    }
+    auto tabbable = [](HWND c) {
+        return (c->style & WS_TABSTOP) && c->widget && !c->widget->isHidden() &&
+               !c->widget->testAttribute(Qt::WA_ForceDisabled);
+    };
+    if (start < 0) start = previous ? 0 : n - 1;
+    for (int step = 1; step <= n; ++step) {
+        const int i = previous ? (start - step + n * 2) % n : (start + step) % n;
+        HWND c = kids[static_cast<size_t>(i)];
+        if (tabbable(c)) return ObjectOf(c);
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const
+{
+    if (!IsLive(m_hWnd) || !control || !IsLive(control->m_hWnd)) return nullptr;
+    const auto& kids = m_hWnd->children;
+    auto it = std::find(kids.begin(), kids.end(), control->m_hWnd);
+    if (it == kids.end()) return nullptr;
+    // The group runs from the control with WS_GROUP up to the next one.
+    auto first = it;
+    while (first != kids.begin() && !((*first)->style & WS_GROUP)) --first;
+    auto last = it + 1;
+    while (last != kids.end() && !((*last)->style & WS_GROUP)) ++last;
+    if (!previous) {
+        auto next = it + 1;
+        return ObjectOf(next == last ? *first : *next);
+    }
+    return ObjectOf(it == first ? *(last - 1) : *(it - 1));
+}
+
+BOOL CWnd::IsChild(const CWnd* wnd) const
+{
+    if (!wnd || !IsLive(m_hWnd) || !IsLive(wnd->m_hWnd)) return FALSE;
+    for (HWND p = wnd->m_hWnd->parent; p; p = p->parent)
+        if (p == m_hWnd) return TRUE;
+    return FALSE;
+}
+
+std::u16string CWnd::GetClassName() const
+{
+    return IsLive(m_hWnd) ? m_hWnd->className : std::u16string();
+}
+
+void CWnd::SetWindowText(std::u16string_view text)
+{
+    const std::u16string s(text);
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
+}
+
+std::u16string CWnd::GetWindowText() const
+{
+    if (!IsLive(m_hWnd)) return {};
+    const auto n = static_cast<size_t>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+    std::u16string s(n + 1, u'\0');
+    const auto got = static_cast<size_t>(::SendMessage(m_hWnd, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(s.data())));
+    s.resize(std::min(got, n));
+    return s;
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CWnd::SetDlgItemText(int id, std::u16string_view text)
+{
+    if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);
+}
+
+std::u16string CWnd::GetDlgItemText(int id) const
+{
+    CWnd* c = GetDlgItem(id);
+    return c ? c->GetWindowText() : std::u16string();
+}
+
+void CWnd::SetDlgItemInt(int id, int value)
+{
+    SetDlgItemText(id, FromQString(QString::number(value)));
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    bool ok = false;
+    const QString t = ToQString(GetDlgItemText(id)).trimmed();
+    const long long v = isSigned ? t.toLongLong(&ok) : static_cast<long long>(t.toULongLong(&ok));
+    if (translated) *translated = ok ? TRUE : FALSE;
+    return ok ? static_cast<UINT>(v) : 0;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return FALSE;
+    const bool wasDisabled = m_hWnd->widget->testAttribute(Qt::WA_ForceDisabled);
+    m_hWnd->widget->setEnabled(enable != FALSE);
+    if (enable) m_hWnd->style &= ~WS_DISABLED;
+    else m_hWnd->style |= WS_DISABLED;
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return IsLive(m_hWnd) && m_hWnd->widget && !m_hWnd->widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+BOOL CWnd::ShowWindow(int cmdShow)
+{
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return FALSE;
+    QWidget* w = m_hWnd->widget;
+    const bool was = !w->isHidden();
+    switch (cmdShow) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_RESTORE: case SW_SHOWNORMAL: w->showNormal(); break;
+    default: w->show(); break;
+    }
+    if (w->isWindow() && cmdShow != SW_HIDE && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA &&
+        cmdShow != SW_SHOWMINNOACTIVE) {
+        w->raise();
+        w->activateWindow();
+    }
+    if (m_hWnd->kind == WndKind::MDIChild && cmdShow != SW_HIDE) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() && cmdShow != SW_SHOWNOACTIVATE &&
+                                                        cmdShow != SW_SHOWNA && cmdShow != SW_SHOWMINNOACTIVE)
+            sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    return was ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return IsLive(m_hWnd) && m_hWnd->widget && m_hWnd->widget->isVisible();
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return IsLive(m_hWnd) && m_hWnd->widget && m_hWnd->widget->isMinimized();
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    return IsLive(m_hWnd) && m_hWnd->widget && m_hWnd->widget->isMaximized();
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* old = GetFocus();
+    if (IsLive(m_hWnd) && m_hWnd->widget) {
+        QWidget* w = m_hWnd->widget;
+        if (QWidget* top = w->window(); top && top->isVisible() && !top->isActiveWindow()) top->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return ObjectOf(HandleAtOrAbove(QApplication::focusWidget()));
+}
+
+CWnd* CWnd::GetActiveWindow()
+{
+    return ObjectOf(HandleAtOrAbove(QApplication::activeWindow()));
+}
+
+CWnd* CWnd::SetActiveWindow()
+{
+    CWnd* old = GetActiveWindow();
+    if (IsLive(m_hWnd) && m_hWnd->widget) m_hWnd->widget->window()->activateWindow();
+    return old;
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    SetActiveWindow();
+    return TRUE;
+}
+
+void CWnd::BringWindowToTop()
+{
+    if (IsLive(m_hWnd) && m_hWnd->widget) m_hWnd->widget->raise();
+}
+
+DWORD CWnd::GetStyle() const
+{
+    if (!IsLive(m_hWnd)) return 0;
+    DWORD s = m_hWnd->style & ~(WS_VISIBLE | WS_DISABLED);
+    if (m_hWnd->widget && !m_hWnd->widget->isHidden()) s |= WS_VISIBLE;
+    if (m_hWnd->widget && m_hWnd->widget->testAttribute(Qt::WA_ForceDisabled)) s |= WS_DISABLED;
+    return s;
+}
+
+DWORD CWnd::GetExStyle() const
+{
+    return IsLive(m_hWnd) ? m_hWnd->exStyle : 0;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+{
+    if (!IsLive(m_hWnd)) return FALSE;
+    const DWORD old = m_hWnd->style;
+    m_hWnd->style = (old & ~remove) | add;
+    if ((remove | add) & WS_VISIBLE && m_hWnd->widget) m_hWnd->widget->setVisible((m_hWnd->style & WS_VISIBLE) != 0);
+    if ((remove | add) & WS_DISABLED && m_hWnd->widget) m_hWnd->widget->setEnabled(!(m_hWnd->style & WS_DISABLED));
+    ApplyStyle(m_hWnd);
+    return old != m_hWnd->style;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
+{
+    if (!IsLive(m_hWnd)) return FALSE;
+    const DWORD old = m_hWnd->exStyle;
+    m_hWnd->exStyle = (old & ~remove) | add;
+    ApplyStyle(m_hWnd);
+    return old != m_hWnd->exStyle;
+}
+
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    if (!rect) return;
+    *rect = RECT{};
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return;
+    QWidget* w = m_hWnd->widget;
+    const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *rect = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    if (!rect) return;
+    *rect = RECT{};
+    if (!IsLive(m_hWnd)) return;
+    QWidget* c = m_hWnd->client ? m_hWnd->client.data() : m_hWnd->widget.data();
+    if (m_hWnd->scrolling) c = m_hWnd->widget;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
+    if (c) *rect = CRect(0, 0, c->width(), c->height());
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return;
+    QWidget* w = m_hWnd->widget;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (w->isWindow()) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        const int dw = frame.width() - inner.width();
+        const int dh = frame.height() - inner.height();
+        w->setGeometry(x + (inner.x() - frame.x()), y + (inner.y() - frame.y()), std::max(1, width - dw),
+                       std::max(1, height - dh));
+    } else {
+        w->setGeometry(x, y, width, height);
+    }
+    if (repaint) w->update();
+}
+
+void CWnd::MoveWindow(const RECT& rect, BOOL repaint)
+{
+    MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    if (!IsLive(m_hWnd)) return FALSE;
+    HWND h = m_hWnd;
+    if (!(flags & SWP_NOZORDER)) {
+        HWND after = insertAfter ? insertAfter->m_hWnd : HWND_TOP;
+        if (insertAfter == reinterpret_cast<const CWnd*>(&HWND_BOTTOM)) after = HWND_BOTTOM;
+        if (h->parent) {
+            auto& sib = h->parent->children;
+            sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+            if (after == HWND_TOP || after == HWND_TOPMOST) {
+                sib.insert(sib.begin(), h);
+                if (h->widget) h->widget->raise();
+            } else if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
+                sib.push_back(h);
+                if (h->widget) h->widget->lower();
+            } else {
+                auto it = std::find(sib.begin(), sib.end(), after);
+                sib.insert(it == sib.end() ? sib.end() : it + 1, h);
+                if (h->widget && after->widget) h->widget->stackUnder(after->widget);
+            }
+            RebuildTabOrder(h->parent);
+        } else if (h->widget) {
+            if (after == HWND_BOTTOM) h->widget->lower();
+            else h->widget->raise();
+        }
+    }
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+        CRect r;
+        GetWindowRect(&r);
+        if (h->parent) GetParent()->ScreenToClient(&r);
+        const int nx = (flags & SWP_NOMOVE) ? r.left : x;
+        const int ny = (flags & SWP_NOMOVE) ? r.top : y;
+        const int nw = (flags & SWP_NOSIZE) ? r.Width() : cx;
+        const int nh = (flags & SWP_NOSIZE) ? r.Height() : cy;
+        MoveWindow(nx, ny, nw, nh, !(flags & SWP_NOREDRAW));
+    }
+    if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+static QWidget* ClientWidget(HWND h)
+{
+    QWidget* c = h->client ? h->client.data() : h->widget.data();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
+    return c;
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    if (!point || !IsLive(m_hWnd)) return;
+    if (QWidget* c = ClientWidget(m_hWnd)) {
+        const QPoint p = c->mapFromGlobal(QPoint(point->x, point->y));
+        point->x = p.x();
+        point->y = p.y();
+    }
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    if (!rect) return;
+    POINT a{rect->left, rect->top};
+    POINT b{rect->right, rect->bottom};
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *rect = CRect(a.x, a.y, b.x, b.y);
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    if (!point || !IsLive(m_hWnd)) return;
+    if (QWidget* c = ClientWidget(m_hWnd)) {
+        const QPoint p = c->mapToGlobal(QPoint(point->x, point->y));
+        point->x = p.x();
+        point->y = p.y();
+    }
+}
+
+void CWnd::ClientToScreen(RECT* rect) const
+{
+    if (!rect) return;
+    POINT a{rect->left, rect->top};
+    POINT b{rect->right, rect->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *rect = CRect(a.x, a.y, b.x, b.y);
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
+{
+    if (!placement || !IsLive(m_hWnd) || !m_hWnd->widget) return FALSE;
+    QWidget* w = m_hWnd->widget;
+    *placement = WINDOWPLACEMENT{};
+    placement->length = 44;
+    placement->showCmd = w->isHidden() ? SW_HIDE : w->isMinimized() ? SW_SHOWMINIMIZED
+                                       : w->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    // The normal rectangle: of the top-level window in screen coordinates,
+    // of a child (an MDI child) in its parent's client coordinates.
+    QRect n = w->geometry();
+    if (w->isWindow() && w->normalGeometry().isValid()) n = w->normalGeometry();
+    else if (m_hWnd->kind == WndKind::MDIChild && (w->isMinimized() || w->isMaximized()) && m_hWnd->normalRect.isValid())
+        n = m_hWnd->normalRect;
+    QRect g = n.isValid() ? n : w->geometry();
+    if (w->isWindow()) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        g = QRect(g.x() - (inner.x() - frame.x()), g.y() - (inner.y() - frame.y()),
+                  g.width() + frame.width() - inner.width(), g.height() + frame.height() - inner.height());
+    }
+    placement->rcNormalPosition = CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
+{
+    if (!placement || !IsLive(m_hWnd) || !m_hWnd->widget) return FALSE;
+    QWidget* w = m_hWnd->widget;
+    const CRect r(placement->rcNormalPosition);
+    if (w->isMinimized() || w->isMaximized()) w->showNormal();
+    MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+    if (m_hWnd->kind == WndKind::MDIChild) m_hWnd->normalRect = QRect(r.left, r.top, r.Width(), r.Height());
+    switch (placement->showCmd) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    default: w->showNormal(); break;
+    }
+    return TRUE;
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner)
+{
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return;
+    QWidget* w = m_hWnd->widget;
+    QRect area;
+    CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
+    if (owner && IsLive(owner->m_hWnd) && owner->m_hWnd->widget) area = owner->m_hWnd->widget->window()->frameGeometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    if (!area.isValid()) return;
+    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+void CWnd::Invalidate(BOOL)
+{
+    if (IsLive(m_hWnd) && m_hWnd->widget) {
+        m_hWnd->widget->update();
+        if (m_hWnd->client && m_hWnd->client != m_hWnd->widget) m_hWnd->client->update();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(m_hWnd->widget)) area->viewport()->update();
+    }
+}
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase)
+{
+    if (!rect) {
+        Invalidate(erase);
+        return;
+    }
+    if (IsLive(m_hWnd)) {
+        if (QWidget* c = ClientWidget(m_hWnd)) c->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+    }
+}
+
+void CWnd::UpdateWindow()
+{
+    if (IsLive(m_hWnd) && m_hWnd->widget && m_hWnd->widget->isVisible()) m_hWnd->widget->repaint();
+}
+
+BOOL CWnd::RedrawWindow(const RECT* rect, void*, UINT flags)
+{
+    if (flags & RDW_INVALIDATE) InvalidateRect(rect, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_UPDATENOW) UpdateWindow();
+    return TRUE;
+}
+
+void CWnd::SetRedraw(BOOL redraw)
+{
+    SendMessage(WM_SETREDRAW, redraw ? 1 : 0, 0);
+}
+
+CDC* CWnd::GetDC()
+{
+    if (IsLive(m_hWnd) && m_hWnd->painter) {
+        auto* dc = new CDC;
+        QWidget* target = m_hWnd->client ? m_hWnd->client.data() : m_hWnd->widget.data();
+        BeginOnPainter(*dc, m_hWnd->painter, target ? target->rect() : QRect(), FontOf(m_hWnd->font));
+        return dc;
+    }
+    return new CClientDC(this);
+}
+
+int CWnd::ReleaseDC(CDC* dc)
+{
+    delete dc;
+    return 1;
+}
+
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    return CFont::FromHandle(m_hWnd->font ? m_hWnd->font : DefaultGuiFont());
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void (*proc)(HWND, UINT, UINT_PTR, DWORD))
+{
+    return ::SetTimer(m_hWnd, id, elapse, proc);
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    return ::KillTimer(m_hWnd, id);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    if (CWnd* c = GetDlgItem(id)) c->SendMessage(BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    CWnd* c = GetDlgItem(id);
+    return c ? static_cast<UINT>(c->SendMessage(BM_GETCHECK, 0, 0)) : 0;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id) CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id) == BST_CHECKED) return id;
+    return 0;
+}
+
+CMenu* CWnd::GetMenu() const
+{
+    return IsLive(m_hWnd) ? m_hWnd->menu : nullptr;
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const
+{
+    if (!IsLive(m_hWnd)) return nullptr;
+    return bigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
+}
+
+int CWnd::MessageBox(std::u16string_view text, std::u16string_view caption, UINT type)
+{
+    return ::MessageBox(m_hWnd, text, caption, type);
+}
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsLive(hWnd)) return 0;
+    return Dispatch(hWnd, message, wParam, lParam);
+}
+
+BOOL IsWindow(HWND hWnd)
+{
+    return IsLive(hWnd) ? TRUE : FALSE;
+}
+
+short GetKeyState(int virtualKey)
+{
+    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    bool down = false;
+    switch (virtualKey) {
+    case VK_SHIFT: down = m & Qt::ShiftModifier; break;
+    case VK_CONTROL: down = m & Qt::ControlModifier; break;
+    case VK_MENU: down = m & Qt::AltModifier; break;
+    default: break;
+    }
+    return down ? static_cast<short>(0x8000) : 0;
+}
+
+namespace platform {
+bool IsKnownControlClass(std::u16string_view className)
+{
+    return KindOfClass(className, 0) != WndKind::Generic;
+}
+} // namespace platform
+
+// ---------------------------------------------------------------------------
+// Device contexts of windows.
+
+CPaintDC::CPaintDC(CWnd* wnd)
+{
+    HWND h = wnd ? wnd->m_hWnd : nullptr;
+    if (IsLive(h) && h->painter) {
+        QWidget* target = h->client ? h->client.data() : h->widget.data();
+        BeginOnPainter(*this, h->painter, target ? target->rect() : QRect(), FontOf(h->font));
+        m_ps.rcPaint = CRect(h->paintRect.x(), h->paintRect.y(), h->paintRect.x() + h->paintRect.width(),
+                             h->paintRect.y() + h->paintRect.height());
+    } else {
+        CreateIC();
+        if (IsLive(h)) SelectObject(CFont::FromHandle(h->font ? h->font : DefaultGuiFont()));
+    }
+}
+
+CPaintDC::~CPaintDC() = default;
+
+CClientDC::CClientDC(CWnd* wnd)
+{
+    HWND h = wnd ? wnd->m_hWnd : nullptr;
+    CreateIC();
+    SelectObject(CFont::FromHandle(IsLive(h) && h->font ? h->font : DefaultGuiFont()));
+}
+
+// ---------------------------------------------------------------------------
+// Widgets of window classes of their own.
+
+namespace platform {
+
+QWidget* WidgetOf(HWND window)
+{
+    if (!IsLive(window)) return nullptr;
+    return window->client ? window->client.data() : window->widget.data();
+}
+
+HWND WindowOf(const QWidget* widget)
+{
+    return HandleAtOrAbove(widget);
+}
+
+bool AttachWidget(CWnd& object, QWidget* widget, CWnd* parent, UINT id, DWORD style)
+{
+    if (!widget || object.m_hWnd || !parent || !IsLive(parent->m_hWnd)) return false;
+    HWND p = parent->m_hWnd;
+    QWidget* pw = p->client ? p->client.data() : p->widget.data();
+    if (!pw) return false;
+    widget->setParent(pw);
+    style |= WS_CHILD;
+    HWND h = NewHandle(WndKind::Generic, widget, nullptr, p, id, style, 0, u"");
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) MapObject(area->viewport(), h);
+    h->object = &object;
+    object.m_hWnd = h;
+    h->font = p->font;
+    ApplyFont(h);
+    widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    RebuildTabOrder(p);
+    Dispatch(h, WM_CREATE, 0, 0);
+    if (IsLive(h)) widget->setVisible((style & WS_VISIBLE) != 0);
+    return IsLive(h);
+}
+
+} // namespace platform

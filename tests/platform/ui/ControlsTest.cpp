@@ -1,0 +1,502 @@
+// The controls: their messages, their notifications to the parent, focus and
+// tab order.
+#include "UiTest.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/TestHooks.h"
+
+#include "platform/ui/Gdi.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+// A parent window that records the notifications of its controls.
+class Parent : public CWnd {
+public:
+    Parent()
+    {
+        CreateEx(0, nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 400, 300), nullptr, 0);
+        ShowWindow(SW_SHOW);
+    }
+    struct Note {
+        UINT id;
+        UINT code;
+    };
+    std::vector<Note> notes;
+    // Commands that no control took for itself.
+    BOOL OnCmdMsg(UINT id, int code) override
+    {
+        notes.push_back({id, static_cast<UINT>(code)});
+        return CWnd::OnCmdMsg(id, code);
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+        notes.push_back({static_cast<UINT>(nm->idFrom), nm->code});
+        return CWnd::OnNotify(wParam, lParam, result);
+    }
+    int Count(UINT code) const
+    {
+        int n = 0;
+        for (const auto& note : notes) n += note.code == code;
+        return n;
+    }
+};
+
+using ControlsTest = UiTest;
+
+TEST_F(ControlsTest, ButtonsCheckBoxesAndRadioGroups)
+{
+    Parent p;
+    CButton push, check, r1, r2, r3, other;
+    ASSERT_TRUE(push.Create(u"&Go", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(10, 10, 80, 30), &p, 10));
+    ASSERT_TRUE(check.Create(u"Check", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(10, 40, 80, 60), &p, 11));
+    ASSERT_TRUE(r1.Create(u"One", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(10, 70, 80, 90), &p, 21));
+    ASSERT_TRUE(r2.Create(u"Two", WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(10, 90, 80, 110), &p, 22));
+    ASSERT_TRUE(r3.Create(u"Three", WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(10, 110, 80, 130), &p, 23));
+    ASSERT_TRUE(other.Create(u"Other", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, CRect(10, 130, 80, 150), &p, 24));
+    other.SetCheck(BST_CHECKED);
+
+    EXPECT_TRUE(platform::test::ClickControl(&p, 10));
+    ASSERT_EQ(p.notes.size(), 1u);
+    EXPECT_EQ(p.notes[0].id, 10u);
+    EXPECT_EQ(p.notes[0].code, BN_CLICKED);
+
+    EXPECT_TRUE(platform::test::ClickControl(&p, 11));
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    EXPECT_TRUE(platform::test::ClickControl(&p, 11));
+    EXPECT_EQ(p.IsDlgButtonChecked(11), BST_UNCHECKED);
+
+    // Automatic radio buttons clear the others of their group only.
+    platform::test::ClickControl(&p, 22);
+    EXPECT_EQ(p.GetCheckedRadioButton(21, 23), 22);
+    platform::test::ClickControl(&p, 23);
+    EXPECT_EQ(p.GetCheckedRadioButton(21, 23), 23);
+    EXPECT_EQ(r2.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(other.GetCheck(), BST_CHECKED);
+    platform::test::ClickControl(&p, 23); // clicking the checked one keeps it checked
+    EXPECT_EQ(r3.GetCheck(), BST_CHECKED);
+    p.CheckRadioButton(21, 23, 21);
+    EXPECT_EQ(p.GetCheckedRadioButton(21, 23), 21);
+
+    // The group and the tab order follow the z-order.
+    EXPECT_EQ(p.GetNextDlgGroupItem(&r3), &r1);
+    EXPECT_EQ(p.GetNextDlgTabItem(&push), &check);
+    EXPECT_EQ(p.GetNextDlgTabItem(&check), &r1);
+    EXPECT_EQ(p.GetNextDlgTabItem(&push, TRUE), &r1); // backwards wraps round
+    check.EnableWindow(FALSE);
+    EXPECT_FALSE(check.IsWindowEnabled());
+    EXPECT_FALSE(platform::test::ClickControl(&p, 11));
+    EXPECT_EQ(p.GetNextDlgTabItem(&push), &r1);
+}
+
+TEST_F(ControlsTest, EditLimitSelectionCaseAndChangeNotes)
+{
+    Parent p;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_UPPERCASE, CRect(10, 10, 200, 30), &p, 30));
+    edit.SetWindowText(u"abc");
+    EXPECT_EQ(edit.GetWindowText(), u"ABC");
+    EXPECT_GE(p.Count(EN_CHANGE), 1); // the program's changes are announced too
+    edit.SetLimitText(5);
+    EXPECT_EQ(edit.GetLimitText(), 5u);
+    EXPECT_TRUE(platform::test::TypeText(&p, 30, u"hello world"));
+    EXPECT_EQ(edit.GetWindowText(), u"HELLO");
+    edit.SetSel(1, 3);
+    int s = 0, e = 0;
+    edit.GetSel(s, e);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(e, 3);
+    edit.ReplaceSel(u"x");
+    EXPECT_EQ(edit.GetWindowText(), u"HXLO");
+    edit.SetReadOnly(TRUE);
+    EXPECT_TRUE(edit.GetStyle() & ES_READONLY);
+    EXPECT_FALSE(platform::test::TypeText(&p, 30, u"no"));
+
+    CEdit multi;
+    ASSERT_TRUE(multi.Create(WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, CRect(10, 40, 200, 120), &p, 31));
+    multi.SetWindowText(u"one\r\ntwo");
+    EXPECT_EQ(multi.GetWindowText(), u"one\r\ntwo");
+    EXPECT_EQ(multi.GetLineCount(), 2);
+}
+
+TEST_F(ControlsTest, ComboBoxEntriesSelectionAndNotes)
+{
+    Parent p;
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 200, 30), &p, 40));
+    EXPECT_EQ(combo.AddString(u"pear"), 0);
+    EXPECT_EQ(combo.AddString(u"Apple"), 0);
+    EXPECT_EQ(combo.AddString(u"banana"), 1);
+    EXPECT_EQ(combo.GetCount(), 3);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR); // adding selects nothing
+    EXPECT_EQ(combo.GetLBText(2), u"pear");
+    combo.SetItemData(1, 77);
+    EXPECT_EQ(combo.GetItemData(1), 77u);
+    EXPECT_EQ(combo.FindString(-1, u"BA"), 1);
+    EXPECT_EQ(combo.FindString(1, u"a"), 0); // the search wraps round
+    EXPECT_EQ(combo.FindStringExact(-1, u"pea"), CB_ERR);
+    EXPECT_EQ(combo.SelectString(-1, u"p"), 2);
+    EXPECT_EQ(combo.GetWindowText(), u"pear");
+    EXPECT_EQ(p.Count(CBN_SELCHANGE), 0); // the program's choices are not announced
+    EXPECT_TRUE(platform::test::ChooseListEntry(&p, 40, 0));
+    EXPECT_EQ(combo.GetCurSel(), 0);
+    EXPECT_EQ(p.Count(CBN_SELCHANGE), 1);
+    EXPECT_EQ(combo.DeleteString(0), 2);
+    EXPECT_EQ(combo.DeleteString(5), CB_ERR);
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+
+    CComboBox editable;
+    ASSERT_TRUE(editable.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(10, 40, 200, 60), &p, 41));
+    editable.AddString(u"first");
+    editable.SetWindowText(u"typed");
+    EXPECT_EQ(editable.GetWindowText(), u"typed");
+    EXPECT_TRUE(platform::test::TypeText(&p, 41, u"abc"));
+    EXPECT_EQ(p.Count(CBN_EDITCHANGE), 1);
+}
+
+TEST_F(ControlsTest, ListBoxSelectionModes)
+{
+    struct Case {
+        DWORD style;
+        bool single;
+    };
+    for (const Case c : {Case{LBS_NOTIFY, true}, Case{LBS_NOTIFY | LBS_MULTIPLESEL, false},
+                         Case{LBS_NOTIFY | LBS_EXTENDEDSEL, false}}) {
+        Parent p;
+        CListBox list;
+        ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | c.style, CRect(10, 10, 200, 150), &p, 50));
+        for (const char16_t* s : {u"a", u"b", u"c", u"d"}) list.AddString(s);
+        EXPECT_EQ(list.GetCount(), 4);
+        list.SetItemData(3, 99);
+        EXPECT_EQ(list.GetItemData(3), 99u);
+        if (c.single) {
+            EXPECT_EQ(list.GetCurSel(), LB_ERR);
+            EXPECT_EQ(list.SetCurSel(2), 2);
+            EXPECT_EQ(list.GetCurSel(), 2);
+            EXPECT_EQ(list.GetSel(2), 1);
+            EXPECT_EQ(list.GetSelCount(), LB_ERR);
+            EXPECT_EQ(list.SelectString(-1, u"B"), 1);
+        } else {
+            EXPECT_EQ(list.SetCurSel(2), LB_ERR);
+            list.SetSel(0);
+            list.SetSel(3);
+            EXPECT_EQ(list.GetSelCount(), 2);
+            EXPECT_EQ(list.GetSelItems(), (std::vector<int>{0, 3}));
+            list.SetSel(-1, FALSE);
+            EXPECT_EQ(list.GetSelCount(), 0);
+        }
+        EXPECT_EQ(p.Count(LBN_SELCHANGE), 0); // the program's selections are not announced
+        EXPECT_TRUE(platform::test::ChooseListEntry(&p, 50, 0));
+        EXPECT_EQ(p.Count(LBN_SELCHANGE), 1);
+        EXPECT_EQ(list.GetText(1), u"b");
+        EXPECT_EQ(list.DeleteString(0), 3);
+    }
+}
+
+TEST_F(ControlsTest, CheckListBoxTellsCheckChanges)
+{
+    Parent p;
+    CCheckListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY, CRect(10, 10, 200, 150), &p, 51));
+    auto* checks = static_cast<CCheckListBox*>(p.GetDlgItem(51));
+    EXPECT_EQ(checks, &list);
+    checks->AddString(u"x");
+    checks->AddString(u"y");
+    checks->SetCheck(1, 1);
+    EXPECT_EQ(checks->GetCheck(1), 1);
+    EXPECT_EQ(checks->GetCheck(0), 0);
+    EXPECT_EQ(p.Count(CLBN_CHKCHANGE), 0);
+}
+
+TEST_F(ControlsTest, ListViewColumnsRowsAndSorting)
+{
+    Parent p;
+    CListCtrl view;
+    ASSERT_TRUE(view.Create(WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(10, 10, 300, 200), &p, 60));
+    view.InsertColumn(0, u"Name", LVCFMT_LEFT, 100);
+    view.InsertColumn(1, u"Size", LVCFMT_RIGHT, 60);
+    EXPECT_EQ(view.GetColumnCount(), 2);
+    EXPECT_EQ(view.GetColumnWidth(0), 100);
+    const char16_t* names[] = {u"b", u"c", u"a"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.InsertItem(i, names[i], 10 - i), i);
+        view.SetItemText(i, 1, u"1");
+    }
+    view.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(view.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_GE(p.Count(LVN_ITEMCHANGED), 1);
+    // Sort by item data ascending: a (8), c (9), b (10); the selection moves with its row.
+    view.SortItems([](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(a - b); }, 0);
+    EXPECT_EQ(view.GetItemText(0, 0), u"a");
+    EXPECT_EQ(view.GetItemText(1, 0), u"c");
+    EXPECT_EQ(view.GetItemText(2, 0), u"b");
+    EXPECT_EQ(view.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(view.GetItemData(2), 10u);
+    EXPECT_TRUE(view.DeleteItem(0));
+    EXPECT_EQ(view.GetItemCount(), 2);
+}
+
+TEST_F(ControlsTest, TabsStatusBarAndProgress)
+{
+    Parent p;
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | TCS_FIXEDWIDTH, CRect(0, 0, 300, 30), &p, 70));
+    tabs.InsertItem(0, u"First", 5);
+    tabs.InsertItem(1, u"Second", 6);
+    EXPECT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(tabs.GetItemData(1), 6);
+    tabs.SetItemSize(CSize(90, 40));
+    CRect r;
+    ASSERT_TRUE(tabs.GetItemRect(1, &r));
+    EXPECT_EQ(r.Width(), 90);
+    EXPECT_EQ(tabs.SetCurSel(1), 0);
+    EXPECT_EQ(p.Count(TCN_SELCHANGE), 0); // the program's choice is not announced
+    EXPECT_EQ(tabs.GetItemText(1), u"Second");
+
+    CStatusBarCtrl status;
+    ASSERT_TRUE(status.Create(WS_VISIBLE | CCS_NORESIZE | CCS_BOTTOM, CRect(0, 270, 400, 293), &p, 0));
+    status.SetSimple(TRUE);
+    EXPECT_TRUE(status.IsSimple());
+    status.SetText(u"Ready", SB_SIMPLEID, 0);
+    EXPECT_EQ(status.GetText(SB_SIMPLEID), u"Ready");
+
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_VISIBLE, CRect(0, 240, 200, 260), &p, 0));
+    progress.SetRange32(0, 50);
+    progress.SetStep(20);
+    progress.SetPos(10);
+    EXPECT_EQ(progress.StepIt(), 10);
+    EXPECT_EQ(progress.GetPos(), 30);
+    EXPECT_EQ(progress.SetPos(80), 30);
+    EXPECT_EQ(progress.GetPos(), 50);
+
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&p));
+    EXPECT_TRUE(tips.AddTool(&tabs, u"&Pages"));
+    EXPECT_EQ(tips.GetText(&tabs), u"Pages");
+}
+
+TEST_F(ControlsTest, FocusTellsTheWindowThatLosesAndTheOneThatGets)
+{
+    class Spy : public CEdit {
+    public:
+        CWnd* lostTo = reinterpret_cast<CWnd*>(1);
+        CWnd* gotFrom = reinterpret_cast<CWnd*>(1);
+        void OnSetFocus(CWnd* old) override
+        {
+            gotFrom = old;
+            CEdit::OnSetFocus(old);
+        }
+        void OnKillFocus(CWnd* next) override
+        {
+            lostTo = next;
+            CEdit::OnKillFocus(next);
+        }
+    };
+    Parent p;
+    Spy a, b;
+    ASSERT_TRUE(a.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 100, 30), &p, 1));
+    ASSERT_TRUE(b.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 40, 100, 60), &p, 2));
+    platform::PumpMessages();
+    a.SetFocus();
+    platform::PumpMessages();
+    if (CWnd::GetFocus() != &a) GTEST_SKIP() << "the window system gives no keyboard focus here";
+    b.SetFocus();
+    platform::PumpMessages();
+    EXPECT_EQ(CWnd::GetFocus(), &b);
+    EXPECT_EQ(a.lostTo, &b);
+    EXPECT_EQ(b.gotFrom, &a);
+    EXPECT_GE(p.Count(EN_KILLFOCUS), 1);
+}
+
+TEST_F(ControlsTest, SubclassedControlSeesItsMessagesFirst)
+{
+    class Reflecting : public CButton {
+    public:
+        int clicks = 0;
+        BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM, LRESULT*) override
+        {
+            if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+                ++clicks;
+                return TRUE; // taken: the parent does not see it
+            }
+            return FALSE;
+        }
+    };
+    Parent p;
+    CWnd plain;
+    ASSERT_TRUE(plain.Create(u"Button", u"B", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &p, 80));
+    plain.UnsubclassWindow();
+    Reflecting r;
+    ASSERT_TRUE(r.SubclassDlgItem(80, &p));
+    EXPECT_EQ(CWnd::FromHandle(r.m_hWnd), &r);
+    platform::test::ClickControl(&p, 80);
+    EXPECT_EQ(r.clicks, 1);
+    EXPECT_TRUE(p.notes.empty());
+    const HWND h = r.UnsubclassWindow();
+    platform::test::ClickControl(&p, 80);
+    EXPECT_EQ(p.notes.size(), 1u);
+    EXPECT_NE(CWnd::FromHandle(h), &r);
+}
+
+TEST_F(ControlsTest, MnemonicOfACaptionClicksItsButton)
+{
+    Parent p;
+    CButton go;
+    CStatic label;
+    CEdit edit;
+    ASSERT_TRUE(go.Create(u"&Go", WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 80, 30), &p, 10));
+    ASSERT_TRUE(label.Create(u"&Name:", WS_VISIBLE, CRect(10, 40, 60, 60), &p, 11));
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(70, 40, 200, 60), &p, 12));
+    EXPECT_EQ(label.GetWindowText(), u"&Name:"); // the caption keeps its marker
+    p.SendMessage(WM_SYSCHAR, u'g', 0x20000000);
+    ASSERT_EQ(p.Count(BN_CLICKED), 1);
+    p.SendMessage(WM_SYSCHAR, u'x', 0x20000000); // no caption marks x
+    EXPECT_EQ(p.Count(BN_CLICKED), 1);
+}
+
+// Colours of a picture of a window, read back through a memory bitmap.
+COLORREF PixelOf(CWnd* window, int x, int y)
+{
+    const auto file = (halden::test::HomeFolder() / "pixel.png").u16string();
+    if (!platform::test::SaveScreenshot(window, file)) return CLR_INVALID;
+    CBitmap picture;
+    if (!picture.LoadFromFile(file)) return CLR_INVALID;
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    mem.SelectObject(&picture);
+    const COLORREF c = mem.GetPixel(x, y);
+    mem.DeleteDC();
+    return c;
+}
+
+TEST_F(ControlsTest, ParentColoursAControlThroughCtlColor)
+{
+    class Colouring : public Parent {
+    public:
+        CBrush red{RGB(255, 0, 0)};
+        HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT type) override
+        {
+            if (wnd && wnd->GetDlgCtrlID() == 30 && type == 1) {
+                dc->SetTextColor(RGB(0, 0, 0));
+                return red;
+            }
+            return Parent::OnCtlColor(dc, wnd, type);
+        }
+    } p;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 40), &p, 30));
+    platform::PumpMessages();
+    EXPECT_EQ(PixelOf(&edit, 150, 15), RGB(255, 0, 0));
+}
+
+TEST_F(ControlsTest, OwnerDrawnItemsAreDrawnByTheirOwners)
+{
+    class Drawing : public Parent {
+    public:
+        std::vector<UINT> drawn;
+        void OnDrawItem(int id, DRAWITEMSTRUCT* item) override
+        {
+            EXPECT_EQ(item->CtlID, static_cast<UINT>(id));
+            if (item->CtlType != ODT_LISTBOX) return Parent::OnDrawItem(id, item); // the control draws
+            drawn.push_back(item->itemID);
+            CDC* dc = CDC::FromHandle(item->hDC);
+            dc->FillSolidRect(item->rcItem, RGB(0, 0, 255));
+        }
+    } p;
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 10, 200, 120), &p, 40));
+    list.AddString(u"one");
+    list.AddString(u"two");
+    list.SetItemHeight(0, 20);
+    platform::PumpMessages();
+    EXPECT_EQ(PixelOf(&list, 50, 10), RGB(0, 0, 255));
+    EXPECT_NE(std::find(p.drawn.begin(), p.drawn.end(), 1u), p.drawn.end());
+
+    // A tab control draws its tabs through its own DrawItem (reflected).
+    class MarkedTabs : public CTabCtrl {
+    public:
+        int calls = 0;
+        void DrawItem(DRAWITEMSTRUCT* item) override
+        {
+            ++calls;
+            CDC::FromHandle(item->hDC)->FillSolidRect(item->rcItem, item->itemData ? RGB(255, 0, 0) : RGB(0, 255, 0));
+        }
+    } tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH, CRect(0, 150, 300, 190), &p, 41));
+    tabs.InsertItem(0, u"Marked", 1);
+    tabs.InsertItem(1, u"Plain", 0);
+    tabs.SetItemSize(CSize(100, 30));
+    platform::PumpMessages();
+    EXPECT_EQ(PixelOf(&tabs, 50, 15), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(&tabs, 150, 15), RGB(0, 255, 0));
+    EXPECT_GE(tabs.calls, 2);
+    EXPECT_EQ(tabs.GetItemText(0), u"Marked");
+}
+
+TEST_F(ControlsTest, DialogNavigationMovesAlongTheTabOrder)
+{
+    class Navigating : public Parent {
+    public:
+        BOOL PreTranslateMessage(MSG* msg) override { return IsDialogMessage(msg); }
+    } p;
+    CEdit a, b, c;
+    ASSERT_TRUE(a.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 100, 30), &p, 1));
+    ASSERT_TRUE(b.Create(WS_VISIBLE, CRect(10, 40, 100, 60), &p, 2)); // no tab stop
+    ASSERT_TRUE(c.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 70, 100, 90), &p, 3));
+    platform::PumpMessages();
+    a.SetFocus();
+    platform::PumpMessages();
+    if (CWnd::GetFocus() != &a) GTEST_SKIP() << "the window system gives no keyboard focus here";
+    MSG tab{a.m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0};
+    EXPECT_TRUE(p.IsDialogMessage(&tab));
+    platform::PumpMessages();
+    EXPECT_EQ(CWnd::GetFocus(), &c);
+    MSG other{a.m_hWnd, WM_KEYDOWN, 'A', 0, 0};
+    EXPECT_FALSE(p.IsDialogMessage(&other));
+}
+
+TEST_F(ControlsTest, KeysPassThroughTheHandlersOfTheControl)
+{
+    // An edit that drops the letter x and counts the released keys.
+    class Filtering : public CEdit {
+    public:
+        int keyUps = 0;
+        std::vector<UINT> downs;
+        void OnChar(UINT ch, UINT repeat, UINT flags) override
+        {
+            if (ch == u'x') return; // dropped: no default handling
+            CEdit::OnChar(ch, repeat, flags);
+        }
+        void OnKeyDown(UINT key, UINT repeat, UINT flags) override
+        {
+            downs.push_back(key);
+            CEdit::OnKeyDown(key, repeat, flags);
+        }
+        void OnKeyUp(UINT key, UINT repeat, UINT flags) override
+        {
+            ++keyUps;
+            CEdit::OnKeyUp(key, repeat, flags);
+        }
+    };
+    Parent p;
+    Filtering edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30), &p, 5));
+    edit.SetFocus();
+    ASSERT_TRUE(platform::test::TypeKeys(&edit, u"axbX"));
+    EXPECT_EQ(edit.GetWindowText(), u"abX");
+    EXPECT_EQ(edit.keyUps, 4);
+    ASSERT_EQ(edit.downs.size(), 4u);
+    EXPECT_EQ(edit.downs[1], static_cast<UINT>('X'));
+    ASSERT_TRUE(platform::test::PressKey(&edit, VK_BACK));
+    EXPECT_EQ(edit.GetWindowText(), u"ab");
+    EXPECT_EQ(edit.downs.back(), VK_BACK);
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// Menus with their set-up before opening, the MDI main frame with child
+// frames, window placement as eleven integers, and a picture of the frame.
+#include "UiTest.h"
+
+#include "platform/ui/Frame.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestHooks.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using FrameTest = UiTest;
+
+// The main frame of the program's menu, recording set-up and commands.
+class MainFrame : public CMDIFrameWnd {
+public:
+    std::vector<UINT> commands;
+    int initMenus = 0;
+    int initPopups = 0;
+    void OnInitMenu(CMenu* menu) override
+    {
+        ++initMenus;
+        EXPECT_EQ(menu, GetMenu());
+        CMDIFrameWnd::OnInitMenu(menu);
+    }
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override
+    {
+        ++initPopups;
+        // The set-up checks and greys items before the menu shows.
+        if (index == 1) {
+            popup->CheckMenuItem(1100, MF_CHECKED | MF_BYCOMMAND);
+            popup->EnableMenuItem(1033, MF_GRAYED | MF_BYCOMMAND);
+        }
+        CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
+MainFrame* NewMainFrame()
+{
+    auto* frame = new MainFrame;
+    EXPECT_TRUE(frame->LoadFrame(MenuId(128), WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(0, 0, 900, 650);
+    frame->ShowWindow(SW_SHOW);
+    platform::PumpMessages();
+    return frame;
+}
+
+TEST_F(FrameTest, MenuSetUpRunsBeforeTheMenuOpens)
+{
+    MainFrame* frame = NewMainFrame();
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuItemCount(), 4);
+    EXPECT_EQ(bar->GetMenuState(1100, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    ASSERT_TRUE(platform::OpenMenuBarPopup(frame, 1));
+    EXPECT_EQ(frame->initMenus, 1);
+    EXPECT_EQ(frame->initPopups, 1);
+    EXPECT_EQ(bar->GetMenuState(1100, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(bar->GetMenuState(1033, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(bar->GetSubMenu(1)->CheckMenuItem(1100, MF_UNCHECKED), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(bar->GetMenuState(4711, MF_BYCOMMAND), static_cast<UINT>(-1));
+
+    // A chosen item posts its command; a greyed one cannot be chosen.
+    EXPECT_TRUE(platform::ChooseMenuItem(frame, 1100));
+    EXPECT_FALSE(platform::ChooseMenuItem(frame, 1033));
+    platform::PumpMessages();
+    EXPECT_EQ(frame->commands, std::vector<UINT>{1100});
+    frame->DestroyWindow(); // the frame deletes itself
+}
+
+TEST_F(FrameTest, MenusAreBuiltAndChanged)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, u"&Ten");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_CHECKED, 12, u"Twelve");
+    menu.InsertMenu(0, MF_BYPOSITION, 9, u"Nine");
+    EXPECT_EQ(menu.GetMenuItemCount(), 4);
+    EXPECT_EQ(menu.GetMenuItemID(0), 9u);
+    EXPECT_EQ(menu.GetMenuItemID(2), 0u); // separator
+    EXPECT_EQ(menu.GetMenuString(10, MF_BYCOMMAND), u"&Ten");
+    EXPECT_EQ(menu.GetMenuState(12, MF_BYCOMMAND), static_cast<UINT>(MF_CHECKED));
+    EXPECT_TRUE(menu.CheckMenuRadioItem(9, 12, 10, MF_BYCOMMAND));
+    EXPECT_EQ(menu.GetMenuState(10, MF_BYCOMMAND), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(menu.GetMenuState(12, MF_BYCOMMAND), 0u);
+    EXPECT_TRUE(menu.DeleteMenu(1, MF_BYPOSITION));
+    EXPECT_EQ(menu.GetMenuItemCount(), 3);
+    EXPECT_FALSE(menu.DeleteMenu(99, MF_BYCOMMAND));
+    EXPECT_EQ(CMenu::FromHandle(menu.m_hMenu), &menu);
+}
+
+TEST_F(FrameTest, MdiChildrenKeepTheirStackingOrder)
+{
+    MainFrame* frame = NewMainFrame();
+    CMDIChildWnd* children[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        children[i] = new CMDIChildWnd;
+        const std::u16string title = u"Child " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+        ASSERT_TRUE(children[i]->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                        CRect(20 * i, 20 * i, 20 * i + 300, 20 * i + 200), frame));
+        platform::PumpMessages();
+    }
+    // The newest is on top and active.
+    EXPECT_EQ(frame->MDIGetActive(), children[2]);
+    EXPECT_EQ(frame->GetMDIChildren(), (std::vector<CMDIChildWnd*>{children[2], children[1], children[0]}));
+
+    frame->MDIActivate(children[0]);
+    platform::PumpMessages();
+    EXPECT_EQ(frame->MDIGetActive(), children[0]);
+    EXPECT_EQ(frame->GetMDIChildren(), (std::vector<CMDIChildWnd*>{children[0], children[2], children[1]}));
+
+    children[1]->ShowWindow(SW_MINIMIZE);
+    platform::PumpMessages();
+    EXPECT_TRUE(children[1]->IsIconic());
+    frame->MDIRestore(children[1]);
+    platform::PumpMessages();
+    EXPECT_FALSE(children[1]->IsIconic());
+    frame->MDIMaximize(children[2]);
+    platform::PumpMessages();
+    BOOL maximized = FALSE;
+    EXPECT_EQ(frame->MDIGetActive(&maximized), children[2]);
+    EXPECT_TRUE(maximized);
+    children[2]->MDIRestore();
+    platform::PumpMessages();
+    EXPECT_FALSE(children[2]->IsZoomed());
+
+    // Closing a child removes it; the frame's destruction takes the rest.
+    children[0]->SendMessage(WM_CLOSE);
+    platform::PumpMessages();
+    EXPECT_EQ(frame->GetMDIChildren().size(), 2u);
+    EXPECT_NE(CMDIFrameWnd::GetWindowMenuPopup(frame->GetMenu()), nullptr);
+    frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, ChildActivationTellsBothChildren)
+{
+    class Child : public CMDIChildWnd {
+    public:
+        std::vector<int> activations; // 1 activated, 0 deactivated
+        void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override
+        {
+            activations.push_back(activate ? 1 : 0);
+            EXPECT_EQ(activate ? activated : deactivated, this);
+            CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+        }
+    };
+    MainFrame* frame = NewMainFrame();
+    auto* a = new Child;
+    auto* b = new Child;
+    ASSERT_TRUE(a->Create(nullptr, u"A", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(), frame));
+    platform::PumpMessages();
+    ASSERT_TRUE(b->Create(nullptr, u"B", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(), frame));
+    platform::PumpMessages();
+    frame->MDIActivate(a);
+    platform::PumpMessages();
+    EXPECT_EQ(a->activations, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(b->activations, (std::vector<int>{1, 0}));
+    frame->DestroyWindow();
+}
+
+std::string ElevenIntegers(const WINDOWPLACEMENT& wp, int open)
+{
+    std::ostringstream out;
+    out << open << ' ' << wp.flags << ' ' << wp.showCmd << ' ' << wp.ptMinPosition.x << ' ' << wp.ptMinPosition.y << ' '
+        << wp.ptMaxPosition.x << ' ' << wp.ptMaxPosition.y << ' ' << wp.rcNormalPosition.left << ' '
+        << wp.rcNormalPosition.top << ' ' << wp.rcNormalPosition.right << ' ' << wp.rcNormalPosition.bottom;
+    return out.str();
+}
+
+WINDOWPLACEMENT FromElevenIntegers(const std::string& text)
+{
+    std::istringstream in(text);
+    WINDOWPLACEMENT wp;
+    int open = 0;
+    LONG v[10] = {};
+    in >> open;
+    for (LONG& x : v) in >> x;
+    wp.flags = static_cast<UINT>(v[0]);
+    wp.showCmd = static_cast<UINT>(v[1]);
+    wp.ptMinPosition = {v[2], v[3]};
+    wp.ptMaxPosition = {v[4], v[5]};
+    wp.rcNormalPosition = {v[6], v[7], v[8], v[9]};
+    return wp;
+}
+
+TEST_F(FrameTest, PlacementRoundTripsThroughElevenIntegers)
+{
+    MainFrame* frame = NewMainFrame();
+    WINDOWPLACEMENT stored = FromElevenIntegers("1 0 1 10 10 -1 -1 100 100 900 700");
+    ASSERT_TRUE(frame->SetWindowPlacement(&stored));
+    platform::PumpMessages();
+    WINDOWPLACEMENT now;
+    ASSERT_TRUE(frame->GetWindowPlacement(&now));
+    EXPECT_EQ(now.length, 44u);
+    EXPECT_EQ(now.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_EQ(CRect(now.rcNormalPosition), CRect(100, 100, 900, 700));
+    const std::string text = ElevenIntegers(now, 1);
+    WINDOWPLACEMENT again = FromElevenIntegers(text);
+    EXPECT_EQ(ElevenIntegers(again, 1), text);
+
+    // An MDI child's placement is in the client area's coordinates.
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"C", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(30, 40, 330, 240), frame));
+    platform::PumpMessages();
+    WINDOWPLACEMENT cp;
+    ASSERT_TRUE(child->GetWindowPlacement(&cp));
+    EXPECT_EQ(CRect(cp.rcNormalPosition), CRect(30, 40, 330, 240));
+    cp.rcNormalPosition = CRect(50, 60, 250, 210);
+    cp.showCmd = SW_SHOWMINIMIZED;
+    ASSERT_TRUE(child->SetWindowPlacement(&cp));
+    platform::PumpMessages();
+    EXPECT_TRUE(child->IsIconic());
+    WINDOWPLACEMENT back;
+    ASSERT_TRUE(child->GetWindowPlacement(&back));
+    EXPECT_EQ(back.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_EQ(CRect(back.rcNormalPosition), CRect(50, 60, 250, 210));
+    frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, MainFramePictureShowsMenuBarAndClientArea)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"Sample", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(20, 20, 420, 300), frame));
+    platform::PumpMessages();
+    const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR");
+    const std::filesystem::path folder = dir ? std::filesystem::path(dir) : halden::test::HomeFolder();
+    const std::filesystem::path file = folder / "mainframe.png";
+    ASSERT_TRUE(platform::test::SaveScreenshot(frame, file.u16string()));
+    const auto bytes = halden::test::ReadFileBytes(file);
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes[1], 'P');
+    EXPECT_EQ(bytes[2], 'N');
+    EXPECT_EQ(bytes[3], 'G');
+    CRect client;
+    frame->GetMDIClient()->GetClientRect(&client);
+    EXPECT_GT(client.Height(), 300); // below the menu bar
+    frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, FormViewFromATemplateScrollsInItsFrame)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"Form", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 120), frame));
+    auto* form = new CFormView(DialogId(2237));
+    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 80), child, 2237));
+    EXPECT_NE(form->GetDlgItem(1007), nullptr);
+    EXPECT_NE(form->GetDlgItem(IDOK), nullptr);
+    EXPECT_GT(form->GetTotalSize().cx, 150);
+    form->ScrollToPosition(POINT{10, 20});
+    platform::PumpMessages();
+    EXPECT_EQ(form->GetScrollPosition(), CPoint(10, 20));
+    EXPECT_EQ(child->GetActiveView(), form);
+    CRect r;
+    form->GetClientRect(&r);
+    EXPECT_LE(r.Width(), 150);
+    auto* missing = new CFormView(59999);
+    EXPECT_FALSE(missing->Create(nullptr, nullptr, WS_CHILD, CRect(), child, 1));
+    delete missing;
+    frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, SplitterHoldsTwoPanes)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, u"host", WS_OVERLAPPED, CRect(0, 0, 400, 300), nullptr, 0));
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(&host, 1, 2));
+    auto* left = new CView;
+    auto* right = new CView;
+    ASSERT_TRUE(left->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(), &splitter, 1));
+    ASSERT_TRUE(right->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(), &splitter, 2));
+    host.ShowWindow(SW_SHOW);
+    splitter.SetColumnInfo(0, 120, 50);
+    platform::PumpMessages();
+    EXPECT_EQ(splitter.GetPane(0, 0), left);
+    EXPECT_EQ(splitter.GetPane(0, 1), right);
+    int current = 0, min = 0;
+    splitter.GetColumnInfo(0, current, min);
+    EXPECT_EQ(min, 50);
+    EXPECT_GT(current, 0);
+}
+
+} // namespace
