@@ -1,0 +1,122 @@
+// Container file speed: 1,000 records of 1 KiB written into a new file, and
+// the file reopened with every record read back. The counters report the
+// time per record.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/BinaryIO.h"
+#include "storage/Hub.h"
+#include "storage/SubsetFile.h"
+
+namespace {
+
+constexpr int kRecords = 1000;
+constexpr std::size_t kRecordBytes = 1024;
+constexpr WORD kFirstCode = 200;
+
+// A part whose record is a version byte, a u32 length and its bytes.
+class CBlockPart : public CFileZVI {
+public:
+    CBlockPart(Hub* hub, WORD code, std::vector<unsigned char> bytes = {})
+        : CFileZVI(hub), m_wCode(code), m_Bytes(std::move(bytes))
+    {
+    }
+    void SetDefaults() override { m_Bytes.clear(); }
+    DWORD GetSize() const override { return static_cast<DWORD>(1 + 4 + m_Bytes.size()); }
+    WORD ReadData(std::istream& is) override
+    {
+        std::uint32_t n = 0;
+        return NBinaryIO::ReadU32(is, n) && NBinaryIO::ReadBytes(is, n, m_Bytes) ? 1 : 0;
+    }
+    WORD WriteData(std::ostream& os) override
+    {
+        return NBinaryIO::WriteU32(os, static_cast<std::uint32_t>(m_Bytes.size())) &&
+                       NBinaryIO::WriteBytes(os, m_Bytes.data(), m_Bytes.size())
+                   ? 1
+                   : 0;
+    }
+    WORD GetCode() const override { return m_wCode; }
+
+private:
+    WORD m_wCode;
+    std::vector<unsigned char> m_Bytes;
+};
+
+// A temporary folder for the benchmark's files, removed at the end.
+struct SBenchFolder {
+    SBenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "halden-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path = pattern;
+    }
+    ~SBenchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+const std::filesystem::path& BenchFolder()
+{
+    static const SBenchFolder folder;
+    return folder.path;
+}
+
+std::unique_ptr<CSubsetFile> OpenFile(Hub& hub, const std::filesystem::path& path, LONG access)
+{
+    SEventSourceKey key;
+    key.name = CStr::FromUtf8(path.string());
+    return std::make_unique<CSubsetFile>(&hub, CFileSpec(key.name), key, access);
+}
+
+void WriteRecords(Hub& hub, const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    auto file = OpenFile(hub, path, NSubsetFile::ACCESS_READ_WRITE);
+    const std::vector<unsigned char> bytes(kRecordBytes, 0xA5);
+    for (int i = 0; i < kRecords; ++i) {
+        CBlockPart part(&hub, WORD(kFirstCode + i), bytes);
+        if (!file->WriteSubset(part))
+            std::abort();
+    }
+}
+
+void BM_WriteRecords(benchmark::State& state)
+{
+    Hub hub;
+    const auto path = BenchFolder() / "write.smp";
+    for (auto _ : state)
+        WriteRecords(hub, path);
+    state.counters["per_record"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WriteRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ReopenAndReadRecords(benchmark::State& state)
+{
+    Hub hub;
+    const auto path = BenchFolder() / "read.smp";
+    WriteRecords(hub, path);
+    for (auto _ : state) {
+        auto file = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+        for (int i = 0; i < kRecords; ++i) {
+            CBlockPart part(&hub, WORD(kFirstCode + i));
+            if (!file->ReadSubset(part))
+                std::abort();
+            benchmark::DoNotOptimize(part);
+        }
+    }
+    state.counters["per_record"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReopenAndReadRecords)->Unit(benchmark::kMillisecond);
+
+} // namespace

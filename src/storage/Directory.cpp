@@ -1,0 +1,172 @@
+#include "storage/Directory.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "core/BinaryIO.h"
+#include "storage/FileHeader.h"
+#include "storage/RecordLabel.h"
+
+bool SDirectoryEntry::WriteRecord(std::ostream& os) const
+{
+    return NBinaryIO::WriteU16(os, wCode) && NBinaryIO::WriteI32(os, nOffset) && NBinaryIO::WriteI32(os, nSize);
+}
+
+bool SDirectoryEntry::ReadRecord(std::istream& is)
+{
+    std::uint16_t code = 0;
+    const bool ok = NBinaryIO::ReadU16(is, code) && NBinaryIO::ReadI32(is, nOffset) && NBinaryIO::ReadI32(is, nSize);
+    wCode = code;
+    return ok;
+}
+
+// ---- CDirectoryData ----------------------------------------------------------
+
+CDirectoryData::CDirectoryData() = default;
+
+void CDirectoryData::SetDefaults()
+{
+    m_wCount = 0;
+    m_Entries.fill(SDirectoryEntry{});
+    m_FreeList.SetDefaults();
+}
+
+DWORD CDirectoryData::GetSize() const
+{
+    return static_cast<DWORD>(2 + kMaxEntries * SDirectoryEntry::kRecordSize) + m_FreeList.GetSize();
+}
+
+WORD CDirectoryData::ReadData(std::istream& is, BYTE version)
+{
+    std::uint16_t count = 0;
+    if (!NBinaryIO::ReadU16(is, count))
+        return 0;
+    const std::size_t stored = version < 2 ? kOldMaxEntries : kMaxEntries;
+    if (count > stored) {
+        is.setstate(std::ios::failbit);
+        return 0;
+    }
+    m_Entries.fill(SDirectoryEntry{});
+    for (std::size_t i = 0; i < stored; ++i) {
+        SDirectoryEntry entry;
+        if (!entry.ReadRecord(is))
+            return 0;
+        // Entries past the count carry no meaning and are kept as zeros.
+        if (i < count)
+            m_Entries[i] = entry;
+    }
+    m_wCount = count;
+    if (!m_bNoFreeList) {
+        if (!m_FreeList.Read(is))
+            return 0;
+    } else {
+        m_FreeList.SetDefaults();
+    }
+    return is.fail() ? 0 : 1;
+}
+
+WORD CDirectoryData::WriteData(std::ostream& os)
+{
+    if (!NBinaryIO::WriteU16(os, m_wCount))
+        return 0;
+    for (const SDirectoryEntry& entry : m_Entries) {
+        if (!entry.WriteRecord(os))
+            return 0;
+    }
+    if (!m_FreeList.Write(os))
+        return 0;
+    return os.good() ? 1 : 0;
+}
+
+bool CDirectoryData::Validate(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
+                              WORD segmentThreshold) const
+{
+    // Every region the file uses, as [start, end).
+    std::vector<std::pair<std::int64_t, std::int64_t>> regions;
+    regions.reserve(std::size_t(m_wCount) + m_FreeList.GetCount() + 2);
+    regions.emplace_back(0, std::int64_t(CFileHeader::kSize));
+    regions.emplace_back(directoryOffset,
+                         std::int64_t(directoryOffset) + std::int64_t(CRecordLabel::kSize) + directorySize);
+
+    std::unordered_set<WORD> codes;
+    for (WORD i = 0; i < m_wCount; ++i) {
+        const SDirectoryEntry& e = m_Entries[i];
+        if (e.wCode == 0 || !codes.insert(e.wCode).second)
+            return false;
+        if (e.nOffset < std::int32_t(CFileHeader::kSize) || e.nSize < 0)
+            return false;
+        // A code at or above the threshold holds its label in its size. (A
+        // file whose owner raises the threshold later, such as a script
+        // sample file, holds ordinary records there; the smaller extent is
+        // the one both readings agree on.)
+        const bool segment = e.wCode >= segmentThreshold;
+        const std::int64_t extent = segment ? std::int64_t(e.nSize) : std::int64_t(e.nSize) + CRecordLabel::kSize;
+        const std::int64_t end = std::int64_t(e.nOffset) + extent;
+        if (end > fileLength)
+            return false;
+        regions.emplace_back(e.nOffset, end);
+    }
+    if (!m_bNoFreeList) {
+        for (WORD i = 1; i + 1 < m_FreeList.GetCount(); ++i) {
+            const CFreeList::SFreeEntry& f = m_FreeList.GetAt(i);
+            const std::int64_t end = std::int64_t(f.nOffset) + f.nLength;
+            if (f.nOffset < std::int32_t(CFileHeader::kSize) || f.nLength <= 0 || end > fileLength)
+                return false;
+            regions.emplace_back(f.nOffset, end);
+        }
+    }
+    std::sort(regions.begin(), regions.end());
+    for (std::size_t i = 1; i < regions.size(); ++i) {
+        if (regions[i].first < regions[i - 1].second)
+            return false;
+    }
+    return true;
+}
+
+int CDirectoryData::Find(WORD code) const
+{
+    if (code == 0)
+        return -1;
+    for (WORD i = 0; i < m_wCount; ++i) {
+        if (m_Entries[i].wCode == code)
+            return i;
+    }
+    return -1;
+}
+
+bool CDirectoryData::Add(const SDirectoryEntry& entry)
+{
+    if (m_wCount >= kMaxEntries)
+        return false;
+    m_Entries[m_wCount++] = entry;
+    return true;
+}
+
+void CDirectoryData::RemoveAt(WORD index)
+{
+    if (index >= m_wCount)
+        return;
+    --m_wCount;
+    m_Entries[index] = m_Entries[m_wCount];
+    m_Entries[m_wCount] = SDirectoryEntry{};
+}
+
+// ---- CDirectory --------------------------------------------------------------
+
+CDirectory::CDirectory(Hub* pHub) : CFileZVI(pHub)
+{
+    CDirectory::SetDefaults();
+}
+
+WORD CDirectory::ReadData(std::istream& is)
+{
+    m_wLastResult = m_Data.ReadData(is, GetVersion());
+    return m_wLastResult;
+}
+
+WORD CDirectory::WriteData(std::ostream& os)
+{
+    m_wLastResult = m_Data.WriteData(os);
+    return m_wLastResult;
+}

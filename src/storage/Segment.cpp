@@ -1,0 +1,60 @@
+#include "storage/Segment.h"
+
+#include "storage/SubsetFile.h"
+
+CSeqFileSegment::CSeqFileSegment(CSubsetFile* pFile, CBaseZVI* pOwner, WORD code, bool bWriting)
+    : m_pOwner(pOwner), m_pFile(pFile), m_wCode(code), m_bWriting(bWriting ? 1 : 0)
+{
+    m_Status.SetSuccess();
+}
+
+CSeqFileSegment::~CSeqFileSegment()
+{
+    Detach();
+}
+
+void CSeqFileSegment::Detach()
+{
+    if (m_ppPrev != nullptr) {
+        *m_ppPrev = m_pNext;
+        if (m_pNext != nullptr)
+            m_pNext->m_ppPrev = m_ppPrev;
+    }
+    m_ppPrev = nullptr;
+    m_pNext = nullptr;
+    m_pFile = nullptr;
+    if (m_Status.IsOK())
+        m_Status.Set(ResultCode::KIND_ERROR, SEG_CLOSED);
+}
+
+void CSeqFileSegment::Close()
+{
+    Detach();
+}
+
+void CSeqFileSegment::Fail(int code)
+{
+    m_Status.Set(ResultCode::KIND_ERROR, code);
+    Detach();
+}
+
+ResultCode CReadSegment::Read(void* pBuffer, WORD n, WORD* pCount)
+{
+    if (pCount != nullptr)
+        *pCount = 0;
+    if (!IsOK() || GetFile() == nullptr)
+        return GetStatus();
+    GetFile()->SegmentRead(*this, pBuffer, n, pCount);
+    return GetStatus();
+}
+
+ResultCode CWriteSegment::Write(const void* pBuffer, WORD n)
+{
+    if (!IsOK() || GetFile() == nullptr || !IsWriting()) {
+        if (IsOK())
+            Fail(SEG_STREAM);
+        return GetStatus();
+    }
+    GetFile()->SegmentWrite(*this, pBuffer, n);
+    return GetStatus();
+}

@@ -1,0 +1,198 @@
+#pragma once
+// Helpers shared by the container-file tests: parts with chosen payloads,
+// byte builders for hand-made files and a look at the error log's queue.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/BinaryIO.h"
+#include "core/Logger.h"
+#include "storage/FileZVI.h"
+#include "storage/Hub.h"
+#include "storage/SubsetFile.h"
+#include "support/TestSupport.h"
+
+namespace halden::test::container {
+
+using Bytes = std::vector<unsigned char>;
+
+// A part whose record is a version byte, a u32 length and that many bytes.
+class CRawPart : public CFileZVI {
+public:
+    CRawPart(Hub* hub, WORD code, Bytes payload = {}) : CFileZVI(hub), m_wCode(code), m_Payload(std::move(payload)) {}
+
+    void SetDefaults() override { m_Payload.clear(); }
+    DWORD GetSize() const override { return static_cast<DWORD>(1 + 4 + m_Payload.size()); }
+    WORD ReadData(std::istream& is) override
+    {
+        std::uint32_t n = 0;
+        if (!NBinaryIO::ReadU32(is, n))
+            return 0;
+        return NBinaryIO::ReadBytes(is, n, m_Payload) ? 1 : 0;
+    }
+    WORD WriteData(std::ostream& os) override
+    {
+        if (!NBinaryIO::WriteU32(os, static_cast<std::uint32_t>(m_Payload.size())))
+            return 0;
+        return NBinaryIO::WriteBytes(os, m_Payload.data(), m_Payload.size()) ? 1 : 0;
+    }
+    WORD GetCode() const override { return m_wCode; }
+
+private:
+    WORD m_wCode;
+
+public:
+    Bytes m_Payload;
+};
+
+// A part that announces `announced` bytes but writes `actual` (or fails).
+class CLyingPart : public CFileZVI {
+public:
+    CLyingPart(Hub* hub, WORD code, DWORD announced, std::size_t actual, bool failWrite = false)
+        : CFileZVI(hub), m_wCode(code), m_nAnnounced(announced), m_nActual(actual), m_bFail(failWrite)
+    {
+    }
+    void SetDefaults() override {}
+    DWORD GetSize() const override { return m_nAnnounced; }
+    WORD ReadData(std::istream&) override { return 1; }
+    WORD Write(std::ostream& os) override
+    {
+        NBinaryIO::WriteBytes(os, std::string(m_nActual, 'L').data(), m_nActual);
+        return m_bFail ? 0 : 1;
+    }
+    WORD WriteData(std::ostream&) override { return 1; }
+    WORD GetCode() const override { return m_wCode; }
+
+private:
+    WORD m_wCode;
+    DWORD m_nAnnounced;
+    std::size_t m_nActual;
+    bool m_bFail;
+};
+
+// A payload of n bytes that differs per code and per generation.
+inline Bytes Payload(std::size_t n, unsigned seed)
+{
+    Bytes bytes(n);
+    unsigned x = seed * 2654435761u + 12345u;
+    for (auto& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(x >> 16);
+    }
+    return bytes;
+}
+
+// Little-endian byte builder for hand-made files.
+class CByteWriter {
+public:
+    CByteWriter& U8(unsigned v) { m_Bytes.push_back(static_cast<unsigned char>(v)); return *this; }
+    CByteWriter& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
+    CByteWriter& I32(std::int32_t v)
+    {
+        const auto u = static_cast<std::uint32_t>(v);
+        return U8(u & 0xFF).U8((u >> 8) & 0xFF).U8((u >> 16) & 0xFF).U8(u >> 24);
+    }
+    CByteWriter& Text(const std::string& s) { m_Bytes.insert(m_Bytes.end(), s.begin(), s.end()); return *this; }
+    CByteWriter& Zeros(std::size_t n) { m_Bytes.insert(m_Bytes.end(), n, 0); return *this; }
+    CByteWriter& Raw(const Bytes& b) { m_Bytes.insert(m_Bytes.end(), b.begin(), b.end()); return *this; }
+    // A record label: kind, decimal code, code, size.
+    CByteWriter& Label(unsigned code, std::int32_t size)
+    {
+        std::string decimal = std::to_string(code);
+        decimal.resize(6, '\0');
+        return Text("SUBSET").Text(decimal).U16(code).I32(size);
+    }
+    // A header with the given magic, version and directory place.
+    CByteWriter& Header(const std::string& version, std::int32_t dirOffset, std::int32_t dirSize,
+                        const std::string& magic = std::string("^vZOV##&&FS", 11))
+    {
+        Text(magic).U8(0).Text(version).Text("00").I32(1000).I32(2000).I32(dirOffset).I32(dirSize);
+        return *this;
+    }
+    std::size_t Size() const { return m_Bytes.size(); }
+    Bytes& Get() { return m_Bytes; }
+    // Overwrites 4 bytes at `at`.
+    void PatchI32(std::size_t at, std::int32_t v)
+    {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            m_Bytes[at + i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
+    }
+
+private:
+    Bytes m_Bytes;
+};
+
+inline std::int32_t ReadI32At(const Bytes& b, std::size_t at)
+{
+    return static_cast<std::int32_t>(std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) |
+                                     (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24));
+}
+inline unsigned ReadU16At(const Bytes& b, std::size_t at)
+{
+    return unsigned(b[at]) | (unsigned(b[at + 1]) << 8);
+}
+
+// The texts posted to the error log since the mark.
+class CPostWatch {
+public:
+    CPostWatch() : m_nMark(GetLogger()->GetQueue().size()) {}
+    std::vector<std::string> Posted() const
+    {
+        std::vector<std::string> texts;
+        const auto& queue = GetLogger()->GetQueue();
+        for (std::size_t i = m_nMark; i < queue.size(); ++i)
+            texts.push_back(queue[i].ToUtf8());
+        return texts;
+    }
+    std::size_t Count() const { return GetLogger()->GetQueue().size() - m_nMark; }
+
+private:
+    std::size_t m_nMark;
+};
+
+inline CFileSpec SpecOf(const std::filesystem::path& path)
+{
+    return CFileSpec(CStr::FromUtf8(path.string()));
+}
+
+inline SEventSourceKey KeyOf(const std::filesystem::path& path)
+{
+    SEventSourceKey key;
+    key.nCode = 0;
+    key.name = CStr::FromUtf8(path.string());
+    return key;
+}
+
+// A file object on `path` with the fixture's hub.
+inline std::unique_ptr<CSubsetFile> OpenFile(Hub& hub, const std::filesystem::path& path,
+                                             LONG accessType = NSubsetFile::ACCESS_READ_WRITE)
+{
+    return std::make_unique<CSubsetFile>(&hub, SpecOf(path), KeyOf(path), accessType);
+}
+
+// When HALDEN_FUZZ_SEED_DIR names a folder, the container files the tests
+// write are copied there to seed the fuzz targets' corpus.
+inline void OfferSeed(const std::filesystem::path& path)
+{
+    const char* folder = std::getenv("HALDEN_FUZZ_SEED_DIR");
+    if (folder == nullptr || *folder == 0)
+        return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > 256 * 1024)
+        return;
+    std::filesystem::create_directories(folder, ec);
+    const std::string name = path.parent_path().filename().string() + "_" + path.filename().string();
+    std::filesystem::copy_file(path, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+} // namespace halden::test::container
