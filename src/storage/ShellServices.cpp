@@ -1,0 +1,40 @@
+#include "storage/ShellServices.h"
+
+CShellServices::~CShellServices() = default;
+
+bool CShellServices::IsMainFrameWindow() const { return false; }
+
+CStr CShellServices::GetFileTypeMask(LONG) const { return CStr(); }
+
+bool CShellServices::GetDefaultObjectFile(WORD, CFileSpec&) const { return false; }
+
+CContainer* CShellServices::CreateEditorFrame(CCoordSubset&, int) { return nullptr; }
+
+CStr CShellServices::GetPendingAttributeText(const CFileSpec&, short) const { return CStr(); }
+
+bool CShellServices::IsShellLibrary(const CFileSpec&) const { return false; }
+
+int CShellServices::GetShellLibraryFolders(const CFileSpec&, std::vector<CFileSpec>&) const { return 1; }
+
+bool CShellServices::SetFileSecurity(const CFileSpec&) { return true; }
+
+void CShellServices::BeginWaitCursor() {}
+
+void CShellServices::EndWaitCursor() {}
+
+namespace {
+
+CShellServices* g_pInstalled = nullptr;
+
+} // namespace
+
+CShellServices& GetShellServices()
+{
+    static CShellServices defaults;
+    return g_pInstalled ? *g_pInstalled : defaults;
+}
+
+void SetShellServices(CShellServices* pServices)
+{
+    g_pInstalled = pServices;
+}

@@ -1,0 +1,473 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/OptionKeys.h"
+#include "storage/BaseRequest.h"
+#include "storage/CapabilityRegistry.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileManager.h"
+#include "storage/SampleFileServices.h"
+#include "storage/ShellServices.h"
+#include "storage/SubsetFile.h"
+#include "FileManagerTestUtil.h"
+
+using namespace halden::test;
+using namespace halden::test::filemgr;
+
+namespace {
+
+class CoordSubset : public CManagerTest {
+protected:
+    void SetUp() override
+    {
+        CManagerTest::SetUp();
+        CapabilityRegistry::Instance().Clear();
+    }
+    void TearDown() override
+    {
+        CManagerTest::TearDown();
+        CapabilityRegistry::Instance().Clear();
+        ClearObjectFactory();
+    }
+};
+
+// Stand-ins for the document classes the application registers.
+template <WORD Code>
+std::unique_ptr<CCoordSubset> CreateStandIn(const CFileSpec& spec, LONG kind)
+{
+    auto part = std::make_unique<CTestPart>(GetFileManager(), fs::path(spec.GetPath().ToUtf8()), kind, Code, false);
+    part->AttachToFile();
+    return part;
+}
+
+void RegisterStandIns()
+{
+    RegisterObjectFactory(300, &CreateStandIn<300>, 3);     // sample
+    RegisterObjectFactory(338, &CreateStandIn<338>, 4);     // method
+    RegisterObjectFactory(302, &CreateStandIn<302>, 2);     // analysis conditions
+    RegisterObjectFactory(1021, &CreateStandIn<1021>, 1);   // sample tube
+    RegisterObjectFactory(725, &CreateStandIn<725>, 1);     // degas conditions
+    RegisterObjectFactory(320, &CreateStandIn<320>, 1);     // adsorptive
+    RegisterObjectFactory(304, &CreateStandIn<304>, 1);     // report options
+}
+
+} // namespace
+
+TEST_F(CoordSubset, TheFactoryPicksTheMainRecordOfAFile)
+{
+    RegisterStandIns();
+    struct SCase {
+        std::vector<WORD> codes;
+        WORD created;   // 0: none
+    };
+    const SCase cases[] = {
+        {{300, 338}, 338},        // a method holds a sample record too
+        {{300, 302}, 300},        // a sample with its analysis conditions
+        {{320}, 320},             // an adsorptive
+        {{302, 1021, 304}, 302},  // the highest kind among the others
+        {{1021, 725}, 1021},      // equal kinds: the highest code
+        {{999, 1500}, 0},         // no registered code
+    };
+    int n = 0;
+    for (const SCase& c : cases) {
+        const fs::path path = Path("file" + std::to_string(n++) + ".smp");
+        WriteContainer(path, c.codes, {});
+        std::unique_ptr<CCoordSubset> object = CreateObjectForFile(SpecOf(path), Hub::ACCESS_READ, true);
+        if (c.created == 0) {
+            EXPECT_EQ(object, nullptr) << path;
+            continue;
+        }
+        ASSERT_NE(object, nullptr) << path;
+        EXPECT_EQ(object->GetCode(), c.created) << path;
+        EXPECT_TRUE(object->IsValid()) << path;
+        EXPECT_EQ(static_cast<CTestPart*>(object.get())->m_nValue, 7) << path;
+    }
+    EXPECT_EQ(CreateObjectForFile(SpecOf(Path("absent.smp")), Hub::ACCESS_READ, true), nullptr);
+    EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
+}
+
+TEST_F(CoordSubset, TheFirstRegistrationOfACodeWins)
+{
+    EXPECT_TRUE(RegisterObjectFactory(300, &CreateStandIn<300>, 3));
+    EXPECT_FALSE(RegisterObjectFactory(300, &CreateStandIn<338>, 4));
+    EXPECT_EQ(GetObjectFactory().at(300).nKind, 3);
+    EXPECT_EQ(CreateObjectForCode(555, SpecOf(Path("x.smp")), Hub::ACCESS_WRITE, true), nullptr);
+}
+
+TEST_F(CoordSubset, AnObjectThatCannotBeOpenedSaysWhy)
+{
+    RegisterStandIns();
+    CPostWatch watch;
+    auto object = CreateObjectForCode(300, SpecOf(m_Folder / "missing" / "x.smp"), Hub::ACCESS_WRITE, true);
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(object->IsValid());
+    EXPECT_TRUE(watch.AnyContains("does not exist")) << ::testing::PrintToString(watch.Posted());
+    EXPECT_TRUE(watch.AnyContains((m_Folder / "missing" / "x.smp").string()));
+}
+
+TEST_F(CoordSubset, AReaderGetsTheCurrentDataOfTheWriter)
+{
+    const fs::path path = Path("shared.smp");
+    WriteContainer(path, {300}, {}, 10);
+    CTestPart writer(m_pManager.get(), path, Hub::ACCESS_WRITE, 300);
+    ASSERT_EQ(writer.m_nValue, 10);
+    writer.m_nValue = 99;   // edited, not saved
+
+    CTestPart reader(m_pManager.get(), path, Hub::ACCESS_READ, 300);
+    ASSERT_TRUE(reader.IsValid());
+    EXPECT_EQ(reader.m_nValue, 99);
+
+    // A holder that only reads hands nothing over; the writer still does.
+    CTestPart second(m_pManager.get(), path, Hub::ACCESS_READ, 300);
+    EXPECT_EQ(second.m_nValue, 99);
+    CDataRequest plain(CBaseRequest::REQ_DATA, 1);
+    EXPECT_EQ(reader.RespondToRequest(reader.GetRegistrationKey(), plain), CBaseZVI::ANSWER_NOT_CONCERNED);
+    CBaseRequest notData(CBaseRequest::REQ_DATA, 1);
+    EXPECT_EQ(writer.RespondToRequest(writer.GetRegistrationKey(), notData), CBaseZVI::ANSWER_REFUSE);
+}
+
+TEST_F(CoordSubset, AnswersToAccessRequests)
+{
+    const fs::path path = Path("access.smp");
+    WriteContainer(path, {300}, {});
+    CTestPart writer(m_pManager.get(), path, Hub::ACCESS_WRITE, 300);
+    CTestPart holder(m_pManager.get(), path, Hub::ACCESS_HOLD, 300);
+    CTestPart detached(m_pManager.get(), path, Hub::ACCESS_HOLD, 300, false);
+    const SEventSourceKey fileKey = writer.GetFileName();
+
+    struct SCase {
+        LONG code;
+        LONG value;
+        int writerAnswer;
+        int holderAnswer;
+    };
+    const SCase cases[] = {
+        {0, Hub::ACCESS_READ, 1, 1},  {0, Hub::ACCESS_WRITE, 0, 1}, {0, Hub::ACCESS_HOLD, 2, 2},
+        {0, Hub::ACCESS_EDIT_SHARED, 2, 2}, {7, Hub::ACCESS_WRITE, 2, 2},
+    };
+    for (const SCase& c : cases) {
+        CBaseRequest request(c.code, c.value);
+        EXPECT_EQ(writer.RespondToRequest(fileKey, request), c.writerAnswer) << c.code << "/" << c.value;
+        EXPECT_EQ(holder.RespondToRequest(fileKey, request), c.holderAnswer) << c.code << "/" << c.value;
+        EXPECT_EQ(detached.RespondToRequest(fileKey, request), 2);
+    }
+    EXPECT_TRUE(writer.CanEdit());
+    EXPECT_FALSE(holder.CanEdit());
+}
+
+TEST_F(CoordSubset, NestedPartsAndCodes)
+{
+    const fs::path path = Path("nested.smp");
+    CTestPart root(m_pManager.get(), path, Hub::ACCESS_WRITE, 300, false);
+    CTestPart child(&root, 302);
+    CTestPart grandchild(&child, 1021);
+    CTestPart second(&root, 320);
+    root.AttachToFile();
+    child.AttachToFile();
+    grandchild.AttachToFile();
+    second.AttachToFile();
+
+    EXPECT_EQ(root.FindPart(1021), &grandchild);
+    EXPECT_EQ(root.FindPart(320), &second);
+    EXPECT_EQ(root.FindPart(725), nullptr);
+    EXPECT_EQ(grandchild.GetRoot(), &root);
+    EXPECT_EQ(grandchild.GetSubsetFile(), root.GetSubsetFile());
+    EXPECT_EQ(Utf8(grandchild.GetFileSpec().GetPath()), path.string());
+    EXPECT_EQ(grandchild.GetAccessKind(), Hub::ACCESS_WRITE);
+    EXPECT_TRUE(grandchild.CanEdit());
+
+    CTestPart method(m_pManager.get(), Path("m.mth"), Hub::ACCESS_WRITE, 338, false);
+    CTestPart report(m_pManager.get(), Path("r.rpt"), Hub::ACCESS_WRITE, 501, false);
+    EXPECT_TRUE(root.AcceptsCode(300));
+    EXPECT_TRUE(root.AcceptsCode(338));
+    EXPECT_FALSE(root.AcceptsCode(302));
+    EXPECT_FALSE(method.AcceptsCode(300));
+    EXPECT_TRUE(report.AcceptsCode(341));
+
+    // Written and read back as one file.
+    root.m_nValue = 1;
+    child.m_nValue = 2;
+    grandchild.m_nValue = 3;
+    second.m_nValue = 4;
+    ASSERT_NE(root.SaveToFile(CFileSpec()), 0);
+    const std::set<WORD> codes = root.GetSubsetFile()->GetCodes();
+    EXPECT_EQ(codes, (std::set<WORD>{100, 300, 302, 320, 1021}));
+    EXPECT_EQ(Utf8(root.GetSubsetFile()->GetAttribute(FATTR_LAYOUT_VERSION)), "V01.00");
+    EXPECT_EQ(Utf8(root.GetSubsetFile()->GetAttribute(FATTR_KIND)), "Sample");
+    EXPECT_EQ(Utf8(root.GetSubsetFile()->GetAttribute(FATTR_MODEL)), "HALDEN-1");
+    grandchild.m_nValue = 0;
+    ASSERT_NE(root.LoadFromFile(CFileSpec(), Hub::ACCESS_READ), 0);
+    EXPECT_EQ(grandchild.m_nValue, 3);
+}
+
+TEST_F(CoordSubset, SavingInPlaceNeedsTheWriteHold)
+{
+    const fs::path path = Path("inplace.smp");
+    WriteContainer(path, {300}, {}, 5);
+    const auto before = ReadFileBytes(path);
+    {
+        CTestPart reader(m_pManager.get(), path, Hub::ACCESS_READ, 300);
+        reader.m_nValue = 6;
+        EXPECT_EQ(reader.SaveToFile(CFileSpec()), 0);
+        EXPECT_EQ(reader.SaveToFile(SpecOf(path)), 0);
+        EXPECT_EQ(reader.Flush(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    {
+        CTestPart writer(m_pManager.get(), path, Hub::ACCESS_WRITE, 300);
+        writer.m_nValue = 6;
+        EXPECT_NE(writer.SaveToFile(SpecOf(path)), 0);
+    }
+    CTestPart check(m_pManager.get(), path, Hub::ACCESS_READ, 300);
+    EXPECT_EQ(check.m_nValue, 6);
+}
+
+TEST_F(CoordSubset, SaveAsMovesARootPartToTheNewFile)
+{
+    const fs::path oldPath = Path("old.smp");
+    const fs::path newPath = Path("new.smp");
+    WriteContainer(oldPath, {300, 1021}, {}, 5);
+    CTestPart part(m_pManager.get(), oldPath, Hub::ACCESS_WRITE, 300);
+    CSubsetFile* oldFile = part.GetSubsetFile();
+    const SEventSourceKey oldKey = part.GetRegistrationKey();
+    part.m_nValue = 8;
+
+    ASSERT_NE(part.SaveToFile(SpecOf(newPath)), 0);
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(oldPath)), nullptr);   // released and closed
+    ASSERT_NE(part.GetSubsetFile(), oldFile);
+    EXPECT_EQ(Utf8(part.GetFileSpec().GetPath()), newPath.string());
+    EXPECT_EQ(part.GetAccessKind(), Hub::ACCESS_WRITE);
+    EXPECT_EQ(Utf8(part.GetRegistrationKey().name), newPath.string());
+    EXPECT_FALSE(m_pManager->IsRegistered(&part, oldKey));
+    // Only the part's own records are in the new file.
+    EXPECT_EQ(part.GetSubsetFile()->GetCodes(), (std::set<WORD>{100, 300}));
+
+    // The new file holds the data on disk.
+    CFileManager other(CStr(u"HALDEN-1"), true);
+    CTestPart check(&other, newPath, Hub::ACCESS_READ, 300);
+    EXPECT_EQ(check.m_nValue, 8);
+}
+
+TEST_F(CoordSubset, ASaveAsThatFailsLeavesThePartOnItsOldFile)
+{
+    const fs::path oldPath = Path("keep.smp");
+    const fs::path newPath = Path("broken.smp");
+    WriteContainer(oldPath, {300}, {}, 5);
+    CTestPart part(m_pManager.get(), oldPath, Hub::ACCESS_WRITE, 300);
+    CSubsetFile* oldFile = part.GetSubsetFile();
+    part.m_bFailWrite = true;
+
+    EXPECT_EQ(part.SaveToFile(SpecOf(newPath)), 0);
+    EXPECT_EQ(part.GetSubsetFile(), oldFile);
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(oldPath)), oldFile);
+    EXPECT_EQ(oldFile->GetOpenCount(), 1);
+    EXPECT_EQ(part.GetAccessKind(), Hub::ACCESS_WRITE);
+    EXPECT_EQ(Utf8(part.GetFileSpec().GetPath()), oldPath.string());
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(newPath)), nullptr);
+
+    // Still the writer of its old file.
+    part.m_bFailWrite = false;
+    part.m_nValue = 11;
+    EXPECT_NE(part.SaveToFile(CFileSpec()), 0);
+    CFileManager other(CStr(u"HALDEN-1"), true);
+    CTestPart check(&other, oldPath, Hub::ACCESS_READ, 300);
+    EXPECT_EQ(check.m_nValue, 11);
+}
+
+TEST_F(CoordSubset, ANestedPartSavedElsewhereStaysInItsParentsFile)
+{
+    const fs::path path = Path("parent.smp");
+    CTestPart root(m_pManager.get(), path, Hub::ACCESS_WRITE, 300, false);
+    CTestPart child(&root, 1021);
+    root.AttachToFile();
+    child.AttachToFile();
+    child.m_nValue = 3;
+
+    ASSERT_NE(child.SaveToFile(SpecOf(Path("tube.tub"))), 0);
+    EXPECT_EQ(child.GetParent(), &root);
+    EXPECT_EQ(child.GetSubsetFile(), root.GetSubsetFile());
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(Path("tube.tub"))), nullptr);
+
+    // The copy holds the nested part as a root record with its attributes.
+    CTestPart tube(m_pManager.get(), Path("tube.tub"), Hub::ACCESS_READ, 1021);
+    EXPECT_EQ(tube.m_nValue, 3);
+    EXPECT_EQ(Utf8(tube.GetSubsetFile()->GetAttribute(FATTR_KIND)), "Sample");
+}
+
+TEST_F(CoordSubset, SwitchAndLoadFromAnotherFile)
+{
+    WriteContainer(Path("a.smp"), {300}, {{FATTR_MODEL, CStr(u"M-A")}}, 1);
+    WriteContainer(Path("b.smp"), {300}, {{FATTR_MODEL, CStr(u"M-B")}}, 2);
+    CTestPart part(m_pManager.get(), Path("a.smp"), Hub::ACCESS_WRITE, 300);
+    ASSERT_EQ(part.m_nValue, 1);
+
+    ASSERT_NE(part.LoadFromFile(SpecOf(Path("b.smp")), Hub::ACCESS_READ), 0);
+    EXPECT_EQ(part.m_nValue, 2);
+    EXPECT_EQ(Utf8(part.GetSubsetFile()->GetAttribute(FATTR_MODEL)), "M-A");
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(Path("b.smp"))), nullptr);
+
+    ASSERT_EQ(part.SwitchFile(SpecOf(Path("b.smp")), Hub::ACCESS_WRITE), 1);
+    EXPECT_EQ(Utf8(part.GetFileSpec().GetPath()), Path("b.smp").string());
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(Path("a.smp"))), nullptr);
+    EXPECT_EQ(part.GetAccessKind(), Hub::ACCESS_WRITE);
+    // Switching to the file it holds keeps the hold.
+    ASSERT_EQ(part.SwitchFile(SpecOf(Path("b.smp")), Hub::ACCESS_WRITE), 1);
+    ASSERT_NE(part.GetSubsetFile(), nullptr);
+    EXPECT_EQ(part.GetSubsetFile()->GetOpenCount(), 1);
+    EXPECT_TRUE(m_pManager->IsRegistered(&part, part.GetFileName()));
+}
+
+TEST_F(CoordSubset, ModelAttributesAreCompletedFromTheCache)
+{
+    const fs::path path = Path("old.smp");
+    WriteContainer(path, {300}, {{FATTR_KIND, CStr(u"Sample")}});
+    ASSERT_TRUE(m_pManager->SetFileAttribute(SpecOf(path), FATTR_MODEL, CStr(u"HALDEN-OLD")));
+
+    CTestPart part(m_pManager.get(), path, Hub::ACCESS_READ, 300);
+    EXPECT_EQ(Utf8(part.GetSubsetFile()->GetAttribute(FATTR_MODEL)), "HALDEN-OLD");
+    EXPECT_EQ(Utf8(part.GetSubsetFile()->GetAttribute(FATTR_CAPABILITY_MODEL)), "HALDEN-OLD");
+
+    // A file not on disk yet is left alone.
+    CTestPart fresh(m_pManager.get(), Path("fresh.smp"), Hub::ACCESS_WRITE, 300);
+    EXPECT_EQ(fresh.GetSubsetFile()->GetAttributeGroup().GetCount(), 0);
+}
+
+TEST_F(CoordSubset, CapabilitiesFollowTheFilesModel)
+{
+    RegisterModelCapabilities(CStr(u"HALDEN-1"), {{1032, true}, {1037, false}});
+    RegisterModelCapabilities(CStr(u"HALDEN-2"), {{1045, true}});
+    SelectCurrentModel(CStr(u"HALDEN-1"));
+    WriteContainer(Path("one.smp"), {300}, {{FATTR_MODEL, CStr(u"HALDEN-1")}});
+    WriteContainer(Path("two.smp"), {300}, {{FATTR_MODEL, CStr(u"HALDEN-2")}, {FATTR_CAPABILITY_MODEL, CStr(u"HALDEN-2")}});
+    WriteContainer(Path("none.smp"), {300}, {});
+
+    CTestPart one(m_pManager.get(), Path("one.smp"), Hub::ACCESS_READ, 300);
+    EXPECT_TRUE(LookUpCapability(one.GetPartMap(), 1032));
+    EXPECT_FALSE(LookUpCapability(one.GetPartMap(), 1037));
+    EXPECT_FALSE(LookUpCapability(one.GetPartMap(), 9999));
+    // A registered model this program does not accept falls back to its own.
+    CTestPart two(m_pManager.get(), Path("two.smp"), Hub::ACCESS_READ, 300);
+    EXPECT_TRUE(LookUpCapability(two.GetPartMap(), 1032));
+    CTestPart child(&two, 1021);
+    EXPECT_EQ(&child.GetPartMap(), &two.GetPartMap());
+    // A file without model: the current map.
+    CTestPart none(m_pManager.get(), Path("none.smp"), Hub::ACCESS_READ, 300);
+    EXPECT_TRUE(LookUpCapability(none.GetPartMap(), 1032));
+
+    none.SetCapabilitiesFromText(CStr(u"HALDEN-2"));
+    EXPECT_TRUE(LookUpCapability(none.GetPartMap(), 1045));
+    none.SetCapabilitiesFromText(CStr(u"UNKNOWN"));
+    EXPECT_TRUE(LookUpCapability(none.GetPartMap(), 1045));
+
+    // The data-reduction edition takes the map of the model that wrote the
+    // file.
+    CFileManager reduction(CStr(CFileManager::kDataReductionModels[0]), false);
+    CTestPart reduced(&reduction, Path("two.smp"), Hub::ACCESS_READ, 300);
+    EXPECT_TRUE(LookUpCapability(reduced.GetPartMap(), 1045));
+    EXPECT_FALSE(LookUpCapability(reduced.GetPartMap(), 1032));
+}
+
+TEST_F(CoordSubset, TheRegistryCopiesItsMaps)
+{
+    CapabilityRegistry registry;
+    registry.RegisterModelCapabilities(CStr(u"A"), {{1, true}});
+    auto copy = registry.GetModelCapabilities(CStr(u"A"));
+    (*copy)[1] = false;
+    EXPECT_TRUE(LookUpCapability(*registry.GetModelCapabilities(CStr(u"A")), 1));
+    EXPECT_TRUE(registry.GetModelCapabilities(CStr(u"B"))->empty());   // the current map
+    registry.SelectCurrentModel(CStr(u"A"));
+    EXPECT_TRUE(LookUpCapability(*registry.GetCurrentCapabilities(), 1));
+    registry.SelectCurrentModel(CStr(u"B"));   // not registered: unchanged
+    EXPECT_TRUE(LookUpCapability(*registry.GetModelCapabilities(CStr(u"B")), 1));
+    registry.RegisterModelCapabilities(CStr(u"A"), {{2, true}});
+    EXPECT_FALSE(LookUpCapability(*registry.GetModelCapabilities(CStr(u"A")), 1));
+}
+
+namespace {
+
+class CFrameShell : public CShellServices {
+public:
+    bool IsMainFrameWindow() const override { return true; }
+    CStr GetFileTypeMask(LONG id) const override { return id == 4 ? CStr(u"*.THK") : CStr(u"*.ADP"); }
+    bool GetDefaultObjectFile(WORD code, CFileSpec& file) const override
+    {
+        if (code != 300)
+            return false;
+        file = m_Default;
+        return true;
+    }
+    CFileSpec m_Default;
+};
+
+struct SScopedShell {
+    explicit SScopedShell(CShellServices* shell) { SetShellServices(shell); }
+    ~SScopedShell() { SetShellServices(nullptr); }
+};
+
+} // namespace
+
+TEST_F(CoordSubset, RelatedFilesAndTheDefaultObject)
+{
+    const fs::path path = Path("default.smp");
+    CTestPart part(m_pManager.get(), path, Hub::ACCESS_WRITE, 300, false);
+    part.AddRelatedFileType({4, CStr(u"thickness")});
+    EXPECT_FALSE(part.IsRelatedFile(SpecOf(Path("a.thk"))));   // no main frame
+    EXPECT_FALSE(part.IsDefaultFile());
+
+    CFrameShell shell;
+    shell.m_Default = SpecOf(path);
+    SScopedShell scope(&shell);
+    EXPECT_TRUE(part.IsRelatedFile(SpecOf(Path("a.thk"))));
+    EXPECT_FALSE(part.IsRelatedFile(SpecOf(Path("a.smp"))));
+    EXPECT_TRUE(part.IsDefaultFile());
+    part.AttachToFile();
+    EXPECT_TRUE(part.GetRelatedFileTypes().empty());   // attaching clears them
+
+    // The default object is written elsewhere but stays on its own file.
+    part.m_nValue = 4;
+    CSubsetFile* own = part.GetSubsetFile();
+    ASSERT_NE(part.SaveToFile(SpecOf(Path("copy.smp"))), 0);
+    EXPECT_EQ(part.GetSubsetFile(), own);
+    EXPECT_EQ(m_pManager->FindOpenFile(SpecOf(Path("copy.smp"))), nullptr);
+}
+
+TEST_F(CoordSubset, ReportOpenErrorOfAnAttachedPartPostsNothing)
+{
+    CPostWatch watch;
+    CTestPart part(m_pManager.get(), Path("fine.smp"), Hub::ACCESS_WRITE, 300);
+    EXPECT_EQ(part.ReportOpenError(), 1);
+    EXPECT_TRUE(watch.Posted().empty());
+    EXPECT_EQ(part.ShowEditor(), nullptr);   // no frames without the window layer
+
+    CCoordSubset* copy = new CTestPart(part);
+    EXPECT_TRUE(copy->IsValid());
+    EXPECT_EQ(copy->GetSubsetFile(), part.GetSubsetFile());
+    delete copy;   // holds nothing of its own: the file stays
+    EXPECT_EQ(part.GetSubsetFile()->GetOpenCount(), 1);
+}
+
+TEST_F(CoordSubset, TheScratchFileGoesWithThePart)
+{
+    const fs::path scratch = Path("scratch.tmp");
+    WriteFileText(scratch, "temporary");
+    {
+        CTestPart part(m_pManager.get(), Path("s.smp"), Hub::ACCESS_WRITE, 300);
+        part.SetScratchFile(SpecOf(scratch));
+    }
+    EXPECT_FALSE(fs::exists(scratch));
+}
+
+TEST_F(CoordSubset, KindTextsOfTheSampleFileParts)
+{
+    EXPECT_EQ(std::u16string(SampleFileKind::kSample), u"Sample");
+    EXPECT_EQ(std::u16string(SampleFileKind::kMethod), u"Method");
+    EXPECT_EQ(std::u16string(SampleFileKind::kAnalysisConditions), u"AnlCond");
+    EXPECT_EQ(std::u16string(SampleFileKind::kAdsorptive), u"AdsProp");
+    EXPECT_EQ(std::u16string(SampleFileKind::kDegasConditions), u"DgCond");
+    EXPECT_EQ(std::u16string(SampleFileKind::kSampleTube), u"SampTube");
+    EXPECT_EQ(std::u16string(SampleFileKind::kReportOptions), u"ROpts");
+}
