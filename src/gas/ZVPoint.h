@@ -1,0 +1,39 @@
+#pragma once
+// CZVPoint: an (x, y) pair of doubles, the row of every point table (isotherm
+// points, curves, saturation-pressure tables).
+//
+// Record (no version byte, 18 bytes, little-endian): u16 2, x, y (doubles).
+// The reader drops the leading word.
+#include <istream>
+#include <ostream>
+
+#include "core/DataContainer.h"
+#include "platform/Types.h"
+
+class CZVPoint : public CBaseDataContainer {
+public:
+    static constexpr DWORD kRecordSize = 18;
+
+    CZVPoint() = default;
+    CZVPoint(double dx, double dy) : x(dx), y(dy) {}
+    CZVPoint(const CZVPoint&) = default;
+    CZVPoint& operator=(const CZVPoint&) = default;
+    ~CZVPoint() override;
+
+    void SetDefaults() override;
+    DWORD GetSize() const override { return kRecordSize; }
+    WORD ReadData(std::istream& is) override;
+    WORD WriteData(std::ostream& os) override;
+
+    void Assign(const CZVPoint& other) { *this = other; }
+    double GetX() const { return x; }
+    double GetY() const { return y; }
+    // Coordinate 0 is x, any other y.
+    double GetAt(int index) const { return index == 0 ? x : y; }
+
+    bool operator==(const CZVPoint& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const CZVPoint& other) const { return !(*this == other); }
+
+    double x = 0.0;
+    double y = 0.0;
+};
