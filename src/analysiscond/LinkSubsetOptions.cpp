@@ -1,0 +1,11 @@
+#include "analysiscond/LinkSubsetOptions.h"
+
+#include "storage/CapabilityRegistry.h"
+#include "storage/CoordSubset.h"
+
+bool CLinkSubsetOptions::HasCapability(LONG nCode) const
+{
+    if (m_pOwnerPart == nullptr)
+        return false;
+    return LookUpCapability(m_pOwnerPart->GetPartMap(), nCode);
+}
