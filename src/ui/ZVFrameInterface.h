@@ -1,0 +1,44 @@
+#pragma once
+// CZVFrameInterface: what a view or panel offers the frame that holds it.
+// The frame keeps its views in an ordered list and moves the focus from one
+// to the next (Tab past the last control) or the previous one (Shift+Tab
+// before the first control).
+#include "platform/ui/Wnd.h"
+
+class CZVFrameInterface {
+public:
+    // Keeps the owning frame window (may be null).
+    explicit CZVFrameInterface(CWnd* pOwnerFrame);
+    // Asks the owning frame to take the view out of its list.
+    virtual ~CZVFrameInterface();
+    CZVFrameInterface(const CZVFrameInterface&) = delete;
+    CZVFrameInterface& operator=(const CZVFrameInterface&) = delete;
+
+    // A query of the frame; false here.
+    virtual bool FrameQuery() { return false; }
+    // The view becomes the one the user works in: its active field gets the
+    // focus. Nothing here.
+    virtual void ActivateView() {}
+    // The view's first (last) focus field becomes its active field.
+    virtual void ActivateFirstField() {}
+    virtual void ActivateLastField() {}
+    // Creates the tab stops at both ends of the view; nothing here.
+    virtual void CreateTabFields() {}
+    virtual CWnd* GetViewWindow() = 0;
+    // Whether the view accepts the focus when the frame moves it.
+    virtual bool HasFocusableFields() = 0;
+    // Further queries of the frame; false here.
+    virtual bool FrameQuery2() { return false; }
+    virtual bool FrameQuery3() { return false; }
+    // Alt+key: true when a control of the view took it.
+    virtual bool HandleMnemonic(UINT nChar) = 0;
+
+    CWnd* GetOwnerFrame() const { return m_pOwnerFrame; }
+
+    // Minimum and maximum tracking size of the view (empty: none).
+    CRect m_rectMinTrack;
+    CRect m_rectMaxTrack;
+
+protected:
+    CWnd* m_pOwnerFrame;
+};

@@ -1,0 +1,179 @@
+#include "ui/ZVViewFrame.h"
+
+#include <algorithm>
+
+#include "platform/ui/App.h"
+#include "ui/ZVFrameInterface.h"
+
+namespace {
+constexpr int kStatusBarHeight = 23;
+constexpr UINT kStatusBarId = 0xE801;
+} // namespace
+
+CZVViewFrame::CZVViewFrame() = default;
+
+CZVViewFrame::~CZVViewFrame() = default;
+
+bool CZVViewFrame::CreateChild(const CRect& rect, const CStr& strTitle)
+{
+    auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    if (!pMain)
+        return false;
+    if (!Create(nullptr, strTitle.GetString(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, pMain))
+        return false;
+    // The initial update of the views that exist already.
+    for (CZVFrameInterface* pView : m_Views)
+        if (pView)
+            if (auto* pWnd = dynamic_cast<CView*>(pView->GetViewWindow()))
+                pWnd->OnInitialUpdate();
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+    OnCreateViews();
+    return true;
+}
+
+void CZVViewFrame::OnCreateViews() {}
+
+bool CZVViewFrame::CreateStatusBar()
+{
+    if (m_pStatusBar)
+        return true;
+    auto pBar = std::make_unique<CStatusBarCtrl>();
+    CRect client;
+    GetClientRect(&client);
+    const CRect rect(0, client.bottom - kStatusBarHeight, client.right, client.bottom);
+    if (!pBar->Create(WS_CHILD | WS_VISIBLE | CCS_BOTTOM | CCS_NORESIZE, rect, this, kStatusBarId))
+        return false;
+    pBar->SetSimple(TRUE);
+    m_pStatusBar = std::move(pBar);
+    return true;
+}
+
+void CZVViewFrame::AddView(CZVFrameInterface* pView, int nPosition)
+{
+    if (!pView)
+        return;
+    std::replace(m_Views.begin(), m_Views.end(), pView, static_cast<CZVFrameInterface*>(nullptr));
+    if (nPosition < 0) {
+        m_Views.push_back(pView);
+        return;
+    }
+    if (static_cast<size_t>(nPosition) >= m_Views.size())
+        m_Views.resize(static_cast<size_t>(nPosition) + 1, nullptr);
+    m_Views[static_cast<size_t>(nPosition)] = pView;
+}
+
+void CZVViewFrame::RemoveView(CZVFrameInterface* pView)
+{
+    std::replace(m_Views.begin(), m_Views.end(), pView, static_cast<CZVFrameInterface*>(nullptr));
+    if (m_pActiveView == pView)
+        m_pActiveView = nullptr;
+}
+
+void CZVViewFrame::SetStatusText(const CStr& strText)
+{
+    if (m_pStatusBar && ::IsWindow(m_pStatusBar->GetSafeHwnd()))
+        m_pStatusBar->SetText(strText.GetString(), SB_SIMPLEID);
+}
+
+CStr CZVViewFrame::GetStatusText() const
+{
+    if (m_pStatusBar && ::IsWindow(m_pStatusBar->GetSafeHwnd()))
+        return CStr(m_pStatusBar->GetText(SB_SIMPLEID));
+    return CStr();
+}
+
+bool CZVViewFrame::MoveFocus(bool bForward)
+{
+    if (!m_pActiveView)
+        return true;
+    const auto accepts = [](CZVFrameInterface* pView) { return pView && pView->HasFocusableFields(); };
+    const int nCount = static_cast<int>(m_Views.size());
+    int nActive = -1;
+    for (int i = 0; i < nCount; ++i)
+        if (m_Views[static_cast<size_t>(i)] == m_pActiveView)
+            nActive = i;
+    CZVFrameInterface* pTarget = nullptr;
+    if (bForward) {
+        for (int i = nActive + 1; i < nCount && !pTarget; ++i)
+            if (accepts(m_Views[static_cast<size_t>(i)]))
+                pTarget = m_Views[static_cast<size_t>(i)];
+        for (int i = 0; i < nCount && !pTarget; ++i)
+            if (accepts(m_Views[static_cast<size_t>(i)]))
+                pTarget = m_Views[static_cast<size_t>(i)];
+    } else {
+        for (int i = nActive - 1; i >= 0 && !pTarget; --i)
+            if (accepts(m_Views[static_cast<size_t>(i)]))
+                pTarget = m_Views[static_cast<size_t>(i)];
+        for (int i = nCount - 1; i >= 0 && !pTarget; --i)
+            if (accepts(m_Views[static_cast<size_t>(i)]))
+                pTarget = m_Views[static_cast<size_t>(i)];
+    }
+    if (!pTarget)
+        return false;
+    m_pActiveView = pTarget;
+    if (bForward)
+        pTarget->ActivateFirstField();
+    else
+        pTarget->ActivateLastField();
+    pTarget->ActivateView();
+    return true;
+}
+
+bool CZVViewFrame::FocusNextView()
+{
+    return MoveFocus(true);
+}
+
+bool CZVViewFrame::FocusPreviousView()
+{
+    return MoveFocus(false);
+}
+
+void CZVViewFrame::MakeViewActive(CZVFrameInterface* pView)
+{
+    if (!pView || pView == m_pActiveView || !pView->HasFocusableFields())
+        return;
+    if (std::find(m_Views.begin(), m_Views.end(), pView) != m_Views.end())
+        m_pActiveView = pView;
+}
+
+void CZVViewFrame::OnViewErrorState(CZVFrameInterface* /*pView*/, bool /*bAnyError*/) {}
+
+CDataContainer* CZVViewFrame::GetDataObject()
+{
+    return nullptr;
+}
+
+void CZVViewFrame::OnClose()
+{
+    Raise(static_cast<CWnd*>(this), EVT_LIFECYCLE, WM_CLOSE);
+    CMDIChildWnd::OnClose();
+}
+
+void CZVViewFrame::OnDestroy()
+{
+    Raise(static_cast<CWnd*>(this), EVT_LIFECYCLE, WM_DESTROY);
+    CMDIChildWnd::OnDestroy();
+}
+
+void CZVViewFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CMDIChildWnd::OnSize(nType, cx, cy);
+    if (m_pStatusBar && ::IsWindow(m_pStatusBar->GetSafeHwnd()))
+        m_pStatusBar->MoveWindow(0, cy - kStatusBarHeight, cx, kStatusBarHeight, TRUE);
+}
+
+void CZVViewFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)
+{
+    CMDIChildWnd::OnGetMinMaxInfo(pInfo);
+    if (!pInfo)
+        return;
+    if (m_rectMinTrack.Width() > 0)
+        pInfo->ptMinTrackSize.x = m_rectMinTrack.Width();
+    if (m_rectMinTrack.Height() > 0)
+        pInfo->ptMinTrackSize.y = m_rectMinTrack.Height();
+    if (m_rectMaxTrack.Width() > 0)
+        pInfo->ptMaxTrackSize.x = m_rectMaxTrack.Width();
+    if (m_rectMaxTrack.Height() > 0)
+        pInfo->ptMaxTrackSize.y = m_rectMaxTrack.Height();
+}
