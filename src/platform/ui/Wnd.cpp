@@ -1377,8 +1377,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (!IsLive(m_hWnd)) return FALSE;
     HWND h = m_hWnd;
     if (!(flags & SWP_NOZORDER)) {
-        HWND after = insertAfter ? insertAfter->m_hWnd : HWND_TOP;
+        // The bottom marker is no window: test for it before reading a handle.
+        HWND after = HWND_TOP;
         if (insertAfter == reinterpret_cast<const CWnd*>(&HWND_BOTTOM)) after = HWND_BOTTOM;
+        else if (insertAfter) after = insertAfter->m_hWnd;
         if (h->parent) {
             auto& sib = h->parent->children;
             sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());

@@ -92,6 +92,12 @@ TEST_F(ControlsTest, ButtonsCheckBoxesAndRadioGroups)
     EXPECT_FALSE(check.IsWindowEnabled());
     EXPECT_FALSE(platform::test::ClickControl(&p, 11));
     EXPECT_EQ(p.GetNextDlgTabItem(&push), &r1);
+
+    // Moving a control to the bottom of the z-order makes it the last child.
+    EXPECT_TRUE(push.SetWindowPos(reinterpret_cast<const CWnd*>(&HWND_BOTTOM), 0, 0, 0, 0,
+                                  SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(push.GetWindow(GW_HWNDNEXT), nullptr);
+    EXPECT_NE(p.GetWindow(GW_CHILD), &push);
 }
 
 TEST_F(ControlsTest, EditLimitSelectionCaseAndChangeNotes)
