@@ -135,22 +135,9 @@ private:
     bool m_bOverflow = false;
 };
 
-// Writes everything, retrying after interruptions; false on any failure.
-bool WriteAll(int fd, const char* data, std::size_t length)
+bool WriteAll(int fd, const char* data, std::size_t count)
 {
-    while (length > 0) {
-        const ssize_t n = write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return platform::WriteAllToFd(fd, data, count) == 0;
 }
 
 template <std::size_t N>

@@ -15,6 +15,7 @@
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -35,19 +36,7 @@ int OpenLogFile(const std::string& path)
 
 bool WriteAll(int fd, const char* data, std::size_t count)
 {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, data, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return platform::WriteAllToFd(fd, data, count) == 0;
 }
 
 // Reads up to `count` bytes at `offset`; the number read, -1 on an error.

@@ -1,4 +1,5 @@
 #include "core/SystemLog.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -12,22 +13,9 @@
 
 namespace {
 
-// Writes all bytes, resuming after interruptions and partial writes.
 bool WriteAll(int fd, const char* data, std::size_t count)
 {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, data, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return platform::WriteAllToFd(fd, data, count) == 0;
 }
 
 } // namespace

@@ -44,21 +44,7 @@ private:
 
 int WriteAll(int fd, std::string_view bytes)
 {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return 0;
+    return WriteAllToFd(fd, bytes.data(), bytes.size());
 }
 
 // The path the new content must be renamed to: the path itself, or the final
@@ -194,6 +180,23 @@ int ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::size_t m
             return EFBIG;
         }
         bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int WriteAllToFd(int fd, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        data += n;
+        count -= static_cast<std::size_t>(n);
     }
     return 0;
 }

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// Writes every byte to a file descriptor, resuming after interruptions and
+// partial writes. Returns 0, or the errno of the failure (EIO when the file
+// takes no more bytes). Async-signal-safe: it calls write(2) only.
+int WriteAllToFd(int fd, const char* data, std::size_t count);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over the file at the path. Returns 0 on success, else
 // the errno of the step that failed; on failure the old file (if any) is left
