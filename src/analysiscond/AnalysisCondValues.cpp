@@ -17,16 +17,9 @@ TFormatter<double> MakeFixed(double dLower, double dUpper, double dDefault, int 
 
 } // namespace
 
-#define HALDEN_ANLCOND_VALUE_BODY(Name, Type)                                      \
-    Name::Name() : TFormattedNumeric<Type>(&Formatter(), Formatter().GetDefault()) {} \
-    Name::Name(Type value) : TFormattedNumeric<Type>(&Formatter(), value) {}        \
-    Name::Name(const Name& other) : TFormattedNumeric<Type>(other) {}               \
-    Name::Name(const TFormattedNumeric<Type>& other) : TFormattedNumeric<Type>(other) {} \
-    Name::~Name() = default;
-
 // ---- pressures and quantities -------------------------------------------------
 
-HALDEN_ANLCOND_VALUE_BODY(DPressureRel, double)
+HALDEN_FORMATTED_VALUE_BODY(DPressureRel, double)
 TFormatter<double>& DPressureRel::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -34,7 +27,7 @@ TFormatter<double>& DPressureRel::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DPressureAbs, double)
+HALDEN_FORMATTED_VALUE_BODY(DPressureAbs, double)
 TFormatter<double>& DPressureAbs::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -42,7 +35,7 @@ TFormatter<double>& DPressureAbs::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DVolumeAds, double)
+HALDEN_FORMATTED_VALUE_BODY(DVolumeAds, double)
 TFormatter<double>& DVolumeAds::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -50,7 +43,7 @@ TFormatter<double>& DVolumeAds::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DDoseIncrement, double)
+HALDEN_FORMATTED_VALUE_BODY(DDoseIncrement, double)
 TFormatter<double>& DDoseIncrement::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -58,7 +51,7 @@ TFormatter<double>& DDoseIncrement::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DQuantityDosed, double)
+HALDEN_FORMATTED_VALUE_BODY(DQuantityDosed, double)
 TFormatter<double>& DQuantityDosed::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -66,7 +59,7 @@ TFormatter<double>& DQuantityDosed::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DEquilibrationInterval, double)
+HALDEN_FORMATTED_VALUE_BODY(DEquilibrationInterval, double)
 TFormatter<double>& DEquilibrationInterval::Formatter()
 {
     static TFormatter<double> s_formatter(1.0, 10000.0, 5.0, SNumberFormat(5, 0, kFixed),
@@ -77,7 +70,7 @@ TFormatter<double>& DEquilibrationInterval::Formatter()
 
 // ---- pressure options -----------------------------------------------------------
 
-HALDEN_ANLCOND_VALUE_BODY(DLowPressDose, double)
+HALDEN_FORMATTED_VALUE_BODY(DLowPressDose, double)
 TFormatter<double>& DLowPressDose::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -85,7 +78,7 @@ TFormatter<double>& DLowPressDose::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DMaxVolumeInc, double)
+HALDEN_FORMATTED_VALUE_BODY(DMaxVolumeInc, double)
 TFormatter<double>& DMaxVolumeInc::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -93,7 +86,7 @@ TFormatter<double>& DMaxVolumeInc::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DAbsPressTolerance, double)
+HALDEN_FORMATTED_VALUE_BODY(DAbsPressTolerance, double)
 TFormatter<double>& DAbsPressTolerance::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -101,7 +94,7 @@ TFormatter<double>& DAbsPressTolerance::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DHighPressureEquilDelay, double)
+HALDEN_FORMATTED_VALUE_BODY(DHighPressureEquilDelay, double)
 TFormatter<double>& DHighPressureEquilDelay::Formatter()
 {
     static TFormatter<double> s_formatter(1.0, 10000.0, 600.0, SNumberFormat(5, 0, kFixed),
@@ -112,7 +105,7 @@ TFormatter<double>& DHighPressureEquilDelay::Formatter()
 
 // ---- free space -----------------------------------------------------------------
 
-HALDEN_ANLCOND_VALUE_BODY(DEvacuationTime, double)
+HALDEN_FORMATTED_VALUE_BODY(DEvacuationTime, double)
 TFormatter<double>& DEvacuationTime::Formatter()
 {
     static TFormatter<double> s_formatter(0.0, 999.99, 0.1, SNumberFormat(6, 2, kFixed),
@@ -121,7 +114,7 @@ TFormatter<double>& DEvacuationTime::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DOutgasDuration, double)
+HALDEN_FORMATTED_VALUE_BODY(DOutgasDuration, double)
 TFormatter<double>& DOutgasDuration::Formatter()
 {
     static TFormatter<double> s_formatter(60.0, 99999.0, 180.0, SNumberFormat(5, 0, kFixed),
@@ -132,7 +125,7 @@ TFormatter<double>& DOutgasDuration::Formatter()
 
 // ---- sample preparation -----------------------------------------------------------
 
-HALDEN_ANLCOND_VALUE_BODY(DVacSet, double)
+HALDEN_FORMATTED_VALUE_BODY(DVacSet, double)
 TFormatter<double>& DVacSet::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -140,7 +133,7 @@ TFormatter<double>& DVacSet::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DHeatingMantleRampRate, double)
+HALDEN_FORMATTED_VALUE_BODY(DHeatingMantleRampRate, double)
 TFormatter<double>& DHeatingMantleRampRate::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -148,7 +141,7 @@ TFormatter<double>& DHeatingMantleRampRate::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DEvacRate, double)
+HALDEN_FORMATTED_VALUE_BODY(DEvacRate, double)
 TFormatter<double>& DEvacRate::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -156,7 +149,7 @@ TFormatter<double>& DEvacRate::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DEvacRateMin, double)
+HALDEN_FORMATTED_VALUE_BODY(DEvacRateMin, double)
 TFormatter<double>& DEvacRateMin::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -164,7 +157,7 @@ TFormatter<double>& DEvacRateMin::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DEvacPress, double)
+HALDEN_FORMATTED_VALUE_BODY(DEvacPress, double)
 TFormatter<double>& DEvacPress::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -174,7 +167,7 @@ TFormatter<double>& DEvacPress::Formatter()
 
 // ---- degas conditions -------------------------------------------------------------
 
-HALDEN_ANLCOND_VALUE_BODY(DQxTempTarget, double)
+HALDEN_FORMATTED_VALUE_BODY(DQxTempTarget, double)
 TFormatter<double>& DQxTempTarget::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -182,7 +175,7 @@ TFormatter<double>& DQxTempTarget::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DQxHoldPress, double)
+HALDEN_FORMATTED_VALUE_BODY(DQxHoldPress, double)
 TFormatter<double>& DQxHoldPress::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -190,7 +183,7 @@ TFormatter<double>& DQxHoldPress::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DSoakTemp, double)
+HALDEN_FORMATTED_VALUE_BODY(DSoakTemp, double)
 TFormatter<double>& DSoakTemp::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -198,7 +191,7 @@ TFormatter<double>& DSoakTemp::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DTQRampRate, double)
+HALDEN_FORMATTED_VALUE_BODY(DTQRampRate, double)
 TFormatter<double>& DTQRampRate::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -206,7 +199,7 @@ TFormatter<double>& DTQRampRate::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DQxRampRate, double)
+HALDEN_FORMATTED_VALUE_BODY(DQxRampRate, double)
 TFormatter<double>& DQxRampRate::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -216,7 +209,7 @@ TFormatter<double>& DQxRampRate::Formatter()
 
 // ---- saturation pressure and temperature ----------------------------------------------
 
-HALDEN_ANLCOND_VALUE_BODY(DPoMeasurementInterval, double)
+HALDEN_FORMATTED_VALUE_BODY(DPoMeasurementInterval, double)
 TFormatter<double>& DPoMeasurementInterval::Formatter()
 {
     static TFormatter<double> s_formatter(1.0, 30000.0, 120.0, SNumberFormat(5, 0, kFixed),
@@ -225,7 +218,7 @@ TFormatter<double>& DPoMeasurementInterval::Formatter()
     return s_formatter;
 }
 
-HALDEN_ANLCOND_VALUE_BODY(DAmbientTemperature, double)
+HALDEN_FORMATTED_VALUE_BODY(DAmbientTemperature, double)
 TFormatter<double>& DAmbientTemperature::Formatter()
 {
     static TFormatter<double> s_formatter =
@@ -233,4 +226,3 @@ TFormatter<double>& DAmbientTemperature::Formatter()
     return s_formatter;
 }
 
-#undef HALDEN_ANLCOND_VALUE_BODY

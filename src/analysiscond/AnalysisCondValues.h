@@ -11,80 +11,63 @@
 // subsystems find them here instead of defining them a second time.
 #include "core/FormattedNumeric.h"
 
-// The default constructor takes the formatter's default; the constructor
-// from a number stores it as given (no range test); the constructor from
-// any other formatted value copies its formatter pointer and number.
-#define HALDEN_ANLCOND_VALUE_CLASS(Name, Type)                                \
-    class Name : public TFormattedNumeric<Type> {                             \
-    public:                                                                   \
-        Name();                                                               \
-        explicit Name(Type value);                                            \
-        Name(const Name& other);                                              \
-        explicit Name(const TFormattedNumeric<Type>& other);                  \
-        Name& operator=(const Name& other) = default;                         \
-        ~Name() override;                                                     \
-        /* The quantity's formatter. */                                       \
-        static TFormatter<Type>& Formatter();                                 \
-    }
-
 // ---- pressures and quantities -----------------------------------------------
 // Relative pressure P/Po; 0 to 1, default 1; display width 11 with 9 decimals.
-HALDEN_ANLCOND_VALUE_CLASS(DPressureRel, double);
+HALDEN_FORMATTED_VALUE_CLASS(DPressureRel, double);
 // Absolute pressure, mmHg; 0 to 1000, default 760; display width 11 with 6 decimals.
-HALDEN_ANLCOND_VALUE_CLASS(DPressureAbs, double);
+HALDEN_FORMATTED_VALUE_CLASS(DPressureAbs, double);
 // Quantity adsorbed, cm³/g STP; 0 to 10000, default 0.0001.
-HALDEN_ANLCOND_VALUE_CLASS(DVolumeAds, double);
+HALDEN_FORMATTED_VALUE_CLASS(DVolumeAds, double);
 // Dose quantity at a target, cm³/g STP; 0 to 999, default 1.
-HALDEN_ANLCOND_VALUE_CLASS(DDoseIncrement, double);
+HALDEN_FORMATTED_VALUE_CLASS(DDoseIncrement, double);
 // Amount of gas recorded for a point, cm³ STP; 0 to 10000, default 0.0001.
-HALDEN_ANLCOND_VALUE_CLASS(DQuantityDosed, double);
+HALDEN_FORMATTED_VALUE_CLASS(DQuantityDosed, double);
 // Equilibration interval of an expanded target, seconds; 1 to 10000, default 5.
-HALDEN_ANLCOND_VALUE_CLASS(DEquilibrationInterval, double);
+HALDEN_FORMATTED_VALUE_CLASS(DEquilibrationInterval, double);
 
 // ---- pressure options -----------------------------------------------------------
 // Low-pressure dose, cm³/g STP; 0.01 to 50, default 0.01.
-HALDEN_ANLCOND_VALUE_CLASS(DLowPressDose, double);
+HALDEN_FORMATTED_VALUE_CLASS(DLowPressDose, double);
 // Largest volume increment of one dose, cm³/g STP; 0.001 to 999, default 25.
-HALDEN_ANLCOND_VALUE_CLASS(DMaxVolumeInc, double);
+HALDEN_FORMATTED_VALUE_CLASS(DMaxVolumeInc, double);
 // Absolute pressure tolerance, mmHg; 0 to 760, default 5.
-HALDEN_ANLCOND_VALUE_CLASS(DAbsPressTolerance, double);
+HALDEN_FORMATTED_VALUE_CLASS(DAbsPressTolerance, double);
 // High-pressure equilibration delay, seconds; 1 to 10000, default 600.
-HALDEN_ANLCOND_VALUE_CLASS(DHighPressureEquilDelay, double);
+HALDEN_FORMATTED_VALUE_CLASS(DHighPressureEquilDelay, double);
 
 // ---- free space -----------------------------------------------------------------
 // Evacuation time, hours; 0 to 999.99, default 0.1.
-HALDEN_ANLCOND_VALUE_CLASS(DEvacuationTime, double);
+HALDEN_FORMATTED_VALUE_CLASS(DEvacuationTime, double);
 // Outgas test duration, seconds; 60 to 99999, default 180.
-HALDEN_ANLCOND_VALUE_CLASS(DOutgasDuration, double);
+HALDEN_FORMATTED_VALUE_CLASS(DOutgasDuration, double);
 
 // ---- sample preparation -----------------------------------------------------------
 // Vacuum set point; 1 to 500, default 10.
-HALDEN_ANLCOND_VALUE_CLASS(DVacSet, double);
+HALDEN_FORMATTED_VALUE_CLASS(DVacSet, double);
 // Heating-mantle ramp rate, degrees per minute; 0.1 to 20, default 10.
-HALDEN_ANLCOND_VALUE_CLASS(DHeatingMantleRampRate, double);
+HALDEN_FORMATTED_VALUE_CLASS(DHeatingMantleRampRate, double);
 // Evacuation rate; 1 to 50, default 5.
-HALDEN_ANLCOND_VALUE_CLASS(DEvacRate, double);
+HALDEN_FORMATTED_VALUE_CLASS(DEvacRate, double);
 // Evacuation rate per minute; 1 to 50, default 5.
-HALDEN_ANLCOND_VALUE_CLASS(DEvacRateMin, double);
+HALDEN_FORMATTED_VALUE_CLASS(DEvacRateMin, double);
 // Pressure below which evacuation is unrestricted, mmHg; 0.5 to 30, default 5.
-HALDEN_ANLCOND_VALUE_CLASS(DEvacPress, double);
+HALDEN_FORMATTED_VALUE_CLASS(DEvacPress, double);
 
 // ---- degas conditions (heating programs) ---------------------------------------------
 // Target temperature, °C; 20 to 450, default 30.
-HALDEN_ANLCOND_VALUE_CLASS(DQxTempTarget, double);
+HALDEN_FORMATTED_VALUE_CLASS(DQxTempTarget, double);
 // Hold pressure, mmHg; 1 to 1000, default 100.
-HALDEN_ANLCOND_VALUE_CLASS(DQxHoldPress, double);
+HALDEN_FORMATTED_VALUE_CLASS(DQxHoldPress, double);
 // Soak temperature of a heating step, °C; 20 to 450, default 30.
-HALDEN_ANLCOND_VALUE_CLASS(DSoakTemp, double);
+HALDEN_FORMATTED_VALUE_CLASS(DSoakTemp, double);
 // Prep-station ramp rate; 5 to 20, default 10.
-HALDEN_ANLCOND_VALUE_CLASS(DTQRampRate, double);
+HALDEN_FORMATTED_VALUE_CLASS(DTQRampRate, double);
 // Degas-unit ramp rate; 0.1 to 10, default 10.
-HALDEN_ANLCOND_VALUE_CLASS(DQxRampRate, double);
+HALDEN_FORMATTED_VALUE_CLASS(DQxRampRate, double);
 
 // ---- saturation pressure and temperature ----------------------------------------------
 // Minutes between saturation-pressure readings; 1 to 30000, default 120.
-HALDEN_ANLCOND_VALUE_CLASS(DPoMeasurementInterval, double);
+HALDEN_FORMATTED_VALUE_CLASS(DPoMeasurementInterval, double);
 // Ambient (room) temperature, kelvin; 283.15 to 323.15, default 295.15.
-HALDEN_ANLCOND_VALUE_CLASS(DAmbientTemperature, double);
+HALDEN_FORMATTED_VALUE_CLASS(DAmbientTemperature, double);
 
-#undef HALDEN_ANLCOND_VALUE_CLASS

@@ -12,12 +12,6 @@ constexpr int kScientific = SNumberFormat::SCIENTIFIC;
 
 } // namespace
 
-#define HALDEN_FORMATTED_VALUE_BODY(Name, Type)                                  \
-    Name::Name() : TFormattedNumeric<Type>(&Formatter(), Formatter().GetDefault()) {} \
-    Name::Name(Type value) : TFormattedNumeric<Type>(&Formatter(), value) {}     \
-    Name::Name(const Name& other) : TFormattedNumeric<Type>(other) {}            \
-    Name::~Name() = default;
-
 HALDEN_FORMATTED_VALUE_BODY(DBathTemp, double)
 TFormatter<double>& DBathTemp::Formatter()
 {
@@ -107,4 +101,3 @@ TFormatter<unsigned short>& UINVolumePoints::Formatter()
     return s_formatter;
 }
 
-#undef HALDEN_FORMATTED_VALUE_BODY

@@ -158,11 +158,22 @@ extern template class TFormattedNumeric<unsigned short>;
         Name();                                                               \
         explicit Name(Type value);                                            \
         Name(const Name& other);                                              \
+        explicit Name(const TFormattedNumeric<Type>& other);                  \
         Name& operator=(const Name& other) = default;                         \
         ~Name() override;                                                     \
         /* The quantity's formatter. */                                       \
         static TFormatter<Type>& Formatter();                                 \
     }
+
+// The constructors of such a class, for its source file, which then defines
+// Formatter(). The constructor from any other formatted value copies its
+// formatter pointer and number.
+#define HALDEN_FORMATTED_VALUE_BODY(Name, Type)                                    \
+    Name::Name() : TFormattedNumeric<Type>(&Formatter(), Formatter().GetDefault()) {} \
+    Name::Name(Type value) : TFormattedNumeric<Type>(&Formatter(), value) {}        \
+    Name::Name(const Name& other) : TFormattedNumeric<Type>(other) {}               \
+    Name::Name(const TFormattedNumeric<Type>& other) : TFormattedNumeric<Type>(other) {} \
+    Name::~Name() = default;
 
 // Analysis (bath) temperature, kelvin; 0 to 999, default 77.3.
 HALDEN_FORMATTED_VALUE_CLASS(DBathTemp, double);
@@ -185,4 +196,3 @@ HALDEN_FORMATTED_VALUE_CLASS(UIRampRate, unsigned short);
 // Number of points of a range fill, no unit; 2 to 1000, default 10.
 HALDEN_FORMATTED_VALUE_CLASS(UINVolumePoints, unsigned short);
 
-#undef HALDEN_FORMATTED_VALUE_CLASS

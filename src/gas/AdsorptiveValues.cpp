@@ -8,13 +8,7 @@ constexpr int kFixed = SNumberFormat::FIXED;
 
 } // namespace
 
-#define HALDEN_GAS_VALUE_BODY(Name)                                                          \
-    Name::Name() : TFormattedNumeric<double>(&Formatter(), Formatter().GetDefault()) {}      \
-    Name::Name(double value) : TFormattedNumeric<double>(&Formatter(), value) {}             \
-    Name::Name(const Name& other) : TFormattedNumeric<double>(other) {}                      \
-    Name::~Name() = default;
-
-HALDEN_GAS_VALUE_BODY(DManifoldPress)
+HALDEN_FORMATTED_VALUE_BODY(DManifoldPress, double)
 TFormatter<double>& DManifoldPress::Formatter()
 {
     static TFormatter<double> s_formatter(0.01, 7650.0, 925.0, SNumberFormat(10, 2, kFixed),
@@ -22,7 +16,7 @@ TFormatter<double>& DManifoldPress::Formatter()
     return s_formatter;
 }
 
-HALDEN_GAS_VALUE_BODY(DMassFlowContstant)
+HALDEN_FORMATTED_VALUE_BODY(DMassFlowContstant, double)
 TFormatter<double>& DMassFlowContstant::Formatter()
 {
     static TFormatter<double> s_formatter(0.01, 200.0, 1.0, SNumberFormat(8, 2, kFixed),
@@ -30,7 +24,7 @@ TFormatter<double>& DMassFlowContstant::Formatter()
     return s_formatter;
 }
 
-HALDEN_GAS_VALUE_BODY(DVaporTemperature)
+HALDEN_FORMATTED_VALUE_BODY(DVaporTemperature, double)
 TFormatter<double>& DVaporTemperature::Formatter()
 {
     static TFormatter<double> s_formatter(20.0, 43.0, 43.0, SNumberFormat(6, 1, kFixed),
@@ -39,7 +33,7 @@ TFormatter<double>& DVaporTemperature::Formatter()
     return s_formatter;
 }
 
-HALDEN_GAS_VALUE_BODY(DGasMixturePercent)
+HALDEN_FORMATTED_VALUE_BODY(DGasMixturePercent, double)
 TFormatter<double>& DGasMixturePercent::Formatter()
 {
     static TFormatter<double> s_formatter(0.0, 100.0, 0.0, SNumberFormat(9, 4, kFixed),
@@ -47,7 +41,7 @@ TFormatter<double>& DGasMixturePercent::Formatter()
     return s_formatter;
 }
 
-HALDEN_GAS_VALUE_BODY(DAdsorbateMolWeight)
+HALDEN_FORMATTED_VALUE_BODY(DAdsorbateMolWeight, double)
 TFormatter<double>& DAdsorbateMolWeight::Formatter()
 {
     static TFormatter<double> s_formatter(2.0, 1000.0, 28.01, SNumberFormat(8, 2, kFixed),
@@ -55,4 +49,3 @@ TFormatter<double>& DAdsorbateMolWeight::Formatter()
     return s_formatter;
 }
 
-#undef HALDEN_GAS_VALUE_BODY

@@ -5,26 +5,14 @@
 // given.
 #include "core/FormattedNumeric.h"
 
-#define HALDEN_GAS_VALUE_CLASS(Name)                                  \
-    class Name : public TFormattedNumeric<double> {                   \
-    public:                                                           \
-        Name();                                                       \
-        explicit Name(double value);                                  \
-        Name(const Name& other);                                      \
-        Name& operator=(const Name& other) = default;                 \
-        ~Name() override;                                             \
-        static TFormatter<double>& Formatter();                       \
-    }
-
 // Manifold (dosing) pressure, mmHg; 0.01 to 7650, default 925.
-HALDEN_GAS_VALUE_CLASS(DManifoldPress);
+HALDEN_FORMATTED_VALUE_CLASS(DManifoldPress, double);
 // Mass-flow constant, no unit; 0.01 to 200, default 1.
-HALDEN_GAS_VALUE_CLASS(DMassFlowContstant);
+HALDEN_FORMATTED_VALUE_CLASS(DMassFlowContstant, double);
 // Vapor temperature, degrees Celsius; 20 to 43, default 43.
-HALDEN_GAS_VALUE_CLASS(DVaporTemperature);
+HALDEN_FORMATTED_VALUE_CLASS(DVaporTemperature, double);
 // Share of one gas of a mixture, percent; 0 to 100, default 0.
-HALDEN_GAS_VALUE_CLASS(DGasMixturePercent);
+HALDEN_FORMATTED_VALUE_CLASS(DGasMixturePercent, double);
 // Molecular weight of the adsorbate, g per mole; 2 to 1000, default 28.01.
-HALDEN_GAS_VALUE_CLASS(DAdsorbateMolWeight);
+HALDEN_FORMATTED_VALUE_CLASS(DAdsorbateMolWeight, double);
 
-#undef HALDEN_GAS_VALUE_CLASS
