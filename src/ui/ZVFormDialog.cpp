@@ -1,7 +1,15 @@
 #include "ui/ZVFormDialog.h"
 
+#include "core/Format.h"
+#include "core/Logger.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVField.h"
+
+namespace {
+
+constexpr UINT IDS_DIALOG_NOT_OPENED = 3611;
+
+} // namespace
 
 CZVFormDialog::CZVFormDialog(const SCreate& create)
     : CDialog(create.nTemplateId, create.pParent), CZVBaseView(create.nTemplateId), m_strCaption(create.strCaption)
@@ -24,7 +32,11 @@ CZVFormDialog::~CZVFormDialog()
 bool CZVFormDialog::RunModal()
 {
     m_bModeless = false;
-    return DoModal() == IDOK;
+    const INT_PTR nResult = DoModal();
+    if (nResult == -1 || nResult == IDABORT)
+        LogPostError(FormatToStr(MakeFormatFromId(IDS_DIALOG_NOT_OPENED) % GetTemplateId()));
+    m_nCancelled = nResult == IDOK ? 0 : 1;
+    return nResult == IDOK;
 }
 
 bool CZVFormDialog::CreateWithTemplate(CWnd* pParent, UINT nTemplateId)
@@ -34,6 +46,11 @@ bool CZVFormDialog::CreateWithTemplate(CWnd* pParent, UINT nTemplateId)
         return false;
     ShowWindow(SW_SHOW);
     return true;
+}
+
+bool CZVFormDialog::CreateModeless(CWnd* pParent)
+{
+    return CreateWithTemplate(pParent, GetTemplateId());
 }
 
 bool CZVFormDialog::CanCancel()
@@ -46,24 +63,57 @@ bool CZVFormDialog::QueryOK()
     return true;
 }
 
+bool CZVFormDialog::OnOKProcessing()
+{
+    return QueryOK();
+}
+
+bool CZVFormDialog::OnCancelProcessing()
+{
+    return CanCancel();
+}
+
 BOOL CZVFormDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_strCaption.IsEmpty())
-        SetTitle(m_strCaption);
-    if (GetDlgItem(IDOK)) {
-        auto* pOK = new CZVButtonField(IDOK);
-        CZVField* pRegistered = AddField(pOK);
-        if (pRegistered != pOK)
-            delete pOK;
-        m_pOKField = dynamic_cast<CZVButtonField*>(pRegistered);
+    if (!GetTitle().IsEmpty())
+        SetWindowText(GetTitle().ToU16String());
+    m_nCancelled = 1;
+    // A derived dialog may have made its buttons already.
+    if (!m_pOKField) {
+        const UINT nOK = GetDlgItem(static_cast<int>(kOKButtonId)) ? kOKButtonId : (GetDlgItem(IDOK) ? IDOK : 0);
+        if (nOK != 0) {
+            auto* pOK = new CZVButtonField(nOK);
+            CZVField* pRegistered = AddField(pOK);
+            if (pRegistered != pOK)
+                delete pOK;
+            m_pOKField = dynamic_cast<CZVButtonField*>(pRegistered);
+        }
     }
-    if (GetDlgItem(IDCANCEL)) {
+    if (!m_pCancelField && GetDlgItem(IDCANCEL)) {
         auto* pCancel = new CZVButtonField(IDCANCEL);
-        if (AddField(pCancel) != pCancel)
+        CZVField* pRegistered = AddField(pCancel);
+        if (pRegistered != pCancel)
             delete pCancel;
+        m_pCancelField = dynamic_cast<CZVButtonField*>(pRegistered);
     }
-    return AttachFields() ? TRUE : FALSE;
+    const BOOL bResult = AttachFields() ? TRUE : FALSE;
+    if (!m_strCaption.IsEmpty()) {
+        // The caption is a format with one placeholder; formatting never
+        // throws, and a caption without one stays as it is.
+        const CStr strCaption(GetWindowText());
+        SetTitle(FormatToStr(MakeFormat(strCaption) % m_strCaption));
+    }
+    return bResult;
+}
+
+BOOL CZVFormDialog::OnCmdMsg(UINT id, int code)
+{
+    if (id == kOKButtonId && (code == BN_CLICKED || code == 0)) {
+        OnOK();
+        return TRUE;
+    }
+    return CDialog::OnCmdMsg(id, code);
 }
 
 void CZVFormDialog::OnOK()
@@ -74,14 +124,15 @@ void CZVFormDialog::OnOK()
         return;
     if (CZVField* pActive = GetActiveField(); pActive && pActive->IsModified())
         pActive->Commit();
-    if (!QueryOK())
+    if (!OnOKProcessing())
         return;
+    m_nCancelled = 0;
     CloseDialog(IDOK);
 }
 
 void CZVFormDialog::OnCancel()
 {
-    if (!CanCancel())
+    if (!OnCancelProcessing())
         return;
     m_nCancelled = 1;
     SetAllFieldsAutoCommit(false);

@@ -1,8 +1,21 @@
 #include "ui/ZVStaticField.h"
 
+#include "ui/DialogFonts.h"
 #include "ui/ZVBaseView.h"
 
 CZVStaticField::CZVStaticField(UINT nID) : CZVField(nID) {}
+
+CZVStaticField::CZVStaticField(CZVBaseView* pView, UINT nID) : CZVField(pView, nID) {}
+
+CZVStaticField::CZVStaticField(CZVBaseView* pView, const CRect& rect, DWORD dwStyle, UINT nID)
+    : CZVField(pView, nID)
+{
+    CWnd* pParent = pView ? pView->GetViewWindow() : nullptr;
+    if (!pParent)
+        return;
+    if (CStatic::Create(m_strWindowText.GetString(), dwStyle != 0 ? dwStyle : kDefaultStyle, rect, pParent, nID))
+        SetFont(GetHeavyDialogFont(), TRUE);
+}
 
 CZVStaticField::~CZVStaticField() = default;
 

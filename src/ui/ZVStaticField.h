@@ -7,7 +7,16 @@
 
 class CZVStaticField : public CStatic, public CZVField {
 public:
+    // The style of a static the field creates itself when given none:
+    // WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP.
+    static constexpr DWORD kDefaultStyle = 0x50810000;
+
     explicit CZVStaticField(UINT nID);
+    // The same, bound to its view from the start.
+    CZVStaticField(CZVBaseView* pView, UINT nID);
+    // Creates its own static window (empty) in the view's window, in the
+    // framework's heavy dialog font.
+    CZVStaticField(CZVBaseView* pView, const CRect& rect, DWORD dwStyle, UINT nID);
     ~CZVStaticField() override;
 
     using CStatic::GetWindow;

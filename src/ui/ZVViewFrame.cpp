@@ -10,7 +10,7 @@ constexpr int kStatusBarHeight = 23;
 constexpr UINT kStatusBarId = 0xE801;
 } // namespace
 
-CZVViewFrame::CZVViewFrame() = default;
+CZVViewFrame::CZVViewFrame() : m_background(GetSysColor(COLOR_BTNFACE)) {}
 
 CZVViewFrame::~CZVViewFrame() = default;
 
@@ -144,16 +144,73 @@ CDataContainer* CZVViewFrame::GetDataObject()
     return nullptr;
 }
 
+CZVFrameInterface* CZVViewFrame::GetFirstFocusView() const
+{
+    for (CZVFrameInterface* pView : m_Views)
+        if (pView && pView->HasFocusableFields())
+            return pView;
+    return nullptr;
+}
+
+CZVFrameInterface* CZVViewFrame::GetLastFocusView() const
+{
+    for (auto it = m_Views.rbegin(); it != m_Views.rend(); ++it)
+        if (*it && (*it)->HasFocusableFields())
+            return *it;
+    return nullptr;
+}
+
+void CZVViewFrame::Activate()
+{
+    if (CMDIFrameWnd* pMain = GetMDIFrame()) {
+        if (IsIconic())
+            pMain->MDIRestore(this);
+        else
+            pMain->MDIActivate(this);
+    }
+    if (m_pActiveView)
+        m_pActiveView->ActivateView();
+}
+
+bool CZVViewFrame::CanClose()
+{
+    return true;
+}
+
+void CZVViewFrame::OnClosing() {}
+
+void CZVViewFrame::OnDestroying() {}
+
+void CZVViewFrame::OnSizeChanged(UINT /*nType*/, int /*cx*/, int /*cy*/) {}
+
+void CZVViewFrame::OnMoved(int /*x*/, int /*y*/) {}
+
+void CZVViewFrame::OnActivated(BOOL /*bActivate*/, CWnd* /*pActivated*/, CWnd* /*pDeactivated*/) {}
+
+BOOL CZVViewFrame::EraseBackground(CDC* pDC)
+{
+    if (!pDC)
+        return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    pDC->FillSolidRect(client, m_background);
+    return TRUE;
+}
+
 void CZVViewFrame::OnClose()
 {
+    if (!CanClose())
+        return;
+    OnClosing();
     Raise(static_cast<CWnd*>(this), EVT_LIFECYCLE, WM_CLOSE);
     CMDIChildWnd::OnClose();
 }
 
 void CZVViewFrame::OnDestroy()
 {
-    Raise(static_cast<CWnd*>(this), EVT_LIFECYCLE, WM_DESTROY);
+    OnDestroying();
     CMDIChildWnd::OnDestroy();
+    Raise(static_cast<CWnd*>(this), EVT_LIFECYCLE, WM_DESTROY);
 }
 
 void CZVViewFrame::OnSize(UINT nType, int cx, int cy)
@@ -161,6 +218,35 @@ void CZVViewFrame::OnSize(UINT nType, int cx, int cy)
     CMDIChildWnd::OnSize(nType, cx, cy);
     if (m_pStatusBar && ::IsWindow(m_pStatusBar->GetSafeHwnd()))
         m_pStatusBar->MoveWindow(0, cy - kStatusBarHeight, cx, kStatusBarHeight, TRUE);
+    OnSizeChanged(nType, cx, cy);
+}
+
+void CZVViewFrame::OnMove(int x, int y)
+{
+    CMDIChildWnd::OnMove(x, y);
+    OnMoved(x, y);
+}
+
+void CZVViewFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivated, CWnd* pDeactivated)
+{
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivated, pDeactivated);
+    OnActivated(bActivate, pActivated, pDeactivated);
+}
+
+BOOL CZVViewFrame::OnEraseBkgnd(CDC* pDC)
+{
+    return EraseBackground(pDC);
+}
+
+void CZVViewFrame::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    CMDIChildWnd::OnSysCommand(nID, lParam);
+    if ((nID & 0xFFF0) != SC_KEYMENU)
+        return;
+    const UINT nKey = LOWORD(static_cast<std::uintptr_t>(lParam));
+    for (CZVFrameInterface* pView : m_Views)
+        if (pView && pView->HasFocusableFields() && pView->HandleMnemonic(nKey))
+            return;
 }
 
 void CZVViewFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)

@@ -13,6 +13,7 @@
 #include "core/Str.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Gdi.h"
 
 class CDataContainer;
 class CZVFrameInterface;
@@ -47,7 +48,21 @@ public:
     // The view becomes the active one when it is in the list and accepts the
     // focus.
     void MakeViewActive(CZVFrameInterface* pView);
+    void SetActiveView(CZVFrameInterface* pView) { MakeViewActive(pView); }
     CZVFrameInterface* GetActiveViewInterface() const { return m_pActiveView; }
+    CZVFrameInterface* GetView() const { return m_pActiveView; }
+    // The first (last) listed view that accepts the focus; none when none does.
+    CZVFrameInterface* GetFirstFocusView() const;
+    CZVFrameInterface* GetLastFocusView() const;
+    // Brings the frame to the front (restoring it when it is minimised) and
+    // gives the active view the focus.
+    virtual void Activate();
+    // Only the width and height of the rectangles are used; 0 leaves the
+    // window's own limit.
+    void SetMinTrackSize(const CRect& rect) { m_rectMinTrack = rect; }
+    void SetMaxTrackSize(const CRect& rect) { m_rectMaxTrack = rect; }
+    COLORREF GetBackgroundColour() const { return m_background; }
+    void SetBackgroundColour(COLORREF colour) { m_background = colour; }
     const std::vector<CZVFrameInterface*>& GetViews() const { return m_Views; }
 
     // A view's fields changed their error state; nothing here.
@@ -57,10 +72,27 @@ public:
 
     CStatusBarCtrl* GetStatusBar() const { return m_pStatusBar.get(); }
 
+    // Hooks of derived frames. CanClose false keeps the frame open; the
+    // others do nothing here.
+    virtual bool CanClose();
+    virtual void OnClosing();
+    virtual void OnDestroying();
+    virtual void OnSizeChanged(UINT nType, int cx, int cy);
+    virtual void OnMoved(int x, int y);
+    virtual void OnActivated(BOOL bActivate, CWnd* pActivated, CWnd* pDeactivated);
+    // Fills the client area with the background colour; true (erased).
+    virtual BOOL EraseBackground(CDC* pDC);
+
     void OnClose() override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnMove(int x, int y) override;
     void OnGetMinMaxInfo(MINMAXINFO* pInfo) override;
+    void OnMDIActivate(BOOL bActivate, CWnd* pActivated, CWnd* pDeactivated) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    // Alt+key: offered to the listed views that accept the focus, in list
+    // order, until one takes it.
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
 
     CRect m_rectMinTrack;
     CRect m_rectMaxTrack;
@@ -71,4 +103,5 @@ protected:
     std::vector<CZVFrameInterface*> m_Views;
     CZVFrameInterface* m_pActiveView = nullptr;
     std::unique_ptr<CStatusBarCtrl> m_pStatusBar;
+    COLORREF m_background;
 };

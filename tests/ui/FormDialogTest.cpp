@@ -46,7 +46,8 @@ TEST_F(FormDialogTest, OkWaitsUntilEveryFieldIsValid)
     bool bChecked = false;
     platform::test::OnNextModalDialog([&](CDialog& dlg) {
         auto& d = static_cast<CTestDialog&>(dlg);
-        EXPECT_EQ(CStr(d.GetWindowText()), CStr(u"Sample"));
+        // "Sample" is the title argument: the caption has no placeholder for it.
+        EXPECT_EQ(CStr(d.GetWindowText()), CStr(u"Field dialog"));
         EXPECT_EQ(d.m_pTemp->GetText(), CStr(u"77.350"));
         ASSERT_NE(d.GetOKField(), nullptr);
         EXPECT_TRUE(d.GetOKField()->IsEnabled());
