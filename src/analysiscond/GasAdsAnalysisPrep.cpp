@@ -74,6 +74,11 @@ void CGasAdsAnalysisPrep::SetDefaults()
     m_VacSetPoint = DVacSet();
     m_VacuumLevel = DVacuumLevel();
     m_dEvacuationRateMin = 300.0;
+    SetHeatingDefaults();
+}
+
+void CGasAdsAnalysisPrep::SetHeatingDefaults()
+{
     m_bBackfill = 1;
     m_bHeating = 0;
     m_TargetTemperature = DQxTempTarget();
@@ -125,13 +130,7 @@ WORD CGasAdsAnalysisPrep::ReadData(std::istream& is)
             return 0;
         m_eElevatorOperation = elevator;
     } else {
-        m_bBackfill = 1;
-        m_bHeating = 0;
-        m_TargetTemperature = DQxTempTarget();
-        m_MantleRampRate = DHeatingMantleRampRate();
-        m_HoldPressure = DQxHoldPress();
-        m_HeatingTable.RemoveAll();
-        m_eElevatorOperation = ELEVATOR_0;
+        SetHeatingDefaults();
     }
     return is.good() ? 1 : 0;
 }

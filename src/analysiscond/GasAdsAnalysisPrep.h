@@ -98,5 +98,8 @@ public:
     LONG m_eElevatorOperation;                  // 17, EElevatorOperation
 
 private:
+    // Fields 11 to 17 (those that came with version 5) to their defaults.
+    void SetHeatingDefaults();
+
     CPrepBackfillAdsorptiveData m_BackfillGas;  // 18
 };

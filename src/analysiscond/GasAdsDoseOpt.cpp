@@ -1,5 +1,6 @@
 #include "analysiscond/GasAdsDoseOpt.h"
 
+#include "analysiscond/GasAdsPressureOpt.h"
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 
@@ -9,13 +10,6 @@ constexpr UINT IDS_TITLE = 8447;
 constexpr UINT IDS_COL_PRESSURE = 8443;
 constexpr UINT IDS_COL_DOSE = 8450;
 constexpr UINT IDS_COL_VALUE = 8451;
-constexpr UINT IDS_SECOND_FLAG = 8321;
-constexpr UINT IDS_SECOND_DOSE = 8322;
-constexpr UINT IDS_LOWER_BOUND = 8323;
-constexpr UINT IDS_UPPER_BOUND = 8324;
-constexpr UINT IDS_BOUND_UNIT = 3670;
-
-constexpr LONG CAP_SECOND_DOSE = 1036;
 
 CStr DisplayUntrimmed(const TFormattedNumeric<double>& value)
 {
@@ -208,13 +202,7 @@ CSummaryItem* CGasAdsDoseOpt::AddSummaryItems(ISummaryPage& page, CSummaryItem* 
     ISummaryParamTable& table =
         page.AddParamTable(&columns, CStr(MakeFormat(CStr(u"%s options")) % Text(IDS_TITLE)), kSummaryLeft,
                            kSummaryRight, bShowLabels);
-    if (HasCapability(CAP_SECOND_DOSE)) {
-        AddYesNoRow(table, IDS_SECOND_FLAG, m_bSecondLowPressDose != 0);
-        if (m_bSecondLowPressDose != 0) {
-            AddValueRow(table, IDS_SECOND_DOSE, DLowPressDose(m_dSecondLowPressDose));
-            AddDoubleRow(table, IDS_LOWER_BOUND, m_dSecondLowerBound, 2, Text(IDS_BOUND_UNIT));
-            AddDoubleRow(table, IDS_UPPER_BOUND, m_dSecondUpperBound, 2, Text(IDS_BOUND_UNIT));
-        }
-    }
+    AddSecondDoseSummaryRows(table, *this, m_bSecondLowPressDose, m_dSecondLowPressDose, m_dSecondLowerBound,
+                             m_dSecondUpperBound);
     return &table;
 }

@@ -110,13 +110,21 @@ CSummaryItem* CGasAdsPressureOpt::AddSummaryItems(ISummaryPage& page, CSummaryIt
     table.AddRow(Text(IDS_TOLERANCE), CStr(MakeFormat(CStr(u"%0.1f%% or %s %s")) % m_dRelTolerance %
                                            DisplayText(tolerance) % UnitsText(tolerance)));
     AddValueRow(table, FormatId(IDS_HIGH_DELAY, PoUnitsLabel()), m_HighPressureDelay);
-    if (HasCapability(CAP_SECOND_DOSE)) {
-        AddYesNoRow(table, IDS_SECOND_FLAG, m_bSecondLowPressDose != 0);
-        if (m_bSecondLowPressDose != 0) {
-            AddValueRow(table, IDS_SECOND_DOSE, DLowPressDose(m_dSecondLowPressDose));
-            AddDoubleRow(table, IDS_LOWER_BOUND, m_dSecondLowerBound, 2, Text(IDS_BOUND_UNIT));
-            AddDoubleRow(table, IDS_UPPER_BOUND, m_dSecondUpperBound, 2, Text(IDS_BOUND_UNIT));
-        }
-    }
+    AddSecondDoseSummaryRows(table, *this, m_bSecondLowPressDose, m_dSecondLowPressDose, m_dSecondLowerBound,
+                             m_dSecondUpperBound);
     return &table;
+}
+
+void AddSecondDoseSummaryRows(ISummaryParamTable& table, const CLinkSubsetOptions& block, WORD bFlag,
+                              double dDose, double dLowerBound, double dUpperBound)
+{
+    using namespace NSummary;
+    if (!block.HasCapability(CAP_SECOND_DOSE))
+        return;
+    AddYesNoRow(table, IDS_SECOND_FLAG, bFlag != 0);
+    if (bFlag != 0) {
+        AddValueRow(table, IDS_SECOND_DOSE, DLowPressDose(dDose));
+        AddDoubleRow(table, IDS_LOWER_BOUND, dLowerBound, 2, Text(IDS_BOUND_UNIT));
+        AddDoubleRow(table, IDS_UPPER_BOUND, dUpperBound, 2, Text(IDS_BOUND_UNIT));
+    }
 }

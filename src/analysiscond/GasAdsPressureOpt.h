@@ -56,3 +56,9 @@ public:
     double m_dRelTolerance;           // 10, percent
     DHighPressureEquilDelay m_HighPressureDelay;   // 11, seconds
 };
+
+// The summary rows of the second low-pressure dose, which the pressure and
+// the dosing options both hold: where the family of the block's owner offers
+// it, the flag and, when the flag is on, the dose and its bounds.
+void AddSecondDoseSummaryRows(ISummaryParamTable& table, const CLinkSubsetOptions& block, WORD bFlag,
+                              double dDose, double dLowerBound, double dUpperBound);

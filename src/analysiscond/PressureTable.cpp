@@ -330,18 +330,26 @@ void CPressureTableBase::SetAllAssigned(bool bOn)
 
 // ---- insertion and branches ---------------------------------------------------------------------
 
-WORD CPressureTableBase::InsertAscending(double x, WORD& nTop)
+bool CPressureTableBase::StartInsert(const CPressureData& newRow, WORD& nTop)
 {
-    const CPressureData newRow(0.0, x, 0.0, 0.0, 0);
     const WORD nCount = GetCount();
     if (nCount == 0) {
         Insert(newRow, 0);
         nTop = 0;
-        return 0;
+        return true;
     }
     // A top beyond the rows names the last row.
     if (nTop >= nCount)
         nTop = static_cast<WORD>(nCount - 1);
+    return false;
+}
+
+WORD CPressureTableBase::InsertAscending(double x, WORD& nTop)
+{
+    const CPressureData newRow(0.0, x, 0.0, 0.0, 0);
+    if (StartInsert(newRow, nTop))
+        return 0;
+    const WORD nCount = GetCount();
     if (nCount == 1) {
         const double v = GetAt(nTop).GetValue(1);
         if (std::fabs(v - x) < kSameTarget)
@@ -370,14 +378,9 @@ WORD CPressureTableBase::InsertAscending(double x, WORD& nTop)
 WORD CPressureTableBase::InsertDescending(double x, WORD& nTop)
 {
     const CPressureData newRow(0.0, x, 0.0, 0.0, 0);
-    const WORD nCount = GetCount();
-    if (nCount == 0) {
-        Insert(newRow, 0);
-        nTop = 0;
+    if (StartInsert(newRow, nTop))
         return 0;
-    }
-    if (nTop >= nCount)
-        nTop = static_cast<WORD>(nCount - 1);
+    const WORD nCount = GetCount();
     if (nCount == 1) {
         const double v = GetAt(nTop).GetValue(1);
         if (std::fabs(v - x) < kSameTarget)

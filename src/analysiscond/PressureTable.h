@@ -230,6 +230,12 @@ protected:
     short m_bDerivedValid = 0;
     std::unique_ptr<IReportList> m_pAssignmentList;
     CMassSpecList m_MassSpecList;
+
+private:
+    // The start both insertions share: an empty table takes the new row as
+    // its first row and top (true: nothing more to do, the row is index 0);
+    // otherwise a top beyond the rows is brought back to the last row.
+    bool StartInsert(const CPressureData& newRow, WORD& nTop);
 };
 
 class CPressureTable : public CPressureTableBase {

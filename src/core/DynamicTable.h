@@ -9,6 +9,8 @@
 //                              fixed-size records (the plain form).
 //   TDynamicTableDC<T, N, B>   stores each row through the row's own
 //                              serialization (SetDefaults, GetSize, Read, Write).
+//   TPtrTableBase<T, N>        pointers that may be owned: the part the two
+//                              pointer tables share.
 //   PtrTable<T>                pointers, not persistent, may own the objects.
 //   TDynamicPtrTable<T, N>     pointers, persistent, may own the objects.
 //
@@ -286,11 +288,7 @@ public:
                 return 0;
             if (!Plain::Write(os, this->m_default))
                 return 0;
-            for (const T& row : this->m_rows) {
-                if (!Plain::Write(os, row))
-                    return 0;
-            }
-            return os.good() ? 1 : 0;
+            return WriteRows(os, &Plain::Write);
         } else {
             return 0;   // kept in memory only
         }
@@ -308,16 +306,37 @@ public:
             if (!Plain::Read(is, defaultRow))
                 return 0;
             this->m_default = defaultRow;
-            if (count != this->GetCount())
-                this->SetSize(count);
-            for (T& row : this->m_rows) {
-                if (!Plain::Read(is, row))
-                    return 0;
-            }
-            return is.fail() ? 0 : 1;
+            return ReadRows(is, count, &Plain::Read);
         } else {
             return NDynamicTable::Refuse(is);
         }
+    }
+
+protected:
+    // The row records after the head and the default row, in order. 1 when
+    // every row was written and the stream is good.
+    template <class WriteRow>
+    WORD WriteRows(std::ostream& os, WriteRow writeRow)
+    {
+        for (T& row : this->m_rows) {
+            if (!writeRow(os, row))
+                return 0;
+        }
+        return os.good() ? 1 : 0;
+    }
+
+    // Sizes the table to the stored count and reads the row records in
+    // order; 0 as soon as one fails.
+    template <class ReadRow>
+    WORD ReadRows(std::istream& is, WORD count, ReadRow readRow)
+    {
+        if (count != this->GetCount())
+            this->SetSize(count);
+        for (T& row : this->m_rows) {
+            if (!readRow(is, row))
+                return 0;
+        }
+        return is.fail() ? 0 : 1;
     }
 };
 
@@ -327,13 +346,8 @@ public:
 template <class T, WORD N = 0, bool B = true>
 class TDynamicTableDC : public TDynamicTable<T, N> {
 public:
+    // Copies and assignments are those of TDynamicTable.
     TDynamicTableDC() { TDynamicTableDC::SetDefaults(); }
-    TDynamicTableDC(const TDynamicTableDC& other) = default;
-    TDynamicTableDC& operator=(const TDynamicTableDC& other)
-    {
-        this->Assign(other);
-        return *this;
-    }
 
     // Each row goes to its own defaults.
     void SetDefaults() override
@@ -355,11 +369,7 @@ public:
         if (!NDynamicTable::WriteCount(os, this->GetCount(), true))
             return 0;
         this->m_default.Write(os);
-        for (T& row : this->m_rows) {
-            if (!row.Write(os))
-                return 0;
-        }
-        return os.good() ? 1 : 0;
+        return this->WriteRows(os, [](std::ostream& out, T& row) { return row.Write(out) != 0; });
     }
 
     WORD ReadData(std::istream& is) override
@@ -369,52 +379,44 @@ public:
         if (!NDynamicTable::ReadCount(is, count, true, N, 1, 0))
             return 0;
         this->m_default.Read(is);
-        if (count != this->GetCount())
-            this->SetSize(count);
-        for (T& row : this->m_rows) {
-            if (!row.Read(is))
-                return 0;
-        }
-        return is.fail() ? 0 : 1;
+        return this->ReadRows(is, count, [](std::istream& in, T& row) { return row.Read(in) != 0; });
     }
 };
 
 // ---------------------------------------------------------------------------
 
-// A table of pointers that are not stored. When it owns its objects it
-// deletes them as their rows go.
-template <class T>
-class PtrTable : public TDynamicTableBase<T*, 0> {
-    using Base = TDynamicTableBase<T*, 0>;
+// Rows of pointers that may own their objects: an owning table deletes an
+// object as its row goes. Rows the table grows by are null. The base of the
+// two pointer tables below.
+template <class T, WORD N = 0>
+class TPtrTableBase : public TDynamicTableBase<T*, N> {
+    using Base = TDynamicTableBase<T*, N>;
 
 public:
-    explicit PtrTable(bool bOwnsObjects) : m_bOwnsObjects(bOwnsObjects) {}
+    explicit TPtrTableBase(bool bOwnsObjects) : m_bOwnsObjects(bOwnsObjects) {}
     // A copy shares the pointers only when the source does not own them;
     // the copy of an owning table starts empty (two owners would delete the
     // same objects twice).
-    PtrTable(const PtrTable& other) : Base(), m_bOwnsObjects(other.m_bOwnsObjects)
+    TPtrTableBase(const TPtrTableBase& other) : Base(), m_bOwnsObjects(other.m_bOwnsObjects)
     {
         this->m_default = other.m_default;
         if (!other.m_bOwnsObjects)
             this->m_rows = other.m_rows;
     }
-    PtrTable& operator=(const PtrTable& other)
+    // Assign (which each table defines); whether the table owns its
+    // objects stays.
+    TPtrTableBase& operator=(const TPtrTableBase& other)
     {
-        Assign(other);
+        this->Assign(other);
         return *this;
     }
-    ~PtrTable() override { DeleteObjects(0); }
-
-    // Copies nothing.
-    Base& Assign(const Base& other) override
-    {
-        (void)other;
-        return *this;
-    }
+    ~TPtrTableBase() override { DeleteObjects(0); }
 
     bool Delete(WORD index) override
     {
-        if (m_bOwnsObjects && index < this->m_rows.size()) {
+        if (Base::kIsFixed || index >= this->m_rows.size())
+            return false;
+        if (m_bOwnsObjects) {
             delete this->m_rows[index];
             this->m_rows[index] = nullptr;
         }
@@ -423,6 +425,8 @@ public:
 
     void RemoveAll() override
     {
+        if (Base::kIsFixed)
+            return;
         DeleteObjects(0);
         Base::RemoveAll();
     }
@@ -432,6 +436,8 @@ public:
     WORD SetSize(WORD n) override
     {
         const std::size_t oldCount = this->m_rows.size();
+        if (Base::kIsFixed && n != N)
+            return this->GetCount();
         if (n < oldCount)
             DeleteObjects(n);
         Base::SetSize(n);
@@ -458,29 +464,41 @@ private:
 
 // ---------------------------------------------------------------------------
 
+// A table of pointers that are not stored.
+template <class T>
+class PtrTable : public TPtrTableBase<T, 0> {
+    using Base = TDynamicTableBase<T*, 0>;
+
+public:
+    explicit PtrTable(bool bOwnsObjects) : TPtrTableBase<T, 0>(bOwnsObjects) {}
+
+    // Copies nothing.
+    Base& Assign(const Base& other) override
+    {
+        (void)other;
+        return *this;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
 // A stored table of pointers to stored objects. Rows may be null. The row
 // type offers SetDefaults, GetSize, Read and Write; each instance says how to
 // make a new row (CreateRow).
 template <class T, WORD N = 0>
-class TDynamicPtrTable : public CDataContainer, public TDynamicTableBase<T*, N> {
+class TDynamicPtrTable : public CDataContainer, public TPtrTableBase<T, N> {
     using Base = TDynamicTableBase<T*, N>;
 
 public:
-    explicit TDynamicPtrTable(bool bOwnsObjects) : m_bOwnsObjects(bOwnsObjects) {}
+    explicit TDynamicPtrTable(bool bOwnsObjects) : TPtrTableBase<T, N>(bOwnsObjects) {}
     // A copy shares the pointers only when the source does not own them.
-    TDynamicPtrTable(const TDynamicPtrTable& other)
-        : CDataContainer(other), Base(), m_bOwnsObjects(other.m_bOwnsObjects)
-    {
-        this->m_default = other.m_default;
-        if (!other.m_bOwnsObjects)
-            this->m_rows = other.m_rows;
-    }
+    TDynamicPtrTable(const TDynamicPtrTable& other) = default;
+    // Rows only: the data-container state is kept.
     TDynamicPtrTable& operator=(const TDynamicPtrTable& other)
     {
         Assign(other);
         return *this;
     }
-    ~TDynamicPtrTable() override { DeleteObjects(0); }
 
     // A new object of the row type in its default state.
     virtual T* CreateRow() = 0;
@@ -489,7 +507,7 @@ public:
     // otherwise nothing.
     Base& Assign(const Base& other) override
     {
-        if (!m_bOwnsObjects)
+        if (!this->OwnsObjects())
             Base::Assign(other);
         return *this;
     }
@@ -502,42 +520,10 @@ public:
         if (index >= this->m_rows.size())
             return this->m_default;
         T*& row = this->m_rows[index];
-        if (row != nullptr && row != object && m_bOwnsObjects)
+        if (row != nullptr && row != object && this->OwnsObjects())
             delete row;
         row = object;
         return row;
-    }
-
-    bool Delete(WORD index) override
-    {
-        if (Base::kIsFixed || index >= this->m_rows.size())
-            return false;
-        if (m_bOwnsObjects) {
-            delete this->m_rows[index];
-            this->m_rows[index] = nullptr;
-        }
-        return Base::Delete(index);
-    }
-
-    void RemoveAll() override
-    {
-        if (Base::kIsFixed)
-            return;
-        DeleteObjects(0);
-        Base::RemoveAll();
-    }
-
-    WORD SetSize(WORD n) override
-    {
-        const std::size_t oldCount = this->m_rows.size();
-        if (Base::kIsFixed && n != N)
-            return this->GetCount();
-        if (n < oldCount)
-            DeleteObjects(n);
-        Base::SetSize(n);
-        for (std::size_t i = oldCount; i < this->m_rows.size(); ++i)
-            this->m_rows[i] = nullptr;
-        return this->GetCount();
     }
 
     void SetDefaults() override
@@ -573,14 +559,14 @@ public:
     // its rows alone.
     WORD ReadData(std::istream& is) override
     {
-        if (!m_bOwnsObjects)
+        if (!this->OwnsObjects())
             return 0;
         // Every row takes at least its two-byte marker.
         WORD count = 0;
         if (!NDynamicTable::ReadCount(is, count, false, N, 2, 0))
             return 0;
         if (count != this->GetCount())
-            SetSize(count);
+            this->SetSize(count);
         for (std::size_t i = 0; i < this->m_rows.size(); ++i) {
             WORD marker = 0;
             if (!NBinaryIO::ReadU16(is, marker))
@@ -597,19 +583,4 @@ public:
         }
         return is.fail() ? 0 : 1;
     }
-
-    bool OwnsObjects() const { return m_bOwnsObjects; }
-
-private:
-    void DeleteObjects(std::size_t from)
-    {
-        if (!m_bOwnsObjects)
-            return;
-        for (std::size_t i = from; i < this->m_rows.size(); ++i) {
-            delete this->m_rows[i];
-            this->m_rows[i] = nullptr;
-        }
-    }
-
-    bool m_bOwnsObjects;
 };

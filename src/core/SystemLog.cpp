@@ -114,41 +114,12 @@ int CSystemLog::Write(__time64_t time, const CStr& text)
     return 0;
 }
 
-void CSystemLog::SetUserName(const CStr& name)
-{
-    std::lock_guard lock(m_Mutex);
-    m_strUserName = name;
-}
-
-CStr CSystemLog::GetUserName() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_strUserName;
-}
-
-void CSystemLog::SetUserState(std::int16_t state)
-{
-    std::lock_guard lock(m_Mutex);
-    m_nUserState = state;
-}
-
-std::int16_t CSystemLog::GetUserState() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_nUserState;
-}
-
-void CSystemLog::SetLockState(std::int16_t state)
-{
-    std::lock_guard lock(m_Mutex);
-    m_nLockState = state;
-}
-
-std::int16_t CSystemLog::GetLockState() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_nLockState;
-}
+void CSystemLog::SetUserName(const CStr& name) { SetLocked(m_strUserName, name); }
+CStr CSystemLog::GetUserName() const { return GetLocked(m_strUserName); }
+void CSystemLog::SetUserState(std::int16_t state) { SetLocked(m_nUserState, state); }
+std::int16_t CSystemLog::GetUserState() const { return GetLocked(m_nUserState); }
+void CSystemLog::SetLockState(std::int16_t state) { SetLocked(m_nLockState, state); }
+std::int16_t CSystemLog::GetLockState() const { return GetLocked(m_nLockState); }
 
 void CSystemLog::SetUserText(const CStr& text)
 {
@@ -157,23 +128,9 @@ void CSystemLog::SetUserText(const CStr& text)
     m_nUserFlag = 0;
 }
 
-CStr CSystemLog::GetUserText() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_strUserText;
-}
-
-void CSystemLog::SetUserFlag(std::int16_t flag)
-{
-    std::lock_guard lock(m_Mutex);
-    m_nUserFlag = flag;
-}
-
-std::int16_t CSystemLog::GetUserFlag() const
-{
-    std::lock_guard lock(m_Mutex);
-    return m_nUserFlag;
-}
+CStr CSystemLog::GetUserText() const { return GetLocked(m_strUserText); }
+void CSystemLog::SetUserFlag(std::int16_t flag) { SetLocked(m_nUserFlag, flag); }
+std::int16_t CSystemLog::GetUserFlag() const { return GetLocked(m_nUserFlag); }
 
 // ---- the process's system log ---------------------------------------------
 

@@ -68,6 +68,19 @@ public:
 
 private:
     void CloseLocked();
+    // One field of the user state, read or written under the lock.
+    template <class T>
+    T GetLocked(const T& field) const
+    {
+        std::lock_guard lock(m_Mutex);
+        return field;
+    }
+    template <class T>
+    void SetLocked(T& field, const T& value)
+    {
+        std::lock_guard lock(m_Mutex);
+        field = value;
+    }
 
     mutable std::mutex m_Mutex;
     int m_fd;                     // the audit file, -1 when closed

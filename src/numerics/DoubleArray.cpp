@@ -1,6 +1,5 @@
 #include "numerics/DoubleArray.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,92 +10,10 @@
 // ---------------------------------------------------------------------------
 // SDoubleArray
 
-SDoubleArray::SDoubleArray(DWORD n)
-{
-    Resize(n);
-}
-
-SDoubleArray::SDoubleArray(const SDoubleArray& other)
-{
-    Assign(other);
-}
-
-SDoubleArray::SDoubleArray(SDoubleArray&& other) noexcept
-    : m_nCount(other.m_nCount), m_nCapacity(other.m_nCapacity), m_pData(other.m_pData)
-{
-    other.m_nCount = 0;
-    other.m_nCapacity = 0;
-    other.m_pData = nullptr;
-}
-
-SDoubleArray& SDoubleArray::operator=(const SDoubleArray& other)
-{
-    if (this != &other)
-        Assign(other);
-    return *this;
-}
-
-SDoubleArray& SDoubleArray::operator=(SDoubleArray&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_nCount = std::exchange(other.m_nCount, 0);
-        m_nCapacity = std::exchange(other.m_nCapacity, 0);
-        m_pData = std::exchange(other.m_pData, nullptr);
-    }
-    return *this;
-}
-
-SDoubleArray::~SDoubleArray()
-{
-    Release();
-}
-
-void SDoubleArray::Release()
-{
-    delete[] m_pData;
-    m_pData = nullptr;
-    m_nCapacity = 0;
-    m_nCount = 0;
-}
-
-void SDoubleArray::Resize(DWORD n)
-{
-    if (m_nCapacity < n || n == 0) {
-        Release();
-        if (n != 0) {
-            if (n >= kMaxCount)
-                throw std::bad_alloc();
-            m_pData = new double[n];
-            m_nCapacity = n;
-        }
-    }
-    m_nCount = n;
-}
-
-void SDoubleArray::Assign(const SDoubleArray& other)
-{
-    if (this == &other)
-        return;
-    Assign(other.m_nCount, other.m_pData);
-}
-
-void SDoubleArray::Assign(DWORD n, const double* values)
-{
-    Resize(n);
-    if (n != 0)
-        std::memmove(m_pData, values, sizeof(double) * n);
-}
-
-void SDoubleArray::Fill(double value)
-{
-    std::fill(begin(), end(), value);
-}
-
 void SDoubleArray::Scale(double factor)
 {
-    for (DWORD i = 0; i < m_nCount; ++i)
-        m_pData[i] *= factor;
+    for (double& value : *this)
+        value *= factor;
 }
 
 WORD SDoubleArray::ReadData(std::istream& is)
@@ -125,9 +42,9 @@ WORD SDoubleArray::ReadData(std::istream& is)
 
 WORD SDoubleArray::WriteData(std::ostream& os) const
 {
-    NBinaryIO::WriteU32(os, m_nCount);
-    for (DWORD i = 0; i < m_nCount; ++i)
-        NBinaryIO::WriteDouble(os, m_pData[i]);
+    NBinaryIO::WriteU32(os, GetCount());
+    for (double value : *this)
+        NBinaryIO::WriteDouble(os, value);
     return os.good() ? 1 : 0;
 }
 
@@ -282,86 +199,11 @@ void MultiplyMatrixVector(SDoubleArray& out, const DoubleMatrix& M, const SDoubl
 // ---------------------------------------------------------------------------
 // SByteArray
 
-SByteArray::SByteArray(DWORD n)
-{
-    Resize(n);
-}
-
-SByteArray::SByteArray(const SByteArray& other)
-{
-    Assign(other);
-}
-
-SByteArray::SByteArray(SByteArray&& other) noexcept
-    : m_nCount(std::exchange(other.m_nCount, 0)),
-      m_nCapacity(std::exchange(other.m_nCapacity, 0)),
-      m_pData(std::exchange(other.m_pData, nullptr))
-{
-}
-
-SByteArray& SByteArray::operator=(const SByteArray& other)
-{
-    if (this != &other)
-        Assign(other);
-    return *this;
-}
-
-SByteArray& SByteArray::operator=(SByteArray&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_nCount = std::exchange(other.m_nCount, 0);
-        m_nCapacity = std::exchange(other.m_nCapacity, 0);
-        m_pData = std::exchange(other.m_pData, nullptr);
-    }
-    return *this;
-}
-
-SByteArray::~SByteArray()
-{
-    Release();
-}
-
-void SByteArray::Release()
-{
-    delete[] m_pData;
-    m_pData = nullptr;
-    m_nCapacity = 0;
-    m_nCount = 0;
-}
-
-void SByteArray::Resize(DWORD n)
-{
-    if (m_nCapacity < n || n == 0) {
-        Release();
-        if (n != 0) {
-            m_pData = new BYTE[n];
-            m_nCapacity = n;
-        }
-    }
-    m_nCount = n;
-}
-
-void SByteArray::Assign(const SByteArray& other)
-{
-    if (this == &other)
-        return;
-    Resize(other.m_nCount);
-    if (m_nCount != 0)
-        std::memcpy(m_pData, other.m_pData, m_nCount);
-}
-
 bool SByteArray::Equals(const SByteArray& other) const
 {
-    if (m_nCount != other.m_nCount)
+    if (GetCount() != other.GetCount())
         return false;
-    return m_nCount == 0 || std::memcmp(m_pData, other.m_pData, m_nCount) == 0;
-}
-
-void SByteArray::Fill(BYTE value)
-{
-    if (m_nCount != 0)
-        std::memset(m_pData, value, m_nCount);
+    return GetCount() == 0 || std::memcmp(GetData(), other.GetData(), GetCount()) == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,13 @@
 #pragma once
 // The resizable arrays of the numeric library and the matrix of doubles.
 //
-// SDoubleArray and SByteArray keep a count, a capacity and owned storage.
-// Resizing never carries values over when the storage has to grow: new
-// storage is not initialised and the old values are gone. When the capacity
-// already suffices, the storage and its values stay. Resizing to 0 releases
-// the storage. The numeric routines rely on this (work arrays are sized once
-// and only re-counted afterwards); callers that need zeros write them.
+// SDoubleArray and SByteArray keep a count, a capacity and owned storage
+// (TArrayStorage). Resizing never carries values over when the storage has
+// to grow: new storage is not initialised and the old values are gone. When
+// the capacity already suffices, the storage and its values stay. Resizing
+// to 0 releases the storage. The numeric routines rely on this (work arrays
+// are sized once and only re-counted afterwards); callers that need zeros
+// write them.
 //
 // DoubleMatrix holds its rows as SDoubleArray, each with count = columns.
 //
@@ -17,68 +18,35 @@
 #include <istream>
 #include <ostream>
 
+#include "numerics/ArrayStorage.h"
 #include "platform/Types.h"
 
-struct SDoubleArray {
+// Counts from this on cannot be allocated in an SDoubleArray.
+inline constexpr DWORD kDoubleArrayMaxCount = 536870912;
+
+struct SDoubleArray : public TArrayStorage<double, kDoubleArrayMaxCount> {
     // Largest count a stored record may carry.
     static constexpr DWORD kMaxStoredCount = 10000000;
     // A request for this many values or more cannot be satisfied
     // (std::bad_alloc).
-    static constexpr DWORD kMaxCount = 536870912;
+    static constexpr DWORD kMaxCount = kDoubleArrayMaxCount;
 
     SDoubleArray() = default;
-    explicit SDoubleArray(DWORD n);
-    SDoubleArray(const SDoubleArray& other);
-    SDoubleArray(SDoubleArray&& other) noexcept;
-    SDoubleArray& operator=(const SDoubleArray& other);
-    SDoubleArray& operator=(SDoubleArray&& other) noexcept;
-    ~SDoubleArray();
+    explicit SDoubleArray(DWORD n) : TArrayStorage(n) {}
 
-    // Count n. When the capacity is below n, or n is 0, the storage is
-    // released and n fresh (uninitialised) values are allocated; otherwise
-    // the storage and its values stay.
-    void Resize(DWORD n);
     void ResizeKeep(DWORD n) { Resize(n); }
     // Resize(0): the storage is released.
     void Clear() { Resize(0); }
     void Free() { Resize(0); }
-    // ResizeKeep to the other's count, then a copy of its values.
-    void Assign(const SDoubleArray& other);
-    // Copies n values from a plain array.
-    void Assign(DWORD n, const double* values);
-    // Sets every value in use.
-    void Fill(double value);
     // Multiplies every value in use by the factor.
     void Scale(double factor);
 
-    DWORD GetCount() const { return m_nCount; }
-    DWORD GetCapacity() const { return m_nCapacity; }
-    bool IsEmpty() const { return m_nCount == 0; }
-    double* GetData() { return m_pData; }
-    const double* GetData() const { return m_pData; }
-    // Address of element i; no range check.
-    double* At(DWORD i) { return m_pData + i; }
-    const double* At(DWORD i) const { return m_pData + i; }
-    double& operator[](std::size_t i) { return m_pData[i]; }
-    const double& operator[](std::size_t i) const { return m_pData[i]; }
-    double* begin() { return m_pData; }
-    double* end() { return m_pData + m_nCount; }
-    const double* begin() const { return m_pData; }
-    const double* end() const { return m_pData + m_nCount; }
-
     // Stored record: 4 + 8 x count bytes.
-    DWORD GetSize() const { return 4 + 8 * m_nCount; }
+    DWORD GetSize() const { return 4 + 8 * GetCount(); }
     // A count above kMaxStoredCount, or a record that ends early, fails the
     // stream and leaves the array unchanged. Returns the stream's state.
     WORD ReadData(std::istream& is);
     WORD WriteData(std::ostream& os) const;
-
-private:
-    void Release();
-
-    DWORD m_nCount = 0;
-    DWORD m_nCapacity = 0;
-    double* m_pData = nullptr;
 };
 
 // out = M x v: out gets M's row count of values, value i being the sum over
@@ -140,37 +108,12 @@ private:
 // A resizable array of 8-bit values with the same growth rule as
 // SDoubleArray: growing (or resizing to 0) replaces the storage and loses
 // the contents.
-struct SByteArray {
+struct SByteArray : public TArrayStorage<BYTE> {
     SByteArray() = default;
-    explicit SByteArray(DWORD n);
-    SByteArray(const SByteArray& other);
-    SByteArray(SByteArray&& other) noexcept;
-    SByteArray& operator=(const SByteArray& other);
-    SByteArray& operator=(SByteArray&& other) noexcept;
-    ~SByteArray();
+    explicit SByteArray(DWORD n) : TArrayStorage(n) {}
 
-    void Resize(DWORD n);
-    // Copies count and bytes.
-    void Assign(const SByteArray& other);
     // Equal counts and equal bytes.
     bool Equals(const SByteArray& other) const;
-    void Fill(BYTE value);
-
-    DWORD GetCount() const { return m_nCount; }
-    BYTE* GetData() { return m_pData; }
-    const BYTE* GetData() const { return m_pData; }
-    // Address of byte i; no range check.
-    BYTE* At(DWORD i) { return m_pData + i; }
-    const BYTE* At(DWORD i) const { return m_pData + i; }
-    BYTE& operator[](std::size_t i) { return m_pData[i]; }
-    const BYTE& operator[](std::size_t i) const { return m_pData[i]; }
-
-private:
-    void Release();
-
-    DWORD m_nCount = 0;
-    DWORD m_nCapacity = 0;
-    BYTE* m_pData = nullptr;
 };
 
 // A list of byte arrays of one length.

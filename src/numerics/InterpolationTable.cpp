@@ -163,6 +163,11 @@ void InterpolationTable::Prepare() const
     m_prepared = 1;
 }
 
+InterpolationTable::SCubicPiece InterpolationTable::PieceAt(DWORD k) const
+{
+    return SCubicPiece{m_x[k + 1] - m_x[k], m_chordSlopes[k + 2], m_pointSlopes[k], m_pointSlopes[k + 1]};
+}
+
 double InterpolationTable::Evaluate(double x) const
 {
     Prepare();
@@ -183,11 +188,8 @@ double InterpolationTable::Evaluate(double x) const
     if (x >= m_x[n - 1])
         return m_y[n - 1];
     const DWORD k = FindInterval(x);
-    const double h = m_x[k + 1] - m_x[k];
+    const auto [h, c, t0, t1] = PieceAt(k);
     const double d = x - m_x[k];
-    const double c = m_chordSlopes[k + 2];
-    const double t0 = m_pointSlopes[k];
-    const double t1 = m_pointSlopes[k + 1];
     const double p = m_y[k] + t0 * d + (3.0 * c - 2.0 * t0 - t1) * d * d / h + (t0 + t1 - 2.0 * c) * d * d * d / (h * h);
     const double lower = std::min(m_y[k], m_y[k + 1]);
     const double upper = std::max(m_y[k], m_y[k + 1]);
@@ -216,14 +218,9 @@ double InterpolationTable::Derivative(double x) const
     if (x < m_x[0] || x > m_x[n - 1])
         return 0.0;
     const DWORD k = FindInterval(x);
-    const double h = m_x[k + 1] - m_x[k];
+    const SCubicPiece piece = PieceAt(k);
     const double d = x - m_x[k];
-    const double c = m_chordSlopes[k + 2];
-    const double t0 = m_pointSlopes[k];
-    const double t1 = m_pointSlopes[k + 1];
-    const double b = 2.0 * (3.0 * c - 2.0 * t0 - t1) / h;
-    const double cc = 3.0 * (t0 + t1 - 2.0 * c) / (h * h);
-    return t0 + b * d + cc * d * d;
+    return piece.t0 + piece.B() * d + piece.CC() * d * d;
 }
 
 double InterpolationTable::NextStationaryPoint(double x) const
@@ -239,12 +236,10 @@ double InterpolationTable::NextStationaryPoint(double x) const
         x = m_x[0];
     for (DWORD k = FindInterval(x); k + 1 < n; ++k)
     {
-        const double h = m_x[k + 1] - m_x[k];
-        const double c = m_chordSlopes[k + 2];
-        const double t0 = m_pointSlopes[k];
-        const double t1 = m_pointSlopes[k + 1];
-        const double b = 2.0 * (3.0 * c - 2.0 * t0 - t1) / h;
-        const double cc = 3.0 * (t0 + t1 - 2.0 * c) / (h * h);
+        const SCubicPiece piece = PieceAt(k);
+        const double t0 = piece.t0;
+        const double b = piece.B();
+        const double cc = piece.CC();
         const double disc = b * b - 4.0 * t0 * cc;
         if (disc < 0.0)
             continue;

@@ -59,9 +59,23 @@ public:
     bool ReadText(std::istream& is);
 
 private:
+    // The smooth curve's cubic on one interval: its width, its chord slope
+    // and the slopes at its two ends. At distance d from the interval's
+    // start the curve's derivative is t0 + B() d + CC() d².
+    struct SCubicPiece {
+        double h;
+        double c;
+        double t0;
+        double t1;
+        double B() const { return 2.0 * (3.0 * c - 2.0 * t0 - t1) / h; }
+        double CC() const { return 3.0 * (t0 + t1 - 2.0 * c) / (h * h); }
+    };
+
     void Invalidate() const;
     void Prepare() const;
     DWORD FindInterval(double x) const;
+    // The cubic on interval k (after Prepare).
+    SCubicPiece PieceAt(DWORD k) const;
     void AssignIncreasing(DWORD count, const double* x, const double* y, bool fromEnd);
 
     std::uint32_t m_mode;

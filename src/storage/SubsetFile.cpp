@@ -931,41 +931,43 @@ WORD CSubsetFile::FirstFreeSegmentCode(WORD from) const
     return 0;
 }
 
+int CSubsetFile::NewSegmentRefusal() const
+{
+    if (m_bReadOnly || !m_pDirectory)
+        return CSeqFileSegment::SEG_READ_ONLY;
+    if (FindWriteSegment() != nullptr)
+        return CSeqFileSegment::SEG_WRITER_OPEN;
+    return 0;
+}
+
+std::unique_ptr<CWriteSegment> CSubsetFile::FailedSegment(CBaseZVI* pOwner, WORD code, int error)
+{
+    std::unique_ptr<CWriteSegment> segment(new CWriteSegment(nullptr, pOwner, code));
+    segment->Fail(error);
+    return segment;
+}
+
 std::unique_ptr<CWriteSegment> CSubsetFile::CreateSegment(CBaseZVI* pOwner, WORD first)
 {
-    const auto failed = [pOwner](int error) {
-        std::unique_ptr<CWriteSegment> segment(new CWriteSegment(nullptr, pOwner, 0));
-        segment->Fail(error);
-        return segment;
-    };
-    if (m_bReadOnly || !m_pDirectory)
-        return failed(CSeqFileSegment::SEG_READ_ONLY);
-    if (FindWriteSegment() != nullptr)
-        return failed(CSeqFileSegment::SEG_WRITER_OPEN);
+    if (const int error = NewSegmentRefusal())
+        return FailedSegment(pOwner, 0, error);
     if (!m_pStream && !CreateOnDisk())
-        return failed(CSeqFileSegment::SEG_READ_ONLY);
+        return FailedSegment(pOwner, 0, CSeqFileSegment::SEG_READ_ONLY);
     const unsigned from = unsigned(kFirstSegmentCode) + first;
     const WORD code = from <= kLastSegmentCode ? FirstFreeSegmentCode(WORD(from)) : WORD(0);
     if (code == 0)
-        return failed(CSeqFileSegment::SEG_NO_CODE);
+        return FailedSegment(pOwner, 0, CSeqFileSegment::SEG_NO_CODE);
     return StartSegment(code, pOwner);
 }
 
 std::unique_ptr<CWriteSegment> CSubsetFile::CreateSegmentWithCode(WORD code, CBaseZVI* pOwner)
 {
-    const auto failed = [pOwner, code](int error) {
-        std::unique_ptr<CWriteSegment> segment(new CWriteSegment(nullptr, pOwner, code));
-        segment->Fail(error);
-        return segment;
-    };
-    if (m_bReadOnly || !m_pDirectory)
-        return failed(CSeqFileSegment::SEG_READ_ONLY);
-    if (FindWriteSegment() != nullptr)
-        return failed(CSeqFileSegment::SEG_WRITER_OPEN);
+    if (const int error = NewSegmentRefusal())
+        return FailedSegment(pOwner, code, error);
     if (code < kFirstSegmentCode || code > kLastSegmentCode || FirstFreeSegmentCode(kFirstSegmentCode) != code)
-        return failed(CSeqFileSegment::SEG_NO_CODE);
+        return FailedSegment(pOwner, code, CSeqFileSegment::SEG_NO_CODE);
     if (!m_pStream && !CreateOnDisk())
-        return failed(CSeqFileSegment::SEG_READ_ONLY);
+        return FailedSegment(pOwner, code, CSeqFileSegment::SEG_READ_ONLY);
     return StartSegment(code, pOwner);
 }
 

@@ -295,6 +295,11 @@ private:
     void RefreshSegments(WORD code);
     CSeqFileSegment* FindWriteSegment() const;
     std::unique_ptr<CWriteSegment> StartSegment(WORD code, CBaseZVI* pOwner);
+    // 0 when a new write segment may begin; else the error that refuses it
+    // (a read-only or unopened file, a writer already open).
+    int NewSegmentRefusal() const;
+    // A write segment that failed with the error before it began.
+    static std::unique_ptr<CWriteSegment> FailedSegment(CBaseZVI* pOwner, WORD code, int error);
     void SegmentWrite(CWriteSegment& segment, const void* data, WORD n);
     void SegmentRead(CReadSegment& segment, void* data, WORD n, WORD* pCount);
     WORD FirstFreeSegmentCode(WORD from) const;

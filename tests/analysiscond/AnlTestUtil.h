@@ -84,6 +84,8 @@ unsigned ReadFrom(T& object, const std::string& bytes)
 }
 
 inline std::string U(const CStr& s) { return s.ToUtf8(); }
+// The UTF-8 text of a string-table id.
+inline std::string L(UINT id) { return U(CStr(id)); }
 
 // A summary page that keeps every table it was asked for.
 class RecordingPage : public ISummaryPage {
@@ -115,29 +117,14 @@ public:
     ISummaryParamTable& AddParamTable(CSummaryItem* pAfter, const CStr& title, int nLeft, int nRight,
                                       bool bShowLabels) override
     {
-        auto item = std::make_unique<ParamTable>();
-        Table& t = item->data;
-        t.title = U(title);
-        t.pAfter = pAfter;
-        t.pSelf = item.get();
-        t.bShowLabels = bShowLabels;
-        left = nLeft;
-        right = nRight;
-        tables.push_back(&t);
-        ISummaryParamTable& ref = *item;
-        items.push_back(std::move(item));
-        return ref;
+        return Add(std::make_unique<ParamTable>(), pAfter, title, nLeft, nRight, bShowLabels);
     }
     ISummaryColumnTable& AddColumnTable(CSummaryItem* pAfter, const CStr& title, int nColumns, int nLeft,
                                         int nRight, bool bShowLabels) override
     {
-        auto item = std::make_unique<ColumnTable>();
-        Table& t = item->data;
+        ColumnTable& item = Add(std::make_unique<ColumnTable>(), pAfter, title, nLeft, nRight, bShowLabels);
+        Table& t = item.data;
         t.bColumns = true;
-        t.title = U(title);
-        t.pAfter = pAfter;
-        t.pSelf = item.get();
-        t.bShowLabels = bShowLabels;
         t.nColumns = nColumns;
         const auto n = static_cast<std::size_t>(nColumns);
         t.headings.resize(n);
@@ -145,12 +132,7 @@ public:
         t.widths.resize(n, -1);
         t.decimals.resize(n, -1);
         t.right.resize(n, false);
-        left = nLeft;
-        right = nRight;
-        tables.push_back(&t);
-        ISummaryColumnTable& ref = *item;
-        items.push_back(std::move(item));
-        return ref;
+        return item;
     }
 
     std::vector<Table*> tables;
@@ -177,6 +159,24 @@ private:
             data.decimals.at(i) = nDecimals;
         }
     };
+    // Records a new table of either kind and keeps it.
+    template <class Item>
+    Item& Add(std::unique_ptr<Item> item, CSummaryItem* pAfter, const CStr& title, int nLeft, int nRight,
+              bool bShowLabels)
+    {
+        Table& t = item->data;
+        t.title = U(title);
+        t.pAfter = pAfter;
+        t.pSelf = item.get();
+        t.bShowLabels = bShowLabels;
+        left = nLeft;
+        right = nRight;
+        tables.push_back(&t);
+        Item& ref = *item;
+        items.push_back(std::move(item));
+        return ref;
+    }
+
     std::vector<std::unique_ptr<CSummaryItem>> items;
 };
 

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 using anltest::Bytes;
+using anltest::L;
 using anltest::ReadFrom;
 using anltest::RecordingPage;
 using anltest::TestOwner;
@@ -17,8 +18,6 @@ using anltest::Written;
 using halden::test::HexBytes;
 
 namespace {
-
-std::string L(UINT id) { return U(CStr(id)); }
 
 // The version-6 body of a preparation block up to the heating-ramp table.
 Bytes PrepHead(unsigned version)

@@ -13,18 +13,13 @@
 #include "support/TestSupport.h"
 
 using anltest::Bytes;
+using anltest::L;
 using anltest::ReadFrom;
 using anltest::RecordingPage;
 using anltest::TestOwner;
 using anltest::U;
 using anltest::Written;
 using halden::test::HexBytes;
-
-namespace {
-
-std::string L(UINT id) { return U(CStr(id)); }
-
-} // namespace
 
 // ---- pressure options -----------------------------------------------------------------
 

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <new>
-#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -26,38 +25,16 @@
 
 #include "core/CrashHandler.h"
 #include "core/VersionInfo.h"
+#include "ScopedEnv.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
+using coretest::CScopedEnv;
 using halden::test::FreshFolder;
 using halden::test::ReadFileText;
 using halden::test::WriteFileText;
 
 namespace {
-
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const char* value) : m_strName(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedEnv()
-    {
-        if (m_Old)
-            setenv(m_strName.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_strName.c_str());
-    }
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_Old;
-};
 
 // Runs the body in a child whose program folder is `home`, with the handlers
 // installed; returns the child's wait status. The child never returns into

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 
 #include "CoreTestUtil.h"
+#include "ScopedEnv.h"
 #include "support/TestSupport.h"
 
 using coretest::InStream;
@@ -22,25 +22,18 @@ namespace {
 class DateTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) {
-            m_oldTz = tz;
-        }
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        m_tz.emplace("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
         tzset();
         CDateTime::SetTextFormattingAvailable(false);
     }
     void TearDown() override {
-        if (m_oldTz) {
-            setenv("TZ", m_oldTz->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
+        m_tz.reset();
         tzset();
         CDateTime::SetTextFormattingAvailable(false);
     }
 
 private:
-    std::optional<std::string> m_oldTz;
+    std::optional<coretest::CScopedEnv> m_tz;
 };
 
 std::string Written(const CDateTime& dt) {

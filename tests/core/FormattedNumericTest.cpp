@@ -2,10 +2,10 @@
 // value classes with their formatters, and the stored form.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <sstream>
 #include <string>
 
+#include "DefaultUnitsTest.h"
 #include "core/BaseUnits.h"
 #include "core/FormattedNumeric.h"
 #include "core/UnitTables.h"
@@ -18,19 +18,7 @@ std::string Utf8(const CStr& text)
     return text.ToUtf8();
 }
 
-class FormattedNumericTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-};
+class FormattedNumericTest : public coretest::CDefaultUnitsTest {};
 
 } // namespace
 

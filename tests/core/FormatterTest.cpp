@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "DefaultUnitsTest.h"
 #include "core/BaseUnits.h"
 #include "core/Formatter.h"
 #include "core/UnitTables.h"
@@ -65,19 +66,7 @@ std::string Edit(const TFormatter<double>& formatter, double value)
     return Utf8(formatter.FormatEdit(text, value));
 }
 
-class FormatterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-};
+class FormatterTest : public coretest::CDefaultUnitsTest {};
 
 const SNumberFormat kFixed7_3(7, 3, SNumberFormat::FIXED);
 const SNumberFormat kEdit3(0, 3, SNumberFormat::FIXED);

@@ -1,47 +1,18 @@
 // The restart-after-reboot counter and its autostart entry.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "core/RestartCounter.h"
+#include "ScopedEnv.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
+using coretest::CScopedEnv;
 using halden::test::FreshFolder;
 using halden::test::ReadFileText;
 using halden::test::WriteFileText;
-
-namespace {
-
-// Sets an environment variable for the life of the object.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const char* value) : m_strName(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedEnv()
-    {
-        if (m_Old)
-            setenv(m_strName.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_strName.c_str());
-    }
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_Old;
-};
-
-} // namespace
 
 TEST(RestartCounterTest, NestedOperationsRegisterOnceAndTheLastEndRemoves)
 {

@@ -4,15 +4,13 @@
 #include <sstream>
 #include <string>
 
+#include "NumTestUtil.h"
 #include "numerics/DoubleArray.h"
 #include "support/TestSupport.h"
 
-namespace {
+using numtest::Bytes;
 
-std::string Bytes(std::initializer_list<unsigned char> bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+namespace {
 
 TEST(SDoubleArrayTest, ResizeKeepsValuesOnlyWhenCapacitySuffices)
 {

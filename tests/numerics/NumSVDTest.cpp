@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "NumTestUtil.h"
 #include "numerics/NumPolynomialFit.h"
 #include "numerics/NumSVD.h"
+
+using numtest::Values;
 
 namespace {
 
@@ -17,15 +20,6 @@ double Uniform(std::uint64_t& state)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
     return static_cast<double>(z >> 11) * 0x1.0p-53 * 2 - 1;
-}
-
-SDoubleArray Values(std::initializer_list<double> values)
-{
-    SDoubleArray a(static_cast<DWORD>(values.size()));
-    DWORD i = 0;
-    for (double v : values)
-        a[i++] = v;
-    return a;
 }
 
 // Checks A = U diag(w) V^T, w >= 0, V orthogonal and the columns of U that

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NumTestUtil.h"
 #include "core/BinaryIO.h"
 #include "numerics/SparsePolynomial.h"
 #include "support/TestSupport.h"
@@ -12,20 +13,8 @@
 namespace {
 
 using halden::test::HexBytes;
-
-SDoubleArray Values(std::initializer_list<double> values)
-{
-    SDoubleArray a(static_cast<DWORD>(values.size()));
-    DWORD i = 0;
-    for (double v : values)
-        a[i++] = v;
-    return a;
-}
-
-std::string Bytes(std::initializer_list<unsigned char> bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+using numtest::Bytes;
+using numtest::Values;
 
 std::string DoubleBytes(double value)
 {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "PostWatch.h"
 #include "core/BinaryIO.h"
-#include "core/Logger.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -117,31 +117,7 @@ public:
     CStr m_strKind = CStr(u"Sample");
 };
 
-// The texts posted to the error log's queue since the mark (no log window
-// is attached in these tests).
-class CPostWatch {
-public:
-    CPostWatch() : m_nMark(GetLogger()->GetQueue().size()) {}
-    std::vector<std::string> Posted() const
-    {
-        std::vector<std::string> texts;
-        const auto& queue = GetLogger()->GetQueue();
-        for (std::size_t i = m_nMark; i < queue.size(); ++i)
-            texts.push_back(queue[i].ToUtf8());
-        return texts;
-    }
-    bool AnyContains(const std::string& part) const
-    {
-        for (const std::string& text : Posted()) {
-            if (text.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    std::size_t m_nMark;
-};
+using halden::test::CPostWatch;
 
 // Every test starts with its own manager (the program's one while it lives)
 // and an empty folder.

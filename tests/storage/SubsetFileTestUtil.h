@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "PostWatch.h"
 #include "core/BinaryIO.h"
-#include "core/Logger.h"
 #include "storage/FileZVI.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
@@ -140,23 +140,7 @@ inline unsigned ReadU16At(const Bytes& b, std::size_t at)
     return unsigned(b[at]) | (unsigned(b[at + 1]) << 8);
 }
 
-// The texts posted to the error log since the mark.
-class CPostWatch {
-public:
-    CPostWatch() : m_nMark(GetLogger()->GetQueue().size()) {}
-    std::vector<std::string> Posted() const
-    {
-        std::vector<std::string> texts;
-        const auto& queue = GetLogger()->GetQueue();
-        for (std::size_t i = m_nMark; i < queue.size(); ++i)
-            texts.push_back(queue[i].ToUtf8());
-        return texts;
-    }
-    std::size_t Count() const { return GetLogger()->GetQueue().size() - m_nMark; }
-
-private:
-    std::size_t m_nMark;
-};
+using halden::test::CPostWatch;
 
 inline CFileSpec SpecOf(const std::filesystem::path& path)
 {
