@@ -1,9 +1,5 @@
 #include "ui/MessageFormDlg.h"
 
-#include <QWidget>
-
-#include "platform/ui/WinImpl.h"
-
 #include "ui/ZVButtonField.h"
 #include "ui/ZVField.h"
 
@@ -38,11 +34,6 @@ bool CMessageFormDlg::AttachFields()
     }
     CRect window;
     GetWindowRect(&window);
-    // A dialog without a sizing border has a fixed size on this platform,
-    // which moving the window does not change: its fixed size grows first.
-    if (QWidget* pWidget = GetSafeHwnd()->widget.data();
-        pWidget && pWidget->minimumSize() == pWidget->maximumSize())
-        pWidget->setFixedSize(pWidget->width(), pWidget->height() + kStatusBarHeight);
     SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + kStatusBarHeight, SWP_NOMOVE | SWP_SHOWWINDOW);
 
     CZVFormDialog::AttachFields();

@@ -216,11 +216,11 @@ bool CTabPanel::Activate()
     SetFocus();
     SetCurFocus(m_nFocusTab);
     SetCurSel(m_nFocusTab);
-    m_pOwner->MakeViewActive(this);
+    m_pOwner->SetActiveView(this);
     return true;
 }
 
-void CTabPanel::ActivateView()
+void CTabPanel::FocusView()
 {
     Activate();
 }
@@ -258,7 +258,7 @@ void CTabPanel::OnSetFocus(CWnd* pOldWnd)
 {
     CTabCtrl::OnSetFocus(pOldWnd);
     if (m_pOwner != nullptr)
-        m_pOwner->MakeViewActive(this);
+        m_pOwner->SetActiveView(this);
 }
 
 void CTabPanel::OnChar(UINT nChar, UINT nRepeat, UINT nFlags)

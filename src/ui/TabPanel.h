@@ -52,10 +52,10 @@ public:
     // that the panel is the active view; false without owner or window.
     bool Activate();
     // What the owner asks of its views.
-    void ActivateView() override;
+    void FocusView() override;
     CWnd* GetViewWindow() override;
-    bool HasFocusableFields() override { return true; }
-    bool HandleMnemonic(UINT) override { return false; }
+    bool CanTakeFocus() override { return true; }
+    bool HandleAccelerator(UINT) override { return false; }
 
     // The frame's part in choosing a tab: shows the view of that index.
     void SetViewSelector(std::function<void(int)> fnSelectView) { m_fnSelectView = std::move(fnSelectView); }

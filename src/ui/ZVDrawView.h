@@ -49,8 +49,8 @@ public:
 
     // The base view and the frame interface.
     CWnd* GetViewWindow() override;
-    bool HasFocusableFields() override { return HasFields(); }
-    bool HandleMnemonic(UINT nChar) override { return CZVBaseView::HandleMnemonic(nChar); }
+    bool CanTakeFocus() override { return HasFields(); }
+    bool HandleAccelerator(UINT nChar) override { return HandleMnemonic(nChar); }
 
     // Window messages.
     void OnDraw(CDC* pDC) override;

@@ -84,12 +84,12 @@ void CZVFormView::ClearFieldError(CZVField* /*pField*/)
         pFrame->OnViewErrorState(this, AnyEnabledFieldHasError());
 }
 
-bool CZVFormView::HandleMnemonic(UINT nChar)
+bool CZVFormView::HandleAccelerator(UINT nChar)
 {
     return CZVBaseView::HandleMnemonic(nChar);
 }
 
-void CZVFormView::CreateTabFields()
+void CZVFormView::CreateTabField()
 {
     if (!FindField(IDC_TAB_START))
         InsertFieldAt(new CZVTabField(this, IDC_TAB_START), 0);
@@ -100,7 +100,7 @@ void CZVFormView::CreateTabFields()
 void CZVFormView::OnSetFocus(CWnd* pOldWnd)
 {
     if (CZVViewFrame* pFrame = GetViewFrame())
-        pFrame->MakeViewActive(this);
+        pFrame->SetActiveView(this);
     CFormView::OnSetFocus(pOldWnd);
     RestoreFocus(pOldWnd);
 }

@@ -14,24 +14,25 @@ public:
     CZVFrameInterface(const CZVFrameInterface&) = delete;
     CZVFrameInterface& operator=(const CZVFrameInterface&) = delete;
 
-    // A query of the frame; false here.
+    // A query of the frame that every view answers with false.
     virtual bool FrameQuery() { return false; }
     // The view becomes the one the user works in: its active field gets the
     // focus. Nothing here.
-    virtual void ActivateView() {}
+    virtual void FocusView() {}
     // The view's first (last) focus field becomes its active field.
-    virtual void ActivateFirstField() {}
-    virtual void ActivateLastField() {}
-    // Creates the tab stops at both ends of the view; nothing here.
-    virtual void CreateTabFields() {}
+    virtual void FocusFirstField() {}
+    virtual void FocusLastField() {}
+    // Creates the view's tab field (the tab stops at both ends of the view);
+    // nothing here.
+    virtual void CreateTabField() {}
     virtual CWnd* GetViewWindow() = 0;
     // Whether the view accepts the focus when the frame moves it.
-    virtual bool HasFocusableFields() = 0;
-    // Further queries of the frame; false here.
-    virtual bool FrameQuery2() { return false; }
-    virtual bool FrameQuery3() { return false; }
+    virtual bool CanTakeFocus() = 0;
+    // The size the view would like in its frame; 0 for no wish.
+    virtual int GetPreferredWidth() { return 0; }
+    virtual int GetPreferredHeight() { return 0; }
     // Alt+key: true when a control of the view took it.
-    virtual bool HandleMnemonic(UINT nChar) = 0;
+    virtual bool HandleAccelerator(UINT nChar) = 0;
 
     CWnd* GetOwnerFrame() const { return m_pOwnerFrame; }
 

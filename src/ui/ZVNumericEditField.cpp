@@ -187,11 +187,6 @@ void CZVNumericEditField<T>::UpdateFromValue()
     CStr strEdit;
     m_pValue->FormatForEdit(strEdit);
     strEdit.Trim();
-    // The control's text limit also cuts the program's own text; a value
-    // wider than the limit (a negative value after a change of units) would
-    // show cut and be stored cut on leaving. The limit makes room for it.
-    if (GetWindow() && static_cast<int>(GetLimitText()) < strEdit.GetLength())
-        LimitText(strEdit.GetLength());
     SetText(strEdit);
     CStr strUnits;
     m_pValue->GetFormatter()->GetUnitsText(strUnits);

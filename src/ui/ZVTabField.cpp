@@ -43,7 +43,7 @@ void CZVTabField::OnSetFocus(CWnd* pOldWnd)
     if (!pFrame)
         return;
     // The stop's own view is the one the focus leaves.
-    pFrame->MakeViewActive(m_pInterface);
+    pFrame->SetActiveView(m_pInterface);
     if (GetID() == IDC_TAB_END)
         pFrame->FocusNextView();
     else

@@ -52,12 +52,12 @@ bool CZVView::HasFields()
     return !m_Layout.empty();
 }
 
-bool CZVView::HandleMnemonic(UINT nChar)
+bool CZVView::HandleAccelerator(UINT nChar)
 {
     return CZVBaseView::HandleMnemonic(nChar);
 }
 
-void CZVView::CreateTabFields()
+void CZVView::CreateTabField()
 {
     if (!FindField(IDC_TAB_START))
         InsertFieldAt(new CZVTabField(this, IDC_TAB_START), 0);
@@ -169,7 +169,7 @@ BOOL CZVView::OnEraseBkgnd(CDC* pDC)
 void CZVView::OnSetFocus(CWnd* pOldWnd)
 {
     if (auto* pFrame = dynamic_cast<CZVViewFrame*>(GetOwnerFrame()))
-        pFrame->MakeViewActive(this);
+        pFrame->SetActiveView(this);
     CView::OnSetFocus(pOldWnd);
     RestoreFocus(pOldWnd);
 }

@@ -41,12 +41,12 @@ public:
     // The base view and the frame interface.
     CWnd* GetViewWindow() override;
     bool HasFields() override;
-    bool HandleMnemonic(UINT nChar) override;
-    void ActivateView() override { FocusActiveField(); }
-    void ActivateFirstField() override { SetActiveField(GetFirstFocusField()); }
-    void ActivateLastField() override { SetActiveField(GetLastFocusField()); }
-    void CreateTabFields() override;
-    bool HasFocusableFields() override { return HasFields(); }
+    bool HandleAccelerator(UINT nChar) override;
+    void FocusView() override { FocusActiveField(); }
+    void FocusFirstField() override { SetActiveField(GetFirstFocusField()); }
+    void FocusLastField() override { SetActiveField(GetLastFocusField()); }
+    void CreateTabField() override;
+    bool CanTakeFocus() override { return HasFields(); }
 
     COLORREF GetBackgroundColour() const { return m_background; }
 

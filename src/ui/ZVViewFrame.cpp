@@ -16,22 +16,33 @@ CZVViewFrame::~CZVViewFrame() = default;
 
 bool CZVViewFrame::CreateChild(const CRect& rect, const CStr& strTitle)
 {
+    m_bCreated = 1;
+    const CRect place = rect.Width() == 0 && rect.Height() == 0 ? CFrameWnd::rectDefault : rect;
     auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     if (!pMain)
         return false;
-    if (!Create(nullptr, strTitle.GetString(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, pMain))
+    if (!Create(nullptr, strTitle.GetString(), kFrameStyle, place, pMain))
         return false;
-    // The initial update of the views that exist already.
+    // The initial update of the views that exist already; nothing is shown.
     for (CZVFrameInterface* pView : m_Views)
         if (pView)
             if (auto* pWnd = dynamic_cast<CView*>(pView->GetViewWindow()))
                 pWnd->OnInitialUpdate();
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
-    OnCreateViews();
-    return true;
+    const HWND hWnd = m_hWnd;
+    if (CreateViews())
+        return true;
+    // The frame goes with its window (it deletes itself then), once: a frame
+    // whose window CreateViews already destroyed is gone already.
+    if (::IsWindow(hWnd))
+        DestroyWindow();
+    return false;
 }
 
-void CZVViewFrame::OnCreateViews() {}
+bool CZVViewFrame::CreateViews()
+{
+    return false;
+}
 
 bool CZVViewFrame::CreateStatusBar()
 {
@@ -64,6 +75,8 @@ void CZVViewFrame::AddView(CZVFrameInterface* pView, int nPosition)
 
 void CZVViewFrame::RemoveView(CZVFrameInterface* pView)
 {
+    if (!pView)
+        return;
     std::replace(m_Views.begin(), m_Views.end(), pView, static_cast<CZVFrameInterface*>(nullptr));
     if (m_pActiveView == pView)
         m_pActiveView = nullptr;
@@ -86,7 +99,7 @@ bool CZVViewFrame::MoveFocus(bool bForward)
 {
     if (!m_pActiveView)
         return true;
-    const auto accepts = [](CZVFrameInterface* pView) { return pView && pView->HasFocusableFields(); };
+    const auto accepts = [](CZVFrameInterface* pView) { return pView && pView->CanTakeFocus(); };
     const int nCount = static_cast<int>(m_Views.size());
     int nActive = -1;
     for (int i = 0; i < nCount; ++i)
@@ -112,10 +125,10 @@ bool CZVViewFrame::MoveFocus(bool bForward)
         return false;
     m_pActiveView = pTarget;
     if (bForward)
-        pTarget->ActivateFirstField();
+        pTarget->FocusFirstField();
     else
-        pTarget->ActivateLastField();
-    pTarget->ActivateView();
+        pTarget->FocusLastField();
+    pTarget->FocusView();
     return true;
 }
 
@@ -129,9 +142,9 @@ bool CZVViewFrame::FocusPreviousView()
     return MoveFocus(false);
 }
 
-void CZVViewFrame::MakeViewActive(CZVFrameInterface* pView)
+void CZVViewFrame::SetActiveView(CZVFrameInterface* pView)
 {
-    if (!pView || pView == m_pActiveView || !pView->HasFocusableFields())
+    if (!pView || pView == m_pActiveView || !pView->CanTakeFocus())
         return;
     if (std::find(m_Views.begin(), m_Views.end(), pView) != m_Views.end())
         m_pActiveView = pView;
@@ -147,7 +160,7 @@ CDataContainer* CZVViewFrame::GetDataObject()
 CZVFrameInterface* CZVViewFrame::GetFirstFocusView() const
 {
     for (CZVFrameInterface* pView : m_Views)
-        if (pView && pView->HasFocusableFields())
+        if (pView && pView->CanTakeFocus())
             return pView;
     return nullptr;
 }
@@ -155,7 +168,7 @@ CZVFrameInterface* CZVViewFrame::GetFirstFocusView() const
 CZVFrameInterface* CZVViewFrame::GetLastFocusView() const
 {
     for (auto it = m_Views.rbegin(); it != m_Views.rend(); ++it)
-        if (*it && (*it)->HasFocusableFields())
+        if (*it && (*it)->CanTakeFocus())
             return *it;
     return nullptr;
 }
@@ -169,7 +182,7 @@ void CZVViewFrame::Activate()
             pMain->MDIActivate(this);
     }
     if (m_pActiveView)
-        m_pActiveView->ActivateView();
+        m_pActiveView->FocusView();
 }
 
 bool CZVViewFrame::CanClose()
@@ -186,6 +199,28 @@ void CZVViewFrame::OnSizeChanged(UINT /*nType*/, int /*cx*/, int /*cy*/) {}
 void CZVViewFrame::OnMoved(int /*x*/, int /*y*/) {}
 
 void CZVViewFrame::OnActivated(BOOL /*bActivate*/, CWnd* /*pActivated*/, CWnd* /*pDeactivated*/) {}
+
+void CZVViewFrame::OnFrameNotify(WORD /*nFlag*/, DWORD /*dwValue*/) {}
+
+BOOL CZVViewFrame::OnMouseWheel(UINT nFlags, short zDelta, int x, int y)
+{
+    return static_cast<BOOL>(DefWindowProc(WM_MOUSEWHEEL,
+                                           MAKEWPARAM(nFlags, static_cast<WORD>(zDelta)),
+                                           MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y))));
+}
+
+BOOL CZVViewFrame::OnMouseWheel(UINT nFlags, short zDelta, CPoint point)
+{
+    return OnMouseWheel(nFlags, zDelta, point.x, point.y);
+}
+
+BOOL CZVViewFrame::OnNcActivate(BOOL bActive)
+{
+    const BOOL bResult = CMDIChildWnd::OnNcActivate(bActive);
+    if (bActive && m_pActiveView)
+        m_pActiveView->FocusView();
+    return bResult;
+}
 
 BOOL CZVViewFrame::EraseBackground(CDC* pDC)
 {
@@ -245,21 +280,25 @@ void CZVViewFrame::OnSysCommand(UINT nID, LPARAM lParam)
         return;
     const UINT nKey = LOWORD(static_cast<std::uintptr_t>(lParam));
     for (CZVFrameInterface* pView : m_Views)
-        if (pView && pView->HasFocusableFields() && pView->HandleMnemonic(nKey))
+        if (pView && pView->CanTakeFocus() && pView->HandleAccelerator(nKey))
             return;
 }
 
 void CZVViewFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)
 {
     CMDIChildWnd::OnGetMinMaxInfo(pInfo);
-    if (!pInfo)
-        return;
-    if (m_rectMinTrack.Width() > 0)
+    if (pInfo)
+        AdjustMinMaxInfo(pInfo);
+}
+
+void CZVViewFrame::AdjustMinMaxInfo(MINMAXINFO* pInfo)
+{
+    if (m_rectMinTrack.Width() != 0)
         pInfo->ptMinTrackSize.x = m_rectMinTrack.Width();
-    if (m_rectMinTrack.Height() > 0)
+    if (m_rectMinTrack.Height() != 0)
         pInfo->ptMinTrackSize.y = m_rectMinTrack.Height();
-    if (m_rectMaxTrack.Width() > 0)
+    if (m_rectMaxTrack.Width() != 0)
         pInfo->ptMaxTrackSize.x = m_rectMaxTrack.Width();
-    if (m_rectMaxTrack.Height() > 0)
+    if (m_rectMaxTrack.Height() != 0)
         pInfo->ptMaxTrackSize.y = m_rectMaxTrack.Height();
 }

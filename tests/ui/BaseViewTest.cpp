@@ -52,7 +52,7 @@ TEST_F(BaseViewTest, TabStopsStayAtBothEnds)
 {
     MakeView();
     m_pView->AddField(new CZVStaticField(1100));
-    m_pView->CreateTabFields();
+    m_pView->CreateTabField();
     m_pView->AddField(new CZVStaticField(1110));
     m_pView->InsertFieldAt(new CZVStaticField(1120), 1);
     m_pView->InsertFieldAt(new CZVStaticField(1210), 99);
@@ -90,7 +90,7 @@ TEST_F(BaseViewTest, FocusFieldsFollowTheTabOrderBetweenTheTabStops)
     m_pView->AddField(pTemp);
     m_pView->AddField(pName);
     m_pView->AddField(pApply);
-    m_pView->CreateTabFields();
+    m_pView->CreateTabField();
     ASSERT_TRUE(m_pView->AttachFields());
     EXPECT_EQ(m_pView->GetFirstFocusField(), pName);
     EXPECT_EQ(m_pView->GetLastFocusField(), pReset);

@@ -187,8 +187,10 @@ TEST_F(NumericFieldTest, UnitChangeShowsTheValueAndRangeInTheNewUnits)
     EXPECT_EQ(pField->GetCompanionText(true), CStr(3373u));
     EXPECT_EQ(strLower.Left(7), CStr(u"-273.15"));
     EXPECT_EQ(pField->GetErrorText(), RangeText(4037, strLower.GetString(), strUpper.GetString()));
-    // The plain display width, widened so that the shown value is not cut.
-    EXPECT_EQ(pField->GetLimitText(), static_cast<UINT>(std::max(7, strEdit.GetLength())));
+    // The limit is the plain display width: it holds back what the user
+    // types, never the wider value the field shows.
+    EXPECT_EQ(pField->GetLimitText(), 7u);
+    EXPECT_GT(strEdit.GetLength(), 7);
     // Leaving the field stores nothing: the text is the value as shown.
     pField->SetModified(true);
     pField->CheckValue(nullptr);

@@ -66,7 +66,7 @@ TEST_F(ScreenshotTest, FormViewWithEveryKindOfField)
              pName, pTemp, pCount, pUse, pMode, new CUnitText(unit), new CZVButtonField(1300),
              new CZVButtonField(1301)})
         pView->AddField(pField);
-    pView->CreateTabFields();
+    pView->CreateTabField();
     ASSERT_TRUE(pView->AttachFields());
     platform::PumpMessages();
 

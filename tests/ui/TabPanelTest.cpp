@@ -51,10 +51,10 @@ public:
         m_Wnd.Create(nullptr, u"stop", WS_CHILD | WS_VISIBLE, CRect(0, 100, 50, 120), pFrame, 0);
     }
     CWnd* GetViewWindow() override { return &m_Wnd; }
-    bool HasFocusableFields() override { return true; }
-    bool HandleMnemonic(UINT) override { return false; }
-    void ActivateFirstField() override { ++firsts; }
-    void ActivateLastField() override { ++lasts; }
+    bool CanTakeFocus() override { return true; }
+    bool HandleAccelerator(UINT) override { return false; }
+    void FocusFirstField() override { ++firsts; }
+    void FocusLastField() override { ++lasts; }
     int firsts = 0;
     int lasts = 0;
 
@@ -271,21 +271,21 @@ TEST_F(TabPanelTest, ChoosingATabShowsItsViewAndActivatesThePanel)
     EXPECT_EQ(shown, (std::vector<int>{1}));
     EXPECT_EQ(pPanel->GetSelectedTab(), 1);
     EXPECT_EQ(pPanel->GetFocusTab(), 1);
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), pPanel);
+    EXPECT_EQ(m_pFrame->GetView(), pPanel);
     EXPECT_EQ(pPanel->GetCurSel(), 1);
 
     // Tab moves on to the next focus stop, Shift+Tab back (wrapping).
     pPanel->OnChar(VK_TAB, 1, 0);
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), &stop);
+    EXPECT_EQ(m_pFrame->GetView(), &stop);
     EXPECT_EQ(stop.firsts, 1);
-    m_pFrame->MakeViewActive(pPanel);
+    m_pFrame->SetActiveView(pPanel);
     platform::test::PressKey(pPanel, VK_TAB, platform::test::MK_SHIFT_KEY);
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), &stop);
+    EXPECT_EQ(m_pFrame->GetView(), &stop);
     EXPECT_EQ(stop.lasts, 1);
 
     EXPECT_EQ(pPanel->GetViewWindow(), pPanel);
-    EXPECT_TRUE(pPanel->HasFocusableFields());
-    EXPECT_FALSE(pPanel->HandleMnemonic('A'));
+    EXPECT_TRUE(pPanel->CanTakeFocus());
+    EXPECT_FALSE(pPanel->HandleAccelerator('A'));
     delete pPanel;
 }
 

@@ -17,6 +17,20 @@ namespace {
 
 class CHookFrame : public CZVViewFrame {
 public:
+    struct SWheel {
+        UINT nFlags;
+        short zDelta;
+        int x;
+        int y;
+    };
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, int x, int y) override
+    {
+        wheels.push_back({nFlags, zDelta, x, y});
+        return TRUE;
+    }
+    void OnFrameNotify(WORD nFlag, DWORD dwValue) override { notices.emplace_back(nFlag, dwValue); }
+    std::vector<SWheel> wheels;
+    std::vector<std::pair<WORD, DWORD>> notices;
     bool CanClose() override
     {
         calls.push_back("can-close");
@@ -36,8 +50,8 @@ public:
     {
     }
     CWnd* GetViewWindow() override { return nullptr; }
-    bool HasFocusableFields() override { return m_bTakesFocus; }
-    bool HandleMnemonic(UINT nChar) override
+    bool CanTakeFocus() override { return m_bTakesFocus; }
+    bool HandleAccelerator(UINT nChar) override
     {
         EXPECT_EQ(nChar, static_cast<UINT>('S'));
         m_pAsked->push_back(m_nName);
@@ -49,6 +63,17 @@ private:
     bool m_bTakesKey;
     std::vector<int>* m_pAsked;
     int m_nName;
+};
+
+// A view that counts the times the frame gives it the focus.
+class CFocusProbe : public CZVFrameInterface {
+public:
+    explicit CFocusProbe(CWnd* pFrame) : CZVFrameInterface(pFrame) {}
+    void FocusView() override { ++nFocused; }
+    CWnd* GetViewWindow() override { return nullptr; }
+    bool CanTakeFocus() override { return true; }
+    bool HandleAccelerator(UINT) override { return false; }
+    int nFocused = 0;
 };
 
 class ViewFrameHooksTest : public FieldsTest {
@@ -146,6 +171,82 @@ TEST_F(ViewFrameHooksTest, StaticFieldMakesItsOwnWindowInTheHeavyFont)
     EXPECT_EQ(pField->GetText(), CStr());
     pField->SetText(CStr(u"Degas"));
     EXPECT_EQ(pField->GetWindowText(), u"Degas");
+}
+
+TEST_F(ViewFrameHooksTest, BecomingActiveFocusesTheActiveView)
+{
+    // No active view: nothing to focus, and the caption changes.
+    EXPECT_TRUE(m_pFrame->SendMessage(WM_NCACTIVATE, TRUE));
+    CFocusProbe probe(m_pFrame);
+    m_pFrame->AddView(&probe);
+    m_pFrame->SetActiveView(&probe);
+    ASSERT_EQ(m_pFrame->GetView(), &probe);
+    EXPECT_TRUE(m_pFrame->SendMessage(WM_NCACTIVATE, FALSE));
+    EXPECT_EQ(probe.nFocused, 0);
+    EXPECT_TRUE(m_pFrame->SendMessage(WM_NCACTIVATE, TRUE));
+    EXPECT_EQ(probe.nFocused, 1);
+
+    // Coming back from another child frame does the same.
+    auto* pOther = new CHookFrame;
+    ASSERT_TRUE(pOther->Create(nullptr, u"Other", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                               CRect(30, 30, 400, 300), m_pMain));
+    platform::PumpMessages();
+    m_pMain->MDIActivate(pOther);
+    platform::PumpMessages();
+    ASSERT_EQ(m_pMain->MDIGetActive(), pOther);
+    const int nBefore = probe.nFocused;
+    m_pFrame->Activate();
+    platform::PumpMessages();
+    ASSERT_EQ(m_pMain->MDIGetActive(), m_pFrame);
+    // Once for the caption, once more by the activation itself.
+    EXPECT_EQ(probe.nFocused, nBefore + 2);
+    pOther->bMayClose = true;
+    pOther->DestroyWindow();
+}
+
+TEST_F(ViewFrameHooksTest, WheelReachesTheHookWithItsFlagsDeltaAndPlace)
+{
+    struct Case {
+        UINT nFlags;
+        short zDelta;
+        int x;
+        int y;
+    };
+    const Case cases[] = {{MK_CONTROL, -120, 15, 25}, {0, 240, -5, 30000}, {MK_SHIFT, 1, 0, -1}};
+    for (const Case& c : cases) {
+        m_pFrame->wheels.clear();
+        m_pFrame->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(c.nFlags, static_cast<WORD>(c.zDelta)),
+                              MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+        ASSERT_EQ(m_pFrame->wheels.size(), 1u);
+        EXPECT_EQ(m_pFrame->wheels[0].nFlags, c.nFlags);
+        EXPECT_EQ(m_pFrame->wheels[0].zDelta, c.zDelta);
+        EXPECT_EQ(m_pFrame->wheels[0].x, c.x);
+        EXPECT_EQ(m_pFrame->wheels[0].y, c.y);
+    }
+    // The base frame leaves the wheel to the window's own handling.
+    CZVViewFrame plain;
+    EXPECT_FALSE(plain.CZVViewFrame::OnMouseWheel(0, 120, 1, 1));
+}
+
+TEST_F(ViewFrameHooksTest, FrameNoticesAndTrackingSizes)
+{
+    CZVViewFrame* pBase = m_pFrame;
+    pBase->OnFrameNotify(0, 0x12345678u);
+    pBase->OnFrameNotify(0xFFFF, 7);
+    EXPECT_EQ(m_pFrame->notices, (std::vector<std::pair<WORD, DWORD>>{{0, 0x12345678u}, {0xFFFF, 7}}));
+    pBase->CZVViewFrame::OnFrameNotify(1, 1); // nothing to do
+
+    // Only the sides that are not 0 set a limit.
+    m_pFrame->SetMinTrackSize(CRect(0, 0, 300, 0));
+    m_pFrame->SetMaxTrackSize(CRect(10, 10, 10, 510));
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {1, 2};
+    info.ptMaxTrackSize = {3, 4};
+    m_pFrame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 300);
+    EXPECT_EQ(info.ptMinTrackSize.y, 2);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 3);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 500);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The view frame's list of views: focus cycling over the views that accept
-// the focus, removal of the active view, and draw views sized by the frame.
+// the focus, removal of the active view, and draw views sized by the frame;
+// making a child frame: its style and place, and the frame that goes when it
+// makes no views.
 #include "FieldsTest.h"
 
+#include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
 #include "ui/TextView.h"
 #include "ui/ZVFrameInterface.h"
@@ -15,12 +18,12 @@ namespace {
 class CProbeView : public CZVFrameInterface {
 public:
     CProbeView(CWnd* pFrame, bool bTakesFocus) : CZVFrameInterface(pFrame), m_bTakesFocus(bTakesFocus) {}
-    void ActivateView() override { calls.push_back("view"); }
-    void ActivateFirstField() override { calls.push_back("first"); }
-    void ActivateLastField() override { calls.push_back("last"); }
+    void FocusView() override { calls.push_back("view"); }
+    void FocusFirstField() override { calls.push_back("first"); }
+    void FocusLastField() override { calls.push_back("last"); }
     CWnd* GetViewWindow() override { return nullptr; }
-    bool HasFocusableFields() override { return m_bTakesFocus; }
-    bool HandleMnemonic(UINT) override { return false; }
+    bool CanTakeFocus() override { return m_bTakesFocus; }
+    bool HandleAccelerator(UINT) override { return false; }
 
     std::vector<std::string> calls;
 
@@ -39,23 +42,23 @@ TEST_F(ViewFrameTest, FocusCyclesOverTheViewsThatTakeIt)
     frame.AddView(&a);
     frame.AddView(&b);
     frame.AddView(&c);
-    frame.MakeViewActive(&b);  // refused: B takes no focus
-    EXPECT_EQ(frame.GetActiveViewInterface(), nullptr);
-    frame.MakeViewActive(&a);
-    ASSERT_EQ(frame.GetActiveViewInterface(), &a);
+    frame.SetActiveView(&b);  // refused: B takes no focus
+    EXPECT_EQ(frame.GetView(), nullptr);
+    frame.SetActiveView(&a);
+    ASSERT_EQ(frame.GetView(), &a);
 
     EXPECT_TRUE(frame.FocusNextView());
-    EXPECT_EQ(frame.GetActiveViewInterface(), &c);
+    EXPECT_EQ(frame.GetView(), &c);
     EXPECT_EQ(c.calls, (std::vector<std::string>{"first", "view"}));
     EXPECT_TRUE(b.calls.empty());
 
     EXPECT_TRUE(frame.FocusNextView());
-    EXPECT_EQ(frame.GetActiveViewInterface(), &a);
+    EXPECT_EQ(frame.GetView(), &a);
     EXPECT_EQ(a.calls, (std::vector<std::string>{"first", "view"}));
 
     // Backwards from A wraps to the last view that takes the focus.
     EXPECT_TRUE(frame.FocusPreviousView());
-    EXPECT_EQ(frame.GetActiveViewInterface(), &c);
+    EXPECT_EQ(frame.GetView(), &c);
     EXPECT_EQ(c.calls.back(), "view");
     EXPECT_EQ(c.calls[c.calls.size() - 2], "last");
 }
@@ -68,14 +71,14 @@ TEST_F(ViewFrameTest, RemovingTheActiveViewLeavesNoneAndFocusMovesNothing)
     {
         CProbeView c(&frame, true);
         frame.AddView(&c);
-        frame.MakeViewActive(&c);
-        ASSERT_EQ(frame.GetActiveViewInterface(), &c);
+        frame.SetActiveView(&c);
+        ASSERT_EQ(frame.GetView(), &c);
     }  // c takes itself out of the list
-    EXPECT_EQ(frame.GetActiveViewInterface(), nullptr);
+    EXPECT_EQ(frame.GetView(), nullptr);
     EXPECT_EQ(frame.GetViews().size(), 2u);
     EXPECT_EQ(frame.GetViews()[1], nullptr);
     EXPECT_TRUE(frame.FocusNextView());
-    EXPECT_EQ(frame.GetActiveViewInterface(), nullptr);
+    EXPECT_EQ(frame.GetView(), nullptr);
     EXPECT_TRUE(a.calls.empty());
 }
 
@@ -132,10 +135,105 @@ TEST_F(DrawViewFrameTest, ViewsLeaveTheFramesListWhenDestroyed)
     auto* pView = new CTextView(m_pFrame, CRect(0, 0, 100, 50));
     m_pFrame->AddView(pView);
     ASSERT_EQ(m_pFrame->GetViews().size(), 1u);
-    EXPECT_FALSE(pView->HasFocusableFields());  // no fields: the focus passes it by
+    EXPECT_FALSE(pView->CanTakeFocus());  // no fields: the focus passes it by
     pView->DestroyWindow();                       // deletes the view
     platform::PumpMessages();
     EXPECT_EQ(m_pFrame->GetViews()[0], nullptr);
+}
+
+// A frame that counts its deletions and makes (or fails to make) its views.
+class CCountedFrame : public CZVViewFrame {
+public:
+    CCountedFrame(int* pDeleted, bool bViewsMade, bool bMakeTextView)
+        : m_pDeleted(pDeleted), m_bViewsMade(bViewsMade), m_bMakeTextView(bMakeTextView)
+    {
+    }
+    ~CCountedFrame() override { ++*m_pDeleted; }
+    bool CreateViews() override
+    {
+        if (m_bMakeTextView)
+            AddView(new CTextView(this, CRect(0, 0, 200, 0)));
+        return m_bViewsMade;
+    }
+
+private:
+    int* m_pDeleted;
+    bool m_bViewsMade;
+    bool m_bMakeTextView;
+};
+
+class ChildFrameTest : public FieldsTest {
+protected:
+    void SetUp() override
+    {
+        FieldsTest::SetUp();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        m_App.m_pMainWnd = nullptr;
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        FieldsTest::TearDown();
+    }
+    static CRect WindowRectOf(CWnd* pWnd)
+    {
+        CRect r;
+        pWnd->GetWindowRect(&r);
+        return r;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+};
+
+TEST_F(ChildFrameTest, ChildFrameIsMadeHiddenWithTheFrameStyle)
+{
+    int nDeleted = 0;
+    auto* pFrame = new CCountedFrame(&nDeleted, true, true);
+    EXPECT_FALSE(pFrame->IsCreated());
+    ASSERT_TRUE(pFrame->CreateChild(CRect(0, 0, 0, 0)));
+    EXPECT_TRUE(pFrame->IsCreated());
+    EXPECT_EQ(pFrame->GetStyle(), CZVViewFrame::kFrameStyle);
+    EXPECT_EQ(pFrame->GetStyle(), static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION |
+                                                      WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                                      WS_MAXIMIZEBOX));
+    EXPECT_FALSE(pFrame->IsWindowVisible());
+    EXPECT_FALSE(pFrame->GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_EQ(pFrame->GetWindowText(), u"");
+    EXPECT_EQ(m_pMain->GetMDIChildren(), std::vector<CMDIChildWnd*>{pFrame});
+    // The empty rectangle lets the main window choose the place.
+    EXPECT_GE(WindowRectOf(pFrame).Width(), 200);
+    EXPECT_GE(WindowRectOf(pFrame).Height(), 150);
+    ASSERT_EQ(pFrame->GetViews().size(), 1u);
+
+    // A rectangle with a width is the frame's own.
+    auto* pWide = new CCountedFrame(&nDeleted, true, false);
+    ASSERT_TRUE(pWide->CreateChild(CRect(0, 0, 600, 0)));
+    EXPECT_EQ(WindowRectOf(pWide).Width(), 600);
+    EXPECT_EQ(nDeleted, 0);
+}
+
+TEST_F(ChildFrameTest, FrameWithoutViewsIsDeletedOnce)
+{
+    for (const bool bWithView : {false, true}) {
+        int nDeleted = 0;
+        auto* pFrame = new CCountedFrame(&nDeleted, false, bWithView);
+        EXPECT_FALSE(pFrame->CreateChild(CRect(10, 10, 400, 300)));
+        platform::PumpMessages();
+        EXPECT_EQ(nDeleted, 1) << "with a view: " << bWithView;
+        EXPECT_TRUE(m_pMain->GetMDIChildren().empty());
+    }
+    // The base frame makes no views: it is gone too.
+    auto* pPlain = new CZVViewFrame;
+    EXPECT_FALSE(pPlain->CreateChild(CRect()));
+    platform::PumpMessages();
+    EXPECT_TRUE(m_pMain->GetMDIChildren().empty());
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(ViewTest, SpreadRowFillsTheWidthAndFallsBackToTenPixelGaps)
     EXPECT_EQ(Left(pButtons[1]), 100);
     EXPECT_EQ(Left(pButtons[2]), 190);
     EXPECT_TRUE(pView->HasFields());
-    EXPECT_TRUE(pView->HasFocusableFields());
+    EXPECT_TRUE(pView->CanTakeFocus());
 }
 
 TEST_F(ViewTest, RightAlignedEntriesEndUpLastAddedRightmost)
@@ -129,15 +129,15 @@ TEST_F(ViewTest, TabFieldsAreCreatedOnce)
 {
     CTestFormView* pView = AddFormView(0);
     EXPECT_FALSE(pView->HasFields());
-    pView->CreateTabFields();
-    pView->CreateTabFields();
+    pView->CreateTabField();
+    pView->CreateTabField();
     ASSERT_EQ(pView->GetFieldCount(), 2);
     EXPECT_EQ(pView->GetFieldAt(0)->GetID(), 2140u);
     EXPECT_EQ(pView->GetFieldAt(1)->GetID(), 2141u);
     EXPECT_NE(dynamic_cast<CZVTabField*>(pView->GetDlgItem(2140)), nullptr);
     // Only the tab stops: nothing to focus.
     EXPECT_FALSE(pView->HasFields());
-    EXPECT_FALSE(pView->HasFocusableFields());
+    EXPECT_FALSE(pView->CanTakeFocus());
     // The start stop is first in the tab order, the end stop last.
     EXPECT_EQ(pView->GetWindow(GW_CHILD)->GetDlgCtrlID(), 2140);
     CWnd* pLast = pView->GetWindow(GW_CHILD);
@@ -160,11 +160,11 @@ TEST_F(ViewTest, TabStopsMoveTheFocusToTheNextAndPreviousView)
     auto* pSecondReset = new CZVButtonField(1301);
     pFirst->AddField(pFirstName);
     pFirst->AddField(pFirstApply);
-    pFirst->CreateTabFields();
-    pEmpty->CreateTabFields();
+    pFirst->CreateTabField();
+    pEmpty->CreateTabField();
     pSecond->AddField(pSecondName);
     pSecond->AddField(pSecondReset);
-    pSecond->CreateTabFields();
+    pSecond->CreateTabField();
     for (CTestFormView* pView : {pFirst, pEmpty, pSecond})
         ASSERT_TRUE(pView->AttachFields());
 
@@ -173,10 +173,10 @@ TEST_F(ViewTest, TabStopsMoveTheFocusToTheNextAndPreviousView)
     // view is skipped).
     pFirstApply->SetFocus();
     platform::PumpMessages();
-    m_pFrame->MakeViewActive(pFirst);
+    m_pFrame->SetActiveView(pFirst);
     pFirst->GetDlgItem(2141)->SetFocus();
     platform::PumpMessages();
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), pSecond);
+    EXPECT_EQ(m_pFrame->GetView(), pSecond);
     EXPECT_TRUE(pSecondName->HasFocus());
     EXPECT_EQ(pSecond->GetActiveField(), pSecondName);
 
@@ -184,13 +184,13 @@ TEST_F(ViewTest, TabStopsMoveTheFocusToTheNextAndPreviousView)
     // previous view.
     pSecond->GetDlgItem(2140)->SetFocus();
     platform::PumpMessages();
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), pFirst);
+    EXPECT_EQ(m_pFrame->GetView(), pFirst);
     EXPECT_TRUE(pFirstApply->HasFocus());
 
     // Wrapping: past the end of the last view comes the first view again.
     pSecond->GetDlgItem(2141)->SetFocus();
     platform::PumpMessages();
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), pFirst);
+    EXPECT_EQ(m_pFrame->GetView(), pFirst);
     EXPECT_TRUE(pFirstName->HasFocus());
 }
 
@@ -205,20 +205,20 @@ TEST_F(ViewTest, ChildFrameNeedsTheMainWindow)
 TEST_F(ViewTest, FrameMovesNothingWithoutAnActiveView)
 {
     CTestFormView* pView = AddFormView(0);
-    pView->CreateTabFields();
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), nullptr);
+    pView->CreateTabField();
+    EXPECT_EQ(m_pFrame->GetView(), nullptr);
     EXPECT_TRUE(m_pFrame->FocusNextView());
     // A view that takes no focus cannot become active.
-    m_pFrame->MakeViewActive(pView);
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), nullptr);
+    m_pFrame->SetActiveView(pView);
+    EXPECT_EQ(m_pFrame->GetView(), nullptr);
     pView->AddField(new CZVTextEditField(1101, kNoText, 10));
-    m_pFrame->MakeViewActive(pView);
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), pView);
+    m_pFrame->SetActiveView(pView);
+    EXPECT_EQ(m_pFrame->GetView(), pView);
     // A view that goes away leaves its place empty.
     const size_t nViews = m_pFrame->GetViews().size();
     pView->DestroyWindow();
     EXPECT_EQ(m_pFrame->GetViews().size(), nViews);
-    EXPECT_EQ(m_pFrame->GetActiveViewInterface(), nullptr);
+    EXPECT_EQ(m_pFrame->GetView(), nullptr);
 }
 
 TEST_F(ViewTest, FormViewTellsItsFrameMessagesAndErrors)

@@ -104,6 +104,19 @@ protected:
     }
 };
 
+// A button keeps its caption (its window text) in this property: a button
+// with the BS_ICON or BS_BITMAP style that has an image shows the image
+// alone, yet its caption stays its window text.
+constexpr const char* kCaptionProperty = "halden.caption";
+
+void ShowButtonCaption(HWND h, QAbstractButton* b)
+{
+    const bool imageOnly = !b->icon().isNull() && (h->style & (BS_ICON | BS_BITMAP));
+    const QVariant caption = b->property(kCaptionProperty);
+    const QString shown = imageOnly ? QString() : caption.isValid() ? caption.toString() : b->text();
+    if (b->text() != shown) b->setText(shown);
+}
+
 // --- Edits ------------------------------------------------------------------
 
 class CaseValidator : public QValidator {
@@ -126,6 +139,80 @@ private:
 
 QLineEdit* LineOf(HWND h) { return qobject_cast<QLineEdit*>(h->widget); }
 QPlainTextEdit* TextOf(HWND h) { return qobject_cast<QPlainTextEdit*>(h->widget); }
+
+// An edit control's text limit holds back only what the user enters: text
+// the program sets (WM_SETTEXT) is kept whole, however long. The widget
+// itself therefore never cuts, and each user edit is checked afterwards.
+constexpr int kWidgetMaxLength = 0x7FFFFFFE;
+// The limit of a control that was never given one.
+constexpr qsizetype kDefaultEditLimit = 32767;
+
+struct EditExcess {
+    qsizetype from = 0;
+    qsizetype count = 0;
+};
+
+// The part of a user's edit (the text went from `before` to `after`) that
+// does not fit the limit: what the edit inserted is cut to the room left
+// beside the text it kept, so a paste goes in as far as it fits and a key
+// typed into a full control goes nowhere. Deletions are never undone, and a
+// text the program made longer than the limit stays as long as the user does
+// not add to it. `cursor` (the caret after the edit, -1 unknown) tells where
+// the insertion ended when the texts alone leave it open.
+EditExcess UserEditExcess(const QString& before, const QString& after, qsizetype limit, qsizetype cursor)
+{
+    EditExcess x;
+    if (after.size() <= limit)
+        return x;
+    const qsizetype common = std::min(before.size(), after.size());
+    qsizetype maxSuffix = common;
+    if (cursor >= 0 && cursor <= after.size())
+        maxSuffix = std::min(maxSuffix, after.size() - cursor);
+    qsizetype suffix = 0;
+    while (suffix < maxSuffix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    qsizetype prefix = 0;
+    while (prefix < common - suffix && before[prefix] == after[prefix])
+        ++prefix;
+    const qsizetype inserted = after.size() - prefix - suffix;
+    const qsizetype room = std::max<qsizetype>(0, limit - (prefix + suffix));
+    if (inserted <= room)
+        return x;
+    x.from = prefix + room;
+    x.count = inserted - room;
+    return x;
+}
+
+// Cuts the user's last edit of the control to its limit (see
+// UserEditExcess). True when nothing of the edit remains, so that the text
+// is the same as before it.
+bool LimitUserEdit(HWND h)
+{
+    const qsizetype limit = h->limitText > 0 ? h->limitText : kDefaultEditLimit;
+    if (QLineEdit* e = LineOf(h)) {
+        const EditExcess x = UserEditExcess(h->editText, e->text(), limit, e->cursorPosition());
+        if (x.count > 0) {
+            QSignalBlocker block(e);
+            e->setSelection(static_cast<int>(x.from), static_cast<int>(x.count));
+            e->del();
+        }
+        return e->text() == h->editText;
+    }
+    if (QPlainTextEdit* t = TextOf(h)) {
+        const QString now = t->toPlainText();
+        const EditExcess x = UserEditExcess(h->editText, now, limit, t->textCursor().position());
+        if (x.count > 0) {
+            QSignalBlocker block(t);
+            QTextCursor c(t->document());
+            c.setPosition(static_cast<int>(x.from));
+            c.setPosition(static_cast<int>(x.from + x.count), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            t->setTextCursor(c);
+        }
+        return t->toPlainText() == h->editText;
+    }
+    return false;
+}
 
 // --- Statics ------------------------------------------------------------------
 
@@ -417,24 +504,38 @@ QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parent)
             e->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
             e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            // The program sets its text through SetWindowTextOf, which
+            // records it first: any other change is the user's.
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
                 HWND h = Self(e);
                 if (!h) return;
                 Guarded([&] {
-                    if (h->limitText > 0 && e->toPlainText().size() > h->limitText) {
-                        const QString t = e->toPlainText().left(h->limitText);
-                        QSignalBlocker block(e);
-                        e->setPlainText(t);
-                        e->moveCursor(QTextCursor::End);
-                    }
+                    const bool unchanged = LimitUserEdit(h);
+                    const QString now = e->toPlainText();
+                    if (unchanged && now == h->editText && !h->editTextSet) return;
+                    h->editTextSet = false;
+                    h->editText = now;
                     NotifyParent(h, EN_CHANGE);
                 });
             });
             return e;
         }
         auto* e = new QLineEdit(parent);
+        e->setMaxLength(kWidgetMaxLength);
+        // textEdited comes only from the user (typing, pasting, dropping,
+        // undoing), before textChanged.
+        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString&) {
+            if (HWND h = Self(e)) Guarded([&] { h->editRejected = LimitUserEdit(h); });
+        });
         QObject::connect(e, &QLineEdit::textChanged, e, [e] {
-            if (HWND h = Self(e)) Guarded([&] { NotifyParent(h, EN_CHANGE); });
+            HWND h = Self(e);
+            if (!h) return;
+            Guarded([&] {
+                const bool rejected = h->editRejected;
+                h->editRejected = false;
+                h->editText = e->text();
+                if (!rejected) NotifyParent(h, EN_CHANGE);
+            });
         });
         return e;
     }
@@ -607,6 +708,8 @@ void ApplyStyle(HWND h)
         }
     }
     if (auto* p = qobject_cast<QPushButton*>(w)) p->setDefault((s & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    if (h->kind == WndKind::Button)
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) ShowButtonCaption(h, b);
     if (h->exStyle & WS_EX_CLIENTEDGE) {
         if (auto* f = qobject_cast<QFrame*>(w); f && h->kind == WndKind::Generic) f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     }
@@ -624,7 +727,10 @@ QString WindowTextOf(HWND h)
     switch (h->kind) {
     case WndKind::Button:
         if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            const QVariant caption = b->property(kCaptionProperty);
+            return caption.isValid() ? caption.toString() : b->text();
+        }
         break;
     case WndKind::Edit:
         if (auto* e = LineOf(h)) return e->text();
@@ -647,8 +753,12 @@ void SetWindowTextOf(HWND h, const QString& text)
     if (!w) return;
     switch (h->kind) {
     case WndKind::Button:
-        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            g->setTitle(text);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setProperty(kCaptionProperty, text);
+            ShowButtonCaption(h, b);
+        }
         return;
     case WndKind::Edit:
         if (auto* e = LineOf(h)) {
@@ -657,7 +767,12 @@ void SetWindowTextOf(HWND h, const QString& text)
         } else if (auto* t = TextOf(h)) {
             QString plain = text;
             plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            // Recorded first, so that the change is not taken for the user's
+            // and cut to the limit.
+            h->editText = plain;
+            h->editTextSet = true;
             t->setPlainText(plain);
+            h->editTextSet = false;
         }
         return;
     case WndKind::Static:
@@ -790,10 +905,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
         const QIcon icon = w == IMAGE_ICON ? IconOf(reinterpret_cast<HICON>(l))
                                            : QIcon(QPixmap::fromImage(BitmapImage(reinterpret_cast<HBITMAP>(l)) ? *BitmapImage(reinterpret_cast<HBITMAP>(l)) : QImage()));
         b->setIcon(icon);
-        if (!icon.isNull() && (h->style & (BS_ICON | BS_BITMAP))) {
-            b->setProperty("halden.caption", b->text());
-            b->setText(QString());
-        }
+        ShowButtonCaption(h, b);
         b->setIconSize(QSize(std::min(32, h->widget->width() - 4), std::min(32, h->widget->height() - 4)));
         return 0;
     }
@@ -810,8 +922,9 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
     handled = true;
     switch (m) {
     case EM_LIMITTEXT:
-        h->limitText = static_cast<int>(w);
-        if (e) e->setMaxLength(w == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(w, 0x7FFFFFFF)));
+        // Only what the user enters from now on is held to it: the text the
+        // control holds already stays (see LimitUserEdit).
+        h->limitText = static_cast<int>(std::min<WPARAM>(w, kWidgetMaxLength));
         return 0;
     case EM_GETLIMITTEXT:
         return h->limitText > 0 ? h->limitText : 32767;

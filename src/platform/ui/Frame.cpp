@@ -107,8 +107,11 @@ BOOL CFrameWnd::CreateFrameWindow(int kind, std::u16string_view title, DWORD sty
             *last = now;
             HWND hb = HandleOfWidget(before);
             HWND hn = HandleOfWidget(now);
+            // Each hears its caption state (WM_NCACTIVATE) first.
             Guarded([&] {
+                if (IsLive(hb)) Dispatch(hb, WM_NCACTIVATE, FALSE, 0);
                 if (IsLive(hb)) Dispatch(hb, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hb), reinterpret_cast<LPARAM>(hn));
+                if (IsLive(hn)) Dispatch(hn, WM_NCACTIVATE, TRUE, 0);
                 if (IsLive(hn)) Dispatch(hn, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hb), reinterpret_cast<LPARAM>(hn));
             });
         });
@@ -288,8 +291,11 @@ BOOL CMDIChildWnd::Create(LPCTSTR, LPCTSTR title, DWORD style, const RECT& rect,
     m_hWnd = h;
     m_strTitle = title ? title : u"";
     SetWindowTextOf(h, ToQString(m_strTitle));
+    // Only an empty rectangle (rectDefault) lets the client choose; a
+    // rectangle with one side 0 is kept (the frame's smallest size applies).
     const CRect r(rect);
-    if (r.Width() > 0 && r.Height() > 0) sub->setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (r.Width() != 0 || r.Height() != 0)
+        sub->setGeometry(r.left, r.top, std::max<LONG>(0, r.Width()), std::max<LONG>(0, r.Height()));
     else sub->resize(std::max(200, area->viewport()->width() * 2 / 3), std::max(150, area->viewport()->height() * 2 / 3));
     if (Dispatch(h, WM_CREATE, 0, 0) == -1 || !IsLive(h)) {
         DestroyWindow();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,6 +74,12 @@ struct HWND__ {
     // Controls.
     int programmatic = 0; // > 0 while the program changes the control
     int limitText = 0;
+    // An edit control's text as of its last change, against which the next
+    // user edit is held to the limit; the edit left nothing (no EN_CHANGE);
+    // the program is setting the text of a multi-line edit.
+    QString editText;
+    bool editRejected = false;
+    bool editTextSet = false;
     std::vector<int> tabStops;
     int itemHeight = 0;
     CSize tabItemSize;

@@ -89,13 +89,14 @@ EventTranslator* Translator()
     return t;
 }
 
-UINT MouseFlags(const QMouseEvent* m)
+UINT MouseFlags(const QSinglePointEvent* m)
 {
     UINT f = 0;
-    if (m->buttons() & Qt::LeftButton) f |= 0x1;
-    if (m->buttons() & Qt::RightButton) f |= 0x2;
-    if (m->modifiers() & Qt::ShiftModifier) f |= 0x4;
-    if (m->modifiers() & Qt::ControlModifier) f |= 0x8;
+    if (m->buttons() & Qt::LeftButton) f |= MK_LBUTTON;
+    if (m->buttons() & Qt::RightButton) f |= MK_RBUTTON;
+    if (m->buttons() & Qt::MiddleButton) f |= MK_MBUTTON;
+    if (m->modifiers() & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (m->modifiers() & Qt::ControlModifier) f |= MK_CONTROL;
     return f;
 }
 
@@ -198,7 +199,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         auto* w = static_cast<QWheelEvent*>(e);
         NoteInput();
         const QPoint g = w->globalPosition().toPoint();
-        Dispatch(h, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(static_cast<short>(w->angleDelta().y()))),
+        Dispatch(h, WM_MOUSEWHEEL, MAKEWPARAM(MouseFlags(w), static_cast<unsigned>(static_cast<short>(w->angleDelta().y()))),
                  MAKELPARAM(static_cast<unsigned>(g.x()), static_cast<unsigned>(g.y())), e, &def);
         return !def;
     }
@@ -239,7 +240,9 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (!primary || !h->widget->isWindow()) return false;
-        Dispatch(h, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+        // The caption first (WM_NCACTIVATE), then the window itself.
+        Dispatch(h, WM_NCACTIVATE, e->type() == QEvent::WindowActivate ? TRUE : FALSE, 0);
+        if (IsLive(h)) Dispatch(h, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
         return false;
     case QEvent::Paint:
         if (primary || o == h->client.data()) ApplyControlColours(h);
@@ -652,6 +655,17 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
         return 0;
+    case WM_NCACTIVATE:
+        // An MDI frame's caption state goes on to its active child frame.
+        if (h->kind == WndKind::MDIFrame) {
+            for (HWND c : std::vector<HWND>(h->children)) {
+                if (!IsLive(c) || c->kind != WndKind::MDIClient) continue;
+                const auto active = reinterpret_cast<HWND>(::SendMessage(c, WM_MDIGETACTIVE, 0, 0));
+                if (IsLive(active)) Dispatch(active, WM_NCACTIVATE, wParam, lParam);
+                break;
+            }
+        }
+        return TRUE;
     default:
         return 0;
     }
@@ -908,6 +922,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam)); break;
     case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
     case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
+    case WM_NCACTIVATE: r = OnNcActivate(static_cast<BOOL>(wParam)); break;
     case WM_MOUSEWHEEL: r = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam)); break;
     case WM_CONTEXTMENU: OnContextMenu(Wnd(wParam), PointOf(lParam)); break;
     case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))); break;
@@ -995,6 +1010,7 @@ void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnInitMenu(CMenu*) { Default(); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
@@ -1359,8 +1375,13 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         const QRect inner = w->geometry();
         const int dw = frame.width() - inner.width();
         const int dh = frame.height() - inner.height();
-        w->setGeometry(x + (inner.x() - frame.x()), y + (inner.y() - frame.y()), std::max(1, width - dw),
-                       std::max(1, height - dh));
+        const int innerWidth = std::max(1, width - dw);
+        const int innerHeight = std::max(1, height - dh);
+        // A window without a sizing border (a dialog from a template) has a
+        // fixed size that only the user cannot change: the program's move
+        // gives it its new fixed size.
+        if (w->minimumSize() == w->maximumSize()) w->setFixedSize(innerWidth, innerHeight);
+        w->setGeometry(x + (inner.x() - frame.x()), y + (inner.y() - frame.y()), innerWidth, innerHeight);
     } else {
         w->setGeometry(x, y, width, height);
     }

@@ -181,6 +181,10 @@ public:
     virtual void OnSetFocus(CWnd* oldWnd);
     virtual void OnKillFocus(CWnd* newWnd);
     virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // The window's caption shows it active (or inactive): a top-level window
+    // hears it before WM_ACTIVATE, an MDI child frame before WM_MDIACTIVATE
+    // and whenever its MDI frame is activated or deactivated. TRUE lets it.
+    virtual BOOL OnNcActivate(BOOL active);
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
     virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);

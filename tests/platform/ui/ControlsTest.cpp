@@ -6,6 +6,11 @@
 #include "platform/ui/TestHooks.h"
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Shell.h"
+
+#include <QAbstractButton>
 
 #include <filesystem>
 #include <vector>
@@ -503,6 +508,130 @@ TEST_F(ControlsTest, KeysPassThroughTheHandlersOfTheControl)
     ASSERT_TRUE(platform::test::PressKey(&edit, VK_BACK));
     EXPECT_EQ(edit.GetWindowText(), u"ab");
     EXPECT_EQ(edit.downs.back(), VK_BACK);
+}
+
+// The text limit holds back what the user enters, never what the program
+// sets: a text longer than the limit stays whole, the user may delete from
+// it, and what the user inserts goes in only as far as the limit leaves room.
+TEST_F(ControlsTest, EditLimitHoldsBackOnlyWhatTheUserEnters)
+{
+    enum class Act { Type, Backspace, Replace, Paste };
+    struct Case {
+        const char16_t* program; // the program's text, set after the limit
+        int selStart;            // selection before the user's edit
+        int selEnd;
+        Act act;
+        const char16_t* input;
+        const char16_t* expected;
+        bool changeNote;         // EN_CHANGE reaches the parent
+    };
+    const Case cases[] = {
+        {u"1234567", 7, 7, Act::Type, u"x", u"1234567", false},      // full: the key goes nowhere
+        {u"1234567", 2, 4, Act::Type, u"x", u"12567", true},         // the selection goes, the key not
+        {u"1234567", 7, 7, Act::Backspace, u"", u"123456", true},    // deleting is always allowed
+        {u"abcde", 5, 5, Act::Type, u"z", u"abcde", false},
+        {u"abc", 3, 3, Act::Type, u"de", u"abcde", true},
+        {u"ab", 2, 2, Act::Replace, u"cdefgh", u"abcde", true},      // as far as it fits
+        {u"ab", 1, 1, Act::Replace, u"XYZW", u"aXYZb", true},        // in the middle, the text after stays
+        {u"ab", 2, 2, Act::Paste, u"PASTED", u"abPAS", true},
+        {u"abcdefgh", 0, 8, Act::Paste, u"0123456789", u"01234", true},
+    };
+    Parent p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program, c.program + std::char_traits<char16_t>::length(c.program)) + " + " +
+                     std::string(c.input, c.input + std::char_traits<char16_t>::length(c.input)));
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 200, 30), &p, 30));
+        edit.SetLimitText(5);
+        edit.SetWindowText(c.program);
+        EXPECT_EQ(edit.GetWindowText(), c.program);
+        EXPECT_EQ(edit.GetLimitText(), 5u);
+        edit.SetFocus();
+        edit.SetSel(c.selStart, c.selEnd);
+        p.notes.clear();
+        switch (c.act) {
+        case Act::Type: platform::test::TypeKeys(&edit, c.input); break;
+        case Act::Backspace: platform::test::PressKey(&edit, VK_BACK); break;
+        case Act::Replace: edit.ReplaceSel(c.input); break;
+        case Act::Paste:
+            ASSERT_TRUE(platform::SetClipboardText(c.input));
+            edit.Paste();
+            break;
+        }
+        EXPECT_EQ(edit.GetWindowText(), c.expected);
+        EXPECT_EQ(p.Count(EN_CHANGE) > 0, c.changeNote);
+        edit.DestroyWindow();
+    }
+}
+
+TEST_F(ControlsTest, EditLimitSetLaterAndMultiLineKeepTheProgramsText)
+{
+    Parent p;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 10, 200, 30), &p, 30));
+    edit.SetWindowText(u"a long text");
+    edit.SetLimitText(4); // the text the control holds stays
+    EXPECT_EQ(edit.GetWindowText(), u"a long text");
+    edit.SetWindowText(u"another long text");
+    EXPECT_EQ(edit.GetWindowText(), u"another long text");
+
+    CEdit multi;
+    ASSERT_TRUE(multi.Create(WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, CRect(10, 40, 200, 120), &p, 31));
+    multi.SetLimitText(5);
+    p.notes.clear();
+    multi.SetWindowText(u"one\r\ntwo");
+    EXPECT_EQ(multi.GetWindowText(), u"one\r\ntwo");
+    EXPECT_GE(p.Count(EN_CHANGE), 1); // the program's change is announced
+    multi.SetFocus();
+    multi.SetSel(-1, -1);
+    multi.SetSel(7, 7);
+    p.notes.clear();
+    platform::test::TypeKeys(&multi, u"x");
+    EXPECT_EQ(multi.GetWindowText(), u"one\r\ntwo");
+    EXPECT_EQ(p.Count(EN_CHANGE), 0);
+    platform::test::PressKey(&multi, VK_BACK);
+    EXPECT_EQ(multi.GetWindowText(), u"one\r\ntw");
+    EXPECT_EQ(p.Count(EN_CHANGE), 1);
+    // Below the limit again, the user fills it up to the limit only.
+    multi.SetWindowText(u"ab");
+    multi.SetSel(2, 2);
+    EXPECT_TRUE(platform::test::TypeText(&p, 31, u"abcdefgh")); // replaces all
+    EXPECT_EQ(multi.GetWindowText(), u"abcde");
+}
+
+// A button that shows an icon alone keeps its caption as its window text.
+TEST_F(ControlsTest, IconButtonKeepsItsCaption)
+{
+    Parent p;
+    CButton button;
+    ASSERT_TRUE(button.Create(u"&Print", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(10, 10, 42, 42), &p, 50));
+    HICON icon = LoadIcon(128);
+    ASSERT_NE(icon, nullptr);
+    button.SetIcon(icon);
+    auto* shown = qobject_cast<QAbstractButton*>(platform::WidgetOf(button.m_hWnd));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().isEmpty()); // the icon alone shows
+    EXPECT_EQ(button.GetWindowText(), u"&Print");
+    EXPECT_EQ(button.GetWindowTextLength(), 6);
+    button.SetWindowText(u"&Save");
+    EXPECT_EQ(button.GetWindowText(), u"&Save");
+    EXPECT_TRUE(shown->text().isEmpty());
+    // Its mnemonic still works.
+    p.notes.clear();
+    p.SendMessage(WM_SYSCHAR, u's', 0);
+    EXPECT_EQ(p.Count(BN_CLICKED), 1);
+    // Without the icon style the caption shows beside the icon.
+    button.ModifyStyle(BS_ICON, 0);
+    EXPECT_EQ(shown->text(), QStringLiteral("&Save"));
+    EXPECT_EQ(button.GetWindowText(), u"&Save");
+
+    // A plain button with an image shows both.
+    CButton both;
+    ASSERT_TRUE(both.Create(u"Both", WS_VISIBLE | BS_PUSHBUTTON, CRect(50, 10, 150, 42), &p, 51));
+    both.SetIcon(icon);
+    EXPECT_EQ(shown->text(), QStringLiteral("&Save"));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(platform::WidgetOf(both.m_hWnd))->text(), QStringLiteral("Both"));
+    EXPECT_EQ(both.GetWindowText(), u"Both");
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestHooks.h"
+
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +160,48 @@ TEST_F(DialogTest, EscapeAndTheCloseBoxCancel)
     RecordingDialog dlg(DialogId(2241));
     platform::test::OnNextModalDialog([](CDialog& d) { d.SendMessage(WM_CLOSE); });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A dialog without a sizing border keeps the user from resizing it, yet the
+// program moves it to any size, larger or smaller.
+TEST_F(DialogTest, ProgramResizesADialogOfFixedSize)
+{
+    CDialog dlg(DialogId(2241));
+    ASSERT_TRUE(dlg.Create(DialogId(2241)));
+    const platform::DialogTemplateData* t = platform::FindDialogTemplate(2241);
+    ASSERT_NE(t, nullptr);
+    ASSERT_FALSE(t->style & WS_THICKFRAME);
+    dlg.ShowWindow(SW_SHOW);
+    platform::PumpMessages();
+    QWidget* w = platform::WidgetOf(dlg.m_hWnd);
+    ASSERT_NE(w, nullptr);
+    CRect start;
+    dlg.GetWindowRect(&start);
+    struct Step {
+        int dx;
+        int dy;
+        bool setWindowPos;
+    };
+    for (const Step step : {Step{60, 23, false}, Step{-40, -20, false}, Step{30, 45, true}, Step{-30, -45, true}}) {
+        CRect before;
+        dlg.GetWindowRect(&before);
+        const int cx = before.Width() + step.dx;
+        const int cy = before.Height() + step.dy;
+        if (step.setWindowPos)
+            EXPECT_TRUE(dlg.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER));
+        else
+            dlg.MoveWindow(before.left, before.top, cx, cy);
+        platform::PumpMessages();
+        CRect after;
+        dlg.GetWindowRect(&after);
+        EXPECT_EQ(after.Width(), cx);
+        EXPECT_EQ(after.Height(), cy);
+        EXPECT_EQ(after.TopLeft(), before.TopLeft());
+        // Still of fixed size for the user.
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
+        EXPECT_EQ(w->minimumSize(), w->size());
+    }
+    dlg.DestroyWindow();
 }
 
 // Every DialogId(n), MenuId(n), IconId(n) and BitmapId(n) in the sources

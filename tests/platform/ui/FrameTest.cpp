@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -291,6 +293,70 @@ TEST_F(FrameTest, SplitterHoldsTwoPanes)
     splitter.GetColumnInfo(0, current, min);
     EXPECT_EQ(min, 50);
     EXPECT_GT(current, 0);
+}
+
+// A child frame that records its caption and activation messages.
+class ActivationChild : public CMDIChildWnd {
+public:
+    ActivationChild(std::vector<std::string>* log, char name) : m_log(log), m_name(name) {}
+    BOOL OnNcActivate(BOOL active) override
+    {
+        m_log->push_back(std::string(1, m_name) + (active ? " nc-on" : " nc-off"));
+        return CMDIChildWnd::OnNcActivate(active);
+    }
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override
+    {
+        m_log->push_back(std::string(1, m_name) + (activate ? " mdi-on" : " mdi-off"));
+        CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    char m_name;
+};
+
+// Each child frame hears its caption state before its activation; the main
+// frame passes its own caption state on to the active child.
+TEST_F(FrameTest, ChildFramesHearTheirCaptionStateBeforeTheirActivation)
+{
+    MainFrame* frame = NewMainFrame();
+    std::vector<std::string> log;
+    auto* a = new ActivationChild(&log, 'a');
+    auto* b = new ActivationChild(&log, 'b');
+    ASSERT_TRUE(a->Create(nullptr, u"A", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), frame));
+    ASSERT_TRUE(b->Create(nullptr, u"B", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(20, 20, 320, 220), frame));
+    platform::PumpMessages();
+    ASSERT_EQ(frame->MDIGetActive(), b);
+    log.clear();
+    frame->MDIActivate(a);
+    platform::PumpMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"b nc-off", "b mdi-off", "a nc-on", "a mdi-on"}));
+
+    log.clear();
+    EXPECT_TRUE(frame->SendMessage(WM_NCACTIVATE, FALSE));
+    EXPECT_TRUE(frame->SendMessage(WM_NCACTIVATE, TRUE));
+    EXPECT_EQ(log, (std::vector<std::string>{"a nc-off", "a nc-on"}));
+    frame->DestroyWindow();
+}
+
+// An empty rectangle lets the MDI client place a child frame; a rectangle
+// with only one side 0 is the program's and is kept.
+TEST_F(FrameTest, OnlyAnEmptyRectangleLetsTheClientPlaceAChild)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* placed = new CMDIChildWnd;
+    auto* wide = new CMDIChildWnd;
+    ASSERT_TRUE(placed->Create(nullptr, u"Placed", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, frame));
+    ASSERT_TRUE(wide->Create(nullptr, u"Wide", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 0), frame));
+    platform::PumpMessages();
+    CRect r;
+    placed->GetWindowRect(&r);
+    EXPECT_GE(r.Width(), 200);
+    EXPECT_GE(r.Height(), 150);
+    wide->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 600);
+    EXPECT_LT(r.Height(), 150);
+    frame->DestroyWindow();
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // Posted and sent messages, registered numbers, timers, the tick clock, idle
-// calls and exceptions in the message loop.
+// calls, exceptions in the message loop, and the wheel.
 #include "UiTest.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <stdexcept>
@@ -184,6 +189,45 @@ TEST_F(MessageTest, ApplicationRunEndsWithTheExceptionSoItsOwnerCanReport)
     w.PostMessage(WM_USER + 9);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.reported, "handler failed");
+}
+
+// The wheel goes to the window under the mouse with the key state and the
+// signed delta. (A wheel the window leaves to its own handling goes on to its
+// parent; Qt does that for the wheel of the real mouse only.)
+TEST_F(MessageTest, WheelCarriesTheKeyStateAndTheDelta)
+{
+    class WheelWindow : public CWnd {
+    public:
+        std::vector<std::pair<UINT, short>> got;
+        BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override
+        {
+            got.emplace_back(flags, delta);
+            return CWnd::OnMouseWheel(flags, delta, point);
+        }
+    };
+    WheelWindow host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, u"host", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    host.ShowWindow(SW_SHOW);
+    WheelWindow child;
+    ASSERT_TRUE(child.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), &host, 5));
+    platform::PumpMessages();
+    QWidget* w = platform::WidgetOf(child.m_hWnd);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        UINT flags;
+        int delta;
+    };
+    for (const Case c : {Case{Qt::ControlModifier, MK_CONTROL, -120}, Case{Qt::ShiftModifier, MK_SHIFT, 240},
+                         Case{Qt::NoModifier, 0, 120}}) {
+        host.got.clear();
+        child.got.clear();
+        QWheelEvent wheel(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        const std::vector<std::pair<UINT, short>> expected{{c.flags, static_cast<short>(c.delta)}};
+        EXPECT_EQ(child.got, expected);
+    }
 }
 
 } // namespace
