@@ -1,0 +1,6 @@
+#include "app/AnalyzerFileSubsystemStandIn.h"
+
+CAnalyzerFileSubsystemStandIn::CAnalyzerFileSubsystemStandIn()
+    : CFileSubsystem(CStr(kModel))
+{
+}

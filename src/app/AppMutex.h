@@ -1,0 +1,60 @@
+#pragma once
+// CAppMutex: the guard against a second running copy of the program.
+//
+// The guard is a lock file in the user's runtime folder, held with an
+// exclusive flock for as long as the object lives. The lock belongs to the
+// user who runs the program: another user's copy uses a lock file of its own
+// and can neither block nor be blocked by this one (a guard in a name space
+// shared by every user would let any user keep everyone else's program from
+// starting). The lock goes with the process, so a crashed copy never leaves
+// a stale guard behind; the file itself is never removed (removing it would
+// let two copies lock two different files).
+//
+// The name is the name of the guard as the program builds it
+// ("Global\ZovantaCorporation<program>ApplicationRuning"); a name-space
+// prefix ending in a backslash is dropped and ".lock" added to give the
+// file name.
+//
+// The runtime folder is $XDG_RUNTIME_DIR when it is an absolute path of a
+// folder that belongs to the user and that no one else may write; otherwise
+// the folder "halden-<uid>" in the system's temporary folder, created with
+// access for the user only and refused when it is a link, belongs to someone
+// else or is open to others.
+#include <string>
+
+#include "core/Str.h"
+#include "platform/Types.h"
+
+class CAppMutex {
+public:
+    // The error recorded when the guard is held by another copy.
+    static constexpr DWORD kErrorAlreadyExists = 183;
+
+    // Creates (or opens) the lock file and tries to take the lock without
+    // waiting. m_dwLastError is 0 when the guard is held,
+    // kErrorAlreadyExists when another copy holds it, or the system's error
+    // number when the lock file could not be had (the guard is then not
+    // held, and nothing stops the start).
+    explicit CAppMutex(const CStr& name);
+    // Releases the lock (closing the file) when there is one.
+    ~CAppMutex();
+    CAppMutex(const CAppMutex&) = delete;
+    CAppMutex& operator=(const CAppMutex&) = delete;
+
+    bool IsHeld() const { return m_hMutex >= 0; }
+    DWORD GetLastError() const { return m_dwLastError; }
+    // The lock file's path (UTF-8); empty when no runtime folder was found.
+    const std::string& GetLockPath() const { return m_strPath; }
+
+    // The user's runtime folder as described above, created when needed;
+    // empty when no safe folder can be had.
+    static std::string GetUserRuntimeFolder();
+    // The lock file's name for a guard name.
+    static std::string LockFileName(const CStr& name);
+
+    DWORD m_dwLastError;
+    int m_hMutex;   // the lock file's descriptor, -1 when no guard is held
+
+private:
+    std::string m_strPath;
+};

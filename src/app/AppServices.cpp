@@ -1,0 +1,123 @@
+#include "app/AppServices.h"
+
+#include "app/MainFrameBase.h"
+#include "core/Logger.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Shell.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileSubsystem.h"
+#include "ui/OptionsPassword.h"
+#include "ui/ServicePassword.h"
+
+namespace {
+constexpr UINT IDS_NOT_AVAILABLE = 3814;
+}
+
+CMainFrameBase* GetMainFrame()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == nullptr || !::IsWindow(pMain->m_hWnd))
+        return nullptr;
+    return dynamic_cast<CMainFrameBase*>(pMain);
+}
+
+// ---- the main window's services --------------------------------------------------------------
+
+void CAppWindowServices::CheckMenuItem(UINT nCommand, bool bChecked)
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    zMenu* pMenu = pFrame != nullptr ? pFrame->GetAppMenu() : nullptr;
+    if (pMenu == nullptr || pMenu->GetHandle() == nullptr)
+        return;
+    if (CMenu* pBar = CMenu::FromHandle(static_cast<HMENU>(pMenu->GetHandle())))
+        pBar->CheckMenuItem(nCommand, MF_BYCOMMAND | (bChecked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CAppWindowServices::PostMainWindowMessage(UINT nMessage, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && ::IsWindow(pMain->m_hWnd))
+        pMain->PostMessage(nMessage, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+bool CAppWindowServices::SetMainWindowTimer(UINT nTimerId, UINT nElapse)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == nullptr || !::IsWindow(pMain->m_hWnd))
+        return false;
+    return pMain->SetTimer(nTimerId, nElapse) != 0;
+}
+
+void CAppWindowServices::KillMainWindowTimer(UINT nTimerId)
+{
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && ::IsWindow(pMain->m_hWnd))
+        pMain->KillTimer(nTimerId);
+}
+
+void CAppWindowServices::SetRestrictedMenus(bool bRestricted)
+{
+    if (CMainFrameBase* pFrame = GetMainFrame())
+        pFrame->SetupFileMenu(bRestricted);
+}
+
+bool CAppWindowServices::EditGridOptions(SGridOptions&)
+{
+    LogPostNoticeId(IDS_NOT_AVAILABLE);
+    return false;
+}
+
+bool CAppWindowServices::ServiceModePasswordPrompt(const CStr& strScope)
+{
+    CWinApp* pApp = AfxGetApp();
+    const CStr appName = pApp != nullptr ? CStr(pApp->m_pszAppName) : CStr();
+    return ::ServiceModePasswordPrompt(AfxGetMainWnd(), appName, strScope) != 0;
+}
+
+bool CAppWindowServices::RunOptionsPassword(int nMode)
+{
+    return RunOptionsPasswordDialog(AfxGetMainWnd(), nMode);
+}
+
+// ---- the shell's services ----------------------------------------------------------------------
+
+bool CAppShellServices::IsMainFrameWindow() const
+{
+    return GetMainFrame() != nullptr;
+}
+
+CStr CAppShellServices::GetFileTypeMask(LONG fileTypeId) const
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    if (pFrame == nullptr || fileTypeId < 0 || fileTypeId > 0xFFFF)
+        return CStr();
+    const auto& types = pFrame->GetFileTypes();
+    const auto it = types.find(static_cast<WORD>(fileTypeId));
+    return it != types.end() ? it->second.strMask : CStr();
+}
+
+bool CAppShellServices::GetDefaultObjectFile(WORD code, CFileSpec& file) const
+{
+    CFileSubsystem* pFiles = GetFileSubsystem();
+    if (pFiles == nullptr)
+        return false;
+    CCoordSubset* pObject = pFiles->GetDefaultObject(code);
+    if (pObject == nullptr || pObject->GetCode() != code)
+        return false;
+    file = pObject->GetFileSpec();
+    return true;
+}
+
+CStr CAppShellServices::GetPendingAttributeText(const CFileSpec& file, short number) const
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    return pFrame != nullptr ? pFrame->GetCachedAttribute(file, number) : CStr();
+}
+
+void CAppShellServices::BeginWaitCursor()
+{
+    platform::BeginWaitCursor();
+}
+
+void CAppShellServices::EndWaitCursor()
+{
+    platform::EndWaitCursor();
+}

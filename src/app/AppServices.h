@@ -1,0 +1,37 @@
+#pragma once
+// What the core and the storage layer ask of the main window, answered by
+// the application: menu marks, messages and timers of the main frame, the
+// password prompts, the main frame's file-type table and its attributes of
+// files not yet on disk, the default objects' files, the wait cursor.
+// The application installs both at start and removes them at the end.
+#include "core/Defaults.h"
+#include "storage/ShellServices.h"
+
+class CMainFrameBase;
+
+// The main frame, when the main window is one; null otherwise.
+CMainFrameBase* GetMainFrame();
+
+class CAppWindowServices : public CMainWindowServices {
+public:
+    void CheckMenuItem(UINT nCommand, bool bChecked) override;
+    void PostMainWindowMessage(UINT nMessage, std::uintptr_t wParam, std::intptr_t lParam) override;
+    bool SetMainWindowTimer(UINT nTimerId, UINT nElapse) override;
+    void KillMainWindowTimer(UINT nTimerId) override;
+    void SetRestrictedMenus(bool bRestricted) override;
+    // The grid options dialog belongs to the report windows, which are not
+    // part of the program yet: the user is told, nothing is edited.
+    bool EditGridOptions(SGridOptions& options) override;
+    bool ServiceModePasswordPrompt(const CStr& strScope) override;
+    bool RunOptionsPassword(int nMode) override;
+};
+
+class CAppShellServices : public CShellServices {
+public:
+    bool IsMainFrameWindow() const override;
+    CStr GetFileTypeMask(LONG fileTypeId) const override;
+    bool GetDefaultObjectFile(WORD code, CFileSpec& file) const override;
+    CStr GetPendingAttributeText(const CFileSpec& file, short number) const override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+};

@@ -1,0 +1,11 @@
+# Puts the installation's data files beside the program (run after each
+# build of the program): the pictures are replaced, the settings file is
+# written only when the program has none yet.
+foreach(name Bkgnd.png ZovCenterIcon.emf)
+  file(COPY_FILE ${SOURCE_DIR}/${name} ${TARGET_DIR}/${name} ONLY_IF_DIFFERENT)
+endforeach()
+# The folder of the shell libraries, which the file subsystem expects.
+file(MAKE_DIRECTORY ${TARGET_DIR}/Libraries)
+if(NOT EXISTS ${TARGET_DIR}/${PROGRAM}.INI)
+  file(COPY_FILE ${SOURCE_DIR}/Settings.INI ${TARGET_DIR}/${PROGRAM}.INI)
+endif()

@@ -1,0 +1,628 @@
+// The main frame: creation, pictures and background, placement, the lists of
+// open windows, closing. The dispatch of commands, messages and menu set-up
+// is in MainFrameBaseDispatch.cpp.
+#include "app/MainFrameBase.h"
+
+#include <clocale>
+#include <ctime>
+#include <set>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSessionManager>
+
+#include "app/AdminUtilityStandIn.h"
+#include "app/UnitStartTablesStandIn.h"
+#include "core/Defaults.h"
+#include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "core/SystemLog.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Gdi.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileSubsystem.h"
+#include "ui/ZVViewFrame.h"
+
+namespace {
+
+// String ids.
+constexpr UINT IDS_AUDIT_LOG_OPENED = 4890;
+constexpr UINT IDS_AUDIT_LOG_CLOSED = 4891;
+constexpr UINT IDS_NO_AUDIT_LOG = 4892;
+constexpr UINT IDS_TITLE_LOCKED = 4893;
+constexpr UINT IDS_USER_LOGGED_OFF = 4895;
+
+// The picture files in the program's folder.
+constexpr const char16_t* kBackgroundFile = u"Bkgnd.png";
+constexpr const char16_t* kLogoFile = u"ZovCenterIcon.emf";
+// The load result of a picture that could not be read.
+constexpr LONG kPictureNotLoaded = 1;
+
+bool g_bClosing = false;
+// The main frames that exist.
+std::set<const CMainFrameBase*>& LiveFrames()
+{
+    static std::set<const CMainFrameBase*> s_frames;
+    return s_frames;
+}
+DWORD g_nLinkTimeout = 10000;
+
+QColor ColourOf(COLORREF colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+QString QStringOf(const CStr& text)
+{
+    const std::u16string& s = text.ToU16String();
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+// ---- program-wide state ----------------------------------------------------------------
+
+bool IsAppClosing()
+{
+    return g_bClosing;
+}
+
+void SetAppClosing()
+{
+    g_bClosing = true;
+}
+
+void ResetAppClosing()
+{
+    g_bClosing = false;
+}
+
+void SetLinkTimeout(DWORD nMilliseconds)
+{
+    g_nLinkTimeout = nMilliseconds;
+}
+
+DWORD GetLinkTimeout()
+{
+    return g_nLinkTimeout;
+}
+
+CWnd* GetMainWindow()
+{
+    return AfxGetMainWnd();
+}
+
+// ---- the Qt side of the frame -------------------------------------------------------------
+
+struct CMainFrameBase::SPictures {
+    QImage background;
+    QImage logo;
+    // The painted client area, kept until its size changes.
+    QImage composed;
+    QMetaObject::Connection sessionEnd;
+};
+
+// ---- construction -------------------------------------------------------------------------
+
+CMainFrameBase::CMainFrameBase()
+    : m_bForcedClose(0)
+    , m_nForcedCloseMessage(0)
+    , m_pPictures(std::make_unique<SPictures>())
+    , m_nBackgroundLoad(kPictureNotLoaded)
+    , m_nLogoLoad(kPictureNotLoaded)
+    , m_PlacementWindow(this)
+    , m_nReportKindMask(0)
+    , m_pReportStartType(nullptr)
+    , m_nReportStartValue(0)
+    , m_pReportStartData(nullptr)
+    , m_pReportStartHandler(nullptr)
+    , m_nReportStartHandlerValue(0)
+    , m_pAppMenu(nullptr)
+    , m_bSaveAsRegistered(false)
+    , m_bPlacementPending(false)
+{
+    // Collation, case conversion and number conversion of the runtime
+    // library follow the user's regional settings from now on.
+    std::setlocale(LC_ALL, "");
+    LiveFrames().insert(this);
+}
+
+CMainFrameBase::~CMainFrameBase()
+{
+    // (The view framework's two shared fonts live until the program ends.)
+    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
+        if (SystemLogUserNameLength() > 0)
+            SystemLogWrite(std::time(nullptr), CStr(IDS_USER_LOGGED_OFF));
+        SystemLogWrite(std::time(nullptr), CStr(IDS_AUDIT_LOG_CLOSED));
+        SystemLogClose();
+    }
+    if (m_pPictures && m_pPictures->sessionEnd)
+        QObject::disconnect(m_pPictures->sessionEnd);
+    RemoveHandlersFromMenu();
+    LiveFrames().erase(this);
+}
+
+bool CMainFrameBase::IsLiveFrame(const CMainFrameBase* pFrame)
+{
+    return LiveFrames().count(pFrame) != 0;
+}
+
+void CMainFrameBase::SavePlacement()
+{
+    m_Placement.Save();
+}
+
+void CMainFrameBase::ShowMainWindow(int nCmdShow)
+{
+    ShowWindow(nCmdShow);
+    if (m_bPlacementPending && IsWindowVisible() && !IsZoomed() && !IsIconic())
+        MoveWindow(m_PendingNormalRect, TRUE);
+    m_bPlacementPending = false;
+    UpdateWindow();
+}
+
+BOOL CMainFrameBase::PreCreateWindow(DWORD& style, DWORD& exStyle)
+{
+    if (!CMDIFrameWnd::PreCreateWindow(style, exStyle))
+        return FALSE;
+    // The client area scrolls when child windows lie outside it.
+    style |= WS_HSCROLL | WS_VSCROLL;
+    LoadPictures();
+    return TRUE;
+}
+
+void CMainFrameBase::LoadPictures()
+{
+    // The program's folder: the folder of the help file, which lies beside
+    // the program.
+    CStr folder;
+    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && !pApp->m_pszHelpFilePath.empty())
+        folder = CFileSpec(CStr(pApp->m_pszHelpFilePath)).GetDriveDirectory();
+    if (folder.IsEmpty()) {
+        folder = CStr(platform::GetProgramFolder());
+        folder.AppendChar(u'/');
+    }
+    CStr background = folder;
+    background.Append(kBackgroundFile);
+    CStr logo = folder;
+    logo.Append(kLogoFile);
+    // The picture kind is taken from the file's contents, whatever its
+    // extension says.
+    m_nBackgroundLoad = m_pPictures->background.load(QStringOf(background)) ? 0 : kPictureNotLoaded;
+    m_nLogoLoad = m_pPictures->logo.load(QStringOf(logo)) ? 0 : kPictureNotLoaded;
+    if (m_nLogoLoad == 0)
+        m_pPictures->logo = m_pPictures->logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_pPictures->composed = QImage();
+}
+
+int CMainFrameBase::OnCreate()
+{
+    if (CMDIFrameWnd::OnCreate() == -1)
+        return -1;
+    // The end of the desktop session asks the frame as the system's query
+    // would (WM_QUERYENDSESSION); a refusal cancels the end of the session.
+    if (auto* pGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const HWND hWnd = m_hWnd;
+        m_pPictures->sessionEnd =
+            QObject::connect(pGui, &QGuiApplication::commitDataRequest, pGui, [hWnd](QSessionManager& manager) {
+                if (!::IsWindow(hWnd) || !manager.allowsInteraction())
+                    return;
+                if (::SendMessage(hWnd, WM_QUERYENDSESSION, 0, 0) == 0)
+                    manager.cancel();
+                manager.release();
+            });
+    }
+    return 0;
+}
+
+// ---- post-create set-up ----------------------------------------------------------------------
+
+bool CMainFrameBase::OnCreateSetup()
+{
+    // The placement: read, marked open and applied without showing the
+    // window (the application shows it at the end of the start). Without a
+    // stored place the window keeps its place, but the record is bound so
+    // that the close stores it.
+    if (CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPrivateSettings() != nullptr) {
+        m_Placement.Init(*pDefaults->GetPrivateSettings(), CStr(u"private"), CStr(u"MainWinPos"), true);
+        m_Placement.SetOpen(true);
+        m_Placement.Attach(&m_PlacementWindow, false);
+    }
+
+    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
+        SystemLogReset();
+        CStr strName;
+        if (CAdminUtilityStandIn::NextLogFileName(strName)) {
+            SystemLogOpen(strName);
+            SystemLogWrite(std::time(nullptr), CStr(IDS_AUDIT_LOG_OPENED));
+        } else {
+            // The program cannot run without its audit log: it closes and
+            // says why.
+            CloseWithMessage(IDS_NO_AUDIT_LOG);
+        }
+        const bool bLocked = CAdminUtilityStandIn::IsAppLocked();
+        SystemLogSetLockState(bLocked ? 1 : 0);
+        if (bLocked) {
+            CStr title(AfxGetApp() ? AfxGetApp()->m_pszAppName : std::u16string());
+            title.Append(CStr(IDS_TITLE_LOCKED));
+            SetWindowText(title.ToU16String());
+        }
+    }
+
+    LoadUserMenu();
+    RegisterCommands();
+    return true;
+}
+
+void CMainFrameBase::LoadUserMenu()
+{
+    // The user's own menu file is read by the user menu, which is not part
+    // of the program yet: no commands 1400 on.
+    m_UserMenuFiles.clear();
+}
+
+void CMainFrameBase::SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,
+                                         std::vector<std::pair<WORD, UINT>> pairs)
+{
+    m_pReportStartType = pRecord;
+    m_nReportStartValue = nValue;
+    m_ReportStartPairs = std::move(pairs);
+}
+
+void CMainFrameBase::SetReportStartHandler(void* pUserData, ReportStartHandlerFunc pHandler, DWORD nValue)
+{
+    m_pReportStartData = pUserData;
+    m_pReportStartHandler = pHandler;
+    m_nReportStartHandlerValue = nValue;
+    if (m_pAppMenu != nullptr && pHandler != nullptr)
+        m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnReportStart, ID_REPORT_START);
+}
+
+WORD CMainFrameBase::GetNewFileType(bool& bFound)
+{
+    bFound = false;
+    return 0;
+}
+
+WORD CMainFrameBase::GetFileTypeForSpec(const CFileSpec&, int, bool& bFound)
+{
+    bFound = false;
+    return 0;
+}
+
+WORD CMainFrameBase::GetDefaultObjectType(bool& bFound)
+{
+    bFound = false;
+    return 0;
+}
+
+bool CMainFrameBase::NewMethod()
+{
+    return true;
+}
+
+void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset*, int)
+{
+    CommandNotAvailable();
+}
+
+void CMainFrameBase::OnFrameHook(int) {}
+
+// ---- the application menu ---------------------------------------------------------------------
+
+void CMainFrameBase::SetAppMenu(zMenu* pMenu)
+{
+    // The menu the frame loaded goes; the application's menu takes its place.
+    SetMenu(nullptr);
+    m_hMenuDefault.DestroyMenu();
+    m_pAppMenu = pMenu;
+    if (pMenu != nullptr && pMenu->GetHandle() != nullptr)
+        SetMenu(CMenu::FromHandle(static_cast<HMENU>(pMenu->GetHandle())));
+    DrawMenuBar();
+}
+
+void CMainFrameBase::RemoveHandlersFromMenu()
+{
+    if (m_pAppMenu != nullptr) {
+        m_pAppMenu->RemoveMenuCommandHandlers(this);
+        m_pAppMenu->RemoveMenuSetupHandlers(this);
+    }
+}
+
+// ---- open files and report windows -------------------------------------------------------------
+
+CZVViewFrame* CMainFrameBase::GetActiveContainer(WORD nDataId, bool bExact) const
+{
+    if (!::IsWindow(m_hWnd))
+        return nullptr;
+    CMDIChildWnd* pActive = MDIGetActive();
+    if (pActive == nullptr)
+        return nullptr;
+    // The open file windows that hold the active child window, outermost
+    // first.
+    std::vector<CZVViewFrame*> chain;
+    for (CZVViewFrame* pFrame : m_OpenContainers) {
+        if (pFrame != nullptr && ::IsWindow(pFrame->m_hWnd) &&
+            (static_cast<CWnd*>(pFrame) == pActive || pFrame->IsChild(pActive)))
+            chain.push_back(pFrame);
+    }
+    if (chain.empty())
+        return nullptr;
+    auto contains = [](CZVViewFrame* pOuter, CZVViewFrame* pInner) { return pOuter->IsChild(pInner) != FALSE; };
+    CZVViewFrame* pFound = chain.front();
+    for (CZVViewFrame* pFrame : chain) {
+        if (bExact ? contains(pFound, pFrame) : contains(pFrame, pFound))
+            pFound = pFrame;
+    }
+    if (nDataId != 0) {
+        auto* pObject = dynamic_cast<CCoordSubset*>(pFound->GetDataObject());
+        if (pObject == nullptr || pObject->GetCode() != nDataId)
+            return nullptr;
+    }
+    return pFound;
+}
+
+void CMainFrameBase::AddChildFrame(CZVViewFrame* pFrame)
+{
+    if (pFrame == nullptr)
+        return;
+    for (CZVViewFrame* p : m_OpenContainers) {
+        if (p == pFrame)
+            return;
+    }
+    m_OpenContainers.push_back(pFrame);
+}
+
+void CMainFrameBase::RemoveChildFrame(CZVViewFrame* pFrame)
+{
+    if (pFrame == nullptr)
+        return;
+    std::erase(m_OpenContainers, pFrame);
+}
+
+CZVViewFrame* CMainFrameBase::FindOpenFile(const CFileSpec& spec) const
+{
+    for (CZVViewFrame* pFrame : m_OpenContainers) {
+        auto* pObject = pFrame != nullptr ? dynamic_cast<CCoordSubset*>(pFrame->GetDataObject()) : nullptr;
+        if (pObject != nullptr && pObject->GetFileSpec().GetPath().ToU16String() == spec.GetPath().ToU16String())
+            return pFrame;
+    }
+    return nullptr;
+}
+
+void CMainFrameBase::AddReportFrame(CWnd* pFrame)
+{
+    if (pFrame != nullptr)
+        m_ReportFrames.push_back(pFrame);
+}
+
+void CMainFrameBase::RemoveReportFrame(CWnd* pFrame)
+{
+    std::erase(m_ReportFrames, pFrame);
+}
+
+// ---- closing -----------------------------------------------------------------------------------------
+
+void CMainFrameBase::CloseWithMessage(UINT nStringId)
+{
+    m_nForcedCloseMessage = static_cast<WORD>(nStringId);
+    m_bForcedClose = 1;
+    PostMessage(WM_CLOSE);
+}
+
+bool CMainFrameBase::CloseContainer(CZVViewFrame* pFrame)
+{
+    if (pFrame == nullptr || !::IsWindow(pFrame->m_hWnd))
+        return true;
+    // The frame asks about its unsaved data when it is told to close; it
+    // refuses by staying.
+    const HWND hWnd = pFrame->m_hWnd;
+    ::SendMessage(hWnd, WM_CLOSE, 0, 0);
+    return !::IsWindow(hWnd);
+}
+
+bool CMainFrameBase::CloseAllContainers(int)
+{
+    bool bAllClosed = true;
+    // The last opened first; a window that closes takes itself off the list.
+    std::vector<CZVViewFrame*> frames = m_OpenContainers;
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        CZVViewFrame* pFrame = *it;
+        if (std::find(m_OpenContainers.begin(), m_OpenContainers.end(), pFrame) == m_OpenContainers.end())
+            continue;
+        if (CloseContainer(pFrame)) {
+            RemoveChildFrame(pFrame);
+        } else {
+            bAllClosed = false;
+            pFrame->Activate();
+        }
+    }
+    return bAllClosed;
+}
+
+bool CMainFrameBase::QueryUnitsClose()
+{
+    return CUnitStartTablesStandIn::MayCloseAll(0);
+}
+
+void CMainFrameBase::OnClose()
+{
+    // The place is kept now; a refused close keeps nothing more later.
+    m_Placement.Detach(&m_PlacementWindow, true);
+    const bool bForced = m_bForcedClose != 0;
+    if (bForced)
+        LogPostErrorId(m_nForcedCloseMessage);
+    if (!CloseAllContainers(0) && !bForced)
+        return;
+    if (!QueryUnitsClose() && !bForced)
+        return;
+
+    SetAppClosing();
+    if (CDefaults* pDefaults = GetDefaults())
+        pDefaults->WriteINI();
+    // (The user menu's command handler goes with the frame's handlers when
+    // the window is destroyed.)
+    CUnitStartTablesStandIn::CloseAll();
+    LogClose();
+    CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrameBase::OnQueryEndSession()
+{
+    // The session ends: open files with unsaved changes are asked (and
+    // closed) first, then the instrument units.
+    if (!CloseAllContainers(0))
+        return FALSE;
+    return QueryUnitsClose() ? TRUE : FALSE;
+}
+
+void CMainFrameBase::OnDestroy()
+{
+    if (m_Placement.IsBound())
+        m_Placement.Detach(&m_PlacementWindow, true);
+    RemoveHandlersFromMenu();
+    CMDIFrameWnd::OnDestroy();
+}
+
+// ---- sizes and attributes -----------------------------------------------------------------------------
+
+std::pair<int, int> CMainFrameBase::GetStatusBarSize() const
+{
+    RECT rect{};
+    if (::IsWindow(m_hWnd))
+        GetClientRect(&rect);
+    return {static_cast<int>(rect.right - rect.left), kStatusBarHeight};
+}
+
+void CMainFrameBase::CacheFileAttributes(const CFileSpec& path, const CFAttrGroup& group)
+{
+    if (path.Exists())
+        return;
+    m_NewFileAttributes.emplace(path.GetPath().ToU16String(), group);
+}
+
+void CMainFrameBase::ForgetFileAttributes(const CFileSpec& path)
+{
+    m_NewFileAttributes.erase(path.GetPath().ToU16String());
+}
+
+CStr CMainFrameBase::GetCachedAttribute(const CFileSpec& path, short n) const
+{
+    const auto it = m_NewFileAttributes.find(path.GetPath().ToU16String());
+    if (it == m_NewFileAttributes.end())
+        return CStr();
+    return it->second.GetText(n);
+}
+
+// ---- painting, sizing, timers ------------------------------------------------------------------------------
+
+BOOL CMainFrameBase::OnEraseMDIClientBackground(CDC* pDC)
+{
+    CWnd* pClient = GetMDIClient();
+    if (pDC == nullptr || pClient == nullptr)
+        return FALSE;
+    RECT rect{};
+    pClient->GetClientRect(&rect);
+    const int width = static_cast<int>(rect.right - rect.left);
+    const int height = static_cast<int>(rect.bottom - rect.top);
+    if (width <= 0 || height <= 0)
+        return TRUE;
+
+    QImage& composed = m_pPictures->composed;
+    if (composed.width() != width || composed.height() != height) {
+        composed = QImage(width, height, QImage::Format_RGB32);
+        if (m_nBackgroundLoad != 0 || m_pPictures->background.isNull()) {
+            composed.fill(ColourOf(GetSysColor(COLOR_3DDKSHADOW)));
+        } else {
+            QPainter painter(&composed);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(0, 0, width, height), m_pPictures->background);
+        }
+        if (m_nLogoLoad == 0 && !m_pPictures->logo.isNull()) {
+            // A faint watermark: the logo unscaled in the middle, with a
+            // constant opacity on top of its own alpha.
+            QPainter painter(&composed);
+            painter.setOpacity(kLogoOpacity / 255.0);
+            const int left = width / 2 - m_pPictures->logo.width() / 2;
+            const int top = height / 2 - m_pPictures->logo.height() / 2;
+            painter.drawImage(QPoint(left, top), m_pPictures->logo);
+        }
+    }
+
+    CBitmap bitmap;
+    if (!bitmap.CreateBitmap(width, height, 1, 32, composed.constBits()))
+        return FALSE;
+    CDC memory;
+    memory.CreateCompatibleDC(pDC);
+    CBitmap* pOld = memory.SelectObject(&bitmap);
+    memory.SetBkMode(TRANSPARENT);
+    pDC->BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(pOld);
+    return TRUE;
+}
+
+void CMainFrameBase::OnSize(UINT nType, int cx, int cy)
+{
+    CMDIFrameWnd::OnSize(nType, cx, cy);
+    // The stretched background and the centred logo follow the new size.
+    Invalidate(TRUE);
+    if (CWnd* pClient = GetMDIClient())
+        pClient->Invalidate(TRUE);
+}
+
+void CMainFrameBase::OnTimer(UINT_PTR nId)
+{
+    if (nId == TIMER_SERVICE_MODE) {
+        if (CDefaults* pDefaults = GetDefaults())
+            pDefaults->CheckServiceMode();
+    }
+}
+
+// ---- the placement's window side ------------------------------------------------------------------------
+
+bool CMainFrameBase::CFramePlacementWindow::GetPlacement(SWindowPlacement& placement)
+{
+    WINDOWPLACEMENT wp;
+    if (m_pWnd == nullptr || !m_pWnd->GetWindowPlacement(&wp))
+        return false;
+    placement.length = wp.length;
+    placement.flags = wp.flags;
+    placement.showCmd = wp.showCmd;
+    placement.ptMinPosition = {wp.ptMinPosition.x, wp.ptMinPosition.y};
+    placement.ptMaxPosition = {wp.ptMaxPosition.x, wp.ptMaxPosition.y};
+    placement.rcNormalPosition = {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
+                                  wp.rcNormalPosition.bottom};
+    return true;
+}
+
+void CMainFrameBase::CFramePlacementWindow::SetPlacement(const SWindowPlacement& placement)
+{
+    if (m_pWnd == nullptr)
+        return;
+    WINDOWPLACEMENT wp;
+    wp.length = placement.length;
+    wp.flags = placement.flags;
+    wp.showCmd = placement.showCmd;
+    wp.ptMinPosition = POINT{placement.ptMinPosition.x, placement.ptMinPosition.y};
+    wp.ptMaxPosition = POINT{placement.ptMaxPosition.x, placement.ptMaxPosition.y};
+    wp.rcNormalPosition = RECT{placement.rcNormalPosition.left, placement.rcNormalPosition.top,
+                               placement.rcNormalPosition.right, placement.rcNormalPosition.bottom};
+    m_pWnd->m_bPlacementPending = !m_pWnd->IsWindowVisible();
+    m_pWnd->m_PendingNormalRect = wp.rcNormalPosition;
+    m_pWnd->SetWindowPlacement(&wp);
+}
+
+void CMainFrameBase::CFramePlacementWindow::Show(int showCmd)
+{
+    if (m_pWnd != nullptr)
+        m_pWnd->ShowWindow(showCmd);
+}
+
+void CMainFrameBase::CFramePlacementWindow::RepaintMainWindow()
+{
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && ::IsWindow(pMain->m_hWnd))
+        pMain->Invalidate(TRUE);
+}

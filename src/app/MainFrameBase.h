@@ -1,0 +1,345 @@
+#pragma once
+// CMainFrameBase: the application's one top-level window, a multiple-document
+// frame that is also an event source.
+//
+// It owns the menu bar (the application menu, a zMenu that the application
+// object creates and hands over), paints the background of its client area
+// (the picture "Bkgnd.png" stretched over it, the logo "ZovCenterIcon.emf"
+// as a faint watermark in the middle; both from the program's folder, dark
+// grey without them), keeps the lists of open file windows and report
+// windows, remembers its own place between runs (key "MainWinPos" of
+// section "private"), and decides whether the program may close.
+//
+// Dispatch: everything the window system delivers to the frame becomes an
+// event for the subsystems, so that each adds its own commands and menu
+// states without the frame knowing them:
+//   - WM_COMMAND from a menu or an accelerator (notification code 0 or 1)
+//     with a nonzero id raises a menu-command event (type 9, id = command)
+//     on the application menu, after the frame's own command routing, and
+//     not any more once the program is closing;
+//   - WM_INITMENU (for the menu bar) and WM_INITMENUPOPUP (not for the
+//     system menu) run the frame's own menu set-up and then raise a
+//     menu-setup event (type 8, id 0) on the application menu;
+//   - application messages (0x401 to 0x7FFE), registered messages (0xC001
+//     to 0xFFFE) and WM_CLOSE raise a window-message event (type 10, id =
+//     message) on the frame itself, before the frame handles them; the
+//     messages 1524 to 1533 raise nothing: they deliver a pending packet of
+//     the demonstration link (app/PendingPackets.h).
+// Handlers run newest first; the first that returns nonzero ends the
+// dispatch. The frame sends itself as the sender and 0 as both parameters.
+//
+// Closing (WM_CLOSE): the placement is saved; a forced close shows its
+// message; every open file window and then the instrument units are asked
+// whether they may close (a refusal keeps the program open unless the close
+// is forced); then the program-wide closing flag is set, the defaults write
+// their settings, the instrument units are closed and the window goes.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/Event.h"
+#include "core/FileSpec.h"
+#include "core/Str.h"
+#include "core/WindowPlacement.h"
+#include "platform/ui/Frame.h"
+#include "storage/FileAttributes.h"
+
+class CCoordSubset;
+class CZVViewFrame;
+
+// ---- program-wide state of the dispatch -----------------------------------------------
+
+// The closing flag: clear at the start of a run, set once by the frame's
+// close sequence and never cleared within the run. While it is set no
+// menu-command event is raised.
+bool IsAppClosing();
+void SetAppClosing();
+// A new run begins (the application object does this when it is made).
+void ResetAppClosing();
+
+// The acknowledgement time-out of the instrument data link in milliseconds,
+// set from "CommTimeout" when the instrument units start.
+void SetLinkTimeout(DWORD nMilliseconds);
+DWORD GetLinkTimeout();
+
+// The application's main window, or null.
+CWnd* GetMainWindow();
+
+// ---- records of the frame's tables ------------------------------------------------------
+
+// One registered file type (the flags are the file commands').
+struct SFileTypeEntry {
+    BYTE bFirst = 0;
+    BYTE bSecond = 0;
+    CStr strMask;
+};
+
+// The report-start record: the data id of the files that reports start on
+// and the chooser's option value.
+struct SReportStartType {
+    WORD nDataId = 0;
+    LONG nChooserOption = 0;
+};
+
+// The handler that starts reports (command 1016), with its user data.
+using ReportStartHandlerFunc = int (*)(void* pUserData, zEvent* pEvt);
+
+class CMainFrameBase : public CMDIFrameWnd, public CEventServer {
+public:
+    // Menu commands and window messages the frame handles.
+    enum : UINT {
+        ID_FILE_SAVE_AS = 1000,
+        ID_FILE_SAVE_ALL = 1001,
+        ID_FILE_SAVE = 1002,
+        ID_FILE_CLOSE_ONE = 1003,
+        ID_FILE_CLOSE_ALL = 1004,
+        ID_FILE_LIST = 1011,
+        ID_REPORT_START = 1016,
+        ID_IMPORT_OLDER = 1017,
+        ID_REPORT_TO_DEST = 1018,
+        ID_CLOSE_REPORTS = 1019,
+        ID_OPEN_SAVED_REPORTS = 1030,
+        ID_GRID_OPTIONS = 1031,
+        ID_EDIT_DEFAULT_OBJECT = 1033,
+        ID_FILE_OPEN = 1052,
+        ID_SHOW_ERROR_LOG = 1091,
+        ID_SERVICE_MODE = 1097,
+        ID_UNITS = 1100,
+        ID_LIBRARY_MANAGER = 1101,
+        ID_LOG_ON = 1260,
+        ID_LOG_OFF = 1261,
+        ID_REPOSITORY_ADD = 1262,
+        ID_NEW_FILE = 1293,
+        ID_PRODUCT_PAGE = 1298,
+        ID_NEW_METHOD = 1300,
+        ID_HOME_PAGE = 1301,
+        ID_MANUAL = 1303,
+        ID_VIDEOS = 1304,
+        ID_USER_MENU_FIRST = 1400,
+        ID_SERVICE_ITEM = 22,
+        WM_REPORT_OPTIONS_CHANGED = 1324,
+        WM_UNIT_START_FIRST = 1334,
+        WM_UNIT_START_LAST = 1344,
+        TIMER_SERVICE_MODE = 12,
+    };
+    // The fixed height of the status bars of file windows and dialogs.
+    static constexpr int kStatusBarHeight = 23;
+    // The opacity of the centre logo, out of 255.
+    static constexpr int kLogoOpacity = 37;
+
+    // Empty lists, not forced to close; the runtime library's locale follows
+    // the user's settings from now on.
+    CMainFrameBase();
+    ~CMainFrameBase() override;
+
+    // ---- virtual operations, in slot order -------------------------------------------
+    // Post-create set-up, called once by the application after the window
+    // exists: the placement is read and applied (hidden), the secured mode
+    // opens its audit log, the user menu is loaded and the frame's command
+    // handlers are registered. True.
+    virtual bool OnCreateSetup();
+    // Keeps the report-start list (the record, a value and the data-id and
+    // string-id pairs).
+    virtual void SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,
+                                     std::vector<std::pair<WORD, UINT>> pairs);
+    // Enables and greys the frame's own menu items.
+    virtual void DoSetupMenu();
+    // Secured mode only: greys or enables whole menus.
+    virtual void LockMenus(bool bLocked);
+    // The data id the new-file command creates; found false when none.
+    virtual WORD GetNewFileType(bool& bFound);
+    virtual WORD GetFileTypeForSpec(const CFileSpec& spec, int nIgnored, bool& bFound);
+    virtual WORD GetDefaultObjectType(bool& bFound);
+    // True and nothing done here.
+    virtual bool NewMethod();
+    // Asks every open file window to close, the last opened first; a window
+    // that refuses is brought forward and the others are still asked. True
+    // when none refused.
+    virtual bool CloseAllContainers(int nIgnored = 0);
+    // Save-as of a part (null: the active file).
+    virtual void CfrDoSaveAs(int nIgnored, CCoordSubset* pPart, int nIgnored2);
+    // Nothing here.
+    virtual void OnFrameHook(int nArgument);
+    // Secured mode only: locks the menus unless a user is logged on and the
+    // application is not locked.
+    virtual void UpdateLockState();
+
+    // ---- the application menu ---------------------------------------------------------
+    // Makes the menu the frame's menu bar (and default menu) in place of the
+    // one the frame loaded, which is destroyed. The menu stays the
+    // application's.
+    void SetAppMenu(zMenu* pMenu);
+    zMenu* GetAppMenu() const { return m_pAppMenu; }
+
+    // ---- open files and report windows ------------------------------------------------
+    // The open file window that holds the active child window: the outermost
+    // one, or with bExact the innermost; with a nonzero data id only when its
+    // data object has that id.
+    CZVViewFrame* GetActiveContainer(WORD nDataId = 0, bool bExact = false) const;
+    // Appends the window to the open file windows unless it is null or there.
+    void AddChildFrame(CZVViewFrame* pFrame);
+    // Removes the window; nothing when it is absent or null.
+    void RemoveChildFrame(CZVViewFrame* pFrame);
+    // The first open file window whose data object's file has the same full
+    // path (compared with regard to case).
+    CZVViewFrame* FindOpenFile(const CFileSpec& spec) const;
+    bool IsFileOpen(const CFileSpec& spec) const { return FindOpenFile(spec) != nullptr; }
+    const std::vector<CZVViewFrame*>& GetOpenContainers() const { return m_OpenContainers; }
+    void AddReportFrame(CWnd* pFrame);
+    void RemoveReportFrame(CWnd* pFrame);
+    const std::vector<CWnd*>& GetReportFrames() const { return m_ReportFrames; }
+
+    // ---- closing ----------------------------------------------------------------------
+    // Closes the program with a message: the close cannot be refused, and
+    // the message (a string id) is shown while it closes.
+    void CloseWithMessage(UINT nStringId);
+    bool IsForcedClose() const { return m_bForcedClose != 0; }
+    // Whether the instrument units may close.
+    bool QueryUnitsClose();
+    // Asks one open file window to close; false when it refused.
+    static bool CloseContainer(CZVViewFrame* pFrame);
+
+    // ---- sizes, attributes, pages -------------------------------------------------------
+    // The client area's width and the fixed status-bar height.
+    std::pair<int, int> GetStatusBarSize() const;
+    // Keeps a copy of the attributes of a file that does not exist yet,
+    // unless the path is kept already or the file exists.
+    void CacheFileAttributes(const CFileSpec& path, const CFAttrGroup& group);
+    void ForgetFileAttributes(const CFileSpec& path);
+    // Attribute n of a kept file, or an empty text.
+    CStr GetCachedAttribute(const CFileSpec& path, short n) const;
+    void SetProductPage(const CStr& address) { m_strProductPage = address; }
+    const CStr& GetProductPage() const { return m_strProductPage; }
+
+    // ---- file types (used by the file commands) --------------------------------------------
+    void AddFileTypeEntry(WORD nDataId, const SFileTypeEntry& entry) { m_FileTypes[nDataId] = entry; }
+    const std::map<WORD, SFileTypeEntry>& GetFileTypes() const { return m_FileTypes; }
+    // The report-start handler (command 1016).
+    void SetReportStartHandler(void* pUserData, ReportStartHandlerFunc pHandler, DWORD nValue);
+
+    // ---- dispatch --------------------------------------------------------------------------
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The frame's own command routing: the help and About commands.
+    BOOL OnCmdMsg(UINT nId, int nCode) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnInitMenu(CMenu* pMenu) override;
+    void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) override;
+    // Called by the file subsystem's menu set-up with the restricted flag.
+    void SetupFileMenu(bool bRestricted);
+    // Registers the frame's command handlers; once, from OnCreateSetup.
+    void RegisterCommands();
+    // Window messages 1334 to 1344: start instrument unit n = message - 1334.
+    int OnUnitStartMessage(zEvent* pEvt);
+    // Window message 1324: the report options changed; the open report
+    // windows redraw. Other handlers of the message still run.
+    int OnReportOptionsChanged(zEvent* pEvt);
+
+    // ---- window messages -------------------------------------------------------------------
+    int OnCreate() override;
+    void OnClose() override;
+    void OnDestroy() override;
+    BOOL OnQueryEndSession() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnTimer(UINT_PTR nId) override;
+    BOOL OnEraseMDIClientBackground(CDC* pDC) override;
+
+    // Whether the two pictures loaded (0) or the reason they did not.
+    LONG GetBackgroundLoadResult() const { return m_nBackgroundLoad; }
+    LONG GetLogoLoadResult() const { return m_nLogoLoad; }
+    const CWindowPlacement& GetPlacement() const { return m_Placement; }
+    // Stores the window's place now; it stays bound.
+    void SavePlacement();
+    // Shows the window with the show command of the program's start. A
+    // place given while the window was hidden is given once more: only a
+    // shown window knows the size of its frame, so the place would
+    // otherwise come back larger by that size at each run.
+    void ShowMainWindow(int nCmdShow);
+
+    // Whether the object is a main frame that exists (not yet deleted).
+    static bool IsLiveFrame(const CMainFrameBase* pFrame);
+
+protected:
+    BOOL PreCreateWindow(DWORD& style, DWORD& exStyle) override;
+
+    // Menu-command handlers of the frame (type 9).
+    int OnFileSaveAs(zEvent* pEvt);
+    int OnFileSaveAll(zEvent* pEvt);
+    int OnFileSave(zEvent* pEvt);
+    int OnFileCloseOne(zEvent* pEvt);
+    int OnFileCloseAll(zEvent* pEvt);
+    int OnCloseReports(zEvent* pEvt);
+    int OnOpenSavedReports(zEvent* pEvt);
+    int OnManual(zEvent* pEvt);
+    int OnVideos(zEvent* pEvt);
+    int OnHomePage(zEvent* pEvt);
+    int OnProductPage(zEvent* pEvt);
+    int OnShowErrorLog(zEvent* pEvt);
+    int OnEditDefaultObject(zEvent* pEvt);
+    int OnImportOlder(zEvent* pEvt);
+    int OnLibraryManager(zEvent* pEvt);
+    int OnReportStart(zEvent* pEvt);
+    // Secured mode.
+    int OnLogOn(zEvent* pEvt);
+    int OnLogOff(zEvent* pEvt);
+    int OnRepository(zEvent* pEvt);
+    int OnSecuredSaveAs(zEvent* pEvt);
+    int OnSecuredIgnored(zEvent* pEvt);
+
+    // Loads the user menu (commands 1400 on); nothing yet.
+    void LoadUserMenu();
+    // Rebuilds the Window menu's list of windows; nothing yet.
+    void RebuildWindowMenu();
+    // Greys or enables an item of the application menu by command id.
+    void GrayItem(UINT nId, bool bGray);
+    // Tells the user that a command of a part of the program that is not
+    // there yet does nothing.
+    static int CommandNotAvailable();
+
+private:
+    // The frame's side of its placement record.
+    class CFramePlacementWindow : public CPlacementWindow {
+    public:
+        explicit CFramePlacementWindow(CMainFrameBase* pWnd) : m_pWnd(pWnd) {}
+        bool GetPlacement(SWindowPlacement& placement) override;
+        void SetPlacement(const SWindowPlacement& placement) override;
+        void Show(int showCmd) override;
+        void RepaintMainWindow() override;
+
+    private:
+        CMainFrameBase* m_pWnd;
+    };
+    struct SPictures;
+
+    void LoadPictures();
+    void RemoveHandlersFromMenu();
+
+    std::int16_t m_bForcedClose;
+    WORD m_nForcedCloseMessage;
+    std::unique_ptr<SPictures> m_pPictures;
+    LONG m_nBackgroundLoad;
+    LONG m_nLogoLoad;
+    std::vector<CZVViewFrame*> m_OpenContainers;
+    std::vector<CWnd*> m_ReportFrames;
+    std::list<CWnd*> m_WindowOrder;
+    std::vector<CFileSpec> m_UserMenuFiles;
+    CWindowPlacement m_Placement;
+    CFramePlacementWindow m_PlacementWindow;
+    std::map<WORD, SFileTypeEntry> m_FileTypes;
+    DWORD m_nReportKindMask;
+    std::map<WORD, DWORD> m_ReportKinds;
+    const SReportStartType* m_pReportStartType;
+    DWORD m_nReportStartValue;
+    std::vector<std::pair<WORD, UINT>> m_ReportStartPairs;
+    void* m_pReportStartData;
+    ReportStartHandlerFunc m_pReportStartHandler;
+    DWORD m_nReportStartHandlerValue;
+    CStr m_strProductPage;
+    std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;
+    zMenu* m_pAppMenu;   // the application's; not owned
+    bool m_bSaveAsRegistered;
+    bool m_bPlacementPending;
+    RECT m_PendingNormalRect;
+};

@@ -1,0 +1,236 @@
+#pragma once
+// Helpers of the application tests: a clean program folder with its
+// settings file, a private runtime folder for the single-instance guard,
+// message boxes answered ahead, an application that records its start-up
+// hooks, and the steps that end a started application as the program does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+#include "app/AnalyzerFrameStandIn.h"
+#include "app/BaseApp.h"
+#include "app/HaldenApp.h"
+#include "app/MainFrameBase.h"
+#include "app/UnitStartTablesStandIn.h"
+#include "core/Defaults.h"
+#include "storage/FileSubsystem.h"
+#include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "core/SettingsFile.h"
+#include "core/Str.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+inline fs::path SettingsPath()
+{
+    return fs::path(MakePublicSettingsFileSpec().GetPath().ToUtf8());
+}
+
+inline void WriteSettings(const std::string& text)
+{
+    halden::test::WriteFileText(SettingsPath(), text);
+}
+
+inline std::string ReadSettings()
+{
+    return halden::test::ReadFileText(SettingsPath());
+}
+
+// The program file's base name (the test executable's).
+inline CStr ProgramBaseName()
+{
+    return CFileSpec(CStr(platform::GetProgramFilePath())).GetName();
+}
+
+inline fs::path LogFilePath()
+{
+    CFileSpec spec{CStr(platform::GetProgramFilePath())};
+    spec.SetExtension(u"LOG");
+    return fs::path(spec.GetPath().ToUtf8());
+}
+
+// Message boxes: answered without showing. Answers queued ahead are taken
+// in order, so a test that needs particular answers drains the ones left.
+inline void DrainMessageBoxAnswers()
+{
+    while (platform::test::PendingMessageBoxAnswers() > 0)
+        ::MessageBox(nullptr, u"", u"", MB_OK);
+    platform::test::ClearShownMessageBoxes();
+}
+
+inline void AnswerMessageBoxesWithOk(int count = 8)
+{
+    while (platform::test::PendingMessageBoxAnswers() < count)
+        platform::test::AnswerNextMessageBoxes({IDOK});
+}
+
+inline std::vector<std::u16string> ShownTexts()
+{
+    std::vector<std::u16string> texts;
+    for (const auto& box : platform::test::ShownMessageBoxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
+inline std::u16string Text(UINT id)
+{
+    return CStr(id).ToU16String();
+}
+
+// A program folder with a settings file, a private runtime folder, no
+// option key on, message boxes answered with OK.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        m_Runtime = halden::test::FreshFolder() / "runtime";
+        fs::create_directories(m_Runtime);
+        chmod(m_Runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", m_Runtime.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_Runtime.parent_path() / "config").c_str(), 1);
+        WriteSettings("[public]\n\n[private]\n");
+        std::error_code ec;
+        fs::remove(LogFilePath(), ec);
+        fs::create_directories(halden::test::HomeFolder() / "Libraries");
+        for (int key = 0; key < kOptionKeyCount; ++key)
+            ClearOptionKey(key);
+        CUnitStartTablesStandIn::ResetCounts();
+        DrainMessageBoxAnswers();
+        AnswerMessageBoxesWithOk();
+    }
+
+    void TearDown() override
+    {
+        platform::PumpMessages();
+        for (int key = 0; key < kOptionKeyCount; ++key)
+            ClearOptionKey(key);
+    }
+
+    fs::path m_Runtime;
+};
+
+// Ends an application the way the window system's start-up does after a
+// start that returned false, or after the main window went: the main
+// window (if any) is destroyed, then ExitInstance runs.
+inline int EndApp(CWinApp& app)
+{
+    if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd))
+        app.m_pMainWnd->DestroyWindow();
+    platform::PumpMessages();
+    const int code = app.ExitInstance();
+    platform::PumpMessages();
+    return code;
+}
+
+// A main frame that records its post-create set-up.
+class CTraceFrame : public CAnalyzerFrameStandIn {
+public:
+    explicit CTraceFrame(std::vector<std::string>& trace) : m_Trace(trace) {}
+    bool OnCreateSetup() override
+    {
+        m_Trace.push_back("OnCreateSetup");
+        return CAnalyzerFrameStandIn::OnCreateSetup();
+    }
+
+private:
+    std::vector<std::string>& m_Trace;
+};
+
+// The analyzer application with every start-up hook recorded, and with
+// ways to make a step fail.
+class CTraceApp : public CHaldenApp {
+public:
+    std::vector<std::string> trace;
+    // Called in each hook with its name, before the hook's work.
+    std::function<void(const std::string&)> onHook;
+    bool bNoFrame = false;
+    bool bNoFileSubsystem = false;
+    bool bFileSubsystemFails = false;
+    bool bRemoveSettingsFirst = false;
+    CFileSpec defaultSampleSpec;
+    LONG nDefaultSampleMode = -1;
+
+    void Record(const std::string& name)
+    {
+        trace.push_back(name);
+        if (onHook)
+            onHook(name);
+    }
+
+    CDefaults* CreateDefaults() override
+    {
+        Record("CreateDefaults");
+        if (bRemoveSettingsFirst) {
+            std::error_code ec;
+            fs::remove(SettingsPath(), ec);
+        }
+        return CHaldenApp::CreateDefaults();
+    }
+    void GlobalSetup() override
+    {
+        Record("GlobalSetup");
+        CHaldenApp::GlobalSetup();
+    }
+    CMainFrameBase* CreateMainFrame() override
+    {
+        Record("CreateMainFrame");
+        if (bNoFrame)
+            return nullptr;
+        return new CTraceFrame(trace);
+    }
+    CFileSubsystem* CreateFileSubsystem() override
+    {
+        Record("CreateFileSubsystem");
+        if (bNoFileSubsystem)
+            return nullptr;
+        return CHaldenApp::CreateFileSubsystem();
+    }
+    bool InitFileSubsystem(CFileSubsystem* pFiles) override
+    {
+        Record("InitFileSubsystem");
+        return !bFileSubsystemFails && CHaldenApp::InitFileSubsystem(pFiles);
+    }
+    void SetupMainWindow(CMainFrameBase* pFrame) override
+    {
+        Record("SetupMainWindow");
+        CHaldenApp::SetupMainWindow(pFrame);
+    }
+    CCoordSubset* CreateDefaultSample(CFileManager* pManager, const CFileSpec& spec, LONG nMode) override
+    {
+        Record("CreateDefaultSample");
+        defaultSampleSpec = spec;
+        nDefaultSampleMode = nMode;
+        return CHaldenApp::CreateDefaultSample(pManager, spec, nMode);
+    }
+    CCoordSubset* CreateNextDefaultSample(CFileManager* pManager, const CFileSpec& spec, LONG nMode) override
+    {
+        Record("CreateNextDefaultSample");
+        return CHaldenApp::CreateNextDefaultSample(pManager, spec, nMode);
+    }
+    void AfterStartup() override
+    {
+        Record("AfterStartup");
+        CHaldenApp::AfterStartup();
+    }
+};
+
+inline CMainFrameBase* FrameOf(CWinApp& app)
+{
+    return dynamic_cast<CMainFrameBase*>(app.m_pMainWnd);
+}
+
+} // namespace apptest

@@ -1,0 +1,314 @@
+// The application's start-up order, its failures, the single-instance
+// guard, the option keys it leaves, the main loop's last-resort handler and
+// the shut-down.
+#include "AppTestSupport.h"
+
+#include <csignal>
+#include <map>
+#include <stdexcept>
+
+#include "app/AppMutex.h"
+#include "app/DebugShowStateStandIn.h"
+#include "app/LogUI.h"
+
+using namespace apptest;
+
+namespace {
+
+class StartupTest : public AppTest {};
+
+// What the start had done when a hook was called.
+struct SState {
+    bool bDefaults = false;
+    bool bFrameWindow = false;
+    bool bAppMenuShown = false;
+    bool bDebugState = false;
+    bool bFileSubsystem = false;
+    bool bLogWindow = false;
+    bool bFrameVisible = false;
+};
+
+SState StateOf(CBaseApp& app)
+{
+    SState s;
+    s.bDefaults = g_pDefaults != nullptr && g_pDefaults->IsValid();
+    CMainFrameBase* pFrame = FrameOf(app);
+    s.bFrameWindow = pFrame != nullptr && ::IsWindow(pFrame->m_hWnd);
+    s.bAppMenuShown = s.bFrameWindow && app.GetAppMenu() != nullptr && pFrame->GetMenu() != nullptr &&
+                      pFrame->GetMenu()->m_hMenu == app.GetAppMenu()->GetHandle();
+    s.bDebugState = app.GetDebugShowState() != nullptr;
+    s.bFileSubsystem = g_pFileSubsystem != nullptr;
+    s.bLogWindow = GetLogger()->HasWindow() && GetLogger()->IsOpen();
+    s.bFrameVisible = s.bFrameWindow && pFrame->IsWindowVisible();
+    return s;
+}
+
+} // namespace
+
+TEST_F(StartupTest, HooksFollowTheStartOrderStepByStep)
+{
+    CTraceApp app;
+    std::vector<std::pair<std::string, SState>> states;
+    app.onHook = [&](const std::string& name) { states.emplace_back(name, StateOf(app)); };
+
+    ASSERT_TRUE(app.InitInstance());
+    const std::vector<std::string> expected = {
+        "CreateDefaults", "GlobalSetup",     "CreateMainFrame",     "CreateFileSubsystem",
+        "InitFileSubsystem", "OnCreateSetup", "SetupMainWindow",    "CreateDefaultSample",
+        "CreateNextDefaultSample", "AfterStartup"};
+    EXPECT_EQ(app.trace, expected);
+
+    // The state each hook found (OnCreateSetup is the frame's, not traced
+    // with a state).
+    std::map<std::string, SState> at(states.begin(), states.end());
+    EXPECT_FALSE(at["CreateDefaults"].bDefaults);
+    EXPECT_TRUE(at["GlobalSetup"].bDefaults);
+    EXPECT_FALSE(at["GlobalSetup"].bFrameWindow);
+    EXPECT_FALSE(at["CreateMainFrame"].bFrameWindow);
+    EXPECT_TRUE(at["CreateFileSubsystem"].bFrameWindow);
+    EXPECT_TRUE(at["CreateFileSubsystem"].bAppMenuShown);
+    EXPECT_TRUE(at["CreateFileSubsystem"].bDebugState);
+    EXPECT_FALSE(at["CreateFileSubsystem"].bFileSubsystem);
+    EXPECT_TRUE(at["InitFileSubsystem"].bFileSubsystem);
+    EXPECT_TRUE(at["CreateDefaultSample"].bFileSubsystem);
+    EXPECT_FALSE(at["CreateDefaultSample"].bLogWindow);
+    EXPECT_TRUE(at["AfterStartup"].bLogWindow);
+    EXPECT_FALSE(at["AfterStartup"].bFrameVisible);
+    EXPECT_TRUE(StateOf(app).bFrameVisible);
+
+    // The default sample: the defaults' file, open mode 4.
+    EXPECT_EQ(app.defaultSampleSpec.GetPath(), g_pDefaults->GetDefaultSampleSpec().GetPath());
+    EXPECT_EQ(app.nDefaultSampleMode, 4);
+    // The log file beside the program, named after it.
+    EXPECT_EQ(GetLogger()->IsOpen(), true);
+    EXPECT_TRUE(fs::exists(LogFilePath()));
+    // The title is the application's name; the help file and the settings
+    // file lie beside the program.
+    CMainFrameBase* pFrame = FrameOf(app);
+    EXPECT_EQ(pFrame->GetWindowText(), app.m_pszAppName);
+    EXPECT_EQ(CFileSpec(CStr(app.m_pszHelpFilePath)).GetFileName(), CStr(CBaseApp::IDS_HELP_FILE));
+    EXPECT_EQ(CFileSpec(CStr(app.m_pszProfileName)).GetExtension(), CStr(u".INI"));
+    EXPECT_TRUE(ShownTexts().empty());
+
+    EndApp(app);
+    EXPECT_EQ(g_pDefaults, nullptr);
+    EXPECT_EQ(g_pFileSubsystem, nullptr);
+    EXPECT_EQ(app.GetAppMenu(), nullptr);
+    EXPECT_EQ(app.GetMutex(), nullptr);
+    EXPECT_FALSE(GetLogger()->HasWindow());
+}
+
+TEST_F(StartupTest, ASecondStartShowsString101AndEndsBeforeDefaultsFrameAndLog)
+{
+    CAppMutex first(CBaseApp::MakeMutexName(ProgramBaseName()));
+    ASSERT_TRUE(first.IsHeld());
+
+    CTraceApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Text(CBaseApp::IDS_ALREADY_RUNNING)});
+    EXPECT_TRUE(app.trace.empty());
+    EXPECT_EQ(app.GetMutex(), nullptr);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(g_pDefaults, nullptr);
+    EXPECT_FALSE(fs::exists(LogFilePath()));
+    EndApp(app);
+    // The first copy keeps its guard.
+    EXPECT_TRUE(first.IsHeld());
+    CAppMutex third(CBaseApp::MakeMutexName(ProgramBaseName()));
+    EXPECT_EQ(third.GetLastError(), CAppMutex::kErrorAlreadyExists);
+}
+
+TEST_F(StartupTest, FailedStartsShowWhyAndRelease)
+{
+    struct SCase {
+        const char* name;
+        std::function<void(CTraceApp&)> arrange;
+        std::string lastHook;
+        std::u16string lastMessage;
+        std::u16string firstMessage;   // what the log received, when any
+    };
+    const std::vector<SCase> cases = {
+        {"invalid defaults", [](CTraceApp& a) { a.bRemoveSettingsFirst = true; }, "CreateDefaults",
+         u"Invalid Defaults", Text(3803)},
+        {"no frame", [](CTraceApp& a) { a.bNoFrame = true; }, "CreateMainFrame", Text(CBaseApp::IDS_NO_MAIN_WINDOW),
+         u""},
+        {"no file subsystem", [](CTraceApp& a) { a.bNoFileSubsystem = true; }, "CreateFileSubsystem",
+         u"Invalid File Subsystem", u""},
+        {"file subsystem fails", [](CTraceApp& a) { a.bFileSubsystemFails = true; }, "InitFileSubsystem",
+         u"Invalid File Subsystem", u""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings("[public]\n\n[private]\n");
+        DrainMessageBoxAnswers();
+        AnswerMessageBoxesWithOk();
+        CTraceApp app;
+        c.arrange(app);
+        EXPECT_FALSE(app.InitInstance());
+        ASSERT_FALSE(app.trace.empty());
+        EXPECT_EQ(app.trace.back(), c.lastHook);
+        const auto texts = ShownTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), c.lastMessage);
+        if (!c.firstMessage.empty()) {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts.front(), c.firstMessage);
+        } else {
+            EXPECT_EQ(texts.size(), 1u);
+        }
+        EXPECT_EQ(g_pFileSubsystem, nullptr);
+        EXPECT_FALSE(fs::exists(LogFilePath()));
+        // What the failed step did not release, the shut-down does.
+        EndApp(app);
+        EXPECT_EQ(g_pDefaults, nullptr);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        EXPECT_EQ(app.GetMutex(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, ALogFileThatCannotBeOpenedIsShownBeforeTheStartEnds)
+{
+    fs::create_directories(LogFilePath());   // a folder where the file should be
+    CTraceApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.trace.back(), "CreateNextDefaultSample");
+    const auto texts = ShownTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(u"The error log file could not be opened"), std::u16string::npos);
+    EndApp(app);
+    fs::remove_all(LogFilePath());
+}
+
+TEST_F(StartupTest, OptionKeysAfterStartUp)
+{
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    for (int key = 0; key < kOptionKeyCount; ++key) {
+        const bool bOn = key == 0 || key == 1 || key == 8 || key == 16;
+        EXPECT_EQ(IsOptionKeyOn(key), bOn) << key;
+    }
+    EndApp(app);
+
+    // Key 4 on before the set-up switches the service mode on as well.
+    for (int key = 0; key < kOptionKeyCount; ++key)
+        ClearOptionKey(key);
+    SetOptionKey(4);
+    CHaldenApp::SetStartupOptionKeys();
+    EXPECT_TRUE(IsOptionKeyOn(6));
+    ClearOptionKey(4);
+    ClearOptionKey(6);
+}
+
+TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
+{
+    WriteSettings("[public]\n\n[private]\nCommTimeout=7\n");
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrameBase* pFrame = FrameOf(app);
+    ASSERT_NE(pFrame, nullptr);
+    // The post-start hook's message starts the analyzer units.
+    platform::PumpMessages();
+    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nStartup, 1);
+    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nLastStartupTable, 0);
+    EXPECT_EQ(GetLinkTimeout(), 7000u);
+
+    pFrame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    const auto& counts = CUnitStartTablesStandIn::GetCounts();
+    EXPECT_EQ(counts.nMayClose, 1);
+    EXPECT_EQ(counts.nCloseAll, 1);
+    EXPECT_EQ(counts.nCloseTable[0], 1);
+    EXPECT_EQ(counts.nCloseTable[1], 1);
+    const std::string settings = ReadSettings();
+    EXPECT_NE(settings.find("MainWinPos="), std::string::npos);
+    EXPECT_NE(settings.find("GridHorz="), std::string::npos);
+    EXPECT_EQ(g_pDefaults, nullptr);
+    // The guard is gone: a new copy may start.
+    CAppMutex next(CBaseApp::MakeMutexName(ProgramBaseName()));
+    EXPECT_TRUE(next.IsHeld());
+}
+
+TEST_F(StartupTest, AnExceptionInTheMainLoopReleasesTheGuardSavesAndEnds)
+{
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrameBase* pFrame = FrameOf(app);
+    platform::PumpMessages();
+    // The settings as they were before the failure: what follows is saved
+    // by the failure's own shut-down.
+    WriteSettings("[public]\n\n[private]\n");
+    constexpr UINT kFailing = WM_USER + 77;
+    pFrame->AddHandlerRecord(EVT_WINDOW_MESSAGE, &app,
+                             [](zEvent* pEvt) -> int {
+                                 if (pEvt->id == kFailing)
+                                     throw std::runtime_error("handler failed");
+                                 return 0;
+                             },
+                             kFailing, 0);
+    pFrame->PostMessage(kFailing);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(ShownTexts().back(), u"Unexpected application error, application will be closed");
+    const std::string settings = ReadSettings();
+    EXPECT_NE(settings.find("GridHorz="), std::string::npos);
+    EXPECT_NE(settings.find("MainWinPos="), std::string::npos);
+    EXPECT_NE(settings.find("UserType="), std::string::npos);
+    EXPECT_EQ(app.GetMutex(), nullptr);
+    EXPECT_EQ(g_pDefaults, nullptr);
+    EXPECT_EQ(g_pFileSubsystem, nullptr);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    CAppMutex next(CBaseApp::MakeMutexName(ProgramBaseName()));
+    EXPECT_TRUE(next.IsHeld());
+}
+
+TEST_F(StartupTest, TheTerminateSignalClosesTheMainWindowAsTheUserWould)
+{
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrameBase* pFrame = FrameOf(app);
+    const HWND hFrame = pFrame->m_hWnd;
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    app.CheckShutdownRequest();
+    platform::PumpMessages();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nCloseAll, 1);
+    EndApp(app);
+}
+
+TEST_F(StartupTest, TheSecuredModeWithoutAnAuditLogLocksTheMenusAndEndsWithItsMessage)
+{
+    const fs::path status = halden::test::HomeFolder() / "status";
+    fs::create_directories(status);
+    halden::test::WriteFileText(status / SettingsPath().filename(), "[public]\n\n[private]\n");
+    SetOptionKey(kOptionKeySecuredMode);
+    {
+        CTraceApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.nDefaultSampleMode, 512);
+        EXPECT_TRUE(fs::exists(status / LogFilePath().filename()));
+        CMainFrameBase* pFrame = FrameOf(app);
+        const HWND hFrame = pFrame->m_hWnd;
+
+        // Nobody is logged on: the menus between the first and the last two
+        // are locked, and so is the File menu but for its last item.
+        ASSERT_TRUE(platform::OpenMenuBarPopup(pFrame, 0));
+        CMenu* pBar = CMenu::FromHandle(static_cast<HMENU>(app.GetAppMenu()->GetHandle()));
+        ASSERT_EQ(pBar->GetMenuItemCount(), 4);
+        EXPECT_EQ(pBar->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED, 0u);
+        EXPECT_NE(pBar->GetMenuState(1, MF_BYPOSITION) & MF_GRAYED, 0u);
+        EXPECT_EQ(pBar->GetMenuState(2, MF_BYPOSITION) & MF_GRAYED, 0u);
+        EXPECT_EQ(pBar->GetMenuState(3, MF_BYPOSITION) & MF_GRAYED, 0u);
+        CMenu* pFile = pBar->GetSubMenu(0);
+        const int n = pFile->GetMenuItemCount();
+        EXPECT_NE(pFile->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED, 0u);
+        EXPECT_EQ(pFile->GetMenuState(static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_GRAYED, 0u);
+
+        // Without an audit log the program says so and closes.
+        platform::PumpMessages();
+        EXPECT_FALSE(::IsWindow(hFrame));
+        EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Text(4892)});
+        EndApp(app);
+    }
+    ClearOptionKey(kOptionKeySecuredMode);
+    fs::remove_all(status);
+}
