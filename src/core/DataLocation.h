@@ -31,9 +31,9 @@ public:
 
     const CStr& GetKey() const { return m_strKey; }
     const CFileSpec& GetSpec() const { return m_Spec; }
-    // The folder: the drive and directory of the spec.
+    // The folder: the drive and directory of its file specification.
     CStr GetFolder() const;
-    // The file mask: name and extension of the spec.
+    // The file mask: name and extension of its file specification.
     CStr GetMask() const { return m_Spec.GetFileName(); }
     LONG GetStatus() const { return m_nStatus; }
     LONG GetMissingFolderMsg() const { return m_nMissingFolderMsg; }

@@ -161,7 +161,7 @@ public:
     const std::set<SObjectTag, SObjectTagLess>& GetRelatedFileTypes() const { return m_RelatedFileTypes; }
     void AddRelatedFileType(const SObjectTag& tag) { m_RelatedFileTypes.insert(tag); }
     void ClearRelatedFileTypes() { m_RelatedFileTypes.clear(); }
-    // Whether a related file type has the extension of the specification
+    // Whether a related file type has the extension of the file specification
     // (only with the application's main frame).
     bool IsRelatedFile(const CFileSpec& fileSpec) const;
     // A registered model text's map becomes the part's; other texts change

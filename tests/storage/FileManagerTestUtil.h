@@ -29,7 +29,7 @@ inline CFileSpec SpecOf(const fs::path& path)
     return CFileSpec(CStr::FromUtf8(path.string()));
 }
 
-// The specification of a folder itself (its drive and directory).
+// A folder's own file specification (its drive and directory).
 inline CFileSpec FolderSpec(const fs::path& folder)
 {
     return CFileSpec(CStr::FromUtf8(folder.string() + "/"));
