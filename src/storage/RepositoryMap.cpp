@@ -1,6 +1,7 @@
 #include "storage/RepositoryMap.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -169,12 +170,14 @@ CRepositoryMap::CRepositoryMap(const CFileSpec& spec)
 
     std::string bytes;
     bool bRead = false;
-    if (platform::ReadWholeFile(m_MapFile.GetPath().ToUtf8(), bytes, kMaxMapFileBytes) == 0) {
+    const int readError = platform::ReadWholeFile(m_MapFile.GetPath().ToUtf8(), bytes, kMaxMapFileBytes);
+    if (readError == 0) {
         std::istringstream is(bytes, std::ios::in | std::ios::binary);
         bRead = Read(is) != 0;
     } else {
         SetDefaults();
     }
+    m_bFileUnreadable = !bRead && readError != ENOENT;
     m_bValid = bRead ? 1 : 0;
     if (!bRead) {
         LogPostErrorId(IDS_MAP_UNREADABLE);
@@ -260,8 +263,14 @@ WORD CRepositoryMap::WriteData(std::ostream& os)
 bool CRepositoryMap::Save()
 {
     if (m_bValid == 0) {
-        LogPostErrorId(IDS_MAP_INVALID);
-        return false;
+        // A new repository (no map file yet) or one whose map was found
+        // empty becomes valid with its first category; a map file that could
+        // not be read is never written over.
+        if (m_bFileUnreadable || m_TopLevels.GetCount() == 0) {
+            LogPostErrorId(IDS_MAP_INVALID);
+            return false;
+        }
+        m_bValid = 1;
     }
     if (m_TopLevels.GetCount() == 0) {
         LogPostErrorId(IDS_MAP_EMPTY);

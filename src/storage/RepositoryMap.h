@@ -148,6 +148,9 @@ private:
     void DropMissingLevels();
 
     BYTE m_bValid;
+    // Set when a map file exists but could not be read: such a map is never
+    // written over, whatever is added to it.
+    bool m_bFileUnreadable = false;
     CFileSpec m_MapFile;
     CStr m_strCategoryCaption;
     CStr m_strSubcategoryCaption;

@@ -258,6 +258,35 @@ TEST_F(RepositoryMapTest, SavingAnInvalidOrEmptyMapWritesNothing)
     EXPECT_FALSE(fs::exists(MapPath()));
 }
 
+TEST_F(RepositoryMapTest, ANewRepositoryIsRecordedWithItsFirstCategory)
+{
+    fs::remove_all(m_Root / "A");
+    fs::remove_all(m_Root / "D");
+    CRepositoryMap map(RootSpec());   // no map file yet
+    EXPECT_FALSE(map.IsValid());
+    fs::create_directories(m_Root / "00000001" / "00000001");
+    const int top = map.AddTopLevel(CStr(u"00000001"), CStr(u"Alloys"));
+    ASSERT_GE(top, 0);
+    ASSERT_GE(map.AddSubLevel(top, CStr(u"00000001"), CStr(u"Steel")), 0);
+    EXPECT_TRUE(map.Save());
+    EXPECT_TRUE(map.IsValid());
+
+    CRepositoryMap reread(RootSpec());
+    EXPECT_TRUE(reread.IsValid());
+    ASSERT_EQ(reread.GetTopLevelCount(), 1);
+}
+
+TEST_F(RepositoryMapTest, AMapFileThatCannotBeReadIsNeverWrittenOver)
+{
+    halden::test::WriteFileText(MapPath(), "not a repository map");
+    CRepositoryMap map(RootSpec());
+    EXPECT_FALSE(map.IsValid());
+    ASSERT_GE(map.AddTopLevel(CStr(u"D"), CStr(u"D")), 0);
+    CPosted refused;
+    EXPECT_FALSE(map.Save());
+    EXPECT_EQ(halden::test::ReadFileText(MapPath()), "not a repository map");
+}
+
 TEST_F(RepositoryMapTest, FindLocationNamesSubcategoryFoldersOfTheRepository)
 {
     halden::test::WriteFileBytes(MapPath(), MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch",
