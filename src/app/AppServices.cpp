@@ -1,17 +1,13 @@
 #include "app/AppServices.h"
 
 #include "app/MainFrameBase.h"
-#include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Shell.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
+#include "ui/GridOptionsDlg.h"
 #include "ui/OptionsPassword.h"
 #include "ui/ServicePassword.h"
-
-namespace {
-constexpr UINT IDS_NOT_AVAILABLE = 3814;
-}
 
 CMainFrameBase* GetMainFrame()
 {
@@ -59,10 +55,9 @@ void CAppWindowServices::SetRestrictedMenus(bool bRestricted)
         pFrame->SetupFileMenu(bRestricted);
 }
 
-bool CAppWindowServices::EditGridOptions(SGridOptions&)
+bool CAppWindowServices::EditGridOptions(SGridOptions& options)
 {
-    LogPostNoticeId(IDS_NOT_AVAILABLE);
-    return false;
+    return RunGridOptionsDialog(AfxGetMainWnd(), options);
 }
 
 bool CAppWindowServices::ServiceModePasswordPrompt(const CStr& strScope)

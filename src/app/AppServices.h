@@ -19,8 +19,7 @@ public:
     bool SetMainWindowTimer(UINT nTimerId, UINT nElapse) override;
     void KillMainWindowTimer(UINT nTimerId) override;
     void SetRestrictedMenus(bool bRestricted) override;
-    // The grid options dialog belongs to the report windows, which are not
-    // part of the program yet: the user is told, nothing is edited.
+    // The grid options dialog (template 1136) over copies of the options.
     bool EditGridOptions(SGridOptions& options) override;
     bool ServiceModePasswordPrompt(const CStr& strScope) override;
     bool RunOptionsPassword(int nMode) override;
