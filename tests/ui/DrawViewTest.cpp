@@ -1,6 +1,7 @@
 // The draw view's progress bar and the text view, checked on the pixels of
 // pictures drawn into memory; the shared dialog fonts.
 #include "FieldsTest.h"
+#include "FrameTestSupport.h"
 
 #include <cstring>
 
@@ -115,25 +116,12 @@ TEST_F(DrawViewTest, HeavyDialogFontIsTheDialogFaceAtEightPointsHeavy)
     EXPECT_NEAR(GetHeavyDialogFontMetrics().tmHeight, GetDialogFontMetrics().tmHeight, 2);
 }
 
-class TextViewTest : public FieldsTest {
+class TextViewTest : public FrameInMainTest<CZVViewFrame> {
 protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_pFrame = new CZVViewFrame;
-        ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                     CRect(0, 0, 600, 600), m_pMain));
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        FieldsTest::TearDown();
+        OpenFrame(CRect(0, 0, 900, 700), CRect(0, 0, 600, 600));
     }
     // The first row with a dark pixel when the view draws itself into a
     // picture of its size; -1 when nothing is drawn.
@@ -158,9 +146,6 @@ protected:
         dc.SelectObject(pOld);
         return cy;
     }
-
-    CMDIFrameWnd* m_pMain = nullptr;
-    CZVViewFrame* m_pFrame = nullptr;
 };
 
 TEST_F(TextViewTest, ShortViewDrawsFromTheTopTallViewFourLinesAboveTheCentre)

@@ -2,6 +2,7 @@
 // grows, tabs fitted to the frame's width, marked tabs drawn in red, and the
 // panel as one of the frame's focus stops.
 #include "FieldsTest.h"
+#include "FrameTestSupport.h"
 
 #include <string>
 
@@ -62,25 +63,12 @@ private:
     CWnd m_Wnd;
 };
 
-class TabPanelTest : public FieldsTest {
+class TabPanelTest : public FrameInMainTest<CRecordingFrame> {
 protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_pFrame = new CRecordingFrame;
-        ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                     CRect(0, 0, 900, 700), m_pMain));
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        FieldsTest::TearDown();
+        OpenFrame(CRect(0, 0, 1000, 760), CRect(0, 0, 900, 700));
     }
 
     // Sizes the panel so that its client area is `width` pixels wide.
@@ -93,9 +81,6 @@ protected:
         panel.GetClientRect(&client);
         ASSERT_EQ(client.Width(), width);
     }
-
-    CMDIFrameWnd* m_pMain = nullptr;
-    CRecordingFrame* m_pFrame = nullptr;
 };
 
 } // namespace

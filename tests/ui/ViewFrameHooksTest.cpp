@@ -2,6 +2,7 @@
 // events, Alt-key accelerators offered to the views, the first and last
 // focus views and the background; the static field that makes its own window.
 #include "FieldsTest.h"
+#include "FrameTestSupport.h"
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/Gdi.h"
@@ -76,29 +77,13 @@ public:
     int nFocused = 0;
 };
 
-class ViewFrameHooksTest : public FieldsTest {
+class ViewFrameHooksTest : public FrameInMainTest<CHookFrame> {
 protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_pFrame = new CHookFrame;
-        ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                     CRect(0, 0, 600, 400), m_pMain));
-        platform::PumpMessages();
+        OpenFrame(CRect(0, 0, 900, 700), CRect(0, 0, 600, 400));
     }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        FieldsTest::TearDown();
-    }
-
-    CMDIFrameWnd* m_pMain = nullptr;
-    CHookFrame* m_pFrame = nullptr;
 };
 
 TEST_F(ViewFrameHooksTest, CloseAsksFirstThenRaisesCloseAndDestroyEvents)

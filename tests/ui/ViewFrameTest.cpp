@@ -3,6 +3,7 @@
 // making a child frame: its style and place, and the frame that goes when it
 // makes no views.
 #include "FieldsTest.h"
+#include "FrameTestSupport.h"
 
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
@@ -82,25 +83,12 @@ TEST_F(ViewFrameTest, RemovingTheActiveViewLeavesNoneAndFocusMovesNothing)
     EXPECT_TRUE(a.calls.empty());
 }
 
-class DrawViewFrameTest : public FieldsTest {
+class DrawViewFrameTest : public FrameInMainTest<CZVViewFrame> {
 protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_pFrame = new CZVViewFrame;
-        ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                     CRect(0, 0, 600, 400), m_pMain));
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        FieldsTest::TearDown();
+        OpenFrame(CRect(0, 0, 900, 700), CRect(0, 0, 600, 400));
     }
     static CRect WindowRectIn(CWnd* pWnd, CWnd* pParent)
     {
@@ -109,9 +97,6 @@ protected:
         pParent->ScreenToClient(&r);
         return r;
     }
-
-    CMDIFrameWnd* m_pMain = nullptr;
-    CZVViewFrame* m_pFrame = nullptr;
 };
 
 TEST_F(DrawViewFrameTest, ZeroHeightTakesTheFramesClientAreaAnEmptyRectangleStaysEmpty)
