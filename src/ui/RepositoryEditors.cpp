@@ -144,7 +144,7 @@ std::u16string WithoutTrailingSeparator(const CStr& folder)
 
 CStr FolderNumber(unsigned long nNumber)
 {
-    char buffer[16];
+    char buffer[24];   // room for any unsigned long
     std::snprintf(buffer, sizeof buffer, "%08lu", nNumber);
     return CStr::FromUtf8(buffer);
 }
