@@ -423,9 +423,14 @@ SNumberFormat CBaseFormatter::ResolveFor(const SNumberFormat& format, double dDi
     }
     if (result.m_nKind == SNumberFormat::SIGNIFICANT) {
         const int P = result.m_nPrecision;
+        // Infinities and NaN have no digits to count: they keep the
+        // precision as it is and are written as "inf" and "nan".
         int d = 0;
-        if (magnitude >= 10.0)
-            d = static_cast<int>(std::floor(std::log10(magnitude + std::pow(10.0, -(P + 1)))));
+        if (std::isfinite(magnitude) && magnitude >= 10.0) {
+            const double digits = std::floor(std::log10(magnitude + std::pow(10.0, -(P + 1))));
+            if (std::isfinite(digits))
+                d = static_cast<int>(std::min(digits, 400.0));
+        }
         int decimals = std::min(P, result.m_nWidth - 2) - d;
         if (decimals < 0)
             decimals = 0;

@@ -37,19 +37,27 @@ void InterpolationTable::SetData(DWORD count, const double* x, const double* y)
     std::vector<double> xs(x, x + count);
     std::vector<double> ys(y, y + count);
 
-    // Selection sort by x that moves y along; of equal smallest x the first
-    // one found is taken.
-    for (std::size_t s = 0; s + 1 < xs.size(); ++s)
+    // Stable sort by x that moves y along: points with equal x keep their
+    // order. A NaN x counts as larger than every number, so the order stays a
+    // strict weak ordering whatever the data hold.
+    std::vector<std::size_t> order(xs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&xs](std::size_t a, std::size_t b) {
+        const double xa = xs[a];
+        const double xb = xs[b];
+        return xa < xb || (!std::isnan(xa) && std::isnan(xb));
+    });
     {
-        std::size_t smallest = s;
-        for (std::size_t i = s + 1; i < xs.size(); ++i)
-            if (xs[i] < xs[smallest])
-                smallest = i;
-        if (smallest != s)
+        std::vector<double> sortedX(xs.size());
+        std::vector<double> sortedY(ys.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
         {
-            std::swap(xs[s], xs[smallest]);
-            std::swap(ys[s], ys[smallest]);
+            sortedX[i] = xs[order[i]];
+            sortedY[i] = ys[order[i]];
         }
+        xs.swap(sortedX);
+        ys.swap(sortedY);
     }
 
     // Every run of equal x becomes one point with the mean of the run's y.
