@@ -146,13 +146,13 @@ void CNumNNLS::Allocate()
     m_colNorm2.Resize(n);
     // The work arrays are sized once for the whole problem.
     const std::uint64_t kmax = std::min(m, n);
-    const std::uint64_t cells = static_cast<std::uint64_t>(m) * n;
+    const std::uint64_t cells = static_cast<std::uint64_t>(m) * kmax;
     if (cells >= SDoubleArray::kMaxCount || kmax * kmax >= SDoubleArray::kMaxCount)
         throw std::bad_alloc();
     m_nMaxRank = static_cast<DWORD>(kmax);
     m_nRank = 0;
-    m_At.Resize(static_cast<DWORD>(cells));
-    m_Q.Resize(static_cast<DWORD>(static_cast<std::uint64_t>(m) * kmax));
+    m_g.Resize(n);
+    m_Q.Resize(static_cast<DWORD>(cells));
     m_R.Resize(static_cast<DWORD>(kmax * kmax));
     m_qtb.Resize(m_nMaxRank);
     m_order.assign(m_nMaxRank, 0);
@@ -172,7 +172,7 @@ void CNumNNLS::Release()
     m_r.Free();
     m_w.Free();
     m_colNorm2.Free();
-    m_At.Free();
+    m_g.Free();
     m_Q.Free();
     m_R.Free();
     m_qtb.Free();
@@ -218,22 +218,16 @@ void CNumNNLS::StepStart()
     const DWORD n = Columns();
     const SDoubleArray& b = *m_pb;
 
-    // A column by column, and the squared column lengths. A NaN, an
-    // infinity or a sum of squares that overflows makes one of these sums
-    // (or that of b) not finite: such a problem has no meaningful answer and
-    // the iterations would never settle, so it is refused here.
-    double* const At = m_At.GetData();
-    for (DWORD i = 0; i < m; ++i) {
-        const double* a = m_pA->GetRow(i).GetData();
-        for (DWORD j = 0; j < n; ++j)
-            At[static_cast<std::size_t>(j) * m + i] = a[j];
-    }
+    // The squared column lengths. A NaN, an infinity or a sum of squares
+    // that overflows makes one of these sums (or that of b) not finite: such
+    // a problem has no meaningful answer and the iterations would never
+    // settle, so it is refused here.
+    m_colNorm2.Fill(0);
+    for (DWORD i = 0; i < m; ++i)
+        NNumVector::AddSquares(m_colNorm2.GetData(), m_pA->GetRow(i).GetData(), n);
     bool finite = std::isfinite(NNumVector::Dot(b.GetData(), b.GetData(), m));
-    for (DWORD j = 0; j < n; ++j) {
-        const double* column = At + static_cast<std::size_t>(j) * m;
-        m_colNorm2[j] = NNumVector::Dot(column, column, m);
+    for (DWORD j = 0; j < n; ++j)
         finite = finite && std::isfinite(m_colNorm2[j]);
-    }
     if (!finite) {
         m_nError = ErrorNonFinite;
         m_x.Fill(0);
@@ -268,29 +262,28 @@ bool CNumNNLS::AppendColumn(DWORD j, double limit)
     const DWORD k = m_nRank;
     if (k >= m_nMaxRank)
         return false;
-    const double* a = m_At.GetData() + static_cast<std::size_t>(j) * m;
     const double* Q = m_Q.GetData();
     double* v = m_v.GetData();
     double* c = m_c.GetData();
-    std::copy(a, a + m, v);
-    // v = a - Q (Q^T a), and once more on v when most of a lay in the span
-    // of Q, so that Q stays orthogonal to working precision.
-    for (DWORD p = 0; p < k; ++p)
-        c[p] = NNumVector::Dot(Q + static_cast<std::size_t>(p) * m, a, m);
-    for (DWORD p = 0; p < k; ++p)
-        NNumVector::SubtractScaled(v, Q + static_cast<std::size_t>(p) * m, c[p], m);
-    const double length = std::sqrt(m_colNorm2[j]);
-    double norm = std::sqrt(NNumVector::Dot(v, v, m));
-    if (k > 0 && !(norm > kReorthogonalise * length)) {
-        double* c2 = m_c2.GetData();
-        for (DWORD p = 0; p < k; ++p)
-            c2[p] = NNumVector::Dot(Q + static_cast<std::size_t>(p) * m, v, m);
+    for (DWORD i = 0; i < m; ++i)
+        v[i] = (*m_pA)(i, j);
+    // Modified Gram-Schmidt against Q, and a second pass when most of the
+    // column lay in the span of Q, so that Q stays orthogonal to working
+    // precision.
+    for (DWORD pass = 0; pass < 2; ++pass) {
         for (DWORD p = 0; p < k; ++p) {
-            NNumVector::SubtractScaled(v, Q + static_cast<std::size_t>(p) * m, c2[p], m);
-            c[p] += c2[p];
+            const double* q = Q + static_cast<std::size_t>(p) * m;
+            const double coefficient = NNumVector::Dot(q, v, m);
+            NNumVector::SubtractScaled(v, q, coefficient, m);
+            c[p] = pass == 0 ? coefficient : c[p] + coefficient;
         }
-        norm = std::sqrt(NNumVector::Dot(v, v, m));
+        if (k == 0 || pass == 1)
+            break;
+        const double norm = std::sqrt(NNumVector::Dot(v, v, m));
+        if (norm > kReorthogonalise * std::sqrt(m_colNorm2[j]))
+            break;
     }
+    const double norm = std::sqrt(NNumVector::Dot(v, v, m));
     if (!(norm > limit) || !(norm > 0))
         return false;
 
@@ -381,11 +374,13 @@ void CNumNNLS::FactorPivoted()
 {
     const DWORD m = Rows();
     const DWORD n = Columns();
-    const double* At = m_At.GetData();
     // Remaining squared lengths of the candidates (the passive columns not
-    // yet in the factorisation), downdated as each column enters and
-    // recomputed when the downdate has lost most of the digits.
-    SDoubleArray& h = m_w;
+    // yet in the factorisation), downdated as each column enters: A^T q
+    // gives every candidate's coefficient on the new column of Q. They only
+    // choose the pivot; whether it is independent is decided by its exact
+    // remaining length in AppendColumn.
+    double* const h = m_w.GetData();
+    double* const g = m_g.GetData();
     double largest = 0;
     for (DWORD j = 0; j < n; ++j) {
         h[j] = m_P[j] ? m_colNorm2[j] : -1.0;
@@ -409,25 +404,12 @@ void CNumNNLS::FactorPivoted()
         if (!AppendColumn(t, limit))
             continue;   // dependent after all: the next candidate
         const double* q = m_Q.GetData() + static_cast<std::size_t>(m_nRank - 1) * m;
-        for (DWORD j = 0; j < n; ++j) {
-            if (!(h[j] > 0))
-                continue;
-            const double* a = At + static_cast<std::size_t>(j) * m;
-            const double coefficient = NNumVector::Dot(q, a, m);
-            const double downdated = h[j] - coefficient * coefficient;
-            if (downdated > 1e-3 * m_colNorm2[j]) {
-                h[j] = downdated;
-            } else {
-                // Cancellation: the exact remaining length.
-                double* v = m_v.GetData();
-                std::copy(a, a + m, v);
-                for (DWORD p = 0; p < m_nRank; ++p) {
-                    const double* qp = m_Q.GetData() + static_cast<std::size_t>(p) * m;
-                    NNumVector::SubtractScaled(v, qp, NNumVector::Dot(qp, a, m), m);
-                }
-                h[j] = NNumVector::Dot(v, v, m);
-            }
-        }
+        std::fill(g, g + n, 0.0);
+        for (DWORD i = 0; i < m; ++i)
+            NNumVector::AddScaled(g, m_pA->GetRow(i).GetData(), q[i], n);
+        for (DWORD j = 0; j < n; ++j)
+            if (h[j] > 0)
+                h[j] -= g[j] * g[j];
     }
     // The columns left out are dependent on those in: their value is 0.
     for (DWORD j = 0; j < n; ++j) {
@@ -438,6 +420,32 @@ void CNumNNLS::FactorPivoted()
         m_P[m_order[p]] = 1;
         m_Z[m_order[p]] = 0;
     }
+}
+
+void CNumNNLS::RemoveColumns(const std::vector<DWORD>& positions)
+{
+    // Each removal rotates the columns after it; when many leave at once,
+    // building the factorisation again from the columns that stay costs
+    // less. The columns that stay were independent and remain so.
+    if (positions.size() * 4 <= m_nRank) {
+        for (DWORD p : positions)   // in decreasing order
+            RemoveColumn(p);
+        return;
+    }
+    std::vector<DWORD> keep;
+    keep.reserve(m_nRank);
+    std::size_t next = positions.size();
+    // positions are decreasing: walk them from the back (increasing).
+    for (DWORD p = 0; p < m_nRank; ++p) {
+        if (next > 0 && positions[next - 1] == p) {
+            --next;
+            continue;
+        }
+        keep.push_back(m_order[p]);
+    }
+    m_nRank = 0;
+    for (DWORD j : keep)
+        AppendColumn(j, 0.0);
 }
 
 void CNumNNLS::StepUnconstrained()
@@ -460,6 +468,7 @@ void CNumNNLS::StepUnconstrained()
     const double threshold = m_dTolerance * s;
     // A column leaves when its value is below tolerance x the sum, and in
     // any case when it is not positive, so that x starts feasible.
+    std::vector<DWORD> leaving;
     for (DWORD p = m_nRank; p-- > 0;) {
         const double value = m_zk[p];
         if (!(value >= threshold) || !(value > positive)) {
@@ -467,10 +476,11 @@ void CNumNNLS::StepUnconstrained()
             m_Z[j] = 1;
             m_P[j] = 0;
             m_z[j] = 0;
-            RemoveColumn(p);
+            leaving.push_back(p);
             moved = true;
         }
     }
+    RemoveColumns(leaving);
     if (!moved) {
         m_x.Assign(m_z);
         m_nPhase = PhaseMain;
@@ -481,16 +491,22 @@ void CNumNNLS::ComputeGradient()
 {
     const DWORD m = Rows();
     const DWORD n = Columns();
-    const double* At = m_At.GetData();
+    // r = b - A_P x_P = b - Q (R x_P); then w = A^T r row by row.
     double* r = m_r.GetData();
     std::copy(m_pb->GetData(), m_pb->GetData() + m, r);
-    for (DWORD p = 0; p < m_nRank; ++p) {
-        const DWORD j = m_order[p];
-        if (m_x[j] != 0)
-            NNumVector::SubtractScaled(r, At + static_cast<std::size_t>(j) * m, m_x[j], m);
+    const std::size_t ld = m_nMaxRank;
+    const double* R = m_R.GetData();
+    for (DWORD i = 0; i < m_nRank; ++i) {
+        double y = 0;
+        for (DWORD j = i; j < m_nRank; ++j)
+            y += R[j * ld + i] * m_x[m_order[j]];
+        if (y != 0)
+            NNumVector::SubtractScaled(r, m_Q.GetData() + static_cast<std::size_t>(i) * m, y, m);
     }
-    for (DWORD j = 0; j < n; ++j)
-        m_w[j] = m_Z[j] ? NNumVector::Dot(At + static_cast<std::size_t>(j) * m, r, m) : 0.0;
+    double* w = m_w.GetData();
+    std::fill(w, w + n, 0.0);
+    for (DWORD i = 0; i < m; ++i)
+        NNumVector::AddScaled(w, m_pA->GetRow(i).GetData(), r[i], n);
 }
 
 long CNumNNLS::ChooseEnteringColumn()
@@ -618,7 +634,7 @@ void CNumNNLS::StepMain()
         if (bounding >= 0)
             m_x[m_order[static_cast<DWORD>(bounding)]] = 0;
 
-        bool removed = false;
+        std::vector<DWORD> leaving;
         for (DWORD p = m_nRank; p-- > 0;) {
             const DWORD j = m_order[p];
             if (!(m_x[j] > positive)) {
@@ -626,11 +642,11 @@ void CNumNNLS::StepMain()
                 m_P[j] = 0;
                 m_Z[j] = 1;
                 Report(1, "remove %u  ", j);
-                RemoveColumn(p);
-                removed = true;
+                leaving.push_back(p);
             }
         }
-        if (!removed)
+        RemoveColumns(leaving);
+        if (leaving.empty())
             break;   // x is feasible; nothing would change
         positive = SolveTrial();
     }

@@ -131,6 +131,8 @@ private:
     bool AppendColumn(DWORD j, double limit);
     // Removes the column at position p of the factorisation.
     void RemoveColumn(DWORD p);
+    // Removes the columns at the given positions (in decreasing order).
+    void RemoveColumns(const std::vector<DWORD>& positions);
     // z on the passive columns (in factorisation order) = R^-1 Q^T b; the
     // positivity threshold of that trial solution.
     double SolveTrial();
@@ -171,7 +173,7 @@ private:
     SDoubleArray m_r;        // residual b - A x
     SDoubleArray m_w;        // gradient A^T r
     SDoubleArray m_colNorm2; // sum_i A_ij^2
-    SDoubleArray m_At;       // A column by column (column j at j x m)
+    SDoubleArray m_g;        // A^T q in the warm start's pivoting
 
     // The factorisation: Q column by column (m x kmax), R column by column
     // (kmax x kmax, upper triangle), Q^T b, and the column of A at each
