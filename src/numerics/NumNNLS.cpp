@@ -444,8 +444,15 @@ void CNumNNLS::RemoveColumns(const std::vector<DWORD>& positions)
         keep.push_back(m_order[p]);
     }
     m_nRank = 0;
-    for (DWORD j : keep)
-        AppendColumn(j, 0.0);
+    for (DWORD j : keep) {
+        if (!AppendColumn(j, 0.0)) {
+            // Cannot happen to a column that was independent before; should
+            // rounding make it so, the column leaves with the others.
+            m_P[j] = 0;
+            m_Z[j] = 1;
+            m_x[j] = 0;
+        }
+    }
 }
 
 void CNumNNLS::StepUnconstrained()
@@ -608,31 +615,16 @@ void CNumNNLS::StepMain()
         }
 
         // The step towards z, bounded by the first column to reach 0; that
-        // column leaves exactly.
-        double alpha = 1.0;
+        // column leaves exactly. A NaN trial value leaves as well.
+        ScatterTrial();
         long bounding = -1;
-        for (DWORD p = 0; p < m_nRank; ++p) {
-            const double zp = m_zk[p];
-            if (zp > positive || std::isnan(zp))
-                continue;
-            const double xp = m_x[m_order[p]];
-            const double denominator = xp - zp;
-            if (denominator == 0)
-                continue;
-            const double ratio = xp / denominator;
-            if (ratio >= 0 && ratio <= 1 && (bounding < 0 || ratio < alpha)) {
-                alpha = ratio;
-                bounding = static_cast<long>(p);
-            }
-        }
+        const double alpha = BoundedStep(m_x, m_z, m_P, positive, bounding);
         for (DWORD p = 0; p < m_nRank; ++p) {
             const DWORD j = m_order[p];
-            const double zp = m_zk[p];
-            // A NaN trial value leaves.
-            m_x[j] = std::isnan(zp) ? 0.0 : m_x[j] + alpha * (zp - m_x[j]);
+            m_x[j] = std::isnan(m_z[j]) ? 0.0 : m_x[j] + alpha * (m_z[j] - m_x[j]);
         }
         if (bounding >= 0)
-            m_x[m_order[static_cast<DWORD>(bounding)]] = 0;
+            m_x[static_cast<DWORD>(bounding)] = 0;
 
         std::vector<DWORD> leaving;
         for (DWORD p = m_nRank; p-- > 0;) {
@@ -661,15 +653,23 @@ void CNumNNLS::StepMain()
 double CNumNNLS::StepLength(const SDoubleArray& x, const SDoubleArray& z, const SByteArray& passive,
                             double threshold)
 {
+    long bounding = -1;
+    return BoundedStep(x, z, passive, threshold, bounding);
+}
+
+double CNumNNLS::BoundedStep(const SDoubleArray& x, const SDoubleArray& z, const SByteArray& passive,
+                             double threshold, long& bounding)
+{
     // The smallest x_j / (x_j - z_j) over the passive columns whose trial
     // value is too small. Only a column whose value actually reaches 0 on
     // the way from x to z bounds the step (a ratio from 0 to 1): a column
-    // whose trial value equals its current value (a zero denominator) or that
+    // whose trial value equals its current value (a zero denominator), that
     // stays positive all the way (a trial value that is small but positive)
-    // does not, and would otherwise give an infinite step or one away from z.
-    // When no column bounds the step, it is the full step to z.
+    // or whose trial value is NaN does not, and would otherwise give an
+    // infinite or undefined step or one away from z. When no column bounds
+    // the step, it is the full step to z.
     double alpha = DBL_MAX;
-    bool bounded = false;
+    bounding = -1;
     const DWORD n = std::min(x.GetCount(), std::min(z.GetCount(), passive.GetCount()));
     for (DWORD j = 0; j < n; ++j) {
         if (!passive[j] || z[j] > threshold)
@@ -682,8 +682,8 @@ double CNumNNLS::StepLength(const SDoubleArray& x, const SDoubleArray& z, const 
             continue;
         if (ratio < alpha) {
             alpha = ratio;
-            bounded = true;
+            bounding = static_cast<long>(j);
         }
     }
-    return bounded ? alpha : 1.0;
+    return bounding >= 0 ? alpha : 1.0;
 }

@@ -105,6 +105,9 @@ public:
     int Step() override;
 
 private:
+    // StepLength, also giving the column that bounds the step (-1 for none).
+    static double BoundedStep(const SDoubleArray& x, const SDoubleArray& z, const SByteArray& passive,
+                              double threshold, long& bounding);
     void ResetComputation();
     void PrepareHistory();
     DWORD Rows() const;

@@ -452,6 +452,52 @@ TEST(NumNNLSTest, StepLength)
 
 } // namespace
 
+TEST(NumNNLSTest, LargeKernelConvergesWithEitherSettings)
+{
+    // The benchmark's 1000 x 400 pore-size kernel (filling curves over 1e-6
+    // .. 1 relative pressure, two peaks of pore volume, 0.1 % noise) used to
+    // cycle for 500 iterations with the default settings.
+    const DWORD m = 1000;
+    const DWORD n = 400;
+    DoubleMatrix A(m, n);
+    for (DWORD i = 0; i < m; ++i) {
+        const double p = std::pow(10.0, -6.0 + 6.0 * i / (m - 1));
+        for (DWORD j = 0; j < n; ++j) {
+            const double pj = std::pow(10.0, -6.0 + 6.0 * (j + 0.5) / n);
+            A(i, j) = 1.0 / (1.0 + std::pow(pj / p, 1.0 + 0.5 * j / n));
+        }
+    }
+    SDoubleArray xTrue(n);
+    for (DWORD j = 0; j < n; ++j) {
+        const double u = static_cast<double>(j) / n;
+        xTrue[j] = std::exp(-std::pow((u - 0.3) / 0.05, 2)) + 0.5 * std::exp(-std::pow((u - 0.7) / 0.08, 2));
+    }
+    SDoubleArray b = Multiply(A, xTrue);
+    Random random(42);
+    double bmax = 0;
+    for (double& v : b) {
+        v *= 1.0 + 1e-3 * random.Normal();
+        bmax = std::max(bmax, v);
+    }
+    for (int report = 0; report <= 1; ++report) {
+        CNumNNLS nnls(A, b);
+        if (report) {
+            nnls.SetTolerance(1e-7);
+            nnls.SetSolveUnconstrainedFirst(1);
+            nnls.SetGradientTolerance(1e-5 * bmax);
+            nnls.SetMaxIterations(100);
+        }
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+        const SDoubleArray& x = nnls.GetSolution();
+        EXPECT_FALSE(nnls.StoppedAtIterationLimit()) << report;
+        EXPECT_LT(log.Count("Iteration for non-negative constraint"), 100) << report;
+        EXPECT_TRUE(AllFinite(x));
+        // The gradient is below the gradient tolerance wherever x = 0.
+        EXPECT_LE(KktViolation(A, b, x), report ? 1e-5 : 1e-8) << report;
+    }
+}
+
 namespace {
 
 double ParseNumber(std::istream& is)
