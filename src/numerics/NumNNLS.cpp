@@ -159,7 +159,6 @@ void CNumNNLS::Allocate()
     m_zk.Resize(m_nMaxRank);
     m_v.Resize(m);
     m_c.Resize(m_nMaxRank);
-    m_c2.Resize(m_nMaxRank);
 }
 
 void CNumNNLS::Release()
@@ -180,7 +179,6 @@ void CNumNNLS::Release()
     m_zk.Free();
     m_v.Free();
     m_c.Free();
-    m_c2.Free();
     m_nMaxRank = 0;
     m_nRank = 0;
 }

@@ -191,5 +191,4 @@ private:
     SDoubleArray m_zk;       // trial solution in factorisation order
     SDoubleArray m_v;        // the column being orthogonalised
     SDoubleArray m_c;        // its coefficients on Q
-    SDoubleArray m_c2;       // the coefficients of the second pass
 };
