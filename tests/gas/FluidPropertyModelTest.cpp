@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -433,3 +434,23 @@ TEST(FluidPropertyModelTest, FindInterval)
 }
 
 } // namespace
+
+TEST(FluidPropertyModelTest, SaturationLookupsRefuseNonFiniteResults)
+{
+    const CFluidPropertyModel model = SampleModel();
+    double pressure = 5.0;
+    ASSERT_TRUE(model.SaturationPressureAt(pressure, 77.35, false));
+    EXPECT_NEAR(pressure, 760.1, 1e-9);
+    double temperature = 7.0;
+    ASSERT_TRUE(model.SaturationTemperatureAt(temperature, 760.1, false));
+    EXPECT_NEAR(temperature, 77.35, 1e-9);
+
+    const double nan = std::nan("");
+    pressure = 5.0;
+    temperature = 7.0;
+    EXPECT_FALSE(model.SaturationPressureAt(pressure, nan, false));
+    EXPECT_FALSE(model.SaturationTemperatureAt(temperature, nan, false));
+    EXPECT_FALSE(model.SaturationTemperatureAt(temperature, nan, true));
+    EXPECT_EQ(5.0, pressure);
+    EXPECT_EQ(7.0, temperature);
+}
