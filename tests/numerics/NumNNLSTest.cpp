@@ -519,8 +519,8 @@ double MaxAbs(const SDoubleArray& v)
 } // namespace
 
 // The table of tests/data/numerics/nnls_cases.txt (made by
-// make_nnls_cases.py with scipy.optimize.nnls): the faults of the issue that
-// hung or returned wrong answers, ill-conditioned kernels, dependent and zero
+// make_nnls_cases.py with scipy.optimize.nnls): the problems that used to
+// hang or return wrong answers, ill-conditioned kernels, dependent and zero
 // columns, b = 0, more columns than rows and dense random problems. Each
 // case is refused, stops at its iteration limit, or returns scipy's answer:
 // A x and the residual within 1e-9 relative, and x too where it is unique.

@@ -39,7 +39,7 @@ def pore_kernel(m, n):
     return 1 / (1 + (pj[None, :] / p[:, None]) ** width[None, :])
 
 
-# The faults of the issue.
+# Problems that used to hang or come out wrong.
 add("inf_in_b", [[1, 1], [1, 2]], [math.inf, 1], expect="refused")
 add("nan_in_A", [[1, math.nan], [1, 2]], [1, 1], expect="refused")
 add("square_overflows", [[1e200, 1], [1, 2]], [1, 1], expect="refused")
