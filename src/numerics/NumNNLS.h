@@ -4,7 +4,7 @@
 // The active-set method of Lawson and Hanson (NNLS). The least-squares
 // problem of each trial is solved from a thin QR factorisation of the
 // passive columns that is updated, not rebuilt: a column entering is
-// orthogonalised against the others (classical Gram-Schmidt, repeated once
+// orthogonalised against the others (modified Gram-Schmidt, repeated once
 // when it lost most of its length), a column leaving is removed with Givens
 // rotations. This implementation differs from the published one in a few
 // deliberate ways:
@@ -19,7 +19,8 @@
 // - the dual test uses an absolute gradient tolerance instead of w_j > 0;
 // - an optional unconstrained first pass (warm start), solved on the
 //   columns chosen by column pivoting up to the pseudo-rank, that drops the
-//   columns whose value is not positive until the rest is;
+//   columns whose value is below tolerance x the sum of the values (or not
+//   positive) until none is;
 // - an iteration limit counts outer iterations (a column entering the
 //   passive set), and the solver tells whether it stopped there; the
 //   optional gradient weighting and cycle detection;
