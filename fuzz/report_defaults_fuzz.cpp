@@ -40,9 +40,19 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/halden-fuzz-defaults-XXXXXX";
-    if (::mkdtemp(folder))
+    // The program's folder in memory when the system has one: the files are
+    // written and read on every input.
+    char shm[] = "/dev/shm/halden-fuzz-defaults-XXXXXX";
+    char tmp[] = "/tmp/halden-fuzz-defaults-XXXXXX";
+    static std::string home;
+    if (const char* folder = ::mkdtemp(shm) ? shm : ::mkdtemp(tmp)) {
+        home = folder;
         ::setenv("HALDEN_HOME", folder, 1);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(home, ec);
+        });
+    }
     return 0;
 }
 
