@@ -1,11 +1,13 @@
 // Drawing objects and the device context over QPainter.
 #include "platform/ui/Gdi.h"
+#include "platform/ui/PaintDeviceDC.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPalette>
 #include <QStyle>
 
@@ -442,6 +444,8 @@ struct DCState {
     QRect device;
     std::vector<DCSaved> saved;
     int dpi = 96;
+    int technology = DT_RASDISPLAY; // what TECHNOLOGY answers
+    int numColors = -1;             // NUMCOLORS: -1, more than a palette holds
 
     QImage* Image() const { return kind == Memory && bitmap ? &bitmap->image : nullptr; }
     QFont Font() const { return font ? font->font : StockObject(DEFAULT_GUI_FONT)->font; }
@@ -581,6 +585,36 @@ void BeginOnPainter(CDC& dc, QPainter* painter, const QRect& deviceRect, const Q
         it = fonts.emplace(key, h).first;
     }
     s->font = it->second;
+}
+
+bool BeginOnPaintDevice(CDC& dc, QPaintDevice* device, int technology, int numColors)
+{
+    dc.DeleteDC();
+    if (!device)
+        return false;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(device))
+        return false;
+    DCState* s = dc.State();
+    s->kind = DCState::Painter;
+    s->ownPainter = std::move(painter);
+    s->painter = s->ownPainter.get();
+    s->device = QRect(0, 0, device->width(), device->height());
+    s->dpi = device->logicalDpiY();
+    s->technology = technology;
+    s->numColors = numColors;
+    return true;
+}
+
+bool BeginOnPaintDevice(CDC& dc, QPaintDevice* device, int technology, int numColors, int width, int height,
+                        int dpi)
+{
+    if (!BeginOnPaintDevice(dc, device, technology, numColors))
+        return false;
+    DCState* s = dc.State();
+    s->device = QRect(0, 0, width, height);
+    s->dpi = dpi;
+    return true;
 }
 
 } // namespace platform
@@ -1073,6 +1107,8 @@ int CDC::GetDeviceCaps(int index) const
     case HORZSIZE: return MulDiv(width, 254, dpi * 10);
     case VERTSIZE: return MulDiv(height, 254, dpi * 10);
     case BITSPIXEL: return 32;
+    case TECHNOLOGY: return m_state->technology;
+    case NUMCOLORS: return m_state->numColors;
     default: return 0;
     }
 }

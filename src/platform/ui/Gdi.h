@@ -88,6 +88,12 @@ constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+constexpr int TECHNOLOGY = 2;
+constexpr int NUMCOLORS = 24;
+// Answers of TECHNOLOGY.
+constexpr int DT_PLOTTER = 0;
+constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
 // Map modes.
 constexpr int MM_TEXT = 1;
 // Stock objects.
