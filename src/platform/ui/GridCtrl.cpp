@@ -538,6 +538,9 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParent, UINT nID, DWORD dwStyle)
         delete pView;
         return FALSE;
     }
+    // The cells' area is the client: mouse positions on it are client
+    // coordinates as they stand.
+    m_hWnd->client = pView->viewport();
     platform::MapObject(pView->viewport(), m_hWnd);
     pView->installEventFilter(pView);   // after the window layer's filter: sees Tab first
     pView->Relayout();
@@ -564,7 +567,7 @@ BOOL CGridCtrl::SubclassGridItem(UINT nID, CWnd* pParent)
     // The placeholder's widget goes; the window (id, style, place among its
     // siblings) stays and shows the grid.
     h->widget = pView;
-    h->client = pView;
+    h->client = pView->viewport();   // mouse positions on the cells are client coordinates
     h->className = u"HaldenGrid";
     platform::MapObject(pView, h);
     platform::MapObject(pView->viewport(), h);
