@@ -985,6 +985,8 @@ bool CGridCtrl::EditCell(int nRow, int nCol)
     GridView* pView = m_pImpl->View();
     if (!pView || !IsValid(nRow, nCol) || nRow < m_nFixedRows || nCol < m_nFixedCols)
         return false;
+    if (!(pView->Model()->flags(pView->Model()->IndexOf(nRow, nCol)) & Qt::ItemIsEditable))
+        return false;
     SetFocusCell(nRow, nCol);
     pView->edit(pView->Model()->IndexOf(nRow, nCol));
     return IsEditing();
