@@ -48,6 +48,8 @@ void CZVGridSubEditor::UpdateButtons(bool bEnable)
         if (pButton)
             pButton->Enable(bOn);
     };
+    if (m_pOwner)
+        m_pOwner->OnGridEnable(bEnable);
     const int nRows = GetDataRowCount();
     if (m_bReadOnlyLook || m_bReadOnly) {
         enable(m_pInsertButton, false);

@@ -139,6 +139,8 @@ TEST_F(GridFieldTest, TheMaximumBoundsAddingAndDisablesTheAddButtons)
     EXPECT_EQ(m_pEditor->GetDataRowCount(), 100);
     m_pEditor->SelectCell(3, 0);
     m_pEditor->UpdateButtons(true);
+    ASSERT_FALSE(m_pView->gridEnables.empty());
+    EXPECT_TRUE(m_pView->gridEnables.back());   // the view hears of it first
     EXPECT_FALSE(Enabled(m_pInsert));
     EXPECT_FALSE(Enabled(m_pAppend));
     EXPECT_TRUE(Enabled(m_pDelete));

@@ -41,6 +41,9 @@ public:
         if (CWnd* pLine = GetDlgItem(IDC_MESSAGE))
             pLine->SetWindowText(strText.ToU16String());
     }
+    void OnGridEnable(bool bEnable) override { gridEnables.push_back(bEnable); }
+
+    std::vector<bool> gridEnables;
 };
 
 // Pressures (column 0) and temperatures (column 1).
