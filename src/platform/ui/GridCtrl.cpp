@@ -278,14 +278,11 @@ protected:
             PaintCorner(static_cast<QWidget*>(object));
             return true;
         }
-        return QTableView::eventFilter(object, event);
-    }
-
-    bool event(QEvent* event) override
-    {
-        // Tab moves between the data cells; after the last (before the
-        // first) it is left to the dialog, which moves the focus on.
-        if (event->type() == QEvent::KeyPress) {
+        // Tab moves between the data cells, before a dialog sees the key
+        // (this filter runs ahead of the window layer's); after the last
+        // (before the first) cell it is left to the dialog, which moves the
+        // focus on.
+        if (object == this && event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
                 !(k->modifiers() & Qt::ControlModifier)) {
@@ -296,8 +293,9 @@ protected:
                     return true;
             }
         }
-        return QTableView::event(event);
+        return QTableView::eventFilter(object, event);
     }
+
 
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
