@@ -102,6 +102,11 @@ bool CZVGridCellPart::CheckCurrentText()
     return true;
 }
 
+bool CZVGridCellPart::TakeText()
+{
+    return true;
+}
+
 bool CZVGridCellPart::IsModified() const
 {
     return (Cell().GetState() & GVIS_MODIFIED) != 0;
@@ -179,28 +184,38 @@ bool CZVNumericGridCell<double>::RangeOk(double dValue) const
     return !m_bRangeCheck || m_pFormatter->IsInRange(dValue);
 }
 
+int CZVNumericGridCell<double>::CodeOf(const CStr& strTrimmed, double& dValue) const
+{
+    if (strTrimmed.IsEmpty()) {
+        dValue = 0.0;
+        return m_bBlankWhenZero ? FIELD_VALID : FIELD_EMPTY;
+    }
+    int nEnd = 0;
+    if (!m_pFormatter->Parse(strTrimmed, nEnd, dValue))
+        return nEnd < strTrimmed.GetLength() ? FIELD_BAD_CHARS : FIELD_OUT_OF_RANGE;
+    return RangeOk(dValue) ? FIELD_VALID : FIELD_OUT_OF_RANGE;
+}
+
+CStr CZVNumericGridCell<double>::ShownText() const
+{
+    CStr strShown;
+    if (!(m_bBlankWhenZero && m_dValue == 0.0)) {
+        m_pFormatter->FormatDisplay(strShown, m_dValue);
+        strShown.Trim();
+    }
+    return strShown;
+}
+
 bool CZVNumericGridCell<double>::ValidateEdit(const std::u16string& strText)
 {
     if (!m_pFormatter)
         return true;
     CStr strTrimmed(strText);
     strTrimmed.Trim();
-    int nCode = FIELD_VALID;
-    if (strTrimmed.IsEmpty()) {
-        if (m_bBlankWhenZero)
-            m_dValue = 0.0;
-        else
-            nCode = FIELD_EMPTY;
-    } else {
-        int nEnd = 0;
-        double dValue = m_dValue;
-        if (!m_pFormatter->Parse(strTrimmed, nEnd, dValue))
-            nCode = nEnd < strTrimmed.GetLength() ? FIELD_BAD_CHARS : FIELD_OUT_OF_RANGE;
-        else if (!RangeOk(dValue))
-            nCode = FIELD_OUT_OF_RANGE;   // the previous value stays
-        else
-            m_dValue = dValue;
-    }
+    double dValue = m_dValue;
+    const int nCode = CodeOf(strTrimmed, dValue);
+    if (nCode == FIELD_VALID)
+        m_dValue = dValue;   // otherwise the previous value stays
     if (nCode == FIELD_VALID && m_bBlankWhenZero && m_dValue == 0.0)
         SetText(u"");
     SetErrorCode(nCode);
@@ -226,18 +241,31 @@ bool CZVNumericGridCell<double>::CheckCurrentText()
         return true;
     CStr strText(GetText());
     strText.Trim();
-    CStr strShown;
-    if (!(m_bBlankWhenZero && m_dValue == 0.0)) {
-        m_pFormatter->FormatDisplay(strShown, m_dValue);
-        strShown.Trim();
+    int nCode = FIELD_VALID;
+    if (strText.ToU16String() == ShownText().ToU16String()) {
+        nCode = RangeOk(m_dValue) ? FIELD_VALID : FIELD_OUT_OF_RANGE;
+    } else {
+        double dValue = m_dValue;
+        nCode = CodeOf(strText, dValue);
     }
-    if (m_nErrorCode != FIELD_EMPTY && m_nErrorCode != FIELD_BAD_CHARS &&
-        strText.ToU16String() == strShown.ToU16String()) {
-        SetErrorCode(RangeOk(m_dValue) ? FIELD_VALID : FIELD_OUT_OF_RANGE);
-        UpdateColour();
-        return m_nErrorCode == FIELD_VALID;
-    }
-    return ValidateEdit(strText.ToU16String());
+    if (nCode == FIELD_VALID)
+        return true;
+    SetErrorCode(nCode);
+    UpdateColour();
+    return false;
+}
+
+bool CZVNumericGridCell<double>::TakeText()
+{
+    if (!m_pFormatter)
+        return true;
+    CStr strText(GetText());
+    strText.Trim();
+    if (strText.ToU16String() == ShownText().ToU16String())
+        return false;   // the value keeps its full precision
+    const bool bTaken = ValidateEdit(strText.ToU16String());
+    RefreshText();
+    return bTaken;
 }
 
 void CZVNumericGridCell<double>::RefreshText()

@@ -97,8 +97,13 @@ public:
     // gives code 6. True here.
     virtual bool ValidateInGrid(int nRow, int nCol, const CStr& strText);
     // The cell's own check of the text it shows now (the rows' and columns'
-    // validation); true here.
+    // validation): sets an error code of its own when the text fails, else
+    // changes nothing; true here.
     virtual bool CheckCurrentText();
+    // A text refused earlier became valid: the cell takes it (numeric cells
+    // parse and re-format it). True when the text is new to the cell's value
+    // and must be handed to the edited data; true here.
+    virtual bool TakeText();
     virtual bool IsModified() const;
     // Sets or clears the modified state bit (0x80) when it changes.
     virtual void SetModified(bool bModified);
@@ -163,8 +168,11 @@ public:
     bool IsValidChar(UINT nChar) const override;
     bool ValidateInGrid(int nRow, int nCol, const CStr& strText) override;
     // A text that still shows the stored value is only range-checked (the
-    // value keeps its full precision); another text is parsed.
+    // value keeps its full precision); another text is parsed. Nothing is
+    // stored.
     bool CheckCurrentText() override;
+    // A text other than the stored value's is parsed and stored.
+    bool TakeText() override;
     // The value formatted for display (empty for a blank zero); code 2 while
     // the range check is on and the value lies outside the limits.
     void RefreshText() override;
@@ -180,6 +188,10 @@ public:
 
 private:
     bool RangeOk(double dValue) const;
+    // The text the stored value shows (empty for a blank zero).
+    CStr ShownText() const;
+    // The code of a text: 0, 1, 2 or 4; the parsed value in dValue.
+    int CodeOf(const CStr& strTrimmed, double& dValue) const;
 
     double m_dValue;
     TFormatter<double>* m_pFormatter = nullptr;

@@ -92,13 +92,17 @@ bool CZVGridSubEditor::ValidateCells(int nRow1, int nRow2, int nCol1, int nCol2)
             if (!pCell)
                 continue;
             CZVGridCellPart* pPart = CZVGridCellPart::Of(pCell);
+            const bool bMarked = pPart && pPart->HasErrorMark();
             bool bShowError = true;
             bool bValid = pPart ? pPart->CheckCurrentText() : true;
             if (bValid)
                 bValid = ValidateCell(r, c, CStr(pCell->GetText()), bShowError);
-            const bool bMarked = pPart && pPart->HasErrorMark();
             if (bValid && bMarked) {
                 m_pGrid->SetCellError(r + 1, c + 1, true, bShowError);
+                // A text refused earlier was never handed over: it is now,
+                // so that the table shows what the edited data hold.
+                if (pPart->TakeText())
+                    StoreCell(r, c, CStr(pCell->GetText()));
             } else if (!bValid && !bMarked) {
                 m_pGrid->SetCellError(r + 1, c + 1, false, bShowError);
                 m_pGrid->SetFocusCellEx(r + 1, c + 1);

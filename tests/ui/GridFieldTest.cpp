@@ -323,6 +323,40 @@ TEST_F(GridFieldTest, ARefusedCellIsRedWithTheCornerXUntilItIsValid)
     EXPECT_TRUE(m_pView->IsModified());
 }
 
+TEST_F(GridFieldTest, ARefusedTextThatBecomesValidIsHandedToTheData)
+{
+    Open(2);
+    if (!FocusWorks())
+        GTEST_FAIL() << "the headless window system gives no keyboard focus";
+    m_pEditor->refuse = u"13";
+    Edit(1, 1, "13");
+    ASSERT_EQ(Numeric(1, 1)->GetErrorCode(), GRID_CELL_REFUSED);
+    EXPECT_TRUE(m_pEditor->stored.empty());
+
+    // Another edit while the refusal lasts leaves the refused cell as it is.
+    Edit(2, 1, "300");
+    EXPECT_EQ(Numeric(1, 1)->GetErrorCode(), GRID_CELL_REFUSED);
+    EXPECT_EQ(Text(1, 1), u"13");
+    ASSERT_EQ(m_pEditor->stored.size(), 1u);
+
+    // The table editor accepts the text now: the cell and the data take it.
+    m_pEditor->refuse.clear();
+    EXPECT_TRUE(m_pEditor->ValidateAll(-1, -1));
+    EXPECT_EQ(Numeric(1, 1)->GetErrorCode(), FIELD_VALID);
+    EXPECT_DOUBLE_EQ(Numeric(1, 1)->GetValue(), 13.0);
+    EXPECT_EQ(Text(1, 1), u"13.000");
+    ASSERT_EQ(m_pEditor->stored.size(), 2u);
+    EXPECT_EQ(m_pEditor->stored[1].text, u"13.000");
+    EXPECT_EQ(Text(0, 0), u"");
+    EXPECT_FALSE(m_pView->AnyEnabledFieldHasError());
+
+    // Validating again hands nothing over: the values keep their precision.
+    Numeric(2, 2)->SetValue(77.3504);
+    EXPECT_TRUE(m_pEditor->ValidateAll(-1, -1));
+    EXPECT_EQ(m_pEditor->stored.size(), 2u);
+    EXPECT_DOUBLE_EQ(Numeric(2, 2)->GetValue(), 77.3504);
+}
+
 TEST_F(GridFieldTest, LettersNeverReachANumericCell)
 {
     Open(1);
