@@ -781,13 +781,6 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             }
             ++nReadSinceQuestion;
 
-            CFileSpec fileSpec(m_DatabaseSpec);
-            fileSpec.SetFileName(name);
-            CSubsetFile* pFile = m_pOwner ? m_pOwner->Open(nullptr, fileSpec, Hub::ACCESS_READ_NO_CACHE, false,
-                                                           NSubsetFile::ACCESS_READ)
-                                          : nullptr;
-            if (!pFile)
-                continue;   // not a container file: tried again when the folder changes
             if (!bWaitCursor) {
                 GetShellServices().BeginWaitCursor();
                 bWaitCursor = true;
@@ -795,9 +788,8 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             SCachedFile entry;
             entry.m_strFileName = name;
             entry.m_tModified = time;
-            entry.m_Group = pFile->GetAttributeGroup();
-            entry.m_bPresent = 1;
-            m_pOwner->Release(nullptr, pFile);
+            if (!ReadFileGroup(entry))
+                continue;   // not a container file: tried again when the folder changes
             WriteEntry(entry);
         }
         if (bWaitCursor)
@@ -855,13 +847,35 @@ void CFAttrDirectory::BuildList(std::vector<SFileListEntry>& entries, const CFAt
 
 // ---- writing ----------------------------------------------------------------------
 
+bool CFAttrDirectory::ReadFileGroup(SCachedFile& entry) const
+{
+    CFileSpec fileSpec(m_DatabaseSpec);
+    fileSpec.SetFileName(entry.m_strFileName);
+    CSubsetFile* pFile =
+        m_pOwner ? m_pOwner->Open(nullptr, fileSpec, Hub::ACCESS_READ_NO_CACHE, false, NSubsetFile::ACCESS_READ)
+                 : nullptr;
+    if (!pFile)
+        return false;
+    entry.m_Group = pFile->GetAttributeGroup();
+    entry.m_bPresent = 1;
+    m_pOwner->Release(nullptr, pFile);
+    return true;
+}
+
 bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
 {
-    if (!m_pDatabase)
+    if (!m_pDatabase || !BeginWrite())
         return false;
-    if (!BeginWrite())
+    if (!WriteEntryRows(entry) || !CommitWrite()) {
+        RollbackWrite();
         return false;
+    }
+    m_Entries[entry.m_strFileName.ToU16String()] = entry;
+    return true;
+}
 
+bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry)
+{
     bool bOk = false;
     if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM Attributes WHERE FileName = ?")) {
         BindText(pDelete, 1, entry.m_strFileName);
@@ -883,16 +897,34 @@ bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
             sqlite3_finalize(pInsert);
         }
     }
-    if (bOk)
-        bOk = UpdateTimeStamp(entry);
-    if (bOk)
-        bOk = CommitWrite();
-    if (!bOk) {
-        RollbackWrite();
-        return false;
+    return bOk && UpdateTimeStamp(entry);
+}
+
+int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
+{
+    sqlite3_stmt* pStatement = Prepare(
+        u"SELECT Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp FROM Attributes, LastModified "
+        u"WHERE Attributes.FileName = ? AND LastModified.FileName = Attributes.FileName;");
+    if (!pStatement)
+        return -1;
+    BindText(pStatement, 1, entry.m_strFileName);
+    CFAttrGroup group;
+    __time64_t time = 0;
+    int result = Step(pStatement);
+    for (; result == SQLITE_ROW; result = Step(pStatement)) {
+        group.SetText(static_cast<short>(sqlite3_column_int(pStatement, 0)), ColumnText(pStatement, 1));
+        time = sqlite3_column_int64(pStatement, 2);
     }
-    m_Entries[entry.m_strFileName.ToU16String()] = entry;
-    return true;
+    sqlite3_finalize(pStatement);
+    if (result != SQLITE_DONE) {
+        CheckResult(result);
+        return -1;
+    }
+    if (group.GetCount() == 0)
+        return 0;
+    entry.m_Group = group;
+    entry.m_tModified = time;
+    return 1;
 }
 
 bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry)
@@ -1030,10 +1062,29 @@ bool CFAttrDirectory::UpdateFile(const CFileSpec& path, const CFAttrGroup& group
 
 bool CFAttrDirectory::SetFileAttributes(const CFileSpec& path, const CFAttrValueList& values)
 {
-    SCachedFile entry = MakeEntry(path, 0);
-    entry.m_Group.SetAll(values);
     CConnectionGuard guard(*this);
-    return guard.IsOpen() && WriteEntry(entry);
+    if (!guard.IsOpen() || !BeginWrite())
+        return false;
+    // The values go onto the rows the database holds now: another program
+    // may have written the file's entry since this cache loaded it.
+    SCachedFile entry = MakeEntry(path, 0);
+    const int read = ReadEntryRows(entry);
+    // A file not cached yet starts from its own attributes, so that its
+    // entry is whole (the file is not read again while its time stays).
+    if (read == 0 && m_Entries.find(entry.m_strFileName.ToU16String()) == m_Entries.end() && !m_bReadOnly) {
+        entry.m_tModified = RegularFileTime(ToFsPath(path.GetPath()));
+        if (entry.m_tModified != 0)
+            ReadFileGroup(entry);
+    }
+    bool bOk = read >= 0;
+    entry.m_Group.SetAll(values);
+    bOk = bOk && WriteEntryRows(entry) && CommitWrite();
+    if (!bOk) {
+        RollbackWrite();
+        return false;
+    }
+    m_Entries[entry.m_strFileName.ToU16String()] = entry;
+    return true;
 }
 
 bool CFAttrDirectory::SetFileAttribute(const CFileSpec& path, const CFAttrValue& value)

@@ -195,7 +195,16 @@ private:
     sqlite3_stmt* Prepare(const char16_t* sql);
     // Prepares, steps and finalizes a statement without parameters.
     bool Execute(const char16_t* sql, bool report = true);
+    // The attribute group of the entry's file, read from the file itself
+    // through the owner; false when it is no container file.
+    bool ReadFileGroup(SCachedFile& entry) const;
+    // The entry's rows in one write transaction; the map takes the entry.
     bool WriteEntry(const SCachedFile& entry);
+    // The entry's rows, in the caller's transaction.
+    bool WriteEntryRows(const SCachedFile& entry);
+    // The group and time the database holds for the entry's name: 1 read,
+    // 0 no rows, -1 failed.
+    int ReadEntryRows(SCachedFile& entry);
     bool RemoveEntry(const CStr& name);
     bool UpdateTimeStamp(const SCachedFile& entry);
     bool WriteSequenceNumber();
