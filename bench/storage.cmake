@@ -1,2 +1,4 @@
 # Container file: writing, reopening and reading records.
 halden_bench(container_file LINKS halden_storage)
+# Container records and segments against raw write()/read() of the same bytes.
+halden_bench(container_raw LINKS halden_storage)
