@@ -5,6 +5,8 @@
 // bytes are written with write() and read with pread() into a plain file.
 // An 8 MiB segment is written in 65,535-byte transfers and read back the
 // same way, against raw write()/read() of 8 MiB in transfers of that size.
+// The container's writes commit as the container does today (the raw
+// side has no fsync); "us_per_op" is the time of one record or segment.
 // Every container benchmark prints "ratio_to_raw": the container's
 // throughput as a fraction of the raw one (the goal for large records and
 // segments is at least 0.5). The raw benchmarks run first and leave their
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -279,5 +282,80 @@ void BM_ContainerSegmentWrite(benchmark::State& state)
     Report(state, "segment-write", kSegmentBytes, seconds, false);
 }
 BENCHMARK(BM_ContainerSegmentWrite)->Unit(benchmark::kMillisecond);
+
+void BM_RawSegmentRead(benchmark::State& state)
+{
+    const fs::path path = BenchFolder() / "raw-segment-read.bin";
+    {
+        const std::vector<unsigned char> data(kSegmentBytes, 0x5A);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        if (::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+            std::abort();
+        ::close(fd);
+    }
+    std::vector<unsigned char> buffer(kTransfer);
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds += Timed([&] {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            std::size_t done = 0;
+            for (ssize_t got = 1; got > 0; done += static_cast<std::size_t>(got))
+                got = ::read(fd, buffer.data(), kTransfer);
+            ::close(fd);
+            if (done < kSegmentBytes)
+                std::abort();
+        });
+    }
+    Report(state, "segment-read", kSegmentBytes, seconds, true);
+}
+BENCHMARK(BM_RawSegmentRead)->Unit(benchmark::kMillisecond);
+
+void BM_ContainerSegmentRead(benchmark::State& state)
+{
+    Hub hub;
+    const fs::path path = BenchFolder() / "segment-read.smp";
+    CBlockPart owner(&hub, 500);
+    {
+        std::error_code ec;
+        fs::remove(path, ec);
+        auto file = OpenContainer(hub, path, NSubsetFile::ACCESS_READ_WRITE);
+        if (hub.SendRequest(&owner, 0, CStr::FromUtf8(path.string()), Hub::ACCESS_WRITE).IsEmpty()) {
+            std::fprintf(stderr, "segment owner refused\n");
+            std::abort();
+        }
+        const std::vector<unsigned char> data(kTransfer, 0x5A);
+        auto segment = file->CreateSegmentWithCode(kSegmentCode, &owner);
+        for (std::size_t done = 0; done < kSegmentBytes; done += kTransfer) {
+            const auto n = static_cast<WORD>(std::min(kTransfer, kSegmentBytes - done));
+            if (!segment->Write(data.data(), n).IsOK()) {
+                std::fprintf(stderr, "segment write failed: %d\n", segment->GetErrorCode());
+                std::abort();
+            }
+        }
+        segment->Close();
+    }
+    auto file = OpenContainer(hub, path, NSubsetFile::ACCESS_READ);
+    std::vector<unsigned char> buffer(kTransfer);
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds += Timed([&] {
+            auto segment = file->OpenReadSegment(&owner, kSegmentCode, false);
+            std::size_t done = 0;
+            WORD got = 1;
+            while (got > 0 && segment->IsOK()) {
+                got = 0;
+                segment->Read(buffer.data(), static_cast<WORD>(kTransfer), &got);
+                done += got;
+            }
+            segment->Close();
+            if (done < kSegmentBytes) {
+                std::fprintf(stderr, "segment read %zu of %zu bytes\n", done, kSegmentBytes);
+                std::abort();
+            }
+        });
+    }
+    Report(state, "segment-read", kSegmentBytes, seconds, false);
+}
+BENCHMARK(BM_ContainerSegmentRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
