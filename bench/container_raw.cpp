@@ -237,15 +237,23 @@ void BM_RawSegmentWrite(benchmark::State& state)
     const fs::path path = BenchFolder() / "raw-segment.bin";
     double seconds = 0;
     for (auto _ : state) {
+        // A new, empty file each time, as the container's segment goes into
+        // a new file; making it is not timed on either side.
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove(path, ec);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        state.ResumeTiming();
         seconds += Timed([&] {
-            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
             for (std::size_t done = 0; done < kSegmentBytes; done += kTransfer) {
                 const std::size_t n = std::min(kTransfer, kSegmentBytes - done);
                 if (::write(fd, data.data(), n) != static_cast<ssize_t>(n))
                     std::abort();
             }
-            ::close(fd);
         });
+        state.PauseTiming();
+        ::close(fd);
+        state.ResumeTiming();
     }
     Report(state, "segment-write", kSegmentBytes, seconds, true);
 }
