@@ -213,13 +213,29 @@ void CFAttrGroup::Set(const CFAttrValue& value)
     SetText(value.nNumber, value.strText);
 }
 
-void CFAttrGroup::SetText(short number, const CStr& text)
+CFAttrDesc* CFAttrGroup::RowFor(short number)
 {
     const WORD index = Find(number);
     if (index != kNotFound)
-        m_Table.GetAt(index).SetText(text);
-    else
-        m_Table.Append(CFAttrDesc(number, text));
+        return &m_Table.GetAt(index);
+    const WORD count = m_Table.GetCount();
+    if (count >= NDynamicTable::kMaxRows || m_Table.SetSize(WORD(count + 1)) != count + 1)
+        return nullptr;
+    CFAttrDesc& row = m_Table.GetAt(count);
+    row.SetNumber(number);
+    return &row;
+}
+
+void CFAttrGroup::SetText(short number, const CStr& text)
+{
+    if (CFAttrDesc* pRow = RowFor(number))
+        pRow->SetText(text);
+}
+
+void CFAttrGroup::SetText(short number, CStr&& text)
+{
+    if (CFAttrDesc* pRow = RowFor(number))
+        pRow->SetText(std::move(text));
 }
 
 void CFAttrGroup::SetText(short number, const char* narrowText)
