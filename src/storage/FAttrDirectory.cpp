@@ -874,7 +874,7 @@ bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
     return true;
 }
 
-bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry)
+bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry, bool bTimeFromDisk)
 {
     bool bOk = false;
     if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM Attributes WHERE FileName = ?")) {
@@ -897,7 +897,7 @@ bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry)
             sqlite3_finalize(pInsert);
         }
     }
-    return bOk && UpdateTimeStamp(entry);
+    return bOk && UpdateTimeStamp(entry, bTimeFromDisk);
 }
 
 int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
@@ -927,13 +927,13 @@ int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
     return 1;
 }
 
-bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry)
+bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk)
 {
     CFileSpec fileSpec(m_DatabaseSpec);
     fileSpec.SetFileName(entry.m_strFileName);
     const fs::path filePath = ToFsPath(fileSpec.GetPath());
     const bool bOnDisk = IsRegularFile(filePath);
-    const __time64_t time = bOnDisk ? RegularFileTime(filePath) : entry.m_tModified;
+    const __time64_t time = bOnDisk && bTimeFromDisk ? RegularFileTime(filePath) : entry.m_tModified;
 
     bool bOk = false;
     if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM LastModified where FileName=?")) {
@@ -1071,14 +1071,20 @@ bool CFAttrDirectory::SetFileAttributes(const CFileSpec& path, const CFAttrValue
     const int read = ReadEntryRows(entry);
     // A file not cached yet starts from its own attributes, so that its
     // entry is whole (the file is not read again while its time stays).
-    if (read == 0 && m_Entries.find(entry.m_strFileName.ToU16String()) == m_Entries.end() && !m_bReadOnly) {
+    // When they cannot be read here (the secured mode, no container file)
+    // the entry keeps time 0, so that the next scan that may read files
+    // reads this one.
+    // An entry with time 0 (from the map or the database) is such a one.
+    bool bWhole = entry.m_tModified != 0;
+    if (!bWhole && !m_bReadOnly) {
         entry.m_tModified = RegularFileTime(ToFsPath(path.GetPath()));
-        if (entry.m_tModified != 0)
-            ReadFileGroup(entry);
+        bWhole = entry.m_tModified != 0 && ReadFileGroup(entry);
     }
+    if (!bWhole)
+        entry.m_tModified = 0;
     bool bOk = read >= 0;
     entry.m_Group.SetAll(values);
-    bOk = bOk && WriteEntryRows(entry) && CommitWrite();
+    bOk = bOk && WriteEntryRows(entry, bWhole) && CommitWrite();
     if (!bOk) {
         RollbackWrite();
         return false;

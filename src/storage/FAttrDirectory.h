@@ -200,13 +200,15 @@ private:
     bool ReadFileGroup(SCachedFile& entry) const;
     // The entry's rows in one write transaction; the map takes the entry.
     bool WriteEntry(const SCachedFile& entry);
-    // The entry's rows, in the caller's transaction.
-    bool WriteEntryRows(const SCachedFile& entry);
+    // The entry's rows, in the caller's transaction; its LastModified row
+    // takes the file's time on disk, or the entry's own time when the entry
+    // does not hold what the file holds.
+    bool WriteEntryRows(const SCachedFile& entry, bool bTimeFromDisk = true);
     // The group and time the database holds for the entry's name: 1 read,
     // 0 no rows, -1 failed.
     int ReadEntryRows(SCachedFile& entry);
     bool RemoveEntry(const CStr& name);
-    bool UpdateTimeStamp(const SCachedFile& entry);
+    bool UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk);
     bool WriteSequenceNumber();
     // Reads the sequence number from its row: 1 read, 0 no row, -1 failed.
     int ReadSequenceNumber(LONG& number);

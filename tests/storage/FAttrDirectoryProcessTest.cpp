@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OptionKeys.h"
 #include "storage/FAttrDirectory.h"
 #include "storage/FileManager.h"
 #include "FileManagerTestUtil.h"
@@ -55,12 +56,15 @@ bool WriteAll(int fd, const void* data, std::size_t size)
 
 // The child's work. Every sequence number it was handed goes to `out`; the
 // exit code counts what went wrong (refused opens, numbers not stored,
-// listings that failed).
-int RunWriter(const fs::path& folder, int id, int startFd, int out)
+// listings that failed). In the secured mode the cache reads no file, so
+// the listings are not counted.
+int RunWriter(const fs::path& folder, int id, int startFd, int out, bool secured)
 {
     char go = 0;
     if (::read(startFd, &go, 1) != 1)
         return 100;
+    if (secured)
+        SetOptionKey(kOptionKeySecuredMode);
     CFileManager manager(kModel, false);
     manager.SetIncludeConditions({{FATTR_MODEL, kModel, 2}});
     const CFileSpec folderSpec = FolderSpec(folder);
@@ -82,7 +86,7 @@ int RunWriter(const fs::path& folder, int id, int startFd, int out)
         const std::string text = "writer " + std::to_string(id) + " round " + std::to_string(round);
         if (!manager.SetFileAttribute(file, FATTR_DESCRIPTION, CStr::FromUtf8(text)))
             ++failures;
-        if (round % 8 == 0) {
+        if (!secured && round % 8 == 0) {
             std::vector<SFileListEntry> entries;
             if (manager.GetFileLists(folderSpec, entries, {}, {}) != 0 || entries.size() != kFiles)
                 ++failures;
@@ -97,7 +101,7 @@ struct SChild {
     int numbersFd = -1;  // the numbers it was handed
 };
 
-SChild StartWriter(const fs::path& folder, int id)
+SChild StartWriter(const fs::path& folder, int id, bool secured)
 {
     int start[2];
     int numbers[2];
@@ -107,7 +111,7 @@ SChild StartWriter(const fs::path& folder, int id)
     if (pid == 0) {
         ::close(start[1]);
         ::close(numbers[0]);
-        const int failures = RunWriter(folder, id, start[0], numbers[1]);
+        const int failures = RunWriter(folder, id, start[0], numbers[1], secured);
         ::close(numbers[1]);
         ::_exit(failures > 99 ? 99 : failures);
     }
@@ -137,12 +141,13 @@ std::vector<std::int32_t> ReadNumbers(int fd)
     return numbers;
 }
 
-class FAttrDirectoryProcesses : public CManagerTest {};
+class FAttrDirectoryProcesses : public CManagerTest, public ::testing::WithParamInterface<bool> {};
 
 } // namespace
 
-TEST_F(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
+TEST_P(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
 {
+    const bool secured = GetParam();
     for (int i = 0; i < kFiles; ++i)
         WriteContainer(m_Folder / FileName(i), {300}, SampleAttributes("file " + std::to_string(i)));
     constexpr LONG kFirst = 500;
@@ -155,7 +160,7 @@ TEST_F(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
     }
     m_pManager.reset();   // the children's managers must not find this one
 
-    SChild writers[2] = {StartWriter(m_Folder, 1), StartWriter(m_Folder, 2)};
+    SChild writers[2] = {StartWriter(m_Folder, 1, secured), StartWriter(m_Folder, 2, secured)};
     for (const SChild& child : writers)
         ASSERT_GT(child.pid, 0);
     for (const SChild& child : writers) {
@@ -190,3 +195,8 @@ TEST_F(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
     EXPECT_EQ(entries.size(), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(m_pManager->GetSequenceNumber(FolderSpec(m_Folder)), kFirst + 2 * kRounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(OrdinaryAndSecured, FAttrDirectoryProcesses, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SecuredMode" : "OrdinaryMode";
+                         });
