@@ -399,20 +399,26 @@ int CFAttrDirectory::Step(sqlite3_stmt* pStatement)
     return result;
 }
 
+int CFAttrDirectory::PrepareWaiting(const char16_t* sql, sqlite3_stmt** ppStatement)
+{
+    // Preparing reads the schema, which another connection may hold.
+    int result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, ppStatement, nullptr);
+    while ((result & 0xFF) == SQLITE_BUSY && m_nBusyWaitsLeft > 0) {
+        sqlite3_finalize(*ppStatement);
+        *ppStatement = nullptr;
+        --m_nBusyWaitsLeft;
+        g_pBusyWait(kBusyWaitMs);
+        result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, ppStatement, nullptr);
+    }
+    return result;
+}
+
 sqlite3_stmt* CFAttrDirectory::Prepare(const char16_t* sql)
 {
     if (!m_pDatabase)
         return nullptr;
     sqlite3_stmt* pStatement = nullptr;
-    // Preparing reads the schema, which another connection may hold.
-    int result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, &pStatement, nullptr);
-    while ((result & 0xFF) == SQLITE_BUSY && m_nBusyWaitsLeft > 0) {
-        sqlite3_finalize(pStatement);
-        pStatement = nullptr;
-        --m_nBusyWaitsLeft;
-        g_pBusyWait(kBusyWaitMs);
-        result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, &pStatement, nullptr);
-    }
+    const int result = PrepareWaiting(sql, &pStatement);
     if (!CheckResult(result)) {
         sqlite3_finalize(pStatement);
         return nullptr;
@@ -425,14 +431,7 @@ bool CFAttrDirectory::Execute(const char16_t* sql, bool report)
     if (!m_pDatabase)
         return false;
     sqlite3_stmt* pStatement = nullptr;
-    int result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, &pStatement, nullptr);
-    while ((result & 0xFF) == SQLITE_BUSY && m_nBusyWaitsLeft > 0) {
-        sqlite3_finalize(pStatement);
-        pStatement = nullptr;
-        --m_nBusyWaitsLeft;
-        g_pBusyWait(kBusyWaitMs);
-        result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, &pStatement, nullptr);
-    }
+    int result = PrepareWaiting(sql, &pStatement);
     if (result == SQLITE_OK)
         result = Step(pStatement);
     sqlite3_finalize(pStatement);

@@ -191,6 +191,9 @@ private:
     bool CheckResult(int result, bool report = true);
     // Steps, retrying while busy.
     int Step(sqlite3_stmt* pStatement);
+    // Prepares `sql`, waiting while the database is busy (within the
+    // action's waits); SQLite's result.
+    int PrepareWaiting(const char16_t* sql, sqlite3_stmt** ppStatement);
     // Prepares `sql`; null (reported) on failure.
     sqlite3_stmt* Prepare(const char16_t* sql);
     // Prepares, steps and finalizes a statement without parameters.
