@@ -1,7 +1,9 @@
 #include "reports/model/DataSetColumn.h"
 
+#include <bit>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "core/BinaryIO.h"
 #include "reports/model/ReportStream.h"
@@ -98,8 +100,15 @@ bool CDataSetColumn::Write(std::ostream& os) const
             NReportStream::WriteStr(os, text);
     } else if (m_nType == kNumeric) {
         WriteI32(os, static_cast<std::int32_t>(m_numbers.size()));
-        for (double v : m_numbers)
-            WriteDouble(os, v);
+        // The numbers go out as one block of little-endian doubles.
+        std::string block(m_numbers.size() * 8, '\0');
+        std::size_t at = 0;
+        for (double v : m_numbers) {
+            const auto bits = std::bit_cast<std::uint64_t>(v);
+            for (int i = 0; i < 8; ++i)
+                block[at++] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+        }
+        WriteBytes(os, block.data(), block.size());
     } else {
         WriteI32(os, 0);
     }
@@ -131,13 +140,16 @@ bool CDataSetColumn::Read(std::istream& is)
         if (!NReportStream::CountFits(is, nCount, 8))
             return false;
         m_nType = kNumeric;
-        std::vector<double> numbers;
-        numbers.reserve(BoundedReserve(static_cast<std::uint64_t>(nCount), sizeof(double)));
-        for (std::int32_t i = 0; i < nCount; ++i) {
-            double v = 0.0;
-            if (!ReadDouble(is, v))
-                return false;
-            numbers.push_back(v);
+        // The numbers come in as one block of little-endian doubles.
+        std::string block;
+        if (!ReadBytes(is, static_cast<std::uint64_t>(nCount) * 8, block))
+            return false;
+        std::vector<double> numbers(static_cast<std::size_t>(nCount));
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            std::uint64_t bits = 0;
+            for (int b = 7; b >= 0; --b)
+                bits = (bits << 8) | static_cast<unsigned char>(block[i * 8 + static_cast<std::size_t>(b)]);
+            numbers[i] = std::bit_cast<double>(bits);
         }
         m_numbers = std::move(numbers);
     } else if (nType == kEmpty) {
