@@ -1,5 +1,6 @@
 #include "reports/model/ReportModel.h"
 
+#include <cerrno>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/BinaryIO.h"
+#include "platform/AtomicFile.h"
 #include "reports/model/ReportStream.h"
 
 using namespace NBinaryIO;
@@ -23,7 +25,6 @@ bool WriteFrame(std::ostream& os, std::uint16_t nKind, const std::string& payloa
     return WriteBytes(os, payload.data(), payload.size());
 }
 
-std::ostringstream PayloadStream() { return std::ostringstream(std::ios::out | std::ios::binary); }
 
 } // namespace
 
@@ -103,19 +104,37 @@ bool CReportModel::Write(std::ostream& os) const
 {
     WriteU32(os, kMagic);
     for (const auto& node : m_columns) {
-        std::ostringstream payload = PayloadStream();
+        NReportStream::CStringSink payload;
         node.item->Write(payload);
-        WriteFrame(os, kColumnFrame, payload.str());
+        WriteFrame(os, kColumnFrame, payload.Bytes());
     }
     for (const auto& node : m_pages) {
-        std::ostringstream payload = PayloadStream();
+        NReportStream::CStringSink payload;
         node.item->Write(payload);
-        WriteFrame(os, kPageFrame, payload.str());
+        WriteFrame(os, kPageFrame, payload.Bytes());
     }
-    std::ostringstream payload = PayloadStream();
+    NReportStream::CStringSink payload;
     NReportStream::WriteStr(payload, m_strTitle);
-    WriteFrame(os, kTitleFrame, payload.str());
+    WriteFrame(os, kTitleFrame, payload.Bytes());
     return os.good();
+}
+
+int CReportModel::SaveToFile(const CStr& path) const
+{
+    NReportStream::CStringSink file;
+    if (!Write(file))
+        return EIO;
+    return platform::WriteFileAtomically(path.ToUtf8(), file.Bytes());
+}
+
+int CReportModel::LoadFromFile(const CStr& path)
+{
+    std::string bytes;
+    if (const int error = platform::ReadWholeFile(path.ToUtf8(), bytes, kMaxFileBytes))
+        return error;
+    std::istringstream is(std::move(bytes), std::ios::in | std::ios::binary);
+    Read(is);
+    return 0;
 }
 
 bool CReportModel::ReadColumnFrame(std::istream& is)

@@ -19,6 +19,7 @@
 // skipped by its length. A column frame whose stored id is already taken is
 // read into the column of that id (caption, type and numbers replaced, texts
 // appended).
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -74,6 +75,17 @@ public:
     // pages and columns are replaced by what the file holds up to its end or
     // its first damage, and the result says whether the whole file was read.
     bool Read(std::istream& is);
+
+    // Saves the model as a report file through a temporary file renamed over
+    // the old one: 0, or the errno of the failure (the old file then stays
+    // as it was).
+    [[nodiscard]] int SaveToFile(const CStr& path) const;
+    // Reads a report file (at most kMaxFileBytes) into the model as Read
+    // does: 0, or the errno of a file that could not be read. A file that is
+    // not a report leaves the model as it was; callers treat a model without
+    // pages as an unreadable report.
+    [[nodiscard]] int LoadFromFile(const CStr& path);
+    static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
 
 private:
     CStr UniqueTitle(const CStr& title) const;

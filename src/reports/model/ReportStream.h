@@ -4,6 +4,9 @@
 // damaged count never drives a long loop or a large allocation.
 #include <cstdint>
 #include <iosfwd>
+#include <ostream>
+#include <streambuf>
+#include <string>
 
 #include "core/Str.h"
 
@@ -19,6 +22,30 @@ inline constexpr std::int64_t kMinStrBytes = 7;
 bool CountFits(std::istream& is, std::int32_t count, std::int64_t minBytes);
 
 bool WriteStr(std::ostream& os, const CStr& text);
+
+// An output stream that appends to a string in amortised constant time
+// (a string stream copies its whole buffer on many large writes).
+class CStringSink : private std::streambuf, public std::ostream {
+public:
+    CStringSink() : std::ostream(this) {}
+    const std::string& Bytes() const { return m_bytes; }
+    std::string Take() { return std::move(m_bytes); }
+
+private:
+    using Traits = std::streambuf::traits_type;
+    std::streambuf::int_type overflow(std::streambuf::int_type ch) override
+    {
+        if (!Traits::eq_int_type(ch, Traits::eof()))
+            m_bytes.push_back(Traits::to_char_type(ch));
+        return Traits::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        m_bytes.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+    std::string m_bytes;
+};
 bool ReadStr(std::istream& is, CStr& text);
 
 } // namespace NReportStream

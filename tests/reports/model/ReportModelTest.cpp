@@ -2,11 +2,17 @@
 // native report file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "ReportModelTestUtil.h"
+#include "support/TestSupport.h"
 #include "core/BinaryIO.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
@@ -17,6 +23,8 @@ using rmtest::ReadFrom;
 using rmtest::RecordingView;
 using rmtest::U;
 using rmtest::Written;
+using halden::test::FreshFolder;
+using halden::test::ReadFileText;
 
 namespace {
 
@@ -585,4 +593,56 @@ TEST(ReportFile, EveryCutOfAGoodFileReadsWithoutHarm)
         ReadFrom(back, good.substr(0, n));
         EXPECT_LE(back.GetPageCount(), 2u);
     }
+}
+
+// ---- saving and reopening report files ------------------------------------------------------------------
+
+TEST(ReportFile, SaveAndLoadThroughTheFile)
+{
+    const std::filesystem::path folder = FreshFolder();
+    const CStr path = CStr::FromUtf8((folder / "report.rep").string());
+    CReportModel model;
+    BuildSample(model);
+    ASSERT_EQ(model.SaveToFile(path), 0);
+    EXPECT_EQ(ReadFileText(folder / "report.rep"), Written(model));
+
+    CReportModel back;
+    ASSERT_EQ(back.LoadFromFile(path), 0);
+    EXPECT_EQ(Titles(back), (std::vector<std::string>{"Isotherm", "Summary"}));
+    CReportModel missing;
+    EXPECT_EQ(missing.LoadFromFile(CStr::FromUtf8((folder / "none.rep").string())), ENOENT);
+    EXPECT_EQ(missing.GetPageCount(), 0u);
+}
+
+TEST(ReportFile, FailedSaveKeepsTheOldFile)
+{
+    const std::filesystem::path folder = FreshFolder();
+    const std::filesystem::path file = folder / "report.rep";
+    CReportModel old;
+    old.AddPage(CStr(u"old"));
+    ASSERT_EQ(old.SaveToFile(CStr::FromUtf8(file.string())), 0);
+    const std::string oldBytes = ReadFileText(file);
+
+    // A large report on a disk that takes no more than 4 KiB.
+    CReportModel model;
+    BuildSample(model);
+    CDataSetColumn& big = model.NewColumn();
+    std::vector<double> values(20000, 1.5);
+    big.SetDouble(values.data(), values.size());
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int error = model.SaveToFile(CStr::FromUtf8(file.string()));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(ReadFileText(file), oldBytes);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"report.rep"});
 }
