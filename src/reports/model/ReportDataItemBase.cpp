@@ -53,8 +53,6 @@ std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast
 
 } // namespace
 
-std::int32_t PeekNextReportItemId() { return static_cast<std::int32_t>(g_nNextItemId.load()); }
-
 // The text and table kinds register themselves in their own files.
 void RegisterBuiltInReportItemKinds();
 

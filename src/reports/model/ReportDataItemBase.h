@@ -121,6 +121,3 @@ private:
     std::uint8_t m_nFlags = 0x0B;   // bits 0, 1 and 3
     CStr m_strName;
 };
-
-// The next item id the process would hand out (for tests).
-std::int32_t PeekNextReportItemId();

@@ -12,8 +12,8 @@
 // u8 table flags, data, heading and title fonts (51-byte blocks), u8
 // has-title, title (string record), i32 table width, i32 info count, the
 // column-info records in position order. Version 16 and older records have
-// no has-title and title; records older than 18 take the item's name as an
-// empty title, and show it.
+// no has-title and title; records older than 18 always have a title: an
+// empty one becomes the item's name.
 #include <array>
 #include <cstdint>
 #include <iosfwd>
