@@ -185,16 +185,17 @@ const TFormattedNumeric<double>* CDegasTable::GetKindRate(const CDegasTableEntry
     }
 }
 
-CSummaryItem* CDegasTable::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, const CStr& title) const
+CReportDataItemBase* CDegasTable::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                  CReportDataItemBase* pAfter, const CStr& title) const
 {
     using namespace NSummary;
-    ISummaryColumnTable& table = page.AddColumnTable(pAfter, title, 4, kSummaryLeft, kSummaryRight, true);
+    CReportColumnTable table(true, &page, pAfter, title, 4, kSummaryLeft, kSummaryRight, report);
     const CStr temperatureUnits =
         CBaseUnits::Instance().GetUnitLabel(CUnitList(AbsTempInternalC_T::Instance()), 1);
-    table.SetHeading(0, Text(IDS_COL_STEP));
-    table.SetHeading(1, FormatId(IDS_COL_TEMPERATURE, temperatureUnits));
-    table.SetHeading(2, FormatId(IDS_COL_RATE, temperatureUnits));
-    table.SetHeading(3, Text(IDS_COL_TIME));
+    table.AddCell(0, Text(IDS_COL_STEP));
+    table.AddCell(1, FormatId(IDS_COL_TEMPERATURE, temperatureUnits));
+    table.AddCell(2, FormatId(IDS_COL_RATE, temperatureUnits));
+    table.AddCell(3, Text(IDS_COL_TIME));
     for (WORD i = 0; i < m_nStepCount; ++i) {
         const CDegasTableEntry& step = m_Steps[i];
         table.AppendValue(0, CStr(MakeFormat(CStr(u"%d")) % (i + 1)));
@@ -203,5 +204,5 @@ CSummaryItem* CDegasTable::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAf
         table.AppendValue(2, pRate != nullptr ? DisplayText(*pRate) : CStr());
         table.AppendValue(3, DisplayText(step.m_SoakTime));
     }
-    return &table;
+    return &table.GetTableData();
 }

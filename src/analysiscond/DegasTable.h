@@ -96,7 +96,8 @@ public:
     const TFormattedNumeric<double>* GetKindRate(const CDegasTableEntry& step) const;
 
     // A four-column table of the steps after the item.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, const CStr& title) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         const CStr& title) const;
 
 private:
     static WORD Slot(WORD nPosition) { return nPosition < kMaxSteps ? nPosition : kMaxSteps - 1; }

@@ -68,16 +68,17 @@ WORD CGasAdsAnalysisBackf::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
-CSummaryItem* CGasAdsAnalysisBackf::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const
+CReportDataItemBase* CGasAdsAnalysisBackf::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                           CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
     const bool bGasPart = HasCapability(CAP_GAS_PART);
-    ISummaryParamTable& table = page.AddParamTable(pAfter, Text(bGasPart ? IDS_TITLE_GAS_PART : IDS_TITLE),
-                                                   kSummaryLeft, kSummaryRight, bShowLabels);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(bGasPart ? IDS_TITLE_GAS_PART : IDS_TITLE),
+                            kSummaryLeft, kSummaryRight, report);
     if (!bGasPart)
-        AddYesNoRow(table, IDS_BACKFILL, m_bBackfill != 0);
-    AddYesNoRow(table, IDS_TERM_BACKFILL, m_bTermBackfill != 0);
+        table.AddYesNoRow(IDS_BACKFILL, m_bBackfill != 0);
+    table.AddYesNoRow(IDS_TERM_BACKFILL, m_bTermBackfill != 0);
     if (m_bTermBackfill != 0)
-        AddTextRow(table, IDS_GAS, bGasPart ? m_TermBackfillGas.GetName() : m_strBackfillGas);
-    return &table;
+        table.AddTextRow(IDS_GAS, bGasPart ? m_TermBackfillGas.GetName() : m_strBackfillGas);
+    return &table.GetTableData();
 }

@@ -46,7 +46,8 @@ public:
     BYTE GetCurrentVersion() const override { return 3; }
 
     // The backfill section of the conditions summary.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         bool bShowLabels) const;
 
     CTermBackfillAdsorptiveData& GetTermBackfillGas() { return m_TermBackfillGas; }
     const CTermBackfillAdsorptiveData& GetTermBackfillGas() const { return m_TermBackfillGas; }

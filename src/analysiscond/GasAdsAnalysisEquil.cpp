@@ -90,20 +90,21 @@ WORD CGasAdsAnalysisEquil::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
-CSummaryItem* CGasAdsAnalysisEquil::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bAbsolute,
-                                                    bool bShowLabels) const
+CReportDataItemBase* CGasAdsAnalysisEquil::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                           CReportDataItemBase* pAfter, bool bAbsolute,
+                                                           bool bShowLabels) const
 {
     using namespace NSummary;
     const bool bMethod = HasCapability(CAP_METHOD);
-    ISummaryParamTable& table = page.AddParamTable(pAfter, Text(bMethod ? IDS_TITLE_METHOD : IDS_TITLE),
-                                                   kSummaryLeft, kSummaryRight, bShowLabels);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(bMethod ? IDS_TITLE_METHOD : IDS_TITLE), kSummaryLeft,
+                            kSummaryRight, report);
     if (bMethod) {
-        AddResRow(table, IDS_METHOD, m_eMethod != METHOD_INTERVAL ? IDS_METHOD_TIMED : IDS_METHOD_INTERVAL);
+        table.AddResRow(IDS_METHOD, m_eMethod != METHOD_INTERVAL ? IDS_METHOD_TIMED : IDS_METHOD_INTERVAL);
         if (m_eMethod != METHOD_INTERVAL)
             table.AddRow(Text(IDS_METHOD_TIME), Seconds(m_nMethodTime, IDS_UNIT_MINUTES));
         else
             table.AddRow(Text(IDS_INTERVAL), Seconds(m_Rows[0].nInterval, IDS_UNIT_SECONDS));
-        return &table;
+        return &table.GetTableData();
     }
 
     const CStr relUnits = CBaseUnits::Instance().GetUnitLabel(CUnitList(GasRelativePressure_T::Instance()), 1);
@@ -121,5 +122,5 @@ CSummaryItem* CGasAdsAnalysisEquil::AddSummaryItems(ISummaryPage& page, CSummary
     }
     if (!bAbsolute)
         table.AddRow(FormatId(IDS_HIGH_DELAY, relUnits), Seconds(m_nHighPressureDelay, IDS_UNIT_SECONDS));
-    return &table;
+    return &table.GetTableData();
 }

@@ -55,8 +55,8 @@ public:
     double GetRowPressure(WORD i) const { return i < kMaxRows ? m_Rows[i].dPressure : 0.0; }
 
     // The equilibration section of the conditions summary.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bAbsolute,
-                                  bool bShowLabels) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         bool bAbsolute, bool bShowLabels) const;
 
     WORD m_nRowCount = 1;
     std::array<SRow, kMaxRows> m_Rows{};

@@ -159,20 +159,21 @@ WORD CGasAdsAnalysisPrep::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
-CSummaryItem* CGasAdsAnalysisPrep::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const
+CReportDataItemBase* CGasAdsAnalysisPrep::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                          CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
     const bool bOwnPreparation = HasCapability(CAP_OWN_PREPARATION);
     const bool bPerMinute = HasCapability(CAP_RATE_PER_MINUTE);
 
-    ISummaryParamTable& first = page.AddParamTable(pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, bShowLabels);
+    CReportParamTable first(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, report);
     if (bOwnPreparation) {
-        AddYesNoRow(first, IDS_BACKFILL, m_bBackfill != 0);
-        AddTextRow(first, IDS_BACKFILL_GAS, m_BackfillGas.GetName());
+        first.AddYesNoRow(IDS_BACKFILL, m_bBackfill != 0);
+        first.AddTextRow(IDS_BACKFILL_GAS, m_BackfillGas.GetName());
     }
     const bool bShowsFastFlag = !bPerMinute && !bOwnPreparation;
     if (bShowsFastFlag)
-        AddYesNoRow(first, IDS_FAST_EVACUATION, m_bFastEvacuation != 0);
+        first.AddYesNoRow(IDS_FAST_EVACUATION, m_bFastEvacuation != 0);
     if (!(bShowsFastFlag && m_bFastEvacuation != 0)) {
         if (bPerMinute)
             AddValueRow(first, IDS_EVACUATION_RATE, DEvacRateMin(m_dEvacuationRateMin));
@@ -188,30 +189,30 @@ CSummaryItem* CGasAdsAnalysisPrep::AddSummaryItems(ISummaryPage& page, CSummaryI
     AddDoubleRow(first, IDS_EVACUATION_TIME, m_dEvacuationTime, 2,
                  Text(bPerMinute ? IDS_UNIT_MINUTES : IDS_UNIT_HOURS));
 
-    CSummaryItem* pLast = &first;
+    CReportDataItemBase* pLast = &first.GetTableData();
     if (bOwnPreparation) {
-        AddYesNoRow(first, IDS_HEATING, m_bHeating != 0);
+        first.AddYesNoRow(IDS_HEATING, m_bHeating != 0);
         if (m_bHeating != 0) {
             AddValueRow(first, IDS_TARGET_TEMPERATURE, m_TargetTemperature);
             AddValueRow(first, IDS_RAMP_RATE, m_MantleRampRate);
             AddValueRow(first, IDS_HOLD_PRESSURE, m_HoldPressure);
-            pLast = m_HeatingTable.AddSummaryItems(page, pLast, CStr());
+            pLast = m_HeatingTable.AddSummaryItems(report, page, pLast, CStr());
         }
     }
 
-    ISummaryParamTable& second = page.AddParamTable(pLast, CStr(), kSummaryLeft, kSummaryRight, bShowLabels);
+    CReportParamTable second(bShowLabels, &page, pLast, CStr(), kSummaryLeft, kSummaryRight, report);
     if (HasCapability(CAP_TIMED_STEP)) {
-        AddYesNoRow(second, IDS_TIMED_STEP, m_bTimedStep != 0);
+        second.AddYesNoRow(IDS_TIMED_STEP, m_bTimedStep != 0);
         if (m_bTimedStep != 0)
             AddDoubleRow(second, IDS_TIMED_DURATION, m_nTimedStepDuration, 0, Text(IDS_UNIT_SECONDS));
     }
     if (HasCapability(CAP_ADDITIONAL) && !bOwnPreparation)
-        AddYesNoRow(second, IDS_ADDITIONAL, m_bAdditional != 0);
+        second.AddYesNoRow(IDS_ADDITIONAL, m_bAdditional != 0);
     if (bOwnPreparation) {
         // A stored operation outside 0 to 2 is shown as its number.
         const bool bKnown = m_eElevatorOperation >= ELEVATOR_0 && m_eElevatorOperation <= ELEVATOR_2;
         second.AddRow(Text(IDS_ELEVATOR), bKnown ? Text(IDS_ELEVATOR_0 + static_cast<UINT>(m_eElevatorOperation))
                                                  : CStr(MakeFormat(CStr(u"%d")) % m_eElevatorOperation));
     }
-    return &second;
+    return &second.GetTableData();
 }

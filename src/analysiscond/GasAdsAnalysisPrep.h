@@ -66,7 +66,8 @@ public:
     // The preparation section of the conditions summary (two tables, and
     // the heating-ramp table between them when heating is on); answers the
     // last item.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         bool bShowLabels) const;
 
     WORD GetFastEvacuationFlag() const { return m_bFastEvacuation; }
     double GetEvacuationRate() const { return m_dEvacuationRate; }

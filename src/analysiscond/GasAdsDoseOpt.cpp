@@ -181,14 +181,15 @@ WORD CGasAdsDoseOpt::GetAscendingCount() const
     return m_nCount;
 }
 
-CSummaryItem* CGasAdsDoseOpt::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const
+CReportDataItemBase* CGasAdsDoseOpt::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                     CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
-    ISummaryColumnTable& columns =
-        page.AddColumnTable(pAfter, Text(IDS_TITLE), 3, kSummaryLeft, kSummaryRight, bShowLabels);
-    columns.SetHeading(0, FormatId(IDS_COL_PRESSURE, UnitsText(DPressureRel())));
-    columns.SetHeading(1, FormatId(IDS_COL_DOSE, UnitsText(DDoseIncrement())));
-    columns.SetHeading(2, Text(IDS_COL_VALUE));
+    CReportColumnTable columns(bShowLabels, &page, pAfter, Text(IDS_TITLE), 3, kSummaryLeft, kSummaryRight,
+                               report);
+    columns.AddCell(0, FormatId(IDS_COL_PRESSURE, UnitsText(DPressureRel())));
+    columns.AddCell(1, FormatId(IDS_COL_DOSE, UnitsText(DDoseIncrement())));
+    columns.AddCell(2, Text(IDS_COL_VALUE));
     for (WORD i = 0; i < m_nCount; ++i) {
         const CGasAdsDoseOptEntry& entry = *m_Entries[i];
         columns.AppendValue(0, EditText(entry.m_RelativePressure));
@@ -199,10 +200,10 @@ CSummaryItem* CGasAdsDoseOpt::AddSummaryItems(ISummaryPage& page, CSummaryItem* 
                                    : CStr(u" "));
     }
 
-    ISummaryParamTable& table =
-        page.AddParamTable(&columns, CStr(MakeFormat(CStr(u"%s options")) % Text(IDS_TITLE)), kSummaryLeft,
-                           kSummaryRight, bShowLabels);
+    CReportParamTable table(bShowLabels, &page, &columns.GetTableData(),
+                            CStr(MakeFormat(CStr(u"%s options")) % Text(IDS_TITLE)), kSummaryLeft, kSummaryRight,
+                            report);
     AddSecondDoseSummaryRows(table, *this, m_bSecondLowPressDose, m_dSecondLowPressDose, m_dSecondLowerBound,
                              m_dSecondUpperBound);
-    return &table;
+    return &table.GetTableData();
 }

@@ -83,7 +83,8 @@ public:
     WORD GetAscendingCount() const;
 
     // The dosing section of the conditions summary; answers the last item.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         bool bShowLabels) const;
 
     WORD GetSecondLowPressDoseFlag() const { return m_bSecondLowPressDose; }
     double GetSecondLowPressDose() const { return m_dSecondLowPressDose; }

@@ -122,18 +122,18 @@ DFreespaceVolume CGasAdsFreespace::GetColdFreeSpace() const
     return m_eType == FREESPACE_MEASURED_SEPARATE ? m_Type1ColdFreeSpace : m_ColdFreeSpace;
 }
 
-CSummaryItem* CGasAdsFreespace::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const
+CReportDataItemBase* CGasAdsFreespace::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                       CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
-    ISummaryParamTable& table =
-        page.AddParamTable(pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, bShowLabels);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, report);
     table.AddRow(Text(TypeLabel(m_eType)), CStr());
     switch (m_eType) {
     case FREESPACE_MEASURED:
         if (!HasCapability(CAP_NO_MEASURE_OPTIONS)) {
-            AddYesNoRow(table, IDS_EVACUATE, m_bEvacuate != 0);
+            table.AddYesNoRow(IDS_EVACUATE, m_bEvacuate != 0);
             AddValueRow(table, IDS_EVACUATION_TIME, m_EvacuationTime);
-            AddYesNoRow(table, IDS_OUTGAS, m_bOutgasTest != 0);
+            table.AddYesNoRow(IDS_OUTGAS, m_bOutgasTest != 0);
             if (m_bOutgasTest != 0)
                 AddValueRow(table, IDS_OUTGAS_DURATION, m_OutgasDuration);
         }
@@ -153,5 +153,5 @@ CSummaryItem* CGasAdsFreespace::AddSummaryItems(ISummaryPage& page, CSummaryItem
     default:
         break;
     }
-    return &table;
+    return &table.GetTableData();
 }

@@ -54,7 +54,8 @@ public:
     DOutgasDuration GetOutgasDuration() const { return m_OutgasDuration; }
 
     // The free-space section of the conditions summary.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         bool bShowLabels) const;
 
     WORD m_eType;                          // 1, EnumFreeSpaceType
     WORD m_bEvacuate;                      // 2

@@ -94,16 +94,15 @@ WORD CGasAdsPressureOpt::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
-CSummaryItem* CGasAdsPressureOpt::AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter,
-                                                  bool bShowLabels) const
+CReportDataItemBase* CGasAdsPressureOpt::AddSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                         CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
-    ISummaryParamTable& table =
-        page.AddParamTable(pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, bShowLabels);
-    AddYesNoRow(table, IDS_LOW_DOSE_FLAG, m_bLowPressDose != 0);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, report);
+    table.AddYesNoRow(IDS_LOW_DOSE_FLAG, m_bLowPressDose != 0);
     if (m_bLowPressDose != 0)
         AddValueRow(table, IDS_LOW_DOSE, DLowPressDose(m_dLowPressDose));
-    AddYesNoRow(table, IDS_LIMIT_FLAG, m_bLimitVolumeInc != 0);
+    table.AddYesNoRow(IDS_LIMIT_FLAG, m_bLimitVolumeInc != 0);
     if (m_bLimitVolumeInc != 0)
         AddValueRow(table, IDS_MAX_INCREMENT, DMaxVolumeInc(m_dMaxVolumeInc));
     const DAbsPressTolerance tolerance(m_dAbsTolerance);
@@ -112,16 +111,16 @@ CSummaryItem* CGasAdsPressureOpt::AddSummaryItems(ISummaryPage& page, CSummaryIt
     AddValueRow(table, FormatId(IDS_HIGH_DELAY, PoUnitsLabel()), m_HighPressureDelay);
     AddSecondDoseSummaryRows(table, *this, m_bSecondLowPressDose, m_dSecondLowPressDose, m_dSecondLowerBound,
                              m_dSecondUpperBound);
-    return &table;
+    return &table.GetTableData();
 }
 
-void AddSecondDoseSummaryRows(ISummaryParamTable& table, const CLinkSubsetOptions& block, WORD bFlag,
-                              double dDose, double dLowerBound, double dUpperBound)
+void AddSecondDoseSummaryRows(CReportParamTable& table, const CLinkSubsetOptions& block, WORD bFlag, double dDose,
+                              double dLowerBound, double dUpperBound)
 {
     using namespace NSummary;
     if (!block.HasCapability(CAP_SECOND_DOSE))
         return;
-    AddYesNoRow(table, IDS_SECOND_FLAG, bFlag != 0);
+    table.AddYesNoRow(IDS_SECOND_FLAG, bFlag != 0);
     if (bFlag != 0) {
         AddValueRow(table, IDS_SECOND_DOSE, DLowPressDose(dDose));
         AddDoubleRow(table, IDS_LOWER_BOUND, dLowerBound, 2, Text(IDS_BOUND_UNIT));

@@ -29,7 +29,8 @@ public:
     BYTE GetCurrentVersion() const override { return 4; }
 
     // The pressure-options section of the conditions summary.
-    CSummaryItem* AddSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const;
+    CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         bool bShowLabels) const;
 
     WORD GetSecondLowPressDoseFlag() const { return m_bSecondLowPressDose; }
     double GetSecondLowPressDose() const { return m_dSecondLowPressDose; }
@@ -60,5 +61,5 @@ public:
 // The summary rows of the second low-pressure dose, which the pressure and
 // the dosing options both hold: where the family of the block's owner offers
 // it, the flag and, when the flag is on, the dose and its bounds.
-void AddSecondDoseSummaryRows(ISummaryParamTable& table, const CLinkSubsetOptions& block, WORD bFlag,
-                              double dDose, double dLowerBound, double dUpperBound);
+void AddSecondDoseSummaryRows(CReportParamTable& table, const CLinkSubsetOptions& block, WORD bFlag, double dDose,
+                              double dLowerBound, double dUpperBound);

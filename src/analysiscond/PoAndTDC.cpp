@@ -257,12 +257,13 @@ void PoAndTDC::ResetPoSelection(bool bReset)
         m_nPoOption = PO_ENTERED;
 }
 
-CSummaryItem* PoAndTDC::BuildSummaryTable(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const
+CReportDataItemBase* PoAndTDC::BuildSummaryTable(CReportModel& report, CReportTypeData& page,
+                                                 CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
     const CStr poLabel = PoUnitsLabel();
-    ISummaryParamTable& table =
-        page.AddParamTable(pAfter, FormatId(IDS_TITLE, poLabel), kSummaryLeft, kSummaryRight, bShowLabels);
+    CReportParamTable table(bShowLabels, &page, pAfter, FormatId(IDS_TITLE, poLabel), kSummaryLeft, kSummaryRight,
+                            report);
 
     const bool bSetIntervals = HasCapability(CAP_SET_INTERVALS);
     const UINT nOptionText = PoOptionText(m_nPoOption, bSetIntervals);
@@ -277,7 +278,7 @@ CSummaryItem* PoAndTDC::BuildSummaryTable(ISummaryPage& page, CSummaryItem* pAft
             AddValueRow(table, IDS_INTERVAL, m_PoInterval);
         break;
     case PO_PSAT_TUBE:
-        AddTextRow(table, IDS_PSAT_GAS, m_PsatGas.GetName());
+        table.AddTextRow(IDS_PSAT_GAS, m_PsatGas.GetName());
         break;
     case PO_ONCE:
         AddValueRow(table, FormatId(IDS_INITIAL_PO, poLabel), m_InitialPo);
@@ -289,12 +290,12 @@ CSummaryItem* PoAndTDC::BuildSummaryTable(ISummaryPage& page, CSummaryItem* pAft
     if (m_eTempMode == TEMP_FROM_PO) {
         table.AddRow(Text(IDS_TEMPERATURE_SOURCE), FormatId(IDS_FROM_PO, poLabel));
     } else {
-        AddResRow(table, IDS_TEMPERATURE_SOURCE, IDS_ENTERED);
+        table.AddResRow(IDS_TEMPERATURE_SOURCE, IDS_ENTERED);
         AddValueRow(table, IDS_BATH_TEMPERATURE, m_BathTemp);
     }
     if (HasCapability(CAP_AMBIENT))
         AddValueRow(table, IDS_AMBIENT, m_AmbientTemp);
-    return &table;
+    return &table.GetTableData();
 }
 
 // ---- combined selection ----------------------------------------------------------------------

@@ -130,7 +130,8 @@ public:
     const CPsatAdsorptiveData& GetPsatGas() const { return m_PsatGas; }
 
     // The Po-and-temperature section of the conditions summary.
-    CSummaryItem* BuildSummaryTable(ISummaryPage& page, CSummaryItem* pAfter, bool bShowLabels) const;
+    CReportDataItemBase* BuildSummaryTable(CReportModel& report, CReportTypeData& page,
+                                           CReportDataItemBase* pAfter, bool bShowLabels) const;
 
     WORD m_nPoOption;                          // EPoOption
     WORD m_eTempMode;                          // TempEnum

@@ -561,28 +561,27 @@ void CPressureTableBase::MergeMassSpecGases(const CMassSpecList& source, CMassSp
 
 // ---- summaries -----------------------------------------------------------------------------------------
 
-CSummaryItem* CPressureTableBase::AddTargetSummaryItems(ISummaryPage& page, CSummaryItem* pAfter,
-                                                        bool bAbsolute, bool bWithDose,
-                                                        const SSummaryExportOptions* pOptions) const
+CReportDataItemBase* CPressureTableBase::AddTargetSummaryItems(CReportModel& report, CReportTypeData& page,
+                                                               CReportDataItemBase* pAfter, bool bAbsolute,
+                                                               bool bWithDose, const CExportOpts* pOptions) const
 {
     using namespace NSummary;
     if (pOptions == nullptr)
         return pAfter;
     const int nColumns = bWithDose ? 4 : 2;
-    ISummaryColumnTable& table = page.AddColumnTable(pAfter, Text(IDS_TARGET_TABLE), nColumns,
-                                                     kSummaryLeft, kSummaryRight,
-                                                     pOptions->ShowLabels() != 0);
+    CReportColumnTable table(pOptions->ShowLabels(), &page, pAfter, Text(IDS_TARGET_TABLE), nColumns, kSummaryLeft,
+                             kSummaryRight, report);
     const CStr relUnits = UnitsText(DPressureRel());
     const CStr absUnits = UnitsText(DPressureAbs());
-    table.SetHeading(0, bAbsolute ? FormatId(IDS_COL_ABSOLUTE, absUnits) : FormatId(IDS_COL_RELATIVE, relUnits));
-    table.SetHeading(1, bAbsolute ? FormatId(IDS_COL_INCREMENT_ABS, absUnits)
-                                  : FormatId(IDS_COL_INCREMENT_REL, relUnits));
+    table.AddCell(0, bAbsolute ? FormatId(IDS_COL_ABSOLUTE, absUnits) : FormatId(IDS_COL_RELATIVE, relUnits));
+    table.AddCell(1, bAbsolute ? FormatId(IDS_COL_INCREMENT_ABS, absUnits)
+                               : FormatId(IDS_COL_INCREMENT_REL, relUnits));
     if (bWithDose) {
-        table.SetHeading(2, FormatId(IDS_COL_DOSE, UnitsText(DVolumeAds())));
-        table.SetHeading(3, Text(IDS_COL_INTERVAL));
+        table.AddCell(2, FormatId(IDS_COL_DOSE, UnitsText(DVolumeAds())));
+        table.AddCell(3, Text(IDS_COL_INTERVAL));
     }
     for (int c = 0; c < nColumns; ++c)
-        table.SetColumnFormat(c, true, 105, -1);
+        SetColumnFormat(table, c, true, 105, -1);
 
     auto pressureText = [bAbsolute](double v) {
         return bAbsolute ? EditText(DPressureAbs(v * 1000.0)) : EditText(DPressureRel(v));
@@ -598,18 +597,18 @@ CSummaryItem* CPressureTableBase::AddTargetSummaryItems(ISummaryPage& page, CSum
             table.AppendValue(3, nInterval != 0 ? CStr(MakeFormat(CStr(u"%d")) % nInterval) : CStr());
         }
     }
-    return &table;
+    return &table.GetTableData();
 }
 
-CSummaryItem* CPressureTableBase::AddPointTableItems(ISummaryPage& page, CSummaryItem* pAfter,
-                                                     bool bTitleChoice,
-                                                     const SSummaryExportOptions* pOptions) const
+CReportDataItemBase* CPressureTableBase::AddPointTableItems(CReportModel& report, CReportTypeData& page,
+                                                            CReportDataItemBase* pAfter, bool bTitleChoice,
+                                                            const CExportOpts* pOptions) const
 {
     using namespace NSummary;
     if (pOptions == nullptr)
         return pAfter;
-    const bool bFifth = pOptions->m_nWords[4] != 0;
-    const bool bSixth = pOptions->m_nWords[5] != 0;
+    const bool bFifth = pOptions->CollectedData1() != 0;
+    const bool bSixth = pOptions->CollectedData2() != 0;
     const bool bRelative = HasRelativePressures() != 0;
 
     // Columns in their order; -1 for a column that is not shown.
@@ -622,21 +621,21 @@ CSummaryItem* CPressureTableBase::AddPointTableItems(ISummaryPage& page, CSummar
     if (nColumns == 0)
         return pAfter;
 
-    ISummaryColumnTable& table =
-        page.AddColumnTable(pAfter, Text(bTitleChoice ? IDS_POINTS_TITLE_2 : IDS_POINTS_TITLE), nColumns,
-                            kSummaryLeft, kSummaryRight, pOptions->ShowLabels() != 0);
+    CReportColumnTable table(pOptions->ShowLabels(), &page, pAfter,
+                             Text(bTitleChoice ? IDS_POINTS_TITLE_2 : IDS_POINTS_TITLE), nColumns, kSummaryLeft,
+                             kSummaryRight, report);
     if (colAbsolute >= 0)
-        table.SetHeading(colAbsolute, FormatId(IDS_COL_ABSOLUTE, UnitsText(DPressureAbs())));
+        table.AddCell(colAbsolute, FormatId(IDS_COL_ABSOLUTE, UnitsText(DPressureAbs())));
     if (colRelative >= 0)
-        table.SetHeading(colRelative, FormatId(IDS_COL_RELATIVE, UnitsText(DPressureRel())));
+        table.AddCell(colRelative, FormatId(IDS_COL_RELATIVE, UnitsText(DPressureRel())));
     if (colAmount >= 0)
-        table.SetHeading(colAmount, FormatId(IDS_COL_AMOUNT, UnitsText(DQuantityDosed())));
+        table.AddCell(colAmount, FormatId(IDS_COL_AMOUNT, UnitsText(DQuantityDosed())));
     if (colQuantity >= 0)
-        table.SetHeading(colQuantity, FormatId(IDS_COL_QUANTITY, UnitsText(DVolumeAds())));
+        table.AddCell(colQuantity, FormatId(IDS_COL_QUANTITY, UnitsText(DVolumeAds())));
     if (colTag >= 0)
-        table.SetHeading(colTag, CStr(MakeFormat(CStr(u"%s (%s)")) % Text(IDS_PO_TAG) % Text(IDS_UNIT_MINUTES)));
+        table.AddCell(colTag, CStr(MakeFormat(CStr(u"%s (%s)")) % Text(IDS_PO_TAG) % Text(IDS_UNIT_MINUTES)));
     for (int c = 0; c < nColumns; ++c)
-        table.SetColumnFormat(c, true, c == colTag ? 88 : 104, c == colTag ? 0 : -1);
+        SetColumnFormat(table, c, true, c == colTag ? 88 : 104, c == colTag ? 0 : -1);
 
     for (const CPressureData& row : m_rows) {
         if (colAbsolute >= 0)
@@ -650,7 +649,7 @@ CSummaryItem* CPressureTableBase::AddPointTableItems(ISummaryPage& page, CSummar
         if (colTag >= 0)
             table.AppendValue(colTag, CStr(MakeFormat(CStr(u"%d")) % row.GetPoTag()));
     }
-    return &table;
+    return &table.GetTableData();
 }
 
 // ---- CPressureTable ------------------------------------------------------------------------------------

@@ -212,11 +212,13 @@ public:
     // ---- summaries ------------------------------------------------------------------------------
     // The target table of the analysis-conditions summary; answers the last
     // item (pAfter when there are no export options).
-    CSummaryItem* AddTargetSummaryItems(ISummaryPage& page, CSummaryItem* pAfter, bool bAbsolute,
-                                        bool bWithDose, const SSummaryExportOptions* pOptions) const;
+    CReportDataItemBase* AddTargetSummaryItems(CReportModel& report, CReportTypeData& page,
+                                               CReportDataItemBase* pAfter, bool bAbsolute, bool bWithDose,
+                                               const CExportOpts* pOptions) const;
     // The table of collected points; answers the last item.
-    CSummaryItem* AddPointTableItems(ISummaryPage& page, CSummaryItem* pAfter, bool bTitleChoice,
-                                     const SSummaryExportOptions* pOptions) const;
+    CReportDataItemBase* AddPointTableItems(CReportModel& report, CReportTypeData& page,
+                                            CReportDataItemBase* pAfter, bool bTitleChoice,
+                                            const CExportOpts* pOptions) const;
 
 protected:
     // Every row and the default row become copies of the given row.

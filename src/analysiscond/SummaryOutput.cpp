@@ -4,50 +4,32 @@
 #include "core/Format.h"
 #include "core/UnitTables.h"
 
-CSummaryItem::~CSummaryItem() = default;
-ISummaryPage::~ISummaryPage() = default;
-
 namespace NSummary {
-
-namespace {
-constexpr UINT kTextYes = 3700;
-constexpr UINT kTextNo = 3701;
-} // namespace
 
 CStr Text(UINT nStringId) { return CStr(nStringId); }
 
-CStr YesNo(bool bFlag) { return CStr(bFlag ? kTextYes : kTextNo); }
-
-void AddYesNoRow(ISummaryParamTable& table, UINT nLabelId, bool bFlag)
-{
-    table.AddRow(Text(nLabelId), YesNo(bFlag));
-}
-
-void AddResRow(ISummaryParamTable& table, UINT nLabelId, UINT nValueId)
-{
-    table.AddRow(Text(nLabelId), Text(nValueId));
-}
-
-void AddTextRow(ISummaryParamTable& table, UINT nLabelId, const CStr& strText)
-{
-    table.AddRow(Text(nLabelId), strText);
-}
-
 CStr DoubleText(double dValue, int nDecimals, const CStr& strUnit)
 {
-    CStr pattern = MakeFormat(CStr(u"%%0.%dlf")) % nDecimals;
-    CStr text = MakeFormat(pattern) % dValue;
-    if (!strUnit.IsEmpty()) {
-        text.AppendChar(u' ');
-        text.Append(strUnit);
-    }
-    return text;
+    return CReportParamTable::DoubleText(nDecimals, dValue, strUnit.IsEmpty() ? nullptr : &strUnit);
 }
 
-void AddDoubleRow(ISummaryParamTable& table, UINT nLabelId, double dValue, int nDecimals,
-                  const CStr& strUnit)
+void AddDoubleRow(CReportParamTable& table, UINT nLabelId, double dValue, int nDecimals, const CStr& strUnit)
 {
-    table.AddRow(Text(nLabelId), DoubleText(dValue, nDecimals, strUnit));
+    table.AddDoubleRow(nLabelId, nDecimals, dValue, strUnit.IsEmpty() ? nullptr : &strUnit);
+}
+
+void SetColumnFormat(CReportColumnTable& table, int nColumn, bool bJustifyRight, int nWidth, int nDecimals)
+{
+    STableColumnInfo* pInfo = table.GetColumnInfo(nColumn);
+    if (pInfo == nullptr)
+        return;
+    if (bJustifyRight)
+        pInfo->SetJustifyRight();
+    else
+        pInfo->ClearJustify();
+    pInfo->m_nColumnWidth = nWidth;
+    if (nDecimals >= 0)
+        pInfo->SetDecimals(nDecimals);
 }
 
 CStr FormatId(UINT nStringId, const CStr& strArg1)

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the analysis-conditions tests: a little-endian byte builder,
 // record transfer through string streams, and a summary page that records
-// the tables and rows written to it.
+// the tables and rows written to it (read from the page's real table items).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "analysiscond/SummaryOutput.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
 #include "core/DataContainer.h"
 #include "core/Str.h"
 
@@ -87,23 +89,26 @@ inline std::string U(const CStr& s) { return s.ToUtf8(); }
 // The UTF-8 text of a string-table id.
 inline std::string L(UINT id) { return U(CStr(id)); }
 
-// A summary page that keeps every table it was asked for.
-class RecordingPage : public ISummaryPage {
+// A report page for the summaries, with a view of its table items as the
+// tests compare them.
+class SummaryPage {
 public:
-    // What was written to one table.
+    // What one table item of the page holds.
     struct Table {
-        bool bColumns = false;
         std::string title;
-        CSummaryItem* pAfter = nullptr;
-        CSummaryItem* pSelf = nullptr;
-        bool bShowLabels = true;
-        int nColumns = 2;
+        const CReportDataItemBase* pSelf = nullptr;
+        const CReportDataItemBase* pAfter = nullptr; // the item it is linked below, on this page
+        std::int32_t nAfterId = -1;                  // the id of that item
+        bool bShowLabels = true;                     // the title is shown
+        int nColumns = 0;
+        int left = 0;
+        int right = 0;
         std::vector<std::pair<std::string, std::string>> rows;   // label/value rows
         std::vector<std::string> headings;
         std::vector<std::vector<std::string>> cells;               // per column
         std::vector<int> widths;
         std::vector<int> decimals;
-        std::vector<bool> right;
+        std::vector<bool> right_;
 
         std::vector<std::string> Labels() const
         {
@@ -114,70 +119,57 @@ public:
         }
     };
 
-    ISummaryParamTable& AddParamTable(CSummaryItem* pAfter, const CStr& title, int nLeft, int nRight,
-                                      bool bShowLabels) override
-    {
-        return Add(std::make_unique<ParamTable>(), pAfter, title, nLeft, nRight, bShowLabels);
-    }
-    ISummaryColumnTable& AddColumnTable(CSummaryItem* pAfter, const CStr& title, int nColumns, int nLeft,
-                                        int nRight, bool bShowLabels) override
-    {
-        ColumnTable& item = Add(std::make_unique<ColumnTable>(), pAfter, title, nLeft, nRight, bShowLabels);
-        Table& t = item.data;
-        t.bColumns = true;
-        t.nColumns = nColumns;
-        const auto n = static_cast<std::size_t>(nColumns);
-        t.headings.resize(n);
-        t.cells.resize(n);
-        t.widths.resize(n, -1);
-        t.decimals.resize(n, -1);
-        t.right.resize(n, false);
-        return item;
-    }
+    CReportModel report;
+    CReportTypeData& page = report.AddPage(CStr(u"Summary"));
 
-    std::vector<Table*> tables;
-    int left = 0;
-    int right = 0;
+    // The tables of the page in page order. A table already returned keeps
+    // its place in memory across calls.
+    const std::vector<std::unique_ptr<Table>>& tables()
+    {
+        std::size_t n = 0;
+        for (const auto& node : page.GetItems()) {
+            if (node.item->GetKind() != CReportDataItemBase::kTable)
+                continue;
+            if (n == m_tables.size())
+                m_tables.push_back(std::make_unique<Table>());
+            Fill(*m_tables[n++], static_cast<const CReportTableData&>(*node.item));
+        }
+        m_tables.resize(n);
+        return m_tables;
+    }
 
 private:
-    struct ParamTable : public ISummaryParamTable {
-        Table data;
-        void AddRow(const CStr& label, const CStr& value) override { data.rows.emplace_back(U(label), U(value)); }
-    };
-    struct ColumnTable : public ISummaryColumnTable {
-        Table data;
-        void SetHeading(int c, const CStr& text) override { data.headings.at(static_cast<std::size_t>(c)) = U(text); }
-        void AppendValue(int c, const CStr& text) override
-        {
-            data.cells.at(static_cast<std::size_t>(c)).push_back(U(text));
-        }
-        void SetColumnFormat(int c, bool bRight, int nWidth, int nDecimals) override
-        {
-            const auto i = static_cast<std::size_t>(c);
-            data.right.at(i) = bRight;
-            data.widths.at(i) = nWidth;
-            data.decimals.at(i) = nDecimals;
-        }
-    };
-    // Records a new table of either kind and keeps it.
-    template <class Item>
-    Item& Add(std::unique_ptr<Item> item, CSummaryItem* pAfter, const CStr& title, int nLeft, int nRight,
-              bool bShowLabels)
+    void Fill(Table& t, const CReportTableData& item) const
     {
-        Table& t = item->data;
-        t.title = U(title);
-        t.pAfter = pAfter;
-        t.pSelf = item.get();
-        t.bShowLabels = bShowLabels;
-        left = nLeft;
-        right = nRight;
-        tables.push_back(&t);
-        Item& ref = *item;
-        items.push_back(std::move(item));
-        return ref;
+        t = Table();
+        t.title = U(item.GetTitle());
+        t.pSelf = &item;
+        t.nAfterId = item.GetLinkTarget(0);
+        for (const auto& node : page.GetItems())
+            if (node.item->GetItemId() == t.nAfterId)
+                t.pAfter = node.item.get();
+        t.bShowLabels = item.IsTableFlagSet(3);
+        t.left = item.GetRect().left;
+        t.right = item.GetRect().right;
+        t.nColumns = static_cast<int>(item.GetInfoCount());
+        for (std::size_t c = 0; c < item.GetInfoCount(); ++c) {
+            const STableColumnInfo& info = *item.GetInfo(c);
+            t.headings.push_back(U(info.m_strHeading));
+            std::vector<std::string> texts;
+            if (info.m_pColumn != nullptr)
+                for (const CStr& text : info.m_pColumn->GetTexts())
+                    texts.push_back(U(text));
+            t.cells.push_back(texts);
+            t.widths.push_back(info.m_nColumnWidth);
+            t.decimals.push_back(info.m_nDigits);
+            t.right_.push_back(info.GetJustify() == 2);
+        }
+        if (t.cells.size() == 2)
+            for (std::size_t r = 0; r < t.cells[0].size() && r < t.cells[1].size(); ++r)
+                t.rows.emplace_back(t.cells[0][r], t.cells[1][r]);
     }
 
-    std::vector<std::unique_ptr<CSummaryItem>> items;
+    std::vector<std::unique_ptr<Table>> m_tables;
 };
 
 } // namespace anltest

@@ -7,7 +7,7 @@
 
 using anltest::Bytes;
 using anltest::ReadFrom;
-using anltest::RecordingPage;
+using anltest::SummaryPage;
 using anltest::U;
 using anltest::Written;
 using halden::test::HexBytes;
@@ -172,10 +172,10 @@ TEST(DegasTable, SummaryShowsTheRateOfTheKind)
         CDegasTable t(c.kind);
         t.RemoveAll();
         t.InsertStep(Step(200, 15, 2.5, 7.5, 60), 0);
-        RecordingPage page;
-        t.AddSummaryItems(page, nullptr, CStr(u"Heating"));
-        ASSERT_EQ(1u, page.tables.size());
-        const auto& table = *page.tables[0];
+        SummaryPage page;
+        t.AddSummaryItems(page.report, page.page, nullptr, CStr(u"Heating"));
+        ASSERT_EQ(1u, page.tables().size());
+        const auto& table = *page.tables()[0];
         EXPECT_EQ("Heating", table.title);
         EXPECT_EQ(4, table.nColumns);
         EXPECT_EQ(U(CStr(11009u)), table.headings[0]);

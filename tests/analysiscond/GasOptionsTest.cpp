@@ -11,7 +11,7 @@
 using anltest::Bytes;
 using anltest::L;
 using anltest::ReadFrom;
-using anltest::RecordingPage;
+using anltest::SummaryPage;
 using anltest::TestOwner;
 using anltest::U;
 using anltest::Written;
@@ -163,21 +163,21 @@ TEST(Preparation, SummaryByCapabilities)
         prep.m_bFastEvacuation = c.fast ? 1 : 0;
         prep.m_bHeating = c.heating ? 1 : 0;
         prep.m_HeatingTable.InsertStep(CDegasTableEntry(), 0);
-        RecordingPage page;
-        CSummaryItem* last = prep.AddSummaryItems(page, nullptr, true);
-        ASSERT_EQ(c.tables, page.tables.size()) << c.name;
-        EXPECT_EQ(L(8325), page.tables[0]->title) << c.name;
-        EXPECT_EQ(c.first, page.tables[0]->Labels()) << c.name;
-        EXPECT_EQ(c.second, page.tables.back()->Labels()) << c.name;
-        EXPECT_EQ(last, page.tables.back()->pSelf);
-        EXPECT_EQ(page.tables[c.tables - 2]->pSelf, page.tables.back()->pAfter) << c.name;
+        SummaryPage page;
+        CReportDataItemBase* last = prep.AddSummaryItems(page.report, page.page, nullptr, true);
+        ASSERT_EQ(c.tables, page.tables().size()) << c.name;
+        EXPECT_EQ(L(8325), page.tables()[0]->title) << c.name;
+        EXPECT_EQ(c.first, page.tables()[0]->Labels()) << c.name;
+        EXPECT_EQ(c.second, page.tables().back()->Labels()) << c.name;
+        EXPECT_EQ(last, page.tables().back()->pSelf);
+        EXPECT_EQ(page.tables()[c.tables - 2]->pSelf, page.tables().back()->pAfter) << c.name;
     }
     TestOwner minutes({1031});
     CGasAdsAnalysisPrep prep(&minutes);
     prep.SetDefaults();
-    RecordingPage page;
-    prep.AddSummaryItems(page, nullptr, true);
-    EXPECT_EQ("0.10 " + L(3672), page.tables[0]->rows.back().second);
+    SummaryPage page;
+    prep.AddSummaryItems(page.report, page.page, nullptr, true);
+    EXPECT_EQ("0.10 " + L(3672), page.tables()[0]->rows.back().second);
 }
 
 // ---- backfill ----------------------------------------------------------------------------
@@ -232,27 +232,27 @@ TEST(Backfill, Summary)
     CGasAdsAnalysisBackf backf(&plain);
     backf.SetDefaults();
     backf.GetTermBackfillGas().SetName(CStr(u"Argon"));
-    RecordingPage page;
-    backf.AddSummaryItems(page, nullptr, true);
-    EXPECT_EQ(L(8371), page.tables[0]->title);
-    EXPECT_EQ((std::vector<std::string>{L(8372), L(8373), L(8374)}), page.tables[0]->Labels());
-    EXPECT_EQ("N2", page.tables[0]->rows[2].second);
+    SummaryPage page;
+    backf.AddSummaryItems(page.report, page.page, nullptr, true);
+    EXPECT_EQ(L(8371), page.tables()[0]->title);
+    EXPECT_EQ((std::vector<std::string>{L(8372), L(8373), L(8374)}), page.tables()[0]->Labels());
+    EXPECT_EQ("N2", page.tables()[0]->rows[2].second);
 
     TestOwner gasPart({1059});
     CGasAdsAnalysisBackf other(&gasPart);
     other.SetDefaults();
     other.GetTermBackfillGas().SetName(CStr(u"Argon"));
-    RecordingPage page2;
-    other.AddSummaryItems(page2, nullptr, true);
-    EXPECT_EQ(L(24338), page2.tables[0]->title);
-    EXPECT_EQ((std::vector<std::string>{L(8373), L(8374)}), page2.tables[0]->Labels());
-    EXPECT_EQ("Argon", page2.tables[0]->rows[1].second);
+    SummaryPage page2;
+    other.AddSummaryItems(page2.report, page2.page, nullptr, true);
+    EXPECT_EQ(L(24338), page2.tables()[0]->title);
+    EXPECT_EQ((std::vector<std::string>{L(8373), L(8374)}), page2.tables()[0]->Labels());
+    EXPECT_EQ("Argon", page2.tables()[0]->rows[1].second);
 
     other.m_bBackfill = 0;
     other.m_bTermBackfill = 0;
-    RecordingPage page3;
-    other.AddSummaryItems(page3, nullptr, true);
-    EXPECT_EQ((std::vector<std::string>{L(8373)}), page3.tables[0]->Labels());
+    SummaryPage page3;
+    other.AddSummaryItems(page3.report, page3.page, nullptr, true);
+    EXPECT_EQ((std::vector<std::string>{L(8373)}), page3.tables()[0]->Labels());
 }
 
 // ---- saturation pressure and temperature ------------------------------------------------
@@ -439,12 +439,12 @@ TEST(PoAndT, Summary)
         PoAndTDC po(&owner);
         po.m_nPoOption = c.option;
         po.m_eTempMode = c.mode;
-        RecordingPage page;
-        po.BuildSummaryTable(page, nullptr, true);
-        ASSERT_EQ(1u, page.tables.size());
-        EXPECT_EQ(U(NSummary::FormatId(7700, poLabel)), page.tables[0]->title);
-        EXPECT_EQ(c.labels, page.tables[0]->Labels()) << c.option;
-        EXPECT_EQ(c.optionText, page.tables[0]->rows[0].second) << c.option;
+        SummaryPage page;
+        po.BuildSummaryTable(page.report, page.page, nullptr, true);
+        ASSERT_EQ(1u, page.tables().size());
+        EXPECT_EQ(U(NSummary::FormatId(7700, poLabel)), page.tables()[0]->title);
+        EXPECT_EQ(c.labels, page.tables()[0]->Labels()) << c.option;
+        EXPECT_EQ(c.optionText, page.tables()[0]->rows[0].second) << c.option;
     }
 }
 

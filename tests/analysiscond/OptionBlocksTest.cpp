@@ -15,7 +15,7 @@
 using anltest::Bytes;
 using anltest::L;
 using anltest::ReadFrom;
-using anltest::RecordingPage;
+using anltest::SummaryPage;
 using anltest::TestOwner;
 using anltest::U;
 using anltest::Written;
@@ -91,34 +91,37 @@ TEST(PressureOptions, SummaryRowsFollowFlagsAndCapability)
     TestOwner plain;
     CGasAdsPressureOpt opt(&plain);
     opt.m_bSecondLowPressDose = 1;
-    RecordingPage page;
-    opt.AddSummaryItems(page, nullptr, true);
-    ASSERT_EQ(1u, page.tables.size());
-    EXPECT_EQ(L(8311), page.tables[0]->title);
-    EXPECT_EQ((std::vector<std::string>{L(8312), L(8314), L(8316), U(NSummary::FormatId(8364, NSummary::PoUnitsLabel()))}),
-              page.tables[0]->Labels());
-    EXPECT_EQ(L(3701), page.tables[0]->rows[0].second);
-    EXPECT_EQ("5.0% or 5.000 mmHg", page.tables[0]->rows[2].second);
-    EXPECT_EQ("600 s", page.tables[0]->rows[3].second);
+    SummaryPage page;
+    opt.AddSummaryItems(page.report, page.page, nullptr, true);
+    ASSERT_EQ(1u, page.tables().size());
+    EXPECT_EQ(L(8311), page.tables()[0]->title);
+    EXPECT_EQ((std::vector<std::string>{L(8312), L(8314), L(8316),
+                                        U(NSummary::FormatId(8364, NSummary::PoUnitsLabel()))}),
+              page.tables()[0]->Labels());
+    EXPECT_EQ(L(3701), page.tables()[0]->rows[0].second);
+    EXPECT_EQ("5.0% or 5.000 mmHg", page.tables()[0]->rows[2].second);
+    EXPECT_EQ("600 s", page.tables()[0]->rows[3].second);
 
     TestOwner withSecond({1036});
     CGasAdsPressureOpt second(&withSecond);
     second.m_bLowPressDose = 1;
     second.m_bLimitVolumeInc = 1;
-    RecordingPage page2;
-    second.AddSummaryItems(page2, nullptr, false);
-    EXPECT_FALSE(page2.tables[0]->bShowLabels);
-    auto labels = page2.tables[0]->Labels();
-    EXPECT_EQ((std::vector<std::string>{L(8312), L(8313), L(8314), L(8315), L(8316), labels[5], L(8321)}), labels);
+    SummaryPage page2;
+    second.AddSummaryItems(page2.report, page2.page, nullptr, false);
+    EXPECT_FALSE(page2.tables()[0]->bShowLabels);
+    auto labels = page2.tables()[0]->Labels();
+    // Hidden labels: every label is the stand-in text, the values stay.
+    EXPECT_EQ(std::vector<std::string>(7, L(kHiddenLabelId)), labels);
+    EXPECT_EQ(L(3700), page2.tables()[0]->rows[0].second);
     second.m_bSecondLowPressDose = 1;
     second.m_dSecondLowerBound = 2.5;
-    RecordingPage page3;
-    second.AddSummaryItems(page3, nullptr, true);
-    labels = page3.tables[0]->Labels();
+    SummaryPage page3;
+    second.AddSummaryItems(page3.report, page3.page, nullptr, true);
+    labels = page3.tables()[0]->Labels();
     ASSERT_EQ(10u, labels.size());
     EXPECT_EQ(L(8322), labels[7]);
-    EXPECT_EQ("2.50 " + L(3670), page3.tables[0]->rows[8].second);
-    EXPECT_EQ("999.00 " + L(3670), page3.tables[0]->rows[9].second);
+    EXPECT_EQ("2.50 " + L(3670), page3.tables()[0]->rows[8].second);
+    EXPECT_EQ("999.00 " + L(3670), page3.tables()[0]->rows[9].second);
 }
 
 // ---- dosing options ---------------------------------------------------------------------
@@ -263,15 +266,15 @@ TEST(DoseOptions, Summary)
     opt.InsertEntry(Entry(0.1, 0, 2.5), 0);
     opt.InsertEntry(Entry(0.2, 1, 1.0, 12.345), 1);
     opt.m_bSecondLowPressDose = 1;
-    RecordingPage page;
-    CSummaryItem* last = opt.AddSummaryItems(page, nullptr, true);
-    ASSERT_EQ(2u, page.tables.size());
-    const auto& columns = *page.tables[0];
+    SummaryPage page;
+    CReportDataItemBase* last = opt.AddSummaryItems(page.report, page.page, nullptr, true);
+    ASSERT_EQ(2u, page.tables().size());
+    const auto& columns = *page.tables()[0];
     EXPECT_EQ(3, columns.nColumns);
     EXPECT_EQ((std::vector<std::string>{"0.100000000", "0.200000000"}), columns.cells[0]);
     EXPECT_EQ((std::vector<std::string>{"2.5000", " "}), columns.cells[1]);
     EXPECT_EQ((std::vector<std::string>{" ", "12.35"}), columns.cells[2]);
-    const auto& params = *page.tables[1];
+    const auto& params = *page.tables()[1];
     EXPECT_EQ(L(8447) + " options", params.title);
     EXPECT_EQ(columns.pSelf, params.pAfter);
     EXPECT_EQ(params.pSelf, last);
@@ -280,9 +283,9 @@ TEST(DoseOptions, Summary)
     TestOwner plain;
     CGasAdsDoseOpt other(&plain);
     other.m_bSecondLowPressDose = 1;
-    RecordingPage page2;
-    other.AddSummaryItems(page2, nullptr, true);
-    EXPECT_TRUE(page2.tables[1]->rows.empty());
+    SummaryPage page2;
+    other.AddSummaryItems(page2.report, page2.page, nullptr, true);
+    EXPECT_TRUE(page2.tables()[1]->rows.empty());
 }
 
 // ---- free space ---------------------------------------------------------------------------
@@ -393,17 +396,17 @@ TEST(FreeSpace, Summary)
         TestOwner owner(c.caps);
         CGasAdsFreespace fs(&owner);
         fs.m_eType = c.type;
-        RecordingPage page;
-        fs.AddSummaryItems(page, nullptr, true);
-        EXPECT_EQ(L(8400), page.tables[0]->title);
-        EXPECT_EQ(c.labels, page.tables[0]->Labels()) << c.type;
+        SummaryPage page;
+        fs.AddSummaryItems(page.report, page.page, nullptr, true);
+        EXPECT_EQ(L(8400), page.tables()[0]->title);
+        EXPECT_EQ(c.labels, page.tables()[0]->Labels()) << c.type;
     }
     CGasAdsFreespace outgas;
     outgas.m_bOutgasTest = 1;
-    RecordingPage page;
-    outgas.AddSummaryItems(page, nullptr, true);
-    ASSERT_EQ(5u, page.tables[0]->rows.size());
-    EXPECT_EQ("180 s", page.tables[0]->rows[4].second);
+    SummaryPage page;
+    outgas.AddSummaryItems(page.report, page.page, nullptr, true);
+    ASSERT_EQ(5u, page.tables()[0]->rows.size());
+    EXPECT_EQ("180 s", page.tables()[0]->rows[4].second);
 }
 
 // ---- equilibration ----------------------------------------------------------------------------
@@ -479,40 +482,40 @@ TEST(Equilibration, Summary)
     CBaseUnits& units = CBaseUnits::Instance();
     const short nSaved = units.GetActiveUnit(GasRelativePressure_T::Instance());
     units.SetActiveUnit(GasRelativePressure_T::Instance(), 38);   // P/Po
-    RecordingPage rel;
-    eq.AddSummaryItems(rel, nullptr, false, true);
-    EXPECT_EQ(L(8362), rel.tables[0]->title);
-    ASSERT_EQ(4u, rel.tables[0]->rows.size());
-    EXPECT_EQ("Interval up to P/Po = 0.250000000", rel.tables[0]->rows[1].first);
-    EXPECT_EQ("10 s", rel.tables[0]->rows[1].second);
-    EXPECT_EQ("High-pressure equilibration delay (P/Po)", rel.tables[0]->rows[3].first);
-    EXPECT_EQ("600 s", rel.tables[0]->rows[3].second);
+    SummaryPage rel;
+    eq.AddSummaryItems(rel.report, rel.page, nullptr, false, true);
+    EXPECT_EQ(L(8362), rel.tables()[0]->title);
+    ASSERT_EQ(4u, rel.tables()[0]->rows.size());
+    EXPECT_EQ("Interval up to P/Po = 0.250000000", rel.tables()[0]->rows[1].first);
+    EXPECT_EQ("10 s", rel.tables()[0]->rows[1].second);
+    EXPECT_EQ("High-pressure equilibration delay (P/Po)", rel.tables()[0]->rows[3].first);
+    EXPECT_EQ("600 s", rel.tables()[0]->rows[3].second);
 
-    RecordingPage abs;
-    eq.AddSummaryItems(abs, nullptr, true, true);
-    ASSERT_EQ(3u, abs.tables[0]->rows.size());
-    EXPECT_EQ("Interval up to P = 250.000000 mmHg", abs.tables[0]->rows[1].first);
+    SummaryPage abs;
+    eq.AddSummaryItems(abs.report, abs.page, nullptr, true, true);
+    ASSERT_EQ(3u, abs.tables()[0]->rows.size());
+    EXPECT_EQ("Interval up to P = 250.000000 mmHg", abs.tables()[0]->rows[1].first);
 
     units.SetActiveUnit(GasRelativePressure_T::Instance(), 39);   // p/p°
-    RecordingPage abs2;
-    eq.AddSummaryItems(abs2, nullptr, true, true);
-    EXPECT_EQ("Interval up to p = 250.000000 mmHg", abs2.tables[0]->rows[1].first);
+    SummaryPage abs2;
+    eq.AddSummaryItems(abs2.report, abs2.page, nullptr, true, true);
+    EXPECT_EQ("Interval up to p = 250.000000 mmHg", abs2.tables()[0]->rows[1].first);
     units.SetActiveUnit(GasRelativePressure_T::Instance(), nSaved);
 
     TestOwner owner({1030});
     CGasAdsAnalysisEquil method(&owner);
     method.SetDefaults();
-    RecordingPage m0;
-    method.AddSummaryItems(m0, nullptr, false, true);
-    EXPECT_EQ(L(8367), m0.tables[0]->title);
-    ASSERT_EQ(2u, m0.tables[0]->rows.size());
-    EXPECT_EQ(L(8635), m0.tables[0]->rows[0].second);
-    EXPECT_EQ("5 " + L(3671), m0.tables[0]->rows[1].second);
+    SummaryPage m0;
+    method.AddSummaryItems(m0.report, m0.page, nullptr, false, true);
+    EXPECT_EQ(L(8367), m0.tables()[0]->title);
+    ASSERT_EQ(2u, m0.tables()[0]->rows.size());
+    EXPECT_EQ(L(8635), m0.tables()[0]->rows[0].second);
+    EXPECT_EQ("5 " + L(3671), m0.tables()[0]->rows[1].second);
     method.m_eMethod = 3;
     method.m_nMethodTime = 20;
-    RecordingPage m3;
-    method.AddSummaryItems(m3, nullptr, false, true);
-    EXPECT_EQ(L(8637), m3.tables[0]->rows[0].second);
-    EXPECT_EQ(L(8621), m3.tables[0]->rows[1].first);
-    EXPECT_EQ("20 " + L(3672), m3.tables[0]->rows[1].second);
+    SummaryPage m3;
+    method.AddSummaryItems(m3.report, m3.page, nullptr, false, true);
+    EXPECT_EQ(L(8637), m3.tables()[0]->rows[0].second);
+    EXPECT_EQ(L(8621), m3.tables()[0]->rows[1].first);
+    EXPECT_EQ("20 " + L(3672), m3.tables()[0]->rows[1].second);
 }

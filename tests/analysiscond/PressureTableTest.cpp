@@ -9,7 +9,7 @@
 
 using anltest::Bytes;
 using anltest::ReadFrom;
-using anltest::RecordingPage;
+using anltest::SummaryPage;
 using anltest::Written;
 using halden::test::HexBytes;
 
@@ -409,31 +409,31 @@ TEST(PressureTable, TargetSummary)
 {
     CPressureTable t = MakeTable({0.1, 0.25});
     SetIncrements(t, 1, 0.05, 2.5, 15);
-    RecordingPage page;
-    EXPECT_EQ(nullptr, t.AddTargetSummaryItems(page, nullptr, false, true, nullptr));
-    EXPECT_TRUE(page.tables.empty());
+    SummaryPage page;
+    EXPECT_EQ(nullptr, t.AddTargetSummaryItems(page.report, page.page, nullptr, false, true, nullptr));
+    EXPECT_TRUE(page.tables().empty());
 
-    SSummaryExportOptions options;
-    CSummaryItem* item = t.AddTargetSummaryItems(page, nullptr, false, true, &options);
-    ASSERT_EQ(1u, page.tables.size());
-    const auto& table = *page.tables[0];
+    CExportOpts options;
+    CReportDataItemBase* item = t.AddTargetSummaryItems(page.report, page.page, nullptr, false, true, &options);
+    ASSERT_EQ(1u, page.tables().size());
+    const auto& table = *page.tables()[0];
     EXPECT_EQ(item, table.pSelf);
     EXPECT_EQ(anltest::U(CStr(7763u)), table.title);
     EXPECT_EQ(4, table.nColumns);
-    EXPECT_EQ(75, page.left);
-    EXPECT_EQ(775, page.right);
+    EXPECT_EQ(75, table.left);
+    EXPECT_EQ(775, table.right);
     EXPECT_EQ((std::vector<std::string>{"0.100000000", "0.250000000"}), table.cells[0]);
     EXPECT_EQ((std::vector<std::string>{"", "0.050000000"}), table.cells[1]);
     EXPECT_EQ((std::vector<std::string>{" ", "2.5000"}), table.cells[2]);
     EXPECT_EQ((std::vector<std::string>{"5", "15"}), table.cells[3]);
     EXPECT_EQ(105, table.widths[3]);
-    EXPECT_TRUE(table.right[0]);
+    EXPECT_TRUE(table.right_[0]);
 
-    RecordingPage absPage;
-    t.AddTargetSummaryItems(absPage, item, true, false, &options);
-    const auto& absTable = *absPage.tables[0];
+    SummaryPage absPage;
+    t.AddTargetSummaryItems(absPage.report, absPage.page, item, true, false, &options);
+    const auto& absTable = *absPage.tables()[0];
     EXPECT_EQ(2, absTable.nColumns);
-    EXPECT_EQ(item, absTable.pAfter);
+    EXPECT_EQ(item->GetItemId(), absTable.nAfterId);
     EXPECT_EQ((std::vector<std::string>{"100.000000", "250.000000"}), absTable.cells[0]);
     EXPECT_EQ((std::vector<std::string>{"", "50.000000"}), absTable.cells[1]);
 }
@@ -442,24 +442,24 @@ TEST(PressureTable, PointTableColumns)
 {
     CPressureTable t = MakeTable({});
     t.Append(CPressureData(100.0, 0.13, 2.0, 5.0, 4));
-    SSummaryExportOptions options;
-    options.m_nWords[4] = 1;
+    CExportOpts options;
+    options.Set(CExportOpts::kCollectedData1, 1);
 
     // Absolute-primary table without derived relative pressures: the
     // absolute column takes the place of the relative one.
-    RecordingPage page;
-    t.AddPointTableItems(page, nullptr, false, &options);
-    ASSERT_EQ(1u, page.tables.size());
-    EXPECT_EQ(2, page.tables[0]->nColumns);
-    EXPECT_EQ(anltest::U(CStr(7770u)).substr(0, 8), page.tables[0]->headings[0].substr(0, 8));
-    EXPECT_EQ("100.000000", page.tables[0]->cells[0][0]);
-    EXPECT_EQ("2.0000", page.tables[0]->cells[1][0]);
+    SummaryPage page;
+    t.AddPointTableItems(page.report, page.page, nullptr, false, &options);
+    ASSERT_EQ(1u, page.tables().size());
+    EXPECT_EQ(2, page.tables()[0]->nColumns);
+    EXPECT_EQ(anltest::U(CStr(7770u)).substr(0, 8), page.tables()[0]->headings[0].substr(0, 8));
+    EXPECT_EQ("100.000000", page.tables()[0]->cells[0][0]);
+    EXPECT_EQ("2.0000", page.tables()[0]->cells[1][0]);
 
     t.SetDerivedValid(1);
-    options.m_nWords[5] = 1;
-    RecordingPage all;
-    t.AddPointTableItems(all, nullptr, true, &options);
-    const auto& table = *all.tables[0];
+    options.Set(CExportOpts::kCollectedData2, 1);
+    SummaryPage all;
+    t.AddPointTableItems(all.report, all.page, nullptr, true, &options);
+    const auto& table = *all.tables()[0];
     EXPECT_EQ(anltest::U(CStr(7767u)), table.title);
     ASSERT_EQ(5, table.nColumns);
     EXPECT_EQ("0.130000000", table.cells[1][0]);
@@ -469,11 +469,11 @@ TEST(PressureTable, PointTableColumns)
     EXPECT_EQ(0, table.decimals[4]);
     EXPECT_EQ(104, table.widths[0]);
 
-    SSummaryExportOptions none;
-    none.m_nWords[4] = 0;
-    RecordingPage empty;
-    EXPECT_EQ(nullptr, t.AddPointTableItems(empty, nullptr, false, &none));
-    EXPECT_TRUE(empty.tables.empty());
+    CExportOpts none;
+    none.Set(CExportOpts::kCollectedData1, 0);
+    SummaryPage empty;
+    EXPECT_EQ(nullptr, t.AddPointTableItems(empty.report, empty.page, nullptr, false, &none));
+    EXPECT_TRUE(empty.tables().empty());
 }
 
 TEST(PressureTable, LegacyPointFlags)

@@ -1,0 +1,14 @@
+// The item kinds that the report model itself defines: text and table.
+#include <mutex>
+
+#include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTextData.h"
+
+void RegisterBuiltInReportItemKinds()
+{
+    static std::once_flag s_once;
+    std::call_once(s_once, [] {
+        CReportDataItemBase::RegisterKind(CReportDataItemBase::kText, [] { return std::make_unique<CReportTextData>(); });
+        CReportDataItemBase::RegisterKind(CReportDataItemBase::kTable, [] { return std::make_unique<CReportTableData>(); });
+    });
+}
