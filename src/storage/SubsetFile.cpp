@@ -1010,6 +1010,7 @@ void CSubsetFile::DeleteRecord(WORD code)
     if (length > 0)
         m_Pending.push_back(SPendingFree{e.nOffset, static_cast<std::int32_t>(length), -1});
     dir.RemoveAt(WORD(index));
+    m_bDirty = true;   // the next commit takes the removal to the disk
 }
 
 void CSubsetFile::DeletePartRecords()
