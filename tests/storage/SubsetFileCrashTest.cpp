@@ -19,6 +19,10 @@
 using namespace halden::test;
 using namespace halden::test::container;
 
+// Present in the sanitizer build: gives the memory the sanitizer keeps for
+// freed blocks back, so that each fork below copies less.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
 namespace {
 
 constexpr std::int64_t kPage = 4096;
@@ -211,6 +215,8 @@ TEST(SubsetFileCrashTest, KilledWriterLeavesOldOrNew)
     int inFlight = 0;
     for (int round = 0; round < 210 && !HasFailure(); ++round) {
         const std::vector<SOp> ops = MakeWorkload(model, 1000u + unsigned(round), 400);
+        if (&__sanitizer_purge_allocator != nullptr)
+            __sanitizer_purge_allocator();
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
