@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -849,6 +850,10 @@ bool CSubsetFile::WriteDirectory()
             (void)WriteAt(p.nOffset, LabelBytes(CRecordLabel::MakeFree(p.nLabelSize)));   // a hint only
     }
     m_Pending.clear();
+    // The rules hold after every commit: places within the file, nothing
+    // overlapping, the free list agreeing with the entries.
+    assert(data.Validate(m_pIO->Size(), m_Header.GetDirectoryOffset(), m_Header.GetDirectorySize(),
+                         m_pDirectory->GetSegmentThreshold()));
     if (!synced) {
         NotifyError(syncError);
         return false;
