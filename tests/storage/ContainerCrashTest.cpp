@@ -149,7 +149,7 @@ std::vector<SOp> MakeWorkload(SModel& start, unsigned seed, std::size_t count)
 // Every write call of a fixed workload of a few hundred operations: the file
 // as a writer stopped right after it, or with it cut at a page boundary,
 // opens and holds every record old or new.
-TEST(SubsetFileCrashTest, EveryStopPointLeavesOldOrNew)
+TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
 {
     const auto folder = FreshFolder();
     const auto path = folder / "sweep.smp";
@@ -187,7 +187,7 @@ TEST(SubsetFileCrashTest, EveryStopPointLeavesOldOrNew)
 // A writer process killed with SIGKILL at random moments, again and again on
 // the same file: after each kill the file opens and every record holds
 // exactly its old or its new content.
-TEST(SubsetFileCrashTest, KilledWriterLeavesOldOrNew)
+TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
 {
     // In memory when the system offers it: the kills test the order of the
     // writes, not the speed of the disk's syncs.
