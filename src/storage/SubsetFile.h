@@ -205,11 +205,12 @@ public:
     // Writes the part's record under its code; the part's Write result, 0 on
     // failure.
     WORD WriteSubset(CFileZVI& part);
-    // Writes the attributes record, flushes and tells the attribute cache.
+    // Writes the attributes record (a commit of its own outside a commit
+    // group) and tells the attribute cache.
     // Nothing without a stream or on a read-only file.
     void WriteAttributes();
-    // Removes a record's entry; its space becomes reusable with the next
-    // directory write, which also takes the removal to the disk.
+    // Removes a record's entry; the next commit takes the removal to the
+    // disk, and its space is reusable after that.
     void DeleteRecord(WORD code);
     // DeleteRecord for every code of 200 and above.
     void DeletePartRecords();

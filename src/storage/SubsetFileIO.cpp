@@ -80,15 +80,6 @@ std::int64_t CPosixSubsetFileIO::Size()
     return static_cast<std::int64_t>(st.st_size);
 }
 
-std::string CPosixSubsetFileIO::Stamp()
-{
-    struct stat st {};
-    if (::fstat(m_nFd, &st) != 0)
-        return {};
-    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ino);
-}
-
 bool CPosixSubsetFileIO::Lock(std::int64_t at, bool exclusive)
 {
     struct flock lock {};

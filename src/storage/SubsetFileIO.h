@@ -27,9 +27,6 @@ public:
     virtual bool Sync() = 0;
     // The file's length; -1 on failure.
     virtual std::int64_t Size() = 0;
-    // A change stamp of the file as the system keeps it (length, modification
-    // time in nanoseconds, inode); empty on failure.
-    virtual std::string Stamp() = 0;
     // Locks the byte at `at` shared or exclusive; false when another open of
     // the file holds a conflicting lock (no waiting).
     virtual bool Lock(std::int64_t at, bool exclusive) = 0;
@@ -48,7 +45,6 @@ public:
     std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override;
     bool Sync() override;
     std::int64_t Size() override;
-    std::string Stamp() override;
     bool Lock(std::int64_t at, bool exclusive) override;
     void Unlock(std::int64_t at) override;
 

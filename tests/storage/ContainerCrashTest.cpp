@@ -82,7 +82,6 @@ public:
         return m_pReal->Sync();
     }
     std::int64_t Size() override { return m_pReal->Size(); }
-    std::string Stamp() override { return m_pReal->Stamp(); }
     bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
     void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
 
@@ -156,7 +155,7 @@ TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
     SSweep sweep;
     sweep.picture = folder / "picture.smp";
     SModel start;
-    const std::vector<SOp> ops = MakeWorkload(start, 20261213u, 240);
+    const std::vector<SOp> ops = MakeWorkload(start, 20261213u, 200);
 
     ScopedWrapper wrapper(&WrapInPicture);
     g_pSweep = &sweep;
@@ -177,6 +176,7 @@ TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
             if (HasFailure())
                 break;
         }
+        EXPECT_GE(runner.Shifts(), 2) << "the workload should move open segments";
     }
     g_pSweep = nullptr;
     EXPECT_GT(sweep.nPictures, 1000);

@@ -121,6 +121,14 @@ inline SOp NextOp(const SModel& model, std::mt19937& rng, unsigned& nextVersion)
         op.nBytes = 1 + std::size_t(pick(4000));
         return op;
     }
+    if (open != 0 && roll < 52) {
+        // A record too big for any free region: the open segment moves up.
+        op.eKind = SOp::WRITE;
+        auto write = recordWrite(WORD(300 + pick(24)));
+        write.second.nSize = 20000 + std::size_t(pick(20000));
+        op.writes.push_back(write);
+        return op;
+    }
     if (open == 0 && roll < 10) {
         WORD code = CDirectoryData::kDefaultSegmentThreshold;
         while (model.segments.count(code) != 0)
@@ -170,7 +178,11 @@ public:
         switch (op.eKind) {
         case SOp::WRITE: {
             CRawPart part(&m_Hub, op.writes[0].first, PayloadOf(op.writes[0]));
-            return m_File.WriteSubset(part) == 1;
+            const std::int64_t start = m_pSegment ? m_pSegment->GetDataStart() : 0;
+            const bool ok = m_File.WriteSubset(part) == 1;
+            if (m_pSegment && m_pSegment->GetDataStart() != start)
+                ++m_nShifts;
+            return ok;
         }
         case SOp::GROUP: {
             CSubsetFile::CCommitGroup group(&m_File);
@@ -208,6 +220,9 @@ public:
         return false;
     }
 
+    // How often a record write moved the open segment.
+    int Shifts() const { return m_nShifts; }
+
     static Bytes PayloadOf(const std::pair<WORD, SRecordState>& write)
     {
         return Payload(write.second.nSize, RecordSeed(write.first, write.second.nVersion));
@@ -220,6 +235,7 @@ private:
     std::unique_ptr<CWriteSegment> m_pSegment;
     unsigned m_nSegmentSeed = 0;
     std::int64_t m_nSegmentWritten = 0;
+    int m_nShifts = 0;
 };
 
 // What a file left behind holds.
