@@ -76,11 +76,13 @@ std::unique_ptr<CSubsetFile> OpenFile(Hub& hub, const std::filesystem::path& pat
     return std::make_unique<CSubsetFile>(&hub, CFileSpec(key.name), key, access);
 }
 
-void WriteRecords(Hub& hub, const std::filesystem::path& path)
+// Each record a commit of its own, or (`oneSave`) all of them one save.
+void WriteRecords(Hub& hub, const std::filesystem::path& path, bool oneSave = false)
 {
     std::error_code ec;
     std::filesystem::remove(path, ec);
     auto file = OpenFile(hub, path, NSubsetFile::ACCESS_READ_WRITE);
+    CSubsetFile::CCommitGroup save(oneSave ? file.get() : nullptr);
     const std::vector<unsigned char> bytes(kRecordBytes, 0xA5);
     for (int i = 0; i < kRecords; ++i) {
         CBlockPart part(&hub, WORD(kFirstCode + i), bytes);
@@ -99,6 +101,17 @@ void BM_WriteRecords(benchmark::State& state)
                                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WriteRecords)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRecordsInOneCommit(benchmark::State& state)
+{
+    Hub hub;
+    const auto path = BenchFolder() / "save.smp";
+    for (auto _ : state)
+        WriteRecords(hub, path, true);
+    state.counters["per_record"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SaveRecordsInOneCommit)->Unit(benchmark::kMillisecond);
 
 void BM_ReopenAndReadRecords(benchmark::State& state)
 {

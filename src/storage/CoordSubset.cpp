@@ -432,7 +432,10 @@ WORD CCoordSubset::SaveToFile(const CFileSpec& fileSpec)
         const LONG kind = GetAccessKind();
         if (kind == Hub::ACCESS_WRITE || (bSecured && kind == Hub::ACCESS_WRITE_SECURED)) {
             Flush();
-            return WriteParts(pOwn);
+            // Every record of the save reaches the file in one commit.
+            CSubsetFile::CCommitGroup group(pOwn);
+            const WORD written = WriteParts(pOwn);
+            return group.Commit() ? written : 0;
         }
         return 0;
     }
@@ -442,8 +445,14 @@ WORD CCoordSubset::SaveToFile(const CFileSpec& fileSpec)
         return 0;
     CCoordSubset* pParent = m_pParent;
     m_pParent = nullptr;   // written as a root part of the new file
-    pTarget->DeletePartRecords();
-    const WORD result = WriteParts(pTarget);
+    WORD result = 0;
+    {
+        CSubsetFile::CCommitGroup group(pTarget);
+        pTarget->DeletePartRecords();
+        result = WriteParts(pTarget);
+        if (!group.Commit())
+            result = 0;
+    }
     m_pParent = pParent;
 
     // A nested part, the default object of its code and every part in the

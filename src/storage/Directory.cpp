@@ -79,12 +79,11 @@ WORD CDirectoryData::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
-bool CDirectoryData::Validate(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
-                              WORD segmentThreshold) const
+bool CDirectoryData::UsedRegions(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
+                                 WORD segmentThreshold, Regions& regions) const
 {
-    // Every region the file uses, as [start, end).
-    std::vector<std::pair<std::int64_t, std::int64_t>> regions;
-    regions.reserve(std::size_t(m_wCount) + m_FreeList.GetCount() + 2);
+    regions.clear();
+    regions.reserve(std::size_t(m_wCount) + 2);
     regions.emplace_back(0, std::int64_t(CFileHeader::kSize));
     regions.emplace_back(directoryOffset,
                          std::int64_t(directoryOffset) + std::int64_t(CRecordLabel::kSize) + directorySize);
@@ -103,25 +102,66 @@ bool CDirectoryData::Validate(std::int64_t fileLength, std::int32_t directoryOff
         const bool segment = e.wCode >= segmentThreshold;
         const std::int64_t extent = segment ? std::int64_t(e.nSize) : std::int64_t(e.nSize) + CRecordLabel::kSize;
         const std::int64_t end = std::int64_t(e.nOffset) + extent;
-        if (end > fileLength)
+        if (fileLength >= 0 && end > fileLength)
             return false;
         regions.emplace_back(e.nOffset, end);
     }
-    if (!m_bNoFreeList) {
-        for (WORD i = 1; i + 1 < m_FreeList.GetCount(); ++i) {
-            const CFreeList::SFreeEntry& f = m_FreeList.GetAt(i);
-            const std::int64_t end = std::int64_t(f.nOffset) + f.nLength;
-            if (f.nOffset < std::int32_t(CFileHeader::kSize) || f.nLength <= 0 || end > fileLength)
-                return false;
-            regions.emplace_back(f.nOffset, end);
-        }
+    std::sort(regions.begin(), regions.end());
+    return true;
+}
+
+namespace {
+
+bool Overlapping(const std::vector<std::pair<std::int64_t, std::int64_t>>& sorted)
+{
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i].first < sorted[i - 1].second)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CDirectoryData::ValidateEntries(std::int64_t fileLength, std::int32_t directoryOffset,
+                                     std::int32_t directorySize, WORD segmentThreshold) const
+{
+    Regions regions;
+    return UsedRegions(fileLength, directoryOffset, directorySize, segmentThreshold, regions) && !Overlapping(regions);
+}
+
+bool CDirectoryData::ValidateFreeList(std::int64_t fileLength, std::int32_t directoryOffset,
+                                      std::int32_t directorySize, WORD segmentThreshold) const
+{
+    if (m_bNoFreeList)
+        return true;
+    Regions regions;
+    if (!UsedRegions(fileLength, directoryOffset, directorySize, segmentThreshold, regions))
+        return false;
+    for (WORD i = 1; i + 1 < m_FreeList.GetCount(); ++i) {
+        const CFreeList::SFreeEntry& f = m_FreeList.GetAt(i);
+        const std::int64_t end = std::int64_t(f.nOffset) + f.nLength;
+        if (f.nOffset < std::int32_t(CFileHeader::kSize) || f.nLength <= 0 || end > fileLength)
+            return false;
+        regions.emplace_back(f.nOffset, end);
     }
     std::sort(regions.begin(), regions.end());
-    for (std::size_t i = 1; i < regions.size(); ++i) {
-        if (regions[i].first < regions[i - 1].second)
-            return false;
-    }
-    return true;
+    return !Overlapping(regions);
+}
+
+bool CDirectoryData::Validate(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
+                              WORD segmentThreshold) const
+{
+    return ValidateEntries(fileLength, directoryOffset, directorySize, segmentThreshold) &&
+           ValidateFreeList(fileLength, directoryOffset, directorySize, segmentThreshold);
+}
+
+void CDirectoryData::RebuildFreeList(std::int32_t directoryOffset, std::int32_t directorySize, WORD segmentThreshold)
+{
+    Regions regions;
+    if (!UsedRegions(-1, directoryOffset, directorySize, segmentThreshold, regions))
+        return;
+    m_FreeList.Rebuild(regions);
 }
 
 int CDirectoryData::Find(WORD code) const

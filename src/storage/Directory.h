@@ -56,6 +56,17 @@ public:
     // segments (label included in their size).
     bool Validate(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
                   WORD segmentThreshold) const;
+    // The entries alone (and the header and directory record): without them
+    // the file cannot be read.
+    bool ValidateEntries(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
+                         WORD segmentThreshold) const;
+    // The free list against the entries: sound, within the file, and naming
+    // nothing the entries, the header or the directory use.
+    bool ValidateFreeList(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
+                          WORD segmentThreshold) const;
+    // Replaces the free list by the gaps between what the entries, the header
+    // and the directory record use.
+    void RebuildFreeList(std::int32_t directoryOffset, std::int32_t directorySize, WORD segmentThreshold);
 
     bool GetNoFreeList() const { return m_bNoFreeList; }
     void SetNoFreeList(bool flag) { m_bNoFreeList = flag; }
@@ -74,6 +85,13 @@ public:
     const CFreeList& GetFreeList() const { return m_FreeList; }
 
 private:
+    using Regions = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    // What the header, the directory record and the entries use, as sorted
+    // [start, end) regions; false when an entry is malformed or lies past
+    // `fileLength` (-1: not checked).
+    bool UsedRegions(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
+                     WORD segmentThreshold, Regions& regions) const;
+
     bool m_bNoFreeList = false;
     WORD m_wCount = 0;
     std::array<SDirectoryEntry, kMaxEntries> m_Entries{};

@@ -12,8 +12,8 @@
 //  28   4  directory size: the directory record without its label
 //
 // The modified time and the directory position reach the disk only when the
-// header is rewritten (when the file is created and when the directory
-// record moves).
+// header is rewritten: at every commit, since each commit writes its
+// directory at a new place. That 32-byte write is the commit point.
 #include <cstdint>
 #include <istream>
 #include <ostream>

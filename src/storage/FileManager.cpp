@@ -1,6 +1,9 @@
 #include "storage/FileManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <exception>
 
 #include "core/Format.h"
@@ -34,6 +37,13 @@ bool IsWritable(const CFileSpec& spec)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Files in a folder the user may read but not write open read-only.
+bool IsFolderWritable(const CFileSpec& spec)
+{
+    const std::filesystem::path folder = std::filesystem::path(spec.GetPath().ToUtf8()).parent_path();
+    return folder.empty() || ::access(folder.c_str(), W_OK) == 0;
 }
 
 } // namespace
@@ -153,13 +163,24 @@ CSubsetFile* CFileManager::Open(CBaseZVI* pPart, const CFileSpec& spec, LONG mod
 
     if (mode == ACCESS_READ_NO_CACHE)
         useCache = false;
+    // A folder whose attribute cache cannot be had (a folder the user may
+    // not write, a database another program keeps busy) still lets its files
+    // open; they are only not listed through the cache, and the user is told
+    // once per folder.
     if (useCache && !m_bNoCache && !GetDirectoryCache(spec))
-        NoticeNoCache(spec);   // the file opens all the same
+        NoticeNoCache(spec);
+    const bool bWriteHold = mode == ACCESS_WRITE || mode == ACCESS_WRITE_SECURED;
 
     if (pOpen) {
         if (pOpen->IsReadOnly() && mode != ACCESS_READ && mode != ACCESS_EDIT_SHARED &&
             mode != ACCESS_READ_NO_CACHE) {
             m_nLastOpenError = ERR_READ_ONLY;
+            giveBack();
+            return nullptr;
+        }
+        // A write hold is also a lock on the file against other programs.
+        if (bWriteHold && !pOpen->IsReadOnly() && !pOpen->TakeWriteHold()) {
+            m_nLastOpenError = ERR_REFUSED;
             giveBack();
             return nullptr;
         }
@@ -169,7 +190,7 @@ CSubsetFile* CFileManager::Open(CBaseZVI* pPart, const CFileSpec& spec, LONG mod
     }
 
     LONG type = accessType;
-    if (mode == ACCESS_READ_NO_CACHE || !IsWritable(spec))
+    if (mode == ACCESS_READ_NO_CACHE || !IsWritable(spec) || !IsFolderWritable(spec))
         type = NSubsetFile::ACCESS_READ_FORCED;
     if (IsOptionKeyOn(kOptionKeySecuredMode) && (mode == ACCESS_EDIT_SHARED || mode == ACCESS_WRITE_SECURED))
         type = NSubsetFile::ACCESS_READ_FORCED;
@@ -177,6 +198,13 @@ CSubsetFile* CFileManager::Open(CBaseZVI* pPart, const CFileSpec& spec, LONG mod
     auto pFile = std::make_unique<CSubsetFile>(this, spec, key, type);
     if (!pFile->IsValid()) {
         m_nLastOpenError = pFile->GetLastError();
+        pFile.reset();
+        giveBack();
+        return nullptr;
+    }
+    if (bWriteHold && !pFile->IsReadOnly() && !pFile->TakeWriteHold()) {
+        // Another program writes the file: refused as a second writer here is.
+        m_nLastOpenError = ERR_REFUSED;
         pFile.reset();
         giveBack();
         return nullptr;
@@ -203,7 +231,11 @@ int CFileManager::Release(CBaseZVI* pPart, CSubsetFile* pFile)
     if (pPart) {
         if (!IsRegistered(pPart, pEntry->m_FileKey))
             return 0;
+        const LONG kind = GetKind(pPart, pEntry->m_FileKey);
         RemoveResponder(pPart, pEntry->m_FileKey);
+        // The writer lets go: other programs may write the file again.
+        if (kind == ACCESS_WRITE || kind == ACCESS_WRITE_SECURED)
+            pFile->DropWriteHold();
     }
     const WORD count = pFile->Release();
     if (count > 0)

@@ -1,5 +1,7 @@
 #include "storage/FreeList.h"
 
+#include <algorithm>
+
 #include "core/BinaryIO.h"
 
 bool CFreeList::SFreeEntry::WriteRecord(std::ostream& os) const
@@ -43,6 +45,17 @@ WORD CFreeList::ReadData(std::istream& is)
         return 0;
     }
     return 1;
+}
+
+void CFreeList::Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>& used)
+{
+    SetDefaults();
+    std::int64_t end = 0;
+    for (const auto& [start, stop] : used) {
+        if (end > 0 && start > end && start <= kHighSentinel)
+            Free(static_cast<std::int32_t>(end), static_cast<std::int32_t>(start - end));
+        end = std::max(end, stop);
+    }
 }
 
 std::int32_t CFreeList::FirstFit(std::int32_t n)

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "core/DataContainer.h"
 #include "storage/ZVVector.h"
@@ -42,6 +44,10 @@ public:
     // The vector's form; a list without its sentinels, or with regions that
     // are out of order, overlap or are not positive, is refused.
     WORD ReadData(std::istream& is) override;
+    // The regions between `used` (sorted, not overlapping, the header first)
+    // become the list: everything up to the last used byte that nothing
+    // uses.
+    void Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>& used);
     WORD WriteData(std::ostream& os) override { return m_Entries.WriteData(os); }
 
     // First fit for n bytes: the start of the first region of at least n

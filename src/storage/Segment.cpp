@@ -15,6 +15,9 @@ CSeqFileSegment::~CSeqFileSegment()
 
 void CSeqFileSegment::Detach()
 {
+    // A write segment's data become part of the file when it closes.
+    if (m_pFile != nullptr && m_bWriting != 0 && m_ppPrev != nullptr)
+        m_pFile->SegmentClosing(*this);
     if (m_ppPrev != nullptr) {
         *m_ppPrev = m_pNext;
         if (m_pNext != nullptr)

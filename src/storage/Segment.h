@@ -3,6 +3,10 @@
 // writing starts (codes 2000 to 3409). The owner streams bytes into a write
 // segment, which the file keeps at its end so that it can grow; a read
 // segment reads them back. Each file keeps its open segments in one list.
+// A write segment's data become part of the file with the next commit: when
+// it closes, when a record is written meanwhile, and at its first write a
+// second after the last commit (see SubsetFile.h, R5); a crash loses at most
+// what was written since.
 //
 // A segment's entry in the directory has the label's offset and the size of
 // label plus data; the label's own size field stays 0. Data start is entry

@@ -1,10 +1,13 @@
 #include "storage/SubsetFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <sstream>
@@ -82,25 +85,22 @@ std::int64_t StreamLength(std::istream& is)
     return end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
 }
 
-int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
-               int refusedError)
+namespace {
+
+// The record read shared by the stream and the IO forms: `length` is the
+// file's length (-1: unknown), `fetch` reads count bytes at an offset.
+template <class TFetch>
+int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t offset, std::int32_t size,
+                   CDataContainer* pObject, int refusedError)
 {
-    if (pStream == nullptr)
-        return ERR_NOT_FOUND;
-    pStream->clear();
-    std::streambuf* buffer = pStream->rdbuf();
-    if (buffer == nullptr)
-        return ERR_NOT_FOUND;
-    // The position is set right after, so the length is taken without
-    // restoring it.
-    const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
-    const std::int64_t length = end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
     if (offset < 0 || length < 0 || std::int64_t(offset) + kLabelSize > length)
         return ERR_SEEK;
-    if (buffer->pubseekpos(offset, std::ios::in) != std::streampos(offset))
+    std::string head;
+    if (!fetch(offset, std::size_t(kLabelSize), head))
         return ERR_SEEK;
+    std::istringstream labelStream(head, std::ios::binary);
     CRecordLabel label;
-    if (!label.Read(*pStream) || label.GetCode() != code || label.GetSize() != size)
+    if (!label.Read(labelStream) || label.GetCode() != code || label.GetSize() != size)
         return ERR_LABEL;
     // The label agrees with the directory; the record must also lie within
     // the file before its bytes are fetched.
@@ -110,7 +110,7 @@ int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32
         return ERR_NOT_FOUND;
     std::string bytes;
     errno = 0;
-    if (!NBinaryIO::ReadBytes(*pStream, static_cast<std::uint64_t>(size), bytes))
+    if (!fetch(std::int64_t(offset) + kLabelSize, static_cast<std::size_t>(size), bytes))
         return errno != 0 ? errno : EIO;
     std::istringstream record(bytes, std::ios::binary);
     errno = 0;
@@ -122,9 +122,89 @@ int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32
     return 0;
 }
 
+} // namespace
+
+int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
+               int refusedError)
+{
+    if (pStream == nullptr)
+        return ERR_NOT_FOUND;
+    pStream->clear();
+    std::streambuf* buffer = pStream->rdbuf();
+    if (buffer == nullptr)
+        return ERR_NOT_FOUND;
+    const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+    const std::int64_t length = end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
+    auto fetch = [&](std::int64_t at, std::size_t count, std::string& out) {
+        pStream->clear();
+        if (buffer->pubseekpos(at, std::ios::in) != std::streampos(at))
+            return false;
+        return NBinaryIO::ReadBytes(*pStream, static_cast<std::uint64_t>(count), out);
+    };
+    return ReadRecordWith(length, fetch, code, offset, size, pObject, refusedError);
+}
+
+int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
+               int refusedError)
+{
+    if (pIO == nullptr)
+        return ERR_NOT_FOUND;
+    auto fetch = [&](std::int64_t at, std::size_t count, std::string& out) {
+        out.assign(count, '\0');
+        errno = 0;
+        const std::int64_t got = pIO->ReadAt(at, out.data(), count);
+        if (got != std::int64_t(count)) {
+            if (got >= 0 && errno == 0)
+                errno = EIO;
+            return false;
+        }
+        return true;
+    };
+    return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError);
+}
+
 } // namespace NSubsetFile
 
 using namespace NSubsetFile;
+
+namespace {
+
+std::int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A segment that stays open commits its data at most this often (R5).
+constexpr std::int64_t kSegmentCommitInterval = 1000;
+// How long a reader or writer waits for the commit lock of another open of
+// the file (R7) before it goes on without it (reader) or gives up (writer).
+constexpr int kCommitLockTries = 2000;
+
+// A temporary name beside `path` for a file being created (R6).
+std::string TemporaryNameFor(const std::string& path, unsigned attempt)
+{
+    const std::filesystem::path p(path);
+    const std::string name =
+        "." + p.filename().string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    return (p.parent_path() / name).string();
+}
+
+// Moves `from` to `to` unless `to` exists; errno set on failure.
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link refuses an existing name too.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
 
 // ---- construction --------------------------------------------------------------------
 
@@ -163,21 +243,28 @@ CSubsetFile::CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSou
 bool CSubsetFile::OpenExisting()
 {
     const std::string path = m_FileSpec.GetPath().ToUtf8();
-    std::ios::openmode mode = std::ios::in | std::ios::binary;
-    if (!m_bReadOnly)
-        mode |= std::ios::out;
-    auto stream = std::make_unique<std::fstream>();
     errno = 0;
-    stream->open(path, mode);
-    if (!stream->is_open()) {
+    int fd = ::open(path.c_str(), (m_bReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0 && !m_bReadOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A file the user may read but not write opens read-only.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            m_bReadOnly = 1;
+    }
+    if (fd < 0) {
         NotifyError(CurrentErrno());
         return false;
     }
-    m_pStream = std::move(stream);
+    m_pIO = MakeSubsetFileIO(fd);
 
+    CCommitLock lock(*this, false);
+    char raw[CFileHeader::kSize] = {};
+    bool failed = false;
     CFileHeader header;
-    if (!header.Read(*m_pStream) || !header.IsValid()) {
-        m_pStream.reset();
+    const std::size_t got = ReadAt(0, raw, sizeof raw, failed);
+    std::istringstream is(std::string(raw, got), std::ios::binary);
+    if (failed || got != sizeof raw || !header.Read(is) || !header.IsValid()) {
+        m_pIO.reset();
         m_nLastError = ERR_NOT_CONTAINER;
         return false;
     }
@@ -185,7 +272,7 @@ bool CSubsetFile::OpenExisting()
     m_pDirectory = std::make_unique<CDirectory>(GetHub());
     m_pDirectory->GetData().SetNoFreeList(header.IsVersion01());
     if (!ReadDirectory()) {
-        m_pStream.reset();
+        m_pIO.reset();
         m_pDirectory.reset();
         return false;
     }
@@ -198,32 +285,98 @@ bool CSubsetFile::ReadDirectory()
 {
     // A directory that cannot be parsed, or that names places the file does
     // not have, is a damaged file (1003).
-    Flush();
-    const int error = ReadRecord(m_pStream.get(), CDirectory::kCode, m_Header.GetDirectoryOffset(),
+    const int error = ReadRecord(m_pIO.get(), CDirectory::kCode, m_Header.GetDirectoryOffset(),
                                  m_Header.GetDirectorySize(), m_pDirectory.get(), ERR_LABEL);
-    Flush();
     if (error != 0) {
         NotifyError(error);
         return false;
     }
-    const std::int64_t length = StreamLength(*m_pStream);
-    if (!m_pDirectory->GetData().Validate(length, m_Header.GetDirectoryOffset(), m_Header.GetDirectorySize(),
-                                          m_pDirectory->GetSegmentThreshold())) {
+    if (!CheckDirectory()) {
         NotifyError(ERR_LABEL);
         return false;
     }
+    const int counter = ReadCommitCounter(m_Header.GetDirectoryOffset());
+    m_wCommitCounter = WORD(counter < 0 ? 0 : counter);
     return true;
+}
+
+bool CSubsetFile::CheckDirectory()
+{
+    CDirectoryData& data = m_pDirectory->GetData();
+    const std::int64_t length = m_pIO->Size();
+    const std::int32_t offset = m_Header.GetDirectoryOffset();
+    const std::int32_t size = m_Header.GetDirectorySize();
+    const WORD threshold = m_pDirectory->GetSegmentThreshold();
+    if (!data.ValidateEntries(length, offset, size, threshold))
+        return false;
+    if (data.ValidateFreeList(length, offset, size, threshold))
+        return true;
+    // The entries are sound but the free list names space they use (or is
+    // out of order): it is rebuilt from the entries, and the next commit
+    // writes the corrected directory.
+    data.RebuildFreeList(offset, size, threshold);
+    m_bSalvaged = true;
+    LogPostLogOnly(CStr(MakeFormat(L"The free-space list of %1% contradicted its records and was rebuilt.") %
+                        m_FileSpec.GetPath()));
+    return true;
+}
+
+int CSubsetFile::ReadCommitCounter(std::int32_t offset)
+{
+    unsigned char label[CRecordLabel::kSize] = {};
+    bool failed = false;
+    if (offset < 0 || ReadAt(offset, label, sizeof label, failed) != sizeof label || failed)
+        return -1;
+    return label[kCounterInLabel] | (label[kCounterInLabel + 1] << 8);
+}
+
+void CSubsetFile::RefreshIfChanged()
+{
+    // A writer of this file is the only one that commits it (R7).
+    if (!m_pIO || m_bWriteHold || m_bDirty || !m_pDirectory)
+        return;
+    char raw[CFileHeader::kSize] = {};
+    bool failed = false;
+    if (ReadAt(0, raw, sizeof raw, failed) != sizeof raw || failed)
+        return;
+    std::istringstream is(std::string(raw, sizeof raw), std::ios::binary);
+    CFileHeader header;
+    if (!header.Read(is) || !header.IsValid())
+        return;
+    const int counter = ReadCommitCounter(header.GetDirectoryOffset());
+    if (header.GetDirectoryOffset() == m_Header.GetDirectoryOffset() &&
+        header.GetDirectorySize() == m_Header.GetDirectorySize() && header.GetModified() == m_Header.GetModified() &&
+        counter == m_wCommitCounter)
+        return;
+    // Committed anew by another program: its directory replaces ours.
+    const CFileHeader oldHeader = m_Header;
+    auto directory = std::make_unique<CDirectory>(GetHub());
+    directory->SetSegmentThreshold(m_pDirectory->GetSegmentThreshold());
+    directory->GetData().SetNoFreeList(header.IsVersion01());
+    std::swap(directory, m_pDirectory);
+    m_Header = header;
+    if (!ReadDirectory()) {
+        std::swap(directory, m_pDirectory);
+        m_Header = oldHeader;
+        return;
+    }
+    for (CSeqFileSegment* s = m_pSegments; s != nullptr; s = s->m_pNext)
+        RefreshSegments(s->m_wCode);
+    const int index = m_pDirectory->GetData().Find(CFAttrSubset::kCode);
+    if (index >= 0) {
+        const SDirectoryEntry& e = m_pDirectory->GetData().GetAt(WORD(index));
+        if (ReadRecord(m_pIO.get(), CFAttrSubset::kCode, e.nOffset, e.nSize, m_pAttributes.get()) != 0)
+            m_pAttributes->SetDefaults();
+    }
 }
 
 CSubsetFile::~CSubsetFile()
 {
+    // Open write segments commit their data as they close; anything else
+    // not committed (a deletion never followed by a write) is dropped.
     while (m_pSegments != nullptr)
         m_pSegments->Detach();
-    if (m_pStream) {
-        m_pStream->flush();
-        m_pStream->close();
-    }
-    m_pStream.reset();
+    m_pIO.reset();
     m_pAttributes.reset();
     m_pDirectory.reset();
 }
@@ -264,51 +417,112 @@ bool CSubsetFile::IsSegmentCode(WORD code) const
     return code >= threshold;
 }
 
+// ---- locks ---------------------------------------------------------------------------
+
+CSubsetFile::CCommitLock::CCommitLock(CSubsetFile& file, bool exclusive) : m_File(file)
+{
+    if (!file.m_pIO)
+        return;
+    if (file.m_nCommitLockDepth > 0 && (file.m_bCommitLockExclusive || !exclusive)) {
+        ++file.m_nCommitLockDepth;
+        m_bHeld = m_bTaken = true;
+        return;
+    }
+    // Another open of the file holds it only for the moment of a write or a
+    // read; waiting a little is enough.
+    for (int i = 0; i < kCommitLockTries; ++i) {
+        if (file.m_pIO->Lock(kCommitLockByte, exclusive)) {
+            m_bHeld = true;
+            break;
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            break;   // no locks here (a file system without them): nothing to wait for
+        ::usleep(1000);
+    }
+    if (m_bHeld) {
+        m_bTaken = true;
+        if (file.m_nCommitLockDepth > 0)
+            m_bTaken = false;   // upgraded a shared lock: it stays for the outer holder
+        else
+            file.m_bCommitLockExclusive = exclusive;
+        if (m_bTaken)
+            ++file.m_nCommitLockDepth;
+    }
+}
+
+CSubsetFile::CCommitLock::~CCommitLock()
+{
+    if (!m_bTaken)
+        return;
+    if (--m_File.m_nCommitLockDepth == 0 && m_File.m_pIO)
+        m_File.m_pIO->Unlock(kCommitLockByte);
+}
+
+bool CSubsetFile::TakeWriteHold()
+{
+    if (m_bWriteHold || !m_pIO)
+        return true;   // a file in memory takes the lock when it is created
+    if (!m_pIO->Lock(kHoldLockByte, true)) {
+        if (errno == EAGAIN || errno == EACCES) {
+            m_nLastError = ERR_LOCKED;
+            return false;
+        }
+        return true;   // a file system without locks: nothing to coordinate with
+    }
+    // Someone else may have committed since the directory was read.
+    {
+        CCommitLock lock(*this, false);
+        RefreshIfChanged();
+    }
+    m_bWriteHold = true;
+    return true;
+}
+
+void CSubsetFile::DropWriteHold()
+{
+    if (!m_bWriteHold)
+        return;
+    if (m_bDirty)
+        (void)Commit();
+    m_bWriteHold = false;
+    if (m_pIO)
+        m_pIO->Unlock(kHoldLockByte);
+}
+
 // ---- raw transfers -------------------------------------------------------------------
 
 bool CSubsetFile::WriteAt(std::int64_t offset, const void* data, std::size_t count)
 {
-    if (!m_pStream) {
+    if (!m_pIO) {
         errno = EBADF;
         return false;
     }
-    m_pStream->clear();
     errno = 0;
-    m_pStream->seekp(offset);
-    if (!*m_pStream)
-        return false;
-    m_pStream->write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
-    return static_cast<bool>(*m_pStream);
+    return m_pIO->WriteAt(offset, data, count);
 }
 
 std::size_t CSubsetFile::ReadAt(std::int64_t offset, void* data, std::size_t count, bool& bFailed)
 {
     bFailed = false;
-    if (!m_pStream) {
+    if (!m_pIO) {
         bFailed = true;
         return 0;
     }
-    m_pStream->clear();
-    m_pStream->seekg(offset);
-    if (!*m_pStream) {
+    errno = 0;
+    const std::int64_t got = m_pIO->ReadAt(offset, data, count);
+    if (got < 0) {
         bFailed = true;
-        m_pStream->clear();
         return 0;
     }
-    m_pStream->read(static_cast<char*>(data), static_cast<std::streamsize>(count));
-    const std::size_t got = static_cast<std::size_t>(m_pStream->gcount());
-    bFailed = m_pStream->bad();
-    m_pStream->clear();
-    return got;
+    return static_cast<std::size_t>(got);
 }
 
-bool CSubsetFile::FlushStream()
+bool CSubsetFile::SyncFile()
 {
-    if (!m_pStream)
+    if (!m_pIO)
         return false;
     errno = 0;
-    m_pStream->flush();
-    return static_cast<bool>(*m_pStream);
+    return m_pIO->Sync();
 }
 
 bool CSubsetFile::WriteHeader()
@@ -320,36 +534,16 @@ bool CSubsetFile::WriteHeader()
 
 WORD CSubsetFile::Flush()
 {
-    if (!m_pStream)
-        return 0;
-    m_pStream->flush();
-    const bool good = m_pStream->good();
-    m_pStream->clear();
-    // A file stream has one position for reading and writing.
-    m_pStream->rdbuf()->pubseekpos(0, std::ios::in | std::ios::out);
-    return good ? 1 : 0;
+    return m_pIO ? 1 : 0;
 }
 
 WORD CSubsetFile::Reopen()
 {
-    if (!m_pStream)
+    if (!m_pIO)
         return 0;
-    if (IsOptionKeyOn(kOptionKeySecuredMode))
-        return Flush();
-    m_pStream->flush();
-    m_pStream->close();
-    std::ios::openmode mode = std::ios::in | std::ios::binary;
-    if (!m_bReadOnly)
-        mode |= std::ios::out;
-    errno = 0;
-    m_pStream->open(m_FileSpec.GetPath().ToUtf8(), mode);
-    if (!m_pStream->is_open()) {
-        const int error = CurrentErrno();
-        m_pStream.reset();
-        NotifyError(error);
-        return 0;
-    }
-    return m_pStream->good() ? 1 : 0;
+    CCommitLock lock(*this, false);
+    RefreshIfChanged();
+    return 1;
 }
 
 // ---- reading -----------------------------------------------------------------------
@@ -357,6 +551,9 @@ WORD CSubsetFile::Reopen()
 WORD CSubsetFile::ReadSubset(CFileZVI& object)
 {
     const WORD code = object.GetCode();
+    CCommitLock lock(*this, false);
+    if (code != CDirectory::kCode)
+        RefreshIfChanged();
     bool found = false;
     std::int32_t offset = 0;
     std::int32_t size = 0;
@@ -373,10 +570,8 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
         }
     }
     int error = ERR_NOT_FOUND;
-    if (found && m_pStream) {
-        Flush();
-        error = ReadRecord(m_pStream.get(), code, offset, size, &object);
-    }
+    if (found && m_pIO)
+        error = ReadRecord(m_pIO.get(), code, offset, size, &object);
     if (error == 0)
         return 1;
 
@@ -384,7 +579,7 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
     if (error != ERR_NOT_FOUND) {
         // The record is there but damaged or unreadable: an error, never a
         // reason to take the default file's record, which a later save would
-        // write over the measured data.
+        // write over the measured data (R9).
         NotifyError(error);
         return 0;
     }
@@ -438,41 +633,49 @@ LONG CSubsetFile::GetRecordSize(WORD code) const
 
 bool CSubsetFile::CreateOnDisk()
 {
+    // R6: the new file is made complete under a temporary name and then
+    // takes its own name, never over a file that appeared meanwhile.
     const std::string path = m_FileSpec.GetPath().ToUtf8();
-    // The file did not exist when it was opened. Create it only if it still
-    // does not: a file that appeared meanwhile is never truncated.
-    errno = 0;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryNameFor(path, attempt);
+        errno = 0;
+        fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         NotifyError(CurrentErrno());
         return false;
     }
-    ::close(fd);
-    auto stream = std::make_unique<std::fstream>();
-    stream->open(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!stream->is_open()) {
-        const int error = CurrentErrno();
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+    m_pIO = MakeSubsetFileIO(fd);
+    const auto discard = [&](int error) {
+        m_pIO.reset();
+        m_bWriteHold = false;
+        m_nCommitLockDepth = 0;
+        m_Header.SetDirectory(-1, 0);
+        m_Pending.clear();
+        ::unlink(temporary.c_str());
         NotifyError(error);
         return false;
-    }
-    m_pStream = std::move(stream);
+    };
+    m_bWriteHold = m_pIO->Lock(kHoldLockByte, true);
     const std::int32_t now = ContainerFileNow();
     m_Header.SetCreated(now);
     m_Header.SetModified(now);
     m_Header.SetDirectory(-1, 0);
-    bool ok = WriteHeader() && FlushStream();
-    if (!ok)
+    m_wCommitCounter = WORD(-1);   // the first commit writes 0
+    m_bDirty = true;
+    if (!WriteDirectory())
+        return discard(m_nLastError != 0 ? m_nLastError : EIO);
+    errno = 0;
+    if (!RenameNoReplace(temporary, path))
+        return discard(CurrentErrno());
+    if (!SyncFolderOf(path)) {
+        // The file is complete under its name; only the folder entry may not
+        // be durable yet. Reported, but the file is the caller's.
         NotifyError(CurrentErrno());
-    else
-        ok = WriteDirectory();
-    if (!ok) {
-        m_pStream.reset();
-        m_Header.SetDirectory(-1, 0);
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        return false;
     }
     return true;
 }
@@ -495,22 +698,25 @@ std::int64_t CSubsetFile::UsedEnd() const
     return end;
 }
 
-std::int32_t CSubsetFile::Allocate(std::int64_t n, bool& bShifted)
+std::int32_t CSubsetFile::Allocate(std::int64_t n)
 {
-    bShifted = false;
     if (n <= 0 || n > kMaxOffset) {
         NotifyError(EFBIG);
         return 0;
     }
     CFreeList& free = m_pDirectory->GetData().GetFreeList();
-    const std::int32_t fit = free.FirstFit(static_cast<std::int32_t>(n));
+    std::int32_t fit = free.FirstFit(static_cast<std::int32_t>(n));
     if (fit > 0)
         return fit;
     if (CSeqFileSegment* writer = FindWriteSegment()) {
+        // The open write segment stays the last thing in the file: it moves
+        // up and leaves room in front of it (R2).
         const int index = m_pDirectory->GetData().Find(writer->GetCode());
         if (index >= 0) {
-            bShifted = true;
-            return ShiftWriteSegment(index, n);
+            if (!ShiftWriteSegment(index, n))
+                return 0;
+            fit = free.FirstFit(static_cast<std::int32_t>(n));
+            return fit;
         }
     }
     const std::int64_t end = UsedEnd();
@@ -522,60 +728,61 @@ std::int32_t CSubsetFile::Allocate(std::int64_t n, bool& bShifted)
     return static_cast<std::int32_t>(end);
 }
 
-std::int32_t CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
+bool CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
 {
     SDirectoryEntry& entry = m_pDirectory->GetData().GetAt(WORD(entryIndex));
-    // Room in whole steps of 64 KiB, enough for the record (a larger record
-    // than one step gets as many steps as it needs).
-    const std::int64_t gap = (n + kSegmentShift - 1) / kSegmentShift * kSegmentShift;
     const std::int64_t from = entry.nOffset;
     const std::int64_t length = entry.nSize;
-    if (from + length + gap > kMaxOffset) {
+    // The segment's copy starts a whole number of 64 KiB steps up, past the
+    // end of everything the file uses plus n bytes, so the copy overlaps
+    // neither its old place (which the committed directory still names) nor
+    // anything else; [used end, new place) is free at once, the old place
+    // with the next commit (R3).
+    const std::int64_t base = std::max(UsedEnd(), from + length);
+    const std::int64_t need = base + n - from;
+    const std::int64_t gap = (need + kSegmentShift - 1) / kSegmentShift * kSegmentShift;
+    const std::int64_t to = from + gap;
+    if (to + length > kMaxOffset) {
         NotifyError(EFBIG);
-        return 0;
+        return false;
     }
-    // Move label and data up, from the end backwards.
     std::vector<char> chunk(kShiftChunk);
-    std::int64_t remaining = length;
-    while (remaining > 0) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kShiftChunk));
-        const std::int64_t at = from + remaining - std::int64_t(count);
+    for (std::int64_t done = 0; done < length;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(length - done, kShiftChunk));
         bool failed = false;
-        if (ReadAt(at, chunk.data(), count, failed) != count || failed) {
+        if (ReadAt(from + done, chunk.data(), count, failed) != count || failed) {
             NotifyError(failed ? CurrentErrno() : EIO);
-            return 0;
+            return false;
         }
-        if (!WriteAt(at + gap, chunk.data(), count)) {
+        if (!WriteAt(to + done, chunk.data(), count)) {
             NotifyError(CurrentErrno());
-            return 0;
+            return false;
         }
-        remaining -= std::int64_t(count);
+        done += std::int64_t(count);
     }
-    if (!FlushStream()) {
-        NotifyError(CurrentErrno());
-        return 0;
-    }
-    entry.nOffset = static_cast<std::int32_t>(from + gap);
-    const std::int64_t rest = gap - n;
-    if (rest > kLabelSize) {
-        const std::int32_t restOffset = static_cast<std::int32_t>(from + n);
-        WriteAt(restOffset, LabelBytes(CRecordLabel::MakeFree(static_cast<std::int32_t>(rest))));
-        m_pDirectory->GetData().GetFreeList().Free(restOffset, static_cast<std::int32_t>(rest));
-    }
+    m_bDirty = true;
+    entry.nOffset = static_cast<std::int32_t>(to);
+    m_Pending.push_back(SPendingFree{static_cast<std::int32_t>(from), static_cast<std::int32_t>(length),
+                                     static_cast<std::int32_t>(length - kLabelSize)});
+    CFreeList& free = m_pDirectory->GetData().GetFreeList();
+    free.Trim(base);
+    free.Free(static_cast<std::int32_t>(base), static_cast<std::int32_t>(to - base));
     RefreshSegments(entry.wCode);
-    return static_cast<std::int32_t>(from);
+    return true;
 }
 
 bool CSubsetFile::WriteDirectory()
 {
+    if (!m_pIO || !m_pDirectory)
+        return false;
+    CCommitLock lock(*this, true);
     CDirectoryData& data = m_pDirectory->GetData();
     CFreeList& free = data.GetFreeList();
-    // Room for every region this write gives back (the pending ones, the
+    // Room for every region this commit gives back (the pending ones, the
     // directory's old place, a gap before a shifted segment), so that the
     // size taken now is the size written.
-    free.Reserve(m_Pending.size() + 2);
+    free.Reserve(m_Pending.size() + 4);
     const DWORD size = m_pDirectory->GetSize();
-    const bool inPlace = m_Header.HasDirectory() && m_Header.GetDirectorySize() == std::int32_t(size);
 
     const CFreeList savedFree = free;
     const CFileHeader savedHeader = m_Header;
@@ -586,61 +793,112 @@ bool CSubsetFile::WriteDirectory()
         m_Pending = savedPending;
     };
 
-    std::int32_t offset = m_Header.GetDirectoryOffset();
-    if (!inPlace) {
-        bool shifted = false;
-        offset = Allocate(kLabelSize + size, shifted);
-        if (offset <= 0) {
-            restore();
-            return false;
-        }
-        if (m_Header.HasDirectory()) {
-            m_Pending.push_back(SPendingFree{m_Header.GetDirectoryOffset(),
-                                             static_cast<std::int32_t>(kLabelSize + m_Header.GetDirectorySize()),
-                                             m_Header.GetDirectorySize()});
-        }
+    // R2: the new directory goes where the committed one does not look.
+    const std::int32_t offset = Allocate(kLabelSize + size);
+    if (offset <= 0) {
+        restore();
+        return false;
     }
-    // The directory written now is the first to list these regions as free.
+    if (m_Header.HasDirectory()) {
+        m_Pending.push_back(SPendingFree{m_Header.GetDirectoryOffset(),
+                                         static_cast<std::int32_t>(kLabelSize + m_Header.GetDirectorySize()),
+                                         m_Header.GetDirectorySize()});
+    }
+    // R3: the directory written now is the first to list these regions as
+    // free.
     for (const SPendingFree& p : m_Pending)
         free.Free(p.nOffset, p.nLength);
+    const DWORD finalSize = m_pDirectory->GetSize();
     m_Header.SetModified(ContainerFileNow());
 
     std::ostringstream os(std::ios::binary);
-    CRecordLabel(CDirectory::kCode, std::int32_t(size)).Write(os);
+    CRecordLabel(CDirectory::kCode, std::int32_t(finalSize)).Write(os);
     m_pDirectory->Write(os);
-    const std::string bytes = os.str();
-    if (bytes.size() != std::size_t(kLabelSize) + size) {
+    std::string bytes = os.str();
+    if (finalSize != size || bytes.size() != std::size_t(kLabelSize) + size) {
         restore();
         PostSizeMismatch(CDirectory::kCode, bytes.size() - std::size_t(kLabelSize), size);
         return false;
     }
-    if (!WriteAt(offset, bytes) || !FlushStream()) {
+    const WORD counter = WORD(m_wCommitCounter + 1);
+    bytes[kCounterInLabel] = static_cast<char>(counter & 0xFF);
+    bytes[kCounterInLabel + 1] = static_cast<char>(counter >> 8);
+    // R4: data and directory on the disk first...
+    if (!WriteAt(offset, bytes) || !SyncFile()) {
         const int error = CurrentErrno();
         restore();
         NotifyError(error);
         return false;
     }
-    if (!inPlace) {
-        // Only now does the file switch to the new directory.
-        m_Header.SetDirectory(offset, std::int32_t(size));
-        if (!WriteHeader() || !FlushStream()) {
-            const int error = CurrentErrno();
-            restore();
-            NotifyError(error);
-            return false;
-        }
+    // ...then the commit point: the header that names the new directory.
+    m_Header.SetDirectory(offset, std::int32_t(size));
+    if (!WriteHeader()) {
+        const int error = CurrentErrno();
+        restore();
+        NotifyError(error);
+        return false;
     }
-    bool labels = false;
+    // From here on the new directory is the file's, whatever follows.
+    m_wCommitCounter = counter;
+    m_bDirty = false;
+    ++m_nCommits;
+    m_nLastCommitTime = SteadyMilliseconds();
+    const bool synced = SyncFile();
+    const int syncError = CurrentErrno();
     for (const SPendingFree& p : m_Pending) {
-        if (p.nLabelSize >= 0) {
-            WriteAt(p.nOffset, LabelBytes(CRecordLabel::MakeFree(p.nLabelSize)));
-            labels = true;
-        }
+        if (p.nLabelSize >= 0)
+            (void)WriteAt(p.nOffset, LabelBytes(CRecordLabel::MakeFree(p.nLabelSize)));   // a hint only
     }
     m_Pending.clear();
-    if (labels)
-        FlushStream();
+    // The rules hold after every commit: places within the file, nothing
+    // overlapping, the free list agreeing with the entries.
+    assert(data.Validate(m_pIO->Size(), m_Header.GetDirectoryOffset(), m_Header.GetDirectorySize(),
+                         m_pDirectory->GetSegmentThreshold()));
+    if (!synced) {
+        NotifyError(syncError);
+        return false;
+    }
     return true;
+}
+
+bool CSubsetFile::Commit()
+{
+    if (m_bReadOnly || !m_pDirectory)
+        return false;
+    if (!m_bDirty && m_pIO)
+        return true;
+    if (!m_pIO)
+        return CreateOnDisk();
+    return WriteDirectory();
+}
+
+bool CSubsetFile::EndChange()
+{
+    if (m_nGroupDepth > 0)
+        return true;
+    return Commit();
+}
+
+CSubsetFile::CCommitGroup::CCommitGroup(CSubsetFile* pFile) : m_pFile(pFile)
+{
+    if (m_pFile != nullptr)
+        ++m_pFile->m_nGroupDepth;
+}
+
+CSubsetFile::CCommitGroup::~CCommitGroup()
+{
+    (void)Commit();   // the file posted any error; a destructor has nobody to tell
+}
+
+bool CSubsetFile::CCommitGroup::Commit()
+{
+    if (m_pFile == nullptr)
+        return true;
+    CSubsetFile* file = m_pFile;
+    m_pFile = nullptr;
+    if (--file->m_nGroupDepth > 0 || !file->m_bDirty)
+        return true;
+    return file->Commit();
 }
 
 WORD CSubsetFile::WriteSubset(CFileZVI& part)
@@ -653,13 +911,18 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
         m_nLastError = ERR_NOT_FOUND;
         return 0;
     }
-    if (!m_pStream && !CreateOnDisk())
+    const bool created = !m_pIO;
+    if (created && !CreateOnDisk())
+        return 0;
+    if (!TakeWriteHold())
         return 0;
     const WORD code = part.GetCode();
     if (code == CDirectory::kCode) {
-        const bool ok = WriteDirectory();
-        Flush();
-        return ok ? 1 : 0;
+        // The directory as it stands in memory, deletions included.
+        if (created)
+            return 1;
+        m_bDirty = true;
+        return EndChange() ? 1 : 0;
     }
     if (code == 0 || IsSegmentCode(code)) {
         // Segments grow through their own writes; a whole record under a
@@ -668,7 +931,7 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
         return 0;
     }
 
-    // The record is made in memory first: its real size decides where it
+    // R1: the record is made in memory first: its real size decides where it
     // goes, so a part whose GetSize is wrong cannot write over the records
     // that follow it.
     const DWORD expected = part.GetSize();
@@ -682,80 +945,50 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     if (data.size() != expected)
         PostSizeMismatch(code, data.size(), expected);
     const std::int32_t size = static_cast<std::int32_t>(data.size());
+    // Label and data leave in one write.
     const std::string record = LabelBytes(CRecordLabel(code, size)) + data;
 
     CDirectoryData& dir = m_pDirectory->GetData();
     const int index = dir.Find(code);
-    m_Header.SetModified(ContainerFileNow());
-    if (index >= 0 && dir.GetAt(WORD(index)).nSize == size) {
-        if (!WriteAt(dir.GetAt(WORD(index)).nOffset, record) || !FlushStream()) {
-            NotifyError(CurrentErrno());
-            Flush();
-            return 0;
-        }
-        Flush();
-        return result;
-    }
     if (index < 0 && dir.GetCount() >= CDirectoryData::kMaxEntries) {
         m_nLastError = ERR_SIZE;
         LogPostError(CStr(MakeFormatFromId(IDS_DIRECTORY_FULL) % m_FileSpec.GetPath()));
         return 0;
     }
+    m_Header.SetModified(ContainerFileNow());
 
-    // A new place: write the record there first.
-    bool shifted = false;
-    const std::int32_t offset = Allocate(std::int64_t(record.size()), shifted);
+    CCommitLock lock(*this, true);
+    // R2: a new place, whatever the size; the old one stays as it is until
+    // a directory without it is committed.
+    const std::int32_t offset = Allocate(std::int64_t(record.size()));
     if (offset <= 0)
         return 0;
-    if (shifted && !WriteDirectory())
-        return 0;   // the segment's new place must be on the disk before its old head is overwritten
-    if (!WriteAt(offset, record) || !FlushStream()) {
+    if (!WriteAt(offset, record)) {
         const int error = CurrentErrno();
         if (std::int64_t(offset) + std::int64_t(record.size()) <= UsedEnd())
             dir.GetFreeList().Free(offset, std::int32_t(record.size()));
         NotifyError(error);
-        Flush();
         return 0;
     }
-
-    // Then the directory that names the new place; the old place becomes
-    // free with it, not before.
-    const SDirectoryEntry old = index >= 0 ? dir.GetAt(WORD(index)) : SDirectoryEntry{};
+    m_bDirty = true;
     if (index >= 0) {
-        dir.GetAt(WORD(index)).nOffset = offset;
-        dir.GetAt(WORD(index)).nSize = size;
-        m_Pending.push_back(SPendingFree{old.nOffset, static_cast<std::int32_t>(kLabelSize + old.nSize), old.nSize});
+        SDirectoryEntry& entry = dir.GetAt(WORD(index));
+        m_Pending.push_back(
+            SPendingFree{entry.nOffset, static_cast<std::int32_t>(kLabelSize + entry.nSize), entry.nSize});
+        entry.nOffset = offset;
+        entry.nSize = size;
     } else {
         dir.Add(SDirectoryEntry{code, offset, size});
     }
     RefreshSegments(code);
-    if (!WriteDirectory()) {
-        // The disk still names the old place: go back to it in memory too.
-        // The new place stays unused.
-        if (index >= 0) {
-            const int again = dir.Find(code);
-            if (again >= 0)
-                dir.GetAt(WORD(again)) = old;
-            if (!m_Pending.empty())
-                m_Pending.pop_back();
-        } else {
-            const int again = dir.Find(code);
-            if (again >= 0)
-                dir.RemoveAt(WORD(again));
-        }
-        Flush();
-        return 0;
-    }
-    Flush();
-    return result;
+    return EndChange() ? result : 0;
 }
 
 void CSubsetFile::WriteAttributes()
 {
-    if (!m_pStream || m_bReadOnly)
+    if (!m_pIO || m_bReadOnly)
         return;
     const WORD written = WriteSubset(*m_pAttributes);
-    Flush();
     if (!written)
         return;
     if (CSubsetFileAttributeCacheInterface* cache = GetSubsetFileAttributeCache()) {
@@ -782,6 +1015,7 @@ void CSubsetFile::DeleteRecord(WORD code)
     if (length > 0)
         m_Pending.push_back(SPendingFree{e.nOffset, static_cast<std::int32_t>(length), -1});
     dir.RemoveAt(WORD(index));
+    m_bDirty = true;   // the next commit takes the removal to the disk
 }
 
 void CSubsetFile::DeletePartRecords()
@@ -951,7 +1185,7 @@ std::unique_ptr<CWriteSegment> CSubsetFile::CreateSegment(CBaseZVI* pOwner, WORD
 {
     if (const int error = NewSegmentRefusal())
         return FailedSegment(pOwner, 0, error);
-    if (!m_pStream && !CreateOnDisk())
+    if (!m_pIO && !CreateOnDisk())
         return FailedSegment(pOwner, 0, CSeqFileSegment::SEG_READ_ONLY);
     const unsigned from = unsigned(kFirstSegmentCode) + first;
     const WORD code = from <= kLastSegmentCode ? FirstFreeSegmentCode(WORD(from)) : WORD(0);
@@ -966,7 +1200,7 @@ std::unique_ptr<CWriteSegment> CSubsetFile::CreateSegmentWithCode(WORD code, CBa
         return FailedSegment(pOwner, code, error);
     if (code < kFirstSegmentCode || code > kLastSegmentCode || FirstFreeSegmentCode(kFirstSegmentCode) != code)
         return FailedSegment(pOwner, code, CSeqFileSegment::SEG_NO_CODE);
-    if (!m_pStream && !CreateOnDisk())
+    if (!m_pIO && !CreateOnDisk())
         return FailedSegment(pOwner, code, CSeqFileSegment::SEG_READ_ONLY);
     return StartSegment(code, pOwner);
 }
@@ -979,40 +1213,45 @@ std::unique_ptr<CWriteSegment> CSubsetFile::StartSegment(WORD code, CBaseZVI* pO
         segment->Fail(CSeqFileSegment::SEG_NO_CODE);
         return segment;
     }
-    // The directory takes its place first, so that the segment starts at
-    // the very end of what the file uses.
-    if (!WriteDirectory()) {
-        segment->Fail(CSeqFileSegment::SEG_STREAM);
+    if (!TakeWriteHold()) {
+        segment->Fail(CSeqFileSegment::SEG_READ_ONLY);
         return segment;
     }
+    CCommitLock lock(*this, true);
+    // The segment starts at the very end of what the file uses; the
+    // directories committed while it is open go in front of it.
     const std::int64_t end = UsedEnd();
     dir.GetFreeList().Trim(end);
-    if (end + kLabelSize > kMaxOffset || !WriteAt(end, LabelBytes(CRecordLabel(code, 0))) || !FlushStream()) {
+    if (end + kLabelSize > kMaxOffset || !WriteAt(end, LabelBytes(CRecordLabel(code, 0)))) {
         segment->Fail(CSeqFileSegment::SEG_STREAM);
         return segment;
     }
     const std::int32_t offset = static_cast<std::int32_t>(end);
     dir.Add(SDirectoryEntry{code, offset, static_cast<std::int32_t>(kLabelSize)});
+    m_bDirty = true;
     segment->m_pFile = this;
     segment->m_nStart = end + kLabelSize;
     segment->m_nLength = 0;
     segment->m_nPosition = 0;
     LinkSegment(*segment);
-    if (!WriteDirectory()) {
+    if (!Commit()) {
         const int index = dir.Find(code);
         if (index >= 0)
             dir.RemoveAt(WORD(index));
         segment->Fail(CSeqFileSegment::SEG_STREAM);
     }
-    Flush();
     return segment;
 }
 
 std::unique_ptr<CReadSegment> CSubsetFile::OpenReadSegment(CBaseZVI* pOwner, WORD code, bool check)
 {
     std::unique_ptr<CReadSegment> segment(new CReadSegment(nullptr, pOwner, code));
+    {
+        CCommitLock lock(*this, false);
+        RefreshIfChanged();
+    }
     const int index = m_pDirectory ? m_pDirectory->GetData().Find(code) : -1;
-    if (!m_pStream || index < 0 || m_pDirectory->GetData().GetAt(WORD(index)).nSize < std::int32_t(kLabelSize)) {
+    if (!m_pIO || index < 0 || m_pDirectory->GetData().GetAt(WORD(index)).nSize < std::int32_t(kLabelSize)) {
         segment->Fail(CSeqFileSegment::SEG_NO_RECORD);
         return segment;
     }
@@ -1037,29 +1276,40 @@ void CSubsetFile::SegmentWrite(CWriteSegment& segment, const void* data, WORD n)
         segment.Fail(CSeqFileSegment::SEG_NO_RECORD);
         return;
     }
+    CCommitLock lock(*this, true);
+    // Past the segment's committed length nothing is named: the bytes go
+    // straight there, and a commit makes them part of the file (R5).
     SDirectoryEntry& e = m_pDirectory->GetData().GetAt(WORD(index));
     const std::int64_t at = segment.m_nStart + segment.m_nPosition;
     const std::int64_t newSize = at + n - e.nOffset;
-    if (at + n > kMaxOffset || !WriteAt(at, data, n) || !FlushStream()) {
+    if (at + n > kMaxOffset || !WriteAt(at, data, n)) {
         segment.Fail(CSeqFileSegment::SEG_STREAM);
         return;
     }
-    e.nSize = static_cast<std::int32_t>(newSize);
+    e.nSize = static_cast<std::int32_t>(std::max<std::int64_t>(e.nSize, newSize));
+    m_bDirty = true;
     m_Header.SetModified(ContainerFileNow());
-    if (!WriteDirectory()) {
-        segment.Fail(CSeqFileSegment::SEG_STREAM);
-        return;
-    }
     RefreshSegments(segment.m_wCode);
     segment.m_nPosition += n;
     segment.m_nLastTransfer = n;
+    if (m_nGroupDepth == 0 && SteadyMilliseconds() - m_nLastCommitTime >= kSegmentCommitInterval && !Commit()) {
+        segment.Fail(CSeqFileSegment::SEG_STREAM);
+        return;
+    }
     if (segment.m_nPosition > CSeqFileSegment::kMaxDataLength)
         segment.Fail(CSeqFileSegment::SEG_TOO_LONG);
+}
+
+void CSubsetFile::SegmentClosing(CSeqFileSegment& segment)
+{
+    if (segment.IsWriting() && m_bDirty && m_nGroupDepth == 0)
+        (void)Commit();   // a failed commit was posted; the data stay uncommitted
 }
 
 void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, WORD n, WORD* pCount)
 {
     segment.m_nLastTransfer = 0;
+    CCommitLock lock(*this, false);
     const std::int64_t left = std::max<std::int64_t>(0, segment.m_nLength - segment.m_nPosition);
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(n, left));
     bool failed = false;

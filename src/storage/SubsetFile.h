@@ -9,32 +9,51 @@
 // (code 101, CDirectory) maps codes to places and holds the free-space list;
 // the header points at it. The attributes are the record with code 100.
 //
-// Writing rules that keep measured data safe:
-//   - A record is serialized in memory first; its label, its place and the
-//     directory always carry the size actually produced, so a part whose
-//     GetSize is wrong can never write over its neighbours (the mismatch is
-//     reported as error 1006).
-//   - A record of unchanged size is rewritten in place. Otherwise it is
-//     written at a new place first (first fit in the free list, else at the
-//     used end), then the directory is written, and only the directory that
-//     records the move also lists the old region as free. Regions given back
-//     by DeleteRecord likewise become reusable once a directory without the
-//     record is on the disk. A crash in between leaves the old record
-//     reachable through the old directory.
-//   - When the directory itself moves it is written at its new place first;
-//     the header that points at it is rewritten afterwards.
-//   - Everything read from a file (header, directory counts and places, free
-//     list, label sizes, segment sizes) is checked against the file before it
-//     is used; a damaged file gives an error, never a crash or a huge
-//     allocation.
-//   - A record that cannot be read is an error; only a record that the file
-//     does not hold at all is taken from the default file of its kind.
+// Writing rules that keep measured data safe (numbered; the code cites them):
+//   R1 A record is serialized in memory first; its label, its place and the
+//      directory always carry the size actually produced, so a part whose
+//      GetSize is wrong can never write over its neighbours (error 1006).
+//   R2 Nothing the committed directory names is ever written over: not a
+//      record (a rewrite of the same size moves like any other), not the
+//      directory with its free list, not an open segment. New bytes go to
+//      regions the committed directory lists as free, or past its used end.
+//   R3 A region that stops being used (a record that moved or was deleted,
+//      the old directory, a shifted segment's old place) becomes free only
+//      in the next directory, so it is reused only after that commit.
+//   R4 The commit: the data and the new directory (at a new place) are
+//      synced, then the 32-byte header that names the directory is written
+//      and synced. The header write is the commit point; a crash before it
+//      leaves the old file, after it the new one. Between commits the file
+//      on the disk is the last committed one.
+//   R5 When commits happen: at the end of every record write outside a
+//      commit group (CSubsetFile::CCommitGroup, held over a save), at the end
+//      of the group, when a segment closes, and for a segment that stays open
+//      at its first write a second after the last commit.
+//   R6 A new file is written as a temporary file in the same folder and
+//      renamed to its name (never over a file that appeared meanwhile) once
+//      its first commit is complete; the folder is synced then.
+//   R7 A writer holds an open-file-description lock on the file (one byte
+//      past any offset the format can reach) from its first write, or from
+//      a write hold, until the file closes or the hold ends; another open of
+//      the file, in this or another program, is then refused with 1000. A
+//      second lock byte is held exclusively while bytes are written and
+//      shared while a reader checks whether the file was committed anew (the
+//      header, and a commit counter in the two unused bytes of the
+//      directory's label) and reads.
+//   R8 Everything read from a file (header, directory counts and places, free
+//      list, label sizes, segment sizes) is checked against the file before it
+//      is used; a damaged file gives an error, never a crash or a huge
+//      allocation. A free list that contradicts the entries is rebuilt from
+//      them (logged), and the next commit writes the corrected directory.
+//   R9 A record that cannot be read is an error; only a record that the file
+//      does not hold at all is taken from the default file of its kind.
 //
 // Error numbers (GetLastError): 2 no such file and it may not be created;
 // below 1000 a runtime error number; 13 write on a read-only file; 1001 no
 // stream or the code is not in the directory; 1002 the record's place cannot
 // be reached; 1003 the label (or the directory) does not match the file;
-// 1004 another holder refused to hand over its data; 1005 not a container
+// 1004 another holder refused to hand over its data; 1000 another program
+// (or another open of the file) writes it; 1005 not a container
 // file; 1006 a record was not written as asked; 1009 the segments could not
 // be copied. 1002, 1003, 1004 and runtime errors are posted through the error
 // log with the file's name; 1006 posts its own text.
@@ -55,6 +74,7 @@
 #include "storage/FileZVI.h"
 #include "storage/RecordLabel.h"
 #include "storage/Segment.h"
+#include "storage/SubsetFileIO.h"
 
 // Receives the file errors of a container file.
 class CSubsetFileErrorNotifyInterface {
@@ -93,6 +113,7 @@ namespace NSubsetFile {
 // Error numbers of the container file.
 enum : int {
     ERR_NO_FILE = 2,
+    ERR_LOCKED = 1000,
     ERR_READ_ONLY = 13,
     ERR_NOT_FOUND = 1001,
     ERR_SEEK = 1002,
@@ -116,6 +137,11 @@ inline constexpr WORD kLastSegmentCode = 3409;
 // Room an open write segment makes for records at a time.
 inline constexpr std::int32_t kSegmentShift = 65536;
 inline constexpr std::size_t kShiftChunk = 16384;
+// The lock bytes (R7): past any offset a container file can use.
+inline constexpr std::int64_t kHoldLockByte = std::int64_t(1) << 40;
+inline constexpr std::int64_t kCommitLockByte = kHoldLockByte + 1;
+// Where the commit counter sits in the directory's label (R7).
+inline constexpr std::size_t kCounterInLabel = 10;
 
 // A data-container adapter over a directory data block or an attribute
 // holder, for reading a file without a CSubsetFile.
@@ -142,6 +168,9 @@ private:
 // checked against the stream's length before anything is allocated, and the
 // object reads from exactly those bytes.
 int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
+               int refusedError = 0);
+// The same through a container file's IO.
+int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
                int refusedError = 0);
 
 // The length of a seekable stream, -1 when it cannot tell.
@@ -176,11 +205,12 @@ public:
     // Writes the part's record under its code; the part's Write result, 0 on
     // failure.
     WORD WriteSubset(CFileZVI& part);
-    // Writes the attributes record, flushes and tells the attribute cache.
+    // Writes the attributes record (a commit of its own outside a commit
+    // group) and tells the attribute cache.
     // Nothing without a stream or on a read-only file.
     void WriteAttributes();
-    // Removes a record's entry; its space becomes reusable with the next
-    // directory write, which also takes the removal to the disk.
+    // Removes a record's entry; the next commit takes the removal to the
+    // disk, and its space is reusable after that.
     void DeleteRecord(WORD code);
     // DeleteRecord for every code of 200 and above.
     void DeletePartRecords();
@@ -201,13 +231,47 @@ public:
     // Attribute 3 as a decimal number.
     void SetStatusAttribute(int status);
 
+    // ---- commits ----------------------------------------------------------------
+    // Holds the commits of every record write made meanwhile to one commit at
+    // its end (R5): a save of several records is then all old or all new.
+    class CCommitGroup {
+    public:
+        explicit CCommitGroup(CSubsetFile* pFile);
+        CCommitGroup(const CCommitGroup&) = delete;
+        CCommitGroup& operator=(const CCommitGroup&) = delete;
+        ~CCommitGroup();
+        // Ends the group now; false when its commit failed.
+        bool Commit();
+
+    private:
+        CSubsetFile* m_pFile;
+    };
+    // Commits what was written since the last commit (R4); true when nothing
+    // was pending.
+    bool Commit();
+    // Whether bytes were written that no commit names yet.
+    bool HasUncommittedChanges() const { return m_bDirty; }
+    // How many commits this object made (a test's view of R5).
+    unsigned GetCommitCount() const { return m_nCommits; }
+
+    // ---- write hold (R7) -----------------------------------------------------------
+    // Takes the file's write lock; false (last error 1000) when another open
+    // of the file holds it. A file prepared in memory takes it at creation.
+    bool TakeWriteHold();
+    // Lets the lock go (nothing uncommitted may be left).
+    void DropWriteHold();
+    bool HasWriteHold() const { return m_bWriteHold; }
+
     // ---- stream -------------------------------------------------------------
-    // Flushes, clears the error state and rewinds; the good state (0 without
-    // a stream).
+    // The good state of the file's IO (0 without one). Everything written is
+    // already in the system; nothing is buffered here.
     WORD Flush();
-    // Flushes, closes and reopens the file for reading and writing; with the
-    // secured mode on only flushes. The good state.
+    // Re-reads the directory when another program committed the file anew
+    // (R7); the good state.
     WORD Reopen();
+    // Whether the file was repaired when it was read (R8): its free list
+    // contradicted its entries.
+    bool WasSalvaged() const { return m_bSalvaged; }
 
     // ---- holders ------------------------------------------------------------
     // The file manager counts the holders up when it hands the file out.
@@ -239,7 +303,7 @@ public:
     // ---- state ----------------------------------------------------------------
     bool IsValid() const { return m_bValid != 0; }
     bool IsReadOnly() const { return m_bReadOnly != 0; }
-    bool HasStream() const { return m_pStream != nullptr; }
+    bool HasStream() const { return m_pIO != nullptr; }
     int GetLastError() const { return m_nLastError; }
     void ClearLastError() { m_nLastError = 0; }
     const CFileSpec& GetFileSpec() const { return m_FileSpec; }
@@ -266,24 +330,49 @@ private:
 
     bool OpenExisting();
     bool ReadDirectory();
-    // Creates the file on disk (first write): header, then the directory.
+    // Checks the directory against the file; a free list that contradicts
+    // the entries is rebuilt (R8).
+    bool CheckDirectory();
+    // Creates the file on disk (first write), R6.
     bool CreateOnDisk();
-    // Writes the directory in place, or at a new place followed by the
-    // header; the pending regions become free in the same write.
+    // Writes the directory at a new place and commits it (R4).
     bool WriteDirectory();
-    // Space for n bytes: first fit, else before an open write segment
-    // (shifting it), else the used end. 0 on failure.
-    std::int32_t Allocate(std::int64_t n, bool& bShifted);
-    std::int32_t ShiftWriteSegment(int entryIndex, std::int64_t n);
+    // Space for n bytes that the committed directory does not name: first
+    // fit, else past the used end (shifting an open write segment there). 0
+    // on failure.
+    std::int32_t Allocate(std::int64_t n);
+    // Copies the open write segment up, to a place that does not overlap its
+    // old one, so that at least n bytes become free in front of it.
+    bool ShiftWriteSegment(int entryIndex, std::int64_t n);
     std::int64_t UsedEnd() const;
     bool IsSegmentCode(WORD code) const;
+    // After a change: commits unless a group is open.
+    bool EndChange();
+    // Re-reads the directory when the file was committed by someone else.
+    void RefreshIfChanged();
+    // The commit counter in the directory label at `offset`; -1 if unreadable.
+    int ReadCommitCounter(std::int32_t offset);
 
-    // Raw positioned transfers on the stream; false on failure (the stream
-    // is cleared again, errno kept for the caller).
+    // The commit lock byte, exclusive for writing and shared for reading (R7).
+    class CCommitLock {
+    public:
+        CCommitLock(CSubsetFile& file, bool exclusive);
+        CCommitLock(const CCommitLock&) = delete;
+        CCommitLock& operator=(const CCommitLock&) = delete;
+        ~CCommitLock();
+        bool IsHeld() const { return m_bHeld; }
+
+    private:
+        CSubsetFile& m_File;
+        bool m_bHeld = false;
+        bool m_bTaken = false;
+    };
+
+    // Raw positioned transfers; false on failure (errno kept for the caller).
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
     bool WriteAt(std::int64_t offset, const std::string& bytes) { return WriteAt(offset, bytes.data(), bytes.size()); }
     std::size_t ReadAt(std::int64_t offset, void* data, std::size_t count, bool& bFailed);
-    bool FlushStream();
+    bool SyncFile();
     bool WriteHeader();
     // The runtime error number of the failed operation (EIO when the
     // runtime did not say).
@@ -301,6 +390,8 @@ private:
     // A write segment that failed with the error before it began.
     static std::unique_ptr<CWriteSegment> FailedSegment(CBaseZVI* pOwner, WORD code, int error);
     void SegmentWrite(CWriteSegment& segment, const void* data, WORD n);
+    // A write segment closes: its data are committed (R5).
+    void SegmentClosing(CSeqFileSegment& segment);
     void SegmentRead(CReadSegment& segment, void* data, WORD n, WORD* pCount);
     WORD FirstFreeSegmentCode(WORD from) const;
 
@@ -308,7 +399,7 @@ private:
     WORD m_wOpenCount = 0;
     CFileSpec m_FileSpec;
     SEventSourceKey m_FileKey;
-    std::unique_ptr<std::fstream> m_pStream;
+    std::unique_ptr<CSubsetFileIO> m_pIO;
     WORD m_bValid = 0;
     int m_nLastError = 0;
     CFileHeader m_Header;
@@ -317,7 +408,15 @@ private:
     LONG m_nAccessType;
     CSeqFileSegment* m_pSegments = nullptr;   // head of the open segments
     std::vector<SPendingFree> m_Pending;
-    bool m_bCreatedHere = false;
+    bool m_bDirty = false;          // bytes written that no commit names yet
+    int m_nGroupDepth = 0;
+    unsigned m_nCommits = 0;
+    bool m_bWriteHold = false;
+    int m_nCommitLockDepth = 0;
+    bool m_bCommitLockExclusive = false;
+    bool m_bSalvaged = false;
+    WORD m_wCommitCounter = 0;      // of the committed directory's label
+    std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
 };
 
 // Reads the attributes of a container file from an already open input

@@ -195,29 +195,32 @@ TEST_F(SegmentTest, RecordWrittenWhileASegmentIsOpenGoesInFrontOfIt)
     const Bytes first = Payload(70000, 2);   // longer than one shift
     WriteAll(*writer, first);
     const std::int32_t segmentAt = Entry(2000).nOffset;
+    const std::int32_t segmentSize = Entry(2000).nSize;
+    ASSERT_EQ(segmentSize, 70018);
 
-    // A record of 100 bytes, 118 with its label.
-    CRawPart record(&m_Hub, 301, Payload(95, 3));
+    // A record that no free region holds: the segment is copied up by whole
+    // 64 KiB steps to a place that does not overlap its old one (which the
+    // committed directory still named), and the record goes in front of it.
+    CRawPart record(&m_Hub, 301, Payload(19995, 3));   // 20000 bytes, 20018 with its label
     ASSERT_TRUE(m_pFile->WriteSubset(record));
-    EXPECT_EQ(Entry(301).nOffset, segmentAt);
-    EXPECT_EQ(Entry(2000).nOffset, segmentAt + 65536);
-    EXPECT_EQ(writer->GetDataStart(), segmentAt + 65536 + 18);
+    const std::int32_t movedTo = Entry(2000).nOffset;
+    EXPECT_GE(movedTo, segmentAt + segmentSize);
+    EXPECT_EQ((movedTo - segmentAt) % 65536, 0);
+    EXPECT_EQ(writer->GetDataStart(), movedTo + 18);
+    EXPECT_LT(Entry(301).nOffset + 20018, movedTo + 1);
+    // The segment's old place is free now that the commit is done.
     const CFreeList& free = m_pFile->GetDirectory()->GetData().GetFreeList();
-    ASSERT_EQ(free.GetCount(), 3);
-    EXPECT_EQ(free.GetAt(1).nOffset, segmentAt + 118);
-    EXPECT_EQ(free.GetAt(1).nLength, 65418);
-    const Bytes bytes = ReadFileBytes(m_Path);
-    EXPECT_EQ(std::string(bytes.begin() + segmentAt + 118, bytes.begin() + segmentAt + 124), "FREE  ");
-    EXPECT_EQ(ReadI32At(bytes, std::size_t(segmentAt) + 118 + 14), 65418);
+    bool oldPlaceFree = false;
+    for (WORD i = 1; i + 1 < free.GetCount(); ++i) {
+        const CFreeList::SFreeEntry& f = free.GetAt(i);
+        oldPlaceFree = oldPlaceFree || (f.nOffset <= segmentAt && f.nOffset + f.nLength >= segmentAt + segmentSize);
+    }
+    EXPECT_TRUE(oldPlaceFree || (Entry(301).nOffset >= segmentAt && Entry(301).nOffset < segmentAt + segmentSize));
 
-    // The next records fill the gap; the segment goes on growing behind it.
-    CRawPart small(&m_Hub, 302, Payload(1000, 4));
-    ASSERT_TRUE(m_pFile->WriteSubset(small));
-    EXPECT_EQ(Entry(302).nOffset, segmentAt + 118);
     // A record larger than one step makes room in as many steps as it needs.
     CRawPart big(&m_Hub, 303, Payload(100000, 5));
     ASSERT_TRUE(m_pFile->WriteSubset(big));
-    EXPECT_EQ(Entry(2000).nOffset, segmentAt + 65536 + 2 * 65536);
+    EXPECT_GE(Entry(2000).nOffset, Entry(303).nOffset + 100023);
     const Bytes second = Payload(3000, 6);
     WriteAll(*writer, second);
     writer.reset();
@@ -226,8 +229,7 @@ TEST_F(SegmentTest, RecordWrittenWhileASegmentIsOpenGoesInFrontOfIt)
     Bytes all = first;
     all.insert(all.end(), second.begin(), second.end());
     EXPECT_EQ(ReadAll(2000), all);
-    for (auto [code, payload] : {std::pair{300, Payload(20, 1)}, {301, Payload(95, 3)}, {302, Payload(1000, 4)},
-                                 {303, Payload(100000, 5)}}) {
+    for (auto [code, payload] : {std::pair{300, Payload(20, 1)}, {301, Payload(19995, 3)}, {303, Payload(100000, 5)}}) {
         CRawPart check(&m_Hub, WORD(code));
         ASSERT_TRUE(m_pFile->ReadSubset(check)) << code;
         EXPECT_EQ(check.m_Payload, payload) << code;

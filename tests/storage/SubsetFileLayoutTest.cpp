@@ -1,7 +1,9 @@
 // Sequences of record writes, rewrites, deletions and reopenings, checked
-// step by step against a model of where every record and free region should
-// be: first fit in the free list, else the used end; old places become free
-// only with the next directory write; every other record stays intact.
+// step by step against a model of where every record, free region and the
+// directory should be: every write (same size or not) goes to a new place,
+// first fit in the free list, else the used end; the directory of each commit
+// likewise; old places, the old directory's included, become free only with
+// the next commit; every other record stays intact.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ using namespace halden::test::container;
 namespace {
 
 constexpr std::int64_t kLabel = 18;
-constexpr std::int64_t kDirectoryEnd = 32 + 18 + 14516;
+constexpr std::int64_t kDirectory = 18 + 14516;
 
 class CLayoutModel {
 public:
@@ -36,17 +38,13 @@ public:
 
     void Write(WORD code, std::int64_t size, unsigned seed)
     {
+        if (m_nDirectory == 0) {
+            // The file is created: its first directory at the used end, 32.
+            m_nDirectory = UsedEnd();
+            m_nCommittedDirectory = m_nDirectory;
+        }
         auto it = m_Entries.find(code);
-        if (it != m_Entries.end() && it->second.nSize == size) {
-            it->second.nSeed = seed;   // in place; no directory write
-            m_Committed[code].nSeed = seed;
-            return;
-        }
-        std::int64_t offset = FirstFit(kLabel + size);
-        if (offset == 0) {
-            offset = UsedEnd();
-            Trim(offset);
-        }
+        const std::int64_t offset = Place(kLabel + size);
         if (it != m_Entries.end())
             m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries[code] = {offset, size, seed};
@@ -60,29 +58,45 @@ public:
         m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries.erase(it);
     }
-    // What the disk holds: the last directory written.
+    // What the disk holds: the last directory committed.
     void Reopen()
     {
         m_Entries = m_Committed;
         m_Free = m_CommittedFree;
+        m_nDirectory = m_nCommittedDirectory;
         m_Pending.clear();
     }
+    std::int64_t Directory() const { return m_nDirectory; }
 
     const std::map<WORD, SEntry>& Entries() const { return m_Entries; }
     const std::vector<SRegion>& Free() const { return m_Free; }
 
 private:
+    // First fit, else the used end (the free list trimmed there).
+    std::int64_t Place(std::int64_t n)
+    {
+        std::int64_t offset = FirstFit(n);
+        if (offset == 0) {
+            offset = UsedEnd();
+            Trim(offset);
+        }
+        return offset;
+    }
     void Commit()
     {
+        const std::int64_t directory = Place(kDirectory);
+        m_Pending.push_back({m_nDirectory, kDirectory});
         for (const SRegion& r : m_Pending)
             Release(r);
         m_Pending.clear();
+        m_nDirectory = directory;
         m_Committed = m_Entries;
         m_CommittedFree = m_Free;
+        m_nCommittedDirectory = m_nDirectory;
     }
     std::int64_t UsedEnd() const
     {
-        std::int64_t end = kDirectoryEnd;
+        std::int64_t end = m_nDirectory == 0 ? 32 : m_nDirectory + kDirectory;
         for (const auto& [code, e] : m_Entries)
             end = std::max(end, e.nOffset + kLabel + e.nSize);
         for (const SRegion& r : m_Pending)
@@ -128,6 +142,8 @@ private:
     std::vector<SRegion> m_Pending;
     std::map<WORD, SEntry> m_Committed;
     std::vector<SRegion> m_CommittedFree;
+    std::int64_t m_nDirectory = 0;   // 0: the file is not created yet
+    std::int64_t m_nCommittedDirectory = 0;
 };
 
 struct SSequence {
@@ -146,7 +162,7 @@ const SSequence kSequences[] = {
      "W300:10 W301:10 W302:10 W303:10 D300 D302 W304:1 D301 W305:1 W306:76 R"},
     {"free space at the used end is trimmed",
      "W300:10 W301:10 W302:10 D302 W301:11 D301 W303:10 W304:1000 R W305:3"},
-    {"many rewrites of the same sizes stay in place",
+    {"many rewrites of the same sizes move between the same few places",
      "W300:64 W301:64 W300:64 W301:64 W300:64 R W301:64 W302:64"},
 };
 
@@ -171,7 +187,7 @@ protected:
             EXPECT_EQ(free.GetAt(WORD(i + 1)).nOffset, model.Free()[i].nOffset) << where << " free " << i;
             EXPECT_EQ(free.GetAt(WORD(i + 1)).nLength, model.Free()[i].nLength) << where << " free " << i;
         }
-        EXPECT_EQ(m_pFile->GetHeader().GetDirectoryOffset(), 32) << where;
+        EXPECT_EQ(m_pFile->GetHeader().GetDirectoryOffset(), model.Directory()) << where;
     }
 
     Hub m_Hub;

@@ -122,8 +122,15 @@ TEST_F(SubsetFileTest, FirstRecordFollowsTheDirectory)
     auto file = OpenFile(m_Hub, path);
     CRawPart part(&m_Hub, 300, Payload(100, 1));
     ASSERT_EQ(file->WriteSubset(part), 1);
+    // The record, then the directory that names it at a new place: the
+    // first directory was never written over, and is free now.
     const Bytes bytes = ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), kFirstRecord + 18 + 105);
+    ASSERT_EQ(bytes.size(), kFirstRecord + 18 + 105 + 18 + kDirectorySize);
+    EXPECT_EQ(ReadI32At(bytes, 24), std::int32_t(kFirstRecord + 18 + 105));
+    const CFreeList& free = file->GetDirectory()->GetData().GetFreeList();
+    ASSERT_EQ(free.GetCount(), 3);
+    EXPECT_EQ(free.GetAt(1).nOffset, 32);
+    EXPECT_EQ(free.GetAt(1).nLength, 18 + kDirectorySize);
     EXPECT_EQ(ReadU16At(bytes, kFirstRecord + 12), 300u);
     EXPECT_EQ(ReadI32At(bytes, kFirstRecord + 14), 105);
     EXPECT_EQ(file->GetRecordSize(300), 105);
@@ -171,7 +178,9 @@ TEST_F(SubsetFileTest, EmptyAttributeRecordIsSeventeenBytes)
     ASSERT_TRUE(file->WriteSubset(part));
     file->WriteAttributes();
     const Bytes bytes = ReadFileBytes(path);
-    const std::size_t at = kFirstRecord + 18 + 8;
+    const CDirectoryData& dir = file->GetDirectory()->GetData();
+    ASSERT_GE(dir.Find(100), 0);
+    const std::size_t at = std::size_t(dir.GetAt(WORD(dir.Find(100))).nOffset);
     EXPECT_EQ(ReadU16At(bytes, at + 12), 100u);
     EXPECT_EQ(ReadI32At(bytes, at + 14), 17);
     EXPECT_EQ(HexBytes(Bytes(bytes.begin() + at + 18, bytes.begin() + at + 35)),
@@ -207,7 +216,7 @@ TEST_F(SubsetFileTest, RecordsSurviveReopening)
     OfferSeed(path);
 }
 
-TEST_F(SubsetFileTest, SameSizeIsRewrittenInPlace)
+TEST_F(SubsetFileTest, SameSizeRewriteGoesToANewPlaceAndLeavesTheOldOneUntilCommitted)
 {
     const auto path = Path();
     auto file = OpenFile(m_Hub, path);
@@ -215,17 +224,37 @@ TEST_F(SubsetFileTest, SameSizeIsRewrittenInPlace)
     CRawPart b(&m_Hub, 301, Payload(64, 2));
     ASSERT_TRUE(file->WriteSubset(a));
     ASSERT_TRUE(file->WriteSubset(b));
+    const CDirectoryData& dir = file->GetDirectory()->GetData();
+    const std::int32_t oldAt = dir.GetAt(WORD(dir.Find(300))).nOffset;
+    const std::int32_t bAt = dir.GetAt(WORD(dir.Find(301))).nOffset;
     const Bytes before = ReadFileBytes(path);
     a.m_Payload = Payload(64, 3);
     ASSERT_TRUE(file->WriteSubset(a));
     const Bytes after = ReadFileBytes(path);
-    ASSERT_EQ(after.size(), before.size());
-    // Only the record's data changed: header, directory and the other record
-    // are byte for byte the same.
-    const std::size_t aData = kFirstRecord + 18;
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + aData, after.begin()));
-    EXPECT_TRUE(std::equal(before.begin() + aData + 69, before.end(), after.begin() + aData + 69));
-    EXPECT_FALSE(std::equal(before.begin() + aData, before.begin() + aData + 69, after.begin() + aData));
+    // The record went elsewhere; its old data were not written over (only
+    // the old label says "FREE  " now), nor was the other record.
+    const std::int32_t newAt = dir.GetAt(WORD(dir.Find(300))).nOffset;
+    EXPECT_NE(newAt, oldAt);
+    EXPECT_TRUE(std::equal(before.begin() + oldAt + 18, before.begin() + oldAt + 18 + 69, after.begin() + oldAt + 18));
+    EXPECT_TRUE(std::equal(before.begin() + bAt, before.begin() + bAt + 18 + 69, after.begin() + bAt));
+    EXPECT_EQ(TextAt(after, std::size_t(oldAt), 6), "FREE  ");
+    // Rewriting again and again reuses the places given back: the file
+    // stops growing.
+    for (unsigned i = 0; i < 6; ++i) {
+        a.m_Payload = Payload(64, 10 + i);
+        ASSERT_TRUE(file->WriteSubset(a));
+    }
+    const auto steady = std::filesystem::file_size(path);
+    for (unsigned i = 0; i < 6; ++i) {
+        a.m_Payload = Payload(64, 20 + i);
+        ASSERT_TRUE(file->WriteSubset(a));
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), steady);
+    file.reset();
+    auto reopened = OpenFile(m_Hub, path);
+    CRawPart check(&m_Hub, 300);
+    ASSERT_TRUE(reopened->ReadSubset(check));
+    EXPECT_EQ(check.m_Payload, Payload(64, 25));
 }
 
 TEST_F(SubsetFileTest, ChangedSizeMovesTheRecordAndFreesItsPlace)
@@ -236,29 +265,40 @@ TEST_F(SubsetFileTest, ChangedSizeMovesTheRecordAndFreesItsPlace)
     CRawPart b(&m_Hub, 301, Payload(45, 2));
     ASSERT_TRUE(file->WriteSubset(a));
     ASSERT_TRUE(file->WriteSubset(b));
+    const CDirectoryData& dir = file->GetDirectory()->GetData();
+    const CFreeList& free = dir.GetFreeList();
+    const std::int32_t oldAt = dir.GetAt(WORD(dir.Find(300))).nOffset;
     a.m_Payload = Payload(195, 3);
     ASSERT_TRUE(file->WriteSubset(a));
 
-    const CDirectoryData& dir = file->GetDirectory()->GetData();
     const SDirectoryEntry& entry = dir.GetAt(WORD(dir.Find(300)));
-    EXPECT_EQ(entry.nOffset, std::int32_t(kFirstRecord + 118 + 68));
+    EXPECT_NE(entry.nOffset, oldAt);
     EXPECT_EQ(entry.nSize, 200);
-    const CFreeList& free = dir.GetFreeList();
-    ASSERT_EQ(free.GetCount(), 3);
-    EXPECT_EQ(free.GetAt(1).nOffset, std::int32_t(kFirstRecord));
-    EXPECT_EQ(free.GetAt(1).nLength, 118);
+    // The old place, label included, is a free region (or part of one).
+    auto isFree = [&](std::int32_t at, std::int32_t length) {
+        for (WORD i = 1; i + 1 < free.GetCount(); ++i) {
+            if (free.GetAt(i).nOffset <= at && free.GetAt(i).nOffset + free.GetAt(i).nLength >= at + length)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(isFree(oldAt, 118));
+    EXPECT_FALSE(isFree(entry.nOffset, 1));
     // The old label now says "FREE  ", code 1, the old size.
     const Bytes bytes = ReadFileBytes(path);
-    EXPECT_EQ(TextAt(bytes, kFirstRecord, 6), "FREE  ");
-    EXPECT_EQ(ReadU16At(bytes, kFirstRecord + 12), 1u);
-    EXPECT_EQ(ReadI32At(bytes, kFirstRecord + 14), 100);
+    EXPECT_EQ(TextAt(bytes, std::size_t(oldAt), 6), "FREE  ");
+    EXPECT_EQ(ReadU16At(bytes, std::size_t(oldAt) + 12), 1u);
+    EXPECT_EQ(ReadI32At(bytes, std::size_t(oldAt) + 14), 100);
 
-    // A record that fits takes the first free region.
+    // A record that fits takes the first free region large enough.
+    std::int32_t firstFit = 0;
+    for (WORD i = 1; i + 1 < free.GetCount() && firstFit == 0; ++i) {
+        if (free.GetAt(i).nLength >= 43)
+            firstFit = free.GetAt(i).nOffset;
+    }
     CRawPart c(&m_Hub, 302, Payload(20, 4));
     ASSERT_TRUE(file->WriteSubset(c));
-    EXPECT_EQ(dir.GetAt(WORD(dir.Find(302))).nOffset, std::int32_t(kFirstRecord));
-    EXPECT_EQ(free.GetAt(1).nOffset, std::int32_t(kFirstRecord + 43));
-    EXPECT_EQ(free.GetAt(1).nLength, 118 - 43);
+    EXPECT_EQ(dir.GetAt(WORD(dir.Find(302))).nOffset, firstFit);
 }
 
 TEST_F(SubsetFileTest, WrongGetSizeNeverWritesOverNeighbours)
@@ -397,16 +437,18 @@ TEST_F(SubsetFileTest, NewFileIsNeverCreatedOverAFileThatAppeared)
 TEST_F(SubsetFileTest, MissingRecordComesFromTheDefaultFileButADamagedOneDoesNot)
 {
     const auto path = Path();
+    std::int32_t bAt = 0;
     {
         auto file = OpenFile(m_Hub, path);
         CRawPart a(&m_Hub, 300, Payload(30, 1));
         CRawPart b(&m_Hub, 301, Payload(30, 2));
         ASSERT_TRUE(file->WriteSubset(a));
         ASSERT_TRUE(file->WriteSubset(b));
+        bAt = file->GetDirectory()->GetData().GetAt(WORD(file->GetDirectory()->GetData().Find(301))).nOffset;
     }
     // Damage record 301's label (its size field).
     Bytes bytes = ReadFileBytes(path);
-    const std::size_t b = kFirstRecord + 18 + 35;
+    const std::size_t b = std::size_t(bAt);
     ASSERT_EQ(ReadU16At(bytes, b + 12), 301u);
     bytes[b + 14] ^= 0x40;
     WriteFileBytes(path, bytes);
@@ -574,8 +616,8 @@ TEST_F(SubsetFileTest, MovedRecordStaysIntactUntilADirectoryNamesItsNewPlace)
         file->DeleteRecord(WORD(1000 + i));
     CRawPart commit(&m_Hub, 2, Payload(1, 1));
     ASSERT_TRUE(file->WriteSubset(commit));
-    ASSERT_EQ(dir.GetFreeList().GetCount(), 49);
-    ASSERT_EQ(file->GetHeader().GetDirectoryOffset(), 32);
+    ASSERT_GE(dir.GetFreeList().GetCount(), 49);
+    const std::int32_t oldDirectory = file->GetHeader().GetDirectoryOffset();
 
     const std::int32_t oldOffset = dir.GetAt(WORD(dir.Find(300))).nOffset;
     a.m_Payload = Payload(15001, 2);
@@ -583,7 +625,7 @@ TEST_F(SubsetFileTest, MovedRecordStaysIntactUntilADirectoryNamesItsNewPlace)
 
     // The directory moved, but not into A's old place, which was still the
     // only copy of A on the disk while the new directory was being written.
-    EXPECT_NE(file->GetHeader().GetDirectoryOffset(), 32);
+    EXPECT_NE(file->GetHeader().GetDirectoryOffset(), oldDirectory);
     EXPECT_NE(file->GetHeader().GetDirectoryOffset(), oldOffset);
     const Bytes bytes = ReadFileBytes(path);
     const Bytes oldData(bytes.begin() + oldOffset + 18 + 5, bytes.begin() + oldOffset + 18 + 5 + 15000);
@@ -619,10 +661,13 @@ TEST_F(SubsetFileTest, DeletedPlaceIsNotReusedBeforeTheDirectoryForgetsIt)
     ASSERT_TRUE(file->WriteSubset(c));
     const CDirectoryData& dir = file->GetDirectory()->GetData();
     EXPECT_NE(dir.GetAt(WORD(dir.Find(302))).nOffset, aOffset);
-    // That write took the deletion to the disk; the place is reused next.
-    CRawPart d(&m_Hub, 303, Payload(100, 4));
-    ASSERT_TRUE(file->WriteSubset(d));
-    EXPECT_EQ(dir.GetAt(WORD(dir.Find(303))).nOffset, aOffset);
+    // That write took the deletion to the disk; the place is free from now on.
+    bool isFree = false;
+    for (WORD i = 1; i + 1 < dir.GetFreeList().GetCount(); ++i) {
+        const CFreeList::SFreeEntry& f = dir.GetFreeList().GetAt(i);
+        isFree = isFree || (f.nOffset <= aOffset && f.nOffset + f.nLength >= aOffset + 123);
+    }
+    EXPECT_TRUE(isFree);
 }
 
 // ---- headers, damaged and older files ----------------------------------------------
@@ -696,40 +741,36 @@ TEST_F(SubsetFileTest, DamagedFilesAreRefusedCleanly)
     {
         auto file = OpenFile(m_Hub, goodPath);
         ASSERT_TRUE(file->IsValid());
-        ASSERT_EQ(file->GetDirectory()->GetData().GetFreeList().GetCount(), 4);
+        ASSERT_GE(file->GetDirectory()->GetData().GetFreeList().GetCount(), 4);
     }
     OfferSeed(goodPath);
-    const std::size_t count = 51;                       // directory count
-    const std::size_t entry0 = 53;                      // first entry
-    const std::size_t freeList = 50 + 1 + 2 + 14100;    // free list version byte
-    const std::size_t free1 = freeList + 5 + 8;         // first region after the sentinel
+    // The directory is wherever the last commit put it.
+    const std::size_t label = std::size_t(ReadI32At(good, 24));
+    const std::size_t count = label + 18 + 1;                  // directory count
+    const std::size_t entry0 = count + 2;                      // first entry
+    const std::size_t freeList = label + 18 + 1 + 2 + 14100;   // free list version byte
     struct Case {
         const char* name;
         std::function<void(Bytes&)> damage;
         int error;
     } cases[] = {
-        {"count 0xFFFF", [](Bytes& b) { b[count] = 0xFF; b[count + 1] = 0xFF; }, NSubsetFile::ERR_LABEL},
-        {"count 1411", [](Bytes& b) { b[count] = 0x83; b[count + 1] = 0x05; }, NSubsetFile::ERR_LABEL},
-        {"free capacity 0xFFFF", [](Bytes& b) { b[freeList + 1] = 0xFF; b[freeList + 2] = 0xFF; }, NSubsetFile::ERR_LABEL},
-        {"free count above capacity", [](Bytes& b) { b[freeList + 3] = 52; }, NSubsetFile::ERR_LABEL},
-        {"free list without its sentinel", [](Bytes& b) { b[freeList + 5] = 0; }, NSubsetFile::ERR_LABEL},
-        {"free region over a record", [](Bytes& b) {
-             const std::int32_t at = ReadI32At(b, entry0 + 2);   // record 300's label
-             for (int i = 0; i < 4; ++i) b[free1 + i] = static_cast<unsigned char>((std::uint32_t(at) >> (8 * i)) & 0xFF);
-         }, NSubsetFile::ERR_LABEL},
-        {"free region past the end", [](Bytes& b) { b[free1 + 7] = 0x10; }, NSubsetFile::ERR_LABEL},
-        {"entry past the end", [](Bytes& b) { b[entry0 + 5] = 0x7F; }, NSubsetFile::ERR_LABEL},
-        {"entry with negative size", [](Bytes& b) { b[entry0 + 9] = 0x80; }, NSubsetFile::ERR_LABEL},
-        {"entry inside the header", [](Bytes& b) { b[entry0 + 2] = 4; b[entry0 + 3] = 0; b[entry0 + 4] = 0; }, NSubsetFile::ERR_LABEL},
-        {"entry code 0", [](Bytes& b) { b[entry0] = 0; b[entry0 + 1] = 0; }, NSubsetFile::ERR_LABEL},
-        {"two entries of one code", [](Bytes& b) { b[entry0 + 10] = b[entry0]; b[entry0 + 11] = b[entry0 + 1]; }, NSubsetFile::ERR_LABEL},
-        {"directory offset past the end", [](Bytes& b) { b[27] = 0x40; }, NSubsetFile::ERR_SEEK},
-        {"directory offset negative", [](Bytes& b) { b[27] = 0xFF; }, NSubsetFile::ERR_SEEK},
-        {"directory size huge", [](Bytes& b) { b[31] = 0x7F; }, NSubsetFile::ERR_LABEL},
-        {"directory label code", [](Bytes& b) { b[44] = 102; }, NSubsetFile::ERR_LABEL},
-        {"truncated in the directory", [](Bytes& b) { b.resize(5000); }, NSubsetFile::ERR_LABEL},
-        {"truncated in the header", [](Bytes& b) { b.resize(20); }, NSubsetFile::ERR_NOT_CONTAINER},
-        {"empty file", [](Bytes& b) { b.clear(); }, NSubsetFile::ERR_NOT_CONTAINER},
+        {"count 0xFFFF", [&](Bytes& b) { b[count] = 0xFF; b[count + 1] = 0xFF; }, NSubsetFile::ERR_LABEL},
+        {"count 1411", [&](Bytes& b) { b[count] = 0x83; b[count + 1] = 0x05; }, NSubsetFile::ERR_LABEL},
+        {"free capacity 0xFFFF", [&](Bytes& b) { b[freeList + 1] = 0xFF; b[freeList + 2] = 0xFF; }, NSubsetFile::ERR_LABEL},
+        {"free count above capacity", [&](Bytes& b) { b[freeList + 3] = 52; }, NSubsetFile::ERR_LABEL},
+        {"free list without its sentinel", [&](Bytes& b) { b[freeList + 5] = 0; }, NSubsetFile::ERR_LABEL},
+        {"entry past the end", [&](Bytes& b) { b[entry0 + 5] = 0x7F; }, NSubsetFile::ERR_LABEL},
+        {"entry with negative size", [&](Bytes& b) { b[entry0 + 9] = 0x80; }, NSubsetFile::ERR_LABEL},
+        {"entry inside the header", [&](Bytes& b) { b[entry0 + 2] = 4; b[entry0 + 3] = 0; b[entry0 + 4] = 0; }, NSubsetFile::ERR_LABEL},
+        {"entry code 0", [&](Bytes& b) { b[entry0] = 0; b[entry0 + 1] = 0; }, NSubsetFile::ERR_LABEL},
+        {"two entries of one code", [&](Bytes& b) { b[entry0 + 10] = b[entry0]; b[entry0 + 11] = b[entry0 + 1]; }, NSubsetFile::ERR_LABEL},
+        {"directory offset past the end", [&](Bytes& b) { b[27] = 0x40; }, NSubsetFile::ERR_SEEK},
+        {"directory offset negative", [&](Bytes& b) { b[27] = 0xFF; }, NSubsetFile::ERR_SEEK},
+        {"directory size huge", [&](Bytes& b) { b[31] = 0x7F; }, NSubsetFile::ERR_LABEL},
+        {"directory label code", [&](Bytes& b) { b[label + 12] = 102; }, NSubsetFile::ERR_LABEL},
+        {"truncated in the directory", [&](Bytes& b) { b.resize(label + 5000); }, NSubsetFile::ERR_LABEL},
+        {"truncated in the header", [&](Bytes& b) { b.resize(20); }, NSubsetFile::ERR_NOT_CONTAINER},
+        {"empty file", [&](Bytes& b) { b.clear(); }, NSubsetFile::ERR_NOT_CONTAINER},
     };
     for (const Case& c : cases) {
         Bytes bytes = good;
@@ -744,6 +785,77 @@ TEST_F(SubsetFileTest, DamagedFilesAreRefusedCleanly)
         CRawPart part(&m_Hub, 300, Payload(3, 3));
         EXPECT_EQ(file->WriteSubset(part), 0) << c.name;
         EXPECT_EQ(ReadFileBytes(path), bytes) << c.name << ": a refused file is never written";
+    }
+}
+
+// A free list that names space an entry uses (or space past the end of the
+// file) is rebuilt from the entries: the file opens with every record, says
+// so once in the log, and the next commit writes a directory that is right.
+TEST_F(SubsetFileTest, FreeListThatContradictsTheEntriesIsRebuilt)
+{
+    const auto goodPath = Path("good.smp");
+    const Bytes good = GoodFileBytes(m_Hub, goodPath);
+    const std::size_t label = std::size_t(ReadI32At(good, 24));
+    const std::size_t entry0 = label + 18 + 3;
+    const std::size_t free1 = label + 18 + 1 + 2 + 14100 + 5 + 8;   // first region after the sentinel
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"free region over a record", [&](Bytes& b) {
+             // The first free region moves onto a record's label, staying in
+             // order before the next region.
+             const std::int32_t length = ReadI32At(b, free1 + 4);
+             const std::int32_t next = ReadI32At(b, free1 + 8);
+             std::int32_t at = -1;
+             for (std::size_t i = 0; i < 3 && at < 0; ++i) {
+                 const std::int32_t candidate = ReadI32At(b, entry0 + 10 * i + 2);
+                 if (std::int64_t(candidate) + length <= next)
+                     at = candidate;
+             }
+             ASSERT_GE(at, 0);
+             for (int i = 0; i < 4; ++i) b[free1 + i] = static_cast<unsigned char>((std::uint32_t(at) >> (8 * i)) & 0xFF);
+         }},
+        {"free region past the end", [&](Bytes& b) {
+             // The last region before the sentinel grows by a megabyte.
+             const std::size_t list = label + 18 + 1 + 2 + 14100;
+             const std::size_t last = list + 5 + 8 * (ReadU16At(b, list + 3) - 2);
+             b[last + 6] = 0x10;
+         }},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        c.damage(bytes);
+        const auto path = Path("salvaged.smp");
+        WriteFileBytes(path, bytes);
+        {
+            CPostWatch posts;
+            auto file = OpenFile(m_Hub, path);
+            ASSERT_TRUE(file->IsValid()) << c.name;
+            EXPECT_TRUE(file->WasSalvaged()) << c.name;
+            EXPECT_EQ(posts.Count(), 1u) << c.name << ": the repair is logged once";
+            EXPECT_EQ(file->GetCodes(), (std::set<WORD>{300, 302})) << c.name;
+            const CDirectoryData& dir = file->GetDirectory()->GetData();
+            EXPECT_TRUE(dir.Validate(std::int64_t(bytes.size()), file->GetHeader().GetDirectoryOffset(),
+                                     file->GetHeader().GetDirectorySize(), file->GetSegmentThreshold()))
+                << c.name;
+            CRawPart a(&m_Hub, 300);
+            ASSERT_TRUE(file->ReadSubset(a)) << c.name;
+            EXPECT_EQ(a.m_Payload, Payload(31, 7)) << c.name;
+            // The next save writes the repaired directory.
+            CRawPart d(&m_Hub, 304, Payload(40, 9));
+            ASSERT_TRUE(file->WriteSubset(d)) << c.name;
+        }
+        CPostWatch posts;
+        auto reopened = OpenFile(m_Hub, path);
+        ASSERT_TRUE(reopened->IsValid()) << c.name;
+        EXPECT_FALSE(reopened->WasSalvaged()) << c.name;
+        EXPECT_EQ(posts.Count(), 0u) << c.name;
+        for (auto [code, payload] : {std::pair{300, Payload(31, 7)}, {302, Payload(30, 302)}, {304, Payload(40, 9)}}) {
+            CRawPart check(&m_Hub, WORD(code));
+            ASSERT_TRUE(reopened->ReadSubset(check)) << c.name << " " << code;
+            EXPECT_EQ(check.m_Payload, payload) << c.name << " " << code;
+        }
     }
 }
 

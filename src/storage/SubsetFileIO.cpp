@@ -1,0 +1,127 @@
+#include "storage/SubsetFileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+SubsetFileIOWrapper g_pWrapper = nullptr;
+
+} // namespace
+
+CSubsetFileIO::~CSubsetFileIO() = default;
+
+CPosixSubsetFileIO::~CPosixSubsetFileIO()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+bool CPosixSubsetFileIO::WriteAt(std::int64_t offset, const void* data, std::size_t count)
+{
+    const char* p = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(m_nFd, p, count, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        offset += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t CPosixSubsetFileIO::ReadAt(std::int64_t offset, void* data, std::size_t count)
+{
+    char* p = static_cast<char*>(data);
+    std::int64_t total = 0;
+    while (count > 0) {
+        const ssize_t n = ::pread(m_nFd, p, count, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        p += n;
+        offset += n;
+        total += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return total;
+}
+
+bool CPosixSubsetFileIO::Sync()
+{
+    while (::fsync(m_nFd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+std::int64_t CPosixSubsetFileIO::Size()
+{
+    struct stat st {};
+    if (::fstat(m_nFd, &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool CPosixSubsetFileIO::Lock(std::int64_t at, bool exclusive)
+{
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(at);
+    lock.l_len = 1;
+    lock.l_pid = 0;   // required for open-file-description locks
+    return ::fcntl(m_nFd, F_OFD_SETLK, &lock) == 0;
+}
+
+void CPosixSubsetFileIO::Unlock(std::int64_t at)
+{
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(at);
+    lock.l_len = 1;
+    lock.l_pid = 0;
+    (void)::fcntl(m_nFd, F_OFD_SETLK, &lock);   // nothing to do when it fails: the lock goes with the descriptor
+}
+
+void SetSubsetFileIOWrapper(SubsetFileIOWrapper wrapper)
+{
+    g_pWrapper = wrapper;
+}
+
+std::unique_ptr<CSubsetFileIO> MakeSubsetFileIO(int fd)
+{
+    std::unique_ptr<CSubsetFileIO> io = std::make_unique<CPosixSubsetFileIO>(fd);
+    return g_pWrapper != nullptr ? g_pWrapper(std::move(io)) : std::move(io);
+}
+
+bool SyncFolderOf(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}

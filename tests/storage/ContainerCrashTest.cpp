@@ -1,0 +1,289 @@
+// Writers that stop anywhere: a file double that takes a picture of the file
+// as a writer stopped after (or in the middle of) each of its write calls
+// would leave it, a writer process killed with SIGKILL at random moments,
+// and the commit order (data and directory synced before the header).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "ContainerWorkload.h"
+#include "storage/SubsetFileIO.h"
+
+using namespace halden::test;
+using namespace halden::test::container;
+
+// Present in the sanitizer build: gives the memory the sanitizer keeps for
+// freed blocks back, so that each fork below copies less.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+namespace {
+
+constexpr std::int64_t kPage = 4096;
+
+// The sweep's state: the operation under way and the models around it.
+struct SSweep {
+    bool bActive = false;      // the file exists under its name
+    bool bInCheck = false;
+    SModel before;
+    SModel after;
+    const SOp* pInFlight = nullptr;
+    std::size_t nOp = 0;
+    std::filesystem::path picture;
+    long nWrites = 0;
+    long nPictures = 0;
+    long nCuts = 0;
+    bool bUnsynced = false;    // bytes written since the last sync
+    long nHeaderWrites = 0;
+};
+SSweep* g_pSweep = nullptr;
+
+// Passes everything to the real file; before each write it checks the file
+// as a writer stopped right after that write would leave it, and as one
+// whose write was cut at a page boundary.
+class CPictureIO : public CSubsetFileIO {
+public:
+    explicit CPictureIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        SSweep* sweep = g_pSweep;
+        if (sweep != nullptr && !sweep->bInCheck) {
+            ++sweep->nWrites;
+            if (offset == 0 && count == CFileHeader::kSize) {
+                // The commit point: whatever it names must be on the disk.
+                ++sweep->nHeaderWrites;
+                EXPECT_FALSE(sweep->bUnsynced) << "the header was written before the data were synced, op "
+                                               << sweep->nOp;
+            } else {
+                sweep->bUnsynced = true;
+            }
+            if (sweep->bActive)
+                Picture(*sweep, offset, static_cast<const unsigned char*>(data), count);
+        }
+        return m_pReal->WriteAt(offset, data, count);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pReal->ReadAt(offset, data, count);
+    }
+    bool Sync() override
+    {
+        if (g_pSweep != nullptr && !g_pSweep->bInCheck) {
+            g_pSweep->bUnsynced = false;
+            return true;   // a stopped process loses nothing the system holds
+        }
+        return m_pReal->Sync();
+    }
+    std::int64_t Size() override { return m_pReal->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
+
+private:
+    void Picture(SSweep& sweep, std::int64_t offset, const unsigned char* data, std::size_t count)
+    {
+        sweep.bInCheck = true;
+        const std::int64_t size = m_pReal->Size();
+        Bytes now(std::size_t(std::max<std::int64_t>(size, 0)));
+        ASSERT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+        // Stopped after this write; then stopped with it cut at the first
+        // page boundary it crosses.
+        const std::int64_t boundary = (offset / kPage + 1) * kPage;
+        const std::int64_t end = offset + std::int64_t(count);
+        std::vector<std::int64_t> cuts{end};
+        if (boundary < end)
+            cuts.push_back(boundary);
+        for (std::int64_t cut : cuts) {
+            Bytes bytes = now;
+            if (std::int64_t(bytes.size()) < cut)
+                bytes.resize(std::size_t(cut), 0);
+            std::copy(data, data + (cut - offset), bytes.begin() + offset);
+            WriteFileBytes(sweep.picture, bytes);
+            const std::string where = "op " + std::to_string(sweep.nOp) + ", write " +
+                                      std::to_string(sweep.nWrites) + (cut == end ? "" : " cut at " + std::to_string(cut));
+            CheckOldOrNew(sweep.picture, sweep.before, sweep.after, sweep.pInFlight, where);
+            ++sweep.nPictures;
+            if (cut != end)
+                ++sweep.nCuts;
+        }
+        sweep.bInCheck = false;
+    }
+
+    std::unique_ptr<CSubsetFileIO> m_pReal;
+};
+
+std::unique_ptr<CSubsetFileIO> WrapInPicture(std::unique_ptr<CSubsetFileIO> io)
+{
+    return std::make_unique<CPictureIO>(std::move(io));
+}
+
+struct ScopedWrapper {
+    explicit ScopedWrapper(SubsetFileIOWrapper wrapper) { SetSubsetFileIOWrapper(wrapper); }
+    ~ScopedWrapper() { SetSubsetFileIOWrapper(nullptr); }
+};
+
+// `count` operations from the model on; the model's next version number
+// moves past every version they use.
+std::vector<SOp> MakeWorkload(SModel& start, unsigned seed, std::size_t count)
+{
+    std::mt19937 rng(seed);
+    SModel model = start;
+    std::vector<SOp> ops;
+    for (std::size_t i = 0; i < count; ++i) {
+        ops.push_back(NextOp(model, rng, model.nNextVersion));
+        Apply(model, ops.back());
+    }
+    start.nNextVersion = model.nNextVersion;
+    return ops;
+}
+
+} // namespace
+
+// Every write call of a fixed workload of a few hundred operations: the file
+// as a writer stopped right after it, or with it cut at a page boundary,
+// opens and holds every record old or new.
+TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
+{
+    const auto folder = FreshFolder();
+    const auto path = folder / "sweep.smp";
+    SSweep sweep;
+    sweep.picture = folder / "picture.smp";
+    SModel start;
+    const std::vector<SOp> ops = MakeWorkload(start, 20261213u, 200);
+
+    ScopedWrapper wrapper(&WrapInPicture);
+    g_pSweep = &sweep;
+    {
+        Hub hub;
+        auto file = OpenFile(hub, path);
+        ASSERT_TRUE(file->IsValid());
+        CWorkloadRunner runner(hub, *file);
+        SModel model;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            sweep.nOp = i;
+            sweep.before = model;
+            Apply(model, ops[i]);
+            sweep.after = model;
+            sweep.pInFlight = &ops[i];
+            ASSERT_TRUE(runner.Run(ops[i], sweep.before)) << "op " << i;
+            sweep.bActive = true;
+            if (HasFailure())
+                break;
+        }
+        EXPECT_GE(runner.Shifts(), 2) << "the workload should move open segments";
+    }
+    g_pSweep = nullptr;
+    EXPECT_GT(sweep.nPictures, 1000);
+    EXPECT_GT(sweep.nCuts, 200);
+    EXPECT_GT(sweep.nHeaderWrites, 150);
+}
+
+// A writer process killed with SIGKILL at random moments, again and again on
+// the same file: after each kill the file opens and every record holds
+// exactly its old or its new content.
+TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
+{
+    // In memory when the system offers it: the kills test the order of the
+    // writes, not the speed of the disk's syncs.
+    auto folder = FreshFolder();
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+        folder = std::filesystem::path("/dev/shm") / ("halden-crash-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder, ec);
+    }
+    struct SCleanup {
+        std::filesystem::path folder;
+        ~SCleanup()
+        {
+            std::error_code ignored;
+            if (folder.string().rfind("/dev/shm/", 0) == 0)
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+    const auto path = folder / "killed.smp";
+    const auto log = folder / "log.txt";
+    std::mt19937 rng(777u);
+    SModel model;
+    int kills = 0;
+    int inFlight = 0;
+    for (int round = 0; round < 210 && !HasFailure(); ++round) {
+        const std::vector<SOp> ops = MakeWorkload(model, 1000u + unsigned(round), 400);
+        if (&__sanitizer_purge_allocator != nullptr)
+            __sanitizer_purge_allocator();
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            // The writer: logs the start and the end of every operation,
+            // synced, so that the parent knows what was under way.
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+            Hub hub;
+            auto file = OpenFile(hub, path);
+            CWorkloadRunner runner(hub, *file);
+            SModel now = model;
+            // The parent's clock starts now, not while the process starts.
+            (void)!::write(ready[1], "r", 1);
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                const std::string start = "S " + std::to_string(i) + "\n";
+                (void)!::write(fd, start.data(), start.size());
+                ::fdatasync(fd);
+                if (!runner.Run(ops[i], now))
+                    ::_exit(3);
+                Apply(now, ops[i]);
+                const std::string done = "D " + std::to_string(i) + "\n";
+                (void)!::write(fd, done.data(), done.size());
+                ::fdatasync(fd);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "round " << round << ": an operation failed";
+        if (WIFSIGNALED(status))
+            ++kills;
+
+        long started = -1;
+        long done = -1;
+        std::ifstream in(log);
+        std::string kind;
+        long index = 0;
+        while (in >> kind >> index)
+            (kind == "S" ? started : done) = index;
+        SModel before = model;
+        for (long i = 0; i <= done; ++i)
+            Apply(before, ops[std::size_t(i)]);
+        SModel after = before;
+        const SOp* pInFlight = nullptr;
+        if (started > done) {
+            pInFlight = &ops[std::size_t(started)];
+            Apply(after, *pInFlight);
+            ++inFlight;
+        }
+        if (!std::filesystem::exists(path)) {
+            // Killed while the file was being created: no name is taken,
+            // and nothing had been committed.
+            EXPECT_TRUE(before.records.empty() && before.segments.empty()) << "round " << round;
+            continue;
+        }
+        const unsigned next = model.nNextVersion;
+        model = CheckOldOrNew(path, before, after, pInFlight, "round " + std::to_string(round));
+        model.nNextVersion = next;
+    }
+    EXPECT_GE(kills, 200);
+    EXPECT_GT(inFlight, 100) << "most kills should land inside an operation";
+}

@@ -1,0 +1,222 @@
+// Two processes on one container file: the second writer is refused with
+// 1000, as a second writer in one process is; a reader in the other process
+// sees every record the writer commits; nothing is lost.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "storage/FileManager.h"
+#include "storage/SubsetFileTestUtil.h"
+
+using namespace halden::test;
+using namespace halden::test::container;
+
+namespace {
+
+// One line through a pipe.
+void Send(int fd, const std::string& text)
+{
+    const std::string line = text + "\n";
+    (void)!::write(fd, line.data(), line.size());
+}
+
+std::string Receive(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+// The other process's checks, collected as texts ("" when all held).
+class CChildChecks {
+public:
+    void Expect(bool condition, const std::string& what)
+    {
+        if (!condition)
+            m_Failures += what + "; ";
+    }
+    const std::string& Failures() const { return m_Failures; }
+
+private:
+    std::string m_Failures;
+};
+
+Bytes ReadRecordOf(CSubsetFile& file, Hub& hub, WORD code)
+{
+    CRawPart part(&hub, code);
+    if (!file.ReadSubset(part))
+        return {};
+    return part.m_Payload;
+}
+
+} // namespace
+
+TEST(SubsetFileSharingTest, SecondProcessIsRefusedAsWriterAndReadsWhatTheFirstCommits)
+{
+    const auto path = FreshFolder() / "shared.smp";
+    Hub hub;
+    auto writer = OpenFile(hub, path);
+    CRawPart first(&hub, 300, Payload(50, 1));
+    ASSERT_TRUE(writer->WriteSubset(first));
+    ASSERT_TRUE(writer->HasWriteHold());
+
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        ::close(toParent[0]);
+        // The copy of the writer's descriptor that fork made is not this
+        // process's own open of the file.
+        writer.reset();
+        CChildChecks checks;
+        {
+            Hub otherHub;
+            auto other = OpenFile(otherHub, path);
+            checks.Expect(other->IsValid(), "the file opens");
+            checks.Expect(!other->TakeWriteHold(), "the write hold is refused");
+            checks.Expect(other->GetLastError() == NSubsetFile::ERR_LOCKED, "with 1000");
+            CRawPart mine(&otherHub, 400, Payload(10, 9));
+            checks.Expect(other->WriteSubset(mine) == 0, "a write is refused");
+            checks.Expect(other->GetLastError() == NSubsetFile::ERR_LOCKED, "the write with 1000");
+            checks.Expect(ReadRecordOf(*other, otherHub, 300) == Payload(50, 1), "the first record reads");
+
+            // The file manager refuses a write hold the same way, and grants
+            // a read hold.
+            CFileManager manager(CStr(u"HALDEN"), true);
+            CRawPart part(&manager, 500);
+            checks.Expect(manager.Open(&part, SpecOf(path), Hub::ACCESS_WRITE, false,
+                                       NSubsetFile::ACCESS_READ_WRITE) == nullptr,
+                          "the manager refuses the write hold");
+            checks.Expect(manager.GetLastOpenError() == CFileManager::ERR_REFUSED, "with 1000 too");
+            CRawPart reader(&manager, 501);
+            CSubsetFile* shared = manager.Open(&reader, SpecOf(path), Hub::ACCESS_READ, false,
+                                               NSubsetFile::ACCESS_READ_WRITE);
+            checks.Expect(shared != nullptr, "a read hold is granted");
+
+            Send(toParent[1], "ready");
+            Receive(toChild[0]);   // the writer committed more
+            checks.Expect(ReadRecordOf(*other, otherHub, 300) == Payload(80, 2), "the rewritten record reads new");
+            checks.Expect(ReadRecordOf(*other, otherHub, 301) == Payload(2000, 3), "the new record reads");
+            checks.Expect(other->GetCodes().count(301) == 1, "the new record is listed");
+            if (shared != nullptr) {
+                checks.Expect(ReadRecordOf(*shared, manager, 301) == Payload(2000, 3), "the manager's file reads it");
+                manager.Release(&reader, shared);
+            }
+            Send(toParent[1], "read");
+            Receive(toChild[0]);   // the writer let go
+            checks.Expect(other->TakeWriteHold(), "the hold is free once the writer closed");
+            CRawPart later(&otherHub, 302, Payload(30, 4));
+            checks.Expect(other->WriteSubset(later) == 1, "and the second process writes");
+        }
+        Send(toParent[1], checks.Failures().empty() ? "ok" : checks.Failures());
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    EXPECT_EQ(Receive(toParent[0]), "ready");
+    CRawPart grown(&hub, 300, Payload(80, 2));
+    CRawPart second(&hub, 301, Payload(2000, 3));
+    {
+        CSubsetFile::CCommitGroup save(writer.get());
+        ASSERT_TRUE(writer->WriteSubset(grown));
+        ASSERT_TRUE(writer->WriteSubset(second));
+        ASSERT_TRUE(save.Commit());
+    }
+    Send(toChild[1], "committed");
+    EXPECT_EQ(Receive(toParent[0]), "read");
+    writer.reset();
+    Send(toChild[1], "closed");
+    EXPECT_EQ(Receive(toParent[0]), "ok");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Nothing is lost: both processes' committed records, not the refused one.
+    auto check = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+    ASSERT_TRUE(check->IsValid());
+    EXPECT_EQ(check->GetCodes(), (std::set<WORD>{300, 301, 302}));
+    EXPECT_EQ(ReadRecordOf(*check, hub, 300), Payload(80, 2));
+    EXPECT_EQ(ReadRecordOf(*check, hub, 301), Payload(2000, 3));
+    EXPECT_EQ(ReadRecordOf(*check, hub, 302), Payload(30, 4));
+}
+
+// Within one process two opens of the file are two writers as well.
+TEST(SubsetFileSharingTest, SecondOpenInOneProcessIsRefusedAsWriter)
+{
+    const auto path = FreshFolder() / "twice.smp";
+    Hub hub;
+    auto a = OpenFile(hub, path);
+    CRawPart record(&hub, 300, Payload(20, 1));
+    ASSERT_TRUE(a->WriteSubset(record));
+    auto b = OpenFile(hub, path);
+    ASSERT_TRUE(b->IsValid());
+    EXPECT_FALSE(b->TakeWriteHold());
+    EXPECT_EQ(b->GetLastError(), NSubsetFile::ERR_LOCKED);
+    a->DropWriteHold();
+    EXPECT_TRUE(b->TakeWriteHold());
+    CRawPart other(&hub, 301, Payload(20, 2));
+    EXPECT_TRUE(b->WriteSubset(other));
+    EXPECT_EQ(ReadRecordOf(*b, hub, 300), Payload(20, 1));
+}
+
+// A folder the user may read but not write: its files open read-only, with
+// or without an attribute cache for the folder. (Checked in a process of
+// its own, which leaves the superuser's rights when it has them.)
+TEST(SubsetFileSharingTest, FileInAReadOnlyFolderOpensReadOnly)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("halden-ro-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "locked.smp";
+    {
+        Hub hub;
+        auto file = OpenFile(hub, path);
+        CRawPart record(&hub, 300, Payload(20, 1));
+        ASSERT_TRUE(file->WriteSubset(record));
+    }
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::permissions(folder,
+                                 perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                     perms::others_read | perms::others_exec,
+                                 std::filesystem::perm_options::replace);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        int code = 0;
+        {
+            CFileManager manager(CStr(u"HALDEN"), false);
+            CRawPart part(&manager, 500);
+            CSubsetFile* file =
+                manager.Open(&part, SpecOf(path), Hub::ACCESS_WRITE, true, NSubsetFile::ACCESS_READ_WRITE);
+            if (file == nullptr)
+                code = 11;
+            else if (!file->IsReadOnly())
+                code = 12;
+            else if (ReadRecordOf(*file, manager, 300) != Payload(20, 1))
+                code = 13;
+            if (file != nullptr)
+                manager.Release(&part, file);
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::replace);
+    std::filesystem::remove_all(folder, ec);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: rights not dropped, 11: refused, 12: opened for writing, 13: not read";
+}
