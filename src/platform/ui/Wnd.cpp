@@ -100,10 +100,17 @@ UINT MouseFlags(const QSinglePointEvent* m)
     return f;
 }
 
+// The point of a mouse event on widget o, in the client coordinates of the
+// window h. The widget that took the event may be the client, a descendant
+// of it, its frame or a sibling part of the same window (the viewport of a
+// scrolled area): the point goes through screen coordinates, which every
+// pair of widgets shares.
 LPARAM PointParam(HWND h, QObject* o, QPointF pos)
 {
     QPoint p = pos.toPoint();
-    if (auto* w = qobject_cast<QWidget*>(o); w && h->client && w != h->client) p = h->client->mapFrom(w, p);
+    QWidget* client = h->client.data();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(client)) client = area->viewport();
+    if (auto* w = qobject_cast<QWidget*>(o); w && client && w != client) p = client->mapFromGlobal(w->mapToGlobal(p));
     return MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
 }
 
@@ -191,6 +198,20 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         if (e->type() == QEvent::MouseButtonPress) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
         else if (e->type() == QEvent::MouseButtonRelease) msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
         else if (e->type() == QEvent::MouseButtonDblClick) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
+        // An event the widget under the mouse leaves is offered to its
+        // parents; when a parent belongs to the same window, the window has
+        // had it already.
+        static struct {
+            HWND window;
+            QEvent::Type type;
+            quint64 timestamp;
+            QPointF global;
+            Qt::MouseButton button;
+        } last{};
+        if (last.window == h && last.type == e->type() && last.timestamp == m->timestamp() &&
+            last.global == m->globalPosition() && last.button == m->button())
+            return false;
+        last = {h, e->type(), m->timestamp(), m->globalPosition(), m->button()};
         if (msg != WM_MOUSEMOVE) NoteInput();
         Dispatch(h, msg, MouseFlags(m), PointParam(h, o, m->position()), e, &def);
         return !def;
