@@ -14,6 +14,7 @@
 
 #include "app/AdminUtilityStandIn.h"
 #include "app/UnitStartTablesStandIn.h"
+#include "core/DateTime.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
@@ -202,6 +203,9 @@ int CMainFrameBase::OnCreate()
 {
     if (CMDIFrameWnd::OnCreate() == -1)
         return -1;
+    // Dates and times become texts from now on: the error log's lines carry
+    // them.
+    CDateTime::SetTextFormattingAvailable(true);
     // The end of the desktop session asks the frame as the system's query
     // would (WM_QUERYENDSESSION); a refusal cancels the end of the session.
     if (auto* pGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -5,11 +5,13 @@
 
 #include <csignal>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/AppMutex.h"
 #include "app/DebugShowStateStandIn.h"
 #include "app/LogUI.h"
+#include "core/DateTime.h"
 
 using namespace apptest;
 
@@ -259,6 +261,33 @@ TEST_F(StartupTest, AnExceptionInTheMainLoopReleasesTheGuardSavesAndEnds)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     CAppMutex next(CBaseApp::MakeMutexName(ProgramBaseName()));
     EXPECT_TRUE(next.IsHeld());
+}
+
+TEST_F(StartupTest, ARealStartWritesLogLinesWithTheirDateAndTime)
+{
+    // As at the program's start: no date-time texts until the main frame
+    // exists.
+    CDateTime::SetTextFormattingAvailable(false);
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    LogPostNotice(CStr(u"stamped at start"));
+    EndApp(app);
+    CDateTime::SetTextFormattingAvailable(true);
+    CDateTime now;
+    now.SetNow();
+    const std::string date = now.FormatDate().ToUtf8();
+    const std::string stamp = now.GetDateTimeText().ToUtf8();
+    ASSERT_FALSE(date.empty());
+    std::string line;
+    std::istringstream log(halden::test::ReadFileText(LogFilePath()));
+    for (std::string l; std::getline(log, l);)
+        if (l.find("stamped at start") != std::string::npos)
+            line = l;
+    ASSERT_FALSE(line.empty());
+    // "<date> <time>  <text>": the date of today, a time as long as the
+    // locale writes one.
+    EXPECT_EQ(line.rfind(date, 0), 0u) << line;
+    EXPECT_EQ(line.size(), stamp.size() + 2 + std::string("stamped at start").size()) << line;
 }
 
 TEST_F(StartupTest, TheTerminateSignalClosesTheMainWindowAsTheUserWould)
