@@ -122,6 +122,13 @@ int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes)
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         return EISDIR;
+    // A file the user may not write stays as it is, although the folder
+    // would let the rename replace it. A file without any write permission
+    // is read-only even for a user whom the system lets write everything.
+    if (replacing && (old.st_mode & 0222) == 0)
+        return EACCES;
+    if (replacing && ::access(target.c_str(), W_OK) != 0)
+        return errno == EROFS ? EROFS : EACCES;
 
     std::string tempPath;
     int rawFd = -1;

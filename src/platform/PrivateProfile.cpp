@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <locale.h>
 #include <mutex>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <wctype.h>
 
 namespace platform {
@@ -427,16 +429,115 @@ std::u16string SectionHeader(std::u16string_view name)
 // Applies a change to the file under the lock: loads it, lets change edit the
 // document (it returns false to refuse the write, and sets changed when it
 // changed anything) and writes it back when it changed.
+// ---- The parsed files, kept while they do not change ----------------------
+//
+// A settings file is read key by key, hundreds of times at every start and
+// close: each file is parsed once and kept with the identity of the file it
+// came from (device, inode, size, modification time). Every read first asks
+// the system for that identity: a write by this process (which replaces the
+// file through a new inode) or by any other changes it, and the file is
+// parsed again. The entries are reached under the profile lock only.
+
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// 0 with the file's stamp (a missing file has one too), or the error.
+int StampOf(const std::string& path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        stamp = FileStamp{};
+        return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+    }
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return 0;
+}
+
+std::size_t g_nParsed = 0;
+
+struct CachedFile {
+    std::u16string file;
+    FileStamp stamp;
+    std::unique_ptr<const Document> doc;
+};
+
+// The files most recently read, the latest first. A program reads a few
+// settings files; more than a handful is a sign of a wandering caller.
+constexpr std::size_t kCachedFiles = 8;
+
+std::vector<CachedFile>& Cache()
+{
+    static std::vector<CachedFile> cache;
+    return cache;
+}
+
+void Forget(const std::u16string& file)
+{
+    auto& cache = Cache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const CachedFile& c) { return c.file == file; }),
+                cache.end());
+}
+
+// The parsed file as it is now; null with the error when it cannot be read.
+// The document lives until the next call for any file; the caller holds the
+// profile lock meanwhile.
+const Document* Current(const std::u16string& file, int& error)
+{
+    FileStamp stamp;
+    error = StampOf(Utf16ToUtf8(file), stamp);
+    auto& cache = Cache();
+    auto hit = std::find_if(cache.begin(), cache.end(), [&](const CachedFile& c) { return c.file == file; });
+    if (!error && hit != cache.end() && hit->stamp == stamp) {
+        std::rotate(cache.begin(), hit, hit + 1);
+        return cache.front().doc.get();
+    }
+    if (hit != cache.end())
+        cache.erase(hit);
+    if (error)
+        return nullptr;
+    auto doc = std::make_unique<Document>();
+    if ((error = Load(file, *doc)) != 0)
+        return nullptr;
+    ++g_nParsed;
+    // The stamp was taken before the read: a change while it read gives the
+    // file another stamp, and the next call reads it again.
+    if (cache.size() >= kCachedFiles)
+        cache.pop_back();
+    cache.insert(cache.begin(), CachedFile{file, stamp, std::move(doc)});
+    return cache.front().doc.get();
+}
+
 template <typename Change>
 bool Modify(const std::u16string& file, Change change)
 {
-    Document doc;
-    if (Load(file, doc) != 0)
+    int error = 0;
+    const Document* current = Current(file, error);
+    if (!current)
         return false;
+    Document doc = *current;
     bool changed = false;
     if (!change(doc, changed))
         return false;
-    return !changed || Save(file, doc);
+    if (!changed)
+        return true;
+    // Whatever the outcome, the next read takes the file as it is then.
+    Forget(file);
+    return Save(file, doc);
 }
 
 bool SetValue(Document& doc, std::u16string_view section, std::u16string_view key,
@@ -599,15 +700,22 @@ bool WriteSection(const std::u16string& file, std::u16string_view section,
     });
 }
 
-Document LoadForReading(const std::u16string& file)
+// The file for a read: a file that cannot be read reads as empty.
+const Document& LoadForReading(const std::u16string& file)
 {
-    Document doc;
-    if (Load(file, doc) != 0)
-        return Document{};
-    return doc;
+    static const Document empty;
+    int error = 0;
+    const Document* doc = Current(file, error);
+    return doc ? *doc : empty;
 }
 
 } // namespace
+
+std::size_t ProfileFilesParsed()
+{
+    std::lock_guard lock(ProfileMutex());
+    return g_nParsed;
+}
 
 // ---- Platform-style functions ---------------------------------------------
 
@@ -618,7 +726,7 @@ DWORD GetPrivateProfileString(const char16_t* section, const char16_t* key,
     if (!buffer || size == 0)
         return 0;
     std::lock_guard lock(ProfileMutex());
-    const Document doc = LoadForReading(file);
+    const Document& doc = LoadForReading(file);
     if (!section)
         return FillList(SectionNames(doc), buffer, size);
     if (!key)

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -165,6 +166,26 @@ TEST_F(StartupTest, FailedStartsShowWhyAndRelease)
         EXPECT_EQ(g_pDefaults, nullptr);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
         EXPECT_EQ(app.GetMutex(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, AFailedStartEndsTheProgramWithAnErrorStatus)
+{
+    // The program's own entry: a start that fails ends non-zero, whatever
+    // the clean-up returns; a second copy is such a start.
+    for (const bool bSecondCopy : {false, true}) {
+        SCOPED_TRACE(bSecondCopy ? "second copy" : "no main frame");
+        DrainMessageBoxAnswers();
+        AnswerMessageBoxesWithOk();
+        std::unique_ptr<CAppMutex> first;
+        if (bSecondCopy)
+            first = std::make_unique<CAppMutex>(CBaseApp::MakeMutexName(ProgramBaseName()));
+        CTraceApp app;
+        app.bNoFrame = !bSecondCopy;
+        char name[] = "halden";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(AfxWinMain(1, argv), 1);
+        EXPECT_FALSE(ShownTexts().empty());
     }
 }
 
