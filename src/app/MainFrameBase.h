@@ -340,6 +340,4 @@ private:
     std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;
     zMenu* m_pAppMenu;   // the application's; not owned
     bool m_bSaveAsRegistered;
-    bool m_bPlacementPending;
-    RECT m_PendingNormalRect;
 };

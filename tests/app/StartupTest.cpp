@@ -169,6 +169,41 @@ TEST_F(StartupTest, FailedStartsShowWhyAndRelease)
     }
 }
 
+TEST_F(StartupTest, OnlyTheShownWindowsPlacementIsStored)
+{
+    // A start that ends before the window shows leaves the stored place as
+    // it was: none, or the one of the last run.
+    const std::string cases[] = {std::string(), std::string("MainWinPos=1 0 1 -1 -1 -1 -1 50 40 650 540\n")};
+    for (const std::string& stored : cases) {
+        SCOPED_TRACE(stored);
+        WriteSettings("[public]\n\n[private]\n" + stored);
+        CTraceApp app;
+        std::string beforeShow;
+        app.onHook = [&](const std::string& name) {
+            if (name == "AfterStartup")
+                beforeShow = ReadSettings();
+        };
+        ASSERT_TRUE(app.InitInstance());
+        if (stored.empty()) {
+            EXPECT_EQ(beforeShow.find("MainWinPos="), std::string::npos) << beforeShow;
+        } else {
+            EXPECT_NE(beforeShow.find(stored), std::string::npos) << beforeShow;
+        }
+        CMainFrameBase* pFrame = FrameOf(app);
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_TRUE(pFrame->IsWindowVisible());
+        pFrame->PostMessage(WM_CLOSE);
+        EXPECT_EQ(app.Run(), 0);
+        // The shown window's place: normal (1), where it was.
+        const std::string after = ReadSettings();
+        const std::size_t at = after.find("MainWinPos=1 0 1 ");
+        EXPECT_NE(at, std::string::npos) << after;
+        if (!stored.empty()) {
+            EXPECT_NE(after.find(stored), std::string::npos) << after;
+        }
+    }
+}
+
 TEST_F(StartupTest, AFailedStartEndsTheProgramWithAnErrorStatus)
 {
     // The program's own entry: a start that fails ends non-zero, whatever
