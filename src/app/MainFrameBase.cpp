@@ -178,15 +178,7 @@ BOOL CMainFrameBase::PreCreateWindow(DWORD& style, DWORD& exStyle)
 
 void CMainFrameBase::LoadPictures()
 {
-    // The program's folder: the folder of the help file, which lies beside
-    // the program.
-    CStr folder;
-    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && !pApp->m_pszHelpFilePath.empty())
-        folder = CFileSpec(CStr(pApp->m_pszHelpFilePath)).GetDriveDirectory();
-    if (folder.IsEmpty()) {
-        folder = CStr(platform::GetProgramFolder());
-        folder.AppendChar(u'/');
-    }
+    const CStr folder = GetProgramFolderPath();
     CStr background = folder;
     background.Append(kBackgroundFile);
     CStr logo = folder;
@@ -262,13 +254,6 @@ bool CMainFrameBase::OnCreateSetup()
     LoadUserMenu();
     RegisterCommands();
     return true;
-}
-
-void CMainFrameBase::LoadUserMenu()
-{
-    // The user's own menu file is read by the user menu, which is not part
-    // of the program yet: no commands 1400 on.
-    m_UserMenuFiles.clear();
 }
 
 void CMainFrameBase::SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,

@@ -77,10 +77,19 @@ BOOL CMainFrameBase::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrameBase::OnCmdMsg(UINT nId, int nCode)
 {
-    // The help file and the About box come with the Window and Help menus.
-    if ((nCode == 0 || nCode == 1) && (nId == ID_HELP || nId == ID_APP_ABOUT)) {
-        CommandNotAvailable();
-        return TRUE;
+    if (nCode == 0 || nCode == 1) {
+        if (nId == ID_APP_ABOUT) {
+            OnAppAbout();
+            return TRUE;
+        }
+        if (nId == ID_HELP) {
+            OnHelp();
+            return TRUE;
+        }
+        if (nId >= ID_WINDOW_FIRST && nId <= ID_WINDOW_MORE) {
+            OnWindowCommand(nId);
+            return TRUE;
+        }
     }
     return CMDIFrameWnd::OnCmdMsg(nId, nCode);
 }
@@ -124,12 +133,6 @@ void CMainFrameBase::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu)
     // runs.
     if (CWnd* pFocus = CWnd::GetFocus())
         pFocus->PostMessage(WM_KILLFOCUS);
-}
-
-void CMainFrameBase::RebuildWindowMenu()
-{
-    // The Window menu lists its windows once the window list is built; the
-    // class library's Cascade, Tile and Arrange need nothing here.
 }
 
 // ---- the frame's own menu states -----------------------------------------------------------------
@@ -334,26 +337,6 @@ int CMainFrameBase::OnCloseReports(zEvent*)
 }
 
 int CMainFrameBase::OnOpenSavedReports(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnManual(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnVideos(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnHomePage(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnProductPage(zEvent*)
 {
     return CommandNotAvailable();
 }
