@@ -224,6 +224,8 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The frame's own command routing: the help and About commands.
     BOOL OnCmdMsg(UINT nId, int nCode) override;
+    // The About box, modal.
+    void OnAppAbout();
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnInitMenu(CMenu* pMenu) override;
     void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu) override;
@@ -294,6 +296,8 @@ protected:
     void RebuildWindowMenu();
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
+    // Greys the commands whose work has not come yet.
+    void GrayCommandsNotYetAvailable();
     // Tells the user that a command of a part of the program that is not
     // there yet does nothing.
     static int CommandNotAvailable();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/AboutDlg.h"
 #include "app/AdminUtilityStandIn.h"
 #include "app/PendingPackets.h"
 #include "app/UnitStartTablesStandIn.h"
@@ -39,6 +40,17 @@ bool IsEventMessage(UINT message)
 {
     return (message > 0x400 && message < 0x7FFF) || (message > 0xC000 && message < 0xFFFF);
 }
+
+// The commands whose work has not come to this program yet: greyed at every
+// menu set-up rather than answering that they are not available.
+constexpr UINT kCommandsNotYetAvailable[] = {
+    CMainFrameBase::ID_FILE_SAVE_AS,       CMainFrameBase::ID_IMPORT_OLDER,
+    CMainFrameBase::ID_REPORT_START,       CMainFrameBase::ID_OPEN_SAVED_REPORTS,
+    CMainFrameBase::ID_UNITS,              CMainFrameBase::ID_EDIT_DEFAULT_OBJECT,
+    ID_HELP,                               CMainFrameBase::ID_MANUAL,
+    CMainFrameBase::ID_VIDEOS,             CMainFrameBase::ID_HOME_PAGE,
+    CMainFrameBase::ID_PRODUCT_PAGE,
+};
 
 bool IsPendingPacketMessage(UINT message)
 {
@@ -77,12 +89,22 @@ BOOL CMainFrameBase::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrameBase::OnCmdMsg(UINT nId, int nCode)
 {
-    // The help file and the About box come with the Window and Help menus.
-    if ((nCode == 0 || nCode == 1) && (nId == ID_HELP || nId == ID_APP_ABOUT)) {
+    if ((nCode == 0 || nCode == 1) && nId == ID_APP_ABOUT) {
+        OnAppAbout();
+        return TRUE;
+    }
+    // The help file comes with the help commands.
+    if ((nCode == 0 || nCode == 1) && nId == ID_HELP) {
         CommandNotAvailable();
         return TRUE;
     }
     return CMDIFrameWnd::OnCmdMsg(nId, nCode);
+}
+
+void CMainFrameBase::OnAppAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.RunModal();
 }
 
 BOOL CMainFrameBase::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -150,6 +172,7 @@ void CMainFrameBase::DoSetupMenu()
         for (UINT nId : {ID_UNITS, ID_VIDEOS, ID_GRID_OPTIONS, ID_SERVICE_MODE, ID_IMPORT_OLDER})
             GrayItem(nId, bRestricted);
         GrayItem(ID_LIBRARY_MANAGER, bRestricted || !AnyShellLibraryAvailable());
+        GrayCommandsNotYetAvailable();
         return;
     }
 
@@ -167,6 +190,13 @@ void CMainFrameBase::DoSetupMenu()
     if (pFiles != nullptr)
         pFiles->SetUserType(bUser && bRights ? 1 : 0);
     GrayItem(1285, !(bUser && bRights));
+    GrayCommandsNotYetAvailable();
+}
+
+void CMainFrameBase::GrayCommandsNotYetAvailable()
+{
+    for (UINT nId : kCommandsNotYetAvailable)
+        GrayItem(nId, true);
 }
 
 void CMainFrameBase::SetupFileMenu(bool bRestricted)
@@ -200,6 +230,7 @@ void CMainFrameBase::SetupFileMenu(bool bRestricted)
     GrayItem(ID_FILE_SAVE_ALL, m_OpenContainers.empty());
     CDefaults* pDefaults = GetDefaults();
     GrayItem(ID_SERVICE_ITEM, !(pDefaults != nullptr && pDefaults->IsServiceMode()));
+    GrayCommandsNotYetAvailable();
 }
 
 void CMainFrameBase::LockMenus(bool bLocked)
