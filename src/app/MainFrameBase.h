@@ -334,6 +334,8 @@ protected:
     bool OpenWithShell(const CStr& target, UINT nFailureStringId);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
+    // Greys the commands whose work has not come yet.
+    void GrayCommandsNotYetAvailable();
     // Tells the user that a command of a part of the program that is not
     // there yet does nothing.
     static int CommandNotAvailable();

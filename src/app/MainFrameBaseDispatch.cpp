@@ -40,6 +40,14 @@ bool IsEventMessage(UINT message)
     return (message > 0x400 && message < 0x7FFF) || (message > 0xC000 && message < 0xFFFF);
 }
 
+// The commands whose work has not come to this program yet: greyed at every
+// menu set-up rather than answering that they are not available.
+constexpr UINT kCommandsNotYetAvailable[] = {
+    CMainFrameBase::ID_FILE_SAVE_AS,       CMainFrameBase::ID_IMPORT_OLDER,
+    CMainFrameBase::ID_REPORT_START,       CMainFrameBase::ID_OPEN_SAVED_REPORTS,
+    CMainFrameBase::ID_EDIT_DEFAULT_OBJECT,
+};
+
 bool IsPendingPacketMessage(UINT message)
 {
     return message >= CPendingPacketTable::kFirstMessage && message <= CPendingPacketTable::kLastMessage;
@@ -153,6 +161,7 @@ void CMainFrameBase::DoSetupMenu()
         for (UINT nId : {ID_UNITS, ID_VIDEOS, ID_GRID_OPTIONS, ID_SERVICE_MODE, ID_IMPORT_OLDER})
             GrayItem(nId, bRestricted);
         GrayItem(ID_LIBRARY_MANAGER, bRestricted || !AnyShellLibraryAvailable());
+        GrayCommandsNotYetAvailable();
         return;
     }
 
@@ -170,6 +179,13 @@ void CMainFrameBase::DoSetupMenu()
     if (pFiles != nullptr)
         pFiles->SetUserType(bUser && bRights ? 1 : 0);
     GrayItem(1285, !(bUser && bRights));
+    GrayCommandsNotYetAvailable();
+}
+
+void CMainFrameBase::GrayCommandsNotYetAvailable()
+{
+    for (UINT nId : kCommandsNotYetAvailable)
+        GrayItem(nId, true);
 }
 
 void CMainFrameBase::SetupFileMenu(bool bRestricted)
@@ -203,6 +219,7 @@ void CMainFrameBase::SetupFileMenu(bool bRestricted)
     GrayItem(ID_FILE_SAVE_ALL, m_OpenContainers.empty());
     CDefaults* pDefaults = GetDefaults();
     GrayItem(ID_SERVICE_ITEM, !(pDefaults != nullptr && pDefaults->IsServiceMode()));
+    GrayCommandsNotYetAvailable();
 }
 
 void CMainFrameBase::LockMenus(bool bLocked)

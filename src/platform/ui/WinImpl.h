@@ -101,6 +101,7 @@ struct HWND__ {
     // system told the size of its frame: the rectangle, applied again once
     // the frame is known.
     QRect pendingFrame;
+    int pendingFrameChecks = 0; // asked again for the frame since it was placed
     QRect normalRect; // an MDI child's place when neither minimised nor maximised // a scroll view: the client is the document, the view shows part of it
 };
 

@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <mutex>
@@ -147,6 +148,7 @@ void PlaceFrame(HWND h, const QRect& frame)
     const QMargins m = FrameMarginsOf(w);
     if (m.isNull()) {
         h->pendingFrame = frame;
+        h->pendingFrameChecks = 0;
         if (!w->testAttribute(Qt::WA_WState_Created)) {
             w->move(frame.topLeft());
             w->resize(frame.size());
@@ -159,12 +161,28 @@ void PlaceFrame(HWND h, const QRect& frame)
     w->setGeometry(frame.marginsRemoved(m));
 }
 
+// How often, and how far apart, a shown window asks again for its frame: the
+// window manager tells it some time after the window is shown, and not
+// always with an event that reaches the window. A window without a frame
+// (no window manager) keeps the place it was given.
+constexpr int kFrameChecks = 40;
+constexpr int kFrameCheckMilliseconds = 50;
+
 // A window placed before its frame was known gets its size once it is.
 void SettlePendingFrame(HWND h)
 {
     QWidget* w = h->widget;
     if (!h->pendingFrame.isValid() || !w || !w->isWindow() || w->isMinimized() || w->isMaximized()) return;
-    if (FrameMarginsOf(w).isNull()) return;
+    if (FrameMarginsOf(w).isNull()) {
+        if (w->isVisible() && h->pendingFrameChecks < kFrameChecks) {
+            ++h->pendingFrameChecks;
+            const unsigned serial = SerialOf(h);
+            QTimer::singleShot(kFrameCheckMilliseconds, w, [h, serial] {
+                if (SerialOf(h) == serial) Guarded([&] { SettlePendingFrame(h); });
+            });
+        }
+        return;
+    }
     const QRect frame = h->pendingFrame;
     h->pendingFrame = QRect();
     if (w->frameGeometry() != frame) PlaceFrame(h, frame);
@@ -298,6 +316,9 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
             h->normalRect = h->widget->geometry();
         Dispatch(h, WM_MOVE, 0, MAKELPARAM(static_cast<unsigned>(h->widget->x()), static_cast<unsigned>(h->widget->y())));
         return false;
+    case QEvent::Show:
+        if (primary) SettlePendingFrame(h);
+        return false;
     case QEvent::Close:
         if (!primary) return false;
         e->ignore();
@@ -325,7 +346,7 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Resize:
     case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: case QEvent::Paint:
+    case QEvent::WindowDeactivate: case QEvent::Paint: case QEvent::Show:
         break;
     default:
         return false;
