@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "app/WindowMenuDlg.h"
+#include "core/BaseUnits.h"
+#include "core/UnitTables.h"
 #include "core/Format.h"
 #include "platform/TextConv.h"
 #include "platform/ui/Dialog.h"
@@ -344,4 +349,33 @@ TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
     EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{CStr(MakeFormatFromId(3610) % videos % 2LL).ToU16String()});
     fs::remove_all(Home() / "manual");
     fs::remove(Home() / "Halden.html");
+}
+
+TEST_F(MainFrameMenusTest, TheUnitsCommandOpensAUnitDialogEachTime)
+{
+    Start();
+    CBaseUnits& units = CBaseUnits::Instance();
+    ASSERT_EQ(units.GetDialogTemplateId(), 11935);
+    ASSERT_EQ(units.GetDialogRowCount(), 7);
+    const SUnitSelRow& last = units.GetDialogRows()[6];
+    EXPECT_TRUE(last.pType->IsSameType(AbsAnlTemp_T::Instance()));
+    EXPECT_EQ(last.nFirstControlId, 661);
+    EXPECT_EQ(last.nChoiceCount, 2);
+    const SUnitSelRow& pressure = units.GetDialogRows()[3];
+    EXPECT_TRUE(pressure.pType->IsSameType(GasPressure_T::Instance()));
+    EXPECT_EQ(std::vector<short>(pressure.nUnits, pressure.nUnits + 3), (std::vector<short>{32, 33, 34}));
+
+    auto shownUnitDialogs = [] {
+        int n = 0;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->isVisible() && pWidget->windowTitle() == QStringLiteral("Units"))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(shownUnitDialogs(), 0);
+    Command(CMainFrameBase::ID_UNITS);
+    Command(CMainFrameBase::ID_UNITS);
+    EXPECT_EQ(shownUnitDialogs(), 2);
+    EXPECT_TRUE(ShownTexts().empty());
+    // They go with the main window.
 }
