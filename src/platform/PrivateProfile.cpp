@@ -269,9 +269,9 @@ int Load(const std::u16string& file, Document& doc)
     return 0;
 }
 
-bool Save(const std::u16string& file, const Document& doc)
+bool Save(const std::u16string& file, const Document& doc, struct stat* written)
 {
-    return WriteFileAtomically(Utf16ToUtf8(file), doc.Serialize()) == 0;
+    return WriteFileAtomically(Utf16ToUtf8(file), doc.Serialize(), written) == 0;
 }
 
 // ---- Reads ----------------------------------------------------------------
@@ -452,6 +452,17 @@ struct FileStamp {
     }
 };
 
+FileStamp StampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
 // 0 with the file's stamp (a missing file has one too), or the error.
 int StampOf(const std::string& path, FileStamp& stamp)
 {
@@ -460,11 +471,7 @@ int StampOf(const std::string& path, FileStamp& stamp)
         stamp = FileStamp{};
         return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
     }
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
+    stamp = StampOf(st);
     return 0;
 }
 
@@ -493,6 +500,15 @@ void Forget(const std::u16string& file)
                 cache.end());
 }
 
+const Document* Remember(const std::u16string& file, const FileStamp& stamp, std::unique_ptr<Document> doc)
+{
+    auto& cache = Cache();
+    if (cache.size() >= kCachedFiles)
+        cache.pop_back();
+    cache.insert(cache.begin(), CachedFile{file, stamp, std::move(doc)});
+    return cache.front().doc.get();
+}
+
 // The parsed file as it is now; null with the error when it cannot be read.
 // The document lives until the next call for any file; the caller holds the
 // profile lock meanwhile.
@@ -516,10 +532,7 @@ const Document* Current(const std::u16string& file, int& error)
     ++g_nParsed;
     // The stamp was taken before the read: a change while it read gives the
     // file another stamp, and the next call reads it again.
-    if (cache.size() >= kCachedFiles)
-        cache.pop_back();
-    cache.insert(cache.begin(), CachedFile{file, stamp, std::move(doc)});
-    return cache.front().doc.get();
+    return Remember(file, stamp, std::move(doc));
 }
 
 template <typename Change>
@@ -535,9 +548,15 @@ bool Modify(const std::u16string& file, Change change)
         return false;
     if (!changed)
         return true;
-    // Whatever the outcome, the next read takes the file as it is then.
+    // The written document is kept with the new file's identity, taken
+    // before the rename: a later replacement by anyone else has another.
+    // After a failure the next read takes the file as it is then.
     Forget(file);
-    return Save(file, doc);
+    struct stat written {};
+    if (!Save(file, doc, &written))
+        return false;
+    Remember(file, StampOf(written), std::make_unique<Document>(std::move(doc)));
+    return true;
 }
 
 bool SetValue(Document& doc, std::u16string_view section, std::u16string_view key,
