@@ -175,6 +175,7 @@ struct Document {
             bytes.remove_prefix(kBom.size());
         }
         bool eolKnown = false;
+        lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
         while (!bytes.empty()) {
             Line line;
             const std::size_t nl = bytes.find('\n');
@@ -480,7 +481,7 @@ std::size_t g_nParsed = 0;
 struct CachedFile {
     std::u16string file;
     FileStamp stamp;
-    std::unique_ptr<const Document> doc;
+    std::unique_ptr<Document> doc;
 };
 
 // The files most recently read, the latest first. A program reads a few
@@ -500,7 +501,7 @@ void Forget(const std::u16string& file)
                 cache.end());
 }
 
-const Document* Remember(const std::u16string& file, const FileStamp& stamp, std::unique_ptr<Document> doc)
+Document* Remember(const std::u16string& file, const FileStamp& stamp, std::unique_ptr<Document> doc)
 {
     auto& cache = Cache();
     if (cache.size() >= kCachedFiles)
@@ -512,7 +513,7 @@ const Document* Remember(const std::u16string& file, const FileStamp& stamp, std
 // The parsed file as it is now; null with the error when it cannot be read.
 // The document lives until the next call for any file; the caller holds the
 // profile lock meanwhile.
-const Document* Current(const std::u16string& file, int& error)
+Document* Current(const std::u16string& file, int& error)
 {
     FileStamp stamp;
     error = StampOf(Utf16ToUtf8(file), stamp);
@@ -538,24 +539,29 @@ const Document* Current(const std::u16string& file, int& error)
 template <typename Change>
 bool Modify(const std::u16string& file, Change change)
 {
+    // The change is made in the kept document itself (a write that changes
+    // nothing costs no copy of a large file). Whenever the file does not end
+    // up as the document says, the document is dropped and the next call
+    // reads the file again.
     int error = 0;
-    const Document* current = Current(file, error);
-    if (!current)
+    Document* doc = Current(file, error);
+    if (!doc)
         return false;
-    Document doc = *current;
     bool changed = false;
-    if (!change(doc, changed))
+    if (!change(*doc, changed)) {
+        Forget(file);
         return false;
+    }
     if (!changed)
         return true;
     // The written document is kept with the new file's identity, taken
     // before the rename: a later replacement by anyone else has another.
-    // After a failure the next read takes the file as it is then.
-    Forget(file);
     struct stat written {};
-    if (!Save(file, doc, &written))
+    if (!Save(file, *doc, &written)) {
+        Forget(file);
         return false;
-    Remember(file, StampOf(written), std::make_unique<Document>(std::move(doc)));
+    }
+    Cache().front().stamp = StampOf(written);
     return true;
 }
 
