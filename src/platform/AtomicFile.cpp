@@ -112,7 +112,7 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes)
+int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, struct stat* written)
 {
     if (utf8Path.empty())
         return ENOENT;
@@ -140,6 +140,9 @@ int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes)
     if (!error && replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         error = errno;
     if (!error && ::fsync(fd.get()) != 0)
+        error = errno;
+    // The new file's identity, as the rename keeps it.
+    if (!error && written && ::fstat(fd.get(), written) != 0)
         error = errno;
     if (const int closeError = fd.close(); !error)
         error = closeError;

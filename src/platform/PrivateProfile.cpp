@@ -175,6 +175,7 @@ struct Document {
             bytes.remove_prefix(kBom.size());
         }
         bool eolKnown = false;
+        lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
         while (!bytes.empty()) {
             Line line;
             const std::size_t nl = bytes.find('\n');
@@ -269,9 +270,9 @@ int Load(const std::u16string& file, Document& doc)
     return 0;
 }
 
-bool Save(const std::u16string& file, const Document& doc)
+bool Save(const std::u16string& file, const Document& doc, struct stat* written)
 {
-    return WriteFileAtomically(Utf16ToUtf8(file), doc.Serialize()) == 0;
+    return WriteFileAtomically(Utf16ToUtf8(file), doc.Serialize(), written) == 0;
 }
 
 // ---- Reads ----------------------------------------------------------------
@@ -452,6 +453,17 @@ struct FileStamp {
     }
 };
 
+FileStamp StampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
 // 0 with the file's stamp (a missing file has one too), or the error.
 int StampOf(const std::string& path, FileStamp& stamp)
 {
@@ -460,11 +472,7 @@ int StampOf(const std::string& path, FileStamp& stamp)
         stamp = FileStamp{};
         return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
     }
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
+    stamp = StampOf(st);
     return 0;
 }
 
@@ -473,7 +481,7 @@ std::size_t g_nParsed = 0;
 struct CachedFile {
     std::u16string file;
     FileStamp stamp;
-    std::unique_ptr<const Document> doc;
+    std::unique_ptr<Document> doc;
 };
 
 // The files most recently read, the latest first. A program reads a few
@@ -493,10 +501,19 @@ void Forget(const std::u16string& file)
                 cache.end());
 }
 
+Document* Remember(const std::u16string& file, const FileStamp& stamp, std::unique_ptr<Document> doc)
+{
+    auto& cache = Cache();
+    if (cache.size() >= kCachedFiles)
+        cache.pop_back();
+    cache.insert(cache.begin(), CachedFile{file, stamp, std::move(doc)});
+    return cache.front().doc.get();
+}
+
 // The parsed file as it is now; null with the error when it cannot be read.
 // The document lives until the next call for any file; the caller holds the
 // profile lock meanwhile.
-const Document* Current(const std::u16string& file, int& error)
+Document* Current(const std::u16string& file, int& error)
 {
     FileStamp stamp;
     error = StampOf(Utf16ToUtf8(file), stamp);
@@ -516,28 +533,36 @@ const Document* Current(const std::u16string& file, int& error)
     ++g_nParsed;
     // The stamp was taken before the read: a change while it read gives the
     // file another stamp, and the next call reads it again.
-    if (cache.size() >= kCachedFiles)
-        cache.pop_back();
-    cache.insert(cache.begin(), CachedFile{file, stamp, std::move(doc)});
-    return cache.front().doc.get();
+    return Remember(file, stamp, std::move(doc));
 }
 
 template <typename Change>
 bool Modify(const std::u16string& file, Change change)
 {
+    // The change is made in the kept document itself (a write that changes
+    // nothing costs no copy of a large file). Whenever the file does not end
+    // up as the document says, the document is dropped and the next call
+    // reads the file again.
     int error = 0;
-    const Document* current = Current(file, error);
-    if (!current)
+    Document* doc = Current(file, error);
+    if (!doc)
         return false;
-    Document doc = *current;
     bool changed = false;
-    if (!change(doc, changed))
+    if (!change(*doc, changed)) {
+        Forget(file);
         return false;
+    }
     if (!changed)
         return true;
-    // Whatever the outcome, the next read takes the file as it is then.
-    Forget(file);
-    return Save(file, doc);
+    // The written document is kept with the new file's identity, taken
+    // before the rename: a later replacement by anyone else has another.
+    struct stat written {};
+    if (!Save(file, *doc, &written)) {
+        Forget(file);
+        return false;
+    }
+    Cache().front().stamp = StampOf(written);
+    return true;
 }
 
 bool SetValue(Document& doc, std::u16string_view section, std::u16string_view key,

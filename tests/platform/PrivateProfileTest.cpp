@@ -441,6 +441,12 @@ TEST(ProfileCache, AFileIsParsedOnceWhileItStaysTheSame)
         ASSERT_EQ(ReadProfileInt(file, u"public", Utf8ToUtf16("k" + std::to_string(i)), -1), i * 7);
     EXPECT_EQ(ReadProfileSectionNames(file), std::vector<std::u16string>{u"public"});
     EXPECT_EQ(ProfileFilesParsed() - before, 1u);
+    // This process's own writes keep what they wrote: no parse either.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(WriteProfileString(file, u"private", u"n", Utf8ToUtf16(std::to_string(i))));
+        ASSERT_EQ(ReadProfileInt(file, u"private", u"n", -1), i);
+    }
+    EXPECT_EQ(ProfileFilesParsed() - before, 1u);
 }
 
 TEST(ProfileCache, EveryReadSeesEveryWrite)
