@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::error_code ec;
     fs::create_directory_symlink(fs::temp_directory_path(), g_folder / "out", ec);
     g_folder = fs::canonical(g_folder);
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(g_folder, ignored);
+    });
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The main frame: creation, pictures and background, placement, the lists of
 // open windows, closing. The dispatch of commands, messages and menu set-up
-// is in MainFrameBaseDispatch.cpp.
+// is in MainFrameBaseDispatch.cpp; the user menu, the Window menu, the About
+// box and the help pages in MainFrameMenus.cpp.
 #include "app/MainFrameBase.h"
 
 #include <clocale>
@@ -19,7 +20,6 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Gdi.h"
 #include "storage/CoordSubset.h"
