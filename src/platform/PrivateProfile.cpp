@@ -110,19 +110,25 @@ struct Line {
     std::string raw; // the bytes of the line, without its line end
     std::string eol; // "\n", "\r\n" or "" (last line without a line end)
     Kind kind = Kind::Blank;
-    std::u16string text;  // the decoded line
     std::u16string name;  // section or key name, trimmed
     std::u16string value; // key value, trimmed (quotes kept)
     bool hasValue = false;
 };
 
+// The decoded line (not kept: most lines of a large file are never asked for
+// their whole text).
+std::u16string TextOf(const Line& line)
+{
+    return DecodeLine(line.raw);
+}
+
 void Classify(Line& line)
 {
-    line.text = DecodeLine(line.raw);
+    const std::u16string text = TextOf(line);
     line.name.clear();
     line.value.clear();
     line.hasValue = false;
-    const std::u16string_view t = Trim(line.text);
+    const std::u16string_view t = Trim(text);
     if (t.empty()) {
         line.kind = Kind::Blank;
         return;
@@ -329,7 +335,7 @@ std::vector<std::u16string> SectionLines(const Document& doc, std::u16string_vie
     const std::size_t end = doc.SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         if (doc.lines[i].kind == Kind::Key)
-            result.emplace_back(Trim(doc.lines[i].text));
+            result.emplace_back(Trim(TextOf(doc.lines[i])));
     }
     return result;
 }
@@ -581,18 +587,19 @@ bool SetValue(Document& doc, std::u16string_view section, std::u16string_view ke
         // Keep the line's own spelling of the key and its spacing up to the
         // value; only the value changes.
         const Line& old = doc.lines[at];
+        const std::u16string oldText = TextOf(old);
         std::u16string prefix;
-        const std::size_t eq = old.text.find(u'=');
+        const std::size_t eq = oldText.find(u'=');
         if (eq == std::u16string::npos) {
-            prefix = old.text;
+            prefix = oldText;
             while (!prefix.empty() && IsBlank(prefix.back()))
                 prefix.pop_back();
             prefix += u"=";
         } else {
             std::size_t end = eq + 1;
-            while (end < old.text.size() && (old.text[end] == u' ' || old.text[end] == u'\t'))
+            while (end < oldText.size() && (oldText[end] == u' ' || oldText[end] == u'\t'))
                 ++end;
-            prefix = old.text.substr(0, end);
+            prefix = oldText.substr(0, end);
         }
         Line line = MakeLine(prefix + value, old.eol);
         if (line.raw != old.raw) {
@@ -663,10 +670,14 @@ bool ReplaceSection(Document& doc, std::u16string_view section,
             last = i;
     }
     // A line whose text does not change keeps its bytes (spacing, encoding).
+    std::vector<std::u16string> oldTexts;
+    for (std::size_t i = header + 1; i <= last && i < doc.lines.size(); ++i)
+        oldTexts.emplace_back(doc.lines[i].kind == Kind::Key ? Trim(TextOf(doc.lines[i])) : std::u16string_view());
     std::size_t next = header + 1;
     for (Line& line : lines) {
+        const std::u16string text = TextOf(line);
         for (std::size_t i = next; i <= last; ++i) {
-            if (doc.lines[i].kind == Kind::Key && Trim(doc.lines[i].text) == Trim(line.text)) {
+            if (doc.lines[i].kind == Kind::Key && oldTexts[i - header - 1] == Trim(text)) {
                 line.raw = doc.lines[i].raw;
                 line.eol = doc.lines[i].eol;
                 next = i + 1;
