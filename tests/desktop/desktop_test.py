@@ -20,6 +20,7 @@ Every process the test starts is ended before it returns, also on failure.
 Each step waits on a condition with a deadline, never on a fixed time alone.
 """
 
+import ctypes
 import os
 import re
 import select
@@ -41,6 +42,14 @@ STARTED = time.monotonic()
 def note(step):
     """A line per step with the time since the start, for the test's log."""
     print("%6.2f s  %s" % (time.monotonic() - STARTED, step), flush=True)
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Failure(Exception):
@@ -73,7 +82,10 @@ class Desktop:
         self.display = None
 
     def spawn(self, args, env, **kwargs):
-        process = subprocess.Popen(args, env=env, start_new_session=True, **kwargs)
+        # Its own process group (ended whole at the end), and the end of this
+        # test ends it too should the test itself be killed (a time-out).
+        process = subprocess.Popen(args, env=env, start_new_session=True, preexec_fn=_die_with_parent,
+                                   **kwargs)
         self.processes.append(process)
         return process
 
@@ -377,7 +389,9 @@ def run(program, data):
         note("SIGHUP: closed in order")
 
         # A placement far off the screen (a monitor that is gone).
-        for far in ("1 0 1 -1 -1 -1 -1 5000 4000 5800 4600", "1 0 1 -1 -1 -1 -1 -9000 -7000 -8200 -6400"):
+        # (Other rectangles, to the limits of the numbers, are the window
+        # tests' own.)
+        for far in ("1 0 1 -1 -1 -1 -1 5000 4000 5800 4600",):
             set_placement(home, far)
             off = Halden(desktop, program, home, "off the screen")
             off.wait_main_window()
