@@ -8,6 +8,7 @@
 #include "ui/GridOptionsDlg.h"
 #include "ui/OptionsPassword.h"
 #include "ui/ServicePassword.h"
+#include "ui/UnitSelDlg.h"
 
 CMainFrameBase* GetMainFrame()
 {
@@ -70,6 +71,11 @@ bool CAppWindowServices::ServiceModePasswordPrompt(const CStr& strScope)
 bool CAppWindowServices::RunOptionsPassword(int nMode)
 {
     return RunOptionsPasswordDialog(AfxGetMainWnd(), nMode);
+}
+
+void CAppWindowServices::OpenUnitSelectionDialog(CBaseUnits& units)
+{
+    CUnitSelDlg::Open(AfxGetMainWnd(), &units);
 }
 
 // ---- the shell's services ----------------------------------------------------------------------

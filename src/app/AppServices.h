@@ -23,6 +23,8 @@ public:
     bool EditGridOptions(SGridOptions& options) override;
     bool ServiceModePasswordPrompt(const CStr& strScope) override;
     bool RunOptionsPassword(int nMode) override;
+    // A new modeless unit selection dialog over the main window.
+    void OpenUnitSelectionDialog(CBaseUnits& units) override;
 };
 
 class CAppShellServices : public CShellServices {

@@ -4,7 +4,33 @@
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/DefaultSampleStandIn.h"
 #include "app/UnitStartTablesStandIn.h"
+#include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
+#include "core/UnitTables.h"
+
+namespace {
+
+// The unit selection dialog (template 11935): per row the quantity type, its
+// first radio button, the number of buttons and their units.
+constexpr WORD kUnitDialogTemplate = 11935;
+constexpr short N = 32767;   // no unit in a place beyond the count
+
+const SUnitSelRow* UnitSelectionRows()
+{
+    static const SUnitSelRow rows[] = {
+        {&GasAmountAdsorbed_T::Instance(), 600, 3, {26, 27, 28, N, 0, 0, 0, 0}},
+        {&SmallLength_T::Instance(), 610, 2, {0, 1, N, N, 0, 0, 0, 0}},
+        {&BJHPoreDim_T::Instance(), 620, 3, {29, 31, 30, N, 0, 0, 0, 0}},
+        {&GasPressure_T::Instance(), 630, 3, {32, 33, 34, N, 0, 0, 0, 0}},
+        {&GasPressureSym_T::Instance(), 640, 2, {38, 39, N, N, 0, 0, 0, 0}},
+        {&AbsTemp_T::Instance(), 650, 2, {54, 53, N, N, 0, 0, 0, 0}},
+        {&AbsAnlTemp_T::Instance(), 661, 2, {57, 56, N, N, 0, 0, 0, 0}},
+    };
+    return rows;
+}
+constexpr WORD kUnitSelectionRowCount = 7;
+
+} // namespace
 
 CHaldenApp::CHaldenApp()
     : CBaseApp(u"Halden")
@@ -59,8 +85,13 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem*)
 
 void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
 {
-    if (pFrame != nullptr)
-        pFrame->SetReportStartHandler(nullptr, &CAnalyzerFrameStandIn::StartReports, 0);
+    if (pFrame == nullptr)
+        return;
+    pFrame->SetReportStartHandler(nullptr, &CAnalyzerFrameStandIn::StartReports, 0);
+    // (The other steps of the analyzer's main-window set-up come with its
+    // personality.) The units command and its dialog:
+    CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),
+                                              pFrame->GetAppMenu());
 }
 
 void CHaldenApp::AfterStartup()

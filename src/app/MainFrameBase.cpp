@@ -1,6 +1,7 @@
 // The main frame: creation, pictures and background, placement, the lists of
 // open windows, closing. The dispatch of commands, messages and menu set-up
-// is in MainFrameBaseDispatch.cpp.
+// is in MainFrameBaseDispatch.cpp; the user menu, the Window menu, the About
+// box and the help pages in MainFrameMenus.cpp.
 #include "app/MainFrameBase.h"
 
 #include <clocale>
@@ -14,11 +15,11 @@
 
 #include "app/AdminUtilityStandIn.h"
 #include "app/UnitStartTablesStandIn.h"
+#include "core/DateTime.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Gdi.h"
 #include "storage/CoordSubset.h"
@@ -100,8 +101,11 @@ CWnd* GetMainWindow()
 struct CMainFrameBase::SPictures {
     QImage background;
     QImage logo;
-    // The painted client area, kept until its size changes.
-    QImage composed;
+    // The painted client area, kept until its size changes: a paint draws
+    // it as it is, without a copy.
+    CBitmap composed;
+    int composedWidth = 0;
+    int composedHeight = 0;
     QMetaObject::Connection sessionEnd;
 };
 
@@ -122,7 +126,6 @@ CMainFrameBase::CMainFrameBase()
     , m_nReportStartHandlerValue(0)
     , m_pAppMenu(nullptr)
     , m_bSaveAsRegistered(false)
-    , m_bPlacementPending(false)
 {
     // Collation, case conversion and number conversion of the runtime
     // library follow the user's regional settings from now on.
@@ -157,10 +160,9 @@ void CMainFrameBase::SavePlacement()
 
 void CMainFrameBase::ShowMainWindow(int nCmdShow)
 {
+    // (A stored placement was applied before; the window layer completes it
+    // once the window system has given the window its frame.)
     ShowWindow(nCmdShow);
-    if (m_bPlacementPending && IsWindowVisible() && !IsZoomed() && !IsIconic())
-        MoveWindow(m_PendingNormalRect, TRUE);
-    m_bPlacementPending = false;
     UpdateWindow();
 }
 
@@ -176,15 +178,7 @@ BOOL CMainFrameBase::PreCreateWindow(DWORD& style, DWORD& exStyle)
 
 void CMainFrameBase::LoadPictures()
 {
-    // The program's folder: the folder of the help file, which lies beside
-    // the program.
-    CStr folder;
-    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && !pApp->m_pszHelpFilePath.empty())
-        folder = CFileSpec(CStr(pApp->m_pszHelpFilePath)).GetDriveDirectory();
-    if (folder.IsEmpty()) {
-        folder = CStr(platform::GetProgramFolder());
-        folder.AppendChar(u'/');
-    }
+    const CStr folder = GetProgramFolderPath();
     CStr background = folder;
     background.Append(kBackgroundFile);
     CStr logo = folder;
@@ -195,13 +189,18 @@ void CMainFrameBase::LoadPictures()
     m_nLogoLoad = m_pPictures->logo.load(QStringOf(logo)) ? 0 : kPictureNotLoaded;
     if (m_nLogoLoad == 0)
         m_pPictures->logo = m_pPictures->logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    m_pPictures->composed = QImage();
+    m_pPictures->composed.DeleteObject();
+    m_pPictures->composedWidth = 0;
+    m_pPictures->composedHeight = 0;
 }
 
 int CMainFrameBase::OnCreate()
 {
     if (CMDIFrameWnd::OnCreate() == -1)
         return -1;
+    // Dates and times become texts from now on: the error log's lines carry
+    // them.
+    CDateTime::SetTextFormattingAvailable(true);
     // The end of the desktop session asks the frame as the system's query
     // would (WM_QUERYENDSESSION); a refusal cancels the end of the session.
     if (auto* pGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -255,13 +254,6 @@ bool CMainFrameBase::OnCreateSetup()
     LoadUserMenu();
     RegisterCommands();
     return true;
-}
-
-void CMainFrameBase::LoadUserMenu()
-{
-    // The user's own menu file is read by the user menu, which is not part
-    // of the program yet: no commands 1400 on.
-    m_UserMenuFiles.clear();
 }
 
 void CMainFrameBase::SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,
@@ -531,33 +523,39 @@ BOOL CMainFrameBase::OnEraseMDIClientBackground(CDC* pDC)
     if (width <= 0 || height <= 0)
         return TRUE;
 
-    QImage& composed = m_pPictures->composed;
-    if (composed.width() != width || composed.height() != height) {
-        composed = QImage(width, height, QImage::Format_RGB32);
-        if (m_nBackgroundLoad != 0 || m_pPictures->background.isNull()) {
+    SPictures& pictures = *m_pPictures;
+    if (pictures.composedWidth != width || pictures.composedHeight != height ||
+        pictures.composed.GetSafeHandle() == nullptr) {
+        QImage composed(width, height, QImage::Format_RGB32);
+        if (composed.isNull())
+            return FALSE;
+        if (m_nBackgroundLoad != 0 || pictures.background.isNull()) {
             composed.fill(ColourOf(GetSysColor(COLOR_3DDKSHADOW)));
         } else {
             QPainter painter(&composed);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(0, 0, width, height), m_pPictures->background);
+            painter.drawImage(QRect(0, 0, width, height), pictures.background);
         }
-        if (m_nLogoLoad == 0 && !m_pPictures->logo.isNull()) {
+        if (m_nLogoLoad == 0 && !pictures.logo.isNull()) {
             // A faint watermark: the logo unscaled in the middle, with a
             // constant opacity on top of its own alpha.
             QPainter painter(&composed);
             painter.setOpacity(kLogoOpacity / 255.0);
-            const int left = width / 2 - m_pPictures->logo.width() / 2;
-            const int top = height / 2 - m_pPictures->logo.height() / 2;
-            painter.drawImage(QPoint(left, top), m_pPictures->logo);
+            const int left = width / 2 - pictures.logo.width() / 2;
+            const int top = height / 2 - pictures.logo.height() / 2;
+            painter.drawImage(QPoint(left, top), pictures.logo);
         }
+        pictures.composedWidth = 0;
+        pictures.composedHeight = 0;
+        if (!pictures.composed.CreateBitmap(width, height, 1, 32, composed.constBits()))
+            return FALSE;
+        pictures.composedWidth = width;
+        pictures.composedHeight = height;
     }
 
-    CBitmap bitmap;
-    if (!bitmap.CreateBitmap(width, height, 1, 32, composed.constBits()))
-        return FALSE;
     CDC memory;
     memory.CreateCompatibleDC(pDC);
-    CBitmap* pOld = memory.SelectObject(&bitmap);
+    CBitmap* pOld = memory.SelectObject(&pictures.composed);
     memory.SetBkMode(TRANSPARENT);
     pDC->BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(pOld);
@@ -585,8 +583,11 @@ void CMainFrameBase::OnTimer(UINT_PTR nId)
 
 bool CMainFrameBase::CFramePlacementWindow::GetPlacement(SWindowPlacement& placement)
 {
+    // Only a shown window has a place worth keeping: a window still hidden
+    // (during the start) or already gone would store where it was not seen.
     WINDOWPLACEMENT wp;
-    if (m_pWnd == nullptr || !m_pWnd->GetWindowPlacement(&wp))
+    if (m_pWnd == nullptr || !::IsWindow(m_pWnd->m_hWnd) || !m_pWnd->IsWindowVisible() ||
+        !m_pWnd->GetWindowPlacement(&wp))
         return false;
     placement.length = wp.length;
     placement.flags = wp.flags;
@@ -610,8 +611,6 @@ void CMainFrameBase::CFramePlacementWindow::SetPlacement(const SWindowPlacement&
     wp.ptMaxPosition = POINT{placement.ptMaxPosition.x, placement.ptMaxPosition.y};
     wp.rcNormalPosition = RECT{placement.rcNormalPosition.left, placement.rcNormalPosition.top,
                                placement.rcNormalPosition.right, placement.rcNormalPosition.bottom};
-    m_pWnd->m_bPlacementPending = !m_pWnd->IsWindowVisible();
-    m_pWnd->m_PendingNormalRect = wp.rcNormalPosition;
     m_pWnd->SetWindowPlacement(&wp);
 }
 

@@ -34,7 +34,6 @@
 // is forced); then the program-wide closing flag is set, the defaults write
 // their settings, the instrument units are closed and the window goes.
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -119,6 +118,8 @@ public:
         ID_MANUAL = 1303,
         ID_VIDEOS = 1304,
         ID_USER_MENU_FIRST = 1400,
+        ID_WINDOW_FIRST = 0xFF00,   // the Window menu's entries 1 to 9
+        ID_WINDOW_MORE = 0xFF09,    // "&More Windows..."
         ID_SERVICE_ITEM = 22,
         WM_REPORT_OPTIONS_CHANGED = 1324,
         WM_UNIT_START_FIRST = 1334,
@@ -222,7 +223,8 @@ public:
 
     // ---- dispatch --------------------------------------------------------------------------
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // The frame's own command routing: the help and About commands.
+    // The frame's own command routing: the help and About commands and the
+    // Window menu's entries.
     BOOL OnCmdMsg(UINT nId, int nCode) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnInitMenu(CMenu* pMenu) override;
@@ -236,6 +238,38 @@ public:
     // Window message 1324: the report options changed; the open report
     // windows redraw. Other handlers of the message still run.
     int OnReportOptionsChanged(zEvent* pEvt);
+
+    // ---- user menu, Window menu, About box and help ---------------------------------------------
+    // The user menu's command ids 1400 + n: opens item n's file with the
+    // shell; nothing for an id past the last item. 1.
+    int OnUserMenuCommand(zEvent* pEvt);
+    // The files of the user menu's items, by item.
+    const std::vector<CFileSpec>& GetUserMenuFiles() const { return m_UserMenuFiles; }
+    // Rebuilds the Window menu's list of windows (each time the menu bar
+    // opens): the first three items stay; then a separator, the first nine
+    // document windows of the window order as "&1 title" to "&9 title"
+    // (0xFF00 to 0xFF08) and "&More Windows..." (0xFF09) when there are
+    // more; the active window's entry is checked, or "&More Windows..." when
+    // it is not among the nine, and then the order's first window moves to
+    // its end so that the active one comes up by one at each opening. New
+    // windows join the order at its end, closed or hidden ones leave it, and
+    // activating a window does not change it.
+    void RebuildWindowMenu();
+    // 0xFF00 to 0xFF08: activates that window of the order when it is still
+    // there; 0xFF09: the window manager dialog.
+    void OnWindowCommand(UINT nId);
+    // The document windows in the Window menu's order.
+    const std::vector<HWND>& GetWindowOrder() const { return m_WindowOrder; }
+    // The About box, modal.
+    void OnAppAbout();
+    // The help file (the application's help path) with the desktop's
+    // handler; string 3610 when it cannot be opened.
+    void OnHelp();
+    // The address of command 1301.
+    static constexpr const char16_t* kHomePage = u"https://www.halden-instruments.example/";
+    // The program's folder with a trailing separator: the folder of the
+    // application's help path.
+    CStr GetProgramFolderPath() const;
 
     // ---- window messages -------------------------------------------------------------------
     int OnCreate() override;
@@ -288,12 +322,20 @@ protected:
     int OnSecuredSaveAs(zEvent* pEvt);
     int OnSecuredIgnored(zEvent* pEvt);
 
-    // Loads the user menu (commands 1400 on); nothing yet.
+    // Reads "menu.txt" of the program's folder (core/UserMenuFile.h) into
+    // the last menu of the menu bar: its entries between two separators
+    // just above that menu's last item, the items with the ids 1400 on;
+    // items whose file is missing (or not below the folder) are left out.
+    // Nothing at all without the file.
     void LoadUserMenu();
-    // Rebuilds the Window menu's list of windows; nothing yet.
-    void RebuildWindowMenu();
+    // Opens a file, a folder or a web address with the shell, with the wait
+    // cursor; on failure shows the message string with the target and the
+    // shell's number. True when it opened.
+    bool OpenWithShell(const CStr& target, UINT nFailureStringId);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
+    // Greys the commands whose work has not come yet.
+    void GrayCommandsNotYetAvailable();
     // Tells the user that a command of a part of the program that is not
     // there yet does nothing.
     static int CommandNotAvailable();
@@ -323,7 +365,7 @@ private:
     LONG m_nLogoLoad;
     std::vector<CZVViewFrame*> m_OpenContainers;
     std::vector<CWnd*> m_ReportFrames;
-    std::list<CWnd*> m_WindowOrder;
+    std::vector<HWND> m_WindowOrder;
     std::vector<CFileSpec> m_UserMenuFiles;
     CWindowPlacement m_Placement;
     CFramePlacementWindow m_PlacementWindow;
@@ -340,6 +382,4 @@ private:
     std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;
     zMenu* m_pAppMenu;   // the application's; not owned
     bool m_bSaveAsRegistered;
-    bool m_bPlacementPending;
-    RECT m_PendingNormalRect;
 };

@@ -40,6 +40,14 @@ bool IsEventMessage(UINT message)
     return (message > 0x400 && message < 0x7FFF) || (message > 0xC000 && message < 0xFFFF);
 }
 
+// The commands whose work has not come to this program yet: greyed at every
+// menu set-up rather than answering that they are not available.
+constexpr UINT kCommandsNotYetAvailable[] = {
+    CMainFrameBase::ID_FILE_SAVE_AS,       CMainFrameBase::ID_IMPORT_OLDER,
+    CMainFrameBase::ID_REPORT_START,       CMainFrameBase::ID_OPEN_SAVED_REPORTS,
+    CMainFrameBase::ID_EDIT_DEFAULT_OBJECT,
+};
+
 bool IsPendingPacketMessage(UINT message)
 {
     return message >= CPendingPacketTable::kFirstMessage && message <= CPendingPacketTable::kLastMessage;
@@ -77,10 +85,19 @@ BOOL CMainFrameBase::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrameBase::OnCmdMsg(UINT nId, int nCode)
 {
-    // The help file and the About box come with the Window and Help menus.
-    if ((nCode == 0 || nCode == 1) && (nId == ID_HELP || nId == ID_APP_ABOUT)) {
-        CommandNotAvailable();
-        return TRUE;
+    if (nCode == 0 || nCode == 1) {
+        if (nId == ID_APP_ABOUT) {
+            OnAppAbout();
+            return TRUE;
+        }
+        if (nId == ID_HELP) {
+            OnHelp();
+            return TRUE;
+        }
+        if (nId >= ID_WINDOW_FIRST && nId <= ID_WINDOW_MORE) {
+            OnWindowCommand(nId);
+            return TRUE;
+        }
     }
     return CMDIFrameWnd::OnCmdMsg(nId, nCode);
 }
@@ -126,12 +143,6 @@ void CMainFrameBase::OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu)
         pFocus->PostMessage(WM_KILLFOCUS);
 }
 
-void CMainFrameBase::RebuildWindowMenu()
-{
-    // The Window menu lists its windows once the window list is built; the
-    // class library's Cascade, Tile and Arrange need nothing here.
-}
-
 // ---- the frame's own menu states -----------------------------------------------------------------
 
 void CMainFrameBase::GrayItem(UINT nId, bool bGray)
@@ -150,6 +161,7 @@ void CMainFrameBase::DoSetupMenu()
         for (UINT nId : {ID_UNITS, ID_VIDEOS, ID_GRID_OPTIONS, ID_SERVICE_MODE, ID_IMPORT_OLDER})
             GrayItem(nId, bRestricted);
         GrayItem(ID_LIBRARY_MANAGER, bRestricted || !AnyShellLibraryAvailable());
+        GrayCommandsNotYetAvailable();
         return;
     }
 
@@ -167,6 +179,13 @@ void CMainFrameBase::DoSetupMenu()
     if (pFiles != nullptr)
         pFiles->SetUserType(bUser && bRights ? 1 : 0);
     GrayItem(1285, !(bUser && bRights));
+    GrayCommandsNotYetAvailable();
+}
+
+void CMainFrameBase::GrayCommandsNotYetAvailable()
+{
+    for (UINT nId : kCommandsNotYetAvailable)
+        GrayItem(nId, true);
 }
 
 void CMainFrameBase::SetupFileMenu(bool bRestricted)
@@ -200,6 +219,7 @@ void CMainFrameBase::SetupFileMenu(bool bRestricted)
     GrayItem(ID_FILE_SAVE_ALL, m_OpenContainers.empty());
     CDefaults* pDefaults = GetDefaults();
     GrayItem(ID_SERVICE_ITEM, !(pDefaults != nullptr && pDefaults->IsServiceMode()));
+    GrayCommandsNotYetAvailable();
 }
 
 void CMainFrameBase::LockMenus(bool bLocked)
@@ -334,26 +354,6 @@ int CMainFrameBase::OnCloseReports(zEvent*)
 }
 
 int CMainFrameBase::OnOpenSavedReports(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnManual(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnVideos(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnHomePage(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnProductPage(zEvent*)
 {
     return CommandNotAvailable();
 }

@@ -1,5 +1,7 @@
 #include "core/BaseUnits.h"
 
+#include "core/Defaults.h"
+#include "core/Event.h"
 #include "core/FileSpec.h"
 #include "core/SettingsFile.h"
 #include "core/UnitTables.h"
@@ -302,11 +304,22 @@ CStr CBaseUnits::GetUnitLabel(const CUnitList& units, int nVariant) const
     return strLabel;
 }
 
-void CBaseUnits::SetSelectionDialog(WORD nTemplateId, WORD nRowCount, const SUnitSelRow* pRows)
+void CBaseUnits::SetSelectionDialog(WORD nTemplateId, WORD nRowCount, const SUnitSelRow* pRows, zMenu* pMenu)
 {
+    if (pMenu != nullptr) {
+        pMenu->RemoveHandler<EVT_MENU_COMMAND>(this, &CBaseUnits::OnUnitsCommand);
+        pMenu->AddHandler<EVT_MENU_COMMAND>(this, &CBaseUnits::OnUnitsCommand, kUnitsCommand, kUnitsCommand);
+    }
     m_nDialogTemplateId = nTemplateId;
     m_nDialogRowCount = nRowCount;
     m_pDialogRows = pRows;
+}
+
+int CBaseUnits::OnUnitsCommand(zEvent*)
+{
+    if (CMainWindowServices* pServices = GetMainWindowServices())
+        pServices->OpenUnitSelectionDialog(*this);
+    return 1;
 }
 
 void CBaseUnits::ReadINI(const CSettingsFile& file)

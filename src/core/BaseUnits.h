@@ -14,7 +14,18 @@
 
 class CFileSpec;
 class CSettingsFile;
-struct SUnitSelRow;   // a row of the unit selection dialog
+class zMenu;
+struct zEvent;
+
+// One row of the unit selection dialog: a quantity type and its radio
+// buttons, whose control ids run on from the first; the unit of each button
+// in button order (places beyond the count hold 32767 or 0).
+struct SUnitSelRow {
+    const CUnitsType* pType;
+    WORD nFirstControlId;
+    WORD nChoiceCount;   // at most 8
+    short nUnits[8];
+};
 
 // One quantity type's active unit, with the links of its master's follower
 // chain.
@@ -62,6 +73,9 @@ public:
 
 class CBaseUnits {
 public:
+    // The menu command of the unit selection dialog.
+    static constexpr UINT kUnitsCommand = 1100;
+
     // The single instance, built on the first call with the default units.
     static CBaseUnits& Instance();
 
@@ -92,8 +106,13 @@ public:
     CStr GetUnitLabel(const CUnitList& units, int nVariant) const;
 
     // The unit selection dialog's template and rows, installed once at
-    // start-up (the rows are constant and not owned).
-    void SetSelectionDialog(WORD nTemplateId, WORD nRowCount, const SUnitSelRow* pRows);
+    // start-up (the rows are constant and not owned); OnUnitsCommand is
+    // registered on the application menu for command 1100 (in place of an
+    // earlier registration of this object). A null menu registers nothing.
+    void SetSelectionDialog(WORD nTemplateId, WORD nRowCount, const SUnitSelRow* pRows, zMenu* pMenu);
+    // Command 1100: a new unit selection dialog over the main window, opened
+    // through the main window's services; each command opens another. 1.
+    int OnUnitsCommand(zEvent* pEvt);
     WORD GetDialogTemplateId() const { return m_nDialogTemplateId; }
     WORD GetDialogRowCount() const { return m_nDialogRowCount; }
     const SUnitSelRow* GetDialogRows() const { return m_pDialogRows; }

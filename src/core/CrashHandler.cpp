@@ -742,21 +742,42 @@ void WriteNote(int result, const SCrashInfo& info, const char* dumpPath)
 
 // ---- the handlers -------------------------------------------------------------
 
+// Ends the process by the signal with its default action, so that the
+// parent (a shell, a session manager, a test) sees which signal it was and
+// the system may keep a core file. Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal)
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(signal, &sa, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+    // Only when the signal could not end the process.
+    _exit(128 + signal);
+}
+
 [[noreturn]] void HandleCrash(const SCrashInfo& info)
 {
+    // A failure without a signal (terminate, a failed allocation) ends as
+    // an abort does.
+    const int signal = info.nSignal != 0 ? info.nSignal : SIGABRT;
     const long self = CurrentThreadId();
     long expected = 0;
     if (!g_nCrashingThread.compare_exchange_strong(expected, self)) {
         // Failed again while writing the dump: end at once.
         if (expected == self)
-            _exit(1);
+            EndBySignal(signal);
         // Another thread writes the dump and ends the process; wait for it
         // (answering its question for this thread's stack meanwhile).
         for (;;)
             pause();
     }
     WriteCrashDump(info);
-    _exit(1);
+    EndBySignal(signal);
 }
 
 void FatalSignalHandler(int signal, siginfo_t* si, void* context)
@@ -928,8 +949,10 @@ void CCrashHandler::InstallProcessHandlers()
     sa.sa_handler = ShutdownSignalHandler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // The end of the terminal or of the session (SIGHUP) asks as SIGTERM
+    // does: the user's settings and files are saved.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &sa, nullptr);
 }
 
 void CCrashHandler::InstallThreadHandlers()

@@ -4,7 +4,7 @@
 // illegal instruction, abort; a call of terminate, which an uncaught
 // exception and a pure virtual call end in; a failed allocation), it writes a
 // crash dump into the folder "Log" of the program's folder and ends the
-// process with exit code 1.
+// process by the failure's signal.
 //
 // The dump is a text file of ours: the program, its version, the process,
 // the time, the cause (signal, code, fault address), the dump type, and the
@@ -19,11 +19,15 @@
 // names, the local time offsets of the coming years, the dump type) is
 // prepared when they are installed; the dump itself is written with
 // async-signal-safe calls only (open, write, close, rename, no allocation).
+// Then the handler restores the signal's default action and raises it again,
+// so that the exit status shows the signal (a failure without a signal ends
+// as SIGABRT does).
 // Nothing is shown to the user from a handler: the handler leaves a short
 // note beside the program ("<program name>.CRASH"), and the next start shows
 // the text that ReportPreviousCrash makes of it.
 //
-// SIGINT and SIGTERM are not failures: the program is asked to end in order.
+// SIGINT, SIGTERM and SIGHUP are not failures: the program is asked to end
+// in order.
 // The application watches GetShutdownRequestFd and, when it becomes
 // readable, closes its main window as the user would. Until the application
 // says that it watches (SetOrderlyShutdown(true)), and for a second such
@@ -106,7 +110,7 @@ public:
     virtual ~CCrashHandler();
 
     // For the whole process: the allocation-failure handler, the abort signal
-    // as a failure, SIGINT and SIGTERM as requests to end in order, and the
+    // as a failure, SIGINT, SIGTERM and SIGHUP as requests to end in order, and the
     // signal through which the other threads hand in their stacks.
     void InstallProcessHandlers();
     // For the calling thread (the user-interface thread): the terminate
@@ -125,7 +129,7 @@ public:
     static int GetShutdownRequestFd();
     // Whether the application ends the program in order when asked.
     static void SetOrderlyShutdown(bool bOrderly);
-    // Drains the pipe and returns the pending signal (SIGINT or SIGTERM), 0
+    // Drains the pipe and returns the pending signal (SIGINT, SIGTERM or SIGHUP), 0
     // when none. The request stays pending: another such signal ends the
     // process at once.
     static int TakeShutdownRequest();

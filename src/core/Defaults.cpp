@@ -91,6 +91,10 @@ int PositiveModulo(int value, int modulus)
 
 CMainWindowServices::~CMainWindowServices() = default;
 
+void CMainWindowServices::OpenUnitSelectionDialog(CBaseUnits&)
+{
+}
+
 void SetMainWindowServices(std::unique_ptr<CMainWindowServices> pServices)
 {
     Services() = std::move(pServices);

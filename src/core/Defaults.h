@@ -19,6 +19,7 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 
+class CBaseUnits;
 class CParallelQueue;
 class zMenu;
 struct zEvent;
@@ -71,6 +72,9 @@ public:
     // The options password dialog, modal, in mode 1 (confirm the stored
     // password) or 0 (set a new one); true when it was accepted.
     virtual bool RunOptionsPassword(int nMode) = 0;
+    // Opens a new modeless unit selection dialog over the main window for
+    // the units' dialog rows; nothing here.
+    virtual void OpenUnitSelectionDialog(CBaseUnits& units);
 };
 
 // Installs the window side (the previous one is deleted); nullptr removes it.

@@ -137,13 +137,9 @@ CStr NPasswordHash::GetServiceCodeHash()
 {
     if (!g_strServiceCodeHashForTest.IsEmpty())
         return g_strServiceCodeHashForTest;
-    // A site may set a code of its own: the hash under "ServiceCodeHash" in
-    // section "public" of the settings; the built-in code's hash otherwise.
-    CStr hash;
-    ProfileGetString(CSettingsFile(MakePublicSettingsFileSpec()), SETTINGS_PUBLIC,
-                     CStr(u"ServiceCodeHash"), hash, kStoredValueSize, CStr(kServiceCodeHash));
-    hash.Trim();
-    return hash.IsEmpty() ? CStr(kServiceCodeHash) : hash;
+    // Only the program's own: the settings files are the user's to write, so
+    // a hash read from them would let any user set the code.
+    return CStr(kServiceCodeHash);
 }
 
 void NPasswordHash::SetServiceCodeHashForTest(const CStr& hash)

@@ -40,9 +40,9 @@ bool VerifyHash(const CStr& hash, const CStr& password);
 // The work and memory limits of new hashes. Tests lower them so that they
 // run fast; 0 and 0 restore the interactive limits the program uses.
 void SetCostForTest(unsigned long long opsLimit, std::size_t memLimit);
-// The hash the service access code is checked against: the setting
-// "ServiceCodeHash" of section "public" when present, else the built-in
-// code's; for tests another (an empty text restores the normal rule).
+// The hash the service access code is checked against: the built-in code's,
+// never one from a settings file (which the user can write); for tests
+// another (an empty text restores the normal rule).
 CStr GetServiceCodeHash();
 void SetServiceCodeHashForTest(const CStr& hash);
 

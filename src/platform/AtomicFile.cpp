@@ -112,7 +112,7 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes)
+int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, struct stat* written)
 {
     if (utf8Path.empty())
         return ENOENT;
@@ -122,6 +122,13 @@ int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes)
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         return EISDIR;
+    // A file the user may not write stays as it is, although the folder
+    // would let the rename replace it. A file without any write permission
+    // is read-only even for a user whom the system lets write everything.
+    if (replacing && (old.st_mode & 0222) == 0)
+        return EACCES;
+    if (replacing && ::access(target.c_str(), W_OK) != 0)
+        return errno == EROFS ? EROFS : EACCES;
 
     std::string tempPath;
     int rawFd = -1;
@@ -133,6 +140,9 @@ int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes)
     if (!error && replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         error = errno;
     if (!error && ::fsync(fd.get()) != 0)
+        error = errno;
+    // The new file's identity, as the rename keeps it.
+    if (!error && written && ::fstat(fd.get(), written) != 0)
         error = errno;
     if (const int closeError = fd.close(); !error)
         error = closeError;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 // Writes every byte to a file descriptor, resuming after interruptions and
@@ -18,9 +20,14 @@ int WriteAllToFd(int fd, const char* data, std::size_t count);
 // the errno of the step that failed; on failure the old file (if any) is left
 // as it was and the temporary file is removed. A new file gets the usual
 // permissions (0666 less the umask); a replaced file keeps its permission
-// bits. When the path is a symbolic link, the file it points to is replaced
+// bits. A file the user may not write (no write permission for the user, or
+// none at all) is never replaced: the write fails with EACCES. When the path is a symbolic link, the file it points to is replaced
 // and the link stays.
-int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes);
+// When written is given, it receives the status of the new file (its device,
+// inode, size and modification time are those of the file at the path after
+// the rename).
+int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes,
+                        struct stat* written = nullptr);
 
 // Reads a whole file. Returns 0 on success, else the errno of the failure
 // (ENOENT when there is no such file); a file larger than maxBytes is not read

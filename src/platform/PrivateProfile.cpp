@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <locale.h>
 #include <mutex>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <wctype.h>
 
 namespace platform {
@@ -108,19 +110,25 @@ struct Line {
     std::string raw; // the bytes of the line, without its line end
     std::string eol; // "\n", "\r\n" or "" (last line without a line end)
     Kind kind = Kind::Blank;
-    std::u16string text;  // the decoded line
     std::u16string name;  // section or key name, trimmed
     std::u16string value; // key value, trimmed (quotes kept)
     bool hasValue = false;
 };
 
+// The decoded line (not kept: most lines of a large file are never asked for
+// their whole text).
+std::u16string TextOf(const Line& line)
+{
+    return DecodeLine(line.raw);
+}
+
 void Classify(Line& line)
 {
-    line.text = DecodeLine(line.raw);
+    const std::u16string text = TextOf(line);
     line.name.clear();
     line.value.clear();
     line.hasValue = false;
-    const std::u16string_view t = Trim(line.text);
+    const std::u16string_view t = Trim(text);
     if (t.empty()) {
         line.kind = Kind::Blank;
         return;
@@ -173,6 +181,7 @@ struct Document {
             bytes.remove_prefix(kBom.size());
         }
         bool eolKnown = false;
+        lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
         while (!bytes.empty()) {
             Line line;
             const std::size_t nl = bytes.find('\n');
@@ -267,9 +276,9 @@ int Load(const std::u16string& file, Document& doc)
     return 0;
 }
 
-bool Save(const std::u16string& file, const Document& doc)
+bool Save(const std::u16string& file, const Document& doc, struct stat* written)
 {
-    return WriteFileAtomically(Utf16ToUtf8(file), doc.Serialize()) == 0;
+    return WriteFileAtomically(Utf16ToUtf8(file), doc.Serialize(), written) == 0;
 }
 
 // ---- Reads ----------------------------------------------------------------
@@ -326,7 +335,7 @@ std::vector<std::u16string> SectionLines(const Document& doc, std::u16string_vie
     const std::size_t end = doc.SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         if (doc.lines[i].kind == Kind::Key)
-            result.emplace_back(Trim(doc.lines[i].text));
+            result.emplace_back(Trim(TextOf(doc.lines[i])));
     }
     return result;
 }
@@ -427,16 +436,139 @@ std::u16string SectionHeader(std::u16string_view name)
 // Applies a change to the file under the lock: loads it, lets change edit the
 // document (it returns false to refuse the write, and sets changed when it
 // changed anything) and writes it back when it changed.
+// ---- The parsed files, kept while they do not change ----------------------
+//
+// A settings file is read key by key, hundreds of times at every start and
+// close: each file is parsed once and kept with the identity of the file it
+// came from (device, inode, size, modification time). Every read first asks
+// the system for that identity: a write by this process (which replaces the
+// file through a new inode) or by any other changes it, and the file is
+// parsed again. The entries are reached under the profile lock only.
+
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
+// 0 with the file's stamp (a missing file has one too), or the error.
+int StampOf(const std::string& path, FileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        stamp = FileStamp{};
+        return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+    }
+    stamp = StampOf(st);
+    return 0;
+}
+
+std::size_t g_nParsed = 0;
+
+struct CachedFile {
+    std::u16string file;
+    FileStamp stamp;
+    std::unique_ptr<Document> doc;
+};
+
+// The files most recently read, the latest first. A program reads a few
+// settings files; more than a handful is a sign of a wandering caller.
+constexpr std::size_t kCachedFiles = 8;
+
+std::vector<CachedFile>& Cache()
+{
+    static std::vector<CachedFile> cache;
+    return cache;
+}
+
+void Forget(const std::u16string& file)
+{
+    auto& cache = Cache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const CachedFile& c) { return c.file == file; }),
+                cache.end());
+}
+
+Document* Remember(const std::u16string& file, const FileStamp& stamp, std::unique_ptr<Document> doc)
+{
+    auto& cache = Cache();
+    if (cache.size() >= kCachedFiles)
+        cache.pop_back();
+    cache.insert(cache.begin(), CachedFile{file, stamp, std::move(doc)});
+    return cache.front().doc.get();
+}
+
+// The parsed file as it is now; null with the error when it cannot be read.
+// The document lives until the next call for any file; the caller holds the
+// profile lock meanwhile.
+Document* Current(const std::u16string& file, int& error)
+{
+    FileStamp stamp;
+    error = StampOf(Utf16ToUtf8(file), stamp);
+    auto& cache = Cache();
+    auto hit = std::find_if(cache.begin(), cache.end(), [&](const CachedFile& c) { return c.file == file; });
+    if (!error && hit != cache.end() && hit->stamp == stamp) {
+        std::rotate(cache.begin(), hit, hit + 1);
+        return cache.front().doc.get();
+    }
+    if (hit != cache.end())
+        cache.erase(hit);
+    if (error)
+        return nullptr;
+    auto doc = std::make_unique<Document>();
+    if ((error = Load(file, *doc)) != 0)
+        return nullptr;
+    ++g_nParsed;
+    // The stamp was taken before the read: a change while it read gives the
+    // file another stamp, and the next call reads it again.
+    return Remember(file, stamp, std::move(doc));
+}
+
 template <typename Change>
 bool Modify(const std::u16string& file, Change change)
 {
-    Document doc;
-    if (Load(file, doc) != 0)
+    // The change is made in the kept document itself (a write that changes
+    // nothing costs no copy of a large file). Whenever the file does not end
+    // up as the document says, the document is dropped and the next call
+    // reads the file again.
+    int error = 0;
+    Document* doc = Current(file, error);
+    if (!doc)
         return false;
     bool changed = false;
-    if (!change(doc, changed))
+    if (!change(*doc, changed)) {
+        Forget(file);
         return false;
-    return !changed || Save(file, doc);
+    }
+    if (!changed)
+        return true;
+    // The written document is kept with the new file's identity, taken
+    // before the rename: a later replacement by anyone else has another.
+    struct stat written {};
+    if (!Save(file, *doc, &written)) {
+        Forget(file);
+        return false;
+    }
+    Cache().front().stamp = StampOf(written);
+    return true;
 }
 
 bool SetValue(Document& doc, std::u16string_view section, std::u16string_view key,
@@ -455,18 +587,19 @@ bool SetValue(Document& doc, std::u16string_view section, std::u16string_view ke
         // Keep the line's own spelling of the key and its spacing up to the
         // value; only the value changes.
         const Line& old = doc.lines[at];
+        const std::u16string oldText = TextOf(old);
         std::u16string prefix;
-        const std::size_t eq = old.text.find(u'=');
+        const std::size_t eq = oldText.find(u'=');
         if (eq == std::u16string::npos) {
-            prefix = old.text;
+            prefix = oldText;
             while (!prefix.empty() && IsBlank(prefix.back()))
                 prefix.pop_back();
             prefix += u"=";
         } else {
             std::size_t end = eq + 1;
-            while (end < old.text.size() && (old.text[end] == u' ' || old.text[end] == u'\t'))
+            while (end < oldText.size() && (oldText[end] == u' ' || oldText[end] == u'\t'))
                 ++end;
-            prefix = old.text.substr(0, end);
+            prefix = oldText.substr(0, end);
         }
         Line line = MakeLine(prefix + value, old.eol);
         if (line.raw != old.raw) {
@@ -537,10 +670,14 @@ bool ReplaceSection(Document& doc, std::u16string_view section,
             last = i;
     }
     // A line whose text does not change keeps its bytes (spacing, encoding).
+    std::vector<std::u16string> oldTexts;
+    for (std::size_t i = header + 1; i <= last && i < doc.lines.size(); ++i)
+        oldTexts.emplace_back(doc.lines[i].kind == Kind::Key ? Trim(TextOf(doc.lines[i])) : std::u16string_view());
     std::size_t next = header + 1;
     for (Line& line : lines) {
+        const std::u16string text = TextOf(line);
         for (std::size_t i = next; i <= last; ++i) {
-            if (doc.lines[i].kind == Kind::Key && Trim(doc.lines[i].text) == Trim(line.text)) {
+            if (doc.lines[i].kind == Kind::Key && oldTexts[i - header - 1] == Trim(text)) {
                 line.raw = doc.lines[i].raw;
                 line.eol = doc.lines[i].eol;
                 next = i + 1;
@@ -599,15 +736,22 @@ bool WriteSection(const std::u16string& file, std::u16string_view section,
     });
 }
 
-Document LoadForReading(const std::u16string& file)
+// The file for a read: a file that cannot be read reads as empty.
+const Document& LoadForReading(const std::u16string& file)
 {
-    Document doc;
-    if (Load(file, doc) != 0)
-        return Document{};
-    return doc;
+    static const Document empty;
+    int error = 0;
+    const Document* doc = Current(file, error);
+    return doc ? *doc : empty;
 }
 
 } // namespace
+
+std::size_t ProfileFilesParsed()
+{
+    std::lock_guard lock(ProfileMutex());
+    return g_nParsed;
+}
 
 // ---- Platform-style functions ---------------------------------------------
 
@@ -618,7 +762,7 @@ DWORD GetPrivateProfileString(const char16_t* section, const char16_t* key,
     if (!buffer || size == 0)
         return 0;
     std::lock_guard lock(ProfileMutex());
-    const Document doc = LoadForReading(file);
+    const Document& doc = LoadForReading(file);
     if (!section)
         return FillList(SectionNames(doc), buffer, size);
     if (!key)

@@ -9,6 +9,10 @@
 // case). Files are UTF-8 (a byte-order mark is kept); a line that is not valid
 // UTF-8 is read as Windows-1252, as files of older programs are. A file that
 // does not exist reads as empty. Each call holds a process-wide lock.
+//
+// A file is parsed once and kept while its identity (device, inode, size,
+// modification time) stays the same: every read still sees every write, this
+// process's (which replace the file) and any other program's.
 #include "platform/Types.h"
 
 #include <cstddef>
@@ -84,5 +88,9 @@ bool DeleteProfileKey(const std::u16string& file, std::u16string_view section,
 bool DeleteProfileSection(const std::u16string& file, std::u16string_view section);
 bool WriteProfileSection(const std::u16string& file, std::u16string_view section,
                          const std::vector<std::u16string>& lines);
+
+// How many times a file was read and parsed since the program started (the
+// reads the kept files saved do not count).
+std::size_t ProfileFilesParsed();
 
 } // namespace platform

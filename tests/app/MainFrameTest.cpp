@@ -5,8 +5,13 @@
 
 #include <QImage>
 
+#include <map>
+
 #include "app/LogUI.h"
 #include "app/PendingPackets.h"
+#include "core/VersionInfo.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Menu.h"
 #include "ui/ZVViewFrame.h"
 
 using namespace apptest;
@@ -368,4 +373,64 @@ TEST_F(MainFrameTest, ScreenshotOfTheMainFrame)
     }
     for (const char* name : {"Bkgnd.png", "ZovCenterIcon.emf"})
         fs::remove(halden::test::HomeFolder() / name);
+}
+
+TEST_F(MainFrameTest, CommandsWithoutTheirWorkYetAreGreyed)
+{
+    Start();
+    const UINT greyed[] = {
+        CMainFrameBase::ID_FILE_SAVE_AS, CMainFrameBase::ID_IMPORT_OLDER, CMainFrameBase::ID_REPORT_START,
+        CMainFrameBase::ID_OPEN_SAVED_REPORTS, CMainFrameBase::ID_EDIT_DEFAULT_OBJECT,
+    };
+    // Each popup of the bar as the user opens it: File, Options, Window,
+    // Help.
+    for (int popup = 0; popup < 4; ++popup)
+        ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, popup));
+    for (UINT id : greyed)
+        EXPECT_NE(MenuState(m_App, id) & MF_GRAYED, 0u) << id;
+    // What works stays enabled.
+    for (UINT id : {static_cast<UINT>(ID_APP_ABOUT), static_cast<UINT>(ID_APP_EXIT),
+                    static_cast<UINT>(CMainFrameBase::ID_GRID_OPTIONS),
+                    static_cast<UINT>(CMainFrameBase::ID_SHOW_ERROR_LOG), static_cast<UINT>(CMainFrameBase::ID_UNITS),
+                    static_cast<UINT>(ID_HELP), static_cast<UINT>(CMainFrameBase::ID_MANUAL),
+                    static_cast<UINT>(CMainFrameBase::ID_VIDEOS), static_cast<UINT>(CMainFrameBase::ID_HOME_PAGE),
+                    static_cast<UINT>(CMainFrameBase::ID_PRODUCT_PAGE)})
+        EXPECT_EQ(MenuState(m_App, id) & MF_GRAYED, 0u) << id;
+}
+
+TEST_F(MainFrameTest, TheAboutBoxShowsTheVersionTexts)
+{
+    Start();
+    CFileVersionInfo info;
+    ASSERT_TRUE(info.Create(GetProgramModuleHandle()));
+    auto text = [&info](const char16_t* name) {
+        char16_t buffer[256] = {};
+        // (A text the record lacks shows empty.)
+        info.QueryString(name, buffer, 256);
+        return std::u16string(buffer);
+    };
+    std::u16string title;
+    std::map<int, std::u16string> shown;
+    bool bOpened = false;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        bOpened = true;
+        title = dialog.GetWindowText();
+        for (int id = 101; id <= 105; ++id)
+            shown[id] = dialog.GetDlgItemText(id);
+        EXPECT_NE(dialog.GetDlgItem(106), nullptr);
+        platform::test::ClickControl(&dialog, IDOK);
+    });
+    m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    platform::PumpMessages();
+    ASSERT_TRUE(bOpened);
+    EXPECT_EQ(title, u"About " + text(u"ProductName"));
+    EXPECT_EQ(shown[102], text(u"ProductName"));
+    EXPECT_EQ(shown[101], text(u"CompanyName"));
+    EXPECT_EQ(shown[103], text(u"ProductVersion"));
+    EXPECT_EQ(shown[104], text(u"LegalCopyright"));
+    EXPECT_EQ(shown[105], text(u"LegalTrademarks"));
+    EXPECT_FALSE(shown[102].empty());
+    // Nothing said that it is not available.
+    for (const std::u16string& t : ShownTexts())
+        EXPECT_EQ(t.find(u"not available"), std::u16string::npos);
 }

@@ -5,11 +5,14 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/AppMutex.h"
 #include "app/DebugShowStateStandIn.h"
 #include "app/LogUI.h"
+#include "core/DateTime.h"
 
 using namespace apptest;
 
@@ -166,6 +169,61 @@ TEST_F(StartupTest, FailedStartsShowWhyAndRelease)
     }
 }
 
+TEST_F(StartupTest, OnlyTheShownWindowsPlacementIsStored)
+{
+    // A start that ends before the window shows leaves the stored place as
+    // it was: none, or the one of the last run.
+    const std::string cases[] = {std::string(), std::string("MainWinPos=1 0 1 -1 -1 -1 -1 50 40 650 540\n")};
+    for (const std::string& stored : cases) {
+        SCOPED_TRACE(stored);
+        WriteSettings("[public]\n\n[private]\n" + stored);
+        CTraceApp app;
+        std::string beforeShow;
+        app.onHook = [&](const std::string& name) {
+            if (name == "AfterStartup")
+                beforeShow = ReadSettings();
+        };
+        ASSERT_TRUE(app.InitInstance());
+        if (stored.empty()) {
+            EXPECT_EQ(beforeShow.find("MainWinPos="), std::string::npos) << beforeShow;
+        } else {
+            EXPECT_NE(beforeShow.find(stored), std::string::npos) << beforeShow;
+        }
+        CMainFrameBase* pFrame = FrameOf(app);
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_TRUE(pFrame->IsWindowVisible());
+        pFrame->PostMessage(WM_CLOSE);
+        EXPECT_EQ(app.Run(), 0);
+        // The shown window's place: normal (1), where it was.
+        const std::string after = ReadSettings();
+        const std::size_t at = after.find("MainWinPos=1 0 1 ");
+        EXPECT_NE(at, std::string::npos) << after;
+        if (!stored.empty()) {
+            EXPECT_NE(after.find(stored), std::string::npos) << after;
+        }
+    }
+}
+
+TEST_F(StartupTest, AFailedStartEndsTheProgramWithAnErrorStatus)
+{
+    // The program's own entry: a start that fails ends non-zero, whatever
+    // the clean-up returns; a second copy is such a start.
+    for (const bool bSecondCopy : {false, true}) {
+        SCOPED_TRACE(bSecondCopy ? "second copy" : "no main frame");
+        DrainMessageBoxAnswers();
+        AnswerMessageBoxesWithOk();
+        std::unique_ptr<CAppMutex> first;
+        if (bSecondCopy)
+            first = std::make_unique<CAppMutex>(CBaseApp::MakeMutexName(ProgramBaseName()));
+        CTraceApp app;
+        app.bNoFrame = !bSecondCopy;
+        char name[] = "halden";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(AfxWinMain(1, argv), 1);
+        EXPECT_FALSE(ShownTexts().empty());
+    }
+}
+
 TEST_F(StartupTest, ALogFileThatCannotBeOpenedIsShownBeforeTheStartEnds)
 {
     fs::create_directories(LogFilePath());   // a folder where the file should be
@@ -259,6 +317,33 @@ TEST_F(StartupTest, AnExceptionInTheMainLoopReleasesTheGuardSavesAndEnds)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     CAppMutex next(CBaseApp::MakeMutexName(ProgramBaseName()));
     EXPECT_TRUE(next.IsHeld());
+}
+
+TEST_F(StartupTest, ARealStartWritesLogLinesWithTheirDateAndTime)
+{
+    // As at the program's start: no date-time texts until the main frame
+    // exists.
+    CDateTime::SetTextFormattingAvailable(false);
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    LogPostNotice(CStr(u"stamped at start"));
+    EndApp(app);
+    CDateTime::SetTextFormattingAvailable(true);
+    CDateTime now;
+    now.SetNow();
+    const std::string date = now.FormatDate().ToUtf8();
+    const std::string stamp = now.GetDateTimeText().ToUtf8();
+    ASSERT_FALSE(date.empty());
+    std::string line;
+    std::istringstream log(halden::test::ReadFileText(LogFilePath()));
+    for (std::string l; std::getline(log, l);)
+        if (l.find("stamped at start") != std::string::npos)
+            line = l;
+    ASSERT_FALSE(line.empty());
+    // "<date> <time>  <text>": the date of today, a time as long as the
+    // locale writes one.
+    EXPECT_EQ(line.rfind(date, 0), 0u) << line;
+    EXPECT_EQ(line.size(), stamp.size() + 2 + std::string("stamped at start").size()) << line;
 }
 
 TEST_F(StartupTest, TheTerminateSignalClosesTheMainWindowAsTheUserWould)

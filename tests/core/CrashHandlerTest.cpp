@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,6 +47,9 @@ int RunChild(const fs::path& home, const std::function<void()>& body,
     std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // The signal that ends a crashing child leaves no core file.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         setenv("HALDEN_HOME", home.c_str(), 1);
         if (dumpType)
             setenv("ZOV_MINI_DUMP_TYPE", dumpType, 1);
@@ -66,9 +70,11 @@ int RunChild(const fs::path& home, const std::function<void()>& body,
     return status;
 }
 
-bool ExitedWith(int status, int code)
+// Ended by the signal: the handler hands the failure's signal on to the
+// parent once the dump is written.
+bool KilledBy(int status, int signal)
 {
-    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
 }
 
 std::vector<fs::path> Dumps(const fs::path& home)
@@ -134,7 +140,7 @@ TEST(CrashHandlerTest, DeliberateCrashLeavesOneDumpAndTheNextStartReportsIt)
         raise(SIGSEGV);
     });
     const time_t after = time(nullptr);
-    EXPECT_TRUE(ExitedWith(status, 1)) << status;
+    EXPECT_TRUE(KilledBy(status, SIGSEGV)) << status;
 
     const std::vector<fs::path> dumps = Dumps(home);
     ASSERT_EQ(dumps.size(), 1u);
@@ -172,7 +178,7 @@ TEST(CrashHandlerTest, DumpNeverReplacesAnEarlierOne)
         WriteFileText(home / "Log" / (stem + ".dmp"), "earlier");
 
     const int status = RunChild(home, [] { std::abort(); });
-    EXPECT_TRUE(ExitedWith(status, 1)) << status;
+    EXPECT_TRUE(KilledBy(status, SIGABRT)) << status;
 
     std::vector<fs::path> fresh;
     for (const fs::path& dump : Dumps(home)) {
@@ -221,8 +227,8 @@ TEST(CrashHandlerTest, DumpTypeIsMatchedWithRegardToCase)
     const fs::path lower = full.parent_path() / "lower";
     fs::create_directories(full);
     fs::create_directories(lower);
-    EXPECT_TRUE(ExitedWith(RunChild(full, [] { raise(SIGFPE); }, "MiniDumpWithFullMemory"), 1));
-    EXPECT_TRUE(ExitedWith(RunChild(lower, [] { raise(SIGFPE); }, "minidumpwithfullmemory"), 1));
+    EXPECT_TRUE(KilledBy(RunChild(full, [] { raise(SIGFPE); }, "MiniDumpWithFullMemory"), SIGFPE));
+    EXPECT_TRUE(KilledBy(RunChild(lower, [] { raise(SIGFPE); }, "minidumpwithfullmemory"), SIGFPE));
     ASSERT_EQ(Dumps(full).size(), 1u);
     ASSERT_EQ(Dumps(lower).size(), 1u);
     const std::string fullDump = ReadFileText(Dumps(full)[0]);
@@ -239,22 +245,24 @@ TEST(CrashHandlerTest, TerminateAndAllocationFailureWriteDumps)
         const char* what;
         std::function<void()> fail;
         const char* expected;
+        int signal; // the one that ends the process
     };
     const Case cases[] = {
-        {"terminate", [] { std::terminate(); }, "Cause: call of terminate"},
+        {"terminate", [] { std::terminate(); }, "Cause: call of terminate", SIGABRT},
         {"uncaught", [] {
              std::thread([] { throw std::runtime_error("boom in worker"); }).join();
          },
-         "boom in worker"},
-        {"allocation", [] { std::get_new_handler()(); }, "Cause: allocation failure"},
-        {"illegal", [] { raise(SIGILL); }, "Signal: 4 (SIGILL)"},
-        {"bus", [] { raise(SIGBUS); }, "Signal: 7 (SIGBUS)"},
+         "boom in worker", SIGABRT},
+        {"allocation", [] { std::get_new_handler()(); }, "Cause: allocation failure", SIGABRT},
+        {"illegal", [] { raise(SIGILL); }, "Signal: 4 (SIGILL)", SIGILL},
+        {"bus", [] { raise(SIGBUS); }, "Signal: 7 (SIGBUS)", SIGBUS},
     };
     const fs::path base = FreshFolder();
     for (const Case& c : cases) {
         const fs::path home = base / c.what;
         fs::create_directories(home);
-        EXPECT_TRUE(ExitedWith(RunChild(home, c.fail), 1)) << c.what;
+        const int status = RunChild(home, c.fail);
+        EXPECT_TRUE(KilledBy(status, c.signal)) << c.what << " " << status;
         const std::vector<fs::path> dumps = Dumps(home);
         ASSERT_EQ(dumps.size(), 1u) << c.what;
         EXPECT_NE(ReadFileText(dumps[0]).find(c.expected), std::string::npos)
@@ -263,37 +271,39 @@ TEST(CrashHandlerTest, TerminateAndAllocationFailureWriteDumps)
     }
 }
 
-TEST(CrashHandlerTest, TermAndIntEndTheProgramInOrder)
+TEST(CrashHandlerTest, TermIntAndHangUpEndTheProgramInOrder)
 {
     // With the application watching: the request arrives through the pipe,
     // no dump; a second signal ends the process at once, still no dump.
-    const fs::path watched = FreshFolder();
-    const int status = RunChild(watched, [&watched] {
-        CCrashHandler::SetOrderlyShutdown(true);
-        const int fd = CCrashHandler::GetShutdownRequestFd();
-        if (fd < 0 || CCrashHandler::TakeShutdownRequest() != 0)
-            _exit(10);
-        raise(SIGTERM);
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 0) != 1 || CCrashHandler::TakeShutdownRequest() != SIGTERM)
-            _exit(11);
-        if (poll(&p, 1, 0) != 0)   // drained
-            _exit(12);
-        WriteFileText(watched / "asked-in-order", "yes");
-        raise(SIGTERM);
-        _exit(13);
-    });
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_TRUE(fs::exists(watched / "asked-in-order"));
-    EXPECT_FALSE(fs::exists(watched / "Log"));
-    EXPECT_EQ(Report(watched), "");
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        const fs::path watched = FreshFolder();
+        const int status = RunChild(watched, [&watched, signal] {
+            CCrashHandler::SetOrderlyShutdown(true);
+            const int fd = CCrashHandler::GetShutdownRequestFd();
+            if (fd < 0 || CCrashHandler::TakeShutdownRequest() != 0)
+                _exit(10);
+            raise(signal);
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 0) != 1 || CCrashHandler::TakeShutdownRequest() != signal)
+                _exit(11);
+            if (poll(&p, 1, 0) != 0)   // drained
+                _exit(12);
+            WriteFileText(watched / "asked-in-order", "yes");
+            raise(signal);
+            _exit(13);
+        });
+        EXPECT_TRUE(KilledBy(status, signal)) << signal << " " << status;
+        EXPECT_TRUE(fs::exists(watched / "asked-in-order")) << signal;
+        EXPECT_FALSE(fs::exists(watched / "Log")) << signal;
+        EXPECT_EQ(Report(watched), "") << signal;
+    }
 
     // Nobody watching: the usual end of the signal, no dump.
     const fs::path plain = FreshFolder() / "plain";
     fs::create_directories(plain);
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         const int s = RunChild(plain, [signal] { raise(signal); });
-        EXPECT_TRUE(WIFSIGNALED(s) && WTERMSIG(s) == signal) << s;
+        EXPECT_TRUE(KilledBy(s, signal)) << s;
     }
     EXPECT_FALSE(fs::exists(plain / "Log"));
     EXPECT_EQ(Report(plain), "");
@@ -303,7 +313,7 @@ TEST(CrashHandlerTest, FolderThatCannotBeMadeIsReported)
 {
     const fs::path home = FreshFolder();
     WriteFileText(home / "Log", "a file where the folder belongs");
-    EXPECT_TRUE(ExitedWith(RunChild(home, [] { raise(SIGSEGV); }), 1));
+    EXPECT_TRUE(KilledBy(RunChild(home, [] { raise(SIGSEGV); }), SIGSEGV));
     const std::string report = Report(home);
     EXPECT_NE(report.find("could not be created"), std::string::npos) << report;
     EXPECT_NE(report.find((home / "Log").string()), std::string::npos) << report;

@@ -24,6 +24,7 @@ struct SMainWindowRecord {
     SGridOptions gridShown;                   // what the grid dialog was given
     SGridOptions gridResult;                  // what it gives back when confirmed
     int gridDialogs = 0;
+    int unitDialogs = 0;                      // unit selection dialogs opened
 };
 
 class CMainWindowServicesDouble : public CMainWindowServices {
@@ -31,6 +32,7 @@ public:
     explicit CMainWindowServicesDouble(std::shared_ptr<SMainWindowRecord> record) : m_p(std::move(record)) {}
 
     void CheckMenuItem(UINT nCommand, bool bChecked) override { m_p->checks[nCommand] = bChecked; }
+    void OpenUnitSelectionDialog(CBaseUnits&) override { ++m_p->unitDialogs; }
     void PostMainWindowMessage(UINT nMessage, std::uintptr_t, std::intptr_t) override
     {
         m_p->messages.push_back(nMessage);

@@ -133,17 +133,21 @@ TEST_F(PasswordHashTest, TheServiceAccessCodeIsCheckedAgainstItsHash)
     EXPECT_NE(NPasswordHash::GetServiceCodeHash(), hash);
 }
 
-TEST_F(PasswordHashTest, ASiteSetsItsOwnServiceCodeInTheSettings)
+TEST_F(PasswordHashTest, TheSettingsFileCannotReplaceTheServiceCode)
 {
+    // Whoever can write the user's settings cannot choose the code.
     const CStr builtIn = NPasswordHash::GetServiceCodeHash();
     CStr hash;
     ASSERT_TRUE(NPasswordHash::MakeHash(CStr(u"site-code"), hash));
-    ProfileWriteStringIdx(CSettingsFile(MakePublicSettingsFileSpec()), SETTINGS_PUBLIC,
-                          CStr(u"ServiceCodeHash"), hash);
-    EXPECT_EQ(NPasswordHash::GetServiceCodeHash(), hash);
-    EXPECT_TRUE(CheckServiceAccessCode(CStr(u"site-code")));
-    settingstest::RemoveSettings();
+    for (int section : {SETTINGS_PUBLIC, SETTINGS_PRIVATE}) {
+        ProfileWriteStringIdx(CSettingsFile(MakePublicSettingsFileSpec()), section, CStr(u"ServiceCodeHash"),
+                              hash);
+        ProfileWriteStringIdx(CSettingsFile(MakePrivateSettingsFileSpec()), section, CStr(u"ServiceCodeHash"),
+                              hash);
+    }
     EXPECT_EQ(NPasswordHash::GetServiceCodeHash(), builtIn);
+    EXPECT_FALSE(CheckServiceAccessCode(CStr(u"site-code")));
+    settingstest::RemoveSettings();
 }
 
 TEST(PasswordHashCostTest, TheProgramsHashesUseTheInteractiveLimits)

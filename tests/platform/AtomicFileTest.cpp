@@ -79,6 +79,23 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary)
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"dir"});
 }
 
+TEST(AtomicFile, AFileTheUserMayNotWriteIsNeverReplaced)
+{
+    const fs::path folder = FreshFolder();
+    // The folder lets anyone rename; only the file's own permission says no.
+    for (const mode_t mode : {0444u, 0400u, 0000u, 0044u}) {
+        const fs::path file = folder / "locked.ini";
+        WriteFileText(file, "[public]\nkept=1\n");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        EXPECT_EQ(WriteFileAtomically(file.string(), "replaced"), EACCES) << std::oct << mode;
+        ::chmod(file.c_str(), 0600);
+        EXPECT_EQ(ReadFileText(file), "[public]\nkept=1\n") << std::oct << mode;
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"locked.ini"}) << std::oct << mode;
+        EXPECT_EQ(ModeOf(file), 0600u);
+        fs::remove(file);
+    }
+}
+
 TEST(AtomicFile, FullDiskMidWayKeepsTheOldFile)
 {
     // A file-size limit makes the write fail part of the way through, as a

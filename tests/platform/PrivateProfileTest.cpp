@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -425,4 +426,82 @@ TEST(ProfileWrite, ConcurrentWritersLoseNothing)
         thread.join();
     EXPECT_EQ(ReadProfileKeyNames(file, u"s").size(), 80u);
     EXPECT_EQ(ReadProfileInt(file, u"S", u"K3_19", -1), 19);
+}
+
+TEST(ProfileCache, AFileIsParsedOnceWhileItStaysTheSame)
+{
+    const fs::path path = FreshFolder() / "many.ini";
+    std::string text = "[public]\n";
+    for (int i = 0; i < 300; ++i)
+        text += "k" + std::to_string(i) + "=" + std::to_string(i * 7) + "\n";
+    WriteFileText(path, text);
+    const std::u16string file = U(path);
+    const std::size_t before = ProfileFilesParsed();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(ReadProfileInt(file, u"public", Utf8ToUtf16("k" + std::to_string(i)), -1), i * 7);
+    EXPECT_EQ(ReadProfileSectionNames(file), std::vector<std::u16string>{u"public"});
+    EXPECT_EQ(ProfileFilesParsed() - before, 1u);
+    // This process's own writes keep what they wrote: no parse either.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(WriteProfileString(file, u"private", u"n", Utf8ToUtf16(std::to_string(i))));
+        ASSERT_EQ(ReadProfileInt(file, u"private", u"n", -1), i);
+    }
+    EXPECT_EQ(ProfileFilesParsed() - before, 1u);
+}
+
+TEST(ProfileCache, EveryReadSeesEveryWrite)
+{
+    const fs::path path = FreshFolder() / "changing.ini";
+    const std::u16string file = U(path);
+    WriteFileText(path, "[s]\nx=1\n");
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), 1);
+
+    // This process's own writes.
+    ASSERT_TRUE(WriteProfileString(file, u"s", u"x", u"2"));
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), 2);
+    ASSERT_TRUE(DeleteProfileKey(file, u"s", u"x"));
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), -1);
+
+    // Another program's: written in place with another size, in place with
+    // the same size and another time, replaced by a new file, removed.
+    WriteFileText(path, "[s]\nx=33\n");
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), 33);
+    {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        WriteFileText(path, "[s]\nx=44\n");
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), 44);
+    const fs::path other = path.parent_path() / "other.ini";
+    WriteFileText(other, "[s]\nx=55\n");
+    fs::rename(other, path);
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), 55);
+    fs::remove(path);
+    EXPECT_EQ(ReadProfileInt(file, u"s", u"x", -1), -1);
+    ASSERT_TRUE(WriteProfileString(file, u"s", u"x", u"6"));
+    EXPECT_EQ(ReadFileText(path), "[s]\nx=6\n");
+}
+
+TEST(ProfileCache, ManyFilesEachReadTheirOwn)
+{
+    const fs::path folder = FreshFolder();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 20; ++i) {
+            const fs::path path = folder / ("f" + std::to_string(i) + ".ini");
+            if (round == 0)
+                WriteFileText(path, "[s]\nx=" + std::to_string(i) + "\n");
+            EXPECT_EQ(ReadProfileInt(U(path), u"s", u"x", -1), i);
+        }
+    }
+}
+
+TEST(ProfileWrite, AReadOnlyFileIsNeverReplaced)
+{
+    const fs::path path = FreshFolder() / "locked.ini";
+    WriteFileText(path, "[s]\nx=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteProfileString(U(path), u"s", u"x", u"2"));
+    EXPECT_FALSE(WriteProfileSection(U(path), u"s", {u"y=3"}));
+    EXPECT_EQ(ReadFileText(path), "[s]\nx=1\n");
+    EXPECT_EQ(ReadProfileInt(U(path), u"s", u"x", -1), 1);
 }

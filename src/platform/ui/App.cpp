@@ -7,6 +7,8 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace platform;
@@ -90,9 +92,65 @@ void EnsureWindowSystem()
 
 } // namespace platform
 
+namespace {
+
+// The exit code of a start that failed (the window system, or the
+// application's own start).
+constexpr int kStartFailedExitCode = 1;
+
+const char* ProgramName()
+{
+    const char* name = g_argv[0];
+    if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+    return name;
+}
+
+void SayNoDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: no graphical display could be opened (DISPLAY=%s); the program needs a desktop.\n",
+                 ProgramName(), display && *display ? display : "not set");
+    std::fflush(stderr);
+}
+
+// While the window system starts, a failure to reach the display is the
+// user's situation, not a fault of the program: it is said plainly and the
+// program ends without a crash report.
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    SayNoDisplay();
+    std::_Exit(kStartFailedExitCode);
+}
+
+// Whether Qt can be asked for a display at all: without a chosen platform it
+// takes X11 or Wayland, and neither has a display to connect to.
+bool AnyDisplayNamed()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) return true;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+} // namespace
+
 int AfxWinMain(int argc, char** argv)
 {
     if (argc > 0 && argv && argv[0]) g_argv[0] = argv[0];
+    if (!QApplication::instance()) {
+        if (!AnyDisplayNamed()) {
+            SayNoDisplay();
+            return kStartFailedExitCode;
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
+        EnsureWindowSystem();
+        qInstallMessageHandler(previous);
+    }
     EnsureWindowSystem();
     CWinApp* app = AfxGetApp();
     if (!app) {
@@ -104,7 +162,9 @@ int AfxWinMain(int argc, char** argv)
     int code = 0;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
-        code = app->ExitInstance();
+        // The clean-up runs; the start failed whatever it returns.
+        app->ExitInstance();
+        code = kStartFailedExitCode;
     } else {
         code = app->Run();
     }

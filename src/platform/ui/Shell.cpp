@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 using namespace platform;
@@ -16,6 +17,7 @@ namespace {
 int g_waitDepth = 0;
 bool g_intercept = false;
 std::vector<std::u16string> g_opened;
+std::vector<std::u16string> g_started;
 } // namespace
 
 namespace platform {
@@ -76,7 +78,15 @@ namespace platform::test {
 void InterceptShellOpen(bool on)
 {
     g_intercept = on;
-    if (on) g_opened.clear();
+    if (on) {
+        g_opened.clear();
+        g_started.clear();
+    }
+}
+
+const std::vector<std::u16string>& StartedPrograms()
+{
+    return g_started;
 }
 
 const std::vector<std::u16string>& OpenedDocuments()
@@ -92,6 +102,18 @@ INT_PTR ShellExecute(HWND, LPCTSTR, LPCTSTR file, LPCTSTR, LPCTSTR, int)
     const std::u16string_view target(file);
     const QString t = ToQString(target);
     const bool address = t.contains(QLatin1String("://")) || t.startsWith(QLatin1String("mailto:"));
-    if (!address && !QFileInfo::exists(t)) return 2;
+    if (!address) {
+        const QFileInfo info(t);
+        if (!info.exists()) return 2;
+        // A program is started by itself: no shell, no arguments.
+        if (info.isFile() && info.isExecutable()) {
+            const QString program = info.absoluteFilePath();
+            if (g_intercept) {
+                g_started.push_back(FromQString(program));
+                return 42;
+            }
+            return QProcess::startDetached(program, QStringList()) ? 42 : 31;
+        }
+    }
     return OpenDocument(target) ? 42 : 31;
 }

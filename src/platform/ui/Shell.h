@@ -32,6 +32,9 @@ public:
     void Restore() {}
 };
 
-// Opens a document or a web address as the desktop shell does: a result
-// above 32 means success; 2 the file was not found, 31 nothing handles it.
+// Opens a document, a folder or a web address as the desktop shell does,
+// with the desktop's handler; a file the user may execute is started as a
+// program of its own, without a shell and without arguments. A result above
+// 32 means success; 2 the file was not found, 31 nothing handles it (or the
+// program could not be started).
 INT_PTR ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, int show);

@@ -57,8 +57,11 @@ bool PressKey(CWnd* window, UINT virtualKey, UINT modifiers = 0);
 // Saves a picture of the window (with its children) as a PNG file.
 bool SaveScreenshot(CWnd* window, std::u16string_view path);
 
-// Documents and addresses are recorded instead of opened while this is on.
+// Documents and addresses are recorded instead of opened, and programs
+// instead of started, while this is on (turning it on forgets the earlier
+// ones).
 void InterceptShellOpen(bool on);
 const std::vector<std::u16string>& OpenedDocuments();
+const std::vector<std::u16string>& StartedPrograms();
 
 } // namespace platform::test

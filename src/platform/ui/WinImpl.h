@@ -97,10 +97,24 @@ struct HWND__ {
     // Plain windows.
     int eraseColour = -1;  // system colour that WM_ERASEBKGND fills with, -1 the kind's own
     bool scrolling = false;
+    // A top-level window placed by its frame rectangle before the window
+    // system told the size of its frame: the rectangle, applied again once
+    // the frame is known.
+    QRect pendingFrame;
+    int pendingFrameChecks = 0; // asked again for the frame since it was placed
     QRect normalRect; // an MDI child's place when neither minimised nor maximised // a scroll view: the client is the document, the view shows part of it
 };
 
 namespace platform {
+
+// The smallest frame a placement gives a top-level window (less on a smaller
+// screen).
+constexpr int kMinPlacedWidth = 400;
+constexpr int kMinPlacedHeight = 300;
+// A top-level window's frame rectangle kept on the screen it overlaps most
+// (the primary screen when it overlaps none): at least the smallest size, at
+// most the screen's available area, and wholly inside that area.
+QRect KeepOnScreen(const RECT& frame);
 
 // Handles and objects.
 HWND NewHandle(WndKind kind, QWidget* widget, QWidget* client, HWND parent, UINT id, DWORD style,

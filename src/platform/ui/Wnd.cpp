@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <mutex>
@@ -100,10 +101,17 @@ UINT MouseFlags(const QSinglePointEvent* m)
     return f;
 }
 
+// The point of a mouse event on widget o, in the client coordinates of the
+// window h. The widget that took the event may be the client, a descendant
+// of it, its frame or a sibling part of the same window (the viewport of a
+// scrolled area): the point goes through screen coordinates, which every
+// pair of widgets shares.
 LPARAM PointParam(HWND h, QObject* o, QPointF pos)
 {
     QPoint p = pos.toPoint();
-    if (auto* w = qobject_cast<QWidget*>(o); w && h->client && w != h->client) p = h->client->mapFrom(w, p);
+    QWidget* client = h->client.data();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(client)) client = area->viewport();
+    if (auto* w = qobject_cast<QWidget*>(o); w && client && w != client) p = client->mapFromGlobal(w->mapToGlobal(p));
     return MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
 }
 
@@ -119,6 +127,65 @@ void NotifyFocus(HWND h, bool gained)
         break;
     default: break;
     }
+}
+
+// The margins of a top-level window's frame; null while the window system
+// has not told them (before the window is first shown and decorated).
+QMargins FrameMarginsOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// Gives a top-level window the frame rectangle: its frame at the rectangle's
+// place and of its size. Before the window system knows the frame, the
+// frame's place is asked for (Qt places the frame of a window not yet made)
+// and the rectangle is kept, to set the size once the frame is known.
+void PlaceFrame(HWND h, const QRect& frame)
+{
+    QWidget* w = h->widget;
+    const QMargins m = FrameMarginsOf(w);
+    if (m.isNull()) {
+        h->pendingFrame = frame;
+        h->pendingFrameChecks = 0;
+        if (!w->testAttribute(Qt::WA_WState_Created)) {
+            w->move(frame.topLeft());
+            w->resize(frame.size());
+        } else {
+            w->setGeometry(frame);
+        }
+        return;
+    }
+    h->pendingFrame = QRect();
+    w->setGeometry(frame.marginsRemoved(m));
+}
+
+// How often, and how far apart, a shown window asks again for its frame: the
+// window manager tells it some time after the window is shown, and not
+// always with an event that reaches the window. A window without a frame
+// (no window manager) keeps the place it was given.
+constexpr int kFrameChecks = 40;
+constexpr int kFrameCheckMilliseconds = 50;
+
+// A window placed before its frame was known gets its size once it is.
+void SettlePendingFrame(HWND h)
+{
+    QWidget* w = h->widget;
+    if (!h->pendingFrame.isValid() || !w || !w->isWindow() || w->isMinimized() || w->isMaximized()) return;
+    if (FrameMarginsOf(w).isNull()) {
+        if (w->isVisible() && h->pendingFrameChecks < kFrameChecks) {
+            ++h->pendingFrameChecks;
+            const unsigned serial = SerialOf(h);
+            QTimer::singleShot(kFrameCheckMilliseconds, w, [h, serial] {
+                if (SerialOf(h) == serial) Guarded([&] { SettlePendingFrame(h); });
+            });
+        }
+        return;
+    }
+    const QRect frame = h->pendingFrame;
+    h->pendingFrame = QRect();
+    if (w->frameGeometry() != frame) PlaceFrame(h, frame);
 }
 
 bool TranslateEvent(HWND h, QObject* o, QEvent* e)
@@ -191,6 +258,20 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         if (e->type() == QEvent::MouseButtonPress) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
         else if (e->type() == QEvent::MouseButtonRelease) msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
         else if (e->type() == QEvent::MouseButtonDblClick) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
+        // An event the widget under the mouse leaves is offered to its
+        // parents; when a parent belongs to the same window, the window has
+        // had it already.
+        static struct {
+            HWND window;
+            QEvent::Type type;
+            quint64 timestamp;
+            QPointF global;
+            Qt::MouseButton button;
+        } last{};
+        if (last.window == h && last.type == e->type() && last.timestamp == m->timestamp() &&
+            last.global == m->globalPosition() && last.button == m->button())
+            return false;
+        last = {h, e->type(), m->timestamp(), m->globalPosition(), m->button()};
         if (msg != WM_MOUSEMOVE) NoteInput();
         Dispatch(h, msg, MouseFlags(m), PointParam(h, o, m->position()), e, &def);
         return !def;
@@ -210,6 +291,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         return !def;
     }
     case QEvent::Resize:
+        if (primary) SettlePendingFrame(h);
         if (primary && h->kind == WndKind::MDIChild && !h->widget->isMinimized() && !h->widget->isMaximized())
             h->normalRect = h->widget->geometry();
         if (o != h->client.data()) return false;
@@ -221,6 +303,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         return false;
     case QEvent::WindowStateChange:
         if (!primary || h->destroying) return false;
+        SettlePendingFrame(h);
         if (h->widget->isMinimized()) Dispatch(h, WM_SIZE, SIZE_MINIMIZED, 0);
         else if (h->client)
             Dispatch(h, WM_SIZE, h->widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
@@ -228,9 +311,13 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         return false;
     case QEvent::Move:
         if (!primary) return false;
+        SettlePendingFrame(h);
         if (h->kind == WndKind::MDIChild && !h->widget->isMinimized() && !h->widget->isMaximized())
             h->normalRect = h->widget->geometry();
         Dispatch(h, WM_MOVE, 0, MAKELPARAM(static_cast<unsigned>(h->widget->x()), static_cast<unsigned>(h->widget->y())));
+        return false;
+    case QEvent::Show:
+        if (primary) SettlePendingFrame(h);
         return false;
     case QEvent::Close:
         if (!primary) return false;
@@ -259,7 +346,7 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
     case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Resize:
     case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: case QEvent::Paint:
+    case QEvent::WindowDeactivate: case QEvent::Paint: case QEvent::Show:
         break;
     default:
         return false;
@@ -1370,6 +1457,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     QWidget* w = m_hWnd->widget;
     width = std::max(0, width);
     height = std::max(0, height);
+    m_hWnd->pendingFrame = QRect();
     if (w->isWindow()) {
         const QRect frame = w->frameGeometry();
         const QRect inner = w->geometry();
@@ -1501,7 +1589,10 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     else if (m_hWnd->kind == WndKind::MDIChild && (w->isMinimized() || w->isMaximized()) && m_hWnd->normalRect.isValid())
         n = m_hWnd->normalRect;
     QRect g = n.isValid() ? n : w->geometry();
-    if (w->isWindow()) {
+    if (w->isWindow() && m_hWnd->pendingFrame.isValid() && !w->isMinimized() && !w->isMaximized()) {
+        // Placed, and its frame not known yet: the place it was given.
+        g = m_hWnd->pendingFrame;
+    } else if (w->isWindow()) {
         const QRect frame = w->frameGeometry();
         const QRect inner = w->geometry();
         g = QRect(g.x() - (inner.x() - frame.x()), g.y() - (inner.y() - frame.y()),
@@ -1515,9 +1606,20 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
 {
     if (!placement || !IsLive(m_hWnd) || !m_hWnd->widget) return FALSE;
     QWidget* w = m_hWnd->widget;
-    const CRect r(placement->rcNormalPosition);
-    if (w->isMinimized() || w->isMaximized()) w->showNormal();
-    MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+    const RECT& stored = placement->rcNormalPosition;
+    if (w->isWindow()) {
+        // A rectangle turned inside out is no placement at all.
+        if (stored.right < stored.left || stored.bottom < stored.top) return FALSE;
+        if (w->isMinimized() || w->isMaximized()) w->showNormal();
+        // The frame's normal rectangle in screen coordinates, kept on a
+        // screen: the one it was on may be gone.
+        PlaceFrame(m_hWnd, platform::KeepOnScreen(stored));
+    } else {
+        const CRect r(stored);
+        if (w->isMinimized() || w->isMaximized()) w->showNormal();
+        MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+    }
+    const CRect r(stored);
     if (m_hWnd->kind == WndKind::MDIChild) m_hWnd->normalRect = QRect(r.left, r.top, r.Width(), r.Height());
     switch (placement->showCmd) {
     case SW_HIDE: w->hide(); break;
@@ -1720,6 +1822,37 @@ CClientDC::CClientDC(CWnd* wnd)
 // Widgets of window classes of their own.
 
 namespace platform {
+
+QRect KeepOnScreen(const RECT& frame)
+{
+    // In 64 bits: the stored numbers may be anything a 32-bit field holds.
+    const long long left = frame.left;
+    const long long top = frame.top;
+    const long long right = std::max<long long>(frame.right, left);
+    const long long bottom = std::max<long long>(frame.bottom, top);
+    QScreen* best = QGuiApplication::primaryScreen();
+    long long bestOverlap = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect a = screen->availableGeometry();
+        const long long w = std::min<long long>(right, a.x() + static_cast<long long>(a.width())) -
+                            std::max<long long>(left, a.x());
+        const long long h = std::min<long long>(bottom, a.y() + static_cast<long long>(a.height())) -
+                            std::max<long long>(top, a.y());
+        if (w > 0 && h > 0 && w * h > bestOverlap) {
+            bestOverlap = w * h;
+            best = screen;
+        }
+    }
+    if (!best) return QRect(static_cast<int>(left), static_cast<int>(top), kMinPlacedWidth, kMinPlacedHeight);
+    const QRect a = best->availableGeometry();
+    const long long width =
+        std::clamp<long long>(right - left, std::min(kMinPlacedWidth, a.width()), a.width());
+    const long long height =
+        std::clamp<long long>(bottom - top, std::min(kMinPlacedHeight, a.height()), a.height());
+    const long long x = std::clamp<long long>(left, a.x(), a.x() + a.width() - width);
+    const long long y = std::clamp<long long>(top, a.y(), a.y() + a.height() - height);
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+}
 
 QWidget* WidgetOf(HWND window)
 {

@@ -6,6 +6,11 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestHooks.h"
 
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -199,14 +204,15 @@ WINDOWPLACEMENT FromElevenIntegers(const std::string& text)
 TEST_F(FrameTest, PlacementRoundTripsThroughElevenIntegers)
 {
     MainFrame* frame = NewMainFrame();
-    WINDOWPLACEMENT stored = FromElevenIntegers("1 0 1 10 10 -1 -1 100 100 900 700");
+    // (Inside the headless screen of 800 x 600, which a placement keeps to.)
+    WINDOWPLACEMENT stored = FromElevenIntegers("1 0 1 10 10 -1 -1 50 40 750 560");
     ASSERT_TRUE(frame->SetWindowPlacement(&stored));
     platform::PumpMessages();
     WINDOWPLACEMENT now;
     ASSERT_TRUE(frame->GetWindowPlacement(&now));
     EXPECT_EQ(now.length, 44u);
     EXPECT_EQ(now.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
-    EXPECT_EQ(CRect(now.rcNormalPosition), CRect(100, 100, 900, 700));
+    EXPECT_EQ(CRect(now.rcNormalPosition), CRect(50, 40, 750, 560));
     const std::string text = ElevenIntegers(now, 1);
     WINDOWPLACEMENT again = FromElevenIntegers(text);
     EXPECT_EQ(ElevenIntegers(again, 1), text);
@@ -227,6 +233,104 @@ TEST_F(FrameTest, PlacementRoundTripsThroughElevenIntegers)
     ASSERT_TRUE(child->GetWindowPlacement(&back));
     EXPECT_EQ(back.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
     EXPECT_EQ(CRect(back.rcNormalPosition), CRect(50, 60, 250, 210));
+    frame->DestroyWindow();
+}
+
+// A main frame as the program makes it at its start: hidden, not yet shown
+// (its frame unknown to the window system).
+MainFrame* NewHiddenMainFrame()
+{
+    auto* frame = new MainFrame;
+    EXPECT_TRUE(frame->LoadFrame(MenuId(128), WS_OVERLAPPEDWINDOW));
+    return frame;
+}
+
+QRect AvailableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+TEST_F(FrameTest, APlacementAppliedBeforeTheFirstShowIsTheOneReadBack)
+{
+    // Placed while hidden, shown, read back and placed again, as at every
+    // start: the frame rectangle stays where it was, start after start.
+    const QRect area = AvailableArea();
+    const CRect start(area.x() + 40, area.y() + 30, area.x() + 40 + 500, area.y() + 30 + 400);
+    CRect stored = start;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        MainFrame* frame = NewHiddenMainFrame();
+        WINDOWPLACEMENT wp = FromElevenIntegers("1 0 1 -1 -1 -1 -1 0 0 0 0");
+        wp.rcNormalPosition = stored;
+        ASSERT_TRUE(frame->SetWindowPlacement(&wp));
+        frame->ShowWindow(SW_SHOW);
+        platform::PumpMessages();
+        WINDOWPLACEMENT now;
+        ASSERT_TRUE(frame->GetWindowPlacement(&now));
+        EXPECT_EQ(CRect(now.rcNormalPosition), start);
+        CRect outer;
+        frame->GetWindowRect(&outer);
+        EXPECT_EQ(outer, start);
+        stored = now.rcNormalPosition;
+        frame->DestroyWindow();
+    }
+}
+
+TEST_F(FrameTest, APlacementOffTheScreensComesBackOnTheScreen)
+{
+    const QRect area = AvailableArea();
+    const LONG right = area.x() + area.width();
+    const LONG bottom = area.y() + area.height();
+    struct SCase {
+        const char* what;
+        RECT stored;
+    };
+    const SCase cases[] = {
+        {"far right and below", {right + 5000, bottom + 5000, right + 5600, bottom + 5400}},
+        {"far left and above", {-30000, -20000, -29400, -19600}},
+        {"partly off the right edge", {right - 100, area.y() + 10, right + 500, area.y() + 410}},
+        {"larger than the screen", {area.x() - 10, area.y() - 10, right + 3000, bottom + 2000}},
+        {"tiny", {area.x() + 10, area.y() + 10, area.x() + 20, area.y() + 15}},
+        {"at the limits of the numbers", {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647}},
+        {"empty", {area.x() + 50, area.y() + 50, area.x() + 50, area.y() + 50}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainFrame* frame = NewHiddenMainFrame();
+        WINDOWPLACEMENT wp = FromElevenIntegers("1 0 1 -1 -1 -1 -1 0 0 0 0");
+        wp.rcNormalPosition = c.stored;
+        ASSERT_TRUE(frame->SetWindowPlacement(&wp));
+        frame->ShowWindow(SW_SHOW);
+        platform::PumpMessages();
+        CRect outer;
+        frame->GetWindowRect(&outer);
+        const QRect placed(outer.left, outer.top, outer.Width(), outer.Height());
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        EXPECT_GE(placed.width(), std::min(400, area.width()));
+        EXPECT_GE(placed.height(), std::min(300, area.height()));
+        // What fits is kept as it was.
+        if (std::string(c.what) == "partly off the right edge") {
+            EXPECT_EQ(placed, QRect(right - 600, area.y() + 10, 600, 400));
+        }
+        frame->DestroyWindow();
+    }
+}
+
+TEST_F(FrameTest, ARectangleTurnedInsideOutIsNoPlacement)
+{
+    MainFrame* frame = NewMainFrame();
+    CRect before;
+    frame->GetWindowRect(&before);
+    for (const RECT inverted : {RECT{500, 100, 100, 400}, RECT{100, 400, 500, 100}}) {
+        WINDOWPLACEMENT wp = FromElevenIntegers("1 0 1 -1 -1 -1 -1 0 0 0 0");
+        wp.rcNormalPosition = inverted;
+        EXPECT_FALSE(frame->SetWindowPlacement(&wp));
+        platform::PumpMessages();
+        CRect after;
+        frame->GetWindowRect(&after);
+        EXPECT_EQ(after, before);
+    }
     frame->DestroyWindow();
 }
 

@@ -7,6 +7,12 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -67,6 +73,61 @@ TEST_F(ServicesTest, DocumentsAndAddressesGoToTheDesktop)
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], u"https://example.com/manual");
     platform::test::InterceptShellOpen(false);
+}
+
+TEST_F(ServicesTest, ShellExecuteStartsProgramsByThemselvesAndOpensEverythingElse)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::canonical(halden::test::FreshFolder());
+    std::ofstream(folder / "tool") << "#!/bin/sh\n";
+    fs::permissions(folder / "tool", fs::perms::owner_all);
+    std::ofstream(folder / "notes.txt") << "x";
+    fs::create_directories(folder / "data");
+
+    platform::test::InterceptShellOpen(true);
+    struct Case {
+        fs::path target;
+        INT_PTR result;       // 42 done, 2 not found
+        bool started;
+        bool opened;
+    };
+    const Case cases[] = {
+        {folder / "tool", 42, true, false},
+        {folder / "notes.txt", 42, false, true},
+        {folder / "data", 42, false, true},
+        {folder / "missing.exe", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t started = platform::test::StartedPrograms().size();
+        const std::size_t opened = platform::test::OpenedDocuments().size();
+        EXPECT_EQ(ShellExecute(nullptr, nullptr, c.target.u16string().c_str(), nullptr, nullptr, SW_SHOW), c.result)
+            << c.target;
+        EXPECT_EQ(platform::test::StartedPrograms().size(), started + (c.started ? 1 : 0)) << c.target;
+        EXPECT_EQ(platform::test::OpenedDocuments().size(), opened + (c.opened ? 1 : 0)) << c.target;
+    }
+    EXPECT_EQ(platform::test::StartedPrograms().front(), (folder / "tool").u16string());
+    EXPECT_EQ(ShellExecute(nullptr, nullptr, u"", nullptr, nullptr, SW_SHOW), 2);
+    platform::test::InterceptShellOpen(false);
+
+    // Started for real: no arguments, and no shell reads its name (a shell
+    // would run the command after the ";").
+    const fs::path program = folder / "run;touch injected";
+    std::ofstream(program) << "#!/bin/sh\necho $# > \"$(dirname \"$0\")/ran\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_GT(ShellExecute(nullptr, nullptr, program.u16string().c_str(), nullptr, nullptr, SW_SHOW), 32);
+    // The program runs on its own: wait (up to 20 s) until it has written.
+    auto written = [&folder] {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(folder / "ran", ec);
+        return !ec && size > 0;
+    };
+    for (int i = 0; i < 400 && !written(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string count;
+    std::ifstream(folder / "ran") >> count;
+    EXPECT_EQ(count, "0");
+    EXPECT_FALSE(fs::exists(folder / "injected"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "injected"));
 }
 
 TEST_F(ServicesTest, IconsOfTheResourcesAndStandardIcons)

@@ -1,0 +1,272 @@
+// The main frame's own menus and pages: the user menu read from "menu.txt",
+// the Window menu with its window manager, the About box, the help file,
+// the manual, the videos and the two web pages.
+#include "app/MainFrameBase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/AboutDlg.h"
+#include "app/WindowMenuDlg.h"
+#include "core/Format.h"
+#include "core/Logger.h"
+#include "core/UserMenuFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextConv.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Shell.h"
+
+namespace {
+
+// String ids.
+constexpr UINT IDS_FILE_NOT_OPENED = 3610;
+constexpr UINT IDS_PAGE_NOT_OPENED = 4289;
+
+constexpr const char16_t* kUserMenuFile = u"menu.txt";
+constexpr const char16_t* kManual = u"manual/index.htm";
+constexpr const char16_t* kVideos = u"video/videos.html";
+constexpr const char16_t* kMoreWindows = u"&More Windows...";
+// The Window menu's own items (Cascade, Tile, Arrange) that stay.
+constexpr int kWindowMenuFixedItems = 3;
+constexpr std::size_t kWindowMenuEntries = 9;
+// A menu file larger than this is no menu a laboratory writes: not read.
+constexpr std::uintmax_t kMaxUserMenuFileSize = 4 * 1024 * 1024;
+
+CMenu* MenuOf(zMenu* pMenu)
+{
+    if (pMenu == nullptr || pMenu->GetHandle() == nullptr)
+        return nullptr;
+    return CMenu::FromHandle(static_cast<HMENU>(pMenu->GetHandle()));
+}
+
+// Inserts before the last item of the menu (appends to an empty one).
+void InsertBeforeLast(CMenu* pTarget, UINT flags, UINT_PTR idOrPopup, LPCTSTR text)
+{
+    const int count = pTarget->GetMenuItemCount();
+    if (count <= 0)
+        pTarget->AppendMenu(flags, idOrPopup, text);
+    else
+        pTarget->InsertMenu(static_cast<UINT>(count - 1), MF_BYPOSITION | flags, idOrPopup, text);
+}
+
+bool ReadMenuFile(const std::string& path, std::string& bytes)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxUserMenuFileSize)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+CStr CMainFrameBase::GetProgramFolderPath() const
+{
+    CStr folder;
+    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && !pApp->m_pszHelpFilePath.empty())
+        folder = CFileSpec(CStr(pApp->m_pszHelpFilePath)).GetDriveDirectory();
+    if (folder.IsEmpty()) {
+        folder = CStr(platform::GetProgramFolder());
+        folder.AppendChar(u'/');
+    }
+    return folder;
+}
+
+// ---- the user menu ---------------------------------------------------------------------------------
+
+void CMainFrameBase::LoadUserMenu()
+{
+    m_UserMenuFiles.clear();
+    const CStr folder = GetProgramFolderPath();
+    CStr menuPath = folder;
+    menuPath.Append(kUserMenuFile);
+    std::string bytes;
+    if (!ReadMenuFile(menuPath.ToUtf8(), bytes))
+        return;
+    CMenu* pBar = MenuOf(m_pAppMenu);
+    CMenu* pTarget = pBar != nullptr && pBar->GetMenuItemCount() > 0 ? pBar->GetSubMenu(pBar->GetMenuItemCount() - 1)
+                                                                       : nullptr;
+    if (pTarget == nullptr)
+        return;
+
+    InsertBeforeLast(pTarget, MF_SEPARATOR, 0, nullptr);
+    HMENU hSubmenu = nullptr;
+    for (const SUserMenuEntry& entry : ParseUserMenu(bytes)) {
+        switch (entry.eKind) {
+        case SUserMenuEntry::kSubmenu: {
+            CMenu popup;
+            hSubmenu = nullptr;
+            if (!popup.CreatePopupMenu())
+                break;
+            InsertBeforeLast(pTarget, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup.m_hMenu),
+                             entry.strText.GetString());
+            hSubmenu = popup.Detach();
+            break;
+        }
+        case SUserMenuEntry::kEndSubmenu:
+            hSubmenu = nullptr;
+            break;
+        case SUserMenuEntry::kItem: {
+            const std::u16string path = ResolveUserMenuFile(folder.ToU16String(), entry);
+            if (path.empty())
+                break;
+            const UINT nId = ID_USER_MENU_FIRST + static_cast<UINT>(m_UserMenuFiles.size());
+            if (CMenu* pSubmenu = hSubmenu != nullptr ? CMenu::FromHandle(hSubmenu) : nullptr)
+                pSubmenu->AppendMenu(MF_STRING, nId, entry.strText.GetString());
+            else
+                InsertBeforeLast(pTarget, MF_STRING, nId, entry.strText.GetString());
+            m_UserMenuFiles.emplace_back(CStr(path));
+            break;
+        }
+        }
+    }
+    InsertBeforeLast(pTarget, MF_SEPARATOR, 0, nullptr);
+    m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnUserMenuCommand, ID_USER_MENU_FIRST,
+                                             ID_USER_MENU_FIRST + static_cast<DWORD>(m_UserMenuFiles.size()));
+}
+
+int CMainFrameBase::OnUserMenuCommand(zEvent* pEvt)
+{
+    if (pEvt == nullptr || pEvt->id < ID_USER_MENU_FIRST)
+        return 1;
+    const std::size_t index = pEvt->id - ID_USER_MENU_FIRST;
+    if (index >= m_UserMenuFiles.size())
+        return 1;
+    OpenWithShell(m_UserMenuFiles[index].GetPath(), IDS_FILE_NOT_OPENED);
+    return 1;
+}
+
+bool CMainFrameBase::OpenWithShell(const CStr& target, UINT nFailureStringId)
+{
+    INT_PTR nResult = 0;
+    {
+        CWaitCursor wait;
+        nResult = ShellExecute(m_hWnd, nullptr, target.GetString(), nullptr, nullptr, SW_SHOW);
+    }
+    if (nResult > 32)
+        return true;
+    LogPostError(CStr(MakeFormatFromId(nFailureStringId) % target % static_cast<long long>(nResult)), this);
+    return false;
+}
+
+// ---- the Window menu -------------------------------------------------------------------------------
+
+void CMainFrameBase::RebuildWindowMenu()
+{
+    CMenu* pPopup = GetWindowMenuPopup(MenuOf(m_pAppMenu));
+    if (pPopup == nullptr)
+        return;
+    // The visible document windows, topmost first: new ones join the order
+    // at its end, the topmost is the active one, the others leave it.
+    HWND hActive = nullptr;
+    std::vector<HWND> met;
+    for (CMDIChildWnd* pChild : GetMDIChildren()) {
+        if (pChild == nullptr || !pChild->IsWindowVisible())
+            continue;
+        const HWND h = pChild->m_hWnd;
+        if (hActive == nullptr)
+            hActive = h;
+        met.push_back(h);
+        if (std::find(m_WindowOrder.begin(), m_WindowOrder.end(), h) == m_WindowOrder.end())
+            m_WindowOrder.push_back(h);
+    }
+    std::erase_if(m_WindowOrder,
+                  [&met](HWND h) { return std::find(met.begin(), met.end(), h) == met.end(); });
+
+    for (int i = pPopup->GetMenuItemCount() - 1; i >= kWindowMenuFixedItems; --i)
+        pPopup->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+    if (hActive == nullptr)
+        return;
+
+    const auto found = std::find(m_WindowOrder.begin(), m_WindowOrder.end(), hActive);
+    std::size_t nCheck = static_cast<std::size_t>(found - m_WindowOrder.begin());
+    if (nCheck >= kWindowMenuEntries) {
+        std::rotate(m_WindowOrder.begin(), m_WindowOrder.begin() + 1, m_WindowOrder.end());
+        nCheck = kWindowMenuEntries;
+    }
+    pPopup->InsertMenu(kWindowMenuFixedItems, MF_BYPOSITION | MF_SEPARATOR);
+    for (std::size_t i = 0; i < m_WindowOrder.size() && i < kWindowMenuEntries; ++i) {
+        CWnd* pWnd = CWnd::FromHandle(m_WindowOrder[i]);
+        std::u16string text = u"&" + platform::Utf8ToUtf16(std::to_string(i + 1)) + u" ";
+        if (pWnd != nullptr)
+            text += pWnd->GetWindowText();
+        pPopup->AppendMenu(MF_STRING, ID_WINDOW_FIRST + static_cast<UINT>(i), text.c_str());
+    }
+    if (m_WindowOrder.size() > kWindowMenuEntries)
+        pPopup->AppendMenu(MF_STRING, ID_WINDOW_MORE, kMoreWindows);
+    pPopup->CheckMenuItem(static_cast<UINT>(nCheck) + kWindowMenuFixedItems + 1, MF_BYPOSITION | MF_CHECKED);
+}
+
+void CMainFrameBase::OnWindowCommand(UINT nId)
+{
+    if (nId == ID_WINDOW_MORE) {
+        CWindowMenuDlg dialog(this);
+        dialog.DoModal();
+        return;
+    }
+    if (nId < ID_WINDOW_FIRST || nId >= ID_WINDOW_MORE)
+        return;
+    const std::size_t i = nId - ID_WINDOW_FIRST;
+    if (GetWindowMenuPopup(MenuOf(m_pAppMenu)) == nullptr || i >= m_WindowOrder.size())
+        return;
+    // Only a window that is still one of the frame's document windows: a
+    // closed window's handle may name another window by now.
+    const HWND h = m_WindowOrder[i];
+    for (CMDIChildWnd* pChild : GetMDIChildren()) {
+        if (pChild != nullptr && pChild->m_hWnd == h) {
+            MDIActivate(pChild);
+            return;
+        }
+    }
+}
+
+// ---- About box, help, manual and web pages -----------------------------------------------------
+
+void CMainFrameBase::OnAppAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.RunModal();
+}
+
+void CMainFrameBase::OnHelp()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr)
+        return;
+    OpenWithShell(CStr(pApp->m_pszHelpFilePath), IDS_FILE_NOT_OPENED);
+}
+
+int CMainFrameBase::OnManual(zEvent*)
+{
+    CStr target = GetProgramFolderPath();
+    target.Append(kManual);
+    OpenWithShell(target, IDS_FILE_NOT_OPENED);
+    return 1;
+}
+
+int CMainFrameBase::OnVideos(zEvent*)
+{
+    CStr target = GetProgramFolderPath();
+    target.Append(kVideos);
+    OpenWithShell(target, IDS_FILE_NOT_OPENED);
+    return 1;
+}
+
+int CMainFrameBase::OnHomePage(zEvent*)
+{
+    OpenWithShell(CStr(kHomePage), IDS_PAGE_NOT_OPENED);
+    return 1;
+}
+
+int CMainFrameBase::OnProductPage(zEvent*)
+{
+    if (!m_strProductPage.IsEmpty())
+        OpenWithShell(m_strProductPage, IDS_PAGE_NOT_OPENED);
+    return 1;
+}

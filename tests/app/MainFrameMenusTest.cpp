@@ -1,0 +1,381 @@
+// The main frame's own menus and pages: the user menu from "menu.txt" (a
+// table of cases), its commands, the Window menu's numbering and checks
+// with many windows, its window manager, the About box, the help file, the
+// manual and the web pages.
+#include "AppTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/WindowMenuDlg.h"
+#include "core/BaseUnits.h"
+#include "core/UnitTables.h"
+#include "core/Format.h"
+#include "platform/TextConv.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Menu.h"
+#include "ui/ZVViewFrame.h"
+
+using namespace apptest;
+
+namespace {
+
+// A document window that closes when asked.
+class CPlainFrame : public CZVViewFrame {
+public:
+    bool CreateViews() override { return true; }
+};
+
+class MainFrameMenusTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        platform::test::InterceptShellOpen(true);
+        std::error_code ec;
+        fs::remove(Home() / "menu.txt", ec);
+        fs::remove_all(Home() / "tools", ec);
+    }
+    void TearDown() override
+    {
+        EndApp(m_App);
+        platform::test::InterceptShellOpen(false);
+        std::error_code ec;
+        fs::remove(Home() / "menu.txt", ec);
+        AppTest::TearDown();
+    }
+    static fs::path Home() { return halden::test::HomeFolder(); }
+    void Start()
+    {
+        ASSERT_TRUE(m_App.InitInstance());
+        m_pFrame = FrameOf(m_App);
+        ASSERT_NE(m_pFrame, nullptr);
+        platform::PumpMessages();
+        DrainMessageBoxAnswers();
+        AnswerMessageBoxesWithOk();
+    }
+    CMenu* Bar() { return CMenu::FromHandle(static_cast<HMENU>(m_App.GetAppMenu()->GetHandle())); }
+    CMenu* LastMenu() { return Bar()->GetSubMenu(Bar()->GetMenuItemCount() - 1); }
+    CMenu* WindowMenu() { return CMDIFrameWnd::GetWindowMenuPopup(Bar()); }
+    void Command(UINT nId)
+    {
+        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+        platform::PumpMessages();
+    }
+
+    CPlainFrame* OpenWindow(const std::u16string& title)
+    {
+        auto* pChild = new CPlainFrame;
+        EXPECT_TRUE(pChild->CreateChild(CRect(10, 10, 300, 200), CStr(title)));
+        pChild->ShowWindow(SW_SHOW);
+        pChild->MDIActivate();
+        platform::PumpMessages();
+        return pChild;
+    }
+
+    CHaldenApp m_App;
+    CMainFrameBase* m_pFrame = nullptr;
+};
+
+// The items of a menu: "-" a separator, "P text: items" a popup, "id text"
+// an item, "*" before a checked one.
+std::vector<std::string> Items(CMenu* pMenu)
+{
+    std::vector<std::string> out;
+    for (int i = 0; pMenu != nullptr && i < pMenu->GetMenuItemCount(); ++i) {
+        const UINT state = pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        const std::string text = platform::Utf16ToUtf8(pMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+        const std::string mark = (state & MF_CHECKED) != 0 ? "*" : "";
+        if (CMenu* pSub = pMenu->GetSubMenu(i)) {
+            std::string line = "P " + text + ":";
+            for (const std::string& item : Items(pSub))
+                line += " [" + item + "]";
+            out.push_back(line);
+        } else if ((state & MF_SEPARATOR) != 0) {
+            out.push_back("-");
+        } else {
+            out.push_back(mark + std::to_string(pMenu->GetMenuItemID(i)) + " " + text);
+        }
+    }
+    return out;
+}
+
+// The items the user menu put into the Help menu: those between its first
+// six items and its last (About).
+std::vector<std::string> UserItems(CMenu* pHelp)
+{
+    std::vector<std::string> all = Items(pHelp);
+    if (all.size() < 7)
+        return {"(too short)"};
+    return std::vector<std::string>(all.begin() + 6, all.end() - 1);
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+TEST_F(MainFrameMenusTest, TheUserMenuFileBecomesEntriesAboveTheLastItemOfTheLastMenu)
+{
+    struct SCase {
+        const char* name;
+        std::string text;
+        std::vector<std::string> files;   // made below the program's folder
+        std::vector<std::string> items;   // from the Help menu's separator before About on
+    };
+    const SCase cases[] = {
+        {"comments and empty lines only", "# lab tools\n\n#A,run.exe\n", {}, {"-", "-", "-"}},
+        {"one item", "Calculator, calc\\run.exe\n", {"calc/run.exe"}, {"-", "-", "1400 Calculator", "-"}},
+        {"the first file missing", "Gone, gone.exe\nThere, there.exe\n", {"there.exe"},
+         {"-", "-", "1400 There", "-"}},
+        {"# after blanks", "  #x\n", {}, {"-", "-", "P #x:", "-"}},
+        {"submenu, blank, item", "Tools\n \t \nCalc, run.exe\n", {"run.exe"},
+         {"-", "-", "P Tools:", "1400 Calc", "-"}},
+        {"items in a submenu, an empty line does not end it", "Tools\nA, a.txt\n\nB, b.txt\n \nC, c.txt\n", {"a.txt", "b.txt", "c.txt"},
+         {"-", "-", "P Tools: [1400 A] [1401 B]", "1402 C", "-"}},
+        {"absolute and outside paths", "Abs, /usr/bin/env\nWin, C:\\Windows\\notepad.exe\nUp, ..\\x\nOk, x\n",
+         {"x"}, {"-", "-", "1400 Ok", "-"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(Home() / "calc", ec);
+        for (const char* name : {"run.exe", "there.exe", "a.txt", "b.txt", "c.txt", "x"})
+            fs::remove(Home() / name, ec);
+        WriteFile(Home() / "menu.txt", c.text);
+        for (const std::string& file : c.files)
+            WriteFile(Home() / file, "x");
+        Start();
+        std::vector<std::string> items = UserItems(LastMenu());
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(Items(LastMenu()).back(), "57664 &About Halden...");
+        EXPECT_EQ(m_pFrame->GetUserMenuFiles().size(), c.files.size());
+        EndApp(m_App);
+        m_pFrame = nullptr;
+    }
+}
+
+TEST_F(MainFrameMenusTest, WithoutAMenuFileNothingIsAdded)
+{
+    Start();
+    EXPECT_EQ(Items(LastMenu()).size(), 8u);
+    EXPECT_TRUE(m_pFrame->GetUserMenuFiles().empty());
+}
+
+TEST_F(MainFrameMenusTest, AUserMenuCommandOpensItsFileAndTheOneAboveTheLastDoesNothing)
+{
+    WriteFile(Home() / "menu.txt", "Calculator, tools\\calc\\run.exe\nNotes, notes.txt\n");
+    WriteFile(Home() / "tools" / "calc" / "run.exe", "#!/bin/sh\n");
+    fs::permissions(Home() / "tools" / "calc" / "run.exe", fs::perms::owner_all);
+    WriteFile(Home() / "notes.txt", "x");
+    Start();
+    const fs::path home = fs::canonical(Home());
+
+    // A program is started, a document opened with the desktop.
+    Command(1400);
+    EXPECT_EQ(platform::test::StartedPrograms(),
+              std::vector<std::u16string>{(home / "tools" / "calc" / "run.exe").u16string()});
+    Command(1401);
+    ASSERT_EQ(platform::test::OpenedDocuments().size(), 1u);
+    EXPECT_EQ(platform::test::OpenedDocuments()[0], u"file://" + (home / "notes.txt").u16string());
+    // 1400 + count: nothing.
+    Command(1402);
+    EXPECT_EQ(platform::test::StartedPrograms().size(), 1u);
+    EXPECT_EQ(platform::test::OpenedDocuments().size(), 1u);
+    EXPECT_TRUE(ShownTexts().empty());
+
+    // A file that went since the menu was built: string 3610 with the path
+    // and the shell's number.
+    fs::remove(Home() / "notes.txt");
+    Command(1401);
+    const std::u16string expected =
+        CStr(MakeFormatFromId(3610) % CStr((home / "notes.txt").u16string()) % 2LL).ToU16String();
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{expected});
+}
+
+TEST_F(MainFrameMenusTest, TheWindowMenuKeepsItsOrderAndMovesTheActiveWindowIntoView)
+{
+    Start();
+    std::vector<CPlainFrame*> windows;
+    // Opened one after the other, the first one active at each rebuild:
+    // the order is W1 to W12.
+    for (int i = 1; i <= 12; ++i) {
+        windows.push_back(OpenWindow(u"W" + platform::Utf8ToUtf16(std::to_string(i))));
+        windows[0]->MDIActivate();
+        platform::PumpMessages();
+        m_pFrame->RebuildWindowMenu();
+    }
+    auto entries = [](std::initializer_list<int> numbers, int checked, bool bMore, bool bMoreChecked) {
+        std::vector<std::string> out = {std::to_string(ID_WINDOW_CASCADE) + " &Cascade",
+                                        std::to_string(ID_WINDOW_TILE_HORZ) + " &Tile",
+                                        "57648 &Arrange Icons", "-"};
+        int i = 0;
+        for (int n : numbers) {
+            out.push_back(std::string(n == checked ? "*" : "") + std::to_string(0xFF00 + i) + " &" +
+                          std::to_string(i + 1) + " W" + std::to_string(n));
+            ++i;
+        }
+        if (bMore)
+            out.push_back(std::string(bMoreChecked ? "*" : "") + std::to_string(0xFF09) + " &More Windows...");
+        return out;
+    };
+
+    // The eleventh window of the order becomes active.
+    windows[10]->MDIActivate();
+    platform::PumpMessages();
+    ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, 2));
+    EXPECT_EQ(Items(WindowMenu()), entries({2, 3, 4, 5, 6, 7, 8, 9, 10}, 0, true, true));
+    ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, 2));
+    EXPECT_EQ(Items(WindowMenu()), entries({3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, true, true));
+    ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, 2));
+    EXPECT_EQ(Items(WindowMenu()), entries({3, 4, 5, 6, 7, 8, 9, 10, 11}, 11, true, false));
+
+    // Another window becomes active: the same numbers, another check.
+    windows[4]->MDIActivate();
+    platform::PumpMessages();
+    ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, 2));
+    EXPECT_EQ(Items(WindowMenu()), entries({3, 4, 5, 6, 7, 8, 9, 10, 11}, 5, true, false));
+
+    // A window closed since: gone, the others move up.
+    windows[3]->DestroyWindow();
+    platform::PumpMessages();
+    ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, 2));
+    EXPECT_EQ(Items(WindowMenu()), entries({3, 5, 6, 7, 8, 9, 10, 11, 12}, 5, true, false));
+
+    // An entry chosen: that window; the entry of a window closed meanwhile:
+    // nothing.
+    Command(0xFF02);
+    EXPECT_EQ(m_pFrame->MDIGetActive(), windows[5]);
+    windows[2]->DestroyWindow();
+    platform::PumpMessages();
+    Command(0xFF00);
+    EXPECT_EQ(m_pFrame->MDIGetActive(), windows[5]);
+
+    // No window: only the first three items.
+    for (CMDIChildWnd* pWindow : m_pFrame->GetMDIChildren())
+        pWindow->DestroyWindow();
+    platform::PumpMessages();
+    ASSERT_TRUE(platform::OpenMenuBarPopup(m_pFrame, 2));
+    EXPECT_EQ(Items(WindowMenu()).size(), 3u);
+    EXPECT_TRUE(m_pFrame->GetWindowOrder().empty());
+}
+
+TEST_F(MainFrameMenusTest, TheWindowManagerActivatesTheChosenWindow)
+{
+    Start();
+    std::vector<CPlainFrame*> windows;
+    for (int i = 1; i <= 4; ++i) {
+        windows.push_back(OpenWindow(u"Sample " + platform::Utf8ToUtf16(std::to_string(i))));
+        m_pFrame->RebuildWindowMenu();
+    }
+    bool bOpened = false;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        bOpened = true;
+        auto& manager = dynamic_cast<CWindowMenuDlg&>(dialog);
+        // Control 16921 exists and is hidden.
+        ASSERT_NE(dialog.GetDlgItem(CWindowMenuDlg::kHelp), nullptr);
+        EXPECT_FALSE(dialog.GetDlgItem(CWindowMenuDlg::kHelp)->IsWindowVisible());
+        EXPECT_EQ(manager.GetListedWindows().size(), 4u);
+        EXPECT_TRUE(platform::test::ChooseListEntry(&dialog, CWindowMenuDlg::kList, 1));
+        const fs::path local = Home() / "windowmanager.png";
+        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, local.u16string()));
+        EXPECT_GT(fs::file_size(local), 1000u);
+        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+            fs::create_directories(pszDir);
+            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "windowmanager.png").u16string()));
+        }
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, CWindowMenuDlg::kActivate));
+    });
+    Command(0xFF09);
+    EXPECT_TRUE(bOpened);
+    EXPECT_EQ(m_pFrame->MDIGetActive(), windows[1]);
+}
+
+TEST_F(MainFrameMenusTest, TheAboutBoxShowsTheVersionRecord)
+{
+    Start();
+    bool bOpened = false;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        bOpened = true;
+        EXPECT_FALSE(dialog.GetDlgItemText(102).empty());
+        const fs::path local = Home() / "about.png";
+        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, local.u16string()));
+        EXPECT_GT(fs::file_size(local), 1000u);
+        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+            fs::create_directories(pszDir);
+            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "about.png").u16string()));
+        }
+        platform::test::ClickControl(&dialog, IDOK);
+    });
+    Command(ID_APP_ABOUT);
+    EXPECT_TRUE(bOpened);
+}
+
+TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
+{
+    Start();
+    const fs::path home = fs::canonical(Home());
+    // The product page: none set, nothing happens.
+    Command(CMainFrameBase::ID_PRODUCT_PAGE);
+    EXPECT_TRUE(platform::test::OpenedDocuments().empty());
+    EXPECT_TRUE(ShownTexts().empty());
+
+    WriteFile(Home() / "manual" / "index.htm", "<html></html>");
+    WriteFile(Home() / "Halden.html", "<html></html>");
+    Command(CMainFrameBase::ID_MANUAL);
+    Command(ID_HELP);
+    Command(CMainFrameBase::ID_HOME_PAGE);
+    m_pFrame->SetProductPage(CStr(u"https://www.halden-instruments.example/analyzer"));
+    Command(CMainFrameBase::ID_PRODUCT_PAGE);
+    EXPECT_EQ(platform::test::OpenedDocuments(),
+              (std::vector<std::u16string>{u"file://" + (home / "manual" / "index.htm").u16string(),
+                                           u"file://" + (home / "Halden.html").u16string(),
+                                           CMainFrameBase::kHomePage,
+                                           u"https://www.halden-instruments.example/analyzer"}));
+    EXPECT_TRUE(ShownTexts().empty());
+
+    // The videos are missing: string 3610 with the file and 2.
+    Command(CMainFrameBase::ID_VIDEOS);
+    CStr videos = m_pFrame->GetProgramFolderPath();
+    videos.Append(u"video/videos.html");
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{CStr(MakeFormatFromId(3610) % videos % 2LL).ToU16String()});
+    fs::remove_all(Home() / "manual");
+    fs::remove(Home() / "Halden.html");
+}
+
+TEST_F(MainFrameMenusTest, TheUnitsCommandOpensAUnitDialogEachTime)
+{
+    Start();
+    CBaseUnits& units = CBaseUnits::Instance();
+    ASSERT_EQ(units.GetDialogTemplateId(), 11935);
+    ASSERT_EQ(units.GetDialogRowCount(), 7);
+    const SUnitSelRow& last = units.GetDialogRows()[6];
+    EXPECT_TRUE(last.pType->IsSameType(AbsAnlTemp_T::Instance()));
+    EXPECT_EQ(last.nFirstControlId, 661);
+    EXPECT_EQ(last.nChoiceCount, 2);
+    const SUnitSelRow& pressure = units.GetDialogRows()[3];
+    EXPECT_TRUE(pressure.pType->IsSameType(GasPressure_T::Instance()));
+    EXPECT_EQ(std::vector<short>(pressure.nUnits, pressure.nUnits + 3), (std::vector<short>{32, 33, 34}));
+
+    auto shownUnitDialogs = [] {
+        int n = 0;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->isVisible() && pWidget->windowTitle() == QStringLiteral("Units"))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(shownUnitDialogs(), 0);
+    Command(CMainFrameBase::ID_UNITS);
+    Command(CMainFrameBase::ID_UNITS);
+    EXPECT_EQ(shownUnitDialogs(), 2);
+    EXPECT_TRUE(ShownTexts().empty());
+    // They go with the main window.
+}

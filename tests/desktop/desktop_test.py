@@ -1,0 +1,425 @@
+#!/usr/bin/env python3
+"""The program on a real desktop: an X server (Xvfb) with a window manager
+(openbox), driven with xdotool as a user would.
+
+Usage: desktop_test.py <halden executable> <folder of the installation's data>
+
+Checks, in this order:
+- without any display the program says so plainly and ends with status 1,
+  leaving no crash report;
+- left and right clicks on the main window's empty area;
+- each menu of the menu bar opened with the keyboard and closed again;
+- the grid options dialog opened from its menu and cancelled;
+- a close through the window manager ends the program with status 0;
+- three more starts keep the stored placement exactly;
+- SIGHUP closes the program in order (status 0, placement stored);
+- a placement far off the screen brings the window up on the screen.
+After every run: no crash dump in Log/, no crash note, exit status 0.
+
+Every process the test starts is ended before it returns, also on failure.
+Each step waits on a condition with a deadline, never on a fixed time alone.
+"""
+
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1280, 1024
+STEP_DEADLINE = 30.0     # seconds for one step, generous for a loaded machine
+EXIT_DEADLINE = 30.0
+
+
+STARTED = time.monotonic()
+
+
+def note(step):
+    """A line per step with the time since the start, for the test's log."""
+    print("%6.2f s  %s" % (time.monotonic() - STARTED, step), flush=True)
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05):
+    """Polls the predicate until it returns a true value; fails at the deadline."""
+    end = time.monotonic() + deadline
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Desktop:
+    """Xvfb and openbox on a free display; every process started is recorded."""
+
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        self.display = None
+
+    def spawn(self, args, env, **kwargs):
+        # Its own process group (ended whole at the end), and the end of this
+        # test ends it too should the test itself be killed (a time-out).
+        process = subprocess.Popen(args, env=env, start_new_session=True, preexec_fn=_die_with_parent,
+                                   **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                           "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
+                          env=dict(os.environ), pass_fds=(write_end,),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        text = b""
+        end = time.monotonic() + STEP_DEADLINE
+        while not text.endswith(b"\n"):
+            left = end - time.monotonic()
+            check(left > 0 and xvfb.poll() is None, "Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 64)
+                check(chunk, "Xvfb ended before naming its display")
+                text += chunk
+        os.close(read_end)
+        self.display = ":" + text.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.openbox = self.spawn(["openbox", "--sm-disable"], env=self.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The window manager is there once it has named its check window.
+        wait_for("openbox", lambda: self.openbox.poll() is None and self.window_manager_ready())
+
+    def xdotool(self, args, timeout=STEP_DEADLINE):
+        result = subprocess.run(["xdotool"] + args, env=self.env, capture_output=True, text=True,
+                                timeout=timeout)
+        return result
+
+    def window_manager_ready(self):
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True, timeout=STEP_DEADLINE)
+        return "window id" in result.stdout
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                process.wait()
+
+
+class Halden:
+    """One run of the program on the desktop."""
+
+    def __init__(self, desktop, program, home, name):
+        self.desktop = desktop
+        self.home = home
+        self.name = name
+        env = dict(desktop.env, HALDEN_HOME=home)
+        # The X keyboard library copies its names with strndup from buffers
+        # that are not ended by a zero: legal, but the strict string checks
+        # of the address sanitizer take it for an overflow.
+        if env.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+        runtime = os.path.join(desktop.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
+        self.output = open(os.path.join(desktop.work, name + ".out"), "w+")
+        self.process = desktop.spawn([program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
+        self.window = None
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def must_live(self, step):
+        if not self.alive():
+            raise Failure("%s: the program ended (status %s) during: %s\n%s"
+                          % (self.name, self.process.returncode, step, self.log()))
+
+    def log(self):
+        self.output.flush()
+        self.output.seek(0)
+        return self.output.read()[-4000:]
+
+    def windows(self):
+        """The visible windows of the process (main window, popups, dialogs)."""
+        result = self.desktop.xdotool(["search", "--onlyvisible", "--pid", str(self.process.pid)])
+        return [w for w in result.stdout.split()]
+
+    def wait_main_window(self):
+        def found():
+            self.must_live("the start")
+            result = self.desktop.xdotool(["search", "--all", "--onlyvisible", "--pid",
+                                           str(self.process.pid), "--name", "^Halden"])
+            ids = result.stdout.split()
+            return ids[0] if ids else None
+        self.window = wait_for(self.name + ": the main window", found)
+        # Decorated by the window manager: its frame is known.
+        wait_for(self.name + ": the frame", lambda: self.frame_extents() is not None)
+        return self.window
+
+    def frame_extents(self):
+        result = subprocess.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], env=self.desktop.env,
+                                capture_output=True, text=True)
+        match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", result.stdout)
+        return tuple(int(v) for v in match.groups()) if match else None
+
+    def geometry(self):
+        """The client area: x, y, width, height in screen coordinates."""
+        result = self.desktop.xdotool(["getwindowgeometry", "--shell", self.window])
+        values = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+        check("WIDTH" in values, "no geometry of the main window: " + result.stderr)
+        # xdotool reports the position of the client window itself.
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.desktop.env, capture_output=True,
+                              text=True).stdout
+        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        return x, y, int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def frame(self):
+        """The frame rectangle as the placement stores it: left, top, right, bottom."""
+        x, y, w, h = self.geometry()
+        left, right, top, bottom = self.frame_extents()
+        return [x - left, y - top, x + w + right, y + h + bottom]
+
+    def wait_frame(self, rect):
+        """Waits until the window's frame is the rectangle; fails with where it is."""
+        seen = []
+
+        def there():
+            self.must_live("placing the window")
+            seen[:] = [self.frame()]
+            return seen[0] == rect
+        try:
+            wait_for("the frame at %s" % rect, there, deadline=10.0)
+        except Failure:
+            raise Failure("%s: the window's frame is %s, the stored placement %s" % (self.name, seen, rect))
+
+    def activate(self):
+        result = self.desktop.xdotool(["windowactivate", "--sync", self.window])
+        check(result.returncode == 0, "cannot activate the main window: " + result.stderr)
+
+    def popups(self):
+        return [w for w in self.windows() if w != self.window]
+
+    def close_by_window_manager(self):
+        self.activate()
+        self.desktop.xdotool(["key", "--clearmodifiers", "alt+F4"])
+        return self.wait_exit()
+
+    def wait_exit(self):
+        try:
+            return self.process.wait(timeout=EXIT_DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise Failure(self.name + ": the program did not end\n" + self.log())
+
+
+def stored_placement(home):
+    with open(os.path.join(home, "halden.INI"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("MainWinPos="):
+                return line.strip()[len("MainWinPos="):]
+    return None
+
+
+def set_placement(home, value):
+    path = os.path.join(home, "halden.INI")
+    with open(path, encoding="utf-8") as f:
+        lines = [line for line in f if not line.startswith("MainWinPos=")]
+    out = []
+    for line in lines:
+        out.append(line)
+        if line.strip().lower() == "[private]":
+            out.append("MainWinPos=" + value + "\n")
+    with open(path, "w", encoding="utf-8") as f:
+        f.writelines(out)
+
+
+def no_crash_left(home, name):
+    dumps = os.listdir(os.path.join(home, "Log")) if os.path.isdir(os.path.join(home, "Log")) else []
+    check(not dumps, "%s: crash dumps in Log/: %s" % (name, dumps))
+    notes = [n for n in os.listdir(home) if n.endswith(".CRASH")]
+    check(not notes, "%s: crash note left: %s" % (name, notes))
+
+
+def ended_well(run, status):
+    check(status == 0, "%s: exit status %s\n%s" % (run.name, status, run.log()))
+    no_crash_left(run.home, run.name)
+
+
+def placement_rect(value):
+    numbers = [int(v) for v in value.split()]
+    check(len(numbers) == 11, "placement of eleven numbers: " + value)
+    return numbers[7:11]
+
+
+def test_without_display(program, home, work):
+    """No display: a plain message, status 1, and no crash report."""
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    base["HALDEN_HOME"] = home
+    unused = next(":%d" % n for n in range(7000, 8000)
+                  if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+    for what, env in (("no display named", base),
+                      ("a display nobody serves", dict(base, DISPLAY=unused, QT_QPA_PLATFORM="xcb"))):
+        result = subprocess.run([program], env=env, capture_output=True, text=True, timeout=EXIT_DEADLINE)
+        check(result.returncode == 1, "%s: exit status %s\n%s" % (what, result.returncode, result.stderr))
+        check("no graphical display could be opened" in result.stderr,
+              "%s: no plain message\n%s" % (what, result.stderr))
+        no_crash_left(home, what)
+
+
+def run(program, data):
+    work = tempfile.mkdtemp(prefix="halden-desktop-")
+    desktop = Desktop(work)
+    try:
+        home = os.path.join(work, "home")
+        os.makedirs(os.path.join(home, "Libraries"))
+        shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
+        for name in ("Bkgnd.png", "ZovCenterIcon.emf"):
+            shutil.copy(os.path.join(data, name), home)
+
+        test_without_display(program, home, work)
+        note("without a display: plain message, status 1")
+        desktop.start()
+        note("Xvfb and openbox on " + desktop.display)
+
+        # The first run: clicks, menus, the grid dialog, a close.
+        first = Halden(desktop, program, home, "first run")
+        first.wait_main_window()
+        note("first run: main window shown")
+        first.activate()
+        x, y, w, h = first.geometry()
+        for button in ("1", "3"):
+            for point in ((w // 2, h // 2), (w // 3, h - 40), (w - 30, h // 3)):
+                desktop.xdotool(["mousemove", "--window", first.window, str(point[0]), str(point[1]),
+                                 "click", button])
+                first.must_live("a click of button %s on the empty area" % button)
+        # A right click may open nothing; whatever opened is closed.
+        desktop.xdotool(["key", "Escape"])
+        note("left and right clicks on the empty area")
+        for letter, menu in (("f", "File"), ("o", "Options"), ("w", "Window"), ("h", "Help")):
+            first.activate()
+            before = set(first.windows())
+            desktop.xdotool(["key", "--clearmodifiers", "alt+" + letter])
+            wait_for("the %s menu" % menu, lambda: (first.must_live("opening the %s menu" % menu),
+                                                    set(first.windows()) - before)[1])
+            desktop.xdotool(["key", "Escape"])
+            wait_for("the %s menu to close" % menu, lambda: (first.must_live("closing the %s menu" % menu),
+                                                             not (set(first.windows()) - before))[1])
+        note("each menu opened and closed")
+        # Options, Graph Grids...: the dialog opens and is cancelled.
+        first.activate()
+        before = set(first.windows())
+        desktop.xdotool(["key", "--clearmodifiers", "alt+o"])
+        wait_for("the Options menu", lambda: set(first.windows()) - before)
+        # "g" is the mnemonic of two items and marks the next one after the
+        # marked item: from the last item (Up from the first) it marks
+        # "Graph Grids...", which Return takes.
+        desktop.xdotool(["key", "Up", "g", "Return"])
+
+        def grid_dialog():
+            first.must_live("opening the grid options")
+            result = desktop.xdotool(["search", "--all", "--onlyvisible", "--pid", str(first.process.pid),
+                                      "--name", "Grid"])
+            return result.stdout.split()
+        dialog = wait_for("the grid options dialog", grid_dialog)[0]
+        desktop.xdotool(["windowactivate", "--sync", dialog])
+        desktop.xdotool(["key", "Escape"])
+        wait_for("the grid options dialog to close", lambda: (first.must_live("cancelling the grid options"),
+                                                              not grid_dialog())[1])
+        note("grid options opened and cancelled")
+        ended_well(first, first.close_by_window_manager())
+        note("closed by the window manager")
+        stored = stored_placement(home)
+        check(stored is not None, "no placement stored by the first run")
+
+        # Three more starts: the placement does not move by a pixel.
+        for n in range(3):
+            again = Halden(desktop, program, home, "start %d" % (n + 2))
+            again.wait_main_window()
+            again.wait_frame(placement_rect(stored))
+            ended_well(again, again.close_by_window_manager())
+            now = stored_placement(home)
+            check(now == stored, "the placement drifted at start %d: %s, before %s" % (n + 2, now, stored))
+            note("start %d: placement kept (%s)" % (n + 2, now))
+
+        # SIGHUP: the session ends; the program closes in order.
+        hangup = Halden(desktop, program, home, "hang-up")
+        hangup.wait_main_window()
+        hangup.process.send_signal(signal.SIGHUP)
+        ended_well(hangup, hangup.wait_exit())
+        check(stored_placement(home) == stored, "the placement after SIGHUP: %s" % stored_placement(home))
+        note("SIGHUP: closed in order")
+
+        # A placement far off the screen (a monitor that is gone).
+        # (Other rectangles, to the limits of the numbers, are the window
+        # tests' own.)
+        for far in ("1 0 1 -1 -1 -1 -1 5000 4000 5800 4600",):
+            set_placement(home, far)
+            off = Halden(desktop, program, home, "off the screen")
+            off.wait_main_window()
+            # Settled: the frame of the stored size (as the placement asked).
+            size = placement_rect(far)
+            wait_for("the frame's size", lambda: (off.must_live("placing the window"), off.frame())[1][2:] ==
+                     [off.frame()[0] + size[2] - size[0], off.frame()[1] + size[3] - size[1]], deadline=10.0)
+            x, y, w, h = off.geometry()
+            check(0 <= x and 0 <= y and x + w <= SCREEN_W and y + h <= SCREEN_H,
+                  "the window is not on the screen: %d,%d %dx%d (placement %s)" % (x, y, w, h, far))
+            check(w >= 300 and h >= 200, "the window is too small: %dx%d" % (w, h))
+            ended_well(off, off.close_by_window_manager())
+            left, top, right, bottom = placement_rect(stored_placement(home))
+            check(0 <= left and 0 <= top and right <= SCREEN_W and bottom <= SCREEN_H,
+                  "the stored placement is off the screen: " + stored_placement(home))
+            note("placement %s: shown at %d,%d %dx%d" % (far, x, y, w, h))
+        print("desktop test passed on display", desktop.display)
+        return 0
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        return 1
+    finally:
+        desktop.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    sys.exit(run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
