@@ -394,3 +394,24 @@ TEST_F(SampleLogFile, AHolderThatMayNotWriteReportsFailure)
     EXPECT_EQ(readerLog.WriteParts(reader.GetSubsetFile()), 0);
     EXPECT_EQ(StoredTexts(editor.GetSubsetFile()), (std::vector<std::string>{"kept"}));
 }
+
+TEST_F(SampleLogFile, ASecuredWriterTellsTheOthersWhoKeepTheirEntries)
+{
+    const fs::path path = m_Folder / "secured.smp";
+    TestSample editor(m_pManager.get(), path, Hub::ACCESS_WRITE);
+    ASSERT_NE(editor.SaveToFile(CFileSpec()), 0);
+    CSampleLog editorLog(&editor);
+    TestSample run(m_pManager.get(), path, Hub::ACCESS_WRITE_SECURED);
+    ASSERT_EQ(run.GetAccessKind(), Hub::ACCESS_WRITE_SECURED);
+    CSampleLog runLog(&run);
+    CSubsetFile* pFile = editor.GetSubsetFile();
+
+    editorLog.AddEntry(At(0), CStr(u"editor entry"), 0);
+    runLog.AddEntry(At(1), CStr(u"run entry"), 0);
+    ASSERT_EQ(runLog.WriteParts(pFile), 1);
+    EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"run entry"}));
+    // The editor was told and read the log again, keeping its own entry.
+    EXPECT_EQ(Texts(editorLog), (std::vector<std::string>{"run entry", "editor entry"}));
+    ASSERT_EQ(editorLog.WriteParts(pFile), 1);
+    EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"run entry", "editor entry"}));
+}
