@@ -462,3 +462,46 @@ TEST(SampleInformation, LegacyImports)
     EXPECT_FALSE(info.ImportLegacyRecord(CGasAdsSmpInfo::LEGACY_SI, std::vector<unsigned char>(196, 0)));
     EXPECT_FALSE(info.ImportVqtRecord(record));
 }
+
+TEST(SampleInformation, Version1RecordAndNarrowUserParameters)
+{
+    Bytes b;
+    b.U8(1).F64(0.5).U16(1).Fixed("Alumina", 40).Fixed("Kim", 40).Fixed("Lab 2", 40).U16(1).U16(0);
+    b.Fixed("Sample:", 40).Fixed("Operator:", 40).Fixed("Submitter:", 40);
+    CGasAdsSmpInfo info;
+    info.m_Comments = CStr(u"kept");
+    ASSERT_EQ(ReadFrom(info, b.str(), kSeedInfo), 1U);
+    EXPECT_EQ(U(info.GetPromptValue(3)), "Lab 2");
+    EXPECT_EQ(U(info.GetPromptCaption(2)), "Operator:");
+    EXPECT_NE(info.IsPromptOmitted(2), 0);
+    EXPECT_NE(info.IsPromptOmitted(4), 0);
+    EXPECT_EQ(U(info.m_Comments), "kept");   // version 1 has no comment field
+    EXPECT_EQ(info.GetSampleMass().GetValue(), 0.5);
+    EXPECT_EQ(info.GetSampleMassBlock().m_TareMass.GetValue(), 1.0);
+    EXPECT_EQ(info.GetSampleDensity().GetValue(), 1.0);
+    EXPECT_EQ(info.GetSampleTypeTextId(), 4166U);
+    EXPECT_EQ(U(info.GetUserParameterList().GetAt(2).m_Name), L(4025) + " 3");
+
+    // Sample-type texts.
+    for (const auto& [type, id] : std::vector<std::pair<WORD, UINT>>{{0, 4165}, {1, 4166}, {2, 4167}, {3, 0}}) {
+        info.m_SampleType = type;
+        EXPECT_EQ(info.GetSampleTypeTextId(), id);
+    }
+
+    // A version-1 user parameter holds its name in 16 narrow characters; a
+    // list whose count is not 3 keeps its three entries.
+    Bytes list;
+    list.U8(1).U16(5).U16(0).U8(1).Fixed("Template", 16).F64(0.0).U16(1);
+    list.U8(1).Fixed("Surface pH", 16).F64(7.25).U16(0);
+    list.U8(2).Str("Moisture").F64(-1.5).U16(0);
+    list.U8(1).Fixed("Sixteen chars 16", 16).F64(2.0).U16(1);
+    CUserParameterList params;
+    ASSERT_EQ(ReadFrom(params, list.str(), kSeedInfo), 1U);
+    ASSERT_EQ(params.GetCount(), 3);
+    EXPECT_EQ(U(params.GetAt(0).m_Name), "Surface pH");
+    EXPECT_EQ(params.GetAt(0).m_Value, 7.25);
+    EXPECT_EQ(params.GetAt(0).m_Omit, 0);
+    EXPECT_EQ(U(params.GetAt(1).m_Name), "Moisture");
+    EXPECT_EQ(U(params.GetAt(2).m_Name), "Sixteen chars 16");
+    EXPECT_EQ(U(params.GetAt(3).m_Name), "Template");
+}
