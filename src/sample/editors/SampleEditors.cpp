@@ -1,0 +1,9 @@
+#include "sample/editors/SampleEditors.h"
+
+#include "sample/SampleLog.h"
+#include "sample/editors/SampleCommentDlg.h"
+
+void RegisterSampleEditors()
+{
+    CSampleLog::SetCommentDialogRunner(&RunSampleCommentDialog);
+}

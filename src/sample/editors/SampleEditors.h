@@ -1,0 +1,4 @@
+#pragma once
+// Registers the sample parts' editors and dialogs with the record library
+// (the comment dialog of the sample log); called once at start-up.
+void RegisterSampleEditors();
