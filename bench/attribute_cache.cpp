@@ -3,7 +3,10 @@
 // later listings come from the cache, reading no file. Both times are
 // reported, and the listing benchmark reports their ratio.
 //
-// Listing 10,000 files from the cache must take well under a second.
+// The filtered listing (status 2 excluded) is measured against a bare
+// sqlite3 SELECT of the same rows, in one run: from a newly started file
+// manager (first call) and repeated on the same one. Each prints its ratio
+// to the bare query ("ratio_to_bare"); the goal is at most 2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -95,6 +100,7 @@ public:
     }
 
     CFileSpec FolderSpec() const { return CFileSpec(CStr::FromUtf8(m_Folder.string() + "/")); }
+    const fs::path& FolderPath() const { return m_Folder; }
     void DropCache() const
     {
         fs::remove(m_Folder / "ZOVDIR.DB3");
@@ -171,5 +177,138 @@ void BM_ListFromCacheWithStatusFilter(benchmark::State& state)
         state.counters["scan_to_list_ratio"] = g_firstScanSeconds / listing;
 }
 BENCHMARK(BM_ListFromCacheWithStatusFilter)->Unit(benchmark::kMillisecond);
+
+// A folder whose cache is filled and whose last complete scan is on record:
+// the state a file manager starts from on a folder nobody changed.
+void SettleFolder(CSampleFolder& folder)
+{
+    auto manager = folder.NewManager();
+    std::vector<SFileListEntry> entries;
+    manager->GetFileLists(folder.FolderSpec(), entries, {}, {});
+    // The folder's time a minute back: old enough to vouch for its contents.
+    const fs::path path = folder.FolderPath();
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(1));
+    manager->GetFileLists(folder.FolderSpec(), entries, {}, {});
+}
+
+// The bare query: open the database, one SELECT of the attribute rows of the
+// files the listing shows (model HALDEN-1, status not 2) with their times,
+// every column read, close.
+double g_bareSeconds = 0;
+
+std::size_t BareQuery(const fs::path& database, bool filtered)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = filtered ?
+        "SELECT Attributes.FileName, Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp "
+        "FROM Attributes, LastModified WHERE Attributes.FileName = LastModified.FileName "
+        "AND Attributes.FileName IN (SELECT FileName FROM Attributes WHERE AttributeID = 0 AND Value = ?1) "
+        "AND Attributes.FileName NOT IN (SELECT FileName FROM Attributes WHERE AttributeID = 3 AND Value = ?2)" :
+        "SELECT Attributes.FileName, Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp "
+        "FROM Attributes, LastModified WHERE Attributes.FileName = LastModified.FileName";
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+    if (filtered) {
+        sqlite3_bind_text(statement, 1, "HALDEN-1", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, "2", -1, SQLITE_STATIC);
+    }
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const void* name = sqlite3_column_text16(statement, 0);
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes16(statement, 0));
+        bytes += static_cast<std::size_t>(sqlite3_column_int(statement, 1));
+        const void* value = sqlite3_column_text16(statement, 2);
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes16(statement, 2));
+        bytes += static_cast<std::size_t>(sqlite3_column_int64(statement, 3) & 1);
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(value);
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+// The listed rows selected in SQL, and (cheaper still) every row of the
+// join; the listing's ratio is taken to the faster of the two.
+void BM_BareSelect(benchmark::State& state)
+{
+    CSampleFolder& folder = Folder();
+    SettleFolder(folder);
+    const bool filtered = state.range(0) != 0;
+    const fs::path database = folder.FolderPath() / "ZOVDIR.DB3";
+    std::size_t rows = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        rows = BareQuery(database, filtered);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double seconds = total / static_cast<double>(state.iterations());
+    if (g_bareSeconds == 0 || seconds < g_bareSeconds)
+        g_bareSeconds = seconds;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bare_s"] = seconds;
+}
+BENCHMARK(BM_BareSelect)->ArgName("filtered")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The filtered listing from a file manager started for the call.
+void BM_FirstFilteredListingOfANewManager(benchmark::State& state)
+{
+    CSampleFolder& folder = Folder();
+    SettleFolder(folder);
+    const CFAttrValueList exclude = {{FATTR_STATUS, CStr(u"2")}};
+    std::size_t listed = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<SFileListEntry> entries;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        auto manager = folder.NewManager();
+        const int result = manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        listed = entries.size();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    const double listing = total / static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(listed);
+    state.counters["list_s"] = listing;
+    if (g_bareSeconds > 0)
+        state.counters["ratio_to_bare"] = listing / g_bareSeconds;
+}
+BENCHMARK(BM_FirstFilteredListingOfANewManager)->Unit(benchmark::kMillisecond);
+
+// The same listing repeated on one file manager.
+void BM_RepeatedFilteredListing(benchmark::State& state)
+{
+    CSampleFolder& folder = Folder();
+    SettleFolder(folder);
+    auto manager = folder.NewManager();
+    std::vector<SFileListEntry> entries;
+    const CFAttrValueList exclude = {{FATTR_STATUS, CStr(u"2")}};
+    manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int result = manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(result);
+    }
+    const double listing = total / static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(entries.size());
+    state.counters["list_s"] = listing;
+    if (g_bareSeconds > 0)
+        state.counters["ratio_to_bare"] = listing / g_bareSeconds;
+}
+BENCHMARK(BM_RepeatedFilteredListing)->Unit(benchmark::kMillisecond);
 
 } // namespace

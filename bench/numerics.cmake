@@ -2,3 +2,4 @@
 # fit, singular-value decomposition and polynomial fit.
 halden_bench(numerics_nnls LINKS halden_numerics)
 halden_bench(numerics_svd LINKS halden_numerics)
+halden_bench(numerics_table LINKS halden_numerics)

@@ -1,9 +1,18 @@
 // Speed of the non-negative least-squares solver on seeded problems of the
-// sizes of a density-functional pore-size fit (points x pore sizes).
+// sizes of a density-functional pore-size fit (points x pore sizes), and on
+// dense random problems.
+//
+// When HALDEN_NNLS_PROBLEMS names a folder, each problem is also written
+// there (kernel_<m>x<n>.bin, random_<m>x<n>.bin: 32-bit m and n, then A row
+// by row and b, as doubles in the machine's byte order), so that
+// numerics_nnls_scipy.py can time scipy.optimize.nnls on the same problems.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "numerics/NumNNLS.h"
 
@@ -77,54 +86,96 @@ struct RandomProblem {
     }
 };
 
-void BM_NNLS_PoreSizeFit(benchmark::State& state)
+void WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b)
+{
+    const char* folder = std::getenv("HALDEN_NNLS_PROBLEMS");
+    if (folder == nullptr || *folder == 0)
+        return;
+    const std::uint32_t m = A.GetRows();
+    const std::uint32_t n = A.GetColumns();
+    const std::string path =
+        std::string(folder) + "/" + kind + "_" + std::to_string(m) + "x" + std::to_string(n) + ".bin";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&m), sizeof m);
+    out.write(reinterpret_cast<const char*>(&n), sizeof n);
+    for (DWORD i = 0; i < m; ++i)
+        out.write(reinterpret_cast<const char*>(A.GetRow(i).GetData()), static_cast<std::streamsize>(8 * n));
+    out.write(reinterpret_cast<const char*>(b.GetData()), static_cast<std::streamsize>(8 * m));
+}
+
+// Runs the solver on the problem and reports the positive columns, the
+// outer iterations and whether the iteration limit ended it.
+template <typename Configure>
+void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b, Configure configure)
+{
+    int positive = 0;
+    int iterations = 0;
+    bool limit = false;
+    for (auto _ : state) {
+        CNumNNLS nnls(A, b);
+        configure(nnls);
+        int count = 0;
+        nnls.SetProgress(
+            [](const char* text, void* user) {
+                if (std::string(text).find("Iteration") != std::string::npos)
+                    ++*static_cast<int*>(user);
+            },
+            &count, 1);
+        const SDoubleArray& x = nnls.GetSolution();
+        positive = 0;
+        for (double v : x)
+            positive += v > 0;
+        iterations = count;
+        limit = nnls.StoppedAtIterationLimit();
+        benchmark::DoNotOptimize(x.GetData());
+    }
+    state.counters["positive"] = positive;
+    state.counters["outer"] = iterations;
+    state.counters["limit"] = limit ? 1 : 0;
+}
+
+// Argument 2: 0 the solver's defaults, 1 the settings of the pore-size
+// report (tolerance 1e-7, unconstrained first, gradient tolerance 1e-5 of the
+// largest b, at most 100 iterations).
+void BM_NNLS_Kernel(benchmark::State& state)
 {
     const KernelProblem problem(static_cast<DWORD>(state.range(0)), static_cast<DWORD>(state.range(1)), 42);
+    WriteProblem("kernel", problem.A, problem.b);
     double bmax = 0;
     for (double v : problem.b)
         bmax = std::max(bmax, v);
-    int positive = 0;
-    for (auto _ : state) {
-        // The settings of the pore-size report.
-        CNumNNLS nnls(problem.A, problem.b);
-        nnls.SetTolerance(1e-7);
-        nnls.SetSolveUnconstrainedFirst(1);
-        nnls.SetGradientTolerance(1e-5 * bmax);
-        nnls.SetMaxIterations(100);
-        const SDoubleArray& x = nnls.GetSolution();
-        positive = 0;
-        for (double v : x)
-            positive += v > 0;
-        benchmark::DoNotOptimize(x.GetData());
-    }
-    state.counters["positive"] = positive;
+    const bool report = state.range(2) != 0;
+    Solve(state, problem.A, problem.b, [&](CNumNNLS& nnls) {
+        if (report) {
+            nnls.SetTolerance(1e-7);
+            nnls.SetSolveUnconstrainedFirst(1);
+            nnls.SetGradientTolerance(1e-5 * bmax);
+            nnls.SetMaxIterations(100);
+        }
+    });
 }
-BENCHMARK(BM_NNLS_PoreSizeFit)
-    ->Args({100, 50})
-    ->Args({400, 200})
-    ->Args({1000, 400})
+BENCHMARK(BM_NNLS_Kernel)
+    ->Args({177, 77, 0})
+    ->Args({400, 200, 0})
+    ->Args({1000, 400, 0})
+    ->Args({177, 77, 1})
+    ->Args({400, 200, 1})
+    ->Args({1000, 400, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Argument 2: the unconstrained first pass off (0) or on (1).
 void BM_NNLS_Random(benchmark::State& state)
 {
     const RandomProblem problem(static_cast<DWORD>(state.range(0)), static_cast<DWORD>(state.range(1)), 7);
-    int positive = 0;
-    for (auto _ : state) {
-        CNumNNLS nnls(problem.A, problem.b);
-        nnls.SetSolveUnconstrainedFirst(static_cast<int>(state.range(2)));
-        const SDoubleArray& x = nnls.GetSolution();
-        positive = 0;
-        for (double v : x)
-            positive += v > 0;
-        benchmark::DoNotOptimize(x.GetData());
-    }
-    state.counters["positive"] = positive;
+    WriteProblem("random", problem.A, problem.b);
+    const int warm = static_cast<int>(state.range(2));
+    Solve(state, problem.A, problem.b, [&](CNumNNLS& nnls) { nnls.SetSolveUnconstrainedFirst(warm); });
 }
 BENCHMARK(BM_NNLS_Random)
-    ->Args({100, 50, 0})
+    ->Args({177, 77, 0})
     ->Args({400, 200, 0})
     ->Args({1000, 400, 0})
-    ->Args({100, 50, 1})
+    ->Args({177, 77, 1})
     ->Args({400, 200, 1})
     ->Args({1000, 400, 1})
     ->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 template class TFormattedNumeric<double>;
 template class TFormattedNumeric<unsigned short>;
+template class TFormattedNumeric<short>;
 
 namespace {
 

@@ -2,13 +2,15 @@
 // Formatted values: a stored value in the quantity's internal unit with a
 // pointer to the quantity's static formatter. Every physical value and
 // numeric setting of the program is a small class over it (D... for doubles,
-// UI... for unsigned 16-bit values) that only binds its formatter.
+// UI... for 16-bit values) that only binds its formatter. Instances exist for
+// doubles, unsigned and signed 16-bit values.
 //
 // Storing a value snaps it onto a limit when it shows inside the limits at
 // display precision but lies a little outside them in full precision; a value
 // that is outside even as shown is stored unchanged, so that the field that
 // shows it can report the range error.
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <type_traits>
@@ -125,19 +127,25 @@ protected:
         if constexpr (std::is_same_v<T, double>) {
             return dStored;
         } else {
-            // Truncated toward zero and kept within the 16-bit range.
-            if (!(dStored > 0.0))
+            // Truncated toward zero and kept within the formatter's range.
+            constexpr double lowest = static_cast<double>(FormatterType::kTextMin);
+            constexpr double highest = static_cast<double>(FormatterType::kTextMax);
+            if (std::isnan(dStored))
                 return 0;
-            if (dStored >= 65535.0)
-                return 65535;
+            if (dStored <= lowest)
+                return static_cast<T>(FormatterType::kTextMin);
+            if (dStored >= highest)
+                return static_cast<T>(FormatterType::kTextMax);
             return static_cast<T>(dStored);
         }
     }
 
     static bool ReadValue(std::istream& is, double& value) { return NBinaryIO::ReadDouble(is, value); }
     static bool ReadValue(std::istream& is, unsigned short& value) { return NBinaryIO::ReadU16(is, value); }
+    static bool ReadValue(std::istream& is, short& value) { return NBinaryIO::ReadI16(is, value); }
     static bool WriteValue(std::ostream& os, double value) { return NBinaryIO::WriteDouble(os, value); }
     static bool WriteValue(std::ostream& os, unsigned short value) { return NBinaryIO::WriteU16(os, value); }
+    static bool WriteValue(std::ostream& os, short value) { return NBinaryIO::WriteI16(os, value); }
 
     FormatterType* m_pFormatter;
     T m_Value;
@@ -145,6 +153,7 @@ protected:
 
 extern template class TFormattedNumeric<double>;
 extern template class TFormattedNumeric<unsigned short>;
+extern template class TFormattedNumeric<short>;
 
 // ---- value classes ----------------------------------------------------------------
 // Each binds its own static formatter (built on first use, before any value

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <limits>
 #include <vector>
 
 #include "core/BaseUnits.h"
@@ -186,6 +187,13 @@ std::u16string FormatUnsigned(unsigned long ulValue, int nWidth)
     return Pad(Localise(buffer, result.ptr), nWidth);
 }
 
+std::u16string FormatSigned(long lValue, int nWidth)
+{
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, lValue);
+    return Pad(Localise(buffer, result.ptr), nWidth);
+}
+
 std::u16string RemoveThousandsSeparators(const std::u16string& text)
 {
     const std::u16string separator = ThousandsSeparator();
@@ -331,6 +339,26 @@ bool ParseUnsigned(const std::u16string& text, std::size_t& nEnd, unsigned long&
     return true;
 }
 
+bool ParseSigned(const std::u16string& text, std::size_t& nEnd, long& lValue)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    const bool negative = i < text.size() && text[i] == u'-';
+    // The magnitude, read without the sign (a "-" would be refused there).
+    std::u16string magnitude = text;
+    if (negative)
+        magnitude[i] = u'+';
+    unsigned long ulValue = 0;
+    if (!ParseUnsigned(magnitude, nEnd, ulValue))
+        return false;
+    const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1UL : static_cast<unsigned long>(LONG_MAX);
+    if (ulValue > limit)
+        return false;
+    lValue = negative ? static_cast<long>(0UL - ulValue) : static_cast<long>(ulValue);
+    return true;
+}
+
 } // namespace NNumberText
 
 namespace {
@@ -423,9 +451,14 @@ SNumberFormat CBaseFormatter::ResolveFor(const SNumberFormat& format, double dDi
     }
     if (result.m_nKind == SNumberFormat::SIGNIFICANT) {
         const int P = result.m_nPrecision;
+        // Infinities and NaN have no digits to count: they keep the
+        // precision as it is and are written as "inf" and "nan".
         int d = 0;
-        if (magnitude >= 10.0)
-            d = static_cast<int>(std::floor(std::log10(magnitude + std::pow(10.0, -(P + 1)))));
+        if (std::isfinite(magnitude) && magnitude >= 10.0) {
+            const double digits = std::floor(std::log10(magnitude + std::pow(10.0, -(P + 1))));
+            if (std::isfinite(digits))
+                d = static_cast<int>(std::min(digits, 400.0));
+        }
         int decimals = std::min(P, result.m_nWidth - 2) - d;
         if (decimals < 0)
             decimals = 0;
@@ -565,11 +598,11 @@ bool TFormatter<double>::IsInRange(double dStored) const
     return GetRoundedDisplay(m_dLower) <= r && r <= GetRoundedDisplay(m_dUpper);
 }
 
-// ---- TFormatter<unsigned short> -----------------------------------------------------
+// ---- 16-bit formatters -----------------------------------------------------------
 
-TFormatter<unsigned short>::TFormatter(unsigned short nLower, unsigned short nUpper,
-                                       unsigned short nDefault, const SNumberFormat& display,
-                                       const SNumberFormat& edit, const CUnitList& units)
+template <class T>
+TInt16Formatter<T>::TInt16Formatter(T nLower, T nUpper, T nDefault, const SNumberFormat& display,
+                                    const SNumberFormat& edit, const CUnitList& units)
     : CBaseFormatter(units),
       m_nLower(nLower),
       m_nUpper(nUpper),
@@ -579,115 +612,142 @@ TFormatter<unsigned short>::TFormatter(unsigned short nLower, unsigned short nUp
 {
 }
 
-TFormatter<unsigned short>::~TFormatter() = default;
+template <class T>
+TInt16Formatter<T>::~TInt16Formatter() = default;
 
-CStr& TFormatter<unsigned short>::GetUnitsText(CStr& strOut) const
+template <class T>
+CStr& TInt16Formatter<T>::GetUnitsText(CStr& strOut) const
 {
     return CBaseFormatter::GetUnitsText(strOut);
 }
 
-unsigned short TFormatter<unsigned short>::DisplayInteger(double dDisplay)
+template <class T>
+T TInt16Formatter<T>::DisplayInteger(double dDisplay)
 {
-    if (!(dDisplay > 0.0))
-        return 0;   // negative values and NaN
-    if (dDisplay >= 65535.0)
-        return 65535;
-    return static_cast<unsigned short>(dDisplay);
+    constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double highest = static_cast<double>(std::numeric_limits<T>::max());
+    if (std::isnan(dDisplay))
+        return 0;
+    if (dDisplay <= lowest)
+        return std::numeric_limits<T>::min();
+    if (dDisplay >= highest)
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(dDisplay);   // truncated toward zero
 }
 
-SNumberFormat TFormatter<unsigned short>::GetDisplayFormatFor(unsigned short nDisplay) const
+template <class T>
+SNumberFormat TInt16Formatter<T>::GetDisplayFormatFor(T nDisplay) const
 {
     return ResolveFor(GetDisplayFormat(), nDisplay);
 }
 
-SNumberFormat TFormatter<unsigned short>::GetDisplayFormat() const
+template <class T>
+SNumberFormat TInt16Formatter<T>::GetDisplayFormat() const
 {
     return AdjustToUnits(m_DisplayFormat);
 }
 
-CStr& TFormatter<unsigned short>::FormatDisplay(CStr& strOut, unsigned short nStored) const
+template <class T>
+CStr& TInt16Formatter<T>::FormatDisplay(CStr& strOut, T nStored) const
 {
-    const unsigned short nDisplay = DisplayInteger(ToDisplay(nStored));
-    strOut = CStr(NNumberText::FormatUnsigned(nDisplay, GetDisplayFormatFor(nDisplay).m_nWidth));
+    const T nDisplay = DisplayInteger(ToDisplay(nStored));
+    int nWidth = GetDisplayFormatFor(nDisplay).m_nWidth;
+    if constexpr (std::is_signed_v<T>) {
+        if (nStored < 0)
+            ++nWidth;   // room for the sign
+    }
+    strOut = CStr(NNumberText::FormatSigned(nDisplay, nWidth));
     return strOut;
 }
 
-SNumberFormat TFormatter<unsigned short>::GetRawDisplayFormat() const
+template <class T>
+SNumberFormat TInt16Formatter<T>::GetRawDisplayFormat() const
 {
     return m_DisplayFormat;
 }
 
-CStr& TFormatter<unsigned short>::FormatEdit(CStr& strOut, unsigned short nStored) const
+template <class T>
+CStr& TInt16Formatter<T>::FormatEdit(CStr& strOut, T nStored) const
 {
-    const unsigned short nDisplay = DisplayInteger(ToDisplay(nStored));
-    strOut = CStr(NNumberText::FormatUnsigned(nDisplay, GetEditFormatFor(nDisplay).m_nWidth));
+    const T nDisplay = DisplayInteger(ToDisplay(nStored));
+    strOut = CStr(NNumberText::FormatSigned(nDisplay, GetEditFormatFor(nDisplay).m_nWidth));
     return strOut;
 }
 
-SNumberFormat TFormatter<unsigned short>::GetEditFormatFor(unsigned short nDisplay) const
+template <class T>
+SNumberFormat TInt16Formatter<T>::GetEditFormatFor(T nDisplay) const
 {
     return ResolveFor(GetEditFormat(), nDisplay);
 }
 
-SNumberFormat TFormatter<unsigned short>::GetEditFormat() const
+template <class T>
+SNumberFormat TInt16Formatter<T>::GetEditFormat() const
 {
     return AdjustToUnits(m_EditFormat);
 }
 
-SNumberFormat TFormatter<unsigned short>::GetRawEditFormat() const
+template <class T>
+SNumberFormat TInt16Formatter<T>::GetRawEditFormat() const
 {
     return m_EditFormat;
 }
 
-double TFormatter<unsigned short>::ToDisplay(unsigned short nStored) const
+template <class T>
+double TInt16Formatter<T>::ToDisplay(T nStored) const
 {
     return CBaseUnits::Instance().ToDisplay(static_cast<double>(nStored), m_Units);
 }
 
-double TFormatter<unsigned short>::FromDisplay(unsigned short nDisplay) const
+template <class T>
+double TInt16Formatter<T>::FromDisplay(T nDisplay) const
 {
     return CBaseUnits::Instance().FromDisplay(static_cast<double>(nDisplay), m_Units);
 }
 
-bool TFormatter<unsigned short>::Parse(const CStr& strText, int& nEnd, unsigned short& nStored) const
+template <class T>
+bool TInt16Formatter<T>::Parse(const CStr& strText, int& nEnd, T& nStored) const
 {
     const SStrippedText stripped = StripSeparators(strText.ToU16String());
-    unsigned long ulNumber = 0;
+    long lNumber = 0;
     if (stripped.text.empty()) {
         nEnd = static_cast<int>(stripped.origin.back());
     } else {
         std::size_t end = 0;
-        const bool bNumber = NNumberText::ParseUnsigned(stripped.text, end, ulNumber);
+        const bool bNumber = NNumberText::ParseSigned(stripped.text, end, lNumber);
         nEnd = static_cast<int>(stripped.origin[end]);
-        if (!bNumber || end != stripped.text.size() || ulNumber > 65535)
+        if (!bNumber || end != stripped.text.size() || lNumber < kTextMin || lNumber > kTextMax)
             return false;
     }
-    // The stored value must fit 16 bits too (a unit with an offset could
-    // carry it below 0 or above 65535).
-    const double dStored = std::trunc(FromDisplay(static_cast<unsigned short>(ulNumber)));
-    if (!(dStored >= 0.0 && dStored <= 65535.0))
+    // The stored value must lie in the range too (a unit with an offset
+    // could carry it out of 16 bits).
+    const double dStored = std::trunc(FromDisplay(static_cast<T>(lNumber)));
+    if (!(dStored >= static_cast<double>(kTextMin) && dStored <= static_cast<double>(kTextMax)))
         return false;
-    nStored = static_cast<unsigned short>(dStored);
+    nStored = static_cast<T>(dStored);
     return true;
 }
 
-double TFormatter<unsigned short>::GetRoundedDisplay(unsigned short nStored) const
+template <class T>
+double TInt16Formatter<T>::GetRoundedDisplay(T nStored) const
 {
     return ToDisplay(RoundToDisplay(nStored));
 }
 
-unsigned short TFormatter<unsigned short>::RoundToDisplay(unsigned short nStored) const
+template <class T>
+T TInt16Formatter<T>::RoundToDisplay(T nStored) const
 {
     CStr strText;
     FormatDisplay(strText, nStored);
+    strText.Trim();
     int nEnd = 0;
-    unsigned short nRounded = nStored;
+    T nRounded = nStored;
     if (!Parse(strText, nEnd, nRounded))
         return nStored;
     return nRounded;
 }
 
-void TFormatter<unsigned short>::SetLimits(unsigned short nLower, unsigned short nUpper)
+template <class T>
+void TInt16Formatter<T>::SetLimits(T nLower, T nUpper)
 {
     if (nLower <= nUpper) {
         m_nLower = nLower;
@@ -695,8 +755,12 @@ void TFormatter<unsigned short>::SetLimits(unsigned short nLower, unsigned short
     }
 }
 
-bool TFormatter<unsigned short>::IsInRange(unsigned short nStored) const
+template <class T>
+bool TInt16Formatter<T>::IsInRange(T nStored) const
 {
-    const double r = GetRoundedDisplay(nStored);
-    return GetRoundedDisplay(m_nLower) <= r && r <= GetRoundedDisplay(m_nUpper);
+    const double r = std::trunc(GetRoundedDisplay(nStored));
+    return std::trunc(GetRoundedDisplay(m_nLower)) <= r && r <= std::trunc(GetRoundedDisplay(m_nUpper));
 }
+
+template class TInt16Formatter<unsigned short>;
+template class TInt16Formatter<short>;

@@ -13,6 +13,7 @@
 // Formatters are used on the user-interface thread and read by report
 // calculations; nothing is locked.
 #include <string>
+#include <type_traits>
 
 #include "core/Str.h"
 #include "core/UnitList.h"
@@ -58,6 +59,8 @@ std::u16string ThousandsSeparator();
 std::u16string FormatDouble(double dValue, const SNumberFormat& format, int nWidth);
 // An unsigned integer with the locale's digit grouping, padded to nWidth.
 std::u16string FormatUnsigned(unsigned long ulValue, int nWidth);
+// A signed integer ("-" before a negative one) the same way.
+std::u16string FormatSigned(long lValue, int nWidth);
 
 // Removes every occurrence of the locale's thousands separator.
 std::u16string RemoveThousandsSeparators(const std::u16string& text);
@@ -74,6 +77,9 @@ bool ParseDouble(const std::u16string& text, std::size_t& nEnd, double& dValue);
 // minus sign stands before a nonzero number, or when the number is beyond an
 // unsigned long; nEnd is the index after the digits (0 without digits).
 bool ParseUnsigned(const std::u16string& text, std::size_t& nEnd, unsigned long& ulValue);
+// Reads a signed decimal integer the same way; false without digits or
+// beyond a long.
+bool ParseSigned(const std::u16string& text, std::size_t& nEnd, long& lValue);
 
 } // namespace NNumberText
 
@@ -153,44 +159,75 @@ private:
     SNumberFormat m_EditFormat;
 };
 
-template <>
-class TFormatter<unsigned short> : public CBaseFormatter {
+// The 16-bit formatters (unsigned counts and signed settings) share one
+// body: the display value is the stored value in display units truncated
+// toward zero to an integer, written with the locale's digit grouping; a
+// text is a decimal integer without fraction or exponent.
+template <class T>
+class TInt16Formatter : public CBaseFormatter {
 public:
-    TFormatter(unsigned short nLower, unsigned short nUpper, unsigned short nDefault,
-               const SNumberFormat& display, const SNumberFormat& edit,
-               const CUnitList& units = CUnitList());
-    ~TFormatter() override;
+    TInt16Formatter(T nLower, T nUpper, T nDefault, const SNumberFormat& display, const SNumberFormat& edit,
+                    const CUnitList& units = CUnitList());
+    ~TInt16Formatter() override;
 
     CStr& GetUnitsText(CStr& strOut) const override;
-    virtual SNumberFormat GetDisplayFormatFor(unsigned short nDisplay) const;
+    virtual SNumberFormat GetDisplayFormatFor(T nDisplay) const;
     virtual SNumberFormat GetDisplayFormat() const;
-    virtual CStr& FormatDisplay(CStr& strOut, unsigned short nStored) const;
+    // The display text, padded to the display width; a negative value gets
+    // one more character of width for its sign.
+    virtual CStr& FormatDisplay(CStr& strOut, T nStored) const;
     virtual SNumberFormat GetRawDisplayFormat() const;
-    virtual CStr& FormatEdit(CStr& strOut, unsigned short nStored) const;
-    virtual SNumberFormat GetEditFormatFor(unsigned short nDisplay) const;
+    virtual CStr& FormatEdit(CStr& strOut, T nStored) const;
+    virtual SNumberFormat GetEditFormatFor(T nDisplay) const;
     virtual SNumberFormat GetEditFormat() const;
     virtual SNumberFormat GetRawEditFormat() const;
-    virtual double ToDisplay(unsigned short nStored) const;
-    virtual double FromDisplay(unsigned short nDisplay) const;
-    // A decimal number of at most 65535 whose stored value also fits 16 bits.
-    virtual bool Parse(const CStr& strText, int& nEnd, unsigned short& nStored) const;
-    virtual double GetRoundedDisplay(unsigned short nStored) const;
-    virtual unsigned short RoundToDisplay(unsigned short nStored) const;
+    virtual double ToDisplay(T nStored) const;
+    virtual double FromDisplay(T nDisplay) const;
+    // A decimal number within the type's text range (0 to 65535 unsigned,
+    // -32767 to 32767 signed) whose stored value also lies in that range;
+    // the empty text reads as 0.
+    virtual bool Parse(const CStr& strText, int& nEnd, T& nStored) const;
+    // The display value of the stored value as its display text shows it.
+    virtual double GetRoundedDisplay(T nStored) const;
+    virtual T RoundToDisplay(T nStored) const;
 
-    unsigned short GetLowerLimit() const { return m_nLower; }
-    unsigned short GetUpperLimit() const { return m_nUpper; }
-    unsigned short GetDefault() const { return m_nDefault; }
-    void SetLimits(unsigned short nLower, unsigned short nUpper);
-    bool IsInRange(unsigned short nStored) const;
+    T GetLowerLimit() const { return m_nLower; }
+    T GetUpperLimit() const { return m_nUpper; }
+    T GetDefault() const { return m_nDefault; }
+    // Stores both limits only when lower <= upper.
+    void SetLimits(T nLower, T nUpper);
+    // Lower, value and upper compared as the integers their display texts
+    // show.
+    bool IsInRange(T nStored) const;
 
-private:
-    // The display value as the integer the texts show (truncated toward zero,
-    // kept within 0 .. 65535).
-    static unsigned short DisplayInteger(double dDisplay);
+    // The range of numbers a text may hold (and of stored values).
+    static constexpr long kTextMin = std::is_signed_v<T> ? -32767L : 0L;
+    static constexpr long kTextMax = std::is_signed_v<T> ? 32767L : 65535L;
 
-    unsigned short m_nLower;
-    unsigned short m_nUpper;
-    unsigned short m_nDefault;
+protected:
+    // The display value as the integer the texts show (truncated toward
+    // zero, kept within the type's range; NaN gives 0).
+    static T DisplayInteger(double dDisplay);
+
+    T m_nLower;
+    T m_nUpper;
+    T m_nDefault;
     SNumberFormat m_DisplayFormat;
     SNumberFormat m_EditFormat;
+};
+
+extern template class TInt16Formatter<unsigned short>;
+extern template class TInt16Formatter<short>;
+
+template <>
+class TFormatter<unsigned short> : public TInt16Formatter<unsigned short> {
+public:
+    using TInt16Formatter<unsigned short>::TInt16Formatter;
+};
+
+// Signed 16-bit settings; -32768 is never a value (its text is refused).
+template <>
+class TFormatter<short> : public TInt16Formatter<short> {
+public:
+    using TInt16Formatter<short>::TInt16Formatter;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -288,7 +289,7 @@ int CFluidPropertyModel::ReadText(std::istream& is)
             return fail(STATUS_BAD_KEY);
         cursor.SkipBlanks();
         double value = 0.0;
-        if (!cursor.ReadNumber(value))
+        if (!cursor.ReadNumber(value) || !std::isfinite(value))
             return fail(STATUS_READ_FAILED);
         if (constants[k] != nullptr)
             *constants[k] = value;
@@ -354,7 +355,11 @@ int CFluidPropertyModel::ReadText(std::istream& is)
             double value = 0.0;
             if (cursor.AtLineEnd() || !cursor.ReadNumber(value))
                 return STATUS_BAD_KEY;
-            if (rising && j > 0 && !(value > target[j - 1]))
+            // NaN and infinities are no property values; a temperature must
+            // also be above absolute zero (the saturation curves divide by it).
+            if (!std::isfinite(value))
+                return STATUS_READ_FAILED;
+            if (rising && (!(value > 0.0) || (j > 0 && !(value > target[j - 1]))))
                 return STATUS_TEMPERATURE_ORDER;
             target[j] = value;
         }
@@ -384,7 +389,7 @@ int CFluidPropertyModel::ReadText(std::istream& is)
     for (DWORD i = 1; i < m; ++i) {
         cursor.SkipWhite();
         double pressure = 0.0;
-        if (!cursor.ReadNumber(pressure))
+        if (!cursor.ReadNumber(pressure) || !std::isfinite(pressure))
             return fail(STATUS_READ_FAILED);
         if (!(pressure > m_Pressures[i - 1]))
             return fail(STATUS_PRESSURE_ORDER);
@@ -397,7 +402,7 @@ int CFluidPropertyModel::ReadText(std::istream& is)
                 continue;
             }
             double value = 0.0;
-            if (!cursor.ReadNumber(value))
+            if (!cursor.ReadNumber(value) || !std::isfinite(value))
                 return fail(STATUS_READ_FAILED);
             m_Values(i, j) = value;
         }

@@ -34,40 +34,42 @@ void InterpolationTable::SetData(DWORD count, const double* x, const double* y)
 {
     if (!x || !y)
         count = 0;
-    std::vector<double> xs(x, x + count);
-    std::vector<double> ys(y, y + count);
+    // Stable sort by x that moves y along: points with equal x keep their
+    // order. A NaN x counts as larger than every number, so the order stays a
+    // strict weak ordering whatever the data hold.
+    struct Point {
+        double x;
+        double y;
+    };
+    std::vector<Point> points;
+    points.reserve(count);
+    for (DWORD i = 0; i < count; ++i)
+        points.push_back(Point{x[i], y[i]});
+    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.x < b.x || (!std::isnan(a.x) && std::isnan(b.x));
+    });
 
-    // Selection sort by x that moves y along; of equal smallest x the first
-    // one found is taken.
-    for (std::size_t s = 0; s + 1 < xs.size(); ++s)
-    {
-        std::size_t smallest = s;
-        for (std::size_t i = s + 1; i < xs.size(); ++i)
-            if (xs[i] < xs[smallest])
-                smallest = i;
-        if (smallest != s)
-        {
-            std::swap(xs[s], xs[smallest]);
-            std::swap(ys[s], ys[smallest]);
-        }
-    }
-
-    // Every run of equal x becomes one point with the mean of the run's y.
+    // Every run of equal x becomes one point with the mean of the run's y
+    // (summed in the order of the input).
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < xs.size();)
+    for (std::size_t i = 0; i < points.size();)
     {
         std::size_t end = i + 1;
-        double sum = ys[i];
-        while (end < xs.size() && xs[end] == xs[i])
-            sum += ys[end++];
-        xs[kept] = xs[i];
-        ys[kept] = end - i > 1 ? sum / static_cast<double>(end - i) : ys[i];
+        double sum = points[i].y;
+        while (end < points.size() && points[end].x == points[i].x)
+            sum += points[end++].y;
+        points[kept] = Point{points[i].x, end - i > 1 ? sum / static_cast<double>(end - i) : points[i].y};
         ++kept;
         i = end;
     }
 
-    m_x.Assign(static_cast<DWORD>(kept), xs.data());
-    m_y.Assign(static_cast<DWORD>(kept), ys.data());
+    m_x.Resize(static_cast<DWORD>(kept));
+    m_y.Resize(static_cast<DWORD>(kept));
+    for (std::size_t i = 0; i < kept; ++i)
+    {
+        m_x[static_cast<DWORD>(i)] = points[i].x;
+        m_y[static_cast<DWORD>(i)] = points[i].y;
+    }
     Invalidate();
 }
 

@@ -16,48 +16,13 @@ namespace {
 const char kTextUnconstrained[] = "Solving without constraint.";
 const char kTextIteration[] = "%d. Iteration for non-negative constraint";
 
-// Factor of the column-norm downdate test of HFTI: the norms are recomputed
-// when the pivot's norm has become negligible against the largest norm of
-// the last full computation.
-constexpr double kNormFactor = 0.001;
+// A trial value counts as positive above this many units of rounding of the
+// sum of the magnitudes of the trial solution.
+constexpr double kPositivityUnits = 64.0 * DBL_EPSILON;
 
-// Tolerance floor of the sum of the trial solution.
-constexpr double kMinSum = 1e-20;
-
-// Householder transformation (construct and apply, routine H12 of Lawson
-// and Hanson) on a vector whose pivot element is `pivot` and whose further
-// elements are u[0 .. count-1]; count is never 0 here. Construct returns the
-// value `up`: s = -sign(u_p) sqrt(u_p^2 + sum u_i^2) (the negative root for
-// u_p >= 0), up = u_p - s, u_p = s; no scaling by the largest element.
-double HouseholderConstruct(double& pivot, const double* u, DWORD count)
-{
-    double sum = pivot * pivot;
-    for (DWORD i = 0; i < count; ++i)
-        sum += u[i] * u[i];
-    double s = std::sqrt(sum);
-    if (pivot >= 0)
-        s = -s;
-    const double up = pivot - s;
-    pivot = s;
-    return up;
-}
-
-// Applies the transformation (pivot element value `u_p`, further elements
-// u[0..count-1], value up) to a vector with pivot element *c_p and further
-// elements c[0..count-1].
-void HouseholderApply(double u_p, double up, const double* u, DWORD count, double& c_p, double* c)
-{
-    const double b = u_p * up;
-    if (b == 0)
-        return;
-    double sum = c_p * up;
-    for (DWORD i = 0; i < count; ++i)
-        sum += c[i] * u[i];
-    const double t = sum / b;
-    c_p += t * up;
-    for (DWORD i = 0; i < count; ++i)
-        c[i] += t * u[i];
-}
+// A column entering keeps this fraction of its length after one pass of
+// Gram-Schmidt, or it is orthogonalised a second time ("twice is enough").
+constexpr double kReorthogonalise = 0.7071067811865476;
 
 } // namespace
 
@@ -72,6 +37,8 @@ void CNumNNLS::ResetComputation()
 {
     CNumLongFunctionDriver::Reset(*this);
     m_nPhase = PhaseStart;
+    m_nError = ErrorNone;
+    m_bStoppedAtLimit = false;
 }
 
 void CNumNNLS::SetProblem(const DoubleMatrix& A, const SDoubleArray& b)
@@ -172,23 +139,26 @@ void CNumNNLS::Allocate()
     m_z.Resize(n);
     m_Z.Resize(n);
     m_P.Resize(n);
+    m_turnedAway.Resize(n);
     m_nIterations = 0;
     m_r.Resize(m);
     m_w.Resize(n);
     m_colNorm2.Resize(n);
-    // The HFTI work arrays are sized once for the whole problem; the
-    // solver only re-counts them.
-    m_index.reserve(n);
-    m_pivot.reserve(n);
-    const std::uint64_t packed = static_cast<std::uint64_t>(m) * (static_cast<std::uint64_t>(n) + 1);
-    if (packed >= SDoubleArray::kMaxCount)
+    // The work arrays are sized once for the whole problem.
+    const std::uint64_t kmax = std::min(m, n);
+    const std::uint64_t cells = static_cast<std::uint64_t>(m) * kmax;
+    if (cells >= SDoubleArray::kMaxCount || kmax * kmax >= SDoubleArray::kMaxCount)
         throw std::bad_alloc();
-    m_S.Resize(static_cast<DWORD>(packed));
-    m_u.Resize(m);
-    m_h.Resize(n);
+    m_nMaxRank = static_cast<DWORD>(kmax);
+    m_nRank = 0;
     m_g.Resize(n);
-    m_sol.Resize(n);
-    m_acc.Resize(n + 1);
+    m_Q.Resize(static_cast<DWORD>(cells));
+    m_R.Resize(static_cast<DWORD>(kmax * kmax));
+    m_qtb.Resize(m_nMaxRank);
+    m_order.assign(m_nMaxRank, 0);
+    m_zk.Resize(m_nMaxRank);
+    m_v.Resize(m);
+    m_c.Resize(m_nMaxRank);
 }
 
 void CNumNNLS::Release()
@@ -196,18 +166,21 @@ void CNumNNLS::Release()
     m_z.Free();
     m_Z.Resize(0);
     m_P.Resize(0);
+    m_turnedAway.Resize(0);
     m_nIterations = 0;
     m_r.Free();
     m_w.Free();
     m_colNorm2.Free();
-    m_index = {};
-    m_pivot = {};
-    m_S.Free();
-    m_u.Free();
-    m_h.Free();
     m_g.Free();
-    m_sol.Free();
-    m_acc.Free();
+    m_Q.Free();
+    m_R.Free();
+    m_qtb.Free();
+    m_order = {};
+    m_zk.Free();
+    m_v.Free();
+    m_c.Free();
+    m_nMaxRank = 0;
+    m_nRank = 0;
 }
 
 int CNumNNLS::Step()
@@ -230,6 +203,10 @@ int CNumNNLS::Step()
 
 void CNumNNLS::StepStart()
 {
+    m_nError = ErrorNone;
+    m_bStoppedAtLimit = false;
+    m_nRank = 0;
+    m_bFactored = false;
     if (m_pA == nullptr || m_pb == nullptr) {
         // No problem: nothing to solve, an empty solution.
         m_nPhase = PhaseFinished;
@@ -237,11 +214,25 @@ void CNumNNLS::StepStart()
     }
     const DWORD m = Rows();
     const DWORD n = Columns();
-    if (m_nGradientMode != 0) {
-        m_colNorm2.Fill(0);
-        for (DWORD i = 0; i < m; ++i)
-            NNumVector::AddSquares(m_colNorm2.GetData(), m_pA->GetRow(i).GetData(), n);
+    const SDoubleArray& b = *m_pb;
+
+    // The squared column lengths. A NaN, an infinity or a sum of squares
+    // that overflows makes one of these sums (or that of b) not finite: such
+    // a problem has no meaningful answer and the iterations would never
+    // settle, so it is refused here.
+    m_colNorm2.Fill(0);
+    for (DWORD i = 0; i < m; ++i)
+        NNumVector::AddSquares(m_colNorm2.GetData(), m_pA->GetRow(i).GetData(), n);
+    bool finite = std::isfinite(NNumVector::Dot(b.GetData(), b.GetData(), m));
+    for (DWORD j = 0; j < n; ++j)
+        finite = finite && std::isfinite(m_colNorm2[j]);
+    if (!finite) {
+        m_nError = ErrorNonFinite;
+        m_x.Fill(0);
+        m_nPhase = PhaseFinished;
+        return;
     }
+
     if (m_bUnconstrainedFirst) {
         Report(0, "%s", kTextUnconstrained);
         m_Z.Fill(0);
@@ -255,59 +246,283 @@ void CNumNNLS::StepStart()
     }
 }
 
+double CNumNNLS::RankLimit(long j) const
+{
+    double largest = j >= 0 ? m_colNorm2[static_cast<DWORD>(j)] : 0.0;
+    for (DWORD p = 0; p < m_nRank; ++p)
+        largest = std::max(largest, m_colNorm2[m_order[p]]);
+    return m_dTolerance * std::sqrt(largest);
+}
+
+bool CNumNNLS::AppendColumn(DWORD j, double limit)
+{
+    const DWORD m = Rows();
+    const DWORD k = m_nRank;
+    if (k >= m_nMaxRank)
+        return false;
+    const double* Q = m_Q.GetData();
+    double* v = m_v.GetData();
+    double* c = m_c.GetData();
+    for (DWORD i = 0; i < m; ++i)
+        v[i] = (*m_pA)(i, j);
+    // Modified Gram-Schmidt against Q, and a second pass when most of the
+    // column lay in the span of Q, so that Q stays orthogonal to working
+    // precision.
+    for (DWORD pass = 0; pass < 2; ++pass) {
+        for (DWORD p = 0; p < k; ++p) {
+            const double* q = Q + static_cast<std::size_t>(p) * m;
+            const double coefficient = NNumVector::Dot(q, v, m);
+            NNumVector::SubtractScaled(v, q, coefficient, m);
+            c[p] = pass == 0 ? coefficient : c[p] + coefficient;
+        }
+        if (k == 0 || pass == 1)
+            break;
+        const double norm = std::sqrt(NNumVector::Dot(v, v, m));
+        if (norm > kReorthogonalise * std::sqrt(m_colNorm2[j]))
+            break;
+    }
+    const double norm = std::sqrt(NNumVector::Dot(v, v, m));
+    if (!(norm > limit) || !(norm > 0))
+        return false;
+
+    double* q = m_Q.GetData() + static_cast<std::size_t>(k) * m;
+    std::copy(v, v + m, q);
+    NNumVector::Scale(q, 1.0 / norm, m);
+    double* Rk = m_R.GetData() + static_cast<std::size_t>(k) * m_nMaxRank;
+    std::copy(c, c + k, Rk);
+    Rk[k] = norm;
+    m_qtb[k] = NNumVector::Dot(q, m_pb->GetData(), m);
+    m_order[k] = j;
+    m_nRank = k + 1;
+    return true;
+}
+
+void CNumNNLS::RemoveColumn(DWORD p)
+{
+    const DWORD m = Rows();
+    const DWORD k = m_nRank;
+    if (p >= k)
+        return;
+    const std::size_t ld = m_nMaxRank;
+    double* R = m_R.GetData();
+    double* Q = m_Q.GetData();
+    // Shift the later columns of R one place left: R becomes upper
+    // Hessenberg from column p on.
+    for (DWORD j = p; j + 1 < k; ++j) {
+        std::copy(R + (j + 1) * ld, R + (j + 1) * ld + j + 2, R + j * ld);
+        m_order[j] = m_order[j + 1];
+    }
+    // Givens rotations of rows j and j+1 restore the triangle; the same
+    // rotations of the columns of Q and of Q^T b keep A_P = Q R.
+    for (DWORD j = p; j + 1 < k; ++j) {
+        const double x = R[j * ld + j];
+        const double y = R[j * ld + j + 1];
+        const double h = std::hypot(x, y);
+        if (h == 0) {
+            R[j * ld + j + 1] = 0;
+            continue;
+        }
+        const double cs = x / h;
+        const double sn = y / h;
+        R[j * ld + j] = h;
+        R[j * ld + j + 1] = 0;
+        for (DWORD col = j + 1; col + 1 < k; ++col) {
+            double& upper = R[col * ld + j];
+            double& lower = R[col * ld + j + 1];
+            const double u = upper;
+            const double l = lower;
+            upper = cs * u + sn * l;
+            lower = cs * l - sn * u;
+        }
+        const double u = m_qtb[j];
+        const double l = m_qtb[j + 1];
+        m_qtb[j] = cs * u + sn * l;
+        m_qtb[j + 1] = cs * l - sn * u;
+        NNumVector::Rotate(Q + static_cast<std::size_t>(j) * m, Q + static_cast<std::size_t>(j + 1) * m, cs, sn, m);
+    }
+    m_nRank = k - 1;
+}
+
+double CNumNNLS::SolveTrial()
+{
+    const std::size_t ld = m_nMaxRank;
+    const double* R = m_R.GetData();
+    double* z = m_zk.GetData();
+    double magnitude = 0;
+    for (DWORD i = m_nRank; i-- > 0;) {
+        double sum = m_qtb[i];
+        for (DWORD j = i + 1; j < m_nRank; ++j)
+            sum -= R[j * ld + i] * z[j];
+        z[i] = sum / R[i * ld + i];
+        magnitude += std::fabs(z[i]);
+    }
+    return kPositivityUnits * magnitude;
+}
+
+void CNumNNLS::ScatterTrial()
+{
+    const DWORD n = Columns();
+    for (DWORD j = 0; j < n; ++j)
+        m_z[j] = 0;
+    for (DWORD p = 0; p < m_nRank; ++p)
+        m_z[m_order[p]] = m_zk[p];
+}
+
+void CNumNNLS::FactorPivoted()
+{
+    const DWORD m = Rows();
+    const DWORD n = Columns();
+    // Remaining squared lengths of the candidates (the passive columns not
+    // yet in the factorisation), downdated as each column enters: A^T q
+    // gives every candidate's coefficient on the new column of Q. They only
+    // choose the pivot; whether it is independent is decided by its exact
+    // remaining length in AppendColumn.
+    double* const h = m_w.GetData();
+    double* const g = m_g.GetData();
+    double largest = 0;
+    for (DWORD j = 0; j < n; ++j) {
+        h[j] = m_P[j] ? m_colNorm2[j] : -1.0;
+        largest = std::max(largest, h[j]);
+    }
+    const double limit = m_dTolerance * std::sqrt(largest);
+    m_nRank = 0;
+    for (;;) {
+        long pivot = -1;
+        double best = 0;
+        for (DWORD j = 0; j < n; ++j) {
+            if (h[j] > best) {
+                best = h[j];
+                pivot = static_cast<long>(j);
+            }
+        }
+        if (pivot < 0 || !(std::sqrt(best) > limit) || m_nRank >= m_nMaxRank)
+            break;
+        const DWORD t = static_cast<DWORD>(pivot);
+        h[t] = -1.0;
+        if (!AppendColumn(t, limit))
+            continue;   // dependent after all: the next candidate
+        const double* q = m_Q.GetData() + static_cast<std::size_t>(m_nRank - 1) * m;
+        std::fill(g, g + n, 0.0);
+        for (DWORD i = 0; i < m; ++i)
+            NNumVector::AddScaled(g, m_pA->GetRow(i).GetData(), q[i], n);
+        for (DWORD j = 0; j < n; ++j)
+            if (h[j] > 0)
+                h[j] -= g[j] * g[j];
+    }
+    // The columns left out are dependent on those in: their value is 0.
+    for (DWORD j = 0; j < n; ++j) {
+        m_P[j] = 0;
+        m_Z[j] = 1;
+    }
+    for (DWORD p = 0; p < m_nRank; ++p) {
+        m_P[m_order[p]] = 1;
+        m_Z[m_order[p]] = 0;
+    }
+}
+
+void CNumNNLS::RemoveColumns(const std::vector<DWORD>& positions)
+{
+    // Each removal rotates the columns after it; when many leave at once,
+    // building the factorisation again from the columns that stay costs
+    // less. The columns that stay were independent and remain so.
+    if (positions.size() * 4 <= m_nRank) {
+        for (DWORD p : positions)   // in decreasing order
+            RemoveColumn(p);
+        return;
+    }
+    std::vector<DWORD> keep;
+    keep.reserve(m_nRank);
+    std::size_t next = positions.size();
+    // positions are decreasing: walk them from the back (increasing).
+    for (DWORD p = 0; p < m_nRank; ++p) {
+        if (next > 0 && positions[next - 1] == p) {
+            --next;
+            continue;
+        }
+        keep.push_back(m_order[p]);
+    }
+    m_nRank = 0;
+    for (DWORD j : keep) {
+        if (!AppendColumn(j, 0.0)) {
+            // Cannot happen to a column that was independent before; should
+            // rounding make it so, the column leaves with the others.
+            m_P[j] = 0;
+            m_Z[j] = 1;
+            m_x[j] = 0;
+        }
+    }
+}
+
 void CNumNNLS::StepUnconstrained()
 {
     const DWORD n = Columns();
-    Hfti();
-    double s = 0;
-    for (DWORD j = 0; j < n; ++j)
-        if (m_P[j])
-            s += m_z[j];
-    const double threshold = m_dTolerance * s;
     bool moved = false;
-    for (DWORD j = 0; j < n; ++j) {
-        if (m_P[j] && m_z[j] < threshold) {
+    if (!m_bFactored) {
+        DWORD before = 0;
+        for (DWORD j = 0; j < n; ++j)
+            before += m_P[j];
+        FactorPivoted();
+        moved = m_nRank != before;
+        m_bFactored = true;
+    }
+    const double positive = SolveTrial();
+    ScatterTrial();
+    double s = 0;
+    for (DWORD p = 0; p < m_nRank; ++p)
+        s += m_zk[p];
+    const double threshold = m_dTolerance * s;
+    // A column leaves when its value is below tolerance x the sum, and in
+    // any case when it is not positive, so that x starts feasible.
+    std::vector<DWORD> leaving;
+    for (DWORD p = m_nRank; p-- > 0;) {
+        const double value = m_zk[p];
+        if (!(value >= threshold) || !(value > positive)) {
+            const DWORD j = m_order[p];
             m_Z[j] = 1;
             m_P[j] = 0;
             m_z[j] = 0;
+            leaving.push_back(p);
             moved = true;
         }
     }
+    RemoveColumns(leaving);
     if (!moved) {
         m_x.Assign(m_z);
         m_nPhase = PhaseMain;
     }
 }
 
-long CNumNNLS::ChooseEnteringColumn(double& wmax)
+void CNumNNLS::ComputeGradient()
 {
     const DWORD m = Rows();
     const DWORD n = Columns();
-    const SDoubleArray& b = *m_pb;
-
-    // Residual from the columns not in the zero set.
-    for (DWORD i = 0; i < m; ++i) {
-        const double* a = m_pA->GetRow(i).GetData();
-        double sum = 0;
-        for (DWORD j = 0; j < n; ++j)
-            if (!m_Z[j])
-                sum += a[j] * m_x[j];
-        m_r[i] = b[i] - sum;
+    // r = b - A_P x_P = b - Q (R x_P); then w = A^T r row by row.
+    double* r = m_r.GetData();
+    std::copy(m_pb->GetData(), m_pb->GetData() + m, r);
+    const std::size_t ld = m_nMaxRank;
+    const double* R = m_R.GetData();
+    for (DWORD i = 0; i < m_nRank; ++i) {
+        double y = 0;
+        for (DWORD j = i; j < m_nRank; ++j)
+            y += R[j * ld + i] * m_x[m_order[j]];
+        if (y != 0)
+            NNumVector::SubtractScaled(r, m_Q.GetData() + static_cast<std::size_t>(i) * m, y, m);
     }
-
-    // A^T r, accumulated row by row so that each column's sum runs over
-    // the rows in order.
-    double* const w = m_w.GetData();
+    double* w = m_w.GetData();
     std::fill(w, w + n, 0.0);
     for (DWORD i = 0; i < m; ++i)
-        NNumVector::AddScaled(w, m_pA->GetRow(i).GetData(), m_r[i], n);
+        NNumVector::AddScaled(w, m_pA->GetRow(i).GetData(), r[i], n);
+}
 
+long CNumNNLS::ChooseEnteringColumn()
+{
+    const DWORD n = Columns();
     long entering = -1;
-    wmax = 0;
+    double wmax = 0;
     for (DWORD j = 0; j < n; ++j) {
-        if (!m_Z[j])
+        if (!m_Z[j] || m_turnedAway[j])
             continue;
-        double wj = w[j];
+        double wj = m_w[j];
         if (m_nGradientMode == 1) {
             const double weight = m_pWeights != nullptr ? m_pWeights[j] : 1.0;
             wj = wj / (m_colNorm2[j] / weight);
@@ -339,14 +554,39 @@ void CNumNNLS::StepMain()
         m_history[static_cast<DWORD>(m_nIterations) % m_nCycleHistory].Assign(m_Z);
     }
 
-    double wmax = 0;
-    const long t = ChooseEnteringColumn(wmax);
-    if (t < 0) {
-        m_nPhase = PhaseFinished;
-        return;
+    // The entering column, with the guards of the published method: a
+    // column that is dependent on the passive ones, or whose trial value is
+    // not positive, gets the gradient 0 and the next column is chosen.
+    ComputeGradient();
+    m_turnedAway.Fill(0);
+    long t = -1;
+    double positive = 0;
+    for (;;) {
+        t = ChooseEnteringColumn();
+        if (t < 0) {
+            m_nPhase = PhaseFinished;
+            return;
+        }
+        const DWORD column = static_cast<DWORD>(t);
+        if (!AppendColumn(column, RankLimit(t))) {
+            m_turnedAway[column] = 1;
+            Report(1, "dependent %ld", t);
+            continue;
+        }
+        positive = SolveTrial();
+        if (!(m_zk[m_nRank - 1] > positive)) {
+            RemoveColumn(m_nRank - 1);
+            m_turnedAway[column] = 1;
+            Report(1, "not positive %ld", t);
+            continue;
+        }
+        break;
     }
+
     ++m_nIterations;
     if (m_nIterations > m_nMaxIterations) {
+        RemoveColumn(m_nRank - 1);
+        m_bStoppedAtLimit = true;
         m_nPhase = PhaseFinished;
         return;
     }
@@ -356,44 +596,53 @@ void CNumNNLS::StepMain()
     m_P[t] = 1;
     Report(1, "add %ld", t);
 
-    for (;;) {
-        Hfti();
-        for (DWORD j = 0; j < n; ++j)
-            if (m_Z[j])
-                m_z[j] = 0;
-
-        double s = 0;
-        for (DWORD j = 0; j < n; ++j) {
-            s += m_z[j];
-            if (m_P[j])
-                Report(1, "%u:\t%f\n", j, m_z[j]);
-        }
-        if (s <= 0)
-            s = kMinSum;
-        const double threshold = m_dTolerance * s;
+    // Inner loop: every pass that does not end it removes at least one
+    // column, so it ends after at most as many passes as there are columns.
+    for (DWORD pass = 0; pass <= m_nMaxRank; ++pass) {
+        if (m_nVerbosity > 1)
+            for (DWORD p = 0; p < m_nRank; ++p)
+                Report(1, "%u:\t%f\n", m_order[p], m_zk[p]);
 
         bool feasible = true;
-        for (DWORD j = 0; j < n && feasible; ++j)
-            if (m_P[j] && !(m_z[j] > threshold))
-                feasible = false;
+        for (DWORD p = 0; p < m_nRank && feasible; ++p)
+            feasible = m_zk[p] > positive;
         if (feasible) {
-            m_x.Assign(m_z);
+            for (DWORD p = 0; p < m_nRank; ++p)
+                m_x[m_order[p]] = m_zk[p];
             break;
         }
 
-        const double alpha = StepLength(m_x, m_z, m_P, threshold);
-        for (DWORD j = 0; j < n; ++j)
-            m_x[j] = m_x[j] + alpha * (m_z[j] - m_x[j]);
+        // The step towards z, bounded by the first column to reach 0; that
+        // column leaves exactly. A NaN trial value leaves as well.
+        ScatterTrial();
+        long bounding = -1;
+        const double alpha = BoundedStep(m_x, m_z, m_P, positive, bounding);
+        for (DWORD p = 0; p < m_nRank; ++p) {
+            const DWORD j = m_order[p];
+            m_x[j] = std::isnan(m_z[j]) ? 0.0 : m_x[j] + alpha * (m_z[j] - m_x[j]);
+        }
+        if (bounding >= 0)
+            m_x[static_cast<DWORD>(bounding)] = 0;
 
-        for (DWORD j = 0; j < n; ++j) {
-            if (m_P[j] && m_x[j] <= threshold) {
+        std::vector<DWORD> leaving;
+        for (DWORD p = m_nRank; p-- > 0;) {
+            const DWORD j = m_order[p];
+            if (!(m_x[j] > positive)) {
                 m_x[j] = 0;
                 m_P[j] = 0;
                 m_Z[j] = 1;
                 Report(1, "remove %u  ", j);
+                leaving.push_back(p);
             }
         }
+        RemoveColumns(leaving);
+        if (leaving.empty())
+            break;   // x is feasible; nothing would change
+        positive = SolveTrial();
     }
+    for (DWORD j = 0; j < n; ++j)
+        if (m_Z[j])
+            m_x[j] = 0;
 
     if (cycle)
         m_nPhase = PhaseFinished;
@@ -402,15 +651,23 @@ void CNumNNLS::StepMain()
 double CNumNNLS::StepLength(const SDoubleArray& x, const SDoubleArray& z, const SByteArray& passive,
                             double threshold)
 {
+    long bounding = -1;
+    return BoundedStep(x, z, passive, threshold, bounding);
+}
+
+double CNumNNLS::BoundedStep(const SDoubleArray& x, const SDoubleArray& z, const SByteArray& passive,
+                             double threshold, long& bounding)
+{
     // The smallest x_j / (x_j - z_j) over the passive columns whose trial
     // value is too small. Only a column whose value actually reaches 0 on
     // the way from x to z bounds the step (a ratio from 0 to 1): a column
-    // whose trial value equals its current value (a zero denominator) or that
+    // whose trial value equals its current value (a zero denominator), that
     // stays positive all the way (a trial value that is small but positive)
-    // does not, and would otherwise give an infinite step or one away from z.
-    // When no column bounds the step, it is the full step to z.
+    // or whose trial value is NaN does not, and would otherwise give an
+    // infinite or undefined step or one away from z. When no column bounds
+    // the step, it is the full step to z.
     double alpha = DBL_MAX;
-    bool bounded = false;
+    bounding = -1;
     const DWORD n = std::min(x.GetCount(), std::min(z.GetCount(), passive.GetCount()));
     for (DWORD j = 0; j < n; ++j) {
         if (!passive[j] || z[j] > threshold)
@@ -423,171 +680,8 @@ double CNumNNLS::StepLength(const SDoubleArray& x, const SDoubleArray& z, const 
             continue;
         if (ratio < alpha) {
             alpha = ratio;
-            bounded = true;
+            bounding = static_cast<long>(j);
         }
     }
-    return bounded ? alpha : 1.0;
-}
-
-void CNumNNLS::Hfti()
-{
-    const DWORD m = Rows();
-    const DWORD n = Columns();
-    const SDoubleArray& b = *m_pb;
-
-    // 1. Pack the passive columns, in increasing column order, into S. The
-    // right-hand side c rides along as an extra last column: it undergoes
-    // exactly the transformations of the columns, so they are applied to it
-    // in the same passes over the rows.
-    m_index.clear();
-    for (DWORD j = 0; j < n; ++j)
-        if (!m_Z[j])
-            m_index.push_back(j);
-    const DWORD k = static_cast<DWORD>(m_index.size());
-    const DWORD l = std::min(m, k);
-    const size_t ld = static_cast<size_t>(k) + 1;
-    // The work arrays were sized for all n columns in Allocate.
-    double* const S = m_S.GetData();
-    for (DWORD i = 0; i < m; ++i) {
-        const double* a = m_pA->GetRow(i).GetData();
-        double* row = S + i * ld;
-        for (DWORD q = 0; q < k; ++q)
-            row[q] = a[m_index[q]];
-        row[k] = b[i];
-    }
-    double* const h = m_h.GetData();
-    double* const g = m_g.GetData();
-    double* const acc = m_acc.GetData();
-    double* const u = m_u.GetData();
-    m_pivot.assign(l, 0);
-
-    auto element = [S, ld](DWORD i, DWORD q) -> double& { return S[i * ld + q]; };
-    // The first column from j on with the largest norm above 0; j when
-    // none is above 0.
-    auto findPivot = [h, k](DWORD j) {
-        DWORD pivot = j;
-        double best = 0;
-        for (DWORD q = j; q < k; ++q) {
-            if (h[q] > best) {
-                best = h[q];
-                pivot = q;
-            }
-        }
-        return pivot;
-    };
-
-    // 2. Householder triangularisation with column interchanges.
-    double hmax = 0;
-    for (DWORD j = 0; j < l; ++j) {
-        bool recompute = j == 0;
-        DWORD pivot = j;
-        if (!recompute) {
-            const double* previous = S + (j - 1) * ld;
-            for (DWORD q = j; q < k; ++q)
-                h[q] -= previous[q] * previous[q];
-            pivot = findPivot(j);
-            recompute = !(hmax + kNormFactor * h[pivot] > hmax);
-        }
-        if (recompute) {
-            std::fill(h + j, h + k, 0.0);
-            NNumVector::AddSquaresOfRows(h + j, S + j * ld + j, ld, m - j, k - j);
-            pivot = findPivot(j);
-            hmax = h[pivot];
-        }
-        m_pivot[j] = pivot;
-        if (pivot != j) {
-            for (DWORD i = 0; i < m; ++i)
-                std::swap(element(i, j), element(i, pivot));
-            h[pivot] = h[j];
-        }
-
-        // Transformation of column j (pivot row j, elements rows j+1 .. m-1),
-        // applied to columns j+1 .. k-1 and to c. The published routine
-        // leaves everything as it is when the element range is empty.
-        if (j + 1 >= m)
-            continue;
-        const DWORD below = m - j - 1;
-        for (DWORD i = 0; i < below; ++i)
-            u[i] = element(j + 1 + i, j);
-        double& pivotElement = element(j, j);
-        double sum = pivotElement * pivotElement;
-        for (DWORD i = 0; i < below; ++i)
-            sum += u[i] * u[i];
-        double s = std::sqrt(sum);
-        if (pivotElement >= 0)
-            s = -s;
-        const double up = pivotElement - s;
-        pivotElement = s;
-        h[j] = up;
-        const double bb = s * up;
-        if (bb == 0)
-            continue;
-
-        // Columns j+1 .. k-1 and c: t = (c_j up + sum_i c_i u_i) / b, then
-        // c_j += t up and c_i += t u_i. The sums of all columns are gathered
-        // row by row, each column's sum in the order of the rows.
-        const size_t q0 = j + 1;
-        const size_t width = ld - q0;
-        double* const pivotRow = S + j * ld;
-        double* const below0 = S + (j + 1) * ld;
-        for (size_t q = 0; q < width; ++q)
-            acc[q] = pivotRow[q0 + q] * up;
-        NNumVector::AddScaledRows(acc, below0 + q0, ld, u, below, width);
-        for (size_t q = 0; q < width; ++q)
-            acc[q] /= bb;
-        NNumVector::AddScaled(pivotRow + q0, acc, up, width);
-        NNumVector::UpdateRows(below0 + q0, ld, acc, u, below, width);
-    }
-
-    // 3. Pseudo-rank relative to the first diagonal element.
-    DWORD rank = 0;
-    if (l > 0) {
-        const double tau = m_dTolerance * std::fabs(element(0, 0));
-        while (rank < l && std::fabs(element(rank, rank)) > tau)
-            ++rank;
-    }
-    Report(2, "hfti: rank = %u\n", rank);
-
-    double* const sol = m_sol.GetData();
-    if (rank == 0) {
-        // 4. The solution on the packed columns is 0.
-        std::fill(sol, sol + k, 0.0);
-    } else {
-        // 5. Rank-deficient: row transformations of the first rank rows that
-        // annihilate columns rank .. k-1, for the minimum-norm solution.
-        const DWORD tail = k - rank;
-        if (rank < k) {
-            for (DWORD nr = rank; nr-- > 0;) {
-                double* rowN = S + nr * ld;
-                g[nr] = HouseholderConstruct(rowN[nr], rowN + rank, tail);
-                for (DWORD i = 0; i < nr; ++i) {
-                    double* rowI = S + i * ld;
-                    HouseholderApply(rowN[nr], g[nr], rowN + rank, tail, rowI[nr], rowI + rank);
-                }
-            }
-        }
-        // 6. Back substitution for the first rank unknowns.
-        for (DWORD i = rank; i-- > 0;) {
-            const double* row = S + i * ld;
-            double sum = 0;
-            for (DWORD jj = i + 1; jj < rank; ++jj)
-                sum += row[jj] * sol[jj];
-            sol[i] = (row[k] - sum) / row[i];
-        }
-        for (DWORD jj = rank; jj < k; ++jj)
-            sol[jj] = 0;
-        if (rank < k) {
-            for (DWORD nr = 0; nr < rank; ++nr) {
-                const double* rowN = S + nr * ld;
-                HouseholderApply(rowN[nr], g[nr], rowN + rank, tail, sol[nr], sol + rank);
-            }
-        }
-    }
-
-    // 7. Undo the column interchanges in reverse stage order and scatter.
-    for (DWORD j = l; j-- > 0;)
-        if (m_pivot[j] != j)
-            std::swap(sol[j], sol[m_pivot[j]]);
-    for (DWORD q = 0; q < k; ++q)
-        m_z[m_index[q]] = sol[q];
+    return bounding >= 0 ? alpha : 1.0;
 }

@@ -1,24 +1,36 @@
 #pragma once
 // Non-negative least squares: min ||A x - b|| subject to x >= 0.
 //
-// The active-set method of Lawson and Hanson (NNLS), with their
-// Householder least-squares solver with column pivoting (HFTI) on the
-// columns of the passive set. This implementation differs from the published
-// one in a few deliberate ways:
-// - positivity is judged relative to the sum of the trial solution
-//   (z_j > tolerance x sum z) instead of z_j > 0, and the pseudo-rank of HFTI
-//   relative to the first diagonal element with the same tolerance;
+// The active-set method of Lawson and Hanson (NNLS). The least-squares
+// problem of each trial is solved from a thin QR factorisation of the
+// passive columns that is updated, not rebuilt: a column entering is
+// orthogonalised against the others (modified Gram-Schmidt, repeated once
+// when it lost most of its length), a column leaving is removed with Givens
+// rotations. This implementation differs from the published one in a few
+// deliberate ways:
+// - a column enters only when it is independent of the passive ones: its
+//   part orthogonal to them must exceed tolerance x the largest column
+//   length of the set (the pseudo-rank test of Householder least squares
+//   with column pivoting); otherwise its gradient is set to 0 and the next
+//   column is chosen. Likewise when the trial value of the column that just
+//   entered is not positive, as in the published method;
+// - positivity is judged against the rounding level of the trial solution
+//   (z_j > 64 eps sum |z|) instead of z_j > 0;
 // - the dual test uses an absolute gradient tolerance instead of w_j > 0;
-// - an optional unconstrained first pass (warm start) that drops the columns
-//   whose unconstrained solution is not positive until the rest is;
+// - an optional unconstrained first pass (warm start), solved on the
+//   columns chosen by column pivoting up to the pseudo-rank, that drops the
+//   columns whose value is below tolerance x the sum of the values (or not
+//   positive) until none is;
 // - an iteration limit counts outer iterations (a column entering the
-//   passive set); the optional gradient weighting and cycle detection;
+//   passive set), and the solver tells whether it stopped there; the
+//   optional gradient weighting and cycle detection;
+// - a problem holding NaN, an infinity or values whose squares overflow is
+//   refused before the iterations start (see GetError);
 // - each Step is one outer iteration (or one warm-start pass), so a caller
 //   can interleave a large fit with other work.
 // The step towards a trial solution is bounded only by the columns whose
-// value reaches 0 on the way (see StepLength): a column whose trial value
-// equals its current value (a zero denominator) never gives an infinite or
-// undefined step, so no NaN or infinity reaches the solution.
+// value reaches 0 on the way (see StepLength); every pass of the inner loop
+// removes at least one column, and a NaN trial value counts as leaving.
 //
 // The problem (A, b) is borrowed, not copied: it must outlive the
 // computation.
@@ -34,6 +46,7 @@ public:
     using ProgressCallback = void (*)(const char* text, void* user);
 
     enum : int { PhaseStart = 0, PhaseUnconstrained = 1, PhaseMain = 2, PhaseFinished = 3 };
+    enum : int { ErrorNone = 0, ErrorNonFinite = 1 };
 
     CNumNNLS() = default;
     CNumNNLS(const DoubleMatrix& A, const SDoubleArray& b);
@@ -66,6 +79,13 @@ public:
     const SDoubleArray& GetSolution();
 
     int GetPhase() const { return m_nPhase; }
+    // ErrorNonFinite when A or b held a NaN, an infinity or values whose
+    // squares overflow: the solution is then n zeros and no iteration ran.
+    int GetError() const { return m_nError; }
+    // True when the computation ended at the iteration limit, with the
+    // column that would have entered left out: the solution is feasible but
+    // not optimal.
+    bool StoppedAtIterationLimit() const { return m_bStoppedAtLimit; }
     // Outer iterations so far (0 once the computation has released its work).
     int GetIterationCount() const { return m_nIterations; }
     double GetTolerance() const { return m_dTolerance; }
@@ -86,6 +106,9 @@ public:
     int Step() override;
 
 private:
+    // StepLength, also giving the column that bounds the step (-1 for none).
+    static double BoundedStep(const SDoubleArray& x, const SDoubleArray& z, const SByteArray& passive,
+                              double threshold, long& bounding);
     void ResetComputation();
     void PrepareHistory();
     DWORD Rows() const;
@@ -95,12 +118,32 @@ private:
     void StepStart();
     void StepUnconstrained();
     void StepMain();
-    // Gradient of the zero-set columns at the current x; returns the
-    // entering column or -1, and the largest gradient in `wmax`.
-    long ChooseEnteringColumn(double& wmax);
-    // z = least-squares solution on the passive columns (Householder with
-    // column pivoting); the zero-set entries of z are not written.
-    void Hfti();
+    // Gradient of the zero-set columns at the current x, into m_w.
+    void ComputeGradient();
+    // The zero-set column with the largest (weighted) gradient that has not
+    // been turned away in this iteration, or -1 when that gradient is below
+    // the gradient tolerance.
+    long ChooseEnteringColumn();
+    // The unconstrained warm start: the passive columns enter by column
+    // pivoting until the largest remaining length is below the pseudo-rank
+    // limit; the others go to the zero set.
+    void FactorPivoted();
+
+    // Thin QR factorisation of the passive columns A_P = Q R, with Q^T b.
+    // Appends column j when its part orthogonal to Q exceeds `limit`;
+    // false (nothing changed) otherwise.
+    bool AppendColumn(DWORD j, double limit);
+    // Removes the column at position p of the factorisation.
+    void RemoveColumn(DWORD p);
+    // Removes the columns at the given positions (in decreasing order).
+    void RemoveColumns(const std::vector<DWORD>& positions);
+    // z on the passive columns (in factorisation order) = R^-1 Q^T b; the
+    // positivity threshold of that trial solution.
+    double SolveTrial();
+    // Tolerance x the largest column length among the passive columns and j.
+    double RankLimit(long j) const;
+    // Scatters the trial solution into m_z (0 on the zero set).
+    void ScatterTrial();
 
     // Settings.
     int m_nPhase = PhaseStart;
@@ -119,25 +162,34 @@ private:
     const DoubleMatrix* m_pA = nullptr;
     const SDoubleArray* m_pb = nullptr;
 
-    // Work data.
+    // Results kept after the work is released.
     SDoubleArray m_x;        // the solution
+    int m_nError = ErrorNone;
+    bool m_bStoppedAtLimit = false;
+
+    // Work data.
     SDoubleArray m_z;        // the trial solution
     SByteArray m_Z;          // zero-set flags
     SByteArray m_P;          // passive-set flags
+    SByteArray m_turnedAway; // columns refused in the current iteration
     int m_nIterations = 0;
     SByteArrayList m_history;   // earlier zero-set flags
     SDoubleArray m_r;        // residual b - A x
     SDoubleArray m_w;        // gradient A^T r
-    SDoubleArray m_colNorm2; // sum_i A_ij^2 (gradient modes 1 and 2)
+    SDoubleArray m_colNorm2; // sum_i A_ij^2
+    SDoubleArray m_g;        // A^T q in the warm start's pivoting
 
-    // HFTI work arrays. Column numbers are kept in 32-bit tables, so any
-    // number of columns works.
-    std::vector<DWORD> m_index;   // packed column -> column of A
-    std::vector<DWORD> m_pivot;   // column interchange of each stage
-    SDoubleArray m_S;        // packed matrix and right-hand side, m x (k + 1), row by row
-    SDoubleArray m_u;        // elements of the current Householder vector
-    SDoubleArray m_h;        // squared column norms, then Householder values
-    SDoubleArray m_g;        // Householder values of the row transformations
-    SDoubleArray m_sol;      // solution on the packed columns
-    SDoubleArray m_acc;      // per-column sums of one transformation
+    // The factorisation: Q column by column (m x kmax), R column by column
+    // (kmax x kmax, upper triangle), Q^T b, and the column of A at each
+    // position. kmax = min(m, n): independent columns are never more.
+    DWORD m_nMaxRank = 0;
+    DWORD m_nRank = 0;
+    bool m_bFactored = false;   // the warm start's factorisation is built
+    SDoubleArray m_Q;
+    SDoubleArray m_R;
+    SDoubleArray m_qtb;
+    std::vector<DWORD> m_order;
+    SDoubleArray m_zk;       // trial solution in factorisation order
+    SDoubleArray m_v;        // the column being orthogonalised
+    SDoubleArray m_c;        // its coefficients on Q
 };

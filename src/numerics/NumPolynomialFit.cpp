@@ -124,7 +124,60 @@ void CNumPolynomialFit::BuildDesign()
             }
         }
     }
+    // Unit-length columns. The length is summed after scaling by the largest
+    // element, so that large powers neither overflow nor underflow.
+    m_columnScale.Resize(terms);
+    for (DWORD j = 0; j < terms; ++j) {
+        double largest = 0;
+        for (DWORD i = 0; i < count; ++i)
+            largest = std::max(largest, std::fabs(M(i, j)));
+        double scale = 1;
+        if (largest > 0 && std::isfinite(largest)) {
+            double sum = 0;
+            for (DWORD i = 0; i < count; ++i) {
+                const double v = M(i, j) / largest;
+                sum += v * v;
+            }
+            scale = 1 / (largest * std::sqrt(sum));
+            if (!std::isfinite(scale) || scale == 0)
+                scale = 1;
+        }
+        m_columnScale[j] = scale;
+        for (DWORD i = 0; i < count; ++i)
+            M(i, j) *= scale;
+    }
+    m_design = M;
     m_svd.SetMatrix(M);
+}
+
+void CNumPolynomialFit::RefineOnce(SDoubleArray& coefficients)
+{
+    // One step of iterative refinement: the residual b - M c, summed with
+    // error-free transformations (so that it keeps the digits that cancel),
+    // solved again and added to the coefficients.
+    const DWORD count = m_design.GetRows();
+    const DWORD terms = m_design.GetColumns();
+    if (count == 0 || coefficients.GetCount() != terms)
+        return;
+    SDoubleArray residual(count);
+    for (DWORD i = 0; i < count; ++i) {
+        double sum = m_b[i];
+        double error = 0;
+        for (DWORD j = 0; j < terms; ++j) {
+            const double product = -m_design(i, j) * coefficients[j];
+            const double productError = std::fma(-m_design(i, j), coefficients[j], -product);
+            const double next = sum + product;
+            const double z = next - sum;
+            error += ((sum - (next - z)) + (product - z)) + productError;
+            sum = next;
+        }
+        residual[i] = sum + error;
+    }
+    SDoubleArray correction;
+    m_svd.Solve(residual, correction);
+    for (DWORD j = 0; j < terms && j < correction.GetCount(); ++j)
+        if (std::isfinite(correction[j]))
+            coefficients[j] += correction[j];
 }
 
 int CNumPolynomialFit::Step()
@@ -142,6 +195,9 @@ int CNumPolynomialFit::Step()
         m_svd.ZeroSmall(kSingularThreshold);
         SDoubleArray coefficients;
         m_svd.Solve(m_b, coefficients);
+        RefineOnce(coefficients);
+        for (DWORD j = 0; j < coefficients.GetCount() && j < m_columnScale.GetCount(); ++j)
+            coefficients[j] *= m_columnScale[j];
         m_result = SparsePolynomial(m_exponents, coefficients);
         m_nPhase = PhaseFinished;
         return 0;

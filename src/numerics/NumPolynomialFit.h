@@ -6,7 +6,10 @@
 // The design matrix has M_ij = x_i^e_j / s_i and the right-hand side
 // y_i / s_i, with s_i the standard deviation of point i (1 unless given).
 // A singular or rank-deficient design (also one with fewer points than
-// terms) gives the minimum-norm solution. The inputs are fixed at
+// terms) gives the minimum-norm solution. Each column of the design is
+// scaled to unit length before the decomposition (and the coefficients
+// scaled back), so that powers of very different size, such as T and T^5
+// over 84 .. 148 K, do not lose the small singular values to rounding. The inputs are fixed at
 // construction; the fit runs when a result is first asked for.
 #include <vector>
 
@@ -58,10 +61,13 @@ public:
 private:
     void SetDegree(int degree, int noConstant);
     void BuildDesign();
+    void RefineOnce(SDoubleArray& coefficients);
 
     int m_nPhase = PhaseStart;
     CNumSVD m_svd;
     SDoubleArray m_b;
+    DoubleMatrix m_design;        // the scaled design, kept for the refinement
+    SDoubleArray m_columnScale;   // 1 / length of each design column (1 for a zero column)
     SparsePolynomial m_result;
     SDoubleArray m_x;
     SDoubleArray m_y;

@@ -61,4 +61,42 @@ void AddSquaresOfRows(double* __restrict acc, const double* __restrict block, st
     }
 }
 
+HALDEN_VECTOR_CLONES
+double Dot(const double* __restrict x, const double* __restrict y, std::size_t n)
+{
+    double sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            sum[k] = sum[k] + x[i + k] * y[i + k];
+    for (std::size_t k = 0; i < n; ++i, ++k)
+        sum[k] = sum[k] + x[i] * y[i];
+    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
+}
+
+HALDEN_VECTOR_CLONES
+void SubtractScaled(double* __restrict y, const double* __restrict x, double a, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = y[i] - x[i] * a;
+}
+
+HALDEN_VECTOR_CLONES
+void Scale(double* x, double a, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = x[i] * a;
+}
+
+HALDEN_VECTOR_CLONES
+void Rotate(double* __restrict x, double* __restrict y, double c, double s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const double xi = x[i];
+        const double yi = y[i];
+        x[i] = c * xi + s * yi;
+        y[i] = c * yi - s * xi;
+    }
+}
+
 } // namespace NNumVector

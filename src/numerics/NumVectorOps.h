@@ -6,6 +6,9 @@
 // reassociated and no multiply-add is contracted, so the results are the same
 // bit for bit as those of the plain loops. The kernels are built for several
 // instruction sets and the best one is picked when the program starts.
+// Dot is the one reduction: it keeps eight partial sums in a fixed order
+// (element i goes to sum i mod 8, the sums are added pairwise at the end),
+// so its result too is the same on every processor.
 #include <cstddef>
 
 namespace NNumVector {
@@ -29,5 +32,17 @@ void UpdateRows(double* block, std::size_t stride, const double* values, const d
 // Over the rows in order: acc[q] = acc[q] + block[r][q] * block[r][q]
 void AddSquaresOfRows(double* acc, const double* block, std::size_t stride, std::size_t rows,
                       std::size_t width);
+
+// The sum of x[i] * y[i] in eight partial sums (see above).
+double Dot(const double* x, const double* y, std::size_t n);
+
+// y[i] = y[i] - x[i] * a
+void SubtractScaled(double* y, const double* x, double a, std::size_t n);
+
+// x[i] = x[i] * a
+void Scale(double* x, double a, std::size_t n);
+
+// Plane rotation of two vectors: (x[i], y[i]) = (c x[i] + s y[i], c y[i] - s x[i])
+void Rotate(double* x, double* y, double c, double s, std::size_t n);
 
 } // namespace NNumVector

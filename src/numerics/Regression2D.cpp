@@ -34,6 +34,9 @@ Regression2D::Regression2D(const float* x, const float* y, const float* v, std::
 void Regression2D::Reset(std::uint32_t mode)
 {
     m_mode = mode == ThroughOrigin ? ThroughOrigin : Ordinary;
+    m_bShifted = false;
+    m_x0 = 0.0;
+    m_y0 = 0.0;
     m_count = 0;
     m_s = 0.0;
     m_sx = 0.0;
@@ -43,76 +46,114 @@ void Regression2D::Reset(std::uint32_t mode)
     m_sxy = 0.0;
 }
 
+void Regression2D::ShiftTo(double x, double y)
+{
+    if (!m_bShifted) {
+        m_bShifted = true;
+        m_x0 = x;
+        m_y0 = y;
+    }
+}
+
 void Regression2D::Add(double x, double y)
 {
+    ShiftTo(x, y);
+    const double dx = x - m_x0;
+    const double dy = y - m_y0;
     ++m_count;
     m_s += 1.0;
-    m_sx += x;
-    m_sxx += x * x;
-    m_sy += y;
-    m_syy += y * y;
-    m_sxy += x * y;
+    m_sx += dx;
+    m_sxx += dx * dx;
+    m_sy += dy;
+    m_syy += dy * dy;
+    m_sxy += dx * dy;
 }
 
 void Regression2D::AddWeighted(double x, double y, double v)
 {
+    ShiftTo(x, y);
+    const double dx = x - m_x0;
+    const double dy = y - m_y0;
     ++m_count;
     m_s += 1.0 / v;
-    m_sx += x / v;
-    m_sxx += x * x / v;
-    m_sy += y / v;
-    m_syy += y * y / v;
-    m_sxy += x * y / v;
+    m_sx += dx / v;
+    m_sxx += dx * dx / v;
+    m_sy += dy / v;
+    m_syy += dy * dy / v;
+    m_sxy += dx * dy / v;
 }
 
 void Regression2D::Merge(const Regression2D& other)
 {
     m_count += other.m_count;
-    m_s += other.m_s;
-    m_sx += other.m_sx;
-    m_sxx += other.m_sxx;
-    m_sy += other.m_sy;
-    m_syy += other.m_syy;
-    m_sxy += other.m_sxy;
+    if (!other.m_bShifted)
+        return;
+    ShiftTo(other.m_x0, other.m_y0);
+    // The other's sums moved to this shift.
+    const double ex = other.m_x0 - m_x0;
+    const double ey = other.m_y0 - m_y0;
+    const double s = other.m_s;
+    m_s += s;
+    m_sx += other.m_sx + s * ex;
+    m_sxx += other.m_sxx + 2.0 * ex * other.m_sx + s * ex * ex;
+    m_sy += other.m_sy + s * ey;
+    m_syy += other.m_syy + 2.0 * ey * other.m_sy + s * ey * ey;
+    m_sxy += other.m_sxy + ey * other.m_sx + ex * other.m_sy + s * ex * ey;
 }
 
 double Regression2D::MeanX() const
 {
-    return m_s != 0.0 ? m_sx / m_s : 0.0;
+    return m_s != 0.0 ? m_x0 + m_sx / m_s : 0.0;
 }
 
 double Regression2D::MeanY() const
 {
-    return m_s != 0.0 ? m_sy / m_s : 0.0;
+    return m_s != 0.0 ? m_y0 + m_sy / m_s : 0.0;
+}
+
+double Regression2D::RawSxx() const
+{
+    // Σx² = Σ(dx + x0)²
+    return m_sxx + 2.0 * m_x0 * m_sx + m_s * m_x0 * m_x0;
+}
+
+double Regression2D::RawSxy() const
+{
+    return m_sxy + m_x0 * m_sy + m_y0 * m_sx + m_s * m_x0 * m_y0;
+}
+
+double Regression2D::RawSyy() const
+{
+    return m_syy + 2.0 * m_y0 * m_sy + m_s * m_y0 * m_y0;
 }
 
 double Regression2D::VarianceX() const
 {
     if (m_s == 0.0)
         return 0.0;
-    const double mean = MeanX();
-    return std::max(0.0, m_sxx / m_s - mean * mean);
+    return std::max(0.0, Determinant() / (m_s * m_s));
 }
 
 double Regression2D::VarianceY() const
 {
     if (m_s == 0.0)
         return 0.0;
-    const double mean = MeanY();
-    return std::max(0.0, m_syy / m_s - mean * mean);
+    return std::max(0.0, DeterminantY() / (m_s * m_s));
 }
 
 double Regression2D::Covariance() const
 {
     if (m_s == 0.0)
         return 0.0;
-    return m_sxy / m_s - MeanX() * MeanY();
+    return (m_s * m_sxy - m_sx * m_sy) / (m_s * m_s);
 }
 
 double Regression2D::Slope() const
 {
-    if (m_mode == ThroughOrigin)
-        return m_sxx != 0.0 ? m_sxy / m_sxx : 0.0;
+    if (m_mode == ThroughOrigin) {
+        const double sxx = RawSxx();
+        return sxx != 0.0 ? RawSxy() / sxx : 0.0;
+    }
     const double d = Determinant();
     return d != 0.0 ? (m_s * m_sxy - m_sx * m_sy) / d : 0.0;
 }
@@ -122,21 +163,24 @@ double Regression2D::Intercept() const
     if (m_mode == ThroughOrigin)
         return 0.0;
     const double d = Determinant();
-    return d != 0.0 ? (m_sxx * m_sy - m_sx * m_sxy) / d : 0.0;
+    // a = ȳ − b x̄, the same as (Σx²·Σy − Σx·Σxy) / D.
+    return d != 0.0 ? MeanY() - Slope() * MeanX() : 0.0;
 }
 
 double Regression2D::InverseIntercept() const
 {
     if (m_mode == ThroughOrigin)
         return 0.0;
-    const double d = m_s * m_syy - m_sy * m_sy;
-    return d != 0.0 ? (m_syy * m_sx - m_sy * m_sxy) / d : 0.0;
+    const double d = DeterminantY();
+    return d != 0.0 ? MeanX() - (m_s * m_sxy - m_sx * m_sy) / d * MeanY() : 0.0;
 }
 
 double Regression2D::SlopeVarianceFactor() const
 {
-    if (m_mode == ThroughOrigin)
-        return m_sxx != 0.0 ? std::max(0.0, 1.0 / m_sxx) : 0.0;
+    if (m_mode == ThroughOrigin) {
+        const double sxx = RawSxx();
+        return sxx != 0.0 ? std::max(0.0, 1.0 / sxx) : 0.0;
+    }
     const double d = Determinant();
     if (d == 0.0 || TwoUnweightedPoints())
         return 0.0;
@@ -150,7 +194,9 @@ double Regression2D::InterceptVarianceFactor() const
     const double d = Determinant();
     if (d == 0.0 || TwoUnweightedPoints())
         return 0.0;
-    return std::max(0.0, m_sxx / d);
+    // Σx² / D = 1/S + x̄² S / D
+    const double mean = MeanX();
+    return std::max(0.0, 1.0 / m_s + mean * mean * m_s / d);
 }
 
 double Regression2D::SlopeInterceptCovarianceFactor() const
@@ -158,7 +204,7 @@ double Regression2D::SlopeInterceptCovarianceFactor() const
     if (m_mode == ThroughOrigin)
         return 0.0;
     const double d = Determinant();
-    return d != 0.0 ? -m_sx / d : 0.0;
+    return d != 0.0 ? -MeanX() * m_s / d : 0.0;
 }
 
 double Regression2D::ResidualStdDev() const
@@ -166,17 +212,28 @@ double Regression2D::ResidualStdDev() const
     double meanSquare = 0.0;
     if (m_mode == ThroughOrigin)
     {
-        if (m_sxx == 0.0 || m_s == 0.0)
+        const double sxx = RawSxx();
+        if (sxx == 0.0 || m_s == 0.0)
             return 0.0;
-        meanSquare = (m_syy - m_sxy * m_sxy / m_sxx) / m_s;
+        const double sxy = RawSxy();
+        meanSquare = (RawSyy() - sxy * sxy / sxx) / m_s;
     }
     else
     {
         if (m_s == 0.0)
             return 0.0;
-        const double b = Slope();
-        const double a = Intercept();
-        meanSquare = (m_syy - 2.0 * b * m_sxy - 2.0 * a * m_sy + 2.0 * a * b * m_sx + a * a * m_s + b * b * m_sxx) / m_s;
+        const double d = Determinant();
+        if (d == 0.0) {
+            // Slope and intercept 0: the mean square of y.
+            meanSquare = RawSyy() / m_s;
+        } else {
+            // Σ(y − a − b x)² about the means, from the centred sums
+            // S·Cyy, S·Cxy and S·Cxx.
+            const double b = Slope();
+            const double cyy = DeterminantY();
+            const double cxy = m_s * m_sxy - m_sx * m_sy;
+            meanSquare = (cyy - 2.0 * b * cxy + b * b * d) / (m_s * m_s);
+        }
     }
     return meanSquare > 0.0 ? std::sqrt(meanSquare) : 0.0;
 }
@@ -205,6 +262,7 @@ void Regression2D::Rescale()
 
 bool Regression2D::operator==(const Regression2D& other) const
 {
-    return m_count == other.m_count && m_s == other.m_s && m_sx == other.m_sx && m_sxx == other.m_sxx &&
+    return m_count == other.m_count && m_bShifted == other.m_bShifted && m_x0 == other.m_x0 &&
+           m_y0 == other.m_y0 && m_s == other.m_s && m_sx == other.m_sx && m_sxx == other.m_sxx &&
            m_sy == other.m_sy && m_syy == other.m_syy && m_sxy == other.m_sxy;
 }

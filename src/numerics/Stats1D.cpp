@@ -6,15 +6,33 @@
 #include <cfloat>
 #include <cmath>
 
+namespace {
+
+// A variance no larger than this many units of rounding of the mean square
+// (or of the square of the mean) is the rounding noise of equal values.
+constexpr double kRoundingUnits = 8.0 * DBL_EPSILON;
+
+} // namespace
+
 void Stats1D::Reset()
 {
     m_n = 0.0;
+    m_bShifted = false;
+    m_shift = 0.0;
     m_sx = 0.0;
     m_sx2 = 0.0;
     m_sx3 = 0.0;
     m_sx4 = 0.0;
     m_min = DBL_MAX;
     m_max = -DBL_MAX;
+}
+
+void Stats1D::ShiftTo(double x)
+{
+    if (!m_bShifted) {
+        m_bShifted = true;
+        m_shift = x;
+    }
 }
 
 void Stats1D::Add(double x)
@@ -42,12 +60,14 @@ void Stats1D::Add(const SDoubleArray& values)
 
 void Stats1D::AddWeighted(double x, double w)
 {
-    const double x2 = x * x;
+    ShiftTo(x);
+    const double d = x - m_shift;
+    const double d2 = d * d;
     m_n += w;
-    m_sx += w * x;
-    m_sx2 += w * x2;
-    m_sx3 += w * x2 * x;
-    m_sx4 += w * x2 * x2;
+    m_sx += w * d;
+    m_sx2 += w * d2;
+    m_sx3 += w * d2 * d;
+    m_sx4 += w * d2 * d2;
     if (x < m_min)
         m_min = x;
     if (x > m_max)
@@ -68,11 +88,23 @@ void Stats1D::AddWeighted(const float* values, const float* weights, std::size_t
 
 void Stats1D::Merge(const Stats1D& other)
 {
-    m_n += other.m_n;
-    m_sx += other.m_sx;
-    m_sx2 += other.m_sx2;
-    m_sx3 += other.m_sx3;
-    m_sx4 += other.m_sx4;
+    if (other.m_bShifted) {
+        ShiftTo(other.m_shift);
+        // The other's sums moved to this shift: with e = d + delta,
+        // Σe^k expands binomially in the other's sums.
+        const double delta = other.m_shift - m_shift;
+        const double delta2 = delta * delta;
+        const double n = other.m_n;
+        const double s1 = other.m_sx;
+        const double s2 = other.m_sx2;
+        const double s3 = other.m_sx3;
+        const double s4 = other.m_sx4;
+        m_n += n;
+        m_sx += s1 + n * delta;
+        m_sx2 += s2 + 2.0 * delta * s1 + n * delta2;
+        m_sx3 += s3 + 3.0 * delta * s2 + 3.0 * delta2 * s1 + n * delta2 * delta;
+        m_sx4 += s4 + 4.0 * delta * s3 + 6.0 * delta2 * s2 + 4.0 * delta2 * delta * s1 + n * delta2 * delta2;
+    }
     if (other.m_min < m_min)
         m_min = other.m_min;
     if (other.m_max > m_max)
@@ -81,15 +113,20 @@ void Stats1D::Merge(const Stats1D& other)
 
 double Stats1D::Mean() const
 {
-    return m_n > 0.0 ? m_sx / m_n : 0.0;
+    return m_n > 0.0 ? m_shift + MeanDeviation() : 0.0;
 }
 
 double Stats1D::Variance() const
 {
     if (m_n <= 0.0)
         return 0.0;
+    const double md = MeanDeviation();
+    const double meanSquare = m_sx2 / m_n;
+    const double variance = meanSquare - md * md;
     const double mean = Mean();
-    return m_sx2 / m_n - mean * mean;
+    if (variance <= kRoundingUnits * meanSquare || variance <= kRoundingUnits * kRoundingUnits * mean * mean)
+        return 0.0;
+    return variance;
 }
 
 double Stats1D::StdDev() const
@@ -120,8 +157,9 @@ double Stats1D::Skewness() const
     const double variance = Variance();
     if (m_n <= 0.0 || variance <= 0.0)
         return 0.0;
-    const double mean = Mean();
-    return (m_sx3 / m_n - 3.0 * mean * variance - mean * mean * mean) / (variance * std::sqrt(variance));
+    const double md = MeanDeviation();
+    const double central3 = m_sx3 / m_n - 3.0 * md * (m_sx2 / m_n) + 2.0 * md * md * md;
+    return central3 / (variance * std::sqrt(variance));
 }
 
 double Stats1D::Kurtosis() const
@@ -129,14 +167,16 @@ double Stats1D::Kurtosis() const
     const double variance = Variance();
     if (m_n <= 0.0 || variance <= 0.0)
         return 0.0;
-    const double mean = Mean();
-    const double mean2 = mean * mean;
-    const double central4 = (m_sx4 - 4.0 * mean * m_sx3 + 6.0 * mean2 * m_sx2) / m_n - 3.0 * mean2 * mean2;
+    const double md = MeanDeviation();
+    const double md2 = md * md;
+    const double central4 =
+        m_sx4 / m_n - 4.0 * md * (m_sx3 / m_n) + 6.0 * md2 * (m_sx2 / m_n) - 3.0 * md2 * md2;
     return central4 / (variance * variance) - 3.0;
 }
 
 bool Stats1D::operator==(const Stats1D& other) const
 {
-    return m_n == other.m_n && m_sx == other.m_sx && m_sx2 == other.m_sx2 && m_sx3 == other.m_sx3 &&
-           m_sx4 == other.m_sx4 && m_min == other.m_min && m_max == other.m_max;
+    return m_n == other.m_n && m_bShifted == other.m_bShifted && m_shift == other.m_shift && m_sx == other.m_sx &&
+           m_sx2 == other.m_sx2 && m_sx3 == other.m_sx3 && m_sx4 == other.m_sx4 && m_min == other.m_min &&
+           m_max == other.m_max;
 }

@@ -1,6 +1,12 @@
 #pragma once
 // Running moments of one variable: count (or sum of weights), the first four
 // power sums, minimum and maximum. The data themselves are not kept.
+//
+// The power sums are taken about a shift, the first value added, so that
+// data far from 0 with a small spread (pressures of 760 +- 0.01) keep their
+// digits: the central moments come from sums of small deviations instead of
+// differences of huge raw sums. A variance at the rounding level of the data
+// counts as zero, so constant data have no skewness or kurtosis.
 #include <cstddef>
 
 struct SDoubleArray;
@@ -27,7 +33,7 @@ public:
 
     double Count() const { return m_n; }
     double Mean() const;
-    double Variance() const;          // population variance; may be slightly negative by rounding
+    double Variance() const;          // population variance; 0 at the rounding level of the data
     double StdDev() const;
     double SampleVariance() const;
     double SampleStdDev() const;
@@ -41,7 +47,14 @@ public:
     bool operator!=(const Stats1D& other) const { return !(*this == other); }
 
 private:
+    // Sets the shift at the first value.
+    void ShiftTo(double x);
+    // The mean deviation from the shift, Σd / n.
+    double MeanDeviation() const { return m_sx / m_n; }
+
     double m_n;
+    bool m_bShifted;  // the shift has been set by a first value
+    double m_shift;   // the power sums are of d = x - shift
     double m_sx;
     double m_sx2;
     double m_sx3;

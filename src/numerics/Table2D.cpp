@@ -110,7 +110,12 @@ bool Table2D::SaturationPressure(double temperature, bool useSublimation, double
     double c = 0.0;
     if (!ClausiusClapeyron(k, useSublimation ? m_Psub : m_Psat, b, c))
         return false;
-    pressure = std::exp(b / temperature + c);
+    // A result that overflows, or a NaN from a NaN temperature, is no
+    // saturation pressure: the caller's value stays as it is.
+    const double result = std::exp(b / temperature + c);
+    if (!std::isfinite(result))
+        return false;
+    pressure = result;
     return true;
 }
 
@@ -137,7 +142,10 @@ bool Table2D::SaturationTemperature(double pressure, bool preferSublimation, dou
     if (!ClausiusClapeyron(k, *column, b, c))
         return false;
     const double lnP = std::log(pressure);
-    temperature = lnP == c ? 273.15 : b / (lnP - c);
+    const double result = lnP == c ? 273.15 : b / (lnP - c);
+    if (!std::isfinite(result))
+        return false;
+    temperature = result;
     return true;
 }
 

@@ -45,12 +45,6 @@ void U32(std::string& s, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-void F64(std::string& s, double v)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i)
-        s.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
 
 void Record(std::string& out, std::uint16_t type, std::string_view data)
 {
@@ -193,6 +187,11 @@ const CXlsWorkbook::Cell* CXlsWorkbook::FindCell(unsigned row, unsigned column) 
 
 std::vector<CXlsWorkbook::Cell> CXlsWorkbook::SortedCells() const
 {
+    auto before = [](const Cell& a, const Cell& b) { return a.row < b.row || (a.row == b.row && a.column < b.column); };
+    // Cells written row by row, each place once, need no sorting.
+    if (std::adjacent_find(m_cells.begin(), m_cells.end(), [&](const Cell& a, const Cell& b) { return !before(a, b); }) ==
+        m_cells.end())
+        return m_cells;
     std::vector<std::uint32_t> order(m_cells.size());
     std::iota(order.begin(), order.end(), 0u);
     auto key = [&](std::uint32_t i) { return (std::uint32_t(m_cells[i].row) << 8) | m_cells[i].column; };
@@ -299,19 +298,22 @@ std::string CXlsWorkbook::BuildWorkbookStream() const
         U32(d, 0);
         Record(out, kWindow2, d);
     }
-    std::string d;
+    // The cells, each record put together in place.
+    out.reserve(out.size() + cells.size() * 18 + 4);
     for (const Cell& c : cells) {
-        d.clear();
-        U16(d, c.row);
-        U16(d, c.column);
-        U16(d, kCellXf);
-        if (c.isText) {
-            U32(d, c.stringIndex);
-            Record(out, kLabelSst, d);
-        } else {
-            F64(d, c.number);
-            Record(out, kNumber, d);
+        unsigned char rec[18];
+        const std::uint16_t type = c.isText ? kLabelSst : kNumber;
+        const std::uint16_t len = c.isText ? 10 : 14;
+        const std::uint16_t head[5] = {type, len, c.row, c.column, kCellXf};
+        for (int i = 0; i < 5; ++i) {
+            rec[2 * i] = static_cast<unsigned char>(head[i] & 0xFF);
+            rec[2 * i + 1] = static_cast<unsigned char>(head[i] >> 8);
         }
+        const std::uint64_t value = c.isText ? c.stringIndex : std::bit_cast<std::uint64_t>(c.number);
+        const int valueBytes = c.isText ? 4 : 8;
+        for (int i = 0; i < valueBytes; ++i)
+            rec[10 + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+        out.append(reinterpret_cast<const char*>(rec), static_cast<std::size_t>(10 + valueBytes));
     }
     Record(out, kEof, {});
     return out;

@@ -53,6 +53,9 @@ public:
     const Cell* FindCell(unsigned row, unsigned column) const;
     const std::u16string& GetString(std::uint32_t index) const { return m_strings[index]; }
     std::size_t GetCellWrites() const { return m_cells.size(); }
+    // Every cell written, in the order written (a place written twice shows
+    // twice; the file keeps the last).
+    const std::vector<Cell>& GetCells() const { return m_cells; }
 
     // The BIFF8 records of the workbook stream, and the whole file.
     std::string BuildWorkbookStream() const;

@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unordered_set>
 
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -53,20 +57,30 @@ CFAttrDirectory::BusyWaitFunc g_pBusyWait = &SleepWait;
 
 fs::path ToFsPath(const CStr& text) { return fs::path(text.ToUtf8()); }
 
-__time64_t ToSeconds(fs::file_time_type time)
-{
-    const auto sys = std::chrono::file_clock::to_sys(time);
-    return static_cast<__time64_t>(std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count());
-}
-
-// The modification time of a regular file; 0 when it is none.
+// The modification time of a regular file in seconds since 1970; 0 when it
+// is none.
 __time64_t RegularFileTime(const fs::path& path)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
-    const auto time = fs::last_write_time(path, ec);
-    return ec ? 0 : ToSeconds(time);
+    return static_cast<__time64_t>(info.st_mtim.tv_sec);
+}
+
+std::int64_t Nanoseconds(const struct timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// A folder changed this recently may change again within the same tick of
+// its file system's clock: its time does not vouch for its contents.
+constexpr std::int64_t kSettleNs = 2000000000;
+
+bool IsSettled(std::int64_t folderTime)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return folderTime != 0 && Nanoseconds(now) - folderTime >= kSettleNs;
 }
 
 bool IsRegularFile(const fs::path& path)
@@ -83,7 +97,11 @@ bool IsDirectory(const CStr& path)
 
 CStr ColumnText(sqlite3_stmt* pStatement, int column)
 {
-    return CStr(static_cast<const char16_t*>(sqlite3_column_text16(pStatement, column)));
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(pStatement, column));
+    if (!text)
+        return CStr();
+    const auto units = static_cast<std::size_t>(sqlite3_column_bytes16(pStatement, column)) / sizeof(char16_t);
+    return CStr(std::u16string(text, units));
 }
 
 void BindText(sqlite3_stmt* pStatement, int index, const CStr& text)
@@ -113,16 +131,31 @@ bool MatchesAny(const CFAttrGroup& group, const CFAttrValueList& conditions, boo
 
 } // namespace
 
-// Opens the database for one operation, creating it when it lacks its
-// tables, and closes it at the end of the operation.
+// Opens the database for one user action, creating its tables when it lacks
+// them, and closes it at the end of the action. A guard made while the
+// connection is open (an action inside an action) leaves it to the outer one;
+// the outer one starts the action's budget of busy waits.
 class CFAttrDirectory::CConnectionGuard {
 public:
     explicit CConnectionGuard(CFAttrDirectory& cache) : m_Cache(cache)
     {
-        if (m_Cache.CheckDatabase() || m_Cache.CreateDatabase())
-            m_Cache.Open();
+        if (m_Cache.m_pDatabase) {
+            m_bOwner = false;
+            return;
+        }
+        m_Cache.m_nBusyWaitsLeft = kBusyRetries;
+        if (!m_Cache.Open())
+            return;
+        const int tables = m_Cache.CheckDatabase();
+        if (tables == 1 || (tables == 0 && m_Cache.CreateDatabase()))
+            return;
+        m_Cache.Close();
     }
-    ~CConnectionGuard() { m_Cache.Close(); }
+    ~CConnectionGuard()
+    {
+        if (m_bOwner)
+            m_Cache.Close();
+    }
     CConnectionGuard(const CConnectionGuard&) = delete;
     CConnectionGuard& operator=(const CConnectionGuard&) = delete;
 
@@ -130,6 +163,7 @@ public:
 
 private:
     CFAttrDirectory& m_Cache;
+    bool m_bOwner = true;
 };
 
 void CFAttrDirectory::SetBusyWait(BusyWaitFunc wait)
@@ -151,14 +185,16 @@ CFAttrDirectory::CFAttrDirectory(CFileManager* pOwner, const CFileSpec& path, co
     if (IsOptionKeyOn(kOptionKeySecuredMode))
         m_bReadOnly = 1;
 
-    bool bOpen = false;
+    int result = RESULT_NO_DATABASE;
     {
         CConnectionGuard guard(*this);
-        bOpen = guard.IsOpen();
+        if (guard.IsOpen())
+            result = LoadEntries();
     }
-    int result = bOpen ? ReadDirectory() : RESULT_NO_DATABASE;
-    if (result != RESULT_OK && IsDamageResult() && RebuildDatabase())
-        result = ReadDirectory();
+    if (result != RESULT_OK && IsDamageResult() && RebuildDatabase()) {
+        CConnectionGuard guard(*this);
+        result = guard.IsOpen() ? LoadEntries() : RESULT_NO_DATABASE;
+    }
     // A cache that cannot be used is dropped; its database stays as it is
     // (a busy or unreadable file may hold a sequence number still needed).
     m_bValid = result == RESULT_OK ? 1 : 0;
@@ -176,8 +212,22 @@ bool CFAttrDirectory::ServesFolder(const CFileSpec& path) const
 
 bool CFAttrDirectory::IncrementSequenceNumber()
 {
-    ++m_nSequence;
-    return WriteSequenceNumber();
+    // Counted up from the number the database holds, inside the write lock,
+    // so that two programs never hand out the same number.
+    CConnectionGuard guard(*this);
+    bool bStored = false;
+    LONG number = m_nSequence;
+    if (guard.IsOpen() && BeginWrite()) {
+        const int read = ReadSequenceNumber(number);
+        if (read == 0)
+            number = m_nSequence;
+        bStored = read >= 0 && StoreSequenceNumber(number + 1) && CommitWrite();
+        if (!bStored)
+            RollbackWrite();
+    }
+    // A number that could not be stored still moves on in this program.
+    m_nSequence = (bStored ? number : std::max(number, m_nSequence)) + 1;
+    return bStored;
 }
 
 bool CFAttrDirectory::SetSequenceNumber(LONG number)
@@ -198,9 +248,12 @@ bool CFAttrDirectory::Open()
         Close();
         return false;
     }
+    // Every lock SQLite waits for (preparing, stepping, committing) goes
+    // through the action's budget of waits.
+    sqlite3_busy_handler(m_pDatabase, &CFAttrDirectory::OnBusy, this);
     // A journal that is truncated rather than deleted leaves the folder's
     // modification time alone, so writing the cache does not make the next
-    // listing reload it.
+    // listing walk the folder.
     // Settings of this connection only; their results do not matter.
     sqlite3_exec(m_pDatabase, "PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, nullptr);
     sqlite3_exec(m_pDatabase, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
@@ -215,37 +268,54 @@ void CFAttrDirectory::Close()
     }
 }
 
-bool CFAttrDirectory::TableExists(const char16_t* table)
+int CFAttrDirectory::OnBusy(void* pCache, int)
+{
+    auto* self = static_cast<CFAttrDirectory*>(pCache);
+    if (self->m_nBusyWaitsLeft <= 0)
+        return 0;
+    --self->m_nBusyWaitsLeft;
+    g_pBusyWait(kBusyWaitMs);
+    return 1;
+}
+
+int CFAttrDirectory::TableExists(const char16_t* table)
 {
     sqlite3_stmt* pStatement = Prepare(u"SELECT name FROM sqlite_master where type='table' AND name=?");
     if (!pStatement)
-        return false;
+        return -1;
     BindText(pStatement, 1, CStr(table));
     const int result = Step(pStatement);
     sqlite3_finalize(pStatement);
-    if (result != SQLITE_ROW && result != SQLITE_DONE)
-        m_nLastSqlResult = result;
-    return result == SQLITE_ROW;
+    if (result == SQLITE_ROW)
+        return 1;
+    if (result == SQLITE_DONE)
+        return 0;
+    m_nLastSqlResult = result;
+    return -1;
 }
 
-bool CFAttrDirectory::CheckDatabase()
+int CFAttrDirectory::CheckDatabase()
 {
-    if (!Open())
-        return false;
-    const bool bExists = TableExists(u"Attributes") && TableExists(u"LastModified");
-    Close();
-    return bExists;
+    const int attributes = TableExists(u"Attributes");
+    if (attributes < 0)
+        return -1;
+    const int lastModified = TableExists(u"LastModified");
+    if (lastModified < 0)
+        return -1;
+    return attributes == 1 && lastModified == 1 ? 1 : 0;
 }
 
 bool CFAttrDirectory::CreateDatabase()
 {
-    Close();
+    if (!m_pDatabase)
+        return false;
 
     // The older cache gives its sequence number to the new database.
     CFileSpec oldCache(m_DatabaseSpec);
     oldCache.SetFileName(kOldCacheName);
     const fs::path oldCachePath = ToFsPath(oldCache.GetPath());
     const bool bOldCache = IsRegularFile(oldCachePath);
+    LONG number = m_nSequence;
     if (bOldCache) {
         std::ifstream is(oldCachePath, std::ios::binary);
         unsigned char bytes[kOldCacheMagicSize + 4] = {};
@@ -255,44 +325,42 @@ bool CFAttrDirectory::CreateDatabase()
                                         static_cast<std::uint32_t>(bytes[kOldCacheMagicSize + 1]) << 8 |
                                         static_cast<std::uint32_t>(bytes[kOldCacheMagicSize + 2]) << 16 |
                                         static_cast<std::uint32_t>(bytes[kOldCacheMagicSize + 3]) << 24;
-            m_nSequence = static_cast<LONG>(value);
+            number = static_cast<LONG>(value);
         }
     }
 
-    if (!Open())
+    // Another program may be creating the same tables: the question and the
+    // answer go in one write transaction.
+    if (!BeginWrite())
         return false;
-    if (!TableExists(u"Attributes")) {
-        if (!Execute(kCreateAttributes)) {
-            Close();
-            return false;
-        }
-        sqlite3_stmt* pStatement = Prepare(u"INSERT INTO Attributes  VALUES (?, ?, ?)");
-        bool bInserted = false;
-        if (pStatement) {
-            BindText(pStatement, 1, CStr(kDatabaseName));
-            sqlite3_bind_int(pStatement, 2, kSequenceAttributeId);
-            sqlite3_bind_int(pStatement, 3, m_nSequence);
-            bInserted = CheckResult(Step(pStatement));
-            sqlite3_finalize(pStatement);
-        }
-        if (!bInserted) {
-            Close();
-            return false;
-        }
+    bool bCreated = false;
+    bool bOk = true;
+    const int attributes = TableExists(u"Attributes");
+    if (attributes < 0) {
+        bOk = false;
+    } else if (attributes == 0) {
+        number = ContinuedSequence(number);
+        bOk = Execute(kCreateAttributes) && StoreSequenceNumber(number);
+        bCreated = bOk;
     }
-    if (!TableExists(u"LastModified") && !Execute(kCreateLastModified)) {
-        Close();
+    if (bOk) {
+        const int lastModified = TableExists(u"LastModified");
+        bOk = lastModified == 1 || (lastModified == 0 && Execute(kCreateLastModified));
+    }
+    if (!bOk || !CommitWrite()) {
+        RollbackWrite();
         return false;
     }
-    Close();
+    if (bCreated)
+        m_nSequence = number;
 
-    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
+    if (bCreated && IsOptionKeyOn(kOptionKeySecuredMode)) {
         if (!GetShellServices().SetFileSecurity(m_DatabaseSpec))
             return false;
         SystemLogWrite(0, CStr(MakeFormat(u"New directory database created %s") % m_DatabaseSpec.GetPath()));
     }
 
-    if (bOldCache) {
+    if (bOldCache && bCreated) {
         std::error_code ec;
         fs::remove(oldCachePath, ec);
     }
@@ -316,9 +384,31 @@ int CFAttrDirectory::Step(sqlite3_stmt* pStatement)
     if (!m_pDatabase || !pStatement)
         return SQLITE_ERROR;
     int result = sqlite3_step(pStatement);
-    for (int tries = 0; result == SQLITE_BUSY && tries < kBusyRetries; ++tries) {
+    // SQLite's own waits come first (OnBusy); a statement still busy is
+    // stepped again while the action has waits left, unless it stands inside
+    // a transaction (which must be rolled back instead) and is no COMMIT.
+    while ((result & 0xFF) == SQLITE_BUSY && m_nBusyWaitsLeft > 0) {
+        const char* sql = sqlite3_sql(pStatement);
+        const bool bCommit = sql && std::strncmp(sql, "COMMIT", 6) == 0;
+        if (!sqlite3_get_autocommit(m_pDatabase) && !bCommit)
+            break;
+        --m_nBusyWaitsLeft;
         g_pBusyWait(kBusyWaitMs);
         result = sqlite3_step(pStatement);
+    }
+    return result;
+}
+
+int CFAttrDirectory::PrepareWaiting(const char16_t* sql, sqlite3_stmt** ppStatement)
+{
+    // Preparing reads the schema, which another connection may hold.
+    int result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, ppStatement, nullptr);
+    while ((result & 0xFF) == SQLITE_BUSY && m_nBusyWaitsLeft > 0) {
+        sqlite3_finalize(*ppStatement);
+        *ppStatement = nullptr;
+        --m_nBusyWaitsLeft;
+        g_pBusyWait(kBusyWaitMs);
+        result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, ppStatement, nullptr);
     }
     return result;
 }
@@ -328,7 +418,7 @@ sqlite3_stmt* CFAttrDirectory::Prepare(const char16_t* sql)
     if (!m_pDatabase)
         return nullptr;
     sqlite3_stmt* pStatement = nullptr;
-    const int result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, &pStatement, nullptr);
+    const int result = PrepareWaiting(sql, &pStatement);
     if (!CheckResult(result)) {
         sqlite3_finalize(pStatement);
         return nullptr;
@@ -341,11 +431,53 @@ bool CFAttrDirectory::Execute(const char16_t* sql, bool report)
     if (!m_pDatabase)
         return false;
     sqlite3_stmt* pStatement = nullptr;
-    int result = sqlite3_prepare16_v2(m_pDatabase, sql, -1, &pStatement, nullptr);
+    int result = PrepareWaiting(sql, &pStatement);
     if (result == SQLITE_OK)
         result = Step(pStatement);
     sqlite3_finalize(pStatement);
     return CheckResult(result, report);
+}
+
+bool CFAttrDirectory::BeginWrite()
+{
+    if (!Execute(u"BEGIN IMMEDIATE TRANSACTION"))
+        return false;
+    // Nobody else can commit while the write lock is held: the counter read
+    // now is the one this transaction's commit moves on by one.
+    m_nCounterAtBegin = ReadChangeCounter();
+    return true;
+}
+
+bool CFAttrDirectory::CommitWrite()
+{
+    if (!Execute(u"COMMIT"))
+        return false;
+    if (m_bCounterKnown && m_nCounterAtBegin == m_nChangeCounter)
+        m_nChangeCounter = m_nCounterAtBegin + 1;
+    else
+        m_bCounterKnown = false;   // another program wrote since the load
+    return true;
+}
+
+void CFAttrDirectory::RollbackWrite()
+{
+    Execute(u"ROLLBACK", false);
+}
+
+std::uint32_t CFAttrDirectory::ReadChangeCounter()
+{
+    // Bytes 24 to 27 of the database header, big-endian, read through the
+    // connection's own file handle (a handle of our own, once closed, would
+    // drop the connection's locks).
+    sqlite3_file* pFile = nullptr;
+    if (!m_pDatabase || sqlite3_file_control(m_pDatabase, "main", SQLITE_FCNTL_FILE_POINTER, &pFile) != SQLITE_OK ||
+        !pFile || !pFile->pMethods)
+        return 0;
+    unsigned char bytes[4] = {};
+    if (pFile->pMethods->xRead(pFile, bytes, sizeof bytes, 24) != SQLITE_OK)
+        return 0;
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
 }
 
 void CFAttrDirectory::PostDatabaseError(int kind) const
@@ -389,6 +521,55 @@ int CFAttrDirectory::ReadSequenceNumber(LONG& number)
     return answer;
 }
 
+bool CFAttrDirectory::StoreSequenceNumber(LONG number)
+{
+    sqlite3_stmt* pUpdate = Prepare(u"UPDATE Attributes SET Value=? WHERE AttributeID = ? AND FileName = ?");
+    if (!pUpdate)
+        return false;
+    sqlite3_bind_int64(pUpdate, 1, static_cast<std::uint32_t>(number));
+    sqlite3_bind_int(pUpdate, 2, kSequenceAttributeId);
+    BindText(pUpdate, 3, CStr(kDatabaseName));
+    bool bOk = CheckResult(Step(pUpdate));
+    sqlite3_finalize(pUpdate);
+    if (bOk && sqlite3_changes(m_pDatabase) == 0) {
+        // The row was missing: the number gets its row back.
+        bOk = false;
+        if (sqlite3_stmt* pInsert = Prepare(u"INSERT INTO Attributes (FileName, AttributeID, Value) VALUES (?, ?, ?)")) {
+            BindText(pInsert, 1, CStr(kDatabaseName));
+            sqlite3_bind_int(pInsert, 2, kSequenceAttributeId);
+            sqlite3_bind_int64(pInsert, 3, static_cast<std::uint32_t>(number));
+            bOk = CheckResult(Step(pInsert));
+            sqlite3_finalize(pInsert);
+        }
+    }
+    return bOk;
+}
+
+LONG CFAttrDirectory::SampleFileNumber(const CStr& name)
+{
+    if (ParseSampleFileName(name) < 0)
+        return -1;
+    LONG number = 0;
+    for (std::size_t i = 0; i < 6; ++i)
+        number = number * 10 + (name.ToU16String()[i] - u'0');
+    return number;
+}
+
+LONG CFAttrDirectory::HighestSampleFileNumber() const
+{
+    LONG highest = -1;
+    std::error_code ec;
+    for (fs::directory_iterator it(ToFsPath(FolderPath()), ec), end; !ec && it != end; it.increment(ec))
+        highest = std::max(highest, SampleFileNumber(CStr::FromUtf8(it->path().filename().string())));
+    return highest;
+}
+
+LONG CFAttrDirectory::ContinuedSequence(LONG number) const
+{
+    const LONG highest = HighestSampleFileNumber();
+    return highest >= 0 && number <= highest ? highest + 1 : number;
+}
+
 bool CFAttrDirectory::RebuildDatabase()
 {
     // Save the sequence number first when the damaged file still gives it.
@@ -398,8 +579,8 @@ bool CFAttrDirectory::RebuildDatabase()
         bKnown = ReadSequenceNumber(number) == 1;
         Close();
     }
-    if (bKnown)
-        m_nSequence = number;
+    // Never below a number a sample file of the folder already holds.
+    m_nSequence = ContinuedSequence(bKnown ? number : m_nSequence);
 
     const fs::path database = ToFsPath(m_DatabaseSpec.GetPath());
     const CStr keptName = m_DatabaseSpec.GetPath() + kDamagedSuffix;
@@ -410,8 +591,9 @@ bool CFAttrDirectory::RebuildDatabase()
         if (Open()) {
             const bool bDropped = Execute(u"DROP TABLE IF EXISTS Attributes") &&
                                   Execute(u"DROP TABLE IF EXISTS LastModified");
+            const bool bMade = bDropped && CreateDatabase();
             Close();
-            if (bDropped && CreateDatabase())
+            if (bMade)
                 return true;
         }
     }
@@ -423,100 +605,113 @@ bool CFAttrDirectory::RebuildDatabase()
         return false;
     fs::rename(ToFsPath(m_DatabaseSpec.GetPath() + u"-journal"), ToFsPath(keptName + u"-journal"), ec);
     LogPostLogOnly(CStr(MakeFormatFromId(IDS_DATABASE_REBUILT) % m_DatabaseSpec.GetPath() % keptName));
-    return CreateDatabase();
+    bool bMade = false;
+    if (Open()) {
+        bMade = CreateDatabase();
+        Close();
+    }
+    return bMade;
 }
 
 // ---- loading ----------------------------------------------------------------------
 
-__time64_t CFAttrDirectory::FolderTime() const
+std::int64_t CFAttrDirectory::FolderTime() const
 {
-    std::error_code ec;
-    const auto time = fs::last_write_time(ToFsPath(FolderPath()), ec);
-    return ec ? 0 : ToSeconds(time);
+    struct stat info {};
+    if (::stat(FolderPath().ToUtf8().c_str(), &info) != 0)
+        return 0;
+    return Nanoseconds(info.st_mtim);
 }
 
 int CFAttrDirectory::ReadDirectory()
 {
-    if (m_tLastScan != 0 && FolderTime() == m_tLastScan)
-        return RESULT_OK;
-
-    m_Missing.clear();
-    m_Entries.clear();
     CConnectionGuard guard(*this);
     if (!guard.IsOpen())
         return RESULT_NO_DATABASE;
+    if (m_bLoaded && m_bCounterKnown && ReadChangeCounter() == m_nChangeCounter)
+        return RESULT_OK;
+    return LoadEntries();
+}
 
+int CFAttrDirectory::LoadEntries()
+{
+    m_bLoaded = false;
+    if (!m_pDatabase)
+        return RESULT_NO_DATABASE;
+    // One read transaction: the rows and the change counter belong together.
+    if (!Execute(u"BEGIN"))
+        return RESULT_NO_DATABASE;
     sqlite3_stmt* pStatement = Prepare(
         u"SELECT Attributes.FileName, Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp "
-        u"FROM Attributes, LastModified WHERE Attributes.FileName = LastModified.FileName "
-        u"ORDER BY Attributes.FileName;");
-    if (!pStatement)
+        u"FROM Attributes, LastModified WHERE Attributes.FileName = LastModified.FileName;");
+    if (!pStatement) {
+        RollbackWrite();
         return RESULT_NO_DATABASE;
+    }
 
     const std::u16string ownName(kDatabaseName);
-    const fs::path folder = ToFsPath(FolderPath());
-    SCachedFile entry;
-    bool bExists = false;
-    auto finish = [&]() {
-        if (entry.m_strFileName.IsEmpty())
-            return;
-        if (bExists)
-            m_Entries[entry.m_strFileName.ToU16String()] = entry;
-        else
-            m_Missing.push_back(entry.m_strFileName);
-    };
+    std::map<std::u16string, SCachedFile> entries;
+    SCachedFile* pEntry = nullptr;
+    std::int64_t scanTime = 0;
+    LONG number = 0;
+    bool bNumber = false;
+    std::uint32_t counter = 0;
 
     int result = Step(pStatement);
+    if (result == SQLITE_ROW || result == SQLITE_DONE)
+        counter = ReadChangeCounter();   // under the statement's read lock
     for (; result == SQLITE_ROW; result = Step(pStatement)) {
-        const CStr name = ColumnText(pStatement, 0);
-        // The database's own row holds the sequence number, not a file.
-        if (name.ToU16String() == ownName)
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(pStatement, 0));
+        const std::u16string_view name(text ? text : u"",
+                                       static_cast<std::size_t>(sqlite3_column_bytes16(pStatement, 0)) / 2);
+        const int id = sqlite3_column_int(pStatement, 1);
+        if (name == ownName) {
+            // The database's own rows: the sequence number, and the folder
+            // time of the last complete scan.
+            if (id == kSequenceAttributeId) {
+                number = sqlite3_column_int(pStatement, 2);
+                bNumber = true;
+                scanTime = sqlite3_column_int64(pStatement, 3);
+            }
             continue;
-        if (name.ToU16String() != entry.m_strFileName.ToU16String()) {
-            finish();
-            entry = SCachedFile();
-            bExists = IsRegularFile(folder / name.ToUtf8());
-            if (bExists)
-                entry.m_tModified = sqlite3_column_int64(pStatement, 3);
-            entry.m_strFileName = name;
         }
-        entry.m_Group.SetText(static_cast<short>(sqlite3_column_int(pStatement, 1)), ColumnText(pStatement, 2));
+        // Rows of one file usually follow each other; any order is taken.
+        if (!pEntry || pEntry->m_strFileName.ToU16String() != name) {
+            auto [it, bNew] = entries.try_emplace(std::u16string(name));
+            pEntry = &it->second;
+            if (bNew) {
+                pEntry->m_strFileName = CStr(it->first);
+                pEntry->m_tModified = sqlite3_column_int64(pStatement, 3);
+            }
+        }
+        pEntry->m_Group.SetText(static_cast<short>(id), ColumnText(pStatement, 2));
     }
     sqlite3_finalize(pStatement);
     if (result != SQLITE_DONE) {
         CheckResult(result);
-        m_Entries.clear();
-        m_Missing.clear();
+        RollbackWrite();
         return RESULT_NO_DATABASE;
     }
-    finish();
+    // Without its LastModified row the sequence row does not come through
+    // the join: it is asked for on its own.
+    const int read = bNumber ? 1 : ReadSequenceNumber(number);
+    Execute(u"COMMIT", false);
+    if (read < 0)
+        return RESULT_NO_DATABASE;
 
-    // The sequence number comes back from its row; a database without the
-    // row gets it, so that the number is never lost.
-    LONG number = 0;
-    const int read = ReadSequenceNumber(number);
+    m_Entries.swap(entries);
+    m_nChangeCounter = counter;
+    m_bCounterKnown = true;
+    m_bLoaded = true;
+    m_nLastScan = scanTime;
     if (read == 1) {
         m_nSequence = number;
-    } else if (read == 0 && !m_bReadOnly) {
-        sqlite3_stmt* pInsert = Prepare(u"INSERT INTO Attributes (FileName, AttributeID, Value) VALUES (?, ?, ?)");
-        if (pInsert) {
-            BindText(pInsert, 1, CStr(kDatabaseName));
-            sqlite3_bind_int(pInsert, 2, kSequenceAttributeId);
-            sqlite3_bind_int(pInsert, 3, m_nSequence);
-            CheckResult(Step(pInsert));
-            sqlite3_finalize(pInsert);
-        }
-    } else if (read < 0) {
-        m_Entries.clear();
-        m_Missing.clear();
-        return RESULT_NO_DATABASE;
+    } else if (!m_bReadOnly && BeginWrite()) {
+        // A database without the row gets it, so that the number is never
+        // lost.
+        if (!StoreSequenceNumber(m_nSequence) || !CommitWrite())
+            RollbackWrite();
     }
-
-    if (!m_bReadOnly) {
-        for (const CStr& name : m_Missing)
-            RemoveEntry(name);
-    }
-    m_Missing.clear();
     return RESULT_OK;
 }
 
@@ -525,7 +720,16 @@ int CFAttrDirectory::ListFiles(std::vector<SFileListEntry>& entries, const CFAtt
 {
     if (!IsDirectory(FolderPath()))
         return RESULT_NO_FOLDER;
+    if (!IsValid())
+        return RESULT_NO_DATABASE;
+    CConnectionGuard guard(*this);
     ReadDirectory();
+    if (guard.IsOpen() && m_nLastScan != 0 && FolderTime() == m_nLastScan) {
+        // Nothing was added to or removed from the folder since the last
+        // complete scan, by this program or another.
+        BuildList(entries, include, exclude);
+        return RESULT_OK;
+    }
     return Scan(entries, include, exclude);
 }
 
@@ -539,12 +743,17 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         if (!guard.IsOpen())
             return RESULT_NO_DATABASE;
 
+        // The time before the walk: a change during the walk leaves the
+        // folder newer than the scan.
+        const std::int64_t folderTime = FolderTime();
         const std::u16string databaseName(kDatabaseName);
         const std::u16string journalName = databaseName + u"-journal";
         const std::u16string oldCacheName(kOldCacheName);
         const fs::path folder = ToFsPath(FolderPath());
         int nReadSinceQuestion = 0;
         bool bWaitCursor = false;
+        bool bComplete = true;
+        std::unordered_set<std::u16string> seen;
 
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -556,6 +765,7 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             const __time64_t time = RegularFileTime(filePath);
             if (time == 0 && !IsRegularFile(filePath))
                 continue;   // sub-folders and vanished entries
+            seen.insert(key);
             const auto cached = m_Entries.find(key);
             if (cached != m_Entries.end() && cached->second.m_tModified == time)
                 continue;
@@ -563,18 +773,13 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
                 continue;
             if (nReadSinceQuestion > kFilesPerQuestion) {
                 nReadSinceQuestion = 0;
-                if (LogAskYesNoId(IDS_SCAN_GO_ON) != LOG_ANSWER_YES)
+                if (LogAskYesNoId(IDS_SCAN_GO_ON) != LOG_ANSWER_YES) {
+                    bComplete = false;
                     break;
+                }
             }
             ++nReadSinceQuestion;
 
-            CFileSpec fileSpec(m_DatabaseSpec);
-            fileSpec.SetFileName(name);
-            CSubsetFile* pFile = m_pOwner ? m_pOwner->Open(nullptr, fileSpec, Hub::ACCESS_READ_NO_CACHE, false,
-                                                           NSubsetFile::ACCESS_READ)
-                                          : nullptr;
-            if (!pFile)
-                continue;   // not a container file: tried again at the next scan
             if (!bWaitCursor) {
                 GetShellServices().BeginWaitCursor();
                 bWaitCursor = true;
@@ -582,15 +787,35 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             SCachedFile entry;
             entry.m_strFileName = name;
             entry.m_tModified = time;
-            entry.m_Group = pFile->GetAttributeGroup();
-            entry.m_bPresent = 1;
-            m_pOwner->Release(nullptr, pFile);
+            if (!ReadFileGroup(entry))
+                continue;   // not a container file: tried again when the folder changes
             WriteEntry(entry);
         }
         if (bWaitCursor)
             GetShellServices().EndWaitCursor();
+        if (ec)
+            bComplete = false;
+
+        if (bComplete) {
+            // Files gone from the folder leave the list, and the database
+            // unless it is only read here.
+            for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+                if (seen.count(it->first)) {
+                    ++it;
+                    continue;
+                }
+                if (!m_bReadOnly)
+                    RemoveEntry(it->second.m_strFileName);
+                it = m_Entries.erase(it);
+            }
+        }
+        m_nLastScan = 0;
+        if (bComplete && IsSettled(folderTime)) {
+            m_nLastScan = folderTime;
+            if (!m_bReadOnly)
+                WriteScanTime(folderTime);
+        }
     }
-    m_tLastScan = FolderTime();
     BuildList(entries, include, exclude);
     return RESULT_OK;
 }
@@ -609,26 +834,47 @@ void CFAttrDirectory::BuildList(std::vector<SFileListEntry>& entries, const CFAt
                             (!m_DefaultInclude.empty() && MatchesAny(group, m_DefaultInclude, true));
         if (!bTaken)
             continue;
-        SFileListEntry item;
+        SFileListEntry& item = entries.emplace_back();
         item.m_strFileName = cached.m_strFileName;
         item.m_strDescription = group.GetText(FATTR_DESCRIPTION);
         item.m_nStatus = StatusOf(group);
         item.m_tModified = cached.m_tModified;
         item.m_strTypeName = group.GetText(FATTR_MODEL);
         item.m_strAttribute9 = group.GetText(9);
-        entries.push_back(std::move(item));
     }
 }
 
 // ---- writing ----------------------------------------------------------------------
 
+bool CFAttrDirectory::ReadFileGroup(SCachedFile& entry) const
+{
+    CFileSpec fileSpec(m_DatabaseSpec);
+    fileSpec.SetFileName(entry.m_strFileName);
+    CSubsetFile* pFile =
+        m_pOwner ? m_pOwner->Open(nullptr, fileSpec, Hub::ACCESS_READ_NO_CACHE, false, NSubsetFile::ACCESS_READ)
+                 : nullptr;
+    if (!pFile)
+        return false;
+    entry.m_Group = pFile->GetAttributeGroup();
+    entry.m_bPresent = 1;
+    m_pOwner->Release(nullptr, pFile);
+    return true;
+}
+
 bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
 {
-    if (!m_pDatabase)
+    if (!m_pDatabase || !BeginWrite())
         return false;
-    if (!Execute(u"BEGIN IMMEDIATE TRANSACTION"))
+    if (!WriteEntryRows(entry) || !CommitWrite()) {
+        RollbackWrite();
         return false;
+    }
+    m_Entries[entry.m_strFileName.ToU16String()] = entry;
+    return true;
+}
 
+bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry, bool bTimeFromDisk)
+{
     bool bOk = false;
     if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM Attributes WHERE FileName = ?")) {
         BindText(pDelete, 1, entry.m_strFileName);
@@ -650,24 +896,43 @@ bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
             sqlite3_finalize(pInsert);
         }
     }
-    if (bOk)
-        bOk = UpdateTimeStamp(entry);
-    if (bOk)
-        bOk = Execute(u"COMMIT");
-    if (!bOk) {
-        Execute(u"ROLLBACK", false);
-        return false;
-    }
-    m_Entries[entry.m_strFileName.ToU16String()] = entry;
-    return true;
+    return bOk && UpdateTimeStamp(entry, bTimeFromDisk);
 }
 
-bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry)
+int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
+{
+    sqlite3_stmt* pStatement = Prepare(
+        u"SELECT Attributes.AttributeID, Attributes.Value, LastModified.TimeStamp FROM Attributes, LastModified "
+        u"WHERE Attributes.FileName = ? AND LastModified.FileName = Attributes.FileName;");
+    if (!pStatement)
+        return -1;
+    BindText(pStatement, 1, entry.m_strFileName);
+    CFAttrGroup group;
+    __time64_t time = 0;
+    int result = Step(pStatement);
+    for (; result == SQLITE_ROW; result = Step(pStatement)) {
+        group.SetText(static_cast<short>(sqlite3_column_int(pStatement, 0)), ColumnText(pStatement, 1));
+        time = sqlite3_column_int64(pStatement, 2);
+    }
+    sqlite3_finalize(pStatement);
+    if (result != SQLITE_DONE) {
+        CheckResult(result);
+        return -1;
+    }
+    if (group.GetCount() == 0)
+        return 0;
+    entry.m_Group = group;
+    entry.m_tModified = time;
+    return 1;
+}
+
+bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk)
 {
     CFileSpec fileSpec(m_DatabaseSpec);
     fileSpec.SetFileName(entry.m_strFileName);
     const fs::path filePath = ToFsPath(fileSpec.GetPath());
-    const __time64_t time = IsRegularFile(filePath) ? RegularFileTime(filePath) : entry.m_tModified;
+    const bool bOnDisk = IsRegularFile(filePath);
+    const __time64_t time = bOnDisk && bTimeFromDisk ? RegularFileTime(filePath) : entry.m_tModified;
 
     bool bOk = false;
     if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM LastModified where FileName=?")) {
@@ -684,51 +949,69 @@ bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry)
         bOk = CheckResult(Step(pInsert));
         sqlite3_finalize(pInsert);
     }
+    // A row for a file the folder does not hold (yet): the folder no longer
+    // matches the database, whatever its time says.
+    if (bOk && !bOnDisk)
+        bOk = DropScanTime();
     return bOk;
+}
+
+bool CFAttrDirectory::DropScanTime()
+{
+    sqlite3_stmt* pDelete = Prepare(u"DELETE FROM LastModified where FileName=?");
+    if (!pDelete)
+        return false;
+    BindText(pDelete, 1, CStr(kDatabaseName));
+    const bool bOk = CheckResult(Step(pDelete));
+    sqlite3_finalize(pDelete);
+    return bOk;
+}
+
+bool CFAttrDirectory::WriteScanTime(std::int64_t folderTime)
+{
+    if (!m_pDatabase || !BeginWrite())
+        return false;
+    bool bOk = DropScanTime();
+    if (bOk) {
+        bOk = false;
+        if (sqlite3_stmt* pInsert = Prepare(u"INSERT INTO LastModified (FileName, TimeStamp) VALUES (?, ?)")) {
+            BindText(pInsert, 1, CStr(kDatabaseName));
+            sqlite3_bind_int64(pInsert, 2, folderTime);
+            bOk = CheckResult(Step(pInsert));
+            sqlite3_finalize(pInsert);
+        }
+    }
+    if (bOk && CommitWrite())
+        return true;
+    RollbackWrite();
+    return false;
 }
 
 bool CFAttrDirectory::RemoveEntry(const CStr& name)
 {
-    if (!m_pDatabase)
+    if (!m_pDatabase || !BeginWrite())
         return false;
-    Execute(u"BEGIN TRANSACTION");
     bool bOk = false;
     if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM Attributes WHERE FileName = ?")) {
         BindText(pDelete, 1, name);
         bOk = CheckResult(Step(pDelete));
         sqlite3_finalize(pDelete);
     }
-    if (bOk && Execute(u"COMMIT"))
+    if (bOk && CommitWrite())
         return true;
-    Execute(u"ROLLBACK", false);
+    RollbackWrite();
     return false;
 }
 
 bool CFAttrDirectory::WriteSequenceNumber()
 {
     CConnectionGuard guard(*this);
-    if (!guard.IsOpen())
+    if (!guard.IsOpen() || !BeginWrite())
         return false;
-    sqlite3_stmt* pUpdate = Prepare(u"UPDATE Attributes SET Value=? WHERE AttributeID = ? AND FileName = ?");
-    if (!pUpdate)
-        return false;
-    sqlite3_bind_int64(pUpdate, 1, static_cast<std::uint32_t>(m_nSequence));
-    sqlite3_bind_int(pUpdate, 2, kSequenceAttributeId);
-    BindText(pUpdate, 3, CStr(kDatabaseName));
-    bool bOk = CheckResult(Step(pUpdate));
-    sqlite3_finalize(pUpdate);
-    if (bOk && sqlite3_changes(m_pDatabase) == 0) {
-        // The row was missing: the number gets its row back.
-        bOk = false;
-        if (sqlite3_stmt* pInsert = Prepare(u"INSERT INTO Attributes (FileName, AttributeID, Value) VALUES (?, ?, ?)")) {
-            BindText(pInsert, 1, CStr(kDatabaseName));
-            sqlite3_bind_int(pInsert, 2, kSequenceAttributeId);
-            sqlite3_bind_int64(pInsert, 3, static_cast<std::uint32_t>(m_nSequence));
-            bOk = CheckResult(Step(pInsert));
-            sqlite3_finalize(pInsert);
-        }
-    }
-    return bOk;
+    if (StoreSequenceNumber(m_nSequence) && CommitWrite())
+        return true;
+    RollbackWrite();
+    return false;
 }
 
 // ---- questions ----------------------------------------------------------------------
@@ -778,10 +1061,35 @@ bool CFAttrDirectory::UpdateFile(const CFileSpec& path, const CFAttrGroup& group
 
 bool CFAttrDirectory::SetFileAttributes(const CFileSpec& path, const CFAttrValueList& values)
 {
-    SCachedFile entry = MakeEntry(path, 0);
-    entry.m_Group.SetAll(values);
     CConnectionGuard guard(*this);
-    return guard.IsOpen() && WriteEntry(entry);
+    if (!guard.IsOpen() || !BeginWrite())
+        return false;
+    // The values go onto the rows the database holds now: another program
+    // may have written the file's entry since this cache loaded it.
+    SCachedFile entry = MakeEntry(path, 0);
+    const int read = ReadEntryRows(entry);
+    // A file not cached yet starts from its own attributes, so that its
+    // entry is whole (the file is not read again while its time stays).
+    // When they cannot be read here (the secured mode, no container file)
+    // the entry keeps time 0, so that the next scan that may read files
+    // reads this one.
+    // An entry with time 0 (from the map or the database) is such a one.
+    bool bWhole = entry.m_tModified != 0;
+    if (!bWhole && !m_bReadOnly) {
+        entry.m_tModified = RegularFileTime(ToFsPath(path.GetPath()));
+        bWhole = entry.m_tModified != 0 && ReadFileGroup(entry);
+    }
+    if (!bWhole)
+        entry.m_tModified = 0;
+    bool bOk = read >= 0;
+    entry.m_Group.SetAll(values);
+    bOk = bOk && WriteEntryRows(entry, bWhole) && CommitWrite();
+    if (!bOk) {
+        RollbackWrite();
+        return false;
+    }
+    m_Entries[entry.m_strFileName.ToU16String()] = entry;
+    return true;
 }
 
 bool CFAttrDirectory::SetFileAttribute(const CFileSpec& path, const CFAttrValue& value)

@@ -17,22 +17,37 @@
 //
 // File names are stored exactly as they are, always as bound statement
 // parameters. A file is read again only when its modification time differs
-// from the cached one; the database is reloaded only when the folder's
-// modification time changed since the last scan.
+// from the cached one.
+//
+// Staleness: the entries are loaded with one statement and loaded again only
+// when the database's change counter (its header) moved since this cache
+// loaded or wrote it. The folder is walked only when its modification time
+// (nanoseconds) differs from the time of the last complete walk; that time
+// is also kept in the database as a LastModified row under the database's
+// own name, so that a newly started program lists a folder that has not
+// changed straight from the database. A walk of a folder changed within the
+// last two seconds records nothing (a change in the same clock tick could
+// not be told), and a row written for a file that is not on disk drops the
+// stored time, so that the next lister walks the folder.
 //
 // The older cache "CACHE.ZOV" (15 bytes "ZOV ATTRIBUTES" with its zero, then
 // the sequence number as a 32-bit little-endian integer) is read once for its
 // sequence number when the database is created, then deleted.
 //
-// The connection is opened for each operation and closed after it, with
+// The connection is opened for each user action and closed after it, with
 // journal mode TRUNCATE and synchronous OFF. Writes take an immediate
-// transaction. A step that finds the database busy (another connection
-// holds it) is retried every 100 ms, at most 500 times, then fails.
+// transaction. A database that another connection holds is waited for 100
+// ms at a time, whether the statement is being prepared or stepped, at most
+// 500 waits per user action (about 50 seconds), then the action fails; a
+// busy or locked database is never taken for a damaged one.
 //
-// The sequence number is never lost: it is read back from its row at every
-// reload, and a database that cannot be read is rebuilt with the number it
-// held; a damaged file whose number cannot be read is kept aside, never
-// deleted.
+// The sequence number is never lost and never handed out twice: it is
+// counted up inside one immediate transaction from the number the database
+// holds; it is read back at every reload; a database that cannot be read is
+// rebuilt with the number it held, and a new or rebuilt database continues
+// after the highest number a secured-mode sample file name of the folder
+// holds ("nnnnnnxy.smp": the six digits). A damaged file whose number cannot
+// be read is kept aside, never deleted.
 //
 // Used on the user-interface thread only.
 #include <cstdint>
@@ -64,8 +79,8 @@ public:
     enum : int { RESULT_OK = 0, RESULT_NO_FOLDER = 1, RESULT_NO_DATABASE = 5 };
     // The attribute id of the sequence number's row.
     static constexpr int kSequenceAttributeId = 5;
-    // A step is retried this often, this many milliseconds apart, while the
-    // database is busy.
+    // A busy database is waited for this often per user action, this many
+    // milliseconds at a time.
     static constexpr int kBusyRetries = 500;
     static constexpr int kBusyWaitMs = 100;
     // A scan asks whether to go on after this many files read.
@@ -94,17 +109,24 @@ public:
     // Sets and stores the number; whether it was stored.
     bool SetSequenceNumber(LONG number);
 
-    // Reloads the entries from the database when the folder changed since
-    // the last scan: 0, or 5 when the database cannot be used.
+    // Loads the entries from the database when it changed since this cache
+    // loaded or wrote it: 0, or 5 when the database cannot be used.
     int ReadDirectory();
-    // When the folder exists: ReadDirectory, then Scan; else 1.
+    // When the folder exists: ReadDirectory, then Scan when the folder
+    // changed since the last complete scan, else the list from the entries;
+    // 1 when the folder does not exist.
     int ListFiles(std::vector<SFileListEntry>& entries, const CFAttrValueList& include,
                   const CFAttrValueList& exclude);
     // Brings the entries up to date with the folder (reading the files whose
-    // time changed) and builds the list: 0, or 5 when the cache is not valid
-    // or the database cannot be opened.
+    // time changed, dropping those gone) and builds the list: 0, or 5 when
+    // the cache is not valid or the database cannot be opened.
     int Scan(std::vector<SFileListEntry>& entries, const CFAttrValueList& include,
              const CFAttrValueList& exclude);
+    // The next ListFiles walks the folder whatever its time.
+    void MarkStale() { m_nLastScan = 0; }
+    // The highest six-digit number of a secured-mode sample file name in the
+    // folder, -1 when there is none.
+    LONG HighestSampleFileNumber() const;
 
     // The cached text of attribute `number` of the file; for a file not on
     // disk, the text the main frame keeps for it. Empty when unknown.
@@ -124,6 +146,8 @@ public:
     // digits, two letters, any case): 26 * (x - 'a') + (y - 'a'), 0 .. 675;
     // -1 for any other name.
     static short ParseSampleFileName(const CStr& name);
+    // The six digits of such a name as a number, -1 for any other name.
+    static LONG SampleFileNumber(const CStr& name);
 
     // The cached entries, by file name (for diagnostics and tests).
     const std::map<std::u16string, SCachedFile>& GetEntries() const { return m_Entries; }
@@ -138,24 +162,62 @@ private:
 
     bool Open();
     void Close();
-    bool CheckDatabase();
+    // On the open connection: 1 both tables exist, 0 one is missing, -1 it
+    // could not be told (busy, locked, damaged).
+    int CheckDatabase();
+    // Creates the missing tables (and the sequence row) on the open
+    // connection, in one transaction; whether the database has both after.
     bool CreateDatabase();
-    bool TableExists(const char16_t* table);
+    // 1 the table exists, 0 it does not, -1 it could not be told.
+    int TableExists(const char16_t* table);
+    // SQLite's busy handler: waits while the action's waits last.
+    static int OnBusy(void* pCache, int count);
+    // Writes: BEGIN IMMEDIATE; COMMIT (keeping the change counter in step);
+    // ROLLBACK.
+    bool BeginWrite();
+    bool CommitWrite();
+    void RollbackWrite();
+    // The database header's change counter, through the open connection.
+    std::uint32_t ReadChangeCounter();
+    // Loads every entry with one statement: 0, or 5.
+    int LoadEntries();
+    bool WriteScanTime(std::int64_t folderTime);
+    bool DropScanTime();
+    // The number in the database (or the one known) moved up to continue
+    // after the highest sample file number of the folder.
+    LONG ContinuedSequence(LONG number) const;
     // Whether a statement result is usable (OK, ROW, DONE); any other result
     // is written to the error log when `report` is set.
     bool CheckResult(int result, bool report = true);
     // Steps, retrying while busy.
     int Step(sqlite3_stmt* pStatement);
+    // Prepares `sql`, waiting while the database is busy (within the
+    // action's waits); SQLite's result.
+    int PrepareWaiting(const char16_t* sql, sqlite3_stmt** ppStatement);
     // Prepares `sql`; null (reported) on failure.
     sqlite3_stmt* Prepare(const char16_t* sql);
     // Prepares, steps and finalizes a statement without parameters.
     bool Execute(const char16_t* sql, bool report = true);
+    // The attribute group of the entry's file, read from the file itself
+    // through the owner; false when it is no container file.
+    bool ReadFileGroup(SCachedFile& entry) const;
+    // The entry's rows in one write transaction; the map takes the entry.
     bool WriteEntry(const SCachedFile& entry);
+    // The entry's rows, in the caller's transaction; its LastModified row
+    // takes the file's time on disk, or the entry's own time when the entry
+    // does not hold what the file holds.
+    bool WriteEntryRows(const SCachedFile& entry, bool bTimeFromDisk = true);
+    // The group and time the database holds for the entry's name: 1 read,
+    // 0 no rows, -1 failed.
+    int ReadEntryRows(SCachedFile& entry);
     bool RemoveEntry(const CStr& name);
-    bool UpdateTimeStamp(const SCachedFile& entry);
+    bool UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk);
     bool WriteSequenceNumber();
     // Reads the sequence number from its row: 1 read, 0 no row, -1 failed.
     int ReadSequenceNumber(LONG& number);
+    // Updates (or inserts) the sequence row with `number`, in the caller's
+    // transaction.
+    bool StoreSequenceNumber(LONG number);
     // The database could not be read: rebuilds it with the sequence number
     // it held (or the current one), keeping a damaged file aside.
     bool RebuildDatabase();
@@ -164,18 +226,24 @@ private:
                    const CFAttrValueList& exclude) const;
     SCachedFile MakeEntry(const CFileSpec& path, __time64_t time) const;
     void PostDatabaseError(int kind) const;
-    __time64_t FolderTime() const;
+    // The folder's modification time in nanoseconds since 1970, 0 when it
+    // cannot be had.
+    std::int64_t FolderTime() const;
     CStr FolderPath() const { return m_DatabaseSpec.GetDriveDirectory(); }
 
     CFileManager* m_pOwner;
     CFileSpec m_DatabaseSpec;
     std::map<std::u16string, SCachedFile> m_Entries;
-    __time64_t m_tLastScan = 0;
+    std::int64_t m_nLastScan = 0;   // folder time of the last complete scan (ns), 0 none
     BYTE m_bReadOnly = 0;
     BYTE m_bValid = 1;
     sqlite3* m_pDatabase = nullptr;
-    std::vector<CStr> m_Missing;
     CFAttrValueList m_DefaultInclude;
     LONG m_nSequence = 0;
     int m_nLastSqlResult = 0;   // the last failed result, for the rebuild decision
+    int m_nBusyWaitsLeft = kBusyRetries;   // of the current user action
+    bool m_bLoaded = false;                 // the entries came from the database
+    bool m_bCounterKnown = false;           // m_nChangeCounter is the database's
+    std::uint32_t m_nChangeCounter = 0;     // the header counter the entries match
+    std::uint32_t m_nCounterAtBegin = 0;    // read when a write began
 };

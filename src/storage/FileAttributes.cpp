@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/BinaryIO.h"
 #include "storage/SubsetFile.h"
@@ -165,17 +166,21 @@ WORD CFAttrGroup::ReadLegacy(std::istream& is)
 
 void CFAttrGroup::RemoveDuplicates()
 {
-    WORD i = 0;
-    while (i < m_Table.GetCount()) {
-        const short number = m_Table.GetAt(i).GetNumber();
-        bool seen = false;
-        for (WORD j = 0; j < i && !seen; ++j)
-            seen = m_Table.GetAt(j).GetNumber() == number;
-        if (seen)
-            m_Table.Delete(i);
-        else
-            ++i;
+    // One pass over the rows with a mark per possible 16-bit number: each row
+    // whose number was seen before is dropped, the others move up in order.
+    std::vector<bool> seen(std::size_t(1) << 16, false);
+    WORD kept = 0;
+    const WORD count = m_Table.GetCount();
+    for (WORD i = 0; i < count; ++i) {
+        const auto slot = static_cast<std::uint16_t>(m_Table.GetAt(i).GetNumber());
+        if (seen[slot])
+            continue;
+        seen[slot] = true;
+        if (kept != i)
+            m_Table.GetAt(kept) = m_Table.GetAt(i);
+        ++kept;
     }
+    m_Table.SetSize(kept);
 }
 
 WORD CFAttrGroup::Find(short number) const
@@ -208,13 +213,29 @@ void CFAttrGroup::Set(const CFAttrValue& value)
     SetText(value.nNumber, value.strText);
 }
 
-void CFAttrGroup::SetText(short number, const CStr& text)
+CFAttrDesc* CFAttrGroup::RowFor(short number)
 {
     const WORD index = Find(number);
     if (index != kNotFound)
-        m_Table.GetAt(index).SetText(text);
-    else
-        m_Table.Append(CFAttrDesc(number, text));
+        return &m_Table.GetAt(index);
+    const WORD count = m_Table.GetCount();
+    if (count >= NDynamicTable::kMaxRows || m_Table.SetSize(WORD(count + 1)) != count + 1)
+        return nullptr;
+    CFAttrDesc& row = m_Table.GetAt(count);
+    row.SetNumber(number);
+    return &row;
+}
+
+void CFAttrGroup::SetText(short number, const CStr& text)
+{
+    if (CFAttrDesc* pRow = RowFor(number))
+        pRow->SetText(text);
+}
+
+void CFAttrGroup::SetText(short number, CStr&& text)
+{
+    if (CFAttrDesc* pRow = RowFor(number))
+        pRow->SetText(std::move(text));
 }
 
 void CFAttrGroup::SetText(short number, const char* narrowText)

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "core/DataContainer.h"
@@ -54,9 +55,12 @@ public:
     static constexpr short kNoNumber = 32767;
 
     CFAttrDesc() { CFAttrDesc::SetDefaults(); }
-    CFAttrDesc(short number, const CStr& text) : m_nNumber(number), m_strText(text) {}
+    CFAttrDesc(short number, CStr text) : m_nNumber(number), m_strText(std::move(text)) {}
     CFAttrDesc(const CFAttrDesc&) = default;
     CFAttrDesc& operator=(const CFAttrDesc&) = default;
+    // Moves leave the texts' buffers where they are (tables grow by moving).
+    CFAttrDesc(CFAttrDesc&&) noexcept = default;
+    CFAttrDesc& operator=(CFAttrDesc&&) noexcept = default;
 
     // Number 32767 and an empty text.
     void SetDefaults() override;
@@ -69,6 +73,7 @@ public:
     const CStr& GetText() const { return m_strText; }
     void SetNumber(short number) { m_nNumber = number; }
     void SetText(const CStr& text) { m_strText = text; }
+    void SetText(CStr&& text) { m_strText = std::move(text); }
 
 private:
     short m_nNumber = kNoNumber;
@@ -131,6 +136,7 @@ public:
     // Replaces the text of the value's number, or appends a row.
     void Set(const CFAttrValue& value);
     void SetText(short number, const CStr& text);
+    void SetText(short number, CStr&& text);
     void SetText(short number, const char* narrowText);
     void SetAll(const CFAttrValueList& values);
     // Removes the number's row: its former index, or -1 when absent.
@@ -153,6 +159,9 @@ public:
 private:
     // Removes later rows whose number occurred before.
     void RemoveDuplicates();
+    // The row of the number, appended (number set, text empty) when absent;
+    // null when the table is full.
+    CFAttrDesc* RowFor(short number);
     static bool TextEquals(const CStr& left, const CStr& right);
 
     CFAttrTable m_Table;

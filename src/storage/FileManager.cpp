@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/Format.h"
+#include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "storage/FAttrDirectory.h"
 #include "storage/ShellServices.h"
@@ -10,6 +12,9 @@
 const char16_t* const CFileManager::kDataReductionModels[2] = {u"HALDEN-DR", u"HALDEN-DR-S"};
 
 namespace {
+
+// The folder's attribute cache cannot be had; its files open without it.
+constexpr UINT IDS_NO_FOLDER_CACHE = 4884;
 
 // The managers alive, oldest first; the newest is the program's.
 std::vector<CFileManager*>& LiveManagers()
@@ -148,10 +153,8 @@ CSubsetFile* CFileManager::Open(CBaseZVI* pPart, const CFileSpec& spec, LONG mod
 
     if (mode == ACCESS_READ_NO_CACHE)
         useCache = false;
-    if (useCache && !m_bNoCache && !GetDirectoryCache(spec)) {
-        giveBack();
-        return nullptr;
-    }
+    if (useCache && !m_bNoCache && !GetDirectoryCache(spec))
+        NoticeNoCache(spec);   // the file opens all the same
 
     if (pOpen) {
         if (pOpen->IsReadOnly() && mode != ACCESS_READ && mode != ACCESS_EDIT_SHARED &&
@@ -363,6 +366,21 @@ bool CFileManager::IncrementSequenceNumber(const CFileSpec& path)
     return SelectCache(path) && m_pCurrentCache->IncrementSequenceNumber();
 }
 
+void CFileManager::NoticeNoCache(const CFileSpec& spec)
+{
+    // A folder that does not exist has no cache to miss.
+    try {
+        if (!spec.DirectoryExists())
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    const CStr folder = spec.GetDriveDirectory();
+    if (!m_NoCacheFolders.insert(folder.ToU16String()).second)
+        return;
+    LogPostNotice(CStr(MakeFormatFromId(IDS_NO_FOLDER_CACHE) % folder));
+}
+
 int CFileManager::GetFileLists(const CFileSpec& spec, std::vector<SFileListEntry>& entries,
                                const CFAttrValueList& include, const CFAttrValueList& exclude)
 {
@@ -371,8 +389,9 @@ int CFileManager::GetFileLists(const CFileSpec& spec, std::vector<SFileListEntry
         if (!SelectCache(spec))
             return CFAttrDirectory::RESULT_NO_FOLDER;
         const int result = m_pCurrentCache->ListFiles(entries, include, exclude);
+        const CStr folder = spec.GetDriveDirectory();
         for (SFileListEntry& entry : entries)
-            entry.m_strFolder = spec.GetDriveDirectory();
+            entry.m_strFolder = folder;
         return result;
     }
 
@@ -385,8 +404,9 @@ int CFileManager::GetFileLists(const CFileSpec& spec, std::vector<SFileListEntry
             return CFAttrDirectory::RESULT_NO_FOLDER;
         std::vector<SFileListEntry> scratch;
         result = m_pCurrentCache->ListFiles(scratch, include, exclude);
+        const CStr folderText = folder.GetDriveDirectory();
         for (SFileListEntry& entry : scratch) {
-            entry.m_strFolder = folder.GetDriveDirectory();
+            entry.m_strFolder = folderText;
             entries.push_back(std::move(entry));
         }
     }
@@ -399,9 +419,13 @@ void CFileManager::RefreshDirectory(const CFileSpec& path)
         return;
     CFAttrDirectory* pCache = m_pCurrentCache;
     const LONG number = pCache->GetSequenceNumber();
+    pCache->MarkStale();   // every changed file is read, whatever the folder's time
     std::vector<SFileListEntry> scratch;
     GetFileLists(path, scratch, CFAttrValueList(), CFAttrValueList());
-    pCache->SetSequenceNumber(number);
+    // The number is kept, but never taken back below one that another
+    // program has handed out meanwhile.
+    if (pCache->GetSequenceNumber() < number)
+        pCache->SetSequenceNumber(number);
 }
 
 bool CFileManager::PrepareDirectory(const CFileSpec& path)

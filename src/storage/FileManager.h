@@ -19,7 +19,9 @@
 // data code (code 0: the program's own).
 //
 // Last open errors: 1000 refused by another holder, 13 read-only file asked
-// for writing, otherwise the file's own error. The manager posts nothing.
+// for writing, otherwise the file's own error. The manager posts one notice
+// per folder whose attribute cache cannot be had (its files open without it)
+// and nothing else.
 //
 // The manager installs itself, when it is created, as the program's file
 // manager, as the container files' default-record source and as the
@@ -28,6 +30,8 @@
 // the user-interface thread only.
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/FileSpec.h"
@@ -145,6 +149,9 @@ public:
 
 private:
     FileData* FindEntry(const CSubsetFile* pFile) const;
+    // A file of a folder whose cache cannot be had opens without it; the
+    // user is told once per folder.
+    void NoticeNoCache(const CFileSpec& spec);
     void RemoveEntry(const CSubsetFile* pFile);
 
     FileDataList m_OpenFiles;
@@ -156,6 +163,7 @@ private:
     CSubsetFile* m_pCurrentDefaultFile = nullptr;
     std::map<WORD, CStr> m_ModelTexts;
     std::map<WORD, CFileSpec> m_DefaultFilePaths;
+    std::set<std::u16string> m_NoCacheFolders;   // folders whose missing cache was noticed
 };
 
 // The program's file manager (the newest one created and not yet

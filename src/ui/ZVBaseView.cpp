@@ -217,6 +217,10 @@ bool CZVBaseView::AreViewTablesValid()
     return true;
 }
 
+void CZVBaseView::OnGridEnable(bool /*bEnable*/)
+{
+}
+
 bool CZVBaseView::HandleMnemonic(UINT nChar)
 {
     CStr strKey(u"&");

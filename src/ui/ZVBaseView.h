@@ -67,6 +67,9 @@ public:
     // Hooks for derived views; nothing here.
     virtual void OnViewHook();
     virtual bool AreViewTablesValid();
+    // A grid sub-editor tells whether its grid is enabled (its row buttons
+    // follow); nothing here.
+    virtual void OnGridEnable(bool bEnable);
     // Alt+character: the first enabled, visible child window whose caption
     // marks the character with "&" gets it; true when one did.
     virtual bool HandleMnemonic(UINT nChar);

@@ -13,7 +13,12 @@ constexpr DWORD NumericFlags(int nKind)
 {
     if (nKind == SNumberFormat::SCIENTIFIC || nKind == SNumberFormat::AUTOMATIC)
         return EDIT_SCIENTIFIC;
-    return std::is_same_v<T, double> ? EDIT_NUMBER : EDIT_DIGITS;
+    if constexpr (std::is_same_v<T, double>)
+        return EDIT_NUMBER;
+    else if constexpr (std::is_signed_v<T>)
+        return EDIT_SIGNED_DIGITS;
+    else
+        return EDIT_DIGITS;
 }
 
 template <class T>
@@ -22,7 +27,7 @@ constexpr T LowestLimit()
     if constexpr (std::is_same_v<T, double>)
         return -DBL_MAX;
     else
-        return 0;
+        return static_cast<T>(TFormatter<T>::kTextMin);
 }
 
 template <class T>
@@ -31,7 +36,7 @@ constexpr T HighestLimit()
     if constexpr (std::is_same_v<T, double>)
         return DBL_MAX;
     else
-        return 65535;
+        return static_cast<T>(TFormatter<T>::kTextMax);
 }
 
 bool SameText(const CStr& a, const CStr& b)
@@ -330,3 +335,4 @@ void CZVNumericEditField<T>::OnUnitChanged(CUnitsType /*type*/, short /*nUnit*/)
 
 template class CZVNumericEditField<double>;
 template class CZVNumericEditField<unsigned short>;
+template class CZVNumericEditField<short>;

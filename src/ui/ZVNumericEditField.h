@@ -13,7 +13,9 @@
 // Limits set on a field that works on a shared value object are the field's
 // own: the quantity's formatter keeps its limits.
 //
-// Instances exist for doubles and for unsigned 16-bit values.
+// Instances exist for doubles and for unsigned and signed 16-bit values (the
+// signed field takes signed digits; its private formatter spans -32767 to
+// 32767).
 #include <memory>
 
 #include "core/BaseUnits.h"
@@ -31,7 +33,7 @@ public:
     // for a scientific display format, else 8 (4 for 16-bit values).
     CZVNumericEditField(UINT nID, ValueType* pValue, int nCompanionId1 = 0, int nCompanionId2 = 0);
     // Works on a variable through a private formatter: no limits (the whole
-    // 16-bit range for 16-bit values), the variable's value as default,
+    // 16-bit range for 16-bit values, less -32768 for signed ones), the variable's value as default,
     // display and edit format {width, precision, fixed}, the unit list.
     CZVNumericEditField(UINT nID, T* pVariable, int nWidth, int nPrecision, int nCompanionId1 = 0,
                         int nCompanionId2 = 0, const CUnitList& units = CUnitList());
@@ -93,3 +95,4 @@ private:
 
 extern template class CZVNumericEditField<double>;
 extern template class CZVNumericEditField<unsigned short>;
+extern template class CZVNumericEditField<short>;

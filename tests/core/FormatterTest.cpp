@@ -175,6 +175,29 @@ TEST_F(FormatterTest, SignificantDigitsResolveInTheEditText)
     EXPECT_EQ(Display(formatter, 0.000123456), " 0.0001235");
 }
 
+TEST_F(FormatterTest, SignificantDigitsOfInfinitiesAndNaNAreClearTexts)
+{
+    const SNumberFormat significant(10, 4, SNumberFormat::SIGNIFICANT);
+    const TFormatter<double> formatter(0, 1e9, 0, significant, significant);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* edit;
+    };
+    const Case cases[] = {
+        {inf, "       inf"},
+        {-inf, "      -inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "       nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(formatter.GetEditFormatFor(c.value).m_nPrecision, 4);
+        EXPECT_EQ(Edit(formatter, c.value), c.edit);
+    }
+    // The largest finite values still count their digits.
+    EXPECT_EQ(formatter.GetEditFormatFor(1.7976931348623157e308).m_nPrecision, 0);
+}
+
 TEST_F(FormatterTest, NegativeValuesGetRoomForTheSign)
 {
     const TFormatter<double> formatter(-10, 10, 0, kFixed7_3, kEdit3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -225,6 +226,19 @@ TEST(FluidPropertyModelTest, StatusCodesOfDamagedFiles)
         {"too few lines", header + "temperature\t77\npsat\t1\n", 3},
         {"no temperatures", header + "temperature\npsat\npsub\ngamma\nvliquid\n", 6},
         {"constant not a number", "FPIv5\nMW\tx\n", 6},
+        // NaN, infinities and temperatures at or below absolute zero.
+        {"constant NaN", "FPIv5\nMW\tnan\n", 6},
+        {"constant infinite", header.substr(0, header.find("Pcrit")) + "Pcrit\tinf\n", 6},
+        {"temperature NaN", TwoColumnFile("100\t1\t1\n").replace(TwoColumnFile("").find("77\t87"), 5, "nan\t87"), 6},
+        {"temperature infinite", TwoColumnFile("100\t1\t1\n").replace(TwoColumnFile("").find("77\t87"), 5, "77\tinf"), 6},
+        {"psat infinite", TwoColumnFile("100\t1\t1\n").replace(TwoColumnFile("").find("760\t1800"), 8, "-inf\t1800"), 6},
+        {"vliquid NaN", TwoColumnFile("100\t1\t1\n").replace(TwoColumnFile("").find("34\t36"), 5, "34\tNaN"), 6},
+        {"temperature 0", TwoColumnFile("100\t1\t1\n").replace(TwoColumnFile("").find("77\t87"), 5, "0\t87"), 4},
+        {"temperature below 0", TwoColumnFile("100\t1\t1\n").replace(TwoColumnFile("").find("77\t87"), 5, "-77\t87"), 4},
+        {"pressure NaN", TwoColumnFile("100\t0.99\t0.995\nnan\t0.98\t0.99\n"), 6},
+        {"pressure infinite", TwoColumnFile("inf\t0.99\t0.995\n"), 6},
+        {"value infinite", TwoColumnFile("100\t0.99\tinf\n"), 6},
+        {"value NaN", TwoColumnFile("100\tnan\t0.995\n"), 6},
     };
     for (const Case& c : cases) {
         CFluidPropertyModel model;
@@ -420,3 +434,23 @@ TEST(FluidPropertyModelTest, FindInterval)
 }
 
 } // namespace
+
+TEST(FluidPropertyModelTest, SaturationLookupsRefuseNonFiniteResults)
+{
+    const CFluidPropertyModel model = SampleModel();
+    double pressure = 5.0;
+    ASSERT_TRUE(model.SaturationPressureAt(pressure, 77.35, false));
+    EXPECT_NEAR(pressure, 760.1, 1e-9);
+    double temperature = 7.0;
+    ASSERT_TRUE(model.SaturationTemperatureAt(temperature, 760.1, false));
+    EXPECT_NEAR(temperature, 77.35, 1e-9);
+
+    const double nan = std::nan("");
+    pressure = 5.0;
+    temperature = 7.0;
+    EXPECT_FALSE(model.SaturationPressureAt(pressure, nan, false));
+    EXPECT_FALSE(model.SaturationTemperatureAt(temperature, nan, false));
+    EXPECT_FALSE(model.SaturationTemperatureAt(temperature, nan, true));
+    EXPECT_EQ(5.0, pressure);
+    EXPECT_EQ(7.0, temperature);
+}

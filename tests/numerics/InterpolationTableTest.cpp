@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -33,6 +35,49 @@ TEST(InterpolationTableTest, SortsAndMergesEqualX)
     const InterpolationTable runs = Make({5, 0, 5, 5, -1}, {1, 7, 2, 6, 3}, InterpolationTable::Linear);
     EXPECT_EQ((std::vector<double>{-1, 0, 5}), Values(runs.GetX()));
     EXPECT_EQ((std::vector<double>{3, 7, 3}), Values(runs.GetY()));
+}
+
+TEST(InterpolationTableTest, LargeShuffledTableSortsAndMergesInInputOrder)
+{
+    // 1,000,000 points: x = i / 2 (so every x but the last appears twice) in
+    // a seeded shuffle. The y of the pair with x = k are 3k and 3k + d where
+    // d is 1 for the point met first in the input; the merged y is their
+    // mean whatever the order, and the stable sort keeps the pair's order.
+    const std::size_t n = 1000000;
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::uint64_t state = 12345;
+    for (std::size_t i = n - 1; i > 0; --i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::swap(order[i], order[(state >> 33) % (i + 1)]);
+    }
+    std::vector<double> x(n);
+    std::vector<double> y(n);
+    std::vector<int> seen(n / 2, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = order[i] / 2;
+        x[i] = static_cast<double>(k);
+        y[i] = 3.0 * static_cast<double>(k) + (seen[k]++ == 0 ? 1.0 : 0.0);
+    }
+    const InterpolationTable table = Make(x, y, InterpolationTable::Linear);
+    ASSERT_EQ(table.GetX().GetCount(), n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        ASSERT_EQ(table.GetX()[static_cast<DWORD>(k)], static_cast<double>(k));
+        ASSERT_EQ(table.GetY()[static_cast<DWORD>(k)], 3.0 * static_cast<double>(k) + 0.5);
+    }
+}
+
+TEST(InterpolationTableTest, NaNAbscissaeSortLastWithoutBreakingTheOrder)
+{
+    const double nan = std::nan("");
+    const InterpolationTable table = Make({3, nan, 1, 2, nan, 0}, {30, 1, 10, 20, 2, 0}, InterpolationTable::Linear);
+    const std::vector<double> x = Values(table.GetX());
+    ASSERT_EQ(x.size(), 6u);
+    EXPECT_EQ((std::vector<double>{0, 1, 2, 3}), std::vector<double>(x.begin(), x.begin() + 4));
+    EXPECT_TRUE(std::isnan(x[4]) && std::isnan(x[5]));
+    const std::vector<double> y = Values(table.GetY());
+    EXPECT_EQ((std::vector<double>{0, 10, 20, 30, 1, 2}), y);
 }
 
 TEST(InterpolationTableTest, LinearEvaluatesAndExtrapolates)

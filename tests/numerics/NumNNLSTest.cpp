@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "numerics/NumNNLS.h"
+#include "NumTestUtil.h"
 
 namespace {
 
@@ -353,39 +356,30 @@ struct ZeroDenominatorProblem {
     }
 };
 
-TEST(NumNNLSTest, ZeroDenominatorInStepLengthGivesFiniteResult)
+TEST(NumNNLSTest, ASmallTrueComponentIsKeptWithoutCycling)
 {
-    ZeroDenominatorProblem p;
-    CNumNNLS nnls(p.A, p.b);
-    nnls.SetGradientMode(1, p.weights);
-    nnls.SetMaxIterations(10);
-    ProgressLog log;
-    nnls.SetProgress(&ProgressLog::Collect, &log, 2);
-    const SDoubleArray& x = nnls.GetSolution();
-    EXPECT_TRUE(AllFinite(x));
-    EXPECT_EQ(x[0], 1024.0);
-    EXPECT_EQ(x[1], 0.0);
-    EXPECT_EQ(log.texts[0], "1. Iteration for non-negative constraint");
-    EXPECT_EQ(log.texts[1], "add 1");
-    EXPECT_EQ(log.Count("remove 1"), 9);   // the column keeps coming back
-    EXPECT_EQ(log.Count("Iteration for non-negative constraint"), 10);
-}
-
-TEST(NumNNLSTest, CycleHistoryEndsARepeatingZeroSet)
-{
-    ZeroDenominatorProblem p;
-    CNumNNLS nnls(p.A, p.b);
-    nnls.SetGradientMode(1, p.weights);
-    nnls.SetMaxIterations(10);
-    nnls.SetCycleHistory(4);
-    ProgressLog log;
-    nnls.SetProgress(&ProgressLog::Collect, &log, 1);
-    const SDoubleArray& x = nnls.GetSolution();
-    // Zero sets at the start of the iterations: {0, 1}, {0}, {1}, {1}: the
-    // fourth repeats the third and ends the computation after its step.
-    EXPECT_EQ(log.Count("Iteration for non-negative constraint"), 4);
-    EXPECT_EQ(x[0], 1024.0);
-    EXPECT_EQ(x[1], 0.0);
+    // Column 1 enters first (weighted gradient), then column 0; the value
+    // 2^-13 of column 1 is small against 1024 but it is the answer. It used
+    // to leave at once and come back until the iteration limit.
+    for (WORD history : {0, 4}) {
+        ZeroDenominatorProblem p;
+        CNumNNLS nnls(p.A, p.b);
+        nnls.SetGradientMode(1, p.weights);
+        nnls.SetMaxIterations(10);
+        nnls.SetCycleHistory(history);
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 2);
+        const SDoubleArray& x = nnls.GetSolution();
+        EXPECT_TRUE(AllFinite(x));
+        EXPECT_EQ(x[0], 1024.0) << history;
+        EXPECT_EQ(x[1], 0x1.0p-13) << history;
+        ASSERT_GE(log.texts.size(), 2u);
+        EXPECT_EQ(log.texts[0], "1. Iteration for non-negative constraint");
+        EXPECT_EQ(log.texts[1], "add 1");
+        EXPECT_EQ(log.Count("remove"), 0) << history;
+        EXPECT_EQ(log.Count("Iteration for non-negative constraint"), 2) << history;
+        EXPECT_FALSE(nnls.StoppedAtIterationLimit());
+    }
 }
 
 TEST(NumNNLSTest, GradientModesChooseTheEnteringColumn)
@@ -457,3 +451,152 @@ TEST(NumNNLSTest, StepLength)
 }
 
 } // namespace
+
+TEST(NumNNLSTest, LargeKernelConvergesWithEitherSettings)
+{
+    // The benchmark's 1000 x 400 pore-size kernel (filling curves over 1e-6
+    // .. 1 relative pressure, two peaks of pore volume, 0.1 % noise) used to
+    // cycle for 500 iterations with the default settings.
+    const DWORD m = 1000;
+    const DWORD n = 400;
+    DoubleMatrix A(m, n);
+    for (DWORD i = 0; i < m; ++i) {
+        const double p = std::pow(10.0, -6.0 + 6.0 * i / (m - 1));
+        for (DWORD j = 0; j < n; ++j) {
+            const double pj = std::pow(10.0, -6.0 + 6.0 * (j + 0.5) / n);
+            A(i, j) = 1.0 / (1.0 + std::pow(pj / p, 1.0 + 0.5 * j / n));
+        }
+    }
+    SDoubleArray xTrue(n);
+    for (DWORD j = 0; j < n; ++j) {
+        const double u = static_cast<double>(j) / n;
+        xTrue[j] = std::exp(-std::pow((u - 0.3) / 0.05, 2)) + 0.5 * std::exp(-std::pow((u - 0.7) / 0.08, 2));
+    }
+    SDoubleArray b = Multiply(A, xTrue);
+    Random random(42);
+    double bmax = 0;
+    for (double& v : b) {
+        v *= 1.0 + 1e-3 * random.Normal();
+        bmax = std::max(bmax, v);
+    }
+    for (int report = 0; report <= 1; ++report) {
+        CNumNNLS nnls(A, b);
+        if (report) {
+            nnls.SetTolerance(1e-7);
+            nnls.SetSolveUnconstrainedFirst(1);
+            nnls.SetGradientTolerance(1e-5 * bmax);
+            nnls.SetMaxIterations(100);
+        }
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+        const SDoubleArray& x = nnls.GetSolution();
+        EXPECT_FALSE(nnls.StoppedAtIterationLimit()) << report;
+        EXPECT_LT(log.Count("Iteration for non-negative constraint"), 100) << report;
+        EXPECT_TRUE(AllFinite(x));
+        // The gradient is below the gradient tolerance wherever x = 0.
+        EXPECT_LE(KktViolation(A, b, x), report ? 1e-5 : 1e-8) << report;
+    }
+}
+
+namespace {
+
+double ParseNumber(std::istream& is)
+{
+    // strtod reads "inf" and "nan" as well.
+    std::string token;
+    is >> token;
+    return std::strtod(token.c_str(), nullptr);
+}
+
+double MaxAbs(const SDoubleArray& v)
+{
+    double largest = 0;
+    for (double value : v)
+        largest = std::max(largest, std::fabs(value));
+    return largest;
+}
+
+} // namespace
+
+// The table of tests/data/numerics/nnls_cases.txt (made by
+// make_nnls_cases.py with scipy.optimize.nnls): the problems that used to
+// hang or return wrong answers, ill-conditioned kernels, dependent and zero
+// columns, b = 0, more columns than rows and dense random problems. Each
+// case is refused, stops at its iteration limit, or returns scipy's answer:
+// A x and the residual within 1e-9 relative, and x too where it is unique.
+TEST(NumNNLSTest, TableOfKnownAnswers)
+{
+    std::istringstream data = numtest::ReferenceData("nnls_cases.txt");
+    int cases = 0;
+    std::string name;
+    DWORD m = 0;
+    DWORD n = 0;
+    double tolerance = 0;
+    int warm = 0;
+    double gradientTolerance = 0;
+    int maxIterations = 0;
+    std::string expect;
+    int unique = 0;
+    while (data >> name >> m >> n >> tolerance >> warm >> gradientTolerance >> maxIterations >> expect >> unique) {
+        SCOPED_TRACE(name);
+        ++cases;
+        DoubleMatrix A(m, n);
+        SDoubleArray b(m);
+        SDoubleArray xRef(n);
+        SDoubleArray fitRef(m);
+        for (DWORD i = 0; i < m; ++i)
+            for (DWORD j = 0; j < n; ++j)
+                A(i, j) = ParseNumber(data);
+        for (double& v : b)
+            v = ParseNumber(data);
+        for (double& v : xRef)
+            v = ParseNumber(data);
+        for (double& v : fitRef)
+            v = ParseNumber(data);
+        ASSERT_FALSE(data.fail());
+
+        CNumNNLS nnls(A, b);
+        nnls.SetTolerance(tolerance);
+        nnls.SetSolveUnconstrainedFirst(warm);
+        nnls.SetGradientTolerance(gradientTolerance);
+        nnls.SetMaxIterations(maxIterations);
+        ProgressLog log;
+        nnls.SetProgress(&ProgressLog::Collect, &log, 1);
+        const SDoubleArray& x = nnls.GetSolution();
+        ASSERT_EQ(x.GetCount(), n);
+        EXPECT_TRUE(AllFinite(x));
+        for (double v : x)
+            EXPECT_GE(v, 0.0);
+
+        if (expect == "refused") {
+            EXPECT_EQ(nnls.GetError(), CNumNNLS::ErrorNonFinite);
+            EXPECT_EQ(MaxAbs(x), 0.0);
+            EXPECT_EQ(log.Count("Iteration"), 0);
+            continue;
+        }
+        EXPECT_EQ(nnls.GetError(), CNumNNLS::ErrorNone);
+        if (expect == "limit") {
+            EXPECT_TRUE(nnls.StoppedAtIterationLimit());
+            EXPECT_EQ(log.Count("Iteration for non-negative constraint"), maxIterations);
+            continue;
+        }
+        EXPECT_FALSE(nnls.StoppedAtIterationLimit());
+
+        const SDoubleArray fit = Multiply(A, x);
+        const double scale = std::max(MaxAbs(b), MaxAbs(fitRef));
+        double residual = 0;
+        double residualRef = 0;
+        for (DWORD i = 0; i < m; ++i) {
+            EXPECT_NEAR(fit[i], fitRef[i], 1e-9 * scale) << "row " << i;
+            residual += (b[i] - fit[i]) * (b[i] - fit[i]);
+            residualRef += (b[i] - fitRef[i]) * (b[i] - fitRef[i]);
+        }
+        EXPECT_NEAR(std::sqrt(residual), std::sqrt(residualRef), 1e-9 * std::sqrt(residualRef) + 1e-12 * scale);
+        if (unique) {
+            const double xScale = MaxAbs(xRef);
+            for (DWORD j = 0; j < n; ++j)
+                EXPECT_NEAR(x[j], xRef[j], 1e-9 * xScale) << "column " << j;
+        }
+    }
+    EXPECT_EQ(cases, 24);
+}

@@ -323,3 +323,30 @@ TEST(NumPolynomialFitTest, RunsInPhases)
 }
 
 } // namespace
+
+// The liquid molar volume of argon over 84 .. 148 K fitted with a polynomial
+// of degree 5 (tests/data/numerics/polynomial_fit.txt): the coefficients
+// agree with numpy.polyfit to 1e-11 relative, and with the exact
+// least-squares fit of the same points (fractions) to 5e-11: the powers of T
+// rounded to doubles alone move the fit by about 1e-11 (numpy.polyfit is
+// 9e-12 from it).
+TEST(NumPolynomialFitTest, LiquidMolarVolumeMatchesNumpyPolyfit)
+{
+    std::istringstream data = numtest::ReferenceData("polynomial_fit.txt");
+    int degree = 0;
+    DWORD count = 0;
+    data >> degree >> count;
+    ASSERT_EQ(5, degree);
+    std::vector<double> numpyFit(6), exact(6), x(count), y(count);
+    for (std::vector<double>* v : {&numpyFit, &exact, &x, &y})
+        for (double& value : *v)
+            data >> value;
+    ASSERT_FALSE(data.fail());
+    CNumPolynomialFit fit(degree, count, x.data(), y.data(), 0);
+    const SparsePolynomial& p = fit.GetPolynomial();
+    for (WORD e = 0; e <= 5; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_PRED3(numtest::NearRelative, p.CoefficientOf(e), numpyFit[e], 1e-11);
+        EXPECT_PRED3(numtest::NearRelative, p.CoefficientOf(e), exact[e], 5e-11);
+    }
+}

@@ -1,8 +1,11 @@
 #include "numerics/Regression2D.h"
+#include "NumTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 TEST(Regression2DTest, TwoPointsOrdinaryAndThroughTheOrigin)
 {
@@ -122,4 +125,42 @@ TEST(Regression2DTest, MergeAndEquality)
     EXPECT_EQ(all, first);  // the mode is not compared
     first.Reset(Regression2D::ThroughOrigin);
     EXPECT_EQ(Regression2D(), first);
+}
+
+// Data sets from tests/data/numerics/regression.txt (x of Unix time stamps,
+// exactly linear and with noise; x and y both far from 0) against the exact
+// least-squares line (make_statistics_references.py, fractions): slope,
+// intercept and correlation to 1e-10 relative, the residual standard
+// deviation to 1e-10 of the spread of y.
+TEST(Regression2DTest, TimeStampsMatchTheExactFit)
+{
+    std::istringstream data = numtest::ReferenceData("regression.txt");
+    int sets = 0;
+    std::string name;
+    std::size_t count = 0;
+    double slope = 0, intercept = 0, correlation = 0, residual = 0, spreadY = 0;
+    while (data >> name >> count >> slope >> intercept >> correlation >> residual >> spreadY) {
+        SCOPED_TRACE(name);
+        ++sets;
+        std::vector<double> x(count);
+        std::vector<double> y(count);
+        for (double& v : x)
+            data >> v;
+        for (double& v : y)
+            data >> v;
+        ASSERT_TRUE(data.good());
+        const Regression2D plain(x.data(), y.data(), count);
+        // The second half merged into the first.
+        Regression2D half(x.data(), y.data(), count / 2);
+        half.Merge(Regression2D(x.data() + count / 2, y.data() + count / 2, count - count / 2));
+        const Regression2D& merged = half;
+        for (const Regression2D* r : {&plain, &merged}) {
+            EXPECT_PRED3(numtest::NearRelative, r->Slope(), slope, 1e-10);
+            EXPECT_PRED3(numtest::NearRelative, r->Intercept(), intercept, 1e-10);
+            EXPECT_PRED3(numtest::NearRelative, r->Correlation(), correlation, 1e-10);
+            EXPECT_NEAR(r->ResidualStdDev(), residual, 1e-10 * spreadY);
+            EXPECT_PRED3(numtest::NearRelative, std::sqrt(r->VarianceY()), spreadY, 1e-10);
+        }
+    }
+    EXPECT_EQ(3, sets);
 }

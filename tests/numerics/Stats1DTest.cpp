@@ -1,11 +1,14 @@
 #include "numerics/Stats1D.h"
 
 #include "numerics/DoubleArray.h"
+#include "NumTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <vector>
 
 TEST(Stats1DTest, EmptyGivesZeroesAndTheInitialLimits)
 {
@@ -111,4 +114,72 @@ TEST(Stats1DTest, ConstantDataHasNoSpread)
     negative.Add(-1.0);
     negative.Add(-3.0);
     EXPECT_EQ(0.0, negative.CoefficientOfVariation());
+}
+
+// Data sets from tests/data/numerics/statistics.txt (readings of 760 mmHg
+// with a spread of 0.01, skewed readings, constant data, Unix time stamps)
+// against their exact moments (make_statistics_references.py, fractions).
+// Mean and variance agree to 1e-10 relative; skewness and kurtosis, which
+// are dimensionless, to 1e-10.
+TEST(Stats1DTest, OffsetDataMatchExactMoments)
+{
+    std::istringstream data = numtest::ReferenceData("statistics.txt");
+    int sets = 0;
+    std::string name;
+    std::size_t count = 0;
+    double mean = 0, variance = 0, skewness = 0, kurtosis = 0;
+    while (data >> name >> count >> mean >> variance >> skewness >> kurtosis) {
+        SCOPED_TRACE(name);
+        ++sets;
+        std::vector<double> values(count);
+        for (double& v : values)
+            data >> v;
+        ASSERT_TRUE(data.good());
+        Stats1D stats;
+        stats.Add(values.data(), values.size());
+        EXPECT_PRED3(numtest::NearRelative, stats.Mean(), mean, 1e-10);
+        EXPECT_PRED3(numtest::NearRelative, stats.Variance(), variance, 1e-10);
+        EXPECT_NEAR(stats.Skewness(), skewness, 1e-10);
+        EXPECT_NEAR(stats.Kurtosis(), kurtosis, 1e-10);
+        if (variance == 0) {
+            EXPECT_EQ(0.0, stats.Variance());
+            EXPECT_EQ(0.0, stats.Skewness());
+            EXPECT_EQ(0.0, stats.Kurtosis());
+        }
+
+        // The same data in two halves, merged.
+        Stats1D first;
+        Stats1D second;
+        first.Add(values.data(), values.size() / 2);
+        second.Add(values.data() + values.size() / 2, values.size() - values.size() / 2);
+        first.Merge(second);
+        EXPECT_PRED3(numtest::NearRelative, first.Mean(), mean, 1e-10);
+        EXPECT_PRED3(numtest::NearRelative, first.Variance(), variance, 1e-10);
+        EXPECT_NEAR(first.Skewness(), skewness, 1e-10);
+        EXPECT_NEAR(first.Kurtosis(), kurtosis, 1e-10);
+    }
+    EXPECT_EQ(4, sets);
+}
+
+TEST(Stats1DTest, EqualValuesHaveNoShape)
+{
+    // Ten equal values that are not exact in binary, added one by one and
+    // merged from parts: no spread, no skewness, no kurtosis.
+    for (double value : {760.1, 0.1, -1e-300, 1.7e9 + 0.3}) {
+        SCOPED_TRACE(value);
+        Stats1D stats;
+        Stats1D merged;
+        for (int i = 0; i < 10; ++i) {
+            stats.Add(value);
+            Stats1D one;
+            one.Add(value);
+            merged.Merge(one);
+        }
+        for (const Stats1D* s : {&stats, &merged}) {
+            EXPECT_EQ(value, s->Mean());
+            EXPECT_EQ(0.0, s->Variance());
+            EXPECT_EQ(0.0, s->Skewness());
+            EXPECT_EQ(0.0, s->Kurtosis());
+        }
+    }
 }

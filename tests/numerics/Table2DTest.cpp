@@ -155,6 +155,35 @@ TEST(Table2DTest, FormsThatCannotBeSetUp)
     }
 }
 
+TEST(Table2DTest, NonFiniteSaturationResultsAreRefused)
+{
+    const double nan = std::nan("");
+    {
+        // NaN asked for: no answer, the out value stays.
+        const Table2D table = MakeTable();
+        double p = 5.0;
+        EXPECT_FALSE(table.SaturationPressure(nan, false, p));
+        EXPECT_EQ(5.0, p);
+        double t = 7.0;
+        EXPECT_FALSE(table.SaturationTemperature(nan, false, t));
+        EXPECT_FALSE(table.SaturationTemperature(nan, true, t));
+        EXPECT_EQ(7.0, t);
+    }
+    {
+        // psat falling from 1e300 at 1 K to 1 at 2 K: B = 2 ln 1e300 and
+        // c = -ln 1e300, so at 0.5 K exp(3 ln 1e300) overflows; at 1.5 K the
+        // value is finite (exp(ln 1e300 / 3) = 1e100).
+        Table2D table = MakeTable();
+        Fill(table.m_Temperatures, {1.0, 2.0});
+        Fill(table.m_Psat, {1e300, 1.0});
+        double p = 5.0;
+        EXPECT_FALSE(table.SaturationPressure(0.5, false, p));
+        EXPECT_EQ(5.0, p);
+        ASSERT_TRUE(table.SaturationPressure(1.5, false, p));
+        EXPECT_NEAR(1e100, p, 1e100 * 1e-12);
+    }
+}
+
 TEST(Table2DTest, SaturationTemperatureWhereLnPEqualsC)
 {
     Table2D table = MakeTable();

@@ -457,3 +457,118 @@ TEST(FAttrDirectoryNames, ParseSampleFileName)
     for (const SCase& c : cases)
         EXPECT_EQ(CFAttrDirectory::ParseSampleFileName(CStr(c.name)), c.number) << CStr(c.name).ToUtf8();
 }
+
+namespace {
+
+CDatabase* g_pHolder = nullptr;
+int g_nWaitsBeforeRelease = 0;
+
+// Counts the wait and lets the other connection go after a few waits.
+void WaitThenRelease(int milliseconds)
+{
+    g_waits.push_back(milliseconds);
+    if (g_pHolder && static_cast<int>(g_waits.size()) == g_nWaitsBeforeRelease) {
+        g_pHolder->Exec("COMMIT");
+        g_pHolder = nullptr;
+    }
+}
+
+} // namespace
+
+TEST_F(FAttrDirectory, ADatabaseHeldWhilePreparingIsWaitedFor)
+{
+    WriteContainer(m_Folder / "s.smp", {300}, SampleAttributes("s"));
+    MakeCache();
+    // An exclusive lock keeps even the schema from being read: a new cache
+    // waits at its first prepare until the other connection lets go.
+    CDatabase other(Database());
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE TRANSACTION"), SQLITE_OK);
+    g_waits.clear();
+    g_pHolder = &other;
+    g_nWaitsBeforeRelease = 3;
+    CFAttrDirectory::SetBusyWait(&WaitThenRelease);
+    auto cache = MakeCache();
+    EXPECT_TRUE(cache->IsValid());
+    EXPECT_EQ(g_waits.size(), 3u);
+    EXPECT_EQ(List(*cache), std::vector<std::string>{"s.smp"});
+    EXPECT_TRUE(fs::exists(Database()));
+    EXPECT_FALSE(fs::exists(m_Folder / "ZOVDIR.DB3.damaged"));
+}
+
+TEST_F(FAttrDirectory, FilesOfAFolderWithoutACacheOpenAndTheUserIsToldOnce)
+{
+    WriteContainer(m_Folder / "a.smp", {300}, SampleAttributes("a"));
+    WriteContainer(m_Folder / "b.smp", {300}, SampleAttributes("b"));
+    MakeCache();
+    CDatabase other(Database());
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE TRANSACTION"), SQLITE_OK);
+    g_waits.clear();
+    CFAttrDirectory::SetBusyWait(&CountWait);
+    CPostWatch watch;
+    CSubsetFile* pA = m_pManager->Open(nullptr, SpecOf(m_Folder / "a.smp"), Hub::ACCESS_READ, true,
+                                       NSubsetFile::ACCESS_READ);
+    CSubsetFile* pB = m_pManager->Open(nullptr, SpecOf(m_Folder / "b.smp"), Hub::ACCESS_READ, true,
+                                       NSubsetFile::ACCESS_READ);
+    EXPECT_NE(pA, nullptr);
+    EXPECT_NE(pB, nullptr);
+    std::size_t notices = 0;
+    for (const std::string& text : watch.Posted())
+        notices += text.find("open without it") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(notices, 1u);
+    // The database was left alone: busy is no damage.
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_FALSE(fs::exists(m_Folder / "ZOVDIR.DB3.damaged"));
+    m_pManager->Release(nullptr, pA);
+    m_pManager->Release(nullptr, pB);
+}
+
+TEST_F(FAttrDirectory, AnUnchangedFolderIsListedFromTheDatabaseAndOtherWritersAreSeen)
+{
+    WriteContainer(m_Folder / "a.smp", {300}, SampleAttributes("from the file"));
+    auto first = MakeCache();
+    ASSERT_EQ(List(*first).size(), 1u);
+    // The folder's time well in the past: the next scan records it.
+    fs::last_write_time(m_Folder, fs::last_write_time(m_Folder) - std::chrono::minutes(1));
+    ASSERT_EQ(List(*first).size(), 1u);
+
+    // A new cache lists the folder without reading any file: what the
+    // database says is what it shows.
+    {
+        CDatabase db(Database());
+        ASSERT_EQ(db.Exec("UPDATE Attributes SET Value = 'from the database' WHERE FileName = 'a.smp' AND "
+                          "AttributeID = 4"),
+                  SQLITE_OK);
+    }
+    auto second = MakeCache();
+    std::vector<SFileListEntry> entries;
+    ASSERT_EQ(second->ListFiles(entries, {}, {}), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Utf8(entries[0].m_strDescription), "from the database");
+    // The first cache sees the other writer's change at its next listing.
+    ASSERT_EQ(first->ListFiles(entries, {}, {}), 0);
+    EXPECT_EQ(Utf8(entries.at(0).m_strDescription), "from the database");
+
+    // A file added to the folder changes its time: it is read.
+    WriteContainer(m_Folder / "b.smp", {300}, SampleAttributes("b"));
+    EXPECT_EQ(List(*second), (std::vector<std::string>{"a.smp", "b.smp"}));
+}
+
+TEST_F(FAttrDirectory, ARebuiltDatabaseGoesOnAfterTheHighestSampleFileNumber)
+{
+    WriteContainer(m_Folder / "000041ab.smp", {300}, SampleAttributes("s"));
+    WriteContainer(m_Folder / "000007aa.smp", {300}, SampleAttributes("s"));
+    WriteFileText(Database(), std::string(4096, 'x'));   // its number cannot be read
+    auto cache = MakeCache();
+    ASSERT_TRUE(cache->IsValid());
+    EXPECT_EQ(cache->GetSequenceNumber(), 42);
+    ASSERT_TRUE(cache->IncrementSequenceNumber());
+    EXPECT_EQ(cache->GetSequenceNumber(), 43);
+
+    // Two caches of one folder count on from the database, not from what
+    // each of them saw last.
+    auto other = MakeCache();
+    ASSERT_TRUE(other->IncrementSequenceNumber());
+    ASSERT_TRUE(cache->IncrementSequenceNumber());
+    EXPECT_EQ(other->GetSequenceNumber(), 44);
+    EXPECT_EQ(cache->GetSequenceNumber(), 45);
+}

@@ -1,6 +1,7 @@
 // File attributes: the group's operations, its record and the older forms.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -214,4 +215,118 @@ TEST(FileAttributes, UnreadableRecordLeavesTheGroupEmpty)
     std::istringstream is(damaged);
     EXPECT_EQ(subset.Read(is), 0);
     EXPECT_EQ(subset.GetGroup().GetCount(), 0);
+}
+
+namespace {
+
+// A stored group of the current form with the given rows, duplicates and
+// all: marker, table version 1, count, reserved 0, prototype row, rows.
+std::string CraftedGroup(const std::vector<std::pair<short, std::u16string>>& rows)
+{
+    std::ostringstream os;
+    CByteWriter head;
+    head.U16(0xFFFF).U8(1).U16(static_cast<std::uint16_t>(rows.size())).U16(0).U16(0x7FFF);
+    const Bytes headBytes = head.Get();
+    os.write(reinterpret_cast<const char*>(headBytes.data()), static_cast<std::streamsize>(headBytes.size()));
+    CStr().WriteBinary(os);
+    for (const auto& [number, text] : rows) {
+        const auto raw = static_cast<std::uint16_t>(number);
+        const char bytes[2] = {static_cast<char>(raw & 0xFF), static_cast<char>(raw >> 8)};
+        os.write(bytes, 2);
+        CStr(text).WriteBinary(os);
+    }
+    return os.str();
+}
+
+// The rule as it always stood: a row is dropped when any earlier row that
+// is still kept has its number (one comparison per pair).
+std::vector<std::pair<short, std::u16string>> FirstOccurrencesByPairs(
+    std::vector<std::pair<short, std::u16string>> rows)
+{
+    std::size_t i = 0;
+    while (i < rows.size()) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i && !seen; ++j)
+            seen = rows[j].first == rows[i].first;
+        if (seen)
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    return rows;
+}
+
+std::vector<std::pair<short, std::u16string>> RowsOf(const CFAttrGroup& group)
+{
+    std::vector<std::pair<short, std::u16string>> rows;
+    for (WORD i = 0; i < group.GetCount(); ++i)
+        rows.emplace_back(group.GetNumberAt(i), group.GetTextAt(i).ToU16String());
+    return rows;
+}
+
+// Rows with numbers drawn from `span` values around 0 (and the extremes),
+// each text naming its row.
+std::vector<std::pair<short, std::u16string>> DrawnRows(std::size_t count, int span, std::uint32_t seed)
+{
+    std::vector<std::pair<short, std::u16string>> rows;
+    std::uint32_t state = seed;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        short number = static_cast<short>(static_cast<int>(state >> 8) % span - span / 2);
+        if (i % 997 == 5)
+            number = -32768;
+        else if (i % 991 == 7)
+            number = 32767;
+        std::u16string text;
+        for (char c : std::to_string(i))
+            text.push_back(static_cast<char16_t>(c));
+        rows.emplace_back(number, text);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(FileAttributes, DuplicateNumbersKeepTheirFirstRowInOrder)
+{
+    struct SCase {
+        std::size_t count;
+        int span;
+    };
+    // Few distinct numbers, about as many as rows, every number once.
+    const SCase cases[] = {{1, 3}, {40, 3}, {3000, 50}, {3000, 4000}, {3000, 65536}};
+    std::uint32_t seed = 7;
+    for (const SCase& c : cases) {
+        const auto rows = DrawnRows(c.count, c.span, seed++);
+        bool ok = false;
+        const std::string bytes = CraftedGroup(rows);
+        const CFAttrGroup group = ReadGroup(Bytes(bytes.begin(), bytes.end()), &ok);
+        ASSERT_TRUE(ok) << c.count << " rows over " << c.span;
+        EXPECT_EQ(RowsOf(group), FirstOccurrencesByPairs(rows)) << c.count << " rows over " << c.span;
+    }
+}
+
+TEST(FileAttributes, AFullTableOfDuplicatesReadsLikeTheOldRule)
+{
+    // The largest table a 16-bit count allows, about 600 KB stored: first
+    // with every number repeated many times, then with numbers mostly once.
+    for (const int span : {600, 65536}) {
+        const auto rows = DrawnRows(65535, span, 11);
+        const std::string bytes = CraftedGroup(rows);
+        EXPECT_GT(bytes.size(), 500000u);
+        bool ok = false;
+        const CFAttrGroup group = ReadGroup(Bytes(bytes.begin(), bytes.end()), &ok);
+        ASSERT_TRUE(ok);
+        // The old rule, with the earlier numbers kept in a set: same result
+        // as the pairwise rule, in a time a test can afford.
+        std::vector<std::pair<short, std::u16string>> expected;
+        std::set<short> seen;
+        for (const auto& row : rows) {
+            if (seen.insert(row.first).second)
+                expected.push_back(row);
+        }
+        EXPECT_EQ(RowsOf(group), expected) << span;
+        EXPECT_EQ(group.GetText(-32768), CStr(u"5"));
+        EXPECT_EQ(group.GetText(32767), CStr(u"7"));
+    }
 }

@@ -606,6 +606,17 @@ bool BeginOnPaintDevice(CDC& dc, QPaintDevice* device, int technology, int numCo
     return true;
 }
 
+bool BeginOnPaintDevice(CDC& dc, QPaintDevice* device, int technology, int numColors, int width, int height,
+                        int dpi)
+{
+    if (!BeginOnPaintDevice(dc, device, technology, numColors))
+        return false;
+    DCState* s = dc.State();
+    s->device = QRect(0, 0, width, height);
+    s->dpi = dpi;
+    return true;
+}
+
 } // namespace platform
 
 using platform::DCState;

@@ -16,5 +16,10 @@ namespace platform {
 // what NUMCOLORS answers (-1: more colours than a palette holds; 2 for a
 // black-and-white device).
 bool BeginOnPaintDevice(CDC& dc, QPaintDevice* device, int technology = DT_RASDISPLAY, int numColors = -1);
+// The same for a device whose own metrics do not describe the page (a
+// QPicture that records a page to be played later): the page's size in
+// pixels and its resolution are given.
+bool BeginOnPaintDevice(CDC& dc, QPaintDevice* device, int technology, int numColors, int width, int height,
+                        int dpi);
 
 } // namespace platform

@@ -42,6 +42,8 @@ TEST(XlsSheetWriter, OriginMovesEveryCell)
     EXPECT_EQ(w.GetMaxRow(), 15);
     EXPECT_EQ(w.GetMaxColumn(), 7);
     EXPECT_EQ(w.GetSkippedCells(), 0u);
+    ASSERT_EQ(w.GetWorkbook().GetCells().size(), 2u);
+    EXPECT_EQ(w.GetWorkbook().GetCells()[1].row, 15);
 }
 
 TEST(XlsSheetWriter, CellsPastTheSheetAreCountedNotWrapped)

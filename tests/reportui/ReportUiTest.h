@@ -1,0 +1,71 @@
+#pragma once
+// Shared set-up of the report window tests: the window system runs
+// headless, the default fonts and curve defaults start from their built-in
+// values with no files, and pictures of dialogs are kept.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Logger.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextConv.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/TestHooks.h"
+#include "reports/model/CurveDefaults.h"
+#include "reports/model/ReportFont.h"
+#include "support/TestSupport.h"
+
+class ReportUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        Clean();
+        m_nMark = GetLogger()->GetQueue().size();
+    }
+    void TearDown() override
+    {
+        platform::PumpMessages();
+        Clean();
+    }
+    static void Clean()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(ProgramFile("font.dta"), ec);
+        std::filesystem::remove_all(ProgramFile("curve.dta"), ec);
+        ResetFontDefaults();
+        ResetCurveDefaults();
+    }
+    static std::filesystem::path ProgramFile(const char* name)
+    {
+        return std::filesystem::path(platform::Utf16ToUtf8(platform::GetProgramFolder())) / name;
+    }
+    // The texts posted to the error log since the test began.
+    std::vector<std::string> Posted() const
+    {
+        std::vector<std::string> texts;
+        const auto& queue = GetLogger()->GetQueue();
+        for (std::size_t i = m_nMark; i < queue.size(); ++i)
+            texts.push_back(queue[i].ToUtf8());
+        return texts;
+    }
+    // Saves a picture of the window in the test's folder and, when
+    // HALDEN_SCREENSHOT_DIR names a folder, there too.
+    static void Screenshot(CWnd* wnd, const char* name)
+    {
+        const std::filesystem::path local = halden::test::HomeFolder() / name;
+        ASSERT_TRUE(platform::test::SaveScreenshot(wnd, local.u16string()));
+        EXPECT_GT(std::filesystem::file_size(local), 1000u);
+        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(platform::test::SaveScreenshot(wnd, (std::filesystem::path(dir) / name).u16string()));
+        }
+    }
+
+private:
+    std::size_t m_nMark = 0;
+};
