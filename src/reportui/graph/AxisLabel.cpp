@@ -1,0 +1,141 @@
+#include "reportui/graph/AxisLabel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// x with a fixed number of decimals, in the "C" form.
+std::string Fixed(double x, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return "????";
+    return std::string(buffer, result.ptr);
+}
+
+CStr Ascii(const std::string& text) { return CStr::FromUtf8(text); }
+
+} // namespace
+
+void DecomposeDecimal(double x, double& mantissa, int& exponent)
+{
+    const double l = std::log10(x);
+    const double e = std::floor(l);
+    exponent = std::isfinite(e) && std::fabs(e) < 1e6 ? static_cast<int>(e) : 0;
+    mantissa = std::pow(10.0, l - e);
+}
+
+CStr FormatGroupedNumber(double x, int decimals)
+{
+    if (!std::isfinite(x))
+        return CStr(u"????");
+    const std::string sign = x < 0 ? "-" : "";
+    const double a = std::fabs(x) + 0.5 * std::pow(10.0, -std::max(decimals, 0));
+    // The integer part's digits, exact for every double.
+    const std::string digits = Fixed(std::trunc(a), 0);
+    std::string grouped;
+    const std::size_t n = digits.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    std::string text = sign + grouped;
+    if (decimals > 0) {
+        text += '.';
+        double f = a - std::floor(a);
+        for (int k = 0; k < decimals; ++k) {
+            f = 10.0 * f;
+            const int digit = std::clamp(static_cast<int>(f), 0, 9);
+            text += static_cast<char>('0' + digit);
+            f -= digit;
+        }
+    }
+    return Ascii(text);
+}
+
+void FormatAxisLabel(double value, double step, bool bLinear, bool bScientific, bool bMantissaMode,
+                     CStr& mantissaText, CStr& exponentText)
+{
+    exponentText = CStr();
+    if (!bLinear && value > 0 && std::isfinite(value))
+        step = std::pow(10.0, std::floor(std::log10(value))) * std::min(step, 1.0);
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(value)) {
+        mantissaText = CStr(u"????");
+        return;
+    }
+    double ms = 0;
+    int es = 0;
+    DecomposeDecimal(step, ms, es);
+    double mv = 0;
+    int ev = es;
+    if (value != 0)
+        DecomposeDecimal(std::fabs(value), mv, ev);
+    if (!bScientific) {
+        const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(std::log10(1.0 / step)));
+        mantissaText = FormatGroupedNumber(value, std::min(decimals, 300));
+        return;
+    }
+    if (bMantissaMode) {
+        const int decimals = std::min(std::max(ev - es, 0), 300);
+        mantissaText = Ascii((value < 0 ? "-" : "") + Fixed(mv, decimals) + " x 10");
+    } else {
+        mantissaText = CStr(u"10");
+    }
+    exponentText = Ascii(std::to_string(ev));
+}
+
+namespace {
+
+struct SLabelBoxes {
+    CRect mantissa;
+    CRect exponent;
+    CRect all;
+};
+
+SLabelBoxes LayOut(CDC& dc, const CStr& mantissaText, const CStr& exponentText)
+{
+    const CSize m = dc.GetTextExtent(mantissaText.ToU16String());
+    const CSize x = exponentText.IsEmpty() ? CSize(0, 0) : CSize(dc.GetTextExtent(exponentText.ToU16String()));
+    SLabelBoxes boxes;
+    boxes.mantissa = CRect(0, x.cy / 2, m.cx, x.cy / 2 + m.cy);
+    boxes.exponent = CRect(m.cx, 0, m.cx + x.cx, x.cy);
+    boxes.all = CRect(std::min(boxes.mantissa.left, boxes.exponent.left), std::min(boxes.mantissa.top, boxes.exponent.top),
+                      std::max(boxes.mantissa.right, boxes.exponent.right),
+                      std::max(boxes.mantissa.bottom, boxes.exponent.bottom));
+    return boxes;
+}
+
+} // namespace
+
+CRect MeasureAxisLabel(CDC& dc, const CStr& mantissaText, const CStr& exponentText)
+{
+    return LayOut(dc, mantissaText, exponentText).all;
+}
+
+void DrawAxisLabel(CDC& dc, const CStr& mantissaText, const CStr& exponentText, int x, int y, int nPosition)
+{
+    SLabelBoxes boxes = LayOut(dc, mantissaText, exponentText);
+    const int w = boxes.all.Width();
+    const int h = boxes.all.Height();
+    int dx = 0;
+    int dy = 0;
+    switch (nPosition) {
+    case 0: dx = -w / 2; break;
+    case 1: dx = -w / 2; dy = -h; break;
+    case 3:
+    case 5: dy = -h / 2; break;
+    default: dx = -w; dy = -h / 2; break;
+    }
+    boxes.mantissa.OffsetRect(x + dx, y + dy);
+    boxes.exponent.OffsetRect(x + dx, y + dy);
+    const UINT previous = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.TextOut(boxes.mantissa.left, boxes.mantissa.top, mantissaText.ToU16String());
+    if (!exponentText.IsEmpty())
+        dc.TextOut(boxes.exponent.left, boxes.exponent.top, exponentText.ToU16String());
+    dc.SetTextAlign(previous);
+}
