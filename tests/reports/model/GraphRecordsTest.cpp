@@ -46,6 +46,7 @@ std::string AxisBytes(std::uint8_t nVersion)
     WriteI32(os, 0x00123456);
     if (nVersion >= 2)
         WriteDouble(os, 3.5);   // minimum span
+    rmtest::SaveFuzzSeed(os.str());
     return os.str();
 }
 
@@ -199,6 +200,7 @@ TEST(GraphOverlayRecord, OlderVersionsBecomeAStraightLine)
     WriteI32(os, 2);
     WriteI32(os, 10);
     WriteI32(os, 11);
+    rmtest::SaveFuzzSeed(os.str());
     std::istringstream is(os.str(), std::ios::binary);
     CRSGraphOverlayData overlay;
     overlay.SetKind(1);
@@ -245,6 +247,7 @@ TEST(GraphOverlayRecord, Version3RoundTripsAndOthersFail)
     std::ostringstream os(std::ios::binary);
     ASSERT_TRUE(overlay.WriteTo(os));
     EXPECT_EQ(static_cast<unsigned char>(os.str()[0]), 3);
+    rmtest::SaveFuzzSeed(os.str());
     std::istringstream is(os.str(), std::ios::binary);
     CRSGraphOverlayData back;
     ASSERT_TRUE(back.ReadFrom(is));
@@ -345,6 +348,7 @@ TEST(GraphSurfaceRecord, StreamVersions)
     for (int v : {5, 6, 7})
         WriteI32(want, v);
     EXPECT_EQ(os.str(), want.str());
+    rmtest::SaveFuzzSeed(os.str());
 
     std::ostringstream v1(std::ios::binary);
     WriteU8(v1, 1);
@@ -379,6 +383,7 @@ TEST(GraphLegendRecord, OnlyVersion1Reads)
     std::ostringstream os(std::ios::binary);
     ASSERT_TRUE(legend.WriteTo(os));
     EXPECT_EQ(os.str().size(), 2u + kReportFontStreamSize);
+    rmtest::SaveFuzzSeed(os.str());
     std::istringstream is(os.str(), std::ios::binary);
     CRSGraphLegendData back;
     ASSERT_TRUE(back.ReadFrom(is));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportModelTestUtil.h"
 #include "core/BinaryIO.h"
 #include "reports/model/BitmapFileCache.h"
 #include "reports/model/ReportImageData.h"
@@ -70,6 +71,7 @@ std::string Written(const CReportImageData& item)
 {
     std::ostringstream os(std::ios::binary);
     item.Write(os);
+    rmtest::SaveFuzzSeed(os.str());
     return os.str();
 }
 
@@ -273,6 +275,7 @@ TEST(PictureItem, IncompleteBitmapsAreNotDrawn)
     EXPECT_EQ(item.GetBitmapInfo(), nullptr);
     EXPECT_EQ(item.GetBitmapBits(), nullptr);
     WriteFile("cut.bmp", cut);
+    rmtest::SaveFuzzSeed(std::string(good.begin(), good.end()));
     CReportImageData fileItem;
     ASSERT_TRUE(fileItem.SetFile(CStr(u"cut.bmp")));
     EXPECT_EQ(fileItem.GetPictureKind(), CReportImageData::kBitmapFile);
