@@ -310,3 +310,25 @@ TEST_F(GraphAxisDrawerTest, LeftReadoutLiesLeftOfTheLabelsOnTheCursorRow)
     drawer.ShowReadout(nullptr, 0, false, 0, 0);
     EXPECT_FALSE(drawer.GetReadout(0).bShown);
 }
+
+TEST_F(GraphAxisDrawerTest, DepthAxesProjectByAQuarterOfThePlot)
+{
+    for (bool reversed : {false, true}) {
+        CRSGraphAxisData axis(CRSGraphAxisData::kDepth5, 1);
+        axis.SetAutoScale(false, false);
+        axis.SetRange(0, 10);
+        axis.SetReversed(reversed);
+        CGraphAxisDrawer drawer(axis);
+        bool a = false;
+        bool b = false;
+        drawer.Measure(m_dc, 400, 200, a, b);
+        drawer.SetPlotRect(50, 250, 450, 50, false);
+        // f = v / 10, or (10 - v) / 10 reversed; offsets 100 and 50 pixels.
+        for (double v : {0.0, 2.5, 3.3, 10.0}) {
+            const double f = reversed ? (10 - v) / 10 : v / 10;
+            EXPECT_EQ(drawer.DepthOffsetX(v), static_cast<int>(std::trunc(100 * f))) << v;
+            EXPECT_EQ(drawer.DepthOffsetY(v), -static_cast<int>(std::trunc(50 * f))) << v;
+        }
+        EXPECT_LE(LabelCount(drawer), 15);
+    }
+}
