@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ReportModelTestUtil.h"
+#include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTextData.h"
 
@@ -216,4 +217,18 @@ TEST(FiveColumnTable, RepeatsTheTwoTexts)
     EXPECT_EQ(Texts(table.GetColumn(0)), (std::vector<std::string>{"first", "first"}));
     EXPECT_EQ(Texts(table.GetColumn(1)), (std::vector<std::string>{"second", "second"}));
     EXPECT_EQ(Texts(table.GetColumn(4)), (std::vector<std::string>{"c", "f"}));
+}
+
+TEST(ExportOpts, DefaultsAndWords)
+{
+    CExportOpts opts;
+    const WORD defaults[] = {0, 1, 1, 1, 0, 0};
+    for (std::size_t i = 0; i < CExportOpts::kWordCount; ++i)
+        EXPECT_EQ(opts.Get(static_cast<CExportOpts::EWord>(i)), defaults[i]) << i;
+    EXPECT_TRUE(opts.ShowLabels());
+    opts.Set(CExportOpts::kCaptions, 0);
+    opts.Set(CExportOpts::kCollectedData2, 1);
+    EXPECT_FALSE(opts.ShowLabels());
+    EXPECT_EQ(opts.CollectedData2(), 1);
+    EXPECT_NE(opts, CExportOpts());
 }
