@@ -77,8 +77,10 @@ void FormatAxisLabel(double value, double step, bool bLinear, bool bScientific, 
     if (value != 0)
         DecomposeDecimal(std::fabs(value), mv, ev);
     if (!bScientific) {
-        const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(std::log10(1.0 / step)));
-        mantissaText = FormatGroupedNumber(value, std::min(decimals, 300));
+        // 1/step overflows for the smallest steps: at most 300 decimals.
+        const double d = step >= 1 ? 0.0 : std::ceil(std::log10(1.0 / step));
+        const int decimals = std::isfinite(d) ? static_cast<int>(std::clamp(d, 0.0, 300.0)) : 300;
+        mantissaText = FormatGroupedNumber(value, decimals);
         return;
     }
     if (bMantissaMode) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <locale>
 #include <string>
 
@@ -145,4 +146,18 @@ TEST_F(AxisLabelDrawing, RaisesTheExponentBesideTheMantissa)
             }
     EXPECT_LT(right, 150);
     EXPECT_GE(left, 150 - rc.Width());
+}
+
+TEST(AxisLabel, ExtremeStepsAndValuesStayBounded)
+{
+    CStr mantissa;
+    CStr exponent;
+    FormatAxisLabel(0, 4e-320, true, false, true, mantissa, exponent);   // 1/step overflows
+    EXPECT_EQ(mantissa.ToUtf8(), "0." + std::string(300, '0'));
+    FormatAxisLabel(1.7e308, 1e308, true, false, true, mantissa, exponent);
+    EXPECT_EQ(mantissa.ToUtf8().size(), 309u + 102u);   // every digit, grouped
+    FormatAxisLabel(std::numeric_limits<double>::quiet_NaN(), 1, true, false, true, mantissa, exponent);
+    EXPECT_EQ(mantissa.ToUtf8(), "????");
+    FormatAxisLabel(-5, 1, false, true, true, mantissa, exponent);   // no logarithm of a negative value
+    EXPECT_EQ(exponent.ToUtf8(), "0");
 }
