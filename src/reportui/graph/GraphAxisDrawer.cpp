@@ -86,7 +86,10 @@ void CGraphAxisDrawer::DrawAxis(CDC& dc)
     if (nKind != CRSGraphAxisData::kDepth4 && !m_axis.GetCaption().IsEmpty()) {
         CSelectedReportFont font;
         font.SelectInto(m_axis.GetCaptionFont(), &dc);
-        const UINT nOldAlign = dc.SetTextAlign(TA_CENTER);
+        // Centred along the text's own direction: the start of the baseline
+        // lies half the text's width back from the anchor (also for the
+        // turned captions of left and right axes).
+        const UINT nOldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
         const int nOuter = m_nOffset + m_nTickLength + m_nLabelDepth;
         const int nSide = static_cast<int>(std::trunc(1.5 * m_nCaptionHeight));
         const int yMid = (m_nBottom + m_nOverhang[0] + m_nTop - m_nOverhang[1]) / 2;
@@ -114,7 +117,10 @@ void CGraphAxisDrawer::DrawAxis(CDC& dc)
             y = m_nBottom - m_nLabelDepth / 2 - m_nDepthY / 2;
             break;
         }
-        dc.TextOut(x, y, m_axis.GetCaption().ToU16String());
+        const double angle = m_axis.GetCaptionFont().GetEffective().angle / 10.0 * 3.14159265358979323846 / 180.0;
+        const double half = dc.GetTextExtent(m_axis.GetCaption().ToU16String()).cx / 2.0;
+        dc.TextOut(x - static_cast<int>(std::lround(std::cos(angle) * half)),
+                   y + static_cast<int>(std::lround(std::sin(angle) * half)), m_axis.GetCaption().ToU16String());
         dc.SetTextAlign(nOldAlign);
     }
 

@@ -332,3 +332,68 @@ TEST_F(GraphAxisDrawerTest, DepthAxesProjectByAQuarterOfThePlot)
         EXPECT_LE(LabelCount(drawer), 15);
     }
 }
+
+TEST_F(GraphAxisDrawerTest, DrawsAFramedPlotWithFourAxes)
+{
+    CRSGraphAxisData bottom(CRSGraphAxisData::kBottom, 1);
+    bottom.SetCaption(CStr(u"Relative Pressure (p/p\u00B0)"));
+    bottom.SetMajorGrid(2);
+    CRSGraphAxisData left(CRSGraphAxisData::kLeft, 2);
+    left.SetCaption(CStr(u"Quantity Adsorbed (cm\u00B3/g STP)"));
+    left.SetMajorGrid(1);
+    CRSGraphAxisData top(CRSGraphAxisData::kTop, 3);
+    top.DisableScaleOption();
+    CRSGraphAxisData right(CRSGraphAxisData::kRight, 4);
+    right.SetAxisColor(RGB(200, 0, 0));
+    CGraphAxisDrawer drawers[] = {CGraphAxisDrawer(bottom), CGraphAxisDrawer(left), CGraphAxisDrawer(top),
+                                  CGraphAxisDrawer(right)};
+    drawers[0].SetDataRange(0, 0.99);
+    drawers[1].SetDataRange(12.5, 480);
+    drawers[2].SetDataRange(0.001, 1);
+    drawers[3].SetDataRange(-2e6, 7e6);
+    const int l = 120, b = 520, r = 680, t = 80;
+    for (int pass = 0; pass < 3; ++pass)
+        for (CGraphAxisDrawer& d : drawers) {
+            bool a = false;
+            bool c = false;
+            d.Measure(m_dc, r - l, b - t, a, c);
+            d.SetPlotRect(l, b, r, t, pass == 2);
+        }
+    m_dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
+    for (CGraphAxisDrawer& d : drawers)
+        d.DrawGrid(m_dc);
+    for (CGraphAxisDrawer& d : drawers)
+        d.DrawAxis(m_dc);
+    drawers[1].ShowReadout(nullptr, 1, true, 0, 300);
+    drawers[1].DrawReadouts(m_dc);
+    EXPECT_EQ(m_dc.GetPixel(l, 300), RGB(0, 0, 0));         // left axis line
+    EXPECT_EQ(m_dc.GetPixel(r, 300), RGB(200, 0, 0));       // right axis line in its colour
+    EXPECT_EQ(m_dc.GetPixel((l + r) / 2, b), RGB(0, 0, 0));  // bottom axis line
+    // Every label of the bottom axis lies below the plot.
+    EXPECT_EQ(drawers[0].ToPixel(drawers[0].GetMinimum()), l);
+    EXPECT_EQ(drawers[0].ToPixel(drawers[0].GetMaximum()), r);
+    // The turned caption of the left axis stands left of its labels,
+    // centred on the plot's height.
+    const int captionRight = l - drawers[1].GetTickLength() - drawers[1].GetLabelDepth();
+    int inkTop = 600;
+    int inkBottom = -1;
+    int inkLeft = 800;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < captionRight; ++x)
+            if (m_dc.GetPixel(x, y) != RGB(255, 255, 255) && !drawers[1].GetReadout(1).box.PtInRect(CPoint(x, y))) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+                inkLeft = std::min(inkLeft, x);
+            }
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_GE(inkLeft, captionRight - 2 * drawers[1].GetCaptionHeight());
+    EXPECT_NEAR((inkTop + inkBottom) / 2, (b + t) / 2, 6);
+    EXPECT_GT(inkBottom - inkTop, 100);
+    const std::filesystem::path local = halden::test::HomeFolder() / "graph_axes.png";
+    ASSERT_TRUE(m_bitmap.SaveToFile(local.u16string()));
+    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy_file(local, std::filesystem::path(dir) / "graph_axes.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
