@@ -7,6 +7,7 @@
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "sample/editors/SampleEditors.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void CHaldenApp::GlobalSetup()
     // (The model table, the file-type factory and the sample-tube default
     // come with the analyzer's personality.)
     SetStartupOptionKeys();
+    RegisterSampleEditors();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

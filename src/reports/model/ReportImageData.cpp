@@ -154,11 +154,3 @@ bool CReportImageData::Read(std::istream& is)
         return NReportStream::ReadStr(is, m_strFile);
     return true;
 }
-
-void RegisterReportImageKind()
-{
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        CReportDataItemBase::RegisterKind(CReportDataItemBase::kImage, [] { return std::make_unique<CReportImageData>(); });
-    });
-}

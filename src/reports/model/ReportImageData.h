@@ -65,5 +65,3 @@ private:
     bool m_bCached = false;
 };
 
-// Registers the picture item's maker with the report items.
-void RegisterReportImageKind();

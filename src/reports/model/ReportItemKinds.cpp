@@ -1,6 +1,7 @@
-// The item kinds that the report model itself defines: text and table.
+// The item kinds that the report model itself defines: text, table and picture.
 #include <mutex>
 
+#include "reports/model/ReportImageData.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
 
@@ -10,5 +11,6 @@ void RegisterBuiltInReportItemKinds()
     std::call_once(s_once, [] {
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kText, [] { return std::make_unique<CReportTextData>(); });
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kTable, [] { return std::make_unique<CReportTableData>(); });
+        CReportDataItemBase::RegisterKind(CReportDataItemBase::kImage, [] { return std::make_unique<CReportImageData>(); });
     });
 }

@@ -14,6 +14,7 @@
 #include "ReportModelTestUtil.h"
 #include "support/TestSupport.h"
 #include "core/BinaryIO.h"
+#include "reports/model/ReportImageData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
@@ -645,4 +646,28 @@ TEST(ReportFile, FailedSaveKeepsTheOldFile)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"report.rep"});
+}
+
+TEST(ReportFile, APictureItemReadsBackWithTheItemsAfterIt)
+{
+    const std::filesystem::path folder = FreshFolder();
+    const CStr path = CStr::FromUtf8((folder / "picture.rep").string());
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr::FromUtf8("Header"));
+    CReportDataItemBase* picture = page.AddItem(CReportDataItemBase::kImage);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<unsigned char> bytes{1, 2, 3, 4, 5};
+    static_cast<CReportImageData*>(picture)->SetEmbedded(bytes);
+    ASSERT_NE(page.AddItem(CReportDataItemBase::kText), nullptr);
+    ASSERT_EQ(model.SaveToFile(path), 0);
+
+    CReportModel back;
+    ASSERT_EQ(back.LoadFromFile(path), 0);
+    ASSERT_EQ(back.GetPageCount(), 1u);
+    const CReportTypeData* read = back.GetPage(0);
+    ASSERT_EQ(read->GetItemCount(), 2u);
+    const auto* image = dynamic_cast<const CReportImageData*>(read->GetItem(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetEmbeddedData(), bytes);
+    EXPECT_NE(dynamic_cast<const CReportTextData*>(read->GetItem(1)), nullptr);
 }
