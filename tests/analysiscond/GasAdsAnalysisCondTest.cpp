@@ -9,7 +9,10 @@
 #include "AnlTestUtil.h"
 #include "gas/GasTestUtil.h"
 #include "reports/model/ExportOpts.h"
+#include "storage/Directory.h"
 #include "storage/FileAttributes.h"
+#include "storage/Hub.h"
+#include "storage/SubsetFile.h"
 
 using namespace anltest;
 
@@ -456,6 +459,22 @@ TEST_F(AnalysisCondFile, StandAloneFileHoldsRecordGasesAndAttributes)
     EXPECT_EQ(gt::ReadAttribute(path, FATTR_LAYOUT_VERSION), CStr(u"V01.00"));
     EXPECT_EQ(gt::ReadAttribute(path, FATTR_KIND), CStr(u"AnlCond"));
     EXPECT_EQ(gt::ReadAttribute(path, FATTR_DESCRIPTION), CStr(u"BET method"));
+
+    {   // The parts in the order written: the record, then 334, 336, 335, 320.
+        Hub hub;
+        SEventSourceKey key;
+        key.name = CStr::FromUtf8(path.string());
+        CSubsetFile file(&hub, gt::SpecOf(path), key, NSubsetFile::ACCESS_READ);
+        ASSERT_TRUE(file.IsValid());
+        const CDirectoryData& directory = file.GetDirectory()->GetData();
+        std::vector<WORD> order;
+        for (WORD i = 0; i < directory.GetCount(); ++i) {
+            const WORD code = directory.GetAt(i).wCode;
+            if (code == 302 || code == 334 || code == 335 || code == 336 || code == 320)
+                order.push_back(code);
+        }
+        EXPECT_EQ(order, (std::vector<WORD>{302, 334, 336, 335, 320}));
+    }
 
     auto reread = Open("bet.ANC", 3);
     ASSERT_TRUE(reread->IsValid());
