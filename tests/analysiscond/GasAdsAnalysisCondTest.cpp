@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -540,6 +544,53 @@ TEST_F(AnalysisCondFile, GasPartsAreReadFromVersion10OnAndStopAtAMissingOne)
         mark();
         ASSERT_NE(target->LoadFromFile(gt::SpecOf(full), 3), 0);
         EXPECT_EQ(names(), (std::vector<std::string>{"Prep He", "Psat N2", "Term Ar", "Krypton"}));
+    }
+}
+
+TEST_F(AnalysisCondFile, AWriterKilledWhileSavingLeavesAReadableFile)
+{
+    const auto path = Path("crash.ANC");
+    {
+        auto c = Open("crash.ANC");
+        c->SetDescription(CStr(u"first"));
+        ASSERT_NE(c->SaveToFile(CFileSpec()), 0);
+    }
+    for (int round = 0; round < 3; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves again and again until it is killed.
+            ::close(ready[0]);
+            auto c = Open("crash.ANC");
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(2);
+            for (int i = 0;; ++i) {
+                c->SetDescription(CStr(i % 2 == 0 ? u"second" : u"first"));
+                for (WORD r = 0; r < 40; ++r)
+                    c->GetPressureTable().Append(CPressureData());
+                if (c->SaveToFile(CFileSpec()) == 0)
+                    ::_exit(3);
+                c->GetPressureTable().RemoveAll();
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(20000 + 15000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        auto reread = Open("crash.ANC", 3);
+        ASSERT_TRUE(reread->IsValid());
+        const std::string text = U(reread->GetDescription());
+        EXPECT_TRUE(text == "first" || text == "second") << text;
+        EXPECT_EQ(reread->GetVersion(), 10);
     }
 }
 
