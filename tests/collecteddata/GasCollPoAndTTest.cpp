@@ -176,6 +176,46 @@ TEST(CollPoAndT, TemperaturesAndTables)
     EXPECT_EQ(c.GetMeanPo(), dExpected);
 }
 
+TEST(CollPoAndT, TubeReadingsThroughTheLinkedTables)
+{
+    SPart p;
+    CGasCollPoAndT& c = p.part;
+    CPSatTable adsorptive;
+    CPSatTable tubeGas;
+    tubeGas.RemoveAll();
+    tubeGas.Append(CZVPoint(600.0, 75.0));
+    tubeGas.Append(CZVPoint(760.0, 77.35));
+    tubeGas.Append(CZVPoint(900.0, 79.0));
+    c.LinkPsatTables(&adsorptive, &tubeGas);
+    c.m_nPoOption = PO_PSAT_TUBE;
+    c.m_eTempMode = TEMP_FROM_PO;
+    c.SetPsatGasReading(0, 700.0, 10);
+    c.SetPsatGasReading(1, 800.0, 20);
+
+    // Each point: the tube reading at its tag gives a temperature through
+    // the tube gas's table, and that temperature the adsorptive's Po.
+    const double dTube15 = 750.0;
+    const double dT15 = tubeGas.GetSaturationTemperature(dTube15);
+    EXPECT_GT(dT15, 75.0);
+    EXPECT_LT(dT15, 79.0);
+    EXPECT_EQ(c.GetTemperature(15), dT15);
+    EXPECT_EQ(c.GetPo(15), adsorptive.GetSaturationPressure(dT15));
+    // The mean: the temperature of the mean reading.
+    EXPECT_EQ(c.GetMeanTemperature(), dT15);
+    EXPECT_EQ(c.GetAnalysisTemperature(), dT15);
+    EXPECT_EQ(c.GetMeanPo(), adsorptive.GetSaturationPressure(dT15));
+    EXPECT_EQ(c.GetPoValueCount(), 2);
+    EXPECT_EQ(c.GetPoValueTag(1), 20);
+
+    // Option 8 without capability 1057 reads the same tables.
+    c.m_nPoOption = PO_PSAT_TUBE_MODEL;
+    EXPECT_EQ(c.GetTemperature(15), dT15);
+    // An entered Po turns into a temperature through the adsorptive's table.
+    c.m_nPoOption = PO_ENTERED;
+    c.m_Po.SetStoredValue(760.0);
+    EXPECT_EQ(c.GetTemperature(3), adsorptive.GetSaturationTemperature(760.0));
+}
+
 TEST(CollPoAndT, SelectionsWithData)
 {
     SPart p;
