@@ -8,6 +8,7 @@
 
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "gas/FluidPropertyModel.h"
 #include "gas/GasTestUtil.h"
 #include "storage/SubsetFile.h"
 
@@ -214,6 +215,56 @@ TEST(CollPoAndT, TubeReadingsThroughTheLinkedTables)
     c.m_nPoOption = PO_ENTERED;
     c.m_Po.SetStoredValue(760.0);
     EXPECT_EQ(c.GetTemperature(3), adsorptive.GetSaturationTemperature(760.0));
+}
+
+// A small nitrogen model: saturation pressures at three temperatures.
+CFluidPropertyModel NitrogenModel()
+{
+    CFluidPropertyModel model;
+    model.m_dTcrit = 126.192;
+    model.m_dPcrit = 25522.5;
+    model.m_dTtriple = 63.151;
+    model.m_dPtriple = 93.963;
+    const double pressures[] = {0, 100, 200, 400};
+    const double temperatures[] = {70, 77.35, 87.3};
+    const double psat[] = {289.3, 760.1, 1823.7};
+    const double zeros[] = {0, 0, 0};
+    model.m_Pressures.Assign(4, pressures);
+    model.m_Temperatures.Assign(3, temperatures);
+    model.m_Psat.Assign(3, psat);
+    model.m_Psub.Assign(3, zeros);
+    model.m_Gamma.Assign(3, zeros);
+    model.m_VLiquid.Assign(3, zeros);
+    model.m_Values.Resize(4, 3);
+    for (DWORD i = 0; i < 4; ++i)
+        for (DWORD j = 0; j < 3; ++j)
+            model.m_Values(i, j) = 1.0;
+    return model;
+}
+
+TEST(CollPoAndT, WithCapability1057TheFluidModelAnswers)
+{
+    SPart p{1057};
+    CGasCollPoAndT& c = p.part;
+    const CFluidPropertyModel model = NitrogenModel();
+    CPSatTable adsorptive;
+    c.LinkPsatTables(&adsorptive, &adsorptive);
+    c.m_nPoOption = PO_FROM_TEMPERATURE;
+    c.m_BathTemp.SetStoredValue(77.35);
+    // No model yet: no Po (the tables are not asked).
+    EXPECT_EQ(c.GetPo(1), 0.0);
+    c.SetFluidPropertyModel(&model);
+    double expected = 0.0;
+    ASSERT_TRUE(model.SaturationPressureAt(expected, 77.35, false));
+    EXPECT_NEAR(expected, 760.1, 1e-9);
+    EXPECT_EQ(c.GetPo(1), expected);
+    EXPECT_EQ(c.GetMeanPo(), expected);
+
+    c.m_nPoOption = PO_ENTERED;
+    c.m_eTempMode = TEMP_FROM_PO;
+    c.m_Po.SetStoredValue(760.1);
+    EXPECT_NEAR(c.GetTemperature(1), 77.35, 1e-9);
+    EXPECT_NEAR(c.GetAnalysisTemperature(), 77.35, 1e-9);
 }
 
 TEST(CollPoAndT, SelectionsWithData)
