@@ -1,7 +1,11 @@
 // Reads arbitrary bytes as every record of the analysis conditions: the
-// pressure-table row and table, the option blocks, the heating-ramp table
-// and the saturation-pressure options. A record that reads must write back
-// exactly GetSize bytes; nothing may crash, hang or allocate without bound.
+// pressure-table row and table, the option blocks, the heating-ramp table,
+// the saturation-pressure options and the whole conditions record (as it
+// comes and once more under each version byte 1 to 10); and as the records
+// of the collected data that hang on them: the collected Po and
+// temperature, its reading table, the quasi-equilibrium table, and the Po
+// readings of an older record. A record that reads must write back exactly
+// GetSize bytes; nothing may crash, hang or allocate without bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "analysiscond/DegasTable.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/GasAdsAnalysisBackf.h"
 #include "analysiscond/GasAdsAnalysisEquil.h"
 #include "analysiscond/GasAdsAnalysisPrep.h"
@@ -20,6 +25,8 @@
 #include "analysiscond/PoAndTDC.h"
 #include "analysiscond/PressureData.h"
 #include "analysiscond/PressureTable.h"
+#include "collecteddata/GasCollPoAndT.h"
+#include "collecteddata/QuasiCorvaleTable.h"
 
 namespace {
 
@@ -57,6 +64,31 @@ void ExerciseTable(CPressureTable& table)
         table.InsertAscending(table.GetRow(0).GetValue(1) * 0.5, top);
         table.InsertDescending(table.GetRow(0).GetValue(0), top);
     }
+}
+
+void ExerciseConditions(const CGasAdsAnalysisCond& cond)
+{
+    double dMin = 0.0;
+    double dMax = 0.0;
+    cond.GetEquilibrationIntervalRange(dMin, dMax);
+    if (dMin > dMax)
+        std::abort();
+    static_cast<void>(cond.GetDoseAmount());
+    if (cond.GetPressureTable().IsAbsolutePrimary() != 0)
+        std::abort();
+}
+
+void ExercisePoAndT(const CGasCollPoAndT& part)
+{
+    for (WORD tag : {WORD(0), WORD(1), WORD(7), WORD(0x7FFF), WORD(0xFFFF)}) {
+        if (part.GetPo(tag) < 0.0 || part.GetTemperature(tag) < 0.0)
+            std::abort();
+    }
+    if (part.GetMeanPo() < 0.0)
+        std::abort();
+    static_cast<void>(part.GetAnalysisTemperature());
+    for (WORD i = 0; i < part.GetPoValueCount() && i < 64; ++i)
+        static_cast<void>(part.GetPoValueTag(i));
 }
 
 } // namespace
@@ -99,5 +131,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAndCheck(*s_pPrep, bytes);
     ReadAndCheck(*s_pBackfill, bytes);
     ReadAndCheck(*s_pPo, bytes);
+
+    // The whole conditions record, as it comes and under every version.
+    static CGasAdsAnalysisCond* s_pCond = new CGasAdsAnalysisCond(static_cast<CCoordSubset*>(nullptr));
+    ReadAndCheck(*s_pCond, bytes);
+    ExerciseConditions(*s_pCond);
+    if (!bytes.empty()) {
+        std::string versioned = bytes;
+        for (char v = 1; v <= CGasAdsAnalysisCond::kVersion; ++v) {
+            versioned[0] = v;
+            ReadAndCheck(*s_pCond, versioned);
+            ExerciseConditions(*s_pCond);
+        }
+    }
+
+    // The collected Po and temperature, its tables and the older readings.
+    static CGasCollPoAndT* s_pCollected = new CGasCollPoAndT(nullptr);
+    ReadAndCheck(*s_pCollected, bytes);
+    ExercisePoAndT(*s_pCollected);
+    PoTable readings;
+    ReadAndCheck(readings, bytes);
+    for (WORD tag : {WORD(0), WORD(3), WORD(0xFFFF)})
+        static_cast<void>(readings.InterpolatePoByTag(tag));
+    CQuasiCorvaleTable quasi;
+    ReadAndCheck(quasi, bytes);
+    static_cast<void>(quasi.GetQuasiAmount(5, 0.0));
+    static_cast<void>(quasi.GetQuasiPressure(0xFFFF, 0.0));
+    const auto* pRecord = reinterpret_cast<const unsigned char*>(data);
+    s_pCollected->ConvertOldReadings(pRecord, size, size % 2 == 0 ? OLD_RECORD_SI : OLD_RECORD_SM);
+    ExercisePoAndT(*s_pCollected);
+    s_pCollected->ConvertOldReadingsOnly(pRecord, size);
+    if (s_pCollected->m_IntervalPoTable.GetCount() > CGasCollPoAndT::kMaxOldReadings)
+        std::abort();
+    CheckSize(*s_pCollected);
     return 0;
 }

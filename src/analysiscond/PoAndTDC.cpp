@@ -41,22 +41,6 @@ constexpr SPoPair kSelections[POSEL_COUNT] = {
 };
 constexpr WORD kFallbackSelection = 5;
 
-UINT PoOptionText(WORD nOption, bool bSetIntervals)
-{
-    switch (nOption) {
-    case PO_ENTERED: return 7702;
-    case PO_INTERVALS: return bSetIntervals ? 7904 : 7900;
-    case PO_PSAT_TUBE: return 24328;
-    case PO_SECOND_TABLE: return 7706;
-    case PO_ONCE: return 7705;
-    case PO_EVERY_POINT: return 7901;
-    case PO_EVERY_POINT_SHIFTED: return 24327;
-    case PO_FROM_TEMPERATURE: return 7704;
-    case PO_PSAT_TUBE_MODEL: return 24329;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 // ---- PoPoint ------------------------------------------------------------------------
@@ -85,8 +69,10 @@ WORD PoPoint::WriteData(std::ostream& os)
 
 // ---- CPsatAdsorptiveData ------------------------------------------------------------------
 
-CPsatAdsorptiveData::CPsatAdsorptiveData(CCoordSubset* pOwner)
-    : CGasAdsAdsorptiveData(pOwner, kDataId, CStr(u"N2"))
+CPsatAdsorptiveData::CPsatAdsorptiveData(CCoordSubset* pOwner) : CPsatAdsorptiveData(pOwner, kDataId) {}
+
+CPsatAdsorptiveData::CPsatAdsorptiveData(CCoordSubset* pOwner, WORD nDataId)
+    : CGasAdsAdsorptiveData(pOwner, nDataId, CStr(u"N2"))
 {
 }
 
@@ -266,7 +252,7 @@ CReportDataItemBase* PoAndTDC::BuildSummaryTable(CReportModel& report, CReportTy
                             report);
 
     const bool bSetIntervals = HasCapability(CAP_SET_INTERVALS);
-    const UINT nOptionText = PoOptionText(m_nPoOption, bSetIntervals);
+    const UINT nOptionText = PoOptionTextId(m_nPoOption, bSetIntervals);
     table.AddRow(FormatId(IDS_PO_SOURCE, poLabel),
                  nOptionText != 0 ? Text(nOptionText) : CStr(MakeFormat(CStr(u"%d")) % m_nPoOption));
     switch (m_nPoOption) {
@@ -296,6 +282,22 @@ CReportDataItemBase* PoAndTDC::BuildSummaryTable(CReportModel& report, CReportTy
     if (HasCapability(CAP_AMBIENT))
         AddValueRow(table, IDS_AMBIENT, m_AmbientTemp);
     return &table.GetTableData();
+}
+
+UINT PoOptionTextId(WORD nOption, bool bSetIntervals)
+{
+    switch (nOption) {
+    case PO_ENTERED: return 7702;
+    case PO_INTERVALS: return bSetIntervals ? 7904 : 7900;
+    case PO_PSAT_TUBE: return 24328;
+    case PO_SECOND_TABLE: return 7706;
+    case PO_ONCE: return 7705;
+    case PO_EVERY_POINT: return 7901;
+    case PO_EVERY_POINT_SHIFTED: return 24327;
+    case PO_FROM_TEMPERATURE: return 7704;
+    case PO_PSAT_TUBE_MODEL: return 24329;
+    default: return 0;
+    }
 }
 
 // ---- combined selection ----------------------------------------------------------------------

@@ -50,7 +50,8 @@ public:
 // The Psat gas as an adsorptive part of the conditions (data id 336). While
 // it is read from or written to an adsorptive file (extension ".ADP", in
 // any case) it answers data id 320, so that the same part goes into an
-// adsorptive file as well as into another file.
+// adsorptive file as well as into another file. The collected copy of the
+// Psat gas (data id 337) behaves the same way.
 class CPsatAdsorptiveData : public CGasAdsAdsorptiveData {
 public:
     static constexpr WORD kDataId = 336;
@@ -62,6 +63,10 @@ public:
     WORD GetCode() const override;
     WORD ReadParts(CSubsetFile* pFile) override;
     WORD WriteParts(CSubsetFile* pFile) override;
+
+protected:
+    // A part of another data id with the same behaviour.
+    CPsatAdsorptiveData(CCoordSubset* pOwner, WORD nDataId);
 
 private:
     static bool IsAdsorptiveFile(const CSubsetFile* pFile);
@@ -159,5 +164,9 @@ WORD MakePoSelection(WORD nTempMode, WORD nPoOption);
 // The pair of a selection; an unlisted selection gives option 0, mode 0.
 WORD PoSelectionToPoOption(WORD nSelection);
 WORD PoSelectionToTempMode(WORD nSelection);
+// The string id of the text that names a Po option in summaries (option 1
+// has a text of its own where the family sets its intervals); 0 for an
+// unknown option.
+UINT PoOptionTextId(WORD nOption, bool bSetIntervals);
 // The caption of the selection's radio button, with the Po units label.
 CStr PoSelectionCaption(WORD nSelection, bool bShortForm);

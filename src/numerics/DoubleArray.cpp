@@ -187,6 +187,13 @@ void MultiplyMatrixVector(SDoubleArray& out, const DoubleMatrix& M, const SDoubl
     const DWORD rows = M.GetRows();
     const DWORD columns = M.GetColumns();
     out.Resize(rows);
+    if (v.GetCount() < columns) {
+        // A vector shorter than a row: nothing to multiply, and nothing read
+        // past its end.
+        for (DWORD i = 0; i < rows; ++i)
+            out[i] = 0.0;
+        return;
+    }
     for (DWORD i = 0; i < rows; ++i) {
         const double* row = M.GetRow(i).GetData();
         double sum = 0;

@@ -50,7 +50,8 @@ struct SDoubleArray : public TArrayStorage<double, kDoubleArrayMaxCount> {
 };
 
 // out = M x v: out gets M's row count of values, value i being the sum over
-// j of M[i][j] x v[j]. v must hold at least M's column count of values.
+// j of M[i][j] x v[j]. A v with fewer values than M has columns gives
+// zeros.
 class DoubleMatrix;
 void MultiplyMatrixVector(SDoubleArray& out, const DoubleMatrix& M, const SDoubleArray& v);
 

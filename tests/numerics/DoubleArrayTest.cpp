@@ -140,6 +140,29 @@ TEST(DoubleMatrixTest, AssignAndMultiply)
     EXPECT_EQ(out[1], -1.0);
 }
 
+TEST(DoubleMatrixTest, AVectorShorterThanARowGivesZeros)
+{
+    DoubleMatrix m(3, 4);
+    for (DWORD i = 0; i < 3; ++i)
+        for (DWORD j = 0; j < 4; ++j)
+            m(i, j) = 1.0 + i + j;
+    SDoubleArray v(2);
+    v[0] = 5;
+    v[1] = 7;
+    SDoubleArray out;
+    MultiplyMatrixVector(out, m, v);
+    ASSERT_EQ(out.GetCount(), 3u);
+    for (DWORD i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i], 0.0) << i;
+    // One more value than a row holds: the extra value is not used.
+    SDoubleArray w(5);
+    for (DWORD j = 0; j < 5; ++j)
+        w[j] = 1.0;
+    MultiplyMatrixVector(out, m, w);
+    EXPECT_EQ(out[0], 1.0 + 2.0 + 3.0 + 4.0);
+    EXPECT_EQ(out[2], 3.0 + 4.0 + 5.0 + 6.0);
+}
+
 TEST(DoubleMatrixTest, RecordRoundTripAndLimits)
 {
     DoubleMatrix m(0, 5);
