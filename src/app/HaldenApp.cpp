@@ -4,6 +4,7 @@
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/DefaultSampleStandIn.h"
 #include "app/UnitStartTablesStandIn.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
@@ -66,6 +67,8 @@ void CHaldenApp::GlobalSetup()
     // come with the analyzer's personality.)
     SetStartupOptionKeys();
     RegisterSampleEditors();
+    // A second start in one process finds the creator already there.
+    (void)CGasAdsAnalysisCond::RegisterFactory();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

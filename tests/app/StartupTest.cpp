@@ -13,6 +13,7 @@
 #include "app/DebugShowStateStandIn.h"
 #include "app/LogUI.h"
 #include "core/DateTime.h"
+#include "storage/CoordSubset.h"
 
 using namespace apptest;
 
@@ -255,6 +256,17 @@ TEST_F(StartupTest, OptionKeysAfterStartUp)
     EXPECT_TRUE(IsOptionKeyOn(6));
     ClearOptionKey(4);
     ClearOptionKey(6);
+}
+
+TEST_F(StartupTest, TheStartRegistersTheAnalysisConditionsFiles)
+{
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const auto& factory = GetObjectFactory();
+    const auto found = factory.find(302);
+    ASSERT_NE(found, factory.end());
+    EXPECT_EQ(found->second.nKind, 4);
+    EndApp(app);
 }
 
 TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
