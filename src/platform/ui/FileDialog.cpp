@@ -238,7 +238,8 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
                                                                               : QAbstractItemView::SingleSelection);
     pView->header()->setSectionsMovable(true);
     pView->header()->setStretchLastSection(false);
-    pView->setColumnWidth(kColName, 260);
+    pView->setColumnWidth(kColName, 220);
+    pView->setColumnWidth(kColDate, 140);
     splitter->addWidget(pPlaces);
     splitter->addWidget(pView);
     splitter->setStretchFactor(1, 1);
@@ -256,10 +257,14 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
                                  : ToQString(label));
     pOk->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    grid->addWidget(new QLabel(QStringLiteral("File &name:"), &dialog), 0, 0);
+    auto* nameLabel = new QLabel(QStringLiteral("File &name:"), &dialog);
+    nameLabel->setBuddy(pNameEdit);
+    auto* typeLabel = new QLabel(QStringLiteral("Files of &type:"), &dialog);
+    typeLabel->setBuddy(pTypes);
+    grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(pNameEdit, 0, 1);
     grid->addWidget(pOk, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Files of &type:"), &dialog), 1, 0);
+    grid->addWidget(typeLabel, 1, 0);
     grid->addWidget(pTypes, 1, 1);
     grid->addWidget(cancel, 1, 2);
     layout->addLayout(grid);
@@ -656,7 +661,12 @@ INT_PTR CShellFileDialog::DoModal(CWnd* pParent)
     if (!g_actions.empty()) {
         auto action = std::move(g_actions.front());
         g_actions.pop_front();
-        QTimer::singleShot(0, &impl.dialog, [this, action = std::move(action)] { action(*this); });
+        QTimer::singleShot(0, &impl.dialog, [this, action = std::move(action)] {
+            action(*this);
+            // An action that left the dialog open (a failed test) cancels it.
+            if (m_pImpl && m_pImpl->dialog.isVisible() && !m_pImpl->bAccepted)
+                m_pImpl->dialog.reject();
+        });
     }
     if (impl.dialog.isVisible())
         ExecLoop(loop);

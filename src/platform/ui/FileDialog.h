@@ -98,6 +98,8 @@ public:
     bool IsOpenDialog() const { return m_bOpen; }
     void SetTitle(const std::u16string& title) { m_strTitle = title; }
     void SetOkButtonLabel(const std::u16string& label) { m_strOkLabel = label; }
+    const std::u16string& GetOkButtonLabel() const { return m_strOkLabel; }
+    const std::u16string& GetDefaultExtension() const { return m_strDefaultExtension; }
     // Without a leading ".": "SMP".
     void SetDefaultExtension(const std::u16string& extension) { m_strDefaultExtension = extension; }
     // {description, pattern}; a pattern may list several masks with ";".
