@@ -18,6 +18,11 @@ public:
     LONG GetKind() const { return m_nKind; }
     void SetKind(LONG nKind) { m_nKind = nKind; }
     LONG GetCopies() const { return m_nCopies; }
+    // The three values given at construction (their meaning belongs to the
+    // destination dialogs).
+    LONG GetValue1() const { return m_nValue1; }
+    LONG GetValue2() const { return m_nValue2; }
+    LONG GetValue3() const { return m_nValue3; }
     const CFileSpec& GetFileSpec() const { return m_FileSpec; }
     // Sets the destination's file (an empty name becomes "*.rep").
     void SetFileSpec(const CFileSpec& spec);

@@ -22,17 +22,10 @@ constexpr UINT IDS_CHOOSE_MISSING = 3721;
 constexpr UINT IDS_STATUS_REFUSED = 3743;
 constexpr int kEarlyStop = 501;
 
-const char16_t* const kSection = u"FileSelector";
-
 std::u16string& ProfileOverride()
 {
     static std::u16string path;
     return path;
-}
-
-std::u16string Key(const char16_t* name, int index)
-{
-    return std::u16string(name) + CStr::FromUtf8(std::to_string(index)).ToU16String();
 }
 
 // The extension of a text from its last ".", or empty.
@@ -77,20 +70,7 @@ void SetApplicationProfilePath(const std::u16string& path)
 
 std::vector<SPropertyKey> LoadColumnLayout()
 {
-    const std::u16string profile = GetApplicationProfilePath();
-    int count = platform::ReadProfileInt(profile, kSection, u"ColumnCount", 0);
-    if (count <= 0)
-        return {};
-    count = std::min(count, kMaxLayoutColumns);
-    std::vector<SPropertyKey> columns;
-    for (int i = 0; i < count; ++i) {
-        SPropertyKey key;
-        key.strFormatId =
-            filedialog::NormaliseGuidText(platform::ReadProfileString(profile, kSection, Key(u"ColumnUID", i), u"", 64));
-        key.nPropertyId = platform::ReadProfileInt(profile, kSection, Key(u"ColumnPID", i), 0);
-        columns.push_back(key);
-    }
-    return columns;
+    return LoadColumnLayout(GetApplicationProfilePath());
 }
 
 std::vector<SPropertyKey> DefaultColumnLayout(const CFileSelector& selector)
@@ -107,28 +87,32 @@ std::vector<SPropertyKey> DefaultColumnLayout(const CFileSelector& selector)
 
 void SaveColumnLayout(const std::vector<SPropertyKey>& columns)
 {
-    const std::u16string profile = GetApplicationProfilePath();
-    const int count = std::min(static_cast<int>(columns.size()), kMaxLayoutColumns);
-    platform::WriteProfileString(profile, kSection, u"ColumnCount",
-                                 CStr::FromUtf8(std::to_string(count)).ToU16String());
-    for (int i = 0; i < count; ++i) {
-        const SPropertyKey& key = columns[static_cast<std::size_t>(i)];
-        platform::WriteProfileString(profile, kSection, Key(u"ColumnUID", i), key.strFormatId);
-        platform::WriteProfileString(profile, kSection, Key(u"ColumnPID", i),
-                                     CStr::FromUtf8(std::to_string(key.nPropertyId)).ToU16String());
-    }
+    SaveColumnLayout(GetApplicationProfilePath(), columns);
 }
 
 SFileFacts ReadFileFacts(const CStr& path)
 {
     SFileFacts facts;
-    const CFileSpec spec(path);
-    CFileManager* pManager = GetFileManager();
+    const std::u16string& text = path.ToU16String();
+    const std::size_t slash = text.rfind(u'/');
+    const std::u16string folder = slash == std::u16string::npos ? std::u16string() : text.substr(0, slash + 1);
+    const std::u16string name = slash == std::u16string::npos ? text : text.substr(slash + 1);
     // Fast only: the cache the file manager has selected, as it stands; no
     // cache is made for a folder the user merely passes through.
+    CFileManager* pManager = GetFileManager();
     const CFAttrDirectory* pCache = pManager ? pManager->GetCurrentCache() : nullptr;
-    if (pCache && pCache->ServesFolder(spec)) {
-        const auto it = pCache->GetEntries().find(spec.GetFileName().ToU16String());
+    static const CFAttrDirectory* s_pServedCache = nullptr;
+    static std::u16string s_ServedFolder;
+    static bool s_bServes = false;
+    if (pCache && (pCache != s_pServedCache || folder != s_ServedFolder)) {
+        CFileSpec folderSpec;
+        folderSpec.SetDirectoryPath(CStr(folder));
+        s_pServedCache = pCache;
+        s_ServedFolder = folder;
+        s_bServes = pCache->ServesFolder(folderSpec);
+    }
+    if (pCache && s_bServes) {
+        const auto it = pCache->GetEntries().find(name);
         if (it != pCache->GetEntries().end()) {
             facts.strModel = it->second.m_Group.GetText(0);
             const CStr status = it->second.m_Group.GetText(3);
@@ -320,7 +304,12 @@ void CDialogEventHandler::OnTypeChange(CShellFileDialog& dialog)
 
 std::u16string CChooserColumnSource::GetAttributeText(const std::u16string& path, short nAttribute)
 {
-    const SFileFacts facts = ReadFileFacts(CStr(path));
+    // The view asks for both columns of a row one after the other.
+    if (path != m_strLastPath) {
+        m_LastFacts = ReadFileFacts(CStr(path));
+        m_strLastPath = path;
+    }
+    const SFileFacts& facts = m_LastFacts;
     if (nAttribute == 0)
         return facts.strModel.ToU16String();
     if (facts.nStatus == 255)

@@ -15,8 +15,6 @@
 
 class CFileSelector;
 
-constexpr int kMaxLayoutColumns = 20;
-
 // The application profile: our private-profile file in the user's
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config, "Halden/Halden.ini").
 std::u16string GetApplicationProfilePath();
@@ -74,4 +72,6 @@ public:
 
 private:
     CFileSelector* m_pSelector;
+    std::u16string m_strLastPath;
+    SFileFacts m_LastFacts;
 };

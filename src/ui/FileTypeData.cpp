@@ -55,10 +55,16 @@ const SFileTypeRow kRows[CFileTypeData::kRowCount] = {
 };
 
 // The extension of a text read as a file specification: from its last "."
-// after the last separator, or empty.
+// after the last separator, or empty. (Light: the listing asks this of
+// every file of a folder.)
 CStr ExtensionOf(const CStr& text)
 {
-    return CFileSpec(text).GetExtension();
+    const std::u16string& t = text.ToU16String();
+    const std::size_t dot = t.rfind(u'.');
+    const std::size_t slash = t.rfind(u'/');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && slash > dot))
+        return CStr();
+    return CStr(t.substr(dot));
 }
 
 } // namespace

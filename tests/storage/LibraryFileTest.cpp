@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include "core/DataLocation.h"
@@ -26,9 +27,26 @@ std::string Slurp(const fs::path& path)
     return bytes;
 }
 
+// When HALDEN_FUZZ_SEED_DIR names a folder, seeds of the library-file and
+// layout fuzz target go there: a selector byte (0 library, 1 layout) and the
+// file's bytes.
+void OfferSeed(const char* name, char selector, const std::string& bytes)
+{
+    const char* folder = std::getenv("HALDEN_FUZZ_SEED_DIR");
+    if (folder == nullptr || *folder == 0)
+        return;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::ofstream(fs::path(folder) / name, std::ios::binary) << selector << bytes;
+}
+
 TEST(LibraryFileTest, FormatAndParseRoundTrip)
 {
     const std::vector<CStr> folders = {u"/data/a/", u"/data/b & \"c\" <d>/", u"/data/ü/"};
+    OfferSeed("library_three", 0, FormatLibraryText(folders));
+    OfferSeed("layout_five", 1,
+              "[FileSelector]\nColumnCount=5\nColumnUID0={3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}\nColumnPID0=9\n"
+              "ColumnUID1={D73652B0-49BC-4CD1-99BE-8334B872A8C6}\nColumnPID1=3\nColumnUID2=bad\nColumnPID2=x\n");
     std::vector<CStr> read;
     ASSERT_TRUE(ParseLibraryText(FormatLibraryText(folders), read));
     EXPECT_EQ(read, folders);

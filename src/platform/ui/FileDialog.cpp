@@ -485,11 +485,6 @@ bool CShellFileDialog::SImpl::TryOk()
 
 // ---- keys ------------------------------------------------------------------
 
-bool SameGuidText(std::u16string_view left, std::u16string_view right)
-{
-    return QString::compare(ToQString(left), ToQString(right), Qt::CaseInsensitive) == 0;
-}
-
 namespace filedialog {
 SPropertyKey NameKey() { return {std::u16string(kOwnFormat), 10}; }
 SPropertyKey SizeKey() { return {std::u16string(kOwnFormat), 12}; }
@@ -517,15 +512,6 @@ bool KeyFromName(std::u16string_view name, SPropertyKey& key)
     return true;
 }
 
-std::u16string NormaliseGuidText(const std::u16string& text)
-{
-    static const QRegularExpression guid(QStringLiteral(
-        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
-    const QString q = ToQString(text);
-    if (!guid.match(q).hasMatch())
-        return std::u16string(u"{00000000-0000-0000-0000-000000000000}");
-    return FromQString(q.toUpper());
-}
 } // namespace filedialog
 
 // ---- call-backs ---------------------------------------------------------------

@@ -20,19 +20,8 @@
 #include <vector>
 
 #include <string>
+#include "platform/ColumnLayout.h"
 #include "platform/ui/Wnd.h"
-
-// Whether two GUID texts are equal ignoring the letter case.
-bool SameGuidText(std::u16string_view left, std::u16string_view right);
-
-struct SPropertyKey {
-    std::u16string strFormatId;   // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
-    LONG nPropertyId = 0;
-    bool operator==(const SPropertyKey& other) const
-    {
-        return nPropertyId == other.nPropertyId && SameGuidText(strFormatId, other.strFormatId);
-    }
-};
 
 namespace filedialog {
 // The columns the dialog knows.
@@ -46,9 +35,6 @@ SPropertyKey StatusKey();   // file attribute 3, the analysis status
 // "System.DateModified", "Zovanta.Plexora.FileID", "Zovanta.Plexora.Status");
 // false for any other name.
 bool KeyFromName(std::u16string_view name, SPropertyKey& key);
-// A braced GUID text in canonical upper-case form, or the zero GUID text
-// when the text is no GUID.
-std::u16string NormaliseGuidText(const std::u16string& text);
 } // namespace filedialog
 
 // Options, as the shell dialog's.

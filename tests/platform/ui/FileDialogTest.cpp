@@ -209,11 +209,11 @@ TEST_F(FileDialogTest, ColumnsFollowTheLayoutAndTheClassicFormHasOneEntry)
 
 TEST_F(FileDialogTest, GuidTextsAndCanonicalNames)
 {
-    EXPECT_EQ(filedialog::NormaliseGuidText(u"{3ba5d24e-a8a5-4d08-9c1f-ed8e3523f1b2}"),
+    EXPECT_EQ(NormaliseGuidText(u"{3ba5d24e-a8a5-4d08-9c1f-ed8e3523f1b2}"),
               u"{3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}");
     for (const char16_t* bad : {u"", u"3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2", u"{3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B}",
                                 u"{ZBA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}"})
-        EXPECT_EQ(filedialog::NormaliseGuidText(bad), u"{00000000-0000-0000-0000-000000000000}");
+        EXPECT_EQ(NormaliseGuidText(bad), u"{00000000-0000-0000-0000-000000000000}");
     SPropertyKey key;
     EXPECT_TRUE(filedialog::KeyFromName(u"Zovanta.Plexora.Status", key));
     EXPECT_EQ(key, filedialog::StatusKey());
