@@ -127,3 +127,47 @@ TEST_F(FileLibrariesTest, ManagerAddsRemovesAndMarksMissingFolders)
 }
 
 } // namespace
+
+#include "platform/ui/App.h"
+#include "platform/ui/LibraryManagerDialog.h"
+#include "support/TestSupport.h"
+#include "ui/LibraryManager.h"
+
+namespace {
+
+TEST_F(FileLibrariesTest, ManagerDialogMarksMissingFoldersAddsAndRemoves)
+{
+    platform::EnsureWindowSystem();
+    const fs::path home = LibraryFolder().parent_path();
+    fs::create_directories(home / "methods-a");
+    fs::create_directories(home / "methods-b");
+    const fs::path library = Make("Methods", {Text(home / "methods-a") + u"/", u"/media/unplugged/methods/"});
+    const CFileSpec spec(Text(library));
+    std::vector<std::u16string> before, after;
+    platform::test::OnNextLibraryManager([&](CLibraryManagerDialog& d) {
+        before = d.GetShownTexts();
+        EXPECT_TRUE(d.AddFolder((home / "methods-b").u16string()));
+        const fs::path local = halden::test::HomeFolder() / "library-manager.png";
+        EXPECT_TRUE(d.SaveScreenshot(local.u16string()));
+        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
+            EXPECT_TRUE(d.SaveScreenshot((fs::path(dir) / "library-manager.png").u16string()));
+        }
+        EXPECT_TRUE(d.SelectEntry(1));   // the missing one: only the user removes it
+        EXPECT_TRUE(d.PressRemove());
+        after = d.GetShownTexts();
+        d.Close();
+    });
+    EXPECT_EQ(ManageShellLibrary(nullptr, spec), 0);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[1].find(u"/media/unplugged/methods/"), 0u);
+    EXPECT_NE(before[1].find(u"not available"), std::u16string::npos);
+    EXPECT_EQ(before[0].find(u"not available"), std::u16string::npos);
+    ASSERT_EQ(after.size(), 2u);
+    std::vector<SLibraryFolder> states;
+    ASSERT_TRUE(GetLibraryFolderStates(spec, states));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[1].strPath, Text(home / "methods-b") + u"/");
+    EXPECT_EQ(ManageShellLibrary(nullptr, CFileSpec(Text(home / "none.library-ms"))), 1);
+}
+
+} // namespace
