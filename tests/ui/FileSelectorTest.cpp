@@ -530,3 +530,24 @@ TEST_F(FileSelectorTest, ScreenshotsOfTheOpenAndSaveDialogs)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileSelectorTest, FindFileByAttributeSearchesTheCategorysFiles)
+{
+    fs::create_directories(m_Folder / "params");
+    WriteContainer(m_Folder / "params" / "a.ADP", {320}, {{0, CStr(u"Model")}, {6, CStr(u"N2")}});
+    WriteContainer(m_Folder / "params" / "b.ADP", {320}, {{0, CStr(u"Model")}, {6, CStr(u"Ar")}});
+    WriteContainer(m_Folder / "params" / "c.ANC", {302}, {{0, CStr(u"Model")}, {6, CStr(u"Kr")}});
+    CFileSubsystem files(CStr(u"Model"));
+    files.GetParamFilesLocation()->SetFolder(CStr(U(m_Folder / "params")) + u"/");
+    CFileManager manager(CStr(u"Model"), false);
+    manager.SetIncludeConditions({{0, CStr(u"Model"), 2}});   // as the application lists its files
+    EXPECT_EQ(FindFileByAttribute(0, 6, u"Ar").GetPath(), CStr(U(m_Folder / "params" / "b.ADP")));
+    EXPECT_TRUE(FindFileByAttribute(0, 6, u"ar").IsEmpty());   // case-sensitive
+    EXPECT_TRUE(FindFileByAttribute(0, 6, u"Kr").IsEmpty());   // not an adsorptive file
+    files.GetParamFilesLocation()->SetFolder(CStr(U(m_Folder / "missing")) + u"/");
+    EXPECT_TRUE(FindFileByAttribute(0, 6, u"Ar").IsEmpty());
+}
+
+} // namespace
