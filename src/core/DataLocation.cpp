@@ -1,6 +1,8 @@
 #include "core/DataLocation.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 #include "core/Format.h"
@@ -62,8 +64,48 @@ CStr CDataLocation::GetFolder() const
     return m_Spec.GetDriveDirectory();
 }
 
+CDataLocation& CDataLocation::operator=(const CDataLocation& other)
+{
+    if (this != &other) {
+        m_strKey = other.m_strKey;
+        m_Spec = other.m_Spec;
+        m_nStatus = other.m_nStatus;
+        m_nMissingFolderMsg = other.m_nMissingFolderMsg;
+        m_nSortColumn = other.m_nSortColumn;
+        m_nSortAscending = other.m_nSortAscending;
+    }
+    return *this;
+}
+
+bool IsLibraryFile(const CFileSpec& file)
+{
+    if (file.GetExtension().CompareNoCase(CStr(u".library-ms")) != 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(file.GetPath().ToUtf8()), error);
+}
+
+void CDataLocation::SetLibrary(const CFileSpec& path)
+{
+    if (IsLibraryFile(path))
+        m_Spec = path;
+}
+
+CStr CDataLocation::GetLibraryPath() const
+{
+    return IsLibraryFile(m_Spec) ? m_Spec.GetPath() : CStr();
+}
+
+CStr CDataLocation::GetBrowsePath() const
+{
+    CStr library = GetLibraryPath();
+    return library.IsEmpty() ? GetFolder() : library;
+}
+
 void CDataLocation::SetFolder(const CStr& strFolder)
 {
+    if (IsLibraryFile(m_Spec))
+        return;
     if (strFolder.IsEmpty()) {
         m_Spec.SetDrive(CStr());
         m_Spec.SetDirectory(CStr());
@@ -98,12 +140,12 @@ void CDataLocation::ReadValues(const CSettingsFile& valueSettings, const CSettin
     SetFolder(folder.GetDriveDirectory());
 }
 
-void CDataLocation::ReadPrivate(const CSettingsFile& privateSettings, const CStr& strProgramFolder)
+void CDataLocation::LoadSettings(const CSettingsFile& privateSettings, const CStr& strProgramFolder)
 {
     ReadValues(privateSettings, privateSettings, strProgramFolder);
 }
 
-void CDataLocation::ReadPublic(const CSettingsFile& publicSettings, const CSettingsFile& privateSettings,
+void CDataLocation::LoadLibrarySettings(const CSettingsFile& publicSettings, const CSettingsFile& privateSettings,
                                const CStr& strProgramFolder)
 {
     ReadValues(publicSettings, privateSettings, strProgramFolder);
@@ -116,7 +158,7 @@ void CDataLocation::ReadPublic(const CSettingsFile& publicSettings, const CSetti
         LogPostError(CStr(MakeFormatFromId(IDS_LIBRARY_FOLDER_MISSING) % library.GetDriveDirectory()));
 }
 
-void CDataLocation::WriteSettings(const CSettingsFile& privateSettings) const
+void CDataLocation::SaveSettings(const CSettingsFile& privateSettings) const
 {
     ProfileWriteString(privateSettings, m_strKey, CStr(u"Status"),
                        CStr(MakeFormat(u"%u") % static_cast<DWORD>(m_nStatus)));

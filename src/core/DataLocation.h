@@ -11,8 +11,8 @@
 // and the sort values from the private one. They are always written to the
 // private settings file.
 //
-// Windows shell library files ("*.library-ms") do not exist on this system:
-// a location always names a plain folder.
+// A location names a plain folder with its mask, or a library file
+// ("<name>.library-ms", see IsLibraryFile) that lists several folders.
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
@@ -27,7 +27,8 @@ public:
     CDataLocation(const CStr& strKey, const CStr& strFolder, const CStr& strMask, LONG nStatus,
                   LONG nMissingFolderMsg);
     CDataLocation(const CDataLocation& other) = default;
-    CDataLocation& operator=(const CDataLocation& other) = default;
+    // Copies everything but the use-library flag.
+    CDataLocation& operator=(const CDataLocation& other);
 
     const CStr& GetKey() const { return m_strKey; }
     const CFileSpec& GetSpec() const { return m_Spec; }
@@ -43,28 +44,36 @@ public:
     void SetSortColumn(LONG nColumn) { m_nSortColumn = nColumn; }
     void SetSortAscending(LONG nAscending) { m_nSortAscending = nAscending; }
 
-    // Sets the folder (the whole text is the folder; the mask stays).
+    // Sets the folder (the whole text is the folder; the mask stays),
+    // unless the location names an existing library file.
     void SetFolder(const CStr& strFolder);
-    // The folder to browse: the location's folder.
-    CStr GetBrowsePath() const { return GetFolder(); }
-    // The shell library file the location names: none on this system.
-    CStr GetLibraryPath() const { return CStr(); }
+    // The location names the library file when the path is one.
+    void SetLibrary(const CFileSpec& path);
+    // The library file's full path when the location names an existing
+    // library file, else empty.
+    CStr GetLibraryPath() const;
+    // The library path, else the folder.
+    CStr GetBrowsePath() const;
+    // Whether the chooser offers the location's library (copied by the copy
+    // constructor, not by assignment).
+    bool GetUseLibrary() const { return m_bUseLibrary; }
+    void SetUseLibrary(bool bUse) { m_bUseLibrary = bUse; }
 
     // Reads "Status", "SortColumn", "SortAscending" and "Directory" of the
     // location's section from the private settings file, checks the folder
     // (CheckFolder) and takes the folder so found.
-    void ReadPrivate(const CSettingsFile& privateSettings, const CStr& strProgramFolder);
+    void LoadSettings(const CSettingsFile& privateSettings, const CStr& strProgramFolder);
     // The same with "Status" and "Directory" from the public settings file.
     // The library location ("LibraryDirectoryInfo", any letter case) then
     // gets the folder "Libraries" in the program's folder whatever the
     // settings hold, and string 4278 with that folder is posted as an error
     // when it does not exist.
-    void ReadPublic(const CSettingsFile& publicSettings, const CSettingsFile& privateSettings,
+    void LoadLibrarySettings(const CSettingsFile& publicSettings, const CSettingsFile& privateSettings,
                     const CStr& strProgramFolder);
     // Writes the four values to the location's section of the private
     // settings file ("Directory" as the folder text); in the secured mode an
     // empty folder is not written.
-    void WriteSettings(const CSettingsFile& privateSettings) const;
+    void SaveSettings(const CSettingsFile& privateSettings) const;
 
     // Nothing when the folder of `folder` exists or in the secured mode;
     // otherwise posts the message (string `nMessageId`, or 3806 for 0)
@@ -82,12 +91,16 @@ private:
     LONG m_nMissingFolderMsg;
     LONG m_nSortColumn;
     LONG m_nSortAscending;
+    bool m_bUseLibrary = false;
 };
 
 // The data location the application keeps for a file kind, in a map of its
 // own created empty on first use; a kind seen for the first time gets an
 // empty location.
 CDataLocation& GetAppDataLocation(int nFileKind);
+
+// Whether the file exists and has the extension ".library-ms" (any case).
+bool IsLibraryFile(const CFileSpec& file);
 
 // Whether a folder exists (false, not an exception, when the file system
 // cannot tell).

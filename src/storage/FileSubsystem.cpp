@@ -233,10 +233,10 @@ void CFileSubsystem::ReadINIValues()
 
     for (CDataLocation* pLocation : {m_pSamples, m_pConverted, m_pMethods, m_pScripts, m_pUserDiagScripts,
                                      m_pScriptTemplates, m_pStart, m_pDeveloper})
-        pLocation->ReadPrivate(priv, programFolder);
+        pLocation->LoadSettings(priv, programFolder);
     for (CDataLocation* pLocation : {m_pParamFiles, m_pReference, m_pTemplates, m_pImport, m_pExport, &m_Repository,
                                      &m_BasicModeExport, m_pZTables, m_pLibrary, m_pUserPythonScripts, m_pProbDiag})
-        pLocation->ReadPublic(pub, priv, programFolder);
+        pLocation->LoadLibrarySettings(pub, priv, programFolder);
 
     struct SDest { const char16_t* key; WORD* target; int defaultValue; };
     const SDest destinations[] = {
@@ -266,13 +266,13 @@ void CFileSubsystem::WriteINIValues()
 
     for (CDataLocation* pLocation : {m_pSamples, m_pConverted, m_pScripts, m_pUserDiagScripts, m_pScriptTemplates,
                                      m_pStart, m_pDeveloper})
-        pLocation->WriteSettings(priv);
+        pLocation->SaveSettings(priv);
     if (!IsSecured()) {
         for (CDataLocation* pLocation : {m_pExport, m_pImport, m_pParamFiles, m_pReference, m_pZTables, m_pLibrary,
                                          m_pUserPythonScripts, m_pProbDiag, m_pMethods})
-            pLocation->WriteSettings(priv);
+            pLocation->SaveSettings(priv);
     }
-    m_BasicModeExport.WriteSettings(priv);
+    m_BasicModeExport.SaveSettings(priv);
 
     ProfileWriteIntNamed(priv, section, CStr(u"ReportDest"), *m_pReportDest);
     ProfileWriteIntNamed(priv, section, CStr(u"PrintDest"), *m_pPrintDest);

@@ -152,6 +152,7 @@ public:
 
     // The list of instrument models that IsListedModelFile compares with.
     void SetModelList(std::vector<SModelListEntry> models) { m_Models = std::move(models); }
+    const std::vector<SModelListEntry>& GetModelList() const { return m_Models; }
     // Whether attribute 0 of the file, as the file manager reports it, names
     // a model of kind 1 of the model list.
     bool IsListedModelFile(const CFileSpec& spec) const;

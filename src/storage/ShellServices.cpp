@@ -1,5 +1,8 @@
 #include "storage/ShellServices.h"
 
+#include "core/DataLocation.h"
+#include "storage/LibraryFile.h"
+
 CShellServices::~CShellServices() = default;
 
 bool CShellServices::IsMainFrameWindow() const { return false; }
@@ -12,9 +15,12 @@ CContainer* CShellServices::CreateEditorFrame(CCoordSubset&, int) { return nullp
 
 CStr CShellServices::GetPendingAttributeText(const CFileSpec&, short) const { return CStr(); }
 
-bool CShellServices::IsShellLibrary(const CFileSpec&) const { return false; }
+bool CShellServices::IsShellLibrary(const CFileSpec& file) const { return IsLibraryFile(file); }
 
-int CShellServices::GetShellLibraryFolders(const CFileSpec&, std::vector<CFileSpec>&) const { return 1; }
+int CShellServices::GetShellLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& folders) const
+{
+    return ListLibraryFolders(library, folders);
+}
 
 bool CShellServices::SetFileSecurity(const CFileSpec&) { return true; }
 

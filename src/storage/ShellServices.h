@@ -3,8 +3,8 @@
 // the user-access layer and the editor frames, which are built on top of it.
 // Those layers install their implementation at start-up; until then (and in
 // tools and tests without a shell) the defaults below answer: no main frame,
-// no default objects, no editor frames, no pending attributes, no shell
-// libraries, file protection not needed, no wait cursor.
+// no default objects, no editor frames, no pending attributes, the library
+// files of storage/LibraryFile.h, file protection not needed, no wait cursor.
 //
 // Used on the user-interface thread only.
 #include <vector>
@@ -35,9 +35,10 @@ public:
     // The main frame's attribute text of a file that is not on disk yet;
     // empty when it keeps none for the path.
     virtual CStr GetPendingAttributeText(const CFileSpec& file, short number) const;
-    // Shell library files (a list of folders shown as one); none here.
+    // Library files (a list of folders shown as one, IsLibraryFile).
     virtual bool IsShellLibrary(const CFileSpec& file) const;
-    // The folders of a library: 1 when the file is no library, a negative
+    // The folders of a library that exist now (ListLibraryFolders): 1 when
+    // the file is no library, a negative
     // value on failure, else 0 with the folders appended.
     virtual int GetShellLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& folders) const;
     // Protects a file of the secured mode (the attribute cache's database);

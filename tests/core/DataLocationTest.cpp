@@ -69,7 +69,7 @@ TEST_F(DataLocationTest, ReadingTakesTheStoredFolderOrReportsItMissing)
                   "\n[MethodDirectoryInfo]\nDirectory=/no/such/folder\n[ScriptDirectoryInfo]\nStatus=1\n");
     CPostWatch posts;
     CDataLocation samples(CStr(u"SampleDirectoryInfo"), CStr(), CStr(u"*.SMP"), 0, 4280);
-    samples.ReadPrivate(Settings(), m_strProgram);
+    samples.LoadSettings(Settings(), m_strProgram);
     EXPECT_EQ(samples.GetFolder(), CStr::FromUtf8(folder));
     EXPECT_EQ(samples.GetStatus(), 2);
     EXPECT_EQ(samples.GetSortColumn(), 3);
@@ -77,7 +77,7 @@ TEST_F(DataLocationTest, ReadingTakesTheStoredFolderOrReportsItMissing)
     EXPECT_TRUE(posts.Nothing());
 
     CDataLocation methods(CStr(u"MethodDirectoryInfo"), CStr(), CStr(u"*.MTH"), 0, 4280);
-    methods.ReadPrivate(Settings(), m_strProgram);
+    methods.LoadSettings(Settings(), m_strProgram);
     EXPECT_EQ(methods.GetFolder(), m_strProgram);
     ASSERT_EQ(posts.Posted().size(), 1u);
     EXPECT_EQ(posts.Posted()[0], CStr(MakeFormatFromId(4280) % CStr(u"/no/such/folder/")));
@@ -85,7 +85,7 @@ TEST_F(DataLocationTest, ReadingTakesTheStoredFolderOrReportsItMissing)
     // No "Directory": the program's folder, without a message. Message id 0
     // means string 3806.
     CDataLocation scripts(CStr(u"ScriptDirectoryInfo"), CStr(), CStr(u"*.SVT"), 0, 0);
-    scripts.ReadPublic(Settings(), Settings(), m_strProgram);
+    scripts.LoadLibrarySettings(Settings(), Settings(), m_strProgram);
     EXPECT_EQ(scripts.GetFolder(), m_strProgram);
     EXPECT_EQ(scripts.GetStatus(), 1);
     EXPECT_EQ(posts.Posted().size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(DataLocationTest, TheSecuredModeKeepsAMissingFolderSilently)
     WriteSettings("[ImportDirectoryInfo]\nDirectory=/no/such/folder\n");
     CPostWatch posts;
     CDataLocation import(CStr(u"ImportDirectoryInfo"), CStr(), CStr(u"*.*"), 0, 4281);
-    import.ReadPublic(Settings(), Settings(), m_strProgram);
+    import.LoadLibrarySettings(Settings(), Settings(), m_strProgram);
     EXPECT_EQ(import.GetFolder(), CStr(u"/no/such/folder/"));
     EXPECT_TRUE(posts.Nothing());
 }
@@ -113,7 +113,7 @@ TEST_F(DataLocationTest, TheLibraryIsAlwaysTheLibrariesFolderOfTheProgram)
     WriteSettings("[librarydirectoryinfo]\nDirectory=" + m_Folder.string() + "\n");
     CPostWatch posts;
     CDataLocation library(CStr(u"libraryDirectoryInfo"), CStr(), CStr(u"*.*"), 0, 4279);
-    library.ReadPublic(Settings(), Settings(), m_strProgram);
+    library.LoadLibrarySettings(Settings(), Settings(), m_strProgram);
     const CStr libraries = m_strProgram + CStr(u"Libraries/");
     EXPECT_EQ(library.GetFolder(), libraries);
     ASSERT_EQ(posts.Posted().size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(DataLocationTest, TheLibraryIsAlwaysTheLibrariesFolderOfTheProgram)
 
     fs::create_directories(halden::test::HomeFolder() / "Libraries");
     CPostWatch again;
-    library.ReadPublic(Settings(), Settings(), m_strProgram);
+    library.LoadLibrarySettings(Settings(), Settings(), m_strProgram);
     EXPECT_TRUE(again.Nothing());
     fs::remove_all(halden::test::HomeFolder() / "Libraries");
 }
@@ -133,7 +133,7 @@ TEST_F(DataLocationTest, SortValuesComeFromThePrivateFileInThePublicReader)
     WriteSettings("[ExportDirectoryInfo]\nSortColumn=1\nStatus=5\n");
     const CSettingsFile privateFile(CFileSpec(CStr::FromUtf8(privatePath.string())));
     CDataLocation exportLocation(CStr(u"ExportDirectoryInfo"), CStr(), CStr(u"*.*"), 0, 4281);
-    exportLocation.ReadPublic(Settings(), privateFile, m_strProgram);
+    exportLocation.LoadLibrarySettings(Settings(), privateFile, m_strProgram);
     EXPECT_EQ(exportLocation.GetSortColumn(), 4);
     EXPECT_EQ(exportLocation.GetStatus(), 5);
     EXPECT_EQ(exportLocation.GetFolder(), m_strProgram);
@@ -145,7 +145,7 @@ TEST_F(DataLocationTest, WritingStoresTheFourValues)
     CDataLocation start(CStr(u"StartDirectoryInfo"), CStr(u"/reports"), CStr(u"*.REP"), 7, 4283);
     start.SetSortColumn(2);
     start.SetSortAscending(1);
-    start.WriteSettings(Settings());
+    start.SaveSettings(Settings());
     const std::string text = settingstest::ReadSettings();
     EXPECT_NE(text.find("[StartDirectoryInfo]"), std::string::npos) << text;
     EXPECT_NE(text.find("Status=7"), std::string::npos) << text;
@@ -156,7 +156,7 @@ TEST_F(DataLocationTest, WritingStoresTheFourValues)
     // In the secured mode an empty folder is not written.
     SetOptionKey(kOptionKeySecuredMode);
     CDataLocation empty(CStr(u"DeveloperDirectoryInfo"), CStr(), CStr(u"*.*"), 0, 4281);
-    empty.WriteSettings(Settings());
+    empty.SaveSettings(Settings());
     const std::string secured = settingstest::ReadSettings();
     const std::size_t section = secured.find("[DeveloperDirectoryInfo]");
     ASSERT_NE(section, std::string::npos);

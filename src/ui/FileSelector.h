@@ -1,0 +1,157 @@
+#pragma once
+// CFileSelector: the one chooser through which the program lets the user
+// pick files. A caller copies a preset by kind (GetFileSelectorPreset),
+// adjusts it, constructs the chooser on it, adds file types and filters,
+// calls DoModal once, tests GetResult (0 confirmed, 1 cancelled) and reads
+// the chosen files, the report destination and the option value.
+//
+// Kinds 11 and 12 (and 0 or below) run the program's own form; the others
+// run the file dialog of platform/ui: its full form (types, places, item
+// filter, columns, checks before it closes) or, where the platform asks for
+// it, its classic form. The shell parts (item filter, event handler, column
+// layout) are in FileSelectorShell.h.
+#include <memory>
+#include <vector>
+
+#include "core/DataLocation.h"
+#include "core/FileSpec.h"
+#include "core/Str.h"
+#include "storage/FileAttributes.h"
+#include "storage/FileListEntry.h"
+#include "storage/ReportDest.h"
+#include "ui/FileSelectorPreset.h"
+#include "ui/FileTypeData.h"
+#include "ui/ZVFormDialog.h"
+
+class CShellFileDialog;
+class CFileItemFilter;
+
+class CFileSelector : public CZVFormDialog {
+public:
+    enum EDeveloperLocation : int { kUserLocation = 0, kDeveloperLocation = 1 };
+
+    // One item of the status combo (flag 3).
+    struct SStatusItem {
+        CStr strText;
+        LONG nData = 0;
+        bool bSelected = false;
+    };
+
+    // The preset and the location must outlive the chooser; no parent means
+    // the main window.
+    CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& start, CDataLocation* pLocation, LONG nStatusMask,
+                  const CStr& text, CWnd* pParent = nullptr);
+    ~CFileSelector() override;
+
+    // 1 when files were chosen (and a destination, if asked, accepted),
+    // else 0.
+    INT_PTR DoModal() override;
+
+    const std::vector<CStr>& GetSelectedFiles() const { return m_SelectedFiles; }
+    CStr GetFirstSelectedFile() const;
+    const CReportDest& GetReportDest() const { return m_ReportDest; }
+    // The system dialogs: the destination's option; the own form: the value
+    // of the option combo (-1 until chosen).
+    LONG GetSelectedOption() const;
+    void TakeAllWhenNoneSelected();
+
+    // ---- file types and filters, before DoModal ----
+    void AddFileType(LONG nKind);
+    void AddFileTypeByMask(const CStr& mask);
+    void SetFileTypes(const std::vector<LONG>& kinds, const CStr& description);
+    void AddCombinedFileType(const CStr& description);
+    void AddAllFilesFilter();
+    void ClearFileTypes();
+    void IncludeModel(const CStr& model);
+    void ExcludeModel(const CStr& model);
+    // Excludes the model texts of category 1 (2) of the file subsystem's
+    // model list.
+    void CollectLocations();
+    void CollectLocationsKind2();
+
+    // ---- what the dialog adapter and the filter use ----
+    // The text equals one of the values (any case) and no exclusion value.
+    bool IsValueAllowed(const CFAttrValueList& values, const CStr& text) const;
+    // The model texts the file manager registered, as attribute-0 values.
+    static CFAttrValueList RegisteredModelValues();
+    // The folder of the specification becomes the chooser's folder; false
+    // when it does not exist.
+    virtual bool SetDirectory(const CFileSpec& spec);
+    // Switches the data location by the chosen file's extension.
+    void SelectLocationForFile(const CFileSpec& spec);
+    // Brings the attribute cache of the chooser's folder up to date (the own
+    // form refills its list here).
+    virtual void RefreshFileList();
+
+    SFileSelectorPreset* GetPreset() const { return m_pPreset; }
+    CDataLocation* GetDataLocation() const { return m_pDataLocation; }
+    CFileTypeFilterList& GetFileTypeList() { return m_FileTypes; }
+    const CFileTypeFilterList& GetFileTypeList() const { return m_FileTypes; }
+    LONG GetStatusMask() const { return m_nStatusMask; }
+    const CStr& GetInitialName() const { return m_strInitialName; }
+    const CStr& GetFolderText() const { return m_strFolder; }
+    const CStr& GetNameText() const { return m_strFileName; }
+    const CStr& GetMask() const { return m_strMask; }
+    const CFAttrValueList& GetIncludeValues() const { return m_IncludeValues; }
+    const CFAttrValueList& GetExclusionValues() const { return m_ExclusionValues; }
+    const std::vector<SStatusItem>& GetStatusItems() const { return m_StatusItems; }
+    bool IsLargeFolder() const { return m_bLargeFolder != 0; }
+    void SetLargeFolder(bool bLarge) { m_bLargeFolder = bLarge ? 1 : 0; }
+    bool IsShellDialog() const { return m_bShellDialog != 0; }
+    CWnd* GetParentWnd() const { return m_pParentWnd; }
+
+    // ---- the system dialogs ----
+    int RunShellDialog(CFileSpec& spec, CStr& output, const CStr& title);
+    int RunClassicDialog(CFileSpec& spec, CStr& output, const CStr& title);
+    void SetShellFilter(CShellFileDialog& dialog);
+    void AddFolderPlaces(CShellFileDialog& dialog);
+    void AddLibraryPlaces(CShellFileDialog& dialog);
+
+protected:
+    // Appends a chosen path, completed with the current extension when it
+    // has none; the path appended.
+    CStr AppendChosen(CFileSpec& spec, const CStr& path);
+
+    CDataLocation* m_pDataLocation;
+    SFileSelectorPreset* m_pPreset;
+    CStr m_strFolder;
+    CStr m_strFileName;
+    CStr m_strText;
+    CStr m_strMask;
+    CStr m_strComment;
+    CReportDest m_ReportDest;
+    CReportDest m_SavedReportDest;
+    CFAttrValueList m_IncludeValues;
+    CFAttrValueList m_ExclusionValues;
+    std::vector<SStatusItem> m_StatusItems;
+    LONG m_nStatusValue = 0;
+    LONG m_nOptionValue = -1;
+    int m_nDeveloperLocation = kUserLocation;
+    CWnd* m_pParentWnd;
+    std::vector<CStr> m_SelectedFiles;
+    CFileSpec m_StartSpec;
+    CFileTypeFilterList m_FileTypes;
+    std::vector<SFileListEntry> m_FolderEntries;
+    CStr m_strInitialName;
+    CStr m_strInitialText;
+    CStr m_strInitialMask;
+    LONG m_nStatusMask;
+    BYTE m_bTakeAll = 0;
+    BYTE m_bShellDialog = 0;
+    BYTE m_bNewerShell = 0;
+    BYTE m_bDefaultTypes = 1;
+    BYTE m_bLargeFolder = 0;
+    std::unique_ptr<CFileItemFilter> m_pShellFilter;   // while the dialog runs
+    bool m_bRunningForm = false;   // the own form's window runs
+
+private:
+    void FillStatusItems();
+};
+
+// The destination dialogs the chooser asks after a choice: each runs on the
+// copy it is given and answers whether the user confirmed. Until the report
+// output installs its dialogs, stand-ins accept the copy unchanged.
+using ReportDestDialogFunc = bool (*)(CWnd* pParent, CReportDest& dest, bool bFirstMode, bool bSeveral);
+using ExportDestDialogFunc = bool (*)(CWnd* pParent, CReportDest& dest, bool bSeveral, const CStr& entryText);
+void SetReportDestDialog(ReportDestDialogFunc func);   // null restores the stand-in
+void SetExportDestDialog(ExportDestDialogFunc func);

@@ -1,0 +1,226 @@
+// The program's file dialog run modally and driven by the test hooks: the
+// listing by type and item filter, type changes, the name field in the save
+// mode, the OK call-back's veto and renaming, multiple selection, the
+// overwrite prompt and the classic form.
+#include "platform/ui/FileDialog.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "UiTest.h"
+#include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileDialogTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_Folder = halden::test::HomeFolder() / "dialog";
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder / "sub");
+        for (const char* name : {"a.SMP", "b.smp", "c.MTH", "d.txt"})
+            std::ofstream(m_Folder / name) << name;
+    }
+    std::u16string Folder() const { return m_Folder.u16string() + u"/"; }
+    std::u16string Path(const char* name) const { return (m_Folder / name).u16string(); }
+    fs::path m_Folder;
+};
+
+std::vector<std::u16string> Names(CShellFileDialog& dialog)
+{
+    std::vector<std::u16string> names;
+    return dialog.GetListedNames();
+}
+
+class CRecordingEvents : public CFileDialogEvents {
+public:
+    bool OnFileOk(CShellFileDialog& dialog) override
+    {
+        ++okCalls;
+        checked = dialog.GetCurrentSelection();
+        if (!rename.empty())
+            dialog.SetFileName(rename);
+        return allow;
+    }
+    void OnFolderChange(CShellFileDialog& dialog) override { folders.push_back(dialog.GetFolder()); }
+    void OnTypeChange(CShellFileDialog& dialog) override { types.push_back(dialog.GetFileTypeIndex()); }
+    int okCalls = 0;
+    bool allow = true;
+    std::u16string rename;
+    std::u16string checked;
+    std::vector<std::u16string> folders;
+    std::vector<int> types;
+};
+
+class CNoTextFiles : public CFileItemFilter {
+public:
+    bool IncludeItem(const std::u16string& path, bool bFolder) override
+    {
+        return bFolder || fs::path(path).stem() != "b";
+    }
+};
+
+TEST_F(FileDialogTest, OpenListsTheTypeThroughTheFilterAndVetoesOk)
+{
+    CShellFileDialog dialog(true);
+    dialog.SetFileTypes({{u"Samples", u"*.SMP"}, {u"Methods", u"*.MTH"}, {u"All", u"*.*"}});
+    dialog.SetFolder(Folder());
+    CNoTextFiles filter;
+    dialog.SetFilter(&filter);
+    CRecordingEvents events;
+    events.allow = false;
+    dialog.Advise(&events);
+    std::vector<std::u16string> first, methods, all;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        first = Names(d);
+        d.SetFileTypeIndex(2);
+        methods = Names(d);
+        d.SetFileTypeIndex(3);
+        all = Names(d);
+        EXPECT_TRUE(d.SelectNames({u"a.SMP"}));
+        EXPECT_FALSE(d.PressOk());   // the call-back keeps it open
+        events.allow = true;
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(first, (std::vector<std::u16string>{u"sub", u"a.SMP"}));
+    EXPECT_EQ(methods, (std::vector<std::u16string>{u"sub", u"c.MTH"}));
+    EXPECT_EQ(all, (std::vector<std::u16string>{u"sub", u"a.SMP", u"c.MTH", u"d.txt"}));
+    EXPECT_EQ(events.okCalls, 2);
+    EXPECT_EQ(events.checked, Path("a.SMP"));
+    ASSERT_EQ(dialog.GetResults().size(), 1u);
+    EXPECT_EQ(dialog.GetResults()[0], Path("a.SMP"));
+    ASSERT_FALSE(events.folders.empty());
+    EXPECT_EQ(events.folders.front(), Folder());
+}
+
+TEST_F(FileDialogTest, SaveCompletesTheNameReturnsTheRenamedOneAndAsksBeforeOverwriting)
+{
+    CShellFileDialog dialog(false);
+    dialog.SetFileTypes({{u"Samples", u"*.SMP"}});
+    dialog.SetDefaultExtension(u"SMP");
+    dialog.SetOptions(FOS_OVERWRITEPROMPT);
+    dialog.SetFolder(Folder());
+    CRecordingEvents events;
+    dialog.Advise(&events);
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        d.SetFileName(u"new");
+        EXPECT_EQ(d.GetCurrentSelection(), Path("new.SMP"));
+        events.rename = Path("renamed.SMP");
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(dialog.GetResults().size(), 1u);
+    EXPECT_EQ(dialog.GetResults()[0], Path("renamed.SMP"));
+
+    // An existing file: No keeps the dialog, Yes takes it.
+    CShellFileDialog again(false);
+    again.SetDefaultExtension(u"SMP");
+    again.SetOptions(FOS_OVERWRITEPROMPT);
+    again.SetFolder(Folder());
+    platform::test::ClearShownMessageBoxes();
+    platform::test::AnswerNextMessageBoxes({IDNO, IDYES});
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.SetFileName(u"a");
+        EXPECT_FALSE(d.PressOk());
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(again.GetResults()[0], Path("a.SMP"));
+}
+
+TEST_F(FileDialogTest, MultipleSelectionMustExistFoldersWildcardsAndCancel)
+{
+    CShellFileDialog dialog(true);
+    dialog.SetFileTypes({{u"", u"*.*"}});
+    dialog.SetOptions(FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST);
+    dialog.SetFolder(Folder());
+    platform::test::ClearShownMessageBoxes();
+    platform::test::AnswerNextMessageBoxes({IDOK});
+    std::vector<std::u16string> filtered;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        d.SetFileName(u"missing.SMP");
+        EXPECT_FALSE(d.PressOk());   // must exist: a message, stays open
+        d.SetFileName(u"*.MTH");
+        EXPECT_FALSE(d.PressOk());   // a pattern filters the view
+        filtered = Names(d);
+        d.SetFileName(u"*.*");
+        EXPECT_FALSE(d.PressOk());
+        EXPECT_TRUE(d.SelectNames({u"d.txt", u"a.SMP"}));
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(filtered, (std::vector<std::u16string>{u"sub", u"c.MTH"}));
+    EXPECT_EQ(dialog.GetResults(), (std::vector<std::u16string>{Path("a.SMP"), Path("d.txt")}));
+
+    CShellFileDialog cancelled(true);
+    cancelled.SetFolder(Folder());
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancelled.GetResults().empty());
+    EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
+}
+
+TEST_F(FileDialogTest, ColumnsFollowTheLayoutAndTheClassicFormHasOneEntry)
+{
+    CShellFileDialog dialog(true);
+    dialog.SetFolder(Folder());
+    const std::vector<SPropertyKey> layout = {filedialog::DateModifiedKey(), filedialog::NameKey(),
+                                              filedialog::StatusKey(), {u"{11111111-2222-3333-4444-555555555555}", 7}};
+    std::vector<SPropertyKey> shown;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.SetColumns(layout);
+        shown = d.GetColumns();
+        d.PressCancel();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(shown, (std::vector<SPropertyKey>{filedialog::DateModifiedKey(), filedialog::NameKey(),
+                                                filedialog::StatusKey()}));
+
+    CFileDialog classic(true, u"", u"a.SMP", OFN_FILEMUSTEXIST, u"*.SMP | *.SMP|", nullptr);
+    classic.SetInitialFolder(Folder());
+    ASSERT_EQ(classic.GetFileTypes().size(), 1u);
+    EXPECT_EQ(classic.GetFileTypes()[0].first, u"*.SMP");
+    EXPECT_EQ(classic.GetFileTypes()[0].second, u"*.SMP");
+    std::vector<std::u16string> listed;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        listed = Names(d);
+        d.SetColumns(layout);   // no attribute columns in the classic form
+        shown = d.GetColumns();
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(classic.DoModal(), IDOK);
+    EXPECT_EQ(classic.GetPathName(), Path("a.SMP"));
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"sub", u"a.SMP", u"b.smp"}));
+    for (const SPropertyKey& key : shown)
+        EXPECT_FALSE(key == filedialog::StatusKey());
+}
+
+TEST_F(FileDialogTest, GuidTextsAndCanonicalNames)
+{
+    EXPECT_EQ(NormaliseGuidText(u"{3ba5d24e-a8a5-4d08-9c1f-ed8e3523f1b2}"),
+              u"{3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}");
+    for (const char16_t* bad : {u"", u"3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2", u"{3BA5D24E-A8A5-4D08-9C1F-ED8E3523F1B}",
+                                u"{ZBA5D24E-A8A5-4D08-9C1F-ED8E3523F1B2}"})
+        EXPECT_EQ(NormaliseGuidText(bad), u"{00000000-0000-0000-0000-000000000000}");
+    SPropertyKey key;
+    EXPECT_TRUE(filedialog::KeyFromName(u"Zovanta.Plexora.Status", key));
+    EXPECT_EQ(key, filedialog::StatusKey());
+    EXPECT_EQ(key.nPropertyId, 3);
+    EXPECT_TRUE(filedialog::KeyFromName(u"Zovanta.Plexora.FileID", key));
+    EXPECT_EQ(key.nPropertyId, 9);
+    EXPECT_FALSE(filedialog::KeyFromName(u"System.Unknown", key));
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// The library registry: built once from the program's "Libraries" folder,
+// one notice for the missing libraries, names to categories; the manager's
+// folder operations write the file whole and mark missing folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DialogTestSupport.h"
+#include "platform/ProgramFolder.h"
+#include "storage/LibraryFile.h"
+#include "ui/FileLibraries.h"
+
+namespace fs = std::filesystem;
+using namespace dialogtest;
+
+namespace {
+
+fs::path LibraryFolder()
+{
+    return fs::path(platform::GetProgramFolder()) / "Libraries";
+}
+
+CStr Text(const fs::path& path)
+{
+    return CStr(path.u16string());
+}
+
+class FileLibrariesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        librariestest::ResetRegistry();
+        fs::remove_all(LibraryFolder());
+        fs::create_directories(LibraryFolder());
+    }
+    void TearDown() override
+    {
+        librariestest::ResetRegistry();
+        fs::remove_all(LibraryFolder());
+    }
+    static fs::path Make(const char* name, const std::vector<CStr>& folders = {})
+    {
+        const fs::path path = LibraryFolder() / (std::string(name) + ".library-ms");
+        EXPECT_EQ(WriteLibraryFile(CFileSpec(Text(path)), folders), 0);
+        return path;
+    }
+};
+
+TEST_F(FileLibrariesTest, RegistersThePresentLibrariesOnceAndNamesTheMissingOnes)
+{
+    Make("Methods");
+    Make("Sample Information");
+    Make("Penetrometer Properties");   // present but not selected
+    CLogCapture log;
+    RegisterFileLibraries({0, 1, 2, 3, 4, 5, 8}, true);
+    ASSERT_EQ(log.Record().posts.size(), 1u);
+    EXPECT_EQ(log.Record().posts[0].kind, LOG_KIND_NOTICE);
+    EXPECT_EQ(log.Record().posts[0].text,
+              CStr(UINT{5666}).ToU16String() +
+                  u" Adsorptive Properties, Analysis Conditions, Degas Conditions, Report Options, Sample Tube");
+
+    EXPECT_TRUE(IsLibraryEnabled(3));
+    EXPECT_TRUE(IsLibraryEnabled(5));
+    EXPECT_FALSE(IsLibraryEnabled(0));
+    EXPECT_FALSE(IsLibraryEnabled(6));   // registered, not selected
+    EXPECT_EQ(GetLibraryPath(3), Text(LibraryFolder() / "Methods.library-ms"));
+    EXPECT_TRUE(GetLibraryPath(6).IsEmpty());
+    EXPECT_TRUE(GetLibraryLocation(0).GetSpec().IsEmpty());
+    EXPECT_EQ(LibraryKeyFromName(u"methods"), 3);
+    EXPECT_EQ(LibraryKeyFromName(u"SAMPLE INFORMATION"), 5);
+    EXPECT_EQ(LibraryKeyFromName(u"Penetrometer Properties"), 6);
+    EXPECT_EQ(LibraryKeyFromName(u"Report Options"), 9);
+    EXPECT_TRUE(IsShellLibraryAvailable(3));
+    EXPECT_FALSE(IsShellLibraryAvailable(0));
+    EXPECT_TRUE(AnyShellLibraryAvailable());
+
+    // A second call changes nothing and posts nothing.
+    Make("Adsorptive Properties");
+    RegisterFileLibraries({0}, true);
+    EXPECT_EQ(log.Record().posts.size(), 1u);
+    EXPECT_FALSE(IsLibraryEnabled(0));
+}
+
+TEST_F(FileLibrariesTest, ExcludeListAndNoNoticeWhenAllPresent)
+{
+    for (const char* name : {"Adsorptive Properties", "Analysis Conditions", "Degas Conditions", "Methods",
+                             "Report Options", "Sample Information", "Material Properties", "Sample Tube"})
+        Make(name);
+    CLogCapture log;
+    RegisterFileLibraries({6}, false);   // every category but 6
+    EXPECT_TRUE(log.Record().posts.empty());
+    for (LONG c : {0, 1, 2, 3, 4, 5, 7, 8})
+        EXPECT_TRUE(IsLibraryEnabled(c)) << c;
+    EXPECT_FALSE(IsLibraryEnabled(6));
+    EXPECT_EQ(LibraryKeyFromName(u"Penetrometer Properties"), 9);
+}
+
+TEST_F(FileLibrariesTest, ManagerAddsRemovesAndMarksMissingFolders)
+{
+    const fs::path home = LibraryFolder().parent_path();
+    fs::create_directories(home / "m1");
+    fs::create_directories(home / "m2");
+    const fs::path library = Make("Methods");
+    const CFileSpec spec(Text(library));
+    EXPECT_EQ(AddLibraryFolder(spec, Text(home / "m1")), 0);
+    EXPECT_EQ(AddLibraryFolder(spec, Text(home / "m2") + u"/"), 0);
+    EXPECT_EQ(AddLibraryFolder(spec, Text(home / "m1") + u"/"), 0);   // listed already
+    fs::remove(home / "m2");
+
+    std::vector<SLibraryFolder> states;
+    ASSERT_TRUE(GetLibraryFolderStates(spec, states));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_FALSE(states[0].bMissing);
+    EXPECT_TRUE(states[1].bMissing);
+
+    PruneShellLibraryFolders(spec);   // never removes what the user listed
+    states.clear();
+    GetLibraryFolderStates(spec, states);
+    EXPECT_EQ(states.size(), 2u);
+
+    EXPECT_EQ(RemoveLibraryFolder(spec, Text(home / "m2")), 0);
+    EXPECT_NE(RemoveLibraryFolder(spec, Text(home / "m2")), 0);
+    states.clear();
+    GetLibraryFolderStates(spec, states);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].strPath, Text(home / "m1") + u"/");
+}
+
+} // namespace
+
+#include "platform/ui/App.h"
+#include "platform/ui/LibraryManagerDialog.h"
+#include "support/TestSupport.h"
+#include "ui/LibraryManager.h"
+
+namespace {
+
+TEST_F(FileLibrariesTest, ManagerDialogMarksMissingFoldersAddsAndRemoves)
+{
+    platform::EnsureWindowSystem();
+    const fs::path home = LibraryFolder().parent_path();
+    fs::create_directories(home / "methods-a");
+    fs::create_directories(home / "methods-b");
+    const fs::path library = Make("Methods", {Text(home / "methods-a") + u"/", u"/media/unplugged/methods/"});
+    const CFileSpec spec(Text(library));
+    std::vector<std::u16string> before, after;
+    platform::test::OnNextLibraryManager([&](CLibraryManagerDialog& d) {
+        before = d.GetShownTexts();
+        EXPECT_TRUE(d.AddFolder((home / "methods-b").u16string()));
+        const fs::path local = halden::test::HomeFolder() / "library-manager.png";
+        EXPECT_TRUE(d.SaveScreenshot(local.u16string()));
+        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
+            EXPECT_TRUE(d.SaveScreenshot((fs::path(dir) / "library-manager.png").u16string()));
+        }
+        EXPECT_TRUE(d.SelectEntry(1));   // the missing one: only the user removes it
+        EXPECT_TRUE(d.PressRemove());
+        after = d.GetShownTexts();
+        d.Close();
+    });
+    EXPECT_EQ(ManageShellLibrary(nullptr, spec), 0);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[1].find(u"/media/unplugged/methods/"), 0u);
+    EXPECT_NE(before[1].find(u"not available"), std::u16string::npos);
+    EXPECT_EQ(before[0].find(u"not available"), std::u16string::npos);
+    ASSERT_EQ(after.size(), 2u);
+    std::vector<SLibraryFolder> states;
+    ASSERT_TRUE(GetLibraryFolderStates(spec, states));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[1].strPath, Text(home / "methods-b") + u"/");
+    EXPECT_EQ(ManageShellLibrary(nullptr, CFileSpec(Text(home / "none.library-ms"))), 1);
+}
+
+} // namespace

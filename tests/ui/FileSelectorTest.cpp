@@ -1,0 +1,553 @@
+// The file chooser: construction (status combo and exclusions), DoModal on
+// the system dialogs with its report destination, the checks of the chosen
+// file before the dialog closes, the column layout, type and folder changes,
+// the item filter, and the runners driven headless by the test hooks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "DialogTestSupport.h"
+#include "FieldsTest.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/TestHooks.h"
+#include "storage/FileManagerTestUtil.h"
+#include "storage/FileSubsystem.h"
+#include "storage/LibraryFile.h"
+#include "support/TestSupport.h"
+#include "ui/FileLibraries.h"
+#include "ui/FileSelector.h"
+#include "ui/FileSelectorShell.h"
+
+namespace fs = std::filesystem;
+using namespace dialogtest;
+using halden::test::filemgr::WriteContainer;
+
+namespace {
+
+std::u16string U(const fs::path& path)
+{
+    return path.u16string();
+}
+
+struct SDestCall {
+    bool several = false;
+    CStr baseName;
+    bool export_ = false;
+};
+std::vector<SDestCall> g_DestCalls;
+bool g_bDestAnswer = true;
+
+bool RecordReportDest(CWnd*, CReportDest& dest, bool bFirstMode, bool bSeveral)
+{
+    EXPECT_FALSE(bFirstMode);
+    g_DestCalls.push_back({bSeveral, dest.GetFileSpec().GetName(), false});
+    dest.SetKind(2);
+    return g_bDestAnswer;
+}
+
+bool RecordExportDest(CWnd*, CReportDest& dest, bool bSeveral, const CStr& entry)
+{
+    EXPECT_EQ(entry, CStr(UINT{4149}));
+    g_DestCalls.push_back({bSeveral, dest.GetFileSpec().GetName(), true});
+    return g_bDestAnswer;
+}
+
+class FileSelectorTest : public fieldtest::FieldsTest {
+protected:
+    void SetUp() override
+    {
+        FieldsTest::SetUp();
+        m_Folder = halden::test::FreshFolder();
+        m_Profile = m_Folder / "profile.ini";
+        SetApplicationProfilePath(U(m_Profile));
+        SetReportDestDialog(RecordReportDest);
+        SetExportDestDialog(RecordExportDest);
+        g_DestCalls.clear();
+        g_bDestAnswer = true;
+        platform::test::UseClassicFileDialogs(false);
+        librariestest::ResetRegistry();
+    }
+    void TearDown() override
+    {
+        SetReportDestDialog(nullptr);
+        SetExportDestDialog(nullptr);
+        SetApplicationProfilePath(u"");
+        platform::test::UseClassicFileDialogs(false);
+        librariestest::ResetRegistry();
+        FieldsTest::TearDown();
+    }
+    SFileSelectorPreset Preset(LONG kind) const { return *GetFileSelectorPreset(kind); }
+    CFileSpec Start(const char* name = "") const { return CFileSpec(CStr(U(m_Folder / name))); }
+    void Touch(const char* name) const { std::ofstream(m_Folder / name) << "x"; }
+    fs::path m_Folder;
+    fs::path m_Profile;
+};
+
+// ---- construction ------------------------------------------------------------
+
+TEST_F(FileSelectorTest, StatusComboListsTheMaskAndExcludesTheRest)
+{
+    const SFileStatusSource table[] = {{3725, 0}, {3726, 1}, {3734, 16}, {3727, 2}, {3728, 4},
+                                       {3730, 32}, {3731, 64}, {3729, 8}, {0, -1}};
+    SetStatusTable(table);
+    SFileSelectorPreset preset = Preset(3);
+    {
+        CFileSelector all(&preset, Start(), nullptr, 0, CStr());
+        ASSERT_EQ(all.GetStatusItems().size(), 8u);
+        EXPECT_TRUE(all.GetStatusItems()[0].bSelected);
+        EXPECT_EQ(all.GetStatusItems()[0].nData, 0);
+        EXPECT_EQ(all.GetStatusItems()[2].nData, 16);
+        for (std::size_t i = 1; i < 8; ++i)
+            EXPECT_FALSE(all.GetStatusItems()[i].bSelected);
+        EXPECT_TRUE(all.GetExclusionValues().empty());
+    }
+    {
+        CFileSelector some(&preset, Start(), nullptr, 6, CStr());
+        ASSERT_EQ(some.GetStatusItems().size(), 3u);   // all, 2, 4
+        EXPECT_EQ(some.GetStatusItems()[1].nData, 2);
+        EXPECT_EQ(some.GetExclusionValues().size(), 5u);
+    }
+    {
+        CFileSelector none(&preset, Start(), nullptr, 128, CStr());
+        EXPECT_TRUE(none.GetStatusItems().empty());
+        std::vector<std::u16string> excluded;
+        for (const CFAttrValue& value : none.GetExclusionValues()) {
+            EXPECT_EQ(value.nNumber, 3);
+            excluded.push_back(value.strText.ToU16String());
+        }
+        EXPECT_EQ(excluded, (std::vector<std::u16string>{u"1", u"16", u"2", u"4", u"32", u"64", u"8"}));
+    }
+}
+
+TEST_F(FileSelectorTest, ConstructionTakesFolderNameMaskAndTypes)
+{
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start("run.SMP"), nullptr, 0, CStr(u"text"));
+    EXPECT_EQ(chooser.GetFolderText(), CStr(U(m_Folder)) + u"/");
+    EXPECT_EQ(chooser.GetNameText(), CStr(u"run.SMP"));
+    EXPECT_EQ(chooser.GetMask(), CStr(u"*.SMP"));
+    EXPECT_EQ(chooser.GetFileTypeList().GetCurrentExtension(), CStr(u".SMP"));
+    ASSERT_EQ(chooser.GetFileTypeList().GetCount(), 1);
+    EXPECT_EQ(chooser.GetFileTypeList().GetEntryText(0, 2), CStr(UINT{3521}) + u"*.SMP");
+    // The first added type replaces the mask's entry.
+    chooser.AddFileType(2);
+    chooser.AddFileTypeByMask(u"x.ADP");
+    EXPECT_EQ(chooser.GetFileTypeList().GetCount(), 2);
+    EXPECT_EQ(chooser.GetFileTypeList().GetMask(0), CStr(u"*.MTH"));
+    chooser.AddCombinedFileType(u"Both");
+    EXPECT_EQ(chooser.GetFileTypeList().GetMask(0), CStr(u"*.MTH; *.ADP"));
+    EXPECT_EQ(chooser.GetSelectedOption(), 0);   // the destination's option
+
+    // A library start path: its path is the folder, no name.
+    fs::create_directories(m_Folder / "lib");
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr(U(m_Folder / "lib" / "Methods.library-ms"))), {}), 0);
+    CFileSelector library(&preset, CFileSpec(CStr(U(m_Folder / "lib" / "Methods.library-ms"))), nullptr, 0, CStr());
+    EXPECT_EQ(library.GetFolderText(), CStr(U(m_Folder / "lib" / "Methods.library-ms")));
+    EXPECT_TRUE(library.GetNameText().IsEmpty());
+}
+
+// ---- DoModal ---------------------------------------------------------------------
+
+TEST_F(FileSelectorTest, SeveralFilesNameTheDestinationAndACancelledDestinationRestoresIt)
+{
+    for (const char* name : {"a.SMP", "b.SMP", "c.SMP"})
+        WriteContainer(m_Folder / name, {300}, {});
+    struct SCase {
+        LONG kind;
+        bool answer;
+        INT_PTR result;
+        bool several;
+        CStr base;
+    };
+    const SCase cases[] = {
+        {7, true, 1, false, CStr(UINT{3882})},
+        {5, true, 1, true, CStr(u"*")},
+        {5, false, 0, true, CStr(u"*")},
+        {9, true, 1, true, CStr(u"*")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        g_DestCalls.clear();
+        g_bDestAnswer = c.answer;
+        SFileSelectorPreset preset = Preset(c.kind);
+        CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+        chooser.IncludeModel(u"Model");
+        platform::test::OnNextFileDialog([](CShellFileDialog& d) {
+            d.WaitForFolder();
+            EXPECT_TRUE(d.SelectNames({u"a.SMP", u"b.SMP", u"c.SMP"}));
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(chooser.DoModal(), c.result);
+        EXPECT_EQ(chooser.GetResult(), c.result == 1 ? 0 : 1);
+        EXPECT_EQ(chooser.GetSelectedFiles().size(), 3u);
+        ASSERT_EQ(g_DestCalls.size(), 1u);
+        EXPECT_EQ(g_DestCalls[0].several, c.several);
+        EXPECT_EQ(g_DestCalls[0].baseName, c.base);
+        EXPECT_EQ(g_DestCalls[0].export_, c.kind == 9);
+        if (c.answer) {
+            EXPECT_EQ(chooser.GetReportDest().GetKind(), c.kind == 9 ? 0 : 2);
+        } else {
+            EXPECT_EQ(chooser.GetReportDest().GetKind(), 0);   // the saved destination
+            EXPECT_EQ(chooser.GetReportDest().GetFileSpec().GetFileName(), CStr(u"*.RPT"));
+        }
+    }
+}
+
+TEST_F(FileSelectorTest, AMethodFileSwitchesToTheMethodLocationAndCancelReportsCancelled)
+{
+    CFileSubsystem files(CStr(u"Model"));
+    fs::create_directories(m_Folder / "methods");
+    files.GetSamplesLocation()->SetFolder(CStr(U(m_Folder)) + u"/");
+    WriteContainer(m_Folder / "methods" / "x.MTH", {338}, {});
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), files.GetSamplesLocation(), 0, CStr());
+    chooser.AddFileType(1);
+    chooser.AddFileType(2);
+    platform::test::OnNextFileDialog([this](CShellFileDialog& d) {
+        d.SetFileName(U(m_Folder / "methods" / "x.MTH"));
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(chooser.DoModal(), 1);
+    EXPECT_EQ(chooser.GetDataLocation(), files.GetMethodsLocation());
+    EXPECT_EQ(files.GetMethodsLocation()->GetFolder(), CStr(U(m_Folder / "methods")) + u"/");
+    EXPECT_EQ(chooser.GetFirstSelectedFile(), CStr(U(m_Folder / "methods" / "x.MTH")));
+
+    CFileSelector cancelled(&preset, Start(), nullptr, 0, CStr());
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
+    EXPECT_EQ(cancelled.DoModal(), 0);
+    EXPECT_EQ(cancelled.GetResult(), 1);
+    EXPECT_TRUE(cancelled.GetSelectedFiles().empty());
+}
+
+// ---- checks before the dialog closes ------------------------------------------------
+
+TEST_F(FileSelectorTest, OnFileOkChecksTypeStatusAndModel)
+{
+    WriteContainer(m_Folder / "done.SMP", {300}, {{0, CStr()}, {3, CStr(u"2")}});
+    WriteContainer(m_Folder / "other.SMP", {300}, {{0, CStr(u"Other")}, {3, CStr(u"4")}});
+    Touch("a.ADP");
+    struct SCase {
+        LONG kind;
+        bool mustExist;
+        LONG mask;
+        const char16_t* typed;
+        bool accepted;
+        const char16_t* returned;   // the name left in the dialog
+        int message;                // the string posted, 0 none
+    };
+    const SCase cases[] = {
+        {2, false, 0, u"new", true, u"new.SMP", 0},
+        {2, false, 0, u"new.txt", true, u"new.txt.SMP", 0},
+        {2, false, 0, u"new.smp", true, u"new.smp", 0},
+        {3, true, 0, u"a.ADP", false, u"a.ADP", 3630},
+        {3, true, 5, u"done.SMP", false, u"done.SMP", 3743},
+        {3, true, 0, u"done.SMP", true, u"done.SMP", 0},
+        {3, true, 2, u"done.SMP", true, u"done.SMP", 0},
+        {3, true, 0, u"other.SMP", false, u"other.SMP", 3626},
+        {14, false, 0, u"a.ADP", true, u"a.ADP", 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(CStr(c.typed).ToUtf8() + " kind " + std::to_string(c.kind));
+        CLogCapture log;
+        SFileSelectorPreset preset = Preset(c.kind);
+        preset.m_strFileMask = u"*.SMP";
+        preset.SetFlag(kMustExist, c.mustExist);
+        CFileSelector chooser(&preset, Start(), nullptr, c.mask, CStr());
+        if (c.kind == 3) {
+            chooser.AddFileType(1);
+            chooser.AddFileType(2);
+        }
+        CShellFileDialog dialog(c.kind == 3);
+        dialog.SetFolder(U(m_Folder) + u"/");
+        dialog.SetFileName(c.typed);
+        CDialogEventHandler handler;
+        handler.SetFileSelector(&chooser);
+        EXPECT_EQ(handler.OnFileOk(dialog), c.accepted);
+        EXPECT_EQ(CFileSpec(CStr(dialog.GetFileName())).GetFileName(), CStr(c.returned));
+        if (c.message == 0) {
+            EXPECT_TRUE(log.Record().posts.empty());
+        } else {
+            ASSERT_EQ(log.Record().posts.size(), 1u);
+            const std::u16string text = log.Record().posts[0].text;
+            const std::u16string message = CStr(static_cast<UINT>(c.message)).ToU16String();
+            const std::u16string head = message.substr(0, message.find(u'%'));
+            ASSERT_FALSE(head.empty());
+            EXPECT_EQ(text.substr(0, head.size()), head);
+        }
+        // The layout is stored when the choice is taken.
+        EXPECT_EQ(fs::exists(m_Profile), c.accepted);
+        fs::remove(m_Profile);
+    }
+}
+
+// ---- columns, types, folders -----------------------------------------------------------
+
+TEST_F(FileSelectorTest, ColumnLayoutDefaultsStoredOrderAndLimit)
+{
+    SFileSelectorPreset samples = Preset(3);
+    SFileSelectorPreset tubes = Preset(4);
+    SFileSelectorPreset convert = Preset(10);
+    CFileSelector a(&samples, Start(), nullptr, 0, CStr());
+    CFileSelector b(&tubes, Start(), nullptr, 0, CStr());
+    CFileSelector c(&convert, Start(), nullptr, 0, CStr());
+    using namespace filedialog;
+    EXPECT_EQ(DefaultColumnLayout(a), (std::vector<SPropertyKey>{NameKey(), FileIdKey(), StatusKey(), DateModifiedKey()}));
+    EXPECT_EQ(DefaultColumnLayout(b), (std::vector<SPropertyKey>{NameKey(), FileIdKey(), DateModifiedKey()}));
+    EXPECT_EQ(DefaultColumnLayout(c), (std::vector<SPropertyKey>{NameKey(), DateModifiedKey()}));
+    EXPECT_TRUE(LoadColumnLayout().empty());
+
+    const std::vector<SPropertyKey> five = {DateModifiedKey(), StatusKey(), NameKey(), SizeKey(), FileIdKey()};
+    SaveColumnLayout(five);
+    EXPECT_EQ(LoadColumnLayout(), five);
+
+    // A folder change sets the stored layout on the dialog.
+    CShellFileDialog dialog(true);
+    CDialogEventHandler handler;
+    handler.SetFileSelector(&a);
+    handler.OnFolderChange(dialog);
+    EXPECT_EQ(dialog.GetColumns(), five);
+
+    // Damaged settings: a count above 20 reads 20, a bad GUID the zero GUID.
+    std::ofstream(m_Profile) << "[FileSelector]\nColumnCount=25\nColumnUID0=nonsense\nColumnPID0=4\n";
+    const std::vector<SPropertyKey> read = LoadColumnLayout();
+    ASSERT_EQ(read.size(), 20u);
+    EXPECT_EQ(read[0].strFormatId, u"{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(read[0].nPropertyId, 4);
+}
+
+TEST_F(FileSelectorTest, CountMatchingFilesStopsAt501)
+{
+    fs::create_directories(m_Folder / "many");
+    for (int i = 0; i < 600; ++i)
+        std::ofstream(m_Folder / "many" / ("f" + std::to_string(i) + ".smp"));
+    std::ofstream(m_Folder / "many" / "other.MTH");
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    CShellFileDialog dialog(true);
+    dialog.SetFileTypes({{u"", u"*.SMP"}});
+    CDialogEventHandler handler;
+    handler.SetFileSelector(&chooser);
+    EXPECT_EQ(handler.CountMatchingFiles(dialog, CStr(U(m_Folder / "many")), true), 501);
+    EXPECT_EQ(handler.CountMatchingFiles(dialog, CStr(U(m_Folder / "many")), false), 600);
+    EXPECT_EQ(handler.CountMatchingFiles(dialog, CStr(U(m_Folder / "none")), false), 0);
+}
+
+TEST_F(FileSelectorTest, TypeChangeRenamesTheTypedName)
+{
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    chooser.AddFileType(4);   // *.ANC
+    chooser.AddFileType(1);   // *.SMP
+    chooser.AddAllFilesFilter();
+    chooser.AddCombinedFileType(u"All kinds");
+    CShellFileDialog dialog(true);
+    std::vector<std::pair<std::u16string, std::u16string>> types;
+    for (int i = 0; i < chooser.GetFileTypeList().GetCount(); ++i)
+        types.emplace_back(u"", chooser.GetFileTypeList().GetMask(i).ToU16String());
+    dialog.SetFileTypes(types);   // combined, ANC, SMP, *.*
+    CDialogEventHandler handler;
+    handler.SetFileSelector(&chooser);
+
+    dialog.SetFileName(u"abc.ANC");
+    dialog.SetFileTypeIndex(3);
+    handler.OnTypeChange(dialog);
+    EXPECT_EQ(dialog.GetFileName(), u"abc.SMP");
+    EXPECT_EQ(chooser.GetFileTypeList().GetCurrentExtension(), CStr(u".SMP"));
+
+    dialog.SetFileTypeIndex(2);
+    handler.OnTypeChange(dialog);
+    EXPECT_EQ(chooser.GetFileTypeList().GetCurrentExtension(), CStr(u".ANC"));
+    for (int index : {1, 4}) {   // combined and "*.*" use ".SMP"
+        dialog.SetFileTypeIndex(index);
+        handler.OnTypeChange(dialog);
+        EXPECT_EQ(chooser.GetFileTypeList().GetCurrentExtension(), CStr(u".SMP")) << index;
+    }
+}
+
+TEST_F(FileSelectorTest, EnteringALibrarySelectsItsTypeOrCountsFiles)
+{
+    const fs::path libraries = fs::path(platform::GetProgramFolder()) / "Libraries";
+    fs::create_directories(libraries);
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr(U(libraries / "Methods.library-ms"))), {}), 0);
+    {
+        CLogCapture log;
+        RegisterFileLibraries({3}, true);
+    }
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    chooser.AddFileType(1);
+    chooser.AddFileType(2);
+    CShellFileDialog dialog(true);
+    dialog.SetFileTypes({{u"", u"*.SMP"}, {u"", u"*.MTH"}});
+    CDialogEventHandler handler;
+    handler.SetFileSelector(&chooser);
+    dialog.SetFolder(U(libraries / "Methods.library-ms"));
+    handler.OnFolderChange(dialog);
+    EXPECT_EQ(dialog.GetFileTypeIndex(), 2);
+    EXPECT_EQ(dialog.GetFileName(), u"*.MTH");
+    EXPECT_EQ(chooser.GetFileTypeList().GetCurrentExtension(), CStr(u".MTH"));
+    EXPECT_TRUE(chooser.IsLargeFolder());
+
+    // A library of no category: nothing to count in a file, so not large.
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr(U(libraries / "Other.library-ms"))), {}), 0);
+    dialog.SetFolder(U(libraries / "Other.library-ms"));
+    handler.OnFolderChange(dialog);
+    EXPECT_FALSE(chooser.IsLargeFolder());
+    fs::remove_all(libraries);
+}
+
+// ---- the item filter ---------------------------------------------------------------------
+
+TEST_F(FileSelectorTest, FilterHidesOtherTypesAndRefusedStatuses)
+{
+    WriteContainer(m_Folder / "s4.SMP", {300}, {{0, CStr(u"Model")}, {3, CStr(u"4")}});
+    WriteContainer(m_Folder / "free.SMP", {300}, {{3, CStr(u"4")}});
+    WriteContainer(m_Folder / "foreign.SMP", {300}, {{0, CStr(u"Foreign")}, {3, CStr(u"4")}});
+    Touch("x.MTH");
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    chooser.IncludeModel(u"Model");
+    struct SCase {
+        LONG mask;
+        const char* name;
+        bool folder;
+        bool shown;
+    };
+    const SCase cases[] = {
+        {0, "x.MTH", false, false}, {0, "sub", true, true},   {3, "s4.SMP", false, false},
+        {4, "s4.SMP", false, true}, {0, "s4.SMP", false, true}, {3, "free.SMP", false, true},
+        {0, "foreign.SMP", false, false},
+    };
+    for (const SCase& c : cases) {
+        CZVFileFilter filter;
+        filter.SetStatusMask(c.mask);
+        filter.SetFileSelector(&chooser);
+        EXPECT_EQ(filter.IncludeItem(U(m_Folder / c.name), c.folder), c.shown) << c.name << " mask " << c.mask;
+    }
+}
+
+// ---- the runners ----------------------------------------------------------------------------
+
+TEST_F(FileSelectorTest, RunnersConfigureSaveClassicMultipleAndConversion)
+{
+    for (const char* name : {"a.SMP", "b.SMP"})
+        WriteContainer(m_Folder / name, {300}, {});
+    {
+        SFileSelectorPreset preset = Preset(2);
+        preset.m_strFileMask = u"*.SMP";
+        CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+        platform::test::OnNextFileDialog([](CShellFileDialog& d) {
+            EXPECT_FALSE(d.IsOpenDialog());
+            EXPECT_EQ(d.GetOkButtonLabel(), CStr(UINT{4812}).ToU16String());
+            EXPECT_EQ(d.GetDefaultExtension(), u"SMP");
+            EXPECT_NE(d.GetOptions() & FOS_OVERWRITEPROMPT, 0u);
+            EXPECT_EQ(d.GetFilter(), nullptr);
+            d.SetFileName(u"fresh");
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(chooser.DoModal(), 1);
+        EXPECT_EQ(chooser.GetFirstSelectedFile(), CStr(U(m_Folder / "fresh.SMP")));
+    }
+    for (bool classic : {false, true}) {
+        SCOPED_TRACE(classic);
+        platform::test::UseClassicFileDialogs(classic);
+        SFileSelectorPreset preset = Preset(3);
+        CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+        chooser.IncludeModel(u"Model");
+        std::size_t types = 0;
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            types = d.GetFileTypes().size();
+            d.WaitForFolder();
+            EXPECT_TRUE(d.SelectNames({u"a.SMP", u"b.SMP"}));
+            EXPECT_TRUE(d.PressOk());
+        });
+        CFileSpec spec;
+        CStr output;
+        const int answer = classic ? chooser.RunClassicDialog(spec, output, CStr()) : chooser.RunShellDialog(spec, output, CStr());
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(types, 1u);
+        EXPECT_EQ(chooser.GetSelectedFiles().size(), 2u);
+        EXPECT_EQ(output, CStr(U(m_Folder / (classic ? "b.SMP" : "a.SMP"))));
+    }
+    for (bool classic : {false, true}) {
+        SCOPED_TRACE(classic);
+        platform::test::UseClassicFileDialogs(classic);
+        SFileSelectorPreset preset = Preset(10);
+        CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+        std::optional<std::size_t> types;
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            types = d.GetFileTypes().size();
+            d.WaitForFolder();
+            EXPECT_TRUE(d.SelectNames({u"a.SMP"}));
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(chooser.DoModal(), 1);
+        EXPECT_EQ(types, classic ? 1u : 0u);
+        EXPECT_EQ(chooser.GetSelectedOption(), classic ? -1 : 0);
+    }
+}
+
+TEST_F(FileSelectorTest, ScreenshotsOfTheOpenAndSaveDialogs)
+{
+    const SFileStatusSource table[] = {{3725, 0}, {3726, 1}, {3727, 2}, {3728, 4}, {0, -1}};
+    SetStatusTable(table);
+    WriteContainer(m_Folder / "BET-0001.SMP", {300}, {{0, CStr(u"Model")}, {3, CStr(u"4")}});
+    WriteContainer(m_Folder / "BET-0002.SMP", {300}, {{0, CStr(u"Model")}, {3, CStr(u"2")}});
+    fs::create_directories(m_Folder / "archive");
+    auto save = [](CShellFileDialog& d, const char* name) {
+        const fs::path local = halden::test::HomeFolder() / name;
+        EXPECT_TRUE(d.SaveScreenshot(local.u16string()));
+        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
+            EXPECT_TRUE(d.SaveScreenshot((fs::path(dir) / name).u16string()));
+        }
+    };
+    CFileSubsystem files(CStr(u"Model"));
+    files.SetModelList({{CStr(u"Model"), 0}});
+    SFileSelectorPreset open = Preset(3);
+    CFileSelector chooser(&open, Start(), nullptr, 0, CStr());
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        EXPECT_TRUE(d.SelectNames({u"BET-0001.SMP"}));
+        save(d, "file-dialog-open.png");
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(chooser.DoModal(), 1);
+    EXPECT_EQ(chooser.GetFirstSelectedFile(), CStr(U(m_Folder / "BET-0001.SMP")));
+
+    SFileSelectorPreset saveAs = Preset(14);
+    CFileSelector saver(&saveAs, Start(), nullptr, 0, CStr());
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        d.SetFileName(u"BET-0003");
+        save(d, "file-dialog-save.png");
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(saver.DoModal(), 1);
+    EXPECT_EQ(saver.GetFirstSelectedFile(), CStr(U(m_Folder / "BET-0003.SMP")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileSelectorTest, FindFileByAttributeSearchesTheCategorysFiles)
+{
+    fs::create_directories(m_Folder / "params");
+    WriteContainer(m_Folder / "params" / "a.ADP", {320}, {{0, CStr(u"Model")}, {6, CStr(u"N2")}});
+    WriteContainer(m_Folder / "params" / "b.ADP", {320}, {{0, CStr(u"Model")}, {6, CStr(u"Ar")}});
+    WriteContainer(m_Folder / "params" / "c.ANC", {302}, {{0, CStr(u"Model")}, {6, CStr(u"Kr")}});
+    CFileSubsystem files(CStr(u"Model"));
+    files.GetParamFilesLocation()->SetFolder(CStr(U(m_Folder / "params")) + u"/");
+    CFileManager manager(CStr(u"Model"), false);
+    manager.SetIncludeConditions({{0, CStr(u"Model"), 2}});   // as the application lists its files
+    EXPECT_EQ(FindFileByAttribute(0, 6, u"Ar").GetPath(), CStr(U(m_Folder / "params" / "b.ADP")));
+    EXPECT_TRUE(FindFileByAttribute(0, 6, u"ar").IsEmpty());   // case-sensitive
+    EXPECT_TRUE(FindFileByAttribute(0, 6, u"Kr").IsEmpty());   // not an adsorptive file
+    files.GetParamFilesLocation()->SetFolder(CStr(U(m_Folder / "missing")) + u"/");
+    EXPECT_TRUE(FindFileByAttribute(0, 6, u"Ar").IsEmpty());
+}
+
+} // namespace
