@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and the segment added here).
     auto file = Open(hub, path, NSubsetFile::ACCESS_READ_WRITE);
     Check(file->IsValid());
-    if (file->GetDirectory()->GetData().GetCount() + 4 > CDirectoryData::kMaxEntries)
+    if (static_cast<std::size_t>(file->GetDirectory()->GetData().GetCount()) + 4 > CDirectoryData::kMaxEntries)
         return 0;
     CAnyRecord owner(&hub, 9999);
     hub.SendRequest(&owner, 0, CStr::FromUtf8(path.string()), Hub::ACCESS_WRITE);

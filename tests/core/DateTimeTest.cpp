@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -141,10 +142,17 @@ TEST_F(DateTimeTest, TextsFollowTheLocaleOnceAvailable) {
 }
 
 TEST_F(DateTimeTest, SetNowIsCloseToTheClock) {
+    // The bounds read the clock SetNow reads: std::time reads the coarse
+    // clock, which may lag the precise one by a tick across a second.
+    const auto clock = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
     CDateTime dt;
-    const std::time_t before = std::time(nullptr);
+    const auto before = clock();
     dt.SetNow();
-    const std::time_t after = std::time(nullptr);
+    const auto after = clock();
     EXPECT_GE(dt.GetTime(), before);
     EXPECT_LE(dt.GetTime(), after);
 }
