@@ -1,7 +1,9 @@
 #include "collecteddata/SampleTubeData.h"
 
 #include "core/BinaryIO.h"
+#include "core/Defaults.h"
 #include "core/UnitTables.h"
+#include "reports/model/ReportTableBuilders.h"
 
 HALDEN_FORMATTED_VALUE_BODY(DPortVolume, double)
 TFormatter<double>& DPortVolume::Formatter()
@@ -20,6 +22,42 @@ constexpr WORD kFormMode0 = 11123;
 constexpr WORD kFormMode2 = 11790;
 constexpr WORD kFormMode1 = 11792;
 constexpr WORD kFormMode1Other = 11793;
+
+// Report texts.
+constexpr UINT IDS_TUBE_TITLE = 8671;
+constexpr UINT IDS_SYSTEM_VOLUME = 8701;
+constexpr UINT IDS_FIRST_ROW = 8702;   // 8702 to 8705, one per table row
+constexpr UINT IDS_WARM_FREE_SPACE = 8706;
+constexpr UINT IDS_COLD_FREE_SPACE = 8707;
+constexpr UINT IDS_NON_IDEALITY = 8710;
+constexpr UINT IDS_SEAL_TYPE = 8711;
+constexpr UINT IDS_FIRST_SEAL_TYPE = 8712;   // plus the seal type
+constexpr UINT IDS_STEM_SIZE = 9530;
+constexpr UINT IDS_DESCRIPTION = 9531;
+constexpr UINT IDS_FIRST_STEM_SIZE = 9532;   // plus the stem size
+constexpr UINT IDS_TUBE_VOLUME = 9541;
+constexpr UINT IDS_TUBE_FLAG1 = 9542;
+constexpr UINT IDS_TUBE_FLAG2 = 9543;
+constexpr UINT IDS_ALT_SEAL_TYPE = 9546;
+constexpr UINT IDS_VOLUME_UNIT = 3684;
+constexpr std::int32_t kTableLeft = 75;
+constexpr std::int32_t kTableRight = 775;
+
+template <class T>
+CStr WithUnit(const T& value, UINT nUnitId)
+{
+    CStr text;
+    value.FormatWithUnits(text, nUnitId);
+    return text;
+}
+
+template <class T>
+CStr Displayed(const T& value)
+{
+    CStr text;
+    value.FormatForDisplay(text);
+    return text;
+}
 
 } // namespace
 
@@ -87,6 +125,28 @@ WORD CSampleTubeSystemData::WriteData(std::ostream& os)
         for (int row = 0; row < kRows; ++row)
             m_StemVolumes[row][stem].WriteData(os);
     return os.good() ? 1 : 0;
+}
+
+CReportDataItemBase* CSampleTubeSystemData::AddReportItems(CReportTypeData& page, CReportModel& model,
+                                                           CReportDataItemBase* pAfter, bool bShowLabels) const
+{
+    CReportParamTable volume(bShowLabels, &page, pAfter, CStr(IDS_TUBE_TITLE), kTableLeft, kTableRight, model);
+    volume.AddTextRow(IDS_SYSTEM_VOLUME, WithUnit(m_SystemVolume, IDS_VOLUME_UNIT));
+
+    CReportColumnTable table(bShowLabels, &page, &volume.GetTableData(), CStr(u" "), 2 + kStemSizes, kTableLeft,
+                             kTableRight, model);
+    table.AddCell(0, CStr(u" "));
+    for (int stem = 0; stem < kStemSizes; ++stem)
+        table.AddCell(1 + stem, CStr(static_cast<UINT>(IDS_FIRST_STEM_SIZE + stem)));
+    table.AddCell(1 + kStemSizes, CStr(u"Units"));
+    const CStr unit(IDS_VOLUME_UNIT);
+    for (int row = 0; row < kRows; ++row) {
+        table.AppendValue(0, CStr(static_cast<UINT>(IDS_FIRST_ROW + row)));
+        for (int stem = 0; stem < kStemSizes; ++stem)
+            table.AppendValue(1 + stem, Displayed(m_StemVolumes[row][stem]));
+        table.AppendValue(1 + kStemSizes, unit);
+    }
+    return &table.GetTableData();
 }
 
 // ---- tube data -----------------------------------------------------------------------------------
@@ -259,4 +319,38 @@ WORD CSampleTubeData::GetFormId() const
     default:
         return kFormMode2;
     }
+}
+
+void CSampleTubeData::AddRows(CReportParamTable& table, bool bAltSealText) const
+{
+    table.AddTextRow(IDS_DESCRIPTION, m_Description);
+    const WORD stem = m_StemSize <= STEM_SIZE_2 ? m_StemSize : WORD{STEM_SIZE_1};
+    const WORD seal = m_SealType <= SEAL_TYPE_2 ? m_SealType : WORD{SEAL_TYPE_0};
+    if (m_TubeMode == 0) {
+        table.AddResRow(IDS_STEM_SIZE, IDS_FIRST_STEM_SIZE + stem);
+        table.AddTextRow(IDS_TUBE_VOLUME, WithUnit(m_TubeVolume, 0));
+    } else {
+        table.AddTextRow(IDS_WARM_FREE_SPACE, WithUnit(m_WarmFreeSpace, IDS_VOLUME_UNIT));
+        table.AddTextRow(IDS_COLD_FREE_SPACE, WithUnit(m_ColdFreeSpace, IDS_VOLUME_UNIT));
+        if (HasCapability(kCapNonIdealityRow))
+            table.AddTextRow(IDS_NON_IDEALITY, Displayed(m_NonIdeality));
+    }
+    table.AddYesNoRow(IDS_TUBE_FLAG1, m_TubeFlag1 != 0);
+    table.AddYesNoRow(IDS_TUBE_FLAG2, m_TubeFlag2 != 0);
+    if (m_TubeMode != 0) {
+        const UINT sealText = bAltSealText && seal == SEAL_TYPE_1 ? IDS_ALT_SEAL_TYPE : IDS_FIRST_SEAL_TYPE + seal;
+        table.AddResRow(IDS_SEAL_TYPE, sealText);
+    }
+}
+
+CReportDataItemBase* CSampleTubeData::AddReportItems(CReportTypeData& page, CReportModel& model,
+                                                     CReportDataItemBase* pAfter, bool bShowLabels) const
+{
+    CReportParamTable table(bShowLabels, &page, pAfter, CStr(IDS_TUBE_TITLE), kTableLeft, kTableRight, model);
+    AddRows(table, m_TubeMode == 2);
+    CReportDataItemBase* pLast = &table.GetTableData();
+    const CDefaults* pDefaults = GetDefaults();
+    if (m_HasSystemData != 0 && pDefaults != nullptr && pDefaults->IsServiceMode())
+        pLast = m_SystemData.AddReportItems(page, model, pLast, bShowLabels);
+    return pLast;
 }

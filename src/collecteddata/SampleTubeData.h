@@ -29,6 +29,11 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 
+class CReportDataItemBase;
+class CReportModel;
+class CReportParamTable;
+class CReportTypeData;
+
 // Sample-port volume, cm³; 0 to 9.9999, default 0.
 HALDEN_FORMATTED_VALUE_CLASS(DPortVolume, double);
 
@@ -48,6 +53,12 @@ public:
     WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return 2; }
 
+    // A table with the system volume, then after it the five-column table
+    // of the stem volumes (row label, one column per stem size, unit).
+    // Returns the column table.
+    CReportDataItemBase* AddReportItems(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                        bool bShowLabels) const;
+
     DSampleTubeVolume m_SystemVolume;
     // [row][stem size]: stem warm, stem cold, extra warm, extra cold.
     DSampleTubeVolume m_StemVolumes[kRows][kStemSizes];
@@ -63,6 +74,8 @@ public:
     static constexpr LONG kCapEnteredFreeSpace = 1025;
     static constexpr LONG kCapTubeMode1Form = 1034;
     static constexpr LONG kCapTubeMode0 = 1049;
+    static constexpr LONG kCapAltSealText = 1043;
+    static constexpr LONG kCapNonIdealityRow = 1056;
     // The port volume that older files' free space already held.
     static constexpr double kBasePortVolume = 2.77;
     static constexpr std::size_t kNarrowDescriptionBytes = 51;
@@ -100,6 +113,16 @@ public:
     // The editor form of the mode: 11123, 11790, or for mode 1 11792 with
     // capability 1034, else 11793.
     WORD GetFormId() const;
+
+    // The tube's table (title 8671): the export rows, with seal type 1
+    // printed as 9546 in mode 2; in service mode the system data follows
+    // when the tube has its own. Returns the last item.
+    CReportDataItemBase* AddReportItems(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                        bool bShowLabels) const;
+    // The rows the part's export items and the report items share: the
+    // description, the mode's volumes or free space, the two flags and (not
+    // in mode 0) the seal type, type 1 as 9546 when `bAltSealText`.
+    void AddRows(CReportParamTable& table, bool bAltSealText) const;
 
     CStr m_Description;
     WORD m_TubeMode = 2;

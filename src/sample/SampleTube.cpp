@@ -1,5 +1,7 @@
 #include "sample/SampleTube.h"
 
+#include "reports/model/ExportOpts.h"
+#include "reports/model/ReportTableBuilders.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 #include "storage/SampleFileServices.h"
@@ -54,4 +56,17 @@ WORD CSampleTube::ReadData(std::istream& is)
 WORD CSampleTube::WriteData(std::ostream& os)
 {
     return m_Data.Write(os);
+}
+
+CReportDataItemBase* CSampleTube::AddExportItems(CReportTypeData* page, CReportModel* model,
+                                                 const CExportOpts* options, CReportDataItemBase* after)
+{
+    if (page == nullptr || model == nullptr)
+        return after;
+    constexpr UINT IDS_EXPORT_TITLE = 8681;
+    const CExportOpts defaults;
+    const bool bShowLabels = (options != nullptr ? *options : defaults).ShowLabels();
+    CReportParamTable table(bShowLabels, page, after, CStr(IDS_EXPORT_TITLE), 75, 775, *model);
+    m_Data.AddRows(table, m_Data.HasCapability(CSampleTubeData::kCapAltSealText));
+    return &table.GetTableData();
 }

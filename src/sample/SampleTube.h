@@ -50,6 +50,10 @@ public:
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return 1; }
+    // The tube's table (title 8681) among a sample's parameters: the rows of
+    // the tube data, seal type 1 as 9546 with capability 1043.
+    CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
+                                        CReportDataItemBase* after) override;
 
     CSampleTubeData& GetData() { return m_Data; }
     const CSampleTubeData& GetData() const { return m_Data; }

@@ -286,4 +286,83 @@ TEST_F(TubeDataTest, PortVolumeValueClass)
     EXPECT_EQ(port.GetDisplayFormat().m_nWidth, 6);
 }
 
+// ---- report items ------------------------------------------------------------------------------
+
+std::string SealRow(const SummaryPage::Table& t)
+{
+    for (const auto& row : t.rows)
+        if (row.first == L(8711))
+            return row.second;
+    return "(none)";
+}
+
+TEST_F(TubeDataTest, ReportItemsPrintSealTypeOneAsTheOtherTextOnlyInModeTwo)
+{
+    TestOwner owner({1056});
+    CSampleTubeData data(&owner);
+    data.m_SealType = 1;
+    data.m_WarmFreeSpace = DFreespaceVolume(15.25);
+    struct Case {
+        WORD mode;
+        std::string seal;
+    };
+    const Case cases[] = {{2, L(9546)}, {1, L(8713)}, {0, "(none)"}};
+    for (const Case& c : cases) {
+        data.m_TubeMode = c.mode;
+        SummaryPage page;
+        data.AddReportItems(page.page, page.report, nullptr, true);
+        ASSERT_EQ(page.tables().size(), 1u);
+        const auto& t = *page.tables()[0];
+        EXPECT_EQ(t.title, L(8671));
+        EXPECT_EQ(t.left, 75);
+        EXPECT_EQ(t.right, 775);
+        EXPECT_EQ(SealRow(t), c.seal) << c.mode;
+        ASSERT_GE(t.rows.size(), 3u);
+        EXPECT_EQ(t.rows[0], std::make_pair(L(9531), std::string("Sample Tube")));
+        if (c.mode == 0) {
+            EXPECT_EQ(t.Labels(), (std::vector<std::string>{L(9531), L(9530), L(9541), L(9542), L(9543)}));
+            EXPECT_EQ(t.rows[1].second, L(9533));
+        } else {
+            EXPECT_EQ(t.Labels(),
+                      (std::vector<std::string>{L(9531), L(8706), L(8707), L(8710), L(9542), L(9543), L(8711)}));
+            EXPECT_EQ(t.rows[1].second, "15.2500 " + L(3684));
+            EXPECT_EQ(t.rows[4].second, L(3701));
+        }
+    }
+}
+
+TEST_F(TubeDataTest, NonIdealityRowNeedsItsCapability)
+{
+    TestOwner owner;
+    CSampleTubeData data(&owner);
+    SummaryPage page;
+    data.AddReportItems(page.page, page.report, nullptr, true);
+    ASSERT_EQ(page.tables().size(), 1u);
+    EXPECT_EQ(page.tables()[0]->Labels(),
+              (std::vector<std::string>{L(9531), L(8706), L(8707), L(9542), L(9543), L(8711)}));
+    EXPECT_EQ(SealRow(*page.tables()[0]), L(8712));
+}
+
+TEST_F(TubeDataTest, SystemDataReportHasTheVolumeAndTheStemTable)
+{
+    CSampleTubeSystemData system;
+    system.m_SystemVolume = DSampleTubeVolume(12.5);
+    system.m_StemVolumes[3][2] = DSampleTubeVolume(0.125);
+    SummaryPage page;
+    const CReportDataItemBase* pLast = system.AddReportItems(page.page, page.report, nullptr, true);
+    ASSERT_EQ(page.tables().size(), 2u);
+    const auto& volume = *page.tables()[0];
+    EXPECT_EQ(volume.title, L(8671));
+    EXPECT_EQ(volume.rows, (std::vector<std::pair<std::string, std::string>>{{L(8701), "12.5000 " + L(3684)}}));
+    const auto& table = *page.tables()[1];
+    EXPECT_EQ(table.pSelf, pLast);
+    EXPECT_EQ(table.pAfter, volume.pSelf);
+    ASSERT_EQ(table.nColumns, 5);
+    EXPECT_EQ(table.headings, (std::vector<std::string>{" ", L(9532), L(9533), L(9534), "Units"}));
+    EXPECT_EQ(table.cells[0], (std::vector<std::string>{L(8702), L(8703), L(8704), L(8705)}));
+    EXPECT_EQ(table.cells[3][3], "   0.1250");
+    EXPECT_EQ(table.cells[1][0], "   1.0000");
+    EXPECT_EQ(table.cells[4][2], L(3684));
+}
+
 } // namespace

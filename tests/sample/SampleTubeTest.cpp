@@ -109,3 +109,25 @@ TEST_F(SampleTubeFile, DamagedRecordGivesTheDefaults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SampleTubeExport, SealTypeOneIsTheOtherTextOnlyWithCapability1043)
+{
+    for (bool bCap : {false, true}) {
+        auto owner = std::make_unique<TestOwner>(bCap ? std::initializer_list<LONG>{1043}
+                                                      : std::initializer_list<LONG>{});
+        CSampleTube tube(owner.get());
+        tube.GetData().m_SealType = 1;
+        tube.GetData().m_TubeMode = 1;
+        SummaryPage page;
+        CReportDataItemBase* pLast = tube.AddExportItems(&page.page, &page.report, nullptr, nullptr);
+        ASSERT_EQ(page.tables().size(), 1u);
+        const auto& t = *page.tables()[0];
+        EXPECT_EQ(t.pSelf, pLast);
+        EXPECT_EQ(t.title, L(8681));
+        EXPECT_EQ(t.rows.back(), std::make_pair(L(8711), bCap ? L(9546) : L(8713)));
+    }
+}
+
+} // namespace
