@@ -147,6 +147,25 @@ TEST_F(TubeDataTest, VersionThreeRemovesTheLargerPortVolume)
     }
 }
 
+TEST_F(TubeDataTest, VersionsTwoAndFourHoldNoPortVolume)
+{
+    for (unsigned version : {2u, 4u}) {
+        Bytes b = OlderHead(version, 1);
+        b.U16(1).F64(20.0).F64(50.0).F64(0.00007).U16(2);
+        TestOwner owner({1037});
+        CSampleTubeData data(&owner);
+        ASSERT_EQ(ReadFrom(data, b.str()), 1u) << version;
+        EXPECT_EQ(data.GetTubeMode(), 1);
+        EXPECT_EQ(data.GetWarmFreeSpace().GetValue(), 20.0);
+        EXPECT_EQ(data.GetColdFreeSpace().GetValue(), 50.0);
+        EXPECT_EQ(data.GetNonIdeality().GetValue(), 0.00007);
+        EXPECT_EQ(data.GetSealType(), 2);
+        EXPECT_EQ(data.m_HasSystemData, 1);
+        EXPECT_EQ(data.m_SystemData.m_SystemVolume.GetValue(), 7.0);
+        EXPECT_EQ(data.m_SystemData.m_StemVolumes[3][1].GetValue(), 131.0);
+    }
+}
+
 TEST_F(TubeDataTest, StoredModeZeroWithoutGeometryCapabilitiesReadsAsOne)
 {
     CSampleTubeData::SetDefaultTubeMode(1);   // lets a kept mode 0 show
