@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as the records of the sample file's own parts: the
 // sample information (every version), the sample-ID control and the sample
-// log, and a log entry. The first byte chooses the record; the rest is the
+// log, a log entry, and the sample tube's data and system data (every
+// version, with and without an owner whose capabilities steer the older
+// layouts). The first byte chooses the record; the rest is the
 // record with its version byte. A record that was read must write exactly
 // GetSize bytes; nothing may crash, hang or allocate without bound.
 #include <cstddef>
@@ -9,9 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "collecteddata/SampleTubeData.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
 #include "sample/SampleLog.h"
+#include "storage/CapabilityRegistry.h"
+#include "storage/CoordSubset.h"
 
 namespace {
 
@@ -26,6 +31,31 @@ void ReadAndCheck(T& record, const std::string& bytes)
         std::abort();
 }
 
+// An owner whose file carries every capability the tube reader consults.
+class TubeOwner : public CCoordSubset {
+public:
+    TubeOwner() : CCoordSubset(static_cast<CFileManager*>(nullptr))
+    {
+        const CStr model(u"FuzzTubeModel");
+        RegisterModelCapabilities(model, CapabilityMap{{1025, true}, {1034, false}, {1037, true}, {1049, false}});
+        SetCapabilitiesFromText(model);
+    }
+    WORD GetCode() const override { return 300; }
+    void SetDefaults() override {}
+    DWORD GetSize() const override { return 1; }
+    WORD ReadData(std::istream&) override { return 1; }
+    WORD WriteData(std::ostream& os) override { return os.good() ? 1 : 0; }
+};
+
+void CheckTube(const CSampleTubeData& tube)
+{
+    if (tube.GetStemSize() > 2 || tube.GetSealType() > 2)
+        std::abort();
+    tube.GetWarmVolume();
+    tube.GetColdVolume();
+    tube.GetFormId();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -33,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
     case 0: {
         CGasAdsSmpInfo info;
         ReadAndCheck(info, bytes);
@@ -51,6 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2: {
         CSampleLog log;
         ReadAndCheck(log, bytes);
+        break;
+    }
+    case 4: {
+        CSampleTubeData tube;
+        ReadAndCheck(tube, bytes);
+        CheckTube(tube);
+        break;
+    }
+    case 5: {
+        static TubeOwner s_owner;
+        CSampleTubeData tube(&s_owner);
+        tube.m_HasSystemData = 1;
+        ReadAndCheck(tube, bytes);
+        CheckTube(tube);
+        break;
+    }
+    case 6: {
+        CSampleTubeSystemData system;
+        ReadAndCheck(system, bytes);
         break;
     }
     default: {
