@@ -5,9 +5,11 @@
 #include "app/DefaultSampleStandIn.h"
 #include "app/UnitStartTablesStandIn.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "collecteddata/SampleTubeData.h"
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "sample/SampleTube.h"
 #include "sample/editors/SampleEditors.h"
 
 namespace {
@@ -67,8 +69,10 @@ void CHaldenApp::GlobalSetup()
     // come with the analyzer's personality.)
     SetStartupOptionKeys();
     RegisterSampleEditors();
-    // A second start in one process finds the creator already there.
+    // A second start in one process finds the creators already there.
     (void)CGasAdsAnalysisCond::RegisterFactory();
+    (void)CSampleTube::RegisterFactory();
+    CSampleTubeData::SetDefaultTubeMode(2);
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

@@ -258,14 +258,16 @@ TEST_F(StartupTest, OptionKeysAfterStartUp)
     ClearOptionKey(6);
 }
 
-TEST_F(StartupTest, TheStartRegistersTheAnalysisConditionsFiles)
+TEST_F(StartupTest, TheStartRegistersTheFilesOfAnalysisConditionsAndSampleTubes)
 {
     CHaldenApp app;
     ASSERT_TRUE(app.InitInstance());
     const auto& factory = GetObjectFactory();
-    const auto found = factory.find(302);
-    ASSERT_NE(found, factory.end());
-    EXPECT_EQ(found->second.nKind, 4);
+    for (const WORD code : {302, 1021}) {
+        const auto found = factory.find(code);
+        ASSERT_NE(found, factory.end()) << code;
+        EXPECT_EQ(found->second.nKind, 4) << code;
+    }
     EndApp(app);
 }
 
