@@ -8,6 +8,7 @@
 
 #include "reports/model/LineFit.h"
 #include "reports/model/XYTextReaders.h"
+#include "reports/model/ModelTestUtil.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST(XYText, ParseXYLine)
 TEST(XYText, ReadXYPairsToTheEndOrTheMaximum)
 {
     const std::string text = "P Q\n1 2\nbad\n3, 4\n\n5 6";
+    modeltest::KeepSeed("xy_pairs.txt", text);
     std::istringstream is(text);
     std::vector<double> xs, ys;
     EXPECT_TRUE(ReadXYPairs(is, xs, ys, 100, -1));
@@ -205,6 +207,8 @@ TEST(XYText, FindKeyword)
         {"abc", "", -1},
     };
     for (const Case& c : cases) {
+        modeltest::KeepSeed("keyword_" + std::to_string(&c - cases) + ".txt",
+                            std::string(1, static_cast<char>(std::string(c.keyword).size())) + c.keyword + c.text);
         std::istringstream is(c.text);
         EXPECT_EQ(FindKeyword(is, c.keyword, -1), c.found) << c.text << " / " << c.keyword;
         EXPECT_TRUE(is.good());
