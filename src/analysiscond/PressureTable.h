@@ -33,7 +33,7 @@
 #include "core/DynamicTable.h"
 #include "core/Formatter.h"
 #include "gas/MassSpecList.h"
-#include "gas/ZVPoint.h"
+#include "reports/model/ZVPoint.h"
 #include "platform/Types.h"
 
 class CMassSpecTable;

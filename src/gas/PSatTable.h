@@ -13,7 +13,7 @@
 // points (each 18 bytes, see CZVPoint); 1 + 4 + 18 x (count + 1) bytes.
 #include "core/DynamicTable.h"
 #include "core/FormattedNumeric.h"
-#include "gas/ZVPoint.h"
+#include "reports/model/ZVPoint.h"
 #include "platform/Types.h"
 
 class CPSatTable : public TDynamicTableDC<CZVPoint, 0, true> {

@@ -1,4 +1,4 @@
-#include "gas/ZVPoint.h"
+#include "reports/model/ZVPoint.h"
 
 #include "core/BinaryIO.h"
 

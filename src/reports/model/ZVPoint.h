@@ -30,6 +30,18 @@ public:
     double GetY() const { return y; }
     // Coordinate 0 is x, any other y.
     double GetAt(int index) const { return index == 0 ? x : y; }
+    // Coordinate i modulo 2: x for an even index, y for an odd one.
+    double& Coord(int i) { return (i % 2 == 0) ? x : y; }
+    const double& GetCoord(int i) const { return (i % 2 == 0) ? x : y; }
+
+    CZVPoint& operator+=(const CZVPoint& o) { x += o.x; y += o.y; return *this; }
+    CZVPoint& operator-=(const CZVPoint& o) { x -= o.x; y -= o.y; return *this; }
+    CZVPoint& operator*=(double s) { x *= s; y *= s; return *this; }
+    CZVPoint& operator/=(double s) { x /= s; y /= s; return *this; }
+    friend CZVPoint operator+(CZVPoint a, const CZVPoint& b) { return a += b; }
+    friend CZVPoint operator-(CZVPoint a, const CZVPoint& b) { return a -= b; }
+    friend CZVPoint operator*(CZVPoint a, double s) { return a *= s; }
+    friend CZVPoint operator/(CZVPoint a, double s) { return a /= s; }
 
     bool operator==(const CZVPoint& other) const { return x == other.x && y == other.y; }
     bool operator!=(const CZVPoint& other) const { return !(*this == other); }
