@@ -74,7 +74,7 @@ public:
     bool IsValueAllowed(const CFAttrValueList& values, const CStr& text) const;
     // The model texts the file manager registered, as attribute-0 values.
     static CFAttrValueList RegisteredModelValues();
-    // The folder of the specification becomes the chooser's folder; false
+    // The folder of the file specification becomes the chooser's folder; false
     // when it does not exist.
     virtual bool SetDirectory(const CFileSpec& spec);
     // Switches the data location by the chosen file's extension.
