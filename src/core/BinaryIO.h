@@ -11,6 +11,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace NBinaryIO {
@@ -19,6 +20,35 @@ namespace NBinaryIO {
 // a short stream fails when the data runs out, long before a large
 // allocation could happen.
 inline constexpr std::size_t kReadChunkSize = 64 * 1024;
+
+// ---- whole records in memory ------------------------------------------
+// Fixed-size files (the font and curve defaults) are built and checked as
+// one buffer; these append and take little-endian numbers there. The
+// getters expect the caller to have checked the buffer's length.
+inline void AppendU16(std::string& s, std::uint16_t v)
+{
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8));
+}
+
+inline void AppendU32(std::string& s, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+inline std::uint16_t GetU16(std::string_view s, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
+}
+
+inline std::uint32_t GetU32(std::string_view s, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+    return v;
+}
 
 // ---- writing ----------------------------------------------------------
 bool WriteU8(std::ostream& os, std::uint8_t value);

@@ -13,30 +13,6 @@
 
 namespace {
 
-void PutU16(std::string& s, std::uint16_t v)
-{
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
-
-void PutU32(std::string& s, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-std::uint32_t GetU32(std::string_view s, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-std::uint16_t GetU16(std::string_view s, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
-}
 
 ReportFontTable MakeBuiltIn()
 {
@@ -163,9 +139,9 @@ std::string EncodeReportFontBlock(const SReportFontEntry& entry)
     face = face.substr(0, std::min(face.find('\0'), std::size_t(31)));
     std::string block = face;
     block.resize(32, '\0');
-    PutU32(block, static_cast<std::uint32_t>(entry.height));
-    PutU32(block, static_cast<std::uint32_t>(entry.secondValue));
-    PutU32(block, static_cast<std::uint32_t>(entry.angle));
+    NBinaryIO::AppendU32(block, static_cast<std::uint32_t>(entry.height));
+    NBinaryIO::AppendU32(block, static_cast<std::uint32_t>(entry.secondValue));
+    NBinaryIO::AppendU32(block, static_cast<std::uint32_t>(entry.angle));
     block.push_back(static_cast<char>(entry.red));
     block.push_back(static_cast<char>(entry.green));
     block.push_back(static_cast<char>(entry.blue));
@@ -179,9 +155,9 @@ bool DecodeReportFontBlock(std::string_view bytes, SReportFontEntry& entry)
         return false;
     const std::string_view face = bytes.substr(0, 31);
     entry.face = CStr(platform::AnsiToUtf16(face.substr(0, std::min(face.find('\0'), face.size()))));
-    entry.height = static_cast<LONG>(GetU32(bytes, 32));
-    entry.secondValue = static_cast<LONG>(GetU32(bytes, 36));
-    entry.angle = static_cast<LONG>(GetU32(bytes, 40));
+    entry.height = static_cast<LONG>(NBinaryIO::GetU32(bytes, 32));
+    entry.secondValue = static_cast<LONG>(NBinaryIO::GetU32(bytes, 36));
+    entry.angle = static_cast<LONG>(NBinaryIO::GetU32(bytes, 40));
     entry.red = static_cast<BYTE>(bytes[44]);
     entry.green = static_cast<BYTE>(bytes[45]);
     entry.blue = static_cast<BYTE>(bytes[46]);
@@ -250,9 +226,9 @@ CStr GetFontDefaultsPath()
 std::string EncodeFontDefaults(const ReportFontTable& table)
 {
     std::string bytes;
-    PutU16(bytes, kFontFileMagic);
-    PutU16(bytes, kFontDefaultCount);
-    PutU32(bytes, kFontDefaultCount * kReportFontBlockSize);
+    NBinaryIO::AppendU16(bytes, kFontFileMagic);
+    NBinaryIO::AppendU16(bytes, kFontDefaultCount);
+    NBinaryIO::AppendU32(bytes, kFontDefaultCount * kReportFontBlockSize);
     bytes.append(8, '\0');
     for (const SReportFontEntry& e : table)
         bytes += EncodeReportFontBlock(e);
@@ -261,8 +237,8 @@ std::string EncodeFontDefaults(const ReportFontTable& table)
 
 bool DecodeFontDefaults(std::string_view bytes, ReportFontTable& table)
 {
-    if (bytes.size() < 16 || GetU16(bytes, 0) != kFontFileMagic || GetU16(bytes, 2) != kFontDefaultCount ||
-        GetU32(bytes, 4) != kFontDefaultCount * kReportFontBlockSize || bytes.size() < kFontFileSize)
+    if (bytes.size() < 16 || NBinaryIO::GetU16(bytes, 0) != kFontFileMagic || NBinaryIO::GetU16(bytes, 2) != kFontDefaultCount ||
+        NBinaryIO::GetU32(bytes, 4) != kFontDefaultCount * kReportFontBlockSize || bytes.size() < kFontFileSize)
         return false;
     for (std::size_t i = 0; i < table.size(); ++i)
         DecodeReportFontBlock(bytes.substr(16 + i * kReportFontBlockSize, kReportFontBlockSize), table[i]);
