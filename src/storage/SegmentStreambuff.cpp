@@ -33,14 +33,16 @@ bool CSeqSegmentStreambuff::HandOver()
     const std::ptrdiff_t pending = pptr() - pbase();
     if (pending <= 0)
         return !m_bFailed;
-    if (!m_bFailed) {
-        const ResultCode status = m_pWriter->Write(pbase(), static_cast<WORD>(pending));
+    for (std::ptrdiff_t done = 0; done < pending && !m_bFailed;) {
+        const auto n = static_cast<WORD>(std::min<std::ptrdiff_t>(pending - done, std::ptrdiff_t(kTransfer)));
+        const ResultCode status = m_pWriter->Write(pbase() + done, n);
         if (status.IsOK() || m_pWriter->GetErrorCode() == CSeqFileSegment::SEG_TOO_LONG) {
             // The bytes past the size limit are written all the same.
-            m_nHandedOver += static_cast<std::uint64_t>(pending);
+            m_nHandedOver += n;
         }
         if (!status.IsOK())
             m_bFailed = true;
+        done += n;
     }
     setp(m_Buffer.data(), m_Buffer.data() + m_Buffer.size());
     return !m_bFailed;
@@ -68,14 +70,15 @@ bool CSeqSegmentStreambuff::Refill()
 {
     if (m_pReader == nullptr || m_bFailed || m_pReader->GetRemaining() <= 0)
         return false;
-    WORD got = 0;
-    m_pReader->Read(m_Buffer.data(), static_cast<WORD>(m_Buffer.size()), &got);
-    if (!m_pReader->IsOK() || got == 0) {
+    // The whole buffer, or the rest of the data, with one read.
+    std::size_t filled = 0;
+    m_pReader->ReadBlock(m_Buffer.data(), m_Buffer.size(), &filled);
+    if (!m_pReader->IsOK() || filled == 0) {
         m_bFailed = true;
         return false;
     }
-    m_nFetched += got;
-    setg(m_Buffer.data(), m_Buffer.data(), m_Buffer.data() + got);
+    m_nFetched += filled;
+    setg(m_Buffer.data(), m_Buffer.data(), m_Buffer.data() + filled);
     return true;
 }
 

@@ -370,7 +370,6 @@ private:
 
     // Raw positioned transfers; false on failure (errno kept for the caller).
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
-    bool WriteAt(std::int64_t offset, const std::string& bytes) { return WriteAt(offset, bytes.data(), bytes.size()); }
     std::size_t ReadAt(std::int64_t offset, void* data, std::size_t count, bool& bFailed);
     bool SyncFile();
     bool WriteHeader();
@@ -392,7 +391,9 @@ private:
     void SegmentWrite(CWriteSegment& segment, const void* data, WORD n);
     // A write segment closes: its data are committed (R5).
     void SegmentClosing(CSeqFileSegment& segment);
-    void SegmentRead(CReadSegment& segment, void* data, WORD n, WORD* pCount);
+    // Reads up to n bytes of the segment's data under one hold of the commit
+    // lock; `pCount` (allowing a partial read) receives how many.
+    void SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount);
     WORD FirstFreeSegmentCode(WORD from) const;
 
     WORD m_bReadOnly = 0;
