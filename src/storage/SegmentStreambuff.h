@@ -47,6 +47,10 @@ protected:
     int_type overflow(int_type ch) override;
     int sync() override;
     int_type underflow() override;
+    // Large transfers skip the buffer: what is buffered goes first, then the
+    // caller's bytes move straight to or from the segment.
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
@@ -54,6 +58,9 @@ private:
     static std::size_t ClampSize(std::size_t size);
     // Hands the buffered bytes to the write segment; false when it failed.
     bool HandOver();
+    // Hands `count` bytes at `data` to the write segment in transfers; false
+    // when it failed.
+    bool HandOver(const char* data, std::size_t count);
     // Refills the read buffer; false at the end or after a failure.
     bool Refill();
 
