@@ -95,7 +95,7 @@ namespace {
 // parses from that block in place.
 template <class TFetch>
 int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t offset, std::int32_t size,
-                   CDataContainer* pObject, int refusedError)
+                   CDataContainer* pObject, int refusedError, CRecordBlock& block)
 {
     if (offset < 0 || length < 0 || std::int64_t(offset) + kLabelSize > length)
         return ERR_SEEK;
@@ -103,7 +103,8 @@ int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t of
     // a size that does not fit is a label the file does not hold.
     const bool fits = size >= 0 && std::int64_t(offset) + kLabelSize + size <= length;
     const std::size_t total = std::size_t(kLabelSize) + (fits && pObject != nullptr ? std::size_t(size) : 0);
-    CRecordBlock block(total);
+    if (!block.Reserve(total))
+        return ENOMEM;
     errno = 0;
     const std::int64_t got = fetch(offset, block.Data(), total);
     if (got < kLabelSize)
@@ -147,16 +148,19 @@ int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32
         pStream->read(out, static_cast<std::streamsize>(count));
         return static_cast<std::int64_t>(pStream->gcount());
     };
-    return ReadRecordWith(length, fetch, code, offset, size, pObject, refusedError);
+    CRecordBlock block;
+    return ReadRecordWith(length, fetch, code, offset, size, pObject, refusedError, block);
 }
 
 int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
-               int refusedError)
+               int refusedError, CRecordBlock* pBlock)
 {
     if (pIO == nullptr)
         return ERR_NOT_FOUND;
     auto fetch = [&](std::int64_t at, char* out, std::size_t count) { return pIO->ReadAt(at, out, count); };
-    return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError);
+    CRecordBlock own;
+    return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError,
+                          pBlock != nullptr ? *pBlock : own);
 }
 
 } // namespace NSubsetFile
@@ -569,8 +573,10 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
         }
     }
     int error = ERR_NOT_FOUND;
-    if (found && m_pIO)
-        error = ReadRecord(m_pIO.get(), code, offset, size, &object);
+    if (found && m_pIO) {
+        CRecordBlockUse block(m_ReadBlock);
+        error = ReadRecord(m_pIO.get(), code, offset, size, &object, 0, &block.Get());
+    }
     if (error == 0)
         return 1;
 
@@ -939,7 +945,8 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     // The part serializes once, straight behind room for its label, into a
     // block of the size it announces; label and data then leave in one write.
     const DWORD expected = part.GetSize();
-    CRecordWriteBuffer buffer(std::size_t(kLabelSize), expected);
+    CRecordBlockUse block(m_WriteBlock);
+    CRecordWriteBuffer buffer(std::size_t(kLabelSize), expected, &block.Get());
     std::ostream os(&buffer);
     const WORD result = part.Write(os);
     const std::size_t written = buffer.Written();

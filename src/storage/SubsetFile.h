@@ -74,6 +74,7 @@
 #include "storage/FileZVI.h"
 #include "storage/RecordLabel.h"
 #include "storage/Segment.h"
+#include "storage/SubsetFileBuffer.h"
 #include "storage/SubsetFileIO.h"
 
 // Receives the file errors of a container file.
@@ -169,9 +170,10 @@ private:
 // object reads from exactly those bytes.
 int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
                int refusedError = 0);
-// The same through a container file's IO.
+// The same through a container file's IO; the bytes are read into `pBlock`
+// when given (else into a block of its own).
 int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
-               int refusedError = 0);
+               int refusedError = 0, CRecordBlock* pBlock = nullptr);
 
 // The length of a seekable stream, -1 when it cannot tell.
 std::int64_t StreamLength(std::istream& is);
@@ -418,6 +420,8 @@ private:
     bool m_bSalvaged = false;
     WORD m_wCommitCounter = 0;      // of the committed directory's label
     std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
+    CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
+    CRecordBlock m_WriteBlock;
 };
 
 // Reads the attributes of a container file from an already open input

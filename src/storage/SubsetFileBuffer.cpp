@@ -11,23 +11,57 @@ namespace {
 // larger record grows the block as its bytes arrive.
 constexpr std::size_t kFirstBlockLimit = std::size_t(64) << 20;
 constexpr std::size_t kSmallestBlock = 256;
+// A kept block larger than this goes back after its record.
+constexpr std::size_t kKeptBlockLimit = std::size_t(64) << 20;
 
 } // namespace
 
+// ---- CRecordBlock -------------------------------------------------------------------
+
+bool CRecordBlock::Reserve(std::size_t size, std::size_t keep)
+{
+    if (size <= m_nCapacity && m_pBytes)
+        return true;
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size == 0 ? 1 : size]);
+    if (!bytes)
+        return false;
+    if (keep > 0)
+        std::memcpy(bytes.get(), m_pBytes.get(), std::min(keep, m_nCapacity));
+    m_pBytes = std::move(bytes);
+    m_nCapacity = size;
+    return true;
+}
+
+void CRecordBlock::Trim(std::size_t limit)
+{
+    if (m_nCapacity > limit) {
+        m_pBytes.reset();
+        m_nCapacity = 0;
+    }
+}
+
+CRecordBlockUse::~CRecordBlockUse()
+{
+    if (m_pBlock == m_pKept) {
+        m_pKept->m_bInUse = false;
+        m_pKept->Trim(kKeptBlockLimit);
+    }
+}
+
 // ---- CRecordWriteBuffer -----------------------------------------------------------
 
-CRecordWriteBuffer::CRecordWriteBuffer(std::size_t prefix, std::size_t expected) : m_nPrefix(prefix)
+CRecordWriteBuffer::CRecordWriteBuffer(std::size_t prefix, std::size_t expected, CRecordBlock* block)
+    : m_pBlock(block), m_nPrefix(prefix)
 {
-    const std::size_t want = prefix + std::max(std::min(expected, kFirstBlockLimit), kSmallestBlock);
-    m_pBlock.reset(new (std::nothrow) char[want]);
-    if (!m_pBlock) {
-        m_pBlock.reset(new char[prefix + kSmallestBlock]);
-        m_nCapacity = prefix + kSmallestBlock;
-    } else {
-        m_nCapacity = want;
+    if (m_pBlock == nullptr) {
+        m_pOwn = std::make_unique<CRecordBlock>();
+        m_pBlock = m_pOwn.get();
     }
-    std::memset(m_pBlock.get(), 0, prefix);
-    setp(m_pBlock.get() + prefix, m_pBlock.get() + m_nCapacity);
+    const std::size_t want = prefix + std::max(std::min(expected, kFirstBlockLimit), kSmallestBlock);
+    if (!m_pBlock->Reserve(want) && !m_pBlock->Reserve(prefix + kSmallestBlock))
+        throw std::bad_alloc();
+    std::memset(m_pBlock->Data(), 0, prefix);
+    setp(m_pBlock->Data() + prefix, m_pBlock->Data() + m_pBlock->Capacity());
 }
 
 void CRecordWriteBuffer::Advance(std::size_t n)
@@ -43,19 +77,15 @@ void CRecordWriteBuffer::Advance(std::size_t n)
 bool CRecordWriteBuffer::Reserve(std::size_t more)
 {
     const std::size_t used = Size();
-    if (m_nCapacity - used >= more)
+    const std::size_t capacity = m_pBlock->Capacity();
+    if (capacity - used >= more)
         return true;
     if (more > SIZE_MAX / 2 - used)
         return false;
-    const std::size_t capacity = std::max(used + more, m_nCapacity * 2);
-    std::unique_ptr<char[]> block(new (std::nothrow) char[capacity]);
-    if (!block)
+    if (!m_pBlock->Reserve(std::max(used + more, capacity * 2), used))
         return false;
-    std::memcpy(block.get(), m_pBlock.get(), used);
-    m_pBlock = std::move(block);
-    m_nCapacity = capacity;
-    setp(m_pBlock.get(), m_pBlock.get() + m_nCapacity);
-    Advance(used);
+    setp(m_pBlock->Data() + m_nPrefix, m_pBlock->Data() + m_pBlock->Capacity());
+    Advance(used - m_nPrefix);
     return true;
 }
 
