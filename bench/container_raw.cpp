@@ -5,12 +5,18 @@
 // bytes are written with write() and read with pread() into a plain file.
 // An 8 MiB segment is written in 65,535-byte transfers and read back the
 // same way, against raw write()/read() of 8 MiB in transfers of that size.
-// The container's writes commit as the container does today (the raw
-// side has no fsync); "us_per_op" is the time of one record or segment.
-// Every container benchmark prints "ratio_to_raw": the container's
-// throughput as a fraction of the raw one (the goal for large records and
-// segments is at least 0.5). The raw benchmarks run first and leave their
-// time per byte for the ratio.
+// Every container write commits as the container does (directory and header,
+// R4). Each write benchmark runs twice: with fsync=0 the commit's fsync calls
+// are left out (a file double passes everything else to the real file) and
+// the container is compared with plain pwrite()/write(); with fsync=1 the
+// syncs are real and the raw side ends with one fsync() of its own. A 1 KiB
+// record write with fsync=0 is the container's own cost; with fsync=1 it
+// adds what the disk takes. A segment is also written through the
+// container's stream buffer at its default size. "us_per_op" is the time of
+// one record or segment. Every container benchmark prints "ratio_to_raw":
+// the container's throughput as a fraction of the raw one (the goal for
+// large records and segments is at least 0.5). The raw benchmarks run first
+// and leave their time per byte for the ratio.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,15 +26,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/BinaryIO.h"
 #include "storage/Hub.h"
 #include "storage/Segment.h"
+#include "storage/SegmentStreambuff.h"
 #include "storage/SubsetFile.h"
+#include "storage/SubsetFileIO.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +94,38 @@ struct SBenchFolder {
     fs::path path;
 };
 
+// The real file without its fsync calls (fsync=0).
+class CNoSyncIO : public CSubsetFileIO {
+public:
+    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        return m_pReal->WriteAt(offset, data, count);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pReal->ReadAt(offset, data, count);
+    }
+    bool Sync() override { return true; }
+    std::int64_t Size() override { return m_pReal->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
+
+private:
+    std::unique_ptr<CSubsetFileIO> m_pReal;
+};
+
+std::unique_ptr<CSubsetFileIO> WithoutSync(std::unique_ptr<CSubsetFileIO> io)
+{
+    return std::make_unique<CNoSyncIO>(std::move(io));
+}
+
+// Installs the file double for the benchmark's files when `sync` is 0.
+struct SSyncMode {
+    explicit SSyncMode(bool sync) { SetSubsetFileIOWrapper(sync ? nullptr : &WithoutSync); }
+    ~SSyncMode() { SetSubsetFileIOWrapper(nullptr); }
+};
+
 const fs::path& BenchFolder()
 {
     static const SBenchFolder folder;
@@ -104,12 +146,12 @@ std::map<std::string, double>& RawSecondsPerByte()
     return table;
 }
 
-std::string Key(const char* what, std::size_t bytes)
+std::string Key(const std::string& what, std::size_t bytes)
 {
     return std::string(what) + ":" + std::to_string(bytes);
 }
 
-void Report(benchmark::State& state, const char* what, std::size_t bytes, double seconds, bool raw)
+void Report(benchmark::State& state, std::string what, std::size_t bytes, double seconds, bool raw)
 {
     const double perByte = seconds / static_cast<double>(state.iterations()) / static_cast<double>(bytes);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
@@ -133,9 +175,15 @@ double Timed(Body body)
 
 // ---- records ---------------------------------------------------------------------
 
+std::string WriteKey(const char* what, bool sync)
+{
+    return std::string(what) + (sync ? "-fsync" : "");
+}
+
 void BM_RawRecordWrite(benchmark::State& state)
 {
     const auto bytes = static_cast<std::size_t>(state.range(0));
+    const bool sync = state.range(1) != 0;
     const std::vector<unsigned char> data(bytes, 0xA5);
     const fs::path path = BenchFolder() / "raw-record.bin";
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -144,15 +192,19 @@ void BM_RawRecordWrite(benchmark::State& state)
         seconds += Timed([&] {
             if (::pwrite(fd, data.data(), bytes, 0) != static_cast<ssize_t>(bytes))
                 std::abort();
+            if (sync && ::fsync(fd) != 0)
+                std::abort();
         });
     }
     ::close(fd);
-    Report(state, "record-write", bytes, seconds, true);
+    Report(state, WriteKey("record-write", sync), bytes, seconds, true);
 }
 
 void BM_ContainerRecordWrite(benchmark::State& state)
 {
     const auto bytes = static_cast<std::size_t>(state.range(0));
+    const bool sync = state.range(1) != 0;
+    const SSyncMode mode(sync);
     Hub hub;
     const fs::path path = BenchFolder() / ("record-" + std::to_string(bytes) + ".smp");
     std::error_code ec;
@@ -168,7 +220,7 @@ void BM_ContainerRecordWrite(benchmark::State& state)
                 std::abort();
         });
     }
-    Report(state, "record-write", bytes, seconds, false);
+    Report(state, WriteKey("record-write", sync), bytes, seconds, false);
 }
 
 void BM_RawRecordRead(benchmark::State& state)
@@ -224,8 +276,11 @@ void BM_ContainerRecordRead(benchmark::State& state)
 
 // Raw first in each pair, so that its figure is there for the ratio.
 #define HALDEN_RECORD_SIZES Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_RawRecordWrite)->HALDEN_RECORD_SIZES;
-BENCHMARK(BM_ContainerRecordWrite)->HALDEN_RECORD_SIZES;
+#define HALDEN_RECORD_WRITES                                                                                    \
+    ArgsProduct({{1 << 10, 64 << 10, 1 << 20, 8 << 20}, {0, 1}})->ArgNames({"bytes", "fsync"})                \
+        ->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_RawRecordWrite)->HALDEN_RECORD_WRITES;
+BENCHMARK(BM_ContainerRecordWrite)->HALDEN_RECORD_WRITES;
 BENCHMARK(BM_RawRecordRead)->HALDEN_RECORD_SIZES;
 BENCHMARK(BM_ContainerRecordRead)->HALDEN_RECORD_SIZES;
 
@@ -233,6 +288,7 @@ BENCHMARK(BM_ContainerRecordRead)->HALDEN_RECORD_SIZES;
 
 void BM_RawSegmentWrite(benchmark::State& state)
 {
+    const bool sync = state.range(0) != 0;
     const std::vector<unsigned char> data(kTransfer, 0x5A);
     const fs::path path = BenchFolder() / "raw-segment.bin";
     double seconds = 0;
@@ -250,17 +306,23 @@ void BM_RawSegmentWrite(benchmark::State& state)
                 if (::write(fd, data.data(), n) != static_cast<ssize_t>(n))
                     std::abort();
             }
+            if (sync && ::fsync(fd) != 0)
+                std::abort();
         });
         state.PauseTiming();
         ::close(fd);
         state.ResumeTiming();
     }
-    Report(state, "segment-write", kSegmentBytes, seconds, true);
+    Report(state, WriteKey("segment-write", sync), kSegmentBytes, seconds, true);
 }
-BENCHMARK(BM_RawSegmentWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSegmentWrite)->ArgName("fsync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// range(0): fsync; range(1): through the stream buffer at its default size.
 void BM_ContainerSegmentWrite(benchmark::State& state)
 {
+    const bool sync = state.range(0) != 0;
+    const bool streamed = state.range(1) != 0;
+    const SSyncMode mode(sync);
     Hub hub;
     const fs::path path = BenchFolder() / "segment.smp";
     const std::vector<unsigned char> data(kTransfer, 0x5A);
@@ -273,23 +335,42 @@ void BM_ContainerSegmentWrite(benchmark::State& state)
         CBlockPart owner(&hub, 500);
         if (hub.SendRequest(&owner, 0, CStr::FromUtf8(path.string()), Hub::ACCESS_WRITE).IsEmpty())
             std::abort();
+        // The file is made on the disk untimed, as the raw side's is.
+        if (!file->Commit())
+            std::abort();
         state.ResumeTiming();
         seconds += Timed([&] {
             auto segment = file->CreateSegmentWithCode(kSegmentCode, &owner);
-            for (std::size_t done = 0; done < kSegmentBytes && segment->IsOK(); done += kTransfer) {
-                const auto n = static_cast<WORD>(std::min(kTransfer, kSegmentBytes - done));
-                if (!segment->Write(data.data(), n).IsOK())
+            if (streamed) {
+                CSeqSegmentStreambuff buffer(*segment);
+                std::ostream os(&buffer);
+                for (std::size_t done = 0; done < kSegmentBytes; done += kTransfer) {
+                    const auto n = std::min(kTransfer, kSegmentBytes - done);
+                    os.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(n));
+                }
+                if (!os.flush())
                     std::abort();
+            } else {
+                for (std::size_t done = 0; done < kSegmentBytes && segment->IsOK(); done += kTransfer) {
+                    const auto n = static_cast<WORD>(std::min(kTransfer, kSegmentBytes - done));
+                    if (!segment->Write(data.data(), n).IsOK())
+                        std::abort();
+                }
             }
+            if (!segment->IsOK())
+                std::abort();
             segment->Close();
         });
         state.PauseTiming();
         file.reset();
         state.ResumeTiming();
     }
-    Report(state, "segment-write", kSegmentBytes, seconds, false);
+    Report(state, WriteKey("segment-write", sync), kSegmentBytes, seconds, false);
 }
-BENCHMARK(BM_ContainerSegmentWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerSegmentWrite)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"fsync", "stream"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RawSegmentRead(benchmark::State& state)
 {
@@ -318,8 +399,10 @@ void BM_RawSegmentRead(benchmark::State& state)
 }
 BENCHMARK(BM_RawSegmentRead)->Unit(benchmark::kMillisecond);
 
+// range(0): through the stream buffer at its default size.
 void BM_ContainerSegmentRead(benchmark::State& state)
 {
+    const bool streamed = state.range(0) != 0;
     Hub hub;
     const fs::path path = BenchFolder() / "segment-read.smp";
     CBlockPart owner(&hub, 500);
@@ -349,11 +432,19 @@ void BM_ContainerSegmentRead(benchmark::State& state)
         seconds += Timed([&] {
             auto segment = file->OpenReadSegment(&owner, kSegmentCode, false);
             std::size_t done = 0;
-            WORD got = 1;
-            while (got > 0 && segment->IsOK()) {
-                got = 0;
-                segment->Read(buffer.data(), static_cast<WORD>(kTransfer), &got);
-                done += got;
+            if (streamed) {
+                CSeqSegmentStreambuff stream(*segment);
+                std::istream is(&stream);
+                while (is.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(kTransfer)))
+                    done += kTransfer;
+                done += static_cast<std::size_t>(is.gcount());
+            } else {
+                WORD got = 1;
+                while (got > 0 && segment->IsOK()) {
+                    got = 0;
+                    segment->Read(buffer.data(), static_cast<WORD>(kTransfer), &got);
+                    done += got;
+                }
             }
             segment->Close();
             if (done < kSegmentBytes) {
@@ -364,6 +455,6 @@ void BM_ContainerSegmentRead(benchmark::State& state)
     }
     Report(state, "segment-read", kSegmentBytes, seconds, false);
 }
-BENCHMARK(BM_ContainerSegmentRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerSegmentRead)->ArgName("stream")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,9 +56,34 @@ bool ReadChunked(std::istream& is, std::uint64_t count, Append append) {
     return true;
 }
 
+// When the stream says that all `count` bytes are there (a record read into
+// memory, a file long enough), they are read into place at once; false when
+// it cannot tell, and nothing is read then.
+template <typename Container>
+bool ReadHeldBytes(std::istream& is, std::uint64_t count, Container& out) {
+    std::streambuf* buffer = is.rdbuf();
+    if (buffer == nullptr || !is.good() || count == 0) {
+        return false;
+    }
+    const std::streamsize held = buffer->in_avail();
+    if (held <= 0 || static_cast<std::uint64_t>(held) < count) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(count));
+    is.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
+    out.resize(static_cast<std::size_t>(is.gcount()));
+    if (out.size() != count) {
+        is.setstate(std::ios::failbit);
+    }
+    return true;
+}
+
 template <typename Container>
 bool ReadBytesInto(std::istream& is, std::uint64_t count, Container& out) {
     out.clear();
+    if (ReadHeldBytes(is, count, out)) {
+        return out.size() == count;
+    }
     out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, kReadChunkSize)));
     return ReadChunked(is, count, [&out](const char* data, std::size_t n) {
         // Capacity grows with the data that actually arrived.
@@ -149,6 +174,9 @@ bool ReadBytes(std::istream& is, std::uint64_t count, std::vector<unsigned char>
 
 bool ReadBytes(std::istream& is, std::uint64_t count, std::string& out) {
     out.clear();
+    if (ReadHeldBytes(is, count, out)) {
+        return out.size() == count;
+    }
     out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, kReadChunkSize)));
     return ReadChunked(is, count, [&out](const char* data, std::size_t n) { out.append(data, n); });
 }

@@ -80,8 +80,9 @@ bool ReadDouble(std::istream& is, double& value);
 
 // Reads exactly `count` bytes into `out` (replacing its contents). The buffer
 // grows in chunks of kReadChunkSize as data actually arrives, so a damaged
-// count (say 0xFFFFFFFF) on a short stream fails cleanly. On failure `out`
-// holds the bytes that were read and the stream is failed.
+// count (say 0xFFFFFFFF) on a short stream fails cleanly; when the stream
+// says that all the bytes are there (in_avail), they arrive with one copy.
+// On failure `out` holds the bytes that were read and the stream is failed.
 bool ReadBytes(std::istream& is, std::uint64_t count, std::vector<unsigned char>& out);
 bool ReadBytes(std::istream& is, std::uint64_t count, std::string& out);
 // Reads into a caller's buffer of at least `count` bytes (a fixed-size field).

@@ -1,6 +1,8 @@
 #include "storage/Directory.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -10,15 +12,42 @@
 
 bool SDirectoryEntry::WriteRecord(std::ostream& os) const
 {
-    return NBinaryIO::WriteU16(os, wCode) && NBinaryIO::WriteI32(os, nOffset) && NBinaryIO::WriteI32(os, nSize);
+    unsigned char bytes[kRecordSize];
+    Encode(bytes);
+    return NBinaryIO::WriteBytes(os, bytes, kRecordSize);
+}
+
+void SDirectoryEntry::Encode(unsigned char* out) const
+{
+    const auto put = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            *out++ = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+    };
+    put(wCode, 2);
+    put(static_cast<std::uint32_t>(nOffset), 4);
+    put(static_cast<std::uint32_t>(nSize), 4);
+}
+
+void SDirectoryEntry::Decode(const unsigned char* in)
+{
+    const auto get = [&in](int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= std::uint32_t(*in++) << (8 * i);
+        return value;
+    };
+    wCode = static_cast<WORD>(get(2));
+    nOffset = static_cast<std::int32_t>(get(4));
+    nSize = static_cast<std::int32_t>(get(4));
 }
 
 bool SDirectoryEntry::ReadRecord(std::istream& is)
 {
-    std::uint16_t code = 0;
-    const bool ok = NBinaryIO::ReadU16(is, code) && NBinaryIO::ReadI32(is, nOffset) && NBinaryIO::ReadI32(is, nSize);
-    wCode = code;
-    return ok;
+    unsigned char bytes[kRecordSize];
+    if (!NBinaryIO::ReadInto(is, bytes, kRecordSize))
+        return false;
+    Decode(bytes);
+    return true;
 }
 
 // ---- CDirectoryData ----------------------------------------------------------
@@ -47,15 +76,14 @@ WORD CDirectoryData::ReadData(std::istream& is, BYTE version)
         is.setstate(std::ios::failbit);
         return 0;
     }
+    // The entries arrive with one read and are decoded from memory.
+    std::array<unsigned char, kMaxEntries * SDirectoryEntry::kRecordSize> bytes;
+    if (!NBinaryIO::ReadInto(is, bytes.data(), stored * SDirectoryEntry::kRecordSize))
+        return 0;
     m_Entries.fill(SDirectoryEntry{});
-    for (std::size_t i = 0; i < stored; ++i) {
-        SDirectoryEntry entry;
-        if (!entry.ReadRecord(is))
-            return 0;
-        // Entries past the count carry no meaning and are kept as zeros.
-        if (i < count)
-            m_Entries[i] = entry;
-    }
+    // Entries past the count carry no meaning and are kept as zeros.
+    for (std::size_t i = 0; i < count; ++i)
+        m_Entries[i].Decode(bytes.data() + i * SDirectoryEntry::kRecordSize);
     m_wCount = count;
     if (!m_bNoFreeList) {
         if (!m_FreeList.Read(is))
@@ -70,10 +98,14 @@ WORD CDirectoryData::WriteData(std::ostream& os)
 {
     if (!NBinaryIO::WriteU16(os, m_wCount))
         return 0;
-    for (const SDirectoryEntry& entry : m_Entries) {
-        if (!entry.WriteRecord(os))
-            return 0;
-    }
+    // The 1410 entries leave with one write; those past the count are zeros.
+    std::array<unsigned char, kMaxEntries * SDirectoryEntry::kRecordSize> bytes;
+    const std::size_t used = std::size_t(m_wCount) * SDirectoryEntry::kRecordSize;
+    for (std::size_t i = 0; i < m_wCount; ++i)
+        m_Entries[i].Encode(bytes.data() + i * SDirectoryEntry::kRecordSize);
+    std::memset(bytes.data() + used, 0, bytes.size() - used);
+    if (!NBinaryIO::WriteBytes(os, bytes.data(), bytes.size()))
+        return 0;
     if (!m_FreeList.Write(os))
         return 0;
     return os.good() ? 1 : 0;

@@ -28,6 +28,9 @@ struct SDirectoryEntry {
 
     bool WriteRecord(std::ostream& os) const;
     bool ReadRecord(std::istream& is);
+    // The same 10 bytes in memory.
+    void Encode(unsigned char* out) const;
+    void Decode(const unsigned char* in);
 };
 
 class CDirectoryData {

@@ -28,6 +28,9 @@ public:
 
     bool Write(std::ostream& os) const;
     bool Read(std::istream& is);
+    // The same 18 bytes in memory.
+    void Encode(char* out) const;
+    void Decode(const char* in);
 
     WORD GetCode() const { return m_wCode; }
     std::int32_t GetSize() const { return m_nSize; }

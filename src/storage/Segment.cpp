@@ -47,6 +47,18 @@ ResultCode CReadSegment::Read(void* pBuffer, WORD n, WORD* pCount)
         *pCount = 0;
     if (!IsOK() || GetFile() == nullptr)
         return GetStatus();
+    std::size_t got = 0;
+    GetFile()->SegmentRead(*this, pBuffer, n, pCount != nullptr ? &got : nullptr);
+    if (pCount != nullptr)
+        *pCount = static_cast<WORD>(got);
+    return GetStatus();
+}
+
+ResultCode CReadSegment::ReadBlock(void* pBuffer, std::size_t n, std::size_t* pCount)
+{
+    *pCount = 0;
+    if (!IsOK() || GetFile() == nullptr)
+        return GetStatus();
     GetFile()->SegmentRead(*this, pBuffer, n, pCount);
     return GetStatus();
 }

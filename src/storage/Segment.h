@@ -26,6 +26,7 @@
 //   9  the file is read-only or could not be created
 // A failed segment stays failed and detached. Errors are returned, never
 // posted. The caller owns a segment and destroys it when done.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Types.h"
@@ -104,7 +105,11 @@ public:
 
 private:
     friend class CSubsetFile;
+    friend class CSeqSegmentStreambuff;
     CReadSegment(CSubsetFile* pFile, CBaseZVI* pOwner, WORD code) : CSeqFileSegment(pFile, pOwner, code, false) {}
+    // Read with a partial read allowed, of any size: a stream buffer fills
+    // itself with one call.
+    ResultCode ReadBlock(void* pBuffer, std::size_t n, std::size_t* pCount);
 };
 
 class CWriteSegment : public CSeqFileSegment {

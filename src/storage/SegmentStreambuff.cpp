@@ -28,22 +28,85 @@ CSeqSegmentStreambuff::~CSeqSegmentStreambuff()
         HandOver();
 }
 
+bool CSeqSegmentStreambuff::HandOver(const char* data, std::size_t count)
+{
+    for (std::size_t done = 0; done < count && !m_bFailed;) {
+        const auto n = static_cast<WORD>(std::min(count - done, kTransfer));
+        const ResultCode status = m_pWriter->Write(data + done, n);
+        if (status.IsOK() || m_pWriter->GetErrorCode() == CSeqFileSegment::SEG_TOO_LONG) {
+            // The bytes past the size limit are written all the same.
+            m_nHandedOver += n;
+        }
+        if (!status.IsOK())
+            m_bFailed = true;
+        done += n;
+    }
+    return !m_bFailed;
+}
+
 bool CSeqSegmentStreambuff::HandOver()
 {
     const std::ptrdiff_t pending = pptr() - pbase();
     if (pending <= 0)
         return !m_bFailed;
-    if (!m_bFailed) {
-        const ResultCode status = m_pWriter->Write(pbase(), static_cast<WORD>(pending));
-        if (status.IsOK() || m_pWriter->GetErrorCode() == CSeqFileSegment::SEG_TOO_LONG) {
-            // The bytes past the size limit are written all the same.
-            m_nHandedOver += static_cast<std::uint64_t>(pending);
-        }
-        if (!status.IsOK())
-            m_bFailed = true;
-    }
+    HandOver(pbase(), static_cast<std::size_t>(pending));
     setp(m_Buffer.data(), m_Buffer.data() + m_Buffer.size());
     return !m_bFailed;
+}
+
+std::streamsize CSeqSegmentStreambuff::xsputn(const char* s, std::streamsize n)
+{
+    if (m_pWriter == nullptr || n <= 0)
+        return 0;
+    const auto count = static_cast<std::size_t>(n);
+    const std::size_t size = m_Buffer.size();
+    const auto room = static_cast<std::size_t>(epptr() - pptr());
+    if (count < room + size) {
+        // Less than the buffer takes before two hand-overs: collected.
+        return std::streambuf::xsputn(s, n);
+    }
+    // The buffer is topped up and handed over; whole buffers' worth then go
+    // from the caller's bytes straight to the segment, and the rest is kept:
+    // the segment sees the same transfers as through the buffer.
+    std::copy(s, s + room, pptr());
+    pbump(static_cast<int>(room));
+    if (!HandOver())
+        return 0;
+    std::size_t done = room;
+    const std::size_t whole = (count - done) / size * size;
+    if (!HandOver(s + done, whole))
+        return 0;
+    done += whole;
+    std::copy(s + done, s + count, pptr());
+    pbump(static_cast<int>(count - done));
+    return n;
+}
+
+std::streamsize CSeqSegmentStreambuff::xsgetn(char* s, std::streamsize n)
+{
+    if (n <= 0)
+        return 0;
+    // What the buffer holds first.
+    const auto held = std::min<std::streamsize>(n, egptr() - gptr());
+    std::copy(gptr(), gptr() + held, s);
+    gbump(static_cast<int>(held));
+    std::streamsize done = held;
+    // Whole buffers' worth straight into the caller's memory.
+    while (m_pReader != nullptr && !m_bFailed && n - done >= std::streamsize(m_Buffer.size()) &&
+           m_pReader->GetRemaining() > 0) {
+        std::size_t got = 0;
+        m_pReader->ReadBlock(s + done, static_cast<std::size_t>(n - done), &got);
+        if (!m_pReader->IsOK() || got == 0) {
+            m_bFailed = true;
+            break;
+        }
+        m_nFetched += got;
+        done += static_cast<std::streamsize>(got);
+    }
+    // The rest through the buffer.
+    if (done < n && !m_bFailed)
+        done += std::streambuf::xsgetn(s + done, n - done);
+    return done;
 }
 
 CSeqSegmentStreambuff::int_type CSeqSegmentStreambuff::overflow(int_type ch)
@@ -68,14 +131,15 @@ bool CSeqSegmentStreambuff::Refill()
 {
     if (m_pReader == nullptr || m_bFailed || m_pReader->GetRemaining() <= 0)
         return false;
-    WORD got = 0;
-    m_pReader->Read(m_Buffer.data(), static_cast<WORD>(m_Buffer.size()), &got);
-    if (!m_pReader->IsOK() || got == 0) {
+    // The whole buffer, or the rest of the data, with one read.
+    std::size_t filled = 0;
+    m_pReader->ReadBlock(m_Buffer.data(), m_Buffer.size(), &filled);
+    if (!m_pReader->IsOK() || filled == 0) {
         m_bFailed = true;
         return false;
     }
-    m_nFetched += got;
-    setg(m_Buffer.data(), m_Buffer.data(), m_Buffer.data() + got);
+    m_nFetched += filled;
+    setg(m_Buffer.data(), m_Buffer.data(), m_Buffer.data() + filled);
     return true;
 }
 

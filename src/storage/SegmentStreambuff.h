@@ -7,7 +7,7 @@
 // stream is synchronised, the buffered bytes go to the segment's Write; a
 // failed Write makes the stream fail. Destroying the buffer hands over what
 // is left.
-// Read mode: an empty buffer is refilled with a partial Read of up to the
+// Read mode: an empty buffer is refilled with one partial read of up to the
 // buffer's size; the end of the data, or a failed read, ends the stream. The
 // buffer is filled once at construction.
 // Seeking moves nothing: a relative seek reports the position in the
@@ -16,8 +16,10 @@
 // reports 0.
 //
 // The buffer holds at least 1024 bytes (the requested size when larger) and
-// at most 65,535, the most one segment transfer moves. The segment must
-// outlive the buffer.
+// at most 16 full transfers; by default four full transfers (about 256 KiB),
+// so that a segment streams at the speed of its file. A full buffer moves in
+// transfers of 65,535 bytes, the most one segment transfer moves. The
+// segment must outlive the buffer.
 #include <cstddef>
 #include <cstdint>
 #include <streambuf>
@@ -29,10 +31,12 @@ class CWriteSegment;
 class CSeqSegmentStreambuff : public std::streambuf {
 public:
     static constexpr std::size_t kMinBuffer = 1024;
-    static constexpr std::size_t kMaxBuffer = 65535;
+    static constexpr std::size_t kTransfer = 65535;
+    static constexpr std::size_t kDefaultBuffer = 4 * kTransfer;
+    static constexpr std::size_t kMaxBuffer = 16 * kTransfer;
 
-    explicit CSeqSegmentStreambuff(CWriteSegment& segment, std::size_t bufferSize = kMinBuffer);
-    explicit CSeqSegmentStreambuff(CReadSegment& segment, std::size_t bufferSize = kMinBuffer);
+    explicit CSeqSegmentStreambuff(CWriteSegment& segment, std::size_t bufferSize = kDefaultBuffer);
+    explicit CSeqSegmentStreambuff(CReadSegment& segment, std::size_t bufferSize = kDefaultBuffer);
     CSeqSegmentStreambuff(const CSeqSegmentStreambuff&) = delete;
     CSeqSegmentStreambuff& operator=(const CSeqSegmentStreambuff&) = delete;
     ~CSeqSegmentStreambuff() override;
@@ -43,6 +47,10 @@ protected:
     int_type overflow(int_type ch) override;
     int sync() override;
     int_type underflow() override;
+    // Large transfers skip the buffer: what is buffered goes first, then the
+    // caller's bytes move straight to or from the segment.
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
@@ -50,6 +58,9 @@ private:
     static std::size_t ClampSize(std::size_t size);
     // Hands the buffered bytes to the write segment; false when it failed.
     bool HandOver();
+    // Hands `count` bytes at `data` to the write segment in transfers; false
+    // when it failed.
+    bool HandOver(const char* data, std::size_t count);
     // Refills the read buffer; false at the end or after a failure.
     bool Refill();
 

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "core/BinaryIO.h"
@@ -20,6 +20,7 @@
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
 #include "storage/Segment.h"
+#include "storage/SubsetFileBuffer.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ CSubsetFileAttributeCacheInterface* g_pAttributeCache = nullptr;
 constexpr std::int64_t kMaxOffset = INT32_MAX;
 constexpr std::int64_t kLabelSize = static_cast<std::int64_t>(CRecordLabel::kSize);
 
-std::string LabelBytes(const CRecordLabel& label)
+std::array<char, CRecordLabel::kSize> LabelBytes(const CRecordLabel& label)
 {
-    std::ostringstream os(std::ios::binary);
-    label.Write(os);
-    return os.str();
+    std::array<char, CRecordLabel::kSize> bytes{};
+    label.Encode(bytes.data());
+    return bytes;
 }
 
 } // namespace
@@ -88,31 +89,36 @@ std::int64_t StreamLength(std::istream& is)
 namespace {
 
 // The record read shared by the stream and the IO forms: `length` is the
-// file's length (-1: unknown), `fetch` reads count bytes at an offset.
+// file's length (-1: unknown), `fetch` (at, buffer, count) reads up to count
+// bytes at an offset and returns how many it read (-1 on failure, errno set).
+// Label and record arrive with one read into one block, and the object
+// parses from that block in place.
 template <class TFetch>
 int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t offset, std::int32_t size,
-                   CDataContainer* pObject, int refusedError)
+                   CDataContainer* pObject, int refusedError, CRecordBlock& block)
 {
     if (offset < 0 || length < 0 || std::int64_t(offset) + kLabelSize > length)
         return ERR_SEEK;
-    std::string head;
-    if (!fetch(offset, std::size_t(kLabelSize), head))
+    // The record must lie within the file before a block is allocated for it;
+    // a size that does not fit is a label the file does not hold.
+    const bool fits = size >= 0 && std::int64_t(offset) + kLabelSize + size <= length;
+    const std::size_t total = std::size_t(kLabelSize) + (fits && pObject != nullptr ? std::size_t(size) : 0);
+    if (!block.Reserve(total))
+        return ENOMEM;
+    errno = 0;
+    const std::int64_t got = fetch(offset, block.Data(), total);
+    if (got < kLabelSize)
         return ERR_SEEK;
-    std::istringstream labelStream(head, std::ios::binary);
     CRecordLabel label;
-    if (!label.Read(labelStream) || label.GetCode() != code || label.GetSize() != size)
-        return ERR_LABEL;
-    // The label agrees with the directory; the record must also lie within
-    // the file before its bytes are fetched.
-    if (size < 0 || std::int64_t(offset) + kLabelSize + size > length)
+    label.Decode(block.Data());
+    if (!fits || label.GetCode() != code || label.GetSize() != size)
         return ERR_LABEL;
     if (pObject == nullptr)
         return ERR_NOT_FOUND;
-    std::string bytes;
-    errno = 0;
-    if (!fetch(std::int64_t(offset) + kLabelSize, static_cast<std::size_t>(size), bytes))
+    if (got != std::int64_t(total))
         return errno != 0 ? errno : EIO;
-    std::istringstream record(bytes, std::ios::binary);
+    CRecordReadBuffer buffer(block.Data() + kLabelSize, std::size_t(size));
+    std::istream record(&buffer);
     errno = 0;
     if (!pObject->Read(record)) {
         if (refusedError != 0)
@@ -135,32 +141,26 @@ int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32
         return ERR_NOT_FOUND;
     const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
     const std::int64_t length = end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
-    auto fetch = [&](std::int64_t at, std::size_t count, std::string& out) {
+    auto fetch = [&](std::int64_t at, char* out, std::size_t count) -> std::int64_t {
         pStream->clear();
         if (buffer->pubseekpos(at, std::ios::in) != std::streampos(at))
-            return false;
-        return NBinaryIO::ReadBytes(*pStream, static_cast<std::uint64_t>(count), out);
+            return -1;
+        pStream->read(out, static_cast<std::streamsize>(count));
+        return static_cast<std::int64_t>(pStream->gcount());
     };
-    return ReadRecordWith(length, fetch, code, offset, size, pObject, refusedError);
+    CRecordBlock block;
+    return ReadRecordWith(length, fetch, code, offset, size, pObject, refusedError, block);
 }
 
 int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
-               int refusedError)
+               int refusedError, CRecordBlock* pBlock)
 {
     if (pIO == nullptr)
         return ERR_NOT_FOUND;
-    auto fetch = [&](std::int64_t at, std::size_t count, std::string& out) {
-        out.assign(count, '\0');
-        errno = 0;
-        const std::int64_t got = pIO->ReadAt(at, out.data(), count);
-        if (got != std::int64_t(count)) {
-            if (got >= 0 && errno == 0)
-                errno = EIO;
-            return false;
-        }
-        return true;
-    };
-    return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError);
+    auto fetch = [&](std::int64_t at, char* out, std::size_t count) { return pIO->ReadAt(at, out, count); };
+    CRecordBlock own;
+    return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError,
+                          pBlock != nullptr ? *pBlock : own);
 }
 
 } // namespace NSubsetFile
@@ -262,7 +262,8 @@ bool CSubsetFile::OpenExisting()
     bool failed = false;
     CFileHeader header;
     const std::size_t got = ReadAt(0, raw, sizeof raw, failed);
-    std::istringstream is(std::string(raw, got), std::ios::binary);
+    CRecordReadBuffer headerBytes(raw, got);
+    std::istream is(&headerBytes);
     if (failed || got != sizeof raw || !header.Read(is) || !header.IsValid()) {
         m_pIO.reset();
         m_nLastError = ERR_NOT_CONTAINER;
@@ -339,7 +340,8 @@ void CSubsetFile::RefreshIfChanged()
     bool failed = false;
     if (ReadAt(0, raw, sizeof raw, failed) != sizeof raw || failed)
         return;
-    std::istringstream is(std::string(raw, sizeof raw), std::ios::binary);
+    CRecordReadBuffer headerBytes(raw, sizeof raw);
+    std::istream is(&headerBytes);
     CFileHeader header;
     if (!header.Read(is) || !header.IsValid())
         return;
@@ -527,9 +529,10 @@ bool CSubsetFile::SyncFile()
 
 bool CSubsetFile::WriteHeader()
 {
-    std::ostringstream os(std::ios::binary);
+    CRecordWriteBuffer buffer(0, CFileHeader::kSize);
+    std::ostream os(&buffer);
     m_Header.Write(os);
-    return WriteAt(0, os.str());
+    return WriteAt(0, buffer.Data(), buffer.Size());
 }
 
 WORD CSubsetFile::Flush()
@@ -570,8 +573,10 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
         }
     }
     int error = ERR_NOT_FOUND;
-    if (found && m_pIO)
-        error = ReadRecord(m_pIO.get(), code, offset, size, &object);
+    if (found && m_pIO) {
+        CRecordBlockUse block(m_ReadBlock);
+        error = ReadRecord(m_pIO.get(), code, offset, size, &object, 0, &block.Get());
+    }
     if (error == 0)
         return 1;
 
@@ -811,20 +816,21 @@ bool CSubsetFile::WriteDirectory()
     const DWORD finalSize = m_pDirectory->GetSize();
     m_Header.SetModified(ContainerFileNow());
 
-    std::ostringstream os(std::ios::binary);
-    CRecordLabel(CDirectory::kCode, std::int32_t(finalSize)).Write(os);
+    CRecordWriteBuffer buffer(std::size_t(kLabelSize), finalSize);
+    std::ostream os(&buffer);
     m_pDirectory->Write(os);
-    std::string bytes = os.str();
-    if (finalSize != size || bytes.size() != std::size_t(kLabelSize) + size) {
+    if (finalSize != size || !os || buffer.Written() != size) {
         restore();
-        PostSizeMismatch(CDirectory::kCode, bytes.size() - std::size_t(kLabelSize), size);
+        PostSizeMismatch(CDirectory::kCode, buffer.Written(), size);
         return false;
     }
+    char* bytes = buffer.Data();
+    CRecordLabel(CDirectory::kCode, std::int32_t(finalSize)).Encode(bytes);
     const WORD counter = WORD(m_wCommitCounter + 1);
     bytes[kCounterInLabel] = static_cast<char>(counter & 0xFF);
     bytes[kCounterInLabel + 1] = static_cast<char>(counter >> 8);
     // R4: data and directory on the disk first...
-    if (!WriteAt(offset, bytes) || !SyncFile()) {
+    if (!WriteAt(offset, bytes, buffer.Size()) || !SyncFile()) {
         const int error = CurrentErrno();
         restore();
         NotifyError(error);
@@ -846,8 +852,10 @@ bool CSubsetFile::WriteDirectory()
     const bool synced = SyncFile();
     const int syncError = CurrentErrno();
     for (const SPendingFree& p : m_Pending) {
-        if (p.nLabelSize >= 0)
-            (void)WriteAt(p.nOffset, LabelBytes(CRecordLabel::MakeFree(p.nLabelSize)));   // a hint only
+        if (p.nLabelSize >= 0) {
+            const auto label = LabelBytes(CRecordLabel::MakeFree(p.nLabelSize));
+            (void)WriteAt(p.nOffset, label.data(), label.size());   // a hint only
+        }
     }
     m_Pending.clear();
     // The rules hold after every commit: places within the file, nothing
@@ -934,19 +942,24 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     // R1: the record is made in memory first: its real size decides where it
     // goes, so a part whose GetSize is wrong cannot write over the records
     // that follow it.
+    // The part serializes once, straight behind room for its label, into a
+    // block of the size it announces; label and data then leave in one write.
     const DWORD expected = part.GetSize();
-    std::ostringstream os(std::ios::binary);
+    CRecordBlockUse block(m_WriteBlock);
+    CRecordWriteBuffer buffer(std::size_t(kLabelSize), expected, &block.Get());
+    std::ostream os(&buffer);
     const WORD result = part.Write(os);
-    const std::string data = os.str();
-    if (result == 0 || data.empty() || std::int64_t(data.size()) > kMaxOffset - 2 * kLabelSize) {
+    const std::size_t written = buffer.Written();
+    if (result == 0 || !os || written == 0 || std::int64_t(written) > kMaxOffset - 2 * kLabelSize) {
         PostSizeMismatch(code, 0, expected);
         return 0;
     }
-    if (data.size() != expected)
-        PostSizeMismatch(code, data.size(), expected);
-    const std::int32_t size = static_cast<std::int32_t>(data.size());
-    // Label and data leave in one write.
-    const std::string record = LabelBytes(CRecordLabel(code, size)) + data;
+    if (written != expected)
+        PostSizeMismatch(code, written, expected);
+    const std::int32_t size = static_cast<std::int32_t>(written);
+    CRecordLabel(code, size).Encode(buffer.Data());
+    const char* record = buffer.Data();
+    const std::size_t recordSize = buffer.Size();
 
     CDirectoryData& dir = m_pDirectory->GetData();
     const int index = dir.Find(code);
@@ -960,13 +973,13 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     CCommitLock lock(*this, true);
     // R2: a new place, whatever the size; the old one stays as it is until
     // a directory without it is committed.
-    const std::int32_t offset = Allocate(std::int64_t(record.size()));
+    const std::int32_t offset = Allocate(std::int64_t(recordSize));
     if (offset <= 0)
         return 0;
-    if (!WriteAt(offset, record)) {
+    if (!WriteAt(offset, record, recordSize)) {
         const int error = CurrentErrno();
-        if (std::int64_t(offset) + std::int64_t(record.size()) <= UsedEnd())
-            dir.GetFreeList().Free(offset, std::int32_t(record.size()));
+        if (std::int64_t(offset) + std::int64_t(recordSize) <= UsedEnd())
+            dir.GetFreeList().Free(offset, std::int32_t(recordSize));
         NotifyError(error);
         return 0;
     }
@@ -1222,7 +1235,8 @@ std::unique_ptr<CWriteSegment> CSubsetFile::StartSegment(WORD code, CBaseZVI* pO
     // directories committed while it is open go in front of it.
     const std::int64_t end = UsedEnd();
     dir.GetFreeList().Trim(end);
-    if (end + kLabelSize > kMaxOffset || !WriteAt(end, LabelBytes(CRecordLabel(code, 0)))) {
+    const auto label = LabelBytes(CRecordLabel(code, 0));
+    if (end + kLabelSize > kMaxOffset || !WriteAt(end, label.data(), label.size())) {
         segment->Fail(CSeqFileSegment::SEG_STREAM);
         return segment;
     }
@@ -1306,18 +1320,18 @@ void CSubsetFile::SegmentClosing(CSeqFileSegment& segment)
         (void)Commit();   // a failed commit was posted; the data stay uncommitted
 }
 
-void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, WORD n, WORD* pCount)
+void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount)
 {
     segment.m_nLastTransfer = 0;
     CCommitLock lock(*this, false);
     const std::int64_t left = std::max<std::int64_t>(0, segment.m_nLength - segment.m_nPosition);
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(n, left));
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::int64_t(n), left));
     bool failed = false;
     const std::size_t got = wanted > 0 ? ReadAt(segment.m_nStart + segment.m_nPosition, data, wanted, failed) : 0;
     segment.m_nPosition += std::int64_t(got);
     segment.m_nLastTransfer = static_cast<DWORD>(got);
     if (pCount != nullptr)
-        *pCount = static_cast<WORD>(got);
+        *pCount = got;
     if (failed)
         segment.Fail(CSeqFileSegment::SEG_STREAM);
     else if (got == 0 || (got < n && pCount == nullptr))

@@ -74,6 +74,7 @@
 #include "storage/FileZVI.h"
 #include "storage/RecordLabel.h"
 #include "storage/Segment.h"
+#include "storage/SubsetFileBuffer.h"
 #include "storage/SubsetFileIO.h"
 
 // Receives the file errors of a container file.
@@ -169,9 +170,10 @@ private:
 // object reads from exactly those bytes.
 int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
                int refusedError = 0);
-// The same through a container file's IO.
+// The same through a container file's IO; the bytes are read into `pBlock`
+// when given (else into a block of its own).
 int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
-               int refusedError = 0);
+               int refusedError = 0, CRecordBlock* pBlock = nullptr);
 
 // The length of a seekable stream, -1 when it cannot tell.
 std::int64_t StreamLength(std::istream& is);
@@ -370,7 +372,6 @@ private:
 
     // Raw positioned transfers; false on failure (errno kept for the caller).
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
-    bool WriteAt(std::int64_t offset, const std::string& bytes) { return WriteAt(offset, bytes.data(), bytes.size()); }
     std::size_t ReadAt(std::int64_t offset, void* data, std::size_t count, bool& bFailed);
     bool SyncFile();
     bool WriteHeader();
@@ -392,7 +393,9 @@ private:
     void SegmentWrite(CWriteSegment& segment, const void* data, WORD n);
     // A write segment closes: its data are committed (R5).
     void SegmentClosing(CSeqFileSegment& segment);
-    void SegmentRead(CReadSegment& segment, void* data, WORD n, WORD* pCount);
+    // Reads up to n bytes of the segment's data under one hold of the commit
+    // lock; `pCount` (allowing a partial read) receives how many.
+    void SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount);
     WORD FirstFreeSegmentCode(WORD from) const;
 
     WORD m_bReadOnly = 0;
@@ -417,6 +420,8 @@ private:
     bool m_bSalvaged = false;
     WORD m_wCommitCounter = 0;      // of the committed directory's label
     std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
+    CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
+    CRecordBlock m_WriteBlock;
 };
 
 // Reads the attributes of a container file from an already open input

@@ -2,7 +2,9 @@
 // and the stream buffer over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -307,6 +309,68 @@ TEST_F(SegmentTest, StreamBufferWritesAndReadsInBlocks)
     EXPECT_EQ(Bytes(first.begin(), first.end()), Bytes(data.begin(), data.begin() + 100));
     EXPECT_EQ(Bytes(rest.begin(), rest.end()), Bytes(data.begin() + 100, data.end()));
     EXPECT_TRUE(reader->IsOK()) << "reaching the end is not an error";
+}
+
+// The default buffer holds at least 64 KiB and moves in transfers of at most
+// 65,535 bytes; data of several buffers, written in odd pieces, come back
+// whole through a default read buffer.
+TEST_F(SegmentTest, DefaultStreamBufferHoldsWholeTransfers)
+{
+    const Bytes data = Payload(700001, 9);
+    {
+        auto writer = m_pFile->CreateSegment(&m_Owner, 0);
+        CSeqSegmentStreambuff buffer(*writer);
+        EXPECT_GE(buffer.GetBufferSize(), std::size_t(64 * 1024));
+        std::ostream os(&buffer);
+        for (std::size_t done = 0; done < data.size();) {
+            const std::size_t n = std::min<std::size_t>(data.size() - done, 4093 + done % 70001);
+            os.write(reinterpret_cast<const char*>(data.data()) + done, std::streamsize(n));
+            done += n;
+        }
+        EXPECT_EQ(os.tellp(), std::streampos(std::streamoff(data.size())));
+        os.flush();
+        EXPECT_TRUE(writer->IsOK());
+        EXPECT_LE(writer->GetLastTransfer(), 65535u);
+        EXPECT_EQ(m_pFile->GetRecordSize(2000), std::int32_t(18 + data.size()));
+    }
+    auto reader = m_pFile->OpenReadSegment(&m_Owner, 2000, true);
+    CSeqSegmentStreambuff buffer(*reader);
+    std::istream is(&buffer);
+    std::string all((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Bytes(all.begin(), all.end()), data);
+    EXPECT_TRUE(reader->IsOK());
+}
+
+// Pieces larger than the buffer pass it by, in order with what it holds.
+TEST_F(SegmentTest, LargePiecesPassTheStreamBufferInOrder)
+{
+    const Bytes data = Payload(1500000, 11);
+    const char* bytes = reinterpret_cast<const char*>(data.data());
+    {
+        auto writer = m_pFile->CreateSegment(&m_Owner, 0);
+        CSeqSegmentStreambuff buffer(*writer);
+        std::ostream os(&buffer);
+        os.write(bytes, 1000);
+        os.write(bytes + 1000, 900000);   // more than the buffer holds
+        os.write(bytes + 901000, 3);
+        os.write(bytes + 901003, std::streamsize(data.size() - 901003));
+        EXPECT_EQ(os.tellp(), std::streampos(std::streamoff(data.size())));
+        os.flush();
+        EXPECT_TRUE(os.good());
+        EXPECT_LE(writer->GetLastTransfer(), 65535u);
+    }
+    EXPECT_EQ(m_pFile->GetRecordSize(2000), std::int32_t(18 + data.size()));
+    auto reader = m_pFile->OpenReadSegment(&m_Owner, 2000, true);
+    CSeqSegmentStreambuff buffer(*reader);
+    std::istream is(&buffer);
+    std::string back(data.size() + 10, '\0');
+    is.read(back.data(), 100);
+    is.read(back.data() + 100, 1000000);
+    EXPECT_EQ(is.tellg(), std::streampos(1000100));
+    is.read(back.data() + 1000100, std::streamsize(data.size() + 10 - 1000100));
+    EXPECT_EQ(std::size_t(is.gcount()), data.size() - 1000100) << "the end of the data ends the stream";
+    back.resize(data.size());
+    EXPECT_EQ(Bytes(back.begin(), back.end()), data);
 }
 
 TEST_F(SegmentTest, StreamBufferFailsWithItsSegment)

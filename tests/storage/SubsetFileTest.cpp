@@ -342,6 +342,59 @@ TEST_F(SubsetFileTest, WrongGetSizeNeverWritesOverNeighbours)
     EXPECT_EQ(check.m_Payload, Payload(50, 1));
 }
 
+// A part that looks around in its record while it reads: it asks where it
+// is, how much is left, jumps to the end and back, as older-record readers do.
+class CSeekingPart : public CRawPart {
+public:
+    using CRawPart::CRawPart;
+    WORD ReadData(std::istream& is) override
+    {
+        std::uint32_t n = 0;
+        if (!NBinaryIO::ReadU32(is, n))
+            return 0;
+        start = is.tellg();
+        remaining = NBinaryIO::RemainingBytes(is);
+        is.seekg(0, std::ios::end);
+        end = is.tellg();
+        is.seekg(start);
+        return NBinaryIO::ReadBytes(is, n, m_Payload) ? 1 : 0;
+    }
+    std::streampos start = -1;
+    std::streampos end = -1;
+    std::int64_t remaining = -1;
+};
+
+// Records of every size, from parts that announce their size right or wrong
+// (too small by far: the block grows while the part writes), come back byte
+// for byte, and the reader sees exactly the record's bytes: positions count
+// from the record's first byte, its end is the record's end.
+TEST_F(SubsetFileTest, RecordsRoundTripWhateverTheirSize)
+{
+    const auto path = Path();
+    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(1000), std::size_t(65536 + 7),
+                          std::size_t(3u << 20) + 3}) {
+        SCOPED_TRACE(n);
+        const Bytes payload = Payload(n, unsigned(n));
+        {
+            auto file = OpenFile(m_Hub, path);
+            CRawPart part(&m_Hub, 300, payload);
+            ASSERT_TRUE(file->WriteSubset(part));
+            CLyingPart liar(&m_Hub, 301, 1, n + 100);   // announces one byte
+            CPostWatch posts;
+            ASSERT_TRUE(file->WriteSubset(liar));
+            EXPECT_EQ(file->GetRecordSize(301), std::int32_t(n + 100));
+        }
+        auto file = OpenFile(m_Hub, path);
+        ASSERT_TRUE(file->IsValid());
+        CSeekingPart check(&m_Hub, 300);
+        ASSERT_TRUE(file->ReadSubset(check));
+        EXPECT_EQ(check.m_Payload, payload);
+        EXPECT_EQ(check.start, std::streampos(5));
+        EXPECT_EQ(check.end, std::streampos(std::streamoff(5 + n)));
+        EXPECT_EQ(check.remaining, std::int64_t(n));
+    }
+}
+
 TEST_F(SubsetFileTest, FailedOrEmptyPartWriteLeavesTheFileAlone)
 {
     const auto path = Path();

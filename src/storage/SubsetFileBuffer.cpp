@@ -1,0 +1,159 @@
+#include "storage/SubsetFileBuffer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A size a part announces is trusted only this far for the first block; a
+// larger record grows the block as its bytes arrive.
+constexpr std::size_t kFirstBlockLimit = std::size_t(64) << 20;
+constexpr std::size_t kSmallestBlock = 256;
+// A kept block larger than this goes back after its record.
+constexpr std::size_t kKeptBlockLimit = std::size_t(64) << 20;
+
+} // namespace
+
+// ---- CRecordBlock -------------------------------------------------------------------
+
+bool CRecordBlock::Reserve(std::size_t size, std::size_t keep)
+{
+    if (size <= m_nCapacity && m_pBytes)
+        return true;
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size == 0 ? 1 : size]);
+    if (!bytes)
+        return false;
+    if (keep > 0)
+        std::memcpy(bytes.get(), m_pBytes.get(), std::min(keep, m_nCapacity));
+    m_pBytes = std::move(bytes);
+    m_nCapacity = size;
+    return true;
+}
+
+void CRecordBlock::Trim(std::size_t limit)
+{
+    if (m_nCapacity > limit) {
+        m_pBytes.reset();
+        m_nCapacity = 0;
+    }
+}
+
+CRecordBlockUse::~CRecordBlockUse()
+{
+    if (m_pBlock == m_pKept) {
+        m_pKept->m_bInUse = false;
+        m_pKept->Trim(kKeptBlockLimit);
+    }
+}
+
+// ---- CRecordWriteBuffer -----------------------------------------------------------
+
+CRecordWriteBuffer::CRecordWriteBuffer(std::size_t prefix, std::size_t expected, CRecordBlock* block)
+    : m_pBlock(block), m_nPrefix(prefix)
+{
+    if (m_pBlock == nullptr) {
+        m_pOwn = std::make_unique<CRecordBlock>();
+        m_pBlock = m_pOwn.get();
+    }
+    const std::size_t want = prefix + std::max(std::min(expected, kFirstBlockLimit), kSmallestBlock);
+    if (!m_pBlock->Reserve(want) && !m_pBlock->Reserve(prefix + kSmallestBlock))
+        throw std::bad_alloc();
+    std::memset(m_pBlock->Data(), 0, prefix);
+    setp(m_pBlock->Data() + prefix, m_pBlock->Data() + m_pBlock->Capacity());
+}
+
+void CRecordWriteBuffer::Advance(std::size_t n)
+{
+    // pbump takes an int.
+    while (n > 0) {
+        const std::size_t step = std::min<std::size_t>(n, INT32_MAX);
+        pbump(static_cast<int>(step));
+        n -= step;
+    }
+}
+
+bool CRecordWriteBuffer::Reserve(std::size_t more)
+{
+    const std::size_t used = Size();
+    const std::size_t capacity = m_pBlock->Capacity();
+    if (capacity - used >= more)
+        return true;
+    if (more > SIZE_MAX / 2 - used)
+        return false;
+    if (!m_pBlock->Reserve(std::max(used + more, capacity * 2), used))
+        return false;
+    setp(m_pBlock->Data() + m_nPrefix, m_pBlock->Data() + m_pBlock->Capacity());
+    Advance(used - m_nPrefix);
+    return true;
+}
+
+CRecordWriteBuffer::int_type CRecordWriteBuffer::overflow(int_type ch)
+{
+    if (traits_type::eq_int_type(ch, traits_type::eof()))
+        return traits_type::not_eof(ch);
+    if (!Reserve(1))
+        return traits_type::eof();
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+    return ch;
+}
+
+std::streamsize CRecordWriteBuffer::xsputn(const char* s, std::streamsize n)
+{
+    if (n <= 0)
+        return 0;
+    const auto count = static_cast<std::size_t>(n);
+    if (!Reserve(count))
+        return 0;
+    std::memcpy(pptr(), s, count);
+    Advance(count);
+    return n;
+}
+
+CRecordWriteBuffer::pos_type CRecordWriteBuffer::seekoff(off_type offset, std::ios_base::seekdir way,
+                                                         std::ios_base::openmode which)
+{
+    // Only the position can be asked (tellp): the bytes written so far.
+    if (offset != 0 || way != std::ios_base::cur || (which & std::ios_base::out) == 0)
+        return pos_type(off_type(-1));
+    return pos_type(off_type(Written()));
+}
+
+// ---- CRecordReadBuffer -------------------------------------------------------------
+
+CRecordReadBuffer::CRecordReadBuffer(const char* data, std::size_t size)
+{
+    char* begin = const_cast<char*>(data);   // never written: there is no put area
+    setg(begin, begin, begin + size);
+}
+
+std::streamsize CRecordReadBuffer::showmanyc()
+{
+    const std::streamsize left = egptr() - gptr();
+    return left > 0 ? left : -1;
+}
+
+CRecordReadBuffer::pos_type CRecordReadBuffer::seekoff(off_type offset, std::ios_base::seekdir way,
+                                                       std::ios_base::openmode which)
+{
+    if ((which & std::ios_base::in) == 0)
+        return pos_type(off_type(-1));
+    const off_type size = egptr() - eback();
+    off_type base = 0;
+    if (way == std::ios_base::cur)
+        base = gptr() - eback();
+    else if (way == std::ios_base::end)
+        base = size;
+    const off_type target = base + offset;
+    if (target < 0 || target > size)
+        return pos_type(off_type(-1));
+    setg(eback(), eback() + target, egptr());
+    return pos_type(target);
+}
+
+CRecordReadBuffer::pos_type CRecordReadBuffer::seekpos(pos_type position, std::ios_base::openmode which)
+{
+    return seekoff(off_type(position), std::ios_base::beg, which);
+}

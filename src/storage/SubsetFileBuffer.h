@@ -1,0 +1,109 @@
+#pragma once
+// Stream buffers over one block of memory, through which a container file's
+// records are serialized and parsed without further copies.
+//
+// CRecordWriteBuffer: a part's Write lands in one growing block behind room
+// kept for the record's label; the label is filled in place and the whole
+// record leaves the block with one positioned write. The block starts at the
+// size the part announces (GetSize), so a part that keeps its size right is
+// serialized without a single reallocation; one that writes more still gets
+// every byte (the block doubles), and its true size is what the file uses.
+//
+// CRecordReadBuffer: an input stream buffer over bytes that were read from
+// the file straight into a block; the part parses from them in place. It
+// seeks within the block as a string stream does (positions count from the
+// block's start), and answers in_avail() with the bytes left, so readers can
+// size their containers from what is actually there.
+#include <cstddef>
+#include <memory>
+#include <streambuf>
+
+// A block of memory without zero-fill that records are serialized into or
+// read into. A container file keeps one for writing and one for reading, so
+// that a large record does not cost fresh pages every time.
+class CRecordBlock {
+public:
+    CRecordBlock() = default;
+    explicit CRecordBlock(std::size_t size) { Reserve(size); }
+    CRecordBlock(const CRecordBlock&) = delete;
+    CRecordBlock& operator=(const CRecordBlock&) = delete;
+
+    // Room for `size` bytes, the first `keep` kept; false when the memory
+    // cannot be had (the block is then as it was).
+    bool Reserve(std::size_t size, std::size_t keep = 0);
+    // Gives the memory back when the block is larger than `limit`.
+    void Trim(std::size_t limit);
+    char* Data() { return m_pBytes.get(); }
+    std::size_t Capacity() const { return m_nCapacity; }
+
+private:
+    std::unique_ptr<char[]> m_pBytes;
+    std::size_t m_nCapacity = 0;
+    bool m_bInUse = false;
+    friend class CRecordBlockUse;
+};
+
+// Marks a kept block as in use for one record; a nested record of the same
+// file (a part that reads or writes another part meanwhile) then takes a
+// block of its own. A kept block larger than 64 MiB goes back afterwards.
+class CRecordBlockUse {
+public:
+    explicit CRecordBlockUse(CRecordBlock& kept) : m_pBlock(kept.m_bInUse ? &m_Own : &kept), m_pKept(&kept)
+    {
+        if (m_pBlock == m_pKept)
+            m_pKept->m_bInUse = true;
+    }
+    CRecordBlockUse(const CRecordBlockUse&) = delete;
+    CRecordBlockUse& operator=(const CRecordBlockUse&) = delete;
+    ~CRecordBlockUse();
+    CRecordBlock& Get() { return *m_pBlock; }
+
+private:
+    CRecordBlock m_Own;
+    CRecordBlock* m_pBlock;
+    CRecordBlock* m_pKept;
+};
+
+class CRecordWriteBuffer : public std::streambuf {
+public:
+    // Keeps `prefix` bytes in front and room for `expected` bytes after them,
+    // in `block` (which must outlive the buffer) or in a block of its own.
+    CRecordWriteBuffer(std::size_t prefix, std::size_t expected, CRecordBlock* block = nullptr);
+    CRecordWriteBuffer(const CRecordWriteBuffer&) = delete;
+    CRecordWriteBuffer& operator=(const CRecordWriteBuffer&) = delete;
+
+    // The whole block: prefix and the bytes written after it.
+    char* Data() { return pbase() - m_nPrefix; }
+    std::size_t Size() const { return m_nPrefix + static_cast<std::size_t>(pptr() - pbase()); }
+    // The bytes written after the prefix.
+    std::size_t Written() const { return Size() - m_nPrefix; }
+
+protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
+
+private:
+    // Room for `more` bytes past the put position; false when it cannot be
+    // had (the stream then fails).
+    bool Reserve(std::size_t more);
+    // Moves the put position n bytes on.
+    void Advance(std::size_t n);
+
+    std::unique_ptr<CRecordBlock> m_pOwn;
+    CRecordBlock* m_pBlock;
+    std::size_t m_nPrefix;
+};
+
+class CRecordReadBuffer : public std::streambuf {
+public:
+    // Reads `size` bytes at `data` (which must outlive the buffer).
+    CRecordReadBuffer(const char* data, std::size_t size);
+    CRecordReadBuffer(const CRecordReadBuffer&) = delete;
+    CRecordReadBuffer& operator=(const CRecordReadBuffer&) = delete;
+
+protected:
+    std::streamsize showmanyc() override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+};
