@@ -169,6 +169,18 @@ bool CReportModel::Read(std::istream& is)
         return false;
     m_pages.Clear();
     m_columns.Clear();
+    const bool bRead = ReadFrames(is);
+    // Column frames may follow the pages that name them, and a damaged file
+    // keeps what was read before the damage: the tables are bound once more
+    // against every column read, so that what was read writes back to a file
+    // that reads again into the same model.
+    for (auto& node : m_pages)
+        node.item->ResolveColumns(m_columns);
+    return bRead;
+}
+
+bool CReportModel::ReadFrames(std::istream& is)
+{
 
     const std::int64_t nLeft = RemainingBytes(is);
     const std::streamoff nStart = is.tellg();

@@ -89,6 +89,7 @@ public:
 
 private:
     CStr UniqueTitle(const CStr& title) const;
+    bool ReadFrames(std::istream& is);
     bool ReadColumnFrame(std::istream& is);
 
     PageList m_pages;
