@@ -5,10 +5,15 @@
 #     target is halden_<folder> with '/' turned into '_'. LINKS names the
 #     libraries it uses (other halden_ targets, Qt6::Widgets, SQLite::SQLite3 ...).
 #
-#   halden_test(<folder> [LINKS lib...])
+#   halden_test(<folder> [SHARDS n] [LINKS lib...])
 #     One test executable per library: every .cpp of tests/<folder>, linked
 #     with the folder's library, GoogleTest and our test main, which runs each
 #     test executable in a fresh temporary folder named by HALDEN_HOME.
+#     SHARDS splits a long executable into n CTest tests (<target>_0 ...),
+#     each running every n-th test case through GoogleTest's sharding, so
+#     that `ctest -j` spreads it over the cores. Give SHARDS to an executable
+#     whose run takes more than about 20 s; its cases must not rely on each
+#     other (each shard is its own process with its own HALDEN_HOME).
 
 function(halden_target_name folder out)
   string(REPLACE "/" "_" name "${folder}")
@@ -29,7 +34,7 @@ function(halden_library folder)
 endfunction()
 
 function(halden_test folder)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LINKS" ${ARGN})
   halden_target_name("${folder}" lib)
   string(REPLACE "halden_" "test_" target "${lib}")
   file(GLOB sources CONFIGURE_DEPENDS
@@ -37,8 +42,17 @@ function(halden_test folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${lib} ${ARG_LINKS} halden_testsupport)
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALDEN_TEST_SOURCE=${CMAKE_SOURCE_DIR}/tests"
-    TIMEOUT 900)
+  set(environment "QT_QPA_PLATFORM=offscreen;HALDEN_TEST_SOURCE=${CMAKE_SOURCE_DIR}/tests")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE 0 ${last})
+    add_test(NAME ${target}_${index} COMMAND ${target})
+    set_tests_properties(${target}_${index} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()
