@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +60,18 @@ void WriteFileText(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+void OfferFuzzSeed(const std::string& name, const std::string& bytes)
+{
+    const char* folder = std::getenv("HALDEN_FUZZ_SEED_DIR");
+    if (folder == nullptr || *folder == '\0' || bytes.size() > 256 * 1024)
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream os(std::filesystem::path(folder) / (name + "_" + std::to_string(::getpid())),
+                     std::ios::binary | std::ios::trunc);
+    os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string HexBytes(const std::vector<unsigned char>& bytes)

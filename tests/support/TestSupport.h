@@ -18,6 +18,12 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigne
 std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileText(const std::filesystem::path& path, const std::string& text);
 
+// When HALDEN_FUZZ_SEED_DIR names a folder (tools/fuzz sets it while it runs
+// a target's seeding tests), writes `bytes` there as a seed input of the
+// fuzz target; `name` should be unique within the test executable (the
+// process id is added). Does nothing otherwise, or for inputs above 256 KiB.
+void OfferFuzzSeed(const std::string& name, const std::string& bytes);
+
 // Bytes as "E0 01 00 ..." for readable failure messages.
 std::string HexBytes(const std::vector<unsigned char>& bytes);
 std::string HexBytes(const std::string& bytes);
