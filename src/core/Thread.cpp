@@ -270,6 +270,11 @@ struct CMutex::SState
 
 namespace {
 
+// Set once the calling thread's list below is gone: a mutex locked later on
+// that thread (by a destructor of a static object, after the main thread's
+// thread-local objects were destroyed) is not recorded for abandonment.
+thread_local bool t_bOwnedMutexesGone = false;
+
 // The mutexes the calling thread owns. When the thread ends they are
 // abandoned: released so that the next waiter gets them.
 struct SOwnedMutexes
@@ -278,6 +283,7 @@ struct SOwnedMutexes
 
     ~SOwnedMutexes()
     {
+        t_bOwnedMutexesGone = true;
         const ThreadId self = t_threadId;
         for (const auto& weak : states)
         {
@@ -341,7 +347,8 @@ std::uint32_t CMutex::Lock(std::uint32_t milliseconds)
     }
     try
     {
-        t_ownedMutexes.states.push_back(state);
+        if (!t_bOwnedMutexesGone)
+            t_ownedMutexes.states.push_back(state);
     }
     catch (...)
     {
@@ -370,7 +377,8 @@ std::uint32_t CMutex::Unlock()
         state->owner = 0;
     }
     state->released.notify_one();
-    t_ownedMutexes.Remove(state);
+    if (!t_bOwnedMutexesGone)
+        t_ownedMutexes.Remove(state);
     return RESULT_OK;
 }
 

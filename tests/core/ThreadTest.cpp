@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -295,4 +299,31 @@ TEST(ThreadTest, CriticalSectionLockEntersAndLeaves)
         value = 2;
     }).join();
     EXPECT_EQ(2, value);
+}
+
+// A static object's destructor runs after the main thread's thread-local
+// objects are gone; locking a mutex there must still work.
+TEST(ThreadTest, AMutexCanBeLockedByAStaticDestructorAtExit)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct SAtExit {
+            NThread::CMutex mutex;
+            ~SAtExit()
+            {
+                NThread::MutexLock lock(mutex);
+                if (!lock.IsLocked())
+                    std::_Exit(3);
+            }
+        };
+        static SAtExit s_atExit;
+        NThread::MutexLock warm(s_atExit.mutex); // the thread's list exists
+        warm.Unlock();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
