@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "analysiscond/AnlTestUtil.h"
 #include "gas/GasTestUtil.h"
+#include "sample/SampleTestUtil.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 
@@ -64,6 +68,8 @@ std::string Record(unsigned v, const SDegas& d, CDegasTable table)
         b.U16(d.backfillType);
     if (v == 6)
         b.U16(0xBEEF).U16(0xCAFE);
+    // Kind 9 of the sample-records fuzz target reads degas records.
+    smptest::SaveFuzzSeed(9, b.str());
     return b.str();
 }
 
@@ -360,6 +366,52 @@ TEST_F(DegasCondFile, ANestedPartWritesNoAttributes)
     EXPECT_TRUE(gt::ReadRecord(path, 725).found);
     EXPECT_TRUE(gt::ReadAttribute(path, FATTR_KIND).IsEmpty());
     EXPECT_TRUE(gt::ReadAttribute(path, FATTR_DESCRIPTION).IsEmpty());
+}
+
+TEST_F(DegasCondFile, AWriterKilledWhileSavingLeavesAReadableFile)
+{
+    const auto path = Path("crash.DEG");
+    const std::string longText(300, 'L');
+    {
+        CDegasCond cond(m_pManager.get(), gt::SpecOf(path), 4);
+        cond.SetDescription(CStr(u"first"));
+        ASSERT_NE(cond.SaveToFile(CFileSpec()), 0);
+    }
+    for (int round = 0; round < 3; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves again and again, a short and a long record in turn,
+            // until it is killed.
+            ::close(ready[0]);
+            CDegasCond cond(m_pManager.get(), gt::SpecOf(path), 4);
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(2);
+            for (int i = 0;; ++i) {
+                cond.SetDescription(i % 2 == 0 ? CStr::FromUtf8(longText) : CStr(u"first"));
+                if (cond.SaveToFile(CFileSpec()) == 0)
+                    ::_exit(3);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(20000 + 15000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        CDegasCond reread(m_pManager.get(), gt::SpecOf(path), 3);
+        ASSERT_TRUE(reread.IsValid());
+        const std::string text = U(reread.GetDescription());
+        EXPECT_TRUE(text == "first" || text == longText) << text;
+        EXPECT_EQ(reread.GetVersion(), 7);
+    }
 }
 
 TEST_F(DegasCondFile, TheFactoryOpensDegasFiles)
