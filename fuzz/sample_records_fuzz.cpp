@@ -2,16 +2,23 @@
 // sample information (every version), the sample-ID control and the sample
 // log, a log entry, and the sample tube's data and system data (every
 // version, with and without an owner whose capabilities steer the older
-// layouts). The first byte chooses the record; the rest is the
-// record with its version byte. A record that was read must write exactly
+// layouts), the collected free space (every version, whose gas amounts are
+// then computed in every mode) and the degas conditions (every version,
+// with their export tables). The first byte chooses the record; the rest is
+// the record with its version byte. A record that was read must write exactly
 // GetSize bytes; nothing may crash, hang or allocate without bound.
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "collecteddata/GasCollFreespace.h"
 #include "collecteddata/SampleTubeData.h"
+#include "gas/FluidPropertyModel.h"
+#include "reports/model/ReportModel.h"
+#include "sample/DegasCond.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
 #include "sample/SampleLog.h"
@@ -37,7 +44,8 @@ public:
     TubeOwner() : CCoordSubset(static_cast<CFileManager*>(nullptr))
     {
         const CStr model(u"FuzzTubeModel");
-        RegisterModelCapabilities(model, CapabilityMap{{1025, true}, {1034, false}, {1037, true}, {1049, false}});
+        RegisterModelCapabilities(model, CapabilityMap{{1025, true}, {1034, false}, {1037, true}, {1049, false},
+                                                       {1056, true}, {3072, true}});
         SetCapabilitiesFromText(model);
     }
     WORD GetCode() const override { return 300; }
@@ -56,6 +64,43 @@ void CheckTube(const CSampleTubeData& tube)
     tube.GetFormId();
 }
 
+// Every mode's free space and both gas-amount paths: an amount is a
+// number or NaN, never an infinity.
+void CheckFreeSpace(CGasCollFreespace& fs, const CSampleTubeData& tube)
+{
+    fs.LinkSampleTube(&tube);
+    const CFluidPropertyModel model;
+    for (WORD mode = 0; mode <= 8; ++mode) {
+        double warm = 0.0;
+        double cold = 0.0;
+        fs.GetFreeSpaceOfMode(mode, warm, cold, 0.5, 2.0, 298.0, 77.35, 3);
+        fs.m_eMode = mode;
+        fs.GetModeText();
+        for (bool bSimple : {false, true}) {
+            const double a = fs.ComputeAmountAdsorbed(20.0, 100.0, 3, 6.2e-5, 298.0, 77.35, 0.5, 2.0, 0.003, 0.5,
+                                                      bSimple, model, 34.7);
+            const double r = fs.ComputeAmountRecorded(2.0, 100.0, 6.2e-5, 298.0, 77.35, 0.5, 2.0, 0.003, 0.5,
+                                                      bSimple, model);
+            if (std::isinf(a) || std::isinf(r))
+                std::abort();
+        }
+    }
+}
+
+void CheckDegas(CDegasCond& cond)
+{
+    if (cond.GetCount() == 0 || cond.GetCount() > CDegasTable::kMaxSteps)
+        std::abort();
+    for (WORD i = 0; i <= 6; ++i) {
+        cond.GetSoakTemp(i);
+        cond.GetSoakTime(i);
+        cond.GetRampRate(i);
+    }
+    CReportModel report;
+    CReportTypeData& page = report.AddPage(CStr(u"Degas"));
+    cond.AddExportItems(&page, &report, nullptr, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -63,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 10) {
     case 0: {
         CGasAdsSmpInfo info;
         ReadAndCheck(info, bytes);
@@ -100,6 +145,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6: {
         CSampleTubeSystemData system;
         ReadAndCheck(system, bytes);
+        break;
+    }
+    case 7: {
+        CGasCollFreespace fs;
+        ReadAndCheck(fs, bytes);
+        CheckFreeSpace(fs, fs.m_StoredTube);
+        break;
+    }
+    case 8: {
+        static TubeOwner s_owner;
+        CGasCollFreespace fs(&s_owner);
+        ReadAndCheck(fs, bytes);
+        CSampleTubeData tube;
+        tube.m_TubeMode = 0;
+        CheckFreeSpace(fs, tube);
+        break;
+    }
+    case 9: {
+        static TubeOwner s_owner;
+        CDegasCond cond(&s_owner);
+        ReadAndCheck(cond, bytes);
+        CheckDegas(cond);
         break;
     }
     default: {

@@ -9,6 +9,7 @@
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "sample/DegasCond.h"
 #include "sample/SampleTube.h"
 #include "sample/editors/SampleEditors.h"
 
@@ -73,6 +74,7 @@ void CHaldenApp::GlobalSetup()
     (void)CGasAdsAnalysisCond::RegisterFactory();
     (void)CSampleTube::RegisterFactory();
     CSampleTubeData::SetDefaultTubeMode(2);
+    (void)CDegasCond::RegisterFactory();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

@@ -271,6 +271,17 @@ TEST_F(StartupTest, TheStartRegistersTheFilesOfAnalysisConditionsAndSampleTubes)
     EndApp(app);
 }
 
+TEST_F(StartupTest, TheStartRegistersDegasConditionFiles)
+{
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const auto& factory = GetObjectFactory();
+    const auto found = factory.find(725);
+    ASSERT_NE(found, factory.end());
+    EXPECT_EQ(found->second.nKind, 1);
+    EndApp(app);
+}
+
 TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
 {
     WriteSettings("[public]\n\n[private]\nCommTimeout=7\n");
