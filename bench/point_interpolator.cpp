@@ -2,7 +2,7 @@
 // points (stride 2, at most 2,500 knots), and evaluating it at 1,000,000
 // rising abscissas as a report does when it samples a curve. The evaluation
 // runs over tables of 50 to 5,000 points: its time per call (the per_call
-// counter, in seconds) must stay flat as the knot count grows, since rising abscissas
+// counter) must stay flat as the knot count grows, since rising abscissas
 // find their segment from the one remembered.
 #include <benchmark/benchmark.h>
 
