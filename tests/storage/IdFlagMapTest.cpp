@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "reports/model/IdFlagMap.h"
+#include "storage/IdFlagMap.h"
 
 TEST(IdFlagMap, FirstFlagOfACodeStandsAndAbsentCodesAreZero)
 {
