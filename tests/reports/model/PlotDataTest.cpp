@@ -214,6 +214,14 @@ TEST(PlotData, AxisTableRows)
                                {"Autoscale y-axis", "No"},
                                {"Y-axis range", "  -12.2 to  1234.6 "}}));
     EXPECT_EQ(page.GetItemCount(), 2u);
+
+    // A hidden table masks its labels but keeps its values.
+    auto* pHidden = plot.AddAxisDataTable(&page, model, 0.5, pFixed, none, none, CStr(u"t"), false, false, false);
+    const auto rows = Rows(static_cast<const CReportTableData&>(*pHidden));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.first, " ");
+    EXPECT_EQ(rows[2].second, "No");
 }
 
 TEST(PlotData, RangeTextUsesTheDisplayUnit)
