@@ -130,11 +130,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::remove_all(g_Folder, ec);
     });
 
-    CapabilityMap all;
-    for (LONG code : {1029, 1030, 1034, 1037, 1041, 1044, 1045, 1046, 1047, 1048, 1050, 1055, 1056, 1057, 1061, 1062})
-        all[code] = true;
-    RegisterModelCapabilities(kAllCapabilities, all);
-    RegisterModelCapabilities(kNoCapabilities, CapabilityMap());
+    RegisterModelCapabilities(kAllCapabilities,
+                              CIdFlagMap::WithCodesOn({1029, 1030, 1034, 1037, 1041, 1044, 1045, 1046, 1047, 1048,
+                                                       1050, 1055, 1056, 1057, 1061, 1062}));
+    RegisterModelCapabilities(kNoCapabilities, CIdFlagMap());
     return 0;
 }
 

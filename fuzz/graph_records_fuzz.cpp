@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as each of the graph records (axis, overlay,
-// surface, legend) and as a picture item, checks them as a bitmap file
+// surface, legend, curve with its sub-curves and fill band) and as a picture
+// item, checks them as a bitmap file
 // image, then scales an axis from what was read. Nothing may crash, hang or
 // allocate without bound; a record that reads writes back to bytes that read
 // again to the same bytes.
@@ -13,6 +14,7 @@
 
 #include "reports/model/BitmapFileCache.h"
 #include "reports/model/RSGraphAxisData.h"
+#include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphRecords.h"
 #include "reports/model/ReportImageData.h"
 #include "reportui/graph/GraphAxisDrawer.h"
@@ -60,6 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RoundTrip(bytes, surface);
     CRSGraphLegendData legend;
     RoundTrip(bytes, legend);
+    {
+        std::istringstream is(bytes, std::ios::binary);
+        CRSGraphCurveData curve;
+        if (curve.ReadCurve(is)) {
+            std::ostringstream first(std::ios::binary);
+            curve.WriteCurve(first);
+            CRSGraphCurveData again;
+            std::istringstream back(first.str(), std::ios::binary);
+            if (!again.ReadCurve(back))
+                std::abort();
+            std::ostringstream second(std::ios::binary);
+            again.WriteCurve(second);
+            if (first.str() != second.str())
+                std::abort();
+            // Style changes walk the chain that was read.
+            curve.SetColor(~again.GetColor());
+            curve.Hide();
+            curve.IsEmpty(true);
+        }
+    }
 
     {
         std::istringstream is(bytes, std::ios::binary);

@@ -1,12 +1,16 @@
-// Reads arbitrary bytes as a native report file ("*.REP"). Nothing may
-// crash, hang or allocate without bound; what was read writes back to a
-// file that reads again into the same model (the same bytes once more).
+// Reads arbitrary bytes as a native report file ("*.REP"), with its text,
+// table, graph and picture items. Nothing may crash, hang or allocate
+// without bound; what was read writes back to a file that reads again into
+// the same model (the same bytes once more). Every page read is then
+// exported to a worksheet that saves nothing, which walks the graphs'
+// curves, sub-curves and surface blocks over the columns they were bound to.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "reports/model/ReportModel.h"
+#include "reports/model/XlsSheetWriter.h"
 
 namespace {
 
@@ -30,5 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream back(first, std::ios::in | std::ios::binary);
     if (!again.Read(back) || Write(again) != first)
         __builtin_trap();
+
+    for (std::size_t i = 0; i < again.GetPageCount(); ++i) {
+        CXlsSheetWriter sheet{CStr()};
+        int nRows = 0;
+        int nColumns = 0;
+        again.GetPage(i)->ExportToSheet(sheet, nRows, nColumns);
+        if (nRows < 0 || nColumns < 0)
+            __builtin_trap();
+    }
     return 0;
 }

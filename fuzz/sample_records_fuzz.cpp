@@ -44,8 +44,7 @@ public:
     TubeOwner() : CCoordSubset(static_cast<CFileManager*>(nullptr))
     {
         const CStr model(u"FuzzTubeModel");
-        RegisterModelCapabilities(model, CapabilityMap{{1025, true}, {1034, false}, {1037, true}, {1049, false},
-                                                       {1056, true}, {3072, true}});
+        RegisterModelCapabilities(model, CIdFlagMap{{1025, 1}, {1034, 0}, {1037, 1}, {1049, 0}, {1056, 1}, {3072, 1}});
         SetCapabilitiesFromText(model);
     }
     WORD GetCode() const override { return 300; }

@@ -6,9 +6,14 @@ CapabilityRegistry& CapabilityRegistry::Instance()
     return registry;
 }
 
-void CapabilityRegistry::RegisterModelCapabilities(const CStr& modelText, const CapabilityMap& map)
+void CapabilityRegistry::RegisterModelCapabilities(const CStr& modelText, CapabilityMapPtr map)
 {
-    m_models[modelText.ToU16String()] = map;
+    m_models[modelText.ToU16String()] = map ? std::move(map) : std::make_shared<const CIdFlagMap>();
+}
+
+void CapabilityRegistry::RegisterModelCapabilities(const CStr& modelText, CIdFlagMap map)
+{
+    RegisterModelCapabilities(modelText, std::make_shared<const CIdFlagMap>(std::move(map)));
 }
 
 bool CapabilityRegistry::IsRegistered(const CStr& modelText) const
@@ -23,47 +28,35 @@ void CapabilityRegistry::SelectCurrentModel(const CStr& modelText)
         m_current = it->second;
 }
 
-std::shared_ptr<CapabilityMap> CapabilityRegistry::GetModelCapabilities(const CStr& modelText) const
+CapabilityMapPtr CapabilityRegistry::GetModelCapabilities(const CStr& modelText) const
 {
     const auto it = m_models.find(modelText.ToU16String());
-    if (it != m_models.end())
-        return std::make_shared<CapabilityMap>(it->second);
-    return std::make_shared<CapabilityMap>(m_current);
-}
-
-std::shared_ptr<CapabilityMap> CapabilityRegistry::GetCurrentCapabilities() const
-{
-    return std::make_shared<CapabilityMap>(m_current);
+    return it != m_models.end() ? it->second : m_current;
 }
 
 void CapabilityRegistry::Clear()
 {
     m_models.clear();
-    m_current.clear();
+    m_current.reset();
 }
 
-void RegisterModelCapabilities(const CStr& modelText, const CapabilityMap& map)
+void RegisterModelCapabilities(const CStr& modelText, CapabilityMapPtr map)
 {
-    CapabilityRegistry::Instance().RegisterModelCapabilities(modelText, map);
+    CapabilityRegistry::Instance().RegisterModelCapabilities(modelText, std::move(map));
 }
 
-void SelectCurrentModel(const CStr& modelText)
+void RegisterModelCapabilities(const CStr& modelText, CIdFlagMap map)
 {
-    CapabilityRegistry::Instance().SelectCurrentModel(modelText);
+    CapabilityRegistry::Instance().RegisterModelCapabilities(modelText, std::move(map));
 }
 
-std::shared_ptr<CapabilityMap> GetModelCapabilities(const CStr& modelText)
+void SelectCurrentModel(const CStr& modelText) { CapabilityRegistry::Instance().SelectCurrentModel(modelText); }
+
+CapabilityMapPtr GetModelCapabilities(const CStr& modelText)
 {
     return CapabilityRegistry::Instance().GetModelCapabilities(modelText);
 }
 
-std::shared_ptr<CapabilityMap> GetCurrentCapabilities()
-{
-    return CapabilityRegistry::Instance().GetCurrentCapabilities();
-}
+CapabilityMapPtr GetCurrentCapabilities() { return CapabilityRegistry::Instance().GetCurrentCapabilities(); }
 
-bool LookUpCapability(const CapabilityMap& map, LONG code)
-{
-    const auto it = map.find(code);
-    return it != map.end() && it->second;
-}
+bool LookUpCapability(const CIdFlagMap& map, LONG code) { return map.GetFlag(static_cast<std::int32_t>(code)) != 0; }

@@ -1,22 +1,26 @@
 #pragma once
 // The capability registry: which features each instrument model offers.
 //
-// A capability map tells, per 32-bit capability code, whether a feature is
-// available. The registry keeps one map per model text (the model identifier
-// stored in file attributes 0 and 8) and one current map, which applies to
-// objects that are not tied to a file of a known model. The parts of
-// container files test capability codes through the map of their root part.
+// A capability map (CIdFlagMap) tells, per 32-bit capability code, whether a
+// feature is available; it never changes once built, so the registry, the
+// current selection and every file part that uses a map share one copy. The
+// registry keeps one map per model text (the model identifier stored in file
+// attributes 0 and 8) and one current map, which applies to objects that are
+// not tied to a file of a known model. The parts of container files test
+// capability codes through the map of their root part.
 //
 // The registry is program-wide and used on the user-interface thread only.
-#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "storage/IdFlagMap.h"
 
-// Capability code -> available.
-using CapabilityMap = std::map<LONG, bool>;
+// The name earlier code gives the capability map.
+using CapabilityMap = CIdFlagMap;
+using CapabilityMapPtr = std::shared_ptr<const CIdFlagMap>;
 
 class CapabilityRegistry {
 public:
@@ -27,30 +31,33 @@ public:
     // The program's registry.
     static CapabilityRegistry& Instance();
 
-    // Stores, or replaces, the map of a model text.
-    void RegisterModelCapabilities(const CStr& modelText, const CapabilityMap& map);
+    // Enters, or replaces, the map of a model text. A current map selected
+    // before stays the map it was.
+    void RegisterModelCapabilities(const CStr& modelText, CapabilityMapPtr map);
+    void RegisterModelCapabilities(const CStr& modelText, CIdFlagMap map);
     // Whether a map is registered for the text (exact, case-sensitive).
     bool IsRegistered(const CStr& modelText) const;
-    // When the text is registered the current map becomes a copy of its map;
+    // When the text is registered its map becomes the current map;
     // otherwise nothing changes.
     void SelectCurrentModel(const CStr& modelText);
-    // A new copy of the registered map of the text, or of the current map
-    // when the text is not registered.
-    std::shared_ptr<CapabilityMap> GetModelCapabilities(const CStr& modelText) const;
-    // A new copy of the current map.
-    std::shared_ptr<CapabilityMap> GetCurrentCapabilities() const;
-    // Forgets every model and empties the current map.
+    // The registered map of the text, or the current map when the text is
+    // not registered.
+    CapabilityMapPtr GetModelCapabilities(const CStr& modelText) const;
+    // The current map; none before a model was selected.
+    CapabilityMapPtr GetCurrentCapabilities() const { return m_current; }
+    // Forgets every model and the current map.
     void Clear();
 
 private:
-    std::map<std::u16string, CapabilityMap> m_models;   // by exact model text
-    CapabilityMap m_current;
+    std::map<std::u16string, CapabilityMapPtr> m_models;   // by exact model text
+    CapabilityMapPtr m_current;
 };
 
 // The same operations on the program's registry.
-void RegisterModelCapabilities(const CStr& modelText, const CapabilityMap& map);
+void RegisterModelCapabilities(const CStr& modelText, CapabilityMapPtr map);
+void RegisterModelCapabilities(const CStr& modelText, CIdFlagMap map);
 void SelectCurrentModel(const CStr& modelText);
-std::shared_ptr<CapabilityMap> GetModelCapabilities(const CStr& modelText);
-std::shared_ptr<CapabilityMap> GetCurrentCapabilities();
-// The stored flag of the code; false when the code is absent.
-bool LookUpCapability(const CapabilityMap& map, LONG code);
+CapabilityMapPtr GetModelCapabilities(const CStr& modelText);
+CapabilityMapPtr GetCurrentCapabilities();
+// Whether the code's flag is set; false when the code is absent.
+bool LookUpCapability(const CIdFlagMap& map, LONG code);

@@ -320,9 +320,9 @@ CCoordSubset* CCoordSubset::FindPart(WORD code) const
     return nullptr;
 }
 
-const CapabilityMap& CCoordSubset::GetPartMap() const
+const CIdFlagMap& CCoordSubset::GetPartMap() const
 {
-    static const CapabilityMap empty;
+    static const CIdFlagMap empty;
     const CCoordSubset* pRoot = GetRoot();
     return pRoot->m_pCapabilities ? *pRoot->m_pCapabilities : empty;
 }

@@ -157,7 +157,7 @@ public:
     CCoordSubset* FindPart(WORD code) const;
     const std::vector<CCoordSubset*>& GetChildren() const { return m_Children; }
     // The root's capability map; an empty map when it has none.
-    const CapabilityMap& GetPartMap() const;
+    const CIdFlagMap& GetPartMap() const;
     const std::set<SObjectTag, SObjectTagLess>& GetRelatedFileTypes() const { return m_RelatedFileTypes; }
     void AddRelatedFileType(const SObjectTag& tag) { m_RelatedFileTypes.insert(tag); }
     void ClearRelatedFileTypes() { m_RelatedFileTypes.clear(); }
@@ -196,7 +196,7 @@ private:
     CFileSpec m_ScratchFile;
     std::vector<CCoordSubset*> m_Children;   // not owned, in order of joining
     std::set<SObjectTag, SObjectTagLess> m_RelatedFileTypes;
-    std::shared_ptr<CapabilityMap> m_pCapabilities;
+    CapabilityMapPtr m_pCapabilities;
 };
 
 // ---- object factory by data code ------------------------------------------------------

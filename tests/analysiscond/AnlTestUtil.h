@@ -189,12 +189,9 @@ public:
     }
     void SetCapabilities(std::initializer_list<LONG> capabilities)
     {
-        CapabilityMap map;
-        for (LONG code : capabilities)
-            map[code] = true;
         static int s_nModel = 0;
         const CStr model = CStr::FromUtf8("AnlTestModel" + std::to_string(++s_nModel));
-        RegisterModelCapabilities(model, map);
+        RegisterModelCapabilities(model, CIdFlagMap::WithCodesOn(capabilities));
         SetCapabilitiesFromText(model);
     }
     WORD GetCode() const override { return 300; }

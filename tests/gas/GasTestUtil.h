@@ -202,11 +202,8 @@ protected:
     // The capability profile that records without a known model use.
     static void UseCapabilities(const std::vector<LONG>& codes)
     {
-        CapabilityMap map;
-        for (LONG code : codes)
-            map[code] = true;
         CapabilityRegistry::Instance().Clear();
-        RegisterModelCapabilities(CStr(u"TEST-PROFILE"), map);
+        RegisterModelCapabilities(CStr(u"TEST-PROFILE"), CIdFlagMap::WithCodesOn(codes));
         SelectCurrentModel(CStr(u"TEST-PROFILE"));
     }
 

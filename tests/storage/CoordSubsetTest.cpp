@@ -338,8 +338,8 @@ TEST_F(CoordSubset, ModelAttributesAreCompletedFromTheCache)
 
 TEST_F(CoordSubset, CapabilitiesFollowTheFilesModel)
 {
-    RegisterModelCapabilities(CStr(u"HALDEN-1"), {{1032, true}, {1037, false}});
-    RegisterModelCapabilities(CStr(u"HALDEN-2"), {{1045, true}});
+    RegisterModelCapabilities(CStr(u"HALDEN-1"), {{1032, 1}, {1037, 0}});
+    RegisterModelCapabilities(CStr(u"HALDEN-2"), {{1045, 1}});
     SelectCurrentModel(CStr(u"HALDEN-1"));
     WriteContainer(Path("one.smp"), {300}, {{FATTR_MODEL, CStr(u"HALDEN-1")}});
     WriteContainer(Path("two.smp"), {300}, {{FATTR_MODEL, CStr(u"HALDEN-2")}, {FATTR_CAPABILITY_MODEL, CStr(u"HALDEN-2")}});
@@ -371,20 +371,31 @@ TEST_F(CoordSubset, CapabilitiesFollowTheFilesModel)
     EXPECT_FALSE(LookUpCapability(reduced.GetPartMap(), 1032));
 }
 
-TEST_F(CoordSubset, TheRegistryCopiesItsMaps)
+TEST_F(CoordSubset, TheRegistrySharesItsUnchangingMaps)
 {
     CapabilityRegistry registry;
-    registry.RegisterModelCapabilities(CStr(u"A"), {{1, true}});
-    auto copy = registry.GetModelCapabilities(CStr(u"A"));
-    (*copy)[1] = false;
-    EXPECT_TRUE(LookUpCapability(*registry.GetModelCapabilities(CStr(u"A")), 1));
-    EXPECT_TRUE(registry.GetModelCapabilities(CStr(u"B"))->empty());   // the current map
+    EXPECT_EQ(registry.GetCurrentCapabilities(), nullptr);          // none before a selection
+    EXPECT_EQ(registry.GetModelCapabilities(CStr(u"B")), nullptr);  // the current map
+    registry.RegisterModelCapabilities(CStr(u"A"), {{1, 1}});
+    const CapabilityMapPtr a = registry.GetModelCapabilities(CStr(u"A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(registry.GetModelCapabilities(CStr(u"A")), a);   // one map, shared
+    EXPECT_TRUE(LookUpCapability(*a, 1));
     registry.SelectCurrentModel(CStr(u"A"));
-    EXPECT_TRUE(LookUpCapability(*registry.GetCurrentCapabilities(), 1));
+    EXPECT_EQ(registry.GetCurrentCapabilities(), a);
     registry.SelectCurrentModel(CStr(u"B"));   // not registered: unchanged
-    EXPECT_TRUE(LookUpCapability(*registry.GetModelCapabilities(CStr(u"B")), 1));
-    registry.RegisterModelCapabilities(CStr(u"A"), {{2, true}});
+    EXPECT_EQ(registry.GetCurrentCapabilities(), a);
+    EXPECT_EQ(registry.GetModelCapabilities(CStr(u"B")), a);
+    // Replacing a model's map leaves the holders of the old one, and the
+    // current selection, with what they had.
+    registry.RegisterModelCapabilities(CStr(u"A"), {{2, 1}});
     EXPECT_FALSE(LookUpCapability(*registry.GetModelCapabilities(CStr(u"A")), 1));
+    EXPECT_TRUE(LookUpCapability(*registry.GetCurrentCapabilities(), 1));
+    EXPECT_TRUE(LookUpCapability(*a, 1));
+    registry.Clear();
+    EXPECT_FALSE(registry.IsRegistered(CStr(u"A")));
+    EXPECT_EQ(registry.GetCurrentCapabilities(), nullptr);
+    EXPECT_TRUE(LookUpCapability(*a, 1));
 }
 
 namespace {

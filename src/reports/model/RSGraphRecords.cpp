@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "reports/model/ReportStream.h"
+#include "reports/model/SheetCells.h"
 #include "reports/model/XlsSheetWriter.h"
 
 using namespace NBinaryIO;
@@ -95,9 +97,8 @@ bool CRSGraphSurfaceData::ReadFrom(std::istream& is)
         ok = ReadI32(is, m_nDepthColumn);
     std::uint16_t n = 0;
     ok = ok && ReadU16(is, n);
+    ok = ok && NReportStream::CountFits(is, n, 4);
     if (ok) {
-        // At most 65,535 ids of 4 bytes: no check of the bytes left needed
-        // before the list is sized.
         m_valueIds.assign(n, 0);
         for (std::size_t i = 0; ok && i < n; ++i)
             ok = ReadI32(is, m_valueIds[i]);
@@ -140,13 +141,16 @@ void CRSGraphSurfaceData::WriteToSheet(CXlsSheetWriter& sheet, int nRow, int nCo
     const std::size_t nX = XCount();
     nRows = static_cast<int>(std::min<std::size_t>(nX, std::numeric_limits<int>::max()));
     nColumns = static_cast<int>(m_valueIds.size()) + 1;
-    for (std::size_t i = 0; i < nX; ++i) {
-        const auto row = static_cast<WORD>(nRow + static_cast<int>(i));
-        sheet.WriteNumber(row, static_cast<WORD>(nColumn), m_pXColumn->GetNumbers()[i]);
-        for (std::size_t j = 0; j < m_valueColumns.size(); ++j) {
+    // Rows past the sheet's last one are not written (a cut-off row index
+    // would land on another cell).
+    const std::size_t nShown = std::min<std::size_t>(nX, 0x10000);
+    for (std::size_t i = 0; i < nShown; ++i) {
+        const int row = nRow + static_cast<int>(i);
+        NSheetCells::Number(sheet, row, nColumn, m_pXColumn->GetNumbers()[i]);
+        for (std::size_t j = 0; j < m_valueColumns.size() && j < 0x100; ++j) {
             double value = 0;
             if (ValueAt(m_valueColumns[j], i, value))
-                sheet.WriteNumber(row, static_cast<WORD>(nColumn + 1 + static_cast<int>(j)), value);
+                NSheetCells::Number(sheet, row, nColumn + 1 + static_cast<int>(j), value);
         }
     }
 }

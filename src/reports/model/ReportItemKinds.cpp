@@ -1,6 +1,8 @@
-// The item kinds that the report model itself defines: text, table and picture.
+// The item kinds that the report model itself defines: text, table, graph
+// and picture.
 #include <mutex>
 
+#include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportImageData.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
@@ -11,6 +13,7 @@ void RegisterBuiltInReportItemKinds()
     std::call_once(s_once, [] {
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kText, [] { return std::make_unique<CReportTextData>(); });
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kTable, [] { return std::make_unique<CReportTableData>(); });
+        CReportDataItemBase::RegisterKind(CReportDataItemBase::kGraph, [] { return std::make_unique<CReportGraphData>(); });
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kImage, [] { return std::make_unique<CReportImageData>(); });
     });
 }

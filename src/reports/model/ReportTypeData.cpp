@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BinaryIO.h"
+#include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportStream.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
@@ -57,6 +58,11 @@ CReportTextData& CReportTypeData::AddTextItem()
 CReportTableData& CReportTypeData::AddTableItem()
 {
     return static_cast<CReportTableData&>(AddItemObject(std::make_unique<CReportTableData>()));
+}
+
+CReportGraphData& CReportTypeData::AddGraphItem()
+{
+    return static_cast<CReportGraphData&>(AddItemObject(std::make_unique<CReportGraphData>()));
 }
 
 bool CReportTypeData::Write(std::ostream& os) const

@@ -19,6 +19,7 @@
 
 class CReportTextData;
 class CReportTableData;
+class CReportGraphData;
 
 class CReportTypeData : public CLinkBase<CReportTypeData>, public CReportVersionCtrl {
 public:
@@ -36,6 +37,7 @@ public:
     // New items at the end of the page, owned by it; each sends change 0.
     CReportTextData& AddTextItem();
     CReportTableData& AddTableItem();
+    CReportGraphData& AddGraphItem();
     // An item of any kind (nullptr when the kind has no maker); a header
     // item (kind 4) also becomes the page's header item.
     CReportDataItemBase* AddItem(std::int32_t nKind);

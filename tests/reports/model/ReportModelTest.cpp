@@ -576,7 +576,7 @@ TEST(ReportFile, UnknownItemKindEndsReadingKeepingEarlierItems)
     key.WriteBinary(os);
     const std::size_t at = bytes.find(os.str() + std::string("\0\0\0\0", 4));
     ASSERT_NE(at, std::string::npos);
-    bytes[at + os.str().size()] = 2;   // a graph: no reader in this model yet
+    bytes[at + os.str().size()] = 9;   // a kind without a reader
     CReportModel back;
     EXPECT_FALSE(ReadFrom(back, bytes));
     ASSERT_EQ(Titles(back), (std::vector<std::string>{"P"}));

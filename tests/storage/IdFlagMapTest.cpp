@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "reports/model/IdFlagMap.h"
+#include "storage/IdFlagMap.h"
 
 TEST(IdFlagMap, FirstFlagOfACodeStandsAndAbsentCodesAreZero)
 {
@@ -22,4 +22,13 @@ TEST(IdFlagMap, BuiltFromAnArrayOfPairs)
     EXPECT_EQ(map.GetFlag(-5), 1);
     EXPECT_EQ(map.GetFlag(0), 0);
     EXPECT_EQ(CIdFlagMap().GetFlag(1032), 0);
+}
+
+TEST(IdFlagMap, WithCodesOnSetsFlagOne)
+{
+    const CIdFlagMap map = CIdFlagMap::WithCodesOn({1025, 1037, 1025});
+    EXPECT_EQ(map.GetFlag(1025), 1);
+    EXPECT_EQ(map.GetFlag(1037), 1);
+    EXPECT_EQ(map.GetFlag(1034), 0);
+    EXPECT_EQ(map.GetCount(), 2u);
 }

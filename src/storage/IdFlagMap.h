@@ -1,6 +1,8 @@
 #pragma once
 // CIdFlagMap: an unchanging table from a 32-bit code (a capability code,
-// 1024 and up) to a byte flag, built once from (code, flag) pairs.
+// 1024 and up) to a byte flag, built once from (code, flag) pairs. It is
+// the capability map of an instrument family: the capability registry
+// shares one map per model among the file parts that ask it.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -18,6 +20,13 @@ public:
     // A code given twice keeps its first flag.
     explicit CIdFlagMap(std::span<const Pair> pairs);
     CIdFlagMap(std::initializer_list<Pair> pairs) : CIdFlagMap(std::span<const Pair>(pairs.begin(), pairs.size())) {}
+
+    // Flag 1 for each of the codes.
+    static CIdFlagMap WithCodesOn(std::span<const std::int32_t> codes);
+    static CIdFlagMap WithCodesOn(std::initializer_list<std::int32_t> codes)
+    {
+        return WithCodesOn(std::span<const std::int32_t>(codes.begin(), codes.size()));
+    }
 
     // The code's flag; 0 when the map lacks the code.
     BYTE GetFlag(std::int32_t code) const;
