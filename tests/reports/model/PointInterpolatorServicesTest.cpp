@@ -169,7 +169,25 @@ TEST(SmoothLowPressure, ScanStopsAboveNinetyPercentOfTheLastLowPoint)
     }
     const auto lines = RunReference("smooth", before, "760");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "1");
+    EXPECT_EQ(lines[0], "1 1");
+    ExpectTablesNear(table, ParseTable(lines, 1), 1e-9);
+}
+
+TEST(SmoothLowPressure, WithoutAPowerLawTheFirstPointsAreSmoothedToo)
+{
+    // Pressures that fall while the quantity rises at the bottom: no
+    // offset gives a rising power law, so the whole resampled curve is
+    // averaged (the reference reports that it fitted nothing).
+    Table table = PowerLawIsotherm(40, 0.0, 1);
+    for (CZVPoint& p : table) {
+        if (p.y < 5.0)
+            p.x = 10.0 - p.y;
+    }
+    const Table before = table;
+    ASSERT_EQ(Fresh().SmoothLowPressure(kP0, table), 1);
+    const auto lines = RunReference("smooth", before, "760");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "1 0");
     ExpectTablesNear(table, ParseTable(lines, 1), 1e-9);
 }
 
@@ -184,7 +202,7 @@ TEST(SmoothLowPressure, ZeroPressureShiftsTheWholeTableFirst)
         EXPECT_DOUBLE_EQ(table[i].x, before[i].x + 0.00005) << i;
     const auto lines = RunReference("smooth", before, "760");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "1");
+    EXPECT_EQ(lines[0], "1 1");
     ExpectTablesNear(table, ParseTable(lines, 1), 1e-9);
 }
 
@@ -211,7 +229,7 @@ TEST(SmoothLowPressure, MatchesTheReference)
         ASSERT_EQ(Fresh().SmoothLowPressure(kP0, table), 1) << c.nLow;
         const auto lines = RunReference("smooth", before, "760");
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], "1");
+        EXPECT_EQ(lines[0], "1 1");
         ExpectTablesNear(table, ParseTable(lines, 1), 1e-9);
     }
 }

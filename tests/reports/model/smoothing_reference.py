@@ -3,7 +3,8 @@
 the smoothed derivative, for PointInterpolatorServicesTest.
 
 Usage: smoothing_reference.py <command> <input file> [arguments]
-  smooth <file> <p0>                  prints the result flag, then x y per point
+  smooth <file> <p0>                  prints the result flag and whether the
+                                      power law was used, then x y per point
   derivative <file> <asc> <decade>    prints x y per point
   powerlaw <file> <pmin>              prints the result flag, then x y per point
   linefit <file>                      prints r, the weighted slope and intercept
@@ -150,9 +151,10 @@ def smooth_pressures(px, fitted):
 
 
 def smooth(points, p0):
+    """The result flag and whether the power law was fitted."""
     n = len(points)
     if n < 5:
-        return 0
+        return 0, 0
     m = next((i for i in range(n) if points[i][0] / p0 > 0.1), n)
     qref = points[m - 1][1] if m > 0 else 0.0
     qlim = 0.9 * qref
@@ -160,7 +162,7 @@ def smooth(points, p0):
     k = 0
     while k < m:
         if points[k][1] <= 0:
-            return 0
+            return 0, 0
         if points[k][1] > qlim:
             break
         pmin = min(pmin, points[k][0])
@@ -170,7 +172,7 @@ def smooth(points, p0):
             p[0] += 0.00005 - pmin
     count = min(2 * k, 1000)
     if count < 11:
-        return 0
+        return 0, 0
     step = (points[k - 1][1] - points[0][1]) / (count - 1)
     f = Akima([p[1] for p in points[:k]], [p[0] for p in points[:k]])
     qy = []
@@ -184,7 +186,7 @@ def smooth(points, p0):
     g = Akima(qy, px)
     for i in range(k):
         points[i][0] = g(points[i][1])
-    return 1
+    return 1, fitted
 
 
 def derivative(points, ascending, decade):
@@ -226,7 +228,7 @@ def main():
     out = []
     if command == "smooth":
         points = [r[:2] for r in rows]
-        out.append(str(smooth(points, float(sys.argv[3]))))
+        out.append("%d %d" % smooth(points, float(sys.argv[3])))
         out += ["%.17g %.17g" % (x, y) for x, y in points]
     elif command == "powerlaw":
         px = [r[0] for r in rows]
