@@ -86,8 +86,9 @@ public:
     // (correlation above kMinCorrelation) replaces their pressures; 1 then.
     WORD FitLowPressurePowerLaw(std::vector<CZVPoint>& resampled, double dMinPressure);
     // The 11-point weighted moving average of the pressures, the ends
-    // continued by odd reflection; with bFitted the first five points keep
-    // their power-law pressures.
+    // continued by odd reflection (a table of fewer than six points reflects
+    // the points it has); with bFitted the first five points keep their
+    // power-law pressures.
     void SmoothPressures(std::vector<CZVPoint>& resampled, WORD bFitted);
 
     bool IsBuilt() const { return m_built; }
