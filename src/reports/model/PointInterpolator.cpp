@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#include "reports/model/LineFit.h"
+
+void CPointInterpolator::Clear()
+{
+    *this = CPointInterpolator();
+}
 
 bool CPointInterpolator::Build(const std::vector<CZVPoint>& points, std::size_t count, int xIndex)
 {
@@ -128,4 +136,196 @@ CZVPoint CPointInterpolator::GetKnot(std::size_t i) const
 double CPointInterpolator::GetDerivative(std::size_t i) const
 {
     return i < GetKnotCount() ? Deriv(i + 1) : 0.0;
+}
+
+// ---- low-pressure smoothing ------------------------------------------------------
+
+WORD CPointInterpolator::SmoothLowPressure(double p0, std::vector<CZVPoint>& points)
+{
+    const std::size_t n = points.size();
+    if (n < 5)
+        return 0;
+    std::size_t m = 0;
+    while (m < n && !(points[m].x / p0 > kLowPressureBound))
+        ++m;
+    // With no low-pressure point at all the reference is the table's
+    // default point (0, 0).
+    const double qref = m > 0 ? points[m - 1].y : 0.0;
+    const double qlim = kQuantityFraction * qref;
+
+    double pmin = points[0].x;
+    std::size_t k = 0;
+    for (; k < m; ++k) {
+        if (points[k].y <= 0.0)
+            return 0;
+        if (points[k].y > qlim)
+            break;
+        if (points[k].x < pmin)
+            pmin = points[k].x;
+    }
+
+    if (pmin <= 0.0) {
+        const double shift = kPressureFloor - pmin;
+        for (CZVPoint& p : points)
+            p.x += shift;
+    }
+
+    const std::size_t count = std::min(2 * k, kMaxResampled);
+    if (count < kMinResampled)
+        return 0;
+    const double step = (points[k - 1].y - points[0].y) / static_cast<double>(count - 1);
+
+    // Pressure as a function of quantity.
+    Clear();
+    Build(points, k, 1);
+    std::vector<CZVPoint> resampled(count);
+    double q = points[0].y - step;
+    for (CZVPoint& r : resampled) {
+        q += step;
+        r = CZVPoint(Evaluate(q), q);
+    }
+
+    const WORD fitted = FitLowPressurePowerLaw(resampled, pmin);
+    SmoothPressures(resampled, fitted);
+
+    Build(resampled, resampled.size(), 1);
+    for (std::size_t i = 0; i < k; ++i)
+        points[i].x = Evaluate(points[i].y);
+    return 1;
+}
+
+WORD CPointInterpolator::FitLowPressurePowerLaw(std::vector<CZVPoint>& resampled, double dMinPressure)
+{
+    const std::size_t n = resampled.size();
+    std::size_t q = 0;
+    if (n > 0) {
+        const double limit = kPowerLawRegion * resampled[n - 1].y;
+        while (q < n && !(resampled[q].y > limit))
+            ++q;
+    }
+    if (q < 5)
+        return 0;
+
+    // log10 quantity against log10 (pressure - offset), weighted by the
+    // squared pressure.
+    std::vector<CZVPoint> logs(q);
+    std::vector<double> weights(q);
+    for (std::size_t i = 0; i < q; ++i) {
+        logs[i].x = std::log10(resampled[i].y);
+        weights[i] = resampled[i].x * resampled[i].x;
+    }
+
+    double bestR = 0.0;
+    double bestOffset = 0.0;
+    double bestSlope = 0.0;
+    double bestIntercept = 0.0;
+    CLineFit fit;
+    double c = -(kOffsetBound - kOffsetStep);
+    do {
+        for (std::size_t i = 0; i < q; ++i)
+            logs[i].y = std::log10(resampled[i].x - c);
+        // The correlation is the unweighted fit's, the line the weighted one.
+        (void)fit.FitWeighted(logs, weights);
+        const double r = fit.m_dCorrelation;
+        const double a = fit.m_dSlope;
+        const double b = fit.m_dIntercept;
+        if (r > bestR && a > 0.0 && std::pow(10.0, a * logs[0].x + b) + c >= kPressureFloor) {
+            bestR = r;
+            bestOffset = c;
+            bestSlope = a;
+            bestIntercept = b;
+        }
+        c += kOffsetStep;
+    } while (std::fabs(c) < kOffsetBound && dMinPressure - c > 0.0);
+
+    if (!(bestR > kMinCorrelation))
+        return 0;
+    for (std::size_t i = 0; i < q; ++i)
+        resampled[i].x = std::pow(10.0, bestSlope * logs[i].x + bestIntercept) + bestOffset;
+    return 1;
+}
+
+void CPointInterpolator::SmoothPressures(std::vector<CZVPoint>& resampled, WORD bFitted)
+{
+    constexpr std::size_t half = 5;
+    const std::size_t n = resampled.size();
+    if (n == 0)
+        return;
+    // x(-5) .. x(n + 4) at positions 0 .. n + 9, the ends reflected oddly;
+    // every value is taken before any point changes.
+    std::vector<double> ext(n + 2 * half);
+    for (std::size_t i = 0; i < n; ++i)
+        ext[half + i] = resampled[i].x;
+    const double first = resampled[0].x;
+    const double last = resampled[n - 1].x;
+    for (std::size_t j = 1; j <= half; ++j) {
+        ext[half - j] = 2.0 * first - resampled[std::min(j, n - 1)].x;
+        ext[half + n - 1 + j] = 2.0 * last - resampled[n - 1 - std::min(j, n - 1)].x;
+    }
+    for (std::size_t i = bFitted ? half : 0; i < n; ++i) {
+        double sum = 0.0;
+        for (std::size_t r = 0; r <= 2 * half; ++r)
+            sum += kSmoothingWeights[r] * ext[i + r];
+        resampled[i].x = sum;
+    }
+}
+
+// ---- smoothed derivative ---------------------------------------------------------
+
+WORD CPointInterpolator::Derivative(std::vector<CZVPoint>& points, WORD bAscending, WORD bPerDecade)
+{
+    const std::size_t n = points.size();
+    if (n == 0)
+        return 1;
+    auto logOf = [](double x) { return x > 0.0 ? std::log10(x) : kLogOfNonPositive; };
+
+    // (log10 x, y) by rising x.
+    std::vector<CZVPoint> logs(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CZVPoint& p = points[bAscending ? i : n - 1 - i];
+        logs[i] = CZVPoint(logOf(p.x), p.y);
+    }
+    constexpr std::size_t samples = kDerivativeSamples;
+    const double h = (logs[n - 1].x - logs[0].x) / static_cast<double>(samples - 1);
+    if (h == 0.0) {
+        // One distinct abscissa: no slope can be read.
+        for (CZVPoint& p : points)
+            p.y = 0.0;
+        return 1;
+    }
+
+    Clear();
+    Build(logs, n, 0);
+    // Y(-4) .. Y(203) at positions 0 .. 207, the ends reflected oddly.
+    constexpr std::size_t reach = 4;
+    std::vector<double> u(samples);
+    std::vector<double> ext(samples + 2 * reach);
+    double uk = logs[0].x - h;
+    for (std::size_t k = 0; k < samples; ++k) {
+        uk += h;
+        u[k] = uk;
+        ext[reach + k] = Evaluate(uk);
+    }
+    for (std::size_t j = 1; j <= reach; ++j) {
+        ext[reach - j] = 2.0 * ext[reach] - ext[reach + j];
+        ext[reach + samples - 1 + j] = 2.0 * ext[reach + samples - 1] - ext[reach + samples - 1 - j];
+    }
+
+    std::vector<CZVPoint> slopes(samples);
+    for (std::size_t k = 0; k < samples; ++k) {
+        const double* y = &ext[reach + k];
+        double d = 0.0;
+        for (std::size_t j = reach; j >= 1; --j)
+            d += static_cast<double>(j) * (y[j] - y[-static_cast<std::ptrdiff_t>(j)]);
+        d /= 60.0;
+        d = bPerDecade ? d / h : d / (std::pow(10.0, u[k]) * std::log(10.0) * h);
+        slopes[k] = CZVPoint(u[k], d);
+    }
+
+    Build(slopes, samples, 0);
+    for (CZVPoint& p : points) {
+        const double d = Evaluate(logOf(p.x));
+        p.y = bAscending ? d : -d;
+    }
+    return 1;
 }
