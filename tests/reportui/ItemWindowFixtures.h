@@ -24,9 +24,11 @@ public:
     bool Read(std::istream& is) override { return ReadCommon(is); }
 };
 
-// Places the item right of the target (the stored slot-3 link, which only
-// files carry) by reading its common part back with the link set.
-inline void LinkRightOf(CReportDataItemBase& item, const CReportDataItemBase& target, std::int32_t nGap)
+// Stores a link in a slot of the item by reading its common part back
+// with the link set: slot 3 places the item right of the target (a link
+// only files carry), slot 0 below it (with the first-link state 1), also
+// where LinkTo would refuse (a cycle).
+inline void StoreLink(CReportDataItemBase& item, int nSlot, const CReportDataItemBase& target, std::int32_t nGap)
 {
     using namespace NBinaryIO;
     std::stringstream ss;
@@ -39,15 +41,20 @@ inline void LinkRightOf(CReportDataItemBase& item, const CReportDataItemBase& ta
     WriteI32(ss, item.GetRect().bottom);
     WriteU8(ss, item.GetFlags());
     WriteI32(ss, item.GetItemId());
-    WriteI32(ss, item.GetFirstLinkState());
+    WriteI32(ss, nSlot == 0 ? CReportDataItemBase::kLinkedBelow : item.GetFirstLinkState());
     for (int i = 0; i < 4; ++i) {
-        const bool bRight = i == 3;
-        WriteI32(ss, bRight ? target.GetItemId() : item.GetLinkTarget(i));
-        WriteI32(ss, bRight ? nGap : item.GetLinkGap(i));
-        NReportStream::WriteStr(ss, bRight ? target.GetName() : item.GetLinkName(i));
+        const bool bSet = i == nSlot;
+        WriteI32(ss, bSet ? target.GetItemId() : item.GetLinkTarget(i));
+        WriteI32(ss, bSet ? nGap : item.GetLinkGap(i));
+        NReportStream::WriteStr(ss, bSet ? target.GetName() : item.GetLinkName(i));
     }
     ss.seekg(0);
     ASSERT_TRUE(item.ReadCommon(ss));
+}
+
+inline void LinkRightOf(CReportDataItemBase& item, const CReportDataItemBase& target, std::int32_t nGap)
+{
+    StoreLink(item, 3, target, nGap);
 }
 
 // An item window that records the changes, placements and output calls.

@@ -155,6 +155,7 @@ int SetScrollInfo(CWnd* wnd, int bar, const SCROLLINFO& info, BOOL redraw)
     b.nPos = std::clamp(b.nPos, b.nMin, top);
     const bool needed = b.nMax - b.nMin + 1 > b.nPage;
     if (!b.bar) b.bar = MakeBar(h, bar);
+    const bool wasShown = b.shown;
     b.shown = needed || (info.fMask & SIF_DISABLENOSCROLL);
     s->setting = true;
     b.bar->setRange(b.nMin, top);
@@ -164,7 +165,16 @@ int SetScrollInfo(CWnd* wnd, int bar, const SCROLLINFO& info, BOOL redraw)
     b.bar->setEnabled(needed);
     s->setting = false;
     LayOut(h);
-    return b.nPos;
+    const int pos = b.nPos;
+    // A bar that comes or goes changes the client area: the window hears
+    // of its new size.
+    if (wasShown != b.shown && h->client) {
+        CRect client;
+        wnd->GetClientRect(&client);
+        Dispatch(h, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<unsigned>(client.Width()), static_cast<unsigned>(client.Height())));
+    }
+    return pos;
 }
 
 BOOL GetScrollInfo(CWnd* wnd, int bar, SCROLLINFO* info)

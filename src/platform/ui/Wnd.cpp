@@ -1778,7 +1778,15 @@ BOOL IsWindow(HWND hWnd)
 
 short GetKeyState(int virtualKey)
 {
-    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    // The modifiers of the input event being handled (the innermost one),
+    // else what the application last saw.
+    Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    for (auto it = g_current.rbegin(); it != g_current.rend(); ++it) {
+        if (const auto* input = dynamic_cast<const QInputEvent*>(it->origin)) {
+            m = input->modifiers();
+            break;
+        }
+    }
     bool down = false;
     switch (virtualKey) {
     case VK_SHIFT: down = m & Qt::ShiftModifier; break;
