@@ -133,6 +133,11 @@ bool CReportDataItemViewBase::IsInteractive() const
 
 bool CReportDataItemViewBase::CanFocus() const { return IsInteractive(); }
 
+CPoint CReportDataItemViewBase::ContentOrigin() const
+{
+    return IsInteractive() ? CPoint(m_nEdgeWidth, m_nEdgeHeight) : CPoint(0, 0);
+}
+
 void CReportDataItemViewBase::TakeFocus()
 {
     CFocusItem::TakeFocus();

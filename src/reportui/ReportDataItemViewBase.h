@@ -200,6 +200,9 @@ public:
     bool HasFocusFrame() const { return m_bFocusFrame; }
     // The width and height of the frame around an interactive item.
     CSize GetEdgeSize() const { return {m_nEdgeWidth, m_nEdgeHeight}; }
+    // Where the item's drawing starts in its window: inside the frame of an
+    // interactive item, which takes the edge of the window.
+    CPoint ContentOrigin() const;
 
 protected:
     bool IsInteractive() const;

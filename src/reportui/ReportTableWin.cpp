@@ -552,7 +552,8 @@ void CReportTableWin::OnPaint()
     CBitmap* pOld = memory.SelectObject(&bitmap);
     memory.FillSolidRect(CRect(0, 0, nWidth, nHeight), dc.GetBkColor());
     DrawBand(&memory);
-    dc.BitBlt(0, 0, nWidth, nHeight, &memory, 0, 0, SRCCOPY);
+    const CPoint origin = ContentOrigin();
+    dc.BitBlt(origin.x, origin.y, nWidth, nHeight, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(pOld);
     DrawFrame(&dc);
 }
@@ -647,7 +648,8 @@ void CReportTableWin::SelectCell(int nColumn, int nBlock)
     m_nSelectedBlock = nBlock;
     if (m_pTable != nullptr && m_pTable->IsTableFlagSet(0) && GetSafeHwnd() != nullptr) {
         const int top = std::max(m_nTitleHeight, m_nBandTop);
-        const CRect band(m_nXOffset, top, m_nXOffset + ItemWidthPixels(), top + m_nHeadingHeight);
+        CRect band(m_nXOffset, top, m_nXOffset + ItemWidthPixels(), top + m_nHeadingHeight);
+        band.OffsetRect(ContentOrigin().x, ContentOrigin().y);
         InvalidateRect(&band, FALSE);
     }
     const auto [left, right] = ColumnSpan(nColumn, nBlock);
@@ -691,13 +693,15 @@ void CReportTableWin::MoveSelection(bool bForward)
 
 void CReportTableWin::OnLButtonUp(UINT flags, CPoint point)
 {
-    SelectCell(ColumnAt(point.x), BlockAt(point.x));
+    const int x = point.x - ContentOrigin().x;
+    SelectCell(ColumnAt(x), BlockAt(x));
     CWnd::OnLButtonUp(flags, point);
 }
 
 void CReportTableWin::OnRButtonUp(UINT flags, CPoint point)
 {
-    SelectCell(ColumnAt(point.x), BlockAt(point.x));
+    const int x = point.x - ContentOrigin().x;
+    SelectCell(ColumnAt(x), BlockAt(x));
     CWnd::OnRButtonUp(flags, point);
 }
 
