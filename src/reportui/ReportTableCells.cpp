@@ -42,9 +42,11 @@ SScientificText SplitScientific(std::u16string_view text)
     }
     while (exponent.size() > 1 && exponent.front() == u'0')
         exponent.remove_prefix(1);
+    std::u16string digits;
     if (bNegative)
-        parts.exponent = u"-";
-    parts.exponent += exponent;
+        digits.push_back(u'-');
+    digits.append(exponent.begin(), exponent.end());
+    parts.exponent = std::move(digits);
     return parts;
 }
 
