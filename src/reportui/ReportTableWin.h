@@ -101,6 +101,9 @@ public:
     const std::vector<int>& GetRowTops() const { return m_rowTops; }
     const std::vector<int>& GetRowRaises() const { return m_rowRaises; }
     int GetRowsPerBlock() const;
+    // The row shown in block l for row line k of a band or a printed piece:
+    // l x rows per block + k.
+    int RowOf(int nLine, int nBlock) const;
     int GetMaxRows() const;
     // The pixels of a column's slot and of its drawing rectangle.
     int SlotWidth(const STableColumnInfo& column) const;
@@ -124,8 +127,6 @@ private:
     std::vector<STableColumnInfo*> VisibleColumns() const;
     int ItemWidthPixels() const;
     CRect WindowRectInParent() const;
-    // The row shown in block l for line k of a band or piece.
-    int RowOf(int nLine, int nBlock) const;
 
     CReportTableData* m_pTable = nullptr;
     int m_nBandTop = 0;

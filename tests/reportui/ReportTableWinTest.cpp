@@ -473,4 +473,7 @@ TEST_F(TablePagesTest, BlocksOfALaterPieceContinueTheirOwnRows)
     EXPECT_EQ(m_window.GetPieces()[0].nEndRow, 3);
     EXPECT_EQ(m_window.GetPieces()[1].nFirstRow, 3);
     EXPECT_EQ(m_window.GetPieces()[1].nEndRow, per);
+    // Line 3, the first of the second page, shows rows 3, 9, 15 ... 39.
+    for (int block = 0; block < 7; ++block)
+        EXPECT_EQ(m_window.RowOf(3, block), block * per + 3);
 }

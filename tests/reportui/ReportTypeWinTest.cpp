@@ -233,6 +233,30 @@ TEST_F(ReportTypeWinTest, TextFollowsTheTopsAndEndsEveryItem)
     EXPECT_EQ(ecd.GetBytes().size(), 3u);
 }
 
+TEST_F(ReportTypeWinTest, PrintingWindowsWriteTheTablesOfThePage)
+{
+    CTestColumns columns;
+    Add(CReportDataItemBase::kHeader, 0, 0, 700, 100);
+    CReportTableData& lower = m_page.AddTableItem();
+    lower.SetRect({0, 600, 699, 699}, false);
+    AddColumn(lower, u"B", columns.Texts({u"b1"}));
+    CReportTableData& upper = m_page.AddTableItem();
+    upper.SetRect({0, 100, 699, 199}, false);
+    AddColumn(upper, u"A", columns.Texts({u"a1", u"a2"}));
+    auto window = Window(2, CRect());
+    ASSERT_EQ(window->GetItemWindowCount(), 3u);
+    CEcdWriter ecd;
+    window->WriteECD(ecd);
+    EXPECT_EQ(ecd.GetBytes(), "b1\r\na1\r\na2\r\n");
+    CWideTextStream text;
+    window->WriteText(text);
+    EXPECT_LT(text.GetText().find(u"a1"), text.GetText().find(u"b1"));
+    // Text output sorted the windows: ECD now follows the tops.
+    ecd.Clear();
+    window->WriteECD(ecd);
+    EXPECT_EQ(ecd.GetBytes(), "a1\r\na2\r\nb1\r\n");
+}
+
 TEST_F(ReportTypeWinTest, RebuildDropsWindowsOfRemovedItemsAndRedrawOnlyRedraws)
 {
     Add(CReportDataItemBase::kText, 0, 0, 300, 100);
