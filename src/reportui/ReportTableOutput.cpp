@@ -32,7 +32,7 @@ std::int32_t CReportTableWin::Paginate(CDC* pDC, const CRect& page, const CRect&
     const bool bRowTable = UsesRowTable() && m_nRowCount > 0;
     // The title and headings never stand alone at the foot of a page: the
     // first rows (the keep-together count) go with them.
-    const int k = m_pTable != nullptr ? std::min(KeepTogetherRows(*m_pTable), per) : 0;
+    const int k = Table() != nullptr ? std::min(KeepTogetherRows(*Table()), per) : 0;
     const int nRowsNeed = bRowTable ? m_rowTops[static_cast<std::size_t>(std::max(0, k))] : std::max(0, k) * m_nRowHeight;
     if (y + m_nHeadingHeight + nRowsNeed + m_nTitleHeight >= area.bottom) {
         ++p;
@@ -71,14 +71,14 @@ CRect CReportTableWin::PrintPage(CDC* pDC, std::int32_t nPage, const CRect& area
 {
     (void)area;
     const PagePiece* piece = GetPiece(nPage);
-    if (piece == nullptr || m_pTable == nullptr || pDC == nullptr)
+    if (piece == nullptr || Table() == nullptr || pDC == nullptr)
         return GetPieceRect(nPage);
     const CRect& r = piece->rect;
     int y = r.top;
-    if (m_pTable->IsTableFlagSet(3)) {
+    if (Table()->IsTableFlagSet(3)) {
         CSelectedReportFont font;
-        font.SelectInto(m_pTable->GetTitleFont(), pDC);
-        const std::u16string title = m_pTable->GetTitle().ToU16String();
+        font.SelectInto(Table()->GetTitleFont(), pDC);
+        const std::u16string title = Table()->GetTitle().ToU16String();
         const int nOldMode = pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextAlign(TA_LEFT | TA_TOP);
         pDC->TextOut(r.left + (r.right - r.left + 1 - pDC->GetTextExtent(title).cx) / 2, y, title);
@@ -87,7 +87,7 @@ CRect CReportTableWin::PrintPage(CDC* pDC, std::int32_t nPage, const CRect& area
         y += m_nTitleHeight;
     }
     const int nLines = piece->nEndRow - piece->nFirstRow;
-    if (m_pTable->IsTableFlagSet(0)) {
+    if (Table()->IsTableFlagSet(0)) {
         DrawHeadings(pDC, r.left + m_nXOffset, y, piece->nFirstRow, nLines, false);
         y += m_nHeadingHeight;
     }
@@ -97,7 +97,7 @@ CRect CReportTableWin::PrintPage(CDC* pDC, std::int32_t nPage, const CRect& area
 
 void CReportTableWin::WriteText(CWideTextStream& stream)
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return;
     struct SColumnText {
         STableColumnInfo* info;
@@ -188,18 +188,18 @@ void CReportTableWin::WriteText(CWideTextStream& stream)
         Tw += c.width;
         H = std::max(H, static_cast<int>(c.lines.size()));
     }
-    if (!m_pTable->IsTableFlagSet(0))
+    if (!Table()->IsTableFlagSet(0))
         H = 0;
 
-    if (m_pTable->IsTableFlagSet(3)) {
-        const std::u16string title = m_pTable->GetTitle().ToU16String();
+    if (Table()->IsTableFlagSet(3)) {
+        const std::u16string title = Table()->GetTitle().ToU16String();
         const int pad = Length(title) < Tw ? (Tw - Length(title)) / 2 : 0;
         stream.Write(Pad(pad));
         stream.Write(title);
         stream.Write(u"\r\n");
     }
     stream.Write(u"\r\n");
-    if (m_pTable->IsTableFlagSet(0)) {
+    if (Table()->IsTableFlagSet(0)) {
         for (int h = 0; h < H; ++h) {
             for (const SColumnText& c : columns) {
                 const int b = H - static_cast<int>(c.lines.size());
@@ -250,13 +250,13 @@ void CReportTableWin::WriteText(CWideTextStream& stream)
 
 void CReportTableWin::WriteECD(CEcdWriter& writer)
 {
-    if (m_pTable == nullptr || m_pTable->GetInfoCount() == 0)
+    if (Table() == nullptr || Table()->GetInfoCount() == 0)
         return;
-    const STableColumnInfo* pFirst = m_pTable->GetInfo(0);
+    const STableColumnInfo* pFirst = Table()->GetInfo(0);
     const std::size_t nRows = pFirst != nullptr ? pFirst->GetRowCount() : 0;
     for (std::size_t r = 0; r < nRows; ++r) {
-        for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i) {
-            STableColumnInfo* p = m_pTable->GetInfo(i);
+        for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i) {
+            STableColumnInfo* p = Table()->GetInfo(i);
             if (i > 0)
                 writer.Write(u'\t');
             if (p != nullptr && r < p->GetRowCount())

@@ -19,13 +19,20 @@ CReportTableWin::~CReportTableWin()
     DestroyWindow();
 }
 
+CReportTableData* CReportTableWin::Table() const
+{
+    CReportDataItemBase* pItem = GetItem();
+    return pItem != nullptr && pItem->GetKind() == CReportDataItemBase::kTable ? static_cast<CReportTableData*>(pItem)
+                                                                              : nullptr;
+}
+
 std::vector<STableColumnInfo*> CReportTableWin::VisibleColumns() const
 {
     std::vector<STableColumnInfo*> columns;
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return columns;
-    for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i)
-        if (STableColumnInfo* p = m_pTable->GetInfo(i); p != nullptr && p->IsVisible())
+    for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i)
+        if (STableColumnInfo* p = Table()->GetInfo(i); p != nullptr && p->IsVisible())
             columns.push_back(p);
     return columns;
 }
@@ -69,14 +76,11 @@ int CReportTableWin::RowOf(int nLine, int nBlock) const { return nBlock * m_nRow
 void CReportTableWin::Link(CReportDataItemBase* pItem)
 {
     CReportDataItemViewBase::Link(pItem);
-    m_pTable = pItem != nullptr && pItem->GetKind() == CReportDataItemBase::kTable
-                   ? static_cast<CReportTableData*>(pItem)
-                   : nullptr;
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return;
     // A backspace in a heading marks a line break.
-    for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i)
-        if (STableColumnInfo* p = m_pTable->GetInfo(i)) {
+    for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i)
+        if (STableColumnInfo* p = Table()->GetInfo(i)) {
             std::u16string heading = p->m_strHeading.ToU16String();
             if (heading.find(u'\b') == std::u16string::npos)
                 continue;
@@ -88,7 +92,6 @@ void CReportTableWin::Link(CReportDataItemBase* pItem)
 void CReportTableWin::Unlink()
 {
     CReportDataItemViewBase::Unlink();
-    m_pTable = nullptr;
 }
 
 void CReportTableWin::RespondToChange(std::int32_t nCode)
@@ -97,8 +100,6 @@ void CReportTableWin::RespondToChange(std::int32_t nCode)
         TableChanged(nCode);
         return;
     }
-    if (GetItem() == nullptr)
-        m_pTable = nullptr;
     FollowChange(nCode);
     MeasureTable(nullptr);
 }
@@ -192,9 +193,9 @@ void CReportTableWin::TakeFocus()
 
 void CReportTableWin::SetCellText(int nRow, int nColumn, const CStr& text)
 {
-    if (m_pTable == nullptr || nRow < 0 || nColumn < 0)
+    if (Table() == nullptr || nRow < 0 || nColumn < 0)
         return;
-    STableColumnInfo* p = m_pTable->GetInfo(static_cast<std::size_t>(nColumn));
+    STableColumnInfo* p = Table()->GetInfo(static_cast<std::size_t>(nColumn));
     if (p != nullptr && p->m_pColumn != nullptr && p->m_pColumn->IsText())
         p->m_pColumn->SetText(static_cast<std::size_t>(nRow), text);
 }
@@ -238,7 +239,7 @@ int CReportTableWin::CellHeight(CDC* pDC, const CRect& rect, STableColumnInfo& c
 
 void CReportTableWin::MeasureTable(CDC* pDC)
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return;
     CClientDC* pOwn = nullptr;
     if (pDC == nullptr) {
@@ -252,17 +253,17 @@ void CReportTableWin::MeasureTable(CDC* pDC)
     const std::vector<STableColumnInfo*> columns = VisibleColumns();
 
     m_nTitleHeight = 0;
-    if (m_pTable->IsTableFlagSet(3)) {
+    if (Table()->IsTableFlagSet(3)) {
         CSelectedReportFont font;
-        font.SelectInto(m_pTable->GetTitleFont(), pDC);
-        m_nTitleHeight = pDC->GetTextExtent(m_pTable->GetTitle().ToU16String()).cy * 5 / 4;
+        font.SelectInto(Table()->GetTitleFont(), pDC);
+        m_nTitleHeight = pDC->GetTextExtent(Table()->GetTitle().ToU16String()).cy * 5 / 4;
         font.Restore(pDC);
     }
 
     m_nHeadingHeight = 0;
-    if (m_pTable->IsTableFlagSet(0)) {
+    if (Table()->IsTableFlagSet(0)) {
         CSelectedReportFont font;
-        font.SelectInto(m_pTable->GetHeadingFont(), pDC);
+        font.SelectInto(Table()->GetHeadingFont(), pDC);
         int nTallest = 0;
         for (STableColumnInfo* p : columns) {
             CRect r(0, 0, CellWidth(*p), 0);
@@ -280,7 +281,7 @@ void CReportTableWin::MeasureTable(CDC* pDC)
     const int A = ItemWidthPixels();
     m_nBlockCount = 1;
     m_nBlockGap = 0;
-    if (m_pTable->IsTableFlagSet(4) && S > 0) {
+    if (Table()->IsTableFlagSet(4) && S > 0) {
         m_nBlockCount = A / S;
         if (m_nBlockCount >= 2)
             m_nBlockGap = (A - m_nBlockCount * S) / (m_nBlockCount - 1);
@@ -304,7 +305,7 @@ void CReportTableWin::MeasureTable(CDC* pDC)
     m_nRowHeight = 0;
     m_nRowRaise = 0;
     CSelectedReportFont font;
-    font.SelectInto(m_pTable->GetDataFont(), pDC);
+    font.SelectInto(Table()->GetDataFont(), pDC);
     TEXTMETRIC tm;
     pDC->GetTextMetrics(&tm);
     const int L = tm.tmHeight + tm.tmExternalLeading;
@@ -365,15 +366,15 @@ void CReportTableWin::MeasureTable(CDC* pDC)
 void CReportTableWin::DrawHeadings(CDC* pDC, int x, int y, int nFirst, int nCount, bool bHighlight)
 {
     (void)nCount;
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return;
     CSelectedReportFont font;
-    font.SelectInto(m_pTable->GetHeadingFont(), pDC);
-    const COLORREF headingColour = m_pTable->GetHeadingFont().GetColor();
+    font.SelectInto(Table()->GetHeadingFont(), pDC);
+    const COLORREF headingColour = Table()->GetHeadingFont().GetColor();
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     for (int b = 0; b < m_nBlockCount; ++b) {
-        for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i) {
-            STableColumnInfo* p = m_pTable->GetInfo(i);
+        for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i) {
+            STableColumnInfo* p = Table()->GetInfo(i);
             if (p == nullptr || !p->IsVisible())
                 continue;
             CRect r(x, y, x + CellWidth(*p), y + m_nHeadingHeight);
@@ -402,10 +403,10 @@ void CReportTableWin::DrawHeadings(CDC* pDC, int x, int y, int nFirst, int nCoun
 
 void CReportTableWin::DrawRows(CDC* pDC, int x, int y, int nFirst, int nCount, bool bBackground)
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return;
     CSelectedReportFont font;
-    font.SelectInto(m_pTable->GetDataFont(), pDC);
+    font.SelectInto(Table()->GetDataFont(), pDC);
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     int nOldMode = 0;
     if (bBackground) {
@@ -426,8 +427,8 @@ void CReportTableWin::DrawRows(CDC* pDC, int x, int y, int nFirst, int nCount, b
         int left = x;
         for (int b = 0; b < m_nBlockCount; ++b) {
             const int nRow = RowOf(nLine, b);
-            for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i) {
-                STableColumnInfo* p = m_pTable->GetInfo(i);
+            for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i) {
+                STableColumnInfo* p = Table()->GetInfo(i);
                 if (p == nullptr || !p->IsVisible())
                     continue;
                 const CRect cell(left, y, left + CellWidth(*p), y + nHeight);
@@ -487,14 +488,14 @@ void CReportTableWin::DrawCell(CDC* pDC, const CRect& rect, int nRaise, STableCo
 
 void CReportTableWin::DrawBand(CDC* pDC)
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return;
     const int A = ItemWidthPixels();
     int y = m_nBandTop;
-    if (m_nBandTop < m_nTitleHeight && m_pTable->IsTableFlagSet(3)) {
+    if (m_nBandTop < m_nTitleHeight && Table()->IsTableFlagSet(3)) {
         CSelectedReportFont font;
-        font.SelectInto(m_pTable->GetTitleFont(), pDC);
-        const std::u16string title = m_pTable->GetTitle().ToU16String();
+        font.SelectInto(Table()->GetTitleFont(), pDC);
+        const std::u16string title = Table()->GetTitle().ToU16String();
         const int nOldMode = pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextAlign(TA_LEFT | TA_TOP);
         pDC->TextOut((A - pDC->GetTextExtent(title).cx) >> 1, 0, title);
@@ -503,7 +504,7 @@ void CReportTableWin::DrawBand(CDC* pDC)
         y = m_nTitleHeight;
     }
     const int nHeadingTop = std::max(m_nTitleHeight, m_nBandTop);
-    if (m_pTable->IsTableFlagSet(0))
+    if (Table()->IsTableFlagSet(0))
         y = nHeadingTop + m_nHeadingHeight;
     int nFirst = 0;
     int nCount = 0;
@@ -533,7 +534,7 @@ void CReportTableWin::DrawBand(CDC* pDC)
         nCount = std::max(0, (m_nBandTop + m_nBandHeight - y) / m_nRowHeight);
         nCount = std::min(nCount, std::max(0, m_nRowsPerBlock - nFirst));
     }
-    if (m_pTable->IsTableFlagSet(0))
+    if (Table()->IsTableFlagSet(0))
         DrawHeadings(pDC, m_nXOffset, nHeadingTop, nFirst, nCount, true);
     DrawRows(pDC, m_nXOffset, y, nFirst, nCount, true);
 }
@@ -582,12 +583,12 @@ void CReportTableWin::OnSize(UINT type, int cx, int cy)
 
 int CReportTableWin::ColumnAt(int x) const
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return -1;
     int left = m_nXOffset;
     for (int b = 0; b < m_nBlockCount; ++b) {
-        for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i) {
-            const STableColumnInfo* p = m_pTable->GetInfo(i);
+        for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i) {
+            const STableColumnInfo* p = Table()->GetInfo(i);
             if (p == nullptr || !p->IsVisible())
                 continue;
             const int w = SlotWidth(*p);
@@ -602,12 +603,12 @@ int CReportTableWin::ColumnAt(int x) const
 
 int CReportTableWin::BlockAt(int x) const
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return 0;
     int left = m_nXOffset;
     for (int b = 0; b < m_nBlockCount; ++b) {
-        for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i) {
-            const STableColumnInfo* p = m_pTable->GetInfo(i);
+        for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i) {
+            const STableColumnInfo* p = Table()->GetInfo(i);
             if (p == nullptr || !p->IsVisible())
                 continue;
             const int w = SlotWidth(*p);
@@ -622,12 +623,12 @@ int CReportTableWin::BlockAt(int x) const
 
 std::pair<int, int> CReportTableWin::ColumnSpan(int nColumn, int nBlock) const
 {
-    if (m_pTable == nullptr)
+    if (Table() == nullptr)
         return {0, 0};
     int left = m_nXOffset;
     for (int b = 0; b < m_nBlockCount; ++b) {
-        for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i) {
-            const STableColumnInfo* p = m_pTable->GetInfo(i);
+        for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i) {
+            const STableColumnInfo* p = Table()->GetInfo(i);
             if (p == nullptr || !p->IsVisible())
                 continue;
             const int w = SlotWidth(*p);
@@ -646,7 +647,7 @@ void CReportTableWin::SelectCell(int nColumn, int nBlock)
         return;
     m_nSelectedColumn = nColumn;
     m_nSelectedBlock = nBlock;
-    if (m_pTable != nullptr && m_pTable->IsTableFlagSet(0) && GetSafeHwnd() != nullptr) {
+    if (Table() != nullptr && Table()->IsTableFlagSet(0) && GetSafeHwnd() != nullptr) {
         const int top = std::max(m_nTitleHeight, m_nBandTop);
         CRect band(m_nXOffset, top, m_nXOffset + ItemWidthPixels(), top + m_nHeadingHeight);
         band.OffsetRect(ContentOrigin().x, ContentOrigin().y);
@@ -663,11 +664,11 @@ void CReportTableWin::SelectCell(int nColumn, int nBlock)
 
 void CReportTableWin::MoveSelection(bool bForward)
 {
-    if (m_pTable == nullptr || m_nSelectedColumn < 0)
+    if (Table() == nullptr || m_nSelectedColumn < 0)
         return;
     std::vector<int> visible;
-    for (std::size_t i = 0; i < m_pTable->GetInfoCount(); ++i)
-        if (const STableColumnInfo* p = m_pTable->GetInfo(i); p != nullptr && p->IsVisible())
+    for (std::size_t i = 0; i < Table()->GetInfoCount(); ++i)
+        if (const STableColumnInfo* p = Table()->GetInfo(i); p != nullptr && p->IsVisible())
             visible.push_back(static_cast<int>(i));
     if (visible.empty())
         return;

@@ -45,7 +45,8 @@ public:
     ~CReportTableWin() override;
 
     CWnd* GetWnd() override { return this; }
-    CReportTableData* GetTable() const { return m_pTable; }
+    // The linked table item; none once the item has gone.
+    CReportTableData* GetTable() const { return Table(); }
 
     // Item-window operations.
     void Link(CReportDataItemBase* pItem) override;
@@ -124,11 +125,11 @@ protected:
     void OnKillFocus(CWnd* pNewWnd) override;
 
 private:
+    CReportTableData* Table() const;
     std::vector<STableColumnInfo*> VisibleColumns() const;
     int ItemWidthPixels() const;
     CRect WindowRectInParent() const;
 
-    CReportTableData* m_pTable = nullptr;
     int m_nBandTop = 0;
     int m_nBandHeight = 0;
     int m_nViewLeft = 0;

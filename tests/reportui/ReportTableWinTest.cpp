@@ -477,3 +477,20 @@ TEST_F(TablePagesTest, BlocksOfALaterPieceContinueTheirOwnRows)
     for (int block = 0; block < 7; ++block)
         EXPECT_EQ(m_window.RowOf(3, block), block * per + 3);
 }
+
+TEST_F(ReportTableWinTest, AWindowWhoseTableWentDoesNothing)
+{
+    CReportTableData& table = Table();
+    AddColumn(table, u"A", m_columns.Numbers({1, 2}));
+    Measure(96);
+    EXPECT_EQ(m_window.GetTable(), &table);
+    m_table.reset();
+    EXPECT_EQ(m_window.GetTable(), nullptr);
+    m_window.MeasureTable(&m_dc);
+    m_window.DrawBand(&m_dc);
+    EXPECT_EQ(Text(), u"");
+    CEcdWriter writer;
+    m_window.WriteECD(writer);
+    EXPECT_TRUE(writer.GetBytes().empty());
+    EXPECT_EQ(m_window.Paginate(&m_dc, CRect(0, 0, 768, 1056), CRect(0, 100, 768, 1000)), 0);
+}
