@@ -119,7 +119,9 @@ void CReportTableWin::WriteText(CWideTextStream& stream)
     // Long headings are wrapped into lines of about the column's width.
     for (SColumnText& c : columns) {
         const std::u16string heading = c.lines.front();
-        if (Length(heading) <= c.width)
+        // A heading with a line break is wrapped even when it is short, so
+        // that no line feed lands inside a line of the table.
+        if (Length(heading) <= c.width && heading.find(u'\n') == std::u16string::npos)
             continue;
         m_words.clear();
         std::u16string word;

@@ -362,6 +362,19 @@ TEST_F(ReportTableWinTest, LongHeadingsWrapBetweenWords)
     EXPECT_NE(text.find(u"Diameter"), std::u16string::npos);
 }
 
+TEST_F(ReportTableWinTest, AShortHeadingWithALineBreakWritesNoLineFeed)
+{
+    CReportTableData& table = Table();
+    table.SetDisplayFlag3(false);
+    AddColumn(table, u"Pore\bSize", m_columns.Texts({u"a much longer cell text"}));
+    m_window.Link(m_table.get());
+    const std::u16string text = Text();
+    EXPECT_EQ(text, u"\r\n"
+                    u"         Pore Size         \r\n"
+                    u"  -----------------------  \r\n"
+                    u"  a much longer cell text  \r\n");
+}
+
 TEST_F(ReportTableWinTest, EcdHoldsEveryColumnAndEmptyCellsAfterShortColumns)
 {
     CReportTableData& table = Table();
