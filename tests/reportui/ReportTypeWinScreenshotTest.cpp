@@ -71,3 +71,55 @@ TEST_F(ReportUiTest, ReportWindowWithTwoTablesScreenshot)
             dark += image.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 200);
 }
+
+TEST_F(ReportUiTest, ScrolledTablesKeepTheirHeadingsAtTheTopOfTheView)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, u"TestFrame", u"Report", WS_OVERLAPPED, CRect(0, 0, 620, 420), nullptr, 0));
+    parent.ShowWindow(SW_SHOW);
+    CTestColumns columns;
+    CReportTypeData page(CStr(u"Isotherm Tabular Report"));
+    CReportTableData& table = page.AddTableItem();
+    table.SetRect({20, 20, 579, 99}, false);
+    table.SetTitleText(CStr(u"Isotherm"));
+    AddColumn(table, u"Pressure", columns.Numbers(Range(80)), 200).SetDecimals(2);
+    AddColumn(table, u"Quantity", columns.Numbers(Range(80, 0.5)), 200).SetDecimals(3);
+    CTestItem& other = static_cast<CTestItem&>(page.AddItemObject(std::make_unique<CTestItem>(CReportDataItemBase::kText)));
+    other.SetRect({20, 3000, 119, 3099}, false);
+    RegisterTestItemWindows();
+
+    CReportTypeWin window(1);
+    ASSERT_TRUE(window.Create(CStr(u"Body"), CRect(0, 0, 600, 400), &parent));
+    window.Link(&page);
+    auto* w = dynamic_cast<CReportTableWin*>(window.GetItemWindow(0));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetBandTop(), 0);
+    // Taking the focus shows the table from its top (it is taller than the
+    // view); the user then scrolls down.
+    w->SetFocus();
+    platform::PumpMessages();
+    window.Scroll(SB_VERT, SB_THUMBPOSITION, 400);
+    ASSERT_EQ(window.GetScrollPosition(SB_VERT), 400);
+    const int tableTop = w->GetItemRect().top;
+    EXPECT_EQ(w->GetBandTop(), 400 - tableTop);
+    CRect placed;
+    w->GetWindowRect(&placed);
+    window.ScreenToClient(&placed);
+    EXPECT_EQ(placed.top, tableTop - 400);
+    platform::PumpMessages();
+    EXPECT_EQ(window.GetScrollPosition(SB_VERT), 400);
+    Screenshot(&window, "report-window-scrolled-table.png");
+    QImage image(QString::fromStdString((halden::test::HomeFolder() / "report-window-scrolled-table.png").string()));
+    ASSERT_FALSE(image.isNull());
+    // The rule under the headings: a long dark run in the heading band at
+    // the top of the view.
+    int longest = 0;
+    for (int y = 0; y < w->GetHeadingHeight() + 4; ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = image.pixelColor(x, y).lightness() < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GT(longest, 100);
+}
