@@ -2,9 +2,13 @@
 // counting, text and ECD output and the focus ring.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "ItemWindowFixtures.h"
 #include "ReportUiTest.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/WinImpl.h"
 #include "reportui/FocusItem.h"
 #include "reportui/ReportTypeWin.h"
 
@@ -290,6 +294,17 @@ TEST_F(ReportTypeWinTest, NonInteractiveItemsTakeNoFocusAndShowNoFrame)
     a->SendMessage(WM_SETFOCUS, 0, 0);
     EXPECT_TRUE(a->IsFocused());
     EXPECT_TRUE(a->HasFocusFrame());
+
+    // Hovering: set by a mouse move, cleared when the mouse leaves.
+    p->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(p->IsHovering());
+    a->SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(a->HasFocusFrame());
+    a->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(a->IsHovering());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(a->m_hWnd->widget, &leave);
+    EXPECT_FALSE(a->IsHovering());
 }
 
 // ---------------------------------------------------------------------------
