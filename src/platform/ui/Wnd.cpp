@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QAbstractButton>
@@ -1449,6 +1450,9 @@ void CWnd::GetClientRect(RECT* rect) const
     if (m_hWnd->scrolling) c = m_hWnd->widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(c)) c = area->viewport();
     if (c) *rect = CRect(0, 0, c->width(), c->height());
+    // Scroll bars of a plain window take their room from the client area.
+    rect->right = std::max<LONG>(0, rect->right - platform::ScrollBarRoom(m_hWnd, SB_VERT));
+    rect->bottom = std::max<LONG>(0, rect->bottom - platform::ScrollBarRoom(m_hWnd, SB_HORZ));
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
@@ -1774,7 +1778,15 @@ BOOL IsWindow(HWND hWnd)
 
 short GetKeyState(int virtualKey)
 {
-    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    // The modifiers of the input event being handled (the innermost one),
+    // else what the application last saw.
+    Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    for (auto it = g_current.rbegin(); it != g_current.rend(); ++it) {
+        if (const auto* input = dynamic_cast<const QInputEvent*>(it->origin)) {
+            m = input->modifiers();
+            break;
+        }
+    }
     bool down = false;
     switch (virtualKey) {
     case VK_SHIFT: down = m & Qt::ShiftModifier; break;
