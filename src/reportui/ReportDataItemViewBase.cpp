@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <unordered_set>
 
 #include "core/BinaryIO.h"
@@ -742,16 +741,5 @@ void CReportDataItemViewBase::HandleKey(UINT key)
 
 std::int32_t KeepTogetherRows(const CReportTableData& table)
 {
-    // The count is the first field of the table's own record, after the
-    // common item part and the table's version pair.
-    std::ostringstream whole;
-    std::ostringstream common;
-    if (!table.Write(whole) || !table.WriteCommon(common))
-        return 2;
-    std::istringstream is(whole.str());
-    is.seekg(static_cast<std::streamoff>(common.str().size()) + 4);
-    std::int32_t nRows = 2;
-    if (!NBinaryIO::ReadI32(is, nRows))
-        return 2;
-    return nRows;
+    return table.GetKeepTogetherRows();
 }

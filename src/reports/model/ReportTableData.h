@@ -64,6 +64,9 @@ public:
 
     void SetTableWidth(std::int32_t nWidth);
     std::int32_t GetTableWidth() const { return m_nTableWidth; }
+    // Rows kept together with the title and headings when a page breaks
+    // (the first field of the table's own record).
+    std::int32_t GetKeepTogetherRows() const { return m_nTableOption; }
     void SetBlockLayout(bool bOn);
 
     void ClearColumns();
