@@ -97,6 +97,7 @@ CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& star
         SetTitle(m_pPreset->m_strTitle);
 
     m_strFolder = startIsLibrary ? m_StartSpec.GetPath() : m_StartSpec.GetDriveDirectory();
+    m_strFolderField = m_strFolder;
 
     if (m_pPreset && !m_pPreset->m_strFileMask.IsEmpty())
         m_strMask = m_pPreset->m_strFileMask;
@@ -119,6 +120,8 @@ CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& star
     m_strInitialMask = m_strMask;
     if (m_pPreset && m_pPreset->Flag(kStatusFilter))
         FillStatusItems();
+    if (m_pPreset && m_pPreset->m_nKind != 1 && m_pPreset->m_nKind != 2)
+        CreateFormFields();
     if (m_pPreset && m_pPreset->Flag(kAskReportDest))
         m_ReportDest.SetFileSpecText(m_pPreset->m_strOutputSpec);
 }
@@ -254,15 +257,6 @@ CFAttrValueList CFileSelector::RegisteredModelValues()
     return values;
 }
 
-bool CFileSelector::SetDirectory(const CFileSpec& spec)
-{
-    const CFileSpec folder = FolderSpec(spec.GetDriveDirectory());
-    if (!DataFolderExists(folder))
-        return false;
-    m_strFolder = folder.GetDriveDirectory();
-    return true;
-}
-
 void CFileSelector::SelectLocationForFile(const CFileSpec& spec)
 {
     CFileSubsystem* pSubsystem = GetFileSubsystem();
@@ -281,13 +275,6 @@ void CFileSelector::SelectLocationForFile(const CFileSpec& spec)
         pLocation = pSubsystem->GetMethodsLocation();
     if (pLocation)
         m_pDataLocation = pLocation;
-}
-
-void CFileSelector::RefreshFileList()
-{
-    CFileManager* pManager = GetFileManager();
-    if (pManager && !m_strFolder.IsEmpty() && !IsLibraryFile(CFileSpec(m_strFolder)))
-        pManager->RefreshDirectory(FolderSpec(m_strFolder));
 }
 
 CStr CFileSelector::AppendChosen(CFileSpec& spec, const CStr& path)
@@ -356,6 +343,10 @@ INT_PTR CFileSelector::DoModal()
     } else {
         m_nCancelled = 1;
     }
+    // The attribute cache of the folder learns what the dialog changed.
+    CFileManager* pManager = GetFileManager();
+    if (pManager && !m_strFolder.IsEmpty() && !IsLibraryFile(CFileSpec(m_strFolder)))
+        pManager->RefreshDirectory(FolderSpec(m_strFolder));
     RefreshFileList();
     return result;
 }
