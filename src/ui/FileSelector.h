@@ -231,6 +231,9 @@ private:
     CFileSpec ListingSpec() const;
     // Whether the list control's window exists.
     bool HasListWindow() const;
+    // The checks of the first chosen path (overwrite, must exist, missing
+    // file of kinds 3 and 4); false refuses.
+    bool CheckFirstChosen();
 };
 
 // The destination dialogs the chooser asks after a choice: each runs on the

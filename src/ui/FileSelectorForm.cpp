@@ -525,6 +525,11 @@ bool CFileSelector::OnOKProcessing()
             CSubsetFile* pFile =
                 pManager ? pManager->Open(nullptr, spec, Hub::ACCESS_READ_NO_CACHE, false, NSubsetFile::ACCESS_READ)
                          : nullptr;
+            if (pFile && !pFile->IsValid()) {
+                // Not a data file of this program: it cannot be opened either.
+                pManager->Release(nullptr, pFile);
+                pFile = nullptr;
+            }
             if (!pFile) {
                 LogPostError(FormatToStr(MakeFormatFromId(IDS_FILE_NOT_OPENED) % spec.GetFileName()),
                              GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr);
@@ -542,24 +547,9 @@ bool CFileSelector::OnOKProcessing()
         m_SelectedFiles.push_back(spec.GetPath());
     }
 
-    if (!m_SelectedFiles.empty()) {
-        const CFileSpec first(m_SelectedFiles.front());
-        const LONG kind = m_pPreset->m_nKind;
-        void* pParent = GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
-        if (first.Exists()) {
-            if (kind >= 14) {
-                if (!m_pPreset->Flag(kOverwritePrompt))
-                    return false;
-                if (LogAskYesNo(FormatToStr(MakeFormatFromId(IDS_OVERWRITE) % first.GetPath()), pParent) != IDYES)
-                    return false;
-            }
-        } else if (m_pPreset->Flag(kMustExist)) {
-            LogPostError(FormatToStr(MakeFormatFromId(IDS_MUST_EXIST) % first.GetPath()), pParent);
-            return false;
-        } else if (kind == 3 || kind == 4) {
-            if (LogAskYesNo(FormatToStr(MakeFormatFromId(IDS_CHOOSE_MISSING) % first.GetFileName()), pParent) != IDYES)
-                return false;
-        }
+    if (!m_SelectedFiles.empty() && !CheckFirstChosen()) {
+        m_SelectedFiles.clear();
+        return false;
     }
 
     if (HasListWindow())
@@ -567,6 +557,27 @@ bool CFileSelector::OnOKProcessing()
     m_FolderEntries.clear();
     if (m_pDataLocation)
         m_pDataLocation->SetFolder(m_strFolder);
+    return true;
+}
+
+bool CFileSelector::CheckFirstChosen()
+{
+    const CFileSpec first(m_SelectedFiles.front());
+    const LONG kind = m_pPreset->m_nKind;
+    void* pParent = GetSafeHwnd() ? static_cast<CWnd*>(this) : nullptr;
+    if (first.Exists()) {
+        if (kind < 14)
+            return true;
+        return m_pPreset->Flag(kOverwritePrompt) &&
+               LogAskYesNo(FormatToStr(MakeFormatFromId(IDS_OVERWRITE) % first.GetPath()), pParent) == LOG_ANSWER_YES;
+    }
+    if (m_pPreset->Flag(kMustExist)) {
+        LogPostError(FormatToStr(MakeFormatFromId(IDS_MUST_EXIST) % first.GetPath()), pParent);
+        return false;
+    }
+    if (kind == 3 || kind == 4)
+        return LogAskYesNo(FormatToStr(MakeFormatFromId(IDS_CHOOSE_MISSING) % first.GetFileName()), pParent) ==
+               LOG_ANSWER_YES;
     return true;
 }
 

@@ -43,6 +43,13 @@ void CZVFancyListField::ResetContent()
     m_Colours.clear();
 }
 
+void CZVFancyListField::UpdateFromValue()
+{
+    if (GetStoredSelection() < 0 && IsMultipleSelection())
+        return;
+    CZVListBoxField::UpdateFromValue();
+}
+
 void CZVFancyListField::DeleteItem(int nIndex)
 {
     if (nIndex >= 0 && nIndex < static_cast<int>(m_Colours.size()))

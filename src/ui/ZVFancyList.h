@@ -36,6 +36,9 @@ public:
 
     // Also empties the colour sequence.
     void ResetContent() override;
+    // A multiple-selection list without a stored selection stays without
+    // one (the list box would select every item for index -1).
+    void UpdateFromValue() override;
     // Removes the item and its colour (an index of an existing item).
     void DeleteItem(int nIndex);
     // Unselects every item of a multiple-selection list one by one (each
