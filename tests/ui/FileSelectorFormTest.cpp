@@ -11,6 +11,7 @@
 #include "ChooserFormSupport.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FolderPicker.h"
 #include "platform/ui/TestHooks.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVComboBoxField.h"
@@ -396,6 +397,59 @@ TEST_F(FileSelectorFormTest, KindElevenRunsTheFormAndChoosesTheSelectedRows)
     EXPECT_EQ(chooser.GetResult(), 0);
     EXPECT_EQ(chooser.GetSelectedFiles(), (std::vector<CStr>{FolderText() + u"B.SMP", FolderText() + u"C.SMP"}));
     EXPECT_EQ(location.GetFolder(), FolderText());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileSelectorFormTest, TheFolderFieldValidatesAndItsBrowseButtonMovesTheList)
+{
+    fs::create_directories(m_Folder / "picked");
+    Sample(m_Folder / "picked" / "P.SMP", 1);
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    ASSERT_TRUE(chooser.CreateModeless(Top()));
+    CZVDirSelectEditField* pFolder = chooser.GetFolderField();
+    ASSERT_NE(pFolder, nullptr);
+    EXPECT_EQ(pFolder->GetText(), FolderText());
+    ASSERT_NE(pFolder->GetBrowseButton(), nullptr);
+
+    struct SCase {
+        std::u16string text;
+        bool enabled;
+        int code;
+    };
+    const std::vector<SCase> cases = {
+        {U(m_Folder / "picked"), true, FIELD_VALID},
+        {U(m_Folder / "missing"), true, FIELD_NO_FOLDER},
+        {U(m_Folder / "A.SMP"), true, FIELD_NO_FOLDER},   // a file is no folder
+        {U(m_Folder / "missing"), false, FIELD_VALID},    // a disabled field is valid
+    };
+    for (const SCase& c : cases) {
+        pFolder->Enable(true);
+        ASSERT_TRUE(platform::test::TypeText(&chooser, IDC_CHOOSER_FOLDER, c.text));
+        pFolder->Enable(c.enabled);
+        EXPECT_EQ(pFolder->Validate(), c.code);
+    }
+    pFolder->Enable(true);
+
+    fieldtest::CEventLog log;
+    log.Listen(*pFolder, EVT_COMMIT);
+    std::u16string startedIn;
+    platform::test::SetFolderPickerAnswer([&](const std::u16string& start, std::u16string& picked) {
+        startedIn = start;
+        picked = U(m_Folder / "picked") + u"/";
+        return true;
+    });
+    auto* pButton = dynamic_cast<CButton*>(pFolder->GetBrowseButton());
+    ASSERT_NE(pButton, nullptr);
+    pButton->Click();
+    platform::test::SetFolderPickerAnswer(nullptr);
+    EXPECT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(chooser.GetFolderText(), CStr(U(m_Folder / "picked")) + u"/");
+    EXPECT_EQ(Rows(chooser), std::vector<std::u16string>{u"P.SMP"});
+    chooser.DestroyWindow();
 }
 
 } // namespace
