@@ -148,6 +148,14 @@ void CFileSelector::FillStatusItems()
     }
 }
 
+bool CFileSelector::RunModal()
+{
+    m_bRunningForm = true;
+    const bool confirmed = CZVFormDialog::RunModal();
+    m_bRunningForm = false;
+    return confirmed;
+}
+
 CStr CFileSelector::GetFirstSelectedFile() const
 {
     return m_SelectedFiles.empty() ? CStr() : m_SelectedFiles.front();
@@ -292,12 +300,8 @@ INT_PTR CFileSelector::DoModal()
     if (m_bRunningForm)
         return CZVFormDialog::DoModal();   // the window of the own form
     const LONG kind = m_pPreset ? m_pPreset->m_nKind : 0;
-    if (kind == 11 || kind == 12 || kind <= 0) {
-        m_bRunningForm = true;
-        const bool confirmed = RunModal();
-        m_bRunningForm = false;
-        return confirmed ? 1 : 0;
-    }
+    if (kind == 11 || kind == 12 || kind <= 0)
+        return RunModal() ? 1 : 0;
 
     CFileSpec spec;
     CStr output;

@@ -80,6 +80,9 @@ public:
     // 1 when files were chosen (and a destination, if asked, accepted),
     // else 0.
     INT_PTR DoModal() override;
+    // Runs the own form of any kind (kinds 11 and 12 through DoModal); true
+    // when the user confirmed.
+    bool RunModal();
 
     const std::vector<CStr>& GetSelectedFiles() const { return m_SelectedFiles; }
     CStr GetFirstSelectedFile() const;

@@ -399,6 +399,20 @@ TEST_F(FileSelectorFormTest, KindElevenRunsTheFormAndChoosesTheSelectedRows)
     EXPECT_EQ(location.GetFolder(), FolderText());
 }
 
+TEST_F(FileSelectorFormTest, RunModalRunsTheFormOfAnyKind)
+{
+    SFileSelectorPreset preset = Preset(3);
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    platform::test::OnNextModalDialog([&](CDialog&) {
+        SelectRows(chooser, {RowOf(chooser, u"E.SMP")});
+        chooser.OnSelectionChanged(nullptr);
+        EXPECT_EQ(chooser.GetNameText(), CStr(u"E.SMP"));
+        EXPECT_TRUE(platform::test::ClickControl(&chooser, CZVFormDialog::kOKButtonId));
+    });
+    EXPECT_TRUE(chooser.RunModal());
+    EXPECT_EQ(chooser.GetSelectedFiles(), std::vector<CStr>{FolderText() + u"E.SMP"});
+}
+
 } // namespace
 
 namespace {
