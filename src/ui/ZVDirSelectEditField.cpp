@@ -48,7 +48,8 @@ bool CZVDirSelectEditField::Attach(CZVBaseView* pView)
         if (m_pButton->Create(u"...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                               CRect(rect.right - nButton, rect.top, rect.right, rect.bottom), pParent, 0)) {
             m_pButton->SetFont(GetDialogFont(), TRUE);
-            m_pButton->ShowWindow(IsWindowVisible() ? SW_SHOW : SW_HIDE);
+            // The dialog may not be shown yet: the edit's own style decides.
+            m_pButton->ShowWindow((GetStyle() & WS_VISIBLE) != 0 ? SW_SHOW : SW_HIDE);
             m_pButton->EnableWindow(IsWindowEnabled());
         }
     }
@@ -127,14 +128,8 @@ bool CZVDirSelectEditField::Commit()
 
 void CZVDirSelectEditField::SetFolderText(const CStr& strText)
 {
-    if (m_pFolder) {
-        CFileSpec current;
-        current.SetDirectoryPath(*m_pFolder);
-        CFileSpec typed;
-        typed.SetDirectoryPath(strText);
-        if (current.GetDriveDirectory() != typed.GetDriveDirectory() || *m_pFolder != strText)
-            *m_pFolder = strText;
-    }
+    if (m_pFolder && *m_pFolder != strText)
+        *m_pFolder = strText;
     if (GetWindow() && GetText() != strText) {
         const bool bOld = m_bChangeNotification;
         m_bChangeNotification = false;

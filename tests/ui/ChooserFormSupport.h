@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FieldsTest.h"
+#include "core/DateTime.h"
 #include "core/Logger.h"
 #include "storage/FileManager.h"
 #include "storage/FileManagerTestUtil.h"
@@ -102,6 +103,8 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
+        // As once the main window exists: dates and times have their texts.
+        CDateTime::SetTextFormattingAvailable(true);
         m_Folder = halden::test::FreshFolder();
         const SFileStatusSource table[] = {{3725, 0}, {3726, 1}, {3727, 2}, {3728, 4},
                                            {3730, 32}, {3731, 64}, {3729, 8}, {0, -1}};
@@ -114,6 +117,7 @@ protected:
     {
         m_pManager.reset();
         m_pSubsystem.reset();
+        CDateTime::SetTextFormattingAvailable(false);
         FieldsTest::TearDown();
     }
     // A sample file with its status (attribute 3) and description (4).

@@ -153,6 +153,16 @@ TEST_F(FileSelectorFormTest, ColumnsFollowTheFlags)
     EXPECT_EQ(pList->GetItemText(row, 1), u"beta");
     EXPECT_EQ(pList->GetItemText(row, 3), CStr(UINT{3727}).ToU16String());
     EXPECT_EQ(pList->GetItemText(row, 4), u"Model");
+    // The date column: the local date and time texts of the file's time.
+    const std::u16string date = pList->GetItemText(row, 2);
+    EXPECT_FALSE(date.empty());
+    bool found = false;
+    for (const SFileListEntry& entry : chooser.GetFolderEntries())
+        if (entry.m_strFileName == CStr(u"B.SMP")) {
+            CDateTime time(entry.m_tModified);
+            found = date == time.GetDateTimeText().ToU16String();
+        }
+    EXPECT_TRUE(found);
     // The start name's row is selected and the name kept.
     EXPECT_EQ(pList->GetSelectedCount(), 1u);
     EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), row);
@@ -428,6 +438,7 @@ TEST_F(FileSelectorFormTest, TheFolderFieldValidatesAndItsBrowseButtonMovesTheLi
     ASSERT_NE(pFolder, nullptr);
     EXPECT_EQ(pFolder->GetText(), FolderText());
     ASSERT_NE(pFolder->GetBrowseButton(), nullptr);
+    EXPECT_TRUE(pFolder->GetBrowseButton()->IsWindowVisible());
 
     struct SCase {
         std::u16string text;
