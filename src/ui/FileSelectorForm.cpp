@@ -186,7 +186,7 @@ bool CFileSelector::AttachFields()
     if (!GetViewWindow())
         return CZVBaseView::AttachFields();
     CZVBaseView::AttachFields();
-    if (m_pListField && m_pListField->GetWindow()) {
+    if (m_pListField && m_pListField->GetWindow() && m_pListField->GetColumnCount() == 0) {
         static const int kWidths[] = {13, 25, 15, 8, 10, 25};
         const bool bPresent[] = {true, true, true, m_pPreset->Flag(kStatusFilter), m_pPreset->Flag(kModelColumn),
                                  m_pPreset->Flag(kAttribute9Column)};
