@@ -12,4 +12,6 @@ struct SFileListEntry {
     CStr m_strAttribute9;    // the text of attribute 9
     __time64_t m_tModified = 0;   // modification time, seconds since 1970
     short m_nStatus = 0;     // attribute 3 read as a decimal number
+    BYTE m_bSelected = 0;    // the file chooser's mark: its row is selected
+    CStr m_strStatusText;    // the file chooser's text of the status
 };

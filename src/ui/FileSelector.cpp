@@ -97,6 +97,7 @@ CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& star
         SetTitle(m_pPreset->m_strTitle);
 
     m_strFolder = startIsLibrary ? m_StartSpec.GetPath() : m_StartSpec.GetDriveDirectory();
+    m_strFolderField = m_strFolder;
 
     if (m_pPreset && !m_pPreset->m_strFileMask.IsEmpty())
         m_strMask = m_pPreset->m_strFileMask;
@@ -119,6 +120,8 @@ CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& star
     m_strInitialMask = m_strMask;
     if (m_pPreset && m_pPreset->Flag(kStatusFilter))
         FillStatusItems();
+    if (m_pPreset && m_pPreset->m_nKind != 1 && m_pPreset->m_nKind != 2)
+        CreateFormFields();
     if (m_pPreset && m_pPreset->Flag(kAskReportDest))
         m_ReportDest.SetFileSpecText(m_pPreset->m_strOutputSpec);
 }
@@ -143,6 +146,14 @@ void CFileSelector::FillStatusItems()
             m_ExclusionValues.emplace_back(short{3}, CStr::FromUtf8(std::to_string(entry.m_nCode)));
         }
     }
+}
+
+bool CFileSelector::RunModal()
+{
+    m_bRunningForm = true;
+    const bool confirmed = CZVFormDialog::RunModal();
+    m_bRunningForm = false;
+    return confirmed;
 }
 
 CStr CFileSelector::GetFirstSelectedFile() const
@@ -254,15 +265,6 @@ CFAttrValueList CFileSelector::RegisteredModelValues()
     return values;
 }
 
-bool CFileSelector::SetDirectory(const CFileSpec& spec)
-{
-    const CFileSpec folder = FolderSpec(spec.GetDriveDirectory());
-    if (!DataFolderExists(folder))
-        return false;
-    m_strFolder = folder.GetDriveDirectory();
-    return true;
-}
-
 void CFileSelector::SelectLocationForFile(const CFileSpec& spec)
 {
     CFileSubsystem* pSubsystem = GetFileSubsystem();
@@ -283,13 +285,6 @@ void CFileSelector::SelectLocationForFile(const CFileSpec& spec)
         m_pDataLocation = pLocation;
 }
 
-void CFileSelector::RefreshFileList()
-{
-    CFileManager* pManager = GetFileManager();
-    if (pManager && !m_strFolder.IsEmpty() && !IsLibraryFile(CFileSpec(m_strFolder)))
-        pManager->RefreshDirectory(FolderSpec(m_strFolder));
-}
-
 CStr CFileSelector::AppendChosen(CFileSpec& spec, const CStr& path)
 {
     spec = CFileSpec(path);
@@ -305,12 +300,8 @@ INT_PTR CFileSelector::DoModal()
     if (m_bRunningForm)
         return CZVFormDialog::DoModal();   // the window of the own form
     const LONG kind = m_pPreset ? m_pPreset->m_nKind : 0;
-    if (kind == 11 || kind == 12 || kind <= 0) {
-        m_bRunningForm = true;
-        const bool confirmed = RunModal();
-        m_bRunningForm = false;
-        return confirmed ? 1 : 0;
-    }
+    if (kind == 11 || kind == 12 || kind <= 0)
+        return RunModal() ? 1 : 0;
 
     CFileSpec spec;
     CStr output;
@@ -356,6 +347,10 @@ INT_PTR CFileSelector::DoModal()
     } else {
         m_nCancelled = 1;
     }
+    // The attribute cache of the folder learns what the dialog changed.
+    CFileManager* pManager = GetFileManager();
+    if (pManager && !m_strFolder.IsEmpty() && !IsLibraryFile(CFileSpec(m_strFolder)))
+        pManager->RefreshDirectory(FolderSpec(m_strFolder));
     RefreshFileList();
     return result;
 }

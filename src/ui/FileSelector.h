@@ -25,6 +25,40 @@
 
 class CShellFileDialog;
 class CFileItemFilter;
+class CZVButtonField;
+class CZVComboBoxField;
+class CZVDirSelectEditField;
+class CZVListCtrlField;
+class CZVRadioField;
+class CZVStaticField;
+class CZVTextEditField;
+struct zEvent;
+
+// The control ids of the chooser's form templates.
+enum : UINT {
+    IDC_CHOOSER_NAME = 1430,
+    IDC_CHOOSER_STATUS = 1433,
+    IDC_CHOOSER_LIST = 1435,
+    IDC_CHOOSER_FOLDER = 1437,
+    IDC_CHOOSER_OPTION = 1449,
+    IDC_CHOOSER_OPTION_LABEL = 1455,
+    IDC_CHOOSER_TEXT = 1456,
+    IDC_CHOOSER_TEXT_LABEL = 1458,
+    IDC_CHOOSER_OPTION_EXTRA = 1152,
+    IDC_CHOOSER_USER_LOCATION = 1114,
+    IDC_CHOOSER_DEVELOPER_LOCATION = 1115,
+    IDC_CHOOSER_COMMENT = 1103,
+};
+
+// The list's compare function: 1 or 0 as the Part of the original program
+// answered (1 when a is less than b for a positive key, the opposite for a
+// key of 0 or below; columns 1 to 6 by the absolute value of the key). It
+// answers 1 both ways for equal items below 0 and so orders nothing; the
+// list sorts with CompareFileRows instead, a strict order from the same keys.
+int CompareFileItems(const SFileListEntry* a, const SFileListEntry* b, LPARAM nKey);
+// Negative when a goes first: a positive key lists larger items first, a key
+// of 0 or below smaller ones; equal items keep their order (stable sort).
+int CompareFileRows(LPARAM a, LPARAM b, LPARAM nKey);
 
 class CFileSelector : public CZVFormDialog {
 public:
@@ -46,6 +80,9 @@ public:
     // 1 when files were chosen (and a destination, if asked, accepted),
     // else 0.
     INT_PTR DoModal() override;
+    // Runs the own form of any kind (kinds 11 and 12 through DoModal); true
+    // when the user confirmed.
+    bool RunModal();
 
     const std::vector<CStr>& GetSelectedFiles() const { return m_SelectedFiles; }
     CStr GetFirstSelectedFile() const;
@@ -79,9 +116,42 @@ public:
     virtual bool SetDirectory(const CFileSpec& spec);
     // Switches the data location by the chosen file's extension.
     void SelectLocationForFile(const CFileSpec& spec);
-    // Brings the attribute cache of the chooser's folder up to date (the own
-    // form refills its list here).
+    // Reads the folder's entries again from the attribute cache (every
+    // folder of a library in turn) with the include and exclusion values,
+    // gives them their status texts and, while the list exists, refills it.
     virtual void RefreshFileList();
+
+    // ---- the own form (kinds 11 and 12, or any kind through RunModal) ----
+    bool AttachFields() override;
+    void OnOK() override;
+    bool OnOKProcessing() override;
+    bool OnCancelProcessing() override;
+    virtual int OnStatusChanged(zEvent* pEvt);
+    virtual int OnFolderCommitted(zEvent* pEvt);
+    virtual int OnSelectionChanged(zEvent* pEvt);
+    virtual int OnItemDoubleClicked(zEvent* pEvt);
+    virtual int OnNameCommitted(zEvent* pEvt);
+    virtual int OnDeveloperLocationChanged(zEvent* pEvt);
+    // Rebuilds the rows from the folder's entries: status, mask and, in the
+    // secured mode, one row per series of names that differ only in their
+    // last two characters.
+    virtual void FillFileList();
+    virtual void AddFileItem(SFileListEntry& entry, int nIndex);
+    virtual void UpdateOKButton();
+    // Adds the folder text plus the row's file name to the chosen files;
+    // false when the row has no entry.
+    bool AddChosenItem(int nRow);
+
+    CZVListCtrlField* GetListField() const { return m_pListField; }
+    CZVTextEditField* GetNameField() const { return m_pNameField; }
+    CZVComboBoxField* GetStatusCombo() const { return m_pStatusCombo; }
+    CZVDirSelectEditField* GetFolderField() const { return m_pFolderField; }
+    CZVComboBoxField* GetOptionCombo() const { return m_pOptionCombo; }
+    const std::vector<SFileListEntry>& GetFolderEntries() const { return m_FolderEntries; }
+    LONG GetStatusValue() const { return m_nStatusValue; }
+    bool IsTakeAll() const { return m_bTakeAll != 0; }
+    const CStr& GetText() const { return m_strText; }
+    const CStr& GetComment() const { return m_strComment; }
 
     SFileSelectorPreset* GetPreset() const { return m_pPreset; }
     CDataLocation* GetDataLocation() const { return m_pDataLocation; }
@@ -126,7 +196,20 @@ protected:
     std::vector<SStatusItem> m_StatusItems;
     LONG m_nStatusValue = 0;
     LONG m_nOptionValue = -1;
-    int m_nDeveloperLocation = kUserLocation;
+    EDeveloperLocation m_nDeveloperLocation = kUserLocation;
+    // The form's fields (null when their flag is off); the view owns them.
+    CZVTextEditField* m_pNameField = nullptr;
+    CZVComboBoxField* m_pOptionCombo = nullptr;
+    CZVStaticField* m_pOptionLabel = nullptr;
+    CZVComboBoxField* m_pStatusCombo = nullptr;
+    CZVTextEditField* m_pTextField = nullptr;
+    CZVStaticField* m_pTextLabel = nullptr;
+    CZVDirSelectEditField* m_pFolderField = nullptr;
+    CZVRadioField* m_pLocationRadio = nullptr;
+    CZVTextEditField* m_pCommentField = nullptr;
+    CZVListCtrlField* m_pListField = nullptr;
+    CStr m_strFolderField;                 // the folder field's own text
+    bool m_bActiveModifiedAtOK = false;    // the active field was modified when OK came
     CWnd* m_pParentWnd;
     std::vector<CStr> m_SelectedFiles;
     CFileSpec m_StartSpec;
@@ -146,6 +229,14 @@ protected:
 
 private:
     void FillStatusItems();
+    void CreateFormFields();
+    // The listing's folder: a library file, or the folder text as a folder.
+    CFileSpec ListingSpec() const;
+    // Whether the list control's window exists.
+    bool HasListWindow() const;
+    // The checks of the first chosen path (overwrite, must exist, missing
+    // file of kinds 3 and 4); false refuses.
+    bool CheckFirstChosen();
 };
 
 // The destination dialogs the chooser asks after a choice: each runs on the

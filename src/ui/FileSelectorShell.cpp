@@ -186,7 +186,7 @@ bool CDialogEventHandler::OnFileOk(CShellFileDialog& dialog)
                 selector.IsValueAllowed(CFileSelector::RegisteredModelValues(), model)) {
                 if (preset.m_nKind != 2 && !exists) {
                     const CStr question = MakeFormatFromId(IDS_CHOOSE_MISSING) % chosen.GetFileName();
-                    if (LogAskOkCancel(question, selector.GetParentWnd()) != IDOK)
+                    if (LogAskOkCancel(question, selector.GetParentWnd()) != LOG_ANSWER_OK)
                         return false;
                 }
                 if (exists && facts.nStatus != 255) {

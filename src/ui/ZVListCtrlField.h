@@ -42,6 +42,12 @@ public:
     // Applies the current sort again (after the owner refilled the rows).
     void Sort();
 
+    // The sort column (-1 none) and direction flag the next Sort applies.
+    void SetSortState(int nColumn, bool bFlag)
+    {
+        m_nSortColumn = nColumn;
+        m_bSortFlag = bFlag;
+    }
     int GetSortColumn() const { return m_nSortColumn; }
     bool GetSortFlag() const { return m_bSortFlag; }
     // The heading mark of a column: HEADER_SORT_DOWN, HEADER_SORT_UP or 0.

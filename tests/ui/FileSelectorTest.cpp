@@ -246,6 +246,8 @@ TEST_F(FileSelectorTest, OnFileOkChecksTypeStatusAndModel)
         {3, true, 5, u"done.SMP", false, u"done.SMP", 3743},
         {3, true, 0, u"done.SMP", true, u"done.SMP", 0},
         {3, true, 2, u"done.SMP", true, u"done.SMP", 0},
+        // A missing file the preset does not demand: asked, and taken on OK.
+        {3, false, 0, u"missing.SMP", true, u"missing.SMP", 3721},
         {3, true, 0, u"other.SMP", false, u"other.SMP", 3626},
         {14, false, 0, u"a.ADP", true, u"a.ADP", 0},
     };

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QStandardItemModel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -87,6 +89,13 @@ QList<QRegularExpression> PatternsOf(const QString& patterns)
     return list;
 }
 
+// The roles of a library's merged listing (a flat model of the files and
+// folders of every folder the library lists).
+constexpr int kPathRole = Qt::UserRole + 1;
+constexpr int kFolderRole = Qt::UserRole + 2;
+constexpr int kSizeRole = Qt::UserRole + 3;
+constexpr int kTimeRole = Qt::UserRole + 4;
+
 class CFsModel : public QFileSystemModel {
 public:
     CFileColumnSource* m_pSource = nullptr;
@@ -120,23 +129,36 @@ class CFilterProxy : public QSortFilterProxyModel {
 public:
     CFsModel* m_pFs = nullptr;
     CFileItemFilter* m_pFilter = nullptr;
-    QString m_strRoot;   // the folder shown
+    QString m_strRoot;   // the folder shown (the file system model)
     QList<QRegularExpression> m_Patterns;
 
     void Refilter() { invalidateFilter(); }
+    bool ShowsLibrary() const { return sourceModel() != m_pFs; }
+    // The path and kind of a row of the source model, whichever it is.
+    QString PathOf(const QModelIndex& source) const
+    {
+        return ShowsLibrary() ? source.siblingAtColumn(0).data(kPathRole).toString()
+                              : m_pFs->filePath(source.siblingAtColumn(0));
+    }
+    bool IsFolder(const QModelIndex& source) const
+    {
+        return ShowsLibrary() ? source.siblingAtColumn(0).data(kFolderRole).toBool()
+                              : m_pFs->isDir(source.siblingAtColumn(0));
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
-        const QModelIndex index = m_pFs->index(row, 0, parent);
-        const QString path = m_pFs->filePath(index);
-        if (QDir::cleanPath(m_pFs->filePath(parent)) != QDir::cleanPath(m_strRoot))
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        if (!ShowsLibrary() && QDir::cleanPath(m_pFs->filePath(parent)) != QDir::cleanPath(m_strRoot))
             return true;   // the folders above the one shown
-        const bool folder = m_pFs->isDir(index);
+        const QString path = PathOf(index);
+        const bool folder = IsFolder(index);
         if (!folder) {
+            const QString name = QFileInfo(path).fileName();
             bool matches = m_Patterns.isEmpty();
             for (const QRegularExpression& pattern : m_Patterns)
-                matches = matches || pattern.match(m_pFs->fileName(index)).hasMatch();
+                matches = matches || pattern.match(name).hasMatch();
             if (!matches)
                 return false;
         }
@@ -144,14 +166,23 @@ protected:
     }
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
     {
-        const bool leftDir = m_pFs->isDir(left.siblingAtColumn(0));
-        const bool rightDir = m_pFs->isDir(right.siblingAtColumn(0));
+        const bool leftDir = IsFolder(left);
+        const bool rightDir = IsFolder(right);
         if (leftDir != rightDir)
             return leftDir;
-        if (left.column() == kColSize)
-            return m_pFs->size(left) < m_pFs->size(right);
-        if (left.column() == kColDate)
-            return m_pFs->lastModified(left) < m_pFs->lastModified(right);
+        if (ShowsLibrary()) {
+            if (left.column() == kColSize)
+                return left.siblingAtColumn(0).data(kSizeRole).toLongLong() <
+                       right.siblingAtColumn(0).data(kSizeRole).toLongLong();
+            if (left.column() == kColDate)
+                return left.siblingAtColumn(0).data(kTimeRole).toDateTime() <
+                       right.siblingAtColumn(0).data(kTimeRole).toDateTime();
+        } else {
+            if (left.column() == kColSize)
+                return m_pFs->size(left) < m_pFs->size(right);
+            if (left.column() == kColDate)
+                return m_pFs->lastModified(left) < m_pFs->lastModified(right);
+        }
         return QString::compare(left.data().toString(), right.data().toString(), Qt::CaseInsensitive) < 0;
     }
 };
@@ -162,6 +193,7 @@ struct CShellFileDialog::SImpl {
     CShellFileDialog* pOwner = nullptr;
     QDialog dialog;
     CFsModel fs;
+    QStandardItemModel library;   // the merged folders of a library
     CFilterProxy proxy;
     QLineEdit* pFolderEdit = nullptr;
     QListWidget* pPlaces = nullptr;
@@ -179,6 +211,8 @@ struct CShellFileDialog::SImpl {
 
     void Build(QWidget* parent);
     void Navigate(const QString& folder, bool notify);
+    // Lists every file and folder of the folders in one flat model.
+    void FillLibrary(const std::vector<std::u16string>& folders);
     void ApplyPatterns();
     void ApplyColumns();
     QStringList SelectedFiles() const;
@@ -305,8 +339,8 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
     });
     QObject::connect(pView, &QTreeView::doubleClicked, &dialog, [this](const QModelIndex& index) {
         const QModelIndex source = proxy.mapToSource(index.siblingAtColumn(0));
-        if (fs.isDir(source))
-            Navigate(fs.filePath(source), true);
+        if (proxy.IsFolder(source))
+            Navigate(proxy.PathOf(source), true);
         else
             TryOk();
     });
@@ -364,31 +398,82 @@ void CShellFileDialog::SImpl::Navigate(const QString& target, bool notify)
 {
     QString folder = target;
     pOwner->m_strFolder = FromQString(target);
+    std::vector<std::u16string> libraryFolders;
     if (target.endsWith(LibraryExtension(), Qt::CaseInsensitive)) {
-        // A library shows its first folder that exists now.
+        // A library shows the files of every folder it lists that exists now.
         folder.clear();
         if (pOwner->m_LibraryResolver)
-            for (const std::u16string& candidate : pOwner->m_LibraryResolver(pOwner->m_strFolder)) {
-                folder = ToQString(candidate);
-                break;
-            }
+            for (const std::u16string& candidate : pOwner->m_LibraryResolver(pOwner->m_strFolder))
+                if (QFileInfo(ToQString(candidate)).isDir())
+                    libraryFolders.push_back(candidate);
+        if (!libraryFolders.empty())
+            folder = ToQString(libraryFolders.front());
     }
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         folder.clear();
     strViewFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     pFolderEdit->setText(target);
-    proxy.m_strRoot = strViewFolder;
-    if (!strViewFolder.isEmpty()) {
-        const QModelIndex source = fs.setRootPath(strViewFolder);
+    const bool wasLibrary = proxy.ShowsLibrary();
+    if (!libraryFolders.empty()) {
+        FillLibrary(libraryFolders);
+        if (!wasLibrary)
+            proxy.setSourceModel(&library);
         proxy.Refilter();
-        pView->setRootIndex(proxy.mapFromSource(source));
+        pView->setRootIndex(QModelIndex());
+        strLoaded = strViewFolder;   // read at once
     } else {
-        proxy.m_strRoot = QStringLiteral("//none");
-        proxy.Refilter();
-        pView->setRootIndex(proxy.mapFromSource(fs.index(QStringLiteral("/"))));
+        if (wasLibrary)
+            proxy.setSourceModel(&fs);
+        proxy.m_strRoot = strViewFolder;
+        if (!strViewFolder.isEmpty()) {
+            const QModelIndex source = fs.setRootPath(strViewFolder);
+            proxy.Refilter();
+            pView->setRootIndex(proxy.mapFromSource(source));
+        } else {
+            proxy.m_strRoot = QStringLiteral("//none");
+            proxy.Refilter();
+            pView->setRootIndex(proxy.mapFromSource(fs.index(QStringLiteral("/"))));
+        }
     }
+    if (wasLibrary != proxy.ShowsLibrary())
+        ApplyColumns();
     if (notify && pOwner->m_pEvents)
         pOwner->m_pEvents->OnFolderChange(*pOwner);
+}
+
+void CShellFileDialog::SImpl::FillLibrary(const std::vector<std::u16string>& folders)
+{
+    library.clear();
+    library.setColumnCount(kColCount);
+    QStringList headings;
+    for (int c = 0; c < kColCount; ++c)
+        headings << fs.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    library.setHorizontalHeaderLabels(headings);
+    const QLocale locale;
+    CFileColumnSource* pSource = pOwner->m_bClassic ? nullptr : pOwner->m_pColumnSource;
+    for (const std::u16string& folder : folders) {
+        const QFileInfoList entries =
+            QDir(ToQString(folder)).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+        for (const QFileInfo& info : entries) {
+            QList<QStandardItem*> row;
+            auto* name = new QStandardItem(info.fileName());
+            name->setData(info.absoluteFilePath(), kPathRole);
+            name->setData(info.isDir(), kFolderRole);
+            name->setData(info.isDir() ? qint64(0) : info.size(), kSizeRole);
+            name->setData(info.lastModified(), kTimeRole);
+            row << name;
+            row << new QStandardItem(info.isDir() ? QString() : locale.formattedDataSize(info.size()));
+            row << new QStandardItem(info.isDir() ? QStringLiteral("Folder")
+                                                  : info.suffix().toUpper() + QStringLiteral(" File"));
+            row << new QStandardItem(locale.toString(info.lastModified(), QLocale::ShortFormat));
+            const std::u16string path = FromQString(info.absoluteFilePath());
+            row << new QStandardItem(pSource && !info.isDir() ? ToQString(pSource->GetAttributeText(path, 0)) : QString());
+            row << new QStandardItem(pSource && !info.isDir() ? ToQString(pSource->GetAttributeText(path, 3)) : QString());
+            for (QStandardItem* item : row)
+                item->setEditable(false);
+            library.appendRow(row);
+        }
+    }
 }
 
 QStringList CShellFileDialog::SImpl::SelectedFiles() const
@@ -398,8 +483,8 @@ QStringList CShellFileDialog::SImpl::SelectedFiles() const
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
         const QModelIndex source = proxy.mapToSource(row);
-        if (!fs.isDir(source))
-            files << fs.filePath(source);
+        if (!proxy.IsFolder(source))
+            files << proxy.PathOf(source);
     }
     return files;
 }

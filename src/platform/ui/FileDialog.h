@@ -108,8 +108,9 @@ public:
     void Advise(CFileDialogEvents* pEvents) { m_pEvents = pEvents; }
     void Unadvise() { m_pEvents = nullptr; }
     void SetColumnSource(CFileColumnSource* pSource) { m_pColumnSource = pSource; }
-    // The folders a library file lists that exist now; the dialog shows the
-    // first of them while the library is the folder.
+    // The folders a library file lists; while the library is the folder the
+    // dialog lists the files and folders of all of them that exist now, as
+    // one list (typed names are taken in the first).
     void SetLibraryResolver(std::function<std::vector<std::u16string>(const std::u16string&)> resolver)
     {
         m_LibraryResolver = std::move(resolver);

@@ -1089,7 +1089,13 @@ void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item)
     }
     Default();
 }
-int CWnd::OnVKeyToItem(UINT, CWnd*, UINT) { return -1; }
+int CWnd::OnVKeyToItem(UINT key, CWnd* listBox, UINT index)
+{
+    // A list box that handles its keys itself (the reflected message).
+    if (CWnd* control = listBox ? FromHandlePermanent(listBox->m_hWnd) : nullptr; control && control != this)
+        return control->VKeyToItem(key, index);
+    return -1;
+}
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
@@ -1108,6 +1114,7 @@ void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
 HBRUSH CWnd::CtlColor(CDC*, UINT) { return nullptr; }
 void CWnd::DrawItem(DRAWITEMSTRUCT*) {}
+int CWnd::VKeyToItem(UINT, UINT) { return -1; }
 
 int CWnd::GetDlgCtrlID() const { return IsLive(m_hWnd) ? static_cast<int>(m_hWnd->id) : 0; }
 

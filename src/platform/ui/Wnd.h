@@ -215,6 +215,9 @@ public:
     // OnCtlColor and OnDrawItem (when the parent does not handle them itself).
     virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor);
     virtual void DrawItem(DRAWITEMSTRUCT* item);
+    // WM_VKEYTOITEM reflected to the list box by its parent's OnVKeyToItem:
+    // -2 takes the key, -1 leaves it to the list, 0 or more moves the caret.
+    virtual int VKeyToItem(UINT key, UINT index);
 
     // The messages being handled on this thread, innermost last.
     static const MSG* GetCurrentMessage();

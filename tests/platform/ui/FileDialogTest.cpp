@@ -224,3 +224,47 @@ TEST_F(FileDialogTest, GuidTextsAndCanonicalNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, ALibraryListsTheFilesOfAllItsExistingFoldersAsOne)
+{
+    const fs::path second = halden::test::HomeFolder() / "dialog2";
+    fs::remove_all(second);
+    fs::create_directories(second);
+    for (const char* name : {"e.SMP", "f.MTH"})
+        std::ofstream(second / name) << name;
+    const std::u16string library = (m_Folder / "Samples.library-ms").u16string();
+    CShellFileDialog dialog(true);
+    dialog.SetOptions(dialog.GetOptions() | FOS_ALLOWMULTISELECT);
+    dialog.SetFileTypes({{u"Samples", u"*.SMP"}});
+    dialog.SetLibraryResolver([&](const std::u16string& path) {
+        EXPECT_EQ(path, library);
+        return std::vector<std::u16string>{Folder(), (halden::test::HomeFolder() / "missing").u16string(),
+                                           second.u16string() + u"/"};
+    });
+    dialog.SetFolder(library);
+    CNoTextFiles filter;   // hides b.smp
+    dialog.SetFilter(&filter);
+    std::vector<std::u16string> listed;
+    std::vector<std::u16string> plain;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        listed = Names(d);
+        EXPECT_TRUE(d.SelectNames({u"a.SMP", u"e.SMP"}));
+        // Leaving the library for a folder lists that folder alone again.
+        d.SetFolder(second.u16string() + u"/");
+        d.WaitForFolder();
+        plain = Names(d);
+        d.SetFolder(library);
+        d.WaitForFolder();
+        EXPECT_TRUE(d.SelectNames({u"e.SMP", u"a.SMP"}));
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"sub", u"a.SMP", u"e.SMP"}));
+    EXPECT_EQ(plain, (std::vector<std::u16string>{u"e.SMP"}));
+    EXPECT_EQ(dialog.GetResults(), (std::vector<std::u16string>{Path("a.SMP"), (second / "e.SMP").u16string()}));
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The file-select combos: the current entry, the first file, the required
+// type, the browse entry (cancelled and chosen), the folder-change check and
+// the default-method entry, in a form driven headless with a screenshot.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ChooserFormSupport.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/TestHooks.h"
+#include "ui/FileSelectCombo.h"
+#include "ui/ZVFormDialog.h"
+
+using namespace choosertest;
+
+namespace {
+
+constexpr UINT kComboDialogId = DialogId(39061);
+constexpr UINT kComboId = 201;
+
+class FileSelectComboTest : public ChooserTest {
+protected:
+    void SetUp() override
+    {
+        ChooserTest::SetUp();
+        m_pSubsystem->SetModelList({{CStr(u"Model"), 0}});
+        m_Params = m_Folder / "params";
+        fs::create_directories(m_Params);
+        Adsorptive(m_Params / "a.ADP", u"Nitrogen");
+        Adsorptive(m_Params / "b.ADP", u"Argon");
+        m_pSubsystem->GetParamFilesLocation()->SetFolder(CStr(U(m_Params)) + u"/");
+        m_Location = CDataLocation(u"Params", CStr(U(m_Params)) + u"/", u"*.ADP", 0, 0);
+    }
+    void Adsorptive(const fs::path& path, const char16_t* description)
+    {
+        halden::test::filemgr::WriteContainer(path, {320}, {{0, CStr(u"Model")}, {4, CStr(description)}});
+    }
+    // A dialog with the field, shown modeless.
+    CFileSelectComboField* Open(CZVFormDialog& dialog, bool bShowCurrent, const CStr& requiredType)
+    {
+        auto* pCombo = new CFileSelectComboField(kComboId, &m_Location, &m_strBound, u"*.ADP", bShowCurrent,
+                                                 requiredType);
+        dialog.AddField(pCombo);
+        EXPECT_TRUE(dialog.CreateModeless(Top()));
+        return pCombo;
+    }
+    static std::vector<std::u16string> Texts(CComboAddBrowseCtrl& combo)
+    {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < combo.GetItemCount(); ++i)
+            texts.push_back(combo.GetItemText(i).ToU16String());
+        return texts;
+    }
+    fs::path m_Params;
+    CDataLocation m_Location;
+    CStr m_strBound;
+};
+
+TEST_F(FileSelectComboTest, AnEmptyBoundTextSelectsTheFirstFile)
+{
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    const std::vector<std::u16string> texts = Texts(*pCombo);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts.back(), CStr(UINT{5350}).ToU16String());   // read without the bullet
+    EXPECT_EQ(std::u16string(pCombo->CComboBox::GetLBText(2)), u"\u2022 " + CStr(UINT{5350}).ToU16String());
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    EXPECT_EQ(pCombo->GetItemData(0), 0);
+    EXPECT_EQ(pCombo->GetItemData(2), -1);
+    EXPECT_EQ(pCombo->GetEntryPaths().size(), 2u);
+    dialog.DestroyWindow();
+}
+
+TEST_F(FileSelectComboTest, ABoundTextIsTheCurrentEntryAndFindsItsFile)
+{
+    m_strBound = u"Argon";
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    ASSERT_EQ(Texts(*pCombo).size(), 4u);
+    EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Argon"));
+    EXPECT_EQ(pCombo->GetItemData(0), -1);
+    EXPECT_TRUE(pCombo->GetEntryPaths()[0].IsEmpty());
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    pCombo->Refresh(true);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    CFileSpec spec;
+    EXPECT_FALSE(pCombo->GetSelectedFile(spec, true));
+    ASSERT_TRUE(pCombo->GetSelectedFile(spec, false));
+    EXPECT_EQ(spec.GetPath(), CStr(U(m_Params / "b.ADP")));
+    EXPECT_EQ(m_strBound, CStr(u"Argon"));
+    dialog.DestroyWindow();
+}
+
+TEST_F(FileSelectComboTest, ARequiredTypeNoFileCarriesLeavesTheBrowseEntry)
+{
+    for (const bool bCurrent : {false, true}) {
+        m_strBound = bCurrent ? u"Argon" : u"";
+        CZVFormDialog dialog(kComboDialogId, Top());
+        CFileSelectComboField* pCombo = Open(dialog, true, u"Other");
+        std::vector<std::u16string> expected;
+        if (bCurrent)
+            expected.push_back(u"Argon");
+        expected.push_back(CStr(UINT{5350}).ToU16String());
+        EXPECT_EQ(Texts(*pCombo), expected);
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(FileSelectComboTest, BrowseCancelledSelectsTheFirstEntryAndBrowseChosenAddsTheFile)
+{
+    fs::create_directories(m_Folder / "more");
+    Adsorptive(m_Folder / "more" / "k.ADP", u"Krypton");
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    const std::vector<std::u16string> before = Texts(*pCombo);
+
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
+    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kComboId, 2));
+    EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
+    EXPECT_EQ(Texts(*pCombo), before);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+
+    const std::u16string more = U(m_Folder / "more") + u"/";
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.SetFolder(more);
+        d.WaitForFolder();
+        EXPECT_TRUE(d.SelectNames({u"k.ADP"}));
+        EXPECT_TRUE(d.PressOk());
+    });
+    ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kComboId, 2));
+    EXPECT_EQ(Texts(*pCombo), (std::vector<std::u16string>{before[0], before[1], u"Krypton", before[2]}));
+    EXPECT_EQ(pCombo->GetSelection(), 2);
+    EXPECT_EQ(m_strBound, CStr(u"Krypton"));
+    CFileSpec spec;
+    ASSERT_TRUE(pCombo->GetSelectedFile(spec, true));
+    EXPECT_EQ(spec.GetPath(), CStr(U(m_Folder / "more" / "k.ADP")));
+    const fs::path local = halden::test::HomeFolder() / "file-select-combo.png";
+    EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, local.u16string()));
+    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
+        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(dir) / "file-select-combo.png").u16string()));
+    }
+    dialog.DestroyWindow();
+}
+
+TEST_F(FileSelectComboTest, RefreshWithoutAFolderChangeLeavesTheList)
+{
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    pCombo->SetSelection(1, true);
+    const std::vector<std::u16string> before = Texts(*pCombo);
+    // The folder's time is the one seen at the last check.
+    EXPECT_FALSE(pCombo->Refresh(false));
+    EXPECT_EQ(Texts(*pCombo), before);
+    EXPECT_EQ(pCombo->GetSelection(), 1);
+    EXPECT_FALSE(pCombo->FoldersChanged());
+    // Forcing rebuilds it.
+    pCombo->Refresh(true);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    dialog.DestroyWindow();
+}
+
+TEST_F(FileSelectComboTest, TheMethodComboAddsNoDefaultEntryWithoutADefaultMethod)
+{
+    fs::create_directories(m_Folder / "methods");
+    halden::test::filemgr::WriteContainer(m_Folder / "methods" / "m.MTH", {301},
+                                          {{0, CStr(u"Model")}, {4, CStr(u"BET method")}});
+    m_pSubsystem->GetMethodsLocation()->SetFolder(CStr(U(m_Folder / "methods")) + u"/");
+    CZVFormDialog dialog(kComboDialogId, Top());
+    auto* pCombo = new CMethodCombo(kComboId, &m_strBound, 300, CStr());
+    dialog.AddField(pCombo);
+    ASSERT_TRUE(dialog.CreateModeless(Top()));
+    EXPECT_EQ(pCombo->GetMask(), CStr(u"*.MTH"));
+    EXPECT_EQ(Texts(*pCombo), (std::vector<std::u16string>{u"BET method", CStr(UINT{5350}).ToU16String()}));
+    dialog.DestroyWindow();
+}
+
+} // namespace
