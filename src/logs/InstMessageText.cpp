@@ -152,12 +152,19 @@ private:
     std::size_t m_nNext = 0;
 };
 
+CStr StringTableText(int nStringId)
+{
+    return CStr(static_cast<UINT>(nStringId));
+}
+
+MessageStringSource g_pStringSource = &StringTableText;
+
 CStr LoadMessageText(int nMessage)
 {
     const int nStringId = GetMessageStringId(nMessage);
     if (nStringId == 0)
         return CStr();
-    return CStr(static_cast<UINT>(nStringId));
+    return g_pStringSource(nStringId);
 }
 
 template <class T>
@@ -216,6 +223,11 @@ std::shared_ptr<CFmtNum::CExpandType> FindExpandType(const CStr& strToken)
     const auto& types = ExpandTypes();
     const auto it = types.find(strKey.ToU16String());
     return it == types.end() ? nullptr : it->second;
+}
+
+void SetMessageStringSource(MessageStringSource pSource)
+{
+    g_pStringSource = pSource ? pSource : &StringTableText;
 }
 
 void ClearMessageTextRegistries()

@@ -83,6 +83,11 @@ void RegisterExpandType(const CStr& strName, const CFmtNum::CExpandType& type);
 // The registered type of a token (looked up upper-cased), or null.
 std::shared_ptr<CFmtNum::CExpandType> FindExpandType(const CStr& strToken);
 
+// Where message texts come from: the string table unless a test puts its
+// own source in place (null restores the string table).
+using MessageStringSource = CStr (*)(int nStringId);
+void SetMessageStringSource(MessageStringSource pSource);
+
 // Empties the range table and the placeholder registry. The program never
 // does; tests start from a known state with it.
 void ClearMessageTextRegistries();
