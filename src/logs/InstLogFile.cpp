@@ -141,9 +141,9 @@ int ReplaceLog(const std::string& logPath, const std::string& tempPath, const st
 // ---- CInstLogFile --------------------------------------------------------------------------------
 
 CInstLogFile::CInstLogFile(std::shared_ptr<CConfig> pConfig)
-    : m_pConfig(std::move(pConfig))
+    : m_pConfig(pConfig)
 {
-    const std::shared_ptr<CInstConfigBase> pOwner = m_pConfig ? m_pConfig->GetOwner() : nullptr;
+    const std::shared_ptr<CInstConfigBase> pOwner = pConfig ? pConfig->GetOwner() : nullptr;
     if (pOwner && pOwner->IsValid() && !pOwner->GetUnitFolder().IsEmpty()) {
         m_File = pOwner->GetUnitFolder();
         m_File.SetFileName(pOwner->GetNameText() + CStr(u".log"));
@@ -172,7 +172,7 @@ CFileSpec CInstLogFile::GetTempFileSpec() const
 
 std::shared_ptr<CIteratorImpl> CInstLogFile::CreateIterator(int nLimit, const SEventFilter& filter)
 {
-    return std::make_shared<CFileIterator>(m_pConfig, m_File, nLimit, filter);
+    return std::make_shared<CFileIterator>(m_pConfig.lock(), m_File, nLimit, filter);
 }
 
 void CInstLogFile::Write(const SEventEntry& entry)
@@ -200,7 +200,8 @@ CStr CInstLogFile::TodayText(CDateTime& now)
 
 void CInstLogFile::Purge()
 {
-    const std::shared_ptr<CInstConfigBase> pOwner = m_pConfig ? m_pConfig->GetOwner() : nullptr;
+    const std::shared_ptr<CConfig> pConfig = m_pConfig.lock();
+    const std::shared_ptr<CInstConfigBase> pOwner = pConfig ? pConfig->GetOwner() : nullptr;
     if (!pOwner || m_File.IsEmpty())
         return;
     CDateTime now;

@@ -102,7 +102,9 @@ public:
     static void SetRenameFunc(RenameFunc pRename);
 
 private:
-    std::shared_ptr<NInstLog::CConfig> m_pConfig;
+    // The configuration holds this store: a weak pointer, so that the two
+    // do not keep each other alive.
+    std::weak_ptr<NInstLog::CConfig> m_pConfig;
     CFileSpec m_File;
     std::size_t m_nKeepNewest = kKeepNewest;
 };
