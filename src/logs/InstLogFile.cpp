@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -43,7 +44,10 @@ bool ReadRecord(std::istream& is, SRecord& record)
         std::vector<unsigned char> bytes;
         if (!NBinaryIO::ReadBytes(is, nCount, bytes))
             return false;
-        record.strText.AssignNarrow(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // The characters up to the first zero byte, as every narrow text.
+        const auto zero = std::find(bytes.begin(), bytes.end(), 0);
+        record.strText.AssignNarrow(reinterpret_cast<const char*>(bytes.data()),
+                                    static_cast<std::size_t>(zero - bytes.begin()));
     } else if (!record.strText.ReadBinary(is)) {
         return false;
     }

@@ -7,7 +7,8 @@
 // File layout: records one after the other, oldest first, no header; all
 // numbers little-endian. One record:
 //   u16   form: 2 for every record written (readers take 0, 1 and 2)
-//   text  form 1: u16 count n, then n narrow characters (Windows-1252);
+//   text  form 1: u16 count n, then n narrow characters (Windows-1252;
+//         the text ends at the first zero byte);
 //         forms 0 and 2: a CStr record: E0, u16 1, u32 byte count (twice the
 //         length plus 2, 0 for an empty text), UTF-16LE text, zero unit
 //   u16   the event number

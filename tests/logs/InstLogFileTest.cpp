@@ -2,7 +2,10 @@
 // limits, damaged files, and the daily purge.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -41,13 +44,21 @@ protected:
     std::filesystem::path Path() const { return m_pStore->GetFileSpec().GetPath().ToUtf8(); }
     std::filesystem::path TempPath() const { return m_pStore->GetTempFileSpec().GetPath().ToUtf8(); }
 
-    // Writes the records straight into the file, oldest first.
+    // Writes the records straight into the file, oldest first. When
+    // HALDEN_FUZZ_SEED_DIR names a folder, the file is kept there as a seed
+    // of the fuzz target too.
     void WriteRecords(const std::vector<std::string>& records)
     {
         std::string bytes;
         for (const std::string& record : records)
             bytes += record;
         halden::test::WriteFileText(Path(), bytes);
+        if (const char* folder = std::getenv("HALDEN_FUZZ_SEED_DIR"); folder && *folder) {
+            static int s_nSeed = 0;
+            halden::test::WriteFileText(std::filesystem::path(folder) / ("instlog_" + std::to_string(::getpid()) + "_" +
+                                                                          std::to_string(++s_nSeed) + ".log"),
+                                        bytes);
+        }
     }
     static std::string Record(const char16_t* text, std::uint16_t nEvent, __time64_t t)
     {
@@ -150,8 +161,11 @@ TEST_F(InstLogFileTest, OlderRecordForms)
     form0[0] = 0;
     std::string form3 = Record(u"three", 0, kOld);
     form3[0] = 3;
-    WriteRecords({form1, form0, form3, Record(u"hidden", 0, kOld)});
-    EXPECT_EQ(Texts(0, Select({0, 2})), (std::vector<std::string>{"caf", "zero"}));
+    // A narrow text ends at its first zero byte.
+    std::string form1Zero("\x01\x00\x04\x00" "ab\0c", 8);
+    form1Zero += std::string("\x00\x00", 2) + TimeBytes(kOld);
+    WriteRecords({form1, form1Zero, form0, form3, Record(u"hidden", 0, kOld)});
+    EXPECT_EQ(Texts(0, Select({0, 2})), (std::vector<std::string>{"caf", "ab", "zero"}));
 }
 
 TEST_F(InstLogFileTest, LimitKeepsTheNewest)
