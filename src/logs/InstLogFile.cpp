@@ -95,7 +95,8 @@ unsigned AgeDays(const CStr& strText)
 }
 
 // Reads the log file's records. False when the file exists but cannot be
-// opened; a missing file reads as empty.
+// opened; a missing file reads as empty. The file is read whole first: the
+// records are then parsed from memory.
 bool ReadRecords(const CFileSpec& file, std::vector<SRecord>& records)
 {
     if (file.IsEmpty())
@@ -104,7 +105,10 @@ bool ReadRecords(const CFileSpec& file, std::vector<SRecord>& records)
     std::ifstream in(file.GetPath().ToUtf8(), std::ios::binary);
     if (!in.is_open())
         return errno == ENOENT;
-    NInstLogFile::ReadRecords(in, [&records](const SRecord& record) { records.push_back(record); });
+    std::ostringstream bytes(std::ios::binary);
+    bytes << in.rdbuf();
+    std::istringstream memory(std::move(bytes).str(), std::ios::binary);
+    NInstLogFile::ReadRecords(memory, [&records](const SRecord& record) { records.push_back(record); });
     return true;
 }
 

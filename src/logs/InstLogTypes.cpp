@@ -132,10 +132,14 @@ SEventFilter::SEventFilter()
 
 bool SEventFilter::IsWithinBounds(const CDateTime& time) const
 {
+    const bool bStart = IsBound(m_Start);
+    const bool bEnd = IsBound(m_End);
+    if (!bStart && !bEnd)
+        return true;
     const __time64_t t = time.GetTime();
-    if (IsBound(m_Start) && t < m_Start.GetTime())
+    if (bStart && t < m_Start.GetTime())
         return false;
-    if (IsBound(m_End) && t > m_End.GetTime())
+    if (bEnd && t > m_End.GetTime())
         return false;
     return true;
 }

@@ -308,18 +308,7 @@ CStr TestMessageTexts(int nStringId)
     }
 }
 
-class CGasType : public CFmtNum::CExpandType {
-public:
-    CStr GetText() const override { return CStr(u"N2"); }
-    bool TakesNumber() const override { return false; }
-    bool UsesContext() const override { return false; }
-    int GetKind() const override { return kRecordsText; }
-    std::shared_ptr<CExpandType> GetShared() const override
-    {
-        static auto s_shared = std::make_shared<CGasType>();
-        return s_shared;
-    }
-};
+using logstest::CGasType;
 
 TEST(InstLogTest, RecordedValuesBecomeArguments)
 {

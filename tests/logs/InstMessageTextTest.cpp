@@ -32,19 +32,8 @@ public:
     }
 };
 
-// A text placeholder: "<gas>", recorded as a text.
-class CGasType : public CFmtNum::CExpandType {
-public:
-    CStr GetText() const override { return CStr(u"N2"); }
-    bool TakesNumber() const override { return false; }
-    bool UsesContext() const override { return false; }
-    int GetKind() const override { return kRecordsText; }
-    std::shared_ptr<CExpandType> GetShared() const override
-    {
-        static auto s_shared = std::make_shared<CGasType>();
-        return s_shared;
-    }
-};
+// A text placeholder: "N2", recorded as a text.
+using logstest::CGasType;
 
 // A placeholder that needs the context.
 class CContextType : public CFmtNum::CExpandType {

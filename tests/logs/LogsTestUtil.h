@@ -13,7 +13,9 @@
 #include "core/SettingsFile.h"
 #include "logs/InstConfigBase.h"
 #include "logs/InstLog.h"
+#include "logs/InstMessageText.h"
 #include "platform/PrivateProfile.h"
+#include "storage/PostWatch.h"
 #include "support/TestSupport.h"
 
 namespace logstest {
@@ -89,21 +91,20 @@ public:
     std::vector<SAudit> Audits;
 };
 
-// The texts posted to the error log from a mark on.
-class CPostWatch {
+// A placeholder of message texts that shows "N2" and records it as a text.
+class CGasType : public CFmtNum::CExpandType {
 public:
-    CPostWatch() : m_nMark(GetLogger()->GetQueue().size()) {}
-    std::vector<std::string> Posted() const
+    CStr GetText() const override { return CStr(u"N2"); }
+    bool TakesNumber() const override { return false; }
+    bool UsesContext() const override { return false; }
+    int GetKind() const override { return kRecordsText; }
+    std::shared_ptr<CExpandType> GetShared() const override
     {
-        std::vector<std::string> texts;
-        const auto& queue = GetLogger()->GetQueue();
-        for (std::size_t i = m_nMark; i < queue.size(); ++i)
-            texts.push_back(queue[i].ToUtf8());
-        return texts;
+        static auto s_shared = std::make_shared<CGasType>();
+        return s_shared;
     }
-
-private:
-    std::size_t m_nMark;
 };
+
+using CPostWatch = halden::test::CPostWatch;
 
 } // namespace logstest
