@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/BinaryIO.h"
@@ -97,7 +98,7 @@ unsigned AgeDays(const CStr& strText)
 // Reads the log file's records. False when the file exists but cannot be
 // opened; a missing file reads as empty. The file is read whole first: the
 // records are then parsed from memory.
-bool ReadRecords(const CFileSpec& file, std::vector<SRecord>& records)
+bool ReadRecords(const CFileSpec& file, std::deque<SRecord>& records)
 {
     if (file.IsEmpty())
         return true;
@@ -144,6 +145,17 @@ int ReplaceLog(const std::string& logPath, const std::string& tempPath, const st
     return 0;
 }
 
+// Creates the folder of the log when it is missing (a new installation has no
+// unit folder yet); true when it exists afterwards.
+bool CreateUnitFolder(const CFileSpec& file)
+{
+    try {
+        return file.CreateDirectory();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- CInstLogFile --------------------------------------------------------------------------------
@@ -188,7 +200,10 @@ void CInstLogFile::Write(const SEventEntry& entry)
     if (!m_File.IsEmpty()) {
         const std::string record =
             NInstLogFile::EncodeRecord(entry.m_strText, static_cast<std::uint16_t>(entry.GetEvent()), entry.m_Time);
-        const int fd = ::open(m_File.GetPath().ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        const std::string path = m_File.GetPath().ToUtf8();
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == ENOENT && CreateUnitFolder(m_File))
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (fd >= 0) {
             (void)platform::WriteAllToFd(fd, record.data(), record.size());   // a failed write loses this entry only
             ::close(fd);
@@ -228,7 +243,7 @@ void CInstLogFile::Purge()
         limits[age.nEvent] = tNow - static_cast<__time64_t>(AgeDays(strDays)) * kSecondsPerDay;
     }
 
-    std::vector<SRecord> records;
+    std::deque<SRecord> records;
     if (!ReadRecords(m_File, records))
         return;
     // Oldest to newest; the newest m_nKeepNewest stay whatever their age.
@@ -258,7 +273,7 @@ CFileIterator::CFileIterator(std::shared_ptr<CConfig> pConfig, const CFileSpec& 
 {
     if (!m_pConfig)
         return;
-    std::vector<SRecord> records;
+    std::deque<SRecord> records;
     (void)ReadRecords(file, records);   // an unreadable file lists nothing
     std::deque<SEventEntry> kept;
     for (const SRecord& record : records) {
@@ -268,7 +283,7 @@ CFileIterator::CFileIterator(std::shared_ptr<CConfig> pConfig, const CFileSpec& 
         if (nLimit > 0 && kept.size() > static_cast<std::size_t>(nLimit))
             kept.pop_front();   // a limit keeps the newest
     }
-    m_Entries.assign(kept.begin(), kept.end());
+    m_Entries.assign(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     if (filter.m_bNewestFirst)
         std::reverse(m_Entries.begin(), m_Entries.end());
 }

@@ -22,6 +22,7 @@
 // Writing rules:
 //   1. An entry's record is built whole in memory and appended with one
 //      write, so an interrupted program leaves the record whole or absent.
+//      A missing unit folder is created for it.
 //   2. The purge never writes into the log itself: it writes the kept
 //      records to "<serial>.TMP" beside it, syncs it and renames it over the
 //      log (the commit point), then syncs the folder. Any failure before the

@@ -125,6 +125,13 @@ TEST_F(InstLogFileTest, FileNameAndFirstWrite)
     EXPECT_FALSE(Today().empty());
 }
 
+TEST_F(InstLogFileTest, MissingUnitFolderIsCreated)
+{
+    std::filesystem::remove_all(m_Folder);
+    m_pStore->Write(Entry(2, u"first", kOld));
+    EXPECT_EQ(Texts(0, Select({2})), (std::vector<std::string>{"first"}));
+}
+
 TEST_F(InstLogFileTest, RecordWithText)
 {
     const std::string record = Record(u"AB", 513, kOld);
