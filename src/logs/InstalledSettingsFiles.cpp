@@ -147,6 +147,7 @@ CStr CInstalledSettingsFiles::FindFreeAddress(const CStr& strBase) const
 {
     int nDegasUnits = 0;
     ProfileGetInt(CSettingsFile(MakePrivateSettingsFileSpec()), SETTINGS_PRIVATE, CStr(u"Degixs"), nDegasUnits, 0);
+    nDegasUnits = std::clamp(nDegasUnits, 0, kMaxDegasUnits);   // as this program's degas start-up counts them
     std::vector<CStr> texts;
     for (const CFileSpec& file : m_Files)
         CollectUsed(CSettingsFile(file), nDegasUnits, texts);

@@ -19,6 +19,8 @@ class CInstalledSettingsFiles {
 public:
     // Units whose addresses are inspected, per kind.
     static constexpr int kMaxUnits = 6;
+    // The degas units this program starts at most.
+    static constexpr int kMaxDegasUnits = 4;
     // The first and last host numbers tried in the /24 network.
     static constexpr std::uint32_t kFirstHost = 2;
     static constexpr std::uint32_t kLastHost = 253;
@@ -34,8 +36,9 @@ public:
     // The first address base.c.d.j (j = 2 .. 253) that no listed program
     // uses: neither its "PCIP" (section "private") nor the "TCPAddr" of its
     // analyzer units ("Units" of section "private", sections "Unit %d") nor
-    // of the degas units of this program's count ("Degixs", sections
-    // "Degix %d"), counts limited to 0..6. Empty when the base does not
+    // of the degas units of this program's count ("Degixs" of this
+    // program's settings, at most 4; sections "Degix %d"), counts limited
+    // to 0..6. Empty when the base does not
     // parse or every host number is used.
     CStr FindFreeAddress(const CStr& strBase) const;
 

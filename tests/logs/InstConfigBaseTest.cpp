@@ -403,6 +403,13 @@ TEST(InstalledSettingsFilesTest, FullNetworkGivesNoAddress)
     CInstalledSettingsFiles second;
     second.AddFile(CFileSpec(CStr::FromUtf8((folder / "b.ini").string())));
     EXPECT_EQ(second.FindFreeAddress(CStr(u"10.2.2.9")).ToUtf8(), "10.2.2.8");
+    // The degas units' addresses, as many as this program starts.
+    halden::test::WriteFileText(folder / "d.ini", "[Degix 1]\nTCPAddr=10.4.4.2\n[Degix 5]\nTCPAddr=10.4.4.3\n");
+    logstest::WriteKey(u"private", u"Degixs", u"9");
+    CInstalledSettingsFiles degas;
+    degas.AddFile(CFileSpec(CStr::FromUtf8((folder / "d.ini").string())));
+    EXPECT_EQ(degas.FindFreeAddress(CStr(u"10.4.4.1")).ToUtf8(), "10.4.4.3");
+    platform::DeleteProfileKey(logstest::PublicSettings(), u"private", u"Degixs");
     // Every host number of the network in use.
     std::string full = "[private]\nUnits=0\n";
     halden::test::WriteFileText(folder / "c.ini", full);
