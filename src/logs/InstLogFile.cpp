@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -81,6 +80,9 @@ constexpr SAgeKey kAgeKeys[] = {
 };
 constexpr int kAgedEvents = 5;   // events 0 to 4 have an age limit
 constexpr __time64_t kSecondsPerDay = 86400;
+// A log file larger than this is not read (nor purged): 10,000 entries take
+// a few megabytes.
+constexpr std::size_t kMaxLogBytes = std::size_t(1) << 30;
 
 // An age text as a decimal integer taken as an unsigned 16-bit number of
 // days ("-1" is 65535); text that is no number is 0.
@@ -96,19 +98,18 @@ unsigned AgeDays(const CStr& strText)
 }
 
 // Reads the log file's records. False when the file exists but cannot be
-// opened; a missing file reads as empty. The file is read whole first: the
-// records are then parsed from memory.
+// read whole (so that the purge never rewrites the log from a part of it);
+// a missing file reads as empty. The file is read whole first: the records
+// are then parsed from memory.
 bool ReadRecords(const CFileSpec& file, std::deque<SRecord>& records)
 {
     if (file.IsEmpty())
         return true;
-    errno = 0;
-    std::ifstream in(file.GetPath().ToUtf8(), std::ios::binary);
-    if (!in.is_open())
-        return errno == ENOENT;
-    std::ostringstream bytes(std::ios::binary);
-    bytes << in.rdbuf();
-    std::istringstream memory(std::move(bytes).str(), std::ios::binary);
+    std::string bytes;
+    const int error = platform::ReadWholeFile(file.GetPath().ToUtf8(), bytes, kMaxLogBytes);
+    if (error != 0)
+        return error == ENOENT;
+    std::istringstream memory(std::move(bytes), std::ios::binary);
     NInstLogFile::ReadRecords(memory, [&records](const SRecord& record) { records.push_back(record); });
     return true;
 }

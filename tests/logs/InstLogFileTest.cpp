@@ -342,6 +342,16 @@ TEST_F(InstLogFileTest, FailedRenameLeavesTheOldLog)
     EXPECT_EQ(LastPurge(), Today());
 }
 
+TEST_F(InstLogFileTest, UnreadableLogIsNotPurged)
+{
+    std::filesystem::create_directories(Path());   // a log that cannot be read
+    m_pStore->Purge();
+    EXPECT_EQ(LastPurge(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(Path()));
+    EXPECT_TRUE(Texts(0, Select({0})).empty());
+    std::filesystem::remove(Path());
+}
+
 TEST_F(InstLogFileTest, TodayTextWithoutLocaleTexts)
 {
     CDateTime day(kOld + 12 * 3600);
