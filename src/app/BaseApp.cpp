@@ -17,6 +17,7 @@
 #include "core/RestartCounter.h"
 #include "core/TimeOneShot.h"
 #include "core/VersionInfo.h"
+#include "logs/InstConfigBase.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
@@ -114,6 +115,8 @@ CBaseApp::~CBaseApp()
     if (g_pBaseApp == this)
         g_pBaseApp = nullptr;
     DeleteAndClear(m_pDebugShowState);
+    if (CInstConfigBase::GetCommandServer() == m_pAppMenu)
+        CInstConfigBase::SetCommandServer(nullptr);
     DeleteAndClear(m_pAppMenu);
     DeleteAndClear(m_pMutex);
 }
@@ -280,6 +283,8 @@ BOOL CBaseApp::InitInstance()
             m_pAppMenu->Attach(loader.Detach(), &DestroyAppMenuHandle);
     }
     pFrame->SetAppMenu(m_pAppMenu);
+    // Instrument units register their configure commands on it.
+    CInstConfigBase::SetCommandServer(m_pAppMenu);
 
     // 16.
     m_pDebugShowState = new CDebugShowStateStandIn(m_pAppMenu, kDebugStateCommand);
@@ -443,6 +448,8 @@ int CBaseApp::ExitInstance()
     if (m_pAppMenu != nullptr)
         m_pAppMenu->DestroyMenu();
     DeleteAndClear(g_pDefaults);
+    if (CInstConfigBase::GetCommandServer() == m_pAppMenu)
+        CInstConfigBase::SetCommandServer(nullptr);
     DeleteAndClear(m_pAppMenu);
     DeleteAndClear(m_pMutex);
 
