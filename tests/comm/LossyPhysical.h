@@ -127,12 +127,16 @@ public:
         }
     }
 
-    // Runs events and timers until done() holds or nothing is left to do
-    // within nIdleLimit ms of virtual time; true when done() held.
+    // Runs events and timers until done() holds, nothing is left to do
+    // within nIdleLimit ms of virtual time, or nMaxTime ms have passed;
+    // true when done() held.
     template <class Done>
-    bool Run(Done done, std::uint64_t nIdleLimit = 60000)
+    bool Run(Done done, std::uint64_t nIdleLimit = 60000, std::uint64_t nMaxTime = 3600000)
     {
+        const std::uint64_t end = CVirtualClock::Now() + nMaxTime;
         for (;;) {
+            if (CVirtualClock::Now() > end)
+                return done();
             if (done())
                 return true;
             if (RunDue())

@@ -1,5 +1,6 @@
 #pragma once
 // A transport that records what happens to its messages, for the link tests.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,15 @@ public:
         ++nLinkResets;
         CCommTransport::OnLinkReset();
     }
-    void OnMessageSent(BYTE id, const BYTE* pData, DWORD) override { sent.emplace_back(id, pData); }
+    // Called in OnMessageSent, after the record.
+    std::function<void()> onSent;
+
+    void OnMessageSent(BYTE id, const BYTE* pData, DWORD) override
+    {
+        sent.emplace_back(id, pData);
+        if (onSent)
+            onSent();
+    }
     void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD) override { discarded.emplace_back(id, pData); }
     bool AcceptMessageSize(BYTE, DWORD nSize) override { return nSize <= nAcceptLimit; }
     BYTE* AllocReceiveBuffer(BYTE, DWORD nSize) override
