@@ -7,7 +7,7 @@
 #include "app/DebugShowStateStandIn.h"
 #include "app/LogUI.h"
 #include "app/MainFrameBase.h"
-#include "app/PendingPackets.h"
+#include "platform/PendingPackets.h"
 #include "core/Defaults.h"
 #include "core/FileSpec.h"
 #include "core/Format.h"

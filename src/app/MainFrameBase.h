@@ -24,7 +24,7 @@
 //     to 0xFFFE) and WM_CLOSE raise a window-message event (type 10, id =
 //     message) on the frame itself, before the frame handles them; the
 //     messages 1524 to 1533 raise nothing: they deliver a pending packet of
-//     the demonstration link (app/PendingPackets.h).
+//     the demonstration link (platform/PendingPackets.h).
 // Handlers run newest first; the first that returns nonzero ends the
 // dispatch. The frame sends itself as the sender and 0 as both parameters.
 //

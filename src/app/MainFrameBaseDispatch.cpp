@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "app/AdminUtilityStandIn.h"
-#include "app/PendingPackets.h"
+#include "platform/PendingPackets.h"
 #include "app/UnitStartTablesStandIn.h"
 #include "core/Defaults.h"
 #include "core/Format.h"

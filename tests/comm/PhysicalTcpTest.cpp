@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameRecorder.h"
 #include "PeerProcess.h"
 #include "TestTransport.h"
 #include "comm/CommDataLink.h"
@@ -27,31 +28,6 @@ std::string Hex(const std::vector<BYTE>& bytes)
     }
     return text;
 }
-
-class CFrameRecorder : public CCommPhysicalEvH {
-public:
-    explicit CFrameRecorder(CCommPhysical* pPhysical) : CCommPhysicalEvH(pPhysical) { RegisterWithPhysical(); }
-    void OnFrameSent() override { ++nSent; }
-    void OnFrameReceived() override
-    {
-        if (!bHold)
-            Drain();
-    }
-    void OnPhysicalReconnected() override { ++nReconnects; }
-    void Drain()
-    {
-        const BYTE* p = nullptr;
-        std::size_t n = 0;
-        while (GetPhysical()->GetReadFrame(p, n)) {
-            frames.emplace_back(p, p + n);
-            GetPhysical()->ReleaseReadFrame();
-        }
-    }
-    std::vector<std::vector<BYTE>> frames;
-    int nSent = 0;
-    int nReconnects = 0;
-    bool bHold = false;
-};
 
 class CNotifyRecorder : public CCommPhysicalTCPNotify {
 public:
