@@ -59,11 +59,6 @@ void SetAppClosing();
 // A new run begins (the application object does this when it is made).
 void ResetAppClosing();
 
-// The acknowledgement time-out of the instrument data link in milliseconds,
-// set from "CommTimeout" when the instrument units start.
-void SetLinkTimeout(DWORD nMilliseconds);
-DWORD GetLinkTimeout();
-
 // The application's main window, or null.
 CWnd* GetMainWindow();
 
