@@ -332,18 +332,19 @@ void CCommPhysicalTCP::SendFrame(const BYTE* pLink, std::size_t nLink, const BYT
     p += nUpper;
     if (nData != 0)
         std::memcpy(p, pData, nData);
+    if (m_Outgoing.empty()) {
+        m_uiStart = 0;
+        m_uiSize = static_cast<WORD>(nTotal);
+    }
+    // Counted before the write: the socket may report the bytes gone (and
+    // this layer the frame sent) before Write returns.
+    m_Outgoing.push_back({nTotal, false});
     if (!m_pSocket->Write(m_SendBuffer, nTotal)) {
         dm_iSendError = -1;
         m_Timer.Cancel();
         Close();
         SendAnnouncement();
-        return;
     }
-    if (m_Outgoing.empty()) {
-        m_uiStart = 0;
-        m_uiSize = static_cast<WORD>(nTotal);
-    }
-    m_Outgoing.push_back({nTotal, false});
 }
 
 void CCommPhysicalTCP::AbortSend()

@@ -1,5 +1,7 @@
 #include "platform/net/Socket.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -14,6 +16,24 @@ namespace platform::net {
 struct CTcpStream::SImpl {
     QTcpSocket socket;
     SEvents events;
+    // Bytes handed to the socket, and of them those reported gone, since
+    // the last connect.
+    std::uint64_t nHanded = 0;
+    std::uint64_t nReported = 0;
+
+    // Reports the bytes that went to the operating system since the last
+    // report: what was handed over and is no longer waiting in the socket.
+    void ReportWritten()
+    {
+        const std::uint64_t waiting = static_cast<std::uint64_t>(std::max<qint64>(socket.bytesToWrite(), 0));
+        const std::uint64_t gone = nHanded - std::min(waiting, nHanded);
+        if (gone <= nReported)
+            return;
+        const std::uint64_t n = gone - nReported;
+        nReported = gone;
+        if (events.onWritten)
+            events.onWritten(static_cast<std::size_t>(n));
+    }
 };
 
 CTcpStream::CTcpStream(SEvents events)
@@ -22,6 +42,8 @@ CTcpStream::CTcpStream(SEvents events)
     m_p->events = std::move(events);
     SImpl* p = m_p.get();
     QObject::connect(&p->socket, &QTcpSocket::connected, &p->socket, [p] {
+        // Frames are small and answered: no waiting to fill a segment.
+        p->socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (p->events.onConnected)
             p->events.onConnected();
     });
@@ -29,10 +51,7 @@ CTcpStream::CTcpStream(SEvents events)
         if (p->events.onReadable)
             p->events.onReadable();
     });
-    QObject::connect(&p->socket, &QTcpSocket::bytesWritten, &p->socket, [p](qint64 n) {
-        if (p->events.onWritten && n > 0)
-            p->events.onWritten(static_cast<std::size_t>(n));
-    });
+    QObject::connect(&p->socket, &QTcpSocket::bytesWritten, &p->socket, [p](qint64) { p->ReportWritten(); });
     QObject::connect(&p->socket, &QTcpSocket::disconnected, &p->socket, [p] {
         if (p->events.onClosed)
             p->events.onClosed();
@@ -57,6 +76,8 @@ bool CTcpStream::Connect(const std::string& address, std::uint16_t port)
     QHostAddress host;
     if (!host.setAddress(QString::fromStdString(address)))
         return false;
+    m_p->nHanded = 0;
+    m_p->nReported = 0;
     m_p->socket.connectToHost(host, port);
     return true;
 }
@@ -88,7 +109,17 @@ bool CTcpStream::Write(const void* pData, std::size_t n)
 {
     if (!IsConnected())
         return false;
-    return m_p->socket.write(static_cast<const char*>(pData), static_cast<qint64>(n)) == static_cast<qint64>(n);
+    if (m_p->socket.write(static_cast<const char*>(pData), static_cast<qint64>(n)) != static_cast<qint64>(n))
+        return false;
+    m_p->nHanded += n;
+    // Straight on to the operating system as far as it takes the bytes, and
+    // what went is reported at once.
+    {
+        const QSignalBlocker blocker(&m_p->socket);
+        m_p->socket.flush();
+    }
+    m_p->ReportWritten();
+    return true;
 }
 
 std::size_t CTcpStream::BytesToWrite() const

@@ -19,7 +19,8 @@ public:
         std::function<void()> onConnected;
         // Bytes wait to be read (also after RequestReadCheck).
         std::function<void()> onReadable;
-        // n more bytes went to the operating system.
+        // n more bytes went to the operating system; also from inside Write
+        // when the system took them at once.
         std::function<void(std::size_t)> onWritten;
         // The peer closed the connection, or it broke.
         std::function<void()> onClosed;
@@ -42,8 +43,9 @@ public:
     std::size_t BytesAvailable() const;
     // Reads at most n bytes; the count read.
     std::size_t Read(void* pBuffer, std::size_t n);
-    // Hands n bytes to the socket (all of them are kept); false when not
-    // connected.
+    // Hands n bytes to the socket (all of them are kept) and passes on to
+    // the system what it takes now, reporting that through onWritten before
+    // returning; false when not connected.
     bool Write(const void* pData, std::size_t n);
     // Bytes handed over and not yet gone to the operating system.
     std::size_t BytesToWrite() const;
