@@ -114,4 +114,37 @@ void BM_RawSocket(benchmark::State& state)
 }
 BENCHMARK(BM_RawSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same bytes raw, but written as the link writes them: one frame of
+// 1030 bytes at a time, each handed to the system before the next. What the
+// link costs beyond this is its own.
+void BM_RawSocketFrames(benchmark::State& state)
+{
+    platform::net::EnsureNetworkEventLoop();
+    CSink sink;
+    bool bConnected = false;
+    platform::net::CTcpStream::SEvents events;
+    events.onConnected = [&] { bConnected = true; };
+    platform::net::CTcpStream stream(events);
+    stream.Connect("127.0.0.1", sink.Port());
+    while (!bConnected)
+        Pump();
+    constexpr std::size_t kFrame = 1030;
+    std::vector<BYTE> frame(kFrame, 0x5A);
+    for (auto _ : state) {
+        const std::uint64_t target = sink.nBytes + StreamBytes(kMessage);
+        std::uint64_t nLeft = StreamBytes(kMessage);
+        while (nLeft > 0) {
+            const std::size_t n = nLeft < kFrame ? static_cast<std::size_t>(nLeft) : kFrame;
+            stream.Write(frame.data(), n);
+            nLeft -= n;
+            while (stream.BytesToWrite() != 0)
+                Pump();
+        }
+        while (sink.nBytes < target)
+            Pump();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kMessage));
+}
+BENCHMARK(BM_RawSocketFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
