@@ -392,3 +392,44 @@ TEST_F(DataLinkTest, ManyMessagesCrossALossyLineExactlyOnceInOrderAndIntact)
     // The line really was lossy, and resends made up for it.
     EXPECT_GT(medium.End(0).nAborts, 0);
 }
+
+TEST_F(DataLinkTest, PollsAndStrayResetRepliesAreDroppedWithoutAnswer)
+{
+    CLossyMedium medium;
+    CCommDataLink a(&medium.End(0));
+    CRecordingTransport ta(&a, 0);
+    Inject(medium.End(0), MakeFrame(CCommDataLink::kPoll));
+    Inject(medium.End(0), MakeFrame(CCommDataLink::kResetReply));
+    // A control frame with another ack value is ignored too.
+    Inject(medium.End(0), MakeFrame(static_cast<WORD>(0x03E0 | 7)));
+    medium.Run([] { return false; }, 1000, 1000);
+    EXPECT_TRUE(medium.End(0).sent.empty());
+    EXPECT_EQ(ta.nLinkResets, 0);
+    EXPECT_EQ(medium.End(0).GetFullSlots(), 0);
+}
+
+TEST_F(DataLinkTest, AnIdleLinkPollsFiveSecondsAfterTheLastFrameAndEveryFiveAfter)
+{
+    CLossyMedium medium;
+    medium.SetReliable(true);
+    CCommDataLink a(&medium.End(0));
+    CCommDataLink b(&medium.End(1));
+    CRecordingTransport ta(&a, 1);
+    const BYTE one = 1;
+    ASSERT_TRUE(ta.QueueMessage(1, &one, 1));
+    medium.Run([&] { return ta.sent.size() == 1; });
+    const std::uint64_t start = CVirtualClock::Now();
+    std::vector<std::uint64_t> polls;
+    medium.Run([&] {
+        for (std::size_t i = polls.size() + 1; i < medium.End(0).sent.size(); ++i)
+            if (Parse(medium.End(0).sent[i]).control == CCommDataLink::kPoll)
+                polls.push_back(CVirtualClock::Now() - start);
+        return polls.size() >= 3;
+    });
+    // Virtual time from the moment the data frame had gone; each poll takes
+    // the medium 1 ms to send, and the next one is due 5 s after that.
+    ASSERT_EQ(polls.size(), 3u);
+    EXPECT_EQ(polls[0], 5000u);
+    EXPECT_EQ(polls[1], 10001u);
+    EXPECT_EQ(polls[2], 15002u);
+}
