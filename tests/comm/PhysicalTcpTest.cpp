@@ -274,3 +274,30 @@ TEST_F(PhysicalTcpTest, AfterAReconnectTheLinkResetsBeforeAnyData)
     ASSERT_TRUE(operation.QueueMessage(0, nullptr, 0));
     EXPECT_EQ(peer.NextFrame(), "070000001e0400");
 }
+
+TEST_F(PhysicalTcpTest, AnEmptyAnnouncementAddressSendsNoneAndStillConnects)
+{
+    SAnnounceSettings none;
+    none.address.clear();
+    CCommPhysicalTCP::SetAnnounceSettings(none);
+    CNotifyRecorder notify;
+    CCommPhysicalTCP layer(&notify);
+    layer.SetAddresses(CStr(u"ABCD"), CStr(u"123"), CStr(u"127.0.0.1"), peer.TcpPort(), CStr());
+    layer.StartAnnouncement();
+    EXPECT_FALSE(peer.WaitLine([](const std::string& l) { return l == "accepted"; }).empty());
+    ASSERT_TRUE(peer.PumpUntil([&] { return notify.nConnected == 1; }));
+    for (const std::string& line : peer.lines)
+        EXPECT_NE(line.rfind("udp ", 0), 0u) << line;
+}
+
+TEST_F(PhysicalTcpTest, ARefusedConnectionIsReportedToTheOwner)
+{
+    CNotifyRecorder notify;
+    CCommPhysicalTCP layer(&notify);
+    // Nothing listens for TCP on the peer's UDP port.
+    layer.SetAddresses(CStr(u"ABCD"), CStr(u"123"), CStr(u"127.0.0.1"), peer.UdpPort(), CStr());
+    layer.StartAnnouncement();
+    ASSERT_TRUE(peer.PumpUntil([&] { return notify.nFailed == 1; }));
+    EXPECT_TRUE(layer.HasFailed());
+    EXPECT_EQ(notify.nConnected, 0);
+}
