@@ -12,7 +12,7 @@
 // Both ends answer that the medium is reliable and compression is off, are
 // ready at once and never fail.
 //
-// Differences from the design this follows, on purpose:
+// Chosen on purpose:
 //   - While the peer's ring is full the frame waits and goes when a slot
 //     frees, instead of being lost.
 //   - Message numbers are reused: an end takes the lowest number no live

@@ -72,7 +72,12 @@ CCommPhysicalTCP::~CCommPhysicalTCP()
     Close();
     auto& layers = LiveLayers();
     layers.erase(std::remove(layers.begin(), layers.end(), this), layers.end());
-    CloseAnnounceSocket();
+    // The shared socket goes with the last layer, well before the event
+    // loop it belongs to.
+    if (layers.empty())
+        g_pAnnounceSocket.reset();
+    else
+        CloseAnnounceSocket();
 }
 
 void CCommPhysicalTCP::SetAddresses(const CStr& model, const CStr& serial, const CStr& analyzerAddress,

@@ -18,7 +18,7 @@
 // "AnnouncePort" (7) from local port "AnnounceLocalPort" (1234), settings of
 // section "private" with those defaults; an empty address sends none.
 //
-// Differences from the design this follows, on purpose:
+// Chosen on purpose:
 //   - Restart reconnects only when the connection is down: a reset of the
 //     data link over a working connection keeps it (closing it would lose
 //     whatever is in flight, and no one resends that).
