@@ -4,10 +4,10 @@
 #include <poll.h>
 
 #include "app/AppMutex.h"
-#include "app/DebugShowStateStandIn.h"
 #include "app/LogUI.h"
 #include "app/MainFrameBase.h"
-#include "app/PendingPackets.h"
+#include "platform/PendingPackets.h"
+#include "comm/DebugShowState.h"
 #include "core/Defaults.h"
 #include "core/FileSpec.h"
 #include "core/Format.h"
@@ -110,11 +110,18 @@ CBaseApp::CBaseApp(LPCTSTR appName)
     g_pBaseApp = this;
 }
 
+void CBaseApp::DestroyDebugShowState()
+{
+    if (m_pDebugShowState != nullptr && CDebugShowState::Get() == m_pDebugShowState)
+        CDebugShowState::Destroy();
+    m_pDebugShowState = nullptr;
+}
+
 CBaseApp::~CBaseApp()
 {
     if (g_pBaseApp == this)
         g_pBaseApp = nullptr;
-    DeleteAndClear(m_pDebugShowState);
+    DestroyDebugShowState();
     if (CInstConfigBase::GetCommandServer() == m_pAppMenu)
         CInstConfigBase::SetCommandServer(nullptr);
     DeleteAndClear(m_pAppMenu);
@@ -287,7 +294,7 @@ BOOL CBaseApp::InitInstance()
     CInstConfigBase::SetCommandServer(m_pAppMenu);
 
     // 16.
-    m_pDebugShowState = new CDebugShowStateStandIn(m_pAppMenu, kDebugStateCommand);
+    m_pDebugShowState = CDebugShowState::Create(m_pAppMenu, kDebugStateCommand);
 
     // 17 to 19: the file subsystem.
     g_pFileSubsystem = CreateFileSubsystem();
@@ -441,7 +448,7 @@ void CBaseApp::CheckShutdownRequest()
 int CBaseApp::ExitInstance()
 {
     CCrashHandler::SetOrderlyShutdown(false);
-    DeleteAndClear(m_pDebugShowState);
+    DestroyDebugShowState();
     DeleteAndClear(g_pFileSubsystem);
     // The menu goes now; its event source lives until the defaults, which
     // take their handlers off it as they go, are gone too.

@@ -49,7 +49,7 @@
 #include "storage/FileSubsystem.h"
 
 class CAppMutex;
-class CDebugShowStateStandIn;
+class CDebugShowState;
 class CDefaults;
 class CMainFrameBase;
 
@@ -105,7 +105,7 @@ public:
     // ---- state ----------------------------------------------------------------------------
     zMenu* GetAppMenu() const { return m_pAppMenu; }
     CAppMutex* GetMutex() const { return m_pMutex; }
-    CDebugShowStateStandIn* GetDebugShowState() const { return m_pDebugShowState; }
+    CDebugShowState* GetDebugShowState() const { return m_pDebugShowState; }
     // The guard's name for a program base name:
     // "Global\ZovantaCorporation<name>ApplicationRuning".
     static CStr MakeMutexName(const CStr& programBaseName);
@@ -137,9 +137,12 @@ protected:
     CCrashHandler m_crashHandler;
     zMenu* m_pAppMenu;
     CAppMutex* m_pMutex;
-    CDebugShowStateStandIn* m_pDebugShowState;
+    // The program's debug-state registry while this application made it.
+    CDebugShowState* m_pDebugShowState;
 
 private:
+    // Deletes the registry when this application made it.
+    void DestroyDebugShowState();
     void SaveSettingsAfterFailure();
 
     std::size_t m_nLogQueueMark;

@@ -48,7 +48,6 @@ std::set<const CMainFrameBase*>& LiveFrames()
     static std::set<const CMainFrameBase*> s_frames;
     return s_frames;
 }
-DWORD g_nLinkTimeout = 10000;
 
 QColor ColourOf(COLORREF colour)
 {
@@ -79,16 +78,6 @@ void SetAppClosing()
 void ResetAppClosing()
 {
     g_bClosing = false;
-}
-
-void SetLinkTimeout(DWORD nMilliseconds)
-{
-    g_nLinkTimeout = nMilliseconds;
-}
-
-DWORD GetLinkTimeout()
-{
-    return g_nLinkTimeout;
 }
 
 CWnd* GetMainWindow()

@@ -24,7 +24,7 @@
 //     to 0xFFFE) and WM_CLOSE raise a window-message event (type 10, id =
 //     message) on the frame itself, before the frame handles them; the
 //     messages 1524 to 1533 raise nothing: they deliver a pending packet of
-//     the demonstration link (app/PendingPackets.h).
+//     the demonstration link (platform/PendingPackets.h).
 // Handlers run newest first; the first that returns nonzero ends the
 // dispatch. The frame sends itself as the sender and 0 as both parameters.
 //
@@ -58,11 +58,6 @@ bool IsAppClosing();
 void SetAppClosing();
 // A new run begins (the application object does this when it is made).
 void ResetAppClosing();
-
-// The acknowledgement time-out of the instrument data link in milliseconds,
-// set from "CommTimeout" when the instrument units start.
-void SetLinkTimeout(DWORD nMilliseconds);
-DWORD GetLinkTimeout();
 
 // The application's main window, or null.
 CWnd* GetMainWindow();

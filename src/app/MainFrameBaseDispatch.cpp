@@ -7,8 +7,9 @@
 #include <ctime>
 
 #include "app/AdminUtilityStandIn.h"
-#include "app/PendingPackets.h"
+#include "platform/PendingPackets.h"
 #include "app/UnitStartTablesStandIn.h"
+#include "comm/CommDataLink.h"
 #include "core/Defaults.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -398,7 +399,7 @@ int CMainFrameBase::OnUnitStartMessage(zEvent* pEvt)
     if (nSeconds < 0)
         nSeconds = kDefaultCommTimeout;
     const unsigned long long nMilliseconds = static_cast<unsigned long long>(nSeconds) * 1000ULL;
-    SetLinkTimeout(static_cast<DWORD>(std::min<unsigned long long>(nMilliseconds, 0xFFFFFFFFULL)));
+    CCommDataLink::SetResendTimeout(static_cast<DWORD>(std::min<unsigned long long>(nMilliseconds, 0xFFFFFFFFULL)));
     CUnitStartTablesStandIn::RunUnitStartupCallback(n);
     if (IsOptionKeyOn(kOptionKeySecuredMode) && CloseAllContainers(0))
         UpdateLockState();

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "app/LogUI.h"
-#include "app/PendingPackets.h"
+#include "platform/PendingPackets.h"
 #include "core/VersionInfo.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"

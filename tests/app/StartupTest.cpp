@@ -10,8 +10,9 @@
 #include <stdexcept>
 
 #include "app/AppMutex.h"
-#include "app/DebugShowStateStandIn.h"
 #include "app/LogUI.h"
+#include "comm/CommDataLink.h"
+#include "comm/DebugShowState.h"
 #include "core/DateTime.h"
 #include "storage/CoordSubset.h"
 
@@ -293,7 +294,7 @@ TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
     platform::PumpMessages();
     EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nStartup, 1);
     EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nLastStartupTable, 0);
-    EXPECT_EQ(GetLinkTimeout(), 7000u);
+    EXPECT_EQ(CCommDataLink::GetResendTimeout(), 7000u);
 
     pFrame->PostMessage(WM_CLOSE);
     EXPECT_EQ(app.Run(), 0);

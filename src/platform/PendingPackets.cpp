@@ -1,4 +1,4 @@
-#include "app/PendingPackets.h"
+#include "platform/PendingPackets.h"
 
 #include <map>
 #include <mutex>

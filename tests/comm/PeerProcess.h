@@ -1,0 +1,154 @@
+#pragma once
+// The Python peer of the TCP link tests (link_peer.py), run as a child
+// process: commands go to its standard input, its report lines come back
+// from its standard output while the test pumps the event loop and the
+// timers.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "core/TimeOneShot.h"
+#include "platform/net/Socket.h"
+
+class CPeerProcess {
+public:
+    CPeerProcess()
+    {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            std::abort();
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            const char* source = std::getenv("HALDEN_TEST_SOURCE");
+            const std::string script = std::string(source != nullptr ? source : "tests") + "/comm/link_peer.py";
+            execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_nIn = in[1];
+        m_nOut = out[0];
+        fcntl(m_nOut, F_SETFL, O_NONBLOCK);
+        const std::string ports = WaitLine([](const std::string& line) { return line.rfind("ports ", 0) == 0; });
+        if (std::sscanf(ports.c_str(), "ports %d %d", &m_nTcpPort, &m_nUdpPort) != 2)
+            m_nTcpPort = m_nUdpPort = 0;
+    }
+    ~CPeerProcess()
+    {
+        Command("quit");
+        close(m_nIn);
+        int status = 0;
+        for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+            usleep(20000);
+        if (waitpid(m_pid, &status, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
+        close(m_nOut);
+    }
+    CPeerProcess(const CPeerProcess&) = delete;
+    CPeerProcess& operator=(const CPeerProcess&) = delete;
+
+    std::uint16_t TcpPort() const { return static_cast<std::uint16_t>(m_nTcpPort); }
+    std::uint16_t UdpPort() const { return static_cast<std::uint16_t>(m_nUdpPort); }
+
+    void Command(const std::string& command)
+    {
+        const std::string line = command + "\n";
+        if (write(m_nIn, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            m_bBroken = true;
+    }
+    // Sends a command and waits until the peer has carried it out.
+    void Do(const std::string& command)
+    {
+        Command(command);
+        const std::string word = command.substr(0, command.find(' '));
+        WaitLine([&](const std::string& line) { return line == "done " + word; });
+    }
+
+    // Pumps the event loop and the timers until a report line matches
+    // (which is taken, with every line before it), or the limit of real
+    // seconds (a safeguard against a hang, never a measure) has passed: then
+    // the empty text. Every line seen is kept in lines.
+    std::string WaitLine(const std::function<bool(const std::string&)>& match, int nLimitSeconds = 60)
+    {
+        for (int round = 0; round < nLimitSeconds * 500; ++round) {
+            while (!m_Pending.empty()) {
+                std::string line = m_Pending.front();
+                m_Pending.pop_front();
+                if (match(line))
+                    return line;
+            }
+            ReadLines();
+            if (!m_Pending.empty())
+                continue;
+            Pump();
+        }
+        return std::string();
+    }
+    // The next frame the peer received, as hex (length word included).
+    std::string NextFrame(int nLimitSeconds = 60)
+    {
+        const std::string line = WaitLine([](const std::string& l) { return l.rfind("frame ", 0) == 0; },
+                                          nLimitSeconds);
+        return line.empty() ? line : line.substr(6);
+    }
+    // Pumps until done() holds (or the safeguard limit passes).
+    bool PumpUntil(const std::function<bool()>& done, int nLimitSeconds = 60)
+    {
+        for (int round = 0; round < nLimitSeconds * 500; ++round) {
+            if (done())
+                return true;
+            ReadLines();
+            Pump();
+        }
+        return done();
+    }
+    static void Pump()
+    {
+        platform::net::ProcessNetworkEvents(2);
+        TimeOneShotTick();
+    }
+
+    std::deque<std::string> lines;   // every line read, in order
+
+private:
+    void ReadLines()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(m_nOut, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            m_Partial.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::size_t at;
+        while ((at = m_Partial.find('\n')) != std::string::npos) {
+            std::string line = m_Partial.substr(0, at);
+            m_Partial.erase(0, at + 1);
+            lines.push_back(line);
+            m_Pending.push_back(line);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_nIn = -1;
+    int m_nOut = -1;
+    int m_nTcpPort = 0;
+    int m_nUdpPort = 0;
+    bool m_bBroken = false;
+    std::string m_Partial;
+    std::deque<std::string> m_Pending;
+};
