@@ -990,7 +990,10 @@ void CContainer::OnDestroying()
 
 void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport)
 {
-    std::unique_ptr<CCoordSubset> pObject = CreateObjectForFile(spec, Hub::ACCESS_READ, true);
+    // A path with no file behind it has nothing to open: only the notice
+    // below says so.
+    std::unique_ptr<CCoordSubset> pObject =
+        spec.Exists() ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
     if (pObject && pObject->IsValid() && GetFrameServices().IsSample(*pObject)) {
         GetFrameServices().ReportSample(std::move(pObject), dest, bConfirm, bExport);
         return;
