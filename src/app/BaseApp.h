@@ -144,4 +144,5 @@ private:
 
     std::size_t m_nLogQueueMark;
     CAppShellServices m_ShellServices;
+    CAppFrameServices m_FrameServices;
 };
