@@ -242,6 +242,15 @@ public:
     // The chooser's type filter of the open, list and report commands: the
     // registered types whose file-type record has a library category.
     void AddTypeFilter(CFileSelector& chooser) const;
+    // The open command's work on the chosen files: an open file is brought
+    // forward, an existing file is opened (a method's status 0 becomes 8), a
+    // new name of a registered type is created (with bAcceptedNew the
+    // identifier sequence advances); a file that cannot be opened stops the
+    // rest.
+    void OpenChosenFiles(const std::vector<CStr>& files, bool bAcceptedNew);
+    // The import of older files into new samples (".SMP" beside them in the
+    // folder); the report of the import in a modeless dialog.
+    void ImportOlderFiles(const std::vector<CStr>& files, const CStr& folder);
     // A new file of the data id, named as the next new sample, in a frame
     // marked as holding a new file; null (and string 3605) when it failed.
     CContainer* CreateNewFile(WORD nDataId);
@@ -250,6 +259,14 @@ public:
     // Asks for a new file and writes the frame's object (or its part of the
     // chosen kind) there; true when a file was written.
     bool SaveContainerAs(CContainer* pContainer, bool bReopen);
+    // The active outermost (or, with bExact, innermost) file frame.
+    CContainer* GetActiveFileFrame(bool bExact = false) const;
+    // The writing part of SaveContainerAs, once the new file is chosen.
+    bool SaveContainerAsFile(CContainer* pContainer, const CFileSpec& newFile, bool bReopen);
+    // The writing part of the part save-as: the part, or its held part of the
+    // kind of the target's extension, writes itself with the typed
+    // description (the old one when empty).
+    void SavePartAs(CCoordSubset* pPart, CContainer* pActive, const CFileSpec& target, const CStr& typed);
     // SaveContainerAs when the object's kind is registered, else false.
     bool SaveContainerAsIfRegistered(CContainer* pContainer, bool bReopen);
     // The file the user chooses for the part; empty when cancelled.
@@ -363,8 +380,7 @@ protected:
     int OnNewFile(zEvent* pEvt);
     int OnNewMethod(zEvent* pEvt);
     int OnFileList(zEvent* pEvt);
-    // The active outermost (or, with bExact, innermost) file frame.
-    CContainer* GetActiveFileFrame(bool bExact = false) const;
+
     // Secured mode.
     int OnLogOn(zEvent* pEvt);
     int OnLogOff(zEvent* pEvt);

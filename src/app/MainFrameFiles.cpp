@@ -225,10 +225,9 @@ int CMainFrameBase::OnFileOpen(zEvent*)
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
-    CSampleHooks& hooks = GetSampleHooks();
     CFileSpec start(FolderOf(pSamples));
     start.SetFileName(CStr(u"*.SMP"));
-    start = hooks.MakeNewSampleFileSpec(start);
+    start = GetSampleHooks().MakeNewSampleFileSpec(start);
 
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kOpenPreset);
     if (!pPreset)
@@ -245,6 +244,13 @@ int CMainFrameBase::OnFileOpen(zEvent*)
 
     const std::vector<CStr> chosen = chooser.GetSelectedFiles();
     const bool bAcceptedNew = chosen.size() == 1 && chosen[0].ToU16String() == start.GetPath().ToU16String();
+    OpenChosenFiles(chosen, bAcceptedNew);
+    return 1;
+}
+
+void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcceptedNew)
+{
+    CSampleHooks& hooks = GetSampleHooks();
     for (const CStr& path : chosen) {
         const CFileSpec spec(path);
         if (CZVViewFrame* pOpen = FindOpenFile(spec)) {
@@ -296,7 +302,6 @@ int CMainFrameBase::OnFileOpen(zEvent*)
             LogPostError(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
         break;
     }
-    return 1;
 }
 
 int CMainFrameBase::OnNewFile(zEvent*)
@@ -455,11 +460,16 @@ int CMainFrameBase::OnImportOlder(zEvent*)
     if (pSamples)
         pSamples->SetFolder(folder);
     m_nImportOption = chooser.GetSelectedOption();
+    ImportOlderFiles(chooser.GetSelectedFiles(), folder);
+    return 1;
+}
 
+void CMainFrameBase::ImportOlderFiles(const std::vector<CStr>& files, const CStr& folder)
+{
     // The pairs of source and target: the new samples go next to the
     // imported files.
     std::vector<std::pair<CFileSpec, CFileSpec>> pairs;
-    for (const CStr& path : chooser.GetSelectedFiles()) {
+    for (const CStr& path : files) {
         const CFileSpec source(path);
         CFileSpec targetFile(source);
         targetFile.SetDirectoryPath(folder);
@@ -476,7 +486,7 @@ int CMainFrameBase::OnImportOlder(zEvent*)
         pairs.emplace_back(source, targetFile);
     }
     if (pairs.empty())
-        return 1;
+        return;
 
     CSampleHooks& hooks = GetSampleHooks();
     CStr report;
@@ -504,7 +514,6 @@ int CMainFrameBase::OnImportOlder(zEvent*)
     auto* pDialog = new CZVPostErrorDlg(this, report, bWarnings, false);
     if (!pDialog->CreateModeless(this))
         delete pDialog;
-    return 1;
 }
 
 int CMainFrameBase::OnLibraryManager(zEvent*)
@@ -559,10 +568,18 @@ bool CMainFrameBase::SaveContainerAs(CContainer* pContainer, bool bReopen)
     CCoordSubset* pPart = pContainer->GetObject();
     if (!pPart || m_FileTypes.count(pPart->GetCode()) == 0)
         return false;
-    const CFileSpec oldFile = pPart->GetFileSpec();
     const CFileSpec newFile = ChooseSaveAsFile(pPart);
     if (newFile.IsEmpty())
         return false;
+    return SaveContainerAsFile(pContainer, newFile, bReopen);
+}
+
+bool CMainFrameBase::SaveContainerAsFile(CContainer* pContainer, const CFileSpec& newFile, bool bReopen)
+{
+    CCoordSubset* pPart = pContainer ? pContainer->GetObject() : nullptr;
+    if (!pPart)
+        return false;
+    const CFileSpec oldFile = pPart->GetFileSpec();
     bool bFound = false;
     const WORD nKind = FindTypeByExtension(newFile.GetExtension(), bFound, pPart);
     if (!bFound) {
@@ -753,12 +770,17 @@ void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset* pPart, int)
     CTextChooser chooser(pPreset.get(), start, pLocation, 0, oldDescription, this);
     if (chooser.DoModal() != 1)
         return;
-    const CStr typed = chooser.GetTypedText();
-    const CStr description = typed.IsEmpty() ? oldDescription : typed;
     const CStr first = chooser.GetFirstSelectedFile();
     if (first.IsEmpty())
         return;
-    const CFileSpec target(first);
+    SavePartAs(pPart, pActive, CFileSpec(first), chooser.GetTypedText());
+}
+
+void CMainFrameBase::SavePartAs(CCoordSubset* pPart, CContainer* pActive, const CFileSpec& target, const CStr& typed)
+{
+    CSampleHooks& hooks = GetSampleHooks();
+    const CStr oldDescription = hooks.GetDescription(*pPart);
+    const CStr description = typed.IsEmpty() ? oldDescription : typed;
     bool bFound = false;
     const WORD nKind = FindTypeByExtension(target.GetExtension(), bFound, pPart);
     if (!bFound) {

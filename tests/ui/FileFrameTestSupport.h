@@ -52,6 +52,8 @@ public:
         if (bWithConditions)
             m_pConditions = std::make_unique<CFramePart>(this, kConditionsCode);
         AttachToFile();
+        if (m_pConditions)
+            m_pConditions->AttachToFile();
     }
     CFramePart(CCoordSubset* pParent, WORD code) : CCoordSubset(pParent), m_wCode(code) {}
     ~CFramePart() override { m_pConditions.reset(); }
