@@ -300,7 +300,7 @@ void CContainer::FillSelector()
         const int nItem = m_pViewSelector->AddString(text);
         m_pViewSelector->SetItemData(nItem, nIndex);
         if (nIndex == m_nSelectedEntry)
-            m_pViewSelector->SetSelection(nItem, false);
+            m_pViewSelector->SetSelection(nItem, true);
         ++nIndex;
     };
     add(WithoutAmpersands(CStr(IDS_ENTRY_BASIC)));

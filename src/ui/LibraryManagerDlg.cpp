@@ -29,7 +29,7 @@ BOOL CLibraryManagerDlg::OnInitDialog()
         const int nItem = m_pLibraries->AddString(library.GetName());
         m_pLibraries->SetItemData(nItem, nCategory);
         if (m_pLibraries->GetItemCount() == 1)
-            m_pLibraries->SetSelection(nItem, false);
+            m_pLibraries->SetSelection(nItem, true);
     }
     m_pManage->Enable(m_pLibraries->GetItemCount() > 0);
     return bResult;

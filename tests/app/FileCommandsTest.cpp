@@ -15,6 +15,9 @@
 #include "storage/SubsetFile.h"
 #include "ui/Container.h"
 #include "ui/Editor.h"
+#include "ui/FileLibraries.h"
+#include "storage/LibraryFile.h"
+#include "platform/ProgramFolder.h"
 #include "ui/FileSelector.h"
 #include "ui/LibraryManagerDlg.h"
 #include "ui/ZVComboBoxField.h"
@@ -517,24 +520,50 @@ TEST_F(SaveAsTest, APartSaveAsWritesTheTypedDescriptionIntoTheHeldPart)
 
 TEST_F(FileCommandsTest, TheLibraryManagerListsTheLibrariesAndItsPicture)
 {
+    // Without library files there is nothing to manage.
+    librariestest::ResetRegistry();
+    const fs::path libraries = fs::path(platform::GetProgramFolder()) / "Libraries";
+    fs::create_directories(libraries);
     bool bShown = false;
     platform::test::OnNextModalDialog([&bShown](CDialog& dialog) {
         bShown = true;
         auto& manager = static_cast<CLibraryManagerDlg&>(dialog);
-        EXPECT_EQ(dialog.GetWindowText(), CStr(5510).ToU16String());
-        const fs::path picture = halden::test::HomeFolder() / "library_manager.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, picture.u16string()));
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "library_manager.png").u16string()));
-        }
-        // Without library files there is nothing to manage.
         EXPECT_EQ(manager.GetLibraryField()->GetItemCount(), 0);
         EXPECT_TRUE(manager.GetSelectedLibrary().IsEmpty());
         platform::test::ClickControl(&dialog, IDOK);
     });
     Command(CMainFrameBase::ID_LIBRARY_MANAGER);
     EXPECT_TRUE(bShown);
+
+    // Two libraries, in category order, the first one selected.
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr((libraries / "Methods.library-ms").u16string())),
+                               {CStr::FromUtf8(m_Folder.string())}),
+              0);
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr((libraries / "Adsorptive Properties.library-ms").u16string())), {}), 0);
+    RegisterFileLibraries({0, 3}, true);
+    bShown = false;
+    platform::test::OnNextModalDialog([&bShown](CDialog& dialog) {
+        bShown = true;
+        auto& manager = static_cast<CLibraryManagerDlg&>(dialog);
+        EXPECT_EQ(dialog.GetWindowText(), CStr(5510).ToU16String());
+        ASSERT_EQ(manager.GetLibraryField()->GetItemCount(), 2);
+        EXPECT_EQ(manager.GetLibraryField()->GetItemText(0).ToUtf8(), "Adsorptive Properties");
+        EXPECT_EQ(manager.GetLibraryField()->GetItemText(1).ToUtf8(), "Methods");
+        EXPECT_EQ(manager.GetLibraryField()->GetItemData(1), 3);
+        EXPECT_EQ(manager.GetLibraryField()->GetSelection(), 0);
+        const fs::path picture = halden::test::HomeFolder() / "library_manager.png";
+        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, picture.u16string()));
+        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+            fs::create_directories(pszDir);
+            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "library_manager.png").u16string()));
+        }
+        platform::test::ClickControl(&dialog, IDOK);
+    });
+    Command(CMainFrameBase::ID_LIBRARY_MANAGER);
+    EXPECT_TRUE(bShown);
+    librariestest::ResetRegistry();
+    fs::remove(libraries / "Methods.library-ms");
+    fs::remove(libraries / "Adsorptive Properties.library-ms");
 }
 
 } // namespace

@@ -80,6 +80,11 @@ TEST_F(ContainerTest, AFieldErrorMarksItsTabAndDisablesSaveUntilCleared)
     ASSERT_EQ(pFrame->GetEditors().size(), 2u);
     ASSERT_NE(pFrame->GetTabPanel(), nullptr);
     ASSERT_NE(pFrame->GetViewSelector(), nullptr);
+    // The selector: basic and full editor, the full one selected.
+    ASSERT_EQ(pFrame->GetViewSelector()->GetItemCount(), 2);
+    EXPECT_EQ(pFrame->GetViewSelector()->GetItemText(0).ToUtf8(), "Basic Editor");
+    EXPECT_EQ(pFrame->GetViewSelector()->GetSelection(), 1);
+    EXPECT_EQ(pFrame->GetShownEntry(), 1);
     CFrameEditor* pSecond = EditorAt(pFrame, 1);
 
     SetError(pSecond, true);
