@@ -4,7 +4,9 @@
 // the rules.
 #include "FileFrameTestSupport.h"
 
+#include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
+#include "core/UnitTables.h"
 #include "storage/BaseRequest.h"
 
 using namespace frametest;
@@ -99,6 +101,46 @@ TEST_F(EditorTest, AStateNotificationAboutTheObjectAppliesTheRules)
     pEditor->RespondToNotification(pEditor->GetObjectKey(), state);
     EXPECT_FALSE(pEditor->NameField()->IsEnabled());
     EXPECT_EQ(pEditor->GetObjectKey().name.ToUtf8(), Path("notify.smp").string());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorTest, TheUnitsCaptionTakesTheActiveLabels)
+{
+    CContainer* pFrame = OpenFrame(NewPart(Path("caption.smp")));
+    ASSERT_NE(pFrame, nullptr);
+    CFrameEditor* pEditor = EditorAt(pFrame, 0);
+    const CBaseUnits& units = CBaseUnits::Instance();
+    const CStr area = units.GetUnitLabel(CUnitList(CircleArea_T::Instance()), 0);
+    const CStr length = units.GetUnitLabel(CUnitList(SmallLength_T::Instance()), 0);
+    struct SCase {
+        CUnitList list;
+        std::string expected;
+    };
+    const SCase cases[] = {
+        {CUnitList::Combine(CircleArea_T::Instance(), SmallLength_T::Instance()),
+         "Area " + area.ToUtf8() + ", length " + length.ToUtf8()},
+        {CUnitList(CircleArea_T::Instance()), "Area " + area.ToUtf8() + ", length "},
+        {CUnitList(SmallLength_T::Instance()), "Area " + length.ToUtf8() + ", length "},
+    };
+    for (const SCase& c : cases) {
+        pEditor->SetUnitsCaption(CStr(u"Area %1%, length %2%"), c.list);
+        EXPECT_EQ(pEditor->GetTitle().ToUtf8(), c.expected);
+        EXPECT_EQ(CStr(pFrame->GetWindowText()).ToUtf8(), c.expected);
+    }
+}
+
+TEST_F(EditorTest, NotifySavedTellsTheFrameAndItsListeners)
+{
+    CContainer* pFrame = OpenFrame(NewPart(Path("saved.smp")));
+    ASSERT_NE(pFrame, nullptr);
+    fieldtest::CEventLog log;
+    log.Listen(*pFrame, EVT_LIFECYCLE);
+    pFrame->NotifySaved();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].nId, static_cast<DWORD>(CContainer::WM_CONTAINER_SAVED));
 }
 
 } // namespace
