@@ -632,7 +632,7 @@ CCoordSubset* CMainFrameBase::ReopenContainerAs(CContainer* pContainer, WORD nKi
     if (CWnd* pHolder = pContainer->GetParent())
         pHolder->ScreenToClient(&place);
     pContainer->SetModifiedAll(false);
-    if (pContainer->IsNewFile())
+    if (pContainer->IsNewFile() || pContainer->IsSaveAsMode())
         pContainer->SetCloseAfterSave();
     std::unique_ptr<CCoordSubset> pObject = CreateObjectForCode(nKind, file, Hub::ACCESS_WRITE, true);
     CContainer* pFrame = pObject && pObject->IsValid() ? pObject->ShowEditor() : nullptr;

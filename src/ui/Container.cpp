@@ -101,13 +101,17 @@ CContainer::~CContainer()
         pObserver->OnContainerClosing(this);
     delete m_pTabPanel;
     m_pTabPanel = nullptr;
+    // The hub asks the frame nothing more once its object starts to go.
+    if (Hub* pHub = m_Observer.GetHub())
+        pHub->RemoveAll(&m_Observer);
+    CCoordSubset* pObject = m_pObject;
+    m_pObject = nullptr;
     if (m_bOwnsObject) {
         if (m_pOwningHandle)
             m_pOwningHandle.reset();
         else
-            delete m_pObject;
+            delete pObject;
     }
-    m_pObject = nullptr;
 }
 
 bool CContainer::Create(const CRect& rect)

@@ -397,6 +397,30 @@ TEST_F(FileCommandsTest, ImportStopsCollectingAtCancel)
     EXPECT_EQ(imported.GetSubsetFile()->GetAttribute(4).ToUtf8(), "Imported from older file one");
 }
 
+TEST_F(FileCommandsTest, SaveAllSavesEveryOpenFrame)
+{
+    WriteFile(Path("first.SMP"), kSample, 1);
+    WriteFile(Path("second.SMP"), kSample, 2);
+    m_pFrame->OpenChosenFiles({CStr::FromUtf8(Path("first.SMP").string()), CStr::FromUtf8(Path("second.SMP").string())},
+                              false);
+    ASSERT_EQ(Frames().size(), 2u);
+    for (CContainer* pFrame : Frames()) {
+        static_cast<CCmdPart*>(pFrame->GetObject())->m_nValue += 40;
+        pFrame->SetModifiedAll(true);
+    }
+    Command(CMainFrameBase::ID_FILE_SAVE_ALL);
+    for (CContainer* pFrame : Frames())
+        EXPECT_FALSE(pFrame->IsModified());
+    CCmdPart first(SpecOf(Path("first.SMP")), Hub::ACCESS_READ, kSample);
+    CCmdPart second(SpecOf(Path("second.SMP")), Hub::ACCESS_READ, kSample);
+    EXPECT_EQ(first.m_nValue, 41);
+    EXPECT_EQ(second.m_nValue, 42);
+
+    // Close all: both go.
+    Command(CMainFrameBase::ID_FILE_CLOSE_ALL);
+    EXPECT_TRUE(Frames().empty());
+}
+
 // ---- save as -----------------------------------------------------------------------------------
 
 class SaveAsTest : public FileCommandsTest {
