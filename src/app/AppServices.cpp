@@ -3,6 +3,9 @@
 #include "app/MainFrameBase.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Shell.h"
+#include "sample/SampleHooks.h"
+#include "storage/ReportDest.h"
+#include "ui/Container.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "ui/GridOptionsDlg.h"
@@ -121,4 +124,68 @@ void CAppShellServices::BeginWaitCursor()
 void CAppShellServices::EndWaitCursor()
 {
     platform::EndWaitCursor();
+}
+
+CContainer* CAppShellServices::CreateEditorFrame(CCoordSubset& part, int)
+{
+    // The frame takes the part over only once it exists: a frame that fails
+    // goes with its window and must not take the part with it.
+    auto* pFrame = new CContainer(&part, false);
+    if (!pFrame->Create(CRect()))
+        return nullptr;
+    pFrame->TakeOwnership(true, nullptr);
+    return pFrame;
+}
+
+// ---- the file frames' services -----------------------------------------------------------------
+
+bool CAppFrameServices::SaveContainerAs(CContainer& container, bool bReopen)
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    return pFrame != nullptr && pFrame->SaveContainerAsIfRegistered(&container, bReopen);
+}
+
+void CAppFrameServices::ForgetPendingAttributes(const CFileSpec& path)
+{
+    if (CMainFrameBase* pFrame = GetMainFrame())
+        pFrame->ForgetFileAttributes(path);
+}
+
+void CAppFrameServices::AddOpenFrame(CContainer* pContainer)
+{
+    if (CMainFrameBase* pFrame = GetMainFrame())
+        pFrame->AddChildFrame(pContainer);
+}
+
+void CAppFrameServices::RemoveOpenFrame(CContainer* pContainer)
+{
+    if (CMainFrameBase* pFrame = GetMainFrame())
+        pFrame->RemoveChildFrame(pContainer);
+}
+
+void CAppFrameServices::RedrawMainWindow()
+{
+    if (CMainFrameBase* pFrame = GetMainFrame())
+        pFrame->RedrawWindow();
+}
+
+bool CAppFrameServices::IsSample(const CCoordSubset& part) const
+{
+    return GetSampleHooks().IsSample(part);
+}
+
+bool CAppFrameServices::CanReport(CCoordSubset& sample)
+{
+    return GetSampleHooks().CanReport(sample);
+}
+
+CStr CAppFrameServices::GetVersionNote(CCoordSubset& sample)
+{
+    return GetSampleHooks().GetVersionNote(sample);
+}
+
+void CAppFrameServices::ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool bConfirm,
+                                     bool bExport)
+{
+    GetSampleHooks().ReportSample(std::move(pSample), dest, bConfirm, bExport);
 }

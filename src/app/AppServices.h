@@ -6,6 +6,7 @@
 // The application installs both at start and removes them at the end.
 #include "core/Defaults.h"
 #include "storage/ShellServices.h"
+#include "ui/FrameServices.h"
 
 class CMainFrameBase;
 
@@ -35,4 +36,23 @@ public:
     CStr GetPendingAttributeText(const CFileSpec& file, short number) const override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // A file frame (CContainer) that owns the part once its window exists;
+    // null (the part stays the caller's) when it could not be made.
+    CContainer* CreateEditorFrame(CCoordSubset& part, int kind) override;
+};
+
+// What the file frames ask of the main frame and of the samples (through
+// the sample hooks).
+class CAppFrameServices : public CFrameServices {
+public:
+    bool SaveContainerAs(CContainer& container, bool bReopen) override;
+    void ForgetPendingAttributes(const CFileSpec& path) override;
+    void AddOpenFrame(CContainer* pContainer) override;
+    void RemoveOpenFrame(CContainer* pContainer) override;
+    void RedrawMainWindow() override;
+    bool IsSample(const CCoordSubset& part) const override;
+    bool CanReport(CCoordSubset& sample) override;
+    CStr GetVersionNote(CCoordSubset& sample) override;
+    void ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool bConfirm,
+                      bool bExport) override;
 };

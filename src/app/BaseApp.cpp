@@ -247,6 +247,7 @@ BOOL CBaseApp::InitInstance()
     // system timer.
     SetMainWindowServices(std::make_unique<CAppWindowServices>());
     SetShellServices(&m_ShellServices);
+    SetFrameServices(&m_FrameServices);
     StartSystemTimer();
     SetOneShotTimerStarter(&StartSystemTimer);
 
@@ -465,6 +466,7 @@ int CBaseApp::ExitInstance()
     GetLogger()->Detach();
     SetMainWindowServices(nullptr);
     SetShellServices(nullptr);
+    SetFrameServices(nullptr);
     StopSystemTimer();
     CPendingPacketTable::Clear();
     return CWinApp::ExitInstance();

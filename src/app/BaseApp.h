@@ -147,4 +147,5 @@ private:
 
     std::size_t m_nLogQueueMark;
     CAppShellServices m_ShellServices;
+    CAppFrameServices m_FrameServices;
 };

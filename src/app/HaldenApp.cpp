@@ -99,6 +99,17 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     if (pFrame == nullptr)
         return;
     pFrame->SetReportStartHandler(nullptr, &CAnalyzerFrameStandIn::StartReports, 0);
+    // The kinds of files the analyzer works with, and the report kind of
+    // its samples.
+    pFrame->RegisterFileType(300, CStr(u"*.SMP"), true, true);
+    pFrame->RegisterFileType(338, CStr(u"*.MTH"), false, true);
+    pFrame->RegisterFileType(1021, CStr(u"*.STB"), false, false);
+    pFrame->RegisterFileType(725, CStr(u"*.DEG"), false, false);
+    pFrame->RegisterFileType(302, CStr(u"*.ANC"), false, false);
+    pFrame->RegisterFileType(320, CStr(u"*.ADP"), false, false);
+    pFrame->AddFileMask(336, CStr(u"*.ADP"));
+    pFrame->RegisterFileType(304, CStr(u"*.RPO"), false, false);
+    pFrame->RegisterReportKind(300, 7);
     // (The other steps of the analyzer's main-window set-up come with its
     // personality.) The units command and its dialog:
     CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),

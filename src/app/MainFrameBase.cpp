@@ -262,32 +262,9 @@ void CMainFrameBase::SetReportStartHandler(void* pUserData, ReportStartHandlerFu
         m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnReportStart, ID_REPORT_START);
 }
 
-WORD CMainFrameBase::GetNewFileType(bool& bFound)
-{
-    bFound = false;
-    return 0;
-}
-
-WORD CMainFrameBase::GetFileTypeForSpec(const CFileSpec&, int, bool& bFound)
-{
-    bFound = false;
-    return 0;
-}
-
-WORD CMainFrameBase::GetDefaultObjectType(bool& bFound)
-{
-    bFound = false;
-    return 0;
-}
-
 bool CMainFrameBase::NewMethod()
 {
     return true;
-}
-
-void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset*, int)
-{
-    CommandNotAvailable();
 }
 
 void CMainFrameBase::OnFrameHook(int) {}

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,9 @@
 #include "platform/ui/Frame.h"
 #include "storage/FileAttributes.h"
 
+class CContainer;
 class CCoordSubset;
+class CFileSelector;
 class CZVViewFrame;
 
 // ---- program-wide state of the dispatch -----------------------------------------------
@@ -213,6 +216,63 @@ public:
     // ---- file types (used by the file commands) --------------------------------------------
     void AddFileTypeEntry(WORD nDataId, const SFileTypeEntry& entry) { m_FileTypes[nDataId] = entry; }
     const std::map<WORD, SFileTypeEntry>& GetFileTypes() const { return m_FileTypes; }
+    // Sets the entry of the data id; the first registration also registers
+    // the commands new file (1293), new method (1300), open (1052) and list
+    // (1011).
+    void RegisterFileType(WORD nDataId, const CStr& strMask, bool bFirst, bool bSecond);
+    // Sets the entry with both flags clear; no command.
+    void AddFileMask(WORD nDataId, const CStr& strMask);
+    // ORs the mask into the report mask and keeps it for the data id; the
+    // first one registers the report command (1018).
+    void RegisterReportKind(WORD nDataId, DWORD nMask);
+    DWORD GetReportKindMask() const { return m_nReportKindMask; }
+    const std::map<WORD, DWORD>& GetReportKinds() const { return m_ReportKinds; }
+    // The first type (ascending data id) whose mask has the extension (any
+    // case); with a part, only the part's own kind or kinds it holds.
+    WORD FindTypeByExtension(const CStr& strExtension, bool& bFound, const CCoordSubset* pPart = nullptr) const;
+    // A type with the first flag has the extension.
+    bool IsSampleFileExtension(const CFileSpec& spec) const;
+    // Offers every registered type in the chooser.
+    void AddAllFileTypes(CFileSelector& chooser) const;
+    // The chooser's type filter of the open, list and report commands: the
+    // registered types whose file-type record has a library category.
+    void AddTypeFilter(CFileSelector& chooser) const;
+    // The open command's work on the chosen files: an open file is brought
+    // forward, an existing file is opened (a method's status 0 becomes 8), a
+    // new name of a registered type is created (with bAcceptedNew the
+    // identifier sequence advances); a file that cannot be opened stops the
+    // rest.
+    void OpenChosenFiles(const std::vector<CStr>& files, bool bAcceptedNew);
+    // The import of older files into new samples (".SMP" beside them in the
+    // folder); the report of the import in a modeless dialog.
+    void ImportOlderFiles(const std::vector<CStr>& files, const CStr& folder);
+    // A new file of the data id, named as the next new sample, in a frame
+    // marked as holding a new file; null (and string 3605) when it failed.
+    CContainer* CreateNewFile(WORD nDataId);
+
+    // ---- save as --------------------------------------------------------------------------------
+    // Asks for a new file and writes the frame's object (or its part of the
+    // chosen kind) there; true when a file was written.
+    bool SaveContainerAs(CContainer* pContainer, bool bReopen);
+    // The active outermost (or, with bExact, innermost) file frame.
+    CContainer* GetActiveFileFrame(bool bExact = false) const;
+    // The writing part of SaveContainerAs, once the new file is chosen.
+    bool SaveContainerAsFile(CContainer* pContainer, const CFileSpec& newFile, bool bReopen);
+    // The writing part of the part save-as: the part, or its held part of the
+    // kind of the target's extension, writes itself with the typed
+    // description (the old one when empty).
+    void SavePartAs(CCoordSubset* pPart, CContainer* pActive, const CFileSpec& target, const CStr& typed);
+    // SaveContainerAs when the object's kind is registered, else false.
+    bool SaveContainerAsIfRegistered(CContainer* pContainer, bool bReopen);
+    // The file the user chooses for the part; empty when cancelled.
+    CFileSpec ChooseSaveAsFile(CCoordSubset* pPart);
+    void AddSaveAsTypes(CCoordSubset* pPart, CFileSelector& chooser);
+    // Adds the file-type kinds of the part's related file types (a part's
+    // own export kinds) to the set.
+    void AddSubKinds(std::set<LONG>& kinds, CCoordSubset* pPart, WORD nDataId);
+    // Replaces the frame by one on a new object of the kind on the file, at
+    // the same place; the new object, or null.
+    CCoordSubset* ReopenContainerAs(CContainer* pContainer, WORD nKind, const CFileSpec& file);
     // The report-start handler (command 1016).
     void SetReportStartHandler(void* pUserData, ReportStartHandlerFunc pHandler, DWORD nValue);
 
@@ -310,6 +370,12 @@ protected:
     int OnImportOlder(zEvent* pEvt);
     int OnLibraryManager(zEvent* pEvt);
     int OnReportStart(zEvent* pEvt);
+    // The file commands of the first file-type registration.
+    int OnFileOpen(zEvent* pEvt);
+    int OnNewFile(zEvent* pEvt);
+    int OnNewMethod(zEvent* pEvt);
+    int OnFileList(zEvent* pEvt);
+
     // Secured mode.
     int OnLogOn(zEvent* pEvt);
     int OnLogOff(zEvent* pEvt);
@@ -377,4 +443,6 @@ private:
     std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;
     zMenu* m_pAppMenu;   // the application's; not owned
     bool m_bSaveAsRegistered;
+    LONG m_nImportOption = -1;                 // the import chooser's last option
+    CContainer* m_pReplacedFrame = nullptr;    // the frame the last save-as replaced
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/App.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
+#include "ui/FileLibraries.h"
 #include "ui/RepositoryEditors.h"
 #include "ui/ZVViewFrame.h"
 
@@ -44,21 +45,13 @@ bool IsEventMessage(UINT message)
 // The commands whose work has not come to this program yet: greyed at every
 // menu set-up rather than answering that they are not available.
 constexpr UINT kCommandsNotYetAvailable[] = {
-    CMainFrameBase::ID_FILE_SAVE_AS,       CMainFrameBase::ID_IMPORT_OLDER,
-    CMainFrameBase::ID_REPORT_START,       CMainFrameBase::ID_OPEN_SAVED_REPORTS,
-    CMainFrameBase::ID_EDIT_DEFAULT_OBJECT,
+    CMainFrameBase::ID_REPORT_START,
+    CMainFrameBase::ID_OPEN_SAVED_REPORTS,
 };
 
 bool IsPendingPacketMessage(UINT message)
 {
     return message >= CPendingPacketTable::kFirstMessage && message <= CPendingPacketTable::kLastMessage;
-}
-
-// No shell library folders on this system: the library manager has nothing
-// to manage.
-bool AnyShellLibraryAvailable()
-{
-    return false;
 }
 
 CStr AppName()
@@ -307,25 +300,6 @@ int CMainFrameBase::CommandNotAvailable()
     return 1;
 }
 
-int CMainFrameBase::OnFileSaveAs(zEvent*)
-{
-    CfrDoSaveAs(0, nullptr, 0);
-    return 1;
-}
-
-int CMainFrameBase::OnFileSaveAll(zEvent*)
-{
-    // Saving needs the file windows' own save, which comes with the editors.
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnFileSave(zEvent*)
-{
-    if (GetActiveContainer(0, false) == nullptr)
-        return 0;
-    return CommandNotAvailable();
-}
-
 int CMainFrameBase::OnFileCloseOne(zEvent*)
 {
     CZVViewFrame* pFrame = GetActiveContainer(0, false);
@@ -364,21 +338,6 @@ int CMainFrameBase::OnShowErrorLog(zEvent*)
     LogShowWindow(true);
     // Other handlers of the command still run.
     return 0;
-}
-
-int CMainFrameBase::OnEditDefaultObject(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnImportOlder(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
-int CMainFrameBase::OnLibraryManager(zEvent*)
-{
-    return CommandNotAvailable();
 }
 
 int CMainFrameBase::OnReportStart(zEvent* pEvt)

@@ -378,9 +378,11 @@ TEST_F(MainFrameTest, ScreenshotOfTheMainFrame)
 TEST_F(MainFrameTest, CommandsWithoutTheirWorkYetAreGreyed)
 {
     Start();
+    // (Save as is greyed while no file is open.)
     const UINT greyed[] = {
-        CMainFrameBase::ID_FILE_SAVE_AS, CMainFrameBase::ID_IMPORT_OLDER, CMainFrameBase::ID_REPORT_START,
-        CMainFrameBase::ID_OPEN_SAVED_REPORTS, CMainFrameBase::ID_EDIT_DEFAULT_OBJECT,
+        CMainFrameBase::ID_FILE_SAVE_AS,
+        CMainFrameBase::ID_REPORT_START,
+        CMainFrameBase::ID_OPEN_SAVED_REPORTS,
     };
     // Each popup of the bar as the user opens it: File, Options, Window,
     // Help.
@@ -392,6 +394,8 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWorkYetAreGreyed)
     for (UINT id : {static_cast<UINT>(ID_APP_ABOUT), static_cast<UINT>(ID_APP_EXIT),
                     static_cast<UINT>(CMainFrameBase::ID_GRID_OPTIONS),
                     static_cast<UINT>(CMainFrameBase::ID_SHOW_ERROR_LOG), static_cast<UINT>(CMainFrameBase::ID_UNITS),
+                    static_cast<UINT>(CMainFrameBase::ID_IMPORT_OLDER),
+                    static_cast<UINT>(CMainFrameBase::ID_EDIT_DEFAULT_OBJECT),
                     static_cast<UINT>(ID_HELP), static_cast<UINT>(CMainFrameBase::ID_MANUAL),
                     static_cast<UINT>(CMainFrameBase::ID_VIDEOS), static_cast<UINT>(CMainFrameBase::ID_HOME_PAGE),
                     static_cast<UINT>(CMainFrameBase::ID_PRODUCT_PAGE)})
