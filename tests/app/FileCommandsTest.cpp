@@ -591,3 +591,14 @@ TEST_F(FileCommandsTest, TheLibraryManagerListsTheLibrariesAndItsPicture)
 }
 
 } // namespace
+
+// A name that does not exist yet is chosen through the dialog's question and
+// opens as a new, modified file.
+TEST_F(FileCommandsTest, ANewNameIsChosenThroughTheMissingFileQuestion)
+{
+    ChooseFiles({Path("fresh.SMP")});
+    Command(CMainFrameBase::ID_FILE_OPEN);
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_TRUE(Frames()[0]->IsModified());
+    EXPECT_FALSE(Frames()[0]->GetObject()->GetFileSpec().Exists());
+}
