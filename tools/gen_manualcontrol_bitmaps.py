@@ -186,57 +186,48 @@ def write_pieces(out):
 
 
 # ---- valves (16 x 16, two frames, mask, two rows) --------------------------
+def transposed(cell):
+    t = Cell(cell.h, cell.w)
+    for y in range(cell.h):
+        for x in range(cell.w):
+            if cell.ink[y][x]:
+                t.dot(y, x)
+    return t
+
+
 def valve_strip(vertical, out, bid):
+    """A bow tie across a horizontal pipe; the vertical valve is the same
+    picture turned about its diagonal."""
     size = 16
+
+    def inside(x, y):
+        return 2 <= x <= 13 and 0 <= y < size and abs(y - 7.5) <= abs(x - 7.5) + 0.5
+
     rows = []
     for focused in (False, True):
         mask = Cell(size, size)
-        mask.fill_if(lambda x, y: abs(y - 7.5) <= abs(x - 7.5) + 0.5 and 2 <= x <= 13 if not vertical
-                     else abs(x - 7.5) <= abs(y - 7.5) + 0.5 and 2 <= y <= 13)
+        mask.fill_if(inside)
         closed = Cell(size, size)
         opened = Cell(size, size)
+        for cell in (closed, opened, mask):
+            # pipe stubs to the cell edges
+            cell.rect(0, 7, 1, 8)
+            cell.rect(14, 7, 15, 8)
         for cell in (closed, opened):
             # the outline of the bow tie
-            for x in range(2, 14):
-                for y in range(size):
-                    inside = (abs(y - 7.5) <= abs(x - 7.5) + 0.5) if not vertical else \
-                             (abs(x - 7.5) <= abs(y - 7.5) + 0.5)
-                    px, py = (x, y) if not vertical else (y, x)
-                    if not inside:
-                        continue
-                    edge = False
-                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                        qx, qy = x + dx, y + dy
-                        q_in = 2 <= qx <= 13 and 0 <= qy < size and (
-                            (abs(qy - 7.5) <= abs(qx - 7.5) + 0.5) if not vertical else
-                            (abs(qx - 7.5) <= abs(qy - 7.5) + 0.5))
-                        if not q_in:
-                            edge = True
-                    if edge:
-                        cell.dot(px, py)
-            # pipe stubs to the cell edges
-            if vertical:
-                cell.rect(7, 0, 8, 1)
-                cell.rect(7, 14, 8, 15)
-            else:
-                cell.rect(0, 7, 1, 8)
-                cell.rect(14, 7, 15, 8)
-        # a closed valve has a bar across its waist
-        if vertical:
-            closed.rect(3, 7, 12, 8)
-        else:
-            closed.rect(7, 3, 8, 12)
-        for cell in (mask,):
-            if vertical:
-                cell.rect(7, 0, 8, 1)
-                cell.rect(7, 14, 8, 15)
-            else:
-                cell.rect(0, 7, 1, 8)
-                cell.rect(14, 7, 15, 8)
+            for y in range(size):
+                for x in range(size):
+                    if inside(x, y) and any(not inside(x + dx, y + dy)
+                                            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                        cell.dot(x, y)
+        # the gate across the waist: coloured while open, black while closed
+        closed.rect(7, 3, 8, 12)
+        mask.rect(7, 3, 8, 12)
         if focused:
             for cell in (closed, opened, mask):
                 cell.dotted_frame()
-        rows.append([closed, opened, mask])
+        row = [closed, opened, mask]
+        rows.append([transposed(c) for c in row] if vertical else row)
     write_png(os.path.join(out, f'bmp{bid}.png'), rows)
 
 
@@ -274,13 +265,8 @@ def servo_strip(out, bid, kind):
     size = 16
     rows = []
     for focused in (False, True):
-        mask = Cell(size, size)
-        mask.rect(2, 2, 13, 13)
-        frames = []
-        for state in range(3):
-            c = Cell(size, size)
-            c.frame(2, 2, 13, 13)
-            # stubs toward the pipes by orientation
+        def stubs(c):
+            # toward the pipes by orientation
             if kind in (0, 'ext', 'target'):
                 c.rect(0, 7, 1, 8)
                 c.rect(14, 7, 15, 8)
@@ -293,6 +279,15 @@ def servo_strip(out, bid, kind):
             else:
                 c.rect(14, 7, 15, 8)
                 c.rect(7, 14, 8, 15)
+
+        mask = Cell(size, size)
+        mask.rect(2, 2, 13, 13)
+        stubs(mask)
+        frames = []
+        for state in range(3):
+            c = Cell(size, size)
+            c.frame(2, 2, 13, 13)
+            stubs(c)
             if state == 0:
                 c.rect(4, 7, 11, 8)       # closed: a bar
             else:
