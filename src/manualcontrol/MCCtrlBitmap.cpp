@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ResourceData.h"
 
 namespace {
@@ -203,6 +204,12 @@ bool CMCCtrlBitmap::DrawBitmap(CDC* pDC, bool bShapeOnly)
     pMem->SelectObject(pOld);
     pDC->RestoreDC(nSaved);
     return true;
+}
+
+void CMCCtrlBitmap::GreyMenuItem(CMenu* pMenu, UINT nCommand, bool bGrey)
+{
+    if (pMenu)
+        pMenu->EnableMenuItem(nCommand, MF_BYCOMMAND | (bGrey ? MF_GRAYED : MF_ENABLED));
 }
 
 void CMCCtrlBitmap::Draw(CDC* pDC)

@@ -97,6 +97,8 @@ public:
     static int SharedDCCreations();
 
 protected:
+    // Greys the menu's command, or enables it.
+    static void GreyMenuItem(CMenu* pMenu, UINT nCommand, bool bGrey);
     // Both passes of the bitmap drawing; false when there is no bitmap.
     bool DrawBitmap(CDC* pDC, bool bShapeOnly);
     void Unlink();

@@ -28,11 +28,6 @@ void BringIntoLimits(TFormattedNumeric<double>& value)
         value.SetStoredValue(value.GetUpperLimit());
 }
 
-void Grey(CMenu* pMenu, UINT nCommand, bool bGrey)
-{
-    if (pMenu)
-        pMenu->EnableMenuItem(nCommand, MF_BYCOMMAND | (bGrey ? MF_GRAYED : MF_ENABLED));
-}
 
 COLORREF ServoColor(short nState, bool bTint)
 {
@@ -148,7 +143,7 @@ COLORREF CMCCtrlStdServoValve::GetColor() const
 
 void CMCCtrlStdServoValve::DoSetupMenu(CMenu* pMenu)
 {
-    Grey(pMenu, kCmdServoClose, m_nState == 0);
+    GreyMenuItem(pMenu, kCmdServoClose, m_nState == 0);
 }
 
 void CMCCtrlStdServoValve::Activate()
@@ -258,7 +253,7 @@ COLORREF CMCCtrlHExtServoValve::GetColor() const
 
 void CMCCtrlHExtServoValve::DoSetupMenu(CMenu* pMenu)
 {
-    Grey(pMenu, kCmdServoClose, m_nState == 0);
+    GreyMenuItem(pMenu, kCmdServoClose, m_nState == 0);
 }
 
 void CMCCtrlHExtServoValve::Activate()

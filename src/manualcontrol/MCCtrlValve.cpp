@@ -14,11 +14,6 @@ bool AltOrCtrlHeld()
     return GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0;
 }
 
-void Grey(CMenu* pMenu, UINT nCommand, bool bGrey)
-{
-    if (pMenu)
-        pMenu->EnableMenuItem(nCommand, MF_BYCOMMAND | (bGrey ? MF_GRAYED : MF_ENABLED));
-}
 
 } // namespace
 
@@ -40,9 +35,9 @@ COLORREF CMCCtrlValve::GetColor() const
 
 void CMCCtrlValve::DoSetupMenu(CMenu* pMenu)
 {
-    Grey(pMenu, kCmdValveClose, m_nState == 0);
-    Grey(pMenu, kCmdValveOpen, m_nState != 0);
-    Grey(pMenu, kCmdValvePulse, false);
+    GreyMenuItem(pMenu, kCmdValveClose, m_nState == 0);
+    GreyMenuItem(pMenu, kCmdValveOpen, m_nState != 0);
+    GreyMenuItem(pMenu, kCmdValvePulse, false);
 }
 
 void CMCCtrlValve::OnKey(UINT nKey)
@@ -121,8 +116,8 @@ COLORREF CMCCtrlElevator::GetColor() const
 
 void CMCCtrlElevator::DoSetupMenu(CMenu* pMenu)
 {
-    Grey(pMenu, kCmdElevatorRaise, m_nState == 2 || m_nState == 3);
-    Grey(pMenu, kCmdElevatorLower, m_nState == 0 || m_nState == 4);
+    GreyMenuItem(pMenu, kCmdElevatorRaise, m_nState == 2 || m_nState == 3);
+    GreyMenuItem(pMenu, kCmdElevatorLower, m_nState == 0 || m_nState == 4);
 }
 
 void CMCCtrlElevator::OnKey(UINT nKey)

@@ -519,3 +519,31 @@ TEST_F(ManualControlViewTest, ScreenshotOfASchematicWithEveryControlKind)
     m_pView->SetControlsActive(false);
     save("manualcontrol-schematic-disabled.png");
 }
+
+TEST_F(ManualControlViewTest, FrameRequestsFocusTheFirstOrLastSelectableControlWhileEnabled)
+{
+    m_prototypes.push_back(CreatePipePiece(0, 'h'));
+    m_prototypes.push_back(std::make_unique<CMCCtrlValve>(0, 0, 'v'));
+    Layout({"hv1hv2hv3h"});
+    EXPECT_FALSE(m_pView->CanTakeFocus());
+    m_pView->FocusFirstField();
+    EXPECT_EQ(m_pView->GetFocusedIndex(), -1);
+    m_pView->EnableView(true);
+    EXPECT_TRUE(m_pView->CanTakeFocus());
+    m_pView->FocusLastField();
+    EXPECT_EQ(m_pView->GetFocusedIndex(), 5);
+    EXPECT_TRUE(m_pView->HasKeyboardFocus());
+    EXPECT_TRUE(At(5)->IsFocused());
+    m_pView->FocusFirstField();
+    EXPECT_EQ(m_pView->GetFocusedIndex(), 1);
+    EXPECT_TRUE(At(1)->IsFocused());
+    EXPECT_FALSE(At(5)->IsFocused());
+    // An invisible control is passed over.
+    At(1)->SetVisible(false);
+    m_pView->FocusFirstField();
+    EXPECT_EQ(m_pView->GetFocusedIndex(), 3);
+    // Disabling hides the focus mark; the index stays.
+    m_pView->EnableView(false);
+    EXPECT_FALSE(At(3)->IsFocused());
+    EXPECT_EQ(m_pView->GetFocusedIndex(), 3);
+}
