@@ -24,6 +24,10 @@ struct HGDIOBJ__ {
     LOGFONT logFont;
     QFont font;
     QImage image;
+    // A two-colour bitmap: copied into a colour context, its ink (dark)
+    // pixels take the context's text colour and its paper (light) pixels
+    // the background colour.
+    bool twoColour = false;
     QIcon icon;
     platform::DCState* selectedIn = nullptr; // the memory context that draws into this bitmap
 };
@@ -329,6 +333,22 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height)
 BOOL CBitmap::CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits)
 {
     if (!CreateCompatibleBitmap(nullptr, width, height)) return FALSE;
+    if (bitsPerPixel == 1) {
+        // Rows of whole 16-bit words, leftmost pixel in the highest bit; a
+        // set bit is paper (white), a clear one ink (black).
+        m_hObject->twoColour = true;
+        m_hObject->image.fill(Qt::white);
+        if (bits) {
+            const auto* src = static_cast<const unsigned char*>(bits);
+            const size_t stride = static_cast<size_t>((width + 15) / 16) * 2;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool set = (src[static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1;
+                    if (!set) m_hObject->image.setPixel(x, y, qRgb(0, 0, 0));
+                }
+        }
+        return TRUE;
+    }
     if (bits && bitsPerPixel == 32) {
         const auto* src = static_cast<const unsigned char*>(bits);
         for (int y = 0; y < height; ++y)
@@ -561,6 +581,8 @@ HGDIOBJ NewBitmapHandle(const QImage& image)
 {
     HGDIOBJ h = NewObject(HGDIOBJ__::Bitmap);
     h->image = image.convertToFormat(QImage::Format_RGB32);
+    // A picture of one bit per pixel is a two-colour bitmap.
+    h->twoColour = image.depth() == 1;
     return h;
 }
 
@@ -1132,8 +1154,30 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int srcX,
     if (!img) return FALSE;
     if (!p) return m_state->kind == DCState::Info ? TRUE : FALSE;
     const QPoint sp = source->m_state->Map(srcX, srcY);
-    p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->drawImage(target, *img, QRect(sp, QSize(srcWidth, srcHeight)));
+    const QRect from(sp, QSize(srcWidth, srcHeight));
+    QImage converted;
+    const QImage* picture = img;
+    QRect part = from;
+    if (source->m_state->bitmap && source->m_state->bitmap->twoColour) {
+        // Ink takes this context's text colour, paper its background colour.
+        converted = img->copy(from);
+        const QRgb ink = platform::ToQColor(m_state->text).rgb();
+        const QRgb paper = platform::ToQColor(m_state->bk).rgb();
+        for (int yy = 0; yy < converted.height(); ++yy) {
+            auto* line = reinterpret_cast<QRgb*>(converted.scanLine(yy));
+            for (int xx = 0; xx < converted.width(); ++xx)
+                line[xx] = qGray(line[xx]) < 128 ? ink : paper;
+        }
+        picture = &converted;
+        part = converted.rect();
+    }
+    switch (rop) {
+    case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    default: p->setCompositionMode(QPainter::CompositionMode_Source); break;
+    }
+    p->drawImage(target, *picture, part);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }

@@ -77,6 +77,9 @@ constexpr UINT TA_BOTTOM = 8;
 constexpr UINT TA_BASELINE = 24;
 // Raster operations of BitBlt.
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;  // source or destination
+constexpr DWORD SRCAND = 0x008800C6;    // source and destination
+constexpr DWORD SRCINVERT = 0x00660046; // source exclusive-or destination
 constexpr DWORD PATCOPY = 0x00F00021;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
@@ -206,8 +209,13 @@ public:
     // A bitmap of 32-bit colour that a memory device context can draw into;
     // it starts black.
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
+    // With one bit per pixel a two-colour bitmap (rows of whole 16-bit
+    // words, leftmost pixel in the highest bit, a set bit white): copied
+    // into a colour context, its black pixels take the context's text colour
+    // and its white pixels the background colour.
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-    // A bitmap of the program's resources (a picture compiled in by id).
+    // A bitmap of the program's resources (a picture compiled in by id); a
+    // picture of one bit per pixel is a two-colour bitmap.
     BOOL LoadBitmap(UINT resourceId);
     // A picture file (PNG, BMP, JPEG).
     BOOL LoadFromFile(std::u16string_view path);

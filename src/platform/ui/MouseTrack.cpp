@@ -3,11 +3,14 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 
 #include <map>
 #include <set>
 
+#include "platform/ui/ResourceData.h"
 #include "platform/ui/WinImpl.h"
 
 using namespace platform;
@@ -40,6 +43,24 @@ Qt::CursorShape ShapeOf(UINT id)
     case IDC_SIZEALL: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
     }
+}
+
+// The cursor of a picture of the program's resources (a cursor id names a
+// picture of that id); the hot spot is the picture's centre.
+QCursor ResourceCursor(UINT id)
+{
+    static auto& cursors = *new std::map<UINT, QCursor>;
+    auto it = cursors.find(id);
+    if (it != cursors.end())
+        return it->second;
+    QCursor cursor(Qt::ArrowCursor);
+    const ImageResourceData* r = FindImageResource(id, 0);
+    if (!r)
+        r = FindImageResource(id, 1);
+    QImage image;
+    if (r && image.loadFromData(r->bytes, static_cast<int>(r->size)))
+        cursor = QCursor(QPixmap::fromImage(image));
+    return cursors.emplace(id, cursor).first->second;
 }
 
 // Sends WM_MOUSELEAVE once to each window that asked for it when the mouse
@@ -126,6 +147,8 @@ HCURSOR LoadCursor(UINT id)
 {
     auto& tokens = CursorTokens();
     auto it = tokens.find(id);
+    if (it == tokens.end() && (FindImageResource(id, 0) || FindImageResource(id, 1)))
+        it = tokens.emplace(id, 0).first;
     return it == tokens.end() ? nullptr : reinterpret_cast<HCURSOR>(&it->second);
 }
 
@@ -148,8 +171,11 @@ HCURSOR SetCursor(HCURSOR cursor)
         h = cur->msg.hwnd;
     if (IsLive(h) && h->widget) {
         QWidget* w = h->client ? h->client.data() : h->widget.data();
-        if (cursor)
-            w->setCursor(QCursor(ShapeOf(CursorId(cursor))));
+        const UINT id = CursorId(cursor);
+        if (cursor && ShapeOf(id) == Qt::ArrowCursor && id != IDC_ARROW)
+            w->setCursor(ResourceCursor(id));
+        else if (cursor)
+            w->setCursor(QCursor(ShapeOf(id)));
         else
             w->setCursor(Qt::BlankCursor);
     }

@@ -41,7 +41,8 @@ CWnd* SetCapture(CWnd* wnd);
 BOOL ReleaseCapture();
 CWnd* GetCapture();
 
-// A standard cursor by its IDC_ id; none for an unknown id.
+// A standard cursor by its IDC_ id, or a cursor of the program's resources
+// by the id of its picture; none for an unknown id.
 HCURSOR LoadCursor(UINT id);
 // Shows the cursor over the window the mouse is on (the window of the
 // message being handled, or the capturing window); returns the one before.
