@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "app/MainFrameBase.h"
+#include "logs/access/PasswordFile.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Shell.h"
 #include "storage/CoordSubset.h"
@@ -116,6 +117,11 @@ CStr CAppShellServices::GetPendingAttributeText(const CFileSpec& file, short num
 void CAppShellServices::BeginWaitCursor()
 {
     platform::BeginWaitCursor();
+}
+
+bool CAppShellServices::SetFileSecurity(const CFileSpec& file)
+{
+    return CPasswordFile::SecureDataFile(file.GetPath());
 }
 
 void CAppShellServices::EndWaitCursor()

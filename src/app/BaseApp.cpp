@@ -18,6 +18,8 @@
 #include "core/TimeOneShot.h"
 #include "core/VersionInfo.h"
 #include "logs/InstConfigBase.h"
+#include "logs/access/PasswordFile.h"
+#include "storage/RepositoryMap.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
@@ -27,6 +29,12 @@ CDefaults* g_pDefaults = nullptr;
 CFileSubsystem* g_pFileSubsystem = nullptr;
 
 namespace {
+
+// The secured mode protects the repository map before it is read.
+bool SecureRepositoryMap(const CFileSpec& file)
+{
+    return CPasswordFile::SecureDataFile(file.GetPath());
+}
 
 // Texts the start-up and the main loop show as they stand.
 constexpr const char16_t* kInvalidDefaults = u"Invalid Defaults";
@@ -240,6 +248,8 @@ BOOL CBaseApp::InitInstance()
     // system timer.
     SetMainWindowServices(std::make_unique<CAppWindowServices>());
     SetShellServices(&m_ShellServices);
+    if (IsOptionKeyOn(kOptionKeySecuredMode))
+        CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
     StartSystemTimer();
     SetOneShotTimerStarter(&StartSystemTimer);
 
@@ -458,6 +468,7 @@ int CBaseApp::ExitInstance()
     GetLogger()->Detach();
     SetMainWindowServices(nullptr);
     SetShellServices(nullptr);
+    CRepositoryMap::SetFileSecurityHook(nullptr);
     StopSystemTimer();
     CPendingPacketTable::Clear();
     return CWinApp::ExitInstance();
