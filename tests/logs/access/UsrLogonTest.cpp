@@ -22,69 +22,15 @@
 #include "core/Logger.h"
 #include "logs/access/UsrLogon.h"
 #include "platform/PrivateProfile.h"
-
-extern char** environ;
+#include "logs/access/UtilityPeer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace NUsrLogon;
-
-std::string Me()
-{
-    const struct passwd* pUser = ::getpwuid(::geteuid());
-    return pUser ? pUser->pw_name : std::string();
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The Python peer, serving one script until the test ends.
-class CPeer {
-public:
-    CPeer(const fs::path& folder, const std::string& script) : m_Socket(folder / "utility.sock"), m_Log(folder / "peer.log")
-    {
-        const fs::path scriptFile = folder / "script.json";
-        std::ofstream(scriptFile) << script;
-        fs::remove(m_Socket);
-        fs::remove(m_Log);
-        const char* source = std::getenv("HALDEN_TEST_SOURCE");
-        const std::string peer = std::string(source ? source : "tests") + "/logs/access/utility_peer.py";
-        std::vector<std::string> args = {"/usr/bin/python3", peer, m_Socket.string(), scriptFile.string(),
-                                         m_Log.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            m_Pid = -1;
-        for (int i = 0; i < 500 && !fs::exists(m_Socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ~CPeer()
-    {
-        if (m_Pid > 0) {
-            ::kill(m_Pid, SIGTERM);
-            ::waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    CPeer(const CPeer&) = delete;
-    CPeer& operator=(const CPeer&) = delete;
-
-    bool Ready() const { return m_Pid > 0 && fs::exists(m_Socket); }
-    CStr Socket() const { return CStr::FromUtf8(m_Socket.string()); }
-    std::string Log() const { return ReadAll(m_Log); }
-
-private:
-    fs::path m_Socket;
-    fs::path m_Log;
-    pid_t m_Pid = -1;
-};
+using logontest::CPeer;
+using logontest::Me;
+using logontest::ReadAll;
 
 // A user interface that records what the logon asks of it.
 class CTestUI : public CLogonUI {
