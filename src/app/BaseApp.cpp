@@ -19,6 +19,8 @@
 #include "core/VersionInfo.h"
 #include "logs/InstConfigBase.h"
 #include "logs/access/PasswordFile.h"
+#include "logs/access/UsrLogon.h"
+#include "logs/access/ui/UsrLogonDialog.h"
 #include "storage/RepositoryMap.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Menu.h"
@@ -248,8 +250,13 @@ BOOL CBaseApp::InitInstance()
     // system timer.
     SetMainWindowServices(std::make_unique<CAppWindowServices>());
     SetShellServices(&m_ShellServices);
-    if (IsOptionKeyOn(kOptionKeySecuredMode))
+    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
+        // The administration utility: its socket from its settings file,
+        // the logon dialogs over it.
+        CUsrLogon::SetTargetFromSettings(CUsrLogon::GetSettingsFile());
+        InstallUsrLogonDialogs();
+    }
     StartSystemTimer();
     SetOneShotTimerStarter(&StartSystemTimer);
 
