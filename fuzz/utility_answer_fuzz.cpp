@@ -10,37 +10,14 @@
 
 #include "logs/access/UsrLogon.h"
 
-namespace {
-
-std::string Escape(const std::string& value)
-{
-    std::string out;
-    for (const char ch : value) {
-        if (ch == '%')
-            out += "%25";
-        else if (ch == '\n')
-            out += "%0A";
-        else if (ch == '\r')
-            out += "%0D";
-        else
-            out += ch;
-    }
-    return out;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     NUsrLogon::CAnswer answer;
     if (!NUsrLogon::DecodeAnswer(bytes, answer))
         return 0;
-    std::string again;
-    for (const auto& [key, value] : answer)
-        again += key + "=" + Escape(value) + "\n";
     NUsrLogon::CAnswer reread;
-    if (!NUsrLogon::DecodeAnswer(again, reread) || reread != answer)
+    if (!NUsrLogon::DecodeAnswer(NUsrLogon::EncodeAnswer(answer), reread) || reread != answer)
         std::abort();
     for (const char* key : {"hResult", "szError", "UserName", "UserRights", "AppLocked", "curTime", "UserID"}) {
         if (NUsrLogon::AnswerText(answer, key, 20).GetLength() > 19)

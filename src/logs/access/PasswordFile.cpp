@@ -606,6 +606,19 @@ bool CPasswordFile::SecurePasswordFile(const CStr& strPath, const CStr& strSetti
     return acl.SetOn(strPath.ToUtf8());
 }
 
+bool CPasswordFile::ProtectPasswordFolder(const CStr& strFolder)
+{
+    const std::string folder = strFolder.ToUtf8();
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid != 0 && ::geteuid() == 0 && ::lchown(folder.c_str(), 0, static_cast<gid_t>(-1)) != 0)
+        return false;
+    if ((st.st_mode & S_ISVTX) == 0 && ::chmod(folder.c_str(), (st.st_mode & 07777) | S_ISVTX) != 0)
+        return false;
+    return ::lstat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0 && st.st_uid == 0;
+}
+
 bool CPasswordFile::SecureDataFile(const CStr& strPath, const CStr& strSettings)
 {
     const std::string path = strPath.ToUtf8();

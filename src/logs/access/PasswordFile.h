@@ -102,6 +102,11 @@ public:
     // current folder unless given.
     static bool SecureDataFile(const CStr& strPath, const CStr& strSettings = CStr());
 
+    // Keeps users from deleting the password files of the folder: the folder
+    // gets the sticky bit and, when this program may, root as its owner.
+    // True when the folder is sticky and owned by root afterwards.
+    static bool ProtectPasswordFolder(const CStr& strFolder);
+
     // The 804 bytes of the record, and the record from them.
     std::string Encode() const;
     bool Decode(const std::string& bytes);

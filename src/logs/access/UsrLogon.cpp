@@ -156,6 +156,14 @@ bool EncodeRequest(const std::string& message, const CKeys& keys, std::string& b
     return true;
 }
 
+std::string EncodeAnswer(const CAnswer& answer)
+{
+    std::string bytes;
+    for (const auto& [key, value] : answer)
+        bytes += key + "=" + Escape(value) + "\n";
+    return bytes + "\n";
+}
+
 bool DecodeAnswer(const std::string& bytes, CAnswer& answer)
 {
     answer.clear();

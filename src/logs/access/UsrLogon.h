@@ -56,6 +56,8 @@ inline constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 
 // The request's bytes; false when a key is not a plain name.
 bool EncodeRequest(const std::string& message, const CKeys& keys, std::string& bytes);
+// The bytes of an answer (the utility's side; tests and checks use it).
+std::string EncodeAnswer(const CAnswer& answer);
 // The keys of an answer's bytes (what stands after an empty line is
 // ignored); false when the bytes are no answer (a line without "=", a bad
 // escape, a key that is not a plain name, more than 64 KiB).

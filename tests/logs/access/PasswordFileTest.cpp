@@ -293,6 +293,20 @@ TEST_F(PasswordFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_FALSE(fs::exists(m_Folder / "no-such-account.psw"));
 }
 
+TEST_F(PasswordFileTest, PasswordFolderIsStickyAndOwnedByRoot)
+{
+    const fs::path folder = m_Folder / "passwords";
+    fs::create_directories(folder);
+    EXPECT_EQ(CPasswordFile::ProtectPasswordFolder(CStr::FromUtf8(folder.string())), ::geteuid() == 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_ISVTX, 0u);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(st.st_uid, 0u);
+    }
+    EXPECT_FALSE(CPasswordFile::ProtectPasswordFolder(CStr::FromUtf8((m_Folder / "missing").string())));
+}
+
 TEST_F(PasswordFileTest, DataFileAccessForEveryoneAndAdministrators)
 {
     const fs::path data = m_Folder / "dir.db";

@@ -141,6 +141,11 @@ TEST(UsrLogonCodecTest, RequestsAndAnswers)
     EXPECT_EQ(AnswerText(answer, "UserName", 512).GetLength(), 511);
     EXPECT_TRUE(AnswerFlag(answer, "AppLocked"));
     EXPECT_FALSE(AnswerFlag(answer, "MustChangeFlag"));
+    // What the utility's side writes reads back the same.
+    const CAnswer written = {{"hResult", "1"}, {"szError", "50%\r\nline"}, {"UserName", ""}};
+    EXPECT_EQ(EncodeAnswer(written), "UserName=\nhResult=1\nszError=50%25%0D%0Aline\n\n");
+    ASSERT_TRUE(DecodeAnswer(EncodeAnswer(written), answer));
+    EXPECT_EQ(answer, written);
 }
 
 TEST_F(UsrLogonTest, NextLogFileName)
