@@ -45,7 +45,7 @@ constexpr std::size_t kNameAt = 250;
 constexpr std::size_t kFlagAt = 452;
 constexpr std::size_t kHistoryAt = 458;
 constexpr std::size_t kHistoryUnits = 145;
-constexpr std::size_t kLengthsAt = 748;
+constexpr std::size_t kLengthsAt = 748;   // 40 bytes of history lengths, written as zeros
 constexpr std::size_t kExpiryAt = 788;
 constexpr std::size_t kWarningAt = 796;
 
@@ -355,7 +355,7 @@ std::string CPasswordFile::Encode() const
     for (std::size_t i = 0; i < history.size(); ++i)
         history[i] = static_cast<char16_t>(history[i] ^ Mask(i));
     PutUnits(bytes, kHistoryAt, history);
-    // kLengthsAt: 40 zero bytes.
+    static_assert(kLengthsAt + 40 == kExpiryAt);   // the lengths stay zero
     PutI64(bytes, kExpiryAt, m_tExpiry);
     PutI64(bytes, kWarningAt, m_tWarning);
     return bytes;
