@@ -2,6 +2,7 @@
 
 #include "app/MainFrameBase.h"
 #include "logs/access/PasswordFile.h"
+#include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Shell.h"
 #include "storage/CoordSubset.h"
@@ -121,7 +122,7 @@ void CAppShellServices::BeginWaitCursor()
 
 bool CAppShellServices::SetFileSecurity(const CFileSpec& file)
 {
-    return CPasswordFile::SecureDataFile(file.GetPath());
+    return CPasswordFile::SecureDataFile(file.GetPath(), CUsrLogon::GetSettingsFile());
 }
 
 void CAppShellServices::EndWaitCursor()

@@ -18,10 +18,10 @@
 #include "core/TimeOneShot.h"
 #include "core/VersionInfo.h"
 #include "logs/InstConfigBase.h"
-#include "logs/access/PasswordFile.h"
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "storage/RepositoryMap.h"
+#include "storage/ShellServices.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
@@ -32,10 +32,11 @@ CFileSubsystem* g_pFileSubsystem = nullptr;
 
 namespace {
 
-// The secured mode protects the repository map before it is read.
+// The secured mode protects the repository map before it is read, as it
+// protects every data file.
 bool SecureRepositoryMap(const CFileSpec& file)
 {
-    return CPasswordFile::SecureDataFile(file.GetPath());
+    return GetShellServices().SetFileSecurity(file);
 }
 
 // Texts the start-up and the main loop show as they stand.

@@ -402,7 +402,7 @@ bool CUsrLogon::Logon(const CStr& strModule, int& nRightsLevel, CStr& strUserNam
         return false;
     }
     const CStr strUtilityId = AnswerText(answer, "UserID", 530);
-    if (nMustMatch != 0 && nModeValue != 1)
+    if (nMustMatch != 0)
         values.strUserId = strUtilityId;
     if (!g_pRunner || !g_pRunner(values, pParent))
         return false;
@@ -439,9 +439,7 @@ bool CUsrLogon::CheckUserInfo(SLogonValues& values, CLogonUI& ui)
     const bool bSuccess = bAnswered && !strResult.IsEmpty() && strResult.GetAt(0) != u'0';
     values.strMessage = AnswerText(answer, "szError", 512);
     const bool bChangeDemanded = AnswerFlag(answer, "ChangePasswordFlag");
-    const CStr strName = AnswerText(answer, "UserName", 512);
-    if (!strName.IsEmpty() || bSuccess)
-        values.strUserName = strName;
+    values.strUserName = AnswerText(answer, "UserName", 512);
     const std::string rights = AnswerText(answer, "UserRights", 20).ToUtf8();
     values.nRights = 0;
     try {

@@ -313,13 +313,21 @@ TEST_F(UsrLogonTest, MustMatchOSUserShowsTheUtilitysId)
     EXPECT_EQ(m_Script.shownUserId, "osuser7");
     EXPECT_EQ(m_Script.nDialogMode, 1);
     EXPECT_EQ(strId.ToUtf8(), "osuser7");
-    // Re-logon of the current user: the caller's id, modes 2 and 3.
+    // Re-logon of the current user: mode 3 (the re-logon flag), and still
+    // the utility's id.
     int nRelogon = 1;
     strId = CStr(u"current");
     EXPECT_TRUE(CUsrLogon::Logon(CStr(u"halden"), nLevel, strName, strId, strMessage, nRelogon, true, nullptr));
-    EXPECT_EQ(m_Script.shownUserId, "current");
+    EXPECT_EQ(m_Script.shownUserId, "osuser7");
     EXPECT_EQ(m_Script.nDialogMode, 3);
     EXPECT_EQ(nRelogon, 0);   // the log-out flag
+    // Without the setting the caller's id stands.
+    Setting(u"Configuration", u"MustMatchOSUser", "0");
+    nRelogon = 1;
+    strId = CStr(u"current");
+    EXPECT_TRUE(CUsrLogon::Logon(CStr(u"halden"), nLevel, strName, strId, strMessage, nRelogon, false, nullptr));
+    EXPECT_EQ(m_Script.shownUserId, "current");
+    EXPECT_EQ(m_Script.nDialogMode, 2);
 }
 
 TEST_F(UsrLogonTest, DemandedChangeAnsweredNoLogsOn)
