@@ -168,7 +168,13 @@ CInstLogDB::CDatabase::~CDatabase()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Timer.Cancel();
-    FlushLocked(m_Queue.size());
+    // The whole queue; an entry that keeps failing is dropped after its
+    // tries, so the entries behind it are still stored.
+    for (int nStalls = 0; !m_Queue.empty() && nStalls <= NInstLogDB::kMaxTries;) {
+        const std::size_t nBefore = m_Queue.size();
+        FlushLocked(nBefore);
+        nStalls = m_Queue.size() < nBefore ? 0 : nStalls + 1;
+    }
     m_Timer.Cancel();
     Close();
 }

@@ -293,6 +293,13 @@ TEST_F(InstLogDBTest, EntryThatKeepsFailingIsDroppedAfterThreeTries)
     for (const std::string& text : watch.Posted())
         nDropped += text.find("refused") != std::string::npos ? 1 : 0;
     EXPECT_EQ(nDropped, 1u);
+    // Closing the store stores what waits behind a refused entry.
+    m_pStore->Write(Entry(81, u"refused again", kT0 + 2));
+    m_pStore->Write(Entry(2, u"last", kT0 + 3));
+    m_pStore.reset();
+    m_pConfig->SetData(nullptr);
+    EXPECT_EQ(Rows(File(), "SELECT MessageStr FROM Events_V2 ORDER BY EventID"),
+              (std::vector<std::string>{"behind", "last"}));
 }
 
 TEST_F(InstLogDBTest, InstrumentMessagesAreExpandedAgainWhenRead)
