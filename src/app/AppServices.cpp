@@ -1,6 +1,8 @@
 #include "app/AppServices.h"
 
 #include "app/MainFrameBase.h"
+#include "logs/access/PasswordFile.h"
+#include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Shell.h"
 #include "sample/SampleHooks.h"
@@ -119,6 +121,11 @@ CStr CAppShellServices::GetPendingAttributeText(const CFileSpec& file, short num
 void CAppShellServices::BeginWaitCursor()
 {
     platform::BeginWaitCursor();
+}
+
+bool CAppShellServices::SetFileSecurity(const CFileSpec& file)
+{
+    return CPasswordFile::SecureDataFile(file.GetPath(), CUsrLogon::GetSettingsFile());
 }
 
 void CAppShellServices::EndWaitCursor()

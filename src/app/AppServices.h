@@ -34,6 +34,8 @@ public:
     CStr GetFileTypeMask(LONG fileTypeId) const override;
     bool GetDefaultObjectFile(WORD code, CFileSpec& file) const override;
     CStr GetPendingAttributeText(const CFileSpec& file, short number) const override;
+    // The secured mode's protection of a data file (access-control lists).
+    bool SetFileSecurity(const CFileSpec& file) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     // A file frame (CContainer) that owns the part once its window exists;

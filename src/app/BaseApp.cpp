@@ -18,6 +18,10 @@
 #include "core/TimeOneShot.h"
 #include "core/VersionInfo.h"
 #include "logs/InstConfigBase.h"
+#include "logs/access/UsrLogon.h"
+#include "logs/access/ui/UsrLogonDialog.h"
+#include "storage/RepositoryMap.h"
+#include "storage/ShellServices.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
@@ -27,6 +31,13 @@ CDefaults* g_pDefaults = nullptr;
 CFileSubsystem* g_pFileSubsystem = nullptr;
 
 namespace {
+
+// The secured mode protects the repository map before it is read, as it
+// protects every data file.
+bool SecureRepositoryMap(const CFileSpec& file)
+{
+    return GetShellServices().SetFileSecurity(file);
+}
 
 // Texts the start-up and the main loop show as they stand.
 constexpr const char16_t* kInvalidDefaults = u"Invalid Defaults";
@@ -248,6 +259,13 @@ BOOL CBaseApp::InitInstance()
     SetMainWindowServices(std::make_unique<CAppWindowServices>());
     SetShellServices(&m_ShellServices);
     SetFrameServices(&m_FrameServices);
+    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
+        CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
+        // The administration utility: its socket from its settings file,
+        // the logon dialogs over it.
+        CUsrLogon::SetTargetFromSettings(CUsrLogon::GetSettingsFile());
+        InstallUsrLogonDialogs();
+    }
     StartSystemTimer();
     SetOneShotTimerStarter(&StartSystemTimer);
 
@@ -467,6 +485,7 @@ int CBaseApp::ExitInstance()
     SetMainWindowServices(nullptr);
     SetShellServices(nullptr);
     SetFrameServices(nullptr);
+    CRepositoryMap::SetFileSecurityHook(nullptr);
     StopSystemTimer();
     CPendingPacketTable::Clear();
     return CWinApp::ExitInstance();

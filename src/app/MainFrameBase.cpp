@@ -13,13 +13,13 @@
 #include <QPainter>
 #include <QSessionManager>
 
-#include "app/AdminUtilityStandIn.h"
 #include "app/UnitStartTablesStandIn.h"
 #include "core/DateTime.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
+#include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Gdi.h"
 #include "storage/CoordSubset.h"
@@ -223,7 +223,7 @@ bool CMainFrameBase::OnCreateSetup()
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         SystemLogReset();
         CStr strName;
-        if (CAdminUtilityStandIn::NextLogFileName(strName)) {
+        if (CUsrLogon::NextLogFileName(CStr(), strName)) {
             SystemLogOpen(strName);
             SystemLogWrite(std::time(nullptr), CStr(IDS_AUDIT_LOG_OPENED));
         } else {
@@ -231,7 +231,7 @@ bool CMainFrameBase::OnCreateSetup()
             // says why.
             CloseWithMessage(IDS_NO_AUDIT_LOG);
         }
-        const bool bLocked = CAdminUtilityStandIn::IsAppLocked();
+        const bool bLocked = CUsrLogon::IsAppLocked();
         SystemLogSetLockState(bLocked ? 1 : 0);
         if (bLocked) {
             CStr title(AfxGetApp() ? AfxGetApp()->m_pszAppName : std::u16string());

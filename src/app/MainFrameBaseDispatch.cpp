@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/AdminUtilityStandIn.h"
 #include "platform/PendingPackets.h"
 #include "app/UnitStartTablesStandIn.h"
 #include "comm/CommDataLink.h"
@@ -16,6 +15,7 @@
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
 #include "core/SystemLog.h"
+#include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
@@ -382,7 +382,13 @@ int CMainFrameBase::OnLogOn(zEvent*)
     CStr strUser;
     CStr strUserId;
     CStr strMessage;
-    if (CAdminUtilityStandIn::LogOn(nRights, strUser, strUserId, strMessage)) {
+    // The utility answers a rights level (0 all rights, 1 user, -1 none);
+    // it is kept as the 16-bit rights word, so that "none" has its top bit.
+    int nLevel = 0;
+    int nMode = 0;
+    const bool bLoggedOn = CUsrLogon::Logon(AppName(), nLevel, strUser, strUserId, strMessage, nMode, false, this);
+    nRights = static_cast<WORD>(static_cast<std::int16_t>(nLevel));
+    if (bLoggedOn) {
         SystemLogSetUserName(strUser);
         SystemLogSetUserState(static_cast<std::int16_t>(nRights));
         SystemLogSetUserText(strUserId);
@@ -391,7 +397,7 @@ int CMainFrameBase::OnLogOn(zEvent*)
         SetWindowText(CStr(MakeFormat(title) % strUser).ToU16String());
         UpdateLockState();
     } else {
-        const bool bLocked = CAdminUtilityStandIn::IsAppLocked();
+        const bool bLocked = CUsrLogon::IsAppLocked();
         SystemLogSetLockState(bLocked ? 1 : 0);
         if (bLocked) {
             CStr title = AppName();

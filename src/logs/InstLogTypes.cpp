@@ -130,6 +130,16 @@ SEventFilter::SEventFilter()
 {
 }
 
+bool SEventFilter::HasStart() const
+{
+    return IsBound(m_Start);
+}
+
+bool SEventFilter::HasEnd() const
+{
+    return IsBound(m_End);
+}
+
 bool SEventFilter::IsWithinBounds(const CDateTime& time) const
 {
     const bool bStart = IsBound(m_Start);

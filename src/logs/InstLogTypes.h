@@ -111,6 +111,9 @@ struct SEventFilter {
     // Whether an event number is selected: listed, or, with 7 listed (the
     // instrument messages of the file store), 2 or 5 and above.
     bool SelectsEvent(std::int32_t nEvent) const;
+    // Whether each bound is set (differs from the date-time of time value 0).
+    bool HasStart() const;
+    bool HasEnd() const;
 
     static constexpr std::int32_t kInstrumentMessages = 7;
 

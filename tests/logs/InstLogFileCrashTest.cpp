@@ -101,37 +101,11 @@ TEST(InstLogFileCrashTest, KilledWriterLeavesWholeRecords)
     for (int round = 0; round < 60 && !HasFailure(); ++round) {
         // The writer reports each finished entry through a pipe; the kill
         // comes a random number of entries and then a random moment later.
-        int ready[2];
-        int done[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(done), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            ::close(done[0]);
-            RunWriter(next, done[1], ready[1]);
-        }
-        ::close(ready[1]);
-        ::close(done[1]);
-        char byte = 0;
-        (void)!::read(ready[0], &byte, 1);
-        ::close(ready[0]);
-        FILE* reports = ::fdopen(done[0], "r");
-        ASSERT_NE(reports, nullptr);
-        long lastDone = next - 1;
-        long n = 0;
-        for (unsigned wanted = rng() % 12; wanted > 0 && std::fscanf(reports, "%ld", &n) == 1; --wanted)
-            lastDone = n;
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (WIFSIGNALED(status))
-            ++kills;
-        while (std::fscanf(reports, "%ld", &n) == 1)
-            lastDone = n;
-        std::fclose(reports);
+        const logstest::SKillRound killed = logstest::KillWriterAtRandom(
+            next, rng, 12, 4000, [next](int doneFd, int readyFd) { RunWriter(next, doneFd, readyFd); });
+        ASSERT_TRUE(killed.bStarted);
+        kills += killed.bKilled ? 1 : 0;
+        const long lastDone = killed.nLastDone;
 
         // Every record whole, in order, up to the end of the file.
         const std::string bytes = halden::test::ReadFileText(path);

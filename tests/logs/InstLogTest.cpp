@@ -122,11 +122,18 @@ TEST(InstLogTest, DescriptionsByKey)
     EXPECT_EQ(config.GetDesc(-1, -1), GetNullDesc());
     EXPECT_EQ(config.GetEventKey(4), CEventKey(4, 1));
     EXPECT_EQ(config.GetEventKey(6), CEventKey(0, 0));
-    // A second configuration registers nothing new.
+    // A second configuration registers nothing new. (The registry serves
+    // the whole test program: other tests may have registered events of
+    // their own, all numbered above the generic ones.)
+    std::vector<CEventDescPtr> before;
+    ListEventDescs(before);
     CInstLogConfig second(nullptr);
     std::vector<CEventDescPtr> descs;
     second.ListDescs(descs);
-    ASSERT_EQ(descs.size(), 6u);
+    ASSERT_EQ(descs.size(), before.size());
+    ASSERT_GE(descs.size(), 6u);
+    for (std::size_t n = 6; n < descs.size(); ++n)
+        EXPECT_GT(descs[n]->m_nEvent, 5);
     for (int n = 0; n < 6; ++n) {
         EXPECT_EQ(descs[n]->m_nEvent, n);
         EXPECT_EQ(descs[n]->m_nInstMessage, n);
