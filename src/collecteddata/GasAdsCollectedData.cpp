@@ -130,6 +130,11 @@ WORD CGasAdsCollectedData::MergeWithStoredCopy(CSubsetFile* pFile)
         pFile->NotifyError(NSubsetFile::ERR_REFUSED);
         return 0;
     }
+    // The copy the file holds, not the one a writing holder would hand over
+    // (that may be this object itself).
+    stored.SetDefaults();
+    if (!pFile->ReadSubset(stored))
+        stored.SetDefaults();
     const LONG kind = GetAccessKind();
     if (kind == Hub::ACCESS_WRITE) {
         const WORD merged = m_PressTable.MergeFrom(stored.m_PressTable);
