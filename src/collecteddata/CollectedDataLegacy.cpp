@@ -149,16 +149,19 @@ void CGasAdsCollectedData::UpgradeBelowVersion5()
     const double fsFactor = GetEffectiveFreeSpaceFactor();
     const double correction = GetEffectiveNonIdealityCorrection();
     const CFluidPropertyModel& model = m_FluidData.GetModel();
-    // A mass of 0 or below divides as 1, as Recalculate does.
-    const double divisor = mass > 0.0 ? mass : 1.0;
+    // A mass of 0 or below divides as 1, as Recalculate does: the amount
+    // then carries the quantity itself, so that it is kept.
+    const bool bPerMass = mass > 0.0;
     for (WORD r = 0; r < table.GetCount(); ++r) {
         CPressureData& row = table.GetRow(r);
         const double p = row.GetValue(0);
         const double q = m_Freespace.ComputeAmountAdsorbed(row.GetValue(2), p, row.GetPoTag(), alpha, ambientT,
                                                            analysisT, mass, density, fsFactor, correction, false,
                                                            model, ell);
-        row.GetValue(2) = m_Freespace.ComputeAmountRecorded(q / divisor, p, alpha, ambientT, analysisT, mass,
-                                                            density, fsFactor, correction, true, model);
+        row.GetValue(2) = m_Freespace.ComputeAmountRecorded(bPerMass ? q / mass : 0.0, p, alpha, ambientT,
+                                                            analysisT, mass, density, fsFactor, correction, true,
+                                                            model) +
+                          (bPerMass ? 0.0 : q);
     }
 }
 
