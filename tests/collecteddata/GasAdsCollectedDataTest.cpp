@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "analysiscond/AnlTestUtil.h"
 #include "collecteddata/CollectedDataSettings.h"
 #include "collecteddata/CollectedDataTestUtil.h"
@@ -444,4 +448,57 @@ TEST_F(CollectedDataFile, AnEditorWhoseMergeFailsWritesNothingAndSaysSo)
     ASSERT_NE(pFile->ReadSubset(stored), 0);
     EXPECT_EQ(stored.GetRowCount(), 1);
     EXPECT_EQ(stored.GetPressTable().m_Table.GetRow(0).GetValue(0), 5.0);
+}
+
+TEST_F(CollectedDataFile, AWriterKilledWhileSavingLeavesAReadableFile)
+{
+    const fs::path path = m_Folder / "crash.smp";
+    const CFileSpec spec(CStr::FromUtf8(path.string()));
+    const auto fill = [](CGasAdsCollectedData& data, WORD points) {
+        data.GetPressTable().SetDefaults();
+        for (WORD i = 0; i < points; ++i)
+            data.SetPoint(i, 1.0 + i, 100.0 + points, i, 1);
+    };
+    {
+        CGasAdsCollectedData data(m_pManager.get(), spec, Hub::ACCESS_WRITE);
+        fill(data, 2);
+        ASSERT_NE(data.SaveToFile(CFileSpec()), 0);
+    }
+    for (int round = 0; round < 3; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves again and again, a short and a long table in turn, until
+            // it is killed.
+            ::close(ready[0]);
+            CGasAdsCollectedData data(m_pManager.get(), spec, Hub::ACCESS_WRITE);
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(2);
+            for (int i = 0;; ++i) {
+                fill(data, i % 2 == 0 ? 400 : 2);
+                if (data.SaveToFile(CFileSpec()) == 0)
+                    ::_exit(3);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(20000 + 15000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        CGasAdsCollectedData reread(m_pManager.get(), spec, Hub::ACCESS_READ);
+        ASSERT_TRUE(reread.IsValid());
+        const WORD rows = reread.GetRowCount();
+        ASSERT_TRUE(rows == 2 || rows == 400) << rows;
+        EXPECT_EQ(reread.GetPointCount(), rows);
+        EXPECT_EQ(reread.GetPressTable().m_Table.GetRow(static_cast<WORD>(rows - 1)).GetValue(2), 100.0 + rows);
+        EXPECT_EQ(reread.GetVersion(), 13);
+    }
 }
