@@ -261,6 +261,22 @@ public:
     // Fills the prepared record; a result code (EPrepare).
     WORD PrepareForReport(SPreparedCollectedData& data, const ICollectedReportOptions* pOptions) const;
     static CStr GetPrepareMessage(WORD code);
+    // Where a report's saturation pressures come from: 1 the representative
+    // Po with its units, 2 the relative-pressure unit, 3 the relative
+    // pressure; empty for any other kind.
+    CStr GetPoDescription(int kind) const;
+
+    // ---- summaries ---------------------------------------------------------------------------
+    // With the options' parameter-parts word the header table; with their
+    // second collected-data word the Po and temperature and the free-space
+    // tables; then the collected points (recalculated per gram). Answers
+    // the last item.
+    CReportDataItemBase* PrintSummary(CReportModel& report, CReportTypeData& page, const CExportOpts* pOptions,
+                                      CReportDataItemBase* pAfter);
+    // The free-space table by the part's mode (and in mode 3 the
+    // quasi-equilibrium points).
+    CReportDataItemBase* PrintFreeSpaceSummary(CReportModel& report, CReportTypeData& page,
+                                               CReportDataItemBase* pAfter, bool bShowLabels) const;
 
     // ---- older data ------------------------------------------------------------------------------
     // Versions 1 and 2 of the record (after the version byte).

@@ -18,6 +18,7 @@
 #include "gas/GasFormulas.h"
 #include "gas/MassSpecList.h"
 #include "gas/MassSpecTable.h"
+#include "reports/model/ExportOpts.h"
 #include "support/TestSupport.h"
 
 using namespace anltest;
@@ -652,4 +653,93 @@ TEST(LegacyConverters, RecordsFillTheHeaderAndPoints)
     // A record too short for its fields converts without reading past it.
     f.data->ImportVqtRecord(std::vector<unsigned char>(10, 0x39), points);
     f.data->ImportSiRecord(std::vector<unsigned char>(3, 0x39), points);
+}
+
+// ---- summaries ---------------------------------------------------------------------------------------------------
+
+TEST(CollectedSummary, HeaderPoFreeSpaceAndPoints)
+{
+    Fixture f;
+    f.AddPoints({76.0, 152.0});
+    f.data->SetInstrumentKind(5);
+    f.data->SetUnitNumber(12);
+    f.data->SetInstrumentName(CStr(u"Unit 12"));
+    f.data->SetHeaderOption(1);
+    FixedSampleInfo info(0.5, 0.0);
+    f.data->SetSampleInformation(&info);
+    CExportOpts options;
+    options.Set(CExportOpts::kCollectedData2, 1);
+    SummaryPage page;
+    CReportDataItemBase* pLast = f.data->PrintSummary(page.report, page.page, &options, nullptr);
+    const auto& tables = page.tables();
+    ASSERT_GE(tables.size(), 4u);
+    EXPECT_EQ(tables.back()->pSelf, pLast);
+    EXPECT_EQ(tables[0]->title, L(8721) + " " + L(8728));
+    const auto& rows = tables[0]->rows;
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].first, L(8723));
+    EXPECT_EQ(rows[2].second, "F");
+    EXPECT_EQ(rows[3].second, "12");
+    EXPECT_EQ(rows[4].second, "Unit 12");
+    EXPECT_EQ(rows[5].first, L(8730));
+    // Po and temperature, then free space (entered: warm and cold).
+    EXPECT_EQ(tables[2]->title, L(8400));
+    ASSERT_EQ(tables[2]->rows.size(), 3u);
+    EXPECT_EQ(tables[2]->rows[0].second, L(8352));
+    EXPECT_EQ(tables[2]->rows[1].first, L(8353));
+    EXPECT_EQ(tables[2]->rows[2].first, L(8354));
+    // The points are recalculated per gram.
+    EXPECT_EQ(Value(*f.data, 1, 3), f.data->GetFreespace().ComputeAmountAdsorbed(
+                                        Value(*f.data, 1, 2), 152.0, 1, f.data->GetNonIdealityFactor(), 298.0, 77.35,
+                                        0.5, 0.0, 0.003, 0.1, false, f.data->GetFluidData().GetModel(), 0.0) /
+                                        0.5);
+
+    // Entered data, without the parameter parts: no header table.
+    info.m_nMode = 1;
+    options.Set(CExportOpts::kParameterParts, 0);
+    options.Set(CExportOpts::kCollectedData2, 0);
+    SummaryPage second;
+    f.data->PrintSummary(second.report, second.page, &options, nullptr);
+    for (const auto& table : second.tables())
+        EXPECT_NE(table->title, L(8720) + " " + L(8728));
+}
+
+TEST(CollectedSummary, FreeSpaceRowsByModeAndCapabilities)
+{
+    struct Case {
+        WORD mode;
+        std::initializer_list<LONG> caps;
+        std::vector<UINT> labels;   // 0: the empty label of the mode row
+    };
+    const Case cases[] = {
+        {0, {}, {0, 8353, 8354}},
+        {0, {1032}, {0, 24320}},
+        {1, {1034}, {0, 8380, 8381}},
+        {3, {}, {8350}},
+        {5, {1032, 1037}, {0, 24320, 22382}},
+        {6, {}, {0, 24320}},
+        {7, {}, {0}},
+        {8, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.caps);
+        f.data->GetFreespace().m_eMode = c.mode;
+        SummaryPage page;
+        f.data->PrintFreeSpaceSummary(page.report, page.page, nullptr, true);
+        const auto& tables = page.tables();
+        ASSERT_GE(tables.size(), 1u);
+        std::vector<std::string> expected;
+        for (UINT id : c.labels)
+            expected.push_back(id == 0 ? std::string() : L(id));
+        EXPECT_EQ(tables[0]->Labels(), expected) << c.mode;
+    }
+}
+
+TEST(CollectedSummary, PoDescriptions)
+{
+    Fixture f;
+    EXPECT_NE(U(f.data->GetPoDescription(1)).find("760"), std::string::npos) << U(f.data->GetPoDescription(1));
+    EXPECT_EQ(U(f.data->GetPoDescription(3)), L(8113));
+    EXPECT_FALSE(f.data->GetPoDescription(2).IsEmpty());
+    EXPECT_TRUE(f.data->GetPoDescription(4).IsEmpty());
 }
