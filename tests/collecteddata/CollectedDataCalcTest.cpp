@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "analysiscond/AnlTestUtil.h"
 #include "collecteddata/CollectedDataSettings.h"
 #include "collecteddata/CollectedDataTestUtil.h"
 #include "collecteddata/GasAdsCollectedData.h"
+#include "analysiscond/PoAndTDC.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/GasFormulas.h"
 #include "gas/MassSpecList.h"
@@ -742,4 +744,111 @@ TEST(CollectedSummary, PoDescriptions)
     EXPECT_EQ(U(f.data->GetPoDescription(3)), L(8113));
     EXPECT_FALSE(f.data->GetPoDescription(2).IsEmpty());
     EXPECT_TRUE(f.data->GetPoDescription(4).IsEmpty());
+}
+
+// ---- links and conditions ----------------------------------------------------------------------------------------
+
+CGasAdsFreespace* NewConditionFreeSpace(WORD type, double cold, double warm, double cold1, double warm1);
+void DeleteConditionFreeSpace(CGasAdsFreespace* pFreeSpace);
+
+TEST(CollectedLinks, AnalysisConditionsReachTheParts)
+{
+    for (WORD type : {1, 2}) {
+        Fixture f({1030});
+        PoAndTDC po(f.owner.get());
+        po.SetPoSelection(1);
+        std::unique_ptr<CGasAdsFreespace, void (*)(CGasAdsFreespace*)> freeSpace(
+            NewConditionFreeSpace(type, 40.0, 14.0, 41.0, 15.0), DeleteConditionFreeSpace);
+        f.data->SetAnalysisConditions(po, *freeSpace, 5e-5, DPortVolume(0.0));
+        EXPECT_EQ(f.data->GetPoAndT().GetPoOption(), 0);   // option 1 is stored as 0 with capability 1030
+        EXPECT_EQ(f.data->GetFreespace().GetMode(), type);
+        EXPECT_EQ(f.data->GetFreespace().m_EnteredCold.GetValue(), type == 1 ? 41.0 : 40.0);
+        EXPECT_EQ(f.data->GetFreespace().m_EnteredWarm.GetValue(), type == 1 ? 15.0 : 14.0);
+        EXPECT_EQ(f.data->GetPressTable().IsTopShared(), 0);
+
+        po.SetPoSelection(4);
+        CCompressibilityDataContainer fluid;
+        fluid.SetUseFlag(1);
+        f.data->LinkAnalysisConditions(po, *freeSpace, 1, 6e-5, CStr(u"n2.fpd"), fluid, DPortVolume(0.0));
+        EXPECT_EQ(f.data->GetPressTable().IsTopShared(), 1);
+        EXPECT_EQ(U(f.data->GetFluidFile()), "n2.fpd");
+        EXPECT_EQ(f.data->GetFluidData().GetUseFlag(), 1);
+        EXPECT_TRUE(f.data->GetFreespace().UsesNonIdealityFactor());
+    }
+}
+
+TEST(CollectedLinks, OlderRecordsTakeTheAdsorptivesFluidData)
+{
+    Fixture f;
+    f.adsorptive->SetPropertyFileName(CStr(u"ads.fpd"));
+    Bytes v9;
+    v9.U8(9);
+    {
+        CGasAdsCollectedData fresh(static_cast<CFileManager*>(nullptr), CFileSpec(), 3);
+        std::ostringstream os(std::ios::out | std::ios::binary);
+        fresh.WriteHeader(os);
+        v9.Raw(os.str()).Raw(Written(fresh.GetPressTable())).Raw(Written(fresh.GetPoAndT()))
+            .Raw(Written(fresh.GetFreespace()));
+    }
+    v9.Fixed("p", 62).U16(1).F64(0.003).F64(0.0).Str(CStr()).U32(0).U32(0).U32(0);
+    ASSERT_EQ(ReadFrom(*f.data, v9.str()), 1u);
+    f.data->SetAdsorptive(f.adsorptive.get(), nullptr);
+    EXPECT_EQ(U(f.data->GetFluidFile()), "ads.fpd");
+    // A current record keeps its own.
+    Fixture g;
+    g.adsorptive->SetPropertyFileName(CStr(u"ads.fpd"));
+    ASSERT_EQ(ReadFrom(*g.data, Written(*f.data)), 1u);
+    f.adsorptive->SetPropertyFileName(CStr(u"other.fpd"));
+    g.data->SetAdsorptive(f.adsorptive.get(), nullptr);
+    EXPECT_EQ(U(g.data->GetFluidFile()), "ads.fpd");
+}
+
+TEST(CollectedLinks, RunUpgradesByVersionAndFreeSpaceOption)
+{
+    const auto prepared = [](Fixture& f, unsigned version) {
+        f.AddPoints({7.6, 76.0});
+        f.data->GetFreespace().m_dTotalFreeSpace = 40.0;
+        std::string bytes = Written(*f.data);
+        // The same record stored under an older version: the version byte
+        // only decides which upgrades run.
+        Bytes older;
+        older.U8(version);
+        {
+            std::ostringstream os(std::ios::out | std::ios::binary);
+            f.data->WriteHeader(os);
+            older.Raw(os.str());
+        }
+        older.Raw(Written(f.data->GetPressTable())).Raw(Written(f.data->GetPoAndT()))
+            .Raw(Written(f.data->GetFreespace())).Fixed("p", 62).U16(1);
+        if (version >= 4)
+            older.F64(0.003);
+        if (version >= 6)
+            older.Str(CStr());
+        EXPECT_EQ(ReadFrom(*f.data, older.str()), 1u);
+        return bytes;
+    };
+    Fixture both({1032});
+    prepared(both, 4);
+    Fixture manual({1032});
+    prepared(manual, 4);
+    both.data->RunUpgrades(5);
+    manual.data->UpgradeBelowVersion5();
+    manual.data->UpgradeBelowVersion7();
+    for (WORD i = 0; i < 2; ++i)
+        EXPECT_EQ(Value(*both.data, i, 2), Value(*manual.data, i, 2));
+
+    Fixture only5({1032});
+    prepared(only5, 4);
+    Fixture fiveManual({1032});
+    prepared(fiveManual, 4);
+    only5.data->RunUpgrades(2);
+    fiveManual.data->UpgradeBelowVersion5();
+    EXPECT_EQ(Value(*only5.data, 1, 2), Value(*fiveManual.data, 1, 2));
+    EXPECT_NE(Value(*only5.data, 1, 2), Value(*both.data, 1, 2));
+
+    Fixture six({1032});
+    prepared(six, 6);
+    const double before = Value(*six.data, 1, 2);
+    six.data->RunUpgrades(2);
+    EXPECT_EQ(Value(*six.data, 1, 2), before);
 }
