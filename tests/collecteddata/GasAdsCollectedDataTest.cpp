@@ -502,3 +502,58 @@ TEST_F(CollectedDataFile, AWriterKilledWhileSavingLeavesAReadableFile)
         EXPECT_EQ(reread.GetVersion(), 13);
     }
 }
+
+namespace {
+
+// A record of any code and version with the given bytes after the version
+// byte, for writing older records into a file.
+class RawRecord : public CCoordSubset {
+public:
+    RawRecord(CCoordSubset* pOwner, WORD code, BYTE version, std::string bytes)
+        : CCoordSubset(pOwner), m_nCode(code), m_nVersion(version), m_Bytes(std::move(bytes))
+    {
+    }
+    WORD GetCode() const override { return m_nCode; }
+    BYTE GetCurrentVersion() const override { return m_nVersion; }
+    void SetDefaults() override {}
+    DWORD GetSize() const override { return static_cast<DWORD>(1 + m_Bytes.size()); }
+    WORD ReadData(std::istream&) override { return 1; }
+    WORD WriteData(std::ostream& os) override
+    {
+        os.write(m_Bytes.data(), static_cast<std::streamsize>(m_Bytes.size()));
+        return os.good() ? 1 : 0;
+    }
+
+private:
+    WORD m_nCode;
+    BYTE m_nVersion;
+    std::string m_Bytes;
+};
+
+} // namespace
+
+TEST_F(CollectedDataFile, RecordsNineToElevenNeedTheirSeparateFluidPart)
+{
+    const fs::path path = m_Folder / "older.smp";
+    TestSample sample(m_pManager.get(), path, Hub::ACCESS_WRITE);
+    ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    CSubsetFile* pFile = sample.GetSubsetFile();
+    // A version-10 record whose fluid-property part 1600 is missing.
+    Bytes v10;
+    v10.Raw(HeaderBytes(1, 2, 3, u"h", u"h2", u"n")).Raw(PartBytes()).Fixed("p", 62).U16(1).F64(0.003).F64(0.0)
+        .Str(CStr(u"second")).Str(CStr(u"fluid.fpd")).U32(0).U32(0).U32(0);
+    RawRecord raw(&sample, CGasAdsCollectedData::kDataId, 10, v10.str());
+    ASSERT_NE(pFile->WriteSubset(raw), 0);
+    CGasAdsCollectedData data(&sample);
+    data.GetFluidData().SetUseFlag(1);
+    EXPECT_EQ(data.ReadParts(pFile), 0);
+    EXPECT_EQ(data.GetFluidData().GetUseFlag(), 0);
+    EXPECT_EQ(U(data.GetFluidFile()), "fluid.fpd");
+
+    // Version 13 carries its own.
+    data.GetFluidData().SetUseFlag(1);
+    ASSERT_NE(pFile->WriteSubset(data), 0);
+    CGasAdsCollectedData current(&sample);
+    EXPECT_EQ(current.ReadParts(pFile), 1);
+    EXPECT_EQ(current.GetFluidData().GetUseFlag(), 1);
+}
