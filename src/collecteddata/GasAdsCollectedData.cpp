@@ -38,6 +38,26 @@ CStr ReadNarrowText(std::istream& is, std::size_t length, bool& ok)
     return text;
 }
 
+// The mass signals. A matrix without columns (or rows) holds no value and
+// reads as the empty matrix: its row count alone could demand millions of
+// empty rows from a few bytes.
+bool ReadSignalMatrix(std::istream& is, DoubleMatrix& matrix)
+{
+    const std::streampos start = is.tellg();
+    std::uint32_t rows = 0;
+    std::uint32_t columns = 0;
+    if (start == std::streampos(-1) || !NBinaryIO::ReadU32(is, rows) || !NBinaryIO::ReadU32(is, columns))
+        return false;
+    if (rows > DoubleMatrix::kMaxStoredRows || columns > DoubleMatrix::kMaxStoredColumns)
+        return false;
+    if (rows == 0 || columns == 0) {
+        matrix.Clear();
+        return true;
+    }
+    is.seekg(start);
+    return matrix.ReadData(is) != 0;
+}
+
 } // namespace
 
 ICollectedDataObserver::~ICollectedDataObserver() = default;
@@ -237,7 +257,7 @@ WORD CGasAdsCollectedData::ReadData(std::istream& is)
         m_strFluidFile.Empty();
     }
     if (v >= 10 || (v == 9 && !early9)) {
-        if (!m_MassSignals.ReadData(is) || !m_MassList.ReadData(is))
+        if (!ReadSignalMatrix(is, m_MassSignals) || !m_MassList.ReadData(is))
             return 0;
     } else {
         m_MassSignals.Clear();

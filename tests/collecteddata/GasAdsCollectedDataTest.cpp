@@ -222,6 +222,14 @@ TEST(CollectedData, Version9WithAndWithoutTheNarrowMagic)
     Bytes huge;
     huge.U32(357913942).U32(1);
     EXPECT_EQ(ReadFrom(data, head() + huge.str()), 0u);
+    // One without columns holds no value: it reads as the empty matrix at
+    // once, whatever its row count.
+    Bytes empty;
+    empty.U32(357913941).U32(0);
+    ASSERT_EQ(ReadFrom(data, head() + empty.str() + ArrayBytes(Masses())), 1u);
+    EXPECT_EQ(data.GetMassSignals().GetRows(), 0u);
+    EXPECT_EQ(data.GetMassList().GetCount(), 3u);
+    EXPECT_EQ(data.GetSize(), Written(data).size());
 }
 
 TEST(CollectedData, SettingsGiveTheFactorsOfOlderRecords)
