@@ -16,6 +16,7 @@
 #include <ostream>
 #include <vector>
 
+#include "collecteddata/CollectedDataLinks.h"
 #include "sample/SampleInformationBase.h"
 #include "sample/UserParameter.h"
 
@@ -25,7 +26,7 @@ class CReportModel;
 class CReportTypeData;
 class CReportDataItemBase;
 
-class CGasAdsSmpInfo : public CSampleInformationBase {
+class CGasAdsSmpInfo : public CSampleInformationBase, public ICollectedSampleInfo {
 public:
     static constexpr WORD kDataId = 301;
 
@@ -52,6 +53,13 @@ public:
     const CSampleMass& GetSampleMassBlock() const { return m_MassBlock; }
     const DSampleMass& GetSampleMass() const { return m_MassBlock.m_Mass; }
     const DSampleDensity& GetSampleDensity() const { return m_MassBlock.m_Density; }
+
+    // What the collected data takes: mass, density and the sample type as
+    // its mode word (0 measured, 1 entered data).
+    double GetCollectedSampleMass() const override { return GetSampleMass().GetValue(); }
+    double GetCollectedSampleDensity() const override { return GetSampleDensity().GetValue(); }
+    bool IsDensityShownAsZero() const override { return GetSampleDensity().DisplaysSame(0.0); }
+    WORD GetCollectedModeWord() const override { return m_SampleType; }
 
     // The user parameters; in the secured mode their names and omit flags
     // are first taken from the settings file.

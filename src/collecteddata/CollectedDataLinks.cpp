@@ -1,0 +1,5 @@
+#include "collecteddata/CollectedDataLinks.h"
+
+ICollectedSampleInfo::~ICollectedSampleInfo() = default;
+ICollectedReportOptions::~ICollectedReportOptions() = default;
+ICollectedPointSource::~ICollectedPointSource() = default;
