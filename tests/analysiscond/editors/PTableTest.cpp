@@ -9,6 +9,7 @@
 
 #include "EditorsTestUtil.h"
 #include "analysiscond/PressureTable.h"
+#include "analysiscond/ReportListLink.h"
 #include "analysiscond/editors/PTable.h"
 #include "gas/PSatTable.h"
 #include "ui/ZVButtonField.h"
@@ -286,4 +287,58 @@ TEST_F(PTableTest, SaturationTableKeepsTwoToTenRisingPoints)
     const double dMid = (table.GetAt(0).x + table.GetAt(1).x) / 2.0;
     EXPECT_TRUE(pGrid->InsertRow(1));
     EXPECT_DOUBLE_EQ(table.GetAt(1).x, dMid);
+}
+
+TEST_F(PTableTest, PointsLayoutShowsOneCheckBoxColumnPerReport)
+{
+    const CFileTypeRecordStandIn record({{REPORT_CODE_BET, 1}, {REPORT_CODE_LANGMUIR, 1}});
+    CPressureTable table(&record);
+    for (double d : {0.05, 0.1, 0.2}) {
+        CPressureData row;
+        row.GetValue(0) = d * 760.0;
+        row.GetValue(1) = d;
+        row.GetValue(3) = 10.0 * d;
+        table.Append(row);
+    }
+    table.GetRow(1).SetAssigned(1, true);
+    m_pView = new CFormHost(m_pTop, kEditorForm);
+    auto* pGrid = new CPTable(m_pView, kGridId, CPTable::LAYOUT_POINTS, &table, false, 1000);
+    ASSERT_TRUE(m_pView->AttachFields());
+    CZVGridField* pField = pGrid->GetGridField();
+    EXPECT_EQ(table.GetCount(), 3);   // no placeholder in this layout
+    EXPECT_EQ(pGrid->GetFirstAssignmentColumn(), 3);   // absolute, relative, quantity
+    EXPECT_EQ(pField->GetColumnCount(), 6);
+    EXPECT_EQ(pField->GetColumnWidth(4), 0);   // hidden until shown
+    EXPECT_EQ(pField->GetColumnWidth(5), 0);
+    pGrid->ShowAssignmentColumn(REPORT_CODE_LANGMUIR, 4);
+    EXPECT_EQ(pField->GetColumnWidth(5), 4 * pGrid->GetCharWidth());
+    EXPECT_EQ(pField->GetColumnWidth(4), 0);
+    pGrid->ShowAssignmentColumn(REPORT_CODE_DUBININ, 4);   // not in the list: nothing
+    EXPECT_TRUE(pGrid->IsCellChecked(1, 4));
+    EXPECT_FALSE(pGrid->IsCellChecked(0, 4));
+    // The pressures are read-only; the check boxes store their bit.
+    EXPECT_NE(pField->GetItemState(1, 1) & GVIS_READONLY, 0U);
+    pGrid->StoreCell(0, 3, CStr(u"1"));
+    EXPECT_TRUE(table.GetRow(0).IsAssigned(0));
+    pGrid->SetAssignmentForAll(REPORT_CODE_LANGMUIR, false);
+    for (WORD i = 0; i < 3; ++i)
+        EXPECT_FALSE(table.GetRow(i).IsAssigned(1)) << i;
+    // An edit of the pressures never reaches the table.
+    pField->EndEditCell(3, 2, u"0.5");
+    EXPECT_EQ(table.GetRow(2).GetValue(1), 0.2);
+}
+
+TEST_F(PTableTest, AbsoluteListLayoutUsesTheAbsolutePressure)
+{
+    m_pView = new CFormHost(m_pTop, kEditorForm);
+    auto* pGrid = new CPTable(m_pView, kGridId, CPTable::LAYOUT_ABSOLUTE_LIST, &m_Table, false, 1000);
+    ASSERT_TRUE(m_pView->AttachFields());
+    ASSERT_EQ(m_Table.GetCount(), 1);
+    EXPECT_EQ(static_cast<const CPressureTable&>(m_Table).GetRow(0).GetValue(0), 1e-9);
+    EXPECT_EQ(pGrid->GetGridField()->GetColumnCount(), 2);
+    pGrid->GetGridField()->EndEditCell(1, 1, u"400");
+    EXPECT_EQ(static_cast<const CPressureTable&>(m_Table).GetRow(0).GetValue(0), 400.0);
+    EXPECT_TRUE(pGrid->AppendRow());
+    // From a single row: twice its pressure.
+    EXPECT_EQ(static_cast<const CPressureTable&>(m_Table).GetRow(1).GetValue(0), 800.0);
 }
