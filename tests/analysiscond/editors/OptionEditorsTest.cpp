@@ -239,3 +239,24 @@ TEST_F(OptionEditorsTest, FreeSpaceColdFieldIsResetWithCapability1032)
     EXPECT_FALSE(m_pView->GetDlgItem(11536)->IsWindowEnabled());   // only for measured free space
     SaveShot(pEditor, "FreespaceEditor.png");
 }
+
+TEST_F(OptionEditorsTest, SeparateFreeSpaceFieldsFollowTheirType)
+{
+    m_Owner.SetCapabilities({1052, 1034});
+    CGasAdsFreespace& block = m_Freespace;
+    block.m_eType = FREESPACE_MEASURED_SEPARATE;
+    block.SetColdFreeSpace(45.0);
+    Show(new CGasAdsFreespaceEditor(IDD_FREESPACE_1052, &m_Owner, &block, m_pTop, nullptr));
+    EXPECT_EQ(block.m_ColdFreeSpace.GetValue(), 45.0);   // kept without capability 1032
+    for (UINT nID : {12517U, 12520U, 12523U})
+        EXPECT_TRUE(m_pView->GetDlgItem(static_cast<int>(nID))->IsWindowEnabled()) << nID;
+    EXPECT_FALSE(m_pView->GetDlgItem(11531)->IsWindowEnabled());
+    // The high-pressure families name the entered values differently.
+    EXPECT_EQ(Text(11532), CStr(24034U).ToUtf8());
+    EXPECT_EQ(Text(11535), CStr(24035U).ToUtf8());
+    EXPECT_TRUE(platform::test::ClickControl(m_pView, 11523));
+    EXPECT_EQ(block.m_eType, FREESPACE_ENTERED);
+    EXPECT_TRUE(m_pView->GetDlgItem(11531)->IsWindowEnabled());
+    EXPECT_FALSE(m_pView->GetDlgItem(12517)->IsWindowEnabled());
+    SaveShot(m_pView, "FreespaceEditorSeparate.png");
+}
