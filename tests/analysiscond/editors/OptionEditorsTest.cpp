@@ -260,3 +260,17 @@ TEST_F(OptionEditorsTest, SeparateFreeSpaceFieldsFollowTheirType)
     EXPECT_FALSE(m_pView->GetDlgItem(12517)->IsWindowEnabled());
     SaveShot(m_pView, "FreespaceEditorSeparate.png");
 }
+
+TEST_F(OptionEditorsTest, SecondDoseGroupFollowsItsCheckBox)
+{
+    m_Owner.SetCapabilities({1059});
+    CGasAdsPressureOpt& block = m_Pressure;
+    block.m_bSecondLowPressDose = 0;
+    Show(new CGasAdsPressureOptEditor(IDD_PRESSURE_OPT_1059, &m_Owner, &block, m_pTop, nullptr, false));
+    for (UINT nID : {11636U, 11641U, 11644U})
+        EXPECT_FALSE(m_pView->GetDlgItem(static_cast<int>(nID))->IsWindowEnabled()) << nID;
+    EXPECT_TRUE(platform::test::ClickControl(m_pView, 11635));
+    for (UINT nID : {11636U, 11641U, 11644U})
+        EXPECT_TRUE(m_pView->GetDlgItem(static_cast<int>(nID))->IsWindowEnabled()) << nID;
+    EXPECT_NE(m_pView->GetDlgItem(12651), nullptr);
+}
