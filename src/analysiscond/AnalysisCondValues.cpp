@@ -35,6 +35,14 @@ TFormatter<double>& DPressureAbs::Formatter()
     return s_formatter;
 }
 
+HALDEN_FORMATTED_VALUE_BODY(DPressureAbsHigh, double)
+TFormatter<double>& DPressureAbsHigh::Formatter()
+{
+    static TFormatter<double> s_formatter =
+        MakeFixed(0.0, 7500.0, 760.0, 11, 6, CUnitList(GasPressure_T::Instance()));
+    return s_formatter;
+}
+
 HALDEN_FORMATTED_VALUE_BODY(DVolumeAds, double)
 TFormatter<double>& DVolumeAds::Formatter()
 {

@@ -16,6 +16,8 @@
 HALDEN_FORMATTED_VALUE_CLASS(DPressureRel, double);
 // Absolute pressure, mmHg; 0 to 1000, default 760; display width 11 with 6 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DPressureAbs, double);
+// Absolute pressure of the high-pressure analyzers, mmHg; 0 to 7500, default 760.
+HALDEN_FORMATTED_VALUE_CLASS(DPressureAbsHigh, double);
 // Quantity adsorbed, cm³/g STP; 0 to 10000, default 0.0001.
 HALDEN_FORMATTED_VALUE_CLASS(DVolumeAds, double);
 // Dose quantity at a target, cm³/g STP; 0 to 999, default 1.

@@ -64,6 +64,25 @@ void CGasAdsInsPRange::SetDefaults()
 
 DWORD CGasAdsInsPRange::GetSize() const { return 1 + 8 + 8 + 2 + 2; }
 
+double CGasAdsInsPRange::GetPoint(int i) const
+{
+    const double a = m_dStart;
+    const double b = m_dEnd;
+    const int n = m_nCount;
+    if (i + 1 == n)
+        return b;
+    switch (m_eProgression) {
+    case PROGRESSION_LINEAR:
+        return a + i * (b - a) / (n - 1);
+    case PROGRESSION_LOG:
+        return std::exp(std::log(a) + i * (std::log(b) - std::log(a)) / (n - 1));
+    case PROGRESSION_LOG_ONE_MINUS:
+        return 1.0 - std::exp(std::log(1.0 - a) + i * (std::log(1.0 - b) - std::log(1.0 - a)) / (n - 1));
+    default:
+        return 0.0;
+    }
+}
+
 WORD CGasAdsInsPRange::ReadData(std::istream& is)
 {
     if (!NBinaryIO::ReadDouble(is, m_dStart) || !NBinaryIO::ReadDouble(is, m_dEnd) ||

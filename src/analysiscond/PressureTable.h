@@ -65,6 +65,11 @@ public:
     WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return 1; }
 
+    // Point i of the range (0 to count - 1): the last is the end exactly;
+    // every point is computed from start, end and count, so that errors of
+    // the step do not add up. 0 for an unknown progression.
+    double GetPoint(int i) const;
+
     double m_dStart;      // 0.01
     double m_dEnd;        // 0.9
     WORD m_nCount;        // 10 (1 to 999)

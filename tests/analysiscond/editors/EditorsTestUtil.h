@@ -1,0 +1,128 @@
+#pragma once
+// Shared parts of the analysis-condition editor tests: the window system,
+// a top window, a form view on a template, pictures and cell texts.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BaseUnits.h"
+#include "core/FileSpec.h"
+#include "core/Logger.h"
+#include "core/Str.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/WinConst.h"
+#include "support/TestSupport.h"
+#include "ui/ZVFormView.h"
+
+namespace anltest {
+
+// Saves a picture of the window into the test's folder and, when
+// HALDEN_SCREENSHOT_DIR is set, there too.
+inline void SaveShot(CWnd* pWnd, const char* pszName)
+{
+    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
+    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
+    EXPECT_GT(std::filesystem::file_size(local), 0U);
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
+    }
+}
+
+inline std::string Trimmed(const std::u16string& text)
+{
+    CStr s(text);
+    s.Trim();
+    return s.ToUtf8();
+}
+
+// The error-log window of a test: records every posted text and answers
+// the questions from a list (No when it is empty).
+class CAnsweringLog : public CLogUIInterface {
+public:
+    struct SRecord {
+        std::vector<std::u16string> posts;
+        std::vector<int> answers;
+    };
+    explicit CAnsweringLog(std::shared_ptr<SRecord> pRecord) : m_pRecord(std::move(pRecord)) {}
+    CFileSpec GetLogFileSpec() const override
+    {
+        return CFileSpec(CStr((halden::test::HomeFolder() / "editors.LOG").u16string()));
+    }
+    DWORD GetSizeLimit() const override { return 200 * 1024; }
+    void AddLine(const CStr&) override {}
+    void Show(bool) override {}
+    int Post(const CStr& text, int kind, void*) override
+    {
+        m_pRecord->posts.push_back(text.ToU16String());
+        if (kind < LOG_KIND_YESNO)
+            return 0;
+        if (m_pRecord->answers.empty())
+            return LOG_ANSWER_NO;
+        const int nAnswer = m_pRecord->answers.front();
+        m_pRecord->answers.erase(m_pRecord->answers.begin());
+        return nAnswer;
+    }
+
+private:
+    std::shared_ptr<SRecord> m_pRecord;
+};
+
+// Attaches a recording log for the test; detached again at its end.
+inline std::shared_ptr<CAnsweringLog::SRecord> RecordLog(std::vector<int> answers = {})
+{
+    auto pRecord = std::make_shared<CAnsweringLog::SRecord>();
+    pRecord->answers = std::move(answers);
+    GetLogger()->Detach();
+    EXPECT_TRUE(LogAttachWindow(std::make_unique<CAnsweringLog>(pRecord)));
+    return pRecord;
+}
+
+// Whether the log shows the text of the string id.
+inline bool Posted(const CAnsweringLog::SRecord& record, UINT nStringId)
+{
+    const std::u16string text = CStr(nStringId).ToU16String();
+    for (const auto& post : record.posts)
+        if (post.find(text) != std::u16string::npos)
+            return true;
+    return false;
+}
+
+// A form view on a template inside the fixture's top window.
+class CFormHost : public CZVFormView {
+public:
+    CFormHost(CWnd* pFrame, UINT nTemplateId) : CZVFormView(pFrame, nTemplateId) {}
+};
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        std::setlocale(LC_ALL, "C");
+        CBaseUnits::Instance().ResetToDefaults();
+        m_pTop = new CWnd();
+        m_pTop->CreateEx(0, nullptr, u"Analysis conditions", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                         CRect(0, 0, 760, 560), nullptr, 0);
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        GetLogger()->Detach();
+        m_pTop->DestroyWindow();
+        delete m_pTop;
+        platform::PumpMessages();
+        platform::test::ClearShownMessageBoxes();
+        CBaseUnits::Instance().ResetToDefaults();
+    }
+    CWnd* m_pTop = nullptr;
+};
+
+} // namespace anltest
