@@ -340,9 +340,12 @@ void CDeviceHalden::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
     std::unique_ptr<BYTE[]> pHeld;
     if (pBuffer != nullptr && pBuffer == m_pReceive.get())
         pHeld = std::move(m_pReceive);
-    if (pBuffer == nullptr)
-        return;   // only accepted replies are received, always into a buffer
-    Dispatch(id, pBuffer, nSize);
+    // A message of 0 bytes comes without a buffer.
+    static const BYTE kEmpty[1] = {0};
+    if (pBuffer == nullptr && nSize != 0)
+        return;   // accepted messages always get a buffer
+    const BYTE* p = pBuffer != nullptr ? pBuffer : kEmpty;   // only accepted replies are received, always into a buffer
+    Dispatch(id, p, nSize);
 }
 
 CDeviceHaldenNotify* CDeviceHalden::TakeRequester(int nSlot)

@@ -173,6 +173,16 @@ TEST_F(DeviceHaldenTest, RepliesOfRequests18To20ShareOneRequesterPerPort)
     EXPECT_EQ(other.calls, std::vector<std::string>{"105"});
 }
 
+TEST_F(DeviceHaldenTest, TheCalibrationReplyHasNoPayload)
+{
+    CRecorder r;
+    std::vector<BYTE> calibration(CDeviceHalden::kCalibrationBlock, 0);
+    ASSERT_TRUE(device.SendCalibrationBlock(calibration.data(), &r));
+    Settle();
+    Reply(101, {});
+    EXPECT_EQ(r.calls, std::vector<std::string>{"calibration"});
+}
+
 TEST_F(DeviceHaldenTest, TwoPollsOneReplyGoesToTheSecond)
 {
     CRecorder first, second;
