@@ -14,6 +14,8 @@
 #include "instrument/ScrScriptHalden.h"
 #include "instrument/WireBytes.h"
 
+void OfferSeed(BYTE nChannelOp, BYTE id, const std::vector<BYTE>& bytes);
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -85,6 +87,7 @@ protected:
 
     void Send(BYTE id, std::vector<BYTE> bytes)
     {
+        OfferSeed(1, id, bytes);
         messages.push_back(std::move(bytes));
         ASSERT_TRUE(far.QueueMessage(id, messages.back().data(), static_cast<DWORD>(messages.back().size())));
         Settle();
