@@ -1,12 +1,17 @@
-// Arbitrary pieces as the analyzer's messages on the device-operation and
-// script channels, mixed with requests, observers coming and going, and
-// link resets. Every receiver reads every byte it is handed, so a reply
+// Arbitrary pieces as the analyzer's messages on the start-up,
+// device-operation and script channels, mixed with requests, observers
+// coming and going, link resets and arbitrary firmware files. Every receiver reads every byte it is handed, so a reply
 // passed on shorter than its layout shows up as an out-of-bounds read.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "instrument/DeviceHalden.h"
+#include "instrument/InstInitStartup.h"
 #include "instrument/ScrCommTransport.h"
 #include "instrument/ScrScriptHalden.h"
 
@@ -53,10 +58,33 @@ public:
     void OnDataReply(const BYTE* p, DWORD n) override { Touch(p, n); }
 };
 
+class COwner : public CCommInstInitBase {
+public:
+    CStr GetUnitName() const override { return CStr(u"Unit"); }
+    void OnStartupDone(bool) override {}
+    void PostUnitMessage(UINT) override {}
+    UINT GetFirmwareQuestionId(const CStr&, const CStr&) override { return 0; }
+    bool OnLinkTimeout(unsigned) override { return false; }
+    void ShowIdentityText(const CStr&) override {}
+    void ShowFirmwareText(const CStr&) override {}
+    void ShowProgressText(UINT) override {}
+    void* GetDialogWindow() override { return nullptr; }
+    void CloseStartupDialog() override {}
+};
+
+std::string FirmwarePath()
+{
+    return (std::filesystem::temp_directory_path() / ("instrument_channels_" + std::to_string(getpid()) + ".bin"))
+        .string();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    COwner owner;
+    CInstInitStartup startup(nullptr, &owner, nullptr);
+    const std::string firmware = FirmwarePath();
     CDeviceHalden device(nullptr);
     CScrCommTransport script(nullptr);
     auto toucher = std::make_unique<CToucher>();
@@ -73,16 +101,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const BYTE op = data[at++];
         switch (op & 0x0F) {
         case 0:
-        case 1: {
-            // A frame payload for one of the channels: [u16 length][bytes].
-            if (at + 2 > size)
-                return 0;
+        case 1:
+        case 11:
+        case 12: {
+            // A frame payload for one of the channels, or a firmware file:
+            // [u16 length][bytes].
+            if (at + 2 > size) {
+                at = size;
+                break;
+            }
             std::size_t n = data[at] | (data[at + 1] << 8);
             at += 2;
             if (n > size - at)
                 n = size - at;
-            CCommTransport& channel = (op & 1) ? static_cast<CCommTransport&>(script) : device;
-            channel.OnFrameData(data + at, n);
+            if ((op & 0x0F) == 12) {
+                std::ofstream(firmware, std::ios::binary | std::ios::trunc)
+                    .write(reinterpret_cast<const char*>(data + at), static_cast<std::streamsize>(n));
+                startup.CheckFirmware(CFileSpec(CStr::FromUtf8(firmware)));
+            } else {
+                CCommTransport& channel = (op & 0x0F) == 11 ? static_cast<CCommTransport&>(startup)
+                                          : (op & 1)        ? static_cast<CCommTransport&>(script)
+                                                            : device;
+                channel.OnFrameData(data + at, n);
+            }
             at += n;
             break;
         }
@@ -113,6 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7:
             device.OnLinkReset();
             script.OnLinkReset();
+            startup.OnLinkReset();
+            startup.OnLinkUp();
             break;
         case 8:
             // The requester goes away; a late reply must not reach it.
@@ -134,5 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
+    std::error_code error;
+    std::filesystem::remove(firmware, error);
     return 0;
 }

@@ -12,24 +12,7 @@
 #include "comm/TestTransport.h"
 #include "comm/VirtualClock.h"
 #include "instrument/DeviceHalden.h"
-#include "support/TestSupport.h"
-
-// A seed of the channels' fuzz target: requests that make every requester
-// wait, then the message as one piece on the device (0) or script (1)
-// channel.
-void OfferSeed(BYTE nChannelOp, BYTE id, const std::vector<BYTE>& bytes)
-{
-    if (bytes.size() > 1024)
-        return;
-    std::string seed = {'\x02', '\x13', '\x23', '\x04', '\x14', '\x05', '\x06', static_cast<char>(nChannelOp)};
-    const std::size_t n = bytes.size() + 1;
-    seed.push_back(static_cast<char>(n & 0xFF));
-    seed.push_back(static_cast<char>(n >> 8));
-    seed.push_back(static_cast<char>(id));
-    seed.append(bytes.begin(), bytes.end());
-    static int s_nSeed = 0;
-    halden::test::OfferFuzzSeed("channel" + std::to_string(++s_nSeed), seed);
-}
+#include "ChannelSeed.h"
 
 namespace {
 
@@ -57,7 +40,7 @@ protected:
     // The far end answers with a message of the id.
     void Reply(BYTE id, std::vector<BYTE> bytes)
     {
-        OfferSeed(0, id, bytes);
+        OfferChannelSeed(0, id, bytes);
         replies.push_back(std::move(bytes));
         ASSERT_TRUE(far.QueueMessage(id, replies.back().data(), static_cast<DWORD>(replies.back().size())));
         Settle();

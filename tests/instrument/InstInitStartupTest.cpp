@@ -17,6 +17,7 @@
 #include "instrument/InstInitStartup.h"
 #include "instrument/WireBytes.h"
 #include "support/TestSupport.h"
+#include "ChannelSeed.h"
 
 namespace {
 
@@ -72,8 +73,10 @@ public:
         if (onMessage)
             onMessage(id, received.back().bytes);
     }
+    const std::vector<BYTE>* pFirmware = nullptr;
     void Send(BYTE id, std::vector<BYTE> bytes)
     {
+        OfferChannelSeed(11, id, bytes, pFirmware);
         out.push_back(std::move(bytes));
         QueueMessage(id, out.back().data(), static_cast<DWORD>(out.back().size()));
     }
@@ -130,6 +133,7 @@ protected:
         firmware = FirmwareBytes(5000, 0x3E00100, "FW 2.01");
         path = halden::test::FreshFolder() / "firmware.bin";
         halden::test::WriteFileBytes(path, firmware);
+        far.pFirmware = &firmware;
     }
     void Check() { startup.CheckFirmware(CFileSpec(CStr::FromUtf8(path.string()))); }
     void Settle() { medium.Run([] { return false; }, 100, 5000); }

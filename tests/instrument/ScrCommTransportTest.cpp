@@ -13,8 +13,7 @@
 #include "instrument/ScrCommTransport.h"
 #include "instrument/ScrScriptHalden.h"
 #include "instrument/WireBytes.h"
-
-void OfferSeed(BYTE nChannelOp, BYTE id, const std::vector<BYTE>& bytes);
+#include "ChannelSeed.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ protected:
 
     void Send(BYTE id, std::vector<BYTE> bytes)
     {
-        OfferSeed(1, id, bytes);
+        OfferChannelSeed(1, id, bytes);
         messages.push_back(std::move(bytes));
         ASSERT_TRUE(far.QueueMessage(id, messages.back().data(), static_cast<DWORD>(messages.back().size())));
         Settle();
