@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -235,7 +237,10 @@ bool CScrCommTransport::SendScript(CScrScriptBase& script, WORD nStepNumber)
     std::memset(m_Table, 0, sizeof m_Table);
     const DWORD nLength = script.GetLength();
     std::unique_ptr<BYTE[]> pBytes = script.Detach();
-    return Queue(MSG_SCRIPT, std::move(pBytes), nLength);
+    const bool bQueued = Queue(MSG_SCRIPT, std::move(pBytes), nLength);
+    if (m_pLogMonitor != nullptr)
+        m_pLogMonitor->SetRunStart(static_cast<__time64_t>(std::time(nullptr)));
+    return bQueued;
 }
 
 bool CScrCommTransport::Continue() { return QueueEmpty(MSG_CONTINUE); }
@@ -255,7 +260,13 @@ bool CScrCommTransport::SendServiceTestCommand(BYTE id)
 }
 
 bool CScrCommTransport::AbortScript() { return QueueEmpty(MSG_ABORT); }
-bool CScrCommTransport::FinishScript() { return QueueEmpty(MSG_FINISH); }
+bool CScrCommTransport::FinishScript()
+{
+    const bool bQueued = QueueEmpty(MSG_FINISH);
+    if (m_pLogMonitor != nullptr)
+        m_pLogMonitor->ClearRunStart();
+    return bQueued;
+}
 
 void CScrCommTransport::SetScript(const CStr& name, const CScript* pScript)
 {
@@ -268,6 +279,17 @@ void CScrCommTransport::SetStepNumber(WORD nNumber)
 {
     m_nStepNumber = nNumber;
     ForState([&](CScrStateNotify* p) { p->OnStepNumber(nNumber); });
+}
+
+void CScrCommTransport::WriteDebugState(std::ostream& out) const
+{
+    std::string text;
+    GetStateText(text);
+    out << text << "\n"
+        << "status " << (m_bStatusReceived ? "received" : "none") << " state " << GetScriptState() << " step "
+        << GetCurrentStep() << " entries " << m_nEntriesRead << " step number " << m_nStepNumber << " log requester "
+        << (m_pLogRequester != nullptr ? "waiting" : "none") << " data requester "
+        << (m_pDataRequester != nullptr ? "waiting" : "none") << "\n";
 }
 
 int CScrCommTransport::GetScriptState() const { return static_cast<std::int8_t>(m_Status[4]); }

@@ -36,6 +36,7 @@
 #include <memory>
 
 #include "comm/CommTransport.h"
+#include "comm/DebugShowState.h"
 #include "core/Str.h"
 #include "instrument/InitItem.h"
 #include "platform/Types.h"
@@ -43,6 +44,15 @@
 class CScript;
 class CScrCommTransport;
 class CScrScriptBase;
+
+// What the script channel stamps on the unit's script log monitor: the
+// start of a run when a script goes out, its end at the finish.
+class CScrLogMonitorBase {
+public:
+    virtual ~CScrLogMonitorBase() = default;
+    virtual void SetRunStart(__time64_t nStart) = 0;
+    virtual void ClearRunStart() = 0;
+};
 
 // Observer of the status stream.
 class CScrStateNotify {
@@ -105,7 +115,7 @@ private:
     bool m_bAttached = false;
 };
 
-class CScrCommTransport : public CCommTransport, public CInitItem {
+class CScrCommTransport : public CCommTransport, public CInitItem, public CDebugShowStateItem {
 public:
     static constexpr int kDefaultChannel = 2;
     static constexpr int kObservers = 20;
@@ -134,6 +144,9 @@ public:
     bool AbortScript();
     bool FinishScript();
 
+    // The monitor stamped by SendScript and FinishScript, or none.
+    void SetLogMonitor(CScrLogMonitorBase* pMonitor) { m_pLogMonitor = pMonitor; }
+
     void SetScript(const CStr& name, const CScript* pScript);
     void SetStepNumber(WORD nNumber);
     void ClearScript() { m_pScript = nullptr; }
@@ -154,6 +167,12 @@ public:
     BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
     void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override;
     void OnReceiveDiscarded(BYTE id, BYTE* pBuffer, DWORD nSize) override;
+
+    // The debug-state dump: the name given here ("Script channel" unless
+    // set), the transport's state and the last status.
+    void SetDebugName(const CStr& name) { m_DebugName = name; }
+    CStr GetDebugName() const override { return m_DebugName; }
+    void WriteDebugState(std::ostream& out) const override;
 
 private:
     friend class CScrStateNotify;
@@ -194,4 +213,6 @@ private:
     std::unique_ptr<BYTE[]> m_pReceive;
     bool m_bQueueing = false;
     bool m_bRefused = false;
+    CStr m_DebugName = CStr(u"Script channel");
+    CScrLogMonitorBase* m_pLogMonitor = nullptr;
 };

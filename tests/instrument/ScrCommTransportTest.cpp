@@ -3,7 +3,9 @@
 // replies, the script's bytes and the checks of every incoming message.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,4 +370,33 @@ TEST_F(ScrCommTransportTest, AWithdrawnRequesterGetsNoLateReply)
     Send(12, record);
     Send(13, std::vector<BYTE>(12, 0));
     SUCCEED();
+}
+
+TEST_F(ScrCommTransportTest, DebugStateShowsTheStatus)
+{
+    Send(11, SStatus().At8(4, 1).At16(6, 12).bytes);
+    std::ostringstream out;
+    channel.WriteDebugState(out);
+    EXPECT_EQ(channel.GetDebugName().ToUtf8(), "Script channel");
+    EXPECT_NE(out.str().find("status received state 1 step 12"), std::string::npos) << out.str();
+}
+
+TEST_F(ScrCommTransportTest, ScriptStartAndFinishStampTheLogMonitor)
+{
+    struct CMonitor : CScrLogMonitorBase {
+        std::vector<__time64_t> starts;
+        int nCleared = 0;
+        void SetRunStart(__time64_t n) override { starts.push_back(n); }
+        void ClearRunStart() override { ++nCleared; }
+    } monitor;
+    channel.SetLogMonitor(&monitor);
+    CScrScriptHalden script(CScrScriptBase::kOperationCapacity);
+    script.AddStartAnalysis(1);
+    const __time64_t before = static_cast<__time64_t>(std::time(nullptr));
+    ASSERT_TRUE(channel.SendScript(script, CScrCommTransport::kNoStep));
+    ASSERT_EQ(monitor.starts.size(), 1u);
+    EXPECT_GE(monitor.starts[0], before);
+    EXPECT_EQ(monitor.nCleared, 0);
+    ASSERT_TRUE(channel.FinishScript());
+    EXPECT_EQ(monitor.nCleared, 1);
 }
