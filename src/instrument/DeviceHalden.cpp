@@ -282,15 +282,16 @@ void CDeviceHalden::OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD)
 
 void CDeviceHalden::OnLinkReset()
 {
-    // The queued requests come back through OnMessageDiscarded first.
-    CCommOperationBase::OnLinkReset();
-    // The replies of the requests that went out before will not come.
+    // Every waiting requester, whether its request was still queued or had
+    // gone out, is told once, after the queue is empty, so that a request
+    // it sends again from inside the call is not lost in turn.
     std::vector<std::pair<CDeviceHaldenNotify*, BYTE>> lost;
     for (int i = 0; i < SLOT_COUNT; ++i)
         if (m_Pending[i] != nullptr) {
             lost.emplace_back(m_Pending[i], m_PendingId[i]);
             m_Pending[i] = nullptr;
         }
+    CCommOperationBase::OnLinkReset();
     for (const auto& [pRequester, id] : lost)
         if (std::find(m_Known.begin(), m_Known.end(), pRequester) != m_Known.end())
             pRequester->OnRequestLost(id);

@@ -320,3 +320,33 @@ TEST_F(DeviceHaldenTest, ALinkResetTellsEveryOutstandingRequester)
     Reply(100, std::vector<BYTE>(516, 0));
     EXPECT_EQ(poll.calls.size(), 1u);
 }
+
+TEST_F(DeviceHaldenTest, APollSentAgainAfterAResetIsAnsweredOnce)
+{
+    class CRepoller : public CRecorder {
+    public:
+        CDeviceHalden* pDevice = nullptr;
+        void OnRequestLost(BYTE id) override
+        {
+            CRecorder::OnRequestLost(id);
+            pDevice->RequestStatus(this);
+        }
+    } poll;
+    poll.pDevice = &device;
+    ASSERT_TRUE(device.RequestStatus(&poll));
+    // The link resets its channels when it starts a reset and again when the
+    // far end answers: a poll sent again in between is lost in turn, and
+    // told so, until one goes out after the reset.
+    a.Initialize();
+    Settle();
+    ASSERT_FALSE(poll.calls.empty());
+    for (const std::string& call : poll.calls)
+        EXPECT_EQ(call, "lost 0");
+    ASSERT_FALSE(far.received.empty());
+    EXPECT_EQ(far.received.back().id, 0);
+    const std::size_t nLost = poll.calls.size();
+    Reply(100, std::vector<BYTE>(516, 0));
+    Reply(100, std::vector<BYTE>(516, 0));
+    ASSERT_EQ(poll.calls.size(), nLost + 1);
+    EXPECT_EQ(poll.calls.back(), "status 516");
+}
