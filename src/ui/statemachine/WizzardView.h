@@ -1,0 +1,41 @@
+#pragma once
+// CWizzardView: the state-view host of a wizard frame. It is no window; it
+// owns the view that the innermost current state creates and places it in
+// the frame's state area. While its rebuild flag is set every refresh builds
+// a new state view (state views must keep nothing that has to outlive a
+// refresh); with the flag at 0 a shown view stays across refreshes and state
+// switches. The frame or the handler deletes it, whichever goes first.
+#include "ui/ZVFrameInterface.h"
+
+class CWizzardHandler;
+class CZVViewFrame;
+
+class CWizzardView : public CZVFrameInterface {
+public:
+    CWizzardView(CZVViewFrame* pFrame, CWizzardHandler* pHandler);
+    ~CWizzardView() override;
+
+    CWnd* GetViewWindow() override { return m_pStateWindow; }
+    bool CanTakeFocus() override;
+    bool HandleAccelerator(UINT) override { return false; }
+    // Shows the handler's state view when a new one is needed.
+    virtual void Refresh();
+
+    void SetStateView(CZVFrameInterface* pView);
+    void ClearStateView();
+    void RemoveStateView() { ClearStateView(); }
+    bool NeedsNewView() const { return m_bRebuild != 0 || m_pStateView == nullptr; }
+    void MoveStateView(const CRect& rect, BOOL bRepaint);
+    CZVFrameInterface* GetStateView() const { return m_pStateView; }
+    CWnd* GetStateWindow() const { return m_pStateWindow; }
+    void DetachHandler() { m_pHandler = nullptr; }
+    CWizzardHandler* GetHandler() const { return m_pHandler; }
+
+    BYTE m_bRebuild = 1;
+
+private:
+    CZVViewFrame* m_pFrame;
+    CWizzardHandler* m_pHandler;
+    CZVFrameInterface* m_pStateView = nullptr;
+    CWnd* m_pStateWindow = nullptr;
+};
