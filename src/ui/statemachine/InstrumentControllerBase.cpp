@@ -236,7 +236,21 @@ void CInstrumentControllerBase::OpenWindow()
     const int nWidth = pFrame->GetInitialWidth() + window.Width() - client.Width();
     const int nHeight = pFrame->GetInitialHeight() + window.Height() - client.Height();
     pFrame->MoveWindow(kOpenX, kOpenY, nWidth, nHeight, FALSE);
+    const bool bFirstOpen = !m_Placement.IsLoaded();
     m_Placement.Attach(m_pPlacementWindow.get(), true);
+    // The window layer knows a hidden frame's border only once the frame is
+    // shown: a first open measures again and gives the client area its size.
+    if (bFirstOpen && m_pFrame == pFrame && !pFrame->IsIconic() && !pFrame->IsZoomed()) {
+        pFrame->GetWindowRect(&window);
+        pFrame->GetClientRect(&client);
+        const int nExtraWidth = window.Width() - client.Width();
+        const int nExtraHeight = window.Height() - client.Height();
+        if (client.Width() != pFrame->GetInitialWidth() || client.Height() != pFrame->GetInitialHeight()) {
+            pFrame->MoveWindow(kOpenX, kOpenY, pFrame->GetInitialWidth() + nExtraWidth,
+                               pFrame->GetInitialHeight() + nExtraHeight, TRUE);
+            m_Placement.Save();
+        }
+    }
 }
 
 CStr CInstrumentControllerBase::BuildTitle() const

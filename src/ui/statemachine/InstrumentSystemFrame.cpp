@@ -168,6 +168,14 @@ void CInstrumentSystemFrame::OnActivated(BOOL bActivate, CWnd*, CWnd*)
         pHeader->FocusActiveField();
 }
 
+void CInstrumentSystemFrame::CreateHandlerViews(CWizzardHandler* pHandler)
+{
+    if (!pHandler)
+        return;
+    m_pButtonView = pHandler->CreateButtonView(this);
+    m_pWizardView = pHandler->CreateWizardView(this);
+}
+
 void CInstrumentSystemFrame::CloseByController()
 {
     if (m_pController)

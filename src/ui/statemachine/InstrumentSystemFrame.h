@@ -10,6 +10,7 @@
 
 class CInstrumentControllerBase;
 class CWizzardButtonView;
+class CWizzardHandler;
 class CWizzardView;
 class CZVButtonField;
 
@@ -41,6 +42,9 @@ public:
     // A new height of the bottom view; nothing here.
     virtual void SetBottomHeight(int) {}
 
+    // Lets the handler create the button row and the state-view host in
+    // this frame (a wizard frame does so while it is built).
+    void CreateHandlerViews(CWizzardHandler* pHandler);
     // Asks the controller to destroy the frame.
     void CloseByController();
     // Forgets the button row and takes it out of the view list.

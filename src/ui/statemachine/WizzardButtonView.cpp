@@ -56,6 +56,14 @@ CZVButtonField* CWizzardButtonView::GetButton(int nButton) const
     return nButton >= 0 && nButton < 4 ? m_Buttons[nButton] : nullptr;
 }
 
+bool CWizzardButtonView::CanTakeFocus()
+{
+    for (int i = 0; i < 4; ++i)
+        if (GetUsableButton(i))
+            return true;
+    return false;
+}
+
 void CWizzardButtonView::UpdateVisible(int nButton)
 {
     CZVButtonField* pButton = GetButton(nButton);

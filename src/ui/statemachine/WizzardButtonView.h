@@ -31,6 +31,10 @@ public:
     // Button i when the handler reports it visible and enabled, else none.
     CZVButtonField* GetUsableButton(int nButton);
     CZVButtonField* GetButton(int nButton) const;
+    // Only while a button is usable: a row of disabled buttons passes the
+    // focus on instead of taking it (the focus would otherwise go round
+    // between its tab stops for ever).
+    bool CanTakeFocus() override;
     void DetachHandler() { m_pHandler = nullptr; }
     CWizzardHandler* GetHandler() const { return m_pHandler; }
 
