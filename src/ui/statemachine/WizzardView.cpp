@@ -6,13 +6,23 @@
 #include "ui/statemachine/WizzardState.h"
 
 CWizzardView::CWizzardView(CZVViewFrame* pFrame, CWizzardHandler* pHandler)
-    : CZVFrameInterface(pFrame), m_pFrame(pFrame), m_pHandler(pHandler)
+    : CZVFrameInterface(pFrame), m_pFrame(pFrame), m_hFrame(pFrame ? pFrame->GetSafeHwnd() : nullptr),
+      m_pHandler(pHandler)
 {
+}
+
+bool CWizzardView::IsFrameAlive() const
+{
+    return m_pFrame != nullptr && ::IsWindow(m_hFrame);
 }
 
 CWizzardView::~CWizzardView()
 {
     ClearStateView();
+    if (!IsFrameAlive()) {
+        m_pFrame = nullptr;
+        m_pOwnerFrame = nullptr;
+    }
     if (m_pHandler)
         m_pHandler->DetachWizardView();
     m_pHandler = nullptr;
@@ -20,26 +30,29 @@ CWizzardView::~CWizzardView()
 
 bool CWizzardView::CanTakeFocus()
 {
-    return m_pStateView != nullptr && m_pStateView->CanTakeFocus();
+    CZVFrameInterface* pView = GetStateView();
+    return pView != nullptr && pView->CanTakeFocus();
 }
 
 void CWizzardView::Refresh()
 {
-    if (NeedsNewView())
+    if (IsFrameAlive() && NeedsNewView())
         SetStateView(m_pHandler ? m_pHandler->CreateStateView(this) : nullptr);
 }
 
 void CWizzardView::ClearStateView()
 {
     if (m_pStateView) {
-        if (m_pFrame)
+        if (IsFrameAlive() && GetStateView())
             m_pFrame->RemoveView(m_pStateView);
         m_pStateView = nullptr;
     }
     if (m_pStateWindow) {
         CWnd* pWindow = m_pStateWindow;
+        const HWND hWindow = m_hStateWindow;
         m_pStateWindow = nullptr;
-        if (::IsWindow(pWindow->GetSafeHwnd()))
+        m_hStateWindow = nullptr;
+        if (::IsWindow(hWindow))
             pWindow->DestroyWindow();
     }
 }
@@ -50,10 +63,11 @@ void CWizzardView::SetStateView(CZVFrameInterface* pView)
     m_pStateView = pView;
     if (pView) {
         pView->CreateTabField();
-        if (m_pFrame)
+        if (IsFrameAlive())
             m_pFrame->AddView(pView, 1);
         m_pStateWindow = pView->GetViewWindow();
-        if (m_pFrame) {
+        m_hStateWindow = m_pStateWindow ? m_pStateWindow->GetSafeHwnd() : nullptr;
+        if (IsFrameAlive()) {
             CWizzardButtonView* pButtons = m_pHandler ? m_pHandler->GetButtonView() : nullptr;
             if (pButtons)
                 m_pFrame->SetActiveView(pButtons);
@@ -63,7 +77,7 @@ void CWizzardView::SetStateView(CZVFrameInterface* pView)
                 pActive->FocusView();
         }
     }
-    if (m_pStateWindow) {
+    if (GetStateWindow() && IsFrameAlive()) {
         if (auto* pFrame = dynamic_cast<CInstrumentSystemFrame*>(m_pFrame)) {
             const CRect& area = pFrame->GetStateArea();
             if (area.left != 0 || area.top != 0 || area.right != 0 || area.bottom != 0)
@@ -74,6 +88,6 @@ void CWizzardView::SetStateView(CZVFrameInterface* pView)
 
 void CWizzardView::MoveStateView(const CRect& rect, BOOL bRepaint)
 {
-    if (m_pStateWindow && ::IsWindow(m_pStateWindow->GetSafeHwnd()))
+    if (m_pStateWindow && ::IsWindow(m_hStateWindow))
         m_pStateWindow->MoveWindow(rect, bRepaint);
 }
