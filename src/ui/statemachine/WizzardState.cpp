@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/BinaryIO.h"
+#include "platform/ui/MouseTrack.h"
 #include "platform/ui/Wnd.h"
 #include "ui/ZVViewFrame.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
@@ -186,8 +187,13 @@ void CWizzardStateMgr::SetCurrentState(CWizzardState* pState, int nIndex, WORD b
             if (auto* pHandler = dynamic_cast<CWizzardHandler*>(pUp))
                 pHost = pHandler->GetWizardView();
         if (pHost && pHost->NeedsNewView()) {
-            if (CWnd* pWindow = pHost->GetStateWindow(); pWindow && ::IsWindow(pWindow->GetSafeHwnd()))
+            if (CWnd* pWindow = pHost->GetStateWindow(); pWindow && ::IsWindow(pWindow->GetSafeHwnd())) {
+                // Open menus close, and the mouse is let go when the view
+                // or one of its controls holds it.
                 pWindow->SendMessageToDescendants(WM_CANCELMODE, 0, 0, TRUE);
+                if (CWnd* pCapture = platform::GetCapture(); pCapture && (pCapture == pWindow || pWindow->IsChild(pCapture)))
+                    platform::ReleaseCapture();
+            }
             pHost->RemoveStateView();
         }
         // The state may already have been replaced by its own exit action.

@@ -7,6 +7,7 @@
 
 #include "core/Logger.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/MouseTrack.h"
 #include "ui/ZVButtonField.h"
 
 using namespace statetest;
@@ -157,6 +158,18 @@ TEST_F(WizardWindowTest, WithTheRebuildFlagEveryRefreshMakesANewStateView)
     EXPECT_NE(pHost->GetStateWindow(), nullptr);
     EXPECT_EQ(Handler()->m_nViewsMade, nMade + 3);
     EXPECT_EQ(pHost->GetStateView(), Handler()->GetStateWindow());
+}
+
+TEST_F(WizardWindowTest, AStateSwitchLetsGoOfTheMouseHeldByTheOldView)
+{
+    ASSERT_NE(OpenWizard(), nullptr);
+    CWnd* pOld = m_pController->GetFrame()->GetWizardView()->GetStateWindow();
+    ASSERT_NE(pOld, nullptr);
+    platform::SetCapture(pOld);
+    ASSERT_EQ(platform::GetCapture(), pOld);
+    Handler()->SetCurrentState(Handler()->CreateState(2), 2, 1);
+    EXPECT_EQ(platform::GetCapture(), nullptr);
+    EXPECT_NE(m_pController->GetFrame()->GetWizardView()->GetStateWindow(), nullptr);
 }
 
 TEST_F(WizardWindowTest, TheStateViewFillsTheStateAreaAboveTheStatusBarAndTheButtonRow)
