@@ -9,6 +9,8 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "ui/FileSelector.h"
+#include "ui/FileSelectorPreset.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
 #include "ui/statemachine/InstrumentUnit.h"
 #include "ui/statemachine/WizzardState.h"
@@ -150,7 +152,8 @@ int CInstrumentControllerBase::OnMenuCommand(zEvent*)
     bool bChecked = false;
     if (CWnd* pMain = AfxGetMainWnd())
         if (CMenu* pMenu = pMain->GetMenu())
-            bChecked = (pMenu->GetMenuState(m_nCommandId, MF_BYCOMMAND) & MF_CHECKED) != 0;
+            if (const UINT nState = pMenu->GetMenuState(m_nCommandId, MF_BYCOMMAND); nState != static_cast<UINT>(-1))
+                bChecked = (nState & MF_CHECKED) != 0;
     if (bChecked)
         OnCloseCommand(m_nCommandId);
     else
@@ -196,10 +199,21 @@ int CInstrumentControllerBase::OnOpenEventDatabase(zEvent*)
 {
     if (!m_pUnit || !m_pUnit->HasInstrument())
         return 1;
-    // Choosing another database goes through the unit, which offers the
-    // file chooser; the event-log window then opens or comes to the front.
-    if (CInstrumentControllerBase* pLast = m_pUnit->GetLastController())
-        pLast->OnMenuCommand(nullptr);
+    CFileSpec start = m_pUnit->GetEventDatabase();
+    start.SetExtension(u"*.DB3");
+    const SFileSelectorPreset* pPreset = GetFileSelectorPreset(kEventDatabasePreset);
+    if (!pPreset)
+        return 1;
+    SFileSelectorPreset preset = *pPreset;
+    auto pChooser = std::make_unique<CFileSelector>(&preset, start, nullptr, 0, CStr());
+    pChooser->AddFileType(kEventDatabaseFileKind);
+    pChooser->DoModal();
+    if (pChooser->GetResult() == 0 && !pChooser->GetFirstSelectedFile().IsEmpty()) {
+        m_pUnit->SetEventDatabase(CFileSpec(pChooser->GetFirstSelectedFile()));
+        // The event-log window opens or comes to the front.
+        if (CInstrumentControllerBase* pLast = m_pUnit->GetLastController())
+            pLast->OnMenuCommand(nullptr);
+    }
     return 1;
 }
 

@@ -361,3 +361,41 @@ TEST_F(WizardWindowTest, APictureOfAWizardWindow)
 }
 
 } // namespace
+
+namespace {
+
+class CGlobalController : public CInstrumentControllerBase {
+public:
+    CGlobalController(std::shared_ptr<CInstrumentWindowUnit> pUnit)
+        : CInstrumentControllerBase(std::move(pUnit), TestWindowInfo(), true)
+    {
+        RegisterCommand();
+    }
+    CInstrumentSystemFrame* CreateFrame() override
+    {
+        ++m_nFrames;
+        return nullptr;
+    }
+    int m_nFrames = 0;
+};
+
+TEST_F(InstrumentWindowTest, TheEventDatabaseCommandIsGlobalAndNeedsTheUnitsInstrument)
+{
+    CGlobalController controller(m_pUnit);
+    EXPECT_EQ(controller.GetCommandId(), 7u);
+    Command(4107);
+    Command(7);
+    EXPECT_EQ(controller.m_nFrames, 0);
+    EXPECT_EQ(controller.GetFrame(), nullptr);
+}
+
+TEST_F(InstrumentWindowTest, AFrameThatCannotBeMadeLeavesTheCommandForTheNextTry)
+{
+    CGlobalController controller(m_pUnit);
+    controller.OnMenuCommand(nullptr);
+    controller.OnMenuCommand(nullptr);
+    EXPECT_EQ(controller.m_nFrames, 2);
+    EXPECT_EQ(controller.GetFrame(), nullptr);
+}
+
+} // namespace
