@@ -1,0 +1,146 @@
+#include "ui/statemachine/AnalysisStatePromptBase.h"
+
+#include "core/Format.h"
+#include "ui/ZVButtonField.h"
+#include "ui/ZVCheckField.h"
+#include "ui/ZVStaticField.h"
+#include "ui/statemachine/AnalysisStateInterface.h"
+#include "ui/statemachine/InstrumentUnit.h"
+#include "ui/statemachine/WizardHeader.h"
+
+namespace {
+UINT TemplateFor(const std::shared_ptr<CAnalysisSamplesData>& pSamples)
+{
+    return pSamples && pSamples->IsSinglePort() ? CAnalysisStatePromptBase::IDD_SINGLE_PORT
+                                                : CAnalysisStatePromptBase::IDD_PORTS;
+}
+} // namespace
+
+CAnalysisStatePromptBase::CAnalysisStatePromptBase(CWnd* pParent, int nKind, const CStr& strTitle,
+                                                   CWizardHeader* pHeader, CAnalysisStateInterface* pRun,
+                                                   std::shared_ptr<CAnalysisSamplesData> pSamples)
+    : CZVFormDialog(TemplateFor(pSamples), pParent),
+      m_pHeader(pHeader),
+      m_pRun(pRun),
+      m_pSamples(std::move(pSamples)),
+      m_nKind(nKind)
+{
+    SetTitle(strTitle);
+    if (!m_pSamples)
+        return;
+    for (const auto& pEntry : m_pSamples->m_Entries)
+        if (pEntry)
+            pEntry->bSelected = 0;
+    if (m_pSamples->IsSinglePort()) {
+        auto* pText = new CZVStaticField(IDC_TEXT);
+        pText->SetText(strTitle);
+        AddField(pText);
+        return;
+    }
+    const bool bRefused = m_pRun == nullptr || (nKind == 0 && !m_pRun->IsCancelAllowed()) ||
+                          ((nKind == 1 || nKind == 2) && !m_pRun->IsSuspendResumeAllowed());
+    for (int j = 0; j < kMaxPorts; ++j) {
+        const auto pEntry = m_pSamples->GetSampleEntry(j);
+        if (!pEntry) {
+            auto* pCheck = new CZVCheckField(IDC_FIRST_PORT + static_cast<UINT>(j), &m_bDummy);
+            pCheck->Show(false);
+            AddField(pCheck);
+            continue;
+        }
+        auto* pCheck = new CZVCheckField(IDC_FIRST_PORT + static_cast<UINT>(j), &pEntry->bSelected);
+        const bool bExcluded = IsPortExcluded(nKind, *pEntry);
+        pCheck->Enable(!bExcluded && !bRefused);
+        if (!bExcluded && m_pRun)
+            pEntry->bSelected = m_pRun->GetDefaultSelection(nKind, j) ? 1 : 0;
+        AddField(pCheck);
+    }
+}
+
+CAnalysisStatePromptBase::~CAnalysisStatePromptBase()
+{
+    if (m_pHeader)
+        m_pHeader->OnPromptDeleted(this);
+}
+
+bool CAnalysisStatePromptBase::IsPortExcluded(int nKind, const SAnalysisSampleEntry& entry)
+{
+    if (!entry.pSample)
+        return true;
+    if (entry.nStatus == SAnalysisSampleEntry::kStatusNone || entry.nStatus == SAnalysisSampleEntry::kStatusDone)
+        return true;
+    if (nKind == 2 && entry.nStatus != SAnalysisSampleEntry::kStatusSuspended)
+        return true;
+    return nKind == 1 && entry.nStatus == SAnalysisSampleEntry::kStatusSuspended;
+}
+
+bool CAnalysisStatePromptBase::OnOKProcessing()
+{
+    if (!m_pHeader)
+        return true;
+    if (m_pOKField)
+        m_pOKField->Disable();
+    if (m_pCancelField)
+        m_pCancelField->Disable();
+    bool bAny = false;
+    if (m_pSamples) {
+        for (const auto& pEntry : m_pSamples->m_Entries)
+            if (pEntry && pEntry->bSelected)
+                bAny = true;
+        if (m_pSamples->IsSinglePort()) {
+            bAny = true;
+            if (const auto pEntry = m_pSamples->GetSampleEntry(m_pSamples->GetCurrentPort()))
+                pEntry->bSelected = m_pRun && m_pRun->GetDefaultSelection(m_nKind, m_pSamples->GetCurrentPort());
+        }
+    }
+    if (bAny && m_pRun && m_nKind >= 0 && m_nKind <= 3) {
+        switch (m_nKind) {
+        case 0:
+            m_pRun->OnPromptAction0();
+            if (m_pSamples)
+                m_pSamples->SetFlag(1);
+            break;
+        case 1:
+            m_pRun->OnPromptAction1();
+            break;
+        case 2:
+            m_pRun->OnPromptAction2();
+            break;
+        default:
+            m_pRun->OnPromptAction3();
+            break;
+        }
+        const UINT nMessageId = kLogIds[m_nKind];
+        if (m_pSamples->IsSinglePort()) {
+            const int nPort = m_pSamples->GetCurrentPort();
+            if (const auto pEntry = m_pSamples->GetSampleEntry(nPort))
+                LogPortAction(nMessageId, *pEntry, nPort);
+        } else {
+            for (int i = 0; i < m_pSamples->GetPortCount(); ++i)
+                if (const auto pEntry = m_pSamples->GetSampleEntry(i); pEntry && pEntry->bSelected)
+                    LogPortAction(nMessageId, *pEntry, i);
+        }
+    }
+    if (bAny)
+        m_pHeader->ForgetPrompt();
+    return true;
+}
+
+bool CAnalysisStatePromptBase::OnCancelProcessing()
+{
+    if (m_pHeader)
+        m_pHeader->ForgetPrompt();
+    return true;
+}
+
+void CAnalysisStatePromptBase::LogPortAction(UINT nMessageId, const SAnalysisSampleEntry& entry, int nPort)
+{
+    if (!entry.pSample)
+        return;
+    const CStr strText =
+        FormatToStr(MakeFormatFromId(nMessageId) % entry.pSample->GetFileSpec().GetPath() % (nPort + 1));
+    CDateTime now;
+    now.SetNow();
+    entry.pSample->AddLogEntry(now, strText, 1);
+    if (m_pHeader && m_pHeader->GetEventLog())
+        m_pHeader->GetEventLog()->WriteEventLog(now, strText, 0, 0);
+}
