@@ -22,6 +22,7 @@
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
+#include "ui/statemachine/InstrumentControllerBase.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
@@ -135,6 +136,8 @@ CBaseApp::~CBaseApp()
     DestroyDebugShowState();
     if (CInstConfigBase::GetCommandServer() == m_pAppMenu)
         CInstConfigBase::SetCommandServer(nullptr);
+    if (CInstrumentControllerBase::GetMenuServer() == m_pAppMenu)
+        CInstrumentControllerBase::SetMenuServer(nullptr);
     DeleteAndClear(m_pAppMenu);
     DeleteAndClear(m_pMutex);
 }
@@ -311,6 +314,8 @@ BOOL CBaseApp::InitInstance()
     pFrame->SetAppMenu(m_pAppMenu);
     // Instrument units register their configure commands on it.
     CInstConfigBase::SetCommandServer(m_pAppMenu);
+    // Instrument windows register their menu commands on it too.
+    CInstrumentControllerBase::SetMenuServer(m_pAppMenu);
 
     // 16.
     m_pDebugShowState = CDebugShowState::Create(m_pAppMenu, kDebugStateCommand);
@@ -476,6 +481,8 @@ int CBaseApp::ExitInstance()
     DeleteAndClear(g_pDefaults);
     if (CInstConfigBase::GetCommandServer() == m_pAppMenu)
         CInstConfigBase::SetCommandServer(nullptr);
+    if (CInstrumentControllerBase::GetMenuServer() == m_pAppMenu)
+        CInstrumentControllerBase::SetMenuServer(nullptr);
     DeleteAndClear(m_pAppMenu);
     DeleteAndClear(m_pMutex);
 

@@ -31,7 +31,8 @@ public:
     static constexpr UINT IDS_PROMPT0 = 4515;
     static constexpr UINT IDS_PROMPT1 = 4516;
     static constexpr UINT IDS_PROMPT2 = 4517;
-    static constexpr UINT IDS_SINGLE_PORT = 4585;
+    // 4585 is the audit text of event 6; the single-port caption has its own id.
+    static constexpr UINT IDS_SINGLE_PORT = 4586;
     static constexpr UINT IDS_PORT = 5011;
     static constexpr UINT IDS_GRAPH = 5201;
     static constexpr UINT IDI_PROMPT0 = 0x0BBA;

@@ -145,7 +145,7 @@ TEST_F(RunHeaderTest, OnePortGetsTheSingleCaptionTwoPortsTheirNumbers)
     CWizardHeader* pHeader = Open(MakeSamples({1}));
     ASSERT_NE(pHeader, nullptr);
     ASSERT_EQ(pHeader->GetPortButtonCount(), 1);
-    EXPECT_EQ(pHeader->GetPortButton(0)->GetText(), CStr(4585));
+    EXPECT_EQ(pHeader->GetPortButton(0)->GetText(), CStr(CWizardHeader::IDS_SINGLE_PORT));
     EXPECT_EQ(pHeader->GetPortButton(0)->GetDlgCtrlID(), 520);
     EXPECT_TRUE(pHeader->GetPortButton(0)->IsEnabled());
     m_pController->CloseFrame();
