@@ -148,6 +148,13 @@ WORD DoubleMatrix::ReadData(std::istream& is)
         is.setstate(std::ios::failbit);
         return 0;
     }
+    // A shape without columns holds no values, whatever its row count: it
+    // reads as the empty matrix (a damaged count of millions of empty rows
+    // would otherwise cost minutes and gigabytes).
+    if (columns == 0) {
+        Resize(0, 0);
+        return is.good() ? 1 : 0;
+    }
     // Rows are read into a separate matrix as they arrive, so a damaged shape
     // on a short record fails when the bytes run out, and the matrix keeps its
     // contents.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -234,3 +235,18 @@ TEST(SByteArrayListTest, ResizeSizesEveryArray)
 }
 
 } // namespace
+
+// A stored shape with rows but no columns holds no values: it reads at once
+// as the empty matrix, however many rows it names.
+TEST(DoubleMatrixTest, AShapeWithoutColumnsReadsAsTheEmptyMatrix)
+{
+    for (const std::uint32_t rows : {1u, 300000000u}) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &rows, 4);
+        std::istringstream is(bytes);
+        DoubleMatrix m(2, 2);
+        EXPECT_EQ(m.ReadData(is), 1);
+        EXPECT_EQ(m.GetRows(), 0u);
+        EXPECT_EQ(m.GetColumns(), 0u);
+    }
+}
