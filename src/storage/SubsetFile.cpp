@@ -136,6 +136,37 @@ int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t of
     return 0;
 }
 
+// A large record: its label is read and checked as in ReadRecordWith, then
+// the object parses straight from the file, its large reads landing in its
+// own memory.
+int ReadLargeRecord(CSubsetFileIO& io, WORD code, std::int32_t offset, std::int32_t size, CDataContainer& object,
+                    int refusedError, CRecordBlock& staging)
+{
+    const std::int64_t length = io.Size();
+    if (offset < 0 || length < 0 || std::int64_t(offset) + kLabelSize > length)
+        return ERR_SEEK;
+    const bool fits = std::int64_t(offset) + kLabelSize + size <= length;
+    char bytes[CRecordLabel::kSize] = {};
+    if (io.ReadAt(offset, bytes, sizeof bytes) != kLabelSize)
+        return ERR_SEEK;
+    CRecordLabel label;
+    label.Decode(bytes);
+    if (!fits || label.GetCode() != code || label.GetSize() != size)
+        return ERR_LABEL;
+    CRecordDirectReadBuffer buffer(io, offset + kLabelSize, std::size_t(size), staging);
+    std::istream record(&buffer);
+    errno = 0;
+    const bool read = object.Read(record) != 0;
+    if (buffer.Error() != 0)
+        return buffer.Error();
+    if (!read) {
+        if (refusedError != 0)
+            return refusedError;
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
 } // namespace
 
 int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
@@ -165,8 +196,10 @@ int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t 
 {
     if (pIO == nullptr)
         return ERR_NOT_FOUND;
-    auto fetch = [&](std::int64_t at, char* out, std::size_t count) { return pIO->ReadAt(at, out, count); };
     CRecordBlock own;
+    if (pObject != nullptr && size >= std::int32_t(kDirectRecordSize))
+        return ReadLargeRecord(*pIO, code, offset, size, *pObject, refusedError, pBlock != nullptr ? *pBlock : own);
+    auto fetch = [&](std::int64_t at, char* out, std::size_t count) { return pIO->ReadAt(at, out, count); };
     return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError,
                           pBlock != nullptr ? *pBlock : own);
 }
@@ -437,6 +470,12 @@ CSubsetFile::CCommitLock::CCommitLock(CSubsetFile& file, bool exclusive) : m_Fil
     if (file.m_nCommitLockDepth > 0 && (file.m_bCommitLockExclusive || !exclusive)) {
         ++file.m_nCommitLockDepth;
         m_bHeld = m_bTaken = true;
+        return;
+    }
+    if (!exclusive && file.m_bWriteHold) {
+        // The holder of the write hold is the only writer (R7): there is no
+        // commit its own reads could meet, so they take no lock.
+        m_bHeld = true;
         return;
     }
     // Another open of the file holds it only for the moment of a write or a

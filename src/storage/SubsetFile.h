@@ -44,7 +44,8 @@
 //      second lock byte is held exclusively while bytes are written and
 //      shared while a reader checks whether the file was committed anew (the
 //      header, and a commit counter in the two unused bytes of the
-//      directory's label) and reads.
+//      directory's label) and reads. The holder of the write hold reads
+//      without it: nobody else commits the file meanwhile.
 //   R8 Everything read from a file (header, directory counts and places, free
 //      list, label sizes, segment sizes) is checked against the file before it
 //      is used; a damaged file gives an error, never a crash or a huge

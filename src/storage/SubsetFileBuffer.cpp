@@ -237,6 +237,114 @@ CRecordDirectWriteBuffer::pos_type CRecordDirectWriteBuffer::seekoff(off_type of
     return pos_type(off_type(Written()));
 }
 
+// ---- CRecordDirectReadBuffer -----------------------------------------------------
+
+CRecordDirectReadBuffer::CRecordDirectReadBuffer(CSubsetFileIO& io, std::int64_t offset, std::size_t size,
+                                                 CRecordBlock& staging)
+    : m_IO(io), m_nOffset(offset), m_nSize(size), m_Staging(staging)
+{
+    if (!m_Staging.Reserve(kStagingSize))
+        throw std::bad_alloc();
+    setg(nullptr, nullptr, nullptr);
+}
+
+void CRecordDirectReadBuffer::Settle()
+{
+    if (eback() != nullptr) {
+        m_nPosition += static_cast<std::size_t>(gptr() - eback());
+        setg(nullptr, nullptr, nullptr);
+    }
+}
+
+bool CRecordDirectReadBuffer::Stage()
+{
+    if (m_nError != 0 || m_nPosition >= m_nSize)
+        return false;
+    const std::size_t count = std::min(kStagingSize, m_nSize - m_nPosition);
+    m_nStaged = 0;
+    errno = 0;
+    const std::int64_t got = m_IO.ReadAt(m_nOffset + std::int64_t(m_nPosition), m_Staging.Data(), count);
+    if (got != std::int64_t(count)) {
+        m_nError = got < 0 && errno != 0 ? errno : EIO;
+        return false;
+    }
+    m_nStagedAt = m_nPosition;
+    m_nStaged = count;
+    return true;
+}
+
+CRecordDirectReadBuffer::int_type CRecordDirectReadBuffer::underflow()
+{
+    Settle();
+    const bool staged = m_nPosition >= m_nStagedAt && m_nPosition < m_nStagedAt + m_nStaged;
+    if (!staged && !Stage())
+        return traits_type::eof();
+    // One byte shows: in_avail() past it still asks showmanyc.
+    char* p = m_Staging.Data() + (m_nPosition - m_nStagedAt);
+    setg(p, p, p + 1);
+    return traits_type::to_int_type(*p);
+}
+
+std::streamsize CRecordDirectReadBuffer::xsgetn(char* s, std::streamsize n)
+{
+    Settle();
+    std::size_t wanted = n > 0 ? static_cast<std::size_t>(n) : 0;
+    std::streamsize done = 0;
+    while (wanted > 0 && m_nPosition < m_nSize) {
+        if (m_nPosition >= m_nStagedAt && m_nPosition < m_nStagedAt + m_nStaged) {
+            const std::size_t count = std::min(m_nStagedAt + m_nStaged - m_nPosition, wanted);
+            std::memcpy(s + done, m_Staging.Data() + (m_nPosition - m_nStagedAt), count);
+            m_nPosition += count;
+            done += std::streamsize(count);
+            wanted -= count;
+        } else if (wanted >= kStagingSize) {
+            // Straight into the part's memory.
+            const std::size_t count = std::min(wanted, m_nSize - m_nPosition);
+            errno = 0;
+            const std::int64_t got = m_IO.ReadAt(m_nOffset + std::int64_t(m_nPosition), s + done, count);
+            if (got != std::int64_t(count)) {
+                m_nError = got < 0 && errno != 0 ? errno : EIO;
+                break;
+            }
+            m_nPosition += count;
+            done += std::streamsize(count);
+            wanted -= count;
+        } else if (!Stage()) {
+            break;
+        }
+    }
+    return done;
+}
+
+std::streamsize CRecordDirectReadBuffer::showmanyc()
+{
+    Settle();
+    return m_nPosition < m_nSize ? std::streamsize(m_nSize - m_nPosition) : -1;
+}
+
+CRecordDirectReadBuffer::pos_type CRecordDirectReadBuffer::seekoff(off_type offset, std::ios_base::seekdir way,
+                                                                   std::ios_base::openmode which)
+{
+    if ((which & std::ios_base::in) == 0)
+        return pos_type(off_type(-1));
+    Settle();
+    off_type base = 0;
+    if (way == std::ios_base::cur)
+        base = off_type(m_nPosition);
+    else if (way == std::ios_base::end)
+        base = off_type(m_nSize);
+    const off_type target = base + offset;
+    if (target < 0 || target > off_type(m_nSize))
+        return pos_type(off_type(-1));
+    m_nPosition = static_cast<std::size_t>(target);
+    return pos_type(target);
+}
+
+CRecordDirectReadBuffer::pos_type CRecordDirectReadBuffer::seekpos(pos_type position, std::ios_base::openmode which)
+{
+    return seekoff(off_type(position), std::ios_base::beg, which);
+}
+
 // ---- CRecordReadBuffer -------------------------------------------------------------
 
 CRecordReadBuffer::CRecordReadBuffer(const char* data, std::size_t size)

@@ -152,6 +152,45 @@ private:
     std::unique_ptr<CRecordWriteBuffer> m_pSpill;
 };
 
+// CRecordDirectReadBuffer: a large record parsed straight from the file. A
+// part's large reads land in its own memory with one positioned read; small
+// ones are served from a 64 KiB block kept out of sight, so that in_avail()
+// always answers the bytes left in the record (readers size their
+// containers by it and then read them whole). Positions and seeks behave as
+// in CRecordReadBuffer (the record's first byte is position 0).
+class CRecordDirectReadBuffer : public std::streambuf {
+public:
+    // The record's `size` bytes at `offset`; `staging` outlives the buffer.
+    CRecordDirectReadBuffer(CSubsetFileIO& io, std::int64_t offset, std::size_t size, CRecordBlock& staging);
+    CRecordDirectReadBuffer(const CRecordDirectReadBuffer&) = delete;
+    CRecordDirectReadBuffer& operator=(const CRecordDirectReadBuffer&) = delete;
+
+    // The error of a read that failed or came up short (EIO then); 0 if none.
+    int Error() const { return m_nError; }
+
+protected:
+    int_type underflow() override;
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
+    std::streamsize showmanyc() override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+private:
+    // Takes the one byte underflow showed into the position.
+    void Settle();
+    // Fills the block from the position on; false at the end or on failure.
+    bool Stage();
+
+    CSubsetFileIO& m_IO;
+    std::int64_t m_nOffset;
+    std::size_t m_nSize;
+    CRecordBlock& m_Staging;
+    std::size_t m_nPosition = 0;   // record position (with the get area empty)
+    std::size_t m_nStagedAt = 0;   // record position of the block's first byte
+    std::size_t m_nStaged = 0;     // bytes in the block
+    int m_nError = 0;
+};
+
 class CRecordReadBuffer : public std::streambuf {
 public:
     // Reads `size` bytes at `data` (which must outlive the buffer).

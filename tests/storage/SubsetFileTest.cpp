@@ -432,6 +432,34 @@ public:
     }
     WORD WriteData(std::ostream&) override { return 1; }
     WORD GetCode() const override { return m_wCode; }
+    // Reads the whole record back in the same pieces (single bytes with
+    // get(), after a look at where it is and how much is left).
+    WORD Read(std::istream& is) override
+    {
+        const std::size_t steps[] = {1, 7, 70000, 3, 200000, 65536, 12, 131072};
+        const auto size = static_cast<std::size_t>(is.rdbuf()->in_avail());
+        Bytes bytes(size);
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < size; ++i) {
+            if (std::size_t(is.tellg()) != at)
+                return 0;
+            const std::size_t n = std::min(steps[i % std::size(steps)], size - at);
+            if (n == 1) {
+                const int c = is.get();
+                if (c == std::char_traits<char>::eof())
+                    return 0;
+                bytes[at] = static_cast<unsigned char>(c);
+            } else if (!is.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(n))) {
+                return 0;
+            }
+            at += n;
+        }
+        if (is.get() != std::char_traits<char>::eof())
+            return 0;
+        m_Payload = std::move(bytes);
+        return 1;
+    }
+    const Bytes& GetPayload() const { return m_Payload; }
 
 private:
     WORD m_wCode;
@@ -490,6 +518,10 @@ TEST_F(SubsetFileTest, LargeRecordsLeaveFromThePartsMemoryWhateverTheyAnnounce)
         const CDirectoryData& dir = reopened->GetDirectory()->GetData();
         const SDirectoryEntry& e = dir.GetAt(WORD(dir.Find(c)));
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), all.begin() + e.nOffset + 18)) << "code " << c;
+        // Read back through the file in pieces of every size.
+        CPiecewisePart back(&m_Hub, c, {}, 0);
+        ASSERT_TRUE(reopened->ReadSubset(back));
+        EXPECT_TRUE(back.GetPayload() == bytes) << "code " << c;
     }
     CRawPart check(&m_Hub, 320);
     ASSERT_TRUE(reopened->ReadSubset(check));
