@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/BinaryIO.h"
@@ -1130,12 +1131,17 @@ WORD CSubsetFile::WriteLargeRecord(CFileZVI& part, DWORD expected)
     CRecordLabel(code, std::int32_t(expected)).Encode(buffer.Label());
     std::ostream os(&buffer);
     // A record the part writes meanwhile must not be placed in this room.
-    const std::int64_t outerReserved = m_nReservedEnd;
-    m_nReservedEnd = std::max(m_nReservedEnd, std::int64_t(offset) + room);
+    struct SReserve {
+        std::int64_t& end;
+        const std::int64_t outer;
+        SReserve(std::int64_t& e, std::int64_t roomEnd) : end(e), outer(e) { end = std::max(end, roomEnd); }
+        ~SReserve() { end = outer; }
+    };
+    std::optional<SReserve> reserve(std::in_place, m_nReservedEnd, std::int64_t(offset) + room);
     const WORD result = part.Write(os);
     const bool finished = buffer.Finish();
     const std::size_t written = buffer.Written();
-    m_nReservedEnd = outerReserved;
+    reserve.reset();
     const int index = FindEntryForWrite(code);
     if (index == kDirectoryFull) {
         if (fromFreeList)
