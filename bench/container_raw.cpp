@@ -59,6 +59,11 @@ public:
     {
         return m_pReal->WriteAt(offset, data, count);
     }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
     std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
     {
         return m_pReal->ReadAt(offset, data, count);

@@ -79,6 +79,22 @@ std::int32_t CFreeList::FirstFit(std::int32_t n)
     return 0;
 }
 
+bool CFreeList::Contains(std::int32_t offset, std::int32_t length) const
+{
+    if (length <= 0)
+        return false;
+    const std::int64_t end = std::int64_t(offset) + length;
+    const WORD count = m_Entries.GetCount();
+    for (WORD i = 1; i + 1 < count; ++i) {
+        const SFreeEntry& e = m_Entries[i];
+        if (e.nOffset > offset)
+            break;
+        if (std::int64_t(e.nOffset) + e.nLength >= end)
+            return true;
+    }
+    return false;
+}
+
 bool CFreeList::Free(std::int32_t offset, std::int32_t length)
 {
     if (length <= 0)

@@ -58,6 +58,8 @@ public:
     // touches. Length 0 does nothing. False when the list cannot hold another
     // entry (the region then stays unused).
     bool Free(std::int32_t offset, std::int32_t length);
+    // Whether [offset, offset + length) lies wholly inside one free region.
+    bool Contains(std::int32_t offset, std::int32_t length) const;
     // Removes every region that starts at or beyond `end`.
     void Trim(std::int64_t end);
     // Makes sure that `extra` more entries fit without growing the list

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/BinaryIO.h"
@@ -34,6 +35,14 @@ CSubsetFileAttributeCacheInterface* g_pAttributeCache = nullptr;
 
 constexpr std::int64_t kMaxOffset = INT32_MAX;
 constexpr std::int64_t kLabelSize = static_cast<std::int64_t>(CRecordLabel::kSize);
+// Free regions whose labels wait for the end of the write hold; past this
+// many they are written at the next commit.
+constexpr std::size_t kUnlabelledLimit = 32;
+// Records announced at least this large go straight from the part's memory
+// into the file.
+constexpr DWORD kDirectRecordSize = 256u << 10;
+// FindEntryForWrite: no entry left for a new code.
+constexpr int kDirectoryFull = -2;
 
 std::array<char, CRecordLabel::kSize> LabelBytes(const CRecordLabel& label)
 {
@@ -128,6 +137,37 @@ int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t of
     return 0;
 }
 
+// A large record: its label is read and checked as in ReadRecordWith, then
+// the object parses straight from the file, its large reads landing in its
+// own memory.
+int ReadLargeRecord(CSubsetFileIO& io, WORD code, std::int32_t offset, std::int32_t size, CDataContainer& object,
+                    int refusedError, CRecordBlock& staging)
+{
+    const std::int64_t length = io.Size();
+    if (offset < 0 || length < 0 || std::int64_t(offset) + kLabelSize > length)
+        return ERR_SEEK;
+    const bool fits = std::int64_t(offset) + kLabelSize + size <= length;
+    char bytes[CRecordLabel::kSize] = {};
+    if (io.ReadAt(offset, bytes, sizeof bytes) != kLabelSize)
+        return ERR_SEEK;
+    CRecordLabel label;
+    label.Decode(bytes);
+    if (!fits || label.GetCode() != code || label.GetSize() != size)
+        return ERR_LABEL;
+    CRecordDirectReadBuffer buffer(io, offset + kLabelSize, std::size_t(size), staging);
+    std::istream record(&buffer);
+    errno = 0;
+    const bool read = object.Read(record) != 0;
+    if (buffer.Error() != 0)
+        return buffer.Error();
+    if (!read) {
+        if (refusedError != 0)
+            return refusedError;
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
 } // namespace
 
 int ReadRecord(std::istream* pStream, WORD code, std::int32_t offset, std::int32_t size, CDataContainer* pObject,
@@ -157,8 +197,10 @@ int ReadRecord(CSubsetFileIO* pIO, WORD code, std::int32_t offset, std::int32_t 
 {
     if (pIO == nullptr)
         return ERR_NOT_FOUND;
-    auto fetch = [&](std::int64_t at, char* out, std::size_t count) { return pIO->ReadAt(at, out, count); };
     CRecordBlock own;
+    if (pObject != nullptr && size >= std::int32_t(kDirectRecordSize))
+        return ReadLargeRecord(*pIO, code, offset, size, *pObject, refusedError, pBlock != nullptr ? *pBlock : own);
+    auto fetch = [&](std::int64_t at, char* out, std::size_t count) { return pIO->ReadAt(at, out, count); };
     return ReadRecordWith(pIO->Size(), fetch, code, offset, size, pObject, refusedError,
                           pBlock != nullptr ? *pBlock : own);
 }
@@ -378,6 +420,7 @@ CSubsetFile::~CSubsetFile()
     // not committed (a deletion never followed by a write) is dropped.
     while (m_pSegments != nullptr)
         m_pSegments->Detach();
+    WriteFreeLabels();
     m_pIO.reset();
     m_pAttributes.reset();
     m_pDirectory.reset();
@@ -428,6 +471,12 @@ CSubsetFile::CCommitLock::CCommitLock(CSubsetFile& file, bool exclusive) : m_Fil
     if (file.m_nCommitLockDepth > 0 && (file.m_bCommitLockExclusive || !exclusive)) {
         ++file.m_nCommitLockDepth;
         m_bHeld = m_bTaken = true;
+        return;
+    }
+    if (!exclusive && file.m_bWriteHold) {
+        // The holder of the write hold is the only writer (R7): there is no
+        // commit its own reads could meet, so they take no lock.
+        m_bHeld = true;
         return;
     }
     // Another open of the file holds it only for the moment of a write or a
@@ -486,6 +535,7 @@ void CSubsetFile::DropWriteHold()
         return;
     if (m_bDirty)
         (void)Commit();
+    WriteFreeLabels();
     m_bWriteHold = false;
     if (m_pIO)
         m_pIO->Unlock(kHoldLockByte);
@@ -493,12 +543,42 @@ void CSubsetFile::DropWriteHold()
 
 // ---- raw transfers -------------------------------------------------------------------
 
+void CSubsetFile::WriteFreeLabels()
+{
+    if (m_Unlabelled.empty())
+        return;
+    std::vector<SPendingFree> labels;
+    labels.swap(m_Unlabelled);
+    if (!m_pIO || !m_pDirectory)
+        return;
+    CCommitLock lock(*this, true);
+    const CFreeList& free = m_pDirectory->GetData().GetFreeList();
+    for (const SPendingFree& p : labels) {
+        // Still free as a whole: no record was placed there since.
+        if (!free.Contains(p.nOffset, p.nLength))
+            continue;
+        const auto label = LabelBytes(CRecordLabel::MakeFree(p.nLabelSize));
+        (void)m_pIO->WriteAt(p.nOffset, label.data(), label.size());   // a hint only
+    }
+}
+
+void CSubsetFile::DropLabelsIn(std::int64_t offset, std::int64_t count)
+{
+    // New bytes over a region's start: its old label is gone anyway.
+    const std::int64_t end = offset + count;
+    std::erase_if(m_Unlabelled, [&](const SPendingFree& p) {
+        return p.nOffset < end && offset < std::int64_t(p.nOffset) + kLabelSize;
+    });
+}
+
 bool CSubsetFile::WriteAt(std::int64_t offset, const void* data, std::size_t count)
 {
     if (!m_pIO) {
         errno = EBADF;
         return false;
     }
+    if (!m_Unlabelled.empty())
+        DropLabelsIn(offset, std::int64_t(count));
     errno = 0;
     return m_pIO->WriteAt(offset, data, count);
 }
@@ -661,6 +741,7 @@ bool CSubsetFile::CreateOnDisk()
         m_nCommitLockDepth = 0;
         m_Header.SetDirectory(-1, 0);
         m_Pending.clear();
+        m_Unlabelled.clear();
         ::unlink(temporary.c_str());
         NotifyError(error);
         return false;
@@ -700,7 +781,7 @@ std::int64_t CSubsetFile::UsedEnd() const
     }
     for (const SPendingFree& p : m_Pending)
         end = std::max(end, std::int64_t(p.nOffset) + p.nLength);
-    return end;
+    return std::max(end, m_nReservedEnd);
 }
 
 std::int32_t CSubsetFile::Allocate(std::int64_t n)
@@ -851,13 +932,15 @@ bool CSubsetFile::WriteDirectory()
     m_nLastCommitTime = SteadyMilliseconds();
     const bool synced = SyncFile();
     const int syncError = CurrentErrno();
+    // The regions given back get their labels later (R3): most are written
+    // over by the next records first, and the rest cost no call per commit.
     for (const SPendingFree& p : m_Pending) {
-        if (p.nLabelSize >= 0) {
-            const auto label = LabelBytes(CRecordLabel::MakeFree(p.nLabelSize));
-            (void)WriteAt(p.nOffset, label.data(), label.size());   // a hint only
-        }
+        if (p.nLabelSize >= 0)
+            m_Unlabelled.push_back(p);
     }
     m_Pending.clear();
+    if (m_Unlabelled.size() >= kUnlabelledLimit)
+        WriteFreeLabels();
     // The rules hold after every commit: places within the file, nothing
     // overlapping, the free list agreeing with the entries.
     assert(data.Validate(m_pIO->Size(), m_Header.GetDirectoryOffset(), m_Header.GetDirectorySize(),
@@ -939,12 +1022,15 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
         return 0;
     }
 
+    const DWORD expected = part.GetSize();
+    if (expected >= kDirectRecordSize && std::int64_t(expected) < kMaxOffset - 2 * kLabelSize)
+        return WriteLargeRecord(part, expected);
+
     // R1: the record is made in memory first: its real size decides where it
     // goes, so a part whose GetSize is wrong cannot write over the records
     // that follow it.
     // The part serializes once, straight behind room for its label, into a
     // block of the size it announces; label and data then leave in one write.
-    const DWORD expected = part.GetSize();
     CRecordBlockUse block(m_WriteBlock);
     CRecordWriteBuffer buffer(std::size_t(kLabelSize), expected, &block.Get());
     std::ostream os(&buffer);
@@ -956,33 +1042,58 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     }
     if (written != expected)
         PostSizeMismatch(code, written, expected);
-    const std::int32_t size = static_cast<std::int32_t>(written);
-    CRecordLabel(code, size).Encode(buffer.Data());
-    const char* record = buffer.Data();
-    const std::size_t recordSize = buffer.Size();
+    const int index = FindEntryForWrite(code);
+    if (index == kDirectoryFull)
+        return 0;
+    m_Header.SetModified(ContainerFileNow());
+    CCommitLock lock(*this, true);
+    return PlaceRecord(code, index, buffer) ? (EndChange() ? result : 0) : 0;
+}
 
-    CDirectoryData& dir = m_pDirectory->GetData();
+int CSubsetFile::FindEntryForWrite(WORD code)
+{
+    const CDirectoryData& dir = m_pDirectory->GetData();
     const int index = dir.Find(code);
     if (index < 0 && dir.GetCount() >= CDirectoryData::kMaxEntries) {
         m_nLastError = ERR_SIZE;
         LogPostError(CStr(MakeFormatFromId(IDS_DIRECTORY_FULL) % m_FileSpec.GetPath()));
-        return 0;
+        return kDirectoryFull;
     }
-    m_Header.SetModified(ContainerFileNow());
+    return index;
+}
 
-    CCommitLock lock(*this, true);
+bool CSubsetFile::PlaceRecord(WORD code, int index, CRecordWriteBuffer& buffer)
+{
+    const std::int32_t size = static_cast<std::int32_t>(buffer.Written());
+    CRecordLabel(code, size).Encode(buffer.Data());
+    const char* record = buffer.Data();
+    const std::size_t recordSize = buffer.Size();
     // R2: a new place, whatever the size; the old one stays as it is until
     // a directory without it is committed.
     const std::int32_t offset = Allocate(std::int64_t(recordSize));
     if (offset <= 0)
-        return 0;
+        return false;
     if (!WriteAt(offset, record, recordSize)) {
         const int error = CurrentErrno();
-        if (std::int64_t(offset) + std::int64_t(recordSize) <= UsedEnd())
-            dir.GetFreeList().Free(offset, std::int32_t(recordSize));
+        GiveBack(offset, std::int64_t(recordSize));
         NotifyError(error);
-        return 0;
+        return false;
     }
+    EnterRecord(code, index, offset, size);
+    return true;
+}
+
+void CSubsetFile::GiveBack(std::int32_t offset, std::int64_t length)
+{
+    // A place from the free list goes back to it; one past the used end
+    // simply stays past it. Neither is named by any directory (R2).
+    if (length > 0 && std::int64_t(offset) + length <= UsedEnd())
+        m_pDirectory->GetData().GetFreeList().Free(offset, std::int32_t(length));
+}
+
+void CSubsetFile::EnterRecord(WORD code, int index, std::int32_t offset, std::int32_t size)
+{
+    CDirectoryData& dir = m_pDirectory->GetData();
     m_bDirty = true;
     if (index >= 0) {
         SDirectoryEntry& entry = dir.GetAt(WORD(index));
@@ -994,6 +1105,84 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
         dir.Add(SDirectoryEntry{code, offset, size});
     }
     RefreshSegments(code);
+}
+
+WORD CSubsetFile::WriteLargeRecord(CFileZVI& part, DWORD expected)
+{
+    // A large record goes straight from the part's memory into a place with
+    // room for the size it announces (R2 as for any record). R1 still
+    // holds: the bytes never pass that room (a part that writes more is
+    // taken into memory and placed anew), and the label, the place and the
+    // directory carry the size actually written.
+    const WORD code = part.GetCode();
+    if (FindEntryForWrite(code) == kDirectoryFull)
+        return 0;
+    m_Header.SetModified(ContainerFileNow());
+    CCommitLock lock(*this, true);
+    const std::int64_t room = kLabelSize + std::int64_t(expected);
+    const std::int64_t usedEnd = UsedEnd();
+    const std::int32_t offset = Allocate(room);
+    if (offset <= 0)
+        return 0;
+    const bool fromFreeList = offset < usedEnd;
+    DropLabelsIn(offset, room);
+    CRecordBlockUse block(m_WriteBlock);
+    CRecordDirectWriteBuffer buffer(*m_pIO, offset, std::size_t(kLabelSize), expected, block.Get());
+    CRecordLabel(code, std::int32_t(expected)).Encode(buffer.Label());
+    std::ostream os(&buffer);
+    // A record the part writes meanwhile must not be placed in this room.
+    struct SReserve {
+        std::int64_t& end;
+        const std::int64_t outer;
+        SReserve(std::int64_t& e, std::int64_t roomEnd) : end(e), outer(e) { end = std::max(end, roomEnd); }
+        ~SReserve() { end = outer; }
+    };
+    std::optional<SReserve> reserve(std::in_place, m_nReservedEnd, std::int64_t(offset) + room);
+    const WORD result = part.Write(os);
+    const bool finished = buffer.Finish();
+    const std::size_t written = buffer.Written();
+    reserve.reset();
+    const int index = FindEntryForWrite(code);
+    if (index == kDirectoryFull) {
+        if (fromFreeList)
+            GiveBack(offset, room);
+        return 0;
+    }
+    const auto giveBack = [&](std::int64_t from) {
+        if (fromFreeList)
+            GiveBack(static_cast<std::int32_t>(offset + from), room - from);
+    };
+    if (buffer.Failed()) {
+        giveBack(0);
+        NotifyError(buffer.Error());
+        return 0;
+    }
+    if (result == 0 || !os || !finished || written == 0 ||
+        std::int64_t(written) > kMaxOffset - 2 * kLabelSize) {
+        giveBack(0);
+        PostSizeMismatch(code, 0, expected);
+        return 0;
+    }
+    if (written != expected)
+        PostSizeMismatch(code, written, expected);
+    if (CRecordWriteBuffer* spilled = buffer.Spilled()) {
+        // More than announced: placed anew from memory, like any record.
+        giveBack(0);
+        return PlaceRecord(code, index, *spilled) ? (EndChange() ? result : 0) : 0;
+    }
+    if (written != expected) {
+        // Fewer than announced: the label carries the real size, the rest of
+        // the room is not used.
+        const auto label = LabelBytes(CRecordLabel(code, std::int32_t(written)));
+        if (!WriteAt(offset, label.data(), label.size())) {
+            const int error = CurrentErrno();
+            giveBack(0);
+            NotifyError(error);
+            return 0;
+        }
+        giveBack(kLabelSize + std::int64_t(written));
+    }
+    EnterRecord(code, index, offset, std::int32_t(written));
     return EndChange() ? result : 0;
 }
 

@@ -19,7 +19,12 @@
 //      regions the committed directory lists as free, or past its used end.
 //   R3 A region that stops being used (a record that moved or was deleted,
 //      the old directory, a shifted segment's old place) becomes free only
-//      in the next directory, so it is reused only after that commit.
+//      in the next directory, so it is reused only after that commit. Its
+//      "FREE  " label is a hint that nothing reads back: it is written after
+//      that commit, a few at a time, when the write hold ends or the file
+//      closes, and only while the whole region is still free; a region
+//      written over meanwhile gets none. A crash before it leaves the old
+//      label in a free region, as a crash right after the commit would.
 //   R4 The commit: the data and the new directory (at a new place) are
 //      synced, then the 32-byte header that names the directory is written
 //      and synced. The header write is the commit point; a crash before it
@@ -39,7 +44,8 @@
 //      second lock byte is held exclusively while bytes are written and
 //      shared while a reader checks whether the file was committed anew (the
 //      header, and a commit counter in the two unused bytes of the
-//      directory's label) and reads.
+//      directory's label) and reads. The holder of the write hold reads
+//      without it: nobody else commits the file meanwhile.
 //   R8 Everything read from a file (header, directory counts and places, free
 //      list, label sizes, segment sizes) is checked against the file before it
 //      is used; a damaged file gives an error, never a crash or a huge
@@ -370,7 +376,25 @@ private:
         bool m_bTaken = false;
     };
 
+    // Writes a record serialized in memory (label room first) at a new
+    // place; false when it could not (the error is posted).
+    bool PlaceRecord(WORD code, int index, CRecordWriteBuffer& buffer);
+    // A record announced large, written straight from the part's memory.
+    WORD WriteLargeRecord(CFileZVI& part, DWORD expected);
+    // The entry of `code` to write over, -1 for a new one, or (error posted)
+    // a negative value below -1 when the directory has no room for it.
+    int FindEntryForWrite(WORD code);
+    // Enters a written record into the directory (entry `index`, or a new
+    // one when negative); its old place is freed at the next commit (R3).
+    void EnterRecord(WORD code, int index, std::int32_t offset, std::int32_t size);
+    // Returns a place taken since the last commit that stays unused.
+    void GiveBack(std::int32_t offset, std::int64_t length);
+    void DropLabelsIn(std::int64_t offset, std::int64_t count);
+    // Writes the "FREE  " labels of the regions freed by earlier commits
+    // that are still wholly free (R3).
+    void WriteFreeLabels();
     // Raw positioned transfers; false on failure (errno kept for the caller).
+    // A write drops the label still to be written into the bytes it covers.
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
     std::size_t ReadAt(std::int64_t offset, void* data, std::size_t count, bool& bFailed);
     bool SyncFile();
@@ -411,6 +435,7 @@ private:
     LONG m_nAccessType;
     CSeqFileSegment* m_pSegments = nullptr;   // head of the open segments
     std::vector<SPendingFree> m_Pending;
+    std::vector<SPendingFree> m_Unlabelled;   // free since a commit, label not yet written (R3)
     bool m_bDirty = false;          // bytes written that no commit names yet
     int m_nGroupDepth = 0;
     unsigned m_nCommits = 0;
@@ -419,7 +444,8 @@ private:
     bool m_bCommitLockExclusive = false;
     bool m_bSalvaged = false;
     WORD m_wCommitCounter = 0;      // of the committed directory's label
-    std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
+    std::int64_t m_nLastCommitTime = 0;
+    std::int64_t m_nReservedEnd = 0;   // end of a large record's room while its part writes   // steady clock, milliseconds
     CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
     CRecordBlock m_WriteBlock;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,13 @@ SubsetFileIOWrapper g_pWrapper = nullptr;
 } // namespace
 
 CSubsetFileIO::~CSubsetFileIO() = default;
+
+bool CSubsetFileIO::WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                             std::size_t secondCount)
+{
+    return WriteAt(offset, first, firstCount) &&
+           (secondCount == 0 || WriteAt(offset + std::int64_t(firstCount), second, secondCount));
+}
 
 CPosixSubsetFileIO::~CPosixSubsetFileIO()
 {
@@ -38,6 +46,42 @@ bool CPosixSubsetFileIO::WriteAt(std::int64_t offset, const void* data, std::siz
         p += n;
         offset += n;
         count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CPosixSubsetFileIO::WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                                  std::size_t secondCount)
+{
+    iovec pieces[2] = {{const_cast<void*>(first), firstCount}, {const_cast<void*>(second), secondCount}};
+    int index = 0;
+    while (index < 2) {
+        if (pieces[index].iov_len == 0) {
+            ++index;
+            continue;
+        }
+        const ssize_t n = ::pwritev(m_nFd, pieces + index, 2 - index, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        offset += n;
+        // A short write: on from where it stopped.
+        auto left = static_cast<std::size_t>(n);
+        while (index < 2 && left >= pieces[index].iov_len) {
+            left -= pieces[index].iov_len;
+            pieces[index].iov_len = 0;
+            ++index;
+        }
+        if (index < 2) {
+            pieces[index].iov_base = static_cast<char*>(pieces[index].iov_base) + left;
+            pieces[index].iov_len -= left;
+        }
     }
     return true;
 }

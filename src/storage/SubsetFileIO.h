@@ -20,6 +20,10 @@ public:
 
     // Writes all `count` bytes at `offset`; false on failure (errno says why).
     virtual bool WriteAt(std::int64_t offset, const void* data, std::size_t count) = 0;
+    // Writes `first` and then `second` right behind it, from `offset` on, in
+    // one call where the system has one (by default two WriteAt calls).
+    virtual bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                          std::size_t secondCount);
     // Reads up to `count` bytes at `offset`; the bytes read (fewer at the end
     // of the file), -1 on failure.
     virtual std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) = 0;
@@ -42,6 +46,8 @@ public:
     ~CPosixSubsetFileIO() override;
 
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override;
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override;
     std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override;
     bool Sync() override;
     std::int64_t Size() override;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -41,6 +42,7 @@ struct SSweep {
     long nCuts = 0;
     bool bUnsynced = false;    // bytes written since the last sync
     long nHeaderWrites = 0;
+    long nFreeLabels = 0;      // "FREE  " labels written into given-back regions
 };
 SSweep* g_pSweep = nullptr;
 
@@ -63,6 +65,8 @@ public:
                                                << sweep->nOp;
             } else {
                 sweep->bUnsynced = true;
+                if (count == CRecordLabel::kSize && std::memcmp(data, "FREE  ", 6) == 0)
+                    ++sweep->nFreeLabels;
             }
             if (sweep->bActive)
                 Picture(*sweep, offset, static_cast<const unsigned char*>(data), count);
@@ -143,20 +147,14 @@ std::vector<SOp> MakeWorkload(SModel& start, unsigned seed, std::size_t count)
     return ops;
 }
 
-} // namespace
 
-// Every write call of a fixed workload of a few hundred operations: the file
-// as a writer stopped right after it, or with it cut at a page boundary,
-// opens and holds every record old or new.
-TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
+// Runs the operations against a new file, taking a picture of the file at
+// every write call (stopped after it, and cut at a page boundary); each
+// picture must open with every record old or new.
+void Sweep(SSweep& sweep, const std::filesystem::path& folder, const std::vector<SOp>& ops, int* pShifts)
 {
-    const auto folder = FreshFolder();
     const auto path = folder / "sweep.smp";
-    SSweep sweep;
     sweep.picture = folder / "picture.smp";
-    SModel start;
-    const std::vector<SOp> ops = MakeWorkload(start, 20261213u, 200);
-
     ScopedWrapper wrapper(&WrapInPicture);
     g_pSweep = &sweep;
     {
@@ -173,15 +171,63 @@ TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
             sweep.pInFlight = &ops[i];
             ASSERT_TRUE(runner.Run(ops[i], sweep.before)) << "op " << i;
             sweep.bActive = true;
-            if (HasFailure())
+            if (::testing::Test::HasFailure())
                 break;
         }
-        EXPECT_GE(runner.Shifts(), 2) << "the workload should move open segments";
+        if (pShifts != nullptr)
+            *pShifts = runner.Shifts();
+        // The file closes: the labels of the regions still free are written.
+        sweep.before = sweep.after = model;
+        sweep.pInFlight = nullptr;
     }
     g_pSweep = nullptr;
+}
+
+} // namespace
+
+// Every write call of a fixed workload of a few hundred operations: the file
+// as a writer stopped right after it, or with it cut at a page boundary,
+// opens and holds every record old or new.
+TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
+{
+    const auto folder = FreshFolder();
+    SSweep sweep;
+    SModel start;
+    const std::vector<SOp> ops = MakeWorkload(start, 20261213u, 300);
+    int shifts = 0;
+    Sweep(sweep, folder, ops, &shifts);
+    EXPECT_GE(shifts, 2) << "the workload should move open segments";
     EXPECT_GT(sweep.nPictures, 1000);
     EXPECT_GT(sweep.nCuts, 200);
     EXPECT_GT(sweep.nHeaderWrites, 150);
+    // Given-back regions get their labels after the commits, a few at a
+    // time and when the file closes; those writes are stop points too.
+    EXPECT_GT(sweep.nFreeLabels, 3);
+}
+
+// Records large enough to go straight from the part's memory into the file:
+// new ones, same-size rewrites, growing and shrinking ones that move into
+// places given back, some in one commit with small ones; stopped at every
+// write, each record is old or new.
+TEST(ContainerCrashTest, LargeRecordsStopAnywhereOldOrNew)
+{
+    const auto folder = FreshFolder();
+    SSweep sweep;
+    std::vector<SOp> ops;
+    unsigned version = 1;
+    const std::size_t sizes[] = {300000, 300000, 700000, 280000, 450000, 450000, 262200, 900000};
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        SOp op;
+        op.eKind = i % 3 == 2 ? SOp::GROUP : SOp::WRITE;
+        op.writes.push_back({WORD(300 + i % 2), SRecordState{sizes[i], version++}});
+        if (op.eKind == SOp::GROUP)
+            op.writes.push_back({WORD(310), SRecordState{1000 + i, version++}});
+        ops.push_back(op);
+    }
+    Sweep(sweep, folder, ops, nullptr);
+    EXPECT_GT(sweep.nPictures, 40);
+    EXPECT_GT(sweep.nCuts, 10);
+    EXPECT_GE(sweep.nHeaderWrites, long(ops.size()));
 }
 
 // A writer process killed with SIGKILL at random moments, again and again on

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/OptionKeys.h"
@@ -231,13 +233,18 @@ TEST_F(SubsetFileTest, SameSizeRewriteGoesToANewPlaceAndLeavesTheOldOneUntilComm
     a.m_Payload = Payload(64, 3);
     ASSERT_TRUE(file->WriteSubset(a));
     const Bytes after = ReadFileBytes(path);
-    // The record went elsewhere; its old data were not written over (only
-    // the old label says "FREE  " now), nor was the other record.
+    // The record went elsewhere; its old place was not written over, nor
+    // was the other record.
     const std::int32_t newAt = dir.GetAt(WORD(dir.Find(300))).nOffset;
     EXPECT_NE(newAt, oldAt);
-    EXPECT_TRUE(std::equal(before.begin() + oldAt + 18, before.begin() + oldAt + 18 + 69, after.begin() + oldAt + 18));
+    EXPECT_TRUE(std::equal(before.begin() + oldAt, before.begin() + oldAt + 18 + 69, after.begin() + oldAt));
     EXPECT_TRUE(std::equal(before.begin() + bAt, before.begin() + bAt + 18 + 69, after.begin() + bAt));
-    EXPECT_EQ(TextAt(after, std::size_t(oldAt), 6), "FREE  ");
+    // When the write hold ends, the old label says "FREE  " (its data stay).
+    file->DropWriteHold();
+    const Bytes released = ReadFileBytes(path);
+    EXPECT_EQ(TextAt(released, std::size_t(oldAt), 6), "FREE  ");
+    EXPECT_TRUE(std::equal(before.begin() + oldAt + 18, before.begin() + oldAt + 18 + 69,
+                           released.begin() + oldAt + 18));
     // Rewriting again and again reuses the places given back: the file
     // stops growing.
     for (unsigned i = 0; i < 6; ++i) {
@@ -284,7 +291,9 @@ TEST_F(SubsetFileTest, ChangedSizeMovesTheRecordAndFreesItsPlace)
     };
     EXPECT_TRUE(isFree(oldAt, 118));
     EXPECT_FALSE(isFree(entry.nOffset, 1));
-    // The old label now says "FREE  ", code 1, the old size.
+    // Once the write hold ends, the old label says "FREE  ", code 1, the old
+    // size.
+    file->DropWriteHold();
     const Bytes bytes = ReadFileBytes(path);
     EXPECT_EQ(TextAt(bytes, std::size_t(oldAt), 6), "FREE  ");
     EXPECT_EQ(ReadU16At(bytes, std::size_t(oldAt) + 12), 1u);
@@ -393,6 +402,173 @@ TEST_F(SubsetFileTest, RecordsRoundTripWhateverTheirSize)
         EXPECT_EQ(check.end, std::streampos(std::streamoff(5 + n)));
         EXPECT_EQ(check.remaining, std::int64_t(n));
     }
+}
+
+// A part that writes its payload in pieces of changing sizes (tiny ones,
+// ones larger than any staging block, a last byte) while announcing a size of
+// its own choosing.
+class CPiecewisePart : public CFileZVI {
+public:
+    CPiecewisePart(Hub* hub, WORD code, Bytes payload, DWORD announced)
+        : CFileZVI(hub), m_wCode(code), m_Payload(std::move(payload)), m_nAnnounced(announced)
+    {
+    }
+    void SetDefaults() override {}
+    DWORD GetSize() const override { return m_nAnnounced; }
+    WORD ReadData(std::istream&) override { return 1; }
+    WORD Write(std::ostream& os) override
+    {
+        const std::size_t steps[] = {1, 7, 70000, 3, 200000, 65536, 12, 131072};
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < m_Payload.size(); ++i) {
+            const std::size_t n = std::min(steps[i % std::size(steps)], m_Payload.size() - at);
+            if (n == 1)
+                os.put(char(m_Payload[at]));
+            else
+                os.write(reinterpret_cast<const char*>(m_Payload.data() + at), std::streamsize(n));
+            at += n;
+        }
+        return os ? 1 : 0;
+    }
+    WORD WriteData(std::ostream&) override { return 1; }
+    WORD GetCode() const override { return m_wCode; }
+    // Reads the whole record back in the same pieces (single bytes with
+    // get(), after a look at where it is and how much is left).
+    WORD Read(std::istream& is) override
+    {
+        const std::size_t steps[] = {1, 7, 70000, 3, 200000, 65536, 12, 131072};
+        const auto size = static_cast<std::size_t>(is.rdbuf()->in_avail());
+        Bytes bytes(size);
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < size; ++i) {
+            if (std::size_t(is.tellg()) != at)
+                return 0;
+            const std::size_t n = std::min(steps[i % std::size(steps)], size - at);
+            if (n == 1) {
+                const int c = is.get();
+                if (c == std::char_traits<char>::eof())
+                    return 0;
+                bytes[at] = static_cast<unsigned char>(c);
+            } else if (!is.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(n))) {
+                return 0;
+            }
+            at += n;
+        }
+        if (is.get() != std::char_traits<char>::eof())
+            return 0;
+        m_Payload = std::move(bytes);
+        return 1;
+    }
+    const Bytes& GetPayload() const { return m_Payload; }
+
+private:
+    WORD m_wCode;
+    Bytes m_Payload;
+    DWORD m_nAnnounced;
+};
+
+// Large records leave straight from the part's memory. Announced right, too
+// small (the bytes never pass the room: the record is taken into memory and
+// placed anew) or too large (the label and directory carry the real size and
+// the rest of the room is given back), into a new file's end or into places
+// given back: every record reads back byte for byte, its neighbours
+// untouched, and the file reopens with the same records.
+TEST_F(SubsetFileTest, LargeRecordsLeaveFromThePartsMemoryWhateverTheyAnnounce)
+{
+    const auto path = Path();
+    struct SCase {
+        std::size_t actual;
+        std::size_t announced;
+    };
+    const SCase cases[] = {{600000, 600000}, {600000, 300000}, {300000, 600000}, {1u << 20, 1u << 20},
+                           {262200, 262144}, {500000, 499999}, {400000, 400001}, {2000000, 262144}};
+    std::map<WORD, Bytes> expected;
+    auto file = OpenFile(m_Hub, path);
+    CRawPart small(&m_Hub, 320, Payload(100, 9));
+    ASSERT_TRUE(file->WriteSubset(small));
+    unsigned seed = 1;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", case " << i);
+            const WORD code = WORD(300 + i % 3);
+            Bytes payload = Payload(cases[i].actual, seed++);
+            CPiecewisePart part(&m_Hub, code, payload, DWORD(cases[i].announced));
+            CPostWatch posts;
+            ASSERT_EQ(file->WriteSubset(part), 1);
+            EXPECT_EQ(posts.Count(), cases[i].actual == cases[i].announced ? 0u : 1u);
+            EXPECT_EQ(file->GetRecordSize(code), std::int32_t(cases[i].actual));
+            expected[code] = std::move(payload);
+            const Bytes all = ReadFileBytes(path);
+            for (const auto& [c, bytes] : expected) {
+                const CDirectoryData& dir = file->GetDirectory()->GetData();
+                const SDirectoryEntry& e = dir.GetAt(WORD(dir.Find(c)));
+                ASSERT_LE(std::size_t(e.nOffset) + 18 + bytes.size(), all.size());
+                EXPECT_EQ(TextAt(all, std::size_t(e.nOffset), 6), "SUBSET");
+                EXPECT_EQ(ReadI32At(all, std::size_t(e.nOffset) + 14), std::int32_t(bytes.size()));
+                EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), all.begin() + e.nOffset + 18)) << "code " << c;
+            }
+        }
+    }
+    file.reset();
+    auto reopened = OpenFile(m_Hub, path);
+    ASSERT_TRUE(reopened->IsValid());
+    EXPECT_FALSE(reopened->WasSalvaged());
+    const Bytes all = ReadFileBytes(path);
+    for (const auto& [c, bytes] : expected) {
+        const CDirectoryData& dir = reopened->GetDirectory()->GetData();
+        const SDirectoryEntry& e = dir.GetAt(WORD(dir.Find(c)));
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), all.begin() + e.nOffset + 18)) << "code " << c;
+        // Read back through the file in pieces of every size.
+        CPiecewisePart back(&m_Hub, c, {}, 0);
+        ASSERT_TRUE(reopened->ReadSubset(back));
+        EXPECT_TRUE(back.GetPayload() == bytes) << "code " << c;
+    }
+    CRawPart check(&m_Hub, 320);
+    ASSERT_TRUE(reopened->ReadSubset(check));
+    EXPECT_EQ(check.m_Payload, small.m_Payload);
+}
+
+// A region given back gets its "FREE  " label only while it is still free:
+// a record placed there before the labels are written keeps its own label.
+TEST_F(SubsetFileTest, FreeLabelNeverLandsOnARecordPlacedThereMeanwhile)
+{
+    const auto path = Path();
+    auto file = OpenFile(m_Hub, path);
+    CRawPart a(&m_Hub, 300, Payload(64, 1));
+    CRawPart b(&m_Hub, 301, Payload(64, 2));
+    ASSERT_TRUE(file->WriteSubset(a));
+    ASSERT_TRUE(file->WriteSubset(b));
+    const CDirectoryData& dir = file->GetDirectory()->GetData();
+    const std::int32_t firstAt = dir.GetAt(WORD(dir.Find(300))).nOffset;
+    std::set<std::int32_t> places{firstAt};
+    // Rewrites of the same size walk through the places given back.
+    bool reused = false;
+    for (unsigned i = 0; i < 8; ++i) {
+        a.m_Payload = Payload(64, 10 + i);
+        ASSERT_TRUE(file->WriteSubset(a));
+        reused = reused || !places.insert(dir.GetAt(WORD(dir.Find(300))).nOffset).second;
+    }
+    EXPECT_TRUE(reused);
+    const std::int32_t at = dir.GetAt(WORD(dir.Find(300))).nOffset;
+    file->DropWriteHold();
+    const Bytes bytes = ReadFileBytes(path);
+    EXPECT_EQ(TextAt(bytes, std::size_t(at), 6), "SUBSET");
+    EXPECT_EQ(ReadU16At(bytes, std::size_t(at) + 12), 300u);
+    // Earlier places still free carry the label (a place that a directory
+    // took and gave back meanwhile lies inside that directory's region).
+    int labelled = 0;
+    for (std::int32_t place : places) {
+        if (place != at && TextAt(bytes, std::size_t(place), 6) == "FREE  ") {
+            EXPECT_TRUE(dir.GetFreeList().Contains(place, 18 + 69)) << place;
+            ++labelled;
+        }
+    }
+    EXPECT_GT(labelled, 0);
+    file.reset();
+    auto reopened = OpenFile(m_Hub, path);
+    CRawPart check(&m_Hub, 300);
+    ASSERT_TRUE(reopened->ReadSubset(check));
+    EXPECT_EQ(check.m_Payload, Payload(64, 17));
 }
 
 TEST_F(SubsetFileTest, FailedOrEmptyPartWriteLeavesTheFileAlone)
