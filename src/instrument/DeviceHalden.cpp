@@ -324,28 +324,20 @@ BYTE* CDeviceHalden::AllocReceiveBuffer(BYTE id, DWORD nSize)
 {
     if (!AcceptMessageSize(id, nSize))
         return nullptr;
-    m_pReceive.reset(new BYTE[std::max<DWORD>(nSize, 1)]);
-    return m_pReceive.get();
+    return m_receive.Alloc(nSize);
 }
 
 void CDeviceHalden::OnReceiveDiscarded(BYTE, BYTE* pBuffer, DWORD)
 {
-    if (pBuffer == m_pReceive.get())
-        m_pReceive.reset();
+    m_receive.Discarded(pBuffer);
 }
 
 void CDeviceHalden::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
 {
-    // The buffer is ours for the dispatch and freed after it, even when a
-    // receiver sends the next request (whose reply takes a new one).
     std::unique_ptr<BYTE[]> pHeld;
-    if (pBuffer != nullptr && pBuffer == m_pReceive.get())
-        pHeld = std::move(m_pReceive);
-    // A message of 0 bytes comes without a buffer.
-    static const BYTE kEmpty[1] = {0};
-    if (pBuffer == nullptr && nSize != 0)
+    const BYTE* p = m_receive.Take(pBuffer, nSize, pHeld);
+    if (p == nullptr)
         return;   // accepted messages always get a buffer
-    const BYTE* p = pBuffer != nullptr ? pBuffer : kEmpty;   // only accepted replies are received, always into a buffer
     Dispatch(id, p, nSize);
 }
 

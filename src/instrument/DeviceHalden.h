@@ -41,6 +41,7 @@
 #include <memory>
 #include <vector>
 
+#include "instrument/ReceiveBuffer.h"
 #include "comm/CommTransport.h"
 #include "platform/Types.h"
 
@@ -167,7 +168,7 @@ private:
     CDeviceHaldenNotify* m_pStateReceiver = nullptr;
     std::vector<CDeviceHaldenNotify*> m_Known;
     std::map<const BYTE*, SOutgoing> m_Outgoing;
-    std::unique_ptr<BYTE[]> m_pReceive;
+    CReceiveBuffer m_receive;
     bool m_bQueueing = false;
     bool m_bRefused = false;
 };

@@ -357,26 +357,20 @@ BYTE* CScrCommTransport::AllocReceiveBuffer(BYTE id, DWORD nSize)
 {
     if (!AcceptMessageSize(id, nSize))
         return nullptr;
-    m_pReceive.reset(new BYTE[std::max<DWORD>(nSize, 1)]);
-    return m_pReceive.get();
+    return m_receive.Alloc(nSize);
 }
 
 void CScrCommTransport::OnReceiveDiscarded(BYTE, BYTE* pBuffer, DWORD)
 {
-    if (pBuffer == m_pReceive.get())
-        m_pReceive.reset();
+    m_receive.Discarded(pBuffer);
 }
 
 void CScrCommTransport::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
 {
     std::unique_ptr<BYTE[]> pHeld;
-    if (pBuffer != nullptr && pBuffer == m_pReceive.get())
-        pHeld = std::move(m_pReceive);
-    // A message of 0 bytes comes without a buffer.
-    static const BYTE kEmpty[1] = {0};
-    if (pBuffer == nullptr && nSize != 0)
+    const BYTE* p = m_receive.Take(pBuffer, nSize, pHeld);
+    if (p == nullptr)
         return;   // accepted messages always get a buffer
-    const BYTE* p = pBuffer != nullptr ? pBuffer : kEmpty;
     switch (id) {
     case MSG_STATUS: OnStatus(p, nSize); break;
     case MSG_RECORDS: OnRecords(p, nSize); break;

@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 
+#include "instrument/ReceiveBuffer.h"
 #include "comm/CommTransport.h"
 #include "comm/DebugShowState.h"
 #include "core/Str.h"
@@ -210,7 +211,7 @@ private:
         CScrDataNotify* pRequester = nullptr;
     };
     std::map<const BYTE*, SOutgoing> m_Outgoing;
-    std::unique_ptr<BYTE[]> m_pReceive;
+    CReceiveBuffer m_receive;
     bool m_bQueueing = false;
     bool m_bRefused = false;
     CStr m_DebugName = CStr(u"Script channel");
