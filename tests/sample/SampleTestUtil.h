@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
 #include "core/Str.h"
@@ -55,15 +56,10 @@ private:
 // of record (0 sample information, 1 sample-ID control, 2 sample log).
 inline void SaveFuzzSeed(int kind, const std::string& bytes)
 {
-    const char* folder = std::getenv("HALDEN_FUZZ_SEED_DIR");
-    if (folder == nullptr || *folder == '\0' || bytes.empty())
+    if (bytes.empty())
         return;
     static int s_nSeed = 0;
-    const std::string path = std::string(folder) + "/sample_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(++s_nSeed) + ".bin";
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(kind));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    halden::test::OfferFuzzSeed("sample_" + std::to_string(++s_nSeed) + ".bin", std::string(1, static_cast<char>(kind)) + bytes);
 }
 
 template <class T>

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
 #include "core/Str.h"
 
 namespace ptest {
@@ -58,15 +59,10 @@ private:
 // (0 to 5 the equation kinds, 6 the Horvath-Kawazoe parameters).
 inline void SaveFuzzSeed(int kind, const std::string& bytes)
 {
-    const char* folder = std::getenv("HALDEN_FUZZ_SEED_DIR");
-    if (folder == nullptr || *folder == '\0' || bytes.empty())
+    if (bytes.empty())
         return;
     static int s_nSeed = 0;
-    const std::string path = std::string(folder) + "/params_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(++s_nSeed) + ".bin";
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(kind));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    halden::test::OfferFuzzSeed("params_" + std::to_string(++s_nSeed) + ".bin", std::string(1, static_cast<char>(kind)) + bytes);
 }
 
 template <class T>
