@@ -10,6 +10,7 @@
 #include <string>
 
 #include "reports/framework/PressureRange.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -32,15 +33,25 @@ private:
     std::string m_s;
 };
 
+// Every record the tests write or read is offered as a seed of the fuzz
+// target.
+void OfferSeed(const std::string& bytes)
+{
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("pressure_range_" + std::to_string(++s_nSeed), bytes);
+}
+
 std::string Written(CPressureRange& range)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_TRUE(range.Write(os));
+    OfferSeed(os.str());
     return os.str();
 }
 
 unsigned ReadFrom(CPressureRange& range, const std::string& bytes)
 {
+    OfferSeed(bytes);
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return range.Read(is);
 }
