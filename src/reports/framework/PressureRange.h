@@ -1,0 +1,60 @@
+#pragma once
+// CPressureRange: the bounds of the isotherm points a report calculation
+// uses, as relative pressures (p/p0) or as absolute pressures in mmHg.
+//
+// Record (after the version byte, 2; little-endian):
+//   low        f64
+//   high       f64
+//   relative   u16, 1 relative, 0 absolute
+// Version 1 has no flag but two 16-bit words after high, which are skipped;
+// the range is relative exactly when high is not above 1.5 (a high that is
+// not a number counts as relative). Versions above 2 are refused and leave
+// the defaults (0, 1, relative).
+#include <iosfwd>
+
+#include "core/DataContainer.h"
+#include "platform/Types.h"
+
+class CPressureRange : public CDataContainer {
+public:
+    static constexpr BYTE kVersion = 2;
+    // Highest high of a version-1 record that still reads as relative.
+    static constexpr double kOldRelativeLimit = 1.5;
+
+    // (0, 1, relative).
+    CPressureRange();
+    CPressureRange(double dLow, double dHigh, WORD wRelative);
+    CPressureRange(const CPressureRange& other);
+    CPressureRange& operator=(const CPressureRange& other);
+    ~CPressureRange() override;
+
+    void SetDefaults() override;
+    DWORD GetSize() const override;
+    WORD ReadData(std::istream& is) override;
+    WORD WriteData(std::ostream& os) override;
+    BYTE GetCurrentVersion() const override { return kVersion; }
+
+    // Further virtual operations, in slot order.
+    virtual void SetRelative(WORD wRelative);
+    virtual void Set(double dLow, double dHigh, WORD wRelative);
+
+    double GetLow() const { return m_dLow; }
+    double GetHigh() const { return m_dHigh; }
+    void SetLow(double dLow) { m_dLow = dLow; }
+    void SetHigh(double dHigh) { m_dHigh = dHigh; }
+    WORD IsRelative() const { return m_wRelative; }
+    WORD IsAbsolute() const { return m_wRelative == 0 ? 1 : 0; }
+
+    // The three members compared (the version byte and snapshots are not).
+    bool operator==(const CPressureRange& other) const;
+
+private:
+    double m_dLow;
+    double m_dHigh;
+    WORD m_wRelative;
+};
+
+// The range that takes every point: -7500 to 7500 mmHg, absolute (the full
+// span of the high-range absolute pressure, negated and plain). Report code
+// passes it where no bound applies.
+const CPressureRange& AllPointsPressureRange();

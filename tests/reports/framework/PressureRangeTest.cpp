@@ -1,0 +1,186 @@
+// The relative-pressure range: defaults, accessors, the record of every
+// version byte for byte, and the all-points range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "reports/framework/PressureRange.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Little-endian record bytes.
+class Bytes {
+public:
+    Bytes& U8(int v) { m_s.push_back(static_cast<char>(v)); return *this; }
+    Bytes& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
+    Bytes& F64(double d)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof d);
+        for (int i = 0; i < 8; ++i)
+            U8(static_cast<int>((bits >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    const std::string& str() const { return m_s; }
+
+private:
+    std::string m_s;
+};
+
+// Every record the tests write or read is offered as a seed of the fuzz
+// target.
+void OfferSeed(const std::string& bytes)
+{
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("pressure_range_" + std::to_string(++s_nSeed), bytes);
+}
+
+std::string Written(CPressureRange& range)
+{
+    std::ostringstream os(std::ios::out | std::ios::binary);
+    EXPECT_TRUE(range.Write(os));
+    OfferSeed(os.str());
+    return os.str();
+}
+
+unsigned ReadFrom(CPressureRange& range, const std::string& bytes)
+{
+    OfferSeed(bytes);
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    return range.Read(is);
+}
+
+void ExpectRange(const CPressureRange& r, double low, double high, WORD relative)
+{
+    EXPECT_EQ(r.GetLow(), low);
+    EXPECT_EQ(r.GetHigh(), high);
+    EXPECT_EQ(r.IsRelative(), relative);
+    EXPECT_EQ(r.IsAbsolute(), relative == 0 ? 1 : 0);
+}
+
+} // namespace
+
+TEST(PressureRange, DefaultsAndAccessors)
+{
+    CPressureRange r;
+    ExpectRange(r, 0.0, 1.0, 1);
+    EXPECT_EQ(r.GetCurrentVersion(), 2);
+
+    r.Set(0.05, 0.3, 1);
+    ExpectRange(r, 0.05, 0.3, 1);
+    r.SetRelative(0);
+    ExpectRange(r, 0.05, 0.3, 0);
+    r.SetLow(10.0);
+    r.SetHigh(700.0);
+    ExpectRange(r, 10.0, 700.0, 0);
+    // Any nonzero flag is relative; only 0 is absolute.
+    r.SetRelative(7);
+    EXPECT_EQ(r.IsAbsolute(), 0);
+
+    r.SetDefaults();
+    ExpectRange(r, 0.0, 1.0, 1);
+    ExpectRange(CPressureRange(1.0, 2.0, 0), 1.0, 2.0, 0);
+}
+
+TEST(PressureRange, SetIsVirtual)
+{
+    struct Counting : CPressureRange {
+        int sets = 0;
+        int relatives = 0;
+        void SetRelative(WORD w) override { ++relatives; CPressureRange::SetRelative(w); }
+        void Set(double l, double h, WORD w) override { ++sets; CPressureRange::Set(l, h, w); }
+    } counting;
+    CPressureRange& base = counting;
+    base.Set(0.1, 0.2, 0);
+    base.SetRelative(1);
+    EXPECT_EQ(counting.sets, 1);
+    EXPECT_EQ(counting.relatives, 1);
+    ExpectRange(counting, 0.1, 0.2, 1);
+}
+
+TEST(PressureRange, VersionTwoRecordIsNineteenBytes)
+{
+    CPressureRange r(0.05, 0.35, 1);
+    const std::string bytes = Written(r);
+    EXPECT_EQ(bytes, Bytes().U8(2).F64(0.05).F64(0.35).U16(1).str());
+    EXPECT_EQ(bytes.size(), 19u);
+    EXPECT_EQ(r.GetSize(), 19u);
+    EXPECT_EQ(r.GetVersion(), 2);
+
+    CPressureRange back(9.0, 9.0, 9);
+    EXPECT_TRUE(ReadFrom(back, bytes));
+    EXPECT_EQ(back, r);
+
+    CPressureRange absolute(-7500.0, 760.0, 0);
+    EXPECT_EQ(Written(absolute), Bytes().U8(2).F64(-7500.0).F64(760.0).U16(0).str());
+}
+
+TEST(PressureRange, OlderAndNewerRecords)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        double low;
+        double high;
+        WORD relative;
+    };
+    const Case cases[] = {
+        {"v1 high 1.5 is relative", Bytes().U8(1).F64(0.1).F64(1.5).U16(0).U16(0).str(), true, 0.1, 1.5, 1},
+        {"v1 high 1.6 is absolute", Bytes().U8(1).F64(0.1).F64(1.6).U16(1).U16(1).str(), true, 0.1, 1.6, 0},
+        {"v1 high 760 is absolute", Bytes().U8(1).F64(5.0).F64(760.0).U16(0xFFFF).U16(3).str(), true, 5.0, 760.0, 0},
+        {"v1 negative high", Bytes().U8(1).F64(-1.0).F64(-2.0).U16(0).U16(0).str(), true, -1.0, -2.0, 1},
+        {"v1 NaN high is relative", Bytes().U8(1).F64(0.0).F64(nan).U16(0).U16(0).str(), true, 0.0, nan, 1},
+        {"v2 flag 0", Bytes().U8(2).F64(0.0).F64(0.5).U16(0).str(), true, 0.0, 0.5, 0},
+        {"v0 no data", Bytes().U8(0).str(), false, 0.0, 1.0, 1},
+        {"v3 refused", Bytes().U8(3).F64(0.2).F64(700.0).U16(0).str(), false, 0.0, 1.0, 1},
+        {"v1 short of its skipped words", Bytes().U8(1).F64(0.1).F64(1.6).U16(0).str(), false, 0.0, 1.0, 1},
+        {"v2 short of its flag", Bytes().U8(2).F64(0.1).F64(0.2).U8(0).str(), false, 0.0, 1.0, 1},
+        {"v2 short of high", Bytes().U8(2).F64(0.1).U8(0).str(), false, 0.0, 1.0, 1},
+        {"empty", std::string(), false, 0.0, 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPressureRange r(3.0, 4.0, 0);
+        EXPECT_EQ(ReadFrom(r, c.bytes) != 0, c.ok);
+        EXPECT_EQ(r.GetLow(), c.low);
+        if (std::isnan(c.high))
+            EXPECT_TRUE(std::isnan(r.GetHigh()));
+        else
+            EXPECT_EQ(r.GetHigh(), c.high);
+        EXPECT_EQ(r.IsRelative(), c.relative);
+    }
+    // A version-1 record is two bytes longer than the one written now.
+    EXPECT_EQ(cases[0].bytes.size(), 21u);
+}
+
+TEST(PressureRange, OldRecordIsWrittenBackAsVersionTwo)
+{
+    CPressureRange r;
+    ASSERT_TRUE(ReadFrom(r, Bytes().U8(1).F64(2.0).F64(600.0).U16(5).U16(6).str()));
+    EXPECT_EQ(r.GetVersion(), 1);
+    EXPECT_EQ(Written(r), Bytes().U8(2).F64(2.0).F64(600.0).U16(0).str());
+}
+
+TEST(PressureRange, SnapshotRestoresTheRange)
+{
+    CPressureRange r(0.05, 0.3, 1);
+    r.PushSnapshot();
+    r.Set(1.0, 500.0, 0);
+    r.RestoreSnapshot();
+    ExpectRange(r, 0.05, 0.3, 1);
+}
+
+TEST(PressureRange, AllPointsRange)
+{
+    const CPressureRange& all = AllPointsPressureRange();
+    ExpectRange(all, -7500.0, 7500.0, 0);
+    EXPECT_EQ(&all, &AllPointsPressureRange());
+}
