@@ -4,7 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "core/Defaults.h"
+#include "core/Format.h"
+#include "core/Logger.h"
 #include "core/RestartCounter.h"
+#include "core/SettingsFile.h"
 
 CUnitObject::~CUnitObject() = default;
 
@@ -19,6 +23,36 @@ namespace {
 CUnitTableServices& Services()
 {
     return GetUnitTableServices();
+}
+
+int ReadPrivateInt(const CStr& key, int nDefault)
+{
+    auto& s = Services();
+    if (s.readPrivateInt)
+        return s.readPrivateInt(key, nDefault);
+    int nValue = nDefault;
+    CDefaults* pDefaults = GetDefaults();
+    if (pDefaults && pDefaults->GetPrivateSettings())
+        ProfileGetIntNamed(*pDefaults->GetPrivateSettings(), CStr(u"private"), key, nValue, nDefault);
+    return nValue;
+}
+
+bool AskYesNo(unsigned nStringId)
+{
+    auto& s = Services();
+    if (s.askYesNo)
+        return s.askYesNo(nStringId);
+    CLogPost post;
+    post.LogAskYesNoId(nStringId);
+    return post.LogAnswerIsYes();
+}
+
+CStr FormatWithTitle(unsigned nStringId, const CStr& strTitle)
+{
+    auto& s = Services();
+    if (s.formatString)
+        return s.formatString(nStringId, strTitle);
+    return CStr(MakeFormatFromId(nStringId) % strTitle);
 }
 
 int RestartBegin()
@@ -74,9 +108,7 @@ void CInitStartupType::StartUnits(const StartRoutine& start, const PrepareRoutin
 void CInitStartupType::ReadUnitCount(int nMaximum)
 {
     m_nMaximum = nMaximum;
-    int nCount = 0;
-    if (Services().readPrivateInt)
-        nCount = Services().readPrivateInt(GetCountKey(), 0);
+    const int nCount = ReadPrivateInt(GetCountKey(), 0);
     m_nConfigured = nCount > nMaximum ? nMaximum : nCount;
 }
 
@@ -132,10 +164,7 @@ void CInitStartupType::CloseAll()
         if (!pUnit)
             continue;
         const CStr strTitle = pUnit->GetUnitTitle();
-        CStr strText = strTitle;
-        if (Services().formatString)
-            strText = Services().formatString(4923, strTitle);
-        pUnit->WriteLogMessage(strText);
+        pUnit->WriteLogMessage(FormatWithTitle(4923, strTitle));
         // Empty the slot before the unit goes, so that nothing the unit's
         // destructor does finds it here.
         pSlot = nullptr;
@@ -152,7 +181,7 @@ int CInitStartupType::QueryClose(unsigned nStringId, bool& bAsked) const
         return 1;
     bAsked = true;
     const unsigned nId = nStringId == 0 ? 4321u : nStringId;
-    return Services().askYesNo && Services().askYesNo(nId) ? 1 : 0;
+    return AskYesNo(nId) ? 1 : 0;
 }
 
 int CInitStartupType::FindSlot(const CUnitObject* pUnit) const

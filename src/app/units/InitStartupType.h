@@ -33,7 +33,10 @@ public:
     virtual void ShutDownUnit(bool bEndIfLast, bool bAnnounce) = 0;
 };
 
-// The program around the tables. Every member may be empty.
+// The program around the tables. An empty member does nothing, except these,
+// which fall back on the program's own: readPrivateInt (the process's
+// private settings), askYesNo (the error log's question), formatString (the
+// string table) and the three counter members (core/RestartCounter.h).
 struct CUnitTableServices {
     // An integer of the section "private" of the program's settings file.
     std::function<int(const CStr& key, int nDefault)> readPrivateInt;

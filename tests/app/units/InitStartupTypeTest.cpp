@@ -289,6 +289,15 @@ TEST_F(InitStartupTypeTest, CloseAllUnitsWritesEachTitleToItsLog)
     EXPECT_TRUE(m_World.closedWith.empty());
 }
 
+TEST_F(InitStartupTypeTest, CloseMessageComesFromTheStringTable)
+{
+    GetUnitTableServices().formatString = nullptr;
+    StartAnalyzers(1);
+    m_World.events.clear();
+    CloseAllUnits();
+    EXPECT_EQ(m_World.events.front(), "log A1: A1 closed.");
+}
+
 TEST_F(InitStartupTypeTest, CloseAllUnitWindowsKeepsTheUnits)
 {
     StartAnalyzers(2);
