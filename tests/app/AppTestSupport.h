@@ -89,6 +89,7 @@ public:
     void WriteLogMessage(const CStr&) override {}
     void CloseAllWindows() override {}
     void ShutDownUnit(bool, bool) override {}
+    void CheckDiagnosticSchedule() override {}
 };
 
 inline void WatchUnitTables()

@@ -31,6 +31,9 @@ public:
     virtual void CloseAllWindows() = 0;
     // Announces the unit's end and closes it through its table.
     virtual void ShutDownUnit(bool bEndIfLast, bool bAnnounce) = 0;
+    // Checks the diagnostics schedule (the unit's configuration went busy
+    // or idle).
+    virtual void CheckDiagnosticSchedule() = 0;
 };
 
 // The program around the tables. An empty member does nothing, except these,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/units/ConfigIdleNotifier.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/TimeSpan.h"
 #include "app/units/UnitStartersStandIn.h"
@@ -56,6 +57,7 @@ public:
             m_pOwner->DeleteOwner();
         delete this;
     }
+    void CheckDiagnosticSchedule() override { g_pWorld->events.push_back("schedule " + m_Name); }
     CInstrumentComBase* m_pOwner = nullptr;
 
 private:
@@ -374,6 +376,33 @@ TEST(TimeSpanTest, Conversions)
     EXPECT_EQ(TimeOfDayToMilliseconds(t), 86399000u);
     EXPECT_GT(GetCurrentTimeStamp(), 1600000000);
     EXPECT_EQ(InitTickStamp().nHigh, 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigIdleNotifierTest, BusyChangesCheckTheSchedule)
+{
+    SWorld world;
+    g_pWorld = &world;
+    auto pConfig = std::make_shared<CInstConfigBase>(1, CStr(), CStr(u"Unit %d"));
+    auto pUnit = std::make_unique<CFakeUnit>("A1");
+    CFakeUnit& unit = *pUnit;
+    {
+        CConfigIdleNotifier notifier(&unit, pConfig);
+        EXPECT_TRUE(notifier.IsRegistered());
+        pConfig->SetBusy();
+        pConfig->ClearBusy();
+        pConfig->ClearBusy();   // already idle: no change, no check
+        notifier.OnConfigAccepted();
+        notifier.OnConfigCancelled();
+    }
+    // Once the observer is gone, busy changes reach nobody.
+    pConfig->SetBusy();
+    EXPECT_EQ(world.events, (std::vector<std::string>{"schedule A1", "schedule A1"}));
+    pUnit.reset();
+    g_pWorld = nullptr;
 }
 
 } // namespace
