@@ -3,7 +3,9 @@
 #include "app/AnalyzerFileSubsystemStandIn.h"
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/DefaultSampleStandIn.h"
-#include "app/UnitStartTablesStandIn.h"
+#include "app/MainFrameBase.h"
+#include "app/units/InitStartupType.h"
+#include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/SampleTubeData.h"
 #include "core/BaseUnits.h"
@@ -34,6 +36,40 @@ const SUnitSelRow* UnitSelectionRows()
     return rows;
 }
 constexpr WORD kUnitSelectionRowCount = 7;
+
+CMainFrameBase* MainFrame()
+{
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pMain = pApp ? pApp->GetMainWnd() : nullptr;
+    if (pMain == nullptr || !::IsWindow(pMain->m_hWnd))
+        return nullptr;
+    return dynamic_cast<CMainFrameBase*>(pMain);
+}
+
+// What the unit start tables need of the main window.
+void InstallUnitTableWindowServices()
+{
+    auto& services = GetUnitTableServices();
+    services.postToMainWindow = [](unsigned nMessage) {
+        if (CMainFrameBase* pFrame = MainFrame())
+            pFrame->PostMessage(nMessage);
+    };
+    services.hasMainWindow = [] { return MainFrame() != nullptr; };
+    services.closeMainWithMessage = [](unsigned nStringId) {
+        if (CMainFrameBase* pFrame = MainFrame())
+            pFrame->CloseWithMessage(nStringId);
+    };
+    services.isActiveChildMaximized = [] {
+        BOOL bMaximized = FALSE;
+        if (CMainFrameBase* pFrame = MainFrame())
+            pFrame->MDIGetActive(&bMaximized);
+        return bMaximized != FALSE;
+    };
+    services.redrawMenuBar = [] {
+        if (CMainFrameBase* pFrame = MainFrame())
+            pFrame->DrawMenuBar();
+    };
+}
 
 } // namespace
 
@@ -120,14 +156,14 @@ void CHaldenApp::AfterStartup()
 {
     // The analyzer units start one after the other from the main frame's
     // message; the networked degas units come with their own list.
-    if (CWnd* pMain = GetMainWnd(); pMain != nullptr && ::IsWindow(pMain->m_hWnd))
-        pMain->PostMessage(WM_START_ANALYZERS);
+    InstallUnitTableWindowServices();
+    PostUnitStartup(&CUnitStartersStandIn::RunAnalyzerStart, kAnalyzerTable, kAnalyzerMenuBase);
 }
 
 int CHaldenApp::ExitInstance()
 {
     m_pPrepChain.reset();
-    CUnitStartTablesStandIn::CloseStartupTable(1);
-    CUnitStartTablesStandIn::CloseStartupTable(0);
+    GetInitStartupType(kPrepUnitTable)->CloseTable();
+    GetInitStartupType(kAnalyzerTable)->CloseTable();
     return CBaseApp::ExitInstance();
 }

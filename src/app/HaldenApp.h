@@ -11,7 +11,7 @@
 //
 // Parts of the analyzer that are not built yet are stand-ins here (the
 // personality's frame and file subsystem, the default sample, the report
-// types, the unit start tables); see the StandIn classes.
+// types, the start routines of the units); see the StandIn classes.
 #include <memory>
 
 #include "app/BaseApp.h"

@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QSessionManager>
 
-#include "app/UnitStartTablesStandIn.h"
+#include "app/units/InitStartupType.h"
 #include "core/DateTime.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
@@ -403,7 +403,7 @@ bool CMainFrameBase::CloseAllContainers(int)
 
 bool CMainFrameBase::QueryUnitsClose()
 {
-    return CUnitStartTablesStandIn::MayCloseAll(0);
+    return ::QueryUnitsClose(0) != 0;
 }
 
 void CMainFrameBase::OnClose()
@@ -423,7 +423,7 @@ void CMainFrameBase::OnClose()
         pDefaults->WriteINI();
     // (The user menu's command handler goes with the frame's handlers when
     // the window is destroyed.)
-    CUnitStartTablesStandIn::CloseAll();
+    CloseAllUnits();
     LogClose();
     CMDIFrameWnd::OnClose();
 }

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "platform/PendingPackets.h"
-#include "app/UnitStartTablesStandIn.h"
+#include "app/units/InitStartupType.h"
 #include "comm/CommDataLink.h"
 #include "core/Defaults.h"
 #include "core/Format.h"
@@ -359,7 +359,7 @@ int CMainFrameBase::OnUnitStartMessage(zEvent* pEvt)
         nSeconds = kDefaultCommTimeout;
     const unsigned long long nMilliseconds = static_cast<unsigned long long>(nSeconds) * 1000ULL;
     CCommDataLink::SetResendTimeout(static_cast<DWORD>(std::min<unsigned long long>(nMilliseconds, 0xFFFFFFFFULL)));
-    CUnitStartTablesStandIn::RunUnitStartupCallback(n);
+    RunUnitStartupCallback(n);
     if (IsOptionKeyOn(kOptionKeySecuredMode) && CloseAllContainers(0))
         UpdateLockState();
     return 1;
@@ -409,7 +409,7 @@ int CMainFrameBase::OnLogOn(zEvent*)
     }
     if (!strMessage.IsEmpty())
         SystemLogWrite(std::time(nullptr), strMessage);
-    CUnitStartTablesStandIn::NotifyAll();
+    CloseAllUnitWindows();
     return 1;
 }
 
@@ -432,7 +432,7 @@ int CMainFrameBase::OnLogOff(zEvent*)
             LockMenus(true);
         }
     }
-    CUnitStartTablesStandIn::NotifyAll();
+    CloseAllUnitWindows();
     UpdateLockState();
     return 1;
 }

@@ -16,7 +16,8 @@
 #include "app/BaseApp.h"
 #include "app/HaldenApp.h"
 #include "app/MainFrameBase.h"
-#include "app/UnitStartTablesStandIn.h"
+#include "app/units/InitStartupType.h"
+#include "core/RestartCounter.h"
 #include "core/Defaults.h"
 #include "storage/FileSubsystem.h"
 #include "core/Logger.h"
@@ -64,6 +65,56 @@ inline fs::path LogFilePath()
 
 // Message boxes: answered without showing. Answers queued ahead are taken
 // in order, so a test that needs particular answers drains the ones left.
+// Watches the unit start tables: the starts of the analyzer table (its count
+// read), the may-close queries (one unit in the analyzer table, whose query
+// asks whether an operation runs) and the closes of all units (the counter of
+// running operations deleted).
+struct SUnitTableProbe {
+    int nStartup = 0;
+    int nMayClose = 0;
+    int nCloseAll = 0;
+};
+
+inline SUnitTableProbe& UnitTableProbe()
+{
+    static SUnitTableProbe probe;
+    return probe;
+}
+
+class CProbeUnit : public CUnitObject {
+public:
+    void InsertUnitMenu(int, int, int) override {}
+    void RemoveUnitMenu(int) override {}
+    CStr GetUnitTitle() const override { return CStr(u"Probe"); }
+    void WriteLogMessage(const CStr&) override {}
+    void CloseAllWindows() override {}
+    void ShutDownUnit(bool, bool) override {}
+    void CheckDiagnosticSchedule() override {}
+};
+
+inline void WatchUnitTables()
+{
+    DeleteInitStartupTypes();
+    auto& services = GetUnitTableServices();
+    services = CUnitTableServices();
+    services.readPrivateInt = [](const CStr& key, int) {
+        if (key.ToUtf8() == "Units")
+            ++UnitTableProbe().nStartup;
+        return 0;
+    };
+    services.isRestartTaskActive = [] {
+        ++UnitTableProbe().nMayClose;
+        return false;
+    };
+    services.deleteRestartTaskCounter = [] {
+        ++UnitTableProbe().nCloseAll;
+        DeleteRestartTaskCounter();
+    };
+    GetInitStartupType(kAnalyzerTable)->ReadUnitCount(kMaximumUnits);
+    RegisterUnit(kAnalyzerTable, 0, new CProbeUnit);
+    UnitTableProbe() = SUnitTableProbe();
+}
+
 inline void DrainMessageBoxAnswers()
 {
     while (platform::test::PendingMessageBoxAnswers() > 0)
@@ -108,7 +159,7 @@ protected:
         fs::create_directories(halden::test::HomeFolder() / "Libraries");
         for (int key = 0; key < kOptionKeyCount; ++key)
             ClearOptionKey(key);
-        CUnitStartTablesStandIn::ResetCounts();
+        WatchUnitTables();
         DrainMessageBoxAnswers();
         AnswerMessageBoxesWithOk();
     }

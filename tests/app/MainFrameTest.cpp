@@ -236,8 +236,8 @@ TEST_F(MainFrameTest, AFileThatRefusesToCloseKeepsTheProgramOpenUntilAForcedClos
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(log.ids, std::vector<DWORD>{WM_CLOSE});
     EXPECT_FALSE(IsAppClosing());
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nMayClose, 0);
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nCloseAll, 0);
+    EXPECT_EQ(UnitTableProbe().nMayClose, 0);
+    EXPECT_EQ(UnitTableProbe().nCloseAll, 0);
     // The defaults did not write their settings; the place was kept.
     EXPECT_EQ(ReadSettings().find("GridHorz="), std::string::npos);
     EXPECT_NE(ReadSettings().find("MainWinPos="), std::string::npos);
@@ -251,7 +251,7 @@ TEST_F(MainFrameTest, AFileThatRefusesToCloseKeepsTheProgramOpenUntilAForcedClos
     EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{Text(4323)});
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(IsAppClosing());
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nCloseAll, 1);
+    EXPECT_EQ(UnitTableProbe().nCloseAll, 1);
     EXPECT_NE(ReadSettings().find("GridHorz="), std::string::npos);
     EXPECT_EQ(m_App.m_pMainWnd, nullptr);
 }
@@ -260,12 +260,12 @@ TEST_F(MainFrameTest, TheEndOfTheSessionAsksTheOpenFilesAndTheUnits)
 {
     Start();
     EXPECT_EQ(m_pFrame->SendMessage(WM_QUERYENDSESSION), TRUE);
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nMayClose, 1);
+    EXPECT_EQ(UnitTableProbe().nMayClose, 1);
 
     CRefusingFrame* pChild = OpenRefusingFrame();
     EXPECT_EQ(m_pFrame->SendMessage(WM_QUERYENDSESSION), FALSE);
     EXPECT_EQ(pChild->nAsked, 1);
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nMayClose, 1);
+    EXPECT_EQ(UnitTableProbe().nMayClose, 1);
 
     pChild->bRefuse = false;
     EXPECT_EQ(m_pFrame->SendMessage(WM_QUERYENDSESSION), TRUE);

@@ -292,18 +292,17 @@ TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
     ASSERT_NE(pFrame, nullptr);
     // The post-start hook's message starts the analyzer units.
     platform::PumpMessages();
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nStartup, 1);
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nLastStartupTable, 0);
+    EXPECT_EQ(UnitTableProbe().nStartup, 1);
+    EXPECT_EQ(GetInitStartupType(kAnalyzerTable)->GetMaximumCount(), kMaximumUnits);
     EXPECT_EQ(CCommDataLink::GetResendTimeout(), 7000u);
 
     pFrame->PostMessage(WM_CLOSE);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
-    const auto& counts = CUnitStartTablesStandIn::GetCounts();
+    const auto& counts = UnitTableProbe();
     EXPECT_EQ(counts.nMayClose, 1);
     EXPECT_EQ(counts.nCloseAll, 1);
-    EXPECT_EQ(counts.nCloseTable[0], 1);
-    EXPECT_EQ(counts.nCloseTable[1], 1);
+    EXPECT_EQ(GetInitStartupType(kAnalyzerTable)->GetUnit(0), nullptr);
     const std::string settings = ReadSettings();
     EXPECT_NE(settings.find("MainWinPos="), std::string::npos);
     EXPECT_NE(settings.find("GridHorz="), std::string::npos);
@@ -382,7 +381,7 @@ TEST_F(StartupTest, TheTerminateSignalClosesTheMainWindowAsTheUserWould)
     app.CheckShutdownRequest();
     platform::PumpMessages();
     EXPECT_FALSE(::IsWindow(hFrame));
-    EXPECT_EQ(CUnitStartTablesStandIn::GetCounts().nCloseAll, 1);
+    EXPECT_EQ(UnitTableProbe().nCloseAll, 1);
     EndApp(app);
 }
 
