@@ -25,12 +25,41 @@
 #include "storage/Hub.h"
 #include "storage/Segment.h"
 #include "storage/SubsetFile.h"
+#include "storage/SubsetFileIO.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
 std::filesystem::path g_Folder;
+
+// The real file IO without fsync: the target checks what the files hold, not
+// their durability (the crash tests do that), and a sync per commit would
+// make every input take a tenth of a second.
+class CNoSyncIO : public CSubsetFileIO {
+public:
+    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> io) : m_pIO(std::move(io)) {}
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        return m_pIO->WriteAt(offset, data, count);
+    }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        return m_pIO->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pIO->ReadAt(offset, data, count);
+    }
+    bool Sync() override { return true; }
+    std::int64_t Size() override { return m_pIO->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pIO->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pIO->Unlock(at); }
+
+private:
+    std::unique_ptr<CSubsetFileIO> m_pIO;
+};
 
 // Swallows the error log's postings so that they do not pile up in its queue.
 class CSilentLog : public CLogUIInterface {
@@ -152,6 +181,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::remove_all(g_Folder, ec);
     });
     LogAttachWindow(std::make_unique<CSilentLog>());
+    SetSubsetFileIOWrapper([](std::unique_ptr<CSubsetFileIO> io) -> std::unique_ptr<CSubsetFileIO> {
+        return std::make_unique<CNoSyncIO>(std::move(io));
+    });
     return 0;
 }
 
