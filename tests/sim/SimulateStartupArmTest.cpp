@@ -2,7 +2,9 @@
 // the program's whole start-up handshake run against it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <deque>
 #include <string>
 #include <vector>
@@ -149,9 +151,15 @@ std::vector<BYTE> DownloadStart(DWORD nSize)
 
 } // namespace
 
-TEST_F(StartupHandshake, TheShippedSizeDownloadsInOnePieceAndTheUnitStarts)
+TEST_F(StartupHandshake, TheShippedFirmwareDownloadsInOnePieceAndTheUnitStarts)
 {
-    const std::vector<BYTE> firmware = DemoFirmware(64);
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    const std::filesystem::path shipped =
+        std::filesystem::path(source ? source : "tests") / ".." / "src" / "app" / "install" / "DemoFirmware.BIN";
+    const std::vector<BYTE> firmware = halden::test::ReadFileBytes(shipped);
+    ASSERT_EQ(firmware.size(), 64u);
+    EXPECT_EQ(NWire::GetU32(firmware.data() + 8), 0x3E00020u);
+    EXPECT_EQ(Text(firmware.data() + 32), "Demo Application");
     Run(firmware);
     // Identify (application absent), the download, the restart, identify
     // again (now equal), ready.
