@@ -34,19 +34,11 @@ BYTE* CSimulateStartupArm::AllocReceiveBuffer(BYTE, DWORD nSize)
     return m_Receive.data();
 }
 
-void CSimulateStartupArm::Reply(BYTE id, const BYTE* pData, DWORD nSize)
-{
-    std::unique_ptr<BYTE[]> pCopy(new BYTE[std::max<DWORD>(nSize, 1)]());
-    if (nSize != 0)
-        std::memcpy(pCopy.get(), pData, nSize);
-    const BYTE* p = pCopy.get();
-    m_Replies.emplace(p, std::move(pCopy));
-    QueueMessage(id, p, nSize);
-}
+void CSimulateStartupArm::Reply(BYTE id, const BYTE* pData, DWORD nSize) { m_Replies.Send(*this, id, pData, nSize); }
 
-void CSimulateStartupArm::OnMessageSent(BYTE, const BYTE* pData, DWORD) { m_Replies.erase(pData); }
+void CSimulateStartupArm::OnMessageSent(BYTE, const BYTE* pData, DWORD) { m_Replies.Release(pData); }
 
-void CSimulateStartupArm::OnMessageDiscarded(BYTE, const BYTE* pData, DWORD) { m_Replies.erase(pData); }
+void CSimulateStartupArm::OnMessageDiscarded(BYTE, const BYTE* pData, DWORD) { m_Replies.Release(pData); }
 
 void CSimulateStartupArm::AskPiece()
 {

@@ -27,12 +27,11 @@
 // cut at the announced size. A piece that comes outside a download is
 // ignored.
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "comm/CommTransport.h"
 #include "platform/Types.h"
+#include "sim/SimReplies.h"
 
 class CSimulateStartupArm : public CCommStartupBase {
 public:
@@ -70,6 +69,5 @@ private:
     bool m_bDownloading = false;
     BYTE m_nResult = 0;
     std::vector<BYTE> m_Receive;
-    // Replies wait here until the transport has sent them.
-    std::map<const BYTE*, std::unique_ptr<BYTE[]>> m_Replies;
+    CSimReplies m_Replies;
 };
