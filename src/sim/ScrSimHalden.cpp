@@ -22,6 +22,8 @@ void CScrSimHalden::StoreEntry(CScrCommTransportSim& channel, const float* pValu
 
 void CScrSimHalden::Execute(CScrCommTransportSim& channel, std::int32_t nOpcode, DWORD nLength, const BYTE* pPayload)
 {
+    if (m_pDevice == nullptr)
+        return;
     BYTE p[32] = {};
     if (pPayload != nullptr)
         std::memcpy(p, pPayload, std::min<DWORD>(nLength, sizeof p));

@@ -13,7 +13,8 @@
 //      both times 0.0001, V the reference volume
 //   14 start analysis: the runner holds, the ports of the mask start
 //   15 wait for the analysis end: holding while any port's run is not over
-// Fields past the end of a short record read as zero.
+// Fields past the end of a short record read as zero; without a device
+// nothing happens.
 #include <cstdint>
 
 #include "instrument/ScrScriptHalden.h"
@@ -23,7 +24,8 @@ class CSimulateOper;
 
 class CScrSimHalden : public CScrHaldenTypes, public CScrStepSim {
 public:
-    explicit CScrSimHalden(CSimulateOper* pDevice) : m_pDevice(pDevice) {}
+    explicit CScrSimHalden(CSimulateOper* pDevice = nullptr) : m_pDevice(pDevice) {}
+    void SetDevice(CSimulateOper* pDevice) { m_pDevice = pDevice; }
 
     void Execute(CScrCommTransportSim& channel, std::int32_t nOpcode, DWORD nLength, const BYTE* pPayload) override;
 
