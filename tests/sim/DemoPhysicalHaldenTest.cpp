@@ -19,6 +19,7 @@
 #include "platform/PendingPackets.h"
 #include "sim/DemoPhysicalHalden.h"
 #include "support/TestSupport.h"
+#include "StartupOwner.h"
 
 namespace {
 
@@ -45,28 +46,6 @@ public:
 
 private:
     std::deque<SPosted>* m_pQueue;
-};
-
-class COwner : public CCommInstInitBase {
-public:
-    std::vector<UINT> posted;
-    std::vector<int> done;
-    CStr identity, firmware;
-    CStr GetUnitName() const override { return CStr(u"Demo"); }
-    void OnStartupDone(bool b) override { done.push_back(b ? 1 : 0); }
-    void PostUnitMessage(UINT n) override { posted.push_back(n); }
-    UINT GetFirmwareQuestionId(const CStr&, const CStr&) override { return CInstInitStartup::IDS_FIRMWARE_QUESTION; }
-    bool OnLinkTimeout(unsigned) override { return false; }
-    void ShowIdentityText(const CStr& t) override { identity = t; }
-    void ShowFirmwareText(const CStr& t) override { firmware = t; }
-    void ShowProgressText(UINT) override {}
-    void* GetDialogWindow() override { return nullptr; }
-    void CloseStartupDialog() override {}
-};
-
-class CConfig : public CInstConfigBase {
-public:
-    CConfig() : CInstConfigBase(1, CStr(), CStr(u"Unit %d")) {}
 };
 
 class CReading : public CDeviceHaldenNotify {
@@ -110,8 +89,8 @@ TEST_F(DemoPhysicalHaldenTest, TheDemonstrationUnitStartsAndAnswers)
 {
     auto pDemo = std::make_unique<CDemoPhysicalHalden>();
     CCommDataLink link(pDemo.get());
-    COwner owner;
-    CInstInitStartup startup(&link, &owner, std::make_shared<CConfig>());
+    CStartupOwner owner;
+    CInstInitStartup startup(&link, &owner, std::make_shared<CStartupConfig>());
     CDeviceHalden device(&link);
     CReading reading;
     device.SetReadingReceiver(&reading);

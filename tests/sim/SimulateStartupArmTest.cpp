@@ -17,32 +17,11 @@
 #include "instrument/WireBytes.h"
 #include "sim/SimulateStartupArm.h"
 #include "support/TestSupport.h"
+#include "StartupOwner.h"
 
 namespace {
 
 using Ids = std::vector<int>;
-
-class COwner : public CCommInstInitBase {
-public:
-    std::vector<UINT> posted;
-    std::vector<int> done;   // 1 started, 0 failed
-    CStr identity, firmware;
-    CStr GetUnitName() const override { return CStr(u"Demo 1"); }
-    void OnStartupDone(bool b) override { done.push_back(b ? 1 : 0); }
-    void PostUnitMessage(UINT n) override { posted.push_back(n); }
-    UINT GetFirmwareQuestionId(const CStr&, const CStr&) override { return CInstInitStartup::IDS_FIRMWARE_QUESTION; }
-    bool OnLinkTimeout(unsigned) override { return false; }
-    void ShowIdentityText(const CStr& t) override { identity = t; }
-    void ShowFirmwareText(const CStr& t) override { firmware = t; }
-    void ShowProgressText(UINT) override {}
-    void* GetDialogWindow() override { return nullptr; }
-    void CloseStartupDialog() override {}
-};
-
-class CConfig : public CInstConfigBase {
-public:
-    CConfig() : CInstConfigBase(1, CStr(), CStr(u"Unit %d")) {}
-};
 
 class CStartup : public CInstInitStartup {
 public:
@@ -107,8 +86,8 @@ protected:
     CLossyMedium medium;
     CCommDataLink program{&medium.End(0)};
     CCommDataLink analyzer{&medium.End(1)};
-    COwner owner;
-    std::shared_ptr<CConfig> config = std::make_shared<CConfig>();
+    CStartupOwner owner;
+    std::shared_ptr<CStartupConfig> config = std::make_shared<CStartupConfig>();
     CStartup startup{&program, &owner, config};
     CSim sim{&analyzer, CSimulateStartupArm::kAnalyzer};
 };
