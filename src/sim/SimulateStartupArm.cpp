@@ -106,7 +106,8 @@ void CSimulateStartupArm::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
         break;
     case 8: OnPiece(p, nSize); break;
     case 10:
-        std::memcpy(m_Address, p, std::min<DWORD>(nSize, sizeof m_Address));
+        if (nSize != 0)
+            std::memcpy(m_Address, p, std::min<DWORD>(nSize, sizeof m_Address));
         break;
     case 11: {
         const BYTE ready[4] = {0, 0, 0, 0};
