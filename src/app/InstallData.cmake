@@ -1,6 +1,8 @@
 # Puts the installation's data files beside the program (run after each
 # build of the program): the pictures are replaced, the settings file is
-# written only when the program has none yet.
+# written only when the program has none yet, and so is the firmware file
+# of the unnamed unit folder (demonstration units start with it; a real
+# analyzer's firmware put there stays).
 foreach(name Bkgnd.png ZovCenterIcon.emf)
   file(COPY_FILE ${SOURCE_DIR}/${name} ${TARGET_DIR}/${name} ONLY_IF_DIFFERENT)
 endforeach()
@@ -8,4 +10,8 @@ endforeach()
 file(MAKE_DIRECTORY ${TARGET_DIR}/Libraries)
 if(NOT EXISTS ${TARGET_DIR}/${PROGRAM}.INI)
   file(COPY_FILE ${SOURCE_DIR}/Settings.INI ${TARGET_DIR}/${PROGRAM}.INI)
+endif()
+if(NOT EXISTS ${TARGET_DIR}/Hardware/${PROGRAM}.BIN)
+  file(MAKE_DIRECTORY ${TARGET_DIR}/Hardware)
+  file(COPY_FILE ${SOURCE_DIR}/DemoFirmware.BIN ${TARGET_DIR}/Hardware/${PROGRAM}.BIN)
 endif()

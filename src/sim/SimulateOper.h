@@ -1,0 +1,111 @@
+#pragma once
+// The far end of the device-operation channel of a demonstration unit: a
+// simulated analyzer state that the program polls, a simulated calibration
+// block, and a simulated analysis on each of the three ports that moves on
+// one step with every status poll (request 0).
+//
+// Status block (reply 100, 516 bytes):
+//   0    int32 valve state bits
+//   4    8 floats: 25, 1000, 20, 30, 40, 12.34, 9.2, 25 at the start
+//   40   6 floats: the floats at 8 to 28 as they were at the start
+//   64   float servo target (760); 68 uint16 servo mode; 70 uint16 servo open
+//   72   elevator: raised, lowered, raising, lowering (one byte each)
+//   76   the calibration block, 244 bytes (int32 at 228 kept by 14 and 15)
+//   324  3 port records of 52 bytes:
+//          0 running, 1 suspended, 2 active, 3-5 set with every point,
+//          6 uint16 33 while active, 24 uint16 points taken, 26 uint16
+//          total points, 28 float pressure, 32 float relative pressure,
+//          36 float third value, 40 float saturation pressure, 44 uint16
+//          ticks since the start, 46 waiting for the operator, 47 display
+//          phase (2 measuring, 3 finishing), 48 int32 progress in percent
+//   480  per port: uint16 first free-space value ready, uint16 second ready
+//   492  per port: byte saturation pressure ready, byte, uint16 count
+//   504  per port: uint16 points taken, uint16 adsorption points taken
+//
+// Port replies:
+//   103 [int32 port][uint16 tick of the second value][uint16 tick of the
+//       first value][float second value][float first value]
+//   104 [uint16 port][uint16 count][float saturation pressure][int32 tick]
+//   105 [uint16 port][uint16 count][1000 x (float pressure, int32 tick)]
+//   106 the 104 buffer with the request's value at 2
+//   107 [uint16 port][uint16 points][uint16 adsorption points][2 bytes]
+//       [1000 x point]
+//   108 [uint16 port][uint16 point index][point]
+//   a point: [float pressure][float quantity][int32 tick][int32 value]
+//
+// A run: phase 0 start, 1 and 2 free space, 3 saturation pressure, 4 the
+// operator, 5 points, 6 finishing; each step waits about 4 ticks. A block
+// of more than 1000 points runs 1000; a port outside 0 to 2 in a request or
+// a block is ignored.
+#include <cstdint>
+#include <vector>
+
+#include "comm/CommTransport.h"
+#include "platform/Types.h"
+#include "sim/SimReplies.h"
+
+class CSimulateOper : public CCommOperationBase {
+public:
+    static constexpr int kPorts = 3;
+    static constexpr DWORD kStatusBlock = 516;
+    static constexpr DWORD kCalibration = 76;   // offset in the status block
+    static constexpr DWORD kCalibrationBlock = 244;
+    static constexpr DWORD kPortRecords = 324;
+    static constexpr DWORD kPortRecord = 52;
+    static constexpr DWORD kAnalysisBlock = 8376;
+    static constexpr int kMaxPoints = 1000;
+    static constexpr float kReading = 735.0F;
+
+    explicit CSimulateOper(CCommDataLink* pLink);
+    ~CSimulateOper() override;
+
+    // The script operations that act on the analyzer.
+    void SetServo(BYTE nOpen, BYTE nMode, float target);
+    void SetValves(std::uint32_t nSetMask, std::uint32_t nClearMask);
+    void MoveElevator(signed char nCommand);
+    void StartAnalysis(WORD nPortMask);
+    int GetPhase(int nPort) const;
+
+    const BYTE* GetStatusBlock() const { return m_Status; }
+    bool IsHolding(int nPort) const;
+    // One status poll's worth of simulated time.
+    void Tick();
+
+    // The transport's side.
+    bool AcceptMessageSize(BYTE id, DWORD nSize) override;
+    BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
+    void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override;
+    void OnMessageSent(BYTE id, const BYTE* pData, DWORD nSize) override;
+    void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD nSize) override;
+
+private:
+    struct SPort {
+        BYTE r103[16] = {};
+        BYTE r104[12] = {};
+        std::vector<BYTE> r105;
+        std::vector<BYTE> r107;
+        BYTE r108[20] = {};
+        std::vector<BYTE> block;
+        int nPhase = 0;
+        int nPhaseTicks = 0;
+        bool bHold = false;
+    };
+
+    BYTE* Record(int nPort) { return m_Status + kPortRecords + kPortRecord * static_cast<DWORD>(nPort); }
+    BYTE* Calibration() { return m_Status + kCalibration; }
+    void ResetPort(int nPort);
+    void StopPort(int nPort);
+    void TickPort(int nPort);
+    void Advance(int nPort);
+    void MeasureSaturation(int nPort);
+    void TakePoint(int nPort);
+    int TotalPoints(int nPort) const;
+    void Reply(BYTE id, const BYTE* pData, DWORD nSize);
+    // p holds the request's payload, zero-filled to the longest layout.
+    void Request(BYTE id, const BYTE* p);
+
+    BYTE m_Status[kStatusBlock] = {};
+    SPort m_Ports[kPorts];
+    std::vector<BYTE> m_Receive;
+    CSimReplies m_Replies;
+};

@@ -1,0 +1,303 @@
+// The demonstration unit's device simulator, driven through the program's
+// own device channel: its state at the start, the requests that change it,
+// and simulated runs polled tick by tick.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "comm/LossyPhysical.h"
+#include "comm/VirtualClock.h"
+#include "instrument/DeviceHalden.h"
+#include "instrument/WireBytes.h"
+#include "sim/SimulateOper.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class CNotify : public CDeviceHaldenNotify {
+public:
+    Bytes status, r103, r104, r105, r106, r107, r108;
+    std::vector<float> readings;
+    std::vector<int> states, accepted;
+    int nCalibrations = 0;
+    void OnStatus(const BYTE* p, DWORD n) override { status.assign(p, p + n); }
+    void OnReading(float v) override { readings.push_back(v); }
+    void OnAnalysisBlockAccepted(int nPort) override { accepted.push_back(nPort); }
+    void OnCalibrationAccepted() override { ++nCalibrations; }
+    void OnPortData103(const BYTE* p, DWORD n) override { r103.assign(p, p + n); }
+    void OnPortData104(const BYTE* p, DWORD n) override { r104.assign(p, p + n); }
+    void OnPortData105(const BYTE* p, DWORD n) override { r105.assign(p, p + n); }
+    void OnPortData106(const BYTE* p, DWORD n) override { r106.assign(p, p + n); }
+    void OnPortData107(const BYTE* p, DWORD n) override { r107.assign(p, p + n); }
+    void OnPortData108(const BYTE* p, DWORD n) override { r108.assign(p, p + n); }
+    void OnState(bool b) override { states.push_back(b ? 1 : 0); }
+};
+
+// The calibration block at the start, built from its table.
+Bytes StartCalibration()
+{
+    Bytes c(244, 0);
+    for (int at : {0, 4, 8, 12, 16})
+        NWire::PutI32(c.data() + at, 268435456);
+    NWire::PutI32(c.data() + 20, 1422000);
+    for (int at : {24, 28, 32, 36, 40})
+        NWire::PutFloat(c.data() + at, 5.1e-6F);
+    NWire::PutFloat(c.data() + 44, 2.536e-8F);
+    NWire::PutI32(c.data() + 48, 10800000);
+    const std::pair<int, float> floats[] = {{52, 2.39851e-5F}, {56, -74410.0F}, {60, 3530.0F}, {64, 50.0F},
+                                            {68, 760.0F},      {72, 19.0F},      {76, 7.0F}};
+    for (const auto& [at, v] : floats)
+        NWire::PutFloat(c.data() + at, v);
+    NWire::PutI32(c.data() + 228, 1);
+    return c;
+}
+
+class SimulateOperTest : public ::testing::Test {
+protected:
+    SimulateOperTest()
+    {
+        medium.SetReliable(true);
+        device.SetReadingReceiver(&notify);
+        device.SetStateReceiver(&notify);
+    }
+    void Settle() { medium.Run([] { return false; }, 100, 5000); }
+    const BYTE* Status() const { return sim.GetStatusBlock(); }
+    Bytes Elevator() const { return Bytes(Status() + 72, Status() + 76); }
+    // A block for the port: free space measured, saturation pressures
+    // measured, no operator wait, points at 0.1, 0.2, ... with 2 of them
+    // on adsorption and the values 100 + k.
+    static Bytes Block(int nPort, int nPoints, BYTE bWait = 0)
+    {
+        Bytes b(CSimulateOper::kAnalysisBlock, 0);
+        NWire::PutU16(b.data(), static_cast<WORD>(nPort));
+        b[33] = 1;
+        b[231] = bWait;
+        NWire::PutU16(b.data() + 236, static_cast<WORD>(nPoints));
+        NWire::PutU16(b.data() + 238, 2);
+        for (int k = 0; k < std::min(nPoints, 1000); ++k) {
+            NWire::PutFloat(b.data() + 240 + 4 * k, 0.1F * static_cast<float>(k + 1));
+            NWire::PutI32(b.data() + 4240 + 4 * k, 100 + k);
+        }
+        return b;
+    }
+    void Poll()
+    {
+        ASSERT_TRUE(device.RequestStatus(&notify));
+        Settle();
+    }
+
+    CVirtualClock clock;
+    CLossyMedium medium;
+    CCommDataLink program{&medium.End(0)};
+    CCommDataLink analyzer{&medium.End(1)};
+    CDeviceHalden device{&program};
+    CSimulateOper sim{&analyzer};
+    CNotify notify;
+};
+
+} // namespace
+
+TEST_F(SimulateOperTest, StateAtTheStart)
+{
+    Poll();
+    ASSERT_EQ(notify.status.size(), 516u);
+    EXPECT_EQ(Bytes(notify.status.begin() + 76, notify.status.begin() + 320), StartCalibration());
+    const float start[8] = {25, 1000, 20, 30, 40, 12.34F, 9.2F, 25};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(NWire::GetFloat(notify.status.data() + 4 + 4 * i), start[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(NWire::GetFloat(notify.status.data() + 40 + 4 * i), start[i + 1]) << i;
+    EXPECT_EQ(NWire::GetFloat(notify.status.data() + 64), 760.0F);
+
+    ASSERT_TRUE(device.RequestReading());
+    Settle();
+    EXPECT_EQ(notify.readings, std::vector<float>{735.0F});
+}
+
+TEST_F(SimulateOperTest, CalibrationRequests)
+{
+    Bytes block(244, 0xAB);
+    ASSERT_TRUE(device.SendCalibrationBlock(block.data(), &notify));
+    ASSERT_TRUE(device.SendCalibrationBlock15(block.data(), &notify));
+    Settle();
+    EXPECT_EQ(notify.nCalibrations, 1);   // the second request took the first's place
+    Bytes expected = block;
+    NWire::PutI32(expected.data() + 228, 1);
+    EXPECT_EQ(Bytes(Status() + 76, Status() + 320), expected);
+
+    ASSERT_TRUE(device.SendPressureCalibration(1.5, 4321, 0x11));
+    Settle();
+    const BYTE* c = Status() + 76;
+    EXPECT_EQ(NWire::GetI32(c + 100), 4321);
+    EXPECT_EQ(NWire::GetI32(c + 104), 4321);
+    EXPECT_EQ(NWire::GetU32(c + 108), 0xABABABABu);
+    EXPECT_EQ(NWire::GetU32(c + 172), 0u);
+    EXPECT_EQ(NWire::GetU32(c + 176), 0u);
+    EXPECT_EQ(NWire::GetU32(c + 180), 0xABABABABu);
+    EXPECT_EQ(notify.states, std::vector<int>{1});
+
+    const double volumes[3] = {1.25, 2.5, 3.75};
+    ASSERT_TRUE(device.SendPortVolumes(volumes, 77));
+    ASSERT_TRUE(device.SendVolumes(volumes, 88));
+    ASSERT_TRUE(device.SendTemperatureCalibration(0, 99));
+    Settle();
+    EXPECT_EQ(NWire::GetI32(c + 92), 77);
+    EXPECT_EQ(NWire::GetFloat(c + 236), 2.5F);
+    EXPECT_EQ(NWire::GetI32(c + 96), 88);
+    EXPECT_EQ(NWire::GetFloat(c + 80), 3.75F);
+    EXPECT_EQ(NWire::GetI32(c + 148), 99);
+    for (int at : {164, 168, 220})
+        EXPECT_EQ(NWire::GetU32(c + at), 0u) << at;
+}
+
+TEST_F(SimulateOperTest, ElevatorServoAndValves)
+{
+    ASSERT_TRUE(device.SendElevator(1));
+    ASSERT_TRUE(device.SendElevator(0));
+    Settle();
+    EXPECT_EQ(Elevator(), (Bytes{1, 0, 0, 0}));
+    ASSERT_TRUE(device.SendElevator(5));
+    Settle();
+    EXPECT_EQ(Elevator(), (Bytes{1, 0, 0, 0}));
+    sim.MoveElevator(0);
+    EXPECT_EQ(Elevator(), (Bytes{0, 0, 0, 1}));
+    sim.MoveElevator(2);   // stops the lowering elevator: it reads lowered
+    EXPECT_EQ(Elevator(), (Bytes{0, 1, 0, 0}));
+    sim.MoveElevator(0);   // lowered already: nothing
+    EXPECT_EQ(Elevator(), (Bytes{0, 1, 0, 0}));
+
+    ASSERT_TRUE(device.SendServo(1, 3, 123.5));
+    Settle();
+    EXPECT_EQ(NWire::GetU16(Status() + 70), 1);
+    EXPECT_EQ(NWire::GetU16(Status() + 68), 3);
+    EXPECT_EQ(NWire::GetFloat(Status() + 64), 123.5F);
+    EXPECT_EQ(NWire::GetFloat(Status() + 8), 123.5F);
+    EXPECT_EQ(NWire::GetFloat(Status() + 28), 123.5F);
+    sim.SetServo(0, 0xFF, 10.0F);
+    EXPECT_EQ(NWire::GetI16(Status() + 68), -1);
+
+    ASSERT_TRUE(device.SendValveMasks(0, 0x5));
+    Settle();
+    EXPECT_EQ(NWire::GetU32(Status()), 0x5u);
+    ASSERT_TRUE(device.SendValveMasks(0x1, 0x100));
+    Settle();
+    EXPECT_EQ(NWire::GetU32(Status()), 0x104u);
+    sim.SetValves(1u << 16, 1u);   // opens 16, closes 0
+    EXPECT_EQ(NWire::GetU32(Status()) & 1u, 0u);
+    EXPECT_NE(NWire::GetU32(Status()) & (1u << 16), 0u);
+}
+
+TEST_F(SimulateOperTest, AThreePointRun)
+{
+    const int nPort = 1;
+    const Bytes block = Block(nPort, 3);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    EXPECT_EQ(notify.accepted, std::vector<int>{nPort});
+    sim.StartAnalysis(1 << nPort);
+    std::vector<int> phases;
+    int nTicks = 0;
+    while (sim.GetStatusBlock()[324 + 52 * nPort + 2] != 0 && nTicks < 100) {
+        Poll();
+        ++nTicks;
+        if (phases.empty() || phases.back() != sim.GetPhase(nPort))
+            phases.push_back(sim.GetPhase(nPort));
+    }
+    // 1 tick to start, 4 for each free-space value and the saturation
+    // pressure, 1 past the operator, 4 per point and 4 to finish.
+    EXPECT_EQ(nTicks, 1 + 4 + 4 + 4 + 1 + 3 * 4 + 4);
+    EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));
+
+    ASSERT_TRUE(device.RequestPortData21(nPort, &notify));
+    ASSERT_TRUE(device.RequestPortData17(nPort, &notify));
+    Settle();
+    ASSERT_EQ(notify.r107.size(), 16008u);
+    EXPECT_EQ(NWire::GetU16(notify.r107.data()), nPort);
+    EXPECT_EQ(NWire::GetU16(notify.r107.data() + 2), 3);
+    EXPECT_EQ(NWire::GetU16(notify.r107.data() + 4), 2);
+    for (int k = 0; k < 3; ++k) {
+        const BYTE* point = notify.r107.data() + 8 + 16 * k;
+        const float p = 0.1F * static_cast<float>(k + 1) * 760.0F + nPort;
+        EXPECT_FLOAT_EQ(NWire::GetFloat(point), p) << k;
+        EXPECT_FLOAT_EQ(NWire::GetFloat(point + 4), p / 10.0F) << k;
+        EXPECT_EQ(NWire::GetI32(point + 12), 100 + k);
+    }
+    ASSERT_EQ(notify.r103.size(), 16u);
+    EXPECT_EQ(NWire::GetI32(notify.r103.data()), nPort);
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 9);   // the second value's tick
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 5);   // the first value's tick
+    EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 8), nPort + 28.1234F);
+    EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 12), nPort + 11.1234F);
+
+    const BYTE* record = sim.GetStatusBlock() + 324 + 52 * nPort;
+    EXPECT_EQ(NWire::GetU16(record + 24), 3);
+    EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 504 + 4 * nPort), 3);
+    EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
+}
+
+TEST_F(SimulateOperTest, TheOperatorHoldAndSaturationPressures)
+{
+    const Bytes block = Block(0, 2, 1);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    sim.StartAnalysis(1);
+    for (int i = 0; i < 40; ++i)
+        Poll();
+    EXPECT_EQ(sim.GetPhase(0), 4);
+    EXPECT_TRUE(sim.IsHolding(0));
+    EXPECT_EQ(sim.GetStatusBlock()[324 + 46], 1);
+    ASSERT_TRUE(device.RequestPortData18(0, &notify));
+    Settle();
+    ASSERT_EQ(notify.r104.size(), 12u);
+    EXPECT_EQ(NWire::GetFloat(notify.r104.data() + 4), 741.0F);
+    EXPECT_EQ(NWire::GetU16(notify.r104.data() + 2), 1);
+
+    ASSERT_TRUE(device.SendRunControl23(2));   // another port: still held
+    Poll();
+    EXPECT_EQ(sim.GetPhase(0), 4);
+    ASSERT_TRUE(device.SendRunControl23(1));
+    Settle();
+    Poll();
+    EXPECT_EQ(sim.GetPhase(0), 5);
+    for (int i = 0; i < 4; ++i)
+        Poll();
+    ASSERT_TRUE(device.RequestPortData20(7, 0, &notify));
+    Settle();
+    ASSERT_EQ(notify.r106.size(), 12u);
+    EXPECT_EQ(NWire::GetU16(notify.r106.data() + 2), 7);
+    EXPECT_EQ(NWire::GetFloat(notify.r106.data() + 4), 742.0F);
+
+    // Stopped: no further ticks, the phase stays.
+    ASSERT_TRUE(device.SendRunControl26(1));
+    Settle();
+    for (int i = 0; i < 10; ++i)
+        Poll();
+    EXPECT_EQ(sim.GetPhase(0), 5);
+    EXPECT_EQ(sim.GetStatusBlock()[324 + 2], 0);
+}
+
+TEST_F(SimulateOperTest, OversizedRunsAndPortsOutsideTheRange)
+{
+    Bytes block = Block(2, 1500);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    sim.StartAnalysis(0xFFFC);   // port 2 and bits beyond the three ports
+    EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 324 + 2 * 52 + 26), 1000);
+    EXPECT_EQ(sim.GetStatusBlock()[324 + 2 * 52 + 2], 1);
+    Bytes before(sim.GetStatusBlock(), sim.GetStatusBlock() + 516);
+    // A block naming port 3 is not accepted.
+    NWire::PutU16(block.data(), 3);
+    sim.OnMessageReceived(16, block.data(), static_cast<DWORD>(block.size()));
+    BYTE port3[4] = {3, 0, 3, 0};
+    for (BYTE id : {17, 18, 19, 20, 21, 22})
+        sim.OnMessageReceived(id, port3, sizeof port3);
+    sim.OnMessageReceived(2, port3, sizeof port3);
+    sim.OnMessageReceived(99, port3, sizeof port3);
+    EXPECT_EQ(Bytes(sim.GetStatusBlock(), sim.GetStatusBlock() + 516), before);
+    Settle();
+    EXPECT_TRUE(notify.r103.empty());
+    EXPECT_TRUE(notify.r104.empty());
+    EXPECT_TRUE(notify.r108.empty());
+}
