@@ -25,6 +25,7 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "ui/ZVViewFrame.h"
+#include "ui/WindowPlacementConv.h"
 
 namespace {
 
@@ -555,13 +556,7 @@ bool CMainFrameBase::CFramePlacementWindow::GetPlacement(SWindowPlacement& place
     if (m_pWnd == nullptr || !::IsWindow(m_pWnd->m_hWnd) || !m_pWnd->IsWindowVisible() ||
         !m_pWnd->GetWindowPlacement(&wp))
         return false;
-    placement.length = wp.length;
-    placement.flags = wp.flags;
-    placement.showCmd = wp.showCmd;
-    placement.ptMinPosition = {wp.ptMinPosition.x, wp.ptMinPosition.y};
-    placement.ptMaxPosition = {wp.ptMaxPosition.x, wp.ptMaxPosition.y};
-    placement.rcNormalPosition = {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
-                                  wp.rcNormalPosition.bottom};
+    placement = FromWindowPlacement(wp);
     return true;
 }
 
@@ -569,14 +564,7 @@ void CMainFrameBase::CFramePlacementWindow::SetPlacement(const SWindowPlacement&
 {
     if (m_pWnd == nullptr)
         return;
-    WINDOWPLACEMENT wp;
-    wp.length = placement.length;
-    wp.flags = placement.flags;
-    wp.showCmd = placement.showCmd;
-    wp.ptMinPosition = POINT{placement.ptMinPosition.x, placement.ptMinPosition.y};
-    wp.ptMaxPosition = POINT{placement.ptMaxPosition.x, placement.ptMaxPosition.y};
-    wp.rcNormalPosition = RECT{placement.rcNormalPosition.left, placement.rcNormalPosition.top,
-                               placement.rcNormalPosition.right, placement.rcNormalPosition.bottom};
+    WINDOWPLACEMENT wp = ToWindowPlacement(placement);
     m_pWnd->SetWindowPlacement(&wp);
 }
 

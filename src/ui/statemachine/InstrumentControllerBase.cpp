@@ -15,6 +15,7 @@
 #include "ui/statemachine/InstrumentUnit.h"
 #include "ui/statemachine/WizzardState.h"
 #include "ui/statemachine/WizzardView.h"
+#include "ui/WindowPlacementConv.h"
 
 namespace {
 CEventServer* g_pMenuServer = nullptr;
@@ -35,13 +36,7 @@ public:
         WINDOWPLACEMENT wp;
         if (!pWnd || !pWnd->GetWindowPlacement(&wp))
             return false;
-        placement.length = wp.length;
-        placement.flags = wp.flags;
-        placement.showCmd = wp.showCmd;
-        placement.ptMinPosition = {wp.ptMinPosition.x, wp.ptMinPosition.y};
-        placement.ptMaxPosition = {wp.ptMaxPosition.x, wp.ptMaxPosition.y};
-        placement.rcNormalPosition = {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
-                                      wp.rcNormalPosition.bottom};
+        placement = FromWindowPlacement(wp);
         return true;
     }
     void SetPlacement(const SWindowPlacement& placement) override
@@ -49,14 +44,7 @@ public:
         CWnd* pWnd = Window();
         if (!pWnd)
             return;
-        WINDOWPLACEMENT wp;
-        wp.length = placement.length;
-        wp.flags = placement.flags;
-        wp.showCmd = placement.showCmd;
-        wp.ptMinPosition = POINT{placement.ptMinPosition.x, placement.ptMinPosition.y};
-        wp.ptMaxPosition = POINT{placement.ptMaxPosition.x, placement.ptMaxPosition.y};
-        wp.rcNormalPosition = RECT{placement.rcNormalPosition.left, placement.rcNormalPosition.top,
-                                   placement.rcNormalPosition.right, placement.rcNormalPosition.bottom};
+        WINDOWPLACEMENT wp = ToWindowPlacement(placement);
         pWnd->SetWindowPlacement(&wp);
     }
     void Show(int showCmd) override
