@@ -121,6 +121,10 @@ TEST_F(ReportDestTest, ConstructorDefaultsAndCopies)
 // given; answers the read's result.
 WORD ReadInto(CReportDest& dest, const std::string& bytes, std::istringstream* pRest = nullptr)
 {
+    // The fuzz target's first byte chooses the secured mode and the user.
+    static int s_nSeed = 0;
+    const char mode = static_cast<char>((IsOptionKeyOn(kOptionKeySecuredMode) ? 1 : 0) | (s_nSeed % 2 ? 2 : 0));
+    halden::test::OfferFuzzSeed("report_dest_" + std::to_string(++s_nSeed), std::string(1, mode) + bytes);
     std::istringstream local(bytes, std::ios::in | std::ios::binary);
     std::istringstream& is = pRest ? *pRest : local;
     if (pRest)
