@@ -20,6 +20,7 @@
 #include "logs/InstConfigBase.h"
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
+#include "reports/params/editors/ReportPressuresDialog.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
@@ -262,6 +263,8 @@ BOOL CBaseApp::InitInstance()
     SetMainWindowServices(std::make_unique<CAppWindowServices>());
     SetShellServices(&m_ShellServices);
     SetFrameServices(&m_FrameServices);
+    // The report types' pressure-range editor and report-pressures dialogs.
+    InstallReportParamEditors();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,

@@ -11,14 +11,15 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/ParallelQueue.h"
+#include "core/ReportDestName.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
 
 // String ids.
 constexpr UINT IDS_SETTINGS_FILE_MISSING = 3803;
-// The names of the report destination kinds 0 to 4.
-constexpr UINT kDestKindNameIds[5] = {4141, 4140, 4142, 4143, 4143};
+// "PrintFromScreenDest" names one of the destination codes 0 to 4.
+constexpr WORD kDestKindNameCount = 5;
 
 // Longest program path taken.
 constexpr int kMaxProgramPath = 1000;
@@ -221,8 +222,8 @@ void CDefaults::ReadINI()
 
     m_nPrintFromScreenDest = 0;
     ProfileGetString(file, SETTINGS_PUBLIC, CStr(u"PrintFromScreenDest"), text, kDestKeySize, CStr(u"Invalid"));
-    for (WORD kind = 0; kind < 5; ++kind) {
-        if (text == CStr(kDestKindNameIds[kind])) {
+    for (WORD kind = 0; kind < kDestKindNameCount; ++kind) {
+        if (text == GetReportDestName(kind)) {
             m_nPrintFromScreenDest = kind > 2 ? 0 : kind;
             break;
         }

@@ -164,7 +164,7 @@ CStr CFileSelector::GetFirstSelectedFile() const
 LONG CFileSelector::GetSelectedOption() const
 {
     if (m_bShellDialog)
-        return static_cast<LONG>(m_ReportDest.GetOptionValue());
+        return static_cast<LONG>(static_cast<short>(m_ReportDest.GetExportItem()));
     return m_nOptionValue;
 }
 

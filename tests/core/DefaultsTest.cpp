@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Defaults.h"
+#include "core/ReportDestName.h"
 #include "core/Event.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
@@ -331,4 +332,17 @@ TEST(DefaultsPaletteTest, SeriesColoursAndStylesRepeat)
     EXPECT_EQ(SeriesStyle(8), 8);
     EXPECT_EQ(SeriesStyle(10), 1);
     EXPECT_EQ(SeriesStyle(-1), 8);
+}
+
+TEST_F(DefaultsTest, PrintFromScreenDestIsMatchedThroughTheDestinationNames)
+{
+    for (int code = 0; code < 5; ++code) {
+        WriteSettings("[public]\nPrintFromScreenDest=" + GetReportDestName(code).ToUtf8() + "\n");
+        CDefaults defaults;
+        EXPECT_EQ(defaults.GetPrintFromScreenDest(), code > 2 ? 0 : code) << code;
+    }
+    // A format name is no destination kind.
+    WriteSettings("[public]\nPrintFromScreenDest=" + GetReportDestName(5).ToUtf8() + "\n");
+    CDefaults defaults;
+    EXPECT_EQ(defaults.GetPrintFromScreenDest(), 0);
 }

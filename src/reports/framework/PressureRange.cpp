@@ -10,6 +10,8 @@ constexpr WORD kDefaultRelative = 1;
 // Upper limit of the high-range absolute pressure, mmHg.
 constexpr double kAbsHighLimit = 7500.0;
 
+PressureRangeEditorCreator g_pEditorCreator = nullptr;
+
 } // namespace
 
 CPressureRange::CPressureRange() : m_dLow(kDefaultLow), m_dHigh(kDefaultHigh), m_wRelative(kDefaultRelative) {}
@@ -71,6 +73,19 @@ void CPressureRange::Set(double dLow, double dHigh, WORD wRelative)
     m_dLow = dLow;
     m_dHigh = dHigh;
     m_wRelative = wRelative;
+}
+
+void SetPressureRangeEditorCreator(PressureRangeEditorCreator pCreator)
+{
+    g_pEditorCreator = pCreator;
+}
+
+CSubEditor* CPressureRange::AttachToForm(CZVBaseView* pView, UINT nLowId, UINT nLowUnitsId, UINT nHighId,
+                                         UINT nHighUnitsId)
+{
+    if (g_pEditorCreator == nullptr)
+        return nullptr;
+    return g_pEditorCreator(pView, this, nLowId, nLowUnitsId, nHighId, nHighUnitsId);
 }
 
 bool CPressureRange::operator==(const CPressureRange& other) const

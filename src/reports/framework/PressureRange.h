@@ -10,10 +10,26 @@
 // the range is relative exactly when high is not above 1.5 (a high that is
 // not a number counts as relative). Versions above 2 are refused and leave
 // the defaults (0, 1, relative).
+//
+// The range is edited on forms by a sub-editor of the report-parameter
+// editors, which register its creator at start-up (this library links no
+// editors): AttachToForm reaches it.
 #include <iosfwd>
 
 #include "core/DataContainer.h"
 #include "platform/Types.h"
+
+class CPressureRange;
+class CSubEditor;
+class CZVBaseView;
+
+// Builds the range's sub-editor on the view: the low field and its units
+// caption, the high field and its units caption (control ids); null when it
+// cannot.
+using PressureRangeEditorCreator = CSubEditor* (*)(CZVBaseView* pView, CPressureRange* pRange, UINT nLowId,
+                                                   UINT nLowUnitsId, UINT nHighId, UINT nHighUnitsId);
+// Registers the creator; null removes it.
+void SetPressureRangeEditorCreator(PressureRangeEditorCreator pCreator);
 
 class CPressureRange : public CDataContainer {
 public:
@@ -44,6 +60,13 @@ public:
     void SetHigh(double dHigh) { m_dHigh = dHigh; }
     WORD IsRelative() const { return m_wRelative; }
     WORD IsAbsolute() const { return m_wRelative == 0 ? 1 : 0; }
+    // The bounds themselves, for the fields that edit them in place.
+    double* GetLowAddress() { return &m_dLow; }
+    double* GetHighAddress() { return &m_dHigh; }
+
+    // The registered sub-editor for this range on the view; null without a
+    // creator or when it fails.
+    CSubEditor* AttachToForm(CZVBaseView* pView, UINT nLowId, UINT nLowUnitsId, UINT nHighId, UINT nHighUnitsId);
 
     // The three members compared (the version byte and snapshots are not).
     bool operator==(const CPressureRange& other) const;
