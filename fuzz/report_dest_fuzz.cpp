@@ -5,9 +5,7 @@
 // Whatever happens, the destination must be usable: a failed read leaves the
 // defaults (screen, one copy, "*.RPT"); the destination is written again, its
 // size must be what GetSize says, and it must read back to the same members
-// (the file specification as CFileSpec itself reads its own record back: a
-// path that ends in a dot loses that dot at each reading) and, when they are
-// the same, to the same bytes. In the secured mode no kind above 2 survives,
+// and, when they are the same, to the same bytes. In the secured mode no kind above 2 survives,
 // and a restricted user never keeps a file destination.
 #include <cstddef>
 #include <cstdint>
@@ -72,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CReportDest back(0, CFileSpec(), 0, 1, 0, 0);
     std::istringstream again(written, std::ios::in | std::ios::binary);
     Check(back.Read(again) != 0);
-    CFileSpec spec(dest.GetFileSpec());
-    std::ostringstream specRecord(std::ios::out | std::ios::binary);
-    Check(spec.WriteData(specRecord) != 0);
-    CFileSpec specBack;
-    std::istringstream specIn(specRecord.str(), std::ios::in | std::ios::binary);
-    Check(specBack.ReadData(specIn) != 0);
-    Check(back.GetFileSpec() == specBack);
+    Check(back.GetFileSpec() == dest.GetFileSpec());
     Check(back.GetKind() == dest.GetKind() && back.GetCopies() == dest.GetCopies() &&
           back.GetFormat() == dest.GetFormat() && back.GetReportFlag() == dest.GetReportFlag() &&
           back.GetExportFlag() == dest.GetExportFlag() && back.GetExportItem() == dest.GetExportItem());

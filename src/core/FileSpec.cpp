@@ -30,19 +30,18 @@ CStr AfterLastSlash(const CStr& text) {
 }
 
 // Splits a file name at its last dot: "archive.tar.gz" -> "archive.tar", ".gz".
-// An extension of just "." is dropped.
+// A name ending in a dot has no extension, and the dot stays with the base
+// name: here "run." and "run" are two files, so dropping it would make a
+// stored path name another file each time it is read.
 void SplitAtLastDot(const CStr& name, CStr& base, CStr& extension) {
     const int dot = name.ReverseFind(u'.');
-    if (dot < 0) {
+    if (dot < 0 || dot == name.GetLength() - 1) {
         base = name;
         extension.Empty();
         return;
     }
     base = name.Left(dot);
     extension = name.Mid(dot, name.GetLength() - dot);
-    if (extension == CStr(u".")) {
-        extension.Empty();
-    }
 }
 
 fs::path ToFsPath(const CStr& text) { return fs::path(text.ToUtf8()); }

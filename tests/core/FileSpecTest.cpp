@@ -79,7 +79,10 @@ TEST(FileSpec, ParsesPaths) {
          {u"//srv/share/f.smp", u"//srv", u"/share/", u"f", u".smp", u"//srv/share/", u"f.smp"}},
         {u"/", {u"/", u"", u"/", u"", u"", u"/", u""}},
         {u"/data/readme", {u"/data/readme", u"", u"/data/", u"readme", u"", u"/data/", u"readme"}},
-        {u"/data/file.", {u"/data/file", u"", u"/data/", u"file", u"", u"/data/", u"file"}},
+        // A trailing dot belongs to the name here ("file." and "file" are two
+        // files), so reading a stored path never renames it.
+        {u"/data/file.", {u"/data/file.", u"", u"/data/", u"file.", u"", u"/data/", u"file."}},
+        {u"/data/b..", {u"/data/b..", u"", u"/data/", u"b..", u"", u"/data/", u"b.."}},
         {u"/a.b/c.d/e", {u"/a.b/c.d/e", u"", u"/a.b/c.d/", u"e", u"", u"/a.b/c.d/", u"e"}},
         {u"/x/*.smp", {u"/x/*.smp", u"", u"/x/", u"*", u".smp", u"/x/", u"*.smp"}},
         {u"", {u"", u"", u"", u"", u"", u"", u""}},
