@@ -312,7 +312,10 @@ void CInstrumentSystemBase::InsertUnitMenu(int nUnit, int nPosition, int nMenuId
         CMenu templ;
         CMenu popup;
         if (popup.CreatePopupMenu()) {
-            CMenu* pItems = templ.LoadMenu(static_cast<UINT>(nMenuId)) ? templ.GetSubMenu(0) : nullptr;
+            // The units of one kind share their kind's first template.
+            const UINT nKindTemplate = m_pConfig && m_pConfig->GetKindFlag() ? kPrepUnitMenuBase : kAnalyzerMenuBase;
+            const bool bLoaded = templ.LoadMenu(static_cast<UINT>(nMenuId)) || templ.LoadMenu(nKindTemplate);
+            CMenu* pItems = bLoaded ? templ.GetSubMenu(0) : nullptr;
             const int nCount = pItems ? pItems->GetMenuItemCount() : 0;
             for (int i = 0; i < nCount; ++i) {
                 const UINT nId = pItems->GetMenuItemID(i);
