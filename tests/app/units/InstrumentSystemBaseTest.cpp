@@ -24,6 +24,7 @@
 #include "platform/ui/Wnd.h"
 #include "servicetest/ServiceTestController.h"
 #include "support/TestSupport.h"
+#include "ui/statemachine/InstrumentUnit.h"
 #include "UnitTestWorld.h"
 
 namespace fs = std::filesystem;
@@ -331,6 +332,45 @@ TEST(ConfigRegistryTest, FindInitStartupTypeAnswersTheRegisteredTable)
     EXPECT_EQ(FindInitStartupType(pDegas), GetInitStartupType(kPrepUnitTable));
     EXPECT_EQ(FindInitStartupType(pAnalyzer), GetInitStartupType(kAnalyzerTable));
     EXPECT_EQ(FindInitStartupType(nullptr), GetInitStartupType(kAnalyzerTable));
+}
+
+} // namespace
+
+namespace {
+
+TEST(UnitWindowsTest, TheThreeWindowsTakeTheirCommandsFromTheUnit)
+{
+    CUnitWorld world;
+    CInstrumentControllerBase::SetMenuServer(&world.AppMenu());
+    auto* pUnit = world.MakeUnit(1, u"S1");
+    CInstrumentControllerBase* pLog =
+        pUnit->CreateUnitWindows(nullptr, 300, 400, nullptr, 200, 300, nullptr, 50, nullptr, 40);
+    const auto& controllers = pUnit->GetWindowControllers();
+    ASSERT_EQ(controllers.size(), 3u);
+    EXPECT_EQ(pLog, controllers[2]);
+    const UINT b = static_cast<UINT>(pUnit->GetConfig()->GetUnitIndex());
+    EXPECT_EQ(controllers[0]->GetCommandId(), b + 1);
+    EXPECT_EQ(controllers[1]->GetCommandId(), b + 2);
+    EXPECT_EQ(controllers[2]->GetCommandId(), b + 4);
+    auto* pSimple = dynamic_cast<CInstrumentSimpleController*>(pLog);
+    ASSERT_NE(pSimple, nullptr);
+    EXPECT_NE(pSimple->GetRecipe().pfnMain, nullptr);
+    EXPECT_EQ(pSimple->GetRecipe().nInitialHeight, 200);
+    EXPECT_EQ(pSimple->GetRecipe().nInitialWidth, 550);
+    EXPECT_EQ(pSimple->GetRecipe().pContext, pUnit);
+    EXPECT_EQ(GetInstrumentWindowInfo().strPlacementKey, CStr(u"InstrumentWindow"));
+    EXPECT_EQ(GetStatusWindowInfo().nTitleId, 4961u);
+    EXPECT_EQ(GetLogWindowInfo().bOpenAtStart, 0);
+    // The windows know the unit through its configuration.
+    EXPECT_EQ(pUnit->GetWindowUnit()->GetUnitIndex(), static_cast<int>(b));
+    EXPECT_EQ(pUnit->GetWindowUnit()->GetSettingsSection(), CStr(u"Unit 1"));
+    EXPECT_EQ(pUnit->GetWindowUnit()->GetDisplayName(), pUnit->GetUnitTitle());
+    RegisterUnit(kAnalyzerTable, 0, pUnit);
+    pUnit->CloseAllWindows();
+    pUnit->ShutDown(false, false);
+    // Every command of the unit and its windows is gone with it.
+    EXPECT_EQ(world.AppMenu().GetHandlerCount(), 0u);
+    CInstrumentControllerBase::SetMenuServer(nullptr);
 }
 
 } // namespace
