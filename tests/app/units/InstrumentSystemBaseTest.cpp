@@ -120,6 +120,14 @@ TEST(UnitMenuTest, TheSetupGreysChecksAndEnablesTheUnitItems)
     EXPECT_TRUE(grey(0));
     EXPECT_FALSE(checked(0));
     EXPECT_FALSE(grey(61));
+
+    // The unit's menu as the user sees it: manual control on, outside
+    // the service mode.
+    pConfig->SetManualControlLocked(false);
+    pConfig->SetManualControlEnabled(true);
+    world.bServiceMode = false;
+    setup();
+    world.SaveMenuBarScreenshot("unitmenu.png", 1);
 }
 
 TEST(UnitMenuTest, ServiceTestCommandsReachTheirStandIns)

@@ -148,8 +148,9 @@ public:
     zMenu& AppMenu() { return m_AppMenu; }
     CMenu* Bar() { return CMenu::FromHandle(static_cast<HMENU>(m_AppMenu.GetHandle())); }
 
-    // A frame window showing the application menu, saved as a picture.
-    void SaveMenuBarScreenshot(const char* pszName)
+    // A frame window showing the application menu, saved as a picture; with
+    // a popup position, the open popup is saved instead.
+    void SaveMenuBarScreenshot(const char* pszName, int nPopup = -1)
     {
         // The frame deletes itself when its window goes.
         auto* pFrame = new CFrameWnd;
@@ -159,13 +160,16 @@ public:
         frame.ShowWindow(SW_SHOW);
         frame.UpdateWindow();
         platform::PumpMessages();
+        auto save = [&](const std::filesystem::path& path) {
+            return nPopup >= 0 ? platform::SaveMenuBarPopupScreenshot(&frame, nPopup, path.u16string())
+                               : platform::test::SaveScreenshot(&frame, path.u16string());
+        };
         const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-        EXPECT_TRUE(platform::test::SaveScreenshot(&frame, local.u16string()));
+        EXPECT_TRUE(save(local));
         EXPECT_GT(std::filesystem::file_size(local), 500u);
         if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
             std::filesystem::create_directories(pszDir);
-            EXPECT_TRUE(
-                platform::test::SaveScreenshot(&frame, (std::filesystem::path(pszDir) / pszName).u16string()));
+            EXPECT_TRUE(save(std::filesystem::path(pszDir) / pszName));
         }
         frame.SetMenu(nullptr);
         frame.DestroyWindow();
