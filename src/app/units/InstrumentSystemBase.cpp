@@ -537,6 +537,8 @@ int CInstrumentSystemBase::OnSaveCalibration(zEvent*)
 std::u16string CInstrumentSystemBase::BuildUnitInfoText()
 {
     std::u16string text;
+    if (!m_pConfig)
+        return text;
     text += u'\xFEFF';
     text += FormatId(IDS_INFO_HEADING).ToU16String() + kCrLf;
     CStr strProgram;

@@ -177,7 +177,8 @@ public:
     // ---- information file ------------------------------------------------------------
     // Writes "info<unit>.dat"; false (and error 4980 posted) when it failed.
     bool WriteUnitInfoFile();
-    // The whole text of the file (byte-order mark first).
+    // The whole text of the file (byte-order mark first); empty without a
+    // configuration.
     std::u16string BuildUnitInfoText();
 
     // ---- diagnostics schedule -------------------------------------------------------
