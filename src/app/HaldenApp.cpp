@@ -155,9 +155,10 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
 void CHaldenApp::AfterStartup()
 {
     // The analyzer units start one after the other from the main frame's
-    // message; the networked degas units come with their own list.
+    // message 1334, then the networked degas units from 1335.
     InstallUnitTableWindowServices();
     PostUnitStartup(&CUnitStartersStandIn::RunAnalyzerStart, kAnalyzerTable, kAnalyzerMenuBase);
+    PostUnitStartup(&CUnitStartersStandIn::RunPrepUnitStart, kPrepUnitTable, kPrepUnitMenuBase);
 }
 
 int CHaldenApp::ExitInstance()

@@ -71,6 +71,9 @@ inline fs::path LogFilePath()
 // running operations deleted).
 struct SUnitTableProbe {
     int nStartup = 0;
+    int nDegasStartup = 0;
+    // The tables in the order their counts were read (0 analyzers, 1 degas).
+    std::vector<int> startOrder;
     int nMayClose = 0;
     int nCloseAll = 0;
 };
@@ -98,8 +101,14 @@ inline void WatchUnitTables()
     auto& services = GetUnitTableServices();
     services = CUnitTableServices();
     services.readPrivateInt = [](const CStr& key, int) {
-        if (key.ToUtf8() == "Units")
+        if (key.ToUtf8() == "Units") {
             ++UnitTableProbe().nStartup;
+            UnitTableProbe().startOrder.push_back(0);
+        }
+        if (key.ToUtf8() == "Degixs") {
+            ++UnitTableProbe().nDegasStartup;
+            UnitTableProbe().startOrder.push_back(1);
+        }
         return 0;
     };
     services.isRestartTaskActive = [] {

@@ -290,9 +290,14 @@ TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
     ASSERT_TRUE(app.InitInstance());
     CMainFrameBase* pFrame = FrameOf(app);
     ASSERT_NE(pFrame, nullptr);
-    // The post-start hook's message starts the analyzer units.
+    // The post-start hook's messages start the analyzer units (1334), then
+    // the degas units (1335), once the start-up is back in the message loop.
+    EXPECT_EQ(UnitTableProbe().nStartup, 0);
+    EXPECT_EQ(UnitTableProbe().nDegasStartup, 0);
     platform::PumpMessages();
     EXPECT_EQ(UnitTableProbe().nStartup, 1);
+    EXPECT_EQ(UnitTableProbe().nDegasStartup, 1);
+    EXPECT_EQ(UnitTableProbe().startOrder, (std::vector<int>{0, 1}));
     EXPECT_EQ(GetInitStartupType(kAnalyzerTable)->GetMaximumCount(), kMaximumUnits);
     EXPECT_EQ(CCommDataLink::GetResendTimeout(), 7000u);
 

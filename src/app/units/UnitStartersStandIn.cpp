@@ -34,6 +34,12 @@ void CUnitStartersStandIn::RunAnalyzerStart()
         pTable->StartUnits(&CUnitStartersStandIn::StartAnalyzerUnit, nullptr, kMaximumUnits);
 }
 
+void CUnitStartersStandIn::RunPrepUnitStart()
+{
+    if (CInitStartupType* pTable = GetInitStartupType(kPrepUnitTable))
+        pTable->StartUnits(&CUnitStartersStandIn::StartPrepUnit, nullptr, kMaximumUnits);
+}
+
 int CUnitStartersStandIn::GetStartCalls()
 {
     return g_nStartCalls;

@@ -12,6 +12,9 @@ public:
     // The start callback the program posts for table 0: the analyzers'
     // StartUnits with the maximum of four.
     static void RunAnalyzerStart();
+    // The start callback of table 1: the networked degas units' StartUnits
+    // with the maximum of four.
+    static void RunPrepUnitStart();
     static int GetStartCalls();
     static void ResetStartCalls();
 };

@@ -515,6 +515,21 @@ bool OpenMenuBarPopup(CWnd* owner, int position)
     return true;
 }
 
+bool SaveMenuBarPopupScreenshot(CWnd* owner, int position, std::u16string_view path)
+{
+    if (!owner || !IsLive(owner->m_hWnd) || !owner->m_hWnd->menu) return false;
+    HMENU bar = owner->m_hWnd->menu->m_hMenu;
+    if (!IsLiveMenu(bar) || position < 0 || static_cast<size_t>(position) >= bar->items.size()) return false;
+    HMENU sub = bar->items[static_cast<size_t>(position)].sub;
+    if (!sub) return false;
+    QMenu* popup = EnsurePopup(sub);
+    popup->popup(QPoint(0, 0));
+    const QPixmap picture = popup->grab();
+    popup->hide();
+    RethrowLoopException();
+    return !picture.isNull() && picture.save(ToQString(path), "PNG");
+}
+
 bool ChooseMenuItem(CWnd* owner, UINT id)
 {
     if (!owner || !IsLive(owner->m_hWnd) || !owner->m_hWnd->menu) return false;

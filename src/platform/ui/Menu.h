@@ -8,6 +8,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <string>
+#include <string_view>
 
 class CMenu {
 public:
@@ -62,6 +63,9 @@ HWND MenuOwner(HMENU menu);
 // Opens a popup of a window's menu bar as if the user clicked it, and closes
 // it again: the owner hears WM_INITMENU and WM_INITMENUPOPUP. For tests.
 bool OpenMenuBarPopup(CWnd* owner, int position);
+// Opens a popup of a window's menu bar as OpenMenuBarPopup does and saves
+// a PNG picture of it. For tests.
+bool SaveMenuBarPopupScreenshot(CWnd* owner, int position, std::u16string_view path);
 // Chooses an item of a window's menu as the user would: WM_COMMAND is posted
 // to the owner when the item exists and is enabled. For tests.
 bool ChooseMenuItem(CWnd* owner, UINT id);

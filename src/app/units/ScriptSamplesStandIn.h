@@ -1,0 +1,36 @@
+#pragma once
+// Stand-ins for the script samples and their reports, until they are built:
+// the unit commands that open, show, print and report script samples do
+// nothing but count their calls, and a script sample is copied as its file.
+#include <cstdint>
+
+#include "core/FileSpec.h"
+#include "core/Str.h"
+
+// The unit commands B+6, B+8 / B+19, B+9 and B+10 for an instrument kind
+// (0 analyzer, 1 degas unit).
+void EditScriptSamples(int nKind);
+void ShowScriptReports(int nKind, int nFlag);
+void PrintScriptSampleReports(int nKind);
+void ReportScriptSampleSet(int nKind);
+// How often each of the four was called (tests).
+struct SScriptCommandCalls {
+    int nEdit = 0;
+    int nShow = 0;
+    int nShowSaved = 0;
+    int nPrint = 0;
+    int nReportSet = 0;
+};
+SScriptCommandCalls& GetScriptCommandCalls();
+
+// The folder of new script samples; empty: the folder of the file copied.
+void SetScriptSampleFolder(const CFileSpec& folder);
+const CFileSpec& GetScriptSampleFolder();
+
+// The next free name of a script sample of the unit in the folder: the
+// folder, the first four characters of the unit name, the counter in five
+// digits, ".SVT"; the counter advances past every name tried.
+CFileSpec MakeSampleFileName(const CFileSpec& folder, std::uint16_t& nCounter, const CStr& strUnitName);
+// Opens the test file as a script sample of the kind and saves it under the
+// new name; false when it could not be read or written.
+bool SaveScriptSampleAs(int nKind, const CFileSpec& testFile, const CFileSpec& newFile);

@@ -1,0 +1,21 @@
+#include "servicetest/ServiceTestController.h"
+
+CServiceTestWizard::~CServiceTestWizard() = default;
+
+CServiceTestController::CServiceTestController(void* pUnit, void* pViewFactory, int nMode)
+    : m_pUnit(pUnit)
+    , m_pViewFactory(pViewFactory)
+    , m_nMode(nMode)
+    , m_pWizard(nMode == kScheduledDiagnosticsMode ? new CSchedDiagWizard : new CServiceTestWizard)
+{
+}
+
+CServiceTestController::~CServiceTestController()
+{
+    delete m_pWizard;
+}
+
+void CServiceTestController::OpenOrRestore()
+{
+    ++m_nOpens;
+}
