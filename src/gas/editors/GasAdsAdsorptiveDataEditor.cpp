@@ -66,6 +66,15 @@ CZVNumericEditField<double>* ConstantField(UINT nID, double* pValue, int nWidth,
     return pField;
 }
 
+void RefreshFrameViews(CContainer& frame)
+{
+    for (Editor* pEditor : frame.GetEditors())
+        pEditor->UpdateAllFields();
+    for (int i = 0; i < frame.GetChildFrameCount(); ++i)
+        if (CContainer* pChild = frame.GetChildFrame(i))
+            RefreshFrameViews(*pChild);
+}
+
 WORD* FlagOf(short& value)
 {
     // The check fields bind 16-bit words; the record keeps its flags signed.
@@ -450,8 +459,10 @@ bool CGasAdsAdsorptiveDataEditor::LoadAdsorptiveFile(const CFileSpec& spec)
         m_strName = m_pRecord->GetName();
         return false;
     }
+    // Every view of the frame shows the loaded values (the frame's own
+    // refresh would return its editors to their snapshots).
     if (m_pOwner)
-        m_pOwner->UpdateAllViews();
+        RefreshFrameViews(*m_pOwner);
     else
         UpdateAllFields();
     SetModified(true);
