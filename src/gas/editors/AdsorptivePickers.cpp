@@ -94,10 +94,10 @@ void CAdsorptiveComboBox::Fill(const CStr& strCurrentName)
     for (size_t i = 0; i < m_Entries.size(); ++i)
         if (IsAdsorptiveFile(m_Entries[i].m_strFileName))
             m_Items.push_back({m_Entries[i].m_strDescription, static_cast<LONG>(i), static_cast<int>(i) == nMatch});
-    m_nSelection = -1;
+    m_nChosen = -1;
     for (size_t i = 0; i < m_Items.size(); ++i)
         if (m_Items[i].bSelected)
-            m_nSelection = static_cast<int>(i);
+            m_nChosen = static_cast<int>(i);
     if (GetWindow())
         AddItems();
     CEventServer::SetEnabled(bEnabled);
@@ -108,6 +108,13 @@ void CAdsorptiveComboBox::AddItems()
     ResetContent();
     for (const SItem& item : m_Items)
         AddItem(item.strText, item.nData, item.bSelected);
+    SetSelection(m_nChosen, true);
+}
+
+void CAdsorptiveComboBox::UpdateFromValue()
+{
+    if (GetWindow())
+        SetSelection(m_nChosen, true);
 }
 
 bool CAdsorptiveComboBox::Attach(CZVBaseView* pView)
@@ -132,7 +139,7 @@ bool CAdsorptiveComboBox::HasNoFile()
 CGasAdsAdsorptiveData* CAdsorptiveComboBox::GetSelectedAdsorptive()
 {
     const int nSelected = GetSelection();
-    m_nSelection = nSelected;
+    m_nChosen = nSelected;
     if (nSelected < 0)
         return nullptr;
     const LONG nData = GetItemData(nSelected);
@@ -204,9 +211,21 @@ void GasComboBox::LoadFormulas(const CStr& strFolder)
 void GasComboBox::AddFormulaItems()
 {
     m_Shown = GasList();
-    for (int i = 0; i < m_List.GetCount(); ++i)
-        AddItem(m_List.GetAt(i), i, m_List.GetAt(i).CompareNoCase(m_strFormula) == 0);
+    m_nChosen = -1;
+    const int nCount = m_List.GetCount();
+    for (int i = 0; i < nCount; ++i) {
+        const bool bCurrent = m_List.GetAt(i).CompareNoCase(m_strFormula) == 0;
+        if (AddItem(m_List.GetAt(i), i, bCurrent) >= 0 && bCurrent)
+            m_nChosen = GetItemCount() - 1;
+    }
     AddBrowseEntry();
+    SetSelection(m_nChosen, true);
+}
+
+void GasComboBox::UpdateFromValue()
+{
+    if (GetWindow())
+        SetSelection(m_nChosen, true);
 }
 
 bool GasComboBox::Attach(CZVBaseView* pView)
@@ -226,7 +245,8 @@ bool GasComboBox::Attach(CZVBaseView* pView)
 int GasComboBox::AddItem(const CStr& strText, LONG nData, bool bSelect)
 {
     // The browse entry is no formula; every formula is listed once.
-    if (strText != GetBrowseText()) {
+    const bool bBrowse = strText == GetBrowseText() || strText == CStr(kBullet) + GetBrowseText();
+    if (!bBrowse) {
         if (!m_Shown.AddUnique(strText))
             return -1;
         m_List.AddUnique(strText);

@@ -27,6 +27,7 @@ public:
     ~CAdsorptiveComboBox() override;
 
     bool Attach(CZVBaseView* pView) override;
+    void UpdateFromValue() override;
     // Lists the files; the last file named `strCurrentName` is selected,
     // or a first item of the name itself (data -1) when no file has it.
     void Fill(const CStr& strCurrentName);
@@ -47,7 +48,7 @@ private:
     std::vector<SFileListEntry> m_Entries;
     std::vector<SItem> m_Items;
     std::unique_ptr<CGasAdsAdsorptiveData> m_pPicked;
-    int m_nSelection = -1;
+    int m_nChosen = -1;
 };
 
 // Formulas in order, each once (compared without regard to case).
@@ -74,6 +75,7 @@ public:
     ~GasComboBox() override;
 
     bool Attach(CZVBaseView* pView) override;
+    void UpdateFromValue() override;
     // Added only when the list takes the text; -1 otherwise.
     int AddItem(const CStr& strText, LONG nData, bool bSelect) override;
     void LoadFormulas(const CStr& strFolder);
@@ -84,6 +86,7 @@ private:
 
     GasList m_List;
     GasList m_Shown;
+    int m_nChosen = -1;
     CStr m_strFormula;
     CStr m_strBound;
 };
