@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "AdsEditorsTestUtil.h"
+#include "core/OptionKeys.h"
 #include "gas/FluidPropertyModel.h"
 #include "gas/editors/PSatTableEditor.h"
 #include "platform/ui/Dialog.h"
@@ -70,6 +71,38 @@ TEST_F(AdsEditorTest, OwnProfileOffersTwoModesAndTheFactors)
         platform::PumpMessages();
         EXPECT_EQ(pRecord->GetDosingMode(), 1);
     }
+}
+
+TEST_F(AdsEditorTest, TheTemplateFollowsTheProfileAndTheOptionKey)
+{
+    struct SCase {
+        std::vector<LONG> codes;
+        bool bKey14;
+        UINT nTemplate;
+    } cases[] = {{{1030, 1061, 1050}, false, 11929U}, {{1061, 1050}, false, 11068U}, {{1050}, false, 11067U},
+                 {{}, false, 11069U}, {{1030}, true, 12000U}};
+    int n = 0;
+    for (const SCase& c : cases) {
+        UseCapabilities(c.codes);
+        if (c.bKey14)
+            SetOptionKey(14);
+        CGasAdsAdsorptiveData* pRecord = NewRecord("template" + std::to_string(n++) + ".ADP");
+        CContainer* pFrame = OpenFrame(pRecord);
+        CGasAdsAdsorptiveDataEditor* pEditor = EditorOf(pFrame);
+        ClearOptionKey(14);
+        ASSERT_NE(pEditor, nullptr) << c.nTemplate;
+        EXPECT_EQ(pEditor->CZVBaseView::GetTemplateId(), c.nTemplate);
+        EXPECT_EQ(pEditor->GetFileCombo() != nullptr, true);
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+
+    // Without the editors library the record opens nothing.
+    CGasAdsAdsorptiveData::SetEditorHooks({});
+    CGasAdsAdsorptiveData* pRecord = NewRecord("plain.ADP");
+    EXPECT_EQ(pRecord->Edit(nullptr), 0);
+    EXPECT_EQ(pRecord->CreateNoviceSubEditor(nullptr, 1), nullptr);
+    RegisterAdsorptiveEditors();
 }
 
 TEST_F(AdsEditorTest, ManifoldUpperLimitFollowsTheProfile)
@@ -199,9 +232,18 @@ TEST_F(AdsEditorTest, PropertyFileImportTakesTheConstantsOrNothing)
     EXPECT_TRUE(Enabled(pEditor, 11438));
     EXPECT_EQ(CStr(pEditor->GetDlgItem(11436)->GetWindowText()), CStr(u"argon.FPI"));
 
-    // The same file again: the constants agree, nothing is said.
+    // The same file again, chosen with the import button: the constants
+    // agree, nothing is said.
     m_pLog->posts.clear();
-    EXPECT_TRUE(pEditor->ImportPropertyFile(CStr::FromUtf8(good.string())));
+    pEditor->SetModified(false);
+    platform::test::OnNextFileDialog([good](CShellFileDialog& d) {
+        d.SetFileName(good.u16string());
+        EXPECT_TRUE(d.PressOk());
+    });
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, 11437));
+    platform::PumpMessages();
+    EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
+    EXPECT_TRUE(pEditor->IsModified());
     EXPECT_FALSE(m_pLog->Posted(8180));
 
     // A refused file after an accepted one keeps the accepted model.
