@@ -48,6 +48,7 @@ enum : UINT {
     IDC_ADS_VAPOR_OPTION = 12703,
     IDC_ADS_VAPOR_TEMPERATURE = 12705,
     IDC_ADS_VAPOR_TEMPERATURE_LABEL = 12706,
+    IDC_ADS_VAPOR_TEMPERATURE_UNITS = 12707,
     // The saturation-pressure table editor's grid and row buttons.
     IDC_PSAT_GRID = 11155,
     IDC_PSAT_INSERT = 2162,

@@ -4,7 +4,6 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/editors/AdsorptiveEditors.h"
@@ -32,7 +31,6 @@ namespace {
 
 using Ads = CGasAdsAdsorptiveData;
 
-constexpr WORD kSecuredModeKey = 9;
 constexpr LONG kImportPreset = 1;
 constexpr LONG kExportPreset = 2;
 constexpr int kFlagMultipleFiles = 9;
@@ -146,13 +144,12 @@ void CGasAdsAdsorptiveDataEditor::CreateFields()
     if (!m_pRecord)
         return;
     const WORD nLocked = CGasAdsAdsorptiveData::GetLockedStateMask();
-    const bool bSecured = IsOptionKeyOn(kSecuredModeKey);
     auto add = [this](CZVField* pField) {
         AddField(pField);
         return pField;
     };
+    // The read-only rules take effect in the secured mode only.
     auto secured = [this](CZVField* pField, bool bFlag2) { DisableFieldWhenReadOnly(pField, true, bFlag2); };
-    (void)bSecured;
     CUnitList none;
 
     if (HasControl(IDC_ADS_FILE_COMBO)) {
@@ -288,7 +285,8 @@ void CGasAdsAdsorptiveDataEditor::CreateFields()
             m_pVaporOption->AddHandler<EVT_CLICK>(this, &CGasAdsAdsorptiveDataEditor::UpdateVaporTemperatureLimits,
                                                   IDC_ADS_VAPOR_OPTION);
             m_pVaporTemperature = new CZVNumericEditField<double>(
-                IDC_ADS_VAPOR_TEMPERATURE, &m_pRecord->GetVaporTemperature(), IDC_ADS_VAPOR_TEMPERATURE_LABEL, 0);
+                IDC_ADS_VAPOR_TEMPERATURE, &m_pRecord->GetVaporTemperature(), IDC_ADS_VAPOR_TEMPERATURE_LABEL,
+                IDC_ADS_VAPOR_TEMPERATURE_UNITS);
             add(m_pVaporTemperature);
             secured(m_pVaporTemperature, true);
         }
@@ -322,7 +320,7 @@ void CGasAdsAdsorptiveDataEditor::ApplyCapabilityLayout()
     if (!HasCapability(Ads::CAP_DOSING_VAPOR))
         ShowControl(IDC_ADS_DOSING_VAPOR, SW_HIDE);
     if (b1045 && !b1046)
-        for (UINT nID = IDC_ADS_OPTION_1; nID <= IDC_ADS_VAPOR_TEMPERATURE_LABEL; ++nID)
+        for (UINT nID = IDC_ADS_OPTION_1; nID <= IDC_ADS_VAPOR_TEMPERATURE_UNITS; ++nID)
             ShowControl(nID, SW_HIDE);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/editors/AdsorptiveEditors.h"
+#include "platform/ui/ResourceData.h"
 #include "storage/BaseRequest.h"
 #include "ui/Container.h"
 #include "ui/ZVButtonField.h"
@@ -26,8 +27,12 @@ PSatTableEditor::PSatTableEditor(CCoordSubset* pSource, CPSatTable* pTable, CCon
             if (pField)
                 DisableFieldOnState(pField, nLocked);
     }
-    // The template's caption is the format of the title, with the name.
+    // The view's text (its template's caption) is the format of the title,
+    // with the name.
     CStr strFormat(GetWindowText());
+    if (strFormat.IsEmpty())
+        if (const platform::DialogTemplateData* pTemplate = platform::FindDialogTemplate(IDD_PSAT_TABLE_EDITOR))
+            strFormat = CStr(pTemplate->caption);
     if (strFormat.IsEmpty())
         strFormat = CStr(u"%1%");
     const CStr strTitle = FormatToStr(MakeFormat(strFormat) % strName);

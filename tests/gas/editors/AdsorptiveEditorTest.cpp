@@ -60,7 +60,7 @@ TEST_F(AdsEditorTest, OwnProfileOffersTwoModesAndTheFactors)
         EXPECT_FALSE(Shown(pEditor, 11423));
         for (UINT nID : {11500U, 11410U})
             EXPECT_TRUE(Shown(pEditor, nID) && Enabled(pEditor, nID)) << nID;
-        for (UINT nID : {12701U, 12702U, 12703U, 12705U, 12706U, 11440U, 11441U, 11436U, 11437U, 11438U, 1010U})
+        for (UINT nID : {12701U, 12702U, 12703U, 12705U, 12706U, 12707U, 11440U, 11441U, 11436U, 11437U, 11438U, 1010U})
             EXPECT_FALSE(Shown(pEditor, nID)) << nID;
         // Choosing mode 1 is kept.
         ASSERT_TRUE(platform::test::ClickControl(pEditor, 11421));
@@ -373,7 +373,7 @@ TEST_F(AdsEditorTest, SaturationTableEditorOpensOnceInAChildFrame)
     ASSERT_EQ(pChild->GetEditors().size(), 1U);
     auto* pTableEditor = dynamic_cast<PSatTableEditor*>(pChild->GetEditors().front());
     ASSERT_NE(pTableEditor, nullptr);
-    EXPECT_NE(pTableEditor->GetTitle().ToU16String().find(u"Nitrogen"), std::u16string::npos);
+    EXPECT_EQ(pTableEditor->GetTitle(), CStr(u"Saturation Pressure Table - Nitrogen"));
     ASSERT_NE(pTableEditor->GetGrid(), nullptr);
     EXPECT_EQ(pTableEditor->GetGrid()->GetDataRowCount(), pRecord->GetPSatTable().GetCount());
     ASSERT_FALSE(probe.codes.empty());
