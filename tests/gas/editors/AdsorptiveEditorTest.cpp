@@ -266,6 +266,33 @@ TEST_F(AdsEditorTest, PropertyFileImportTakesTheConstantsOrNothing)
     SaveShot(pFrame, "AdsorptiveEditorPropertyFile.png");
 }
 
+TEST_F(AdsEditorTest, TheCorrectionChoiceEnablesTheFactorsOrTheFile)
+{
+    UseCapabilities({1037, 1045, 1050, 1056});
+    CGasAdsAdsorptiveData* pRecord = NewRecord();
+    CContainer* pFrame = OpenFrame(pRecord);
+    CGasAdsAdsorptiveDataEditor* pEditor = EditorOf(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_EQ(pRecord->GetCompressibilityCorrection(), Ads::CORRECTION_BY_FACTOR);
+    EXPECT_FALSE(Shown(pEditor, 1010));   // the use flag needs 1062
+    struct SStep {
+        UINT nClick;
+        bool bNonIdeality, bDensity, bImport, bPsat;
+    } steps[] = {
+        {11440, false, false, true, true},    // by the model: the file controls
+        {11441, true, true, false, true},     // by the factors
+        {11432, true, false, false, false},   // locked: no density, no table
+        {11432, true, true, false, true},     // unlocked
+    };
+    for (const SStep& step : steps) {
+        ASSERT_TRUE(platform::test::ClickControl(pEditor, step.nClick)) << step.nClick;
+        EXPECT_EQ(Enabled(pEditor, 11500), step.bNonIdeality) << step.nClick;
+        EXPECT_EQ(Enabled(pEditor, 11410), step.bDensity) << step.nClick;
+        EXPECT_EQ(Enabled(pEditor, 11437), step.bImport) << step.nClick;
+        EXPECT_EQ(Enabled(pEditor, 11418), step.bPsat) << step.nClick;
+    }
+}
+
 TEST_F(AdsEditorTest, ImportStatusMessagesAreNumberedFromTheStatus)
 {
     for (int nStatus = 1; nStatus <= 10; ++nStatus) {
