@@ -7,10 +7,12 @@
 #include "app/units/InitStartupType.h"
 #include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "gas/editors/AdsorptiveEditors.h"
 #include "sample/DegasCond.h"
 #include "sample/SampleTube.h"
 #include "sample/editors/SampleEditors.h"
@@ -106,6 +108,10 @@ void CHaldenApp::GlobalSetup()
     // come with the analyzer's personality.)
     SetStartupOptionKeys();
     RegisterSampleEditors();
+    RegisterAdsorptiveEditors();
+    SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
+        return new CPSatVTTable(pOwner, nGridId, pTable);
+    });
     // A second start in one process finds the creators already there.
     (void)CGasAdsAnalysisCond::RegisterFactory();
     (void)CSampleTube::RegisterFactory();

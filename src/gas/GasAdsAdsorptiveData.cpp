@@ -500,6 +500,34 @@ int CGasAdsAdsorptiveData::ImportFluidPropertyFile(const CStr& path)
     return status;
 }
 
+namespace {
+CGasAdsAdsorptiveData::SEditorHooks& EditorHooks()
+{
+    static CGasAdsAdsorptiveData::SEditorHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void CGasAdsAdsorptiveData::SetEditorHooks(const SEditorHooks& hooks)
+{
+    EditorHooks() = hooks;
+}
+
+const CGasAdsAdsorptiveData::SEditorHooks& CGasAdsAdsorptiveData::GetEditorHooks()
+{
+    return EditorHooks();
+}
+
+WORD CGasAdsAdsorptiveData::Edit(CContainer* pContainer)
+{
+    return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CGasAdsAdsorptiveData::CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId)
+{
+    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
+}
+
 UINT CGasAdsAdsorptiveData::GetEditorTemplateId() const
 {
     if (IsOptionKeyOn(kOptionKeyAlternativeEditor))

@@ -46,6 +46,8 @@
 #include "storage/CoordSubset.h"
 
 class CFileManager;
+class CSubEditor;
+class CZVBaseView;
 
 class CGasAdsAdsorptiveData : public CCoordSubset {
 public:
@@ -126,6 +128,23 @@ public:
     // Reads the older compressibility part that the record read at
     // attachment asks for.
     WORD OnAttached() override;
+    // The full editor on the template of GetEditorTemplateId in the frame;
+    // 0 when the template does not exist or no editor library registered
+    // itself.
+    WORD Edit(CContainer* pContainer) override;
+
+    // ---- editors ----------------------------------------------------------------------
+    // The record's editors live in a library above this one, which registers
+    // them at start-up.
+    struct SEditorHooks {
+        WORD (*pEdit)(CGasAdsAdsorptiveData& record, CContainer* pContainer) = nullptr;
+        CSubEditor* (*pCreateNovice)(CGasAdsAdsorptiveData& record, CZVBaseView* pView, UINT nControlId) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
+    static const SEditorHooks& GetEditorHooks();
+    // The novice sub-editor (one combo of adsorptive files) on the view's
+    // control; null without a registered editor library.
+    CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId);
 
     // ---- data container -------------------------------------------------------------
     void SetDefaults() override;
@@ -144,6 +163,19 @@ public:
 
     const CStr& GetFormula() const { return m_strFormula; }
     void SetFormula(const CStr& formula) { m_strFormula = formula; }
+    // The stored words and constants, for the editors' fields.
+    short& DosingModeRef() { return m_nDosingMode; }
+    short& SaturationLockRef() { return m_nSaturationLock; }
+    short& CompressibilityCorrectionRef() { return m_nCompressibilityCorrection; }
+    short& DosingOption1Ref() { return m_nDosingOption1; }
+    short& DosingOption2Ref() { return m_nDosingOption2; }
+    short& VaporOptionRef() { return m_nVaporOption; }
+    double& NonIdealityFactorRef() { return m_dNonIdeality; }
+    double& DensityConversionFactorRef() { return m_dDensityConversion; }
+    double& HardSphereDiameterRef() { return m_dHardSphereDiameter; }
+    double& CrossSectionalAreaRef() { return m_dCrossSectionalArea; }
+    CStr& FormulaRef() { return m_strFormula; }
+
     short GetDosingMode() const { return m_nDosingMode; }
     void SetDosingMode(short mode) { m_nDosingMode = mode; }
     DManifoldPress& GetManifoldPressure() { return m_ManifoldPressure; }
