@@ -54,10 +54,11 @@ void CInstrumentDGX::OnPollTimer()
         m_nMissed = 0;
         StartCycle();
     } else if (m_pConfig == nullptr || !m_pConfig->IsDemo()) {
-        if (++m_nMissed > kMaxMissed) {
-            // The unit has not answered for about 30 s: give the cycle up
-            // (a late reply may then only reach a later poll) and start
-            // another, so that polling resumes as soon as the unit answers.
+        // After about 30 s without an answer the cycle is given up (its
+        // awaited replies withdrawn, so that a late one can only reach a
+        // later poll) and another starts; while the unit stays silent every
+        // tick asks afresh, so polling resumes as soon as it answers.
+        if (m_bSilent || ++m_nMissed > kMaxMissed) {
             if (m_pManual != nullptr)
                 m_pManual->WithdrawPending(&m_ManNotify);
             if (m_pOperation != nullptr)

@@ -13,8 +13,10 @@
 // unit never counts). After 61 missed ticks (about 30 s) the cycle is
 // abandoned, its awaited replies withdrawn, the unit's event log notes that
 // the unit stopped answering (string 11292), and a new cycle starts at
-// once: polling never stops for good. The first cycle completed after that
-// note writes string 11293.
+// once. While the unit stays silent, each tick abandons the outstanding
+// cycle and starts another, so polling never stops for good and resumes
+// within a tick of the unit's first answer; the first cycle completed after
+// the note writes string 11293.
 //
 // Single-threaded (user-interface thread).
 #include <cstdint>
