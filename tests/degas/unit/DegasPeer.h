@@ -114,9 +114,11 @@ public:
     bool PumpUntil(const std::function<bool()>& done, std::uint64_t nAdvance = 0, int nLimitSeconds = 60)
     {
         for (int round = 0; round < nLimitSeconds * 500; ++round) {
-            if (done())
-                return true;
             ReadLines();
+            if (done()) {
+                ReadLines();
+                return true;
+            }
             Pump(nAdvance);
         }
         return done();
