@@ -15,6 +15,7 @@
 #include "logs/InstConfigBase.h"
 #include "logs/InstLog.h"
 #include "logs/InstMessageText.h"
+#include "support/TestSupport.h"
 
 using namespace degastest;
 
@@ -65,9 +66,14 @@ CStr Texts(int nStringId) { return nStringId == 11185 ? CStr(u"Heating [1]") : C
 
 class InstrumentPeer : public ::testing::Test {
 protected:
-    explicit InstrumentPeer(const char16_t* pSerial = u"KX0001")
-        : peer({"--time-scale", "20"}), net(peer), config(std::make_shared<CConfig>(pSerial))
+    explicit InstrumentPeer(const char16_t* pSerial = u"KX0001", std::vector<std::string> options = {})
+        : peer(With(std::move(options))), net(peer), config(std::make_shared<CConfig>(pSerial))
     {
+    }
+    static std::vector<std::string> With(std::vector<std::string> options)
+    {
+        options.insert(options.begin(), {"--time-scale", "20"});
+        return options;
     }
     void SetUp() override
     {
@@ -121,6 +127,22 @@ protected:
 class DemoInstrumentPeer : public InstrumentPeer {
 protected:
     DemoInstrumentPeer() : InstrumentPeer(u"DEMO01") {}
+};
+
+std::string ScenarioFile()
+{
+    const auto path = halden::test::HomeFolder() / "degas_scenario.json";
+    halden::test::WriteFileText(path, R"({"stages": {"degas": [
+        {"state": 5, "values": [1, 2, 3, 4], "seconds": 2},
+        {"state": 1, "values": [0, 0, 0, 0], "seconds": 0}]}})");
+    return path.string();
+}
+
+std::string LogFile() { return (halden::test::HomeFolder() / "degas_peer_log.jsonl").string(); }
+
+class ScenarioInstrumentPeer : public InstrumentPeer {
+protected:
+    ScenarioInstrumentPeer() : InstrumentPeer(u"KX0002", {"--scenario", ScenarioFile(), "--log", LogFile()}) {}
 };
 
 } // namespace
@@ -276,4 +298,34 @@ TEST_F(InstrumentPeer, TheScriptChannelRunsACompiledScriptAndHandsOverLogMessage
     EXPECT_EQ(r[12] | (r[13] << 8), 1);      // unit message
     EXPECT_EQ(F32(r.data(), 16), 0.5f);
     EXPECT_EQ(F32(r.data(), 20), 2.0f);
+}
+
+TEST_F(ScenarioInstrumentPeer, ADegasRunGoesThroughTheScenariosStagesAndIsReleased)
+{
+    CPortWatcher ports;
+    ports.Attach(instrument->GetOperationSource());
+    Tick(true);
+    DegasStartBlockKex block;
+    block.count = 1;
+    block.ports[0] = 3;
+    block.params[0].stepCount = 2;
+    ASSERT_TRUE(instrument->GetOperationChannel()->StartDegas(block));
+    auto seen = [&](const std::string& call) {
+        return std::find(ports.calls.begin(), ports.calls.end(), call) != ports.calls.end();
+    };
+    for (int i = 0; i < 400 && !seen("3 1 State"); ++i)
+        Tick(true);
+    EXPECT_TRUE(seen("3 5 Heating 1.0"));
+    ASSERT_TRUE(seen("3 1 State"));
+    ASSERT_TRUE(instrument->GetOperationChannel()->ReleasePort(3));
+    for (int i = 0; i < 50 && !seen("3 0 State"); ++i)
+        Tick(true);
+    EXPECT_TRUE(seen("3 0 State"));
+
+    // The log holds every message both ways as JSON lines.
+    const std::string log = halden::test::ReadFileText(LogFile());
+    EXPECT_NE(log.find(R"("dir": "in", "channel": 26, "code": 10, "payload": "01000000)"), std::string::npos);
+    EXPECT_NE(log.find(R"("dir": "out", "channel": 26, "code": 107)"), std::string::npos);
+    EXPECT_NE(log.find(R"("dir": "in", "channel": 27, "code": 0)"), std::string::npos);
+    EXPECT_NE(log.find(R"("dir": "out", "channel": 27, "code": 100)"), std::string::npos);
 }
