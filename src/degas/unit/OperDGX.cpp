@@ -125,13 +125,14 @@ void COperDGXSrc::Update(const BYTE* p152)
         const BYTE* o = m_Status + kStride * p;
         const BYTE* n = p152 + kStride * p;
         const auto i = static_cast<std::size_t>(p);
-        if (GetI32(o + kStateAt) != GetI32(n + kStateAt) || std::memcmp(o, n, 16) != 0 || m_StateText[i].IsEmpty()) {
+        if (GetI32(o + kStateAt) != GetI32(n + kStateAt) || std::memcmp(o, n, 16) != 0 || !m_bStateTextBuilt[i]) {
             flags[i] = true;
             float values[4];
             for (int k = 0; k < 4; ++k)
                 values[k] = GetFloat(n + 4 * k);
             m_StateText[i] =
                 CInstMessageText(StateMessage(GetI32(n + kStateAt)), 4, values, m_pConfig).GetText();
+            m_bStateTextBuilt[i] = true;
         }
         if (m_bPortTextPending[i]) {
             flags[6 + i] = true;

@@ -8,7 +8,10 @@
 //   item   when                                          sink call
 //   0-5    port p's state code or its four values        OnPortState(p, code, text)
 //          (bytes 0-15 of its block) changed, or its
-//          state text is still empty
+//          state text has not been made yet (so the
+//          first status fires all six; a state whose
+//          message has no text fires only when it
+//          changes, not with every status)
 //   6-11   port p's text was set since the last status   OnPortText(p, text)
 //   12     the unit state (144) changed                  OnUnitState(low 16 bits)
 //   13     an outgas rate was set since the last status  OnOutgasRate(rate)
@@ -110,6 +113,7 @@ private:
 
     BYTE m_Status[OperationStatusKex::kSize] = {};
     std::array<CStr, kDegasPortsKex> m_StateText;
+    std::array<bool, kDegasPortsKex> m_bStateTextBuilt{};
     std::array<CStr, kDegasPortsKex> m_PortText;
     std::array<bool, kDegasPortsKex> m_bPortTextPending{};
     float m_OutgasRate = 0;

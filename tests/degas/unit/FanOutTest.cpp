@@ -360,6 +360,12 @@ TEST_F(OperFanOut, OnlyTheStateCodeTheFourValuesAndTheUnitStateCount)
     EXPECT_EQ(r.calls, (std::vector<std::string>{"state 2 5 [Heating 150.0 C]", "unit 3", "changed"}));
     EXPECT_EQ(src.GetStateText(2).ToUtf8(), "Heating 150.0 C");
     r.calls.clear();
+    // A state without a message text is told once, not with every status.
+    SetI32(status.data(), 24 * 5 + 16, 500);
+    src.Update(status.data());
+    src.Update(status.data());
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"state 5 500 []", "changed"}));
+    r.calls.clear();
     SetF32(status.data(), 24 * 2 + 12, 1.0f);   // the fourth value alone
     src.Update(status.data());
     EXPECT_EQ(r.calls.size(), 2u);
