@@ -281,12 +281,15 @@ TEST_F(InstrumentPeer, TheScriptChannelRunsACompiledScriptAndHandsOverLogMessage
     peer.Do("log 13 1 8196 0.5 2");
     CRecords records(pScript);
     ASSERT_TRUE(records.Attach());
-    ASSERT_TRUE(peer.PumpUntil([&] {
-        WORD a = 0;
-        (void)a;
-        return peer.Received(28).size() >= 2 && !peer.lines.empty();
-    }));
-    peer.Settle();
+    // The status that counts the new record reaches the channel.
+    class CCounts : public CScrDataNotify {
+    public:
+        using CScrDataNotify::CScrDataNotify;
+        WORD nB = 0;
+        void OnRecordCounts(WORD, WORD b) override { nB = b; }
+    } counts(pScript);
+    ASSERT_TRUE(counts.Attach());
+    ASSERT_TRUE(peer.PumpUntil([&] { return counts.nB == 1; }));
     ASSERT_TRUE(pScript->RequestRecords(0, &records));
     ASSERT_TRUE(peer.PumpUntil([&] { return records.bDone; }));
     ASSERT_EQ(records.records.size(), 1u);
@@ -298,6 +301,30 @@ TEST_F(InstrumentPeer, TheScriptChannelRunsACompiledScriptAndHandsOverLogMessage
     EXPECT_EQ(r[12] | (r[13] << 8), 1);      // unit message
     EXPECT_EQ(F32(r.data(), 16), 0.5f);
     EXPECT_EQ(F32(r.data(), 20), 2.0f);
+
+    // A script longer than one piece of the transport arrives whole.
+    CScrScriptDGX big(CScrScriptDGX::kCalibrationCapacity);
+    for (int i = 0; i < 127; ++i)
+        big.Wait(i);
+    ASSERT_FALSE(big.IsOverflowed());
+    ASSERT_EQ(big.GetLength(), 2032u);
+    std::vector<BYTE> sent(big.GetBuffer(), big.GetBuffer() + big.GetLength());
+    ASSERT_TRUE(pScript->SendScript(big, 0xFFFF));
+    ASSERT_TRUE(peer.PumpUntil([&] {
+        for (const auto& l : peer.Received(28))
+            if (l.rfind("3 ", 0) == 0 && l.size() > 2 + 1024 * 2)
+                return true;
+        return false;
+    }));
+    for (const auto& l : peer.Received(28)) {
+        if (l.rfind("3 ", 0) == 0 && l.size() > 2 + 1024 * 2) {
+            EXPECT_EQ(l.substr(2), Hex(sent));
+        }
+    }
+    CScrScriptDGX full(CScrScriptDGX::kCalibrationCapacity);
+    for (int i = 0; i < 128; ++i)
+        full.Wait(i);
+    EXPECT_TRUE(full.IsOverflowed());   // the 128th would end at 2048
 }
 
 TEST_F(ScenarioInstrumentPeer, ADegasRunGoesThroughTheScenariosStagesAndIsReleased)
