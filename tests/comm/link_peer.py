@@ -13,14 +13,127 @@ input, one per line:
   close                 close the connection
   autoreset on|off      answer a reset request with a reset reply (on)
   quit
+
+Imported, it offers the frame layer of a unit's end of the link to other
+peers (LinkEnd): length-prefixed frames over TCP, the data link's reset
+handshake and frame numbering, and the message transport's pieces.
 """
 import select
 import socket
+import struct
 import sys
 import time
 
 RESET_REQUEST = bytes.fromhex("0600" "0000" "e003")
 RESET_REPLY = bytes.fromhex("0600" "0000" "ff03")
+
+# Link frame over TCP: [uint16 length of the whole frame][uint16 CRC, 0 over
+# TCP][uint16 control][payload]. Control: bits 0-4 ack, 5-9 seq, 10-14
+# channel, bit 15 compressed. seq 31 marks a control frame: ack 0 reset
+# request, ack 31 reset reply, ack 30 poll.
+SEQ_COUNT = 31
+CONTROL_SEQ = 31
+PIECE = 1024
+
+
+def control_word(ack, seq, channel):
+    return (ack & 0x1F) | ((seq & 0x1F) << 5) | ((channel & 0x1F) << 10)
+
+
+def frame(control, payload=b""):
+    body = b"\0\0" + struct.pack("<H", control) + payload
+    return struct.pack("<H", len(body) + 2) + body
+
+
+def split_message(code, payload):
+    """The transport pieces of one message: [id][message] when it holds at
+    most 1024 bytes, else [id][uint32 size][first 1024] and further pieces
+    of at most 1024 bytes."""
+    if len(payload) <= PIECE:
+        return [bytes([code]) + payload]
+    pieces = [bytes([code]) + struct.pack("<I", len(payload)) + payload[:PIECE]]
+    for at in range(PIECE, len(payload), PIECE):
+        pieces.append(payload[at:at + PIECE])
+    return pieces
+
+
+class LinkEnd:
+    """The unit's end of one connection: feed() takes the bytes read from
+    the socket; whole messages go to on_message(channel, code, payload);
+    send_message() sends one. A reset request from the program is answered
+    and restarts the numbering; frames out of order are dropped."""
+
+    def __init__(self, sock, on_message, on_reset=None):
+        self.sock = sock
+        self.on_message = on_message
+        self.on_reset = on_reset
+        self.buffer = b""
+        self.expected = 0
+        self.next_seq = 0
+        self.receiving = {}
+        self.resets = 0
+
+    def feed(self, data):
+        self.buffer += data
+        while len(self.buffer) >= 2:
+            length = self.buffer[0] | (self.buffer[1] << 8)
+            if length < 2:
+                self.buffer = self.buffer[2:]
+                continue
+            if len(self.buffer) < length:
+                break
+            raw, self.buffer = self.buffer[:length], self.buffer[length:]
+            self._frame(raw[2:])
+
+    def _frame(self, body):
+        if len(body) < 4:
+            return
+        control = body[2] | (body[3] << 8)
+        ack = control & 0x1F
+        seq = (control >> 5) & 0x1F
+        channel = (control >> 10) & 0x1F
+        payload = body[4:]
+        if seq == CONTROL_SEQ:
+            if ack == 0:
+                self.expected = 0
+                self.next_seq = 0
+                self.receiving = {}
+                self.resets += 1
+                self.sock.sendall(RESET_REPLY)
+                if self.on_reset is not None:
+                    self.on_reset()
+            return
+        if not payload or control & 0x8000:
+            return
+        if seq != self.expected:
+            return
+        self.expected = (self.expected + 1) % SEQ_COUNT
+        self._piece(channel, payload)
+
+    def _piece(self, channel, piece):
+        state = self.receiving.get(channel)
+        if state is None:
+            code = piece[0]
+            if len(piece) > PIECE + 1:
+                size = struct.unpack_from("<I", piece, 1)[0]
+                data = piece[5:]
+            else:
+                size = len(piece) - 1
+                data = piece[1:]
+            state = [code, size, bytearray(data)]
+        else:
+            state[2] += piece
+        if len(state[2]) >= state[1]:
+            self.receiving.pop(channel, None)
+            self.on_message(channel, state[0], bytes(state[2][:state[1]]))
+        else:
+            self.receiving[channel] = state
+
+    def send_message(self, channel, code, payload=b""):
+        for piece in split_message(code, payload):
+            ack = (self.expected + SEQ_COUNT - 1) % SEQ_COUNT
+            self.sock.sendall(frame(control_word(ack, self.next_seq, channel), piece))
+            self.next_seq = (self.next_seq + 1) % SEQ_COUNT
 
 
 def say(text):
