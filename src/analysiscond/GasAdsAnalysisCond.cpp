@@ -144,7 +144,7 @@ std::unique_ptr<CCoordSubset> CGasAdsAnalysisCond::Create(const CFileSpec& fileS
 
 bool CGasAdsAnalysisCond::RegisterFactory()
 {
-    return RegisterObjectFactory(kDataId, &CGasAdsAnalysisCond::Create, 4);
+    return RegisterObjectFactory(kDataId, &CGasAdsAnalysisCond::Create, 2);
 }
 
 bool CGasAdsAnalysisCond::HasCapability(LONG nCode) const

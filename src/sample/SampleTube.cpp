@@ -27,7 +27,7 @@ std::unique_ptr<CCoordSubset> CSampleTube::CreateSampleTube(const CFileSpec& fil
 
 bool CSampleTube::RegisterFactory()
 {
-    return RegisterObjectFactory(kDataId, &CSampleTube::CreateSampleTube, 4);
+    return RegisterObjectFactory(kDataId, &CSampleTube::CreateSampleTube, 1);
 }
 
 WORD CSampleTube::WriteParts(CSubsetFile* pFile)
