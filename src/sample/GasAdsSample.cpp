@@ -5,6 +5,7 @@
 #include "core/OptionKeys.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "sample/DegasCond.h"
+#include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
 #include "sample/ReportOptionsSlot.h"
@@ -248,6 +249,15 @@ WORD CGasAdsSample::ReadAllParts(CSubsetFile* pFile, WORD& failedCode, UINT& fai
     step(m_pAnalysisCond.get(), CGasAdsAnalysisCond::kDataId, IDS_PART_ANALYSIS_CONDITIONS, partRead);
     LinkCollectedData();
     step(m_pReportOptions.get(), 304, IDS_PART_REPORT_OPTIONS, partRead);
+    if (IsMethodFile(pFile->GetFileSpec())) {
+        // A method file never holds measured data or a log: they are not
+        // missing there but empty.
+        if (result) {
+            m_pCollected->SetDefaults();
+            m_pSampleLog->SetDefaults();
+        }
+        return result;
+    }
     step(m_pCollected.get(), CGasAdsCollectedData::kDataId, IDS_PART_COLLECTED_DATA, partRead);
     step(m_pSampleLog.get(), CSampleLog::kDataId, IDS_PART_SAMPLE_LOG, partRead);
     return result;
@@ -596,6 +606,7 @@ WORD CGasAdsSample::CopyFromFile(const CFileSpec& spec)
 void RegisterSampleFactories()
 {
     (void)RegisterObjectFactory(CGasAdsSample::kDataId, &CreateSample, 3);
+    (void)RegisterObjectFactory(CGasAdsMethod::kDataId, &CreateMethodForFile, 4);
     (void)CSampleTube::RegisterFactory();
     (void)CDegasCond::RegisterFactory();
     (void)RegisterObjectFactory(CAnalysisCondAdsorptiveData::kDataId, &CreateAdsorptive, 1);

@@ -182,6 +182,23 @@ public:
     // becomes "%s    %s". A version of 65535 is the suffix index plus 1.
     void AddVersionLogEntry(const CStr& text, WORD version);
 
+    // ---- new samples (GasAdsMethod.cpp) ------------------------------------------------------
+    // Replaces the parameter parts from a method or the default sample (only
+    // at status 8 or 64); from the default sample it marks the source and
+    // fills the identifier, from another file the source name becomes that
+    // file's description. False when refused.
+    bool ApplyTemplateFile(const CFileSpec& spec);
+    // The source name becomes string 4173.
+    void MarkCreatedFromDefault();
+    // Every "$" of prompt values 1 to 3 becomes `id` (empty: the default
+    // sample's current identifier).
+    void FillSampleIdentifier(const CStr& id);
+    // The sample-ID control's folder becomes the data folder.
+    void ResetSampleFolder();
+    // Stores the sample-ID control's record alone in the own file (the
+    // sequence of a method or of the default sample).
+    WORD StoreIDControl();
+
     // ---- a failed read ----------------------------------------------------------------------
     // The data id of the part whose read failed (the sample's own 300 for
     // its own record); 0 when every read succeeded.
