@@ -60,6 +60,8 @@ class CGasAdsAnalysisCond : public CCoordSubset {
 public:
     static constexpr WORD kDataId = 302;
     static constexpr BYTE kVersion = 10;
+    // Attribute 2 of an analysis-conditions file.
+    static constexpr const char16_t* kKindText = u"AnlCond";
 
     enum EIsoCollectType : WORD {
         COLLECT_BY_TABLE = 0,

@@ -4,7 +4,6 @@
 #include "reports/model/ReportTableBuilders.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
-#include "storage/SampleFileServices.h"
 #include "storage/SubsetFile.h"
 
 CSampleTube::CSampleTube(CFileManager* pManager, const CFileSpec& fileSpec, LONG kind)
@@ -34,7 +33,7 @@ WORD CSampleTube::WriteParts(CSubsetFile* pFile)
 {
     const WORD result = CCoordSubset::WriteParts(pFile);
     if (GetParent() == nullptr && pFile != nullptr && IsValid())
-        WriteRootAttributes(*pFile, CStr(SampleFileKind::kSampleTube), GetName());
+        WriteRootAttributes(*pFile, CStr(kKindText), GetName());
     return result;
 }
 

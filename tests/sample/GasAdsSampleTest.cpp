@@ -5,6 +5,7 @@
 #include "SampleFileTestUtil.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
+#include "gas/GasAdsAdsorptiveData.h"
 #include "sample/DegasCond.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/ReportOptionsSlot.h"
@@ -407,6 +408,22 @@ TEST_F(GasAdsSampleFile, ASoundSampleReadsAgainWithoutFailure)
     EXPECT_NE(sample->LoadFromFile(CFileSpec(), 3), 0);
     EXPECT_EQ(U(sample->GetDescription()), "fine");
     EXPECT_NE(sample->SaveToFile(CFileSpec()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Each root part of the sample file family writes its own kind text into
+// attribute 2.
+TEST(SampleFileKinds, EachRootPartHasItsKindText)
+{
+    EXPECT_EQ(std::u16string(CSampleBase::kSampleKindText), u"Sample");
+    EXPECT_EQ(std::u16string(CSampleBase::kMethodKindText), u"Method");
+    EXPECT_EQ(std::u16string(CGasAdsAnalysisCond::kKindText), u"AnlCond");
+    EXPECT_EQ(std::u16string(CGasAdsAdsorptiveData::kKindText), u"AdsProp");
+    EXPECT_EQ(std::u16string(CDegasCond::kKindText), u"DgCond");
+    EXPECT_EQ(std::u16string(CSampleTube::kKindText), u"SampTube");
 }
 
 } // namespace
