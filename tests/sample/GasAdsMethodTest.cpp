@@ -42,6 +42,7 @@ protected:
     void TearDown() override
     {
         m_pFiles.reset();
+        OfferSampleFiles(m_Folder);
         m_pDefaults.reset();
         ClearObjectFactory();
         CapabilityRegistry::Instance().Clear();

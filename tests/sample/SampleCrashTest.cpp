@@ -96,7 +96,6 @@ TEST_F(SampleCrash, KilledWhileSavingLeavesOneWholeSave)
             auto sample = Open("crash.SMP");
             if (!sample->IsValid() || sample->HasReadFailure())
                 ::_exit(3);
-            (void)!::write(ready[1], "r", 1);
             for (long g = generation + 1; g < generation + 10000; ++g) {
                 MarkParts(*sample, g);
                 if (!sample->SaveToFile(CFileSpec()))
@@ -104,6 +103,11 @@ TEST_F(SampleCrash, KilledWhileSavingLeavesOneWholeSave)
                 const std::string done = std::to_string(g) + "\n";
                 (void)!::write(fd, done.data(), done.size());
                 ::fdatasync(fd);
+                // The parent's clock starts after the first save, so every
+                // round gets at least one save through however slow the
+                // machine is.
+                if (g == generation + 1)
+                    (void)!::write(ready[1], "r", 1);
             }
             ::_exit(0);
         }
@@ -143,7 +147,7 @@ TEST_F(SampleCrash, KilledWhileSavingLeavesOneWholeSave)
         generation = found;
     }
     EXPECT_GE(kills, 35);
-    EXPECT_GT(generation, 20) << "the writer should get through many saves";
+    EXPECT_GE(generation, 40) << "every round saves at least once";
 }
 
 } // namespace

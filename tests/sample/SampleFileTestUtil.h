@@ -50,6 +50,19 @@ inline std::string U(const CStr& text)
     return text.ToUtf8();
 }
 
+// The sample and method files a test wrote seed the container-file fuzz
+// target.
+inline void OfferSampleFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    static int s_nFile = 0;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        if (ext == ".SMP" || ext == ".MTH" || ext == ".smp" || ext == ".mth")
+            halden::test::OfferFuzzSeed("samplefile_" + std::to_string(++s_nFile) + ext, FileBytes(it->path()));
+    }
+}
+
 class CSampleFileTest : public gt::CGasFileTest {
 protected:
     void SetUp() override
@@ -60,6 +73,8 @@ protected:
     }
     void TearDown() override
     {
+        m_pManager.reset();
+        OfferSampleFiles(m_Folder);
         ClearObjectFactory();
         gt::CGasFileTest::TearDown();
     }
