@@ -22,6 +22,9 @@ namespace {
 constexpr UINT kIdsCreatedFromDefault = 4173;
 // No free name (%1% the folder, %2% the identifier template).
 constexpr UINT kIdsNoFreeName = 4417;
+constexpr UINT kIdsFolderMissing = 5026;
+constexpr UINT kIdsNotWritable = 5027;
+constexpr UINT kIdsMethodMissing = 13154;
 
 // The names of a folder's files, upper-cased: a proposal counts as taken
 // when a file of that name exists in any letter case.
@@ -231,6 +234,42 @@ bool MakeNewSampleFileSpecForMethod(CFileSpec& spec, const CFileSpec& templateFi
         return MakeNewSampleFileSpec(spec, nullptr, nullptr);
     }
     return true;
+}
+
+// ---- the new-sample roads of the analysis window ----------------------------------------------------------
+
+std::unique_ptr<CGasAdsSample> CreateSampleForPort()
+{
+    CFileSpec spec;
+    spec.SetDirectoryPath(DataFolder());
+    spec.SetFileName(CStr(CGasAdsSample::kFileMask));
+    if (!spec.DirectoryExists()) {
+        LogPostError(CStr(MakeFormatFromId(kIdsFolderMissing) % spec.GetPath()));
+        return nullptr;
+    }
+    if (!spec.IsWritable()) {
+        LogPostError(CStr(MakeFormatFromId(kIdsNotWritable) % spec.GetPath()));
+        return nullptr;
+    }
+    if (!MakeNewSampleFileSpec(spec, nullptr, nullptr))
+        return nullptr;
+    if (CSampleBase* pDefault = GetDefaultSample())
+        (void)GetNextSampleID(*pDefault, true, CStr());
+    auto pSample = std::make_unique<CGasAdsSample>(GetFileManager(), spec, CSampleBase::MODE_EDIT);
+    pSample->SetDescription(spec.GetName());
+    return pSample;
+}
+
+std::unique_ptr<CGasAdsSample> CreateSampleFromMethod(const CFileSpec& portFile, const CFileSpec& methodFile)
+{
+    if (!methodFile.Exists()) {
+        LogPostError(CStr(MakeFormatFromId(kIdsMethodMissing) % methodFile.GetFileName()));
+        return nullptr;
+    }
+    auto pSample = std::make_unique<CGasAdsSample>(GetFileManager(), portFile, CSampleBase::MODE_EDIT);
+    if (pSample->IsValid())
+        pSample->ReplaceFromFile(methodFile, true);
+    return pSample;
 }
 
 // ---- templates --------------------------------------------------------------------------------------------

@@ -70,5 +70,15 @@ bool MakeNewSampleFileSpecForMethod(CFileSpec& spec, const CFileSpec& templateFi
 // record is stored.
 CStr GetNextSampleID(CSampleBase& object, bool bAdvance, const CStr& nameTemplate);
 
+// A new sample for an analysis port: named in the data folder by the
+// default sample, whose sequence then moves on; its description is the
+// file's base name. Null, with the user told, when the folder is missing
+// (5026) or cannot be written (5027).
+std::unique_ptr<CGasAdsSample> CreateSampleForPort();
+// A sample on the port's new file taking every parameter part of the method
+// (its sample type and auxiliary word stay). Null, with string 13154 posted,
+// when the method file does not exist.
+std::unique_ptr<CGasAdsSample> CreateSampleFromMethod(const CFileSpec& portFile, const CFileSpec& methodFile);
+
 // Creates the method object of a file (the factory of data id 338).
 std::unique_ptr<CCoordSubset> CreateMethodForFile(const CFileSpec& spec, LONG openMode);

@@ -8,6 +8,7 @@
 #include "SampleFileTestUtil.h"
 #include "../storage/PostWatch.h"
 #include "core/Defaults.h"
+#include "core/Format.h"
 #include "core/SettingsTestUtil.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
@@ -251,6 +252,49 @@ TEST_F(NewSampleNames, ApplyingATemplate)
     CGasAdsSample other(Manager(), gt::SpecOf(m_Samples / "other.SMP"), 4);
     ASSERT_TRUE(other.ApplyTemplateFile(gt::SpecOf(methodPath)));
     EXPECT_EQ(U(other.GetSourceName()), "Micropore method");
+}
+
+TEST_F(NewSampleNames, NewSampleForAPortMovesTheDefaultSequence)
+{
+    auto first = CreateSampleForPort();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->IsValid());
+    EXPECT_EQ(U(first->GetFileSpec().GetFileName()), "000-000.SMP");
+    EXPECT_EQ(U(first->GetDescription()), "000-000");
+    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 1);
+    ASSERT_NE(first->SaveToFile(CFileSpec()), 0);
+    auto second = CreateSampleForPort();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(U(second->GetFileSpec().GetFileName()), "000-001.SMP");
+    second.reset();
+    first.reset();
+
+    fs::remove_all(m_Samples);
+    halden::test::CPostWatch watch;
+    EXPECT_EQ(CreateSampleForPort(), nullptr);
+    EXPECT_TRUE(watch.AnyContains(U(CStr(MakeFormatFromId(5026) % NewSpec().GetPath()))));
+}
+
+TEST_F(NewSampleNames, SampleFromAMethodTakesItsParts)
+{
+    const fs::path methodPath = m_Folder / "bet.MTH";
+    {
+        CGasAdsMethod method(Manager(), gt::SpecOf(methodPath), 4);
+        method.SetDescription(CStr(u"from method"));
+        method.GetSampleTube()->SetDescription(CStr(u"method tube"));
+        ASSERT_NE(method.SaveToFile(CFileSpec()), 0);
+    }
+    {
+        halden::test::CPostWatch watch;
+        EXPECT_EQ(CreateSampleFromMethod(gt::SpecOf(m_Samples / "p1.SMP"), gt::SpecOf(m_Folder / "gone.MTH")),
+                  nullptr);
+        EXPECT_TRUE(watch.AnyContains("gone.MTH"));
+    }
+    auto sample = CreateSampleFromMethod(gt::SpecOf(m_Samples / "p1.SMP"), gt::SpecOf(methodPath));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(U(sample->GetDescription()), "from method");
+    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "method tube");
+    EXPECT_EQ(sample->GetStatus(), 8);
 }
 
 } // namespace
