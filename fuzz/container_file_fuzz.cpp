@@ -1,4 +1,11 @@
-// Fuzz target: arbitrary bytes opened as a container file.
+// Fuzz target: arbitrary bytes opened as a container file, and as a sample
+// file.
+//
+// A copy of each input is first opened as a sample (read-only, every part
+// created and linked, then read again as a whole) and by its content as the
+// object factory chooses; reading never changes the file. A sample that read
+// without failure is saved as another file, which must open again as a
+// sample without failure.
 //
 // Each input is written to a file and opened read-only; every record the
 // directory names is read (ordinary records as raw bytes, segments through
@@ -15,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +30,10 @@
 
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
+#include "sample/GasAdsSample.h"
+#include "storage/CapabilityRegistry.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileManager.h"
 #include "storage/Hub.h"
 #include "storage/Segment.h"
 #include "storage/SubsetFile.h"
@@ -32,6 +44,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 std::filesystem::path g_Folder;
+std::unique_ptr<CFileManager> g_pManager;
 
 // The real file IO without fsync: the target checks what the files hold, not
 // their durability (the crash tests do that), and a sync per commit would
@@ -168,6 +181,45 @@ void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std:
     os.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+Bytes FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream is(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
+}
+
+CFileSpec SpecOf(const std::filesystem::path& path)
+{
+    return CFileSpec(CStr::FromUtf8(path.string()));
+}
+
+// The input as a sample file with all its parts.
+void ReadAsSample(const std::uint8_t* data, std::size_t size)
+{
+    const std::filesystem::path path = g_Folder / "sample.SMP";
+    const std::filesystem::path copy = g_Folder / "copy.SMP";
+    WriteFile(path, data, size);
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+    const Bytes before = FileBytes(path);
+    bool bWritten = false;
+    {
+        CGasAdsSample sample(g_pManager.get(), SpecOf(path), CSampleBase::MODE_READ);
+        if (sample.IsValid()) {
+            sample.LoadFromFile(CFileSpec(), CSampleBase::MODE_READ);
+            (void)sample.GetDescription();
+            (void)sample.GetStatus();
+            if (sample.HasAllParts() && !sample.HasReadFailure())
+                bWritten = sample.SaveToFile(SpecOf(copy)) != 0;
+        }
+    }
+    (void)CreateObjectForFile(SpecOf(path), CSampleBase::MODE_READ, false);
+    Check(FileBytes(path) == before);
+    if (bWritten) {
+        CGasAdsSample again(g_pManager.get(), SpecOf(copy), CSampleBase::MODE_READ);
+        Check(again.IsValid() && !again.HasReadFailure());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -184,11 +236,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetSubsetFileIOWrapper([](std::unique_ptr<CSubsetFileIO> io) -> std::unique_ptr<CSubsetFileIO> {
         return std::make_unique<CNoSyncIO>(std::move(io));
     });
+    g_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);
+    RegisterModelCapabilities(CStr(u"FUZZ-PROFILE"), CIdFlagMap::WithCodesOn({1031, 1032, 1037, 1059}));
+    SelectCurrentModel(CStr(u"FUZZ-PROFILE"));
+    RegisterSampleFactories();
+    std::atexit([] { g_pManager.reset(); });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    ReadAsSample(data, size);
     const std::filesystem::path path = g_Folder / "input.smp";
     WriteFile(path, data, size);
     {   // The file chooser's look at the attributes.

@@ -10,7 +10,6 @@
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
-#include "storage/SampleFileServices.h"
 #include "storage/SubsetFile.h"
 
 namespace {
@@ -144,7 +143,7 @@ std::unique_ptr<CCoordSubset> CGasAdsAnalysisCond::Create(const CFileSpec& fileS
 
 bool CGasAdsAnalysisCond::RegisterFactory()
 {
-    return RegisterObjectFactory(kDataId, &CGasAdsAnalysisCond::Create, 4);
+    return RegisterObjectFactory(kDataId, &CGasAdsAnalysisCond::Create, 2);
 }
 
 bool CGasAdsAnalysisCond::HasCapability(LONG nCode) const
@@ -177,7 +176,7 @@ WORD CGasAdsAnalysisCond::WriteParts(CSubsetFile* pFile)
                       m_Backf.GetTermBackfillGas().WriteParts(pFile) != 0 &&
                       m_AdsorptiveData.WriteParts(pFile) != 0;
     if (GetParent() == nullptr && pFile != nullptr && IsValid())
-        WriteRootAttributes(*pFile, CStr(SampleFileKind::kAnalysisConditions), GetName());
+        WriteRootAttributes(*pFile, CStr(kKindText), GetName());
     return bAll ? 1 : 0;
 }
 
@@ -205,7 +204,7 @@ void CGasAdsAnalysisCond::SetDefaults()
         if (pFile->GetAttribute(FATTR_MODEL).IsEmpty() && GetManager() != nullptr)
             pFile->SetAttribute(FATTR_MODEL, GetManager()->GetModelText(GetCode()));
         pFile->SetAttribute(FATTR_LAYOUT_VERSION, CStr(kLayoutVersion));
-        pFile->SetAttribute(FATTR_KIND, CStr(SampleFileKind::kAnalysisConditions));
+        pFile->SetAttribute(FATTR_KIND, CStr(kKindText));
     }
 }
 

@@ -60,6 +60,8 @@ class CGasAdsAnalysisCond : public CCoordSubset {
 public:
     static constexpr WORD kDataId = 302;
     static constexpr BYTE kVersion = 10;
+    // Attribute 2 of an analysis-conditions file.
+    static constexpr const char16_t* kKindText = u"AnlCond";
 
     enum EIsoCollectType : WORD {
         COLLECT_BY_TABLE = 0,
@@ -90,7 +92,8 @@ public:
     ~CGasAdsAnalysisCond() override;
 
     // The creator of the factory for data id 302, through the program's
-    // file manager; RegisterFactory adds it (kind 4: the file's main object).
+    // file manager; RegisterFactory adds it (kind 2: below the sample and the
+    // method, so a sample file holding the conditions opens as a sample).
     static std::unique_ptr<CCoordSubset> Create(const CFileSpec& fileSpec, LONG kind);
     static bool RegisterFactory();
 

@@ -14,22 +14,11 @@
 #include <ostream>
 
 #include "analysiscond/AnalysisCondValues.h"
+#include "analysiscond/FreeSpaceType.h"
 #include "analysiscond/LinkSubsetOptions.h"
 #include "analysiscond/SummaryOutput.h"
 #include "core/DataContainer.h"
 #include "platform/Types.h"
-
-// The free-space mode, shared with the collected free space.
-enum EnumFreeSpaceType : WORD {
-    FREESPACE_MEASURED = 0,
-    FREESPACE_MEASURED_SEPARATE = 1,
-    FREESPACE_ENTERED = 2,
-    FREESPACE_TYPE_3 = 3,
-    FREESPACE_CALCULATED = 4,
-    FREESPACE_TYPE_5 = 5,
-    FREESPACE_TYPE_6 = 6,
-    FREESPACE_TYPE_7 = 7,
-};
 
 class CGasAdsFreespace : public CDataContainer, public CLinkSubsetOptions {
 public:

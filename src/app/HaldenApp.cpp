@@ -2,19 +2,17 @@
 
 #include "app/AnalyzerFileSubsystemStandIn.h"
 #include "app/AnalyzerFrameStandIn.h"
-#include "app/DefaultSampleStandIn.h"
 #include "app/MainFrameBase.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/UnitStartersStandIn.h"
-#include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptiveEditors.h"
-#include "sample/DegasCond.h"
-#include "sample/SampleTube.h"
+#include "sample/GasAdsMethod.h"
+#include "sample/GasAdsSampleHooks.h"
 #include "sample/editors/SampleEditors.h"
 
 namespace {
@@ -87,7 +85,7 @@ CHaldenApp::~CHaldenApp()
 
 CCoordSubset* CHaldenApp::CreateDefaultSample(CFileManager* pManager, const CFileSpec& spec, LONG nMode)
 {
-    return new CDefaultSampleStandIn(pManager, spec, nMode);
+    return new CGasAdsDefaultSample(pManager, spec, nMode);
 }
 
 void CHaldenApp::SetStartupOptionKeys()
@@ -113,10 +111,10 @@ void CHaldenApp::GlobalSetup()
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
     // A second start in one process finds the creators already there.
-    (void)CGasAdsAnalysisCond::RegisterFactory();
-    (void)CSampleTube::RegisterFactory();
+    RegisterSampleFactories();
     CSampleTubeData::SetDefaultTubeMode(2);
-    (void)CDegasCond::RegisterFactory();
+    static CGasAdsSampleHooks s_SampleHooks;
+    SetSampleHooks(&s_SampleHooks);
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

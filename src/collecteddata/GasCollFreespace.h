@@ -39,6 +39,7 @@
 #include <istream>
 #include <ostream>
 
+#include "analysiscond/FreeSpaceType.h"
 #include "analysiscond/LinkSubsetOptions.h"
 #include "collecteddata/QuasiCorvaleTable.h"
 #include "collecteddata/SampleTubeData.h"
@@ -51,17 +52,6 @@ class Table2D;
 class CReportModel;
 class CReportTypeData;
 class CReportDataItemBase;
-
-enum EnumFreeSpaceType : WORD {
-    FREESPACE_MEASURED = 0,
-    FREESPACE_MEASURED_SEEDED = 1,
-    FREESPACE_ENTERED = 2,
-    FREESPACE_QUASI_EQUILIBRIUM = 3,
-    FREESPACE_CALCULATED = 4,
-    FREESPACE_TOTAL = 5,
-    FREESPACE_MEASURED_6 = 6,
-    FREESPACE_NONE = 7,
-};
 
 class CGasCollFreespace : public CDataContainer, public CLinkSubsetOptions {
 public:

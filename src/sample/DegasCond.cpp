@@ -12,7 +12,6 @@
 #include "storage/FileManager.h"
 #include "storage/CapabilityRegistry.h"
 #include "storage/Hub.h"
-#include "storage/SampleFileServices.h"
 #include "storage/SubsetFile.h"
 
 namespace {
@@ -74,7 +73,7 @@ WORD CDegasCond::WriteParts(CSubsetFile* pFile)
 {
     const WORD result = CCoordSubset::WriteParts(pFile);
     if (GetParent() == nullptr && pFile != nullptr && IsValid())
-        WriteRootAttributes(*pFile, CStr(SampleFileKind::kDegasConditions), m_Description);
+        WriteRootAttributes(*pFile, CStr(kKindText), m_Description);
     return result;
 }
 

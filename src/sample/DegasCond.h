@@ -42,6 +42,8 @@ public:
     static constexpr WORD kQuickStartDataId = 1386;
     static constexpr BYTE kVersion = 7;
     static constexpr const char16_t* kFileMask = u"*.DEG";
+    // Attribute 2 of a degas-condition file.
+    static constexpr const char16_t* kKindText = u"DgCond";
     static constexpr std::size_t kNarrowDescriptionBytes = 51;
 
     // Capability codes the part consults.

@@ -1,17 +1,18 @@
 #pragma once
-// What the file commands and the file frames need of the sample objects
-// before those objects exist in this program: whether a part is a sample
+// What the file commands and the file frames need of the sample objects:
+// whether a part is a sample
 // (or a method), whether it can be reported and how, its version note, the
 // description and identifier texts of its information, the text a new
 // sample starts with, whether it reported its own failure, the import of an
 // older file; and the sample-name rules (the next new sample's file name,
 // the default method's identifier sequence) and the report run of a sample.
 //
-// The application installs the implementation at start-up; until the
-// sample objects come, CSampleHooksStandIn answers: no part is a sample,
-// nothing can be reported, parts have no description (one set is dropped), new
-// sample names count up from "SMP-0001" in the folder given, and a report
-// run deletes its object.
+// The application installs the implementation at start-up
+// (CGasAdsSampleHooks, which keeps the stand-in's report run and older-file
+// import until those come); without it CSampleHooksStandIn answers: no part
+// is a sample, nothing can be reported, parts have no description (one set
+// is dropped), new sample names count up from "SMP-0001" in the folder
+// given, and a report run deletes its object.
 //
 // User-interface thread only.
 #include <memory>

@@ -4,7 +4,6 @@
 #include "reports/model/ReportTableBuilders.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
-#include "storage/SampleFileServices.h"
 #include "storage/SubsetFile.h"
 
 CSampleTube::CSampleTube(CFileManager* pManager, const CFileSpec& fileSpec, LONG kind)
@@ -27,14 +26,14 @@ std::unique_ptr<CCoordSubset> CSampleTube::CreateSampleTube(const CFileSpec& fil
 
 bool CSampleTube::RegisterFactory()
 {
-    return RegisterObjectFactory(kDataId, &CSampleTube::CreateSampleTube, 4);
+    return RegisterObjectFactory(kDataId, &CSampleTube::CreateSampleTube, 1);
 }
 
 WORD CSampleTube::WriteParts(CSubsetFile* pFile)
 {
     const WORD result = CCoordSubset::WriteParts(pFile);
     if (GetParent() == nullptr && pFile != nullptr && IsValid())
-        WriteRootAttributes(*pFile, CStr(SampleFileKind::kSampleTube), GetName());
+        WriteRootAttributes(*pFile, CStr(kKindText), GetName());
     return result;
 }
 

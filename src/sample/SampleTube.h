@@ -19,6 +19,8 @@ class CSampleTube : public CCoordSubset {
 public:
     static constexpr WORD kDataId = 1021;
     static constexpr const char16_t* kFileMask = u"*.STB";
+    // Attribute 2 of a sample-tube file.
+    static constexpr const char16_t* kKindText = u"SampTube";
 
     // A part on its own file, read from it when the file holds the record.
     CSampleTube(CFileManager* pManager, const CFileSpec& fileSpec, LONG kind);

@@ -264,10 +264,13 @@ TEST_F(StartupTest, TheStartRegistersTheFilesOfAnalysisConditionsAndSampleTubes)
     CHaldenApp app;
     ASSERT_TRUE(app.InitInstance());
     const auto& factory = GetObjectFactory();
-    for (const WORD code : {302, 1021}) {
+    // The method outranks the sample, the sample its parts: a sample file
+    // holds conditions and tube records and still opens as a sample.
+    const std::pair<WORD, int> expected[] = {{338, 4}, {300, 3}, {302, 2}, {1021, 1}, {725, 1}, {320, 1}};
+    for (const auto& [code, kind] : expected) {
         const auto found = factory.find(code);
         ASSERT_NE(found, factory.end()) << code;
-        EXPECT_EQ(found->second.nKind, 4) << code;
+        EXPECT_EQ(found->second.nKind, kind) << code;
     }
     EndApp(app);
 }

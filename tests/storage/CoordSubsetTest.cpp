@@ -10,7 +10,6 @@
 #include "storage/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
-#include "storage/SampleFileServices.h"
 #include "storage/ShellServices.h"
 #include "storage/SubsetFile.h"
 #include "FileManagerTestUtil.h"
@@ -472,13 +471,3 @@ TEST_F(CoordSubset, TheScratchFileGoesWithThePart)
     EXPECT_FALSE(fs::exists(scratch));
 }
 
-TEST_F(CoordSubset, KindTextsOfTheSampleFileParts)
-{
-    EXPECT_EQ(std::u16string(SampleFileKind::kSample), u"Sample");
-    EXPECT_EQ(std::u16string(SampleFileKind::kMethod), u"Method");
-    EXPECT_EQ(std::u16string(SampleFileKind::kAnalysisConditions), u"AnlCond");
-    EXPECT_EQ(std::u16string(SampleFileKind::kAdsorptive), u"AdsProp");
-    EXPECT_EQ(std::u16string(SampleFileKind::kDegasConditions), u"DgCond");
-    EXPECT_EQ(std::u16string(SampleFileKind::kSampleTube), u"SampTube");
-    EXPECT_EQ(std::u16string(SampleFileKind::kReportOptions), u"ROpts");
-}

@@ -1,8 +1,9 @@
-// The item kinds that the report model itself defines: text, table, graph
-// and picture.
+// The item kinds that the report model itself defines: text, table, graph,
+// picture and the page header.
 #include <mutex>
 
 #include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportHeaderData.h"
 #include "reports/model/ReportImageData.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
@@ -15,5 +16,7 @@ void RegisterBuiltInReportItemKinds()
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kTable, [] { return std::make_unique<CReportTableData>(); });
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kGraph, [] { return std::make_unique<CReportGraphData>(); });
         CReportDataItemBase::RegisterKind(CReportDataItemBase::kImage, [] { return std::make_unique<CReportImageData>(); });
+        CReportDataItemBase::RegisterKind(CReportDataItemBase::kHeader,
+                                          [] { return std::make_unique<CReportHeaderData>(); });
     });
 }

@@ -1,0 +1,151 @@
+#pragma once
+// CGasAdsSample: the gas-adsorption sample (data id 300, "*.SMP"). It
+// creates, links and owns its parts, each a record of the sample file under
+// its own data id, in this order:
+//   1 sample information (301)   5 adsorptive (320, inside the conditions)
+//   2 sample tube (1021)         6 collected data (303)
+//   3 degas conditions (725)     7 report options (304)
+//   4 analysis conditions (302)  8 sample log (705, held by the base)
+// A part is created only while every part before it is valid. The sample's
+// own record is a version byte (1) and nothing else.
+//
+// File attributes of a written sample: 0 the model text of data id 300,
+// 1 "V01.00", 2 "Sample" ("Method" for a file with the method extension),
+// 3 the status, 4 the description, 7 "Dirty", 8 the model of the family that
+// created the file (kept from file to file), 9 the source name.
+//
+// Saving: a file with the method extension gets no collected data and no
+// log, and status 8. A running analysis (status 2) written into another
+// file by a holder not open in mode 4 or 5 is stored as 1 when points were
+// collected and as 8 otherwise. The records and the attribute table of one
+// save reach the file in one commit, so a save cut off at any moment leaves
+// the file as it was or as it was meant to be.
+//
+// A failed read (a damaged record, or one of a newer program) is kept: the
+// sample posts which part failed, opens read-only in its editors and never
+// writes into its own file (CSampleBase).
+//
+// User-interface thread only.
+#include <memory>
+
+#include "sample/SampleBase.h"
+
+class CCoordSubset;
+class CDegasCond;
+class CGasAdsAdsorptiveData;
+class CGasAdsAnalysisCond;
+class CGasAdsCollectedData;
+class CGasAdsSmpInfo;
+class CSampleTube;
+
+// What the isotherm report type tells the sample before a read: whether
+// its adsorbate-molecular-weight switch is on, and the value. The report
+// framework installs the lookup (the report options' type 102).
+class IIsothermMolWeightSource {
+public:
+    virtual ~IIsothermMolWeightSource();
+    virtual bool UsesAdsorbateMolWeight() const = 0;
+    virtual double GetAdsorbateMolWeight() const = 0;
+};
+using IsothermMolWeightLookup = const IIsothermMolWeightSource* (*)(CCoordSubset& reportOptions);
+void SetIsothermMolWeightLookup(IsothermMolWeightLookup pLookup);
+
+class CGasAdsSample : public CSampleBase {
+public:
+    static constexpr WORD kDataId = 300;
+    static constexpr const char16_t* kFileMask = u"*.SMP";
+    static constexpr const char16_t* kMethodExtension = u".MTH";
+    // Capability codes the sample consults.
+    enum : LONG { CAP_COLLECTED_UPGRADES = 1032, CAP_PO_SELECTION_5 = 1063 };
+
+    CGasAdsSample(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode);
+    ~CGasAdsSample() override;
+
+    // ---- part ---------------------------------------------------------------------------
+    WORD GetCode() const override { return kDataId; }
+    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override;
+    WORD SaveToFile(const CFileSpec& fileSpec) override;
+    WORD ReadParts(CSubsetFile* pFile) override;
+    WORD WriteParts(CSubsetFile* pFile) override;
+    void SetDefaults() override;
+
+    // ---- sample -------------------------------------------------------------------------
+    void SetStatus(WORD status) override;
+    void OnStatusChanged(void* pWindow, WORD status) override;
+    CStr GetDescription() const override;
+    void SetDescription(const CStr& text) override;
+    WORD GetSuffixIndex() const override;
+    CStr GetSourceName() const override;
+    CSampleInformationBase* GetSampleInfo() override;
+    const CSampleInformationBase* GetSampleInfo() const override;
+    CDateTime GetStartTime() const override;
+    CDateTime GetEndTime() const override;
+    CStr GetStartTimeText() const override;
+    CStr GetEndTimeText() const override;
+    WORD GetUnitNumber() const override;
+    char GetInstrumentKindLetter() const override;
+    CStr GetInstrumentName() const override;
+    WORD GetHeaderOption() const override;
+    void SetStartTime(__time64_t time) override;
+    void SetEndTime(__time64_t time) override;
+    void SetUnitNumber(WORD number) override;
+    void SetInstrumentKind(BYTE code) override;
+    void SetInstrumentName(const CStr& text) override;
+    void SetHeaderOption() override;
+    // Only at status 8 or 64 unless forced: the parameter parts and the
+    // sample-ID control from the file; the sample type and auxiliary word
+    // (and in the secured mode the suffix texts) stay.
+    WORD ReplaceFromFile(const CFileSpec& spec, bool force) override;
+    // Every part and the status from the file; the defaults when it fails.
+    WORD CopyFromFile(const CFileSpec& spec) override;
+    // The collected data's write into the file.
+    WORD WriteCollectedData(CSubsetFile* pFile);
+
+    // ---- parts (null when not created) ----------------------------------------------------------
+    CGasAdsSmpInfo* GetGasAdsSmpInfo() { return m_pSmpInfo.get(); }
+    const CGasAdsSmpInfo* GetGasAdsSmpInfo() const { return m_pSmpInfo.get(); }
+    CSampleTube* GetSampleTube() { return m_pTube.get(); }
+    CDegasCond* GetDegasCond() { return m_pDegas.get(); }
+    CGasAdsAnalysisCond* GetAnalysisCond() { return m_pAnalysisCond.get(); }
+    const CGasAdsAnalysisCond* GetAnalysisCond() const { return m_pAnalysisCond.get(); }
+    CGasAdsAdsorptiveData* GetAdsorptiveData() { return m_pAdsorptive; }
+    const CGasAdsAdsorptiveData* GetAdsorptiveData() const { return m_pAdsorptive; }
+    CCoordSubset* GetReportOptions() { return m_pReportOptions.get(); }
+    CGasAdsCollectedData* GetGasAdsCollectedData() { return m_pCollected.get(); }
+    const CGasAdsCollectedData* GetGasAdsCollectedData() const { return m_pCollected.get(); }
+    WORD GetSampleType() const;
+    // Whether every part was created and is valid.
+    bool HasAllParts() const;
+
+    // Whether the file's extension is the method extension (case ignored).
+    static bool IsMethodFile(const CFileSpec& spec);
+
+protected:
+    WORD GetCollectedRowCount() const override;
+    WORD WriteStationParts(CSubsetFile* pFile) override;
+    // The link of the collected data to the conditions (construction step
+    // 3.3, also run by every read).
+    void LinkCollectedData();
+    // The whole sample's read without the reset of a failure.
+    WORD ReadAllParts(CSubsetFile* pFile, WORD& failedCode, UINT& failedName);
+
+private:
+    void CreateParts();
+    void LinkParts();
+    void RepairOlderFile();
+
+    std::unique_ptr<CGasAdsSmpInfo> m_pSmpInfo;
+    std::unique_ptr<CSampleTube> m_pTube;
+    std::unique_ptr<CDegasCond> m_pDegas;
+    std::unique_ptr<CGasAdsAnalysisCond> m_pAnalysisCond;
+    CGasAdsAdsorptiveData* m_pAdsorptive = nullptr;   // owned by the conditions
+    std::unique_ptr<CGasAdsCollectedData> m_pCollected;
+    std::unique_ptr<CCoordSubset> m_pReportOptions;
+};
+
+// Registers the creators of the sample file's objects with the object
+// factory: 300 sample (3), 338 method (4), 1021 sample tube (1), 725 degas
+// conditions (1), 320 adsorptive (1), 302 analysis conditions (2). A file
+// that holds a method record opens as a method, else one that holds a
+// sample record as a sample.
+void RegisterSampleFactories();

@@ -1,0 +1,99 @@
+#include "sample/GasAdsSampleHooks.h"
+
+#include "collecteddata/GasAdsCollectedData.h"
+#include "sample/GasAdsMethod.h"
+#include "sample/SampleInformationBase.h"
+
+namespace {
+
+CSampleBase* AsSample(CCoordSubset& part)
+{
+    return dynamic_cast<CSampleBase*>(&part);
+}
+
+} // namespace
+
+bool CGasAdsSampleHooks::IsSample(const CCoordSubset& part) const
+{
+    return dynamic_cast<const CSampleBase*>(&part) != nullptr;
+}
+
+bool CGasAdsSampleHooks::CanReport(CCoordSubset& part)
+{
+    auto* pSample = dynamic_cast<CGasAdsSample*>(&part);
+    if (pSample == nullptr || !pSample->IsValid() || !pSample->HasAllParts())
+        return false;
+    const WORD status = pSample->GetStatus();
+    const bool bHasData = status == CSampleBase::STATUS_COMPLETE || status == CSampleBase::STATUS_RUNNING ||
+                          status == CSampleBase::STATUS_ENTERED;
+    return bHasData && pSample->GetGasAdsCollectedData()->GetRowCount() > 0;
+}
+
+CStr CGasAdsSampleHooks::GetVersionNote(CCoordSubset& part)
+{
+    CSampleBase* pSample = AsSample(part);
+    if (pSample == nullptr || pSample->GetSampleInfo() == nullptr)
+        return CStr();
+    return pSample->GetSampleInfo()->GetSuffixText(pSample->GetSuffixIndex());
+}
+
+CStr CGasAdsSampleHooks::GetDescription(CCoordSubset& part)
+{
+    if (CSampleBase* pSample = AsSample(part))
+        return pSample->GetDescription();
+    return part.GetName();
+}
+
+void CGasAdsSampleHooks::SetDescription(CCoordSubset& part, const CStr& text)
+{
+    if (CSampleBase* pSample = AsSample(part))
+        pSample->SetDescription(text);
+    else
+        part.SetName(text);
+}
+
+void CGasAdsSampleHooks::SetSampleIdentifier(CCoordSubset& part, const CStr& text)
+{
+    if (CSampleBase* pSample = AsSample(part))
+        pSample->FillSampleIdentifier(text);
+}
+
+void CGasAdsSampleHooks::InitNewSampleText(CCoordSubset& part)
+{
+    if (CSampleBase* pSample = AsSample(part))
+        pSample->MarkCreatedFromDefault();
+}
+
+bool CGasAdsSampleHooks::ReportedOwnFailure(CCoordSubset& part)
+{
+    CSampleBase* pSample = AsSample(part);
+    return pSample != nullptr && !pSample->IsOpenResultOK();
+}
+
+bool CGasAdsSampleHooks::GetNewSampleName(CCoordSubset& part, CStr& folder, CStr& baseName)
+{
+    CSampleBase* pSample = AsSample(part);
+    if (pSample == nullptr)
+        return false;
+    CFileSpec spec(pSample->GetFileSpec());
+    spec.SetFileName(CStr(CGasAdsSample::kFileMask));
+    const CStr before = spec.GetPath();
+    if (!MakeNewSampleFileSpecForMethod(spec, pSample->GetFileSpec()) || spec.GetPath() == before)
+        return false;
+    folder = spec.GetDriveDirectory();
+    baseName = spec.GetName();
+    return true;
+}
+
+CFileSpec CGasAdsSampleHooks::MakeNewSampleFileSpec(const CFileSpec& spec)
+{
+    CFileSpec result(spec);
+    (void)::MakeNewSampleFileSpec(result, nullptr, nullptr);
+    return result;
+}
+
+CStr CGasAdsSampleHooks::GetNextSampleID(bool bAdvance)
+{
+    CSampleBase* pDefault = GetDefaultSample();
+    return pDefault != nullptr ? ::GetNextSampleID(*pDefault, bAdvance, CStr()) : CStr();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the file commands and the file frames need of the sample objects,
+// answered by the gas-adsorption samples, methods and the default sample
+// (see SampleHooks.h). The report run and the import of older files stay
+// with the stand-in until the sample's reports and the older-data import
+// come.
+//
+// User-interface thread only.
+#include "sample/SampleHooks.h"
+
+class CGasAdsSampleHooks : public CSampleHooksStandIn {
+public:
+    bool IsSample(const CCoordSubset& part) const override;
+    // A valid sample whose status holds analysis data (1, 2 or 4) and whose
+    // collected data has rows.
+    bool CanReport(CCoordSubset& sample) override;
+    // The suffix text of the file's suffix index.
+    CStr GetVersionNote(CCoordSubset& sample) override;
+    // A sample's description (prompt value 1); any other part's name.
+    CStr GetDescription(CCoordSubset& part) override;
+    void SetDescription(CCoordSubset& part, const CStr& text) override;
+    void SetSampleIdentifier(CCoordSubset& sample, const CStr& text) override;
+    // The sample was made from the default sample.
+    void InitNewSampleText(CCoordSubset& sample) override;
+    bool ReportedOwnFailure(CCoordSubset& sample) override;
+    // A method or the default sample: the folder and base name of its next
+    // new sample.
+    bool GetNewSampleName(CCoordSubset& sample, CStr& folder, CStr& baseName) override;
+    // The default sample's proposal in the specification's folder.
+    CFileSpec MakeNewSampleFileSpec(const CFileSpec& spec) override;
+    // The default sample's identifier; with advance its sequence moves on
+    // and its sample-ID record is stored.
+    CStr GetNextSampleID(bool bAdvance) override;
+};

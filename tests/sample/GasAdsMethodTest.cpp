@@ -1,0 +1,300 @@
+#include "sample/GasAdsMethod.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "SampleFileTestUtil.h"
+#include "../storage/PostWatch.h"
+#include "core/Defaults.h"
+#include "core/Format.h"
+#include "core/SettingsTestUtil.h"
+#include "sample/GasAdsSmpInfo.h"
+#include "sample/NewSampleIDControl.h"
+#include "sample/SampleTube.h"
+#include "storage/FileSubsystem.h"
+
+using namespace smpfile;
+
+namespace {
+
+// A file subsystem whose samples folder is <folder>/samples, with a default
+// sample on <folder>/default.SMP.
+class NewSampleNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Folder = halden::test::FreshFolder();
+        m_Samples = m_Folder / "samples";
+        fs::create_directories(m_Samples);
+        settingstest::WriteSettings("[private]\n[SampleDirectoryInfo]\nDirectory=" + m_Samples.string() + "/\n");
+        m_pDefaults = std::make_unique<CDefaults>();
+        m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
+        CapabilityRegistry::Instance().Clear();
+        RegisterModelCapabilities(CStr(u"TEST-PROFILE"), CIdFlagMap::WithCodesOn({1037}));
+        SelectCurrentModel(CStr(u"TEST-PROFILE"));
+        ClearObjectFactory();
+        RegisterSampleFactories();
+        auto* pDefault = new CGasAdsDefaultSample(Manager(), gt::SpecOf(m_Folder / "default.SMP"), 4);
+        ASSERT_TRUE(m_pFiles->RegisterDefaultObject(pDefault));
+        m_pDefault = pDefault;
+    }
+    void TearDown() override
+    {
+        m_pFiles.reset();
+        OfferSampleFiles(m_Folder);
+        m_pDefaults.reset();
+        ClearObjectFactory();
+        CapabilityRegistry::Instance().Clear();
+        settingstest::RemoveSettings();
+    }
+    CFileManager* Manager() const { return m_pFiles->GetFileManager(); }
+    void Touch(const std::string& name) const { std::ofstream(m_Samples / name) << "x"; }
+    CFileSpec NewSpec() const
+    {
+        CFileSpec spec = gt::SpecOf(m_Samples / "x.SMP");
+        spec.SetFileName(CStr(u"*.SMP"));
+        return spec;
+    }
+    // The sequence stored in a file's sample-ID control record.
+    static long StoredSequence(const fs::path& path)
+    {
+        const gt::SReadRecord record = gt::ReadRecord(path, NewSampleIDControl::kDataId);
+        if (!record.found || record.body.size() < 4)
+            return -1;
+        std::uint32_t value = 0;
+        std::memcpy(&value, record.body.data(), 4);
+        return long(value);
+    }
+
+    fs::path m_Folder;
+    fs::path m_Samples;
+    std::unique_ptr<CDefaults> m_pDefaults;
+    std::unique_ptr<CFileSubsystem> m_pFiles;
+    CGasAdsDefaultSample* m_pDefault = nullptr;   // owned by the file subsystem
+};
+
+TEST_F(NewSampleNames, TakenNamesMoveTheSequenceWhichIsStored)
+{
+    Touch("000-000.SMP");
+    Touch("000-001.SMP");
+    CFileSpec spec = NewSpec();
+    ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+    EXPECT_EQ(U(spec.GetFileName()), "000-002.SMP");
+    EXPECT_EQ(U(spec.GetDriveDirectory()), U(NewSpec().GetDriveDirectory()));
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 2u);
+    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 2);
+    // Only the control's record was written: nothing an editor changed.
+    EXPECT_FALSE(gt::ReadRecord(m_Folder / "default.SMP", 301).found);
+}
+
+TEST_F(NewSampleNames, AFreeNameIsProposedWithoutMovingTheSequence)
+{
+    for (int i = 0; i < 2; ++i) {
+        CFileSpec spec = NewSpec();
+        ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+        EXPECT_EQ(U(spec.GetFileName()), "000-000.SMP");
+    }
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 0u);
+    EXPECT_FALSE(fs::exists(m_Folder / "default.SMP"));
+}
+
+TEST_F(NewSampleNames, ANameTakenInAnotherLetterCaseIsTaken)
+{
+    Touch("000-000.smp");
+    m_pDefault->GetIDControl().m_NameTemplate = CStr(u"Run-$");
+    Touch("RUN-000-001.SMP");
+    CFileSpec spec = NewSpec();
+    ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+    EXPECT_EQ(U(spec.GetFileName()), "Run-000-000.SMP");
+    Touch("run-000-000.Smp");
+    spec = NewSpec();
+    ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+    EXPECT_EQ(U(spec.GetFileName()), "Run-000-002.SMP");
+}
+
+TEST_F(NewSampleNames, ATemplateCannotLeaveTheFolder)
+{
+    m_pDefault->GetIDControl().m_NameTemplate = CStr(u"../../elsewhere/$");
+    CFileSpec spec = NewSpec();
+    ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+    EXPECT_EQ(U(spec.GetDriveDirectory()), U(NewSpec().GetDriveDirectory()));
+    EXPECT_EQ(U(spec.GetFileName()), "000-000.SMP");
+}
+
+TEST_F(NewSampleNames, EveryNameTakenIsReportedAsExhausted)
+{
+    m_pDefault->GetIDControl().SetIDTemplate(CStr(u"~~~"));
+    m_pDefault->GetIDControl().SetSequence(417);
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.SMP", i);
+        Touch(name);
+    }
+    halden::test::CPostWatch watch;
+    CFileSpec spec = NewSpec();
+    const CStr before = spec.GetPath();
+    EXPECT_FALSE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+    EXPECT_EQ(spec.GetPath(), before);
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 417u);
+    EXPECT_TRUE(watch.AnyContains("~~~"));
+    // One free name: it is found.
+    fs::remove(m_Samples / "123.SMP");
+    ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
+    EXPECT_EQ(U(spec.GetFileName()), "123.SMP");
+    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 123);
+}
+
+// A method numbers by its own sequence only when its flag says so; it
+// always names by its own template.
+TEST_F(NewSampleNames, MethodNumbersByTheDefaultUnlessItsFlagIsSet)
+{
+    m_pDefault->GetIDControl().SetSequence(3);
+    for (WORD ownSequence : {0, 1}) {
+        const fs::path methodPath = m_Folder / ("m" + std::to_string(ownSequence) + ".MTH");
+        {
+            CGasAdsMethod method(Manager(), gt::SpecOf(methodPath), 4);
+            ASSERT_TRUE(method.IsValid());
+            method.GetIDControl().m_NameTemplate = CStr(u"Run-$");
+            method.GetIDControl().m_OwnSequence = ownSequence;
+            method.GetIDControl().SetSequence(5);
+            ASSERT_NE(method.SaveToFile(CFileSpec()), 0);
+        }
+        CFileSpec spec = NewSpec();
+        spec.SetDirectoryPath(CStr(u"/nowhere/"));
+        ASSERT_TRUE(MakeNewSampleFileSpecForMethod(spec, gt::SpecOf(methodPath)));
+        EXPECT_EQ(U(spec.GetFileName()), ownSequence ? "Run-000-005.SMP" : "Run-000-003.SMP");
+        EXPECT_EQ(U(spec.GetDriveDirectory()), U(NewSpec().GetDriveDirectory()));
+    }
+    // The default sample's own file names by the default sample.
+    CFileSpec spec = NewSpec();
+    ASSERT_TRUE(MakeNewSampleFileSpecForMethod(spec, m_pDefault->GetFileSpec()));
+    EXPECT_EQ(U(spec.GetFileName()), "000-003.SMP");
+}
+
+TEST_F(NewSampleNames, MethodFileOpensAsAMethodAndNeedsItsSampleIDRecord)
+{
+    const fs::path path = m_Folder / "meth.MTH";
+    {
+        CGasAdsMethod method(Manager(), gt::SpecOf(path), 4);
+        method.SetDescription(CStr(u"BET method"));
+        method.GetIDControl().SetSequence(12);
+        ASSERT_NE(method.SaveToFile(CFileSpec()), 0);
+    }
+    EXPECT_TRUE(gt::ReadRecord(path, 338).found);
+    EXPECT_FALSE(gt::ReadRecord(path, 300).found);
+    EXPECT_EQ(StoredSequence(path), 12);
+    EXPECT_EQ(Attr(path, FATTR_KIND), "Method");
+    auto object = CreateObjectForFile(gt::SpecOf(path), 3, false);
+    auto* pMethod = dynamic_cast<CGasAdsMethod*>(object.get());
+    ASSERT_NE(pMethod, nullptr);
+    EXPECT_NE(pMethod->LoadFromFile(CFileSpec(), 3), 0);
+    EXPECT_EQ(U(pMethod->GetDescription()), "BET method");
+    EXPECT_EQ(pMethod->GetIDControl().m_Sequence, 12u);
+    object.reset();
+
+    // A method file without the sample-ID record fails its read.
+    const fs::path bare = m_Folder / "bare.MTH";
+    {
+        CGasAdsSample sample(Manager(), gt::SpecOf(m_Folder / "s.SMP"), 4);
+        ASSERT_NE(sample.SaveToFile(gt::SpecOf(bare)), 0);
+    }
+    ASSERT_FALSE(gt::ReadRecord(bare, NewSampleIDControl::kDataId).found);
+    CGasAdsMethod method(Manager(), gt::SpecOf(bare), 3);
+    ASSERT_TRUE(method.IsValid());
+    EXPECT_EQ(method.LoadFromFile(CFileSpec(), 3), 0);
+}
+
+TEST_F(NewSampleNames, DefaultSampleReadsBackOnlyItsFiveParts)
+{
+    m_pDefault->SetDescription(CStr(u"template"));
+    m_pDefault->GetSampleTube()->SetDescription(CStr(u"template tube"));
+    m_pDefault->GetIDControl().SetSequence(7);
+    ASSERT_NE(m_pDefault->SaveToFile(CFileSpec()), 0);
+    for (WORD code : {300, 301, 1021, 725, 302, 320, 303, 705, 250})
+        EXPECT_TRUE(gt::ReadRecord(m_Folder / "default.SMP", code).found) << code;
+
+    m_pDefault->SetDescription(CStr(u"changed"));
+    m_pDefault->GetSampleTube()->SetDescription(CStr(u"changed tube"));
+    m_pDefault->GetIDControl().SetSequence(1);
+    EXPECT_NE(m_pDefault->LoadFromFile(CFileSpec(), 3), 0);
+    EXPECT_EQ(U(m_pDefault->GetDescription()), "template");
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 7u);
+    EXPECT_EQ(U(m_pDefault->GetSampleTube()->GetDescription()), "changed tube");
+}
+
+TEST_F(NewSampleNames, ApplyingATemplate)
+{
+    m_pDefault->SetDescription(CStr(u"Sample $"));
+    m_pDefault->GetIDControl().SetSequence(4);
+    ASSERT_NE(m_pDefault->SaveToFile(CFileSpec()), 0);
+
+    CGasAdsSample measured(Manager(), gt::SpecOf(m_Samples / "done.SMP"), 4);
+    measured.SetDescription(CStr(u"measured"));
+    measured.SetStatus(1);
+    EXPECT_FALSE(measured.ApplyTemplateFile(m_pDefault->GetFileSpec()));
+    EXPECT_EQ(U(measured.GetDescription()), "measured");
+
+    CGasAdsSample fresh(Manager(), gt::SpecOf(m_Samples / "fresh.SMP"), 4);
+    ASSERT_TRUE(fresh.ApplyTemplateFile(m_pDefault->GetFileSpec()));
+    EXPECT_EQ(U(fresh.GetDescription()), "Sample 000-004");
+    EXPECT_EQ(U(fresh.GetSourceName()), U(CStr(UINT(4173))));
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 4u);
+
+    // From a method: the source name is the method's description.
+    const fs::path methodPath = m_Folder / "desc.MTH";
+    {
+        CGasAdsMethod method(Manager(), gt::SpecOf(methodPath), 4);
+        method.SetDescription(CStr(u"Micropore method"));
+        ASSERT_NE(method.SaveToFile(CFileSpec()), 0);
+    }
+    CGasAdsSample other(Manager(), gt::SpecOf(m_Samples / "other.SMP"), 4);
+    ASSERT_TRUE(other.ApplyTemplateFile(gt::SpecOf(methodPath)));
+    EXPECT_EQ(U(other.GetSourceName()), "Micropore method");
+}
+
+TEST_F(NewSampleNames, NewSampleForAPortMovesTheDefaultSequence)
+{
+    auto first = CreateSampleForPort();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->IsValid());
+    EXPECT_EQ(U(first->GetFileSpec().GetFileName()), "000-000.SMP");
+    EXPECT_EQ(U(first->GetDescription()), "000-000");
+    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 1);
+    ASSERT_NE(first->SaveToFile(CFileSpec()), 0);
+    auto second = CreateSampleForPort();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(U(second->GetFileSpec().GetFileName()), "000-001.SMP");
+    second.reset();
+    first.reset();
+
+    fs::remove_all(m_Samples);
+    halden::test::CPostWatch watch;
+    EXPECT_EQ(CreateSampleForPort(), nullptr);
+    EXPECT_TRUE(watch.AnyContains(U(CStr(MakeFormatFromId(5026) % NewSpec().GetPath()))));
+}
+
+TEST_F(NewSampleNames, SampleFromAMethodTakesItsParts)
+{
+    const fs::path methodPath = m_Folder / "bet.MTH";
+    {
+        CGasAdsMethod method(Manager(), gt::SpecOf(methodPath), 4);
+        method.SetDescription(CStr(u"from method"));
+        method.GetSampleTube()->SetDescription(CStr(u"method tube"));
+        ASSERT_NE(method.SaveToFile(CFileSpec()), 0);
+    }
+    {
+        halden::test::CPostWatch watch;
+        EXPECT_EQ(CreateSampleFromMethod(gt::SpecOf(m_Samples / "p1.SMP"), gt::SpecOf(m_Folder / "gone.MTH")),
+                  nullptr);
+        EXPECT_TRUE(watch.AnyContains("gone.MTH"));
+    }
+    auto sample = CreateSampleFromMethod(gt::SpecOf(m_Samples / "p1.SMP"), gt::SpecOf(methodPath));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(U(sample->GetDescription()), "from method");
+    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "method tube");
+    EXPECT_EQ(sample->GetStatus(), 8);
+}
+
+} // namespace

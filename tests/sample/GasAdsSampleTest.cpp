@@ -1,0 +1,429 @@
+#include "sample/GasAdsSample.h"
+
+#include <gtest/gtest.h>
+
+#include "SampleFileTestUtil.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
+#include "collecteddata/GasAdsCollectedData.h"
+#include "gas/GasAdsAdsorptiveData.h"
+#include "sample/DegasCond.h"
+#include "sample/GasAdsSmpInfo.h"
+#include "sample/ReportOptionsSlot.h"
+#include "sample/SampleLog.h"
+#include "sample/SampleTube.h"
+#include "core/Format.h"
+#include "storage/BaseRequest.h"
+#include "../storage/PostWatch.h"
+
+using namespace smpfile;
+
+namespace {
+
+class GasAdsSampleFile : public CSampleFileTest {};
+
+class CWrittenObserver : public CSampleBaseEvtNotify {
+public:
+    void OnSampleWritten(const CFileSpec& own, const CFileSpec& written) override
+    {
+        ++m_nCalls;
+        m_Own = own;
+        m_Written = written;
+    }
+    int m_nCalls = 0;
+    CFileSpec m_Own;
+    CFileSpec m_Written;
+};
+
+TEST_F(GasAdsSampleFile, NewSampleOnAMissingFileHasEveryPartAtItsDefaults)
+{
+    auto sample = Open("new.SMP");
+    ASSERT_TRUE(sample->IsValid());
+    ASSERT_TRUE(sample->HasAllParts());
+    EXPECT_FALSE(sample->HasReadFailure());
+    EXPECT_EQ(sample->GetStatus(), 8);
+    EXPECT_EQ(sample->GetCode(), 300);
+    CGasAdsSmpInfo defaultInfo;
+    EXPECT_EQ(U(sample->GetDescription()), U(defaultInfo.GetDescription()));
+    EXPECT_EQ(sample->GetGasAdsCollectedData()->GetRowCount(), 0);
+    EXPECT_EQ(sample->GetSampleLog()->GetCount(), 0u);
+    CSubsetFile* pFile = sample->GetSubsetFile();
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(U(pFile->GetAttribute(FATTR_STATUS)), "8");
+    EXPECT_EQ(U(pFile->GetAttribute(FATTR_KIND)), "Sample");
+    EXPECT_EQ(U(pFile->GetAttribute(FATTR_LAYOUT_VERSION)), "V01.00");
+    EXPECT_EQ(U(pFile->GetAttribute(FATTR_DIRTY)), "Dirty");
+
+    // Saved: every part is a record, and the attributes are on the disk.
+    CWrittenObserver observer;
+    ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(observer.m_nCalls, 1);
+    EXPECT_EQ(observer.m_Written.GetPath(), Spec("new.SMP").GetPath());
+    sample.reset();
+    const auto path = Path("new.SMP");
+    for (WORD code : {300, 301, 1021, 725, 302, 320, 303, 705}) {
+        EXPECT_TRUE(gt::ReadRecord(path, code).found) << code;
+    }
+    EXPECT_EQ(gt::ReadRecord(path, 300).version, 1);
+    EXPECT_EQ(gt::ReadRecord(path, 300).body, "");
+    // No report-options record was read, so none is written.
+    EXPECT_FALSE(gt::ReadRecord(path, 304).found);
+    EXPECT_EQ(Attr(path, FATTR_STATUS), "8");
+    EXPECT_EQ(Attr(path, FATTR_KIND), "Sample");
+    EXPECT_EQ(Attr(path, FATTR_LAYOUT_VERSION), "V01.00");
+    EXPECT_EQ(Attr(path, FATTR_DIRTY), "Dirty");
+    EXPECT_EQ(Attr(path, FATTR_MODEL), U(m_pManager->GetModelText(300)));
+}
+
+TEST_F(GasAdsSampleFile, PartsReadBackAsSaved)
+{
+    {
+        auto sample = Open("a.SMP");
+        sample->SetDescription(CStr(u"Alumina 7"));
+        sample->GetSampleTube()->SetDescription(CStr(u"Bulb 9 mm"));
+        sample->GetDegasCond()->SetDescription(CStr(u"300 C overnight"));
+        sample->GetAnalysisCond()->SetDescription(CStr(u"N2 77 K"));
+        sample->GetGasAdsCollectedData()->SetPoint(0, 100.0, 2.5, 0, 1);
+        CDateTime now;
+        now.SetNow();
+        sample->GetSampleLog()->AddEntry(now, CStr(u"prepared"), 0);
+        sample->SetStatus(1);
+        ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+    }
+    EXPECT_EQ(Attr(Path("a.SMP"), FATTR_STATUS), "1");
+    EXPECT_EQ(Attr(Path("a.SMP"), FATTR_DESCRIPTION), "Alumina 7");
+    auto sample = Open("a.SMP", 3);
+    ASSERT_TRUE(sample->IsValid());
+    EXPECT_EQ(sample->GetStatus(), 1);
+    EXPECT_EQ(U(sample->GetDescription()), "Alumina 7");
+    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "Bulb 9 mm");
+    EXPECT_EQ(U(sample->GetDegasCond()->GetDescription()), "300 C overnight");
+    EXPECT_EQ(U(sample->GetAnalysisCond()->GetDescription()), "N2 77 K");
+    EXPECT_EQ(sample->GetGasAdsCollectedData()->GetRowCount(), 1);
+    ASSERT_EQ(sample->GetSampleLog()->GetCount(), 1u);
+    EXPECT_EQ(U(sample->GetSampleLog()->GetItem(0).GetText()), "prepared");
+}
+
+TEST_F(GasAdsSampleFile, MissingOrZeroStatusAttributeReadsAsStatus8)
+{
+    MakeSample("s.SMP", "x", 1);
+    for (const char* text : {"", "0", "junk"}) {
+        SetFileAttribute(Path("s.SMP"), FATTR_STATUS, text);
+        auto sample = Open("s.SMP", 3);
+        ASSERT_TRUE(sample->IsValid());
+        EXPECT_EQ(sample->GetStatus(), 8) << "'" << text << "'";
+    }
+    SetFileAttribute(Path("s.SMP"), FATTR_STATUS, "64");
+    EXPECT_EQ(Open("s.SMP", 3)->GetStatus(), 64);
+}
+
+TEST_F(GasAdsSampleFile, SavingUnderTheMethodExtensionWritesNoMeasuredData)
+{
+    auto sample = Open("b.SMP");
+    sample->GetGasAdsCollectedData()->SetPoint(0, 100.0, 2.5, 0, 1);
+    sample->SetStatus(1);
+    ASSERT_NE(sample->SaveToFile(Spec("m.mth")), 0);
+    EXPECT_EQ(sample->GetStatus(), 8);
+    const auto path = Path("m.mth");
+    EXPECT_TRUE(gt::ReadRecord(path, 301).found);
+    EXPECT_TRUE(gt::ReadRecord(path, 302).found);
+    EXPECT_FALSE(gt::ReadRecord(path, 303).found);
+    EXPECT_FALSE(gt::ReadRecord(path, 705).found);
+    EXPECT_EQ(Attr(path, FATTR_STATUS), "8");
+    EXPECT_EQ(Attr(path, FATTR_KIND), "Method");
+}
+
+// Status 2 written into another file: the holder's open mode decides.
+TEST_F(GasAdsSampleFile, RunningStatusWrittenElsewhereDependsOnTheMode)
+{
+    struct SCase {
+        LONG mode;
+        bool rows;
+        const char* stored;
+    };
+    const SCase cases[] = {
+        {3, true, "1"},  {3, false, "8"},  {8, true, "1"},  {8, false, "8"}, {9, true, "1"},
+        {9, false, "8"}, {10, true, "1"}, {10, false, "8"}, {4, true, "2"},  {4, false, "2"},
+        {5, true, "2"},  {5, false, "2"},
+    };
+    int n = 0;
+    for (const SCase& c : cases) {
+        const std::string source = "run" + std::to_string(n) + ".SMP";
+        const std::string target = "copy" + std::to_string(n) + ".SMP";
+        ++n;
+        {
+            auto sample = Open(source);
+            if (c.rows)
+                sample->GetGasAdsCollectedData()->SetPoint(0, 50.0, 1.0, 0, 1);
+            sample->SetStatus(2);
+            ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+        }
+        ASSERT_EQ(Attr(Path(source), FATTR_STATUS), "2");
+        auto holder = Open(source, c.mode);
+        ASSERT_TRUE(holder->IsValid()) << c.mode;
+        ASSERT_EQ(holder->GetStatus(), 2);
+        ASSERT_NE(holder->SaveToFile(Spec(target)), 0) << c.mode;
+        EXPECT_EQ(Attr(Path(target), FATTR_STATUS), c.stored) << "mode " << c.mode << (c.rows ? " rows" : " none");
+    }
+}
+
+TEST_F(GasAdsSampleFile, StatusInModeThreeChangesOnlyTheObject)
+{
+    MakeSample("r.SMP", "x");
+    auto reader = Open("r.SMP", 3);
+    reader->SetStatus(1);
+    EXPECT_EQ(reader->GetStatus(), 1);
+    EXPECT_EQ(U(reader->GetSubsetFile()->GetAttribute(FATTR_STATUS)), "8");
+}
+
+TEST_F(GasAdsSampleFile, UnsavedStatusGoesBackIntoTheAttribute)
+{
+    MakeSample("u.SMP", "x");
+    auto reader = Open("u.SMP", 3);
+    CSubsetFile* pShared = reader->GetSubsetFile();
+    {
+        auto editor = Open("u.SMP", 4);
+        ASSERT_EQ(editor->GetSubsetFile(), pShared);
+        editor->SetStatus(1);
+        EXPECT_EQ(editor->GetRememberedStatus(), 8);
+        EXPECT_EQ(U(pShared->GetAttribute(FATTR_STATUS)), "1");
+    }
+    EXPECT_EQ(U(pShared->GetAttribute(FATTR_STATUS)), "8");
+    reader.reset();
+
+    // A save into the own file makes the status stay.
+    {
+        auto editor = Open("u.SMP", 4);
+        editor->SetStatus(64);
+        ASSERT_NE(editor->SaveToFile(CFileSpec()), 0);
+        EXPECT_EQ(editor->GetRememberedStatus(), 0);
+    }
+    EXPECT_EQ(Attr(Path("u.SMP"), FATTR_STATUS), "64");
+}
+
+// Another holder of the file asks the sample for its status through the
+// hub.
+class CAsker : public CBaseZVI {
+public:
+    explicit CAsker(Hub* pHub) : CBaseZVI(pHub) {}
+    void OnFileEvent(const SEventSourceKey&, CBaseRequest&) override {}
+    int RespondToRequest(const SEventSourceKey&, CBaseRequest&) override { return ANSWER_NOT_CONCERNED; }
+};
+
+TEST_F(GasAdsSampleFile, HubStatusQueryAndOpenQuestions)
+{
+    MakeSample("h.SMP", "x", 64);
+    for (LONG mode : {3, 4, 8, 10}) {
+        auto sample = Open("h.SMP", mode);
+        ASSERT_TRUE(sample->IsValid()) << mode;
+        CAsker asker(m_pManager.get());
+        const SEventSourceKey key = sample->GetFileName();
+        CodeRequest query(1, CSampleBase::REQ_QUERY_STATUS);
+        const int answer = m_pManager->BroadcastRequest(&asker, key, query);
+        if (mode == 4 || mode == 10) {
+            EXPECT_EQ(answer, 1) << mode;
+            EXPECT_EQ(query.GetWord(), 64) << mode;
+        } else {
+            EXPECT_EQ(answer, 2) << mode;
+        }
+        CBaseRequest writeQuestion(CBaseRequest::REQ_ACCESS, 4);
+        EXPECT_EQ(sample->RespondToRequest(key, writeQuestion) == 0, mode == 4 || mode == 8) << mode;
+    }
+}
+
+TEST_F(GasAdsSampleFile, RefusedOpenPostsWhoHoldsTheFile)
+{
+    MakeSample("busy.SMP", "x");
+    auto editor = Open("busy.SMP", 4);
+    for (LONG mode : {4, 5, 8}) {
+        halden::test::CPostWatch watch;
+        auto other = Open("busy.SMP", mode);
+        ASSERT_FALSE(other->IsValid()) << mode;
+        EXPECT_FALSE(other->IsOpenResultOK());
+        EXPECT_EQ(other->ReportOpenError(), 0);
+        const UINT id = mode == 4 ? CSampleBase::IDS_REFUSED_EDIT : CSampleBase::IDS_REFUSED_STATION;
+        const std::string expected = U(CStr(MakeFormatFromId(id) % Spec("busy.SMP").GetPath()));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(watch.AnyContains(expected)) << mode;
+    }
+}
+
+TEST_F(GasAdsSampleFile, ReplaceFromFileNeedsStatus8Or64UnlessForced)
+{
+    {
+        auto method = Open("tmpl.SMP");
+        method->SetDescription(CStr(u"from template"));
+        method->GetSampleTube()->SetDescription(CStr(u"template tube"));
+        method->GetGasAdsSmpInfo()->m_SampleType = 0;
+        method->GetGasAdsSmpInfo()->m_AuxWord = 0;
+        ASSERT_NE(method->SaveToFile(CFileSpec()), 0);
+    }
+    auto sample = Open("target.SMP");
+    sample->SetDescription(CStr(u"mine"));
+    sample->GetGasAdsSmpInfo()->m_SampleType = 1;
+    sample->GetGasAdsSmpInfo()->m_AuxWord = 7;
+    sample->SetStatus(1);
+    EXPECT_EQ(sample->ReplaceFromFile(Spec("tmpl.SMP"), false), 0);
+    EXPECT_EQ(U(sample->GetDescription()), "mine");
+
+    ASSERT_NE(sample->ReplaceFromFile(Spec("tmpl.SMP"), true), 0);
+    EXPECT_EQ(U(sample->GetDescription()), "from template");
+    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "template tube");
+    EXPECT_EQ(sample->GetGasAdsSmpInfo()->m_SampleType, 1);
+    EXPECT_EQ(sample->GetGasAdsSmpInfo()->m_AuxWord, 7);
+
+    for (WORD status : {8, 64}) {
+        auto other = Open("other" + std::to_string(status) + ".SMP");
+        other->SetStatus(status);
+        EXPECT_NE(other->ReplaceFromFile(Spec("tmpl.SMP"), false), 0) << status;
+        EXPECT_EQ(U(other->GetDescription()), "from template");
+    }
+}
+
+TEST_F(GasAdsSampleFile, CopyFromFileTakesEveryPartAndTheStatus)
+{
+    {
+        auto source = Open("src.SMP");
+        source->SetDescription(CStr(u"measured"));
+        source->GetGasAdsCollectedData()->SetPoint(0, 10.0, 1.0, 0, 1);
+        source->SetStatus(1);
+        ASSERT_NE(source->SaveToFile(CFileSpec()), 0);
+    }
+    auto copy = Open("dst.SMP");
+    ASSERT_NE(copy->CopyFromFile(Spec("src.SMP")), 0);
+    EXPECT_EQ(U(copy->GetDescription()), "measured");
+    EXPECT_EQ(copy->GetStatus(), 1);
+    EXPECT_EQ(copy->GetGasAdsCollectedData()->GetRowCount(), 1);
+    EXPECT_EQ(copy->CopyFromFile(Spec("absent.SMP")), 0);
+    EXPECT_EQ(copy->GetStatus(), 8);
+}
+
+TEST_F(GasAdsSampleFile, VersionLogEntryStoresTheSuffixTextAndTheEntry)
+{
+    auto sample = Open("v.SMP");
+    sample->SetDescription(CStr(u"Desc"));
+    sample->GetGasAdsSmpInfo()->m_AuxText3 = CStr(u"AUX");
+    sample->AddVersionLogEntry(CStr(u"calibrated"), 3);
+    EXPECT_EQ(U(sample->GetGasAdsSmpInfo()->GetSuffixText(3)), "AUX    calibrated");
+    ASSERT_EQ(sample->GetSampleLog()->GetCount(), 1u);
+    EXPECT_EQ(U(sample->GetSampleLog()->GetItem(0).GetText()), "AUX  Desc  Version 3: calibrated");
+    // 65535: the suffix index plus one (no suffix: 1).
+    sample->AddVersionLogEntry(CStr(u"next"), 65535);
+    EXPECT_EQ(U(sample->GetGasAdsSmpInfo()->GetSuffixText(1)), "AUX    next");
+}
+
+// The report-options record passes through the sample unchanged.
+TEST_F(GasAdsSampleFile, ReportOptionsRecordIsKeptByteForByte)
+{
+    MakeSample("ro.SMP", "x");
+    const std::string body = std::string("\x07\x00\xff options \x01\x02", 14);
+    gt::WriteRecords(Path("ro.SMP"), {{304, 9, body}});
+    {
+        auto sample = Open("ro.SMP");
+        auto* pKept = dynamic_cast<CKeptRecordPart*>(sample->GetReportOptions());
+        ASSERT_NE(pKept, nullptr);
+        EXPECT_TRUE(pKept->HoldsRecord());
+        ASSERT_NE(sample->SaveToFile(Spec("ro2.SMP")), 0);
+    }
+    const gt::SReadRecord record = gt::ReadRecord(Path("ro2.SMP"), 304);
+    ASSERT_TRUE(record.found);
+    EXPECT_EQ(record.version, 9);
+    EXPECT_EQ(record.body, body);
+}
+
+// The tube and the analysis conditions have factories of their own; a
+// sample file holding them still opens as a sample, a method file as a
+// method would (kind 4), a tube file as a tube.
+TEST_F(GasAdsSampleFile, SampleFileOpensAsASampleByItsContent)
+{
+    MakeSample("content.SMP", "x");
+    ASSERT_TRUE(gt::ReadRecord(Path("content.SMP"), 1021).found);
+    ASSERT_TRUE(gt::ReadRecord(Path("content.SMP"), 302).found);
+    auto object = CreateObjectForFile(Spec("content.SMP"), 3, false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetCode(), 300);
+    EXPECT_NE(dynamic_cast<CGasAdsSample*>(object.get()), nullptr);
+    object.reset();
+
+    {
+        CSampleTube tube(m_pManager.get(), Spec("t.STB"), 4);
+        ASSERT_NE(tube.SaveToFile(CFileSpec()), 0);
+    }
+    auto tube = CreateObjectForFile(Spec("t.STB"), 3, false);
+    ASSERT_NE(tube, nullptr);
+    EXPECT_EQ(tube->GetCode(), 1021);
+}
+
+// ---- a failed read is kept ---------------------------------------------------------------------
+
+struct SBadRecord {
+    const char* name;
+    WORD code;
+    BYTE version;
+    std::string body;
+};
+
+class FailedReadKept : public CSampleFileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedReadKept, SampleRefusesToSaveOverItsFile)
+{
+    const SBadRecord cases[] = {
+        // The sample information of a newer program.
+        {"newer information", 301, 200, std::string("\x01\x00", 2)},
+        // A tube record whose stem size is out of range.
+        {"damaged tube", 1021, 1, gt::CBytes().U8(5).Str(CStr(u"Bad")).U16(7).Get()},
+        // The sample's own record of a newer program.
+        {"newer sample record", 300, 9, std::string()},
+        // A log of a newer program.
+        {"newer log", 705, 99, std::string("\x00\x00", 2)},
+    };
+    const SBadRecord& bad = cases[GetParam()];
+    MakeSample("bad.SMP", "measured data", 1);
+    gt::WriteRecords(Path("bad.SMP"), {{bad.code, bad.version, bad.body}});
+    const std::string before = FileBytes(Path("bad.SMP"));
+    {
+        halden::test::CPostWatch watch;
+        auto sample = Open("bad.SMP", 4);
+        ASSERT_TRUE(sample->IsValid()) << bad.name;
+        EXPECT_TRUE(sample->HasReadFailure()) << bad.name;
+        EXPECT_EQ(sample->GetReadFailure(), bad.code) << bad.name;
+        EXPECT_FALSE(sample->CanEdit());
+        EXPECT_TRUE(watch.AnyContains(U(Spec("bad.SMP").GetPath()))) << bad.name;
+        EXPECT_EQ(sample->SaveToFile(CFileSpec()), 0) << bad.name;
+        EXPECT_EQ(sample->SaveToFile(Spec("bad.SMP")), 0) << bad.name;
+        EXPECT_EQ(sample->WriteParts(sample->GetSubsetFile()), 0) << bad.name;
+        EXPECT_EQ(sample->LoadFromFile(CFileSpec(), 3), 0) << bad.name;
+        sample->SetStatus(8);
+    }
+    EXPECT_EQ(FileBytes(Path("bad.SMP")), before) << bad.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, FailedReadKept, ::testing::Range(0, 4));
+
+TEST_F(GasAdsSampleFile, ASoundSampleReadsAgainWithoutFailure)
+{
+    MakeSample("ok.SMP", "fine", 1);
+    auto sample = Open("ok.SMP", 4);
+    EXPECT_FALSE(sample->HasReadFailure());
+    EXPECT_TRUE(sample->CanEdit());
+    EXPECT_NE(sample->LoadFromFile(CFileSpec(), 3), 0);
+    EXPECT_EQ(U(sample->GetDescription()), "fine");
+    EXPECT_NE(sample->SaveToFile(CFileSpec()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Each root part of the sample file family writes its own kind text into
+// attribute 2.
+TEST(SampleFileKinds, EachRootPartHasItsKindText)
+{
+    EXPECT_EQ(std::u16string(CSampleBase::kSampleKindText), u"Sample");
+    EXPECT_EQ(std::u16string(CSampleBase::kMethodKindText), u"Method");
+    EXPECT_EQ(std::u16string(CGasAdsAnalysisCond::kKindText), u"AnlCond");
+    EXPECT_EQ(std::u16string(CGasAdsAdsorptiveData::kKindText), u"AdsProp");
+    EXPECT_EQ(std::u16string(CDegasCond::kKindText), u"DgCond");
+    EXPECT_EQ(std::u16string(CSampleTube::kKindText), u"SampTube");
+}
+
+} // namespace
