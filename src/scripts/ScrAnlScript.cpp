@@ -6,6 +6,7 @@
 
 #include "core/BinaryIO.h"
 #include "instrument/ScrScriptBase.h"
+#include "reports/model/ReportTableBuilders.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
 
@@ -221,6 +222,36 @@ bool CScrAnlScript::HasTimedWait(WORD nIndex) const
     const bool bSeconds = m_Steps[nIndex]->GetWaitSeconds(seconds);
     const bool bMinutes = m_Steps[nIndex]->GetWaitMinutes(minutes);
     return (bSeconds || bMinutes) && (seconds > 0.0 || minutes > 0.0);
+}
+
+CReportDataItemBase* CScrAnlScript::AddReportTable(CReportTypeData& page, CReportModel& model,
+                                                  CReportDataItemBase* pAfter) const
+{
+    CReportColumnTable table(&page, pAfter, CStr(), 2, 75, 775, model);
+    const UINT headings[2] = {IDS_STEP_HEADING, IDS_TEXT_HEADING};
+    const int widths[2] = {100, 600};
+    for (int c = 0; c < 2; ++c) {
+        CStr heading;
+        heading.LoadResString(headings[c]);
+        table.AddCell(c, heading);
+        if (STableColumnInfo* pInfo = table.GetColumnInfo(c)) {
+            pInfo->ClearJustify();
+            pInfo->m_nColumnWidth = widths[c];
+        }
+    }
+    if (m_nCount == 0) {
+        table.AppendValue(0, CStr());
+        table.AppendValue(1, CStr());
+    }
+    for (WORD i = 0; i < m_nCount; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(i) + 1);
+        CStr text;
+        text.AssignNarrow(number);
+        table.AppendValue(0, text);
+        table.AppendValue(1, m_Steps[i]->GetReportText());
+    }
+    return &table.GetTableData();
 }
 
 void CScrAnlScript::SetEditorFactory(FEditorFactory factory) { g_editorFactory = factory; }

@@ -24,6 +24,9 @@
 #include "platform/Types.h"
 #include "scripts/ScrRecordData.h"
 
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 class CScrAnlStep;
 class CScrInstrumentKind;
 class CScrScriptBase;
@@ -81,6 +84,13 @@ public:
     CStr GetStepLine(WORD nIndex) const;
     // The step is a timed wait with a time above 0.
     bool HasTimedWait(WORD nIndex) const;
+
+    // The script as a two-column table after pAfter on the page (step
+    // number, the step's report text; one empty row for an empty script);
+    // the table item.
+    static constexpr UINT IDS_STEP_HEADING = 4434;
+    static constexpr UINT IDS_TEXT_HEADING = 4435;
+    CReportDataItemBase* AddReportTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter) const;
 
     static void SetEditorFactory(FEditorFactory factory);
     // The script's sub-editor in the view, or none without a factory.

@@ -113,25 +113,23 @@ CStr FormatChannelValue(WORD nChannel, int nKind, double value)
     return result;
 }
 
-WORD GetChannelNameId(WORD nChannel, int nKind)
+namespace {
+
+// One field of a channel's entry; 0 for a channel the kind does not have.
+WORD ChannelField(WORD nChannel, int nKind, WORD SScrChannelInfo::*field)
 {
     const SScrChannelInfo* p = Channel(nChannel, nKind);
-    return p != nullptr ? p->nNameId : 0;
+    return p != nullptr ? p->*field : 0;
 }
-WORD GetChannelUnitsId(WORD nChannel, int nKind)
-{
-    const SScrChannelInfo* p = Channel(nChannel, nKind);
-    return p != nullptr ? p->nUnitsId : 0;
-}
-WORD GetChannelWidth(WORD nChannel, int nKind)
-{
-    const SScrChannelInfo* p = Channel(nChannel, nKind);
-    return p != nullptr ? p->nWidth : 0;
-}
+
+} // namespace
+
+WORD GetChannelNameId(WORD nChannel, int nKind) { return ChannelField(nChannel, nKind, &SScrChannelInfo::nNameId); }
+WORD GetChannelUnitsId(WORD nChannel, int nKind) { return ChannelField(nChannel, nKind, &SScrChannelInfo::nUnitsId); }
+WORD GetChannelWidth(WORD nChannel, int nKind) { return ChannelField(nChannel, nKind, &SScrChannelInfo::nWidth); }
 WORD GetChannelDecimals(WORD nChannel, int nKind)
 {
-    const SScrChannelInfo* p = Channel(nChannel, nKind);
-    return p != nullptr ? p->nDecimals : 0;
+    return ChannelField(nChannel, nKind, &SScrChannelInfo::nDecimals);
 }
 
 void ReleaseStepPrototypes()

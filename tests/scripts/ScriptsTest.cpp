@@ -10,10 +10,13 @@
 
 #include "core/BinaryIO.h"
 #include "instrument/ScrScriptBase.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
+#include "sample/SampleTestUtil.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -452,4 +455,44 @@ TEST_F(ScriptsTest, KindDescriptorsChannelsAndConditions)
     ReleaseStepPrototypes();
     EXPECT_EQ(GetScriptInstrumentKind(0).GetStepTypeCount(), 0);
     EXPECT_EQ(GetScriptInstrumentKind(1).GetStepTypeCount(), 0);
+}
+
+TEST_F(ScriptsTest, TheScriptAsAReportTable)
+{
+    using smptest::Cells;
+    CScrAnlScript script(CScrInstrumentKind::KIND_ANALYZER);
+    for (int nSteps : {0, 2}) {
+        SCOPED_TRACE(nSteps);
+        if (nSteps == 2) {
+            script.InsertStep(std::make_unique<CTestStep>(), 0);
+            script.InsertStep(std::unique_ptr<CScrAnlStep>(CreateRepeatStopStep(5)), 1);
+        }
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"Script"));
+        CReportDataItemBase* pItem = script.AddReportTable(page, model, nullptr);
+        ASSERT_NE(pItem, nullptr);
+        const auto& table = static_cast<const CReportTableData&>(*pItem);
+        EXPECT_EQ(table.GetRect().left, 75);
+        EXPECT_EQ(table.GetRect().right, 775);
+        const auto cells = Cells(table);
+        ASSERT_EQ(cells.size(), 2u);
+        for (int c = 0; c < 2; ++c) {
+            const STableColumnInfo& info = *table.GetInfo(static_cast<std::size_t>(c));
+            CStr heading;
+            heading.LoadResString(c == 0 ? CScrAnlScript::IDS_STEP_HEADING : CScrAnlScript::IDS_TEXT_HEADING);
+            EXPECT_FALSE(heading.IsEmpty());
+            EXPECT_EQ(info.m_strHeading, heading);
+            EXPECT_EQ(info.m_nColumnWidth, c == 0 ? 100 : 600);
+            EXPECT_EQ(info.GetJustify(), 0);
+        }
+        if (nSteps == 0) {
+            EXPECT_EQ(cells[0], std::vector<std::string>{""});
+            EXPECT_EQ(cells[1], std::vector<std::string>{""});
+        } else {
+            EXPECT_EQ(cells[0], (std::vector<std::string>{"1", "2"}));
+            CStr end;
+            end.LoadResString(CScrAnlRepeatStop::IDS_NAME);
+            EXPECT_EQ(cells[1], (std::vector<std::string>{"Test step", end.ToUtf8()}));
+        }
+    }
 }
