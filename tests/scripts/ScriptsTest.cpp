@@ -150,7 +150,8 @@ protected:
         std::ostringstream os;
         EXPECT_NE(script.Write(os), 0);
         EXPECT_EQ(os.str().size(), script.GetSize());
-        halden::test::OfferFuzzSeed("script", os.str());
+        static int s_nSeed = 0;
+        halden::test::OfferFuzzSeed("script" + std::to_string(++s_nSeed), os.str());
         return os.str();
     }
     static WORD Read(CScrAnlScript& script, const std::string& bytes)
