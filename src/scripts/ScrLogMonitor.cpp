@@ -53,8 +53,8 @@ CScrLogMonitor::CScrLogMonitor(CScrCommTransport* pChannel, WORD nCode, std::sha
 {
     SetDefaults();
     AttachToFile();
-    if (IsValid())
-        Save();
+    // A part that cannot be written at the start is not written later.
+    m_bStored = IsValid() && SaveToFile(CFileSpec()) != 0;
 }
 
 CScrLogMonitor::~CScrLogMonitor()
@@ -105,7 +105,7 @@ WORD CScrLogMonitor::WriteData(std::ostream& os)
 
 void CScrLogMonitor::Save()
 {
-    if (IsValid())
+    if (m_bStored)
         SaveToFile(CFileSpec());
 }
 

@@ -107,6 +107,8 @@ public:
     bool HasRunStart() const { return m_bRunStart != 0; }
     const CDateTime& GetRunStart() const { return m_RunStart; }
     CScrLogMonitorScriptCom& GetObserver() { return *m_pObserver; }
+    // Whether the part is kept in the status file (its first write worked).
+    bool IsStored() const { return m_bStored; }
 
 protected:
     // Replaceable in tests: asks the channel for records from the number.
@@ -127,6 +129,7 @@ private:
     WORD m_nNext = 0;
     BYTE m_bOutstanding = 0;
     WORD m_nCode;
+    bool m_bStored = false;
     std::unique_ptr<CScrLogMonitorScriptCom> m_pObserver;
     CSampleLog* m_PortLogs[kPorts] = {};
 };

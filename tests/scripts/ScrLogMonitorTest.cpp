@@ -104,6 +104,7 @@ TEST_F(ScrLogMonitorTest, OnlyNewRecordsAreAskedForAndThePositionSurvivesAReopen
     {
         auto m = Open();
         ASSERT_TRUE(m->IsValid());
+        EXPECT_TRUE(m->IsStored());
         m->OnRecordCounts(10, 12);
         EXPECT_EQ(m->fetched, std::vector<WORD>{10});
         m->OnRecordCounts(10, 12);   // outstanding: no second request
@@ -138,6 +139,20 @@ TEST_F(ScrLogMonitorTest, OnlyNewRecordsAreAskedForAndThePositionSurvivesAReopen
     m->ClearRunStart();
     m.reset();
     EXPECT_FALSE(Open()->HasRunStart());
+}
+
+TEST_F(ScrLogMonitorTest, WithoutAStatusFileNothingIsStoredButTheMonitorWorks)
+{
+    config = std::make_shared<CStatusConfig>(folder / "missing" / "1234.sst");
+    auto m = Open();
+    EXPECT_FALSE(m->IsStored());
+    m->OnRecordCounts(0, 2);
+    EXPECT_EQ(m->fetched, std::vector<WORD>{0});
+    Give(*m, 0);
+    Give(*m, 1);
+    m->OnRecordsDone();
+    EXPECT_EQ(m->GetNext(), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 TEST_F(ScrLogMonitorTest, WhereTheFetchStarts)
