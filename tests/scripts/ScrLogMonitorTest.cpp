@@ -226,3 +226,10 @@ TEST_F(ScrLogMonitorTest, RecordTimesAndPortLogs)
     EXPECT_EQ(log.GetItem(0).GetText().ToUtf8(), "dosing");
     EXPECT_EQ(log.GetItem(0).GetTime().GetTime(), 1000002);
 }
+
+TEST_F(ScrLogMonitorTest, TheNoticeTextNamesTheUnit)
+{
+    CStr text;
+    text.LoadResString(CScrLogMonitor::IDS_NOTICE);
+    EXPECT_EQ(text.ToUtf8(), "%1%: %2%");
+}
