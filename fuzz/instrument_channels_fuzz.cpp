@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     COwner owner;
     CInstInitStartup startup(nullptr, &owner, nullptr);
     const std::string firmware = FirmwarePath();
-    CDeviceHalden device(nullptr);
+    CDeviceHalden device(nullptr, nullptr);
     CScrCommTransport script(nullptr);
     auto toucher = std::make_unique<CToucher>();
     toucher->pDevice = &device;

@@ -48,8 +48,8 @@ CDeviceHaldenNotify::~CDeviceHaldenNotify()
         m_Devices.back()->Forget(this);
 }
 
-CDeviceHalden::CDeviceHalden(CCommDataLink* pLink)
-    : CCommOperationBase(pLink)
+CDeviceHalden::CDeviceHalden(CCommDataLink* pLink, std::shared_ptr<CInstConfigBase> pConfig)
+    : CCommOperationBase(pLink), CInstConfigData(std::move(pConfig))
 {
 }
 

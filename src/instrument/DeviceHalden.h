@@ -43,6 +43,7 @@
 
 #include "instrument/ReceiveBuffer.h"
 #include "comm/CommTransport.h"
+#include "logs/InstConfigBase.h"
 #include "platform/Types.h"
 
 class CDeviceHalden;
@@ -74,14 +75,16 @@ private:
     std::vector<CDeviceHalden*> m_Devices;
 };
 
-class CDeviceHalden : public CCommOperationBase {
+// The channel is a handle on its unit's configuration (GetConfig), which
+// the unit set-up passes when it creates the channel.
+class CDeviceHalden : public CCommOperationBase, public CInstConfigData {
 public:
     static constexpr DWORD kMaxReply = 64 * 1024;
     static constexpr DWORD kCalibrationBlock = 244;
     static constexpr DWORD kAnalysisBlock = 8376;
     static constexpr int kPorts = 3;
 
-    explicit CDeviceHalden(CCommDataLink* pLink);
+    CDeviceHalden(CCommDataLink* pLink, std::shared_ptr<CInstConfigBase> pConfig);
     ~CDeviceHalden() override;
 
     // Requests. Those with a reply record the requester first; every one

@@ -1,8 +1,9 @@
 #pragma once
-// The Python peer of the TCP link tests (link_peer.py), run as a child
-// process: commands go to its standard input, its report lines come back
-// from its standard output while the test pumps the event loop and the
-// timers.
+// A Python peer of the TCP tests (link_peer.py unless another script under
+// tests/ is named, with its arguments), run as a child process: commands go
+// to its standard input, its report lines come back from its standard
+// output while the test pumps the event loop and the timers. The peer
+// prints "ports <tcp> <udp>" first.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,13 +14,15 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/TimeOneShot.h"
 #include "platform/net/Socket.h"
 
 class CPeerProcess {
 public:
-    CPeerProcess()
+    explicit CPeerProcess(const std::string& script = "comm/link_peer.py",
+                          const std::vector<std::string>& arguments = {})
     {
         int in[2];
         int out[2];
@@ -32,8 +35,12 @@ public:
             close(in[1]);
             close(out[0]);
             const char* source = std::getenv("HALDEN_TEST_SOURCE");
-            const std::string script = std::string(source != nullptr ? source : "tests") + "/comm/link_peer.py";
-            execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+            const std::string path = std::string(source != nullptr ? source : "tests") + "/" + script;
+            std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(path.c_str())};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv("/usr/bin/python3", argv.data());
             _exit(127);
         }
         close(in[0]);

@@ -61,7 +61,8 @@ protected:
     CLossyMedium medium;
     CCommDataLink a{&medium.End(0)};
     CCommDataLink b{&medium.End(1)};
-    CDeviceHalden device{&a};
+    std::shared_ptr<CInstConfigBase> config = std::make_shared<CInstConfigBase>(2, CStr(), CStr(u"Unit %d"));
+    CDeviceHalden device{&a, config};
     CRecordingTransport far{&b, 1};
     std::deque<std::vector<BYTE>> replies;
 };
@@ -280,11 +281,21 @@ TEST_F(DeviceHaldenTest, AWithdrawnOrDestroyedRequesterIsNeverCalled)
     EXPECT_TRUE(kept.calls.empty());
 }
 
+TEST_F(DeviceHaldenTest, TheChannelIsAHandleOnItsUnitsConfiguration)
+{
+    EXPECT_EQ(device.GetConfig(), config);
+    EXPECT_EQ(device.GetConfig()->GetInfo(), 2);
+    // A handle, not a participant of the configuration dialog.
+    EXPECT_FALSE(device.CInstConfigData::IsRegistered());
+    CDeviceHalden none(nullptr, nullptr);
+    EXPECT_EQ(none.GetConfig(), nullptr);
+}
+
 TEST_F(DeviceHaldenTest, ARequesterOutlivesItsChannel)
 {
     CRecorder r;
     {
-        CDeviceHalden second(&a);
+        CDeviceHalden second(&a, config);
         ASSERT_TRUE(second.RequestStatus(&r));
     }
     SUCCEED();   // r's destructor must not reach the destroyed channel

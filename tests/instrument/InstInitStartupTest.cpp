@@ -18,48 +18,11 @@
 #include "instrument/WireBytes.h"
 #include "support/TestSupport.h"
 #include "ChannelSeed.h"
+#include "StartupFixture.h"
 
 namespace {
 
 using Ids = std::vector<int>;
-
-class COwner : public CCommInstInitBase {
-public:
-    std::vector<UINT> posted;
-    std::vector<UINT> progress;
-    std::vector<int> done;   // 1 started, 0 failed
-    CStr identity, firmware;
-    CStr GetUnitName() const override { return CStr(u"Unit 1"); }
-    void OnStartupDone(bool b) override { done.push_back(b ? 1 : 0); }
-    void PostUnitMessage(UINT n) override { posted.push_back(n); }
-    UINT GetFirmwareQuestionId(const CStr&, const CStr&) override { return CInstInitStartup::IDS_FIRMWARE_QUESTION; }
-    bool OnLinkTimeout(unsigned) override { return false; }
-    void ShowIdentityText(const CStr& t) override { identity = t; }
-    void ShowFirmwareText(const CStr& t) override { firmware = t; }
-    void ShowProgressText(UINT n) override { progress.push_back(n); }
-    void* GetDialogWindow() override { return nullptr; }
-    void CloseStartupDialog() override {}
-};
-
-class CConfig : public CInstConfigBase {
-public:
-    CConfig() : CInstConfigBase(1, CStr(), CStr(u"Unit %d")) {}
-    void Serial(const CStr& s) { SetSerial(s); }
-};
-
-class CStartup : public CInstInitStartup {
-public:
-    using CInstInitStartup::CInstInitStartup;
-    bool bAnswer = true;
-    int nAsked = 0;
-
-protected:
-    bool AskFirmwareQuestion(const CStr&, void*) override
-    {
-        ++nAsked;
-        return bAnswer;
-    }
-};
 
 // The analyzer's side of channel 0: records and answers.
 class CFar : public CRecordingTransport {
@@ -88,20 +51,6 @@ public:
         return ids;
     }
 };
-
-std::vector<BYTE> FirmwareBytes(std::size_t nSize, DWORD nVersionField, const char* version)
-{
-    std::vector<BYTE> bytes(nSize);
-    for (std::size_t i = 0; i < nSize; ++i)
-        bytes[i] = static_cast<BYTE>(i * 31 + 7);
-    NWire::PutU32(bytes.data() + 8, nVersionField);
-    const std::size_t at = nVersionField - CInstInitStartup::kVersionBase;
-    if (at + 32 <= nSize) {
-        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 32, 0);
-        std::copy(version, version + std::strlen(version), bytes.begin() + static_cast<long>(at));
-    }
-    return bytes;
-}
 
 std::vector<BYTE> IdentifyBlock(BYTE nMode, BYTE bApp, WORD nFlags, DWORD nSize, const char* firmware)
 {

@@ -91,7 +91,7 @@ TEST_F(DemoPhysicalHaldenTest, TheDemonstrationUnitStartsAndAnswers)
     CCommDataLink link(pDemo.get());
     CStartupOwner owner;
     CInstInitStartup startup(&link, &owner, std::make_shared<CStartupConfig>());
-    CDeviceHalden device(&link);
+    CDeviceHalden device(&link, nullptr);
     CReading reading;
     device.SetReadingReceiver(&reading);
 

@@ -44,7 +44,7 @@ protected:
     CCommDataLink a{&medium.End(0)};
     CCommDataLink b{&medium.End(1)};
     CRecordingTransport program{&a, 2};
-    CDeviceHalden poller{&a};
+    CDeviceHalden poller{&a, nullptr};
     CSimulateOper device{&b};
     CScrCommTransportSim runner{&b, 2};
     CScrSimHalden steps{&device};

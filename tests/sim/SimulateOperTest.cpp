@@ -92,7 +92,7 @@ protected:
     CLossyMedium medium;
     CCommDataLink program{&medium.End(0)};
     CCommDataLink analyzer{&medium.End(1)};
-    CDeviceHalden device{&program};
+    CDeviceHalden device{&program, nullptr};
     CSimulateOper sim{&analyzer};
     CNotify notify;
 };

@@ -1,0 +1,81 @@
+#include "scripts/ScrAnlStep.h"
+
+#include <new>
+
+#include "instrument/ScrScriptBase.h"
+
+CScrAnlStep::~CScrAnlStep() = default;
+
+bool CScrAnlStep::CanEdit() const { return false; }
+bool CScrAnlStep::CanInsertAt(WORD, CScrAnlStep* const*, WORD) const { return true; }
+bool CScrAnlStep::Edit(CWnd*, bool, CScrRecordDataRegistry*, bool) { return false; }
+
+bool CScrAnlStep::EditInList(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep,
+                             CScrAnlStep* const*, WORD)
+{
+    return Edit(pParent, bEditable, pRegistry, bNewStep);
+}
+
+void CScrAnlStep::RegisterRecordSet(CScrRecordDataRegistry*) {}
+void CScrAnlStep::ReleaseRecordSet(CScrRecordDataRegistry*) {}
+bool CScrAnlStep::IsRecordSetConsistent(CScrRecordDataRegistry*) const { return true; }
+CStr CScrAnlStep::GetRecordSetName() const { return CStr(); }
+CStr CScrAnlStep::GetDisplayName() const { return GetTypeName(); }
+CStr CScrAnlStep::GetDescription() const { return GetDisplayName(); }
+CStr CScrAnlStep::GetReportText() const { return GetDisplayName(); }
+bool CScrAnlStep::IsRecordStart() const { return false; }
+bool CScrAnlStep::IsRecordStop() const { return false; }
+bool CScrAnlStep::IsRepeatStart() const { return false; }
+bool CScrAnlStep::IsRepeatStop() const { return false; }
+bool CScrAnlStep::IsDoIfStart() const { return false; }
+bool CScrAnlStep::IsDoIfStop() const { return false; }
+CScrAnlStep* CScrAnlStep::CreateEndStep() const { return nullptr; }
+WORD CScrAnlStep::GetPromptCount() const { return 0; }
+CStr CScrAnlStep::GetPromptText(WORD) const { return CStr(); }
+CStr CScrAnlStep::GetValuePrompt(WORD) const { return CStr(); }
+void* CScrAnlStep::CreateValuePrompt(WORD, const CStr&, void*) { return nullptr; }
+bool CScrAnlStep::GetWaitSeconds(double&) const { return false; }
+bool CScrAnlStep::GetWaitMinutes(double&) const { return false; }
+
+namespace {
+
+CStr Loaded(UINT nId)
+{
+    CStr text;
+    text.LoadResString(nId);
+    return text;
+}
+
+} // namespace
+
+CScrAnlStep* CScrAnlRecordStop::Clone() const { return new (std::nothrow) CScrAnlRecordStop(m_nTypeId); }
+void CScrAnlRecordStop::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { builder.AddRecordStop(); }
+CStr CScrAnlRecordStop::GetTypeName() const { return Loaded(IDS_NAME); }
+
+CScrAnlStep* CScrAnlRepeatStop::Clone() const { return new (std::nothrow) CScrAnlRepeatStop(m_nTypeId); }
+void CScrAnlRepeatStop::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { builder.AddRepeatEnd(); }
+CStr CScrAnlRepeatStop::GetTypeName() const { return Loaded(IDS_NAME); }
+
+CScrAnlStep* CScrAnlDoIfStop::Clone() const { return new (std::nothrow) CScrAnlDoIfStop(m_nTypeId); }
+void CScrAnlDoIfStop::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { builder.AddDoIfEnd(); }
+CStr CScrAnlDoIfStop::GetTypeName() const { return Loaded(IDS_NAME); }
+
+CScrAnlStep* CreateRecordStopStep(WORD nTypeId) { return new (std::nothrow) CScrAnlRecordStop(nTypeId); }
+CScrAnlStep* CreateRepeatStopStep(WORD nTypeId) { return new (std::nothrow) CScrAnlRepeatStop(nTypeId); }
+CScrAnlStep* CreateDoIfStopStep(WORD nTypeId) { return new (std::nothrow) CScrAnlDoIfStop(nTypeId); }
+
+bool NoOpenBlockBefore(CScrAnlStep* const* ppSteps, WORD nCount, WORD nIndex,
+                       bool (CScrAnlStep::*isStart)() const, bool (CScrAnlStep::*isEnd)() const)
+{
+    WORD nOpen = 0;
+    for (WORD i = 0; i < nIndex && i < nCount; ++i) {
+        const CScrAnlStep* pStep = ppSteps[i];
+        if (pStep == nullptr)
+            continue;
+        if ((pStep->*isStart)())
+            ++nOpen;
+        if ((pStep->*isEnd)())
+            --nOpen;
+    }
+    return nOpen == 0;
+}
