@@ -400,8 +400,8 @@ TEST(PressureTable, CopiesAndAssignment)
     other.Assign(t);
     EXPECT_FALSE(other.IsAbsoluteOnly());
     EXPECT_EQ(Targets(t), Targets(other));
-    EXPECT_EQ(103, t.GetAssignmentList()->GetCode(1));
-    EXPECT_EQ(103, other.GetAssignmentList()->GetCode(1));
+    EXPECT_EQ(103, t.GetAssignmentList()->GetTypeCode(1));
+    EXPECT_EQ(103, other.GetAssignmentList()->GetTypeCode(1));
     other.AssignAll(t);
     EXPECT_TRUE(other.IsAbsoluteOnly());
 }

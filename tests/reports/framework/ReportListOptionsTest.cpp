@@ -1,5 +1,6 @@
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
+#include "reports/framework/OverlayStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,19 @@
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
+#include "analysiscond/PressureTable.h"
+#include "core/Defaults.h"
+#include "core/Format.h"
+#include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "reports/model/ReportGraphData.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/RSGraphRecords.h"
 #include "storage/FileManager.h"
+#include "storage/FileSubsystem.h"
+#include "gas/GasTestUtil.h"
+#include "storage/FileAttributes.h"
+#include "storage/SubsetFile.h"
 #include "support/TestReportType.h"
 #include "support/TestSupport.h"
 
@@ -33,6 +46,8 @@ std::string Written(T& object)
 template <class T>
 WORD ReadFrom(T& object, const std::string& bytes)
 {
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("report_record_" + std::to_string(++s_nSeed) + ".bin", bytes);
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return object.Read(is);
 }
@@ -139,6 +154,36 @@ TEST(ReportTypeBase, TheSettingsBlockKeepsTheClassCode)
     EXPECT_EQ(back.GetStoredFlag(), 0);
 }
 
+TEST(ReportTypeBase, OverlayCurvesTakeThePaletteMarkersAndFades)
+{
+    CTestReportType type;
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"p"));
+    CReportGraphData& graph = page.AddGraphItem();
+    CRSGraphCurveData& plain = type.AddOverlayCurve(graph, model, CStr(u"c"), 1, 2, 17, 0, 0, 0);
+    EXPECT_EQ(plain.GetColor(), static_cast<std::int32_t>(GetOverlayColor(1)));
+    EXPECT_EQ(plain.GetMarker(), 17 % 9);
+    EXPECT_EQ(plain.GetDrawMode(), 3);
+    EXPECT_EQ(plain.GetSubCurve(), nullptr);
+
+    CRSGraphCurveData& banded = type.AddOverlayCurve(graph, model, CStr(u"b"), 1, 2, 0, 1, 1, 0);
+    ASSERT_NE(banded.GetFillBand(), nullptr);
+    EXPECT_EQ(banded.GetFillBand()->GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), 0.4f)));
+    EXPECT_EQ(banded.GetDrawMode(), 2);
+    ASSERT_NE(banded.GetSubCurve(), nullptr);
+    EXPECT_EQ(banded.GetSubCurve()->GetMarker(), 0);
+    EXPECT_EQ(banded.GetSubCurve()->GetLegendJoin(), 1);
+
+    type.SetOverlayFlag(1);
+    CRSGraphCurveData& interactive = type.AddOverlayCurve(graph, model, CStr(u"i"), 1, 2, 3, 2, 0, 1);
+    EXPECT_EQ(interactive.GetMarker(), 9);
+    EXPECT_EQ(interactive.GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(5), 0.4f)));
+    CRSGraphCurveData& first = type.AddOverlayCurve(graph, model, CStr(u"f"), 1, 2, 0, 2, 0, 4);
+    EXPECT_EQ(first.GetColor(), static_cast<std::int32_t>(GetOverlayColor(4)));
+    EXPECT_EQ(first.GetMarker(), 4);
+    ASSERT_NE(first.GetSubCurve(), nullptr);
+}
+
 // ---- registration and copies --------------------------------------------------------------------
 
 TEST_F(ReportFramework, TheKindsRegisterInOrder)
@@ -170,8 +215,35 @@ TEST_F(ReportFramework, AFailingFifthTypeLeavesFour)
     std::vector<SReportTypeRow> rows = GetReportTypeTable(true);
     rows[4].pCreate = &FailingCreator;
     ReportList list;
+    const std::size_t posted = GetLogger()->GetQueue().size();
     EXPECT_FALSE(FillReportList(list, rows, m_pManager.get(), m_Spec, 3));
     EXPECT_EQ(list.GetCount(), 4);
+    ASSERT_EQ(GetLogger()->GetQueue().size(), posted + 1);
+    EXPECT_EQ(U(GetLogger()->GetQueue().back()), U(FormatToStr(MakeFormatFromId(3800) % CStr(9131))));
+    EXPECT_NE(U(GetLogger()->GetQueue().back()).find("Freundlich"), std::string::npos);
+}
+
+TEST_F(ReportFramework, TheStartUpRegistersTheListForSamples)
+{
+    {
+        CDefaults defaults;
+        CFileSubsystem files(CStr(u"Model"));
+        CFileSpec folder;
+        folder.SetDirectoryPath(CStr::FromUtf8(m_Folder.string()));
+        SetOptionKey(kOptionKeyWithoutLateKinds);
+        ASSERT_TRUE(RegisterReportTypes(files, files.GetFileManager(), folder));
+        ReportList* pList = GetRegisteredReportList();
+        ASSERT_NE(pList, nullptr);
+        EXPECT_EQ(pList->GetCount(), 22);
+        EXPECT_EQ(NReportListLink::GetFileTypeData(300), pList);
+        // The pressure tables number the point-selecting types of the list.
+        CPressureTable table(NReportListLink::GetFileTypeData(300));
+        EXPECT_EQ(GetReportCount(table.GetAssignmentList()), 17);
+        EXPECT_EQ(FindReportIndexByCode(table.GetAssignmentList(), 103), 1);
+        EXPECT_EQ(FindReportIndexByCode(table.GetAssignmentList(), 102), -1);
+        ClearOptionKey(kOptionKeyWithoutLateKinds);
+    }
+    EXPECT_EQ(NReportListLink::GetFileTypeData(300), nullptr);
 }
 
 TEST_F(ReportFramework, CopiesCloneAndSharesDoNotOwn)
@@ -321,6 +393,180 @@ TEST_F(ReportOptionsTest, OlderImports)
     std::memcpy(&sm[26], &outside, 4);
     options.ImportLegacySMReports(sm, CStr());
     EXPECT_EQ(options.GetTubeDiameter(), 6.0);
+}
+
+TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndAPlaceholdersSettings)
+{
+    const CFileSpec spec(CStr::FromUtf8((m_Folder / "mine.RPO").string()));
+    std::string betRecord;
+    {
+        CGasAdsReportOpt options(m_pManager.get(), spec, 4, &m_Prototypes);
+        ASSERT_TRUE(options.IsValid());
+        options.SetDescription(CStr(u"Micropores"));
+        options.SelectReport(103);
+        options.GetOverlays().SetFile(0, CStr(u"/data/one.SMP"));
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        // Settings of a BET type this program does not build: kept as read.
+        betRecord = std::string(1, '\x05') + Written(*pBet).substr(1) + std::string("\x10\x20\x30", 3);
+        ASSERT_EQ(ReadFrom(*pBet, betRecord), 1);
+        ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+    }
+    for (int round = 0; round < 2; ++round) {
+        CGasAdsReportOpt options(m_pManager.get(), spec, round == 0 ? 4 : 3, &m_Prototypes);
+        ASSERT_TRUE(options.IsValid());
+        EXPECT_EQ(U(options.GetDescription()), "Micropores");
+        ASSERT_EQ(options.GetSelectedCount(), 1);
+        EXPECT_EQ(options.GetSelectedCode(0), 103);
+        EXPECT_EQ(U(options.GetOverlays().GetFile(0)), "/data/one.SMP");
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        EXPECT_EQ(Written(*pBet), betRecord);
+        if (round == 0) {
+            ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+        }
+    }
+}
+
+TEST_F(ReportOptionsTest, OlderBodiesReadTheirDefaults)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    // Record version 2 (body version 0): narrow texts, no header options,
+    // the overlay list of version 1 and the old trailing block.
+    std::string r(1, '\x02');
+    r += std::string("\x01\x00\x67\x00", 4) + std::string(29 * 2, '\0');
+    std::string description = "Old set";
+    description.resize(41, '\0');
+    std::string caption = "Old caption";
+    caption.resize(51, '\0');
+    r += description + caption + std::string(4, '\0');
+    r += '\x01' + std::string(3 * 80, '\0');
+    r += std::string("\x00\x00\x00\x00\x00", 5) + std::string(80, '\0');   // n = 0: one string
+    r += std::string(8, '\0') + std::string(2, '\0');                          // tube, flag
+    ASSERT_EQ(ReadFrom(options, r), 1);
+    EXPECT_EQ(U(options.GetDescription()), "Old set");
+    EXPECT_EQ(options.GetShowCaption(), 1);
+    EXPECT_EQ(options.GetShowLogo(), 0);
+    EXPECT_EQ(U(options.GetLogoFile()), "zovlogo.emf");
+    EXPECT_EQ(options.GetSelectedCode(0), 103);
+}
+
+TEST_F(ReportFramework, TypesWithoutARecordGetTheirDefaults)
+{
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    STestReportTypeConfig bet;
+    STestReportTypeConfig langmuir;
+    langmuir.nCode = 104;
+    langmuir.nDataId = 312;
+    prototypes.Add(new CTestReportType(bet));
+    prototypes.Add(new CTestReportType(langmuir));
+    const auto path = m_Folder / "two.RPO";
+    {
+        CGasAdsReportOpt options(m_pManager.get(), halden::test::gas::SpecOf(path), 4, &prototypes);
+        for (WORD i = 0; i < 2; ++i)
+            static_cast<CTestReportType*>(options.GetReportList().GetAt(i))->m_nSetting = 42;
+        ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+        options.GetSubsetFile()->DeleteRecord(312);
+        ASSERT_TRUE(options.GetSubsetFile()->Commit());
+    }
+    EXPECT_EQ(U(halden::test::gas::ReadAttribute(path, FATTR_LAYOUT_VERSION)), "V01.00");
+    EXPECT_EQ(U(halden::test::gas::ReadAttribute(path, FATTR_KIND)), "ROpts");
+    EXPECT_EQ(U(halden::test::gas::ReadAttribute(path, FATTR_DESCRIPTION)), "Report Options");
+    CGasAdsReportOpt options(m_pManager.get(), halden::test::gas::SpecOf(path), 3, &prototypes);
+    EXPECT_EQ(static_cast<CTestReportType*>(options.GetReportList().GetAt(0))->m_nSetting, 42);
+    EXPECT_EQ(static_cast<CTestReportType*>(options.GetReportList().GetAt(1))->m_nSetting, 7);
+}
+
+TEST_F(ReportOptionsTest, SelectedTypesInListOrder)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    options.SelectReport(111);   // the manufacturing isotherm needs option key 6
+    options.SelectReport(105);
+    options.SelectReport(100);
+    EXPECT_EQ(options.GetSelectedReportType(0)->GetReportCode(), 100);
+    EXPECT_EQ(options.GetSelectedReportType(1)->GetReportCode(), 105);
+    EXPECT_EQ(options.GetSelectedReportType(2)->GetReportCode(), 111);
+    EXPECT_EQ(options.GetSelectedReportType(3), options.GetReportList().GetAt(0));
+    ClearOptionKey(6);
+    EXPECT_EQ(options.CountSelectedAvailable(), 2);
+    SetOptionKey(6);
+    EXPECT_EQ(options.CountSelectedAvailable(), 3);
+    ClearOptionKey(6);
+}
+
+class CDialogsDouble : public IReportOptionsDialogs {
+public:
+    int ChooseReports(CReportOptionsBase&) override { return 0x101; }
+    bool ChooseOverlayFiles(const std::vector<CStr>& preselected, std::vector<CStr>& chosen) override
+    {
+        m_Preselected = preselected;
+        if (m_bCancel)
+            return false;
+        chosen = {CStr(u"/b.SMP"), CStr(u"/c.SMP")};
+        return true;
+    }
+    bool m_bCancel = false;
+    std::vector<CStr> m_Preselected;
+};
+
+TEST_F(ReportOptionsTest, TheDialogsChooseReportsAndOverlays)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    EXPECT_EQ(options.ChooseOverlayFiles(), 0);   // no chooser registered
+    CDialogsDouble dialogs;
+    SetReportOptionsDialogs(&dialogs);
+    options.GetOverlays().SetFile(3, CStr(u"/a.SMP"));
+    dialogs.m_bCancel = true;
+    EXPECT_EQ(options.ChooseOverlayFiles(), 0);
+    EXPECT_EQ(U(options.GetOverlays().GetFile(3)), "/a.SMP");
+    ASSERT_EQ(dialogs.m_Preselected.size(), 1u);
+    dialogs.m_bCancel = false;
+    EXPECT_EQ(options.ChooseOverlayFiles(), 1);
+    EXPECT_EQ(U(options.GetOverlays().GetFile(0)), "/b.SMP");
+    EXPECT_EQ(U(options.GetOverlays().GetFile(1)), "/c.SMP");
+    EXPECT_TRUE(options.GetOverlays().GetFile(3).IsEmpty());
+    EXPECT_EQ(options.ChooseReports(), 1);
+    SetReportOptionsDialogs(nullptr);
+}
+
+TEST_F(ReportOptionsTest, ThePrintedOptionsStopAtTheFirstEmptyOverlay)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    options.GetOverlays().SetFile(0, CStr(u"/o0.SMP"));
+    options.GetOverlays().SetFile(1, CStr(u"/o1.SMP"));
+    options.GetOverlays().SetFile(3, CStr(u"/o3.SMP"));
+    options.SelectReport(103);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"p"));
+    CReportDataItemBase* pLast = options.AddExportItems(&page, &model, nullptr, nullptr);
+    ASSERT_NE(pLast, nullptr);
+    std::string values;
+    for (std::size_t i = 0; i < model.GetColumns().GetCount(); ++i) {
+        for (const CStr& text : model.GetColumns().GetAt(i)->GetTexts())
+            values += U(text) + "|";
+    }
+    EXPECT_NE(values.find("/o1.SMP"), std::string::npos);
+    EXPECT_EQ(values.find("/o3.SMP"), std::string::npos);
+    // One text line per registered type after the table.
+    EXPECT_EQ(page.GetItemCount(), 1u + 22u);
+}
+
+TEST(DataSet, BranchBoundsShareTheLastAdsorptionPoint)
+{
+    GAD set(nullptr);
+    EXPECT_EQ(U(set.GetAdsorptive()), "N2");
+    for (int i = 0; i < 5; ++i)
+        set.GetPoints().Append(CPressureData());
+    set.SetBranchCount(0, 3);
+    set.SetBranchCount(1, 3);   // 3 + 3 differs from 5 rows: shared point
+    EXPECT_EQ(set.BranchStart(true), 0);
+    EXPECT_EQ(set.BranchEnd(true), 3);
+    EXPECT_EQ(set.BranchStart(false), 2);
+    EXPECT_EQ(set.BranchEnd(false), 5);
+    set.SetBranchCount(1, 2);   // 3 + 2 rows: the desorption branch follows
+    EXPECT_EQ(set.BranchStart(false), 3);
+    EXPECT_EQ(set.GetProperty(7), 0.0);
 }
 
 } // namespace
