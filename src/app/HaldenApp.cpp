@@ -4,11 +4,13 @@
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/DefaultSampleStandIn.h"
 #include "app/MainFrameBase.h"
+#include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/SampleTubeData.h"
 #include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
 #include "core/BaseUnits.h"
 #include "core/Defaults.h"
 #include "core/OptionKeys.h"
@@ -134,6 +136,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     CFileSpec folder;
     if (const CDefaults* pDefaults = GetDefaults())
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
+    SetOverlayFileChooser(&ChooseOverlaySampleFiles);
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

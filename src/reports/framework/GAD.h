@@ -16,12 +16,13 @@
 #include <memory>
 
 #include "analysiscond/PressureTable.h"
+#include "core/DynamicTable.h"
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
-#include "core/DynamicTable.h"
 
 class CReportOptionsBase;
+class GAD;
 class CReportTypeBase;
 struct SPreparedCollectedData;
 
@@ -37,6 +38,9 @@ public:
     // The sample's collected point table, whose exclusion bits a data set
     // copies back; null when the sample has none.
     virtual CPressureTableBase* GetCollectedPoints() = 0;
+    // Has the sample's collected data prepare the data set for reports
+    // (values, branch counts, adsorptive, points): 0, or the failure code.
+    virtual WORD PrepareDataSet(GAD& dataSet) = 0;
 };
 
 class GAD {

@@ -194,18 +194,8 @@ DWORD CPlaceholderReportType::GetSize() const
 WORD CPlaceholderReportType::ReadData(std::istream& is)
 {
     std::vector<unsigned char> bytes;
-    std::array<char, 4096> chunk{};
-    std::streambuf* pBuffer = is.rdbuf();
-    if (pBuffer == nullptr || !is.good())
+    if (!ReadRestOfRecord(is, bytes))
         return 0;
-    for (;;) {
-        const std::streamsize got = pBuffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        if (got <= 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(got) > kMaxStoredBytes)
-            return 0;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-    }
     // The settings block gives the texts the lists show; the bytes stay as
     // they were whatever the block holds.
     std::istringstream block(std::string(bytes.begin(), bytes.end()), std::ios::in | std::ios::binary);
@@ -228,6 +218,23 @@ WORD CPlaceholderReportType::WriteData(std::ostream& os)
 BYTE CPlaceholderReportType::GetCurrentVersion() const { return m_bStored ? m_nStoredVersion : 1; }
 
 bool CPlaceholderReportType::AcceptNewerVersion(BYTE /*storedVersion*/) { return true; }
+
+bool ReadRestOfRecord(std::istream& is, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    std::streambuf* pBuffer = is.rdbuf();
+    if (pBuffer == nullptr || !is.good())
+        return false;
+    std::array<char, 4096> chunk{};
+    for (;;) {
+        const std::streamsize got = pBuffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (got <= 0)
+            return true;
+        if (bytes.size() + static_cast<std::size_t>(got) > CPlaceholderReportType::kMaxStoredBytes)
+            return false;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+}
 
 // ---- registration ------------------------------------------------------------------------------------------
 

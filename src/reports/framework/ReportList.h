@@ -13,13 +13,14 @@
 // placeholder made from its row of the kinds table (CPlaceholderReportType):
 // leaving it out would drop its code from every sample's selection at the
 // next save. The placeholder keeps its stored settings byte for byte.
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "core/DynamicTable.h"
 #include "core/FileSpec.h"
 #include "platform/Types.h"
-#include "core/DynamicTable.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportType.h"
 #include "storage/FileSubsystem.h"
@@ -134,6 +135,10 @@ private:
     BYTE m_nStoredVersion = 1;
     bool m_bStored = false;
 };
+
+// Reads the rest of a record (a record stream ends with its record) into
+// the bytes; false when it holds more than kMaxStoredBytes.
+bool ReadRestOfRecord(std::istream& is, std::vector<unsigned char>& bytes);
 
 // ---- registration -------------------------------------------------------------------------
 

@@ -41,7 +41,17 @@ constexpr LONG CAP_TRANSPIRATION = 1041;
 // Offset of the report block in a ".VQT" record.
 constexpr std::size_t kVqtReportBlock = 8286;
 
-IReportOptionsDialogs* s_pDialogs = nullptr;
+ReportSelectionDialog& ReportSelection()
+{
+    static ReportSelectionDialog s_dialog;
+    return s_dialog;
+}
+
+OverlayFileChooser& OverlayChooser()
+{
+    static OverlayFileChooser s_chooser;
+    return s_chooser;
+}
 
 bool ReadNarrow(std::istream& is, int n, CStr& text) { return text.AssignFromBuffer(is, n) && is.good(); }
 
@@ -180,11 +190,9 @@ std::vector<CStr> OverlayList::GetUsedFiles() const
 
 // ---- dialogs ------------------------------------------------------------------------------------------
 
-IReportOptionsDialogs::~IReportOptionsDialogs() = default;
+void SetReportSelectionDialog(ReportSelectionDialog dialog) { ReportSelection() = std::move(dialog); }
 
-void SetReportOptionsDialogs(IReportOptionsDialogs* pDialogs) { s_pDialogs = pDialogs; }
-
-IReportOptionsDialogs* GetReportOptionsDialogs() { return s_pDialogs; }
+void SetOverlayFileChooser(OverlayFileChooser chooser) { OverlayChooser() = std::move(chooser); }
 
 // ---- CReportOptionsBase ----------------------------------------------------------------------------------
 
@@ -454,8 +462,8 @@ CReportTypeBase* CReportOptionsBase::GetSelectedReportType(int n) const
 
 BYTE CReportOptionsBase::ChooseReports()
 {
-    IReportOptionsDialogs* pDialogs = GetReportOptionsDialogs();
-    return pDialogs != nullptr ? static_cast<BYTE>(pDialogs->ChooseReports(*this) & 0xFF) : 0;
+    const ReportSelectionDialog& dialog = ReportSelection();
+    return dialog ? static_cast<BYTE>(dialog(*this) & 0xFF) : 0;
 }
 
 void CReportOptionsBase::SetLogoSize(double dHeight, double dWidth)
@@ -466,9 +474,9 @@ void CReportOptionsBase::SetLogoSize(double dHeight, double dWidth)
 
 WORD CReportOptionsBase::ChooseOverlayFiles()
 {
-    IReportOptionsDialogs* pDialogs = GetReportOptionsDialogs();
+    const OverlayFileChooser& chooser = OverlayChooser();
     std::vector<CStr> chosen;
-    if (pDialogs == nullptr || !pDialogs->ChooseOverlayFiles(m_Overlays.GetUsedFiles(), chosen))
+    if (!chooser || !chooser(m_Overlays.GetUsedFiles(), chosen))
         return 0;
     m_Overlays.SetDefaults();
     for (std::size_t i = 0; i < chosen.size() && i < static_cast<std::size_t>(OverlayList::kCount); ++i)
@@ -542,18 +550,7 @@ WORD CReportOptionsSubset::ReadData(std::istream& is)
     if (version >= 4) {
         // The imported-distribution list is the record's last field: its
         // bytes are kept as they stand.
-        imported.clear();
-        std::array<char, 4096> chunk{};
-        std::streambuf* pBuffer = is.rdbuf();
-        for (;;) {
-            const std::streamsize got = pBuffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            if (got <= 0)
-                break;
-            if (imported.size() + static_cast<std::size_t>(got) > CPlaceholderReportType::kMaxStoredBytes)
-                return 0;
-            imported.insert(imported.end(), chunk.begin(), chunk.begin() + got);
-        }
-        if (imported.empty())
+        if (!ReadRestOfRecord(is, imported) || imported.empty())
             return 0;
     }
     m_dTubeDiameter = tube;
@@ -606,6 +603,31 @@ std::unique_ptr<CCoordSubset> CGasAdsReportOpt::CreateFromFile(const CFileSpec& 
 }
 
 bool CGasAdsReportOpt::RegisterFactory() { return RegisterObjectFactory(kDataId, &CGasAdsReportOpt::CreateFromFile, 1); }
+
+bool CGasAdsReportOpt::GetRangeMode(WORD nReportCode, int& mode) const
+{
+    const auto* pType = dynamic_cast<const CReportType*>(m_List.FindByCode(nReportCode));
+    if (pType == nullptr)
+        return false;
+    mode = pType->GetPressureRange().IsRelative();
+    return true;
+}
+
+void CGasAdsReportOpt::SetRange(WORD nReportCode, double lo, double hi)
+{
+    if (auto* pType = dynamic_cast<CReportType*>(m_List.FindByCode(nReportCode))) {
+        CPressureRange& range = pType->GetPressureRange();
+        range.Set(lo, hi, range.IsRelative());
+    }
+}
+
+void CGasAdsReportOpt::SetSummaryPointPressures(double adsorption, double desorption)
+{
+    if (auto* pSummary = dynamic_cast<CReportType*>(m_List.FindByCode(RC_SUMMARY))) {
+        pSummary->SetPointPressure(0, adsorption);
+        pSummary->SetPointPressure(1, desorption);
+    }
+}
 
 CReportDataItemBase* CGasAdsReportOpt::AddExportItems(CReportTypeData* page, CReportModel* model,
                                                       const CExportOpts* options, CReportDataItemBase* after)

@@ -21,12 +21,15 @@
 // above 30 fails the read. Codes without a report type in the list are
 // dropped on every read.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "collecteddata/CollectedDataLinks.h"
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
 #include "storage/CoordSubset.h"
 
@@ -63,20 +66,19 @@ private:
     std::array<CStr, kCount> m_aCompanions;
 };
 
-// The dialogs the report options open, filled at start-up by the report
-// windows (report selection) and the file chooser (overlay files). Without
-// them nothing is chosen and nothing changes.
-class IReportOptionsDialogs {
-public:
-    virtual ~IReportOptionsDialogs();
-    // The report-selection dialog over the part; its result.
-    virtual int ChooseReports(CReportOptionsBase& options) = 0;
-    // The sample-file chooser for at most 25 overlay files, with the
-    // preselected files; false when cancelled, else the chosen files in order.
-    virtual bool ChooseOverlayFiles(const std::vector<CStr>& preselected, std::vector<CStr>& chosen) = 0;
-};
-void SetReportOptionsDialogs(IReportOptionsDialogs* pDialogs);
-IReportOptionsDialogs* GetReportOptionsDialogs();
+// The dialogs the report options open, registered at start-up by the
+// libraries that build them: the report-selection dialog by the report
+// windows, the overlay chooser (the file chooser's ordered multi-file
+// selection) by the application. Without them nothing is chosen and
+// nothing changes.
+//
+// The report-selection dialog over the part; its result.
+using ReportSelectionDialog = std::function<int(CReportOptionsBase& options)>;
+// The sample-file chooser for at most 25 overlay files, with the
+// preselected files: false when cancelled, else the chosen files in order.
+using OverlayFileChooser = std::function<bool(const std::vector<CStr>& preselected, std::vector<CStr>& chosen)>;
+void SetReportSelectionDialog(ReportSelectionDialog dialog);
+void SetOverlayFileChooser(OverlayFileChooser chooser);
 
 class CReportOptionsBase : public CCoordSubset {
 public:
@@ -153,6 +155,9 @@ public:
     OverlayList& GetOverlays() { return m_Overlays; }
     const OverlayList& GetOverlays() const { return m_Overlays; }
     bool AreOverlaysEmpty() const { return m_Overlays.IsEmpty(); }
+    // The sample that holds the options (set by the sample), or null.
+    IReportSample* GetReportSample() const { return m_pSample; }
+    void SetReportSample(IReportSample* pSample) { m_pSample = pSample; }
     // 1 when the chooser changed the overlay files.
     WORD ChooseOverlayFiles();
 
@@ -181,6 +186,7 @@ protected:
     double m_dLogoHeight = kDefaultLogoHeight;
     double m_dLogoWidth = kDefaultLogoWidth;
     OverlayList m_Overlays;
+    IReportSample* m_pSample = nullptr;
 };
 
 class CReportOptionsSubset : public CReportOptionsBase {
@@ -223,8 +229,10 @@ protected:
     std::vector<unsigned char> m_aImported;
 };
 
-// The report options that samples, methods and "*.RPO" files create.
-class CGasAdsReportOpt : public CReportOptionsSubset {
+// The report options that samples, methods and "*.RPO" files create. The
+// collected data's report preparation reads them through
+// ICollectedReportOptions.
+class CGasAdsReportOpt : public CReportOptionsSubset, public ICollectedReportOptions {
 public:
     static constexpr const char16_t* kFileMask = u"*.RPO";
 
@@ -240,6 +248,15 @@ public:
     // The printed options.
     CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
                                         CReportDataItemBase* after) override;
+
+    // ---- what the collected data takes ----------------------------------------------
+    bool UsesThermalTranspiration() const override { return m_nTranspiration != 0; }
+    double GetTubeDiameter() const override { return m_dTubeDiameter; }
+    // The first of the two correction words.
+    bool SmoothsLowPressure() const override { return m_aReserved[0] != 0; }
+    bool GetRangeMode(WORD nReportCode, int& mode) const override;
+    void SetRange(WORD nReportCode, double lo, double hi) override;
+    void SetSummaryPointPressures(double adsorption, double desorption) override;
 
     // Imports of older data records (offsets from the record's start).
     void ImportLegacySIReports(const std::vector<unsigned char>& record, const CStr& caption);

@@ -269,6 +269,8 @@ bool CReportType::UseParameterSet(const CStr& /*name*/) { return false; }
 
 void CReportType::ApplyLegacySelections(CReportListBase& /*list*/) {}
 
+void CReportType::SetPointPressure(int /*nWhich*/, double /*dValue*/) {}
+
 CReportDataItemBase* CReportType::DoError(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter)
 {
     return &AddTextTable(page, model, GetTitle(), pAfter, m_Errors.GetPageRows(), false, false);
@@ -326,7 +328,13 @@ bool CReportType::EditPressures(void* pParentWindow, CPressureRange& range, CDat
     const WORD flagWord = pFlagWord != nullptr ? *pFlagWord : 0;
     if (pBetTable != nullptr)
         pBetTable->PushSnapshot();
-    const bool bConfirmed = RunReportPressuresDialog(pParentWindow, range, pBetTable, pFlagWord);
+    std::unique_ptr<GAD> pDataSet;
+    auto* pOptions = dynamic_cast<CReportOptionsBase*>(GetParent());
+    if (IReportSample* pSample = pOptions != nullptr ? pOptions->GetReportSample() : nullptr) {
+        pDataSet = std::make_unique<GAD>(pSample);
+        pSample->PrepareDataSet(*pDataSet);
+    }
+    const bool bConfirmed = RunReportPressuresDialog(pParentWindow, pDataSet.get(), range, pBetTable, pFlagWord);
     if (!bConfirmed) {
         range.RestoreSnapshot();
         if (pBetTable != nullptr)
@@ -340,7 +348,7 @@ bool CReportType::EditPressures(void* pParentWindow, CPressureRange& range, CDat
     return bConfirmed;
 }
 
-bool CReportType::RunReportPressuresDialog(void* /*pParentWindow*/, CPressureRange& /*range*/,
+bool CReportType::RunReportPressuresDialog(void* /*pParentWindow*/, GAD* /*pDataSet*/, CPressureRange& /*range*/,
                                            CDataContainer* /*pBetTable*/, WORD* /*pFlagWord*/)
 {
     return false;

@@ -36,6 +36,7 @@ class CReportDataItemBase;
 class CReportGraphData;
 class CRSGraphCurveData;
 class CFileManager;
+class GAD;
 class GADList;
 class CReportListBase;
 
@@ -182,6 +183,8 @@ public:
     // The summary type derives its settings from the marks OnLegacySelect
     // left on the other types of the list; nothing for other kinds.
     virtual void ApplyLegacySelections(CReportListBase& list);
+    // The summary type's point pressure 0, 1 or 2; nothing for other kinds.
+    virtual void SetPointPressure(int nWhich, double dValue);
 
     // ---- plain operations ------------------------------------------------------------
     CPressureRange& GetPressureRange() { return m_range; }
@@ -212,7 +215,8 @@ public:
     bool IsValidated(const GADList& dataSets) const;
 
     // Edits the type's range (or another range) in the report-pressures
-    // dialog: snapshots of the range (and of the BET interpolation table and
+    // dialog over a data set of the sample that holds the type's options:
+    // snapshots of the range (and of the BET interpolation table and
     // its flag word when given) are taken, the dialog runs, and a cancelled
     // dialog leaves all three as they were. True when confirmed.
     bool EditReportPressures(void* pParentWindow, CDataContainer* pBetTable = nullptr, WORD* pFlagWord = nullptr);
@@ -221,11 +225,11 @@ public:
 
 protected:
     // Runs the report-pressures dialog over the range (the BET variant when
-    // a table is given) for the data set of the owner's sample, or none.
-    // The dialogs live with the report parameters; this base runs none and
-    // answers false (cancelled), so that nothing changes.
-    virtual bool RunReportPressuresDialog(void* pParentWindow, CPressureRange& range, CDataContainer* pBetTable,
-                                          WORD* pFlagWord);
+    // a table is given) with the prepared data set of the owner's sample
+    // (null without one). The dialogs live with the report parameters; this
+    // base runs none and answers false (cancelled), so that nothing changes.
+    virtual bool RunReportPressuresDialog(void* pParentWindow, GAD* pDataSet, CPressureRange& range,
+                                          CDataContainer* pBetTable, WORD* pFlagWord);
 
     CPressureRange m_range;
     WORD m_nInteractiveOverlays = 1;

@@ -184,6 +184,75 @@ TEST(ReportTypeBase, OverlayCurvesTakeThePaletteMarkersAndFades)
     ASSERT_NE(first.GetSubCurve(), nullptr);
 }
 
+class CPressuresType : public CTestReportType {
+public:
+    CPressuresType() = default;
+    CPressuresType(const CPressuresType& other, CCoordSubset* pOwner)
+        : CTestReportType(other, pOwner), m_bConfirm(other.m_bConfirm)
+    {
+    }
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
+    {
+        return std::make_unique<CPressuresType>(*this, pOwner);
+    }
+    bool RunReportPressuresDialog(void*, GAD* pDataSet, CPressureRange& range, CDataContainer*,
+                                  WORD* pFlagWord) override
+    {
+        m_pSeen = pDataSet;
+        m_nSeenPoints = pDataSet != nullptr ? pDataSet->GetBranchCount(0) : -1;
+        range.Set(0.05, 0.3, 1);
+        if (pFlagWord != nullptr)
+            *pFlagWord = 99;
+        return m_bConfirm;
+    }
+    bool m_bConfirm = false;
+    GAD* m_pSeen = nullptr;
+    int m_nSeenPoints = 0;
+};
+
+class CSampleDouble : public IReportSample {
+public:
+    CReportOptionsBase* GetReportOptions() override { return nullptr; }
+    CFileSpec GetSampleFileSpec() const override { return CFileSpec(CStr(u"/data/s.SMP")); }
+    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
+    WORD PrepareDataSet(GAD& dataSet) override
+    {
+        dataSet.SetBranchCount(0, 12);
+        return 0;
+    }
+};
+
+TEST(ReportTypeBase, ACancelledPressuresDialogChangesNothing)
+{
+    CPressuresType type;
+    int window = 0;
+    WORD flags = 3;
+    EXPECT_FALSE(type.EditReportPressures(nullptr, nullptr, &flags));   // no window
+    EXPECT_FALSE(type.EditReportPressures(&window, nullptr, &flags));
+    EXPECT_EQ(type.GetPressureRange(), CPressureRange());
+    EXPECT_EQ(flags, 3);
+    EXPECT_EQ(type.m_pSeen, nullptr);   // no sample: no data set
+    type.m_bConfirm = true;
+    EXPECT_TRUE(type.EditReportPressures(&window, nullptr, &flags));
+    EXPECT_EQ(type.GetPressureRange(), CPressureRange(0.05, 0.3, 1));
+    EXPECT_EQ(flags, 99);
+    EXPECT_FALSE(type.GetPressureRange().HasSnapshots());
+}
+
+TEST_F(ReportFramework, ThePressuresDialogGetsThePreparedDataSetOfTheSample)
+{
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    prototypes.Add(new CPressuresType());
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &prototypes);
+    CSampleDouble sample;
+    options.SetReportSample(&sample);
+    auto* pType = static_cast<CReportType*>(options.GetReportList().GetAt(0));
+    int window = 0;
+    EXPECT_FALSE(pType->EditReportPressures(&window));
+    EXPECT_EQ(static_cast<CPressuresType*>(pType)->m_nSeenPoints, 12);
+}
+
 // ---- registration and copies --------------------------------------------------------------------
 
 TEST_F(ReportFramework, TheKindsRegisterInOrder)
@@ -495,39 +564,33 @@ TEST_F(ReportOptionsTest, SelectedTypesInListOrder)
     ClearOptionKey(6);
 }
 
-class CDialogsDouble : public IReportOptionsDialogs {
-public:
-    int ChooseReports(CReportOptionsBase&) override { return 0x101; }
-    bool ChooseOverlayFiles(const std::vector<CStr>& preselected, std::vector<CStr>& chosen) override
-    {
-        m_Preselected = preselected;
-        if (m_bCancel)
-            return false;
-        chosen = {CStr(u"/b.SMP"), CStr(u"/c.SMP")};
-        return true;
-    }
-    bool m_bCancel = false;
-    std::vector<CStr> m_Preselected;
-};
-
 TEST_F(ReportOptionsTest, TheDialogsChooseReportsAndOverlays)
 {
     CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
     EXPECT_EQ(options.ChooseOverlayFiles(), 0);   // no chooser registered
-    CDialogsDouble dialogs;
-    SetReportOptionsDialogs(&dialogs);
+    EXPECT_EQ(options.ChooseReports(), 0);
+    bool bCancel = true;
+    std::vector<CStr> preselected;
+    SetOverlayFileChooser([&](const std::vector<CStr>& given, std::vector<CStr>& chosen) {
+        preselected = given;
+        if (bCancel)
+            return false;
+        chosen = {CStr(u"/b.SMP"), CStr(u"/c.SMP")};
+        return true;
+    });
+    SetReportSelectionDialog([](CReportOptionsBase&) { return 0x101; });
     options.GetOverlays().SetFile(3, CStr(u"/a.SMP"));
-    dialogs.m_bCancel = true;
     EXPECT_EQ(options.ChooseOverlayFiles(), 0);
     EXPECT_EQ(U(options.GetOverlays().GetFile(3)), "/a.SMP");
-    ASSERT_EQ(dialogs.m_Preselected.size(), 1u);
-    dialogs.m_bCancel = false;
+    ASSERT_EQ(preselected.size(), 1u);
+    bCancel = false;
     EXPECT_EQ(options.ChooseOverlayFiles(), 1);
     EXPECT_EQ(U(options.GetOverlays().GetFile(0)), "/b.SMP");
     EXPECT_EQ(U(options.GetOverlays().GetFile(1)), "/c.SMP");
     EXPECT_TRUE(options.GetOverlays().GetFile(3).IsEmpty());
     EXPECT_EQ(options.ChooseReports(), 1);
-    SetReportOptionsDialogs(nullptr);
+    SetOverlayFileChooser(nullptr);
+    SetReportSelectionDialog(nullptr);
 }
 
 TEST_F(ReportOptionsTest, ThePrintedOptionsStopAtTheFirstEmptyOverlay)
@@ -550,6 +613,24 @@ TEST_F(ReportOptionsTest, ThePrintedOptionsStopAtTheFirstEmptyOverlay)
     EXPECT_EQ(values.find("/o3.SMP"), std::string::npos);
     // One text line per registered type after the table.
     EXPECT_EQ(page.GetItemCount(), 1u + 22u);
+}
+
+TEST_F(ReportOptionsTest, TheCollectedDataReadsRangesAndTranspiration)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    const ICollectedReportOptions& view = options;
+    EXPECT_FALSE(view.UsesThermalTranspiration());
+    EXPECT_EQ(view.GetTubeDiameter(), 9.53);
+    EXPECT_FALSE(view.SmoothsLowPressure());
+    int mode = -1;
+    EXPECT_FALSE(view.GetRangeMode(124, mode));
+    ASSERT_TRUE(view.GetRangeMode(103, mode));
+    EXPECT_EQ(mode, 1);
+    options.SetRange(103, 0.05, 0.3);
+    auto* pBet = static_cast<CReportType*>(options.GetReportList().FindByCode(103));
+    EXPECT_EQ(pBet->GetPressureRange(), CPressureRange(0.05, 0.3, 1));
+    options.SetTranspirationCorrection(1);
+    EXPECT_TRUE(view.UsesThermalTranspiration());
 }
 
 TEST(DataSet, BranchBoundsShareTheLastAdsorptionPoint)
