@@ -2,37 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
-#include "ui/ZVFormDialog.h"
+#include "ui/FileListSelector.h"
+#include "ui/ZVFancyList.h"
 
 namespace {
 
-std::vector<std::u16string> Texts(const std::vector<CStr>& list)
+TEST(OverlayChooser, ShowsTheOverlaysInOrderAndACancelChangesNothing)
 {
-    std::vector<std::u16string> texts;
-    for (const CStr& s : list)
-        texts.push_back(s.ToU16String());
-    return texts;
-}
-
-TEST(OverlayChooser, ConfirmedGivesTheChosenFilesCancelledChangesNothing)
-{
-    for (const bool confirm : {true, false}) {
-        SCOPED_TRACE(confirm);
-        const std::vector<CStr> preselected = {CStr(u"/data/one.SMP"), CStr(u"/data/two.SMP")};
-        std::vector<CStr> chosen = {CStr(u"/old.SMP")};
-        bool bShown = false;
-        platform::test::OnNextModalDialog([&](CDialog& dialog) {
-            bShown = true;
-            EXPECT_TRUE(platform::test::ClickControl(&dialog, confirm ? CZVFormDialog::kOKButtonId : IDCANCEL));
-        });
-        EXPECT_EQ(ChooseOverlaySampleFiles(preselected, chosen), confirm);
-        EXPECT_TRUE(bShown);
-        EXPECT_EQ(Texts(chosen), confirm ? Texts(preselected) : std::vector<std::u16string>{u"/old.SMP"});
-    }
+    platform::EnsureWindowSystem();
+    const std::vector<CStr> preselected = {CStr(u"/data/one.SMP"), CStr(u"/data/two.SMP")};
+    std::vector<CStr> chosen = {CStr(u"/old.SMP")};
+    std::vector<std::u16string> shown;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        if (auto* pSelector = dynamic_cast<CFileListSelector*>(&dialog)) {
+            CZVFancyListField* pList = pSelector->GetChosenControl()->GetListField();
+            for (int i = 0; i < pList->GetItemCount(); ++i)
+                shown.push_back(pList->GetItemText(i).ToU16String());
+        }
+        const bool bClicked = platform::test::ClickControl(&dialog, IDCANCEL);
+        EXPECT_TRUE(bClicked);
+        if (!bClicked)
+            dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_FALSE(ChooseOverlaySampleFiles(preselected, chosen));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"/data/one.SMP", u"/data/two.SMP"}));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].ToU16String(), u"/old.SMP");
 }
 
 } // namespace

@@ -43,11 +43,18 @@ std::string Written(T& object)
     return os.str();
 }
 
-template <class T>
-WORD ReadFrom(T& object, const std::string& bytes)
+// The records the tests read are seeds of the report framework's fuzz
+// target.
+void OfferSeed(const std::string& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("report_record_" + std::to_string(++s_nSeed) + ".bin", bytes);
+}
+
+template <class T>
+WORD ReadFrom(T& object, const std::string& bytes)
+{
+    OfferSeed(bytes);
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return object.Read(is);
 }
