@@ -28,6 +28,14 @@
 #include "collecteddata/GasCollPoAndT.h"
 #include "collecteddata/QuasiCorvaleTable.h"
 
+// The pressure tables number the point-selecting report types as the
+// program's registered report list does.
+#include "../tests/analysiscond/ReportListDouble.h"
+
+namespace {
+[[maybe_unused]] const bool s_bReportListRegistered = anltest::RegisterPointSelectingReportList();
+} // namespace
+
 namespace {
 
 // A record that was read must write exactly the size it reports.

@@ -20,6 +20,14 @@
 #include "storage/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 
+// The pressure tables number the point-selecting report types as the
+// program's registered report list does.
+#include "../tests/analysiscond/ReportListDouble.h"
+
+namespace {
+[[maybe_unused]] const bool s_bReportListRegistered = anltest::RegisterPointSelectingReportList();
+} // namespace
+
 namespace {
 
 template <class T>

@@ -7,7 +7,14 @@
 // record reads back to the same bytes;
 //   - as the settings block of a report type: a failed read changes nothing,
 //     and a block that reads writes GetDataSize bytes that read back to the
-//     same block, with the code the object had.
+//     same block, with the code the object had;
+//   - as the record of a report type not built into the program: a record
+//     that reads is written again byte for byte;
+//   - as an overlay list and as the report options of every record version
+//     (the selection, the older bodies and trailing blocks): a failed read
+//     leaves the defaults; a record that reads writes GetSize bytes of
+//     version 4 that read back to the same bytes, with no more than 30
+//     selected codes, each of a registered type.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +23,8 @@
 #include <string>
 
 #include "reports/framework/PressureRange.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportTypeBlock.h"
 
 namespace {
@@ -73,6 +82,66 @@ void ReadReportTypeBlock(const std::string& bytes)
     Check(back.strTitle == b.strTitle && back.strName == b.strName && back.nStoredFlag == b.nStoredFlag);
 }
 
+// The registered kinds as placeholders without a file.
+const ReportList& Prototypes()
+{
+    static ReportList* s_pList = [] {
+        auto* pList = new ReportList;
+        pList->SetOwning(1);
+        for (const SReportKindInfo* pKind : GetRegisteredReportKinds(true))
+            pList->Add(new CPlaceholderReportType(nullptr, CFileSpec(), 3, *pKind));
+        return pList;
+    }();
+    return *s_pList;
+}
+
+void ReadPlaceholder(const std::string& bytes)
+{
+    CPlaceholderReportType type(*static_cast<CPlaceholderReportType*>(Prototypes().FindByCode(103)), nullptr);
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    if (type.Read(is) == 0) {
+        Check(!type.HasStoredRecord());
+        return;
+    }
+    Check(Written(type) == bytes);
+    Check(type.GetSize() == bytes.size());
+}
+
+void ReadOverlays(const std::string& bytes)
+{
+    OverlayList list;
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    if (list.Read(is) == 0) {
+        Check(list.IsEmpty());
+        return;
+    }
+    const std::string first = Written(list);
+    Check(first.size() == list.GetSize());
+    OverlayList back;
+    std::istringstream again(first, std::ios::in | std::ios::binary);
+    Check(back.Read(again) != 0);
+    Check(Written(back) == first);
+}
+
+void ReadOptions(const std::string& bytes)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &Prototypes());
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    if (options.Read(is) == 0) {
+        Check(options.GetSelectedCount() == 0 && options.GetDescription() == CStr(u"Report Options"));
+        return;
+    }
+    Check(options.GetSelectedCount() <= CReportOptionsBase::kMaxSelected);
+    for (int i = 0; i < options.GetSelectedCount(); ++i)
+        Check(Prototypes().FindByCode(options.GetSelectedCode(i)) != nullptr);
+    const std::string first = Written(options);
+    Check(first.size() == options.GetSize() && first[0] == 4);
+    CGasAdsReportOpt back(static_cast<CCoordSubset*>(nullptr), &Prototypes());
+    std::istringstream again(first, std::ios::in | std::ios::binary);
+    Check(back.Read(again) != 0);
+    Check(Written(back) == first);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -80,5 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ReadPressureRange(bytes);
     ReadReportTypeBlock(bytes);
+    ReadPlaceholder(bytes);
+    ReadOverlays(bytes);
+    ReadOptions(bytes);
     return 0;
 }

@@ -286,7 +286,7 @@ void CPressureData::CodesFromMask(const IReportList* pList)
 {
     const int count = GetReportCount(pList);
     for (int i = 0; i < count; ++i)
-        UpdateCode(pList->GetCode(i), IsAssigned(i));
+        UpdateCode(pList->GetTypeCode(i), IsAssigned(i));
 }
 
 DWORD CPressureData::GetSizeForList(const IReportList* pList) const

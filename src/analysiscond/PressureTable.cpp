@@ -139,10 +139,10 @@ WORD CGasAdsInsPPredef::WriteData(std::ostream& os)
 
 // ---- CPressureTableBase: construction -----------------------------------------------------
 
-CPressureTableBase::CPressureTableBase(const IFileTypeRecord* pRecord)
+CPressureTableBase::CPressureTableBase(const IFileTypeReportList* pRecord)
 {
     if (pRecord != nullptr)
-        m_pAssignmentList = pRecord->CreateReportList();
+        m_pAssignmentList = pRecord->NewSharedList();
     PruneAssignmentList();
 }
 
@@ -170,7 +170,7 @@ CPressureTableBase& CPressureTableBase::Assign(const CPressureTableBase& other)
     m_nAxis = other.m_nAxis;
     m_bAbsolutePrimary = other.m_bAbsolutePrimary;
     m_bDerivedValid = other.m_bDerivedValid;
-    m_pAssignmentList = other.m_pAssignmentList ? other.m_pAssignmentList->Clone() : nullptr;
+    m_pAssignmentList = other.m_pAssignmentList ? other.m_pAssignmentList->CloneList() : nullptr;
     m_MassSpecList = other.m_MassSpecList;
     // Copied rows start with their own report index and axis; give them the
     // table's, as the source rows had.
@@ -186,9 +186,9 @@ void CPressureTableBase::PruneAssignmentList()
     if (!m_pAssignmentList)
         return;
     int i = 0;
-    while (i < m_pAssignmentList->GetCount()) {
+    while (i < m_pAssignmentList->GetTypeCount()) {
         if (m_pAssignmentList->GetPointSelection(i) == 0)
-            m_pAssignmentList->RemoveAt(i);
+            m_pAssignmentList->RemoveTypeAt(i);
         else
             ++i;
     }
@@ -673,7 +673,7 @@ CReportDataItemBase* CPressureTableBase::AddPointTableItems(CReportModel& report
 
 // ---- CPressureTable ------------------------------------------------------------------------------------
 
-CPressureTable::CPressureTable(const IFileTypeRecord* pRecord) : CPressureTableBase(pRecord) {}
+CPressureTable::CPressureTable(const IFileTypeReportList* pRecord) : CPressureTableBase(pRecord) {}
 
 CPressureTable::CPressureTable(const CPressureTable& other) : CPressureTableBase(nullptr)
 {

@@ -106,9 +106,9 @@ public:
     // Measurement noise that FindBranchEnd tolerates.
     static constexpr double kBranchNoise = 4e-5;
 
-    // The assignment list is made by the file-type record (none without a
-    // record), then pruned to the report types that select points.
-    explicit CPressureTableBase(const IFileTypeRecord* pRecord);
+    // The assignment list is a shared copy of the registered report list
+    // (none without one), then pruned to the report types that select points.
+    explicit CPressureTableBase(const IFileTypeReportList* pRecord);
     // As the constructor without a list of its own, then Assign.
     CPressureTableBase(const CPressureTableBase& other);
     CPressureTableBase& operator=(const CPressureTableBase& other);
@@ -247,7 +247,7 @@ private:
 
 class CPressureTable : public CPressureTableBase {
 public:
-    explicit CPressureTable(const IFileTypeRecord* pRecord);
+    explicit CPressureTable(const IFileTypeReportList* pRecord);
     // Takes the other's rows and absolute-only flag; the insertion
     // parameters hold their defaults.
     CPressureTable(const CPressureTable& other);

@@ -3,11 +3,15 @@
 #include "app/AnalyzerFileSubsystemStandIn.h"
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/MainFrameBase.h"
+#include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
 #include "core/BaseUnits.h"
+#include "core/Defaults.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptiveEditors.h"
@@ -127,11 +131,17 @@ CFileSubsystem* CHaldenApp::CreateFileSubsystem()
     return new CAnalyzerFileSubsystemStandIn;
 }
 
-bool CHaldenApp::InitFileSubsystem(CFileSubsystem*)
+bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
 {
-    // The report-type registry fills the report list here once the report
-    // types exist; with none there is nothing that can fail.
-    return true;
+    // The report-type registry: one prototype of every report kind, in the
+    // order the report lists show them, on "*.SMP" in the program folder.
+    if (pFileSubsystem == nullptr)
+        return false;
+    CFileSpec folder;
+    if (const CDefaults* pDefaults = GetDefaults())
+        folder.SetDirectoryPath(pDefaults->GetProgramFolder());
+    SetOverlayFileChooser(&ChooseOverlaySampleFiles);
+    return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
 void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)

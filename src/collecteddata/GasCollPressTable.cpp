@@ -7,7 +7,7 @@
 #include "collecteddata/ShortArray.h"
 #include "core/BinaryIO.h"
 
-CGasCollPressTable::CGasCollPressTable(const IFileTypeRecord* pRecord) : m_Table(pRecord)
+CGasCollPressTable::CGasCollPressTable(const IFileTypeReportList* pRecord) : m_Table(pRecord)
 {
     m_RangeUpgrade = 1;
     CGasCollPressTable::SetDefaults();
@@ -223,7 +223,7 @@ bool CGasCollPressTable::UpgradeVersion1(ICollectedReportOptions& options, const
     for (int i = 0; i < entries; ++i) {
         q.Resize(n);
         q.Zero();
-        const WORD code = pList->GetCode(i);
+        const WORD code = pList->GetTypeCode(i);
         const bool desorption = code == kCodeBjhDesorption || code == kCodeDollimoreHealDesorption;
         const WORD b0 = desorption ? first : 0;
         const WORD b1 = desorption ? n : adsorption;

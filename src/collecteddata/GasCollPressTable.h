@@ -56,7 +56,7 @@ public:
 
     enum EOlderFill { FILL_A, FILL_B, FILL_C, FILL_D };
 
-    explicit CGasCollPressTable(const IFileTypeRecord* pRecord);
+    explicit CGasCollPressTable(const IFileTypeReportList* pRecord);
     CGasCollPressTable(const CGasCollPressTable&) = delete;
     CGasCollPressTable& operator=(const CGasCollPressTable&) = delete;
     ~CGasCollPressTable() override;

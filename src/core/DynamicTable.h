@@ -447,6 +447,8 @@ public:
     }
 
     bool OwnsObjects() const { return m_bOwnsObjects; }
+    // Whether later removals (and the destructor) delete the objects.
+    void SetOwnsObjects(bool bOwns) { m_bOwnsObjects = bOwns; }
 
 private:
     void DeleteObjects(std::size_t from)

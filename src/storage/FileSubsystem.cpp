@@ -79,6 +79,7 @@ void CheckMenu(UINT nCommand, bool bChecked)
 
 } // namespace
 
+IReportList::~IReportList() = default;
 IFileTypeReportList::~IFileTypeReportList() = default;
 
 CFileSubsystemApplication::~CFileSubsystemApplication() = default;

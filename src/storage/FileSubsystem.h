@@ -35,6 +35,26 @@ class CFileManager;
 class zMenu;
 struct zEvent;
 
+// An ordered list of report types as the pressure tables number them: the
+// position of a report type is its bit in every point's assignment mask.
+// The report framework's lists implement it.
+class IReportList {
+public:
+    virtual ~IReportList();
+    virtual int GetTypeCount() const = 0;
+    // The type code (100 to 125) of the report type at the position
+    // (0 .. count - 1); 0 for another position.
+    virtual WORD GetTypeCode(int index) const = 0;
+    // The report type's stored flag: nonzero for the report types that
+    // accept a per-point selection; 0 for another position.
+    virtual WORD GetPointSelection(int index) const = 0;
+    // Takes the entry at the position out of this list (a shared list
+    // deletes nothing); nothing for a position out of range.
+    virtual void RemoveTypeAt(int index) = 0;
+    // A new list that shares the same report types, owned by the caller.
+    virtual std::unique_ptr<IReportList> CloneList() const = 0;
+};
+
 // The report list registered for a data id, as the file subsystem sees it:
 // the report framework's list implements it.
 class IFileTypeReportList {
@@ -44,6 +64,9 @@ public:
     virtual void SetOwnsEntries(WORD bOwns) = 0;
     // Empties the list.
     virtual void RemoveAll() = 0;
+    // A new list that shares this list's report types (it deletes none of
+    // them), owned by the caller.
+    virtual std::unique_ptr<IReportList> NewSharedList() const = 0;
 };
 
 // The application's part in loading the default objects.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AnlTestUtil.h"
+#include "analysiscond/ReportListDouble.h"
 #include "analysiscond/ReportListLink.h"
 #include "support/TestSupport.h"
 
@@ -263,7 +264,7 @@ TEST(PressureData, UpdateCodeKeepsTheListUniqueAndBounded)
 
 TEST(PressureData, MasksAndCodesFollowTheList)
 {
-    CReportListStandIn list({{100, 1}, {103, 1}, {106, 1}});
+    anltest::CTestReportList list({{100, 1}, {103, 1}, {106, 1}});
     CPressureData row;
     row.UpdateCode(106, true);
     row.UpdateCode(777, true);   // a report type the list lacks

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "AnlTestUtil.h"
+#include "analysiscond/ReportListDouble.h"
 #include "support/TestSupport.h"
 
 using anltest::Bytes;
@@ -15,21 +16,21 @@ using halden::test::HexBytes;
 
 namespace {
 
-const CFileTypeRecordStandIn& RecordA()
+const anltest::CTestReportList& RecordA()
 {
-    static const CFileTypeRecordStandIn r({{100, 1}, {103, 1}, {104, 1}, {105, 1}, {106, 1}});
+    static const anltest::CTestReportList r({{100, 1}, {103, 1}, {104, 1}, {105, 1}, {106, 1}});
     return r;
 }
 
 // The same report types in another order, with one that selects no points.
-const CFileTypeRecordStandIn& RecordB()
+const anltest::CTestReportList& RecordB()
 {
-    static const CFileTypeRecordStandIn r({{106, 1}, {200, 0}, {105, 1}, {104, 1}, {103, 1}, {100, 1}});
+    static const anltest::CTestReportList r({{106, 1}, {200, 0}, {105, 1}, {104, 1}, {103, 1}, {100, 1}});
     return r;
 }
 
 CPressureTable MakeTable(std::initializer_list<double> targets,
-                         const IFileTypeRecord* pRecord = &RecordA())
+                         const IFileTypeReportList* pRecord = &RecordA())
 {
     CPressureTable t(pRecord);
     t.SetDefaults();
@@ -399,8 +400,8 @@ TEST(PressureTable, CopiesAndAssignment)
     other.Assign(t);
     EXPECT_FALSE(other.IsAbsoluteOnly());
     EXPECT_EQ(Targets(t), Targets(other));
-    EXPECT_EQ(103, t.GetAssignmentList()->GetCode(1));
-    EXPECT_EQ(103, other.GetAssignmentList()->GetCode(1));
+    EXPECT_EQ(103, t.GetAssignmentList()->GetTypeCode(1));
+    EXPECT_EQ(103, other.GetAssignmentList()->GetTypeCode(1));
     other.AssignAll(t);
     EXPECT_TRUE(other.IsAbsoluteOnly());
 }
@@ -496,7 +497,7 @@ TEST(PressureTable, LegacyPointFlags)
 
 TEST(PressureTable, LegacyFloatFlags)
 {
-    static const CFileTypeRecordStandIn record({{100, 1}, {103, 1}, {104, 1}, {106, 1}, {107, 1}});
+    static const anltest::CTestReportList record({{100, 1}, {103, 1}, {104, 1}, {106, 1}, {107, 1}});
     CPressureTable t = MakeTable({0, 0, 0, 0}, &record);
     std::vector<unsigned char> bytes(18604 + 4, 0);
     auto putFloat = [&](std::size_t at, float f) {

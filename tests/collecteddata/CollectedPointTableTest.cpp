@@ -17,7 +17,7 @@ using namespace anltest;
 
 namespace {
 
-const IFileTypeRecord* Record300()
+const IFileTypeReportList* Record300()
 {
     return NReportListLink::GetFileTypeData(NReportListLink::kPressureTableDataId);
 }

@@ -54,6 +54,7 @@ public:
     ~CRecordingList() override { m_p->deleted = true; }
     void SetOwnsEntries(WORD bOwns) override { m_p->owns = bOwns; }
     void RemoveAll() override { m_p->emptied = m_p->owns == 1; }
+    std::unique_ptr<IReportList> NewSharedList() const override { return nullptr; }
 
 private:
     std::shared_ptr<SListRecord> m_p;

@@ -150,7 +150,7 @@ void CPTable::AddAssignmentColumns()
         return;
     CStr heading(IDS_COL_ASSIGNMENT);
     heading.Replace(CStr(u" "), CStr(u"\n"));
-    for (int i = 0; i < pList->GetCount(); ++i) {
+    for (int i = 0; i < pList->GetTypeCount(); ++i) {
         const int nCol = AddColumn(heading, 7, CStr(IDS_PROMPT_ASSIGNMENT));
         SetColumnWidthChars(nCol + 1, 0);
     }
@@ -215,7 +215,7 @@ void CPTable::FillRow(int nGridRow, const CPressureData& row)
             SetDoubleCell(nGridRow, nCol++, pGrid, row.GetValue(1), false);
         SetDoubleCell(nGridRow, nCol, pGrid, row.GetValue(3), false);
         if (m_bShowAssignments && m_pTable->GetAssignmentList()) {
-            for (int i = 0; i < m_pTable->GetAssignmentList()->GetCount(); ++i)
+            for (int i = 0; i < m_pTable->GetAssignmentList()->GetTypeCount(); ++i)
                 SetCheckCell(nGridRow, m_nFirstAssignmentColumn + i, row.IsAssigned(i));
         }
     }

@@ -59,6 +59,7 @@ struct SReportKindInfo {
     bool bOnlyWithoutKey16;       // registered only while option key 16 is off
     UINT nFailureTitleId;         // names the type in the failure message 3800
     UINT nSubReportTitleId;       // the default sub-report title; 0: none
+    WORD nDataId;                 // the data id of the type's settings record
 };
 
 // Every kind, in registration order (24 rows).

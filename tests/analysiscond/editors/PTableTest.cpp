@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EditorsTestUtil.h"
+#include "analysiscond/ReportListDouble.h"
 #include "analysiscond/PressureTable.h"
 #include "analysiscond/ReportListLink.h"
 #include "analysiscond/editors/PTable.h"
@@ -291,7 +292,7 @@ TEST_F(PTableTest, SaturationTableKeepsTwoToTenRisingPoints)
 
 TEST_F(PTableTest, PointsLayoutShowsOneCheckBoxColumnPerReport)
 {
-    const CFileTypeRecordStandIn record({{REPORT_CODE_BET, 1}, {REPORT_CODE_LANGMUIR, 1}});
+    const anltest::CTestReportList record({{REPORT_CODE_BET, 1}, {REPORT_CODE_LANGMUIR, 1}});
     CPressureTable table(&record);
     for (double d : {0.05, 0.1, 0.2}) {
         CPressureData row;

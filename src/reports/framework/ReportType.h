@@ -1,0 +1,242 @@
+#pragma once
+// CReportTypeBase and CReportType: what every report kind (summary,
+// isotherm, BET, BJH, DFT, ...) stands on.
+//
+// A report type is a part of a sample file: its record (stored under the
+// kind's own data id, GetCode) begins with the settings block of
+// SReportTypeBlock (title, name, 4 reserved bytes, type code, stored flag)
+// and the kind's own fields follow. Each kind exists once as a prototype in
+// the registered report list (ReportList.h) and once per report-options part
+// as a clone that carries that sample's settings.
+//
+// The type code (100 to 125, ReportKinds.h) is GetReportCode; GetCode is the
+// data id of the part's record, a different number.
+//
+// Concrete kinds construct the base and then attach themselves: a
+// prototype calls AttachToFile, a clone AttachWithoutReading (its owner
+// reads it with its own record).
+//
+// The generator calls Calculate once per selected type before any page is
+// printed; Calculate starts each calculation with an empty error list, so
+// that the error page shows that calculation's messages only.
+#include <memory>
+#include <vector>
+
+#include "core/FileSpec.h"
+#include "core/Str.h"
+#include "platform/Types.h"
+#include "reports/framework/PressureRange.h"
+#include "reports/framework/ReportErrorList.h"
+#include "reports/framework/ReportTypeBlock.h"
+#include "storage/CoordSubset.h"
+
+class CReportModel;
+class CReportTypeData;
+class CReportDataItemBase;
+class CReportGraphData;
+class CRSGraphCurveData;
+class CFileManager;
+class GAD;
+class GADList;
+class CReportListBase;
+
+// The option-editor side of report kinds whose options the report-option
+// editors change, and which import their settings from older option records.
+class CEditReportType {
+public:
+    virtual ~CEditReportType();
+    // Kinds of older records passed to ImportLegacyOptions.
+    enum ELegacyRecord : int { LEGACY_SI = 0, LEGACY_SM = 1, LEGACY_VQT = 2 };
+    // Takes the type's own settings from an older data record.
+    virtual void ImportLegacyOptions(ELegacyRecord kind, const BYTE* pRecord, std::size_t nSize) = 0;
+    // Whether the editors offer an options page for the type.
+    virtual bool HasEditableOptions() const = 0;
+};
+
+// Result values of a report type for the user-defined report scripts.
+struct SReportResultSet {
+    explicit SReportResultSet(const CStr& name) : strName(name) {}
+    // Element i of x goes to the x list and element i of y to the y list for
+    // every i below x's count (and below y's).
+    SReportResultSet(const CStr& name, const std::vector<double>& x, const std::vector<double>& y);
+
+    std::vector<double> aResults;
+    std::vector<double> aX;
+    std::vector<double> aY;
+    CStr strName;
+};
+
+class CReportTypeBase : public CCoordSubset {
+public:
+    // A prototype on a file (the registration's "*.SMP" template).
+    CReportTypeBase(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, int nOptionKey, WORD nCode,
+                    UINT nNameId, UINT nTitleId, WORD nStoredFlag);
+    // A copy of another type's settings nested in the owner part.
+    CReportTypeBase(const CReportTypeBase& other, CCoordSubset* pOwner);
+    CReportTypeBase(const CReportTypeBase&) = delete;
+    CReportTypeBase& operator=(const CReportTypeBase&) = delete;
+    ~CReportTypeBase() override;
+
+    // ---- record ----------------------------------------------------------------
+    // Does nothing; each kind sets its own defaults.
+    void SetDefaults() override;
+    // 1 + the settings block.
+    DWORD GetSize() const override;
+    // The settings block; the code read is ignored.
+    WORD ReadData(std::istream& is) override;
+    WORD WriteData(std::ostream& os) override;
+
+    // ---- virtual operations, in slot order ---------------------------------
+    virtual CEditReportType* GetEditReportType() { return nullptr; }
+    virtual UINT GetEditorFormID() const { return 0; }
+    virtual CStr GetKey() const = 0;
+    virtual CStr GetTitle() const = 0;
+    virtual UINT GetTypeStringID() const { return 0; }
+    virtual CStr GetDefaultTitle() const { return m_strDefaultTitle; }
+    // Whether the first of two values sorts before the second.
+    virtual bool IsBefore(WORD first, WORD second) const { return first < second; }
+    // A new type of the same class with the same settings, nested in the
+    // owner part.
+    virtual std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const = 0;
+    virtual int GetSubReportCount() const = 0;
+    virtual bool IsAvailable() const { return true; }
+
+    // ---- plain operations --------------------------------------------------------
+    WORD GetReportCode() const { return m_nCode; }
+    BYTE GetOverlayFlag() const { return m_bInteractive; }
+    void SetOverlayFlag(BYTE bInteractive) { m_bInteractive = bInteractive; }
+    int GetOptionKey() const { return m_nOptionKey; }
+    WORD GetStoredFlag() const { return m_nStoredFlag; }
+    void SetStoredFlag(WORD nFlag) { m_nStoredFlag = nFlag; }
+    const CStr& GetTitleText() const { return m_strTitle; }
+    const CStr& GetNameText() const { return m_strName; }
+    void SetTitleText(const CStr& text) { m_strTitle = text; }
+    void SetNameText(const CStr& text) { m_strName = text; }
+
+    CReportErrorList& GetErrorList() { return m_Errors; }
+    const CReportErrorList& GetErrorList() const { return m_Errors; }
+
+protected:
+    int m_nOptionKey;
+    CReportErrorList m_Errors;
+    CStr m_strTitle;
+    CStr m_strName;
+    CStr m_strDefaultTitle;
+    WORD m_nCode;
+    WORD m_nStoredFlag;
+    BYTE m_bInteractive = 0;
+};
+
+class CReportType : public CReportTypeBase {
+public:
+    CReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, int nOptionKey, WORD nCode,
+                UINT nNameId, UINT nTitleId, WORD nStoredFlag);
+    CReportType(const CReportType& other, CCoordSubset* pOwner);
+    ~CReportType() override;
+
+    // ---- record --------------------------------------------------------------------
+    // The base record, then (for kinds that store it) the range: kinds call
+    // these around their own fields.
+
+    // ---- virtual operations, in slot order ---------------------------------
+    // Appends the type's result values for the data set.
+    virtual void GetResults(std::vector<double>& values, int nDataSet);
+    // The default page: a table with the text of string 8121 and the file of
+    // the first data set's sample. Concrete kinds print their own pages.
+    virtual CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page,
+                                             GADList& dataSets, CReportDataItemBase* pAfter);
+    // A table of the type's settings for the options report; nothing here.
+    virtual CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model,
+                                              CReportDataItemBase* pAfter, bool bShow);
+    virtual void OnReset(void* pArgument);
+    // The number of data sets the calculation covers.
+    virtual int GetCalcCount(const GADList& dataSets) const;
+    // Whether the enabled sub-reports show the overlay samples.
+    virtual bool WantsAllDataSets() const { return false; }
+    // The text of the code's sub-report title string, with " - n" (n =
+    // index + 1) from index 1 on.
+    virtual CStr GetSubReportTitle(int nIndex) const;
+    virtual int GetInteractiveCount() const { return 0; }
+    virtual bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor);
+    virtual void SetInteractiveOverlays(WORD nOn) { m_nInteractiveOverlays = nOn; }
+    virtual void SetShowImported(WORD nOn) { m_nShowImported = nOn; }
+    // Called with 1 for each type an oldest-form options record selects.
+    virtual void OnLegacySelect(BYTE bSelected);
+    virtual CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model,
+                                                     GADList& dataSets, CReportDataItemBase* pAfter);
+    virtual bool HasOptions() const { return false; }
+    virtual bool HasParameterRows(const GADList& dataSets) const;
+    // The curve of overlay i on a graph (see the .cpp for the styles).
+    virtual CRSGraphCurveData& AddOverlayCurve(CReportGraphData& graph, CReportModel& model, const CStr& caption,
+                                               int nXAxis, int nYAxis, WORD nOverlay, int nMode, BYTE bFillBand,
+                                               WORD nAlternate);
+    // The calculation pass over the first `count` data sets; nonzero when
+    // the report could be generated.
+    virtual WORD DoPlotReport(GADList& dataSets, int nCount) = 0;
+    // The validation switch that this (validation) type keeps for a type
+    // code; 0 for every other kind.
+    virtual WORD GetValidationSwitch(WORD nCode) const;
+    // Makes the named Horvath-Kawazoe parameter set current, adding a set
+    // with default parameters under that name when the type's list lacks
+    // it; false for kinds without parameter sets.
+    virtual bool UseParameterSet(const CStr& name);
+    // The summary type derives its settings from the marks OnLegacySelect
+    // left on the other types of the list; nothing for other kinds.
+    virtual void ApplyLegacySelections(CReportListBase& list);
+    // The summary type's point pressure 0, 1 or 2; nothing for other kinds.
+    virtual void SetPointPressure(int nWhich, double dValue);
+
+    // ---- plain operations ------------------------------------------------------------
+    CPressureRange& GetPressureRange() { return m_range; }
+    const CPressureRange& GetPressureRange() const { return m_range; }
+    WORD GetInteractiveOverlays() const { return m_nInteractiveOverlays; }
+    WORD GetShowImported() const { return m_nShowImported; }
+
+    void SetErrorReporting(bool bOn) { m_Errors.SetErrorReporting(bOn); }
+    WORD AddError(const CStr& text) { return m_Errors.AddError(text); }
+    WORD AddErrorRes(UINT nStringId) { return m_Errors.AddErrorRes(nStringId); }
+    WORD ReportNoData() { return m_Errors.ReportNoData(GetKey()); }
+    WORD ReportOutOfMemory() { return m_Errors.ReportOutOfMemory(); }
+    // The error table of a report.
+    CReportDataItemBase* DoError(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
+
+    // Empties the error list, then DoPlotReport over GetCalcCount sets.
+    WORD Calculate(GADList& dataSets);
+    // Empties the error list, then DoPlotReport over `count` sets.
+    WORD CalculateSets(GADList& dataSets, int nCount);
+    // Calculates; when that fails, adds "<title> not generated." below the
+    // previous item and returns it, else returns the previous item.
+    CReportDataItemBase* PrintNotGenerated(GADList& dataSets, CReportTypeData& page, CReportDataItemBase* pAfter);
+    // The validation note (string 10015) when the sample's options validate
+    // this type and it has parameter rows, else the previous item.
+    CReportDataItemBase* PrintParameters(GADList& dataSets, CReportTypeData& page, CReportDataItemBase* pAfter);
+    // Whether the options of the first data set's sample select the
+    // validation report and it validates this type's code.
+    bool IsValidated(const GADList& dataSets) const;
+
+    // Edits the type's range (or another range) in the report-pressures
+    // dialog over a data set of the sample that holds the type's options:
+    // snapshots of the range (and of the BET interpolation table and
+    // its flag word when given) are taken, the dialog runs, and a cancelled
+    // dialog leaves all three as they were. True when confirmed.
+    bool EditReportPressures(void* pParentWindow, CDataContainer* pBetTable = nullptr, WORD* pFlagWord = nullptr);
+    bool EditPressures(void* pParentWindow, CPressureRange& range, CDataContainer* pBetTable = nullptr,
+                       WORD* pFlagWord = nullptr);
+
+protected:
+    // Runs the report-pressures dialog over the range (the BET variant when
+    // a table is given) with the prepared data set of the owner's sample
+    // (null without one). The dialogs live with the report parameters; this
+    // base runs none and answers false (cancelled), so that nothing changes.
+    virtual bool RunReportPressuresDialog(void* pParentWindow, GAD* pDataSet, CPressureRange& range,
+                                          CDataContainer* pBetTable, WORD* pFlagWord);
+
+    CPressureRange m_range;
+    WORD m_nInteractiveOverlays = 1;
+    WORD m_nShowImported = 1;
+};
+
+// The text item of the validation note and of the not-generated line: the
+// caption, enabled, (0, 0, 775, 25), layout mode 1, the item's font marked
+// with default style 2, linked 6 below the previous item (or unlinked).
+CReportDataItemBase* AddReportNoteItem(CReportTypeData& page, const CStr& caption, CReportDataItemBase* pAfter);

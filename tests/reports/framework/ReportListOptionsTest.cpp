@@ -1,0 +1,660 @@
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
+#include "reports/framework/OverlayStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTypeData.h"
+#include "analysiscond/PressureTable.h"
+#include "core/Defaults.h"
+#include "core/Format.h"
+#include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "reports/model/ReportGraphData.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/RSGraphRecords.h"
+#include "storage/FileManager.h"
+#include "storage/FileSubsystem.h"
+#include "gas/GasTestUtil.h"
+#include "storage/FileAttributes.h"
+#include "storage/SubsetFile.h"
+#include "support/TestReportType.h"
+#include "support/TestSupport.h"
+
+using halden::test::CTestReportType;
+using halden::test::STestReportTypeConfig;
+
+namespace {
+
+std::string U(const CStr& s) { return s.ToUtf8(); }
+
+template <class T>
+std::string Written(T& object)
+{
+    std::ostringstream os(std::ios::out | std::ios::binary);
+    object.Write(os);
+    return os.str();
+}
+
+// The records the tests read are seeds of the report framework's fuzz
+// target.
+void OfferSeed(const std::string& bytes)
+{
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("report_record_" + std::to_string(++s_nSeed) + ".bin", bytes);
+}
+
+template <class T>
+WORD ReadFrom(T& object, const std::string& bytes)
+{
+    OfferSeed(bytes);
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    return object.Read(is);
+}
+
+class ReportFramework : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Folder = halden::test::FreshFolder();
+        m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);
+        m_Spec = CFileSpec(CStr::FromUtf8((m_Folder / "*.SMP").string()));
+    }
+    bool Fill(CReportListBase& list, bool key16)
+    {
+        const auto rows = GetReportTypeTable(key16);
+        return FillReportList(list, rows, m_pManager.get(), m_Spec, 3);
+    }
+    std::filesystem::path m_Folder;
+    std::unique_ptr<CFileManager> m_pManager;
+    CFileSpec m_Spec;
+};
+
+// ---- report type base ------------------------------------------------------------------------
+
+TEST(ReportTypeBase, DoErrorPrintsTheInternalLinesAndTheMessages)
+{
+    CTestReportType type;
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"p"));
+    auto* pItem = dynamic_cast<CReportTableData*>(type.DoError(page, model, nullptr));
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_EQ(pItem->GetRect(), (SReportRect{75, 0, 775, 50}));
+    ASSERT_EQ(pItem->GetInfoCount(), 1u);
+    EXPECT_EQ(pItem->GetInfo(0)->m_nColumnWidth, 500);
+    EXPECT_FALSE(pItem->IsTableFlagSet(0));
+    EXPECT_EQ(U(pItem->GetInfo(0)->m_pColumn->GetText(0)),
+              "9998- (INTERNAL) ::DoError called with no initialization error.");
+
+    type.ReportNoData();
+    EXPECT_EQ(U(type.GetErrorList().GetErrors().at(0)),
+              "1001-  INTERNAL ERROR: No sample data items passed to class TestReportType");
+    GADList none;
+    type.Calculate(none);   // a new calculation starts with an empty list
+    auto* pAgain = dynamic_cast<CReportTableData*>(type.DoError(page, model, pItem));
+    EXPECT_EQ(U(pAgain->GetInfo(0)->m_pColumn->GetText(0)), "9997- (INTERNAL) ::DoError called with no errors.");
+}
+
+TEST(ReportTypeBase, CalculateShowsThatCalculationsMessagesOnly)
+{
+    STestReportTypeConfig config;
+    config.aMessages = {CStr(u"1050- first"), CStr(u"1051- second")};
+    CTestReportType type(config);
+    GADList sets;
+    type.Calculate(sets);
+    type.Calculate(sets);
+    EXPECT_EQ(type.GetErrorList().GetErrors().size(), 2u);
+    type.SetErrorReporting(false);
+    EXPECT_EQ(type.AddError(CStr(u"x")), 0);
+}
+
+TEST(ReportTypeBase, CalcCountFollowsTheDataSetsAndInteractiveMode)
+{
+    STestReportTypeConfig all;
+    all.bWantsAll = true;
+    CTestReportType wants(all);
+    CTestReportType single;
+    GADList sets;
+    EXPECT_EQ(wants.GetCalcCount(sets), 0);
+    for (int i = 0; i < 3; ++i)
+        sets.Append(new GAD(nullptr));
+    EXPECT_EQ(wants.GetCalcCount(sets), 3);
+    EXPECT_EQ(single.GetCalcCount(sets), 1);
+    wants.SetOverlayFlag(1);
+    wants.SetInteractiveOverlays(0);
+    EXPECT_EQ(wants.GetCalcCount(sets), 1);
+    wants.SetInteractiveOverlays(1);
+    EXPECT_EQ(wants.GetCalcCount(sets), 3);
+}
+
+TEST(ReportTypeBase, SubReportTitlesOfTheSummary)
+{
+    STestReportTypeConfig summary;
+    summary.nCode = 100;
+    CTestReportType type(summary);
+    EXPECT_EQ(U(type.GetSubReportTitle(0)), U(CStr(7631)));
+    EXPECT_EQ(U(type.GetSubReportTitle(1)), U(CStr(7631)) + " - 2");
+}
+
+TEST(ReportTypeBase, TheSettingsBlockKeepsTheClassCode)
+{
+    CTestReportType type;
+    type.SetTitleText(CStr(u"My BET"));
+    type.SetStoredFlag(0);
+    std::string bytes = Written(type);
+    ASSERT_EQ(bytes.size(), type.GetSize());
+    // The stored code sits after the two texts and the reserved bytes.
+    const std::size_t codeAt = bytes.size() - 2 - 2 - 2;
+    EXPECT_EQ(std::string(bytes, codeAt - 4, 4), std::string(4, '\0'));
+    bytes[codeAt] = 0x7B;
+    CTestReportType back;
+    ASSERT_EQ(ReadFrom(back, bytes), 1);
+    EXPECT_EQ(back.GetReportCode(), 103);
+    EXPECT_EQ(U(back.GetTitleText()), "My BET");
+    EXPECT_EQ(back.GetStoredFlag(), 0);
+}
+
+TEST(ReportTypeBase, OverlayCurvesTakeThePaletteMarkersAndFades)
+{
+    CTestReportType type;
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"p"));
+    CReportGraphData& graph = page.AddGraphItem();
+    CRSGraphCurveData& plain = type.AddOverlayCurve(graph, model, CStr(u"c"), 1, 2, 17, 0, 0, 0);
+    EXPECT_EQ(plain.GetColor(), static_cast<std::int32_t>(GetOverlayColor(1)));
+    EXPECT_EQ(plain.GetMarker(), 17 % 9);
+    EXPECT_EQ(plain.GetDrawMode(), 3);
+    EXPECT_EQ(plain.GetSubCurve(), nullptr);
+
+    CRSGraphCurveData& banded = type.AddOverlayCurve(graph, model, CStr(u"b"), 1, 2, 0, 1, 1, 0);
+    ASSERT_NE(banded.GetFillBand(), nullptr);
+    EXPECT_EQ(banded.GetFillBand()->GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), 0.4f)));
+    EXPECT_EQ(banded.GetDrawMode(), 2);
+    ASSERT_NE(banded.GetSubCurve(), nullptr);
+    EXPECT_EQ(banded.GetSubCurve()->GetMarker(), 0);
+    EXPECT_EQ(banded.GetSubCurve()->GetLegendJoin(), 1);
+
+    type.SetOverlayFlag(1);
+    CRSGraphCurveData& interactive = type.AddOverlayCurve(graph, model, CStr(u"i"), 1, 2, 3, 2, 0, 1);
+    EXPECT_EQ(interactive.GetMarker(), 9);
+    EXPECT_EQ(interactive.GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(5), 0.4f)));
+    CRSGraphCurveData& first = type.AddOverlayCurve(graph, model, CStr(u"f"), 1, 2, 0, 2, 0, 4);
+    EXPECT_EQ(first.GetColor(), static_cast<std::int32_t>(GetOverlayColor(4)));
+    EXPECT_EQ(first.GetMarker(), 4);
+    ASSERT_NE(first.GetSubCurve(), nullptr);
+}
+
+class CPressuresType : public CTestReportType {
+public:
+    CPressuresType() = default;
+    CPressuresType(const CPressuresType& other, CCoordSubset* pOwner)
+        : CTestReportType(other, pOwner), m_bConfirm(other.m_bConfirm)
+    {
+    }
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
+    {
+        return std::make_unique<CPressuresType>(*this, pOwner);
+    }
+    bool RunReportPressuresDialog(void*, GAD* pDataSet, CPressureRange& range, CDataContainer*,
+                                  WORD* pFlagWord) override
+    {
+        m_pSeen = pDataSet;
+        m_nSeenPoints = pDataSet != nullptr ? pDataSet->GetBranchCount(0) : -1;
+        range.Set(0.05, 0.3, 1);
+        if (pFlagWord != nullptr)
+            *pFlagWord = 99;
+        return m_bConfirm;
+    }
+    bool m_bConfirm = false;
+    GAD* m_pSeen = nullptr;
+    int m_nSeenPoints = 0;
+};
+
+class CSampleDouble : public IReportSample {
+public:
+    CReportOptionsBase* GetReportOptions() override { return nullptr; }
+    CFileSpec GetSampleFileSpec() const override { return CFileSpec(CStr(u"/data/s.SMP")); }
+    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
+    WORD PrepareDataSet(GAD& dataSet) override
+    {
+        dataSet.SetBranchCount(0, 12);
+        return 0;
+    }
+};
+
+TEST(ReportTypeBase, ACancelledPressuresDialogChangesNothing)
+{
+    CPressuresType type;
+    int window = 0;
+    WORD flags = 3;
+    EXPECT_FALSE(type.EditReportPressures(nullptr, nullptr, &flags));   // no window
+    EXPECT_FALSE(type.EditReportPressures(&window, nullptr, &flags));
+    EXPECT_EQ(type.GetPressureRange(), CPressureRange());
+    EXPECT_EQ(flags, 3);
+    EXPECT_EQ(type.m_pSeen, nullptr);   // no sample: no data set
+    type.m_bConfirm = true;
+    EXPECT_TRUE(type.EditReportPressures(&window, nullptr, &flags));
+    EXPECT_EQ(type.GetPressureRange(), CPressureRange(0.05, 0.3, 1));
+    EXPECT_EQ(flags, 99);
+    EXPECT_FALSE(type.GetPressureRange().HasSnapshots());
+}
+
+TEST_F(ReportFramework, ThePressuresDialogGetsThePreparedDataSetOfTheSample)
+{
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    prototypes.Add(new CPressuresType());
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &prototypes);
+    CSampleDouble sample;
+    options.SetReportSample(&sample);
+    auto* pType = static_cast<CReportType*>(options.GetReportList().GetAt(0));
+    int window = 0;
+    EXPECT_FALSE(pType->EditReportPressures(&window));
+    EXPECT_EQ(static_cast<CPressuresType*>(pType)->m_nSeenPoints, 12);
+}
+
+// ---- registration and copies --------------------------------------------------------------------
+
+TEST_F(ReportFramework, TheKindsRegisterInOrder)
+{
+    ReportList on;
+    ASSERT_TRUE(Fill(on, true));
+    ASSERT_EQ(on.GetCount(), 22);
+    EXPECT_EQ(on.GetAt(0)->GetReportCode(), 100);
+    EXPECT_EQ(on.GetAt(21)->GetReportCode(), 111);
+    EXPECT_EQ(on.FindByCode(124), nullptr);
+    EXPECT_EQ(on.FindByCode(125), nullptr);
+    EXPECT_EQ(FindReportIndexByCode(&on, 124), -1);
+    EXPECT_EQ(FindReportIndexByCode(&on, 125), -1);
+
+    ReportList off;
+    ASSERT_TRUE(Fill(off, false));
+    ASSERT_EQ(off.GetCount(), 24);
+    EXPECT_EQ(off.GetAt(14)->GetReportCode(), 125);
+    EXPECT_EQ(off.GetAt(19)->GetReportCode(), 124);
+}
+
+std::unique_ptr<CReportTypeBase> FailingCreator(CFileManager*, const CFileSpec&, LONG, const SReportKindInfo&)
+{
+    return nullptr;
+}
+
+TEST_F(ReportFramework, AFailingFifthTypeLeavesFour)
+{
+    std::vector<SReportTypeRow> rows = GetReportTypeTable(true);
+    rows[4].pCreate = &FailingCreator;
+    ReportList list;
+    const std::size_t posted = GetLogger()->GetQueue().size();
+    EXPECT_FALSE(FillReportList(list, rows, m_pManager.get(), m_Spec, 3));
+    EXPECT_EQ(list.GetCount(), 4);
+    ASSERT_EQ(GetLogger()->GetQueue().size(), posted + 1);
+    EXPECT_EQ(U(GetLogger()->GetQueue().back()), U(FormatToStr(MakeFormatFromId(3800) % CStr(9131))));
+    EXPECT_NE(U(GetLogger()->GetQueue().back()).find("Freundlich"), std::string::npos);
+}
+
+TEST_F(ReportFramework, TheStartUpRegistersTheListForSamples)
+{
+    {
+        CDefaults defaults;
+        CFileSubsystem files(CStr(u"Model"));
+        CFileSpec folder;
+        folder.SetDirectoryPath(CStr::FromUtf8(m_Folder.string()));
+        SetOptionKey(kOptionKeyWithoutLateKinds);
+        ASSERT_TRUE(RegisterReportTypes(files, files.GetFileManager(), folder));
+        ReportList* pList = GetRegisteredReportList();
+        ASSERT_NE(pList, nullptr);
+        EXPECT_EQ(pList->GetCount(), 22);
+        EXPECT_EQ(NReportListLink::GetFileTypeData(300), pList);
+        // The pressure tables number the point-selecting types of the list.
+        CPressureTable table(NReportListLink::GetFileTypeData(300));
+        EXPECT_EQ(GetReportCount(table.GetAssignmentList()), 17);
+        EXPECT_EQ(FindReportIndexByCode(table.GetAssignmentList(), 103), 1);
+        EXPECT_EQ(FindReportIndexByCode(table.GetAssignmentList(), 102), -1);
+        ClearOptionKey(kOptionKeyWithoutLateKinds);
+    }
+    EXPECT_EQ(NReportListLink::GetFileTypeData(300), nullptr);
+}
+
+TEST_F(ReportFramework, CopiesCloneAndSharesDoNotOwn)
+{
+    ReportList prototypes;
+    ASSERT_TRUE(Fill(prototypes, true));
+    {
+        auto clones = prototypes.NewClone(nullptr);
+        ASSERT_EQ(clones->GetCount(), 22);
+        for (WORD i = 0; i < 22; ++i) {
+            EXPECT_NE(clones->GetAt(i), prototypes.GetAt(i));
+            EXPECT_EQ(clones->GetAt(i)->GetReportCode(), prototypes.GetAt(i)->GetReportCode());
+        }
+        EXPECT_TRUE(clones->IsOwning());
+    }
+    {
+        auto shared = prototypes.NewShared();
+        EXPECT_FALSE(shared->IsOwning());
+        EXPECT_EQ(shared->GetAt(3), prototypes.GetAt(3));
+    }
+    EXPECT_EQ(prototypes.GetAt(21)->GetReportCode(), 111);   // still alive
+    EXPECT_EQ(prototypes.GetPointSelection(0), 1);
+    EXPECT_EQ(prototypes.GetPointSelection(1), 0);            // the isotherm
+}
+
+TEST_F(ReportFramework, APlaceholderKeepsItsRecordByteForByte)
+{
+    ReportList list;
+    ASSERT_TRUE(Fill(list, true));
+    auto* pBet = dynamic_cast<CPlaceholderReportType*>(list.FindByCode(103));
+    ASSERT_NE(pBet, nullptr);
+    std::string record = std::string(1, '\x09') + Written(*pBet).substr(1) + std::string("\x01\x02\x03\xFF", 4);
+    ASSERT_EQ(ReadFrom(*pBet, record), 1);
+    EXPECT_EQ(Written(*pBet), record);
+    EXPECT_EQ(pBet->GetSize(), record.size());
+    auto clone = pBet->Clone(nullptr);
+    EXPECT_EQ(Written(*clone), record);
+}
+
+// ---- report options ------------------------------------------------------------------------------
+
+class ReportOptionsTest : public ReportFramework {
+protected:
+    void SetUp() override
+    {
+        ReportFramework::SetUp();
+        ASSERT_TRUE(Fill(m_Prototypes, true));
+    }
+    ReportList m_Prototypes;
+};
+
+TEST_F(ReportOptionsTest, DefaultsAndTheVersionFourLayout)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    EXPECT_EQ(options.GetReportList().GetCount(), 22);
+    EXPECT_EQ(U(options.GetDescription()), "Report Options");
+    EXPECT_EQ(options.GetShowCaption(), 1);
+    EXPECT_EQ(options.GetShowLogo(), 1);
+    EXPECT_EQ(options.GetLogoHeight(), 0.25);
+    EXPECT_EQ(options.GetLogoWidth(), 2.0);
+    EXPECT_EQ(options.GetTubeDiameter(), 9.53);
+    options.SelectReport(103);
+    options.SelectReport(103);
+    options.SelectReport(124);   // not registered with key 16 on
+    EXPECT_EQ(options.GetSelectedCount(), 1);
+    EXPECT_FALSE(options.SetTubeDiameter(0.5));
+    EXPECT_EQ(options.GetTubeDiameter(), 9.53);
+
+    const std::string bytes = Written(options);
+    ASSERT_EQ(bytes.size(), options.GetSize());
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 4);
+    EXPECT_EQ(bytes.substr(1, 2), std::string("\x03\x00", 2));
+    EXPECT_EQ(bytes.substr(3, 2), std::string("\x01\x00", 2));
+    EXPECT_EQ(bytes.substr(5, 2), std::string("\x67\x00", 2));
+    EXPECT_EQ(bytes.back(), '\0');   // the empty imported-distribution record
+
+    CGasAdsReportOpt back(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    ASSERT_EQ(ReadFrom(back, bytes), 1);
+    EXPECT_EQ(Written(back), bytes);
+}
+
+TEST_F(ReportOptionsTest, SelectionRules)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    options.SelectReport(100);
+    options.SelectReport(103);
+    options.DeselectReport(103);
+    options.DeselectReport(100);
+    for (WORD code : options.GetSelectedCodes())
+        EXPECT_EQ(code, 0);
+
+    // A stored 124 is dropped and the next code checked in its place.
+    std::string bytes = Written(options);
+    bytes[3] = 3;
+    const WORD codes[3] = {124, 124, 105};
+    for (int i = 0; i < 3; ++i) {
+        bytes[5 + 2 * i] = static_cast<char>(codes[i] & 0xFF);
+        bytes[6 + 2 * i] = 0;
+    }
+    ASSERT_EQ(ReadFrom(options, bytes), 1);
+    EXPECT_EQ(options.GetSelectedCount(), 1);
+    EXPECT_EQ(options.GetSelectedCode(0), 105);
+
+    // More than 30 selected codes fail the read.
+    bytes[3] = 31;
+    EXPECT_EQ(ReadFrom(options, bytes), 0);
+    EXPECT_EQ(options.GetSelectedCount(), 0);
+}
+
+TEST_F(ReportOptionsTest, OverlayListVersions)
+{
+    OverlayList list;
+    for (int i = 0; i < 25; ++i)
+        list.SetFile(i, CStr::FromUtf8("f" + std::to_string(i)));
+    EXPECT_EQ(U(list.GetFile(25)), "f0");
+    std::string v1(1, '\x01');
+    for (int i = 0; i < 3; ++i) {
+        std::string field = "n" + std::to_string(i);
+        field.resize(80, '\0');
+        v1 += field;
+    }
+    OverlayList back;
+    ASSERT_EQ(ReadFrom(back, v1), 1);
+    EXPECT_EQ(U(back.GetFile(2)), "n2");
+    EXPECT_TRUE(back.GetFile(3).IsEmpty());
+    EXPECT_EQ(Written(list).size(), list.GetSize());
+}
+
+TEST_F(ReportOptionsTest, OlderImports)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    std::vector<unsigned char> si(80, 0);
+    si[26] = 1;
+    si[27] = 1;
+    si[53] = 1;
+    options.ImportLegacySIReports(si, CStr(u"cap"));
+    ASSERT_EQ(options.GetSelectedCount(), 2);
+    EXPECT_EQ(options.GetSelectedCode(0), 102);
+    EXPECT_EQ(options.GetSelectedCode(1), 103);
+
+    std::vector<unsigned char> sm(100, 0);
+    const float inside = 6.0f;
+    std::memcpy(&sm[26], &inside, 4);
+    options.ImportLegacySMReports(sm, CStr());
+    EXPECT_EQ(options.GetTubeDiameter(), 6.0);
+    const float outside = 13.0f;
+    std::memcpy(&sm[26], &outside, 4);
+    options.ImportLegacySMReports(sm, CStr());
+    EXPECT_EQ(options.GetTubeDiameter(), 6.0);
+}
+
+TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndAPlaceholdersSettings)
+{
+    const CFileSpec spec(CStr::FromUtf8((m_Folder / "mine.RPO").string()));
+    std::string betRecord;
+    {
+        CGasAdsReportOpt options(m_pManager.get(), spec, 4, &m_Prototypes);
+        ASSERT_TRUE(options.IsValid());
+        options.SetDescription(CStr(u"Micropores"));
+        options.SelectReport(103);
+        options.GetOverlays().SetFile(0, CStr(u"/data/one.SMP"));
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        // Settings of a BET type this program does not build: kept as read.
+        betRecord = std::string(1, '\x05') + Written(*pBet).substr(1) + std::string("\x10\x20\x30", 3);
+        ASSERT_EQ(ReadFrom(*pBet, betRecord), 1);
+        ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+    }
+    for (int round = 0; round < 2; ++round) {
+        CGasAdsReportOpt options(m_pManager.get(), spec, round == 0 ? 4 : 3, &m_Prototypes);
+        ASSERT_TRUE(options.IsValid());
+        EXPECT_EQ(U(options.GetDescription()), "Micropores");
+        ASSERT_EQ(options.GetSelectedCount(), 1);
+        EXPECT_EQ(options.GetSelectedCode(0), 103);
+        EXPECT_EQ(U(options.GetOverlays().GetFile(0)), "/data/one.SMP");
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        EXPECT_EQ(Written(*pBet), betRecord);
+        if (round == 0) {
+            ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+        }
+    }
+}
+
+TEST_F(ReportOptionsTest, OlderBodiesReadTheirDefaults)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    // Record version 2 (body version 0): narrow texts, no header options,
+    // the overlay list of version 1 and the old trailing block.
+    std::string r(1, '\x02');
+    r += std::string("\x01\x00\x67\x00", 4) + std::string(29 * 2, '\0');
+    std::string description = "Old set";
+    description.resize(41, '\0');
+    std::string caption = "Old caption";
+    caption.resize(51, '\0');
+    r += description + caption + std::string(4, '\0');
+    r += '\x01' + std::string(3 * 80, '\0');
+    r += std::string("\x00\x00\x00\x00\x00", 5) + std::string(80, '\0');   // n = 0: one string
+    r += std::string(8, '\0') + std::string(2, '\0');                          // tube, flag
+    ASSERT_EQ(ReadFrom(options, r), 1);
+    EXPECT_EQ(U(options.GetDescription()), "Old set");
+    EXPECT_EQ(options.GetShowCaption(), 1);
+    EXPECT_EQ(options.GetShowLogo(), 0);
+    EXPECT_EQ(U(options.GetLogoFile()), "zovlogo.emf");
+    EXPECT_EQ(options.GetSelectedCode(0), 103);
+}
+
+TEST_F(ReportFramework, TypesWithoutARecordGetTheirDefaults)
+{
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    STestReportTypeConfig bet;
+    STestReportTypeConfig langmuir;
+    langmuir.nCode = 104;
+    langmuir.nDataId = 312;
+    prototypes.Add(new CTestReportType(bet));
+    prototypes.Add(new CTestReportType(langmuir));
+    const auto path = m_Folder / "two.RPO";
+    {
+        CGasAdsReportOpt options(m_pManager.get(), halden::test::gas::SpecOf(path), 4, &prototypes);
+        for (WORD i = 0; i < 2; ++i)
+            static_cast<CTestReportType*>(options.GetReportList().GetAt(i))->m_nSetting = 42;
+        ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+        options.GetSubsetFile()->DeleteRecord(312);
+        ASSERT_TRUE(options.GetSubsetFile()->Commit());
+    }
+    EXPECT_EQ(U(halden::test::gas::ReadAttribute(path, FATTR_LAYOUT_VERSION)), "V01.00");
+    EXPECT_EQ(U(halden::test::gas::ReadAttribute(path, FATTR_KIND)), "ROpts");
+    EXPECT_EQ(U(halden::test::gas::ReadAttribute(path, FATTR_DESCRIPTION)), "Report Options");
+    CGasAdsReportOpt options(m_pManager.get(), halden::test::gas::SpecOf(path), 3, &prototypes);
+    EXPECT_EQ(static_cast<CTestReportType*>(options.GetReportList().GetAt(0))->m_nSetting, 42);
+    EXPECT_EQ(static_cast<CTestReportType*>(options.GetReportList().GetAt(1))->m_nSetting, 7);
+}
+
+TEST_F(ReportOptionsTest, SelectedTypesInListOrder)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    options.SelectReport(111);   // the manufacturing isotherm needs option key 6
+    options.SelectReport(105);
+    options.SelectReport(100);
+    EXPECT_EQ(options.GetSelectedReportType(0)->GetReportCode(), 100);
+    EXPECT_EQ(options.GetSelectedReportType(1)->GetReportCode(), 105);
+    EXPECT_EQ(options.GetSelectedReportType(2)->GetReportCode(), 111);
+    EXPECT_EQ(options.GetSelectedReportType(3), options.GetReportList().GetAt(0));
+    ClearOptionKey(6);
+    EXPECT_EQ(options.CountSelectedAvailable(), 2);
+    SetOptionKey(6);
+    EXPECT_EQ(options.CountSelectedAvailable(), 3);
+    ClearOptionKey(6);
+}
+
+TEST_F(ReportOptionsTest, TheDialogsChooseReportsAndOverlays)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    EXPECT_EQ(options.ChooseOverlayFiles(), 0);   // no chooser registered
+    EXPECT_EQ(options.ChooseReports(), 0);
+    bool bCancel = true;
+    std::vector<CStr> preselected;
+    SetOverlayFileChooser([&](const std::vector<CStr>& given, std::vector<CStr>& chosen) {
+        preselected = given;
+        if (bCancel)
+            return false;
+        chosen = {CStr(u"/b.SMP"), CStr(u"/c.SMP")};
+        return true;
+    });
+    SetReportSelectionDialog([](CReportOptionsBase&) { return 0x101; });
+    options.GetOverlays().SetFile(3, CStr(u"/a.SMP"));
+    EXPECT_EQ(options.ChooseOverlayFiles(), 0);
+    EXPECT_EQ(U(options.GetOverlays().GetFile(3)), "/a.SMP");
+    ASSERT_EQ(preselected.size(), 1u);
+    bCancel = false;
+    EXPECT_EQ(options.ChooseOverlayFiles(), 1);
+    EXPECT_EQ(U(options.GetOverlays().GetFile(0)), "/b.SMP");
+    EXPECT_EQ(U(options.GetOverlays().GetFile(1)), "/c.SMP");
+    EXPECT_TRUE(options.GetOverlays().GetFile(3).IsEmpty());
+    EXPECT_EQ(options.ChooseReports(), 1);
+    SetOverlayFileChooser(nullptr);
+    SetReportSelectionDialog(nullptr);
+}
+
+TEST_F(ReportOptionsTest, ThePrintedOptionsStopAtTheFirstEmptyOverlay)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    options.GetOverlays().SetFile(0, CStr(u"/o0.SMP"));
+    options.GetOverlays().SetFile(1, CStr(u"/o1.SMP"));
+    options.GetOverlays().SetFile(3, CStr(u"/o3.SMP"));
+    options.SelectReport(103);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"p"));
+    CReportDataItemBase* pLast = options.AddExportItems(&page, &model, nullptr, nullptr);
+    ASSERT_NE(pLast, nullptr);
+    std::string values;
+    for (std::size_t i = 0; i < model.GetColumns().GetCount(); ++i) {
+        for (const CStr& text : model.GetColumns().GetAt(i)->GetTexts())
+            values += U(text) + "|";
+    }
+    EXPECT_NE(values.find("/o1.SMP"), std::string::npos);
+    EXPECT_EQ(values.find("/o3.SMP"), std::string::npos);
+    // One text line per registered type after the table.
+    EXPECT_EQ(page.GetItemCount(), 1u + 22u);
+}
+
+TEST_F(ReportOptionsTest, TheCollectedDataReadsRangesAndTranspiration)
+{
+    CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    const ICollectedReportOptions& view = options;
+    EXPECT_FALSE(view.UsesThermalTranspiration());
+    EXPECT_EQ(view.GetTubeDiameter(), 9.53);
+    EXPECT_FALSE(view.SmoothsLowPressure());
+    int mode = -1;
+    EXPECT_FALSE(view.GetRangeMode(124, mode));
+    ASSERT_TRUE(view.GetRangeMode(103, mode));
+    EXPECT_EQ(mode, 1);
+    options.SetRange(103, 0.05, 0.3);
+    auto* pBet = static_cast<CReportType*>(options.GetReportList().FindByCode(103));
+    EXPECT_EQ(pBet->GetPressureRange(), CPressureRange(0.05, 0.3, 1));
+    options.SetTranspirationCorrection(1);
+    EXPECT_TRUE(view.UsesThermalTranspiration());
+}
+
+TEST(DataSet, BranchBoundsShareTheLastAdsorptionPoint)
+{
+    GAD set(nullptr);
+    EXPECT_EQ(U(set.GetAdsorptive()), "N2");
+    for (int i = 0; i < 5; ++i)
+        set.GetPoints().Append(CPressureData());
+    set.SetBranchCount(0, 3);
+    set.SetBranchCount(1, 3);   // 3 + 3 differs from 5 rows: shared point
+    EXPECT_EQ(set.BranchStart(true), 0);
+    EXPECT_EQ(set.BranchEnd(true), 3);
+    EXPECT_EQ(set.BranchStart(false), 2);
+    EXPECT_EQ(set.BranchEnd(false), 5);
+    set.SetBranchCount(1, 2);   // 3 + 2 rows: the desorption branch follows
+    EXPECT_EQ(set.BranchStart(false), 3);
+    EXPECT_EQ(set.GetProperty(7), 0.0);
+}
+
+} // namespace
