@@ -17,10 +17,12 @@
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
-#include "storage/SampleFileServices.h"
 #include "storage/SubsetFile.h"
 
 namespace {
+
+// The kind text of a report-options file ("*.RPO"), in attribute 2.
+constexpr const char16_t* kReportOptionsKind = u"ROpts";
 
 // String ids of the printed options.
 constexpr UINT IDS_OPTIONS_HEADING = 8130;
@@ -511,7 +513,7 @@ WORD CReportOptionsSubset::WriteParts(CSubsetFile* pFile)
 {
     const WORD result = CReportOptionsBase::WriteParts(pFile);
     if (result != 0 && GetParent() == nullptr && pFile != nullptr && IsValid())
-        WriteRootAttributes(*pFile, CStr(SampleFileKind::kReportOptions), m_strDescription);
+        WriteRootAttributes(*pFile, CStr(kReportOptionsKind), m_strDescription);
     return result;
 }
 
@@ -525,7 +527,7 @@ void CReportOptionsSubset::SetDefaults()
         if (pFile->GetAttribute(FATTR_MODEL).IsEmpty() && GetManager() != nullptr)
             pFile->SetAttribute(FATTR_MODEL, GetManager()->GetModelText(kDataId));
         pFile->SetAttribute(FATTR_LAYOUT_VERSION, CStr(u"V01.00"));
-        pFile->SetAttribute(FATTR_KIND, CStr(SampleFileKind::kReportOptions));
+        pFile->SetAttribute(FATTR_KIND, CStr(kReportOptionsKind));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "analysiscond/PressureTable.h"
 #include "analysiscond/ReportListLink.h"
+#include "analysiscond/ReportListDouble.h"
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
@@ -126,7 +127,7 @@ protected:
     // The measured points: a table of the report list, with some marks.
     std::unique_ptr<CPressureTable> MakePoints()
     {
-        m_pRecord = std::make_unique<CFileTypeRecordStandIn>(m_Entries);
+        m_pRecord = std::make_unique<anltest::CTestReportList>(m_Entries);
         auto pTable = std::make_unique<CPressureTable>(m_pRecord.get());
         const double p[] = {0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3};
         for (double d : p) {
@@ -178,8 +179,8 @@ protected:
         return masks;
     }
 
-    std::vector<SReportTypeEntry> m_Entries;
-    std::unique_ptr<CFileTypeRecordStandIn> m_pRecord;
+    std::vector<anltest::SReportTypeEntry> m_Entries;
+    std::unique_ptr<anltest::CTestReportList> m_pRecord;
     CPressureRange m_Range{0.05, 0.3, 1};
     CPressureTable m_Interp{nullptr};
     WORD m_bUseInterp = 1;
