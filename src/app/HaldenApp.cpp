@@ -11,6 +11,7 @@
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "reportui/graph/ReportGraphWin.h"
 #include "sample/DegasCond.h"
 #include "sample/SampleTube.h"
 #include "sample/editors/SampleEditors.h"
@@ -111,6 +112,8 @@ void CHaldenApp::GlobalSetup()
     (void)CSampleTube::RegisterFactory();
     CSampleTubeData::SetDefaultTubeMode(2);
     (void)CDegasCond::RegisterFactory();
+    // Graph items of report pages are shown in graph windows.
+    RegisterReportGraphWindow();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()
