@@ -17,6 +17,7 @@
 #include "platform/ui/Gdi.h"
 #include "reports/model/RSGraphAxisData.h"
 
+class CModalDlgManager;
 class CWnd;
 
 class CGraphAxisDrawer {
@@ -66,6 +67,10 @@ public:
     // a screen context and nothing invalidated).
     void ShowReadout(CWnd* pWnd, int nIndex, bool bShow, int x, int y);
     void DrawReadouts(CDC& dc);
+    // The option dialog on the record; on OK the record takes the values.
+    // The dialog's result (3 when the owner went while it ran: the drawer
+    // is then gone too).
+    int Edit(CModalDlgManager* pManager);
 
     // ---- the scaling, open for the graph window and tests --------------
     // The range the step search works on (automatic ends from the data).

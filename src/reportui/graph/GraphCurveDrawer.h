@@ -20,6 +20,7 @@
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphRecords.h"
 
+class CModalDlgManager;
 class CGraphAxisDrawer;
 class CWideTextStream;
 
@@ -85,6 +86,10 @@ public:
     // The curve as text: caption, axis captions and one line per point,
     // then the chained sub-curves, each after a line feed.
     void WriteText(CWideTextStream& stream) const;
+    // The option dialog on the record; on OK the record takes the values.
+    // The dialog's result (3 when the owner went while it ran: the drawer
+    // is then gone too).
+    int Edit(CModalDlgManager* pManager);
 
     // Legend side.
     void MeasureLegendEntry(CDC& dc);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Gdi.h"
 
+class CModalDlgManager;
 class CGraphCurveDrawer;
 class CRSGraphLegendData;
 class CReportTextData;
@@ -20,6 +21,10 @@ public:
     void SetPlotRect(int nLeft, int nBottom, int nRight, int nTop);
     // Draws the block above the plot top, nGap pixels higher.
     void Draw(CDC& dc, int nGap);
+    // The option dialog on the record; on OK the record takes the values.
+    // The dialog's result (3 when the owner went while it ran: the drawer
+    // is then gone too).
+    int Edit(CModalDlgManager* pManager);
 
     CReportTextData& GetTitle() const { return m_title; }
     int GetBlockHeight() const { return m_nBlockHeight; }
@@ -52,6 +57,10 @@ public:
     // Legend metrics; the curve entries must have been measured.
     void Measure(CDC& dc, int nAvailableHeight, int nAvailableWidth);
     void Draw(CDC& dc, int x, int y);
+    // The option dialog on the record; on OK the record takes the values.
+    // The dialog's result (3 when the owner went while it ran: the drawer
+    // is then gone too).
+    int Edit(CModalDlgManager* pManager);
 
     CRSGraphLegendData& GetLegend() const { return m_legend; }
     int GetHeight() const { return m_nHeight; }

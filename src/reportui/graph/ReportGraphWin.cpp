@@ -899,9 +899,74 @@ void CReportGraphWin::ShowHideCurve(UINT nCommand)
     Relayout();
 }
 
-bool CReportGraphWin::RunCommand(UINT nCommand)
+int CReportGraphWin::EditTitle()
 {
-    if (nCommand == kCmdAutoScale)
+    if (!m_pTitle)
+        return IDCANCEL;
+    const int result = m_pTitle->Edit(this);
+    if (result == IDOK) {
+        HideDataCursors();
+        Relayout();
+    }
+    return result;
+}
+
+int CReportGraphWin::EditLegend()
+{
+    if (!m_pLegend)
+        return IDCANCEL;
+    const int result = m_pLegend->Edit(this);
+    if (result == IDOK) {
+        HideDataCursors();
+        Relayout();
+    }
+    return result;
+}
+
+int CReportGraphWin::EditCurve(int n)
+{
+    if (n < 0 || n >= static_cast<int>(m_curves.size()))
+        return IDCANCEL;
+    const int result = m_curves[static_cast<std::size_t>(n)]->Edit(this);
+    if (result == IDOK) {
+        // The drawers read the new style; the points are built again for a
+        // changed smoothing.
+        RebuildDrawers();
+        HideDataCursors();
+        Relayout();
+    }
+    return result;
+}
+
+int CReportGraphWin::EditAxis(int n)
+{
+    const auto axes = MenuAxes();
+    if (n < 0 || n >= static_cast<int>(axes.size()))
+        return IDCANCEL;
+    const int result = axes[static_cast<std::size_t>(n)]->Edit(this);
+    if (result == IDOK) {
+        RebuildDrawers();
+        HideDataCursors();
+        Relayout();
+    }
+    return result;
+}
+
+bool CReportGraphWin::RunCommand(UINT nCommand, bool& bGone)
+{
+    int result = IDOK;
+    bGone = false;
+    if (nCommand == kCmdTitle)
+        result = EditTitle();
+    else if (nCommand == kCmdLegend)
+        result = EditLegend();
+    else if (nCommand >= kCmdEditCurve && nCommand < kCmdEditCurve + kMaxListed)
+        result = EditCurve(static_cast<int>(nCommand - kCmdEditCurve));
+    else if (nCommand >= kCmdEditAxis && nCommand < kCmdEditAxis + kMaxListed)
+        result = EditAxis(static_cast<int>(nCommand - kCmdEditAxis));
+    else if (nCommand == kCmdCopyPicture)
+        CopyPicture();
+    else if (nCommand == kCmdAutoScale)
         AutoScale();
     else if (nCommand == kCmdUnzoom)
         Unzoom();
@@ -911,6 +976,7 @@ bool CReportGraphWin::RunCommand(UINT nCommand)
         ShowHideCurve(nCommand);
     else
         return false;
+    bGone = result == kEndedByOwner;
     return true;
 }
 
@@ -920,7 +986,10 @@ BOOL CReportGraphWin::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) != 0 || !IsInteractive())
         return CWnd::OnCommand(wParam, lParam);
     SetDeferChanges(true);
-    const bool bDone = RunCommand(nCommand);
+    bool bGone = false;
+    const bool bDone = RunCommand(nCommand, bGone);
+    if (bGone)
+        return TRUE;   // the window is being destroyed: touch nothing
     SetDeferChanges(false);
     if (bDone)
         return TRUE;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/Wnd.h"
+#include "reportui/ModalDlgManager.h"
 #include "reportui/ReportDataItemViewBase.h"
 #include "reportui/graph/GraphAxisDrawer.h"
 #include "reportui/graph/GraphCurveDrawer.h"
@@ -34,7 +35,7 @@ public:
     virtual bool Command(UINT nCommand, LPARAM lParam) = 0;
 };
 
-class CReportGraphWin : public CWnd, public CReportDataItemViewBase {
+class CReportGraphWin : public CWnd, public CReportDataItemViewBase, public CModalDlgManager {
 public:
     enum : UINT {
         kCmdAutoScale = 34019,
@@ -91,7 +92,17 @@ public:
     void Unzoom();
     void ZoomToBand();
     void ShowHideCurve(UINT nCommand);
+    // The option dialogs; each returns the dialog's result (3: the window
+    // went while the dialog ran and must not be touched).
+    int EditTitle();
+    int EditLegend();
+    int EditCurve(int n);
+    int EditAxis(int n);
     void CopyData();
+    // Puts the graph on the clipboard as an SVG drawing (titled "meta") and
+    // a PNG picture of the same drawing, both with the last layout; false
+    // when the window has no size yet.
+    bool CopyPicture();
     // The text CopyData puts on the clipboard.
     std::u16string DataText();
     // Fills the popup's sub-menus from position b (curves shown and hidden
@@ -99,7 +110,8 @@ public:
     // for a surface).
     void FillContextMenu(CMenu& popup, int b);
     // Runs a command of the context menu; false when it is not the graph's.
-    bool RunCommand(UINT nCommand);
+    // bGone is set when a dialog ended because the window went.
+    bool RunCommand(UINT nCommand, bool& bGone);
     int ChooseIdentifyShape(const CGraphCurveDrawer& drawer) const;
 
     // Drawers and layout, for derived windows and tests.
