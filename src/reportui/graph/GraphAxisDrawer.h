@@ -56,6 +56,10 @@ public:
     int PixelIfInRange(double v, bool& bInRange) const;
     int DepthOffsetX(double v) const;
     int DepthOffsetY(double v) const;
+    // The depth projection: a quarter of the width and of the height given
+    // at measuring (depth axes only; 0 otherwise).
+    int GetDepthProjectionX() const { return m_nDepthX; }
+    int GetDepthProjectionY() const { return m_nDepthY; }
 
     double GetMinimum() const { return m_dMin; }
     double GetMaximum() const { return m_dMax; }

@@ -381,11 +381,8 @@ void CReportGraphWin::Layout(CDC& dc, const CRect& rect)
         }
         T += m_pTitle->GetBlockHeight();
         if (m_pDepthAxis != nullptr) {
-            T += -m_pDepthAxis->DepthOffsetY(m_pDepthAxis->IsLogarithmic() ? std::log10(m_pDepthAxis->GetMaximum())
-                                                                           : m_pDepthAxis->GetMaximum());
-            R += m_pDepthAxis->DepthOffsetX(m_pDepthAxis->IsLogarithmic() ? std::log10(m_pDepthAxis->GetMaximum())
-                                                                          : m_pDepthAxis->GetMaximum()) +
-                 AxisMargin(*m_pDepthAxis);
+            T += m_pDepthAxis->GetDepthProjectionY();
+            R += m_pDepthAxis->GetDepthProjectionX() + AxisMargin(*m_pDepthAxis);
         }
         {
             CSelectedReportFont font;
@@ -417,10 +414,8 @@ void CReportGraphWin::Layout(CDC& dc, const CRect& rect)
     }
     int offset[4] = {0, 0, 0, 0};
     if (m_pDepthAxis != nullptr) {
-        const double top = m_pDepthAxis->IsLogarithmic() ? std::log10(m_pDepthAxis->GetMaximum())
-                                                         : m_pDepthAxis->GetMaximum();
-        offset[CRSGraphAxisData::kTop] = -m_pDepthAxis->DepthOffsetY(top);
-        offset[CRSGraphAxisData::kRight] = m_pDepthAxis->DepthOffsetX(top) + AxisMargin(*m_pDepthAxis);
+        offset[CRSGraphAxisData::kTop] = m_pDepthAxis->GetDepthProjectionY();
+        offset[CRSGraphAxisData::kRight] = m_pDepthAxis->GetDepthProjectionX() + AxisMargin(*m_pDepthAxis);
     }
     for (const auto& axis : m_axes) {
         if (axis->IsDepth())
@@ -574,8 +569,6 @@ void CReportGraphWin::DrawGraph(CDC& dc)
         dc.Polyline(frame, 5);
     }
     dc.SelectObject(pOld);
-    for (const auto& axis : m_axes)
-        axis->DrawReadouts(dc);
     dc.SetBkMode(oldMode);
 }
 
@@ -729,11 +722,16 @@ void CReportGraphWin::OnLButtonDown(UINT flags, CPoint point)
 void CReportGraphWin::OnMouseMove(UINT flags, CPoint point)
 {
     CWnd::OnMouseMove(flags, point);
-    if (!IsInteractive() || !m_bBand)
+    if (!IsInteractive())
         return;
-    m_bandCurrent.x = std::clamp(static_cast<int>(point.x), m_nLeft, m_nRight);
-    m_bandCurrent.y = std::clamp(static_cast<int>(point.y), m_nTop, m_nBottom);
-    Invalidate(FALSE);
+    if (m_bBand) {
+        m_bandCurrent.x = std::clamp(static_cast<int>(point.x), m_nLeft, m_nRight);
+        m_bandCurrent.y = std::clamp(static_cast<int>(point.y), m_nTop, m_nBottom);
+        Invalidate(FALSE);
+    }
+    CWnd* pFocus = CWnd::GetFocus();
+    if (pFocus != nullptr && (pFocus == this || IsChild(pFocus)))
+        platform::SetCursor(platform::LoadCursor(IDC_ARROW));
 }
 
 void CReportGraphWin::OnLButtonUp(UINT flags, CPoint point)

@@ -301,3 +301,47 @@ TEST_F(ReportGraphWinTest, WriteTextHasTitleSubtitleAndEachCurve)
     EXPECT_EQ(text.rfind(u"Isotherm Linear Plot\nSample 1\n\nAdsorption\n", 0), 0u);
     EXPECT_NE(text.find(u"0.2"), std::u16string::npos);
 }
+
+TEST_F(ReportGraphWinTest, ASurfaceGetsItsDepthAxisRangeMenuAndPicture)
+{
+    m_graph.AddAxis(CRSGraphAxisData::kDepth4, 3, CStr(u"Depth"));
+    CDataSetColumnList list;
+    auto add = [&](std::int32_t id, const std::vector<double>& v) {
+        auto c = std::make_unique<CDataSetColumn>(id);
+        c->SetDoubles(v.data(), v.size());
+        list.Append(static_cast<std::uint32_t>(id), std::move(c));
+    };
+    add(101, {0, 1, 2, 3});
+    add(102, {1, 2, 3, 4});
+    add(103, {2, 3, 4, 5});
+    add(104, {3, 4, 5, 6});
+    auto surface = std::make_unique<CRSGraphSurfaceData>();
+    surface->SetAxes(1, 2, 3);
+    surface->SetColumnIds(101, {102, 103, 104}, 0);
+    surface->LinkColumns(list);
+    m_graph.SetSurface(std::move(surface));
+    Create();
+    CGraphAxisDrawer* depth = Axis(3);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(m_graph.GetAxis(3)->GetDataMinimum(), 1.0);
+    EXPECT_EQ(m_graph.GetAxis(3)->GetDataMaximum(), 3.0);
+    EXPECT_EQ(m_graph.GetAxis(2)->GetDataMaximum(), 6.0);
+    EXPECT_EQ(m_win.MenuAxes().back(), depth);
+    // The plot leaves room for the projection.
+    EXPECT_GE(m_win.GetPlotRect().top, depth->GetDepthProjectionY());
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(202));
+    CMenu* popup = menu.GetSubMenu(0);
+    m_win.FillContextMenu(*popup, 0);
+    EXPECT_TRUE(popup->GetMenuState(7, MF_BYPOSITION) & MF_GRAYED);
+    CMenu* axes = popup->GetSubMenu(6);
+    ASSERT_NE(axes, nullptr);
+    // Left, separator, bottom, separator, depth.
+    ASSERT_EQ(axes->GetMenuItemCount(), 5);
+    EXPECT_EQ(axes->GetMenuItemID(4), 34402u);
+    CWideTextStream text;
+    m_win.WriteText(text);
+    EXPECT_NE(text.GetText().find(u"\t"), std::u16string::npos);
+    m_win.UpdateWindow();
+    Screenshot(&m_win, "report-graph-surface.png");
+}
