@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
+#include <QPageSize>
+#include <QPrinter>
 
 #include "../ReportUiTest.h"
 #include "platform/ui/Menu.h"
@@ -254,13 +255,19 @@ TEST_F(ReportGraphWinTest, GreyScalePrintingMarksLineOnlyCurvesWithDistinctShape
     Curve(u"Line A", {0, 1, 2, 3}, {2, 3, 4, 5});
     Curve(u"Line B", {0, 1, 2, 3}, {3, 4, 5, 6});
     m_win.Link(&m_graph);
-    QImage page(1700, 2200, QImage::Format_RGB32);
-    page.fill(Qt::white);
+    // A grey-scale printer writing a PDF file.
+    const std::filesystem::path pdf = halden::test::HomeFolder() / "grey.pdf";
+    QPrinter page(QPrinter::HighResolution);
+    page.setOutputFormat(QPrinter::PdfFormat);
+    page.setOutputFileName(QString::fromStdString(pdf.string()));
+    page.setColorMode(QPrinter::GrayScale);
+    page.setPageSize(QPageSize(QPageSize::Letter));
     CDC printer;
     ASSERT_TRUE(platform::BeginOnPaintDevice(printer, &page, DT_RASPRINTER, 2));
     m_win.Layout(printer, CRect(100, 100, 1600, 1200));
     m_win.DrawGraph(printer);
     printer.DeleteDC();
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     const auto& drawers = m_win.GetCurveDrawers();
     ASSERT_EQ(drawers.size(), 3u);
     EXPECT_FALSE(drawers[0]->GetIdentifyMarkers());
@@ -273,8 +280,10 @@ TEST_F(ReportGraphWinTest, GreyScalePrintingMarksLineOnlyCurvesWithDistinctShape
     // One line-only curve, or a colour printer: no identification markers.
     m_graph.GetCurve(2)->Hide();
     m_win.RebuildDrawers();
+    QImage image(1700, 2200, QImage::Format_RGB32);
+    image.fill(Qt::white);
     CDC single;
-    ASSERT_TRUE(platform::BeginOnPaintDevice(single, &page, DT_RASPRINTER, 2));
+    ASSERT_TRUE(platform::BeginOnPaintDevice(single, &image, DT_RASPRINTER, 2));
     m_win.Layout(single, CRect(100, 100, 1600, 1200));
     m_win.DrawGraph(single);
     single.DeleteDC();
