@@ -354,3 +354,12 @@ TEST_F(ReportGraphWinTest, ASurfaceGetsItsDepthAxisRangeMenuAndPicture)
     m_win.UpdateWindow();
     Screenshot(&m_win, "report-graph-surface.png");
 }
+
+TEST(ReportGraphWindowFactory, GraphItemsGetGraphWindows)
+{
+    RegisterReportGraphWindow();
+    CReportGraphData graph;
+    auto window = CReportDataItemViewBase::CreateItemWindow(2, &graph);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(dynamic_cast<CReportGraphWin*>(window.get()), nullptr);
+}
