@@ -17,6 +17,7 @@
 #include "gas/editors/AdsorptiveEditors.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSampleHooks.h"
+#include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
 
 namespace {
@@ -119,6 +120,8 @@ void CHaldenApp::GlobalSetup()
     CSampleTubeData::SetDefaultTubeMode(2);
     static CGasAdsSampleHooks s_SampleHooks;
     SetSampleHooks(&s_SampleHooks);
+    // Graph items of report pages are shown in graph windows.
+    RegisterReportGraphWindow();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

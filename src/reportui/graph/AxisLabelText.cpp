@@ -85,7 +85,12 @@ void FormatAxisLabel(double value, double step, bool bLinear, bool bScientific, 
     }
     if (bMantissaMode) {
         const int decimals = std::min(std::max(ev - es, 0), 300);
-        mantissaText = Ascii((value < 0 ? "-" : "") + Fixed(mv, decimals) + " x 10");
+        // Built by appending: GCC 12 at -O3 warns (-Wrestrict) on a text
+        // prepended to a temporary string.
+        std::string text = value < 0 ? "-" : "";
+        text += Fixed(mv, decimals);
+        text += " x 10";
+        mantissaText = Ascii(text);
     } else {
         mantissaText = CStr(u"10");
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/Gdi.h"
 #include "reports/model/RSGraphAxisData.h"
 
+class CModalDlgManager;
 class CWnd;
 
 class CGraphAxisDrawer {
@@ -55,6 +56,10 @@ public:
     int PixelIfInRange(double v, bool& bInRange) const;
     int DepthOffsetX(double v) const;
     int DepthOffsetY(double v) const;
+    // The depth projection: a quarter of the width and of the height given
+    // at measuring (depth axes only; 0 otherwise).
+    int GetDepthProjectionX() const { return m_nDepthX; }
+    int GetDepthProjectionY() const { return m_nDepthY; }
 
     double GetMinimum() const { return m_dMin; }
     double GetMaximum() const { return m_dMax; }
@@ -66,6 +71,10 @@ public:
     // a screen context and nothing invalidated).
     void ShowReadout(CWnd* pWnd, int nIndex, bool bShow, int x, int y);
     void DrawReadouts(CDC& dc);
+    // The option dialog on the record; on OK the record takes the values.
+    // The dialog's result (3 when the owner went while it ran: the drawer
+    // is then gone too).
+    int Edit(CModalDlgManager* pManager);
 
     // ---- the scaling, open for the graph window and tests --------------
     // The range the step search works on (automatic ends from the data).
