@@ -48,7 +48,12 @@ public:
     // become the list: everything up to the last used byte that nothing
     // uses.
     void Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>& used);
-    WORD WriteData(std::ostream& os) override { return m_Entries.WriteData(os); }
+    // The vector's form, encoded in memory and written with one call (every
+    // commit writes it).
+    WORD WriteData(std::ostream& os) override;
+    // The same GetSize() - 1 bytes (the vector's form without the version
+    // byte) into memory.
+    void EncodeData(unsigned char* out) const;
 
     // First fit for n bytes: the start of the first region of at least n
     // bytes, which shrinks from its start (or goes when it is used up); 0 when
