@@ -1637,7 +1637,8 @@ WORD CSubsetFile::CopySegments(CBaseZVI* pOwner, CSubsetFile& target)
         if (code >= from && code <= kLastSegmentCode)
             codes.push_back(code);
     }
-    std::vector<char> block(4096);
+    // Full transfers: each read costs a check against commits elsewhere.
+    std::vector<char> block(65535);
     for (WORD code : codes) {
         std::unique_ptr<CReadSegment> source = OpenReadSegment(pOwner, code, true);
         if (!source->IsOK()) {
