@@ -1125,7 +1125,7 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     CCommitLock lock(*this, true);
     if (m_nGroupDepth == 0) {
         // The record commits at once: it leaves with the directory that
-        // names it, in one write.
+        // names it, in one write (R10).
         const SLeadRecord lead{code, index, &buffer};
         return WriteDirectory(&lead) ? result : 0;
     }

@@ -45,7 +45,13 @@
 //      shared while a reader checks whether the file was committed anew (the
 //      header, and a commit counter in the two unused bytes of the
 //      directory's label) and reads. The holder of the write hold reads
-//      without it: nobody else commits the file meanwhile.
+//      without it: nobody else commits the file meanwhile. A segment
+//      transfer takes no lock: after its read it checks that header and
+//      counter are still the ones this file knows (nothing the committed
+//      directory names is written over, R2, so the bytes are then the
+//      segment's); when they are not, the segment follows the new
+//      directory, or fails with 3 when its record is gone, and reads again
+//      under the lock.
 //   R8 Everything read from a file (header, directory counts and places, free
 //      list, label sizes, segment sizes) is checked against the file before it
 //      is used; a damaged file gives an error, never a crash or a huge
@@ -53,6 +59,9 @@
 //      them (logged), and the next commit writes the corrected directory.
 //   R9 A record that cannot be read is an error; only a record that the file
 //      does not hold at all is taken from the default file of its kind.
+//   R10 A record written outside a commit group commits at once: it and,
+//      right behind it, the new directory take one place and leave with one
+//      write, synced before the header (R4).
 //
 // Error numbers (GetLastError): 2 no such file and it may not be created;
 // below 1000 a runtime error number; 13 write on a read-only file; 1001 no
