@@ -82,6 +82,16 @@ void CFreeList::Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>
     }
 }
 
+bool CFreeList::HasFit(std::int32_t n) const
+{
+    const WORD count = m_Entries.GetCount();
+    for (WORD i = 1; n > 0 && i + 1 < count; ++i) {
+        if (m_Entries[i].nLength >= n)
+            return true;
+    }
+    return false;
+}
+
 std::int32_t CFreeList::FirstFit(std::int32_t n)
 {
     if (n <= 0)

@@ -59,6 +59,8 @@ public:
     // bytes, which shrinks from its start (or goes when it is used up); 0 when
     // there is none.
     std::int32_t FirstFit(std::int32_t n);
+    // Whether FirstFit(n) would find a region (the list unchanged).
+    bool HasFit(std::int32_t n) const;
     // Gives [offset, offset + length) back, merging it with the regions it
     // touches. Length 0 does nothing. False when the list cannot hold another
     // entry (the region then stays unused).

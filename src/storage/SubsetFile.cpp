@@ -914,6 +914,16 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     // record's old place, the directory's old place, a gap before a shifted
     // segment), so that the size taken now is the size written.
     free.Reserve(m_Pending.size() + 5);
+    const std::size_t leadSize = pLead != nullptr ? pLead->pBuffer->Size() : 0;
+    // An open write segment that must move up to make room does so first:
+    // its copy is done and entered whatever becomes of this commit, and a
+    // failed commit below undoes only what follows.
+    if (CSeqFileSegment* writer = FindWriteSegment()) {
+        const std::int64_t need = std::int64_t(leadSize) + kLabelSize + m_pDirectory->GetSize();
+        const int index = data.Find(writer->GetCode());
+        if (need <= kMaxOffset && !free.HasFit(std::int32_t(need)) && index >= 0 && !ShiftWriteSegment(index, need))
+            return false;
+    }
     const DWORD size = m_pDirectory->GetSize();
 
     const CFreeList savedFree = free;
@@ -939,7 +949,6 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
 
     // R2: the new directory (behind the lead record) goes where the
     // committed one does not look.
-    const std::size_t leadSize = pLead != nullptr ? pLead->pBuffer->Size() : 0;
     const std::int32_t place = Allocate(std::int64_t(leadSize) + kLabelSize + size);
     if (place <= 0) {
         restore();

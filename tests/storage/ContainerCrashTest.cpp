@@ -339,12 +339,15 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
         bool bNewCode;
         bool bFailJoined;
         bool bFailSync;
+        bool bSegmentOpen;   // an open write segment must move up for the record
     };
     const SCase cases[] = {
-        {"rewrite, write fails", false, true, false},
-        {"rewrite, sync fails", false, false, true},
-        {"new record, write fails", true, true, false},
-        {"new record, sync fails", true, false, true},
+        {"rewrite, write fails", false, true, false, false},
+        {"rewrite, sync fails", false, false, true, false},
+        {"new record, write fails", true, true, false, false},
+        {"new record, sync fails", true, false, true, false},
+        {"segment moved, write fails", false, true, false, true},
+        {"segment moved, sync fails", true, false, true, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,26 +357,47 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
         SFailPlan plan;
         Hub hub;
         const WORD code = c.bNewCode ? 320 : 310;
+        const Bytes segmentBytes = Payload(40000, 9);
         {
             auto file = OpenFile(hub, path);
             CRawPart old(&hub, 310, Payload(1000, 1));
             ASSERT_EQ(file->WriteSubset(old), 1);
             const LONG oldSize = file->GetRecordSize(code);
+            CRawPart owner(&hub, 1);
+            std::unique_ptr<CWriteSegment> segment;
+            if (c.bSegmentOpen) {
+                segment = file->CreateSegmentWithCode(2000, &owner);
+                ASSERT_TRUE(segment->IsOK());
+                ASSERT_TRUE(segment->Write(segmentBytes.data(), WORD(segmentBytes.size())).IsOK());
+            }
             g_pFailPlan = &plan;
             plan.bFailJoined = c.bFailJoined;
             plan.bFailSync = c.bFailSync;
             CPostWatch posts;
-            CRawPart failing(&hub, code, Payload(1200, 2));
+            const std::int64_t segmentStart = segment ? segment->GetDataStart() : 0;
+            CRawPart failing(&hub, code, Payload(c.bSegmentOpen ? 120000 : 1200, 2));
             EXPECT_EQ(file->WriteSubset(failing), 0);
+            if (segment) {
+                EXPECT_NE(segment->GetDataStart(), segmentStart) << "the segment should have moved";
+            }
             g_pFailPlan = nullptr;
             EXPECT_EQ(plan.nFailed, 1);
             EXPECT_GE(posts.Count(), 1u) << "the failure is posted";
             EXPECT_EQ(file->GetRecordSize(code), oldSize);
-            EXPECT_FALSE(file->HasUncommittedChanges());
+            // The moved segment is still to be committed; nothing else is.
+            EXPECT_EQ(file->HasUncommittedChanges(), c.bSegmentOpen);
             // The next commit names what it names now, not the failed record.
             CRawPart other(&hub, 330, Payload(500, 3));
             ASSERT_EQ(file->WriteSubset(other), 1);
             EXPECT_EQ(file->GetRecordSize(code), oldSize);
+            if (segment) {
+                // More records beside the moved segment, then it closes.
+                CRawPart more(&hub, 340, Payload(30000, 4));
+                ASSERT_EQ(file->WriteSubset(more), 1);
+                ASSERT_TRUE(segment->Write(segmentBytes.data(), 100).IsOK());
+                segment.reset();
+                EXPECT_FALSE(file->HasUncommittedChanges());
+            }
         }
         auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
         ASSERT_TRUE(reopened->IsValid());
@@ -384,6 +408,26 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
         CRawPart other(&hub, 330);
         ASSERT_EQ(reopened->ReadSubset(other), 1);
         EXPECT_EQ(other.m_Payload, Payload(500, 3));
+        if (c.bSegmentOpen) {
+            CRawPart more(&hub, 340);
+            ASSERT_EQ(reopened->ReadSubset(more), 1);
+            EXPECT_EQ(more.m_Payload, Payload(30000, 4));
+            CRawPart reader(&hub, 1);
+            auto segment = reopened->OpenReadSegment(&reader, 2000, false);
+            ASSERT_TRUE(segment->IsOK());
+            Bytes back(segmentBytes.size() + 100);
+            std::size_t done = 0;
+            while (done < back.size()) {
+                WORD got = 0;
+                segment->Read(back.data() + done, WORD(std::min<std::size_t>(back.size() - done, 65535)), &got);
+                if (got == 0)
+                    break;
+                done += got;
+            }
+            ASSERT_EQ(done, back.size());
+            EXPECT_TRUE(std::equal(segmentBytes.begin(), segmentBytes.end(), back.begin()));
+            EXPECT_TRUE(std::equal(segmentBytes.begin(), segmentBytes.begin() + 100, back.begin() + 40000));
+        }
     }
 }
 
