@@ -94,21 +94,27 @@ WORD CDirectoryData::ReadData(std::istream& is, BYTE version)
     return is.fail() ? 0 : 1;
 }
 
-WORD CDirectoryData::WriteData(std::ostream& os)
+void CDirectoryData::Encode(unsigned char* out) const
 {
-    if (!NBinaryIO::WriteU16(os, m_wCount))
-        return 0;
-    // The 1410 entries leave with one write; those past the count are zeros.
-    std::array<unsigned char, kMaxEntries * SDirectoryEntry::kRecordSize> bytes;
+    out[0] = static_cast<unsigned char>(m_wCount & 0xFF);
+    out[1] = static_cast<unsigned char>(m_wCount >> 8);
+    out += 2;
+    // Entries past the count are zeros.
     const std::size_t used = std::size_t(m_wCount) * SDirectoryEntry::kRecordSize;
     for (std::size_t i = 0; i < m_wCount; ++i)
-        m_Entries[i].Encode(bytes.data() + i * SDirectoryEntry::kRecordSize);
-    std::memset(bytes.data() + used, 0, bytes.size() - used);
-    if (!NBinaryIO::WriteBytes(os, bytes.data(), bytes.size()))
-        return 0;
-    if (!m_FreeList.Write(os))
-        return 0;
-    return os.good() ? 1 : 0;
+        m_Entries[i].Encode(out + i * SDirectoryEntry::kRecordSize);
+    std::memset(out + used, 0, kMaxEntries * SDirectoryEntry::kRecordSize - used);
+    out += kMaxEntries * SDirectoryEntry::kRecordSize;
+    *out++ = m_FreeList.GetCurrentVersion();
+    m_FreeList.EncodeData(out);
+}
+
+WORD CDirectoryData::WriteData(std::ostream& os)
+{
+    // Encoded in memory and written with one call.
+    std::vector<unsigned char> bytes(GetSize());
+    Encode(bytes.data());
+    return NBinaryIO::WriteBytes(os, bytes.data(), bytes.size()) && os.good() ? 1 : 0;
 }
 
 bool CDirectoryData::UsedRegions(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,

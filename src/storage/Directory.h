@@ -50,6 +50,8 @@ public:
     // holds, or a damaged free list, is refused.
     WORD ReadData(std::istream& is, BYTE version);
     WORD WriteData(std::ostream& os);
+    // The GetSize() bytes WriteData writes, into memory.
+    void Encode(unsigned char* out) const;
 
     // Checks every place the directory names against a file of `fileLength`
     // bytes whose header puts the directory record at `directoryOffset` with

@@ -47,6 +47,30 @@ WORD CFreeList::ReadData(std::istream& is)
     return 1;
 }
 
+void CFreeList::EncodeData(unsigned char* out) const
+{
+    // u16 capacity, u16 count, then every entry of the block (those past the
+    // count included), little-endian.
+    const auto put = [&out](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            *out++ = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+    };
+    const WORD capacity = m_Entries.GetCapacity();
+    put(capacity, 2);
+    put(m_Entries.GetCount(), 2);
+    for (WORD i = 0; i < capacity; ++i) {
+        put(static_cast<std::uint32_t>(m_Entries[i].nOffset), 4);
+        put(static_cast<std::uint32_t>(m_Entries[i].nLength), 4);
+    }
+}
+
+WORD CFreeList::WriteData(std::ostream& os)
+{
+    std::vector<unsigned char> bytes(GetSize() - 1);
+    EncodeData(bytes.data());
+    return NBinaryIO::WriteBytes(os, bytes.data(), bytes.size()) && os.good() ? 1 : 0;
+}
+
 void CFreeList::Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>& used)
 {
     SetDefaults();
@@ -56,6 +80,16 @@ void CFreeList::Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>
             Free(static_cast<std::int32_t>(end), static_cast<std::int32_t>(start - end));
         end = std::max(end, stop);
     }
+}
+
+bool CFreeList::HasFit(std::int32_t n) const
+{
+    const WORD count = m_Entries.GetCount();
+    for (WORD i = 1; n > 0 && i + 1 < count; ++i) {
+        if (m_Entries[i].nLength >= n)
+            return true;
+    }
+    return false;
 }
 
 std::int32_t CFreeList::FirstFit(std::int32_t n)

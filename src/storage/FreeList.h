@@ -48,12 +48,19 @@ public:
     // become the list: everything up to the last used byte that nothing
     // uses.
     void Rebuild(const std::vector<std::pair<std::int64_t, std::int64_t>>& used);
-    WORD WriteData(std::ostream& os) override { return m_Entries.WriteData(os); }
+    // The vector's form, encoded in memory and written with one call (every
+    // commit writes it).
+    WORD WriteData(std::ostream& os) override;
+    // The same GetSize() - 1 bytes (the vector's form without the version
+    // byte) into memory.
+    void EncodeData(unsigned char* out) const;
 
     // First fit for n bytes: the start of the first region of at least n
     // bytes, which shrinks from its start (or goes when it is used up); 0 when
     // there is none.
     std::int32_t FirstFit(std::int32_t n);
+    // Whether FirstFit(n) would find a region (the list unchanged).
+    bool HasFit(std::int32_t n) const;
     // Gives [offset, offset + length) back, merging it with the regions it
     // touches. Length 0 does nothing. False when the list cannot hold another
     // entry (the region then stays unused).

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -373,25 +374,45 @@ int CSubsetFile::ReadCommitCounter(std::int32_t offset)
     return label[kCounterInLabel] | (label[kCounterInLabel + 1] << 8);
 }
 
-void CSubsetFile::RefreshIfChanged()
+bool CSubsetFile::ReadCommittedState(CFileHeader& header, int& counter)
 {
-    // A writer of this file is the only one that commits it (R7).
-    if (!m_pIO || m_bWriteHold || m_bDirty || !m_pDirectory)
-        return;
     char raw[CFileHeader::kSize] = {};
     bool failed = false;
     if (ReadAt(0, raw, sizeof raw, failed) != sizeof raw || failed)
-        return;
+        return false;
     CRecordReadBuffer headerBytes(raw, sizeof raw);
     std::istream is(&headerBytes);
-    CFileHeader header;
     if (!header.Read(is) || !header.IsValid())
-        return;
-    const int counter = ReadCommitCounter(header.GetDirectoryOffset());
-    if (header.GetDirectoryOffset() == m_Header.GetDirectoryOffset() &&
-        header.GetDirectorySize() == m_Header.GetDirectorySize() && header.GetModified() == m_Header.GetModified() &&
-        counter == m_wCommitCounter)
-        return;
+        return false;
+    counter = ReadCommitCounter(header.GetDirectoryOffset());
+    return true;
+}
+
+bool CSubsetFile::IsCommittedState(const CFileHeader& header, int counter) const
+{
+    return header.GetDirectoryOffset() == m_Header.GetDirectoryOffset() &&
+           header.GetDirectorySize() == m_Header.GetDirectorySize() &&
+           header.GetModified() == m_Header.GetModified() && counter == m_wCommitCounter;
+}
+
+bool CSubsetFile::CommittedAnew()
+{
+    CFileHeader header;
+    int counter = -1;
+    return !ReadCommittedState(header, counter) || !IsCommittedState(header, counter);
+}
+
+bool CSubsetFile::RefreshIfChanged()
+{
+    // A writer of this file is the only one that commits it (R7).
+    if (!m_pIO || m_bWriteHold || m_bDirty || !m_pDirectory)
+        return true;
+    CFileHeader header;
+    int counter = -1;
+    if (!ReadCommittedState(header, counter))
+        return false;
+    if (IsCommittedState(header, counter))
+        return true;
     // Committed anew by another program: its directory replaces ours.
     const CFileHeader oldHeader = m_Header;
     auto directory = std::make_unique<CDirectory>(GetHub());
@@ -402,16 +423,28 @@ void CSubsetFile::RefreshIfChanged()
     if (!ReadDirectory()) {
         std::swap(directory, m_pDirectory);
         m_Header = oldHeader;
-        return;
+        return false;
     }
-    for (CSeqFileSegment* s = m_pSegments; s != nullptr; s = s->m_pNext)
-        RefreshSegments(s->m_wCode);
+    // Open segments follow their records to where the new directory puts
+    // them. One that is gone, or shorter than it was (a segment never
+    // shrinks: another one took its code), is read no further.
+    std::vector<CSeqFileSegment*> gone;
+    for (CSeqFileSegment* s = m_pSegments; s != nullptr; s = s->m_pNext) {
+        const int index = m_pDirectory->GetData().Find(s->m_wCode);
+        if (index < 0 || std::int64_t(m_pDirectory->GetData().GetAt(WORD(index)).nSize) - kLabelSize < s->m_nLength)
+            gone.push_back(s);
+        else
+            RefreshSegments(s->m_wCode);
+    }
+    for (CSeqFileSegment* s : gone)
+        s->Fail(CSeqFileSegment::SEG_NO_RECORD);
     const int index = m_pDirectory->GetData().Find(CFAttrSubset::kCode);
     if (index >= 0) {
         const SDirectoryEntry& e = m_pDirectory->GetData().GetAt(WORD(index));
         if (ReadRecord(m_pIO.get(), CFAttrSubset::kCode, e.nOffset, e.nSize, m_pAttributes.get()) != 0)
             m_pAttributes->SetDefaults();
     }
+    return true;
 }
 
 CSubsetFile::~CSubsetFile()
@@ -569,6 +602,19 @@ void CSubsetFile::DropLabelsIn(std::int64_t offset, std::int64_t count)
     std::erase_if(m_Unlabelled, [&](const SPendingFree& p) {
         return p.nOffset < end && offset < std::int64_t(p.nOffset) + kLabelSize;
     });
+}
+
+bool CSubsetFile::WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                           std::size_t secondCount)
+{
+    if (!m_pIO) {
+        errno = EBADF;
+        return false;
+    }
+    if (!m_Unlabelled.empty())
+        DropLabelsIn(offset, std::int64_t(firstCount + secondCount));
+    errno = 0;
+    return m_pIO->WriteAt2(offset, first, firstCount, second, secondCount);
 }
 
 bool CSubsetFile::WriteAt(std::int64_t offset, const void* data, std::size_t count)
@@ -857,34 +903,63 @@ bool CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
     return true;
 }
 
-bool CSubsetFile::WriteDirectory()
+bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
 {
     if (!m_pIO || !m_pDirectory)
         return false;
     CCommitLock lock(*this, true);
     CDirectoryData& data = m_pDirectory->GetData();
     CFreeList& free = data.GetFreeList();
-    // Room for every region this commit gives back (the pending ones, the
-    // directory's old place, a gap before a shifted segment), so that the
-    // size taken now is the size written.
-    free.Reserve(m_Pending.size() + 4);
+    // Room for every region this commit gives back (the pending ones, a lead
+    // record's old place, the directory's old place, a gap before a shifted
+    // segment), so that the size taken now is the size written.
+    free.Reserve(m_Pending.size() + 5);
+    const std::size_t leadSize = pLead != nullptr ? pLead->pBuffer->Size() : 0;
+    // An open write segment that must move up to make room does so first:
+    // its copy is done and entered whatever becomes of this commit, and a
+    // failed commit below undoes only what follows.
+    if (CSeqFileSegment* writer = FindWriteSegment()) {
+        const std::int64_t need = std::int64_t(leadSize) + kLabelSize + m_pDirectory->GetSize();
+        const int index = data.Find(writer->GetCode());
+        if (need <= kMaxOffset && !free.HasFit(std::int32_t(need)) && index >= 0 && !ShiftWriteSegment(index, need))
+            return false;
+    }
     const DWORD size = m_pDirectory->GetSize();
 
     const CFreeList savedFree = free;
     const CFileHeader savedHeader = m_Header;
     const std::vector<SPendingFree> savedPending = m_Pending;
+    const bool savedDirty = m_bDirty;
+    const WORD savedCount = data.GetCount();
+    const SDirectoryEntry savedEntry = pLead != nullptr && pLead->nIndex >= 0 ? data.GetAt(WORD(pLead->nIndex))
+                                                                               : SDirectoryEntry{};
     const auto restore = [&]() {
         free = savedFree;
         m_Header = savedHeader;
         m_Pending = savedPending;
+        if (pLead != nullptr) {
+            // The lead record was never committed: its entry is as it was.
+            if (pLead->nIndex >= 0)
+                data.GetAt(WORD(pLead->nIndex)) = savedEntry;
+            else if (data.GetCount() > savedCount)
+                data.RemoveAt(WORD(data.GetCount() - 1));
+            m_bDirty = savedDirty;
+        }
     };
 
-    // R2: the new directory goes where the committed one does not look.
-    const std::int32_t offset = Allocate(kLabelSize + size);
-    if (offset <= 0) {
+    // R2: the new directory (behind the lead record) goes where the
+    // committed one does not look.
+    const std::int32_t place = Allocate(std::int64_t(leadSize) + kLabelSize + size);
+    if (place <= 0) {
         restore();
         return false;
     }
+    if (pLead != nullptr) {
+        const auto recordSize = static_cast<std::int32_t>(pLead->pBuffer->Written());
+        CRecordLabel(pLead->wCode, recordSize).Encode(pLead->pBuffer->Data());
+        EnterRecord(pLead->wCode, pLead->nIndex, place, recordSize);
+    }
+    const std::int32_t offset = place + static_cast<std::int32_t>(leadSize);
     if (m_Header.HasDirectory()) {
         m_Pending.push_back(SPendingFree{m_Header.GetDirectoryOffset(),
                                          static_cast<std::int32_t>(kLabelSize + m_Header.GetDirectorySize()),
@@ -897,21 +972,31 @@ bool CSubsetFile::WriteDirectory()
     const DWORD finalSize = m_pDirectory->GetSize();
     m_Header.SetModified(ContainerFileNow());
 
-    CRecordWriteBuffer buffer(std::size_t(kLabelSize), finalSize);
-    std::ostream os(&buffer);
-    m_pDirectory->Write(os);
-    if (finalSize != size || !os || buffer.Written() != size) {
+    if (finalSize != size) {
         restore();
-        PostSizeMismatch(CDirectory::kCode, buffer.Written(), size);
+        PostSizeMismatch(CDirectory::kCode, finalSize, size);
         return false;
     }
-    char* bytes = buffer.Data();
-    CRecordLabel(CDirectory::kCode, std::int32_t(finalSize)).Encode(bytes);
+    // Label, version byte and directory, encoded straight into one block.
+    const std::size_t total = std::size_t(kLabelSize) + size;
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[total]);
+    if (!block) {
+        restore();
+        NotifyError(ENOMEM);
+        return false;
+    }
+    char* bytes = block.get();
+    CRecordLabel(CDirectory::kCode, std::int32_t(size)).Encode(bytes);
+    bytes[kLabelSize] = static_cast<char>(m_pDirectory->GetCurrentVersion());
+    data.Encode(reinterpret_cast<unsigned char*>(bytes) + kLabelSize + 1);
     const WORD counter = WORD(m_wCommitCounter + 1);
     bytes[kCounterInLabel] = static_cast<char>(counter & 0xFF);
     bytes[kCounterInLabel + 1] = static_cast<char>(counter >> 8);
     // R4: data and directory on the disk first...
-    if (!WriteAt(offset, bytes, buffer.Size()) || !SyncFile()) {
+    const bool written = pLead != nullptr
+                             ? WriteAt2(place, pLead->pBuffer->Data(), leadSize, bytes, total)
+                             : WriteAt(offset, bytes, total);
+    if (!written || !SyncFile()) {
         const int error = CurrentErrno();
         restore();
         NotifyError(error);
@@ -1047,6 +1132,12 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
         return 0;
     m_Header.SetModified(ContainerFileNow());
     CCommitLock lock(*this, true);
+    if (m_nGroupDepth == 0) {
+        // The record commits at once: it leaves with the directory that
+        // names it, in one write (R10).
+        const SLeadRecord lead{code, index, &buffer};
+        return WriteDirectory(&lead) ? result : 0;
+    }
     return PlaceRecord(code, index, buffer) ? (EndChange() ? result : 0) : 0;
 }
 
@@ -1512,11 +1603,31 @@ void CSubsetFile::SegmentClosing(CSeqFileSegment& segment)
 void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount)
 {
     segment.m_nLastTransfer = 0;
-    CCommitLock lock(*this, false);
-    const std::int64_t left = std::max<std::int64_t>(0, segment.m_nLength - segment.m_nPosition);
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::int64_t(n), left));
+    const auto transfer = [&](bool& failed) -> std::size_t {
+        const std::int64_t left = std::max<std::int64_t>(0, segment.m_nLength - segment.m_nPosition);
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::int64_t(n), left));
+        return wanted > 0 ? ReadAt(segment.m_nStart + segment.m_nPosition, data, wanted, failed) : 0;
+    };
     bool failed = false;
-    const std::size_t got = wanted > 0 ? ReadAt(segment.m_nStart + segment.m_nPosition, data, wanted, failed) : 0;
+    std::size_t got = transfer(failed);
+    // Without the write hold another program may commit the file at any
+    // time, and after that commit write over a segment it deleted or moved.
+    // The bytes just read are the segment's only when no commit came since
+    // the state this file last read (R7): then the committed directory named
+    // the segment's place all along, and nobody writes such a place. Else
+    // the segment follows the new directory (or ends) and reads again under
+    // the commit lock. A run of transfers costs no lock this way, and a slow
+    // reader never holds up another program's commit.
+    if (!failed && !m_bWriteHold && !m_bDirty && CommittedAnew()) {
+        CCommitLock lock(*this, false);
+        if (!RefreshIfChanged()) {
+            segment.Fail(CSeqFileSegment::SEG_STREAM);
+            return;
+        }
+        if (!segment.IsOK())
+            return;   // its record is gone
+        got = transfer(failed);
+    }
     segment.m_nPosition += std::int64_t(got);
     segment.m_nLastTransfer = static_cast<DWORD>(got);
     if (pCount != nullptr)
@@ -1535,7 +1646,8 @@ WORD CSubsetFile::CopySegments(CBaseZVI* pOwner, CSubsetFile& target)
         if (code >= from && code <= kLastSegmentCode)
             codes.push_back(code);
     }
-    std::vector<char> block(4096);
+    // Full transfers: each read costs a check against commits elsewhere.
+    std::vector<char> block(65535);
     for (WORD code : codes) {
         std::unique_ptr<CReadSegment> source = OpenReadSegment(pOwner, code, true);
         if (!source->IsOK()) {

@@ -45,7 +45,13 @@
 //      shared while a reader checks whether the file was committed anew (the
 //      header, and a commit counter in the two unused bytes of the
 //      directory's label) and reads. The holder of the write hold reads
-//      without it: nobody else commits the file meanwhile.
+//      without it: nobody else commits the file meanwhile. A segment
+//      transfer takes no lock: after its read it checks that header and
+//      counter are still the ones this file knows (nothing the committed
+//      directory names is written over, R2, so the bytes are then the
+//      segment's); when they are not, the segment follows the new
+//      directory, or fails with 3 when its record is gone, and reads again
+//      under the lock.
 //   R8 Everything read from a file (header, directory counts and places, free
 //      list, label sizes, segment sizes) is checked against the file before it
 //      is used; a damaged file gives an error, never a crash or a huge
@@ -53,6 +59,9 @@
 //      them (logged), and the next commit writes the corrected directory.
 //   R9 A record that cannot be read is an error; only a record that the file
 //      does not hold at all is taken from the default file of its kind.
+//   R10 A record written outside a commit group commits at once: it and,
+//      right behind it, the new directory take one place and leave with one
+//      write, synced before the header (R4).
 //
 // Error numbers (GetLastError): 2 no such file and it may not be created;
 // below 1000 a runtime error number; 13 write on a read-only file; 1001 no
@@ -343,8 +352,19 @@ private:
     bool CheckDirectory();
     // Creates the file on disk (first write), R6.
     bool CreateOnDisk();
-    // Writes the directory at a new place and commits it (R4).
-    bool WriteDirectory();
+    // A record that commits at once, written with one call together with
+    // the directory that names it: one region holds the record and, right
+    // behind it, the new directory (R2 and R4 as for any commit).
+    struct SLeadRecord {
+        WORD wCode;
+        int nIndex;                   // its entry, -1 for a new one
+        CRecordWriteBuffer* pBuffer;  // label room and data
+    };
+    // Writes the directory at a new place and commits it (R4); with a lead
+    // record, that record first in the same write. When it fails before the
+    // commit point, everything is as before the call (the lead record was
+    // never entered).
+    bool WriteDirectory(const SLeadRecord* pLead = nullptr);
     // Space for n bytes that the committed directory does not name: first
     // fit, else past the used end (shifting an open write segment there). 0
     // on failure.
@@ -356,8 +376,18 @@ private:
     bool IsSegmentCode(WORD code) const;
     // After a change: commits unless a group is open.
     bool EndChange();
-    // Re-reads the directory when the file was committed by someone else.
-    void RefreshIfChanged();
+    // Re-reads the directory when the file was committed by someone else;
+    // open segments follow their records, and those whose record is gone
+    // fail. False when the file was committed anew but its state could not
+    // be read (this file then keeps the old one).
+    bool RefreshIfChanged();
+    // The committed header and the commit counter of the directory it names
+    // (-1 when unreadable); false when the header cannot be read.
+    bool ReadCommittedState(CFileHeader& header, int& counter);
+    // Whether that is the state this file last read or committed.
+    bool IsCommittedState(const CFileHeader& header, int counter) const;
+    // Whether the file on the disk was committed since (or cannot tell).
+    bool CommittedAnew();
     // The commit counter in the directory label at `offset`; -1 if unreadable.
     int ReadCommitCounter(std::int32_t offset);
 
@@ -396,6 +426,9 @@ private:
     // Raw positioned transfers; false on failure (errno kept for the caller).
     // A write drops the label still to be written into the bytes it covers.
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count);
+    // Two pieces, the second right behind the first, with one call.
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount);
     std::size_t ReadAt(std::int64_t offset, void* data, std::size_t count, bool& bFailed);
     bool SyncFile();
     bool WriteHeader();
@@ -417,8 +450,8 @@ private:
     void SegmentWrite(CWriteSegment& segment, const void* data, WORD n);
     // A write segment closes: its data are committed (R5).
     void SegmentClosing(CSeqFileSegment& segment);
-    // Reads up to n bytes of the segment's data under one hold of the commit
-    // lock; `pCount` (allowing a partial read) receives how many.
+    // Reads up to n bytes of the segment's data, checked against commits by
+    // other programs; `pCount` (allowing a partial read) receives how many.
     void SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount);
     WORD FirstFreeSegmentCode(WORD from) const;
 

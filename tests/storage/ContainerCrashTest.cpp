@@ -43,6 +43,7 @@ struct SSweep {
     bool bUnsynced = false;    // bytes written since the last sync
     long nHeaderWrites = 0;
     long nFreeLabels = 0;      // "FREE  " labels written into given-back regions
+    long nJoinedWrites = 0;    // two pieces in one call (a record with its directory, a large record)
 };
 SSweep* g_pSweep = nullptr;
 
@@ -73,6 +74,28 @@ public:
         }
         return m_pReal->WriteAt(offset, data, count);
     }
+    // One call, one stop point: the system may have taken any part of it,
+    // so it is also cut where its pieces meet and at its first and last
+    // page boundaries.
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        SSweep* sweep = g_pSweep;
+        if (sweep != nullptr && !sweep->bInCheck) {
+            ++sweep->nWrites;
+            ++sweep->nJoinedWrites;
+            EXPECT_NE(offset, 0) << "the header goes alone, op " << sweep->nOp;
+            sweep->bUnsynced = true;
+            if (sweep->bActive) {
+                const auto* a = static_cast<const unsigned char*>(first);
+                const auto* b = static_cast<const unsigned char*>(second);
+                Bytes joined(a, a + firstCount);
+                joined.insert(joined.end(), b, b + secondCount);
+                Picture(*sweep, offset, joined.data(), joined.size(), offset + std::int64_t(firstCount));
+            }
+        }
+        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
     std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
     {
         return m_pReal->ReadAt(offset, data, count);
@@ -90,7 +113,8 @@ public:
     void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
 
 private:
-    void Picture(SSweep& sweep, std::int64_t offset, const unsigned char* data, std::size_t count)
+    void Picture(SSweep& sweep, std::int64_t offset, const unsigned char* data, std::size_t count,
+                 std::int64_t seam = -1)
     {
         sweep.bInCheck = true;
         const std::int64_t size = m_pReal->Size();
@@ -103,6 +127,12 @@ private:
         std::vector<std::int64_t> cuts{end};
         if (boundary < end)
             cuts.push_back(boundary);
+        if (seam > offset && seam < end) {
+            cuts.push_back(seam);
+            const std::int64_t last = (end - 1) / kPage * kPage;
+            if (last > boundary && last > offset)
+                cuts.push_back(last);
+        }
         for (std::int64_t cut : cuts) {
             Bytes bytes = now;
             if (std::int64_t(bytes.size()) < cut)
@@ -203,6 +233,9 @@ TEST(ContainerCrashTest, EveryStopPointLeavesOldOrNew)
     // Given-back regions get their labels after the commits, a few at a
     // time and when the file closes; those writes are stop points too.
     EXPECT_GT(sweep.nFreeLabels, 3);
+    // A record written outside a commit group leaves with its directory in
+    // one write.
+    EXPECT_GT(sweep.nJoinedWrites, 50);
 }
 
 // Records large enough to go straight from the part's memory into the file:
@@ -228,6 +261,174 @@ TEST(ContainerCrashTest, LargeRecordsStopAnywhereOldOrNew)
     EXPECT_GT(sweep.nPictures, 40);
     EXPECT_GT(sweep.nCuts, 10);
     EXPECT_GE(sweep.nHeaderWrites, long(ops.size()));
+}
+
+namespace {
+
+// Fails the joined write of a record and its directory, or the sync after
+// it, once when armed.
+struct SFailPlan {
+    bool bFailJoined = false;
+    bool bFailSync = false;
+    int nFailed = 0;
+};
+SFailPlan* g_pFailPlan = nullptr;
+
+class CFailingIO : public CSubsetFileIO {
+public:
+    explicit CFailingIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        return m_pReal->WriteAt(offset, data, count);
+    }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        SFailPlan* plan = g_pFailPlan;
+        if (plan != nullptr && plan->bFailJoined) {
+            plan->bFailJoined = false;
+            ++plan->nFailed;
+            // Part of it reached the file, as a full disk may leave it.
+            (void)m_pReal->WriteAt(offset, first, firstCount);
+            errno = ENOSPC;
+            return false;
+        }
+        if (plan != nullptr && plan->bFailSync)
+            m_bArmSync = true;
+        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pReal->ReadAt(offset, data, count);
+    }
+    bool Sync() override
+    {
+        if (m_bArmSync && g_pFailPlan != nullptr && g_pFailPlan->bFailSync) {
+            m_bArmSync = false;
+            g_pFailPlan->bFailSync = false;
+            ++g_pFailPlan->nFailed;
+            errno = EIO;
+            return false;
+        }
+        return m_pReal->Sync();
+    }
+    std::int64_t Size() override { return m_pReal->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
+
+private:
+    std::unique_ptr<CSubsetFileIO> m_pReal;
+    bool m_bArmSync = false;
+};
+
+std::unique_ptr<CSubsetFileIO> WrapInFailing(std::unique_ptr<CSubsetFileIO> io)
+{
+    return std::make_unique<CFailingIO>(std::move(io));
+}
+
+} // namespace
+
+// A record that leaves with its directory in one write: when that write or
+// the sync after it fails, the write reports failure, the file object names
+// the record's old place again, and no later commit takes the failed bytes
+// in; the file on the disk keeps the old record.
+TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
+{
+    struct SCase {
+        const char* name;
+        bool bNewCode;
+        bool bFailJoined;
+        bool bFailSync;
+        bool bSegmentOpen;   // an open write segment must move up for the record
+    };
+    const SCase cases[] = {
+        {"rewrite, write fails", false, true, false, false},
+        {"rewrite, sync fails", false, false, true, false},
+        {"new record, write fails", true, true, false, false},
+        {"new record, sync fails", true, false, true, false},
+        {"segment moved, write fails", false, true, false, true},
+        {"segment moved, sync fails", true, false, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = FreshFolder();
+        const auto path = folder / "failing.smp";
+        ScopedWrapper wrapper(&WrapInFailing);
+        SFailPlan plan;
+        Hub hub;
+        const WORD code = c.bNewCode ? 320 : 310;
+        const Bytes segmentBytes = Payload(40000, 9);
+        {
+            auto file = OpenFile(hub, path);
+            CRawPart old(&hub, 310, Payload(1000, 1));
+            ASSERT_EQ(file->WriteSubset(old), 1);
+            const LONG oldSize = file->GetRecordSize(code);
+            CRawPart owner(&hub, 1);
+            std::unique_ptr<CWriteSegment> segment;
+            if (c.bSegmentOpen) {
+                segment = file->CreateSegmentWithCode(2000, &owner);
+                ASSERT_TRUE(segment->IsOK());
+                ASSERT_TRUE(segment->Write(segmentBytes.data(), WORD(segmentBytes.size())).IsOK());
+            }
+            g_pFailPlan = &plan;
+            plan.bFailJoined = c.bFailJoined;
+            plan.bFailSync = c.bFailSync;
+            CPostWatch posts;
+            const std::int64_t segmentStart = segment ? segment->GetDataStart() : 0;
+            CRawPart failing(&hub, code, Payload(c.bSegmentOpen ? 120000 : 1200, 2));
+            EXPECT_EQ(file->WriteSubset(failing), 0);
+            if (segment) {
+                EXPECT_NE(segment->GetDataStart(), segmentStart) << "the segment should have moved";
+            }
+            g_pFailPlan = nullptr;
+            EXPECT_EQ(plan.nFailed, 1);
+            EXPECT_GE(posts.Count(), 1u) << "the failure is posted";
+            EXPECT_EQ(file->GetRecordSize(code), oldSize);
+            // The moved segment is still to be committed; nothing else is.
+            EXPECT_EQ(file->HasUncommittedChanges(), c.bSegmentOpen);
+            // The next commit names what it names now, not the failed record.
+            CRawPart other(&hub, 330, Payload(500, 3));
+            ASSERT_EQ(file->WriteSubset(other), 1);
+            EXPECT_EQ(file->GetRecordSize(code), oldSize);
+            if (segment) {
+                // More records beside the moved segment, then it closes.
+                CRawPart more(&hub, 340, Payload(30000, 4));
+                ASSERT_EQ(file->WriteSubset(more), 1);
+                ASSERT_TRUE(segment->Write(segmentBytes.data(), 100).IsOK());
+                segment.reset();
+                EXPECT_FALSE(file->HasUncommittedChanges());
+            }
+        }
+        auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+        ASSERT_TRUE(reopened->IsValid());
+        CRawPart back(&hub, 310);
+        ASSERT_EQ(reopened->ReadSubset(back), 1);
+        EXPECT_EQ(back.m_Payload, Payload(1000, 1));
+        EXPECT_EQ(reopened->GetRecordSize(320), 0);
+        CRawPart other(&hub, 330);
+        ASSERT_EQ(reopened->ReadSubset(other), 1);
+        EXPECT_EQ(other.m_Payload, Payload(500, 3));
+        if (c.bSegmentOpen) {
+            CRawPart more(&hub, 340);
+            ASSERT_EQ(reopened->ReadSubset(more), 1);
+            EXPECT_EQ(more.m_Payload, Payload(30000, 4));
+            CRawPart reader(&hub, 1);
+            auto segment = reopened->OpenReadSegment(&reader, 2000, false);
+            ASSERT_TRUE(segment->IsOK());
+            Bytes back(segmentBytes.size() + 100);
+            std::size_t done = 0;
+            while (done < back.size()) {
+                WORD got = 0;
+                segment->Read(back.data() + done, WORD(std::min<std::size_t>(back.size() - done, 65535)), &got);
+                if (got == 0)
+                    break;
+                done += got;
+            }
+            ASSERT_EQ(done, back.size());
+            EXPECT_TRUE(std::equal(segmentBytes.begin(), segmentBytes.end(), back.begin()));
+            EXPECT_TRUE(std::equal(segmentBytes.begin(), segmentBytes.begin() + 100, back.begin() + 40000));
+        }
+    }
 }
 
 // A writer process killed with SIGKILL at random moments, again and again on

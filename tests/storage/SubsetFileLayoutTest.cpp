@@ -1,8 +1,8 @@
 // Sequences of record writes, rewrites, deletions and reopenings, checked
 // step by step against a model of where every record, free region and the
 // directory should be: every write (same size or not) goes to a new place,
-// first fit in the free list, else the used end; the directory of each commit
-// likewise; old places, the old directory's included, become free only with
+// first fit in the free list, else the used end, together with the directory
+// of its commit right behind it; old places, the old directory's included, become free only with
 // the next commit; every other record stays intact.
 #include <gtest/gtest.h>
 
@@ -44,11 +44,13 @@ public:
             m_nCommittedDirectory = m_nDirectory;
         }
         auto it = m_Entries.find(code);
-        const std::int64_t offset = Place(kLabel + size);
+        // A record written on its own commits at once: it and, right behind
+        // it, the directory of that commit take one place.
+        const std::int64_t offset = Place(kLabel + size + kDirectory);
         if (it != m_Entries.end())
             m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries[code] = {offset, size, seed};
-        Commit();
+        Commit(offset + kLabel + size);
     }
     void Delete(WORD code)
     {
@@ -82,9 +84,8 @@ private:
         }
         return offset;
     }
-    void Commit()
+    void Commit(std::int64_t directory)
     {
-        const std::int64_t directory = Place(kDirectory);
         m_Pending.push_back({m_nDirectory, kDirectory});
         for (const SRegion& r : m_Pending)
             Release(r);

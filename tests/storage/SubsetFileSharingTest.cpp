@@ -220,3 +220,75 @@ TEST(SubsetFileSharingTest, FileInAReadOnlyFolderOpensReadOnly)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: rights not dropped, 11: refused, 12: opened for writing, 13: not read";
 }
+
+// A reader's open segment while another open of the file (here in the same
+// process, as it would be in another) deletes the segment or moves it, and
+// then puts a record where the segment was: the reader's next transfers
+// read the segment where it now is, or fail with 3 when it is gone; they
+// never hand out the record's bytes as the segment's.
+TEST(SubsetFileSharingTest, AReaderNeverReadsASegmentAnotherWriterDeletedOrMoved)
+{
+    constexpr WORD kCode = 2000;
+    constexpr std::size_t kTransfer = 65535;
+    constexpr std::size_t kSegmentBytes = 3 * kTransfer;
+    const Bytes segmentBytes = Payload(kSegmentBytes, 77);
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "moved");
+        const auto path = FreshFolder() / "segment.smp";
+        Hub writerHub;
+        Hub readerHub;
+        CRawPart owner(&writerHub, 1);
+        auto writer = OpenFile(writerHub, path);
+        CRawPart small(&writerHub, 300, Payload(100, 1));
+        ASSERT_TRUE(writer->WriteSubset(small));
+        auto segment = writer->CreateSegmentWithCode(kCode, &owner);
+        ASSERT_TRUE(segment->IsOK());
+        for (std::size_t done = 0; done < kSegmentBytes; done += kTransfer)
+            ASSERT_TRUE(segment->Write(segmentBytes.data() + done, WORD(kTransfer)).IsOK());
+        if (deleted)
+            segment.reset();   // closed and committed
+        else
+            ASSERT_TRUE(writer->Commit());   // stays open for writing
+        const std::int64_t oldStart = deleted ? 0 : segment->GetDataStart();
+
+        auto reader = OpenFile(readerHub, path, NSubsetFile::ACCESS_READ);
+        CRawPart readerOwner(&readerHub, 1);
+        auto reading = reader->OpenReadSegment(&readerOwner, kCode, false);
+        ASSERT_TRUE(reading->IsOK());
+        Bytes got(kTransfer);
+        WORD count = 0;
+        ASSERT_TRUE(reading->Read(got.data(), WORD(kTransfer), &count).IsOK());
+        ASSERT_EQ(count, kTransfer);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), segmentBytes.begin()));
+
+        if (deleted) {
+            writer->DeleteRecord(kCode);
+            ASSERT_TRUE(writer->Commit());
+        } else {
+            // No free place holds this record: the open segment moves up.
+            CRawPart large(&writerHub, 301, Payload(kSegmentBytes + 1000, 2));
+            ASSERT_TRUE(writer->WriteSubset(large));
+            ASSERT_NE(segment->GetDataStart(), oldStart) << "the segment should have moved";
+        }
+        // The place given back takes a new record.
+        CRawPart filler(&writerHub, 302, Payload(kSegmentBytes - 20000, 3));
+        ASSERT_TRUE(writer->WriteSubset(filler));
+
+        std::fill(got.begin(), got.end(), 0);
+        count = 0;
+        reading->Read(got.data(), WORD(kTransfer), &count);
+        if (deleted) {
+            EXPECT_FALSE(reading->IsOK());
+            EXPECT_EQ(reading->GetErrorCode(), CSeqFileSegment::SEG_NO_RECORD);
+            EXPECT_EQ(count, 0);
+        } else {
+            ASSERT_TRUE(reading->IsOK()) << reading->GetErrorCode();
+            ASSERT_EQ(count, kTransfer);
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), segmentBytes.begin() + kTransfer))
+                << "the reader read where the segment was";
+            EXPECT_NE(reading->GetDataStart(), oldStart + 0);
+        }
+        reading.reset();
+        segment.reset();
+    }
+}
