@@ -8,7 +8,9 @@
 #include "analysiscond/editors/OptionEditors.h"
 #include "core/Str.h"
 
+class CDegasTableEditor;
 class CEquilIntTableEditor;
+class CGasAdsAnalysisPrep;
 class CGasAdsAnalysisBackf;
 class CGasAdsAnalysisEquil;
 class CLocalAdsorptiveCombo;
@@ -16,6 +18,26 @@ class CZVCheckField;
 class CZVComboBoxField;
 
 enum : UINT {
+    IDD_ANL_PREP = 11102,
+    IDD_ANL_PREP_1030 = 2404,
+    IDD_ANL_PREP_1051 = 12505,
+    IDC_PREP_FAST_EVAC = 11671,
+    IDC_PREP_RATE = 11672,
+    IDC_PREP_EVAC_TIME = 11601,
+    IDC_PREP_UNRESTRICTED = 11675,
+    IDC_PREP_VACUUM = 11615,
+    IDC_PREP_TIMED_STEP = 11611,
+    IDC_PREP_TIMED_DURATION = 11612,
+    IDC_PREP_ADDITIONAL = 11620,
+    IDC_PREP_BACKFILL = 12506,
+    IDC_PREP_GAS_PICKER = 12507,
+    IDC_PREP_HEATING = 12509,
+    IDC_PREP_HEATING_TABLE = 102,
+    IDC_PREP_TARGET_TEMP = 204,
+    IDC_PREP_MANTLE_RATE = 201,
+    IDC_PREP_HOLD_PRESSURE = 228,
+    IDC_PREP_ELEVATOR_FIRST = 12511,
+    IDC_PREP_ELEVATOR_LAST = 12513,
     IDD_ANL_EQUIL = 11104,
     IDD_ANL_EQUIL_TABLE = 11156,
     IDD_ANL_BACKF = 11105,
@@ -33,6 +55,27 @@ enum : UINT {
     IDC_BACKF_GAS_LABEL = 11707,
     IDC_BACKF_GAS_PICKER = 12661,
     IDS_BACKF_CLEAR_QUESTION = 8452,
+};
+
+class CGasAdsAnalysisPrepEditor : public COptionEditorBase {
+public:
+    CGasAdsAnalysisPrepEditor(UINT nTemplateId, CCoordSubset* pSource, CGasAdsAnalysisPrep* pBlock, CWnd* pParent,
+                              const CFileSpec* pFileSpec);
+
+    void RefreshFromInterface() override;
+    // The heating-ramp grid is editable and the target temperature, mantle
+    // rate and hold pressure enabled exactly while heating is on.
+    int OnHeatingClicked(zEvent* pEvt);
+
+    CDegasTableEditor* GetHeatingTable() const { return m_pHeatingTable; }
+
+private:
+    void ApplyHeatingRule();
+
+    CGasAdsAnalysisPrep* m_pBlock;
+    CDegasTableEditor* m_pHeatingTable = nullptr;
+    CLocalAdsorptiveCombo* m_pPicker = nullptr;
+    CZVField* m_pHeatingFields[3] = {};
 };
 
 class CGasAdsAnalysisEquilEditor : public COptionEditorBase {

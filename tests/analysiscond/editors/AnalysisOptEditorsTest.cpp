@@ -13,10 +13,12 @@
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/GasAdsAnalysisBackf.h"
 #include "analysiscond/GasAdsAnalysisEquil.h"
+#include "analysiscond/GasAdsAnalysisPrep.h"
 #include "analysiscond/editors/AnalysisOptEditors.h"
 #include "analysiscond/editors/PrepEquilTables.h"
 #include "gas/editors/AdsEditorsTestUtil.h"
 #include "ui/ZVComboBoxField.h"
+#include "ui/ZVGridField.h"
 
 namespace {
 
@@ -210,6 +212,112 @@ TEST_F(BackfEditorTest, PickerFollowsTheTerminationFlag)
     anltest::SaveShot(pEditor, "BackfEditorPicker.png");
     EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_BACKF_TERM));
     EXPECT_TRUE(IsEnabled(pEditor, IDC_BACKF_GAS_PICKER));
+}
+
+// ---- preparation ---------------------------------------------------------------------------------
+
+class PrepEditorTest : public adstest::AdsEditorTest {
+protected:
+    void TearDown() override
+    {
+        Close();
+        adstest::AdsEditorTest::TearDown();
+    }
+    void Close()
+    {
+        if (m_pView) {
+            m_pView->DestroyWindow();
+            m_pView = nullptr;
+            platform::PumpMessages();
+        }
+    }
+    CGasAdsAnalysisPrepEditor* Open(UINT nTemplateId, std::initializer_list<LONG> capabilities)
+    {
+        Close();
+        m_Owner.SetCapabilities(capabilities);
+        auto* pEditor = new CGasAdsAnalysisPrepEditor(nTemplateId, &m_Owner, &m_Block, m_pMain, nullptr);
+        m_pView = pEditor;
+        pEditor->MoveWindow(0, 0, 900, 560, TRUE);
+        platform::PumpMessages();
+        return pEditor;
+    }
+
+    anltest::TestOwner m_Owner;
+    CGasAdsAnalysisPrep m_Block{&m_Owner};
+    CZVFormView* m_pView = nullptr;
+};
+
+TEST_F(PrepEditorTest, TemplateAndCapabilitiesChooseTheFields)
+{
+    m_Block.SetDefaults();
+    m_Block.m_bTimedStep = 1;
+    m_Block.m_nTimedStepDuration = 77;
+    // A form without the timed step binds none of its fields.
+    CGasAdsAnalysisPrepEditor* pEditor = Open(IDD_ANL_PREP_1030, {1049, 1044});
+    EXPECT_EQ(pEditor->FindField(IDC_PREP_TIMED_DURATION), nullptr);
+    EXPECT_EQ(pEditor->FindField(IDC_PREP_TIMED_STEP), nullptr);
+    EXPECT_EQ(m_Block.m_nTimedStepDuration, 77);
+    EXPECT_TRUE(IsShown(pEditor, IDC_PREP_RATE));
+
+    // The full form: the duration follows the timed-step check box.
+    pEditor = Open(IDD_ANL_PREP, {1049, 1044});
+    ASSERT_NE(pEditor->FindField(IDC_PREP_TIMED_DURATION), nullptr);
+    EXPECT_TRUE(IsEnabled(pEditor, IDC_PREP_TIMED_DURATION));
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_PREP_TIMED_STEP));
+    EXPECT_EQ(m_Block.m_bTimedStep, 0);
+    EXPECT_FALSE(IsEnabled(pEditor, IDC_PREP_TIMED_DURATION));
+    // Fast evacuation disables the rate and the unrestricted pressure.
+    EXPECT_TRUE(IsEnabled(pEditor, IDC_PREP_RATE));
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_PREP_FAST_EVAC));
+    EXPECT_EQ(m_Block.m_bFastEvacuation, 1);
+    EXPECT_FALSE(IsEnabled(pEditor, IDC_PREP_RATE));
+    EXPECT_FALSE(IsEnabled(pEditor, IDC_PREP_UNRESTRICTED));
+    anltest::SaveShot(pEditor, "PrepEditor.png");
+
+    // With 1031 the rate is per minute and the vacuum to additional fields
+    // are not bound.
+    m_Block.SetDefaults();
+    pEditor = Open(IDD_ANL_PREP, {1031, 1049, 1044});
+    for (UINT nID : {11615U, 11611U, 11612U, 11620U})
+        EXPECT_EQ(pEditor->FindField(nID), nullptr) << nID;
+    EXPECT_TRUE(platform::test::TypeText(pEditor, IDC_PREP_RATE, u"600"));
+    ASSERT_NE(pEditor->FindField(IDC_PREP_RATE), nullptr);
+    EXPECT_TRUE(pEditor->FindField(IDC_PREP_RATE)->Commit());
+    EXPECT_DOUBLE_EQ(m_Block.m_dEvacuationRateMin, 600.0);   // beyond the 50 of the rate per second
+
+    // Without 1049 the rate controls are hidden, without 1044 the vacuum.
+    pEditor = Open(IDD_ANL_PREP, {});
+    for (UINT nID : {11672U, 11673U, 11674U, 11615U, 11616U, 11617U})
+        EXPECT_FALSE(IsShown(pEditor, nID)) << nID;
+}
+
+TEST_F(PrepEditorTest, PreparingFamiliesEditHeatingAndTheElevator)
+{
+    WriteAdsorptive("a.ADP", u"Nitrogen", u"N2", 28.0);
+    m_Block.SetDefaults();
+    m_Block.m_eElevatorOperation = 5;
+    m_Block.m_bHeating = 0;
+    CGasAdsAnalysisPrepEditor* pEditor = Open(IDD_ANL_PREP_1051, {1051, 1049});
+    EXPECT_EQ(m_Block.m_eElevatorOperation, 0);
+    EXPECT_EQ(pEditor->GetCheckedRadioButton(IDC_PREP_ELEVATOR_FIRST, IDC_PREP_ELEVATOR_LAST),
+              static_cast<int>(IDC_PREP_ELEVATOR_FIRST));
+    CDegasTableEditor* pTable = pEditor->GetHeatingTable();
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->GetDataColumnCount(), 3);
+    EXPECT_TRUE(pTable->IsReadOnly());
+    for (UINT nID : {204U, 201U, 228U})
+        EXPECT_FALSE(IsEnabled(pEditor, nID)) << nID;
+
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_PREP_HEATING));
+    EXPECT_EQ(m_Block.m_bHeating, 1);
+    EXPECT_FALSE(pTable->IsReadOnly());
+    for (UINT nID : {204U, 201U, 228U})
+        EXPECT_TRUE(IsEnabled(pEditor, nID)) << nID;
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, 2160));   // append a step
+    EXPECT_EQ(m_Block.m_HeatingTable.GetStepCount(), 2);
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_PREP_ELEVATOR_LAST));
+    EXPECT_EQ(m_Block.m_eElevatorOperation, 2);
+    anltest::SaveShot(pEditor, "PrepEditorHeating.png");
 }
 
 } // namespace
