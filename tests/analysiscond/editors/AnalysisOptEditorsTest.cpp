@@ -163,6 +163,8 @@ TEST_F(BackfEditorTest, GasListReadsTheAdsorptiveFilesWithoutWritingThem)
     WriteAdsorptive("b.adp", u"Argon", u"Ar", 39.9);
     WriteAdsorptive("c.ADP", u"Argon 2", u"AR", 39.95);
     WriteAdsorptive("d.ADP", u"Helium", u"he", 4.0);
+    // Without the attribute the name comes from reading the record.
+    WriteAdsorptive("e.ADP", u"Xenon", u"", 131.3);
     halden::test::WriteFileText(Path("e.txt"), "not an adsorptive");
     const auto before = Files();
     m_Block.SetDefaults();
@@ -174,7 +176,7 @@ TEST_F(BackfEditorTest, GasListReadsTheAdsorptiveFilesWithoutWritingThem)
     std::vector<std::u16string> texts;
     for (int i = 0; i < pList->GetItemCount(); ++i)
         texts.push_back(pList->GetItemText(i).ToU16String());
-    EXPECT_EQ(texts, (std::vector<std::u16string>{u"He", u"Krypton", u"N2", u"Ar"}));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"He", u"Krypton", u"N2", u"Ar", u"Xenon"}));
     EXPECT_EQ(pList->GetSelection(), 1);
     anltest::SaveShot(pEditor, "BackfEditorGasList.png");
 
