@@ -64,6 +64,15 @@ std::unique_ptr<CGasAdsAdsorptiveData> ReadAdsorptive(const CFileSpec& spec, LON
 
 } // namespace
 
+std::vector<CFileSpec> ListAdsorptiveFiles()
+{
+    std::vector<CFileSpec> files;
+    for (const SFileListEntry& entry : ListFolder(AdsorptiveBrowsePath()))
+        if (IsAdsorptiveFile(entry.m_strFileName))
+            files.emplace_back(entry.m_strFolder + entry.m_strFileName);
+    return files;
+}
+
 // ---- CAdsorptiveComboBox ---------------------------------------------------------------------
 
 CAdsorptiveComboBox::CAdsorptiveComboBox(UINT nID, const CStr& strCurrentName) : CZVComboBoxField(nID)

@@ -19,7 +19,12 @@
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVComboBoxField.h"
 
+class CFileSpec;
 class CGasAdsAdsorptiveData;
+
+// The adsorptive files (extension ".ADP" in any case) of the adsorptive
+// folder, in the order the file lists give them.
+std::vector<CFileSpec> ListAdsorptiveFiles();
 
 class CAdsorptiveComboBox : public CZVComboBoxField {
 public:
