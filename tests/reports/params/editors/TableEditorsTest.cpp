@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/Format.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Frame.h"
+#include "reports/params/Equation.h"
 #include "reports/params/FixedPoreTable.h"
+#include "reports/params/editors/EquationEditors.h"
 #include "reports/params/editors/FixedPoreTableEditor.h"
 #include "ui/Container.h"
 #include "ui/ZVGridField.h"
+#include "ui/ZVStaticField.h"
 
 using namespace anltest;
 
@@ -28,6 +32,9 @@ protected:
         ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
                                     nullptr, 0));
         m_App.m_pMainWnd = m_pMain;
+        m_Halsey.SetDefaults();
+        m_Broekhoff.SetDefaults();
+        m_Kjs.SetDefaults();
         platform::PumpMessages();
     }
     void TearDown() override
@@ -51,7 +58,30 @@ protected:
     CMDIFrameWnd* m_pMain = nullptr;
     // The edited objects outlive the frames, which go in TearDown.
     CFixedPoreTable m_Pores;
+    HalseyEquation m_Halsey;
+    BroekhoffDeBoerEquation m_Broekhoff;
+    KrukJaroniecSayariEquation m_Kjs;
 };
+
+struct SParent : IParamEditorParent {
+    void OnDataChanged() override { ++nChanges; }
+    int nChanges = 0;
+};
+
+CZVNumericEditField<double>* FieldOf(EquationEditor* pEditor, UINT nId)
+{
+    for (CZVNumericEditField<double>* pField : pEditor->GetFields())
+        if (pField->GetID() == nId)
+            return pField;
+    return nullptr;
+}
+
+// Whether the field takes the text (its validation code is 0).
+bool Takes(EquationEditor* pEditor, UINT nId, const char16_t* text)
+{
+    EXPECT_TRUE(platform::test::TypeText(pEditor, static_cast<int>(nId), text));
+    return FieldOf(pEditor, nId)->Validate() == FIELD_VALID;
+}
 
 std::vector<double> Sizes(const CFixedPoreTable& table)
 {
@@ -114,6 +144,70 @@ TEST_F(TableEditorTest, PoreSizeGridPadsAShortTable)
     EXPECT_EQ(Sizes(table), V({40, 20}));
     EXPECT_EQ(pEditor->GetGrid()->GetDataRowCount(), 2);
     EXPECT_TRUE(pEditor->GetGrid()->IsReadOnly());
+}
+
+TEST_F(TableEditorTest, HalseyFieldsKeepTheirLimitsAndTellTheParentOnce)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    SParent parent;
+    auto* pEditor = new HalseyEditor(pFrame, &m_Halsey, &parent);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    ASSERT_EQ(pEditor->GetFields().size(), 3u);
+    // The numerator C0 (11261) and the exponent C2 (11262).
+    EXPECT_TRUE(Takes(pEditor, 11261, u"-0.01"));
+    EXPECT_TRUE(Takes(pEditor, 11261, u"-100"));
+    EXPECT_FALSE(Takes(pEditor, 11261, u"0"));
+    EXPECT_FALSE(Takes(pEditor, 11261, u"-100.5"));
+    EXPECT_TRUE(Takes(pEditor, 11262, u"1"));
+    EXPECT_FALSE(Takes(pEditor, 11262, u"1.01"));
+
+    ASSERT_TRUE(Takes(pEditor, 11262, u"0.333"));
+    ASSERT_TRUE(Takes(pEditor, 11261, u"-4.5"));
+    const int nBefore = parent.nChanges;
+    FieldOf(pEditor, 11261)->CommitFromText();
+    EXPECT_EQ(parent.nChanges, nBefore + 1);
+    EXPECT_DOUBLE_EQ(*m_Halsey.Coefficient(0), -4.5);
+    SaveShot(pFrame, "HalseyEditor.png");
+}
+
+TEST_F(TableEditorTest, EquationCaptionsFollowTheRelativePressureUnit)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new HalseyEditor(pFrame, &m_Halsey, nullptr);
+    platform::PumpMessages();
+    auto caption = [&] { return pEditor->GetCaptions().at(0)->GetWindowText(); };
+    CBaseUnits& units = CBaseUnits::Instance();
+    auto expected = [&] {
+        const CStr unit = units.GetUnitLabel(CUnitList(GasRelativePressure_T::Instance()), 1);
+        return FormatToStr(MakeFormatFromId(8060) % unit).ToU16String();
+    };
+    EXPECT_EQ(caption(), expected());
+    const std::u16string before = caption();
+    const short old = units.GetActiveUnit(GasRelativePressure_T::Instance());
+    units.SetActiveUnit(GasRelativePressure_T::Instance(), old == 38 ? 39 : 38);
+    EXPECT_EQ(caption(), expected());
+    EXPECT_NE(caption(), before);
+    units.SetActiveUnit(GasRelativePressure_T::Instance(), old);
+    EXPECT_EQ(caption(), before);
+}
+
+TEST_F(TableEditorTest, OtherEquationEditorsLimitsAndFormats)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pBroekhoff = new BroekhoffEditor(pFrame, &m_Broekhoff, nullptr);
+    platform::PumpMessages();
+    EXPECT_TRUE(Takes(pBroekhoff, 102, u"0.0001"));
+    EXPECT_FALSE(Takes(pBroekhoff, 102, u"0.001"));
+    CContainer* pSecond = NewFrame();
+    ASSERT_NE(pSecond, nullptr);
+    auto* pKjs = new KrukJaroniecSayariEditor(pSecond, &m_Kjs, nullptr);
+    platform::PumpMessages();
+    const std::u16string shown = pKjs->GetDlgItem(11272)->GetWindowText();
+    EXPECT_NE(shown.find(u"0.03071"), std::u16string::npos) << "[" << CStr(shown).ToUtf8() << "] " << *m_Kjs.Coefficient(1);
 }
 
 } // namespace
