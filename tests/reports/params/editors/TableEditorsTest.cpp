@@ -12,6 +12,10 @@
 #include "reports/params/Equation.h"
 #include "reports/params/FixedPoreTable.h"
 #include "reports/params/editors/EquationEditors.h"
+#include "reports/params/editors/ThicknessCurveEditor.h"
+#include "reports/params/ThicknessFile.h"
+#include "reports/params/UserDefinedEquation.h"
+#include "platform/AtomicFile.h"
 #include "reports/params/editors/FixedPoreTableEditor.h"
 #include "ui/Container.h"
 #include "ui/ZVGridField.h"
@@ -61,7 +65,20 @@ protected:
     HalseyEquation m_Halsey;
     BroekhoffDeBoerEquation m_Broekhoff;
     KrukJaroniecSayariEquation m_Kjs;
+    UserDefinedEquation m_Curve;
 };
+
+// Whether a post begins like the string (up to its first argument) and
+// names the path.
+bool PostedWithPath(const CAnsweringLog::SRecord& record, UINT nStringId, const std::string& path)
+{
+    std::u16string head = CStr(nStringId).ToU16String();
+    head = head.substr(0, head.find(u"%1%"));
+    for (const auto& post : record.posts)
+        if (post.rfind(head, 0) == 0 && CStr(post).ToUtf8().find(path) != std::string::npos)
+            return true;
+    return false;
+}
 
 struct SParent : IParamEditorParent {
     void OnDataChanged() override { ++nChanges; }
@@ -208,6 +225,71 @@ TEST_F(TableEditorTest, OtherEquationEditorsLimitsAndFormats)
     platform::PumpMessages();
     const std::u16string shown = pKjs->GetDlgItem(11272)->GetWindowText();
     EXPECT_NE(shown.find(u"0.03071"), std::u16string::npos) << "[" << CStr(shown).ToUtf8() << "] " << *m_Kjs.Coefficient(1);
+}
+
+TEST_F(TableEditorTest, ThicknessCurveGridImportAndExport)
+{
+    CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), 1);   // Å
+    auto pLog = RecordLog();
+    m_Curve.RemoveAllPoints();
+    m_Curve.AddPoint(CZVPoint(0.1, 3.0));
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    SParent parent;
+    auto* pEditor = new CTCurveFileEditor(pFrame, &m_Curve, &parent);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    CTCurveTable* pTable = pEditor->GetTable();
+    ASSERT_EQ(pTable->GetDataRowCount(), 1);
+    SaveShot(pFrame, "ThicknessCurveEditor.png");
+
+    ASSERT_TRUE(pTable->InsertRow(0));
+    EXPECT_DOUBLE_EQ(m_Curve.GetPoint(0).x, 0.0500000005);
+    EXPECT_DOUBLE_EQ(m_Curve.GetPoint(0).y, 1.5005);
+    EXPECT_EQ(parent.nChanges, 1);
+    ASSERT_TRUE(pTable->AppendRow());
+    EXPECT_DOUBLE_EQ(m_Curve.GetPoint(2).x, 0.1499999995);
+    EXPECT_EQ(pTable->GetDataRowCount(), 3);
+    bool bShowError = true;
+    EXPECT_TRUE(pTable->ValidateCell(2, 0, CStr(u"1"), bShowError));
+    EXPECT_FALSE(pTable->ValidateCell(2, 1, CStr(u"100"), bShowError));
+    pTable->StoreCell(2, 1, CStr(u"4.5"));
+    EXPECT_DOUBLE_EQ(m_Curve.GetPoint(2).y, 4.5);
+
+    const std::string folder = halden::test::FreshFolder().string();
+    const std::string out = folder + "/curve.THK";
+    ASSERT_TRUE(pTable->ExportPath(CStr::FromUtf8(out)));
+    std::string bytes;
+    ASSERT_EQ(platform::ReadWholeFile(out, bytes), 0);
+    EXPECT_EQ(bytes, "0.050000001\t1.5005\r\n0.100000000\t3.0000\r\n0.150000000\t4.5000\r\n");
+
+    pTable->DeleteAllRows();
+    EXPECT_EQ(pTable->GetDataRowCount(), 1);
+    EXPECT_FALSE(pTable->DeleteRow(0));
+
+    // A long path: the name is compacted, the title is the path.
+    const std::string deep = folder + "/a-rather-long-folder-name-for-curves/and-another-level";
+    std::filesystem::create_directories(deep);
+    const std::string longPath = deep + "/reference curve.THK";
+    std::filesystem::copy_file(out, longPath);
+    ASSERT_TRUE(pTable->ImportPath(CStr::FromUtf8(longPath)));
+    EXPECT_EQ(pTable->GetDataRowCount(), 3);
+    EXPECT_EQ(pEditor->GetTitle().ToUtf8(), longPath);
+    EXPECT_LE(m_Curve.GetName().GetLength(), 54);
+    EXPECT_EQ(m_Curve.GetName(), CFileSpec(CStr::FromUtf8(longPath)).GetCompactPath(54));
+    EXPECT_EQ(pTable->GetCellText(2, 1).ToUtf8().find("4.5000") != std::string::npos, true);
+
+    // A file that cannot be read and an unsorted file change nothing.
+    const std::string missing = folder + "/missing.THK";
+    EXPECT_FALSE(pTable->ImportPath(CStr::FromUtf8(missing)));
+    EXPECT_TRUE(PostedWithPath(*pLog, 7003, missing));
+    const std::string unsorted = folder + "/unsorted.THK";
+    ASSERT_EQ(platform::WriteFileAtomically(unsorted, "0.3\t5\r\n0.2\t4\r\n"), 0);
+    EXPECT_FALSE(pTable->ImportPath(CStr::FromUtf8(unsorted)));
+    EXPECT_TRUE(PostedWithPath(*pLog, 7005, unsorted));
+    EXPECT_EQ(m_Curve.GetPointCount(), 3);
+    EXPECT_EQ(pTable->GetDataRowCount(), 3);
+    GetLogger()->Detach();
 }
 
 } // namespace
