@@ -35,6 +35,7 @@ void CFPTable::SetUpColumns()
     SetMinRows(NFixedPore::kMinRows);
     AddDoubleColumn(0, CStr(IDS_FIXED_PORE_TITLE_GRID), CStr(IDS_FIXED_PORE_CAPTION_GRID), DPoreSize::Formatter(),
                     GetGridField());
+    SetColumnWidthChars(1, 12);
     Fill();
 }
 

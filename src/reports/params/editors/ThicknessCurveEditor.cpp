@@ -58,6 +58,9 @@ void CTCurveTable::SetUpColumns()
                     GetGridField());
     AddDoubleColumn(1, CStr(IDS_TCURVE_THICKNESS), CStr(IDS_TCURVE_THICKNESS_CAPTION), DThickness::Formatter(),
                     GetGridField());
+    // Room for the display widths (11 and 8) and a margin.
+    SetColumnWidthChars(1, 13);
+    SetColumnWidthChars(2, 10);
     Refill();
 }
 
