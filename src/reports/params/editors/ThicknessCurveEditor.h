@@ -14,7 +14,7 @@ class UserDefinedEquation;
 
 enum : UINT {
     IDD_TCURVE_EDITOR = 11150,
-    IDC_TCURVE_GRID = 11149,
+    IDC_TCURVE_GRID = 100,
     IDC_TCURVE_IMPORT = 101,
     IDC_TCURVE_EXPORT = 102,
     IDC_TCURVE_NAME = 103,
