@@ -10,3 +10,15 @@ TFormatter<double>& DThickness::Formatter()
                                           CUnitList(SmallLength_T::Instance()));
     return s_formatter;
 }
+
+HALDEN_FORMATTED_VALUE_BODY(DPoreSize, double)
+TFormatter<double>& DPoreSize::Formatter()
+{
+    static TFormatter<double> s_formatter = [] {
+        CUnitList units(SmallLength_T::Instance());
+        units.Add(BJHPoreDim_T::Instance());
+        return TFormatter<double>(1.0, 99999.999, 10.0, SNumberFormat(10, 2, SNumberFormat::FIXED),
+                                  SNumberFormat(0, 3, SNumberFormat::FIXED), units);
+    }();
+    return s_formatter;
+}

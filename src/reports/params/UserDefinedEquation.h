@@ -35,6 +35,8 @@ public:
     double GetThickness(double x) override;
     CStr GetName() const override { return m_strUserName; }
     void SetName(const CStr& name) { m_strUserName = name; }
+    // The name itself, for the field that edits it.
+    CStr* GetNameAddress() { return &m_strUserName; }
     // The heading, then per point "i: <pressure>" and the thickness.
     void AddParameterRows(CReportParamTable& table) const override;
 
