@@ -141,13 +141,17 @@ protected:
         platform::PumpMessages();
         return pEditor;
     }
-    // Every file of the folder with its bytes and time.
+    // Every file of the folder with its bytes and time, but the folder's
+    // attribute cache, which a listing may bring up to date.
     std::map<std::string, std::pair<std::vector<unsigned char>, std::filesystem::file_time_type>> Files() const
     {
         std::map<std::string, std::pair<std::vector<unsigned char>, std::filesystem::file_time_type>> files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
-            files[entry.path().filename().string()] = {halden::test::ReadFileBytes(entry.path()),
-                                                       std::filesystem::last_write_time(entry.path())};
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("ZOVDIR.DB3", 0) == 0)
+                continue;
+            files[name] = {halden::test::ReadFileBytes(entry.path()), std::filesystem::last_write_time(entry.path())};
+        }
         return files;
     }
 
