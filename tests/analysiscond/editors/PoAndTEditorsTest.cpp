@@ -10,6 +10,8 @@
 #include "analysiscond/SummaryOutput.h"
 #include "core/Format.h"
 #include "analysiscond/editors/PoAndTEditors.h"
+#include "gas/editors/AdsEditorsTestUtil.h"
+#include "gas/editors/AdsorptivePickers.h"
 #include "storage/BaseRequest.h"
 #include "storage/BaseZVI.h"
 #include "storage/CapabilityRegistry.h"
@@ -315,6 +317,75 @@ TEST_F(CombinedPoAndTTest, NoAnswerShowsNoFields)
     CCombinedPoAndTEditor* pEditor = Open(IDD_POANDT_COMBINED, false, false);
     EXPECT_EQ(pEditor->GetRadio(), nullptr);
     EXPECT_EQ(pEditor->GetPsatGasCombo(), nullptr);
+}
+
+// The chooser's default entry gives back the Psat gas the conditions had.
+class PsatGasChooserTest : public adstest::AdsEditorTest {
+protected:
+    void TearDown() override
+    {
+        if (m_pView) {
+            m_pView->DestroyWindow();
+            m_pView = nullptr;
+            platform::PumpMessages();
+        }
+        m_pAnswer.reset();
+        m_pBlock.reset();
+        m_pOwner.reset();
+        adstest::AdsEditorTest::TearDown();
+    }
+
+    std::unique_ptr<CHubOwner> m_pOwner;
+    std::unique_ptr<PoAndTDC> m_pBlock;
+    std::unique_ptr<CStateAnswer> m_pAnswer;
+    CZVFormView* m_pView = nullptr;
+};
+
+TEST_F(PsatGasChooserTest, DefaultEntryRestoresTheGasTheEditorOpenedWith)
+{
+    WriteAdsorptive("argon.ADP", u"Argon", u"Ar", 39.95);
+    const CFileSpec spec = adstest::SpecOf(Path("conditions.ANC"));
+    m_pOwner = std::make_unique<CHubOwner>(m_pManager.get(), std::initializer_list<LONG>{});
+    m_pBlock = std::make_unique<PoAndTDC>(m_pOwner.get());
+    m_pAnswer = std::make_unique<CStateAnswer>(m_pManager.get(), spec, 0);
+    m_pBlock->m_eTempMode = TEMP_FROM_PO;
+    m_pBlock->m_nPoOption = PO_PSAT_TUBE;
+    m_pBlock->m_sPsatGasName = CStr(u"Tube gas");
+    m_pBlock->m_sPsatGasFormula = CStr(u"Kr");
+    m_pBlock->m_PsatTable.GetAt(0).x = 1.5;
+    m_pBlock->SetPsatGasManifoldPressure(777.0);
+    const CPSatTable openedTable = m_pBlock->m_PsatTable;
+
+    auto* pEditor = new CCombinedPoAndTEditor(IDD_POANDT_COMBINED, m_pOwner.get(), m_pBlock.get(), m_pMain, &spec,
+                                              false);
+    m_pView = pEditor;
+    pEditor->MoveWindow(0, 0, 740, 520, TRUE);
+    platform::PumpMessages();
+    CAdsorptiveComboBox* pCombo = pEditor->GetPsatGasCombo();
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_EQ(pCombo->GetCount(), 2);
+    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Kr");
+
+    ASSERT_TRUE(platform::test::ChooseListEntry(pEditor, IDC_PO_GAS_COMBO, 1));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pBlock->m_sPsatGasName.ToUtf8(), "Argon");
+    EXPECT_EQ(m_pBlock->m_sPsatGasFormula.ToUtf8(), "Ar");
+    EXPECT_NE(m_pBlock->GetPsatGasManifoldPressure(), 777.0);
+    EXPECT_NE(m_pBlock->m_PsatTable.GetAt(0).GetX(), 1.5);
+    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Ar");
+    adstest::SaveShot(pEditor, "PoAndTCombinedChooser.png");
+
+    ASSERT_TRUE(platform::test::ChooseListEntry(pEditor, IDC_PO_GAS_COMBO, 0));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pBlock->m_sPsatGasName.ToUtf8(), "Tube gas");
+    EXPECT_EQ(m_pBlock->m_sPsatGasFormula.ToUtf8(), "Kr");
+    EXPECT_EQ(m_pBlock->GetPsatGasManifoldPressure(), 777.0);
+    ASSERT_EQ(m_pBlock->m_PsatTable.GetCount(), openedTable.GetCount());
+    for (WORD i = 0; i < openedTable.GetCount(); ++i) {
+        EXPECT_EQ(m_pBlock->m_PsatTable.GetAt(i).GetX(), openedTable.GetAt(i).GetX()) << i;
+        EXPECT_EQ(m_pBlock->m_PsatTable.GetAt(i).GetY(), openedTable.GetAt(i).GetY()) << i;
+    }
+    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Kr");
 }
 
 } // namespace
