@@ -262,6 +262,12 @@ TEST_F(TableEditorTest, ThicknessCurveGridImportAndExport)
     std::string bytes;
     ASSERT_EQ(platform::ReadWholeFile(out, bytes), 0);
     EXPECT_EQ(bytes, "0.050000001\t1.5005\r\n0.100000000\t3.0000\r\n0.150000000\t4.5000\r\n");
+    // The grid still shows every row after the edits and the export.
+    platform::PumpMessages();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_FALSE(pTable->GetCellText(r, c).IsEmpty()) << r << "," << c;
+    SaveShot(pFrame, "ThicknessCurveEditorEdited.png");
 
     pTable->DeleteAllRows();
     EXPECT_EQ(pTable->GetDataRowCount(), 1);
