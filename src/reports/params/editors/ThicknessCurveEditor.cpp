@@ -218,8 +218,9 @@ bool CTCurveTable::ExportPath(const CStr& path)
 
 // ---- the editor ---------------------------------------------------------------------------------
 
-CTCurveFileEditor::CTCurveFileEditor(CContainer* pFrame, UserDefinedEquation* pCurve, IParamEditorParent* pParent)
-    : CZVIEditor(IDD_TCURVE_EDITOR, pFrame, pCurve, nullptr, nullptr), m_pCurve(pCurve), m_pParent(pParent)
+CTCurveFileEditor::CTCurveFileEditor(CContainer* pFrame, UserDefinedEquation* pCurve, IParamEditorParent* pParent,
+                                     Hub* pHub, const CFileSpec* pFileSpec)
+    : CZVIEditor(IDD_TCURVE_EDITOR, pFrame, pCurve, pHub, pFileSpec), m_pCurve(pCurve), m_pParent(pParent)
 {
     SnapshotObject();
     m_pTable = new CTCurveTable(this, IDC_TCURVE_GRID, pCurve);
@@ -243,6 +244,8 @@ CTCurveFileEditor::CTCurveFileEditor(CContainer* pFrame, UserDefinedEquation* pC
     pImport->AddHandler<EVT_CLICK>(m_pTable, &CTCurveTable::ImportFile, IDC_TCURVE_IMPORT);
     pExport->AddHandler<EVT_CLICK>(m_pTable, &CTCurveTable::ExportFile, IDC_TCURVE_EXPORT);
     AttachFields();
+    // The file's state (read-only, secured) decides which fields stay open.
+    RefreshFieldStates();
     if (m_pOwner)
         m_pOwner->SetViewTitle(this);
 }

@@ -55,7 +55,10 @@ private:
 
 class CTCurveFileEditor : public CZVIEditor {
 public:
-    CTCurveFileEditor(CContainer* pFrame, UserDefinedEquation* pCurve, IParamEditorParent* pParent);
+    // pHub and pFileSpec: the report file the parent edits (its state
+    // rules the fields); none for a curve outside a file.
+    CTCurveFileEditor(CContainer* pFrame, UserDefinedEquation* pCurve, IParamEditorParent* pParent,
+                      Hub* pHub = nullptr, const CFileSpec* pFileSpec = nullptr);
     ~CTCurveFileEditor() override;
 
     void RefreshFromInterface() override;

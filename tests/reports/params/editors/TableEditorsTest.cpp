@@ -7,6 +7,11 @@
 
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/Format.h"
+#include "core/OptionKeys.h"
+#include "core/SystemLog.h"
+#include "storage/BaseRequest.h"
+#include "storage/BaseZVI.h"
+#include "storage/Hub.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Frame.h"
 #include "reports/params/Equation.h"
@@ -262,6 +267,12 @@ TEST_F(TableEditorTest, ThicknessCurveGridImportAndExport)
     std::string bytes;
     ASSERT_EQ(platform::ReadWholeFile(out, bytes), 0);
     EXPECT_EQ(bytes, "0.050000001\t1.5005\r\n0.100000000\t3.0000\r\n0.150000000\t4.5000\r\n");
+    // The grid still shows every row after the edits and the export.
+    platform::PumpMessages();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_FALSE(pTable->GetCellText(r, c).IsEmpty()) << r << "," << c;
+    SaveShot(pFrame, "ThicknessCurveEditorEdited.png");
 
     pTable->DeleteAllRows();
     EXPECT_EQ(pTable->GetDataRowCount(), 1);
@@ -290,6 +301,50 @@ TEST_F(TableEditorTest, ThicknessCurveGridImportAndExport)
     EXPECT_EQ(m_Curve.GetPointCount(), 3);
     EXPECT_EQ(pTable->GetDataRowCount(), 3);
     GetLogger()->Detach();
+}
+
+// The report file's holder: answers the editors' state question with a word.
+class CStateHolder : public CBaseZVI {
+public:
+    CStateHolder(Hub* pHub, const CStr& path, WORD wState) : CBaseZVI(pHub), m_wState(wState)
+    {
+        pHub->SendRequest(this, 0, path, Hub::ACCESS_HOLD);
+    }
+    void OnFileEvent(const SEventSourceKey& /*key*/, CBaseRequest& /*request*/) override {}
+    int RespondToRequest(const SEventSourceKey& /*key*/, CBaseRequest& request) override
+    {
+        auto* pCodes = dynamic_cast<CodeRequest*>(&request);
+        if (!pCodes)
+            return ANSWER_NOT_CONCERNED;
+        ++nAsked;
+        pCodes->SetCodes(m_wState, 0, nullptr);
+        return ANSWER_AGREE;
+    }
+    int nAsked = 0;
+
+private:
+    WORD m_wState;
+};
+
+TEST_F(TableEditorTest, ThicknessCurveEditorTakesTheFileStateOnOpen)
+{
+    ASSERT_EQ(SystemLogIsEnabled(), 0); // restricted: state bit 2 closes the fields
+    SetOptionKey(kOptionKeySecuredMode);
+    const CFileSpec spec(CStr::FromUtf8((halden::test::FreshFolder() / "report.SMP").string()));
+    for (WORD wState : {WORD(0), WORD(2)}) {
+        Hub hub;
+        CStateHolder holder(&hub, spec.GetPath(), wState);
+        CContainer* pFrame = NewFrame();
+        ASSERT_NE(pFrame, nullptr);
+        auto* pEditor = new CTCurveFileEditor(pFrame, &m_Curve, nullptr, &hub, &spec);
+        platform::PumpMessages();
+        EXPECT_EQ(holder.nAsked, 1) << wState;
+        for (int id : {2162, 2160, 101, 102, 103})
+            EXPECT_EQ(pEditor->GetDlgItem(id)->IsWindowEnabled() != FALSE, wState == 0) << wState << " " << id;
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+    ClearOptionKey(kOptionKeySecuredMode);
 }
 
 } // namespace
