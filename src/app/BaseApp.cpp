@@ -21,6 +21,7 @@
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
+#include "reportui/reportout/ReportDestEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
@@ -265,6 +266,8 @@ BOOL CBaseApp::InitInstance()
     SetFrameServices(&m_FrameServices);
     // The report types' pressure-range editor and report-pressures dialogs.
     InstallReportParamEditors();
+    // The report and export destination editors and dialogs.
+    InstallReportDestEditors();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,
