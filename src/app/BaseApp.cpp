@@ -21,6 +21,7 @@
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
+#include "reports/framework/editors/ReportSelectDlg.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
@@ -268,6 +269,8 @@ BOOL CBaseApp::InitInstance()
     InstallReportParamEditors();
     // The report and export destination editors and dialogs.
     InstallReportDestEditors();
+    // The report options' report-selection dialog.
+    InstallReportSelectionDialog();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,
