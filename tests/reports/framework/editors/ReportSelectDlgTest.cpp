@@ -88,6 +88,10 @@ TEST_F(ReportSelectDlgTest, EntriesAndTheToggleRule)
     const LONG positions[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(pList->GetItemData(i), positions[i]) << i;
+    ASSERT_NE(pList->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(pList->GetPendingCount(), 0);
+    EXPECT_EQ(pList->GetItemText(0).ToUtf8(), m_Prototypes.GetAt(0)->GetTitle().ToUtf8());
+    EXPECT_FALSE(pList->GetItemText(0).IsEmpty());
     EXPECT_FALSE(pList->IsChecked(0));
     EXPECT_TRUE(pList->IsChecked(1));
     EXPECT_FALSE(pList->IsChecked(2));
