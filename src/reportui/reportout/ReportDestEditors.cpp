@@ -7,6 +7,7 @@
 #include "core/Event.h"
 #include "reportui/reportout/PdfReportWriter.h"
 #include "storage/FileSubsystem.h"
+#include "ui/FileSelector.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVDirSelectEditField.h"
 #include "ui/ZVRadioField.h"
@@ -430,7 +431,24 @@ bool CExportDestDlg::OnCancelProcessing()
     return true;
 }
 
+bool RunReportDestDialog(CWnd* pParent, CReportDest& dest, bool bWithCheck, bool bSeveral)
+{
+    CReportDestDlg dlg(pParent, &dest, bWithCheck, bSeveral);
+    return dlg.RunModal();
+}
+
+bool RunExportDestDialog(CWnd* pParent, CReportDest& dest, bool bSeveral, const CStr& entryText)
+{
+    CExportDestDlg dlg(pParent, &dest, bSeveral);
+    if (CExportDestSubEditor* pEditor = dlg.GetEditor())
+        if (CZVComboBoxTypedField<WORD>* pItem = pEditor->GetItemField())
+            pItem->AddEntry(entryText, 0, true);
+    return dlg.RunModal();
+}
+
 void InstallReportDestEditors()
 {
     SetReportDestEditorCreators(&CreateReportEditor, &CreateExportEditor);
+    SetReportDestDialog(&RunReportDestDialog);
+    SetExportDestDialog(&RunExportDestDialog);
 }

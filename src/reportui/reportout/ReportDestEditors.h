@@ -198,6 +198,15 @@ private:
     CExportDestSubEditor* m_pEditor = nullptr;
 };
 
+// The file chooser's destination dialogs, run modally on the destination
+// given: the report dialog with its check box (2240) or with the file-name
+// field (2242, in several-files mode when bSeveral); the export dialog
+// (2243) with one export entry, preselected. True on OK; a cancelled
+// dialog leaves the destination as it was.
+bool RunReportDestDialog(CWnd* pParent, CReportDest& dest, bool bWithCheck, bool bSeveral);
+bool RunExportDestDialog(CWnd* pParent, CReportDest& dest, bool bSeveral, const CStr& entryText);
+
 // Registers the destination sub-editors with CReportDest (AttachToForm and
-// AttachExportToForm). The application calls it at start-up.
+// AttachExportToForm) and the destination dialogs with the file chooser.
+// The application calls it at start-up.
 void InstallReportDestEditors();

@@ -282,4 +282,29 @@ TEST_F(ReportDestDialogTest, CreatorsBehindAttachToForm)
     SetReportDestEditorCreators(nullptr, nullptr);
 }
 
+TEST_F(ReportDestDialogTest, ChooserDialogsRunModally)
+{
+    CReportDest exportDest = FileDest(EXPORT_FILE_TXT, u"data.txt");
+    const std::string before = Bytes(exportDest);
+    platform::test::OnNextModalDialog([](CDialog& dlg) {
+        auto& exportDlg = static_cast<CExportDestDlg&>(dlg);
+        ASSERT_NE(exportDlg.GetEditor(), nullptr);
+        EXPECT_EQ(exportDlg.GetEditor()->GetItemField()->GetItemText(0).ToUtf8(), "Selected files");
+        EXPECT_TRUE(platform::test::ChooseListEntry(&dlg, IDC_EXPDEST_FORMAT, 0));
+        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL));
+    });
+    EXPECT_FALSE(RunExportDestDialog(m_pTop, exportDest, true, CStr(u"Selected files")));
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+    EXPECT_EQ(Bytes(exportDest), before);
+
+    CReportDest report = FileDest(EXPORT_FILE_REP, u"r.rep");
+    platform::test::OnNextModalDialog([](CDialog& dlg) {
+        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDC_RPTDEST_PRINTER));
+        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
+    });
+    EXPECT_TRUE(RunReportDestDialog(m_pTop, report, true, false));
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+    EXPECT_EQ(report.GetKind(), REPORT_DEST_PRINTER);
+}
+
 } // namespace
