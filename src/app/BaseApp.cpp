@@ -20,7 +20,9 @@
 #include "logs/InstConfigBase.h"
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
+#include "reports/framework/editors/ReportSelectDlg.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
+#include "reportui/reportout/ReportDestEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
@@ -265,6 +267,10 @@ BOOL CBaseApp::InitInstance()
     SetFrameServices(&m_FrameServices);
     // The report types' pressure-range editor and report-pressures dialogs.
     InstallReportParamEditors();
+    // The report and export destination editors and dialogs.
+    InstallReportDestEditors();
+    // The report options' report-selection dialog.
+    InstallReportSelectionDialog();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,

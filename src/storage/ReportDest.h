@@ -120,6 +120,15 @@ public:
     WORD GetExportItem() const { return m_nExportItem; }
     void SetExportItem(WORD nItem) { m_nExportItem = nItem; }
 
+    // The members' addresses, for the destination editors that bind their
+    // fields to them.
+    WORD* GetKindAddress() { return &m_nKind; }
+    WORD* GetCopiesAddress() { return &m_nCopies; }
+    WORD* GetFormatAddress() { return &m_nFormat; }
+    WORD* GetReportFlagAddress() { return &m_nReportFlag; }
+    WORD* GetExportFlagAddress() { return &m_nExportFlag; }
+    WORD* GetExportItemAddress() { return &m_nExportItem; }
+
     // The seven members compared.
     bool operator==(const CReportDest& other) const;
 

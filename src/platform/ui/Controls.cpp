@@ -260,7 +260,9 @@ public:
     {
         HWND h = HandleOfWidget(parent());
         if (!h) return QStyledItemDelegate::paint(painter, option, index);
-        if (h->style & LBS_OWNERDRAWFIXED) {
+        // A check list draws its own boxes and texts, as the owner-drawn
+        // style it asks for means there; other owner-drawn lists ask the owner.
+        if ((h->style & LBS_OWNERDRAWFIXED) && h->kind != WndKind::CheckListBox) {
             UINT state = 0;
             if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
             if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
