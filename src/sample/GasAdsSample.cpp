@@ -1,5 +1,7 @@
 #include "sample/GasAdsSample.h"
 
+#include <initializer_list>
+
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/OptionKeys.h"
@@ -18,6 +20,9 @@
 #include "storage/SubsetFile.h"
 
 namespace {
+
+// Parts of different classes walked in one loop.
+using PartList = std::initializer_list<CCoordSubset*>;
 
 IsothermMolWeightLookup g_pMolWeightLookup = nullptr;
 
@@ -306,9 +311,8 @@ WORD CGasAdsSample::WriteParts(CSubsetFile* pFile)
         return 0;
 
     WORD result = CCoordSubset::WriteParts(pFile);
-    for (CCoordSubset* pPart : {static_cast<CCoordSubset*>(m_pSmpInfo.get()), static_cast<CCoordSubset*>(m_pTube.get()),
-                                static_cast<CCoordSubset*>(m_pDegas.get()),
-                                static_cast<CCoordSubset*>(m_pAnalysisCond.get()), static_cast<CCoordSubset*>(m_pReportOptions.get())}) {
+    for (CCoordSubset* pPart : PartList{m_pSmpInfo.get(), m_pTube.get(), m_pDegas.get(), m_pAnalysisCond.get(),
+                                        m_pReportOptions.get()}) {
         if (result)
             result = pPart->WriteParts(pFile);
     }
@@ -541,10 +545,8 @@ WORD CGasAdsSample::ReplaceFromFile(const CFileSpec& spec, bool force)
         m_pSmpInfo->CopySuffixTextsTo(*suffixes);
 
     WORD result = 1;
-    for (CCoordSubset* pPart : {static_cast<CCoordSubset*>(m_pSmpInfo.get()), static_cast<CCoordSubset*>(m_pTube.get()),
-                                static_cast<CCoordSubset*>(m_pDegas.get()),
-                                static_cast<CCoordSubset*>(m_pAnalysisCond.get()),
-                                static_cast<CCoordSubset*>(m_pAdsorptive), static_cast<CCoordSubset*>(m_pReportOptions.get())}) {
+    for (CCoordSubset* pPart : PartList{m_pSmpInfo.get(), m_pTube.get(), m_pDegas.get(), m_pAnalysisCond.get(),
+                                        m_pAdsorptive, m_pReportOptions.get()}) {
         if (result)
             result = pPart->LoadFromFile(spec, MODE_READ);
     }
@@ -586,8 +588,7 @@ WORD CGasAdsSample::CopyFromFile(const CFileSpec& spec)
             result = pPart->LoadFromFile(spec, MODE_READ);
     }
     LinkCollectedData();
-    for (CCoordSubset* pPart : {static_cast<CCoordSubset*>(m_pReportOptions.get()), static_cast<CCoordSubset*>(m_pCollected.get()),
-                                static_cast<CCoordSubset*>(m_pSampleLog.get())}) {
+    for (CCoordSubset* pPart : PartList{m_pReportOptions.get(), m_pCollected.get(), m_pSampleLog.get()}) {
         if (result)
             result = pPart->LoadFromFile(spec, MODE_READ);
     }
