@@ -12,6 +12,7 @@
 #include "gas/GasAdsAdsorptiveData.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
+#include "sample/ReportOptionsSlot.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -132,7 +133,8 @@ WORD CGasAdsDefaultSample::ReadParts(CSubsetFile* pFile)
     WORD result = CSampleBase::ReadParts(pFile);
     for (CCoordSubset* pPart : {static_cast<CCoordSubset*>(GetGasAdsSmpInfo()),
                                 static_cast<CCoordSubset*>(GetAnalysisCond()),
-                                static_cast<CCoordSubset*>(GetAdsorptiveData()), GetReportOptions(),
+                                static_cast<CCoordSubset*>(GetAdsorptiveData()),
+                                static_cast<CCoordSubset*>(GetReportOptions()),
                                 static_cast<CCoordSubset*>(&GetIDControl())}) {
         if (result)
             result = pPart != nullptr ? pPart->ReadParts(pFile) : WORD(0);

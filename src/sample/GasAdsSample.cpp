@@ -1,5 +1,7 @@
 #include "sample/GasAdsSample.h"
 
+#include <initializer_list>
+
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/OptionKeys.h"
@@ -18,6 +20,9 @@
 #include "storage/SubsetFile.h"
 
 namespace {
+
+// Parts of different classes walked in one loop.
+using PartList = std::initializer_list<CCoordSubset*>;
 
 IsothermMolWeightLookup g_pMolWeightLookup = nullptr;
 
@@ -135,7 +140,7 @@ void CGasAdsSample::CreateParts()
     if (!made(m_pCollected.get(), CGasAdsCollectedData::kDataId, IDS_PART_COLLECTED_DATA))
         return;
     m_pReportOptions = CreateReportOptionsPart(*this);
-    if (!made(m_pReportOptions.get(), m_pReportOptions ? m_pReportOptions->GetCode() : 304, IDS_PART_REPORT_OPTIONS))
+    if (!made(m_pReportOptions.get(), CGasAdsReportOpt::kDataId, IDS_PART_REPORT_OPTIONS))
         return;
     m_pSampleLog = std::make_unique<CSampleLog>(this);
     (void)made(m_pSampleLog.get(), CSampleLog::kDataId, IDS_PART_SAMPLE_LOG);
@@ -169,8 +174,7 @@ void CGasAdsSample::LinkParts()
         m_pCollected->RunUpgrades(m_pAnalysisCond->GetFreespace().m_eType);
     CGasCollPressTable& table = m_pCollected->GetPressTable();
     if (table.GetRowCount() >= 1 && table.GetVersion() == 1) {
-        if (auto* pOptions = dynamic_cast<ICollectedReportOptions*>(m_pReportOptions.get()))
-            table.UpgradeVersion1(*pOptions, *m_pCollected);
+        table.UpgradeVersion1(*m_pReportOptions, *m_pCollected);
     }
 }
 
@@ -248,7 +252,7 @@ WORD CGasAdsSample::ReadAllParts(CSubsetFile* pFile, WORD& failedCode, UINT& fai
     step(m_pDegas.get(), CDegasCond::kDataId, IDS_PART_DEGAS_CONDITIONS, partRead);
     step(m_pAnalysisCond.get(), CGasAdsAnalysisCond::kDataId, IDS_PART_ANALYSIS_CONDITIONS, partRead);
     LinkCollectedData();
-    step(m_pReportOptions.get(), 304, IDS_PART_REPORT_OPTIONS, partRead);
+    step(m_pReportOptions.get(), CGasAdsReportOpt::kDataId, IDS_PART_REPORT_OPTIONS, partRead);
     if (IsMethodFile(pFile->GetFileSpec())) {
         // A method file never holds measured data or a log: they are not
         // missing there but empty.
@@ -307,9 +311,8 @@ WORD CGasAdsSample::WriteParts(CSubsetFile* pFile)
         return 0;
 
     WORD result = CCoordSubset::WriteParts(pFile);
-    for (CCoordSubset* pPart : {static_cast<CCoordSubset*>(m_pSmpInfo.get()), static_cast<CCoordSubset*>(m_pTube.get()),
-                                static_cast<CCoordSubset*>(m_pDegas.get()),
-                                static_cast<CCoordSubset*>(m_pAnalysisCond.get()), m_pReportOptions.get()}) {
+    for (CCoordSubset* pPart : PartList{m_pSmpInfo.get(), m_pTube.get(), m_pDegas.get(), m_pAnalysisCond.get(),
+                                        m_pReportOptions.get()}) {
         if (result)
             result = pPart->WriteParts(pFile);
     }
@@ -406,8 +409,10 @@ void CGasAdsSample::SetDefaults()
 void CGasAdsSample::SetStatus(WORD status)
 {
     CSampleBase::SetStatus(status);
-    // (The report options take the adsorptive's parameter set at the start
-    // of an analysis once they are the report framework's part.)
+    // An analysis starts: the Horvath-Kawazoe report takes the parameter
+    // set named by the adsorptive.
+    if (status == STATUS_RUNNING && m_pReportOptions && m_pAdsorptive != nullptr)
+        m_pReportOptions->UseAdsorptiveParameterSet(m_pAdsorptive->GetFormula());
 }
 
 void CGasAdsSample::OnStatusChanged(void*, WORD status)
@@ -540,10 +545,8 @@ WORD CGasAdsSample::ReplaceFromFile(const CFileSpec& spec, bool force)
         m_pSmpInfo->CopySuffixTextsTo(*suffixes);
 
     WORD result = 1;
-    for (CCoordSubset* pPart : {static_cast<CCoordSubset*>(m_pSmpInfo.get()), static_cast<CCoordSubset*>(m_pTube.get()),
-                                static_cast<CCoordSubset*>(m_pDegas.get()),
-                                static_cast<CCoordSubset*>(m_pAnalysisCond.get()),
-                                static_cast<CCoordSubset*>(m_pAdsorptive), m_pReportOptions.get()}) {
+    for (CCoordSubset* pPart : PartList{m_pSmpInfo.get(), m_pTube.get(), m_pDegas.get(), m_pAnalysisCond.get(),
+                                        m_pAdsorptive, m_pReportOptions.get()}) {
         if (result)
             result = pPart->LoadFromFile(spec, MODE_READ);
     }
@@ -553,8 +556,7 @@ WORD CGasAdsSample::ReplaceFromFile(const CFileSpec& spec, bool force)
         CGasAdsCollectedData other(GetManager(), spec, MODE_READ);
         CGasCollPressTable& table = other.GetPressTable();
         if (other.IsValid() && table.GetRowCount() >= 1 && table.GetVersion() == 1) {
-            if (auto* pOptions = dynamic_cast<ICollectedReportOptions*>(m_pReportOptions.get()))
-                table.UpgradeVersion1(*pOptions, other);
+            table.UpgradeVersion1(*m_pReportOptions, other);
         }
     }
     PoAndTDC& po = m_pAnalysisCond->GetPoAndT();
@@ -586,8 +588,7 @@ WORD CGasAdsSample::CopyFromFile(const CFileSpec& spec)
             result = pPart->LoadFromFile(spec, MODE_READ);
     }
     LinkCollectedData();
-    for (CCoordSubset* pPart : {m_pReportOptions.get(), static_cast<CCoordSubset*>(m_pCollected.get()),
-                                static_cast<CCoordSubset*>(m_pSampleLog.get())}) {
+    for (CCoordSubset* pPart : PartList{m_pReportOptions.get(), m_pCollected.get(), m_pSampleLog.get()}) {
         if (result)
             result = pPart->LoadFromFile(spec, MODE_READ);
     }

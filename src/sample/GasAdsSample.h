@@ -35,6 +35,7 @@ class CDegasCond;
 class CGasAdsAdsorptiveData;
 class CGasAdsAnalysisCond;
 class CGasAdsCollectedData;
+class CGasAdsReportOpt;
 class CGasAdsSmpInfo;
 class CSampleTube;
 
@@ -110,7 +111,8 @@ public:
     const CGasAdsAnalysisCond* GetAnalysisCond() const { return m_pAnalysisCond.get(); }
     CGasAdsAdsorptiveData* GetAdsorptiveData() { return m_pAdsorptive; }
     const CGasAdsAdsorptiveData* GetAdsorptiveData() const { return m_pAdsorptive; }
-    CCoordSubset* GetReportOptions() { return m_pReportOptions.get(); }
+    CGasAdsReportOpt* GetReportOptions() { return m_pReportOptions.get(); }
+    const CGasAdsReportOpt* GetReportOptions() const { return m_pReportOptions.get(); }
     CGasAdsCollectedData* GetGasAdsCollectedData() { return m_pCollected.get(); }
     const CGasAdsCollectedData* GetGasAdsCollectedData() const { return m_pCollected.get(); }
     WORD GetSampleType() const;
@@ -140,7 +142,7 @@ private:
     std::unique_ptr<CGasAdsAnalysisCond> m_pAnalysisCond;
     CGasAdsAdsorptiveData* m_pAdsorptive = nullptr;   // owned by the conditions
     std::unique_ptr<CGasAdsCollectedData> m_pCollected;
-    std::unique_ptr<CCoordSubset> m_pReportOptions;
+    std::unique_ptr<CGasAdsReportOpt> m_pReportOptions;
 };
 
 // Registers the creators of the sample file's objects with the object

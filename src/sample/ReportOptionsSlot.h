@@ -1,55 +1,32 @@
 #pragma once
-// The report-options part of a sample (record 304) as the sample holds it
-// until the report framework's own part class is wired in here.
-//
-// CreateReportOptionsPart is the one place where the sample makes that
-// part: it returns a CKeptRecordPart, which reads the record as it stands
-// and writes it back byte for byte (the version byte included), so that no
-// option a user set is lost through a sample that does not know them yet.
-// A sample file without the record gets none written.
-//
-// A report-options part that also answers ICollectedReportOptions (see
-// collecteddata/CollectedDataLinks.h) receives the old per-report point
-// selections of version-1 point tables.
-#include <istream>
+// The report-options part of a sample (record 304) as the sample holds it:
+// the report framework's CGasAdsReportOpt over the report list registered
+// for samples, which also answers what the report page header takes from
+// the options (IReportHeaderOptions) and what the collected data's report
+// preparation and version-1 point tables take (ICollectedReportOptions).
 #include <memory>
-#include <ostream>
-#include <string>
 
+#include "core/Str.h"
 #include "platform/Types.h"
-#include "storage/CoordSubset.h"
+#include "reports/framework/ReportOptions.h"
+#include "sample/SampleHeaderBlock.h"
 
-// A nested part that keeps its record's bytes.
-class CKeptRecordPart : public CCoordSubset {
+class CSampleReportOptions : public CGasAdsReportOpt, public IReportHeaderOptions {
 public:
-    // Builds, then attaches to the owner's file (reading the record).
-    CKeptRecordPart(CCoordSubset* pOwner, WORD code);
-    ~CKeptRecordPart() override;
+    // Nested in the sample; reads its record (and its report types'
+    // records) from the sample's file.
+    explicit CSampleReportOptions(CCoordSubset* pSample);
+    ~CSampleReportOptions() override;
 
-    WORD GetCode() const override { return m_wCode; }
-    // A missing record is no failure: the part then holds none.
-    WORD ReadParts(CSubsetFile* pFile) override;
-    // The record when one was read; nothing (and success) otherwise.
-    WORD WriteParts(CSubsetFile* pFile) override;
-
-    void SetDefaults() override;
-    DWORD GetSize() const override { return DWORD(1 + m_Bytes.size()); }
-    // Every byte after the version byte.
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
-    // The version read is the version written.
-    BYTE GetCurrentVersion() const override { return m_byVersion; }
-    bool AcceptNewerVersion(BYTE) override { return true; }
-
-    bool HoldsRecord() const { return m_bHeld; }
-    const std::string& GetBytes() const { return m_Bytes; }
-
-private:
-    WORD m_wCode;
-    BYTE m_byVersion = 1;
-    bool m_bHeld = false;
-    std::string m_Bytes;
+    // ---- what the page header takes ------------------------------------------------
+    CStr GetHeaderCaption() const override { return GetCaption(); }
+    WORD GetShowCaption() const override { return CGasAdsReportOpt::GetShowCaption(); }
+    CStr GetLogoFile() const override { return CGasAdsReportOpt::GetLogoFile(); }
+    WORD GetShowLogo() const override { return CGasAdsReportOpt::GetShowLogo(); }
+    double GetLogoHeight() const override { return CGasAdsReportOpt::GetLogoHeight(); }
+    double GetLogoWidth() const override { return CGasAdsReportOpt::GetLogoWidth(); }
+    bool UsesThermalTranspiration() const override { return CGasAdsReportOpt::UsesThermalTranspiration(); }
 };
 
 // The sample's report-options part (data id 304), nested in the sample.
-std::unique_ptr<CCoordSubset> CreateReportOptionsPart(CCoordSubset& sample);
+std::unique_ptr<CSampleReportOptions> CreateReportOptionsPart(CCoordSubset& sample);

@@ -16,6 +16,7 @@
 #include "sample/DegasCond.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
+#include "sample/ReportOptionsSlot.h"
 #include "sample/SampleTube.h"
 #include "storage/CapabilityRegistry.h"
 #include "storage/FileAttributes.h"
@@ -117,7 +118,7 @@ CStr Decimal(long n)
 
 const IReportHeaderOptions* HeaderOptions(CGasAdsSample& sample)
 {
-    return dynamic_cast<const IReportHeaderOptions*>(sample.GetReportOptions());
+    return dynamic_cast<const CSampleReportOptions*>(sample.GetReportOptions());
 }
 
 } // namespace

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "SampleFileTestUtil.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "sample/DegasCond.h"
 #include "sample/GasAdsSmpInfo.h"
+#include "reports/framework/ReportList.h"
 #include "sample/ReportOptionsSlot.h"
+#include "storage/FileSubsystem.h"
+#include "support/TestReportType.h"
 #include "sample/SampleLog.h"
 #include "sample/SampleTube.h"
 #include "core/Format.h"
@@ -60,13 +67,13 @@ TEST_F(GasAdsSampleFile, NewSampleOnAMissingFileHasEveryPartAtItsDefaults)
     EXPECT_EQ(observer.m_Written.GetPath(), Spec("new.SMP").GetPath());
     sample.reset();
     const auto path = Path("new.SMP");
-    for (WORD code : {300, 301, 1021, 725, 302, 320, 303, 705}) {
+    for (WORD code : {300, 301, 1021, 725, 302, 320, 303, 705, 304}) {
         EXPECT_TRUE(gt::ReadRecord(path, code).found) << code;
     }
     EXPECT_EQ(gt::ReadRecord(path, 300).version, 1);
     EXPECT_EQ(gt::ReadRecord(path, 300).body, "");
-    // No report-options record was read, so none is written.
-    EXPECT_FALSE(gt::ReadRecord(path, 304).found);
+    // The report options at their defaults, in the current record version.
+    EXPECT_EQ(gt::ReadRecord(path, 304).version, 4);
     EXPECT_EQ(Attr(path, FATTR_STATUS), "8");
     EXPECT_EQ(Attr(path, FATTR_KIND), "Sample");
     EXPECT_EQ(Attr(path, FATTR_LAYOUT_VERSION), "V01.00");
@@ -311,23 +318,107 @@ TEST_F(GasAdsSampleFile, VersionLogEntryStoresTheSuffixTextAndTheEntry)
     EXPECT_EQ(U(sample->GetGasAdsSmpInfo()->GetSuffixText(1)), "AUX    next");
 }
 
-// The report-options record passes through the sample unchanged.
-TEST_F(GasAdsSampleFile, ReportOptionsRecordIsKeptByteForByte)
+// A sample's report options over the program's registered report list:
+// the kinds this program does not build yet are placeholders that keep
+// their settings records as they were read.
+class SampleReportOptions : public CSampleFileTest {
+protected:
+    void SetUp() override
+    {
+        CSampleFileTest::SetUp();
+        m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
+        ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager.get(), Spec("*.SMP")));
+        ASSERT_NE(GetRegisteredReportList(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_pFiles.reset();
+        CSampleFileTest::TearDown();
+    }
+    std::unique_ptr<CFileSubsystem> m_pFiles;
+};
+
+TEST_F(SampleReportOptions, SelectionAndAPlaceholdersSettingsSurviveAReadAndASave)
 {
-    MakeSample("ro.SMP", "x");
-    const std::string body = std::string("\x07\x00\xff options \x01\x02", 14);
-    gt::WriteRecords(Path("ro.SMP"), {{304, 9, body}});
+    std::string betRecord;
     {
         auto sample = Open("ro.SMP");
-        auto* pKept = dynamic_cast<CKeptRecordPart*>(sample->GetReportOptions());
-        ASSERT_NE(pKept, nullptr);
-        EXPECT_TRUE(pKept->HoldsRecord());
-        ASSERT_NE(sample->SaveToFile(Spec("ro2.SMP")), 0);
+        CGasAdsReportOpt* pOptions = sample->GetReportOptions();
+        ASSERT_NE(pOptions, nullptr);
+        EXPECT_NE(dynamic_cast<IReportHeaderOptions*>(pOptions), nullptr);
+        pOptions->SelectReport(103);
+        pOptions->SetCaption(CStr(u"Lab 3"));
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(pOptions->GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        // Settings of a newer BET kind: version 5, and bytes this program
+        // does not know after the base block.
+        std::ostringstream os(std::ios::out | std::ios::binary);
+        pBet->Write(os);
+        betRecord = std::string(1, '\x05') + os.str().substr(1) + std::string("\x10\x20\x30", 3);
+        std::istringstream is(betRecord, std::ios::in | std::ios::binary);
+        ASSERT_EQ(pBet->Read(is), 1);
+        ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+    }
+    for (const char* name : {"ro.SMP", "ro2.SMP"}) {
+        auto sample = Open(name, 3);
+        EXPECT_FALSE(sample->HasReadFailure()) << name;
+        CGasAdsReportOpt* pOptions = sample->GetReportOptions();
+        ASSERT_NE(pOptions, nullptr);
+        ASSERT_EQ(pOptions->GetSelectedCount(), 1) << name;
+        EXPECT_EQ(pOptions->GetSelectedCode(0), 103) << name;
+        EXPECT_EQ(U(pOptions->GetCaption()), "Lab 3") << name;
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(pOptions->GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        std::ostringstream os(std::ios::out | std::ios::binary);
+        pBet->Write(os);
+        EXPECT_EQ(os.str(), betRecord) << name;
+        if (std::string(name) == "ro.SMP") {
+            ASSERT_NE(sample->SaveToFile(Spec("ro2.SMP")), 0);
+        }
     }
     const gt::SReadRecord record = gt::ReadRecord(Path("ro2.SMP"), 304);
     ASSERT_TRUE(record.found);
-    EXPECT_EQ(record.version, 9);
-    EXPECT_EQ(record.body, body);
+    EXPECT_EQ(record.version, 4);
+}
+
+// The Horvath-Kawazoe kind as the test sees it: which parameter set it was
+// told to use.
+class CHKDouble : public halden::test::CTestReportType {
+public:
+    explicit CHKDouble(halden::test::STestReportTypeConfig config) : CTestReportType(std::move(config)) {}
+    CHKDouble(const CHKDouble& other, CCoordSubset* pOwner) : CTestReportType(other, pOwner) {}
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
+    {
+        return std::make_unique<CHKDouble>(*this, pOwner);
+    }
+    bool UseParameterSet(const CStr& name) override
+    {
+        s_Names.push_back(U(name));
+        return true;
+    }
+    static inline std::vector<std::string> s_Names;
+};
+
+TEST_F(GasAdsSampleFile, AStartingAnalysisGivesTheHKReportTheAdsorptivesParameterSet)
+{
+    CFileSubsystem files(CStr(u"HALDEN-1"));
+    auto* pList = new ReportList();
+    pList->SetOwning(1);
+    halden::test::STestReportTypeConfig hk;
+    hk.nCode = 108;
+    hk.nDataId = 318;
+    pList->Add(new CHKDouble(hk));
+    ASSERT_TRUE(files.RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
+    CHKDouble::s_Names.clear();
+    {
+        auto sample = Open("hk.SMP");
+        ASSERT_EQ(sample->GetReportOptions()->GetReportList().GetCount(), 1);
+        sample->GetAdsorptiveData()->SetFormula(CStr(u"Ar"));
+        sample->SetStatus(1);
+        EXPECT_TRUE(CHKDouble::s_Names.empty());
+        sample->SetStatus(2);
+        EXPECT_EQ(CHKDouble::s_Names, (std::vector<std::string>{"Ar"}));
+    }
 }
 
 // The tube and the analysis conditions have factories of their own; a
@@ -375,10 +466,20 @@ TEST_P(FailedReadKept, SampleRefusesToSaveOverItsFile)
         {"newer sample record", 300, 9, std::string()},
         // A log of a newer program.
         {"newer log", 705, 99, std::string("\x00\x00", 2)},
+        // Report options of a newer program: this program's own body under
+        // version 5 (the body is filled in below).
+        {"newer report options", 304, 5, std::string()},
     };
     const SBadRecord& bad = cases[GetParam()];
     MakeSample("bad.SMP", "measured data", 1);
-    gt::WriteRecords(Path("bad.SMP"), {{bad.code, bad.version, bad.body}});
+    std::string body = bad.body;
+    if (bad.code == 304) {
+        const gt::SReadRecord current = gt::ReadRecord(Path("bad.SMP"), 304);
+        ASSERT_TRUE(current.found);
+        ASSERT_EQ(current.version, 4);
+        body = current.body;
+    }
+    gt::WriteRecords(Path("bad.SMP"), {{bad.code, bad.version, body}});
     const std::string before = FileBytes(Path("bad.SMP"));
     {
         halden::test::CPostWatch watch;
@@ -397,7 +498,7 @@ TEST_P(FailedReadKept, SampleRefusesToSaveOverItsFile)
     EXPECT_EQ(FileBytes(Path("bad.SMP")), before) << bad.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, FailedReadKept, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Records, FailedReadKept, ::testing::Range(0, 5));
 
 TEST_F(GasAdsSampleFile, ASoundSampleReadsAgainWithoutFailure)
 {

@@ -1,5 +1,7 @@
 #include "sample/SampleHeaderBlock.h"
 
+#include "reports/framework/ReportOptions.h"
+
 #include <gtest/gtest.h>
 
 #include "SampleFileTestUtil.h"
@@ -7,6 +9,7 @@
 #include "core/OptionKeys.h"
 #include "reports/model/ReportHeaderData.h"
 #include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTextData.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleTube.h"
@@ -72,10 +75,27 @@ TEST_F(SampleHeaderBlock, PairsWithoutTheStationCapability)
     ASSERT_GT(values[3].size(), suffix.size());
     EXPECT_EQ(values[3].substr(values[3].size() - suffix.size()), suffix);
     EXPECT_EQ(Texts(header, kId + 7)[4].find(U(method)), std::string::npos);
-    // No logo without report options that name one; the caption hidden.
+    // The default options: the caption line shown (empty), the logo named
+    // but not there, so hidden.
     EXPECT_EQ(header.IsLogoShown(), 0);
-    EXPECT_EQ(header.IsCaptionShown(), 0);
+    EXPECT_EQ(header.IsCaptionShown(), 1);
+    EXPECT_EQ(U(header.GetCaptionItem().GetText()), "");
     EXPECT_EQ(header.GetPrepColumns(), 0);
+}
+
+// The caption and its switch come from the sample's report options.
+TEST_F(SampleHeaderBlock, CaptionFollowsTheReportOptions)
+{
+    auto sample = Open("caption.SMP");
+    ASSERT_NE(sample->GetReportOptions(), nullptr);
+    sample->GetReportOptions()->SetCaption(CStr(u"Lab 3"));
+    for (WORD show : {1, 0}) {
+        sample->GetReportOptions()->SetShowCaption(show);
+        CReportHeaderData header;
+        CSampleHeaderBlock(*sample, CStr(u"Halden")).FillTop(header);
+        EXPECT_EQ(header.IsCaptionShown(), show);
+        EXPECT_EQ(U(header.GetCaptionItem().GetText()), "Lab 3");
+    }
 }
 
 TEST_F(SampleHeaderBlock, PairsWithTheStationCapability)

@@ -7,6 +7,7 @@
 #include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportOptions.h"
+#include "reports/framework/ReportPressuresHook.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphRecords.h"
@@ -15,6 +16,7 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
+#include "storage/CapabilityRegistry.h"
 #include "storage/Hub.h"
 
 namespace {
@@ -32,6 +34,8 @@ constexpr std::int32_t kNoteBottom = 25;
 constexpr UINT IDS_REPORT_NOT_AVAILABLE = 8121;
 constexpr UINT IDS_VALIDATED_NOTE = 10015;
 constexpr UINT IDS_OVERLAY_SUBCURVE = 6065;
+// The file keeps high-range absolute pressures in its point table.
+constexpr LONG CAP_HIGH_RANGE_POINTS = 1034;
 
 // Curve draw modes and the marker of interactive overlays.
 constexpr std::uint8_t kDrawMarkers = 2;
@@ -348,10 +352,21 @@ bool CReportType::EditPressures(void* pParentWindow, CPressureRange& range, CDat
     return bConfirmed;
 }
 
-bool CReportType::RunReportPressuresDialog(void* /*pParentWindow*/, GAD* /*pDataSet*/, CPressureRange& /*range*/,
-                                           CDataContainer* /*pBetTable*/, WORD* /*pFlagWord*/)
+bool CReportType::RunReportPressuresDialog(void* pParentWindow, GAD* pDataSet, CPressureRange& range,
+                                           CDataContainer* pBetTable, WORD* pFlagWord)
 {
-    return false;
+    SReportPressuresRequest request;
+    request.pParent = static_cast<CWnd*>(pParentWindow);
+    request.strTitle = GetTitle();
+    request.nReportCode = GetReportCode();
+    request.pRange = &range;
+    request.pPoints = pDataSet != nullptr ? &pDataSet->GetPoints() : nullptr;
+    // The sample's collected data share the file, and so the map, of the
+    // part that holds these options.
+    request.bHighRange = LookUpCapability(GetPartMap(), CAP_HIGH_RANGE_POINTS);
+    request.pInterpTable = dynamic_cast<CPressureTable*>(pBetTable);
+    request.pUseInterpTable = request.pInterpTable != nullptr ? pFlagWord : nullptr;
+    return ::RunReportPressuresDialog(request);
 }
 
 CReportDataItemBase* AddReportNoteItem(CReportTypeData& page, const CStr& caption, CReportDataItemBase* pAfter)

@@ -225,9 +225,11 @@ public:
 
 protected:
     // Runs the report-pressures dialog over the range (the BET variant when
-    // a table is given) with the prepared data set of the owner's sample
-    // (null without one). The dialogs live with the report parameters; this
-    // base runs none and answers false (cancelled), so that nothing changes.
+    // a pressure table is given, with the flag word as its use-table flag)
+    // with the points of the prepared data set of the owner's sample (none
+    // without one). The dialog is the one the report-parameter editors
+    // register (ReportPressuresHook.h); without it the answer is false
+    // (cancelled), so that nothing changes.
     virtual bool RunReportPressuresDialog(void* pParentWindow, GAD* pDataSet, CPressureRange& range,
                                           CDataContainer* pBetTable, WORD* pFlagWord);
 

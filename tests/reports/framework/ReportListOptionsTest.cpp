@@ -25,6 +25,8 @@
 #include "gas/GasTestUtil.h"
 #include "storage/FileAttributes.h"
 #include "storage/SubsetFile.h"
+#include "storage/CapabilityRegistry.h"
+#include "reports/framework/ReportPressuresHook.h"
 #include "support/TestReportType.h"
 #include "support/TestSupport.h"
 
@@ -258,6 +260,128 @@ TEST_F(ReportFramework, ThePressuresDialogGetsThePreparedDataSetOfTheSample)
     int window = 0;
     EXPECT_FALSE(pType->EditReportPressures(&window));
     EXPECT_EQ(static_cast<CPressuresType*>(pType)->m_nSeenPoints, 12);
+}
+
+// The report-pressures dialog as the editors register it: it records the
+// request, edits everything it was given and answers as the test says.
+struct SPressuresDialogSeen {
+    int nCalls = 0;
+    void* pParent = nullptr;
+    std::string title;
+    WORD nCode = 0;
+    CPressureRange* pRange = nullptr;
+    bool bPoints = false;
+    int nPointRows = -1;
+    bool bHighRange = false;
+    CPressureTable* pInterp = nullptr;
+    WORD* pUseInterp = nullptr;
+    bool bConfirm = false;
+};
+SPressuresDialogSeen g_PressuresDialog;
+
+bool EditingPressuresDialog(const SReportPressuresRequest& request)
+{
+    SPressuresDialogSeen& seen = g_PressuresDialog;
+    ++seen.nCalls;
+    seen.pParent = request.pParent;
+    seen.title = U(request.strTitle);
+    seen.nCode = request.nReportCode;
+    seen.pRange = request.pRange;
+    seen.bPoints = request.pPoints != nullptr;
+    seen.nPointRows = request.pPoints != nullptr ? static_cast<int>(request.pPoints->GetCount()) : -1;
+    seen.bHighRange = request.bHighRange;
+    seen.pInterp = request.pInterpTable;
+    seen.pUseInterp = request.pUseInterpTable;
+    request.pRange->Set(0.05, 0.3, 1);
+    if (request.pInterpTable != nullptr) {
+        request.pInterpTable->SetAbsoluteOnly(1);
+        request.pInterpTable->Append(CPressureData());
+    }
+    if (request.pUseInterpTable != nullptr)
+        *request.pUseInterpTable = 0;
+    return seen.bConfirm;
+}
+
+class CPointsSample : public IReportSample {
+public:
+    CReportOptionsBase* GetReportOptions() override { return nullptr; }
+    CFileSpec GetSampleFileSpec() const override { return CFileSpec(CStr(u"/data/s.SMP")); }
+    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
+    WORD PrepareDataSet(GAD& dataSet) override
+    {
+        for (int i = 0; i < 3; ++i)
+            dataSet.GetPoints().Append(CPressureData());
+        return 0;
+    }
+};
+
+TEST_F(ReportFramework, TheRegisteredPressuresDialogEditsAndACancelRestores)
+{
+    RegisterModelCapabilities(CStr(u"HALDEN-HR"), CIdFlagMap{{1034, 1}});
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    prototypes.Add(new CTestReportType());
+    SetReportPressuresDialog(EditingPressuresDialog);
+    for (const bool bConfirm : {false, true}) {
+        g_PressuresDialog = SPressuresDialogSeen();
+        g_PressuresDialog.bConfirm = bConfirm;
+        CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &prototypes);
+        options.SetCapabilitiesFromText(CStr(u"HALDEN-HR"));
+        CPointsSample sample;
+        options.SetReportSample(&sample);
+        auto* pType = static_cast<CReportType*>(options.GetReportList().GetAt(0));
+        ASSERT_NE(pType, nullptr);
+        const CPressureRange before = pType->GetPressureRange();
+        ASSERT_NE(before, CPressureRange(0.05, 0.3, 1));
+        CPressureTable interp(nullptr);
+        interp.Append(CPressureData());
+        WORD useInterp = 1;
+        int window = 0;
+
+        EXPECT_EQ(pType->EditReportPressures(&window, &interp, &useInterp), bConfirm);
+        const SPressuresDialogSeen& seen = g_PressuresDialog;
+        ASSERT_EQ(seen.nCalls, 1);
+        EXPECT_EQ(seen.pParent, static_cast<void*>(&window));
+        EXPECT_EQ(seen.title, U(pType->GetTitle()));
+        EXPECT_EQ(seen.nCode, pType->GetReportCode());
+        EXPECT_EQ(seen.pRange, &pType->GetPressureRange());
+        EXPECT_TRUE(seen.bPoints);
+        EXPECT_EQ(seen.nPointRows, 3);
+        EXPECT_TRUE(seen.bHighRange);
+        EXPECT_EQ(seen.pInterp, &interp);
+        EXPECT_EQ(seen.pUseInterp, &useInterp);
+        if (bConfirm) {
+            EXPECT_EQ(pType->GetPressureRange(), CPressureRange(0.05, 0.3, 1));
+            EXPECT_TRUE(interp.IsAbsoluteOnly());
+            EXPECT_EQ(interp.GetCount(), 2u);
+            EXPECT_EQ(useInterp, 0);
+        } else {
+            EXPECT_EQ(pType->GetPressureRange(), before);
+            EXPECT_FALSE(interp.IsAbsoluteOnly());
+            EXPECT_EQ(interp.GetCount(), 1u);
+            EXPECT_EQ(useInterp, 1);
+        }
+        EXPECT_FALSE(pType->GetPressureRange().HasSnapshots());
+    }
+
+    // Without a sample, a table or the capability: the plain dialog over the
+    // range alone.
+    g_PressuresDialog = SPressuresDialogSeen();
+    CTestReportType alone;
+    int window = 0;
+    EXPECT_FALSE(alone.EditReportPressures(&window));
+    EXPECT_EQ(g_PressuresDialog.nCalls, 1);
+    EXPECT_FALSE(g_PressuresDialog.bPoints);
+    EXPECT_FALSE(g_PressuresDialog.bHighRange);
+    EXPECT_EQ(g_PressuresDialog.pInterp, nullptr);
+    EXPECT_EQ(g_PressuresDialog.pUseInterp, nullptr);
+    EXPECT_EQ(alone.GetPressureRange(), CPressureRange());
+
+    // No dialog registered: cancelled, nothing changes.
+    SetReportPressuresDialog(nullptr);
+    g_PressuresDialog = SPressuresDialogSeen();
+    EXPECT_FALSE(alone.EditReportPressures(&window));
+    EXPECT_EQ(g_PressuresDialog.nCalls, 0);
 }
 
 // ---- registration and copies --------------------------------------------------------------------
