@@ -19,6 +19,7 @@
 #include "sample/GasAdsSampleHooks.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
+#include "scripts/ScrInstrumentKind.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ void CHaldenApp::GlobalSetup()
     SetSampleHooks(&s_SampleHooks);
     // Graph items of report pages are shown in graph windows.
     RegisterReportGraphWindow();
+    // Analyzer configurations name their script condition in the
+    // analyzer's script descriptor.
+    InstallHaldenConditionNames();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()
