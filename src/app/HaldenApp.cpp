@@ -19,6 +19,7 @@
 #include "sample/GasAdsSampleHooks.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
+#include "instrument/ui/HaldenConfigDlg.h"
 #include "scripts/ScrInstrumentKind.h"
 
 namespace {
@@ -126,6 +127,7 @@ void CHaldenApp::GlobalSetup()
     // Analyzer configurations name their script condition in the
     // analyzer's script descriptor.
     InstallHaldenConditionNames();
+    InstallHaldenConfigDialog();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

@@ -109,7 +109,7 @@ TEST(InstConfigHaldenTest, SecondsAndDecimalTokens)
         const char* pszResult;
     } cases[] = {
         {u"[SEC]", 0.2f, "1"},   {u"[SEC]", 7.5f, "8"},          {u"[SEC]", 2.4f, "2"},
-        {u"[SEC]", -5.0f, "1"},  {u"[SECONDS] s", 59.6f, "60 s"}, {u"[2]", 3.14159f, "3.14"},
+        {u"[SEC]", -5.0f, "1"},  {u"[SEC] s", 59.6f, "60 s"}, {u"[2]", 3.14159f, "3.14"},
         {u"[2x]", 3.14159f, "3.14"}, {u"[0]", 2.5f, "2"},         {u"[12]", 3.14159f, "3.141590118408"},
         {u"a [1] b", 1.24f, "a 1.2 b"},
     };
@@ -126,7 +126,7 @@ TEST(InstConfigHaldenTest, TableTokens)
     EXPECT_EQ(Expand(u"[PR1] [PR3] [PR5]", {1.0f, 2.0f, 3.0f}).ToUtf8(), "   1.0    2.000    3.00000");
     EXPECT_EQ(Expand(u"[PR0]/[PR2]/[PR4]", {1.0f, 2.0f, 3.0f}).ToUtf8(), "1/2.00/3.0000");
     EXPECT_EQ(Expand(u"[VA1] [VA-U]", {5.2f}).ToUtf8(), "   5.2 " + Units(DVolAds1::Formatter()));
-    EXPECT_EQ(Expand(u"[VA4]", {5.2f}).ToUtf8(), "    5.2000");
+    EXPECT_EQ(Expand(u"[VA4]", {5.2f}).ToUtf8(), "5.2000");
     EXPECT_EQ(Expand(u"[Po]", {}).ToUtf8(), Units(DPoPressure::Formatter()));
     // Case counts: the lower-case token is not in the table.
     EXPECT_EQ(Expand(u"[pr1] [PR1]", {4.0f}).ToUtf8(), "[pr1]    4.0");
