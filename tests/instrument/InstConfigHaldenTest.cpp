@@ -112,6 +112,9 @@ TEST(InstConfigHaldenTest, SecondsAndDecimalTokens)
         {u"[SEC]", -5.0f, "1"},  {u"[SEC] s", 59.6f, "60 s"}, {u"[2]", 3.14159f, "3.14"},
         {u"[2x]", 3.14159f, "3.14"}, {u"[0]", 2.5f, "2"},         {u"[12]", 3.14159f, "3.141590118408"},
         {u"a [1] b", 1.24f, "a 1.2 b"},
+        // Out of range: the seconds stay an int, a long digit run gives 60 decimals.
+        {u"[SEC]", 1e30f, "2147483647"},
+        {u"[99999999999]", 1.0f, "1.000000000000000000000000000000000000000000000000000000000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Expand(c.pszText, {c.value}).ToUtf8(), c.pszResult) << CStr(c.pszText).ToUtf8();
