@@ -1,5 +1,7 @@
 #include "analysiscond/AnalysisCondValues.h"
 
+#include <limits>
+
 #include "core/UnitTables.h"
 
 namespace {
@@ -40,6 +42,36 @@ TFormatter<double>& DPressureAbsHigh::Formatter()
 {
     static TFormatter<double> s_formatter =
         MakeFixed(0.0, 7500.0, 760.0, 11, 6, CUnitList(GasPressure_T::Instance()));
+    return s_formatter;
+}
+
+// A message-text pressure of any size with the given decimals, shown and
+// edited alike.
+static TFormatter<double> MakeMessagePressure(int nDecimals)
+{
+    const SNumberFormat format(0, nDecimals, kFixed);
+    return TFormatter<double>(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), 0.0,
+                              format, format, CUnitList(GasPressure_T::Instance()));
+}
+
+HALDEN_FORMATTED_VALUE_BODY(DPressure0, double)
+TFormatter<double>& DPressure0::Formatter()
+{
+    static TFormatter<double> s_formatter = MakeMessagePressure(0);
+    return s_formatter;
+}
+
+HALDEN_FORMATTED_VALUE_BODY(DPressure2, double)
+TFormatter<double>& DPressure2::Formatter()
+{
+    static TFormatter<double> s_formatter = MakeMessagePressure(2);
+    return s_formatter;
+}
+
+HALDEN_FORMATTED_VALUE_BODY(DPressure4, double)
+TFormatter<double>& DPressure4::Formatter()
+{
+    static TFormatter<double> s_formatter = MakeMessagePressure(4);
     return s_formatter;
 }
 

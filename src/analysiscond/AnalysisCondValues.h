@@ -18,6 +18,12 @@ HALDEN_FORMATTED_VALUE_CLASS(DPressureRel, double);
 HALDEN_FORMATTED_VALUE_CLASS(DPressureAbs, double);
 // Absolute pressure of the high-pressure analyzers, mmHg; 0 to 7500, default 760.
 HALDEN_FORMATTED_VALUE_CLASS(DPressureAbsHigh, double);
+// Pressures of the instruments' message texts, mmHg, shown in the user's
+// pressure unit with 0, 2 and 4 decimals; any size, default 0; display and
+// edit without width (the degas units and the analyzers share them).
+HALDEN_FORMATTED_VALUE_CLASS(DPressure0, double);
+HALDEN_FORMATTED_VALUE_CLASS(DPressure2, double);
+HALDEN_FORMATTED_VALUE_CLASS(DPressure4, double);
 // Quantity adsorbed, cm³/g STP; 0 to 10000, default 0.0001.
 HALDEN_FORMATTED_VALUE_CLASS(DVolumeAds, double);
 // Dose quantity at a target, cm³/g STP; 0 to 999, default 1.

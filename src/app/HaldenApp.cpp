@@ -19,6 +19,8 @@
 #include "sample/GasAdsSampleHooks.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
+#include "instrument/ui/HaldenConfigDlg.h"
+#include "scripts/ScrInstrumentKind.h"
 
 namespace {
 
@@ -122,6 +124,10 @@ void CHaldenApp::GlobalSetup()
     SetSampleHooks(&s_SampleHooks);
     // Graph items of report pages are shown in graph windows.
     RegisterReportGraphWindow();
+    // Analyzer configurations name their script condition in the
+    // analyzer's script descriptor.
+    InstallHaldenConditionNames();
+    InstallHaldenConfigDialog();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

@@ -17,27 +17,6 @@ TFormatter<double> MakeFormatter(int nDecimals, const CUnitList& units)
 
 } // namespace
 
-HALDEN_FORMATTED_VALUE_BODY(DPressure0, double)
-TFormatter<double>& DPressure0::Formatter()
-{
-    static TFormatter<double> s_formatter = MakeFormatter(0, CUnitList(GasPressure_T::Instance()));
-    return s_formatter;
-}
-
-HALDEN_FORMATTED_VALUE_BODY(DPressure2, double)
-TFormatter<double>& DPressure2::Formatter()
-{
-    static TFormatter<double> s_formatter = MakeFormatter(2, CUnitList(GasPressure_T::Instance()));
-    return s_formatter;
-}
-
-HALDEN_FORMATTED_VALUE_BODY(DPressure4, double)
-TFormatter<double>& DPressure4::Formatter()
-{
-    static TFormatter<double> s_formatter = MakeFormatter(4, CUnitList(GasPressure_T::Instance()));
-    return s_formatter;
-}
-
 HALDEN_FORMATTED_VALUE_BODY(DCelsius0, double)
 TFormatter<double>& DCelsius0::Formatter()
 {

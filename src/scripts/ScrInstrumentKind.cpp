@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "instrument/InstConfigHalden.h"
 #include "scripts/ScrAnlStep.h"
 
 namespace {
@@ -150,8 +151,16 @@ const SScrChannelInfo* GetDegasChannelTable(WORD& nCount)
     return kDegasChannels;
 }
 
+void InstallHaldenConditionNames()
+{
+    SetHaldenConditionRegistrar([](DWORD nNumber, UINT nNameId) {
+        GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER).AddCondition(nNumber, nNameId);
+    });
+}
+
 void InstallHaldenScriptKind()
 {
+    InstallHaldenConditionNames();
     std::vector<CScrAnlStep*> prototypes(CScrAnlStep::kAnalyzerTypeCount, nullptr);
     prototypes[CScrAnlStep::TYPE_RECORD_STOP] = CreateRecordStopStep(CScrAnlStep::TYPE_RECORD_STOP);
     prototypes[CScrAnlStep::TYPE_REPEAT_STOP] = CreateRepeatStopStep(CScrAnlStep::TYPE_REPEAT_STOP);

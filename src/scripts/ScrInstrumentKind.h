@@ -108,3 +108,6 @@ const SScrChannelInfo* GetDegasChannelTable(WORD& nCount);
 // the entries of steps not built yet stay none), tag "Halden", id 1, the 13
 // channels.
 void InstallHaldenScriptKind();
+// Lets the analyzer configurations register their condition names in the
+// analyzer's descriptor (start-up; InstallHaldenScriptKind does it too).
+void InstallHaldenConditionNames();

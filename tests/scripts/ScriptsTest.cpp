@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/BinaryIO.h"
+#include "instrument/InstConfigHalden.h"
 #include "instrument/ScrScriptBase.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
@@ -496,4 +497,23 @@ TEST_F(ScriptsTest, TheScriptAsAReportTable)
             EXPECT_EQ(cells[1], (std::vector<std::string>{"Test step", end.ToUtf8()}));
         }
     }
+}
+
+// An analyzer configuration names its condition in the analyzer's
+// descriptor through the hook the installer sets; a second unit, or a second
+// registration, keeps the one entry.
+TEST_F(ScriptsTest, AnalyzerConfigurationNamesItsCondition)
+{
+    InstallHaldenConditionNames();
+    const auto first = CreateHaldenConfig(1);
+    const auto second = CreateHaldenConfig(2);
+    second->RegisterValueNames();
+    std::vector<CStr> names;
+    GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER).GetConditionNames(names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].ToUtf8(), "Instrument initialized");
+    EXPECT_EQ(GetScriptInstrumentKind(CScrInstrumentKind::KIND_DEGAS).GetConditionName(0).ToUtf8(), "");
+    first->SetInitialized(true);
+    EXPECT_EQ(first->GetValues().at(0), 1);
+    EXPECT_EQ(second->GetValues().at(0), 0);
 }
