@@ -26,7 +26,7 @@ public:
     // A method or the default sample: the folder and base name of its next
     // new sample.
     bool GetNewSampleName(CCoordSubset& sample, CStr& folder, CStr& baseName) override;
-    // The default sample's proposal in the specification's folder.
+    // The default sample's proposal in the folder of the given path.
     CFileSpec MakeNewSampleFileSpec(const CFileSpec& spec) override;
     // The default sample's identifier; with advance its sequence moves on
     // and its sample-ID record is stored.

@@ -48,7 +48,7 @@ CFileSpec FileSpecOf(const CGasAdsAdsorptiveData* pRecord)
     return pRecord ? pRecord->GetFileSpec() : CFileSpec();
 }
 
-// The base takes the specification by pointer and uses it only while it is
+// The base takes the file path by pointer and uses it only while it is
 // constructed: a temporary of the full expression serves.
 const CFileSpec* AddressOf(const CFileSpec& spec)
 {
