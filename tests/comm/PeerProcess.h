@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -91,19 +93,7 @@ public:
     // the empty text. Every line seen is kept in lines.
     std::string WaitLine(const std::function<bool(const std::string&)>& match, int nLimitSeconds = 60)
     {
-        for (int round = 0; round < nLimitSeconds * 500; ++round) {
-            while (!m_Pending.empty()) {
-                std::string line = m_Pending.front();
-                m_Pending.pop_front();
-                if (match(line))
-                    return line;
-            }
-            ReadLines();
-            if (!m_Pending.empty())
-                continue;
-            Pump();
-        }
-        return std::string();
+        return WaitLinePumping(match, nLimitSeconds, [] { Pump(); });
     }
     // The next frame the peer received, as hex (length word included).
     std::string NextFrame(int nLimitSeconds = 60)
@@ -131,7 +121,26 @@ public:
 
     std::deque<std::string> lines;   // every line read, in order
 
-private:
+protected:
+    // WaitLine with another round of pumping between reads.
+    std::string WaitLinePumping(const std::function<bool(const std::string&)>& match, int nLimitSeconds,
+                                const std::function<void()>& pump)
+    {
+        for (int round = 0; round < nLimitSeconds * 500; ++round) {
+            while (!m_Pending.empty()) {
+                std::string line = m_Pending.front();
+                m_Pending.pop_front();
+                if (match(line))
+                    return line;
+            }
+            ReadLines();
+            if (!m_Pending.empty())
+                continue;
+            pump();
+        }
+        return std::string();
+    }
+    // Takes what the peer has written so far into lines.
     void ReadLines()
     {
         char buffer[4096];
@@ -150,6 +159,7 @@ private:
         }
     }
 
+private:
     pid_t m_pid = -1;
     int m_nIn = -1;
     int m_nOut = -1;

@@ -1,7 +1,6 @@
 #include "degas/unit/ComDGXMan.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "degas/unit/ScrScriptDGX.h"
 
@@ -10,36 +9,6 @@ CComDGXManFENotify::~CComDGXManFENotify()
     while (!m_Channels.empty())
         m_Channels.back()->Forget(this);
 }
-
-bool CComDGXManBase::Send(BYTE nCode, std::unique_ptr<BYTE[]> pBytes, DWORD nSize)
-{
-    const BYTE* pKey = pBytes.get();
-    m_Outgoing.emplace(pKey, std::move(pBytes));
-    m_bQueueing = true;
-    m_bRefused = false;
-    QueueMessage(nCode, pKey, nSize);
-    m_bQueueing = false;
-    return !m_bRefused;
-}
-
-bool CComDGXManBase::SendCopy(BYTE nCode, const BYTE* pData, DWORD nSize)
-{
-    auto pBytes = std::make_unique<BYTE[]>(std::max<DWORD>(nSize, 1));
-    if (nSize != 0)
-        std::memcpy(pBytes.get(), pData, nSize);
-    return Send(nCode, std::move(pBytes), nSize);
-}
-
-void CComDGXManBase::OnMessageSent(BYTE, const BYTE* pData, DWORD) { m_Outgoing.erase(pData); }
-
-void CComDGXManBase::OnMessageDiscarded(BYTE, const BYTE* pData, DWORD)
-{
-    m_Outgoing.erase(pData);
-    if (m_bQueueing)
-        m_bRefused = true;
-}
-
-void CComDGXManBase::OnReceiveDiscarded(BYTE, BYTE* pBuffer, DWORD) { m_receive.Discarded(pBuffer); }
 
 CComDGXManFE::~CComDGXManFE()
 {
@@ -100,19 +69,6 @@ void CComDGXManFE::OnLinkReset()
 
 bool CComDGXManFE::AcceptMessageSize(BYTE id, DWORD nSize) { return id == kReplyStatus && nSize <= 4096; }
 
-BYTE* CComDGXManFE::AllocReceiveBuffer(BYTE id, DWORD nSize)
-{
-    return AcceptMessageSize(id, nSize) ? Receive(nSize) : nullptr;
-}
-
-void CComDGXManFE::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
-{
-    std::unique_ptr<BYTE[]> pHeld;
-    const BYTE* p = TakeReceived(pBuffer, nSize, pHeld);
-    if (p != nullptr)
-        DispatchReply(id, p, nSize);
-}
-
 void CComDGXManFE::DispatchReply(BYTE nCode, const BYTE* p, DWORD nSize)
 {
     if (nCode != kReplyStatus || nSize != kStatusSize)
@@ -125,19 +81,6 @@ void CComDGXManFE::DispatchReply(BYTE nCode, const BYTE* p, DWORD nSize)
 bool CComDGXManDemoBase::AcceptMessageSize(BYTE id, DWORD nSize)
 {
     return (id == kRequestStatus || id == kSendScript) && nSize <= kMaxScript;
-}
-
-BYTE* CComDGXManDemoBase::AllocReceiveBuffer(BYTE id, DWORD nSize)
-{
-    return AcceptMessageSize(id, nSize) ? Receive(nSize) : nullptr;
-}
-
-void CComDGXManDemoBase::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
-{
-    std::unique_ptr<BYTE[]> pHeld;
-    const BYTE* p = TakeReceived(pBuffer, nSize, pHeld);
-    if (p != nullptr)
-        DispatchRequest(id, p, nSize);
 }
 
 void CComDGXManDemoBase::DispatchRequest(BYTE nCode, const BYTE* p, DWORD nSize)

@@ -12,13 +12,11 @@
 // destroyed before its reply leaves its entry without requester.
 //
 // Single-threaded (user-interface thread).
-#include <map>
 #include <memory>
 #include <vector>
 
-#include "comm/CommTransport.h"
+#include "degas/unit/DegasChannelBase.h"
 #include "degas/unit/PendingReplies.h"
-#include "instrument/ReceiveBuffer.h"
 #include "platform/Types.h"
 
 class CComDGXManFE;
@@ -47,28 +45,9 @@ private:
     std::vector<CComDGXManFE*> m_Channels;
 };
 
-class CComDGXManBase : public CCommTransport, public CComDGXManTypes {
+class CComDGXManBase : public CComDGXChannelBase, public CComDGXManTypes {
 public:
-    explicit CComDGXManBase(CCommDataLink* pLink) : CCommTransport(pLink, kChannel) {}
-
-    void OnMessageSent(BYTE id, const BYTE* pData, DWORD nSize) override;
-    void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD nSize) override;
-    void OnReceiveDiscarded(BYTE id, BYTE* pBuffer, DWORD nSize) override;
-
-protected:
-    bool Send(BYTE nCode, std::unique_ptr<BYTE[]> pBytes, DWORD nSize);
-    bool SendCopy(BYTE nCode, const BYTE* pData, DWORD nSize);
-    BYTE* Receive(DWORD nSize) { return m_receive.Alloc(nSize); }
-    const BYTE* TakeReceived(BYTE* pBuffer, DWORD nSize, std::unique_ptr<BYTE[]>& held)
-    {
-        return m_receive.Take(pBuffer, nSize, held);
-    }
-
-private:
-    std::map<const BYTE*, std::unique_ptr<BYTE[]>> m_Outgoing;
-    CReceiveBuffer m_receive;
-    bool m_bQueueing = false;
-    bool m_bRefused = false;
+    explicit CComDGXManBase(CCommDataLink* pLink) : CComDGXChannelBase(pLink, kChannel) {}
 };
 
 class CComDGXManFE : public CComDGXManBase {
@@ -91,10 +70,11 @@ public:
 
     void OnLinkReset() override;
     bool AcceptMessageSize(BYTE id, DWORD nSize) override;
-    BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
-    void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override;
 
     void DispatchReply(BYTE nCode, const BYTE* p, DWORD nSize);
+
+protected:
+    void HandleMessage(BYTE nCode, const BYTE* p, DWORD nSize) override { DispatchReply(nCode, p, nSize); }
 
 private:
     friend class CComDGXManFENotify;
@@ -111,13 +91,12 @@ public:
     explicit CComDGXManDemoBase(CCommDataLink* pLink) : CComDGXManBase(pLink) {}
 
     bool AcceptMessageSize(BYTE id, DWORD nSize) override;
-    BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
-    void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override;
 
     bool SendStatus(const BYTE* p192) { return SendCopy(kReplyStatus, p192, kStatusSize); }
     void DispatchRequest(BYTE nCode, const BYTE* p, DWORD nSize);
 
 protected:
+    void HandleMessage(BYTE nCode, const BYTE* p, DWORD nSize) override { DispatchRequest(nCode, p, nSize); }
     virtual void OnStatusRequest() {}
     virtual void OnScript(DWORD /*nLength*/, const BYTE* /*pBytes*/) {}
 };

@@ -1,7 +1,6 @@
 #include "degas/unit/ComDGXOp.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "instrument/WireBytes.h"
 
@@ -63,35 +62,6 @@ CComDGXOpFENotify::~CComDGXOpFENotify()
     while (!m_Channels.empty())
         m_Channels.back()->Forget(this);
 }
-
-// ---- both sides --------------------------------------------------------------------------------
-
-bool CComDGXOpBase::Send(BYTE nCode, const BYTE* pData, DWORD nSize)
-{
-    // A buffer of its own (one byte at least), so that its address names the
-    // message when the transport reports it sent or discarded.
-    auto pBytes = std::make_unique<BYTE[]>(std::max<DWORD>(nSize, 1));
-    if (nSize != 0)
-        std::memcpy(pBytes.get(), pData, nSize);
-    const BYTE* pKey = pBytes.get();
-    m_Outgoing.emplace(pKey, std::move(pBytes));
-    m_bQueueing = true;
-    m_bRefused = false;
-    QueueMessage(nCode, pKey, nSize);
-    m_bQueueing = false;
-    return !m_bRefused;
-}
-
-void CComDGXOpBase::OnMessageSent(BYTE, const BYTE* pData, DWORD) { m_Outgoing.erase(pData); }
-
-void CComDGXOpBase::OnMessageDiscarded(BYTE, const BYTE* pData, DWORD)
-{
-    m_Outgoing.erase(pData);
-    if (m_bQueueing)
-        m_bRefused = true;
-}
-
-void CComDGXOpBase::OnReceiveDiscarded(BYTE, BYTE* pBuffer, DWORD) { m_receive.Discarded(pBuffer); }
 
 // ---- the program's side ------------------------------------------------------------------------
 
@@ -158,7 +128,7 @@ bool CComDGXOpFE::Request(BYTE nCode, const BYTE* pData, DWORD nSize, CComDGXOpF
         return false;
     Know(pNotify);
     m_Pending.Push(pNotify, ExpectedReply(nCode));
-    if (!Send(nCode, pData, nSize)) {
+    if (!SendCopy(nCode, pData, nSize)) {
         m_Pending.DropNewest();
         return false;
     }
@@ -219,7 +189,7 @@ bool CComDGXOpFE::StartDegas(const DegasStartBlockKex& block)
         return false;
     BYTE b[DegasStartBlockKex::kSize];
     block.Write(b);
-    return Send(kStartDegas, b, sizeof b);
+    return SendCopy(kStartDegas, b, sizeof b);
 }
 
 bool CComDGXOpFE::Evacuate(const EvacuateBlockKex& block)
@@ -228,7 +198,7 @@ bool CComDGXOpFE::Evacuate(const EvacuateBlockKex& block)
         return false;
     BYTE b[EvacuateBlockKex::kSize];
     block.Write(b);
-    return Send(kEvacuate, b, sizeof b);
+    return SendCopy(kEvacuate, b, sizeof b);
 }
 
 bool CComDGXOpFE::Backfill(const BackfillBlockKex& block)
@@ -237,7 +207,7 @@ bool CComDGXOpFE::Backfill(const BackfillBlockKex& block)
         return false;
     BYTE b[BackfillBlockKex::kSize];
     block.Write(b);
-    return Send(kBackfill, b, sizeof b);
+    return SendCopy(kBackfill, b, sizeof b);
 }
 
 bool CComDGXOpFE::SendPort(BYTE nCode, int nPort)
@@ -246,7 +216,7 @@ bool CComDGXOpFE::SendPort(BYTE nCode, int nPort)
         return false;
     BYTE b[4];
     PutI32(b, nPort);
-    return Send(nCode, b, sizeof b);
+    return SendCopy(nCode, b, sizeof b);
 }
 
 bool CComDGXOpFE::CheckPort(int nPort) { return SendPort(kCheckPort, nPort); }
@@ -262,19 +232,6 @@ void CComDGXOpFE::OnLinkReset()
 }
 
 bool CComDGXOpFE::AcceptMessageSize(BYTE id, DWORD nSize) { return ReplySize(id) != -2 && nSize <= kMaxReply; }
-
-BYTE* CComDGXOpFE::AllocReceiveBuffer(BYTE id, DWORD nSize)
-{
-    return AcceptMessageSize(id, nSize) ? Receive(nSize) : nullptr;
-}
-
-void CComDGXOpFE::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
-{
-    std::unique_ptr<BYTE[]> pHeld;
-    const BYTE* p = TakeReceived(pBuffer, nSize, pHeld);
-    if (p != nullptr)
-        DispatchReply(id, p, nSize);
-}
 
 void CComDGXOpFE::DispatchReply(BYTE nCode, const BYTE* p, DWORD nSize)
 {
@@ -302,19 +259,6 @@ void CComDGXOpFE::DispatchReply(BYTE nCode, const BYTE* p, DWORD nSize)
 bool CComDGXOpDemoBase::AcceptMessageSize(BYTE id, DWORD nSize)
 {
     return RequestSize(id) >= 0 && nSize <= CComDGXOpFE::kMaxReply;
-}
-
-BYTE* CComDGXOpDemoBase::AllocReceiveBuffer(BYTE id, DWORD nSize)
-{
-    return AcceptMessageSize(id, nSize) ? Receive(nSize) : nullptr;
-}
-
-void CComDGXOpDemoBase::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
-{
-    std::unique_ptr<BYTE[]> pHeld;
-    const BYTE* p = TakeReceived(pBuffer, nSize, pHeld);
-    if (p != nullptr)
-        DispatchRequest(id, p, nSize);
 }
 
 void CComDGXOpDemoBase::DispatchRequest(BYTE nCode, const BYTE* p, DWORD nSize)

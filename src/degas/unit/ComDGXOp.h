@@ -33,14 +33,11 @@
 //
 // Single-threaded (user-interface thread).
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
-#include "comm/CommTransport.h"
+#include "degas/unit/DegasChannelBase.h"
 #include "degas/unit/DegasRecordsKex.h"
 #include "degas/unit/PendingReplies.h"
-#include "instrument/ReceiveBuffer.h"
 #include "platform/Types.h"
 
 class CComDGXOpFE;
@@ -120,29 +117,9 @@ private:
     std::vector<CComDGXOpFE*> m_Channels;   // channels that know it
 };
 
-class CComDGXOpBase : public CCommTransport, public CComDGXOpTypes {
+class CComDGXOpBase : public CComDGXChannelBase, public CComDGXOpTypes {
 public:
-    explicit CComDGXOpBase(CCommDataLink* pLink) : CCommTransport(pLink, kChannel) {}
-
-    void OnMessageSent(BYTE id, const BYTE* pData, DWORD nSize) override;
-    void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD nSize) override;
-    void OnReceiveDiscarded(BYTE id, BYTE* pBuffer, DWORD nSize) override;
-
-protected:
-    // Copies the payload into a buffer of its own and queues it; false when
-    // the transport refused it.
-    bool Send(BYTE nCode, const BYTE* pData, DWORD nSize);
-    BYTE* Receive(DWORD nSize) { return m_receive.Alloc(nSize); }
-    const BYTE* TakeReceived(BYTE* pBuffer, DWORD nSize, std::unique_ptr<BYTE[]>& held)
-    {
-        return m_receive.Take(pBuffer, nSize, held);
-    }
-
-private:
-    std::map<const BYTE*, std::unique_ptr<BYTE[]>> m_Outgoing;
-    CReceiveBuffer m_receive;
-    bool m_bQueueing = false;
-    bool m_bRefused = false;
+    explicit CComDGXOpBase(CCommDataLink* pLink) : CComDGXChannelBase(pLink, kChannel) {}
 };
 
 class CComDGXOpFE : public CComDGXOpBase {
@@ -185,11 +162,12 @@ public:
 
     void OnLinkReset() override;
     bool AcceptMessageSize(BYTE id, DWORD nSize) override;
-    BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
-    void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override;
 
     // The reply dispatch (also the fuzz target's entry).
     void DispatchReply(BYTE nCode, const BYTE* p, DWORD nSize);
+
+protected:
+    void HandleMessage(BYTE nCode, const BYTE* p, DWORD nSize) override { DispatchReply(nCode, p, nSize); }
 
 private:
     friend class CComDGXOpFENotify;
@@ -211,16 +189,15 @@ public:
     explicit CComDGXOpDemoBase(CCommDataLink* pLink) : CComDGXOpBase(pLink) {}
 
     bool AcceptMessageSize(BYTE id, DWORD nSize) override;
-    BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
-    void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override;
 
     // Sends a reply (code 100 to 107) with a copy of the payload.
-    bool SendReply(BYTE nCode, const BYTE* pData, DWORD nSize) { return Send(nCode, pData, nSize); }
+    bool SendReply(BYTE nCode, const BYTE* pData, DWORD nSize) { return SendCopy(nCode, pData, nSize); }
 
     // The request dispatch (also the fuzz target's entry).
     void DispatchRequest(BYTE nCode, const BYTE* p, DWORD nSize);
 
 protected:
+    void HandleMessage(BYTE nCode, const BYTE* p, DWORD nSize) override { DispatchRequest(nCode, p, nSize); }
     virtual void OnOpenRequest() {}
     virtual void OnReadCalibrationRequest(std::int32_t /*nMode*/) {}
     virtual void OnWriteCalibrationRequest(const BYTE* /*p72*/) {}

@@ -58,57 +58,25 @@ CManualDGXSrc::CManualDGXSrc(const BYTE* pInitialStatus, CComDGXManFE* pChannel)
         std::memcpy(m_Status, pInitialStatus, kStatusSize);
 }
 
-CManualDGXSrc::~CManualDGXSrc()
-{
-    std::vector<CManualDGXSnk*> sinks;
-    sinks.swap(m_Sinks);
-    m_pReplaying = nullptr;
-    for (CManualDGXSnk* p : sinks) {
-        p->m_bAttached = false;
-        p->m_pSource = nullptr;
-    }
-    for (CManualDGXSnk* p : sinks)
-        p->OnSourceGone();
-}
+CManualDGXSrc::~CManualDGXSrc() { m_Sinks.ReleaseAll(); }
 
 void CManualDGXSrc::Attach(CManualDGXSnk* pSink)
 {
-    if (pSink == nullptr || std::find(m_Sinks.begin(), m_Sinks.end(), pSink) != m_Sinks.end())
-        return;
-    if (pSink->m_pSource != nullptr && pSink->m_pSource != this)
-        pSink->Detach();
-    m_Sinks.push_back(pSink);
-    pSink->m_pSource = this;
-    pSink->m_bAttached = true;
-    Replay(pSink);
+    if (m_Sinks.Add(this, pSink))
+        Replay(pSink);
 }
 
-void CManualDGXSrc::Detach(CManualDGXSnk* pSink)
-{
-    const auto it = std::find(m_Sinks.begin(), m_Sinks.end(), pSink);
-    if (it == m_Sinks.end())
-        return;
-    const std::ptrdiff_t nAt = it - m_Sinks.begin();
-    m_Sinks.erase(it);
-    if (nAt <= m_nNotifying)
-        --m_nNotifying;
-    if (m_pReplaying == pSink)
-        m_pReplaying = nullptr;
-    pSink->m_bAttached = false;
-}
+void CManualDGXSrc::Detach(CManualDGXSnk* pSink) { m_Sinks.Remove(pSink); }
 
 void CManualDGXSrc::Replay(CManualDGXSnk* pSink)
 {
-    if (std::find(m_Sinks.begin(), m_Sinks.end(), pSink) == m_Sinks.end())
+    if (!m_Sinks.Contains(pSink))
         return;
-    CManualDGXSnk* pSaved = m_pReplaying;
-    m_pReplaying = pSink;
-    for (int nItem = 0; nItem < kReplayItems && m_pReplaying == pSink; ++nItem) {
+    m_Sinks.Replay(pSink, kReplayItems, [&](int nItem) {
         if ((nItem == 18 && GetI32(m_Status + 16) == 0) || (nItem == 19 && GetI32(m_Status + 20) == 0))
-            continue;
+            return;
         Dispatch(pSink, nItem);
-    }
-    m_pReplaying = std::find(m_Sinks.begin(), m_Sinks.end(), pSaved) != m_Sinks.end() ? pSaved : nullptr;
+    });
 }
 
 std::array<bool, CManualDGXSrc::kReplayItems> CManualDGXSrc::Compare(const BYTE* o, const BYTE* n)
@@ -149,13 +117,7 @@ void CManualDGXSrc::OnStatus(const BYTE* p192)
     const auto changed = Compare(m_Status, p192);
     std::memcpy(m_Status, p192, kStatusSize);
     const bool bAny = std::find(changed.begin(), changed.end(), true) != changed.end();
-    auto notify = [this](int nItem) {
-        const std::ptrdiff_t nSaved = m_nNotifying;
-        for (m_nNotifying = 0; m_nNotifying >= 0 && m_nNotifying < static_cast<std::ptrdiff_t>(m_Sinks.size());
-             ++m_nNotifying)
-            Dispatch(m_Sinks[static_cast<std::size_t>(m_nNotifying)], nItem);
-        m_nNotifying = nSaved;
-    };
+    auto notify = [this](int nItem) { m_Sinks.Notify([&](CManualDGXSnk* pSink) { Dispatch(pSink, nItem); }); };
     for (int nItem = 0; nItem < kReplayItems; ++nItem)
         if (changed[nItem])
             notify(nItem);

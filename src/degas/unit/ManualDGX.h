@@ -40,6 +40,7 @@
 
 #include "degas/unit/ComDGXMan.h"
 #include "degas/unit/DegasRecordsKex.h"
+#include "degas/unit/DegasSinkList.h"
 #include "platform/Types.h"
 
 class CManualDGXSrc;
@@ -82,6 +83,7 @@ public:
 
 private:
     friend class CManualDGXSrc;
+    friend class CDegasSinkList<CManualDGXSrc, CManualDGXSnk>;
     CManualDGXSrc* m_pSource = nullptr;
     bool m_bAttached = false;
 };
@@ -113,7 +115,7 @@ public:
     bool AcknowledgePortRequests(bool bStart, bool bStop, const std::vector<int>& ports);
 
     const BYTE* GetStatus() const { return m_Status; }
-    std::size_t GetSinkCount() const { return m_Sinks.size(); }
+    std::size_t GetSinkCount() const { return m_Sinks.GetCount(); }
     void SetChannel(CComDGXManFE* pChannel) { m_pChannel = pChannel; }
 
     // Which items differ between two records (items 0 to 22).
@@ -126,8 +128,6 @@ private:
     bool SendValves(int nValve, int nList);
 
     CComDGXManFE* m_pChannel;
-    std::vector<CManualDGXSnk*> m_Sinks;
+    CDegasSinkList<CManualDGXSrc, CManualDGXSnk> m_Sinks;
     BYTE m_Status[kStatusSize] = {};
-    CManualDGXSnk* m_pReplaying = nullptr;
-    std::ptrdiff_t m_nNotifying = -1;
 };

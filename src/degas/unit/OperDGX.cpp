@@ -53,48 +53,15 @@ COperDGXSrc::COperDGXSrc(const BYTE* pInitialStatus, CComDGXOpFE* pChannel, std:
         std::memcpy(m_Status, pInitialStatus, sizeof m_Status);
 }
 
-COperDGXSrc::~COperDGXSrc()
-{
-    std::vector<COperDGXSnk*> sinks;
-    sinks.swap(m_Sinks);
-    m_pReplaying = nullptr;
-    for (COperDGXSnk* p : sinks) {
-        p->m_bAttached = false;
-        p->m_pSource = nullptr;
-    }
-    for (COperDGXSnk* p : sinks)
-        p->OnSourceGone();
-}
+COperDGXSrc::~COperDGXSrc() { m_Sinks.ReleaseAll(); }
 
 void COperDGXSrc::Attach(COperDGXSnk* pSink)
 {
-    if (pSink == nullptr || std::find(m_Sinks.begin(), m_Sinks.end(), pSink) != m_Sinks.end())
-        return;
-    if (pSink->m_pSource != nullptr && pSink->m_pSource != this)
-        pSink->DetachFromSource();
-    m_Sinks.push_back(pSink);
-    pSink->m_pSource = this;
-    pSink->m_bAttached = true;
-    COperDGXSnk* pSaved = m_pReplaying;
-    m_pReplaying = pSink;
-    for (int nItem = 0; nItem < kItems && m_pReplaying == pSink; ++nItem)
-        Dispatch(pSink, nItem);
-    m_pReplaying = std::find(m_Sinks.begin(), m_Sinks.end(), pSaved) != m_Sinks.end() ? pSaved : nullptr;
+    if (m_Sinks.Add(this, pSink))
+        m_Sinks.Replay(pSink, kItems, [&](int nItem) { Dispatch(pSink, nItem); });
 }
 
-void COperDGXSrc::Detach(COperDGXSnk* pSink)
-{
-    const auto it = std::find(m_Sinks.begin(), m_Sinks.end(), pSink);
-    if (it == m_Sinks.end())
-        return;
-    const std::ptrdiff_t nAt = it - m_Sinks.begin();
-    m_Sinks.erase(it);
-    if (nAt <= m_nNotifying)
-        --m_nNotifying;
-    if (m_pReplaying == pSink)
-        m_pReplaying = nullptr;
-    pSink->m_bAttached = false;
-}
+void COperDGXSrc::Detach(COperDGXSnk* pSink) { m_Sinks.Remove(pSink); }
 
 void COperDGXSrc::SetPortText(int nPort, const CStr& text)
 {
@@ -149,11 +116,7 @@ void COperDGXSrc::Update(const BYTE* p152)
     for (int nItem = 0; nItem < kItems; ++nItem) {
         if (!flags[static_cast<std::size_t>(nItem)])
             continue;
-        const std::ptrdiff_t nSaved = m_nNotifying;
-        for (m_nNotifying = 0; m_nNotifying >= 0 && m_nNotifying < static_cast<std::ptrdiff_t>(m_Sinks.size());
-             ++m_nNotifying)
-            Dispatch(m_Sinks[static_cast<std::size_t>(m_nNotifying)], nItem);
-        m_nNotifying = nSaved;
+        m_Sinks.Notify([&](COperDGXSnk* pSink) { Dispatch(pSink, nItem); });
     }
 }
 

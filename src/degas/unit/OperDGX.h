@@ -31,6 +31,7 @@
 
 #include "core/Str.h"
 #include "degas/unit/DegasRecordsKex.h"
+#include "degas/unit/DegasSinkList.h"
 #include "platform/Types.h"
 
 class CComDGXOpFE;
@@ -63,6 +64,7 @@ public:
 
 private:
     friend class COperDGXSrc;
+    friend class CDegasSinkList<COperDGXSrc, COperDGXSnk>;
     COperDGXSrc* m_pSource = nullptr;
     bool m_bAttached = false;
 };
@@ -106,7 +108,7 @@ public:
     float GetOutgasRate() const { return m_OutgasRate; }
     CComDGXOpFE* GetChannel() const { return m_pChannel; }
     const std::shared_ptr<CInstConfigBase>& GetConfig() const { return m_pConfig; }
-    std::size_t GetSinkCount() const { return m_Sinks.size(); }
+    std::size_t GetSinkCount() const { return m_Sinks.GetCount(); }
 
 private:
     void Dispatch(COperDGXSnk* pSink, int nItem);
@@ -118,9 +120,7 @@ private:
     std::array<bool, kDegasPortsKex> m_bPortTextPending{};
     float m_OutgasRate = 0;
     bool m_bOutgasPending = false;
-    std::vector<COperDGXSnk*> m_Sinks;
-    std::ptrdiff_t m_nNotifying = -1;
-    COperDGXSnk* m_pReplaying = nullptr;
+    CDegasSinkList<COperDGXSrc, COperDGXSnk> m_Sinks;
     CComDGXOpFE* m_pChannel;
     std::shared_ptr<CInstConfigBase> m_pConfig;
     COperDGXPortSamples* m_pPortSamples = nullptr;
