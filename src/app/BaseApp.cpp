@@ -22,6 +22,7 @@
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "reports/framework/editors/ReportSelectDlg.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
+#include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
@@ -271,6 +272,8 @@ BOOL CBaseApp::InitInstance()
     InstallReportDestEditors();
     // The report options' report-selection dialog.
     InstallReportSelectionDialog();
+    // The report options' editors.
+    InstallReportOptionsEditors();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,

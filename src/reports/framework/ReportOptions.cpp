@@ -4,6 +4,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "core/BinaryIO.h"
 #include "core/Format.h"
@@ -53,6 +54,28 @@ OverlayFileChooser& OverlayChooser()
 {
     static OverlayFileChooser s_chooser;
     return s_chooser;
+}
+
+ImportedDistributionsEditor& ImportedEditor()
+{
+    static ImportedDistributionsEditor s_editor;
+    return s_editor;
+}
+
+CGasAdsReportOpt::SEditorHooks& EditorHooks()
+{
+    static CGasAdsReportOpt::SEditorHooks s_hooks;
+    return s_hooks;
+}
+
+// Copies one record through its stored form.
+WORD CopyRecord(CDataContainer& from, CDataContainer& to)
+{
+    std::ostringstream os(std::ios::out | std::ios::binary);
+    if (!from.Write(os))
+        return 0;
+    std::istringstream is(os.str(), std::ios::in | std::ios::binary);
+    return to.Read(is);
 }
 
 bool ReadNarrow(std::istream& is, int n, CStr& text) { return text.AssignFromBuffer(is, n) && is.good(); }
@@ -195,6 +218,10 @@ std::vector<CStr> OverlayList::GetUsedFiles() const
 void SetReportSelectionDialog(ReportSelectionDialog dialog) { ReportSelection() = std::move(dialog); }
 
 void SetOverlayFileChooser(OverlayFileChooser chooser) { OverlayChooser() = std::move(chooser); }
+
+void SetImportedDistributionsEditor(ImportedDistributionsEditor editor) { ImportedEditor() = std::move(editor); }
+
+bool HasImportedDistributionsEditor() { return static_cast<bool>(ImportedEditor()); }
 
 // ---- CReportOptionsBase ----------------------------------------------------------------------------------
 
@@ -486,6 +513,46 @@ WORD CReportOptionsBase::ChooseOverlayFiles()
     return 1;
 }
 
+std::unique_ptr<CReportOptionsBase> CReportOptionsBase::NewPartOnFile(const CFileSpec&, LONG) { return nullptr; }
+
+WORD CReportOptionsBase::LoadFromOptionsFile(const CFileSpec& fileSpec, LONG openMode, int& nError)
+{
+    nError = 0;
+    std::unique_ptr<CReportOptionsBase> pLoaded = NewPartOnFile(fileSpec, openMode);
+    if (pLoaded == nullptr)
+        return 0;
+    CSubsetFile* pFile = pLoaded->GetSubsetFile();
+    if (!pLoaded->IsValid() || pFile == nullptr || !pFile->HasStream()) {
+        CFileManager* pManager = GetManager();
+        nError = pManager != nullptr ? static_cast<int>(pManager->GetLastOpenError()) : 0;
+        if (nError == 0)
+            nError = NSubsetFile::ERR_NOT_FOUND;
+        return 0;
+    }
+    // Attaching read the part but keeps no result; the load reads it again
+    // for its result. A failed read has left the loaded part (only) at its
+    // defaults.
+    if (pFile->GetCodes().count(GetCode()) == 0 || pLoaded->LoadFromFile(CFileSpec(), openMode) == 0) {
+        nError = pFile->GetLastError() != 0 ? pFile->GetLastError() : static_cast<int>(NSubsetFile::ERR_NOT_FOUND);
+        return 0;
+    }
+    return TakeOver(*pLoaded);
+}
+
+WORD CReportOptionsBase::TakeOver(CReportOptionsBase& source)
+{
+    if (CopyRecord(source, *this) == 0)
+        return 0;
+    WORD result = 1;
+    for (WORD i = 0; i < m_List.GetCount(); ++i) {
+        CReportTypeBase* pType = m_List.GetAt(i);
+        CReportTypeBase* pFrom = pType != nullptr ? source.m_List.FindByCode(pType->GetReportCode()) : nullptr;
+        if (pFrom != nullptr && CopyRecord(*pFrom, *pType) == 0)
+            result = 0;
+    }
+    return result;
+}
+
 // ---- CReportOptionsSubset ------------------------------------------------------------------------------------
 
 CReportOptionsSubset::CReportOptionsSubset(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
@@ -508,6 +575,17 @@ CReportOptionsSubset::CReportOptionsSubset(CCoordSubset* pParent, const CReportL
 }
 
 CReportOptionsSubset::~CReportOptionsSubset() = default;
+
+std::unique_ptr<CReportOptionsBase> CReportOptionsSubset::NewPartOnFile(const CFileSpec& fileSpec, LONG openMode)
+{
+    return std::make_unique<CReportOptionsSubset>(GetManager(), fileSpec, openMode, &m_List);
+}
+
+bool CReportOptionsSubset::EditImportedDistributions(void* pParentView)
+{
+    const ImportedDistributionsEditor& editor = ImportedEditor();
+    return editor ? editor(*this, pParentView) : false;
+}
 
 WORD CReportOptionsSubset::WriteParts(CSubsetFile* pFile)
 {
@@ -598,6 +676,20 @@ CGasAdsReportOpt::CGasAdsReportOpt(CCoordSubset* pParent, const CReportListBase*
 }
 
 CGasAdsReportOpt::~CGasAdsReportOpt() = default;
+
+void CGasAdsReportOpt::SetEditorHooks(const SEditorHooks& hooks) { EditorHooks() = hooks; }
+
+const CGasAdsReportOpt::SEditorHooks& CGasAdsReportOpt::GetEditorHooks() { return EditorHooks(); }
+
+WORD CGasAdsReportOpt::Edit(CContainer* pContainer)
+{
+    return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CGasAdsReportOpt::CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId)
+{
+    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
+}
 
 std::unique_ptr<CCoordSubset> CGasAdsReportOpt::CreateFromFile(const CFileSpec& fileSpec, LONG openMode)
 {

@@ -34,6 +34,8 @@
 #include "storage/CoordSubset.h"
 
 class CReportOptionsBase;
+class CSubEditor;
+class CZVBaseView;
 
 // The 25 overlay sample files with a companion text each.
 class OverlayList : public CDataContainer {
@@ -79,6 +81,15 @@ using ReportSelectionDialog = std::function<int(CReportOptionsBase& options)>;
 using OverlayFileChooser = std::function<bool(const std::vector<CStr>& preselected, std::vector<CStr>& chosen)>;
 void SetReportSelectionDialog(ReportSelectionDialog dialog);
 void SetOverlayFileChooser(OverlayFileChooser chooser);
+
+class CReportOptionsSubset;
+// The editor of the options' imported pore-size distributions, opened over
+// the options with the editor view as parent (the view's window object);
+// true when it changed the list. The library that builds it registers it;
+// until then the editors offer no way to it.
+using ImportedDistributionsEditor = std::function<bool(CReportOptionsSubset& options, void* pParentView)>;
+void SetImportedDistributionsEditor(ImportedDistributionsEditor editor);
+bool HasImportedDistributionsEditor();
 
 class CReportOptionsBase : public CCoordSubset {
 public:
@@ -161,7 +172,30 @@ public:
     // 1 when the chooser changed the overlay files.
     WORD ChooseOverlayFiles();
 
+    // ---- what the editors bind ------------------------------------------------------------
+    WORD* GetShowCaptionAddress() { return &m_nShowCaption; }
+    CStr* GetCaptionAddress() { return &m_strCaption; }
+    WORD* GetShowLogoAddress() { return &m_nShowLogo; }
+    CStr* GetLogoFileAddress() { return &m_strLogo; }
+    double* GetLogoHeightAddress() { return &m_dLogoHeight; }
+    double* GetLogoWidthAddress() { return &m_dLogoWidth; }
+
+    // ---- loading another options file -------------------------------------------------------
+    // Reads the options and every report type's settings of another
+    // report-options (or sample) file into a part of their own, opened on
+    // that file in the given mode, and takes them over only when the whole
+    // read succeeded: a file that cannot be opened or read leaves this part
+    // exactly as it was. 0 on failure, with the file error in nError (the
+    // open error, else the file's last error, else "part not found").
+    WORD LoadFromOptionsFile(const CFileSpec& fileSpec, LONG openMode, int& nError);
+    // Takes over the record and each report type's settings (matched by
+    // type code) of another part of the same class.
+    WORD TakeOver(CReportOptionsBase& source);
+
 protected:
+    // A part of the same class on another file, holding clones of this
+    // part's report types; null here (the base has no record of its own).
+    virtual std::unique_ptr<CReportOptionsBase> NewPartOnFile(const CFileSpec& fileSpec, LONG openMode);
     // Fills the owned list with clones of the source's types.
     void CloneReportTypes(const CReportListBase* pSource);
     // Reads the types' records after the part attached to its file.
@@ -222,8 +256,15 @@ public:
     void UseAdsorptiveParameterSet(const CStr& adsorptiveName);
     // The imported pore-size list's record as it was read.
     const std::vector<unsigned char>& GetImportedListRecord() const { return m_aImported; }
+    // Opens the registered editor of the imported distributions; false
+    // when none is registered or the list did not change.
+    bool EditImportedDistributions(void* pParentView);
+
+    WORD* GetTranspirationAddress() { return &m_nTranspiration; }
+    double* GetTubeDiameterAddress() { return &m_dTubeDiameter; }
 
 protected:
+    std::unique_ptr<CReportOptionsBase> NewPartOnFile(const CFileSpec& fileSpec, LONG openMode) override;
     double m_dTubeDiameter = kDefaultTubeDiameter;
     WORD m_nTranspiration = 0;
     std::vector<unsigned char> m_aImported;
@@ -235,6 +276,8 @@ protected:
 class CGasAdsReportOpt : public CReportOptionsSubset, public ICollectedReportOptions {
 public:
     static constexpr const char16_t* kFileMask = u"*.RPO";
+    // The form of the full options editor.
+    static constexpr UINT kEditorFormId = 11001;
 
     CGasAdsReportOpt(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                      const CReportListBase* pSource = nullptr);
@@ -244,6 +287,25 @@ public:
     // The factory of data id 304.
     static std::unique_ptr<CCoordSubset> CreateFromFile(const CFileSpec& fileSpec, LONG openMode);
     static bool RegisterFactory();
+
+    // ---- editors ----------------------------------------------------------------------
+    // The editors live above the report framework; the library that builds
+    // them registers them at start-up. Without them nothing is edited.
+    struct SEditorHooks {
+        // The full editor (form kEditorFormId) in the frame; 0 when the
+        // form does not exist.
+        WORD (*pEdit)(CGasAdsReportOpt& options, CContainer* pContainer) = nullptr;
+        // The simple sample editor's report-options combo on the view.
+        CSubEditor* (*pCreateNovice)(CGasAdsReportOpt& options, CZVBaseView* pView, UINT nControlId) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
+    static const SEditorHooks& GetEditorHooks();
+    // The full editor in the frame (ShowEditor, the base's, opens a frame
+    // for an editable part, whose views come from here).
+    WORD Edit(CContainer* pContainer) override;
+    // The combo through which the simple sample editor takes the options
+    // of a report-options file; null without the registered editors.
+    CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId);
 
     // The printed options.
     CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,

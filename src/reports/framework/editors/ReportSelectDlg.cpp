@@ -3,9 +3,8 @@
 #include <new>
 
 #include "core/Event.h"
-#include "core/OptionKeys.h"
 #include "reports/framework/ReportOptions.h"
-#include "reports/framework/ReportType.h"
+#include "reports/framework/editors/ReportCheckList.h"
 #include "ui/ZVCheckListBoxField.h"
 
 CReportSelectDlg::CReportSelectDlg(CWnd* pParent, CReportOptionsBase* pOptions, bool bReadOnly)
@@ -18,13 +17,7 @@ CReportSelectDlg::CReportSelectDlg(CWnd* pParent, CReportOptionsBase* pOptions, 
         return;
     AddField(m_pList);
     m_pList->AddHandler<EVT_CHECK>(this, &CReportSelectDlg::OnCheck, IDC_REPORT_SELECT_LIST);
-    const CReportListBase& list = m_pOptions->GetReportList();
-    for (WORD i = 0; i < list.GetCount(); ++i) {
-        const CReportTypeBase* pType = list.GetAt(i);
-        if (!pType || (pType->GetOptionKey() != 0 && !IsOptionKeyOn(pType->GetOptionKey())))
-            continue;
-        m_pList->AddItem(pType->GetTitle(), static_cast<LONG>(i), m_pOptions->IsReportTypeSelected(i));
-    }
+    FillReportCheckList(*m_pList, *m_pOptions);
 }
 
 CReportSelectDlg::~CReportSelectDlg()
@@ -46,24 +39,9 @@ BOOL CReportSelectDlg::OnInitDialog()
 
 int CReportSelectDlg::OnCheck(zEvent* pEvt)
 {
-    if (!m_pList || !pEvt || m_bReadOnly)
+    if (!m_pList || !pEvt || m_bReadOnly || !ReportTypeOfEntry(*m_pList, *m_pOptions, static_cast<int>(pEvt->param1)))
         return 0;
-    const int nIndex = static_cast<int>(pEvt->param1);
-    if (nIndex < 0 || nIndex >= m_pList->GetItemCount())
-        return 0;
-    const LONG nPosition = m_pList->GetItemData(nIndex);
-    const CReportListBase& list = m_pOptions->GetReportList();
-    if (nPosition < 0 || nPosition >= static_cast<LONG>(list.GetCount()))
-        return 0;
-    const WORD nPos = static_cast<WORD>(nPosition);
-    const CReportTypeBase* pType = list.GetAt(nPos);
-    const bool bChecked = m_pList->IsChecked(nIndex);
-    if (!pType || bChecked == m_pOptions->IsReportTypeSelected(nPos))
-        return 1;
-    if (bChecked)
-        m_pOptions->SelectReport(pType->GetReportCode());
-    else
-        m_pOptions->DeselectReport(pType->GetReportCode());
+    ApplyReportCheck(*m_pList, *m_pOptions, static_cast<int>(pEvt->param1));
     return 1;
 }
 
