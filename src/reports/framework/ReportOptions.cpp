@@ -255,8 +255,14 @@ void CReportOptionsBase::CloneReportTypes(const CReportListBase* pSource)
 WORD CReportOptionsBase::OnAttached()
 {
     if (IsValid() && GetSubsetFile() != nullptr && GetSubsetFile()->GetCodes().count(GetCode()) != 0)
-        m_List.ReadParts(GetSubsetFile());
+        m_nTypesRead = m_List.ReadParts(GetSubsetFile());
     return CCoordSubset::OnAttached();
+}
+
+WORD CReportOptionsBase::Read(std::istream& is)
+{
+    m_nRecordRead = CCoordSubset::Read(is);
+    return m_nRecordRead;
 }
 
 bool CReportOptionsBase::IsReportTypeSelected(WORD nPosition) const
@@ -529,11 +535,11 @@ WORD CReportOptionsBase::LoadFromOptionsFile(const CFileSpec& fileSpec, LONG ope
             nError = NSubsetFile::ERR_NOT_FOUND;
         return 0;
     }
-    // Attaching read the part but keeps no result; the load reads it again
-    // for its result. A failed read has left the loaded part (only) at its
-    // defaults.
-    if (pFile->GetCodes().count(GetCode()) == 0 || pLoaded->LoadFromFile(CFileSpec(), openMode) == 0) {
-        nError = pFile->GetLastError() != 0 ? pFile->GetLastError() : static_cast<int>(NSubsetFile::ERR_NOT_FOUND);
+    // Attaching read the part and its types once; a failed read has left
+    // only the loaded part at its defaults. A record that is there but
+    // cannot be read was posted by the file.
+    if (!pLoaded->WasReadWhole()) {
+        nError = pFile->GetCodes().count(GetCode()) == 0 ? static_cast<int>(NSubsetFile::ERR_NOT_FOUND) : 0;
         return 0;
     }
     return TakeOver(*pLoaded);

@@ -131,8 +131,13 @@ public:
     // ---- record ------------------------------------------------------------------------
     void SetDefaults() override;
     DWORD GetSize() const override;
+    // The record; its result is kept (WasReadWhole).
+    WORD Read(std::istream& is) override;
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
+    // Whether the last read of the record succeeded and the report types'
+    // records read when the part attached to its file.
+    bool WasReadWhole() const { return m_nRecordRead != 0 && m_nTypesRead != 0; }
 
     // ---- selection ----------------------------------------------------------------------
     // Appends a code of a type in the list that is not selected yet.
@@ -185,8 +190,10 @@ public:
     // report-options (or sample) file into a part of their own, opened on
     // that file in the given mode, and takes them over only when the whole
     // read succeeded: a file that cannot be opened or read leaves this part
-    // exactly as it was. 0 on failure, with the file error in nError (the
-    // open error, else the file's last error, else "part not found").
+    // exactly as it was. 0 on failure, with the file error still to be
+    // told in nError: the open error, or "part not found" for a file
+    // without options; 0 when the file posted the error itself (a record
+    // that is there but cannot be read).
     WORD LoadFromOptionsFile(const CFileSpec& fileSpec, LONG openMode, int& nError);
     // Takes over the record and each report type's settings (matched by
     // type code) of another part of the same class.
@@ -221,6 +228,8 @@ protected:
     double m_dLogoWidth = kDefaultLogoWidth;
     OverlayList m_Overlays;
     IReportSample* m_pSample = nullptr;
+    WORD m_nRecordRead = 0;
+    WORD m_nTypesRead = 0;
 };
 
 class CReportOptionsSubset : public CReportOptionsBase {

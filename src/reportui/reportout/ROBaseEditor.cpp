@@ -58,6 +58,15 @@ CDataLocation* ReportOptionsLocation()
     return pFiles ? pFiles->GetFileTypeRecord(kReportOptionsKind) : nullptr;
 }
 
+void ShowCurrentValues(CContainer& frame)
+{
+    for (Editor* pEditor : frame.GetEditors())
+        pEditor->UpdateAllFields();
+    for (int i = 0; i < frame.GetChildFrameCount(); ++i)
+        if (CContainer* pChild = frame.GetChildFrame(i))
+            ShowCurrentValues(*pChild);
+}
+
 } // namespace
 
 bool LoadReportOptionsFile(CReportOptionsBase& options, const CFileSpec& spec)
@@ -65,7 +74,9 @@ bool LoadReportOptionsFile(CReportOptionsBase& options, const CFileSpec& spec)
     int nError = 0;
     if (options.LoadFromOptionsFile(spec, kReportOptionsLoadMode, nError))
         return true;
-    LogPostErrorCode(nError, spec);
+    // An unreadable record was posted by its file; the rest is told here.
+    if (nError != 0)
+        LogPostErrorCode(nError, spec);
     return false;
 }
 
@@ -257,8 +268,10 @@ bool CROBaseEditor::LoadOptionsFile(const CFileSpec& spec)
             m_pFiles->UpdateFromValue();
         return false;
     }
+    // Every view of the frame shows the options taken over (the frame's own
+    // update would put each editor back to its snapshot and undo the load).
     if (m_pOwner)
-        m_pOwner->UpdateAllViews();
+        ShowCurrentValues(*m_pOwner);
     else
         UpdateAllFields();
     SetModified(true);
