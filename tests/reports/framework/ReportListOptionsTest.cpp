@@ -628,6 +628,78 @@ TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndAPlaceholdersSettings
     }
 }
 
+// Options whose record claims a version this program does not read.
+class CNewerReportOptions : public CGasAdsReportOpt {
+public:
+    using CGasAdsReportOpt::CGasAdsReportOpt;
+    BYTE GetCurrentVersion() const override { return 5; }
+};
+
+// The options and every type's settings, as stored.
+std::string WrittenWhole(CReportOptionsBase& options)
+{
+    std::string bytes = Written(options);
+    for (WORD i = 0; i < options.GetReportList().GetCount(); ++i)
+        bytes += Written(*options.GetReportList().GetAt(i));
+    return bytes;
+}
+
+TEST_F(ReportOptionsTest, AnotherOptionsFileIsTakenOverWholeOrNotAtAll)
+{
+    auto specOf = [this](const char* name) { return CFileSpec(CStr::FromUtf8((m_Folder / name).string())); };
+    std::string theirs;
+    {
+        CGasAdsReportOpt options(m_pManager.get(), specOf("theirs.RPO"), 4, &m_Prototypes);
+        ASSERT_TRUE(options.IsValid());
+        options.SetDescription(CStr(u"Theirs"));
+        options.SetCaption(CStr(u"Their caption"));
+        options.SelectReport(104);
+        options.SelectReport(102);
+        options.GetOverlays().SetFile(2, CStr(u"/data/two.SMP"));
+        ASSERT_TRUE(options.SetTubeDiameter(3.5));
+        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        ASSERT_NE(pBet, nullptr);
+        ASSERT_EQ(ReadFrom(*pBet, std::string(1, '\x05') + Written(*pBet).substr(1) + std::string("\x01\x02", 2)), 1);
+        ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
+        theirs = WrittenWhole(options);
+    }
+    {
+        CNewerReportOptions newer(m_pManager.get(), specOf("newer.RPO"), 4, &m_Prototypes);
+        ASSERT_NE(newer.SaveToFile(CFileSpec()), 0);
+    }
+    {
+        // A container file without options.
+        halden::test::CTestReportType lone(m_pManager.get(), specOf("lone.RPO"), 4, {});
+        ASSERT_NE(lone.SaveToFile(CFileSpec()), 0);
+    }
+    halden::test::WriteFileText(m_Folder / "text.RPO", "not a container file");
+
+    CGasAdsReportOpt mine(m_pManager.get(), specOf("mine.RPO"), 4, &m_Prototypes);
+    ASSERT_TRUE(mine.IsValid());
+    mine.SetCaption(CStr(u"Mine"));
+    mine.SelectReport(106);
+    const std::string before = WrittenWhole(mine);
+    struct SCase {
+        const char* name;
+        bool bPostedByTheFile;
+    };
+    for (const SCase& c : {SCase{"text.RPO", false}, SCase{"missing.RPO", false}, SCase{"newer.RPO", true},
+                           SCase{"lone.RPO", false}}) {
+        SCOPED_TRACE(c.name);
+        int nError = -1;
+        EXPECT_EQ(mine.LoadFromOptionsFile(specOf(c.name), 3, nError), 0);
+        EXPECT_EQ(nError == 0, c.bPostedByTheFile);
+        EXPECT_EQ(WrittenWhole(mine), before);
+    }
+    int nError = -1;
+    ASSERT_EQ(mine.LoadFromOptionsFile(specOf("theirs.RPO"), 3, nError), 1);
+    EXPECT_EQ(nError, 0);
+    EXPECT_EQ(WrittenWhole(mine), theirs);
+    EXPECT_EQ(U(mine.GetCaption()), "Their caption");
+    // The own file keeps its kind.
+    EXPECT_EQ(U(mine.GetSubsetFile()->GetAttribute(2)), "ROpts");
+}
+
 TEST_F(ReportOptionsTest, OlderBodiesReadTheirDefaults)
 {
     CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
