@@ -211,6 +211,9 @@ void CROBaseEditor::UpdateAllFields()
 {
     if (m_pOptions)
         m_strFileText = m_pOptions->GetDescription();
+    // Showing the options is no change of them: the report list, whose
+    // refresh commits its selection, stays silent meanwhile.
+    const bool bWasEnabled = m_pReports ? m_pReports->SetEnabled(false) : false;
     CZVIEditor::UpdateAllFields();
     if (m_pReports && m_pOptions) {
         const int nHighlight = m_pReports->GetSelection();
@@ -219,6 +222,8 @@ void CROBaseEditor::UpdateAllFields()
         if (nHighlight >= 0 && nHighlight < m_pReports->GetItemCount())
             m_pReports->SetSelection(nHighlight, true);
     }
+    if (m_pReports)
+        m_pReports->SetEnabled(bWasEnabled);
     DisableClearedGroups();
     UpdateEditButton();
 }

@@ -407,11 +407,14 @@ TEST_F(ReportOptionsEditorTest, TheEditButtonFollowsTheHighlightedTypeAndOpensOn
     ASSERT_TRUE(platform::test::ChooseListEntry(pEditor, IDC_RO_REPORTS, 2));
     platform::PumpMessages();
     EXPECT_FALSE(Enabled(pEditor, IDC_RO_EDIT_TYPE));
-    // A refresh keeps the highlight and the button.
+    // A refresh keeps the highlight and the button, and changes nothing.
+    pEditor->SetModified(false);
     pEditor->UpdateAllFields();
     platform::PumpMessages();
     EXPECT_EQ(pList->GetSelection(), 2);
     EXPECT_FALSE(Enabled(pEditor, IDC_RO_EDIT_TYPE));
+    EXPECT_FALSE(pEditor->IsModified());
+    EXPECT_EQ(Selected(*pOptions), (std::vector<WORD>{104}));
 }
 
 TEST_F(ReportOptionsEditorTest, AClearLogoFlagKeepsItsGroupDisabledThroughRefreshesAndStateChanges)
