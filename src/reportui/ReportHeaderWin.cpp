@@ -228,14 +228,18 @@ std::int32_t CReportHeaderWin::LayoutHeader()
         SReportRect placed = CHeaderStack::Hidden();
         if (IsSubItemShown(pItem)) {
             window->FitToContent();
-            const SReportRect own = window->GetItemRectHundredths();
+            // The window's size is converted as a length, so that it does
+            // not change with the place the window had before.
+            const CRect own = window->GetItemRect();
+            const std::int32_t nWidth = ToHundredths(own.right - own.left, window->GetScreenResolutionX());
+            const std::int32_t nHeight = ToHundredths(own.bottom - own.top, window->GetScreenResolutionY());
             const SReportRect& stored = pItem->GetRect();
             if (pItem == &pHeader->GetCaptionItem())
                 placed = stack.Stack(stored.bottom - stored.top);
             else if (pItem == &pHeader->GetLogo())
-                placed = stack.Centre(own.right - own.left, stored.bottom - stored.top);
+                placed = stack.Centre(nWidth, stored.bottom - stored.top);
             else
-                placed = stack.Stack(own.bottom - own.top);
+                placed = stack.Stack(nHeight);
         }
         window->SetItemRect(placed, true);
     }
