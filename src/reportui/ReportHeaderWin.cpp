@@ -3,8 +3,6 @@
 #include "reportui/ReportHeaderWin.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "platform/ui/Gdi.h"
