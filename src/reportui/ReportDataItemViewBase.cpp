@@ -11,6 +11,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
 #include "reports/model/ReportTableData.h"
+#include "reportui/ReportHeaderWin.h"
 #include "reportui/ReportTableWin.h"
 #include "reportui/ReportTypeWin.h"
 
@@ -40,26 +41,28 @@ CReportDataItemViewBase::~CReportDataItemViewBase() = default;
 void CReportDataItemViewBase::RegisterItemWindow(std::int32_t nKind, Maker maker)
 {
     std::lock_guard<std::mutex> lock(MakersMutex());
-    Makers()[nKind] = std::move(maker);
+    if (maker)
+        Makers()[nKind] = std::move(maker);
+    else
+        Makers().erase(nKind);
 }
 
 std::unique_ptr<CReportDataItemViewBase> CReportDataItemViewBase::CreateItemWindow(std::int32_t nKind,
                                                                                    CReportDataItemBase* pItem)
 {
     std::unique_ptr<CReportDataItemViewBase> window;
-    if (nKind == CReportDataItemBase::kTable) {
-        window = std::make_unique<CReportTableWin>();
-    } else {
-        Maker maker;
-        {
-            std::lock_guard<std::mutex> lock(MakersMutex());
-            auto it = Makers().find(nKind);
-            if (it == Makers().end())
-                return nullptr;
+    Maker maker;
+    {
+        std::lock_guard<std::mutex> lock(MakersMutex());
+        if (auto it = Makers().find(nKind); it != Makers().end())
             maker = it->second;
-        }
-        window = maker();
     }
+    if (maker)
+        window = maker();
+    else if (nKind == CReportDataItemBase::kTable)
+        window = std::make_unique<CReportTableWin>();
+    else if (nKind == CReportDataItemBase::kHeader)
+        window = std::make_unique<CReportHeaderWin>();
     if (window && pItem != nullptr)
         window->SetName(pItem->GetName());
     return window;

@@ -85,7 +85,9 @@ public:
 
     // The window class for an item kind (0 text, 1 table, 2 graph,
     // 3 picture, 4 header), named after the item; none for a kind without
-    // a window. Kinds other than the table register their makers.
+    // a window. A registered maker takes the place of the window of its
+    // kind (the graph window, which lies above, registers itself; tests
+    // register stand-ins); registering an empty maker removes it.
     static std::unique_ptr<CReportDataItemViewBase> CreateItemWindow(std::int32_t nKind, CReportDataItemBase* pItem);
     using Maker = std::function<std::unique_ptr<CReportDataItemViewBase>()>;
     static void RegisterItemWindow(std::int32_t nKind, Maker maker);

@@ -11,6 +11,10 @@
 #include "reportui/ReportTableCells.h"
 #include "reportui/ReportTypeWin.h"
 
+namespace {
+constexpr UINT kKeyF9 = 0x78;
+} // namespace
+
 CReportTableWin::CReportTableWin() = default;
 
 CReportTableWin::~CReportTableWin()
@@ -674,9 +678,16 @@ void CReportTableWin::MoveSelection(bool bForward)
         return;
     int nColumn = m_nSelectedColumn;
     int nBlock = m_nSelectedBlock;
-    auto it = std::find(visible.begin(), visible.end(), nColumn);
-    std::ptrdiff_t k = it == visible.end() ? 0 : it - visible.begin();
     const auto n = static_cast<std::ptrdiff_t>(visible.size());
+    auto it = std::find(visible.begin(), visible.end(), nColumn);
+    std::ptrdiff_t k = it - visible.begin();
+    if (it == visible.end()) {
+        // The selected column was hidden: the walk starts between its
+        // visible neighbours, so that the next visible column follows.
+        k = std::lower_bound(visible.begin(), visible.end(), nColumn) - visible.begin();
+        if (bForward)
+            --k;
+    }
     if (bForward) {
         if (++k >= n) {
             k = 0;
@@ -703,6 +714,7 @@ void CReportTableWin::OnRButtonUp(UINT flags, CPoint point)
 {
     const int x = point.x - ContentOrigin().x;
     SelectCell(ColumnAt(x), BlockAt(x));
+    ShowContextMenu(point);
     CWnd::OnRButtonUp(flags, point);
 }
 
@@ -712,6 +724,8 @@ void CReportTableWin::OnKeyDown(UINT key, UINT repeat, UINT flags)
         MoveSelection(false);
     else if (key == VK_RIGHT)
         MoveSelection(true);
+    else if (key == kKeyF9 && GetKeyState(VK_SHIFT) < 0)
+        ShowContextMenu(CPoint(0, 0));
     CWnd::OnKeyDown(key, repeat, flags);
 }
 

@@ -19,6 +19,13 @@
 // height (the row table, a prefix sum of heights); otherwise all rows share
 // one height.
 //
+// Context menu (menu 201, shown when the item allows restyling): rename,
+// move, justify, hide and show columns, column width, cell and heading
+// fonts, the title and its font, and a copy of the table's text. The
+// visibility submenu lists columns 0 to 100: command 1244 + i hides column
+// i and 1345 + i shows it, so a 102nd column would hide through the id
+// that shows column 0.
+//
 // A multi-block table shown in part or printed over several pages: a piece
 // holding row lines k of the first block shows, in block l, the rows
 // l x per + k, so every block of every page continues its own column.
@@ -30,6 +37,7 @@
 #include "platform/ui/Wnd.h"
 #include "reportui/ReportDataItemViewBase.h"
 
+class CMenu;
 class CReportTableData;
 struct STableColumnInfo;
 
@@ -112,9 +120,46 @@ public:
     int GetBandTop() const { return m_nBandTop; }
     int GetBandHeight() const { return m_nBandHeight; }
 
+    // Context menu and its commands.
+    enum : UINT {
+        kCmdColumnName = 34000,
+        kCmdMoveLeft = 34001,
+        kCmdMoveRight = 34002,
+        kCmdJustifyLeft = 34003,
+        kCmdJustifyRight = 34004,
+        kCmdJustifyCenter = 34005,
+        kCmdDataFont = 34006,
+        kCmdHeadingFont = 34007,
+        kCmdCopy = 34008,
+        kCmdColumnWidth = 34015,
+        kCmdTitle = 34016,
+        kCmdHideColumn = 1244,
+        kCmdShowColumn = 1345,
+        kMenuId = 201,
+    };
+    static constexpr int kMaxListedColumns = 101;
+    // Shows the context menu at a point of the window (client pixels);
+    // nothing unless the item allows restyling.
+    void ShowContextMenu(CPoint point);
+    // Enables the items of the menu's popup and fills its visibility
+    // submenu from the table and the selection.
+    void FillContextMenu(CMenu& popup);
+    // The text a column's heading shows in the visibility submenu: line
+    // breaks become blanks, and only the text before the first "(" stays.
+    static std::u16string ColumnMenuLabel(const CStr& heading);
+    // Runs a menu command; false for an id that is not the table's.
+    bool RunCommand(UINT nCommand);
+    // The dialogs; IDOK or IDCANCEL.
+    int EditColumnName(int nColumn);
+    int EditColumnWidth(int nColumn);
+    int EditTitle();
+    // Puts the table's text (WriteText) on the clipboard as Unicode text.
+    void CopyToClipboard();
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -128,6 +173,9 @@ private:
     CReportTableData* Table() const;
     std::vector<STableColumnInfo*> VisibleColumns() const;
     int ItemWidthPixels() const;
+    bool IsValidColumn(int nColumn) const;
+    // Measures again and fits the item's height to the table, then redraws.
+    void Refit();
     CRect WindowRectInParent() const;
 
     int m_nBandTop = 0;

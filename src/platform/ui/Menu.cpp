@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <deque>
+#include <functional>
+
 using namespace platform;
 
 struct HMENU__ {
@@ -439,6 +442,31 @@ int CMenu::GetMenuString(UINT item, std::u16string& text, UINT flags) const
     return static_cast<int>(text.size());
 }
 
+namespace {
+
+std::deque<std::function<UINT(CMenu&)>>& PopupAnswers()
+{
+    static auto& answers = *new std::deque<std::function<UINT(CMenu&)>>;
+    return answers;
+}
+
+// Whether the user could choose the command in the popup: the item exists,
+// and neither it nor a popup on the way to it is greyed.
+bool IsChoosable(HMENU popup, UINT id)
+{
+    HMENU holder = nullptr;
+    auto* item = id != 0 ? FindItem(popup, id, MF_BYCOMMAND, &holder) : nullptr;
+    if (!item || (item->flags & (MF_GRAYED | MF_DISABLED))) return false;
+    for (HMENU m = holder; m && m != popup; m = m->parent) {
+        if (!m->parent) return false;
+        for (auto& i : m->parent->items)
+            if (i.sub == m && (i.flags & (MF_GRAYED | MF_DISABLED))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
 {
     if (!IsLiveMenu(m_hMenu) || m_hMenu->bar) return FALSE;
@@ -450,15 +478,23 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*)
     // TPM_RETURNCMD can answer them.
     const HWND savedOwner = m->owner;
     m->owner = nullptr;
-    EnterModal();
-    QAction* chosen = EnsurePopup(m)->exec(QPoint(x, y));
-    LeaveModal();
-    if (!IsLiveMenu(m)) return FALSE;
-    m->owner = savedOwner;
     UINT id = 0;
-    for (HMENU any : LiveMenus())
-        for (auto& item : any->items)
-            if (chosen && item.action == chosen && !(item.flags & (MF_POPUP | MF_SEPARATOR))) id = item.id;
+    if (!PopupAnswers().empty()) {
+        auto answer = std::move(PopupAnswers().front());
+        PopupAnswers().pop_front();
+        const UINT wanted = answer(*this);
+        if (!IsLiveMenu(m)) return FALSE;
+        id = IsChoosable(m, wanted) ? wanted : 0;
+    } else {
+        EnterModal();
+        QAction* chosen = EnsurePopup(m)->exec(QPoint(x, y));
+        LeaveModal();
+        if (!IsLiveMenu(m)) return FALSE;
+        for (HMENU any : LiveMenus())
+            for (auto& item : any->items)
+                if (chosen && item.action == chosen && !(item.flags & (MF_POPUP | MF_SEPARATOR))) id = item.id;
+    }
+    m->owner = savedOwner;
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
     if (id && IsLive(savedOwner) && !(flags & TPM_NONOTIFY)) ::PostMessage(savedOwner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     return TRUE;
@@ -540,3 +576,17 @@ bool ChooseMenuItem(CWnd* owner, UINT id)
 }
 
 } // namespace platform
+
+namespace platform::test {
+
+void OnNextPopupMenu(std::function<UINT(CMenu&)> answer)
+{
+    PopupAnswers().push_back(std::move(answer));
+}
+
+int PendingPopupMenuAnswers()
+{
+    return static_cast<int>(PopupAnswers().size());
+}
+
+} // namespace platform::test

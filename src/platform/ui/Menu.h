@@ -7,6 +7,7 @@
 #include "platform/ui/ResourceData.h"
 #include "platform/ui/Wnd.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -70,3 +71,13 @@ bool SaveMenuBarPopupScreenshot(CWnd* owner, int position, std::u16string_view p
 // to the owner when the item exists and is enabled. For tests.
 bool ChooseMenuItem(CWnd* owner, UINT id);
 } // namespace platform
+
+namespace platform::test {
+// The next popup menu that is tracked is not shown: once its owner has
+// prepared it (WM_INITMENUPOPUP), the answer gets the menu and returns the
+// command the user chooses, 0 for none. A command that the user could not
+// choose (missing, or greyed, or inside a greyed popup) counts as none.
+// Answers queue up for the popups that follow.
+void OnNextPopupMenu(std::function<UINT(CMenu&)> answer);
+int PendingPopupMenuAnswers();
+} // namespace platform::test

@@ -14,6 +14,7 @@
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphRecords.h"
 #include "reports/model/ReportTextData.h"
+#include "reportui/DialogNumbers.h"
 #include "reportui/ModalDlgManager.h"
 #include "reportui/RptFontDialog.h"
 #include "reportui/graph/GraphAxisDrawer.h"
@@ -33,30 +34,6 @@ constexpr UINT kWidthCheckString = 5260;
 
 constexpr std::int32_t kHatchOfIndex[7] = {-1, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS, HS_BDIAGONAL, HS_HORIZONTAL,
                                            HS_VERTICAL};
-
-// A number as the edit shows it (the shortest text that reads back).
-std::u16string NumberText(double value)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    if (std::strtod(buffer, nullptr) != value)
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return CStr::FromUtf8(buffer).ToU16String();
-}
-
-// The number of an edit; false when it holds none (in the "C" form).
-bool ReadNumber(const std::u16string& text, double& value)
-{
-    const std::string narrow = CStr(text).ToUtf8();
-    char* end = nullptr;
-    const double v = std::strtod(narrow.c_str(), &end);
-    while (end != nullptr && (*end == ' ' || *end == '\t'))
-        ++end;
-    if (narrow.empty() || end == nullptr || *end != '\0' || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
 
 void FillList(CWnd& dialog, UINT id, UINT firstString, int count, int selection)
 {
@@ -99,8 +76,8 @@ BOOL CRSGraphAxisDlg::OnInitDialog()
     CheckDlgButton(IDC_AUTO_MAX, m_bAutoMax ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_AUTO_MIN, m_bAutoMin ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_REVERSED, m_bReversed ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(IDC_MAX, NumberText(m_dMax));
-    SetDlgItemText(IDC_MIN, NumberText(m_dMin));
+    SetDlgItemText(IDC_MAX, DialogNumberText(m_dMax));
+    SetDlgItemText(IDC_MIN, DialogNumberText(m_dMin));
     FillList(*this, IDC_MAJOR_GRID, kGridStrings, 3, m_nMajorGrid);
     FillList(*this, IDC_MINOR_GRID, kGridStrings, 3, m_nMinorGrid);
     EnableRange();
@@ -135,12 +112,8 @@ void CRSGraphAxisDlg::OnOK()
     double dMax = m_dMax;
     double dMin = m_dMin;
     for (auto [id, pValue] : {std::pair{IDC_MAX, &dMax}, std::pair{IDC_MIN, &dMin}})
-        if (!ReadNumber(GetDlgItemText(static_cast<int>(id)), *pValue)) {
-            AfxMessageBox(u"Please enter a number.");
-            if (CWnd* p = GetDlgItem(static_cast<int>(id)))
-                p->SetFocus();
+        if (!GetDlgItemNumber(*this, id, *pValue))
             return;
-        }
     m_caption = CStr(GetDlgItemText(IDC_CAPTION));
     m_nScale = GetCheckedRadioButton(IDC_LINEAR, IDC_LOG) == IDC_LOG ? 1 : 0;
     m_bAutoMax = IsDlgButtonChecked(IDC_AUTO_MAX) == BST_CHECKED;
@@ -333,30 +306,6 @@ int CGraphCurveDrawer::Edit(CModalDlgManager* pManager)
 }
 
 // ---- title ---------------------------------------------------------------
-
-CRSGraphTitleDlg::CRSGraphTitleDlg(CWnd* parent) : CDialog(IDD, parent) {}
-
-BOOL CRSGraphTitleDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    SetDlgItemText(IDC_TEXT, m_text.ToU16String());
-    return TRUE;
-}
-
-BOOL CRSGraphTitleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_FONT) {
-        EditReportFont(m_font, this, 0);
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
-}
-
-void CRSGraphTitleDlg::OnOK()
-{
-    m_text = CStr(GetDlgItemText(IDC_TEXT));
-    CDialog::OnOK();
-}
 
 int CGraphTitleDrawer::Edit(CModalDlgManager* pManager)
 {

@@ -8,6 +8,7 @@
 #include "core/Str.h"
 #include "platform/ui/Dialog.h"
 #include "reports/model/ReportFont.h"
+#include "reportui/ReportTableDialogs.h"
 
 class CRSGraphAxisData;
 class CRSGraphCurveData;
@@ -107,18 +108,8 @@ private:
     void Enable(UINT id, bool bOn);
 };
 
-class CRSGraphTitleDlg : public CDialog {
-public:
-    enum : UINT { IDD = 206, IDC_TEXT = 1513, IDC_FONT = 1523 };
-    explicit CRSGraphTitleDlg(CWnd* parent);
-
-    BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnOK() override;
-
-    CStr m_text;
-    ReportFont m_font;
-};
+// The title dialog (template 206) is the table's title dialog.
+using CRSGraphTitleDlg = CRSTableTitleDlg;
 
 class CRSGraphLegendDlg : public CDialog {
 public:
