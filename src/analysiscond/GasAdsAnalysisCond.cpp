@@ -1,6 +1,7 @@
 #include "analysiscond/GasAdsAnalysisCond.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "analysiscond/ReportListLink.h"
 #include "analysiscond/SummaryOutput.h"
@@ -389,6 +390,83 @@ void CGasAdsAnalysisCond::GetEquilibrationIntervalRange(double& dMin, double& dM
 }
 
 // ---- editors ---------------------------------------------------------------------------------------
+
+// ---- editors -------------------------------------------------------------------------------------
+
+namespace {
+CGasAdsAnalysisCond::SEditorHooks& EditorHooks()
+{
+    static CGasAdsAnalysisCond::SEditorHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void CGasAdsAnalysisCond::SetEditorHooks(const SEditorHooks& hooks)
+{
+    EditorHooks() = hooks;
+}
+
+const CGasAdsAnalysisCond::SEditorHooks& CGasAdsAnalysisCond::GetEditorHooks()
+{
+    return EditorHooks();
+}
+
+WORD CGasAdsAnalysisCond::Edit(CContainer* pContainer)
+{
+    return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CGasAdsAnalysisCond::CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId)
+{
+    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
+}
+
+// ---- replacing ------------------------------------------------------------------------------------
+
+namespace {
+
+// One record's stored form carried over into another object of its class.
+bool CopyRecord(CDataContainer& from, CDataContainer& to)
+{
+    std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+    return from.Write(stream) != 0 && to.Read(stream) != 0;
+}
+
+} // namespace
+
+WORD CGasAdsAnalysisCond::ReplaceFromFile(const CFileSpec& spec, int& nError)
+{
+    nError = NSubsetFile::ERR_NOT_FOUND;
+    CFileManager* pManager = GetManager();
+    if (!pManager || spec.IsEmpty())
+        return 0;
+    // Read-only and past the folder's attribute cache: the chosen file is
+    // only read.
+    CGasAdsAnalysisCond temporary(pManager, spec, Hub::ACCESS_READ_NO_CACHE);
+    CSubsetFile* pFile = temporary.GetSubsetFile();
+    if (!pFile || !temporary.IsValid()) {
+        if (pManager->GetLastOpenError() != 0)
+            nError = pManager->GetLastOpenError();
+        return 0;
+    }
+    if (!temporary.ReadParts(pFile)) {
+        if (temporary.GetFileError() != 0)
+            nError = temporary.GetFileError();
+        return 0;
+    }
+    // What the file does not hold stays ours: the gases of a record older
+    // than version 10.
+    const bool bGases = temporary.GetVersion() >= kVersion;
+    nError = 0;
+    bool bCopied = CopyRecord(temporary, *this);
+    if (bGases) {
+        bCopied = CopyRecord(temporary.m_Prep.GetBackfillGas(), m_Prep.GetBackfillGas()) && bCopied;
+        bCopied = CopyRecord(temporary.m_PoAndT.GetPsatGas(), m_PoAndT.GetPsatGas()) && bCopied;
+        bCopied = CopyRecord(temporary.m_Backf.GetTermBackfillGas(), m_Backf.GetTermBackfillGas()) && bCopied;
+        bCopied = CopyRecord(temporary.m_AdsorptiveData, m_AdsorptiveData) && bCopied;
+    }
+    return bCopied ? 1 : 0;
+}
 
 UINT CGasAdsAnalysisCond::GetEditorTemplateId() const
 {
