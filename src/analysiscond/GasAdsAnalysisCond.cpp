@@ -440,32 +440,41 @@ WORD CGasAdsAnalysisCond::ReplaceFromFile(const CFileSpec& spec, int& nError)
     CFileManager* pManager = GetManager();
     if (!pManager || spec.IsEmpty())
         return 0;
-    // Read-only and past the folder's attribute cache: the chosen file is
-    // only read.
-    CGasAdsAnalysisCond temporary(pManager, spec, Hub::ACCESS_READ_NO_CACHE);
-    CSubsetFile* pFile = temporary.GetSubsetFile();
-    if (!pFile || !temporary.IsValid()) {
+    // The file is held read-only (and past the folder's attribute cache)
+    // while the temporary object reads it once, as it attaches; its error
+    // number then tells whether that read succeeded.
+    CSubsetFile* pFile = pManager->Open(nullptr, spec, Hub::ACCESS_READ_NO_CACHE, false,
+                                        NSubsetFile::ACCESS_READ_FORCED);
+    if (!pFile) {
         if (pManager->GetLastOpenError() != 0)
             nError = pManager->GetLastOpenError();
         return 0;
     }
-    if (!temporary.ReadParts(pFile)) {
-        if (temporary.GetFileError() != 0)
-            nError = temporary.GetFileError();
-        return 0;
+    pFile->ClearLastError();
+    WORD result = 0;
+    {
+        CGasAdsAnalysisCond temporary(pManager, spec, Hub::ACCESS_READ_NO_CACHE);
+        if (!temporary.IsValid() || temporary.GetSubsetFile() != pFile) {
+            if (pFile->GetLastError() != 0)
+                nError = pFile->GetLastError();
+        } else if (pFile->GetLastError() != 0) {
+            nError = pFile->GetLastError();
+        } else {
+            // What the file does not hold stays ours: the gases of a record
+            // older than version 10.
+            nError = 0;
+            bool bCopied = CopyRecord(temporary, *this);
+            if (temporary.GetVersion() >= kVersion) {
+                bCopied = CopyRecord(temporary.m_Prep.GetBackfillGas(), m_Prep.GetBackfillGas()) && bCopied;
+                bCopied = CopyRecord(temporary.m_PoAndT.GetPsatGas(), m_PoAndT.GetPsatGas()) && bCopied;
+                bCopied = CopyRecord(temporary.m_Backf.GetTermBackfillGas(), m_Backf.GetTermBackfillGas()) && bCopied;
+                bCopied = CopyRecord(temporary.m_AdsorptiveData, m_AdsorptiveData) && bCopied;
+            }
+            result = bCopied ? 1 : 0;
+        }
     }
-    // What the file does not hold stays ours: the gases of a record older
-    // than version 10.
-    const bool bGases = temporary.GetVersion() >= kVersion;
-    nError = 0;
-    bool bCopied = CopyRecord(temporary, *this);
-    if (bGases) {
-        bCopied = CopyRecord(temporary.m_Prep.GetBackfillGas(), m_Prep.GetBackfillGas()) && bCopied;
-        bCopied = CopyRecord(temporary.m_PoAndT.GetPsatGas(), m_PoAndT.GetPsatGas()) && bCopied;
-        bCopied = CopyRecord(temporary.m_Backf.GetTermBackfillGas(), m_Backf.GetTermBackfillGas()) && bCopied;
-        bCopied = CopyRecord(temporary.m_AdsorptiveData, m_AdsorptiveData) && bCopied;
-    }
-    return bCopied ? 1 : 0;
+    pManager->Release(nullptr, pFile);
+    return result;
 }
 
 UINT CGasAdsAnalysisCond::GetEditorTemplateId() const

@@ -125,8 +125,9 @@ public:
     // file is opened read-only and never written) and takes them over only
     // when the record and, from version 10 on, its four gases were read;
     // a record older than version 10 leaves the gases as they are. On
-    // failure nothing here changes and the file's error code (never 0)
-    // comes back through nError.
+    // failure nothing here changes and the error number (never 0) comes
+    // back through nError; NSubsetFile::PostsOwnError tells whether the
+    // file posted it already.
     WORD ReplaceFromFile(const CFileSpec& spec, int& nError);
 
     // ---- report -----------------------------------------------------------------------

@@ -132,7 +132,8 @@ bool ReplaceConditions(CGasAdsAnalysisCond& conditions, const CFileSpec& spec, C
 {
     int nError = 0;
     if (!conditions.ReplaceFromFile(spec, nError)) {
-        LogPostErrorCode(nError, spec);
+        if (!NSubsetFile::PostsOwnError(nError))
+            LogPostErrorCode(nError, spec);
         return false;
     }
     if (!pView)

@@ -225,8 +225,8 @@ private:
 
 // Reads the conditions from the file; on success every editor of the frame
 // shows the conditions again (without going back to its snapshot) and the
-// view is marked modified; on failure the file's error is posted. True on
-// success.
+// view is marked modified; on failure the file's error is posted (once:
+// the file posts some itself). True on success.
 bool ReplaceConditions(CGasAdsAnalysisCond& conditions, const CFileSpec& spec, CZVBaseView* pView);
 
 // Lets the conditions open their editors and novice sub-editor; called once
