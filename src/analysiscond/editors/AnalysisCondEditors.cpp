@@ -401,6 +401,15 @@ void CGasAdsAnalysisCondEditor::OnUnitChanged(CUnitsType type, short /*nUnit*/)
     m_Support.OnUnitChanged(type);
 }
 
+void CGasAdsAnalysisCondEditor::UpdateAllFields()
+{
+    CZVIEditor::UpdateAllFields();
+    if (m_pCollectRadio) {
+        m_pCollectRadio->ApplyRules();
+        RefreshFieldStates();   // what the state locks stays locked
+    }
+}
+
 int CGasAdsAnalysisCondEditor::OnButton(zEvent* pEvt)
 {
     switch (pEvt->id) {

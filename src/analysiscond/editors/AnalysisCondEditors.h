@@ -161,6 +161,8 @@ public:
     virtual void OpenPoAndTEditor();
 
     void OnUnitChanged(CUnitsType type, short nUnit) override;
+    // The fields again, and the block buttons of the collection type shown.
+    void UpdateAllFields() override;
     int OnCollectTypeChanged(zEvent* pEvt);
     int OnAbsoluteChanged(zEvent* pEvt);
     int OnButton(zEvent* pEvt);

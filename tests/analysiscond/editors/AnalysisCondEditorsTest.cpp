@@ -499,6 +499,8 @@ TEST_F(AnlCondEditorTest, ChosenFileReplacesTheConditionsAndStaysAsItWas)
     EXPECT_EQ(pConditions->GetAdsorptiveData().GetName().ToUtf8(), "Ar");
     EXPECT_EQ(pConditions->GetPoAndT().GetPsatGas().GetName().ToUtf8(), "Psat of Ar");
     EXPECT_EQ(pEditor->GetCollectRadio()->GetIndex(), 1);   // the form shows it
+    EXPECT_FALSE(Enabled(pEditor, IDC_ANL_TABLE_BUTTON));
+    EXPECT_TRUE(Enabled(pEditor, IDC_ANL_OPTIONS_BUTTON));
     EXPECT_TRUE(pFrame->IsModified());
     EXPECT_EQ(halden::test::ReadFileBytes(other), otherBytes);
     EXPECT_EQ(fs::last_write_time(other), otherTime);
