@@ -463,8 +463,9 @@ WORD CGasAdsAnalysisCond::ReplaceFromFile(const CFileSpec& spec, int& nError)
             // What the file does not hold stays ours: the gases of a record
             // older than version 10.
             nError = 0;
+            const bool bGases = temporary.GetVersion() >= kVersion;   // before a write sets it
             bool bCopied = CopyRecord(temporary, *this);
-            if (temporary.GetVersion() >= kVersion) {
+            if (bGases) {
                 bCopied = CopyRecord(temporary.m_Prep.GetBackfillGas(), m_Prep.GetBackfillGas()) && bCopied;
                 bCopied = CopyRecord(temporary.m_PoAndT.GetPsatGas(), m_PoAndT.GetPsatGas()) && bCopied;
                 bCopied = CopyRecord(temporary.m_Backf.GetTermBackfillGas(), m_Backf.GetTermBackfillGas()) && bCopied;

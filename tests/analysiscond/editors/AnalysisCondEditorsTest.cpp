@@ -589,3 +589,26 @@ TEST_F(AnlCondEditorTest, ScreenshotsOfBothForms)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnlCondEditorTest, RecordOlderThanTheGasesLeavesTheGasesAsTheyWere)
+{
+    WriteConditions("older.ANC", u"Older conditions", u"Ar");
+    const gt::SReadRecord current = gt::ReadRecord(Path("older.ANC"), CGasAdsAnalysisCond::kDataId);
+    ASSERT_TRUE(current.found);
+    // Version 9 has the same layout, and no gases of its own.
+    gt::WriteRecords(Path("older.ANC"), {{CGasAdsAnalysisCond::kDataId, BYTE(9), current.body}});
+    CGasAdsAnalysisCond* pConditions = NewConditions({});
+    pConditions->GetAdsorptiveData().SetName(CStr(u"Kr"));
+    const std::string gases = Bytes(pConditions->GetAdsorptiveData()) + Bytes(pConditions->GetPoAndT().GetPsatGas());
+    int nError = -1;
+    ASSERT_NE(pConditions->ReplaceFromFile(adstest::SpecOf(Path("older.ANC")), nError), 0);
+    EXPECT_EQ(nError, 0);
+    EXPECT_EQ(pConditions->GetDescription().ToUtf8(), "Older conditions");
+    EXPECT_EQ(pConditions->GetIsoCollectType(), CGasAdsAnalysisCond::COLLECT_BY_DOSING);
+    EXPECT_EQ(Bytes(pConditions->GetAdsorptiveData()) + Bytes(pConditions->GetPoAndT().GetPsatGas()), gases);
+    EXPECT_EQ(pConditions->GetAdsorptiveData().GetName().ToUtf8(), "Kr");
+}
+
+} // namespace
