@@ -1,6 +1,7 @@
 #include "analysiscond/GasAdsAnalysisCond.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "analysiscond/ReportListLink.h"
 #include "analysiscond/SummaryOutput.h"
@@ -389,6 +390,93 @@ void CGasAdsAnalysisCond::GetEquilibrationIntervalRange(double& dMin, double& dM
 }
 
 // ---- editors ---------------------------------------------------------------------------------------
+
+// ---- editors -------------------------------------------------------------------------------------
+
+namespace {
+CGasAdsAnalysisCond::SEditorHooks& EditorHooks()
+{
+    static CGasAdsAnalysisCond::SEditorHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void CGasAdsAnalysisCond::SetEditorHooks(const SEditorHooks& hooks)
+{
+    EditorHooks() = hooks;
+}
+
+const CGasAdsAnalysisCond::SEditorHooks& CGasAdsAnalysisCond::GetEditorHooks()
+{
+    return EditorHooks();
+}
+
+WORD CGasAdsAnalysisCond::Edit(CContainer* pContainer)
+{
+    return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CGasAdsAnalysisCond::CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId)
+{
+    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
+}
+
+// ---- replacing ------------------------------------------------------------------------------------
+
+namespace {
+
+// One record's stored form carried over into another object of its class.
+bool CopyRecord(CDataContainer& from, CDataContainer& to)
+{
+    std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+    return from.Write(stream) != 0 && to.Read(stream) != 0;
+}
+
+} // namespace
+
+WORD CGasAdsAnalysisCond::ReplaceFromFile(const CFileSpec& spec, int& nError)
+{
+    nError = NSubsetFile::ERR_NOT_FOUND;
+    CFileManager* pManager = GetManager();
+    if (!pManager || spec.IsEmpty())
+        return 0;
+    // The file is held read-only (and past the folder's attribute cache)
+    // while the temporary object reads it once, as it attaches; its error
+    // number then tells whether that read succeeded.
+    CSubsetFile* pFile = pManager->Open(nullptr, spec, Hub::ACCESS_READ_NO_CACHE, false,
+                                        NSubsetFile::ACCESS_READ_FORCED);
+    if (!pFile) {
+        if (pManager->GetLastOpenError() != 0)
+            nError = pManager->GetLastOpenError();
+        return 0;
+    }
+    pFile->ClearLastError();
+    WORD result = 0;
+    {
+        CGasAdsAnalysisCond temporary(pManager, spec, Hub::ACCESS_READ_NO_CACHE);
+        if (!temporary.IsValid() || temporary.GetSubsetFile() != pFile) {
+            if (pFile->GetLastError() != 0)
+                nError = pFile->GetLastError();
+        } else if (pFile->GetLastError() != 0) {
+            nError = pFile->GetLastError();
+        } else {
+            // What the file does not hold stays ours: the gases of a record
+            // older than version 10.
+            nError = 0;
+            const bool bGases = temporary.GetVersion() >= kVersion;   // before a write sets it
+            bool bCopied = CopyRecord(temporary, *this);
+            if (bGases) {
+                bCopied = CopyRecord(temporary.m_Prep.GetBackfillGas(), m_Prep.GetBackfillGas()) && bCopied;
+                bCopied = CopyRecord(temporary.m_PoAndT.GetPsatGas(), m_PoAndT.GetPsatGas()) && bCopied;
+                bCopied = CopyRecord(temporary.m_Backf.GetTermBackfillGas(), m_Backf.GetTermBackfillGas()) && bCopied;
+                bCopied = CopyRecord(temporary.m_AdsorptiveData, m_AdsorptiveData) && bCopied;
+            }
+            result = bCopied ? 1 : 0;
+        }
+    }
+    pManager->Release(nullptr, pFile);
+    return result;
+}
 
 UINT CGasAdsAnalysisCond::GetEditorTemplateId() const
 {

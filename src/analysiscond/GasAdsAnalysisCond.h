@@ -39,8 +39,11 @@
 #include "platform/Types.h"
 #include "storage/CoordSubset.h"
 
-class CFileManager;
+class CContainer;
 class CExportOpts;
+class CFileManager;
+class CSubEditor;
+class CZVBaseView;
 
 // The analysis gas as a part of the conditions (data id 320).
 class CAnalysisCondAdsorptiveData : public CGasAdsAdsorptiveData {
@@ -117,6 +120,16 @@ public:
     CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
                                         CReportDataItemBase* after) override;
 
+    // ---- replacing ----------------------------------------------------------------------
+    // Reads the conditions of another file into a temporary object (the
+    // file is opened read-only and never written) and takes them over only
+    // when the record and, from version 10 on, its four gases were read;
+    // a record older than version 10 leaves the gases as they are. On
+    // failure nothing here changes and the error number (never 0) comes
+    // back through nError; NSubsetFile::PostsOwnError tells whether the
+    // file posted it already.
+    WORD ReplaceFromFile(const CFileSpec& spec, int& nError);
+
     // ---- report -----------------------------------------------------------------------
     // The conditions section of a report page; answers the last item added.
     CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, const CExportOpts* pOptions,
@@ -127,6 +140,22 @@ public:
     void GetEquilibrationIntervalRange(double& dMin, double& dMax) const;
 
     // ---- editors ----------------------------------------------------------------------
+    // The editor on the template of GetEditorTemplateId in the frame; 0 when
+    // the template does not exist or no editor library registered itself.
+    // (ShowEditor is the part's own: a frame of kind 1 when the conditions
+    // may be edited.)
+    WORD Edit(CContainer* pContainer) override;
+    // The editors live in a library above this one, which registers them at
+    // start-up.
+    struct SEditorHooks {
+        WORD (*pEdit)(CGasAdsAnalysisCond& conditions, CContainer* pContainer) = nullptr;
+        CSubEditor* (*pCreateNovice)(CGasAdsAnalysisCond& conditions, CZVBaseView* pView, UINT nControlId) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
+    static const SEditorHooks& GetEditorHooks();
+    // The novice sub-editor (one combo of analysis-condition files) on the
+    // view's control; null without a registered editor library.
+    CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId);
     UINT GetEditorTemplateId() const;
     UINT GetPrepEditorTemplateId() const;
     UINT GetFreespaceEditorTemplateId() const;
@@ -139,6 +168,10 @@ public:
     void SetAbsolutePressure(bool bAbsolute) { m_bAbsolutePressure = bAbsolute ? 1 : 0; }
     const CStr& GetDescription() const { return m_sDescription; }
     void SetDescription(const CStr& text) { m_sDescription = text; }
+    // The stored words and text themselves, for the fields of the editors.
+    WORD& IsoCollectTypeRef() { return m_eIsoCollectType; }
+    WORD& AbsolutePressureRef() { return m_bAbsolutePressure; }
+    CStr& DescriptionRef() { return m_sDescription; }
 
     CGasAdsPressureOpt& GetPressureOpt() { return m_PressureOpt; }
     const CGasAdsPressureOpt& GetPressureOpt() const { return m_PressureOpt; }

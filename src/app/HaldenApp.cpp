@@ -6,6 +6,7 @@
 #include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/UnitStartersStandIn.h"
+#include "analysiscond/editors/AnalysisCondEditors.h"
 #include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
 #include "reports/framework/ReportList.h"
@@ -114,6 +115,7 @@ void CHaldenApp::GlobalSetup()
     SetStartupOptionKeys();
     RegisterSampleEditors();
     RegisterAdsorptiveEditors();
+    RegisterAnalysisCondEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });

@@ -55,12 +55,6 @@ bool IsWritable(const CFileSpec& spec)
     }
 }
 
-// The container file errors that the file keeps without posting them.
-bool IsSilentFileError(int code)
-{
-    return code == NSubsetFile::ERR_READ_ONLY || code == NSubsetFile::ERR_NOT_FOUND ||
-           code == NSubsetFile::ERR_NOT_CONTAINER || code == NSubsetFile::ERR_COPY_SEGMENTS;
-}
 
 } // namespace
 
@@ -466,7 +460,7 @@ WORD CCoordSubset::SaveToFile(const CFileSpec& fileSpec)
         // as before; the half-written file is not taken on.
         const int error = pTarget->GetLastError();
         m_pManager->Release(this, pTarget);
-        if (IsSilentFileError(error))
+        if (!NSubsetFile::PostsOwnError(error))
             LogPostErrorCode(error, fileSpec);
         return 0;
     }

@@ -84,6 +84,11 @@ CSubsetFileAttributeCacheInterface* GetSubsetFileAttributeCache()
 
 namespace NSubsetFile {
 
+bool PostsOwnError(int code)
+{
+    return code != ERR_READ_ONLY && code != ERR_NOT_FOUND && code != ERR_NOT_CONTAINER && code != ERR_COPY_SEGMENTS;
+}
+
 std::int64_t StreamLength(std::istream& is)
 {
     std::streambuf* buffer = is.rdbuf();

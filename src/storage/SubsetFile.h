@@ -147,6 +147,11 @@ enum : LONG {
     ACCESS_READ_FORCED = 3, // read-only, chosen by the file manager
 };
 
+// Whether the file posts an error of this number itself when it meets it
+// (it keeps the others without a word: read-only, not found, not a
+// container, failed segment copy); the caller posts those.
+bool PostsOwnError(int code);
+
 // Segment codes.
 inline constexpr WORD kFirstSegmentCode = 2000;
 inline constexpr WORD kLastSegmentCode = 3409;

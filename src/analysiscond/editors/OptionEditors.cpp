@@ -143,10 +143,7 @@ CGasAdsPressureOptEditor::CGasAdsPressureOptEditor(UINT nTemplateId, CCoordSubse
             add(new CZVStaticField(12651), true, false);
     }
     AttachFields();
-    // The high-pressure delay belongs to relative targets only.
-    for (UINT nID : {11604U, 11605U, 11606U})
-        if (CWnd* pWnd = GetDlgItem(static_cast<int>(nID)))
-            pWnd->ShowWindow(bAbsolute ? SW_HIDE : SW_SHOW);
+    SetAbsolutePressure(bAbsolute);
     WORD nState = 0;
     const int nAnswer = QueryStateWord(*this, nState);
     if (nAnswer == 1) {
@@ -155,6 +152,13 @@ CGasAdsPressureOptEditor::CGasAdsPressureOptEditor(UINT nTemplateId, CCoordSubse
             for (UINT nID : {11621U, 11624U, 11635U})
                 EnableControl(nID, false);
     }
+}
+
+void CGasAdsPressureOptEditor::SetAbsolutePressure(bool bAbsolute)
+{
+    for (UINT nID : {11604U, 11605U, 11606U})
+        if (CWnd* pWnd = GetDlgItem(static_cast<int>(nID)))
+            pWnd->ShowWindow(bAbsolute ? SW_HIDE : SW_SHOW);
 }
 
 int CGasAdsPressureOptEditor::OnLowPressDoseClicked(zEvent* /*pEvt*/)

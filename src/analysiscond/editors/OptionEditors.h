@@ -70,6 +70,8 @@ public:
 
     int OnLowPressDoseClicked(zEvent* pEvt);
     int OnSecondDoseClicked(zEvent* pEvt);
+    // The high-pressure delay belongs to relative targets only.
+    void SetAbsolutePressure(bool bAbsolute);
 
 private:
     CGasAdsPressureOpt* m_pBlock;

@@ -19,7 +19,11 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WinConst.h"
+#include "storage/BaseRequest.h"
+#include "storage/BaseZVI.h"
+#include "storage/Hub.h"
 #include "support/TestSupport.h"
+#include "ui/Editor.h"
 #include "ui/ZVFormView.h"
 
 namespace anltest {
@@ -94,6 +98,37 @@ inline bool Posted(const CAnsweringLog::SRecord& record, UINT nStringId)
             return true;
     return false;
 }
+
+// The holder of the conditions file that answers the editors' state query
+// and announces state changes to the file's other holders.
+class CStateAnswer : public CBaseZVI {
+public:
+    CStateAnswer(Hub* pHub, const CFileSpec& spec, WORD nState) : CBaseZVI(pHub), m_nState(nState)
+    {
+        m_Key = pHub->SendRequest(this, 0, spec.GetPath(), Hub::ACCESS_HOLD);
+    }
+    ~CStateAnswer() override { GetHub()->RemoveAll(this); }
+    void OnFileEvent(const SEventSourceKey&, CBaseRequest&) override {}
+    int RespondToRequest(const SEventSourceKey&, CBaseRequest& request) override
+    {
+        if (request.GetKind() != CBaseRequest::KIND_CODES || request.GetCode() != CZVIEditor::REQ_STATE_CODES)
+            return ANSWER_NOT_CONCERNED;
+        static_cast<CodeRequest&>(request).SetCodes(m_nState, 0, nullptr);
+        return 1;
+    }
+    // The state becomes nState and the holders hear of it (code 14).
+    void Announce(WORD nState)
+    {
+        m_nState = nState;
+        CodeRequest request(4, CZVIEditor::REQ_STATE_CHANGED);
+        request.SetCodes(nState, 0, nullptr);
+        GetHub()->NotifyHolders(this, m_Key, request);
+    }
+
+private:
+    WORD m_nState;
+    SEventSourceKey m_Key;
+};
 
 // A form view on a template inside the fixture's top window.
 class CFormHost : public CZVFormView {

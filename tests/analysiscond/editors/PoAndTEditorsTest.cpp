@@ -155,26 +155,7 @@ public:
     WORD WriteData(std::ostream& os) override { return os.good() ? 1 : 0; }
 };
 
-// The holder of the conditions file that answers the editors' state query.
-class CStateAnswer : public CBaseZVI {
-public:
-    CStateAnswer(Hub* pHub, const CFileSpec& spec, WORD nState) : CBaseZVI(pHub), m_nState(nState)
-    {
-        pHub->SendRequest(this, 0, spec.GetPath(), Hub::ACCESS_HOLD);
-    }
-    ~CStateAnswer() override { GetHub()->RemoveAll(this); }
-    void OnFileEvent(const SEventSourceKey&, CBaseRequest&) override {}
-    int RespondToRequest(const SEventSourceKey&, CBaseRequest& request) override
-    {
-        if (request.GetKind() != CBaseRequest::KIND_CODES || request.GetCode() != CZVIEditor::REQ_STATE_CODES)
-            return ANSWER_NOT_CONCERNED;
-        static_cast<CodeRequest&>(request).SetCodes(m_nState, 0, nullptr);
-        return 1;
-    }
-
-private:
-    WORD m_nState;
-};
+using anltest::CStateAnswer;
 
 class CombinedPoAndTTest : public anltest::EditorWindowTest {
 protected:
