@@ -28,6 +28,8 @@
 // User-interface thread only.
 #include <memory>
 
+#include "reports/framework/GAD.h"
+#include "reports/framework/ReportOptions.h"
 #include "sample/SampleBase.h"
 
 class CCoordSubset;
@@ -51,7 +53,7 @@ public:
 using IsothermMolWeightLookup = const IIsothermMolWeightSource* (*)(CCoordSubset& reportOptions);
 void SetIsothermMolWeightLookup(IsothermMolWeightLookup pLookup);
 
-class CGasAdsSample : public CSampleBase {
+class CGasAdsSample : public CSampleBase, public IReportSample {
 public:
     static constexpr WORD kDataId = 300;
     static constexpr const char16_t* kFileMask = u"*.SMP";
@@ -111,13 +113,23 @@ public:
     const CGasAdsAnalysisCond* GetAnalysisCond() const { return m_pAnalysisCond.get(); }
     CGasAdsAdsorptiveData* GetAdsorptiveData() { return m_pAdsorptive; }
     const CGasAdsAdsorptiveData* GetAdsorptiveData() const { return m_pAdsorptive; }
-    CGasAdsReportOpt* GetReportOptions() { return m_pReportOptions.get(); }
+    CGasAdsReportOpt* GetReportOptions() override { return m_pReportOptions.get(); }
     const CGasAdsReportOpt* GetReportOptions() const { return m_pReportOptions.get(); }
     CGasAdsCollectedData* GetGasAdsCollectedData() { return m_pCollected.get(); }
     const CGasAdsCollectedData* GetGasAdsCollectedData() const { return m_pCollected.get(); }
     WORD GetSampleType() const;
     // Whether every part was created and is valid.
     bool HasAllParts() const;
+
+    // ---- the sample as the report framework sees it ------------------------------------------
+    CFileSpec GetSampleFileSpec() const override { return GetFileSpec(); }
+    // The collected point table; null without collected data.
+    CPressureTableBase* GetCollectedPoints() override;
+    // The collected data's report preparation (with the report options'
+    // corrections) into the data set: 0, or its failure code.
+    WORD PrepareDataSet(GAD& dataSet) override;
+    double GetAnalysisTemperature() const override;
+    const Table2D* GetPropertyTable() const override;
 
     // Whether the file's extension is the method extension (case ignored).
     static bool IsMethodFile(const CFileSpec& spec);
