@@ -48,7 +48,7 @@ public:
             for (int p = 0; p < GAD::kPropertyCount; ++p)
                 seen.properties[static_cast<std::size_t>(p)] = pSet->GetProperty(p);
             GAD::PointTable points;
-            pSet->SelectPoints(points, 1, GetReportCode(), AllPointsPressureRange(), GAD::BRANCH_ADSORPTION, false);
+            pSet->SelectPoints(points, 1, GetReportCode(), AllPointsPressureRange(), GAD::BRANCH_BOTH, false);
             for (const CZVPoint& point : points)
                 seen.points.emplace_back(point.x, point.y);
             m_Seen.push_back(std::move(seen));
@@ -75,6 +75,7 @@ inline halden::test::STestReportTypeConfig TypeConfig(WORD code, WORD dataId, UI
 struct SMeasuredPoint {
     double relative;
     double quantityPerGram;
+    bool bAdsorption = true;
 };
 
 class CReportRunTest : public smpfile::CSampleFileTest {
@@ -129,12 +130,16 @@ protected:
         po.m_eTempMode = 0;
         po.m_BathTemp = DBathTemp(77.35);
         WORD i = 0;
+        WORD adsorption = 0;
         for (const SMeasuredPoint& point : points) {
             const double absolute = point.relative * 760.0;
-            data.SetPoint(i, absolute, data.QuantityToAmount(point.quantityPerGram, absolute), 0, 1);
+            data.SetPoint(i, absolute, data.QuantityToAmount(point.quantityPerGram, absolute), 0,
+                          point.bAdsorption ? 1 : 0);
             ++i;
+            if (point.bAdsorption)
+                adsorption = i;
         }
-        data.GetPressTable().SetAdsorptionCount(i);
+        data.GetPressTable().SetAdsorptionCount(adsorption);
         sample.SetStatus(CSampleBase::STATUS_COMPLETE);
     }
     // A few points of a smooth isotherm.
