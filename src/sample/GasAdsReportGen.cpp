@@ -15,7 +15,7 @@
 #include "reports/model/ReportTypeData.h"
 #include "sample/GasAdsSample.h"
 #include "sample/SampleHeaderBlock.h"
-#include "storage/ShellServices.h"
+#include "sample/SampleReports.h"
 
 namespace {
 
@@ -24,15 +24,6 @@ constexpr std::int32_t kTableLeft = 75;
 constexpr std::int32_t kTableRight = 775;
 constexpr std::int32_t kTableBottom = 50;
 constexpr std::int32_t kErrorColumnWidth = 500;
-
-// The wait cursor for the length of a scope.
-class CWaitCursorScope {
-public:
-    CWaitCursorScope() { GetShellServices().BeginWaitCursor(); }
-    ~CWaitCursorScope() { GetShellServices().EndWaitCursor(); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-};
 
 // An entry of the file system that may be read; a failure of the file
 // system counts as missing.

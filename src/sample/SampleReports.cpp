@@ -30,15 +30,6 @@ constexpr SReportRect kCaptionRect{30, 0, 775, 20};
 constexpr LONG kCaptionHeight = 18;
 constexpr std::int32_t kCaptionGap = 6;
 
-// The wait cursor for the length of a scope.
-class CWaitCursorScope {
-public:
-    CWaitCursorScope() { GetShellServices().BeginWaitCursor(); }
-    ~CWaitCursorScope() { GetShellServices().EndWaitCursor(); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-};
-
 } // namespace
 
 // ---- hooks ----------------------------------------------------------------------------------
@@ -92,6 +83,9 @@ bool RunInteractiveForm(CWnd* pParent, CGasAdsSample& sample)
 }
 
 ISummaryForm::~ISummaryForm() = default;
+
+CWaitCursorScope::CWaitCursorScope() { GetShellServices().BeginWaitCursor(); }
+CWaitCursorScope::~CWaitCursorScope() { GetShellServices().EndWaitCursor(); }
 
 // ---- CSampleBase ------------------------------------------------------------------------------
 

@@ -64,6 +64,15 @@ void SetImportTypeRegistrar(ImportTypeRegistrar registrar);
 void SetReportableStatusMask(WORD mask);
 WORD GetReportableStatusMask();
 
+// The wait cursor for the length of a scope (the shell's; none in tools).
+class CWaitCursorScope {
+public:
+    CWaitCursorScope();
+    ~CWaitCursorScope();
+    CWaitCursorScope(const CWaitCursorScope&) = delete;
+    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
+};
+
 // ---- the sample's reports -------------------------------------------------------------------
 
 // Option key 16: the start-up's key of the two fixed interactive entries.

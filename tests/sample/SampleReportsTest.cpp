@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "core/Format.h"
 #include "core/OptionKeys.h"
@@ -379,16 +383,18 @@ TEST_F(SampleReports, ParameterItemsEndWithTheTranspirationTableWhenItIsOn)
     RegisterTypes({TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
-    CReportModel model;
-    CReportTypeData& page = model.AddPage(CStr(u"p"));
-    CReportDataItemBase* pLast = sample->AddParameterItems(page, model, nullptr);
-    ASSERT_NE(pLast, nullptr);
-    // Without capability 1041 no transpiration table.
-    for (std::size_t i = 0; i < page.GetItemCount(); ++i) {
-        if (const auto* pTable = dynamic_cast<const CReportTableData*>(page.GetItem(i))) {
-            EXPECT_NE(U(pTable->GetTitle()), U(CStr(8682)));
-        }
-    }
+    auto lastTitle = [&](bool bSwitch) {
+        sample->GetReportOptions()->SetTranspirationCorrection(bSwitch ? 1 : 0);
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"p"));
+        CReportDataItemBase* pLast = sample->AddParameterItems(page, model, nullptr);
+        EXPECT_EQ(pLast, page.GetItem(page.GetItemCount() - 1));
+        const auto* pTable = dynamic_cast<const CReportTableData*>(pLast);
+        return pTable != nullptr ? U(pTable->GetTitle()) : std::string();
+    };
+    // The file has capability 1041 (the fixture's profile).
+    EXPECT_NE(lastTitle(false), U(CStr(8682)));
+    EXPECT_EQ(lastTitle(true), U(CStr(8682)));
 }
 
 // ---- reference curves and imported files ---------------------------------------------------------------
@@ -436,6 +442,40 @@ TEST_F(SampleReports, NoReferenceCurveWithoutPointsOrAQuantityAt04)
                   (std::vector<std::string>{U(FormatToStr(MakeFormatFromId(9302) % Spec("z.ALS").GetPath()))}));
         EXPECT_FALSE(std::filesystem::exists(m_Folder / "z.ALS"));
     }
+}
+
+TEST_F(SampleReports, AFullDiskKeepsThePreviousReferenceCurve)
+{
+    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    MakeMeasured("s.SMP", SomePoints(40));
+    auto sample = Open("s.SMP", 3);
+    const std::filesystem::path target = m_Folder / "s.ALS";
+    {
+        std::ofstream os(target, std::ios::binary);
+        os << "0.1\t1\r\n";
+    }
+    // The program's gas table is written when first used: before the limit.
+    (void)CMassSpecTable::GetTable();
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    halden::test::CPostWatch posts;
+    const bool bWritten = sample->ExportReferenceCurve(Spec("s.ALS"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(ReadText(target), "0.1\t1\r\n");
+    EXPECT_EQ(posts.Posted(),
+              (std::vector<std::string>{U(FormatToStr(MakeFormatFromId(5027) % Spec("s.ALS").GetPath()))}));
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& name) { return name.find("s.ALS") != std::string::npos; }),
+              1);
 }
 
 TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
