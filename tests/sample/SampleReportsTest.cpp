@@ -571,3 +571,136 @@ TEST_F(SampleReports, TheMcm41IsothermReachesAReportTypeAsTheFileHoldsIt)
     }
     EXPECT_EQ(model.GetPageCount(), 1u);
 }
+
+// ---- validated options and summary controls ------------------------------------------------------------
+
+namespace {
+
+// The validation report: it validates the codes the test names.
+class CValidationType : public CRecordingType {
+public:
+    explicit CValidationType(halden::test::STestReportTypeConfig config) : CRecordingType(std::move(config)) {}
+    CValidationType(const CValidationType& other, CCoordSubset* pOwner) : CRecordingType(other, pOwner) {}
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
+    {
+        return std::make_unique<CValidationType>(*this, pOwner);
+    }
+    WORD GetValidationSwitch(WORD nCode) const override
+    {
+        return std::find(s_Codes.begin(), s_Codes.end(), nCode) != s_Codes.end() ? 1 : 0;
+    }
+    static inline std::vector<WORD> s_Codes;
+};
+
+// A type with options: its table is a text item naming it.
+class COptionsType : public CRecordingType {
+public:
+    explicit COptionsType(halden::test::STestReportTypeConfig config) : CRecordingType(std::move(config)) {}
+    COptionsType(const COptionsType& other, CCoordSubset* pOwner) : CRecordingType(other, pOwner) {}
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
+    {
+        return std::make_unique<COptionsType>(*this, pOwner);
+    }
+    bool HasOptions() const override { return true; }
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel&, CReportDataItemBase* pAfter,
+                                      bool bShow) override
+    {
+        CReportTextData& text = page.AddTextItem();
+        text.SetCaptionText(CStr::FromUtf8("options " + std::to_string(GetReportCode()) + (bShow ? " shown" : "")));
+        text.LinkTo(pAfter, 6);
+        return &text;
+    }
+};
+
+// A form that records what the sample did with its controls.
+class CRecordingForm : public ISummaryForm {
+public:
+    bool HasControl(UINT nId) const override { return nId != m_nMissing; }
+    void HideControl(UINT nId) override { m_Calls.push_back("hide " + std::to_string(nId)); }
+    void FillControl(UINT nId, CCoordSubset& part) override
+    {
+        m_Calls.push_back("fill " + std::to_string(nId) + " " + std::to_string(part.GetCode()));
+    }
+    UINT m_nMissing = 0;
+    std::vector<std::string> m_Calls;
+};
+
+std::vector<std::string> AllTexts(const CReportTypeData& page)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < page.GetItemCount(); ++i) {
+        if (const auto* pText = dynamic_cast<const CReportTextData*>(page.GetItem(i)))
+            texts.push_back(U(pText->GetText()));
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(SampleReports, TheValidationReportListsTheOptionsOfTheValidatedTypes)
+{
+    auto* pList = new ReportList();
+    pList->SetOwning(1);
+    pList->Add(new COptionsType(TypeConfig(103, 311, 8671, 1)));
+    pList->Add(new CRecordingType(TypeConfig(104, 312, 8671, 1)));
+    pList->Add(new COptionsType(TypeConfig(105, 313, 8671, 1)));
+    pList->Add(new CValidationType(TypeConfig(122, 333, 8671, 1)));
+    ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
+    MakeMeasured("s.SMP", SomePoints());
+    auto sample = Open("s.SMP", 3);
+    CReportOptionsBase* pOptions = sample->GetReportOptions();
+    struct SCase {
+        std::vector<WORD> validated;
+        WORD request;
+        std::vector<std::string> texts;
+    };
+    const std::vector<SCase> cases = {
+        {{103, 104, 105}, 1, {"options 103 shown", "options 105 shown"}},
+        {{105}, 0, {"options 105"}},
+        {{}, 1, {U(CStr(10016))}},
+    };
+    for (const SCase& c : cases) {
+        CValidationType::s_Codes = c.validated;
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"v"));
+        CReportDataItemBase* pLast = sample->AddReportOptionItems(page, model, pOptions, c.request, nullptr);
+        auto* pTable = dynamic_cast<CReportTableData*>(page.GetItem(0));
+        ASSERT_NE(pTable, nullptr);
+        EXPECT_EQ(U(pTable->GetTitle()), U(CStr(9950)));
+        EXPECT_EQ(pTable->GetRect(), (SReportRect{75, 0, 775, 50}));
+        EXPECT_EQ(AllTexts(page), c.texts);
+        EXPECT_EQ(pLast, page.GetItem(page.GetItemCount() - 1));
+    }
+    CValidationType::s_Codes.clear();
+}
+
+TEST_F(SampleReports, SummaryControlsAreFilledByTheParts)
+{
+    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    MakeMeasured("s.SMP", SomePoints());
+    auto sample = Open("s.SMP", 3);
+    CRecordingForm form;
+    form.m_nMissing = 11787;
+    sample->SetUpSummaryControls(form);
+    // The fixture's files lack capability 1039; the adsorptive control is
+    // missing.
+    ASSERT_NE(GetFileSubsystem(), nullptr);
+    const bool bDegas = GetFileSubsystem()->GetShowDegasConditions() != 0;
+    std::vector<std::string> expected = {"hide 11781", "hide 11780"};
+    if (bDegas)
+        expected.push_back("fill 11783 725");
+    else
+        expected.insert(expected.end(), {"hide 11783", "hide 11782"});
+    expected.insert(expected.end(), {"fill 11785 302", "fill 11789 304"});
+    EXPECT_EQ(form.m_Calls, expected);
+
+    // With capability 1039 the tube fills its control; with the adsorptive
+    // control the adsorptive fills it.
+    UseCapabilities({1037, 1039, 1041, 1045, 1056});
+    auto withTube = Open("s.SMP", 3);
+    CRecordingForm full;
+    withTube->SetUpSummaryControls(full);
+    ASSERT_GE(full.m_Calls.size(), 4u);
+    EXPECT_EQ(full.m_Calls.front(), "fill 11781 1021");
+    EXPECT_EQ(full.m_Calls[full.m_Calls.size() - 2], "fill 11787 320");
+}
