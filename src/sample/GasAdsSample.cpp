@@ -140,6 +140,7 @@ void CGasAdsSample::CreateParts()
     if (!made(m_pCollected.get(), CGasAdsCollectedData::kDataId, IDS_PART_COLLECTED_DATA))
         return;
     m_pReportOptions = CreateReportOptionsPart(*this);
+    m_pReportOptions->SetReportSample(this);
     if (!made(m_pReportOptions.get(), CGasAdsReportOpt::kDataId, IDS_PART_REPORT_OPTIONS))
         return;
     m_pSampleLog = std::make_unique<CSampleLog>(this);
@@ -600,6 +601,33 @@ WORD CGasAdsSample::CopyFromFile(const CFileSpec& spec)
     if (!result)
         SetDefaults();
     return result;
+}
+
+// ---- the sample as the report framework sees it ----------------------------------------------------
+
+CPressureTableBase* CGasAdsSample::GetCollectedPoints()
+{
+    return m_pCollected ? &m_pCollected->GetPressTable().m_Table : nullptr;
+}
+
+WORD CGasAdsSample::PrepareDataSet(GAD& dataSet)
+{
+    if (!m_pCollected)
+        return CGasAdsCollectedData::PREPARE_NO_TEMPERATURE;
+    SPreparedCollectedData prepared;
+    const WORD code = m_pCollected->PrepareForReport(prepared, m_pReportOptions.get());
+    dataSet.TakePrepared(prepared);
+    return code;
+}
+
+double CGasAdsSample::GetAnalysisTemperature() const
+{
+    return m_pCollected ? m_pCollected->GetAnalysisTemperature() : 0.0;
+}
+
+const Table2D* CGasAdsSample::GetPropertyTable() const
+{
+    return m_pCollected ? &m_pCollected->GetFluidData().GetModel() : nullptr;
 }
 
 // ---- factories -----------------------------------------------------------------------------------------------

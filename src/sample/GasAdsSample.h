@@ -28,6 +28,8 @@
 // User-interface thread only.
 #include <memory>
 
+#include "reports/framework/GAD.h"
+#include "reports/framework/ReportOptions.h"
 #include "sample/SampleBase.h"
 
 class CCoordSubset;
@@ -51,7 +53,7 @@ public:
 using IsothermMolWeightLookup = const IIsothermMolWeightSource* (*)(CCoordSubset& reportOptions);
 void SetIsothermMolWeightLookup(IsothermMolWeightLookup pLookup);
 
-class CGasAdsSample : public CSampleBase {
+class CGasAdsSample : public CSampleBase, public IReportSample {
 public:
     static constexpr WORD kDataId = 300;
     static constexpr const char16_t* kFileMask = u"*.SMP";
@@ -111,13 +113,64 @@ public:
     const CGasAdsAnalysisCond* GetAnalysisCond() const { return m_pAnalysisCond.get(); }
     CGasAdsAdsorptiveData* GetAdsorptiveData() { return m_pAdsorptive; }
     const CGasAdsAdsorptiveData* GetAdsorptiveData() const { return m_pAdsorptive; }
-    CGasAdsReportOpt* GetReportOptions() { return m_pReportOptions.get(); }
+    CGasAdsReportOpt* GetReportOptions() override { return m_pReportOptions.get(); }
     const CGasAdsReportOpt* GetReportOptions() const { return m_pReportOptions.get(); }
     CGasAdsCollectedData* GetGasAdsCollectedData() { return m_pCollected.get(); }
     const CGasAdsCollectedData* GetGasAdsCollectedData() const { return m_pCollected.get(); }
     WORD GetSampleType() const;
     // Whether every part was created and is valid.
     bool HasAllParts() const;
+
+    // ---- the sample as the report framework sees it ------------------------------------------
+    CFileSpec GetSampleFileSpec() const override { return GetFileSpec(); }
+    // The collected point table; null without collected data.
+    CPressureTableBase* GetCollectedPoints() override;
+    // The collected data's report preparation (with the report options'
+    // corrections) into the data set: 0, or its failure code.
+    WORD PrepareDataSet(GAD& dataSet) override;
+    double GetAnalysisTemperature() const override;
+    const Table2D* GetPropertyTable() const override;
+
+    // ---- reports and printed items (GasAdsSampleReports.cpp) ---------------------------------------
+    // While option key 16 is set: two entries, string 6678 and "Interactive
+    // Reports"; otherwise the interactive editors of the report types in
+    // list order.
+    int GetInteractiveReportCount() override;
+    CStr GetInteractiveReportTitle(int nEntry) override;
+    // Needs the isotherm type (102) in the report list.
+    int OpenInteractiveReport(CWnd* pParent, int nEntry) override;
+    // "*.THK" opens the surface-area selector, "*.ALS" writes a reference
+    // curve, each from the active sample (when the active container shows
+    // one).
+    int OpenImportedFile(const CFileSpec& spec) override;
+    // Import type 10 "*.THK" and 9 "*.ALS".
+    void RegisterImportTypes() override;
+    void RunReports(CReportModel& model) override;
+    // Also at least one collected point and one collected row.
+    bool IsReportable() override;
+    bool ChooseReports() override;
+    int CountSelectedReports() override;
+    void ReportCollectedData(const CReportDest& dest) override;
+    CReportDataItemBase* AddCollectedDataItems(CReportTypeData& page, CReportModel& model) override;
+    void SetUpSummaryControls(ISummaryForm& form) override;
+    CReportDataItemBase* AddParameterItems(CReportTypeData& page, CReportModel& model,
+                                           CReportDataItemBase* pAfter) override;
+    CReportDataItemBase* AddReportOptionItems(CReportTypeData& page, CReportModel& model,
+                                              CReportOptionsBase* pOptions, WORD nRequest,
+                                              CReportDataItemBase* pLink) override;
+    // The sample's printed items as the export options ask: the parameter
+    // parts with their captions, the collected data (status 1, 2 or 4 and a
+    // collected-data flag), the sample log.
+    CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
+                                        CReportDataItemBase* after) override;
+
+    // Writes the reference curve of the collected points: per point the
+    // relative pressure (9 significant digits), a tab and the quantity
+    // divided by the quantity at relative pressure 0.4 (4 significant
+    // digits), CR LF line ends. No collected data (message 9301), or no
+    // positive finite quantity at 0.4 (9302), posts an error and writes
+    // nothing. True when the file was written.
+    bool ExportReferenceCurve(const CFileSpec& spec);
 
     // Whether the file's extension is the method extension (case ignored).
     static bool IsMethodFile(const CFileSpec& spec);

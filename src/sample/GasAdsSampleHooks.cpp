@@ -3,6 +3,7 @@
 #include "collecteddata/GasAdsCollectedData.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/SampleInformationBase.h"
+#include "sample/SampleReports.h"
 
 namespace {
 
@@ -23,10 +24,22 @@ bool CGasAdsSampleHooks::CanReport(CCoordSubset& part)
     auto* pSample = dynamic_cast<CGasAdsSample*>(&part);
     if (pSample == nullptr || !pSample->IsValid() || !pSample->HasAllParts())
         return false;
-    const WORD status = pSample->GetStatus();
-    const bool bHasData = status == CSampleBase::STATUS_COMPLETE || status == CSampleBase::STATUS_RUNNING ||
-                          status == CSampleBase::STATUS_ENTERED;
-    return bHasData && pSample->GetGasAdsCollectedData()->GetRowCount() > 0;
+    return pSample->IsReportable();
+}
+
+WORD CGasAdsSampleHooks::GetReportKindCount(CCoordSubset& part)
+{
+    CSampleBase* pSample = AsSample(part);
+    return pSample != nullptr ? static_cast<WORD>(pSample->CountSelectedReports()) : WORD(0);
+}
+
+void CGasAdsSampleHooks::ReportSample(std::unique_ptr<CCoordSubset> pPart, const CReportDest& dest, bool bConfirm,
+                                      bool bExport)
+{
+    if (CSampleBase* pSample = pPart ? AsSample(*pPart) : nullptr) {
+        (void)pPart.release();
+        RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bConfirm, bExport);
+    }
 }
 
 CStr CGasAdsSampleHooks::GetVersionNote(CCoordSubset& part)

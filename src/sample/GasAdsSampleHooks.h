@@ -1,9 +1,8 @@
 #pragma once
 // What the file commands and the file frames need of the sample objects,
 // answered by the gas-adsorption samples, methods and the default sample
-// (see SampleHooks.h). The report run and the import of older files stay
-// with the stand-in until the sample's reports and the older-data import
-// come.
+// (see SampleHooks.h). The import of older files stays with the stand-in
+// until the older-data import comes.
 //
 // User-interface thread only.
 #include "sample/SampleHooks.h"
@@ -11,9 +10,14 @@
 class CGasAdsSampleHooks : public CSampleHooksStandIn {
 public:
     bool IsSample(const CCoordSubset& part) const override;
-    // A valid sample whose status holds analysis data (1, 2 or 4) and whose
-    // collected data has rows.
+    // A valid sample that is reportable (its status accepted by the report
+    // commands, collected points and rows).
     bool CanReport(CCoordSubset& sample) override;
+    // The selected report types whose option key is on.
+    WORD GetReportKindCount(CCoordSubset& sample) override;
+    // RunSampleReports; any other object is deleted.
+    void ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool bConfirm,
+                      bool bExport) override;
     // The suffix text of the file's suffix index.
     CStr GetVersionNote(CCoordSubset& sample) override;
     // A sample's description (prompt value 1); any other part's name.

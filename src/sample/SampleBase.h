@@ -32,9 +32,16 @@
 #include "platform/Types.h"
 #include "storage/CoordSubset.h"
 
+class CReportDataItemBase;
+class CReportDest;
+class CReportModel;
+class CReportOptionsBase;
+class CReportTypeData;
 class CSampleInformationBase;
 class CSampleLog;
+class ISummaryForm;
 class NewSampleIDControl;
+class CWnd;
 
 // Told after every write of a sample; observers are called newest first.
 class CSampleBaseEvtNotify {
@@ -198,6 +205,38 @@ public:
     // Stores the sample-ID control's record alone in the own file (the
     // sequence of a method or of the default sample).
     WORD StoreIDControl();
+
+    // ---- reports and printed items (SampleReports.cpp) ----------------------------------------
+    // Here: no interactive entries, no reports, nothing printed; a sample
+    // is reportable when its status shares a bit with the report commands'
+    // accepted mask.
+    virtual int GetInteractiveReportCount();
+    virtual CStr GetInteractiveReportTitle(int nEntry);
+    // Nonzero when the entry opened.
+    virtual int OpenInteractiveReport(CWnd* pParent, int nEntry);
+    // Handles a file of a registered import type for the active sample;
+    // always 1.
+    virtual int OpenImportedFile(const CFileSpec& spec);
+    virtual void RegisterImportTypes();
+    // Runs the selected report types into the model.
+    virtual void RunReports(CReportModel& model);
+    virtual bool IsReportable();
+    // The report-selection dialog; false when cancelled.
+    virtual bool ChooseReports();
+    // Selected report types whose option key is on.
+    virtual int CountSelectedReports();
+    // One page of the collected data, sent to the destination.
+    virtual void ReportCollectedData(const CReportDest& dest);
+    virtual CReportDataItemBase* AddCollectedDataItems(CReportTypeData& page, CReportModel& model);
+    virtual void SetUpSummaryControls(ISummaryForm& form);
+    virtual CReportDataItemBase* AddParameterItems(CReportTypeData& page, CReportModel& model,
+                                                   CReportDataItemBase* pAfter);
+    virtual CReportDataItemBase* AddReportOptionItems(CReportTypeData& page, CReportModel& model,
+                                                      CReportOptionsBase* pOptions, WORD nRequest,
+                                                      CReportDataItemBase* pLink);
+    // The 32-bit output mark of a script sample (set to 1 before an ECD copy
+    // of its reports is written); nothing for other samples.
+    virtual void SetOutputMark(DWORD nMark);
 
     // ---- a failed read ----------------------------------------------------------------------
     // The data id of the part whose read failed (the sample's own 300 for

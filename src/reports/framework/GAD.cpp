@@ -1,10 +1,17 @@
 #include "reports/framework/GAD.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "collecteddata/GasAdsCollectedData.h"
+#include "numerics/InterpolationTable.h"
+#include "numerics/Table2D.h"
+#include "reports/framework/PressureRange.h"
+#include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
+#include "reports/model/ZVPoint.h"
 
 namespace {
 
@@ -71,6 +78,24 @@ WORD GAD::BranchStart(bool bAdsorption) const
     return static_cast<WORD>(std::clamp(start, 0, rows));
 }
 
+void GAD::BranchRows(int nBranch, WORD& nFirst, WORD& nEnd) const
+{
+    switch (nBranch) {
+    case BRANCH_ADSORPTION:
+        nFirst = BranchStart(true);
+        nEnd = BranchEnd(true);
+        break;
+    case BRANCH_DESORPTION:
+        nFirst = BranchStart(false);
+        nEnd = BranchEnd(false);
+        break;
+    default:
+        nFirst = 0;
+        nEnd = std::max(BranchEnd(true), BranchEnd(false));
+        break;
+    }
+}
+
 WORD GAD::BranchEnd(bool bAdsorption) const
 {
     const int rows = m_points.GetCount();
@@ -94,4 +119,191 @@ CPressureTable& GAD::CopyPoints(const CPressureTableBase& rows)
     for (WORD i = 0; i < rows.GetCount(); ++i)
         m_points.Append(rows.GetAt(i));
     return m_points;
+}
+
+// ---- points for the calculations ------------------------------------------------------------
+
+int GAD::ExclusionBit(WORD nCode) const
+{
+    return FindReportIndexByCode(m_points.GetAssignmentList(), nCode);
+}
+
+bool GAD::IsUsable(const CPressureData& row, int nBit)
+{
+    if (nBit >= 0 && row.IsAssigned(nBit))
+        return false;
+    return !std::isnan(row.GetValue(3));
+}
+
+const CPressureRange* GAD::SampleRange(WORD nCode) const
+{
+    const auto* pType = dynamic_cast<const CReportType*>(GetReportType(nCode));
+    return pType != nullptr ? &pType->GetPressureRange() : nullptr;
+}
+
+void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPressureRange& range, int nBranch,
+                       bool bSkipNegative) const
+{
+    points.RemoveAll();
+    const int bit = ExclusionBit(nCode);
+    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    WORD first = 0;
+    WORD end = 0;
+    BranchRows(nBranch, first, end);
+    for (WORD r = first; r < end; ++r) {
+        const CPressureData& row = m_points.GetRow(r);
+        if (!IsUsable(row, bit))
+            continue;
+        double y = row.GetValue(3);
+        if (bSkipNegative && y < 0.0)
+            continue;
+        const double pressure = row.GetValue(range.IsRelative() != 0 ? 1 : 0);
+        if (!(pressure >= range.GetLow() && pressure <= range.GetHigh()))
+            continue;
+        if (mass > 0.0)
+            y /= mass;
+        points.Append(CZVPoint(row.GetValue(nXIndex), y));
+    }
+}
+
+void GAD::GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const
+{
+    const WORD code = type.GetReportCode();
+    const CPressureRange* pRange = SampleRange(code);
+    if (pRange == nullptr) {
+        const auto* pType = dynamic_cast<const CReportType*>(&type);
+        pRange = pType != nullptr ? &pType->GetPressureRange() : &AllPointsPressureRange();
+    }
+    const bool bBoth = code == RC_BJH_DES || code == RC_DH_DES;
+    SelectPoints(points, nXIndex, code, *pRange, bBoth ? BRANCH_BOTH : BRANCH_ADSORPTION, true);
+}
+
+bool GAD::GetQuantityAtPressure(double& p, double& q, WORD nCode, const CPressureRange& range, int nBranch,
+                                bool bInterpolate) const
+{
+    const int bit = ExclusionBit(nCode);
+    double lo = range.GetLow();
+    double hi = range.GetHigh();
+    if (hi <= lo) {
+        if (const CPressureRange* pOwn = SampleRange(nCode)) {
+            lo = pOwn->GetLow();
+            hi = pOwn->GetHigh();
+        }
+    }
+    WORD first = 0;
+    WORD end = 0;
+    BranchRows(nBranch, first, end);
+    bool bFound = false;
+    double found = 0.0;
+    double bestDistance = 10.0;
+    const CPressureData* pNearest = nullptr;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (WORD r = first; r < end && !bFound; ++r) {
+        const CPressureData& row = m_points.GetRow(r);
+        const double x = row.GetValue(1);
+        if (!(x >= lo && x <= hi) || !IsUsable(row, bit))
+            continue;
+        const double y = row.GetValue(3);
+        if (x == p) {
+            found = y;
+            bFound = true;
+        } else if (!bInterpolate) {
+            const double distance = std::fabs(x - p);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                pNearest = &row;
+            }
+        } else {
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+    }
+    double result = found;
+    if (!bFound) {
+        if (!bInterpolate) {
+            if (pNearest == nullptr)
+                return false;
+            p = pNearest->GetValue(1);
+            result = pNearest->GetValue(3);
+        } else {
+            // Fewer than two points make no curve; a desorption branch
+            // falls, so the bounds are the smallest and largest x.
+            if (xs.size() < 2)
+                return false;
+            const auto [lowest, highest] = std::minmax_element(xs.begin(), xs.end());
+            if (p < *lowest || p > *highest)
+                return false;
+            const InterpolationTable curve(static_cast<DWORD>(xs.size()), xs.data(), ys.data(),
+                                           InterpolationTable::Smooth);
+            result = curve.Evaluate(p);
+        }
+    }
+    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    if (mass > 0.0)
+        result /= mass;
+    q = result;
+    return q > 0.0;
+}
+
+// ---- exclusion bits ------------------------------------------------------------------------
+
+void GAD::GetPointFlags(bool bAdsorption, WORD nCode, ShortArray& flags) const
+{
+    const WORD first = BranchStart(bAdsorption);
+    const WORD end = BranchEnd(bAdsorption);
+    const int bit = ExclusionBit(nCode);
+    flags.Resize(end - first);
+    for (WORD r = first; r < end; ++r)
+        flags[r - first] = bit >= 0 && m_points.GetRow(r).IsAssigned(bit) ? 1 : 0;
+}
+
+void GAD::SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const
+{
+    CPressureTableBase* pCollected = m_pSample != nullptr ? m_pSample->GetCollectedPoints() : nullptr;
+    if (pCollected == nullptr || nRow >= pCollected->GetCount())
+        return;
+    const int bit = FindReportIndexByCode(pCollected->GetAssignmentList(), nCode);
+    if (bit >= 0)
+        pCollected->GetRow(nRow).SetAssigned(bit, bOn);
+}
+
+void GAD::SetPointFlags(bool bAdsorption, WORD nCode, const ShortArray& flags)
+{
+    const WORD first = BranchStart(bAdsorption);
+    const int bit = ExclusionBit(nCode);
+    for (DWORD i = 0; i < flags.GetCount(); ++i) {
+        const DWORD r = first + i;
+        if (r >= m_points.GetCount())
+            break;
+        const bool bOn = flags[i] != 0;
+        if (bit >= 0)
+            m_points.GetRow(static_cast<WORD>(r)).SetAssigned(bit, bOn);
+        SetSampleExclusion(static_cast<WORD>(r), nCode, bOn);
+    }
+}
+
+void GAD::CopyExclusionsToSample(WORD nCode) const
+{
+    const int bit = ExclusionBit(nCode);
+    for (WORD r = 0; r < m_points.GetCount(); ++r)
+        SetSampleExclusion(r, nCode, bit >= 0 && m_points.GetRow(r).IsAssigned(bit));
+}
+
+double GAD::LookupAtLastAdsorptionPoint(double* pShift) const
+{
+    if (pShift != nullptr)
+        *pShift = 0.0;
+    const WORD first = BranchStart(true);
+    const WORD end = BranchEnd(true);
+    const Table2D* pTable = m_pSample != nullptr ? m_pSample->GetPropertyTable() : nullptr;
+    if (end <= first || pTable == nullptr)
+        return 0.0;
+    const double temperature = m_pSample->GetAnalysisTemperature();
+    const double pressure = m_points.GetRow(static_cast<WORD>(end - 1)).GetValue(0);
+    double used = temperature;
+    const double value = pTable->LookupWithFallback(pressure, temperature, &used);
+    if (pShift != nullptr)
+        *pShift = used - temperature;
+    return value;
 }

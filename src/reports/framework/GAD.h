@@ -11,19 +11,29 @@
 // adsorption branch is rows 0 to A - 1; the desorption branch starts at
 // A - 1 when A + D differs from N (the last adsorption point is shared),
 // else at A, and has D rows; both branches run from row 0 to the end of the
-// desorption branch.
+// desorption branch (never short of the adsorption branch's end).
+//
+// Point operations leave out a row whose exclusion bit for the report type
+// is set (the bit of the type's position in the list the points are bound
+// to; a type the list lacks, or one at position 31 and above, excludes
+// nothing) and a row whose quantity is not a number (a point the analysis
+// could not compute).
 #include <array>
 #include <memory>
 
 #include "analysiscond/PressureTable.h"
+#include "collecteddata/ShortArray.h"
 #include "core/DynamicTable.h"
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
 
+class CPressureRange;
 class CReportOptionsBase;
 class GAD;
 class CReportTypeBase;
+class CZVPoint;
+class Table2D;
 struct SPreparedCollectedData;
 
 // A sample as the report framework sees it.
@@ -41,6 +51,11 @@ public:
     // Has the sample's collected data prepare the data set for reports
     // (values, branch counts, adsorptive, points): 0, or the failure code.
     virtual WORD PrepareDataSet(GAD& dataSet) = 0;
+    // The collected data's analysis (bath) temperature, K; 0 without.
+    virtual double GetAnalysisTemperature() const { return 0.0; }
+    // The collected data's property table over pressure and temperature;
+    // null without.
+    virtual const Table2D* GetPropertyTable() const { return nullptr; }
 };
 
 class GAD {
@@ -91,7 +106,64 @@ public:
     // Copies the rows into the points and returns them.
     CPressureTable& CopyPoints(const CPressureTableBase& rows);
 
+    // ---- points for the calculations ------------------------------------------------
+    using PointTable = TDynamicTableBase<CZVPoint, 0>;
+
+    // Empties `points`, then appends (x, y) for every row of the branch
+    // that the type's exclusion bit does not leave out, whose quantity y is
+    // a number (not below 0 with bSkipNegative) and whose pressure lies
+    // within the range, both ends included (relative pressure for a
+    // relative range, else absolute); x is the row's value nXIndex, y the
+    // quantity per gram when the sample mass is above 0.
+    void SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPressureRange& range, int nBranch,
+                      bool bSkipNegative) const;
+    // SelectPoints over the range of the sample's own type of that code
+    // (the given type's when the sample has none), both branches for BJH
+    // and Dollimore-Heal desorption (107, 121), else the adsorption branch;
+    // negative quantities left out.
+    void GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const;
+    // The quantity at relative pressure p among the branch's rows whose
+    // relative pressure lies in the range's limits (the sample's own type's
+    // limits when the high one is not above the low one): a row at exactly
+    // p; else, interpolating, the smooth curve through the rows (false when
+    // p lies outside them); else the nearest row, whose pressure p becomes.
+    // q is per gram when the sample mass is above 0. False, with p and q
+    // unchanged, when no row answers; otherwise whether q is above 0.
+    bool GetQuantityAtPressure(double& p, double& q, WORD nCode, const CPressureRange& range, int nBranch,
+                               bool bInterpolate) const;
+
+    // ---- exclusion bits -------------------------------------------------------------------
+    // One value per row of the branch: 1 when the type's exclusion bit is
+    // set, else 0.
+    void GetPointFlags(bool bAdsorption, WORD nCode, ShortArray& flags) const;
+    // Sets or clears the type's exclusion bit in the branch's rows, from the
+    // branch's first row on, one row per flag, here and in the same rows of
+    // the sample's collected points (so that the choice is stored).
+    void SetPointFlags(bool bAdsorption, WORD nCode, const ShortArray& flags);
+    // Copies the type's exclusion bit of every row into the same row of the
+    // sample's collected points.
+    void CopyExclusionsToSample(WORD nCode) const;
+
+    // The collected data's property value at the last adsorption point's
+    // absolute pressure and the analysis temperature, with the table's
+    // fallback to a nearby saturation temperature; *pShift (when given) the
+    // temperature the lookup moved to minus the analysis temperature. 0
+    // without adsorption points or a property table.
+    double LookupAtLastAdsorptionPoint(double* pShift) const;
+
 private:
+    // Rows [first, end) of a branch selector.
+    void BranchRows(int nBranch, WORD& nFirst, WORD& nEnd) const;
+    // The exclusion bit of the type in the points' list; -1 when absent.
+    int ExclusionBit(WORD nCode) const;
+    // Whether the row takes part in the calculations of the exclusion bit.
+    static bool IsUsable(const CPressureData& row, int nBit);
+    // The pressure range of the sample's own type of the code; null when
+    // it has none.
+    const CPressureRange* SampleRange(WORD nCode) const;
+    // Writes the bit into the sample's collected row.
+    void SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const;
+
     std::array<double, kPropertyCount> m_aProperty{};
     std::array<WORD, 2> m_aBranchCount{};
     CStr m_strAdsorptive;
@@ -104,3 +176,10 @@ class GADList : public PtrTable<GAD> {
 public:
     GADList() : PtrTable<GAD>(true) {}
 };
+
+// The number of entries of a pointer table (report lists, data-set lists).
+template <class T>
+int GetReportCount(const PtrTable<T>& table)
+{
+    return table.GetCount();
+}

@@ -157,6 +157,12 @@ public:
     // index + 1) from index 1 on.
     virtual CStr GetSubReportTitle(int nIndex) const;
     virtual int GetInteractiveCount() const { return 0; }
+    // The title of interactive editor n of the type; its title here.
+    virtual CStr GetInteractiveTitle(int nEditor) const
+    {
+        (void)nEditor;
+        return GetTitle();
+    }
     virtual bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor);
     virtual void SetInteractiveOverlays(WORD nOn) { m_nInteractiveOverlays = nOn; }
     virtual void SetShowImported(WORD nOn) { m_nShowImported = nOn; }

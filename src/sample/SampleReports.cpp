@@ -1,0 +1,168 @@
+#include "sample/SampleReports.h"
+
+#include "core/Format.h"
+#include "core/Logger.h"
+#include "reports/model/ReportFont.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTextData.h"
+#include "reports/model/ReportTypeData.h"
+#include "sample/SampleBase.h"
+#include "storage/ReportDest.h"
+#include "storage/ShellServices.h"
+
+namespace {
+
+ReportModelOutput g_Output;
+ThicknessCurveExporter g_ThicknessCurve;
+ActiveObjectLookup g_ActiveObject;
+InteractiveFormOpener g_InteractiveForm;
+ImportTypeRegistrar g_ImportTypeRegistrar;
+WORD g_nReportableMask = CSampleBase::STATUS_COMPLETE | CSampleBase::STATUS_RUNNING | CSampleBase::STATUS_ENTERED;
+
+std::vector<SImportType>& ImportTypes()
+{
+    static std::vector<SImportType> s_types;
+    return s_types;
+}
+
+// Layout of a section caption (hundredths of an inch).
+constexpr SReportRect kCaptionRect{30, 0, 775, 20};
+constexpr LONG kCaptionHeight = 18;
+constexpr std::int32_t kCaptionGap = 6;
+
+} // namespace
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+void SetReportModelOutput(ReportModelOutput output) { g_Output = std::move(output); }
+
+bool OutputSampleReportModel(void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& file)
+{
+    if (!g_Output)
+        return false;
+    g_Output(pParent, model, dest, file);
+    return true;
+}
+
+void SetThicknessCurveExporter(ThicknessCurveExporter exporter) { g_ThicknessCurve = std::move(exporter); }
+
+void SetActiveObjectLookup(ActiveObjectLookup lookup) { g_ActiveObject = std::move(lookup); }
+
+CCoordSubset* GetActiveObject() { return g_ActiveObject ? g_ActiveObject() : nullptr; }
+
+void SetInteractiveFormOpener(InteractiveFormOpener opener) { g_InteractiveForm = std::move(opener); }
+
+void SetImportTypeRegistrar(ImportTypeRegistrar registrar) { g_ImportTypeRegistrar = std::move(registrar); }
+
+void SetReportableStatusMask(WORD mask) { g_nReportableMask = mask; }
+
+WORD GetReportableStatusMask() { return g_nReportableMask; }
+
+const std::vector<SImportType>& GetRegisteredImportTypes() { return ImportTypes(); }
+
+void AddRegisteredImportType(LONG nType, const CStr& mask)
+{
+    for (const SImportType& type : ImportTypes()) {
+        if (type.nType == nType && type.strMask == mask)
+            return;
+    }
+    ImportTypes().push_back({nType, mask});
+    if (g_ImportTypeRegistrar)
+        g_ImportTypeRegistrar(nType, mask);
+}
+
+// The hooks the gas-adsorption sample's operations use (GasAdsSampleReports.cpp).
+bool RunThicknessCurveExporter(CWnd* pParent, const CFileSpec& target)
+{
+    return g_ThicknessCurve ? g_ThicknessCurve(pParent, target) : false;
+}
+
+bool RunInteractiveForm(CWnd* pParent, CGasAdsSample& sample)
+{
+    return g_InteractiveForm ? g_InteractiveForm(pParent, sample) : false;
+}
+
+ISummaryForm::~ISummaryForm() = default;
+
+CWaitCursorScope::CWaitCursorScope() { GetShellServices().BeginWaitCursor(); }
+CWaitCursorScope::~CWaitCursorScope() { GetShellServices().EndWaitCursor(); }
+
+// ---- CSampleBase ------------------------------------------------------------------------------
+
+int CSampleBase::GetInteractiveReportCount() { return 0; }
+CStr CSampleBase::GetInteractiveReportTitle(int) { return CStr(); }
+int CSampleBase::OpenInteractiveReport(CWnd*, int) { return 0; }
+int CSampleBase::OpenImportedFile(const CFileSpec&) { return 1; }
+void CSampleBase::RegisterImportTypes() {}
+void CSampleBase::RunReports(CReportModel&) {}
+
+bool CSampleBase::IsReportable()
+{
+    return (GetStatus() & GetReportableStatusMask()) != 0;
+}
+
+bool CSampleBase::ChooseReports() { return false; }
+int CSampleBase::CountSelectedReports() { return 0; }
+void CSampleBase::ReportCollectedData(const CReportDest&) {}
+CReportDataItemBase* CSampleBase::AddCollectedDataItems(CReportTypeData&, CReportModel&) { return nullptr; }
+void CSampleBase::SetUpSummaryControls(ISummaryForm&) {}
+
+CReportDataItemBase* CSampleBase::AddParameterItems(CReportTypeData&, CReportModel&, CReportDataItemBase* pAfter)
+{
+    return pAfter;
+}
+
+CReportDataItemBase* CSampleBase::AddReportOptionItems(CReportTypeData&, CReportModel&, CReportOptionsBase*, WORD,
+                                                       CReportDataItemBase* pLink)
+{
+    return pLink;
+}
+
+void CSampleBase::SetOutputMark(DWORD) {}
+
+// ---- free operations ----------------------------------------------------------------------------
+
+void RunSampleReports(std::unique_ptr<CSampleBase> pSample, const CReportDest& dest, bool bChoose, bool bEcd)
+{
+    using namespace NSampleReports;
+    if (!pSample)
+        return;
+    if (bChoose && !pSample->ChooseReports())
+        return;
+    const CFileSpec spec = pSample->GetFileSpec();
+    if (pSample->CountSelectedReports() == 0) {
+        LogPostMessage(FormatToStr(MakeFormatFromId(IDS_NOTHING_AVAILABLE) % spec.GetFileName()));
+        return;
+    }
+    const CWaitCursorScope wait;
+    CReportModel model;
+    model.SetTitle(CStr(IDS_REPORTS_TITLE) + CStr(u" ") + spec.GetCompactPath(kTitlePathLength));
+    pSample->RunReports(model);
+    OutputSampleReportModel(nullptr, model, dest, spec);
+    if (bEcd) {
+        pSample->SetOutputMark(1);
+        CFileSpec ecd(spec);
+        ecd.SetExtension(CStr(kEcdExtension));
+        const CReportDest ecdDest(REPORT_DEST_FILE, ecd, 1, 1, EXPORT_FILE_ECD, 1);
+        OutputSampleReportModel(nullptr, model, ecdDest, spec);
+    }
+}
+
+CReportDataItemBase* AddSectionCaption(CReportTypeData& page, CReportDataItemBase* pAfter, UINT nStringId)
+{
+    CReportTextData& text = page.AddTextItem();
+    text.SetCaptionText(CStr(nStringId));
+    ReportFont font = text.GetFont();
+    font.SetUseDefault(false);
+    font.SetFont(font.GetOwn().face, kCaptionHeight, font.GetOwn().secondValue);
+    font.SetBold(true);
+    font.SetStyle(static_cast<BYTE>(font.GetOwn().style & ~RF_ITALIC));
+    text.SetFontRecord(font);
+    text.SetRect(kCaptionRect, true);
+    text.SetFlag(0, true);
+    if (pAfter != nullptr)
+        text.LinkTo(pAfter, kCaptionGap);
+    else
+        text.ResetLinks();
+    return &text;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The report side of the sample objects: running a sample's reports into a
+// report model and sending them to a destination, the section captions of
+// the printed items, and the services of the layers above that these
+// operations reach through hooks installed at start-up:
+//   the report output      shows, prints or saves a model at a destination
+//                          (the report windows); without it a model goes
+//                          nowhere;
+//   the thickness curve    the surface-area selector that writes a "*.THK"
+//                          file from the active sample; without it nothing
+//                          is written;
+//   the active object      the data object the main window's active
+//                          container shows; without it there is none;
+//   the interactive form   form 12165 over a sample (the second interactive
+//                          entry while option key 16 is set);
+//   the import types       the main window's table of import types.
+//
+// The operations of the sample objects themselves are members of
+// CSampleBase and CGasAdsSample (SampleBase.h, GasAdsSample.h).
+//
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/FileSpec.h"
+#include "core/Str.h"
+#include "platform/Types.h"
+
+class CCoordSubset;
+class CGasAdsSample;
+class CReportDataItemBase;
+class CReportDest;
+class CReportModel;
+class CReportTypeData;
+class CSampleBase;
+class CWnd;
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+using ReportModelOutput =
+    std::function<void(void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& sampleFile)>;
+void SetReportModelOutput(ReportModelOutput output);
+// Sends the model through the installed output; false without one.
+bool OutputSampleReportModel(void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& file);
+
+using ThicknessCurveExporter = std::function<bool(CWnd* pParent, const CFileSpec& target)>;
+void SetThicknessCurveExporter(ThicknessCurveExporter exporter);
+
+using ActiveObjectLookup = std::function<CCoordSubset*()>;
+void SetActiveObjectLookup(ActiveObjectLookup lookup);
+// The object the active container shows; null without one.
+CCoordSubset* GetActiveObject();
+
+using InteractiveFormOpener = std::function<bool(CWnd* pParent, CGasAdsSample& sample)>;
+void SetInteractiveFormOpener(InteractiveFormOpener opener);
+
+using ImportTypeRegistrar = std::function<void(LONG nType, const CStr& mask)>;
+void SetImportTypeRegistrar(ImportTypeRegistrar registrar);
+
+// The status bits the report commands accept (the union of their masks);
+// 1, 2 and 4 until the main window sets its own.
+void SetReportableStatusMask(WORD mask);
+WORD GetReportableStatusMask();
+
+// The wait cursor for the length of a scope (the shell's; none in tools).
+class CWaitCursorScope {
+public:
+    CWaitCursorScope();
+    ~CWaitCursorScope();
+    CWaitCursorScope(const CWaitCursorScope&) = delete;
+    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
+};
+
+// ---- the sample's reports -------------------------------------------------------------------
+
+// Option key 16: the start-up's key of the two fixed interactive entries.
+inline constexpr int kOptionKeyInteractiveEntries = 16;
+
+// Texts and ids of the sample's reports.
+namespace NSampleReports {
+inline constexpr UINT IDS_NOTHING_AVAILABLE = 4541;    // %1% the file name
+inline constexpr UINT IDS_COLLECTED_TITLE = 4826;
+inline constexpr UINT IDS_REPORTS_TITLE = 5036;
+inline constexpr UINT IDS_ISOTHERM_REPORTS = 6678;
+inline constexpr UINT IDS_NO_COLLECTED_DATA = 9301;    // %1% the path
+inline constexpr UINT IDS_NO_REFERENCE_QUANTITY = 9302; // %1% the path
+inline constexpr UINT IDS_NOT_WRITTEN = 5027;          // %1% the path
+inline constexpr const char16_t* kInteractiveReportsTitle = u"Interactive Reports";
+inline constexpr int kTitlePathLength = 54;
+inline constexpr UINT kInteractiveFormId = 12165;
+// Section captions, in the order the printed items come.
+inline constexpr UINT IDS_SAMPLE_INFORMATION = 4161;
+inline constexpr UINT IDS_SAMPLE_TUBE = 8671;
+inline constexpr UINT IDS_DEGAS_CONDITIONS = 11007;
+inline constexpr UINT IDS_ANALYSIS_CONDITIONS = 8453;
+inline constexpr UINT IDS_ADSORPTIVE = 8157;
+inline constexpr UINT IDS_REPORT_OPTIONS = 8540;
+inline constexpr UINT IDS_ENTERED_DATA = 8720;
+inline constexpr UINT IDS_COLLECTED_DATA = 8721;
+inline constexpr UINT IDS_SAMPLE_LOG = 4498;
+// The parameter items' transpiration table.
+inline constexpr UINT IDS_TRANSPIRATION_TITLE = 8682;
+inline constexpr UINT IDS_TUBE_DIAMETER = 8375;
+inline constexpr UINT IDS_MM = 3675;
+inline constexpr LONG CAP_TRANSPIRATION = 1041;
+// The validation report's option tables.
+inline constexpr UINT IDS_VALIDATED_OPTIONS = 9950;
+inline constexpr UINT IDS_NOTHING_VALIDATED = 10016;
+// Import types of a sample's files.
+inline constexpr LONG IMPORT_THICKNESS = 10;
+inline constexpr LONG IMPORT_REFERENCE = 9;
+inline constexpr const char16_t* kThicknessMask = u"*.THK";
+inline constexpr const char16_t* kReferenceMask = u"*.ALS";
+inline constexpr const char16_t* kEcdExtension = u"*.ECD";
+// Summary controls of a sample form.
+inline constexpr UINT IDC_TUBE_SUMMARY = 11781;
+inline constexpr UINT IDC_TUBE_LABEL = 11780;
+inline constexpr UINT IDC_DEGAS_SUMMARY = 11783;
+inline constexpr UINT IDC_DEGAS_LABEL = 11782;
+inline constexpr UINT IDC_CONDITIONS_SUMMARY = 11785;
+inline constexpr UINT IDC_ADSORPTIVE_SUMMARY = 11787;
+inline constexpr UINT IDC_OPTIONS_SUMMARY = 11789;
+inline constexpr LONG CAP_TUBE_SUMMARY = 1039;
+} // namespace NSampleReports
+
+// The import types a sample registered (type, mask), in order.
+struct SImportType {
+    LONG nType;
+    CStr strMask;
+};
+const std::vector<SImportType>& GetRegisteredImportTypes();
+void AddRegisteredImportType(LONG nType, const CStr& mask);
+
+// The summary controls of a sample form as the sample fills them.
+class ISummaryForm {
+public:
+    virtual ~ISummaryForm();
+    virtual bool HasControl(UINT nId) const = 0;
+    virtual void HideControl(UINT nId) = 0;
+    // The part fills the control with its summary.
+    virtual void FillControl(UINT nId, CCoordSubset& part) = 0;
+};
+
+// Runs and sends a sample's reports (see SampleBase.h); the sample goes
+// on every path.
+void RunSampleReports(std::unique_ptr<CSampleBase> pSample, const CReportDest& dest, bool bChoose, bool bEcd);
+
+// A section caption: the text of the string, bold, size 18, not italic, at
+// (30, 0, 775, 20), linked 6 below the previous item (or unlinked).
+CReportDataItemBase* AddSectionCaption(CReportTypeData& page, CReportDataItemBase* pAfter, UINT nStringId);

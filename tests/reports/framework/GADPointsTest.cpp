@@ -1,0 +1,359 @@
+// The point operations of a report run's data set: branches, selected
+// points, the quantity at a pressure, the exclusion bits and the property
+// lookup at the last adsorption point.
+#include "reports/framework/GAD.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "analysiscond/PressureTable.h"
+#include "numerics/Table2D.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
+#include "reports/model/ZVPoint.h"
+#include "support/TestReportType.h"
+
+using halden::test::CTestReportType;
+using halden::test::STestReportTypeConfig;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A sample whose report options hold BET (103, list position 0) and BJH
+// desorption (107, position 1), and whose collected points the test fills.
+class CPointSample : public IReportSample {
+public:
+    CPointSample() : m_Options(static_cast<CCoordSubset*>(nullptr), &Prototypes()), m_Collected(&m_Options.GetReportList())
+    {
+        m_Options.SetReportSample(this);
+    }
+    CReportOptionsBase* GetReportOptions() override { return &m_Options; }
+    CFileSpec GetSampleFileSpec() const override { return CFileSpec(CStr(u"/data/s.SMP")); }
+    CPressureTableBase* GetCollectedPoints() override { return &m_Collected; }
+    WORD PrepareDataSet(GAD& dataSet) override
+    {
+        dataSet.CopyPoints(m_Collected);
+        dataSet.SetBranchCount(0, m_nAdsorption);
+        dataSet.SetBranchCount(1, m_nDesorption);
+        dataSet.SetProperty(GAD::PROP_SAMPLE_MASS, m_dMass);
+        return 0;
+    }
+    double GetAnalysisTemperature() const override { return m_dTemperature; }
+    const Table2D* GetPropertyTable() const override { return m_pTable; }
+
+    // Row r: relative pressure p, quantity q, absolute pressure 760 p.
+    void AddRow(double p, double q) { m_Collected.Append(CPressureData(760.0 * p, p, q, 0.0, 0)); }
+    CReportType& Type(WORD code) { return *dynamic_cast<CReportType*>(m_Options.GetReportList().FindByCode(code)); }
+
+    static const ReportList& Prototypes()
+    {
+        static const ReportList* s_pList = [] {
+            auto* pList = new ReportList();
+            pList->SetOwning(1);
+            STestReportTypeConfig bet;
+            bet.nCode = 103;
+            bet.nDataId = 311;
+            pList->Add(new CTestReportType(bet));
+            STestReportTypeConfig bjh;
+            bjh.nCode = 107;
+            bjh.nDataId = 316;
+            pList->Add(new CTestReportType(bjh));
+            return pList;
+        }();
+        return *s_pList;
+    }
+
+    CGasAdsReportOpt m_Options;
+    CPressureTable m_Collected;
+    WORD m_nAdsorption = 0;
+    WORD m_nDesorption = 0;
+    double m_dMass = 0.0;
+    double m_dTemperature = 77.35;
+    const Table2D* m_pTable = nullptr;
+};
+
+std::unique_ptr<GAD> Prepared(CPointSample& sample)
+{
+    auto pSet = std::make_unique<GAD>(&sample);
+    sample.PrepareDataSet(*pSet);
+    return pSet;
+}
+
+std::vector<std::pair<double, double>> Pairs(const GAD::PointTable& points)
+{
+    std::vector<std::pair<double, double>> pairs;
+    for (const CZVPoint& point : points)
+        pairs.emplace_back(point.x, point.y);
+    return pairs;
+}
+
+// Ten adsorption rows rising from 0.05 and five desorption rows falling, the
+// first of them the last adsorption point's neighbour.
+void FillIsotherm(CPointSample& sample)
+{
+    for (int i = 0; i < 10; ++i)
+        sample.AddRow(0.05 + 0.1 * i, 10.0 + i);
+    for (int i = 0; i < 5; ++i)
+        sample.AddRow(0.85 - 0.1 * i, 17.5 - i);
+    sample.m_nAdsorption = 10;
+    sample.m_nDesorption = 5;
+}
+
+} // namespace
+
+TEST(GADBranches, DesorptionStartsAfterOrOnTheLastAdsorptionRow)
+{
+    struct SCase {
+        int rows;
+        WORD desorptionStart;
+        WORD desorptionEnd;
+    };
+    for (const SCase c : {SCase{15, 10, 15}, SCase{14, 9, 14}}) {
+        CPointSample sample;
+        for (int i = 0; i < c.rows; ++i)
+            sample.AddRow(0.01 * (i + 1), 1.0);
+        sample.m_nAdsorption = 10;
+        sample.m_nDesorption = 5;
+        auto pSet = Prepared(sample);
+        EXPECT_EQ(pSet->BranchStart(true), 0) << c.rows;
+        EXPECT_EQ(pSet->BranchEnd(true), 10) << c.rows;
+        EXPECT_EQ(pSet->BranchStart(false), c.desorptionStart) << c.rows;
+        EXPECT_EQ(pSet->BranchEnd(false), c.desorptionEnd) << c.rows;
+    }
+}
+
+TEST(GADPoints, BJHDesorptionTakesBothBranchesAndBETTheAdsorptionBranch)
+{
+    CPointSample sample;
+    FillIsotherm(sample);
+    sample.Type(103).GetPressureRange().Set(0.0, 1.0, 1);
+    sample.Type(107).GetPressureRange().Set(0.0, 1.0, 1);
+    auto pSet = Prepared(sample);
+    GAD::PointTable points;
+    pSet->GetPoints(points, 1, sample.Type(107));
+    EXPECT_EQ(points.GetCount(), 15);
+    pSet->GetPoints(points, 1, sample.Type(103));
+    ASSERT_EQ(points.GetCount(), 10);
+    EXPECT_DOUBLE_EQ(points[9].x, 0.95);
+    EXPECT_DOUBLE_EQ(points[9].y, 19.0);
+}
+
+TEST(GADPoints, ExcludedNegativeAndNaNRowsAreLeftOutAndTheMassDivides)
+{
+    CPointSample sample;
+    sample.AddRow(0.05, 4.0);
+    sample.AddRow(0.10, -1.0);     // negative
+    sample.AddRow(0.15, kNaN);     // no quantity
+    sample.AddRow(0.20, 8.0);      // excluded from BET
+    sample.AddRow(0.25, 10.0);
+    sample.AddRow(0.40, 12.0);     // outside BET's range
+    sample.m_Collected.GetRow(3).SetAssigned(0, true);
+    sample.m_nAdsorption = 6;
+    sample.m_dMass = 2.0;
+    sample.Type(103).GetPressureRange().Set(0.05, 0.25, 1);
+    sample.Type(107).GetPressureRange().Set(0.0, 1.0, 1);
+    auto pSet = Prepared(sample);
+    GAD::PointTable points;
+    pSet->GetPoints(points, 1, sample.Type(103));
+    EXPECT_EQ(Pairs(points), (std::vector<std::pair<double, double>>{{0.05, 2.0}, {0.25, 5.0}}));
+    // BJH has no bit set on row 3; x from the absolute pressures.
+    pSet->GetPoints(points, 0, sample.Type(107));
+    EXPECT_EQ(Pairs(points),
+              (std::vector<std::pair<double, double>>{{38.0, 2.0}, {152.0, 4.0}, {190.0, 5.0}, {304.0, 6.0}}));
+    // Negative quantities stay when asked, NaN never; an absolute range
+    // bounds the absolute pressures.
+    pSet->SelectPoints(points, 1, 107, CPressureRange(0.0, 100.0, 0), GAD::BRANCH_ADSORPTION, false);
+    EXPECT_EQ(Pairs(points), (std::vector<std::pair<double, double>>{{0.05, 2.0}, {0.10, -0.5}}));
+}
+
+TEST(GADQuantityAtPressure, AnExactRowWinsWithoutInterpolating)
+{
+    CPointSample sample;
+    // A curve that is not a straight line: interpolation would not give the
+    // row's own value back if it were taken at an exact row.
+    for (double p : {0.1, 0.2, 0.3, 0.4, 0.5})
+        sample.AddRow(p, 100.0 * p * p + (p == 0.3 ? 5.0 : 0.0));
+    sample.m_nAdsorption = 5;
+    sample.m_dMass = 0.5;
+    auto pSet = Prepared(sample);
+    for (const bool bInterpolate : {true, false}) {
+        double p = 0.3;
+        double q = -1.0;
+        EXPECT_TRUE(pSet->GetQuantityAtPressure(p, q, 103, CPressureRange(0.0, 1.0, 1), GAD::BRANCH_ADSORPTION,
+                                                bInterpolate));
+        EXPECT_DOUBLE_EQ(p, 0.3);
+        EXPECT_DOUBLE_EQ(q, (9.0 + 5.0) / 0.5);
+    }
+}
+
+TEST(GADQuantityAtPressure, InterpolatesInsideAndRefusesOutsideThePoints)
+{
+    CPointSample sample;
+    // A straight line: the smooth curve through it is the line itself.
+    for (double p : {0.1, 0.2, 0.3, 0.4, 0.5})
+        sample.AddRow(p, 2.0 * p);
+    sample.m_nAdsorption = 5;
+    auto pSet = Prepared(sample);
+    double p = 0.25;
+    double q = -1.0;
+    EXPECT_TRUE(pSet->GetQuantityAtPressure(p, q, 103, CPressureRange(0.0, 1.0, 1), GAD::BRANCH_ADSORPTION, true));
+    EXPECT_DOUBLE_EQ(p, 0.25);
+    EXPECT_NEAR(q, 0.5, 1e-12);
+    for (double outside : {0.05, 0.55}) {
+        p = outside;
+        q = -7.0;
+        EXPECT_FALSE(pSet->GetQuantityAtPressure(p, q, 103, CPressureRange(0.0, 1.0, 1), GAD::BRANCH_ADSORPTION,
+                                                 true));
+        EXPECT_EQ(p, outside);
+        EXPECT_EQ(q, -7.0);
+    }
+    // Not interpolating: the nearest row, whose pressure is reported.
+    p = 0.26;
+    EXPECT_TRUE(pSet->GetQuantityAtPressure(p, q, 103, CPressureRange(0.0, 1.0, 1), GAD::BRANCH_ADSORPTION, false));
+    EXPECT_DOUBLE_EQ(p, 0.3);
+    EXPECT_DOUBLE_EQ(q, 0.6);
+}
+
+TEST(GADQuantityAtPressure, AFallingDesorptionBranchInterpolatesToo)
+{
+    CPointSample sample;
+    FillIsotherm(sample);
+    auto pSet = Prepared(sample);
+    // Desorption rows 0.85 (17.5) down to 0.45 (13.5): a line of slope 10.
+    double p = 0.6;
+    double q = 0.0;
+    EXPECT_TRUE(pSet->GetQuantityAtPressure(p, q, 107, CPressureRange(0.0, 1.0, 1), GAD::BRANCH_DESORPTION, true));
+    EXPECT_NEAR(q, 15.0, 1e-12);
+}
+
+TEST(GADQuantityAtPressure, NothingToAnswerLeavesTheOutputs)
+{
+    CPointSample sample;
+    sample.AddRow(0.2, 3.0);
+    sample.AddRow(0.3, kNaN);
+    sample.m_nAdsorption = 2;
+    auto pSet = Prepared(sample);
+    double p = 0.25;
+    double q = -3.0;
+    // One usable point: no curve.
+    EXPECT_FALSE(pSet->GetQuantityAtPressure(p, q, 103, CPressureRange(0.0, 1.0, 1), GAD::BRANCH_ADSORPTION, true));
+    EXPECT_EQ(p, 0.25);
+    EXPECT_EQ(q, -3.0);
+    // No point in the range at all, nearest or interpolated.
+    for (const bool bInterpolate : {true, false}) {
+        EXPECT_FALSE(pSet->GetQuantityAtPressure(p, q, 103, CPressureRange(0.5, 0.9, 1), GAD::BRANCH_ADSORPTION,
+                                                 bInterpolate));
+        EXPECT_EQ(p, 0.25);
+        EXPECT_EQ(q, -3.0);
+    }
+}
+
+TEST(GADQuantityAtPressure, ARangeWithoutWidthTakesTheTypesOwnRange)
+{
+    CPointSample sample;
+    for (double p : {0.1, 0.2, 0.3, 0.4, 0.5})
+        sample.AddRow(p, 10.0 * p);
+    sample.m_nAdsorption = 5;
+    sample.Type(103).GetPressureRange().Set(0.35, 0.6, 1);
+    auto pSet = Prepared(sample);
+    for (const CPressureRange& given : {CPressureRange(0.5, 0.5, 1), CPressureRange(0.9, 0.1, 1)}) {
+        double p = 0.1;
+        double q = 0.0;
+        // Row 0.1 lies outside the type's range: the nearest inside is 0.4.
+        EXPECT_TRUE(pSet->GetQuantityAtPressure(p, q, 103, given, GAD::BRANCH_ADSORPTION, false));
+        EXPECT_DOUBLE_EQ(p, 0.4);
+        EXPECT_DOUBLE_EQ(q, 4.0);
+    }
+}
+
+TEST(GADExclusions, PointFlagsReadAndWriteTheBranchHereAndInTheSample)
+{
+    CPointSample sample;
+    FillIsotherm(sample);
+    sample.m_Collected.GetRow(11).SetAssigned(1, true);   // BJH, desorption row 1
+    auto pSet = Prepared(sample);
+    ShortArray flags;
+    pSet->GetPointFlags(false, 107, flags);
+    ASSERT_EQ(flags.GetCount(), 5u);
+    EXPECT_EQ(std::vector<WORD>(&flags[0], &flags[0] + 5), (std::vector<WORD>{0, 1, 0, 0, 0}));
+    pSet->GetPointFlags(true, 107, flags);
+    EXPECT_EQ(flags.GetCount(), 10u);
+
+    ShortArray change(5);
+    for (DWORD i = 0; i < 5; ++i)
+        change[i] = i == 3 ? 1 : 0;
+    pSet->SetPointFlags(false, 107, change);
+    for (WORD r = 0; r < 15; ++r) {
+        const bool bExpected = r == 13;
+        EXPECT_EQ(pSet->GetPoints().GetRow(r).IsAssigned(1), bExpected) << r;
+        EXPECT_EQ(sample.m_Collected.GetRow(r).IsAssigned(1), bExpected) << r;
+        EXPECT_FALSE(sample.m_Collected.GetRow(r).IsAssigned(0)) << r;
+    }
+
+    // The data set's BET bits reach the sample.
+    pSet->GetPoints().GetRow(2).SetAssigned(0, true);
+    sample.m_Collected.GetRow(5).SetAssigned(0, true);
+    pSet->CopyExclusionsToSample(103);
+    for (WORD r = 0; r < 15; ++r)
+        EXPECT_EQ(sample.m_Collected.GetRow(r).IsAssigned(0), r == 2) << r;
+}
+
+TEST(GADLookup, ThePropertyTableAtTheLastAdsorptionPoint)
+{
+    CPointSample sample;
+    double shift = 9.0;
+    {
+        auto pSet = Prepared(sample);
+        EXPECT_EQ(pSet->LookupAtLastAdsorptionPoint(&shift), 0.0);   // no points
+        EXPECT_EQ(shift, 0.0);
+    }
+    sample.AddRow(0.1, 1.0);
+    sample.AddRow(0.5, 2.0);   // 380 mmHg
+    sample.AddRow(0.3, 1.5);
+    sample.m_nAdsorption = 2;
+    sample.m_nDesorption = 1;
+    Table2D table;
+    table.m_Pressures = SDoubleArray(2);
+    table.m_Pressures[0] = 0.0;
+    table.m_Pressures[1] = 1000.0;
+    table.m_Temperatures = SDoubleArray(2);
+    table.m_Temperatures[0] = 70.0;
+    table.m_Temperatures[1] = 80.0;
+    table.m_Values = DoubleMatrix(2, 2);
+    table.m_Values(0, 0) = 1.0;
+    table.m_Values(0, 1) = 2.0;
+    table.m_Values(1, 0) = 3.0;
+    table.m_Values(1, 1) = 5.0;
+    sample.m_pTable = &table;
+    sample.m_dTemperature = 77.0;
+    auto pSet = Prepared(sample);
+    shift = 9.0;
+    // Bilinear at (380, 77): the rows at T = 77 are 1.7 and 4.4.
+    const double t = 0.7;
+    const double expected = (1.0 + t * 1.0) * (1.0 - 0.38) + (3.0 + t * 2.0) * 0.38;
+    EXPECT_NEAR(pSet->LookupAtLastAdsorptionPoint(&shift), expected, 1e-12);
+    EXPECT_EQ(shift, 0.0);
+    EXPECT_NEAR(pSet->LookupAtLastAdsorptionPoint(nullptr), expected, 1e-12);
+}
+
+TEST(GADList, CountsAndOwnsItsDataSets)
+{
+    CPointSample sample;
+    GADList list;
+    EXPECT_EQ(GetReportCount(list), 0);
+    EXPECT_TRUE(list.Insert(new GAD(&sample), 0));
+    EXPECT_TRUE(list.Append(new GAD(&sample)));
+    GAD* pRefused = new GAD(&sample);
+    EXPECT_FALSE(list.Insert(pRefused, 5));
+    delete pRefused;
+    EXPECT_EQ(GetReportCount(list), 2);
+    EXPECT_FALSE(list.Delete(2));
+    EXPECT_TRUE(list.Delete(0));
+    EXPECT_EQ(GetReportCount(list), 1);
+    EXPECT_EQ(GetReportCount(sample.m_Options.GetReportList()), 2);
+}
