@@ -223,13 +223,12 @@ bool CManualSrc::SetServo(int nFlag, double value, int nMode)
 {
     const bool bSent =
         m_pDevice && m_pDevice->SendServo(nFlag != 0 ? 1 : 0, static_cast<WORD>(nMode), value);
+    // The target in the user's pressure unit, as a number.
     const DPressureAbs target(value);
-    CStr strValue;
     CStr strUnits;
-    target.FormatForEdit(strValue);
     target.GetUnitsText(strUnits);
-    Tell(FormatToStr(MakeFormatFromId(IDS_SERVO) % Text(nFlag != 0 ? IDS_SERVO_ON : IDS_SERVO_OFF) % strValue %
-                     strUnits % Text(nMode != 0 ? IDS_SERVO_MODE1 : IDS_SERVO_MODE0)));
+    Tell(FormatToStr(MakeFormatFromId(IDS_SERVO) % Text(nFlag != 0 ? IDS_SERVO_ON : IDS_SERVO_OFF) %
+                     target.GetDisplayValue() % strUnits % Text(nMode != 0 ? IDS_SERVO_MODE1 : IDS_SERVO_MODE0)));
     return bSent;
 }
 
