@@ -253,14 +253,26 @@ void CPumpSvcDiag::PrepareMenu(CMenu* pPopup)
     pPopup->EnableMenuItem(CDiagData::kCmdReset, MF_BYCOMMAND | (bService ? MF_ENABLED : MF_GRAYED));
 }
 
+void CPumpSvcDiag::GetTexts(CStr& strLabel1, CStr& strLabel2, CStr& strValue, COLORREF& colour) const
+{
+    const bool bOverdue = m_nDaysLeft < 0;
+    strLabel1 = CStr(bOverdue ? IDS_OVERDUE1 : IDS_DAYS1);
+    strLabel2 = CStr(bOverdue ? IDS_OVERDUE2 : IDS_DAYS2);
+    strValue = NumberText(bOverdue ? -static_cast<long long>(m_nDaysLeft) : m_nDaysLeft);
+    colour = bOverdue ? kOverdueColour : kValueColour;
+}
+
 void CPumpSvcDiag::Draw(const CRect& rect, CDC* pDC)
 {
     DrawFrame(pDC, rect);
-    const bool bOverdue = m_nDaysLeft < 0;
-    DrawLine(pDC, CStr(bOverdue ? IDS_OVERDUE1 : IDS_DAYS1), LabelLine1(rect), 12, RGB(0, 0, 0), false);
-    DrawLine(pDC, CStr(bOverdue ? IDS_OVERDUE2 : IDS_DAYS2), LabelLine2(rect), 12, RGB(0, 0, 0), false);
-    const long long nShown = bOverdue ? -static_cast<long long>(m_nDaysLeft) : m_nDaysLeft;
-    DrawLine(pDC, NumberText(nShown), ValueLine(rect), 32, bOverdue ? kOverdueColour : kValueColour, true);
+    CStr strLabel1;
+    CStr strLabel2;
+    CStr strValue;
+    COLORREF colour = kValueColour;
+    GetTexts(strLabel1, strLabel2, strValue, colour);
+    DrawLine(pDC, strLabel1, LabelLine1(rect), 12, RGB(0, 0, 0), false);
+    DrawLine(pDC, strLabel2, LabelLine2(rect), 12, RGB(0, 0, 0), false);
+    DrawLine(pDC, strValue, ValueLine(rect), 32, colour, true);
 }
 
 // ---- analysis count ---------------------------------------------------------------------

@@ -73,6 +73,9 @@ public:
     int GetWidth() const override { return 140; }
     int GetHeight() const override { return 90; }
     void Draw(const CRect& rect, CDC* pDC) override;
+    // What the box shows: the two labels, the value and its colour (days
+    // left in blue; once overdue, the days overdue in dark red).
+    void GetTexts(CStr& strLabel1, CStr& strLabel2, CStr& strValue, COLORREF& colour) const;
     // The reset item is greyed outside the service mode.
     void PrepareMenu(CMenu* pPopup) override;
     bool Reset(bool bAsk, const CStr& strTitle) override;
