@@ -60,6 +60,11 @@ CDiagData::CDiagData(CFileManager* pManager, const CFileSpec& file, const CStr& 
     m_timer.SetHandler(this);
 }
 
+CDiagData::CDiagData(CFileManager* pManager, const CStr& strTitle) : CCoordSubset(pManager), m_strTitle(strTitle)
+{
+    m_timer.SetHandler(this);
+}
+
 CDiagData::~CDiagData()
 {
     m_timer.Cancel();

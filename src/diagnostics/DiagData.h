@@ -91,6 +91,8 @@ public:
     // The part of the file (opened for writing through the manager); not
     // attached until Load.
     CDiagData(CFileManager* pManager, const CFileSpec& file, const CStr& strTitle);
+    // A record held in memory only, without a file (saving does nothing).
+    CDiagData(CFileManager* pManager, const CStr& strTitle);
     ~CDiagData() override;
 
     // Attaches to the file and reads the record; a record that is there but

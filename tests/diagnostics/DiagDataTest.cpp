@@ -202,6 +202,7 @@ TEST_F(DiagDataTest, EveryUpdateIsStoredAndReadBackByTheNextRecord)
             pData->AddDiagValues(3, {v});
     }
     auto pData = Open();
+    halden::test::OfferFuzzSeed("diag_record", Bytes(*pData));
     EXPECT_FALSE(pData->ReadFailed());
     EXPECT_EQ(pData->Count()->GetStarted(), 2);
     EXPECT_EQ(pData->Count()->GetCompleted(), 1);

@@ -23,6 +23,7 @@
 #include "logs/InstLog.h"
 #include "manualcontrol/ManualSrc.h"
 #include "platform/net/Socket.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -301,6 +302,8 @@ TEST(ManualSrcTest, ANewSinkHearsEveryItemEndingWithUpdateEndBeforeConnectReturn
     block[72] = 0;
     block[73] = 1;
     block[76] = 0xAB;
+    halden::test::OfferFuzzSeed("status_blocks",
+                                std::string(block.begin(), block.end()) + std::string(EmptyBlock().size(), '\0'));
     CManualSrc source(block.data(), nullptr);
     source.SetGasName1(CStr(u"N2"));
     source.SetGasName3(CStr(u"Ar"));
