@@ -20,6 +20,7 @@
 #include "core/TimeOneShot.h"
 #include "diagnostics/DiagCounters.h"
 #include "diagnostics/DiagData.h"
+#include "DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
 #include "storage/FileManager.h"
@@ -32,30 +33,8 @@ namespace {
 std::int64_t g_now = 0;
 std::int64_t TestClock() { return g_now; }
 
-// Each test's unit has its own section of the settings.
-int g_nUnit = 0;
-class CUnitConfig : public CInstConfigBase {
-public:
-    CUnitConfig() : CInstConfigBase(++g_nUnit, CStr(), CStr(u"Unit %d")) {}
-};
-
-// The analyzer's four counters over a status file.
-class CTestDiagData : public CDiagData {
-public:
-    CTestDiagData(CFileManager* pManager, const fs::path& file, std::shared_ptr<CInstConfigBase> pConfig)
-        : CDiagData(pManager, CFileSpec(CStr::FromUtf8(file.string())), CStr(u"Unit 1"))
-    {
-        AddDiag(std::make_unique<CAnalysisCountDiag>(this));
-        AddDiag(std::make_unique<CPumpSvcDiag>(this, std::move(pConfig)));
-        AddDiag(std::make_unique<CManifoldOutgasRateDiag>(this, 10.0f));
-        AddDiag(std::make_unique<CNitrogenP0Diag>(this));
-        Load();
-    }
-    CAnalysisCountDiag* Count() { return static_cast<CAnalysisCountDiag*>(GetDiag(0)); }
-    CPumpSvcDiag* Pump() { return static_cast<CPumpSvcDiag*>(GetDiag(1)); }
-    CManifoldOutgasRateDiag* Rate() { return static_cast<CManifoldOutgasRateDiag*>(GetDiag(2)); }
-    CNitrogenP0Diag* Stat() { return static_cast<CNitrogenP0Diag*>(GetDiag(3)); }
-};
+using diagtest::CUnitConfig;
+using CTestDiagData = diagtest::CAnalyzerDiag;
 
 class CCountingObserver : public CDiagData::CObserver {
 public:

@@ -15,6 +15,7 @@
 #include "core/SettingsFile.h"
 #include "diagnostics/DiagCounters.h"
 #include "diagnostics/DiagView.h"
+#include "DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
@@ -30,25 +31,8 @@ namespace {
 std::int64_t g_now = 1700000000;
 std::int64_t TestClock() { return g_now; }
 
-class CUnitConfig : public CInstConfigBase {
-public:
-    CUnitConfig() : CInstConfigBase(1, CStr(), CStr(u"Unit %d")) {}
-};
-
-class CAnalyzerDiag : public CDiagData {
-public:
-    CAnalyzerDiag(CFileManager* pManager, const fs::path& file, std::shared_ptr<CInstConfigBase> pConfig)
-        : CDiagData(pManager, CFileSpec(CStr::FromUtf8(file.string())), CStr(u"Unit 1"))
-    {
-        AddDiag(std::make_unique<CAnalysisCountDiag>(this));
-        AddDiag(std::make_unique<CPumpSvcDiag>(this, std::move(pConfig)));
-        AddDiag(std::make_unique<CManifoldOutgasRateDiag>(this, 10.0f));
-        AddDiag(std::make_unique<CNitrogenP0Diag>(this));
-        Load();
-    }
-    CPumpSvcDiag* Pump() { return static_cast<CPumpSvcDiag*>(GetDiag(1)); }
-    CManifoldOutgasRateDiag* Rate() { return static_cast<CManifoldOutgasRateDiag*>(GetDiag(2)); }
-};
+using diagtest::CAnalyzerDiag;
+using diagtest::CUnitConfig;
 
 class CHost : public CWnd {
 public:

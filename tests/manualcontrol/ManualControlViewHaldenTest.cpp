@@ -5,7 +5,6 @@
 // layouts fed with one status block.
 #include "MCTestSupport.h"
 
-#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,26 +22,12 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "support/TestSupport.h"
+#include "StatusBlock.h"
 
 using namespace mctest;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Block = std::vector<BYTE>;
-
-void PutFloat(Block& b, std::size_t at, float value)
-{
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(bits >> (8 * i));
-}
-
-void PutU32(Block& b, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
-}
 
 // A status block as the analyzer reports it during a dose: valves 1, 4, 7
 // and 9 open, the servo holding 200 mmHg, the bath raised, the manifold at

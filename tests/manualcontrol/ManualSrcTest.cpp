@@ -13,36 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "comm/CommDataLink.h"
-#include "comm/CommPhysicalTCP.h"
-#include "comm/CommTiming.h"
-#include "comm/PeerProcess.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "instrument/DeviceHalden.h"
 #include "logs/InstLog.h"
+#include "instrument/AnalyzerPeerLink.h"
 #include "manualcontrol/ManualSrc.h"
-#include "platform/net/Socket.h"
+#include "StatusBlock.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using Block = std::vector<BYTE>;
-
-Block EmptyBlock() { return Block(CManualSrc::kBlockSize, 0); }
-
-void PutFloat(Block& b, std::size_t at, float value)
-{
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(bits >> (8 * i));
-}
-
-void PutU32(Block& b, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(value >> (8 * i));
-}
+using mctest::Block;
+using mctest::EmptyBlock;
+using mctest::PutFloat;
+using mctest::PutU32;
 
 CStr Text(UINT nId) { return CStr(nId); }
 
@@ -133,31 +118,9 @@ public:
 };
 
 // The analyzer on the far end of a loopback link.
-class ManualSrcPeerTest : public ::testing::Test {
+class ManualSrcPeerTest : public ::testing::Test, protected CAnalyzerPeerLink {
 protected:
-    static void SetUpTestSuite() { platform::net::EnsureNetworkEventLoop(); }
-    ManualSrcPeerTest()
-    {
-        NCommTiming::SetTimeScale(20);
-        SAnnounceSettings announce;
-        announce.address = "127.0.0.1";
-        announce.port = peer.UdpPort();
-        announce.localPort = 0;
-        CCommPhysicalTCP::SetAnnounceSettings(announce);
-        layer.SetAddresses(CStr(u"HALD"), CStr(u"0042"), CStr(u"127.0.0.1"), peer.TcpPort(), CStr(u"127.0.0.1"));
-        layer.StartAnnouncement();
-        EXPECT_FALSE(peer.WaitLine([](const std::string& l) { return l == "accepted"; }).empty());
-        EXPECT_TRUE(peer.PumpUntil([&] { return layer.GetState() == CCommPhysicalTCP::STATE_CONNECTED; }));
-        peer.Do("set device off");
-    }
-    ~ManualSrcPeerTest() override
-    {
-        if (HasFailure())
-            for (const std::string& line : peer.lines)
-                std::fprintf(stderr, "peer: %.200s\n", line.c_str());
-        NCommTiming::SetTimeScale(1);
-        CCommPhysicalTCP::SetAnnounceSettings(SAnnounceSettings());
-    }
+    ManualSrcPeerTest() { peer.Do("set device off"); }
     // The next device request the analyzer received: "<id> <hex>".
     std::string NextRequest()
     {
@@ -165,9 +128,6 @@ protected:
         return line.empty() ? "(none)" : line.substr(7);
     }
 
-    CPeerProcess peer{"peers/analyzer_peer.py"};
-    CCommPhysicalTCP layer{nullptr};
-    CCommDataLink link{&layer};
     std::shared_ptr<CConfig> config = std::make_shared<CConfig>();
     CDeviceHalden device{&link, config};
     Block block = EmptyBlock();
