@@ -23,6 +23,7 @@
 #include "instrument/ScrScriptHalden.h"
 #include "platform/net/Socket.h"
 #include "support/TestSupport.h"
+#include "AnalyzerPeerLink.h"
 #include "StartupFixture.h"
 
 namespace {
@@ -95,31 +96,8 @@ public:
     int nReady = 0;
 };
 
-class AnalyzerPeerTest : public ::testing::Test {
+class AnalyzerPeerTest : public ::testing::Test, protected CAnalyzerPeerLink {
 protected:
-    static void SetUpTestSuite() { platform::net::EnsureNetworkEventLoop(); }
-    AnalyzerPeerTest()
-    {
-        NCommTiming::SetTimeScale(20);
-        SAnnounceSettings announce;
-        announce.address = "127.0.0.1";
-        announce.port = peer.UdpPort();
-        announce.localPort = 0;
-        CCommPhysicalTCP::SetAnnounceSettings(announce);
-        layer.SetAddresses(CStr(u"HALD"), CStr(u"0042"), CStr(u"127.0.0.1"), peer.TcpPort(), CStr(u"127.0.0.1"));
-        layer.StartAnnouncement();
-        EXPECT_FALSE(peer.WaitLine([](const std::string& l) { return l == "accepted"; }).empty());
-        EXPECT_TRUE(peer.PumpUntil([&] { return layer.GetState() == CCommPhysicalTCP::STATE_CONNECTED; }));
-    }
-    ~AnalyzerPeerTest() override
-    {
-        // What the analyzer saw, for a failure's diagnosis.
-        if (HasFailure())
-            for (std::size_t i = peer.lines.size() > 40 ? peer.lines.size() - 40 : 0; i < peer.lines.size(); ++i)
-                std::fprintf(stderr, "peer: %.200s\n", peer.lines[i].c_str());
-        NCommTiming::SetTimeScale(1);
-        CCommPhysicalTCP::SetAnnounceSettings(SAnnounceSettings());
-    }
     // Starts the unit as its set-up does: the link reset, the start-up
     // handshake with equal firmware; then the other channels work.
     void Initialize()
@@ -153,9 +131,6 @@ protected:
         return path;
     }
 
-    CPeerProcess peer{"peers/analyzer_peer.py"};
-    CCommPhysicalTCP layer{nullptr};
-    CCommDataLink link{&layer};
     std::shared_ptr<CConfig> config = std::make_shared<CConfig>();
     COwner owner;
     CStartup startup{&link, &owner, config};
