@@ -21,6 +21,7 @@
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "reports/framework/editors/ReportSelectDlg.h"
+#include "reports/framework/editors/GraphAxisSubEditor.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "storage/RepositoryMap.h"
@@ -271,6 +272,8 @@ BOOL CBaseApp::InitInstance()
     InstallReportDestEditors();
     // The report options' report-selection dialog.
     InstallReportSelectionDialog();
+    // The sub-editor of the report graphs' axis options.
+    InstallGraphAxisSubEditor();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,
