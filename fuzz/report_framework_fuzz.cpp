@@ -14,7 +14,13 @@
 //     (the selection, the older bodies and trailing blocks): a failed read
 //     leaves the defaults; a record that reads writes GetSize bytes of
 //     version 4 that read back to the same bytes, with no more than 30
-//     selected codes, each of a registered type.
+//     selected codes, each of a registered type;
+//   - as a list of sub-report definitions (an owning list of two): a record
+//     that reads writes GetSize bytes that read back to the same bytes; a
+//     list that does not own its entries refuses every record;
+//   - as graph axis options: a failed read leaves the defaults; a record
+//     that reads writes 21 bytes of version 2 that read back to the same
+//     bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +32,8 @@
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportTypeBlock.h"
+#include "reports/model/BaseReport.h"
+#include "reports/model/GraphAxisOptions.h"
 
 namespace {
 
@@ -142,6 +150,53 @@ void ReadOptions(const std::string& bytes)
     Check(Written(back) == first);
 }
 
+void ReadBaseReportList(const std::string& bytes)
+{
+    CBaseReportList list(2, true);
+    list.SetAt(0, list.CreateRow());
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    if (list.Read(is) == 0)
+        return;
+    const std::string first = Written(list);
+    Check(first.size() == list.GetSize() && first[0] == 1);
+    CBaseReportList back(0, true);
+    std::istringstream again(first, std::ios::in | std::ios::binary);
+    Check(back.Read(again) != 0);
+    Check(back.GetCount() == list.GetCount());
+    Check(Written(back) == first);
+
+    CBaseReport kept;
+    CBaseReportList borrowed(1, false);
+    borrowed.SetAt(0, &kept);
+    std::istringstream refused(bytes, std::ios::in | std::ios::binary);
+    Check(borrowed.Read(refused) == 0);
+    Check(borrowed.GetCount() == 1 && borrowed.GetAt(0) == &kept);
+    borrowed.SetAt(0, nullptr);
+}
+
+TFormatter<double>& AxisFormatter()
+{
+    static TFormatter<double> s_formatter(0.5, 500.0, 20.0, SNumberFormat(8, 2, 0), SNumberFormat(8, 2, 0));
+    return s_formatter;
+}
+
+void ReadAxisOptions(const std::string& bytes)
+{
+    CGraphAxisOptions options(TFormattedNumeric<double>(&AxisFormatter(), 20.0));
+    std::istringstream is(bytes, std::ios::in | std::ios::binary);
+    if (options.Read(is) == 0) {
+        Check(options.IsAutomatic() && options.GetMinimum().GetValue() == 0.5 &&
+              options.GetMaximum().GetValue() == 500.0 && options.GetScale() == AXIS_SCALE_FIRST);
+        return;
+    }
+    const std::string first = Written(options);
+    Check(first.size() == options.GetSize() && first.size() == 21 && first[0] == 2);
+    CGraphAxisOptions back(TFormattedNumeric<double>(&AxisFormatter(), 20.0));
+    std::istringstream again(first, std::ios::in | std::ios::binary);
+    Check(back.Read(again) != 0);
+    Check(Written(back) == first);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -152,5 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadPlaceholder(bytes);
     ReadOverlays(bytes);
     ReadOptions(bytes);
+    ReadBaseReportList(bytes);
+    ReadAxisOptions(bytes);
     return 0;
 }

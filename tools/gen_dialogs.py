@@ -27,7 +27,7 @@ A '#' outside quotes starts a comment.
   bitmap ID "file.png"
 
 KIND is one of: button defbutton checkbox radio groupbox edit static ctext
-rtext icon combobox listbox checklist listview tab progress statusbar.
+rtext icon combobox listbox checklist listview tab progress statusbar spin.
 FLAGS are names of style constants joined by '|'; a name preceded by '~'
 removes that style from the kind's default. Positions and sizes are dialog
 units. Ids may be decimal or hexadecimal (0x...). Menu item FLAGS are CHECKED
@@ -55,6 +55,7 @@ KINDS = {
     'tab': ('SysTabControl32', 'WS_TABSTOP'),
     'progress': ('msctls_progress32', 'WS_BORDER'),
     'statusbar': ('msctls_statusbar32', '0'),
+    'spin': ('msctls_updown32', 'UDS_SETBUDDYINT|UDS_ARROWKEYS|UDS_NOTHOUSANDS'),
 }
 DIALOG_STYLE = 'WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME'
 FORM_STYLE = 'WS_CHILD'

@@ -21,6 +21,7 @@
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
 #include "reports/framework/editors/ReportSelectDlg.h"
+#include "reports/framework/editors/GraphAxisSubEditor.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
@@ -274,6 +275,8 @@ BOOL CBaseApp::InitInstance()
     InstallReportSelectionDialog();
     // The report options' editors.
     InstallReportOptionsEditors();
+    // The sub-editor of the report graphs' axis options.
+    InstallGraphAxisSubEditor();
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
         // The administration utility: its socket from its settings file,

@@ -4,9 +4,13 @@
 // valid keystroke that gives a number other than the bound value stores it
 // and raises the value-committed event (4) with the buddy's id; a number
 // outside the range is an error of the field. Attaching forces a bound
-// value outside the range to the minimum. Enabling and showing act on the
-// spin control and its buddy together. A template without the spin control
-// leaves the buddy alone to carry the value.
+// value outside the range to the minimum, makes the buddy the spin
+// control's buddy and gives the control the range and the value, so that
+// its arrows (and the up and down keys in the buddy) step the value within
+// the range. Enabling and showing act on the spin control and its buddy
+// together. A template without the spin control leaves the buddy alone to
+// carry the value.
+#include "platform/ui/WinConst.h"
 #include "ui/ZVNumericEditField.h"
 
 template <class T>
@@ -29,6 +33,7 @@ public:
         m_nMin = nMin;
         m_nMax = nMax;
         Base::SetLimits(nMin, nMax);
+        SendRange();
     }
 
     bool Attach(CZVBaseView* pView) override
@@ -39,6 +44,12 @@ public:
             return false;
         Base::SetValue(m_pBound ? *m_pBound : m_nMin);
         Base::UpdateFromValue();
+        if (CWnd* pSpin = GetSpinWindow()) {
+            pSpin->SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(Base::GetWindow() ? Base::GetWindow()->m_hWnd
+                                                                                       : nullptr));
+            SendRange();
+            pSpin->SendMessage(UDM_SETPOS32, 0, static_cast<LPARAM>(m_pBound ? *m_pBound : m_nMin));
+        }
         return true;
     }
 
@@ -69,6 +80,15 @@ public:
     T GetMax() const { return m_nMax; }
 
 private:
+    // The range to the control: the lower bound in the high word, the
+    // upper in the low word.
+    void SendRange()
+    {
+        if (CWnd* pSpin = GetSpinWindow())
+            pSpin->SendMessage(UDM_SETRANGE, 0,
+                               MAKELPARAM(static_cast<unsigned>(m_nMax) & 0xFFFF, static_cast<unsigned>(m_nMin) & 0xFFFF));
+    }
+
     CWnd* GetSpinWindow()
     {
         CZVBaseView* pView = Base::GetView();

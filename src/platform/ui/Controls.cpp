@@ -2,6 +2,7 @@
 // the notifications they send their parents.
 #include "platform/ui/Controls.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/WinImpl.h"
 
 #include <QApplication>
@@ -467,6 +468,7 @@ WndKind KindOfClass(std::u16string_view className, DWORD)
     if (c == u"msctls_statusbar32") return WndKind::StatusBar;
     if (c == u"msctls_progress32") return WndKind::Progress;
     if (c == u"tooltips_class32") return WndKind::ToolTip;
+    if (c == u"msctls_updown32") return WndKind::UpDown;
     return WndKind::Generic;
 }
 
@@ -656,6 +658,8 @@ QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parent)
         w->hide();
         return w;
     }
+    case WndKind::UpDown:
+        return MakeSpinWidget(style, parent);
     default:
         return nullptr;
     }
@@ -667,7 +671,7 @@ void ApplyStyle(HWND h)
     if (!w) return;
     const DWORD s = h->style;
     if (h->kind != WndKind::Static && h->kind != WndKind::StatusBar && h->kind != WndKind::Progress &&
-        h->kind != WndKind::ToolTip && !(h->kind == WndKind::Button && (s & BS_TYPEMASK) == BS_GROUPBOX) &&
+        h->kind != WndKind::ToolTip && h->kind != WndKind::UpDown && !(h->kind == WndKind::Button && (s & BS_TYPEMASK) == BS_GROUPBOX) &&
         h->parent) {
         w->setFocusPolicy((s & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     }
@@ -1372,6 +1376,7 @@ LRESULT ControlProc(HWND h, UINT m, WPARAM w, LPARAM l, bool& handled)
     case WndKind::Tab: return TabProc(h, m, w, l, handled);
     case WndKind::StatusBar: return StatusProc(h, m, w, l, handled);
     case WndKind::Progress: return ProgressProc(h, m, w, l, handled);
+    case WndKind::UpDown: return SpinProc(h, m, w, l, handled);
     case WndKind::Static:
         if (m == STM_SETICON || (m == STM_SETIMAGE && w == IMAGE_ICON)) {
             handled = true;
@@ -1406,6 +1411,7 @@ std::unique_ptr<CWnd> MakeTemporaryObject(HWND h)
     case WndKind::StatusBar: return std::make_unique<CStatusBarCtrl>();
     case WndKind::Progress: return std::make_unique<CProgressCtrl>();
     case WndKind::ToolTip: return std::make_unique<CToolTipCtrl>();
+    case WndKind::UpDown: return std::make_unique<CSpinButtonCtrl>();
     default: return MakeTemporaryFrameObject(h);
     }
 }

@@ -42,6 +42,7 @@ enum class WndKind {
     MDIFrame,
     MDIClient,
     MDIChild,
+    UpDown,
 };
 
 } // namespace platform
@@ -226,4 +227,10 @@ bool BrushColour(HBRUSH brush, COLORREF* colour);
 
 namespace platform {
 std::unique_ptr<CWnd> MakeTemporaryFrameObject(HWND h);
+} // namespace platform
+
+namespace platform {
+// The up-down control (SpinButtonCtrl.cpp): its widget and its messages.
+QWidget* MakeSpinWidget(DWORD style, QWidget* parent);
+LRESULT SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
 } // namespace platform

@@ -25,6 +25,8 @@ public:
 
     WORD Get(EWord word) const { return m_words.at(word); }
     void Set(EWord word, WORD value) { m_words.at(word) = value; }
+    // The word itself, for a field that edits it.
+    WORD* GetWordAddress(EWord word) { return &m_words.at(word); }
 
     WORD SampleLog() const { return m_words[kSampleLog]; }
     WORD Captions() const { return m_words[kCaptions]; }

@@ -11,6 +11,7 @@
 
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/Str.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "storage/ReportDest.h"
@@ -176,6 +177,52 @@ TEST_F(ReportDestDialogTest, EnablingByKindAndByTheCheckBox)
     EXPECT_TRUE(Enabled(IDC_RPTDEST_COPIES));
     EXPECT_TRUE(Enabled(IDC_RPTDEST_FILE));
     EXPECT_FALSE(Enabled(IDC_RPTDEST_FOLDER));
+}
+
+TEST_F(ReportDestDialogTest, CopiesArrowsStepWithinOneToTen)
+{
+    CReportDest report(REPORT_DEST_PRINTER, CFileSpec(CStr(Folder("out").ToU16String() + u"*.rep")), 1, 9, 0, 1);
+    auto* pDlg = Open(new CReportDestDlg(m_pTop, &report, true, false));
+    ASSERT_NE(pDlg->GetReportEditor(), nullptr);
+    auto* pSpin = dynamic_cast<CSpinButtonCtrl*>(m_pDlg->GetDlgItem(IDC_RPTDEST_SPIN));
+    ASSERT_NE(pSpin, nullptr);
+    ASSERT_NE(pSpin->GetBuddy(), nullptr);
+    EXPECT_EQ(pSpin->GetBuddy()->m_hWnd, m_pDlg->GetDlgItem(IDC_RPTDEST_COPIES)->m_hWnd);
+    int nLower = 0, nUpper = 0;
+    pSpin->GetRange32(nLower, nUpper);
+    EXPECT_EQ(nLower, 1);
+    EXPECT_EQ(nUpper, 10);
+    EXPECT_EQ(pSpin->GetPos32(), 9);
+    // Up twice: held at 10; each step is stored at once.
+    pSpin->Step(true);
+    platform::PumpMessages();
+    EXPECT_EQ(report.GetCopies(), 10);
+    pSpin->Step(true);
+    platform::PumpMessages();
+    EXPECT_EQ(report.GetCopies(), 10);
+    EXPECT_EQ(Text(IDC_RPTDEST_COPIES), "10");
+    for (int i = 0; i < 12; ++i)
+        pSpin->Step(false);
+    platform::PumpMessages();
+    EXPECT_EQ(report.GetCopies(), 1);
+    EXPECT_EQ(Text(IDC_RPTDEST_COPIES), "1");
+    EXPECT_FALSE(pDlg->GetReportEditor()->GetCopiesField()->HasError());
+    // The arrows go with the copies box: disabled for the screen.
+    EXPECT_TRUE(Enabled(IDC_RPTDEST_SPIN));
+    ASSERT_TRUE(platform::test::ClickControl(m_pDlg, IDC_RPTDEST_SCREEN));
+    platform::PumpMessages();
+    EXPECT_FALSE(Enabled(IDC_RPTDEST_COPIES));
+    EXPECT_FALSE(Enabled(IDC_RPTDEST_SPIN));
+    // Export copies have their own arrows.
+    CReportDest exportDest(REPORT_DEST_PRINTER, CFileSpec(CStr(Folder("out").ToU16String() + u"*.xls")), 1, 0, 1, 1);
+    auto* pExport = Open(new CExportDestDlg(m_pTop, &exportDest, false));
+    ASSERT_NE(pExport->GetEditor(), nullptr);
+    auto* pExportSpin = dynamic_cast<CSpinButtonCtrl*>(m_pDlg->GetDlgItem(IDC_EXPDEST_SPIN));
+    ASSERT_NE(pExportSpin, nullptr);
+    EXPECT_EQ(Text(IDC_EXPDEST_COPIES), "1");
+    pExportSpin->Step(true);
+    platform::PumpMessages();
+    EXPECT_EQ(exportDest.GetCopies(), 2);
 }
 
 TEST_F(ReportDestDialogTest, CancelLeavesEveryByte)
