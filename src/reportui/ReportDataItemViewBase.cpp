@@ -11,7 +11,9 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
 #include "reports/model/ReportTableData.h"
+#include "reportui/ReportImageWin.h"
 #include "reportui/ReportTableWin.h"
+#include "reportui/ReportTextWin.h"
 #include "reportui/ReportTypeWin.h"
 
 namespace {
@@ -54,11 +56,17 @@ std::unique_ptr<CReportDataItemViewBase> CReportDataItemViewBase::CreateItemWind
         {
             std::lock_guard<std::mutex> lock(MakersMutex());
             auto it = Makers().find(nKind);
-            if (it == Makers().end())
-                return nullptr;
-            maker = it->second;
+            if (it != Makers().end())
+                maker = it->second;
         }
-        window = maker();
+        if (maker)
+            window = maker();
+        else if (nKind == CReportDataItemBase::kText)
+            window = std::make_unique<CReportTextWin>();
+        else if (nKind == CReportDataItemBase::kImage)
+            window = std::make_unique<CReportImageWin>();
+        else
+            return nullptr;
     }
     if (window && pItem != nullptr)
         window->SetName(pItem->GetName());
@@ -135,6 +143,39 @@ bool CReportDataItemViewBase::CanFocus() const { return IsInteractive(); }
 CPoint CReportDataItemViewBase::ContentOrigin() const
 {
     return IsInteractive() ? CPoint(m_nEdgeWidth, m_nEdgeHeight) : CPoint(0, 0);
+}
+
+CRect CReportDataItemViewBase::WindowRectInParent() const
+{
+    CRect r = GetItemRect();
+    if (m_pOwner != nullptr)
+        r.OffsetRect(-m_pOwner->GetScrollPosition(SB_HORZ), -m_pOwner->GetScrollPosition(SB_VERT));
+    return r;
+}
+
+void CReportDataItemViewBase::PlaceWindowAtItem()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
+        pWnd->MoveWindow(WindowRectInParent());
+}
+
+void CReportDataItemViewBase::MoveWindowToItem()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    const CRect r = WindowRectInParent();
+    pWnd->SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CReportDataItemViewBase::SizeWindowToItem()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    const CRect r = GetItemRect();
+    pWnd->SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CReportDataItemViewBase::TakeFocus()

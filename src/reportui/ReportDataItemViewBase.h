@@ -85,7 +85,9 @@ public:
 
     // The window class for an item kind (0 text, 1 table, 2 graph,
     // 3 picture, 4 header), named after the item; none for a kind without
-    // a window. Kinds other than the table register their makers.
+    // a window. Tables, texts and pictures have their windows here; a
+    // registered maker of a kind (graphs, tests) takes precedence over all
+    // but the table.
     static std::unique_ptr<CReportDataItemViewBase> CreateItemWindow(std::int32_t nKind, CReportDataItemBase* pItem);
     using Maker = std::function<std::unique_ptr<CReportDataItemViewBase>()>;
     static void RegisterItemWindow(std::int32_t nKind, Maker maker);
@@ -206,6 +208,15 @@ public:
 
 protected:
     bool IsInteractive() const;
+    // Where the window stands in its parent: the item's screen rectangle
+    // less the owner's scroll positions.
+    CRect WindowRectInParent() const;
+    // What OnRectChanged, OnMoved and OnResized do for a window that simply
+    // follows its item: move and size it, only move it or only size it
+    // (without activation and keeping the z-order).
+    void PlaceWindowAtItem();
+    void MoveWindowToItem();
+    void SizeWindowToItem();
     // The frames, drawn on the window's whole-window context.
     void EraseFrame(CDC* pDC);
     void DrawFocusFrame();
