@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QPaintDevice>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -559,14 +560,20 @@ long CRichEditCtrl::FormatRange(CDC* dc, const RECT& rcTwips, const RECT& rcPage
     QPainter* painter = platform::ReadyPainter(*dc);
     if (painter == nullptr || target.Width() <= 0 || target.Height() <= 0)
         return end;
-    // The text laid out at the screen's resolution for the same width in
-    // inches, then scaled to the device's.
-    const int screen = ScreenDpiY();
-    const double scaleX = static_cast<double>(dpiX) / screen;
-    const double scaleY = static_cast<double>(dpiY) / screen;
+    // The text laid out for the device itself (its fonts at the device's
+    // resolution); a context whose resolution differs from its device's
+    // (a recorded page) scales the drawing.
+    QPaintDevice* device = painter->device();
+    const double scaleX = device != nullptr ? static_cast<double>(dpiX) / std::max(1, device->logicalDpiX()) : 1.0;
+    const double scaleY = device != nullptr ? static_cast<double>(dpiY) / std::max(1, device->logicalDpiY()) : 1.0;
     std::unique_ptr<QTextDocument> doc(w->document()->clone());
     doc->setDocumentMargin(0);
-    doc->setDefaultFont(w->document()->defaultFont());
+    QFont font = w->document()->defaultFont();
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / ScreenDpiY());
+    doc->setDefaultFont(font);
+    if (device != nullptr)
+        doc->documentLayout()->setPaintDevice(device);
     const double layoutWidth = target.Width() / scaleX;
     const double layoutHeight = target.Height() / scaleY;
     doc->setTextWidth(layoutWidth);

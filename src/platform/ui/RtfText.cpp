@@ -231,8 +231,10 @@ void CRtfReader::ControlSymbol(char c)
             if (h >= 'A' && h <= 'F') return h - 'A' + 10;
             return -1;
         };
-        if (m_pos + 2 > m_in.size())
+        if (m_pos + 2 > m_in.size()) {
+            m_pos = m_in.size();
             return;
+        }
         const int hi = hex(m_in[m_pos]);
         const int lo = hex(m_in[m_pos + 1]);
         m_pos += 2;
