@@ -35,10 +35,7 @@ bool CReportTextWin::CreateWindow(CReportDataItemBase* pItem, CWnd* pParent)
         return false;
     // The control shows the item from the start, so that fitting the item
     // to its content measures the text and not an empty control.
-    OnTextChanged();
-    OnAlignmentChanged();
-    OnFontChanged();
-    OnOptionsChanged();
+    RespondToChange(kChangeRedraw);
     return true;
 }
 
@@ -47,10 +44,23 @@ void CReportTextWin::RespondToChange(std::int32_t nCode)
     FollowChange(nCode);
     if (m_bStoring)
         return;
+    // A plain text takes the item's alignment and font at every notice. An
+    // RTF text keeps its own formats, but for the notice of a new alignment
+    // or font, which then become part of the stored text.
+    CReportTextData* pItem = GetTextItem();
+    const bool bRich = pItem != nullptr && !pItem->IsPlainText();
+    const bool bAlign = nCode == CReportTextData::kAlignSet;
+    const bool bFont = nCode == CReportTextData::kFontSet;
     OnTextChanged();
-    OnAlignmentChanged();
-    OnFontChanged();
+    if (!bRich || bAlign)
+        OnAlignmentChanged();
+    if (!bRich || bFont)
+        OnFontChanged();
     OnOptionsChanged();
+    if (bRich && (bAlign || bFont)) {
+        SetModify(TRUE);
+        StoreEdits();
+    }
 }
 
 void CReportTextWin::OnRectChanged() { PlaceWindowAtItem(); }

@@ -6,6 +6,11 @@
 // item's pieces into printer pages and writes the text as the control shows
 // it.
 //
+// A plain text shows in the item's font and alignment after every change
+// notice. An RTF text shows with its own formats; only the notice of a new
+// alignment or font of the item (from the menu or the program) applies them
+// to the whole text, which is then stored back into the item.
+//
 // The user's edits are kept: when the control loses the focus (or goes)
 // after an edit, its contents are stored into the item as RTF with the
 // plain-text flag cleared, so that the next change notice shows them again.
