@@ -156,8 +156,10 @@ CRect CReportDataItemViewBase::WindowRectInParent() const
 void CReportDataItemViewBase::PlaceWindowAtItem()
 {
     CWnd* pWnd = GetWnd();
-    if (pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
-        pWnd->MoveWindow(WindowRectInParent());
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    const CRect r = WindowRectInParent();
+    pWnd->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CReportDataItemViewBase::MoveWindowToItem()

@@ -128,7 +128,6 @@ private:
     CReportTableData* Table() const;
     std::vector<STableColumnInfo*> VisibleColumns() const;
     int ItemWidthPixels() const;
-    CRect WindowRectInParent() const;
 
     int m_nBandTop = 0;
     int m_nBandHeight = 0;
