@@ -12,7 +12,9 @@
 #include "platform/ui/Wnd.h"
 #include "reports/model/ReportTableData.h"
 #include "reportui/ReportHeaderWin.h"
+#include "reportui/ReportImageWin.h"
 #include "reportui/ReportTableWin.h"
+#include "reportui/ReportTextWin.h"
 #include "reportui/ReportTypeWin.h"
 
 namespace {
@@ -63,6 +65,10 @@ std::unique_ptr<CReportDataItemViewBase> CReportDataItemViewBase::CreateItemWind
         window = std::make_unique<CReportTableWin>();
     else if (nKind == CReportDataItemBase::kHeader)
         window = std::make_unique<CReportHeaderWin>();
+    else if (nKind == CReportDataItemBase::kText)
+        window = std::make_unique<CReportTextWin>();
+    else if (nKind == CReportDataItemBase::kImage)
+        window = std::make_unique<CReportImageWin>();
     if (window && pItem != nullptr)
         window->SetName(pItem->GetName());
     return window;
@@ -138,6 +144,41 @@ bool CReportDataItemViewBase::CanFocus() const { return IsInteractive(); }
 CPoint CReportDataItemViewBase::ContentOrigin() const
 {
     return IsInteractive() ? CPoint(m_nEdgeWidth, m_nEdgeHeight) : CPoint(0, 0);
+}
+
+CRect CReportDataItemViewBase::WindowRectInParent() const
+{
+    CRect r = GetItemRect();
+    if (m_pOwner != nullptr)
+        r.OffsetRect(-m_pOwner->GetScrollPosition(SB_HORZ), -m_pOwner->GetScrollPosition(SB_VERT));
+    return r;
+}
+
+void CReportDataItemViewBase::PlaceWindowAtItem()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    const CRect r = WindowRectInParent();
+    pWnd->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CReportDataItemViewBase::MoveWindowToItem()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    const CRect r = WindowRectInParent();
+    pWnd->SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CReportDataItemViewBase::SizeWindowToItem()
+{
+    CWnd* pWnd = GetWnd();
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    const CRect r = GetItemRect();
+    pWnd->SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CReportDataItemViewBase::TakeFocus()

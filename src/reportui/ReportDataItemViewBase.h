@@ -208,6 +208,15 @@ public:
 
 protected:
     bool IsInteractive() const;
+    // Where the window stands in its parent: the item's screen rectangle
+    // less the owner's scroll positions.
+    CRect WindowRectInParent() const;
+    // What OnRectChanged, OnMoved and OnResized do for a window that simply
+    // follows its item: move and size it, only move it or only size it
+    // (without activation and keeping the z-order).
+    void PlaceWindowAtItem();
+    void MoveWindowToItem();
+    void SizeWindowToItem();
     // The frames, drawn on the window's whole-window context.
     void EraseFrame(CDC* pDC);
     void DrawFocusFrame();

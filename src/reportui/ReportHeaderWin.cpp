@@ -168,38 +168,21 @@ void CReportHeaderWin::Redraw()
         window->Redraw();
 }
 
-CRect CReportHeaderWin::WindowRectInParent() const
-{
-    CRect r = GetItemRect();
-    if (m_pOwner != nullptr)
-        r.OffsetRect(-m_pOwner->GetScrollPosition(SB_HORZ), -m_pOwner->GetScrollPosition(SB_VERT));
-    return r;
-}
-
 void CReportHeaderWin::OnRectChanged()
 {
-    if (GetSafeHwnd() != nullptr) {
-        const CRect r = WindowRectInParent();
-        SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceWindowAtItem();
     LayoutHeader();
 }
 
 void CReportHeaderWin::OnMoved()
 {
-    if (GetSafeHwnd() != nullptr) {
-        const CRect r = WindowRectInParent();
-        SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    MoveWindowToItem();
     LayoutHeader();
 }
 
 void CReportHeaderWin::OnResized()
 {
-    if (GetSafeHwnd() != nullptr) {
-        const CRect r = GetItemRect();
-        SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    SizeWindowToItem();
     LayoutHeader();
 }
 

@@ -126,7 +126,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CRect WindowRectInParent() const;
     void UpdateSubWindows();
 
     std::vector<std::unique_ptr<CReportDataItemViewBase>> m_subWindows;

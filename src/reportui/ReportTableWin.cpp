@@ -123,35 +123,11 @@ void CReportTableWin::Redraw()
         Invalidate(TRUE);
 }
 
-CRect CReportTableWin::WindowRectInParent() const
-{
-    CRect r = GetItemRect();
-    if (m_pOwner != nullptr)
-        r.OffsetRect(-m_pOwner->GetScrollPosition(SB_HORZ), -m_pOwner->GetScrollPosition(SB_VERT));
-    return r;
-}
+void CReportTableWin::OnRectChanged() { PlaceWindowAtItem(); }
 
-void CReportTableWin::OnRectChanged()
-{
-    if (GetSafeHwnd() != nullptr)
-        MoveWindow(WindowRectInParent());
-}
+void CReportTableWin::OnMoved() { MoveWindowToItem(); }
 
-void CReportTableWin::OnMoved()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    const CRect r = WindowRectInParent();
-    SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CReportTableWin::OnResized()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    const CRect r = GetItemRect();
-    SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void CReportTableWin::OnResized() { SizeWindowToItem(); }
 
 bool CReportTableWin::CreateWindow(CReportDataItemBase* pItem, CWnd* pParent)
 {

@@ -176,7 +176,6 @@ private:
     bool IsValidColumn(int nColumn) const;
     // Measures again and fits the item's height to the table, then redraws.
     void Refit();
-    CRect WindowRectInParent() const;
 
     int m_nBandTop = 0;
     int m_nBandHeight = 0;

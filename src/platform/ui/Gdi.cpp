@@ -1190,3 +1190,15 @@ bool BrushColour(HBRUSH brush, COLORREF* colour)
     return true;
 }
 } // namespace platform
+
+namespace platform {
+QPainter* ReadyPainter(CDC& dc)
+{
+    return dc.State()->Ready();
+}
+
+QRect MapToPainter(CDC& dc, const RECT& rect)
+{
+    return dc.State()->Map(rect);
+}
+} // namespace platform

@@ -6,6 +6,7 @@
 // (a window's context outside painting). No Qt here.
 #include "platform/ui/WinConst.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ constexpr int NUMCOLORS = 24;
 constexpr int DT_PLOTTER = 0;
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;
+// StretchDIBits: the colour table holds RGB values.
+constexpr UINT DIB_RGB_COLORS = 0;
 // Map modes.
 constexpr int MM_TEXT = 1;
 // Stock objects.
@@ -317,6 +320,16 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int srcX, int srcY, DWORD rop);
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int srcX, int srcY, int srcWidth,
                     int srcHeight, DWORD rop);
+    // Draws part of a device-independent bitmap stretched into the
+    // rectangle. info holds the info header and the colour table (infoSize
+    // bytes), bits the pixel rows as the header describes them (bitsSize
+    // bytes); source coordinates count from the bitmap's top-left corner
+    // whichever way its rows run. Usage DIB_RGB_COLORS and SRCCOPY are
+    // supported. The number of rows drawn, 0 when the bitmap is damaged
+    // (sizes beyond the bytes given) or of a kind that cannot be read.
+    int StretchDIBits(int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                      const void* bits, std::size_t bitsSize, const void* info, std::size_t infoSize, UINT usage,
+                      DWORD rop);
 
     platform::DCState* State() const { return m_state.get(); }
 

@@ -474,6 +474,7 @@ constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F9 = 0x78;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x0;

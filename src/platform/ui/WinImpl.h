@@ -202,6 +202,11 @@ HGDIOBJ NewBitmapHandle(const QImage& image);
 
 // A device context over a painter (painting a window or an item).
 void BeginOnPainter(CDC& dc, QPainter* painter, const QRect& deviceRect, const QFont& font);
+// The painter of a context that draws, with the context's clipping set; null
+// for a context that only measures.
+QPainter* ReadyPainter(CDC& dc);
+// A rectangle of the context's logical coordinates in the painter's.
+QRect MapToPainter(CDC& dc, const RECT& rect);
 
 } // namespace platform
 

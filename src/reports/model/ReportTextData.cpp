@@ -27,6 +27,13 @@ void CReportTextData::SetCaptionText(const CStr& text)
     Notify(kTextSet);
 }
 
+void CReportTextData::SetRichText(const CStr& rtf)
+{
+    m_nTextSet = 0;
+    m_strText = rtf;
+    Notify(kTextSet);
+}
+
 void CReportTextData::SetFontRecord(const ReportFont& font)
 {
     m_font = font;

@@ -6,7 +6,7 @@
 // Change codes: 6 text set, 7 font set, 8 alignment set, 9 text flags set.
 //
 // Record after the common item part: u16 7427, u16 16, u8 text flags,
-// i32 text-set mark, text (string record), font (51-byte block).
+// i32 plain-text flag (1 plain text, 0 RTF), text (string record), font (51-byte block).
 #include <cstdint>
 #include <iosfwd>
 
@@ -22,8 +22,14 @@ public:
     CReportTextData();
     ~CReportTextData() override;
 
+    // A plain text (the plain-text flag set).
     void SetCaptionText(const CStr& text);
+    // A text in RTF (the plain-text flag cleared), as a text window stores
+    // the user's edits; change 6 too.
+    void SetRichText(const CStr& rtf);
     const CStr& GetText() const { return m_strText; }
+    // The plain-text flag: 1 plain text, 0 RTF.
+    bool IsPlainText() const { return m_nTextSet != 0; }
     void SetFontRecord(const ReportFont& font);
     const ReportFont& GetFont() const { return m_font; }
     void SetAlignLeft() { SetAlignment(0); }

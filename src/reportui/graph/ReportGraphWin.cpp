@@ -86,37 +86,11 @@ void CReportGraphWin::Redraw()
         Invalidate(TRUE);
 }
 
-CRect CReportGraphWin::WindowRectInParent() const
-{
-    CRect r = GetItemRect();
-    if (m_pOwner != nullptr)
-        r.OffsetRect(-m_pOwner->GetScrollPosition(SB_HORZ), -m_pOwner->GetScrollPosition(SB_VERT));
-    return r;
-}
+void CReportGraphWin::OnRectChanged() { PlaceWindowAtItem(); }
 
-void CReportGraphWin::OnRectChanged()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    const CRect r = WindowRectInParent();
-    SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void CReportGraphWin::OnMoved() { MoveWindowToItem(); }
 
-void CReportGraphWin::OnMoved()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    const CRect r = WindowRectInParent();
-    SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CReportGraphWin::OnResized()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    const CRect r = GetItemRect();
-    SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void CReportGraphWin::OnResized() { SizeWindowToItem(); }
 
 bool CReportGraphWin::CreateWindow(CReportDataItemBase* pItem, CWnd* pParent)
 {

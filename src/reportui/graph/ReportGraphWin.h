@@ -152,7 +152,6 @@ private:
     // Inverts the cursor lines and the band on a picture of the window.
     void InvertOverlay(CDC& dc);
     bool InPlot(int x, int y) const { return x >= m_nLeft && x <= m_nRight && y >= m_nTop && y <= m_nBottom; }
-    CRect WindowRectInParent() const;
     void Relayout();
 
     int m_nLastWidth = 0;
