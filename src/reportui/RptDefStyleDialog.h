@@ -44,7 +44,8 @@ public:
 private:
     void OnChange();
     void OnSave();
-    void OnClose();
+    // The Close button and the title bar's close both end here.
+    void OnClose() override;
     // The width of an edit field, or 0 (reported) when it is not 1 to 9.
     int ReadWidth(UINT id);
 };

@@ -104,8 +104,7 @@ const SFileTypeRow& CFileTypeData::GetFileType(LONG nCategory) const
     return kRows[0];
 }
 
-CFileTypeFilterList::CFileTypeFilterList(const SFileSelectorPreset* pPreset, LONG nOwnerValue)
-    : m_pPreset(pPreset), m_nOwnerValue(nOwnerValue)
+CFileTypeFilterList::CFileTypeFilterList(const SFileSelectorPreset* pPreset, [[maybe_unused]] LONG nOwnerValue)
 {
     m_Entries.push_back({CStr(), pPreset ? pPreset->m_strFileMask : CStr()});
 }

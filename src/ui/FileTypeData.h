@@ -59,7 +59,8 @@ struct SFileTypeFilter {
 // extension (".SMP") that typed names receive and that is selected first.
 class CFileTypeFilterList {
 public:
-    // One entry {empty description, the preset's file mask}.
+    // One entry {empty description, the preset's file mask}; the owner's
+    // value selects nothing here.
     CFileTypeFilterList(const SFileSelectorPreset* pPreset, LONG nOwnerValue);
 
     int GetCount() const { return static_cast<int>(m_Entries.size()); }
@@ -89,8 +90,6 @@ public:
     int GetDefaultIndex() const;
 
 private:
-    const SFileSelectorPreset* m_pPreset;
-    LONG m_nOwnerValue;
     std::vector<SFileTypeFilter> m_Entries;
     CStr m_strCurrentExtension;
 };

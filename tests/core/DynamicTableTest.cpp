@@ -184,7 +184,8 @@ TEST(DynamicTableBase, AssignKeepsTheDefaultRowCopyTakesIt)
     EXPECT_EQ(target.GetCount(), 2);
     EXPECT_EQ(target.GetAt(1), 2);
     EXPECT_EQ(target.GetDefault(), 9);
-    target = target;   // self-assignment changes nothing
+    const auto& self = target;
+    target = self;   // self-assignment changes nothing
     EXPECT_EQ(target.GetCount(), 2);
 
     TDynamicTable<int> copy(source);

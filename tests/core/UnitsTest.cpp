@@ -424,7 +424,8 @@ TEST_F(UnitsTest, UnitListKeepsTypesNewestFirstWithoutDuplicates)
     assigned = list;
     EXPECT_EQ(assigned.GetCount(), 2);
     EXPECT_FALSE(assigned.Contains(AbsTemp_T::Instance()));
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self;
     EXPECT_EQ(assigned.GetCount(), 2);
     assigned.AddAll(assigned);
     EXPECT_EQ(assigned.GetCount(), 2);

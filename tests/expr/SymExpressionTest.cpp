@@ -310,7 +310,8 @@ TEST(SymExpression, HandlesShareNodesAndCountReferences)
         EXPECT_EQ(a.GetImp()->m_nRefCount, 2);
         const CSymExpression sum(new CSymExpressionImpBinary(a, CSymExpressionImpBinary::kAdd, b));
         EXPECT_EQ(a.GetImp()->m_nRefCount, 4);
-        b = b; // self-assignment keeps the node
+        const CSymExpression& self = b;
+        b = self; // self-assignment keeps the node
         EXPECT_EQ(a.GetImp()->m_nRefCount, 4);
         CSymExpressionContext context;
         bool bError = false;

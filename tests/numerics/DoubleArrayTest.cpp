@@ -51,7 +51,8 @@ TEST(SDoubleArrayTest, CopyAssignScale)
     c.Assign(b);
     EXPECT_EQ(c.GetCount(), 3u);
     EXPECT_EQ(c[0], 2.0);
-    c = c;   // self-assignment keeps the values
+    const auto& self = c;
+    c = self;   // self-assignment keeps the values
     EXPECT_EQ(c[1], 4.0);
     SDoubleArray d(std::move(c));
     EXPECT_EQ(d.GetCount(), 3u);

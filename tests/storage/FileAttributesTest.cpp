@@ -76,7 +76,8 @@ TEST(FileAttributes, SettingTwiceKeepsOneRowInItsPlace)
     CFAttrGroup copy(group);
     CFAttrGroup assigned;
     assigned = group;
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self;
     EXPECT_EQ(copy.GetCount(), 2);
     EXPECT_EQ(assigned.GetText(4), CStr(u"second"));
 }

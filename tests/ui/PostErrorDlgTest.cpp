@@ -35,7 +35,8 @@ using PostErrorDlgTest = FieldsTest;
 
 TEST_F(PostErrorDlgTest, OneButtonIsCentredBetweenTheTwoPlaces)
 {
-    const auto [ok, cancel] = TemplateButtons(CZVPostErrorDlg::kSmallTemplateId);
+    const auto buttons = TemplateButtons(CZVPostErrorDlg::kSmallTemplateId);
+    const CRect ok = buttons.first, cancel = buttons.second;
     ASSERT_FALSE(ok.IsRectEmpty());
     CZVPostErrorDlg dialog(nullptr, CStr(u"The port is busy."), false, false);
     platform::test::OnNextModalDialog([&](CDialog& d) {
@@ -52,7 +53,8 @@ TEST_F(PostErrorDlgTest, OneButtonIsCentredBetweenTheTwoPlaces)
 
 TEST_F(PostErrorDlgTest, TwoButtonsStayWhereTheTemplatePutsThem)
 {
-    const auto [ok, cancel] = TemplateButtons(CZVPostErrorDlg::kLargeTemplateId);
+    const auto buttons = TemplateButtons(CZVPostErrorDlg::kLargeTemplateId);
+    const CRect ok = buttons.first, cancel = buttons.second;
     CZVPostErrorDlg dialog(nullptr, CStr(u"Continue?"), true, true);
     platform::test::OnNextModalDialog([&](CDialog& d) {
         EXPECT_EQ(ControlRect(&d, IDOK), ok);

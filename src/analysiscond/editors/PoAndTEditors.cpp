@@ -28,7 +28,6 @@ constexpr LONG CAP_PO_FIELD_EXTRA = 1030;
 constexpr LONG CAP_NINE_SELECTIONS = 1033;
 constexpr LONG CAP_AMBIENT = 1065;
 constexpr LONG kRequestModified = 6;
-constexpr LONG kRequestStateBits = 4;
 
 // Po option written by each button of the separate form, in button order.
 constexpr WORD kButtonOptions[] = {5, 4, 6, 8, 2, 7, 0};
