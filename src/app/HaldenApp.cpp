@@ -1,6 +1,7 @@
 #include "app/HaldenApp.h"
 
 #include "app/AnalyzerFileSubsystemStandIn.h"
+#include "app/AppServices.h"
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/MainFrameBase.h"
 #include "app/OverlayChooser.h"
@@ -18,6 +19,9 @@
 #include "gas/editors/AdsorptiveEditors.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSampleHooks.h"
+#include "sample/SampleReports.h"
+#include "storage/CoordSubset.h"
+#include "ui/ZVViewFrame.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
 #include "instrument/ui/HaldenConfigDlg.h"
@@ -130,6 +134,13 @@ void CHaldenApp::GlobalSetup()
     // analyzer's script descriptor.
     InstallHaldenConditionNames();
     InstallHaldenConfigDialog();
+    // The sample reports find the sample the user is looking at through the
+    // main window's active container.
+    SetActiveObjectLookup([]() -> CCoordSubset* {
+        CMainFrameBase* pFrame = GetMainFrame();
+        CZVViewFrame* pContainer = pFrame != nullptr ? pFrame->GetActiveContainer() : nullptr;
+        return pContainer != nullptr ? dynamic_cast<CCoordSubset*>(pContainer->GetDataObject()) : nullptr;
+    });
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()
