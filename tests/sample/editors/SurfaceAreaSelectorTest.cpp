@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/Format.h"
@@ -34,6 +37,7 @@
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/ZVField.h"
+#include "ui/ZVViewFrame.h"
 #include "ui/ZVRadioField.h"
 
 namespace fs = std::filesystem;
@@ -456,4 +460,103 @@ TEST_F(SurfaceAreaSelectorTest, WithoutASampleThereAreNoFieldsAndNoFile)
     });
     EXPECT_FALSE(RunSurfaceAreaSelector(m_pTop, Target("none.THK")));
     EXPECT_FALSE(fs::exists(Path("none.THK")));
+}
+
+TEST_F(SurfaceAreaSelectorTest, AFullDiskKeepsTheOldFileWhole)
+{
+    MakeIsothermSample("mcm41.SMP", 0.5, 1);
+    const fs::path folder = Path("curves");
+    fs::create_directories(folder);
+    halden::test::WriteFileText(folder / "old.THK", "old curve\r\n");
+    auto sample = Open("mcm41.SMP", 3);
+    ASSERT_TRUE(sample->IsValid());
+    // The program's gas table writes its own file on first use; it is made
+    // before the disk fills.
+    (void)CMassSpecTable::GetTable();
+    CPostWatch posts;
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 200;   // the curve takes about 1,200 bytes
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool bWritten = WriteSampleThicknessCurve(*sample, 350.0, halden::test::gas::SpecOf(folder / "old.THK"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(halden::test::ReadFileText(folder / "old.THK"), "old curve\r\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"old.THK"});
+    ASSERT_EQ(posts.Count(), 1U) << posts.Posted().front();
+    EXPECT_NE(posts.Posted().front().find("old.THK"), std::string::npos);
+
+    // With room again the same call replaces it.
+    EXPECT_TRUE(WriteSampleThicknessCurve(*sample, 350.0, halden::test::gas::SpecOf(folder / "old.THK")));
+    EXPECT_EQ(CountCrLf(halden::test::ReadFileText(folder / "old.THK")), 41U);
+}
+
+namespace {
+
+// A file window of the main window showing a data object.
+class CObjectFrame : public CZVViewFrame {
+public:
+    explicit CObjectFrame(CDataContainer* pObject) : m_pObject(pObject) {}
+    CDataContainer* GetDataObject() override { return m_pObject; }
+    bool CreateViews() override { return true; }
+
+private:
+    CDataContainer* m_pObject;
+};
+
+} // namespace
+
+TEST_F(SurfaceAreaSelectorTest, TheActiveFileWindowsSampleIsTheOneUsed)
+{
+    MakeIsothermSample("active.SMP", 0.5, 1, 12);
+    CWinApp app;
+    auto* pMain = new CMDIFrameWnd;
+    ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
+    app.m_pMainWnd = pMain;
+    platform::PumpMessages();
+    {
+        // The editor's own copy of the sample, shown in a file window.
+        auto shown = Open("active.SMP", 4);
+        ASSERT_TRUE(shown->IsValid());
+        auto* pSampleFrame = new CObjectFrame(shown.get());
+        ASSERT_TRUE(pSampleFrame->CreateChild(CRect(0, 0, 300, 200)));
+        pSampleFrame->ShowWindow(SW_SHOW);
+        pMain->MDIActivate(pSampleFrame);
+        platform::PumpMessages();
+
+        CFileSpec found;
+        CFileManager* pManager = nullptr;
+        ASSERT_TRUE(FindActiveSampleFile(found, pManager));
+        EXPECT_EQ(found.GetPath().ToUtf8(), Spec("active.SMP").GetPath().ToUtf8());
+        EXPECT_EQ(pManager, m_pManager.get());
+
+        platform::test::OnNextModalDialog([&](CDialog& dlg) {
+            EXPECT_TRUE(static_cast<SurfaceAreaSelector&>(dlg).HasSample());
+            EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
+        });
+        EXPECT_TRUE(RunSurfaceAreaSelector(pMain, Target("active.THK")));
+        EXPECT_EQ(CountCrLf(halden::test::ReadFileText(Path("active.THK"))), 12U);
+
+        // A file window that shows something else: no sample.
+        auto* pOtherFrame = new CObjectFrame(nullptr);
+        ASSERT_TRUE(pOtherFrame->CreateChild(CRect(0, 0, 300, 200)));
+        pOtherFrame->ShowWindow(SW_SHOW);
+        pMain->MDIActivate(pOtherFrame);
+        platform::PumpMessages();
+        EXPECT_FALSE(FindActiveSampleFile(found, pManager));
+        pOtherFrame->DestroyWindow();
+        pSampleFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+    app.m_pMainWnd = nullptr;
+    pMain->DestroyWindow();
+    platform::PumpMessages();
 }
