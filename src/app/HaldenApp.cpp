@@ -1,7 +1,6 @@
 #include "app/HaldenApp.h"
 
 #include "app/AnalyzerFileSubsystemStandIn.h"
-#include "app/AppServices.h"
 #include "app/AnalyzerFrameStandIn.h"
 #include "app/MainFrameBase.h"
 #include "app/OverlayChooser.h"
@@ -19,11 +18,9 @@
 #include "gas/editors/AdsorptiveEditors.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSampleHooks.h"
-#include "sample/SampleReports.h"
-#include "storage/CoordSubset.h"
-#include "ui/ZVViewFrame.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
+#include "sample/editors/SurfaceAreaSelector.h"
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "scripts/ScrInstrumentKind.h"
 
@@ -135,12 +132,8 @@ void CHaldenApp::GlobalSetup()
     InstallHaldenConditionNames();
     InstallHaldenConfigDialog();
     // The sample reports find the sample the user is looking at through the
-    // main window's active container.
-    SetActiveObjectLookup([]() -> CCoordSubset* {
-        CMainFrameBase* pFrame = GetMainFrame();
-        CZVViewFrame* pContainer = pFrame != nullptr ? pFrame->GetActiveContainer() : nullptr;
-        return pContainer != nullptr ? dynamic_cast<CCoordSubset*>(pContainer->GetDataObject()) : nullptr;
-    });
+    // file windows; their thickness-curve export asks for the surface area.
+    InstallSurfaceAreaSelector();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

@@ -13,7 +13,7 @@
 #include "reports/framework/SurfaceAreaSource.h"
 #include "reports/framework/ThicknessCurveText.h"
 #include "sample/GasAdsSample.h"
-#include "sample/editors/ReportSampleAdapter.h"
+#include "sample/SampleReports.h"
 #include "storage/CoordSubset.h"
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
@@ -47,10 +47,9 @@ bool WriteSampleThicknessCurve(CGasAdsSample& sample, double dArea, const CFileS
         PostNoCurve(sample);
         return false;
     }
-    CReportSampleAdapter adapter(sample);
-    GAD dataSet(&adapter);
+    GAD dataSet(&sample);
     // A failed preparation leaves what it could prepare, as in every report.
-    (void)adapter.PrepareDataSet(dataSet);
+    (void)sample.PrepareDataSet(dataSet);
     // Without a positive mass or area every thickness would be infinite.
     const double mass = dataSet.GetProperty(GAD::PROP_SAMPLE_MASS);
     if (!(std::isfinite(mass) && mass > 0.0) || !(std::isfinite(dArea) && dArea > 0.0)) {
@@ -69,11 +68,11 @@ bool WriteSampleThicknessCurve(CGasAdsSample& sample, double dArea, const CFileS
 
 // ---- the active sample ----------------------------------------------------------------------------------
 
-bool FindActiveSampleFile(CFileSpec& sampleFile, CFileManager*& pManager)
+CCoordSubset* ActiveFileObject()
 {
     auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     if (pMain == nullptr)
-        return false;
+        return nullptr;
     CWnd* pWnd = pMain->MDIGetActive();
     // The outermost file window that holds the active child window.
     CZVViewFrame* pFrame = nullptr;
@@ -81,14 +80,25 @@ bool FindActiveSampleFile(CFileSpec& sampleFile, CFileManager*& pManager)
         if (auto* pView = dynamic_cast<CZVViewFrame*>(pWnd))
             pFrame = pView;
     }
-    if (pFrame == nullptr)
-        return false;
-    auto* pObject = dynamic_cast<CCoordSubset*>(pFrame->GetDataObject());
+    return pFrame != nullptr ? dynamic_cast<CCoordSubset*>(pFrame->GetDataObject()) : nullptr;
+}
+
+bool FindActiveSampleFile(CFileSpec& sampleFile, CFileManager*& pManager)
+{
+    CCoordSubset* pObject = ActiveFileObject();
     if (pObject == nullptr || pObject->GetCode() != SurfaceAreaSelector::kSampleDataId)
         return false;
     sampleFile = pObject->GetFileSpec();
     pManager = pObject->GetManager();
     return pManager != nullptr;
+}
+
+void InstallSurfaceAreaSelector()
+{
+    SetActiveObjectLookup(&ActiveFileObject);
+    SetThicknessCurveExporter([](CWnd* pParent, const CFileSpec& target) {
+        return RunSurfaceAreaSelector(pParent, target);
+    });
 }
 
 // ---- the dialog -----------------------------------------------------------------------------------------
@@ -131,8 +141,7 @@ void SurfaceAreaSelector::CalculateAreas()
     m_areaLangmuir = DSurfaceArea(0.0);
     m_bHasBET = 0;
     m_bHasLangmuir = 0;
-    CReportSampleAdapter adapter(*m_pSample);
-    const SSampleSurfaceAreas areas = CalculateSampleSurfaceAreas(adapter);
+    const SSampleSurfaceAreas areas = CalculateSampleSurfaceAreas(*m_pSample);
     m_areaBET = DSurfaceArea(areas.dBET);
     m_areaLangmuir = DSurfaceArea(areas.dLangmuir);
     m_bHasBET = areas.bHasBET ? 1 : 0;

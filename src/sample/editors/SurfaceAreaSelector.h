@@ -27,6 +27,7 @@
 #include "reports/model/SurfaceArea.h"
 #include "ui/MessageFormDlg.h"
 
+class CCoordSubset;
 class CFileManager;
 class CGasAdsSample;
 class CZVRadioField;
@@ -113,9 +114,15 @@ bool WriteSampleThicknessCurve(CGasAdsSample& sample, double dArea, const CFileS
 // with the file manager that holds it; false when that window shows no
 // sample (or there is none).
 bool FindActiveSampleFile(CFileSpec& sampleFile, CFileManager*& pManager);
+// The data object of the outermost file window holding the main window's
+// active child window; null without one.
+CCoordSubset* ActiveFileObject();
 
 // Runs the selector modally over the parent on the active sample, or on the
 // given sample file: true when it wrote the target file.
 bool RunSurfaceAreaSelector(CWnd* pParent, const CFileSpec& target);
+// At start-up: the sample reports find the active sample through the file
+// windows, and their thickness-curve export runs this dialog.
+void InstallSurfaceAreaSelector();
 bool RunSurfaceAreaSelector(CWnd* pParent, const CFileSpec& target, CFileManager* pManager,
                             const CFileSpec& sampleFile);

@@ -31,7 +31,6 @@
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleFileTestUtil.h"
-#include "sample/editors/ReportSampleAdapter.h"
 #include "storage/FileSubsystem.h"
 #include "storage/PostWatch.h"
 #include "support/SurfaceAreaTestSupport.h"
@@ -215,9 +214,8 @@ TEST_F(SurfaceAreaSelectorTest, TheSampleHoldsTheIsothermPerGram)
     MakeIsothermSample("mcm41.SMP", 0.5, 1);
     auto sample = Open("mcm41.SMP", 3);
     ASSERT_TRUE(sample->IsValid());
-    CReportSampleAdapter adapter(*sample);
-    GAD dataSet(&adapter);
-    EXPECT_EQ(adapter.PrepareDataSet(dataSet), 0);
+    GAD dataSet(sample.get());
+    EXPECT_EQ(sample->PrepareDataSet(dataSet), 0);
     const std::vector<SIsothermPoint> points = ReadIsotherm();
     ASSERT_EQ(dataSet.GetPoints().GetCount(), points.size());
     EXPECT_EQ(dataSet.GetBranchCount(0), 41);
