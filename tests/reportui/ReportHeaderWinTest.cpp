@@ -225,6 +225,32 @@ TEST_F(ReportHeaderWinTest, AnEmptyNoteTakesNoRoomAndWritesNoText)
     EXPECT_EQ(noted.size(), text.size() + std::u16string(u"Notes: degassed twice\r\n").size());
 }
 
+// With the real text and picture windows: the note's room is its fitted
+// text plus the gap, and each text piece writes its line end first.
+TEST_F(ReportHeaderWinTest, TheRealTextWindowsGiveTheNoteItsFittedRoomAndLineEnds)
+{
+    CReportHeaderWin& w = Window();
+    const std::int32_t without = w.LayoutHeader();
+    EXPECT_GT(Placed(w, m_pHeader->GetNoteItem()).left, 30000);
+    const std::u16string text = HeaderText(w);
+    EXPECT_EQ(text.rfind(u"\r\nZovanta\r\n", 0), 0u) << "the title first";
+    EXPECT_EQ(text.find(u"Notes:"), std::u16string::npos);
+
+    m_pHeader->SetNote(CStr(u"degassed twice"));
+    const std::int32_t with = w.LayoutHeader();
+    const SReportRect note = Placed(w, m_pHeader->GetNoteItem());
+    EXPECT_LT(note.left, 30000);
+    EXPECT_GT(note.bottom - note.top, 0);
+    EXPECT_TRUE(Near(with - without, note.bottom - note.top + 6)) << with - without;
+    const std::u16string noted = HeaderText(w);
+    const std::u16string piece = u"\r\nNotes: degassed twice\r\n";
+    EXPECT_NE(noted.find(piece), std::u16string::npos);
+    EXPECT_EQ(noted.size(), text.size() + piece.size());
+
+    w.CopyHeaderText();
+    EXPECT_EQ(platform::GetClipboardText(), noted);
+}
+
 TEST_F(ReportHeaderWinTest, TheThirdPrintedPageShowsItsNumberInTheFirstTable)
 {
     CReportTableData& body = m_page.AddTableItem();
