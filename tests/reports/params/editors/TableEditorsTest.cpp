@@ -13,6 +13,7 @@
 #include "storage/BaseZVI.h"
 #include "storage/Hub.h"
 #include "core/UnitTables.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Frame.h"
 #include "reports/params/Equation.h"
 #include "reports/params/FixedPoreTable.h"
@@ -300,6 +301,21 @@ TEST_F(TableEditorTest, ThicknessCurveGridImportAndExport)
     EXPECT_TRUE(PostedWithPath(*pLog, 7005, unsorted));
     EXPECT_EQ(m_Curve.GetPointCount(), 3);
     EXPECT_EQ(pTable->GetDataRowCount(), 3);
+
+    // The export button: a cancelled chooser writes no file and answers 0;
+    // a chosen name gets the curve.
+    const std::string chosen = folder + "/chosen.THK";
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
+    EXPECT_EQ(pTable->ExportFile(nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.SetFileName(CStr::FromUtf8(chosen).ToU16String());
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(pTable->ExportFile(nullptr), 1);
+    std::string written;
+    ASSERT_EQ(platform::ReadWholeFile(chosen, written), 0);
+    EXPECT_EQ(written, bytes);
     GetLogger()->Detach();
 }
 
