@@ -26,6 +26,8 @@ public:
     explicit CPeerProcess(const std::string& script = "comm/link_peer.py",
                           const std::vector<std::string>& arguments = {})
     {
+        // A peer that has gone makes our writes fail, never end the test.
+        signal(SIGPIPE, SIG_IGN);
         int in[2];
         int out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
@@ -109,6 +111,8 @@ public:
             if (done())
                 return true;
             ReadLines();
+            if (m_bEnded)
+                break;
             Pump();
         }
         return done();
@@ -136,6 +140,8 @@ protected:
             ReadLines();
             if (!m_Pending.empty())
                 continue;
+            if (m_bEnded)
+                break;
             pump();
         }
         return std::string();
@@ -146,6 +152,8 @@ protected:
         char buffer[4096];
         for (;;) {
             const ssize_t n = read(m_nOut, buffer, sizeof buffer);
+            if (n == 0)
+                m_bEnded = true;   // the peer has gone: nothing more will come
             if (n <= 0)
                 break;
             m_Partial.append(buffer, static_cast<std::size_t>(n));
@@ -166,6 +174,7 @@ private:
     int m_nTcpPort = 0;
     int m_nUdpPort = 0;
     bool m_bBroken = false;
+    bool m_bEnded = false;
     std::string m_Partial;
     std::deque<std::string> m_Pending;
 };
