@@ -328,6 +328,47 @@ void CAnlCondFormSupport::OnUnitChanged(CUnitsType type)
         SetPoAndTCaption();
 }
 
+void CAnlCondFormSupport::OpenPrepEditor()
+{
+    CGasAdsAnalysisCond* p = m_pConditions;
+    const CFileSpec* pSpec = &m_FileSpec;
+    const UINT nTemplateId = p->GetPrepEditorTemplateId();
+    Open(nTemplateId, SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
+        return new CGasAdsAnalysisPrepEditor(nTemplateId, p, &p->GetPrep(), pChild, pSpec);
+    });
+}
+
+void CAnlCondFormSupport::OpenFreespaceEditor()
+{
+    CGasAdsAnalysisCond* p = m_pConditions;
+    const CFileSpec* pSpec = &m_FileSpec;
+    const UINT nTemplateId = p->GetFreespaceEditorTemplateId();
+    Open(nTemplateId, SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
+        return new CGasAdsFreespaceEditor(nTemplateId, p, &p->GetFreespace(), pChild, pSpec);
+    });
+}
+
+void CAnlCondFormSupport::OpenEquilEditor()
+{
+    CGasAdsAnalysisCond* p = m_pConditions;
+    const CFileSpec* pSpec = &m_FileSpec;
+    const UINT nTemplateId = EquilTemplate(*p);
+    Open(nTemplateId, SLOT_EQUIL, [=](CContainer* pChild) -> Editor* {
+        return new CGasAdsAnalysisEquilEditor(nTemplateId, p, &p->GetEquil(), pChild, pSpec,
+                                              p->IsAbsolutePressure());
+    });
+}
+
+void CAnlCondFormSupport::OpenBackfEditor(LONG nAdsorptiveFormCapability)
+{
+    CGasAdsAnalysisCond* p = m_pConditions;
+    const CFileSpec* pSpec = &m_FileSpec;
+    const UINT nTemplateId = p->HasCapability(nAdsorptiveFormCapability) ? IDD_ANL_BACKF_ADSORPTIVE : IDD_ANL_BACKF;
+    Open(nTemplateId, SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
+        return new CGasAdsAnalysisBackfEditor(nTemplateId, p, &p->GetBackf(), pChild, pSpec);
+    });
+}
+
 // ---- the full editor ---------------------------------------------------------------------------------
 
 CGasAdsAnalysisCondEditor::CGasAdsAnalysisCondEditor(CWnd* pParent, UINT nTemplateId,
@@ -426,47 +467,6 @@ int CGasAdsAnalysisCondEditor::OnButton(zEvent* pEvt)
     return 1;
 }
 
-void CGasAdsAnalysisCondEditor::OpenPrepEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = p->GetPrepEditorTemplateId();
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsAnalysisPrepEditor(nTemplateId, p, &p->GetPrep(), pChild, pSpec);
-    });
-}
-
-void CGasAdsAnalysisCondEditor::OpenFreespaceEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = p->GetFreespaceEditorTemplateId();
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsFreespaceEditor(nTemplateId, p, &p->GetFreespace(), pChild, pSpec);
-    });
-}
-
-void CGasAdsAnalysisCondEditor::OpenEquilEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = EquilTemplate(*p);
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_EQUIL, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsAnalysisEquilEditor(nTemplateId, p, &p->GetEquil(), pChild, pSpec,
-                                              p->IsAbsolutePressure());
-    });
-}
-
-void CGasAdsAnalysisCondEditor::OpenBackfEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = p->HasCapability(CAP_BACKFILL_GAS_FORM) ? IDD_ANL_BACKF_ADSORPTIVE : IDD_ANL_BACKF;
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsAnalysisBackfEditor(nTemplateId, p, &p->GetBackf(), pChild, pSpec);
-    });
-}
-
 void CGasAdsAnalysisCondEditor::OpenPressureOptEditor()
 {
     CGasAdsAnalysisCond* p = m_pConditions;
@@ -507,6 +507,14 @@ void CGasAdsAnalysisCondEditor::OpenPoAndTEditor()
         return new CCombinedPoAndTEditor(nTemplateId, p, &p->GetPoAndT(), pChild, pSpec, p->IsAbsolutePressure());
     });
 }
+
+void CGasAdsAnalysisCondEditor::OpenPrepEditor() { m_Support.OpenPrepEditor(); }
+
+void CGasAdsAnalysisCondEditor::OpenFreespaceEditor() { m_Support.OpenFreespaceEditor(); }
+
+void CGasAdsAnalysisCondEditor::OpenEquilEditor() { m_Support.OpenEquilEditor(); }
+
+void CGasAdsAnalysisCondEditor::OpenBackfEditor() { m_Support.OpenBackfEditor(CAP_BACKFILL_GAS_FORM); }
 
 std::vector<UINT> CGasAdsAnalysisCondEditor::ExcludedTemplates(WORD eType) const
 {
@@ -668,36 +676,13 @@ int CPTAnalysisCondEditor::OnButton(zEvent* pEvt)
     return 1;
 }
 
-void CPTAnalysisCondEditor::OpenPrepEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = p->GetPrepEditorTemplateId();
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsAnalysisPrepEditor(nTemplateId, p, &p->GetPrep(), pChild, pSpec);
-    });
-}
+void CPTAnalysisCondEditor::OpenPrepEditor() { m_Support.OpenPrepEditor(); }
 
-void CPTAnalysisCondEditor::OpenFreespaceEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = p->GetFreespaceEditorTemplateId();
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsFreespaceEditor(nTemplateId, p, &p->GetFreespace(), pChild, pSpec);
-    });
-}
+void CPTAnalysisCondEditor::OpenFreespaceEditor() { m_Support.OpenFreespaceEditor(); }
 
-void CPTAnalysisCondEditor::OpenEquilEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = EquilTemplate(*p);
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_EQUIL, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsAnalysisEquilEditor(nTemplateId, p, &p->GetEquil(), pChild, pSpec,
-                                              p->IsAbsolutePressure());
-    });
-}
+void CPTAnalysisCondEditor::OpenEquilEditor() { m_Support.OpenEquilEditor(); }
+
+void CPTAnalysisCondEditor::OpenBackfEditor() { m_Support.OpenBackfEditor(CAP_PT_BACKFILL_GAS_FORM); }
 
 void CPTAnalysisCondEditor::OpenPoAndTEditor()
 {
@@ -714,16 +699,6 @@ void CPTAnalysisCondEditor::OpenPoAndTEditor()
         if (CWnd* pCaption = pPoAndT->GetDlgItem(IDC_PO_SEL_CAPTION_1033_LAST))
             pCaption->SetWindowText(
                 CStr(MakeFormatFromId(IDS_PO_SEL_1033_LAST) % NSummary::PoUnitsLabel()).ToU16String());
-}
-
-void CPTAnalysisCondEditor::OpenBackfEditor()
-{
-    CGasAdsAnalysisCond* p = m_pConditions;
-    const CFileSpec* pSpec = &m_Support.GetFileSpec();
-    const UINT nTemplateId = p->HasCapability(CAP_PT_BACKFILL_GAS_FORM) ? IDD_ANL_BACKF_ADSORPTIVE : IDD_ANL_BACKF;
-    m_Support.Open(nTemplateId, CAnlCondFormSupport::SLOT_COUNT, [=](CContainer* pChild) -> Editor* {
-        return new CGasAdsAnalysisBackfEditor(nTemplateId, p, &p->GetBackf(), pChild, pSpec);
-    });
 }
 
 void CPTAnalysisCondEditor::OpenOptionsEditor()

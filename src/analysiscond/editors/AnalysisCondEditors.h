@@ -96,6 +96,12 @@ public:
     // slot until it closes. The editor made, or null.
     template <class Make>
     Editor* Open(UINT nTemplateId, ESlot eSlot, Make make);
+    // The block editors both forms open alike; the backfill form with the
+    // adsorptive list when the conditions have the capability given.
+    void OpenPrepEditor();
+    void OpenFreespaceEditor();
+    void OpenEquilEditor();
+    void OpenBackfEditor(LONG nAdsorptiveFormCapability);
     int OnEditAnalysisGas(zEvent* pEvt);
     int OnAnalysisGasEditorClosed(zEvent* pEvt);
     int OnSubEditorClosed(zEvent* pEvt);
