@@ -1,5 +1,6 @@
 #include "degas/prep/SimpleCom.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "comm/CommTiming.h"

@@ -150,6 +150,7 @@ TEST_F(PrepLinkPeerTest, EveryCommandHasItsBytes)
     EXPECT_TRUE(zero.ClearMessage(2));
     ASSERT_TRUE(Drained(zero));
     ASSERT_TRUE(Drained(three));
+    ASSERT_TRUE(peer.WaitCommands(11));
     const std::vector<std::string> expected{
         ";3STT;",   ";0DEG21120 10 60 ;", ";0DEG40;", ";0TMP37;", ";0TMP3105;", ";0TMP3234;",
         ";0VAL1O;", ";0VAL1C;",           ";0CAN5;",  ";0SKP0;",  ";0CLR2;",
@@ -191,7 +192,9 @@ TEST_F(PrepLinkPeerTest, TwoIdentifiedIdleStationsArePolledInTurn)
     one.Identify();
     two.Identify();
     ASSERT_TRUE(peer.PumpUntil([&] { return one.IsReady() && two.IsReady(); }));
-    const std::size_t from = peer.Commands().size();
+    // The peer's log may still lack the last identification commands: the
+    // polls are the six after the next two.
+    const std::size_t from = peer.Commands().size() + 2;
     ASSERT_TRUE(peer.WaitCommands(from + 6));
     const auto commands = peer.Commands();
     for (std::size_t i = from; i < from + 6; ++i) {
@@ -339,6 +342,7 @@ TEST_F(PrepLinkPeerTest, AQueryWithoutEqualsSignGivesTwoEmptyTexts)
 {
     Station(8, "\"qry\": [\"nothing\"]");
     CRecordingSnk snk;
+    snk.bAccept = false;   // nothing is polled afterwards
     CTornellCom& eight = Add<CTornellCom>(8);
     eight.SetNotify(&snk);
     eight.Identify();

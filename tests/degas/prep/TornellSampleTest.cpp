@@ -3,6 +3,10 @@
 // log entries, the stored forms byte by byte, and the unit file read back.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 
@@ -298,6 +302,75 @@ TEST_F(TornellSampleTest, TheUnitFileKeepsThePortsAcrossARestart)
     for (int port = 0; port < 5; ++port)
         EXPECT_EQ(array.GetSample(port), nullptr) << port;
     halden::test::OfferFuzzSeed("array-unit", "A" + Bytes(array));
+}
+
+// The ports of a unit file as start times ("-" for an empty port).
+std::string PortTimes(const CTornellSampleArray& array)
+{
+    std::string text;
+    for (int port = 0; port < CTornellSampleArray::kPortCount; ++port) {
+        auto pRecord = std::dynamic_pointer_cast<CTornellSampleGas>(array.GetSample(port));
+        text += pRecord != nullptr ? std::to_string(pRecord->GetStartTime()) : std::string("-");
+        text += ' ';
+    }
+    return text;
+}
+
+TEST_F(TornellSampleTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewArray)
+{
+    CRecordFactory factory;
+    const CFileSpec unit = Spec("TornellUnit3.TQ");
+    const auto fill = [](CTornellSampleArray& array, bool bAll) {
+        for (int port = 0; port < CTornellSampleArray::kPortCount; ++port) {
+            if (port > 0 && !bAll) {
+                array.ClearSample(port);
+                continue;
+            }
+            auto pRecord = std::make_shared<CTornellSampleGas>();
+            pRecord->SetStartTime(bAll ? 2 : 1);
+            array.SetSample(port, pRecord);
+        }
+    };
+    {
+        CTornellSampleArray array(&factory, m_pManager.get(), unit, 4);
+        fill(array, false);
+        ASSERT_TRUE(array.Save());
+    }
+    const std::string one = "1 - - - - - ";
+    const std::string all = "2 2 2 2 2 2 ";
+    for (int round = 0; round < 3; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves one port and all six in turn until it is killed.
+            ::close(ready[0]);
+            CTornellSampleArray array(&factory, m_pManager.get(), unit, 4);
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(2);
+            for (int i = 0;; ++i) {
+                fill(array, i % 2 == 0);
+                if (!array.Save())
+                    ::_exit(3);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(20000 + 15000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+        CTornellSampleArray reread(&factory, m_pManager.get(), unit, 3);
+        ASSERT_TRUE(reread.IsValid());
+        const std::string ports = PortTimes(reread);
+        EXPECT_TRUE(ports == one || ports == all) << ports;
+    }
 }
 
 TEST_F(TornellSampleTest, AUnitFileWithoutThePartGivesSixEmptyPorts)
