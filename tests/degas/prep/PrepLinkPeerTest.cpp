@@ -245,7 +245,7 @@ TEST_F(PrepLinkPeerTest, ALateReplyOfAnAbandonedRequestNeverReachesTheNextReques
     Station(6, "\"stt\": \"SIX\"");
     Cue(5, "{\"silent\": true}");
     Cue(5, "{\"silent\": true}");
-    Cue(5, "{\"late\": 12000}");   // after the third time-out (10 s)
+    Cue(5, "{\"late\": 20000}");   // well after the third time-out (10 s)
     CRecordingChannel& five = Add<CRecordingChannel>(5);
     CRecordingChannel& six = Add<CRecordingChannel>(6);
     five.Request("STT", 10000);
