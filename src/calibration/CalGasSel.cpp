@@ -88,31 +88,43 @@ DWORD CCalGasSel::GetSize() const
     return nSize;
 }
 
-WORD CCalGasSel::ReadData(std::istream& is)
+bool CCalGasSel::ReadNames(std::istream& is, BYTE nVersion, std::array<CStr, kNames>& names)
 {
-    std::array<CStr, kNames> names;
     for (CStr& name : names) {
-        if (GetVersion() < 2) {
+        if (nVersion < 2) {
             // Six narrow characters, zero-padded.
             char field[kMaxLength] = {};
             if (!is.read(field, kMaxLength))
-                return 0;
+                return false;
             std::size_t n = 0;
             while (n < static_cast<std::size_t>(kMaxLength) && field[n] != 0)
                 ++n;
             name.AssignNarrow(field, n);
         } else if (!name.ReadBinary(is)) {
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+bool CCalGasSel::WriteNames(std::ostream& os, const std::array<CStr, kNames>& names)
+{
+    for (const CStr& name : names)
+        if (!name.WriteBinary(os))
+            return false;
+    return os.good();
+}
+
+WORD CCalGasSel::ReadData(std::istream& is)
+{
+    std::array<CStr, kNames> names;
+    if (!ReadNames(is, GetVersion(), names))
+        return 0;
     m_Names = names;
     return is.good() ? 1 : 0;
 }
 
 WORD CCalGasSel::WriteData(std::ostream& os)
 {
-    for (const CStr& name : m_Names)
-        if (!name.WriteBinary(os))
-            return 0;
-    return os.good() ? 1 : 0;
+    return WriteNames(os, m_Names) ? 1 : 0;
 }

@@ -55,6 +55,10 @@ public:
     DWORD GetSize() const override;
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
+    // The three names of a record of the version; false on a short or
+    // damaged record.
+    static bool ReadNames(std::istream& is, BYTE nVersion, std::array<CStr, kNames>& names);
+    static bool WriteNames(std::ostream& os, const std::array<CStr, kNames>& names);
 
 private:
     std::array<CStr, kNames> m_Names;

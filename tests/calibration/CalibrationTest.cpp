@@ -136,6 +136,9 @@ TEST(CalDataTest, AVersionOneRecordLacksThePortVolumeWords)
             record.push_back(static_cast<char>(v >> (8 * i)));
     }
     ASSERT_EQ(record.size(), 1u + 224u);
+    halden::test::OfferFuzzSeed("calibration_v1", record);
+    halden::test::OfferFuzzSeed("calibration_v2", Record(CCalData(Spec(halden::test::FreshFolder() / "n.CAL"), 512, &manager)));
+    halden::test::OfferFuzzSeed("gas_names_v1", std::string("\x01N2\0\0\0\0Ar\0\0\0\0CO2\0\0\0", 19));
     std::istringstream is(record);
     ASSERT_TRUE(data.Read(is));
     for (int n = 0; n < 61; ++n) {
