@@ -22,6 +22,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/SettingsFile.h"
+#include "instrument/HaldenUnit.h"
 #include "instrument/InstConfigHalden.h"
 #include "manualcontrol/ManualSrc.h"
 #include "platform/PrivateProfile.h"
@@ -33,21 +34,6 @@ namespace fs = std::filesystem;
 using halden::test::HexBytes;
 
 namespace {
-
-std::shared_ptr<CInstConfigHalden> MakeUnit(int nUnit, const std::u16string& serial)
-{
-    const std::u16string settings = MakePublicSettingsFileSpec().GetPath().ToU16String();
-    const std::u16string section = u"Unit " + CStr::FromUtf8(std::to_string(nUnit)).ToU16String();
-    platform::DeleteProfileSection(settings, section);
-    platform::WriteProfileString(settings, section, u"Serial", serial);
-    auto config = CreateHaldenConfig(nUnit);
-    fs::create_directories(config->GetUnitFolder().GetPath().ToUtf8());
-    fs::create_directories(config->GetCalibrationFolder().GetPath().ToUtf8());
-    for (const CFileSpec& f : {config->GetCalibrationFileSpec(), config->GetCalibrationCopySpec(),
-                               config->GetConfigFileSpec()})
-        fs::remove(f.GetPath().ToUtf8());
-    return config;
-}
 
 CFileSpec Spec(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
@@ -274,7 +260,7 @@ protected:
     CLossyMedium medium;
     CCommDataLink a{&medium.End(0)};
     CCommDataLink b{&medium.End(1)};
-    std::shared_ptr<CInstConfigHalden> config = MakeUnit(3, u"4711");
+    std::shared_ptr<CInstConfigHalden> config = MakeHaldenUnit(3, u"4711");
     CDeviceHalden device{&a, config};
     CRecordingTransport far{&b, 1};
     CManualSrc manual{nullptr, &device};
@@ -462,7 +448,7 @@ void WriteVersion1(const CFileSpec& file, CFileManager& manager)
 TEST(CalGasSelTest, AVersionOneRecordIsReadAndRewrittenAsVersionTwo)
 {
     CFileManager manager{CStr(u"HALDEN-1"), false};
-    auto config = MakeUnit(5, u"5005");
+    auto config = MakeHaldenUnit(5, u"5005");
     WriteVersion1(config->GetConfigFileSpec(), manager);
     CManualSrc manual(nullptr, nullptr);
     CGasRecorder recorder(&manual);
@@ -488,7 +474,7 @@ TEST(CalGasSelTest, AVersionOneRecordIsReadAndRewrittenAsVersionTwo)
 TEST(CalGasSelTest, CancellingTheDialogLeavesNamesAndFile)
 {
     CFileManager manager{CStr(u"HALDEN-1"), false};
-    auto config = MakeUnit(6, u"6006");
+    auto config = MakeHaldenUnit(6, u"6006");
     CCalGasSel names(config, nullptr, &manager);
     names.SetName(0, CStr(u"Kr"));
     names.OnConfigAccepted();
@@ -507,7 +493,7 @@ TEST(CalSystemTest, TheNotCalibratedNoticeSparesDemonstrationUnits)
     CFileManager manager{CStr(u"HALDEN-1"), false};
     for (const auto& [serial, bNotice] : {std::pair{u"DEMO1", false}, std::pair{u"7007", true}}) {
         SCOPED_TRACE(CStr(serial).ToUtf8());
-        auto config = MakeUnit(7, serial);
+        auto config = MakeHaldenUnit(7, serial);
         CPostWatch watch;
         CCalSystem system(config, nullptr, nullptr, nullptr, &manager);
         EXPECT_EQ(config->GetCalInfo(), system.GetCalInfo());

@@ -10,6 +10,7 @@
 
 #include "core/SettingsFile.h"
 #include "diagnostics/DiagCounters.h"
+#include "instrument/HaldenUnit.h"
 #include "instrument/InstConfigHalden.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ui/App.h"
@@ -26,22 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<CInstConfigHalden> MakeUnit(int nUnit, const std::u16string& serial)
-{
-    const std::u16string settings = MakePublicSettingsFileSpec().GetPath().ToU16String();
-    const std::u16string section = u"Unit " + CStr::FromUtf8(std::to_string(nUnit)).ToU16String();
-    platform::DeleteProfileSection(settings, section);
-    platform::WriteProfileString(settings, section, u"Serial", serial);
-    auto config = CreateHaldenConfig(nUnit);
-    fs::create_directories(config->GetUnitFolder().GetPath().ToUtf8());
-    fs::remove(config->GetStatusFileSpec().GetPath().ToUtf8());
-    return config;
-}
-
 class DiagDataHalvikTest : public ::testing::Test {
 protected:
     CFileManager manager{CStr(u"HALDEN-1"), false};
-    std::shared_ptr<CInstConfigHalden> config = MakeUnit(4, u"0904");
+    std::shared_ptr<CInstConfigHalden> config = MakeHaldenUnit(4, u"0904");
     CStatusSrc source{nullptr, nullptr, nullptr};
 
     static CAnalysisCountDiag* Count(CDiagData& d) { return static_cast<CAnalysisCountDiag*>(d.GetDiag(0)); }

@@ -16,6 +16,7 @@
 #include "diagnostics/DiagCounters.h"
 #include "core/SettingsFile.h"
 #include "instrument/DeviceHalden.h"
+#include "instrument/HaldenUnit.h"
 #include "instrument/InstConfigHalden.h"
 #include "manualcontrol/ManualSrc.h"
 #include "platform/PrivateProfile.h"
@@ -29,17 +30,6 @@ namespace {
 
 using statustest::Bytes;
 using statustest::CRecordingSink;
-
-std::shared_ptr<CInstConfigHalden> MakeUnit(int nUnit, const std::u16string& serial)
-{
-    const std::u16string settings = MakePublicSettingsFileSpec().GetPath().ToU16String();
-    const std::u16string section = u"Unit " + CStr::FromUtf8(std::to_string(nUnit)).ToU16String();
-    platform::DeleteProfileSection(settings, section);
-    platform::WriteProfileString(settings, section, u"Serial", serial);
-    auto config = CreateHaldenConfig(nUnit);
-    std::filesystem::create_directories(config->GetUnitFolder().GetPath().ToUtf8());
-    return config;
-}
 
 class CManualRecorder : public CManualSnk {
 public:
@@ -102,7 +92,7 @@ protected:
     CLossyMedium medium;
     CCommDataLink a{&medium.End(0)};
     CCommDataLink b{&medium.End(1)};
-    std::shared_ptr<CInstConfigHalden> config = MakeUnit(2, u"0815");
+    std::shared_ptr<CInstConfigHalden> config = MakeHaldenUnit(2, u"0815");
     std::unique_ptr<CInstrument> instrument;
     CRecordingTransport far{&b, 1};
     std::deque<Bytes> replies;
