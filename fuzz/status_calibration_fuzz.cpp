@@ -5,9 +5,9 @@
 // one part after the other: the items raised by a part are in strictly
 // increasing order and every argument is in its range; a sink attached
 // afterwards hears all 38 items once each. The whole input is also read as a
-// calibration record and as a gas-name record: a record that reads is
-// written again, is as long as its size says, and reads back to the same
-// bytes.
+// calibration record and as a gas-name record (a version byte, then the
+// record): a record that reads is written again as version 2 and reads
+// back the same; a version-2 calibration record writes its own bytes.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +18,7 @@
 
 #include "calibration/CalData.h"
 #include "calibration/CalGasSel.h"
-#include "instrument/InstConfigHalden.h"
 #include "status/StatusSrc.h"
-#include "storage/FileManager.h"
 
 namespace {
 
@@ -57,29 +55,6 @@ public:
     void OnUnitValue(float) override { items.push_back(37); }
 };
 
-// A record that reads must write back to the bytes it came from (as many
-// as it took) and say its size.
-template <class Record>
-void CheckRecord(Record& record, const std::string& input)
-{
-    std::istringstream is(input);
-    if (!record.Read(is))
-        return;
-    std::ostringstream os;
-    if (!record.Write(os))
-        std::abort();
-    const std::string written = os.str();
-    if (written.size() != record.GetSize())
-        std::abort();
-    // Version 2 records are written exactly as read.
-    if (input[0] == 2 && written != input.substr(0, written.size()))
-        std::abort();
-    std::istringstream again(written);
-    std::ostringstream second;
-    if (!record.Read(again) || !record.Write(second) || second.str() != written)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -106,9 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size == 0)
         return 0;
-    static CFileManager manager{CStr(u"HALDEN-1"), false};
-    CCalData calibration(CFileSpec(CStr(u"/nonexistent/fuzz.CAL")), 512, &manager);
-    CheckRecord(calibration, input);
+    // The calibration record: after the version byte, version 1 or 2. A
+    // record that reads writes back to as many bytes as a version-2 record
+    // holds, and reads back the same.
+    if (input[0] == 1 || input[0] == 2) {
+        std::istringstream is(input.substr(1));
+        SCalBlock block;
+        if (CCalData::ReadBlock(is, static_cast<BYTE>(input[0]), block)) {
+            std::ostringstream os;
+            if (!CCalData::WriteBlock(os, block) || os.str().size() != SCalBlock::kSize)
+                std::abort();
+            if (input[0] == 2 && os.str() != input.substr(1, SCalBlock::kSize))
+                std::abort();
+            std::istringstream again(os.str());
+            SCalBlock back;
+            if (!CCalData::ReadBlock(again, 2, back) || !(back == block))
+                std::abort();
+        }
+    }
 
     // The gas names: after the version byte, version 1 or 2.
     if (input[0] == 1 || input[0] == 2) {

@@ -139,30 +139,39 @@ WORD CCalData::Read(std::istream& is)
     return result;
 }
 
-WORD CCalData::ReadData(std::istream& is)
+bool CCalData::ReadBlock(std::istream& is, BYTE nVersion, SCalBlock& out)
 {
-    const bool bVersion1 = GetVersion() == 1;
     SCalBlock block = SCalBlock::Defaults();
     for (int n = 0; n < SCalBlock::kWords; ++n) {
         // Version 1 knows no port-volume date, its second word or the port
         // volumes.
-        if (bVersion1 && (n == SCalBlock::W_DATE + SCalBlock::ITEM_PORT_VOLUMES ||
-                          n == SCalBlock::W_SECOND + SCalBlock::ITEM_PORT_VOLUMES || n >= SCalBlock::W_PORT_VOLUME)) {
+        if (nVersion == 1 && (n == SCalBlock::W_DATE + SCalBlock::ITEM_PORT_VOLUMES ||
+                              n == SCalBlock::W_SECOND + SCalBlock::ITEM_PORT_VOLUMES || n >= SCalBlock::W_PORT_VOLUME)) {
             block.SetWord(n, 0);
             continue;
         }
         std::uint32_t value = 0;
         if (!NBinaryIO::ReadU32(is, value))
-            return 0;
+            return false;
         block.SetWord(n, value);
     }
-    m_Block = block;
-    return is.good() ? 1 : 0;
+    out = block;
+    return true;
+}
+
+bool CCalData::WriteBlock(std::ostream& os, const SCalBlock& block)
+{
+    for (int n = 0; n < SCalBlock::kWords; ++n)
+        NBinaryIO::WriteU32(os, block.GetWord(n));
+    return os.good();
+}
+
+WORD CCalData::ReadData(std::istream& is)
+{
+    return ReadBlock(is, GetVersion(), m_Block) && is.good() ? 1 : 0;
 }
 
 WORD CCalData::WriteData(std::ostream& os)
 {
-    for (int n = 0; n < SCalBlock::kWords; ++n)
-        NBinaryIO::WriteU32(os, m_Block.GetWord(n));
-    return os.good() ? 1 : 0;
+    return WriteBlock(os, m_Block) ? 1 : 0;
 }

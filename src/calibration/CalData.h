@@ -126,6 +126,10 @@ public:
     WORD Read(std::istream& is) override;
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
+    // The block of a record of the version (after its version byte); false
+    // on a short record, leaving the block as it was.
+    static bool ReadBlock(std::istream& is, BYTE nVersion, SCalBlock& block);
+    static bool WriteBlock(std::ostream& os, const SCalBlock& block);
     // Whether the last read found a record it could not read.
     bool ReadFailed() const { return m_bReadFailed; }
 

@@ -10,7 +10,6 @@
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "instrument/InstConfigHalden.h"
 #include "logs/InstLog.h"
@@ -224,7 +223,7 @@ std::vector<std::pair<int, CStr>> CCalInfo::GetConfigTexts() const
 {
     const SCalBlock& b = m_pRecord->GetBlock();
     const bool bHas10 = m_pConfig && m_pConfig->Has10mmHgTransducer();
-    const bool bKrypton = bHas10 && !IsOptionKeyOn(CInstConfigHalden::kHideUnitValuesOptionKey);
+    const bool bKrypton = m_pConfig && m_pConfig->ShowsKryptonValues();
     const CStr blank(u" ");
     std::vector<std::pair<int, CStr>> texts;
     const auto add = [&texts](int nId, const CStr& text) { texts.emplace_back(nId, text); };
@@ -260,7 +259,7 @@ void CCalInfo::OnConfigDialog(CZVFormDialog* pDialog)
     if (pDialog == nullptr)
         return;
     const bool bHas10 = m_pConfig && m_pConfig->Has10mmHgTransducer();
-    const bool bKrypton = bHas10 && !IsOptionKeyOn(CInstConfigHalden::kHideUnitValuesOptionKey);
+    const bool bKrypton = m_pConfig && m_pConfig->ShowsKryptonValues();
     const auto place = [pDialog](int nId) -> CZVField* {
         auto* pField = new CZVStaticField(static_cast<UINT>(nId));
         CZVField* pRegistered = pDialog->AddField(pField);
