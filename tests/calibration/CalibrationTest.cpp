@@ -268,6 +268,13 @@ protected:
     CFileSpec unitFile;
 };
 
+// The calibration's own message of a file that could not be written (the
+// storage layer tells why beside it).
+std::string Unwritable(const CFileSpec& file)
+{
+    return CStr(MakeFormatFromId(CCalInfo::IDS_UNWRITABLE) % file.GetPath()).ToUtf8();
+}
+
 SCalBlock Changed(float volume)
 {
     SCalBlock block = SCalBlock::Defaults();
@@ -352,6 +359,46 @@ TEST_F(CalInfoTest, AFileThatCannotBeReadLeavesTheRecord)
     EXPECT_EQ(watch.CountContaining(CStr(CCalInfo::IDS_UNREADABLE).Left(10).ToUtf8()), 1u);
     EXPECT_EQ(info->GetRecord().GetBlock(), Changed(18.0f));
     EXPECT_EQ(info->GetPendingWrites(), 0);
+}
+
+TEST_F(CalInfoTest, FilesThatCannotBeWrittenArePostedAndLoseNothing)
+{
+    auto info = Make();
+    Report(Changed(18.0f));
+    // The copy's place is taken by a folder: it cannot be written.
+    fs::create_directories(Copy().GetPath().ToUtf8());
+    info->SetCopyPending();
+    {
+        CPostWatch watch;
+        Report(Changed(18.5f));
+        EXPECT_EQ(watch.CountContaining(Unwritable(Copy())), 1u);
+        // The unit file still takes the block.
+        EXPECT_EQ(Stored(unitFile, manager), Changed(18.5f));
+        EXPECT_EQ(info->GetRecord().GetFileSpec().GetPath(), unitFile.GetPath());
+    }
+    // A load that cannot write the copy changes neither the record nor the
+    // unit file, sends nothing, and later blocks are still stored.
+    const fs::path user = folder / "user.CAL";
+    {
+        CCalData other(Spec(user), &manager);
+        other.SetBlock(Changed(17.0f));
+        ASSERT_TRUE(other.SaveToFile(CFileSpec()));
+    }
+    EXPECT_FALSE(info->LoadFrom(Spec(user)));
+    EXPECT_EQ(info->GetRecord().GetBlock(), Changed(18.5f));
+    EXPECT_EQ(Stored(unitFile, manager), Changed(18.5f));
+    EXPECT_EQ(info->GetPendingWrites(), 0);
+    Settle();
+    EXPECT_TRUE(far.received.empty());
+    Report(Changed(19.5f));
+    EXPECT_EQ(Stored(unitFile, manager), Changed(19.5f));
+    // Saving into a folder that does not exist fails, posted, and the user
+    // file that was there stays whole.
+    CPostWatch watch;
+    EXPECT_FALSE(info->SaveAs(Spec(folder / "no" / "such.CAL")));
+    EXPECT_EQ(watch.CountContaining(Unwritable(Spec(folder / "no" / "such.CAL"))), 1u);
+    EXPECT_EQ(Stored(Spec(user), manager), Changed(17.0f));
+    EXPECT_EQ(info->GetRecord().GetFileSpec().GetPath(), unitFile.GetPath());
 }
 
 TEST_F(CalInfoTest, LoadingTheLastCalibrationFileDoesNotSaveOverIt)
