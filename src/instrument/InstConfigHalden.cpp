@@ -137,6 +137,11 @@ bool CInstConfigHalden::ShowsUnitValues() const
     return IsInitialized() && !IsOptionKeyOn(kHideUnitValuesOptionKey);
 }
 
+bool CInstConfigHalden::ShowsKryptonValues() const
+{
+    return Has10mmHgTransducer() && !IsOptionKeyOn(kHideUnitValuesOptionKey);
+}
+
 BYTE CInstConfigHalden::GetGasInletValve(const CStr& strGas) const
 {
     if (strGas.IsEmpty())

@@ -82,6 +82,12 @@ public:
     void SetInitialized(bool bInitialized) { m_bInitialized = bInitialized ? 1 : 0; }
     // The calibration views show the unit's values only when this is true.
     bool ShowsUnitValues() const;
+    // Whether the unit has the 10 mmHg transducer (set at start-up from the
+    // analyzer's identification), and whether its krypton values are shown
+    // (the transducer is there and option key 17 is off).
+    bool Has10mmHgTransducer() const { return m_bHas10mmHg != 0; }
+    void Set10mmHgTransducer(bool bHas) { m_bHas10mmHg = bHas ? 1 : 0; }
+    bool ShowsKryptonValues() const;
 
     void SetFirstGasName(const CStr& strName) { m_strFirstGas = strName; }
     void SetSecondGasName(const CStr& strName) { m_strSecondGas = strName; }
@@ -110,6 +116,7 @@ private:
     CStr m_strSecondGas;
     CStr m_strThirdGas;
     BYTE m_bInitialized = 0;
+    BYTE m_bHas10mmHg = 0;
     CFileSpec m_CalFile;
     CCalInfo* m_pCalInfo = nullptr;
 };
