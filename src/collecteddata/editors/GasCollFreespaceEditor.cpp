@@ -81,15 +81,7 @@ CGasCollFreespaceEditor::CGasCollFreespaceEditor(UINT nTemplateId, CGasCollFrees
     DisableFieldWhenReadOnly(m_pModeField, true, true);
     m_pModeField->AddHandler<EVT_CLICK>(this, &CGasCollFreespaceEditor::OnModeClicked, IDC_FS_MODE_FIRST);
 
-    const bool bMeasured = m_pPart->m_bWarmMeasured != 0 && m_pPart->m_bColdMeasured != 0;
-    const bool bMarker = m_pPart->IsMode1Marked();
-    m_pModeField->EnableButton(IDC_FS_MODE_FIRST, bMeasured && !bMarker);
-    m_pModeField->EnableButton(IDC_FS_MODE_FIRST + 1, bMeasured && bMarker);
-    m_pModeField->ShowButton(IDC_FS_MODE_FIRST, !bMarker);
-    m_pModeField->ShowButton(IDC_FS_MODE_FIRST + 1, bMarker);
-    m_pModeField->EnableButton(IDC_FS_MODE_FIRST + 3, false);
-    m_pModeField->ShowButton(IDC_FS_MODE_FIRST + 3, false);
-    m_pModeField->EnableButton(IDC_FS_MODE_FIRST + 4, m_pPart->IsLinkedToTube());
+    ApplyModeButtons();
 
     auto measuredText = [this](UINT nID) {
         auto* pText = new CZVStaticField(nID);
@@ -183,6 +175,21 @@ CGasCollFreespaceEditor::CGasCollFreespaceEditor(UINT nTemplateId, CGasCollFrees
 
 CGasCollFreespaceEditor::~CGasCollFreespaceEditor() = default;
 
+void CGasCollFreespaceEditor::ApplyModeButtons()
+{
+    if (!m_pModeField || !m_pPart)
+        return;
+    const bool bMeasured = m_pPart->m_bWarmMeasured != 0 && m_pPart->m_bColdMeasured != 0;
+    const bool bMarker = m_pPart->IsMode1Marked();
+    m_pModeField->ShowButton(IDC_FS_MODE_FIRST, !bMarker);
+    m_pModeField->ShowButton(IDC_FS_MODE_FIRST + 1, bMarker);
+    m_pModeField->ShowButton(IDC_FS_MODE_FIRST + 3, false);
+    m_pModeField->EnableButton(IDC_FS_MODE_FIRST, bMeasured && !bMarker);
+    m_pModeField->EnableButton(IDC_FS_MODE_FIRST + 1, bMeasured && bMarker);
+    m_pModeField->EnableButton(IDC_FS_MODE_FIRST + 3, false);
+    m_pModeField->EnableButton(IDC_FS_MODE_FIRST + 4, m_pPart->IsLinkedToTube());
+}
+
 CGasAdsCollectedData* CGasCollFreespaceEditor::Data() const
 {
     return m_pPart ? dynamic_cast<CGasAdsCollectedData*>(m_pPart->GetOwnerPart()) : nullptr;
@@ -200,6 +207,8 @@ bool CGasCollFreespaceEditor::AttachFields()
 {
     UpdateMeasuredTexts();
     const bool bResult = COptionEditorBase::AttachFields();
+    // The buttons' windows exist now; hiding one must not leave it enabled.
+    ApplyModeButtons();
     UpdateFileNameText();
     if (m_pPart && m_pPart->m_eMode == 2 && m_pNonIdealityField)
         m_pNonIdealityField->Enable(true);

@@ -98,6 +98,9 @@ public:
     static CStr MeasuredText(bool bMeasured, double dValue);
 
 private:
+    // The availability of the mode buttons by the measured flags, the
+    // mode-1 marker and the linked tube.
+    void ApplyModeButtons();
     CGasAdsCollectedData* Data() const;
     void PostStatus(int nStatus, const CStr& path) const;
     void SetControlText(UINT nID, const CStr& text);
