@@ -2,8 +2,10 @@
 
 #include "sample/SampleLog.h"
 #include "sample/editors/SampleCommentDlg.h"
+#include "sample/editors/SampleTubeEditors.h"
 
 void RegisterSampleEditors()
 {
     CSampleLog::SetCommentDialogRunner(&RunSampleCommentDialog);
+    RegisterSampleTubeEditors();
 }
