@@ -1,6 +1,7 @@
 #include "sample/editors/SampleEditors.h"
 
 #include "sample/SampleLog.h"
+#include "sample/editors/DegasCondEditors.h"
 #include "sample/editors/SampleCommentDlg.h"
 #include "sample/editors/SampleTubeEditors.h"
 
@@ -8,4 +9,5 @@ void RegisterSampleEditors()
 {
     CSampleLog::SetCommentDialogRunner(&RunSampleCommentDialog);
     RegisterSampleTubeEditors();
+    RegisterDegasCondEditors();
 }

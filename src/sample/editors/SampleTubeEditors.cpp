@@ -244,9 +244,9 @@ int CNoviceSampleTubeEditor::OnFileChosen(zEvent* /*pEvt*/)
 // ---- full editor ------------------------------------------------------------------------------------
 
 CSampleTubeEditor::CSampleTubeEditor(UINT nFormId, CSampleTube* pTube, CWnd* pParent)
-    : STubeFileSpec{pTube ? pTube->GetFileSpec() : CFileSpec()},
+    : SEditedFileSpec{pTube ? pTube->GetFileSpec() : CFileSpec()},
       CZVIEditor(nFormId, AsContainer(pParent), pTube, pTube ? pTube->GetHub() : nullptr,
-                 pTube ? &m_TubeFileSpec : nullptr),
+                 pTube ? &m_EditedFileSpec : nullptr),
       m_pTube(pTube)
 {
     CreatePageWindow(this, pParent, nFormId);

@@ -91,12 +91,12 @@ private:
     CFileSelectComboField* m_pPicker = nullptr;
 };
 
-// The file of the edited tube, kept before the editor base registers for it.
-struct STubeFileSpec {
-    CFileSpec m_TubeFileSpec;
+// The file of an edited part, kept before the editor base registers for it.
+struct SEditedFileSpec {
+    CFileSpec m_EditedFileSpec;
 };
 
-class CSampleTubeEditor : private STubeFileSpec, public CZVIEditor {
+class CSampleTubeEditor : private SEditedFileSpec, public CZVIEditor {
 public:
     // pParent is the file frame (a CContainer) or any other window.
     CSampleTubeEditor(UINT nFormId, CSampleTube* pTube, CWnd* pParent);
