@@ -452,19 +452,7 @@ int CCombinedPoAndTEditor::OnEditPsatTable(zEvent* /*pEvt*/)
     CStr caption(u"*****");
     if (m_pPsatGasCombo && m_pPsatGasCombo->GetSelection() >= 0)
         caption = CStr(m_pPsatGasCombo->GetControl()->GetWindowText());
-    const int nOpen = pOwner->FindChildFrame(IDD_PSAT_TABLE_KEY);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return 1;
-    }
-    const int nChild = pOwner->AddChildFrame(this, nullptr);
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return 1;
-    new PSatTableEditor(m_pSource, &m_pPoAndT->m_PsatTable, pChild, caption,
-                        m_pSource ? m_pSource->GetHub() : nullptr, &m_PsatTableFileSpec);
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
+    OpenPsatTableEditor(*this, m_pSource, &m_pPoAndT->m_PsatTable, caption, &m_PsatTableFileSpec);
     return 1;
 }
 
@@ -564,4 +552,24 @@ CZVIEditor* OpenPsatGasEditor(CZVIEditor& view, CCoordSubset& gas, CZVField* pCh
     pOwner->ShowChildFrame(nChild, SW_SHOW);
     pOwner->ActivateChildFrame(nChild);
     return pEditor;
+}
+
+void OpenPsatTableEditor(CZVIEditor& view, CCoordSubset* pSource, CPSatTable* pTable, const CStr& caption,
+                         const CFileSpec* pFileSpec)
+{
+    CContainer* pOwner = view.GetOwnerContainer();
+    if (!pOwner || !pTable)
+        return;
+    const int nOpen = pOwner->FindChildFrame(IDD_PSAT_TABLE_KEY);
+    if (nOpen >= 0) {
+        pOwner->ShowChildFrame(nOpen, SW_SHOW);
+        return;
+    }
+    const int nChild = pOwner->AddChildFrame(&view, nullptr);
+    CContainer* pChild = pOwner->GetChildFrame(nChild);
+    if (!pChild)
+        return;
+    new PSatTableEditor(pSource, pTable, pChild, caption, pSource ? pSource->GetHub() : nullptr, pFileSpec);
+    pOwner->ShowChildFrame(nChild, SW_SHOW);
+    pOwner->ActivateChildFrame(nChild);
 }

@@ -115,6 +115,10 @@ void ShowPoSelectionCaptions(CZVIEditor& view, bool bAbsolute);
 // open one is shown instead. The editor made, or null (also when one was
 // open or the view has no frame).
 CZVIEditor* OpenPsatGasEditor(CZVIEditor& view, CCoordSubset& gas, CZVField* pChooser);
+// Opens the editor of a Psat table (keyed 11070) in a child frame of the
+// view's frame, or shows the open one.
+void OpenPsatTableEditor(CZVIEditor& view, CCoordSubset* pSource, CPSatTable* pTable, const CStr& caption,
+                         const CFileSpec* pFileSpec);
 
 class CCombinedPoAndTEditor : public CPoAndTEditor {
 public:

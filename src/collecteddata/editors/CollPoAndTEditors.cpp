@@ -13,7 +13,6 @@
 #include "core/Logger.h"
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptivePickers.h"
-#include "gas/editors/PSatTableEditor.h"
 #include "storage/CoordSubset.h"
 #include "ui/Container.h"
 #include "ui/DialogTemplateSize.h"
@@ -258,23 +257,9 @@ void CGasCollPoAndTEditor::OnUnitsChanged(CUnitsType type)
 
 int CGasCollPoAndTEditor::OnEditPsatTable(zEvent* /*pEvt*/)
 {
-    CContainer* pOwner = GetOwnerContainer();
-    CPSatTable* pTable = m_pPart ? m_pPart->GetPsatGasPsatTable() : nullptr;
-    if (!pOwner || !pTable)
-        return 1;
-    const int nOpen = pOwner->FindChildFrame(IDD_PSAT_TABLE_KEY);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return 1;
-    }
-    const int nChild = pOwner->AddChildFrame(this, nullptr);
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return 1;
-    new PSatTableEditor(m_pSource, pTable, pChild, CStr(IDS_COLL_PSAT_TABLE_TITLE),
-                        m_pSource ? m_pSource->GetHub() : nullptr, nullptr);
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
+    if (m_pPart)
+        OpenPsatTableEditor(*this, m_pSource, m_pPart->GetPsatGasPsatTable(), CStr(IDS_COLL_PSAT_TABLE_TITLE),
+                            nullptr);
     return 1;
 }
 

@@ -17,7 +17,7 @@
 #include "platform/ui/WinConst.h"
 #include "sample/DegasCond.h"
 #include "sample/DegasUnitSource.h"
-#include "sample/SampleFileTestUtil.h"
+#include "PartEditorTestUtil.h"
 #include "sample/editors/DegasCondEditors.h"
 #include "sample/editors/SampleEditors.h"
 #include "storage/CapabilityRegistry.h"
@@ -29,17 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsShown(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
-}
-
-bool IsEnabled(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
-}
+using parttest::IsEnabled;
+using parttest::IsShown;
+using parttest::SaveShot;
 
 // Units 0 and 2 are prep stations; unit 1 is a vacuum degas unit whose
 // port 3 holds conditions.
@@ -55,39 +47,19 @@ public:
     std::map<std::pair<int, int>, std::shared_ptr<CDegasCond>> ports;
 };
 
-class DegasEditorTest : public smpfile::CSampleFileTest {
+class DegasEditorTest : public parttest::PartEditorTest {
 protected:
-    void SetUp() override
-    {
-        smpfile::CSampleFileTest::SetUp();
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        m_pTop = new CWnd();
-        m_pTop->CreateEx(0, nullptr, u"Degas", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 560), nullptr, 0);
-        platform::PumpMessages();
-        RegisterSampleEditors();
-    }
     void TearDown() override
     {
-        CloseView();
-        m_pTop->DestroyWindow();
-        delete m_pTop;
-        platform::PumpMessages();
+        parttest::PartEditorTest::TearDown();
         SetDegasUnitSource(nullptr);
+        CDegasCond::SetEditorHooks({});
+    }
+    void ReleaseParts() override
+    {
         m_pAnswer.reset();
         m_pPart.reset();
         m_Units.ports.clear();
-        CDegasCond::SetEditorHooks({});
-        CapabilityRegistry::Instance().Clear();
-        smpfile::CSampleFileTest::TearDown();
-    }
-    void CloseView()
-    {
-        if (m_pView) {
-            m_pView->DestroyWindow();
-            m_pView = nullptr;
-            platform::PumpMessages();
-        }
     }
     // Conditions on a file of a family with the capabilities; with a state
     // the file's holder answers the editors' question with it.
@@ -96,9 +68,7 @@ protected:
         CloseView();
         m_pAnswer.reset();
         m_pPart.reset();
-        static int s_nModel = 0;
-        const CStr model = CStr::FromUtf8("DegasModel" + std::to_string(++s_nModel));
-        RegisterModelCapabilities(model, CIdFlagMap::WithCodesOn(capabilities));
+        const CStr model = NewFamily(capabilities);
         m_pPart = std::make_unique<CDegasCond>(m_pManager.get(), Spec("edit.DEG"), 4);
         m_pPart->SetCapabilitiesFromText(model);
         if (nState >= 0)
@@ -109,16 +79,9 @@ protected:
     CDegasCondEditor* OpenEditor()
     {
         CloseView();
-        auto* pEditor = new CDegasCondEditor(m_pPart->GetEditorFormId(), m_pPart.get(), m_pTop);
-        m_pView = pEditor;
-        pEditor->MoveWindow(0, 0, 740, 540, TRUE);
-        platform::PumpMessages();
-        return pEditor;
+        return Show(new CDegasCondEditor(m_pPart->GetEditorFormId(), m_pPart.get(), m_pTop));
     }
-    static void SaveShot(CWnd* pWnd, const char* pszName) { anltest::SaveShot(pWnd, pszName); }
 
-    CWnd* m_pTop = nullptr;
-    CWnd* m_pView = nullptr;
     std::unique_ptr<CDegasCond> m_pPart;
     std::unique_ptr<anltest::CStateAnswer> m_pAnswer;
     CDoubleUnits m_Units;

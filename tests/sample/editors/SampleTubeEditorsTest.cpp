@@ -16,7 +16,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WinConst.h"
-#include "sample/SampleFileTestUtil.h"
+#include "PartEditorTestUtil.h"
 #include "sample/SampleTube.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleTubeEditors.h"
@@ -27,60 +27,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsShown(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
-}
+using parttest::IsShown;
+using parttest::SaveShot;
 
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
-}
-
-class TubeEditorTest : public smpfile::CSampleFileTest {
+class TubeEditorTest : public parttest::PartEditorTest {
 protected:
-    void SetUp() override
-    {
-        smpfile::CSampleFileTest::SetUp();
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        m_pTop = new CWnd();
-        m_pTop->CreateEx(0, nullptr, u"Tube", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 720, 520), nullptr, 0);
-        platform::PumpMessages();
-        RegisterSampleEditors();
-    }
     void TearDown() override
     {
-        CloseView();
-        m_pTop->DestroyWindow();
-        delete m_pTop;
-        platform::PumpMessages();
-        m_pTube.reset();
+        parttest::PartEditorTest::TearDown();
         CSampleTube::SetEditorHooks({});
-        CapabilityRegistry::Instance().Clear();
-        smpfile::CSampleFileTest::TearDown();
     }
-    void CloseView()
-    {
-        if (m_pView) {
-            m_pView->DestroyWindow();
-            m_pView = nullptr;
-            platform::PumpMessages();
-        }
-    }
+    void ReleaseParts() override { m_pTube.reset(); }
     // A tube file of a family with the capabilities, in the mode.
     CSampleTube& NewTube(const std::vector<LONG>& capabilities, WORD nMode)
     {
         CloseView();
         m_pTube.reset();
-        static int s_nModel = 0;
-        const CStr model = CStr::FromUtf8("TubeModel" + std::to_string(++s_nModel));
-        RegisterModelCapabilities(model, CIdFlagMap::WithCodesOn(capabilities));
+        const CStr model = NewFamily(capabilities);
         m_pTube = std::make_unique<CSampleTube>(m_pManager.get(), Spec("edit.STB"), 4);
         m_pTube->SetCapabilitiesFromText(model);
         m_pTube->GetData().SetTubeMode(nMode);
@@ -89,15 +52,9 @@ protected:
     CSampleTubeEditor* OpenEditor()
     {
         CloseView();
-        auto* pEditor = new CSampleTubeEditor(m_pTube->GetFormId(), m_pTube.get(), m_pTop);
-        m_pView = pEditor;
-        pEditor->MoveWindow(0, 0, 700, 500, TRUE);
-        platform::PumpMessages();
-        return pEditor;
+        return Show(new CSampleTubeEditor(m_pTube->GetFormId(), m_pTube.get(), m_pTop));
     }
 
-    CWnd* m_pTop = nullptr;
-    CWnd* m_pView = nullptr;
     std::unique_ptr<CSampleTube> m_pTube;
 };
 
