@@ -194,6 +194,7 @@ public:
     double GetSaturationPressure() const override { return m_PoAndT.GetMeanPo(); }
     DPortVolume GetPortVolume() const { return m_Freespace.GetPortVolume(); }
     const CStr& GetFluidFile() const { return m_strFluidFile; }
+    void SetFluidFile(const CStr& path) { m_strFluidFile = path; }
     const DoubleMatrix& GetMassSignals() const { return m_MassSignals; }
     const SDoubleArray& GetMassList() const { return m_MassList; }
     CCompressibilityDataContainer& GetFluidData() { return m_FluidData; }

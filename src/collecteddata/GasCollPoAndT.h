@@ -162,6 +162,8 @@ public:
     WORD GetPoOption() const { return m_nPoOption; }
     WORD GetTempMode() const { return m_eTempMode; }
     bool AreTablesLinked() const { return m_bTablesLinked != 0; }
+    // The Psat-gas table of the analysis conditions (not owned), or null.
+    CPSatTable* GetPsatGasPsatTable() const { return m_pPsatGasPsatTable; }
     CCollPsatAdsorptiveData& GetPsatGas() { return m_PsatGas; }
     const CCollPsatAdsorptiveData& GetPsatGas() const { return m_PsatGas; }
 

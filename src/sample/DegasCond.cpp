@@ -303,3 +303,38 @@ CReportDataItemBase* CDegasCond::AddExportItems(CReportTypeData* page, CReportMo
     }
     return after;
 }
+
+// ---- editors ------------------------------------------------------------------------------
+
+namespace {
+
+CDegasCond::SEditorHooks& DegasEditorHooks()
+{
+    static CDegasCond::SEditorHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CDegasCond::SetEditorHooks(const SEditorHooks& hooks)
+{
+    DegasEditorHooks() = hooks;
+}
+
+UINT CDegasCond::GetEditorFormId() const
+{
+    const bool bRamp = LookUpCapability(GetPartMap(), CAP_RAMP_TABLE);
+    const bool bRampOnly = LookUpCapability(GetPartMap(), CAP_RAMP_ONLY);
+    return bRamp ? (bRampOnly ? 7002U : 7000U) : 7001U;
+}
+
+WORD CDegasCond::Edit(CContainer* pContainer)
+{
+    return DegasEditorHooks().pEdit ? DegasEditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CDegasCond::CreateNoviceEditor(CZVBaseView* pView, UINT nComboId, UINT nStaticId)
+{
+    return DegasEditorHooks().pCreateNovice ? DegasEditorHooks().pCreateNovice(*this, pView, nComboId, nStaticId)
+                                            : nullptr;
+}

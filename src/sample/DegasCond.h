@@ -35,6 +35,9 @@
 #include "sample/DegasCondValues.h"
 #include "storage/CoordSubset.h"
 
+class CSubEditor;
+class CZVBaseView;
+
 class CDegasCond : public CCoordSubset {
 public:
     static constexpr WORD kDataId = 725;
@@ -88,6 +91,20 @@ public:
     // capabilities 3072 and 3073 choose.
     CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
                                         CReportDataItemBase* after) override;
+
+    // ---- editors (made by the editor library, registered at start-up) ---------------
+    // The full editor on form 7002 (capabilities 3072 and 3073), 7000 (3072)
+    // or 7001 in the frame; 0 when the form does not exist.
+    WORD Edit(CContainer* pContainer) override;
+    UINT GetEditorFormId() const;
+    // The combo that loads the conditions from a "*.DEG" file, with an
+    // optional static text (0: none), in a view.
+    CSubEditor* CreateNoviceEditor(CZVBaseView* pView, UINT nComboId, UINT nStaticId);
+    struct SEditorHooks {
+        WORD (*pEdit)(CDegasCond& part, CContainer* pContainer) = nullptr;
+        CSubEditor* (*pCreateNovice)(CDegasCond& part, CZVBaseView* pView, UINT nComboId, UINT nStaticId) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
 
     // Copies every value (the vacuum set point too); the record code stays.
     void Assign(const CDegasCond& other);

@@ -69,3 +69,35 @@ CReportDataItemBase* CSampleTube::AddExportItems(CReportTypeData* page, CReportM
     m_Data.AddRows(table, m_Data.HasCapability(CSampleTubeData::kCapAltSealText));
     return &table.GetTableData();
 }
+
+// ---- editors ------------------------------------------------------------------------------
+
+namespace {
+
+CSampleTube::SEditorHooks& TubeEditorHooks()
+{
+    static CSampleTube::SEditorHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CSampleTube::SetEditorHooks(const SEditorHooks& hooks)
+{
+    TubeEditorHooks() = hooks;
+}
+
+WORD CSampleTube::Edit(CContainer* pContainer)
+{
+    return TubeEditorHooks().pEdit ? TubeEditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CSampleTube::CreateEditor(CZVBaseView* pView)
+{
+    return TubeEditorHooks().pCreateEditor ? TubeEditorHooks().pCreateEditor(*this, pView) : nullptr;
+}
+
+CSubEditor* CSampleTube::CreateNoviceEditor(CZVBaseView* pView, UINT nControlId)
+{
+    return TubeEditorHooks().pCreateNovice ? TubeEditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
+}

@@ -15,6 +15,9 @@
 #include "platform/Types.h"
 #include "storage/CoordSubset.h"
 
+class CSubEditor;
+class CZVBaseView;
+
 class CSampleTube : public CCoordSubset {
 public:
     static constexpr WORD kDataId = 1021;
@@ -56,6 +59,23 @@ public:
     // the tube data, seal type 1 as 9546 with capability 1043.
     CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
                                         CReportDataItemBase* after) override;
+
+    // ---- editors (made by the editor library, registered at start-up) ---------------
+    // The full editor on the form of GetFormId in the frame; 0 when the form
+    // does not exist. (ShowEditor is the part's own: a frame when the part
+    // may be edited.)
+    WORD Edit(CContainer* pContainer) override;
+    // The field group of the tube values inside a view.
+    CSubEditor* CreateEditor(CZVBaseView* pView);
+    // The picker that loads the tube from another tube file, on a control of
+    // a view.
+    CSubEditor* CreateNoviceEditor(CZVBaseView* pView, UINT nControlId);
+    struct SEditorHooks {
+        WORD (*pEdit)(CSampleTube& tube, CContainer* pContainer) = nullptr;
+        CSubEditor* (*pCreateEditor)(CSampleTube& tube, CZVBaseView* pView) = nullptr;
+        CSubEditor* (*pCreateNovice)(CSampleTube& tube, CZVBaseView* pView, UINT nControlId) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
 
     CSampleTubeData& GetData() { return m_Data; }
     const CSampleTubeData& GetData() const { return m_Data; }

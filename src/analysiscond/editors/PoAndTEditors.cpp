@@ -204,48 +204,17 @@ void CSeparatePoAndTEditor::SetAbsolutePressure(bool bAbsolute)
 
 void CSeparatePoAndTEditor::OnUnitsChanged(CUnitsType type)
 {
-    if (!type.IsSameType(GasPressureSym_T::Instance()))
-        return;
-    const CStr label = NSummary::PoUnitsLabel();
-    const CStr title = FormatWithLabel(IDS_POANDT_TITLE, label);
-    SetTitle(title);
-    SetWindowText(title.ToU16String());
-    // Whichever of the two Po symbols the user's units do not use is replaced.
-    const CStr degree(IDS_PO_SYMBOL_DEGREE);
-    const CStr other = label == degree ? CStr(IDS_PO_SYMBOL_PLAIN) : degree;
-    if (other.IsEmpty() || other == label)
-        return;
-    for (CWnd* pChild = GetTopWindow(); pChild; pChild = pChild->GetNextWindow()) {
-        CStr text(pChild->GetWindowText());
-        const CStr changed = ReplaceEach(text, other, label);
-        if (!(changed == text))
-            pChild->SetWindowText(changed.ToU16String());
-    }
+    if (type.IsSameType(GasPressureSym_T::Instance()))
+        ShowPoLabelInTexts(*this);
 }
 
 int CSeparatePoAndTEditor::OnEditPsatGas(zEvent* /*pEvt*/)
 {
-    CContainer* pOwner = GetOwnerContainer();
-    if (!pOwner)
-        return 1;
-    const int nOpen = pOwner->FindChildFrame(IDD_ADSORPTIVE_EDITOR_KEY);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return 1;
+    if (CZVIEditor* pEditor = OpenPsatGasEditor(*this, m_pPoAndT->GetPsatGas(), m_pPsatGasCombo)) {
+        m_pPsatGasEditor = pEditor;
+        m_pPsatGasFrame = pEditor->GetOwnerContainer();
+        m_pPsatGasEditor->AddHandler<EVT_LIFECYCLE>(this, &CSeparatePoAndTEditor::OnPsatGasEditorClosed, 16);
     }
-    const int nChild = pOwner->AddChildFrame(this, &m_pPoAndT->GetPsatGas());
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return 1;
-    if (m_pPsatGasCombo)
-        m_pPsatGasCombo->Enable(false);
-    m_pPsatGasFrame = pChild;
-    m_pPsatGasEditor =
-        new CGasAdsAdsorptiveDataEditor(IDD_ADSORPTIVE_EDITOR_KEY, &m_pPoAndT->GetPsatGas(), pChild);
-    m_pPsatGasEditor->SetTitle(CStr(IDS_PSAT_GAS_EDITOR_TITLE));
-    m_pPsatGasEditor->AddHandler<EVT_LIFECYCLE>(this, &CSeparatePoAndTEditor::OnPsatGasEditorClosed, 16);
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
     return 1;
 }
 
@@ -483,19 +452,7 @@ int CCombinedPoAndTEditor::OnEditPsatTable(zEvent* /*pEvt*/)
     CStr caption(u"*****");
     if (m_pPsatGasCombo && m_pPsatGasCombo->GetSelection() >= 0)
         caption = CStr(m_pPsatGasCombo->GetControl()->GetWindowText());
-    const int nOpen = pOwner->FindChildFrame(IDD_PSAT_TABLE_KEY);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return 1;
-    }
-    const int nChild = pOwner->AddChildFrame(this, nullptr);
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return 1;
-    new PSatTableEditor(m_pSource, &m_pPoAndT->m_PsatTable, pChild, caption,
-                        m_pSource ? m_pSource->GetHub() : nullptr, &m_PsatTableFileSpec);
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
+    OpenPsatTableEditor(*this, m_pSource, &m_pPoAndT->m_PsatTable, caption, &m_PsatTableFileSpec);
     return 1;
 }
 
@@ -529,13 +486,90 @@ void CCombinedPoAndTEditor::OnUnitsChanged(CUnitsType type)
         range(IDC_PO_PSAT_TEMPERATURES, IDS_PSAT_TEMPERATURE_RANGE, DBathTemp(table.GetAt(0).GetY()),
               DBathTemp(table.GetAt(nLast).GetY()));
     } else if (type.IsSameType(GasPressureSym_T::Instance())) {
-        const CStr label = NSummary::PoUnitsLabel();
-        const CStr title = FormatWithLabel(IDS_POANDT_TITLE, label);
-        SetTitle(title);
-        SetWindowText(title.ToU16String());
-        for (WORD i = 0; i <= 10; ++i)
-            SetControlText(this, IDC_PO_SEL_CAPTION_FIRST + i,
-                           i == 5 && m_bAbsolutePressureEdit ? FormatWithLabel(IDS_PO_ABSOLUTE_CAPTION, label)
-                                                             : PoSelectionCaption(i, false));
+        ShowPoSelectionCaptions(*this, m_bAbsolutePressureEdit);
     }
+}
+
+// ---- shared with the collected data's editors ---------------------------------------------------
+
+namespace {
+
+void ShowPoTitle(CZVIEditor& view, const CStr& label)
+{
+    const CStr title = FormatWithLabel(IDS_POANDT_TITLE, label);
+    view.SetTitle(title);
+    view.SetWindowText(title.ToU16String());
+}
+
+} // namespace
+
+void ShowPoLabelInTexts(CZVIEditor& view)
+{
+    const CStr label = NSummary::PoUnitsLabel();
+    ShowPoTitle(view, label);
+    // Whichever of the two Po symbols the user's units do not use is replaced.
+    const CStr degree(IDS_PO_SYMBOL_DEGREE);
+    const CStr other = label == degree ? CStr(IDS_PO_SYMBOL_PLAIN) : degree;
+    if (other.IsEmpty() || other == label)
+        return;
+    for (CWnd* pChild = view.GetTopWindow(); pChild; pChild = pChild->GetNextWindow()) {
+        CStr text(pChild->GetWindowText());
+        const CStr changed = ReplaceEach(text, other, label);
+        if (!(changed == text))
+            pChild->SetWindowText(changed.ToU16String());
+    }
+}
+
+void ShowPoSelectionCaptions(CZVIEditor& view, bool bAbsolute)
+{
+    const CStr label = NSummary::PoUnitsLabel();
+    ShowPoTitle(view, label);
+    for (WORD i = 0; i <= 10; ++i)
+        SetControlText(&view, IDC_PO_SEL_CAPTION_FIRST + i,
+                       i == 5 && bAbsolute ? FormatWithLabel(IDS_PO_ABSOLUTE_CAPTION, label)
+                                           : PoSelectionCaption(i, false));
+}
+
+CZVIEditor* OpenPsatGasEditor(CZVIEditor& view, CCoordSubset& gas, CZVField* pChooser)
+{
+    CContainer* pOwner = view.GetOwnerContainer();
+    if (!pOwner)
+        return nullptr;
+    const int nOpen = pOwner->FindChildFrame(IDD_ADSORPTIVE_EDITOR_KEY);
+    if (nOpen >= 0) {
+        pOwner->ShowChildFrame(nOpen, SW_SHOW);
+        return nullptr;
+    }
+    auto* pGas = dynamic_cast<CGasAdsAdsorptiveData*>(&gas);
+    const int nChild = pGas ? pOwner->AddChildFrame(&view, &gas) : -1;
+    CContainer* pChild = pOwner->GetChildFrame(nChild);
+    if (!pChild)
+        return nullptr;
+    if (pChooser)
+        pChooser->Enable(false);
+    auto* pEditor = new CGasAdsAdsorptiveDataEditor(IDD_ADSORPTIVE_EDITOR_KEY, pGas, pChild);
+    pEditor->SetTitle(CStr(IDS_PSAT_GAS_EDITOR_TITLE));
+    pOwner->ShowChildFrame(nChild, SW_SHOW);
+    pOwner->ActivateChildFrame(nChild);
+    return pEditor;
+}
+
+void OpenPsatTableEditor(CZVIEditor& view, CCoordSubset* pSource, CPSatTable* pTable, const CStr& caption,
+                         const CFileSpec* pFileSpec)
+{
+    CContainer* pOwner = view.GetOwnerContainer();
+    if (!pOwner || !pTable)
+        return;
+    const int nOpen = pOwner->FindChildFrame(IDD_PSAT_TABLE_KEY);
+    if (nOpen >= 0) {
+        pOwner->ShowChildFrame(nOpen, SW_SHOW);
+        return;
+    }
+    const int nChild = pOwner->AddChildFrame(&view, nullptr);
+    CContainer* pChild = pOwner->GetChildFrame(nChild);
+    if (!pChild)
+        return;
+    new PSatTableEditor(pSource, pTable, pChild, caption, pSource ? pSource->GetHub() : nullptr, pFileSpec);
+    pOwner->ShowChildFrame(nChild, SW_SHOW);
+    pOwner->ActivateChildFrame(nChild);
 }

@@ -103,6 +103,23 @@ private:
     bool m_bAbsolutePressureEdit;
 };
 
+// What the Po editors of the conditions and of the collected data share.
+// The title 7717 with the Po label of the user's units; in every child
+// control's text the other Po symbol becomes the label.
+void ShowPoLabelInTexts(CZVIEditor& view);
+// The title 7717 and the captions 11720 + i of the selections 0 to 10
+// (selection 5 names the absolute targets while bAbsolute is set).
+void ShowPoSelectionCaptions(CZVIEditor& view, bool bAbsolute);
+// Opens the editor of the Psat gas (template 11067, titled 24315) in a child
+// frame of the view's frame, with the chooser disabled until it closes; an
+// open one is shown instead. The editor made, or null (also when one was
+// open or the view has no frame).
+CZVIEditor* OpenPsatGasEditor(CZVIEditor& view, CCoordSubset& gas, CZVField* pChooser);
+// Opens the editor of a Psat table (keyed 11070) in a child frame of the
+// view's frame, or shows the open one.
+void OpenPsatTableEditor(CZVIEditor& view, CCoordSubset* pSource, CPSatTable* pTable, const CStr& caption,
+                         const CFileSpec* pFileSpec);
+
 class CCombinedPoAndTEditor : public CPoAndTEditor {
 public:
     CCombinedPoAndTEditor(UINT nTemplateId, CCoordSubset* pSource, PoAndTDC* pPoAndT, CWnd* pParent,

@@ -1,9 +1,13 @@
 #include "sample/editors/SampleEditors.h"
 
 #include "sample/SampleLog.h"
+#include "sample/editors/DegasCondEditors.h"
 #include "sample/editors/SampleCommentDlg.h"
+#include "sample/editors/SampleTubeEditors.h"
 
 void RegisterSampleEditors()
 {
     CSampleLog::SetCommentDialogRunner(&RunSampleCommentDialog);
+    RegisterSampleTubeEditors();
+    RegisterDegasCondEditors();
 }
