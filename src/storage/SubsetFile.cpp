@@ -433,8 +433,10 @@ bool CSubsetFile::CommittedAnew()
 
 bool CSubsetFile::ReadsAlone() const
 {
-    // The writer of this file is the only one that commits it (R7).
-    return m_bWriteHold || m_bDirty;
+    // The holder of the write hold is the only one that commits the file
+    // (R7). (Uncommitted changes without it, on a file system without
+    // locks, leave the header as it was: the checks hold there as well.)
+    return m_bWriteHold;
 }
 
 void CSubsetFile::PauseBeforeTry(int attempt)
@@ -447,7 +449,9 @@ void CSubsetFile::PauseBeforeTry(int attempt)
 
 bool CSubsetFile::RefreshIfChanged()
 {
-    if (!m_pIO || ReadsAlone() || !m_pDirectory)
+    // Nobody else commits while this file holds the write hold, and changes
+    // not yet committed here must not give way to another directory.
+    if (!m_pIO || m_bWriteHold || m_bDirty || !m_pDirectory)
         return true;
     for (int attempt = 0; attempt < kStableTries; ++attempt) {
         PauseBeforeTry(attempt);

@@ -41,24 +41,29 @@
 //      past any offset the format can reach) from its first write, or from
 //      a write hold, until the file closes or the hold ends; another open of
 //      the file, in this or another program, is then refused with 1000. The
-//      writer takes no other lock: what it writes never changes what a
-//      reader may read until the header names it (R2, R4). A reader (any
-//      other open of the file) takes no lock either. It reads the header and
-//      the commit counter in the label of the directory it names (the two
-//      unused bytes there), reads what that directory names, and then reads
-//      header and counter again: when they are the same, no commit came in
-//      between, so the writer wrote nothing over those places (R2: only a
-//      commit makes a place reusable, and it writes the header before
-//      anything goes there), and the bytes are the ones that state named.
-//      Else it follows the new directory and reads again (a few times at
-//      once, then a millisecond apart; error EBUSY after about two seconds
-//      of commits one after another). An error in what it read (a label
-//      that does not match, a record its part refuses) counts only when the
-//      state held. Every state check compares the directory's place and
-//      size, the header's time and the counter: to read a changed state as
-//      the old one, 65,536 commits (the counter wraps) would have to fall
-//      within one second and one read. The holder of the write hold reads
-//      without these checks: nobody else commits the file meanwhile.
+//      writer takes no other lock, and a reader (any other open of the file)
+//      takes none at all. A reader reads the header and the commit counter
+//      in the label of the directory it names (the two unused bytes there),
+//      reads what that directory names, and then reads header and counter
+//      again. When they are the same, no commit came in between, and so the
+//      writer wrote nothing over the bytes it read: between commits it
+//      writes only where the committed directory names nothing (R2), a
+//      place becomes reusable only with the commit of a directory that
+//      lists it free (R3), and that commit's header write has returned
+//      before anything goes there (R4), so a read that met such a write
+//      ended after the header changed, and the header read after it sees
+//      the change. When they differ, the reader follows the new directory
+//      and reads again (a few times at once, then a millisecond apart;
+//      error EBUSY after about two seconds of commits one after another).
+//      An error in what it read (a label that does not match, a record its
+//      part refuses) counts only when the state held. A state is the
+//      directory's place and size, the header's time and the counter: to
+//      take a changed state for the old one, 65,536 commits (the counter
+//      wraps) would have to fall within one second and one read. A header
+//      read while it is being written can only differ from both states or
+//      look like the old one (then nothing was reused yet). The holder of
+//      the write hold reads without these checks: nobody else commits the
+//      file meanwhile.
 //   R8 Everything read from a file (header, directory counts and places, free
 //      list, label sizes, segment sizes) is checked against the file before it
 //      is used; a damaged file gives an error, never a crash or a huge
@@ -406,7 +411,8 @@ private:
     static bool SameState(const CFileHeader& a, int counterA, const CFileHeader& b, int counterB);
     // Whether the file on the disk is still in that committed state (R7).
     bool IsStillCommitted(const CFileHeader& header, int counter);
-    // Whether this file is the writer, whose reads no commit can meet.
+    // Whether this file holds the write hold, so that no commit of another
+    // program can meet its reads.
     bool ReadsAlone() const;
     // Waits a moment before a later try of a read another commit disturbed.
     static void PauseBeforeTry(int attempt);

@@ -160,11 +160,6 @@ std::unique_ptr<CSubsetFileIO> WrapInPicture(std::unique_ptr<CSubsetFileIO> io)
     return std::make_unique<CPictureIO>(std::move(io));
 }
 
-struct ScopedWrapper {
-    explicit ScopedWrapper(SubsetFileIOWrapper wrapper) { SetSubsetFileIOWrapper(wrapper); }
-    ~ScopedWrapper() { SetSubsetFileIOWrapper(nullptr); }
-};
-
 // `count` operations from the model on; the model's next version number
 // moves past every version they use.
 std::vector<SOp> MakeWorkload(SModel& start, unsigned seed, std::size_t count)

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "storage/FileManager.h"
-#include "storage/SubsetFileIO.h"
 #include "storage/SubsetFileTestUtil.h"
 
 using namespace halden::test;
@@ -60,12 +59,6 @@ Bytes ReadRecordOf(CSubsetFile& file, Hub& hub, WORD code)
         return {};
     return part.m_Payload;
 }
-
-// Installs a file double for the files opened meanwhile.
-struct ScopedWrapper {
-    explicit ScopedWrapper(SubsetFileIOWrapper wrapper) { SetSubsetFileIOWrapper(wrapper); }
-    ~ScopedWrapper() { SetSubsetFileIOWrapper(nullptr); }
-};
 
 } // namespace
 
