@@ -225,9 +225,11 @@ std::int64_t SteadyMilliseconds()
 
 // A segment that stays open commits its data at most this often (R5).
 constexpr std::int64_t kSegmentCommitInterval = 1000;
-// How long a reader or writer waits for the commit lock of another open of
-// the file (R7) before it goes on without it (reader) or gives up (writer).
-constexpr int kCommitLockTries = 2000;
+// A reader whose bytes another program's commit may have replaced reads
+// again (R7): at once for the first few tries, then a millisecond apart, for
+// about two seconds of commits one after another at most.
+constexpr int kStableTries = 2000;
+constexpr int kQuickTries = 4;
 
 // A temporary name beside `path` for a file being created (R6).
 std::string TemporaryNameFor(const std::string& path, unsigned attempt)
@@ -305,51 +307,57 @@ bool CSubsetFile::OpenExisting()
     }
     m_pIO = MakeSubsetFileIO(fd);
 
-    CCommitLock lock(*this, false);
-    char raw[CFileHeader::kSize] = {};
-    bool failed = false;
-    CFileHeader header;
-    const std::size_t got = ReadAt(0, raw, sizeof raw, failed);
-    CRecordReadBuffer headerBytes(raw, got);
-    std::istream is(&headerBytes);
-    if (failed || got != sizeof raw || !header.Read(is) || !header.IsValid()) {
-        m_pIO.reset();
-        m_nLastError = ERR_NOT_CONTAINER;
-        return false;
+    // The header and the directory it names, read again when another
+    // program committed the file meanwhile (R7).
+    int error = EBUSY;
+    bool rebuilt = false;
+    for (int attempt = 0; attempt < kStableTries; ++attempt) {
+        PauseBeforeTry(attempt);
+        CFileHeader header;
+        int counter = -1;
+        if (!ReadCommittedState(header, counter)) {
+            // The bytes that never change from commit to commit are wrong.
+            m_pIO.reset();
+            m_nLastError = ERR_NOT_CONTAINER;
+            return false;
+        }
+        m_Header = header;
+        m_pDirectory = std::make_unique<CDirectory>(GetHub());
+        m_pDirectory->GetData().SetNoFreeList(header.IsVersion01());
+        error = ReadDirectory(counter, rebuilt);
+        if (IsStillCommitted(header, counter))
+            break;
+        error = EBUSY;
     }
-    m_Header = header;
-    m_pDirectory = std::make_unique<CDirectory>(GetHub());
-    m_pDirectory->GetData().SetNoFreeList(header.IsVersion01());
-    if (!ReadDirectory()) {
+    if (error != 0) {
+        NotifyError(error);
         m_pIO.reset();
         m_pDirectory.reset();
         return false;
     }
+    if (rebuilt)
+        LogSalvage();
     m_bValid = 1;
     ReadSubset(*m_pAttributes);
     return true;
 }
 
-bool CSubsetFile::ReadDirectory()
+int CSubsetFile::ReadDirectory(int counter, bool& rebuilt)
 {
     // A directory that cannot be parsed, or that names places the file does
     // not have, is a damaged file (1003).
+    rebuilt = false;
     const int error = ReadRecord(m_pIO.get(), CDirectory::kCode, m_Header.GetDirectoryOffset(),
                                  m_Header.GetDirectorySize(), m_pDirectory.get(), ERR_LABEL);
-    if (error != 0) {
-        NotifyError(error);
-        return false;
-    }
-    if (!CheckDirectory()) {
-        NotifyError(ERR_LABEL);
-        return false;
-    }
-    const int counter = ReadCommitCounter(m_Header.GetDirectoryOffset());
+    if (error != 0)
+        return error;
+    if (!CheckDirectory(rebuilt))
+        return ERR_LABEL;
     m_wCommitCounter = WORD(counter < 0 ? 0 : counter);
-    return true;
+    return 0;
 }
 
-bool CSubsetFile::CheckDirectory()
+bool CSubsetFile::CheckDirectory(bool& rebuilt)
 {
     CDirectoryData& data = m_pDirectory->GetData();
     const std::int64_t length = m_pIO->Size();
@@ -364,10 +372,15 @@ bool CSubsetFile::CheckDirectory()
     // out of order): it is rebuilt from the entries, and the next commit
     // writes the corrected directory.
     data.RebuildFreeList(offset, size, threshold);
+    rebuilt = true;
+    return true;
+}
+
+void CSubsetFile::LogSalvage()
+{
     m_bSalvaged = true;
     LogPostLogOnly(CStr(MakeFormat(L"The free-space list of %1% contradicted its records and was rebuilt.") %
                         m_FileSpec.GetPath()));
-    return true;
 }
 
 int CSubsetFile::ReadCommitCounter(std::int32_t offset)
@@ -393,11 +406,22 @@ bool CSubsetFile::ReadCommittedState(CFileHeader& header, int& counter)
     return true;
 }
 
+bool CSubsetFile::SameState(const CFileHeader& a, int counterA, const CFileHeader& b, int counterB)
+{
+    return a.GetDirectoryOffset() == b.GetDirectoryOffset() && a.GetDirectorySize() == b.GetDirectorySize() &&
+           a.GetModified() == b.GetModified() && counterA == counterB;
+}
+
 bool CSubsetFile::IsCommittedState(const CFileHeader& header, int counter) const
 {
-    return header.GetDirectoryOffset() == m_Header.GetDirectoryOffset() &&
-           header.GetDirectorySize() == m_Header.GetDirectorySize() &&
-           header.GetModified() == m_Header.GetModified() && counter == m_wCommitCounter;
+    return SameState(header, counter, m_Header, m_wCommitCounter);
+}
+
+bool CSubsetFile::IsStillCommitted(const CFileHeader& header, int counter)
+{
+    CFileHeader now;
+    int nowCounter = -1;
+    return ReadCommittedState(now, nowCounter) && SameState(now, nowCounter, header, counter);
 }
 
 bool CSubsetFile::CommittedAnew()
@@ -407,49 +431,89 @@ bool CSubsetFile::CommittedAnew()
     return !ReadCommittedState(header, counter) || !IsCommittedState(header, counter);
 }
 
+bool CSubsetFile::ReadsAlone() const
+{
+    // The holder of the write hold is the only one that commits the file
+    // (R7). (Uncommitted changes without it, on a file system without
+    // locks, leave the header as it was: the checks hold there as well.)
+    return m_bWriteHold;
+}
+
+void CSubsetFile::PauseBeforeTry(int attempt)
+{
+    // Another program commits the file right now: the first tries follow
+    // at once, the later ones leave it a moment.
+    if (attempt >= kQuickTries)
+        ::usleep(1000);
+}
+
 bool CSubsetFile::RefreshIfChanged()
 {
-    // A writer of this file is the only one that commits it (R7).
+    // Nobody else commits while this file holds the write hold, and changes
+    // not yet committed here must not give way to another directory.
     if (!m_pIO || m_bWriteHold || m_bDirty || !m_pDirectory)
         return true;
-    CFileHeader header;
-    int counter = -1;
-    if (!ReadCommittedState(header, counter))
-        return false;
-    if (IsCommittedState(header, counter))
-        return true;
-    // Committed anew by another program: its directory replaces ours.
-    const CFileHeader oldHeader = m_Header;
-    auto directory = std::make_unique<CDirectory>(GetHub());
-    directory->SetSegmentThreshold(m_pDirectory->GetSegmentThreshold());
-    directory->GetData().SetNoFreeList(header.IsVersion01());
-    std::swap(directory, m_pDirectory);
-    m_Header = header;
-    if (!ReadDirectory()) {
+    for (int attempt = 0; attempt < kStableTries; ++attempt) {
+        PauseBeforeTry(attempt);
+        CFileHeader header;
+        int counter = -1;
+        if (!ReadCommittedState(header, counter))
+            continue;   // a header on its way to the disk: read it again
+        if (IsCommittedState(header, counter))
+            return true;
+        // Committed anew by another program: its directory replaces ours,
+        // once it is read whole before the next commit of that program.
+        const CFileHeader oldHeader = m_Header;
+        const WORD oldCounter = m_wCommitCounter;
+        auto directory = std::make_unique<CDirectory>(GetHub());
+        directory->SetSegmentThreshold(m_pDirectory->GetSegmentThreshold());
+        directory->GetData().SetNoFreeList(header.IsVersion01());
         std::swap(directory, m_pDirectory);
-        m_Header = oldHeader;
-        return false;
+        m_Header = header;
+        bool rebuilt = false;
+        const int error = ReadDirectory(counter, rebuilt);
+        const bool stable = IsStillCommitted(header, counter);
+        if (error != 0 || !stable) {
+            std::swap(directory, m_pDirectory);
+            m_Header = oldHeader;
+            m_wCommitCounter = oldCounter;
+            if (!stable)
+                continue;
+            // This file keeps the state it had.
+            NotifyError(error);
+            return false;
+        }
+        if (rebuilt)
+            LogSalvage();
+        // Open segments follow their records to where the new directory
+        // puts them. One that is gone, or shorter than it was (a segment
+        // never shrinks: another one took its code), is read no further.
+        std::vector<CSeqFileSegment*> gone;
+        for (CSeqFileSegment* s = m_pSegments; s != nullptr; s = s->m_pNext) {
+            const int index = m_pDirectory->GetData().Find(s->m_wCode);
+            if (index < 0 ||
+                std::int64_t(m_pDirectory->GetData().GetAt(WORD(index)).nSize) - kLabelSize < s->m_nLength)
+                gone.push_back(s);
+            else
+                RefreshSegments(s->m_wCode);
+        }
+        for (CSeqFileSegment* s : gone)
+            s->Fail(CSeqFileSegment::SEG_NO_RECORD);
+        const int index = m_pDirectory->GetData().Find(CFAttrSubset::kCode);
+        if (index >= 0) {
+            const SDirectoryEntry& e = m_pDirectory->GetData().GetAt(WORD(index));
+            if (ReadRecord(m_pIO.get(), CFAttrSubset::kCode, e.nOffset, e.nSize, m_pAttributes.get()) != 0) {
+                if (!IsStillCommitted(header, counter))
+                    continue;   // this state is already followed by another one
+                m_pAttributes->SetDefaults();
+            } else if (!IsStillCommitted(header, counter)) {
+                continue;
+            }
+        }
+        return true;
     }
-    // Open segments follow their records to where the new directory puts
-    // them. One that is gone, or shorter than it was (a segment never
-    // shrinks: another one took its code), is read no further.
-    std::vector<CSeqFileSegment*> gone;
-    for (CSeqFileSegment* s = m_pSegments; s != nullptr; s = s->m_pNext) {
-        const int index = m_pDirectory->GetData().Find(s->m_wCode);
-        if (index < 0 || std::int64_t(m_pDirectory->GetData().GetAt(WORD(index)).nSize) - kLabelSize < s->m_nLength)
-            gone.push_back(s);
-        else
-            RefreshSegments(s->m_wCode);
-    }
-    for (CSeqFileSegment* s : gone)
-        s->Fail(CSeqFileSegment::SEG_NO_RECORD);
-    const int index = m_pDirectory->GetData().Find(CFAttrSubset::kCode);
-    if (index >= 0) {
-        const SDirectoryEntry& e = m_pDirectory->GetData().GetAt(WORD(index));
-        if (ReadRecord(m_pIO.get(), CFAttrSubset::kCode, e.nOffset, e.nSize, m_pAttributes.get()) != 0)
-            m_pAttributes->SetDefaults();
-    }
-    return true;
+    NotifyError(EBUSY);
+    return false;
 }
 
 CSubsetFile::~CSubsetFile()
@@ -500,52 +564,7 @@ bool CSubsetFile::IsSegmentCode(WORD code) const
     return code >= threshold;
 }
 
-// ---- locks ---------------------------------------------------------------------------
-
-CSubsetFile::CCommitLock::CCommitLock(CSubsetFile& file, bool exclusive) : m_File(file)
-{
-    if (!file.m_pIO)
-        return;
-    if (file.m_nCommitLockDepth > 0 && (file.m_bCommitLockExclusive || !exclusive)) {
-        ++file.m_nCommitLockDepth;
-        m_bHeld = m_bTaken = true;
-        return;
-    }
-    if (!exclusive && file.m_bWriteHold) {
-        // The holder of the write hold is the only writer (R7): there is no
-        // commit its own reads could meet, so they take no lock.
-        m_bHeld = true;
-        return;
-    }
-    // Another open of the file holds it only for the moment of a write or a
-    // read; waiting a little is enough.
-    for (int i = 0; i < kCommitLockTries; ++i) {
-        if (file.m_pIO->Lock(kCommitLockByte, exclusive)) {
-            m_bHeld = true;
-            break;
-        }
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            break;   // no locks here (a file system without them): nothing to wait for
-        ::usleep(1000);
-    }
-    if (m_bHeld) {
-        m_bTaken = true;
-        if (file.m_nCommitLockDepth > 0)
-            m_bTaken = false;   // upgraded a shared lock: it stays for the outer holder
-        else
-            file.m_bCommitLockExclusive = exclusive;
-        if (m_bTaken)
-            ++file.m_nCommitLockDepth;
-    }
-}
-
-CSubsetFile::CCommitLock::~CCommitLock()
-{
-    if (!m_bTaken)
-        return;
-    if (--m_File.m_nCommitLockDepth == 0 && m_File.m_pIO)
-        m_File.m_pIO->Unlock(kCommitLockByte);
-}
+// ---- write hold ----------------------------------------------------------------------
 
 bool CSubsetFile::TakeWriteHold()
 {
@@ -558,11 +577,9 @@ bool CSubsetFile::TakeWriteHold()
         }
         return true;   // a file system without locks: nothing to coordinate with
     }
-    // Someone else may have committed since the directory was read.
-    {
-        CCommitLock lock(*this, false);
-        RefreshIfChanged();
-    }
+    // Someone else may have committed since the directory was read; nobody
+    // commits from now on.
+    RefreshIfChanged();
     m_bWriteHold = true;
     return true;
 }
@@ -589,7 +606,6 @@ void CSubsetFile::WriteFreeLabels()
     labels.swap(m_Unlabelled);
     if (!m_pIO || !m_pDirectory)
         return;
-    CCommitLock lock(*this, true);
     const CFreeList& free = m_pDirectory->GetData().GetFreeList();
     for (const SPendingFree& p : labels) {
         // Still free as a whole: no record was placed there since.
@@ -675,7 +691,6 @@ WORD CSubsetFile::Reopen()
 {
     if (!m_pIO)
         return 0;
-    CCommitLock lock(*this, false);
     RefreshIfChanged();
     return 1;
 }
@@ -685,28 +700,37 @@ WORD CSubsetFile::Reopen()
 WORD CSubsetFile::ReadSubset(CFileZVI& object)
 {
     const WORD code = object.GetCode();
-    CCommitLock lock(*this, false);
-    if (code != CDirectory::kCode)
-        RefreshIfChanged();
-    bool found = false;
-    std::int32_t offset = 0;
-    std::int32_t size = 0;
-    if (code == CDirectory::kCode) {
-        found = true;
-        offset = m_Header.GetDirectoryOffset();
-        size = m_Header.GetDirectorySize();
-    } else if (m_pDirectory) {
-        const int index = m_pDirectory->GetData().Find(code);
-        if (index >= 0) {
+    int error = EBUSY;
+    for (int attempt = 0; attempt < kStableTries; ++attempt) {
+        PauseBeforeTry(attempt);
+        if ((code != CDirectory::kCode || attempt > 0) && !RefreshIfChanged())
+            return 0;   // posted
+        bool found = false;
+        std::int32_t offset = 0;
+        std::int32_t size = 0;
+        if (code == CDirectory::kCode) {
             found = true;
-            offset = m_pDirectory->GetData().GetAt(WORD(index)).nOffset;
-            size = m_pDirectory->GetData().GetAt(WORD(index)).nSize;
+            offset = m_Header.GetDirectoryOffset();
+            size = m_Header.GetDirectorySize();
+        } else if (m_pDirectory) {
+            const int index = m_pDirectory->GetData().Find(code);
+            if (index >= 0) {
+                found = true;
+                offset = m_pDirectory->GetData().GetAt(WORD(index)).nOffset;
+                size = m_pDirectory->GetData().GetAt(WORD(index)).nSize;
+            }
         }
-    }
-    int error = ERR_NOT_FOUND;
-    if (found && m_pIO) {
-        CRecordBlockUse block(m_ReadBlock);
-        error = ReadRecord(m_pIO.get(), code, offset, size, &object, 0, &block.Get());
+        error = ERR_NOT_FOUND;
+        if (found && m_pIO) {
+            CRecordBlockUse block(m_ReadBlock);
+            error = ReadRecord(m_pIO.get(), code, offset, size, &object, 0, &block.Get());
+        }
+        // What was read is the record (or its absence) only when nobody
+        // committed the file since its directory was read (R7); else the
+        // record is looked for again in the new directory.
+        if (!m_pIO || ReadsAlone() || !CommittedAnew())
+            break;
+        error = EBUSY;
     }
     if (error == 0)
         return 1;
@@ -789,7 +813,6 @@ bool CSubsetFile::CreateOnDisk()
     const auto discard = [&](int error) {
         m_pIO.reset();
         m_bWriteHold = false;
-        m_nCommitLockDepth = 0;
         m_Header.SetDirectory(-1, 0);
         m_Pending.clear();
         m_Unlabelled.clear();
@@ -912,7 +935,6 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
 {
     if (!m_pIO || !m_pDirectory)
         return false;
-    CCommitLock lock(*this, true);
     CDirectoryData& data = m_pDirectory->GetData();
     CFreeList& free = data.GetFreeList();
     // Room for every region this commit gives back (the pending ones, a lead
@@ -1136,7 +1158,6 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     if (index == kDirectoryFull)
         return 0;
     m_Header.SetModified(ContainerFileNow());
-    CCommitLock lock(*this, true);
     if (m_nGroupDepth == 0) {
         // The record commits at once: it leaves with the directory that
         // names it, in one write (R10).
@@ -1214,7 +1235,6 @@ WORD CSubsetFile::WriteLargeRecord(CFileZVI& part, DWORD expected)
     if (FindEntryForWrite(code) == kDirectoryFull)
         return 0;
     m_Header.SetModified(ContainerFileNow());
-    CCommitLock lock(*this, true);
     const std::int64_t room = kLabelSize + std::int64_t(expected);
     const std::int64_t usedEnd = UsedEnd();
     const std::int32_t offset = Allocate(room);
@@ -1515,7 +1535,6 @@ std::unique_ptr<CWriteSegment> CSubsetFile::StartSegment(WORD code, CBaseZVI* pO
         segment->Fail(CSeqFileSegment::SEG_READ_ONLY);
         return segment;
     }
-    CCommitLock lock(*this, true);
     // The segment starts at the very end of what the file uses; the
     // directories committed while it is open go in front of it.
     const std::int64_t end = UsedEnd();
@@ -1545,10 +1564,7 @@ std::unique_ptr<CWriteSegment> CSubsetFile::StartSegment(WORD code, CBaseZVI* pO
 std::unique_ptr<CReadSegment> CSubsetFile::OpenReadSegment(CBaseZVI* pOwner, WORD code, bool check)
 {
     std::unique_ptr<CReadSegment> segment(new CReadSegment(nullptr, pOwner, code));
-    {
-        CCommitLock lock(*this, false);
-        RefreshIfChanged();
-    }
+    RefreshIfChanged();
     const int index = m_pDirectory ? m_pDirectory->GetData().Find(code) : -1;
     if (!m_pIO || index < 0 || m_pDirectory->GetData().GetAt(WORD(index)).nSize < std::int32_t(kLabelSize)) {
         segment->Fail(CSeqFileSegment::SEG_NO_RECORD);
@@ -1575,7 +1591,6 @@ void CSubsetFile::SegmentWrite(CWriteSegment& segment, const void* data, WORD n)
         segment.Fail(CSeqFileSegment::SEG_NO_RECORD);
         return;
     }
-    CCommitLock lock(*this, true);
     // Past the segment's committed length nothing is named: the bytes go
     // straight there, and a commit makes them part of the file (R5).
     SDirectoryEntry& e = m_pDirectory->GetData().GetAt(WORD(index));
@@ -1620,11 +1635,16 @@ void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, 
     // The bytes just read are the segment's only when no commit came since
     // the state this file last read (R7): then the committed directory named
     // the segment's place all along, and nobody writes such a place. Else
-    // the segment follows the new directory (or ends) and reads again under
-    // the commit lock. A run of transfers costs no lock this way, and a slow
-    // reader never holds up another program's commit.
-    if (!failed && !m_bWriteHold && !m_bDirty && CommittedAnew()) {
-        CCommitLock lock(*this, false);
+    // the segment follows the new directory (or ends) and reads again. A run
+    // of transfers takes no lock this way, and a slow reader never holds up
+    // another program's commit.
+    for (int attempt = 0; !failed && !ReadsAlone() && CommittedAnew(); ++attempt) {
+        if (attempt == kStableTries) {
+            NotifyError(EBUSY);
+            segment.Fail(CSeqFileSegment::SEG_STREAM);
+            return;
+        }
+        PauseBeforeTry(attempt);
         if (!RefreshIfChanged()) {
             segment.Fail(CSeqFileSegment::SEG_STREAM);
             return;

@@ -40,18 +40,30 @@
 //   R7 A writer holds an open-file-description lock on the file (one byte
 //      past any offset the format can reach) from its first write, or from
 //      a write hold, until the file closes or the hold ends; another open of
-//      the file, in this or another program, is then refused with 1000. A
-//      second lock byte is held exclusively while bytes are written and
-//      shared while a reader checks whether the file was committed anew (the
-//      header, and a commit counter in the two unused bytes of the
-//      directory's label) and reads. The holder of the write hold reads
-//      without it: nobody else commits the file meanwhile. A segment
-//      transfer takes no lock: after its read it checks that header and
-//      counter are still the ones this file knows (nothing the committed
-//      directory names is written over, R2, so the bytes are then the
-//      segment's); when they are not, the segment follows the new
-//      directory, or fails with 3 when its record is gone, and reads again
-//      under the lock.
+//      the file, in this or another program, is then refused with 1000. The
+//      writer takes no other lock, and a reader (any other open of the file)
+//      takes none at all. A reader reads the header and the commit counter
+//      in the label of the directory it names (the two unused bytes there),
+//      reads what that directory names, and then reads header and counter
+//      again. When they are the same, no commit came in between, and so the
+//      writer wrote nothing over the bytes it read: between commits it
+//      writes only where the committed directory names nothing (R2), a
+//      place becomes reusable only with the commit of a directory that
+//      lists it free (R3), and that commit's header write has returned
+//      before anything goes there (R4), so a read that met such a write
+//      ended after the header changed, and the header read after it sees
+//      the change. When they differ, the reader follows the new directory
+//      and reads again (a few times at once, then a millisecond apart;
+//      error EBUSY after about two seconds of commits one after another).
+//      An error in what it read (a label that does not match, a record its
+//      part refuses) counts only when the state held. A state is the
+//      directory's place and size, the header's time and the counter: to
+//      take a changed state for the old one, 65,536 commits (the counter
+//      wraps) would have to fall within one second and one read. A header
+//      read while it is being written can only differ from both states or
+//      look like the old one (then nothing was reused yet). The holder of
+//      the write hold reads without these checks: nobody else commits the
+//      file meanwhile.
 //   R8 Everything read from a file (header, directory counts and places, free
 //      list, label sizes, segment sizes) is checked against the file before it
 //      is used; a damaged file gives an error, never a crash or a huge
@@ -158,9 +170,8 @@ inline constexpr WORD kLastSegmentCode = 3409;
 // Room an open write segment makes for records at a time.
 inline constexpr std::int32_t kSegmentShift = 65536;
 inline constexpr std::size_t kShiftChunk = 16384;
-// The lock bytes (R7): past any offset a container file can use.
+// The write lock byte (R7): past any offset a container file can use.
 inline constexpr std::int64_t kHoldLockByte = std::int64_t(1) << 40;
-inline constexpr std::int64_t kCommitLockByte = kHoldLockByte + 1;
 // Where the commit counter sits in the directory's label (R7).
 inline constexpr std::size_t kCounterInLabel = 10;
 
@@ -351,10 +362,16 @@ private:
     };
 
     bool OpenExisting();
-    bool ReadDirectory();
+    // Reads the directory m_Header names into m_pDirectory, `counter` being
+    // the commit counter in its label; 0 or the error number (not posted:
+    // the caller first makes sure that no commit came meanwhile, R7).
+    // `rebuilt` tells whether its free list had to be rebuilt.
+    int ReadDirectory(int counter, bool& rebuilt);
     // Checks the directory against the file; a free list that contradicts
-    // the entries is rebuilt (R8).
-    bool CheckDirectory();
+    // the entries is rebuilt (R8), and `rebuilt` set.
+    bool CheckDirectory(bool& rebuilt);
+    // Marks the file repaired and logs it.
+    void LogSalvage();
     // Creates the file on disk (first write), R6.
     bool CreateOnDisk();
     // A record that commits at once, written with one call together with
@@ -391,25 +408,18 @@ private:
     bool ReadCommittedState(CFileHeader& header, int& counter);
     // Whether that is the state this file last read or committed.
     bool IsCommittedState(const CFileHeader& header, int counter) const;
+    static bool SameState(const CFileHeader& a, int counterA, const CFileHeader& b, int counterB);
+    // Whether the file on the disk is still in that committed state (R7).
+    bool IsStillCommitted(const CFileHeader& header, int counter);
+    // Whether this file holds the write hold, so that no commit of another
+    // program can meet its reads.
+    bool ReadsAlone() const;
+    // Waits a moment before a later try of a read another commit disturbed.
+    static void PauseBeforeTry(int attempt);
     // Whether the file on the disk was committed since (or cannot tell).
     bool CommittedAnew();
     // The commit counter in the directory label at `offset`; -1 if unreadable.
     int ReadCommitCounter(std::int32_t offset);
-
-    // The commit lock byte, exclusive for writing and shared for reading (R7).
-    class CCommitLock {
-    public:
-        CCommitLock(CSubsetFile& file, bool exclusive);
-        CCommitLock(const CCommitLock&) = delete;
-        CCommitLock& operator=(const CCommitLock&) = delete;
-        ~CCommitLock();
-        bool IsHeld() const { return m_bHeld; }
-
-    private:
-        CSubsetFile& m_File;
-        bool m_bHeld = false;
-        bool m_bTaken = false;
-    };
 
     // Writes a record serialized in memory (label room first) at a new
     // place; false when it could not (the error is posted).
@@ -478,12 +488,10 @@ private:
     int m_nGroupDepth = 0;
     unsigned m_nCommits = 0;
     bool m_bWriteHold = false;
-    int m_nCommitLockDepth = 0;
-    bool m_bCommitLockExclusive = false;
     bool m_bSalvaged = false;
     WORD m_wCommitCounter = 0;      // of the committed directory's label
-    std::int64_t m_nLastCommitTime = 0;
-    std::int64_t m_nReservedEnd = 0;   // end of a large record's room while its part writes   // steady clock, milliseconds
+    std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
+    std::int64_t m_nReservedEnd = 0;      // end of a large record's room while its part writes
     CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
     CRecordBlock m_WriteBlock;
 };

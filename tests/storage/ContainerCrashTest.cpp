@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ContainerWorkload.h"
 #include "storage/SubsetFileIO.h"
@@ -156,11 +159,6 @@ std::unique_ptr<CSubsetFileIO> WrapInPicture(std::unique_ptr<CSubsetFileIO> io)
 {
     return std::make_unique<CPictureIO>(std::move(io));
 }
-
-struct ScopedWrapper {
-    explicit ScopedWrapper(SubsetFileIOWrapper wrapper) { SetSubsetFileIOWrapper(wrapper); }
-    ~ScopedWrapper() { SetSubsetFileIOWrapper(nullptr); }
-};
 
 // `count` operations from the model on; the model's next version number
 // moves past every version they use.
@@ -326,12 +324,44 @@ std::unique_ptr<CSubsetFileIO> WrapInFailing(std::unique_ptr<CSubsetFileIO> io)
     return std::make_unique<CFailingIO>(std::move(io));
 }
 
+// Bytes below the end of what a committed file uses that neither the
+// header, the directory, a record or segment nor the free list holds: space
+// no later write can ever take again.
+std::int64_t LostBytes(const CSubsetFile& file)
+{
+    const CDirectoryData& data = file.GetDirectory()->GetData();
+    const CFileHeader& header = file.GetHeader();
+    const std::int64_t label = CRecordLabel::kSize;
+    std::vector<std::pair<std::int64_t, std::int64_t>> regions;
+    regions.emplace_back(0, std::int64_t(CFileHeader::kSize));
+    regions.emplace_back(header.GetDirectoryOffset(),
+                         std::int64_t(header.GetDirectoryOffset()) + label + header.GetDirectorySize());
+    for (WORD i = 0; i < data.GetCount(); ++i) {
+        const SDirectoryEntry& e = data.GetAt(i);
+        const bool segment = e.wCode >= file.GetSegmentThreshold();
+        regions.emplace_back(e.nOffset, std::int64_t(e.nOffset) + e.nSize + (segment ? 0 : label));
+    }
+    const CFreeList& free = data.GetFreeList();
+    for (WORD i = 1; i + 1 < free.GetCount(); ++i)
+        regions.emplace_back(free.GetAt(i).nOffset, std::int64_t(free.GetAt(i).nOffset) + free.GetAt(i).nLength);
+    std::sort(regions.begin(), regions.end());
+    std::int64_t covered = 0;
+    std::int64_t lost = 0;
+    for (const auto& [from, to] : regions) {
+        lost += std::max<std::int64_t>(0, from - covered);
+        covered = std::max(covered, to);
+    }
+    return lost;
+}
+
 } // namespace
 
 // A record that leaves with its directory in one write: when that write or
 // the sync after it fails, the write reports failure, the file object names
 // the record's old place again, and no later commit takes the failed bytes
-// in; the file on the disk keeps the old record.
+// in; the file on the disk keeps the old record. An open write segment that
+// moved up for the failed record stays moved, and the place it left and the
+// room in front of it become free with the next commit: no byte is lost.
 TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
 {
     struct SCase {
@@ -390,6 +420,7 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
             CRawPart other(&hub, 330, Payload(500, 3));
             ASSERT_EQ(file->WriteSubset(other), 1);
             EXPECT_EQ(file->GetRecordSize(code), oldSize);
+            EXPECT_EQ(LostBytes(*file), 0);
             if (segment) {
                 // More records beside the moved segment, then it closes.
                 CRawPart more(&hub, 340, Payload(30000, 4));
@@ -401,6 +432,8 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
         }
         auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
         ASSERT_TRUE(reopened->IsValid());
+        EXPECT_FALSE(reopened->WasSalvaged());
+        EXPECT_EQ(LostBytes(*reopened), 0);
         CRawPart back(&hub, 310);
         ASSERT_EQ(reopened->ReadSubset(back), 1);
         EXPECT_EQ(back.m_Payload, Payload(1000, 1));

@@ -1,11 +1,17 @@
 // Two processes on one container file: the second writer is refused with
 // 1000, as a second writer in one process is; a reader in the other process
-// sees every record the writer commits; nothing is lost.
+// sees every record the writer commits, whole, even while the writer
+// commits; nothing is lost.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "storage/FileManager.h"
@@ -291,4 +297,220 @@ TEST(SubsetFileSharingTest, AReaderNeverReadsASegmentAnotherWriterDeletedOrMoved
         reading.reset();
         segment.reset();
     }
+}
+
+namespace {
+
+// The real file without its fsync calls: the writer below commits as often
+// as it can.
+class CNoSyncIO : public CSubsetFileIO {
+public:
+    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        return m_pReal->WriteAt(offset, data, count);
+    }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pReal->ReadAt(offset, data, count);
+    }
+    bool Sync() override { return true; }
+    std::int64_t Size() override { return m_pReal->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
+
+private:
+    std::unique_ptr<CSubsetFileIO> m_pReal;
+};
+
+std::unique_ptr<CSubsetFileIO> WithoutSync(std::unique_ptr<CSubsetFileIO> io)
+{
+    return std::make_unique<CNoSyncIO>(std::move(io));
+}
+
+// Version v of record `code`: v in its first four bytes, then bytes of its
+// own; the sizes differ from version to version, so places freed by one
+// commit are taken by the records of the next ones.
+Bytes Version(WORD code, std::uint32_t v)
+{
+    Bytes bytes = Payload(64 + (v * 997u + code * 131u) % 6000u, v * 16u + code);
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    return bytes;
+}
+
+std::uint32_t VersionOf(const Bytes& bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4 && std::size_t(i) < bytes.size(); ++i)
+        v |= std::uint32_t(bytes[std::size_t(i)]) << (8 * i);
+    return v;
+}
+
+bool LineWaiting(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+} // namespace
+
+// A writer in one process rewrites records again and again, each write a
+// commit of its own, while a reader in another process reads them (a few
+// hundred rounds) and now and then opens the file anew. Neither takes a lock for it, yet every read
+// gives a whole version the writer committed: never a piece of another
+// record, an error, or a version older than one read before; and the
+// reader's last reads see the writer's last commits.
+TEST(SubsetFileSharingTest, AReaderReadsOnlyWholeCommittedRecordsWhileAnotherProgramCommits)
+{
+    constexpr WORD kFirst = 300;
+    constexpr WORD kCount = 4;
+    constexpr long kRounds = 200;   // of reads while the writer commits
+    const auto path = FreshFolder() / "busy.smp";
+    {
+        Hub hub;
+        auto file = OpenFile(hub, path);
+        CSubsetFile::CCommitGroup group(file.get());
+        for (WORD code = kFirst; code < kFirst + kCount; ++code) {
+            CRawPart part(&hub, code, Version(code, 0));
+            ASSERT_TRUE(file->WriteSubset(part));
+        }
+        file->SetStatusAttribute(0);
+        file->WriteAttributes();
+        ASSERT_TRUE(group.Commit());
+    }
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        ::close(toParent[0]);
+        CChildChecks checks;
+        long reads = 0;
+        long opens = 0;
+        std::uint32_t seen[kCount] = {};
+        int status = 0;
+        {
+            Hub hub;
+            auto reader = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+            Send(toParent[1], "ready");
+            bool stopping = false;
+            bool last = false;
+            for (long round = 0; !last && checks.Failures().size() < 2000; ++round) {
+                if (round == kRounds)
+                    Send(toParent[1], "enough");
+                if (stopping)
+                    last = true;   // one more round after the writer's last commit
+                else if (round % 4 == 0 && LineWaiting(toChild[0]))
+                    stopping = Receive(toChild[0]) == "stop";
+                if (round % 16 == 15) {
+                    reader = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+                    ++opens;
+                    checks.Expect(reader->IsValid(), "the file opens");
+                }
+                for (WORD i = 0; i < kCount; ++i) {
+                    const WORD code = WORD(kFirst + i);
+                    CRawPart part(&hub, code);
+                    const bool read = reader->ReadSubset(part) != 0;
+                    ++reads;
+                    const std::uint32_t v = VersionOf(part.m_Payload);
+                    checks.Expect(read, "record " + std::to_string(code) + " reads (error " +
+                                            std::to_string(reader->GetLastError()) + ")");
+                    checks.Expect(!read || part.m_Payload == Version(code, v),
+                                  "record " + std::to_string(code) + " is a whole version");
+                    checks.Expect(!read || v >= seen[i], "record " + std::to_string(code) + " never goes back");
+                    if (read && v > seen[i])
+                        seen[i] = v;
+                }
+                const std::string text = reader->GetAttribute(FATTR_STATUS).ToUtf8();
+                checks.Expect(!text.empty() && std::to_string(std::atoi(text.c_str())) == text,
+                              "the status attribute reads");
+                const int now = std::atoi(text.c_str());
+                checks.Expect(now >= status, "the status attribute never goes back");
+                status = std::max(status, now);
+            }
+        }
+        std::string report = std::to_string(reads) + " " + std::to_string(opens);
+        for (WORD i = 0; i < kCount; ++i)
+            report += " " + std::to_string(seen[i]);
+        report += " " + std::to_string(status) + " ";
+        report += checks.Failures().empty() ? "ok" : checks.Failures().substr(0, 500);
+        Send(toParent[1], report);
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    ASSERT_EQ(Receive(toParent[0]), "ready");
+    std::uint32_t last[kCount] = {};
+    int status = 0;
+    std::string early;
+    {
+        ScopedWrapper noSync(&WithoutSync);
+        Hub hub;
+        auto writer = OpenFile(hub, path);
+        // Commits until the reader has read its rounds (a minute at most,
+        // should it hang).
+        const auto start = std::chrono::steady_clock::now();
+        bool enough = false;
+        for (std::uint32_t n = 0; !enough; ++n) {
+            if (n % 8 == 0 && LineWaiting(toParent[0])) {
+                // "enough", or the reader's report when it stopped early.
+                early = Receive(toParent[0]);
+                enough = true;
+                if (early == "enough")
+                    early.clear();
+            }
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
+                ADD_FAILURE() << "the reader hangs";
+                break;
+            }
+            const WORD i = WORD(n % kCount);
+            const WORD code = WORD(kFirst + i);
+            CRawPart part(&hub, code, Version(code, ++last[i]));
+            if (!writer->WriteSubset(part)) {
+                ADD_FAILURE() << "the writer's write " << n << " failed";
+                break;
+            }
+            if (n % 16 == 15) {
+                writer->SetStatusAttribute(++status);
+                writer->WriteAttributes();
+            }
+            // A moment between some commits, in which a read gets through
+            // whole (one that meets a commit reads again).
+            if (n % 4 == 3)
+                ::usleep(100);
+        }
+    }
+    Send(toChild[1], "stop");
+    const std::string report = early.empty() ? Receive(toParent[0]) : early;
+    int childStatus = 0;
+    ::waitpid(child, &childStatus, 0);
+    EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+    std::istringstream fields(report);
+    long reads = 0;
+    long opens = 0;
+    std::uint32_t seen[kCount] = {};
+    int seenStatus = -1;
+    fields >> reads >> opens;
+    for (std::uint32_t& v : seen)
+        fields >> v;
+    fields >> seenStatus;
+    std::string failures;
+    std::getline(fields >> std::ws, failures);
+    EXPECT_EQ(failures, "ok");
+    // The last reads see the last commits.
+    for (WORD i = 0; i < kCount; ++i)
+        EXPECT_EQ(seen[i], last[i]) << "record " << kFirst + i;
+    EXPECT_EQ(seenStatus, status);
+    // The reader read all its rounds while the writer committed.
+    EXPECT_GE(reads, kRounds * kCount);
+    EXPECT_GE(opens, kRounds / 16);
 }

@@ -17,6 +17,7 @@
 #include "storage/FileZVI.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
+#include "storage/SubsetFileIO.h"
 #include "support/TestSupport.h"
 
 namespace halden::test::container {
@@ -161,6 +162,14 @@ inline std::unique_ptr<CSubsetFile> OpenFile(Hub& hub, const std::filesystem::pa
 {
     return std::make_unique<CSubsetFile>(&hub, SpecOf(path), KeyOf(path), accessType);
 }
+
+// Wraps the IO of the files opened while it lives (see SetSubsetFileIOWrapper).
+struct ScopedWrapper {
+    explicit ScopedWrapper(SubsetFileIOWrapper wrapper) { SetSubsetFileIOWrapper(wrapper); }
+    ScopedWrapper(const ScopedWrapper&) = delete;
+    ScopedWrapper& operator=(const ScopedWrapper&) = delete;
+    ~ScopedWrapper() { SetSubsetFileIOWrapper(nullptr); }
+};
 
 // When HALDEN_FUZZ_SEED_DIR names a folder, the container files the tests
 // write are copied there to seed the fuzz targets' corpus.
