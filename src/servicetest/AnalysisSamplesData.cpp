@@ -334,7 +334,12 @@ void CAnalysisSamplesData::ReleaseEntry(int i)
     if (pEntry->pObject || pEntry->pEditor) {
         CRunListFrames& frames = GetRunListFrames();
         CContainer* pFrame = pEntry->file.IsEmpty() ? nullptr : frames.FindOpenFrame(pEntry->file);
-        if (!pFrame && pEntry->pEditor && frames.GetFrameFile(pEntry->pEditor) == pEntry->file)
+        // The remembered frame takes the object back when it shows its file,
+        // or the object itself under another name (it was saved elsewhere):
+        // a frame is never left showing an object that is gone.
+        if (!pFrame && pEntry->pEditor &&
+            (frames.GetFrameFile(pEntry->pEditor) == pEntry->file ||
+             frames.ShowsObject(pEntry->pEditor, pEntry->pObject.get())))
             pFrame = pEntry->pEditor;
         if (pFrame) {
             if (pEntry->pObject)

@@ -12,6 +12,8 @@ CContainer* CRunListFrames::FindOpenFrame(const CFileSpec&) { return nullptr; }
 
 CFileSpec CRunListFrames::GetFrameFile(CContainer*) { return CFileSpec(); }
 
+bool CRunListFrames::ShowsObject(CContainer*, const CSampleBase*) { return false; }
+
 std::shared_ptr<CSampleBase> CRunListFrames::ShareFrameObject(CContainer*) { return nullptr; }
 
 void CRunListFrames::HandBack(CContainer*, std::shared_ptr<CSampleBase>) {}

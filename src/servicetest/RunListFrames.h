@@ -43,6 +43,8 @@ public:
     virtual CContainer* FindOpenFrame(const CFileSpec& file);
     // The file of the frame's data object; empty when it has none.
     virtual CFileSpec GetFrameFile(CContainer* pFrame);
+    // Whether the frame shows this very object.
+    virtual bool ShowsObject(CContainer* pFrame, const CSampleBase* pObject);
     // The sample the frame shows, shared from now on with the caller: the
     // frame stops owning it. Null when the frame shows no sample.
     virtual std::shared_ptr<CSampleBase> ShareFrameObject(CContainer* pFrame);
