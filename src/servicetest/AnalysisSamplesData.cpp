@@ -10,6 +10,7 @@
 #include "core/OptionKeys.h"
 #include "sample/SampleBase.h"
 #include "sample/SampleHooks.h"
+#include "sample/SampleLog.h"
 #include "servicetest/RunListFrames.h"
 #include "storage/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
@@ -49,6 +50,21 @@ CStr SamplesFolder()
         return CStr();
     return pFiles->GetSamplesLocation()->GetFolder();
 }
+
+// An entry's object as the run header sees it: its file and its log.
+class CRunListSample : public CAnalysisSample {
+public:
+    explicit CRunListSample(std::shared_ptr<CSampleBase> pObject) : m_pObject(std::move(pObject)) {}
+    CFileSpec GetFileSpec() const override { return m_pObject->GetFileSpec(); }
+    void AddLogEntry(const CDateTime& when, const CStr& strText, int nFlag) override
+    {
+        if (CSampleLog* pLog = m_pObject->GetSampleLog())
+            pLog->AddEntry(when, strText, static_cast<WORD>(nFlag));
+    }
+
+private:
+    std::shared_ptr<CSampleBase> m_pObject;
+};
 
 } // namespace
 
@@ -183,32 +199,39 @@ void CAnalysisSamplesData::SetEntryEditor(int i, CContainer* pEditor)
 void CAnalysisSamplesData::SetCommandMark(int i, WORD nMark)
 {
     if (SEntry* pEntry = Entry(i))
-        pEntry->nCommandMark = nMark;
+        pEntry->header.bSelected = nMark;
 }
 
 WORD* CAnalysisSamplesData::GetCommandMarkRef(int i)
 {
     if (i < 0 || i >= m_nEntryCount)
         return nullptr;
-    return &m_Entries[static_cast<std::size_t>(i)].nCommandMark;
+    return &m_Entries[static_cast<std::size_t>(i)].header.bSelected;
+}
+
+SAnalysisSampleEntry* CAnalysisSamplesData::GetPortEntry(int nPort)
+{
+    if (nPort < 0 || nPort >= m_nEntryCount)
+        return nullptr;
+    return &m_Entries[static_cast<std::size_t>(nPort)].header;
 }
 
 bool CAnalysisSamplesData::IsCommandMarked(int i) const
 {
     const SEntry* pEntry = Entry(i);
-    return pEntry && pEntry->nCommandMark != 0;
+    return pEntry && pEntry->header.bSelected != 0;
 }
 
 WORD CAnalysisSamplesData::GetRunStatus(int i) const
 {
     const SEntry* pEntry = Entry(i);
-    return pEntry ? pEntry->nRunStatus : 0;
+    return pEntry ? pEntry->header.nStatus : 0;
 }
 
 void CAnalysisSamplesData::SetRunStatus(int i, WORD nStatus)
 {
     if (SEntry* pEntry = Entry(i))
-        pEntry->nRunStatus = nStatus;
+        pEntry->header.nStatus = nStatus;
 }
 
 void CAnalysisSamplesData::ClearEntryFile(int i)
@@ -277,6 +300,7 @@ void CAnalysisSamplesData::SetSample(int i, std::shared_ptr<CSampleBase> pObject
     if (CountLoadedEntries() == 0)
         m_bReady = 1;
     pEntry->pObject = std::move(pObject);
+    pEntry->header.pSample = pEntry->pObject ? std::make_shared<CRunListSample>(pEntry->pObject) : nullptr;
     if (pEntry->pObject) {
         if (pEntry->pObject->GetStatus() & m_nNotReadyMask)
             m_bReady = 0;
@@ -349,6 +373,7 @@ void CAnalysisSamplesData::ReleaseEntry(int i)
         }
     }
     pEntry->pObject.reset();
+    pEntry->header.pSample.reset();
     pEntry->pEditor = nullptr;
 }
 

@@ -42,12 +42,13 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "ui/statemachine/AnalysisStateInterface.h"
 
 class CContainer;
 class CRunListFollower;
 class CSampleBase;
 
-class CAnalysisSamplesData : public CDataContainer {
+class CAnalysisSamplesData : public CDataContainer, public CRunSampleList {
 public:
     enum : UINT {
         IDS_CREATED_FROM_DEFAULT = 4173,
@@ -78,7 +79,7 @@ public:
 
     // ---- virtual operations the list adds, in slot order ------------------------------
     // Does nothing here (the service test's list ends a sequence with it).
-    virtual void SetStopMark(bool bStop);
+    void SetStopMark(bool bStop) override;
     // Each open frame that shows an entry's file is asked to close at once;
     // false as soon as one refuses.
     virtual bool CanCloseEntryFiles();
@@ -117,6 +118,14 @@ public:
     // Single-entry mode on entry i (when i is at most the entry count).
     void SetSingleEntry(int i);
     bool IsEntrySelectable(int i) const;
+
+    // ---- the run header's view (CRunSampleList) ---------------------------------------
+    // Every entry index below the count is a port; the selected flag is the
+    // command mark and the status the run status.
+    int GetPortCount() const override { return m_nEntryCount; }
+    SAnalysisSampleEntry* GetPortEntry(int nPort) override;
+    bool IsSinglePort() const override { return IsSingleEntry(); }
+    int GetCurrentPort() const override { return m_nCurrentEntry; }
 
     // ---- run status ------------------------------------------------------------------
     bool CanAbortRun() const { return AnyRunStatus(1); }
@@ -166,8 +175,9 @@ protected:
         CFileSpec file;
         std::shared_ptr<CSampleBase> pObject;
         CContainer* pEditor = nullptr;
-        WORD nCommandMark = 0;
-        WORD nRunStatus = 0;
+        // The header's view: the object as its sample, the command mark as
+        // the selected flag, the run status.
+        SAnalysisSampleEntry header;
         bool bAssigned = false;
     };
 

@@ -12,6 +12,7 @@
 #include "RunListTestSupport.h"
 #include "core/Format.h"
 #include "sample/GasAdsSample.h"
+#include "sample/SampleLog.h"
 
 using namespace runlist;
 using smpfile::Attr;
@@ -394,4 +395,36 @@ TEST_F(AnalysisSamplesDataTest, SetEntryFileFillsTheIdentifierMarkerWithTheBaseN
     list.ReleaseEntryFiles();
     auto pReread = Open("PORT1.SMP");
     EXPECT_EQ(U(pReread->GetDescription()), "run PORT1 today");   // saved into its own file
+}
+
+TEST_F(AnalysisSamplesDataTest, RunHeaderSeesTheEntriesThroughItsInterface)
+{
+    MakeSample("a.SMP", "a");
+    CAnalysisSamplesData list = AnalysisList();
+    ASSERT_TRUE(list.SetEntryFile(1, Spec("a.SMP"), true, true));
+    CRunSampleList& ports = list;
+    EXPECT_EQ(ports.GetPortCount(), 3);
+    EXPECT_FALSE(ports.IsSinglePort());
+    EXPECT_EQ(ports.GetPortSample(0), nullptr);
+    ASSERT_NE(ports.GetPortSample(1), nullptr);
+    EXPECT_EQ(ports.GetPortSample(1)->GetFileSpec(), Spec("a.SMP"));
+    EXPECT_EQ(ports.GetPortEntry(3), nullptr);
+
+    // The selected flag is the command mark, the status the run status.
+    list.SetRunStatus(1, 2);
+    EXPECT_EQ(ports.GetPortEntry(1)->nStatus, 2);
+    ports.GetPortEntry(1)->bSelected = 1;
+    EXPECT_TRUE(list.IsCommandMarked(1));
+    EXPECT_EQ(list.GetCommandMarkRef(1), &ports.GetPortEntry(1)->bSelected);
+
+    // A log entry reaches the sample's own log.
+    CSampleLog* pLog = list.GetSampleEntry(1)->GetSampleLog();
+    ASSERT_NE(pLog, nullptr);
+    const auto nBefore = pLog->GetCount();
+    ports.GetPortSample(1)->AddLogEntry(CDateTime(), CStr(u"cancelled"), 0);
+    EXPECT_EQ(pLog->GetCount(), nBefore + 1);
+
+    ports.SetStopMark(true);   // nothing here
+    list.ReleaseEntry(1);
+    EXPECT_EQ(ports.GetPortSample(1), nullptr);
 }
