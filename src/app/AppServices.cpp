@@ -170,6 +170,18 @@ void CAppFrameServices::RemoveOpenFrame(CContainer* pContainer)
         pFrame->RemoveChildFrame(pContainer);
 }
 
+CContainer* CAppFrameServices::FindOpenFrame(const CFileSpec& path)
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    return pFrame != nullptr ? dynamic_cast<CContainer*>(pFrame->FindOpenFile(path)) : nullptr;
+}
+
+CContainer* CAppFrameServices::NewFileFrame(WORD nDataCode)
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    return pFrame != nullptr ? pFrame->CreateNewFile(nDataCode) : nullptr;
+}
+
 void CAppFrameServices::RedrawMainWindow()
 {
     if (CMainFrameBase* pFrame = GetMainFrame())

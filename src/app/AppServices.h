@@ -52,6 +52,8 @@ public:
     void AddOpenFrame(CContainer* pContainer) override;
     void RemoveOpenFrame(CContainer* pContainer) override;
     void RedrawMainWindow() override;
+    CContainer* FindOpenFrame(const CFileSpec& path) override;
+    CContainer* NewFileFrame(WORD nDataCode) override;
     bool IsSample(const CCoordSubset& part) const override;
     bool CanReport(CCoordSubset& sample) override;
     CStr GetVersionNote(CCoordSubset& sample) override;

@@ -154,6 +154,9 @@ public:
     short GetKind() const { return m_nKind; }
     short GetMode() const { return m_nMode; }
     bool OwnsObject() const { return m_bOwnsObject; }
+    // The shared handle through which the frame owns its object, when it
+    // was given one (TakeOwnership); null otherwise.
+    const std::shared_ptr<CCoordSubset>& GetOwningHandle() const { return m_pOwningHandle; }
     CZVButtonField* GetSaveButton() const { return m_pSaveButton; }
     CZVButtonField* GetCloseButton() const { return m_pCloseButton; }
     CZVButtonField* GetReportButton() const { return m_pReportButton; }

@@ -14,6 +14,8 @@ bool CFrameServices::SaveContainerAs(CContainer&, bool) { return false; }
 void CFrameServices::ForgetPendingAttributes(const CFileSpec&) {}
 void CFrameServices::AddOpenFrame(CContainer*) {}
 void CFrameServices::RemoveOpenFrame(CContainer*) {}
+CContainer* CFrameServices::FindOpenFrame(const CFileSpec&) { return nullptr; }
+CContainer* CFrameServices::NewFileFrame(WORD) { return nullptr; }
 void CFrameServices::RedrawMainWindow() {}
 bool CFrameServices::IsSample(const CCoordSubset&) const { return false; }
 bool CFrameServices::CanReport(CCoordSubset&) { return false; }

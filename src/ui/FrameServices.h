@@ -7,13 +7,14 @@
 //
 // The application installs its implementation at start-up; until then (and
 // in tools and tests without a shell) the defaults answer: no save-as, no
-// list of frames, no part is a sample, and a report run deletes the object.
+// list of frames (no frame is found, none is made), no part is a sample, and a report run deletes the object.
 //
 // User-interface thread only.
 #include <memory>
 
 #include "core/FileSpec.h"
 #include "core/Str.h"
+#include "platform/Types.h"
 
 class CContainer;
 class CCoordSubset;
@@ -35,6 +36,11 @@ public:
     virtual void RemoveOpenFrame(CContainer* pContainer);
     // Redraws the main window after a frame closed.
     virtual void RedrawMainWindow();
+    // The open top-level frame whose object lives in the file, or null.
+    virtual CContainer* FindOpenFrame(const CFileSpec& path);
+    // A new file of the data code, named as the next new sample, opened in
+    // a frame that owns it; null when none was made (the reason posted).
+    virtual CContainer* NewFileFrame(WORD nDataCode);
 
     // ---- samples ---------------------------------------------------------------
     virtual bool IsSample(const CCoordSubset& part) const;

@@ -3,10 +3,11 @@
 // run, declared here and implemented by the run states above this library:
 //  - CAnalysisStateInterface: the run's four prompt actions, its default
 //    port selection and its two permissions;
-//  - CAnalysisSamplesData: the run's sample ports, each an entry with its
-//    sample (none when the port has no sample file), selected flag and
-//    status, the single-port mode with its current port, and the list's
-//    flag that a cancel confirmed by the user sets;
+//  - CRunSampleList: the run's sample ports as the header sees them, each an
+//    entry with its sample (none when the port has no sample file), selected
+//    flag and status, the single-port mode with its current port, and the
+//    stop mark that a cancel confirmed by the user sets; the run's file list
+//    implements it;
 //  - CAnalysisSample: a port's sample as far as the header uses it: its file
 //    and its log;
 //  - CRunGraphView: the run's live graph as the header's graph button uses
@@ -40,7 +41,7 @@ public:
 
 class CAnalysisSample {
 public:
-    virtual ~CAnalysisSample();
+    virtual ~CAnalysisSample() = default;
     virtual CFileSpec GetFileSpec() const = 0;
     // Adds a dated entry to the sample's log.
     virtual void AddLogEntry(const CDateTime& when, const CStr& strText, int nFlag) = 0;
@@ -58,27 +59,26 @@ struct SAnalysisSampleEntry {
     WORD nStatus = kStatusNone;
 };
 
-class CAnalysisSamplesData {
+// Header-only, so that the list that implements it needs no window code.
+class CRunSampleList {
 public:
-    virtual ~CAnalysisSamplesData();
+    virtual ~CRunSampleList() = default;
 
-    int GetPortCount() const { return static_cast<int>(m_Entries.size()); }
-    // Port i's entry; none outside the list.
-    std::shared_ptr<SAnalysisSampleEntry> GetSampleEntry(int nPort) const;
+    virtual int GetPortCount() const = 0;
+    // Port i's entry, which stays where it is while the list lives (a check
+    // field binds to its selected flag); none outside the list.
+    virtual SAnalysisSampleEntry* GetPortEntry(int nPort) = 0;
+    virtual bool IsSinglePort() const = 0;
+    virtual int GetCurrentPort() const = 0;
+    // A cancel confirmed by the user sets the mark.
+    virtual void SetStopMark(bool bStop) = 0;
+
     // Port i's sample, or none.
-    std::shared_ptr<CAnalysisSample> GetSample(int nPort) const;
-    bool IsSinglePort() const { return m_bSinglePort != 0; }
-    std::int32_t GetCurrentPort() const { return m_nCurrentPort; }
-    // The list's flag; a cancel confirmed by the user sets 1.
-    virtual void SetFlag(int nFlag) { m_nFlag = nFlag; }
-    int GetFlag() const { return m_nFlag; }
-
-    std::vector<std::shared_ptr<SAnalysisSampleEntry>> m_Entries;
-    BYTE m_bSinglePort = 0;
-    std::int32_t m_nCurrentPort = 0;
-
-private:
-    int m_nFlag = 0;
+    std::shared_ptr<CAnalysisSample> GetPortSample(int nPort)
+    {
+        const SAnalysisSampleEntry* pEntry = GetPortEntry(nPort);
+        return pEntry ? pEntry->pSample : nullptr;
+    }
 };
 
 class CRunGraphView {

@@ -9,7 +9,7 @@
 #include "ui/statemachine/WizardHeader.h"
 
 namespace {
-UINT TemplateFor(const std::shared_ptr<CAnalysisSamplesData>& pSamples)
+UINT TemplateFor(const std::shared_ptr<CRunSampleList>& pSamples)
 {
     return pSamples && pSamples->IsSinglePort() ? CAnalysisStatePromptBase::IDD_SINGLE_PORT
                                                 : CAnalysisStatePromptBase::IDD_PORTS;
@@ -18,7 +18,7 @@ UINT TemplateFor(const std::shared_ptr<CAnalysisSamplesData>& pSamples)
 
 CAnalysisStatePromptBase::CAnalysisStatePromptBase(CWnd* pParent, int nKind, const CStr& strTitle,
                                                    CWizardHeader* pHeader, CAnalysisStateInterface* pRun,
-                                                   std::shared_ptr<CAnalysisSamplesData> pSamples)
+                                                   std::shared_ptr<CRunSampleList> pSamples)
     : CZVFormDialog(TemplateFor(pSamples), pParent),
       m_pHeader(pHeader),
       m_pRun(pRun),
@@ -28,8 +28,8 @@ CAnalysisStatePromptBase::CAnalysisStatePromptBase(CWnd* pParent, int nKind, con
     SetTitle(strTitle);
     if (!m_pSamples)
         return;
-    for (const auto& pEntry : m_pSamples->m_Entries)
-        if (pEntry)
+    for (int j = 0; j < m_pSamples->GetPortCount(); ++j)
+        if (SAnalysisSampleEntry* pEntry = m_pSamples->GetPortEntry(j))
             pEntry->bSelected = 0;
     if (m_pSamples->IsSinglePort()) {
         auto* pText = new CZVStaticField(IDC_TEXT);
@@ -40,7 +40,7 @@ CAnalysisStatePromptBase::CAnalysisStatePromptBase(CWnd* pParent, int nKind, con
     const bool bRefused = m_pRun == nullptr || (nKind == 0 && !m_pRun->IsCancelAllowed()) ||
                           ((nKind == 1 || nKind == 2) && !m_pRun->IsSuspendResumeAllowed());
     for (int j = 0; j < kMaxPorts; ++j) {
-        const auto pEntry = m_pSamples->GetSampleEntry(j);
+        const auto pEntry = m_pSamples->GetPortEntry(j);
         if (!pEntry) {
             auto* pCheck = new CZVCheckField(IDC_FIRST_PORT + static_cast<UINT>(j), &m_bDummy);
             pCheck->Show(false);
@@ -83,12 +83,12 @@ bool CAnalysisStatePromptBase::OnOKProcessing()
         m_pCancelField->Disable();
     bool bAny = false;
     if (m_pSamples) {
-        for (const auto& pEntry : m_pSamples->m_Entries)
-            if (pEntry && pEntry->bSelected)
+        for (int j = 0; j < m_pSamples->GetPortCount(); ++j)
+            if (const SAnalysisSampleEntry* pEntry = m_pSamples->GetPortEntry(j); pEntry && pEntry->bSelected)
                 bAny = true;
         if (m_pSamples->IsSinglePort()) {
             bAny = true;
-            if (const auto pEntry = m_pSamples->GetSampleEntry(m_pSamples->GetCurrentPort()))
+            if (const auto pEntry = m_pSamples->GetPortEntry(m_pSamples->GetCurrentPort()))
                 pEntry->bSelected = m_pRun && m_pRun->GetDefaultSelection(m_nKind, m_pSamples->GetCurrentPort());
         }
     }
@@ -97,7 +97,7 @@ bool CAnalysisStatePromptBase::OnOKProcessing()
         case 0:
             m_pRun->OnPromptAction0();
             if (m_pSamples)
-                m_pSamples->SetFlag(1);
+                m_pSamples->SetStopMark(true);
             break;
         case 1:
             m_pRun->OnPromptAction1();
@@ -112,11 +112,11 @@ bool CAnalysisStatePromptBase::OnOKProcessing()
         const UINT nMessageId = kLogIds[m_nKind];
         if (m_pSamples->IsSinglePort()) {
             const int nPort = m_pSamples->GetCurrentPort();
-            if (const auto pEntry = m_pSamples->GetSampleEntry(nPort))
+            if (const auto pEntry = m_pSamples->GetPortEntry(nPort))
                 LogPortAction(nMessageId, *pEntry, nPort);
         } else {
             for (int i = 0; i < m_pSamples->GetPortCount(); ++i)
-                if (const auto pEntry = m_pSamples->GetSampleEntry(i); pEntry && pEntry->bSelected)
+                if (const auto pEntry = m_pSamples->GetPortEntry(i); pEntry && pEntry->bSelected)
                     LogPortAction(nMessageId, *pEntry, i);
         }
     }

@@ -9,7 +9,7 @@
 
 #include "ui/ZVFormDialog.h"
 
-class CAnalysisSamplesData;
+class CRunSampleList;
 class CAnalysisStateInterface;
 class CWizardHeader;
 struct SAnalysisSampleEntry;
@@ -26,7 +26,7 @@ public:
     static constexpr UINT kLogIds[4] = {5015, 4915, 4917, 4913};
 
     CAnalysisStatePromptBase(CWnd* pParent, int nKind, const CStr& strTitle, CWizardHeader* pHeader,
-                             CAnalysisStateInterface* pRun, std::shared_ptr<CAnalysisSamplesData> pSamples);
+                             CAnalysisStateInterface* pRun, std::shared_ptr<CRunSampleList> pSamples);
     ~CAnalysisStatePromptBase() override;
 
     bool OnOKProcessing() override;
@@ -42,7 +42,7 @@ private:
 
     CWizardHeader* m_pHeader;
     CAnalysisStateInterface* m_pRun;
-    std::shared_ptr<CAnalysisSamplesData> m_pSamples;
+    std::shared_ptr<CRunSampleList> m_pSamples;
     WORD m_bDummy = 0;
     std::int32_t m_nKind;
 };

@@ -54,7 +54,7 @@ CZVButtonField* CWizardHeader::GetPortButton(int nPort) const
 
 void CWizardHeader::EnablePortButton(int nPort, BYTE bEnable)
 {
-    const bool bHasSample = m_pSamples && m_pSamples->GetSample(nPort) != nullptr;
+    const bool bHasSample = m_pSamples && m_pSamples->GetPortSample(nPort) != nullptr;
     EnableField(GetPortButton(nPort), bEnable != 0 && bHasSample ? 1 : 0);
 }
 
@@ -88,7 +88,7 @@ CZVButtonField* CWizardHeader::AddButton(const CStr& strText, UINT nId, ClickHan
     return pButton;
 }
 
-void CWizardHeader::Activate(CAnalysisStateInterface* pRun, std::shared_ptr<CAnalysisSamplesData> pSamples)
+void CWizardHeader::Activate(CAnalysisStateInterface* pRun, std::shared_ptr<CRunSampleList> pSamples)
 {
     m_pRun = pRun;
     if (pSamples)
@@ -256,7 +256,7 @@ int CWizardHeader::OnPortButton(zEvent* pEvent)
     }
     const int nPort = static_cast<int>(pEvent->id) - static_cast<int>(IDC_FIRST_PORT);
     if (m_pSamples)
-        if (const auto pSample = m_pSamples->GetSample(nPort))
+        if (const auto pSample = m_pSamples->GetPortSample(nPort))
             ReportSample(pSample->GetFileSpec());
     return 1;
 }

@@ -12,7 +12,7 @@
 #include "core/FileSpec.h"
 #include "ui/statemachine/WizardFrameBase.h"
 
-class CAnalysisSamplesData;
+class CRunSampleList;
 class CAnalysisStateInterface;
 class CAnalysisStatePromptBase;
 class CInstrumentWindowUnit;
@@ -44,9 +44,9 @@ public:
     CWizardHeader(CWizardFrameBase* pFrame, std::shared_ptr<CInstrumentWindowUnit> pUnit, bool bIconButtons = true);
     ~CWizardHeader() override;
 
-    void Activate(CAnalysisStateInterface* pRun, std::shared_ptr<CAnalysisSamplesData> pSamples);
+    void Activate(CAnalysisStateInterface* pRun, std::shared_ptr<CRunSampleList> pSamples);
     void Deactivate();
-    void SetSamples(std::shared_ptr<CAnalysisSamplesData> pSamples) { m_pSamples = std::move(pSamples); }
+    void SetSamples(std::shared_ptr<CRunSampleList> pSamples) { m_pSamples = std::move(pSamples); }
     void ClearSamples() { m_pSamples.reset(); }
 
     void ShowPromptButton0(BYTE bShow) { ShowField(m_pPrompt0, bShow); }
@@ -78,7 +78,7 @@ public:
     void OnPromptDeleted(CAnalysisStatePromptBase* pPrompt);
     CAnalysisStatePromptBase* GetPrompt() const { return m_pPrompt.get(); }
     CAnalysisStateInterface* GetRun() const { return m_pRun; }
-    const std::shared_ptr<CAnalysisSamplesData>& GetSamples() const { return m_pSamples; }
+    const std::shared_ptr<CRunSampleList>& GetSamples() const { return m_pSamples; }
 
     int OnPromptButton0(zEvent* pEvent);
     int OnPromptButton1(zEvent* pEvent);
@@ -104,7 +104,7 @@ private:
     static void EnableField(CZVButtonField* pButton, BYTE bEnable);
 
     CAnalysisStateInterface* m_pRun = nullptr;
-    std::shared_ptr<CAnalysisSamplesData> m_pSamples;
+    std::shared_ptr<CRunSampleList> m_pSamples;
     CRunGraphView* m_pGraphView = nullptr;
     BYTE m_bIconButtons;
     std::shared_ptr<CInstrumentWindowUnit> m_pUnit;

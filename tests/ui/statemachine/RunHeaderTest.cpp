@@ -41,10 +41,32 @@ public:
     std::vector<int> flags;
 };
 
+// A run's ports as the header sees them; the stop mark is recorded.
+class CTestSampleList : public CRunSampleList {
+public:
+    int GetPortCount() const override { return static_cast<int>(m_Entries.size()); }
+    SAnalysisSampleEntry* GetPortEntry(int nPort) override
+    {
+        return nPort >= 0 && nPort < GetPortCount() ? m_Entries[static_cast<size_t>(nPort)].get() : nullptr;
+    }
+    bool IsSinglePort() const override { return m_bSinglePort != 0; }
+    int GetCurrentPort() const override { return m_nCurrentPort; }
+    void SetStopMark(bool bStop) override { m_nFlag = bStop ? 1 : 0; }
+    int GetFlag() const { return m_nFlag; }
+    SAnalysisSampleEntry* GetSampleEntry(int nPort) { return GetPortEntry(nPort); }
+
+    std::vector<std::shared_ptr<SAnalysisSampleEntry>> m_Entries;
+    BYTE m_bSinglePort = 0;
+    int m_nCurrentPort = 0;
+
+private:
+    int m_nFlag = 0;
+};
+
 // Ports with these statuses, each with a sample unless the status is -1.
-std::shared_ptr<CAnalysisSamplesData> MakeSamples(std::initializer_list<int> statuses)
+std::shared_ptr<CTestSampleList> MakeSamples(std::initializer_list<int> statuses)
 {
-    auto pSamples = std::make_shared<CAnalysisSamplesData>();
+    auto pSamples = std::make_shared<CTestSampleList>();
     int n = 0;
     for (int nStatus : statuses) {
         auto pEntry = std::make_shared<SAnalysisSampleEntry>();
@@ -107,7 +129,7 @@ public:
 
 class RunHeaderTest : public InstrumentWindowTest {
 protected:
-    CWizardHeader* Open(std::shared_ptr<CAnalysisSamplesData> pSamples, bool bActivate = true)
+    CWizardHeader* Open(std::shared_ptr<CTestSampleList> pSamples, bool bActivate = true)
     {
         m_pSamples = std::move(pSamples);
         m_pController = std::make_unique<CRunController>(m_pUnit, TestWindowInfo());
@@ -129,14 +151,14 @@ protected:
         platform::PumpMessages();
         InstrumentWindowTest::TearDown();
     }
-    CTestSample* Sample(int nPort) { return static_cast<CTestSample*>(m_pSamples->GetSample(nPort).get()); }
+    CTestSample* Sample(int nPort) { return static_cast<CTestSample*>(m_pSamples->GetPortSample(nPort).get()); }
     static CButton* Check(CAnalysisStatePromptBase* pPrompt, int j)
     {
         return dynamic_cast<CButton*>(pPrompt->GetDlgItem(static_cast<int>(CAnalysisStatePromptBase::IDC_FIRST_PORT) + j));
     }
 
     CTestRun m_Run;
-    std::shared_ptr<CAnalysisSamplesData> m_pSamples;
+    std::shared_ptr<CTestSampleList> m_pSamples;
     std::unique_ptr<CRunController> m_pController;
 };
 
