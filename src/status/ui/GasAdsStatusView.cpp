@@ -9,6 +9,7 @@
 #include "core/FormattedNumeric.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "logs/InstConfigBase.h"
 #include "ui/DialogFonts.h"
 
 namespace {
@@ -239,6 +240,16 @@ WORD CGasAdsStatusView::GetCellPercent(const SPortData& port, int nCell)
     return nStage == port.nPhase ? port.nPercent : 0;
 }
 
+COLORREF CGasAdsStatusView::UnitTextColour(const std::shared_ptr<CInstConfigBase>& pConfig)
+{
+    return pConfig ? static_cast<COLORREF>(pConfig->GetForeColor()) : RGB(0, 0, 0);
+}
+
+COLORREF CGasAdsStatusView::UnitBackColour(const std::shared_ptr<CInstConfigBase>& pConfig)
+{
+    return pConfig ? static_cast<COLORREF>(pConfig->GetBackColor()) : RGB(255, 255, 255);
+}
+
 // ---- units -----------------------------------------------------------------------------
 
 void CGasAdsStatusView::LoadLabels()
@@ -328,7 +339,7 @@ int CGasAdsStatusView::GetPreferredHeight()
 
 // ---- drawing -------------------------------------------------------------------------------
 
-void CGasAdsStatusView::DrawTextIn(CDC* pDC, const CStr& strText, const CRect& rect, UINT nFormat)
+void CGasAdsStatusView::DrawCellText(CDC* pDC, const CStr& strText, const CRect& rect, UINT nFormat)
 {
     CRect r(rect);
     pDC->DrawText(strText.ToU16String(), &r, nFormat | DT_NOPREFIX);
@@ -338,7 +349,7 @@ CRect CGasAdsStatusView::DrawPortLabel(CDC* pDC, const SPortData& port, const CR
 {
     const SMetrics& m = Metrics();
     const CRect box(block.left, block.top, block.left + 2 * m.W, block.top + 2 * m.H);
-    DrawTextIn(pDC, FormatToStr(MakeFormat(u"%d:") % (port.nPort + 1)), box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawCellText(pDC, FormatToStr(MakeFormat(u"%d:") % (port.nPort + 1)), box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     return box;
 }
 
@@ -360,9 +371,9 @@ void CGasAdsStatusView::DrawPortStages(CDC* pDC, const SPortData& port, const CR
 void CGasAdsStatusView::DrawPortSample(CDC* pDC, const SPortData& port, const CRect& row)
 {
     const int nSeventh = row.Width() / 7;
-    DrawTextIn(pDC, m_strSampleLabel, CRect(row.left, row.top, row.left + nSeventh, row.bottom),
+    DrawCellText(pDC, m_strSampleLabel, CRect(row.left, row.top, row.left + nSeventh, row.bottom),
                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    DrawTextIn(pDC, port.strSample, CRect(row.left + nSeventh, row.top, row.right, row.bottom),
+    DrawCellText(pDC, port.strSample, CRect(row.left + nSeventh, row.top, row.right, row.bottom),
                DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -371,7 +382,7 @@ void CGasAdsStatusView::DrawColumnHeaders(CDC* pDC, const CRect& row)
     const std::array<int, kColumns + 1> edges = ColumnEdges(row);
     for (std::size_t i = 0; i < kColumns; ++i) {
         const CRect cell(edges[i], row.top, edges[i + 1], row.bottom);
-        DrawTextIn(pDC, m_strHeaders[i], cell,
+        DrawCellText(pDC, m_strHeaders[i], cell,
                    i == 0 ? DT_CENTER | DT_TOP | DT_SINGLELINE : DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 }
@@ -382,14 +393,14 @@ void CGasAdsStatusView::DrawColumnValues(CDC* pDC, const SPortData& port, const 
     const CStr* texts[kColumns] = {&port.strPhase,    &port.strProgress, &port.strPressure, &port.strRelPressure,
                                    &port.strQuantity, &port.strPo,       &port.strElapsed};
     for (std::size_t i = 0; i < kColumns; ++i)
-        DrawTextIn(pDC, *texts[i], CRect(edges[i], row.top, edges[i + 1], row.bottom),
+        DrawCellText(pDC, *texts[i], CRect(edges[i], row.top, edges[i + 1], row.bottom),
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CGasAdsStatusView::DrawPortMessage(CDC* pDC, const SPortData& port, const CRect& row)
 {
     const SMetrics& m = Metrics();
-    DrawTextIn(pDC, m_strMessageLabel, CRect(row.left, row.top, row.left + 10 * m.W, row.bottom),
+    DrawCellText(pDC, m_strMessageLabel, CRect(row.left, row.top, row.left + 10 * m.W, row.bottom),
                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     const CRect frame(row.left + 10 * m.W, row.top, row.right, row.bottom);
     CPen pen(PS_SOLID, 1, m_textColour);
@@ -404,7 +415,7 @@ void CGasAdsStatusView::DrawPortMessage(CDC* pDC, const SPortData& port, const C
     // the text keeps the whole height and is clipped to the frame.
     CRect inside(frame);
     inside.DeflateRect(2, 0);
-    DrawTextIn(pDC, GetShownMessage(port), inside, DT_LEFT | DT_TOP | DT_WORDBREAK);
+    DrawCellText(pDC, GetShownMessage(port), inside, DT_LEFT | DT_TOP | DT_WORDBREAK);
 }
 
 int CGasAdsStatusView::DrawPortBlock(CDC* pDC, const SPortData& port, const CRect& block)

@@ -29,6 +29,8 @@
 #include "platform/Types.h"
 #include "ui/ZVDrawView.h"
 
+class CInstConfigBase;
+
 class CGasAdsStatusView : public CZVDrawView, public CBaseUnitsNotify {
 public:
     // String ids of the labels, headers and composed texts.
@@ -146,6 +148,10 @@ public:
     // The five column stops of a block (stops 2 and 3 coincide).
     static std::array<int, 5> ColumnStops(const CRect& block);
 
+    // The unit's "ForeColor" and "BackColor" (black on white without a unit).
+    static COLORREF UnitTextColour(const std::shared_ptr<CInstConfigBase>& pConfig);
+    static COLORREF UnitBackColour(const std::shared_ptr<CInstConfigBase>& pConfig);
+
     // ---- units ---------------------------------------------------------------
     void OnUnitChanged(CUnitsType type, short nUnit) override;
     void OnUnitsApplied() override;
@@ -163,8 +169,9 @@ protected:
     void ReformatAll();
     void LoadLabels();
     void Repaint();
-    // Draws a text in the rectangle with the DT_ flags.
-    static void DrawTextIn(CDC* pDC, const CStr& strText, const CRect& rect, UINT nFormat);
+    // Every text of the drawing steps goes through here: the text in the
+    // rectangle with the DT_ flags (never taking "&" as a prefix).
+    virtual void DrawCellText(CDC* pDC, const CStr& strText, const CRect& rect, UINT nFormat);
 
     std::vector<std::shared_ptr<SPortData>> m_Ports;
     CStr m_strSampleLabel;
