@@ -62,6 +62,18 @@ public:
     CBitmap* pOld = nullptr;
 };
 
+// The main window: writes down the commands that reach it.
+class CRecordingMain : public CMDIFrameWnd {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(static_cast<UINT>(wParam));
+        (void)lParam;
+        return TRUE;
+    }
+};
+
 inline std::string U8(const CStr& s)
 {
     return s.ToUtf8();
@@ -77,7 +89,7 @@ protected:
         ClearOptionKey(kOptionKeySecuredMode);
         const auto bytes = statustest::Encode(part);
         source = std::make_unique<CStatusSrc>(nullptr, nullptr, bytes.data());
-        pMain = new CMDIFrameWnd;
+        pMain = new CRecordingMain;
         ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1400, 900),
                                   nullptr, 0));
         app.m_pMainWnd = pMain;
@@ -120,7 +132,7 @@ protected:
     CWinApp app;
     SPortStatusBlock part;
     std::unique_ptr<CStatusSrc> source;
-    CMDIFrameWnd* pMain = nullptr;
+    CRecordingMain* pMain = nullptr;
     CTestViewFrame* pFrame = nullptr;
 };
 
