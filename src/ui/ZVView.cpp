@@ -89,8 +89,7 @@ void CZVView::Layout()
         return;
     if (CWnd* pFrame = GetParentFrame(); pFrame && pFrame->IsIconic())
         return;
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = GetLayoutRect();
     if (client.Width() == 0 || client.Height() == 0)
         return;
     int nTotal = 0;
@@ -133,6 +132,13 @@ void CZVView::Layout()
         }
     }
     Invalidate(TRUE);
+}
+
+CRect CZVView::GetLayoutRect()
+{
+    CRect client;
+    GetClientRect(&client);
+    return client;
 }
 
 void CZVView::OnSizeChanged()

@@ -32,8 +32,11 @@ public:
     // that id is registered): a right-aligned entry goes before the first
     // right-aligned one, so the entry added last is the rightmost.
     void AddLayoutField(CZVField* pField, int nKind);
-    // Lays out the row (on every size change and when asked).
+    // Lays out the row (on every size change and when asked) in the layout
+    // rectangle.
     virtual void Layout();
+    // The rectangle the row is laid out in: the client area here.
+    virtual CRect GetLayoutRect();
     virtual void OnSizeChanged();
     virtual void FillBackground(CDC* pDC);
     virtual void SetTrackSizes(MINMAXINFO* pInfo);
