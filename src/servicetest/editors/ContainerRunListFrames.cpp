@@ -93,6 +93,7 @@ bool CContainerRunListFrames::ChooseFiles(const SRunListChoice& choice, std::vec
 void EnsureContainerRunListFrames()
 {
     static CContainerRunListFrames s_Frames;
-    if (&GetRunListFrames() != &s_Frames && typeid(GetRunListFrames()) == typeid(CRunListFrames))
+    const CRunListFrames& current = GetRunListFrames();
+    if (&current != &s_Frames && typeid(current) == typeid(CRunListFrames))
         SetRunListFrames(&s_Frames);
 }
