@@ -140,7 +140,9 @@ void CMainFrameBase::AddFileMask(WORD nDataId, const CStr& strMask)
 
 void CMainFrameBase::RegisterReportKind(WORD nDataId, DWORD nMask)
 {
-    // (The report command 1018 comes with the report start.)
+    if (m_ReportKinds.empty() && m_pAppMenu != nullptr)
+        m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnReportToDest, ID_REPORT_TO_DEST,
+                                                 ID_REPORT_TO_DEST);
     m_nReportKindMask |= nMask;
     m_ReportKinds[nDataId] = nMask;
 }
