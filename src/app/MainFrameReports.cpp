@@ -201,8 +201,10 @@ void CMainFrameBase::RunReportsForFiles(const std::vector<CStr>& files, const CR
 {
     for (const CStr& file : files) {
         const CFileSpec spec(file);
-        std::unique_ptr<CCoordSubset> pObject = CreateObjectForFile(spec, Hub::ACCESS_READ, false);
-        if (!pObject)
+        // A file that has gone since it was chosen has no object either.
+        std::unique_ptr<CCoordSubset> pObject =
+            spec.Exists() ? CreateObjectForFile(spec, Hub::ACCESS_READ, false) : nullptr;
+        if (!pObject || !pObject->IsValid())
             continue;
         ReportObjectToDestination(*pObject, dest, pUserData);
     }

@@ -167,14 +167,14 @@ TEST_F(PersonalityTest, TheDFTListAndTheHeatOfAdsorptionEditorAnswerTheirCommand
 {
     Start();
     // 1270 and 1178 are answered by their stand-ins with the notice.
-    DrainMessageBoxAnswers();
-    AnswerMessageBoxesWithOk();
     Command(1270);
     Command(1178);
-    // The notice is shown once while it is open: at least once here.
-    const auto shown = ShownTexts();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), Text(3814));
+    // Each posts the notice that it is not available (the log has both).
+    const std::string log = halden::test::ReadFileText(LogFilePath());
+    const std::string notice = CStr(3814).ToUtf8();
+    const std::size_t first = log.find(notice);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find(notice, first + 1), std::string::npos);
     EXPECT_NE(GetDFTModelList(), nullptr);
 }
 
@@ -306,12 +306,8 @@ TEST_F(PersonalityTest, TheNewMethodCommandOpensTheWizardThroughItsInterface)
     Command(CMainFrameBase::ID_NEW_METHOD);
     EXPECT_EQ(nOpened, 2);
     SetMethodWizardOpener(nullptr);
-    DrainMessageBoxAnswers();
-    AnswerMessageBoxesWithOk();
     EXPECT_TRUE(m_pFrame->NewMethod());
-    const auto shown = ShownTexts();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), Text(3814));
+    EXPECT_NE(halden::test::ReadFileText(LogFilePath()).find(CStr(3814).ToUtf8()), std::string::npos);
 }
 
 // ---- the report-type registry at the start ------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include "sample/SampleReports.h"
 #include "storage/FileManager.h"
 #include "storage/ReportDest.h"
+#include "storage/SubsetFile.h"
+#include "ui/Container.h"
 #include "ui/FileSelector.h"
 
 using namespace apptest;
@@ -114,11 +116,15 @@ protected:
 
     fs::path Path(const std::string& name) const { return m_Folder / name; }
     CStr PathText(const std::string& name) const { return CStr::FromUtf8(Path(name).string()); }
-    void MakeSample(const std::string& name)
+    void MakeSample(const std::string& name, int nStatus = -1)
     {
         CGasAdsSample sample(GetFileSubsystem()->GetFileManager(), CFileSpec(PathText(name)), Hub::ACCESS_WRITE);
         ASSERT_TRUE(sample.IsValid());
         ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+        if (nStatus >= 0) {
+            sample.GetSubsetFile()->SetStatusAttribute(nStatus);
+            sample.GetSubsetFile()->WriteAttributes();
+        }
     }
     void MakeMethod(const std::string& name)
     {
@@ -223,10 +229,10 @@ TEST_F(ReportStartTest, TwoFilesToTheScreenReachTheOutputInOrder)
     EXPECT_EQ(Outputs()[0].file, "one.SMP");
     EXPECT_EQ(Outputs()[1].file, "two.MTH");
     // A file without an object is skipped without a message.
-    platform::test::ClearShownMessageBoxes();
+    const std::string log = halden::test::ReadFileText(LogFilePath());
     m_pFrame->RunReportsForFiles({PathText("missing.SMP")}, CReportDest(0, CFileSpec(), 1, 1, 0, 1), &options);
     EXPECT_EQ(Outputs().size(), 2u);
-    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(halden::test::ReadFileText(LogFilePath()), log);
 }
 
 TEST_F(ReportStartTest, ACancelledHandlerOrChooserEndsTheCommand)
@@ -269,25 +275,34 @@ TEST_F(ReportStartTest, TheProgramsOwnHandlerAsksForTheExportOptions)
 
 TEST_F(ReportStartTest, ChosenFilesAreReportedOneByOneToTheChosenDestination)
 {
-    MakeSample("a.SMP");
-    {
-        std::ofstream other(Path("b.SMP"), std::ios::binary);
-        other << "not a sample";
-    }
+    // Complete samples: the chooser offers the statuses of the frame's
+    // report mask (1, 2 and 4).
+    MakeSample("a.SMP", 4);
+    MakeSample("b.SMP", 4);
     SetReportDestDialog(&AcceptDestination);
     ChooseFiles({"a.SMP", "b.SMP"});
-    platform::test::ClearShownMessageBoxes();
+    const std::size_t before = halden::test::ReadFileText(LogFilePath()).size();
     Command(CMainFrameBase::ID_REPORT_TO_DEST);
     SetReportDestDialog(nullptr);
-    // The file that is no sample is named; the sample is not.
-    int nNotSample = 0;
-    for (const std::u16string& shown : ShownTexts()) {
-        const std::string text = CStr(shown).ToUtf8();
-        if (text == FormatToStr(MakeFormatFromId(4543) % CStr(u"b.SMP")).ToUtf8())
-            ++nNotSample;
-        EXPECT_EQ(text.find("a.SMP holds no sample"), std::string::npos) << text;
+    // Each sample went to its report run: its reports reached the output,
+    // or the run said that it has nothing to report.
+    const std::string log = halden::test::ReadFileText(LogFilePath()).substr(before);
+    for (const char* name : {"a.SMP", "b.SMP"}) {
+        const bool bOutput = std::any_of(Outputs().begin(), Outputs().end(),
+                                         [name](const SOutput& output) { return output.file == name; });
+        const bool bNothing =
+            log.find(FormatToStr(MakeFormatFromId(4541) % CStr::FromUtf8(name)).ToUtf8()) != std::string::npos;
+        EXPECT_TRUE(bOutput || bNothing) << name << "\n" << log;
+        EXPECT_EQ(log.find(FormatToStr(MakeFormatFromId(4543) % CStr::FromUtf8(name)).ToUtf8()), std::string::npos);
     }
-    EXPECT_EQ(nNotSample, 1);
+    // A file that is no sample is named.
+    {
+        std::ofstream other(Path("c.ANC"), std::ios::binary);
+        other << "not a sample";
+    }
+    ReportSampleFile(CFileSpec(PathText("c.ANC")), CReportDest(0, CFileSpec(), 1, 1, 0, 1), false, false);
+    const std::string later = halden::test::ReadFileText(LogFilePath());
+    EXPECT_NE(later.find(FormatToStr(MakeFormatFromId(4543) % CStr(u"c.ANC")).ToUtf8()), std::string::npos);
 }
 
 TEST_F(ReportStartTest, SavedReportsOpenOnTheScreenAndAnEmptyFileIsNamed)
