@@ -311,6 +311,11 @@ public:
     void RunReportsForFiles(const std::vector<CStr>& files, const CReportDest& dest, void* pUserData);
     // The same for one object read already.
     void ReportObjectToDestination(CCoordSubset& object, const CReportDest& dest, void* pUserData);
+    // Where the report choosers start: the active sample's file when its
+    // report kinds are not 0 (with bMatchReportKind: when they share a bit
+    // with the report-kind mask of its data id), else "*.SMP" in the sample
+    // data location's folder.
+    CFileSpec ReportStartSpec(bool bMatchReportKind) const;
     // Command 1018: chosen files reported to the chooser's destination. 1.
     int OnReportToDest(zEvent* pEvt);
     // Command 1030: saved report files opened one after the other (nothing

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "app/ChooserPresets.h"
 #include "app/FileListReport.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -81,18 +82,6 @@ CStr ReplaceDollar(const CStr& text, const CStr& with)
             out.push_back(ch);
     }
     return CStr(out);
-}
-
-CStr FolderOf(const CDataLocation* pLocation)
-{
-    return pLocation ? pLocation->GetFolder() : CStr();
-}
-
-// A copy of a chooser preset; null when the kind has none.
-std::unique_ptr<SFileSelectorPreset> CopyPreset(LONG nKind)
-{
-    const SFileSelectorPreset* pPreset = GetFileSelectorPreset(nKind);
-    return pPreset ? std::make_unique<SFileSelectorPreset>(*pPreset) : nullptr;
 }
 
 // The chooser with the text the user typed into its text field.

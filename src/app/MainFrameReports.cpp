@@ -5,6 +5,8 @@
 // reports (sample/SampleReports.h), which the report windows install.
 #include "app/MainFrameBase.h"
 
+#include "app/ChooserPresets.h"
+
 #include <memory>
 
 #include "core/Defaults.h"
@@ -86,17 +88,6 @@ bool HasExtensionOf(const CFileSpec& spec, WORD nDataId)
     return !extension.IsEmpty() && spec.GetExtension().CompareNoCase(extension) == 0;
 }
 
-CStr FolderOf(const CDataLocation* pLocation)
-{
-    return pLocation ? pLocation->GetFolder() : CStr();
-}
-
-std::unique_ptr<SFileSelectorPreset> CopyPreset(LONG nKind)
-{
-    const SFileSelectorPreset* pPreset = GetFileSelectorPreset(nKind);
-    return pPreset ? std::make_unique<SFileSelectorPreset>(*pPreset) : nullptr;
-}
-
 } // namespace
 
 // ---- installation ------------------------------------------------------------------------------
@@ -133,6 +124,26 @@ void CMainFrameBase::RegisterImportType(LONG nType, const CStr& mask)
     m_ImportTypes.emplace_back(nType, mask);
 }
 
+CFileSpec CMainFrameBase::ReportStartSpec(bool bMatchReportKind) const
+{
+    if (CZVViewFrame* pFrame = GetActiveContainer(0, false)) {
+        if (auto* pSample = dynamic_cast<CSampleBase*>(pFrame->GetDataObject())) {
+            WORD nMask = 0xFFFF;
+            if (bMatchReportKind) {
+                const auto kind = m_ReportKinds.find(pSample->GetCode());
+                nMask = kind != m_ReportKinds.end() ? static_cast<WORD>(kind->second) : 0;
+            }
+            if ((ReportKindsOf(*pSample) & nMask) != 0)
+                return pSample->GetFileSpec();
+        }
+    }
+    CFileSubsystem* pFiles = GetFileSubsystem();
+    CFileSpec start;
+    start.SetDirectoryPath(FolderOf(pFiles ? pFiles->GetSamplesLocation() : nullptr));
+    start.SetFileName(CStr(u"*.SMP"));
+    return start;
+}
+
 // ---- command 1016 ----------------------------------------------------------------------------------
 
 int CMainFrameBase::OnStartReport(zEvent*)
@@ -163,17 +174,7 @@ void CMainFrameBase::StartReportForFiles()
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
-    CFileSpec start;
-    auto* pActive = [this]() -> CSampleBase* {
-        CZVViewFrame* pFrame = GetActiveContainer(0, false);
-        return pFrame ? dynamic_cast<CSampleBase*>(pFrame->GetDataObject()) : nullptr;
-    }();
-    if (pActive != nullptr && ReportKindsOf(*pActive) != 0) {
-        start = pActive->GetFileSpec();
-    } else {
-        start.SetDirectoryPath(FolderOf(pSamples));
-        start.SetFileName(CStr(u"*.SMP"));
-    }
+    const CFileSpec start = ReportStartSpec(false);
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kStartPreset);
     if (!pPreset)
         return;
@@ -228,16 +229,7 @@ void CMainFrameBase::StartReportFromTypes()
     CFileSubsystem* pFiles = GetFileSubsystem();
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
     const WORD nDataId = m_pReportStartType->nDataId;
-    CFileSpec start;
-    start.SetDirectoryPath(FolderOf(pSamples));
-    start.SetFileName(CStr(u"*.SMP"));
-    if (CZVViewFrame* pFrame = GetActiveContainer(0, false)) {
-        if (auto* pSample = dynamic_cast<CSampleBase*>(pFrame->GetDataObject())) {
-            const auto kind = m_ReportKinds.find(pSample->GetCode());
-            if (kind != m_ReportKinds.end() && (ReportKindsOf(*pSample) & kind->second) != 0)
-                start = pSample->GetFileSpec();
-        }
-    }
+    const CFileSpec start = ReportStartSpec(true);
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kStartFromTypesPreset);
     if (!pPreset)
         return;
@@ -272,19 +264,10 @@ int CMainFrameBase::OnReportToDest(zEvent*)
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
-    CFileSpec start;
-    start.SetDirectoryPath(FolderOf(pSamples));
-    start.SetFileName(CStr(u"*.SMP"));
+    const CFileSpec start = ReportStartSpec(true);
     WORD nFirstKind = 0;
     if (!m_ReportKinds.empty())
         nFirstKind = m_ReportKinds.begin()->first;
-    if (CZVViewFrame* pFrame = GetActiveContainer(0, false)) {
-        if (auto* pSample = dynamic_cast<CSampleBase*>(pFrame->GetDataObject())) {
-            const auto kind = m_ReportKinds.find(pSample->GetCode());
-            if (kind != m_ReportKinds.end() && (ReportKindsOf(*pSample) & kind->second) != 0)
-                start = pSample->GetFileSpec();
-        }
-    }
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kReportToDestPreset);
     if (!pPreset)
         return 1;
