@@ -223,6 +223,12 @@ TEST_F(ReportStartTest, TwoFilesToTheScreenReachTheOutputInOrder)
     MakeMethod("two.MTH");
     CExportOpts options;
     m_pFrame->SetReportStartHandler(&options, &RecordingHandler, 12900);
+    ChooseFiles({"one.SMP", "two.MTH"});
+    Command(CMainFrameBase::ID_REPORT_START);
+    ASSERT_EQ(Outputs().size(), 2u);
+    EXPECT_EQ(Outputs()[0].nDestKind, 0);
+    EXPECT_EQ(Outputs()[1].nDestKind, 0);
+    Outputs().clear();
     m_pFrame->RunReportsForFiles({PathText("one.SMP"), PathText("two.MTH")}, CReportDest(0, CFileSpec(), 1, 1, 0, 1),
                                  &options);
     ASSERT_EQ(Outputs().size(), 2u);
