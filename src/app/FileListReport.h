@@ -1,19 +1,19 @@
 #pragma once
-// The report that lists chosen files (the file-list command, 1011): it is
-// written by the report windows, which install their writer at start-up.
-// Until they do, the stand-in tells the user that the listing is not
-// available yet.
+// The report that lists chosen files (the file-list command, 1011): a report
+// model with one page, titled by the caller, whose table lists the files in
+// the order chosen, sent to the destination under the output name in the
+// folder of the first file.
 #include <vector>
 
 #include "core/Str.h"
 
 class CReportDest;
+class CReportModel;
 
-using FileListReportWriter = void (*)(const std::vector<CStr>& files, const CReportDest& dest, const CStr& title,
-                                      const CStr& outputName);
+inline constexpr unsigned kFileListTitleId = 4010;
 
-// Builds a report of the files and sends it to the destination.
+// Builds the model of the list.
+void BuildFileListReport(CReportModel& model, const std::vector<CStr>& files, const CStr& title);
+// Builds the list and sends it to the destination (nothing without files).
 void WriteFileListReport(const std::vector<CStr>& files, const CReportDest& dest, const CStr& title,
                          const CStr& outputName);
-// Installs the writer (null restores the stand-in).
-void SetFileListReportWriter(FileListReportWriter writer);

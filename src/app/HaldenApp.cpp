@@ -1,8 +1,9 @@
 #include "app/HaldenApp.h"
 
-#include "app/AnalyzerFileSubsystemStandIn.h"
-#include "app/AnalyzerFrameStandIn.h"
+#include "app/AnalyzerModels.h"
 #include "app/MainFrameBase.h"
+#include "app/RirOveFileSubsystem.h"
+#include "app/RirOveMainFrame.h"
 #include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/UnitStartersStandIn.h"
@@ -23,6 +24,17 @@
 #include "sample/editors/SurfaceAreaSelector.h"
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "scripts/ScrInstrumentKind.h"
+#include "degas/TornellChain.h"
+#include "reports/dft/DFTModelList.h"
+#include "reports/framework/editors/ExportOptsEditor.h"
+#include "reports/hoa/HOAEditorCommand.h"
+#include "reports/model/ExportOpts.h"
+#include "storage/FileManager.h"
+#include "storage/FileSubsystem.h"
+#include "ui/FileLibraries.h"
+#include "ui/FileSelectorPreset.h"
+#include "platform/ui/Resources.h"
+#include "sample/SampleReports.h"
 
 namespace {
 
@@ -45,6 +57,31 @@ const SUnitSelRow* UnitSelectionRows()
     return rows;
 }
 constexpr WORD kUnitSelectionRowCount = 7;
+
+// The statuses the file chooser offers for sample files.
+const SFileStatusSource* SampleStatusTable()
+{
+    static const SFileStatusSource table[] = {
+        {3725, 0}, {3726, 1}, {3727, 2}, {3728, 4}, {3730, 32}, {3731, 64}, {3729, 8}, {0, -1},
+    };
+    return table;
+}
+
+// The first command of the prep-station chain's menu.
+constexpr UINT kPrepChainFirstCommand = 1500;
+// The address of the analyzer's product page (command 1298).
+constexpr const char16_t* kProductPage = u"https://www.halden-instruments.example/analyzers/halden/";
+// The file categories whose libraries the program registers.
+const std::vector<LONG> kLibraryCategories = {0, 1, 2, 3, 4, 5, 8};
+
+// The report-start handler: the export options and the report destination
+// in dialog 12900.
+bool AskExportOptions(CWnd* pParent, CReportDest* pDest, void* pUserData, bool bSampleOrMethod, bool bSample,
+                      bool bAnyParts, DWORD nValue)
+{
+    return ShowExportOptions(pParent, pDest, static_cast<CExportOpts*>(pUserData), bSampleOrMethod, bSample,
+                             bAnyParts, static_cast<UINT>(nValue));
+}
 
 CMainFrameBase* MainFrame()
 {
@@ -109,10 +146,18 @@ void CHaldenApp::SetStartupOptionKeys()
     SetOptionKey(16);
 }
 
+void CHaldenApp::RegisterFilePartFactories()
+{
+    // A second start in one process finds the creators already there.
+    RegisterSampleFactories();
+    (void)CGasAdsReportOpt::RegisterFactory();
+}
+
 void CHaldenApp::GlobalSetup()
 {
-    // (The model table, the file-type factory and the sample-tube default
-    // come with the analyzer's personality.)
+    NAnalyzerModels::InstallModelTable();
+    RegisterFilePartFactories();
+    CSampleTubeData::SetDefaultTubeMode(2);
     SetStartupOptionKeys();
     RegisterSampleEditors();
     RegisterAdsorptiveEditors();
@@ -120,9 +165,6 @@ void CHaldenApp::GlobalSetup()
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
-    // A second start in one process finds the creators already there.
-    RegisterSampleFactories();
-    CSampleTubeData::SetDefaultTubeMode(2);
     static CGasAdsSampleHooks s_SampleHooks;
     SetSampleHooks(&s_SampleHooks);
     // Graph items of report pages are shown in graph windows.
@@ -138,12 +180,20 @@ void CHaldenApp::GlobalSetup()
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()
 {
-    return new CAnalyzerFrameStandIn;
+    auto* pFrame = new CRirOveMainFrame;
+    pFrame->SetProductPage(CStr(kProductPage));
+    return pFrame;
 }
 
 CFileSubsystem* CHaldenApp::CreateFileSubsystem()
 {
-    return new CAnalyzerFileSubsystemStandIn;
+    return new CRirOveFileSubsystem;
+}
+
+CExportOpts& CHaldenApp::GetExportOptions()
+{
+    static CExportOpts s_options;
+    return s_options;
 }
 
 bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
@@ -163,9 +213,16 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
 {
     if (pFrame == nullptr)
         return;
-    pFrame->SetReportStartHandler(nullptr, &CAnalyzerFrameStandIn::StartReports, 0);
-    // The kinds of files the analyzer works with, and the report kind of
-    // its samples.
+    pFrame->SetIcon(LoadIcon(IsOptionKeyOn(17) ? CRirOveMainFrame::IDI_MAIN_KEY17 : CRirOveMainFrame::IDI_MAIN), TRUE);
+    CStr programPath;
+    if (const CDefaults* pDefaults = GetDefaults())
+        programPath = pDefaults->GetProgramFolder();
+    CreateDFTModelList(programPath, pFrame->GetAppMenu());
+    if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
+        pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
+    if (!m_pPrepChain)
+        m_pPrepChain = CreateTornellChain(kPrepChainFirstCommand);
+    // The kinds of files the analyzer works with.
     pFrame->RegisterFileType(300, CStr(u"*.SMP"), true, true);
     pFrame->RegisterFileType(338, CStr(u"*.MTH"), false, true);
     pFrame->RegisterFileType(1021, CStr(u"*.STB"), false, false);
@@ -174,11 +231,20 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     pFrame->RegisterFileType(320, CStr(u"*.ADP"), false, false);
     pFrame->AddFileMask(336, CStr(u"*.ADP"));
     pFrame->RegisterFileType(304, CStr(u"*.RPO"), false, false);
+    SetStatusTable(SampleStatusTable());
     pFrame->RegisterReportKind(300, 7);
-    // (The other steps of the analyzer's main-window set-up come with its
-    // personality.) The units command and its dialog:
     CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),
                                               pFrame->GetAppMenu());
+    RegisterHOAEditorCommand(pFrame->GetAppMenu());
+    pFrame->SetReportStartHandler(&GetExportOptions(), &AskExportOptions, IDD_EXPORT_OPTIONS);
+    RegisterFileLibraries(kLibraryCategories, true);
+    // The import types the samples register go to the frame's table.
+    SetImportTypeRegistrar([pFrame](LONG nType, const CStr& mask) {
+        if (CMainFrameBase::IsLiveFrame(pFrame))
+            pFrame->RegisterImportType(nType, mask);
+    });
+    for (const SImportType& type : GetRegisteredImportTypes())
+        pFrame->RegisterImportType(type.nType, type.strMask);
 }
 
 void CHaldenApp::AfterStartup()
@@ -193,6 +259,7 @@ void CHaldenApp::AfterStartup()
 int CHaldenApp::ExitInstance()
 {
     m_pPrepChain.reset();
+    SetImportTypeRegistrar(nullptr);
     GetInitStartupType(kPrepUnitTable)->CloseTable();
     GetInitStartupType(kAnalyzerTable)->CloseTable();
     return CBaseApp::ExitInstance();

@@ -9,13 +9,18 @@
 // first lets go of the prep-station chain and closes the start-up tables of
 // the degas units and then of the analyzers.
 //
-// Parts of the analyzer that are not built yet are stand-ins here (the
-// personality's frame and file subsystem, the default sample, the report
-// types, the start routines of the units); see the StandIn classes.
+// The global set-up installs the model table (the current model "Halden"),
+// the creators of the file parts and the sample-tube default; the main
+// frame is a CRirOveMainFrame and the file subsystem a CRirOveFileSubsystem;
+// the main-window set-up registers the file types, the chooser's statuses,
+// the report kind of samples, the units dialog, the report start with the
+// export options and the file libraries. The start routines of the units
+// are still stand-ins (app/units).
 #include <memory>
 
 #include "app/BaseApp.h"
 
+class CExportOpts;
 class CGasAdsTornellChain;
 
 class CHaldenApp : public CBaseApp {
@@ -38,6 +43,12 @@ public:
     // The option keys of the analyzer: set 0, 8 and 1, clear 3 and 2, set 6
     // when 4 is set, set 16.
     static void SetStartupOptionKeys();
+    // The creators of the file parts by data id: 300 sample, 1021 sample
+    // tube, 725 degas conditions, 320 adsorptive, 302 analysis conditions,
+    // 304 report options, 338 method. A second call changes nothing.
+    static void RegisterFilePartFactories();
+    // The program's export options, which the report start edits.
+    static CExportOpts& GetExportOptions();
 
 protected:
     // The chain of serial prep stations; empty until the main-window set-up

@@ -246,23 +246,6 @@ bool CMainFrameBase::OnCreateSetup()
     return true;
 }
 
-void CMainFrameBase::SetReportStartTypes(const SReportStartType* pRecord, DWORD nValue,
-                                         std::vector<std::pair<WORD, UINT>> pairs)
-{
-    m_pReportStartType = pRecord;
-    m_nReportStartValue = nValue;
-    m_ReportStartPairs = std::move(pairs);
-}
-
-void CMainFrameBase::SetReportStartHandler(void* pUserData, ReportStartHandlerFunc pHandler, DWORD nValue)
-{
-    m_pReportStartData = pUserData;
-    m_pReportStartHandler = pHandler;
-    m_nReportStartHandlerValue = nValue;
-    if (m_pAppMenu != nullptr && pHandler != nullptr)
-        m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnReportStart, ID_REPORT_START);
-}
-
 bool CMainFrameBase::NewMethod()
 {
     return true;

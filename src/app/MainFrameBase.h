@@ -50,6 +50,8 @@
 class CContainer;
 class CCoordSubset;
 class CFileSelector;
+class CReportDest;
+class CReportModel;
 class CZVViewFrame;
 
 // ---- program-wide state of the dispatch -----------------------------------------------
@@ -81,8 +83,21 @@ struct SReportStartType {
     LONG nChooserOption = 0;
 };
 
-// The handler that starts reports (command 1016), with its user data.
-using ReportStartHandlerFunc = int (*)(void* pUserData, zEvent* pEvt);
+// The handler of the report start (command 1016): given the parent window,
+// the destination to fill, the user data given at installation, whether a
+// sample or method, a sample, and a sample, method or analysis-conditions
+// file are among the chosen files, and the value given at installation, it
+// lets the user choose the options and the destination. True: cancelled.
+using ReportStartHandlerFunc = bool (*)(CWnd* pParent, CReportDest* pDest, void* pUserData, bool bSampleOrMethod,
+                                        bool bSample, bool bAnyParts, DWORD nValue);
+
+// The three kinds of the chosen files the report-start handler is told.
+struct SReportStartFlags {
+    bool bSampleOrMethod = false;   // a sample (300) or method (338) file
+    bool bSample = false;           // a sample file
+    bool bAnyParts = false;         // a sample, method or analysis-conditions (302) file
+    bool operator==(const SReportStartFlags&) const = default;
+};
 
 class CMainFrameBase : public CMDIFrameWnd, public CEventServer {
 public:
@@ -273,8 +288,46 @@ public:
     // Replaces the frame by one on a new object of the kind on the file, at
     // the same place; the new object, or null.
     CCoordSubset* ReopenContainerAs(CContainer* pContainer, WORD nKind, const CFileSpec& file);
-    // The report-start handler (command 1016).
+    // ---- reports (MainFrameReports.cpp) -----------------------------------------------------
+    // Installs the report-start handler with its user data and value and
+    // registers command 1016.
     void SetReportStartHandler(void* pUserData, ReportStartHandlerFunc pHandler, DWORD nValue);
+    // Command 1016: the report start with the handler, else from the
+    // report-start list. 1.
+    int OnStartReport(zEvent* pEvt);
+    // Chooses files and a destination, asks the handler and reports each
+    // chosen file (RunReportsForFiles).
+    void StartReportForFiles();
+    // Chooses files with the report-start list's data id and reports each
+    // chosen file to the chooser's destination.
+    void StartReportFromTypes();
+    // The kinds of the files by their extensions (any case) against the
+    // extensions of data ids 300, 338 and 302.
+    static SReportStartFlags GetReportStartFlags(const std::vector<CStr>& files);
+    // For each file in order: its object is read; a page titled with string
+    // 4826 and the file's name gets the object's items (the options are the
+    // handler's user data); the model goes to the destination. A file
+    // without an object is skipped.
+    void RunReportsForFiles(const std::vector<CStr>& files, const CReportDest& dest, void* pUserData);
+    // The same for one object read already.
+    void ReportObjectToDestination(CCoordSubset& object, const CReportDest& dest, void* pUserData);
+    // Where the report choosers start: the active sample's file when its
+    // report kinds are not 0 (with bMatchReportKind: when they share a bit
+    // with the report-kind mask of its data id), else "*.SMP" in the sample
+    // data location's folder.
+    CFileSpec ReportStartSpec(bool bMatchReportKind) const;
+    // Command 1018: chosen files reported to the chooser's destination. 1.
+    int OnReportToDest(zEvent* pEvt);
+    // Command 1030: saved report files opened one after the other (nothing
+    // under option key 9). 1.
+    int OpenPromptReportSystem(zEvent* pEvt);
+    // Reads a saved report file into a model and sends it to a screen
+    // destination; a file that holds no page gives message 3808 with its
+    // path. True when the model was sent.
+    bool OpenSavedReport(const CStr& path);
+    // The import types the samples registered (type, mask), in order.
+    void RegisterImportType(LONG nType, const CStr& mask);
+    const std::vector<std::pair<LONG, CStr>>& GetImportTypes() const { return m_ImportTypes; }
 
     // ---- dispatch --------------------------------------------------------------------------
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -360,7 +413,6 @@ protected:
     int OnFileCloseOne(zEvent* pEvt);
     int OnFileCloseAll(zEvent* pEvt);
     int OnCloseReports(zEvent* pEvt);
-    int OnOpenSavedReports(zEvent* pEvt);
     int OnManual(zEvent* pEvt);
     int OnVideos(zEvent* pEvt);
     int OnHomePage(zEvent* pEvt);
@@ -369,7 +421,6 @@ protected:
     int OnEditDefaultObject(zEvent* pEvt);
     int OnImportOlder(zEvent* pEvt);
     int OnLibraryManager(zEvent* pEvt);
-    int OnReportStart(zEvent* pEvt);
     // The file commands of the first file-type registration.
     int OnFileOpen(zEvent* pEvt);
     int OnNewFile(zEvent* pEvt);
@@ -395,8 +446,6 @@ protected:
     bool OpenWithShell(const CStr& target, UINT nFailureStringId);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
-    // Greys the commands whose work has not come yet.
-    void GrayCommandsNotYetAvailable();
     // Tells the user that a command of a part of the program that is not
     // there yet does nothing.
     static int CommandNotAvailable();
@@ -440,6 +489,8 @@ private:
     ReportStartHandlerFunc m_pReportStartHandler;
     DWORD m_nReportStartHandlerValue;
     CStr m_strProductPage;
+    std::vector<std::pair<LONG, CStr>> m_ImportTypes;
+    bool m_bReportStartRegistered = false;
     std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;
     zMenu* m_pAppMenu;   // the application's; not owned
     bool m_bSaveAsRegistered;

@@ -42,13 +42,6 @@ bool IsEventMessage(UINT message)
     return (message > 0x400 && message < 0x7FFF) || (message > 0xC000 && message < 0xFFFF);
 }
 
-// The commands whose work has not come to this program yet: greyed at every
-// menu set-up rather than answering that they are not available.
-constexpr UINT kCommandsNotYetAvailable[] = {
-    CMainFrameBase::ID_REPORT_START,
-    CMainFrameBase::ID_OPEN_SAVED_REPORTS,
-};
-
 bool IsPendingPacketMessage(UINT message)
 {
     return message >= CPendingPacketTable::kFirstMessage && message <= CPendingPacketTable::kLastMessage;
@@ -155,7 +148,6 @@ void CMainFrameBase::DoSetupMenu()
         for (UINT nId : {ID_UNITS, ID_VIDEOS, ID_GRID_OPTIONS, ID_SERVICE_MODE, ID_IMPORT_OLDER})
             GrayItem(nId, bRestricted);
         GrayItem(ID_LIBRARY_MANAGER, bRestricted || !AnyShellLibraryAvailable());
-        GrayCommandsNotYetAvailable();
         return;
     }
 
@@ -173,13 +165,6 @@ void CMainFrameBase::DoSetupMenu()
     if (pFiles != nullptr)
         pFiles->SetUserType(bUser && bRights ? 1 : 0);
     GrayItem(1285, !(bUser && bRights));
-    GrayCommandsNotYetAvailable();
-}
-
-void CMainFrameBase::GrayCommandsNotYetAvailable()
-{
-    for (UINT nId : kCommandsNotYetAvailable)
-        GrayItem(nId, true);
 }
 
 void CMainFrameBase::SetupFileMenu(bool bRestricted)
@@ -213,7 +198,6 @@ void CMainFrameBase::SetupFileMenu(bool bRestricted)
     GrayItem(ID_FILE_SAVE_ALL, m_OpenContainers.empty());
     CDefaults* pDefaults = GetDefaults();
     GrayItem(ID_SERVICE_ITEM, !(pDefaults != nullptr && pDefaults->IsServiceMode()));
-    GrayCommandsNotYetAvailable();
 }
 
 void CMainFrameBase::LockMenus(bool bLocked)
@@ -265,7 +249,7 @@ void CMainFrameBase::RegisterCommands()
         menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnFileCloseOne, ID_FILE_CLOSE_ONE);
         menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnFileCloseAll, ID_FILE_CLOSE_ALL);
         menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnCloseReports, ID_CLOSE_REPORTS);
-        menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnOpenSavedReports, ID_OPEN_SAVED_REPORTS);
+        menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OpenPromptReportSystem, ID_OPEN_SAVED_REPORTS);
         menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnManual, ID_MANUAL);
         menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnVideos, ID_VIDEOS);
         menu.AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnHomePage, ID_HOME_PAGE);
@@ -328,23 +312,11 @@ int CMainFrameBase::OnCloseReports(zEvent*)
     return 1;
 }
 
-int CMainFrameBase::OnOpenSavedReports(zEvent*)
-{
-    return CommandNotAvailable();
-}
-
 int CMainFrameBase::OnShowErrorLog(zEvent*)
 {
     LogShowWindow(true);
     // Other handlers of the command still run.
     return 0;
-}
-
-int CMainFrameBase::OnReportStart(zEvent* pEvt)
-{
-    if (m_pReportStartHandler == nullptr)
-        return 0;
-    return m_pReportStartHandler(m_pReportStartData, pEvt);
 }
 
 int CMainFrameBase::OnUnitStartMessage(zEvent* pEvt)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "app/ChooserPresets.h"
 #include "app/FileListReport.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -83,18 +84,6 @@ CStr ReplaceDollar(const CStr& text, const CStr& with)
     return CStr(out);
 }
 
-CStr FolderOf(const CDataLocation* pLocation)
-{
-    return pLocation ? pLocation->GetFolder() : CStr();
-}
-
-// A copy of a chooser preset; null when the kind has none.
-std::unique_ptr<SFileSelectorPreset> CopyPreset(LONG nKind)
-{
-    const SFileSelectorPreset* pPreset = GetFileSelectorPreset(nKind);
-    return pPreset ? std::make_unique<SFileSelectorPreset>(*pPreset) : nullptr;
-}
-
 // The chooser with the text the user typed into its text field.
 class CTextChooser : public CFileSelector {
 public:
@@ -140,7 +129,9 @@ void CMainFrameBase::AddFileMask(WORD nDataId, const CStr& strMask)
 
 void CMainFrameBase::RegisterReportKind(WORD nDataId, DWORD nMask)
 {
-    // (The report command 1018 comes with the report start.)
+    if (m_ReportKinds.empty() && m_pAppMenu != nullptr)
+        m_pAppMenu->AddHandler<EVT_MENU_COMMAND>(this, &CMainFrameBase::OnReportToDest, ID_REPORT_TO_DEST,
+                                                 ID_REPORT_TO_DEST);
     m_nReportKindMask |= nMask;
     m_ReportKinds[nDataId] = nMask;
 }

@@ -49,3 +49,11 @@ TFormatter<double>& DAdsorbateMolWeight::Formatter()
     return s_formatter;
 }
 
+
+HALDEN_FORMATTED_VALUE_BODY(DMoleculeLength, double)
+TFormatter<double>& DMoleculeLength::Formatter()
+{
+    static TFormatter<double> s_formatter(0.0, 1000.0, 0.0, SNumberFormat(8, 2, kFixed), SNumberFormat(0, 2, kFixed),
+                                          CUnitList(SmallLength_T::Instance()));
+    return s_formatter;
+}

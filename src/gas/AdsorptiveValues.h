@@ -16,3 +16,6 @@ HALDEN_FORMATTED_VALUE_CLASS(DGasMixturePercent, double);
 // Molecular weight of the adsorbate, g per mole; 2 to 1000, default 28.01.
 HALDEN_FORMATTED_VALUE_CLASS(DAdsorbateMolWeight, double);
 
+// A molecular length in the small-length unit (ångström stored); 0 to
+// 1000, default 0. The hard-sphere diameter in reports.
+HALDEN_FORMATTED_VALUE_CLASS(DMoleculeLength, double);

@@ -14,6 +14,8 @@
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"
 #include "gas/CompressibilityData.h"
+#include "reports/model/ExportOpts.h"
+#include "reports/model/ReportTableBuilders.h"
 
 namespace {
 
@@ -694,4 +696,98 @@ void CGasAdsAdsorptiveData::SetFromLegacyAnalysisRecord(const BYTE* record, std:
     m_dNonIdeality = floatAt(kLegacyNonIdealityOffset) / 76000.0;
     m_dCrossSectionalArea = floatAt(kLegacyCrossSectionOffset);
     m_dDensityConversion = floatAt(kLegacyDensityOffset);
+}
+
+// ---- report items -----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT IDS_PROPERTIES_TITLE = 8158;
+constexpr UINT IDS_ROW_ADSORPTIVE = 8160;
+constexpr UINT IDS_ROW_NON_IDEALITY = 8164;
+constexpr UINT IDS_ROW_DENSITY = 8165;
+constexpr UINT IDS_ROW_DOSING_MODE = 8170;
+constexpr UINT IDS_FIRST_DOSING_MODE = 8171;
+constexpr UINT IDS_ROW_SATURATION_LOCK = 8179;
+constexpr UINT IDS_ROW_FACTORS = 8193;
+constexpr UINT IDS_ROW_MODEL = 8194;
+constexpr UINT IDS_ROW_PROPERTY_FILE = 8196;
+constexpr UINT IDS_ROW_MODEL_IN_USE = 8197;
+constexpr UINT IDS_ROW_MANIFOLD = 8304;
+constexpr UINT IDS_ROW_DIAMETER = 8307;
+constexpr UINT IDS_ROW_AREA = 8310;
+constexpr UINT IDS_AREA_UNIT = 3687;
+constexpr UINT IDS_ROW_MOL_WEIGHT = 8766;
+constexpr UINT IDS_ROW_MASS_FLOW = 8767;
+constexpr UINT IDS_ROW_DOSING_OPTION_1 = 24333;
+constexpr UINT IDS_ROW_DOSING_OPTION_2 = 24334;
+constexpr UINT IDS_ROW_VAPOR_OPTION = 24335;
+constexpr UINT IDS_ROW_VAPOR_TEMPERATURE = 24336;
+constexpr std::int32_t kReportLeft = 75;
+constexpr std::int32_t kReportRight = 775;
+
+// The display text of a value, trimmed, then a blank and its unit text when
+// its quantity has one.
+template <class T>
+CStr WithUnits(const TFormattedNumeric<T>& value)
+{
+    CStr text;
+    value.FormatForDisplay(text);
+    text.Trim();
+    CStr units;
+    value.GetUnitsText(units);
+    if (!units.IsEmpty()) {
+        text.AppendChar(u' ');
+        text.Append(units);
+    }
+    return text;
+}
+
+} // namespace
+
+CReportDataItemBase* CGasAdsAdsorptiveData::AddReportItems(CReportTypeData& page, CReportModel& model,
+                                                           const CExportOpts* pOptions,
+                                                           CReportDataItemBase* pAfter) const
+{
+    const bool bShow = pOptions == nullptr || pOptions->ShowLabels();
+    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_PROPERTIES_TITLE), kReportLeft, kReportRight, model);
+    table.AddRow(CStr(IDS_ROW_ADSORPTIVE), GetName() + CStr(u"  (") + m_strFormula + CStr(u")"));
+    if (!(HasCapability(CAP_PROPERTY_FILE) && !HasCapability(CAP_CORRECTION)))
+        table.AddYesNoRow(IDS_ROW_SATURATION_LOCK, m_nSaturationLock != 0);
+    table.AddRow(CStr(IDS_ROW_MANIFOLD), WithUnits(m_ManifoldPressure));
+    if (HasCapability(CAP_REPORT_DIAMETER))
+        table.AddRow(CStr(IDS_ROW_DIAMETER), WithUnits(DMoleculeLength(m_dHardSphereDiameter)));
+    const CStr areaUnit(IDS_AREA_UNIT);
+    table.AddDoubleRow(IDS_ROW_AREA, 3, m_dCrossSectionalArea, &areaUnit);
+    if (m_nCompressibilityCorrection == CORRECTION_BY_MODEL && HasCapability(CAP_PROPERTY_FILE)) {
+        if (HasCapability(CAP_CORRECTION))
+            table.AddResRow(IDS_ROW_MODEL, 0);
+        table.AddYesNoRow(IDS_ROW_MODEL_IN_USE, m_CompressibilityData.GetUseFlag() == 1);
+        table.AddTextRow(IDS_ROW_PROPERTY_FILE, m_strPropertyFile);
+    } else {
+        if (HasCapability(CAP_PROPERTY_FILE))
+            table.AddResRow(IDS_ROW_FACTORS, 0);
+        table.AddDoubleRow(IDS_ROW_NON_IDEALITY, 7, m_dNonIdeality);
+        table.AddDoubleRow(IDS_ROW_DENSITY, 7, m_dDensityConversion);
+    }
+    table.AddRow(CStr(IDS_ROW_MOL_WEIGHT), WithUnits(m_MolecularWeight));
+    if (HasCapability(CAP_REPORT_MASS_FLOW))
+        table.AddRow(CStr(IDS_ROW_MASS_FLOW), WithUnits(m_MassFlowConstant));
+    const bool bMixtureText =
+        m_nDosingMode == DOSING_MIXTURE || (m_nDosingMode == DOSING_SECOND && !HasCapability(CAP_DOSING_SECOND));
+    if (bMixtureText)
+        table.AddRow(CStr(IDS_ROW_DOSING_MODE), GetMixtureText());
+    else
+        table.AddResRow(IDS_ROW_DOSING_MODE, IDS_FIRST_DOSING_MODE + static_cast<UINT>(std::max<short>(m_nDosingMode, 0)));
+    if (m_nDosingMode == DOSING_SECOND || m_nDosingMode == DOSING_MIXTURE) {
+        table.AddYesNoRow(IDS_ROW_DOSING_OPTION_1, m_nDosingOption1 != 0);
+        table.AddYesNoRow(IDS_ROW_DOSING_OPTION_2, m_nDosingOption2 != 0);
+    } else if (m_nDosingMode == DOSING_VAPOR) {
+        table.AddRow(CStr(IDS_ROW_VAPOR_TEMPERATURE), WithUnits(m_VaporTemperature));
+        table.AddYesNoRow(IDS_ROW_VAPOR_OPTION, m_nVaporOption != 0);
+    }
+    CReportDataItemBase* pLast = &table.GetTableData();
+    if (!HasCapability(CAP_MODEL_DENSITY))
+        pLast = m_PSatTable.AddReportTable(page, model, pLast, bShow);
+    return pLast;
 }

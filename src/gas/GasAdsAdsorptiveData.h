@@ -45,7 +45,11 @@
 #include "platform/Types.h"
 #include "storage/CoordSubset.h"
 
+class CExportOpts;
 class CFileManager;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 class CSubEditor;
 class CZVBaseView;
 
@@ -241,6 +245,12 @@ public:
     double GetDensityConversionAt(double temperature, const CCompressibilityDataContainer& data) const;
     // The text that names the mixture mode.
     CStr GetMixtureText() const;
+    // The adsorptive-properties table (string 8158) linked after the item,
+    // its rows chosen by the record's capabilities, then (unless capability
+    // 1057 is in force) the saturation-pressure table; the labels are
+    // hidden when the options' captions are off. Returns the last item.
+    CReportDataItemBase* AddReportItems(CReportTypeData& page, CReportModel& model, const CExportOpts* pOptions,
+                                        CReportDataItemBase* pAfter) const;
 
     // ---- default adsorptive and older data ----------------------------------------------
     // The folder of adsorptive files (the data location of samples, methods

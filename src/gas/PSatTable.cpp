@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Format.h"
 #include "core/UnitTables.h"
+#include "reports/model/ReportTableBuilders.h"
 
 namespace {
 
@@ -312,4 +314,45 @@ TFormatter<double>& DPsatTemperature::Formatter()
                                           SNumberFormat(0, 3, SNumberFormat::FIXED),
                                           CUnitList(AbsTemp_T::Instance()));
     return s_formatter;
+}
+
+// ---- report -------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT IDS_PSAT_TABLE_TITLE = 7760;
+constexpr UINT IDS_PSAT_PRESSURE = 7761;
+constexpr UINT IDS_PSAT_TEMPERATURE = 7762;
+// The texts of the stored units: mmHg and kelvin.
+constexpr UINT IDS_MMHG = 3329;
+constexpr UINT IDS_KELVIN = 3375;
+constexpr std::int32_t kReportTableLeft = 75;
+constexpr std::int32_t kReportTableRight = 775;
+
+CStr Fixed3(double value)
+{
+    return FormatToStr(MakeFormat(u"%.3f") % value);
+}
+
+} // namespace
+
+CReportDataItemBase* CPSatTable::AddReportTable(CReportTypeData& page, CReportModel& model,
+                                                CReportDataItemBase* pAfter, bool bShowLabels) const
+{
+    CReportColumnTable table(bShowLabels, &page, pAfter, CStr(IDS_PSAT_TABLE_TITLE), 3, kReportTableLeft,
+                             kReportTableRight, model);
+    table.AddCell(0, CStr(u" "));
+    table.AddCell(1, CStr(IDS_PSAT_PRESSURE) + CStr(u" (") + CStr(IDS_MMHG) + CStr(u")"));
+    table.AddCell(2, CStr(IDS_PSAT_TEMPERATURE) + CStr(u" (") + CStr(IDS_KELVIN) + CStr(u")"));
+    for (int column = 0; column < 3; ++column) {
+        if (STableColumnInfo* pInfo = table.GetColumnInfo(column))
+            pInfo->SetJustifyRight();
+    }
+    for (WORD i = 0; i < GetCount(); ++i) {
+        const CZVPoint& point = GetAt(i);
+        table.AppendValue(0, FormatToStr(MakeFormat(u"%d") % (i + 1)));
+        table.AppendValue(1, Fixed3(point.x));
+        table.AppendValue(2, Fixed3(point.y));
+    }
+    return &table.GetTableData();
 }

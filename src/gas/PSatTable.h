@@ -16,6 +16,10 @@
 #include "reports/model/ZVPoint.h"
 #include "platform/Types.h"
 
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
+
 class CPSatTable : public TDynamicTableDC<CZVPoint, 0, true> {
     using Base = TDynamicTableDC<CZVPoint, 0, true>;
 
@@ -58,6 +62,14 @@ public:
     // stays within the table's temperatures and ends after kMaxSolveSteps
     // steps with the closest temperature found.
     double SolveTemperature(double pressure) const;
+
+    // The points as a report table linked after the item: titled by string
+    // 7760, three right-aligned columns (the point number, the pressure under
+    // string 7761 and the temperature under string 7762, each heading with
+    // the unit of the stored values), the stored values written with "%.3f"
+    // and appended to the model's columns as numbers too.
+    CReportDataItemBase* AddReportTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                        bool bShowLabels = true) const;
 
     WORD GetTermCount() const { return m_nTermCount; }
     // Coefficient i of the last fit (0 for i outside 0 .. 4).

@@ -12,7 +12,7 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "app/AnalyzerFrameStandIn.h"
+#include "app/RirOveMainFrame.h"
 #include "app/BaseApp.h"
 #include "app/HaldenApp.h"
 #include "app/MainFrameBase.h"
@@ -197,13 +197,13 @@ inline int EndApp(CWinApp& app)
 }
 
 // A main frame that records its post-create set-up.
-class CTraceFrame : public CAnalyzerFrameStandIn {
+class CTraceFrame : public CRirOveMainFrame {
 public:
     explicit CTraceFrame(std::vector<std::string>& trace) : m_Trace(trace) {}
     bool OnCreateSetup() override
     {
         m_Trace.push_back("OnCreateSetup");
-        return CAnalyzerFrameStandIn::OnCreateSetup();
+        return CRirOveMainFrame::OnCreateSetup();
     }
 
 private:

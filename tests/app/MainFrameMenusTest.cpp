@@ -323,7 +323,10 @@ TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
 {
     Start();
     const fs::path home = fs::canonical(Home());
-    // The product page: none set, nothing happens.
+    // The analyzer's start sets its product page; without one, nothing
+    // happens.
+    EXPECT_FALSE(m_pFrame->GetProductPage().IsEmpty());
+    m_pFrame->SetProductPage(CStr());
     Command(CMainFrameBase::ID_PRODUCT_PAGE);
     EXPECT_TRUE(platform::test::OpenedDocuments().empty());
     EXPECT_TRUE(ShownTexts().empty());

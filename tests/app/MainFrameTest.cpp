@@ -375,14 +375,12 @@ TEST_F(MainFrameTest, ScreenshotOfTheMainFrame)
         fs::remove(halden::test::HomeFolder() / name);
 }
 
-TEST_F(MainFrameTest, CommandsWithoutTheirWorkYetAreGreyed)
+TEST_F(MainFrameTest, SaveAsIsGreyedWithoutAFileAndWorkingCommandsStayEnabled)
 {
     Start();
     // (Save as is greyed while no file is open.)
     const UINT greyed[] = {
         CMainFrameBase::ID_FILE_SAVE_AS,
-        CMainFrameBase::ID_REPORT_START,
-        CMainFrameBase::ID_OPEN_SAVED_REPORTS,
     };
     // Each popup of the bar as the user opens it: File, Options, Window,
     // Help.
@@ -398,7 +396,10 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWorkYetAreGreyed)
                     static_cast<UINT>(CMainFrameBase::ID_EDIT_DEFAULT_OBJECT),
                     static_cast<UINT>(ID_HELP), static_cast<UINT>(CMainFrameBase::ID_MANUAL),
                     static_cast<UINT>(CMainFrameBase::ID_VIDEOS), static_cast<UINT>(CMainFrameBase::ID_HOME_PAGE),
-                    static_cast<UINT>(CMainFrameBase::ID_PRODUCT_PAGE)})
+                    static_cast<UINT>(CMainFrameBase::ID_PRODUCT_PAGE),
+                    static_cast<UINT>(CMainFrameBase::ID_REPORT_START),
+                    static_cast<UINT>(CMainFrameBase::ID_REPORT_TO_DEST),
+                    static_cast<UINT>(CMainFrameBase::ID_OPEN_SAVED_REPORTS)})
         EXPECT_EQ(MenuState(m_App, id) & MF_GRAYED, 0u) << id;
 }
 

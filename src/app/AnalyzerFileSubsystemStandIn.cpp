@@ -1,6 +1,0 @@
-#include "app/AnalyzerFileSubsystemStandIn.h"
-
-CAnalyzerFileSubsystemStandIn::CAnalyzerFileSubsystemStandIn()
-    : CFileSubsystem(CStr(kModel))
-{
-}

@@ -1,0 +1,40 @@
+#include "storage/LiveGraphOptions.h"
+
+#include <utility>
+
+namespace {
+
+SLiveGraphOptions& TheOptions()
+{
+    static SLiveGraphOptions s_options;
+    return s_options;
+}
+
+std::function<void()>& TheRefresher()
+{
+    static std::function<void()> s_refresher;
+    return s_refresher;
+}
+
+} // namespace
+
+const SLiveGraphOptions& GetLiveGraphOptions()
+{
+    return TheOptions();
+}
+
+void PublishLiveGraphOptions(const SLiveGraphOptions& options)
+{
+    TheOptions() = options;
+}
+
+void SetLiveGraphRefresher(std::function<void()> refresher)
+{
+    TheRefresher() = std::move(refresher);
+}
+
+void RefreshLiveGraphs()
+{
+    if (TheRefresher())
+        TheRefresher()();
+}
