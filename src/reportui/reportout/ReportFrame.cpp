@@ -274,8 +274,9 @@ void CReportFrame::SelectReport(CReportTypeData* pReport)
     for (std::size_t i = 0; i < m_pModel->GetPageCount(); ++i)
         if (i < m_flags.size() && m_flags[i] == 1)
             m_pView->AddReport(m_pModel->GetPage(i));
-    if (IsReportSelected(p))
-        m_pView->ActivateReport(p);
+    // The report just selected is shown when the one that was shown before
+    // is hidden (or none was): a new tab never stays behind an empty pane.
+    m_pView->ActivateReport(IsReportSelected(p) ? p : pReport);
 }
 
 void CReportFrame::HideReport(CReportTypeData* pReport)

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,14 @@ std::string ReadBytes(const fs::path& path)
 
 std::string Str(const fs::path& p) { return p.string(); }
 
+// The page count pdfinfo reads; -1 when it reads none.
+int PdfPages(const std::string& path)
+{
+    const std::string info = RunTool("pdfinfo '" + path + "'");
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
 class ReportFrameTest : public ReportUiTest {
 protected:
     void SetUp() override
@@ -99,7 +108,7 @@ protected:
         text.SetCaptionText(CStr(title));
         for (int p = 1; p < nPages; ++p) {
             CReportTextData& more = page.AddTextItem();
-            more.SetRect({50, 950 * p, 700, 950 * p + 40}, false);
+            more.SetRect({50, 1100 * p, 700, 1100 * p + 40}, false);
             more.SetCaptionText(CStr(u"more"));
         }
         if (bTable) {
@@ -326,10 +335,12 @@ TEST_F(ReportFrameTest, TheSplitterKeepsItsShareInRptsysIniWithAPointInAnyLocale
     EXPECT_DOUBLE_EQ(CRSysSplitterWnd::ReadFraction(), 0.2);
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, u"TestFrame", u"Split", WS_OVERLAPPED, CRect(0, 0, 400, 600), nullptr, 0));
+    parent.ShowWindow(SW_SHOW);
     CRSysSplitterWnd splitter;
     ASSERT_TRUE(splitter.Create(&parent));
     splitter.MoveWindow(0, 0, 300, 505, TRUE);
     splitter.SetReport(nullptr);
+    platform::PumpMessages();
     EXPECT_EQ(splitter.GetBarTop(), 100);
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old != nullptr ? old : "C";
@@ -414,7 +425,7 @@ TEST_F(ReportFrameTest, ReportsOfTwoOneAndThreePagesPrintSixNumberedPages)
     ASSERT_EQ(files.size(), 2u);
     for (const std::u16string& file : files) {
         const std::string path = fs::path(file).string();
-        EXPECT_NE(RunTool("pdfinfo '" + path + "'").find("Pages:          6"), std::string::npos);
+        EXPECT_EQ(PdfPages(path), 6);
         for (int p = 1; p <= 6; ++p) {
             const std::string text =
                 RunTool("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + path + "' -");
@@ -484,7 +495,7 @@ TEST_F(ReportFrameTest, ThePrintDialogChoosesTheSelectedReportsAndRefusesNone)
     EXPECT_EQ(nPrintsWhileOpen, 0);
     ASSERT_EQ(platform::TestPrintedFiles().size(), 1u);
     const std::string path = fs::path(platform::TestPrintedFiles()[0]).string();
-    EXPECT_NE(RunTool("pdfinfo '" + path + "'").find("Pages:          2"), std::string::npos);
+    EXPECT_EQ(PdfPages(path), 2);
     EXPECT_FALSE(view.IsPrintUnderWay());
     pFrame->DestroyWindow();
 }
@@ -500,7 +511,7 @@ TEST_F(ReportFrameTest, TwoReportsOfOneTitleAreBothPrinted)
     view.PrintToDefaultPrinter();
     ASSERT_EQ(platform::TestPrintedFiles().size(), 1u);
     const std::string path = fs::path(platform::TestPrintedFiles()[0]).string();
-    EXPECT_NE(RunTool("pdfinfo '" + path + "'").find("Pages:          3"), std::string::npos);
+    EXPECT_EQ(PdfPages(path), 3);
     (void)a;
     pFrame->DestroyWindow();
 }
@@ -547,25 +558,30 @@ TEST_F(ReportFrameTest, EcdOfReportsWithoutTablesIsEmptyAndLowerCaseRepReadsBack
     pFrame->DestroyWindow();
 }
 
-TEST_F(ReportFrameTest, AnUnwritableFolderPostsAnErrorAndKeepsTheOldFile)
+TEST_F(ReportFrameTest, AFileThatCannotBeWrittenIsPostedAndTheOldFileStays)
 {
     auto model = std::make_unique<CReportModel>();
     AddReport(*model, u"First", 1);
     CReportFrame* pFrame = Open(std::move(model));
-    const fs::path folder = m_folder / "locked";
+    const fs::path folder = m_folder / "kept";
     fs::create_directories(folder);
     for (const char* name : {"old.txt", "old.rep", "old.ecd", "old.pdf", "old.xls"}) {
+        // A file nobody may write, and a folder that is not there.
         std::ofstream(folder / name) << "old";
-    }
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    for (const char* name : {"old.txt", "old.rep", "old.ecd", "old.pdf", "old.xls"}) {
-        const std::size_t before = Posted().size();
-        EXPECT_FALSE(
-            pFrame->GetReportView()->SaveReports(CFileSpec(CStr((folder / name).u16string().c_str()))));
-        EXPECT_GT(Posted().size(), before) << name;
+        fs::permissions(folder / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        for (const fs::path& target : {folder / name, folder / "missing" / name}) {
+            const std::size_t before = Posted().size();
+            EXPECT_FALSE(pFrame->GetReportView()->SaveReports(CFileSpec(CStr(target.u16string().c_str()))))
+                << target;
+            ASSERT_GT(Posted().size(), before) << target;
+            const std::vector<std::string> posted = Posted();
+            EXPECT_TRUE(std::any_of(posted.begin() + static_cast<std::ptrdiff_t>(before), posted.end(),
+                                    [&](const std::string& text) { return text.find(Str(target)) != std::string::npos; }))
+                << posted.back();
+        }
         EXPECT_EQ(ReadBytes(folder / name), "old") << name;
+        EXPECT_FALSE(fs::exists(folder / "missing"));
     }
-    fs::permissions(folder, fs::perms::owner_all);
     pFrame->DestroyWindow();
 }
 
@@ -578,7 +594,7 @@ TEST_F(ReportFrameTest, PdfHasThePrintedPagesAtTheCanvasSize)
     const fs::path pdf = m_folder / "out.pdf";
     ASSERT_TRUE(pFrame->GetReportView()->SaveReports(CFileSpec(CStr(pdf.u16string().c_str()))));
     const std::string info = RunTool("pdfinfo '" + Str(pdf) + "'");
-    EXPECT_NE(info.find("Pages:          3"), std::string::npos) << info;
+    EXPECT_EQ(PdfPages(Str(pdf)), 3) << info;
     EXPECT_NE(info.find("597.75 x 842.25 pts"), std::string::npos) << info;
     const std::string text = RunTool("pdftotext '" + Str(pdf) + "' -");
     for (int p = 1; p <= 3; ++p)
