@@ -26,6 +26,7 @@ struct TestPrinter {
     std::u16string folder;
     std::vector<std::u16string> files;
     int nJobs = 0;
+    bool bAbsent = false;
 };
 
 TestPrinter& Test()
@@ -39,6 +40,8 @@ TestPrinter& Test()
 std::unique_ptr<QPrinter> MakePrinter(const CPrintInfo& info, std::u16string* pTestFile)
 {
     TestPrinter& test = Test();
+    if (test.bAbsent)
+        return nullptr;
     if (!test.folder.empty()) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -98,6 +101,8 @@ bool DrawPages(CPrintJobClient& client, CPrintInfo& info, QPrinter& printer, con
 
 std::vector<std::u16string> GetPrinterNames()
 {
+    if (Test().bAbsent)
+        return {};
     if (!Test().folder.empty())
         return {TestPrinterName()};
     std::vector<std::u16string> names;
@@ -108,6 +113,8 @@ std::vector<std::u16string> GetPrinterNames()
 
 std::u16string GetDefaultPrinterName()
 {
+    if (Test().bAbsent)
+        return {};
     if (!Test().folder.empty())
         return TestPrinterName();
     return FromQString(QPrinterInfo::defaultPrinterName());
@@ -122,6 +129,8 @@ void SetTestPrintFolder(const std::u16string& folder)
 const std::vector<std::u16string>& TestPrintedFiles() { return Test().files; }
 
 std::u16string TestPrinterName() { return u"PDF Test Printer"; }
+
+void SetTestPrintersAbsent(bool absent) { Test().bAbsent = absent; }
 
 int RunPrintJob(CPrintJobClient& client, CPrintInfo& info)
 {

@@ -66,6 +66,8 @@ void SetTestPrintFolder(const std::u16string& folder);
 const std::vector<std::u16string>& TestPrintedFiles();
 // The name of the test printer.
 std::u16string TestPrinterName();
+// Test support: while on, no printer is installed (whatever the system has).
+void SetTestPrintersAbsent(bool absent);
 
 // Runs a print job with the client; see EPrintResult. A job whose range is
 // empty after the beginning prints nothing (and counts as done).

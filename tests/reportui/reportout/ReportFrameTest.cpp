@@ -4,10 +4,13 @@
 // independent readers (the report model, python3-xlrd, poppler's tools).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QImage>
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,9 @@
 #include <string>
 
 #include "../ReportUiTest.h"
+#include "core/LogonAccess.h"
+#include "core/OptionKeys.h"
+#include "core/SystemLog.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/PrintJob.h"
@@ -37,27 +43,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunTool(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
+using halden::test::RunTool;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadBytes(const fs::path& path) { return halden::test::ReadFileText(path); }
 
 std::string Str(const fs::path& p) { return p.string(); }
 
@@ -94,6 +82,7 @@ protected:
             m_pMain->DestroyWindow();
         platform::PumpMessages();
         platform::SetTestPrintFolder(u"");
+        platform::SetTestPrintersAbsent(false);
         ReportUiTest::TearDown();
     }
 
@@ -516,6 +505,29 @@ TEST_F(ReportFrameTest, TwoReportsOfOneTitleAreBothPrinted)
     pFrame->DestroyWindow();
 }
 
+TEST_F(ReportFrameTest, WithoutAPrinterThePrinterDestinationAndPrintSaySo)
+{
+    platform::SetTestPrintersAbsent(true);
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"A", 1);
+    std::size_t before = Posted().size();
+    const CReportDest dest(REPORT_DEST_PRINTER, CFileSpec(u"*.rep"), 1, 2, 0, 1);
+    OutputReportModel(m_pMain, std::move(model), dest, CFileSpec(u"/samples/ABC.SMP"));
+    platform::PumpMessages();
+    EXPECT_EQ(Posted().size(), before + 2) << "one error per copy";
+    EXPECT_TRUE(m_listed.empty());
+    auto shown = std::make_unique<CReportModel>();
+    AddReport(*shown, u"A", 1);
+    CReportFrame* pFrame = Open(std::move(shown));
+    before = Posted().size();
+    pFrame->GetReportView()->Print();
+    EXPECT_EQ(Posted().size(), before + 1);
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+    EXPECT_FALSE(pFrame->GetReportView()->IsPrintUnderWay());
+    EXPECT_TRUE(platform::TestPrintedFiles().empty());
+    pFrame->DestroyWindow();
+}
+
 // ---- export ----------------------------------------------------------------------------------
 
 TEST_F(ReportFrameTest, TextStartsWithTheMarkAndEveryLineEndsCrLf)
@@ -751,5 +763,148 @@ TEST_F(ReportFrameTest, PdfOfATableAndAGraphShowsTheCurveColour)
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(RedPixels(image), 20);
     EXPECT_NE(RunTool("pdftotext '" + Str(pdf) + "' -").find("Page 1"), std::string::npos);
+    pFrame->DestroyWindow();
+}
+
+// ---- the selection bar and Save As ---------------------------------------------------------
+
+TEST_F(ReportFrameTest, TheBarShowsHidesAndDeletesTheChosenReportsAfterOneQuestion)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"A", 1);
+    AddReport(*model, u"B", 1);
+    AddReport(*model, u"C", 1);
+    CReportFrame* pFrame = Open(std::move(model));
+    CRSysView& view = *pFrame->GetReportView();
+    CTBRptSel& bar = *pFrame->GetBar();
+    CListCtrl& list = *bar.GetList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    auto choose = [&](std::vector<int> rows) {
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            list.SetItemState(i, 0, LVIS_SELECTED);
+        for (int i : rows)
+            list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    };
+    choose({0, 2});
+    ASSERT_TRUE(platform::test::ClickControl(&bar, CTBRptSel::IDC_HIDE));
+    EXPECT_EQ(TabTitles(view), (std::vector<std::u16string>{u"B"}));
+    choose({2});
+    ASSERT_TRUE(platform::test::ClickControl(&bar, CTBRptSel::IDC_SHOW));
+    EXPECT_EQ(TabTitles(view), (std::vector<std::u16string>{u"B", u"C"}));
+    EXPECT_EQ(Shown(view), pFrame->GetModel()->GetPage(2));
+
+    // Nothing chosen: no question, nothing deleted.
+    choose({});
+    ASSERT_TRUE(platform::test::ClickControl(&bar, CTBRptSel::IDC_DELETE));
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+    EXPECT_EQ(pFrame->GetModel()->GetPageCount(), 3u);
+    // Cancelled, then confirmed once for both.
+    choose({0, 1});
+    int nAsked = 0;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        ++nAsked;
+        dialog.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(platform::test::ClickControl(&bar, CTBRptSel::IDC_DELETE));
+    EXPECT_EQ(pFrame->GetModel()->GetPageCount(), 3u);
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        ++nAsked;
+        Screenshot(&dialog, "report-delete-confirm.png");
+        dialog.EndDialog(IDOK);
+    });
+    ASSERT_TRUE(platform::test::ClickControl(&bar, CTBRptSel::IDC_DELETE));
+    EXPECT_EQ(nAsked, 2);
+    ASSERT_EQ(pFrame->GetModel()->GetPageCount(), 1u);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(TabTitles(view), (std::vector<std::u16string>{u"C"}));
+    pFrame->DestroyWindow();
+}
+
+TEST_F(ReportFrameTest, ASecuredUserWithoutAccessGetsNoSaveAs)
+{
+    struct Case {
+        bool secured;
+        const char16_t* user;
+        WORD access;
+        bool allowed;
+    };
+    static WORD s_access = 0;
+    const Case cases[] = {
+        {false, u"lab", 0, true}, {true, u"", 0, true}, {true, u"lab", 1, true}, {true, u"lab", 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.secured)
+            SetOptionKey(kOptionKeySecuredMode);
+        else
+            ClearOptionKey(kOptionKeySecuredMode);
+        SystemLogSetUserName(CStr(c.user));
+        s_access = c.access;
+        SetLogonAccessFlagSource([] { return s_access; });
+        EXPECT_EQ(CRSysView::IsSaveAsAllowed(), c.allowed);
+        auto model = std::make_unique<CReportModel>();
+        AddReport(*model, u"A", 1);
+        CReportFrame* pFrame = Open(std::move(model));
+        EXPECT_EQ(pFrame->GetBar()->GetDlgItem(CTBRptSel::IDC_SAVE_AS)->IsWindowEnabled() != FALSE, c.allowed);
+        if (!c.allowed) {
+            const std::size_t before = Posted().size();
+            pFrame->GetReportView()->OnFileSaveAs();
+            EXPECT_GT(Posted().size(), before);
+            EXPECT_EQ(platform::test::PendingModalActions(), 0);
+        }
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+    ClearOptionKey(kOptionKeySecuredMode);
+    SystemLogSetUserName(CStr());
+    SetLogonAccessFlagSource(nullptr);
+}
+
+TEST_F(ReportFrameTest, TheWheelScrollsThePaneUnderTheCursor)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"Long", 6);
+    CReportFrame* pFrame = Open(std::move(model));
+    CRSysSplitterWnd* pSplitter = pFrame->GetReportView()->GetSplitter();
+    ASSERT_NE(pSplitter, nullptr);
+    CReportTypeWin* pLower = pSplitter->GetLowerPane();
+    CReportTypeWin* pUpper = pSplitter->GetUpperPane();
+    CRect lower;
+    pLower->GetWindowRect(&lower);
+    const int upperBefore = pUpper->GetScrollPosition(SB_VERT);
+    pFrame->OnMouseWheel(0, -120, lower.left + 5, lower.top + 5);
+    EXPECT_GT(pLower->GetScrollPosition(SB_VERT), 0);
+    EXPECT_EQ(pUpper->GetScrollPosition(SB_VERT), upperBefore);
+    pFrame->DestroyWindow();
+}
+
+TEST_F(ReportFrameTest, OnAFullDiskEveryExportFailsSaysSoAndKeepsTheOldFile)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddTableAndGraphReport(*model);
+    AddReport(*model, u"Second", 2, true);
+    CReportFrame* pFrame = Open(std::move(model));
+    const fs::path folder = m_folder / "full";
+    fs::create_directories(folder);
+    for (const char* name : {"old.txt", "old.rep", "old.ecd", "old.pdf", "old.xls"}) {
+        const std::string old(64, 'o');
+        std::ofstream(folder / name) << old;
+        struct rlimit limit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = limit;
+        small.rlim_cur = 40;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const std::size_t before = Posted().size();
+        const bool saved = pFrame->GetReportView()->SaveReports(CFileSpec(CStr((folder / name).u16string().c_str())));
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saved) << name;
+        EXPECT_GT(Posted().size(), before) << name;
+        EXPECT_EQ(ReadBytes(folder / name), old) << name;
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 5u) << "no temporary file is left";
     pFrame->DestroyWindow();
 }
