@@ -8,6 +8,7 @@
 #include "reports/model/ReportModel.h"
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "reportui/reportout/TBRptSel.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ BOOL CRSPrintDlg::OnInitDialog()
     CListCtrl* pList = GetList();
     CReportModel* pModel = m_pView != nullptr ? m_pView->GetModel() : nullptr;
     if (pList != nullptr && pModel != nullptr) {
-        CRect client;
-        pList->GetClientRect(&client);
-        pList->InsertColumn(0, u"Reports", LVCFMT_LEFT, client.Width());
+        pList->InsertColumn(0, u"Reports", LVCFMT_LEFT, ListClientWidth(*pList));
         pList->DeleteAllItems();
         for (std::size_t i = 0; i < pModel->GetPageCount(); ++i)
             if (CReportTypeData* pReport = pModel->GetPage(i))

@@ -8,6 +8,7 @@
 
 #include "core/Logger.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/WinConst.h"
@@ -150,6 +151,9 @@ void CReportFrame::CreateScreenWindows()
     CRect barClient;
     m_pBar->GetClientRect(&barClient);
     m_barSize = CSize(barClient.Width(), barClient.Height());
+    // A child bar not laid out yet has the size of its template.
+    if (m_barSize.cx <= 0 || m_barSize.cy <= 0)
+        m_barSize = platform::TemplateSizeInPixels(CTBRptSel::kTemplateId);
     m_pBar->ShowWindow(SW_SHOW);
     GetClientRect(&client);
     OnSizeChanged(0, client.Width(), client.Height());

@@ -9,6 +9,13 @@
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
 
+int ListClientWidth(const CListCtrl& list)
+{
+    CRect window;
+    list.GetWindowRect(&window);
+    return std::max(0, window.Width() - 2 * GetSystemMetrics(SM_CXEDGE));
+}
+
 CTBRptSel::CTBRptSel(CReportFrame* pFrame)
     : m_pFrame(pFrame), m_pModel(pFrame != nullptr ? pFrame->GetModel() : nullptr)
 {
@@ -27,9 +34,7 @@ BOOL CTBRptSel::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (CListCtrl* pList = GetList()) {
-        CRect client;
-        pList->GetClientRect(&client);
-        pList->InsertColumn(0, u"Reports", LVCFMT_LEFT, std::max(0, client.Width() - 14));
+        pList->InsertColumn(0, u"Reports", LVCFMT_LEFT, std::max(0, ListClientWidth(*pList) - 14));
         pList->InsertColumn(1, u"V", LVCFMT_LEFT, 0);
     }
     RefreshList();

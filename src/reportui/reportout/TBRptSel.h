@@ -52,6 +52,10 @@ private:
     CReportModel* m_pModel;
 };
 
+// The width of a list's client area from its window, which is right before
+// the list is first shown.
+int ListClientWidth(const CListCtrl& list);
+
 class CRptDeleteConfirm : public CDialog {
 public:
     static constexpr UINT kTemplateId = 114;
