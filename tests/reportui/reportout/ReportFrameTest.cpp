@@ -36,6 +36,7 @@
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "reportui/reportout/TBRptSel.h"
+#include "sample/SampleReports.h"
 #include "reports/model/XlsSheetWriter.h"
 #include "storage/ReportDest.h"
 
@@ -907,4 +908,71 @@ TEST_F(ReportFrameTest, OnAFullDiskEveryExportFailsSaysSoAndKeepsTheOldFile)
         ++entries;
     EXPECT_EQ(entries, 5u) << "no temporary file is left";
     pFrame->DestroyWindow();
+}
+
+TEST_F(ReportFrameTest, AReportWithoutPagesIsPassedOverInPrinting)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"First", 1);
+    model->AddPage(CStr(u"Blank"));
+    AddReport(*model, u"Third", 1);
+    CReportFrame* pFrame = Open(std::move(model));
+    CRSysView& view = *pFrame->GetReportView();
+    view.PrintToDefaultPrinter();
+    ASSERT_EQ(platform::TestPrintedFiles().size(), 1u);
+    const std::string path = fs::path(platform::TestPrintedFiles()[0]).string();
+    const int nPages = PdfPages(path);
+    ASSERT_GE(nPages, 2);
+    const std::string last = RunTool("pdftotext -f " + std::to_string(nPages) + " -l " + std::to_string(nPages) +
+                                     " '" + path + "' -");
+    EXPECT_NE(last.find("Third"), std::string::npos) << last;
+    EXPECT_NE(last.find("Page " + std::to_string(nPages)), std::string::npos) << last;
+    pFrame->DestroyWindow();
+}
+
+TEST_F(ReportFrameTest, AWorkbookTooNarrowForEveryBlockNamesTheReportsCut)
+{
+    auto model = std::make_unique<CReportModel>();
+    for (const char16_t* title : {u"Alpha", u"Beta", u"Gamma"}) {
+        CReportTypeData& page = model->AddPage(CStr(title));
+        CReportTableData& table = page.AddTableItem();
+        table.SetRect({50, 0, 700, 300}, false);
+        for (int c = 0; c < 100; ++c) {
+            CDataSetColumn& column = model->NewColumn();
+            const double values[2] = {1.0 * c, 2.0 * c};
+            column.SetDoubles(values, 2);
+            table.InsertColumnInfo(static_cast<std::uint32_t>(table.GetInfoCount()), CStr(u"h"), &column);
+        }
+    }
+    CReportFrame* pFrame = Open(std::move(model));
+    const fs::path xls = m_folder / "wide.xls";
+    const std::size_t before = Posted().size();
+    ASSERT_TRUE(pFrame->GetReportView()->SaveReports(CFileSpec(CStr(xls.u16string().c_str()))));
+    ASSERT_EQ(Posted().size(), before + 1);
+    const std::string message = Posted().back();
+    EXPECT_NE(message.find("Gamma"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Alpha"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Beta"), std::string::npos) << message;
+    pFrame->DestroyWindow();
+}
+
+TEST_F(ReportFrameTest, TheSampleReportsHookGivesTheFrameACopyOfTheModel)
+{
+    CReportModel model;
+    model.SetTitle(CStr(u"Reports ABC"));
+    AddTableAndGraphReport(model);
+    const CReportDest dest(REPORT_DEST_SCREEN, CFileSpec(u"/data/out/*.rep"), 1, 1, 0, 1);
+    ASSERT_TRUE(OutputSampleReportModel(nullptr, model, dest, CFileSpec(u"/samples/ABC.SMP")));
+    platform::PumpMessages();
+    ASSERT_EQ(m_listed.size(), 1u);
+    auto* pFrame = dynamic_cast<CReportFrame*>(m_listed.front());
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_NE(pFrame->GetModel(), &model);
+    EXPECT_EQ(pFrame->GetModel()->GetTitle(), CStr(u"Reports ABC"));
+    ASSERT_EQ(pFrame->GetModel()->GetPageCount(), 1u);
+    EXPECT_EQ(pFrame->GetModel()->GetPage(0)->GetItemCount(), model.GetPage(0)->GetItemCount());
+    EXPECT_EQ(pFrame->GetModel()->GetColumns().GetCount(), model.GetColumns().GetCount());
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+    EXPECT_EQ(model.GetPageCount(), 1u) << "the caller's model stays the caller's";
 }
