@@ -25,6 +25,7 @@
 #include "reports/params/editors/ReportPressuresDialog.h"
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
+#include "reportui/reportout/ReportFrame.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
@@ -271,6 +272,17 @@ BOOL CBaseApp::InitInstance()
     InstallReportParamEditors();
     // The report and export destination editors and dialogs.
     InstallReportDestEditors();
+    // The report output: every report model leaves through a report frame,
+    // which the main window lists.
+    InstallReportOutput(
+        [](CWnd* pMain, CWnd* pFrame) {
+            if (auto* pFrameBase = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
+                pFrameBase->AddReportFrame(pFrame);
+        },
+        [](CWnd* pMain, CWnd* pFrame) {
+            if (auto* pFrameBase = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
+                pFrameBase->RemoveReportFrame(pFrame);
+        });
     // The report options' report-selection dialog.
     InstallReportSelectionDialog();
     // The report options' editors.

@@ -56,6 +56,22 @@ std::string ReadFileText(const std::filesystem::path& path)
     return ss.str();
 }
 
+std::string RunTool(const std::string& command, int* status)
+{
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    const int s = ::pclose(pipe);
+    if (status)
+        *status = s;
+    return out;
+}
+
 void WriteFileText(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

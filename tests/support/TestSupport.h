@@ -24,6 +24,10 @@ void WriteFileText(const std::filesystem::path& path, const std::string& text);
 // process id is added). Does nothing otherwise, or for inputs above 256 KiB.
 void OfferFuzzSeed(const std::string& name, const std::string& bytes);
 
+// Runs a shell command and answers what it wrote (its standard output and
+// error); the exit status goes to `status` when given.
+std::string RunTool(const std::string& command, int* status = nullptr);
+
 // Bytes as "E0 01 00 ..." for readable failure messages.
 std::string HexBytes(const std::vector<unsigned char>& bytes);
 std::string HexBytes(const std::string& bytes);

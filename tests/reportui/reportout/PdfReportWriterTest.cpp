@@ -22,21 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunTool(const std::string& command, int* status = nullptr)
-{
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    const int s = ::pclose(pipe);
-    if (status)
-        *status = s;
-    return out;
-}
+using halden::test::RunTool;
 
 class PdfReportWriterTest : public ::testing::Test {
 protected:

@@ -1,0 +1,1 @@
+halden_bench(report_pdf_export LINKS halden_reportui_reportout halden_reportui_graph)
