@@ -17,40 +17,7 @@ using namespace anltest;
 
 namespace {
 
-// A section of an older record, written field by field.
-class Section {
-public:
-    explicit Section(std::size_t size) : m_bytes(size, 0) {}
-    Section& Byte(std::size_t at, unsigned v)
-    {
-        m_bytes.at(at) = static_cast<unsigned char>(v);
-        return *this;
-    }
-    Section& Word(std::size_t at, unsigned v) { return Byte(at, v & 0xFF).Byte(at + 1, (v >> 8) & 0xFF); }
-    Section& Float(std::size_t at, float f)
-    {
-        std::uint32_t v = 0;
-        std::memcpy(&v, &f, 4);
-        return Word(at, v & 0xFFFF).Word(at + 2, v >> 16);
-    }
-    Section& Text(std::size_t at, const std::string& text)
-    {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            Byte(at + i, static_cast<unsigned char>(text[i]));
-        return *this;
-    }
-    Section& Floats(std::size_t countAt, std::size_t at, const std::vector<float>& values)
-    {
-        Word(countAt, static_cast<unsigned>(values.size()));
-        for (std::size_t i = 0; i < values.size(); ++i)
-            Float(at + 4 * i, values[i]);
-        return *this;
-    }
-    COlderRecordView View() const { return COlderRecordView(m_bytes); }
-
-private:
-    std::vector<unsigned char> m_bytes;
-};
+using Section = OlderRecord;
 
 // The room the SI, SK and SM sections have (up to the next field the
 // import reads).
