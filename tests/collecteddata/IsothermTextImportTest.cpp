@@ -5,9 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +18,6 @@
 using namespace cdtest;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::istringstream Text(const std::string& text)
 {
@@ -243,30 +238,12 @@ TEST(IsothermText, TwoLinesNotStoredWarnAndOneDoesNot)
 
 // ---- a measured isotherm written as text and read back ------------------------------------------------------
 
-struct SIsothermPoint {
-    double p;   // relative pressure
-    double q;   // mmol/g
-};
-
-std::vector<SIsothermPoint> ReadIsotherm()
-{
-    const char* pszSource = std::getenv("HALDEN_TEST_SOURCE");
-    EXPECT_NE(pszSource, nullptr);
-    const std::string text = halden::test::ReadFileText(fs::path(pszSource ? pszSource : ".") / "data" /
-                                                        "isotherms" / "MCM-41 N2 77K.json");
-    const std::regex point(R"re("loading":\s*([-+0-9.eE]+),\s*"pressure":\s*([-+0-9.eE]+))re");
-    std::vector<SIsothermPoint> points;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
-        points.push_back({std::stod((*it)[2].str()), std::stod((*it)[1].str())});
-    return points;
-}
-
 TEST(IsothermText, AMeasuredIsothermComesBackAfterRecalculation)
 {
-    const std::vector<SIsothermPoint> points = ReadIsotherm();
+    const std::vector<halden::test::SIsothermPoint> points = halden::test::ReadMeasuredIsotherm("MCM-41 N2 77K.json");
     ASSERT_GT(points.size(), 50u);
     std::string text = "Relative mmol/g\n";
-    for (const SIsothermPoint& point : points) {
+    for (const halden::test::SIsothermPoint& point : points) {
         char line[80];
         std::snprintf(line, sizeof line, "%.17g\t%.17g\n", point.p, point.q);
         text += line;

@@ -24,6 +24,15 @@ void WriteFileText(const std::filesystem::path& path, const std::string& text);
 // process id is added). Does nothing otherwise, or for inputs above 256 KiB.
 void OfferFuzzSeed(const std::string& name, const std::string& bytes);
 
+// A measured isotherm of tests/data/isotherms (its "isotherm_data" in file
+// order): the pressure as the file gives it (relative for the N2 77 K files)
+// and the loading in mmol/g. The file is found through HALDEN_TEST_SOURCE.
+struct SIsothermPoint {
+    double p;
+    double q;
+};
+std::vector<SIsothermPoint> ReadMeasuredIsotherm(const std::string& fileName);
+
 // Bytes as "E0 01 00 ..." for readable failure messages.
 std::string HexBytes(const std::vector<unsigned char>& bytes);
 std::string HexBytes(const std::string& bytes);
