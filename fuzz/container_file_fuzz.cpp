@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "sample/GasAdsSample.h"
@@ -45,44 +46,6 @@ using Bytes = std::vector<unsigned char>;
 
 std::filesystem::path g_Folder;
 std::unique_ptr<CFileManager> g_pManager;
-
-// The real file IO without fsync: the target checks what the files hold, not
-// their durability (the crash tests do that), and a sync per commit would
-// make every input take a tenth of a second.
-class CNoSyncIO : public CSubsetFileIO {
-public:
-    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> io) : m_pIO(std::move(io)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        return m_pIO->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        return m_pIO->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pIO->ReadAt(offset, data, count);
-    }
-    bool Sync() override { return true; }
-    std::int64_t Size() override { return m_pIO->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pIO->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pIO->Unlock(at); }
-
-private:
-    std::unique_ptr<CSubsetFileIO> m_pIO;
-};
-
-// Swallows the error log's postings so that they do not pile up in its queue.
-class CSilentLog : public CLogUIInterface {
-public:
-    CFileSpec GetLogFileSpec() const override { return CFileSpec(CStr::FromUtf8((g_Folder / "fuzz.log").string())); }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr&, int, void*) override { return 0; }
-};
 
 // A part that writes a version byte, a u32 length and its bytes, and reads
 // back whatever a record holds, as raw bytes.
@@ -232,10 +195,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::error_code ec;
         std::filesystem::remove_all(g_Folder, ec);
     });
-    LogAttachWindow(std::make_unique<CSilentLog>());
-    SetSubsetFileIOWrapper([](std::unique_ptr<CSubsetFileIO> io) -> std::unique_ptr<CSubsetFileIO> {
-        return std::make_unique<CNoSyncIO>(std::move(io));
-    });
+    LogAttachWindow(std::make_unique<halden::fuzz::CSilentLog>(g_Folder));
+    halden::fuzz::UseNoSyncIO();
     g_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);
     RegisterModelCapabilities(CStr(u"FUZZ-PROFILE"), CIdFlagMap::WithCodesOn({1031, 1032, 1037, 1059}));
     SelectCurrentModel(CStr(u"FUZZ-PROFILE"));

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Logger.h"
 #include "gas/CompressibilityDataContainer.h"
 #include "gas/FluidPropertyModel.h"
@@ -32,16 +33,6 @@ namespace {
 
 std::filesystem::path g_Folder;
 std::unique_ptr<CFileManager> g_pManager;
-
-// Swallows the error log's postings so that they do not pile up in its queue.
-class CSilentLog : public CLogUIInterface {
-public:
-    CFileSpec GetLogFileSpec() const override { return CFileSpec(CStr::FromUtf8((g_Folder / "fuzz.log").string())); }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr&, int, void*) override { return 0; }
-};
 
 const CStr kAllCapabilities(u"FUZZ-ALL");
 const CStr kNoCapabilities(u"FUZZ-NONE");
@@ -120,7 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     g_Folder = pattern;
-    LogAttachWindow(std::make_unique<CSilentLog>());
+    LogAttachWindow(std::make_unique<halden::fuzz::CSilentLog>(g_Folder));
     // The manager exists before the exit handler is registered, so that the
     // handler runs while the storage layer's own static objects still live.
     g_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);

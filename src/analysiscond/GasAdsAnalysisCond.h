@@ -34,6 +34,7 @@
 #include "analysiscond/GasAdsPressureOpt.h"
 #include "analysiscond/PoAndTDC.h"
 #include "analysiscond/PressureTable.h"
+#include "core/OlderRecordView.h"
 #include "core/Str.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "platform/Types.h"
@@ -130,6 +131,28 @@ public:
     // file posted it already.
     WORD ReplaceFromFile(const CFileSpec& spec, int& nError);
 
+    // ---- older records -------------------------------------------------------------------
+    // The analysis section of a record of an older program, one layout
+    // each (AnalysisCondImport.cpp has the offsets). The SI, SM and SK
+    // forms change only the fields their layouts name; `nPressureKind` 1
+    // means the stored pressures are relative, any other value that they
+    // are absolute (mmHg) and are divided by the saturation pressure: the
+    // caller's `dPo` (the mean of the record's measured readings, 0 for
+    // none) when the section says Po was measured, else the section's
+    // entered Po. A Po of 0 or below (or not a number) divides nothing:
+    // those pressures make no rows and `message` says why. Counts are kept
+    // within the room the section has. Warnings are appended to `message`.
+    void ImportSIConditions(CStr& message, int nPressureKind, const COlderRecordView& section, double dPo,
+                            int nAnalysisKind, int nFreeSpaceFlag);
+    void ImportSMConditions(CStr& message, int nPressureKind, const COlderRecordView& section, double dPo);
+    void ImportSKConditions(CStr& message, int nPressureKind, const COlderRecordView& section, double dPo);
+    // A "*.VQT" record (its analysis section starts at byte 256): every
+    // value at its default first.
+    void ImportVQTConditions(const COlderRecordView& record);
+    // Texts of the imports.
+    static constexpr UINT IDS_OLDER_PRESSURES_FILTERED = 4131;
+    static constexpr UINT IDS_OLDER_NO_PO = 4134;
+
     // ---- report -----------------------------------------------------------------------
     // The conditions section of a report page; answers the last item added.
     CReportDataItemBase* AddSummaryItems(CReportModel& report, CReportTypeData& page, const CExportOpts* pOptions,
@@ -194,6 +217,14 @@ public:
 
 private:
     void Construct();
+    // The steps the SI, SM and SK imports share (AnalysisCondImport.cpp).
+    struct SOlderSection;
+    void ImportOlderSection(CStr& message, int nPressureKind, const COlderRecordView& section, double dPo,
+                            const SOlderSection& layout, WORD nMeasuredPoOption);
+    void TakeOlderPo(const COlderRecordView& section, double dPo, const SOlderSection& layout,
+                     WORD nMeasuredPoOption, double& dDivisor);
+    void FillOlderTargets(CStr& message, int nPressureKind, const COlderRecordView& section, double dDivisor,
+                          const SOlderSection& layout);
     WORD ReadFlatRecord(std::istream& is, BYTE v);
     bool IsStandAlone() const;
 

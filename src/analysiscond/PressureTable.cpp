@@ -32,7 +32,6 @@ constexpr UINT IDS_COL_INCREMENT_ABS = 7783;
 constexpr UINT IDS_UNIT_MINUTES = 3672;
 
 // Offsets in the older records whose per-point flags are converted.
-constexpr std::size_t kPointFlagOffset = 827;
 constexpr std::size_t kFloatPressureOffset = 8604;
 constexpr std::size_t kFloatPoOffset = 8524;
 constexpr std::size_t kFloatFlagOffset = 18604;
@@ -780,12 +779,12 @@ void CPressureTable::ClearBetAndLangmuir(CPressureData& row) const
 bool CPressureTable::ApplyFlagBytes(const std::vector<unsigned char>& record, const WORD codes[4])
 {
     const std::size_t nRows = GetCount();
-    if (record.size() < kPointFlagOffset + nRows)
+    if (record.size() < kLegacyPointFlagOffset + nRows)
         return false;
     SetAllAssigned(true);
     for (std::size_t i = 0; i < nRows; ++i) {
         CPressureData& row = m_rows[i];
-        const unsigned flags = record[kPointFlagOffset + i];
+        const unsigned flags = record[kLegacyPointFlagOffset + i];
         if (flags & 0x01)
             ClearBetAndLangmuir(row);
         for (int bit = 1; bit <= 4; ++bit) {

@@ -274,6 +274,8 @@ public:
     WORD ClearAbsolutePrimaryIfOld();
 
     // ---- older per-point flags ---------------------------------------------------------------
+    // The byte of row 0's flags in the records the first two take.
+    static constexpr std::size_t kLegacyPointFlagOffset = 827;
     // Each leaves every row out of every report type and then takes the
     // points an older record used back in. False, with nothing changed,
     // when the record is too short for the table's rows.

@@ -304,6 +304,51 @@ public:
     void ImportSkRecord(const std::vector<unsigned char>& record, const SOlderPointRecord& points);
     void ImportVqtRecord(const std::vector<unsigned char>& record, const SOlderPointRecord& points);
 
+    // ---- isotherm text ---------------------------------------------------------------------
+    // A two-column text of pressures and quantities adsorbed under a header
+    // line that names their units (IsothermTextImport.cpp). The header is
+    // found by keywords anywhere in the text: one pressure keyword
+    // ("mbar", "kPa", "mmHg" or "Relative") followed on the same line by
+    // one quantity keyword ("mmol/g", "cm3/g" or "cm" 0xB3 "/g"); the word
+    // "Absolute" occurs exactly when the pressures are absolute. Each line
+    // below the header whose first two fields are numbers is a point: the
+    // quantity becomes the amount recorded that the sample's current free
+    // space, Po and settings map onto it. The points replace the collected
+    // points only when at least one of them could be stored (a line whose
+    // values are not finite is read but not stored). Problems are posted as
+    // one error message naming `pFile` (null: the clipboard). Answers the
+    // number of data lines read.
+    static constexpr short kRelativeUnit = 32767;
+    WORD ImportIsothermText(std::istream& is, const CFileSpec* pFile);
+    // Clipboard text: converted to the ANSI code page (Windows-1252) first,
+    // so that "cm³/g" is found as the keyword with the byte 0xB3.
+    WORD ImportIsothermClipboardText(const CStr& text);
+    struct SIsothermKeyword {
+        std::string_view text;
+        short nUnit;
+    };
+    // The stream position just after the one keyword of the list that the
+    // text holds (searched from its start), with that keyword's unit; -1
+    // when it holds none of them or more than one.
+    static std::streamoff FindUniqueKeyword(std::istream& is, const std::vector<SIsothermKeyword>& keywords,
+                                            short& nUnit);
+    // The units of an acceptable header, with the stream left at the start
+    // of the line after it; false when the header is refused.
+    static bool FindIsothermHeader(std::istream& is, short& nPressureUnit, short& nQuantityUnit);
+    // Texts of the isotherm text import.
+    static constexpr UINT IDS_TEXT_CLIPBOARD = 20716;
+    static constexpr UINT IDS_TEXT_NOT_IMPORTED = 20717;
+    static constexpr UINT IDS_TEXT_PARTLY_IMPORTED = 20718;
+    static constexpr UINT IDS_TEXT_HEADER_FOUND = 20719;
+    static constexpr UINT IDS_TEXT_NO_HEADER = 20720;          // and 20721
+    static constexpr UINT IDS_TEXT_FORMAT_FIRST = 20722;       // to 20728
+    static constexpr UINT IDS_TEXT_FORMAT_LAST = 20728;
+    static constexpr UINT IDS_TEXT_LINES_READ = 20729;
+    static constexpr UINT IDS_TEXT_POINTS_STORED = 20730;
+    static constexpr UINT IDS_TEXT_LINES_NOT_STORED = 20731;
+    static constexpr UINT IDS_TEXT_NOT_STORED_WHY = 20732;     // and 20733
+    static constexpr UINT IDS_TEXT_NOTHING_STORED = 20734;
+
 private:
     void ConstructParts();
     double SampleMassOr(double fallback) const;

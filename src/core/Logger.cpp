@@ -301,6 +301,11 @@ CStr LogErrorCodeText(int code)
     return CStr(static_cast<UINT>(code + kFileCodeStringBase));
 }
 
+CStr FileErrorMessage(int code, const CStr& path)
+{
+    return CStr(MakeFormatFromId(IDS_LOG_FILE_ERROR) % path % code % LogErrorCodeText(code));
+}
+
 // ---- CLogPost ----------------------------------------------------------------
 
 void CLogPost::PostOnly(const CStr& text, int kind, void* pParent)
@@ -397,8 +402,7 @@ void CLogPost::LogPostErrorCodeText(int code, const CStr& path)
 {
     if (path.IsEmpty())
         return;
-    const CStr message(MakeFormatFromId(IDS_LOG_FILE_ERROR) % path % code % LogErrorCodeText(code));
-    PostOnly(message, LOG_KIND_ERROR, nullptr);
+    PostOnly(FileErrorMessage(code, path), LOG_KIND_ERROR, nullptr);
 }
 
 // ---- posting without a kept CLogPost -----------------------------------------

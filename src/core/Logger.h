@@ -212,3 +212,6 @@ void LogPostErrorCodeText(int code, const CStr& path);
 // The text of a file error code: the runtime library's message below 1000,
 // else string code + 2616.
 CStr LogErrorCodeText(int code);
+// The file error message LogPostErrorCodeText posts (string 3600 with the
+// path, the code and the code's text), without posting it.
+CStr FileErrorMessage(int code, const CStr& path);

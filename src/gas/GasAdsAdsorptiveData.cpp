@@ -16,6 +16,7 @@
 #include "gas/CompressibilityData.h"
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
+#include "gas/OlderGasTables.h"
 
 namespace {
 
@@ -44,27 +45,6 @@ constexpr const char16_t* kUnknownFormula = u"??";
 // version 6 with a six-byte formula: formula, dosing word, manifold
 // pressure, saturation lock, four constants.
 constexpr std::streamoff kVersion6FormulaToTable = 6 + 2 + 8 + 2 + 32;
-
-struct SLegacyGas {
-    const char16_t* name;
-    const char16_t* formula;
-};
-
-// Gas codes of older sample records.
-constexpr SLegacyGas kLegacyTableA[] = {
-    {u"Nitrogen", u"N2"}, {u"Other", u"OTH"}, {u"Argon", u"Ar"}, {u"Oxygen", u"O2"}, {u"Krypton", u"Kr"},
-};
-constexpr SLegacyGas kLegacyTableB[] = {
-    {u"Other", u"OTH"}, {u"Argon", u"Ar"}, {u"Carbon Dioxide", u"CO2"}, {u"Nitrogen", u"N2"},
-};
-
-template <std::size_t N>
-SLegacyGas LegacyEntry(const SLegacyGas (&table)[N], int code)
-{
-    if (code < 0 || static_cast<std::size_t>(code) >= N)
-        return {u"", u""};
-    return table[code];
-}
 
 void AppendMessage(CStr& messages, const CStr& text)
 {
@@ -641,15 +621,15 @@ void CGasAdsAdsorptiveData::SetFromLegacyGasCode(CStr& messages, int gasCode)
 {
     LoadFolderAdsorptives(GetManager());
     SetDefaults();
-    const SLegacyGas entry = LegacyEntry(kLegacyTableA, gasCode);
-    SetName(CStr(entry.name));
-    m_strFormula = entry.formula;
-    if (gasCode == 1) {
+    const SOlderGas entry = NOlderGases::GetSiGas(gasCode);
+    SetName(entry.name);
+    m_strFormula = entry.symbol;
+    if (gasCode == NOlderGases::kSiUserGas) {
         SetName(CStr(kUnknownName));
         m_strFormula = kUnknownFormula;
         AppendMessage(messages, CStr(IDS_LEGACY_OTHER));
     } else {
-        ApplyLegacyMatch(messages, CStr(entry.formula), false, true);
+        ApplyLegacyMatch(messages, entry.symbol, false, true);
     }
     ClearFolderAdsorptives();
 }
@@ -658,16 +638,16 @@ void CGasAdsAdsorptiveData::SetFromLegacyGasCodeAndDiameter(CStr& messages, int 
 {
     LoadFolderAdsorptives(GetManager());
     SetDefaults();
-    const SLegacyGas entry = LegacyEntry(kLegacyTableB, gasCode);
-    SetName(CStr(entry.name));
-    m_strFormula = entry.formula;
-    if (gasCode == 0) {
+    const SOlderGas entry = NOlderGases::GetSmGas(gasCode);
+    SetName(entry.name);
+    m_strFormula = entry.symbol;
+    if (gasCode == NOlderGases::kSmUserGas) {
         SetName(CStr(kUnknownName));
         m_strFormula = kUnknownFormula;
         AppendMessage(messages, CStr(IDS_LEGACY_OTHER));
         m_dHardSphereDiameter = diameter;
     }
-    ApplyLegacyMatch(messages, CStr(m_strFormula), true, gasCode != 0);
+    ApplyLegacyMatch(messages, CStr(m_strFormula), true, gasCode != NOlderGases::kSmUserGas);
     m_dHardSphereDiameter = diameter;
     ClearFolderAdsorptives();
 }

@@ -27,6 +27,7 @@
 //
 // User-interface thread only.
 #include <memory>
+#include <vector>
 
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportOptions.h"
@@ -175,6 +176,22 @@ public:
     // Whether the file's extension is the method extension (case ignored).
     static bool IsMethodFile(const CFileSpec& spec);
 
+    // ---- older data (OlderDataImport.cpp) ----------------------------------------------------
+    // Turns a data file of an older program into this sample: a "*.VQT"
+    // file (extension in any case), or a file whose name begins with "SI",
+    // "SM" or "SK" (in any case). The sample is reset first. 1 when the file
+    // was imported, else 0; remarks and errors are appended to `errors`,
+    // each line ended with CR LF. Nothing is written: the caller saves the
+    // sample when the import succeeded.
+    WORD ImportOlderData(CStr& errors, const CFileSpec& spec);
+    WORD ImportVqtFile(CStr& errors, const CFileSpec& spec);
+    WORD ImportSiFile(CStr& errors, const CFileSpec& spec);
+    WORD ImportSmFile(CStr& errors, const CFileSpec& spec);
+    WORD ImportSkFile(CStr& errors, const CFileSpec& spec);
+    static constexpr UINT IDS_UNKNOWN_OLDER_FILE = 8263;
+    // Where an "SI", "SM" or "SK" record keeps what the import reads itself.
+    struct SOlderFormat;
+
 protected:
     WORD GetCollectedRowCount() const override;
     WORD WriteStationParts(CSubsetFile* pFile) override;
@@ -185,6 +202,10 @@ protected:
     WORD ReadAllParts(CSubsetFile* pFile, WORD& failedCode, UINT& failedName);
 
 private:
+    // The steps the "SI", "SM" and "SK" imports share.
+    WORD ImportOlderSampleFile(CStr& errors, const CFileSpec& spec, const SOlderFormat& format);
+    void ImportOlderPoints(const std::vector<unsigned char>& record, const SOlderFormat& format, BYTE nKind);
+
     void CreateParts();
     void LinkParts();
     void RepairOlderFile();

@@ -83,6 +83,12 @@ bool CGasAdsSampleHooks::ReportedOwnFailure(CCoordSubset& part)
     return pSample != nullptr && !pSample->IsOpenResultOK();
 }
 
+bool CGasAdsSampleHooks::ImportOlderFile(CCoordSubset& part, CStr& report, const CFileSpec& source, LONG)
+{
+    auto* pSample = dynamic_cast<CGasAdsSample*>(&part);
+    return pSample != nullptr && pSample->ImportOlderData(report, source) != 0;
+}
+
 bool CGasAdsSampleHooks::GetNewSampleName(CCoordSubset& part, CStr& folder, CStr& baseName)
 {
     CSampleBase* pSample = AsSample(part);

@@ -1,8 +1,7 @@
 #pragma once
 // What the file commands and the file frames need of the sample objects,
 // answered by the gas-adsorption samples, methods and the default sample
-// (see SampleHooks.h). The import of older files stays with the stand-in
-// until the older-data import comes.
+// (see SampleHooks.h).
 //
 // User-interface thread only.
 #include "sample/SampleHooks.h"
@@ -27,6 +26,9 @@ public:
     // The sample was made from the default sample.
     void InitNewSampleText(CCoordSubset& sample) override;
     bool ReportedOwnFailure(CCoordSubset& sample) override;
+    // A sample's ImportOlderData (the conversion type chosen in the
+    // chooser is not needed: the file's name tells its format).
+    bool ImportOlderFile(CCoordSubset& sample, CStr& report, const CFileSpec& source, LONG nOption) override;
     // A method or the default sample: the folder and base name of its next
     // new sample.
     bool GetNewSampleName(CCoordSubset& sample, CStr& folder, CStr& baseName) override;

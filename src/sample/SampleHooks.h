@@ -8,11 +8,10 @@
 // the default method's identifier sequence) and the report run of a sample.
 //
 // The application installs the implementation at start-up
-// (CGasAdsSampleHooks, which keeps the stand-in's report run and older-file
-// import until those come); without it CSampleHooksStandIn answers: no part
+// (CGasAdsSampleHooks); without it CSampleHooksStandIn answers: no part
 // is a sample, nothing can be reported, parts have no description (one set
 // is dropped), new sample names count up from "SMP-0001" in the folder
-// given, and a report run deletes its object.
+// given, no older file is imported, and a report run deletes its object.
 //
 // User-interface thread only.
 #include <memory>

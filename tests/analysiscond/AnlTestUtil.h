@@ -16,6 +16,7 @@
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
 #include "core/DataContainer.h"
+#include "core/OlderRecordView.h"
 #include "core/Str.h"
 
 namespace anltest {
@@ -181,6 +182,45 @@ namespace anltest {
 
 // A free-standing part that owns options blocks in the tests; its
 // capability map is the one registered under a test model text.
+// A record (or a section of one) of an older program, written field by
+// field at byte offsets, little-endian.
+class OlderRecord {
+public:
+    explicit OlderRecord(std::size_t size) : m_bytes(size, 0) {}
+    OlderRecord& Byte(std::size_t at, unsigned v)
+    {
+        m_bytes.at(at) = static_cast<unsigned char>(v);
+        return *this;
+    }
+    OlderRecord& Word(std::size_t at, unsigned v) { return Byte(at, v & 0xFF).Byte(at + 1, (v >> 8) & 0xFF); }
+    OlderRecord& Float(std::size_t at, float f)
+    {
+        std::uint32_t v = 0;
+        std::memcpy(&v, &f, 4);
+        return Word(at, v & 0xFFFF).Word(at + 2, v >> 16);
+    }
+    OlderRecord& Text(std::size_t at, const std::string& text)
+    {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            Byte(at + i, static_cast<unsigned char>(text[i]));
+        return *this;
+    }
+    // The count as a word, then the values as floats.
+    OlderRecord& Floats(std::size_t countAt, std::size_t at, const std::vector<float>& values)
+    {
+        Word(countAt, static_cast<unsigned>(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            Float(at + 4 * i, values[i]);
+        return *this;
+    }
+    COlderRecordView View() const { return COlderRecordView(m_bytes); }
+    const std::vector<unsigned char>& bytes() const { return m_bytes; }
+    std::string str() const { return std::string(m_bytes.begin(), m_bytes.end()); }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
 class TestOwner : public CCoordSubset {
 public:
     explicit TestOwner(std::initializer_list<LONG> capabilities = {}) : CCoordSubset(static_cast<CFileManager*>(nullptr))

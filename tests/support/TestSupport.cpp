@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace halden::test {
@@ -70,6 +71,19 @@ std::string RunTool(const std::string& command, int* status)
     if (status)
         *status = s;
     return out;
+}
+
+std::vector<SIsothermPoint> ReadMeasuredIsotherm(const std::string& fileName)
+{
+    const char* pszSource = std::getenv("HALDEN_TEST_SOURCE");
+    EXPECT_NE(pszSource, nullptr);
+    const std::string text =
+        ReadFileText(std::filesystem::path(pszSource ? pszSource : ".") / "data" / "isotherms" / fileName);
+    const std::regex point(R"re("loading":\s*([-+0-9.eE]+),\s*"pressure":\s*([-+0-9.eE]+))re");
+    std::vector<SIsothermPoint> points;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
+        points.push_back({std::stod((*it)[2].str()), std::stod((*it)[1].str())});
+    return points;
 }
 
 void WriteFileText(const std::filesystem::path& path, const std::string& text)

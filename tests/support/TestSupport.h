@@ -27,6 +27,14 @@ void OfferFuzzSeed(const std::string& name, const std::string& bytes);
 // Runs a shell command and answers what it wrote (its standard output and
 // error); the exit status goes to `status` when given.
 std::string RunTool(const std::string& command, int* status = nullptr);
+// A measured isotherm of tests/data/isotherms (its "isotherm_data" in file
+// order): the pressure as the file gives it (relative for the N2 77 K files)
+// and the loading in mmol/g. The file is found through HALDEN_TEST_SOURCE.
+struct SIsothermPoint {
+    double p;
+    double q;
+};
+std::vector<SIsothermPoint> ReadMeasuredIsotherm(const std::string& fileName);
 
 // Bytes as "E0 01 00 ..." for readable failure messages.
 std::string HexBytes(const std::vector<unsigned char>& bytes);

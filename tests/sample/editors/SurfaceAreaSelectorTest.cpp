@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,24 +52,13 @@ constexpr double kCm3PerMmol = 22.414;
 constexpr double kDensityConversion = 0.0015468;   // the default adsorptive's
 constexpr double kPo = 760.0;
 
-struct SIsothermPoint {
-    double p;   // relative pressure
-    double q;   // mmol/g
-};
+using halden::test::SIsothermPoint;
 
 // The MCM-41 N2 77 K isotherm: the adsorption branch first, then the
 // desorption branch.
 std::vector<SIsothermPoint> ReadIsotherm()
 {
-    const char* pszSource = std::getenv("HALDEN_TEST_SOURCE");
-    EXPECT_NE(pszSource, nullptr);
-    const std::string text = halden::test::ReadFileText(fs::path(pszSource ? pszSource : ".") / "data" /
-                                                        "isotherms" / "MCM-41 N2 77K.json");
-    const std::regex point(R"re("loading":\s*([-+0-9.eE]+),\s*"pressure":\s*([-+0-9.eE]+))re");
-    std::vector<SIsothermPoint> points;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
-        points.push_back({std::stod((*it)[2].str()), std::stod((*it)[1].str())});
-    return points;
+    return halden::test::ReadMeasuredIsotherm("MCM-41 N2 77K.json");
 }
 
 // The number of points up to and including the highest relative pressure.
