@@ -149,6 +149,16 @@ protected:
             if (names.size() == 1) {
                 d.SetFileName((folder / names[0]).u16string());
             } else {
+                // The report chooser opens on the samples' type; several kinds
+                // need the entry of every data file, as a user would pick it.
+                const auto& types = d.GetFileTypes();
+                int nAllData = 0;
+                for (std::size_t i = 0; i < types.size() && nAllData == 0; ++i)
+                    if (types[i].second.find(u"*.SMP") != std::u16string::npos &&
+                        types[i].second.find(u"*.MTH") != std::u16string::npos)
+                        nAllData = static_cast<int>(i) + 1;
+                if (nAllData > 0)
+                    d.SetFileTypeIndex(nAllData);
                 d.SetFolder(folder.u16string());
                 d.WaitForFolder();
                 std::vector<std::u16string> list;
