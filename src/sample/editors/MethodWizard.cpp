@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "gas/GasAdsAdsorptiveData.h"
+#include "platform/ui/Dialog.h"
 #include "reports/framework/ReportOptions.h"
 #include "sample/DegasCond.h"
 #include "sample/GasAdsMethod.h"
@@ -257,20 +258,24 @@ bool CMethodWizard::CreateViews()
     m_pClassList->SetSelection(0, true);
     OnClassSelected(nullptr);
     page2.ShowWindow(SW_HIDE);
-    CRect client;
-    page1.GetClientRect(&client);
+    FitToPages();
+    ShowWindow(SW_SHOW);
+    BringWindowToTop();
+    return true;
+}
+
+void CMethodWizard::FitToPages()
+{
+    const CSize pageSize = platform::TemplateSizeInPixels(IDD_WIZARD_CLASS);
     CRect outer;
     GetWindowRect(&outer);
     CRect inner;
     GetClientRect(&inner);
-    const int cx = client.Width() + (outer.Width() - inner.Width()) + 6;
-    const int cy = client.Height() + (outer.Height() - inner.Height()) + 6;
+    const int cx = pageSize.cx + (outer.Width() - inner.Width()) + 6;
+    const int cy = pageSize.cy + (outer.Height() - inner.Height()) + 6;
     SetMinTrackSize(CRect(0, 0, cx, cy));
     SetMaxTrackSize(CRect(0, 0, cx, cy));
     SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
-    ShowWindow(SW_SHOW);
-    BringWindowToTop();
-    return true;
 }
 
 int CMethodWizard::GetSampleClass()
@@ -459,5 +464,9 @@ bool CMethodWizard::FinishMethod()
 bool RunNewMethodWizard(CWnd* /*pMain*/)
 {
     auto* pWizard = new CMethodWizard();
-    return pWizard->CreateChild(CRect());
+    if (!pWizard->CreateChild(CRect()))
+        return false;   // the frame is gone
+    if (pWizard->GetPage(0))
+        pWizard->FitToPages();
+    return true;
 }

@@ -99,6 +99,8 @@ public:
     // adsorptive the frame stays hidden (result 1).
     bool CreateViews() override;
 
+    // The frame's size, fixed, is the first page's with the frame's borders.
+    void FitToPages();
     int OnClassSelected(zEvent* pEvt);
     int OnAdsorptiveSelected(zEvent* pEvt);
     void GoBack();

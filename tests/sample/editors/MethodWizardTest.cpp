@@ -115,6 +115,7 @@ protected:
     {
         auto* pWizard = new CMethodWizard();
         EXPECT_TRUE(pWizard->CreateChild(CRect()));
+        pWizard->FitToPages();
         platform::PumpMessages();
         return pWizard;
     }
@@ -162,6 +163,7 @@ TEST_F(MethodWizardTest, PagesOfferTheChoicesOfTheClassAndMakeTheMethod)
     EXPECT_TRUE(pWizard->GetAdsorptiveCombo()->IsLimited());
     EXPECT_EQ(Choices(*pWizard), (std::vector<LONG>{1, 3, 4, 5}));
     SaveShot(pWizard, "Wizard16661.png");
+    SaveShot(pWizard->GetPage(0), "WizardPage16661.png");
 
     // Class 0 with krypton: only BET.
     ASSERT_TRUE(platform::test::ClickControl(pWizard->GetPage(0), IDOK));
@@ -195,6 +197,7 @@ TEST_F(MethodWizardTest, PagesOfferTheChoicesOfTheClassAndMakeTheMethod)
     ASSERT_TRUE(platform::test::ClickControl(pWizard->GetPage(0), IDOK));
     platform::PumpMessages();
     SaveShot(pWizard, "Wizard16662.png");
+    SaveShot(pWizard->GetPage(1), "WizardPage16662.png");
 
     // Finish without a choice: 24900, nothing made.
     pWizard->GetChoiceList()->CheckItem(0, false);
