@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "analysiscond/GasAdsAnalysisBackf.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "analysiscond/GasAdsAnalysisPrep.h"
+#include "analysiscond/PoAndTDC.h"
 #include "core/DataLocation.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -439,6 +442,8 @@ std::unique_ptr<CGasAdsMethod> CMethodWizard::CreateMethod()
     {
         CGasAdsAdsorptiveData nitrogen(Manager(), n2, kReadMode, kAdsorptiveDataId, CStr());
         conditions.GetPrep().GetBackfillGas().Assign(nitrogen);
+        conditions.GetPoAndT().GetPsatGas().Assign(nitrogen);
+        conditions.GetBackf().GetTermBackfillGas().Assign(nitrogen);
     }
     NMethodSetup::ApplyConditionSettings(conditions, choices);
     NMethodSetup::ApplyReportSettings(*pMethod->GetReportOptions(), choices);

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "PartEditorTestUtil.h"
+#include "analysiscond/GasAdsAnalysisBackf.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "analysiscond/GasAdsAnalysisPrep.h"
+#include "analysiscond/PoAndTDC.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
 #include "gas/GasAdsAdsorptiveData.h"
@@ -229,6 +232,11 @@ TEST_F(MethodWizardTest, PagesOfferTheChoicesOfTheClassAndMakeTheMethod)
     EXPECT_DOUBLE_EQ(table.GetRow(0).GetPressureIncrement().GetValue(), 0.05);
     EXPECT_DOUBLE_EQ(method.GetAnalysisCond()->GetPrep().GetEvacuationRate(), 10.0);
     EXPECT_EQ(method.GetAnalysisCond()->GetPoAndT().GetPoSelection(), 5);
+    // The analysis adsorptive is the chosen one; backfills and Po take nitrogen.
+    EXPECT_EQ(method.GetAnalysisCond()->GetAdsorptiveData().GetName(), CStr(u"Nitrogen"));
+    EXPECT_EQ(method.GetAnalysisCond()->GetPrep().GetBackfillGas().GetName(), CStr(u"Nitrogen"));
+    EXPECT_EQ(method.GetAnalysisCond()->GetPoAndT().GetPsatGas().GetName(), CStr(u"Nitrogen"));
+    EXPECT_EQ(method.GetAnalysisCond()->GetBackf().GetTermBackfillGas().GetName(), CStr(u"Nitrogen"));
     std::vector<WORD> codes;
     for (int i = 0; i < method.GetReportOptions()->GetSelectedCount(); ++i)
         codes.push_back(method.GetReportOptions()->GetSelectedCode(i));
