@@ -46,25 +46,6 @@ CFileSpec FileOfSample(CGasAdsSample* pSample)
     return pSample ? pSample->GetFileSpec() : CFileSpec();
 }
 
-void RefreshFrame(Editor& editor)
-{
-    if (CContainer* pFrame = editor.GetOwnerContainer()) {
-        for (Editor* pEditor : pFrame->GetEditors())
-            pEditor->UpdateAllFields();
-    } else {
-        editor.UpdateAllFields();
-    }
-}
-
-void PostRefusal(CSampleBase& sample, const CFileSpec& spec)
-{
-    const WORD nStatus = sample.GetStatus();
-    if ((nStatus & ~WORD(8 | 64)) != 0 || nStatus == 0)
-        LogPostErrorId(IDS_REPLACE_REFUSED_STATUS);
-    else
-        LogPostErrorCode(sample.GetFileError(), spec);
-}
-
 } // namespace
 
 UINT CGasAdsSimpleSampleEditor::RefreshMessage()
@@ -201,10 +182,10 @@ int CGasAdsSimpleSampleEditor::OnTemplateSelected(zEvent* /*pEvt*/)
     if (!m_pTemplateCombo->GetSelectedFile(spec, false) || spec.IsEmpty())
         return 0;
     if (m_pSample->ApplyTemplateFile(spec)) {
-        RefreshFrame(*this);
+        RefreshEditorFrame(*this);
         SetModified(true);
     } else {
-        PostRefusal(*m_pSample, spec);
+        PostReplaceFailure(*m_pSample, spec);
     }
     return 0;
 }
@@ -246,10 +227,10 @@ bool CGasAdsSimpleSampleEditor::ReplaceFrom(const CFileSpec& spec)
     if (!m_pSample)
         return false;
     if (m_pSample->ReplaceFromFile(spec, false) == 0) {
-        PostRefusal(*m_pSample, spec);
+        PostReplaceFailure(*m_pSample, spec);
         return false;
     }
-    RefreshFrame(*this);
+    RefreshEditorFrame(*this);
     SetModified(true);
     return true;
 }

@@ -90,8 +90,37 @@ void AddCommentField(CZVBaseView* pView, CSampleInformationBase& info)
     ReadOnlyRule(pView, pField);
 }
 
+CDataLocation* SampleLocation()
+{
+    CDataLocation* pLocation = nullptr;
+    if (CFileSubsystem* pFiles = GetFileSubsystem())
+        pLocation = pFiles->GetFileTypeRecord(kSampleLocation);
+    return pLocation ? pLocation : CFileSubsystem::GetDefaultLocation();
+}
+
+CCoordSubset* RootOf(CCoordSubset* pPart)
+{
+    return pPart ? pPart->GetRoot() : nullptr;
+}
+
+CFileSpec FileOf(CCoordSubset* pPart)
+{
+    CCoordSubset* pRoot = RootOf(pPart);
+    return pRoot ? pRoot->GetFileSpec() : CFileSpec();
+}
+
+Hub* HubOf(CCoordSubset* pPart)
+{
+    CCoordSubset* pRoot = RootOf(pPart);
+    return pRoot ? pRoot->GetHub() : nullptr;
+}
+
+} // namespace
+
+// ---- shared by the sample editors ----------------------------------------------------------------
+
 // Every view of the frame (and of its child frames) shows the values again.
-void RefreshFrameViews(CContainer& frame)
+static void RefreshFrameViews(CContainer& frame)
 {
     for (Editor* pEditor : frame.GetEditors())
         pEditor->UpdateAllFields();
@@ -119,32 +148,6 @@ void PostReplaceFailure(CSampleBase& sample, const CFileSpec& spec)
         LogPostErrorCode(sample.GetFileError(), spec);
 }
 
-CDataLocation* SampleLocation()
-{
-    CDataLocation* pLocation = nullptr;
-    if (CFileSubsystem* pFiles = GetFileSubsystem())
-        pLocation = pFiles->GetFileTypeRecord(kSampleLocation);
-    return pLocation ? pLocation : CFileSubsystem::GetDefaultLocation();
-}
-
-CCoordSubset* RootOf(CCoordSubset* pPart)
-{
-    return pPart ? pPart->GetRoot() : nullptr;
-}
-
-CFileSpec FileOf(CCoordSubset* pPart)
-{
-    CCoordSubset* pRoot = RootOf(pPart);
-    return pRoot ? pRoot->GetFileSpec() : CFileSpec();
-}
-
-Hub* HubOf(CCoordSubset* pPart)
-{
-    CCoordSubset* pRoot = RootOf(pPart);
-    return pRoot ? pRoot->GetHub() : nullptr;
-}
-
-} // namespace
 
 // ---- sample-ID control fields ----------------------------------------------------------------
 

@@ -32,6 +32,7 @@ class CFileSelectComboField;
 class CGasAdsSample;
 class CGasAdsSmpInfo;
 class CNoviceSampleTubeEditor;
+class CSampleBase;
 class CSampleInformationBase;
 class CSampleTube;
 class CUserParameterList;
@@ -226,6 +227,13 @@ CSubEditor* CreateNoviceSubEditor(CSampleInformationBase& info, CZVBaseView* pVi
 // data id (the default object's entry first when the kind has one).
 CFileSelectComboField* CreateSourceFileField(CSampleInformationBase& info, CZVBaseView* pView, UINT nControlId,
                                              WORD nDataId, const CStr& typeText);
+
+// Every view of the editor's frame (and of its child frames) shows the
+// values again; the editor alone without a frame.
+void RefreshEditorFrame(Editor& editor);
+// A replace or template the sample refused: string 4159 when its status
+// refused it, else the file's error with the file's name.
+void PostReplaceFailure(CSampleBase& sample, const CFileSpec& spec);
 
 // ---- editors -------------------------------------------------------------------------------------
 
