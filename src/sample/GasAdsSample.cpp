@@ -212,6 +212,31 @@ void CGasAdsSample::RepairOlderFile()
 
 // ---- hub -----------------------------------------------------------------------------------------
 
+namespace {
+
+CGasAdsSample::SEditorHooks& SampleEditorHooks()
+{
+    static CGasAdsSample::SEditorHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CGasAdsSample::SetEditorHooks(const SEditorHooks& hooks)
+{
+    SampleEditorHooks() = hooks;
+}
+
+WORD CGasAdsSample::Edit(CContainer* pContainer)
+{
+    return SampleEditorHooks().pEdit ? SampleEditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+WORD CGasAdsSample::SimpleEdit(CContainer* pContainer)
+{
+    return SampleEditorHooks().pSimpleEdit ? SampleEditorHooks().pSimpleEdit(*this, pContainer) : 0;
+}
+
 int CGasAdsSample::RespondToRequest(const SEventSourceKey& key, CBaseRequest& request)
 {
     if (IsValid() && request.GetKind() != CBaseRequest::KIND_CODES && request.GetCode() == CBaseRequest::REQ_ACCESS &&

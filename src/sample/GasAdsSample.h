@@ -72,6 +72,15 @@ public:
     WORD ReadParts(CSubsetFile* pFile) override;
     WORD WriteParts(CSubsetFile* pFile) override;
     void SetDefaults() override;
+    // The part editors one after another, and the one-form editor; both
+    // come with the editors' library (0 until it registers them).
+    WORD Edit(CContainer* pContainer) override;
+    WORD SimpleEdit(CContainer* pContainer) override;
+    struct SEditorHooks {
+        WORD (*pEdit)(CGasAdsSample& sample, CContainer* pContainer) = nullptr;
+        WORD (*pSimpleEdit)(CGasAdsSample& sample, CContainer* pContainer) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
 
     // ---- sample -------------------------------------------------------------------------
     void SetStatus(WORD status) override;

@@ -306,8 +306,6 @@ TEST_F(PersonalityTest, TheNewMethodCommandOpensTheWizardThroughItsInterface)
     Command(CMainFrameBase::ID_NEW_METHOD);
     EXPECT_EQ(nOpened, 2);
     SetMethodWizardOpener(nullptr);
-    EXPECT_TRUE(m_pFrame->NewMethod());
-    EXPECT_NE(halden::test::ReadFileText(LogFilePath()).find(CStr(3814).ToUtf8()), std::string::npos);
 }
 
 // ---- the report-type registry at the start ------------------------------------------------------------

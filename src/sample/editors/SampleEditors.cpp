@@ -4,10 +4,12 @@
 #include "sample/editors/DegasCondEditors.h"
 #include "sample/editors/SampleCommentDlg.h"
 #include "sample/editors/SampleTubeEditors.h"
+#include "sample/editors/SimpleSampleEditors.h"
 
 void RegisterSampleEditors()
 {
     CSampleLog::SetCommentDialogRunner(&RunSampleCommentDialog);
     RegisterSampleTubeEditors();
     RegisterDegasCondEditors();
+    RegisterSampleObjectEditors();
 }
