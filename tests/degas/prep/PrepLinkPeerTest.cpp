@@ -199,8 +199,9 @@ TEST_F(PrepLinkPeerTest, TwoIdentifiedIdleStationsArePolledInTurn)
     const auto commands = peer.Commands();
     for (std::size_t i = from; i < from + 6; ++i) {
         EXPECT_EQ(commands[i].command, "STT");
-        if (i > from)
+        if (i > from) {
             EXPECT_NE(commands[i].nAddress, commands[i - 1].nAddress) << "poll " << i;
+        }
     }
     EXPECT_FALSE(snk1.calls.empty());
     EXPECT_FALSE(snk2.calls.empty());
