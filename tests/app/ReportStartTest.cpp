@@ -11,6 +11,8 @@
 #include "app/RirOveMainFrame.h"
 #include "core/Format.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/TestHooks.h"
+#include "reportui/reportout/ReportFrame.h"
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportModel.h"
 #include "sample/GasAdsMethod.h"
@@ -249,6 +251,40 @@ TEST_F(ReportStartTest, TwoFilesToTheScreenReachTheOutputInOrder)
     m_pFrame->RunReportsForFiles({PathText("missing.SMP")}, CReportDest(0, CFileSpec(), 1, 1, 0, 1), &options);
     EXPECT_EQ(Outputs().size(), 2u);
     EXPECT_EQ(halden::test::ReadFileText(LogFilePath()), log);
+}
+
+TEST_F(ReportStartTest, TwoFilesToTheScreenOpenTwoReportWindows)
+{
+    MakeSample("one.SMP");
+    MakeMethod("two.MTH");
+    // The program's own output, as the start-up installs it, in place of
+    // the fixture's recorder.
+    InstallReportOutput(
+        [](CWnd* pMain, CWnd* pReportFrame) {
+            if (auto* pFrame = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
+                pFrame->AddReportFrame(pReportFrame);
+        },
+        [](CWnd* pMain, CWnd* pReportFrame) {
+            if (auto* pFrame = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
+                pFrame->RemoveReportFrame(pReportFrame);
+        });
+    CExportOpts options;
+    m_pFrame->SetReportStartHandler(&options, &RecordingHandler, 12900);
+    ASSERT_TRUE(m_pFrame->GetReportFrames().empty());
+    ChooseFiles({"one.SMP", "two.MTH"});
+    Command(CMainFrameBase::ID_REPORT_START);
+    EXPECT_EQ(HandlerCall().nCalls, 1);
+    ASSERT_EQ(m_pFrame->GetReportFrames().size(), 2u);
+    for (CWnd* pReportFrame : m_pFrame->GetReportFrames())
+        EXPECT_TRUE(pReportFrame->IsWindowVisible());
+    const fs::path local = m_Folder / "report_start_windows.png";
+    EXPECT_TRUE(platform::test::SaveScreenshot(m_pFrame, local.u16string()));
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        EXPECT_TRUE(platform::test::SaveScreenshot(m_pFrame, (fs::path(pszDir) / "report_start_windows.png").u16string()));
+    }
+    // Closing them empties the main window's list.
+    Command(CMainFrameBase::ID_CLOSE_REPORTS);
+    EXPECT_TRUE(m_pFrame->GetReportFrames().empty());
 }
 
 TEST_F(ReportStartTest, ACancelledHandlerOrChooserEndsTheCommand)
