@@ -17,7 +17,6 @@ using NWire::GetFloat;
 using NWire::GetU16;
 using NWire::GetU32;
 
-constexpr DWORD kScriptCapacity = 1024;
 constexpr WORD kMaxEntries = 1000;
 
 bool IsPort(int nPort) { return nPort >= 0 && nPort < CAnalysisRun::kPorts; }
@@ -105,12 +104,17 @@ void CAnalysisRun::SendBlocks()
     }
 }
 
-std::vector<BYTE> CAnalysisRun::BuildStartScript(WORD nMask)
+void CAnalysisRun::AddStartScript(CScrScriptHalden& script, WORD nMask)
 {
-    CScrScriptHalden script(kScriptCapacity);
     script.AddStartAnalysis(nMask);
     script.AddAnalysisMark();
     script.AddWaitAnalysisEnd(nMask);
+}
+
+std::vector<BYTE> CAnalysisRun::BuildStartScript(WORD nMask)
+{
+    CScrScriptHalden script(kScriptCapacity);
+    AddStartScript(script, nMask);
     return std::vector<BYTE>(script.GetBuffer(), script.GetBuffer() + script.GetLength());
 }
 
@@ -121,7 +125,7 @@ void CAnalysisRun::OnBlockAccepted(int /*nPort*/)
     if (--m_nBlocksOutstanding > 0)
         return;
     m_bScriptSent = true;
-    m_Link.SendScript(BuildStartScript(GetSampleMask()));
+    m_Link.SendStartScript(GetSampleMask());
 }
 
 // ---- status items -----------------------------------------------------------------------------

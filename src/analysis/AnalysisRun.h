@@ -36,6 +36,7 @@
 #include "platform/Types.h"
 
 class CGasAdsSample;
+class CScrScriptHalden;
 
 struct SDataRequestItem {
     enum : std::int32_t { KIND_NONE = 0, KIND_FREE_SPACE = 1, KIND_PO = 2, KIND_PO_TABLE = 4, KIND_POINTS = 5 };
@@ -60,8 +61,9 @@ public:
     virtual bool RequestData(BYTE nRequest, int nPort, WORD nIndex) = 0;
     // Device requests 23 to 26 with a port mask.
     virtual bool SendPortCommand(BYTE nRequest, WORD nMask) = 0;
-    // Script message 3 with the channel word 0xFFFF.
-    virtual bool SendScript(const std::vector<BYTE>& script) = 0;
+    // The start script for the ports (CAnalysisRun::AddStartScript) as
+    // script message 3 with the channel word 0xFFFF.
+    virtual bool SendStartScript(WORD nMask) = 0;
     // Script message 10.
     virtual void FinishScript() = 0;
     // A demonstration unit (no analyzer behind the link).
@@ -98,6 +100,8 @@ public:
     static constexpr UINT IDS_PORT_ENDED = 5016;
     static constexpr int kPathChars = 54;
     static constexpr int kPorts = 3;
+    static constexpr DWORD kScriptCapacity = 1024;
+    static constexpr WORD kScriptChannelWord = 0xFFFF;
 
     explicit CAnalysisRun(IAnalysisRunLink& link);
     virtual ~CAnalysisRun();
@@ -122,7 +126,8 @@ public:
     // Reply 102: one block fewer outstanding; the last one sends the start
     // script.
     void OnBlockAccepted(int nPort);
-    // The start script for a port mask.
+    // The start script's records for a port mask, and the whole script.
+    static void AddStartScript(CScrScriptHalden& script, WORD nMask);
     static std::vector<BYTE> BuildStartScript(WORD nMask);
     int GetBlocksOutstanding() const { return m_nBlocksOutstanding; }
     bool IsScriptSent() const { return m_bScriptSent; }

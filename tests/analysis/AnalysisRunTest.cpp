@@ -45,9 +45,9 @@ public:
         m_Commands.push_back({nRequest, nMask, 0});
         return true;
     }
-    bool SendScript(const std::vector<BYTE>& script) override
+    bool SendStartScript(WORD nMask) override
     {
-        m_Scripts.push_back(script);
+        m_Scripts.push_back(CAnalysisRun::BuildStartScript(nMask));
         return true;
     }
     void FinishScript() override { ++m_nFinish; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis/AnlysisState.h"
 #include "analysis/GasReviewState.h"
 #include "analysis/QuorlenPrompt.h"
 #include "platform/ui/App.h"
@@ -144,6 +145,43 @@ TEST_F(QuorlenPromptTest, OkConfirmsAndCancelLeavesThePromptToTheReceiver)
     ASSERT_EQ(1u, m_Receiver.confirmed.size());
     EXPECT_EQ((std::vector<bool>{false, true, true}), m_Receiver.confirmed[0]);
     EXPECT_FALSE(::IsWindow(pPrompt->GetSafeHwnd()));
+}
+
+TEST(AnlysisState, RecordKeepsEachEntrysStatusFromBeforeTheRun)
+{
+    CAnlysisState state(nullptr, nullptr, RunList(), CAnlysisState::SContext());
+    EXPECT_EQ(8u, state.GetStateSize());
+    std::stringstream ss(std::string("\x01\x00\x08\x00\x01\x00\x00\x02", 8));
+    ASSERT_TRUE(state.ReadState(ss));
+    std::stringstream out;
+    ASSERT_TRUE(state.WriteState(out));
+    EXPECT_EQ(std::string("\x01\x00\x08\x00\x01\x00\x00\x02", 8), out.str());
+    std::stringstream shortRecord(std::string("\x01\x00\x08\x00", 4));
+    EXPECT_FALSE(state.ReadState(shortRecord));
+    // Without a script channel the run cannot be taken up again.
+    EXPECT_FALSE(state.Resume());
+}
+
+TEST_F(QuorlenPromptTest, TheRunOpensThePromptAndCancelledPortsLeaveIt)
+{
+    auto pList = RunList();
+    CAnlysisState state(nullptr, nullptr, pList, CAnlysisState::SContext());
+    state.OnQuorlenRequest(0, 0, 0);
+    EXPECT_EQ(nullptr, state.GetQuorlenPrompt());
+    state.OnQuorlenRequest(1, 0, 1);
+    ASSERT_NE(nullptr, state.GetQuorlenPrompt());
+    platform::PumpMessages();
+    EXPECT_EQ("The analyzer waits for the Quorlen seal. Put it on ports 1, 3, then press OK to go on.",
+              Text(*state.GetQuorlenPrompt()));
+    pList->SetCommandMark(0, 1);
+    state.CancelSelected();
+    ASSERT_NE(nullptr, state.GetQuorlenPrompt());
+    EXPECT_EQ("The analyzer waits for the Quorlen seal. Put it on port 3, then press OK to go on.",
+              Text(*state.GetQuorlenPrompt()));
+    pList->SetCommandMark(0, 0);
+    pList->SetCommandMark(2, 1);
+    state.CancelSelected();
+    EXPECT_EQ(nullptr, state.GetQuorlenPrompt());
 }
 
 } // namespace
