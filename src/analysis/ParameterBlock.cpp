@@ -270,7 +270,7 @@ bool Build(int nPort, CGasAdsSample* pSample, const CInstConfigHalden& config, c
     PutAdsorptive(gas, b);
 
     if (CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData())
-        pData->GetPressTable().m_Table.SetAbsolutePrimary(cond.IsAbsolutePressure() ? 1 : 0);
+        pData->GetPressTable().m_Table.SetAbsoluteOnly(cond.IsAbsolutePressure() ? 1 : 0);
     return true;
 }
 

@@ -301,7 +301,7 @@ TEST_F(ParameterBlockTest, PressureTableFormWithALeftOutRange)
     ExpectSame(e.Bytes(), b);
     for (DWORD i = NParameterBlock::OFS_TARGETS_END; i < NParameterBlock::OFS_PRESSURE_OPTIONS; ++i)
         ASSERT_EQ(0, b[i]) << i;
-    EXPECT_EQ(0, sample->GetGasAdsCollectedData()->GetPressTable().m_Table.IsAbsolutePrimary());
+    EXPECT_FALSE(sample->GetGasAdsCollectedData()->GetPressTable().m_Table.IsAbsoluteOnly());
 }
 
 TEST_F(ParameterBlockTest, DoseFormThenTableFormInOneStartSendOnlyTheirOwnBytes)
@@ -370,7 +370,7 @@ TEST_F(ParameterBlockTest, AbsoluteModeSendsPoOf1000AndTargetsOverThousand)
     EXPECT_EQ(2u, U16At(b, 236));
     EXPECT_EQ(static_cast<float>(100.0 / 1000.0), FloatAt(b, 240));
     EXPECT_EQ(static_cast<float>(350.0 / 1000.0), FloatAt(b, 244));
-    EXPECT_EQ(1, sample->GetGasAdsCollectedData()->GetPressTable().m_Table.IsAbsolutePrimary());
+    EXPECT_TRUE(sample->GetGasAdsCollectedData()->GetPressTable().m_Table.IsAbsoluteOnly());
 }
 
 TEST_F(ParameterBlockTest, TargetsStopAtTheirThousandPlaces)
