@@ -510,6 +510,16 @@ void CAnalysisRun::SendCommand(BYTE nRequest, WORD nMask)
     m_Link.FinishScript();
 }
 
+void CAnalysisRun::AddManualText(const CStr& strText)
+{
+    for (int i = 0; i < kPorts; ++i) {
+        if (!GetPortSample(i))
+            continue;
+        OnPortLog(i, strText, false);
+        OnSampleChanged(i);
+    }
+}
+
 void CAnalysisRun::EndPort(int nPort)
 {
     CGasAdsSample* pSample = GetPortSample(nPort);

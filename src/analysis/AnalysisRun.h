@@ -157,6 +157,9 @@ public:
     // also cancels the ports here and sends the finish message.
     void SendCommand(BYTE nRequest, WORD nMask);
 
+    // A manual operation's text for the log of every port's sample.
+    void AddManualText(const CStr& strText);
+
     // ---- the request pump -------------------------------------------------------------------
     void Pump();
     const std::deque<SDataRequestItem>& GetQueue() const { return m_Queue; }

@@ -36,6 +36,7 @@ CAnlysisState::CAnlysisState(CWizzardStateMgr* pOwner, CWizardHeader* pFrame,
     : CGasAnalysisState(pOwner, pFrame, std::move(pList)),
       CStatusSnk(context.pSource),
       CScrStateNotify(context.pScript),
+      CManualNotify(context.pManual),
       m_Context(context),
       m_Link(*this),
       m_Run(*this, m_Link)
@@ -47,6 +48,7 @@ CAnlysisState::~CAnlysisState()
     CloseQuorlenPrompt(nullptr);
     CStatusSnk::Detach();
     CScrStateNotify::Detach();
+    CManualNotify::Disconnect();
     if (m_Context.pDevice)
         m_Context.pDevice->CancelRequests(this);
     for (int i = 0; i < CAnalysisRun::kPorts; ++i)
@@ -103,6 +105,8 @@ void CAnlysisState::AttachObservers()
 {
     CStatusSnk::Attach();
     CScrStateNotify::Attach();
+    if (m_Context.pManual)
+        CManualNotify::Connect();
 }
 
 void CAnlysisState::OnEntry()
@@ -340,6 +344,7 @@ void CAnlysisState::CRun::OnPortStateChanged(int nPort)
 }
 
 void CAnlysisState::CRun::OnSampleChanged(int /*nPort*/) {}
+
 
 void CAnlysisState::CRun::OnPortLog(int nPort, const CStr& strText, bool /*bEventLog*/)
 {

@@ -16,6 +16,7 @@
 #include "analysis/QuorlenPrompt.h"
 #include "instrument/DeviceHalden.h"
 #include "instrument/ScrCommTransport.h"
+#include "manualcontrol/ManualSrc.h"
 #include "status/StatusSrc.h"
 
 class CDiagDataHalvik;
@@ -25,6 +26,7 @@ class CAnlysisState : public CGasAnalysisState,
                       public CStatusSnk,
                       public CDeviceHaldenNotify,
                       public CScrStateNotify,
+                      public CManualNotify,
                       public IQuorlenPrompt {
 public:
     // Log texts of a port's start.
@@ -34,6 +36,7 @@ public:
         CStatusSrc* pSource = nullptr;
         CDeviceHalden* pDevice = nullptr;
         CScrCommTransport* pScript = nullptr;
+        CManualSrc* pManual = nullptr;
         std::shared_ptr<CInstConfigHalden> pConfig;
         std::shared_ptr<CDiagDataHalvik> pDiag;
         std::int32_t nRunKind = 0;
@@ -81,6 +84,8 @@ public:
     void OnAnalysisBlockAccepted(int nPort) override { m_Run.OnBlockAccepted(nPort); }
     void OnRequestLost(BYTE nRequest) override;
     void OnScriptState(int nState) override { m_Run.OnScriptState(nState); }
+    // A manual operation's text goes into every port's sample log.
+    void OnManualCommand(const CStr& strText) override { m_Run.AddManualText(strText); }
 
     // ---- Quorlen prompt --------------------------------------------------------------------------
     void OnQuorlenConfirmed(const std::vector<bool>& ports) override;

@@ -418,6 +418,17 @@ TEST_F(AnalysisRunTest, APortWithoutRowsGetsItsStatusBackAndTheLogNamesIt)
     EXPECT_EQ("Analysis ended: " + b->GetFileSpec().GetCompactPath(54).ToUtf8() + " (port 1).", run.m_Logs[0].second);
 }
 
+TEST_F(AnalysisRunTest, ManualOperationsAreLoggedForEverySample)
+{
+    Running(0, Sample("a.SMP"));
+    Running(2, Sample("c.SMP"));
+    m_Run.AddManualText(CStr(u"Valve 5 opened"));
+    ASSERT_EQ(2u, m_Run.m_Logs.size());
+    EXPECT_EQ(0, m_Run.m_Logs[0].first);
+    EXPECT_EQ(2, m_Run.m_Logs[1].first);
+    EXPECT_EQ("Valve 5 opened", m_Run.m_Logs[1].second);
+}
+
 TEST_F(AnalysisRunTest, ALostRequestIsSentAgain)
 {
     Running(0, Sample("a.SMP"));
