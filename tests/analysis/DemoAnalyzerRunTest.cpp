@@ -1,0 +1,184 @@
+// A whole run against the demonstration analyzer in the same process: the
+// program's device channel and status source on one end of a reliable
+// in-memory link, the simulated analyzer on the other, polled tick by tick.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/ParameterBlock.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
+#include "collecteddata/GasAdsCollectedData.h"
+#include "comm/LossyPhysical.h"
+#include "comm/VirtualClock.h"
+#include "gas/MassSpecTable.h"
+#include "instrument/DeviceHalden.h"
+#include "instrument/InstConfigHalden.h"
+#include "sample/SampleFileTestUtil.h"
+#include "sim/SimulateOper.h"
+#include "status/StatusSrc.h"
+
+namespace {
+
+class DemoAnalyzerRunTest;
+
+// The run with the demonstration analyzer as its far end.
+class CDemoLink : public IAnalysisRunLink, public CDeviceHaldenNotify, public CStatusSnk {
+public:
+    CDemoLink(CDeviceHalden& device, CStatusSrc& source, CSimulateOper& sim)
+        : CStatusSnk(&source), m_Device(device), m_Source(source), m_Sim(sim)
+    {
+    }
+
+    // ---- IAnalysisRunLink -------------------------------------------------------------
+    bool SendBlock(const BYTE* pBlock) override { return m_Device.SendAnalysisBlock(pBlock, this); }
+    bool RequestData(BYTE nRequest, int nPort, WORD nIndex) override
+    {
+        m_Log.push_back(nRequest);
+        switch (nRequest) {
+        case 17: return m_Source.RequestFreeSpace(nPort, this);
+        case 18: return m_Source.RequestSatPressure(nPort, this);
+        case 19: return m_Source.RequestSatPressureTable(nPort, this);
+        case 20: return m_Source.RequestSatPressureEntry(nPort, nIndex, this);
+        case 21: return m_Source.RequestPoints(nPort, this);
+        case 22: return m_Source.RequestPoint(nPort, nIndex, this);
+        default: return false;
+        }
+    }
+    bool SendPortCommand(BYTE, WORD) override { return true; }
+    // The script's first record starts the ports.
+    bool SendStartScript(WORD nMask) override
+    {
+        m_Sim.StartAnalysis(nMask);
+        return true;
+    }
+    void FinishScript() override { m_Log.push_back(10); }
+    bool IsDemo() const override { return true; }
+
+    // ---- device channel: reply 102 and the polls -------------------------------------------
+    void OnAnalysisBlockAccepted(int nPort) override { m_pRun->OnBlockAccepted(nPort); }
+    void OnStatus(const BYTE* p, DWORD n) override
+    {
+        if (n >= 516)
+            m_Source.UpdatePortStatus(p + 320);
+    }
+
+    // ---- status source ------------------------------------------------------------------------
+    void OnActiveFlags(BYTE a, BYTE b, BYTE c) override { m_pRun->OnActiveFlags(a, b, c); }
+    void OnHeldFlags(BYTE a, BYTE b, BYTE c) override { m_pRun->OnHeldFlags(a, b, c); }
+    void OnFreeSpaceAvailable(int p, WORD a, WORD b) override { m_pRun->OnFreeSpaceAvailable(p, a, b); }
+    void OnSatPressureAvailable(int p, BYTE a, BYTE b, WORD c) override { m_pRun->OnSatPressureAvailable(p, a, b, c); }
+    void OnPointsAvailable(int p, WORD a, WORD b) override { m_pRun->OnPointsAvailable(p, a, b); }
+    void OnFreeSpaceReply(const BYTE* p, DWORD n) override { m_pRun->OnFreeSpaceReply(p, n); }
+    void OnSatPressureReply(const BYTE* p, DWORD n) override { m_pRun->OnSatPressureReply(p, n); }
+    void OnSatPressureTableReply(const BYTE* p, DWORD n) override { m_pRun->OnSatPressureTableReply(p, n); }
+    void OnSatPressureEntryReply(const BYTE* p, DWORD n) override { m_pRun->OnSatPressureEntryReply(p, n); }
+    void OnPointsReply(const BYTE* p, DWORD n) override { m_pRun->OnPointsReply(p, n); }
+    void OnPointReply(const BYTE* p, DWORD n) override { m_pRun->OnPointReply(p, n); }
+
+    CAnalysisRun* m_pRun = nullptr;
+    std::vector<int> m_Log;   // requests, and 10 for the finish message
+
+private:
+    CDeviceHalden& m_Device;
+    CStatusSrc& m_Source;
+    CSimulateOper& m_Sim;
+};
+
+class CDemoRun : public CAnalysisRun {
+public:
+    CDemoRun(IAnalysisRunLink& link, const CInstConfigHalden& config) : CAnalysisRun(link), m_Config(config) {}
+    void BuildBlock(int nPort, BYTE* pBlock) override
+    {
+        NParameterBlock::Build(nPort, GetPortSample(nPort), m_Config, {}, {}, pBlock);
+    }
+
+private:
+    const CInstConfigHalden& m_Config;
+};
+
+class DemoAnalyzerRunTest : public smpfile::CSampleFileTest {
+protected:
+    void SetUp() override
+    {
+        smpfile::CSampleFileTest::SetUp();
+        medium.SetReliable(true);
+        link.m_pRun = &run;
+    }
+    void TearDown() override
+    {
+        link.CStatusSnk::Detach();
+        for (int i = 0; i < CAnalysisRun::kPorts; ++i)
+            run.SetPortSample(i, nullptr);
+        CMassSpecTable::ReleaseTable();
+        smpfile::CSampleFileTest::TearDown();
+    }
+    void Settle() { medium.Run([] { return false; }, 100, 5000); }
+    void Poll()
+    {
+        ASSERT_TRUE(device.RequestStatus(&link));
+        Settle();
+    }
+
+    CVirtualClock clock;
+    CLossyMedium medium;
+    CCommDataLink program{&medium.End(0)};
+    CCommDataLink analyzer{&medium.End(1)};
+    CDeviceHalden device{&program, nullptr};
+    CSimulateOper sim{&analyzer};
+    CStatusSrc source{&device, nullptr, nullptr};
+    CInstConfigHalden config{1};
+    CDemoLink link{device, source, sim};
+    CDemoRun run{link, config};
+};
+
+TEST_F(DemoAnalyzerRunTest, AThreeTargetRunReachesTheCollectedData)
+{
+    std::shared_ptr<CGasAdsSample> sample = Open("demo.SMP");
+    ASSERT_TRUE(sample->IsValid());
+    CGasAdsAnalysisCond& cond = *sample->GetAnalysisCond();
+    cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_TABLE);
+    cond.GetFreespace().m_eType = FREESPACE_MEASURED;
+    cond.GetPressureTable().RemoveAll();
+    for (int k = 0; k < 3; ++k)
+        cond.GetPressureTable().Append(CPressureData(100.0 * (k + 1), 0.1 * (k + 1), 0.0, 0.0, 0));
+    sample->SetStatus(CAnalysisRun::SAMPLE_BEING_ANALYSED);
+    run.SetPortSample(0, sample);
+    link.CStatusSnk::Attach();
+
+    run.SendBlocks();
+    Settle();
+    EXPECT_TRUE(run.IsScriptSent());
+    bool bWasActive = false;
+    for (int nTick = 0; nTick < 200; ++nTick) {
+        Poll();
+        const bool bActive = sim.GetStatusBlock()[324 + 2] != 0;
+        bWasActive = bWasActive || bActive;
+        if (bWasActive && !bActive && run.GetPortState(0) == CAnalysisRun::STATE_RUNNING)
+            run.OnScriptState(3);   // the script finished with the port
+        if (run.GetPortState(0) == CAnalysisRun::STATE_STOPPED && !run.IsBusy() && run.GetQueue().empty())
+            break;
+    }
+    ASSERT_EQ(CAnalysisRun::STATE_STOPPED, run.GetPortState(0));
+    Settle();
+
+    const CGasAdsCollectedData& data = *sample->GetGasAdsCollectedData();
+    ASSERT_EQ(3, data.GetRowCount());
+    for (WORD k = 0; k < 3; ++k) {
+        const float p = 0.1F * static_cast<float>(k + 1) * 760.0F;
+        EXPECT_EQ(static_cast<double>(p), data.GetPressTable().m_Table.GetRow(k).GetValue(0)) << k;
+        EXPECT_EQ(static_cast<double>(p / 10.0F), data.GetPressTable().m_Table.GetRow(k).GetValue(2)) << k;
+    }
+    EXPECT_FLOAT_EQ(11.1234F, static_cast<float>(data.GetFreespace().m_MeasuredWarm.GetValue()));
+    EXPECT_FLOAT_EQ(28.1234F, static_cast<float>(data.GetFreespace().m_MeasuredCold.GetValue()));
+    // The finish message follows the last fetch.
+    ASSERT_FALSE(link.m_Log.empty());
+    EXPECT_EQ(10, link.m_Log.back());
+    EXPECT_NE(10, link.m_Log.front());
+
+    run.OnScriptState(0);
+    EXPECT_EQ(CAnalysisRun::STATE_FINISHED, run.GetPortState(0));
+    EXPECT_EQ(CAnalysisRun::SAMPLE_ANALYSED, sample->GetStatus());
+}
+
+} // namespace
