@@ -295,14 +295,26 @@ void CInstrumentSystemHalden::FormatAnalyzerLogRecord(const BYTE* pRecord, DWORD
     if (pConfig == nullptr || pRecord == nullptr || nLength < CScrLogMonitor::kRecordHead)
         return;
     const CStr text = FormatAnalyzerLogText(pRecord, nLength, &monitor, pConfig);
-    const WORD nFlags = NWire::GetU16(pRecord + 10);
-    if ((nFlags & 0x08) != 0)
+    const SLogTargets targets = GetAnalyzerLogTargets(NWire::GetU16(pRecord + 10));
+    if (targets.bNotice)
         monitor.PostNotice(text);
-    if ((nFlags & 0x10) != 0)
+    if (targets.bEvent)
         monitor.LogText(pRecord, nLength, text);
-    const bool bQuiet = IsOptionKeyOn(kOptionKeySecuredMode) && (nFlags & 0x10) != 0;
+    for (int nPort = 0; nPort < 3; ++nPort) {
+        if (targets.portEntry[nPort] >= 0)
+            monitor.AddPortLogEntry(nPort, pRecord, nLength, text, static_cast<WORD>(targets.portEntry[nPort]));
+    }
+}
+
+CInstrumentSystemHalden::SLogTargets CInstrumentSystemHalden::GetAnalyzerLogTargets(WORD nFlags)
+{
+    SLogTargets targets;
+    targets.bNotice = (nFlags & 0x08) != 0;
+    targets.bEvent = (nFlags & 0x10) != 0;
+    const bool bQuiet = IsOptionKeyOn(kOptionKeySecuredMode) && targets.bEvent;
     for (int nPort = 0; nPort < 3; ++nPort) {
         if ((nFlags & (1u << nPort)) != 0)
-            monitor.AddPortLogEntry(nPort, pRecord, nLength, text, bQuiet ? 0 : 1);
+            targets.portEntry[nPort] = bQuiet ? 0 : 1;
     }
+    return targets;
 }

@@ -95,6 +95,16 @@ public:
     // The text of a recorded log entry of the analyzer, and where it goes.
     static void FormatAnalyzerLogRecord(const BYTE* pRecord, DWORD nLength, CScrLogMonitor& monitor,
                                         CInstConfigBase* pConfig);
+    // Where the text of a record with the flags goes: a notice (bit 3), an
+    // event (bit 4), the sample logs of the ports of bits 0 to 2; a port's
+    // entry is -1 when it gets nothing, else the entry's last argument
+    // (0 under the secured mode for a text that is an event as well).
+    struct SLogTargets {
+        bool bNotice = false;
+        bool bEvent = false;
+        int portEntry[3] = {-1, -1, -1};
+    };
+    static SLogTargets GetAnalyzerLogTargets(WORD nFlags);
     // The text alone (empty when the record gives none).
     static CStr FormatAnalyzerLogText(const BYTE* pRecord, DWORD nLength, const CScrLogMonitor* pMonitor,
                                       CInstConfigBase* pConfig);
