@@ -1,6 +1,7 @@
 #include "app/analyzer/InstrumentSystemHalden.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "calibration/CalInfo.h"
@@ -163,9 +164,15 @@ void CInstrumentSystemHalden::SetInstrument(std::unique_ptr<CInstrument> pInstru
         SPrepStationLinkArgs args;
         args.nCommandBase = (m_nUnit - 1) * 100 + 4016;
         args.nIndex = m_nUnit - 1;
-        std::int16_t nPort = 0;
-        m_pConfig->ReadInt(CStr(u"PrepPort"), nPort, 0);
-        args.nPort = nPort > 0 ? static_cast<std::uint16_t>(nPort) : kDefaultPrepStationPort;
+        // Ports above 32767 do not fit the settings' 16-bit integers: read
+        // the text. Anything but a port number gives the default.
+        CStr strPort;
+        m_pConfig->ReadString(CStr(u"PrepPort"), strPort, CStr());
+        const std::string port = strPort.ToUtf8();
+        unsigned long nPort = 0;
+        if (!port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos)
+            nPort = std::stoul(port);
+        args.nPort = nPort > 0 && nPort <= 65535 ? static_cast<std::uint16_t>(nPort) : kDefaultPrepStationPort;
         m_pConfig->ReadString(CStr(u"TCPAddr"), args.strAddress, CStr(u"192.168.0.100"));
         m_pPrepLink = PrepFactory() ? PrepFactory()(args) : std::make_shared<CPrepStationLinkStandIn>(args);
     }
