@@ -129,6 +129,8 @@ CInstrumentSystemHalden::CInstrumentSystemHalden(CInstrumentComBase* pSetup, int
 
 CInstrumentSystemHalden::~CInstrumentSystemHalden()
 {
+    // The windows' views read the instrument's sources: they close first.
+    CloseAllWindows();
     m_Controllers.clear();
     DeleteWindowControllers();
     m_pLogMonitor.reset();
