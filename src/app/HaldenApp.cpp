@@ -6,6 +6,7 @@
 #include "app/RirOveMainFrame.h"
 #include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
+#include "app/analyzer/InstInitHalden.h"
 #include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
 #include "analysiscond/editors/PTable.h"
@@ -252,7 +253,7 @@ void CHaldenApp::AfterStartup()
     // The analyzer units start one after the other from the main frame's
     // message 1334, then the networked degas units from 1335.
     InstallUnitTableWindowServices();
-    PostUnitStartup(&CUnitStartersStandIn::RunAnalyzerStart, kAnalyzerTable, kAnalyzerMenuBase);
+    PostUnitStartup(&StartAnalyzerUnits, kAnalyzerTable, kAnalyzerMenuBase);
     PostUnitStartup(&CUnitStartersStandIn::RunPrepUnitStart, kPrepUnitTable, kPrepUnitMenuBase);
 }
 

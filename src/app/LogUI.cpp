@@ -198,9 +198,18 @@ int CLogUI::Post(const CStr& text, int kind, void* pParent)
         return LOG_ANSWER_OK;
     }
 
-    // One box at a time.
-    if (m_bBoxOpen)
+    // One box at a time. A question that comes while a box is open is not
+    // asked: it gets the answer that changes nothing (No, or Cancel), never
+    // the Yes that nobody gave; the line is in the log already. An error
+    // waits until the open box has closed.
+    if (m_bBoxOpen) {
+        if (kind == LOG_KIND_YESNO)
+            return LOG_ANSWER_NO;
+        if (kind == LOG_KIND_YESNOCANCEL || kind == LOG_KIND_OKCANCEL)
+            return LOG_ANSWER_CANCEL;
+        m_DeferredErrors.push_back(text);
         return LOG_ANSWER_OK;
+    }
     UINT type = MB_TOPMOST;
     switch (kind) {
     case LOG_KIND_YESNO: type |= MB_YESNO | MB_ICONQUESTION; break;
@@ -212,15 +221,29 @@ int CLogUI::Post(const CStr& text, int kind, void* pParent)
     const HWND hOwner = pOwner != nullptr && ::IsWindow(pOwner->m_hWnd) ? pOwner->m_hWnd : nullptr;
     const std::u16string caption = AfxGetApp() != nullptr ? AfxGetApp()->m_pszAppName : std::u16string();
 
-    struct SBoxGuard {
-        bool& bOpen;
-        explicit SBoxGuard(bool& b) : bOpen(b) { bOpen = true; }
-        ~SBoxGuard() { bOpen = false; }
-    } guard(m_bBoxOpen);
-    const int answer = ::MessageBox(hOwner, text.ToU16String(), caption, type);
+    int answer = IDOK;
+    {
+        struct SBoxGuard {
+            bool& bOpen;
+            explicit SBoxGuard(bool& b) : bOpen(b) { bOpen = true; }
+            ~SBoxGuard() { bOpen = false; }
+        } guard(m_bBoxOpen);
+        answer = RunMessageBox(hOwner, text.ToU16String(), caption, type);
+    }
+    // The errors that came meanwhile, one box after the other.
+    while (!m_DeferredErrors.empty()) {
+        const CStr error = m_DeferredErrors.front();
+        m_DeferredErrors.pop_front();
+        Post(error, LOG_KIND_ERROR, nullptr);
+    }
     if (answer == IDCANCEL)
         return LOG_ANSWER_CANCEL;
     if (answer == IDNO)
         return LOG_ANSWER_NO;
     return LOG_ANSWER_OK;
+}
+
+int CLogUI::RunMessageBox(HWND hOwner, const std::u16string& text, const std::u16string& caption, UINT type)
+{
+    return ::MessageBox(hOwner, text, caption, type);
 }

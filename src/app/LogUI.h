@@ -24,6 +24,7 @@
 // Parent windows, where given, are CWnd objects; none means the main window.
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/FileSpec.h"
@@ -68,6 +69,11 @@ public:
     CStr GetOpenMessageText(int n) const;
     CWnd* GetOpenMessageWindow(int n) const;
 
+protected:
+    // Shows one message box and returns the button pressed (tests replace
+    // it to post while the box is open).
+    virtual int RunMessageBox(HWND hOwner, const std::u16string& text, const std::u16string& caption, UINT type);
+
 private:
     class CLogWindow;
     class CMessageWindow;
@@ -82,4 +88,7 @@ private:
     std::unique_ptr<CLogWindow> m_pWindow;
     std::vector<CMessageWindow*> m_Messages;   // each deletes itself when closed
     bool m_bBoxOpen;
+    // Errors posted while a box was open, shown once it has closed (over the
+    // main window: the parent given then may be gone).
+    std::deque<CStr> m_DeferredErrors;
 };

@@ -5,6 +5,8 @@
 #include "app/LogUI.h"
 #include "core/SettingsFile.h"
 
+#include <functional>
+
 using namespace apptest;
 
 namespace {
@@ -134,4 +136,58 @@ TEST_F(LogUITest, TheSizeLimitComesFromLogSizeAndIsAtLeast200Kilobytes)
         WriteSettings(c.settings);
         EXPECT_EQ(NewLogUI()->GetSizeLimit(), c.limit) << c.settings;
     }
+}
+
+namespace {
+
+// A log window whose box, while open, lets the test post more texts.
+class CReentrantLogUI : public CLogUI {
+public:
+    using CLogUI::CLogUI;
+    std::function<void()> whileOpen;
+
+protected:
+    int RunMessageBox(HWND hOwner, const std::u16string& text, const std::u16string& caption, UINT type) override
+    {
+        if (whileOpen) {
+            auto action = std::move(whileOpen);
+            whileOpen = nullptr;
+            action();
+        }
+        return CLogUI::RunMessageBox(hOwner, text, caption, type);
+    }
+};
+
+} // namespace
+
+TEST_F(LogUITest, WhileABoxIsOpenNoQuestionIsAnsweredYesAndErrorsWait)
+{
+    CHaldenApp app;
+    CSettingsFile settings(MakePublicSettingsFileSpec());
+    CReentrantLogUI ui(CFileSpec(CStr(u"/tmp/x.LOG")), settings);
+    struct SCase {
+        int kind;
+        int answer;
+    };
+    for (const SCase& c : {SCase{4, 1}, SCase{5, 2}, SCase{6, 2}}) {
+        DrainMessageBoxAnswers();
+        platform::test::AnswerNextMessageBoxes({IDOK});
+        int nInner = -1;
+        ui.whileOpen = [&] { nInner = ui.Post(CStr(u"Replace the firmware?"), c.kind, nullptr); };
+        EXPECT_EQ(ui.Post(CStr(u"First"), 3, nullptr), 0);
+        EXPECT_EQ(nInner, c.answer) << c.kind;
+        // Only the open box was shown.
+        ASSERT_EQ(platform::test::ShownMessageBoxes().size(), 1u) << c.kind;
+        EXPECT_EQ(platform::test::ShownMessageBoxes()[0].text, u"First");
+    }
+    // An error posted meanwhile is shown once the open box has closed.
+    DrainMessageBoxAnswers();
+    platform::test::AnswerNextMessageBoxes({IDYES, IDOK});
+    ui.whileOpen = [&] { EXPECT_EQ(ui.Post(CStr(u"Later"), 3, nullptr), 0); };
+    EXPECT_EQ(ui.Post(CStr(u"Take it over?"), 4, nullptr), 0);
+    const auto& shown = platform::test::ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, u"Take it over?");
+    EXPECT_EQ(shown[1].text, u"Later");
+    AnswerMessageBoxesWithOk();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// Where an analyzer unit gets its analysis controllers. The unit's
+// initialisation makes one controller per kind once its instrument object
+// exists; the analysis run installs the factory that makes the real ones.
+// Until then the stand-in below makes controllers that only remember their
+// kind.
+#include <functional>
+#include <memory>
+
+class CInstConfigHalden;
+class CInstLog;
+class CManualSrc;
+class CScrCommTransport;
+class CStatusSrc;
+
+// What a unit keeps of an analysis controller: it owns it and deletes it
+// with the unit.
+class CAnalysisControllerItem {
+public:
+    virtual ~CAnalysisControllerItem();
+    virtual int GetKind() const = 0;
+};
+
+// What a controller is made from.
+struct SAnalysisControllerArgs {
+    std::shared_ptr<CInstConfigHalden> pConfig;
+    CManualSrc* pManual = nullptr;
+    CStatusSrc* pStatus = nullptr;
+    CScrCommTransport* pScript = nullptr;
+    std::shared_ptr<CInstLog> pEventLog;
+    std::shared_ptr<CInstConfigHalden> pInstrumentConfig;
+    int nKind = 0;
+};
+
+using AnalysisControllerFactory =
+    std::function<std::unique_ptr<CAnalysisControllerItem>(const SAnalysisControllerArgs& args)>;
+
+// The factory in use; an empty one installs the stand-in again.
+void SetAnalysisControllerFactory(AnalysisControllerFactory factory);
+std::unique_ptr<CAnalysisControllerItem> MakeAnalysisController(const SAnalysisControllerArgs& args);
+
+// The stand-in: remembers the kind and nothing else.
+class CAnalysisControllerStandIn : public CAnalysisControllerItem {
+public:
+    explicit CAnalysisControllerStandIn(int nKind) : m_nKind(nKind) {}
+    int GetKind() const override { return m_nKind; }
+
+private:
+    int m_nKind;
+};

@@ -1,0 +1,329 @@
+#include "app/analyzer/InstrumentSystemHalden.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "calibration/CalInfo.h"
+#include "calibration/CalSystem.h"
+#include "core/Defaults.h"
+#include "core/Format.h"
+#include "core/OptionKeys.h"
+#include "instrument/InstConfigHalden.h"
+#include "instrument/WireBytes.h"
+#include "logs/InstLog.h"
+#include "manualcontrol/ManualControlViewHalden.h"
+#include "platform/ui/Wnd.h"
+#include "scripts/ScrAnlScript.h"
+#include "scripts/ScrLogMonitor.h"
+#include "servicetest/ServiceTestController.h"
+#include "status/DiagViewHalvik.h"
+#include "status/Instrument.h"
+#include "status/ui/AllReadingsView.h"
+#include "status/ui/FullStatusView.h"
+#include "status/ui/LastPointStatusView.h"
+#include "status/ui/StatusButtonView.h"
+#include "ui/DialogFonts.h"
+#include "ui/statemachine/InstrumentSystemFrame.h"
+
+CPrepStationLink::~CPrepStationLink() = default;
+
+namespace {
+
+PrepStationLinkFactory& PrepFactory()
+{
+    static PrepStationLinkFactory factory;
+    return factory;
+}
+
+constexpr int kOptionKeyHalvik = 17;
+constexpr int kOptionKeyPrepStation = 21;
+constexpr UINT IDS_LOG_MESSAGE_BASE = 13370;
+constexpr UINT IDS_INSTRUMENT_MESSAGE_BASE = 13260;
+constexpr int kAnalyzerTableIndex = 0;
+
+CInstrumentSystemHalden* UnitOf(void* pContext)
+{
+    // The windows are given the unit's base part as their context.
+    return static_cast<CInstrumentSystemHalden*>(static_cast<CInstrumentSystemBase*>(pContext));
+}
+
+CInstrument* InstrumentOf(void* pContext)
+{
+    CInstrumentSystemHalden* pUnit = UnitOf(pContext);
+    return pUnit ? pUnit->GetInstrument() : nullptr;
+}
+
+CWnd* CreateManualControlView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    CInstrument* pInstrument = InstrumentOf(pContext);
+    if (pInstrument == nullptr)
+        return nullptr;
+    return new CManualControlViewHalden(pFrame, pInstrument->GetManualSource(), UnitOf(pContext)->GetConfig(), rect);
+}
+
+CWnd* CreateLastPointView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    CInstrument* pInstrument = InstrumentOf(pContext);
+    if (pInstrument == nullptr)
+        return nullptr;
+    return new CLastPointStatusView(pInstrument->GetStatusSource(), pFrame, UnitOf(pContext)->GetConfig(), rect);
+}
+
+CWnd* CreateButtonView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    const auto& config = UnitOf(pContext)->GetConfig();
+    const auto& rows = CStatusButtonView::AnalyzerButtons();
+    return new CStatusButtonView(pFrame, rect, config ? config->GetUnitIndex() : 0, rows.data(),
+                                 static_cast<int>(rows.size()), CZVView::LAYOUT_SPREAD);
+}
+
+CWnd* CreateFullStatusView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    CInstrument* pInstrument = InstrumentOf(pContext);
+    if (pInstrument == nullptr)
+        return nullptr;
+    return new CFullStatusView(pInstrument->GetStatusSource(), pFrame, UnitOf(pContext)->GetConfig(), rect);
+}
+
+CWnd* CreateAllReadingsView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    CInstrument* pInstrument = InstrumentOf(pContext);
+    if (pInstrument == nullptr)
+        return nullptr;
+    return new CAllReadingsViewHxxx(pFrame, pInstrument->GetStatusSource(), UnitOf(pContext)->GetHaldenConfig(),
+                                    rect);
+}
+
+CWnd* CreateDiagView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    CInstrument* pInstrument = InstrumentOf(pContext);
+    if (pInstrument == nullptr)
+        return nullptr;
+    return new CDiagViewHalvik(pInstrument->GetDiagData(), pFrame, rect);
+}
+
+} // namespace
+
+void SetPrepStationLinkFactory(PrepStationLinkFactory factory)
+{
+    PrepFactory() = std::move(factory);
+}
+
+const SInstrumentWindowInfo& CInstrumentSystemHalden::GetAllReadingsWindowInfo()
+{
+    static const SInstrumentWindowInfo info{15, 0, CStr(u"AllReadingsWindow"), 13027, 2013, 0};
+    return info;
+}
+
+const SInstrumentWindowInfo& CInstrumentSystemHalden::GetDiagViewWindowInfo()
+{
+    static const SInstrumentWindowInfo info{48, 0, CStr(u"DiagViewWindow"), 4963, 2013, 0};
+    return info;
+}
+
+CInstrumentSystemHalden::CInstrumentSystemHalden(CInstrumentComBase* pSetup, int nUnit)
+    : CInstrumentSystemBase(pSetup), m_nUnit(static_cast<std::int16_t>(nUnit))
+{
+}
+
+CInstrumentSystemHalden::~CInstrumentSystemHalden()
+{
+    // The windows' views read the instrument's sources: they close first.
+    CloseAllWindows();
+    m_Controllers.clear();
+    DeleteWindowControllers();
+    m_pLogMonitor.reset();
+    m_pCalSystem.reset();
+    m_pInstrument.reset();
+    m_pPrepLink.reset();
+    m_pConfig.reset();
+}
+
+void CInstrumentSystemHalden::SetConfig(std::shared_ptr<CInstConfigHalden> pConfig)
+{
+    m_pConfig = pConfig;
+    AttachConfig(std::move(pConfig), kAnalyzerTableIndex);
+}
+
+void CInstrumentSystemHalden::SetInstrument(std::unique_ptr<CInstrument> pInstrument)
+{
+    m_pInstrument = std::move(pInstrument);
+    if (!m_pInstrument)
+        return;
+    CScrCommTransport* pScript = m_pInstrument->GetScriptChannel();
+    if (pScript != nullptr) {
+        m_pLogMonitor = std::make_unique<CScrLogMonitor>(pScript, CScrLogMonitor::kAnalyzerCode, m_pConfig,
+                                                         GetInstLog(), &FormatAnalyzerLogRecord, nullptr);
+        pScript->SetLogMonitor(m_pLogMonitor.get());
+    }
+    RegisterWindows();
+    AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 0);
+    AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 2);
+    m_pCalSystem = std::make_unique<CCalSystem>(m_pConfig, m_pInstrument->GetManualSource(),
+                                                m_pInstrument->GetDevice(), GetInstLog());
+    if (IsOptionKeyOn(kOptionKeyPrepStation) && m_pConfig && !m_pConfig->IsDemo()) {
+        SPrepStationLinkArgs args;
+        args.nCommandBase = (m_nUnit - 1) * 100 + 4016;
+        args.nIndex = m_nUnit - 1;
+        // Ports above 32767 do not fit the settings' 16-bit integers: read
+        // the text. Anything but a port number gives the default.
+        CStr strPort;
+        m_pConfig->ReadString(CStr(u"PrepPort"), strPort, CStr());
+        const std::string port = strPort.ToUtf8();
+        unsigned long nPort = 0;
+        if (!port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos)
+            nPort = std::stoul(port);
+        args.nPort = nPort > 0 && nPort <= 65535 ? static_cast<std::uint16_t>(nPort) : kDefaultPrepStationPort;
+        m_pConfig->ReadString(CStr(u"TCPAddr"), args.strAddress, CStr(u"192.168.0.100"));
+        m_pPrepLink = PrepFactory() ? PrepFactory()(args) : std::make_shared<CPrepStationLinkStandIn>(args);
+    }
+}
+
+void CInstrumentSystemHalden::RegisterWindows()
+{
+    const TEXTMETRIC& tm = GetHeavyDialogFontMetrics();
+    const int nLine = static_cast<int>(tm.tmHeight + tm.tmExternalLeading);
+    const int nChar = static_cast<int>(tm.tmAveCharWidth);
+    // The instrument window: manual control, last points, buttons; the status
+    // window: full status and buttons; the event-log window.
+    CreateUnitWindows(&CreateManualControlView, nLine * 140 / 4, nChar * 120, &CreateFullStatusView, 7 * nLine + 1,
+                      nChar * 120, &CreateLastPointView, 4 * nLine + 4, &CreateButtonView, 3 * nLine);
+    AddWindowController(GetAllReadingsWindowInfo(), &CreateAllReadingsView, 0, 0, nullptr, 0, nullptr, 0);
+    if (IsOptionKeyOn(kOptionKeyHalvik))
+        AddWindowController(GetDiagViewWindowInfo(), &CreateDiagView, 0, 0, nullptr, 0, nullptr, 0);
+}
+
+void CInstrumentSystemHalden::AttachLogMonitor()
+{
+    if (m_pLogMonitor)
+        m_pLogMonitor->AttachToChannel();
+}
+
+void CInstrumentSystemHalden::AddController(std::unique_ptr<CAnalysisControllerItem> pController)
+{
+    if (pController)
+        m_Controllers.push_back(std::move(pController));
+}
+
+CInstrumentSystemHalden* CInstrumentSystemHalden::GetAnalyzerSystem(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= CInitStartupType::kSlotCount)
+        return nullptr;
+    CInitStartupType* pTable = GetInitStartupType(kAnalyzerTable);
+    return pTable ? dynamic_cast<CInstrumentSystemHalden*>(pTable->GetUnit(nIndex)) : nullptr;
+}
+
+void CInstrumentSystemHalden::LoadCalibration(const CFileSpec& file)
+{
+    if (m_pCalSystem && m_pCalSystem->GetCalInfo())
+        m_pCalSystem->GetCalInfo()->LoadFrom(file);
+}
+
+void CInstrumentSystemHalden::SaveCalibration(const CFileSpec& file)
+{
+    if (m_pCalSystem && m_pCalSystem->GetCalInfo())
+        m_pCalSystem->GetCalInfo()->SaveAs(file);
+}
+
+namespace {
+
+bool ServiceModeOn()
+{
+    if (GetUnitSystemServices().isServiceMode)
+        return GetUnitSystemServices().isServiceMode();
+    const CDefaults* pDefaults = GetDefaults();
+    return pDefaults != nullptr && pDefaults->IsServiceMode();
+}
+
+CMenu* UnitMenuBar()
+{
+    zMenu* pMenu = GetUnitSystemServices().appMenu ? GetUnitSystemServices().appMenu()
+                                                   : dynamic_cast<zMenu*>(CInstrumentControllerBase::GetMenuServer());
+    if (pMenu == nullptr || pMenu->GetHandle() == nullptr)
+        return nullptr;
+    return CMenu::FromHandle(static_cast<HMENU>(pMenu->GetHandle()));
+}
+
+} // namespace
+
+void CInstrumentSystemHalden::SetupMenu()
+{
+    if (m_pConfig) {
+        if (CMenu* pMenu = UnitMenuBar()) {
+            const UINT nBase = static_cast<UINT>((m_nUnit - 1) * 100 + 4000);
+            const bool bService = ServiceModeOn() && !m_pConfig->IsBusy();
+            pMenu->EnableMenuItem(nBase + kServiceModeCommand, MF_BYCOMMAND | (bService ? MF_ENABLED : MF_GRAYED));
+            if (!m_pConfig->IsInitialized())
+                pMenu->EnableMenuItem(nBase + kInitializedCommand, MF_BYCOMMAND | MF_GRAYED);
+        }
+    }
+    CInstrumentSystemBase::SetupMenu();
+}
+
+CStr CInstrumentSystemHalden::FormatAnalyzerLogText(const BYTE* pRecord, DWORD nLength,
+                                                    const CScrLogMonitor* pMonitor, CInstConfigBase* pConfig)
+{
+    if (pConfig == nullptr || pRecord == nullptr || nLength < CScrLogMonitor::kRecordHead)
+        return CStr();
+    const WORD nMessage = NWire::GetU16(pRecord + 8);
+    const WORD nKind = NWire::GetU16(pRecord + 12);
+    const DWORD nCount = (nLength - CScrLogMonitor::kRecordHead) / 4;
+    float values[8] = {};
+    for (DWORD i = 0; i < nCount && i < 8; ++i) {
+        const DWORD nBits = NWire::GetU32(pRecord + CScrLogMonitor::kRecordHead + 4 * i);
+        std::memcpy(&values[i], &nBits, sizeof nBits);
+    }
+    if (nKind == 0 && nMessage != 0) {
+        auto format = MakeFormatFromId(IDS_LOG_MESSAGE_BASE + nMessage);
+        for (float v : values)
+            format % v;
+        return FormatToStr(format);
+    }
+    if (nKind == 0) {
+        const CScrAnlScript* pScript = pMonitor ? pMonitor->GetLogScript() : nullptr;
+        if (pScript == nullptr || nCount == 0)
+            return CStr();
+        return pScript->GetStepLine(static_cast<WORD>(NWire::GetU32(pRecord + CScrLogMonitor::kRecordHead) & 0xFFFF));
+    }
+    if (nKind == 1) {
+        std::vector<float> all(nCount);
+        for (DWORD i = 0; i < nCount; ++i) {
+            const DWORD nBits = NWire::GetU32(pRecord + CScrLogMonitor::kRecordHead + 4 * i);
+            std::memcpy(&all[i], &nBits, sizeof nBits);
+        }
+        return CInstConfigHalden::FormatInstrumentMessage(IDS_INSTRUMENT_MESSAGE_BASE + nMessage,
+                                                          static_cast<int>(nCount), all.data());
+    }
+    return CStr();
+}
+
+void CInstrumentSystemHalden::FormatAnalyzerLogRecord(const BYTE* pRecord, DWORD nLength, CScrLogMonitor& monitor,
+                                                      CInstConfigBase* pConfig)
+{
+    if (pConfig == nullptr || pRecord == nullptr || nLength < CScrLogMonitor::kRecordHead)
+        return;
+    const CStr text = FormatAnalyzerLogText(pRecord, nLength, &monitor, pConfig);
+    const SLogTargets targets = GetAnalyzerLogTargets(NWire::GetU16(pRecord + 10));
+    if (targets.bNotice)
+        monitor.PostNotice(text);
+    if (targets.bEvent)
+        monitor.LogText(pRecord, nLength, text);
+    for (int nPort = 0; nPort < 3; ++nPort) {
+        if (targets.portEntry[nPort] >= 0)
+            monitor.AddPortLogEntry(nPort, pRecord, nLength, text, static_cast<WORD>(targets.portEntry[nPort]));
+    }
+}
+
+CInstrumentSystemHalden::SLogTargets CInstrumentSystemHalden::GetAnalyzerLogTargets(WORD nFlags)
+{
+    SLogTargets targets;
+    targets.bNotice = (nFlags & 0x08) != 0;
+    targets.bEvent = (nFlags & 0x10) != 0;
+    const bool bQuiet = IsOptionKeyOn(kOptionKeySecuredMode) && targets.bEvent;
+    for (int nPort = 0; nPort < 3; ++nPort) {
+        if ((nFlags & (1u << nPort)) != 0)
+            targets.portEntry[nPort] = bQuiet ? 0 : 1;
+    }
+    return targets;
+}

@@ -1,0 +1,62 @@
+// The instrument window of a demonstration unit that has come up: its
+// manual-control, last-point and button panes, fed by the status poll.
+#include "AnalyzerStartWorld.h"
+
+#include <filesystem>
+
+#include "platform/ui/Frame.h"
+#include "platform/ui/TestHooks.h"
+#include "ui/statemachine/InstrumentControllerBase.h"
+#include "ui/statemachine/InstrumentSystemFrame.h"
+
+using namespace analyzertest;
+
+TEST_F(AnalyzerStartTest, TheInstrumentWindowShowsItsPanes)
+{
+    auto* pMain = new CMDIFrameWnd;
+    ASSERT_TRUE(pMain->Create(nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1280, 900),
+                              nullptr, 0));
+    AfxGetApp()->m_pMainWnd = pMain;
+    platform::PumpMessages();
+
+    world.MakeConfig(1, u"DEMO0001");
+    StartAnalyzerUnits();
+    Pump(80, 10);
+    CInstrumentSystemHalden* pSystem = CInstrumentSystemHalden::GetAnalyzerSystem(0);
+    ASSERT_NE(pSystem, nullptr);
+    // Two polls.
+    Pump(2, CInstrument::kPollPeriod);
+    CInstrumentControllerBase* pInstrumentWindow = pSystem->GetWindowControllers().at(0);
+    // The instrument window opens with the unit unless its placement says
+    // otherwise.
+    if (pInstrumentWindow->GetFrame() == nullptr)
+        pInstrumentWindow->OpenWindow();
+    platform::PumpMessages();
+    CInstrumentSystemFrame* pFrame = pInstrumentWindow->GetFrame();
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->UpdateWindow();
+    platform::PumpMessages();
+
+    const std::filesystem::path local = halden::test::HomeFolder() / "analyzer_instrument_window.png";
+    ASSERT_TRUE(platform::test::SaveScreenshot(pFrame, local.u16string()));
+    EXPECT_GT(std::filesystem::file_size(local), 1000u);
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        std::filesystem::create_directories(pszDir);
+        EXPECT_TRUE(platform::test::SaveScreenshot(
+            pFrame, (std::filesystem::path(pszDir) / "analyzer_instrument_window.png").u16string()));
+    }
+    // As the main frame closes: the windows first, then the units.
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    CloseAllUnitWindows();
+    platform::PumpMessages();
+    EXPECT_EQ(pInstrumentWindow->GetFrame(), nullptr);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    for (CInstrumentControllerBase* pController : pSystem->GetWindowControllers())
+        EXPECT_EQ(pController->GetFrame(), nullptr);
+    CloseAllUnits();
+    platform::PumpMessages();
+    pMain->DestroyWindow();
+    platform::PumpMessages();
+    AfxGetApp()->m_pMainWnd = nullptr;
+}
