@@ -113,7 +113,7 @@ TEST(BETReportType, DefaultRecordHasItsLayoutAndRoundTrips)
                                  Words({0});
     EXPECT_EQ(halden::test::HexBytes(bytes), halden::test::HexBytes(expected));
     EXPECT_EQ(type->GetSize(), bytes.size());
-    halden::test::OfferFuzzSeed("bet_record_default", bytes.substr(1));
+    halden::test::OfferFuzzSeed("bet_record_default", bytes);
 
     auto other = NewType();
     Scramble(*other);
