@@ -29,6 +29,7 @@
 #include "reports/dft/DFTModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
+#include "reports/surface/BETReportType.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -207,6 +208,8 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     if (const CDefaults* pDefaults = GetDefaults())
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
     SetOverlayFileChooser(&ChooseOverlaySampleFiles);
+    // The built report kinds replace their rows' placeholders.
+    RegisterBETReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

@@ -79,10 +79,11 @@ std::vector<SIsothermPoint> ReadMeasuredIsotherm(const std::string& fileName)
     EXPECT_NE(pszSource, nullptr);
     const std::string text =
         ReadFileText(std::filesystem::path(pszSource ? pszSource : ".") / "data" / "isotherms" / fileName);
-    const std::regex point(R"re("loading":\s*([-+0-9.eE]+),\s*"pressure":\s*([-+0-9.eE]+))re");
+    const std::regex point(
+        R"re((?:"branch":\s*"([a-z]+)",\s*)?"loading":\s*([-+0-9.eE]+),\s*"pressure":\s*([-+0-9.eE]+))re");
     std::vector<SIsothermPoint> points;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), point); it != std::sregex_iterator(); ++it)
-        points.push_back({std::stod((*it)[2].str()), std::stod((*it)[1].str())});
+        points.push_back({std::stod((*it)[3].str()), std::stod((*it)[2].str()), (*it)[1].str() == "des"});
     return points;
 }
 

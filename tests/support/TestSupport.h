@@ -30,9 +30,11 @@ std::string RunTool(const std::string& command, int* status = nullptr);
 // A measured isotherm of tests/data/isotherms (its "isotherm_data" in file
 // order): the pressure as the file gives it (relative for the N2 77 K files)
 // and the loading in mmol/g. The file is found through HALDEN_TEST_SOURCE.
+// Points of the desorption branch (marked "des" in the file) carry bDes.
 struct SIsothermPoint {
     double p;
     double q;
+    bool bDes = false;
 };
 std::vector<SIsothermPoint> ReadMeasuredIsotherm(const std::string& fileName);
 

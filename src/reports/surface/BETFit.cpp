@@ -1,0 +1,176 @@
+#include "reports/surface/BETFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numerics/Regression2D.h"
+
+namespace {
+
+// Avogadro's number and the molar volume of 22414 cm³ STP times 1e18 nm²/m².
+constexpr double kAvogadro = 6.02214129e23;
+constexpr double kMolarVolumeNm2 = 2.2414e22;
+constexpr double kTiny = 1e-30;
+
+double Guarded(double d)
+{
+    // NaN fails the comparison and stays NaN.
+    return std::fabs(d) < kTiny ? kTiny : d;
+}
+
+} // namespace
+
+CBETFit::CBETFit()
+{
+    ClearResults();
+    SetStatus(KindValid, 0);
+}
+
+CBETFit::CBETFit(const std::vector<double>& x, const std::vector<double>& q, double sigma)
+    : CBETFit()
+{
+    Calculate(x, q, sigma, {});
+}
+
+CBETFit::CBETFit(const std::vector<double>& x, const std::vector<double>& q, double sigma,
+                 const std::vector<std::uint16_t>& flags)
+    : CBETFit()
+{
+    Calculate(x, q, sigma, flags);
+}
+
+void CBETFit::SetStatus(std::uint16_t kind, std::uint16_t subCode)
+{
+    m_wStatus = static_cast<std::uint16_t>((kind & 0x000F) | ((subCode & 0x0FFF) << 4));
+}
+
+void CBETFit::ClearResults()
+{
+    m_dArea = 0.0;
+    m_dAreaError = 0.0;
+    m_dSlope = 0.0;
+    m_dSlopeError = 0.0;
+    m_dIntercept = 0.0;
+    m_dInterceptError = 0.0;
+    m_dC = 0.0;
+    m_dQm = 0.0;
+    m_dCorrelation = 0.0;
+    m_dSigma = 0.0;
+}
+
+void CBETFit::Clear(std::uint16_t kind, std::uint16_t subCode)
+{
+    ClearResults();
+    SetStatus(kind, subCode);
+    for (auto* v : {&m_q, &m_x, &m_fitQ, &m_fitX, &m_otherQ, &m_otherX, &m_model, &m_fitY, &m_otherY, &m_fitR,
+                    &m_otherR})
+        v->clear();
+    m_flags.clear();
+}
+
+double CBETFit::BETTransform(double x, double q)
+{
+    return x / Guarded((1.0 - x) * q);
+}
+
+double CBETFit::ModelQuantity(double x, double c, double qm)
+{
+    return qm * c * x / Guarded((1.0 - x) * ((c - 1.0) * x + 1.0));
+}
+
+bool CBETFit::Recalculate(const std::vector<double>& x, const std::vector<double>& q, double sigma)
+{
+    return Calculate(x, q, sigma, {});
+}
+
+bool CBETFit::Calculate(const std::vector<double>& x, const std::vector<double>& q, double sigma,
+                        const std::vector<std::uint16_t>& flags)
+{
+    // Copies first: the arguments may be this object's own arrays.
+    std::vector<double> xs(x);
+    std::vector<double> qs(q);
+    const std::size_t n = std::min(xs.size(), qs.size());
+    xs.resize(n);
+    qs.resize(n);
+    std::vector<std::uint16_t> fs(flags.size() == n ? flags : std::vector<std::uint16_t>(n, PointDefault));
+    Clear(KindValid, 0);
+    m_dSigma = sigma;
+    m_x = std::move(xs);
+    m_q = std::move(qs);
+    m_flags = std::move(fs);
+
+    for (std::size_t t = 0; t < n; ++t) {
+        const std::uint16_t f = m_flags[t];
+        if ((f & (PointUsed | PointFitted)) != 0 && m_x[t] >= 1.0) {
+            SetStatus(KindPointsDropped, ErrPointsDropped);
+            continue;
+        }
+        if ((f & PointUsed) == 0)
+            continue;
+        const bool bFitted = (f & PointFitted) != 0;
+        (bFitted ? m_fitX : m_otherX).push_back(m_x[t]);
+        (bFitted ? m_fitQ : m_otherQ).push_back(m_q[t]);
+    }
+    for (std::size_t t = 0; t < m_fitX.size(); ++t) {
+        m_fitY.push_back(BETTransform(m_fitX[t], m_fitQ[t]));
+        m_fitR.push_back(RouquerolTransform(m_fitX[t], m_fitQ[t]));
+    }
+    for (std::size_t t = 0; t < m_otherX.size(); ++t) {
+        m_otherY.push_back(BETTransform(m_otherX[t], m_otherQ[t]));
+        m_otherR.push_back(RouquerolTransform(m_otherX[t], m_otherQ[t]));
+    }
+
+    if (m_fitX.size() < 2) {
+        ClearResults();
+        SetStatus(KindFailed, ErrTooFewPoints);
+    } else {
+        Fit();
+    }
+    ModelIsotherm();
+    return true;
+}
+
+void CBETFit::Fit()
+{
+    Regression2D line(Regression2D::Ordinary);
+    for (std::size_t t = 0; t < m_fitX.size(); ++t)
+        line.Add(m_fitX[t], m_fitY[t]);
+    m_dSlope = line.Slope();
+    m_dIntercept = line.Intercept();
+    m_dCorrelation = line.Correlation();
+    // Scaled by the residual variance the factors become the variances. An
+    // exact line has none: its errors are 0.
+    if (line.GetCount() > 2 && line.ResidualStdDev() > 0.0) {
+        line.Rescale();
+        m_dSlopeError = std::sqrt(line.SlopeVarianceFactor());
+        m_dInterceptError = std::sqrt(line.InterceptVarianceFactor());
+    }
+
+    if (m_dIntercept == 0.0) {
+        SetStatus(KindFailed, ErrZeroIntercept);
+        return;
+    }
+    const double sum = m_dSlope + m_dIntercept;
+    const double area = m_dSigma * kAvogadro / (sum * kMolarVolumeNm2);
+    const double areaError =
+        std::sqrt(m_dSlopeError * m_dSlopeError + m_dInterceptError * m_dInterceptError) * area / sum;
+    const double c = sum / m_dIntercept;
+    const double qm = 1.0 / (c * m_dIntercept);
+    // A line whose slope and intercept cancel has no finite area.
+    if (sum == 0.0 || !std::isfinite(area) || !std::isfinite(c) || !std::isfinite(qm)) {
+        SetStatus(KindFailed, ErrNoFiniteArea);
+        return;
+    }
+    m_dArea = area;
+    m_dAreaError = areaError;
+    m_dC = c;
+    m_dQm = qm;
+}
+
+void CBETFit::ModelIsotherm()
+{
+    m_model.clear();
+    m_model.reserve(m_x.size());
+    for (double x : m_x)
+        m_model.push_back(ModelQuantity(x, m_dC, m_dQm));
+}

@@ -1,0 +1,172 @@
+#pragma once
+// CBETReportType: the BET report (type code 103, settings part 311). It
+// keeps the BET settings of a sample, runs the BET fit over the data sets
+// of a report run (the sample, then up to 25 overlays), collects the run's
+// messages and offers its results to the summary, statistical process
+// control and user-defined reports.
+//
+// Settings record, version 6 (after the version byte, little-endian):
+//   the settings block of CReportTypeBase
+//   w4 w5 w6 w7 w8 w9                  6 x u16
+//   w0 w1 w2 w3                        4 x u16
+//   P0 P1 P2 P3                        4 x CZVPoint (u16 2, x, y)
+//   report-pressure table              CPressureTable record
+//   relative-pressure range            CPressureRange record
+//   fit range low, high                2 x f64
+//   interpolation flag                 u16
+// Versions 1 to 5 are read too (see ReadData).
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "analysiscond/PressureTable.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportType.h"
+#include "reports/mesopore/BexaEditReportType.h"
+#include "reports/model/ZVPoint.h"
+#include "reports/surface/BETFit.h"
+
+class CBETReportType : public CReportType, public CBexaEditReportType {
+public:
+    static constexpr WORD kDataId = 311;
+    static constexpr BYTE kVersion = 6;
+    static constexpr int kFitCount = 26;
+    static constexpr int kOverlayCount = 25;
+    static constexpr int kHeadPathChars = 54;
+    // Option words.
+    enum EOption : int {
+        OPT_TABLES = 0,            // sub-report 1: results and points tables
+        OPT_BET_PLOT = 1,          // sub-report 2: the BET plot
+        OPT_ISOTHERM_PLOT = 2,     // sub-report 3: the isotherm with the model
+        OPT_SUMMARY = 3,           // offer the result to the summary
+        OPT_BET_AUTO_X = 4,
+        OPT_BET_AUTO_Y = 5,
+        OPT_BET_OVERLAYS = 6,
+        OPT_ISO_OVERLAYS = 7,
+        OPT_ISO_AUTO_X = 8,
+        OPT_ISO_AUTO_Y = 9,
+        OPTION_COUNT = 10,
+    };
+    // Literal texts of failed fits and of a short interpolation table.
+    static constexpr const char16_t* kTooFewPoints =
+        u"BET Calculation: At least 2 Points must be supplied for the BET Calculation's Least Squares Fit";
+    static constexpr const char16_t* kZeroIntercept =
+        u"BET Calculation: Calculated Y Intercept is exactly zero. Suspect bad Least Squares data supplied to BET.";
+    static constexpr const char16_t* kCalculationError = u"BET Calculation Error";
+    static constexpr const char16_t* kShortTable = u"Fewer than three points provided to Interpolation Table";
+
+    // The registry's prototype, attached to the template file.
+    CBETReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
+    // A copy nested in the owner part (the clone).
+    CBETReportType(const CBETReportType& other, CCoordSubset* pOwner);
+    ~CBETReportType() override;
+
+    // ---- record ------------------------------------------------------------------------------
+    void SetDefaults() override;
+    DWORD GetSize() const override;
+    WORD ReadData(std::istream& is) override;
+    WORD WriteData(std::ostream& os) override;
+    BYTE GetCurrentVersion() const override { return kVersion; }
+
+    // ---- report type -------------------------------------------------------------------------
+    WORD GetCode() const override { return kDataId; }
+    CEditReportType* GetEditReportType() override { return this; }
+    UINT GetEditorFormID() const override { return 11003; }
+    CStr GetKey() const override { return CStr(u"CBETReportType"); }
+    CStr GetTitle() const override { return CStr(u"BET Reports"); }
+    UINT GetTypeStringID() const override { return 6260; }
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
+    int GetSubReportCount() const override;
+    void GetResults(std::vector<double>& values, int nDataSet) override;
+    bool WantsAllDataSets() const override;
+    CStr GetSubReportTitle(int nIndex) const override;
+    void OnLegacySelect(BYTE bSelected) override;
+    WORD DoPlotReport(GADList& dataSets, int nCount) override;
+
+    // ---- older records -------------------------------------------------------------------------
+    void ImportOldSettings1(CStr& notes, const BYTE* pRecord, std::size_t nSize) override;
+    void ImportOldSettings2(const BYTE* pRecord, std::size_t nSize) override;
+    void ImportOldSettings3(CStr& notes, const BYTE* pRecord, std::size_t nSize, int nArgument) override;
+
+    // ---- calculation -------------------------------------------------------------------------
+    void CalculateSample(CBETFit& fit, const GAD& dataSet);
+    bool CheckInterpolationCoverage(const GAD& dataSet);
+    void ReportFitStatus(WORD nSubCode);
+    // Calculates the data sets, then the area of fit i (0 when i is out of
+    // range).
+    double GetSurfaceArea(GADList& dataSets, int nIndex);
+    // Area, C and Qm of fit i when it is valid; nothing otherwise.
+    void GetResultValues(std::vector<double>& values, int nIndex) const;
+    // A copy of fit i (an empty fit out of range).
+    CBETFit GetFit(int nIndex) const;
+    const CBETFit& Fit(int nIndex) const { return m_fits[ClampFit(nIndex)]; }
+
+    // ---- settings ----------------------------------------------------------------------------
+    WORD GetOption(int i) const { return i >= 0 && i < OPTION_COUNT ? m_w[static_cast<std::size_t>(i)] : 0; }
+    void SetOption(int i, WORD w)
+    {
+        if (i >= 0 && i < OPTION_COUNT)
+            m_w[static_cast<std::size_t>(i)] = w;
+    }
+    CZVPoint& AxisPoint(int i) { return m_p[static_cast<std::size_t>(i & 3)]; }
+    const CZVPoint& AxisPoint(int i) const { return m_p[static_cast<std::size_t>(i & 3)]; }
+    void SetFitRange(double dLow, double dHigh)
+    {
+        m_dFitLow = dLow;
+        m_dFitHigh = dHigh;
+    }
+    double GetFitLow() const { return m_dFitLow; }
+    double GetFitHigh() const { return m_dFitHigh; }
+    WORD GetInterpolationFlag() const { return m_wInterpolate; }
+    void SetInterpolationFlag(WORD w) { m_wInterpolate = w; }
+    CPressureTable& GetReportPressures() { return m_table; }
+    const CPressureTable& GetReportPressures() const { return m_table; }
+
+    // ---- state of the last calculation ---------------------------------------------------------
+    BYTE GetFailureFlag() const { return m_bFailed; }
+    BYTE GetFailureMark(int i) const { return m_aFailed[ClampFit(i)]; }
+    BYTE GetPendingMark(int i) const { return i >= 0 && i < 3 ? m_aPending[static_cast<std::size_t>(i)] : 0; }
+    void SetPendingMark(int i, BYTE b)
+    {
+        if (i >= 0 && i < 3)
+            m_aPending[static_cast<std::size_t>(i)] = b;
+    }
+    // Whether the enabled sub-reports show overlays: (w1 and w6) or (w2
+    // and w7).
+    bool PrintsOverlays() const;
+
+private:
+    static std::size_t ClampFit(int i) { return i >= 0 && i < kFitCount ? static_cast<std::size_t>(i) : 0; }
+    void SetOptionDefaults();
+    // What the three older-record hooks share after their own fields.
+    void FinishOldImport();
+    // A pair of floats for an axis: either nonzero gives a fixed axis.
+    void TakeOldAxis(const BYTE* pRecord, std::size_t nSize, std::size_t nOffset, int nAutoWord, int nCoord);
+    // The highest byte an older record of the hook must reach.
+    static bool Covers(std::size_t nSize, std::size_t nLast) { return nSize > nLast; }
+    void ForgetHeads();
+    bool InterpolationActive() const;
+    void AddHead(const CStr& head, CStr& stored);
+
+    std::array<WORD, OPTION_COUNT> m_w{};
+    std::array<CZVPoint, 4> m_p{};
+    std::array<CBETFit, kFitCount> m_fits{};
+    CPressureTable m_table;
+    WORD m_wInterpolate = 0;
+    double m_dFitLow = 0.05;
+    double m_dFitHigh = 0.3;
+    BYTE m_bFailed = 0;
+    std::array<BYTE, kFitCount> m_aFailed{};
+    std::array<BYTE, 3> m_aPending{{1, 1, 1}};
+    CStr m_strSampleHead;
+    std::array<CStr, kOverlayCount> m_aOverlayHeads{};
+    CStr m_strNote;
+};
+
+// The registry's creator of the BET row.
+std::unique_ptr<CReportTypeBase> CreateBETReportType(CFileManager* pManager, const CFileSpec& fileSpec,
+                                                     LONG openMode, const SReportKindInfo& kind);
+// Puts the creator into the BET row of the report-type registry.
+bool RegisterBETReportType();
