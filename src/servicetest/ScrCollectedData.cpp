@@ -248,7 +248,7 @@ WORD CScrCollTableData::ReadData(std::istream& is)
     using namespace NBinaryIO;
     SetDefaults();
     WORD count = 0;
-    if (!ReadU16(is, count))
+    if (!ReadU16(is, count) || count > kLastBlockCode - kFirstBlockCode + 1)
         return 0;
     const std::int64_t remaining = RemainingBytes(is);
     if (remaining >= 0 && remaining < std::int64_t(count) * 4 + 6)
@@ -256,7 +256,10 @@ WORD CScrCollTableData::ReadData(std::istream& is)
     std::vector<SBlockEntry> blocks(count);
     DWORD total = 0;
     for (SBlockEntry& entry : blocks) {
-        if (!ReadU16(is, entry.wCode) || !ReadU16(is, entry.wRecords))
+        // A block's code is one of the block codes, and its records fit
+        // 16-bit sizes at the smallest record.
+        if (!ReadU16(is, entry.wCode) || !ReadU16(is, entry.wRecords) || entry.wCode < kFirstBlockCode ||
+            entry.wCode > kLastBlockCode || entry.wRecords > 0xFFFF / RecordBytes(1))
             return 0;
         total += entry.wRecords;
     }

@@ -50,8 +50,17 @@ Bytes Packet(unsigned table, unsigned n, unsigned complete, unsigned segment, un
     return b.s;
 }
 
+// Seeds of the recorded-data fuzz target: its first byte chooses the reader.
+void OfferSeed(char reader, const Bytes& bytes)
+{
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("recorded_" + std::to_string(++s_nSeed) + ".bin", std::string(1, reader) + bytes);
+}
+
 bool Add(CScrCollectedData& data, const Bytes& packet)
 {
+    if (packet.size() < 0x10000)
+        OfferSeed('\3', Bytes{char(packet.size() & 0xFF), char(packet.size() >> 8)} + packet);
     return data.AddDataRecords(reinterpret_cast<const BYTE*>(packet.data()), packet.size());
 }
 
@@ -72,6 +81,10 @@ Bytes WriteOf(CDataContainer& part)
 {
     std::ostringstream os;
     EXPECT_NE(part.Write(os), 0);
+    if (dynamic_cast<CScrCollectedData*>(&part) != nullptr)
+        OfferSeed('\0', os.str());
+    else if (dynamic_cast<CScrCollDataBlock*>(&part) != nullptr)
+        OfferSeed('\2', os.str());
     return os.str();
 }
 
