@@ -1561,6 +1561,55 @@ std::unique_ptr<CWriteSegment> CSubsetFile::StartSegment(WORD code, CBaseZVI* pO
     return segment;
 }
 
+std::unique_ptr<CWriteSegment> CSubsetFile::CreateSideRecord(CBaseZVI* pPart, WORD base)
+{
+    return CreateSegment(pPart, base);
+}
+
+std::unique_ptr<CReadSegment> CSubsetFile::OpenSideRecord(CBaseZVI* pPart, WORD code)
+{
+    if (code < kFirstSegmentCode || code > kLastSegmentCode) {
+        std::unique_ptr<CReadSegment> segment(new CReadSegment(nullptr, pPart, code));
+        segment->Fail(CSeqFileSegment::SEG_NO_RECORD);
+        return segment;
+    }
+    return OpenReadSegment(pPart, code, false);
+}
+
+bool CSubsetFile::FreeSideRecord(WORD code)
+{
+    if (code < kFirstSegmentCode || code > kLastSegmentCode || m_bReadOnly || !m_pIO || !m_pDirectory)
+        return false;
+    // The hold first: nobody else commits the file while it is checked.
+    if (!TakeWriteHold())
+        return false;
+    RefreshIfChanged();
+    if (m_pDirectory->GetData().Find(code) < 0)
+        return false;
+    for (CSeqFileSegment* s = m_pSegments; s != nullptr; s = s->m_pNext) {
+        if (s->m_wCode == code && s->IsWriting())
+            return false;
+    }
+    // Readers of the record stop here: its place is reused after the commit.
+    for (CSeqFileSegment* s = m_pSegments; s != nullptr;) {
+        CSeqFileSegment* next = s->m_pNext;
+        if (s->m_wCode == code)
+            s->Fail(CSeqFileSegment::SEG_NO_RECORD);
+        s = next;
+    }
+    DeleteRecord(code);
+    return EndChange();
+}
+
+bool CSubsetFile::FlushAndRewind()
+{
+    if (!m_pIO)
+        return false;
+    if (m_bDirty && !EndChange())
+        return false;
+    return Flush() != 0;
+}
+
 std::unique_ptr<CReadSegment> CSubsetFile::OpenReadSegment(CBaseZVI* pOwner, WORD code, bool check)
 {
     std::unique_ptr<CReadSegment> segment(new CReadSegment(nullptr, pOwner, code));

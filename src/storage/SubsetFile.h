@@ -333,6 +333,34 @@ public:
     // error 1009) when a copy cannot be started.
     WORD CopySegments(CBaseZVI* pOwner, CSubsetFile& target);
 
+    // ---- side records ------------------------------------------------------------
+    // A side record is a segment that a part keeps beside its own record
+    // (a script too long for it, say); the part's record names its code.
+    // Replacing one keeps the file sound when the order is: write the new
+    // side record and close it, write the part's record naming it, and only
+    // then free the old one; a stop anywhere leaves the part with a side
+    // record that is still there.
+    //
+    // A new side record with the first free code from 2000 + base up to
+    // 3409 (3100 for base 1100); GetCode tells it. It fails (see
+    // CSeqFileSegment) when every code is taken, another segment is being
+    // written or the file is read-only.
+    std::unique_ptr<CWriteSegment> CreateSideRecord(CBaseZVI* pPart, WORD base);
+    // A read segment over the stored side record `code`; it fails with
+    // SEG_NO_RECORD when the code is not a segment code or the file holds
+    // no such record.
+    std::unique_ptr<CReadSegment> OpenSideRecord(CBaseZVI* pPart, WORD code);
+    // Frees the side record `code` and commits that (with the enclosing
+    // commit group, when one is open). False, and nothing freed, when the
+    // code is not a segment code, the file holds no such record, the file is
+    // read-only, or the record is still open for writing. Segments still
+    // open for reading on it fail (SEG_NO_RECORD).
+    bool FreeSideRecord(WORD code);
+    // Commits what was written (unless a commit group is open: its end
+    // commits) and answers whether the file's IO is good. Transfers here are
+    // positioned, so there is no stream position to rewind.
+    bool FlushAndRewind();
+
     // ---- state ----------------------------------------------------------------
     bool IsValid() const { return m_bValid != 0; }
     bool IsReadOnly() const { return m_bReadOnly != 0; }

@@ -1,0 +1,407 @@
+// The recorded data of a service test: packets taken by segment, records
+// kept in blocks of at most 56,320 bytes plus one record, block codes from
+// 2000 to 2999, the stored records byte by byte, and blocks that go to the
+// file and come back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/BinaryIO.h"
+#include "servicetest/ScrCollectedData.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileManager.h"
+#include "storage/Hub.h"
+#include "storage/SubsetFile.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::string;
+
+namespace {
+
+// Little-endian byte builder.
+struct CBytes {
+    Bytes s;
+    CBytes& U8(unsigned v) { s.push_back(char(v)); return *this; }
+    CBytes& U16(unsigned v) { NBinaryIO::AppendU16(s, std::uint16_t(v)); return *this; }
+    CBytes& U32(std::uint32_t v) { NBinaryIO::AppendU32(s, v); return *this; }
+    CBytes& F32(float f) { std::uint32_t v; std::memcpy(&v, &f, 4); return U32(v); }
+    CBytes& Raw(const Bytes& b) { s += b; return *this; }
+};
+
+float ValueOf(unsigned index, unsigned channel) { return float(index) * 0.5f + float(channel) * 100.0f; }
+
+// A packet of records `first` to `first + count - 1` of a segment, each
+// record's time stamp 1000 x its index.
+Bytes Packet(unsigned table, unsigned n, unsigned complete, unsigned segment, unsigned count, unsigned first = 0)
+{
+    CBytes b;
+    b.U16(table).U16(n).U16(complete).U16(segment).U16(count).U16(0xBEEF);
+    for (unsigned i = 0; i < count; ++i) {
+        b.U32(1000 * (first + i));
+        for (unsigned c = 0; c < n; ++c)
+            b.F32(ValueOf(first + i, c));
+    }
+    return b.s;
+}
+
+// Seeds of the recorded-data fuzz target: its first byte chooses the reader.
+void OfferSeed(char reader, const Bytes& bytes)
+{
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("recorded_" + std::to_string(++s_nSeed) + ".bin", std::string(1, reader) + bytes);
+}
+
+bool Add(CScrCollectedData& data, const Bytes& packet)
+{
+    if (packet.size() < 0x10000)
+        OfferSeed('\3', Bytes{char(packet.size() & 0xFF), char(packet.size() >> 8)} + packet);
+    return data.AddDataRecords(reinterpret_cast<const BYTE*>(packet.data()), packet.size());
+}
+
+std::uint32_t TimeOf(const BYTE* record)
+{
+    return std::uint32_t(record[0]) | (std::uint32_t(record[1]) << 8) | (std::uint32_t(record[2]) << 16) |
+           (std::uint32_t(record[3]) << 24);
+}
+
+float ValueAt(const BYTE* record, unsigned i)
+{
+    float f;
+    std::memcpy(&f, record + 4 + 4 * i, 4);
+    return f;
+}
+
+Bytes WriteOf(CDataContainer& part)
+{
+    std::ostringstream os;
+    EXPECT_NE(part.Write(os), 0);
+    if (dynamic_cast<CScrCollectedData*>(&part) != nullptr)
+        OfferSeed('\0', os.str());
+    else if (dynamic_cast<CScrCollDataBlock*>(&part) != nullptr)
+        OfferSeed('\2', os.str());
+    return os.str();
+}
+
+bool ReadInto(CDataContainer& part, const Bytes& bytes)
+{
+    std::istringstream is(bytes);
+    return part.Read(is) != 0;
+}
+
+// A test file that holds the recorded data: its own record is one byte.
+class CTestFile : public CCoordSubset {
+public:
+    CTestFile(CFileManager* pManager, const fs::path& path)
+        : CCoordSubset(pManager, CFileSpec(CStr::FromUtf8(path.string())), Hub::ACCESS_WRITE, false)
+    {
+        AttachToFile();
+    }
+    WORD GetCode() const override { return CODE_SAMPLE; }
+    void SetDefaults() override {}
+    DWORD GetSize() const override { return 1; }
+    WORD ReadData(std::istream&) override { return 1; }
+    WORD WriteData(std::ostream& os) override { return os.good() ? 1 : 0; }
+    WORD WriteParts(CSubsetFile* pFile) override
+    {
+        if (CCoordSubset::WriteParts(pFile) == 0)
+            return 0;
+        for (CCoordSubset* child : GetChildren()) {
+            if (child->WriteParts(pFile) == 0)
+                return 0;
+        }
+        return 1;
+    }
+};
+
+class CCountingTable : public CScrCollTableDataNotify {
+public:
+    explicit CCountingTable(std::vector<std::string>* pLog, std::string name) : m_pLog(pLog), m_Name(std::move(name)) {}
+    void OnTableDataChanged() override { m_pLog->push_back(m_Name); }
+    std::vector<std::string>* m_pLog;
+    std::string m_Name;
+};
+
+class CCountingData : public CScrCollDataNotify {
+public:
+    explicit CCountingData(std::vector<std::string>* pLog) : m_pLog(pLog) {}
+    void OnCollectedDataChanged() override { m_pLog->push_back("data"); }
+    std::vector<std::string>* m_pLog;
+};
+
+} // namespace
+
+TEST(ScrCollectedData, PacketsAreTakenBySegment)
+{
+    CScrCollectedData data(nullptr);
+    CScrCollTableData& table = data.GetRecordTable(3);
+    ASSERT_TRUE(Add(data, Packet(3, 2, 0, 0, 5)));
+    EXPECT_EQ(table.GetRecordCount(), 5u);
+    EXPECT_EQ(table.GetValueCount(), 2);
+    ASSERT_NE(table.GetLoadedBlock(), nullptr);
+    EXPECT_EQ(table.GetLoadedBlock()->GetUsedBytes(), 5 * 12);
+    // The same segment again with 8 records: only 5 to 7 are new.
+    ASSERT_TRUE(Add(data, Packet(3, 2, 0, 0, 8)));
+    ASSERT_EQ(table.GetRecordCount(), 8u);
+    for (unsigned i = 0; i < 8; ++i) {
+        const BYTE* record = table.GetRecord(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(TimeOf(record), 1000u * i);
+        EXPECT_EQ(ValueAt(record, 1), ValueOf(i, 1));
+    }
+    EXPECT_EQ(data.GetRecordsTaken(3), 8);
+    // The segment closes: the next packet counts from 0 of segment 1.
+    ASSERT_TRUE(Add(data, Packet(3, 2, 1, 0, 9)));
+    EXPECT_EQ(table.GetRecordCount(), 9u);
+    EXPECT_EQ(data.GetSegmentNumber(3), 1);
+    EXPECT_EQ(data.GetRecordsTaken(3), 0);
+    ASSERT_TRUE(Add(data, Packet(3, 2, 0, 1, 2, 50)));
+    EXPECT_EQ(table.GetRecordCount(), 11u);
+    EXPECT_EQ(TimeOf(table.GetRecord(9)), 50000u);
+    // Another segment number restarts the count.
+    ASSERT_TRUE(Add(data, Packet(3, 2, 0, 7, 1, 70)));
+    EXPECT_EQ(table.GetRecordCount(), 12u);
+    EXPECT_EQ(data.GetSegmentNumber(3), 7);
+    EXPECT_EQ(TimeOf(table.GetRecord(11)), 70000u);
+    EXPECT_EQ(table.GetRecord(12), nullptr);
+    EXPECT_EQ(table.FindFirstRecordAtOrAfter(50001), 10u);
+    EXPECT_EQ(table.FindFirstRecordAtOrAfter(0), 0u);
+    EXPECT_EQ(table.FindFirstRecordAtOrAfter(70001), 12u);
+}
+
+TEST(ScrCollectedData, PacketsThatFailTheChecksAreDropped)
+{
+    CScrCollectedData data(nullptr);
+    ASSERT_TRUE(Add(data, Packet(3, 2, 0, 0, 5)));
+    Bytes shortPacket = Packet(4, 2, 0, 0, 5);
+    shortPacket.pop_back();
+    Bytes lying = Packet(4, 2, 0, 0, 2);
+    lying[8] = 3;   // three records claimed, two carried
+    struct SCase {
+        const char* name;
+        Bytes packet;
+    } cases[] = {
+        {"table 128", Packet(128, 2, 0, 0, 1)},
+        {"n = 12", Packet(4, 12, 0, 0, 1)},
+        {"n = 0", Packet(4, 0, 0, 0, 1)},
+        {"short", shortPacket},
+        {"count beyond the bytes", lying},
+        {"another n for a table with records", Packet(3, 3, 0, 0, 9)},
+        {"header only", Bytes(11, '\0')},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Add(data, c.packet));
+        EXPECT_EQ(data.GetRecordTable(4).GetRecordCount(), 0u);
+        EXPECT_EQ(data.GetRecordTable(3).GetRecordCount(), 5u);
+        EXPECT_EQ(data.GetRecordTable(0).GetRecordCount(), 0u);
+    }
+    // Eleven values is the most a record set has.
+    EXPECT_TRUE(Add(data, Packet(4, 11, 0, 0, 1)));
+    EXPECT_EQ(&data.GetRecordTable(200), &data.GetRecordTable(0));
+}
+
+TEST(ScrCollectedData, ElevenValuesFill1174RecordsABlock)
+{
+    CScrCollectedData data(nullptr);
+    CScrCollTableData& table = data.GetRecordTable(0);
+    ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 1175)));
+    ASSERT_EQ(table.GetBlocks().size(), 2u);
+    EXPECT_EQ(table.GetBlocks()[0].wCode, 2000);
+    EXPECT_EQ(table.GetBlocks()[0].wRecords, 1174);
+    EXPECT_EQ(table.GetBlocks()[1].wCode, 2001);
+    EXPECT_EQ(table.GetBlocks()[1].wRecords, 1);
+    for (DWORD i : {0u, 1173u, 1174u, 5u}) {
+        SCOPED_TRACE(i);
+        const BYTE* record = table.GetRecord(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(TimeOf(record), 1000u * i);
+        EXPECT_EQ(ValueAt(record, 10), ValueOf(i, 10));
+    }
+    // The full block grew in steps of 1024 bytes.
+    table.GetRecord(0);
+    ASSERT_NE(table.GetLoadedBlock(), nullptr);
+    EXPECT_EQ(table.GetLoadedBlock()->GetUsedBytes(), 1174 * 48);
+    EXPECT_EQ(table.GetLoadedBlock()->GetCapacity(), 56 * 1024);
+}
+
+TEST(ScrCollectedData, NewBlockCodesFollowEveryTablesLastBlock)
+{
+    CScrCollectedData data(nullptr);
+    // Table 1 ends with block 2004, table 2 with 2000.
+    ASSERT_TRUE(ReadInto(data.GetRecordTable(1),
+                         CBytes().U8(1).U16(2).U16(2003).U16(1).U16(2004).U16(1).U32(2).U16(1).s));
+    ASSERT_TRUE(ReadInto(data.GetRecordTable(2), CBytes().U8(1).U16(1).U16(2000).U16(1).U32(1).U16(1).s));
+    EXPECT_EQ(data.NewBlockCode(), 2005);
+    ASSERT_TRUE(ReadInto(data.GetRecordTable(1), CBytes().U8(1).U16(1).U16(2999).U16(1).U32(1).U16(1).s));
+    EXPECT_FALSE(data.HasReportedLostRecords());
+    // No code left: the records of a table that needs a block are lost,
+    // and that is reported once.
+    EXPECT_TRUE(Add(data, Packet(5, 1, 0, 0, 2)));
+    EXPECT_EQ(data.GetRecordTable(5).GetRecordCount(), 0u);
+    EXPECT_TRUE(data.HasReportedLostRecords());
+    EXPECT_EQ(data.GetRecordTable(5).GetRecord(0), nullptr);
+}
+
+TEST(ScrCollectedData, StoredRecordsByteByByte)
+{
+    CScrCollectedData data(nullptr);
+    ASSERT_TRUE(Add(data, Packet(2, 1, 0, 4, 2)));
+    data.SetDescription(CStr(u"AB"));
+    data.SetConditionOutcomes({{7, 3}, {0, 1}});
+    CBytes expected;
+    expected.U8(4);
+    for (int i = 0; i < 128; ++i)
+        expected.U16(i == 2 ? 1 : 0);
+    for (int i = 0; i < 128; ++i)
+        expected.U16(i == 2 ? 4 : 0);
+    for (int i = 0; i < 128; ++i)
+        expected.U16(i == 2 ? 2 : 0);
+    std::ostringstream description;
+    CStr(u"AB").WriteBinary(description);
+    expected.Raw(description.str());
+    for (int i = 0; i < 128; ++i) {
+        if (i == 2)
+            expected.U8(1).U16(1).U16(2000).U16(2).U32(2).U16(1);
+        else
+            expected.U8(1).U16(0).U32(0).U16(0);
+    }
+    std::ostringstream times;
+    CDateTime().WriteData(times);
+    CDateTime().WriteData(times);
+    ASSERT_EQ(times.str().size(), 36u);
+    expected.Raw(times.str());
+    expected.U32(2).U32(0).U16(1).U32(7).U16(3);
+    const Bytes written = WriteOf(data);
+    EXPECT_EQ(written, expected.s);
+    EXPECT_EQ(data.GetSize(), written.size());
+    EXPECT_EQ(data.GetSize(), 1u + 768 + CStr(u"AB").GetStreamSize() + 127 * 9 + 13 + 18 + 18 + 4 + 12);
+
+    // The block: records, values per record, the records.
+    CScrCollTableData& table = data.GetRecordTable(2);
+    table.GetRecord(0);
+    auto* block = const_cast<CScrCollDataBlock*>(table.GetLoadedBlock());
+    ASSERT_NE(block, nullptr);
+    const Bytes blockBytes = WriteOf(*block);
+    EXPECT_EQ(blockBytes, CBytes().U8(1).U16(2).U16(1).U32(0).F32(ValueOf(0, 0)).U32(1000).F32(ValueOf(1, 0)).s);
+    EXPECT_EQ(block->GetSize(), blockBytes.size());
+
+    // Read back.
+    CScrCollectedData back(nullptr);
+    ASSERT_TRUE(ReadInto(back, written));
+    EXPECT_EQ(WriteOf(back), written);
+    EXPECT_EQ(back.GetConditionOutcome(7), 3);
+    EXPECT_EQ(back.GetConditionOutcome(8), 0);
+}
+
+TEST(ScrCollectedData, AVersion1RecordGives32TablesAndWritesVersion4)
+{
+    CBytes v1;
+    v1.U8(1);
+    for (int i = 0; i < 3 * 32; ++i)
+        v1.U16(i == 31 ? 3 : 0);
+    Bytes name = "ASAP 2020";
+    name.resize(64, '\0');
+    v1.Raw(name);
+    for (int i = 0; i < 32; ++i) {
+        if (i == 31)
+            v1.U8(1).U16(1).U16(2000).U16(4).U32(4).U16(3);
+        else
+            v1.U8(1).U16(0).U32(0).U16(0);
+    }
+    std::ostringstream times;
+    CDateTime().WriteData(times);
+    CDateTime().WriteData(times);
+    v1.Raw(times.str());
+
+    CScrCollectedData data(nullptr);
+    ASSERT_TRUE(Add(data, Packet(40, 1, 0, 0, 1)));
+    ASSERT_TRUE(ReadInto(data, v1.s));
+    EXPECT_EQ(data.GetDescription(), CStr(u"ASAP 2020"));
+    EXPECT_EQ(data.GetValuesPerRecord(31), 3);
+    EXPECT_EQ(data.GetRecordTable(31).GetRecordCount(), 4u);
+    EXPECT_EQ(data.GetRecordTable(40).GetRecordCount(), 0u);
+    EXPECT_EQ(data.GetValuesPerRecord(40), 0);
+    const Bytes written = WriteOf(data);
+    EXPECT_EQ(std::uint8_t(written[0]), 4);
+    EXPECT_EQ(written.size(), 1u + 768 + CStr(u"ASAP 2020").GetStreamSize() + 127 * 9 + 13 + 36 + 4);
+    // A cut record is refused and leaves the defaults.
+    EXPECT_FALSE(ReadInto(data, v1.s.substr(0, v1.s.size() - 1)));
+    EXPECT_EQ(data.GetRecordTable(31).GetRecordCount(), 0u);
+}
+
+TEST(ScrCollectedData, TableObserversHearFirstAndTheEleventhIsNotAttached)
+{
+    CScrCollectedData data(nullptr);
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<CCountingTable>> observers;
+    for (int i = 0; i < 11; ++i)
+        observers.push_back(std::make_unique<CCountingTable>(&log, "table" + std::to_string(i)));
+    CCountingData dataObserver(&log);
+    data.AddDataNotify(&dataObserver);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(data.GetRecordTable(0).AttachNotify(observers[std::size_t(i)].get()), i < 10);
+    ASSERT_TRUE(Add(data, Packet(0, 1, 0, 0, 1)));
+    ASSERT_EQ(log.size(), 11u);
+    EXPECT_EQ(log.back(), "data");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(log[std::size_t(i)], "table" + std::to_string(i));
+    data.RemoveDataNotify(&dataObserver);
+    data.GetRecordTable(0).DetachNotify(observers[0].get());
+    log.clear();
+    ASSERT_TRUE(Add(data, Packet(0, 1, 0, 0, 2)));
+    EXPECT_EQ(log.size(), 9u);
+    EXPECT_EQ(log.front(), "table9");
+}
+
+// Blocks are records of their own; the file must take codes from 3000 on
+// as its segments (side records begin at 3100).
+TEST(ScrCollectedData, BlocksGoToTheFileAndComeBack)
+{
+    const fs::path folder = halden::test::FreshFolder();
+    const fs::path path = folder / "test.svt";
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    CTestFile file(&manager, path);
+    ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    CScrCollectedData data(&file);
+    ASSERT_TRUE(data.IsValid());
+    ASSERT_TRUE(Add(data, Packet(1, 2, 0, 0, 3)));
+    // Where the block codes are segment codes, nothing is saved.
+    ASSERT_EQ(file.GetSubsetFile()->GetSegmentThreshold(), 2000);
+    EXPECT_EQ(file.SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(file.GetSubsetFile()->GetCodes().count(2000), 0u);
+
+    file.GetSubsetFile()->SetSegmentThreshold(3000);
+    ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(file.GetSubsetFile()->GetCodes().count(2000), 1u);
+    // Table 0 fills block 2001 and goes on in 2002; table 1's block 2000
+    // is saved and loaded again meanwhile.
+    ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 1176)));
+    CScrCollTableData& table = data.GetRecordTable(0);
+    ASSERT_EQ(table.GetBlocks().size(), 2u);
+    EXPECT_EQ(table.GetBlocks()[0].wCode, 2001);
+    EXPECT_EQ(table.GetBlocks()[1].wCode, 2002);
+    EXPECT_EQ(table.GetBlocks()[1].wRecords, 2);
+    EXPECT_EQ(file.GetSubsetFile()->GetCodes().count(2001), 1u);
+    // Block 2001 comes back from the file with a buffer of exactly its bytes.
+    const BYTE* last = table.GetRecord(1173);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(TimeOf(last), 1173000u);
+    EXPECT_EQ(ValueAt(last, 10), ValueOf(1173, 10));
+    EXPECT_EQ(table.GetLoadedBlock()->GetCapacity(), 1174 * 48);
+    EXPECT_EQ(ValueAt(table.GetRecord(100), 3), ValueOf(100, 3));
+    EXPECT_EQ(TimeOf(table.GetRecord(1175)), 1175000u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(1).GetRecord(2)), 2000u);
+    ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    // The stored part names both blocks of table 0.
+    CScrCollectedData stored(nullptr);
+    CSubsetFile* pFile = file.GetSubsetFile();
+    ASSERT_NE(pFile->ReadSubset(stored), 0);
+    EXPECT_EQ(stored.GetRecordTable(0).GetRecordCount(), 1176u);
+    EXPECT_EQ(stored.GetRecordTable(0).GetBlocks().size(), 2u);
+}

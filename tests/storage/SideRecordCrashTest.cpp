@@ -1,0 +1,188 @@
+// A part that keeps a side record replaces it in this order: the new side
+// record, then the part's record naming it, then the old side record freed.
+// A writer stopped after (or in the middle of) any of its write calls leaves
+// a file whose part names a side record that is there, whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "SubsetFileTestUtil.h"
+#include "storage/Segment.h"
+
+using namespace halden::test;
+using namespace halden::test::container;
+
+namespace {
+
+constexpr WORD kPartCode = 1052;
+constexpr std::int64_t kPage = 4096;
+
+std::size_t SideSize(unsigned version) { return std::size_t(7 + (version * 7919u) % 21000u); }
+
+struct SCheck {
+    std::filesystem::path picture;
+    unsigned nVersion = 0;   // the version being written (the one before it may still be found)
+    bool bActive = false;
+    bool bInCheck = false;
+    long nPictures = 0;
+    long nOld = 0;
+    long nNew = 0;
+};
+SCheck* g_pCheck = nullptr;
+
+// The file as a writer stopped there left it: opens, names a side record
+// of the old or the new version, and that record holds its bytes whole.
+void CheckPicture(SCheck& check, const std::string& where)
+{
+    Hub hub;
+    CSubsetFile file(&hub, SpecOf(check.picture), KeyOf(check.picture), NSubsetFile::ACCESS_READ);
+    ASSERT_TRUE(file.IsValid()) << where << ": error " << file.GetLastError();
+    CRawPart part(&hub, kPartCode);
+    ASSERT_TRUE(file.ReadSubset(part)) << where;
+    ASSERT_EQ(part.m_Payload.size(), 3u) << where;
+    const WORD code = WORD(part.m_Payload[0] | (part.m_Payload[1] << 8));
+    const unsigned version = part.m_Payload[2];
+    ASSERT_TRUE(version + 1 == check.nVersion || version == check.nVersion) << where << ": version " << version;
+    (version == check.nVersion ? check.nNew : check.nOld) += 1;
+    auto segment = file.OpenSideRecord(&part, code);
+    ASSERT_TRUE(segment->IsOK()) << where << ": side record " << code << " of version " << version << " is gone";
+    Bytes data(std::size_t(segment->GetDataLength()));
+    std::size_t at = 0;
+    while (at < data.size()) {
+        WORD got = 0;
+        segment->Read(data.data() + at, WORD(std::min<std::size_t>(4096, data.size() - at)), &got);
+        if (got == 0)
+            break;
+        at += got;
+    }
+    EXPECT_TRUE(data == Payload(SideSize(version), version)) << where << ": side record " << code << " of version "
+                                                              << version << " is not whole";
+}
+
+class CStopIO : public CSubsetFileIO {
+public:
+    explicit CStopIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        Picture(offset, static_cast<const unsigned char*>(data), count);
+        return m_pReal->WriteAt(offset, data, count);
+    }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        const auto* a = static_cast<const unsigned char*>(first);
+        const auto* b = static_cast<const unsigned char*>(second);
+        Bytes joined(a, a + firstCount);
+        joined.insert(joined.end(), b, b + secondCount);
+        Picture(offset, joined.data(), joined.size());
+        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pReal->ReadAt(offset, data, count);
+    }
+    bool Sync() override { return m_pReal->Sync(); }
+    std::int64_t Size() override { return m_pReal->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
+
+private:
+    // Stopped right after the write, and with it cut at its first page
+    // boundary.
+    void Picture(std::int64_t offset, const unsigned char* data, std::size_t count)
+    {
+        SCheck* check = g_pCheck;
+        if (check == nullptr || !check->bActive || check->bInCheck)
+            return;
+        check->bInCheck = true;
+        Bytes now(std::size_t(std::max<std::int64_t>(m_pReal->Size(), 0)));
+        EXPECT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+        const std::int64_t end = offset + std::int64_t(count);
+        const std::int64_t boundary = (offset / kPage + 1) * kPage;
+        std::vector<std::int64_t> cuts{end};
+        if (boundary < end)
+            cuts.push_back(boundary);
+        for (std::int64_t cut : cuts) {
+            Bytes bytes = now;
+            if (std::int64_t(bytes.size()) < cut)
+                bytes.resize(std::size_t(cut), 0);
+            std::copy(data, data + (cut - offset), bytes.begin() + offset);
+            WriteFileBytes(check->picture, bytes);
+            CheckPicture(*check, "version " + std::to_string(check->nVersion) + ", write at " +
+                                     std::to_string(offset) + " cut at " + std::to_string(cut));
+            ++check->nPictures;
+        }
+        check->bInCheck = false;
+    }
+
+    std::unique_ptr<CSubsetFileIO> m_pReal;
+};
+
+std::unique_ptr<CSubsetFileIO> WrapInStop(std::unique_ptr<CSubsetFileIO> io)
+{
+    return std::make_unique<CStopIO>(std::move(io));
+}
+
+// Writes version `version` of the part: new side record, part record, old
+// side record freed.
+bool Replace(CSubsetFile& file, CRawPart& part, WORD& side, unsigned version)
+{
+    auto segment = file.CreateSideRecord(&part, 1100);
+    if (!segment->IsOK())
+        return false;
+    const Bytes data = Payload(SideSize(version), version);
+    for (std::size_t at = 0; at < data.size(); at += 4096) {
+        if (!segment->Write(data.data() + at, WORD(std::min<std::size_t>(4096, data.size() - at))).IsOK())
+            return false;
+    }
+    const WORD code = segment->GetCode();
+    segment->Close();
+    if (!file.FlushAndRewind())
+        return false;
+    part.m_Payload = Bytes{static_cast<unsigned char>(code & 0xFF), static_cast<unsigned char>(code >> 8),
+                           static_cast<unsigned char>(version)};
+    if (!file.WriteSubset(part))
+        return false;
+    const WORD old = side;
+    side = code;
+    return old == 0 || file.FreeSideRecord(old);
+}
+
+} // namespace
+
+TEST(SideRecordCrashTest, ReplacingStopsAnywhereWithAWholeSideRecord)
+{
+    const auto folder = FreshFolder();
+    const auto path = folder / "test.svt";
+    SCheck check;
+    check.picture = folder / "picture.svt";
+    ScopedWrapper wrapper(&WrapInStop);
+    g_pCheck = &check;
+    {
+        Hub hub;
+        auto file = OpenFile(hub, path);
+        CRawPart part(&hub, kPartCode);
+        WORD side = 0;
+        check.nVersion = 1;
+        ASSERT_TRUE(Replace(*file, part, side, 1));
+        check.bActive = true;
+        for (unsigned version = 2; version < 40 && !::testing::Test::HasFailure(); ++version) {
+            check.nVersion = version;
+            ASSERT_TRUE(Replace(*file, part, side, version)) << version;
+            // Replacing never piles up side records.
+            const auto codes = file->GetCodes();
+            EXPECT_EQ(codes.count(side), 1u);
+            EXPECT_EQ(std::count_if(codes.begin(), codes.end(), [](WORD c) { return c >= 3100; }), 1);
+        }
+        // The file closes: its free labels are stop points too.
+        check.nVersion = 40;
+        part.m_Payload.clear();
+    }
+    g_pCheck = nullptr;
+    EXPECT_GT(check.nPictures, 200);
+    EXPECT_GT(check.nOld, 50);
+    EXPECT_GT(check.nNew, 50);
+}
