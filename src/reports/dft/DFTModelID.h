@@ -20,6 +20,8 @@
 #include "platform/Types.h"
 
 class CDFTModelIDEdit;
+class CDFTModelList;
+class zMenu;
 
 class CDFTModelID : public CDataContainer {
 public:
@@ -78,6 +80,13 @@ public:
     WORD GetFormat() const { return m_nFormat; }
     void SetFormat(WORD format) { m_nFormat = format; }
     CDFTModelIDEdit* GetEditor() const { return m_pEditor; }
+
+    // Start-up hook: makes the program's one model library on the folder
+    // "models/" of the program folder and answers command 1270 of the
+    // application menu with the library's dialog.
+    static void Init(const CStr& programFolder, zMenu* pAppMenu);
+    // The library Init made, or null before.
+    static CDFTModelList* GetModelLibrary();
     void SetEditor(CDFTModelIDEdit* pEditor) { m_pEditor = pEditor; }
 
 private:

@@ -72,6 +72,16 @@ void DeleteDFTModelList(zMenu* pMenu)
     TheList().reset();
 }
 
+void CDFTModelID::Init(const CStr& programFolder, zMenu* pAppMenu)
+{
+    CreateDFTModelList(programFolder, pAppMenu);
+}
+
+CDFTModelList* CDFTModelID::GetModelLibrary()
+{
+    return GetDFTModelList();
+}
+
 void SetDFTModelListDialog(DFTModelListDialogFn fn)
 {
     g_pfnDialog = fn;
