@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -100,9 +101,14 @@ void FitKernel(benchmark::State& state)
     DoubleMatrix A;
     SDoubleArray b;
     CDFTFit::BuildSystem(*model, kWeight, A, b);
-    const double scipy = ScipyMilliseconds(A, b);
-    std::printf("%zu x %zu (%u x %u system): scipy.optimize.nnls %.3f ms\n", n, m, A.GetRows(), A.GetColumns(),
-                scipy);
+    // Measured once per size, however often the benchmark runs this.
+    static std::map<std::size_t, double> s_scipy;
+    if (s_scipy.find(n) == s_scipy.end()) {
+        s_scipy[n] = ScipyMilliseconds(A, b);
+        std::printf("%zu x %zu (%u x %u system): scipy.optimize.nnls %.3f ms\n", n, m, A.GetRows(), A.GetColumns(),
+                    s_scipy[n]);
+    }
+    const double scipy = s_scipy[n];
     for (auto _ : state) {
         model->PrepareForSample(isotherm);
         CDFTResult result;
