@@ -27,6 +27,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/TornellChain.h"
 #include "reports/dft/DFTModelList.h"
+#include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
 #include "reports/surface/BETReportType.h"
@@ -221,7 +222,8 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     CStr programPath;
     if (const CDefaults* pDefaults = GetDefaults())
         programPath = pDefaults->GetProgramFolder();
-    CreateDFTModelList(programPath, pFrame->GetAppMenu());
+    CDFTModelID::Init(programPath, pFrame->GetAppMenu());
+    RegisterModelListDialog();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     if (!m_pPrepChain)

@@ -15,26 +15,44 @@ std::unique_ptr<CDFTModelList>& TheList()
     return s_pList;
 }
 
+DFTModelListDialogFn g_pfnDialog = nullptr;
+
 // The owner of the command's registration.
 int g_HandlerOwner = 0;
 
 int ShowDFTModelList(zEvent*)
 {
-    LogPostNoticeId(IDS_NOT_AVAILABLE);
+    if (g_pfnDialog != nullptr && TheList())
+        g_pfnDialog(*TheList());
+    else
+        LogPostNoticeId(IDS_NOT_AVAILABLE);
     return 1;
 }
 
 } // namespace
 
-CDFTModelList::CDFTModelList(const CStr& programPath)
-    : m_strProgramPath(programPath)
+void PostMissingModelFolder()
 {
+    LogPostErrorId(TModelList<CDFTModelID, CDFTModel>::IDS_NO_MODEL_FOLDER);
 }
 
-void CreateDFTModelList(const CStr& programPath, zMenu* pMenu)
+CStr CDFTModelList::ModelFolder(const CStr& programFolder)
+{
+    std::filesystem::path folder(programFolder.ToUtf8());
+    folder /= "models";
+    return CStr::FromUtf8(folder.string() + "/");
+}
+
+CDFTModelList::CDFTModelList(const CStr& programFolder)
+    : TModelList(ModelFolder(programFolder)), m_strProgramPath(programFolder)
+{
+    Scan();
+}
+
+void CreateDFTModelList(const CStr& programFolder, zMenu* pMenu)
 {
     if (!TheList())
-        TheList() = std::make_unique<CDFTModelList>(programPath);
+        TheList() = std::make_unique<CDFTModelList>(programFolder);
     if (pMenu != nullptr) {
         pMenu->RemoveHandlerRecords(EVT_MENU_COMMAND, &g_HandlerOwner);
         pMenu->AddHandlerRecord(EVT_MENU_COMMAND, &g_HandlerOwner, &ShowDFTModelList, CDFTModelList::kShowCommand,
@@ -52,4 +70,19 @@ void DeleteDFTModelList(zMenu* pMenu)
     if (pMenu != nullptr)
         pMenu->RemoveHandlerRecords(EVT_MENU_COMMAND, &g_HandlerOwner);
     TheList().reset();
+}
+
+void CDFTModelID::Init(const CStr& programFolder, zMenu* pAppMenu)
+{
+    CreateDFTModelList(programFolder, pAppMenu);
+}
+
+CDFTModelList* CDFTModelID::GetModelLibrary()
+{
+    return GetDFTModelList();
+}
+
+void SetDFTModelListDialog(DFTModelListDialogFn fn)
+{
+    g_pfnDialog = fn;
 }

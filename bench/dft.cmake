@@ -1,0 +1,3 @@
+# DFT fit: preparing a kernel model for a sample, the regularized fit and
+# storing the distribution.
+halden_bench(dft_fit LINKS halden_reports_dft)
