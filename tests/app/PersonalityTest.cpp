@@ -11,8 +11,10 @@
 #include "app/RirOveFileSubsystem.h"
 #include "app/RirOveMainFrame.h"
 #include "core/SystemLog.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/TestHooks.h"
 #include "python/PyWorker.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/framework/ReportKinds.h"
@@ -166,16 +168,20 @@ TEST_F(PersonalityTest, TheFilePartsTheFileTypesAndTheStatuses)
 TEST_F(PersonalityTest, TheDFTListAndTheHeatOfAdsorptionEditorAnswerTheirCommands)
 {
     Start();
-    // 1270 and 1178 are answered by their stand-ins with the notice.
+    // 1270 opens the model-list dialog over the main window.
+    int nDialogs = 0;
+    platform::test::OnNextModalDialog([&nDialogs](CDialog& dialog) {
+        ++nDialogs;
+        dialog.EndDialog(IDCANCEL);
+    });
     Command(1270);
-    Command(1178);
-    // Each posts the notice that it is not available (the log has both).
-    const std::string log = halden::test::ReadFileText(LogFilePath());
-    const std::string notice = CStr(3814).ToUtf8();
-    const std::size_t first = log.find(notice);
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(log.find(notice, first + 1), std::string::npos);
+    EXPECT_EQ(nDialogs, 1);
     EXPECT_NE(GetDFTModelList(), nullptr);
+    // 1178 is answered by its stand-in with the notice that it is not
+    // available.
+    Command(1178);
+    const std::string log = halden::test::ReadFileText(LogFilePath());
+    EXPECT_NE(log.find(CStr(3814).ToUtf8()), std::string::npos);
 }
 
 TEST_F(PersonalityTest, TheFrameIconsTheSPCManagerAndThePythonFolder)
