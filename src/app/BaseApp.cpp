@@ -274,15 +274,7 @@ BOOL CBaseApp::InitInstance()
     InstallReportDestEditors();
     // The report output: every report model leaves through a report frame,
     // which the main window lists.
-    InstallReportOutput(
-        [](CWnd* pMain, CWnd* pFrame) {
-            if (auto* pFrameBase = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
-                pFrameBase->AddReportFrame(pFrame);
-        },
-        [](CWnd* pMain, CWnd* pFrame) {
-            if (auto* pFrameBase = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
-                pFrameBase->RemoveReportFrame(pFrame);
-        });
+    CMainFrameBase::InstallReportFrameList();
     // The report options' report-selection dialog.
     InstallReportSelectionDialog();
     // The report options' editors.

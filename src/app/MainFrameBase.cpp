@@ -22,6 +22,7 @@
 #include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Gdi.h"
+#include "reportui/reportout/ReportFrame.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "ui/ZVViewFrame.h"
@@ -344,6 +345,22 @@ void CMainFrameBase::AddReportFrame(CWnd* pFrame)
 void CMainFrameBase::RemoveReportFrame(CWnd* pFrame)
 {
     std::erase(m_ReportFrames, pFrame);
+}
+
+void CMainFrameBase::InstallReportFrameList()
+{
+    const auto frameOf = [](CWnd* pMain) {
+        return dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd());
+    };
+    InstallReportOutput(
+        [frameOf](CWnd* pMain, CWnd* pFrame) {
+            if (CMainFrameBase* pFrameBase = frameOf(pMain))
+                pFrameBase->AddReportFrame(pFrame);
+        },
+        [frameOf](CWnd* pMain, CWnd* pFrame) {
+            if (CMainFrameBase* pFrameBase = frameOf(pMain))
+                pFrameBase->RemoveReportFrame(pFrame);
+        });
 }
 
 // ---- closing -----------------------------------------------------------------------------------------

@@ -259,15 +259,7 @@ TEST_F(ReportStartTest, TwoFilesToTheScreenOpenTwoReportWindows)
     MakeMethod("two.MTH");
     // The program's own output, as the start-up installs it, in place of
     // the fixture's recorder.
-    InstallReportOutput(
-        [](CWnd* pMain, CWnd* pReportFrame) {
-            if (auto* pFrame = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
-                pFrame->AddReportFrame(pReportFrame);
-        },
-        [](CWnd* pMain, CWnd* pReportFrame) {
-            if (auto* pFrame = dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd()))
-                pFrame->RemoveReportFrame(pReportFrame);
-        });
+    CMainFrameBase::InstallReportFrameList();
     CExportOpts options;
     m_pFrame->SetReportStartHandler(&options, &RecordingHandler, 12900);
     ASSERT_TRUE(m_pFrame->GetReportFrames().empty());
