@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/analyzer/InstInitDialog.h"
 #include "app/analyzer/InstrumentSystemHalden.h"
 #include "calibration/CalInfo.h"
 #include "comm/CommDataLink.h"
@@ -193,7 +194,7 @@ void CInstInitHalden::ShowStartupDialog()
     const CStr strTitle = FormatToStr(MakeFormatFromId(CCommInstInitDialog::IDS_TITLE) % GetUnitName());
     auto& services = GetAnalyzerStartServices();
     m_pDialog = services.makeDialog ? services.makeDialog(this, strTitle)
-                                    : std::make_unique<CCommInstInitDialog>(this, strTitle);
+                                    : std::make_unique<CCommInstInitForm>(this, strTitle);
     SetProgressText(IDS_PROGRESS_START);
 }
 
