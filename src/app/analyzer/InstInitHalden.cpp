@@ -167,6 +167,7 @@ void CInstInitHalden::BuildLinkStack(CCommPhysical* pLayer)
     m_pDevice = std::make_unique<CDeviceHalden>(m_pLink.get(), m_pConfig);
     m_pDeviceRef = m_pDevice.get();
     m_pStartup = std::make_unique<CInstInitStartup>(m_pLink.get(), this, m_pConfig);
+    m_pStartup->SetConfigControlIds(kAddressFieldId, kAddressButtonId, kBoardButtonId);
     auto& services = GetAnalyzerStartServices();
     if (services.firmwareFile)
         m_pStartup->CheckFirmware(services.firmwareFile(*m_pConfig));

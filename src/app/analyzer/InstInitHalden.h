@@ -112,6 +112,9 @@ public:
     static constexpr DWORD kConnectWait = 30000;
     static constexpr DWORD kRemovalDelay = 10;
     static constexpr std::uint16_t kDevicePort = 1040;
+    // The controls the start-up channel places in the unit's configuration
+    // dialog: the address, the address button, the board button.
+    enum : WORD { kAddressFieldId = 100, kAddressButtonId = 179, kBoardButtonId = 178 };
 
     explicit CInstInitHalden(int nUnit);
     ~CInstInitHalden() override;

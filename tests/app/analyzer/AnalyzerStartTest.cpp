@@ -20,6 +20,11 @@ TEST_F(AnalyzerStartTest, ADemonstrationUnitComesUpAndPolls)
     EXPECT_NE(dynamic_cast<CDemoPhysicalHalden*>(setups[0]->GetPhysical()), nullptr);
     EXPECT_EQ(setups[0]->GetState(), CInstInitHalden::kNothingAwaited);
     ASSERT_NE(setups[0]->GetDialog(), nullptr);
+    // The controls the start-up channel places in the configuration dialog.
+    ASSERT_NE(setups[0]->GetStartup(), nullptr);
+    EXPECT_EQ(setups[0]->GetStartup()->GetConfigControlIds().nAddressField, 100);
+    EXPECT_EQ(setups[0]->GetStartup()->GetConfigControlIds().nAddressButton, 179);
+    EXPECT_EQ(setups[0]->GetStartup()->GetConfigControlIds().nBoardButton, 178);
     Pump(80, 10);
 
     CInstrumentSystemHalden* pSystem = CInstrumentSystemHalden::GetAnalyzerSystem(0);
