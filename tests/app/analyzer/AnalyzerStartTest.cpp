@@ -30,6 +30,12 @@ TEST_F(AnalyzerStartTest, ADemonstrationUnitComesUpAndPolls)
     CInstrumentSystemHalden* pSystem = CInstrumentSystemHalden::GetAnalyzerSystem(0);
     ASSERT_NE(pSystem, nullptr);
     EXPECT_TRUE(setups[0]->GetStartup()->IsDownloaded());
+    // The demonstration analyzer starts without application firmware: the
+    // shipped file is downloaded at once, and the unit identified again.
+    std::vector<std::string> steps;
+    for (UINT nId : {4700u, 4705u, 4704u, 4703u, 4705u, 4706u})
+        steps.push_back(CStr(nId).ToUtf8());
+    EXPECT_EQ(progress, steps);
     EXPECT_TRUE(setups[0]->IsStarted());
     EXPECT_EQ(setups[0]->GetDialog(), nullptr);
     EXPECT_EQ(setups[0]->GetInit()->GetState(), 3);
