@@ -24,6 +24,7 @@
 //
 // User-interface thread only.
 #include <memory>
+#include <string>
 
 #include "calibration/CalData.h"
 #include "instrument/DeviceHalden.h"
@@ -96,6 +97,9 @@ public:
     void OnCalibrationWritten();
     void OnCalibrationAccepted() override { OnCalibrationWritten(); }
 
+    // Appends the calibration text report of the current block.
+    void WriteReport(std::u16string& out) const;
+
     // A demonstration unit, or a complete calibration.
     bool IsCalibrated() const;
     // The volume of port 0 to 2, cm³.
@@ -126,6 +130,14 @@ private:
     CDeviceHalden* m_pDevice;
     CFileSpec m_UnitFile;
 };
+
+// The calibration text report of a record: for the manifold temperature
+// offset, the transducers' zero offsets and scales, the servo valve, the
+// volumes and the sample ports, each under its heading, "None" or the date
+// of the calibration and how far it lies from nominal. Lines end in CR LF;
+// a blank line follows each section. The 10 mmHg transducer and its volume
+// are listed only when the block says the analyzer has it.
+void WriteCalibrationReport(const CCalData& record, std::u16string& out);
 
 // The block for the analyzer at connect: the calibration-folder copy (read
 // only; the defaults when it is missing) with words 0 to 5 of the unit file

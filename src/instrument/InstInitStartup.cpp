@@ -38,6 +38,13 @@ CInstInitStartup::CInstInitStartup(CCommDataLink* pLink, CCommInstInitBase* pOwn
 
 CInstInitStartup::~CInstInitStartup() { m_Timer.Cancel(); }
 
+void CInstInitStartup::SetConfigControlIds(WORD nAddressField, WORD nAddressButton, WORD nBoardButton)
+{
+    m_ControlIds.nAddressField = nAddressField;
+    m_ControlIds.nAddressButton = nAddressButton;
+    m_ControlIds.nBoardButton = nBoardButton;
+}
+
 CStr CInstInitStartup::FieldText(const BYTE* p, std::size_t nWidth)
 {
     CStr text;

@@ -67,6 +67,21 @@ public:
     const BYTE* GetVersionRecord() const { return m_Version; }
     bool IsDownloaded() const { return m_bDownloaded != 0; }
     const BYTE* GetKeptBlock() const { return m_Block; }
+    // The network address and the second address the analyzer reported
+    // last (four parts each, first part first; zeros before any report).
+    const BYTE* GetReportedAddress() const { return m_Address; }
+    const BYTE* GetReportedSecondAddress() const { return m_SecondAddress; }
+
+    // The controls this channel places in the unit's configuration dialog:
+    // the unit's address, the button of the address dialog and the button
+    // of the board-identification dialog (0: not placed).
+    struct SConfigControlIds {
+        WORD nAddressField = 0;
+        WORD nAddressButton = 0;
+        WORD nBoardButton = 0;
+    };
+    void SetConfigControlIds(WORD nAddressField, WORD nAddressButton, WORD nBoardButton);
+    const SConfigControlIds& GetConfigControlIds() const { return m_ControlIds; }
 
     // Reads the CRC and the version record of a firmware file; false when
     // it cannot be read whole.
@@ -110,4 +125,5 @@ private:
     BYTE m_Address[4] = {};
     BYTE m_SecondAddress[4] = {};
     CStr m_ReportedFirmware;
+    SConfigControlIds m_ControlIds;
 };

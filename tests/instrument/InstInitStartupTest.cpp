@@ -414,3 +414,29 @@ TEST_F(InstInitStartupTest, OversizedAndUnterminatedMessagesAreSafe)
     EXPECT_EQ(owner.identity.ToUtf8(), std::string(32, 'A'));
     EXPECT_EQ(owner.firmware.ToUtf8(), std::string(32, 'A'));
 }
+
+TEST_F(InstInitStartupTest, TheReportedAddressesAndTheConfigurationControlsAreKept)
+{
+    // Nothing is placed and nothing reported at first.
+    EXPECT_EQ(startup.GetConfigControlIds().nAddressField, 0);
+    EXPECT_EQ(startup.GetConfigControlIds().nAddressButton, 0);
+    EXPECT_EQ(startup.GetConfigControlIds().nBoardButton, 0);
+    EXPECT_EQ(std::vector<BYTE>(startup.GetReportedAddress(), startup.GetReportedAddress() + 4),
+              (std::vector<BYTE>{0, 0, 0, 0}));
+    startup.SetConfigControlIds(100, 179, 178);
+    EXPECT_EQ(startup.GetConfigControlIds().nAddressField, 100);
+    EXPECT_EQ(startup.GetConfigControlIds().nAddressButton, 179);
+    EXPECT_EQ(startup.GetConfigControlIds().nBoardButton, 178);
+
+    Check();
+    Settle();
+    std::vector<BYTE> block = IdentifyBlock(0, 1, 0, 0, "FW 2.01");
+    const BYTE address[8] = {10, 0, 5, 20, 192, 168, 7, 1};
+    std::copy(address, address + 8, block.begin() + 81);
+    far.Send(5, block);
+    Settle();
+    EXPECT_EQ(std::vector<BYTE>(startup.GetReportedAddress(), startup.GetReportedAddress() + 4),
+              (std::vector<BYTE>{10, 0, 5, 20}));
+    EXPECT_EQ(std::vector<BYTE>(startup.GetReportedSecondAddress(), startup.GetReportedSecondAddress() + 4),
+              (std::vector<BYTE>{192, 168, 7, 1}));
+}

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/analyzer/InstInitDialog.h"
 #include "app/analyzer/InstrumentSystemHalden.h"
 #include "calibration/CalInfo.h"
 #include "comm/CommDataLink.h"
@@ -166,6 +167,7 @@ void CInstInitHalden::BuildLinkStack(CCommPhysical* pLayer)
     m_pDevice = std::make_unique<CDeviceHalden>(m_pLink.get(), m_pConfig);
     m_pDeviceRef = m_pDevice.get();
     m_pStartup = std::make_unique<CInstInitStartup>(m_pLink.get(), this, m_pConfig);
+    m_pStartup->SetConfigControlIds(kAddressFieldId, kAddressButtonId, kBoardButtonId);
     auto& services = GetAnalyzerStartServices();
     if (services.firmwareFile)
         m_pStartup->CheckFirmware(services.firmwareFile(*m_pConfig));
@@ -193,7 +195,7 @@ void CInstInitHalden::ShowStartupDialog()
     const CStr strTitle = FormatToStr(MakeFormatFromId(CCommInstInitDialog::IDS_TITLE) % GetUnitName());
     auto& services = GetAnalyzerStartServices();
     m_pDialog = services.makeDialog ? services.makeDialog(this, strTitle)
-                                    : std::make_unique<CCommInstInitDialog>(this, strTitle);
+                                    : std::make_unique<CCommInstInitForm>(this, strTitle);
     SetProgressText(IDS_PROGRESS_START);
 }
 

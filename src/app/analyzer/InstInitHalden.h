@@ -63,6 +63,9 @@ public:
     // Cancel button or Esc: the unit is given up.
     void Cancel();
 
+protected:
+    CInstInitHalden* GetOwner() const { return m_pOwner; }
+
 private:
     CInstInitHalden* m_pOwner;
     CStr m_Title;
@@ -76,7 +79,8 @@ private:
 struct SAnalyzerStartServices {
     // Posts a text of a CLogger kind and answers as the log does.
     std::function<int(const CStr& text, int nKind, void* pParent)> post;
-    // Makes the progress dialog (the user-interface layer installs it).
+    // Makes the progress dialog; without one the dialog on screen
+    // (CCommInstInitForm) is made.
     std::function<std::unique_ptr<CCommInstInitDialog>(CInstInitHalden* pOwner, const CStr& strTitle)> makeDialog;
     // The firmware file of the demonstration analyzer, when not the
     // configuration's.
@@ -108,6 +112,9 @@ public:
     static constexpr DWORD kConnectWait = 30000;
     static constexpr DWORD kRemovalDelay = 10;
     static constexpr std::uint16_t kDevicePort = 1040;
+    // The controls the start-up channel places in the unit's configuration
+    // dialog: the address, the address button, the board button.
+    enum : WORD { kAddressFieldId = 100, kAddressButtonId = 179, kBoardButtonId = 178 };
 
     explicit CInstInitHalden(int nUnit);
     ~CInstInitHalden() override;

@@ -226,6 +226,17 @@ void CInstrumentSystemHalden::SaveCalibration(const CFileSpec& file)
         m_pCalSystem->GetCalInfo()->SaveAs(file);
 }
 
+void CInstrumentSystemHalden::WriteCalibrationText(std::u16string& text) const
+{
+    if (m_pCalSystem && m_pCalSystem->GetCalInfo())
+        m_pCalSystem->GetCalInfo()->WriteReport(text);
+}
+
+void CInstrumentSystemHalden::WriteUnitInfoBody(std::u16string& text)
+{
+    WriteCalibrationText(text);
+}
+
 namespace {
 
 bool ServiceModeOn()

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/analyzer/AnalysisControllerFactory.h"
@@ -70,7 +71,13 @@ public:
     // Virtual operations of the base.
     void LoadCalibration(const CFileSpec& file) override;
     void SaveCalibration(const CFileSpec& file) override;
+    // The body of the unit's information file: the calibration report.
+    void WriteUnitInfoBody(std::u16string& text) override;
     void SetupMenu() override;
+
+    // Appends the calibration text report (nothing before the unit has its
+    // calibration system).
+    void WriteCalibrationText(std::u16string& text) const;
 
     void SetConfig(std::shared_ptr<CInstConfigHalden> pConfig);
     const std::shared_ptr<CInstConfigHalden>& GetHaldenConfig() const { return m_pConfig; }

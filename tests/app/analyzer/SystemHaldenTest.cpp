@@ -1,7 +1,10 @@
 // The analyzer unit's system object on its own: its menu commands, the prep
-// station's link and the texts of the analyzer's recorded log entries.
+// station's link, the texts of the analyzer's recorded log entries and its
+// calibration report.
 #include "AnalyzerStartWorld.h"
 
+#include "calibration/CalInfo.h"
+#include "calibration/CalSystem.h"
 #include "core/Format.h"
 #include "instrument/WireBytes.h"
 #include "scripts/ScrLogMonitor.h"
@@ -163,4 +166,32 @@ TEST_F(AnalyzerStartTest, TheRecordsFlagsChooseWhereItsTextGoes)
         for (int nPort = 0; nPort < 3; ++nPort)
             EXPECT_EQ(targets.portEntry[nPort], c.ports[nPort]) << nPort;
     }
+}
+
+TEST_F(AnalyzerStartTest, TheUnitsInformationTextIsItsCalibrationReport)
+{
+    world.MakeConfig(1, u"DEMO0001");
+    // Before the unit has its calibration system nothing is written.
+    auto* pBare = new CInstrumentSystemHalden(new CInstrumentComBase, 1);
+    pBare->SetConfig(CreateHaldenConfig(1));
+    std::u16string bare;
+    pBare->WriteCalibrationText(bare);
+    EXPECT_TRUE(bare.empty());
+    delete pBare;
+
+    CInstrumentSystemHalden* pSystem = MakeLinklessUnit(1);
+    ASSERT_NE(pSystem->GetCalSystem(), nullptr);
+    std::u16string text;
+    pSystem->WriteCalibrationText(text);
+    std::u16string report;
+    pSystem->GetCalSystem()->GetCalInfo()->WriteReport(report);
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(text, report);
+    EXPECT_EQ(CStr(text).ToUtf8().rfind("Manifold Temperature Offset:\r\n", 0), 0u);
+    // The information file's body, after its heading and rule.
+    const std::u16string info = pSystem->BuildUnitInfoText();
+    ASSERT_GE(info.size(), report.size());
+    EXPECT_EQ(info.substr(info.size() - report.size()), report);
+    EXPECT_NE(info.find(std::u16string(80, u'-') + u"\r\n" + report), std::u16string::npos);
+    delete pSystem;
 }
