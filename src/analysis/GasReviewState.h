@@ -7,10 +7,10 @@
 //  - CGasAnalysisState adds the commands the run header offers (cancel,
 //    suspend, resume, continue; the running state sends them), which ports
 //    a command applies to, and the header's command buttons.
-#include <functional>
 #include <iosfwd>
 #include <memory>
 
+#include "analysis/AnalysisRunOutput.h"
 #include "platform/Types.h"
 #include "ui/statemachine/AnalysisStateInterface.h"
 #include "ui/statemachine/WizzardState.h"
@@ -78,7 +78,13 @@ public:
     virtual void ResumeSelected() {}
     virtual void ContinueSelected() {}
 
-    // The report and further processing of an analysed entry.
-    std::function<void(int nEntry)> m_AfterAnalysis;
+    // Where the event-log texts and the after-analysis steps go; a stand-in
+    // without a log until the analysis windows give their own.
+    void SetRunOutput(std::shared_ptr<IAnalysisRunOutput> pOutput);
+    IAnalysisRunOutput& GetRunOutput() const { return *m_pOutput; }
+    // The after-analysis steps of an entry with a sample.
     void RunAfterAnalysisSteps(int nEntry);
+
+private:
+    std::shared_ptr<IAnalysisRunOutput> m_pOutput;
 };
