@@ -134,6 +134,7 @@ void CAnlysisState::OnEntry()
         m_pList->OpenEntryFiles(kOpenRun);
     }
     m_nStatus = STATUS_ACTIVE;
+    ResetAfterAnalysisSteps();
     TakeSamples(true);
     RefreshRunViews();
     AttachObservers();
@@ -220,6 +221,7 @@ bool CAnlysisState::Resume()
     }
     if (!m_pList || m_pList->CountLoadedEntries() == 0)
         return false;
+    ResetAfterAnalysisSteps();
     TakeSamples(false);
     m_Run.SetScriptSent(true);
     m_nStatus = STATUS_ACTIVE;

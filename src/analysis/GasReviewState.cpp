@@ -111,10 +111,18 @@ void CGasAnalysisState::OnExit()
 
 void CGasAnalysisState::RunAfterAnalysisSteps(int nEntry)
 {
-    if (!m_pList)
+    if (!m_pList || nEntry < 0)
         return;
-    if (auto pSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList->GetSampleEntry(nEntry)))
-        m_pOutput->AfterAnalysis(nEntry, pSample);
+    auto pSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList->GetSampleEntry(nEntry));
+    if (!pSample)
+        return;
+    const auto nAt = static_cast<std::size_t>(nEntry);
+    if (nAt < m_AfterAnalysisDone.size() && m_AfterAnalysisDone[nAt])
+        return;
+    if (nAt >= m_AfterAnalysisDone.size())
+        m_AfterAnalysisDone.resize(nAt + 1, false);
+    m_AfterAnalysisDone[nAt] = true;
+    m_pOutput->AfterAnalysis(nEntry, pSample);
 }
 
 void CGasAnalysisState::RefreshRunViews()

@@ -9,6 +9,7 @@
 //    a command applies to, and the header's command buttons.
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "analysis/AnalysisRunOutput.h"
 #include "platform/Types.h"
@@ -82,9 +83,13 @@ public:
     // without a log until the analysis windows give their own.
     void SetRunOutput(std::shared_ptr<IAnalysisRunOutput> pOutput);
     IAnalysisRunOutput& GetRunOutput() const { return *m_pOutput; }
-    // The after-analysis steps of an entry with a sample.
+    // The after-analysis steps of an entry with a sample, once: a port that
+    // ended had them already when the state is left.
     void RunAfterAnalysisSteps(int nEntry);
+    // A new run: every entry may have its steps again.
+    void ResetAfterAnalysisSteps() { m_AfterAnalysisDone.clear(); }
 
 private:
     std::shared_ptr<IAnalysisRunOutput> m_pOutput;
+    std::vector<bool> m_AfterAnalysisDone;
 };

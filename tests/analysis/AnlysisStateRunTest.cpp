@@ -237,6 +237,9 @@ TEST_F(AnlysisStateRunTest, ARunInterruptedAndResumedFinishesOnTheDemonstrationA
     EXPECT_TRUE(HasPrefix(LogTexts(sample), "Analysis ended: "));
     EXPECT_TRUE(HasPrefix(pOutput->events, "Analysis ended: "));
     EXPECT_EQ(std::vector<int>{0}, pOutput->after);
+    // Leaving the state for the review does not report the sample again.
+    pState->OnExit();
+    EXPECT_EQ(std::vector<int>{0}, pOutput->after);
 
     // The file holds the finished run.
     pState.reset();
@@ -244,6 +247,41 @@ TEST_F(AnlysisStateRunTest, ARunInterruptedAndResumedFinishesOnTheDemonstrationA
     auto stored = Open("demo.SMP", 3);
     EXPECT_EQ(3, stored->GetGasAdsCollectedData()->GetRowCount());
     EXPECT_EQ(CAnalysisRun::SAMPLE_ANALYSED, stored->GetStatus());
+}
+
+TEST_F(AnlysisStateRunTest, PortsOneAndThreeStartWithOneScriptAfterBothBlocks)
+{
+    // What the script channel announces of each script it sends.
+    class CStepWatch : public CScrStateNotify {
+    public:
+        explicit CStepWatch(CScrCommTransport* pChannel) : CScrStateNotify(pChannel) {}
+        void OnStepNumber(WORD nNumber) override { numbers.push_back(nNumber); }
+        std::vector<WORD> numbers;
+    } watch(&script);
+    ASSERT_TRUE(watch.Attach());
+    watch.numbers.clear();   // the channel's replay at attach
+    MakeRunSample("a.SMP");
+    MakeRunSample("c.SMP");
+    pList = RunList({"a.SMP", "", "c.SMP"});
+    pState = std::make_unique<CAnlysisState>(nullptr, nullptr, pList, Context());
+    pState->OnEntry();
+    // Nothing goes on the script channel before the analyzer took the
+    // blocks.
+    EXPECT_TRUE(watch.numbers.empty());
+    EXPECT_EQ(2, pState->GetRun().GetBlocksOutstanding());
+    Settle();
+    EXPECT_EQ(0, pState->GetRun().GetBlocksOutstanding());
+    ASSERT_EQ(std::vector<WORD>{0xFFFF}, watch.numbers);
+    for (int nTick = 0; nTick < 20 && (PortRecord(0)[2] == 0 || PortRecord(2)[2] == 0); ++nTick)
+        Poll();
+    Poll();   // the program hears of it
+    EXPECT_NE(0, PortRecord(0)[2]);
+    EXPECT_EQ(0, PortRecord(1)[2]);
+    EXPECT_NE(0, PortRecord(2)[2]);
+    EXPECT_EQ(CAnalysisRun::STATE_RUNNING, pState->GetRun().GetPortState(0));
+    EXPECT_EQ(CAnalysisRun::STATE_NONE, pState->GetRun().GetPortState(1));
+    EXPECT_EQ(CAnalysisRun::STATE_RUNNING, pState->GetRun().GetPortState(2));
+    watch.Detach();
 }
 
 TEST_F(AnlysisStateRunTest, TheLeftOutRangeOfTheRunListReachesTheAnalyzer)
