@@ -110,6 +110,13 @@ void CAnlysisState::TakeSamples(bool bStart)
                     DPortVolume(CalibrationOf(m_Context.pConfig.get()).GetFloat(SCalBlock::W_PORT_VOLUME + i)));
             pData->SetStartTime(static_cast<__time64_t>(std::time(nullptr)));
             pData->SetPortNumber(static_cast<WORD>(i + 1));
+            // The program and the unit that measured the data.
+            if (const CInstConfigHalden* pConfig = m_Context.pConfig.get()) {
+                pData->SetProgramText(pConfig->GetProgramName());
+                pData->SetInstrumentName(pConfig->GetNameText());
+                pData->SetUnitNumber(static_cast<WORD>(pConfig->GetInfo()));
+            }
+            pData->SetHeaderOption(0);
         }
         SaveSample(pSample.get());
         if (m_Context.pSource)

@@ -233,6 +233,11 @@ TEST_F(AnlysisStateRunTest, ARunInterruptedAndResumedFinishesOnTheDemonstrationA
         EXPECT_EQ(static_cast<double>(p / 10.0F), data.GetPressTable().m_Table.GetRow(k).GetValue(2)) << k;
     }
     EXPECT_FLOAT_EQ(11.1234F, static_cast<float>(data.GetFreespace().m_MeasuredWarm.GetValue()));
+    EXPECT_EQ(1, data.GetPortNumber());
+    EXPECT_EQ("DEMO-1", data.GetInstrumentName().ToUtf8());
+    EXPECT_EQ(1, data.GetUnitNumber());
+    EXPECT_FALSE(data.GetStartTime().IsZero());
+    EXPECT_FALSE(data.GetEndTime().IsZero());
     EXPECT_EQ(CAnalysisRun::SAMPLE_ANALYSED, sample.GetStatus());
     EXPECT_TRUE(HasPrefix(LogTexts(sample), "Analysis ended: "));
     EXPECT_TRUE(HasPrefix(pOutput->events, "Analysis ended: "));
