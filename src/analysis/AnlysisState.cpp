@@ -18,6 +18,8 @@
 #include "instrument/ScrScriptHalden.h"
 #include "sample/GasAdsSample.h"
 #include "sample/SampleLog.h"
+#include "sample/GasAdsSmpInfo.h"
+#include "scripts/ScrLogMonitor.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "status/DiagDataHalvik.h"
 #include "ui/statemachine/WizardHeader.h"
@@ -63,6 +65,7 @@ CAnlysisState::~CAnlysisState()
     CStatusSnk::Detach();
     CScrStateNotify::Detach();
     CManualNotify::Disconnect();
+    ClearLiveLog();
     if (m_Context.pDevice)
         m_Context.pDevice->CancelRequests(this);
     for (int i = 0; i < CAnalysisRun::kPorts; ++i)
@@ -94,11 +97,17 @@ void CAnlysisState::TakeSamples(bool bStart)
         if (m_Context.pSource)
             m_Context.pSource->SetPortSample(i, 1, pSample->GetFileSpec().GetName(), pSample->GetDescription(),
                                              pCond && pCond->IsAbsolutePressure() ? 1 : 0);
+        if (m_Context.pLiveLog)
+            m_Context.pLiveLog->SetPortSampleLog(i, pSample->GetSampleLog());
         if (!bStart) {
             m_Run.SetPreviousStatus(i, m_PreviousStatus[static_cast<std::size_t>(i)]);
             m_Run.SetPortState(i, CAnalysisRun::STATE_RUNNING);
             continue;
         }
+        // A blank-tube run measures per tube: a unit mass.
+        if (m_Context.nRunKind == kBlankTubeRun)
+            if (CGasAdsSmpInfo* pInfo = pSample->GetGasAdsSmpInfo())
+                pInfo->GetSampleMassBlock().SetUnitMass();
         m_PreviousStatus[static_cast<std::size_t>(i)] = pSample->GetStatus();
         m_Run.SetPreviousStatus(i, pSample->GetStatus());
         pSample->SetStatus(CAnalysisRun::SAMPLE_BEING_ANALYSED);
@@ -202,9 +211,17 @@ void CAnlysisState::OnSampleWritten(const CFileSpec& ownFile, const CFileSpec& /
     }
 }
 
+void CAnlysisState::ClearLiveLog()
+{
+    if (m_Context.pLiveLog)
+        for (int i = 0; i < CAnalysisRun::kPorts; ++i)
+            m_Context.pLiveLog->SetPortSampleLog(i, nullptr);
+}
+
 void CAnlysisState::OnExit()
 {
     CloseQuorlenPrompt(nullptr);
+    ClearLiveLog();
     for (int i = 0; i < CAnalysisRun::kPorts; ++i)
         if (m_Context.pSource)
             m_Context.pSource->SetPortSample(i, 0, CStr(), CStr(), 0);

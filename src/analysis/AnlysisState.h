@@ -28,6 +28,7 @@
 
 class CDiagDataHalvik;
 class CInstConfigHalden;
+class CScrLogMonitor;
 
 class CAnlysisState : public CGasAnalysisState,
                       public CStatusSnk,
@@ -46,6 +47,8 @@ public:
     static constexpr UINT IDS_REFERENCE_FREE_SPACE = 13156;
     // The option key of the secured mode.
     static constexpr int kSecuredModeKey = 9;
+    // The run kind of a blank tube, whose samples take a unit mass.
+    static constexpr std::int32_t kBlankTubeRun = 3;
 
     struct SContext {
         CStatusSrc* pSource = nullptr;
@@ -58,6 +61,9 @@ public:
         WORD nReferenceFlag = 0;
         // Event-log texts and after-analysis steps; none: the stand-in.
         std::shared_ptr<IAnalysisRunOutput> pOutput;
+        // The unit's live log: the script log monitor, whose port slots take
+        // the samples' logs while the run lasts.
+        CScrLogMonitor* pLiveLog = nullptr;
     };
 
     CAnlysisState(CWizzardStateMgr* pOwner, CWizardHeader* pFrame, std::shared_ptr<CAnalysisSamplesData> pList,
@@ -157,6 +163,8 @@ private:
     WORD TickedMask() const;
     void CloseQuorlenPrompt(const std::vector<bool>* pRemoved);
     void AttachObservers();
+    // Every port's slot of the live log emptied.
+    void ClearLiveLog();
     // Saves the sample with the reload guard set.
     void SaveSample(CGasAdsSample* pSample);
     // The start's sample-log texts of a port (13183 also into the event log).

@@ -23,7 +23,9 @@
 #include "instrument/ScrCommTransport.h"
 #include "instrument/WireBytes.h"
 #include "sample/SampleFileTestUtil.h"
+#include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleLog.h"
+#include "scripts/ScrLogMonitor.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "sim/ScrCommTransportSim.h"
 #include "sim/ScrSimHalden.h"
@@ -74,6 +76,16 @@ std::vector<std::string> LogTexts(const CGasAdsSample& sample)
             texts.push_back(pLog->GetItem(i).GetText().ToUtf8());
     return texts;
 }
+
+// A unit configuration whose status file lies in the test's folder.
+class CStatusFileConfig : public CInstConfigBase {
+public:
+    explicit CStatusFileConfig(const CFileSpec& file) : CInstConfigBase(1, CStr(), CStr(u"Unit %d")), m_File(file) {}
+    CFileSpec GetStatusFileSpec() const override { return m_File; }
+
+private:
+    CFileSpec m_File;
+};
 
 bool HasPrefix(const std::vector<std::string>& texts, const std::string& prefix)
 {
@@ -397,6 +409,66 @@ TEST_F(AnlysisStateRunTest, AKryptonAnalysisLogsTheSystemVolumeWithThe10MmHgTran
     pState->OnEntry();
     // 19 + 7 cm³ of the calibration's defaults.
     EXPECT_TRUE(HasPrefix(LogTexts(*PortSample(0)), "System volume with the 10 mmHg transducer: 26"));
+}
+
+TEST_F(AnlysisStateRunTest, TheLiveLogWritesIntoTheRunsSamplesUntilTheStateIsLeft)
+{
+    CScrLogMonitor monitor(nullptr, CScrLogMonitor::kAnalyzerCode,
+                           std::make_shared<CStatusFileConfig>(Spec("1234.sst")), nullptr,
+                           [](const BYTE*, DWORD, CScrLogMonitor&, CInstConfigBase*) {}, m_pManager.get());
+    const std::vector<BYTE> record(16, 0);
+    MakeRunSample("a.SMP");
+    MakeRunSample("c.SMP");
+    pList = RunList({"a.SMP", "", "c.SMP"});
+    CAnlysisState::SContext context = Context();
+    context.pLiveLog = &monitor;
+    pState = std::make_unique<CAnlysisState>(nullptr, nullptr, pList, context);
+    pState->OnEntry();
+    monitor.AddPortLogEntry(2, record.data(), 16, CStr(u"Dosing port 3"), 0);
+    monitor.AddPortLogEntry(1, record.data(), 16, CStr(u"no sample"), 0);
+    EXPECT_EQ("Dosing port 3", LogTexts(*PortSample(2)).back());
+    EXPECT_FALSE(HasPrefix(LogTexts(*PortSample(0)), "Dosing"));
+
+    auto sample = pState->GetRun().GetPortSample(2);
+    const std::size_t nLogged = LogTexts(*sample).size();
+    pState->OnExit();
+    monitor.AddPortLogEntry(2, record.data(), 16, CStr(u"after the run"), 0);
+    EXPECT_EQ(nLogged, LogTexts(*sample).size());
+
+    // Taken up again: the slots follow the samples once more.
+    pState = std::make_unique<CAnlysisState>(nullptr, nullptr, pList, context);
+    std::stringstream record2(std::string("\x01\x00\x08\x00\x08\x00\x08\x00", 8));
+    ASSERT_TRUE(pState->ReadState(record2));
+    ASSERT_TRUE(pState->Resume());
+    monitor.AddPortLogEntry(0, record.data(), 16, CStr(u"Evacuating"), 0);
+    EXPECT_EQ("Evacuating", LogTexts(*PortSample(0)).back());
+    pState.reset();
+    pList.reset();
+}
+
+TEST_F(AnlysisStateRunTest, ABlankTubeRunGivesItsSamplesAUnitMass)
+{
+    MakeRunSample("blank.SMP");
+    {
+        auto sample = Open("blank.SMP");
+        CSampleMass& mass = sample->GetGasAdsSmpInfo()->GetSampleMassBlock();
+        mass.SetMass(DSampleMass(0.25));
+        mass.SetTareMass(DSampleMass(12.0));
+        mass.UpdateGrossMass();
+        ASSERT_NE(0, sample->SaveToFile(CFileSpec()));
+    }
+    for (std::int32_t nKind : {0, CAnlysisState::kBlankTubeRun}) {
+        pList = RunList({"blank.SMP"});
+        CAnlysisState::SContext context = Context();
+        context.nRunKind = nKind;
+        pState = std::make_unique<CAnlysisState>(nullptr, nullptr, pList, context);
+        pState->OnEntry();
+        const CSampleMass& mass = PortSample(0)->GetGasAdsSmpInfo()->GetSampleMassBlock();
+        EXPECT_EQ(nKind == 0 ? 0.25 : 1.0, mass.m_Mass.GetValue()) << nKind;
+        EXPECT_EQ(nKind == 0 ? 12.0 : 0.0, mass.m_TareMass.GetValue()) << nKind;
+        pState.reset();
+        pList.reset();
+    }
 }
 
 } // namespace
