@@ -286,6 +286,10 @@ TEST_F(AnlysisStateRunTest, PortsOneAndThreeStartWithOneScriptAfterBothBlocks)
     // blocks.
     EXPECT_TRUE(watch.numbers.empty());
     EXPECT_EQ(2, pState->GetRun().GetBlocksOutstanding());
+    // A start that never reaches the analyzer can always be cancelled.
+    EXPECT_TRUE(pState->IsCommandAvailable(CGasAnalysisState::CMD_CANCEL, 0));
+    EXPECT_FALSE(pState->IsCommandAvailable(CGasAnalysisState::CMD_SUSPEND, 0));
+    EXPECT_FALSE(pState->IsCommandAvailable(CGasAnalysisState::CMD_CANCEL, 1));
     Settle();
     EXPECT_EQ(0, pState->GetRun().GetBlocksOutstanding());
     ASSERT_EQ(std::vector<WORD>{0xFFFF}, watch.numbers);
