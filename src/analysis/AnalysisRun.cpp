@@ -6,7 +6,9 @@
 #include "analysis/ParameterBlock.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
+#include "analysiscond/SummaryOutput.h"
 #include "core/Format.h"
+#include "gas/AdsorptiveValues.h"
 #include "instrument/ScrScriptHalden.h"
 #include "instrument/WireBytes.h"
 #include "sample/GasAdsSample.h"
@@ -357,7 +359,10 @@ void CAnalysisRun::OnSatPressureReply(const BYTE* p, DWORD nSize)
         return;
     const int nPort = GetU16(p);
     if (IsLivePort(nPort)) {
-        Data(GetPortSample(nPort))->SetMeasuredPo(GetFloat(p + 4), GetU16(p + 8));
+        const float value = GetFloat(p + 4);
+        Data(GetPortSample(nPort))->SetMeasuredPo(value, GetU16(p + 8));
+        OnPortLog(nPort, FormatToStr(MakeFormatFromId(IDS_PO_MEASURED) % NSummary::ValueWithUnits(DManifoldPress(value))),
+                  false);
         OnSampleChanged(nPort);
     }
     ReplyDone(SDataRequestItem::KIND_PO, nPort);
@@ -397,6 +402,12 @@ void CAnalysisRun::OnSatPressureEntryReply(const BYTE* p, DWORD nSize)
         const WORD nIndex = GetU16(p + 2);
         const float value = GetFloat(p + 4);
         const CGasAdsSample* pSample = GetPortSample(nPort);
+        // The analyzer keeps at most 1000 entries: a damaged index would
+        // fill the table with empty readings up to it.
+        if (nIndex >= kMaxEntries) {
+            ReplyDone(SDataRequestItem::KIND_PO_TABLE, nPort);
+            return;
+        }
         if (!IsSecondPoTable(nPort) && nIndex >= PoTableCount(nPort) &&
             pSample->GetAnalysisCond()->GetAdsorptiveData().GetFormula().CompareNoCase(CStr(u"N2")) == 0)
             OnNitrogenPo(value);
@@ -440,9 +451,10 @@ void CAnalysisRun::OnPointReply(const BYTE* p, DWORD nSize)
         Pump();
         return;
     }
-    if (IsLivePort(nPort)) {
+    const WORD nIndex = GetU16(p + 2);
+    // At most 1000 points: a damaged index would add empty rows up to it.
+    if (IsLivePort(nPort) && nIndex < kMaxEntries) {
         CGasAdsCollectedData* pData = Data(GetPortSample(nPort));
-        const WORD nIndex = GetU16(p + 2);
         pData->BeginUpdate();
         pData->SetPoint(nIndex, GetFloat(p + 4), GetFloat(p + 8), GetU16(p + 12),
                         nIndex < item.nPointsMeasured ? 1 : 0);

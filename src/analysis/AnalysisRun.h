@@ -23,7 +23,10 @@
 //  - once the start script was sent, script state 0 also ends the ports that
 //    never became active: their samples get their previous status back;
 //  - a request lost with a link reset is sent again; reply 108 without a
-//    queued point item stores nothing.
+//    queued point item stores nothing;
+//  - replies 106 and 108 whose index is not below 1000 (the analyzer's
+//    limit) store nothing: a damaged index would fill the table with empty
+//    rows up to it.
 //
 // Plain C++: no window code.
 #include <array>
@@ -98,6 +101,8 @@ public:
     // Log texts of an ended port: cancelled, any other end.
     static constexpr UINT IDS_PORT_CANCELLED = 5015;
     static constexpr UINT IDS_PORT_ENDED = 5016;
+    // Log text of a measured saturation pressure (the value with its unit).
+    static constexpr UINT IDS_PO_MEASURED = 13157;
     static constexpr int kPathChars = 54;
     static constexpr int kPorts = 3;
     static constexpr DWORD kScriptCapacity = 1024;

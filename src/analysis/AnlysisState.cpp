@@ -5,20 +5,34 @@
 #include <ostream>
 
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "analysiscond/SummaryOutput.h"
+#include "calibration/CalData.h"
+#include "calibration/CalInfo.h"
 #include "collecteddata/CollectedDataSettings.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/BinaryIO.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
+#include "core/OptionKeys.h"
 #include "instrument/InstConfigHalden.h"
 #include "instrument/ScrScriptHalden.h"
 #include "sample/GasAdsSample.h"
 #include "sample/SampleLog.h"
+#include "sample/GasAdsSmpInfo.h"
+#include "scripts/ScrLogMonitor.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "status/DiagDataHalvik.h"
 #include "ui/statemachine/WizardHeader.h"
 
 namespace {
+
+// The unit's calibration block; the defaults without a calibration.
+SCalBlock CalibrationOf(const CInstConfigHalden* pConfig)
+{
+    if (pConfig && pConfig->GetCalInfo())
+        return pConfig->GetCalInfo()->GetRecord().GetBlock();
+    return SCalBlock::Defaults();
+}
 
 void AddSampleLog(CGasAdsSample* pSample, const CStr& strText)
 {
@@ -41,6 +55,8 @@ CAnlysisState::CAnlysisState(CWizzardStateMgr* pOwner, CWizardHeader* pFrame,
       m_Link(*this),
       m_Run(*this, m_Link)
 {
+    if (context.pOutput)
+        SetRunOutput(context.pOutput);
 }
 
 CAnlysisState::~CAnlysisState()
@@ -49,6 +65,7 @@ CAnlysisState::~CAnlysisState()
     CStatusSnk::Detach();
     CScrStateNotify::Detach();
     CManualNotify::Disconnect();
+    ClearLiveLog();
     if (m_Context.pDevice)
         m_Context.pDevice->CancelRequests(this);
     for (int i = 0; i < CAnalysisRun::kPorts; ++i)
@@ -80,20 +97,37 @@ void CAnlysisState::TakeSamples(bool bStart)
         if (m_Context.pSource)
             m_Context.pSource->SetPortSample(i, 1, pSample->GetFileSpec().GetName(), pSample->GetDescription(),
                                              pCond && pCond->IsAbsolutePressure() ? 1 : 0);
+        if (m_Context.pLiveLog)
+            m_Context.pLiveLog->SetPortSampleLog(i, pSample->GetSampleLog());
         if (!bStart) {
             m_Run.SetPreviousStatus(i, m_PreviousStatus[static_cast<std::size_t>(i)]);
             m_Run.SetPortState(i, CAnalysisRun::STATE_RUNNING);
             continue;
         }
+        // A blank-tube run measures per tube: a unit mass.
+        if (m_Context.nRunKind == kBlankTubeRun)
+            if (CGasAdsSmpInfo* pInfo = pSample->GetGasAdsSmpInfo())
+                pInfo->GetSampleMassBlock().SetUnitMass();
         m_PreviousStatus[static_cast<std::size_t>(i)] = pSample->GetStatus();
         m_Run.SetPreviousStatus(i, pSample->GetStatus());
         pSample->SetStatus(CAnalysisRun::SAMPLE_BEING_ANALYSED);
         if (CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData()) {
             pData->SetDefaults();
+            if (pCond)
+                pData->SetAnalysisConditions(
+                    pCond->GetPoAndT(), pCond->GetFreespace(), pCond->GetAdsorptiveData().GetNonIdealityFactor(),
+                    DPortVolume(CalibrationOf(m_Context.pConfig.get()).GetFloat(SCalBlock::W_PORT_VOLUME + i)));
             pData->SetStartTime(static_cast<__time64_t>(std::time(nullptr)));
             pData->SetPortNumber(static_cast<WORD>(i + 1));
+            // The program and the unit that measured the data.
+            if (const CInstConfigHalden* pConfig = m_Context.pConfig.get()) {
+                pData->SetProgramText(pConfig->GetProgramName());
+                pData->SetInstrumentName(pConfig->GetNameText());
+                pData->SetUnitNumber(static_cast<WORD>(pConfig->GetInfo()));
+            }
+            pData->SetHeaderOption(0);
         }
-        pSample->SaveToFile(CFileSpec());
+        SaveSample(pSample.get());
         if (m_Context.pSource)
             m_Context.pSource->PostPortMessage(i);
     }
@@ -116,25 +150,78 @@ void CAnlysisState::OnEntry()
         m_pList->OpenEntryFiles(kOpenRun);
     }
     m_nStatus = STATUS_ACTIVE;
+    ResetAfterAnalysisSteps();
     TakeSamples(true);
     RefreshRunViews();
     AttachObservers();
     m_Run.SendBlocks();
+    for (int i = 0; i < CAnalysisRun::kPorts; ++i)
+        if (CGasAdsSample* pSample = m_Run.GetPortSample(i))
+            LogPortStart(i, *pSample);
+    UpdateView();
+}
+
+void CAnlysisState::LogPortStart(int nPort, CGasAdsSample& sample)
+{
+    const CStr strStarted =
+        FormatToStr(MakeFormatFromId(IDS_PORT_STARTED) % sample.GetFileSpec().GetName() % (nPort + 1));
+    AddSampleLog(&sample, strStarted);
+    GetRunOutput().WriteEventLog(strStarted);
+    const SCalBlock cal = CalibrationOf(m_Context.pConfig.get());
+    const CGasAdsAnalysisCond* pCond = sample.GetAnalysisCond();
+    const bool bKrypton =
+        pCond && pCond->GetAdsorptiveData().GetDosingMode() == CGasAdsAdsorptiveData::DOSING_SECOND;
+    const double volume = static_cast<double>(cal.GetFloat(SCalBlock::W_SYSTEM_VOLUME)) +
+                          (bKrypton ? static_cast<double>(cal.GetFloat(SCalBlock::W_KR_VOLUME)) : 0.0);
+    AddSampleLog(&sample, FormatToStr(MakeFormatFromId(bKrypton ? IDS_SYSTEM_VOLUME_KR : IDS_SYSTEM_VOLUME) %
+                                      NSummary::ValueWithUnits(DSampleTubeVolume(volume))));
+    SaveSample(&sample);
+    if (m_Context.pDiag)
+        m_Context.pDiag->CountAnalysisStart();
+}
+
+void CAnlysisState::SaveSample(CGasAdsSample* pSample)
+{
+    if (!pSample)
+        return;
+    const WORD bGuard = m_bReloadGuard;
+    m_bReloadGuard = 1;
+    pSample->SaveToFile(CFileSpec());
+    m_bReloadGuard = bGuard;
+}
+
+void CAnlysisState::OnSampleWritten(const CFileSpec& ownFile, const CFileSpec& /*writtenFile*/)
+{
+    if (m_bReloadGuard != 0 || IsOptionKeyOn(kSecuredModeKey))
+        return;
     for (int i = 0; i < CAnalysisRun::kPorts; ++i) {
         CGasAdsSample* pSample = m_Run.GetPortSample(i);
-        if (!pSample)
+        if (!pSample || !(pSample->GetFileSpec() == ownFile))
             continue;
-        AddSampleLog(pSample, FormatToStr(MakeFormatFromId(IDS_PORT_STARTED) % pSample->GetFileSpec().GetName() %
-                                          (i + 1)));
-        if (m_Context.pDiag)
-            m_Context.pDiag->CountAnalysisStart();
+        m_bReloadGuard = 1;
+        CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData();
+        if (pData)
+            pData->BeginUpdate();
+        pSample->LoadFromFile(CFileSpec(), pSample->GetOpenMode());
+        if (pData) {
+            pData->Recalculate(-1, false);
+            pData->EndUpdate();
+        }
+        m_bReloadGuard = 0;
     }
-    UpdateView();
+}
+
+void CAnlysisState::ClearLiveLog()
+{
+    if (m_Context.pLiveLog)
+        for (int i = 0; i < CAnalysisRun::kPorts; ++i)
+            m_Context.pLiveLog->SetPortSampleLog(i, nullptr);
 }
 
 void CAnlysisState::OnExit()
 {
     CloseQuorlenPrompt(nullptr);
+    ClearLiveLog();
     for (int i = 0; i < CAnalysisRun::kPorts; ++i)
         if (m_Context.pSource)
             m_Context.pSource->SetPortSample(i, 0, CStr(), CStr(), 0);
@@ -149,6 +236,7 @@ void CAnlysisState::OnButtonEvent2()
 
 bool CAnlysisState::Resume()
 {
+    m_bReloadGuard = 0;
     if (!m_Context.pScript || !m_Context.pScript->IsReady())
         return false;
     if (m_pList) {
@@ -157,6 +245,7 @@ bool CAnlysisState::Resume()
     }
     if (!m_pList || m_pList->CountLoadedEntries() == 0)
         return false;
+    ResetAfterAnalysisSteps();
     TakeSamples(false);
     m_Run.SetScriptSent(true);
     m_nStatus = STATUS_ACTIVE;
@@ -333,7 +422,12 @@ void CAnlysisState::CRun::BuildBlock(int nPort, BYTE* pBlock)
 {
     if (!m_State.m_Context.pConfig)
         return;
-    BuildParameterBlock(nPort, GetPortSample(nPort), *m_State.m_Context.pConfig, {}, pBlock);
+    NParameterBlock::SLeftOut leftOut;
+    if (m_State.m_pList) {
+        leftOut.nFirst = m_State.m_pList->GetLeftOutFirst(nPort);
+        leftOut.nCount = m_State.m_pList->GetLeftOutCount(nPort);
+    }
+    BuildParameterBlock(nPort, GetPortSample(nPort), *m_State.m_Context.pConfig, leftOut, pBlock);
 }
 
 void CAnlysisState::CRun::OnPortStateChanged(int nPort)
@@ -343,12 +437,13 @@ void CAnlysisState::CRun::OnPortStateChanged(int nPort)
     m_State.UpdateCommandButtons();
 }
 
-void CAnlysisState::CRun::OnSampleChanged(int /*nPort*/) {}
+void CAnlysisState::CRun::OnSampleChanged(int nPort) { m_State.SaveSample(GetPortSample(nPort)); }
 
-
-void CAnlysisState::CRun::OnPortLog(int nPort, const CStr& strText, bool /*bEventLog*/)
+void CAnlysisState::CRun::OnPortLog(int nPort, const CStr& strText, bool bEventLog)
 {
     AddSampleLog(GetPortSample(nPort), strText);
+    if (bEventLog)
+        m_State.GetRunOutput().WriteEventLog(strText);
 }
 
 void CAnlysisState::CRun::OnAnalysisComplete(int /*nPort*/)
@@ -365,8 +460,6 @@ void CAnlysisState::CRun::OnNitrogenPo(float value)
 
 void CAnlysisState::CRun::OnPortEnded(int nPort)
 {
-    if (CGasAdsSample* pSample = GetPortSample(nPort))
-        pSample->SaveToFile(CFileSpec());
     if (!m_State.IsReferenceRun())
         m_State.RunAfterAnalysisSteps(nPort);
 }
@@ -375,4 +468,23 @@ void CAnlysisState::CRun::OnRunEnded()
 {
     if (m_State.m_pOwner)
         m_State.m_pOwner->OnEvent(1);
+}
+
+void CAnlysisState::CRun::OnReferenceFreeSpace(float first, float second)
+{
+    CGasAdsSample* pReference = m_State.m_pReferenceSample.get();
+    CGasAdsCollectedData* pData = pReference ? pReference->GetGasAdsCollectedData() : nullptr;
+    if (!pData)
+        return;
+    // The values measured on the reference tube become the reference
+    // sample's entered free space.
+    CGasCollFreespace& fs = pData->GetFreespace();
+    fs.m_eMode = FREESPACE_ENTERED;
+    fs.m_EnteredWarm = DFreespaceVolume(static_cast<double>(first));
+    fs.m_EnteredCold = DFreespaceVolume(static_cast<double>(second));
+    pData->NotifyObservers();
+    AddSampleLog(pReference, FormatToStr(MakeFormatFromId(IDS_REFERENCE_FREE_SPACE) %
+                                         NSummary::ValueWithUnits(DFreespaceVolume(static_cast<double>(first))) %
+                                         NSummary::ValueWithUnits(DFreespaceVolume(static_cast<double>(second)))));
+    m_State.SaveSample(pReference);
 }

@@ -6,6 +6,12 @@
 // the Quorlen prompt to the analyzer, and leads on to the review when every
 // port has ended. Its record is the review's followed by each entry's sample
 // status from before the run.
+//
+// Every change the run makes to a sample is saved at once, so that a run
+// taken up again after the program ended (Resume) goes on from what the
+// files hold. A sample file written elsewhere during the run is read again
+// (its collected points recomputed), except while the run saves or reloads
+// a sample itself (the reload guard) and in the secured mode.
 #include <array>
 #include <memory>
 #include <vector>
@@ -17,20 +23,32 @@
 #include "instrument/DeviceHalden.h"
 #include "instrument/ScrCommTransport.h"
 #include "manualcontrol/ManualSrc.h"
+#include "sample/SampleBase.h"
 #include "status/StatusSrc.h"
 
 class CDiagDataHalvik;
 class CInstConfigHalden;
+class CScrLogMonitor;
 
 class CAnlysisState : public CGasAnalysisState,
                       public CStatusSnk,
                       public CDeviceHaldenNotify,
                       public CScrStateNotify,
                       public CManualNotify,
+                      public CSampleBaseEvtNotify,
                       public IQuorlenPrompt {
 public:
-    // Log texts of a port's start.
+    // Log texts of a port's start: the sample and port, then the system
+    // volume in force (with the 10 mmHg transducer's for a krypton
+    // analysis); the free space entered into a reference sample.
     static constexpr UINT IDS_PORT_STARTED = 13183;
+    static constexpr UINT IDS_SYSTEM_VOLUME = 13191;
+    static constexpr UINT IDS_SYSTEM_VOLUME_KR = 13192;
+    static constexpr UINT IDS_REFERENCE_FREE_SPACE = 13156;
+    // The option key of the secured mode.
+    static constexpr int kSecuredModeKey = 9;
+    // The run kind of a blank tube, whose samples take a unit mass.
+    static constexpr std::int32_t kBlankTubeRun = 3;
 
     struct SContext {
         CStatusSrc* pSource = nullptr;
@@ -41,6 +59,11 @@ public:
         std::shared_ptr<CDiagDataHalvik> pDiag;
         std::int32_t nRunKind = 0;
         WORD nReferenceFlag = 0;
+        // Event-log texts and after-analysis steps; none: the stand-in.
+        std::shared_ptr<IAnalysisRunOutput> pOutput;
+        // The unit's live log: the script log monitor, whose port slots take
+        // the samples' logs while the run lasts.
+        CScrLogMonitor* pLiveLog = nullptr;
     };
 
     CAnlysisState(CWizzardStateMgr* pOwner, CWizardHeader* pFrame, std::shared_ptr<CAnalysisSamplesData> pList,
@@ -87,6 +110,11 @@ public:
     // A manual operation's text goes into every port's sample log.
     void OnManualCommand(const CStr& strText) override { m_Run.AddManualText(strText); }
 
+    // ---- sample files ----------------------------------------------------------------------------
+    // A sample file was written: a port whose sample it is reads it again.
+    void OnSampleWritten(const CFileSpec& ownFile, const CFileSpec& writtenFile) override;
+    bool IsReloadGuardSet() const { return m_bReloadGuard != 0; }
+
     // ---- Quorlen prompt --------------------------------------------------------------------------
     void OnQuorlenConfirmed(const std::vector<bool>& ports) override;
     void OnQuorlenDismissed() override;
@@ -94,6 +122,7 @@ public:
 
     CAnalysisRun& GetRun() { return m_Run; }
     bool IsReferenceRun() const { return m_Context.nRunKind == 4 && m_Context.nReferenceFlag == 1; }
+    CGasAdsSample* GetReferenceSample() const { return m_pReferenceSample.get(); }
 
 private:
     class CLink : public IAnalysisRunLink {
@@ -122,6 +151,7 @@ private:
         void OnNitrogenPo(float value) override;
         void OnPortEnded(int nPort) override;
         void OnRunEnded() override;
+        void OnReferenceFreeSpace(float first, float second) override;
 
     private:
         CAnlysisState& m_State;
@@ -133,6 +163,12 @@ private:
     WORD TickedMask() const;
     void CloseQuorlenPrompt(const std::vector<bool>* pRemoved);
     void AttachObservers();
+    // Every port's slot of the live log emptied.
+    void ClearLiveLog();
+    // Saves the sample with the reload guard set.
+    void SaveSample(CGasAdsSample* pSample);
+    // The start's sample-log texts of a port (13183 also into the event log).
+    void LogPortStart(int nPort, CGasAdsSample& sample);
 
     SContext m_Context;
     CLink m_Link;
@@ -140,4 +176,5 @@ private:
     std::unique_ptr<CQuorlenPrompt> m_pQuorlen;
     std::array<WORD, CAnalysisRun::kPorts> m_PreviousStatus{};
     std::shared_ptr<CGasAdsSample> m_pReferenceSample;
+    WORD m_bReloadGuard = 0;
 };

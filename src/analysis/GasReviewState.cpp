@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/BinaryIO.h"
+#include "sample/GasAdsSample.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "ui/statemachine/WizardHeader.h"
 
@@ -89,8 +90,13 @@ void CGasReviewState::RefreshRunViews()
 
 CGasAnalysisState::CGasAnalysisState(CWizzardStateMgr* pOwner, CWizardHeader* pFrame,
                                      std::shared_ptr<CAnalysisSamplesData> pList)
-    : CGasReviewState(pOwner, pFrame, std::move(pList))
+    : CGasReviewState(pOwner, pFrame, std::move(pList)), m_pOutput(std::make_shared<CAnalysisRunOutputStandIn>())
 {
+}
+
+void CGasAnalysisState::SetRunOutput(std::shared_ptr<IAnalysisRunOutput> pOutput)
+{
+    m_pOutput = pOutput ? std::move(pOutput) : std::make_shared<CAnalysisRunOutputStandIn>();
 }
 
 CGasAnalysisState::~CGasAnalysisState() = default;
@@ -105,8 +111,18 @@ void CGasAnalysisState::OnExit()
 
 void CGasAnalysisState::RunAfterAnalysisSteps(int nEntry)
 {
-    if (m_pList && m_pList->GetSampleEntry(nEntry) && m_AfterAnalysis)
-        m_AfterAnalysis(nEntry);
+    if (!m_pList || nEntry < 0)
+        return;
+    auto pSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList->GetSampleEntry(nEntry));
+    if (!pSample)
+        return;
+    const auto nAt = static_cast<std::size_t>(nEntry);
+    if (nAt < m_AfterAnalysisDone.size() && m_AfterAnalysisDone[nAt])
+        return;
+    if (nAt >= m_AfterAnalysisDone.size())
+        m_AfterAnalysisDone.resize(nAt + 1, false);
+    m_AfterAnalysisDone[nAt] = true;
+    m_pOutput->AfterAnalysis(nEntry, pSample);
 }
 
 void CGasAnalysisState::RefreshRunViews()

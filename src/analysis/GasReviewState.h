@@ -7,10 +7,11 @@
 //  - CGasAnalysisState adds the commands the run header offers (cancel,
 //    suspend, resume, continue; the running state sends them), which ports
 //    a command applies to, and the header's command buttons.
-#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
+#include "analysis/AnalysisRunOutput.h"
 #include "platform/Types.h"
 #include "ui/statemachine/AnalysisStateInterface.h"
 #include "ui/statemachine/WizzardState.h"
@@ -78,7 +79,17 @@ public:
     virtual void ResumeSelected() {}
     virtual void ContinueSelected() {}
 
-    // The report and further processing of an analysed entry.
-    std::function<void(int nEntry)> m_AfterAnalysis;
+    // Where the event-log texts and the after-analysis steps go; a stand-in
+    // without a log until the analysis windows give their own.
+    void SetRunOutput(std::shared_ptr<IAnalysisRunOutput> pOutput);
+    IAnalysisRunOutput& GetRunOutput() const { return *m_pOutput; }
+    // The after-analysis steps of an entry with a sample, once: a port that
+    // ended had them already when the state is left.
     void RunAfterAnalysisSteps(int nEntry);
+    // A new run: every entry may have its steps again.
+    void ResetAfterAnalysisSteps() { m_AfterAnalysisDone.clear(); }
+
+private:
+    std::shared_ptr<IAnalysisRunOutput> m_pOutput;
+    std::vector<bool> m_AfterAnalysisDone;
 };

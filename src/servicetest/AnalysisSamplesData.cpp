@@ -234,6 +234,26 @@ void CAnalysisSamplesData::SetRunStatus(int i, WORD nStatus)
         pEntry->header.nStatus = nStatus;
 }
 
+void CAnalysisSamplesData::SetLeftOutTargets(int i, int nFirst, int nCount)
+{
+    if (SEntry* pEntry = Entry(i)) {
+        pEntry->nLeftOutFirst = nFirst < 0 ? 0 : nFirst;
+        pEntry->nLeftOutCount = nCount < 0 ? 0 : nCount;
+    }
+}
+
+int CAnalysisSamplesData::GetLeftOutFirst(int i) const
+{
+    const SEntry* pEntry = Entry(i);
+    return pEntry ? pEntry->nLeftOutFirst : 0;
+}
+
+int CAnalysisSamplesData::GetLeftOutCount(int i) const
+{
+    const SEntry* pEntry = Entry(i);
+    return pEntry ? pEntry->nLeftOutCount : 0;
+}
+
 void CAnalysisSamplesData::ClearEntryFile(int i)
 {
     if (SEntry* pEntry = Entry(i))

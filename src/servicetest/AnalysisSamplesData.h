@@ -105,6 +105,12 @@ public:
     bool IsCommandMarked(int i) const;
     WORD GetRunStatus(int i) const;
     void SetRunStatus(int i, WORD nStatus);
+    // The range of the entry's analysis targets the run leaves out (first
+    // index, count; count 0 leaves none out). Not stored; the defaults
+    // clear it.
+    void SetLeftOutTargets(int i, int nFirst, int nCount);
+    int GetLeftOutFirst(int i) const;
+    int GetLeftOutCount(int i) const;
     void ClearEntryFile(int i);
     bool IsAssigned(int i) const;
     void ClearAssigned(int i);
@@ -179,6 +185,8 @@ protected:
         // the selected flag, the run status.
         SAnalysisSampleEntry header;
         bool bAssigned = false;
+        int nLeftOutFirst = 0;
+        int nLeftOutCount = 0;
     };
 
     SEntry* Entry(int i);

@@ -245,6 +245,8 @@ TEST_F(AnalysisRunTest, RepliesReachTheCollectedData)
     r104.U16(0, 0).F(4, 742.5F).U16(8, 3);
     m_Run.OnSatPressureReply(r104.data(), r104.size());
     EXPECT_TRUE(data.GetPoAndT().IsPoMeasured());
+    ASSERT_EQ(1u, m_Run.m_Logs.size());
+    EXPECT_EQ("Saturation pressure measured: 742.5", m_Run.m_Logs[0].second.substr(0, 35));
 
     m_Run.OnSatPressureAvailable(0, 1, 0, 3);
     EXPECT_EQ((SSent{19, 0, 0}), m_Link.m_Requests.back());
@@ -275,6 +277,30 @@ TEST_F(AnalysisRunTest, RepliesReachTheCollectedData)
     r108.U16(0, 0).U16(2, 3).F(4, 400.0F).F(8, 8.0F).U16(12, 23);
     m_Run.OnPointReply(r108.data(), r108.size());
     EXPECT_EQ(3, data.GetRowCount());
+}
+
+TEST_F(AnalysisRunTest, IndexesBeyondTheAnalyzersThousandStoreNothing)
+{
+    Running(0, Sample("a.SMP"));
+    CGasAdsCollectedData& data = Data(0);
+    for (WORD nIndex : {WORD{1000}, WORD{60000}, WORD{0xFFFF}}) {
+        m_Run.OnPointsAvailable(0, 2, 2);
+        Reply r108(20);
+        r108.U16(0, 0).U16(2, nIndex).F(4, 400.0F).F(8, 8.0F).U16(12, 23);
+        m_Run.OnPointReply(r108.data(), r108.size());
+        EXPECT_EQ(0, data.GetRowCount()) << nIndex;
+        m_Run.OnSatPressureAvailable(0, 1, 0, 2);
+        Reply r106(12);
+        r106.U16(0, 0).U16(2, nIndex).F(4, 760.0F).U16(8, 2);
+        m_Run.OnSatPressureEntryReply(r106.data(), r106.size());
+        EXPECT_EQ(0, data.GetPoAndT().GetPoReadingCount()) << nIndex;
+    }
+    // Index 999 is the last place.
+    m_Run.OnPointsAvailable(0, 2, 2);
+    Reply r108(20);
+    r108.U16(0, 0).U16(2, 999).F(4, 400.0F).F(8, 8.0F).U16(12, 23);
+    m_Run.OnPointReply(r108.data(), r108.size());
+    EXPECT_EQ(1000, data.GetRowCount());
 }
 
 TEST_F(AnalysisRunTest, NitrogenPoEntriesFeedTheDiagnosticsRecord)
