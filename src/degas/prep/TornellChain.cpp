@@ -108,7 +108,7 @@ CTornellChain::~CTornellChain()
     CTornellServices& services = GetTornellServices();
     for (const auto& pUnit : m_Units)
         if (services.unregisterCommands)
-            services.unregisterCommands(pUnit->GetCommandBase());
+            services.unregisterCommands(pUnit->GetCommandBase(), *pUnit);
     // The units take their channels off the link before it goes.
     m_Units.clear();
     m_pLink.reset();

@@ -83,7 +83,7 @@ struct CTornellServices {
     // Registers the three command handlers and the menu-setup handler of a
     // unit's ids (first id to first id + 2), and takes them away again.
     std::function<void(UINT nFirstCommand, CTornell& unit)> registerCommands;
-    std::function<void(UINT nFirstCommand)> unregisterCommands;
+    std::function<void(UINT nFirstCommand, CTornell& unit)> unregisterCommands;
     std::function<void()> redrawMenuBar;
 };
 CTornellServices& GetTornellServices();
