@@ -27,6 +27,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
+#include "degas/prep/ui/TornellWindows.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -228,6 +229,8 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
+    InstallTornellWindowServices(
+        [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));
     if (!m_pPrepChain)
         m_pPrepChain = CreateSerialTornellChain(kPrepChainFirstCommand);
     // The kinds of files the analyzer works with.
