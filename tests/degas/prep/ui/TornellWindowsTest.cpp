@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BaseUnits.h"
+#include "core/Event.h"
 #include "core/UnitTables.h"
 #include "degas/prep/Tornell.h"
 #include "degas/prep/TornellChain.h"
@@ -20,6 +21,7 @@
 #include "degas/prep/ui/TornellWindows.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WinConst.h"
@@ -354,6 +356,71 @@ TEST_F(TornellWindowsTest, TheInformationBoxNamesTheStation)
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
     });
     EXPECT_TRUE(pUnit->ShowInfo());
+}
+
+} // namespace
+
+namespace {
+
+void DestroyMenuHandle(void* handle)
+{
+    CMenu menu;
+    menu.Attach(static_cast<HMENU>(handle));
+    menu.DestroyMenu();
+}
+
+TEST_F(TornellWindowsTest, TheStationMenuFollowsTheStation)
+{
+    zMenu appMenu;
+    {
+        CMenu bar;
+        ASSERT_TRUE(bar.CreateMenu());
+        CMenu file;
+        ASSERT_TRUE(file.CreatePopupMenu());
+        file.AppendMenu(MF_STRING, 57601, u"&Open");
+        bar.AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(file.m_hMenu), u"&File");
+        file.Detach();
+        appMenu.Attach(bar.Detach(), &DestroyMenuHandle);
+    }
+    InstallTornellWindowServices([&appMenu]() { return &appMenu; }, CStr(u"Halden"));
+    CTornellServices& services = GetTornellServices();
+    void* pChainMenu = services.insertChainMenu(CStr(u"&Prep Stations"));
+    ASSERT_NE(pChainMenu, nullptr);
+    services.appendStationMenu(pChainMenu, CStr(u"Station &1"), 1500,
+                               {CStr(u"&Status..."), CStr(u"S&tart Degas..."), CStr(u"&Information...")});
+    services.registerCommands(1500, *pUnit);
+    CMenu* pBar = CMenu::FromHandle(static_cast<HMENU>(appMenu.GetHandle()));
+    ASSERT_EQ(pBar->GetMenuItemCount(), 2);
+    EXPECT_EQ(CStr(pBar->GetMenuString(1, MF_BYPOSITION)).ToUtf8(), "&Prep Stations");
+    CMenu* pStation = pBar->GetSubMenu(1)->GetSubMenu(0);
+    ASSERT_NE(pStation, nullptr);
+    EXPECT_EQ(pStation->GetMenuItemID(1), 1501u);
+
+    // All six ports running: the start command is greyed.
+    for (int port = 0; port < 6; ++port)
+        pUnit->OnRamp(port, 0);
+    appMenu.Raise(nullptr, EVT_MENU_SETUP, 0);
+    EXPECT_EQ(pBar->GetMenuState(1500, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_NE(pBar->GetMenuState(1501, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(pBar->GetMenuState(1502, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    pUnit->OnIdle(2);
+    appMenu.Raise(nullptr, EVT_MENU_SETUP, 0);
+    EXPECT_EQ(pBar->GetMenuState(1501, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+    // The information command opens the box.
+    platform::test::OnNextModalDialog([&](CDialog& dlg) {
+        EXPECT_EQ(Text(dlg.GetDlgItem(CTornellInfoDlg::IDC_SERIAL)), "SN-0042");
+        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
+    });
+    appMenu.Raise(nullptr, EVT_MENU_COMMAND, 1502);
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+    // The status command opens the window.
+    appMenu.Raise(nullptr, EVT_MENU_COMMAND, 1500);
+    EXPECT_NE(pUnit->GetStatusWindow(), nullptr);
+
+    const std::size_t nHandlers = appMenu.GetHandlerCount();
+    services.unregisterCommands(1500, *pUnit);
+    EXPECT_EQ(appMenu.GetHandlerCount(), nHandlers - 4);
 }
 
 } // namespace
