@@ -39,9 +39,6 @@ Commands on standard input, one per line; each is confirmed by
   ports <a> <json> station a reports these six port objects from now on
                    (its identification stays as it is)
   mute <a> <0|1>   station a answers nothing while muted (1)
-  release          the peer lets go of its own end of the pty's slave side,
-                   so that it sees the program close the port ("hangup")
-                   and open it again ("reopened")
   settings         prints the line settings of the pty as
                    settings {"baud": n, "data_bits": n, "parity": "none" |
                    "even" | "odd", "stop_bits": n, "rtscts": bool,
@@ -124,8 +121,6 @@ class Peer:
         self.input = b""
         self.master = None
         self.slave = None
-        self.released = False
-        self.hung = False
         self.listener = None
         self.conn = None
         if args.pty:
@@ -133,8 +128,7 @@ class Peer:
             # Raw, so that the line discipline never echoes a reply back.
             tty.setraw(self.slave)
             os.set_blocking(self.master, False)
-            self.pty_name = os.ttyname(self.slave)
-            print("pty %s" % self.pty_name, flush=True)
+            print("pty %s" % os.ttyname(self.slave), flush=True)
             print("ports 0 0", flush=True)
         else:
             self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -170,11 +164,6 @@ class Peer:
         except (BlockingIOError, InterruptedError):
             return
         except OSError:
-            if source is self.master and self.released:
-                # Nobody holds the slave side: the program closed the port.
-                self.hung = True
-                self.emit("hangup", {"t": round(self.now(), 4)})
-                return
             data = b""
         if not data:
             if source is self.conn:
@@ -235,31 +224,9 @@ class Peer:
         else:
             self.write(data, address)
 
-    def check_reopened(self):
-        """While nobody holds the slave side, a read fails; once the program
-        opens the port again it succeeds or finds nothing to read."""
-        try:
-            data = os.read(self.master, 4096)
-        except (BlockingIOError, InterruptedError):
-            data = b""
-        except OSError:
-            return
-        self.hung = False
-        self.emit("reopened", {"t": round(self.now(), 4)})
-        if data:
-            self.buffer += data
-            self.take_frames()
-
     # ---- commands ------------------------------------------------------------
     def settings(self):
-        if self.slave is None and self.master is not None:
-            slave = os.open(self.pty_name, os.O_RDWR | os.O_NOCTTY)
-            try:
-                attrs = termios.tcgetattr(slave)
-            finally:
-                os.close(slave)
-        else:
-            attrs = termios.tcgetattr(self.slave if self.slave is not None else self.master)
+        attrs = termios.tcgetattr(self.slave if self.slave is not None else self.master)
         iflag, cflag, ospeed = attrs[0], attrs[2], attrs[5]
         sizes = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}
         parity = "none"
@@ -291,11 +258,6 @@ class Peer:
         elif word == "mute":
             address, _, flag = rest.partition(" ")
             self.stations[int(address)].muted = flag.strip() == "1"
-        elif word == "release":
-            if self.slave is not None and not self.released:
-                os.close(self.slave)
-                self.slave = None
-                self.released = True
         elif word == "settings":
             self.emit("settings", self.settings())
         elif word == "quit":
@@ -306,7 +268,7 @@ class Peer:
     def run(self):
         while True:
             sources = [sys.stdin]
-            if self.master is not None and not self.hung:
+            if self.master is not None:
                 sources.append(self.master)
             if self.listener is not None:
                 sources.append(self.listener)
@@ -315,11 +277,7 @@ class Peer:
             timeout = None
             if self.timers:
                 timeout = max(0.0, self.timers[0][0] - time.monotonic())
-            if self.hung:
-                timeout = 0.01 if timeout is None else min(timeout, 0.01)
             readable, _, _ = select.select(sources, [], [], timeout)
-            if self.hung:
-                self.check_reopened()
             while self.timers and self.timers[0][0] <= time.monotonic():
                 _, _, data, address = heapq.heappop(self.timers)
                 self.write(data, address)
