@@ -25,7 +25,9 @@
 #include "sample/editors/SurfaceAreaSelector.h"
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "scripts/ScrInstrumentKind.h"
-#include "degas/TornellChain.h"
+#include "degas/prep/TornellChain.h"
+#include "app/PrepStationLinks.h"
+#include "degas/prep/ui/TornellWindows.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -226,8 +228,11 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     RegisterModelListDialog();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
+    InstallPrepStationLinkFactory();
+    InstallTornellWindowServices(
+        [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));
     if (!m_pPrepChain)
-        m_pPrepChain = CreateTornellChain(kPrepChainFirstCommand);
+        m_pPrepChain = CreateSerialTornellChain(kPrepChainFirstCommand);
     // The kinds of files the analyzer works with.
     pFrame->RegisterFileType(300, CStr(u"*.SMP"), true, true);
     pFrame->RegisterFileType(338, CStr(u"*.MTH"), false, true);

@@ -36,6 +36,9 @@ Commands on standard input, one per line; each is confirmed by
                    {"payload": "text"}   this payload instead
                    {"stray": "text"} the text is written right away, as
                                      bytes no request asked for
+  ports <a> <json> station a reports these six port objects from now on
+                   (its identification stays as it is)
+  mute <a> <0|1>   station a answers nothing while muted (1)
   settings         prints the line settings of the pty as
                    settings {"baud": n, "data_bits": n, "parity": "none" |
                    "even" | "odd", "stop_bits": n, "rtscts": bool,
@@ -92,6 +95,7 @@ class Station:
         self.ports = spec.get("ports")
         self.stt = spec.get("stt")
         self.cues = []
+        self.muted = False
 
     def payload(self, command):
         if command == "GSN":
@@ -203,6 +207,8 @@ class Peer:
             return
         if word not in ("GSN", "QRY", "STT") or command != word:
             return
+        if station.muted:
+            return
         payload = station.payload(word)
         cue = station.cues.pop(0) if station.cues else {}
         if cue.get("silent"):
@@ -244,6 +250,14 @@ class Peer:
                 self.write(cue["stray"].encode("latin-1"), station.address)
             else:
                 station.cues.append(cue)
+        elif word == "ports":
+            address, _, spec = rest.partition(" ")
+            station = self.stations[int(address)]
+            station.ports = json.loads(spec)
+            station.stt = None
+        elif word == "mute":
+            address, _, flag = rest.partition(" ")
+            self.stations[int(address)].muted = flag.strip() == "1"
         elif word == "settings":
             self.emit("settings", self.settings())
         elif word == "quit":
