@@ -25,6 +25,7 @@
 #include "sample/editors/SurfaceAreaSelector.h"
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrCollectedData.h"
 #include "degas/TornellChain.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
@@ -154,6 +155,7 @@ void CHaldenApp::RegisterFilePartFactories()
     // A second start in one process finds the creators already there.
     RegisterSampleFactories();
     (void)CGasAdsReportOpt::RegisterFactory();
+    NScrCollected::RegisterServiceTestFiles();
 }
 
 void CHaldenApp::GlobalSetup()

@@ -6,9 +6,16 @@
 
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
+#include "scripts/ScrInstrumentKind.h"
 #include "storage/SubsetFile.h"
 
 using namespace NScrCollected;
+
+void NScrCollected::RegisterServiceTestFiles()
+{
+    for (int kind : {int(CScrInstrumentKind::KIND_ANALYZER), int(CScrInstrumentKind::KIND_DEGAS)})
+        RegisterSegmentThreshold(GetScriptInstrumentKind(kind).GetScriptSampleFileMask(), kSegmentThreshold);
+}
 
 CScrCollTableDataNotify::~CScrCollTableDataNotify() = default;
 CScrCollDataNotify::~CScrCollDataNotify() = default;

@@ -72,6 +72,13 @@ inline constexpr std::size_t kDescriptionV1 = 64;
 inline constexpr int kMaxTableObservers = 10;
 
 inline constexpr std::size_t RecordBytes(WORD n) { return 4u * n + 4u; }
+
+// Service-test files keep ordinary records (the blocks among them) up to
+// code 3099; their segments, the side records of their parts, begin here.
+inline constexpr WORD kSegmentThreshold = 3100;
+// Makes every service-test file ("*.SVT", "*.SVT-Kex") open with that
+// threshold (called once at start-up; a repeat changes nothing).
+void RegisterServiceTestFiles();
 } // namespace NScrCollected
 
 // One block of records, nested in the recorded data with its code as part

@@ -364,7 +364,7 @@ TEST(ScrCollectedData, TableObserversHearFirstAndTheEleventhIsNotAttached)
 TEST(ScrCollectedData, BlocksGoToTheFileAndComeBack)
 {
     const fs::path folder = halden::test::FreshFolder();
-    const fs::path path = folder / "test.svt";
+    const fs::path path = folder / "test.dat";
     CFileManager manager(CStr(u"HALDEN-1"), false);
     CTestFile file(&manager, path);
     ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
@@ -404,4 +404,62 @@ TEST(ScrCollectedData, BlocksGoToTheFileAndComeBack)
     ASSERT_NE(pFile->ReadSubset(stored), 0);
     EXPECT_EQ(stored.GetRecordTable(0).GetRecordCount(), 1176u);
     EXPECT_EQ(stored.GetRecordTable(0).GetBlocks().size(), 2u);
+}
+
+// Service-test files open with the segments from 3100 on, so their blocks
+// are written without further ado, come back after the file is opened
+// again, and keep their whole places; other files keep 2000.
+TEST(ScrCollectedData, ServiceTestFilesOpenWithTheirOwnThreshold)
+{
+    struct SRegistration {
+        SRegistration() { NScrCollected::RegisterServiceTestFiles(); }
+        ~SRegistration() { ClearSegmentThresholds(); }
+    } registration;
+    const fs::path folder = halden::test::FreshFolder();
+    struct SCase {
+        const char* name;
+        WORD threshold;
+    };
+    for (const SCase& c : {SCase{"run.SVT", 3100}, SCase{"unit.svt-kex", 3100}, SCase{"conditions.SAC", 2000},
+                           SCase{"run.SVT.bak", 2000}}) {
+        SCOPED_TRACE(c.name);
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CTestFile file(&manager, folder / c.name);
+        ASSERT_TRUE(file.IsValid());
+        EXPECT_EQ(file.GetSubsetFile()->GetSegmentThreshold(), c.threshold);
+        CScrCollectedData data(&file);
+        ASSERT_TRUE(Add(data, Packet(1, 2, 0, 0, 3)));
+        EXPECT_EQ(file.SaveToFile(CFileSpec()) != 0, c.threshold == 3100);
+        EXPECT_EQ(file.GetSubsetFile()->GetCodes().count(2000), c.threshold == 3100 ? 1u : 0u);
+    }
+
+    // Blocks in both tables, one of them switched out to the file.
+    const fs::path path = folder / "blocks.SVT";
+    {
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CTestFile file(&manager, path);
+        CScrCollectedData data(&file);
+        ASSERT_TRUE(Add(data, Packet(1, 2, 0, 0, 3)));
+        ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 1176)));
+        ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    }
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    CTestFile file(&manager, path);
+    CSubsetFile* pFile = file.GetSubsetFile();
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(pFile->GetSegmentThreshold(), 3100);
+    EXPECT_FALSE(pFile->WasSalvaged());
+    // A block's place is its label and its bytes: 18 + 5 + 1174 x 48.
+    EXPECT_EQ(pFile->GetRecordSize(2001), LONG(5 + 1174 * 48));
+    CScrCollectedData data(&file);
+    ASSERT_EQ(data.GetRecordTable(0).GetRecordCount(), 1176u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(1175)), 1175000u);
+    EXPECT_EQ(ValueAt(data.GetRecordTable(0).GetRecord(17), 10), ValueOf(17, 10));
+    EXPECT_EQ(TimeOf(data.GetRecordTable(1).GetRecord(2)), 2000u);
+    // More records, a new block, and a save over the blocks that are there.
+    ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 1200)));
+    ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(data.GetRecordTable(0).GetRecordCount(), 1200u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(1199)), 1199000u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(3)), 3000u);
 }
