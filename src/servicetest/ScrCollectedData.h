@@ -40,6 +40,9 @@
 #include "platform/Types.h"
 
 class CScrCollectedData;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 
 // Told after a packet added records to one record table.
 class CScrCollTableDataNotify {
@@ -97,6 +100,14 @@ public:
     const BYTE* GetRecordAt(WORD index) const;
 
     WORD GetCode() const override { return m_wCode; }
+    // The other holders of the block ask before they write it (request
+    // value 8 about its key): refused (0) while this holder writes the
+    // recording (access kind 4, 5 or 8), else agreed (1).
+    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override;
+    // Told that another holder is about to read or write the block: a
+    // writing holder (kind 4 or 8) commits the file first, so that the
+    // other sees whole records.
+    void OnFileEvent(const SEventSourceKey& key, CBaseRequest& request) override;
     WORD GetRecordCount() const { return m_wRecordCount; }
     WORD GetValueCount() const { return m_wValueCount; }
     WORD GetUsedBytes() const { return m_wUsed; }
@@ -206,6 +217,12 @@ public:
     // 0 when absent.
     WORD GetConditionOutcome(DWORD condition) const;
 
+    // Adds the run's table to a report page after `pAfter` (from 75 to 775,
+    // labels taking half): the description, the start and the end; the
+    // table item.
+    CReportDataItemBase* AddRunInfoTable(CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         CReportModel& model) const;
+
     void AddDataNotify(CScrCollDataNotify* pObserver) { m_DataObservers.push_back(pObserver); }
     void RemoveDataNotify(CScrCollDataNotify* pObserver);
 
@@ -219,6 +236,10 @@ public:
     WORD ReadParts(CSubsetFile* pFile) override;
     // The part's record, then every table's blocks.
     WORD WriteParts(CSubsetFile* pFile) override;
+    // Written while another holder has the part open: the run (kind 4 or
+    // 8) writes its record as it is; a secured-mode writer (kind 5) writes
+    // it and tells the other holders to read it again. Any other holder
+    // writes nothing (0): its copy is older than the run's.
     WORD MergeAndWrite(CSubsetFile* pFile) override;
 
     void SetDefaults() override;
