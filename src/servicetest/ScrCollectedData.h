@@ -38,6 +38,7 @@
 #include "core/DateTime.h"
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "scripts/ScrShowIf.h"
 
 class CScrCollectedData;
 class CReportDataItemBase;
@@ -186,7 +187,7 @@ private:
     std::vector<CScrCollTableDataNotify*> m_Observers;
 };
 
-class CScrCollectedData : public CollectedDataBase {
+class CScrCollectedData : public CollectedDataBase, public CScrConditionOutcomes {
 public:
     // Nested in the test file; reads itself from the file when it has one.
     explicit CScrCollectedData(CCoordSubset* pTestFile);
@@ -215,7 +216,7 @@ public:
     void SetConditionOutcomes(const std::map<DWORD, WORD>& outcomes) { m_Outcomes = outcomes; }
     const std::map<DWORD, WORD>& GetConditionOutcomes() const { return m_Outcomes; }
     // 0 when absent.
-    WORD GetConditionOutcome(DWORD condition) const;
+    WORD GetConditionOutcome(DWORD condition) const override;
 
     // Adds the run's table to a report page after `pAfter` (from 75 to 775,
     // labels taking half): the description, the start and the end; the
