@@ -155,6 +155,7 @@ TEST_F(ScrShowIf, StoredRecordAndOlderConditionNumbers)
     analyzer.GetConditions().SetState(0, CScrShowIfData::STATE_FAILS);
     const std::string stored = Written(analyzer.GetConditions());
     EXPECT_EQ(stored, std::string("\x01\x00\x00\x01\x00", 5));
+    halden::test::OfferFuzzSeed("showif.bin", std::string(1, '\0') + stored);
     CScrShowIfBase copy(CScrInstrumentKind::KIND_ANALYZER, 0);
     std::istringstream is(stored);
     ASSERT_NE(copy.GetConditions().Read(is), 0);
@@ -281,7 +282,7 @@ TEST_F(ScrShowIf, ItemsAreFramedByKind)
     EXPECT_FALSE(WriteScrRptItem(os, nullptr));
     EXPECT_EQ(os.str(), std::string("\x00\x00\x01\x01\x00\x00\x00\x00", 8));
     EXPECT_EQ(GetScrRptItemSize(item), 8u);
-    halden::test::OfferFuzzSeed("scrrpt_item.bin", std::string("\x01", 1) + os.str());
+    halden::test::OfferFuzzSeed("scrrpt_item.bin", std::string("\x01\x01\x00", 3) + os.str().substr(2));
 
     std::unique_ptr<CScrRptItem> pRead;
     std::istringstream is(os.str());
