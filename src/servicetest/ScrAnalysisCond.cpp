@@ -16,6 +16,11 @@ CScrAnalysisCond::CScrAnalysisCond(int nKind, CFileManager* pManager, const CFil
     AttachAndRead();
 }
 
+CScrAnalysisCond::CScrAnalysisCond(int nKind, CFileManager* pManager) : CScrSideRecordPart(nKind, pManager), m_Script(nKind)
+{
+    SetDefaults();
+}
+
 CScrAnalysisCond::~CScrAnalysisCond() = default;
 
 CReportDataItemBase* CScrAnalysisCond::AddSettingsTable(CReportTypeData& page, CReportModel& model,

@@ -18,6 +18,8 @@ public:
     CScrAnalysisCond(int nKind, CCoordSubset* pParent);
     // A conditions file.
     CScrAnalysisCond(int nKind, CFileManager* pManager, const CFileSpec& fileSpec, LONG kind);
+    // Free-standing: its record only.
+    CScrAnalysisCond(int nKind, CFileManager* pManager);
     ~CScrAnalysisCond() override;
 
     CScrAnlScript& GetScript() { return m_Script; }

@@ -15,6 +15,11 @@ CScrReportOpt::CScrReportOpt(int nKind, CFileManager* pManager, const CFileSpec&
     AttachAndRead();
 }
 
+CScrReportOpt::CScrReportOpt(int nKind, CFileManager* pManager) : CScrSideRecordPart(nKind, pManager), m_List(nKind)
+{
+    SetDefaults();
+}
+
 CScrReportOpt::~CScrReportOpt() = default;
 
 CReportDataItemBase* CScrReportOpt::AddSettingsTable(CReportTypeData& page, CReportModel& model,

@@ -18,6 +18,8 @@ public:
     CScrReportOpt(int nKind, CCoordSubset* pParent);
     // A report-options file (also the import's temporary part).
     CScrReportOpt(int nKind, CFileManager* pManager, const CFileSpec& fileSpec, LONG kind);
+    // Free-standing: its record only.
+    CScrReportOpt(int nKind, CFileManager* pManager);
     ~CScrReportOpt() override;
 
     CScrRptList& GetReportList() { return m_List; }

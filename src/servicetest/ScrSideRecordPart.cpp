@@ -15,6 +15,8 @@ CScrSideRecordPart::CScrSideRecordPart(int nKind, CFileManager* pManager, const 
 {
 }
 
+CScrSideRecordPart::CScrSideRecordPart(int nKind, CFileManager* pManager) : CCoordSubset(pManager), m_nKind(nKind) {}
+
 CScrSideRecordPart::~CScrSideRecordPart() = default;
 
 WORD CScrSideRecordPart::AttachAndRead()

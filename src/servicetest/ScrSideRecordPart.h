@@ -38,6 +38,8 @@ public:
     CScrSideRecordPart(int nKind, CCoordSubset* pParent);
     // A part read straight from its own file.
     CScrSideRecordPart(int nKind, CFileManager* pManager, const CFileSpec& fileSpec, LONG kind);
+    // A part without file or parent (its record only).
+    CScrSideRecordPart(int nKind, CFileManager* pManager);
     ~CScrSideRecordPart() override;
 
     int GetInstrumentKind() const { return m_nKind; }

@@ -192,7 +192,7 @@ TEST_F(ScrSideRecordParts, AnInlineScriptMovesIntoASideRecord)
         ASSERT_NE(root.SaveToFile(CFileSpec()), 0);
         CRawRecord older(&manager, 1052, 1, Narrow41("Leak test") + RecordOf(script));
         ASSERT_NE(root.GetSubsetFile()->WriteSubset(older), 0);
-        halden::test::OfferFuzzSeed("conditions_v1.bin", std::string(1, '\1') + Narrow41("Leak test") + RecordOf(script));
+        halden::test::OfferFuzzSeed("conditions_v1.bin", std::string("\x04\x01", 2) + Narrow41("Leak test") + RecordOf(script));
     }
     CFileManager manager(CStr(u"HALDEN-1"), false);
     CRoot root(&manager, path);
@@ -272,7 +272,7 @@ TEST_F(ScrSideRecordParts, AVersion2OptionsRecordNamesItsSideRecord)
     NBinaryIO::AppendU16(record, code);
     CRawRecord older(&manager, 1053, 2, record);
     ASSERT_NE(file.WriteSubset(older), 0);
-    halden::test::OfferFuzzSeed("options_v2.bin", std::string(1, '\2') + record);
+    halden::test::OfferFuzzSeed("options_v2.bin", std::string("\x05\x02", 2) + record);
 
     CScrReportOpt options(0, &root);
     EXPECT_EQ(options.GetVersion(), 2);
