@@ -2,6 +2,24 @@
 
 #include "reports/model/ReportTableBuilders.h"
 
+namespace {
+
+CScrReportOpt::FReportListDialog g_pReportListDialog = nullptr;
+
+} // namespace
+
+void CScrReportOpt::SetReportListDialog(FReportListDialog dialog) { g_pReportListDialog = dialog; }
+
+bool CScrReportOpt::EditReportList(CWnd* pParent)
+{
+    m_List.PushSnapshot();
+    const bool confirmed = g_pReportListDialog != nullptr && g_pReportListDialog(pParent, m_List);
+    if (!confirmed)
+        m_List.RestoreSnapshot();
+    m_List.DropSnapshot();
+    return confirmed;
+}
+
 CScrReportOpt::CScrReportOpt(int nKind, CCoordSubset* pParent) : CScrSideRecordPart(nKind, pParent), m_List(nKind)
 {
     SetDefaults();

@@ -6,8 +6,15 @@
 #include "scriptreports/ScrRptList.h"
 #include "servicetest/ScrSideRecordPart.h"
 
+class CWnd;
+
 class CScrReportOpt : public CScrSideRecordPart {
 public:
+    // The dialog in which only the reports' output marks change (the
+    // editors install it); true when it ended with OK.
+    using FReportListDialog = bool (*)(CWnd* pParent, CScrRptList& list);
+    static void SetReportListDialog(FReportListDialog dialog);
+
     static constexpr WORD kAnalyzerCode = 1053;
     static constexpr WORD kDegasCode = 1622;
     static constexpr UINT IDS_SETTINGS_CAPTION = 4442;
@@ -27,6 +34,11 @@ public:
     // The step script's registry, handed to the list (the test file calls
     // it once all its parts exist).
     void SetRecordRegistry(CScrRecordDataRegistry* pRegistry) { m_List.SetRegistry(pRegistry); }
+
+    // The reports to print ticked in their dialog: false, and the marks
+    // as they were, when it is cancelled (or none is installed). The
+    // snapshot is the list's own: the part's record does not hold it.
+    bool EditReportList(CWnd* pParent);
 
     // 1622 for the degas unit, 1053 otherwise.
     WORD GetCode() const override { return m_nKind == 1 ? kDegasCode : kAnalyzerCode; }
