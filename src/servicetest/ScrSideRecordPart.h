@@ -45,6 +45,8 @@ public:
     int GetInstrumentKind() const { return m_nKind; }
     const CStr& GetTitle() const { return m_Title; }
     void SetTitle(const CStr& title) { m_Title = title; }
+    // The title as the editors' text field edits it.
+    CStr* GetTitleText() { return &m_Title; }
     // The code of the side record that holds the content; 0 for none.
     WORD GetSideRecordCode() const { return m_wSideCode; }
 
