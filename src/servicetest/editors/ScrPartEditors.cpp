@@ -16,9 +16,11 @@
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
+#include "ui/FileSelectCombo.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/ZVButtonField.h"
+#include "ui/ZVFormView.h"
 #include "ui/ZVTextEditField.h"
 
 namespace {
@@ -222,5 +224,61 @@ int CScrReportOptEditor::OnImport(zEvent*)
     const CFileSpec spec = Choose(kLoadPreset, IDS_IMPORT_TITLE, IDS_IMPORT_BUTTON, GetFileMask(), true);
     if (!spec.IsEmpty())
         ImportFrom(spec);
+    return 0;
+}
+
+// ---- novice groups ---------------------------------------------------------------------------------------
+
+CScrPartNoviceSubEditor::CScrPartNoviceSubEditor(CZVFormView* pView, CScrAnalysisCond* pConditions)
+    : CSubEditor(pView), m_pView(pView), m_pPart(pConditions)
+{
+    AddCombo(IDC_SCR_CONDITIONS_COMBO,
+             GetScriptInstrumentKind(pConditions->GetInstrumentKind()).GetScriptCondFileMask());
+    pConditions->GetScript().CreateEditor(pView, true);
+    if (m_pView != nullptr && ::IsWindow(m_pView->GetSafeHwnd()))
+        m_pView->AttachFields();
+    if (m_pCombo != nullptr)
+        m_pCombo->Refresh(true);
+}
+
+CScrPartNoviceSubEditor::CScrPartNoviceSubEditor(CZVFormView* pView, CScrReportOpt* pOptions)
+    : CSubEditor(pView), m_pView(pView), m_pPart(pOptions)
+{
+    AddCombo(IDC_SCR_OPTIONS_COMBO,
+             GetScriptInstrumentKind(pOptions->GetInstrumentKind()).GetScriptReportOptionsFileMask());
+    m_pList = new CScrRptListSubEdit(pOptions->GetInstrumentKind(), pView, &pOptions->GetReportList());
+}
+
+CScrPartNoviceSubEditor::~CScrPartNoviceSubEditor() = default;
+
+void CScrPartNoviceSubEditor::AddCombo(UINT nID, const CStr& mask)
+{
+    if (m_pView == nullptr || !::IsWindow(m_pView->GetSafeHwnd()) || m_pView->GetDlgItem(static_cast<int>(nID)) == nullptr)
+        return;
+    m_pCombo = new CFileSelectComboField(nID, CFileSubsystem::GetDefaultLocation(), m_pPart->GetTitleText(), mask, true,
+                                         CStr());
+    AddField(m_pCombo);
+    m_pView->DisableFieldOnState(m_pCombo, 3);
+    m_pCombo->AddHandler<EVT_SELCHANGE>(this, &CScrPartNoviceSubEditor::OnChosen, nID);
+}
+
+bool CScrPartNoviceSubEditor::LoadChosen(const CFileSpec& spec)
+{
+    if (m_pPart->LoadFromFile(spec, Hub::ACCESS_READ) == 0) {
+        LogPostErrorCode(FileErrorOf(*m_pPart), spec);
+        return false;
+    }
+    if (m_pView != nullptr) {
+        m_pView->UpdateAllFields();
+        m_pView->SetModified(true);
+    }
+    return true;
+}
+
+int CScrPartNoviceSubEditor::OnChosen(zEvent*)
+{
+    CFileSpec spec;
+    if (m_pCombo != nullptr && m_pCombo->GetSelectedFile(spec, false) && !spec.IsEmpty())
+        LoadChosen(spec);
     return 0;
 }

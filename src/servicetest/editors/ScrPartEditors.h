@@ -8,11 +8,14 @@
 #include "core/FileSpec.h"
 #include "servicetest/ScrSideRecordPart.h"
 #include "ui/Editor.h"
+#include "ui/SubEditor.h"
 
 class CScrAnalysisCond;
 class CScrReportOpt;
 class CScrRptListSubEdit;
+class CFileSelectComboField;
 class CZVButtonField;
+class CZVFormView;
 struct zEvent;
 
 enum : UINT {
@@ -23,6 +26,8 @@ enum : UINT {
     IDC_SCR_PART_LOAD = 1661,
     IDC_SCR_PART_IMPORT = 1662,
     IDC_SCR_PART_SAVE = 1663,
+    IDC_SCR_CONDITIONS_COMBO = 1501,
+    IDC_SCR_OPTIONS_COMBO = 1513,
 };
 
 // The file of the edited part, kept before the editor base registers.
@@ -96,5 +101,34 @@ protected:
 
 private:
     CScrReportOpt* m_pOptions;
+    CScrRptListSubEdit* m_pList = nullptr;
+};
+
+// The novice view's group of a test's conditions or report options: a
+// combo of the part's files in the current data location, bound to the
+// part's title (browsing allowed; disabled under state bits 3); picking one
+// loads it into the part. Then the content's own field group: the step
+// script's (not read-only) or the report list's.
+class CScrPartNoviceSubEditor : public CSubEditor {
+public:
+    // Conditions: combo 1501 and the script's field group.
+    CScrPartNoviceSubEditor(CZVFormView* pView, CScrAnalysisCond* pConditions);
+    // Report options: combo 1513 and the report list's field group.
+    CScrPartNoviceSubEditor(CZVFormView* pView, CScrReportOpt* pOptions);
+    ~CScrPartNoviceSubEditor() override;
+
+    CFileSelectComboField* GetCombo() const { return m_pCombo; }
+    CScrRptListSubEdit* GetListEditor() const { return m_pList; }
+    // The chosen file into the part: the view refreshed and modified; the
+    // file's error posted when it fails.
+    bool LoadChosen(const CFileSpec& spec);
+    int OnChosen(zEvent*);
+
+private:
+    void AddCombo(UINT nID, const CStr& mask);
+
+    CZVFormView* m_pView;
+    CScrSideRecordPart* m_pPart;
+    CFileSelectComboField* m_pCombo = nullptr;
     CScrRptListSubEdit* m_pList = nullptr;
 };

@@ -19,6 +19,8 @@
 #include "servicetest/editors/ScrRptListField.h"
 #include "servicetest/editors/ScrRptListSubEdit.h"
 #include "storage/FileManager.h"
+#include "ui/FileSelectCombo.h"
+#include "ui/ZVFormView.h"
 
 using namespace anltest;
 namespace fs = std::filesystem;
@@ -220,4 +222,43 @@ TEST_F(ScrPartEditorsTest, ConditionsLoadAndSave)
     EXPECT_FALSE(Control(IDC_SCR_PART_LOAD)->IsWindowEnabled());
     EXPECT_TRUE(Control(IDC_SCR_CONDITIONS_TITLE)->IsWindowEnabled());
     EXPECT_TRUE(Control(IDC_SCR_PART_SAVE)->IsWindowEnabled());
+}
+
+namespace {
+
+class CNoviceForm : public CZVFormView {
+public:
+    explicit CNoviceForm(CWnd* pParent) : CZVFormView(pParent, 39510) {}
+};
+
+} // namespace
+
+TEST_F(ScrPartEditorsTest, NoviceGroupsLoadTheChosenFile)
+{
+    const fs::path other = OptionsFile("other.SRO", u"Weekly checks", {7, 8});
+    const fs::path test = m_Folder / "test.SVT";
+    m_pOptions = std::make_unique<CScrReportOpt>(0, m_pManager.get(), SpecOf(m_Folder / "mine.SRO"), Hub::ACCESS_WRITE);
+    m_pConditions =
+        std::make_unique<CScrAnalysisCond>(0, m_pManager.get(), SpecOf(m_Folder / "mine.SAC"), Hub::ACCESS_WRITE);
+    auto* pForm = new CNoviceForm(m_pTop);
+    m_pView = pForm;
+    auto* pConditions = new CScrPartNoviceSubEditor(pForm, m_pConditions.get());
+    auto* pOptions = new CScrPartNoviceSubEditor(pForm, m_pOptions.get());
+    platform::PumpMessages();
+    ASSERT_NE(pConditions->GetCombo(), nullptr);
+    ASSERT_NE(pOptions->GetCombo(), nullptr);
+    ASSERT_NE(pOptions->GetListEditor(), nullptr);
+    EXPECT_EQ(pConditions->GetCombo()->GetMask(), CStr(u"*.SAC"));
+    EXPECT_EQ(pOptions->GetCombo()->GetMask(), CStr(u"*.SRO"));
+
+    pForm->SetModified(false);
+    ASSERT_TRUE(pOptions->LoadChosen(SpecOf(other)));
+    EXPECT_EQ(m_pOptions->GetTitle(), CStr(u"Weekly checks"));
+    EXPECT_EQ(Markers(), (std::vector<WORD>{7, 8}));
+    EXPECT_TRUE(pForm->IsModified());
+    EXPECT_EQ(pOptions->GetListEditor()->GetField()->GetItemCount(), 3);
+    SaveShot(pForm, "ScrNoviceGroups.png");
+    pForm->SetModified(false);
+    EXPECT_FALSE(pConditions->LoadChosen(SpecOf(test)));
+    EXPECT_FALSE(pForm->IsModified());
 }
