@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as the recorded data of a service test: the first
 // byte chooses the recorded-data record (with its version byte), a record
-// table, a block, or a run of packets (each a 16-bit length and its bytes)
-// added to an empty recorded data. What was read must write exactly GetSize
+// table, a block, a run of packets (each a 16-bit length and its bytes)
+// added to an empty recorded data, or the record of the test's conditions
+// or report options (version byte first; version 1 with its content
+// inline). What was read must write exactly GetSize
 // bytes, and its records are walked; nothing may crash, hang or allocate
 // without bound.
 #include <cstddef>
@@ -10,7 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrReportOpt.h"
 
 namespace {
 
@@ -50,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     CScrCollectedData recorded(nullptr);
-    switch (data[0] % 4) {
+    static const bool s_bScripts = [] {
+        InstallHaldenScriptKind();
+        return true;
+    }();
+    (void)s_bScripts;
+    switch (data[0] % 6) {
     case 0:
         ReadAndCheck(recorded, bytes);
         Walk(recorded);
@@ -65,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (unsigned i = 0; i <= block.GetRecordCount(); ++i)
                 block.GetRecordAt(WORD(i));
         }
+        break;
+    }
+    case 4: {
+        CScrAnalysisCond conditions(data[0] & 8 ? 1 : 0, static_cast<CFileManager*>(nullptr));
+        ReadAndCheck(conditions, bytes);
+        break;
+    }
+    case 5: {
+        CScrReportOpt options(data[0] & 8 ? 1 : 0, static_cast<CFileManager*>(nullptr));
+        ReadAndCheck(options, bytes);
         break;
     }
     default: {

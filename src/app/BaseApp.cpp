@@ -26,6 +26,7 @@
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
@@ -277,6 +278,8 @@ BOOL CBaseApp::InitInstance()
     CMainFrameBase::InstallReportFrameList();
     // The report options' report-selection dialog.
     InstallReportSelectionDialog();
+    // The service tests' dialog of the reports to print.
+    InstallScrRptListDialog();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.

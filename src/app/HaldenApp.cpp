@@ -28,6 +28,7 @@
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
 #include "degas/prep/ui/TornellWindows.h"
+#include "servicetest/ScrCollectedData.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -156,6 +157,7 @@ void CHaldenApp::RegisterFilePartFactories()
     // A second start in one process finds the creators already there.
     RegisterSampleFactories();
     (void)CGasAdsReportOpt::RegisterFactory();
+    NScrCollected::RegisterServiceTestFiles();
 }
 
 void CHaldenApp::GlobalSetup()

@@ -29,6 +29,7 @@ bool CScrAnlStep::IsRepeatStart() const { return false; }
 bool CScrAnlStep::IsRepeatStop() const { return false; }
 bool CScrAnlStep::IsDoIfStart() const { return false; }
 bool CScrAnlStep::IsDoIfStop() const { return false; }
+CScrShowIfBase* CScrAnlStep::GetShowIfConditions() { return nullptr; }
 CScrAnlStep* CScrAnlStep::CreateEndStep() const { return nullptr; }
 WORD CScrAnlStep::GetPromptCount() const { return 0; }
 CStr CScrAnlStep::GetPromptText(WORD) const { return CStr(); }

@@ -22,6 +22,7 @@
 
 class CScrScriptBase;
 class CScrRecordDataRegistry;
+class CScrShowIfBase;
 class CWnd;
 
 class CScrAnlStep : public CDataContainer {
@@ -79,6 +80,8 @@ public:
     virtual bool IsRepeatStop() const;
     virtual bool IsDoIfStart() const;
     virtual bool IsDoIfStop() const;
+    // The show-if conditions a step carries (the do-if start); none here.
+    virtual CScrShowIfBase* GetShowIfConditions();
     // The end step of a block start (the caller owns it); none here.
     virtual CScrAnlStep* CreateEndStep() const;
     virtual WORD GetPromptCount() const;

@@ -59,6 +59,14 @@ CScrAnlStep* CScrInstrumentKind::FindDoIfPrototype() const
     return nullptr;
 }
 
+CScrAnlStep* CScrInstrumentKind::FindShowIfPrototype() const
+{
+    for (CScrAnlStep* pStep : m_Prototypes)
+        if (pStep != nullptr && pStep->GetShowIfConditions() != nullptr)
+            return pStep;
+    return nullptr;
+}
+
 void CScrInstrumentKind::ReleasePrototypes()
 {
     for (CScrAnlStep* pStep : m_Prototypes)

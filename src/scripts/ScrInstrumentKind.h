@@ -51,6 +51,8 @@ public:
     }
     // The first prototype that is a do-if start, or none.
     CScrAnlStep* FindDoIfPrototype() const;
+    // The first prototype that carries show-if conditions, or none.
+    CScrAnlStep* FindShowIfPrototype() const;
     // Deletes every prototype; the count becomes 0.
     void ReleasePrototypes();
 

@@ -6,9 +6,19 @@
 
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
+#include "reports/model/ReportTableBuilders.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "storage/BaseRequest.h"
+#include "storage/Hub.h"
 #include "storage/SubsetFile.h"
 
 using namespace NScrCollected;
+
+void NScrCollected::RegisterServiceTestFiles()
+{
+    for (int kind : {int(CScrInstrumentKind::KIND_ANALYZER), int(CScrInstrumentKind::KIND_DEGAS)})
+        RegisterSegmentThreshold(GetScriptInstrumentKind(kind).GetScriptSampleFileMask(), kSegmentThreshold);
+}
 
 CScrCollTableDataNotify::~CScrCollTableDataNotify() = default;
 CScrCollDataNotify::~CScrCollDataNotify() = default;
@@ -19,6 +29,25 @@ WORD GetU16At(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
 
 // Whether the part's file is held in a kind that writes blocks (4, 5, 8).
 bool WritesBlocks(LONG kind) { return kind == 4 || kind == 5 || kind == 8; }
+
+// The question the holders of a recorded part ask one another before they
+// write it.
+bool IsSyncRequest(const SEventSourceKey& own, const SEventSourceKey& key, const CBaseRequest& request)
+{
+    return !own.IsEmpty() && key == own && request.GetCode() == CBaseRequest::REQ_ACCESS &&
+           request.GetValue() == CollectedDataBase::kSyncRequest;
+}
+
+// The access kind of the prep stations and degas units.
+constexpr LONG kAccessStation = 8;
+
+// The texts of the run's report table.
+constexpr UINT IDS_RUN_TITLE = 4500;
+constexpr UINT IDS_RUN_DESCRIPTION = 4501;
+constexpr UINT IDS_RUN_START = 4502;
+constexpr UINT IDS_RUN_END = 4503;
+constexpr std::int32_t kRunTableLeft = 75;
+constexpr std::int32_t kRunTableRight = 775;
 
 } // namespace
 
@@ -34,6 +63,25 @@ CScrCollDataBlock::CScrCollDataBlock(WORD code, WORD recordCount, CScrCollectedD
 }
 
 CScrCollDataBlock::~CScrCollDataBlock() = default;
+
+int CScrCollDataBlock::RespondToRequest(const SEventSourceKey& key, CBaseRequest& request)
+{
+    if (IsSyncRequest(GetRegistrationKey(), key, request))
+        return WritesBlocks(GetAccessKind()) ? CBaseZVI::ANSWER_REFUSE : CBaseZVI::ANSWER_AGREE;
+    return CCoordSubset::RespondToRequest(key, request);
+}
+
+void CScrCollDataBlock::OnFileEvent(const SEventSourceKey& key, CBaseRequest& request)
+{
+    if (IsSyncRequest(GetRegistrationKey(), key, request)) {
+        const LONG kind = GetAccessKind();
+        CSubsetFile* pFile = GetSubsetFile();
+        if ((kind == Hub::ACCESS_WRITE || kind == kAccessStation) && pFile != nullptr)
+            (void)pFile->FlushAndRewind();
+        return;
+    }
+    CCoordSubset::OnFileEvent(key, request);
+}
 
 bool CScrCollDataBlock::AppendRecord(const BYTE* pRecord, WORD n)
 {
@@ -405,8 +453,30 @@ WORD CScrCollectedData::WriteParts(CSubsetFile* pFile)
 
 WORD CScrCollectedData::MergeAndWrite(CSubsetFile* pFile)
 {
-    // A recording has one writer: the run; its record is written as it is.
-    return CCoordSubset::WriteParts(pFile);
+    // A recording has one writer, the run: its record is written as it is.
+    const LONG kind = GetAccessKind();
+    if (kind == Hub::ACCESS_WRITE || kind == kAccessStation)
+        return CCoordSubset::WriteParts(pFile);
+    if (kind != Hub::ACCESS_WRITE_SECURED)
+        return 0;
+    const WORD written = CCoordSubset::WriteParts(pFile);
+    const SEventSourceKey& own = GetRegistrationKey();
+    if (written != 0 && !own.IsEmpty() && GetHub() != nullptr) {
+        CBaseRequest told(CBaseRequest::REQ_ACCESS, kSyncRequest);
+        GetHub()->NotifyHolders(this, own, told);
+    }
+    return written;
+}
+
+CReportDataItemBase* CScrCollectedData::AddRunInfoTable(CReportTypeData& page, CReportDataItemBase* pAfter,
+                                                        CReportModel& model) const
+{
+    CReportParamTable table(&page, pAfter, CStr(IDS_RUN_TITLE), kRunTableLeft, kRunTableRight, model);
+    table.SetWidthFraction(0.5);
+    table.AddTextRow(IDS_RUN_DESCRIPTION, m_Description);
+    table.AddTextRow(IDS_RUN_START, GetStartTimeText());
+    table.AddTextRow(IDS_RUN_END, GetEndTimeText());
+    return &table.GetTableData();
 }
 
 void CScrCollectedData::SetDefaults()

@@ -38,8 +38,12 @@
 #include "core/DateTime.h"
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "scripts/ScrShowIf.h"
 
 class CScrCollectedData;
+class CReportDataItemBase;
+class CReportModel;
+class CReportTypeData;
 
 // Told after a packet added records to one record table.
 class CScrCollTableDataNotify {
@@ -72,6 +76,13 @@ inline constexpr std::size_t kDescriptionV1 = 64;
 inline constexpr int kMaxTableObservers = 10;
 
 inline constexpr std::size_t RecordBytes(WORD n) { return 4u * n + 4u; }
+
+// Service-test files keep ordinary records (the blocks among them) up to
+// code 3099; their segments, the side records of their parts, begin here.
+inline constexpr WORD kSegmentThreshold = 3100;
+// Makes every service-test file ("*.SVT", "*.SVT-Kex") open with that
+// threshold (called once at start-up; a repeat changes nothing).
+void RegisterServiceTestFiles();
 } // namespace NScrCollected
 
 // One block of records, nested in the recorded data with its code as part
@@ -90,6 +101,14 @@ public:
     const BYTE* GetRecordAt(WORD index) const;
 
     WORD GetCode() const override { return m_wCode; }
+    // The other holders of the block ask before they write it (request
+    // value 8 about its key): refused (0) while this holder writes the
+    // recording (access kind 4, 5 or 8), else agreed (1).
+    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override;
+    // Told that another holder is about to read or write the block: a
+    // writing holder (kind 4 or 8) commits the file first, so that the
+    // other sees whole records.
+    void OnFileEvent(const SEventSourceKey& key, CBaseRequest& request) override;
     WORD GetRecordCount() const { return m_wRecordCount; }
     WORD GetValueCount() const { return m_wValueCount; }
     WORD GetUsedBytes() const { return m_wUsed; }
@@ -168,7 +187,7 @@ private:
     std::vector<CScrCollTableDataNotify*> m_Observers;
 };
 
-class CScrCollectedData : public CollectedDataBase {
+class CScrCollectedData : public CollectedDataBase, public CScrConditionOutcomes {
 public:
     // Nested in the test file; reads itself from the file when it has one.
     explicit CScrCollectedData(CCoordSubset* pTestFile);
@@ -197,7 +216,13 @@ public:
     void SetConditionOutcomes(const std::map<DWORD, WORD>& outcomes) { m_Outcomes = outcomes; }
     const std::map<DWORD, WORD>& GetConditionOutcomes() const { return m_Outcomes; }
     // 0 when absent.
-    WORD GetConditionOutcome(DWORD condition) const;
+    WORD GetConditionOutcome(DWORD condition) const override;
+
+    // Adds the run's table to a report page after `pAfter` (from 75 to 775,
+    // labels taking half): the description, the start and the end; the
+    // table item.
+    CReportDataItemBase* AddRunInfoTable(CReportTypeData& page, CReportDataItemBase* pAfter,
+                                         CReportModel& model) const;
 
     void AddDataNotify(CScrCollDataNotify* pObserver) { m_DataObservers.push_back(pObserver); }
     void RemoveDataNotify(CScrCollDataNotify* pObserver);
@@ -212,6 +237,10 @@ public:
     WORD ReadParts(CSubsetFile* pFile) override;
     // The part's record, then every table's blocks.
     WORD WriteParts(CSubsetFile* pFile) override;
+    // Written while another holder has the part open: the run (kind 4 or
+    // 8) writes its record as it is; a secured-mode writer (kind 5) writes
+    // it and tells the other holders to read it again. Any other holder
+    // writes nothing (0): its copy is older than the run's.
     WORD MergeAndWrite(CSubsetFile* pFile) override;
 
     void SetDefaults() override;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -284,6 +285,7 @@ CSubsetFile::CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSou
         // A new file, kept in memory until its first write.
         m_Header.SetDirectory(-1, 0);
         m_pDirectory = std::make_unique<CDirectory>(GetHub());
+        m_pDirectory->SetSegmentThreshold(GetSegmentThresholdFor(m_FileSpec));
         m_bValid = 1;
         return;
     }
@@ -323,6 +325,7 @@ bool CSubsetFile::OpenExisting()
         }
         m_Header = header;
         m_pDirectory = std::make_unique<CDirectory>(GetHub());
+        m_pDirectory->SetSegmentThreshold(GetSegmentThresholdFor(m_FileSpec));
         m_pDirectory->GetData().SetNoFreeList(header.IsVersion01());
         error = ReadDirectory(counter, rebuilt);
         if (IsStillCommitted(header, counter))
@@ -1424,6 +1427,40 @@ LONG CSubsetFile::GetAccessKindOf(const CBaseZVI& part) const
 {
     return GetHub() != nullptr ? GetHub()->GetKind(&part, m_FileKey) : 0;
 }
+
+namespace {
+
+// Upper-case extension (without the dot) -> threshold.
+std::map<std::u16string, WORD>& SegmentThresholds()
+{
+    static std::map<std::u16string, WORD> s_Thresholds;
+    return s_Thresholds;
+}
+
+std::u16string ExtensionKey(const CStr& extension)
+{
+    CStr key(extension);
+    key.MakeUpper();
+    return key.ToU16String();
+}
+
+} // namespace
+
+void RegisterSegmentThreshold(const CStr& mask, WORD threshold)
+{
+    SegmentThresholds()[ExtensionKey(CFileSpec(mask).GetExtension())] = threshold;
+}
+
+WORD GetSegmentThresholdFor(const CFileSpec& fileSpec)
+{
+    const auto& thresholds = SegmentThresholds();
+    if (thresholds.empty())
+        return CDirectoryData::kDefaultSegmentThreshold;
+    const auto it = thresholds.find(ExtensionKey(fileSpec.GetExtension()));
+    return it != thresholds.end() ? it->second : CDirectoryData::kDefaultSegmentThreshold;
+}
+
+void ClearSegmentThresholds() { SegmentThresholds().clear(); }
 
 void CSubsetFile::SetSegmentThreshold(WORD code)
 {

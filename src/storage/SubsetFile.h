@@ -211,10 +211,25 @@ std::int64_t StreamLength(std::istream& is);
 
 } // namespace NSubsetFile
 
+// The segment threshold of a kind of file, by file extension: a file whose
+// owner keeps ordinary records at 2,000 and above (codes from 2,000 are
+// segments by default) is opened with its own threshold, so that the
+// directory is checked, repaired and extended with the right record sizes
+// from the first read on. The threshold is not stored in the file.
+// Registers the threshold for files named with the mask's extension
+// ("*.EXT"); a repeat replaces it.
+void RegisterSegmentThreshold(const CStr& mask, WORD threshold);
+// The registered threshold for the file's extension (case ignored), else
+// 2,000.
+WORD GetSegmentThresholdFor(const CFileSpec& fileSpec);
+// Forgets every registration (between tests).
+void ClearSegmentThresholds();
+
 class CSubsetFile : public CBaseZVI, public CSubsetFileErrorNotifyInterface {
 public:
     // Opens the file, or prepares it in memory when it does not exist, its
-    // folder exists and the access type is 2 (or the secured mode is on).
+    // folder exists and the access type is 2 (or the secured mode is on);
+    // with the segment threshold registered for its extension.
     CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSourceKey& fileKey, LONG accessType);
     CSubsetFile(const CSubsetFile&) = delete;
     CSubsetFile& operator=(const CSubsetFile&) = delete;

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "analysiscond/AnlTestUtil.h"
+#include "reports/model/ReportTextData.h"
 #include "core/BinaryIO.h"
 #include "servicetest/ScrCollectedData.h"
+#include "storage/BaseRequest.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -97,8 +100,8 @@ bool ReadInto(CDataContainer& part, const Bytes& bytes)
 // A test file that holds the recorded data: its own record is one byte.
 class CTestFile : public CCoordSubset {
 public:
-    CTestFile(CFileManager* pManager, const fs::path& path)
-        : CCoordSubset(pManager, CFileSpec(CStr::FromUtf8(path.string())), Hub::ACCESS_WRITE, false)
+    CTestFile(CFileManager* pManager, const fs::path& path, LONG kind = Hub::ACCESS_WRITE)
+        : CCoordSubset(pManager, CFileSpec(CStr::FromUtf8(path.string())), kind, false)
     {
         AttachToFile();
     }
@@ -364,7 +367,7 @@ TEST(ScrCollectedData, TableObserversHearFirstAndTheEleventhIsNotAttached)
 TEST(ScrCollectedData, BlocksGoToTheFileAndComeBack)
 {
     const fs::path folder = halden::test::FreshFolder();
-    const fs::path path = folder / "test.svt";
+    const fs::path path = folder / "test.dat";
     CFileManager manager(CStr(u"HALDEN-1"), false);
     CTestFile file(&manager, path);
     ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
@@ -404,4 +407,143 @@ TEST(ScrCollectedData, BlocksGoToTheFileAndComeBack)
     ASSERT_NE(pFile->ReadSubset(stored), 0);
     EXPECT_EQ(stored.GetRecordTable(0).GetRecordCount(), 1176u);
     EXPECT_EQ(stored.GetRecordTable(0).GetBlocks().size(), 2u);
+}
+
+// Service-test files open with the segments from 3100 on, so their blocks
+// are written without further ado, come back after the file is opened
+// again, and keep their whole places; other files keep 2000.
+TEST(ScrCollectedData, ServiceTestFilesOpenWithTheirOwnThreshold)
+{
+    struct SRegistration {
+        SRegistration() { NScrCollected::RegisterServiceTestFiles(); }
+        ~SRegistration() { ClearSegmentThresholds(); }
+    } registration;
+    const fs::path folder = halden::test::FreshFolder();
+    struct SCase {
+        const char* name;
+        WORD threshold;
+    };
+    for (const SCase& c : {SCase{"run.SVT", 3100}, SCase{"unit.svt-kex", 3100}, SCase{"conditions.SAC", 2000},
+                           SCase{"run.SVT.bak", 2000}}) {
+        SCOPED_TRACE(c.name);
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CTestFile file(&manager, folder / c.name);
+        ASSERT_TRUE(file.IsValid());
+        EXPECT_EQ(file.GetSubsetFile()->GetSegmentThreshold(), c.threshold);
+        CScrCollectedData data(&file);
+        ASSERT_TRUE(Add(data, Packet(1, 2, 0, 0, 3)));
+        EXPECT_EQ(file.SaveToFile(CFileSpec()) != 0, c.threshold == 3100);
+        EXPECT_EQ(file.GetSubsetFile()->GetCodes().count(2000), c.threshold == 3100 ? 1u : 0u);
+    }
+
+    // Blocks in both tables, one of them switched out to the file.
+    const fs::path path = folder / "blocks.SVT";
+    {
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CTestFile file(&manager, path);
+        CScrCollectedData data(&file);
+        ASSERT_TRUE(Add(data, Packet(1, 2, 0, 0, 3)));
+        ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 1176)));
+        ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    }
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    CTestFile file(&manager, path);
+    CSubsetFile* pFile = file.GetSubsetFile();
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(pFile->GetSegmentThreshold(), 3100);
+    EXPECT_FALSE(pFile->WasSalvaged());
+    // A block's place is its label and its bytes: 18 + 5 + 1174 x 48.
+    EXPECT_EQ(pFile->GetRecordSize(2001), LONG(5 + 1174 * 48));
+    CScrCollectedData data(&file);
+    ASSERT_EQ(data.GetRecordTable(0).GetRecordCount(), 1176u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(1175)), 1175000u);
+    EXPECT_EQ(ValueAt(data.GetRecordTable(0).GetRecord(17), 10), ValueOf(17, 10));
+    EXPECT_EQ(TimeOf(data.GetRecordTable(1).GetRecord(2)), 2000u);
+    // More records, a new block, and a save over the blocks that are there.
+    ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 1200)));
+    ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(data.GetRecordTable(0).GetRecordCount(), 1200u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(1199)), 1199000u);
+    EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(3)), 3000u);
+}
+
+// The run's table on a report page: title, place and the three rows.
+TEST(ScrCollectedData, RunInfoTableNamesTheInstrumentAndTheTimes)
+{
+    using anltest::L;
+    struct SFormatting {
+        SFormatting() { CDateTime::SetTextFormattingAvailable(true); }
+        ~SFormatting() { CDateTime::SetTextFormattingAvailable(false); }
+    } formatting;
+    CScrCollectedData data(nullptr);
+    data.SetDescription(CStr(u"Halden 2 - unit 3"));
+    data.SetStartTime(CDateTime(__time64_t(1772619630)));
+    data.SetEndTime(CDateTime(__time64_t(1772625605)));
+    anltest::SummaryPage page;
+    CReportDataItemBase& before = page.page.AddTextItem();
+    CReportDataItemBase* pTable = data.AddRunInfoTable(page.page, &before, page.report);
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_EQ(page.tables().size(), 1u);
+    const auto& t = *page.tables()[0];
+    EXPECT_EQ(t.pSelf, pTable);
+    EXPECT_EQ(t.pAfter, &before);
+    EXPECT_EQ(t.title, L(4500));
+    EXPECT_EQ(t.left, 75);
+    EXPECT_EQ(t.right, 775);
+    EXPECT_EQ(t.Labels(), (std::vector<std::string>{L(4501), L(4502), L(4503)}));
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(t.rows[0].second, "Halden 2 - unit 3");
+    EXPECT_EQ(t.rows[1].second, data.GetStartTimeText().ToUtf8());
+    EXPECT_EQ(t.rows[2].second, data.GetEndTimeText().ToUtf8());
+    EXPECT_FALSE(t.rows[1].second.empty());
+    EXPECT_NE(t.rows[1].second, t.rows[2].second);
+}
+
+// Holders of one recording: the run's blocks refuse the others' writes,
+// and a holder that only reads never writes its older copy over the run's.
+TEST(ScrCollectedData, OnlyTheRunWritesTheRecording)
+{
+    struct SRegistration {
+        SRegistration() { NScrCollected::RegisterServiceTestFiles(); }
+        ~SRegistration() { ClearSegmentThresholds(); }
+    } registration;
+    const fs::path folder = halden::test::FreshFolder();
+    const fs::path path = folder / "shared.SVT";
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    CTestFile runFile(&manager, path);
+    CScrCollectedData run(&runFile);
+    ASSERT_TRUE(Add(run, Packet(0, 3, 0, 0, 4)));
+    ASSERT_NE(runFile.SaveToFile(CFileSpec()), 0);
+
+    CTestFile viewFile(&manager, path, Hub::ACCESS_READ);
+    ASSERT_TRUE(viewFile.IsValid());
+    CScrCollectedData view(&viewFile);
+    ASSERT_EQ(view.GetRecordTable(0).GetRecordCount(), 4u);
+    ASSERT_NE(view.GetRecordTable(0).GetRecord(3), nullptr);
+
+    CBaseRequest sync(CBaseRequest::REQ_ACCESS, CollectedDataBase::kSyncRequest);
+    auto* pRunBlock = const_cast<CScrCollDataBlock*>(run.GetRecordTable(0).GetLoadedBlock());
+    auto* pViewBlock = const_cast<CScrCollDataBlock*>(view.GetRecordTable(0).GetLoadedBlock());
+    ASSERT_NE(pRunBlock, nullptr);
+    ASSERT_NE(pViewBlock, nullptr);
+    ASSERT_FALSE(pRunBlock->GetRegistrationKey().IsEmpty());
+    EXPECT_EQ(pRunBlock->RespondToRequest(pRunBlock->GetRegistrationKey(), sync), CBaseZVI::ANSWER_REFUSE);
+    EXPECT_EQ(pViewBlock->RespondToRequest(pViewBlock->GetRegistrationKey(), sync), CBaseZVI::ANSWER_AGREE);
+    CBaseRequest other(CBaseRequest::REQ_ACCESS, 3);
+    EXPECT_EQ(pRunBlock->RespondToRequest(pRunBlock->GetRegistrationKey(), other), CBaseZVI::ANSWER_NOT_CONCERNED);
+
+    // The run goes on; the view's save is refused and leaves the run's record.
+    ASSERT_TRUE(Add(run, Packet(0, 3, 0, 0, 6)));
+    ASSERT_NE(runFile.SaveToFile(CFileSpec()), 0);
+    view.SetDescription(CStr(u"older"));
+    EXPECT_EQ(view.MergeAndWrite(runFile.GetSubsetFile()), 0);
+    CScrCollectedData stored(nullptr);
+    ASSERT_NE(runFile.GetSubsetFile()->ReadSubset(stored), 0);
+    EXPECT_EQ(stored.GetRecordTable(0).GetRecordCount(), 6u);
+    EXPECT_TRUE(stored.GetDescription().IsEmpty());
+    // The run itself writes through the same path.
+    run.SetDescription(CStr(u"run"));
+    EXPECT_NE(run.MergeAndWrite(runFile.GetSubsetFile()), 0);
+    ASSERT_NE(runFile.GetSubsetFile()->ReadSubset(stored), 0);
+    EXPECT_EQ(stored.GetDescription(), CStr(u"run"));
 }
