@@ -1,0 +1,17 @@
+// Fuzz target: arbitrary bytes read as the isotherm report type's settings
+// record and handed to its three older-record import hooks (the checks are
+// those of ReportRecordFuzz.h).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ReportRecordFuzz.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/listing/IsothermReportType.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    halden::fuzz::FuzzReportTypeRecord(
+        [] { return std::make_unique<Isotherm>(nullptr, CFileSpec(), 3, *FindReportKind(RC_ISOTHERM)); }, data, size);
+    return 0;
+}
