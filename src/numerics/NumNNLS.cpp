@@ -24,6 +24,49 @@ constexpr double kPositivityUnits = 64.0 * DBL_EPSILON;
 // Gram-Schmidt, or it is orthogonalised a second time ("twice is enough").
 constexpr double kReorthogonalise = 0.7071067811865476;
 
+// On the normal equations a column enters only while its part orthogonal to
+// the passive ones keeps at least this fraction of its length: its square is
+// then computed from squared lengths to about 0.1 % at 400 columns, and the
+// trial solutions are accurate enough for the refinement with A to converge.
+// Below it the thin QR takes over.
+constexpr double kGramSafety = 1e-5;
+
+// Rows of A with at most this fraction of non-zero values enter A^T A value
+// by value.
+constexpr DWORD kSparseRowFraction = 4;
+
+// Refinement passes of a solution found on the normal equations.
+constexpr int kRefinements = 2;
+
+// The large work arrays (Q, R, A^T A and the rows of the pivoted Cholesky
+// factorisation) of the last computation on this thread, kept for the next
+// one: memory fresh from the system is costly to touch the first time, more
+// than the arithmetic of a fit, and fits come in series of the same size.
+// A computation running beside another on the same thread finds the stash
+// empty and allocates its own. Arrays above kStashLimit values are not
+// kept.
+struct SWorkStash {
+    SDoubleArray Q;
+    SDoubleArray R;
+    SDoubleArray G;
+    SDoubleArray Rrows;
+};
+thread_local SWorkStash t_stash;
+constexpr DWORD kStashLimit = DWORD{1} << 23;
+
+void TakeFromStash(SDoubleArray& work, SDoubleArray& stashed)
+{
+    if (stashed.GetCapacity() > work.GetCapacity())
+        work = std::move(stashed);
+}
+
+void PutInStash(SDoubleArray& work, SDoubleArray& stashed)
+{
+    if (work.GetCapacity() <= kStashLimit && work.GetCapacity() >= stashed.GetCapacity())
+        stashed = std::move(work);
+    work.Free();
+}
+
 } // namespace
 
 CNumNNLS::CNumNNLS(const DoubleMatrix& A, const SDoubleArray& b)
@@ -39,6 +82,7 @@ void CNumNNLS::ResetComputation()
     m_nPhase = PhaseStart;
     m_nError = ErrorNone;
     m_bStoppedAtLimit = false;
+    m_bSolvedOnGram = false;
 }
 
 void CNumNNLS::SetProblem(const DoubleMatrix& A, const SDoubleArray& b)
@@ -152,7 +196,12 @@ void CNumNNLS::Allocate()
     m_nMaxRank = static_cast<DWORD>(kmax);
     m_nRank = 0;
     m_g.Resize(n);
-    m_Q.Resize(static_cast<DWORD>(cells));
+    // Q is sized when the thin QR needs it (AllocateQ), A^T A when the
+    // normal equations do (BuildGram).
+    TakeFromStash(m_Q, t_stash.Q);
+    TakeFromStash(m_R, t_stash.R);
+    TakeFromStash(m_G, t_stash.G);
+    TakeFromStash(m_Rrows, t_stash.Rrows);
     m_R.Resize(static_cast<DWORD>(kmax * kmax));
     m_qtb.Resize(m_nMaxRank);
     m_order.assign(m_nMaxRank, 0);
@@ -172,13 +221,24 @@ void CNumNNLS::Release()
     m_w.Free();
     m_colNorm2.Free();
     m_g.Free();
-    m_Q.Free();
-    m_R.Free();
+    PutInStash(m_Q, t_stash.Q);
+    PutInStash(m_R, t_stash.R);
+    PutInStash(m_G, t_stash.G);
+    PutInStash(m_Rrows, t_stash.Rrows);
     m_qtb.Free();
     m_order = {};
     m_zk.Free();
     m_v.Free();
     m_c.Free();
+    m_gramReady.Resize(0);
+    m_dense = {};
+    m_sparseStart = {};
+    m_sparseIndex = {};
+    m_sparseValue = {};
+    m_columnStart = {};
+    m_sparseRow = {};
+    m_atb.Free();
+    m_bGram = false;
     m_nMaxRank = 0;
     m_nRank = 0;
 }
@@ -194,6 +254,10 @@ int CNumNNLS::Step()
         break;
     case PhaseMain:
         StepMain();
+        if (m_nPhase == PhaseFinished && m_bGram) {
+            RefineSolution();
+            m_bSolvedOnGram = true;
+        }
         break;
     default:
         break;
@@ -205,6 +269,7 @@ void CNumNNLS::StepStart()
 {
     m_nError = ErrorNone;
     m_bStoppedAtLimit = false;
+    m_bSolvedOnGram = false;
     m_nRank = 0;
     m_bFactored = false;
     if (m_pA == nullptr || m_pb == nullptr) {
@@ -233,6 +298,16 @@ void CNumNNLS::StepStart()
         return;
     }
 
+    // The warm start factorises every column: on the normal equations that
+    // costs no more than building A^T A once.
+    m_bGram = m_bUnconstrainedFirst && n > 0 && m > 0
+              && static_cast<std::uint64_t>(n) * n < SDoubleArray::kMaxCount
+              && static_cast<std::uint64_t>(m_nMaxRank) * n < SDoubleArray::kMaxCount;
+    if (m_bGram)
+        BuildGram();
+    else
+        AllocateQ();
+
     if (m_bUnconstrainedFirst) {
         Report(0, "%s", kTextUnconstrained);
         m_Z.Fill(0);
@@ -254,12 +329,152 @@ double CNumNNLS::RankLimit(long j) const
     return m_dTolerance * std::sqrt(largest);
 }
 
+void CNumNNLS::AllocateQ()
+{
+    const std::size_t cells = static_cast<std::size_t>(Rows()) * m_nMaxRank;
+    if (m_Q.GetCount() != cells)
+        m_Q.Resize(static_cast<DWORD>(cells));
+}
+
+void CNumNNLS::BuildGram()
+{
+    const DWORD m = Rows();
+    const DWORD n = Columns();
+    m_G.Resize(n * n);
+    m_gramReady.Resize(n);
+    m_gramReady.Fill(0);
+    m_atb.Resize(n);
+    m_atb.Fill(0);
+    m_Rrows.Resize(m_nMaxRank * n);
+    // Dense rows are listed (a row of A^T A then adds them up, each scaled by
+    // its value in that column); sparse rows (the smoothing rows of a
+    // regularised fit) keep their few non-zero values, listed by column.
+    // Nothing of the size of A is copied: fresh memory costs more to touch
+    // than the products.
+    m_dense.clear();
+    m_sparseRow.clear();
+    m_sparseStart.assign(1, 0);
+    m_sparseIndex.clear();
+    m_sparseValue.clear();
+    std::vector<DWORD> columnCount(n, 0);
+    std::vector<DWORD> nonzero;
+    nonzero.reserve(n);
+    for (DWORD i = 0; i < m; ++i) {
+        const double* row = m_pA->GetRow(i).GetData();
+        NNumVector::AddScaled(m_atb.GetData(), row, (*m_pb)[i], n);
+        DWORD count = 0;
+        for (DWORD j = 0; j < n; ++j)
+            count += row[j] != 0 ? 1 : 0;
+        if (count * kSparseRowFraction > n) {
+            m_dense.push_back(i);
+            continue;
+        }
+        nonzero.clear();
+        for (DWORD j = 0; j < n; ++j)
+            if (row[j] != 0)
+                nonzero.push_back(j);
+        for (DWORD j : nonzero) {
+            m_sparseIndex.push_back(j);
+            m_sparseValue.push_back(row[j]);
+            ++columnCount[j];
+        }
+        m_sparseStart.push_back(static_cast<DWORD>(m_sparseIndex.size()));
+    }
+    // Column lists of the sparse rows: (sparse row, value) by column.
+    m_columnStart.assign(n + 1, 0);
+    for (DWORD j = 0; j < n; ++j)
+        m_columnStart[j + 1] = m_columnStart[j] + columnCount[j];
+    m_sparseRow.assign(m_sparseIndex.size(), 0);
+    std::vector<DWORD> fill(m_columnStart.begin(), m_columnStart.end() - 1);
+    for (DWORD r = 0; r + 1 < m_sparseStart.size(); ++r)
+        for (DWORD e = m_sparseStart[r]; e < m_sparseStart[r + 1]; ++e)
+            m_sparseRow[fill[m_sparseIndex[e]]++] = e;   // entry of column j in row r
+}
+
+const double* CNumNNLS::GramRow(DWORD t)
+{
+    const DWORD n = Columns();
+    double* row = m_G.GetData() + static_cast<std::size_t>(t) * n;
+    if (m_gramReady[t])
+        return row;
+    std::fill(row, row + n, 0.0);
+    for (DWORD i : m_dense) {
+        const double* a = m_pA->GetRow(i).GetData();
+        if (a[t] != 0)
+            NNumVector::AddScaled(row, a, a[t], n);
+    }
+    for (DWORD c = m_columnStart[t]; c < m_columnStart[t + 1]; ++c) {
+        const DWORD entry = m_sparseRow[c];
+        // The sparse row holding this entry: its range contains the entry.
+        const auto next = std::upper_bound(m_sparseStart.begin(), m_sparseStart.end(), entry);
+        const DWORD first = *(next - 1);
+        const DWORD last = *next;
+        const double a = m_sparseValue[entry];
+        for (DWORD e = first; e < last; ++e)
+            row[m_sparseIndex[e]] += a * m_sparseValue[e];
+    }
+    m_gramReady[t] = 1;
+    return row;
+}
+
+void CNumNNLS::LeaveGram()
+{
+    Report(1, "%s", "thin QR");
+    m_bGram = false;
+    AllocateQ();
+    const std::vector<DWORD> columns(m_order.begin(), m_order.begin() + m_nRank);
+    m_nRank = 0;
+    for (DWORD j : columns) {
+        if (!AppendColumn(j, 0.0)) {
+            // Rounding alone could make a column that entered dependent:
+            // it leaves for the zero set.
+            m_P[j] = 0;
+            m_Z[j] = 1;
+            m_x[j] = 0;
+        }
+    }
+}
+
+bool CNumNNLS::AppendColumnGram(DWORD j, double limit)
+{
+    const DWORD k = m_nRank;
+    const std::size_t ld = m_nMaxRank;
+    const double* R = m_R.GetData();
+    double* c = m_c.GetData();
+    const double length2 = m_colNorm2[j];
+    if (!(length2 > 0))
+        return false;   // a zero column never enters
+    // R^T c = A_P^T a_j by forward substitution.
+    const double* Gj = GramRow(j);
+    for (DWORD p = 0; p < k; ++p) {
+        const double* Rp = R + p * ld;
+        c[p] = (Gj[m_order[p]] - NNumVector::Dot(Rp, c, p)) / Rp[p];
+    }
+    const double rest2 = length2 - NNumVector::Dot(c, c, k);
+    if (!(rest2 >= kGramSafety * kGramSafety * length2)) {
+        LeaveGram();
+        return AppendColumn(j, limit);
+    }
+    const double norm = std::sqrt(rest2);
+    if (!(norm > limit))
+        return false;
+    double* Rk = m_R.GetData() + k * ld;
+    std::copy(c, c + k, Rk);
+    Rk[k] = norm;
+    m_qtb[k] = (m_atb[j] - NNumVector::Dot(c, m_qtb.GetData(), k)) / norm;
+    m_order[k] = j;
+    m_nRank = k + 1;
+    return true;
+}
+
 bool CNumNNLS::AppendColumn(DWORD j, double limit)
 {
     const DWORD m = Rows();
     const DWORD k = m_nRank;
     if (k >= m_nMaxRank)
         return false;
+    if (m_bGram)
+        return AppendColumnGram(j, limit);
     const double* Q = m_Q.GetData();
     double* v = m_v.GetData();
     double* c = m_c.GetData();
@@ -338,7 +553,8 @@ void CNumNNLS::RemoveColumn(DWORD p)
         const double l = m_qtb[j + 1];
         m_qtb[j] = cs * u + sn * l;
         m_qtb[j + 1] = cs * l - sn * u;
-        NNumVector::Rotate(Q + static_cast<std::size_t>(j) * m, Q + static_cast<std::size_t>(j + 1) * m, cs, sn, m);
+        if (!m_bGram)
+            NNumVector::Rotate(Q + static_cast<std::size_t>(j) * m, Q + static_cast<std::size_t>(j + 1) * m, cs, sn, m);
     }
     m_nRank = k - 1;
 }
@@ -368,6 +584,79 @@ void CNumNNLS::ScatterTrial()
         m_z[m_order[p]] = m_zk[p];
 }
 
+bool CNumNNLS::FactorPivotedGram(double& limit)
+{
+    const DWORD n = Columns();
+    const std::size_t ld = m_nMaxRank;
+    const double* G2 = m_colNorm2.GetData();
+    double* const h = m_w.GetData();
+    double* const scales = m_g.GetData();
+    double* const Rrows = m_Rrows.GetData();
+    double largest = 0;
+    for (DWORD j = 0; j < n; ++j) {
+        h[j] = m_P[j] ? G2[j] : -1.0;
+        largest = std::max(largest, h[j]);
+    }
+    limit = m_dTolerance * std::sqrt(largest);
+    const double safety2 = kGramSafety * kGramSafety;
+    m_nRank = 0;
+    for (;;) {
+        long pivot = -1;
+        double best = 0;
+        for (DWORD j = 0; j < n; ++j) {
+            if (h[j] > best) {
+                best = h[j];
+                pivot = static_cast<long>(j);
+            }
+        }
+        if (pivot < 0 || m_nRank >= m_nMaxRank)
+            break;
+        const DWORD t = static_cast<DWORD>(pivot);
+        // The remaining squared length, downdated step by step, is only
+        // trusted well above its rounding (columns nearly dependent, or a
+        // rank decided by the tolerance, go to the thin QR).
+        if (!(best >= safety2 * G2[t]))
+            return false;
+        if (!(std::sqrt(best) > limit))
+            break;
+        h[t] = -1.0;
+        const DWORD k = m_nRank;
+        const double norm = std::sqrt(best);
+        // Row k of R for every column: (G_t. - sum_p R_pt R_p.) / R_kk.
+        double* row = Rrows + k * static_cast<std::size_t>(n);
+        const double* Gt = GramRow(t);
+        std::copy(Gt, Gt + n, row);
+        for (DWORD p = 0; p < k; ++p)
+            scales[p] = -Rrows[p * static_cast<std::size_t>(n) + t];
+        NNumVector::AddScaledRows(row, Rrows, n, scales, k, n);
+        NNumVector::Scale(row, 1.0 / norm, n);
+        double* Rk = m_R.GetData() + k * ld;
+        for (DWORD p = 0; p < k; ++p)
+            Rk[p] = Rrows[p * static_cast<std::size_t>(n) + t];
+        Rk[k] = norm;
+        m_order[k] = t;
+        m_nRank = k + 1;
+        for (DWORD j = 0; j < n; ++j)
+            if (h[j] > 0)
+                h[j] -= row[j] * row[j];
+    }
+    // R^T (Q^T b) = A_P^T b.
+    const double* R = m_R.GetData();
+    for (DWORD p = 0; p < m_nRank; ++p) {
+        const double* Rp = R + p * ld;
+        m_qtb[p] = (m_atb[m_order[p]] - NNumVector::Dot(Rp, m_qtb.GetData(), p)) / Rp[p];
+    }
+    for (DWORD j = 0; j < n; ++j) {
+        m_P[j] = 0;
+        m_Z[j] = 1;
+    }
+    for (DWORD p = 0; p < m_nRank; ++p) {
+        m_P[m_order[p]] = 1;
+        m_Z[m_order[p]] = 0;
+    }
+    return true;
+}
+
 void CNumNNLS::FactorPivoted()
 {
     const DWORD m = Rows();
@@ -379,13 +668,23 @@ void CNumNNLS::FactorPivoted()
     // remaining length in AppendColumn.
     double* const h = m_w.GetData();
     double* const g = m_g.GetData();
-    double largest = 0;
-    for (DWORD j = 0; j < n; ++j) {
-        h[j] = m_P[j] ? m_colNorm2[j] : -1.0;
-        largest = std::max(largest, h[j]);
+    double limit = 0;
+    if (m_bGram) {
+        if (FactorPivotedGram(limit))
+            return;
+        // The columns chosen so far are factorised again from A, and the
+        // pivoting goes on from the remaining lengths the normal equations
+        // left: they choose the same pivots.
+        LeaveGram();
+    } else {
+        double largest = 0;
+        for (DWORD j = 0; j < n; ++j) {
+            h[j] = m_P[j] ? m_colNorm2[j] : -1.0;
+            largest = std::max(largest, h[j]);
+        }
+        limit = m_dTolerance * std::sqrt(largest);
+        m_nRank = 0;
     }
-    const double limit = m_dTolerance * std::sqrt(largest);
-    m_nRank = 0;
     for (;;) {
         long pivot = -1;
         double best = 0;
@@ -492,10 +791,57 @@ void CNumNNLS::StepUnconstrained()
     }
 }
 
+void CNumNNLS::RefineSolution()
+{
+    const DWORD m = Rows();
+    const DWORD n = Columns();
+    const std::size_t ld = m_nMaxRank;
+    const double* R = m_R.GetData();
+    double* r = m_r.GetData();
+    double* s = m_w.GetData();
+    double* u = m_c.GetData();
+    double* d = m_zk.GetData();
+    for (int pass = 0; pass < kRefinements && m_nRank > 0; ++pass) {
+        // R^T R d = A_P^T (b - A x): the correction that the normal
+        // equations' own rounding left out.
+        for (DWORD i = 0; i < m; ++i)
+            r[i] = (*m_pb)[i] - NNumVector::Dot(m_pA->GetRow(i).GetData(), m_x.GetData(), n);
+        std::fill(s, s + n, 0.0);
+        for (DWORD i = 0; i < m; ++i)
+            NNumVector::AddScaled(s, m_pA->GetRow(i).GetData(), r[i], n);
+        for (DWORD p = 0; p < m_nRank; ++p) {
+            const double* Rp = R + p * ld;
+            u[p] = (s[m_order[p]] - NNumVector::Dot(Rp, u, p)) / Rp[p];
+        }
+        for (DWORD p = m_nRank; p-- > 0;) {
+            double sum = u[p];
+            for (DWORD q = p + 1; q < m_nRank; ++q)
+                sum -= R[q * ld + p] * d[q];
+            d[p] = sum / R[p * ld + p];
+        }
+        for (DWORD p = 0; p < m_nRank; ++p) {
+            double& value = m_x[m_order[p]];
+            const double refined = value + d[p];
+            value = refined > 0 ? refined : 0.0;
+        }
+    }
+}
+
 void CNumNNLS::ComputeGradient()
 {
     const DWORD m = Rows();
     const DWORD n = Columns();
+    if (m_bGram) {
+        // w = A^T b - A^T A_P x_P.
+        double* w = m_w.GetData();
+        std::copy(m_atb.GetData(), m_atb.GetData() + n, w);
+        for (DWORD p = 0; p < m_nRank; ++p) {
+            const DWORD j = m_order[p];
+            if (m_x[j] != 0)
+                NNumVector::SubtractScaled(w, GramRow(j), m_x[j], n);
+        }
+        return;
+    }
     // r = b - A_P x_P = b - Q (R x_P); then w = A^T r row by row.
     double* r = m_r.GetData();
     std::copy(m_pb->GetData(), m_pb->GetData() + m, r);

@@ -28,6 +28,17 @@
 //   refused before the iterations start (see GetError);
 // - each Step is one outer iteration (or one warm-start pass), so a caller
 //   can interleave a large fit with other work.
+// With the warm start, the factorisation is first kept on the normal
+// equations: the Gram matrix A^T A (built once, skipping the zeros of sparse
+// rows) gives R by a pivoted Cholesky factorisation and by forward
+// substitution as columns enter, with no work proportional to the rows of
+// A. That is only as accurate as the passive columns are independent: as
+// soon as a column would enter with a part orthogonal to the others below
+// kGramSafety of its length (where the squared lengths lose their digits to
+// rounding), the factorisation is built again from the columns themselves
+// and the thin QR serves from then on. A solution found on the normal
+// equations is refined with the residual of A itself (corrected seminormal
+// equations).
 // The step towards a trial solution is bounded only by the columns whose
 // value reaches 0 on the way (see StepLength); every pass of the inner loop
 // removes at least one column, and a NaN trial value counts as leaving.
@@ -86,6 +97,9 @@ public:
     // column that would have entered left out: the solution is feasible but
     // not optimal.
     bool StoppedAtIterationLimit() const { return m_bStoppedAtLimit; }
+    // True when the computation ended on the normal equations (the warm
+    // start on well-conditioned columns), false when the thin QR served.
+    bool SolvedOnNormalEquations() const { return m_bSolvedOnGram; }
     // Outer iterations so far (0 once the computation has released its work).
     int GetIterationCount() const { return m_nIterations; }
     double GetTolerance() const { return m_dTolerance; }
@@ -128,6 +142,25 @@ private:
     // pivoting until the largest remaining length is below the pseudo-rank
     // limit; the others go to the zero set.
     void FactorPivoted();
+    // The same on the Gram matrix, giving the pseudo-rank limit; false when
+    // a column would enter too close to dependence for the normal
+    // equations: the columns chosen until then are in the factorisation and
+    // m_w holds the remaining squared lengths of the candidates.
+    bool FactorPivotedGram(double& limit);
+    // A^T b, and what the rows of A^T A are computed from.
+    void BuildGram();
+    // Row t of A^T A, computed when first asked for.
+    const double* GramRow(DWORD t);
+    // Leaves the normal equations: the factorisation of the passive columns
+    // is built again by the thin QR, which serves from then on.
+    void LeaveGram();
+    // Sizes Q for the thin QR.
+    void AllocateQ();
+    // Refines x on the passive columns with the residual of A (normal
+    // equations only).
+    void RefineSolution();
+    // AppendColumn on the Gram matrix.
+    bool AppendColumnGram(DWORD j, double limit);
 
     // Thin QR factorisation of the passive columns A_P = Q R, with Q^T b.
     // Appends column j when its part orthogonal to Q exceeds `limit`;
@@ -166,6 +199,7 @@ private:
     SDoubleArray m_x;        // the solution
     int m_nError = ErrorNone;
     bool m_bStoppedAtLimit = false;
+    bool m_bSolvedOnGram = false;
 
     // Work data.
     SDoubleArray m_z;        // the trial solution
@@ -192,4 +226,21 @@ private:
     SDoubleArray m_zk;       // trial solution in factorisation order
     SDoubleArray m_v;        // the column being orthogonalised
     SDoubleArray m_c;        // its coefficients on Q
+
+    // The normal equations (warm start only): A^T A (n x n, by rows, each
+    // computed when its column first enters), A^T b, and the rows of R that
+    // the pivoted Cholesky factorisation computes for every candidate column
+    // (kmax x n). The dense rows of A by number; the sparse rows as their
+    // non-zero entries (index, value) row by row, and each column's entries.
+    bool m_bGram = false;
+    SDoubleArray m_G;
+    SByteArray m_gramReady;
+    std::vector<DWORD> m_dense;
+    std::vector<DWORD> m_sparseStart;
+    std::vector<DWORD> m_sparseIndex;
+    std::vector<double> m_sparseValue;
+    std::vector<DWORD> m_columnStart;
+    std::vector<DWORD> m_sparseRow;
+    SDoubleArray m_atb;
+    SDoubleArray m_Rrows;
 };

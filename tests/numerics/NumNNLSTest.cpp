@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/NumNNLS.h"
@@ -451,6 +453,77 @@ TEST(NumNNLSTest, StepLength)
 }
 
 } // namespace
+
+TEST(NumNNLSTest, WorkMemoryKeptBetweenComputationsChangesNoAnswer)
+{
+    // Warm-start problems (solved on the normal equations) and a kernel
+    // without smoothing (handed over to the thin QR), each solved alone; then
+    // again after the others, and stepped in turn on the same thread, so
+    // that the work arrays kept from an earlier computation are reused, or
+    // two computations hold work arrays at once. Every answer is the same to
+    // the last bit.
+    Random random(11);
+    struct Problem {
+        DoubleMatrix A;
+        SDoubleArray b;
+        bool normalEquations;
+    };
+    std::vector<Problem> problems;
+    for (const auto& [m, n] : {std::pair<DWORD, DWORD>{40, 25}, {90, 60}, {12, 30}}) {
+        Problem p{RandomMatrix(random, m, n), SDoubleArray(m), true};
+        for (double& v : p.b)
+            v = random.Normal();
+        problems.push_back(std::move(p));
+    }
+    {
+        Problem p{DoubleMatrix(60, 30), SDoubleArray(60), false};
+        for (DWORD i = 0; i < 60; ++i) {
+            const double pressure = std::pow(10.0, -6.0 + 6.0 * i / 59.0);
+            double q = 0;
+            for (DWORD j = 0; j < 30; ++j) {
+                p.A(i, j) = 1.0 / (1.0 + std::pow(10.0, -6.0 + 6.0 * (j + 0.5) / 30.0) / pressure);
+                q += p.A(i, j) * std::exp(-std::pow((j - 12.0) / 4.0, 2));
+            }
+            p.b[i] = q * (1.0 + 1e-3 * random.Normal());
+        }
+        problems.push_back(std::move(p));
+    }
+    auto same = [](const SDoubleArray& x, const SDoubleArray& y) {
+        return x.GetCount() == y.GetCount() && std::equal(x.begin(), x.end(), y.begin());
+    };
+    auto prepare = [](CNumNNLS& nnls) {
+        nnls.SetTolerance(1e-7);
+        nnls.SetSolveUnconstrainedFirst(1);
+    };
+    std::vector<SDoubleArray> alone;
+    for (const Problem& p : problems) {
+        CNumNNLS nnls(p.A, p.b);
+        prepare(nnls);
+        alone.emplace_back(nnls.GetSolution());
+        EXPECT_EQ(nnls.SolvedOnNormalEquations(), p.normalEquations);
+    }
+    for (std::size_t k = problems.size(); k-- > 0;) {
+        CNumNNLS nnls(problems[k].A, problems[k].b);
+        prepare(nnls);
+        EXPECT_TRUE(same(nnls.GetSolution(), alone[k])) << k;
+    }
+    std::vector<std::unique_ptr<CNumNNLS>> solvers;
+    std::vector<std::unique_ptr<CNumLongFunctionDriver>> drivers;
+    for (const Problem& p : problems) {
+        solvers.push_back(std::make_unique<CNumNNLS>(p.A, p.b));
+        prepare(*solvers.back());
+        drivers.push_back(std::make_unique<CNumLongFunctionDriver>(*solvers.back()));
+    }
+    std::vector<bool> done(problems.size(), false);
+    for (int round = 0; round < 1000; ++round)
+        for (std::size_t k = 0; k < problems.size(); ++k)
+            if (!done[k])
+                done[k] = drivers[k]->SingleStep();
+    for (std::size_t k = 0; k < problems.size(); ++k) {
+        EXPECT_TRUE(done[k]) << k;
+        EXPECT_TRUE(same(solvers[k]->GetSolution(), alone[k])) << k;
+    }
+}
 
 TEST(NumNNLSTest, LargeKernelConvergesWithEitherSettings)
 {

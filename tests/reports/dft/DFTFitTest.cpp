@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DFTTestUtil.h"
+#include "numerics/NumNNLS.h"
 #include "reports/dft/DFTFit.h"
 #include "support/TestSupport.h"
 
@@ -173,6 +174,104 @@ TEST(DFTFitTest, SmoothedSystemAgreesWithScipy)
         for (std::size_t j = 0; j < c.m; ++j)
             EXPECT_NEAR(result.m_incArea[j], reference[j], 1e-6 * largest) << c.weight << " " << j;
     }
+}
+
+// The solver with the fit's settings on regularised pore-filling kernels
+// (the sizes of real kernels, smoothing rows of several weights) whose
+// sample distribution has gaps and noise, so that columns leave the
+// unconstrained start and enter and leave again in the iterations. Where
+// the columns are independent enough, the solver works on the normal
+// equations: on well-posed systems its answer is scipy's within 1e-6 of the
+// largest entry, on nearly singular ones (very weak smoothing) its residual
+// is within 1 % of scipy's. Without smoothing it hands over to the thin QR,
+// within 1 % of scipy's residual as well.
+TEST(DFTFitTest, SolverPathsAgreeWithScipyAsColumnsEnterAndLeave)
+{
+    struct Case {
+        DWORD n, m;
+        double weight;
+        double noise;
+        bool normalEquations;
+        bool solution;   // well-posed: compare x, not only the residual
+    };
+    int entering = 0;
+    int leaving = 0;
+    for (const Case c : {Case{60, 40, 0.1, 1e-2, true, true}, Case{120, 60, 0.01, 0.0, true, true},
+                         Case{40, 80, 1.0, 5e-3, true, true}, Case{77, 60, 1e-4, 1e-3, true, false},
+                         Case{30, 12, 0.0, 1e-3, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.n << " x " << c.m << " w " << c.weight);
+        const DWORD s = c.weight != 0.0 ? c.m - 2 : 0;
+        DoubleMatrix A(c.n + s, c.m);
+        A.Fill(0.0);
+        SDoubleArray b(c.n + s);
+        b.Fill(0.0);
+        double sum = 0.0;
+        for (DWORD i = 0; i < c.n; ++i) {
+            const double p = std::pow(10.0, -6.0 + 6.0 * i / (c.n - 1));
+            double q = 0.0;
+            for (DWORD j = 0; j < c.m; ++j) {
+                const double width = 3.5 * std::pow(300.0, static_cast<double>(j) / (c.m - 1));
+                const double filled = 1.0 / (1.0 + std::pow(std::exp(-40.0 / width) / p, 4.0));
+                const double value = width * 1e-2 * (0.05 + filled);
+                A(i, j) = value;
+                sum += value * value;
+                // Two peaks with an empty band between them and nothing
+                // above: the unconstrained solution swings negative there.
+                const double u = static_cast<double>(j) / c.m;
+                const double area = std::exp(-std::pow((u - 0.25) / 0.06, 2)) + 0.6 * std::exp(-std::pow((u - 0.6) / 0.04, 2));
+                q += value * area;
+            }
+            b[i] = q * (1.0 + c.noise * std::sin(7.0 * i));
+        }
+        const double d = c.weight * std::sqrt(sum / ((c.m - 2) * 6.0));
+        for (DWORD k = 0; k < s; ++k) {
+            A(c.n + k, k) = d;
+            A(c.n + k, k + 1) = -2.0 * d;
+            A(c.n + k, k + 2) = d;
+        }
+        double largestB = 0.0;
+        for (double v : b)
+            largestB = std::max(largestB, v);
+        CNumNNLS solver(A, b);
+        solver.SetTolerance(CDFTFit::kTolerance);
+        solver.SetMaxIterations(CDFTFit::kMaxIterations);
+        solver.SetSolveUnconstrainedFirst(1);
+        solver.SetGradientTolerance(CDFTFit::kDualFactor * largestB);
+        std::vector<std::string> log;
+        solver.SetProgress([](const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->emplace_back(text); },
+                           &log, 2);
+        const SDoubleArray x = solver.GetSolution();
+        EXPECT_EQ(solver.SolvedOnNormalEquations(), c.normalEquations);
+        EXPECT_FALSE(solver.StoppedAtIterationLimit());
+        for (const std::string& text : log) {
+            entering += text.rfind("add", 0) == 0 ? 1 : 0;
+            leaving += text.rfind("remove", 0) == 0 ? 1 : 0;
+        }
+        const std::vector<double> reference = ScipyNNLS(A, b);
+        ASSERT_EQ(reference.size(), c.m);
+        auto residual = [&](auto&& value) {
+            double total = 0.0;
+            for (DWORD i = 0; i < A.GetRows(); ++i) {
+                double r = -b[i];
+                for (DWORD j = 0; j < A.GetColumns(); ++j)
+                    r += A(i, j) * value(j);
+                total += r * r;
+            }
+            return std::sqrt(total);
+        };
+        const double ours = residual([&](DWORD j) { return x[j]; });
+        const double theirs = residual([&](DWORD j) { return reference[j]; });
+        EXPECT_LE(ours, 1.01 * theirs);
+        if (!c.solution)
+            continue;
+        const double largest = *std::max_element(reference.begin(), reference.end());
+        for (DWORD j = 0; j < c.m; ++j)
+            EXPECT_NEAR(x[j], reference[j], 1e-6 * largest) << j;
+    }
+    // The iterations move columns both ways (the unconstrained start drops
+    // many more, without a report).
+    EXPECT_GE(entering, 5);
+    EXPECT_GE(leaving, 1);
 }
 
 TEST(DFTFitTest, NoModelOrUnusableModelFails)
