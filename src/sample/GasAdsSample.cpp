@@ -645,6 +645,11 @@ WORD CGasAdsSample::PrepareDataSet(GAD& dataSet)
     return code;
 }
 
+CStr CGasAdsSample::GetPromptValue(int i) const
+{
+    return m_pSmpInfo != nullptr && i >= 1 && i <= 4 ? m_pSmpInfo->GetPromptValue(static_cast<WORD>(i)) : CStr();
+}
+
 double CGasAdsSample::GetAnalysisTemperature() const
 {
     return m_pCollected ? m_pCollected->GetAnalysisTemperature() : 0.0;

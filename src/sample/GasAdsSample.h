@@ -139,6 +139,7 @@ public:
     // corrections) into the data set: 0, or its failure code.
     WORD PrepareDataSet(GAD& dataSet) override;
     double GetAnalysisTemperature() const override;
+    CStr GetPromptValue(int i) const override;
     const Table2D* GetPropertyTable() const override;
 
     // ---- reports and printed items (GasAdsSampleReports.cpp) ---------------------------------------

@@ -5,14 +5,18 @@
 // what it was asked. Clones share the prototype's record, so the test sees
 // what the clones in a report-options part were asked. Header-only; the
 // test executable links the report framework.
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportType.h"
 #include "reports/framework/SurfaceAreaSource.h"
+#include "support/TestSupport.h"
 
 namespace halden::test {
 
@@ -32,6 +36,65 @@ public:
 private:
     short m_nOld;
 };
+
+// A sample as the report framework sees it, without a file behind it: a
+// path that names its overlay curves and a prompt 1 text that captions
+// them. It has no report options (its data sets take the ranges of the
+// report type that runs) and no collected points.
+class CPointSample : public IReportSample {
+public:
+    CPointSample(const char16_t* path, const char16_t* prompt) : m_spec(CStr(path)), m_strPrompt(prompt) {}
+    CReportOptionsBase* GetReportOptions() override { return nullptr; }
+    CFileSpec GetSampleFileSpec() const override { return m_spec; }
+    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
+    WORD PrepareDataSet(GAD& /*dataSet*/) override { return 0; }
+    CStr GetPromptValue(int i) const override { return i == 1 ? m_strPrompt : CStr(); }
+
+private:
+    CFileSpec m_spec;
+    CStr m_strPrompt;
+};
+
+// A data set of adsorption points in stored units (relative pressure x,
+// quantity q in cm³/g STP per gram, p° = 760 mmHg), sample mass 1 g and
+// the cross-sectional area sigma (nm²). The caller's list owns it.
+inline GAD* NewPointSet(const std::vector<double>& x, const std::vector<double>& q, double dSigma = 0.162,
+                        IReportSample* pSample = nullptr)
+{
+    auto* pSet = new GAD(pSample);
+    for (std::size_t k = 0; k < x.size() && k < q.size(); ++k)
+        pSet->GetPoints().Append(CPressureData(x[k] * 760.0, x[k], q[k], 0.0, 0));
+    pSet->SetBranchCount(0, static_cast<WORD>(std::min(x.size(), q.size())));
+    pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 1.0);
+    pSet->SetProperty(GAD::PROP_CROSS_SECTION, dSigma);
+    return pSet;
+}
+
+// The adsorption branch of a measured N2 77 K isotherm of tests/data/
+// isotherms as a data set: relative pressures as the file gives them, or
+// from absolute pressures in bar (x 750.0616827 mmHg, p° = 760 mmHg);
+// mmol/g x 22.414 = cm³/g STP.
+inline GAD* NewMeasuredSet(const std::string& fileName, bool bAbsoluteBar = false, IReportSample* pSample = nullptr)
+{
+    std::vector<double> x;
+    std::vector<double> q;
+    for (const SIsothermPoint& point : ReadMeasuredIsotherm(fileName)) {
+        if (point.bDes)
+            continue;
+        x.push_back(bAbsoluteBar ? point.p * 750.0616827 / 760.0 : point.p);
+        q.push_back(point.q * 22.414);
+    }
+    return NewPointSet(x, q, 0.162, pSample);
+}
+
+// The exact BET isotherm Q = Qm C x / ((1 - x)(1 + (C - 1) x)).
+inline std::vector<double> ExactBETQuantities(const std::vector<double>& x, double dC, double dQm)
+{
+    std::vector<double> q;
+    for (double v : x)
+        q.push_back(dQm * dC * v / ((1.0 - v) * (1.0 + (dC - 1.0) * v)));
+    return q;
+}
 
 struct SAreaTypeRecord {
     double dArea = 0.0;

@@ -56,6 +56,13 @@ public:
     // The collected data's property table over pressure and temperature;
     // null without.
     virtual const Table2D* GetPropertyTable() const { return nullptr; }
+    // The text of sample-information prompt i (1 to 4; curves are captioned
+    // with prompt 1); empty for another index or without information.
+    virtual CStr GetPromptValue(int i) const
+    {
+        (void)i;
+        return CStr();
+    }
 };
 
 class GAD {

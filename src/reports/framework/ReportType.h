@@ -244,6 +244,12 @@ protected:
     WORD m_nShowImported = 1;
 };
 
+// Texts every report type shares: the name of the error page among a
+// type's sub-reports (its title follows the type's title directly) and the
+// status of a passing validation check.
+inline constexpr UINT kErrorPageNameId = 5658;
+inline constexpr UINT kCheckPassedId = 5657;
+
 // The text item of the validation note and of the not-generated line: the
 // caption, enabled, (0, 0, 775, 25), layout mode 1, the item's font marked
 // with default style 2, linked 6 below the previous item (or unlinked).

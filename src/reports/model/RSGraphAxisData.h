@@ -85,6 +85,12 @@ public:
     void SetAxisColor(std::uint32_t rgb);
     void SetCaptionColor(std::uint32_t rgb) { m_captionFont.SetColorRef(rgb); }
 
+    // Set to 1 by a report type that gave the axis a fixed range whose
+    // stored ends it had to exchange into ascending order, else 0 (not
+    // stored).
+    std::int32_t GetFixedRangeFlag() const { return m_nFixedRange; }
+    void SetFixedRangeFlag(std::int32_t nFlag) { m_nFixedRange = nFlag; }
+
     // The range of the data drawn against the axis (not stored).
     double GetDataMinimum() const { return m_dDataMin; }
     double GetDataMaximum() const { return m_dDataMax; }
@@ -119,6 +125,7 @@ private:
     std::uint8_t m_nSavedLinear = 1;
     bool m_bViewSaved = false;
 
+    std::int32_t m_nFixedRange = 0;
     double m_dDataMin = 0.1;
     double m_dDataMax = 1.0;
 };

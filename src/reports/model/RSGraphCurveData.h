@@ -83,6 +83,11 @@ public:
     void SetSizeStyle(std::uint8_t nPosition) { m_nLabelPosition = nPosition; }
     void SetLabelColor(std::uint32_t rgb) { m_labelFont.SetColorRef(rgb); }
     void SetLegendJoin(std::uint8_t bJoin) { m_nLegendJoin = bJoin; }
+    // The legend flag that the legend layout reads (the same byte): the
+    // report types set 1 on the sub-curve of the points a fit leaves out,
+    // whose legend entry then follows its parent's.
+    void SetLegendFlag(std::uint8_t bFlag) { SetLegendJoin(bFlag); }
+    std::uint8_t GetLegendFlag() const { return m_nLegendJoin; }
 
     std::uint8_t GetDrawMode() const { return m_nDrawMode; }
     std::uint8_t GetMarker() const { return m_nMarker; }
@@ -108,8 +113,10 @@ public:
     // present flag; else the slot takes the column's id and caption, the
     // axis id and the column, and becomes present.
     void SetDataSet(int nSlot, CDataSetColumn* pColumn, std::int32_t nAxisId);
-    void SetXData(CDataSetColumn* pColumn, std::int32_t nAxisId) { SetDataSet(kXSlot, pColumn, nAxisId); }
-    void SetYData(CDataSetColumn* pColumn, std::int32_t nAxisId) { SetDataSet(kYSlot, pColumn, nAxisId); }
+    // The x values (slot 0) and the y values (slot 1); without an axis id
+    // they go on the graph's x axis (1) and left y axis (2).
+    void SetXData(CDataSetColumn* pColumn, std::int32_t nAxisId = 1) { SetDataSet(kXSlot, pColumn, nAxisId); }
+    void SetYData(CDataSetColumn* pColumn, std::int32_t nAxisId = 2) { SetDataSet(kYSlot, pColumn, nAxisId); }
     void SetDataSet2(CDataSetColumn* pColumn, std::int32_t nAxisId) { SetDataSet(kThirdSlot, pColumn, nAxisId); }
     CDataSetColumn* GetXDataSet() const { return m_slots[kXSlot].pColumn; }
     CDataSetColumn* GetYDataSet() const { return m_slots[kYSlot].pColumn; }

@@ -132,6 +132,62 @@ void CReportParamTable::AddDoubleErrRow(UINT nLabelId, int nDecimals, double dVa
     AddRow(Label(nLabelId), DoubleErrText(nDecimals, dValue, dError, pUnit));
 }
 
+namespace {
+
+// Two edit texts joined by a separator, a blank, then the unit: the given
+// one or the first value's own.
+CStr PairText(const TFormattedNumeric<double>& first, const char16_t* separator,
+              const TFormattedNumeric<double>& second, const CStr* pUnit)
+{
+    CStr text;
+    first.FormatForEdit(text);
+    CStr secondText;
+    second.FormatForEdit(secondText);
+    text.Append(separator);
+    text.Append(secondText);
+    text.AppendChar(u' ');
+    CStr unit;
+    if (pUnit != nullptr)
+        unit = *pUnit;
+    else
+        first.GetUnitsText(unit);
+    text.Append(unit);
+    return text;
+}
+
+} // namespace
+
+CStr CReportParamTable::RangeText(const TFormattedNumeric<double>& low, const TFormattedNumeric<double>& high,
+                                  const CStr* pText)
+{
+    return PairText(low, u" to ", high, pText);
+}
+
+CStr CReportParamTable::ValueErrorText(const TFormattedNumeric<double>& value, const TFormattedNumeric<double>& error,
+                                       const CStr* pUnit)
+{
+    return PairText(value, u" \u00B1 ", error, pUnit);
+}
+
+void CReportParamTable::AddValueRow(UINT nLabelId, const TFormattedNumeric<double>& value)
+{
+    CStr text;
+    value.FormatWithUnits(text, 0);
+    AddRow(Label(nLabelId), text);
+}
+
+void CReportParamTable::AddRangeRow(UINT nLabelId, const TFormattedNumeric<double>& low,
+                                    const TFormattedNumeric<double>& high, const CStr* pText)
+{
+    AddRow(Label(nLabelId), RangeText(low, high, pText));
+}
+
+void CReportParamTable::AddValueErrorRow(UINT nLabelId, const TFormattedNumeric<double>& value,
+                                         const TFormattedNumeric<double>& error, const CStr* pUnit)
+{
+    AddRow(Label(nLabelId), ValueErrorText(value, error, pUnit));
+}
+
 void CReportParamTable::AddBlankRow() { AddRow(CStr(u"  "), CStr(u"  ")); }
 
 void CReportParamTable::AddRowAndNote(const CStr& label, const CStr& value, const CStr& note)

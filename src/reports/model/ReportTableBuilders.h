@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "platform/Types.h"
 #include "reports/model/ReportModel.h"
@@ -73,12 +74,27 @@ public:
     void AddDoubleErrRow(UINT nLabelId, int nDecimals, double dValue, double dError, const CStr* pUnit = nullptr);
     void AddBlankRow();
     void AddRowAndNote(const CStr& label, const CStr& value, const CStr& note);
+    // The value's edit text, a blank and its unit text.
+    void AddValueRow(UINT nLabelId, const TFormattedNumeric<double>& value);
+    // "low to high unit": the edit texts of the two values, then the given
+    // text, or the unit text of the low value when none is given.
+    void AddRangeRow(UINT nLabelId, const TFormattedNumeric<double>& low, const TFormattedNumeric<double>& high,
+                     const CStr* pText = nullptr);
+    // "value ± error unit": the edit texts of the two values, then the given
+    // unit text, or the value's own unit text when none is given. The blank
+    // before the unit stays when the unit text is empty.
+    void AddValueErrorRow(UINT nLabelId, const TFormattedNumeric<double>& value,
+                          const TFormattedNumeric<double>& error, const CStr* pUnit = nullptr);
 
     CDataSetColumn& GetLabelColumn() const { return *m_pLabels; }
     CDataSetColumn& GetValueColumn() const { return *m_pValues; }
 
     static CStr DoubleText(int nDecimals, double dValue, const CStr* pUnit);
     static CStr DoubleErrText(int nDecimals, double dValue, double dError, const CStr* pUnit);
+    static CStr RangeText(const TFormattedNumeric<double>& low, const TFormattedNumeric<double>& high,
+                          const CStr* pText);
+    static CStr ValueErrorText(const TFormattedNumeric<double>& value, const TFormattedNumeric<double>& error,
+                               const CStr* pUnit);
 
 private:
     CStr Label(UINT nLabelId) const;

@@ -28,6 +28,9 @@
 #include "reports/model/ZVPoint.h"
 #include "reports/surface/BETFit.h"
 
+class CReportParamTable;
+class CRSGraphAxisData;
+
 class CBETReportType : public CReportType, public CBexaEditReportType {
 public:
     static constexpr WORD kDataId = 311;
@@ -84,6 +87,16 @@ public:
     CStr GetSubReportTitle(int nIndex) const override;
     void OnLegacySelect(BYTE bSelected) override;
     WORD DoPlotReport(GADList& dataSets, int nCount) override;
+    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
+                                     CReportDataItemBase* pAfter) override;
+    // The settings listing of the report-options report.
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                      bool bShow) override;
+    CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                             CReportDataItemBase* pAfter) override;
+    bool HasOptions() const override { return true; }
+    // Whether a validation check is flagged; calculates the data sets first.
+    bool HasParameterRows(const GADList& dataSets) const override;
 
     // ---- older records -------------------------------------------------------------------------
     void ImportOldSettings1(CStr& notes, const BYTE* pRecord, std::size_t nSize) override;
@@ -102,6 +115,40 @@ public:
     // A copy of fit i (an empty fit out of range).
     CBETFit GetFit(int nIndex) const;
     const CBETFit& Fit(int nIndex) const { return m_fits[ClampFit(nIndex)]; }
+
+    // ---- printing ----------------------------------------------------------------------------
+    CReportDataItemBase* PrintResultsTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                           double dSigma);
+    // The rows of the results table from fit 0 (also the interactive
+    // editor's result table).
+    void AddResultRows(CReportParamTable& table, double dSigma) const;
+    CReportDataItemBase* PrintPointsTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
+    CReportGraphData* PrintBETPlot(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                   CReportDataItemBase* pAfter);
+    CReportGraphData* PrintIsothermPlot(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                        CReportDataItemBase* pAfter);
+    // The curves of data set a (the interactive editor draws with these
+    // too): the fitted points with the not-fitted used points as a
+    // sub-curve and the fit line ...
+    CRSGraphCurveData& AddBETPlotCurves(CReportGraphData& graph, CReportModel& model, int nDataSet,
+                                        const CStr& caption, int nXAxis = 1, int nYAxis = 2);
+    // ... and the measured isotherm up to its first falling pressure (or
+    // x >= 1) with the BET model over the same points as a sub-curve.
+    CRSGraphCurveData& AddIsothermCurves(CReportGraphData& graph, CReportModel& model, int nDataSet,
+                                         const CStr& caption, int nXAxis = 1, int nYAxis = 2);
+
+    // ---- validation --------------------------------------------------------------------------
+    enum ECheck : int { CHECK_OK = 0, CHECK_NEGATIVE = 1, CHECK_HIGH = 2 };
+    // The checks, made on fit 0: C negative or above 300, r below 0.9975,
+    // a negative area, and fitted pressures (in their order) whose first
+    // lies below 0.05 or whose last lies above 0.3 (none: not flagged).
+    static int CheckBETConstant(double dC);
+    static bool CheckCorrelation(double dR);
+    static bool CheckSurfaceArea(double dArea);
+    static bool CheckFitRange(const std::vector<double>& fitted);
+    // Calculates the data sets (the pending sub-reports stay as they are)
+    // and answers whether any check is flagged.
+    bool HasValidationWarnings(GADList& dataSets);
 
     // ---- settings ----------------------------------------------------------------------------
     WORD GetOption(int i) const { return i >= 0 && i < OPTION_COUNT ? m_w[static_cast<std::size_t>(i)] : 0; }
@@ -149,6 +196,15 @@ private:
     void ForgetHeads();
     bool InterpolationActive() const;
     void AddHead(const CStr& head, CStr& stored);
+    // The overlay name of data set j: its file's base name, after string
+    // 6611 when it failed.
+    CStr OverlayName(const GAD& dataSet, int j) const;
+    // The legend caption of an overlay curve: the prompt 1 text in the
+    // secured mode (after string 6611 when the overlay failed), else string
+    // 6062 with the name and that text.
+    static CStr OverlayCaption(const CStr& name, const CStr& prompt, bool bFailed);
+    // The axis of a plot from its automatic flag and fixed ends.
+    static void ScaleXAxis(CRSGraphAxisData& axis, bool bAuto, double dFirst, double dSecond);
 
     std::array<WORD, OPTION_COUNT> m_w{};
     std::array<CZVPoint, 4> m_p{};

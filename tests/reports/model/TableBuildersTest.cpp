@@ -4,6 +4,10 @@
 #include <string>
 
 #include "ReportModelTestUtil.h"
+#include "core/BaseUnits.h"
+#include "core/FormattedNumeric.h"
+#include "core/UnitTables.h"
+#include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTextData.h"
@@ -132,6 +136,73 @@ TEST(ParamTable, RowKinds)
     EXPECT_EQ(Texts(table.GetLabelColumn())[0], U(CStr(3700u)));
     table.ClearValues();
     EXPECT_EQ(table.GetValueColumn().GetCount(), 0u);
+}
+
+TEST(ParamTable, RangeValueErrorAndValueRows)
+{
+    // A quantity adsorbed in the stored unit (cm³/g STP) with three
+    // decimals in its edit text, and a plain number without a unit.
+    const short nOld = CBaseUnits::Instance().GetActiveUnit(GasAmountAdsorbed_T::Instance());
+    CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), 27);
+    TFormatter<double> quantity(0.0, 1000.0, 1.0, SNumberFormat(8, 4, SNumberFormat::FIXED),
+                                SNumberFormat(0, 3, SNumberFormat::FIXED), CUnitList(GasAmountAdsorbed_T::Instance()));
+    TFormatter<double> plain(-10.0, 10.0, 0.0, SNumberFormat(8, 4, SNumberFormat::FIXED),
+                             SNumberFormat(0, 2, SNumberFormat::FIXED));
+    const TFormattedNumeric<double> low(&quantity, 0.05);
+    const TFormattedNumeric<double> high(&quantity, 125.5);
+    const TFormattedNumeric<double> value(&plain, 1.0);
+    const TFormattedNumeric<double> error(&plain, 0.25);
+    CStr unitText;
+    low.GetUnitsText(unitText);
+    ASSERT_FALSE(unitText.IsEmpty());
+    const std::string unit = U(unitText);
+
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"P"));
+    CReportParamTable table(&page, nullptr, CStr(), 75, 775, model);
+    const CStr given(u"given");
+    const CStr empty;
+    table.AddRangeRow(9000, low, high);
+    table.AddRangeRow(9000, low, high, &given);
+    table.AddValueErrorRow(6221, value, error, &empty);
+    table.AddValueErrorRow(6221, low, high);
+    table.AddValueErrorRow(6221, value, error);
+    table.AddValueRow(6227, high);
+    EXPECT_EQ(Texts(table.GetValueColumn()),
+              (std::vector<std::string>{"0.050 to 125.500 " + unit, "0.050 to 125.500 given",
+                                        "1.00 \u00B1 0.25 ", "0.050 \u00B1 125.500 " + unit, "1.00 \u00B1 0.25 ",
+                                        "125.500 " + unit}));
+    EXPECT_EQ(Texts(table.GetLabelColumn())[0], U(CStr(9000u)));
+    EXPECT_EQ(Texts(table.GetLabelColumn())[2], U(CStr(6221u)));
+
+    // Hidden labels hide these rows' labels too.
+    CReportParamTable hidden(false, &page, nullptr, CStr(), 75, 775, model);
+    hidden.AddRangeRow(9000, low, high);
+    EXPECT_EQ(Texts(hidden.GetLabelColumn())[0], U(CStr(kHiddenLabelId)));
+    CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), nOld);
+}
+
+TEST(CurveHelpers, LegendFlagAndDataColumns)
+{
+    CReportModel model;
+    CDataSetColumn& x = model.NewColumn();
+    CDataSetColumn& y = model.NewColumn();
+    CRSGraphCurveData curve;
+    EXPECT_EQ(curve.GetLegendFlag(), 0);
+    curve.SetLegendFlag(1);
+    EXPECT_EQ(curve.GetLegendFlag(), 1);
+    EXPECT_EQ(curve.GetLegendJoin(), 1);
+    curve.SetXData(&x);
+    curve.SetYData(&y);
+    EXPECT_EQ(curve.GetXDataSet(), &x);
+    EXPECT_EQ(curve.GetYDataSet(), &y);
+    EXPECT_EQ(curve.GetSlot(0).axisId, 1);
+    EXPECT_EQ(curve.GetSlot(1).axisId, 2);
+    EXPECT_EQ(curve.GetSlot(0).columnId, x.GetId());
+    EXPECT_EQ(curve.GetSlot(1).present, 1);
+    curve.SetYData(&x, 3);
+    EXPECT_EQ(curve.GetSlot(1).axisId, 3);
+    EXPECT_EQ(curve.GetYDataSet(), &x);
 }
 
 TEST(ColumnTable, ColumnWidthLimitedToAShareOfTheItem)

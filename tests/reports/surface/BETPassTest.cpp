@@ -77,7 +77,7 @@ TEST(BETPass, ShortInterpolationTableFailsTheSample)
     EXPECT_EQ(*(shortTable + 1), CStr(CBETReportType::kTooFewPoints));
     EXPECT_EQ(type->GetFailureFlag(), 1);
     EXPECT_EQ(type->GetSubReportCount(), 3);
-    EXPECT_EQ(type->GetSubReportTitle(0), CStr::Concat(CStr(7525u), CStr(5660u)));
+    EXPECT_EQ(type->GetSubReportTitle(0), CStr::Concat(CStr(7525u), CStr(kErrorPageNameId)));
 }
 
 TEST(BETPass, UncoveredTableClearsTheFit)
