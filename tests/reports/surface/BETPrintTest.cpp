@@ -411,3 +411,36 @@ TEST(BETPrint, SettingsListing)
     for (const std::string& label : Column(pHidden, 0))
         EXPECT_EQ(label, U(CStr(4262u)));
 }
+
+TEST(BETPrint, OverlayHeadsNameTheirShortenedPathsOncePerPass)
+{
+    auto type = NewType();
+    type->SetOption(CBETReportType::OPT_BET_OVERLAYS, 1);
+    const std::vector<double> x = {0.05, 0.1, 0.15, 0.2, 0.25, 0.3};
+    CPointSample sample(u"/data/SAMPLE.SMP", u"S");
+    CPointSample first(u"/data/a/very/long/folder/name/for/the/overlay/samples/of/this/lab/FIRST-OVERLAY.SMP",
+                       u"F");
+    CPointSample second(u"/data/SECOND.SMP", u"G");
+    GADList list;
+    ASSERT_TRUE(list.Append(NewPointSet(x, ExactBETQuantities(x, 100.0, 100.0), 0.162, &sample)));
+    ASSERT_TRUE(list.Append(NewPointSet(x, ExactBETQuantities(x, 80.0, 90.0), 0.162, &first)));
+    ASSERT_TRUE(list.Append(NewPointSet(x, ExactBETQuantities(x, 60.0, 70.0), 0.162, &second)));
+    const auto count = [&](const CStr& text) {
+        const std::vector<CStr>& errors = type->GetErrorList().GetErrors();
+        return std::count(errors.begin(), errors.end(), text);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(type->Calculate(list), 1);
+        if (pass == 1)
+            ASSERT_EQ(type->DoPlotReport(list, 3), 1);   // a second pass of one run adds nothing
+        const CStr longHead = CStr::Concat(CStr(6606u), first.GetSampleFileSpec().GetCompactPath(54));
+        EXPECT_LE(first.GetSampleFileSpec().GetCompactPath(54).GetLength(), 54);
+        EXPECT_EQ(count(longHead), 1);
+        EXPECT_EQ(count(CStr::Concat(CStr(6606u), CStr(u"/data/SECOND.SMP"))), 1);
+        EXPECT_EQ(count(CStr(6607u)), 2);
+        EXPECT_EQ(count(CStr(6612u)), 1);
+        EXPECT_EQ(count(CStr(6610u)), 1);
+        EXPECT_EQ(type->GetErrorList().GetErrors().size(), 6u);
+    }
+}
