@@ -264,6 +264,12 @@ public:
 
     CEditReportType* GetEditReportType() override { return this; }
     UINT GetEditorFormID() const override { return 11050; }
+    // Builds the options page (form 11050) in the container through the
+    // creator the editors library installs; 0 without one or when the form
+    // is missing.
+    WORD Edit(CContainer* pContainer) override;
+    using FEditorCreator = bool (*)(Isotherm& type, CContainer* pContainer);
+    static void SetEditorCreator(FEditorCreator creator);
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                       bool bShow) override;
