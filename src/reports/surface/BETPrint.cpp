@@ -144,7 +144,7 @@ std::pair<CDataSetColumn*, CDataSetColumn*> MainColumns(CReportModel& model)
 {
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
-    x.SetCaption(CStr(IDS_X_COLUMN));
+    x.SetCaption(Formatted(IDS_X_COLUMN, UnitLabel(GasRelativePressure_T::Instance())));
     y.SetCaption(Formatted(IDS_Y_COLUMN, UnitText<DVolumeAds>()));
     return {&x, &y};
 }
