@@ -16,6 +16,7 @@
 #include "reports/framework/GAD.h"
 #include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportPrintText.h"
 #include "reports/listing/IsothermChecks.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/model/DataSetColumn.h"
@@ -65,33 +66,14 @@ constexpr const char16_t* kPerAreaSuffix = u"/(m²/g)";
 
 double QuietNaN() { return std::numeric_limits<double>::quiet_NaN(); }
 
-CStr Formatted(UINT nId, const CStr& first, const CStr& second = CStr())
-{
-    return FormatToStr(MakeFormatFromId(nId) % first % second);
-}
-
-CStr UnitLabel(CUnitsType type) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), 1); }
-
-template <class V>
-CStr UnitText()
-{
-    CStr text;
-    V().GetUnitsText(text);
-    return text;
-}
-
-template <class V>
-double Display(double dStored)
-{
-    return V(dStored).GetDisplayValue();
-}
+using reportprint::Display;
+using reportprint::Formatted;
+using reportprint::UnitLabel;
+using reportprint::UnitText;
 
 void LinkAfter(CReportDataItemBase& item, CReportDataItemBase* pAfter)
 {
-    if (pAfter != nullptr)
-        item.LinkTo(pAfter, kLinkKind);
-    else
-        item.ResetLinks();
+    reportprint::LinkAfter(item, pAfter, kLinkKind);
 }
 
 CStr QuantitySuffix(WORD eVolAds) { return eVolAds != VOLADS_PER_GRAM ? CStr(kPerAreaSuffix) : CStr(); }
@@ -283,12 +265,6 @@ CReportGraphData* CIsothermReportType::PrintPlot(CReportTypeData& page, CReportM
     else
         x.EnableScaleOption();
     x.SetReversed(false);
-    const CDefaults* pDefaults = GetDefaults();
-    if (pDefaults != nullptr) {
-        const SAxisGridModes modes = pDefaults->SetGridOptions(true);
-        x.SetMajorGrid(static_cast<std::uint8_t>(modes.nFirst));
-        x.SetMinorGrid(static_cast<std::uint8_t>(modes.nSecond));
-    }
     const CZVPoint& lower = options.AxisLimits(0);
     const CZVPoint& upper = options.AxisLimits(1);
     if (options.SelectFlag(2) != 0) {
@@ -319,11 +295,7 @@ CReportGraphData* CIsothermReportType::PrintPlot(CReportTypeData& page, CReportM
     else
         y.EnableScaleOption();
     y.SetReversed(false);
-    if (pDefaults != nullptr) {
-        const SAxisGridModes modes = pDefaults->SetGridOptionsAlt(true);
-        y.SetMajorGrid(static_cast<std::uint8_t>(modes.nFirst));
-        y.SetMinorGrid(static_cast<std::uint8_t>(modes.nSecond));
-    }
+    reportprint::ApplyGrids(x, y);
     if (options.SelectFlag(3) != 0) {
         if (nKind == PLOT_PRESS_COMP) {
             y.SetAutoScale(true, true);
