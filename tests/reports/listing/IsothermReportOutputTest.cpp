@@ -18,10 +18,10 @@
 #include "IsothermPrintTestUtil.h"
 #include "platform/TextConv.h"
 #include "platform/ui/Frame.h"
-#include "reportui/ReportUiTest.h"
 #include "reports/framework/OverlayStyle.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTypeData.h"
+#include "reportui/ReportOutputTest.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using halden::test::RunTool;
-
-std::string Str(const fs::path& p) { return p.string(); }
 
 // Pixels near the sample's curve colour.
 int CurvePixels(const QImage& image)
@@ -52,51 +50,7 @@ int CurvePixels(const QImage& image)
     return n;
 }
 
-// The UTF-16LE text file (with its byte-order mark) as UTF-8.
-std::string ReadUtf16(const fs::path& path)
-{
-    const std::string bytes = halden::test::ReadFileText(path);
-    std::u16string text;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return platform::Utf16ToUtf8(text);
-}
-
-class IsothermReportOutputTest : public ReportUiTest {
-protected:
-    void SetUp() override
-    {
-        ReportUiTest::SetUp();
-        RegisterReportGraphWindow();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        m_folder = halden::test::HomeFolder();
-        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        ReportUiTest::TearDown();
-    }
-    static void KeepPicture(const fs::path& picture)
-    {
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            fs::create_directories(dir);
-            fs::copy_file(picture, fs::path(dir) / picture.filename(), fs::copy_options::overwrite_existing);
-        }
-    }
-
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
-    fs::path m_folder;
-};
+class IsothermReportOutputTest : public ReportOutputTest {};
 
 } // namespace
 
