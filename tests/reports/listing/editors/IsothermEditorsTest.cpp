@@ -194,6 +194,7 @@ TEST_F(IsothermEditorsTest, PlotButtonsOpenOneChildFrameEach)
 TEST_F(IsothermEditorsTest, PlotOptionsFieldsHaveTheirLimits)
 {
     const double q = DVolumeAds().GetUpperLimit();
+    ASSERT_EQ(q, 10000.0);
     const struct {
         double xLower, xUpper, yLower, yUpper;
         int xDecimals;
