@@ -34,6 +34,7 @@
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
 #include "reports/listing/IsothermReportType.h"
+#include "reports/listing/editors/IsothermEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
@@ -216,6 +217,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     SetOverlayFileChooser(&ChooseOverlaySampleFiles);
     // The built report kinds replace their rows' placeholders.
     RegisterIsothermReportType();
+    InstallIsothermEditors();
     RegisterBETReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }

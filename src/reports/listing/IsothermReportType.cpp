@@ -15,6 +15,7 @@
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/SurfaceAreaSource.h"
 #include "reports/listing/IsothermChecks.h"
+#include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/surface/BETReportType.h"
 
@@ -262,11 +263,18 @@ CStr CIsothermReportType::GetSubReportTitle(int nIndex) const
 }
 
 CReportDataItemBase* CIsothermReportType::PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page,
-                                                      GADList& /*dataSets*/, CReportDataItemBase* pAfter)
+                                                      GADList& dataSets, CReportDataItemBase* pAfter)
 {
-    if (GetSubReportKind(nSubReport) == SUB_ERRORS)
-        return DoError(page, model, pAfter);
-    return pAfter;
+    switch (GetSubReportKind(nSubReport)) {
+    case SUB_ERRORS: return DoError(page, model, pAfter);
+    case SUB_TABULAR: return PrintTabular(page, model, dataSets, pAfter);
+    case SUB_LINEAR: return PrintPlot(page, model, dataSets, pAfter, m_LinearIsoPlot, PLOT_LINEAR);
+    case SUB_LOG: return PrintPlot(page, model, dataSets, pAfter, m_LogIsoPlot, PLOT_LOG);
+    case SUB_LINEAR_ABS: return PrintPlot(page, model, dataSets, pAfter, m_LinearAbsPlot, PLOT_LINEAR_ABS);
+    case SUB_LOG_ABS: return PrintPlot(page, model, dataSets, pAfter, m_LogAbsPlot, PLOT_LOG_ABS);
+    case SUB_PRESS_COMP: return PrintPlot(page, model, dataSets, pAfter, m_PressCompPlot, PLOT_PRESS_COMP);
+    default: return pAfter;
+    }
 }
 
 // ---- calculation pass --------------------------------------------------------------------------

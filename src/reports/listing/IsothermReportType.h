@@ -34,6 +34,7 @@
 //               35, x floats at 36 and 40, y floats at 44 and 48
 // A record too short for a hook's highest offset changes nothing.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,11 @@
 #include "sample/GasAdsSample.h"
 
 class CReportParamTable;
+class CReportGraphData;
+class CRSGraphCurveData;
+class CReportModel;
+class CReportTypeData;
+class CReportDataItemBase;
 class IIsothermSampleData;
 
 enum EIsothermVolAdsEnum : WORD {
@@ -114,8 +120,7 @@ public:
     CStr GetTitle() const override { return CStr(u"Isotherm Reports"); }
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
     int GetSubReportCount() const override;
-    // The error page for its entry; the table and the plots are not printed
-    // yet (their entries add nothing).
+    // The error page, the point table or one of the five plots.
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     // Whether any of the five plot options includes the overlays.
@@ -149,6 +154,44 @@ public:
     bool HasParameterWarnings(const GADList& dataSets) const;
     // Runs the checks of data set 0; with a table each adds its rows.
     bool RunChecks(const GADList& dataSets, CReportParamTable* pTable, bool bStopAtFirst) const;
+
+    // ---- printing (IsothermPrint.cpp) ----------------------------------------------------------
+    // Plot kinds: the x and y quantities of a plot.
+    enum EPlotKind : int {
+        PLOT_LOG = 0,          // quantity against relative pressure, logarithmic x
+        PLOT_LINEAR = 1,       // quantity against relative pressure
+        PLOT_LOG_ABS = 2,      // quantity against absolute pressure, logarithmic x
+        PLOT_LINEAR_ABS = 3,   // quantity against absolute pressure
+        PLOT_PRESS_COMP = 4,   // absolute pressure (logarithmic) against weight percent
+    };
+    // The point table of data set 0 in measurement order, with the
+    // saturation-pressure readings between the points at their time tags.
+    CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                      CReportDataItemBase* pAfter);
+    // "hh:mm" of a time tag (minutes since the analysis began); an empty
+    // text for tag 0.
+    static CStr FormatElapsedTime(WORD nTag);
+    // One plot of the isotherms of the calculated data sets.
+    CReportGraphData* PrintPlot(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                CReportDataItemBase* pAfter, const CIsoPlotData& options, int nKind);
+    // Draw mode of the curves from select flags 0 (lines) and 1 (markers).
+    static std::uint8_t DrawMode(const CPlotData& options);
+    // A curve of points nFirst to nLast of the cache (both 0: the whole
+    // branch; none for a desorption branch of fewer than two points), as a
+    // sub-curve of pParent when given; y axis 0 means the left axis.
+    CRSGraphCurveData* AddBranchCurve(CReportGraphData& graph, CRSGraphCurveData* pParent, bool bAdsorption,
+                                      bool bSingle, CReportModel& model, const GAD& sample, const CIsoPlotCache& cache,
+                                      WORD nColor, WORD nMarker, std::uint8_t nDrawMode, double factor,
+                                      double molWeight, int nKind, WORD nFirst, WORD nLast, std::int32_t nYAxis) const;
+    // One curve per rising and falling run of the sample's points; answers
+    // the number of falling runs (cycles).
+    int AddCycleCurves(CReportGraphData& graph, CReportModel& model, const GAD& sample, const CIsoPlotCache& cache,
+                       std::uint8_t nDrawMode, double factor, double molWeight, int nKind) const;
+    // The isotherm of one branch of the data sets (the overlays too when
+    // asked) into a graph item of an interactive range editor; the sample's
+    // curve comes first.
+    void PrintRangeGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets, bool bAdsorption,
+                         bool bRelative, bool bOverlays);
 
     // ---- settings ----------------------------------------------------------------------------
     WORD* GetBranchFlag(int i) { return &m_BranchFlags[static_cast<std::size_t>(i & 1)]; }
@@ -221,6 +264,12 @@ public:
 
     CEditReportType* GetEditReportType() override { return this; }
     UINT GetEditorFormID() const override { return 11050; }
+    // Builds the options page (form 11050) in the container through the
+    // creator the editors library installs; 0 without one or when the form
+    // is missing.
+    WORD Edit(CContainer* pContainer) override;
+    using FEditorCreator = bool (*)(Isotherm& type, CContainer* pContainer);
+    static void SetEditorCreator(FEditorCreator creator);
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                       bool bShow) override;

@@ -14,6 +14,7 @@
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/OverlayStyle.h"
+#include "reports/framework/ReportPrintText.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -100,51 +101,19 @@ constexpr std::uint8_t kLegendPlacement = 2;
 constexpr float kNotFittedFade = 0.4f;
 constexpr float kLineFade = 0.5f;
 
-CStr Formatted(UINT nId, const CStr& argument) { return FormatToStr(MakeFormatFromId(nId) % argument); }
-
-CStr UnitLabel(CUnitsType type) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), 1); }
-
-template <class V>
-CStr UnitText()
-{
-    CStr text;
-    V().GetUnitsText(text);
-    return text;
-}
-
-template <class V>
-double Display(double dStored)
-{
-    return V(dStored).GetDisplayValue();
-}
-
-void LinkAfter(CReportDataItemBase& item, CReportDataItemBase* pAfter, std::int32_t nKind)
-{
-    if (pAfter != nullptr)
-        item.LinkTo(pAfter, nKind);
-    else
-        item.ResetLinks();
-}
-
-void ApplyGrids(CRSGraphAxisData& x, CRSGraphAxisData& y)
-{
-    const CDefaults* pDefaults = GetDefaults();
-    if (pDefaults == nullptr)
-        return;
-    const SAxisGridModes xModes = pDefaults->SetGridOptions(true);
-    x.SetMajorGrid(static_cast<std::uint8_t>(xModes.nFirst));
-    x.SetMinorGrid(static_cast<std::uint8_t>(xModes.nSecond));
-    const SAxisGridModes yModes = pDefaults->SetGridOptionsAlt(true);
-    y.SetMajorGrid(static_cast<std::uint8_t>(yModes.nFirst));
-    y.SetMinorGrid(static_cast<std::uint8_t>(yModes.nSecond));
-}
+using reportprint::ApplyGrids;
+using reportprint::Display;
+using reportprint::Formatted;
+using reportprint::LinkAfter;
+using reportprint::UnitLabel;
+using reportprint::UnitText;
 
 // The two columns of a main curve, titled with 6700 and 6702.
 std::pair<CDataSetColumn*, CDataSetColumn*> MainColumns(CReportModel& model)
 {
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
-    x.SetCaption(CStr(IDS_X_COLUMN));
+    x.SetCaption(Formatted(IDS_X_COLUMN, UnitLabel(GasRelativePressure_T::Instance())));
     y.SetCaption(Formatted(IDS_Y_COLUMN, UnitText<DVolumeAds>()));
     return {&x, &y};
 }

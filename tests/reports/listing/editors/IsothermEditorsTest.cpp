@@ -1,0 +1,254 @@
+// The isotherm report's options page and its five plot-options editors,
+// driven headless: the enabling rules, the overlay check shared by the five
+// plots, the child frames of the plot options, the revert, the fields'
+// formats and limits, with pictures of the options page and of a plot
+// editor.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "analysiscond/AnalysisCondValues.h"
+#include "core/BaseUnits.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/Wnd.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/listing/IsothermReportType.h"
+#include "reports/listing/editors/IsothermEditors.h"
+#include "support/TestSupport.h"
+#include "ui/Container.h"
+#include "ui/ZVNumericEditField.h"
+
+namespace {
+
+void SaveShot(CWnd* pWnd, const char* pszName)
+{
+    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
+    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
+    EXPECT_GT(std::filesystem::file_size(local), 0U);
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        std::filesystem::create_directories(pszDir);
+        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
+    }
+}
+
+bool Enabled(CWnd* pView, UINT nID)
+{
+    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
+    return pWnd != nullptr && (pWnd->GetStyle() & WS_DISABLED) == 0;
+}
+
+std::unique_ptr<Isotherm> NewIsotherm()
+{
+    return std::make_unique<Isotherm>(nullptr, CFileSpec(), 3, *FindReportKind(RC_ISOTHERM));
+}
+
+class IsothermEditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        std::setlocale(LC_ALL, "C");
+        CBaseUnits::Instance().ResetToDefaults();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        m_pTop = new CWnd();
+        m_pTop->CreateEx(0, nullptr, u"Isotherm options", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 560),
+                         nullptr, 0);
+        InstallIsothermEditors();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        Close();
+        m_pTop->DestroyWindow();
+        delete m_pTop;
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        m_App.m_pMainWnd = nullptr;
+        platform::PumpMessages();
+        platform::test::ClearShownMessageBoxes();
+        CBaseUnits::Instance().ResetToDefaults();
+    }
+    template <class TEditor>
+    TEditor* Show(TEditor* pEditor)
+    {
+        m_pView = pEditor;
+        pEditor->MoveWindow(0, 0, 700, 520, TRUE);
+        platform::PumpMessages();
+        return pEditor;
+    }
+    void Close()
+    {
+        if (m_pView != nullptr) {
+            m_pView->DestroyWindow();   // the view deletes itself
+            m_pView = nullptr;
+            platform::PumpMessages();
+        }
+    }
+    bool Click(UINT nID)
+    {
+        const bool bDone = platform::test::ClickControl(m_pView, static_cast<int>(nID));
+        platform::PumpMessages();
+        return bDone;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CWnd* m_pTop = nullptr;
+    CZVFormView* m_pView = nullptr;
+};
+
+} // namespace
+
+TEST_F(IsothermEditorsTest, PlotChecksEnableTheBranchesOverlaysAndButtons)
+{
+    auto type = NewIsotherm();
+    type->m_OutputFlags = {1, 0, 0, 0, 0, 0};
+    type->m_BranchFlags = {1, 1};
+    Show(new IsothermEditor(type.get(), m_pTop));
+    for (UINT nID : {11200U, 11201U, 11202U, 11300U, 11301U, 11302U, 11303U, 11304U})
+        EXPECT_FALSE(Enabled(m_pView, nID)) << nID;
+    EXPECT_TRUE(Enabled(m_pView, 11016));
+    EXPECT_TRUE(Enabled(m_pView, 11203));
+
+    EXPECT_TRUE(Click(11310));   // the logarithmic plot
+    EXPECT_EQ(type->m_OutputFlags[2], 1);
+    for (UINT nID : {11200U, 11201U, 11202U, 11301U})
+        EXPECT_TRUE(Enabled(m_pView, nID)) << nID;
+    for (UINT nID : {11300U, 11302U, 11303U, 11304U})
+        EXPECT_FALSE(Enabled(m_pView, nID)) << nID;
+
+    // The overlay check sets the overlay flag of all five plots.
+    EXPECT_TRUE(Click(11202));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(type->GetPlot(k).SelectFlag(4), 1) << k;
+    EXPECT_TRUE(type->NeedsOverlays());
+
+    // The entered area only with its basis.
+    EXPECT_FALSE(Enabled(m_pView, 11325));
+    EXPECT_TRUE(Click(11332));
+    EXPECT_EQ(type->m_eVolAds, VOLADS_PER_ENTERED_AREA);
+    EXPECT_TRUE(Enabled(m_pView, 11325));
+    EXPECT_TRUE(Click(11204));
+    EXPECT_TRUE(Click(11201));
+    SaveShot(m_pView, "IsothermEditor.png");
+
+    // The revert returns every setting, the five overlay flags too.
+    static_cast<IsothermEditor*>(m_pView)->RefreshFromInterface();
+    platform::PumpMessages();
+    EXPECT_EQ(type->m_OutputFlags, (std::array<WORD, 6>{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(type->m_BranchFlags, (std::array<WORD, 2>{1, 1}));
+    EXPECT_EQ(type->m_ColumnFlags, (std::array<WORD, 3>{1, 0, 0}));
+    EXPECT_EQ(type->m_eVolAds, VOLADS_PER_GRAM);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(type->GetPlot(k).SelectFlag(4), 0) << k;
+    EXPECT_FALSE(Enabled(m_pView, 11202));
+    EXPECT_FALSE(Enabled(m_pView, 11301));
+    Close();   // before the type goes
+}
+
+TEST_F(IsothermEditorsTest, PlotButtonsOpenOneChildFrameEach)
+{
+    auto type = NewIsotherm();
+    auto* pFrame = new CContainer(type.get(), false);
+    ASSERT_TRUE(pFrame->Create(CRect(0, 0, 900, 700)));
+    platform::PumpMessages();
+    ASSERT_FALSE(pFrame->GetEditors().empty());
+    auto* pEditor = dynamic_cast<IsothermEditor*>(pFrame->GetEditors().front());
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, 11301));
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    const int nIndex = pFrame->FindChildFrame(IDD_LOG_PLOT_OPTIONS);
+    ASSERT_GE(nIndex, 0);
+    CContainer* pChild = pFrame->GetChildFrame(nIndex);
+    ASSERT_NE(pChild, nullptr);
+    ASSERT_FALSE(pChild->GetEditors().empty());
+    auto* pLog = dynamic_cast<CLogPlotOptionsEditor*>(pChild->GetEditors().front());
+    ASSERT_NE(pLog, nullptr);
+    EXPECT_EQ(pLog->GetOptions(), &type->m_LogIsoPlot);
+    SaveShot(pLog, "IsothermLogPlotOptions.png");
+    // A second click shows the same frame.
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, 11301));
+    platform::PumpMessages();
+    EXPECT_EQ(pFrame->GetChildFrameCount(), 1);
+    EXPECT_EQ(pEditor->OpenPlotOptions(1), nIndex);
+    EXPECT_TRUE(platform::test::ClickControl(pEditor, 11304));
+    platform::PumpMessages();
+    EXPECT_EQ(pFrame->GetChildFrameCount(), 2);
+    EXPECT_GE(pFrame->FindChildFrame(IDD_PRESS_COMP_PLOT_OPTIONS), 0);
+    SaveShot(pEditor, "IsothermEditorInFrame.png");
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+}
+
+TEST_F(IsothermEditorsTest, PlotOptionsFieldsHaveTheirLimits)
+{
+    const double q = DVolumeAds().GetUpperLimit();
+    ASSERT_EQ(q, 10000.0);
+    const struct {
+        double xLower, xUpper, yLower, yUpper;
+        int xDecimals;
+    } limits[5] = {
+        {0.0, 1.0, -q, q, 9}, {1e-9, 1.0, -q, q, 9}, {0.0, 1000.0, -q, q, 5}, {0.00001, 1000.0, -q, q, 5},
+        {2.0, 120.0, 0.00001, 1000.0, 2},
+    };
+    for (int k = 0; k < 5; ++k) {
+        CIsoPlotData options;
+        auto* pEditor = Show(CreatePlotOptionsEditor(k, &options, m_pTop, nullptr, nullptr));
+        ASSERT_NE(pEditor, nullptr);
+        EXPECT_EQ(pEditor->GetLayout().nTemplateId, 11051U + static_cast<UINT>(k));
+        EXPECT_EQ(pEditor->GetLayout().nXDecimals, limits[k].xDecimals);
+        for (int i = 0; i < 4; ++i) {
+            CZVNumericEditField<double>* pField = pEditor->GetLimitField(i);
+            ASSERT_NE(pField, nullptr);
+            const double lower = i < 2 ? limits[k].xLower : limits[k].yLower;
+            const double upper = i < 2 ? limits[k].xUpper : limits[k].yUpper;
+            EXPECT_DOUBLE_EQ(pField->GetFormatter()->GetLowerLimit(), lower) << k << " " << i;
+            EXPECT_DOUBLE_EQ(pField->GetFormatter()->GetUpperLimit(), upper) << k << " " << i;
+            // Automatic ranges (the defaults): the limit fields are off.
+            EXPECT_FALSE(Enabled(pEditor, pField->GetID())) << k << " " << i;
+        }
+        Close();
+    }
+}
+
+TEST_F(IsothermEditorsTest, AutomaticXRangeDisablesAndRestoresTheFields)
+{
+    CIsoPlotData options;
+    options.SelectFlag(2) = 0;
+    options.AxisLimits(0).x = 0.2;
+    options.AxisLimits(1).x = 0.8;
+    auto* pEditor = Show(new CLinearPlotOptionsEditor(&options, m_pTop));
+    EXPECT_TRUE(Enabled(pEditor, 11347));
+    EXPECT_TRUE(Enabled(pEditor, 11351));
+    EXPECT_FALSE(Enabled(pEditor, 11350));   // y stays automatic
+    const std::u16string from = pEditor->GetDlgItem(11347)->GetWindowText();
+    EXPECT_NE(from.find(u"0.2"), std::u16string::npos);
+    EXPECT_TRUE(Click(11343));
+    EXPECT_EQ(options.SelectFlag(2), 1);
+    EXPECT_FALSE(Enabled(pEditor, 11347));
+    EXPECT_FALSE(Enabled(pEditor, 11351));
+    EXPECT_TRUE(Click(11343));
+    EXPECT_EQ(options.SelectFlag(2), 0);
+    EXPECT_TRUE(Enabled(pEditor, 11347));
+    EXPECT_TRUE(Enabled(pEditor, 11351));
+    EXPECT_EQ(pEditor->GetDlgItem(11347)->GetWindowText(), from);
+    EXPECT_NE(pEditor->GetDlgItem(11351)->GetWindowText().find(u"0.8"), std::u16string::npos);
+    EXPECT_EQ(options.AxisLimits(0).x, 0.2);
+    EXPECT_EQ(options.AxisLimits(1).x, 0.8);
+    // Lines and markers.
+    EXPECT_TRUE(Click(11340));
+    EXPECT_EQ(options.SelectFlag(0), 0);
+    SaveShot(pEditor, "IsothermLinearPlotOptions.png");
+    Close();
+}
