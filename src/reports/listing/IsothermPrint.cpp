@@ -151,8 +151,10 @@ CReportDataItemBase* CIsothermReportType::PrintTabular(CReportTypeData& page, CR
     double mass = sample.GetProperty(GAD::PROP_SAMPLE_MASS);
     if (!(mass > 0.0))
         mass = 1.0;
+    // Without a basis (a per-area basis and no area) the quantities stay
+    // empty rather than printing zeros; the pass reported why.
     double factor = 0.0;
-    GetQuantityFactor(dataSets, 0, factor);
+    const bool hasBasis = GetQuantityFactor(dataSets, 0, factor);
     const double molWeight = GetMolWeight(dataSets, 0);
     const CPressureTable& points = sample.GetPoints();
     const int bit = FindReportIndexByCode(points.GetAssignmentList(), RC_ISOTHERM);
@@ -193,8 +195,8 @@ CReportDataItemBase* CIsothermReportType::PrintTabular(CReportTypeData& page, CR
         const double quantity = row.GetValue(3) * factor / mass;
         columns[REL]->AppendDouble(Display<DPressureRel>(row.GetValue(1)));
         columns[ABS]->AppendDouble(Display<DPressureAbs>(row.GetValue(0)));
-        columns[QTY]->AppendDouble(Display<DVolumeAds>(quantity));
-        columns[WT]->AppendDouble(WeightPercent(quantity, molWeight));
+        columns[QTY]->AppendDouble(hasBasis ? Display<DVolumeAds>(quantity) : QuietNaN());
+        columns[WT]->AppendDouble(hasBasis ? WeightPercent(quantity, molWeight) : QuietNaN());
         columns[TIME]->AppendString(FormatElapsedTime(t));
         columns[INTERVAL]->AppendString(IntervalText(t - previousTag));
         if (j < nReadings && pReadings->GetPoReadingTag(j) == t) {
@@ -318,7 +320,8 @@ CReportGraphData* CIsothermReportType::PrintPlot(CReportTypeData& page, CReportM
         if (pSample == nullptr || pCache == nullptr)
             return &graph;
         double factor = 0.0;
-        GetQuantityFactor(dataSets, 0, factor);
+        if (!GetQuantityFactor(dataSets, 0, factor))
+            return &graph;   // no basis: no quantities to draw
         const double molWeight = GetMolWeight(dataSets, 0);
         if (IsOptionKeyOn(kOptionKeyCycles)) {
             AddCycleCurves(graph, model, *pSample, *pCache, mode, factor, molWeight, nKind);
@@ -523,7 +526,7 @@ void CIsothermReportType::PrintRangeGraph(CReportModel& model, CReportGraphData&
         if (pSet == nullptr || pCache == nullptr || (i > 0 && IsExcluded(i) != 0))
             continue;
         double factor = 0.0;
-        if (!GetQuantityFactor(dataSets, i, factor) && i > 0)
+        if (!GetQuantityFactor(dataSets, i, factor))
             continue;
         const WORD index = static_cast<WORD>(i);
         AddBranchCurve(graph, nullptr, bAdsorption, i == 0, model, *pSet, *pCache, bAdsorption || i > 0 ? index : 1,

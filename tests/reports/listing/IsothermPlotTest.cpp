@@ -114,6 +114,11 @@ TEST(IsothermPlot, Mcm41LinearPlotHasBothBranchesInOneColour)
     EXPECT_EQ(graph.GetRect().bottom, 650);
     CReportGraphData& linked = Plot(*type, list, model, CIsothermReportType::PLOT_LINEAR, &graph);
     EXPECT_EQ(linked.GetRect().bottom, 630);
+
+    // Per BET area without a BET result: no basis, no curve of zeros.
+    type->m_eVolAds = VOLADS_PER_BET_AREA;
+    CReportModel second;
+    EXPECT_EQ(Plot(*type, list, second, CIsothermReportType::PLOT_LINEAR).GetCurveCount(), 0u);
 }
 
 TEST(IsothermPlot, AxesOfTheKindsAndAReversedRange)

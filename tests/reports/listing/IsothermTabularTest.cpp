@@ -210,11 +210,13 @@ TEST(IsothermTabular, PerAreaBasisDividesByTheArea)
     EXPECT_NE(headings[2].find("/(m²/g)"), std::string::npos);
     ExpectColumn(Numbers(table, 2), {Qty(50.0 / 250.0 / 2.0), Qty(60.0 / 250.0 / 2.0)}, "quantity");
 
-    // Per BET area without a BET result: no basis, every quantity 0.
+    // Per BET area without a BET result: no basis, so the quantity and
+    // weight-percent cells stay empty instead of showing zeros.
     type->m_eVolAds = VOLADS_PER_BET_AREA;
     CReportModel second;
-    const CReportTableData& zero = PrintTable(*type, list, second);
-    ExpectColumn(Numbers(zero, 2), {0.0, 0.0}, "quantity without an area");
+    const CReportTableData& empty = PrintTable(*type, list, second);
+    ExpectColumn(Numbers(empty, 2), {NaN, NaN}, "quantity without an area");
+    ExpectColumn(Numbers(empty, 1), {Abs(76.0), Abs(152.0)}, "pressures still shown");
 }
 
 TEST(IsothermTabular, MeasuredMcm41PrintsEveryPoint)
