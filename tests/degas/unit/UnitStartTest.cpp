@@ -14,6 +14,16 @@ using namespace degastest;
 
 namespace {
 
+// The window system comes first in this test program: a peer test's network
+// loop made first would leave no room for the application the unit menus
+// need.
+class CWindowSystemFirst : public ::testing::Environment {
+public:
+    void SetUp() override { platform::EnsureWindowSystem(); }
+};
+[[maybe_unused]] const ::testing::Environment* g_pWindowSystem =
+    ::testing::AddGlobalTestEnvironment(new CWindowSystemFirst);
+
 class UnitStartTest : public ::testing::Test {
 protected:
     CDegasStartWorld world;
