@@ -7,7 +7,6 @@
 #include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/analyzer/InstInitHalden.h"
-#include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
 #include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
@@ -26,6 +25,8 @@
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/TornellChain.h"
+#include "degas/unit/DegixChain.h"
+#include "degas/unit/editors/DegixDialogs.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -224,6 +225,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
         programPath = pDefaults->GetProgramFolder();
     CDFTModelID::Init(programPath, pFrame->GetAppMenu());
     RegisterModelListDialog();
+    InstallDegasUnitEditors();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     if (!m_pPrepChain)
@@ -256,15 +258,18 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
 void CHaldenApp::AfterStartup()
 {
     // The analyzer units start one after the other from the main frame's
-    // message 1334, then the networked degas units from 1335.
+    // message 1334, then the networked degas units from 1335, which the
+    // degas-unit chain posts when it is made (it lives as long as the
+    // program).
     InstallUnitTableWindowServices();
     PostUnitStartup(&StartAnalyzerUnits, kAnalyzerTable, kAnalyzerMenuBase);
-    PostUnitStartup(&CUnitStartersStandIn::RunPrepUnitStart, kPrepUnitTable, kPrepUnitMenuBase);
+    CDegixChain::GetChain();
 }
 
 int CHaldenApp::ExitInstance()
 {
     m_pPrepChain.reset();
+    CDegixChain::DeleteChain();
     SetImportTypeRegistrar(nullptr);
     GetInitStartupType(kPrepUnitTable)->CloseTable();
     GetInitStartupType(kAnalyzerTable)->CloseTable();

@@ -122,7 +122,8 @@ CDegixChain::CDegixChain()
 
 CDegixChain::~CDegixChain()
 {
-    if (m_pServer != nullptr) {
+    // A menu whose frame has gone is left alone.
+    if (m_pServer != nullptr && m_pServer == CInstrumentSystemBase::GetAppMenu()) {
         m_pServer->RemoveMenuSetupHandlers(this);
         m_pServer->RemoveMenuCommandHandlers(this);
         if (m_hInBar != nullptr && m_pServer->GetHandle() != nullptr) {

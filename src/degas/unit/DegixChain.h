@@ -80,7 +80,7 @@ public:
     static CDegixChain* GetChain();
     // The chain when it exists, else null.
     static CDegixChain* GetExisting();
-    // Deletes the chain (tests).
+    // Deletes the chain (the program's end, and tests).
     static void DeleteChain();
 
     ~CDegixChain();
