@@ -9,6 +9,7 @@
 #include "core/RestartCounter.h"
 #include "core/SettingsFile.h"
 #include "degas/DegasMessageTexts.h"
+#include "degas/unit/DegixChain.h"
 #include "degas/unit/DemoPhysicalKex.h"
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentSystemKex.h"
@@ -266,12 +267,15 @@ void CInstInitKex::OnTimeOut()
         const bool bRestart = m_bRestart;
         const int nUnit = m_nUnit;
         CInstrumentSystemKex* pSystem = m_pSystem;
-        pSystem->ReturnToConnectMenu();
+        // A unit in service first leaves the table with its command popup;
+        // its reconnect popup then takes the place.
         CInitStartupType* pTable = GetInitStartupType(kPrepUnitTable);
         if (pTable != nullptr && pTable->HoldsUnit(pSystem))
             pTable->CloseUnit(pSystem, false);
         else
             delete pSystem;
+        if (CDegixChain* pChain = CDegixChain::GetExisting())
+            pChain->AddConnectMenu(nUnit);
         if (bAdvance) {
             if (bRestart)
                 EndTask();
