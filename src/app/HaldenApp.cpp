@@ -7,7 +7,6 @@
 #include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/analyzer/InstInitHalden.h"
-#include "app/units/UnitStartersStandIn.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
 #include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
@@ -29,6 +28,8 @@
 #include "app/PrepStationLinks.h"
 #include "degas/prep/ui/TornellWindows.h"
 #include "servicetest/ScrCollectedData.h"
+#include "degas/unit/DegixChain.h"
+#include "degas/unit/editors/DegixDialogs.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -232,6 +233,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
         programPath = pDefaults->GetProgramFolder();
     CDFTModelID::Init(programPath, pFrame->GetAppMenu());
     RegisterModelListDialog();
+    InstallDegasUnitEditors();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
@@ -267,15 +269,18 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
 void CHaldenApp::AfterStartup()
 {
     // The analyzer units start one after the other from the main frame's
-    // message 1334, then the networked degas units from 1335.
+    // message 1334, then the networked degas units from 1335, which the
+    // degas-unit chain posts when it is made (it lives as long as the
+    // program).
     InstallUnitTableWindowServices();
     PostUnitStartup(&StartAnalyzerUnits, kAnalyzerTable, kAnalyzerMenuBase);
-    PostUnitStartup(&CUnitStartersStandIn::RunPrepUnitStart, kPrepUnitTable, kPrepUnitMenuBase);
+    CDegixChain::GetChain();
 }
 
 int CHaldenApp::ExitInstance()
 {
     m_pPrepChain.reset();
+    CDegixChain::DeleteChain();
     SetImportTypeRegistrar(nullptr);
     GetInitStartupType(kPrepUnitTable)->CloseTable();
     GetInitStartupType(kAnalyzerTable)->CloseTable();

@@ -15,3 +15,9 @@ if(NOT EXISTS ${TARGET_DIR}/Hardware/${PROGRAM}.BIN)
   file(MAKE_DIRECTORY ${TARGET_DIR}/Hardware)
   file(COPY_FILE ${SOURCE_DIR}/DemoFirmware.BIN ${TARGET_DIR}/Hardware/${PROGRAM}.BIN)
 endif()
+# The networked degas units' folder starts with the same firmware file, for
+# their demonstration units.
+if(NOT EXISTS ${TARGET_DIR}/Degix/Degix.BIN)
+  file(MAKE_DIRECTORY ${TARGET_DIR}/Degix)
+  file(COPY_FILE ${SOURCE_DIR}/DemoFirmware.BIN ${TARGET_DIR}/Degix/Degix.BIN)
+endif()

@@ -3,8 +3,15 @@
 
 Written from the unit's wire description alone; it shares no code or table
 with the program. It listens for one TCP connection at a port it chooses
-(or --port) and a UDP socket for the program's announcement, prints
+(or --port) and a UDP socket for the program's announcement (--udp-port), prints
 "ports <tcp> <udp>", then serves the link (frame layer of link_peer.py):
+
+  channel 0   start-up: identify (4) answered with the board information
+              (16): mode 1, application present, the identity text "Kex",
+              the firmware text and CRC-16/XMODEM of --firmware (the
+              version record at the uint32 at offset 8 less 0x3E00000),
+              the serial in the backplane block; 11 answered with 15; boot
+              (0) and restart (2) answered with 1 and 3
 
   channel 26  operation: requests 0 to 16, replies 100 to 107; degas,
               evacuation and backfill runs go through per-port stage lists
@@ -17,6 +24,10 @@ with the program. It listens for one TCP connection at a port it chooses
 
 Options:
   --port N          TCP port (0: chosen by the system)
+  --udp-port N      UDP port of the announcement (0: chosen by the system)
+  --serial TEXT     the unit's serial (4 characters of the board block)
+  --firmware FILE   the firmware image the unit runs
+  --calibration-mode N  the Mode word of the unit's calibration record
   --time-scale X    run the unit's clock X times faster
   --scenario FILE   JSON: {"stages": {"degas": [...], "evacuate": [...],
                     "backfill": [...], "check": [...]}, "manual": {...},
@@ -32,6 +43,7 @@ Options:
                     "speak")
 
 Report lines on standard output: "accepted", "closed", "reset",
+"udp <hex>" for every announcement,
 "recv <channel> <code> <hex>" for every message received, "sent <channel>
 <code> <hex>" for every message sent. Commands on standard input, one a
 line (each answered "done <word>"):
@@ -49,6 +61,7 @@ line (each answered "done <word>"):
   quit
 """
 import argparse
+import binascii
 import json
 import os
 import select
@@ -60,7 +73,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comm"))
 import link_peer  # noqa: E402
 
-OPERATION, MANUAL, SCRIPT = 26, 27, 28
+STARTUP, OPERATION, MANUAL, SCRIPT = 0, 26, 27, 28
+VERSION_BASE = 0x3E00000
 
 # Operation requests: payload length (None: no payload) and the reply.
 REQUESTS = {
@@ -191,6 +205,25 @@ class ManualState:
                 self.current[p] += step if goal > self.current[p] else -step
 
 
+def text_field(text, width):
+    raw = text.encode("latin-1")[:width]
+    return raw + bytes(width - len(raw))
+
+
+def firmware_of(path):
+    """(version text, CRC-16/XMODEM) of a firmware image; ("", 0) without one."""
+    if not path:
+        return "", 0
+    with open(path, "rb") as f:
+        image = f.read()
+    version = ""
+    if len(image) >= 12:
+        at = struct.unpack_from("<I", image, 8)[0] - VERSION_BASE
+        if 0 <= at and at + 32 <= len(image):
+            version = image[at:at + 31].split(b"\0", 1)[0].decode("latin-1")
+    return version, binascii.crc_hqx(image, 0)
+
+
 def read_lists(payload):
     words = struct.unpack_from("<30i", payload, 0)
     lists = []
@@ -236,7 +269,10 @@ class Unit:
         self.paused = 0
         self.reporting = False
         self.log_records = []
-        self.calibration = bytes(72)
+        self.calibration = bytes(64) + struct.pack("<ii", args.calibration_mode, 0)
+        # Start-up channel.
+        self.serial = args.serial
+        self.firmware, self.crc = firmware_of(args.firmware)
 
     def set_garble(self, text):
         self.garble = set(w for w in text.split(",") if w and w != "none")
@@ -274,12 +310,27 @@ class Unit:
     def on_message(self, channel, code, payload):
         say("recv %d %d %s" % (channel, code, payload.hex()))
         self.record("in", channel, code, payload)
-        if channel == OPERATION:
+        if channel == STARTUP:
+            self.startup(code, payload)
+        elif channel == OPERATION:
             self.operation(code, payload)
         elif channel == MANUAL:
             self.manual_request(code, payload)
         elif channel == SCRIPT:
             self.script_message(code, payload)
+
+    # ---- start-up channel --------------------------------------------------------------------
+    def startup(self, code, payload):
+        if code == 4:
+            record = (struct.pack("<iiI", 1, 1, self.crc) + text_field("Kex", 32) + text_field(self.firmware, 32)
+                      + bytes([127, 0, 0, 1]) + bytes(4))
+            backplane = bytearray(128)
+            backplane[28:32] = text_field(self.serial, 4)
+            self.send(STARTUP, 16, record + bytes(backplane) + bytes(15 * 128))
+        elif code == 11:
+            self.send(STARTUP, 15, b"")
+        elif code in (0, 2):
+            self.send(STARTUP, 1 if code == 0 else 3, b"")
 
     def operation(self, code, payload):
         if code not in REQUESTS:
@@ -512,6 +563,10 @@ class Unit:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--udp-port", type=int, default=0)
+    parser.add_argument("--serial", default="0001")
+    parser.add_argument("--firmware", default="")
+    parser.add_argument("--calibration-mode", type=int, default=0)
     parser.add_argument("--time-scale", type=float, default=1.0)
     parser.add_argument("--scenario")
     parser.add_argument("--log")
@@ -524,7 +579,7 @@ def main():
     listener.bind(("127.0.0.1", args.port))
     listener.listen(1)
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    udp.bind(("127.0.0.1", 0))
+    udp.bind(("127.0.0.1", args.udp_port))
     say("ports %d %d" % (listener.getsockname()[1], udp.getsockname()[1]))
 
     conn = None
@@ -542,7 +597,8 @@ def main():
             unit.link = link_peer.LinkEnd(conn, unit.on_message, on_reset=lambda: say("reset"))
             say("accepted")
         if udp in ready:
-            udp.recvfrom(4096)
+            data, _ = udp.recvfrom(4096)
+            say("udp " + data.hex())
         if conn is not None and conn in ready:
             try:
                 data = conn.recv(65536)

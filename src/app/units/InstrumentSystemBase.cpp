@@ -309,31 +309,45 @@ void CInstrumentSystemBase::InsertUnitMenu(int nUnit, int nPosition, int nMenuId
     CMenu* pBar = MenuOf(pAppMenu);
     m_nCommandBase = m_pConfig ? m_pConfig->GetUnitIndex() : 0;
     if (pBar != nullptr) {
-        CMenu templ;
         CMenu popup;
-        if (popup.CreatePopupMenu()) {
-            // The units of one kind share their kind's first template.
-            const UINT nKindTemplate = m_pConfig && m_pConfig->GetKindFlag() ? kPrepUnitMenuBase : kAnalyzerMenuBase;
-            const bool bLoaded = templ.LoadMenu(static_cast<UINT>(nMenuId)) || templ.LoadMenu(nKindTemplate);
-            CMenu* pItems = bLoaded ? templ.GetSubMenu(0) : nullptr;
-            const int nCount = pItems ? pItems->GetMenuItemCount() : 0;
-            for (int i = 0; i < nCount; ++i) {
-                const UINT nId = pItems->GetMenuItemID(i);
-                std::u16string text;
-                pItems->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-                if (nId == 0 || text.empty()) {
-                    popup.AppendMenu(MF_SEPARATOR);
-                    continue;
-                }
-                const UINT nUnitId = nId >= kMenuTemplateIdBase ? nId - kMenuTemplateIdBase + m_nCommandBase : nId;
-                popup.AppendMenu(MF_STRING, nUnitId, text.c_str());
-            }
+        if (BuildUnitPopup(popup, nMenuId)) {
             const CStr caption(MakeFormatFromId(IDS_UNIT_MENU) % nUnit);
             pBar->InsertMenu(static_cast<UINT>(nPosition), MF_BYPOSITION | MF_POPUP | MF_STRING,
                              reinterpret_cast<UINT_PTR>(popup.m_hMenu), caption.GetString());
             popup.Detach();
         }
     }
+    AddUnitMenuHandlers(pAppMenu);
+}
+
+bool CInstrumentSystemBase::BuildUnitPopup(CMenu& popup, int nMenuId) const
+{
+    if (!popup.CreatePopupMenu())
+        return false;
+    const int nCommandBase = m_pConfig ? m_pConfig->GetUnitIndex() : 0;
+    CMenu templ;
+    // The units of one kind share their kind's first template.
+    const UINT nKindTemplate = m_pConfig && m_pConfig->GetKindFlag() ? kPrepUnitMenuBase : kAnalyzerMenuBase;
+    const bool bLoaded = templ.LoadMenu(static_cast<UINT>(nMenuId)) || templ.LoadMenu(nKindTemplate);
+    CMenu* pItems = bLoaded ? templ.GetSubMenu(0) : nullptr;
+    const int nCount = pItems ? pItems->GetMenuItemCount() : 0;
+    for (int i = 0; i < nCount; ++i) {
+        const UINT nId = pItems->GetMenuItemID(i);
+        std::u16string text;
+        pItems->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (nId == 0 || text.empty()) {
+            popup.AppendMenu(MF_SEPARATOR);
+            continue;
+        }
+        const UINT nUnitId = nId >= kMenuTemplateIdBase ? nId - kMenuTemplateIdBase + nCommandBase : nId;
+        popup.AppendMenu(MF_STRING, nUnitId, text.c_str());
+    }
+    return true;
+}
+
+void CInstrumentSystemBase::AddUnitMenuHandlers(zMenu* pAppMenu)
+{
+    m_nCommandBase = m_pConfig ? m_pConfig->GetUnitIndex() : 0;
     if (pAppMenu != nullptr && m_pConfig) {
         const DWORD b = static_cast<DWORD>(m_nCommandBase);
         pAppMenu->AddHandler<EVT_MENU_SETUP>(this, &CInstrumentSystemBase::OnSetupUnitMenu, b);
@@ -346,14 +360,26 @@ void CInstrumentSystemBase::InsertUnitMenu(int nUnit, int nPosition, int nMenuId
 
 void CInstrumentSystemBase::RemoveUnitMenu(int nPosition)
 {
+    zMenu* pServer = m_pMenuServer;
+    RemoveUnitMenuHandlers();
+    if (pServer != nullptr)
+        if (CMenu* pBar = MenuOf(pServer))
+            pBar->DeleteMenu(static_cast<UINT>(nPosition), MF_BYPOSITION);
+}
+
+void CInstrumentSystemBase::RemoveUnitMenuHandlers()
+{
     UnregisterServiceTestCommands();
     if (m_pMenuServer != nullptr) {
         m_pMenuServer->RemoveMenuSetupHandlers(this);
         m_pMenuServer->RemoveMenuCommandHandlers(this);
-        if (CMenu* pBar = MenuOf(m_pMenuServer))
-            pBar->DeleteMenu(static_cast<UINT>(nPosition), MF_BYPOSITION);
         m_pMenuServer = nullptr;
     }
+}
+
+zMenu* CInstrumentSystemBase::GetAppMenu()
+{
+    return AppMenu();
 }
 
 // The service-test commands are registered under their own owner key (the

@@ -49,6 +49,7 @@ class CSchedStartOrNotDlg;
 class CScrScheduleDiagnosticData;
 class CServiceTestController;
 class zMenu;
+class CMenu;
 struct zEvent;
 
 // The program around the unit objects. An empty member uses the program's
@@ -165,6 +166,16 @@ public:
     int OnLoadCalibration(zEvent* pEvent);
     int OnSaveCalibration(zEvent* pEvent);
     int OnServiceTestCommand(zEvent* pEvent);
+    // The popup of the unit's commands from the menu template (or its kind's
+    // first template), with the unit's own ids; false when none was made.
+    bool BuildUnitPopup(CMenu& popup, int nMenuId) const;
+    // The handlers of the unit's commands (B, B+60, B+61) on the menu's
+    // server, and their removal (with the service-test commands); for units
+    // whose popup stands elsewhere than in the menu bar.
+    void AddUnitMenuHandlers(zMenu* pAppMenu);
+    void RemoveUnitMenuHandlers();
+    // The application menu (the services' or the instrument controllers').
+    static zMenu* GetAppMenu();
     void RegisterServiceTestCommands();
     void UnregisterServiceTestCommands();
     bool AreServiceTestCommandsRegistered() const { return m_bServiceCommands != 0; }

@@ -1,0 +1,213 @@
+#include "degas/unit/InstrumentSystemKex.h"
+
+#include <cstring>
+
+#include "core/Format.h"
+#include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "degas/unit/DegixChain.h"
+#include "degas/unit/InstInitKex.h"
+#include "instrument/ScrCommTransport.h"
+#include "logs/InstLog.h"
+#include "instrument/WireBytes.h"
+#include "platform/ui/Menu.h"
+#include "scripts/ScrAnlScript.h"
+#include "scripts/ScrLogMonitor.h"
+
+namespace {
+
+constexpr int kSecuredModeKey = 9;
+constexpr int kPorts = 6;
+
+// The log monitor as the place of the unit's texts.
+class CMonitorTarget : public CDegixLogTarget {
+public:
+    explicit CMonitorTarget(CScrLogMonitor& monitor) : m_Monitor(monitor) {}
+    void PostNotice(const CStr& text) override { m_Monitor.PostNotice(text); }
+    void LogText(const BYTE* p, DWORD n, const CStr& text) override { m_Monitor.LogText(p, n, text); }
+    void AddPortLogEntry(int nPort, const BYTE* p, DWORD n, const CStr& text, WORD nFlag) override
+    {
+        m_Monitor.AddPortLogEntry(nPort, p, n, text, nFlag);
+    }
+    CStr GetStepLine(WORD nStep) const override
+    {
+        const CScrAnlScript* pScript = m_Monitor.GetLogScript();
+        return pScript ? pScript->GetStepLine(nStep) : CStr();
+    }
+
+private:
+    CScrLogMonitor& m_Monitor;
+};
+
+} // namespace
+
+SDegasUnitHooks& GetDegasUnitHooks()
+{
+    static SDegasUnitHooks hooks;
+    return hooks;
+}
+
+CInstrumentSystemKex::CInstrumentSystemKex(CInstInitKex* pSetup, std::shared_ptr<CInstConfigKex> pConfig)
+    : CInstrumentSystemBase(pSetup), m_pConfig(std::move(pConfig)), m_pSetup(pSetup)
+{
+    if (CDegixChain* pChain = CDegixChain::GetExisting())
+        pChain->SetUnitStarting(GetUnitNumber() - 1, true);
+    AttachConfig(m_pConfig, kPrepUnitTable);
+    if (auto& hooks = GetDegasUnitHooks(); hooks.onCreated)
+        hooks.onCreated(*this);
+}
+
+CInstrumentSystemKex::~CInstrumentSystemKex()
+{
+    if (CDegixChain* pChain = CDegixChain::GetExisting())
+        pChain->SetUnitStarting(GetUnitNumber() - 1, false);
+    // The windows go first, so that each view leaves its status source
+    // while the instrument still exists.
+    DeleteWindowControllers();
+    if (auto& hooks = GetDegasUnitHooks(); hooks.onDestroying)
+        hooks.onDestroying(*this);
+    m_Parts.clear();
+    if (m_pInstrument && m_pInstrument->GetScriptChannel())
+        m_pInstrument->GetScriptChannel()->SetLogMonitor(nullptr);
+    m_pLogMonitor.reset();
+    m_pInstrument.reset();
+}
+
+void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrument)
+{
+    if (CDegixChain* pChain = CDegixChain::GetExisting())
+        pChain->SetUnitStarting(GetUnitNumber() - 1, false);
+    m_pInstrument = std::move(pInstrument);
+    if (!m_pInstrument)
+        return;
+    m_pInstrument->SetEventLog(GetInstLog());
+    if (CScrCommTransport* pScript = m_pInstrument->GetScriptChannel()) {
+        m_pLogMonitor = std::make_unique<CScrLogMonitor>(
+            pScript, kLogCode, m_pConfig, GetInstLog(),
+            [this](const BYTE* pRecord, DWORD nLength, CScrLogMonitor& monitor, CInstConfigBase* pConfig) {
+                if (pConfig == nullptr)
+                    return;
+                CMonitorTarget target(monitor);
+                OnLogMessage(pRecord, nLength, target);
+            },
+            nullptr);
+        pScript->SetLogMonitor(m_pLogMonitor.get());
+    }
+    if (auto& hooks = GetDegasUnitHooks(); hooks.onConnected)
+        hooks.onConnected(*this);
+    if (m_pLogMonitor)
+        m_pLogMonitor->AttachToChannel();
+}
+
+void CInstrumentSystemKex::InsertUnitMenu(int nUnit, int, int nMenuId)
+{
+    CDegixChain* pChain = CDegixChain::GetExisting();
+    if (pChain == nullptr)
+        return;
+    CMenu popup;
+    if (BuildUnitPopup(popup, nMenuId))
+        pChain->InsertUnitPopup(nUnit, popup);
+    AddUnitMenuHandlers(GetAppMenu());
+}
+
+void CInstrumentSystemKex::RemoveUnitMenu(int nPosition)
+{
+    CDegixChain* pChain = CDegixChain::GetExisting();
+    if (pChain == nullptr)
+        return;
+    RemoveUnitMenuHandlers();
+    pChain->RemoveUnitMenu(nPosition + 1);
+}
+
+void CInstrumentSystemKex::LoadCalibration(const CFileSpec& file)
+{
+    if (auto& hooks = GetDegasUnitHooks(); hooks.loadCalibration)
+        hooks.loadCalibration(*this, file);
+}
+
+void CInstrumentSystemKex::SaveCalibration(const CFileSpec& file)
+{
+    if (auto& hooks = GetDegasUnitHooks(); hooks.saveCalibration)
+        hooks.saveCalibration(*this, file);
+}
+
+bool CInstrumentSystemKex::RemoveUnit()
+{
+    if (m_pConfig && m_pConfig->IsBusy()) {
+        // Removing a unit that runs a degas would leave its samples marked
+        // as degassing for good: the user finishes or cancels the run first.
+        const CStr text(MakeFormatFromId(IDS_UNIT_BUSY) % m_pConfig->GetNameText());
+        auto& services = GetDegixChainServices();
+        if (services.postError)
+            services.postError(text);
+        else
+            LogPostError(text);
+        return false;
+    }
+    if (CDegixChain* pChain = CDegixChain::GetExisting())
+        pChain->RemoveUnit(GetUnitNumber() - 1);
+    return true;
+}
+
+void CInstrumentSystemKex::ReturnToConnectMenu()
+{
+    if (CDegixChain* pChain = CDegixChain::GetExisting())
+        pChain->AddConnectMenu(GetUnitNumber());
+}
+
+void CInstrumentSystemKex::WriteReport(std::u16string& text)
+{
+    if (auto& hooks = GetDegasUnitHooks(); hooks.writeCalibrationReport)
+        hooks.writeCalibrationReport(*this, text);
+    const std::u16string dashes(80, u'-');
+    text += dashes + u"\n";
+    text += CStr(MakeFormatFromId(IDS_INFO_TITLE)).ToU16String() + u"\n";
+    text += dashes + u"\n";
+    if (m_pSetup != nullptr)
+        m_pSetup->WriteUnitInfo(text);
+}
+
+void CInstrumentSystemKex::OnLogMessage(const BYTE* pRecord, DWORD nSize, CDegixLogTarget& target)
+{
+    if (!m_pConfig || pRecord == nullptr || nSize < kLogHead)
+        return;
+    // Only the values the record holds are read: its own length must lie
+    // between the head and the bytes received.
+    const DWORD nLength = NWire::GetU16(pRecord);
+    if (nLength < kLogHead || nLength > nSize)
+        return;
+    const int nValues = static_cast<int>((nLength - kLogHead) / 4);
+    const WORD nCode = NWire::GetU16(pRecord + 8);
+    const WORD nFlags = NWire::GetU16(pRecord + 10);
+    const WORD nKind = NWire::GetU16(pRecord + 12);
+    std::vector<float> values;
+    for (int i = 0; i < nValues; ++i)
+        values.push_back(NWire::GetFloat(pRecord + kLogHead + 4 * static_cast<DWORD>(i)));
+
+    CStr text;
+    if (nKind == 0 && nCode != 0) {
+        // Values are arguments of the unit's text, never a format of their own.
+        boost::wformat format = MakeFormatFromId(IDS_STEP_MESSAGE_BASE + nCode);
+        for (int i = 0; i < 8; ++i)
+            format % static_cast<double>(i < nValues ? values[static_cast<std::size_t>(i)] : 0.0f);
+        text = FormatToStr(format);
+    } else if (nKind == 0) {
+        if (nValues > 0) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &values[0], 4);
+            text = target.GetStepLine(static_cast<WORD>(bits & 0xFFFF));
+        }
+    } else if (nKind == 1) {
+        text = FormatDegixMessage(kUnitMessageBase + nCode, nValues, values.data(), m_pConfig);
+        if (nCode == kOutgasCode && nValues > 0 && m_pInstrument && m_pInstrument->GetOperationSource())
+            m_pInstrument->GetOperationSource()->SetOutgasRate(values[0]);
+    }
+    if ((nFlags & kShowFlag) != 0)
+        target.PostNotice(text);
+    if ((nFlags & kEventLogFlag) != 0)
+        target.LogText(pRecord, nLength, text);
+    const WORD nAudit = IsOptionKeyOn(kSecuredModeKey) && (nFlags & kEventLogFlag) != 0 ? 0 : 1;
+    for (int p = 0; p < kPorts; ++p)
+        if ((nFlags & (1u << p)) != 0)
+            target.AddPortLogEntry(p, pRecord, nLength, text, nAudit);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// CInstrumentSystemKex: one networked degas unit inside the program. It is
+// made with the unit's link set-up object (its communication owner) and
+// configuration, marks the unit as starting in the degas-unit chain, and
+// once the unit has connected keeps the instrument object, follows the
+// unit's script log and turns its messages into texts for the user, the
+// unit's event log and the port samples' logs.
+//
+// Its command popup stands in the degas-unit menu (sorted by title), not
+// in the menu bar; its commands are those of every unit (B = 3100 +
+// (n - 1) x 100): B manual control, B+60 and B+61 calibration files.
+//
+// The status view, schematic, diagnostics view, degas system, calibration
+// object and wizards and the service-test controllers come through the
+// hooks below, which the parts that build them fill.
+//
+// Script log message: u16 total length (at least 16, at most the bytes
+// received; (length - 16) / 4 values), u32 time at 4, u16 code at 8, u16
+// flags at 10 (bits 0-5 ports, 12 show, 13 event log), u16 kind at 12 (0
+// step message, 1 unit message).
+//
+// User-interface thread only.
+#include <functional>
+#include <memory>
+
+#include "app/units/InstrumentSystemBase.h"
+#include "degas/unit/InstConfigKex.h"
+#include "degas/unit/InstrumentDGX.h"
+
+class CInstInitKex;
+class CScrLogMonitor;
+class CInstrumentSystemKex;
+
+// Where the texts of the unit's script log go (the log monitor, or a test).
+class CDegixLogTarget {
+public:
+    virtual ~CDegixLogTarget() = default;
+    virtual void PostNotice(const CStr& text) = 0;
+    virtual void LogText(const BYTE* pRecord, DWORD nLength, const CStr& text) = 0;
+    virtual void AddPortLogEntry(int nPort, const BYTE* pRecord, DWORD nLength, const CStr& text, WORD nFlag) = 0;
+    // Step line n of the running script, or empty without one.
+    virtual CStr GetStepLine(WORD nStep) const = 0;
+};
+
+// What other parts of the degas unit add to a unit object.
+struct SDegasUnitHooks {
+    // After the unit object is made (the calibration object).
+    std::function<void(CInstrumentSystemKex& unit)> onCreated;
+    // After the unit connected (windows, degas system, calibration start).
+    std::function<void(CInstrumentSystemKex& unit)> onConnected;
+    // The unit's first calibration report at connection (72 bytes).
+    std::function<void(CInstrumentSystemKex& unit, const BYTE* pBlock)> onCalibrationBlock;
+    // The calibration record's text report.
+    std::function<void(CInstrumentSystemKex& unit, std::u16string& text)> writeCalibrationReport;
+    std::function<void(CInstrumentSystemKex& unit, const CFileSpec& file)> loadCalibration;
+    std::function<void(CInstrumentSystemKex& unit, const CFileSpec& file)> saveCalibration;
+    // Before the unit object goes (parts made by the hooks are dropped).
+    std::function<void(CInstrumentSystemKex& unit)> onDestroying;
+};
+SDegasUnitHooks& GetDegasUnitHooks();
+
+class CInstrumentSystemKex : public CInstrumentSystemBase {
+public:
+    static constexpr UINT IDS_UNIT_BUSY = 11134;       // %1% serial
+    static constexpr UINT IDS_INFO_TITLE = 4987;
+    static constexpr UINT IDS_STEP_MESSAGE_BASE = 11240;
+    static constexpr int kUnitMessageBase = 2100;
+    static constexpr WORD kLogCode = 1384;
+    static constexpr int kOutgasCode = 13;
+    static constexpr DWORD kLogHead = 16;
+    enum : WORD { kShowFlag = 0x1000, kEventLogFlag = 0x2000 };
+
+    CInstrumentSystemKex(CInstInitKex* pSetup, std::shared_ptr<CInstConfigKex> pConfig);
+    ~CInstrumentSystemKex() override;
+
+    // The link and its initialisation are complete.
+    void OnConnected(std::unique_ptr<CInstrumentDGX> pInstrument);
+
+    // The table's calls (its popup goes into the degas-unit menu).
+    void InsertUnitMenu(int nUnit, int nPosition, int nMenuId) override;
+    void RemoveUnitMenu(int nPosition) override;
+    void LoadCalibration(const CFileSpec& file) override;
+    void SaveCalibration(const CFileSpec& file) override;
+    void WriteUnitInfoBody(std::u16string& text) override { WriteReport(text); }
+
+    // Removes the unit (section emptied) unless it is busy: a busy unit is
+    // refused with string 11134 and stays. False when refused.
+    bool RemoveUnit();
+    // Puts the unit's reconnect popup into the degas-unit menu.
+    void ReturnToConnectMenu();
+    void WriteReport(std::u16string& text);
+    // One script log record to its places.
+    void OnLogMessage(const BYTE* pRecord, DWORD nSize, CDegixLogTarget& target);
+
+    const std::shared_ptr<CInstConfigKex>& GetKexConfig() const { return m_pConfig; }
+    CInstrumentDGX* GetInstrument() const { return m_pInstrument.get(); }
+    CInstInitKex* GetSetup() const { return m_pSetup; }
+    CScrLogMonitor* GetLogMonitor() const { return m_pLogMonitor.get(); }
+    int GetUnitNumber() const { return m_pConfig ? m_pConfig->GetInfo() : 0; }
+    // Parts the hooks make and the unit keeps until it goes.
+    void KeepPart(std::shared_ptr<void> pPart) { m_Parts.push_back(std::move(pPart)); }
+
+private:
+    std::shared_ptr<CInstConfigKex> m_pConfig;
+    std::unique_ptr<CInstrumentDGX> m_pInstrument;
+    CInstInitKex* m_pSetup;
+    std::unique_ptr<CScrLogMonitor> m_pLogMonitor;
+    std::vector<std::shared_ptr<void>> m_Parts;
+};
