@@ -32,6 +32,7 @@
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
+#include "reports/listing/IsothermReportType.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
@@ -212,6 +213,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
     SetOverlayFileChooser(&ChooseOverlaySampleFiles);
     // The built report kinds replace their rows' placeholders.
+    RegisterIsothermReportType();
     RegisterBETReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
