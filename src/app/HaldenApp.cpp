@@ -34,6 +34,8 @@
 #include "reports/hoa/HOAEditorCommand.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/TemkinReportType.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -215,6 +217,8 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     // The built report kinds replace their rows' placeholders.
     RegisterIsothermReportType();
     RegisterBETReportType();
+    RegisterFreundlichReportType();
+    RegisterTemkinReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
