@@ -36,6 +36,7 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -170,6 +171,7 @@ void CHaldenApp::GlobalSetup()
     RegisterSampleEditors();
     RegisterAdsorptiveEditors();
     RegisterAnalysisCondEditors();
+    InstallTemkinFreundlichEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
