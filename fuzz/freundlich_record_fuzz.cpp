@@ -21,7 +21,10 @@ void Check(bool condition)
         std::abort();
 }
 
-std::unique_ptr<CFreundlich> NewType() { return std::make_unique<CFreundlich>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH)); }
+std::unique_ptr<CFreundlich> NewType()
+{
+    return std::make_unique<CFreundlich>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH));
+}
 
 std::string Written(CFreundlich& type)
 {

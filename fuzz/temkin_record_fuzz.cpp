@@ -21,7 +21,10 @@ void Check(bool condition)
         std::abort();
 }
 
-std::unique_ptr<CTemkin> NewType() { return std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN)); }
+std::unique_ptr<CTemkin> NewType()
+{
+    return std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));
+}
 
 std::string Written(CTemkin& type)
 {

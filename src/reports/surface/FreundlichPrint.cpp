@@ -305,9 +305,9 @@ CReportDataItemBase* CFreundlichReportType::PrintOptions(CReportTypeData& page, 
     const CUnitList xUnits(GasPressure_T::Instance());
     const CUnitList yUnits(GasAmountAdsorbed_T::Instance());
     if (m_wFreundlichPlot != 0)
-        pLast = m_freundlichPlot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(GasLogPressure_T::Instance()),
-                                                  CUnitList(GasLogAmountAdsorbed_T::Instance()), CStr(IDS_OPT_PLOT_AXES),
-                                                  true, true, bShow);
+        pLast = m_freundlichPlot.AddAxisDataTable(
+            &page, model, 0.5, pLast, CUnitList(GasLogPressure_T::Instance()),
+            CUnitList(GasLogAmountAdsorbed_T::Instance()), CStr(IDS_OPT_PLOT_AXES), true, true, bShow);
     if (m_wIsothermPlot != 0)
         pLast = m_isothermPlot.AddAxisDataTable(&page, model, 0.5, pLast, xUnits, yUnits,
                                                 CStr(IDS_OPT_ISOTHERM_AXES), true, true, bShow);

@@ -317,8 +317,8 @@ CReportDataItemBase* CTemkinReportType::PrintOptions(CReportTypeData& page, CRep
     const CUnitList xUnits(GasPressure_T::Instance());
     const CUnitList yUnits(GasAmountAdsorbed_T::Instance());
     if (m_wTemkinPlot != 0)
-        pLast = m_temkinPlot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(GasLnPressure_T::Instance()), yUnits, CStr(IDS_OPT_PLOT_AXES), true,
-                                              true, bShow);
+        pLast = m_temkinPlot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(GasLnPressure_T::Instance()),
+                                              yUnits, CStr(IDS_OPT_PLOT_AXES), true, true, bShow);
     if (m_wIsothermPlot != 0)
         pLast = m_isothermPlot.AddAxisDataTable(&page, model, 0.5, pLast, xUnits, yUnits,
                                                 CStr(IDS_OPT_ISOTHERM_AXES), true, true, bShow);
