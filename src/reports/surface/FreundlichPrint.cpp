@@ -24,6 +24,9 @@
 
 using namespace NFitPrint;
 
+// The logarithm columns and axes name the unit of the absolute pressure
+// whose logarithm they show.
+
 namespace {
 
 constexpr UINT IDS_TITLE = 9131;
@@ -150,7 +153,7 @@ CReportDataItemBase* CFreundlichReportType::PrintTable(CReportTypeData& page, CR
     CReportColumnTable table(&page, &results.GetTableData(), CStr(), 4, kLeft, kRight, model);
     SetUpColumn(table, 0, Formatted(IDS_P_HEADER, UnitText<DPressureAbs>()), 100, DPressureAbs().GetDisplayFormat());
     SetUpColumn(table, 1, Formatted(IDS_Q_HEADER, quantityUnit), 80, DVolumeAds().GetDisplayFormat());
-    SetUpColumn(table, 2, Formatted(IDS_LOG_P_HEADER, UnitLabel(GasPressureSym_T::Instance())), 100,
+    SetUpColumn(table, 2, Formatted(IDS_LOG_P_HEADER, UnitLabel(GasPressure_T::Instance())), 100,
                 DLogPressureAbs().GetDisplayFormat());
     SetUpColumn(table, 3, CStr(IDS_LOG_Q_HEADER), 80, DLogVolumeAds().GetDisplayFormat());
     std::size_t row = 0;
@@ -178,7 +181,7 @@ CReportGraphData* CFreundlichReportType::PrintPlot(const CStr& caption, CReportT
     CRSGraphAxisData* pY = nullptr;
     const CStr quantityUnit = UnitText<DVolumeAds>();
     const CStr xCaption = bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
-                                    : Formatted(IDS_LOG_P_AXIS, UnitLabel(GasPressureSym_T::Instance()));
+                                    : Formatted(IDS_LOG_P_AXIS, UnitLabel(GasPressure_T::Instance()));
     CReportGraphData& graph =
         NewGraph(page, pAfter, CStr(bIsotherm ? IDS_ISOTHERM_TITLE : IDS_PLOT_TITLE), xCaption,
                  Formatted(bIsotherm ? IDS_Q_HEADER : IDS_LOG_Q_AXIS, quantityUnit), pX, pY);
@@ -208,7 +211,7 @@ CRSGraphCurveData& CFreundlichReportType::AddDataSetCurve(CReportModel& model, i
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
     x.SetCaption(bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
-                           : Formatted(IDS_LOG_P_AXIS, UnitLabel(GasPressureSym_T::Instance())));
+                           : Formatted(IDS_LOG_P_AXIS, UnitLabel(GasPressure_T::Instance())));
     y.SetCaption(Formatted(bIsotherm ? IDS_Q_HEADER : IDS_LOG_Q_AXIS, quantityUnit));
     if (bIsotherm) {
         for (const CZVPoint& p : m_points) {

@@ -26,6 +26,9 @@
 
 using namespace NFitPrint;
 
+// The logarithm columns and axes name the unit of the absolute pressure
+// whose logarithm they show.
+
 namespace {
 
 constexpr UINT IDS_TITLE = 9161;
@@ -171,7 +174,7 @@ CReportDataItemBase* CTemkinReportType::PrintTable(CReportTypeData& page, CRepor
     CReportColumnTable table(&page, &results.GetTableData(), CStr(), 3, kLeft, kRight, model);
     SetUpColumn(table, 0, Formatted(IDS_P_HEADER, UnitText<DPressureAbs>()), 100, DPressureAbs().GetDisplayFormat());
     SetUpColumn(table, 1, Formatted(IDS_Q_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat());
-    SetUpColumn(table, 2, Formatted(IDS_LN_HEADER, UnitLabel(GasPressureSym_T::Instance())), 100,
+    SetUpColumn(table, 2, Formatted(IDS_LN_HEADER, UnitLabel(GasPressure_T::Instance())), 100,
                 DLnPressureAbs().GetDisplayFormat());
     std::size_t row = 0;
     for (std::size_t i = 0; i < m_points.size(); ++i) {
@@ -192,7 +195,7 @@ CReportGraphData* CTemkinReportType::PrintPlot(const CStr& caption, CReportTypeD
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
     const CStr xCaption = bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
-                                    : Formatted(IDS_LN_AXIS, UnitLabel(GasPressureSym_T::Instance()));
+                                    : Formatted(IDS_LN_AXIS, UnitLabel(GasPressure_T::Instance()));
     CReportGraphData& graph = NewGraph(page, pAfter, CStr(bIsotherm ? IDS_ISOTHERM_TITLE : IDS_PLOT_TITLE), xCaption,
                                        Formatted(IDS_Q_AXIS, UnitText<DVolumeAds>()), pX, pY);
     m_pGraph = &graph;
@@ -217,7 +220,7 @@ CRSGraphCurveData& CTemkinReportType::AddDataSetCurve(CReportModel& model, int n
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
     x.SetCaption(bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
-                           : Formatted(IDS_LN_AXIS, UnitLabel(GasPressureSym_T::Instance())));
+                           : Formatted(IDS_LN_AXIS, UnitLabel(GasPressure_T::Instance())));
     y.SetCaption(Formatted(bIsotherm ? IDS_Q_HEADER : IDS_Q_AXIS, UnitText<DVolumeAds>()));
     if (bIsotherm) {
         for (const CZVPoint& p : m_points) {

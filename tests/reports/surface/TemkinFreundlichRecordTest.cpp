@@ -331,3 +331,32 @@ TEST(FreundlichPass, OverlayFailureMarksAndSampleResults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TemkinFreundlichRecord, RegistryRowsCreateTheTypes)
+{
+    ASSERT_TRUE(RegisterTemkinReportType());
+    ASSERT_TRUE(RegisterFreundlichReportType());
+    const ReportTypeCreator temkin = GetReportTypeCreator(RC_TEMKIN);
+    const ReportTypeCreator freundlich = GetReportTypeCreator(RC_FREUNDLICH);
+    ASSERT_NE(temkin, nullptr);
+    ASSERT_NE(freundlich, nullptr);
+    auto t = temkin(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));
+    auto f = freundlich(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH));
+    ASSERT_NE(dynamic_cast<CTemkin*>(t.get()), nullptr);
+    ASSERT_NE(dynamic_cast<CFreundlich*>(f.get()), nullptr);
+    EXPECT_EQ(t->GetCode(), 325);
+    EXPECT_EQ(t->GetReportCode(), 114);
+    EXPECT_EQ(t->GetKey(), CStr(u"TemkinReportType"));
+    EXPECT_EQ(t->GetEditorFormID(), 11148u);
+    EXPECT_EQ(f->GetCode(), 324);
+    EXPECT_EQ(f->GetReportCode(), 113);
+    EXPECT_EQ(f->GetEditorFormID(), 11146u);
+    EXPECT_EQ(f->GetTitle(), CStr(u"Freundlich Reports"));
+    EXPECT_NE(t->GetEditReportType(), nullptr);
+    SetReportTypeCreator(RC_TEMKIN, nullptr);
+    SetReportTypeCreator(RC_FREUNDLICH, nullptr);
+}
+
+} // namespace
