@@ -219,8 +219,12 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     // The built report kinds replace their rows' placeholders.
     RegisterIsothermReportType();
     RegisterBETReportType();
-    RegisterFreundlichReportType();
-    RegisterTemkinReportType();
+    // A creator already in the Freundlich or Temkin row (one that a caller
+    // put there before the start) stays.
+    if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)
+        RegisterFreundlichReportType();
+    if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
+        RegisterTemkinReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
