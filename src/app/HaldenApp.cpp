@@ -37,6 +37,9 @@
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/TemkinReportType.h"
+#include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -172,6 +175,7 @@ void CHaldenApp::GlobalSetup()
     RegisterSampleEditors();
     RegisterAdsorptiveEditors();
     RegisterAnalysisCondEditors();
+    InstallTemkinFreundlichEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
@@ -220,6 +224,12 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterIsothermReportType();
     InstallIsothermEditors();
     RegisterBETReportType();
+    // A creator already in the Freundlich or Temkin row (one that a caller
+    // put there before the start) stays.
+    if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)
+        RegisterFreundlichReportType();
+    if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
+        RegisterTemkinReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

@@ -37,6 +37,25 @@ private:
     short m_nOld;
 };
 
+// Shows a quantity type in one unit (its unit id: 32 kPa, 34 mmHg; 26
+// mmol/g, 27 cm³/g STP) while it lives; its followers (the ln and log types
+// of a pressure or quantity) follow it.
+class CActiveUnitScope {
+public:
+    CActiveUnitScope(CUnitsType type, short nUnit)
+        : m_type(type), m_nOld(CBaseUnits::Instance().GetActiveUnit(type))
+    {
+        CBaseUnits::Instance().SetActiveUnit(m_type, nUnit);
+    }
+    ~CActiveUnitScope() { CBaseUnits::Instance().SetActiveUnit(m_type, m_nOld); }
+    CActiveUnitScope(const CActiveUnitScope&) = delete;
+    CActiveUnitScope& operator=(const CActiveUnitScope&) = delete;
+
+private:
+    CUnitsType m_type;
+    short m_nOld;
+};
+
 // A sample as the report framework sees it, without a file behind it: a
 // path that names its overlay curves and a prompt 1 text that captions
 // them. It has no report options (its data sets take the ranges of the
@@ -85,6 +104,36 @@ inline GAD* NewMeasuredSet(const std::string& fileName, bool bAbsoluteBar = fals
         q.push_back(point.q * 22.414);
     }
     return NewPointSet(x, q, 0.162, pSample);
+}
+
+// A data set of adsorption points given by absolute pressure p (mmHg) and
+// quantity q (cm³/g STP per gram), p° = 760 mmHg, sample mass 1 g, analysis
+// temperature T (K). The caller's list owns it.
+inline GAD* NewAbsolutePointSet(const std::vector<double>& p, const std::vector<double>& q, double dTemperature,
+                                IReportSample* pSample = nullptr)
+{
+    auto* pSet = new GAD(pSample);
+    for (std::size_t k = 0; k < p.size() && k < q.size(); ++k)
+        pSet->GetPoints().Append(CPressureData(p[k], p[k] / 760.0, q[k], 0.0, 0));
+    pSet->SetBranchCount(0, static_cast<WORD>(std::min(p.size(), q.size())));
+    pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 1.0);
+    pSet->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, dTemperature);
+    return pSet;
+}
+
+// The adsorption points of a measured isotherm of tests/data/isotherms
+// given in absolute pressures in bar, as mmHg (x 750.0616827) and cm³/g STP
+// (mmol/g x 22.414), up to the highest pressure given.
+inline void ReadAbsoluteIsotherm(const std::string& fileName, double dHighest, std::vector<double>& p,
+                                 std::vector<double>& q)
+{
+    for (const SIsothermPoint& point : ReadMeasuredIsotherm(fileName)) {
+        const double mmHg = point.p * 750.0616827;
+        if (point.bDes || mmHg > dHighest)
+            continue;
+        p.push_back(mmHg);
+        q.push_back(point.q * 22.414);
+    }
 }
 
 // The exact BET isotherm Q = Qm C x / ((1 - x)(1 + (C - 1) x)).

@@ -20,7 +20,7 @@
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/BETReportType.h"
-#include "reportui/ReportOutputTest.h"
+#include "reports/surface/SurfaceReportOutputTest.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
@@ -28,27 +28,7 @@
 #include "storage/ReportDest.h"
 #include "support/SurfaceAreaTestSupport.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-using halden::test::RunTool;
-
-// Pixels of the sample's curve colour (red).
-int RedPixels(const QImage& image)
-{
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
-        }
-    return red;
-}
-
-class BETReportOutputTest : public ReportOutputTest {};
-
-} // namespace
+using BETReportOutputTest = SurfaceReportOutputTest;
 
 TEST_F(BETReportOutputTest, MeasuredIsothermGivesItsAreaInPdfTextAndPictures)
 {

@@ -1,0 +1,306 @@
+#include "reports/surface/FreundlichReportType.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "analysiscond/AnalysisCondValues.h"
+#include "core/BinaryIO.h"
+#include "core/UnitTables.h"
+#include "reports/framework/GAD.h"
+#include "reports/model/QuantityTransforms.h"
+#include "reports/model/SurfaceArea.h"
+
+using namespace NBinaryIO;
+using NFitPrint::Display;
+
+HALDEN_FORMATTED_VALUE_BODY(DLogPressureAbs, double)
+TFormatter<double>& DLogPressureAbs::Formatter()
+{
+    static TFormatter<double> s_formatter(-5.0, 3.0, 0.0, SNumberFormat(7, 5, SNumberFormat::FIXED),
+                                          SNumberFormat(7, 5, SNumberFormat::FIXED),
+                                          CUnitList(GasLogPressure_T::Instance()));
+    return s_formatter;
+}
+
+namespace {
+
+FreundlichEditorCreator s_pEditorCreator = nullptr;
+
+} // namespace
+
+// ---- settings and calculation ---------------------------------------------------------------------
+
+CFreundlichReportTypeBase::CFreundlichReportTypeBase()
+{
+    SetBlockDefaults();
+}
+
+CFreundlichReportTypeBase::CFreundlichReportTypeBase(const CFreundlichReportTypeBase& other)
+    : m_wTable(other.m_wTable),
+      m_wFreundlichPlot(other.m_wFreundlichPlot),
+      m_wIsothermPlot(other.m_wIsothermPlot),
+      m_aFurther(other.m_aFurther),
+      m_wCapacity(other.m_wCapacity),
+      m_dCapacity(other.m_dCapacity),
+      m_bBlockVersion(other.m_bBlockVersion)
+{
+    m_freundlichPlot.CopyFrom(other.m_freundlichPlot);
+    m_isothermPlot.CopyFrom(other.m_isothermPlot);
+}
+
+CFreundlichReportTypeBase::~CFreundlichReportTypeBase() = default;
+
+void CFreundlichReportTypeBase::SetFreundlichPlotDefaults()
+{
+    m_freundlichPlot.SetDefaults();
+    m_freundlichPlot.AxisLimits(0) = CZVPoint(-5.0, -4.0);
+    m_freundlichPlot.AxisLimits(1) = CZVPoint(3.0, 4.0);
+}
+
+void CFreundlichReportTypeBase::SetBlockDefaults()
+{
+    m_wCapacity = 0;
+    m_dCapacity = DMonolayerCapacity().GetValue();
+    m_wTable = 1;
+    m_wFreundlichPlot = 1;
+    m_wIsothermPlot = 0;
+    m_aFurther = {1, 0, 0};
+    SetFreundlichPlotDefaults();
+    m_isothermPlot.SetDefaults();
+}
+
+DWORD CFreundlichReportTypeBase::GetBlockSize() const
+{
+    return 15 + 8 + m_freundlichPlot.GetSize() + m_isothermPlot.GetSize();
+}
+
+WORD CFreundlichReportTypeBase::ReadBlock(std::istream& is)
+{
+    std::uint8_t version = 0;
+    if (!ReadU8(is, version))
+        return 0;
+    m_bBlockVersion = version;
+    if (!ReadI16(is, m_wCapacity) || !ReadDouble(is, m_dCapacity) || !ReadI16(is, m_wTable) ||
+        !ReadI16(is, m_wFreundlichPlot) || m_freundlichPlot.Read(is) == 0)
+        return 0;
+    // Only what is out of range takes its defaults.
+    if (!DMonolayerCapacity().IsInRange(m_dCapacity))
+        m_dCapacity = DMonolayerCapacity().GetValue();
+    const DLogPressureAbs x;
+    const DLogVolumeAds y;
+    if (!PlotLimitsWithin(m_freundlichPlot, x.GetLowerLimit(), x.GetUpperLimit(), y.GetLowerLimit(),
+                          y.GetUpperLimit()))
+        SetFreundlichPlotDefaults();
+    m_wIsothermPlot = 0;
+    if (version > 1 && (!ReadI16(is, m_wIsothermPlot) || m_isothermPlot.Read(is) == 0))
+        return 0;
+    if (version < 3) {
+        m_aFurther = {1, 0, 0};
+    } else {
+        for (short& w : m_aFurther)
+            if (!ReadI16(is, w))
+                return 0;
+    }
+    return is.good() ? 1 : 0;
+}
+
+WORD CFreundlichReportTypeBase::WriteBlock(std::ostream& os)
+{
+    m_bBlockVersion = kBlockVersion;
+    if (!WriteU8(os, kBlockVersion) || !WriteI16(os, m_wCapacity) || !WriteDouble(os, m_dCapacity) ||
+        !WriteI16(os, m_wTable) || !WriteI16(os, m_wFreundlichPlot) || m_freundlichPlot.Write(os) == 0 ||
+        !WriteI16(os, m_wIsothermPlot) || m_isothermPlot.Write(os) == 0)
+        return 0;
+    for (short w : m_aFurther)
+        if (!WriteI16(os, w))
+            return 0;
+    return 1;
+}
+
+void CFreundlichReportTypeBase::ClearResults()
+{
+    m_fitted.clear();
+    m_dExponent = 0.0;
+    m_dExponentError = 0.0;
+    m_dConstant = 0.0;
+    m_dConstantError = 0.0;
+}
+
+bool CFreundlichReportTypeBase::CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type,
+                                                 CReportErrorList& errors)
+{
+    m_points.clear();
+    m_transformed.clear();
+    m_sources.clear();
+    ClearResults();
+    GAD::PointTable points;
+    dataSet.GetPoints(points, 0, type);
+    for (WORD i = 0; i < points.GetCount(); ++i)
+        m_points.push_back(points.GetAt(i));
+    if (!FitFreundlich()) {
+        ClearResults();
+        errors.AddErrorRes(IDS_FIT_FAILED);
+        return false;
+    }
+    return true;
+}
+
+bool CFreundlichReportTypeBase::FitFreundlich()
+{
+    m_fit.Reset();
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const CZVPoint& p = m_points[i];
+        if (p.x > 0.0 && p.y > 0.0) {
+            m_transformed.emplace_back(std::log10(p.x), std::log10(p.y));
+            m_sources.push_back(i);
+        }
+    }
+    if (m_transformed.size() < 2)
+        return false;
+    if (m_fit.Fit(m_transformed) == 0 || m_fit.m_dSlope == 0.0)
+        return false;
+    const double slope = m_fit.m_dSlope;
+    m_dExponent = 1.0 / slope;
+    m_dExponentError = m_fit.m_dSlopeError / (slope * slope);
+    const double power =
+        (Display<DLogVolumeAds>(0.0) + m_fit.m_dIntercept) - Display<DLogPressureAbs>(0.0) * slope;
+    m_dConstant = std::pow(10.0, power);
+    // d(10^a) = ln 10 · 10^a · da.
+    m_dConstantError = std::log(10.0) * m_dConstant * m_fit.m_dInterceptError;
+    if (m_wCapacity != 0) {
+        const double qm = Display<DMonolayerCapacity>(m_dCapacity);
+        m_dConstant /= qm;
+        m_dConstantError /= qm;
+    }
+    for (const CZVPoint& p : m_points) {
+        const double l = p.x > 0.0 ? std::log10(p.x) : 1e-9;
+        m_fitted.emplace_back(p.x, std::pow(10.0, slope * l + m_fit.m_dIntercept));
+    }
+    return true;
+}
+
+// ---- report type -----------------------------------------------------------------------------------
+
+CFreundlichReportType::CFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
+                                             const SReportKindInfo& kind)
+    : CFreundlichReportTypeBase(),
+      CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_FREUNDLICH, kind.nNameId, kind.nTitleId,
+                  kind.nStoredFlag)
+{
+    SetDefaults();
+}
+
+CFreundlichReportType::CFreundlichReportType(const CFreundlichReportType& other, CCoordSubset* pOwner)
+    : CFreundlichReportTypeBase(other), CReportType(other, pOwner)
+{
+}
+
+CFreundlichReportType::~CFreundlichReportType() = default;
+
+void CFreundlichReportType::SetDefaults()
+{
+    CReportType::SetDefaults();
+    SetBlockDefaults();
+    m_range.Set(0.0, 1000.0, 0);
+}
+
+DWORD CFreundlichReportType::GetSize() const
+{
+    return CReportTypeBase::GetSize() + GetBlockSize() + m_range.GetSize();
+}
+
+WORD CFreundlichReportType::ReadData(std::istream& is)
+{
+    const BYTE version = GetVersion();
+    if (CReportTypeBase::ReadData(is) == 0 || ReadBlock(is) == 0)
+        return 0;
+    if (version <= 2) {
+        double low = 0.0;
+        double high = 0.0;
+        if (!ReadDouble(is, low) || !ReadDouble(is, high))
+            return 0;
+        m_range.Set(low, high, 0);
+        return 1;
+    }
+    return m_range.Read(is) != 0 && is.good() ? 1 : 0;
+}
+
+WORD CFreundlichReportType::WriteData(std::ostream& os)
+{
+    if (CReportTypeBase::WriteData(os) == 0 || WriteBlock(os) == 0)
+        return 0;
+    return m_range.Write(os) != 0 ? 1 : 0;
+}
+
+bool CFreundlichReportType::PrintsOverlays() const
+{
+    return (m_wFreundlichPlot != 0 && m_freundlichPlot.SelectFlag(4) != 0) ||
+           (m_wIsothermPlot != 0 && m_isothermPlot.SelectFlag(4) != 0);
+}
+
+WORD CFreundlichReportType::DoPlotReport(GADList& dataSets, int nCount)
+{
+    return m_pass.Run(*this, dataSets, nCount, [this](const GAD& dataSet) {
+        return CalculateDataSet(dataSet, *this, GetErrorList()) && m_fit.m_bValid != 0;
+    });
+}
+
+// ---- the concrete type ------------------------------------------------------------------------------
+
+CFreundlich::CFreundlich(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
+                         const SReportKindInfo& kind)
+    : CFreundlichReportType(pManager, fileSpec, openMode, kind)
+{
+    AttachToFile();
+}
+
+CFreundlich::CFreundlich(const CFreundlich& other, CCoordSubset* pOwner)
+    : CFreundlichReportType(other, pOwner), CBexaEditReportType()
+{
+    AttachWithoutReading();
+}
+
+CFreundlich::~CFreundlich() = default;
+
+std::unique_ptr<CReportTypeBase> CFreundlich::Clone(CCoordSubset* pOwner) const
+{
+    return std::make_unique<CFreundlich>(*this, pOwner);
+}
+
+bool CFreundlich::Edit(void* pParentWindow)
+{
+    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+}
+
+void CFreundlich::ImportOld()
+{
+    SetDefaults();
+    m_wIsothermPlot = 0;
+    m_isothermPlot.SelectFlag(2) = 1;
+    m_isothermPlot.AxisLimits(0) = CZVPoint(0.0, 0.0);
+    m_isothermPlot.AxisLimits(1) = CZVPoint(1000.0, 1000.0);
+    m_isothermPlot.SelectFlag(3) = 1;
+    m_isothermPlot.SelectFlag(4) = 0;
+}
+
+void CFreundlich::ImportOldSettings1(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/)
+{
+    ImportOld();
+}
+void CFreundlich::ImportOldSettings2(const BYTE* /*pRecord*/, std::size_t /*nSize*/) { ImportOld(); }
+void CFreundlich::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/,
+                                    int /*nArgument*/)
+{
+    ImportOld();
+}
+
+void SetFreundlichEditorCreator(FreundlichEditorCreator pCreate) { s_pEditorCreator = pCreate; }
+
+std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec,
+                                                            LONG openMode, const SReportKindInfo& kind)
+{
+    return std::make_unique<CFreundlich>(pManager, fileSpec, openMode, kind);
+}
+
+bool RegisterFreundlichReportType() { return SetReportTypeCreator(RC_FREUNDLICH, &CreateFreundlichReportType); }

@@ -1,0 +1,195 @@
+#pragma once
+// The Temkin report (type code 114, settings part 325): the quantity
+// adsorbed against ln p of the absolute pressure is fitted with a straight
+// line; its slope and the analysis temperature give a heat-of-adsorption
+// result R·T/slope (optionally times an entered monolayer capacity and
+// divided by an entered heat of adsorption), its intercept a binding
+// constant, each with its propagated error.
+//
+//   CTemkinReportTypeBase  settings, their block and the calculation state
+//   CTemkinReportType      + CReportType: record, calculation pass, printing
+//   CTemkin                + CBexaEditReportType: clone, editor, older records
+//
+// Record, version 2 (after the version byte, little-endian):
+//   the settings block of CReportTypeBase
+//   Temkin block, version 3 (127 bytes with the default plot options):
+//     u8 block version, i16 capacity flag, f64 monolayer capacity,
+//     i16 heat flag, f64 heat of adsorption, i16 table flag,
+//     i16 Temkin plot flag, CPlotData Temkin plot options,
+//     i16 isotherm plot flag, CPlotData isotherm plot options (version 2 on),
+//     3 x i16 further flags (version 3 on)
+//   CPressureRange record (a version-1 record: two f64, absolute mmHg)
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "core/FormattedNumeric.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportType.h"
+#include "reports/mesopore/BexaEditReportType.h"
+#include "reports/model/LineFit.h"
+#include "reports/model/PlotData.h"
+#include "reports/model/ZVPoint.h"
+#include "reports/surface/TemkinFitPass.h"
+
+class CReportErrorList;
+
+// ln of an absolute pressure in mmHg (GasLnPressure_T: factor 1, offset ln
+// of the active pressure unit's factor); -12 to 7, default 0; display
+// width 8 with 5 decimals, edit 5 decimals.
+HALDEN_FORMATTED_VALUE_CLASS(DLnPressureAbs, double);
+
+// The options of the Temkin plot and of the Temkin isotherm plot.
+class CTemkinPlotOptions : public CPlotData {};
+class CTemkinDataOptions : public CPlotData {};
+
+class CTemkinReportTypeBase {
+public:
+    static constexpr double kGasConstant = 0.00831441; // kJ/(mol K)
+    static constexpr BYTE kBlockVersion = 3;
+    // Literal text of a failed fit.
+    static constexpr UINT IDS_FIT_FAILED = 9203;
+
+    CTemkinReportTypeBase();
+    CTemkinReportTypeBase(const CTemkinReportTypeBase& other);
+    CTemkinReportTypeBase& operator=(const CTemkinReportTypeBase&) = delete;
+    virtual ~CTemkinReportTypeBase();
+
+    // Stored size of the settings block.
+    virtual DWORD GetBlockSize() const;
+    void SetBlockDefaults();
+    WORD ReadBlock(std::istream& is);
+    WORD WriteBlock(std::ostream& os);
+
+    // Fits the data set's points inside the range of its sample's own type
+    // (`type`'s when it has none); on failure adds string 9203 to the list
+    // and leaves every result 0. True when the fit succeeded.
+    bool CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type, CReportErrorList& errors);
+    // The fit of the transformed table at temperature T.
+    bool FitTemkin(double dTemperature);
+
+    double GetHeatOfAdsorption() const { return m_dHeat; }
+    double GetHeatOfAdsorptionError() const { return m_dHeatError; }
+    double GetBindingConstant() const { return m_dBinding; }
+    double GetBindingConstantError() const { return m_dBindingError; }
+    const CLineFit& GetLineFit() const { return m_fit; }
+    // (p, q) of the data set last calculated.
+    const std::vector<CZVPoint>& GetPointTable() const { return m_points; }
+    // (ln p, q) of its points at a positive pressure, and which point of
+    // the point table each row comes from.
+    const std::vector<CZVPoint>& GetTransformedTable() const { return m_transformed; }
+    const std::vector<std::size_t>& GetTransformedSources() const { return m_sources; }
+    // (p, fitted q) of the same points.
+    const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
+
+    // ---- settings ----------------------------------------------------------------------
+    short m_wCapacity = 0;
+    double m_dCapacity = 1.0;
+    short m_wHeat = 0;
+    double m_dHeatOfAdsorption = 1.0;
+    short m_wTable = 1;
+    short m_wTemkinPlot = 1;
+    short m_wIsothermPlot = 0;
+    std::array<short, 3> m_aFurther{{1, 0, 0}};
+    CTemkinPlotOptions m_temkinPlot;
+    CTemkinDataOptions m_isothermPlot;
+    BYTE m_bBlockVersion = kBlockVersion;
+
+protected:
+    void ClearResults();
+
+    std::vector<CZVPoint> m_points;
+    std::vector<CZVPoint> m_transformed;
+    std::vector<std::size_t> m_sources;
+    std::vector<CZVPoint> m_fitted;
+    CLineFit m_fit;
+    double m_dHeat = 0.0;
+    double m_dHeatError = 0.0;
+    double m_dBinding = 0.0;
+    double m_dBindingError = 0.0;
+};
+
+class CTemkinReportType : public CTemkinReportTypeBase, public CReportType {
+public:
+    static constexpr WORD kDataId = 325;
+    static constexpr BYTE kVersion = 2;
+
+    CTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
+    CTemkinReportType(const CTemkinReportType& other, CCoordSubset* pOwner);
+    ~CTemkinReportType() override;
+
+    // ---- record ------------------------------------------------------------------------------
+    void SetDefaults() override;
+    DWORD GetSize() const override;
+    WORD ReadData(std::istream& is) override;
+    WORD WriteData(std::ostream& os) override;
+    BYTE GetCurrentVersion() const override { return kVersion; }
+
+    // ---- report type -------------------------------------------------------------------------
+    WORD GetCode() const override { return kDataId; }
+    UINT GetEditorFormID() const override { return 11148; }
+    CStr GetKey() const override { return CStr(u"TemkinReportType"); }
+    CStr GetTitle() const override { return CStr(u"Temkin Reports"); }
+    int GetSubReportCount() const override;
+    bool WantsAllDataSets() const override { return PrintsOverlays(); }
+    CStr GetSubReportTitle(int nIndex) const override;
+    WORD DoPlotReport(GADList& dataSets, int nCount) override;
+    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
+                                     CReportDataItemBase* pAfter) override;
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                      bool bShow) override;
+    CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                             CReportDataItemBase* pAfter) override;
+    bool HasOptions() const override { return true; }
+    bool HasParameterRows(const GADList& dataSets) const override;
+
+    // Whether the printed plots show overlays: (Temkin plot and its flag 4)
+    // or (isotherm plot and its flag 4).
+    bool PrintsOverlays() const;
+    // The kind (0 error page, 1 table, 2 Temkin plot, 3 isotherm plot) of
+    // sub-report i; -1 when there is none.
+    int GetSubReportKind(int nIndex) const;
+    const CFitPassState& GetPassState() const { return m_pass; }
+
+    // ---- printing pieces ---------------------------------------------------------------------
+    CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
+    CReportGraphData* PrintPlot(const CStr& caption, CReportTypeData& page, CReportModel& model,
+                                CReportDataItemBase* pAfter, bool bIsotherm);
+    CRSGraphCurveData& AddDataSetCurve(CReportModel& model, int nDataSet, bool bIsotherm);
+    // The checks of data set 0: K below 1, H below 0.
+    static bool CheckBindingConstant(double dK) { return dK < 1.0; }
+    static bool CheckHeatOfAdsorption(double dH) { return dH < 0.0; }
+
+protected:
+    CFitPassState m_pass;
+    CReportGraphData* m_pGraph = nullptr;
+};
+
+class CTemkin : public CTemkinReportType, public CBexaEditReportType {
+public:
+    CTemkin(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
+    CTemkin(const CTemkin& other, CCoordSubset* pOwner);
+    ~CTemkin() override;
+
+    CEditReportType* GetEditReportType() override { return this; }
+    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
+    bool Edit(void* pParentWindow) override;
+    void ImportOldSettings1(CStr& notes, const BYTE* pRecord, std::size_t nSize) override;
+    void ImportOldSettings2(const BYTE* pRecord, std::size_t nSize) override;
+    void ImportOldSettings3(CStr& notes, const BYTE* pRecord, std::size_t nSize, int nArgument) override;
+
+private:
+    void ImportOld();
+};
+
+// The option editor of the Temkin report, which the editors' library
+// registers (this library links no editors); null removes it.
+using TemkinEditorCreator = bool (*)(CTemkin& type, void* pParentWindow);
+void SetTemkinEditorCreator(TemkinEditorCreator pCreate);
+
+std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec,
+                                                        LONG openMode, const SReportKindInfo& kind);
+// Puts the creator into the Temkin row of the report-type registry.
+bool RegisterTemkinReportType();

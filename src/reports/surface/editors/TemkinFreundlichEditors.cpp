@@ -1,0 +1,256 @@
+#include "reports/surface/editors/TemkinFreundlichEditors.h"
+
+#include <initializer_list>
+
+#include "analysiscond/AnalysisCondValues.h"
+#include "core/HeatOfAdsorptionValues.h"
+#include "core/UnitTables.h"
+#include "reports/model/QuantityTransforms.h"
+#include "reports/model/SurfaceArea.h"
+#include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/TemkinReportType.h"
+#include "storage/FileSubsystem.h"
+#include "ui/Container.h"
+#include "ui/UnitText.h"
+#include "ui/ZVButtonField.h"
+#include "ui/ZVCheckField.h"
+#include "ui/ZVMinMaxSubEditor.h"
+#include "ui/ZVNumericEditField.h"
+
+namespace {
+
+// The settings' flags are signed 16-bit words; the check fields take them
+// as unsigned ones of the same size.
+WORD* Flag(short& w) { return reinterpret_cast<WORD*>(&w); }
+
+CZVNumericEditField<double>* Plain(UINT nID, double* pValue, int nWidth, int nDecimals, int nLabel,
+                                   CUnitsType type, double dLower, double dUpper)
+{
+    auto* pField = new CZVNumericEditField<double>(nID, pValue, nWidth, nDecimals, nLabel, 0, CUnitList(type));
+    pField->SetLimits(dLower, dUpper);
+    return pField;
+}
+
+// A field over a stored value with the limits and formats of its class and
+// its unit text in the control nUnit.
+template <class V>
+CZVNumericEditField<double>* ValueField(UINT nID, double* pValue, int nUnit)
+{
+    const V v;
+    const SNumberFormat format = v.GetDisplayFormat();
+    auto* pField = new CZVNumericEditField<double>(nID, pValue, format.m_nWidth, format.m_nPrecision, 0, nUnit,
+                                                   v.GetFormatter()->GetUnitList());
+    pField->SetLimits(v.GetLowerLimit(), v.GetUpperLimit());
+    return pField;
+}
+
+// The rules of a plot's fields: the plot's check enables its overlay box and
+// its two automatic boxes; each automatic box enables its range fields (and
+// the x unit text) while it is clear. Each rule cascades, so that a
+// disabled box disables what it rules: with the plot off every field of it
+// is off.
+void TiePlotFields(CZVCheckField* pPlot, CZVField* pOverlays, CZVCheckField* pAutoX, CZVCheckField* pAutoY,
+                   std::initializer_list<CZVField*> xFields, std::initializer_list<CZVField*> yFields)
+{
+    pPlot->EnableWhenChecked(pOverlays, true);
+    pPlot->EnableWhenChecked(pAutoX, true);
+    pPlot->EnableWhenChecked(pAutoY, true);
+    for (CZVField* pField : xFields)
+        pAutoX->EnableWhenUnchecked(pField, true);
+    for (CZVField* pField : yFields)
+        pAutoY->EnableWhenUnchecked(pField, true);
+}
+
+} // namespace
+
+CFitEditorBase::CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type)
+    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+{
+    SnapshotObject();
+}
+
+template <class F>
+F* CFitEditorBase::Add(F* pField, bool bReadOnlyRule)
+{
+    AddField(pField);
+    if (bReadOnlyRule)
+        DisableFieldWhenReadOnly(pField, true, true);
+    m_fields.push_back(pField);
+    return pField;
+}
+
+bool CFitEditorBase::HasControl(UINT nID) const { return GetDlgItem(static_cast<int>(nID)) != nullptr; }
+
+CZVField* CFitEditorBase::GetField(UINT nID) const
+{
+    for (CZVField* pField : m_fields)
+        if (pField->GetID() == nID)
+            return pField;
+    return nullptr;
+}
+
+int CFitEditorBase::OnPressures(zEvent* /*pEvt*/)
+{
+    m_type.EditReportPressures(this);
+    return 0;
+}
+
+void CFitEditorBase::Finish()
+{
+    AttachFields();
+    RefreshFieldStates();
+    const CFileSubsystem* pFiles = GetFileSubsystem();
+    if (pFiles != nullptr && pFiles->IsRestrictUser() != 0)
+        for (CZVField* pField : m_fields)
+            pField->Enable(false);
+}
+
+CTemkinEditorBase::CTemkinEditorBase(CTemkin& type, CContainer* pFrame)
+    : CFitEditorBase(IDD_TEMKIN_OPTIONS, pFrame, type)
+{
+    auto* pCapacity = Add(new CZVCheckField(IDC_FIT_CAPACITY_CHECK, Flag(type.m_wCapacity)));
+    auto* pCapacityValue = Add(ValueField<DMonolayerCapacity>(IDC_FIT_CAPACITY, &type.m_dCapacity, 102));
+    pCapacity->EnableWhenChecked(pCapacityValue);
+    auto* pHeat = Add(new CZVCheckField(IDC_FIT_HEAT_CHECK, Flag(type.m_wHeat)));
+    // A stored heat below the field's lowest value would show an error
+    // the user did not make.
+    const DHeatOfAdsorption heat;
+    if (type.m_dHeatOfAdsorption < heat.GetLowerLimit())
+        type.m_dHeatOfAdsorption = heat.GetLowerLimit();
+    auto* pHeatValue = Add(ValueField<DHeatOfAdsorption>(IDC_FIT_HEAT, &type.m_dHeatOfAdsorption, 105));
+    pHeat->EnableWhenChecked(pHeatValue);
+    if (HasControl(IDC_FIT_PRESSURES)) {
+        auto* pButton = Add(new CZVButtonField(IDC_FIT_PRESSURES), false);
+        pButton->AddHandler<EVT_CLICK>(static_cast<CFitEditorBase*>(this), &CFitEditorBase::OnPressures,
+                                       IDC_FIT_PRESSURES);
+    }
+    if (HasControl(IDC_FIT_FURTHER_0))
+        for (UINT k = 0; k < 3; ++k)
+            Add(new CZVCheckField(IDC_FIT_FURTHER_0 + k, Flag(type.m_aFurther[k])), false);
+    Add(new CZVCheckField(IDC_FIT_TABLE, Flag(type.m_wTable)));
+
+    CTemkinPlotOptions& plot = type.m_temkinPlot;
+    auto* pPlot = Add(new CZVCheckField(IDC_FIT_PLOT, Flag(type.m_wTemkinPlot)));
+    auto* pOverlays = Add(new CZVCheckField(IDC_FIT_PLOT_OVERLAYS, Flag(plot.SelectFlag(4))));
+    auto* pAutoX = Add(new CZVCheckField(IDC_FIT_PLOT_AUTO_X, Flag(plot.SelectFlag(2))));
+    const DLnPressureAbs ln;
+    auto* pXMin = Add(Plain(IDC_FIT_PLOT_X_MIN, &plot.AxisLimits(0).x, 9, 5, 11057, GasLnPressure_T::Instance(),
+                            ln.GetLowerLimit(), ln.GetUpperLimit()));
+    auto* pXMax = Add(Plain(IDC_FIT_PLOT_X_MAX, &plot.AxisLimits(1).x, 9, 5, 0, GasLnPressure_T::Instance(),
+                            ln.GetLowerLimit(), ln.GetUpperLimit()));
+    CUnitText::SCreate unit;
+    unit.nID = IDC_FIT_PLOT_X_UNIT;
+    unit.type = GasPressureSym_T::Instance();
+    unit.pairs[0] = {38, 9211};
+    unit.pairs[1] = {39, 9212};
+    auto* pXUnit = Add(new CUnitText(unit));
+    auto* pAutoY = Add(new CZVCheckField(IDC_FIT_PLOT_AUTO_Y, Flag(plot.SelectFlag(3))));
+    // The y range fields take what the record's range check keeps, so that
+    // no range entered here is dropped when the settings are read again.
+    const DVolumeAds q;
+    auto* pYMin = Add(Plain(IDC_FIT_PLOT_Y_MIN, &plot.AxisLimits(0).y, 9, 4, 11060, GasAmountAdsorbed_T::Instance(),
+                            q.GetLowerLimit(), q.GetUpperLimit()));
+    auto* pYMax = Add(Plain(IDC_FIT_PLOT_Y_MAX, &plot.AxisLimits(1).y, 9, 4, 11052, GasAmountAdsorbed_T::Instance(),
+                            q.GetLowerLimit(), q.GetUpperLimit()));
+    new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
+    TiePlotFields(pPlot, pOverlays, pAutoX, pAutoY, {pXMin, pXMax, pXUnit}, {pYMin, pYMax});
+
+    CTemkinDataOptions& iso = type.m_isothermPlot;
+    auto* pIso = Add(new CZVCheckField(IDC_FIT_ISOTHERM, Flag(type.m_wIsothermPlot)));
+    auto* pIsoOverlays = Add(new CZVCheckField(IDC_FIT_ISO_OVERLAYS, Flag(iso.SelectFlag(4))));
+    auto* pIsoAutoX = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_X, Flag(iso.SelectFlag(2))));
+    auto* pIsoXMin =
+        Add(Plain(IDC_FIT_ISO_X_MIN, &iso.AxisLimits(0).x, 11, 6, 11061, GasPressure_T::Instance(), 0.0, 1000.0));
+    auto* pIsoXMax =
+        Add(Plain(IDC_FIT_ISO_X_MAX, &iso.AxisLimits(1).x, 11, 6, 11053, GasPressure_T::Instance(), 0.0, 1000.0));
+    auto* pIsoAutoY = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_Y, Flag(iso.SelectFlag(3))));
+    auto* pIsoYMin = Add(Plain(IDC_FIT_ISO_Y_MIN, &iso.AxisLimits(0).y, 9, 4, 11062, GasAmountAdsorbed_T::Instance(),
+                               -q.GetUpperLimit(), q.GetUpperLimit()));
+    auto* pIsoYMax = Add(Plain(IDC_FIT_ISO_Y_MAX, &iso.AxisLimits(1).y, 9, 4, 11054, GasAmountAdsorbed_T::Instance(),
+                               -q.GetUpperLimit(), q.GetUpperLimit()));
+    new CZVMinMaxSubEditor<double>(this, pIsoYMin, pIsoYMax, 0.0);
+    TiePlotFields(pIso, pIsoOverlays, pIsoAutoX, pIsoAutoY, {pIsoXMin, pIsoXMax}, {pIsoYMin, pIsoYMax});
+    Finish();
+}
+
+CFreundlichEditorBase::CFreundlichEditorBase(CFreundlich& type, CContainer* pFrame)
+    : CFitEditorBase(IDD_FREUNDLICH_OPTIONS, pFrame, type)
+{
+    auto* pCapacity = Add(new CZVCheckField(IDC_FIT_CAPACITY_CHECK, Flag(type.m_wCapacity)));
+    auto* pCapacityValue = Add(ValueField<DMonolayerCapacity>(IDC_FIT_CAPACITY, &type.m_dCapacity, 102));
+    pCapacity->EnableWhenChecked(pCapacityValue);
+    if (HasControl(IDC_FIT_PRESSURES)) {
+        auto* pButton = Add(new CZVButtonField(IDC_FIT_PRESSURES), false);
+        pButton->AddHandler<EVT_CLICK>(static_cast<CFitEditorBase*>(this), &CFitEditorBase::OnPressures,
+                                       IDC_FIT_PRESSURES);
+    }
+    if (HasControl(IDC_FIT_FURTHER_0))
+        for (UINT k = 0; k < 3; ++k)
+            Add(new CZVCheckField(IDC_FIT_FURTHER_0 + k, Flag(type.m_aFurther[k])), false);
+    Add(new CZVCheckField(IDC_FIT_TABLE, Flag(type.m_wTable)));
+
+    CPlotData& plot = type.m_freundlichPlot;
+    auto* pPlot = Add(new CZVCheckField(IDC_FIT_PLOT, Flag(type.m_wFreundlichPlot)));
+    auto* pOverlays = Add(new CZVCheckField(IDC_FIT_PLOT_OVERLAYS, Flag(plot.SelectFlag(4))));
+    auto* pAutoX = Add(new CZVCheckField(IDC_FIT_PLOT_AUTO_X, Flag(plot.SelectFlag(2))));
+    const DLogPressureAbs logP;
+    auto* pXMin = Add(Plain(IDC_FIT_PLOT_X_MIN, &plot.AxisLimits(0).x, 7, 5, 11057, GasLogPressure_T::Instance(),
+                            logP.GetLowerLimit(), logP.GetUpperLimit()));
+    auto* pXMax = Add(Plain(IDC_FIT_PLOT_X_MAX, &plot.AxisLimits(1).x, 7, 5, 0, GasLogPressure_T::Instance(),
+                            logP.GetLowerLimit(), logP.GetUpperLimit()));
+    CUnitText::SCreate unit;
+    unit.nID = IDC_FIT_PLOT_X_UNIT;
+    unit.type = GasPressureSym_T::Instance();
+    unit.pairs[0] = {38, 9154};
+    unit.pairs[1] = {39, 9155};
+    auto* pXUnit = Add(new CUnitText(unit));
+    auto* pAutoY = Add(new CZVCheckField(IDC_FIT_PLOT_AUTO_Y, Flag(plot.SelectFlag(3))));
+    const DLogVolumeAds logQ;
+    auto* pYMin = Add(Plain(IDC_FIT_PLOT_Y_MIN, &plot.AxisLimits(0).y, 1, 4, 11060,
+                            GasLogAmountAdsorbed_T::Instance(), logQ.GetLowerLimit(), logQ.GetUpperLimit()));
+    auto* pYMax = Add(Plain(IDC_FIT_PLOT_Y_MAX, &plot.AxisLimits(1).y, 6, 4, 11052,
+                            GasLogAmountAdsorbed_T::Instance(), logQ.GetLowerLimit(), logQ.GetUpperLimit()));
+    new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
+    TiePlotFields(pPlot, pOverlays, pAutoX, pAutoY, {pXMin, pXMax, pXUnit}, {pYMin, pYMax});
+
+    CPlotData& iso = type.m_isothermPlot;
+    const DVolumeAds q;
+    auto* pIso = Add(new CZVCheckField(IDC_FIT_ISOTHERM, Flag(type.m_wIsothermPlot)));
+    auto* pIsoOverlays = Add(new CZVCheckField(IDC_FIT_ISO_OVERLAYS, Flag(iso.SelectFlag(4))));
+    auto* pIsoAutoX = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_X, Flag(iso.SelectFlag(2))));
+    auto* pIsoXMin =
+        Add(Plain(IDC_FIT_ISO_X_MIN, &iso.AxisLimits(0).x, 11, 6, 11061, GasPressure_T::Instance(), 0.0, 1000.0));
+    auto* pIsoXMax =
+        Add(Plain(IDC_FIT_ISO_X_MAX, &iso.AxisLimits(1).x, 11, 6, 11053, GasPressure_T::Instance(), 0.0, 1000.0));
+    new CZVMinMaxSubEditor<double>(this, pIsoXMin, pIsoXMax, 0.0);
+    auto* pIsoAutoY = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_Y, Flag(iso.SelectFlag(3))));
+    auto* pIsoYMin = Add(Plain(IDC_FIT_ISO_Y_MIN, &iso.AxisLimits(0).y, 10, 4, 11062,
+                               GasAmountAdsorbed_T::Instance(), -q.GetUpperLimit(), q.GetUpperLimit()));
+    auto* pIsoYMax = Add(Plain(IDC_FIT_ISO_Y_MAX, &iso.AxisLimits(1).y, 10, 4, 11054,
+                               GasAmountAdsorbed_T::Instance(), -q.GetUpperLimit(), q.GetUpperLimit()));
+    new CZVMinMaxSubEditor<double>(this, pIsoYMin, pIsoYMax, 0.0);
+    TiePlotFields(pIso, pIsoOverlays, pIsoAutoX, pIsoAutoY, {pIsoXMin, pIsoXMax}, {pIsoYMin, pIsoYMax});
+    Finish();
+}
+
+namespace {
+
+bool OpenTemkinEditor(CTemkin& type, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    return pFrame != nullptr && new CTemkinEditor(type, pFrame) != nullptr;
+}
+
+bool OpenFreundlichEditor(CFreundlich& type, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    return pFrame != nullptr && new CFreundlichEditor(type, pFrame) != nullptr;
+}
+
+} // namespace
+
+void InstallTemkinFreundlichEditors()
+{
+    SetTemkinEditorCreator(&OpenTemkinEditor);
+    SetFreundlichEditorCreator(&OpenFreundlichEditor);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The option editors of the Temkin (form 11148) and Freundlich (form 11146)
+// reports: check boxes and value fields bound to the report type's
+// settings, the enabling rules between them, the min/max ties of the range
+// fields, and the button that opens the report's pressure-range dialog.
+// Every field is disabled while the program runs for a restricted user
+// ("RestrictUser"); in the secured mode the read-only rules apply.
+#include <vector>
+
+#include "ui/Editor.h"
+
+class CContainer;
+class CTemkin;
+class CFreundlich;
+class CReportType;
+class CZVCheckField;
+class CZVField;
+template <class T>
+class CZVNumericEditField;
+struct zEvent;
+
+enum : UINT {
+    IDD_TEMKIN_OPTIONS = 11148,
+    IDD_FREUNDLICH_OPTIONS = 11146,
+    IDC_FIT_CAPACITY_CHECK = 100,
+    IDC_FIT_CAPACITY = 101,
+    IDC_FIT_HEAT_CHECK = 103,
+    IDC_FIT_HEAT = 104,
+    IDC_FIT_PRESSURES = 11020,
+    IDC_FIT_FURTHER_0 = 11930,
+    IDC_FIT_TABLE = 11016,
+    IDC_FIT_PLOT = 11014,
+    IDC_FIT_ISOTHERM = 11015,
+    IDC_FIT_PLOT_OVERLAYS = 11046,
+    IDC_FIT_PLOT_AUTO_X = 11032,
+    IDC_FIT_PLOT_AUTO_Y = 11033,
+    IDC_FIT_PLOT_X_MIN = 11034,
+    IDC_FIT_PLOT_X_MAX = 11035,
+    IDC_FIT_PLOT_X_UNIT = 11051,
+    IDC_FIT_PLOT_Y_MIN = 11036,
+    IDC_FIT_PLOT_Y_MAX = 11037,
+    IDC_FIT_ISO_OVERLAYS = 11047,
+    IDC_FIT_ISO_AUTO_X = 11040,
+    IDC_FIT_ISO_AUTO_Y = 11041,
+    IDC_FIT_ISO_X_MIN = 11042,
+    IDC_FIT_ISO_X_MAX = 11043,
+    IDC_FIT_ISO_Y_MIN = 11044,
+    IDC_FIT_ISO_Y_MAX = 11045,
+};
+
+// What both editors share: the report type edited, the fields made so far,
+// the pressure-range button and the finishing steps.
+class CFitEditorBase : public CZVIEditor {
+public:
+    CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type);
+
+    // The button's click: the report's pressure-range dialog.
+    int OnPressures(zEvent* pEvt);
+    CZVField* GetField(UINT nID) const;
+    CReportType& GetReportType() const { return m_type; }
+
+protected:
+    // Registers the field with the view (and the read-only rule unless
+    // bPlain).
+    template <class F>
+    F* Add(F* pField, bool bReadOnlyRule = true);
+    bool HasControl(UINT nID) const;
+    // Attaches the fields, applies the state rules the object answers and
+    // disables everything for a restricted user.
+    void Finish();
+
+    CReportType& m_type;
+    std::vector<CZVField*> m_fields;
+};
+
+class CTemkinEditorBase : public CFitEditorBase {
+public:
+    CTemkinEditorBase(CTemkin& type, CContainer* pFrame);
+};
+class CTemkinEditor : public CTemkinEditorBase {
+public:
+    using CTemkinEditorBase::CTemkinEditorBase;
+};
+
+class CFreundlichEditorBase : public CFitEditorBase {
+public:
+    CFreundlichEditorBase(CFreundlich& type, CContainer* pFrame);
+};
+class CFreundlichEditor : public CFreundlichEditorBase {
+public:
+    using CFreundlichEditorBase::CFreundlichEditorBase;
+};
+
+// Registers both editors with their report types.
+void InstallTemkinFreundlichEditors();

@@ -1,0 +1,294 @@
+// The printed Temkin and Freundlich reports: sub-report order and titles,
+// the results rows of the four heat cases, the data tables, the plots with
+// their curves and captions, overlays of failed samples, the validation
+// tables and the settings listings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/OptionKeys.h"
+#include "reports/framework/GAD.h"
+#include "reports/model/RSGraphAxisData.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTypeData.h"
+#include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/TemkinReportType.h"
+#include "support/SurfaceAreaTestSupport.h"
+
+using halden::test::CPointSample;
+using halden::test::NewAbsolutePointSet;
+
+namespace {
+
+std::unique_ptr<CTemkin> NewTemkin()
+{
+    return std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));
+}
+
+std::unique_ptr<CFreundlich> NewFreundlich()
+{
+    return std::make_unique<CFreundlich>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH));
+}
+
+std::string U(const CStr& s) { return s.ToUtf8(); }
+
+std::vector<std::string> Column(const CReportDataItemBase* pItem, std::size_t c)
+{
+    std::vector<std::string> out;
+    const auto* pTable = dynamic_cast<const CReportTableData*>(pItem);
+    if (pTable == nullptr || pTable->GetInfo(c) == nullptr || pTable->GetInfo(c)->m_pColumn == nullptr)
+        return out;
+    for (const CStr& t : pTable->GetInfo(c)->m_pColumn->GetTexts())
+        out.push_back(U(t));
+    return out;
+}
+
+const std::vector<double>& Numbers(const CDataSetColumn* pColumn)
+{
+    static const std::vector<double> none;
+    return pColumn != nullptr ? pColumn->GetNumbers() : none;
+}
+
+template <class T>
+std::vector<CReportDataItemBase*> PrintAll(T& type, CReportModel& model, GADList& list)
+{
+    std::vector<CReportDataItemBase*> items;
+    for (int s = 0; s < type.GetSubReportCount(); ++s) {
+        CReportTypeData& page = model.AddPage(type.GetSubReportTitle(s));
+        items.push_back(type.PrintReport(s, model, page, list, nullptr));
+    }
+    return items;
+}
+
+const std::vector<double> kP{10.0, 40.0, 100.0, 300.0};
+
+GAD* TemkinSet(IReportSample* pSample = nullptr)
+{
+    std::vector<double> q;
+    for (double p : kP)
+        q.push_back(8.0 * std::log(p) + 3.0 + 0.05 * std::sin(p));
+    return NewAbsolutePointSet(kP, q, 77.35, pSample);
+}
+
+TEST(TemkinPrint, PlotsAloneAreNumberedFromZeroWithTheirCurves)
+{
+    auto type = NewTemkin();
+    type->m_wTable = 0;
+    type->m_wIsothermPlot = 1;
+    CPointSample sample(u"/data/SAMPLE-A.SMP", u"Sample A");
+    GADList list;
+    list.Append(TemkinSet(&sample));
+    ASSERT_EQ(type->Calculate(list), 1);
+    ASSERT_EQ(type->GetSubReportCount(), 2);
+    EXPECT_EQ(type->GetSubReportTitle(0), CStr::Concat(CStr(9161u), CStr(5662u)));
+    EXPECT_EQ(type->GetSubReportTitle(1), CStr::Concat(CStr(9161u), CStr(24344u)));
+    CReportModel model;
+    const std::vector<CReportDataItemBase*> items = PrintAll(*type, model, list);
+    auto* pTemkin = dynamic_cast<CReportGraphData*>(items[0]);
+    auto* pIsotherm = dynamic_cast<CReportGraphData*>(items[1]);
+    ASSERT_NE(pTemkin, nullptr);
+    ASSERT_NE(pIsotherm, nullptr);
+    EXPECT_EQ(U(pTemkin->GetTitleItem().GetText()), U(CStr(9163u)));
+    EXPECT_EQ(U(pIsotherm->GetTitleItem().GetText()), U(CStr(9213u)));
+    EXPECT_EQ(pTemkin->GetRect().bottom, 650);
+    ASSERT_EQ(pTemkin->GetCurveCount(), 1u);
+    EXPECT_EQ(U(pTemkin->GetCurve(0)->GetCaption()), "Sample A");
+    ASSERT_EQ(Numbers(pTemkin->GetCurve(0)->GetXDataSet()).size(), 4u);
+    EXPECT_NEAR(Numbers(pTemkin->GetCurve(0)->GetXDataSet())[1], std::log(40.0), 1e-12);
+    EXPECT_EQ(pTemkin->GetOverlayCount(), 1u);
+    const CRSGraphCurveData* pFit = pIsotherm->GetCurve(0)->GetSubCurve();
+    ASSERT_NE(pFit, nullptr);
+    EXPECT_EQ(U(pFit->GetCaption()), "Temkin Isotherm Plot 0");
+    const CLineFit& fit = type->GetLineFit();
+    EXPECT_NEAR(Numbers(pFit->GetYDataSet())[2], fit.m_dSlope * std::log(100.0) + fit.m_dIntercept, 1e-9);
+    // A further curve on the current graph takes its own caption.
+    EXPECT_EQ(U(type->AddDataSetCurve(model, 3, false).GetCaption()), "Temkin Plot 3");
+}
+
+TEST(TemkinPrint, HeatRowFollowsTheCapacityAndHeatFlags)
+{
+    GADList list;
+    list.Append(TemkinSet());
+    const CStr pm(u"\u00B1");
+    for (int flags = 0; flags < 4; ++flags) {
+        auto type = NewTemkin();
+        type->m_wCapacity = (flags & 1) != 0 ? 1 : 0;
+        type->m_wHeat = (flags & 2) != 0 ? 1 : 0;
+        type->m_dCapacity = 2.0;
+        type->m_dHeatOfAdsorption = 5.0;
+        ASSERT_EQ(type->Calculate(list), 1);
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"P"));
+        type->PrintReport(0, model, page, list, nullptr);
+        ASSERT_EQ(page.GetItemCount(), 2u);
+        const std::vector<std::string> labels = Column(page.GetItem(0), 0);
+        const std::vector<std::string> values = Column(page.GetItem(0), 1);
+        const double h = type->GetHeatOfAdsorption();
+        const double sh = type->GetHeatOfAdsorptionError();
+        const std::size_t row = labels.size() - 3;
+        const auto text = [&](int decimals, const char* unit) {
+            std::string s = U(FormatToStr(MakeFormat(CStr(decimals == 4 ? u"%0.4f" : u"%0.6f")) % h)) + " " + U(pm) +
+                            " " + U(FormatToStr(MakeFormat(CStr(decimals == 4 ? u"%0.4f" : u"%0.6f")) % sh));
+            return unit != nullptr ? s + " " + unit : s;
+        };
+        switch (flags) {
+        case 0:
+            EXPECT_EQ(labels[row], U(CStr(9164u)));
+            EXPECT_EQ(values[row], text(6, U(FormatToStr(MakeFormatFromId(9165) % CStr(u"cm³/g STP"))).c_str()))
+                << values[row];
+            break;
+        case 1:
+            EXPECT_EQ(labels[row], U(CStr(9166u)));
+            EXPECT_EQ(values[row], text(4, U(CStr(6016u)).c_str()));
+            break;
+        case 2:
+            EXPECT_EQ(labels[row], U(CStr(9167u)));
+            EXPECT_EQ(values[row].substr(0, text(6, nullptr).size()), text(6, nullptr));
+            break;
+        default:
+            EXPECT_EQ(labels[row], U(CStr(9170u)));
+            EXPECT_EQ(values[row], text(4, nullptr));
+            EXPECT_EQ(labels[0], U(CStr(9173u)));
+            EXPECT_EQ(labels[1], U(CStr(9174u)));
+            break;
+        }
+        EXPECT_EQ(labels[row + 1], U(CStr(9171u)));
+        EXPECT_EQ(labels[row + 2], U(CStr(9175u)));
+    }
+}
+
+TEST(TemkinPrint, FailedOverlayKeepsItsMarkInTheSecuredMode)
+{
+    auto type = NewTemkin();
+    type->m_temkinPlot.SelectFlag(4) = 1;
+    type->m_wIsothermPlot = 1;
+    CPointSample sample(u"/data/SAMPLE-A.SMP", u"Sample A");
+    CPointSample overlay(u"/data/OVERLAY-B.SMP", u"Overlay B");
+    GADList list;
+    list.Append(TemkinSet(&sample));
+    list.Append(NewAbsolutePointSet({20.0}, {3.0}, 77.35, &overlay));
+    for (bool bSecured : {false, true}) {
+        SCOPED_TRACE(bSecured ? "secured" : "open");
+        if (bSecured)
+            SetOptionKey(kOptionKeySecuredMode);
+        ASSERT_EQ(type->Calculate(list), 1);
+        CReportModel model;
+        const std::vector<CReportDataItemBase*> items = PrintAll(*type, model, list);
+        ClearOptionKey(kOptionKeySecuredMode);
+        ASSERT_EQ(items.size(), 4u);
+        for (std::size_t plot : {2u, 3u}) {
+            auto* pGraph = dynamic_cast<CReportGraphData*>(items[plot]);
+            ASSERT_NE(pGraph, nullptr);
+            ASSERT_EQ(pGraph->GetCurveCount(), 2u);
+            const std::string want =
+                bSecured ? U(CStr(6611u)) + "Overlay B"
+                         : U(FormatToStr(MakeFormatFromId(6062) % CStr::Concat(CStr(6611u), CStr(u"OVERLAY-B")) %
+                                         CStr(u"Overlay B")));
+            EXPECT_EQ(U(pGraph->GetCurve(1)->GetCaption()), want);
+        }
+        // The results describe the sample after the overlays were drawn.
+        auto single = NewTemkin();
+        ASSERT_TRUE(single->CalculateDataSet(*list.GetAt(0), *single, single->GetErrorList()));
+        EXPECT_EQ(type->GetHeatOfAdsorption(), single->GetHeatOfAdsorption());
+    }
+}
+
+TEST(TemkinPrint, ValidationAndSettingsTables)
+{
+    auto type = NewTemkin();
+    type->m_wCapacity = 1;
+    type->m_wIsothermPlot = 1;
+    GADList list;
+    list.Append(TemkinSet());
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"V"));
+    CReportDataItemBase* pItem = type->PrintParameterTable(page, model, list, nullptr);
+    // Each check: its row, its note row and a blank row.
+    const std::vector<std::string> checks = Column(pItem, 0);
+    ASSERT_GE(checks.size(), 6u);
+    EXPECT_EQ(checks[0], U(CStr(9171u)));
+    EXPECT_EQ(checks[3], U(CStr(9166u)));
+    EXPECT_EQ(Column(pItem, 1)[0], U(CStr(type->GetBindingConstant() < 1.0 ? 9981u : kCheckPassedId)));
+    EXPECT_EQ(Column(pItem, 1)[3], U(CStr(kCheckPassedId)));
+    EXPECT_EQ(type->HasParameterRows(list), type->GetBindingConstant() < 1.0);
+
+    CReportTypeData& settings = model.AddPage(CStr(u"S"));
+    type->PrintOptions(settings, model, nullptr, true);
+    // The listing and the axis tables of both plots.
+    EXPECT_EQ(settings.GetItemCount(), 3u);
+    const std::vector<std::string> labels = Column(settings.GetItem(0), 0);
+    EXPECT_EQ(labels, (std::vector<std::string>{U(CStr(9205u)), U(CStr(9206u)), U(CStr(9207u)), U(CStr(9011u)),
+                                                U(CStr(9012u)), U(CStr(9013u))}));
+}
+
+TEST(FreundlichPrint, DataTableShowsEachPointsOwnLogarithms)
+{
+    auto type = NewFreundlich();
+    GADList list;
+    const std::vector<double> p{5.0, 10.0, 50.0, 100.0};
+    list.Append(NewAbsolutePointSet(p, {0.0, 6.0, 15.0, 19.0}, 77.35));
+    ASSERT_EQ(type->Calculate(list), 1);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"P"));
+    type->PrintReport(0, model, page, list, nullptr);
+    ASSERT_EQ(page.GetItemCount(), 2u);
+    EXPECT_EQ(Column(page.GetItem(0), 0), (std::vector<std::string>{U(CStr(9136u)), U(CStr(9134u)), U(CStr(9141u))}));
+    const auto* pTable = dynamic_cast<const CReportTableData*>(page.GetItem(1));
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_EQ(pTable->GetInfoCount(), 4u);
+    EXPECT_EQ(Numbers(pTable->GetInfo(0)->m_pColumn), p);
+    // Row 0 (quantity 0) has no logarithms; the rows after it their own.
+    const std::vector<std::string> logP = Column(pTable, 2);
+    ASSERT_GE(logP.size(), 1u);
+    EXPECT_EQ(logP[0], "");
+    const std::vector<double>& logs = Numbers(pTable->GetInfo(2)->m_pColumn);
+    ASSERT_EQ(logs.size(), 3u);
+    EXPECT_NEAR(logs[0], 1.0, 1e-12);
+    EXPECT_NEAR(logs[2], 2.0, 1e-12);
+}
+
+TEST(FreundlichPrint, PlotsCurvesAndCheck)
+{
+    auto type = NewFreundlich();
+    type->m_wTable = 0;
+    type->m_wIsothermPlot = 1;
+    GADList list;
+    const std::vector<double> p{10.0, 50.0, 100.0, 200.0};
+    std::vector<double> q;
+    for (double v : p)
+        q.push_back(2.0 * std::sqrt(v));
+    list.Append(NewAbsolutePointSet(p, q, 77.35));
+    ASSERT_EQ(type->Calculate(list), 1);
+    CReportModel model;
+    const std::vector<CReportDataItemBase*> items = PrintAll(*type, model, list);
+    ASSERT_EQ(items.size(), 2u);
+    auto* pPlot = dynamic_cast<CReportGraphData*>(items[0]);
+    auto* pIsotherm = dynamic_cast<CReportGraphData*>(items[1]);
+    ASSERT_NE(pPlot, nullptr);
+    ASSERT_NE(pIsotherm, nullptr);
+    EXPECT_EQ(U(pPlot->GetTitleItem().GetText()), U(CStr(9133u)));
+    EXPECT_EQ(U(pIsotherm->GetTitleItem().GetText()), U(CStr(9156u)));
+    // The default range of the Freundlich plot, -5 to 3, once fixed.
+    type->m_freundlichPlot.SelectFlag(2) = 0;
+    CReportTypeData& page = model.AddPage(CStr(u"F"));
+    pPlot = dynamic_cast<CReportGraphData*>(type->PrintReport(0, model, page, list, nullptr));
+    ASSERT_NE(pPlot, nullptr);
+    const CRSGraphAxisData* pX = pPlot->GetAxis(1);
+    ASSERT_NE(pX, nullptr);
+    EXPECT_EQ(pX->GetMinimum(), -5.0);
+    EXPECT_EQ(pX->GetMaximum(), 3.0);
+    ASSERT_NE(pIsotherm->GetCurve(0)->GetSubCurve(), nullptr);
+    EXPECT_EQ(U(pIsotherm->GetCurve(0)->GetSubCurve()->GetCaption()), "CFreundlich Isotherm Plot 0");
+    EXPECT_EQ(U(type->AddDataSetCurve(model, 2, true).GetCaption()), "CFreundlich Isotherm Plot 2");
+    // n = 2: no warning.
+    EXPECT_FALSE(type->HasParameterRows(list));
+}
+
+} // namespace
