@@ -351,7 +351,8 @@ void CZVGridSubEditor::SelectCell(int nRow, int nCol)
 
 bool CZVGridSubEditor::SetCellText(int nRow, int nCol, const CStr& strText, int nLimit)
 {
-    if (nRow < 0)
+    // The heading row and column are no data cells.
+    if (nRow < 0 || nCol < 0)
         return false;
     const int nOldRows = GetDataRowCount();
     const bool bSet = m_pGrid->SetTextCell(nRow + 1, nCol + 1, strText, nLimit);
@@ -361,7 +362,7 @@ bool CZVGridSubEditor::SetCellText(int nRow, int nCol, const CStr& strText, int 
 
 void CZVGridSubEditor::SetCheckCell(int nRow, int nCol, bool bChecked)
 {
-    if (nRow < 0)
+    if (nRow < 0 || nCol < 0)
         return;
     if (auto* pCheck = dynamic_cast<CGridCellCheck*>(GetCell(nRow, nCol))) {
         pCheck->SetCheck(bChecked);

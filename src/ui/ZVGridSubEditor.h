@@ -87,7 +87,7 @@ public:
     void SelectCell(int nRow, int nCol);
     // Puts a new text cell there that takes over the old cell's properties
     // and has the text limit given to its editor; rows are added (and
-    // numbered) up to and including the row. False outside the columns.
+    // numbered) up to and including the row. False outside the data cells.
     bool SetCellText(int nRow, int nCol, const CStr& strText, int nLimit);
     // Sets the check of a check-box cell, or replaces the cell by one; rows
     // are added (and numbered) up to and including the row.

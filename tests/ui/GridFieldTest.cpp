@@ -475,6 +475,10 @@ TEST_F(GridFieldTest, SetCellTextGrowsAndNumbersTheRowsAndKeepsTheOldCellsLook)
     // Outside the columns, or above the first data row: nothing changes.
     EXPECT_FALSE(m_pEditor->SetCellText(7, 5, CStr(u"y"), 50));
     EXPECT_FALSE(m_pEditor->SetCellText(-1, 0, CStr(u"y"), 50));
+    EXPECT_FALSE(m_pEditor->SetCellText(2, -1, CStr(u"y"), 50));
+    m_pEditor->SetCheckCell(2, -1, true);
+    EXPECT_EQ(Text(3, 0), u"   3");
+    EXPECT_EQ(dynamic_cast<CGridCellCheck*>(m_pGrid->GetCell(3, 0)), nullptr);
     EXPECT_EQ(m_pEditor->GetDataRowCount(), 6);
     EXPECT_EQ(Text(0, 1), u"Pressure (mmHg)");
 }
