@@ -375,6 +375,11 @@ bool CZVGridField::PutNewCell(int nRow, int nCol, std::unique_ptr<TCell> pCell, 
     return true;
 }
 
+void CZVGridField::SetRowHeaderColumns(int nColumns)
+{
+    m_nRowHeaderColumns = nColumns < 0 ? -1 : std::min(nColumns, GetFixedColumnCount());
+}
+
 bool CZVGridField::SetTextCell(int nRow, int nCol, const CStr& strText, int nLimit)
 {
     return PutNewCell(nRow, nCol, std::make_unique<CZVBaseGridCell>(false), [&](CGridCellBase& cell) {

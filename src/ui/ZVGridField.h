@@ -103,6 +103,10 @@ public:
     // The grid's range-check setting, copied into new numeric cells.
     bool GetRangeCheck() const { return m_bRangeCheck; }
     void SetRangeCheck(bool bCheck) { m_bRangeCheck = bCheck; }
+    // How many fixed columns act as row headers: n, at most the fixed column
+    // count; -1 (the initial value) stands for all of them.
+    void SetRowHeaderColumns(int nColumns);
+    int GetRowHeaderColumns() const { return m_nRowHeaderColumns; }
     int GetOption() const { return m_nOption; }
     void SetOption(int nOption) { m_nOption = nOption; }
 
@@ -115,6 +119,7 @@ private:
     CZVGridSubEditor* m_pSubEditor = nullptr;
     std::vector<std::unique_ptr<CZVBaseColumnInfo>> m_ColumnInfos;
     int m_nOption = 1;
+    int m_nRowHeaderColumns = -1;
     bool m_bRangeCheck = true;
     bool m_bErrorReported = false;
 };

@@ -166,7 +166,7 @@ bool CZVGridSubEditor::InsertRow(int nRow)
 
 bool CZVGridSubEditor::DeleteRow(int nRow)
 {
-    return m_pGrid->CGridCtrl::DeleteRow(nRow + 1) != FALSE;
+    return RemoveGridRow(nRow);
 }
 
 void CZVGridSubEditor::DeleteAllRows()
@@ -272,6 +272,8 @@ void CZVGridSubEditor::SetEditable(bool bReadOnly)
         }
         m_pGrid->RedrawColumn(c);
     }
+    // A marked grid has all its fixed columns as row headers, else one.
+    m_pGrid->SetRowHeaderColumns(bMark ? -1 : 1);
     UpdateButtons(true);
 }
 
@@ -280,6 +282,22 @@ void CZVGridSubEditor::SetEditable(bool bReadOnly)
 int CZVGridSubEditor::GetDataRowCount() const
 {
     return std::max(0, m_pGrid->GetRowCount() - 1);
+}
+
+void CZVGridSubEditor::SetDataRowCount(int nRows)
+{
+    const int nOldRows = GetDataRowCount();
+    m_pGrid->SetRowCount(std::max(0, nRows) + 1);
+    NumberRowsFrom(nOldRows);
+}
+
+bool CZVGridSubEditor::RemoveGridRow(int nRow)
+{
+    // The heading row is no data row.
+    if (nRow < 0 || m_pGrid->CGridCtrl::DeleteRow(nRow + 1) == FALSE)
+        return false;
+    NumberRowsFrom(nRow);
+    return true;
 }
 
 int CZVGridSubEditor::GetDataColumnCount() const
@@ -331,16 +349,29 @@ void CZVGridSubEditor::SelectCell(int nRow, int nCol)
     m_pGrid->SetFocusCellEx(nRow + 1, nCol + 1);
 }
 
+bool CZVGridSubEditor::SetCellText(int nRow, int nCol, const CStr& strText, int nLimit)
+{
+    // The heading row and column are no data cells.
+    if (nRow < 0 || nCol < 0)
+        return false;
+    const int nOldRows = GetDataRowCount();
+    const bool bSet = m_pGrid->SetTextCell(nRow + 1, nCol + 1, strText, nLimit);
+    NumberRowsFrom(nOldRows);
+    return bSet;
+}
+
 void CZVGridSubEditor::SetCheckCell(int nRow, int nCol, bool bChecked)
 {
-    if (nRow < 0)
+    if (nRow < 0 || nCol < 0)
         return;
     if (auto* pCheck = dynamic_cast<CGridCellCheck*>(GetCell(nRow, nCol))) {
         pCheck->SetCheck(bChecked);
         m_pGrid->RedrawCell(nRow + 1, nCol + 1);
         return;
     }
+    const int nOldRows = GetDataRowCount();
     m_pGrid->SetCheckBoxCell(nRow + 1, nCol + 1, bChecked);
+    NumberRowsFrom(nOldRows);
 }
 
 bool CZVGridSubEditor::IsCellChecked(int nRow, int nCol) const
@@ -363,10 +394,16 @@ void CZVGridSubEditor::SetRowLabel(int nRow)
 
 void CZVGridSubEditor::RenumberRows()
 {
-    if (m_pGrid->GetFixedColumnCount() <= 0)
+    NumberRowsFrom(0);
+}
+
+void CZVGridSubEditor::NumberRowsFrom(int nFirstRow)
+{
+    const int nRows = GetDataRowCount();
+    if (m_pGrid->GetFixedColumnCount() <= 0 || nFirstRow >= nRows)
         return;
     m_pGrid->SetRedraw(FALSE);
-    for (int r = 0; r < GetDataRowCount(); ++r)
+    for (int r = std::max(0, nFirstRow); r < nRows; ++r)
         SetRowLabel(r);
     m_pGrid->SetRedraw(TRUE);
 }

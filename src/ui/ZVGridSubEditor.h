@@ -71,12 +71,26 @@ public:
 
     // ---- contents ------------------------------------------------------------------
     int GetDataRowCount() const;
+    // The grid keeps nRows data rows below its heading row (rows added at the
+    // end are numbered, rows past nRows are dropped).
+    void SetDataRowCount(int nRows);
+    // Deletes the data row from the grid and renumbers the rows below it;
+    // true when the grid deleted it. The default DeleteRow.
+    bool RemoveGridRow(int nRow);
     int GetDataColumnCount() const;
     int GetFocusRow();
     int GetFocusColumn();
     CStr GetCellText(int nRow, int nCol) const;
     CGridCellBase* GetCell(int nRow, int nCol) const;
+    // Makes the cell the focus cell; -1 for either refocuses the remembered
+    // cell (or the first data cell).
     void SelectCell(int nRow, int nCol);
+    // Puts a new text cell there that takes over the old cell's properties
+    // and has the text limit given to its editor; rows are added (and
+    // numbered) up to and including the row. False outside the data cells.
+    bool SetCellText(int nRow, int nCol, const CStr& strText, int nLimit);
+    // Sets the check of a check-box cell, or replaces the cell by one; rows
+    // are added (and numbered) up to and including the row.
     void SetCheckCell(int nRow, int nCol, bool bChecked);
     bool IsCellChecked(int nRow, int nCol) const;
     void SetRowLabel(int nRow);
@@ -101,6 +115,8 @@ protected:
     void FinishRowChange();
     // One data row or column checked cell by cell.
     bool ValidateCells(int nRow1, int nRow2, int nCol1, int nCol2);
+    // Labels the data rows from nFirstRow to the last one.
+    void NumberRowsFrom(int nFirstRow);
 
     CZVButtonField* m_pInsertButton = nullptr;
     CZVButtonField* m_pDeleteButton = nullptr;

@@ -295,6 +295,25 @@ TEST(CollectedData, SetDefaultsKeepsTheMassData)
     EXPECT_EQ(data.GetMassList().GetCount(), 3u);
 }
 
+TEST(CollectedData, TheAnalysisTemperatureIsThatOfThePoAndTPart)
+{
+    SettingsScope settings("");
+    CGasAdsCollectedData data(static_cast<CFileManager*>(nullptr), CFileSpec(), 3);
+    const CGasAdsCollectedData& view = data;
+    EXPECT_EQ(&view.GetPoAndT(), &data.GetPoAndT());
+    CGasCollPoAndT& part = data.GetPoAndT();
+    part.m_BathTemp.SetStoredValue(87.3);
+    struct Case {
+        int nMode;
+        double dExpected;
+    };
+    for (const Case& c : {Case{TEMP_ENTERED, 87.3}, Case{2, 0.0}, Case{5, 0.0}}) {
+        part.m_eTempMode = static_cast<WORD>(c.nMode);
+        EXPECT_EQ(view.GetAnalysisTemperature(), c.dExpected) << c.nMode;
+        EXPECT_EQ(view.GetAnalysisTemperature(), part.GetAnalysisTemperature());
+    }
+}
+
 TEST(CollectedData, ObserversAreToldOncePerGroup)
 {
     CGasAdsCollectedData data(static_cast<CFileManager*>(nullptr), CFileSpec(), 3);

@@ -1,4 +1,5 @@
 #include "core/FileSpec.h"
+#include "core/FileSpecTable.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -342,4 +343,51 @@ TEST(FileSpec, CompactPath) {
     // A surrogate pair is never split.
     const CFileSpec emoji(u"/\U0001F600\U0001F600\U0001F600/f.smp");
     EXPECT_EQ(emoji.GetCompactPath(12).ToU16String(), u"/\U0001F600.../f.smp");
+}
+
+TEST(FileSpecTable, RowsAppendRemoveResizeAndFillWithTheEmptyPath) {
+    CFileSpecTable table;
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_TRUE(table.GetAt(0).IsEmpty());
+    ASSERT_TRUE(table.Append(CFileSpec(u"C:\\data\\run1.smp")));
+    ASSERT_TRUE(table.Append(CFileSpec(u"/home/u/run2.smp")));
+    ASSERT_TRUE(table.Append(CFileSpec(u"run3.smp")));
+    ASSERT_EQ(table.GetCount(), 3);
+    // Each row keeps its parts.
+    EXPECT_EQ(table.GetAt(1).GetDirectory().ToU16String(), u"/home/u/");
+    EXPECT_EQ(table.GetAt(1).GetFileName().ToU16String(), u"run2.smp");
+    // Past the end: the template row, an empty path.
+    EXPECT_TRUE(table.GetAt(3).IsEmpty());
+    EXPECT_TRUE(table.GetAt(0xFFFF).IsEmpty());
+
+    ASSERT_TRUE(table.Delete(0));
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.GetAt(0).GetPath().ToU16String(), u"/home/u/run2.smp");
+    EXPECT_EQ(table.GetAt(1).GetPath().ToU16String(), u"run3.smp");
+    EXPECT_FALSE(table.Delete(2));
+
+    // Growing adds empty paths; cutting keeps the first rows.
+    EXPECT_EQ(table.SetSize(4), 4);
+    EXPECT_EQ(table.GetAt(1).GetPath().ToU16String(), u"run3.smp");
+    EXPECT_TRUE(table.GetAt(2).IsEmpty());
+    EXPECT_TRUE(table.GetAt(3).IsEmpty());
+    EXPECT_EQ(table.SetSize(1), 1);
+    EXPECT_EQ(table.GetAt(0).GetPath().ToU16String(), u"/home/u/run2.smp");
+
+    // Filling with the template row empties every row and keeps the count.
+    ASSERT_TRUE(table.Append(CFileSpec(u"run4.smp")));
+    table.SetDefaults();
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_TRUE(table.GetAt(0).IsEmpty());
+    EXPECT_TRUE(table.GetAt(1).IsEmpty());
+
+    table.RemoveAll();
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_TRUE(table.GetAt(0).IsEmpty());
+
+    // Copies are independent.
+    ASSERT_TRUE(table.Append(CFileSpec(u"a.smp")));
+    CFileSpecTable copy(table);
+    table.GetAt(0).SetPath(u"b.smp");
+    EXPECT_EQ(copy.GetAt(0).GetPath().ToU16String(), u"a.smp");
 }

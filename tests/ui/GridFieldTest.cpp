@@ -450,6 +450,155 @@ TEST_F(GridFieldTest, ReadOnlyCellsTakeTheButtonFaceAndTheButtonsGoOff)
     EXPECT_FALSE(m_pGrid->GetItemState(1, 1) & GVIS_READONLY);
 }
 
+TEST_F(GridFieldTest, SetCellTextGrowsAndNumbersTheRowsAndKeepsTheOldCellsLook)
+{
+    Open(3);
+    const UINT nFormat = m_pGrid->GetItemFormat(2, 1);
+    EXPECT_TRUE(m_pEditor->SetCellText(1, 0, CStr(u"N2 77 K"), 50));
+    CGridCellBase* pCell = m_pGrid->GetCell(2, 1);
+    ASSERT_NE(dynamic_cast<CZVBaseGridCell*>(pCell), nullptr);
+    EXPECT_EQ(Numeric(2, 1), nullptr);   // a plain text cell now
+    EXPECT_EQ(pCell->GetText(), u"N2 77 K");
+    EXPECT_EQ(pCell->GetTextLimit(), 50);
+    EXPECT_EQ(pCell->GetFormat(), nFormat);
+    EXPECT_EQ(m_pEditor->GetCellText(1, 0).ToU16String(), u"N2 77 K");
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 3);
+
+    // A row past the last grows the grid to it; the new rows are numbered.
+    EXPECT_TRUE(m_pEditor->SetCellText(5, 1, CStr(u"x"), 50));
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 6);
+    EXPECT_EQ(Text(6, 2), u"x");
+    EXPECT_EQ(Text(4, 0), u"   4");
+    EXPECT_EQ(Text(6, 0), u"   6");
+    EXPECT_EQ(Text(3, 1), u"300.000");
+
+    // Outside the columns, or above the first data row: nothing changes.
+    EXPECT_FALSE(m_pEditor->SetCellText(7, 5, CStr(u"y"), 50));
+    EXPECT_FALSE(m_pEditor->SetCellText(-1, 0, CStr(u"y"), 50));
+    EXPECT_FALSE(m_pEditor->SetCellText(2, -1, CStr(u"y"), 50));
+    m_pEditor->SetCheckCell(2, -1, true);
+    EXPECT_EQ(Text(3, 0), u"   3");
+    EXPECT_EQ(dynamic_cast<CGridCellCheck*>(m_pGrid->GetCell(3, 0)), nullptr);
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 6);
+    EXPECT_EQ(Text(0, 1), u"Pressure (mmHg)");
+}
+
+TEST_F(GridFieldTest, SetCheckCellGrowsAndNumbersTheRowsAndReusesACheckBox)
+{
+    Open(3);
+    m_pEditor->SetCheckCell(4, 1, true);
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 5);
+    EXPECT_EQ(Text(5, 0), u"   5");
+    EXPECT_TRUE(m_pEditor->IsCellChecked(4, 1));
+    const CGridCellBase* pCheck = m_pEditor->GetCell(4, 1);
+    m_pEditor->SetCheckCell(4, 1, false);
+    EXPECT_EQ(m_pEditor->GetCell(4, 1), pCheck);   // the same cell, unchecked
+    EXPECT_FALSE(m_pEditor->IsCellChecked(4, 1));
+    EXPECT_FALSE(m_pEditor->IsCellChecked(0, 0));   // a numeric cell
+}
+
+TEST_F(GridFieldTest, DataRowCountsAndRemovingRows)
+{
+    Open(3);
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 3);
+    struct Case {
+        int nSet;
+        int nDataRows;
+    };
+    for (const Case& c : {Case{6, 6}, Case{2, 2}, Case{0, 0}, Case{-3, 0}, Case{4, 4}}) {
+        SCOPED_TRACE(c.nSet);
+        m_pEditor->SetDataRowCount(c.nSet);
+        EXPECT_EQ(m_pEditor->GetDataRowCount(), c.nDataRows);
+        EXPECT_EQ(m_pGrid->GetRowCount(), c.nDataRows + 1);   // and the heading row
+        EXPECT_EQ(Text(0, 1), u"Pressure (mmHg)");
+        for (int r = 0; r < c.nDataRows; ++r)   // "   1", "   2", ...
+            EXPECT_EQ(m_pEditor->GetCellText(r, -1).ToU16String(), u"   " + std::u16string(1, u'1' + r));
+    }
+    // Cutting keeps the first rows' cells.
+    m_pEditor->SetDataRowCount(0);
+    m_pEditor->SetCellText(0, 0, CStr(u"a"), 0);
+    m_pEditor->SetCellText(1, 0, CStr(u"b"), 0);
+    m_pEditor->SetCellText(2, 0, CStr(u"c"), 0);
+    m_pEditor->SetDataRowCount(2);
+    EXPECT_EQ(Text(2, 1), u"b");
+
+    // Removing the first row moves the others up and renumbers them.
+    m_pEditor->SetDataRowCount(3);
+    m_pEditor->SetCellText(2, 0, CStr(u"c"), 0);
+    EXPECT_TRUE(m_pEditor->RemoveGridRow(0));
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 2);
+    EXPECT_EQ(Text(1, 1), u"b");
+    EXPECT_EQ(Text(2, 1), u"c");
+    EXPECT_EQ(Text(2, 0), u"   2");
+    // No such data row, and never the heading row.
+    EXPECT_FALSE(m_pEditor->RemoveGridRow(2));
+    EXPECT_FALSE(m_pEditor->RemoveGridRow(-1));
+    EXPECT_EQ(m_pGrid->GetRowCount(), 3);
+    EXPECT_EQ(Text(0, 1), u"Pressure (mmHg)");
+    // The default DeleteRow is the same operation.
+    EXPECT_TRUE(m_pEditor->DeleteRow(1));
+    EXPECT_FALSE(m_pEditor->DeleteRow(1));
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 1);
+    EXPECT_EQ(Text(1, 1), u"b");
+}
+
+TEST_F(GridFieldTest, AMinimumOfTwoRowsKeepsTwo)
+{
+    Open(4, 0, 2);
+    EXPECT_EQ(m_pEditor->GetMinRows(), 2);
+    for (int i = 0; i < 4; ++i) {
+        m_pEditor->SelectCell(0, 0);
+        Click(m_pDelete);
+    }
+    EXPECT_EQ(m_pEditor->GetDataRowCount(), 2);
+    m_pEditor->SelectCell(0, 0);
+    m_pEditor->UpdateButtons(true);
+    EXPECT_FALSE(Enabled(m_pDelete));
+}
+
+TEST_F(GridFieldTest, SelectCellFocusesADataCellOrTheRememberedOne)
+{
+    Open(3);
+    m_pEditor->SelectCell(2, 1);
+    EXPECT_EQ(m_pGrid->GetFocusCell(), CCellID(3, 2));
+    EXPECT_EQ(m_pEditor->GetFocusRow(), 2);
+    EXPECT_EQ(m_pEditor->GetFocusColumn(), 1);
+    // -1 for either refocuses the remembered cell.
+    for (const CCellID& arg : {CCellID(-1, 5), CCellID(-1, -1), CCellID(0, -1)}) {
+        m_pEditor->SelectCell(arg.row, arg.col);
+        EXPECT_EQ(m_pGrid->GetFocusCell(), CCellID(3, 2));
+    }
+    m_pEditor->SelectCell(0, 0);
+    EXPECT_EQ(m_pGrid->GetFocusCell(), CCellID(1, 1));
+}
+
+TEST_F(GridFieldTest, RowHeaderColumnsStayWithinTheFixedColumns)
+{
+    Open(2);
+    ASSERT_EQ(m_pGrid->GetFixedColumnCount(), 1);
+    EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), -1);   // all fixed columns
+    struct Case {
+        int nSet;
+        int nStored;
+    };
+    for (const Case& c : {Case{1, 1}, Case{5, 1}, Case{0, 0}, Case{-1, -1}, Case{-7, -1}}) {
+        m_pGrid->SetRowHeaderColumns(c.nSet);
+        EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), c.nStored) << c.nSet;
+    }
+    // A read-only grid makes every fixed column a row header, an editable
+    // one the first.
+    m_pEditor->SetEditable(true);
+    EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), -1);
+    m_pEditor->SetEditable(false);
+    EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), 1);
+
+    // A grid not set up yet has no fixed column to offer.
+    CZVGridField bare;
+    EXPECT_EQ(bare.GetRowHeaderColumns(), -1);
+    bare.SetRowHeaderColumns(1);
+    EXPECT_EQ(bare.GetRowHeaderColumns(), 0);
+}
+
 // ---- numeric columns and cells without a window ----------------------------------------
 
 class NumericColumnTest : public ::testing::Test {
