@@ -32,7 +32,9 @@
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
+#include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/FPlotReportType.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -213,6 +215,8 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     SetOverlayFileChooser(&ChooseOverlaySampleFiles);
     // The built report kinds replace their rows' placeholders.
     RegisterBETReportType();
+    RegisterAlphaSReportType();
+    RegisterFPlotReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
