@@ -35,6 +35,7 @@
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/FPlotReportType.h"
+#include "reports/surface/editors/FPlotEditor.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -217,6 +218,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterBETReportType();
     RegisterAlphaSReportType();
     RegisterFPlotReportType();
+    InstallFPlotEditor();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
