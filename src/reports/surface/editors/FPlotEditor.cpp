@@ -1,5 +1,6 @@
 #include "reports/surface/editors/FPlotEditor.h"
 
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -182,9 +183,16 @@ bool CFPlotEditor::ApplyReference(const CFileSpec& file)
 
 bool CFPlotEditor::LoadReferenceSample(const CFileSpec& file, GAD::PointTable& table)
 {
+    return ReadReferenceSample(file, table);
+}
+
+bool CFPlotEditor::ReadReferenceSample(const CFileSpec& file, GAD::PointTable& table)
+{
     CFileSubsystem* pFiles = GetFileSubsystem();
     CFileManager* pManager = pFiles != nullptr ? pFiles->GetFileManager() : nullptr;
-    if (pManager == nullptr || file.GetPath().IsEmpty())
+    std::error_code ec;
+    if (pManager == nullptr || file.GetPath().IsEmpty() ||
+        !std::filesystem::is_regular_file(std::filesystem::path(file.GetPath().ToUtf8()), ec))
         return false;
     const auto pSample = std::make_shared<CGasAdsSample>(pManager, file, kReadMode);
     if (!pSample->IsValid() || !pSample->HasAllParts() || pSample->HasReadFailure())

@@ -60,6 +60,8 @@ public:
     // when the file cannot be read as a sample or its preparation for a
     // report fails (no analysis temperature).
     virtual bool LoadReferenceSample(const CFileSpec& file, GAD::PointTable& table);
+    // What LoadReferenceSample does, through the file subsystem's manager.
+    static bool ReadReferenceSample(const CFileSpec& file, GAD::PointTable& table);
     // Every row of the data set's pressure table, in table order: x the
     // relative pressure, y the quantity per gram (the quantity itself when
     // the mass is not above 0).
