@@ -258,29 +258,16 @@ bool CAlphaSReportType::ComputeSurfaceArea(DSurfaceArea0& area) const
 
 WORD CAlphaSReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
-    const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSetCount});
-    if (n <= 0 || dataSets.GetAt(0) == nullptr) {
-        ReportNoData();
+    const WORD nResult = m_run.Pass(*this, dataSets, nCount, [this](const GAD& dataSet) {
+        CalculateAlphaS(dataSet);
+        return m_samplePoints.GetCount() > 1 && m_lineFit.m_bValid != 0 ? CComparisonRun::kSucceeded
+                                                                         : CComparisonRun::kFailed;
+    });
+    if (nResult == 0)
         return 0;
-    }
-    m_run.Begin();
-    for (int j = 0; j < n; ++j) {
-        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
-        if (pSet == nullptr)
-            continue;
-        m_run.AddHead(*this, j, *pSet);
-        CalculateAlphaS(*pSet);
-        if (m_samplePoints.GetCount() > 1 && m_lineFit.m_bValid != 0) {
-            m_run.AddSuccess(*this);
-            continue;
-        }
-        m_run.MarkFailed(j);
-        if (j == 0)
-            return 0;
-    }
     // The summary and the process-control reports read the sample's fit:
     // the state goes back to data set 0 after the overlays.
-    if (n > 1)
+    if (std::min(nCount, static_cast<int>(dataSets.GetCount())) > 1)
         CalculateAlphaS(*dataSets.GetAt(0));
     return 1;
 }

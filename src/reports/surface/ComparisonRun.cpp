@@ -21,6 +21,33 @@ constexpr UINT IDS_PLOT_NAME = 5662;
 
 } // namespace
 
+WORD CComparisonRun::Pass(CReportType& type, GADList& dataSets, int nCount, const Calculation& calculate)
+{
+    const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSetCount});
+    if (n <= 0 || dataSets.GetAt(0) == nullptr) {
+        type.ReportNoData();
+        return 0;
+    }
+    Begin();
+    for (int j = 0; j < n; ++j) {
+        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
+        if (pSet == nullptr)
+            continue;
+        AddHead(type, j, *pSet);
+        const WORD nAnswer = calculate(*pSet);
+        if (nAnswer == kSucceeded) {
+            AddSuccess(type);
+            continue;
+        }
+        if (nAnswer != kFailed)
+            type.AddErrorRes(nAnswer);
+        MarkFailed(j);
+        if (j == 0)
+            return 0;
+    }
+    return 1;
+}
+
 void CComparisonRun::Begin()
 {
     m_bFailed = 0;

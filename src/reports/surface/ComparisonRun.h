@@ -7,6 +7,7 @@
 // types share: error page, table, plot.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 
 #include "core/Str.h"
@@ -29,6 +30,19 @@ public:
     static constexpr int kDataSetCount = 26;
     static constexpr int kOverlayCount = 25;
     static constexpr int kHeadPathChars = 54;
+
+    // What a data set's calculation answers to the pass: success, a
+    // failure already on the error list, or else a string id to add.
+    static constexpr WORD kSucceeded = 0;
+    static constexpr WORD kFailed = 1;
+    using Calculation = std::function<WORD(const GAD& dataSet)>;
+
+    // The calculation pass over the first nCount data sets (at most 26):
+    // for each its head, its calculation, then the success head or the
+    // failure. The sample's failure ends the pass with 0; an overlay's is
+    // marked and the pass goes on. No data sets: the framework's message
+    // and 0. Otherwise 1.
+    WORD Pass(CReportType& type, GADList& dataSets, int nCount, const Calculation& calculate);
 
     // A new pass: no failure marked (the heads stay).
     void Begin();

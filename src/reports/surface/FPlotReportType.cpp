@@ -156,28 +156,8 @@ WORD CFPlotReportType::CalculateFRatio(const GAD& dataSet, const PointTable& ref
 
 WORD CFPlotReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
-    const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSetCount});
-    if (n <= 0 || dataSets.GetAt(0) == nullptr) {
-        ReportNoData();
-        return 0;
-    }
-    m_run.Begin();
-    for (int j = 0; j < n; ++j) {
-        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
-        if (pSet == nullptr)
-            continue;
-        m_run.AddHead(*this, j, *pSet);
-        const WORD nAnswer = CalculateFRatio(*pSet, m_reference);
-        if (nAnswer == 0) {
-            m_run.AddSuccess(*this);
-            continue;
-        }
-        AddErrorRes(nAnswer);
-        m_run.MarkFailed(j);
-        if (j == 0)
-            return 0;
-    }
-    return 1;
+    return m_run.Pass(*this, dataSets, nCount,
+                      [this](const GAD& dataSet) { return CalculateFRatio(dataSet, m_reference); });
 }
 
 // ---- CFPlot ------------------------------------------------------------------------------------
