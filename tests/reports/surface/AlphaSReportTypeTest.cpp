@@ -16,6 +16,7 @@
 #include "core/BinaryIO.h"
 #include "core/UnitTables.h"
 #include "reports/framework/ReportTypeBlock.h"
+#include "reports/surface/BETReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -305,6 +306,17 @@ TEST_P(AlphaSSelfReference, GivesItsOwnAreaInEveryQuantityUnit)
     ASSERT_TRUE(type->ComputeSurfaceArea(area));
     EXPECT_NEAR(area.GetValue(), 216.56, 1e-6);
     CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), nOld);
+}
+
+// The reference area is the SiO2 isotherm's own BET area over 0.05 to 0.30.
+TEST(AlphaSSelfReferenceArea, IsTheBETAreaOfTheIsotherm)
+{
+    GADList list;
+    ASSERT_TRUE(list.Append(NewMeasuredSet("SiO2 N2 77K.json", true)));
+    CBETReportType bet(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
+    bet.SetFitRange(0.05, 0.30);
+    ASSERT_EQ(bet.Calculate(list), 1);
+    EXPECT_NEAR(bet.Fit(0).GetSurfaceArea(), 216.56, 0.005);
 }
 
 // 0: mmol/g, 1: cm³/g STP (the stored unit).

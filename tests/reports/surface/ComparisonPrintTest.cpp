@@ -13,9 +13,11 @@
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
+#include "reports/model/RSGraphRecords.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/FPlotReportType.h"
@@ -287,6 +289,41 @@ TEST(FPlotPrint, SummaryRangesUseTheirOwnFormats)
     EXPECT_EQ(values[0], "/lab/ref/Alumina.SMP");
     EXPECT_EQ(values[5].substr(0, 27), "0.050000000 to 0.350000000 ");
     EXPECT_EQ(values[7], "   0.5000 to    1.5000");
+}
+
+} // namespace
+
+namespace {
+
+// The interactive editor's graph: a curve per counted data set, the fitted
+// points on the curve, the others on its sub-curve, the fit line on its
+// band.
+TEST(AlphaSInteractiveGraph, RefreshSplitsFittedAndOtherPoints)
+{
+    auto type = NewAlphaS();
+    type->SetOverlayFlag(1);
+    GADList list;
+    ASSERT_TRUE(list.Append(NewPointSet({0.02, 0.1, 0.2, 0.3, 0.6}, {10, 20, 30, 40, 60})));
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"P"));
+    CReportGraphData& graph = page.AddGraphItem();
+    type->SetupInteractiveGraph(model, graph, list);
+    EXPECT_EQ(graph.GetTitleItem().GetText(), CStr(9220u));
+    ASSERT_EQ(graph.GetCurveCount(), 1u);
+    type->RefreshInteractiveGraph(graph, list);
+    const CRSGraphCurveData* pCurve = graph.GetCurve(0);
+    ASSERT_NE(pCurve->GetSubCurve(), nullptr);
+    EXPECT_EQ(pCurve->GetXDataSet()->GetNumbers().size(), 3u);
+    EXPECT_EQ(pCurve->GetSubCurve()->GetXDataSet()->GetNumbers().size(), 1u);
+    ASSERT_NE(pCurve->GetFillBand(), nullptr);
+    EXPECT_NEAR(pCurve->GetFillBand()->Evaluate(0.4), type->GetLineFit().m_dIntercept +
+                                                         type->GetLineFit().m_dSlope * 0.4,
+                1e-9);
+    // Moving the fit range and refreshing moves the points.
+    type->SetFitRange(0.1, 0.3);
+    type->RefreshInteractiveGraph(graph, list);
+    EXPECT_EQ(pCurve->GetXDataSet()->GetNumbers().size(), 1u);
+    EXPECT_EQ(pCurve->GetSubCurve()->GetXDataSet()->GetNumbers().size(), 3u);
 }
 
 } // namespace
