@@ -20,6 +20,17 @@
 
 using namespace NSurfacePrint;
 
+// The micropore volume: liquid volume per mass, 4 decimals.
+HALDEN_FORMATTED_VALUE_CLASS(DMicroporeVolume, double);
+HALDEN_FORMATTED_VALUE_BODY(DMicroporeVolume, double)
+TFormatter<double>& DMicroporeVolume::Formatter()
+{
+    static TFormatter<double> s_formatter(-9999.0, 9999.0, 0.0, SNumberFormat(9, 4, SNumberFormat::FIXED),
+                                          SNumberFormat(0, 4, SNumberFormat::FIXED),
+                                          CUnitList(VolumeSpecific_T::Instance()));
+    return s_formatter;
+}
+
 namespace {
 
 constexpr std::int32_t kPlotLink = 12;
@@ -68,13 +79,6 @@ CStr QuantityAxis()
     CStr label;
     CBaseUnits::Instance().FormatUnitLabel(label, DVolumeAds().GetUnitList(), 1);
     return Formatted(IDS_QUANTITY_AXIS, label);
-}
-
-// The micropore volume: cm³/g liquid, 4 decimals.
-CStr PoreVolumeText(double dVolume)
-{
-    const CStr unit = CBaseUnits::Instance().GetUnitLabel(CUnitList(Cumulative_T::Instance()), 1);
-    return FormatToStr(MakeFormat(CStr(u"%0.4f %s")) % dVolume % unit);
 }
 
 } // namespace
@@ -145,7 +149,7 @@ void CAlphaSReportType::AddResultRows(CReportParamTable& table, GADList& dataSet
             table.AddResRow(IDS_SURFACE_AREA, IDS_NO_SURFACE_AREA);
     }
     const double factor = pSample->GetProperty(GAD::PROP_DENSITY_CONVERSION);
-    table.AddTextRow(IDS_MICROPORE_VOLUME, PoreVolumeText(factor * fit.m_dIntercept));
+    table.AddValueRow(IDS_MICROPORE_VOLUME, DMicroporeVolume(factor * fit.m_dIntercept));
     table.AddDoubleRow(IDS_DENSITY_FACTOR, 7, factor);
 }
 
