@@ -386,6 +386,50 @@ TEST(AlphaSRegistry, CreatorFillsTheRow)
     EXPECT_EQ(created->GetTitle(), CStr(u"Alpha-S Method"));
     EXPECT_EQ(created->GetCode(), 326);
     EXPECT_EQ(created->GetEditorFormID(), 11152u);
+    SetReportTypeCreator(RC_ALPHA_S, nullptr);
+}
+
+TEST(AlphaSReportType, CloneCarriesTheSettingsButNoRunState)
+{
+    auto type = NewType();
+    type->ReferenceName() = CStr(u"Carbon black");
+    type->ReferenceArea().SetStoredValue(88.25);
+    type->SetFitRange(0.3, 0.9);
+    type->ReferenceCurve().Append(CZVPoint(0.5, 1.0));
+    GADList list;
+    ASSERT_TRUE(list.Append(NewPointSet({0.1, 0.2}, {1, 2})));
+    type->Calculate(list);
+    ASSERT_EQ(type->GetFailureFlag(), 1);
+    auto clone = type->Clone(nullptr);
+    auto* pClone = dynamic_cast<CAlphaSReportType*>(clone.get());
+    ASSERT_NE(pClone, nullptr);
+    EXPECT_EQ(Written(*pClone), Written(*type));
+    EXPECT_EQ(pClone->GetFailureFlag(), 0);
+    EXPECT_EQ(pClone->GetEditReportType(), static_cast<CEditReportType*>(pClone));
+}
+
+TEST(AlphaSReportType, EditorsOpenThroughTheirHooks)
+{
+    auto type = NewType();
+    EXPECT_FALSE(type->Edit(nullptr));
+    EXPECT_FALSE(type->EditInteractive(nullptr, nullptr, nullptr, 0));
+    static CAlphaSReportType* s_pEdited = nullptr;
+    static int s_nEditor = -1;
+    SetAlphaSEditorHooks(
+        [](CAlphaSReportType& edited, void*) {
+            s_pEdited = &edited;
+            return true;
+        },
+        [](CAlphaSReportType& edited, void*, CReportType*, GADList*, int nEditor) {
+            s_pEdited = &edited;
+            s_nEditor = nEditor;
+            return true;
+        });
+    EXPECT_TRUE(type->Edit(nullptr));
+    EXPECT_EQ(s_pEdited, type.get());
+    EXPECT_TRUE(type->EditInteractive(nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(s_nEditor, 0);
+    SetAlphaSEditorHooks(nullptr, nullptr);
 }
 
 } // namespace

@@ -245,6 +245,25 @@ TEST(FPlotRegistry, CreatorFillsTheRow)
     EXPECT_EQ(created->GetTitle(), CStr(u"f-Ratio Method"));
     EXPECT_EQ(created->GetCode(), 327);
     EXPECT_EQ(created->GetEditorFormID(), 11153u);
+    SetReportTypeCreator(RC_FRATIO, nullptr);
+}
+
+TEST(FPlotReportType, CloneCarriesTheSettingsAndOnlyTheFirstOldHookResets)
+{
+    auto type = NewType();
+    SetReference(*type, {CZVPoint(0.1, 2.0), CZVPoint(0.2, 3.0)});
+    type->DisplayName() = CStr(u"Ref");
+    auto clone = type->Clone(nullptr);
+    auto* pClone = dynamic_cast<CFPlot*>(clone.get());
+    ASSERT_NE(pClone, nullptr);
+    EXPECT_EQ(Written(*pClone), Written(*type));
+    const BYTE record[100] = {};
+    type->ImportLegacyOptions(CEditReportType::LEGACY_SM, record, sizeof record);
+    type->ImportLegacyOptions(CEditReportType::LEGACY_SI, record, sizeof record);
+    EXPECT_EQ(type->GetReferenceTable().GetCount(), 2);
+    type->ImportLegacyOptions(CEditReportType::LEGACY_VQT, record, sizeof record);
+    EXPECT_EQ(type->GetReferenceTable().GetCount(), 1);
+    EXPECT_TRUE(type->GetReferenceFile().GetPath().IsEmpty());
 }
 
 } // namespace
