@@ -36,9 +36,12 @@
 #include "reports/hoa/HOAEditorCommand.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/editors/IsothermEditors.h"
+#include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/editors/FPlotEditor.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
@@ -230,6 +233,9 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
         RegisterFreundlichReportType();
     if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
         RegisterTemkinReportType();
+    RegisterAlphaSReportType();
+    RegisterFPlotReportType();
+    InstallFPlotEditor();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

@@ -1,0 +1,286 @@
+#include "reports/surface/AlphaSReportType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "core/BinaryIO.h"
+#include "core/UnitTables.h"
+#include "reports/model/PointInterpolator.h"
+
+using namespace NBinaryIO;
+
+HALDEN_FORMATTED_VALUE_BODY(DAlphaS, double)
+TFormatter<double>& DAlphaS::Formatter()
+{
+    static TFormatter<double> s_formatter(0.0, 1000.0, 1.0, SNumberFormat(9, 4, SNumberFormat::FIXED),
+                                          SNumberFormat(0, 4, SNumberFormat::FIXED), CUnitList());
+    return s_formatter;
+}
+
+HALDEN_FORMATTED_VALUE_BODY(DSurfaceArea0, double)
+TFormatter<double>& DSurfaceArea0::Formatter()
+{
+    static TFormatter<double> s_formatter(0.0, 9999.9999, 0.0, SNumberFormat(9, 4, SNumberFormat::FIXED),
+                                          SNumberFormat(0, 4, SNumberFormat::FIXED),
+                                          CUnitList(SurfaceArea_T::Instance()));
+    return s_formatter;
+}
+
+namespace {
+
+// String ids of the calculation pass.
+constexpr UINT IDS_TOO_FEW_FITTED = 9236;
+
+// The default reference curve: one point that no measured point reaches.
+const CZVPoint kDefaultCurvePoint(1e-9, 0.0001);
+
+// The knots of a reference curve, at most as many as an interpolator takes.
+std::vector<CZVPoint> Knots(const GAD::PointTable& curve)
+{
+    std::vector<CZVPoint> knots(curve.begin(), curve.end());
+    if (knots.size() > kMaxInterpolationKnots)
+        knots.resize(kMaxInterpolationKnots);
+    return knots;
+}
+
+AlphaSEditorHook s_pEditHook = nullptr;
+AlphaSInteractiveHook s_pInteractiveHook = nullptr;
+
+} // namespace
+
+void SetAlphaSEditorHooks(AlphaSEditorHook pEdit, AlphaSInteractiveHook pInteractive)
+{
+    s_pEditHook = pEdit;
+    s_pInteractiveHook = pInteractive;
+}
+
+CAlphaSReportType::CAlphaSReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
+                                     const SReportKindInfo& kind)
+    : CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_ALPHA_S, kind.nNameId, kind.nTitleId,
+                  kind.nStoredFlag)
+{
+    SetDefaults();
+    AttachToFile();
+}
+
+CAlphaSReportType::CAlphaSReportType(const CAlphaSReportType& other, CCoordSubset* pOwner)
+    : CReportType(other, pOwner),
+      CBexaEditReportType(),
+      m_strReferenceName(other.m_strReferenceName),
+      m_curve(other.m_curve),
+      m_dFitLow(other.m_dFitLow),
+      m_dFitHigh(other.m_dFitHigh),
+      m_wTable(other.m_wTable),
+      m_wPlot(other.m_wPlot),
+      m_plot(other.m_plot),
+      m_referenceArea(other.m_referenceArea)
+{
+    AttachWithoutReading();
+}
+
+CAlphaSReportType::~CAlphaSReportType() = default;
+
+std::unique_ptr<CReportTypeBase> CAlphaSReportType::Clone(CCoordSubset* pOwner) const
+{
+    return std::make_unique<CAlphaSReportType>(*this, pOwner);
+}
+
+// ---- record ------------------------------------------------------------------------------------
+
+void CAlphaSReportType::TakeDefaults()
+{
+    m_strReferenceName.Empty();
+    m_curve.RemoveAll();
+    m_curve.Append(kDefaultCurvePoint);
+    m_dFitLow = 0.2;
+    m_dFitHigh = 0.4;
+    m_range.Set(0.0, 1.0, 1);
+    m_wTable = 1;
+    m_wPlot = 1;
+    m_plot.SetDefaults();
+    m_referenceArea.SetStoredValue(0.0);
+}
+
+void CAlphaSReportType::SetDefaults()
+{
+    CReportType::SetDefaults();
+    TakeDefaults();
+}
+
+DWORD CAlphaSReportType::GetSize() const
+{
+    return CReportTypeBase::GetSize() + 2 + m_curve.GetCount() * CZVPoint::kRecordSize + 2 * 8 + m_range.GetSize() +
+           2 * 2 + m_plot.GetSize() + m_strReferenceName.GetStreamSize() + 8;
+}
+
+WORD CAlphaSReportType::WriteData(std::ostream& os)
+{
+    if (CReportTypeBase::WriteData(os) == 0 || !WritePointRecords(os, m_curve))
+        return 0;
+    if (!WriteDouble(os, m_dFitLow) || !WriteDouble(os, m_dFitHigh) || m_range.Write(os) == 0)
+        return 0;
+    if (!WriteU16(os, m_wTable) || !WriteU16(os, m_wPlot) || m_plot.Write(os) == 0)
+        return 0;
+    if (!m_strReferenceName.WriteBinary(os) || !WriteDouble(os, m_referenceArea.GetValue()))
+        return 0;
+    return os.good() ? 1 : 0;
+}
+
+WORD CAlphaSReportType::ReadData(std::istream& is)
+{
+    const BYTE version = GetVersion();
+    if (CReportTypeBase::ReadData(is) == 0)
+        return 0;
+    ReadPointRecords(is, m_curve);
+    ReadDouble(is, m_dFitLow);
+    ReadDouble(is, m_dFitHigh);
+    ReadRelativeRange(is, version, m_range);
+    ReadU16(is, m_wTable);
+    ReadU16(is, m_wPlot);
+    m_plot.Read(is);
+    m_strReferenceName.ReadBinary(is);
+    double area = 0.0;
+    if (version >= 2)
+        ReadDouble(is, area);
+    m_referenceArea.SetStoredValue(area);
+    // Older records could hold the widest fit range with no curve to use it:
+    // such a record takes the default range.
+    if (DAlphaS(m_dFitLow).DisplaysSame(0.0) && DAlphaS(m_dFitHigh).DisplaysSame(DAlphaS().GetUpperLimit()) &&
+        m_curve.GetCount() < 2 && version < 4) {
+        m_dFitLow = 0.2;
+        m_dFitHigh = 0.4;
+    }
+    return is.good() ? 1 : 0;
+}
+
+// ---- report type -------------------------------------------------------------------------------
+
+bool CAlphaSReportType::WantsAllDataSets() const { return m_wPlot != 0 && m_plot.SelectFlag(4) != 0; }
+
+bool CAlphaSReportType::Edit(void* pParentWindow)
+{
+    return s_pEditHook != nullptr && s_pEditHook(*this, pParentWindow);
+}
+
+bool CAlphaSReportType::EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor)
+{
+    return s_pInteractiveHook != nullptr && s_pInteractiveHook(*this, pParentWindow, pIsotherm, pDataSets, nEditor);
+}
+
+void CAlphaSReportType::ImportOldSettings1(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/)
+{
+    TakeDefaults();
+}
+
+void CAlphaSReportType::ImportOldSettings2(const BYTE* /*pRecord*/, std::size_t /*nSize*/) { TakeDefaults(); }
+
+void CAlphaSReportType::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/,
+                                           int /*nArgument*/)
+{
+    TakeDefaults();
+}
+
+// ---- calculation -------------------------------------------------------------------------------
+
+void CAlphaSReportType::CalculateAlphaS(const GAD& dataSet)
+{
+    m_samplePoints.RemoveAll();
+    m_alphaPoints.RemoveAll();
+    m_valid.RemoveAll();
+    m_fitFlags.RemoveAll();
+    // The range, the fit range and the curve are the data set's own.
+    const auto* pOwn = dynamic_cast<const CAlphaSReportType*>(dataSet.GetReportType(RC_ALPHA_S));
+    if (pOwn == nullptr)
+        pOwn = this;
+    dataSet.GetPoints(m_samplePoints, 1, *pOwn);
+    const double low = pOwn->m_dFitLow;
+    const double high = pOwn->m_dFitHigh;
+    const PointTable& curve = pOwn->m_curve;
+    const WORD nKnots = curve.GetCount();
+    const double first = nKnots > 0 ? curve.GetAt(0).x : 0.0;
+    const double last = nKnots > 0 ? curve.GetAt(static_cast<WORD>(nKnots - 1)).x : 0.0;
+    const std::vector<CZVPoint> knots = Knots(curve);
+    CPointInterpolator interpolator;
+    interpolator.Build(knots, knots.size(), 0);
+
+    std::vector<CZVPoint> fitted;
+    for (const CZVPoint& point : m_samplePoints) {
+        const double p = point.x;
+        if (nKnots > 0 && first <= p && p <= last) {
+            const double a = interpolator.Evaluate(p);
+            m_alphaPoints.Append(CZVPoint(a, point.y));
+            m_valid.Append(1);
+            const bool bFitted = low <= a && a <= high;
+            if (bFitted)
+                fitted.emplace_back(a, point.y);
+            m_fitFlags.Append(bFitted ? 1 : 0);
+        } else {
+            m_alphaPoints.Append(CZVPoint(-1.0, -1.0));
+            m_valid.Append(0);
+            m_fitFlags.Append(0);
+        }
+    }
+    if (fitted.size() > 1) {
+        m_lineFit.Fit(fitted);
+        return;
+    }
+    AddErrorRes(IDS_TOO_FEW_FITTED);
+    if (m_lineFit.m_bValid != 0)
+        m_lineFit.Fit({});
+}
+
+bool CAlphaSReportType::ComputeSurfaceArea(DSurfaceArea0& area) const
+{
+    WORD i = 0;
+    const WORD n = m_samplePoints.GetCount();
+    while (i < n && !(m_samplePoints.GetAt(i).x >= kAreaPressure))
+        ++i;
+    if (i >= n)
+        return false;
+    const CZVPoint& found = m_samplePoints.GetAt(i);
+    double v = 0.0;
+    if (found.x == kAreaPressure) {
+        v = found.y;
+    } else {
+        if (i == 0)
+            return false;
+        const CZVPoint& before = m_samplePoints.GetAt(static_cast<WORD>(i - 1));
+        v = before.y + (kAreaPressure - before.x) / (found.x - before.x) * (found.y - before.y);
+    }
+    area.SetStoredValue(v == 0.0 ? 0.0 : m_referenceArea.GetValue() / v * m_lineFit.m_dSlope);
+    return true;
+}
+
+// ---- calculation pass ----------------------------------------------------------------------------
+
+WORD CAlphaSReportType::DoPlotReport(GADList& dataSets, int nCount)
+{
+    const WORD nResult = m_run.Pass(*this, dataSets, nCount, [this](const GAD& dataSet) {
+        CalculateAlphaS(dataSet);
+        return m_samplePoints.GetCount() > 1 && m_lineFit.m_bValid != 0 ? CComparisonRun::kSucceeded
+                                                                         : CComparisonRun::kFailed;
+    });
+    if (nResult == 0)
+        return 0;
+    // The summary and the process-control reports read the sample's fit:
+    // the state goes back to data set 0 after the overlays.
+    if (std::min(nCount, static_cast<int>(dataSets.GetCount())) > 1)
+        CalculateAlphaS(*dataSets.GetAt(0));
+    return 1;
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+std::unique_ptr<CReportTypeBase> CreateAlphaSReportType(CFileManager* pManager, const CFileSpec& fileSpec,
+                                                        LONG openMode, const SReportKindInfo& kind)
+{
+    return std::make_unique<CAlphaSReportType>(pManager, fileSpec, openMode, kind);
+}
+
+bool RegisterAlphaSReportType()
+{
+    return SetReportTypeCreator(RC_ALPHA_S, &CreateAlphaSReportType);
+}
