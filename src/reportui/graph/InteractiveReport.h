@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "reportui/graph/InteractivePanes.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 
 class CReportGraphData;
 class CReportModel;
+class CReportParamTable;
+class CReportTableData;
+class CReportTableWin;
 
 class CInteractiveTarget {
 public:
@@ -57,7 +61,69 @@ public:
                               bool bOverlays) = 0;
 };
 
-class CInteractiveReport : public CReportGraphRangeWinNotify, public CContext {
+// The interactive context: up to four panes, each a graph item of the
+// context's own report model shown in a range window or a plain graph
+// window, an optional result table pane, their 2 x 2 layout beside the
+// editor form's own controls, and the fan-out of pane range changes to the
+// editor.
+class CInteractive : public CReportGraphRangeWinNotify, public CContext {
+public:
+    static constexpr int kPaneCount = 4;
+    static constexpr UINT IDS_RESULTS = 4229;
+
+    // nTemplate: the editor form's dialog template, whose size is the
+    // smallest the layout works with (0: none).
+    explicit CInteractive(CWnd* pForm, UINT nTemplate = 0);
+    ~CInteractive() override;
+
+    void CreateRangePane(int nPane, bool bLive);
+    void CreateGraphPane(int nPane, bool bLive);
+    void SetPaneRange(int nPane, double dLow, double dHigh);
+    void CreateTablePane(int nPane, double dLabelFraction);
+    void CreateTablePaneTitled(int nPane, double dLabelFraction, const CStr& title);
+    // Places the panes: the editor's own candidates for the quadrants (any
+    // may be null) give way to the range window, the table and the panes.
+    void LayoutPanes(int w, int h, CWnd* pW0, CWnd* pW1, CWnd* pW2, CWnd* pW3);
+
+    void RangeChanged(std::int32_t nPane, bool bFinal, double dLow, double dHigh) override;
+    // Refills the table and every pane graph, then repaints them.
+    virtual void UpdatePanes();
+    virtual void OnPaneRangeChanged(int nPane, double dLow, double dHigh);
+    virtual void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph);
+    virtual void FillPaneGraph(int nPane, CReportGraphData& graph);
+    virtual void FillResultTable(CReportParamTable& table);
+    virtual CReportGraphRangeWin* GetRangeWindow() { return nullptr; }
+
+    int AddItems(CMenu& popup, int nFirst) override;
+    bool Command(UINT nCommand, LPARAM lParam) override;
+
+    CReportModel& GetModel() { return *m_pModel; }
+    CReportGraphWin* GetPaneWindow(int nPane) const;
+    CReportGraphData* GetPaneGraph(int nPane) const;
+    CReportTableWin* GetTableWindow() const { return m_pTableWin.get(); }
+    CReportParamTable* GetTable() const { return m_pTable.get(); }
+    int GetTablePane() const { return m_nTablePane; }
+    const CInteractivePaneLayout& GetLayout() const { return m_layout; }
+
+protected:
+    CWnd* m_pForm = nullptr;
+    std::unique_ptr<CReportModel> m_pModel;
+
+private:
+    void CreatePane(int nPane, bool bLive, std::unique_ptr<CReportGraphWin> pWin);
+    void SetupPane(int nPane);
+
+    CInteractivePaneLayout m_layout;
+    bool m_live[kPaneCount] = {true, true, true, true};
+    std::unique_ptr<CReportGraphData> m_graphs[kPaneCount];
+    std::unique_ptr<CReportGraphWin> m_windows[kPaneCount];
+    int m_nTablePane = kPaneCount;
+    std::unique_ptr<CReportParamTable> m_pTable;
+    std::unique_ptr<CReportTableData> m_pTableItem;
+    std::unique_ptr<CReportTableWin> m_pTableWin;
+};
+
+class CInteractiveReport : public CInteractive {
 public:
     enum : UINT {
         kCmdOverlays = 34025,
@@ -74,7 +140,7 @@ public:
         IDS_SHOW_IMPORTED = 5554,
     };
 
-    CInteractiveReport(CInteractiveTarget& target, CWnd* pForm);
+    CInteractiveReport(CInteractiveTarget& target, CWnd* pForm, UINT nTemplate = 0);
     ~CInteractiveReport() override;
 
     // Draws the isotherm into the range window, runs the first calculation
@@ -83,8 +149,6 @@ public:
     void SelectionChanged(std::int32_t nId, bool bFinal, double dLow, double dHigh,
                           const std::vector<std::uint16_t>& flags) override;
     virtual void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags);
-    // Refreshes the editor's panes; editors recalculate their report first.
-    virtual void UpdatePanes() {}
     // The editor form's modified mark and the rebuild by its container.
     virtual void SetModified() {}
     virtual void RebuildEditor() {}
@@ -95,17 +159,14 @@ public:
     bool IsLive() const { return m_bLive; }
     bool IsDesorption() const { return m_bDesorption; }
     bool IsAbsolutePressure() const { return m_bAbsolute; }
-    CReportGraphRangeWin& GetRangeWindow() { return *m_pRangeWin; }
+    CReportGraphRangeWin* GetRangeWindow() override { return m_pRangeWin.get(); }
     CReportGraphData& GetRangeGraph() { return *m_pRangeGraph; }
-    CReportModel& GetModel() { return *m_pModel; }
     const std::vector<std::uint16_t>& GetPointFlags() const { return m_flags; }
 
 protected:
     CInteractiveTarget& m_target;
-    CWnd* m_pForm = nullptr;
 
 private:
-    std::unique_ptr<CReportModel> m_pModel;
     std::unique_ptr<CReportGraphData> m_pRangeGraph;
     std::unique_ptr<CReportGraphRangeWin> m_pRangeWin;
     std::vector<std::uint16_t> m_flags;

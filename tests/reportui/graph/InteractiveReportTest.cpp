@@ -8,6 +8,8 @@
 #include "platform/ui/Menu.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableBuilders.h"
+#include "reportui/ReportTableWin.h"
 #include "reportui/graph/InteractiveReport.h"
 
 namespace {
@@ -164,10 +166,10 @@ TEST_F(InteractiveReportTest, TheSelectionColumnMarksTheUsedPointsAndExclusionsG
         EXPECT_TRUE(target.drawnRelative);
         // Inside 0.05 .. 0.3 and not excluded: filled.
         EXPECT_EQ(Selection(editor), (std::vector<double>{0, 1, 0, 1, 1, 1, 1, 0, 0, 0}));
-        EXPECT_EQ(editor.GetRangeWindow().GetLow(), 0.05);
-        EXPECT_EQ(editor.GetRangeWindow().GetHigh(), 0.3);
+        EXPECT_EQ(editor.GetRangeWindow()->GetLow(), 0.05);
+        EXPECT_EQ(editor.GetRangeWindow()->GetHigh(), 0.3);
         // A Ctrl+click brings point 2 back; it is written to the data set.
-        CReportGraphRangeWin& w = editor.GetRangeWindow();
+        CReportGraphRangeWin& w = *editor.GetRangeWindow();
         CGraphAxisDrawer* pX = nullptr;
         CGraphAxisDrawer* pY = nullptr;
         ASSERT_TRUE(w.FindPlotAxes(pX, pY));
@@ -192,7 +194,7 @@ TEST_F(InteractiveReportTest, ALiveEditorFollowsEveryMoveAndAnotherOnlyTheDrop)
         editor.Recalculate(bLive);
         const int sets = target.rangeSets;
         const int updates = editor.updates;
-        DragHigh(editor.GetRangeWindow(), 0.3, 0.6);
+        DragHigh(*editor.GetRangeWindow(), 0.3, 0.6);
         EXPECT_EQ(target.rangeSets - sets, bLive ? 4 : 1);
         EXPECT_EQ(editor.updates - updates, bLive ? 4 : 1);
         EXPECT_NEAR(target.high, 0.6, 0.01);
@@ -211,14 +213,14 @@ TEST_F(InteractiveReportTest, AnAbsolutePressureRangeIsShownInTheUsersUnitAndSto
     editor.Recalculate(true);
     EXPECT_TRUE(editor.IsAbsolutePressure());
     EXPECT_FALSE(target.drawnRelative);
-    EXPECT_DOUBLE_EQ(editor.GetRangeWindow().GetLow(), 76 / kMmHgPerKPa);
-    EXPECT_DOUBLE_EQ(editor.GetRangeWindow().GetHigh(), 380 / kMmHgPerKPa);
+    EXPECT_DOUBLE_EQ(editor.GetRangeWindow()->GetLow(), 76 / kMmHgPerKPa);
+    EXPECT_DOUBLE_EQ(editor.GetRangeWindow()->GetHigh(), 380 / kMmHgPerKPa);
     // The first calculation already stores the range back: in mmHg, relative clear.
     EXPECT_NEAR(target.low, 76, 1e-9);
     EXPECT_NEAR(target.high, 380, 1e-9);
     EXPECT_FALSE(target.relative);
-    DragHigh(editor.GetRangeWindow(), 380 / kMmHgPerKPa, 80);
-    EXPECT_NEAR(target.high, editor.GetRangeWindow().GetHigh() * kMmHgPerKPa, 1e-9);
+    DragHigh(*editor.GetRangeWindow(), 380 / kMmHgPerKPa, 80);
+    EXPECT_NEAR(target.high, editor.GetRangeWindow()->GetHigh() * kMmHgPerKPa, 1e-9);
     EXPECT_NEAR(target.high / kMmHgPerKPa, 80, 1.0);
     EXPECT_FALSE(target.relative);
 }
@@ -311,4 +313,108 @@ TEST_F(InteractiveReportTest, OneDataSetStartsWithOverlaysOffAndCommandsAct)
     EXPECT_TRUE(second.Command(34029, 0));
     EXPECT_FALSE(overlaid.imported);
     EXPECT_EQ(second.rebuilds, 2);
+}
+
+namespace {
+
+// An editor with a range pane over a t-plot-like line, a plain graph pane
+// and the result table.
+class PaneEditor : public CInteractive {
+public:
+    explicit PaneEditor(CWnd* pForm) : CInteractive(pForm) {}
+    void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override
+    {
+        graph.SetRect({0, 0, 499, 349}, false);
+        graph.SetTitle(CStr(nPane == 0 ? u"t-Plot" : u"Pore Volume"));
+        graph.AddAxis(CRSGraphAxisData::kBottom, 1, CStr(u"Thickness (\u00C5)"));
+        graph.AddAxis(CRSGraphAxisData::kLeft, 2, CStr(u"Quantity Adsorbed (cm\u00B3/g STP)"));
+        CDataSetColumn& x = model.NewColumn();
+        CDataSetColumn& y = model.NewColumn();
+        CRSGraphCurveData& c = graph.AddCurve(CStr(u"Data"), &x, 1, &y, 2);
+        c.SetDrawMode(CRSGraphCurveData::kLineAndMarkers);
+        c.SetMarker(5);
+        c.SetBoolStyle(0);
+        c.SetColor(static_cast<std::int32_t>(nPane == 0 ? RGB(200, 0, 0) : RGB(0, 0, 200)));
+    }
+    void FillPaneGraph(int nPane, CReportGraphData& graph) override
+    {
+        std::vector<double> x;
+        std::vector<double> y;
+        for (int i = 0; i < 10; ++i) {
+            x.push_back(3.5 + 0.4 * i);
+            y.push_back(nPane == 0 ? 20 + 9.5 * x.back() : 0.002 * i * i);
+        }
+        graph.GetCurves().front()->GetXDataSet()->SetDoubles(x.data(), x.size());
+        graph.GetCurves().front()->GetYDataSet()->SetDoubles(y.data(), y.size());
+        ++fills;
+    }
+    void FillResultTable(CReportParamTable& table) override
+    {
+        table.AddRow(CStr(u"Micropore Volume:"), CStr(u"0.0412 cm\u00B3/g"));
+        table.AddRow(CStr(u"External Surface Area:"), CStr(u"212.5 m\u00B2/g"));
+        table.AddRow(CStr(u"Thickness Range:"), CStr::FromUtf8(std::to_string(low) + " to " + std::to_string(high)));
+    }
+    void OnPaneRangeChanged(int nPane, double lo, double hi) override
+    {
+        ranges.push_back({nPane, lo, hi});
+        low = lo;
+        high = hi;
+        UpdatePanes();
+    }
+    struct SRange {
+        int pane;
+        double lo;
+        double hi;
+    };
+    std::vector<SRange> ranges;
+    int fills = 0;
+    double low = 0;
+    double high = 0;
+};
+
+} // namespace
+
+TEST_F(InteractiveReportTest, PanesTakeTheirQuadrantsAndPaneRangesReachTheEditor)
+{
+    m_form.MoveWindow(CRect(0, 0, 1500, 800));
+    PaneEditor editor(&m_form);
+    editor.CreateRangePane(0, false);
+    editor.CreateGraphPane(1, true);
+    editor.CreateTablePane(2, 0.55);
+    editor.SetPaneRange(0, 4.0, 6.0);
+    editor.UpdatePanes();
+    EXPECT_EQ(editor.fills, 2);
+    ASSERT_NE(dynamic_cast<CReportGraphRangeWin*>(editor.GetPaneWindow(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<CReportGraphRangeWin*>(editor.GetPaneWindow(1)), nullptr);
+    CWnd control;
+    ASSERT_TRUE(control.CreateEx(0, u"TestFrame", u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 40), &m_form, 0));
+    editor.LayoutPanes(1500, 800, nullptr, nullptr, nullptr, &control);
+    auto rectOf = [this](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        m_form.ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(rectOf(editor.GetPaneWindow(0)), CRect(0, 0, 960, 400));
+    EXPECT_EQ(rectOf(editor.GetPaneWindow(1)), CRect(960, 0, 1500, 400));
+    EXPECT_EQ(rectOf(static_cast<CWnd*>(editor.GetTableWindow())), CRect(0, 400, 960, 800));
+    EXPECT_EQ(rectOf(&control), CRect(960, 400, 1500, 800));
+    platform::PumpMessages();
+
+    // The range pane is not live: only the drop reaches the editor.
+    auto& w = *dynamic_cast<CReportGraphRangeWin*>(editor.GetPaneWindow(0));
+    DragHigh(w, 6.0, 7.0);
+    ASSERT_EQ(editor.ranges.size(), 1u);
+    EXPECT_EQ(editor.ranges[0].pane, 0);
+    EXPECT_EQ(editor.ranges[0].lo, 4.0);
+    EXPECT_NEAR(editor.ranges[0].hi, 7.0, 0.05);
+    EXPECT_EQ(editor.GetTable()->GetTableData().GetRect().right, 450);
+    EXPECT_EQ(editor.GetTablePane(), 2);
+
+    for (int i = 0; i < 2; ++i)
+        editor.GetPaneWindow(i)->UpdateWindow();
+    editor.GetTableWindow()->UpdateWindow();
+    control.ShowWindow(SW_HIDE);
+    platform::PumpMessages();
+    Screenshot(&m_form, "interactive-editor.png");
 }
