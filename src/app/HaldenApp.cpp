@@ -50,6 +50,7 @@
 #include "ui/FileSelectorPreset.h"
 #include "platform/ui/Resources.h"
 #include "sample/SampleReports.h"
+#include "reportui/live/LiveGraphBase.h"
 
 namespace {
 
@@ -199,6 +200,8 @@ CMainFrameBase* CHaldenApp::CreateMainFrame()
 {
     auto* pFrame = new CRirOveMainFrame;
     pFrame->SetProductPage(CStr(kProductPage));
+    // Live graphs redraw with new grid lines on the frame's message 1324.
+    CLiveGraphBase::SetMainEvents(pFrame);
     return pFrame;
 }
 
@@ -295,6 +298,7 @@ void CHaldenApp::AfterStartup()
 
 int CHaldenApp::ExitInstance()
 {
+    CLiveGraphBase::SetMainEvents(nullptr);
     m_pPrepChain.reset();
     CDegixChain::DeleteChain();
     SetImportTypeRegistrar(nullptr);

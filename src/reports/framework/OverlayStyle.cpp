@@ -12,6 +12,13 @@ constexpr std::array<COLORREF, kOverlayColorCount> kOverlayPalette = {
     RGB(0, 128, 128),   RGB(128, 0, 128), RGB(0, 255, 0),     RGB(0, 0, 128),
 };
 
+constexpr std::array<COLORREF, kOverlayColorCount> kLivePalette = {
+    RGB(255, 0, 0),     RGB(0, 225, 0),   RGB(0, 0, 225),     RGB(0, 158, 158),
+    RGB(158, 0, 158),   RGB(158, 158, 0), RGB(0, 60, 120),    RGB(158, 158, 158),
+    RGB(0, 205, 205),   RGB(255, 0, 255), RGB(0, 255, 255),   RGB(255, 255, 0),
+    RGB(0, 128, 128),   RGB(128, 0, 128), RGB(0, 128, 0),     RGB(0, 0, 128),
+};
+
 int FadeChannel(int channel, int grey, float factor)
 {
     // The single-precision factor is widened before the product, so that
@@ -29,6 +36,10 @@ int FadeChannel(int channel, int grey, float factor)
 COLORREF GetOverlayColor(WORD i) { return kOverlayPalette[i % kOverlayColorCount]; }
 
 WORD GetOverlayMarker(WORD i) { return static_cast<WORD>(i % kOverlayMarkerCount); }
+
+COLORREF CurveColor(WORD i) { return kLivePalette[i % kOverlayColorCount]; }
+
+WORD CurveMarker(WORD i) { return static_cast<WORD>(i % kOverlayMarkerCount); }
 
 COLORREF FadeColor(COLORREF color, float factor)
 {

@@ -20,3 +20,8 @@ WORD GetOverlayMarker(WORD i);
 // channels): each channel becomes grey + (channel - grey) x factor, truncated
 // toward zero and clamped to 0..255. A grey colour stays as it is.
 COLORREF FadeColor(COLORREF color, float factor);
+
+// The colour of live-graph curve i: entry i mod 16 of the live palette.
+COLORREF CurveColor(WORD i);
+// The marker shape of live-graph curve i: i mod 9.
+WORD CurveMarker(WORD i);

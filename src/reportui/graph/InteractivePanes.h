@@ -1,0 +1,64 @@
+#pragma once
+// Pieces of the interactive report editors' context: the 2 x 2 layout of
+// the panes beside the editor form's own controls, the selection column
+// that marks the points a calculation uses, and the report codes that work
+// on pore sizes. No Qt here.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Types.h"
+#include "platform/ui/Wnd.h"
+
+class CReportModel;
+class CRSGraphCurveData;
+
+// The layout of up to four panes in the quadrants of an editor form: the
+// column split leaves the form's own controls a right column of at least
+// kMinRightWidth pixels, and when the split moves, the form's other child
+// windows move with it.
+class CInteractivePaneLayout {
+public:
+    static constexpr double kColumnFraction = 0.64;
+    static constexpr double kRowFraction = 0.5;
+    static constexpr int kMinRightWidth = 450;
+
+    struct SSplits {
+        int width = 0;
+        int height = 0;
+        int column = 0;
+        int row = 0;
+    };
+
+    // The smallest size the layout works with (the form template's size).
+    void SetMinimumSize(int cx, int cy)
+    {
+        m_nMinWidth = cx;
+        m_nMinHeight = cy;
+    }
+    // The splits for a form of w x h pixels (no windows touched).
+    SSplits Compute(int w, int h) const;
+    // Places the quadrant windows (any may be null) and moves every other
+    // child of the form by the change of the column split. The form's
+    // horizontal scroll position shifts everything left.
+    SSplits Apply(CWnd& form, int w, int h, CWnd* const quadrants[4]);
+    int GetLastColumn() const { return m_nLastColumn; }
+    int GetLastRow() const { return m_nLastRow; }
+
+private:
+    int m_nMinWidth = 0;
+    int m_nMinHeight = 0;
+    int m_nLastColumn = 0;
+    int m_nLastRow = 0;
+};
+
+// Fills the curve's selection column (its work slot, bound to a new column
+// of the model when it has none): 1.0 for each x value with
+// low <= x <= high whose point is not excluded, else 0.0. The graph draws
+// points with a non-zero work value filled and the others hollow. Nothing
+// when the curve has no x values.
+void FillSelectionColumn(CRSGraphCurveData& curve, CReportModel& model, double dLow, double dHigh,
+                         const std::vector<std::uint16_t>& flags);
+
+// True for the report codes of the pore-size reports (106, 107, 108, 118,
+// 120, 121 and 125).
+bool IsPoreSizeType(WORD nCode);
