@@ -1,14 +1,11 @@
 #pragma once
-// What the printed pages of the alpha-s and f-ratio reports share: unit
-// texts, display conversions, links, grids and the plot frame of a report
+// What the printed pages of the alpha-s and f-ratio reports share beyond
+// the report types' common printing helpers: the plot frame of a report
 // graph (x 75 to 775, y 0 to 650, x axis id 1 at the bottom, y axis id 2 on
 // the left).
 #include <cstdint>
 
-#include "core/BaseUnits.h"
-#include "core/Defaults.h"
-#include "core/Format.h"
-#include "core/Str.h"
+#include "reports/framework/ReportPrintText.h"
 #include "reports/model/PlotData.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/ReportGraphData.h"
@@ -20,43 +17,13 @@ inline constexpr std::int32_t kLeft = 75;
 inline constexpr std::int32_t kRight = 775;
 inline constexpr std::int32_t kGraphBottom = 650;
 
-inline CStr Formatted(UINT nId, const CStr& argument) { return FormatToStr(MakeFormatFromId(nId) % argument); }
-
-template <class V>
-CStr UnitText()
-{
-    CStr text;
-    V().GetUnitsText(text);
-    return text;
-}
-
-template <class V>
-double Display(double dStored)
-{
-    return V(dStored).GetDisplayValue();
-}
-
-inline void LinkAfter(CReportDataItemBase& item, CReportDataItemBase* pAfter, std::int32_t nKind)
-{
-    if (pAfter != nullptr)
-        item.LinkTo(pAfter, nKind);
-    else
-        item.ResetLinks();
-}
-
-// The default grid settings on x, the alternative ones on y.
-inline void ApplyGrids(CRSGraphAxisData& x, CRSGraphAxisData& y)
-{
-    const CDefaults* pDefaults = GetDefaults();
-    if (pDefaults == nullptr)
-        return;
-    const SAxisGridModes xModes = pDefaults->SetGridOptions(true);
-    x.SetMajorGrid(static_cast<std::uint8_t>(xModes.nFirst));
-    x.SetMinorGrid(static_cast<std::uint8_t>(xModes.nSecond));
-    const SAxisGridModes yModes = pDefaults->SetGridOptionsAlt(true);
-    y.SetMajorGrid(static_cast<std::uint8_t>(yModes.nFirst));
-    y.SetMinorGrid(static_cast<std::uint8_t>(yModes.nSecond));
-}
+// The texts, units, display values, links and grids every report's printing
+// shares.
+using reportprint::ApplyGrids;
+using reportprint::Display;
+using reportprint::Formatted;
+using reportprint::LinkAfter;
+using reportprint::UnitText;
 
 // The x axis of plot options: automatic (minimum 0) with flag 2, else fixed
 // between the limit points' x, range flag 1 when they are not rising.

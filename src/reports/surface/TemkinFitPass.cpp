@@ -94,8 +94,6 @@ bool PlotLimitsWithin(const CPlotData& options, double dXLow, double dXHigh, dou
 
 namespace NFitPrint {
 
-CStr UnitLabel(CUnitsType type) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), 1); }
-
 void SetUpColumn(CReportColumnTable& table, int c, const CStr& heading, std::int32_t nWidth,
                  const SNumberFormat& format)
 {
@@ -106,8 +104,6 @@ void SetUpColumn(CReportColumnTable& table, int c, const CStr& heading, std::int
         pInfo->SetNumberFormat(format);
     }
 }
-
-CStr Formatted(UINT nId, const CStr& argument) { return FormatToStr(MakeFormatFromId(nId) % argument); }
 
 CStr PromptOf(const GAD& dataSet)
 {

@@ -8,6 +8,7 @@
 #include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "reports/framework/ReportPrintText.h"
 
 class CReportType;
 class CReportTypeData;
@@ -57,27 +58,15 @@ namespace NFitPrint {
 inline constexpr std::int32_t kLeft = 75;
 inline constexpr std::int32_t kRight = 775;
 
-// The display value of a stored value of class V, and its unit text.
-template <class V>
-double Display(double dStored)
-{
-    return V(dStored).GetDisplayValue();
-}
-template <class V>
-CStr UnitText()
-{
-    CStr text;
-    V().GetUnitsText(text);
-    return text;
-}
-// The label of the active unit of a units type.
-CStr UnitLabel(CUnitsType type);
+// The texts, units and display values every report's printing shares.
+using reportprint::Display;
+using reportprint::Formatted;
+using reportprint::UnitLabel;
+using reportprint::UnitText;
 // Column c of a column table: its heading, width, right-aligned, number
 // format.
 void SetUpColumn(CReportColumnTable& table, int c, const CStr& heading, std::int32_t nWidth,
                  const SNumberFormat& format);
-// The text of string nId with one argument.
-CStr Formatted(UINT nId, const CStr& argument);
 // The prompt 1 text of a data set's sample.
 CStr PromptOf(const GAD& dataSet);
 // The name of overlay j: its file's base name, after string 6611 when it
