@@ -35,7 +35,10 @@
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
 #include "reports/listing/IsothermReportType.h"
+#include "reports/listing/ListingReportTypes.h"
+#include "reports/listing/ManuIsothermReport.h"
 #include "reports/listing/editors/IsothermEditors.h"
+#include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/TemkinReportType.h"
@@ -230,6 +233,11 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
         RegisterFreundlichReportType();
     if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
         RegisterTemkinReportType();
+    RegisterOptionsReportType();
+    RegisterSmpLogReportType();
+    RegisterValidationReportType();
+    RegisterManuIsothermReportType();
+    InstallListingEditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
