@@ -32,11 +32,13 @@ struct SGraphInfo {
     const char16_t* pszSubtitle;
 };
 
+// The graph titles' string ids (8142 to 8144 name texts of the report
+// options, so graphs 0, 2 and 3 have ids of their own).
 constexpr SGraphInfo kGraphs[CManuIsothermReport::kGraphCount] = {
-    {8142, 0, u""},
+    {8146, 0, u""},
     {8145, 1, u"Calibration Volume : %.3f cm³"},
-    {8143, 0, u""},
-    {8144, 0, u""},
+    {8147, 0, u""},
+    {8148, 0, u""},
 };
 
 // The y values of a three-point limit curve at x = 0, 1, 2.

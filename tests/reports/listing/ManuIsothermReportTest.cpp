@@ -275,6 +275,8 @@ TEST(ManuIsothermPass, ErrorPageOnlyForAnOverlayWithoutPoints)
     EXPECT_EQ(type->GetSubReportCount(), 2);
     EXPECT_EQ(type->GetSubReportGraph(0), 0);
     EXPECT_EQ(type->GetSubReportGraph(1), 2);
+    EXPECT_EQ(type->GetSubReportTitle(0), CStr(u"Manufacturing Isotherm"));
+    EXPECT_EQ(type->GetSubReportTitle(1), CStr(u"Isotherm Without Limits"));
 
     // The sample without points: messages, but no error page.
     GADList emptySample;
