@@ -35,8 +35,11 @@
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/HOAEditorCommand.h"
 #include "reports/listing/IsothermReportType.h"
+#include "reports/listing/ListingReportTypes.h"
+#include "reports/listing/ManuIsothermReport.h"
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/surface/AlphaSReportType.h"
+#include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
@@ -239,6 +242,11 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterAlphaSReportType();
     RegisterFPlotReportType();
     InstallFPlotEditor();
+    RegisterOptionsReportType();
+    RegisterSmpLogReportType();
+    RegisterValidationReportType();
+    RegisterManuIsothermReportType();
+    InstallListingEditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

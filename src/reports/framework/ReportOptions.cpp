@@ -93,6 +93,16 @@ bool SkipOldString(std::istream& is)
     return ReadNarrow(is, SReportTypeBlock::kNarrowTextLength, text);
 }
 
+
+BYTE At(const std::vector<unsigned char>& record, std::size_t offset)
+{
+    return offset < record.size() ? record[offset] : 0;
+}
+
+CStr YesNo(bool bYes) { return CStr(bYes ? IDS_YES : IDS_NO); }
+
+} // namespace
+
 bool SkipOldTrailingBlock(std::istream& is)
 {
     std::uint8_t kind = 0;
@@ -106,15 +116,6 @@ bool SkipOldTrailingBlock(std::istream& is)
     }
     return true;
 }
-
-BYTE At(const std::vector<unsigned char>& record, std::size_t offset)
-{
-    return offset < record.size() ? record[offset] : 0;
-}
-
-CStr YesNo(bool bYes) { return CStr(bYes ? IDS_YES : IDS_NO); }
-
-} // namespace
 
 // ---- OverlayList -------------------------------------------------------------------------------------
 

@@ -35,6 +35,12 @@
 
 class CReportOptionsBase;
 class CSubEditor;
+
+// Skips the obsolete trailing block of older report-options records: one
+// byte, a 16-bit count n, a 16-bit word, then n + 1 texts, each a CStr
+// record when it begins with the byte 0xE0, else a fixed 80-byte field.
+// False when the block is cut.
+bool SkipOldTrailingBlock(std::istream& is);
 class CZVBaseView;
 
 // The 25 overlay sample files with a companion text each.
