@@ -193,7 +193,8 @@ std::string Flag(WORD w)
 std::string FormatQuantityList(const std::vector<double>& list)
 {
     std::string out;
-    char buf[64];
+    // Room for the widest double in fixed notation.
+    char buf[std::numeric_limits<double>::max_exponent10 + 32];
     for (double v : list) {
         auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
         if (ec != std::errc())
@@ -252,7 +253,9 @@ std::string FormatDefinition(const CHOADefinition& def)
     return out;
 }
 
-UINT ReadDefinition(std::string_view text, CHOADefinition& def)
+namespace {
+
+UINT ReadDefinitionLines(std::string_view text, CHOADefinition& def)
 {
     CLineReader reader(text);
     std::vector<std::string_view> tok;
@@ -280,8 +283,6 @@ UINT ReadDefinition(std::string_view text, CHOADefinition& def)
     def.m_quantities.clear();
     for (std::size_t k : order)
         def.m_quantities.push_back(fileQuantities[k]);
-    if (def.m_quantities.empty())
-        def.m_quantities.push_back(kHOAQuantityDefault);
     if (nStatus != 0)
         return nStatus;
 
@@ -351,6 +352,18 @@ UINT ReadDefinition(std::string_view text, CHOADefinition& def)
     def.m_dRangeEnd = dEnd;
     def.m_nRangePoints = nPoints;
     return 0;
+}
+
+} // namespace
+
+UINT ReadDefinition(std::string_view text, CHOADefinition& def)
+{
+    const UINT status = ReadDefinitionLines(text, def);
+    // A file that failed before its quantities leaves a list the caller
+    // emptied: the set-up never goes without a quantity.
+    if (def.m_quantities.empty())
+        def.m_quantities.push_back(kHOAQuantityDefault);
+    return status;
 }
 
 int SaveDefinitionFile(const std::string& path, const CHOADefinition& def)

@@ -66,6 +66,7 @@ TEST(HOADefinition, WrittenWithCrLfAndTwelveDigitsReadsBackEqual)
     def.m_nRangePoints = 7;
 
     const std::string text = FormatDefinition(def);
+    halden::test::OfferFuzzSeed("hoa_definition", text);
     EXPECT_EQ(text.substr(0, 8), "3\r\n0.5\r\n");
     EXPECT_NE(text.find("\r\n123.456789012\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n273.15 0 1 1\r\n"), std::string::npos) << text;
@@ -246,6 +247,7 @@ TEST(HOADefinition, SamplesAddedInAnyOrderAreListedByTemperature)
 
 TEST(HOAQuantityList, LoadsAscendingAndAtMostAThousand)
 {
+    halden::test::OfferFuzzSeed("hoa_quantity_list", "3.000000\r\n1.000000\r\n2.000000\r\n");
     std::vector<double> list;
     EXPECT_EQ(ReadQuantityList("3.000000\r\n1.000000\r\n2.000000\r\n", list), 0u);
     EXPECT_EQ(list, (std::vector<double>{1.0, 2.0, 3.0}));
