@@ -141,12 +141,6 @@ bool ParseUnsigned(std::string_view token, T& v)
     return ec == std::errc() && p == end;
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The lines of a text: LF ends a line, a CR before it is dropped; a last
 // line without an end counts too.
 class CLineReader {
@@ -305,7 +299,7 @@ UINT ReadDefinitionLines(std::string_view text, CHOADefinition& def)
         for (std::size_t k : order)
             marks += fileMarks[k];
         std::string pathText(path);
-        if (IsRegularFile(pathText))
+        if (IsHOARegularFile(pathText))
             def.AddSample(pathText, dTemperature, nQuantities == 0 ? std::string("1") : marks);
     }
 
@@ -326,7 +320,7 @@ UINT ReadDefinitionLines(std::string_view text, CHOADefinition& def)
     if (!reader.Next(line))
         return IDS_HOA_BAD_DEFINITION;
     std::string logo(line);
-    if (IsRegularFile(logo))
+    if (IsHOARegularFile(logo))
         def.m_logoPath = logo;
 
     WORD aw[3] = {};
@@ -364,6 +358,12 @@ UINT ReadDefinition(std::string_view text, CHOADefinition& def)
     if (def.m_quantities.empty())
         def.m_quantities.push_back(kHOAQuantityDefault);
     return status;
+}
+
+bool IsHOARegularFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int SaveDefinitionFile(const std::string& path, const CHOADefinition& def)

@@ -141,6 +141,9 @@ std::string FormatDefinition(const CHOADefinition& def);
 // N is above 1000 or M above 100: what was read before stays.
 UINT ReadDefinition(std::string_view text, CHOADefinition& def);
 
+// Whether the path names a regular file (not a folder, device or nothing).
+bool IsHOARegularFile(const std::string& path);
+
 // Whole-file helpers: 0 or the errno of the failure. The writers go
 // through a temporary file renamed over the old one.
 int SaveDefinitionFile(const std::string& path, const CHOADefinition& def);

@@ -1,7 +1,5 @@
 #include "reports/hoa/HOAPrint.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -43,12 +41,6 @@ constexpr std::int32_t kRight = 775;
 // The fitted lines: blue.
 constexpr std::int32_t kFitColour = 0xFF0000;
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void FillHeader(CReportDataItemBase* pItem, const SHOAHeaderInfo& info)
 {
     auto* pHeader = dynamic_cast<CReportHeaderData*>(pItem);
@@ -57,7 +49,7 @@ void FillHeader(CReportDataItemBase* pItem, const SHOAHeaderInfo& info)
     pHeader->SetCaption(info.title);
     pHeader->SetFlag(info.wTitleFlag != 0 ? 1 : 0);
     // A logo that names no file, or that cannot be drawn, is left out.
-    const bool bLogo = info.wLogoFlag != 0 && IsRegularFile(info.logoPath) &&
+    const bool bLogo = info.wLogoFlag != 0 && IsHOARegularFile(info.logoPath) &&
                        pHeader->SetLogoPicture(CStr::FromUtf8(info.logoPath));
     pHeader->SetLogoShown(bLogo ? 1 : 0);
     pHeader->SetLogoSize(info.dLogoHeight, info.dLogoWidth);

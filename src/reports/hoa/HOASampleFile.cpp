@@ -1,7 +1,5 @@
 #include "reports/hoa/HOASampleFile.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <memory>
 
@@ -16,12 +14,6 @@ namespace {
 
 // How the report opens its samples: read only, for a report.
 constexpr LONG kHOAOpenMode = 10;
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::unique_ptr<CGasAdsSample> OpenSample(const std::string& path)
 {
@@ -38,7 +30,7 @@ std::unique_ptr<CGasAdsSample> OpenSample(const std::string& path)
 
 UINT CHOASampleFileSource::LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string& message)
 {
-    if (!IsRegularFile(path))
+    if (!IsHOARegularFile(path))
         return IDS_HOA_FILE_MISSING;
     std::unique_ptr<CGasAdsSample> pSample = OpenSample(path);
     const CGasAdsCollectedData* pCollected = pSample ? pSample->GetGasAdsCollectedData() : nullptr;
@@ -70,7 +62,7 @@ UINT CHOASampleFileSource::LoadIsotherm(const std::string& path, SHOAIsotherm& i
 
 double ReadHOASampleTemperature(const std::string& path)
 {
-    if (!IsRegularFile(path))
+    if (!IsHOARegularFile(path))
         return 0.0;
     std::unique_ptr<CGasAdsSample> pSample = OpenSample(path);
     return pSample ? pSample->GetAnalysisTemperature() : 0.0;

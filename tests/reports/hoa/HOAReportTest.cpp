@@ -14,6 +14,7 @@
 
 #include "core/UnitTables.h"
 #include "reports/hoa/HOAReport.h"
+#include "reports/hoa/HOASampleFile.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -337,6 +338,40 @@ TEST(HOAReport, ThePressureUnitMovesOnlyTheIntercept)
         EXPECT_NEAR(mmHg.GetIsosteres()[k].GetHeat(), other.GetIsosteres()[k].GetHeat(), 1e-9);
         EXPECT_NEAR(a.m_dIntercept - b.m_dIntercept, std::log(760.0 / 101.325), 1e-6);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HOASampleFile, MissingAndForeignFilesAreTold)
+{
+    const auto folder = halden::test::FreshFolder();
+    const std::string foreign = (folder / "notes.SMP").string();
+    halden::test::WriteFileText(foreign, "not a sample at all");
+    CHOASampleFileSource source;
+    SHOAIsotherm iso;
+    std::string message;
+    EXPECT_EQ(source.LoadIsotherm((folder / "gone.SMP").string(), iso, message), IDS_HOA_FILE_MISSING);
+    EXPECT_EQ(source.LoadIsotherm(folder.string(), iso, message), IDS_HOA_FILE_MISSING);
+    EXPECT_EQ(source.LoadIsotherm(foreign, iso, message), IDS_HOA_NOT_READABLE);
+    EXPECT_TRUE(iso.points.empty());
+    EXPECT_TRUE(message.empty());
+    EXPECT_EQ(ReadHOASampleTemperature(foreign), 0.0);
+    EXPECT_EQ(ReadHOASampleTemperature(folder.string()), 0.0);
+
+    // Through the report: both samples skipped with their messages, and
+    // nothing to report.
+    CHOADefinition def;
+    def.m_quantities = {10.0};
+    def.AddSample(foreign, 77.3, "1");
+    def.AddSample((folder / "gone.SMP").string(), 87.3, "1");
+    CHOAReport report(def);
+    EXPECT_FALSE(report.Calculate(source));
+    EXPECT_EQ(report.GetError(), IDS_HOA_NO_ISOSTERE);
+    ASSERT_EQ(report.GetMessages().size(), 2u);
+    EXPECT_EQ(report.GetMessages()[0].nId, IDS_HOA_NOT_READABLE);
+    EXPECT_EQ(report.GetMessages()[1].nId, IDS_HOA_FILE_MISSING);
 }
 
 } // namespace
