@@ -360,6 +360,24 @@ UINT ReadDefinition(std::string_view text, CHOADefinition& def)
     return status;
 }
 
+std::string HOASampleDisplayName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    // The start of each UTF-8 character.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    if (starts.size() > 40)
+        name = name.substr(0, starts[30]) + "...";
+    return name;
+}
+
 bool IsHOARegularFile(const std::string& path)
 {
     struct stat st {};

@@ -141,6 +141,11 @@ std::string FormatDefinition(const CHOADefinition& def);
 // N is above 1000 or M above 100: what was read before stays.
 UINT ReadDefinition(std::string_view text, CHOADefinition& def);
 
+// A sample's name in the sample list: the file's base name (no folder, no
+// extension); one longer than 40 characters shows its first 30 and "...".
+// Characters, not bytes, are counted.
+std::string HOASampleDisplayName(const std::string& path);
+
 // Whether the path names a regular file (not a folder, device or nothing).
 bool IsHOARegularFile(const std::string& path);
 

@@ -245,6 +245,21 @@ TEST(HOADefinition, SamplesAddedInAnyOrderAreListedByTemperature)
     EXPECT_FALSE(def.IsSelected(0, 1));
 }
 
+TEST(HOADefinition, LongSampleNamesAreShortened)
+{
+    const std::string forty(40, 'a');
+    const std::string fortyOne = std::string(30, 'b') + std::string(11, 'c');
+    EXPECT_EQ(HOASampleDisplayName("/data/" + forty + ".SMP"), forty);
+    EXPECT_EQ(HOASampleDisplayName("/data/" + fortyOne + ".SMP"), std::string(30, 'b') + "...");
+    EXPECT_EQ(HOASampleDisplayName("/data.d/plain"), "plain");
+    EXPECT_EQ(HOASampleDisplayName("/data/.hidden"), ".hidden");
+    // 41 characters of two bytes each: cut after the 30th character.
+    std::string wide;
+    for (int i = 0; i < 41; ++i)
+        wide += "\xC3\xA9";
+    EXPECT_EQ(HOASampleDisplayName("/x/" + wide + ".SMP"), wide.substr(0, 60) + "...");
+}
+
 TEST(HOAQuantityList, LoadsAscendingAndAtMostAThousand)
 {
     halden::test::OfferFuzzSeed("hoa_quantity_list", "3.000000\r\n1.000000\r\n2.000000\r\n");
