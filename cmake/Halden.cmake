@@ -16,9 +16,13 @@
 #     other (each shard is its own process with its own HALDEN_HOME).
 
 #   The libraries share one precompiled header of the standard library, the
-#   tests another that adds GoogleTest (HALDEN_PCH, on by default): each is
-#   compiled once and reused by every target, since all of them compile with
-#   the same flags. Each source file still includes what it uses.
+#   tests another that adds GoogleTest (HALDEN_PCH, on by default in clang
+#   builds): each is compiled once and reused by every target, since all of
+#   them compile with the same flags. Each source file still includes what it
+#   uses. A PCH is compiled from its standard input in the root folder and
+#   names no file of the project, so that every clone of the project makes
+#   the same bytes and the compiler cache serves the objects built with it
+#   to another clone.
 
 option(HALDEN_PCH "Precompile the standard library and GoogleTest headers" ON)
 
@@ -28,31 +32,53 @@ set(HALDEN_PCH_STD
   <map> <memory> <optional> <ostream> <set> <sstream> <string> <string_view>
   <unordered_map> <utility> <vector>)
 
-# halden_pch(<target> <headers>...): a tiny object library that compiles the
-# precompiled header the other targets reuse. The PCH carries no timestamps,
-# so the compiler cache can serve it and the objects built with it to another
-# clone of the project.
-function(halden_pch target)
-  set(source ${CMAKE_BINARY_DIR}/${target}.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// The precompiled header's own translation unit.\n")
-  endif()
-  add_library(${target} OBJECT ${source})
-  target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
-  list(TRANSFORM ARGN PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE headers)
-  list(TRANSFORM headers APPEND ">")
-  target_precompile_headers(${target} PRIVATE ${headers})
+# halden_pch(<name> [DEFINES -D...] HEADERS <header>...): the custom target
+# <name> that compiles the precompiled header; call after every
+# add_compile_options.
+function(halden_pch name)
+  cmake_parse_arguments(ARG "" "" "DEFINES;HEADERS" ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/pch)
+  set(text "")
+  foreach(header IN LISTS ARG_HEADERS)
+    string(APPEND text "#include ${header}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/${name}.hpp CONTENT "${text}")
+  get_directory_property(options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  list(APPEND flags ${options} -std=c++${CMAKE_CXX_STANDARD} ${ARG_DEFINES}
+    -fpch-instantiate-templates -Xclang -fno-pch-timestamp)
+  set(out ${dir}/${name}.pch)
+  add_custom_command(OUTPUT ${out}
+    COMMAND sh -c "cd / && exec \"$0\" \"$@\" -x c++-header - -o - <\"${dir}/${name}.hpp\" >\"${out}.tmp\""
+      ${CMAKE_CXX_COMPILER} ${flags} -MD -MF ${out}.d -MT ${out}
+    COMMAND ${CMAKE_COMMAND} -E rename ${out}.tmp ${out}
+    DEPENDS ${dir}/${name}.hpp
+    DEPFILE ${out}.d
+    COMMENT "Precompiling the ${name} headers"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS ${out})
+  set_target_properties(${name} PROPERTIES HALDEN_PCH_BASE ${dir}/${name})
 endfunction()
 
-# halden_use_pch(<target> <pch target>)
+# halden_use_pch(<target> <pch target>): <target> compiles with that PCH.
 function(halden_use_pch target pch)
   if(TARGET ${pch})
-    target_precompile_headers(${target} REUSE_FROM ${pch})
+    get_target_property(base ${pch} HALDEN_PCH_BASE)
+    target_compile_options(${target} PRIVATE -Winvalid-pch "SHELL:-include-pch ${base}.pch")
+    add_dependencies(${target} ${pch})
+    # A new PCH compiles the target's objects again.
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${base}.pch)
   endif()
 endfunction()
 
+# Qt's targets compile their users as position-independent code, and a PCH
+# serves only code of its own model: every object is compiled so.
 if(HALDEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  halden_pch(halden_pch_std ${HALDEN_PCH_STD})
+  add_compile_options(-fPIC)
+  halden_pch(halden_pch_std HEADERS ${HALDEN_PCH_STD})
 endif()
 
 function(halden_target_name folder out)
