@@ -61,17 +61,37 @@ function(halden_pch name)
   set_target_properties(${name} PROPERTIES HALDEN_PCH_BASE ${dir}/${name})
 endfunction()
 
-# halden_use_pch(<target> <pch target>): <target> compiles with that PCH.
+# halden_use_pch(<target> <pch target>): <target>'s sources compile with
+# that PCH, all but those with compile options of their own (another
+# optimisation level, which a PCH cannot serve) and those marked HALDEN_NO_PCH.
+# Applied at the end of the calling folder, once its sources' properties are
+# set.
 function(halden_use_pch target pch)
   if(TARGET ${pch})
-    get_target_property(base ${pch} HALDEN_PCH_BASE)
-    target_compile_options(${target} PRIVATE -Winvalid-pch "SHELL:-include-pch ${base}.pch")
     add_dependencies(${target} ${pch})
-    # A new PCH compiles the target's objects again.
-    get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${base}.pch)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL halden_apply_pch [[${target}]] [[${pch}]])")
   endif()
+endfunction()
+
+function(halden_apply_pch target pch)
+  get_target_property(base ${pch} HALDEN_PCH_BASE)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(own ${source} COMPILE_OPTIONS)
+    get_source_file_property(flags ${source} COMPILE_FLAGS)
+    get_source_file_property(skip ${source} HALDEN_NO_PCH)
+    if(own OR flags OR skip)
+      continue()
+    endif()
+    # A new PCH compiles the object again.
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS
+      -Winvalid-pch -include-pch ${base}.pch)
+    set_property(SOURCE ${source} APPEND PROPERTY OBJECT_DEPENDS ${base}.pch)
+  endforeach()
 endfunction()
 
 # Qt's targets compile their users as position-independent code, and a PCH
