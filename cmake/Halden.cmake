@@ -15,6 +15,92 @@
 #     whose run takes more than about 20 s; its cases must not rely on each
 #     other (each shard is its own process with its own HALDEN_HOME).
 
+#   The libraries share one precompiled header of the standard library, the
+#   tests another that adds GoogleTest (HALDEN_PCH, on by default in clang
+#   builds): each is compiled once and reused by every target, since all of
+#   them compile with the same flags. Each source file still includes what it
+#   uses. A PCH is compiled from its standard input in the root folder and
+#   names no file of the project, so that every clone of the project makes
+#   the same bytes and the compiler cache serves the objects built with it
+#   to another clone.
+
+option(HALDEN_PCH "Precompile the standard library and GoogleTest headers" ON)
+
+set(HALDEN_PCH_STD
+  <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <deque> <filesystem> <fstream> <functional> <istream> <limits>
+  <map> <memory> <optional> <ostream> <set> <sstream> <string> <string_view>
+  <unordered_map> <utility> <vector>)
+
+# halden_pch(<name> [DEFINES -D...] HEADERS <header>...): the custom target
+# <name> that compiles the precompiled header; call after every
+# add_compile_options.
+function(halden_pch name)
+  cmake_parse_arguments(ARG "" "" "DEFINES;HEADERS" ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/pch)
+  set(text "")
+  foreach(header IN LISTS ARG_HEADERS)
+    string(APPEND text "#include ${header}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/${name}.hpp CONTENT "${text}")
+  get_directory_property(options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  list(APPEND flags ${options} -std=c++${CMAKE_CXX_STANDARD} ${ARG_DEFINES}
+    -fpch-instantiate-templates -Xclang -fno-pch-timestamp)
+  set(out ${dir}/${name}.pch)
+  add_custom_command(OUTPUT ${out}
+    COMMAND sh -c "cd / && exec \"$0\" \"$@\" -x c++-header - -o - <\"${dir}/${name}.hpp\" >\"${out}.tmp\""
+      ${CMAKE_CXX_COMPILER} ${flags} -MD -MF ${out}.d -MT ${out}
+    COMMAND ${CMAKE_COMMAND} -E rename ${out}.tmp ${out}
+    DEPENDS ${dir}/${name}.hpp
+    DEPFILE ${out}.d
+    COMMENT "Precompiling the ${name} headers"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS ${out})
+  set_target_properties(${name} PROPERTIES HALDEN_PCH_BASE ${dir}/${name})
+endfunction()
+
+# halden_use_pch(<target> <pch target>): <target>'s sources compile with
+# that PCH, all but those with compile options of their own (another
+# optimisation level, which a PCH cannot serve) and those marked HALDEN_NO_PCH.
+# Applied at the end of the calling folder, once its sources' properties are
+# set.
+function(halden_use_pch target pch)
+  if(TARGET ${pch})
+    add_dependencies(${target} ${pch})
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL halden_apply_pch [[${target}]] [[${pch}]])")
+  endif()
+endfunction()
+
+function(halden_apply_pch target pch)
+  get_target_property(base ${pch} HALDEN_PCH_BASE)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(own ${source} COMPILE_OPTIONS)
+    get_source_file_property(flags ${source} COMPILE_FLAGS)
+    get_source_file_property(skip ${source} HALDEN_NO_PCH)
+    if(own OR flags OR skip)
+      continue()
+    endif()
+    # A new PCH compiles the object again.
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS
+      -Winvalid-pch -include-pch ${base}.pch)
+    set_property(SOURCE ${source} APPEND PROPERTY OBJECT_DEPENDS ${base}.pch)
+  endforeach()
+endfunction()
+
+# Qt's targets compile their users as position-independent code, and a PCH
+# serves only code of its own model: every object is compiled so.
+if(HALDEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fPIC)
+  halden_pch(halden_pch_std HEADERS ${HALDEN_PCH_STD})
+endif()
+
 function(halden_target_name folder out)
   string(REPLACE "/" "_" name "${folder}")
   set(${out} "halden_${name}" PARENT_SCOPE)
@@ -31,6 +117,7 @@ function(halden_library folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  halden_use_pch(${target} halden_pch_std)
 endfunction()
 
 function(halden_test folder)
@@ -42,6 +129,7 @@ function(halden_test folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${lib} ${ARG_LINKS} halden_testsupport)
+  halden_use_pch(${target} halden_pch_test)
   set(environment "QT_QPA_PLATFORM=offscreen;HALDEN_TEST_SOURCE=${CMAKE_SOURCE_DIR}/tests")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
     add_test(NAME ${target} COMMAND ${target})
