@@ -393,7 +393,7 @@ int CFileSelector::RunShellDialog(CFileSpec& spec, CStr& output, const CStr& tit
     CDialogEventHandler handler;
     handler.SetFileSelector(this);
     dialog.Advise(&handler);
-    CChooserColumnSource columns(this);
+    CChooserColumnSource columns;
     dialog.SetColumnSource(&columns);
     dialog.SetLibraryResolver([](const std::u16string& library) {
         std::vector<CFileSpec> folders;

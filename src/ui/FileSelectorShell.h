@@ -67,11 +67,9 @@ private:
 
 class CChooserColumnSource : public CFileColumnSource {
 public:
-    explicit CChooserColumnSource(CFileSelector* pSelector) : m_pSelector(pSelector) {}
     std::u16string GetAttributeText(const std::u16string& path, short nAttribute) override;
 
 private:
-    CFileSelector* m_pSelector;
     std::u16string m_strLastPath;
     SFileFacts m_LastFacts;
 };
