@@ -42,7 +42,7 @@ void BM_FilterAndColumnsFromTheCache(benchmark::State& state)
     CZVFileFilter filter;
     filter.SetStatusMask(1 | 2);
     filter.SetFileSelector(&chooser);
-    CChooserColumnSource columns(&chooser);
+    CChooserColumnSource columns;
 
     std::size_t shown = 0;
     double total = 0;
