@@ -254,6 +254,11 @@ bool CFileSelectComboField::Refresh(bool bForce)
     }
     Populate();
     AddBrowseEntry();
+    // Listing may itself write into the folder (its attribute cache is made on
+    // first use): the time to compare with at the next drop-down is the one
+    // after the list was made, else that write would rebuild the list and lose
+    // the user's choice.
+    FoldersChanged();
     return false;
 }
 

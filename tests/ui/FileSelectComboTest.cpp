@@ -3,6 +3,7 @@
 // the default-method entry, in a form driven headless with a screenshot.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "ChooserFormSupport.h"
@@ -144,11 +145,14 @@ TEST_F(FileSelectComboTest, BrowseCancelledSelectsTheFirstEntryAndBrowseChosenAd
 
 TEST_F(FileSelectComboTest, RefreshWithoutAFolderChangeLeavesTheList)
 {
+    // The folder was last written well before the dialog opens, so a file the
+    // listing itself adds there (the folder's attribute cache) moves its time.
+    fs::last_write_time(m_Params, fs::file_time_type::clock::now() - std::chrono::seconds(30));
     CZVFormDialog dialog(kComboDialogId, Top());
     CFileSelectComboField* pCombo = Open(dialog, true, CStr());
     pCombo->SetSelection(1, true);
     const std::vector<std::u16string> before = Texts(*pCombo);
-    // The folder's time is the one seen at the last check.
+    // The folder's time is the one seen after the list was made.
     EXPECT_FALSE(pCombo->Refresh(false));
     EXPECT_EQ(Texts(*pCombo), before);
     EXPECT_EQ(pCombo->GetSelection(), 1);
