@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestSupport.h"
 #include "core/BinaryIO.h"
 #include "reports/dft/DFTModelID.h"
 
@@ -15,6 +16,8 @@ std::string Bytes(CDataContainer& record)
 {
     std::ostringstream os;
     EXPECT_NE(record.Write(os), 0);
+    static int seed = 0;
+    halden::test::OfferFuzzSeed("dft_record_" + std::to_string(seed++), os.str());
     return os.str();
 }
 
@@ -141,6 +144,8 @@ std::string RegRecord(BYTE version, WORD index, int count, double base)
     NBinaryIO::WriteU16(os, index);
     for (int i = 0; i < count; ++i)
         NBinaryIO::WriteDouble(os, base + i);
+    static int seed = 0;
+    halden::test::OfferFuzzSeed("dft_smoothing_" + std::to_string(seed++), os.str());
     return os.str();
 }
 

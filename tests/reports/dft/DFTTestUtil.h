@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "core/BinaryIO.h"
 #include "reports/dft/DFTModel.h"
 
@@ -37,6 +38,9 @@ inline std::string ModelBytes(ModelFields f)
     NBinaryIO::WriteU32(os, static_cast<uint32_t>(f.columns >= 0 ? f.columns : static_cast<int64_t>(f.widths.size())));
     for (double k : f.kernel)
         NBinaryIO::WriteDouble(os, k);
+    // Every model a test builds seeds the model-file fuzz target.
+    static int seed = 0;
+    halden::test::OfferFuzzSeed("dft_model_" + std::to_string(seed++), os.str());
     return os.str();
 }
 
