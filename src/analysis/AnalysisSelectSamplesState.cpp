@@ -247,7 +247,7 @@ CAnalysisSelectSamplesStateView::CAnalysisSelectSamplesStateView(CWnd* pFrame, C
         AttachFields();
         OnPCPKindChanged();
         if (m_pPCPField)
-            m_pPCPField->AddHandler<EVT_SELCHANGE>(this, &CAnalysisSelectSamplesStateView::OnPCPKindChanged);
+            m_pPCPField->AddHandler<EVT_CLICK>(this, &CAnalysisSelectSamplesStateView::OnPCPKindChanged);
     }
     m_pListEditor = new CGasSelectSamplesSubEditor(this, m_pList, pWizard->PoRef(), pWizard->BathTempRef(),
                                                    pState->GetKind() != CAnalysisWizard::KIND_BLANK);

@@ -241,6 +241,10 @@ CZVFrameInterface* CAnalysisWizard::CreateStateView(CWizzardView* pHost)
         return nullptr;
     CZVFrameInterface* pView = CWizzardHandler::CreateStateView(pHost);
     ApplyButtons(nIndex);
+    // The page decides whether Start can be pressed.
+    if (auto* pSelect = dynamic_cast<CAnalysisSelectSamplesState*>(m_pCurrentState))
+        if (CAnalysisSelectSamplesStateView* pPage = pSelect->GetPage())
+            pPage->UpdateStartButton();
     SaveState();
     return pView;
 }

@@ -30,6 +30,8 @@
 #include "sample/SampleInformationBase.h"
 #include "servicetest/RunListTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/ZVFormView.h"
+#include "ui/statemachine/WindowTestSupport.h"
 
 namespace {
 
@@ -654,4 +656,233 @@ TEST_F(AnalysisWizardTest, ANonFinitePortVolumeStopsTheStart)
     EXPECT_FALSE(wizard.CheckSamplesBeforeRun());
     ASSERT_EQ(1u, wizard.shown.size());
     EXPECT_NE(std::string::npos, wizard.shown[0].find(FormatToStr(MakeFormatFromId(24041) % 3).ToUtf8()));
+}
+
+// ---- the selection page ---------------------------------------------------------------------------------
+
+namespace {
+
+// The window of a wizard: the instrument frame with the wizard's buttons
+// and state views.
+class CWizardWindowController : public CInstrumentControllerBase {
+public:
+    CWizardWindowController(std::shared_ptr<CInstrumentWindowUnit> pUnit, std::unique_ptr<CAnalysisWizardNormal> pWizard)
+        : CInstrumentControllerBase(std::move(pUnit), statetest::TestWindowInfo(), false)
+    {
+        m_pHandler = std::move(pWizard);
+    }
+    CInstrumentSystemFrame* CreateFrame() override
+    {
+        auto* pFrame = new statetest::CTestWizardFrame(this);
+        if (!pFrame->CreateChild(CRect(0, 0, 0, 0))) {
+            if (m_pFrame == pFrame)
+                m_pFrame = nullptr;
+            else
+                delete pFrame;
+            return nullptr;
+        }
+        return pFrame;
+    }
+    CTestWizard* Wizard() const { return static_cast<CTestWizard*>(m_pHandler.get()); }
+};
+
+class SelectPageTest : public AnalysisWizardTest {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        AnalysisWizardTest::SetUp();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        m_pController.reset();
+        platform::PumpMessages();
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        m_App.m_pMainWnd = nullptr;
+        platform::test::ClearShownMessageBoxes();
+        AnalysisWizardTest::TearDown();
+    }
+    // The window of the kind opened and its wizard entered: the selection.
+    CTestWizard* Open(int nKind, const std::function<void(CTestWizard&)>& prepare = {})
+    {
+        auto pWizard = std::make_unique<CTestWizard>(Context(nKind));
+        if (prepare)
+            prepare(*pWizard);
+        m_pController = std::make_unique<CWizardWindowController>(m_pUnit, std::move(pWizard));
+        m_pController->OnMenuCommand(nullptr);
+        platform::PumpMessages();
+        if (!m_pController->GetFrame())
+            return nullptr;
+        m_pController->GetFrame()->MoveWindow(0, 0, 700, 440 + (nKind == CAnalysisWizard::KIND_PCP ? 120 : 0));
+        m_pController->Wizard()->OnEntry();
+        platform::PumpMessages();
+        return m_pController->Wizard();
+    }
+    CAnalysisSelectSamplesStateView* Page() const
+    {
+        auto* pState = dynamic_cast<CAnalysisSelectSamplesState*>(m_pController->Wizard()->GetCurrentState());
+        return pState ? pState->GetPage() : nullptr;
+    }
+    // A template of the PCP runs: an ordinary sample file.
+    void MakeTemplate(const std::string& name)
+    {
+        const fs::path folder = halden::test::HomeFolder() / "data" / "pcp";
+        fs::create_directories(folder);
+        CGasAdsSample sample(m_pManager.get(), gt::SpecOf(folder / name), CSampleBase::MODE_EDIT);
+        ASSERT_TRUE(sample.IsValid());
+        sample.SetDescription(CStr(u"template"));
+        if (CSampleInformationBase* pInfo = sample.GetSampleInfo())
+            pInfo->SetPromptValue(2, CStr(u"template prompt"));
+        ASSERT_NE(0, sample.SaveToFile(CFileSpec()));
+    }
+    void SetPo(const std::string& name, double dPo, double dBath)
+    {
+        auto sample = AnalysisWizardTest::Open(name);
+        sample->GetAnalysisCond()->GetPoAndT().SetPo(dPo);
+        sample->GetAnalysisCond()->GetPoAndT().SetBathTemperature(dBath);
+        ASSERT_NE(0, sample->SaveToFile(CFileSpec()));
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    std::shared_ptr<statetest::CTestUnit> m_pUnit = std::make_shared<statetest::CTestUnit>();
+    std::unique_ptr<CWizardWindowController> m_pController;
+};
+
+} // namespace
+
+TEST_F(SelectPageTest, EachWindowKindShowsItsSelectionPage)
+{
+    MakeTemplate("TMPL-NB.TPL");
+    MakeRunSample("shown.SMP");
+    const char* names[] = {"analysis", "krypton", "quickstart", "blank", "pcp"};
+    const UINT templates[] = {14025, 14025, 14027, 14030, 14031};
+    for (int nKind = 0; nKind < 5; ++nKind) {
+        CTestWizard* pWizard = Open(nKind);
+        ASSERT_NE(nullptr, pWizard) << nKind;
+        CAnalysisSelectSamplesStateView* pPage = Page();
+        ASSERT_NE(nullptr, pPage) << nKind;
+        EXPECT_EQ(templates[nKind], static_cast<CAnalysisSelectSamplesState*>(pWizard->GetCurrentState())->GetTemplateId());
+        if (nKind != CAnalysisWizard::KIND_BLANK && nKind != CAnalysisWizard::KIND_PCP) {
+            // Start waits for a sample (the quick start finds no data folder
+            // to make its samples in).
+            EXPECT_FALSE(pWizard->IsButtonEnabled(1));
+            ASSERT_TRUE(pWizard->GetSampleList()->SetEntryFile(0, Spec("shown.SMP"), true, false));
+            pPage->GetListEditor()->UpdateAll();
+            pPage->UpdateStartButton();
+        }
+        platform::PumpMessages();
+        EXPECT_TRUE(pWizard->IsButtonEnabled(1)) << nKind;
+        EXPECT_TRUE(pPage->GetListEditor()->HasPoField());
+        statetest::SavePicture(m_pController->GetFrame(),
+                               (std::string("analysis_select_") + names[nKind] + ".png").c_str());
+        // Close leaves the wizard, closes the window and frees the unit.
+        pWizard->OnButtonEvent(3);
+        platform::PumpMessages();
+        EXPECT_FALSE(pWizard->IsInSubState()) << nKind;
+        EXPECT_EQ(nullptr, m_pController->GetFrame()) << nKind;
+        EXPECT_FALSE(m_pConfig->IsBusy()) << nKind;
+        m_pController.reset();
+        platform::PumpMessages();
+    }
+}
+
+TEST_F(SelectPageTest, ShownEntriesLeaveTheLastPortsPoAndCommitWritesThemIntoEverySample)
+{
+    MakeRunSample("one.SMP");
+    MakeRunSample("three.SMP");
+    SetPo("one.SMP", 700.0, 77.0);
+    SetPo("three.SMP", 740.0, 87.0);
+    CTestWizard* pWizard = Open(CAnalysisWizard::KIND_ANALYSIS);
+    ASSERT_NE(nullptr, pWizard);
+    ASSERT_TRUE(pWizard->GetSampleList()->SetEntryFile(0, Spec("one.SMP"), true, false));
+    ASSERT_TRUE(pWizard->GetSampleList()->SetEntryFile(2, Spec("three.SMP"), true, false));
+    Page()->GetListEditor()->UpdateAll();
+    EXPECT_DOUBLE_EQ(740.0, pWizard->PoRef().GetValue());
+    EXPECT_DOUBLE_EQ(87.0, pWizard->BathTempRef().GetValue());
+    pWizard->PoRef().SetStoredValue(750.0);
+    Page()->GetListEditor()->Refresh();
+    Page()->GetListEditor()->CommitAll();
+    for (int i : {0, 2}) {
+        const PoAndTDC& poT = pWizard->GetSampleList()->GetGasSampleEntry(i)->GetAnalysisCond()->GetPoAndT();
+        EXPECT_DOUBLE_EQ(740.0, poT.GetPo()) << i;   // the field's text was the last port's
+        EXPECT_DOUBLE_EQ(87.0, poT.m_BathTemp.GetValue()) << i;
+    }
+}
+
+TEST_F(SelectPageTest, AFormWithoutThePoFieldsLeavesTheSamplesPoAlone)
+{
+    MakeRunSample("one.SMP");
+    SetPo("one.SMP", 700.0, 77.0);
+    auto pList = std::make_shared<CGasAnalysisSamplesData>();
+    ASSERT_TRUE(pList->SetEntryFile(0, Spec("one.SMP"), true, false));
+    DPoPress po;
+    DBathTemp bath;
+    po.SetStoredValue(500.0);
+    bath.SetStoredValue(50.0);
+    auto* pHost = new CZVFormView(m_pMain, 39501);
+    auto* pEditor = new CGasSelectSamplesSubEditor(pHost, pList, po, bath, false);
+    EXPECT_FALSE(pEditor->HasPoField());
+    EXPECT_FALSE(pEditor->HasBathField());
+    pEditor->UpdateAll();
+    EXPECT_EQ(500.0, po.GetValue());
+    pEditor->CommitAll();
+    const PoAndTDC& poT = pList->GetGasSampleEntry(0)->GetAnalysisCond()->GetPoAndT();
+    EXPECT_DOUBLE_EQ(700.0, poT.GetPo());
+    EXPECT_DOUBLE_EQ(77.0, poT.m_BathTemp.GetValue());
+    pHost->DestroyWindow();
+    platform::PumpMessages();
+}
+
+TEST_F(SelectPageTest, PCPKindsMakeTheirSamplesFromTheirTemplates)
+{
+    MakeTemplate("TMPL-NB.TPL");
+    MakeTemplate("TMPL-VB.TPL");
+    CTestWizard* pWizard = Open(CAnalysisWizard::KIND_PCP, [](CTestWizard& w) {
+        w.PCPCounterRef(0) = 3;
+        w.RefVolumeRef().SetStoredValue(42.5);
+        w.SerialRef() = CStr(u"RT-17");
+    });
+    ASSERT_NE(nullptr, pWizard);
+    const char* names[] = {"1B5A12-3.smp", "2B5A12-3.smp", "3B5A12-3.smp"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(names[i], pWizard->GetSampleList()->GetEntryFile(i).GetFileName().ToUtf8());
+        auto pSample = pWizard->GetSampleList()->GetGasSampleEntry(i);
+        ASSERT_NE(nullptr, pSample);
+        EXPECT_TRUE(pSample->GetSampleInfo()->GetPromptValue(2).IsEmpty());
+    }
+    EXPECT_TRUE(pWizard->IsButtonEnabled(1));
+
+    // The reference kind: ports 1 and 2 only, with the serial and volume.
+    ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSelectSamplesStateView::IDC_PCP_FIRST + 1));
+    platform::PumpMessages();
+    EXPECT_EQ(1, pWizard->GetPCPKind());
+    EXPECT_EQ("1V5A12-0.smp", pWizard->GetSampleList()->GetEntryFile(0).GetFileName().ToUtf8());
+    EXPECT_EQ("2V5A12-0.smp", pWizard->GetSampleList()->GetEntryFile(1).GetFileName().ToUtf8());
+    EXPECT_EQ(nullptr, pWizard->GetSampleList()->GetGasSampleEntry(2));
+    EXPECT_TRUE(pWizard->GetSampleList()->GetEntryFile(2).IsEmpty());
+    EXPECT_TRUE(Page()->GetDlgItem(CAnalysisSelectSamplesStateView::IDC_SERIAL)->IsWindowVisible());
+    EXPECT_FALSE(Page()->GetDlgItem(CAnalysisSelectSamplesStateView::IDC_DESTINATIONS)->IsWindowVisible());
+    Page()->CommitPCPValues();
+    CStr strVolume;
+    pWizard->RefVolumeRef().FormatForDisplay(strVolume);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ("S/N RT-17  " + strVolume.ToUtf8() + " cm3",
+                  pWizard->GetSampleList()->GetGasSampleEntry(i)->GetSampleInfo()->GetPromptValue(3).ToUtf8());
+
+    // A kind without its template: 13154 and no Start.
+    ClearPosts();
+    ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSelectSamplesStateView::IDC_PCP_FIRST + 2));
+    platform::PumpMessages();
+    EXPECT_EQ(Errors(), std::vector<std::string>{Text(13154, CStr(u"TMPL-NR.TPL"))});
+    EXPECT_FALSE(pWizard->IsButtonEnabled(1));
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
 }
