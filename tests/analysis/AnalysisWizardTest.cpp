@@ -192,6 +192,7 @@ TEST_F(AnalysisWizardTest, RecordRoundTripsEveryField)
     std::stringstream ss;
     ASSERT_NE(0, wizard.Write(ss));
     const std::string bytes = ss.str();
+    halden::test::OfferFuzzSeed("wizard_pcp", std::string(1, '\x04') + bytes);
     EXPECT_EQ(wizard.GetSize(), bytes.size());
     EXPECT_EQ(3, bytes[0]);
     EXPECT_EQ(1, bytes[1]);
@@ -270,6 +271,7 @@ TEST_F(AnalysisWizardTest, OnlyARunIsRestoredAndOnlyWithAReadyScriptChannel)
         std::stringstream ss;
         EXPECT_NE(0, writer.Write(ss));
         EXPECT_EQ(writer.GetSize(), ss.str().size());
+        halden::test::OfferFuzzSeed("wizard_index_" + std::to_string(nIndex), std::string(1, '\0') + ss.str());
         return ss.str();
     };
     const struct {
