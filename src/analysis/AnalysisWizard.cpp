@@ -36,7 +36,12 @@
 #include "storage/BaseRequest.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
+#include "ui/ZVButtonField.h"
 #include "ui/ZVPostErrorDlg.h"
+#include "ui/ZVView.h"
+#include "ui/statemachine/WizardHeader.h"
+#include "platform/ui/Gdi.h"
+#include "ui/DialogFont.h"
 
 using namespace NBinaryIO;
 
@@ -299,6 +304,40 @@ void CAnalysisWizard::ApplyButtons(int nIndex)
 void CAnalysisWizard::AttachHeader(CWizardHeader* pHeader)
 {
     m_pHeader = pHeader;
+    if (pHeader == nullptr) {
+        // The button went with the header.
+        m_pCloseValves = nullptr;
+        return;
+    }
+    if (m_pCloseValves != nullptr || !::IsWindow(pHeader->GetSafeHwnd()))
+        return;
+    const CStr strCaption = Message(IDS_CLOSE_VALVES);
+    CClientDC dc(pHeader);
+    CFont* pOld = dc.SelectObject(GetDialogFont());
+    const CSize extent = dc.GetTextExtent(strCaption.ToU16String());
+    dc.SelectObject(pOld);
+    SZVFieldCreate create;
+    create.pView = pHeader;
+    create.rect = CRect(0, 0, extent.cx + 8, extent.cy + 8);
+    create.strText = strCaption;
+    create.nID = IDC_CLOSE_VALVES;
+    m_pCloseValves = new CZVButtonField(create);
+    m_pCloseValves->AddHandler<EVT_CLICK>(this, &CAnalysisWizard::OnCloseValves, IDC_CLOSE_VALVES);
+    pHeader->AddLayoutField(m_pCloseValves, CZVView::LAYOUT_RIGHT);
+    m_pCloseValves->Show(m_nCurrentIndex != SUBSTATE_RUN);
+}
+
+int CAnalysisWizard::OnCloseValves(zEvent* /*pEvt*/)
+{
+    if (m_Context.pSource != nullptr)
+        m_Context.pSource->CloseAllValves();
+    return 1;
+}
+
+void CAnalysisWizard::ShowCloseValves(bool bShow)
+{
+    if (m_pCloseValves != nullptr)
+        m_pCloseValves->Show(bShow);
 }
 
 int CAnalysisWizard::EditReportDestinations()
@@ -417,6 +456,7 @@ CWizzardState* CAnalysisWizardNormal::CreateSubState(int nIndex)
     CWizzardState* pState = nullptr;
     switch (nIndex) {
     case SUBSTATE_SELECT: {
+        ShowCloseValves(true);
         m_pList->SetDefaults();
         UINT nDialog = IDD_SELECT;
         if (m_Context.nKind == KIND_BLANK)
@@ -439,12 +479,14 @@ CWizzardState* CAnalysisWizardNormal::CreateSubState(int nIndex)
         break;
     }
     case SUBSTATE_RUN: {
+        ShowCloseValves(false);
         auto* pRun = new CAnlysisState(this, m_pHeader, m_pList, RunContext());
         pState = pRun;
         break;
     }
     case SUBSTATE_REVIEW:
         pState = new CGasReviewState(this, m_pHeader, m_pList);
+        ShowCloseValves(false);
         break;
     default:
         return nullptr;
@@ -464,7 +506,9 @@ void CAnalysisWizardNormal::AttachHeader(CWizardHeader* pHeader)
 void CAnalysisWizardNormal::HandleButton1()
 {
     if (m_nCurrentIndex == SUBSTATE_SELECT) {
-        if (!m_pList->CanCloseEntryFiles())
+        // Start is offered only while a port holds a sample; a run without
+        // one is never begun.
+        if (m_pList->GetSampleCount() == 0 || !m_pList->CanCloseEntryFiles())
             return;
         CWaitCursor wait;
         if (!CheckSamplesBeforeRun())

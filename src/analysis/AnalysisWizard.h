@@ -50,6 +50,7 @@ class CScrCommTransport;
 class CScrLogMonitor;
 class CStatusSrc;
 class CWizardHeader;
+class CZVButtonField;
 namespace NInstLog {
 class CInstLogBase;
 }
@@ -133,6 +134,11 @@ public:
     // The header of the window (none: forgotten).
     virtual void AttachHeader(CWizardHeader* pHeader);
     CWizardHeader* GetHeader() const { return m_pHeader; }
+    // The close-valves button of the header (control 504): every valve of
+    // the unit closed through the status source.
+    int OnCloseValves(zEvent* pEvt);
+    void ShowCloseValves(bool bShow);
+    CZVButtonField* GetCloseValvesButton() const { return m_pCloseValves; }
     // The report destination dialog with both destinations; 1.
     int EditReportDestinations();
     int OnDestinationsButton(zEvent* /*pEvt*/) { return EditReportDestinations(); }
@@ -175,7 +181,7 @@ protected:
     std::shared_ptr<CGasAnalysisSamplesData> m_pList;
     WORD m_bSaveSuppressed = 1;
     CWizardHeader* m_pHeader = nullptr;
-    WORD m_bCloseValvesButton = 0;
+    CZVButtonField* m_pCloseValves = nullptr;
 };
 
 class CAnalysisWizardNormal : public CAnalysisWizard {

@@ -888,3 +888,40 @@ TEST_F(SelectPageTest, PCPKindsMakeTheirSamplesFromTheirTemplates)
     pWizard->OnButtonEvent(3);
     platform::PumpMessages();
 }
+
+TEST_F(AnalysisWizardTest, EveryStartInThePCPWindowMovesTheKindsCounter)
+{
+    CTestWizard wizard(Context(CAnalysisWizard::KIND_PCP));
+    wizard.PCPKindRef() = 2;
+    wizard.OnEntry();
+    std::vector<int> seen;
+    for (int i = 0; i < 11; ++i) {
+        seen.push_back(wizard.GetPCPCounter(2));
+        // No port holds a sample: the selection stays.
+        wizard.OnButtonEvent(1);
+        EXPECT_EQ(1, wizard.GetCurrentIndex());
+    }
+    seen.push_back(wizard.GetPCPCounter(2));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}), seen);
+    EXPECT_EQ(0, wizard.GetPCPCounter(0));
+    wizard.OnButtonEvent(3);
+    EXPECT_FALSE(wizard.IsInSubState());
+}
+
+TEST_F(SelectPageTest, TheReportDestinationsButtonEditsBothDestinations)
+{
+    CTestWizard* pWizard = Open(CAnalysisWizard::KIND_ANALYSIS);
+    ASSERT_NE(nullptr, pWizard);
+    std::u16string caption;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        caption = dialog.GetWindowText();
+        dialog.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(platform::test::ClickControl(Page(), CAnalysisSelectSamplesStateView::IDC_DESTINATIONS));
+    platform::PumpMessages();
+    EXPECT_EQ(0, platform::test::PendingModalActions());
+    EXPECT_EQ(Message(10252), CStr(caption).ToUtf8());
+    EXPECT_EQ(REPORT_DEST_SCREEN, pWizard->GetFirstDest().GetKind());
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+}
