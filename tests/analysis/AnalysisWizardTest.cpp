@@ -925,3 +925,26 @@ TEST_F(SelectPageTest, TheReportDestinationsButtonEditsBothDestinations)
     pWizard->OnButtonEvent(3);
     platform::PumpMessages();
 }
+
+TEST_F(SelectPageTest, AFieldInErrorHoldsStartBack)
+{
+    MakeRunSample("one.SMP");
+    CTestWizard* pWizard = Open(CAnalysisWizard::KIND_ANALYSIS);
+    ASSERT_NE(nullptr, pWizard);
+    ASSERT_TRUE(pWizard->GetSampleList()->SetEntryFile(0, Spec("one.SMP"), true, false));
+    Page()->GetListEditor()->UpdateAll();
+    Page()->UpdateStartButton();
+    EXPECT_TRUE(pWizard->IsButtonEnabled(1));
+    ASSERT_TRUE(platform::test::TypeText(Page(), CGasSelectSamplesSubEditor::IDC_PO, u"abc"));
+    Page()->GetDlgItem(CGasSelectSamplesSubEditor::IDC_BATH)->SetFocus();
+    platform::PumpMessages();
+    EXPECT_TRUE(Page()->AnyEnabledFieldHasError());
+    EXPECT_FALSE(pWizard->IsButtonEnabled(1));
+    ASSERT_TRUE(platform::test::TypeText(Page(), CGasSelectSamplesSubEditor::IDC_PO, u"700"));
+    Page()->GetDlgItem(CGasSelectSamplesSubEditor::IDC_BATH)->SetFocus();
+    platform::PumpMessages();
+    EXPECT_FALSE(Page()->AnyEnabledFieldHasError());
+    EXPECT_TRUE(pWizard->IsButtonEnabled(1));
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+}
