@@ -325,6 +325,7 @@ void CAnalysisWizard::AttachHeader(CWizardHeader* pHeader)
     m_pCloseValves->AddHandler<EVT_CLICK>(this, &CAnalysisWizard::OnCloseValves, IDC_CLOSE_VALVES);
     pHeader->AddLayoutField(m_pCloseValves, CZVView::LAYOUT_RIGHT);
     m_pCloseValves->Show(m_nCurrentIndex != SUBSTATE_RUN);
+    pHeader->Layout();
 }
 
 int CAnalysisWizard::OnCloseValves(zEvent* /*pEvt*/)

@@ -30,7 +30,11 @@
 #include "sample/SampleInformationBase.h"
 #include "servicetest/RunListTestSupport.h"
 #include "support/TestSupport.h"
+#include "status/StatusSrc.h"
+#include "ui/ZVButtonField.h"
 #include "ui/ZVFormView.h"
+#include "ui/statemachine/WizardFrameBase.h"
+#include "ui/statemachine/WizardHeader.h"
 #include "ui/statemachine/WindowTestSupport.h"
 
 namespace {
@@ -947,4 +951,83 @@ TEST_F(SelectPageTest, AFieldInErrorHoldsStartBack)
     EXPECT_TRUE(pWizard->IsButtonEnabled(1));
     pWizard->OnButtonEvent(3);
     platform::PumpMessages();
+}
+
+namespace {
+
+// An analysis-like window: the wizard's step with the run header above it.
+class CHeaderFrame : public CWizardFrameBase {
+public:
+    explicit CHeaderFrame(CInstrumentControllerBase* pController) : CWizardFrameBase(pController)
+    {
+        AddStep(u"Analysis", 1, 0);
+    }
+    bool CreateViews() override
+    {
+        CWizardFrameBase::CreateViews();
+        if (auto* pHandler = dynamic_cast<CWizzardHandler*>(GetController()->GetHandler()))
+            CreateHandlerViews(pHandler);
+        return true;
+    }
+    CWizardHeaderViewBase* CreateHeader() override { return new CWizardHeader(this, GetController()->GetUnit(), true); }
+    CWizzardView* GetStepView(int nStepId) override { return nStepId == 1 ? m_pWizardView : nullptr; }
+    int GetInitialHeight() override { return 520; }
+    int GetInitialWidth() override { return 700; }
+};
+
+class CHeaderController : public CWizardWindowController {
+public:
+    using CWizardWindowController::CWizardWindowController;
+    CInstrumentSystemFrame* CreateFrame() override
+    {
+        auto* pFrame = new CHeaderFrame(this);
+        if (!pFrame->CreateChild(CRect(0, 0, 0, 0))) {
+            if (m_pFrame == pFrame)
+                m_pFrame = nullptr;
+            else
+                delete pFrame;
+            return nullptr;
+        }
+        pFrame->CreateHeader();
+        pFrame->SetCurrentStep(1);
+        return pFrame;
+    }
+};
+
+} // namespace
+
+TEST_F(SelectPageTest, TheHeaderGetsTheCloseValvesButtonOutsideTheRun)
+{
+    CStatusSrc source(nullptr, m_pConfig, nullptr);
+    SAnalysisWizardContext context = Context(CAnalysisWizard::KIND_ANALYSIS);
+    context.pSource = &source;
+    m_pController = std::make_unique<CHeaderController>(m_pUnit, std::make_unique<CTestWizard>(context));
+    m_pController->OnMenuCommand(nullptr);
+    platform::PumpMessages();
+    auto* pFrame = static_cast<CHeaderFrame*>(m_pController->GetFrame());
+    ASSERT_NE(nullptr, pFrame);
+    auto* pHeader = dynamic_cast<CWizardHeader*>(pFrame->GetHeader());
+    ASSERT_NE(nullptr, pHeader);
+    CTestWizard* pWizard = m_pController->Wizard();
+    pWizard->AttachHeader(pHeader);
+    CZVButtonField* pButton = pWizard->GetCloseValvesButton();
+    ASSERT_NE(nullptr, pButton);
+    EXPECT_EQ(CAnalysisWizard::IDC_CLOSE_VALVES, static_cast<UINT>(pButton->GetDlgCtrlID()));
+    EXPECT_EQ(CStr(13189), pButton->GetText());
+    // Attached again: still the one button.
+    pWizard->AttachHeader(pHeader);
+    EXPECT_EQ(pButton, pWizard->GetCloseValvesButton());
+    pWizard->OnEntry();
+    platform::PumpMessages();
+    EXPECT_TRUE(pButton->GetWindow()->IsWindowVisible());
+    // A unit without its device channel closes nothing, and nothing breaks.
+    EXPECT_TRUE(platform::test::ClickControl(pHeader, CAnalysisWizard::IDC_CLOSE_VALVES));
+    platform::PumpMessages();
+    statetest::SavePicture(pFrame, "analysis_select_with_header.png");
+    pWizard->ShowCloseValves(false);
+    EXPECT_FALSE(pButton->GetWindow()->IsWindowVisible());
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+    pWizard->AttachHeader(nullptr);
+    EXPECT_EQ(nullptr, pWizard->GetCloseValvesButton());
 }
