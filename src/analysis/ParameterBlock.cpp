@@ -63,19 +63,6 @@ void PutPreparation(const CGasAdsAnalysisCond& cond, const CInstConfigHalden& co
     }
 }
 
-// The analysis temperature the free-space computation takes: the bath
-// temperature, or with the temperature taken from the Po table the
-// temperature of its middle row (0 for an empty table).
-double FreeSpaceTemperature(const PoAndTDC& poT)
-{
-    if (poT.GetTemperatureMode() != TEMP_FROM_PO)
-        return poT.m_BathTemp.GetValue();
-    const WORD nRows = poT.m_PsatTable.GetCount();
-    if (nRows == 0)
-        return 0.0;
-    return poT.m_PsatTable.GetAt(static_cast<WORD>(nRows / 2)).GetY();
-}
-
 void PutFreeSpace(CGasAdsSample& sample, const CInstConfigHalden& config, const SSettings& settings, BYTE* b)
 {
     const CGasAdsAnalysisCond& cond = *sample.GetAnalysisCond();
@@ -209,6 +196,16 @@ void PutAdsorptive(const CGasAdsAdsorptiveData& gas, BYTE* b)
 }
 
 } // namespace
+
+double FreeSpaceTemperature(const PoAndTDC& poT)
+{
+    if (poT.GetTemperatureMode() != TEMP_FROM_PO)
+        return poT.m_BathTemp.GetValue();
+    const WORD nRows = poT.m_PsatTable.GetCount();
+    if (nRows == 0)
+        return 0.0;
+    return poT.m_PsatTable.GetAt(static_cast<WORD>(nRows / 2)).GetY();
+}
 
 SSettings ReadSettings()
 {

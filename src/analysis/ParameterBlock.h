@@ -49,6 +49,8 @@
 
 #include "platform/Types.h"
 
+class PoAndTDC;
+
 class CGasAdsSample;
 class CInstConfigHalden;
 
@@ -97,6 +99,11 @@ struct SLeftOut {
 // "PurgeTime" and "PurgeInterval" of the private settings, read now, and the
 // free-space factor in force for this program run.
 SSettings ReadSettings();
+
+// The analysis temperature the free-space computation takes: the bath
+// temperature, or with the temperature taken from the Po table the
+// temperature of its middle row (0 for an empty table).
+double FreeSpaceTemperature(const PoAndTDC& poT);
 
 // The source code of byte 64 for a Po selection; -1 leaves the byte 0.
 int PoSourceCode(WORD nPoSelection);
