@@ -545,11 +545,11 @@ void CHOAReportEditor::EnableForReport(bool bEnable)
     if (CZVField* pCancel = GetCancelField())
         pCancel->Enable(bEnable);
     if (m_pDestEditor != nullptr) {
+        for (CZVField* pField : m_pDestEditor->GetFields())
+            pField->Enable(bEnable);
+        // The kind decides again which of the others stay enabled.
         if (bEnable)
             m_pDestEditor->Refresh();
-        else
-            for (CZVField* pField : m_pDestEditor->GetFields())
-                pField->Enable(false);
     }
 }
 

@@ -187,10 +187,15 @@ CHOAVolumeRangeEditor::CHOAVolumeRangeEditor(CWnd* pOwner, double dStart, double
 {
     auto* pStart = new CZVNumericEditField<double>(IDC_HOARANGE_START, &m_Start, 0, IDC_HOARANGE_START_UNIT);
     auto* pEnd = new CZVNumericEditField<double>(IDC_HOARANGE_END, &m_End, 0, IDC_HOARANGE_END_UNIT);
+    auto* pPoints = new CZVNumericEditField<unsigned short>(IDC_HOARANGE_POINTS, &m_Points);
+    // What is typed is what OK takes, whichever field had the focus.
+    for (auto* pField : {pStart, pEnd})
+        pField->SetOption(true);
+    pPoints->SetOption(true);
     AddField(pStart);
     AddField(pEnd);
     new CZVMinMaxSubEditor<double>(this, pStart, pEnd, 0.0);
-    AddField(new CZVNumericEditField<unsigned short>(IDC_HOARANGE_POINTS, &m_Points));
+    AddField(pPoints);
 }
 
 CHOAVolumeRangeEditor::~CHOAVolumeRangeEditor() = default;
