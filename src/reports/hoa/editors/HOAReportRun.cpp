@@ -42,7 +42,14 @@ bool RunHOAReport(const CHOADefinition& def, CReportDest& dest, IHOASampleSource
     // The secured mode names the logged-on user in the page headers.
     const CStr user = IsOptionKeyOn(kOptionKeySecuredMode) ? SystemLogGetUserName() : CStr();
     const SHOAHeaderInfo header = MakeHOAHeaderInfo(def, program, user);
-    OutputReportModel(pMainWnd, BuildHOAReportModel(report, def, header), dest, HOAReportFileSpec(report));
+    // A destination without a folder writes beside the first sample.
+    const CFileSpec name = HOAReportFileSpec(report);
+    if (dest.GetFileSpec().GetDriveDirectory().IsEmpty()) {
+        CFileSpec spec = dest.GetFileSpec();
+        spec.SetDirectoryPath(name.GetDriveDirectory());
+        dest.SetFileSpec(spec);
+    }
+    OutputReportModel(pMainWnd, BuildHOAReportModel(report, def, header), dest, name);
     return true;
 }
 

@@ -1,0 +1,64 @@
+// The isotherms of a heat-of-adsorption report read from real sample
+// files: the adsorption points per gram with the saturation pressure, the
+// analysis temperature, files that are missing or no samples, and files of
+// an instrument model of kind 1 left out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/hoa/HOASampleFile.h"
+#include "sample/ReportRunTestUtil.h"
+
+namespace {
+
+class HOASampleFileTest : public reportrun::CReportRunTest {};
+
+TEST_F(HOASampleFileTest, AdsorptionPointsPerGramAndTheTemperatureOfASavedSample)
+{
+    // Four adsorption points and two of desorption, 0.5 g.
+    MakeMeasured("butane.SMP", {{0.05, 20.0}, {0.15, 35.0}, {0.3, 50.0}, {0.6, 70.0}, {0.4, 65.0, false},
+                                {0.1, 40.0, false}});
+    const std::string path = Path("butane.SMP").string();
+    CHOASampleFileSource source;
+    SHOAIsotherm isotherm;
+    std::string message;
+    ASSERT_EQ(source.LoadIsotherm(path, isotherm, message), 0u) << message;
+    EXPECT_DOUBLE_EQ(isotherm.dSaturationPressure, 760.0);
+    const std::vector<std::pair<double, double>> expected = {{0.05, 20.0}, {0.15, 35.0}, {0.3, 50.0}, {0.6, 70.0}};
+    ASSERT_EQ(isotherm.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(isotherm.points[i].x, expected[i].first, 1e-9) << i;
+        EXPECT_NEAR(isotherm.points[i].y, expected[i].second, 1e-6) << i;
+    }
+    EXPECT_DOUBLE_EQ(ReadHOASampleTemperature(path), 77.35);
+    EXPECT_FALSE(source.IsSkipped(path));
+}
+
+TEST_F(HOASampleFileTest, MissingFilesAndFilesThatAreNoSamples)
+{
+    CHOASampleFileSource source;
+    SHOAIsotherm isotherm;
+    std::string message;
+    EXPECT_EQ(source.LoadIsotherm(Path("none.SMP").string(), isotherm, message), IDS_HOA_FILE_MISSING);
+    EXPECT_EQ(ReadHOASampleTemperature(Path("none.SMP").string()), 0.0);
+    const std::string text = Path("text.SMP").string();
+    halden::test::WriteFileText(text, "not a sample");
+    EXPECT_EQ(source.LoadIsotherm(text, isotherm, message), IDS_HOA_NOT_READABLE);
+    EXPECT_EQ(ReadHOASampleTemperature(text), 0.0);
+    EXPECT_TRUE(isotherm.points.empty());
+}
+
+TEST_F(HOASampleFileTest, FilesOfAModelOfKindOneAreLeftOut)
+{
+    MakeMeasured("listed.SMP", SomePoints());
+    CHOASampleFileSource source;
+    const std::string path = Path("listed.SMP").string();
+    EXPECT_FALSE(source.IsSkipped(path));
+    m_pFiles->SetModelList({{CStr(u"HALDEN-1"), 1}});
+    EXPECT_TRUE(source.IsSkipped(path));
+    m_pFiles->SetModelList({{CStr(u"HALDEN-1"), 2}});
+    EXPECT_FALSE(source.IsSkipped(path));
+}
+
+} // namespace
