@@ -4,11 +4,18 @@
 // an instrument model of kind 1 left out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "reports/hoa/HOASampleFile.h"
 #include "sample/ReportRunTestUtil.h"
+#include "storage/FileManagerTestUtil.h"
+#include "core/Defaults.h"
+#include "core/SettingsTestUtil.h"
+#include "storage/FileSubsystem.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,16 +56,26 @@ TEST_F(HOASampleFileTest, MissingFilesAndFilesThatAreNoSamples)
     EXPECT_TRUE(isotherm.points.empty());
 }
 
-TEST_F(HOASampleFileTest, FilesOfAModelOfKindOneAreLeftOut)
+TEST(HOASampleFileModels, FilesOfAModelOfKindOneAreLeftOut)
 {
-    MakeMeasured("listed.SMP", SomePoints());
+    const fs::path folder = halden::test::FreshFolder();
+    settingstest::WriteSettings("[private]\n");
+    CDefaults defaults;
+    CFileSubsystem files(CStr(u"Model"));
+    const std::string path = (folder / "listed.SMP").string();
+    halden::test::filemgr::WriteContainer(path, {300}, {CFAttrValue(0, CStr(u"Listed"))});
     CHOASampleFileSource source;
-    const std::string path = Path("listed.SMP").string();
     EXPECT_FALSE(source.IsSkipped(path));
-    m_pFiles->SetModelList({{CStr(u"HALDEN-1"), 1}});
+    // The folder listed again, as the file chooser does before a report.
+    files.GetFileManager()->RefreshDirectory(CFileSpec(CStr::FromUtf8(path)));
+    EXPECT_EQ(files.GetFileManager()->GetAttributeText(CFileSpec(CStr::FromUtf8(path)), 0).ToUtf8(), "Listed");
+    files.SetModelList({{CStr(u"Listed"), 1}});
     EXPECT_TRUE(source.IsSkipped(path));
-    m_pFiles->SetModelList({{CStr(u"HALDEN-1"), 2}});
+    // A model of another kind, or a file of another model, stays in.
+    files.SetModelList({{CStr(u"Listed"), 2}, {CStr(u"Other"), 1}});
     EXPECT_FALSE(source.IsSkipped(path));
+    EXPECT_FALSE(source.IsSkipped((folder / "none.SMP").string()));
+    settingstest::RemoveSettings();
 }
 
 } // namespace
