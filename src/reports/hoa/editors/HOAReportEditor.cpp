@@ -33,7 +33,7 @@ namespace {
 constexpr LONG kOpenPreset = 1;
 constexpr LONG kSavePreset = 2;
 constexpr LONG kSeveralFilesPreset = 3;
-constexpr int kRowHeaderPixels = 30;
+constexpr int kRowLabelChars = 5;
 constexpr int kNameColumnChars = 12;
 constexpr int kMarkColumnChars = 6;
 constexpr int kMaxSampleRows = static_cast<int>(kHOAMaxSamples);
@@ -103,13 +103,12 @@ void CHOAGrid::SetUpColumns()
     SetMinRows(1);
     SetMaxRows(kMaxSampleRows);
     CZVGridField* pGrid = GetGridField();
-    pGrid->SetColumnWidth(0, kRowHeaderPixels);
+    SetColumnWidthChars(0, kRowLabelChars);
     AddColumn(CStr(IDS_HOA_SAMPLE_HEADING), kNameColumnChars, CStr());
     const CStr temperature =
         FormatToStr(MakeFormatFromId(IDS_HOA_TEMPERATURE_HEADING) %
                     CBaseUnits::Instance().GetUnitLabel(CUnitList(AbsAnlTemp_T::Instance()), 1));
     AddDoubleColumn(1, temperature, CStr(), DBathTemp::Formatter(), pGrid);
-    pGrid->SetFixedColumnCount(3);
     Refresh();
 }
 
@@ -129,6 +128,10 @@ void CHOAGrid::Refresh()
         const SHOASample& sample = m_pDef->m_samples[static_cast<std::size_t>(i)];
         SetCellText(i, 0, CStr::FromUtf8(HOASampleDisplayName(sample.path)), 0);
         SetDoubleCell(i, 1, pGrid, sample.dTemperature, false);
+        // The name and the temperature are shown, not edited.
+        for (int c = 0; c < 2; ++c)
+            if (CGridCellBase* pCell = GetCell(i, c))
+                pCell->SetState(pCell->GetState() | GVIS_READONLY);
         for (int k = 0; k < GetQuantityColumnCount(); ++k)
             SetCheckCell(i, k + 2, m_pDef->IsSelected(static_cast<std::size_t>(i), static_cast<std::size_t>(k)));
         SetRowLabel(i);

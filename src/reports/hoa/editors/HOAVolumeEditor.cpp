@@ -7,6 +7,8 @@
 #include "core/FileSpec.h"
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/UnitList.h"
+#include "core/UnitTables.h"
 #include "reports/hoa/HOADefinition.h"
 #include "reports/hoa/HOAQuantityList.h"
 #include "storage/FileSubsystem.h"
@@ -21,7 +23,10 @@ namespace {
 
 constexpr LONG kOpenPreset = 1;
 constexpr LONG kSavePreset = 2;
-constexpr int kQuantityColumnChars = 14;
+constexpr int kQuantityColumnChars = 22;
+constexpr int kRowLabelChars = 5;
+// The heading: the quantity with its unit.
+constexpr UINT IDS_HOA_QUANTITY_UNIT_HEADING = 9072;
 
 bool ParseQuantity(const CStr& strText, double& v)
 {
@@ -69,8 +74,10 @@ void CHOAVolumeGrid::SetUpColumns()
 {
     SetMaxRows(m_nMaxValues);
     SetMinRows(1);
-    AddDoubleColumn(0, CStr(IDS_HOA_QUANTITY_HEADING), CStr(IDS_HOA_QUANTITY_STATUS), DVolumeAds::Formatter(),
-                    GetGridField());
+    const CStr heading = FormatToStr(MakeFormatFromId(IDS_HOA_QUANTITY_UNIT_HEADING) %
+                                     CBaseUnits::Instance().GetUnitLabel(CUnitList(GasAmountAdsorbed_T::Instance()), 1));
+    AddDoubleColumn(0, heading, CStr(IDS_HOA_QUANTITY_STATUS), DVolumeAds::Formatter(), GetGridField());
+    SetColumnWidthChars(0, kRowLabelChars);
     SetColumnWidthChars(1, kQuantityColumnChars);
     Refresh();
 }
@@ -131,6 +138,7 @@ bool CHOAVolumeGrid::InsertRow(int nRow)
         return false;
     }
     FillRow(nRow);
+    RenumberRows();
     return true;
 }
 

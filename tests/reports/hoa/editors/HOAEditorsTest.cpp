@@ -293,6 +293,10 @@ TEST_F(HOAVolumeEditorTest, RangeFillInsertAppendAndDelete)
         EXPECT_TRUE(grid.InsertRow(2));
         EXPECT_EQ(list, (std::vector<double>{0.5, 1.0, 1.25, 1.5, 2.0}));
         EXPECT_EQ(Cells(editor).size(), 5u);
+        EXPECT_EQ(Cells(editor), (std::vector<std::string>{"0.5000", "1.0000", "1.2500", "1.5000", "2.0000"}));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Trimmed(grid.GetGridField()->GetItemText(i + 1, 0)), std::to_string(i + 1));
+        SaveShot(&editor, "hoa_volume_editor.png");
         // A single value v gets 2v appended.
         grid.Reset();
         bool bShow = true;
@@ -305,7 +309,6 @@ TEST_F(HOAVolumeEditorTest, RangeFillInsertAppendAndDelete)
         EXPECT_EQ(list, (std::vector<double>{kHOAQuantityDefault}));
         EXPECT_EQ(Cells(editor).size(), 1u);
         EXPECT_FALSE(grid.InsertRow(0));
-        SaveShot(&editor, "hoa_volume_editor.png");
         EXPECT_TRUE(platform::test::ClickControl(&editor, IDOK));
     }));
 }
