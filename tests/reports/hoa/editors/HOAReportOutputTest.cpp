@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/DateTime.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
 #include "reports/hoa/HOAPrint.h"
@@ -68,6 +69,12 @@ TEST_F(HOAReportOutputTest, TheReportIsWrittenAsPdfAndTextBesideTheFirstSample)
 {
     SetOptionKey(kOptionKeySecuredMode);
     SystemLogSetUserName(CStr(u"Ada Analyst"));
+    const bool bDates = CDateTime::IsTextFormattingAvailable();
+    CDateTime::SetTextFormattingAvailable(true);
+    CDateTime now;
+    now.SetNow();
+    const std::string date = now.GetDateTimeText().ToUtf8();
+    ASSERT_FALSE(date.empty());
     for (WORD format : {EXPORT_FILE_PDF, EXPORT_FILE_TXT}) {
         CHOAReportEditor dlg(m_pMain, m_pMain);
         LoadSetUp(dlg);
@@ -78,6 +85,7 @@ TEST_F(HOAReportOutputTest, TheReportIsWrittenAsPdfAndTextBesideTheFirstSample)
     }
     ClearOptionKey(kOptionKeySecuredMode);
     SystemLogSetUserName(CStr());
+    CDateTime::SetTextFormattingAvailable(bDates);
 
     // The destination names no folder: the files lie beside the first sample.
     const fs::path pdf = m_samples / "HOAReport.PDF";
@@ -95,6 +103,10 @@ TEST_F(HOAReportOutputTest, TheReportIsWrittenAsPdfAndTextBesideTheFirstSample)
         for (std::size_t at = out.find("20.000"); at != std::string::npos; at = out.find("20.000", at + 1))
             ++n;
         EXPECT_GE(n, 3u) << out;
+        // The header tells when the report was made (a report run at
+        // midnight may show the next day).
+        EXPECT_NE(out.find(CStr(8570u).ToUtf8()), std::string::npos) << out;
+        EXPECT_NE(out.find(date.substr(0, date.find(' '))), std::string::npos) << date << out;
         // The secured mode names the user in the header.
         EXPECT_NE(out.find("Ada Analyst"), std::string::npos) << out;
     }
