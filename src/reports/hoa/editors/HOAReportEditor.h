@@ -72,8 +72,10 @@ enum : UINT {
 // The most characters of the title.
 inline constexpr int kHOATitleLength = 51;
 inline constexpr int kHOALogoPathLength = 256;
-// The default logo, in the folder of the program's settings file.
-inline constexpr const char* kHOADefaultLogoName = "zovlogo.png";
+// The default logo, in the folder of the program's settings file: the
+// program's own drawing that every report header starts with (drawn by its
+// content, whatever its extension says).
+inline constexpr const char* kHOADefaultLogoName = "zovlogo.emf";
 
 // The sample grid: one row per sample (name, temperature, one check box per
 // quantity). It reads the dialog's set-up; StoreMarks writes the check boxes
