@@ -73,21 +73,16 @@ CStr QuantityHeading(double v)
     return text;
 }
 
-// The sample files of the report, with the samples open unsaved in a
-// window of the program left out.
-class CEditorSampleSource : public CHOASampleFileSource {
-public:
-    UINT LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string& message) override
-    {
-        if (g_IsOpenUnsaved && IsHOARegularFile(path) && g_IsOpenUnsaved(CStr::FromUtf8(path))) {
-            LogPostErrorId(IDS_HOA_SAMPLE_OPEN_UNSAVED);
-            return IDS_HOA_SAMPLE_OPEN_UNSAVED;
-        }
-        return CHOASampleFileSource::LoadIsotherm(path, isotherm, message);
-    }
-};
-
 } // namespace
+
+UINT CHOAOpenFileSampleSource::LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string& message)
+{
+    if (m_IsOpenUnsaved && IsHOARegularFile(path) && m_IsOpenUnsaved(CStr::FromUtf8(path))) {
+        LogPostErrorId(IDS_HOA_SAMPLE_OPEN_UNSAVED);
+        return IDS_HOA_SAMPLE_OPEN_UNSAVED;
+    }
+    return CHOASampleFileSource::LoadIsotherm(path, isotherm, message);
+}
 
 // ---- the sample grid ----------------------------------------------------------------------------
 
@@ -575,7 +570,7 @@ bool CHOAReportEditor::RunReport()
     }
     EnableForReport(false);
     StoreFieldsIntoDefinition();
-    CEditorSampleSource files;
+    CHOAOpenFileSampleSource files(g_IsOpenUnsaved);
     IHOASampleSource& source = m_pSource != nullptr ? *m_pSource : files;
     CHOADefinition def = m_Def;
     // A logo named without its folder is looked for beside the settings file.

@@ -18,6 +18,7 @@
 #include "core/HeatOfAdsorptionValues.h"
 #include "core/Str.h"
 #include "reports/hoa/HOADefinition.h"
+#include "reports/hoa/HOASampleFile.h"
 #include "storage/ReportDest.h"
 #include "ui/MessageFormDlg.h"
 #include "ui/ZVGridSubEditor.h"
@@ -25,7 +26,6 @@
 class CHOAReportEditor;
 class CSubEditor;
 class CZVField;
-class IHOASampleSource;
 class zMenu;
 
 // The menu command that opens the dialog.
@@ -108,11 +108,24 @@ private:
     CHOADefinition* m_pDef;
 };
 
+// The sample files of a report run from the dialog: a sample open in a
+// window of the program with changes not yet saved is left out with message
+// 4880 (no owner), as its file does not hold what the user sees.
+class CHOAOpenFileSampleSource : public CHOASampleFileSource {
+public:
+    using OpenUnsavedTest = std::function<bool(const CStr& path)>;
+    explicit CHOAOpenFileSampleSource(OpenUnsavedTest isOpenUnsaved) : m_IsOpenUnsaved(std::move(isOpenUnsaved)) {}
+    UINT LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string& message) override;
+
+private:
+    OpenUnsavedTest m_IsOpenUnsaved;
+};
+
 class CHOAReportEditor : public CMessageFormDlg, public CBaseUnitsNotify, public IHOASetup {
 public:
     // Whether a file is open in a window of the program with changes not
     // yet saved; such a sample is left out of a report with message 4880.
-    using OpenUnsavedTest = std::function<bool(const CStr& path)>;
+    using OpenUnsavedTest = CHOAOpenFileSampleSource::OpenUnsavedTest;
 
     CHOAReportEditor(CWnd* pOwner, CWnd* pMainWnd = nullptr);
     ~CHOAReportEditor() override;

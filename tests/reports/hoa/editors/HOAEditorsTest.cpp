@@ -43,6 +43,11 @@ public:
     }
 };
 
+std::u16string CannotOpenAs(UINT nId, const fs::path& path)
+{
+    return FormatToStr(MakeFormatFromId(nId) % CStr::FromUtf8(path.string())).ToU16String();
+}
+
 std::u16string CannotOpen(const fs::path& path)
 {
     return FormatToStr(MakeFormatFromId(IDS_HOA_CANNOT_OPEN) % CStr::FromUtf8(path.string())).ToU16String();
@@ -237,6 +242,40 @@ TEST_F(HOAEditorTest, RemovingSamplesAndTheDefinitionFiles)
         EXPECT_EQ(Names(dlg), (std::vector<std::string>{"kept"}));
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL));
     });
+}
+
+TEST_F(HOAEditorTest, ASampleOpenWithUnsavedChangesIsLeftOutWithItsMessage)
+{
+    const auto pLog = RecordLog();
+    const std::string open = (m_folder / "open.SMP").string();
+    halden::test::WriteFileText(open, "x");
+    std::vector<std::string> asked;
+    CHOAOpenFileSampleSource source([&](const CStr& path) {
+        asked.push_back(path.ToUtf8());
+        return path.ToUtf8() == open;
+    });
+    SHOAIsotherm isotherm;
+    std::string message;
+    EXPECT_EQ(source.LoadIsotherm(open, isotherm, message), static_cast<UINT>(IDS_HOA_SAMPLE_OPEN_UNSAVED));
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->posts[0], CStr(IDS_HOA_SAMPLE_OPEN_UNSAVED).ToU16String());
+    // A file that is not there is not asked about.
+    EXPECT_EQ(source.LoadIsotherm((m_folder / "gone.SMP").string(), isotherm, message), IDS_HOA_FILE_MISSING);
+    EXPECT_EQ(asked, (std::vector<std::string>{open}));
+
+    // In a report the sample is skipped: its message is not repeated in the
+    // box of skipped samples.
+    CHOADefinition def;
+    def.m_quantities = {10.0};
+    def.AddSample(open, 77.35, "1");
+    def.AddSample((m_folder / "gone.SMP").string(), 87.3, "1");
+    CReportDest dest(REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1);
+    pLog->posts.clear();
+    EXPECT_FALSE(RunHOAReport(def, dest, source, nullptr, nullptr));
+    ASSERT_EQ(pLog->posts.size(), 3u);
+    EXPECT_EQ(pLog->posts[0], CStr(IDS_HOA_SAMPLE_OPEN_UNSAVED).ToU16String());
+    EXPECT_EQ(pLog->posts[1], CannotOpenAs(IDS_HOA_FILE_MISSING, m_folder / "gone.SMP"));
+    EXPECT_EQ(pLog->posts[2], CStr(IDS_HOA_NO_ISOSTERE).ToU16String());
 }
 
 // ---- the quantity-list editor ------------------------------------------------------------------
