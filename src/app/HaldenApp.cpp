@@ -33,7 +33,7 @@
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
-#include "reports/hoa/HOAEditorCommand.h"
+#include "reports/hoa/editors/HOAReportEditor.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ManuIsothermReport.h"
@@ -49,6 +49,7 @@
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "ui/Container.h"
 #include "ui/FileLibraries.h"
 #include "ui/FileSelectorPreset.h"
 #include "platform/ui/Resources.h"
@@ -281,7 +282,10 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     pFrame->RegisterReportKind(300, 7);
     CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),
                                               pFrame->GetAppMenu());
-    RegisterHOAEditorCommand(pFrame->GetAppMenu());
+    CHOAReportEditor::SetupMenuProcessing(pFrame->GetAppMenu(), pFrame, [pFrame](const CStr& path) {
+        auto* pOpen = dynamic_cast<CContainer*>(pFrame->FindOpenFile(CFileSpec(path)));
+        return pOpen != nullptr && pOpen->IsModified();
+    });
     pFrame->SetReportStartHandler(&GetExportOptions(), &AskExportOptions, IDD_EXPORT_OPTIONS);
     RegisterFileLibraries(kLibraryCategories, true);
     // The import types the samples register go to the frame's table.

@@ -177,11 +177,18 @@ TEST_F(PersonalityTest, TheDFTListAndTheHeatOfAdsorptionEditorAnswerTheirCommand
     Command(1270);
     EXPECT_EQ(nDialogs, 1);
     EXPECT_NE(GetDFTModelList(), nullptr);
-    // 1178 is answered by its stand-in with the notice that it is not
-    // available.
+    // 1178 opens the heat-of-adsorption dialog over the main window.
+    CWnd* pOwner = nullptr;
+    platform::test::OnNextModalDialog([&nDialogs, &pOwner](CDialog& dialog) {
+        ++nDialogs;
+        pOwner = dialog.GetParent();
+        EXPECT_NE(dialog.GetDlgItem(120), nullptr);
+        dialog.EndDialog(IDCANCEL);
+    });
     Command(1178);
-    const std::string log = halden::test::ReadFileText(LogFilePath());
-    EXPECT_NE(log.find(CStr(3814).ToUtf8()), std::string::npos);
+    EXPECT_EQ(nDialogs, 2);
+    EXPECT_EQ(pOwner, static_cast<CWnd*>(m_pFrame));
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
 TEST_F(PersonalityTest, TheFrameIconsTheSPCManagerAndThePythonFolder)

@@ -122,7 +122,7 @@ void BuildIsostereGraph(const CHOAReport& report, CReportModel& model, CReportTy
                         CReportDataItemBase* pAfter)
 {
     CReportGraphData& graph = NewGraph(page, pAfter, IDS_HOA_ISOSTERE_PAGE, CStr(IDS_INVERSE_T_AXIS),
-                                       Formatted(IDS_LN_P_AXIS, UnitLabel(GasPressureSym_T::Instance())));
+                                       Formatted(IDS_LN_P_AXIS, UnitLabel(GasPressure_T::Instance())));
     for (const CHOAIsostere& iso : report.GetIsosteres()) {
         CDataSetColumn& x = model.NewColumn();
         CDataSetColumn& y = model.NewColumn();

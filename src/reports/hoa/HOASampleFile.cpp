@@ -9,6 +9,7 @@
 #include "reports/framework/GAD.h"
 #include "sample/GasAdsSample.h"
 #include "storage/CoordSubset.h"
+#include "storage/FileSubsystem.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ UINT CHOASampleFileSource::LoadIsotherm(const std::string& path, SHOAIsotherm& i
     }
     isotherm.dSaturationPressure = pCollected->GetSaturationPressure();
     return 0;
+}
+
+bool CHOASampleFileSource::IsSkipped(const std::string& path) const
+{
+    const CFileSubsystem* pFiles = GetFileSubsystem();
+    return pFiles != nullptr && pFiles->IsListedModelFile(CFileSpec(CStr::FromUtf8(path)));
 }
 
 double ReadHOASampleTemperature(const std::string& path)

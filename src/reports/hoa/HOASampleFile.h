@@ -14,6 +14,9 @@ inline constexpr UINT kHOAPrepareFailed = 1;
 class CHOASampleFileSource : public IHOASampleSource {
 public:
     UINT LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string& message) override;
+    // Files of an instrument model of kind 1 of the file subsystem's model
+    // list are left out without a message.
+    bool IsSkipped(const std::string& path) const override;
 };
 
 // The analysis temperature (K) of a sample file; 0 when the file cannot be

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseUnits.h"
+#include "core/UnitList.h"
+#include "core/UnitTables.h"
 #include "reports/hoa/HOAPrint.h"
+#include "reports/model/RSGraphAxisData.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
@@ -98,6 +102,12 @@ TEST(HOAPrint, GraphsHoldTheIsosteresAndTheHeats)
     CReportGraphData* pIsosteres = GraphOf(*pModel->GetPage(1));
     ASSERT_NE(pIsosteres, nullptr);
     ASSERT_EQ(pIsosteres->GetCurveCount(), 3u);
+    // ln p is of the pressure in the display unit of absolute pressure,
+    // and the axis names that unit.
+    const CStr pressureUnit = CBaseUnits::Instance().GetUnitLabel(CUnitList(GasPressure_T::Instance()), 1);
+    ASSERT_NE(pIsosteres->GetAxis(CReportGraphData::kLeftAxis), nullptr);
+    EXPECT_NE(pIsosteres->GetAxis(CReportGraphData::kLeftAxis)->GetCaption().Find(pressureUnit), -1)
+        << pIsosteres->GetAxis(CReportGraphData::kLeftAxis)->GetCaption().ToUtf8();
     for (std::size_t k = 0; k < 3; ++k) {
         const CRSGraphCurveData* pCurve = pIsosteres->GetCurve(k);
         ASSERT_EQ(pCurve->GetXDataSet()->GetCount(), 3u);

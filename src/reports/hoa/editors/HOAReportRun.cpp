@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
+#include "core/SystemLog.h"
 #include "core/VersionInfo.h"
 #include "reports/model/ReportModel.h"
 #include "reportui/reportout/ReportFrame.h"
@@ -38,8 +39,17 @@ bool RunHOAReport(const CHOADefinition& def, CReportDest& dest, IHOASampleSource
     dest.SetCopies(def.m_wCopies);
     dest.SetKind(def.m_wDestination);
     const CStr program = CStr(u"Halden Version ") + CStr::FromUtf8(GetProgramVersionText());
-    const SHOAHeaderInfo header = MakeHOAHeaderInfo(def, program, CStr());
-    OutputReportModel(pMainWnd, BuildHOAReportModel(report, def, header), dest, HOAReportFileSpec(report));
+    // The secured mode names the logged-on user in the page headers.
+    const CStr user = IsOptionKeyOn(kOptionKeySecuredMode) ? SystemLogGetUserName() : CStr();
+    const SHOAHeaderInfo header = MakeHOAHeaderInfo(def, program, user);
+    // A destination without a folder writes beside the first sample.
+    const CFileSpec name = HOAReportFileSpec(report);
+    if (dest.GetFileSpec().GetDriveDirectory().IsEmpty()) {
+        CFileSpec spec = dest.GetFileSpec();
+        spec.SetDirectoryPath(name.GetDriveDirectory());
+        dest.SetFileSpec(spec);
+    }
+    OutputReportModel(pMainWnd, BuildHOAReportModel(report, def, header), dest, name);
     return true;
 }
 

@@ -19,7 +19,8 @@ CStr HOASkippedSamplesText(const CHOAReport& report);
 // is nothing to report its message (no isostere, fewer than two samples)
 // follows, owned by pOwner too, and false is returned. Otherwise the model
 // goes to the destination (its copies and kind taken from the set-up), a
-// file under the name HOAReport in the first sample's folder; true.
+// file under the name HOAReport (for a "*" of the destination's name), in
+// the first sample's folder when the destination names none; true.
 bool RunHOAReport(const CHOADefinition& def, CReportDest& dest, IHOASampleSource& source, CWnd* pOwner,
                   CWnd* pMainWnd);
 
