@@ -43,6 +43,7 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TemkinReportType.h"
 #include "reports/surface/editors/FPlotEditor.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
@@ -233,6 +234,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterIsothermReportType();
     InstallIsothermEditors();
     RegisterBETReportType();
+    RegisterLangmuirReportType();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)

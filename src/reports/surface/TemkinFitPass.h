@@ -38,10 +38,16 @@ public:
     // the life of the type, again after the error list was emptied),
     // `calculate` of the data set, and after a usable one the note 6610. A
     // failed sample ends the pass with 0; a failed overlay is marked. At the
-    // end the sample is calculated again, so that the results describe it.
+    // end the sample is calculated again (its messages are not repeated), so
+    // that the results describe it.
     WORD Run(CReportType& type, GADList& dataSets, int nCount, const std::function<bool(const GAD&)>& calculate);
+    // With this on, every pass adds each data set's head and each usable
+    // data set's note, so that the list always shows which messages belong
+    // to which data set.
+    void SetHeadsEveryPass(bool bOn) { m_bEveryPass = bOn; }
 
 private:
+    bool m_bEveryPass = false;
     BYTE m_bFailed = 0;
     std::array<BYTE, kDataSets> m_aFailed{};
     CStr m_strSampleHead;
