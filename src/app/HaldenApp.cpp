@@ -45,6 +45,7 @@
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
@@ -184,6 +185,7 @@ void CHaldenApp::GlobalSetup()
     RegisterAdsorptiveEditors();
     RegisterAnalysisCondEditors();
     InstallTemkinFreundlichEditors();
+    InstallBETLangmuirEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
