@@ -142,6 +142,16 @@ public:
     CRSGraphCurveData& AddIsothermCurves(CReportGraphData& graph, CReportModel& model, int nDataSet,
                                          const CStr& caption, int nXAxis = 1, int nYAxis = 2);
 
+    // ---- interactive editor ------------------------------------------------------------------
+    // The graph of pane 0 (the BET plot) or of pane 2 (the Rouquerol plot):
+    // the axes of the printed BET plot and one curve per data set
+    // calculated; the BET curves carry their fit line.
+    void SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets, bool bRouquerol);
+    // The curves of the sample and of every overlay that did not fail.
+    void RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets, bool bRouquerol);
+    void RefreshBETCurve(CRSGraphCurveData& curve, int nDataSet) const;
+    void RefreshRouquerolCurve(CRSGraphCurveData& curve, int nDataSet) const;
+
     // ---- validation --------------------------------------------------------------------------
     enum ECheck : int { CHECK_OK = 0, CHECK_NEGATIVE = 1, CHECK_HIGH = 2 };
     // The checks, made on fit 0: C negative or above 300, r below 0.9975,

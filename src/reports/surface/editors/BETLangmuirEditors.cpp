@@ -6,6 +6,7 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/BETTransform.h"
 #include "reports/surface/LangmuirReportType.h"
+#include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reports/surface/editors/FitEditorFields.h"
 #include "ui/Container.h"
 #include "ui/DialogTemplateSize.h"
@@ -143,6 +144,6 @@ bool OpenLangmuirEditor(CLangmuir& type, void* pParentWindow)
 
 void InstallBETLangmuirEditors()
 {
-    SetBETEditorCreators(&OpenBETEditor, nullptr);
-    SetLangmuirEditorCreators(&OpenLangmuirEditor, nullptr);
+    SetBETEditorCreators(&OpenBETEditor, &OpenBETInteractiveEditor);
+    SetLangmuirEditorCreators(&OpenLangmuirEditor, &OpenLangmuirInteractiveEditor);
 }
