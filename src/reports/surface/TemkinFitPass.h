@@ -41,6 +41,22 @@ public:
     // end the sample is calculated again (its messages are not repeated), so
     // that the results describe it.
     WORD Run(CReportType& type, GADList& dataSets, int nCount, const std::function<bool(const GAD&)>& calculate);
+    // The kind of sub-report i among those present in this order: 0 the
+    // error page (after a failed pass), 1 the table, 2 the model plot, 3
+    // the isotherm plot; -1 past the last.
+    int SubReportKind(bool bTable, bool bPlot, bool bIsotherm, int nIndex) const
+    {
+        const bool present[4] = {m_bFailed != 0, bTable, bPlot, bIsotherm};
+        int n = -1;
+        for (int kind = 0; kind < 4; ++kind)
+            if (present[kind] && ++n == nIndex)
+                return kind;
+        return -1;
+    }
+    int SubReportCount(bool bTable, bool bPlot, bool bIsotherm) const
+    {
+        return (m_bFailed != 0 ? 1 : 0) + (bTable ? 1 : 0) + (bPlot ? 1 : 0) + (bIsotherm ? 1 : 0);
+    }
     // With this on, every pass adds each data set's head and each usable
     // data set's note, so that the list always shows which messages belong
     // to which data set.

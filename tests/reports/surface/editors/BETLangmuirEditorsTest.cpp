@@ -23,6 +23,7 @@
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
+#include "SurfaceEditorTest.h"
 
 using namespace anltest;
 
@@ -52,44 +53,20 @@ bool StandInDialog(const SReportPressuresRequest& request)
     return g_dialog.bConfirm;
 }
 
-class BETLangmuirEditorTest : public ::testing::Test {
+class BETLangmuirEditorTest : public CSurfaceEditorTest {
 protected:
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallBETLangmuirEditors();
+        CSurfaceEditorTest::SetUp();
         g_dialog = SDialogRecord();
         SetReportPressuresDialog(&StandInDialog);
-        platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        CSurfaceEditorTest::TearDown();
         SetReportPressuresDialog(nullptr);
-        CBaseUnits::Instance().ResetToDefaults();
     }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 720, 580)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
-    }
+    static CContainer* NewFrame() { return CSurfaceEditorTest::NewFrame(710, 570); }
     static CStr Text(CWnd* pView, UINT nID)
     {
         CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
@@ -100,8 +77,6 @@ protected:
         return dynamic_cast<CZVNumericEditField<double>*>(pEditor->GetField(nID));
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     // The types outlive the frames, which go in TearDown.
     std::unique_ptr<CBETReportType> m_pBET =
         std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));

@@ -30,6 +30,7 @@
 #include "storage/FileSubsystem.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "ui/Container.h"
+#include "SurfaceEditorTest.h"
 
 using namespace anltest;
 using halden::test::CPointSample;
@@ -69,36 +70,9 @@ std::vector<double> Numbers(const CDataSetColumn* pColumn)
     return pColumn != nullptr ? pColumn->GetNumbers() : std::vector<double>();
 }
 
-class BETLangmuirInteractiveTest : public ::testing::Test {
+class BETLangmuirInteractiveTest : public CSurfaceEditorTest {
 protected:
-    void SetUp() override
-    {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallBETLangmuirEditors();
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 960, 720)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
+    static CContainer* NewFrame() { return CSurfaceEditorTest::NewFrame(950, 710); }
     template <class E>
     static E* EditorOf(CContainer* pFrame)
     {
@@ -115,8 +89,6 @@ protected:
 
     CPointSample m_sample{u"/data/sample.smp", u"Sample"};
     CPointSample m_overlay{u"/data/overlay.smp", u"Overlay"};
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     GADList m_sets;
     std::unique_ptr<CLangmuir> m_pLangmuir =
         std::make_unique<CLangmuir>(nullptr, CFileSpec(), 3, *FindReportKind(RC_LANGMUIR));
