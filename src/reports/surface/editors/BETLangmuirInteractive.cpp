@@ -17,12 +17,33 @@ constexpr double kLabelFraction = 0.5;
 
 } // namespace
 
-SInteractiveSets::SInteractiveSets(CReportType& type, GADList& dataSets) : m_typeTarget(type, m_sets)
+CSampleSnapshot::CSampleSnapshot(const IReportSample* pSample)
+    : m_spec(pSample != nullptr ? pSample->GetSampleFileSpec() : CFileSpec()),
+      m_strPrompt(pSample != nullptr ? pSample->GetPromptValue(1) : CStr())
 {
-    // The editor's own list of the caller's data sets.
-    m_sets.SetOwnsObjects(false);
-    for (WORD i = 0; i < dataSets.GetCount(); ++i)
-        m_sets.Append(dataSets.GetAt(i));
+}
+
+SInteractiveSets::SInteractiveSets(CReportType& type, const GADList& dataSets) : m_typeTarget(type, m_sets)
+{
+    for (WORD i = 0; i < dataSets.GetCount(); ++i) {
+        const GAD* pFrom = dataSets.GetAt(i);
+        if (pFrom == nullptr)
+            continue;
+        IReportSample* pSample = pFrom->GetSample();
+        if (i > 0) {
+            m_snapshots.push_back(std::make_unique<CSampleSnapshot>(pSample));
+            pSample = m_snapshots.back().get();
+        }
+        auto pCopy = std::make_unique<GAD>(pSample);
+        for (int k = 0; k < GAD::kPropertyCount; ++k)
+            pCopy->SetProperty(k, pFrom->GetProperty(k));
+        pCopy->SetBranchCount(0, pFrom->GetBranchCount(0));
+        pCopy->SetBranchCount(1, pFrom->GetBranchCount(1));
+        pCopy->SetAdsorptive(pFrom->GetAdsorptive());
+        pCopy->CopyPoints(pFrom->GetPoints());
+        if (m_sets.Append(pCopy.get()))
+            (void)pCopy.release();
+    }
 }
 
 CRangeEditorBase::CRangeEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type, GADList& dataSets)
@@ -167,10 +188,35 @@ void CLangmuirInteractiveEditor::FillResultTable(CReportParamTable& table) { m_l
 
 // ---- creators -----------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kFrameWidth = 960;
+constexpr int kFrameHeight = 720;
+
+// The editor frame the editor goes into: the parent itself when it is one,
+// else a new child frame.
+CContainer* EditorFrame(void* pParentWindow)
+{
+    if (pParentWindow == nullptr)
+        return nullptr;
+    if (auto* pFrame = dynamic_cast<CContainer*>(static_cast<CWnd*>(pParentWindow)))
+        return pFrame;
+    auto* pFrame = new CContainer(nullptr);
+    if (!pFrame->Create(CRect(0, 0, kFrameWidth, kFrameHeight))) {
+        delete pFrame;
+        return nullptr;
+    }
+    return pFrame;
+}
+
+} // namespace
+
 bool OpenBETInteractiveEditor(CBETReportType& type, void* pParentWindow, GADList* pDataSets)
 {
-    auto* pFrame = static_cast<CContainer*>(pParentWindow);
-    if (pFrame == nullptr || pDataSets == nullptr || !CDialogTemplateSize(IDD_BET_INTERACTIVE).IsValid())
+    if (pDataSets == nullptr || !CDialogTemplateSize(IDD_BET_INTERACTIVE).IsValid())
+        return false;
+    CContainer* pFrame = EditorFrame(pParentWindow);
+    if (pFrame == nullptr)
         return false;
     new CBETInteractiveEditor(type, pFrame, *pDataSets);
     return true;
@@ -178,8 +224,10 @@ bool OpenBETInteractiveEditor(CBETReportType& type, void* pParentWindow, GADList
 
 bool OpenLangmuirInteractiveEditor(CLangmuir& type, void* pParentWindow, GADList* pDataSets)
 {
-    auto* pFrame = static_cast<CContainer*>(pParentWindow);
-    if (pFrame == nullptr || pDataSets == nullptr || !CDialogTemplateSize(IDD_LANGMUIR_INTERACTIVE).IsValid())
+    if (pDataSets == nullptr || !CDialogTemplateSize(IDD_LANGMUIR_INTERACTIVE).IsValid())
+        return false;
+    CContainer* pFrame = EditorFrame(pParentWindow);
+    if (pFrame == nullptr)
         return false;
     new CLangmuirInteractiveEditor(type, pFrame, *pDataSets);
     return true;

@@ -9,6 +9,7 @@
 // runs for a restricted user ("RestrictUser") a picked range is refused and
 // the panes show the stored one again.
 #include <memory>
+#include <vector>
 
 #include "reports/framework/GAD.h"
 #include "reports/surface/editors/ReportInteractiveTarget.h"
@@ -23,10 +24,32 @@ enum : UINT {
     IDD_LANGMUIR_INTERACTIVE = 12153,
 };
 
-// The editor's data-set list and the target over it, built before the
-// interactive base that uses them.
+// An overlay sample as the editor keeps it once the caller's overlay
+// samples are gone: its file and its prompt 1 text, no report options (its
+// data set is calculated with the edited type's settings) and no collected
+// points.
+class CSampleSnapshot : public IReportSample {
+public:
+    explicit CSampleSnapshot(const IReportSample* pSample);
+    CReportOptionsBase* GetReportOptions() override { return nullptr; }
+    CFileSpec GetSampleFileSpec() const override { return m_spec; }
+    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
+    WORD PrepareDataSet(GAD& /*dataSet*/) override { return 0; }
+    CStr GetPromptValue(int i) const override { return i == 1 ? m_strPrompt : CStr(); }
+
+private:
+    CFileSpec m_spec;
+    CStr m_strPrompt;
+};
+
+// The editor's own copy of the data sets it was opened with (the caller's
+// list and its overlay samples live only as long as the opening call) and
+// the target over it, built before the interactive base that uses them.
+// The sample's data set stays bound to the sample, which outlives the
+// editor; the overlays' to snapshots of theirs.
 struct SInteractiveSets {
-    SInteractiveSets(CReportType& type, GADList& dataSets);
+    SInteractiveSets(CReportType& type, const GADList& dataSets);
+    std::vector<std::unique_ptr<CSampleSnapshot>> m_snapshots;
     GADList m_sets;
     CReportTypeTarget m_typeTarget;
 };
@@ -77,7 +100,8 @@ private:
     CLangmuir& m_langmuir;
 };
 
-// The creators the report types call: the form is measured first; no
-// editor without it.
+// The creators the report types call, given the parent window (a CWnd; a
+// child frame of the editor's own is made unless it is an editor frame):
+// the form is measured first; no editor without it.
 bool OpenBETInteractiveEditor(CBETReportType& type, void* pParentWindow, GADList* pDataSets);
 bool OpenLangmuirInteractiveEditor(CLangmuir& type, void* pParentWindow, GADList* pDataSets);

@@ -111,14 +111,19 @@ TEST_F(BETLangmuirInteractiveTest, LangmuirRangePickRecalculatesEveryDataSet)
     m_pLangmuir->SetFitRange(0.0, 760.0);
     CContainer* pFrame = NewFrame();
     ASSERT_NE(pFrame, nullptr);
-    ASSERT_TRUE(m_pLangmuir->EditInteractive(pFrame, nullptr, &m_sets, 0));
+    ASSERT_TRUE(m_pLangmuir->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
     auto* pEditor = EditorOf<CLangmuirInteractiveEditor>(pFrame);
     ASSERT_NE(pEditor, nullptr);
     pFrame->SelectView(0, false);
     platform::PumpMessages();
-    // The editor's own list; the interpolation mode is off while it shows
-    // the type.
+    // The editor's own copy of the data sets, which outlives the caller's
+    // list and its overlay samples; the interpolation mode is off while it
+    // shows the type.
+    m_sets.RemoveAll();
     EXPECT_EQ(pEditor->GetDataSets().GetCount(), 2);
+    EXPECT_EQ(pEditor->GetDataSets().GetAt(0)->GetSample(), &m_sample);
+    EXPECT_NE(pEditor->GetDataSets().GetAt(1)->GetSample(), &m_overlay);
+    EXPECT_EQ(pEditor->GetDataSets().GetAt(1)->GetSample()->GetPromptValue(1), CStr(u"Overlay"));
     EXPECT_EQ(m_pLangmuir->GetOverlayFlag(), 1);
     EXPECT_FALSE(m_pLangmuir->InterpolationActive());
     CReportGraphData* pGraph = pEditor->GetPaneGraph(0);
@@ -148,7 +153,7 @@ TEST_F(BETLangmuirInteractiveTest, LangmuirRangePickRecalculatesEveryDataSet)
     EXPECT_NE(TableText(pEditor), before);
     auto alone = std::make_unique<CLangmuir>(nullptr, CFileSpec(), 3, *FindReportKind(RC_LANGMUIR));
     alone->SetFitRange(60.0, 200.0);
-    ASSERT_TRUE(alone->CalculateSample(*m_sets.GetAt(0)));
+    ASSERT_TRUE(alone->CalculateSample(*pEditor->GetDataSets().GetAt(0)));
     EXPECT_EQ(m_pLangmuir->GetSurfaceArea().GetValue(), alone->GetSurfaceArea().GetValue());
     SaveShot(pFrame, "LangmuirInteractiveEditorPicked.png");
 
@@ -169,7 +174,7 @@ TEST_F(BETLangmuirInteractiveTest, RestrictedUserCannotMoveTheRange)
         m_pLangmuir->SetFitRange(38.0, 228.0);
         CContainer* pFrame = NewFrame();
         ASSERT_NE(pFrame, nullptr);
-        ASSERT_TRUE(m_pLangmuir->EditInteractive(pFrame, nullptr, &m_sets, 0));
+        ASSERT_TRUE(m_pLangmuir->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
         auto* pEditor = EditorOf<CLangmuirInteractiveEditor>(pFrame);
         ASSERT_NE(pEditor, nullptr);
         pEditor->SetModified(false);
@@ -188,6 +193,15 @@ TEST_F(BETLangmuirInteractiveTest, RestrictedUserCannotMoveTheRange)
     settingstest::RemoveSettings();
 }
 
+TEST_F(BETLangmuirInteractiveTest, AnyOtherParentGetsAnEditorFrameOfItsOwn)
+{
+    m_sets.Append(LangmuirSet(Steps(20.0, 400.0, 12), 100.0, 0.01, &m_sample));
+    ASSERT_TRUE(m_pLangmuir->EditInteractive(m_pMain, nullptr, &m_sets, 0));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pLangmuir->GetOverlayFlag(), 1);
+    EXPECT_FALSE(m_pLangmuir->EditInteractive(m_pMain, nullptr, nullptr, 0));
+}
+
 TEST_F(BETLangmuirInteractiveTest, BETRouquerolPickSetsTheRangeOfBothPanes)
 {
     const std::vector<double> x = Steps(0.02, 0.4, 20);
@@ -195,7 +209,7 @@ TEST_F(BETLangmuirInteractiveTest, BETRouquerolPickSetsTheRangeOfBothPanes)
     m_sets.Append(BETSet(x, 80.0, 150.0, &m_overlay));
     CContainer* pFrame = NewFrame();
     ASSERT_NE(pFrame, nullptr);
-    ASSERT_TRUE(m_pBET->EditInteractive(pFrame, nullptr, &m_sets, 0));
+    ASSERT_TRUE(m_pBET->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
     auto* pEditor = EditorOf<CBETInteractiveEditor>(pFrame);
     ASSERT_NE(pEditor, nullptr);
     pFrame->SelectView(0, false);
