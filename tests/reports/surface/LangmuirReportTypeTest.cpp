@@ -706,6 +706,28 @@ TEST(LangmuirPrint, TooFewPointsPrintsTheNote)
     EXPECT_EQ(pText->GetText(), CStr(CLangmuirReportType::IDS_TOO_FEW_POINTS));
 }
 
+TEST(LangmuirPrint, InteractiveTableRowsOrTheNoFitRow)
+{
+    auto type = NewLangmuir();
+    CReportModel model;
+    GADList one;
+    one.Append(NewSet({100.0}, {50.0}));
+    CReportParamTable noFit(nullptr, nullptr, CStr(u"Results"), 0, 450, model);
+    type->AddResultRows(noFit, one);
+    ASSERT_EQ(noFit.GetLabelColumn().GetTexts().size(), 1u);
+    EXPECT_EQ(noFit.GetLabelColumn().GetTexts()[0], CStr(6066u));
+    EXPECT_EQ(noFit.GetValueColumn().GetTexts()[0], CStr(CLangmuirReportType::IDS_TOO_FEW_POINTS));
+
+    GADList good;
+    good.Append(NewSet({50.0, 100.0, 200.0}, {33.333333, 50.0, 66.666667}));
+    CReportParamTable rows(nullptr, nullptr, CStr(u"Results"), 0, 450, model);
+    type->AddResultRows(rows, good);
+    ASSERT_EQ(rows.GetLabelColumn().GetTexts().size(), 7u);
+    EXPECT_EQ(rows.GetLabelColumn().GetTexts()[0], CStr(6101u));
+    EXPECT_EQ(rows.GetLabelColumn().GetTexts()[6], CStr(6111u));
+    EXPECT_NE(rows.GetValueColumn().GetTexts()[0].ToUtf8().find("435.2578"), std::string::npos);
+}
+
 TEST(LangmuirPrint, SettingsListingOfTheDefaults)
 {
     auto type = NewLangmuir();

@@ -113,7 +113,9 @@ void CBETInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dH
     low.SetValue(dLow);
     high.SetValue(dHigh);
     m_bet.SetFitRange(low.GetValue(), high.GetValue());
-    SetPaneRange(nPane == kBETPane ? kRouquerolPane : kBETPane, dLow, dHigh);
+    // Both panes show the picked range.
+    for (int pane : {kBETPane, kRouquerolPane})
+        SetPaneRange(pane, dLow, dHigh);
     Refresh();
     SetModified();
 }

@@ -193,6 +193,30 @@ TEST_F(BETLangmuirInteractiveTest, RestrictedUserCannotMoveTheRange)
     settingstest::RemoveSettings();
 }
 
+TEST_F(BETLangmuirInteractiveTest, ReadOnlyPartRefusesTheRange)
+{
+    m_sets.Append(BETSet(Steps(0.02, 0.4, 12), 100.0, 100.0, &m_sample));
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(m_pBET->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
+    auto* pEditor = EditorOf<CBETInteractiveEditor>(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    const double low = m_pBET->GetFitLow();
+    const double high = m_pBET->GetFitHigh();
+    pEditor->SetReadOnly(true);
+    pEditor->SetModified(false);
+    pEditor->RangeChanged(0, true, 0.1, 0.2);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pBET->GetFitLow(), low);
+    EXPECT_EQ(m_pBET->GetFitHigh(), high);
+    EXPECT_FALSE(pEditor->IsModified());
+    for (int pane : {0, 2}) {
+        auto* pWin = dynamic_cast<CReportGraphRangeWin*>(pEditor->GetPaneWindow(pane));
+        ASSERT_NE(pWin, nullptr);
+        EXPECT_EQ(pWin->GetLow(), low) << pane;
+    }
+}
+
 TEST_F(BETLangmuirInteractiveTest, AnyOtherParentGetsAnEditorFrameOfItsOwn)
 {
     m_sets.Append(LangmuirSet(Steps(20.0, 400.0, 12), 100.0, 0.01, &m_sample));
