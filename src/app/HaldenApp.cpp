@@ -43,7 +43,9 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
@@ -184,6 +186,7 @@ void CHaldenApp::GlobalSetup()
     RegisterAdsorptiveEditors();
     RegisterAnalysisCondEditors();
     InstallTemkinFreundlichEditors();
+    InstallBETLangmuirEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
@@ -234,6 +237,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterIsothermReportType();
     InstallIsothermEditors();
     RegisterBETReportType();
+    RegisterLangmuirReportType();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)

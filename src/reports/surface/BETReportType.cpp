@@ -504,6 +504,33 @@ void CBETReportType::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, st
     FinishOldImport();
 }
 
+// ---- editors ---------------------------------------------------------------------------------------
+
+namespace {
+
+BETEditorCreator s_pEditorCreator = nullptr;
+BETInteractiveCreator s_pInteractiveCreator = nullptr;
+
+} // namespace
+
+bool CBETReportType::Edit(void* pParentWindow)
+{
+    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+}
+
+bool CBETReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
+                                     int /*nEditor*/)
+{
+    return s_pInteractiveCreator != nullptr && pDataSets != nullptr &&
+           s_pInteractiveCreator(*this, pParentWindow, pDataSets);
+}
+
+void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInteractive)
+{
+    s_pEditorCreator = pEdit;
+    s_pInteractiveCreator = pInteractive;
+}
+
 // ---- registration ------------------------------------------------------------------------------
 
 std::unique_ptr<CReportTypeBase> CreateBETReportType(CFileManager* pManager, const CFileSpec& fileSpec,

@@ -76,6 +76,11 @@ public:
     // ---- report type -------------------------------------------------------------------------
     WORD GetCode() const override { return kDataId; }
     CEditReportType* GetEditReportType() override { return this; }
+    // The option editor and the interactive editor, through the creators
+    // the editors' library registers.
+    bool Edit(void* pParentWindow) override;
+    int GetInteractiveCount() const override { return 1; }
+    bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     UINT GetEditorFormID() const override { return 11003; }
     CStr GetKey() const override { return CStr(u"CBETReportType"); }
     CStr GetTitle() const override { return CStr(u"BET Reports"); }
@@ -137,6 +142,16 @@ public:
     CRSGraphCurveData& AddIsothermCurves(CReportGraphData& graph, CReportModel& model, int nDataSet,
                                          const CStr& caption, int nXAxis = 1, int nYAxis = 2);
 
+    // ---- interactive editor ------------------------------------------------------------------
+    // The graph of pane 0 (the BET plot) or of pane 2 (the Rouquerol plot):
+    // the axes of the printed BET plot and one curve per data set
+    // calculated; the BET curves carry their fit line.
+    void SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets, bool bRouquerol);
+    // The curves of the sample and of every overlay that did not fail.
+    void RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets, bool bRouquerol);
+    void RefreshBETCurve(CRSGraphCurveData& curve, int nDataSet) const;
+    void RefreshRouquerolCurve(CRSGraphCurveData& curve, int nDataSet) const;
+
     // ---- validation --------------------------------------------------------------------------
     enum ECheck : int { CHECK_OK = 0, CHECK_NEGATIVE = 1, CHECK_HIGH = 2 };
     // The checks, made on fit 0: C negative or above 300, r below 0.9975,
@@ -159,6 +174,11 @@ public:
     }
     CZVPoint& AxisPoint(int i) { return m_p[static_cast<std::size_t>(i & 3)]; }
     const CZVPoint& AxisPoint(int i) const { return m_p[static_cast<std::size_t>(i & 3)]; }
+    // The settings as the editors' fields bind them.
+    WORD& OptionWord(int i) { return m_w[i >= 0 && i < OPTION_COUNT ? static_cast<std::size_t>(i) : 0]; }
+    double& FitLowValue() { return m_dFitLow; }
+    double& FitHighValue() { return m_dFitHigh; }
+    WORD& InterpolationFlagWord() { return m_wInterpolate; }
     void SetFitRange(double dLow, double dHigh)
     {
         m_dFitLow = dLow;
@@ -220,6 +240,12 @@ private:
     std::array<CStr, kOverlayCount> m_aOverlayHeads{};
     CStr m_strNote;
 };
+
+// The editors of the BET report, which the editors' library registers
+// (this library links no editors); null removes them.
+using BETEditorCreator = bool (*)(CBETReportType& type, void* pParentWindow);
+using BETInteractiveCreator = bool (*)(CBETReportType& type, void* pParentWindow, GADList* pDataSets);
+void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInteractive);
 
 // The registry's creator of the BET row.
 std::unique_ptr<CReportTypeBase> CreateBETReportType(CFileManager* pManager, const CFileSpec& fileSpec,

@@ -29,7 +29,7 @@ constexpr std::int32_t kTextLink = 6;
 WORD CFitPassState::Run(CReportType& type, GADList& dataSets, int nCount,
                         const std::function<bool(const GAD&)>& calculate)
 {
-    if (type.GetErrorList().GetErrors().empty()) {
+    if (m_bEveryPass || type.GetErrorList().GetErrors().empty()) {
         m_strSampleHead.Empty();
         for (CStr& head : m_aOverlayHeads)
             head.Empty();
@@ -66,7 +66,7 @@ WORD CFitPassState::Run(CReportType& type, GADList& dataSets, int nCount,
         }
         if (calculate(*pSet)) {
             const CStr note(IDS_USABLE_NOTE);
-            if (note != m_strNote) {
+            if (m_bEveryPass || note != m_strNote) {
                 type.AddError(note);
                 m_strNote = note;
             }
@@ -77,8 +77,13 @@ WORD CFitPassState::Run(CReportType& type, GADList& dataSets, int nCount,
         if (j == 0)
             return 0;
     }
-    if (n > 1)
+    if (n > 1) {
+        CReportErrorList& errors = type.GetErrorList();
+        const bool bReporting = errors.IsErrorReporting();
+        errors.SetErrorReporting(false);
         calculate(*dataSets.GetAt(0));
+        errors.SetErrorReporting(bReporting);
+    }
     return 1;
 }
 

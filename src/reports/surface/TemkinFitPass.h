@@ -38,10 +38,32 @@ public:
     // the life of the type, again after the error list was emptied),
     // `calculate` of the data set, and after a usable one the note 6610. A
     // failed sample ends the pass with 0; a failed overlay is marked. At the
-    // end the sample is calculated again, so that the results describe it.
+    // end the sample is calculated again (its messages are not repeated), so
+    // that the results describe it.
     WORD Run(CReportType& type, GADList& dataSets, int nCount, const std::function<bool(const GAD&)>& calculate);
+    // The kind of sub-report i among those present in this order: 0 the
+    // error page (after a failed pass), 1 the table, 2 the model plot, 3
+    // the isotherm plot; -1 past the last.
+    int SubReportKind(bool bTable, bool bPlot, bool bIsotherm, int nIndex) const
+    {
+        const bool present[4] = {m_bFailed != 0, bTable, bPlot, bIsotherm};
+        int n = -1;
+        for (int kind = 0; kind < 4; ++kind)
+            if (present[kind] && ++n == nIndex)
+                return kind;
+        return -1;
+    }
+    int SubReportCount(bool bTable, bool bPlot, bool bIsotherm) const
+    {
+        return (m_bFailed != 0 ? 1 : 0) + (bTable ? 1 : 0) + (bPlot ? 1 : 0) + (bIsotherm ? 1 : 0);
+    }
+    // With this on, every pass adds each data set's head and each usable
+    // data set's note, so that the list always shows which messages belong
+    // to which data set.
+    void SetHeadsEveryPass(bool bOn) { m_bEveryPass = bOn; }
 
 private:
+    bool m_bEveryPass = false;
     BYTE m_bFailed = 0;
     std::array<BYTE, kDataSets> m_aFailed{};
     CStr m_strSampleHead;

@@ -85,20 +85,12 @@ void AddHeatRow(CReportParamTable& table, const DHeatOfAdsorption& heat, const C
 
 int CTemkinReportType::GetSubReportKind(int nIndex) const
 {
-    const bool present[4] = {m_pass.GetFailureFlag() != 0, m_wTable != 0, m_wTemkinPlot != 0, m_wIsothermPlot != 0};
-    int n = -1;
-    for (int kind = 0; kind < 4; ++kind)
-        if (present[kind] && ++n == nIndex)
-            return kind;
-    return -1;
+    return m_pass.SubReportKind(m_wTable != 0, m_wTemkinPlot != 0, m_wIsothermPlot != 0, nIndex);
 }
 
 int CTemkinReportType::GetSubReportCount() const
 {
-    int n = 0;
-    while (GetSubReportKind(n) >= 0)
-        ++n;
-    return n;
+    return m_pass.SubReportCount(m_wTable != 0, m_wTemkinPlot != 0, m_wIsothermPlot != 0);
 }
 
 CStr CTemkinReportType::GetSubReportTitle(int nIndex) const

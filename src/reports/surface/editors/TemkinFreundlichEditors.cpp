@@ -9,6 +9,7 @@
 #include "reports/model/SurfaceArea.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/editors/FitEditorFields.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
 #include "ui/UnitText.h"
@@ -17,66 +18,12 @@
 #include "ui/ZVMinMaxSubEditor.h"
 #include "ui/ZVNumericEditField.h"
 
-namespace {
-
-// The settings' flags are signed 16-bit words; the check fields take them
-// as unsigned ones of the same size.
-WORD* Flag(short& w) { return reinterpret_cast<WORD*>(&w); }
-
-CZVNumericEditField<double>* Plain(UINT nID, double* pValue, int nWidth, int nDecimals, int nLabel,
-                                   CUnitsType type, double dLower, double dUpper)
-{
-    auto* pField = new CZVNumericEditField<double>(nID, pValue, nWidth, nDecimals, nLabel, 0, CUnitList(type));
-    pField->SetLimits(dLower, dUpper);
-    return pField;
-}
-
-// A field over a stored value with the limits and formats of its class and
-// its unit text in the control nUnit.
-template <class V>
-CZVNumericEditField<double>* ValueField(UINT nID, double* pValue, int nUnit)
-{
-    const V v;
-    const SNumberFormat format = v.GetDisplayFormat();
-    auto* pField = new CZVNumericEditField<double>(nID, pValue, format.m_nWidth, format.m_nPrecision, 0, nUnit,
-                                                   v.GetFormatter()->GetUnitList());
-    pField->SetLimits(v.GetLowerLimit(), v.GetUpperLimit());
-    return pField;
-}
-
-// The rules of a plot's fields: the plot's check enables its overlay box and
-// its two automatic boxes; each automatic box enables its range fields (and
-// the x unit text) while it is clear. Each rule cascades, so that a
-// disabled box disables what it rules: with the plot off every field of it
-// is off.
-void TiePlotFields(CZVCheckField* pPlot, CZVField* pOverlays, CZVCheckField* pAutoX, CZVCheckField* pAutoY,
-                   std::initializer_list<CZVField*> xFields, std::initializer_list<CZVField*> yFields)
-{
-    pPlot->EnableWhenChecked(pOverlays, true);
-    pPlot->EnableWhenChecked(pAutoX, true);
-    pPlot->EnableWhenChecked(pAutoY, true);
-    for (CZVField* pField : xFields)
-        pAutoX->EnableWhenUnchecked(pField, true);
-    for (CZVField* pField : yFields)
-        pAutoY->EnableWhenUnchecked(pField, true);
-}
-
-} // namespace
+using namespace NFitEditor;
 
 CFitEditorBase::CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type)
     : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
 {
     SnapshotObject();
-}
-
-template <class F>
-F* CFitEditorBase::Add(F* pField, bool bReadOnlyRule)
-{
-    AddField(pField);
-    if (bReadOnlyRule)
-        DisableFieldWhenReadOnly(pField, true, true);
-    m_fields.push_back(pField);
-    return pField;
 }
 
 bool CFitEditorBase::HasControl(UINT nID) const { return GetDlgItem(static_cast<int>(nID)) != nullptr; }
@@ -91,7 +38,8 @@ CZVField* CFitEditorBase::GetField(UINT nID) const
 
 int CFitEditorBase::OnPressures(zEvent* /*pEvt*/)
 {
-    m_type.EditReportPressures(this);
+    if (m_type.EditReportPressures(this, m_pTable, m_pTableFlag))
+        SetModified(true);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/Editor.h"
 
 class CContainer;
+class CDataContainer;
 class CTemkin;
 class CFreundlich;
 class CReportType;
@@ -54,8 +55,15 @@ class CFitEditorBase : public CZVIEditor {
 public:
     CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type);
 
-    // The button's click: the report's pressure-range dialog.
+    // The button's click: the report's pressure-range dialog (with the
+    // interpolation table and its flag when the editor gave them); the
+    // editor is marked modified when the dialog is confirmed.
     int OnPressures(zEvent* pEvt);
+    void SetInterpolationTable(CDataContainer* pTable, WORD* pFlag)
+    {
+        m_pTable = pTable;
+        m_pTableFlag = pFlag;
+    }
     CZVField* GetField(UINT nID) const;
     CReportType& GetReportType() const { return m_type; }
 
@@ -63,7 +71,14 @@ protected:
     // Registers the field with the view (and the read-only rule unless
     // bPlain).
     template <class F>
-    F* Add(F* pField, bool bReadOnlyRule = true);
+    F* Add(F* pField, bool bReadOnlyRule = true)
+    {
+        AddField(pField);
+        if (bReadOnlyRule)
+            DisableFieldWhenReadOnly(pField, true, true);
+        m_fields.push_back(pField);
+        return pField;
+    }
     bool HasControl(UINT nID) const;
     // Attaches the fields, applies the state rules the object answers and
     // disables everything for a restricted user.
@@ -71,6 +86,8 @@ protected:
 
     CReportType& m_type;
     std::vector<CZVField*> m_fields;
+    CDataContainer* m_pTable = nullptr;
+    WORD* m_pTableFlag = nullptr;
 };
 
 class CTemkinEditorBase : public CFitEditorBase {

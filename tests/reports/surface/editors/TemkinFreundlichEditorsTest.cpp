@@ -17,49 +17,21 @@
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
+#include "SurfaceEditorTest.h"
 
 using namespace anltest;
 
 namespace {
 
-class TemkinFreundlichEditorTest : public ::testing::Test {
+class TemkinFreundlichEditorTest : public CSurfaceEditorTest {
 protected:
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        CSurfaceEditorTest::SetUp();
         InstallTemkinFreundlichEditors();
-        platform::PumpMessages();
     }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 700, 560)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
-    }
+    static CContainer* NewFrame() { return CSurfaceEditorTest::NewFrame(690, 550); }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     // The types outlive the frames, which go in TearDown.
     std::unique_ptr<CTemkin> m_pTemkin =
         std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));

@@ -1,0 +1,236 @@
+#include "reports/surface/editors/BETLangmuirInteractive.h"
+
+#include "analysiscond/AnalysisCondValues.h"
+#include "reports/model/ReportTableBuilders.h"
+#include "reports/surface/BETReportType.h"
+#include "reports/surface/LangmuirReportType.h"
+#include "storage/FileSubsystem.h"
+#include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
+
+namespace {
+
+constexpr int kBETPane = 0;
+constexpr int kRouquerolPane = 2;
+constexpr int kTablePane = 1;
+constexpr double kLabelFraction = 0.5;
+
+} // namespace
+
+CSampleSnapshot::CSampleSnapshot(const IReportSample* pSample)
+    : m_spec(pSample != nullptr ? pSample->GetSampleFileSpec() : CFileSpec()),
+      m_strPrompt(pSample != nullptr ? pSample->GetPromptValue(1) : CStr())
+{
+}
+
+SInteractiveSets::SInteractiveSets(CReportType& type, const GADList& dataSets) : m_typeTarget(type, m_sets)
+{
+    for (WORD i = 0; i < dataSets.GetCount(); ++i) {
+        const GAD* pFrom = dataSets.GetAt(i);
+        if (pFrom == nullptr)
+            continue;
+        IReportSample* pSample = pFrom->GetSample();
+        if (i > 0) {
+            m_snapshots.push_back(std::make_unique<CSampleSnapshot>(pSample));
+            pSample = m_snapshots.back().get();
+        }
+        auto pCopy = std::make_unique<GAD>(pSample);
+        for (int k = 0; k < GAD::kPropertyCount; ++k)
+            pCopy->SetProperty(k, pFrom->GetProperty(k));
+        pCopy->SetBranchCount(0, pFrom->GetBranchCount(0));
+        pCopy->SetBranchCount(1, pFrom->GetBranchCount(1));
+        pCopy->SetAdsorptive(pFrom->GetAdsorptive());
+        pCopy->CopyPoints(pFrom->GetPoints());
+        if (m_sets.Append(pCopy.get()))
+            (void)pCopy.release();
+    }
+}
+
+CRangeEditorBase::CRangeEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type, GADList& dataSets)
+    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), SInteractiveSets(type, dataSets),
+      CInteractiveReport(m_typeTarget, this, nFormId), m_type(type)
+{
+    m_type.Calculate(m_sets);
+}
+
+bool CRangeEditorBase::AcceptsRange() const
+{
+    const CFileSubsystem* pFiles = GetFileSubsystem();
+    return !IsReadOnly() && !(pFiles != nullptr && pFiles->IsRestrictUser() != 0);
+}
+
+void CRangeEditorBase::Refresh()
+{
+    m_type.Calculate(m_sets);
+    UpdatePanes();
+}
+
+void CRangeEditorBase::ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags)
+{
+    // The isotherm's range and exclusions are settings too.
+    if (!AcceptsRange()) {
+        UpdatePanes();
+        return;
+    }
+    CInteractiveReport::ApplyRange(dLow, dHigh, flags);
+}
+
+void CRangeEditorBase::OnSize(UINT type, int cx, int cy)
+{
+    CZVIEditor::OnSize(type, cx, cy);
+    LayoutPanes(cx, cy, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- BET ---------------------------------------------------------------------------------------------
+
+CBETInteractiveEditor::CBETInteractiveEditor(CBETReportType& type, CContainer* pFrame, GADList& dataSets)
+    : CRangeEditorBase(IDD_BET_INTERACTIVE, pFrame, type, dataSets), m_bet(type)
+{
+    CreateTablePane(kTablePane, kLabelFraction);
+    CreateRangePane(kBETPane, true);
+    CreateRangePane(kRouquerolPane, true);
+    ShowFitRange();
+    Recalculate(true);
+}
+
+void CBETInteractiveEditor::ShowFitRange()
+{
+    for (int pane : {kBETPane, kRouquerolPane})
+        SetPaneRange(pane, DPressureRel(m_bet.GetFitLow()).GetDisplayValue(),
+                     DPressureRel(m_bet.GetFitHigh()).GetDisplayValue());
+}
+
+void CBETInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
+{
+    if (nPane != kBETPane && nPane != kRouquerolPane)
+        return;
+    if (!AcceptsRange()) {
+        ShowFitRange();
+        return;
+    }
+    DPressureRel low;
+    DPressureRel high;
+    low.SetValue(dLow);
+    high.SetValue(dHigh);
+    m_bet.SetFitRange(low.GetValue(), high.GetValue());
+    // Both panes show the picked range.
+    for (int pane : {kBETPane, kRouquerolPane})
+        SetPaneRange(pane, dLow, dHigh);
+    Refresh();
+    SetModified();
+}
+
+void CBETInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)
+{
+    if (nPane == kBETPane || nPane == kRouquerolPane)
+        m_bet.SetupInteractiveGraph(model, graph, m_sets, nPane == kRouquerolPane);
+}
+
+void CBETInteractiveEditor::FillPaneGraph(int nPane, CReportGraphData& graph)
+{
+    if (nPane == kBETPane || nPane == kRouquerolPane)
+        m_bet.RefreshInteractiveGraph(graph, m_sets, nPane == kRouquerolPane);
+}
+
+void CBETInteractiveEditor::FillResultTable(CReportParamTable& table)
+{
+    const GAD* pSample = m_sets.GetCount() > 0 ? m_sets.GetAt(0) : nullptr;
+    m_bet.AddResultRows(table, pSample != nullptr ? pSample->GetProperty(GAD::PROP_CROSS_SECTION) : 0.0);
+}
+
+// ---- Langmuir -----------------------------------------------------------------------------------------
+
+CLangmuirInteractiveEditor::CLangmuirInteractiveEditor(CLangmuir& type, CContainer* pFrame, GADList& dataSets)
+    : CRangeEditorBase(IDD_LANGMUIR_INTERACTIVE, pFrame, type, dataSets), m_langmuir(type)
+{
+    CreateTablePane(kTablePane, kLabelFraction);
+    CreateRangePane(0, true);
+    ShowFitRange();
+    Recalculate(true);
+}
+
+void CLangmuirInteractiveEditor::ShowFitRange()
+{
+    SetPaneRange(0, DPressureAbs(m_langmuir.GetFitLow()).GetDisplayValue(),
+                 DPressureAbs(m_langmuir.GetFitHigh()).GetDisplayValue());
+}
+
+void CLangmuirInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
+{
+    if (nPane != 0)
+        return;
+    if (!AcceptsRange()) {
+        ShowFitRange();
+        return;
+    }
+    // From display units, clamped to the limits of an absolute pressure;
+    // not ordered.
+    DPressureAbs low;
+    DPressureAbs high;
+    low.SetValue(dLow);
+    high.SetValue(dHigh);
+    m_langmuir.SetFitRange(low.GetValue(), high.GetValue());
+    Refresh();
+    SetModified();
+}
+
+void CLangmuirInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)
+{
+    if (nPane == 0)
+        m_langmuir.SetupInteractiveGraph(model, graph, m_sets);
+}
+
+void CLangmuirInteractiveEditor::FillPaneGraph(int nPane, CReportGraphData& graph)
+{
+    if (nPane == 0)
+        m_langmuir.RefreshInteractiveGraph(graph, m_sets);
+}
+
+void CLangmuirInteractiveEditor::FillResultTable(CReportParamTable& table) { m_langmuir.AddResultRows(table, m_sets); }
+
+// ---- creators -----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kFrameWidth = 960;
+constexpr int kFrameHeight = 720;
+
+// The editor frame the editor goes into: the parent itself when it is one,
+// else a new child frame.
+CContainer* EditorFrame(void* pParentWindow)
+{
+    if (pParentWindow == nullptr)
+        return nullptr;
+    if (auto* pFrame = dynamic_cast<CContainer*>(static_cast<CWnd*>(pParentWindow)))
+        return pFrame;
+    auto* pFrame = new CContainer(nullptr);
+    if (!pFrame->Create(CRect(0, 0, kFrameWidth, kFrameHeight))) {
+        delete pFrame;
+        return nullptr;
+    }
+    return pFrame;
+}
+
+} // namespace
+
+bool OpenBETInteractiveEditor(CBETReportType& type, void* pParentWindow, GADList* pDataSets)
+{
+    if (pDataSets == nullptr || !CDialogTemplateSize(IDD_BET_INTERACTIVE).IsValid())
+        return false;
+    CContainer* pFrame = EditorFrame(pParentWindow);
+    if (pFrame == nullptr)
+        return false;
+    new CBETInteractiveEditor(type, pFrame, *pDataSets);
+    return true;
+}
+
+bool OpenLangmuirInteractiveEditor(CLangmuir& type, void* pParentWindow, GADList* pDataSets)
+{
+    if (pDataSets == nullptr || !CDialogTemplateSize(IDD_LANGMUIR_INTERACTIVE).IsValid())
+        return false;
+    CContainer* pFrame = EditorFrame(pParentWindow);
+    if (pFrame == nullptr)
+        return false;
+    new CLangmuirInteractiveEditor(type, pFrame, *pDataSets);
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// CReportTypeTarget: what an interactive range editor needs of a report
+// type and of the data sets it shows (CInteractiveTarget), filled from the
+// report type, its sample's report options and the data sets: the report's
+// pressure range, the first data set's point exclusions, the overlay
+// switches, the interactive mode and the isotherm drawn into the range
+// window.
+#include "reportui/graph/InteractiveReport.h"
+
+class CReportType;
+class GADList;
+
+class CReportTypeTarget : public CInteractiveTarget {
+public:
+    // The data sets stay the caller's.
+    CReportTypeTarget(CReportType& type, GADList& dataSets) : m_type(type), m_dataSets(dataSets) {}
+
+    WORD GetReportCode() const override;
+    std::size_t GetDataSetCount() const override;
+    void GetPressureRange(double& dLow, double& dHigh) const override;
+    void SetPressureRange(double dLow, double dHigh, bool bRelative) override;
+    void GetPointFlags(bool bAdsorption, std::vector<std::uint16_t>& flags) const override;
+    void SetPointFlags(bool bAdsorption, const std::vector<std::uint16_t>& flags) override;
+    double ToDisplayPressure(double dStored) const override;
+    double FromDisplayPressure(double dShown) const override;
+    bool GetShowOverlays() const override;
+    void SetShowOverlays(bool bOn) override;
+    bool GetShowImportedData() const override;
+    void SetShowImportedData(bool bOn) override;
+    void SetInteractiveMode(bool bOn) override;
+    // Whether the sample's report options select the type; the selection is
+    // changed in the report options, not here.
+    bool IsReportSelected() const override;
+    void SetReportSelected(bool bSelected) override;
+    bool HasOverlayFiles() const override;
+    bool SelectOverlayFiles() override { return false; }
+    std::size_t GetImportedCount() const override { return 0; }
+    bool PasteImportedData() override { return false; }
+    // The adsorption (or desorption) points of the sample and, with
+    // bOverlays, of every overlay, x as relative or absolute pressure in the
+    // user's unit, y the quantity adsorbed; a second call refills the
+    // curves of the first.
+    void DrawIsotherm(CReportModel& model, CReportGraphData& graph, bool bAdsorption, bool bRelative,
+                      bool bOverlays) override;
+
+private:
+    CReportType& m_type;
+    GADList& m_dataSets;
+};
