@@ -1,5 +1,5 @@
-// Arbitrary bytes read as a stored analyzer step script (with the end steps
-// as the kind's prototypes); what was read is written again and must be as
+// Arbitrary bytes read as a stored analyzer step script (every analyzer step
+// the kind installs as its prototypes); what was read is written again and must be as
 // long as GetSize says, and read back the same.
 #include <cstdint>
 #include <cstdlib>
