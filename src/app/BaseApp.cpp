@@ -26,6 +26,7 @@
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "scripts/editors/ScrStepEditors.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -284,6 +285,8 @@ BOOL CBaseApp::InitInstance()
     // The editors of a service test's information, conditions and report
     // options.
     InstallScrTestEditors();
+    // The editors of the analyzer's script steps.
+    InstallScrStepEditors();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.
