@@ -19,7 +19,7 @@ namespace {
 constexpr int kCommentLength = 1024;
 constexpr int kPromptLength = 127;
 constexpr int kSetNameLength = 63;
-constexpr DWORD kPromptFilter = EDIT_MULTILINE_TEXT | EDIT_EMPTY_ALLOWED;
+constexpr DWORD kPromptFilter = EDIT_MULTILINE_TEXT;
 constexpr DWORD kValuePromptFilter = EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED;
 // The longest wait the analyzer's int32 milliseconds hold, in minutes.
 constexpr double kMaxWaitMinutes = 35791.39;

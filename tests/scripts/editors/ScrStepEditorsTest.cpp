@@ -25,6 +25,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/ScrShowIf.h"
+#include "scripts/editors/ScrShowIfButton.h"
 #include "scripts/editors/ScrStepEditors.h"
 #include "support/TestSupport.h"
 #include "ui/ZVEditField.h"
@@ -351,4 +352,36 @@ TEST_F(ScrStepEditorsTest, StoreRecordingPromptsFollowTheirChannels)
     ASSERT_EQ(registry.GetCount(), 1);
     EXPECT_EQ(registry.GetAt(0)->GetRecordedChannelId(0), 11);
     step.ReleaseRecordSet(&registry);
+}
+
+TEST_F(ScrStepEditorsTest, ShowIfButtonEditsTheItemsConditions)
+{
+    CScrShowIfBase item(CScrInstrumentKind::KIND_ANALYZER, 0);
+    CMessageFormDlg dlg(m_pTop, 39512);
+    dlg.AddField(new CScrShowIfButton(&item, &dlg));
+    ASSERT_TRUE(dlg.CreateModeless(m_pTop));
+    platform::PumpMessages();
+    EXPECT_TRUE(Enabled(dlg, CScrShowIfButton::kControlId));
+    Shot(&dlg, "ScrShowIfButton2308.png");
+    platform::test::OnNextModalDialog([](CDialog& doIf) {
+        ASSERT_TRUE(Click(doIf, 100));
+        ASSERT_TRUE(Click(doIf, 102));
+        EXPECT_TRUE(Click(doIf, IDOK));
+    });
+    ASSERT_TRUE(Click(dlg, CScrShowIfButton::kControlId));
+    EXPECT_FALSE(item.GetConditions().IsAlways());
+    EXPECT_EQ(item.GetConditions().GetState(0), CScrShowIfData::STATE_FAILS);
+    dlg.DestroyWindow();
+    platform::PumpMessages();
+
+    // A kind without conditions: the button stays disabled.
+    CScrShowIfBase degasItem(CScrInstrumentKind::KIND_DEGAS, 0);
+    ASSERT_FALSE(degasItem.HasConditions());
+    CMessageFormDlg other(m_pTop, 39512);
+    other.AddField(new CScrShowIfButton(&degasItem, &other));
+    ASSERT_TRUE(other.CreateModeless(m_pTop));
+    platform::PumpMessages();
+    EXPECT_FALSE(Enabled(other, CScrShowIfButton::kControlId));
+    other.DestroyWindow();
+    platform::PumpMessages();
 }
