@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,4 +385,56 @@ TEST_F(ScrStepEditorsTest, ShowIfButtonEditsTheItemsConditions)
     EXPECT_FALSE(Enabled(other, CScrShowIfButton::kControlId));
     other.DestroyWindow();
     platform::PumpMessages();
+}
+
+TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
+{
+    struct SCase {
+        WORD nType;
+        UINT nControl;
+        const char16_t* typed;   // typed into the control; null: clicked
+    };
+    const SCase cases[] = {
+        {CScrAnlStep::TYPE_COMMENT, IDC_SCR_COMMENT_TEXT, u"Changed"},
+        {CScrAnlStep::TYPE_RECORD_START, IDC_SCR_FIRST_CHANNEL, nullptr},
+        {CScrAnlStep::TYPE_STORE_RECORDING, IDC_SCR_FIRST_CHANNEL + 3, nullptr},
+        {CScrAnlStep::TYPE_REPEAT_START, IDC_SCR_REPEAT_COUNT, u"5"},
+        {CScrAnlStep::TYPE_SET_SERVO, IDC_SCR_SERVO_CLOSED, nullptr},
+        {CScrAnlStep::TYPE_MOVE_ELEVATOR, IDC_SCR_ELEVATOR_LOWER, nullptr},
+        {CScrAnlStep::TYPE_WAIT, IDC_SCR_WAIT_KIND + 1, nullptr},
+        {CScrAnlStep::TYPE_DO_IF_START, 100, nullptr},
+    };
+    CScrInstrumentKind& kind = GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.nType);
+        std::unique_ptr<CScrAnlStep> pStep(kind.GetStepPrototype(c.nType)->Clone());
+        ASSERT_NE(pStep, nullptr);
+        EXPECT_TRUE(pStep->CanEdit());
+        std::ostringstream before;
+        ASSERT_NE(pStep->Write(before), 0);
+        CScrRecordDataRegistry registry(CScrInstrumentKind::KIND_ANALYZER);
+        EXPECT_FALSE(Edit(
+            *pStep,
+            [&](CDialog& dlg) {
+                if (c.typed != nullptr)
+                    EXPECT_TRUE(Type(dlg, c.nControl, c.typed));
+                else
+                    EXPECT_TRUE(Click(dlg, c.nControl));
+                EXPECT_TRUE(Click(dlg, IDCANCEL));
+            },
+            true, &registry, false));
+        std::ostringstream after;
+        ASSERT_NE(pStep->Write(after), 0);
+        EXPECT_EQ(after.str(), before.str());
+        EXPECT_FALSE(pStep->HasSnapshots());
+        EXPECT_EQ(registry.GetCount(), 0);
+
+        EXPECT_FALSE(Edit(
+            *pStep,
+            [&](CDialog& dlg) {
+                EXPECT_FALSE(Enabled(dlg, c.nControl));
+                EXPECT_TRUE(Click(dlg, IDCANCEL));
+            },
+            false, &registry, false));
+    }
 }
