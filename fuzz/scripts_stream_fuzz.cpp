@@ -1,6 +1,6 @@
-// Arbitrary bytes read as a stored analyzer step script (with the end steps
-// as the kind's prototypes); what was read is written again and must be as
-// long as GetSize says, and read back the same.
+// Arbitrary bytes read as a stored analyzer step script (every step the
+// analyzer kind installs as a prototype); what was read is written again
+// and must be as long as GetSize says, and read back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>

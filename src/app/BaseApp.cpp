@@ -26,6 +26,8 @@
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "scripts/editors/ScrStepEditors.h"
+#include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
@@ -280,6 +282,11 @@ BOOL CBaseApp::InitInstance()
     InstallReportSelectionDialog();
     // The service tests' dialog of the reports to print.
     InstallScrRptListDialog();
+    // The editors of a service test's information, conditions and report
+    // options.
+    InstallScrTestEditors();
+    // The editors of the analyzer's script steps.
+    InstallScrStepEditors();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.

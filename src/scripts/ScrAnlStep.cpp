@@ -1,6 +1,8 @@
 #include "scripts/ScrAnlStep.h"
 
+#include <map>
 #include <new>
+#include <typeindex>
 
 #include "instrument/ScrScriptBase.h"
 
@@ -8,7 +10,29 @@ CScrAnlStep::~CScrAnlStep() = default;
 
 bool CScrAnlStep::CanEdit() const { return false; }
 bool CScrAnlStep::CanInsertAt(WORD, CScrAnlStep* const*, WORD) const { return true; }
-bool CScrAnlStep::Edit(CWnd*, bool, CScrRecordDataRegistry*, bool) { return false; }
+namespace {
+
+std::map<std::type_index, FScrStepEditor>& StepEditors()
+{
+    static std::map<std::type_index, FScrStepEditor> editors;
+    return editors;
+}
+
+} // namespace
+
+void RegisterScrStepEditor(const std::type_info& stepClass, FScrStepEditor editor)
+{
+    StepEditors()[std::type_index(stepClass)] = editor;
+}
+
+void ClearScrStepEditors() { StepEditors().clear(); }
+
+bool CScrAnlStep::Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep)
+{
+    const auto found = StepEditors().find(std::type_index(typeid(*this)));
+    return found != StepEditors().end() && found->second != nullptr &&
+           found->second(*this, pParent, bEditable, pRegistry, bNewStep);
+}
 
 bool CScrAnlStep::EditInList(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep,
                              CScrAnlStep* const*, WORD)

@@ -14,6 +14,7 @@
 // window, read-only when not editable; the step pushes a snapshot before it
 // shows, restores it on Cancel, drops it when the dialog ends; Edit answers
 // true exactly on OK.
+#include <typeinfo>
 #include <vector>
 
 #include "core/DataContainer.h"
@@ -61,7 +62,8 @@ public:
     virtual void Compile(CScrScriptBase& builder, WORD nFirstPrompt, CScrRecordDataRegistry* pRegistry) = 0;
     // Whether the step may take position nIndex of the nCount steps.
     virtual bool CanInsertAt(WORD nCount, CScrAnlStep* const* ppSteps, WORD nIndex) const;
-    // The step's editor; false (no dialog) here.
+    // The step's editor: the one registered for the step's class (false, no
+    // dialog, without one).
     virtual bool Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep);
     // What the script editor calls: Edit with the first four arguments.
     virtual bool EditInList(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep,
@@ -145,6 +147,13 @@ public:
     CStr GetTypeName() const override;
     bool IsDoIfStop() const override { return true; }
 };
+
+// The step editors live in a library above this one, which registers one
+// editor per step class at start-up; the editor follows the Edit contract.
+using FScrStepEditor = bool (*)(CScrAnlStep& step, CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry,
+                                bool bNewStep);
+void RegisterScrStepEditor(const std::type_info& stepClass, FScrStepEditor editor);
+void ClearScrStepEditors();
 
 // The creators the block start steps use: a new end step answering the
 // type id (the caller owns it), or none.

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "instrument/InstConfigHalden.h"
+#include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlStep.h"
+#include "scripts/ScrAnlSteps.h"
 
 namespace {
 
@@ -170,6 +172,14 @@ void InstallHaldenScriptKind()
 {
     InstallHaldenConditionNames();
     std::vector<CScrAnlStep*> prototypes(CScrAnlStep::kAnalyzerTypeCount, nullptr);
+    prototypes[CScrAnlStep::TYPE_COMMENT] = new CScrAnlCommentStep;
+    prototypes[CScrAnlStep::TYPE_RECORD_START] = new CScrAnlRecordStart;
+    prototypes[CScrAnlStep::TYPE_STORE_RECORDING] = new CScrAnlStoreRecording;
+    prototypes[CScrAnlStep::TYPE_REPEAT_START] = new CScrAnlRepeatStart;
+    prototypes[CScrAnlStep::TYPE_SET_SERVO] = new CScrAnlSetServoStep;
+    prototypes[CScrAnlStep::TYPE_MOVE_ELEVATOR] = new CScrAnlMoveElevatorStep;
+    prototypes[CScrAnlStep::TYPE_WAIT] = new CScrAnlWaitStep;
+    prototypes[CScrAnlStep::TYPE_DO_IF_START] = new CScrAnlDoIfStartHx;
     prototypes[CScrAnlStep::TYPE_RECORD_STOP] = CreateRecordStopStep(CScrAnlStep::TYPE_RECORD_STOP);
     prototypes[CScrAnlStep::TYPE_REPEAT_STOP] = CreateRepeatStopStep(CScrAnlStep::TYPE_REPEAT_STOP);
     prototypes[CScrAnlStep::TYPE_DO_IF_STOP] = CreateDoIfStopStep(CScrAnlStep::TYPE_DO_IF_STOP);

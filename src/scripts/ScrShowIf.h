@@ -57,6 +57,9 @@ public:
     short GetState(WORD nCondition) const;
     // Nothing past the count.
     void SetState(WORD nCondition, short state);
+    // The values as the editors' fields bind them (null past the count).
+    WORD* GetAlwaysFlagValue() { return &m_wAlways; }
+    short* GetStateValue(WORD nCondition) { return nCondition < m_States.size() ? &m_States[nCondition] : nullptr; }
 
     // The defaults, then the meaning of an older record's condition number.
     void ReadLegacyCondition(LONG nNumber);

@@ -2,6 +2,7 @@
 
 #include "core/BinaryIO.h"
 #include "reports/model/ReportTableBuilders.h"
+#include "servicetest/ScrTestFileParts.h"
 
 namespace {
 // The page span of settings tables.
@@ -23,6 +24,30 @@ CScrSampleInfo::CScrSampleInfo(int nInstrumentKind, CFileManager* pManager)
 }
 
 CScrSampleInfo::~CScrSampleInfo() = default;
+
+CScrTestFileParts::~CScrTestFileParts() = default;
+
+namespace {
+
+CScrSampleInfo::SEditorHooks& EditorHooks()
+{
+    static CScrSampleInfo::SEditorHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CScrSampleInfo::SetEditorHooks(const SEditorHooks& hooks) { EditorHooks() = hooks; }
+
+WORD CScrSampleInfo::EditInFile(CContainer* pContainer, CCoordSubset* pTestFile, CScrTestFileParts* pParts)
+{
+    return EditorHooks().pEditInFile ? EditorHooks().pEditInFile(*this, pContainer, pTestFile, pParts) : 0;
+}
+
+CSubEditor* CScrSampleInfo::CreateNoviceSubEditor(CZVBaseView* pView)
+{
+    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView) : nullptr;
+}
 
 void CScrSampleInfo::SetDefaults()
 {

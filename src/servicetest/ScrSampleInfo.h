@@ -21,10 +21,14 @@
 #include "platform/Types.h"
 #include "sample/SampleInformationBase.h"
 
+class CContainer;
 class CReportDataItemBase;
 class CReportModel;
 class CReportTypeData;
 class CSampleLog;
+class CScrTestFileParts;
+class CSubEditor;
+class CZVBaseView;
 
 class CScrSampleInfo : public CSampleInformationBase {
 public:
@@ -70,6 +74,23 @@ public:
     // prompt 1 and, unless it is omitted, prompt 2. Returns the table.
     CReportDataItemBase* AddSettingsTable(CReportTypeData& page, CReportModel& model,
                                           CReportDataItemBase* pPrevious) const;
+
+    // ---- editors ------------------------------------------------------------------------
+    // The information editor (form 1051) of the test file in the frame, the
+    // test file answering its load and save buttons; 0 when the form does
+    // not exist or no editor library registered itself.
+    WORD EditInFile(CContainer* pContainer, CCoordSubset* pTestFile, CScrTestFileParts* pParts);
+    // The novice view's fields of the test and the operator and the short
+    // code; null without a registered editor library.
+    CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView);
+    // The editors live in a library above this one, which registers them at
+    // start-up.
+    struct SEditorHooks {
+        WORD (*pEditInFile)(CScrSampleInfo& info, CContainer* pContainer, CCoordSubset* pTestFile,
+                            CScrTestFileParts* pParts) = nullptr;
+        CSubEditor* (*pCreateNovice)(CScrSampleInfo& info, CZVBaseView* pView) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
 
     WORD m_bOptionFlag = 0;
     WORD m_nOptionNumber = kDefaultOptionNumber;

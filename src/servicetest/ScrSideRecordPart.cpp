@@ -19,6 +19,28 @@ CScrSideRecordPart::CScrSideRecordPart(int nKind, CFileManager* pManager) : CCoo
 
 CScrSideRecordPart::~CScrSideRecordPart() = default;
 
+namespace {
+
+CScrSideRecordPart::SEditorHooks& EditorHooks()
+{
+    static CScrSideRecordPart::SEditorHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CScrSideRecordPart::SetEditorHooks(const SEditorHooks& hooks) { EditorHooks() = hooks; }
+
+WORD CScrSideRecordPart::Edit(CContainer* pContainer)
+{
+    return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
+}
+
+CSubEditor* CScrSideRecordPart::CreateNoviceSubEditor(CZVBaseView* pView)
+{
+    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView) : nullptr;
+}
+
 WORD CScrSideRecordPart::AttachAndRead()
 {
     const WORD attached = AttachWithoutReading();

@@ -28,6 +28,10 @@
 #include "platform/Types.h"
 #include "storage/CoordSubset.h"
 
+class CContainer;
+class CSubEditor;
+class CZVBaseView;
+
 class CScrSideRecordPart : public CCoordSubset {
 public:
     static constexpr WORD kSideRecordBase = 1100;   // first code 3100
@@ -59,6 +63,22 @@ public:
     WORD WriteParts(CSubsetFile* pFile) override;
     CStr GetName() const override { return m_Title; }
     void SetName(const CStr& name) override { m_Title = name; }
+
+    // ---- editors ------------------------------------------------------------------------
+    // The part's editor in the frame (form 1052 or 1054); 0 when its form
+    // does not exist or no editor library registered itself. (ShowEditor is
+    // the base's: a frame of kind 1 while the part may be edited.)
+    WORD Edit(CContainer* pContainer) override;
+    // The novice view's group of the part (its file combo and the content's
+    // fields); null without a registered editor library.
+    CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView);
+    // The editors live in a library above this one, which registers them at
+    // start-up.
+    struct SEditorHooks {
+        WORD (*pEdit)(CScrSideRecordPart& part, CContainer* pContainer) = nullptr;
+        CSubEditor* (*pCreateNovice)(CScrSideRecordPart& part, CZVBaseView* pView) = nullptr;
+    };
+    static void SetEditorHooks(const SEditorHooks& hooks);
 
     // ---- record -----------------------------------------------------------------------
     void SetDefaults() override;

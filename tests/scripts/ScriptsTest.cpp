@@ -18,28 +18,13 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "sample/SampleTestUtil.h"
+#include "scripts/ScrTestBytes.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-std::string Bytes(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
+using scrtest::Bytes;
+using scrtest::Hex;
 
 // A step with settings: a prompt count, a record-set name (empty for none),
 // block roles; it compiles to one repeat start carrying its first prompt

@@ -11,11 +11,15 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrReportOpt.h"
+#include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ScrRptListSubEdit.h"
+#include "servicetest/editors/ScrSmpInfoEditor.h"
 #include "storage/FileSubsystem.h"
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
+#include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
@@ -281,4 +285,64 @@ int CScrPartNoviceSubEditor::OnChosen(zEvent*)
     if (m_pCombo != nullptr && m_pCombo->GetSelectedFile(spec, false) && !spec.IsEmpty())
         LoadChosen(spec);
     return 0;
+}
+
+// ---- registration ----------------------------------------------------------------------------------------
+
+namespace {
+
+WORD EditPart(CScrSideRecordPart& part, CContainer* pContainer)
+{
+    if (auto* pConditions = dynamic_cast<CScrAnalysisCond*>(&part)) {
+        if (!CDialogTemplateSize(IDD_SCR_CONDITIONS).IsValid())
+            return 0;
+        new CScrAnalysisCondEditor(pConditions, pContainer);
+        return 1;
+    }
+    if (auto* pOptions = dynamic_cast<CScrReportOpt*>(&part)) {
+        if (!CDialogTemplateSize(IDD_SCR_REPORT_OPTIONS).IsValid())
+            return 0;
+        new CScrReportOptEditor(pOptions, pContainer);
+        return 1;
+    }
+    return 0;
+}
+
+CSubEditor* CreatePartNovice(CScrSideRecordPart& part, CZVBaseView* pView)
+{
+    auto* pForm = dynamic_cast<CZVFormView*>(pView);
+    if (pForm == nullptr)
+        return nullptr;
+    if (auto* pConditions = dynamic_cast<CScrAnalysisCond*>(&part))
+        return new CScrPartNoviceSubEditor(pForm, pConditions);
+    if (auto* pOptions = dynamic_cast<CScrReportOpt*>(&part))
+        return new CScrPartNoviceSubEditor(pForm, pOptions);
+    return nullptr;
+}
+
+WORD EditInformation(CScrSampleInfo& info, CContainer* pContainer, CCoordSubset* pTestFile, CScrTestFileParts* pParts)
+{
+    if (!CDialogTemplateSize(IDD_SCR_SMPINFO).IsValid())
+        return 0;
+    new CScrSmpInfoEditor(&info, pContainer, pTestFile, pParts);
+    return 1;
+}
+
+CSubEditor* CreateInformationNovice(CScrSampleInfo& info, CZVBaseView* pView)
+{
+    return pView != nullptr ? new CScrSmpInfoNoviceGroup(pView, info) : nullptr;
+}
+
+} // namespace
+
+void InstallScrTestEditors()
+{
+    CScrSideRecordPart::SEditorHooks parts;
+    parts.pEdit = &EditPart;
+    parts.pCreateNovice = &CreatePartNovice;
+    CScrSideRecordPart::SetEditorHooks(parts);
+    CScrSampleInfo::SEditorHooks info;
+    info.pEditInFile = &EditInformation;
+    info.pCreateNovice = &CreateInformationNovice;
+    CScrSampleInfo::SetEditorHooks(info);
 }

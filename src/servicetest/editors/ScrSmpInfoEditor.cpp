@@ -19,10 +19,11 @@ namespace {
 constexpr LONG kLoadPreset = 3;
 constexpr LONG kSavePreset = 14;
 constexpr int kShortCodeLength = 2;
+constexpr int kNoviceTestLength = 51;
+constexpr int kNoviceOperatorLength = 41;
+constexpr int kNoviceShortCodeLength = 3;
 
 } // namespace
-
-CScrTestFileParts::~CScrTestFileParts() = default;
 
 CScrSmpInfoEditor::CScrSmpInfoEditor(CScrSampleInfo* pInfo, CWnd* pParent, CCoordSubset* pTestFile,
                                      CScrTestFileParts* pParts)
@@ -126,3 +127,30 @@ int CScrSmpInfoEditor::OnSaveTest(zEvent*)
         SaveTestAs(spec);
     return 0;
 }
+
+// ---- novice group ----------------------------------------------------------------------------------------
+
+CScrSmpInfoNoviceGroup::CScrSmpInfoNoviceGroup(CZVBaseView* pView, CScrSampleInfo& info) : CSubEditor(pView)
+{
+    CWnd* pWnd = pView != nullptr ? pView->GetViewWindow() : nullptr;
+    if (pWnd == nullptr)
+        return;
+    const auto text = [&](UINT nID, CStr* pText, int nMax) {
+        if (pWnd->GetDlgItem(static_cast<int>(nID)) != nullptr)
+            AddField(new CZVTextEditField(nID, pText, nMax));
+    };
+    const auto caption = [&](UINT nID, const CStr& value) {
+        if (CWnd* pControl = pWnd->GetDlgItem(static_cast<int>(nID)))
+            pControl->SetWindowText(value.ToU16String());
+    };
+    text(IDC_SCR_NOVICE_TEST, &info.m_PromptValue1, kNoviceTestLength);
+    caption(IDC_SCR_NOVICE_TEST_LABEL, info.m_PromptCaption1);
+    text(IDC_SCR_NOVICE_OPERATOR, &info.m_PromptValue2, kNoviceOperatorLength);
+    caption(IDC_SCR_NOVICE_OPERATOR_LABEL, info.m_PromptCaption2);
+    text(IDC_SCR_SHORT_CODE, &info.m_ShortText, kNoviceShortCodeLength);
+    for (UINT nID : {UINT(IDC_SCR_NOVICE_PROMPT3), UINT(IDC_SCR_NOVICE_PROMPT3_LABEL)})
+        if (pWnd->GetDlgItem(static_cast<int>(nID)) != nullptr)
+            pView->ShowControl(nID, SW_HIDE);
+}
+
+CScrSmpInfoNoviceGroup::~CScrSmpInfoNoviceGroup() = default;

@@ -9,22 +9,10 @@
 // number (1 to 5000). Prompt 3 is not shown.
 #include "core/FileSpec.h"
 #include "sample/editors/SmpInfoEditors.h"
+#include "servicetest/ScrTestFileParts.h"
 
 class CScrSampleInfo;
 class CZVButtonField;
-
-// What the editor needs of the test file it belongs to.
-class CScrTestFileParts {
-public:
-    virtual ~CScrTestFileParts();
-    // Loads the information, conditions and report options from the file;
-    // false (the file's error left in the test file) on failure.
-    virtual bool ReplaceParts(const CFileSpec& spec) = 0;
-    // Saves the whole test as that file.
-    virtual bool SaveAs(const CFileSpec& spec) = 0;
-    // The error of the last failed replace or save.
-    virtual int GetLastFileError() const = 0;
-};
 
 enum : UINT {
     IDD_SCR_SMPINFO = 1051,
@@ -40,6 +28,13 @@ enum : UINT {
     IDS_SCR_LOAD_BUTTON = 4820,
     IDS_SCR_SAVE_BUTTON = 4812,
     IDS_SCR_SAVE_FAILED = 4402,
+    // The information's fields in the novice view of a test file.
+    IDC_SCR_NOVICE_TEST = 1012,
+    IDC_SCR_NOVICE_TEST_LABEL = 1000,
+    IDC_SCR_NOVICE_OPERATOR = 1043,
+    IDC_SCR_NOVICE_OPERATOR_LABEL = 1031,
+    IDC_SCR_NOVICE_PROMPT3 = 1066,
+    IDC_SCR_NOVICE_PROMPT3_LABEL = 1056,
 };
 
 class CScrSmpInfoEditor : public SmpInfoEditorBase {
@@ -64,4 +59,14 @@ private:
 
     CScrSampleInfo* m_pScrInfo;
     CScrTestFileParts* m_pParts;
+};
+
+// The novice view's group of a test's information: the test (1012, at most
+// 51 characters) and the operator (1043, at most 41) under their captions
+// (1000, 1031), the short code (504, at most 3); prompt 3 (1066, 1056) is
+// hidden when the view has it.
+class CScrSmpInfoNoviceGroup : public CSubEditor {
+public:
+    CScrSmpInfoNoviceGroup(CZVBaseView* pView, CScrSampleInfo& info);
+    ~CScrSmpInfoNoviceGroup() override;
 };

@@ -14,11 +14,16 @@
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Frame.h"
 #include "servicetest/ScrReportOpt.h"
+#include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "servicetest/editors/ScrRptListSubEdit.h"
+#include "servicetest/editors/ScrSmpInfoEditor.h"
 #include "storage/FileManager.h"
+#include "ui/Container.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVFormView.h"
 
@@ -108,6 +113,8 @@ protected:
         m_pManager.reset();
         GetLogger()->Detach();
         ClearScrRptKinds();
+        CScrSideRecordPart::SetEditorHooks({});
+        CScrSampleInfo::SetEditorHooks({});
         GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER).ReleasePrototypes();
         EditorWindowTest::TearDown();
     }
@@ -261,4 +268,108 @@ TEST_F(ScrPartEditorsTest, NoviceGroupsLoadTheChosenFile)
     pForm->SetModified(false);
     EXPECT_FALSE(pConditions->LoadChosen(SpecOf(test)));
     EXPECT_FALSE(pForm->IsModified());
+}
+
+namespace {
+
+class CNoParts : public CScrTestFileParts {
+public:
+    bool ReplaceParts(const CFileSpec&) override { return false; }
+    bool SaveAs(const CFileSpec&) override { return false; }
+    int GetLastFileError() const override { return 2; }
+};
+
+} // namespace
+
+TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
+{
+    m_pConditions =
+        std::make_unique<CScrAnalysisCond>(0, m_pManager.get(), SpecOf(m_Folder / "frame.SAC"), Hub::ACCESS_WRITE);
+    m_pOptions = std::make_unique<CScrReportOpt>(0, m_pManager.get(), SpecOf(m_Folder / "frame.SRO"), Hub::ACCESS_WRITE);
+    ASSERT_NE(m_pOptions->SaveToFile(CFileSpec()), 0);
+    CScrSampleInfo info(0, m_pManager.get());
+    CNoParts parts;
+
+    // Without the editor library nothing opens.
+    EXPECT_EQ(m_pConditions->Edit(nullptr), 0);
+    EXPECT_EQ(m_pOptions->Edit(nullptr), 0);
+    EXPECT_EQ(info.EditInFile(nullptr, nullptr, &parts), 0);
+    EXPECT_EQ(m_pConditions->CreateNoviceSubEditor(nullptr), nullptr);
+    EXPECT_EQ(info.CreateNoviceSubEditor(nullptr), nullptr);
+
+    InstallScrTestEditors();
+    CWinApp app;
+    auto* pMain = new CMDIFrameWnd;
+    ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760), nullptr, 0));
+    app.m_pMainWnd = pMain;
+
+    // A frame of the conditions shows their editor; the test file adds its
+    // information's editor to the same frame.
+    auto* pFrame = new CContainer(m_pConditions.get(), false);
+    ASSERT_TRUE(pFrame->Create(CRect(0, 0, 900, 700)));
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetEditors().size(), 1U);
+    EXPECT_NE(dynamic_cast<CScrAnalysisCondEditor*>(pFrame->GetEditors().front()), nullptr);
+    EXPECT_EQ(info.EditInFile(pFrame, nullptr, &parts), 1);
+    ASSERT_EQ(pFrame->GetEditors().size(), 2U);
+    EXPECT_NE(dynamic_cast<CScrSmpInfoEditor*>(pFrame->GetEditors().back()), nullptr);
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+
+    pFrame = new CContainer(m_pOptions.get(), false);
+    ASSERT_TRUE(pFrame->Create(CRect(0, 0, 900, 700)));
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetEditors().size(), 1U);
+    auto* pOptionsEditor = dynamic_cast<CScrReportOptEditor*>(pFrame->GetEditors().front());
+    ASSERT_NE(pOptionsEditor, nullptr);
+    EXPECT_NE(pOptionsEditor->GetListEditor(), nullptr);
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+
+    // A part that may not be edited opens no frame.
+    CScrReportOpt readOnly(0, m_pManager.get(), SpecOf(m_Folder / "frame.SRO"), Hub::ACCESS_READ);
+    EXPECT_EQ(readOnly.ShowEditor(), nullptr);
+
+    pMain->DestroyWindow();
+    platform::PumpMessages();
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(ScrPartEditorsTest, NoviceViewShowsTheTestOperatorAndShortCode)
+{
+    InstallScrTestEditors();
+    m_pConditions =
+        std::make_unique<CScrAnalysisCond>(0, m_pManager.get(), SpecOf(m_Folder / "mine.SAC"), Hub::ACCESS_WRITE);
+    m_pOptions = std::make_unique<CScrReportOpt>(0, m_pManager.get(), SpecOf(m_Folder / "mine.SRO"), Hub::ACCESS_WRITE);
+    CScrSampleInfo info(0, m_pManager.get());
+    info.m_PromptValue1 = CStr(u"Leak rate, port 2");
+    info.m_PromptValue2 = CStr(u"J. Doe");
+    info.m_ShortText = CStr(u"LR");
+    auto* pForm = new CNoviceForm(m_pTop);
+    m_pView = pForm;
+    ASSERT_NE(m_pConditions->CreateNoviceSubEditor(pForm), nullptr);
+    ASSERT_NE(m_pOptions->CreateNoviceSubEditor(pForm), nullptr);
+    CSubEditor* pGroup = info.CreateNoviceSubEditor(pForm);
+    ASSERT_NE(pGroup, nullptr);
+    pForm->AttachFields();
+    pForm->MoveWindow(0, 0, 640, 470, TRUE);
+    platform::PumpMessages();
+
+    struct SCase {
+        UINT nID;
+        int nMax;
+        const char* text;
+    };
+    for (const SCase& c : {SCase{IDC_SCR_NOVICE_TEST, 51, "Leak rate, port 2"}, SCase{IDC_SCR_NOVICE_OPERATOR, 41, "J. Doe"},
+                           SCase{IDC_SCR_SHORT_CODE, 3, "LR"}}) {
+        auto* pField = dynamic_cast<CZVTextEditField*>(pGroup->FindField(c.nID));
+        ASSERT_NE(pField, nullptr) << c.nID;
+        EXPECT_EQ(pField->GetMaxLength(), c.nMax) << c.nID;
+        EXPECT_EQ(Trimmed(Control(c.nID)->GetWindowText()), c.text) << c.nID;
+    }
+    EXPECT_EQ(Trimmed(Control(IDC_SCR_NOVICE_TEST_LABEL)->GetWindowText()), "Test");
+    EXPECT_EQ(Trimmed(Control(IDC_SCR_NOVICE_OPERATOR_LABEL)->GetWindowText()), "Operator");
+    EXPECT_FALSE(Control(IDC_SCR_NOVICE_PROMPT3)->IsWindowVisible());
+    EXPECT_FALSE(Control(IDC_SCR_NOVICE_PROMPT3_LABEL)->IsWindowVisible());
+    SaveShot(pForm, "ScrNoviceTestView.png");
 }
