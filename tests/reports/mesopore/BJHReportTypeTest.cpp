@@ -130,6 +130,7 @@ TEST(BJHReportType, DefaultsAndRecordOfVersionSeven)
     const std::string bytes = Bytes(static_cast<CDataContainer&>(*t));
     EXPECT_EQ(bytes.size(), t->GetSize());
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 7);
+    halden::test::OfferFuzzSeed("bjh_record_default", std::string(1, '\0') + bytes);
 
     // Every field changed, written and read back into a fresh object.
     t->SetThicknessSelector(5);
@@ -175,6 +176,7 @@ TEST(BJHReportType, OlderBJHVersionsTakeTheMissingFieldsDefaults)
     *r->GetEquation(5).Coefficient(0) = 5.0;
     r->SetCorrection(0);
     r->SetCumDirection(1);
+    halden::test::OfferFuzzSeed("bjh_record_v4", std::string(1, '\1') + v4);
     ASSERT_TRUE(Read(*r, v4));
     EXPECT_EQ(*r->GetEquation(5).Coefficient(0), 60.65);
     EXPECT_EQ(r->GetCorrection(), 2);
@@ -212,6 +214,7 @@ TEST(BJHReportType, DollimoreHealVersionSixKeepsTheFraction)
     auto r = NewType<CDHAdReportType>(RC_DH_ADS);
     r->SetFraction(0.75);
     r->SetCorrection(0);
+    halden::test::OfferFuzzSeed("bjh_record_dh_v6", std::string(1, '\2') + v6);
     ASSERT_TRUE(Read(*r, v6));
     EXPECT_EQ(r->GetStoredFraction(), 0.75);
     EXPECT_EQ(r->GetCorrection(), 2);
