@@ -44,6 +44,7 @@
 #include "reports/params/UserDefinedEquation.h"
 
 class CReportParamTable;
+class CReportGraphData;
 class CImportedPoreDataSet;
 
 // The per-class quantities of one data set's result, in stored units, at
@@ -87,6 +88,15 @@ public:
     void OnLegacySelect(BYTE bSelected) override;
     WORD DoPlotReport(GADList& dataSets, int nCount) override;
     bool HasOptions() const override { return true; }
+    CStr GetSubReportTitle(int nIndex) const override;
+    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
+                                     CReportDataItemBase* pAfter) override;
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                      bool bShow) override;
+    CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                             CReportDataItemBase* pAfter) override;
+    // Whether a check of data set 0 fails (calculates first).
+    bool HasParameterRows(const GADList& dataSets) const override;
     // Appends the lower boundary and the pore volume of each class in range
     // of data set i.
     void GetPoreResults(std::vector<double>& sizes, std::vector<double>& volumes, int nDataSet) const;
@@ -168,6 +178,36 @@ public:
     double GetAverageWidthValue();
     double GetLowerPoreLimit() const { return m_dLower; }
     double GetUpperPoreLimit() const { return m_dUpper; }
+
+    // ---- printing (BJHPrint.cpp) ------------------------------------------------------------------
+    // Sub-report ids: 0 tabular, 1 to 6 plots, 7 the error page.
+    int SubReportId(int nDisplay) const;
+    // 0 tabular, 1 to 6 by the plot's kind, 7 the error page.
+    int TitleKind(int nId) const;
+    CStr TitleOfKind(int nKind) const;
+    // The name of a plot kind or overlay value.
+    CStr PlotKindName(WORD nKind) const;
+    // Plot type 0 to 5 of a kind 2 to 7 (0 otherwise).
+    static int PlotType(WORD nKind);
+    // The checks of data set 0: the highest pressure below 0.95, (for
+    // desorption) a point from 0.4 to 0.45, the lower limit below 17 Å,
+    // the carbon black thickness curve.
+    bool CheckHighPressure() const;
+    bool CheckClosurePoint() const;
+    bool CheckLowerLimit() const { return m_dLower < 17.0; }
+    bool CheckCarbonCurve() const { return m_nThickness == Equation::CARBON_BLACK; }
+    CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
+    CReportDataItemBase* PrintPlot(int nPlot, CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                   CReportDataItemBase* pAfter);
+    // The heading of a tabular column of a kind (empty outside the enumeration).
+    CStr ColumnTitle(WORD nKind) const;
+    // The formula text of the selected thickness curve.
+    CStr FormulaText();
+    // The imported distributions of the sample's report options as curves
+    // of a plot type 0 to 2; the number of curves added.
+    int AddImportedCurves(CReportGraphData& graph, CReportModel& model, const GAD& sample, int nPlotType, int nYAxis);
+    // The values of a plot type of data set s (x in display units, y).
+    bool CurveValues(int nDataSet, int nPlotType, std::vector<double>& x, std::vector<double>& y) const;
 
 protected:
     void CopySettings(const CBJHBaseReportType& other);
