@@ -9,6 +9,7 @@
 
 #include "core/BinaryIO.h"
 #include "reports/framework/ImportedPoreData.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ bool Contains(const CStr& message, const std::string& part) { return message.ToU
 
 WORD Parse(const std::string& text, CImportedPoreDataSetList& list, CStr& message, bool bPorosimeter = false)
 {
+    if (text.size() < 4096)
+        halden::test::OfferFuzzSeed("imported_pores_text", text);
     std::istringstream is(text);
     if (bPorosimeter) {
         CMerivonParser parser;
@@ -174,6 +177,7 @@ TEST(ImportedPoreData, RecordsRoundTripAndBadListsReadEmpty)
     std::stringstream s;
     ASSERT_NE(list.Write(s), 0);
     EXPECT_EQ(s.str().size(), list.GetSize());
+    halden::test::OfferFuzzSeed("imported_pores_list", s.str());
     CImportedPoreDataSetList back;
     ASSERT_NE(back.Read(s), 0);
     ASSERT_EQ(back.GetCount(), 1u);
