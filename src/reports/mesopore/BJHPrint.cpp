@@ -728,3 +728,61 @@ CReportDataItemBase* CBJHBaseReportType::PrintOptions(CReportTypeData& page, CRe
     }
     return pLast;
 }
+
+// ---- the interactive editor's graph -------------------------------------------------------------
+
+void CBJHBaseReportType::SetupInteractiveGraph(CReportGraphData& graph, bool bVolume) const
+{
+    graph.SetRect(SReportRect{kLeft, 0, kRight, kGraphBottom}, true);
+    graph.SetTitle(CStr(bVolume ? u"Volume" : u"Area"));
+    CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
+                                            Formatted(IDS_X_AXIS, DimLabel(0), Label(SmallLength_T::Instance(), 1)));
+    CRSGraphAxisData& yAxis =
+        graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, YCaption(bVolume ? 0 : 3));
+    CRSGraphAxisData& second =
+        graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, YCaption(bVolume ? 2 : 5));
+    CBJHPlotData temp;
+    temp.m_nPlotKind = bVolume ? BJH_PLOT_CUM_VOLUME : BJH_PLOT_CUM_AREA;
+    ScaleAxes(temp, bVolume ? 0 : 3, xAxis, yAxis);
+    second.SetAutoScale(false, true);
+    second.SetMinimum(0.0);
+    second.SetFixedRangeFlag(0);
+    ApplyGrids(xAxis, second);
+    yAxis.SetAxisColor(GetOverlayColor(0));
+    yAxis.SetCaptionColor(GetOverlayColor(0));
+    second.SetAxisColor(GetOverlayColor(1));
+    second.SetCaptionColor(GetOverlayColor(1));
+}
+
+void CBJHBaseReportType::FillInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets,
+                                              bool bVolume)
+{
+    const int cumulative = bVolume ? 0 : 3;
+    const int perLog = bVolume ? 2 : 5;
+    const CStr cumulativeName = bVolume ? CStr(6401u) : CStr(6455u);
+    const CStr perLogName = Formatted(bVolume ? 6402u : 6457u, DimLabel(1));
+    const int n = std::min(GetCalcCount(dataSets), kDataSets);
+    for (int i = 0; i < n; ++i) {
+        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i));
+        if (pSet == nullptr)
+            continue;
+        const CStr prompt = PromptOf(*pSet);
+        const auto add = [&](int nPlotType, const CStr& name, int nYAxis, WORD nIndex) {
+            CRSGraphCurveData& curve = AddOverlayCurve(graph, model, CStr::Concat(CStr::Concat(prompt, u" : "), name),
+                                                       CReportGraphData::kXAxis, nYAxis, nIndex, 0, 0, 0);
+            std::vector<double> x;
+            std::vector<double> y;
+            CurveValues(i, nPlotType, x, y);
+            for (std::size_t k = 0; k < x.size(); ++k) {
+                curve.GetXDataSet()->AppendDouble(x[k]);
+                curve.GetYDataSet()->AppendDouble(y[k]);
+            }
+        };
+        add(cumulative, cumulativeName, CReportGraphData::kLeftAxis, static_cast<WORD>(2 * i));
+        add(perLog, perLogName, CReportGraphData::kRightAxis, static_cast<WORD>(2 * i + 1));
+    }
+    if (bVolume && GetInteractiveOverlays() != 0 && GetShowImported() != 0 && dataSets.GetAt(0) != nullptr) {
+        AddImportedCurves(graph, model, *dataSets.GetAt(0), 0, CReportGraphData::kLeftAxis);
+        AddImportedCurves(graph, model, *dataSets.GetAt(0), 2, CReportGraphData::kRightAxis);
+    }
+}

@@ -454,6 +454,34 @@ WORD CBJHBaseReportType::DoPlotReport(GADList& dataSets, int nCount)
     return 1;
 }
 
+// ---- editors -----------------------------------------------------------------------------------
+
+namespace {
+
+SBJHEditorHooks& EditorHooks()
+{
+    static SBJHEditorHooks s_hooks;
+    return s_hooks;
+}
+
+} // namespace
+
+void SetBJHEditorHooks(const SBJHEditorHooks& hooks) { EditorHooks() = hooks; }
+
+bool CBJHBaseReportType::Edit(void* pParentWindow)
+{
+    const SBJHEditorHooks& hooks = EditorHooks();
+    return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, GetEditFormId(), pParentWindow);
+}
+
+bool CBJHBaseReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
+                                         int /*nEditor*/)
+{
+    const SBJHEditorHooks& hooks = EditorHooks();
+    return hooks.pInteractiveEditor != nullptr &&
+           hooks.pInteractiveEditor(*this, GetInteractiveFormId(), pDataSets, pParentWindow);
+}
+
 // ---- older records -----------------------------------------------------------------------------
 
 void CBJHBaseReportType::ImportOldSettings1(CStr& /*notes*/, const BYTE* pRecord, std::size_t nSize)

@@ -101,6 +101,19 @@ public:
     // of data set i.
     void GetPoreResults(std::vector<double>& sizes, std::vector<double>& volumes, int nDataSet) const;
 
+    // ---- editors ----------------------------------------------------------------------------------
+    // The option editor (form 11005 or 11110) and the interactive editor
+    // (form 12151 or 12160) through the hooks that the editors library
+    // registers; false while none is registered.
+    bool Edit(void* pParentWindow) override;
+    int GetInteractiveCount() const override { return 1; }
+    bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
+    // The interactive editor's volume (or area) pane: the graph's axes, and
+    // its curves for the data sets the type calculates (and, on the volume
+    // pane, the sample's imported distributions).
+    void SetupInteractiveGraph(CReportGraphData& graph, bool bVolume) const;
+    void FillInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets, bool bVolume);
+
     // ---- older records -------------------------------------------------------------------------
     void ImportOldSettings1(CStr& notes, const BYTE* pRecord, std::size_t nSize) override;
     void ImportOldSettings3(CStr& notes, const BYTE* pRecord, std::size_t nSize, int nArgument) override;
@@ -321,6 +334,16 @@ public:
     UINT GetEditFormId() const override { return 11110; }
     UINT GetInteractiveFormId() const override { return 12160; }
 };
+
+// The editors of the BJH and Dollimore-Heal types, registered by their
+// editors library: the option editor on a form, the interactive editor on a
+// form with the data sets. Each answers whether its form could be used.
+struct SBJHEditorHooks {
+    bool (*pOptionEditor)(CBJHBaseReportType& type, UINT nFormId, void* pParentWindow) = nullptr;
+    bool (*pInteractiveEditor)(CBJHBaseReportType& type, UINT nFormId, GADList* pDataSets,
+                               void* pParentWindow) = nullptr;
+};
+void SetBJHEditorHooks(const SBJHEditorHooks& hooks);
 
 // Program-wide summary flags of the BJH branches: the summary word of the
 // last BJH record read of each branch, and the report options' selection.

@@ -192,3 +192,59 @@ TEST(BJHPrint, OptionsListing)
     // The settings, the column table and two plots with their overlay rows.
     EXPECT_GE(page.GetItemCount(), 6u);
 }
+
+TEST(BJHPrint, InteractiveGraphHasTwoCurvesPerDataSet)
+{
+    SRun run(true);
+    auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
+    t->SetOverlayFlag(1);   // shown in an interactive editor, overlays on
+    ASSERT_EQ(t->Calculate(run.sets), 1);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"interactive"));
+    CReportGraphData& graph = page.AddGraphItem();
+    t->SetupInteractiveGraph(graph, true);
+    EXPECT_NE(graph.GetAxis(CReportGraphData::kRightAxis), nullptr);
+    t->FillInteractiveGraph(graph, model, run.sets, true);
+    ASSERT_EQ(graph.GetCurveCount(), 4u);
+    EXPECT_EQ(U(graph.GetCurve(0)->GetCaption()), "MCM-41 : " + U(CStr(6401u)));
+    const std::vector<double>& cumulative = graph.GetCurve(0)->GetYDataSet()->GetNumbers();
+    ASSERT_FALSE(cumulative.empty());
+    EXPECT_NEAR(cumulative.back(), t->GetCumulativeVolumeValue(), 1e-12);
+}
+
+namespace {
+
+int g_nEdited = 0;
+UINT g_nForm = 0;
+
+bool CountEditor(CBJHBaseReportType&, UINT nFormId, void*)
+{
+    ++g_nEdited;
+    g_nForm = nFormId;
+    return true;
+}
+
+bool CountInteractive(CBJHBaseReportType&, UINT nFormId, GADList*, void*)
+{
+    ++g_nEdited;
+    g_nForm = nFormId;
+    return true;
+}
+
+} // namespace
+
+TEST(BJHPrint, EditorsOpenThroughTheirHooks)
+{
+    auto dh = NewType<CDHDesReportType>(RC_DH_DES);
+    EXPECT_FALSE(dh->Edit(nullptr));
+    SetBJHEditorHooks(SBJHEditorHooks{&CountEditor, &CountInteractive});
+    EXPECT_TRUE(dh->Edit(nullptr));
+    EXPECT_EQ(g_nForm, 11110u);
+    EXPECT_TRUE(dh->EditInteractive(nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(g_nForm, 12160u);
+    auto bjh = NewType<CBJHAdReportType>(RC_BJH_ADS);
+    EXPECT_TRUE(bjh->Edit(nullptr));
+    EXPECT_EQ(g_nForm, 11005u);
+    EXPECT_EQ(g_nEdited, 3);
+    SetBJHEditorHooks(SBJHEditorHooks{});
+}
