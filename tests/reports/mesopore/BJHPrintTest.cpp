@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/BJHReportType.h"
@@ -247,4 +248,32 @@ TEST(BJHPrint, EditorsOpenThroughTheirHooks)
     EXPECT_EQ(g_nForm, 11005u);
     EXPECT_EQ(g_nEdited, 3);
     SetBJHEditorHooks(SBJHEditorHooks{});
+}
+
+TEST(BJHPrint, FailedOverlayCaptionsKeepTheFailurePrefix)
+{
+    SRun run(false);
+    halden::test::CPointSample bad(u"/data/bad.SMP", u"bad sample");
+    run.sets.Append(halden::test::NewPointSet({0.5}, {10.0}, 0.162, &bad));
+    auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
+    t->GetPlot(0).m_nOverlay = BJH_PLOT_OVERLAYS;
+    ASSERT_EQ(t->DoPlotReport(run.sets, 2), 1);
+    ASSERT_TRUE(t->IsFailed(1));
+    const std::string prefix = U(CStr(6611u));
+    for (bool bSecured : {false, true}) {
+        if (bSecured)
+            SetOptionKey(kOptionKeySecuredMode);
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"plot"));
+        // Display index 0 is the error page, 1 the tabular report, 2 plot 1.
+        auto* pGraph = dynamic_cast<CReportGraphData*>(t->PrintReport(2, model, page, run.sets, nullptr));
+        ClearOptionKey(kOptionKeySecuredMode);
+        ASSERT_NE(pGraph, nullptr);
+        ASSERT_EQ(pGraph->GetCurveCount(), 2u);
+        const std::string caption = U(pGraph->GetCurve(1)->GetCaption());
+        EXPECT_EQ(caption.rfind(prefix, 0), 0u) << caption;
+        EXPECT_TRUE(pGraph->GetCurve(1)->GetYDataSet()->GetNumbers().empty());
+        if (bSecured)
+            EXPECT_EQ(caption, prefix + "bad sample");
+    }
 }

@@ -145,6 +145,17 @@ TEST_F(ImportedPoreDataDlgTest, PasteAsksForThePrefix)
     ASSERT_EQ(m_list.GetCount(), 3u);
     EXPECT_EQ(m_list.GetAt(2).GetName(), CStr(u"Hg : Intrusion"));
 
+    // A paste that stored a data set before failing answers true, without
+    // asking for a prefix.
+    ASSERT_TRUE(platform::SetClipboardText(u"Cumulative Intrusion for Sample 12\n"
+                                           u"Pore Diameter (um)\tCumulative Intrusion (mL/g)\n"
+                                           u"0.5\t0.01\n0.1\t0.05\n"
+                                           u"Pore Diameter (um)\tCumulative Intrusion (mL/g)\n"
+                                           u"0.5\t0.01\n0.7\t0.05\n0.1\t0.06\n"));
+    EXPECT_TRUE(m_list.PasteFromClipboard(m_pTop));
+    EXPECT_EQ(m_list.GetCount(), 4u);
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+
     ASSERT_TRUE(platform::SetClipboardText(u""));
     EXPECT_FALSE(m_list.PasteFromClipboard(m_pTop));
     EXPECT_EQ(GetLogger()->GetQueue().back(), CStr(IDS_CLIPBOARD_EMPTY));
