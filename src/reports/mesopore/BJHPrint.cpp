@@ -263,7 +263,7 @@ CReportDataItemBase* CBJHBaseReportType::PrintTabular(CReportTypeData& page, CRe
         return &head.GetTableData();
     }
     CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
-    const CStr unit = DimLabel(1);
+    const CStr unit = Label(SmallLength_T::Instance(), 1);
     values.AddRow(Formatted(IDS_LIMITS, DimLabel(0)),
                   FormatToStr(MakeFormat(CStr(u"%s %s %s %s %s")) % Printf(u"%0.3f", DisplayDiameter(m_dLower)) %
                               unit % CStr(IDS_TO) % Printf(u"%0.3f", DisplayDiameter(m_dUpper)) % unit));
@@ -670,10 +670,11 @@ CReportDataItemBase* CBJHBaseReportType::PrintOptions(CReportTypeData& page, CRe
     CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
     SelectedEquation().AddParameterRows(table);
     const CStr dimUnit = DimLabel(1);
+    const CStr lengthUnit = Label(SmallLength_T::Instance(), 1);
     table.AddRow(Formatted(IDS_LOWER_LIMIT, DimLabel(0)),
-                 FormatToStr(MakeFormat(CStr(u"%0.3f %s")) % DisplayDiameter(m_dLower) % dimUnit));
+                 FormatToStr(MakeFormat(CStr(u"%0.3f %s")) % DisplayDiameter(m_dLower) % lengthUnit));
     table.AddRow(Formatted(IDS_UPPER_LIMIT, DimLabel(0)),
-                 FormatToStr(MakeFormat(CStr(u"%0.3f %s")) % DisplayDiameter(m_dUpper) % dimUnit));
+                 FormatToStr(MakeFormat(CStr(u"%0.3f %s")) % DisplayDiameter(m_dUpper) % lengthUnit));
     if (IsBJH())
         table.AddRow(CStr(IDS_OPT_FRACTION), Printf(u"%8.2f", m_dFraction));
     table.AddResRow(IDS_OPT_SMOOTHED, m_nSmoothed == 1 ? 3700 : 3701);
