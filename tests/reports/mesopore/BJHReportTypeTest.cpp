@@ -3,6 +3,7 @@
 // calculation pass over a sample and overlays, the older-record imports.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -384,4 +385,54 @@ TEST(BJHReportType, OlderRecordOfTheFirstKind)
     d->ImportLegacyOptions(CEditReportType::LEGACY_VQT, rec.data(), rec.size());
     EXPECT_EQ(d->GetEnable(2), 1);
     EXPECT_EQ(d->GetEnable(3), 0);
+}
+
+TEST(BJHReportType, DesorptionBranchOfTheMeasuredIsotherm)
+{
+    // Both branches as the sample holds them: the adsorption rows, then the
+    // desorption rows from the top down.
+    halden::test::CPointSample sample(u"/data/MCM41.SMP", u"MCM-41");
+    auto* pSet = new GAD(&sample);
+    WORD nAds = 0;
+    WORD nDes = 0;
+    for (const halden::test::SIsothermPoint& p : halden::test::ReadMeasuredIsotherm("MCM-41 N2 77K.json")) {
+        pSet->GetPoints().Append(CPressureData(p.p * 760.0, p.p, p.q * 22.414, 0.0, 0));
+        ++(p.bDes ? nDes : nAds);
+    }
+    pSet->SetBranchCount(0, nAds);
+    pSet->SetBranchCount(1, nDes);
+    pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 1.0);
+    pSet->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    GADList sets;
+    sets.Append(pSet);
+    for (WORD code : {WORD(RC_BJH_DES), WORD(RC_DH_DES)}) {
+        std::unique_ptr<CBJHBaseReportType> t;
+        if (code == RC_BJH_DES)
+            t = NewType<CBJHDesReportType>(code);
+        else
+            t = NewType<CDHDesReportType>(code);
+        ASSERT_EQ(t->DoPlotReport(sets, 1), 1) << code;
+        const SBJHInput* pInput = t->GetInput(0);
+        ASSERT_NE(pInput, nullptr);
+        // Prepared from the highest pressure down, closed by (0, 0).
+        for (std::size_t i = 1; i < pInput->points.size(); ++i) {
+            EXPECT_LE(pInput->points[i].x, pInput->points[i - 1].x) << i;
+            EXPECT_LE(pInput->points[i].y, pInput->points[i - 1].y) << i;
+        }
+        EXPECT_EQ(pInput->points.back().x, 0.0);
+        const SBJHResult* pResult = t->GetResult(0);
+        ASSERT_NE(pResult, nullptr);
+        double best = -1.0;
+        double at = 0.0;
+        for (std::size_t k = pResult->rangeFirst; k < pResult->rangeEnd; ++k) {
+            const double d = pResult->PoreVolume(k) / std::log10(pResult->B[k] / pResult->B[k + 1]);
+            if (d > best) {
+                best = d;
+                at = pResult->A[k];
+            }
+        }
+        // The pores of MCM-41 (about 3.3 nm) empty on desorption as well.
+        EXPECT_GT(at, 28.0) << code;
+        EXPECT_LT(at, 40.0) << code;
+    }
 }
