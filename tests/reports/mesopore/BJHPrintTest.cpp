@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/ImportedPoreData.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/model/DataSetColumn.h"
@@ -276,4 +280,57 @@ TEST(BJHPrint, FailedOverlayCaptionsKeepTheFailurePrefix)
         if (bSecured)
             EXPECT_EQ(caption, prefix + "bad sample");
     }
+}
+
+namespace {
+
+// A sample whose report options hold imported distributions.
+class CImportingSample : public halden::test::CPointSample {
+public:
+    CImportingSample() : CPointSample(u"/data/MCM41.SMP", u"MCM-41"), m_options(static_cast<CCoordSubset*>(nullptr), &m_list)
+    {
+        m_options.GetImportedPoreData().Append(
+            CImportedPoreDataSet(CStr(u"Hg 1"), {1000, 300, 100, 40}, {0.0, 0.1, 0.2, 0.3}));
+        m_options.GetImportedPoreData().Append(
+            CImportedPoreDataSet(CStr(u"Hg 2"), {800, 200, 50}, {0.0, 0.2, 0.1}));
+    }
+    CReportOptionsBase* GetReportOptions() override { return &m_options; }
+
+private:
+    ReportList m_list;
+    CGasAdsReportOpt m_options;
+};
+
+} // namespace
+
+TEST(BJHPrint, ImportedDistributionsOverlayTheVolumePlots)
+{
+    const halden::test::CSmallLengthUnit angstrom(1);
+    CImportingSample sample;
+    GADList sets;
+    sets.Append(halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &sample));
+    sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
+    t->GetPlot(0).m_nPlotKind = BJH_PLOT_DV_DLOGD;
+    t->GetPlot(0).m_nOverlay = BJH_PLOT_IMPORTED;
+    t->GetPlot(1).m_nPlotKind = BJH_PLOT_DA_DD;
+    t->GetPlot(1).m_nOverlay = BJH_PLOT_IMPORTED;
+    ASSERT_EQ(t->DoPlotReport(sets, 1), 1);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"plots"));
+    auto* pVolume = dynamic_cast<CReportGraphData*>(t->PrintReport(1, model, page, sets, nullptr));
+    ASSERT_NE(pVolume, nullptr);
+    ASSERT_EQ(pVolume->GetCurveCount(), 3u);
+    EXPECT_EQ(U(pVolume->GetCurve(1)->GetCaption()), "Hg 1");
+    // dV/dlogD of the first distribution: three points at the midpoints.
+    const std::vector<double>& x = pVolume->GetCurve(1)->GetXDataSet()->GetNumbers();
+    const std::vector<double>& y = pVolume->GetCurve(1)->GetYDataSet()->GetNumbers();
+    ASSERT_EQ(x.size(), 3u);
+    EXPECT_DOUBLE_EQ(x[0], 650.0);
+    EXPECT_DOUBLE_EQ(y[2], 0.3 / std::log10(100.0 / 40.0));
+    // On an area plot the same overlay shows the sample's curve alone.
+    CReportTypeData& second = model.AddPage(CStr(u"area"));
+    auto* pArea = dynamic_cast<CReportGraphData*>(t->PrintReport(2, model, second, sets, nullptr));
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_EQ(pArea->GetCurveCount(), 1u);
 }
