@@ -436,3 +436,16 @@ TEST(BJHReportType, DesorptionBranchOfTheMeasuredIsotherm)
         EXPECT_LT(at, 40.0) << code;
     }
 }
+
+TEST(BJHReportType, RegistrationPutsTheFourCreatorsIntoTheirRows)
+{
+    ASSERT_TRUE(RegisterBJHReportTypes());
+    for (WORD code : {WORD(RC_BJH_ADS), WORD(RC_BJH_DES), WORD(RC_DH_ADS), WORD(RC_DH_DES)}) {
+        const ReportTypeCreator pCreate = GetReportTypeCreator(code);
+        ASSERT_NE(pCreate, nullptr) << code;
+        std::unique_ptr<CReportTypeBase> type = pCreate(nullptr, CFileSpec(), 3, *FindReportKind(code));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetReportCode(), code);
+        EXPECT_NE(dynamic_cast<CBJHBaseReportType*>(type.get()), nullptr);
+    }
+}
