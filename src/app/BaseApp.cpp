@@ -20,6 +20,7 @@
 #include "logs/InstConfigBase.h"
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
+#include "reports/framework/editors/ImportedPoreDataDlg.h"
 #include "reports/framework/editors/ReportSelectDlg.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
@@ -280,6 +281,7 @@ BOOL CBaseApp::InitInstance()
     CMainFrameBase::InstallReportFrameList();
     // The report options' report-selection dialog.
     InstallReportSelectionDialog();
+    InstallImportedPoreDataEditors();
     // The service tests' dialog of the reports to print.
     InstallScrRptListDialog();
     // The editors of a service test's information, conditions and report

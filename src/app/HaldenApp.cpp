@@ -41,6 +41,7 @@
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/mesopore/BJHReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -238,6 +239,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     InstallIsothermEditors();
     RegisterBETReportType();
     RegisterLangmuirReportType();
+    RegisterBJHReportTypes();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)

@@ -566,7 +566,6 @@ CReportOptionsSubset::CReportOptionsSubset(CFileManager* pManager, const CFileSp
                                            const CReportListBase* pSource)
     : CReportOptionsBase(pManager, fileSpec, openMode)
 {
-    m_aImported.assign(1, 0);
     CReportOptionsSubset::SetDefaults();
     CloneReportTypes(pSource);
     AttachToFile();
@@ -575,7 +574,6 @@ CReportOptionsSubset::CReportOptionsSubset(CFileManager* pManager, const CFileSp
 CReportOptionsSubset::CReportOptionsSubset(CCoordSubset* pParent, const CReportListBase* pSource)
     : CReportOptionsBase(pParent)
 {
-    m_aImported.assign(1, 0);
     CReportOptionsSubset::SetDefaults();
     CloneReportTypes(pSource);
     AttachToFile();
@@ -607,6 +605,7 @@ void CReportOptionsSubset::SetDefaults()
     CReportOptionsBase::SetDefaults();
     m_dTubeDiameter = kDefaultTubeDiameter;
     m_nTranspiration = 0;
+    m_ImportedList.SetDefaults();
     if (GetParent() == nullptr && GetSubsetFile() != nullptr && GetAccessKind() == Hub::ACCESS_WRITE) {
         CSubsetFile* pFile = GetSubsetFile();
         if (pFile->GetAttribute(FATTR_MODEL).IsEmpty() && GetManager() != nullptr)
@@ -618,7 +617,7 @@ void CReportOptionsSubset::SetDefaults()
 
 DWORD CReportOptionsSubset::GetSize() const
 {
-    return CReportOptionsBase::GetSize() + 10 + static_cast<DWORD>(m_aImported.size());
+    return CReportOptionsBase::GetSize() + 10 + m_ImportedList.GetSize();
 }
 
 WORD CReportOptionsSubset::ReadData(std::istream& is)
@@ -642,7 +641,9 @@ WORD CReportOptionsSubset::ReadData(std::istream& is)
     }
     m_dTubeDiameter = tube;
     m_nTranspiration = transpiration;
-    m_aImported = std::move(imported);
+    // A list record that fails to read leaves the list empty.
+    std::istringstream list(std::string(imported.begin(), imported.end()), std::ios::in | std::ios::binary);
+    m_ImportedList.Read(list);
     return is.fail() ? 0 : 1;
 }
 
@@ -652,7 +653,7 @@ WORD CReportOptionsSubset::WriteData(std::ostream& os)
         return 0;
     if (!NBinaryIO::WriteDouble(os, m_dTubeDiameter) || !NBinaryIO::WriteU16(os, m_nTranspiration))
         return 0;
-    return NBinaryIO::WriteBytes(os, m_aImported.data(), m_aImported.size()) && os.good() ? 1 : 0;
+    return m_ImportedList.Write(os) != 0 && os.good() ? 1 : 0;
 }
 
 bool CReportOptionsSubset::SetTubeDiameter(double dValue)

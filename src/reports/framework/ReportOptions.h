@@ -13,8 +13,8 @@
 //   u16 show caption, u16 show logo, logo file (CStr), f64 logo height,
 //   f64 logo width, the overlay list (u8 version 5, 25 x (file CStr,
 //   companion CStr)), f64 tube diameter, u16 transpiration correction, the
-//   imported-distribution list's own record (kept as it was read until its
-//   class is built; a single 0 byte, the empty record, by default).
+//   imported-distribution list's own record (CImportedPoreDataSetList; a
+//   list record that fails to read leaves the list empty).
 // Older records: version 1 (no body version, narrow texts, tube and flags in
 // the middle), versions 2 and 3 (body versions 0 to 2: narrow texts below 2,
 // no header options at 0, an old trailing block below 3). A selected count
@@ -28,6 +28,7 @@
 #include "collecteddata/CollectedDataLinks.h"
 #include "core/FileSpec.h"
 #include "core/Str.h"
+#include "reports/framework/ImportedPoreData.h"
 #include "platform/Types.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
@@ -269,8 +270,9 @@ public:
     bool SetTubeDiameter(double dValue);
     // Makes the adsorptive's name the Horvath-Kawazoe type's parameter set.
     void UseAdsorptiveParameterSet(const CStr& adsorptiveName);
-    // The imported pore-size list's record as it was read.
-    const std::vector<unsigned char>& GetImportedListRecord() const { return m_aImported; }
+    // The imported pore-size distributions.
+    CImportedPoreDataSetList& GetImportedPoreData() { return m_ImportedList; }
+    const CImportedPoreDataSetList& GetImportedPoreData() const { return m_ImportedList; }
     // Opens the registered editor of the imported distributions; false
     // when none is registered or the list did not change.
     bool EditImportedDistributions(void* pParentView);
@@ -282,7 +284,7 @@ protected:
     std::unique_ptr<CReportOptionsBase> NewPartOnFile(const CFileSpec& fileSpec, LONG openMode) override;
     double m_dTubeDiameter = kDefaultTubeDiameter;
     WORD m_nTranspiration = 0;
-    std::vector<unsigned char> m_aImported;
+    CImportedPoreDataSetList m_ImportedList;
 };
 
 // The report options that samples, methods and "*.RPO" files create. The

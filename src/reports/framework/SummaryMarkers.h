@@ -13,6 +13,7 @@ enum class ESummarySource : std::size_t {
     HK,
     MP,
     Dubinin,
+    BJHDesorption,   // BJH is the adsorption branch
     Count
 };
 
