@@ -346,6 +346,14 @@ void CInstConfigBase::ClearBusy()
     NotifyBusyChanged();
 }
 
+void CInstConfigBase::SetSecuredRunFlag(BYTE bFlag)
+{
+    m_bSecuredRun = bFlag;
+    if (bFlag != 0)
+        m_nSecuredRunWord = 0;
+    NotifyBusyChanged();
+}
+
 void CInstConfigBase::NotifyBusyChanged()
 {
     TellEach(m_Handles, [this](CInstConfigData* p) { p->OnBusyChanged(IsBusy()); });
