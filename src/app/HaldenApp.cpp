@@ -26,6 +26,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
+#include "app/analyzer/AnalysisControllerFactory.h"
 #include "degas/prep/ui/TornellWindows.h"
 #include "servicetest/ScrCollectedData.h"
 #include "degas/unit/DegixChain.h"
@@ -264,6 +265,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
+    InstallAnalysisWindows();
     InstallTornellWindowServices(
         [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));
     if (!m_pPrepChain)

@@ -1,0 +1,168 @@
+// An analysis from the Start button to the stored points, on the
+// demonstration analyzer, with time moved on by the test: the program's
+// analysis window of unit 1, a nitrogen sample with three pressure targets
+// on port 1, the run through the unit's device and script channels, and the
+// sample file read back.
+#include "AnalyzerStartWorld.h"
+
+#include <filesystem>
+
+#include "analysis/ui/AnalysisController.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
+#include "app/analyzer/AnalysisWindows.h"
+#include "collecteddata/GasAdsCollectedData.h"
+#include "core/Event.h"
+#include "core/Format.h"
+#include "gas/MassSpecTable.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/TestHooks.h"
+#include "sample/GasAdsSample.h"
+#include "sample/SampleLog.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileManager.h"
+#include "support/TestSupport.h"
+#include "ui/statemachine/InstrumentControllerBase.h"
+#include "ui/statemachine/WizzardButtonView.h"
+
+using namespace analyzertest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnalysisEndToEndTest : public AnalyzerStartTest {
+protected:
+    void SetUp() override
+    {
+        AnalyzerStartTest::SetUp();
+        platform::EnsureWindowSystem();
+        setenv("XDG_CONFIG_HOME", (halden::test::HomeFolder() / "config").c_str(), 1);
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        CInstrumentControllerBase::SetMenuServer(&m_MenuServer);
+        m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);
+        ClearObjectFactory();
+        RegisterSampleFactories();
+        InstallAnalysisWindows();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        CloseAllUnits();
+        Pump();
+        platform::PumpMessages();
+        CInstrumentControllerBase::SetMenuServer(nullptr);
+        m_App.m_pMainWnd = nullptr;
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        CMassSpecTable::ReleaseTable();
+        m_pManager.reset();
+        ClearObjectFactory();
+        AnalyzerStartTest::TearDown();
+    }
+    // Moves time on in steps of 50 ms until the condition holds.
+    template <typename F> bool RunUntil(F condition, int nSteps)
+    {
+        for (int i = 0; i < nSteps; ++i) {
+            if (condition())
+                return true;
+            Pump(1, 50);
+            platform::PumpMessages();
+        }
+        return condition();
+    }
+    // A nitrogen sample at 77.35 K with three pressure targets.
+    CFileSpec MakeSample()
+    {
+        const CFileSpec spec((halden::test::HomeFolder() / "N2-77K.SMP").u16string());
+        CGasAdsSample sample(m_pManager.get(), spec, 4);
+        EXPECT_TRUE(sample.IsValid());
+        CGasAdsAnalysisCond& cond = *sample.GetAnalysisCond();
+        cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_TABLE);
+        cond.GetFreespace().m_eType = FREESPACE_MEASURED;
+        cond.GetPressureTable().RemoveAll();
+        for (int k = 0; k < 3; ++k)
+            cond.GetPressureTable().Append(CPressureData(100.0 * (k + 1), 0.1 * (k + 1), 0.0, 0.0, 0));
+        cond.GetAdsorptiveData().SetFormula(CStr(u"N2"));
+        cond.GetAdsorptiveData().DosingModeRef() = CGasAdsAdsorptiveData::DOSING_FIRST;
+        cond.GetBackf().m_bBackfill = 1;
+        cond.GetBackf().m_bTermBackfill = 1;
+        cond.GetBackf().m_strBackfillGas = CStr(u"N2");
+        cond.GetPoAndT().SetPoSelection(PO_ENTERED);
+        cond.GetPoAndT().SetTemperatureMode(TEMP_ENTERED);
+        cond.GetPoAndT().SetPo(760.0);
+        cond.GetPoAndT().SetBathTemperature(77.35);
+        EXPECT_NE(0, sample.SaveToFile(CFileSpec()));
+        return spec;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CEventServer m_MenuServer;
+    std::unique_ptr<CFileManager> m_pManager;
+};
+
+} // namespace
+
+TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
+{
+    world.MakeConfig(1, u"DEMO0001");
+    StartAnalyzerUnits();
+    ASSERT_EQ(setups.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return setups[0]->IsStarted(); }, 400));
+    CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
+    ASSERT_NE(nullptr, pSystem);
+    pSystem->GetHaldenConfig()->SetFirstGasName(CStr(u"N2"));
+    ASSERT_EQ(5u, pSystem->GetControllers().size());
+    const CFileSpec spec = MakeSample();
+
+    // The analysis window opens by its command.
+    m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, 4030);
+    platform::PumpMessages();
+    CAnalysisController* pController = CAnalysisWindowItem::Find(pSystem->GetControllers(), CAnalysisWizard::KIND_ANALYSIS);
+    ASSERT_NE(nullptr, pController);
+    ASSERT_NE(nullptr, pController->GetFrame());
+    CAnalysisWizardNormal* pWizard = pController->GetWizard();
+    ASSERT_EQ(CAnalysisWizard::SUBSTATE_SELECT, pWizard->GetCurrentIndex());
+    ASSERT_TRUE(pWizard->GetSampleList()->SetEntryFile(0, spec, true, false));
+    pWizard->UpdateView();
+    platform::PumpMessages();
+    const fs::path pdf = halden::test::HomeFolder() / "N2-77K.pdf";
+    pWizard->GetFirstDest().SetKind(REPORT_DEST_FILE);
+    pWizard->GetFirstDest().SetFormat(EXPORT_FILE_PDF);
+    pWizard->GetFirstDest().SetFileSpec(CFileSpec(pdf.u16string()));
+    pWizard->GetFirstDest().SetReportFlag(1);
+
+    pWizard->OnButtonEvent(1);
+    platform::PumpMessages();
+    ASSERT_EQ(CAnalysisWizard::SUBSTATE_RUN, pWizard->GetCurrentIndex()) << pWizard->GetLastCheckErrors().ToUtf8();
+    ASSERT_TRUE(RunUntil([&] { return pWizard->GetCurrentIndex() == CAnalysisWizard::SUBSTATE_REVIEW; }, 4000));
+
+    CGasAdsSample sample(m_pManager.get(), spec, 1);
+    ASSERT_TRUE(sample.IsValid());
+    EXPECT_EQ(1, sample.GetStatus());
+    const CGasAdsCollectedData& data = *sample.GetGasAdsCollectedData();
+    ASSERT_EQ(3, data.GetRowCount());
+    for (WORD k = 0; k < 3; ++k) {
+        const float p = 0.1F * static_cast<float>(k + 1) * 760.0F;
+        EXPECT_FLOAT_EQ(p, static_cast<float>(data.GetPressTable().m_Table.GetRow(k).GetValue(0))) << k;
+        EXPECT_FLOAT_EQ(p / 10.0F, static_cast<float>(data.GetPressTable().m_Table.GetRow(k).GetValue(2))) << k;
+    }
+    std::vector<std::string> log;
+    for (std::size_t i = 0; i < sample.GetSampleLog()->GetCount(); ++i)
+        log.push_back(sample.GetSampleLog()->GetItem(i).GetText().ToUtf8());
+    auto logged = [&](UINT nId) {
+        const std::string head = CStr(nId).ToUtf8().substr(0, 6);
+        for (const std::string& line : log)
+            if (line.compare(0, head.size(), head) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(13183));
+    EXPECT_TRUE(logged(13191));
+    EXPECT_TRUE(logged(5016));
+
+}
