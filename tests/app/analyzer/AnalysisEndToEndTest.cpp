@@ -20,6 +20,10 @@
 #include "sample/SampleLog.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
+#include "diagnostics/DiagCounters.h"
+#include "sim/DemoPhysicalHalden.h"
+#include "status/DiagDataHalvik.h"
+#include "status/Instrument.h"
 #include "support/TestSupport.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/WizzardButtonView.h"
@@ -136,10 +140,61 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     pWizard->GetFirstDest().SetFileSpec(CFileSpec(pdf.u16string()));
     pWizard->GetFirstDest().SetReportFlag(1);
 
+    auto* pDemo = dynamic_cast<CDemoPhysicalHalden*>(setups[0]->GetPhysical());
+    ASSERT_NE(nullptr, pDemo);
+    SimJournal journal;
+    pDemo->GetDeviceSim().SetJournal(&journal);
+    pDemo->GetScriptSim().SetJournal(&journal);
+    const auto* pCounts = dynamic_cast<const CAnalysisCountDiag*>(
+        pSystem->GetInstrument()->GetDiagData()->GetDiag(CDiagDataHalvik::DIAG_ANALYSIS_COUNT));
+    ASSERT_NE(nullptr, pCounts);
+    const std::int32_t nStarted = pCounts->GetStarted();
+    const std::int32_t nCompleted = pCounts->GetCompleted();
+
     pWizard->OnButtonEvent(1);
     platform::PumpMessages();
     ASSERT_EQ(CAnalysisWizard::SUBSTATE_RUN, pWizard->GetCurrentIndex()) << pWizard->GetLastCheckErrors().ToUtf8();
     ASSERT_TRUE(RunUntil([&] { return pWizard->GetCurrentIndex() == CAnalysisWizard::SUBSTATE_REVIEW; }, 4000));
+
+    pDemo->GetDeviceSim().SetJournal(nullptr);
+    pDemo->GetScriptSim().SetJournal(nullptr);
+    EXPECT_EQ(nStarted + 1, pCounts->GetStarted());
+    EXPECT_EQ(nCompleted + 1, pCounts->GetCompleted());
+
+    // One parameter block and its acceptance, then the start script.
+    std::vector<std::size_t> blocks, accepted, scripts, finishes, fetches;
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        const SSimMessage& m = journal[i];
+        if (m.nChannel == 0 && !m.bReply && m.nId == 16)
+            blocks.push_back(i);
+        if (m.nChannel == 0 && m.bReply && m.nId == 102)
+            accepted.push_back(i);
+        if (m.nChannel == 1 && m.nId == 3)
+            scripts.push_back(i);
+        if (m.nChannel == 1 && m.nId == 10)
+            finishes.push_back(i);
+        if (m.nChannel == 0 && !m.bReply && m.nId >= 17 && m.nId <= 22)
+            fetches.push_back(i);
+    }
+    ASSERT_EQ(1u, blocks.size());
+    EXPECT_EQ(8376u, journal[blocks[0]].nSize);
+    ASSERT_EQ(1u, accepted.size());
+    EXPECT_LT(blocks[0], accepted[0]);
+    ASSERT_EQ(1u, scripts.size());
+    EXPECT_EQ(40u, journal[scripts[0]].nSize);
+    EXPECT_LT(accepted[0], scripts[0]);
+    // Each fetch waits for the reply to the one before.
+    ASSERT_FALSE(fetches.empty());
+    for (std::size_t k = 1; k < fetches.size(); ++k) {
+        bool bReplied = false;
+        for (std::size_t i = fetches[k - 1] + 1; i < fetches[k]; ++i)
+            bReplied = bReplied || (journal[i].nChannel == 0 && journal[i].bReply && journal[i].nId >= 103 &&
+                                    journal[i].nId <= 108);
+        EXPECT_TRUE(bReplied) << k;
+    }
+    // The finish message follows the last fetch.
+    ASSERT_EQ(1u, finishes.size());
+    EXPECT_GT(finishes[0], fetches.back());
 
     CGasAdsSample sample(m_pManager.get(), spec, 1);
     ASSERT_TRUE(sample.IsValid());
