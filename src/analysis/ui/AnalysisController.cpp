@@ -1,5 +1,7 @@
 #include "analysis/ui/AnalysisController.h"
 
+#include "analysis/ui/GasAnalysisStateView.h"
+
 #include "calibration/CalInfo.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
@@ -49,6 +51,7 @@ CAnalysisController::CAnalysisController(std::shared_ptr<CInstrumentWindowUnit> 
                                          std::unique_ptr<CAnalysisWizardNormal> pWizard, bool bRegister)
     : CInstrumentControllerBase(std::move(pUnit), GetWindowInfo(context.nKind), false), m_Context(context)
 {
+    CGasAnalysisStateView::Install();
     if (!pWizard)
         pWizard = std::make_unique<CAnalysisWizardNormal>(context);
     m_pHandler = std::move(pWizard);

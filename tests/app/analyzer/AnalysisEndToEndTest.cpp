@@ -27,6 +27,10 @@
 #include "support/TestSupport.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/WizzardButtonView.h"
+#include "ui/statemachine/WizzardView.h"
+#include "ui/statemachine/WindowTestSupport.h"
+#include "analysis/ui/GasAnalysisStateView.h"
+#include "reports/model/ReportGraphData.h"
 
 using namespace analyzertest;
 
@@ -195,6 +199,18 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     // The finish message follows the last fetch.
     ASSERT_EQ(1u, finishes.size());
     EXPECT_GT(finishes[0], fetches.back());
+
+    // The review shows the run's isotherm.
+    auto* pFrame = dynamic_cast<CAnalysisFrame*>(pController->GetFrame());
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->MoveWindow(0, 0, 900, 640);
+    platform::PumpMessages();
+    ASSERT_NE(nullptr, pFrame->GetWizardView());
+    auto* pView = dynamic_cast<CGasAnalysisStateView*>(pFrame->GetWizardView()->GetStateView());
+    ASSERT_NE(nullptr, pView);
+    ASSERT_NE(nullptr, pView->GetGraph());
+    EXPECT_EQ(3u, pView->GetGraph()->GetCurve(0)->GetXDataSet()->GetCount());
+    statetest::SavePicture(pFrame, "analysis_window_review.png");
 
     CGasAdsSample sample(m_pManager.get(), spec, 1);
     ASSERT_TRUE(sample.IsValid());
