@@ -20,6 +20,16 @@
 #include "sample/SampleLog.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
+#include "reports/listing/IsothermReportType.h"
+#include "reportui/graph/ReportGraphWin.h"
+#include "reportui/reportout/ReportFrame.h"
+#include "sample/SampleReports.h"
+#include "storage/FileSubsystem.h"
+#include "ui/FrameServices.h"
+#include "core/Defaults.h"
 #include "diagnostics/DiagCounters.h"
 #include "sim/DemoPhysicalHalden.h"
 #include "status/DiagDataHalvik.h"
@@ -38,6 +48,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program's report of a sample: its report run.
+class CReportingServices : public CFrameServices {
+public:
+    bool IsSample(const CCoordSubset& part) const override { return dynamic_cast<const CGasAdsSample*>(&part); }
+    void ReportSample(std::unique_ptr<CCoordSubset> pPart, const CReportDest& dest, bool bConfirm,
+                      bool bExport) override
+    {
+        if (auto* pSample = dynamic_cast<CSampleBase*>(pPart.get())) {
+            pPart.release();
+            ++nReports;
+            RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bConfirm, bExport);
+        }
+    }
+    int nReports = 0;
+};
+
 class AnalysisEndToEndTest : public AnalyzerStartTest {
 protected:
     void SetUp() override
@@ -50,9 +76,19 @@ protected:
                                     nullptr, 0));
         m_App.m_pMainWnd = m_pMain;
         CInstrumentControllerBase::SetMenuServer(&m_MenuServer);
-        m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);
         ClearObjectFactory();
         RegisterSampleFactories();
+        m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
+        m_pManager = m_pFiles->GetFileManager();
+        // The isotherm report reaches its destination through the program's
+        // report output.
+        RegisterReportGraphWindow();
+        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        SetFrameServices(&m_Services);
+        RegisterIsothermReportType();
+        CFileSpec folder;
+        folder.SetDirectoryPath(CStr(halden::test::HomeFolder().u16string() + u"/"));
+        ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager, folder));
         InstallAnalysisWindows();
         platform::PumpMessages();
     }
@@ -66,8 +102,11 @@ protected:
         if (::IsWindow(m_pMain->GetSafeHwnd()))
             m_pMain->DestroyWindow();
         platform::PumpMessages();
+        SetFrameServices(nullptr);
+        SetReportModelOutput(nullptr);
         CMassSpecTable::ReleaseTable();
-        m_pManager.reset();
+        m_pManager = nullptr;
+        m_pFiles.reset();
         ClearObjectFactory();
         AnalyzerStartTest::TearDown();
     }
@@ -86,7 +125,7 @@ protected:
     CFileSpec MakeSample()
     {
         const CFileSpec spec((halden::test::HomeFolder() / "N2-77K.SMP").u16string());
-        CGasAdsSample sample(m_pManager.get(), spec, 4);
+        CGasAdsSample sample(m_pManager, spec, 4);
         EXPECT_TRUE(sample.IsValid());
         CGasAdsAnalysisCond& cond = *sample.GetAnalysisCond();
         cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_TABLE);
@@ -103,6 +142,7 @@ protected:
         cond.GetPoAndT().SetTemperatureMode(TEMP_ENTERED);
         cond.GetPoAndT().SetPo(760.0);
         cond.GetPoAndT().SetBathTemperature(77.35);
+        sample.GetReportOptions()->SelectReport(RC_ISOTHERM);
         EXPECT_NE(0, sample.SaveToFile(CFileSpec()));
         return spec;
     }
@@ -110,7 +150,9 @@ protected:
     CWinApp m_App;
     CMDIFrameWnd* m_pMain = nullptr;
     CEventServer m_MenuServer;
-    std::unique_ptr<CFileManager> m_pManager;
+    std::unique_ptr<CFileSubsystem> m_pFiles;
+    CFileManager* m_pManager = nullptr;
+    CReportingServices m_Services;
 };
 
 } // namespace
@@ -138,7 +180,7 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     ASSERT_TRUE(pWizard->GetSampleList()->SetEntryFile(0, spec, true, false));
     pWizard->UpdateView();
     platform::PumpMessages();
-    const fs::path pdf = halden::test::HomeFolder() / "N2-77K.pdf";
+    const fs::path pdf = halden::test::HomeFolder() / "N2-77K.PDF";
     pWizard->GetFirstDest().SetKind(REPORT_DEST_FILE);
     pWizard->GetFirstDest().SetFormat(EXPORT_FILE_PDF);
     pWizard->GetFirstDest().SetFileSpec(CFileSpec(pdf.u16string()));
@@ -212,7 +254,7 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     EXPECT_EQ(3u, pView->GetGraph()->GetCurve(0)->GetXDataSet()->GetCount());
     statetest::SavePicture(pFrame, "analysis_window_review.png");
 
-    CGasAdsSample sample(m_pManager.get(), spec, 1);
+    CGasAdsSample sample(m_pManager, spec, 1);
     ASSERT_TRUE(sample.IsValid());
     EXPECT_EQ(1, sample.GetStatus());
     const CGasAdsCollectedData& data = *sample.GetGasAdsCollectedData();
@@ -235,5 +277,13 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     EXPECT_TRUE(logged(13183));
     EXPECT_TRUE(logged(13191));
     EXPECT_TRUE(logged(5016));
+
+    // The after-analysis report went to the PDF file with the three points.
+    EXPECT_EQ(1, m_Services.nReports);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = halden::test::RunTool("pdftotext -layout '" + pdf.string() + "' -");
+    for (const char* value : {"0.100000000", "76.000000", "0.200000000", "152.000000", "228.0000"})
+        EXPECT_NE(std::string::npos, text.find(value)) << value;
+    EXPECT_NE(std::string::npos, text.find("N2-77K"));
 
 }
