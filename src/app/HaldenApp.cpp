@@ -27,6 +27,7 @@
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
 #include "app/analyzer/AnalysisControllerFactory.h"
+#include "logs/ui/InstLogView.h"
 #include "degas/prep/ui/TornellWindows.h"
 #include "servicetest/ScrCollectedData.h"
 #include "degas/unit/DegixChain.h"
@@ -266,6 +267,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
     InstallAnalysisWindows();
+    CInstLogViewFactory::Install();
     InstallTornellWindowServices(
         [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));
     if (!m_pPrepChain)

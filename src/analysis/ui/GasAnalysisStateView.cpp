@@ -13,6 +13,7 @@
 #include "reports/framework/ReportOptions.h"
 #include "sample/GasAdsSample.h"
 #include "storage/CapabilityRegistry.h"
+#include "storage/LiveGraphOptions.h"
 #include "ui/MessageFormDlg.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVRadioField.h"
@@ -26,12 +27,14 @@ const char16_t* const kKeyPressScale = u"LiveGraphPressScale";
 // The stored texts are read into a buffer of 16 characters and a zero.
 constexpr int kTextSize = 17;
 
-int RelativeByDefault()
+// The program's live-graph option: mode 0 plots absolute pressures.
+int ProgramPressMode()
 {
-    return CGasAnalysisStateGraphView::PRESS_RELATIVE;
+    return GetLiveGraphOptions().nMode == 0 ? CGasAnalysisStateGraphView::PRESS_ABSOLUTE
+                                            : CGasAnalysisStateGraphView::PRESS_RELATIVE;
 }
 
-CGasAnalysisStateGraphView::PressModeSource g_pPressModeSource = &RelativeByDefault;
+CGasAnalysisStateGraphView::PressModeSource g_pPressModeSource = &ProgramPressMode;
 
 template <class Value> CStr UnitsOf()
 {
@@ -86,7 +89,7 @@ public:
 
 void CGasAnalysisStateGraphView::SetPressModeSource(PressModeSource pSource)
 {
-    g_pPressModeSource = pSource != nullptr ? pSource : &RelativeByDefault;
+    g_pPressModeSource = pSource != nullptr ? pSource : &ProgramPressMode;
 }
 
 CGasAnalysisStateGraphView::CGasAnalysisStateGraphView(CWnd* pParent, CGasReviewState* pState, const CRect& rect)
@@ -288,6 +291,8 @@ void CGasAnalysisStateView::OnSize(UINT nType, int cx, int cy)
 
 void CGasAnalysisStateView::Install()
 {
+    // A change of the program's live-graph option rebuilds every open graph.
+    SetLiveGraphRefresher(&CLiveGraphBase::BroadcastOptionsChanged);
     CGasReviewState::SetStateViewMaker([](CWizzardView* pHost, CGasReviewState* pState) -> CZVFrameInterface* {
         return pHost && pHost->GetOwnerFrame() ? new CGasAnalysisStateView(pHost, pState) : nullptr;
     });

@@ -58,7 +58,7 @@ public:
     static constexpr int kEndedByGraph = 8;
 
     // The pressure mode a new graph starts with: the program's live-graph
-    // option (relative until the program installs its own).
+    // option (storage/LiveGraphOptions.h) unless another source is set.
     using PressModeSource = int (*)();
     static void SetPressModeSource(PressModeSource pSource);
 
