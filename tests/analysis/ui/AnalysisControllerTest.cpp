@@ -9,6 +9,10 @@
 #include "core/Logger.h"
 #include "core/SettingsFile.h"
 #include "instrument/InstConfigHalden.h"
+#include "logs/InstLog.h"
+#include "logs/ui/InstLogView.h"
+#include "manualcontrol/ManualSrc.h"
+#include "storage/FileManager.h"
 #include "ui/DialogFonts.h"
 #include "ui/ZVButtonField.h"
 #include "ui/statemachine/WindowTestSupport.h"
@@ -68,6 +72,8 @@ protected:
     {
         m_Controllers.clear();
         platform::PumpMessages();
+        m_pManual.reset();
+        m_pEventLog.reset();
         GetLogger()->Detach();
         m_pConfig.reset();
         statetest::InstrumentWindowTest::TearDown();
@@ -77,6 +83,8 @@ protected:
         SAnalysisWizardContext context;
         context.pConfig = m_pConfig;
         context.nKind = nKind;
+        context.pEventLog = m_pEventLog;
+        context.pManual = m_pManual.get();
         return context;
     }
     // The five controllers in the order a unit makes them.
@@ -107,6 +115,9 @@ protected:
 
     std::shared_ptr<CUnit2Config> m_pConfig = std::make_shared<CUnit2Config>();
     std::vector<std::unique_ptr<CAnalysisController>> m_Controllers;
+    // The pages' contents: the unit's event log and its schematic's source.
+    std::shared_ptr<CInstLog> m_pEventLog;
+    std::unique_ptr<CManualSrc> m_pManual;
     std::vector<std::pair<CStr, int>> posts;
 };
 
@@ -190,6 +201,14 @@ TEST_F(AnalysisControllerTest, WhileTheQuickStartWindowHoldsTheUnitTheOthersAreG
 
 TEST_F(AnalysisControllerTest, TheOtherPagesShowOnlyTheFinishButtonBeforeARun)
 {
+    CFileManager manager(CStr(u"HALDEN-1"), true);
+    CInstLogViewFactory::Install();
+    m_pEventLog = CreateInstLog(std::make_shared<CInstLogConfig>(m_pConfig));
+    CDateTime when;
+    when.SetNow();
+    m_pEventLog->LogMessage(2, when, CStr(u"Unit 2 started."), false);
+    const std::vector<BYTE> block(4096, 0);
+    m_pManual = std::make_unique<CManualSrc>(block.data(), nullptr);
     CAnalysisFrame* pFrame = OpenAnalysis();
     ASSERT_NE(nullptr, pFrame);
     CAnalysisWizardNormal* pWizard = m_Controllers.back()->GetWizard();
@@ -213,6 +232,11 @@ TEST_F(AnalysisControllerTest, TheOtherPagesShowOnlyTheFinishButtonBeforeARun)
     platform::PumpMessages();
     EXPECT_EQ(1, pWizard->IsButtonVisible(1));
     EXPECT_EQ(0, pWizard->IsButtonVisible(2));
+    EXPECT_NE(nullptr, dynamic_cast<CInstLogView*>(pFrame->GetEventLogView()));
+    EXPECT_NE(nullptr, pFrame->GetSchematicView());
+    m_Controllers.clear();
+    platform::PumpMessages();
+    CInstLogConfig::SetViewFactoryMaker(nullptr);
 }
 
 TEST_F(AnalysisControllerTest, ANegativeSchematicPageLeavesTheStoredOne)

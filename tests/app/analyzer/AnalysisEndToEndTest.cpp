@@ -38,6 +38,8 @@
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/WizzardButtonView.h"
 #include "ui/statemachine/WizzardView.h"
+#include "ui/statemachine/AnalysisStatePromptBase.h"
+#include "ui/statemachine/WizardHeader.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "analysis/ui/GasAnalysisStateView.h"
 #include "reports/model/ReportGraphData.h"
@@ -200,6 +202,19 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     pWizard->OnButtonEvent(1);
     platform::PumpMessages();
     ASSERT_EQ(CAnalysisWizard::SUBSTATE_RUN, pWizard->GetCurrentIndex()) << pWizard->GetLastCheckErrors().ToUtf8();
+    // The close box during the run offers to cancel it; the window stays.
+    CInstrumentSystemFrame* pRunFrame = pController->GetFrame();
+    ASSERT_NE(nullptr, pRunFrame);
+    pRunFrame->SendMessage(WM_CLOSE);
+    platform::PumpMessages();
+    ASSERT_EQ(pRunFrame, pController->GetFrame());
+    ASSERT_NE(nullptr, pWizard->GetHeader());
+    CAnalysisStatePromptBase* pPrompt = pWizard->GetHeader()->GetPrompt();
+    ASSERT_NE(nullptr, pPrompt);
+    EXPECT_EQ(0, pPrompt->GetKind());
+    EXPECT_TRUE(platform::test::ClickControl(pPrompt, IDCANCEL));
+    platform::PumpMessages();
+    ASSERT_EQ(CAnalysisWizard::SUBSTATE_RUN, pWizard->GetCurrentIndex());
     ASSERT_TRUE(RunUntil([&] { return pWizard->GetCurrentIndex() == CAnalysisWizard::SUBSTATE_REVIEW; }, 4000));
 
     pDemo->GetDeviceSim().SetJournal(nullptr);
