@@ -7,6 +7,8 @@
 #include "analysis/ui/AnalysisController.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "core/SystemLog.h"
 #include "core/SettingsFile.h"
 #include "instrument/InstConfigHalden.h"
 #include "logs/InstLog.h"
@@ -295,4 +297,31 @@ TEST_F(AnalysisControllerTest, OpeningAnUncalibratedUnitByItsCommandPostsTheNoti
     ASSERT_NE(nullptr, OpenAnalysis());
     for (const auto& post : posts)
         EXPECT_LT(post.first.Find(u"configuration or calibration"), 0);
+}
+
+TEST_F(AnalysisControllerTest, TheSecuredModeNeedsAUserAndClosesAnIdleSelection)
+{
+    SetOptionKey(CAnalysisController::kSecuredModeKey);
+    SystemLogSetUserName(CStr());
+    CAnalysisFrame* pFrame = OpenAnalysis();
+    // Nobody logged on: the command is refused.
+    EXPECT_EQ(nullptr, pFrame);
+    EXPECT_FALSE(m_Controllers.back()->IsCommandEnabled());
+    SystemLogSetUserName(CStr(u"operator"));
+    m_pConfig->SetSecuredRunFlag(1);
+    CAnalysisController* pController = m_Controllers.back().get();
+    Command(4130);
+    platform::PumpMessages();
+    ASSERT_NE(nullptr, pController->GetFrame());
+    // The flag follows the run: none runs here.
+    m_MenuServer.Raise(m_pMain, EVT_MENU_SETUP, 4130);
+    EXPECT_EQ(0, m_pConfig->GetSecuredRunFlag());
+    // The close request ends the selection, and the window with it.
+    pController->CloseRequest();
+    platform::PumpMessages();
+    EXPECT_FALSE(pController->GetWizard()->IsInSubState());
+    EXPECT_EQ(nullptr, pController->GetFrame());
+    EXPECT_FALSE(m_pConfig->IsBusy());
+    SystemLogSetUserName(CStr());
+    ClearOptionKey(CAnalysisController::kSecuredModeKey);
 }
