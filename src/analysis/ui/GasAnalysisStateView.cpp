@@ -17,6 +17,7 @@
 #include "ui/MessageFormDlg.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVRadioField.h"
+#include "ui/statemachine/WizardHeader.h"
 #include "ui/statemachine/WizzardView.h"
 
 namespace {
@@ -275,12 +276,22 @@ CGasAnalysisStateView::CGasAnalysisStateView(CWizzardView* pHost, CGasReviewStat
     GetClientRect(&client);
     m_pGraph = new CGasAnalysisStateGraphView(this, pState, CRect(0, 0, client.Width(), std::max(0, client.Height() - 1)));
     // The unit's number names the graph's settings section.
-    if (auto* pFrame = dynamic_cast<CAnalysisFrame*>(pHost->GetOwnerFrame()))
+    if (auto* pFrame = dynamic_cast<CAnalysisFrame*>(pHost->GetOwnerFrame())) {
         if (const auto& pConfig = pFrame->GetAnalysisController()->GetContext().pConfig)
             m_pGraph->SetUnit(pConfig->GetInfo());
+        m_pHeader = dynamic_cast<CWizardHeader*>(pFrame->GetHeader());
+        if (m_pHeader) {
+            m_hHeader = m_pHeader->GetSafeHwnd();
+            m_pHeader->SetGraphView(m_pGraph);
+        }
+    }
 }
 
-CGasAnalysisStateView::~CGasAnalysisStateView() = default;
+CGasAnalysisStateView::~CGasAnalysisStateView()
+{
+    if (m_pHeader && ::IsWindow(m_hHeader))
+        m_pHeader->SetGraphView(nullptr);
+}
 
 void CGasAnalysisStateView::OnSize(UINT nType, int cx, int cy)
 {

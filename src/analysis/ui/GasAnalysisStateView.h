@@ -26,15 +26,18 @@
 #include "core/BaseUnits.h"
 #include "reportui/live/LiveGraphBase.h"
 #include "ui/ZVView.h"
+#include "ui/statemachine/AnalysisStateInterface.h"
 
 class CDialog;
 class CGasAdsSample;
 class CGasReviewState;
+class CWizardHeader;
 class CWizzardView;
 
 class CGasAnalysisStateGraphView : public CLiveGraphBase,
                                    public ICollectedDataObserver,
-                                   public CBaseUnitsNotify {
+                                   public CBaseUnitsNotify,
+                                   public CRunGraphView {
 public:
     enum ELiveGraphPressMode : std::int32_t { PRESS_ABSOLUTE = 0, PRESS_RELATIVE = 1 };
     enum ELiveGraphPressScale : std::int32_t { SCALE_LINEAR = 0, SCALE_LOGARITHMIC = 1 };
@@ -71,6 +74,8 @@ public:
     void LoadSettings() override { ReadSettings(); }
     void SaveSettings() override { WriteSettings(); }
     void Reload() override { RebuildCurves(); }
+    // The run header's graph button.
+    void SetUnitNumber(int nUnit) override { SetUnit(nUnit); }
 
     void ReadSettings();
     void WriteSettings();
@@ -128,4 +133,7 @@ public:
 private:
     CGasReviewState* m_pState;
     CGasAnalysisStateGraphView* m_pGraph = nullptr;
+    // The run header whose graph button opens the graph's options.
+    CWizardHeader* m_pHeader = nullptr;
+    HWND m_hHeader = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "core/Event.h"
 #include "core/Format.h"
 #include "gas/MassSpecTable.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
 #include "sample/GasAdsSample.h"
@@ -268,6 +269,15 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     ASSERT_NE(nullptr, pView->GetGraph());
     EXPECT_EQ(3u, pView->GetGraph()->GetCurve(0)->GetXDataSet()->GetCount());
     statetest::SavePicture(pFrame, "analysis_window_review.png");
+    // The header's graph button opens the graph's options.
+    bool bOptions = false;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        bOptions = dialog.GetDlgItem(CGasAnalysisStateGraphView::IDC_LINEAR) != nullptr;
+        dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(platform::test::ClickControl(pWizard->GetHeader(), CWizardHeader::IDC_GRAPH));
+    platform::PumpMessages();
+    EXPECT_TRUE(bOptions);
 
     CGasAdsSample sample(m_pManager, spec, 1);
     ASSERT_TRUE(sample.IsValid());
