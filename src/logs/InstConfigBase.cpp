@@ -348,6 +348,9 @@ void CInstConfigBase::ClearBusy()
 
 void CInstConfigBase::SetSecuredRunFlag(BYTE bFlag)
 {
+    // Every menu set-up sets it: only a change is told.
+    if (bFlag == m_bSecuredRun)
+        return;
     m_bSecuredRun = bFlag;
     if (bFlag != 0)
         m_nSecuredRunWord = 0;
