@@ -80,6 +80,20 @@ void CGasReviewState::SetRunFrame(CWizardHeader* pFrame)
     }
 }
 
+namespace {
+CGasReviewState::StateViewMaker g_pStateViewMaker = nullptr;
+} // namespace
+
+void CGasReviewState::SetStateViewMaker(StateViewMaker pMaker)
+{
+    g_pStateViewMaker = pMaker;
+}
+
+CZVFrameInterface* CGasReviewState::CreateStateView(CWizzardView* pHost)
+{
+    return g_pStateViewMaker != nullptr ? g_pStateViewMaker(pHost, this) : nullptr;
+}
+
 void CGasReviewState::RefreshRunViews()
 {
     if (m_pFrame)

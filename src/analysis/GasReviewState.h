@@ -40,6 +40,12 @@ public:
     void SetRunFrame(CWizardHeader* pFrame);
     virtual void RefreshRunViews();
 
+    // The state view (the live graph of the run's samples) comes from the
+    // analysis windows' library, which installs its maker; none without one.
+    using StateViewMaker = CZVFrameInterface* (*)(CWizzardView* pHost, CGasReviewState* pState);
+    static void SetStateViewMaker(StateViewMaker pMaker);
+    CZVFrameInterface* CreateStateView(CWizzardView* pHost) override;
+
     CWizardHeader* GetRunFrame() const { return m_pFrame; }
     const std::shared_ptr<CAnalysisSamplesData>& GetSampleList() const { return m_pList; }
 

@@ -26,6 +26,8 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
+#include "app/analyzer/AnalysisControllerFactory.h"
+#include "logs/ui/InstLogView.h"
 #include "degas/prep/ui/TornellWindows.h"
 #include "servicetest/ScrCollectedData.h"
 #include "degas/unit/DegixChain.h"
@@ -271,6 +273,8 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
+    InstallAnalysisWindows();
+    CInstLogViewFactory::Install();
     InstallTornellWindowServices(
         [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));
     if (!m_pPrepChain)

@@ -346,6 +346,17 @@ void CInstConfigBase::ClearBusy()
     NotifyBusyChanged();
 }
 
+void CInstConfigBase::SetSecuredRunFlag(BYTE bFlag)
+{
+    // Every menu set-up sets it: only a change is told.
+    if (bFlag == m_bSecuredRun)
+        return;
+    m_bSecuredRun = bFlag;
+    if (bFlag != 0)
+        m_nSecuredRunWord = 0;
+    NotifyBusyChanged();
+}
+
 void CInstConfigBase::NotifyBusyChanged()
 {
     TellEach(m_Handles, [this](CInstConfigData* p) { p->OnBusyChanged(IsBusy()); });

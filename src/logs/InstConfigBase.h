@@ -147,6 +147,12 @@ public:
     virtual bool GetKindFlag() const;
     virtual void SetBusy();
     virtual void ClearBusy();
+    // The secured-run flag (set while an analysis runs under the secured
+    // mode with the system log off): setting it clears its companion word;
+    // the handles hear of the change.
+    void SetSecuredRunFlag(BYTE bFlag);
+    BYTE GetSecuredRunFlag() const { return m_bSecuredRun; }
+    WORD GetSecuredRunWord() const { return m_nSecuredRunWord; }
     // Opens the unit's configuration dialog; nothing here.
     virtual void Configure();
 
@@ -263,6 +269,8 @@ private:
     CFileSpec m_DiagSchedule;
     CFileSpec m_ProblemReport;
     WORD m_bBusy = 0;
+    BYTE m_bSecuredRun = 0;
+    WORD m_nSecuredRunWord = 0;
     std::vector<CInstConfigData*> m_Handles;
     std::vector<CInstConfigNotify*> m_Notifies;
     BYTE m_bManualControlEnabled = 0;

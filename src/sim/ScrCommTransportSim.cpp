@@ -140,6 +140,8 @@ void CScrCommTransportSim::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize
 {
     if (pBuffer == nullptr)
         nSize = 0;
+    if (m_pJournal)
+        m_pJournal->push_back({1, false, id, nSize});
     switch (id) {
     case 0: SendStatus(); break;
     case 2: {

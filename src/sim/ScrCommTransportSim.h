@@ -35,6 +35,7 @@
 #include "core/TimeOneShot.h"
 #include "platform/Types.h"
 #include "sim/ScrRecBlockSet.h"
+#include "sim/SimJournal.h"
 #include "sim/SimReplies.h"
 
 class CScrCommTransportSim;
@@ -61,6 +62,8 @@ public:
     ~CScrCommTransportSim() override;
 
     void SetStepSimulator(CScrStepSim* pSimulator) { m_pStepSim = pSimulator; }
+    // Where the requests are written down; none by default.
+    void SetJournal(SimJournal* pJournal) { m_pJournal = pJournal; }
     void SetHold(bool bOn) { m_bHolding = bOn; }
     bool IsHolding() const { return m_bHolding; }
     void SetWaiting(bool bOn) { m_bWaiting = bOn; }
@@ -85,6 +88,7 @@ public:
     void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD nSize) override;
 
 private:
+    SimJournal* m_pJournal = nullptr;
     void SendStatus();
     void Released(BYTE id, const BYTE* pData);
     void BeginUpdate() { ++m_nUpdateDepth; }

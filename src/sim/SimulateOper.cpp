@@ -349,7 +349,12 @@ BYTE* CSimulateOper::AllocReceiveBuffer(BYTE, DWORD nSize)
     return m_Receive.data();
 }
 
-void CSimulateOper::Reply(BYTE id, const BYTE* pData, DWORD nSize) { m_Replies.Send(*this, id, pData, nSize); }
+void CSimulateOper::Reply(BYTE id, const BYTE* pData, DWORD nSize)
+{
+    if (m_pJournal)
+        m_pJournal->push_back({0, true, id, nSize});
+    m_Replies.Send(*this, id, pData, nSize);
+}
 
 void CSimulateOper::OnMessageSent(BYTE, const BYTE* pData, DWORD) { m_Replies.Release(pData); }
 
@@ -359,6 +364,8 @@ void CSimulateOper::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
 {
     if (pBuffer == nullptr)
         nSize = 0;
+    if (m_pJournal)
+        m_pJournal->push_back({0, false, id, nSize});
     // Every request is read from a zero-filled buffer of its full layout, so
     // that a short request reads as zeros past its end.
     std::vector<BYTE> payload(std::max<DWORD>(nSize, 1) + kAnalysisBlock, 0);

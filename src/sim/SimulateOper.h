@@ -42,6 +42,7 @@
 
 #include "comm/CommTransport.h"
 #include "platform/Types.h"
+#include "sim/SimJournal.h"
 #include "sim/SimReplies.h"
 
 class CSimulateOper : public CCommOperationBase {
@@ -71,6 +72,9 @@ public:
     // One status poll's worth of simulated time.
     void Tick();
 
+    // Where the requests and replies are written down; none by default.
+    void SetJournal(SimJournal* pJournal) { m_pJournal = pJournal; }
+
     // The transport's side.
     bool AcceptMessageSize(BYTE id, DWORD nSize) override;
     BYTE* AllocReceiveBuffer(BYTE id, DWORD nSize) override;
@@ -79,6 +83,7 @@ public:
     void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD nSize) override;
 
 private:
+    SimJournal* m_pJournal = nullptr;
     struct SPort {
         BYTE r103[16] = {};
         BYTE r104[12] = {};

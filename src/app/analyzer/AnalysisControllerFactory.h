@@ -7,8 +7,12 @@
 #include <functional>
 #include <memory>
 
+class CDeviceHalden;
+class CDiagDataHalvik;
 class CInstConfigHalden;
 class CInstLog;
+class CInstrumentWindowUnit;
+class CScrLogMonitor;
 class CManualSrc;
 class CScrCommTransport;
 class CStatusSrc;
@@ -30,12 +34,18 @@ struct SAnalysisControllerArgs {
     std::shared_ptr<CInstLog> pEventLog;
     std::shared_ptr<CInstConfigHalden> pInstrumentConfig;
     int nKind = 0;
+    // What the windows and the run need besides.
+    std::shared_ptr<CInstrumentWindowUnit> pWindowUnit;
+    CDeviceHalden* pDevice = nullptr;
+    std::shared_ptr<CDiagDataHalvik> pDiag;
+    CScrLogMonitor* pLiveLog = nullptr;
 };
 
 using AnalysisControllerFactory =
     std::function<std::unique_ptr<CAnalysisControllerItem>(const SAnalysisControllerArgs& args)>;
 
-// The factory in use; an empty one installs the stand-in again.
+// The factory in use; an empty one installs the stand-in again. The program
+// installs the analysis windows (InstallAnalysisWindows).
 void SetAnalysisControllerFactory(AnalysisControllerFactory factory);
 std::unique_ptr<CAnalysisControllerItem> MakeAnalysisController(const SAnalysisControllerArgs& args);
 
@@ -48,3 +58,6 @@ public:
 private:
     int m_nKind;
 };
+
+// Installs the factory of the real analysis windows.
+void InstallAnalysisWindows();

@@ -410,6 +410,11 @@ void CInstInitInitHalden::OnStatus(const BYTE* pData, DWORD nSize)
         args.pEventLog = m_pSystem->GetInstLog();
         args.pInstrumentConfig = pInstrument->GetConfig();
         args.nKind = nKind;
+        args.pWindowUnit = m_pSystem->GetWindowUnit();
+        args.pDevice = pInstrument->GetDevice();
+        if (!pInstrument->GetDiagDataList().empty())
+            args.pDiag = pInstrument->GetDiagData();
+        args.pLiveLog = m_pSystem->GetLogMonitor();
         m_pSystem->AddController(MakeAnalysisController(args));
     }
 
