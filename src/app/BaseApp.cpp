@@ -27,6 +27,8 @@
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "scriptreports/ScrStatItemUi.h"
+#include "servicetest/ScrRecordTableAccess.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -287,6 +289,10 @@ BOOL CBaseApp::InitInstance()
     InstallScrTestEditors();
     // The editors of the analyzer's script steps.
     InstallScrStepEditors();
+    // The statistics items of the script reports, which read the record
+    // tables of the service tests.
+    InstallScrRecordTableAccess();
+    RegisterScrStatItemKinds();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.
