@@ -56,8 +56,17 @@ Bytes Written(CDataContainer& record)
     return os.str();
 }
 
+// Seeds of the statistics-item fuzz target: its first byte chooses the
+// item (even one variable, odd two).
+void OfferSeed(char which, const Bytes& bytes)
+{
+    static int s_nSeed = 0;
+    halden::test::OfferFuzzSeed("stat_" + std::to_string(++s_nSeed) + ".bin", std::string(1, which) + bytes);
+}
+
 bool ReadFrom(CDataContainer& record, const Bytes& bytes)
 {
+    OfferSeed(dynamic_cast<CScrRpt2DStat*>(&record) != nullptr ? 1 : 0, bytes);
     std::istringstream is(bytes, std::ios::binary);
     return record.Read(is) != 0;
 }
