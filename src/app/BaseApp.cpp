@@ -28,6 +28,7 @@
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
 #include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/editors/ScrStatEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
@@ -293,6 +294,7 @@ BOOL CBaseApp::InitInstance()
     // tables of the service tests.
     InstallScrRecordTableAccess();
     RegisterScrStatItemKinds();
+    InstallScrStatEditors();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.
