@@ -391,6 +391,42 @@ TEST_F(ScrStatItems, TwoVariableLineThroughThreePoints)
     EXPECT_EQ(stat(13), kScrNoValue);
 }
 
+// Time stamps near the end of the u32 range as x (kind 0): the line of an
+// ill-conditioned x against numpy.polyfit, numpy.corrcoef and numpy.cov
+// (bias=True) of the same points.
+TEST_F(ScrStatItems, LineOfLargeTimeStampsAgreesWithNumpy)
+{
+    CXY xy;
+    const float ys[] = {2.009999990463257f, 2.240000009536743f, 2.509999990463257f, 2.740000009536743f,
+                        3.009999990463257f, 3.240000009536743f, 3.509999990463257f, 3.740000009536743f,
+                        4.010000228881836f, 4.239999771118164f};
+    for (std::uint32_t i = 0; i < 10; ++i)
+        xy.Add(4000000000u + i * 7000u, 0.0f, ys[i]);
+    CScr2DComboBoxData choice;
+    choice.SetDefaults();
+    choice.m_nXKind = CScr2DComboBoxData::X_TIME;
+    choice.m_nYChannel = 3;
+    Regression2D line;
+    Stats1D xs;
+    Stats1D yst;
+    Collect2DValues(m_pSet, xy.records.Table(), line, xs, yst, choice);
+    Regression2D band;
+    SScr2DExtras extras;
+    Collect2DBandValues(m_pSet, xy.records.Table(), line, band, yst, extras, choice);
+    bool bKnown = false;
+    bool bFit = false;
+    const auto stat = [&](WORD n) { return Get2DStatistic(n, line, band, xs, yst, extras, bKnown, bFit); };
+    const auto near = [](double value, double expected, double relative) {
+        EXPECT_NEAR(value, expected, std::fabs(expected) * relative) << expected;
+    };
+    near(stat(0), 2.1376623178126533, 1e-8);
+    near(stat(1), -142508.81846022708, 1e-8);
+    near(stat(2), 66665.7300655868, 1e-10);
+    near(stat(3), 0.9999055238741731, 1e-10);
+    near(stat(6), 0.24004166444088573, 1e-7);
+    near(stat(4), 0.33509948771395837, 1e-7);
+}
+
 TEST_F(ScrStatItems, BandHoldsTenToNinetyPercentOfY)
 {
     CXY xy;
