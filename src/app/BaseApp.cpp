@@ -28,6 +28,9 @@
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/editors/ScrStatEditors.h"
+#include "servicetest/ScrRecordTableAccess.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -289,6 +292,11 @@ BOOL CBaseApp::InitInstance()
     InstallScrTestEditors();
     // The editors of the analyzer's script steps.
     InstallScrStepEditors();
+    // The statistics items of the script reports, which read the record
+    // tables of the service tests.
+    InstallScrRecordTableAccess();
+    RegisterScrStatItemKinds();
+    InstallScrStatEditors();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.
