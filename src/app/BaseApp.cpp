@@ -27,6 +27,7 @@
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "scriptreports/editors/ScrRptItemEditors.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -287,6 +288,9 @@ BOOL CBaseApp::InitInstance()
     InstallScrTestEditors();
     // The editors of the analyzer's script steps.
     InstallScrStepEditors();
+    // The table, graph and histogram items of data reports with their
+    // dialogs and live views.
+    InstallScrRptItemEditors();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.
