@@ -104,15 +104,16 @@ TFormatter<double>& RangeFormatter()
 }
 
 // The channels a combo lists: by position in the record set, or every
-// channel id of the instrument kind without one. An unnamed channel is not
-// listed but keeps its position.
+// channel id of the instrument kind without one. The table leaves an
+// unnamed channel out (it keeps its position); the graph and histogram list
+// it under its empty name.
 struct SChannelChoice {
     int nPosition;
     WORD nChannel;
     CStr name;
 };
 
-std::vector<SChannelChoice> ListChannels(const CScrRecordSet* pRecordSet, int nKind)
+std::vector<SChannelChoice> ListChannels(const CScrRecordSet* pRecordSet, int nKind, bool bNamedOnly)
 {
     std::vector<SChannelChoice> choices;
     const WORD nCount =
@@ -120,18 +121,21 @@ std::vector<SChannelChoice> ListChannels(const CScrRecordSet* pRecordSet, int nK
     for (WORD x = 0; x < nCount; ++x) {
         const WORD nChannel = pRecordSet != nullptr ? pRecordSet->GetRecordedChannelId(x) : x;
         CStr name = NScrRptText::ChannelName(nChannel, nKind);
-        if (!name.IsEmpty())
+        if (!bNamedOnly || !name.IsEmpty())
             choices.push_back({int(x), nChannel, name});
     }
     return choices;
 }
 
-// The channel id of a position chosen in a combo.
-short ChannelAt(const CScrRecordSet* pRecordSet, int nPosition)
+// Sets the channel id of a position chosen in a combo: the record set's id
+// at that position, or the position itself without a record set; a record
+// set without channels changes nothing.
+void SetChannelAt(short& nChannel, const CScrRecordSet* pRecordSet, int nPosition)
 {
-    if (pRecordSet != nullptr && pRecordSet->GetRecordedChannelCount() != 0)
-        return short(pRecordSet->GetRecordedChannelId(WORD(nPosition)));
-    return short(nPosition);
+    if (pRecordSet == nullptr)
+        nChannel = short(nPosition);
+    else if (pRecordSet->GetRecordedChannelCount() != 0)
+        nChannel = short(pRecordSet->GetRecordedChannelId(WORD(nPosition)));
 }
 
 // The combo value of the listed channel with that id; `fallback` when none.
@@ -148,12 +152,12 @@ int ValueOfChannel(const std::vector<SChannelChoice>& choices, short nChannel, i
 class CScrItemDlg : public CMessageFormDlg {
 public:
     CScrItemDlg(CWnd* pParent, UINT nTemplateId, CScrRptItem& item, CScrShowIfBase& showIf, CStr* pTitle,
-                const CScrRecordSet* pRecordSet, int nKind)
+                const CScrRecordSet* pRecordSet, int nKind, bool bNamedOnly)
         : CMessageFormDlg(pParent, nTemplateId),
           m_Item(item),
           m_pRecordSet(pRecordSet),
           m_nKind(nKind),
-          m_Channels(ListChannels(pRecordSet, nKind))
+          m_Channels(ListChannels(pRecordSet, nKind, bNamedOnly))
     {
         m_Item.PushSnapshot();
         AddField(new CZVTextEditField(IDC_TITLE, pTitle, kTitleLength, EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
@@ -253,7 +257,8 @@ private:
 class CTableDlg : public CScrItemDlg {
 public:
     CTableDlg(CWnd* pParent, CScrRptTable& table, const CScrRecordSet* pRecordSet)
-        : CScrItemDlg(pParent, IDD_TABLE, table, table, table.GetTitleValue(), pRecordSet, table.GetInstrumentKind()),
+        : CScrItemDlg(pParent, IDD_TABLE, table, table, table.GetTitleValue(), pRecordSet, table.GetInstrumentKind(),
+                      true),
           m_Table(table)
     {
         AddWindowFields(table.GetWindow(), 7, 7);
@@ -293,8 +298,11 @@ protected:
                 m_Table.SetColumn(i, CScrRptTable::COLUMN_TIME, m_Table.GetColumnChannel(i));
             else if (v == 2)
                 m_Table.SetColumn(i, CScrRptTable::COLUMN_ELAPSED, m_Table.GetColumnChannel(i));
-            else
-                m_Table.SetColumn(i, CScrRptTable::COLUMN_CHANNEL, ChannelAt(m_pRecordSet, v - 3));
+            else {
+                short nChannel = m_Table.GetColumnChannel(i);
+                SetChannelAt(nChannel, m_pRecordSet, v - 3);
+                m_Table.SetColumn(i, CScrRptTable::COLUMN_CHANNEL, nChannel);
+            }
         }
     }
 
@@ -306,7 +314,8 @@ private:
 class CGraphDlg : public CScrItemDlg {
 public:
     CGraphDlg(CWnd* pParent, CScrRptGraph& graph, const CScrRecordSet* pRecordSet)
-        : CScrItemDlg(pParent, IDD_GRAPH, graph, graph, graph.GetTitleValue(), pRecordSet, graph.GetInstrumentKind()),
+        : CScrItemDlg(pParent, IDD_GRAPH, graph, graph, graph.GetTitleValue(), pRecordSet, graph.GetInstrumentKind(),
+                      false),
           m_Graph(graph)
     {
         AddWindowFields(graph.GetWindow(), 5, 4);
@@ -360,7 +369,7 @@ protected:
             if (k >= 2 && nSel == 0)
                 m_Graph.m_Enabled[k] = 0;
             if (nSel >= nFixed && !(k >= 2 && nSel == 0))
-                m_Graph.m_Channels[k] = ChannelAt(m_pRecordSet, nSel - nFixed);
+                SetChannelAt(m_Graph.m_Channels[k], m_pRecordSet, nSel - nFixed);
         }
     }
 
@@ -375,7 +384,7 @@ class CHistogramDlg : public CScrItemDlg {
 public:
     CHistogramDlg(CWnd* pParent, CScrRptHistogram& histogram, const CScrRecordSet* pRecordSet)
         : CScrItemDlg(pParent, IDD_HISTOGRAM, histogram, histogram, histogram.GetTitleValue(), pRecordSet,
-                      histogram.GetInstrumentKind()),
+                      histogram.GetInstrumentKind(), false),
           m_Histogram(histogram),
           m_wLinear(histogram.m_wLinear),
           m_Bins(&BinsFormatter(), histogram.m_wBins),
@@ -409,9 +418,8 @@ protected:
             const int nSel = m_Selection[i];
             const int nFixed = i == 0 ? 0 : 1;
             m_Histogram.m_Enabled[i] = i > 0 && nSel == 0 ? 0 : 1;
-            if (nSel >= nFixed && !(i > 0 && nSel == 0) &&
-                !(m_pRecordSet != nullptr && m_pRecordSet->GetRecordedChannelCount() == 0))
-                m_Histogram.m_Channels[i] = ChannelAt(m_pRecordSet, nSel - nFixed);
+            if (nSel >= nFixed && !(i > 0 && nSel == 0))
+                SetChannelAt(m_Histogram.m_Channels[i], m_pRecordSet, nSel - nFixed);
         }
     }
 

@@ -262,10 +262,11 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
     EXPECT_TRUE(Edit(
         graph,
         [](CDialog& dlg) {
-            EXPECT_EQ(Entries(dlg, 1760).size(), 2u + 3u);
-            EXPECT_EQ(Entries(dlg, 1761).size(), 3u);
-            EXPECT_EQ(Entries(dlg, 1762).size(), 1u + 3u);
-            EXPECT_EQ(Entries(dlg, 1761).front().first, 0);
+            // The graph lists the unnamed channel of position 1 too.
+            EXPECT_EQ(Entries(dlg, 1760).size(), 2u + 4u);
+            EXPECT_EQ(Entries(dlg, 1761),
+                      (std::vector<std::pair<long, std::string>>{{0, Name(0)}, {1, ""}, {2, Name(2)}, {3, Name(3)}}));
+            EXPECT_EQ(Entries(dlg, 1762).size(), 1u + 4u);
             EXPECT_EQ(Selected(dlg, 1760), 1);       // minutes since the first record
             EXPECT_EQ(Selected(dlg, 1761), 2);       // channel 2 at position 2
             EXPECT_EQ(Selected(dlg, 1762), 0);       // curve 2 off
@@ -317,8 +318,8 @@ TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
     EXPECT_TRUE(Edit(
         histogram,
         [](CDialog& dlg) {
-            EXPECT_EQ(Entries(dlg, 1760).size(), 3u);
-            EXPECT_EQ(Entries(dlg, 1761).size(), 4u);
+            EXPECT_EQ(Entries(dlg, 1760).size(), 4u);
+            EXPECT_EQ(Entries(dlg, 1761).size(), 5u);
             EXPECT_EQ(Selected(dlg, 1760), 0);
             ASSERT_TRUE(Choose(dlg, 1760, 3));
             ASSERT_TRUE(Choose(dlg, 1762, 1 + 2));
