@@ -31,6 +31,7 @@
 #include "scriptreports/ScrStatItemUi.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
+#include "scriptreports/editors/ScrRptItemEditors.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -297,6 +298,9 @@ BOOL CBaseApp::InitInstance()
     InstallScrRecordTableAccess();
     RegisterScrStatItemKinds();
     InstallScrStatEditors();
+    // The table, graph and histogram items of data reports with their
+    // dialogs and live views.
+    InstallScrRptItemEditors();
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.

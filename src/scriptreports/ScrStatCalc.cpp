@@ -34,7 +34,7 @@ constexpr UINT IDS_OUT_OF_SET_2 = 5053;
 constexpr DWORD kMinute = 60000;
 
 // The x of the record last read, by the choice's x kind.
-double RecordX(short nXKind, DWORD time, DWORD firstTime, const CScrRecordReader& reader, WORD nXPosition)
+double RecordX(short nXKind, DWORD time, DWORD firstTime, const CScrStatRecords& reader, WORD nXPosition)
 {
     switch (nXKind) {
     case CScr2DComboBoxData::X_TIME:
@@ -56,7 +56,7 @@ template <typename F>
 void ForEach2DPoint(const CScrRecordSet* pRecordSet, CScrCollTableData* pTable, C2DCommonDataInterface& choice,
                     F&& onPoint)
 {
-    CScrRecordReader reader(pTable);
+    CScrStatRecords reader(pTable);
     const DWORD count = reader.GetRecordCount();
     DWORD firstTime = 0;
     if (count == 0 || !reader.GetRecord(0, firstTime))
@@ -134,7 +134,7 @@ CStr DescribeVerdictLimits(WORD wLowOn, WORD wHighOn, double dLow, double dHigh,
 void Collect1DValues(Stats1D& stats, WORD nPosition, CScrCollTableData* pTable, double& largestChange,
                      short windowMinutes)
 {
-    CScrRecordReader reader(pTable);
+    CScrStatRecords reader(pTable);
     const DWORD count = reader.GetRecordCount();
     DWORD start = 0;
     if (count == 0 || !reader.GetRecord(0, start))
@@ -162,7 +162,7 @@ void Collect1DValues(Stats1D& stats, WORD nPosition, CScrCollTableData* pTable, 
 
 DWORD GetElapsedMinutes(CScrCollTableData* pTable)
 {
-    CScrRecordReader reader(pTable);
+    CScrStatRecords reader(pTable);
     const DWORD count = reader.GetRecordCount();
     DWORD first = 0;
     DWORD last = 0;

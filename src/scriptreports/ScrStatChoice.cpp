@@ -70,42 +70,23 @@ double GetChannelUnitFactor(WORD, int, WORD) { return 1.0; }
 
 WORD GetChannelDefaultUnitId(WORD nChannel, int nKind) { return GetChannelUnitsId(nChannel, nKind); }
 
-namespace {
-
-SScrRecordTableAccess& Access()
+CScrStatRecords::CScrStatRecords(CScrCollTableData* pTable) : m_pReader(MakeScrRecordReader(pTable))
 {
-    static SScrRecordTableAccess s_Access;
-    return s_Access;
+    if (m_pReader)
+        m_nRecords = m_pReader->GetRecordCount();
 }
 
-} // namespace
-
-void SetScrRecordTableAccess(const SScrRecordTableAccess& access) { Access() = access; }
-
-CScrRecordReader::CScrRecordReader(CScrCollTableData* pTable) : m_pTable(pTable)
+bool CScrStatRecords::GetRecord(DWORD index, DWORD& time)
 {
-    const SScrRecordTableAccess& access = Access();
-    if (m_pTable == nullptr || access.pGetRecordCount == nullptr || access.pGetRecord == nullptr ||
-        access.pGetValueCount == nullptr)
-        return;
-    m_nRecords = access.pGetRecordCount(*m_pTable);
-    m_nValues = access.pGetValueCount(*m_pTable);
-}
-
-bool CScrRecordReader::GetRecord(DWORD index, DWORD& time)
-{
-    m_pRecord = index < m_nRecords ? Access().pGetRecord(*m_pTable, index) : nullptr;
-    if (m_pRecord == nullptr)
+    m_bRead = m_pReader != nullptr && index < m_nRecords;
+    if (!m_bRead)
         return false;
-    std::memcpy(&time, m_pRecord, 4);
+    m_nRecord = index;
+    time = m_pReader->GetRecordTime(index);
     return true;
 }
 
-double CScrRecordReader::GetValue(WORD nPosition) const
+double CScrStatRecords::GetValue(WORD nPosition) const
 {
-    if (m_pRecord == nullptr || nPosition >= m_nValues)
-        return 0.0;
-    float value = 0.0f;
-    std::memcpy(&value, m_pRecord + 4 + 4u * nPosition, 4);
-    return double(value);
+    return m_bRead ? double(m_pReader->GetRecordValue(m_nRecord, nPosition)) : 0.0;
 }

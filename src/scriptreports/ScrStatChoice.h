@@ -11,10 +11,12 @@
 //     index, i16 y display-unit index (29 bytes with the version byte).
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "core/DataContainer.h"
 #include "platform/Types.h"
+#include "scriptreports/ScrRecordWindow.h"
 
 class CScrCollTableData;
 
@@ -89,21 +91,12 @@ WORD GetChannelUnitId(WORD nChannel, int nKind, WORD nUnit);
 double GetChannelUnitFactor(WORD nChannel, int nKind, WORD nUnit);
 WORD GetChannelDefaultUnitId(WORD nChannel, int nKind);
 
-// The record tables belong to the service tests, which install the reader
-// at start-up. A record is a u32 time stamp in milliseconds and one f32 per
-// value.
-struct SScrRecordTableAccess {
-    DWORD (*pGetRecordCount)(CScrCollTableData& table) = nullptr;
-    WORD (*pGetValueCount)(CScrCollTableData& table) = nullptr;
-    // Null when the record cannot be read.
-    const BYTE* (*pGetRecord)(CScrCollTableData& table, DWORD index) = nullptr;
-};
-void SetScrRecordTableAccess(const SScrRecordTableAccess& access);
-
-// Reads one record table; a table without a reader, or none, has no records.
-class CScrRecordReader {
+// Walks the records of one table in order through the record reader the
+// service tests install (ScrRecordWindow.h); a table without a reader, or
+// none, has no records.
+class CScrStatRecords {
 public:
-    explicit CScrRecordReader(CScrCollTableData* pTable);
+    explicit CScrStatRecords(CScrCollTableData* pTable);
     DWORD GetRecordCount() const { return m_nRecords; }
     // False when the record cannot be read.
     bool GetRecord(DWORD index, DWORD& time);
@@ -112,8 +105,8 @@ public:
     double GetValue(WORD nPosition) const;
 
 private:
-    CScrCollTableData* m_pTable;
+    std::unique_ptr<CScrRecordReader> m_pReader;
     DWORD m_nRecords = 0;
-    WORD m_nValues = 0;
-    const BYTE* m_pRecord = nullptr;
+    DWORD m_nRecord = 0;
+    bool m_bRead = false;
 };
