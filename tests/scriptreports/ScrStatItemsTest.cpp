@@ -318,7 +318,7 @@ TEST_F(ScrStatItems, OneVariableResultsAndListMode)
     item.GetChoice().m_nChannel = 5;
     rows = Rows(item.AddResults(page, model, nullptr, m_pSet, records.Table(), nullptr, false, CStr(u"Report")));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], " |The channel was not recorded.");
+    EXPECT_EQ(rows[0], " |" + U8(CStr(UINT{4551})));
 }
 
 TEST_F(ScrStatItems, OneVariableSettings)
@@ -546,7 +546,7 @@ TEST_F(ScrStatItems, TwoVariableResultsOfOnePointAndAnEmptyBand)
     const std::vector<std::string> rows =
         Rows(item.AddResults(page, model, nullptr, m_pSet, xy.records.Table(), nullptr, false, CStr(u"R")));
     ASSERT_GE(rows.size(), 1u);
-    EXPECT_EQ(rows[0], " |The channel was not recorded.");
+    EXPECT_EQ(rows[0], " |" + U8(CStr(UINT{4551})));
 }
 
 TEST_F(ScrStatItems, TwoVariableUnitTexts)
