@@ -16,6 +16,7 @@
 #include "instrument/ScrScriptHalden.h"
 #include "instrument/WireBytes.h"
 #include "scripts/ScrAnlMonRun.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -363,6 +364,7 @@ TEST_F(ScrAnlMonRunTest, TheStateRecordIs1290BytesAndEveryLevelChecksItsVersion)
     std::ostringstream os;
     ASSERT_TRUE(run.WriteRunState(os));
     const std::string bytes = os.str();
+    halden::test::OfferFuzzSeed("script_run_state", std::string(1, '\0') + bytes);
     ASSERT_EQ(bytes.size(), 1290U);
     EXPECT_EQ(CScrAnlMonRun::kStateSize, 1290U);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x01\x00\x01\x00\x09\x00\x07\x00", 8));

@@ -13,6 +13,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrTestBytes.h"
 #include "scripts/ScrValveSteps.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ std::string Stored(CScrAnlStep& step)
     std::ostringstream os;
     EXPECT_NE(step.Write(os), 0);
     EXPECT_EQ(os.str().size(), step.GetSize());
+    const char selector = step.GetTypeId() == CScrAnlStep::TYPE_SET_VALVES ? 1 : 2;
+    halden::test::OfferFuzzSeed("script_run_step", std::string(1, selector) + os.str());
     return os.str();
 }
 
