@@ -27,6 +27,8 @@
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrSample.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -287,6 +289,8 @@ BOOL CBaseApp::InitInstance()
     InstallScrTestEditors();
     // The editors of the analyzer's script steps.
     InstallScrStepEditors();
+    // Script samples of each instrument kind open through the data factory.
+    CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.

@@ -128,3 +128,74 @@ TEST_F(ScrSampleTest, ASampleIsMadeSavedAndReadBackWhole)
     EXPECT_EQ(again.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Leak test");
     EXPECT_TRUE(posted.empty());
 }
+
+TEST_F(ScrSampleTest, AStationRewritesOnlyTheRecordedDataAndTheLog)
+{
+    const fs::path path = folder / "T00002.SVT";
+    {
+        CScrSample sample(0, &manager, SpecOf(path), CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        sample.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Before"));
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    {
+        CScrSample station(0, &manager, SpecOf(path), CSampleBase::MODE_PREP, true);
+        ASSERT_TRUE(station.IsValid());
+        station.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Changed by the run"));
+        station.GetCollectedData()->SetDescription(CStr(u"Recorded"));
+        station.GetSampleLog()->AddEntry(CDateTime(), CStr(u"Run started"), 0);
+        ASSERT_NE(station.SaveToFile(CFileSpec()), 0);
+    }
+    CScrSample again(0, &manager, SpecOf(path), CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(again.IsValid());
+    EXPECT_EQ(again.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Before");
+    EXPECT_EQ(again.GetCollectedData()->GetDescription().ToUtf8(), "Recorded");
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ScrSampleTest, RefusedAndDamagedFilesPostTheirMessageWithTheFileName)
+{
+    const fs::path path = folder / "T00003.SVT";
+    CScrSample editor(0, &manager, SpecOf(path), CSampleBase::MODE_EDIT, true);
+    ASSERT_TRUE(editor.IsValid());
+    ASSERT_NE(editor.SaveToFile(CFileSpec()), 0);
+    {
+        CScrSample station(0, &manager, SpecOf(path), CSampleBase::MODE_PREP, true);
+        EXPECT_FALSE(station.IsValid());
+    }
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(posted[0].find("is in use"), std::string::npos) << posted[0];
+    EXPECT_NE(posted[0].find("T00003.SVT"), std::string::npos);
+
+    posted.clear();
+    const fs::path damaged = folder / "T00004.SVT";
+    halden::test::WriteFileText(damaged, std::string(300, '\x7f'));
+    {
+        CScrSample sample(0, &manager, SpecOf(damaged), CSampleBase::MODE_READ, true);
+        EXPECT_FALSE(sample.IsValid());
+    }
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(posted[0].find("could not be opened"), std::string::npos) << posted[0];
+    EXPECT_NE(posted[0].find("T00004.SVT"), std::string::npos);
+    EXPECT_EQ(halden::test::ReadFileText(damaged), std::string(300, '\x7f'));
+}
+
+TEST_F(ScrSampleTest, TheTestDefinitionIsLoadedOnlyIntoASampleWithoutData)
+{
+    const fs::path source = folder / "S.SVT";
+    {
+        CScrSample sample(0, &manager, SpecOf(source), CSampleBase::MODE_EDIT, true);
+        sample.GetConditions()->GetScript().InsertStep(std::make_unique<CScrAnlRepeatStart>(), 0);
+        sample.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Source"));
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    CScrSample target(0, &manager, SpecOf(folder / "T.SVT"), CSampleBase::MODE_EDIT, true);
+    ASSERT_TRUE(target.IsValid());
+    target.SetStatus(CSampleBase::STATUS_COMPLETE);
+    EXPECT_FALSE(target.ReplaceParts(SpecOf(source)));
+    EXPECT_EQ(target.GetConditions()->GetScript().GetStepCount(), 0);
+    target.SetStatus(CSampleBase::STATUS_NO_DATA);
+    EXPECT_TRUE(target.ReplaceParts(SpecOf(source)));
+    EXPECT_EQ(target.GetConditions()->GetScript().GetStepCount(), 1);
+    EXPECT_EQ(target.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Source");
+}
