@@ -7,6 +7,7 @@
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrInstrumentKind.h"
+#include "scripts/editors/ScrValveEditors.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVEditField.h"
@@ -348,4 +349,5 @@ void InstallScrStepEditors()
     RegisterScrStepEditor(typeid(CScrAnlWaitStep), &RunStepDialog<CScrAnlWaitStep, CWaitDlg>);
     RegisterScrStepEditor(typeid(CScrAnlRecordStart), &RunStepDialog<CScrAnlRecordStart, CRecordStartDlg>);
     RegisterScrStepEditor(typeid(CScrAnlStoreRecording), &RunStepDialog<CScrAnlStoreRecording, CStoreRecordingDlg>);
+    InstallScrValveEditors();
 }
