@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/Event.h"
+#include "sample/SampleBase.h"
+#include "scripts/editors/ScrRunPrompts.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVEditField.h"
@@ -163,10 +165,18 @@ bool EditSelectValve(NScrSelectValve::CStep& step, CWnd* pParent, bool bEditable
     return dlg.RunModal() && bEditable;
 }
 
+// The prompt is handed over as the run's value prompt.
+void* CreateValvePrompt(const NScrSelectValve::CStep& step, const CStr& title, void* pSample)
+{
+    CScrWaitPromptData* pPrompt = new CScrValveDataPrompt(step, title, static_cast<CSampleBase*>(pSample));
+    return pPrompt;
+}
+
 } // namespace
 
 void InstallScrValveEditors()
 {
     NScrSetValves::SetEditor(&EditSetValves);
     NScrSelectValve::SetEditor(&EditSelectValve);
+    NScrSelectValve::SetPromptFactory(&CreateValvePrompt);
 }
