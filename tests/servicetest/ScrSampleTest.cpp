@@ -122,6 +122,7 @@ TEST_F(ScrSampleTest, ASampleIsMadeSavedAndReadBackWhole)
         sample.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Leak test"));
         ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
     }
+    halden::test::OfferFuzzSeed("script_sample", std::string(1, '\0') + halden::test::ReadFileText(path));
     CScrSample again(0, &manager, SpecOf(path), CSampleBase::MODE_READ, true);
     ASSERT_TRUE(again.IsValid());
     EXPECT_EQ(again.GetConditions()->GetScript().GetStepCount(), 1);
