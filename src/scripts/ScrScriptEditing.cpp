@@ -212,4 +212,15 @@ std::vector<WORD> GetOfferedTypes(const CScrAnlScript& script, WORD nAt)
     return types;
 }
 
+namespace {
+FScriptFileReader g_scriptFileReader = nullptr;
+} // namespace
+
+void SetScriptFileReader(FScriptFileReader reader) { g_scriptFileReader = reader; }
+
+bool ReadScriptFile(int nKind, const CFileSpec& spec, CScrAnlScript& script)
+{
+    return g_scriptFileReader != nullptr && g_scriptFileReader(nKind, spec, script);
+}
+
 } // namespace NScrScriptEditing

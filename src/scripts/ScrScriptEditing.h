@@ -15,6 +15,7 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 
+class CFileSpec;
 class CScrAnlScript;
 class CScrAnlStep;
 
@@ -58,5 +59,12 @@ EInsertResult InsertScript(CScrAnlScript& script, const CScrAnlScript& source, W
 // The type ids the kind offers at position a, in the order of their names
 // under the user's collation (case-sensitive).
 std::vector<WORD> GetOfferedTypes(const CScrAnlScript& script, WORD nAt);
+
+// Reads the script of a test file of the kind into the script (the test
+// files live in a library above this one, which sets the reader); false,
+// with the reason told, when the file does not open.
+using FScriptFileReader = bool (*)(int nKind, const CFileSpec& spec, CScrAnlScript& script);
+void SetScriptFileReader(FScriptFileReader reader);
+bool ReadScriptFile(int nKind, const CFileSpec& spec, CScrAnlScript& script);
 
 } // namespace NScrScriptEditing

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "sample/SampleLog.h"
 #include "scripts/ScrAnlScript.h"
+#include "scripts/ScrScriptEditing.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrReportOpt.h"
@@ -48,6 +50,20 @@ CFileSpec NameInFolder(const CFileSpec& folder, const CStr& prefix, const CStr& 
     CFileSpec spec(folder);
     spec.SetFileName(prefix + CStr(std::u16string_view(unit).substr(0, 4)) + CStr::FromUtf8(digits) + CStr(u".SVT"));
     return spec;
+}
+
+// The script of a test file, read through the stored form.
+bool ReadScriptOfSample(int nKind, const CFileSpec& spec, CScrAnlScript& script)
+{
+    CScrSample sample(nKind, GetFileManager(), spec, CSampleBase::MODE_READ, false);
+    if (!sample.IsValid() || !sample.HasAllParts()) {
+        sample.ReportOpenError();
+        return false;
+    }
+    std::stringstream bytes;
+    if (sample.GetConditions()->GetScript().Write(bytes) == 0)
+        return false;
+    return script.Read(bytes) != 0;
 }
 
 } // namespace
@@ -199,6 +215,7 @@ const CSampleInformationBase* CScrSample::GetSampleInfo() const { return m_pInfo
 
 void RegisterScriptSampleFactory(int nKind)
 {
+    NScrScriptEditing::SetScriptFileReader(&ReadScriptOfSample);
     if (nKind == 1)
         (void)RegisterObjectFactory(CScrSample::kDegasCode, &CreateDegasSample, 3);
     else

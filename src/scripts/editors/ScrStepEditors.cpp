@@ -7,6 +7,7 @@
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrInstrumentKind.h"
+#include "scripts/editors/ScrScriptSubedit.h"
 #include "scripts/editors/ScrValveEditors.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -350,4 +351,5 @@ void InstallScrStepEditors()
     RegisterScrStepEditor(typeid(CScrAnlRecordStart), &RunStepDialog<CScrAnlRecordStart, CRecordStartDlg>);
     RegisterScrStepEditor(typeid(CScrAnlStoreRecording), &RunStepDialog<CScrAnlStoreRecording, CStoreRecordingDlg>);
     InstallScrValveEditors();
+    InstallScrScriptEditor();
 }
