@@ -224,3 +224,38 @@ TEST_F(ScrRunPromptsTest, TheValvePromptOffersTheAllowedValvesAndNamesTheChosenO
     EXPECT_EQ(Sent(), std::vector<std::string>{"9"});
     EXPECT_EQ(sample.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "port 4");
 }
+
+TEST_F(ScrRunPromptsTest, TheFarEndsStatusOpensAndClosesThePrompts)
+{
+    std::vector<std::vector<BYTE>> statuses;
+    const auto status = [&](BYTE bWait, WORD nPrompt, BYTE bValue, WORD nChannel) {
+        std::vector<BYTE> s(28, 0);
+        s[4] = 1;
+        s[12] = bWait;
+        s[13] = 1;
+        s[14] = BYTE(nPrompt);
+        s[18] = bValue;
+        s[20] = BYTE(nChannel);
+        statuses.push_back(s);
+        ASSERT_TRUE(far.QueueMessage(11, statuses.back().data(), DWORD(statuses.back().size())));
+        medium.Run([] { return false; }, 50, 200);
+        platform::PumpMessages();
+    };
+    CTestMon mon(&channel);
+    status(0, 0, 0, 0);
+    ASSERT_TRUE(mon.ResumeRun());
+    EXPECT_EQ(mon.GetWaitPrompt(), nullptr);
+    status(1, 3, 0, 0);
+    ASSERT_NE(mon.GetWaitPrompt(), nullptr);
+    EXPECT_EQ(Text(*mon.GetWaitPrompt(), IDC_SCR_PROMPT_TEXT), "Connect the reference volume (prompt 3, kind 1).");
+    EXPECT_TRUE(platform::test::ClickControl(mon.GetWaitPrompt(), IDOK));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"4"});
+    // The unit takes the answer back: the prompt goes; a value is asked.
+    status(0, 3, 1, 2);
+    EXPECT_EQ(mon.GetWaitPrompt(), nullptr);
+    ASSERT_NE(mon.GetValuePrompt(), nullptr);
+    EXPECT_TRUE(platform::test::ClickControl(mon.GetValuePrompt(), IDCANCEL));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"9"});
+    status(0, 3, 0, 2);
+    EXPECT_EQ(mon.GetValuePrompt(), nullptr);
+}
