@@ -207,6 +207,15 @@ bool CScrSample::ReplaceParts(const CFileSpec& spec)
     return ok;
 }
 
+WORD CScrSample::Edit(CContainer* pContainer)
+{
+    if (!HasAllParts())
+        return 0;
+    const bool bInfo = m_pInfo->EditInFile(pContainer, this, this) != 0;
+    const bool bCond = bInfo && m_pCond->Edit(pContainer) != 0;
+    return bCond && m_pReportOpt->Edit(pContainer) != 0 ? 1 : 0;
+}
+
 CSampleInformationBase* CScrSample::GetSampleInfo() { return m_pInfo.get(); }
 
 const CSampleInformationBase* CScrSample::GetSampleInfo() const { return m_pInfo.get(); }

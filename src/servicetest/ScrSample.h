@@ -21,13 +21,14 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "sample/SampleBase.h"
+#include "servicetest/ScrTestFileParts.h"
 
 class CScrAnalysisCond;
 class CScrCollectedData;
 class CScrReportOpt;
 class CScrSampleInfo;
 
-class CScrSample : public CSampleBase {
+class CScrSample : public CSampleBase, public CScrTestFileParts {
 public:
     static constexpr WORD kAnalyzerCode = 1050;
     static constexpr WORD kDegasCode = 1620;
@@ -55,7 +56,12 @@ public:
 
     // Only while the sample holds no data (status 8): the information,
     // conditions and report options are loaded from the file.
-    bool ReplaceParts(const CFileSpec& spec);
+    bool ReplaceParts(const CFileSpec& spec) override;
+    bool SaveAs(const CFileSpec& spec) override { return SaveToFile(spec) != 0; }
+    int GetLastFileError() const override { return GetFileError(); }
+    // The information's, the conditions' and the report options' editors in
+    // the frame; 1 only when all three opened.
+    WORD Edit(CContainer* pContainer) override;
 
     CSampleInformationBase* GetSampleInfo() override;
     const CSampleInformationBase* GetSampleInfo() const override;
