@@ -216,6 +216,17 @@ WORD CScrSample::Edit(CContainer* pContainer)
     return bCond && m_pReportOpt->Edit(pContainer) != 0 ? 1 : 0;
 }
 
+namespace {
+CScrSample::FSimpleEditor g_simpleEditor = nullptr;
+} // namespace
+
+void CScrSample::SetSimpleEditor(FSimpleEditor editor) { g_simpleEditor = editor; }
+
+WORD CScrSample::SimpleEdit(CContainer* pContainer)
+{
+    return g_simpleEditor != nullptr && HasAllParts() ? g_simpleEditor(*this, pContainer) : WORD(0);
+}
+
 CSampleInformationBase* CScrSample::GetSampleInfo() { return m_pInfo.get(); }
 
 const CSampleInformationBase* CScrSample::GetSampleInfo() const { return m_pInfo.get(); }

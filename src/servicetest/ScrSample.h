@@ -62,6 +62,11 @@ public:
     // The information's, the conditions' and the report options' editors in
     // the frame; 1 only when all three opened.
     WORD Edit(CContainer* pContainer) override;
+    // The sample's simple window in the frame (set by the editor library);
+    // 0 without one.
+    WORD SimpleEdit(CContainer* pContainer) override;
+    using FSimpleEditor = WORD (*)(CScrSample& sample, CContainer* pContainer);
+    static void SetSimpleEditor(FSimpleEditor editor);
 
     CSampleInformationBase* GetSampleInfo() override;
     const CSampleInformationBase* GetSampleInfo() const override;

@@ -1,4 +1,5 @@
 #include "servicetest/editors/ScrPartEditors.h"
+#include "servicetest/editors/ScrSimpleSampleEditor.h"
 
 #include <filesystem>
 #include <system_error>
@@ -346,4 +347,5 @@ void InstallScrTestEditors()
     info.pEditInFile = &EditInformation;
     info.pCreateNovice = &CreateInformationNovice;
     CScrSampleInfo::SetEditorHooks(info);
+    InstallScrSimpleSampleEditor();
 }
