@@ -224,7 +224,9 @@ void CScrSample::SetSimpleEditor(FSimpleEditor editor) { g_simpleEditor = editor
 
 WORD CScrSample::SimpleEdit(CContainer* pContainer)
 {
-    return g_simpleEditor != nullptr && HasAllParts() ? g_simpleEditor(*this, pContainer) : WORD(0);
+    if (!HasAllParts())
+        return 0;
+    return g_simpleEditor != nullptr ? g_simpleEditor(*this, pContainer) : Edit(pContainer);
 }
 
 CSampleInformationBase* CScrSample::GetSampleInfo() { return m_pInfo.get(); }

@@ -63,7 +63,7 @@ public:
     // the frame; 1 only when all three opened.
     WORD Edit(CContainer* pContainer) override;
     // The sample's simple window in the frame (set by the editor library);
-    // 0 without one.
+    // the three part editors while none is set.
     WORD SimpleEdit(CContainer* pContainer) override;
     using FSimpleEditor = WORD (*)(CScrSample& sample, CContainer* pContainer);
     static void SetSimpleEditor(FSimpleEditor editor);

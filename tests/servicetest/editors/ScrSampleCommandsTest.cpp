@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
+#include "scripts/ScrAnlScript.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrShowIf.h"
@@ -22,6 +23,7 @@
 #include "servicetest/ScrSideRecordPart.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrSampleCommands.h"
+#include "servicetest/editors/ScrSimpleSampleEditor.h"
 #include "storage/FileManager.h"
 #include "storage/ShellServices.h"
 #include "ui/Container.h"
@@ -99,7 +101,9 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     platform::PumpMessages();
     EXPECT_EQ(nOpened, 2);
     ASSERT_EQ(services.frames.size(), 2U);
-    EXPECT_EQ(services.frames[0]->GetEditors().size(), 3U);
+    // The frame opens on the sample's simple window.
+    ASSERT_EQ(services.frames[0]->GetEditors().size(), 1U);
+    EXPECT_NE(dynamic_cast<CScrSimpleSampleEditor*>(services.frames[0]->GetEditors().front()), nullptr);
     ASSERT_EQ(posted.size(), 1U);
     EXPECT_NE(posted[0].find("C.SVT"), std::string::npos) << posted[0];
     SaveShot(services.frames[0], "ScrSampleFrame.png");
@@ -112,5 +116,7 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     ClearScrStepEditors();
     CScrSideRecordPart::SetEditorHooks({});
     CScrSampleInfo::SetEditorHooks({});
+    CScrSample::SetSimpleEditor(nullptr);
+    CScrAnlScript::SetEditorFactory(nullptr);
     ReleaseStepPrototypes();
 }
