@@ -242,3 +242,29 @@ TEST_F(ScrScriptSubeditTest, PictureWithEveryStepKind)
     EXPECT_EQ(Lines(*pEditor).size(), std::size_t(Script().GetStepCount()) + 1);
     SaveShot(m_pEditor, "ScrScriptEditor1052.png");
 }
+
+TEST_F(ScrScriptSubeditTest, DuplicatingAWaitPutsTheCopyAboveAndSelectsTheCopiedStep)
+{
+    Script().InsertStep(New(CScrAnlStep::TYPE_COMMENT), 0);
+    Script().InsertStep(New(CScrAnlStep::TYPE_WAIT), 1);
+    Script().InsertStep(New(CScrAnlStep::TYPE_REPEAT_START), 2);
+    Script().InsertStep(New(CScrAnlStep::TYPE_REPEAT_STOP), 3);
+    CScrAnlScriptSubedit* pEditor = Open();
+    CScrAnlStep* pWait = Script().GetStep(1);
+    pEditor->Select(1);
+    pEditor->OnDuplicate(nullptr);
+    ASSERT_EQ(Script().GetStepCount(), 5);
+    EXPECT_EQ(Script().GetStep(2), pWait);
+    EXPECT_EQ(Script().GetStep(1)->GetTypeId(), CScrAnlStep::TYPE_WAIT);
+    EXPECT_EQ(pEditor->GetSelection(), 2);
+    EXPECT_EQ(Lines(*pEditor).size(), 6U);
+    // A block start is not duplicated.
+    pEditor->Select(3);
+    pEditor->OnDuplicate(nullptr);
+    EXPECT_EQ(Script().GetStepCount(), 5);
+    // Moving the wait down stops at the block's start only when both are block steps.
+    pEditor->Select(2);
+    pEditor->OnMoveDown(nullptr);
+    EXPECT_EQ(Script().GetStep(3), pWait);
+    EXPECT_EQ(pEditor->GetSelection(), 3);
+}
