@@ -32,6 +32,8 @@
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrSample.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
 #include "storage/RepositoryMap.h"
@@ -301,6 +303,8 @@ BOOL CBaseApp::InitInstance()
     // The table, graph and histogram items of data reports with their
     // dialogs and live views.
     InstallScrRptItemEditors();
+    // Script samples of each instrument kind open through the data factory.
+    CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.

@@ -38,7 +38,8 @@ public:
     static constexpr WORD kMaxRecordSets = 128;
     static constexpr std::size_t kNarrowTag = 32;
 
-    // The script's sub-editor in a view; set by the script editor.
+    // The script's sub-editor in a view (pView is the view's CZVBaseView
+    // part); set by the script editor.
     using FEditorFactory = void* (*)(CScrAnlScript* pScript, void* pView, bool bEditable);
 
     explicit CScrAnlScript(int nKind);

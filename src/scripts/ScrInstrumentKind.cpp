@@ -6,6 +6,7 @@
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrAnlSteps.h"
+#include "scripts/ScrValveSteps.h"
 
 namespace {
 
@@ -180,6 +181,9 @@ void InstallHaldenScriptKind()
     prototypes[CScrAnlStep::TYPE_MOVE_ELEVATOR] = new CScrAnlMoveElevatorStep;
     prototypes[CScrAnlStep::TYPE_WAIT] = new CScrAnlWaitStep;
     prototypes[CScrAnlStep::TYPE_DO_IF_START] = new CScrAnlDoIfStartHx;
+    prototypes[CScrAnlStep::TYPE_SET_VALVES] = NScrSetValves::CreateSetValvesStep(new CScrAnlSetValvesConfig);
+    prototypes[CScrAnlStep::TYPE_SELECT_VALVE] =
+        NScrSelectValve::CreateSelectValveStep(new CScrAnlSelectValveConfig);
     prototypes[CScrAnlStep::TYPE_RECORD_STOP] = CreateRecordStopStep(CScrAnlStep::TYPE_RECORD_STOP);
     prototypes[CScrAnlStep::TYPE_REPEAT_STOP] = CreateRepeatStopStep(CScrAnlStep::TYPE_REPEAT_STOP);
     prototypes[CScrAnlStep::TYPE_DO_IF_STOP] = CreateDoIfStopStep(CScrAnlStep::TYPE_DO_IF_STOP);

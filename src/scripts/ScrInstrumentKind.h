@@ -106,8 +106,8 @@ void ReleaseStepPrototypes();
 const SScrChannelInfo* GetHaldenChannelTable(WORD& nCount);
 const SScrChannelInfo* GetDegasChannelTable(WORD& nCount);
 
-// The analyzer's installer: its prototypes in type-id order (the entries of
-// steps not built yet stay none), tag "Halden", id 1, the 13 channels.
+// The analyzer's installer: its prototypes in type-id order, tag "Halden",
+// id 1, the 13 channels.
 void InstallHaldenScriptKind();
 // Lets the analyzer configurations register their condition names in the
 // analyzer's descriptor (start-up; InstallHaldenScriptKind does it too).

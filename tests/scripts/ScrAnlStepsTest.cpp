@@ -506,10 +506,6 @@ TEST_F(ScriptsTestSteps, EveryStepIsTheKindsPrototypeUnderItsTypeId)
     CScrAnlScript script(CScrInstrumentKind::KIND_ANALYZER);
     for (WORD id = 0; id < kind.GetStepTypeCount(); ++id) {
         CScrAnlStep* pPrototype = kind.GetStepPrototype(id);
-        if (id == CScrAnlStep::TYPE_SET_VALVES || id == CScrAnlStep::TYPE_SELECT_VALVE) {
-            EXPECT_EQ(pPrototype, nullptr) << id;
-            continue;
-        }
         ASSERT_NE(pPrototype, nullptr) << id;
         EXPECT_EQ(pPrototype->GetTypeId(), id);
         std::unique_ptr<CScrAnlStep> pCopy(pPrototype->Clone());

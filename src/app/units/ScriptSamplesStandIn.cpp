@@ -1,9 +1,9 @@
 #include "app/units/ScriptSamplesStandIn.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "servicetest/ScrSample.h"
 
 SScriptCommandCalls& GetScriptCommandCalls()
 {
@@ -54,18 +54,14 @@ const CFileSpec& GetScriptSampleFolder()
 
 CFileSpec MakeSampleFileName(const CFileSpec& folder, std::uint16_t& nCounter, const CStr& strUnitName)
 {
-    const std::u16string& name = strUnitName.ToU16String();
-    const CStr strPrefix(std::u16string_view(name).substr(0, 4));
-    for (int nTries = 0; nTries <= 0xFFFF; ++nTries) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(nCounter));
-        ++nCounter;
-        CFileSpec spec(folder);
-        spec.SetFileName(strPrefix + CStr::FromUtf8(digits) + CStr(u".SVT"));
-        if (!spec.Exists())
-            return spec;
+    CFileSpec spec;
+    WORD nNumber = nCounter;
+    if (!NewScriptSampleName(folder, CStr(), spec, nNumber, strUnitName)) {
+        nCounter = nNumber;
+        return CFileSpec();
     }
-    return CFileSpec();
+    nCounter = static_cast<std::uint16_t>(nNumber + 1);
+    return spec;
 }
 
 bool SaveScriptSampleAs(int, const CFileSpec& testFile, const CFileSpec& newFile)

@@ -27,9 +27,11 @@ SScriptCommandCalls& GetScriptCommandCalls();
 void SetScriptSampleFolder(const CFileSpec& folder);
 const CFileSpec& GetScriptSampleFolder();
 
-// The next free name of a script sample of the unit in the folder: the
-// folder, the first four characters of the unit name, the counter in five
-// digits, ".SVT"; the counter advances past every name tried.
+// The next free name of a script sample of the unit in the folder (the
+// script samples' generated names): the folder, the first four characters
+// of the unit name, the counter in five digits, ".SVT"; the counter then
+// stands after the name given. Empty, with the user told, when every
+// number is taken; no file is deleted.
 CFileSpec MakeSampleFileName(const CFileSpec& folder, std::uint16_t& nCounter, const CStr& strUnitName);
 // Opens the test file as a script sample of the kind and saves it under the
 // new name; false when it could not be read or written.

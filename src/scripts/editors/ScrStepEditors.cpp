@@ -7,6 +7,8 @@
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrInstrumentKind.h"
+#include "scripts/editors/ScrScriptSubedit.h"
+#include "scripts/editors/ScrValveEditors.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVEditField.h"
@@ -348,4 +350,6 @@ void InstallScrStepEditors()
     RegisterScrStepEditor(typeid(CScrAnlWaitStep), &RunStepDialog<CScrAnlWaitStep, CWaitDlg>);
     RegisterScrStepEditor(typeid(CScrAnlRecordStart), &RunStepDialog<CScrAnlRecordStart, CRecordStartDlg>);
     RegisterScrStepEditor(typeid(CScrAnlStoreRecording), &RunStepDialog<CScrAnlStoreRecording, CStoreRecordingDlg>);
+    InstallScrValveEditors();
+    InstallScrScriptEditor();
 }

@@ -1,4 +1,5 @@
 #include "servicetest/editors/ScrPartEditors.h"
+#include "servicetest/editors/ScrSimpleSampleEditor.h"
 
 #include <filesystem>
 #include <system_error>
@@ -163,7 +164,8 @@ CScrAnalysisCondEditor::CScrAnalysisCondEditor(CScrAnalysisCond* pConditions, CW
     CodeRequest request(4, REQ_STATE_CODES);
     const bool answered = GetObserver().SendRequest(GetObjectKey(), request) == CBaseZVI::ANSWER_AGREE;
     const WORD state = answered ? request.GetWord() : WORD(0);
-    m_pScriptEditor = m_pConditions->GetScript().CreateEditor(this, !(answered && state == kReadOnlyState));
+    m_pScriptEditor = m_pConditions->GetScript().CreateEditor(static_cast<CZVBaseView*>(this),
+                                                              !(answered && state == kReadOnlyState));
     AttachFields();
     if (answered)
         ApplyFieldStateRules(state, true);
@@ -238,7 +240,7 @@ CScrPartNoviceSubEditor::CScrPartNoviceSubEditor(CZVFormView* pView, CScrAnalysi
 {
     AddCombo(IDC_SCR_CONDITIONS_COMBO,
              GetScriptInstrumentKind(pConditions->GetInstrumentKind()).GetScriptCondFileMask());
-    pConditions->GetScript().CreateEditor(pView, true);
+    pConditions->GetScript().CreateEditor(static_cast<CZVBaseView*>(pView), true);
     if (m_pView != nullptr && ::IsWindow(m_pView->GetSafeHwnd()))
         m_pView->AttachFields();
     if (m_pCombo != nullptr)
@@ -345,4 +347,5 @@ void InstallScrTestEditors()
     info.pEditInFile = &EditInformation;
     info.pCreateNovice = &CreateInformationNovice;
     CScrSampleInfo::SetEditorHooks(info);
+    InstallScrSimpleSampleEditor();
 }

@@ -1,0 +1,202 @@
+// Script samples: their data codes and file masks by kind, the generated
+// names (moving past existing files, and never deleting one when the
+// numbers are used up), a sample made, saved and read back whole, a saving
+// station that rewrites only the recorded data and the log, the load of the
+// test definition from another sample, and the refusal messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Logger.h"
+#include "sample/SampleLog.h"
+#include "scripts/ScrAnlScript.h"
+#include "scripts/ScrAnlSteps.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrSample.h"
+#include "servicetest/ScrSampleInfo.h"
+#include "storage/FileManager.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+
+class CPostedWindow : public CLogUIInterface {
+public:
+    explicit CPostedWindow(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
+    CFileSpec GetLogFileSpec() const override
+    {
+        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsample.LOG").u16string()));
+    }
+    DWORD GetSizeLimit() const override { return 200 * 1024; }
+    void AddLine(const CStr&) override {}
+    void Show(bool) override {}
+    int Post(const CStr& text, int, void*) override
+    {
+        m_pPosted->push_back(text.ToUtf8());
+        return 0;
+    }
+
+private:
+    std::vector<std::string>* m_pPosted;
+};
+
+class ScrSampleTest : public ::testing::Test {
+protected:
+    ScrSampleTest() : folder(halden::test::FreshFolder()), manager(CStr(u"HALDEN-1"), false)
+    {
+        InstallHaldenScriptKind();
+        GetLogger()->Attach(std::make_unique<CPostedWindow>(&posted));
+    }
+    ~ScrSampleTest() override
+    {
+        GetLogger()->Detach();
+        ReleaseStepPrototypes();
+    }
+
+    fs::path folder;
+    CFileManager manager;
+    std::vector<std::string> posted;
+};
+
+} // namespace
+
+TEST_F(ScrSampleTest, KindsChooseTheCodeAndTheMask)
+{
+    EXPECT_EQ(CScrSample::CodeOfKind(1), 1620);
+    EXPECT_EQ(CScrSample::CodeOfKind(0), 1050);
+    EXPECT_EQ(CScrSample::CodeOfKind(7), 1050);
+    EXPECT_EQ(GetScriptInstrumentKind(1).GetScriptSampleFileMask().ToUtf8(), "*.SVT-Kex");
+    EXPECT_EQ(GetScriptInstrumentKind(0).GetScriptSampleFileMask().ToUtf8(), "*.SVT");
+}
+
+TEST_F(ScrSampleTest, GeneratedNamesMovePastExistingFiles)
+{
+    for (const char* name : {"UNIT00000.SVT", "UNIT00001.SVT", "UNIT00002.SVT"})
+        std::ofstream(folder / name) << "x";
+    CFileSpec spec;
+    WORD nCounter = 0;
+    ASSERT_TRUE(NewScriptSampleName(SpecOf(folder / "x"), CStr(), spec, nCounter, CStr(u"UNIT 7")));
+    EXPECT_EQ(fs::path(spec.GetPath().ToUtf8()).filename().string(), "UNIT00003.SVT");
+    EXPECT_EQ(nCounter, 3);
+    // The prefix comes first, and a short unit text is taken whole.
+    ASSERT_TRUE(NewScriptSampleName(SpecOf(folder / "x"), CStr(u"D"), spec, nCounter, CStr(u"ab")));
+    EXPECT_EQ(fs::path(spec.GetPath().ToUtf8()).filename().string(), "Dab00003.SVT");
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ScrSampleTest, UsedUpNumbersDeleteNothingAndGiveNoName)
+{
+    for (int i = 0; i <= 59999; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "U%05d.SVT", i);
+        std::ofstream(folder / name) << "kept";
+    }
+    CFileSpec spec(SpecOf(folder / "old"));
+    WORD nCounter = 59990;
+    EXPECT_FALSE(NewScriptSampleName(SpecOf(folder / "x"), CStr(), spec, nCounter, CStr(u"U")));
+    EXPECT_TRUE(spec.IsEmpty());
+    EXPECT_EQ(nCounter, 0);
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(posted[0].find("U00000.SVT"), std::string::npos);
+    EXPECT_EQ(halden::test::ReadFileText(folder / "U00000.SVT"), "kept");
+}
+
+TEST_F(ScrSampleTest, ASampleIsMadeSavedAndReadBackWhole)
+{
+    const fs::path path = folder / "T00001.SVT";
+    {
+        CScrSample sample(0, &manager, SpecOf(path), CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        ASSERT_TRUE(sample.HasAllParts());
+        EXPECT_EQ(sample.GetCode(), 1050);
+        sample.GetConditions()->GetScript().InsertStep(std::make_unique<CScrAnlRepeatStart>(), 0);
+        sample.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Leak test"));
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    halden::test::OfferFuzzSeed("script_sample", std::string(1, '\0') + halden::test::ReadFileText(path));
+    CScrSample again(0, &manager, SpecOf(path), CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(again.IsValid());
+    EXPECT_EQ(again.GetConditions()->GetScript().GetStepCount(), 1);
+    EXPECT_EQ(again.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Leak test");
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ScrSampleTest, AStationRewritesOnlyTheRecordedDataAndTheLog)
+{
+    const fs::path path = folder / "T00002.SVT";
+    {
+        CScrSample sample(0, &manager, SpecOf(path), CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        sample.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Before"));
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    {
+        CScrSample station(0, &manager, SpecOf(path), CSampleBase::MODE_PREP, true);
+        ASSERT_TRUE(station.IsValid());
+        station.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Changed by the run"));
+        station.GetCollectedData()->SetDescription(CStr(u"Recorded"));
+        station.GetSampleLog()->AddEntry(CDateTime(), CStr(u"Run started"), 0);
+        ASSERT_NE(station.SaveToFile(CFileSpec()), 0);
+    }
+    CScrSample again(0, &manager, SpecOf(path), CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(again.IsValid());
+    EXPECT_EQ(again.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Before");
+    EXPECT_EQ(again.GetCollectedData()->GetDescription().ToUtf8(), "Recorded");
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ScrSampleTest, RefusedAndDamagedFilesPostTheirMessageWithTheFileName)
+{
+    const fs::path path = folder / "T00003.SVT";
+    CScrSample editor(0, &manager, SpecOf(path), CSampleBase::MODE_EDIT, true);
+    ASSERT_TRUE(editor.IsValid());
+    ASSERT_NE(editor.SaveToFile(CFileSpec()), 0);
+    {
+        CScrSample station(0, &manager, SpecOf(path), CSampleBase::MODE_PREP, true);
+        EXPECT_FALSE(station.IsValid());
+    }
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(posted[0].find("is in use"), std::string::npos) << posted[0];
+    EXPECT_NE(posted[0].find("T00003.SVT"), std::string::npos);
+
+    posted.clear();
+    const fs::path damaged = folder / "T00004.SVT";
+    halden::test::WriteFileText(damaged, std::string(300, '\x7f'));
+    {
+        CScrSample sample(0, &manager, SpecOf(damaged), CSampleBase::MODE_READ, true);
+        EXPECT_FALSE(sample.IsValid());
+    }
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(posted[0].find("could not be opened"), std::string::npos) << posted[0];
+    EXPECT_NE(posted[0].find("T00004.SVT"), std::string::npos);
+    EXPECT_EQ(halden::test::ReadFileText(damaged), std::string(300, '\x7f'));
+}
+
+TEST_F(ScrSampleTest, TheTestDefinitionIsLoadedOnlyIntoASampleWithoutData)
+{
+    const fs::path source = folder / "S.SVT";
+    {
+        CScrSample sample(0, &manager, SpecOf(source), CSampleBase::MODE_EDIT, true);
+        sample.GetConditions()->GetScript().InsertStep(std::make_unique<CScrAnlRepeatStart>(), 0);
+        sample.GetScrSampleInfo()->SetPromptValue(1, CStr(u"Source"));
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    CScrSample target(0, &manager, SpecOf(folder / "T.SVT"), CSampleBase::MODE_EDIT, true);
+    ASSERT_TRUE(target.IsValid());
+    target.SetStatus(CSampleBase::STATUS_COMPLETE);
+    EXPECT_FALSE(target.ReplaceParts(SpecOf(source)));
+    EXPECT_EQ(target.GetConditions()->GetScript().GetStepCount(), 0);
+    target.SetStatus(CSampleBase::STATUS_NO_DATA);
+    EXPECT_TRUE(target.ReplaceParts(SpecOf(source)));
+    EXPECT_EQ(target.GetConditions()->GetScript().GetStepCount(), 1);
+    EXPECT_EQ(target.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Source");
+}

@@ -1,0 +1,122 @@
+// Opening script samples for editing: one frame per chosen file that opens
+// as a script sample, with the information's, the conditions' and the
+// report options' editors; a damaged file is told by name and opens none;
+// a picture of a sample's frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/Logger.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Frame.h"
+#include "scripts/ScrAnlScript.h"
+#include "scripts/ScrAnlStep.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "scripts/ScrShowIf.h"
+#include "scripts/editors/ScrStepEditors.h"
+#include "servicetest/ScrSample.h"
+#include "servicetest/ScrSampleInfo.h"
+#include "servicetest/ScrSideRecordPart.h"
+#include "servicetest/editors/ScrPartEditors.h"
+#include "servicetest/editors/ScrSampleCommands.h"
+#include "servicetest/editors/ScrSimpleSampleEditor.h"
+#include "storage/FileManager.h"
+#include "storage/ShellServices.h"
+#include "ui/Container.h"
+
+using namespace anltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CFrameServices : public CShellServices {
+public:
+    std::vector<CContainer*> frames;
+    CContainer* CreateEditorFrame(CCoordSubset& part, int) override
+    {
+        auto* pFrame = new CContainer(&part, false);
+        if (!pFrame->Create(CRect(0, 0, 900, 700)))
+            return nullptr;
+        pFrame->TakeOwnership(true, nullptr);
+        frames.push_back(pFrame);
+        return pFrame;
+    }
+};
+
+class CKeepingLog : public CLogUIInterface {
+public:
+    explicit CKeepingLog(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
+    CFileSpec GetLogFileSpec() const override
+    {
+        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsamplecmd.LOG").u16string()));
+    }
+    DWORD GetSizeLimit() const override { return 200 * 1024; }
+    void AddLine(const CStr&) override {}
+    void Show(bool) override {}
+    int Post(const CStr& text, int, void*) override
+    {
+        m_pPosted->push_back(text.ToUtf8());
+        return LOG_ANSWER_NO;
+    }
+
+private:
+    std::vector<std::string>* m_pPosted;
+};
+
+CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+
+} // namespace
+
+TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
+{
+    ResetShowIfConditionCounts();
+    InstallHaldenScriptKind();
+    InstallScrStepEditors();
+    InstallScrTestEditors();
+    std::vector<std::string> posted;
+    GetLogger()->Detach();
+    ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLog>(&posted)));
+    const fs::path folder = halden::test::FreshFolder();
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    for (const char* name : {"A.SVT", "B.SVT"}) {
+        CScrSample sample(0, GetFileManager(), SpecOf(folder / name), CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        sample.GetScrSampleInfo()->SetPromptValue(1, CStr::FromUtf8(name));
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    halden::test::WriteFileText(folder / "C.SVT", std::string(200, '\x55'));
+
+    CWinApp app;
+    auto* pMain = new CMDIFrameWnd;
+    ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760), nullptr, 0));
+    app.m_pMainWnd = pMain;
+    CFrameServices services;
+    SetShellServices(&services);
+    const int nOpened = NScrSampleCommands::EditScriptSampleFiles(
+        0, {SpecOf(folder / "A.SVT"), SpecOf(folder / "C.SVT"), SpecOf(folder / "B.SVT")});
+    platform::PumpMessages();
+    EXPECT_EQ(nOpened, 2);
+    ASSERT_EQ(services.frames.size(), 2U);
+    // The frame opens on the sample's simple window.
+    ASSERT_EQ(services.frames[0]->GetEditors().size(), 1U);
+    EXPECT_NE(dynamic_cast<CScrSimpleSampleEditor*>(services.frames[0]->GetEditors().front()), nullptr);
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(posted[0].find("C.SVT"), std::string::npos) << posted[0];
+    SaveShot(services.frames[0], "ScrSampleFrame.png");
+    for (CContainer* pFrame : services.frames)
+        pFrame->DestroyWindow();
+    platform::PumpMessages();
+    SetShellServices(nullptr);
+    pMain->DestroyWindow();
+    platform::PumpMessages();
+    ClearScrStepEditors();
+    CScrSideRecordPart::SetEditorHooks({});
+    CScrSampleInfo::SetEditorHooks({});
+    CScrSample::SetSimpleEditor(nullptr);
+    CScrAnlScript::SetEditorFactory(nullptr);
+    ReleaseStepPrototypes();
+}
