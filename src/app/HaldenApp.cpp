@@ -38,6 +38,7 @@
 #include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ManuIsothermReport.h"
 #include "reports/listing/editors/IsothermEditors.h"
+#include "reports/params/editors/AlphaSEditor.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
@@ -188,6 +189,7 @@ void CHaldenApp::GlobalSetup()
     RegisterAnalysisCondEditors();
     InstallTemkinFreundlichEditors();
     InstallBETLangmuirEditors();
+    InstallAlphaSEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
