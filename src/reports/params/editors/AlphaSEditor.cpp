@@ -201,6 +201,7 @@ CAlphaSEditor::CAlphaSEditor(UINT nFormId, CContainer* pFrame, CAlphaSReportType
     SnapshotObject();
     const auto has = [this](UINT nId) { return GetDlgItem(static_cast<int>(nId)) != nullptr; };
     std::vector<CZVField*> readOnly;
+    std::vector<CZVField*> fitFields;
     if (has(IDC_ALPHAS_GRID)) {
         m_pTable = new CAlphaSTable(this, IDC_ALPHAS_GRID, type);
         auto* pInsert = new CZVButtonField(2162);
@@ -225,6 +226,7 @@ CAlphaSEditor::CAlphaSEditor(UINT nFormId, CContainer* pFrame, CAlphaSReportType
             pField->SetLimits(0.0, 1000.0);
             AddField(pField);
             readOnly.push_back(pField);
+            fitFields.push_back(pField);
         }
     }
     CZVNumericEditField<double>* pArea = nullptr;
@@ -281,6 +283,8 @@ CAlphaSEditor::CAlphaSEditor(UINT nFormId, CContainer* pFrame, CAlphaSReportType
         DisableFieldWhenReadOnly(pField, true, true);
     SetReferenceName(type.ReferenceName());
     AttachFields();
+    for (CZVField* pField : fitFields)
+        pField->AddHandler<EVT_COMMIT>(this, &CAlphaSEditor::OnFitCommitted, pField->GetID(), pField->GetID());
     if (pArea != nullptr)
         pArea->AddHandler<EVT_COMMIT>(this, &CAlphaSEditor::OnAreaCommitted, IDC_ALPHAS_AREA, IDC_ALPHAS_AREA);
     if (m_pOpen != nullptr)
@@ -308,6 +312,12 @@ CZVCheckField* CAlphaSEditor::AddCheck(UINT nId, WORD* pFlag)
     auto* pField = new CZVCheckField(nId, pFlag);
     AddField(pField);
     return pField;
+}
+
+int CAlphaSEditor::OnFitCommitted(zEvent* /*pEvt*/)
+{
+    OnFitRangeChanged();
+    return 0;
 }
 
 int CAlphaSEditor::OnAreaCommitted(zEvent* /*pEvt*/)
@@ -412,6 +422,12 @@ void CAlphaSInteractiveEditor::ShowFitRange()
 }
 
 void CAlphaSInteractiveEditor::OnDataChanged() { UpdatePanes(); }
+
+void CAlphaSInteractiveEditor::OnFitRangeChanged()
+{
+    ShowFitRange();
+    OnDataChanged();
+}
 
 void CAlphaSInteractiveEditor::UpdatePanes()
 {

@@ -97,10 +97,13 @@ public:
     // area, the curve, a file read): nothing here; the interactive form
     // recalculates.
     virtual void OnDataChanged() {}
+    // A typed fit range: the interactive form shows it on its pane too.
+    virtual void OnFitRangeChanged() {}
 
     CAlphaSReportType& GetType() const { return m_type; }
     CAlphaSTable* GetTable() const { return m_pTable; }
     int OnAreaCommitted(zEvent* pEvt);
+    int OnFitCommitted(zEvent* pEvt);
 
 private:
     CZVCheckField* AddCheck(UINT nId, WORD* pFlag);
@@ -118,6 +121,7 @@ public:
 
     // The calculation over the editor's data sets, then every pane.
     void OnDataChanged() override;
+    void OnFitRangeChanged() override;
     void UpdatePanes() override;
     // Pane 0's range, in alpha-s, becomes the fit range.
     void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;

@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "platform/ui/ResourceData.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/model/Thickness.h"
 #include "reports/params/editors/AdsParamEditor.h"
@@ -48,10 +49,14 @@ CStr UnitLabel(const CUnitsType& type, int nForm)
     return text;
 }
 
-// The caption of a form used as a format with one argument.
+// The caption of a form (its window's text, else its template's) used as
+// a format with one argument.
 void TitleFromCaption(CZVBaseView& view, const CWnd* pWnd, const CStr& argument)
 {
-    const CStr caption = GetEditText(pWnd);
+    CStr caption = GetEditText(pWnd);
+    if (caption.IsEmpty())
+        if (const platform::DialogTemplateData* pTemplate = platform::FindDialogTemplate(view.GetTemplateId()))
+            caption = CStr(pTemplate->caption != nullptr ? pTemplate->caption : u"");
     view.SetTitle(caption.IsEmpty() ? argument : FormatToStr(MakeFormat(caption) % argument));
 }
 

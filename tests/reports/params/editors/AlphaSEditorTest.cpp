@@ -23,7 +23,9 @@
 #include "reports/surface/AlphaSReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "ui/Container.h"
+#include "reportui/graph/ReportGraphSelectWin.h"
 #include "ui/ZVGridField.h"
+#include "ui/ZVNumericEditField.h"
 
 using namespace anltest;
 using halden::test::CPointSample;
@@ -272,6 +274,8 @@ TEST_F(AlphaSEditorTest, DraggedRangeBecomesTheFitRangeAndRecalculates)
     EXPECT_EQ(static_cast<CAlphaSEditor*>(pEditor)->GetTable(), nullptr);
     ASSERT_NE(pEditor->GetPaneGraph(0), nullptr);
     EXPECT_NE(static_cast<CInteractiveReport*>(pEditor)->GetTable(), nullptr);
+    EXPECT_EQ(pEditor->GetDlgItem(IDC_ALPHAS_SAVE), nullptr);
+    ASSERT_NE(pEditor->GetDlgItem(IDC_ALPHAS_OPEN), nullptr);
     const std::vector<short> before(m_pType->FitFlags().begin(), m_pType->FitFlags().end());
     SaveShot(pFrame, "AlphaSInteractiveEditor.png");
 
@@ -281,6 +285,9 @@ TEST_F(AlphaSEditorTest, DraggedRangeBecomesTheFitRangeAndRecalculates)
     EXPECT_DOUBLE_EQ(m_pType->GetFitLow(), 0.3);
     EXPECT_DOUBLE_EQ(m_pType->GetFitHigh(), 0.6);
     EXPECT_TRUE(pEditor->IsModified());
+    // The fit-range fields show the new bounds.
+    EXPECT_EQ(Trimmed(pEditor->GetDlgItem(IDC_ALPHAS_LOW)->GetWindowText()), "0.3000");
+    EXPECT_EQ(Trimmed(pEditor->GetDlgItem(IDC_ALPHAS_HIGH)->GetWindowText()), "0.6000");
     // Recalculated: the points with alpha-s 0.3 to 0.6 (x 0.12 to 0.24)
     // are the fitted ones now.
     const std::vector<short> after(m_pType->FitFlags().begin(), m_pType->FitFlags().end());
@@ -290,6 +297,19 @@ TEST_F(AlphaSEditorTest, DraggedRangeBecomesTheFitRangeAndRecalculates)
         expected.push_back(2.5 * v >= 0.3 - 1e-12 && 2.5 * v <= 0.6 + 1e-12 ? 1 : 0);
     EXPECT_EQ(after, expected);
     SaveShot(pFrame, "AlphaSInteractiveEditorPicked.png");
+    // A typed bound moves the pane's range and recalculates.
+    auto* pWin = dynamic_cast<CReportGraphRangeWin*>(pEditor->GetPaneWindow(0));
+    ASSERT_NE(pWin, nullptr);
+    auto* pHigh = dynamic_cast<CZVNumericEditField<double>*>(pEditor->FindField(IDC_ALPHAS_HIGH));
+    ASSERT_NE(pHigh, nullptr);
+    ASSERT_TRUE(platform::test::TypeText(pEditor, IDC_ALPHAS_HIGH, u"1.2"));
+    ASSERT_EQ(pHigh->Validate(), FIELD_VALID);
+    pHigh->CommitFromText();
+    platform::PumpMessages();
+    EXPECT_DOUBLE_EQ(m_pType->GetFitHigh(), 1.2);
+    EXPECT_DOUBLE_EQ(pWin->GetHigh(), 1.2);
+    const std::vector<short> typed(m_pType->FitFlags().begin(), m_pType->FitFlags().end());
+    EXPECT_NE(typed, after);
     pFrame->DestroyWindow();
     platform::PumpMessages();
 }

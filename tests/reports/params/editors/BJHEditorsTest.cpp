@@ -124,6 +124,8 @@ TEST_F(BJHEditorsTest, EachTypeShowsItsOwnControls)
         CContainer* pFrame = nullptr;
         CBJHEditor* pEditor = OpenOptions(*type, pFrame);
         ASSERT_NE(pEditor, nullptr) << c.code;
+        // The form's caption is a format of the report's name.
+        EXPECT_EQ(pEditor->GetTitle(), CStr::Concat(type->GetDisplayName(), CStr(u" Options"))) << c.code;
         EXPECT_EQ(Visible(pEditor, IDC_BJH_FRACTION), c.bFraction) << c.code;
         EXPECT_EQ(Visible(pEditor, IDC_BJH_FRACTION_LABEL), c.bFraction) << c.code;
         for (UINT nId = IDC_BJH_CORRECTION_FIRST; nId <= IDC_BJH_CORRECTION_LAST; ++nId)
@@ -315,6 +317,7 @@ TEST_F(BJHEditorsTest, TabularAndColumnForms)
         EXPECT_EQ(pColumns->GetList(i)->GetItemCount(), 11) << i;
     // A stored kind 11 in column 2 leaves that list without a selection.
     EXPECT_EQ(pColumns->GetList(2)->GetSelection(), -1);
+    EXPECT_EQ(pColumns->GetTitle(), CStr::Concat(CStr(type->GetTypeStringID()), CStr(u" Columns")));
     for (const CStr& name : BJHColumnEditor::ColumnNames())
         EXPECT_LE(name.GetLength(), 31);
     SaveShot(pFrame->GetChildFrame(0), "BJHColumnEditor.png");
