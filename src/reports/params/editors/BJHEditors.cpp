@@ -548,6 +548,12 @@ int CBJHPlotEditor::OnKindChanged(zEvent* pEvt)
     }
     FillOverlays();
     SetCaptions();
+    // The y limits in the quantity of the new kind.
+    for (auto* pField : {m_pYMin, m_pYMax}) {
+        const SNumberFormat format(5, 4, SNumberFormat::FIXED);
+        *pField->GetFormatter() = TFormatter<double>(-99999.0, 99999.0, pField->GetStoredValue(), format, format,
+                                                     PlotYUnits(m_plot.m_nPlotKind));
+    }
     UpdateAllFields();
     if (m_pParent != nullptr)
         m_pParent->FillCheckList();

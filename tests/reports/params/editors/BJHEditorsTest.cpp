@@ -255,6 +255,17 @@ TEST_F(BJHEditorsTest, PlotFormKindsAndFlags)
     EXPECT_EQ(plot.m_nPlotKind, BJH_PLOT_DV_DLOGD);
     EXPECT_EQ(plot.m_nOverlay, BJH_PLOT_NOTHING);
     EXPECT_EQ(Entries(pPlot->GetOverlayList()), (std::vector<WORD>{0, 1, 8, 2, 3, 5, 6, 7}));
+    // The y limits take the quantity of the new kind.
+    auto* pYMax = dynamic_cast<CZVNumericEditField<double>*>(pPlot->FindField(IDC_PLOT_Y_MAX));
+    ASSERT_NE(pYMax, nullptr);
+    EXPECT_EQ(pYMax->GetFormatter()->GetUnitList().GetCount(), 1);
+    EXPECT_EQ(pYMax->GetFormatter()->GetUnitList().GetAt(0).GetTypeId(), Volume_T::Instance().GetTypeId());
+    ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, IDC_PLOT_KIND, 4));   // kind 6
+    platform::PumpMessages();
+    EXPECT_EQ(pYMax->GetFormatter()->GetUnitList().GetAt(0).GetTypeId(),
+              DifferentialArea_T::Instance().GetTypeId());
+    ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, IDC_PLOT_KIND, 2));   // kind 4 again
+    platform::PumpMessages();
     // The check list shows the plot by its new kind.
     EXPECT_EQ(pEditor->GetCheckList()->GetItemText(1), type->PlotKindName(BJH_PLOT_DV_DLOGD));
     // A kind change marks the form modified also after a refresh.
