@@ -40,6 +40,8 @@
 #include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ManuIsothermReport.h"
 #include "reports/listing/editors/IsothermEditors.h"
+#include "reports/params/editors/AlphaSEditor.h"
+#include "reports/params/editors/BJHEditors.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
@@ -190,6 +192,8 @@ void CHaldenApp::GlobalSetup()
     RegisterAnalysisCondEditors();
     InstallTemkinFreundlichEditors();
     InstallBETLangmuirEditors();
+    InstallAlphaSEditors();
+    InstallBJHEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });

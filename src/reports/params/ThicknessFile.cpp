@@ -1,6 +1,5 @@
 #include "reports/params/ThicknessFile.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -8,6 +7,7 @@
 #include "core/Str.h"
 #include "platform/AtomicFile.h"
 #include "reports/model/Thickness.h"
+#include "reports/params/NumberText.h"
 #include "reports/params/UserDefinedEquation.h"
 
 namespace NThicknessFile {
@@ -17,36 +17,7 @@ namespace {
 // A thickness file is small; anything larger than this is not one.
 constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string CellText(const TFormattedNumeric<double>& value)
-{
-    CStr text;
-    value.FormatForDisplay(text);
-    text.Trim();
-    return text.ToUtf8();
-}
-
-// The next number of the text from `pos`, leading white space skipped.
-// False at the end of the text or before anything that is not a number.
-bool NextNumber(std::string_view text, std::size_t& pos, double& value, bool& atEnd)
-{
-    while (pos < text.size() && IsSpace(text[pos]))
-        ++pos;
-    atEnd = pos >= text.size();
-    if (atEnd)
-        return false;
-    if (text[pos] == '+')
-        ++pos;
-    const char* first = text.data() + pos;
-    const char* last = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec != std::errc() || ptr == first)
-        return false;
-    pos = static_cast<std::size_t>(ptr - text.data());
-    // A number runs up to white space or the end of the text.
-    return pos >= text.size() || IsSpace(text[pos]);
-}
+using NNumberText::NextNumber;
 
 bool Within(double value, double lower, double upper) { return value >= lower && value <= upper; }
 
@@ -56,9 +27,9 @@ std::string Format(const std::vector<CZVPoint>& points)
 {
     std::string text;
     for (const CZVPoint& point : points) {
-        text += CellText(DPressureRel(point.x));
+        text += NNumberText::Shown(DPressureRel(point.x));
         text += '\t';
-        text += CellText(DThickness(point.y));
+        text += NNumberText::Shown(DThickness(point.y));
         text += "\r\n";
     }
     return text;

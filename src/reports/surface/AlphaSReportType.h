@@ -154,6 +154,9 @@ public:
     const DSurfaceArea0& ReferenceArea() const { return m_referenceArea; }
     double GetFitLow() const { return m_dFitLow; }
     double GetFitHigh() const { return m_dFitHigh; }
+    // The fit range's bounds for the option editor's fields.
+    double& FitLowRef() { return m_dFitLow; }
+    double& FitHighRef() { return m_dFitHigh; }
     WORD& TableFlag() { return m_wTable; }
     WORD GetTableFlag() const { return m_wTable; }
     WORD& PlotFlag() { return m_wPlot; }
