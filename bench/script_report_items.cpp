@@ -16,7 +16,7 @@
 #include "reports/model/ReportTypeData.h"
 #include "scriptreports/ScrRptHistogram.h"
 #include "scriptreports/ScrRptTable.h"
-#include "scriptreports/editors/ScrCollTableReader.h"
+#include "servicetest/ScrCollTableReader.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
