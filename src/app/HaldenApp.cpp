@@ -45,6 +45,7 @@
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
+#include "reports/surface/TPlotReportType.h"
 #include "reports/surface/TemkinReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
@@ -247,6 +248,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
         RegisterTemkinReportType();
     RegisterAlphaSReportType();
+    RegisterTPlotReportType();
     RegisterFPlotReportType();
     InstallFPlotEditor();
     RegisterOptionsReportType();
