@@ -42,6 +42,7 @@
 #include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
+#include "reports/mesopore/MPMethodReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -249,6 +250,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
         RegisterTemkinReportType();
     RegisterAlphaSReportType();
     RegisterTPlotReportType();
+    RegisterMPMethodReportType();
     RegisterFPlotReportType();
     InstallFPlotEditor();
     RegisterOptionsReportType();
