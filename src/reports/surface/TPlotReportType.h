@@ -48,6 +48,8 @@
 #include "reports/params/UserDefinedEquation.h"
 
 class CReportParamTable;
+class CReportGraphData;
+class CRSGraphCurveData;
 
 // Where the total surface area comes from.
 enum TPlotTotAreaEnum : WORD { TPLOT_AREA_BET = 0, TPLOT_AREA_LANGMUIR = 1, TPLOT_AREA_ENTERED = 2 };
@@ -134,6 +136,34 @@ public:
     bool HasOptions() const override { return true; }
     // Whether a validation check fails; calculates the data sets first.
     bool HasParameterRows(const GADList& dataSets) const override;
+
+    // ---- printing ------------------------------------------------------------------------------
+    CStr GetSubReportTitle(int nIndex) const override;
+    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
+                                     CReportDataItemBase* pAfter) override;
+    // The settings table of the options report.
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                      bool bShow) override;
+    // Results, thickness-curve and data tables of data set 0, and the
+    // footnote when the micropore area shows "*".
+    CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                      CReportDataItemBase* pAfter);
+    // The rows of the printed results table.
+    void AddResultTableRows(CReportParamTable& table, const GAD& sample, bool bInteractive);
+    // Whether the micropore area of data set 0 is printed as "*".
+    bool MicroporeAreaHidden() const;
+    CReportGraphData* PrintPlot(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                CReportDataItemBase* pAfter);
+    // An empty curve, its fit line and the sub-curve of the points outside
+    // the fit band for data set k.
+    CRSGraphCurveData& AddDataSetCurves(CReportModel& model, CReportGraphData& graph, int k, int nXAxis, int nYAxis,
+                                        const CStr& caption);
+    // Fills the curve of data set k from result k: the points of the data
+    // set's own fit band (t above 0) on the curve, the others on the
+    // sub-curve, and the fitted line.
+    void RefreshCurve(CRSGraphCurveData& curve, const GAD& dataSet, int k);
+    // The rows the interactive editor shows for data set 0.
+    void AddResultRows(CReportParamTable& table, GADList& dataSets);
 
     // ---- settings access ------------------------------------------------------------------------
     // Fit range low, high and the area correction factor by index 0 to 2;
