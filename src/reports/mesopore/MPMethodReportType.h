@@ -156,6 +156,20 @@ public:
     // "<report name> <name of the title kind>".
     CStr GetTitleOfKind(int nKind) const;
 
+    // ---- printing ----------------------------------------------------------------------------
+    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
+                                     CReportDataItemBase* pAfter) override;
+    // Fills the columns of the array from data set 0's result; false when
+    // a column cannot hold its values or there is no result.
+    bool FillColumns();
+    CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
+    CReportDataItemBase* PrintPlot(int nPlot, CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                   CReportDataItemBase* pAfter);
+    // The title of a column kind; empty for a kind without data.
+    static CStr ColumnTitle(WORD nKind);
+    // The text of a kind-8 cell: "%0.3f - %7.3f".
+    static CStr RangeCell(double dLow, double dHigh);
+
     // ---- calculation -------------------------------------------------------------------------
     // The MP method over a point table (relative pressure, quantity per
     // gram) with density conversion factor D: a result (n = 0 for an empty

@@ -19,6 +19,12 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/mesopore/MPMethodReportType.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTextData.h"
+#include "reports/model/ReportTypeData.h"
+#include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -432,4 +438,69 @@ TEST(MPRegistry, TheRowCreatesTheType)
     EXPECT_EQ(created->GetKey(), CStr(u"MPMethodReportType"));
     EXPECT_EQ(created->GetTitle(), CStr(u"MP-Method Reports"));
     EXPECT_EQ(created->GetCode(), 318);
+}
+
+// ---- printing ----
+
+namespace {
+
+std::vector<std::string> Texts(const CDataSetColumn* pColumn)
+{
+    std::vector<std::string> out;
+    if (pColumn != nullptr)
+        for (const CStr& t : pColumn->GetTexts())
+            out.push_back(t.ToUtf8());
+    return out;
+}
+
+} // namespace
+
+TEST(MPPrint, RangeCellsAndColumns)
+{
+    const halden::test::CSmallLengthUnit angstrom(1);
+    EXPECT_EQ(CMPMethodReportType::RangeCell(3.5, 3.6), CStr(u"3.500 -   3.600"));
+    std::vector<double> x;
+    std::vector<double> q;
+    for (double t : {3.5, 3.6, 3.8, 4.0, 4.2, 4.4}) {
+        x.push_back(PressureOf(t));
+        q.push_back(60.0 * (1.0 - std::exp(-t / 2.5)));
+    }
+    auto type = NewMP();
+    type->GetPressureRange().Set(0.0, 1.0, 1);
+    GADList list;
+    ASSERT_TRUE(list.Append(NewSet(x, q)));
+    ASSERT_EQ(type->DoPlotReport(list, 1), 1);
+    const SMPResult* r = type->GetResult(0);
+    ASSERT_NE(r, nullptr);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"MP"));
+    const auto* pTable = dynamic_cast<const CReportTableData*>(type->PrintReport(0, model, page, list, nullptr));
+    ASSERT_NE(pTable, nullptr);
+    // Column 1 (kind 8): the c + 1 boundaries as ranges, the last one to 0.
+    const std::vector<std::string> ranges = Texts(pTable->GetInfo(0)->m_pColumn);
+    ASSERT_EQ(ranges.size(), static_cast<std::size_t>(r->c) + 1);
+    EXPECT_EQ(ranges[0], "0.000 -   3.500");
+    EXPECT_EQ(ranges.back(), CMPMethodReportType::RangeCell(r->A(7, r->c - 1), 0.0).ToUtf8());
+    EXPECT_EQ(type->m_Columns.GetColumn(2).GetCount(), r->c);
+}
+
+TEST(MPPrint, AChainShorterThanOneIntervalPrintsTheNote)
+{
+    auto type = NewMP();
+    type->GetPressureRange().Set(0.0, 1.0, 1);
+    type->m_aEnable = {1, 1, 0, 0, 0, 0};
+    GADList list;
+    ASSERT_TRUE(list.Append(NewSet({PressureOf(3.5), PressureOf(3.55)}, {10.0, 10.1})));
+    ASSERT_EQ(type->DoPlotReport(list, 1), 1);
+    ASSERT_EQ(type->GetSubReportCount(), 2);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"MP"));
+    const auto* pTable = dynamic_cast<const CReportTableData*>(type->PrintReport(0, model, page, list, nullptr));
+    ASSERT_NE(pTable, nullptr);
+    const std::vector<std::string> values = Texts(pTable->GetInfo(1)->m_pColumn);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[1], CStr(7416u).ToUtf8());
+    const auto* pText = dynamic_cast<const CReportTextData*>(type->PrintReport(1, model, page, list, nullptr));
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->GetText(), CStr(7416u));
 }
