@@ -58,7 +58,7 @@ CTPlotReportType::CTPlotReportType(const CTPlotReportType& other, CCoordSubset* 
       m_wTable(other.m_wTable),
       m_wPlot(other.m_wPlot),
       m_nAreaSource(other.m_nAreaSource),
-      m_EnteredArea(other.m_EnteredArea)
+      m_dEnteredArea(other.m_dEnteredArea)
 {
     CopyByRecord(m_Halsey, other.m_Halsey);
     CopyByRecord(m_Harkins, other.m_Harkins);
@@ -84,7 +84,7 @@ void CTPlotReportType::SetDefaults()
     m_wPlot = 1;
     m_plot.SetDefaults();
     m_nAreaSource = TPLOT_AREA_BET;
-    m_EnteredArea = DSurfaceArea(kDefaultEnteredArea);
+    m_dEnteredArea = kDefaultEnteredArea;
     m_range.SetDefaults();
     m_range.SetLow(kDefaultRangeLow);
     m_range.SetHigh(kDefaultRangeHigh);
@@ -111,7 +111,7 @@ WORD CTPlotReportType::WriteData(std::ostream& os)
     if (m_Carbon.Write(os) == 0 || m_range.Write(os) == 0 || m_Broekhoff.Write(os) == 0 || m_User.Write(os) == 0 ||
         m_KJS.Write(os) == 0)
         return 0;
-    return WriteU16(os, m_nAreaSource) && WriteDouble(os, m_EnteredArea.GetValue()) ? 1 : 0;
+    return WriteU16(os, m_nAreaSource) && WriteDouble(os, m_dEnteredArea) ? 1 : 0;
 }
 
 bool CTPlotReportType::ReadEquation(std::istream& is, Equation& eq)
@@ -153,7 +153,7 @@ WORD CTPlotReportType::ReadData(std::istream& is)
         m_User.SetDefaults();
         m_KJS.SetDefaults();
         m_nAreaSource = TPLOT_AREA_BET;
-        m_EnteredArea = DSurfaceArea(kDefaultEnteredArea);
+        m_dEnteredArea = kDefaultEnteredArea;
         return is.good() ? 1 : 0;
     }
     if (!ReadEquation(is, m_Broekhoff) || !ReadEquation(is, m_User))
@@ -164,10 +164,8 @@ WORD CTPlotReportType::ReadData(std::istream& is)
     } else {
         m_KJS.SetDefaults();
     }
-    double entered = 0.0;
-    if (!ReadU16(is, m_nAreaSource) || !ReadDouble(is, entered))
+    if (!ReadU16(is, m_nAreaSource) || !ReadDouble(is, m_dEnteredArea))
         return 0;
-    m_EnteredArea = DSurfaceArea(entered);
     return is.good() ? 1 : 0;
 }
 
@@ -239,7 +237,7 @@ CTPlotReportType& CTPlotReportType::OwnSettings(const GAD& dataSet)
 double CTPlotReportType::GetTotalSurfaceArea(GADList& dataSets)
 {
     if (m_nAreaSource == TPLOT_AREA_ENTERED)
-        return m_EnteredArea.GetValue();
+        return m_dEnteredArea;
     const GAD* pSet = dataSets.GetCount() > 0 ? dataSets.GetAt(0) : nullptr;
     IReportSample* pSample = pSet != nullptr ? pSet->GetSample() : nullptr;
     CReportOptionsBase* pOptions = pSample != nullptr ? pSample->GetReportOptions() : nullptr;
@@ -454,7 +452,7 @@ void CTPlotReportType::FinishOldImport()
     m_Broekhoff.SetDefaults();
     m_User.SetDefaults();
     m_nAreaSource = TPLOT_AREA_BET;
-    m_EnteredArea = DSurfaceArea(kDefaultEnteredArea);
+    m_dEnteredArea = kDefaultEnteredArea;
 }
 
 bool TPlot::TakeConstants(const BYTE* pRecord, std::size_t nSize, Equation& eq, const std::array<long, 3>& offsets)

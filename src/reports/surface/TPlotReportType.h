@@ -194,8 +194,9 @@ public:
     const TPlotData& PlotOptions() const { return m_plot; }
     WORD& AreaSource() { return m_nAreaSource; }
     WORD GetAreaSource() const { return m_nAreaSource; }
-    DSurfaceArea& EnteredArea() { return m_EnteredArea; }
-    const DSurfaceArea& EnteredArea() const { return m_EnteredArea; }
+    DSurfaceArea EnteredArea() const { return DSurfaceArea(m_dEnteredArea); }
+    void SetEnteredArea(double dArea) { m_dEnteredArea = dArea; }
+    double* EnteredAreaAddress() { return &m_dEnteredArea; }
     HalseyEquation& Halsey() { return m_Halsey; }
     HarkinsEquation& Harkins() { return m_Harkins; }
     CCarbonEquation& Carbon() { return m_Carbon; }
@@ -256,7 +257,7 @@ protected:
     WORD m_wPlot = 1;
     TPlotData m_plot;
     WORD m_nAreaSource = TPLOT_AREA_BET;
-    DSurfaceArea m_EnteredArea;
+    double m_dEnteredArea = 1.0;
 
     // Calculation state.
     std::array<STPlotResult, kDataSets> m_aResults;

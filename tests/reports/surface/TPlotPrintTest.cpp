@@ -57,7 +57,7 @@ struct SRun {
         list.Append(NewLineSet(x, &sample));
         type->GetPressureRange().Set(0.0, 1.0, 1);
         type->AreaSource() = TPLOT_AREA_ENTERED;
-        type->EnteredArea() = DSurfaceArea(dTotal);
+        type->SetEnteredArea(dTotal);
     }
     halden::test::CPointSample sample;
     GADList list;

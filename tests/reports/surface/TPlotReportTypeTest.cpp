@@ -157,7 +157,7 @@ TEST(TPlotCalc, ExternalAreaFromTheSlopeAndTheCorrectionFactor)
         auto type = NewTPlot();
         *type->GetParameter(2) = c.f;
         type->AreaSource() = TPLOT_AREA_ENTERED;
-        type->EnteredArea() = DSurfaceArea(0.5);
+        type->SetEnteredArea(0.5);
         ASSERT_EQ(type->DoPlotReport(list, 1), 1);
         const STPlotResult& r = type->GetResult(0);
         EXPECT_EQ(r.valid, 1);
@@ -185,7 +185,7 @@ TEST(TPlotCalc, PointsOfOneThicknessFailTheDataSetAndResetIt)
     ASSERT_TRUE(list.Append(halden::test::NewPointSet({0.05, 0.2, 0.2}, {10.0, 40.0, 42.0})));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
-    type->EnteredArea() = DSurfaceArea(300.0);
+    type->SetEnteredArea(300.0);
     EXPECT_EQ(type->DoPlotReport(list, 1), 0);
     const STPlotResult& r = type->GetResult(0);
     EXPECT_EQ(r.valid, 0);
@@ -204,7 +204,7 @@ TEST(TPlotCalc, TooFewPointsFailTheSampleAndEndThePass)
     ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25})));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
-    type->EnteredArea() = DSurfaceArea(300.0);
+    type->SetEnteredArea(300.0);
     EXPECT_EQ(type->DoPlotReport(list, 2), 0);
     EXPECT_TRUE(HasError(*type, CTPlotReportType::IDS_TOO_FEW_POINTS));
     // The overlay was not calculated.
@@ -220,7 +220,7 @@ TEST(TPlotCalc, AnOverlayFailureKeepsTheSampleAndNoAreaIsReported)
     ASSERT_TRUE(list.Append(halden::test::NewPointSet({0.2}, {40.0})));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
-    type->EnteredArea() = DSurfaceArea(0.0);
+    type->SetEnteredArea(0.0);
     EXPECT_EQ(type->DoPlotReport(list, 2), 1);
     EXPECT_EQ(type->GetResult(0).valid, 1);
     EXPECT_TRUE(HasError(*type, CTPlotReportType::IDS_NO_TOTAL_AREA));
@@ -240,7 +240,7 @@ TEST(TPlotCalc, MCM41AgainstAnIndependentComputation)
     ASSERT_TRUE(list.Append(NewMCM41()));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
-    type->EnteredArea() = DSurfaceArea(358.718);
+    type->SetEnteredArea(358.718);
     ASSERT_EQ(type->DoPlotReport(list, 1), 1);
     const STPlotResult& r = type->GetResult(0);
 
@@ -336,7 +336,7 @@ TEST(TPlotRecord, VersionFourRoundTrips)
     type->PlotOptions().SelectFlag(4) = 1;
     type->PlotOptions().AxisLimits(1) = CZVPoint(12.0, 400.0);
     type->AreaSource() = TPLOT_AREA_ENTERED;
-    type->EnteredArea() = DSurfaceArea(512.25);
+    type->SetEnteredArea(512.25);
     type->GetPressureRange().Set(0.1, 0.6, 1);
     const std::string bytes = Written(*type);
     EXPECT_EQ(bytes.size(), type->GetSize());
@@ -398,7 +398,7 @@ TEST(TPlotRecord, OlderVersionsTakeTheirDefaults)
         const std::string bytes = OlderRecord(*source, version, block);
         auto type = NewTPlot();
         type->AreaSource() = TPLOT_AREA_ENTERED;
-        type->EnteredArea() = DSurfaceArea(77.0);
+        type->SetEnteredArea(77.0);
         *type->Broekhoff().Coefficient(0) = 5.0;
         type->UserDefined().AddPoint(CZVPoint(0.5, 8.0));
         ASSERT_TRUE(ReadInto(*type, bytes)) << int(version);

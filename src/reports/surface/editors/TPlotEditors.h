@@ -1,0 +1,47 @@
+#pragma once
+// The option editor of the t-plot report (form 11040): the thickness
+// equation with the button that opens its editor in a child frame of the
+// editor's container (one frame per equation, shown again when asked
+// twice), the source of the total surface area with the entered value, the
+// fit band, the area correction factor, the sub-reports and the plot's
+// options. Every field is disabled while the program runs for a restricted
+// user ("RestrictUser"); in the secured mode the read-only rules apply.
+#include "reports/params/editors/EquationEditors.h"
+#include "reports/surface/editors/TemkinFreundlichEditors.h"
+
+class TPlot;
+class CTPlotReportType;
+
+enum : UINT {
+    IDD_TPLOT_OPTIONS = 11040,
+    IDC_TPLOT_EQUATION_FIRST = 11140,
+    IDC_TPLOT_EQUATION_LAST = 11145,
+    IDC_TPLOT_EDIT_EQUATION = 11010,
+    IDC_TPLOT_AREA_FIRST = 11257,
+    IDC_TPLOT_AREA_LAST = 11259,
+    IDC_TPLOT_ENTERED_AREA = 11250,
+    IDC_TPLOT_ENTERED_AREA_UNIT = 11251,
+    IDC_TPLOT_FIT_LOW = 11244,
+    IDC_TPLOT_FIT_HIGH = 11243,
+    IDC_TPLOT_FACTOR = 11242,
+};
+
+class TPlotEditor : public CFitEditorBase, public IParamEditorParent {
+public:
+    TPlotEditor(UINT nFormId, CTPlotReportType& type, CContainer* pFrame);
+    // Button 11010: the selected equation's editor in its child frame.
+    int OnEditEquation(zEvent* pEvt);
+    int OnChanged(zEvent* pEvt);
+    // Nothing here; an interactive editor recalculates.
+    void OnDataChanged() override {}
+    // The child frame of the selected equation's editor; -1 without one.
+    int FindEquationFrame() const;
+    // The key of the selector's editor frame (its form id).
+    static UINT EquationFormId(WORD nSelector);
+
+private:
+    CTPlotReportType& m_tplot;
+};
+
+// Registers the option editor with the report type.
+void InstallTPlotEditors();
