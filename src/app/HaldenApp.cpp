@@ -50,6 +50,7 @@
 #include "reports/surface/TemkinReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
+#include "reports/surface/editors/TPlotEditors.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
@@ -190,6 +191,7 @@ void CHaldenApp::GlobalSetup()
     RegisterAnalysisCondEditors();
     InstallTemkinFreundlichEditors();
     InstallBETLangmuirEditors();
+    InstallTPlotEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
