@@ -43,6 +43,7 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/MPMethodReportType.h"
+#include "reports/mesopore/editors/MPEditors.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -192,6 +193,7 @@ void CHaldenApp::GlobalSetup()
     InstallTemkinFreundlichEditors();
     InstallBETLangmuirEditors();
     InstallTPlotEditors();
+    InstallMPEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
