@@ -272,6 +272,33 @@ CReportGraphData* CTPlotReportType::PrintPlot(CReportTypeData& page, CReportMode
         NewGraph(page, pAfter, CStr(IDS_PLOT_TITLE), Formatted(IDS_X_AXIS, ThicknessLabel()),
                  Formatted(IDS_Y_AXIS, UnitText<DVolumeAds>()), pX, pY);
     graph.SetSubTitle(GetEquationName());
+    ScalePlotAxes(*pX, *pY);
+    graph.SetItemPlacement(kPlacement);
+
+    const GAD& sample = *dataSets.GetAt(0);
+    const CStr prompt = PromptOf(sample);
+    CRSGraphCurveData& curve = AddDataSetCurves(model, graph, 0, 1, 2, prompt);
+    RefreshCurve(curve, sample, 0);
+    curve.SetCaption(prompt);
+    if (m_plot.SelectFlag(4) != 0) {
+        const int n = std::min(static_cast<int>(dataSets.GetCount()), kDataSets);
+        for (int j = 1; j < n; ++j) {
+            const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
+            if (pSet == nullptr)
+                continue;
+            const CStr name = pSet->GetSampleFile().GetName();
+            CRSGraphCurveData& overlay = AddDataSetCurves(model, graph, j, 1, 2, name);
+            RefreshCurve(overlay, *pSet, j);
+            overlay.SetCaption(OverlayCaption(name, PromptOf(*pSet), false));
+        }
+    }
+    return &graph;
+}
+
+void CTPlotReportType::ScalePlotAxes(CRSGraphAxisData& x, CRSGraphAxisData& y) const
+{
+    CRSGraphAxisData* pX = &x;
+    CRSGraphAxisData* pY = &y;
     const CZVPoint& low = m_plot.AxisLimits(0);
     const CZVPoint& high = m_plot.AxisLimits(1);
     if (m_plot.SelectFlag(2) != 0) {
@@ -297,27 +324,7 @@ CReportGraphData* CTPlotReportType::PrintPlot(CReportTypeData& page, CReportMode
         pY->SetRange(Display<DVolumeAds>(low.y), Display<DVolumeAds>(high.y));
     }
     pY->SetFixedRangeFlag(0);
-    ApplyGrids(*pX, *pY);
-    graph.SetItemPlacement(kPlacement);
-
-    const GAD& sample = *dataSets.GetAt(0);
-    const CStr prompt = PromptOf(sample);
-    CRSGraphCurveData& curve = AddDataSetCurves(model, graph, 0, 1, 2, prompt);
-    RefreshCurve(curve, sample, 0);
-    curve.SetCaption(prompt);
-    if (m_plot.SelectFlag(4) != 0) {
-        const int n = std::min(static_cast<int>(dataSets.GetCount()), kDataSets);
-        for (int j = 1; j < n; ++j) {
-            const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
-            if (pSet == nullptr)
-                continue;
-            const CStr name = pSet->GetSampleFile().GetName();
-            CRSGraphCurveData& overlay = AddDataSetCurves(model, graph, j, 1, 2, name);
-            RefreshCurve(overlay, *pSet, j);
-            overlay.SetCaption(OverlayCaption(name, PromptOf(*pSet), false));
-        }
-    }
-    return &graph;
+    ApplyGrids(x, y);
 }
 
 CRSGraphCurveData& CTPlotReportType::AddDataSetCurves(CReportModel& model, CReportGraphData& graph, int k,
@@ -382,6 +389,36 @@ void CTPlotReportType::RefreshCurve(CRSGraphCurveData& curve, const GAD& dataSet
         curve.AddFillBand(b, a);
     else
         curve.GetFillBand()->SetFunction(BoundedPolynomial(SparsePolynomial(a, b)));
+}
+
+// ---- interactive graph -------------------------------------------------------------------------------------------
+
+void CTPlotReportType::SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets)
+{
+    graph.SetTitle(CStr(IDS_PLOT_TITLE));
+    graph.SetRect(SReportRect{kLeft, 0, kRight, 650}, true);
+    CRSGraphAxisData& x =
+        graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, Formatted(IDS_X_AXIS, ThicknessLabel()));
+    CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
+                                        Formatted(IDS_Y_AXIS, UnitText<DVolumeAds>()));
+    ScalePlotAxes(x, y);
+    const int n = std::min(GetCalcCount(dataSets), static_cast<int>(dataSets.GetCount()));
+    for (int i = 0; i < n; ++i) {
+        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i));
+        AddOverlayCurve(graph, model, pSet != nullptr ? PromptOf(*pSet) : CStr(), 1, 2, static_cast<WORD>(i), 1, 1,
+                        0);
+    }
+}
+
+void CTPlotReportType::RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets)
+{
+    const int n = std::min(GetCalcCount(dataSets), static_cast<int>(dataSets.GetCount()));
+    for (int i = 0; i < n; ++i) {
+        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i));
+        CRSGraphCurveData* pCurve = graph.GetCurve(static_cast<std::size_t>(i));
+        if (pSet != nullptr && pCurve != nullptr)
+            RefreshCurve(*pCurve, *pSet, i);
+    }
 }
 
 // ---- settings table --------------------------------------------------------------------------------------------

@@ -49,6 +49,7 @@
 
 class CReportParamTable;
 class CReportGraphData;
+class CRSGraphAxisData;
 class CRSGraphCurveData;
 
 // Where the total surface area comes from.
@@ -164,6 +165,13 @@ public:
     void RefreshCurve(CRSGraphCurveData& curve, const GAD& dataSet, int k);
     // The rows the interactive editor shows for data set 0.
     void AddResultRows(CReportParamTable& table, GADList& dataSets);
+    // The plot's axes from the plot options (display units) with the
+    // default grids.
+    void ScalePlotAxes(CRSGraphAxisData& x, CRSGraphAxisData& y) const;
+    // The interactive editor's graph: the plot's title and axes, a curve
+    // with its fit line per data set the framework counts.
+    void SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets);
+    void RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets);
 
     // ---- settings access ------------------------------------------------------------------------
     // Fit range low, high and the area correction factor by index 0 to 2;

@@ -151,6 +151,11 @@ int TPlotEditor::OnEditEquation(zEvent* /*pEvt*/)
 
 namespace {
 
+constexpr int kTablePane = 1;
+constexpr double kLabelFraction = 0.5;
+constexpr int kFrameWidth = 960;
+constexpr int kFrameHeight = 720;
+
 bool OpenTPlotEditor(TPlot& type, void* pParentWindow)
 {
     auto* pFrame = static_cast<CContainer*>(pParentWindow);
@@ -162,4 +167,68 @@ bool OpenTPlotEditor(TPlot& type, void* pParentWindow)
 
 } // namespace
 
-void InstallTPlotEditors() { SetTPlotEditorCreators(&OpenTPlotEditor, nullptr); }
+// ---- interactive editor ----------------------------------------------------------------------------------
+
+CTPlotInteractiveEditor::CTPlotInteractiveEditor(CTPlotReportType& type, CContainer* pFrame, GADList& dataSets)
+    : CRangeEditorBase(IDD_TPLOT_INTERACTIVE, pFrame, type, dataSets), m_tplot(type)
+{
+    CreateTablePane(kTablePane, kLabelFraction);
+    CreateRangePane(0, true);
+    ShowFitRange();
+    Recalculate(true);
+}
+
+void CTPlotInteractiveEditor::ShowFitRange()
+{
+    SetPaneRange(0, DThickness(m_tplot.GetFitRangeLow()).GetDisplayValue(),
+                 DThickness(m_tplot.GetFitRangeHigh()).GetDisplayValue());
+}
+
+void CTPlotInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
+{
+    if (nPane != 0)
+        return;
+    if (!AcceptsRange()) {
+        ShowFitRange();
+        return;
+    }
+    DThickness low;
+    DThickness high;
+    low.SetValue(dLow);
+    high.SetValue(dHigh);
+    m_tplot.SetFitRange(low.GetValue(), high.GetValue());
+    Refresh();
+    SetModified();
+}
+
+void CTPlotInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)
+{
+    if (nPane == 0)
+        m_tplot.SetupInteractiveGraph(model, graph, GetDataSets());
+}
+
+void CTPlotInteractiveEditor::FillPaneGraph(int nPane, CReportGraphData& graph)
+{
+    if (nPane == 0)
+        m_tplot.RefreshInteractiveGraph(graph, GetDataSets());
+}
+
+void CTPlotInteractiveEditor::FillResultTable(CReportParamTable& table) { m_tplot.AddResultRows(table, GetDataSets()); }
+
+bool OpenTPlotInteractiveEditor(TPlot& type, void* pParentWindow, GADList* pDataSets)
+{
+    if (pDataSets == nullptr || pParentWindow == nullptr || !CDialogTemplateSize(IDD_TPLOT_INTERACTIVE).IsValid())
+        return false;
+    auto* pFrame = dynamic_cast<CContainer*>(static_cast<CWnd*>(pParentWindow));
+    if (pFrame == nullptr) {
+        pFrame = new CContainer(nullptr);
+        if (!pFrame->Create(CRect(0, 0, kFrameWidth, kFrameHeight))) {
+            delete pFrame;
+            return false;
+        }
+    }
+    new CTPlotInteractiveEditor(type, pFrame, *pDataSets);
+    return true;
+}
+
+void InstallTPlotEditors() { SetTPlotEditorCreators(&OpenTPlotEditor, &OpenTPlotInteractiveEditor); }

@@ -7,6 +7,7 @@
 // options. Every field is disabled while the program runs for a restricted
 // user ("RestrictUser"); in the secured mode the read-only rules apply.
 #include "reports/params/editors/EquationEditors.h"
+#include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 
 class TPlot;
@@ -14,6 +15,7 @@ class CTPlotReportType;
 
 enum : UINT {
     IDD_TPLOT_OPTIONS = 11040,
+    IDD_TPLOT_INTERACTIVE = 12150,
     IDC_TPLOT_EQUATION_FIRST = 11140,
     IDC_TPLOT_EQUATION_LAST = 11145,
     IDC_TPLOT_EDIT_EQUATION = 11010,
@@ -43,5 +45,25 @@ private:
     CTPlotReportType& m_tplot;
 };
 
-// Registers the option editor with the report type.
+// The interactive editor (form 12150): the t-plot of the sample and the
+// overlays the framework counts on a graph pane whose picked range becomes
+// the fit band (from display units, not ordered), with the result table;
+// every pick recalculates at once. A read-only part or a restricted user
+// has a picked range refused.
+class CTPlotInteractiveEditor : public CRangeEditorBase {
+public:
+    CTPlotInteractiveEditor(CTPlotReportType& type, CContainer* pFrame, GADList& dataSets);
+    void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;
+    void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
+    void FillPaneGraph(int nPane, CReportGraphData& graph) override;
+    void FillResultTable(CReportParamTable& table) override;
+
+private:
+    void ShowFitRange();
+    CTPlotReportType& m_tplot;
+};
+
+bool OpenTPlotInteractiveEditor(TPlot& type, void* pParentWindow, GADList* pDataSets);
+
+// Registers the option and interactive editors with the report type.
 void InstallTPlotEditors();
