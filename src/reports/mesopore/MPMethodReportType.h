@@ -165,6 +165,12 @@ public:
     CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
     CReportDataItemBase* PrintPlot(int nPlot, CReportTypeData& page, CReportModel& model, GADList& dataSets,
                                    CReportDataItemBase* pAfter);
+    // The settings listing of the options report.
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                      bool bShow) override;
+    bool HasOptions() const override { return true; }
+    // The name of a plot kind (as the sub-report list shows it).
+    static CStr PlotKindName(int nKind);
     // The title of a column kind; empty for a kind without data.
     static CStr ColumnTitle(WORD nKind);
     // The text of a kind-8 cell: "%0.3f - %7.3f".

@@ -376,3 +376,56 @@ CReportDataItemBase* CMPMethodReportType::PrintPlot(int nPlot, CReportTypeData& 
     }
     return &graph;
 }
+
+// ---- settings listing ----------------------------------------------------------------------------------------
+
+CStr CMPMethodReportType::PlotKindName(int nKind)
+{
+    static constexpr UINT kNames[4] = {7411, 7412, 7413, 7414};
+    if (nKind < 2 || nKind > 5)
+        return CStr();
+    CStr name(kNames[nKind - 2]);
+    if (nKind == 3 || nKind == 5)
+        name = reportprint::Formatted(kNames[nKind - 2], UnitLabel(BJHPoreDim_T::Instance()));
+    return name;
+}
+
+CReportDataItemBase* CMPMethodReportType::PrintOptions(CReportTypeData& page, CReportModel& model,
+                                                       CReportDataItemBase* pAfter, bool bShow)
+{
+    constexpr UINT IDS_YES = 3700;
+    constexpr UINT IDS_NO = 3701;
+    constexpr UINT IDS_COLUMN_LABEL = 8071;
+    constexpr UINT IDS_COLUMN_KIND = 7420;
+    constexpr UINT IDS_FIRST_COLUMN = 7427;
+    constexpr UINT IDS_SECOND_COLUMN = 7417;
+    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_REPORT_NAME), kLeft, kRight, model);
+    GetSelectedEquation().AddParameterRows(table);
+    table.AddBlankRow();
+    for (std::size_t w = 0; w < 5; ++w) {
+        const CStr label = w == 0 ? CStr(IDS_TABULAR) : PlotKindName(m_aPlots[w - 1].m_nPlotKind);
+        table.AddRow(label, CStr(m_aEnable[w] != 0 ? IDS_YES : IDS_NO));
+    }
+    CReportDataItemBase* pLast = &table.GetTableData();
+    if (m_aEnable[0] != 0) {
+        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR), kLeft, kRight, model);
+        columns.AddRow(CStr(IDS_COLUMN_LABEL), CStr(IDS_FIRST_COLUMN));
+        columns.AddRow(CStr(IDS_COLUMN_LABEL + 1), CStr(IDS_SECOND_COLUMN));
+        for (WORD i = 2; i < 6; ++i) {
+            const WORD kind = m_Columns.GetColumn(i).GetKindWord();
+            columns.AddRow(CStr(IDS_COLUMN_LABEL + i), kind <= 6 ? CStr(IDS_COLUMN_KIND + kind) : CStr());
+        }
+        pLast = &columns.GetTableData();
+    }
+    static const CUnitsType* const kYTypes[4] = {&Volume_T::Instance(), &DifferentialVolume_T::Instance(),
+                                                 &SurfaceArea_T::Instance(), &DifferentialArea_T::Instance()};
+    for (std::size_t j = 0; j < m_aPlots.size(); ++j) {
+        if (m_aEnable[j + 1] == 0)
+            continue;
+        const MPPlotData& plot = m_aPlots[j];
+        pLast = plot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(SmallLength_T::Instance()),
+                                      CUnitList(*kYTypes[PlotType(plot.m_nPlotKind)]), PlotKindName(plot.m_nPlotKind),
+                                      true, false, bShow);
+    }
+    return pLast;
+}

@@ -504,3 +504,20 @@ TEST(MPPrint, AChainShorterThanOneIntervalPrintsTheNote)
     ASSERT_NE(pText, nullptr);
     EXPECT_EQ(pText->GetText(), CStr(7416u));
 }
+
+TEST(MPPrint, SettingsListingNamesTheSubReportsAndColumns)
+{
+    auto type = NewMP();
+    type->m_aEnable = {1, 0, 1, 0, 0, 0};
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"Options"));
+    ASSERT_NE(type->PrintOptions(page, model, nullptr, true), nullptr);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < page.GetItemCount(); ++i)
+        if (const auto* pTable = dynamic_cast<const CReportTableData*>(page.GetItem(i)))
+            for (const std::string& t : Texts(pTable->GetInfo(0)->m_pColumn))
+                labels.push_back(t);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), CStr(7410u).ToUtf8()), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), CStr(8073u).ToUtf8()), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), CMPMethodReportType::PlotKindName(3).ToUtf8()), labels.end());
+}

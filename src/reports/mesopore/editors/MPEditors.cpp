@@ -20,7 +20,6 @@
 namespace {
 
 constexpr UINT IDS_TABULAR = 7410;
-constexpr UINT IDS_PLOT_NAMES[4] = {7411, 7412, 7413, 7414};
 constexpr UINT IDS_COLUMN_KIND = 7420;
 constexpr UINT IDS_OVERLAY_KIND = 7430;
 constexpr int kKindNameLength = 31;
@@ -102,12 +101,8 @@ void CMPEditor::FillList()
         const int kind = m_type.m_aPlots[static_cast<std::size_t>(i)].m_nPlotKind;
         if (kind < 2 || kind > 5)
             continue;
-        CStr name(IDS_PLOT_NAMES[kind - 2]);
-        if (kind == 3 || kind == 5)
-            name = FormatToStr(MakeFormat(name) % CBaseUnits::Instance().GetUnitLabel(
-                                                     CUnitList(BJHPoreDim_T::Instance()), 1));
         // The entry's data is its enable word, whatever entries are missing.
-        n = m_pList->AddItem(name, i + 1, false);
+        n = m_pList->AddItem(CMPMethodReportType::PlotKindName(kind), i + 1, false);
         m_pList->MarkItem(n, m_type.m_aEnable[static_cast<std::size_t>(i + 1)] != 0);
     }
     if (nSelected >= 0)
