@@ -46,12 +46,16 @@
 #include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
+#include "reports/mesopore/MPMethodReportType.h"
+#include "reports/mesopore/editors/MPEditors.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
+#include "reports/surface/TPlotReportType.h"
 #include "reports/surface/TemkinReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
+#include "reports/surface/editors/TPlotEditors.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
@@ -194,6 +198,8 @@ void CHaldenApp::GlobalSetup()
     InstallBETLangmuirEditors();
     InstallAlphaSEditors();
     InstallBJHEditors();
+    InstallTPlotEditors();
+    InstallMPEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
@@ -253,6 +259,8 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
         RegisterTemkinReportType();
     RegisterAlphaSReportType();
+    RegisterTPlotReportType();
+    RegisterMPMethodReportType();
     RegisterFPlotReportType();
     InstallFPlotEditor();
     RegisterOptionsReportType();

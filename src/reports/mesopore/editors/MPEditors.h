@@ -1,0 +1,133 @@
+#pragma once
+// The option editors of the MP-method report: CMPEditor (form 11035) with
+// the thickness curve, the sub-report list (each entry carries the index of
+// its enable word, so that a toggle reaches its own word) and the buttons
+// that open the curve's editor, the report-pressures dialog and the
+// selected sub-report's editor in child frames of the editor's container;
+// CMPColumnEditor (11037) with the kinds of columns 3 to 6; CMPPlotEditor
+// (11042) with one plot's drawing checks, kind, overlay and axis ranges.
+// Every field is disabled while the program runs for a restricted user
+// ("RestrictUser"); in the secured mode the read-only rules apply.
+#include <array>
+#include <vector>
+
+#include "reports/mesopore/PoreColumns.h"
+#include "reports/params/editors/EquationEditors.h"
+#include "ui/Editor.h"
+
+class CContainer;
+class CMPMethod;
+class CMPMethodReportType;
+class MPPlotData;
+class CZVCheckField;
+class CZVCheckListBoxField;
+class CZVField;
+template <class T>
+class CZVComboBoxTypedField;
+template <class T>
+class CZVNumericEditField;
+struct zEvent;
+
+enum : UINT {
+    IDD_MP_OPTIONS = 11035,
+    IDD_MP_COLUMNS = 11037,
+    IDD_MP_PLOT = 11042,
+    IDC_MP_HALSEY = 11140,
+    IDC_MP_HARKINS = 11141,
+    IDC_MP_CURVE = 11010,
+    IDC_MP_PRESSURES = 11020,
+    IDC_MP_OPEN = 11011,
+    IDC_MP_LIST = 11007,
+    IDC_MP_COLUMN_BASE = 11021,
+    IDC_MP_LINE = 11030,
+    IDC_MP_MARKERS = 11031,
+    IDC_MP_KIND = 11063,
+    IDC_MP_OVERLAY = 11050,
+    IDC_MP_AUTO_X = 11032,
+    IDC_MP_AUTO_Y = 11033,
+    IDC_MP_X_MIN = 11034,
+    IDC_MP_X_MAX = 11035,
+    IDC_MP_Y_MIN = 11036,
+    IDC_MP_Y_MAX = 11037,
+    IDC_MP_Y_UNIT = 11052,
+};
+
+// What the three editors share: their fields and the finishing steps.
+class CMPEditorBase : public CZVIEditor {
+public:
+    CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportType& type);
+    CMPMethodReportType& GetReportType() const { return m_type; }
+
+protected:
+    template <class F>
+    F* Add(F* pField)
+    {
+        AddField(pField);
+        DisableFieldWhenReadOnly(pField, true, true);
+        m_fields.push_back(pField);
+        return pField;
+    }
+    void Finish();
+    // Whether option key 9 is on and the settings' file lies in the folder
+    // of the current data location: the sub-report checks and the columns
+    // are then locked.
+    bool IsLocked() const;
+
+    CMPMethodReportType& m_type;
+    std::vector<CZVField*> m_fields;
+};
+
+class CMPEditor : public CMPEditorBase, public IParamEditorParent {
+public:
+    CMPEditor(CMPMethodReportType& type, CContainer* pFrame);
+    // Empties and refills the sub-report list, keeping the selection.
+    void FillList();
+    int OnCheck(zEvent* pEvt);
+    int OnOpen(zEvent* pEvt);
+    int OnCurve(zEvent* pEvt);
+    int OnPressures(zEvent* pEvt);
+    void OnDataChanged() override {}
+    // Opens the editor of sub-report s (0 the columns, 1 to 4 a plot).
+    void OpenSubReportEditor(int s);
+    CZVCheckListBoxField* GetList() const { return m_pList; }
+
+private:
+    CZVCheckListBoxField* m_pList = nullptr;
+    bool m_bFilling = false;
+};
+
+class CMPColumnEditor : public CMPEditorBase {
+public:
+    CMPColumnEditor(CMPMethodReportType& type, CContainer* pFrame);
+    int OnSelect(zEvent* pEvt);
+    // Refills the four combos with the seven kind names.
+    void FillCombos();
+    int GetKindOf(int nColumn) const { return m_aKinds[static_cast<std::size_t>(nColumn - 2)]; }
+
+private:
+    std::array<int, 4> m_aKinds{};
+    std::array<CZVComboBoxTypedField<int>*, 4> m_aCombos{};
+};
+
+class CMPPlotEditor : public CMPEditorBase {
+public:
+    CMPPlotEditor(CMPMethodReportType& type, int nPlot, CMPEditor* pMain, CContainer* pFrame);
+    int OnDrawCheck(zEvent* pEvt);
+    int OnKind(zEvent* pEvt);
+    // The overlay candidates of the plot kind, in list order.
+    static std::vector<int> OverlayChoices(int nKind);
+    void FillOverlays();
+    int GetPlotIndex() const { return m_nPlot; }
+
+private:
+    MPPlotData& m_plot;
+    int m_nPlot;
+    CMPEditor* m_pMain;
+    CZVCheckField* m_pLine = nullptr;
+    CZVCheckField* m_pMarkers = nullptr;
+    CZVComboBoxTypedField<int>* m_pKind = nullptr;
+    CZVComboBoxTypedField<MPOverlayEnum>* m_pOverlay = nullptr;
+};
+
+// Registers the option editor with the report type.
+void InstallMPEditors();

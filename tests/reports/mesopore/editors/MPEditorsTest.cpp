@@ -1,0 +1,184 @@
+// The MP-method editors in child frames of their own: the sub-report list
+// toggles the enable word each entry carries, a stored curve choice without
+// a button becomes Halsey, the list's button opens the column and plot
+// editors once each, the plot editor offers the imported distributions
+// only over volume plots, keeps its overlay apart from its kind and one of
+// its two drawings on; pictures of the three forms.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <memory>
+
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/BaseUnits.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Frame.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/mesopore/MPMethodReportType.h"
+#include "reports/mesopore/editors/MPEditors.h"
+#include "ui/Container.h"
+#include "ui/ZVCheckListBoxField.h"
+
+using namespace anltest;
+
+namespace {
+
+class MPEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        std::setlocale(LC_ALL, "C");
+        CBaseUnits::Instance().ResetToDefaults();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        InstallMPEditors();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        m_App.m_pMainWnd = nullptr;
+        CBaseUnits::Instance().ResetToDefaults();
+    }
+    static CContainer* NewFrame(int nWidth = 640, int nHeight = 420)
+    {
+        auto* pFrame = new CContainer(nullptr);
+        if (!pFrame->Create(CRect(10, 10, 10 + nWidth, 10 + nHeight)))
+            return nullptr;
+        platform::PumpMessages();
+        return pFrame;
+    }
+    static bool Checked(CWnd* pView, UINT nID)
+    {
+        auto* pButton = dynamic_cast<CButton*>(pView->GetDlgItem(static_cast<int>(nID)));
+        return pButton != nullptr && pButton->GetCheck() == 1;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    std::unique_ptr<CMPMethod> m_pType = std::make_unique<CMPMethod>(nullptr, CFileSpec(), 3, *FindReportKind(RC_MP));
+};
+
+TEST_F(MPEditorTest, TheListTogglesTheWordOfEachEntry)
+{
+    m_pType->m_nEquation = 3;
+    // Plot 2 has no entry: the entries after it still reach their words.
+    m_pType->m_aPlots[1].m_nPlotKind = 6;
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_nEquation, 0);
+    EXPECT_TRUE(Checked(pEditor, IDC_MP_HALSEY));
+    CZVCheckListBoxField* pList = pEditor->GetList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->GetItemCount(), 4);
+    EXPECT_TRUE(pList->IsChecked(0));
+    EXPECT_EQ(pList->GetItemData(2), 3);
+    pList->CheckItem(2, true);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_aEnable[3], 1);
+    EXPECT_EQ(m_pType->m_aEnable[2], 0);
+    pList->CheckItem(0, false);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_aEnable[0], 0);
+    SaveShot(pFrame, "MPEditor.png");
+}
+
+TEST_F(MPEditorTest, TheButtonOpensEachSubReportEditorOnce)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    pEditor->OpenSubReportEditor(0);
+    pEditor->OpenSubReportEditor(0);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    CContainer* pColumns = pFrame->GetChildFrame(0);
+    ASSERT_NE(pColumns, nullptr);
+    ASSERT_FALSE(pColumns->GetEditors().empty());
+    auto* pColumnEditor = dynamic_cast<CMPColumnEditor*>(pColumns->GetEditors().front());
+    ASSERT_NE(pColumnEditor, nullptr);
+    EXPECT_EQ(pColumnEditor->GetKindOf(2), 1);
+    ASSERT_TRUE(platform::test::ChooseListEntry(pColumnEditor, IDC_MP_COLUMN_BASE + 3, 6));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_Columns.GetColumn(3).GetKindWord(), 6);
+    SaveShot(pColumns, "MPColumnEditor.png");
+
+    pEditor->OpenSubReportEditor(1);
+    pEditor->OpenSubReportEditor(2);
+    pEditor->OpenSubReportEditor(1);
+    platform::PumpMessages();
+    EXPECT_EQ(pFrame->GetChildFrameCount(), 3);
+    pEditor->OpenSubReportEditor(7);
+    EXPECT_EQ(pFrame->GetChildFrameCount(), 3);
+}
+
+TEST_F(MPEditorTest, OverlayChoicesOfEachKind)
+{
+    for (int kind : {2, 3}) {
+        const auto choices = CMPPlotEditor::OverlayChoices(kind);
+        EXPECT_NE(std::find(choices.begin(), choices.end(), 6), choices.end()) << kind;
+        EXPECT_EQ(std::find(choices.begin(), choices.end(), kind), choices.end()) << kind;
+    }
+    for (int kind : {4, 5}) {
+        const auto choices = CMPPlotEditor::OverlayChoices(kind);
+        EXPECT_EQ(std::find(choices.begin(), choices.end(), 6), choices.end()) << kind;
+    }
+    EXPECT_EQ(CMPPlotEditor::OverlayChoices(2), (std::vector<int>{0, 1, 6, 3, 4, 5}));
+}
+
+TEST_F(MPEditorTest, ThePlotEditorKeepsOneDrawingAndItsOverlayApart)
+{
+    m_pType->m_aPlots[0].m_nOverlay = static_cast<MPOverlayEnum>(3);
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pMain = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    pMain->OpenSubReportEditor(1);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    CContainer* pChild = pFrame->GetChildFrame(0);
+    auto* pPlot = dynamic_cast<CMPPlotEditor*>(pChild->GetEditors().front());
+    ASSERT_NE(pPlot, nullptr);
+    MPPlotData& plot = m_pType->m_aPlots[0];
+    ASSERT_EQ(plot.SelectFlag(0), 1);
+    ASSERT_EQ(plot.SelectFlag(1), 1);
+    ASSERT_TRUE(platform::test::ClickControl(pPlot, IDC_MP_LINE));
+    platform::PumpMessages();
+    EXPECT_EQ(plot.SelectFlag(0), 0);
+    ASSERT_TRUE(platform::test::ClickControl(pPlot, IDC_MP_MARKERS));
+    platform::PumpMessages();
+    // The second drawing cleared sets the first again.
+    EXPECT_EQ(plot.SelectFlag(1), 0);
+    EXPECT_EQ(plot.SelectFlag(0), 1);
+    EXPECT_TRUE(Checked(pPlot, IDC_MP_LINE));
+    SaveShot(pChild, "MPPlotEditor.png");
+
+    // The kind of the overlay: the overlay becomes none; the list renames
+    // the entry.
+    ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, IDC_MP_KIND, 1));
+    platform::PumpMessages();
+    EXPECT_EQ(plot.m_nPlotKind, 3);
+    EXPECT_EQ(static_cast<int>(plot.m_nOverlay), 0);
+    EXPECT_NE(pMain->GetList()->GetItemText(1), CStr(7411u));
+}
+
+TEST_F(MPEditorTest, TheReportTypeOpensItsEditor)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(m_pType->Edit(pFrame));
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The t-plot option editor in a child frame of its own: the entered area
+// follows its radio button, a stored area source without a button becomes
+// the BET area, the equation button opens one child frame per equation and
+// shows it again, the plot check rules its fields, and a picture of the
+// form.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Frame.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/surface/TPlotReportType.h"
+#include "reports/surface/editors/TPlotEditors.h"
+#include "ui/Container.h"
+#include "ui/ZVRadioField.h"
+#include "reports/framework/GAD.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportTableBuilders.h"
+#include "support/SurfaceAreaTestSupport.h"
+#include <algorithm>
+#include "SurfaceEditorTest.h"
+
+using namespace anltest;
+
+namespace {
+
+class TPlotEditorTest : public CSurfaceEditorTest {
+protected:
+    void SetUp() override
+    {
+        CSurfaceEditorTest::SetUp();
+        InstallTPlotEditors();
+    }
+    static CContainer* NewFrame() { return CSurfaceEditorTest::NewFrame(700, 560); }
+
+    std::unique_ptr<TPlot> m_pType = std::make_unique<TPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TPLOT));
+};
+
+TEST_F(TPlotEditorTest, TheEnteredAreaFollowsItsRadioButton)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new TPlotEditor(IDD_TPLOT_OPTIONS, *m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_FALSE(Enabled(pEditor, IDC_TPLOT_ENTERED_AREA));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_AREA_LAST));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetAreaSource(), TPLOT_AREA_ENTERED);
+    EXPECT_TRUE(Enabled(pEditor, IDC_TPLOT_ENTERED_AREA));
+    SaveShot(pFrame, "TPlotEditor.png");
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_AREA_FIRST + 1));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetAreaSource(), TPLOT_AREA_LANGMUIR);
+    EXPECT_FALSE(Enabled(pEditor, IDC_TPLOT_ENTERED_AREA));
+
+    // The plot check rules the overlay and automatic checks and the ranges.
+    m_pType->PlotOptions().SelectFlag(2) = 0;
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_FIT_PLOT));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetPlotFlag(), 0);
+    for (UINT nID : {IDC_FIT_PLOT_OVERLAYS, IDC_FIT_PLOT_AUTO_X, IDC_FIT_PLOT_AUTO_Y, IDC_FIT_PLOT_X_MIN})
+        EXPECT_FALSE(Enabled(pEditor, nID)) << nID;
+}
+
+TEST_F(TPlotEditorTest, AStoredSourceWithoutAButtonIsTheBETArea)
+{
+    m_pType->AreaSource() = 7;
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new TPlotEditor(IDD_TPLOT_OPTIONS, *m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetAreaSource(), TPLOT_AREA_BET);
+    auto* pButton = dynamic_cast<CButton*>(pEditor->GetDlgItem(IDC_TPLOT_AREA_FIRST));
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_EQ(pButton->GetCheck(), 1);
+    EXPECT_FALSE(Enabled(pEditor, IDC_TPLOT_ENTERED_AREA));
+}
+
+TEST_F(TPlotEditorTest, TheEquationButtonShowsTheOpenFrameAgain)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new TPlotEditor(IDD_TPLOT_OPTIONS, *m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_EQ(pEditor->FindEquationFrame(), -1);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_EDIT_EQUATION));
+    platform::PumpMessages();
+    const int nFrames = pFrame->GetChildFrameCount();
+    EXPECT_EQ(nFrames, 1);
+    EXPECT_GE(pEditor->FindEquationFrame(), 0);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_EDIT_EQUATION));
+    platform::PumpMessages();
+    EXPECT_EQ(pFrame->GetChildFrameCount(), nFrames);
+    // Another equation gets a frame of its own.
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_EQUATION_FIRST));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetSelector(), Equation::HALSEY);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_TPLOT_EDIT_EQUATION));
+    platform::PumpMessages();
+    EXPECT_EQ(pFrame->GetChildFrameCount(), nFrames + 1);
+}
+
+TEST_F(TPlotEditorTest, TheReportTypeOpensItsEditor)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(m_pType->Edit(pFrame));
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+}
+
+} // namespace
+
+// ---- the interactive editor ----
+
+namespace {
+
+class TPlotInteractiveTest : public CSurfaceEditorTest {
+protected:
+    void SetUp() override
+    {
+        CSurfaceEditorTest::SetUp();
+        InstallTPlotEditors();
+    }
+    static CStr TableText(CRangeEditorBase* pEditor)
+    {
+        CStr all;
+        if (CReportParamTable* pTable = pEditor->GetTable())
+            for (const CStr& t : pTable->GetValueColumn().GetTexts())
+                all = CStr::Concat(all, t);
+        return all;
+    }
+
+    halden::test::CPointSample m_sample{u"/data/mcm41.smp", u"MCM-41"};
+    GADList m_sets;
+    std::unique_ptr<TPlot> m_pType = std::make_unique<TPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TPLOT));
+};
+
+TEST_F(TPlotInteractiveTest, DraggingTheBandRecalculatesAtOnce)
+{
+    const halden::test::CSmallLengthUnit angstrom(1);
+    GAD* pSet = halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &m_sample);
+    pSet->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    m_sets.Append(pSet);
+    m_pType->AreaSource() = TPLOT_AREA_ENTERED;
+    m_pType->SetEnteredArea(358.718);
+    CContainer* pFrame = CSurfaceEditorTest::NewFrame(950, 710);
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(m_pType->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
+    ASSERT_FALSE(pFrame->GetEditors().empty());
+    auto* pEditor = dynamic_cast<CTPlotInteractiveEditor*>(pFrame->GetEditors().front());
+    ASSERT_NE(pEditor, nullptr);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    const STPlotResult& r = m_pType->GetResult(0);
+    EXPECT_EQ(r.nUsed, 9);
+    EXPECT_NEAR(r.dExternalArea, 339.807, 5e-4);
+    CReportGraphData* pGraph = pEditor->GetPaneGraph(0);
+    ASSERT_NE(pGraph, nullptr);
+    ASSERT_EQ(pGraph->GetCurveCount(), 1u);
+    SaveShot(pFrame, "TPlotInteractiveEditor.png");
+
+    pEditor->SetModified(false);
+    const CStr before = TableText(pEditor);
+    pEditor->RangeChanged(0, true, 4.0, 6.0);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetFitRangeLow(), 4.0);
+    EXPECT_EQ(m_pType->GetFitRangeHigh(), 6.0);
+    EXPECT_TRUE(pEditor->IsModified());
+    EXPECT_NE(TableText(pEditor), before);
+    const std::vector<double> x = pGraph->GetCurve(0)->GetXDataSet()->GetNumbers();
+    ASSERT_FALSE(x.empty());
+    EXPECT_GE(*std::min_element(x.begin(), x.end()), 4.0);
+    EXPECT_LE(*std::max_element(x.begin(), x.end()), 6.0);
+    EXPECT_EQ(x.size(), r.nUsed);
+    SaveShot(pFrame, "TPlotInteractiveEditorPicked.png");
+}
+
+} // namespace
