@@ -42,6 +42,7 @@
 #include "reports/listing/editors/ListingEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
+#include "reports/mesopore/HKReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -240,6 +241,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterBETReportType();
     RegisterLangmuirReportType();
     RegisterBJHReportTypes();
+    RegisterHKReportType();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)
