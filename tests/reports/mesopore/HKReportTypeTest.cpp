@@ -122,12 +122,15 @@ TEST(HKReportType, DefaultsAndRecordRoundTrip)
     EXPECT_EQ(static_cast<WORD>(u->GetPlot(1).m_nOverlay), 5);
     EXPECT_EQ(u->GetPhysParams().GetSelectedAdsorbent(), 4);
     EXPECT_EQ(Bytes(*u), bytes);
+    halden::test::OfferFuzzSeed("hk_record_v5", bytes);
 }
 
 TEST(HKReportType, OlderVersionsAndPlotKindRepair)
 {
     auto t = NewHK();
     // Version 3: plot words 2 and 7 give kinds 3 and 2.
+    halden::test::OfferFuzzSeed("hk_record_v3", OlderRecord(*t, 3, {0, 0, 2, 7}));
+    halden::test::OfferFuzzSeed("hk_record_v2", OlderRecord(*t, 2));
     ASSERT_TRUE(Read(*t, OlderRecord(*t, 3, {0, 0, 2, 7})));
     EXPECT_EQ(t->GetPlot(0).m_nPlotKind, 3);
     EXPECT_EQ(t->GetPlot(1).m_nPlotKind, 2);
@@ -172,6 +175,7 @@ TEST(HKReportType, ImportOfAnOlderFile)
     record[156 + 47] = 1;
     record[43] = 1;
     const CPhysParameter templateRow = t->GetPhysParams().GetAdsorbateTable().GetDefault();
+    halden::test::OfferFuzzSeed("hk_record_sm", std::string(record.begin(), record.end()));
     t->ImportOldSettings2(record.data(), record.size());
     EXPECT_EQ(t->GetColumns().GetColumn(0).GetKindWord(), 2);
     EXPECT_EQ(t->GetColumns().GetColumn(1).GetKindWord(), 1);
