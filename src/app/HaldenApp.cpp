@@ -48,6 +48,7 @@
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TemkinReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
+#include "reports/mesopore/editors/HKEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 #include "reports/model/ExportOpts.h"
@@ -189,6 +190,7 @@ void CHaldenApp::GlobalSetup()
     RegisterAnalysisCondEditors();
     InstallTemkinFreundlichEditors();
     InstallBETLangmuirEditors();
+    InstallHKEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });

@@ -116,6 +116,8 @@ public:
     WORD* GetIPSourceAddress() { return &m_nIPSource; }
     WORD* GetPoreModelAddress() { return &m_nPoreModel; }
     double* GetEnteredIPAddress() { return &m_dEnteredIP; }
+    WORD* GetChengYangAddress() { return &m_nChengYang; }
+    WORD* GetSmoothedAddress() { return &m_nSmoothed; }
     WORD GetFlag(int i) const { return i >= 0 && i < 4 ? m_aFlags[static_cast<std::size_t>(i)] : 0; }
     void SetFlag(int i, WORD w)
     {

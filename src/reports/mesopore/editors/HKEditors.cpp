@@ -1,0 +1,358 @@
+#include "reports/mesopore/editors/HKEditors.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <system_error>
+
+#include "core/DataLocation.h"
+#include "core/OptionKeys.h"
+#include "core/UnitList.h"
+#include "core/UnitTables.h"
+#include "reports/mesopore/HKReportType.h"
+#include "storage/FileSubsystem.h"
+#include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
+#include "ui/ZVButtonField.h"
+#include "ui/ZVCheckField.h"
+#include "ui/ZVCheckListBoxField.h"
+#include "ui/ZVComboBoxField.h"
+#include "ui/ZVNumericEditField.h"
+#include "ui/ZVRadioField.h"
+#include "ui/ZVStaticField.h"
+
+namespace {
+
+bool RestrictedUser()
+{
+    const CFileSubsystem* pFiles = GetFileSubsystem();
+    return pFiles != nullptr && pFiles->IsRestrictUser() != 0;
+}
+
+// The folder of a path with links, "." and ".." resolved and no trailing
+// separator, so that two spellings of one folder compare equal.
+std::filesystem::path CanonicalFolder(const std::u16string& folder)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(folder), ec);
+    if (ec)
+        p = std::filesystem::path(folder).lexically_normal();
+    while (p.has_relative_path() && p.filename().empty())
+        p = p.parent_path();
+    return p;
+}
+
+// A number field; format kind 1 shows the exponent form.
+CZVNumericEditField<double>* Number(UINT nID, double* pValue, int nWidth, int nDecimals, const CUnitList& units,
+                                    double dLower, double dUpper, int nKind = 0)
+{
+    auto* pField = new CZVNumericEditField<double>(nID, pValue, nWidth, nDecimals, nKind, 0, 0, units);
+    pField->SetLimits(dLower, dUpper);
+    return pField;
+}
+
+} // namespace
+
+// ---- HKAdsOptionsEditor ------------------------------------------------------------------------
+
+HKAdsOptionsEditor::HKAdsOptionsEditor(CWnd* pParent, CHKPhysicalParams& params, bool bComputed, bool bReadOnly)
+    : CZVFormDialog(IDD_HK_PARAMETERS, pParent), m_session(params, bComputed, bReadOnly)
+{
+    using namespace NHKEditor;
+    m_pSolids = new CZVComboBoxField(IDC_HK_SOLID_LIST);
+    if (AddField(m_pSolids) != m_pSolids) {
+        delete m_pSolids;
+        m_pSolids = nullptr;
+    }
+    CPhysParameter& solid = m_session.Adsorbent();
+    CPhysParameter& gas = m_session.Adsorbate();
+    AddNumber(IDC_HK_SOLID_D, &solid.m_dDiameter, kMinDiameter, kMaxDiameter, false, true);
+    AddNumber(IDC_HK_SOLID_SIGMA, &solid.m_dSecondLength, kMinSigma, kMaxSigma, false, true);
+    AddNumber(IDC_HK_SOLID_ALPHA, &solid.m_dPolarizability, kMinPolarizability, kMaxPolarizability, true, false);
+    AddNumber(IDC_HK_SOLID_CHI, &solid.m_dSusceptibility, kMinSusceptibility, kMaxSusceptibility, true, false);
+    AddNumber(IDC_HK_SOLID_NS, &solid.m_dDensity, kMinSurfaceDensity, kMaxSurfaceDensity, true, false);
+    m_pGases = new CZVComboBoxField(IDC_HK_GAS_LIST);
+    if (AddField(m_pGases) != m_pGases) {
+        delete m_pGases;
+        m_pGases = nullptr;
+    }
+    AddNumber(IDC_HK_GAS_D, &gas.m_dDiameter, kMinDiameter, kMaxDiameter, false, true);
+    AddNumber(IDC_HK_GAS_SIGMA, &gas.m_dSecondLength, kMinSigma, kMaxSigma, false, true);
+    AddNumber(IDC_HK_GAS_ALPHA, &gas.m_dPolarizability, kMinPolarizability, kMaxPolarizability, true, false);
+    AddNumber(IDC_HK_GAS_CHI, &gas.m_dSusceptibility, kMinSusceptibility, kMaxSusceptibility, true, false);
+    AddNumber(IDC_HK_GAS_NS, &gas.m_dDensity, kMinSurfaceDensity, kMaxSurfaceDensity, true, false);
+    if (m_pSolids)
+        m_pSolids->AddHandler<EVT_SELCHANGE>(this, &HKAdsOptionsEditor::OnAdsorbentChosen, IDC_HK_SOLID_LIST,
+                                             IDC_HK_SOLID_LIST);
+    if (m_pGases)
+        m_pGases->AddHandler<EVT_SELCHANGE>(this, &HKAdsOptionsEditor::OnAdsorbateChosen, IDC_HK_GAS_LIST,
+                                            IDC_HK_GAS_LIST);
+}
+
+HKAdsOptionsEditor::~HKAdsOptionsEditor() = default;
+
+void HKAdsOptionsEditor::AddNumber(UINT nID, double* pValue, double dLower, double dUpper, bool bDispersion,
+                                   bool bLength)
+{
+    // Lengths in the display length unit with 3 decimals; the small
+    // dispersion quantities as stored, in exponent form.
+    auto* pField = bLength ? Number(nID, pValue, 7, 3, CUnitList(SmallLength_T::Instance()), dLower, dUpper)
+                           : Number(nID, pValue, 10, 3, CUnitList(), dLower, dUpper, 1);
+    if (AddField(pField) != pField) {
+        delete pField;
+        return;
+    }
+    if (bDispersion ? !m_session.DispersionEnabled() : !m_session.SelectionEnabled())
+        pField->Enable(false);
+    m_fields.push_back(pField);
+}
+
+CZVField* HKAdsOptionsEditor::GetField(UINT nID) const
+{
+    if (m_pSolids && nID == IDC_HK_SOLID_LIST)
+        return m_pSolids;
+    if (m_pGases && nID == IDC_HK_GAS_LIST)
+        return m_pGases;
+    for (CZVField* pField : m_fields)
+        if (pField->GetID() == nID)
+            return pField;
+    return nullptr;
+}
+
+BOOL HKAdsOptionsEditor::OnInitDialog()
+{
+    const BOOL bResult = CZVFormDialog::OnInitDialog();
+    if (m_pSolids) {
+        m_pSolids->ResetContent();
+        const std::vector<CStr> names = m_session.AdsorbentNames();
+        const std::vector<int> rows = m_session.AdsorbentRows();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const int line = m_pSolids->AddString(names[i]);
+            m_pSolids->SetItemData(line, rows[i]);
+            if (rows[i] == m_session.GetAdsorbentRow())
+                m_pSolids->SetSelection(line, true);
+        }
+        m_pSolids->Enable(m_session.SelectionEnabled());
+    }
+    if (m_pGases) {
+        m_pGases->ResetContent();
+        for (const CStr& name : m_session.AdsorbateNames())
+            m_pGases->AddString(name);
+        m_pGases->SelectString(m_session.Adsorbate().m_strName, true);
+        m_pGases->Enable(m_session.SelectionEnabled());
+    }
+    for (CZVField* pField : m_fields)
+        pField->UpdateFromValue();
+    return bResult;
+}
+
+int HKAdsOptionsEditor::OnAdsorbentChosen(zEvent* /*pEvt*/)
+{
+    if (!m_pSolids)
+        return 0;
+    const int line = m_pSolids->GetSelection();
+    if (line >= 0)
+        m_session.ChooseAdsorbent(static_cast<int>(m_pSolids->GetItemData(line)));
+    for (CZVField* pField : m_fields)
+        pField->UpdateFromValue();
+    return 0;
+}
+
+int HKAdsOptionsEditor::OnAdsorbateChosen(zEvent* /*pEvt*/)
+{
+    if (!m_pGases)
+        return 0;
+    const int line = m_pGases->GetSelection();
+    if (line >= 0)
+        m_session.ChooseAdsorbate(m_pGases->GetItemText(line));
+    for (CZVField* pField : m_fields)
+        pField->UpdateFromValue();
+    return 0;
+}
+
+bool HKAdsOptionsEditor::QueryOK()
+{
+    for (CZVField* pField : m_fields)
+        if (pField->IsEnabled())
+            pField->Commit();
+    return m_session.Accept() || !m_session.SelectionEnabled();
+}
+
+// ---- CHKEditor ---------------------------------------------------------------------------------
+
+template <class F>
+F* CHKEditor::Add(F* pField)
+{
+    if (pField == nullptr || GetDlgItem(static_cast<int>(pField->GetID())) == nullptr || AddField(pField) != pField) {
+        delete pField;
+        return nullptr;
+    }
+    m_fields.push_back(pField);
+    return pField;
+}
+
+CHKEditor::CHKEditor(CContainer* pFrame, CHKReportType& type, UINT nFormId)
+    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+{
+    SnapshotObject();
+    // A stored source the group does not have shows, and is stored, as 0.
+    NHKEditor::NormalizeSource(type);
+    auto* pSource = Add(CZVRadioField::Create(IDC_HK_SOURCE_COMPUTED, IDC_HK_SOURCE_ENTERED, type.GetIPSourceAddress()));
+    m_pComputed = Add(new CZVStaticField(IDC_HK_COMPUTED_VALUE));
+    auto* pLabel = Add(new CZVStaticField(IDC_HK_COMPUTED_LABEL));
+    auto* pEntered = Add(Number(IDC_HK_ENTERED, type.GetEnteredIPAddress(), 10, 3, CUnitList(), NHKEditor::kMinEntered,
+                                NHKEditor::kMaxEntered, 1));
+    auto* pParams = Add(new CZVButtonField(IDC_HK_PARAMETERS));
+    auto* pModel = Add(CZVRadioField::Create(IDC_HK_SLIT, IDC_HK_SPHERE, type.GetPoreModelAddress()));
+    for (auto [nID, pWord] : {std::pair{IDC_HK_CHENG_YANG, type.GetChengYangAddress()},
+                              std::pair{IDC_HK_SMOOTHED, type.GetSmoothedAddress()}})
+        if (auto* pCheck = Add(new CZVCheckField(nID, pWord)))
+            pCheck->AddHandler<EVT_CLICK>(this, &CHKEditor::OnChange, nID);
+    if (pSource) {
+        if (m_pComputed)
+            pSource->EnableWhenChecked(m_pComputed, IDC_HK_SOURCE_COMPUTED);
+        if (pLabel)
+            pSource->EnableWhenChecked(pLabel, IDC_HK_SOURCE_COMPUTED);
+        if (pEntered)
+            pSource->EnableWhenChecked(pEntered, IDC_HK_SOURCE_ENTERED);
+        pSource->AddHandler<EVT_CLICK>(this, &CHKEditor::OnSourceChanged, IDC_HK_SOURCE_COMPUTED);
+    }
+    if (pModel) {
+        // The sphere model takes no interaction parameter.
+        if (pSource)
+            pModel->EnableWhenUnchecked(pSource, IDC_HK_SPHERE);
+        pModel->AddHandler<EVT_CLICK>(this, &CHKEditor::OnChange, IDC_HK_SLIT);
+    }
+    if (pEntered)
+        pEntered->AddHandler<EVT_COMMIT>(this, &CHKEditor::OnChange, IDC_HK_ENTERED);
+    if (pParams)
+        pParams->AddHandler<EVT_CLICK>(this, &CHKEditor::OnParameters, IDC_HK_PARAMETERS);
+    if (GetDlgItem(static_cast<int>(IDC_HK_SUB_REPORTS)) != nullptr &&
+        GetDlgItem(static_cast<int>(IDC_HK_PRESSURES)) != nullptr) {
+        if (auto* pPressures = Add(new CZVButtonField(IDC_HK_PRESSURES)))
+            pPressures->AddHandler<EVT_CLICK>(this, &CHKEditor::OnPressures, IDC_HK_PRESSURES);
+        m_pList = Add(new CZVCheckListBoxField(IDC_HK_SUB_REPORTS));
+        if (m_pList)
+            m_pList->AddHandler<EVT_CHECK>(this, &CHKEditor::OnSubReportChecked, IDC_HK_SUB_REPORTS);
+    }
+    AttachFields();
+    ShowComputedParameter();
+    FillSubReports();
+    RefreshFieldStates();
+    if (RestrictedUser())
+        for (CZVField* pField : m_fields)
+            pField->Enable(false);
+}
+
+CZVField* CHKEditor::GetField(UINT nID) const
+{
+    for (CZVField* pField : m_fields)
+        if (pField->GetID() == nID)
+            return pField;
+    return nullptr;
+}
+
+void CHKEditor::ShowComputedParameter()
+{
+    if (m_pComputed)
+        m_pComputed->SetText(NHKEditor::ComputedParameterText(m_type.GetPhysParams()));
+}
+
+void CHKEditor::FillSubReports()
+{
+    if (!m_pList)
+        return;
+    const int selected = std::max(0, m_pList->GetSelection());
+    m_pList->ResetContent();
+    m_lines = NHKEditor::SubReportLines(m_type);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        m_pList->AddString(CStr(m_lines[i].nTextId));
+        m_pList->MarkItem(static_cast<int>(i), m_type.GetFlag(m_lines[i].nFlag) != 0);
+    }
+    if (selected < static_cast<int>(m_lines.size()))
+        m_pList->SetSelection(selected, true);
+}
+
+int CHKEditor::OnChange(zEvent* /*pEvt*/)
+{
+    OnSettingsChanged();
+    return 0;
+}
+
+int CHKEditor::OnSourceChanged(zEvent* pEvt)
+{
+    if (m_type.GetIPSource() == HK_IP_COMPUTED)
+        ShowComputedParameter();
+    return OnChange(pEvt);
+}
+
+bool CHKEditor::IsParametersReadOnly() const
+{
+    if (!IsOptionKeyOn(kOptionKeySecuredMode))
+        return false;
+    CDataLocation* pOwn = CFileSubsystem::GetDefaultLocation();
+    const CFileSpec spec = m_type.GetFileSpec();
+    if (pOwn == nullptr || spec.IsEmpty())
+        return false;
+    return CanonicalFolder(spec.GetDriveDirectory().ToU16String()) == CanonicalFolder(pOwn->GetFolder().ToU16String());
+}
+
+int CHKEditor::OnParameters(zEvent* /*pEvt*/)
+{
+    HKAdsOptionsEditor dialog(this, m_type.GetPhysParams(), m_type.GetIPSource() != HK_IP_ENTERED,
+                              IsParametersReadOnly());
+    if (dialog.RunModal()) {
+        ShowComputedParameter();
+        OnSettingsChanged();
+        SetModified(true);
+    }
+    return 0;
+}
+
+int CHKEditor::OnPressures(zEvent* /*pEvt*/)
+{
+    if (m_type.EditReportPressures(this))
+        SetModified(true);
+    return 0;
+}
+
+int CHKEditor::OnSubReportChecked(zEvent* /*pEvt*/)
+{
+    if (!m_pList)
+        return 0;
+    const int line = m_pList->GetSelection();
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const bool bChecked = m_pList->IsChecked(static_cast<int>(i));
+        if (!m_pList->IsEnabled()) {
+            // A list that may not be edited keeps its marks.
+            m_pList->MarkItem(static_cast<int>(i), m_type.GetFlag(m_lines[i].nFlag) != 0);
+            continue;
+        }
+        if ((m_type.GetFlag(m_lines[i].nFlag) != 0) != bChecked) {
+            m_type.SetFlag(m_lines[i].nFlag, bChecked ? 1 : 0);
+            SetModified(true);
+        }
+    }
+    (void)line;
+    return 0;
+}
+
+namespace {
+
+bool OpenHKEditor(CHKReportType& type, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    if (pFrame == nullptr || !CDialogTemplateSize(IDD_HK_OPTIONS).IsValid())
+        return false;
+    new CHKEditor(pFrame, type);
+    return true;
+}
+
+} // namespace
+
+void InstallHKEditors()
+{
+    SHKEditorHooks hooks;
+    hooks.pOptionEditor = &OpenHKEditor;
+    SetHKEditorHooks(hooks);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The option editor of the Horvath-Kawazoe report (CHKEditor, form 11031)
+// and the modal dialog of the adsorbent and adsorbate parameters
+// (HKAdsOptionsEditor, dialog 11032). The editor binds the report's
+// settings: the interaction-parameter source and value, the pore geometry
+// (the sphere needs no interaction parameter, so it disables the source),
+// the Cheng-Yang correction and the smoothed derivative, the sub-report
+// flags and the report-pressures button. The dialog works on copies of both
+// parameter tables (NHKEditor::CAdsOptionsSession): Cancel leaves the
+// report's tables as they were. Every field is disabled while the program
+// runs for a restricted user ("RestrictUser").
+#include <memory>
+
+#include "reports/mesopore/HKEditorLogic.h"
+#include "ui/Editor.h"
+#include "ui/ZVFormDialog.h"
+
+class CContainer;
+class CHKReportType;
+class CZVCheckListBoxField;
+class CZVComboBoxField;
+class CZVField;
+class CZVStaticField;
+struct zEvent;
+
+enum : UINT {
+    IDD_HK_OPTIONS = 11031,
+    IDD_HK_PARAMETERS = 11032,
+    IDC_HK_SOURCE_COMPUTED = 11204,
+    IDC_HK_SOURCE_ENTERED = 11205,
+    IDC_HK_COMPUTED_VALUE = 11206,
+    IDC_HK_COMPUTED_LABEL = 11207,
+    IDC_HK_ENTERED = 11213,
+    IDC_HK_ENTERED_UNIT = 11214,
+    IDC_HK_PARAMETERS = 11032,
+    IDC_HK_SLIT = 11221,
+    IDC_HK_CYLINDER = 11222,
+    IDC_HK_SPHERE = 11223,
+    IDC_HK_CHENG_YANG = 11224,
+    IDC_HK_SMOOTHED = 11225,
+    IDC_HK_PRESSURES = 11020,
+    IDC_HK_SUB_OPTIONS = 11011,
+    IDC_HK_SUB_REPORTS = 11007,
+    // The parameters dialog.
+    IDC_HK_SOLID_LIST = 11231,
+    IDC_HK_SOLID_D = 11233,
+    IDC_HK_SOLID_SIGMA = 11236,
+    IDC_HK_SOLID_ALPHA = 11254,
+    IDC_HK_SOLID_CHI = 11240,
+    IDC_HK_SOLID_NS = 11251,
+    IDC_HK_GAS_LIST = 11260,
+    IDC_HK_GAS_D = 11262,
+    IDC_HK_GAS_SIGMA = 11265,
+    IDC_HK_GAS_ALPHA = 11267,
+    IDC_HK_GAS_CHI = 11330,
+    IDC_HK_GAS_NS = 11333,
+};
+
+class HKAdsOptionsEditor : public CZVFormDialog {
+public:
+    HKAdsOptionsEditor(CWnd* pParent, CHKPhysicalParams& params, bool bComputed, bool bReadOnly);
+    ~HKAdsOptionsEditor() override;
+
+    BOOL OnInitDialog() override;
+    bool QueryOK() override;
+
+    int OnAdsorbentChosen(zEvent* pEvt);
+    int OnAdsorbateChosen(zEvent* pEvt);
+    NHKEditor::CAdsOptionsSession& GetSession() { return m_session; }
+    CZVField* GetField(UINT nID) const;
+
+private:
+    void AddNumber(UINT nID, double* pValue, double dLower, double dUpper, bool bDispersion, bool bLength);
+    NHKEditor::CAdsOptionsSession m_session;
+    CZVComboBoxField* m_pSolids = nullptr;
+    CZVComboBoxField* m_pGases = nullptr;
+    std::vector<CZVField*> m_fields;
+};
+
+class CHKEditor : public CZVIEditor {
+public:
+    CHKEditor(CContainer* pFrame, CHKReportType& type, UINT nFormId = IDD_HK_OPTIONS);
+
+    // The change hook: nothing here; the interactive editor recalculates.
+    virtual void OnSettingsChanged() {}
+    int OnChange(zEvent* pEvt);
+    int OnSourceChanged(zEvent* pEvt);
+    int OnParameters(zEvent* pEvt);
+    int OnPressures(zEvent* pEvt);
+    int OnSubReportChecked(zEvent* pEvt);
+    // The computed interaction parameter into 11206.
+    void ShowComputedParameter();
+    // The sub-report list again from the flags and plot kinds.
+    void FillSubReports();
+
+    CZVField* GetField(UINT nID) const;
+    CHKReportType& GetReportType() const { return m_type; }
+    // Whether the parameters dialog opens read-only (the secured mode and a
+    // file in the data folder).
+    bool IsParametersReadOnly() const;
+
+private:
+    template <class F>
+    F* Add(F* pField);
+    CHKReportType& m_type;
+    CZVStaticField* m_pComputed = nullptr;
+    CZVCheckListBoxField* m_pList = nullptr;
+    std::vector<CZVField*> m_fields;
+    std::vector<NHKEditor::SSubReportLine> m_lines;
+};
+
+// Registers the option editor with the report type.
+void InstallHKEditors();

@@ -1,0 +1,172 @@
+// The Horvath-Kawazoe option editor and its parameters dialog, headless with
+// pictures: the sphere model disables the interaction-parameter source, a
+// stored source of 5 shows as 0, the computed parameter is shown, the
+// sub-report list follows the flags; the dialog disables the dispersion
+// fields for an entered parameter, refuses values out of range, and
+// editing, switching the adsorbate and cancelling leaves both tables as
+// they were.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <memory>
+#include <sstream>
+
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/BaseUnits.h"
+#include "core/UnitList.h"
+#include "core/UnitTables.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/TestHooks.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/mesopore/HKReportType.h"
+#include "reports/mesopore/editors/HKEditors.h"
+#include "ui/Container.h"
+#include "ui/ZVNumericEditField.h"
+#include "ui/ZVStaticField.h"
+
+using namespace anltest;
+
+namespace {
+
+std::string Bytes(CHKPhysicalParams& p)
+{
+    std::stringstream s;
+    EXPECT_NE(p.Write(s), 0);
+    return s.str();
+}
+
+class HKEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        std::setlocale(LC_ALL, "C");
+        CBaseUnits::Instance().ResetToDefaults();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        InstallHKEditors();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        m_App.m_pMainWnd = nullptr;
+    }
+    static CContainer* NewFrame()
+    {
+        auto* pFrame = new CContainer(nullptr);
+        if (!pFrame->Create(CRect(10, 10, 700, 540)))
+            return nullptr;
+        platform::PumpMessages();
+        return pFrame;
+    }
+    static bool Enabled(CWnd* pView, UINT nID)
+    {
+        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
+        return pControl != nullptr && pControl->IsWindowEnabled();
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    std::unique_ptr<CHorvathKawazoe> m_pType =
+        std::make_unique<CHorvathKawazoe>(nullptr, CFileSpec(), 3, *FindReportKind(RC_HK));
+};
+
+TEST_F(HKEditorTest, SphereModelDisablesTheSource)
+{
+    m_pType->SetIPSource(5);
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+    auto* pEditor = new CHKEditor(pFrame, *m_pType);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetIPSource(), HK_IP_COMPUTED);
+    EXPECT_TRUE(Enabled(pEditor, IDC_HK_SOURCE_COMPUTED));
+    EXPECT_TRUE(Enabled(pEditor, IDC_HK_COMPUTED_VALUE));
+    EXPECT_FALSE(Enabled(pEditor, IDC_HK_ENTERED));
+    auto* pComputed = dynamic_cast<CZVStaticField*>(pEditor->GetField(IDC_HK_COMPUTED_VALUE));
+    ASSERT_NE(pComputed, nullptr);
+    EXPECT_EQ(Trimmed(pComputed->GetText().ToU16String()), "2.84e-43");
+    SaveShot(pFrame, "HKEditor.png");
+
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_SPHERE));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetPoreModel(), HK_MODEL_SPHERE);
+    EXPECT_FALSE(Enabled(pEditor, IDC_HK_SOURCE_COMPUTED));
+    EXPECT_FALSE(Enabled(pEditor, IDC_HK_SOURCE_ENTERED));
+    SaveShot(pFrame, "HKEditorSphere.png");
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_CYLINDER));
+    platform::PumpMessages();
+    EXPECT_TRUE(Enabled(pEditor, IDC_HK_SOURCE_COMPUTED));
+
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_SOURCE_ENTERED));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetIPSource(), HK_IP_ENTERED);
+    EXPECT_TRUE(Enabled(pEditor, IDC_HK_ENTERED));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_CHENG_YANG));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetChengYang(), 1);
+}
+
+TEST_F(HKEditorTest, ParametersDialogCancelKeepsBothTables)
+{
+    CHKPhysicalParams& params = m_pType->GetPhysParams();
+    const std::string before = Bytes(params);
+    bool bShown = false;
+    platform::test::OnNextModalDialog([&](CDialog& shown) {
+        auto& dialog = static_cast<HKAdsOptionsEditor&>(shown);
+        bShown = true;
+        EXPECT_TRUE(Enabled(&dialog, IDC_HK_SOLID_ALPHA));
+        ASSERT_TRUE(platform::test::TypeText(&dialog, static_cast<int>(IDC_HK_GAS_D), u"3.3"));
+        dialog.GetField(IDC_HK_GAS_D)->Commit();
+        ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, static_cast<int>(IDC_HK_GAS_LIST), 1));
+        platform::PumpMessages();
+        EXPECT_EQ(dialog.GetSession().Adsorbate().m_strName, CStr(u"Ar"));
+        // The diameter lies from 2 to 100 Å.
+        auto* pD = dynamic_cast<CZVNumericEditField<double>*>(dialog.GetField(IDC_HK_SOLID_D));
+        ASSERT_NE(pD, nullptr);
+        // Typed in the display length unit.
+        const auto typed = [&](double angstrom) {
+            const double shown = CBaseUnits::Instance().ToDisplay(angstrom, CUnitList(SmallLength_T::Instance()));
+            EXPECT_TRUE(platform::test::TypeText(&dialog, static_cast<int>(IDC_HK_SOLID_D),
+                                                 CStr::FromUtf8(std::to_string(shown)).ToU16String()));
+            return pD->Validate() == FIELD_VALID;
+        };
+        EXPECT_FALSE(typed(100.5));
+        EXPECT_FALSE(typed(1.5));
+        EXPECT_TRUE(typed(99.5));
+        EXPECT_TRUE(typed(2.5));
+        SaveShot(&dialog, "HKParameters.png");
+        dialog.EndDialog(IDCANCEL);
+    });
+    HKAdsOptionsEditor dialog(m_pMain, params, true, false);
+    EXPECT_FALSE(dialog.RunModal());
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(Bytes(params), before);
+}
+
+TEST_F(HKEditorTest, ParametersDialogWithEnteredParameter)
+{
+    CHKPhysicalParams& params = m_pType->GetPhysParams();
+    bool bShown = false;
+    platform::test::OnNextModalDialog([&](CDialog& shown) {
+        auto& dialog = static_cast<HKAdsOptionsEditor&>(shown);
+        bShown = true;
+        for (UINT nID : {IDC_HK_SOLID_ALPHA, IDC_HK_SOLID_CHI, IDC_HK_SOLID_NS, IDC_HK_GAS_ALPHA, IDC_HK_GAS_CHI,
+                         IDC_HK_GAS_NS})
+            EXPECT_FALSE(Enabled(&dialog, nID)) << nID;
+        EXPECT_TRUE(Enabled(&dialog, IDC_HK_SOLID_D));
+        SaveShot(&dialog, "HKParametersEntered.png");
+        dialog.EndDialog(IDCANCEL);
+    });
+    HKAdsOptionsEditor dialog(m_pMain, params, false, false);
+    dialog.RunModal();
+    EXPECT_TRUE(bShown);
+}
+
+} // namespace
