@@ -43,6 +43,20 @@ std::filesystem::path CanonicalFolder(const std::u16string& folder)
 }
 
 // A number field; format kind 1 shows the exponent form.
+// In the secured mode a file in the file subsystem's own data folder may
+// not be edited; the folders are compared canonical, so that a link, ".."
+// or a trailing separator does not open the lock.
+bool SecuredDataFile(const CHKReportType& type)
+{
+    if (!IsOptionKeyOn(kOptionKeySecuredMode))
+        return false;
+    CDataLocation* pOwn = CFileSubsystem::GetDefaultLocation();
+    const CFileSpec spec = type.GetFileSpec();
+    if (pOwn == nullptr || spec.IsEmpty())
+        return false;
+    return CanonicalFolder(spec.GetDriveDirectory().ToU16String()) == CanonicalFolder(pOwn->GetFolder().ToU16String());
+}
+
 CZVNumericEditField<double>* Number(UINT nID, double* pValue, int nWidth, int nDecimals, const CUnitList& units,
                                     double dLower, double dUpper, int nKind = 0)
 {
@@ -231,9 +245,14 @@ CHKEditor::CHKEditor(CContainer* pFrame, CHKReportType& type, UINT nFormId)
         GetDlgItem(static_cast<int>(IDC_HK_PRESSURES)) != nullptr) {
         if (auto* pPressures = Add(new CZVButtonField(IDC_HK_PRESSURES)))
             pPressures->AddHandler<EVT_CLICK>(this, &CHKEditor::OnPressures, IDC_HK_PRESSURES);
+        if (auto* pOptions = Add(new CZVButtonField(IDC_HK_SUB_OPTIONS)))
+            pOptions->AddHandler<EVT_CLICK>(this, &CHKEditor::OnSubReportOptions, IDC_HK_SUB_OPTIONS);
         m_pList = Add(new CZVCheckListBoxField(IDC_HK_SUB_REPORTS));
         if (m_pList)
+        {
             m_pList->AddHandler<EVT_CHECK>(this, &CHKEditor::OnSubReportChecked, IDC_HK_SUB_REPORTS);
+            m_pList->AddHandler<EVT_DBLCLK>(this, &CHKEditor::OnSubReportOptions, IDC_HK_SUB_REPORTS);
+        }
     }
     AttachFields();
     ShowComputedParameter();
@@ -286,16 +305,7 @@ int CHKEditor::OnSourceChanged(zEvent* pEvt)
     return OnChange(pEvt);
 }
 
-bool CHKEditor::IsParametersReadOnly() const
-{
-    if (!IsOptionKeyOn(kOptionKeySecuredMode))
-        return false;
-    CDataLocation* pOwn = CFileSubsystem::GetDefaultLocation();
-    const CFileSpec spec = m_type.GetFileSpec();
-    if (pOwn == nullptr || spec.IsEmpty())
-        return false;
-    return CanonicalFolder(spec.GetDriveDirectory().ToU16String()) == CanonicalFolder(pOwn->GetFolder().ToU16String());
-}
+bool CHKEditor::IsParametersReadOnly() const { return SecuredDataFile(m_type); }
 
 int CHKEditor::OnParameters(zEvent* /*pEvt*/)
 {
@@ -355,4 +365,223 @@ void InstallHKEditors()
     SHKEditorHooks hooks;
     hooks.pOptionEditor = &OpenHKEditor;
     SetHKEditorHooks(hooks);
+}
+
+// ---- sub-report editors ------------------------------------------------------------------------
+
+int CHKEditor::OnSubReportOptions(zEvent* /*pEvt*/)
+{
+    if (m_pList)
+        OpenSubReportEditor(m_pList->GetSelection());
+    return 0;
+}
+
+CContainer* CHKEditor::OpenSubReportEditor(int nLine)
+{
+    if (nLine < 0 || nLine >= static_cast<int>(m_lines.size()))
+        return nullptr;
+    const int flag = m_lines[static_cast<std::size_t>(nLine)].nFlag;
+    const UINT formId = flag == 0 ? IDD_HK_COLUMNS : IDD_HK_PLOT;
+    CContainer*& pChild = m_aChildren[static_cast<std::size_t>(flag)];
+    if (pChild != nullptr && ::IsWindow(pChild->GetSafeHwnd())) {
+        pChild->ShowWindow(SW_SHOW);
+        return pChild;
+    }
+    if (!CDialogTemplateSize(formId).IsValid())
+        return nullptr;
+    auto* pFrame = new CContainer(nullptr);
+    if (!pFrame->Create(CRect(40, 40, 560, 380)))
+        return nullptr;
+    if (flag == 0)
+        new HKColumnEditor(pFrame, m_type);
+    else
+        new HKPlotEditor(pFrame, m_type, flag - 1, this);
+    pFrame->SelectView(0, false);
+    pChild = pFrame;
+    return pFrame;
+}
+
+HKColumnEditor::HKColumnEditor(CContainer* pFrame, CHKReportType& type)
+    : CZVIEditor(IDD_HK_COLUMNS, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+{
+    SnapshotObject();
+    for (int i = 0; i < 6; ++i) {
+        const UINT nID = IDC_HK_COLUMN_FIRST + static_cast<UINT>(i);
+        auto* pCombo = new CZVComboBoxField(nID);
+        if (GetDlgItem(static_cast<int>(nID)) == nullptr || AddField(pCombo) != pCombo) {
+            delete pCombo;
+            continue;
+        }
+        pCombo->AddHandler<EVT_SELCHANGE>(this, &HKColumnEditor::OnColumnChosen, nID, nID);
+        m_aCombos[static_cast<std::size_t>(i)] = pCombo;
+    }
+    AttachFields();
+    FillCombos();
+    RefreshFieldStates();
+    if (RestrictedUser() || SecuredDataFile(m_type))
+        for (CZVComboBoxField* pCombo : m_aCombos)
+            if (pCombo)
+                pCombo->Enable(false);
+}
+
+void HKColumnEditor::FillCombos()
+{
+    for (int i = 0; i < 6; ++i) {
+        CZVComboBoxField* pCombo = m_aCombos[static_cast<std::size_t>(i)];
+        if (!pCombo)
+            continue;
+        pCombo->ResetContent();
+        for (UINT k = 0; k < NHK::COL_COUNT; ++k)
+            pCombo->AddString(CStr(7240 + k));
+        const WORD kind = m_type.GetColumns().GetColumn(static_cast<WORD>(i)).GetKindWord();
+        pCombo->SetSelection(kind < NHK::COL_COUNT ? kind : 0, true);
+    }
+}
+
+int HKColumnEditor::OnColumnChosen(zEvent* /*pEvt*/)
+{
+    for (int i = 0; i < 6; ++i) {
+        CZVComboBoxField* pCombo = m_aCombos[static_cast<std::size_t>(i)];
+        if (!pCombo)
+            continue;
+        const int line = pCombo->GetSelection();
+        const WORD before = m_type.GetColumns().GetColumn(static_cast<WORD>(i)).GetKindWord();
+        if (line >= 0 && static_cast<WORD>(line) != before) {
+            m_type.GetColumns().SetColumnKind(static_cast<WORD>(i), static_cast<HKColumnEnum>(line));
+            SetModified(true);
+        }
+    }
+    return 0;
+}
+
+HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, CHKEditor* pParent)
+    : CZVIEditor(IDD_HK_PLOT, pFrame, &type, type.GetHub(), nullptr), m_type(type), m_plot(type.GetPlot(nPlot)),
+      m_pParent(pParent)
+{
+    SnapshotObject();
+    const auto flag = [this](int i) { return reinterpret_cast<WORD*>(&m_plot.SelectFlag(i)); };
+    const auto addCheck = [&](UINT nID, WORD* pWord) -> CZVCheckField* {
+        auto* pField = new CZVCheckField(nID, pWord);
+        if (GetDlgItem(static_cast<int>(nID)) == nullptr || AddField(pField) != pField) {
+            delete pField;
+            return nullptr;
+        }
+        return pField;
+    };
+    const auto addCombo = [&](UINT nID) -> CZVComboBoxField* {
+        auto* pField = new CZVComboBoxField(nID);
+        if (GetDlgItem(static_cast<int>(nID)) == nullptr || AddField(pField) != pField) {
+            delete pField;
+            return nullptr;
+        }
+        return pField;
+    };
+    const auto addNumber = [&](UINT nID, double* pValue, int nWidth, int nDecimals, const CUnitList& units,
+                               double lo, double hi) -> CZVNumericEditField<double>* {
+        auto* pField = Number(nID, pValue, nWidth, nDecimals, units, lo, hi);
+        if (GetDlgItem(static_cast<int>(nID)) == nullptr || AddField(pField) != pField) {
+            delete pField;
+            return nullptr;
+        }
+        return pField;
+    };
+    m_pLine = addCheck(IDC_HK_PLOT_LINE, flag(0));
+    m_pPoints = addCheck(IDC_HK_PLOT_POINTS, flag(1));
+    m_pKind = addCombo(IDC_HK_PLOT_KIND);
+    m_pOverlay = addCombo(IDC_HK_PLOT_OVERLAY);
+    auto* pAutoX = addCheck(IDC_HK_PLOT_AUTO_X, flag(2));
+    const CUnitList width(SmallLength_T::Instance());
+    auto* pXMin = addNumber(IDC_HK_PLOT_X_MIN, &m_plot.AxisLimits(0).x, 7, 1, width, 0.0, 99999.0);
+    auto* pXMax = addNumber(IDC_HK_PLOT_X_MAX, &m_plot.AxisLimits(1).x, 5, 1, width, 0.0, 99999.0);
+    auto* pAutoY = addCheck(IDC_HK_PLOT_AUTO_Y, flag(3));
+    const CUnitList yUnits = m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE ? CUnitList(DifferentialVolume_T::Instance())
+                                                                         : CUnitList(Volume_T::Instance());
+    auto* pYMin = addNumber(IDC_HK_PLOT_Y_MIN, &m_plot.AxisLimits(0).y, 9, 4, yUnits, -9999.0, 9999.0);
+    auto* pYMax = addNumber(IDC_HK_PLOT_Y_MAX, &m_plot.AxisLimits(1).y, 9, 4, yUnits, -9999.0, 9999.0);
+    if (pAutoX) {
+        for (CZVField* pField : {static_cast<CZVField*>(pXMin), static_cast<CZVField*>(pXMax)})
+            if (pField)
+                pAutoX->EnableWhenUnchecked(pField, true);
+    }
+    if (pAutoY) {
+        for (CZVField* pField : {static_cast<CZVField*>(pYMin), static_cast<CZVField*>(pYMax)})
+            if (pField)
+                pAutoY->EnableWhenUnchecked(pField, true);
+    }
+    if (m_pLine)
+        m_pLine->AddHandler<EVT_CLICK>(this, &HKPlotEditor::OnLineOrPoints, IDC_HK_PLOT_LINE);
+    if (m_pPoints)
+        m_pPoints->AddHandler<EVT_CLICK>(this, &HKPlotEditor::OnLineOrPoints, IDC_HK_PLOT_POINTS);
+    if (m_pKind)
+        m_pKind->AddHandler<EVT_SELCHANGE>(this, &HKPlotEditor::OnKindChosen, IDC_HK_PLOT_KIND, IDC_HK_PLOT_KIND);
+    if (m_pOverlay)
+        m_pOverlay->AddHandler<EVT_SELCHANGE>(this, &HKPlotEditor::OnOverlayChosen, IDC_HK_PLOT_OVERLAY,
+                                              IDC_HK_PLOT_OVERLAY);
+    AttachFields();
+    if (m_pKind) {
+        m_pKind->ResetContent();
+        m_pKind->AddString(CStr(7252));
+        m_pKind->AddString(CStr(7253));
+        m_pKind->SetSelection(m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE ? 1 : 0, true);
+    }
+    FillOverlays();
+    RefreshFieldStates();
+    if (RestrictedUser())
+        DisableAllFields();
+}
+
+void HKPlotEditor::FillOverlays()
+{
+    NHKEditor::FixOverlay(m_plot);
+    m_overlays = NHKEditor::OverlayChoices(m_plot.m_nPlotKind);
+    if (!m_pOverlay)
+        return;
+    m_pOverlay->ResetContent();
+    int selected = 0;
+    for (std::size_t i = 0; i < m_overlays.size(); ++i) {
+        m_pOverlay->AddString(CStr(7250 + m_overlays[i]));
+        if (m_overlays[i] == static_cast<WORD>(m_plot.m_nOverlay))
+            selected = static_cast<int>(i);
+    }
+    m_pOverlay->SetSelection(selected, true);
+}
+
+int HKPlotEditor::OnLineOrPoints(zEvent* pEvt)
+{
+    const int cleared = pEvt != nullptr && pEvt->id == IDC_HK_PLOT_POINTS ? 1 : 0;
+    const int set = NHKEditor::KeepOneCurve(m_plot, cleared);
+    if (set == 0 && m_pLine)
+        m_pLine->UpdateFromValue();
+    if (set == 1 && m_pPoints)
+        m_pPoints->UpdateFromValue();
+    SetModified(true);
+    return 0;
+}
+
+int HKPlotEditor::OnKindChosen(zEvent* /*pEvt*/)
+{
+    if (!m_pKind)
+        return 0;
+    const int line = m_pKind->GetSelection();
+    const std::int32_t kind = line == 1 ? NHK::PLOT_DERIVATIVE : NHK::PLOT_CUMULATIVE;
+    if (kind != m_plot.m_nPlotKind) {
+        m_plot.m_nPlotKind = kind;
+        SetModified(true);
+    }
+    FillOverlays();
+    if (m_pParent)
+        m_pParent->FillSubReports();
+    return 0;
+}
+
+int HKPlotEditor::OnOverlayChosen(zEvent* /*pEvt*/)
+{
+    if (!m_pOverlay)
+        return 0;
+    const int line = m_pOverlay->GetSelection();
+    if (line >= 0 && static_cast<std::size_t>(line) < m_overlays.size()) {
+        m_plot.m_nOverlay = static_cast<HKOverlayEnum>(m_overlays[static_cast<std::size_t>(line)]);
+        SetModified(true);
+    }
+    return 0;
 }

@@ -9,6 +9,7 @@
 // parameter tables (NHKEditor::CAdsOptionsSession): Cancel leaves the
 // report's tables as they were. Every field is disabled while the program
 // runs for a restricted user ("RestrictUser").
+#include <array>
 #include <memory>
 
 #include "reports/mesopore/HKEditorLogic.h"
@@ -17,6 +18,7 @@
 
 class CContainer;
 class CHKReportType;
+class CZVCheckField;
 class CZVCheckListBoxField;
 class CZVComboBoxField;
 class CZVField;
@@ -88,6 +90,12 @@ public:
     int OnParameters(zEvent* pEvt);
     int OnPressures(zEvent* pEvt);
     int OnSubReportChecked(zEvent* pEvt);
+    // Button 11011 (and a double-click in the list): the column editor for
+    // line 0, the plot editor for the plot lines, each in a child frame of
+    // its own that is reused.
+    int OnSubReportOptions(zEvent* pEvt);
+    // Opens the editor of a sub-report line; the child frame, or null.
+    CContainer* OpenSubReportEditor(int nLine);
     // The computed interaction parameter into 11206.
     void ShowComputedParameter();
     // The sub-report list again from the flags and plot kinds.
@@ -107,6 +115,62 @@ private:
     CZVCheckListBoxField* m_pList = nullptr;
     std::vector<CZVField*> m_fields;
     std::vector<NHKEditor::SSubReportLine> m_lines;
+    std::array<CContainer*, 3> m_aChildren{};
+};
+
+enum : UINT {
+    IDD_HK_COLUMNS = 11034,
+    IDD_HK_PLOT = 11042,
+    IDC_HK_COLUMN_FIRST = 11021,
+    IDC_HK_PLOT_LINE = 11030,
+    IDC_HK_PLOT_POINTS = 11031,
+    IDC_HK_PLOT_KIND = 11063,
+    IDC_HK_PLOT_OVERLAY = 11050,
+    IDC_HK_PLOT_AUTO_X = 11032,
+    IDC_HK_PLOT_X_MIN = 11034,
+    IDC_HK_PLOT_X_MAX = 11035,
+    IDC_HK_PLOT_AUTO_Y = 11033,
+    IDC_HK_PLOT_Y_MIN = 11036,
+    IDC_HK_PLOT_Y_MAX = 11037,
+};
+
+// The six columns of the tabular report (form 11034): one combo per column
+// with the seven kinds, the line number being the kind.
+class HKColumnEditor : public CZVIEditor {
+public:
+    HKColumnEditor(CContainer* pFrame, CHKReportType& type);
+    int OnColumnChosen(zEvent* pEvt);
+    void FillCombos();
+    CZVComboBoxField* GetCombo(int i) const { return i >= 0 && i < 6 ? m_aCombos[static_cast<std::size_t>(i)] : nullptr; }
+
+private:
+    CHKReportType& m_type;
+    std::array<CZVComboBoxField*, 6> m_aCombos{};
+};
+
+// The options of one plot (form 11042): line and points (never both off),
+// the plot kind, the overlay (without the plot's own kind), the axis
+// ranges.
+class HKPlotEditor : public CZVIEditor {
+public:
+    HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, CHKEditor* pParent);
+    int OnLineOrPoints(zEvent* pEvt);
+    int OnKindChosen(zEvent* pEvt);
+    int OnOverlayChosen(zEvent* pEvt);
+    void FillOverlays();
+    CZVComboBoxField* GetOverlayCombo() const { return m_pOverlay; }
+    CZVComboBoxField* GetKindCombo() const { return m_pKind; }
+    HKPlotData& GetPlot() const { return m_plot; }
+
+private:
+    CHKReportType& m_type;
+    HKPlotData& m_plot;
+    CHKEditor* m_pParent;
+    CZVCheckField* m_pLine = nullptr;
+    CZVCheckField* m_pPoints = nullptr;
+    CZVComboBoxField* m_pKind = nullptr;
+    CZVComboBoxField* m_pOverlay = nullptr;
+    std::vector<WORD> m_overlays;
 };
 
 // Registers the option editor with the report type.

@@ -21,6 +21,7 @@
 #include "reports/mesopore/HKReportType.h"
 #include "reports/mesopore/editors/HKEditors.h"
 #include "ui/Container.h"
+#include "ui/ZVComboBoxField.h"
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVStaticField.h"
 
@@ -167,6 +168,66 @@ TEST_F(HKEditorTest, ParametersDialogWithEnteredParameter)
     HKAdsOptionsEditor dialog(m_pMain, params, false, false);
     dialog.RunModal();
     EXPECT_TRUE(bShown);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HKEditorTest, PlotAndColumnEditorsOpenFromTheList)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CHKEditor(pFrame, *m_pType);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+
+    // Line 0: the columns.
+    CContainer* pColumns = pEditor->OpenSubReportEditor(0);
+    ASSERT_NE(pColumns, nullptr);
+    platform::PumpMessages();
+    auto* pColumnEditor = dynamic_cast<HKColumnEditor*>(pColumns->GetCurrentEditor());
+    ASSERT_NE(pColumnEditor, nullptr);
+    ASSERT_NE(pColumnEditor->GetCombo(0), nullptr);
+    EXPECT_EQ(pColumnEditor->GetCombo(0)->GetItemCount(), 7);
+    EXPECT_EQ(pColumnEditor->GetCombo(0)->GetSelection(), 2);
+    ASSERT_TRUE(platform::test::ChooseListEntry(pColumnEditor, static_cast<int>(IDC_HK_COLUMN_FIRST + 1), 0));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetColumns().GetColumn(1).GetKindWord(), 0);
+    SaveShot(pColumns, "HKColumns.png");
+    EXPECT_EQ(pEditor->OpenSubReportEditor(0), pColumns);   // reused
+
+    // Line 1: plot 1, a cumulative plot.
+    CContainer* pPlotFrame = pEditor->OpenSubReportEditor(1);
+    ASSERT_NE(pPlotFrame, nullptr);
+    platform::PumpMessages();
+    auto* pPlot = dynamic_cast<HKPlotEditor*>(pPlotFrame->GetCurrentEditor());
+    ASSERT_NE(pPlot, nullptr);
+    ASSERT_NE(pPlot->GetOverlayCombo(), nullptr);
+    ASSERT_EQ(pPlot->GetOverlayCombo()->GetItemCount(), 7);
+    const WORD expected[] = {0, 1, 7, 3, 4, 5, 6};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(pPlot->GetOverlayCombo()->GetItemText(i), CStr(7250 + expected[i])) << i;
+    // Line and points cannot both be cleared.
+    m_pType->GetPlot(0).SelectFlag(0) = 1;
+    m_pType->GetPlot(0).SelectFlag(1) = 1;
+    pPlot->UpdateAllFields();
+    ASSERT_TRUE(platform::test::ClickControl(pPlot, IDC_HK_PLOT_LINE));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetPlot(0).SelectFlag(0), 0);
+    ASSERT_TRUE(platform::test::ClickControl(pPlot, IDC_HK_PLOT_POINTS));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetPlot(0).SelectFlag(0), 1);
+    EXPECT_EQ(m_pType->GetPlot(0).SelectFlag(1), 0);
+    // Overlay 3, then kind 3: the overlay becomes none.
+    ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, static_cast<int>(IDC_HK_PLOT_OVERLAY), 3));
+    platform::PumpMessages();
+    EXPECT_EQ(static_cast<WORD>(m_pType->GetPlot(0).m_nOverlay), 3);
+    ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, static_cast<int>(IDC_HK_PLOT_KIND), 1));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetPlot(0).m_nPlotKind, 3);
+    EXPECT_EQ(static_cast<WORD>(m_pType->GetPlot(0).m_nOverlay), 0);
+    SaveShot(pPlotFrame, "HKPlot.png");
 }
 
 } // namespace
