@@ -6,6 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/ImportedPoreData.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/params/AdsParameters.h"
@@ -523,10 +524,14 @@ void CHKReportType::GetPoreResults(std::vector<double>& widths, std::vector<doub
     const HKResultData* p = nDataSet <= 25 ? GetResult(nDataSet) : nullptr;
     if (p == nullptr || IsFailed(nDataSet))
         return;
-    for (std::size_t i = 0; i < p->m_nCount; ++i) {
-        widths.push_back(p->m_aWidths[i]);
-        volumes.push_back(p->m_aVolumes[i]);
-    }
+    std::vector<double> w(p->m_aWidths.begin(), p->m_aWidths.begin() + p->m_nCount);
+    std::vector<double> v(p->m_aVolumes.begin(), p->m_aVolumes.begin() + p->m_nCount);
+    // Incremental volumes; a distribution that neither mostly rises nor
+    // mostly falls gives nothing.
+    if (!CumulativeToIncremental(v))
+        return;
+    widths.insert(widths.end(), w.begin(), w.end());
+    volumes.insert(volumes.end(), v.begin(), v.end());
 }
 
 // ---- older settings ------------------------------------------------------------------------------

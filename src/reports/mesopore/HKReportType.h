@@ -143,7 +143,8 @@ public:
     double GetResultPressureValue() const;
     double GetResultVolumeValue() const;
     double GetResultWidthValue() const;
-    // The widths (Å) and cumulative volumes (cm³/g) of data set i.
+    // The widths (Å) and incremental volumes (cm³/g) of data set i, from its
+    // cumulative volumes; nothing when those neither mostly rise nor fall.
     void GetPoreResults(std::vector<double>& widths, std::vector<double>& volumes, int nDataSet) const;
 
     // ---- printing (HKPrint.cpp) ----------------------------------------------------------------------

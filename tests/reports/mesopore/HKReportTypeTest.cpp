@@ -274,6 +274,16 @@ TEST(HKReportType, PassOverNaYWithOverlayAndModels)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), CStr(6612)), 1);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), CStr(6610)), 1);
     EXPECT_GT(errors.size(), before);   // the failed overlay's 8121 again
+    std::vector<double> widths, increments;
+    t->GetPoreResults(widths, increments, 0);
+    ASSERT_EQ(widths.size(), t->GetResult(0)->m_nCount);
+    double total = 0.0;
+    for (double v : increments)
+        total += v;
+    EXPECT_NEAR(total, t->GetResult(0)->m_aVolumes[widths.size() - 1], 1e-12);
+    widths.clear();
+    t->GetPoreResults(widths, increments, 1);   // the failed overlay
+    EXPECT_TRUE(widths.empty());
     EXPECT_TRUE(t->FillColumns());
     ASSERT_NE(t->GetResult(0), nullptr);
     EXPECT_EQ(t->GetColumns().GetColumn(3).GetCount(), t->GetResult(0)->m_nCount);
