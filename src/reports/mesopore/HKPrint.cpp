@@ -566,3 +566,86 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
     }
     return pLast;
 }
+
+// ---- the interactive editor's graph and table ------------------------------------------------------
+
+void CHKReportType::SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets)
+{
+    graph.SetRect(SReportRect{kLeft, 0, kRight, kGraphBottom}, true);
+    graph.SetTitle(CStr(IDS_TITLE_CUMULATIVE));
+    CRSGraphAxisData& xAxis =
+        graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, Formatted(IDS_X_WIDTH, WidthLabel()));
+    xAxis.SetAutoScale(false, true);
+    xAxis.SetMinimum(0.0);
+    CRSGraphAxisData& volume = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, CStr(IDS_Y_CUMULATIVE));
+    CRSGraphAxisData& derivative = graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis,
+                                                 Formatted(IDS_Y_DERIVATIVE, WidthLabel()));
+    for (CRSGraphAxisData* pAxis : {&volume, &derivative}) {
+        pAxis->SetAutoScale(false, true);
+        pAxis->SetMinimum(0.0);
+        pAxis->SetFixedRangeFlag(0);
+    }
+    ApplyGrids(xAxis, volume);
+    ApplyGrids(xAxis, derivative);
+    volume.SetAxisColor(GetOverlayColor(0));
+    volume.SetCaptionColor(GetOverlayColor(0));
+    derivative.SetAxisColor(GetOverlayColor(1));
+    derivative.SetCaptionColor(GetOverlayColor(1));
+    const CStr cumulativeName(IDS_CUMULATIVE_NAME);
+    const CStr derivativeName = Formatted(IDS_DERIVATIVE_NAME, WidthLabel());
+    const int n = std::min(GetCalcCount(dataSets), kDataSets);
+    const auto add = [&](const CStr& caption, WORD nIndex) {
+        AddOverlayCurve(graph, model, CStr::Concat(CStr::Concat(caption, u" : "), cumulativeName),
+                        CReportGraphData::kXAxis, CReportGraphData::kLeftAxis, nIndex, 0, 0, 0);
+        AddOverlayCurve(graph, model, CStr::Concat(CStr::Concat(caption, u" : "), derivativeName),
+                        CReportGraphData::kXAxis, CReportGraphData::kRightAxis, nIndex, 0, 0, 0);
+    };
+    for (int i = 0; i < n; ++i)
+        if (const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i)))
+            add(PromptOf(*pSet), static_cast<WORD>(i));
+    if (GetInteractiveOverlays() != 0 && GetShowImported() != 0 && dataSets.GetCount() > 0 &&
+        dataSets.GetAt(0) != nullptr) {
+        IReportSample* pSample = dataSets.GetAt(0)->GetSample();
+        if (auto* pOptions =
+                dynamic_cast<CReportOptionsSubset*>(pSample != nullptr ? pSample->GetReportOptions() : nullptr)) {
+            const CImportedPoreDataSetList& list = pOptions->GetImportedPoreData();
+            for (std::size_t j = 0; j < list.GetCount(); ++j)
+                add(list.GetAt(j).GetName(), static_cast<WORD>(n + static_cast<int>(j)));
+        }
+    }
+    FillInteractiveGraph(graph, model, dataSets);
+}
+
+void CHKReportType::FillInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets) const
+{
+    const int n = std::min(GetCalcCount(dataSets), kDataSets);
+    std::size_t c = 0;
+    for (int i = 0; i < n && c < graph.GetCurveCount(); ++i) {
+        if (dataSets.GetAt(static_cast<WORD>(i)) == nullptr)
+            continue;
+        for (int q = 0; q < 2 && c < graph.GetCurveCount(); ++q, ++c)
+            if (CRSGraphCurveData* pCurve = graph.GetCurve(c))
+                FillCurve(*pCurve, model, q, GetResult(i), i);
+    }
+    if (c >= graph.GetCurveCount() || dataSets.GetCount() == 0 || dataSets.GetAt(0) == nullptr)
+        return;
+    IReportSample* pSample = dataSets.GetAt(0)->GetSample();
+    auto* pOptions = dynamic_cast<CReportOptionsSubset*>(pSample != nullptr ? pSample->GetReportOptions() : nullptr);
+    if (pOptions == nullptr)
+        return;
+    const CImportedPoreDataSetList& list = pOptions->GetImportedPoreData();
+    for (std::size_t j = 0; j < list.GetCount(); ++j)
+        for (int q = 0; q < 2 && c < graph.GetCurveCount(); ++q, ++c)
+            if (CRSGraphCurveData* pCurve = graph.GetCurve(c))
+                list.GetAt(j).FillCurve(*pCurve, CDistributionKind::FromTwoWay(q), true, false);
+}
+
+std::vector<std::pair<CStr, CStr>> CHKReportType::InteractiveResultRows() const
+{
+    const HKResultData* pResult = GetResult(0);
+    if (pResult == nullptr)
+        return {{CStr(6066u), CStr(6068u)}};
+    return {{CStr(IDS_MAX_VOLUME), Printf2(u"%.6f %s", pResult->m_dMaxVolume, CStr(IDS_VOLUME_UNIT))},
+            {CStr(IDS_PRESSURE_AT_MAX), Printf(u"%.9f", pResult->m_dPressureAtMax)},
+            {CStr(IDS_MEDIAN), WidthText(pResult->m_dMedianWidth)}};
+}

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "reports/framework/ReportKinds.h"
@@ -156,6 +157,17 @@ public:
     CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
     CReportDataItemBase* PrintPlot(int nPlot, CReportTypeData& page, CReportModel& model, GADList& dataSets,
                                    CReportDataItemBase* pAfter);
+    // The interactive editor's graph: the axes (x width; y 2 cumulative
+    // volume, y 3 dV/dw in the overlay colours 0 and 1), then two curves per
+    // calculated data set (index i) and, with the overlay and imported
+    // flags on, two per imported distribution of the sample (index number
+    // of data sets + j). FillInteractiveGraph fills them again after a
+    // recalculation (a failed data set's curves stay empty).
+    void SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets);
+    void FillInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets) const;
+    // The interactive result table: (label, value) rows; 6066 and 6068 when
+    // the sample has no result.
+    std::vector<std::pair<CStr, CStr>> InteractiveResultRows() const;
     // The pore-model text (7326, 7327, 7330).
     CStr ModelText() const;
 

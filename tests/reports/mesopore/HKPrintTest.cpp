@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
@@ -111,6 +112,28 @@ TEST(HKPrint, SettingsListingShowsTheParameters)
             exponent = exponent || U(t).rfind("1.020e-24", 0) == 0;
     }
     EXPECT_TRUE(exponent);
+}
+
+TEST(HKPrint, InteractiveGraphHasTwoCurvesPerDataSetAndTheResultRows)
+{
+    SRun run;
+    EXPECT_EQ(run.type->InteractiveResultRows().front().first, CStr(6066u));
+    ASSERT_EQ(run.type->DoPlotReport(run.sets, 2), 1);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"interactive"));
+    CReportGraphData& graph = page.AddGraphItem();
+    run.type->SetupInteractiveGraph(graph, model, run.sets);
+    ASSERT_EQ(graph.GetCurveCount(), 2u * static_cast<std::size_t>(run.type->GetCalcCount(run.sets)));
+    const HKResultData* r = run.type->GetResult(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(graph.GetCurve(0)->GetYDataSet()->GetNumbers().size(), r->m_nCount);
+    EXPECT_EQ(U(graph.GetCurve(0)->GetCaption()), "NaY : " + U(CStr(7227)));
+    if (graph.GetCurveCount() > 2)   // the failed overlay: empty curves
+        EXPECT_TRUE(graph.GetCurve(2)->GetYDataSet()->GetNumbers().empty());
+    const auto rows = run.type->InteractiveResultRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first, CStr(7311));
+    EXPECT_EQ(rows[1].second.ToUtf8(), FormatToStr(MakeFormat(CStr(u"%.9f")) % r->m_dPressureAtMax).ToUtf8());
 }
 
 } // namespace
