@@ -322,8 +322,8 @@ CRSGraphCurveData& CHKReportType::BuildCurve(CReportModel& model, CReportGraphDa
     return curve;
 }
 
-void CHKReportType::FillCurve(CRSGraphCurveData& curve, CReportModel& /*model*/, int nQuantity,
-                              const HKResultData* pResult, int nDataSet) const
+void CHKReportType::FillCurve(CRSGraphCurveData& curve, int nQuantity, const HKResultData* pResult,
+                              int nDataSet) const
 {
     CDataSetColumn* px = curve.GetXDataSet();
     CDataSetColumn* py = curve.GetYDataSet();
@@ -403,7 +403,7 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
 
     const GAD& sample = *dataSets.GetAt(0);
     CRSGraphCurveData& own = BuildCurve(model, graph, plot, 0, CReportGraphData::kXAxis, CReportGraphData::kLeftAxis);
-    FillCurve(own, model, q, pResult, 0);
+    FillCurve(own, q, pResult, 0);
     own.SetCaption(PromptOf(sample));
     const WORD overlay = static_cast<WORD>(plot.m_nOverlay);
     if (overlay == NHK::OV_OVERLAYS) {
@@ -414,7 +414,7 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
                 continue;
             CRSGraphCurveData& curve =
                 BuildCurve(model, graph, plot, l, CReportGraphData::kXAxis, CReportGraphData::kLeftAxis);
-            FillCurve(curve, model, q, GetResult(l), l);
+            FillCurve(curve, q, GetResult(l), l);
             CStr name = pSet->GetSampleFile().GetName();
             const bool bFailed = IsFailed(l);
             if (bFailed)
@@ -437,7 +437,7 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
         temp.m_nPlotKind = overlay;
         CRSGraphCurveData& curve =
             BuildCurve(model, graph, temp, 1, CReportGraphData::kXAxis, CReportGraphData::kRightAxis);
-        FillCurve(curve, model, overlay == NHK::OV_DERIVATIVE ? 1 : 0, pResult, 0);
+        FillCurve(curve, overlay == NHK::OV_DERIVATIVE ? 1 : 0, pResult, 0);
         curve.SetCaption(overlay == NHK::OV_CUMULATIVE ? CStr(IDS_OVERLAY_NAME + 2)
                          : m_nSmoothed != 0            ? CStr(IDS_SMOOTHED_NAME)
                                                        : CStr(IDS_OVERLAY_NAME + 3));
@@ -446,7 +446,7 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
         temp.m_nPlotKind = overlay;
         CRSGraphCurveData& curve =
             BuildCurve(model, graph, temp, 1, CReportGraphData::kXAxis, CReportGraphData::kLeftAxis);
-        FillCurve(curve, model, q, GetModelResult(static_cast<WORD>(overlay - NHK::OV_SLIT)), 0);
+        FillCurve(curve, q, GetModelResult(static_cast<WORD>(overlay - NHK::OV_SLIT)), 0);
         curve.SetCaption(CStr(IDS_OVERLAY_NAME + overlay));
     } else if (overlay == NHK::OV_IMPORTED) {
         IReportSample* pSample = sample.GetSample();
@@ -613,10 +613,10 @@ void CHKReportType::SetupInteractiveGraph(CReportGraphData& graph, CReportModel&
                 add(list.GetAt(j).GetName(), static_cast<WORD>(n + static_cast<int>(j)));
         }
     }
-    FillInteractiveGraph(graph, model, dataSets);
+    FillInteractiveGraph(graph, dataSets);
 }
 
-void CHKReportType::FillInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets) const
+void CHKReportType::FillInteractiveGraph(CReportGraphData& graph, GADList& dataSets) const
 {
     const int n = std::min(GetCalcCount(dataSets), kDataSets);
     std::size_t c = 0;
@@ -625,7 +625,7 @@ void CHKReportType::FillInteractiveGraph(CReportGraphData& graph, CReportModel& 
             continue;
         for (int q = 0; q < 2 && c < graph.GetCurveCount(); ++q, ++c)
             if (CRSGraphCurveData* pCurve = graph.GetCurve(c))
-                FillCurve(*pCurve, model, q, GetResult(i), i);
+                FillCurve(*pCurve, q, GetResult(i), i);
     }
     if (c >= graph.GetCurveCount() || dataSets.GetCount() == 0 || dataSets.GetAt(0) == nullptr)
         return;

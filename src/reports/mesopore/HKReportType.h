@@ -150,8 +150,7 @@ public:
 
     // ---- printing (HKPrint.cpp) ----------------------------------------------------------------------
     bool FillColumns();
-    void FillCurve(CRSGraphCurveData& curve, CReportModel& model, int nQuantity, const HKResultData* pResult,
-                   int nDataSet) const;
+    void FillCurve(CRSGraphCurveData& curve, int nQuantity, const HKResultData* pResult, int nDataSet) const;
     CRSGraphCurveData& BuildCurve(CReportModel& model, CReportGraphData& graph, const HKPlotData& plot, int nIndex,
                                   int nXAxis, int nYAxis) const;
     CReportDataItemBase* PrintTabular(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
@@ -164,7 +163,7 @@ public:
     // of data sets + j). FillInteractiveGraph fills them again after a
     // recalculation (a failed data set's curves stay empty).
     void SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets);
-    void FillInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets) const;
+    void FillInteractiveGraph(CReportGraphData& graph, GADList& dataSets) const;
     // The interactive result table: (label, value) rows; 6066 and 6068 when
     // the sample has no result.
     std::vector<std::pair<CStr, CStr>> InteractiveResultRows() const;

@@ -10,6 +10,7 @@
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
 #include "reports/mesopore/HKReportType.h"
+#include "reports/model/ReportTableBuilders.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
 #include "ui/DialogTemplateSize.h"
@@ -347,7 +348,59 @@ int CHKEditor::OnSubReportChecked(zEvent* /*pEvt*/)
     return 0;
 }
 
+// ---- the interactive editor ----------------------------------------------------------------------
+
+CHKInteractiveEditor::CHKInteractiveEditor(CContainer* pFrame, CHKReportType& type, GADList& dataSets)
+    : CHKEditor(pFrame, type, IDD), SInteractiveSets(type, dataSets), CInteractiveReport(m_typeTarget, this, IDD)
+{
+    type.Calculate(m_sets);
+    // The graph at the top left, the option controls beside it, the result
+    // table below the graph and the isotherm's range window beside that.
+    CreateGraphPane(kGraphPane, true);
+    CreateTablePane(2, 0.5);
+    Recalculate(true);
+}
+
+void CHKInteractiveEditor::OnSettingsChanged()
+{
+    GetReportType().Calculate(m_sets);
+    UpdatePanes();
+}
+
+void CHKInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)
+{
+    if (nPane == kGraphPane)
+        GetReportType().SetupInteractiveGraph(graph, model, m_sets);
+}
+
+void CHKInteractiveEditor::FillPaneGraph(int nPane, CReportGraphData& graph)
+{
+    if (nPane == kGraphPane)
+        GetReportType().FillInteractiveGraph(graph, m_sets);
+}
+
+void CHKInteractiveEditor::FillResultTable(CReportParamTable& table)
+{
+    for (const auto& [label, value] : GetReportType().InteractiveResultRows())
+        table.AddRow(label, value);
+}
+
+void CHKInteractiveEditor::OnSize(UINT type, int cx, int cy)
+{
+    CHKEditor::OnSize(type, cx, cy);
+    LayoutPanes(cx, cy, nullptr, nullptr, nullptr, nullptr);
+}
+
 namespace {
+
+bool OpenHKInteractiveEditor(CHKReportType& type, GADList* pDataSets, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    if (pFrame == nullptr || pDataSets == nullptr || !CDialogTemplateSize(CHKInteractiveEditor::IDD).IsValid())
+        return false;
+    new CHKInteractiveEditor(pFrame, type, *pDataSets);
+    return true;
+}
 
 bool OpenHKEditor(CHKReportType& type, void* pParentWindow)
 {
@@ -364,6 +417,7 @@ void InstallHKEditors()
 {
     SHKEditorHooks hooks;
     hooks.pOptionEditor = &OpenHKEditor;
+    hooks.pInteractiveEditor = &OpenHKInteractiveEditor;
     SetHKEditorHooks(hooks);
 }
 
@@ -455,7 +509,7 @@ int HKColumnEditor::OnColumnChosen(zEvent* /*pEvt*/)
 }
 
 HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, CHKEditor* pParent)
-    : CZVIEditor(IDD_HK_PLOT, pFrame, &type, type.GetHub(), nullptr), m_type(type), m_plot(type.GetPlot(nPlot)),
+    : CZVIEditor(IDD_HK_PLOT, pFrame, &type, type.GetHub(), nullptr), m_plot(type.GetPlot(nPlot)),
       m_pParent(pParent)
 {
     SnapshotObject();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "reports/mesopore/HKEditorLogic.h"
+#include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "ui/Editor.h"
 #include "ui/ZVFormDialog.h"
 
@@ -163,7 +164,6 @@ public:
     HKPlotData& GetPlot() const { return m_plot; }
 
 private:
-    CHKReportType& m_type;
     HKPlotData& m_plot;
     CHKEditor* m_pParent;
     CZVCheckField* m_pLine = nullptr;
@@ -173,5 +173,25 @@ private:
     std::vector<WORD> m_overlays;
 };
 
-// Registers the option editor with the report type.
+// The interactive editor (form 12154): the option form beside a graph pane
+// with the cumulative volume and dV/dw of every data set (and of the
+// sample's imported distributions) and a result table, recalculated after
+// every change of a field.
+class CHKInteractiveEditor : public CHKEditor, protected SInteractiveSets, public CInteractiveReport {
+public:
+    enum : UINT { IDD = 12154 };
+    static constexpr int kGraphPane = 0;
+    CHKInteractiveEditor(CContainer* pFrame, CHKReportType& type, GADList& dataSets);
+
+    void OnSettingsChanged() override;
+    void SetModified() override { CZVIEditor::SetModified(true); }
+    using CZVIEditor::SetModified;
+    void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
+    void FillPaneGraph(int nPane, CReportGraphData& graph) override;
+    void FillResultTable(CReportParamTable& table) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    GADList& GetDataSets() { return m_sets; }
+};
+
+// Registers the option and interactive editors with the report type.
 void InstallHKEditors();

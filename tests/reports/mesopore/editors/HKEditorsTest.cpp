@@ -231,3 +231,40 @@ TEST_F(HKEditorTest, PlotAndColumnEditorsOpenFromTheList)
 }
 
 } // namespace
+
+#include "reports/framework/GAD.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
+#include "support/SurfaceAreaTestSupport.h"
+
+namespace {
+
+TEST_F(HKEditorTest, InteractiveEditorRedrawsAfterAChange)
+{
+    halden::test::CPointSample sample(u"/data/NaY.SMP", u"NaY");
+    GADList sets;
+    sets.Append(halden::test::NewMeasuredSet("NaY N2 77K.json", true, &sample));
+    sets.GetAt(0)->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, 77.355);
+    sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    auto* pFrame = new CContainer(nullptr);
+    ASSERT_TRUE(pFrame->Create(CRect(10, 10, 1000, 700)));
+    EXPECT_FALSE(m_pType->EditInteractive(nullptr, nullptr, &sets, 0));
+    auto* pEditor = new CHKInteractiveEditor(pFrame, *m_pType, sets);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    CReportGraphData* pGraph = pEditor->GetPaneGraph(CHKInteractiveEditor::kGraphPane);
+    ASSERT_NE(pGraph, nullptr);
+    ASSERT_EQ(pGraph->GetCurveCount(), 2u);
+    const std::vector<double> slit = pGraph->GetCurve(0)->GetXDataSet()->GetNumbers();
+    ASSERT_FALSE(slit.empty());
+    SaveShot(pFrame, "HKInteractive.png");
+    // Another model: every curve is drawn again.
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_HK_CYLINDER));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->GetPoreModel(), HK_MODEL_CYLINDER);
+    const std::vector<double>& cylinder = pGraph->GetCurve(0)->GetXDataSet()->GetNumbers();
+    ASSERT_EQ(cylinder.size(), slit.size());
+    EXPECT_NE(cylinder.back(), slit.back());
+}
+
+} // namespace
