@@ -46,6 +46,10 @@ std::vector<SSubReportLine> SubReportLines(const CHKReportType& type);
 // The computed interaction parameter as the option form shows it ("%8.2e").
 CStr ComputedParameterText(const CHKPhysicalParams& params);
 
+// Whether two folders are one: links, "." and ".." resolved and a trailing
+// separator ignored (the secured mode's lock on the data folder).
+bool SameFolder(const CStr& first, const CStr& second);
+
 // The parameters dialog's session over the report's physical parameters.
 class CAdsOptionsSession {
 public:

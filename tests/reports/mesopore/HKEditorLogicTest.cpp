@@ -4,11 +4,13 @@
 // tables unchanged while OK takes the edits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/HKEditorLogic.h"
+#include "support/TestSupport.h"
 
 using namespace NHKEditor;
 
@@ -151,6 +153,20 @@ TEST(HKEditorLogic, LimitsAndEnabling)
     EXPECT_FALSE(locked.DispersionEnabled());
     EXPECT_FALSE(locked.SelectionEnabled());
     EXPECT_FALSE(locked.Accept());
+}
+
+TEST(HKEditorLogic, SecuredLockComparesCanonicalFolders)
+{
+    const std::filesystem::path base = halden::test::FreshFolder();
+    const std::filesystem::path data = base / "data";
+    std::filesystem::create_directories(data / "sub");
+    std::filesystem::create_directory_symlink(data, base / "link");
+    const CStr folder = CStr::FromUtf8(data.string());
+    for (const std::string& other : {data.string() + "/", (data / "sub" / "..").string(), (base / "link").string(),
+                                     (base / "link").string() + "/"})
+        EXPECT_TRUE(SameFolder(CStr::FromUtf8(other), folder)) << other;
+    EXPECT_FALSE(SameFolder(CStr::FromUtf8((data / "sub").string()), folder));
+    EXPECT_FALSE(SameFolder(CStr(), folder));
 }
 
 } // namespace

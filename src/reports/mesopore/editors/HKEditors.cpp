@@ -1,7 +1,6 @@
 #include "reports/mesopore/editors/HKEditors.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 #include <system_error>
 
@@ -30,20 +29,6 @@ bool RestrictedUser()
     return pFiles != nullptr && pFiles->IsRestrictUser() != 0;
 }
 
-// The folder of a path with links, "." and ".." resolved and no trailing
-// separator, so that two spellings of one folder compare equal.
-std::filesystem::path CanonicalFolder(const std::u16string& folder)
-{
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(folder), ec);
-    if (ec)
-        p = std::filesystem::path(folder).lexically_normal();
-    while (p.has_relative_path() && p.filename().empty())
-        p = p.parent_path();
-    return p;
-}
-
-// A number field; format kind 1 shows the exponent form.
 // In the secured mode a file in the file subsystem's own data folder may
 // not be edited; the folders are compared canonical, so that a link, ".."
 // or a trailing separator does not open the lock.
@@ -55,7 +40,7 @@ bool SecuredDataFile(const CHKReportType& type)
     const CFileSpec spec = type.GetFileSpec();
     if (pOwn == nullptr || spec.IsEmpty())
         return false;
-    return CanonicalFolder(spec.GetDriveDirectory().ToU16String()) == CanonicalFolder(pOwn->GetFolder().ToU16String());
+    return NHKEditor::SameFolder(spec.GetDriveDirectory(), pOwn->GetFolder());
 }
 
 CZVNumericEditField<double>* Number(UINT nID, double* pValue, int nWidth, int nDecimals, const CUnitList& units,
