@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <system_error>
 
 #include "core/DataLocation.h"
 #include "core/OptionKeys.h"
