@@ -48,12 +48,14 @@
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/MPMethodReportType.h"
 #include "reports/mesopore/editors/MPEditors.h"
+#include "reports/mesopore/HKReportType.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TPlotReportType.h"
 #include "reports/surface/TemkinReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
+#include "reports/mesopore/editors/HKEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
 #include "reports/surface/editors/TPlotEditors.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
@@ -200,6 +202,7 @@ void CHaldenApp::GlobalSetup()
     InstallBJHEditors();
     InstallTPlotEditors();
     InstallMPEditors();
+    InstallHKEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
@@ -252,6 +255,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterBETReportType();
     RegisterLangmuirReportType();
     RegisterBJHReportTypes();
+    RegisterHKReportType();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)
