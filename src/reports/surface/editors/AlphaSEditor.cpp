@@ -1,4 +1,4 @@
-#include "reports/params/editors/AlphaSEditor.h"
+#include "reports/surface/editors/AlphaSEditor.h"
 
 #include <new>
 #include <vector>

@@ -17,7 +17,7 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/model/Thickness.h"
-#include "reports/params/editors/BJHEditors.h"
+#include "reports/mesopore/editors/BJHEditors.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "ui/Container.h"

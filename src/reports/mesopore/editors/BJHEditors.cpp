@@ -1,4 +1,4 @@
-#include "reports/params/editors/BJHEditors.h"
+#include "reports/mesopore/editors/BJHEditors.h"
 
 #include <algorithm>
 #include <functional>

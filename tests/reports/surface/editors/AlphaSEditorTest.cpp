@@ -19,7 +19,7 @@
 #include "platform/ui/Frame.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
-#include "reports/params/editors/AlphaSEditor.h"
+#include "reports/surface/editors/AlphaSEditor.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "ui/Container.h"
