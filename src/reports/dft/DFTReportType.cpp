@@ -149,8 +149,16 @@ WORD CDFTReportType::WriteData(std::ostream& os)
 WORD CDFTReportType::ReadData(std::istream& is)
 {
     const BYTE version = GetVersion();
-    if (CReportTypeBase::ReadData(is) == 0 || m_regularization.Read(is) == 0 || m_model.Read(is) == 0 ||
-        m_range.Read(is) == 0)
+    if (CReportTypeBase::ReadData(is) == 0)
+        return 0;
+    // Files written while the program had no DFT class kept the settings
+    // block alone: the rest takes its defaults.
+    if (is.peek() == std::char_traits<char>::eof()) {
+        is.clear(is.rdstate() & ~std::ios::eofbit);
+        SetDefaults();
+        return 1;
+    }
+    if (m_regularization.Read(is) == 0 || m_model.Read(is) == 0 || m_range.Read(is) == 0)
         return 0;
     std::unique_ptr<CDFTSubReportList> list = NewSubReportList();
     if (version < 2 && IsPoreSize()) {

@@ -273,6 +273,23 @@ TEST(DFTReportTypeRecord, ListOfTheWrongShapeIsRefused)
     halden::test::OfferFuzzSeed("dft_settings_energy", Bytes(*energy));
 }
 
+TEST(DFTReportTypeRecord, RecordOfTheSettingsBlockAloneTakesTheDefaults)
+{
+    auto type = NewType<CDFTPoreSizeReportType>(RC_DFT_PORE_SIZE);
+    type->SetTitleText(CStr(u"My DFT"));
+    const std::string full = Bytes(*type);
+    const std::string block = std::string(1, '\x01') + full.substr(1, type->CReportTypeBase::GetSize() - 1);
+    auto read = NewType<CDFTPoreSizeReportType>(RC_DFT_PORE_SIZE);
+    read->m_regularization.SetIndex(9);
+    read->m_strSecondSample = CStr(u"x");
+    ASSERT_TRUE(ReadBytes(*read, block));
+    EXPECT_EQ(read->GetTitleText(), CStr(u"My DFT"));
+    EXPECT_EQ(read->m_regularization.GetIndex(), 0);
+    EXPECT_TRUE(read->m_strSecondSample.IsEmpty());
+    EXPECT_EQ(read->GetSubReports().GetCount(), 12);
+    EXPECT_EQ(Bytes(*read), full);
+}
+
 // ---- the pass and its pages ----------------------------------------------------------------
 
 TEST_F(DFTReportTypeTest, ErrorPageComesFirstAndAFailedFirstDataSetLeavesItAlone)
