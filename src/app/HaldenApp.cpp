@@ -32,6 +32,7 @@
 #include "degas/unit/editors/DegixDialogs.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
+#include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/editors/HOAReportEditor.h"
@@ -242,6 +243,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterLangmuirReportType();
     RegisterBJHReportTypes();
     RegisterDFTReportTypes();
+    InstallDFTEditors();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)

@@ -124,6 +124,26 @@ WORD CDFTResultGraph::WriteData(std::ostream& os)
     return m_xAxis.Write(os) != 0 && m_yAxis.Write(os) != 0 ? 1 : 0;
 }
 
+namespace {
+
+CDFTResultGraph::EditorOpener& GraphEditorOpener()
+{
+    static CDFTResultGraph::EditorOpener s_opener = nullptr;
+    return s_opener;
+}
+
+} // namespace
+
+void CDFTResultGraph::SetEditorOpener(EditorOpener opener)
+{
+    GraphEditorOpener() = opener;
+}
+
+bool CDFTResultGraph::ShowEditor(void* pParentWindow)
+{
+    return GraphEditorOpener() != nullptr && GraphEditorOpener()(*this, pParentWindow);
+}
+
 CBaseReport* CDFTResultGraph::Duplicate() const
 {
     return new (std::nothrow) CDFTResultGraph(*this);

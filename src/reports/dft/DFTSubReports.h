@@ -62,7 +62,8 @@ public:
 class CDFTResultGraph : public CBaseReport {
 public:
     static constexpr BYTE kGraphVersion = 2;
-    static constexpr UINT kFormId = 11162;
+    // The template of the options page.
+    static constexpr UINT kFormId = 11164;
     enum EType : WORD {
         None = 0, Overlay = 1, CumulativeArea = 2, IncrementalArea = 3, AreaPerLogWidth = 4, CumulativeVolume = 5,
         IncrementalVolume = 6, VolumePerLogWidth = 7, Imported = 8, AreaPerWidth = 9, VolumePerWidth = 10
@@ -87,6 +88,11 @@ public:
                                   CReportDataItemBase* pAfter) override;
 
     bool OverlaysDataSets() const { return m_nSecond == Overlay; }
+    // Opens the graph's options page in the parent window through the
+    // opener the editors library registers; false without one.
+    using EditorOpener = bool (*)(CDFTResultGraph& graph, void* pParentWindow);
+    static void SetEditorOpener(EditorOpener opener);
+    bool ShowEditor(void* pParentWindow);
     bool IsSurfaceEnergy() const { return m_nKind == 1; }
     WORD GetKind() const { return m_nKind; }
     EType GetQuantity() const { return m_eQuantity; }

@@ -215,6 +215,7 @@ TEST(DFTReportTypeRecord, VersionOneRecordMovesTheTenEntriesOfAPoreSizeType)
     old.GetAt(1)->SetEnabled(0);
     old.GetAt(9)->SetEnabled(0);
     std::string bytes = std::string(1, '\x01') + current.substr(1, head - 1) + Bytes(old);
+    halden::test::OfferFuzzSeed("dft_settings_v1", std::string(1, '\x00') + bytes);
 
     auto type = NewType<CDFTPoreSizeReportType>(RC_DFT_PORE_SIZE);
     type->m_strSecondSample = CStr(u"stale");
@@ -269,8 +270,13 @@ TEST(DFTReportTypeRecord, ListOfTheWrongShapeIsRefused)
     const std::string bytes = Bytes(*pore);
     for (std::size_t n = 0; n < bytes.size(); n += 7)
         EXPECT_FALSE(ReadBytes(*pore, bytes.substr(0, n))) << n;
-    halden::test::OfferFuzzSeed("dft_settings_pore", bytes);
-    halden::test::OfferFuzzSeed("dft_settings_energy", Bytes(*energy));
+    // Seeds of the settings fuzz target, whose first byte picks the kind.
+    halden::test::OfferFuzzSeed("dft_settings_pore", std::string(1, '\x00') + bytes);
+    halden::test::OfferFuzzSeed("dft_settings_energy", std::string(1, '\x01') + Bytes(*energy));
+    auto dual = NewType<CDFTDualModelReportType>(RC_DFT_DUAL_MODEL);
+    MarkEntries(*dual);
+    dual->m_strSecondSample = CStr(u"/data/second.smp");
+    halden::test::OfferFuzzSeed("dft_settings_dual", std::string(1, '\x02') + Bytes(*dual));
 }
 
 TEST(DFTReportTypeRecord, RecordOfTheSettingsBlockAloneTakesTheDefaults)
