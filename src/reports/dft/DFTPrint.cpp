@@ -728,6 +728,34 @@ void CDFTReportType::RefreshInteractiveGraph(CReportGraphData& graph)
     }
 }
 
+void CDFTReportType::FillSecondIsothermCurves(CRSGraphCurveData& curve, CReportModel& model) const
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    for (const SDFTPoint& point : m_second.points) {
+        x.push_back(Shown<DPressureRel>(point.p));
+        y.push_back(Shown<DVolumeAds>(point.q));
+    }
+    FillColumns(curve, x, y);
+    if (curve.GetXDataSet() == nullptr || curve.GetXDataSet()->GetCount() == 0)
+        return;
+    CDataSetColumn* pFlags = curve.GetSlot(CRSGraphCurveData::kWorkSlot).present != 0
+                                 ? curve.GetSlot(CRSGraphCurveData::kWorkSlot).pColumn
+                                 : nullptr;
+    if (pFlags == nullptr) {
+        pFlags = &model.NewColumn();
+        curve.SetDataSet(CRSGraphCurveData::kWorkSlot, pFlags, CReportGraphData::kXAxis);
+    }
+    pFlags->Clear();
+    // The range is compared in stored relative pressures.
+    for (std::size_t i = 0; i < m_second.points.size(); ++i) {
+        const double p = m_second.points[i].p;
+        const bool inside = p >= m_secondRange.GetLow() && p <= m_secondRange.GetHigh();
+        const bool excluded = i < m_second.excluded.size() && m_second.excluded[i] != 0;
+        pFlags->AppendDouble(inside && !excluded ? 1.0 : 0.0);
+    }
+}
+
 void CDFTReportType::SetupSmoothingGraph(CReportGraphData& graph, CReportModel& model)
 {
     m_smoothingGraph.BuildGraph(graph, model);

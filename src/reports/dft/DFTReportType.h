@@ -38,6 +38,7 @@
 
 class CReportGraphData;
 class CReportParamTable;
+class CRSGraphCurveData;
 
 // The sub-report list of a DFT type: it creates a plain definition only for
 // an entry the type did not create.
@@ -117,6 +118,11 @@ public:
     // Whether the second-sample path names an existing regular file.
     bool SecondSampleExists() const;
     void ClearSecondSample() { m_second.Clear(); }
+    // The second sample's points on the curve (relative pressure against
+    // quantity adsorbed, display units) and, in its work column (slot 4,
+    // made in the model when the curve has none), 1 for each point inside
+    // the second range that is not excluded, else 0.
+    void FillSecondIsothermCurves(CRSGraphCurveData& curve, CReportModel& model) const;
     const SDFTSecondSample& GetSecondSample() const { return m_second; }
 
     // ---- results -------------------------------------------------------------------------------

@@ -15,6 +15,13 @@
 #include "reports/dft/DFTCalc.h"
 #include "reports/dft/DFTDualModel.h"
 #include "reports/dft/DFTModelList.h"
+#include "reports/dft/DFTReportType.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTypeData.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportErrorList.h"
 #include "support/SurfaceAreaTestSupport.h"
@@ -324,6 +331,46 @@ TEST_F(DFTCalcTest, DualModelNamingNoReadableFileFailsWithThePath)
     ASSERT_TRUE(dft::CalculateDataSet(result, *set, m_settings, m_errors, nullptr));
     EXPECT_EQ(result.GetClassCount(), 100u);
     EXPECT_TRUE(result.m_strSecondSample.IsEmpty());
+}
+
+TEST_F(DFTCalcTest, DualReportTypeKeepsTheSecondIsothermForItsEditor)
+{
+    auto type = std::make_unique<CDFTDualModelReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_DFT_DUAL_MODEL));
+    type->m_model = m_first.id;
+    type->m_secondModel = m_second.id;
+    type->m_strSecondSample = CStr::FromUtf8(m_sampleFile.string());
+    type->m_secondRange.Set(1e-9, 0.5, 1);
+    EXPECT_TRUE(type->SecondSampleExists());
+    GADList sets;
+    sets.Append(FirstSet().release());
+    ASSERT_EQ(type->CalculateSets(sets, 1), 1);
+    EXPECT_FALSE(type->HasErrors());
+    ASSERT_TRUE(type->HasPrimaryResult());
+    EXPECT_TRUE(type->GetResult(0)->HasSecondIsotherm());
+    EXPECT_EQ(type->GetSecondSample().points.size(), 70u);
+
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"second"));
+    CReportGraphData& graph = page.AddGraphItem();
+    CRSGraphCurveData& curve =
+        graph.AddCurve(CStr(u"second"), &model.NewColumn(), CReportGraphData::kXAxis, &model.NewColumn(),
+                       CReportGraphData::kLeftAxis);
+    for (int pass = 0; pass < 2; ++pass) {
+        type->FillSecondIsothermCurves(curve, model);
+        ASSERT_EQ(curve.GetXDataSet()->GetCount(), 70u);
+        const CRSGraphCurveData::SDataSlot& slot = curve.GetSlot(CRSGraphCurveData::kWorkSlot);
+        ASSERT_NE(slot.pColumn, nullptr);
+        ASSERT_EQ(slot.pColumn->GetCount(), 70u);
+        std::size_t inside = 0;
+        for (const SDFTPoint& point : type->GetSecondSample().points)
+            inside += point.p >= 1e-9 && point.p <= 0.5 ? 1 : 0;
+        double flagged = 0.0;
+        for (std::size_t i = 0; i < 70; ++i)
+            flagged += slot.pColumn->GetNumbers()[i];
+        EXPECT_EQ(flagged, static_cast<double>(inside));
+        EXPECT_GT(inside, 0u);
+        EXPECT_LT(inside, 70u);
+    }
 }
 
 TEST(DFTCalcPathTest, CanonicalPathOfARegularFileOnly)
