@@ -692,3 +692,36 @@ TEST_F(DFTReportTypeTest, ReportRunPrintsEveryEnabledSubReport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DFTReportTypeTest, SettingsTableAndSummaryBlock)
+{
+    auto pore = Configured<CDFTPoreSizeReportType>(RC_DFT_PORE_SIZE);
+    auto dual = Configured<CDFTDualModelReportType>(RC_DFT_DUAL_MODEL);
+    dual->m_strSecondSample = CStr(u"/a/rather/long/folder/name/that/goes/on/and/on/for/ever/second sample.smp");
+    for (CDFTReportType* pType : {static_cast<CDFTReportType*>(pore.get()), static_cast<CDFTReportType*>(dual.get())}) {
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"settings"));
+        ASSERT_NE(pType->GetSettingsTable(page, model, nullptr), nullptr);
+        ASSERT_GE(page.GetItemCount(), 2u);
+        EXPECT_EQ(RowCount(page.GetItem(0), 1), pType->IsDualModel() ? 6u : 4u);
+        EXPECT_EQ(RowCount(page.GetItem(1), 1), 12u);
+    }
+    AddSet(m_first);
+    ASSERT_EQ(pore->CalculateSets(m_sets, 1), 1);
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"summary"));
+    ASSERT_TRUE(pore->HasPrimaryResult());
+    CReportDataItemBase* pBlock = pore->AddSummaryBlock(page, model, nullptr);
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(RowCount(pBlock, 0), pore->GetSummaryRows().size());
+    EXPECT_EQ(pore->GetSummaryRows().size(), DFTSummaryRows(*pore->GetResult(0), true).size());
+    // The validation listing: each of the two checks is its row, its note
+    // and a blank row.
+    CReportTypeData& checks = model.AddPage(CStr(u"checks"));
+    ASSERT_NE(pore->PrintParameterTable(checks, model, m_sets, nullptr), nullptr);
+    EXPECT_EQ(RowCount(checks.GetItem(0), 1), 6u);
+}
+
+} // namespace
