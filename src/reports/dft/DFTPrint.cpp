@@ -399,7 +399,8 @@ CReportDataItemBase* CDFTResultGraph::DoReport(int nSets, GAD* const* ppSets, CR
                                                void* pContext, CReportDataItemBase* pAfter)
 {
     const auto* pPrint = static_cast<const SDFTPrintContext*>(pContext);
-    if (pPage == nullptr || pPrint == nullptr || pPrint->pModel == nullptr)
+    // Nothing is drawn for a first data set without result.
+    if (pPage == nullptr || pPrint == nullptr || pPrint->pModel == nullptr || pPrint->Result(0) == nullptr)
         return pAfter;
     CReportModel& model = *pPrint->pModel;
     CReportGraphData& graph = NewGraph(*pPage, pAfter);
@@ -417,9 +418,8 @@ CReportDataItemBase* CDFTResultGraph::DoReport(int nSets, GAD* const* ppSets, CR
     graph.SetItemPlacement(2);
 
     const CDFTResult* pFirst = pPrint->Result(0);
-    if (pFirst != nullptr)
-        pFirst->FillDistributionCurve(MakeCurve(model, graph, pFirst, 0, m_eQuantity, CReportGraphData::kLeftAxis),
-                                      m_eQuantity);
+    pFirst->FillDistributionCurve(MakeCurve(model, graph, pFirst, 0, m_eQuantity, CReportGraphData::kLeftAxis),
+                                  m_eQuantity);
     if (m_nSecond == Overlay) {
         for (int i = 1; i < nSets; ++i)
             if (const CDFTResult* p = pPrint->Result(static_cast<std::size_t>(i)))
@@ -444,9 +444,8 @@ CReportDataItemBase* CDFTResultGraph::DoReport(int nSets, GAD* const* ppSets, CR
         SetLogarithmic(second, false);
         second.SetAutoScale(true, true);
         ApplyGrids(xAxis, second);
-        if (pFirst != nullptr)
-            pFirst->FillDistributionCurve(
-                MakeCurve(model, graph, pFirst, 1, m_nSecond, CReportGraphData::kRightAxis), m_nSecond);
+        pFirst->FillDistributionCurve(MakeCurve(model, graph, pFirst, 1, m_nSecond, CReportGraphData::kRightAxis),
+                                      m_nSecond);
     }
     return &graph;
 }
@@ -515,14 +514,13 @@ CReportDataItemBase* CDFTGoodnessOfFitGraph::DoReport(int /*nSets*/, GAD* const*
                                                       void* pContext, CReportDataItemBase* pAfter)
 {
     const auto* pPrint = static_cast<const SDFTPrintContext*>(pContext);
-    if (pPage == nullptr || pPrint == nullptr || pPrint->pModel == nullptr)
+    const CDFTResult* pResult = pPrint != nullptr ? pPrint->Result(0) : nullptr;
+    if (pPage == nullptr || pPrint == nullptr || pPrint->pModel == nullptr || pResult == nullptr)
         return pAfter;
     CReportModel& model = *pPrint->pModel;
-    const CDFTResult* pResult = pPrint->Result(0);
     CReportGraphData& graph = NewGraph(*pPage, pAfter);
     graph.SetTitle(CStr(9400));
-    if (pResult != nullptr)
-        graph.SetSubTitle(StdDevText(*pResult));
+    graph.SetSubTitle(StdDevText(*pResult));
     const CStr xCaption = Formatted(9401, reportprint::UnitLabel(GasRelativePressure_T::Instance()));
     const CStr yCaption = Formatted(9403, UnitText<DVolumeAds>());
     CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, xCaption);
@@ -533,8 +531,6 @@ CReportDataItemBase* CDFTGoodnessOfFitGraph::DoReport(int /*nSets*/, GAD* const*
     yAxis.SetAutoScale(true, true);
     ApplyGrids(xAxis, yAxis);
     graph.SetItemPlacement(0);
-    if (pResult == nullptr)
-        return &graph;
     const CDFTResult& r = *pResult;
     const auto add = [&](const CStr& label, UINT nText, std::uint32_t rgb, std::uint8_t mode, std::uint8_t marker)
         -> CRSGraphCurveData& {

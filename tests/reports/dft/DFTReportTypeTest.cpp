@@ -519,11 +519,12 @@ TEST_F(DFTReportTypeTest, ModelBlockHasFourRowsAndSixForTwoIsotherms)
     ASSERT_EQ(page2.GetItemCount(), 3u);
     EXPECT_EQ(RowCount(page2.GetItem(0), 1), 5u);
     EXPECT_EQ(RowCount(page2.GetItem(1), 1), 1u);
-    // Without a result the tables print nothing.
     results.clear();
     CReportModel model3;
     CReportTypeData& page3 = model3.AddPage(CStr(u"none"));
-    EXPECT_EQ(type->GetSubReports().GetAt(0)->DoReport(1, sets, &page3, &context, nullptr), nullptr);
+    // Without a result the tables and graphs print nothing.
+    for (WORD i = 0; i < 12; ++i)
+        EXPECT_EQ(type->GetSubReports().GetAt(i)->DoReport(1, sets, &page3, &context, nullptr), nullptr) << i;
     EXPECT_EQ(page3.GetItemCount(), 0u);
 }
 
