@@ -1,3 +1,5 @@
 # DFT fit: preparing a kernel model for a sample, the regularized fit and
 # storing the distribution.
 halden_bench(dft_fit LINKS halden_reports_dft)
+# The DFT report's calculation pass over a sample and 25 overlays.
+halden_bench(dft_report LINKS halden_reports_dft)

@@ -33,6 +33,8 @@
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
 #include "reports/dft/DFTModelList.h"
+#include "reports/dft/DFTReportType.h"
+#include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/hoa/editors/HOAReportEditor.h"
@@ -256,6 +258,8 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterLangmuirReportType();
     RegisterBJHReportTypes();
     RegisterHKReportType();
+    RegisterDFTReportTypes();
+    InstallDFTEditors();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)

@@ -5,6 +5,7 @@
 
 #include "core/Format.h"
 #include "numerics/NumNNLS.h"
+#include "reports/dft/DFTDualModel.h"
 
 namespace {
 
@@ -202,7 +203,9 @@ void CDFTFit::StoreFitCurve(CDFTResult& result, const CDFTModelBase& model, cons
         result.m_fitMeasured.push_back(model.m_measured[row]);
         result.m_fitModel.push_back(fitted);
     }
-    result.m_nFitSplit = static_cast<DWORD>(result.m_fitPressure.size());
+    // A dual model's first rows belong to the first isotherm.
+    const auto* pDual = dynamic_cast<const CDFTDualModel*>(&model);
+    result.m_nFitSplit = static_cast<DWORD>(pDual != nullptr ? pDual->GetSplit() : result.m_fitPressure.size());
 }
 
 void CDFTFit::StoreDistribution(CDFTResult& result, const CDFTModelBase& model, const SDoubleArray& x) const

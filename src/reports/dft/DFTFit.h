@@ -17,6 +17,8 @@
 #include "reports/dft/DFTModelID.h"
 #include "storage/ResultCode.h"
 
+class CRSGraphCurveData;
+
 // One data set's distribution. Begins with the smoothing choice of the fit.
 class CDFTResult : public CDFTRegularization {
 public:
@@ -41,6 +43,17 @@ public:
     // (W[i+1] - W[i-1]) / 2 inside, the one-sided difference at the ends.
     double WidthStep(std::size_t cls) const;
     double LogWidthStep(std::size_t cls) const;
+
+    // Empty the curve's x and y columns and fill them in display units: the
+    // distribution's quantity against width (energy for a surface-energy
+    // model; nothing for types 0, 1, 8 and above 10), and the measured or
+    // fitted points [first, end) as relative pressure against quantity
+    // adsorbed.
+    void FillDistributionCurve(CRSGraphCurveData& curve, int type) const;
+    void FillIsothermCurve(CRSGraphCurveData& curve, std::size_t first, std::size_t end) const;
+    void FillFitCurve(CRSGraphCurveData& curve, std::size_t first, std::size_t end) const;
+    // Whether a second isotherm was fitted with the first (dual model).
+    bool HasSecondIsotherm() const { return m_nFitSplit < m_fitPressure.size(); }
 
     // The totals statistical process control reads.
     double GetTotalPoreVolume() const { return m_cumVolume.empty() ? 0.0 : m_cumVolume.back(); }

@@ -73,4 +73,47 @@ inline void Load(CDFTModel& model, const ModelFields& f)
     model.Read(is);
 }
 
+// n pressures x m classes of Langmuir steps; class j has width 4 + j / 2
+// (a grid every model of these tests shares) and is half full at
+// 1e-5 x 1.1^j.
+inline ModelFields LinearModel(std::size_t n, std::size_t m, const char16_t* adsorptive, double temperature,
+                                 const char16_t* name)
+{
+    ModelFields f;
+    f.id = CDFTModelID(0, 0, 0, temperature, adsorptive, name, u"Pore Size", name);
+    f.pressures = Geometric(1e-6, 0.99, n);
+    for (std::size_t j = 0; j < m; ++j)
+        f.widths.push_back(4.0 + 0.5 * static_cast<double>(j));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < m; ++j) {
+            const double half = 1e-5 * std::pow(1.1, static_cast<double>(j));
+            f.kernel.push_back(0.2 * f.pressures[i] / (f.pressures[i] + half));
+        }
+    return f;
+}
+
+inline std::vector<double> Areas(std::size_t m)
+{
+    std::vector<double> areas(m);
+    for (std::size_t j = 0; j < m; ++j) {
+        const double t = (static_cast<double>(j) - 30.0) / 12.0;
+        areas[j] = 40.0 * std::exp(-t * t);
+    }
+    return areas;
+}
+
+// The isotherm of the areas over the model's pressures, as (p, q).
+inline std::vector<SDFTPoint> IsothermOf(const ModelFields& f, const std::vector<double>& areas)
+{
+    std::vector<SDFTPoint> points;
+    const std::size_t m = f.widths.size();
+    for (std::size_t i = 0; i < f.pressures.size(); ++i) {
+        double q = 0.0;
+        for (std::size_t j = 0; j < m && j < areas.size(); ++j)
+            q += f.kernel[i * m + j] * areas[j];
+        points.push_back({f.pressures[i], q});
+    }
+    return points;
+}
+
 } // namespace dfttest

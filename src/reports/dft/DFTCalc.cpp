@@ -1,0 +1,202 @@
+#include "reports/dft/DFTCalc.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Format.h"
+#include "core/FormattedNumeric.h"
+#include "reports/dft/DFTDualModel.h"
+#include "reports/dft/DFTModelList.h"
+#include "reports/framework/GAD.h"
+#include "reports/framework/ReportErrorList.h"
+#include "reports/model/ZVPoint.h"
+#include "sample/GasAdsSample.h"
+#include "storage/CoordSubset.h"
+
+namespace {
+
+// Samples are opened read only, for a report.
+constexpr LONG kReportOpenMode = 10;
+
+std::unique_ptr<IReportSample> OpenGasAdsSample(const CStr& path)
+{
+    std::unique_ptr<CCoordSubset> object = CreateObjectForCode(CGasAdsSample::kDataId, CFileSpec(path),
+                                                               kReportOpenMode, true);
+    auto* pSample = dynamic_cast<CGasAdsSample*>(object.get());
+    if (pSample == nullptr || !pSample->IsValid())
+        return nullptr;
+    (void)object.release();
+    return std::unique_ptr<IReportSample>(pSample);
+}
+
+DFTSampleOpener& Opener()
+{
+    static DFTSampleOpener s_opener = &OpenGasAdsSample;
+    return s_opener;
+}
+
+CStr BathTemperatureText(double kelvin)
+{
+    CStr text;
+    DBathTemp(kelvin).FormatForDisplay(text);
+    text.Trim();
+    return text;
+}
+
+// The model the identifier names, prepared for the points; null when there
+// is none, it is not usable or it cannot be prepared.
+std::shared_ptr<CDFTModelBase> PreparedModel(const CDFTModelID& id, const std::vector<SDFTPoint>& points)
+{
+    const CDFTModelList* pLibrary = GetDFTModelList();
+    if (pLibrary == nullptr || points.empty())
+        return nullptr;
+    std::unique_ptr<CDFTModel> model;
+    if (!pLibrary->LoadModel(id, model).IsOK() || !model || !model->m_status.IsOK())
+        return nullptr;
+    if (!model->PrepareForSample(points).IsOK())
+        return nullptr;
+    return std::shared_ptr<CDFTModelBase>(std::move(model));
+}
+
+void StoreIsotherm(CDFTResult& result, const std::vector<SDFTPoint>& first, const std::vector<SDFTPoint>* pSecond)
+{
+    result.m_isoPressure.clear();
+    result.m_isoQuantity.clear();
+    for (const SDFTPoint& point : first) {
+        result.m_isoPressure.push_back(point.p);
+        result.m_isoQuantity.push_back(point.q);
+    }
+    result.m_nIsothermSplit = static_cast<DWORD>(first.size());
+    if (pSecond != nullptr)
+        for (const SDFTPoint& point : *pSecond) {
+            result.m_isoPressure.push_back(point.p);
+            result.m_isoQuantity.push_back(point.q);
+        }
+}
+
+bool RunFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, const CDFTModelID& described,
+            CReportErrorList& errors)
+{
+    CDFTFit fit(result, model, result.GetValue());
+    if (!fit.IsOK()) {
+        const CStr text = DFTFitErrorText(fit.GetStatus(), described.GetDescription());
+        if (!text.IsEmpty())
+            errors.AddError(text);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace dft {
+
+CStr CanonicalSampleFile(const CStr& path)
+{
+    if (path.IsEmpty())
+        return CStr();
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(std::filesystem::path(path.ToUtf8()), error);
+    if (error || !std::filesystem::is_regular_file(canonical, error) || error)
+        return CStr();
+    return CStr::FromUtf8(canonical.string());
+}
+
+void SetSampleOpener(DFTSampleOpener opener)
+{
+    Opener() = opener != nullptr ? opener : &OpenGasAdsSample;
+}
+
+std::unique_ptr<IReportSample> OpenSample(const CStr& canonicalPath)
+{
+    return Opener()(canonicalPath);
+}
+
+std::vector<SDFTPoint> SelectPoints(const GAD& dataSet, const CPressureRange& range, WORD nCode)
+{
+    GAD::PointTable table;
+    dataSet.SelectPoints(table, 1, nCode, range, GAD::BRANCH_ADSORPTION, true);
+    std::vector<SDFTPoint> points;
+    for (WORD i = 0; i < table.GetCount(); ++i) {
+        const CZVPoint& point = table[i];
+        points.push_back({point.x, point.y});
+    }
+    return points;
+}
+
+bool CheckSampleAgainstModel(const GAD& dataSet, const CDFTModelID& model, CReportErrorList& errors)
+{
+    if (!model.MatchesAdsorptive(dataSet.GetAdsorptive())) {
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_ADSORPTIVE_MISMATCH) % dataSet.GetAdsorptive() %
+                                    model.GetAdsorptive()));
+        return false;
+    }
+    const double temperature = dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE);
+    if (!model.MatchesTemperature(temperature)) {
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_TEMPERATURE_MISMATCH) % BathTemperatureText(temperature) %
+                                    BathTemperatureText(model.GetTemperature())));
+        return false;
+    }
+    return true;
+}
+
+bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSettings& settings,
+                      CReportErrorList& errors, SDFTSecondSample* pSecond)
+{
+    if (!CheckSampleAgainstModel(dataSet, settings.model, errors))
+        return false;
+    const std::vector<SDFTPoint> points = SelectPoints(dataSet, settings.range, settings.nCode);
+    std::shared_ptr<CDFTModelBase> model = PreparedModel(settings.model, points);
+    if (!model)
+        return false;
+    result.m_model = settings.model;
+    if (pSecond != nullptr)
+        pSecond->Clear();
+
+    if (!settings.bDual || settings.strSecondSample.IsEmpty()) {
+        if (!RunFit(result, model, settings.model, errors))
+            return false;
+        StoreIsotherm(result, points, nullptr);
+        return true;
+    }
+
+    // The dual model: a named second sample must exist and be readable.
+    const CStr path = CanonicalSampleFile(settings.strSecondSample);
+    std::unique_ptr<IReportSample> sample = path.IsEmpty() ? nullptr : OpenSample(path);
+    if (!sample) {
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_SECOND_SAMPLE_MISSING) % settings.strSecondSample));
+        return false;
+    }
+    GAD secondSet(sample.get());
+    if (sample->PrepareDataSet(secondSet) != 0) {
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_SECOND_SAMPLE_MISSING) % settings.strSecondSample));
+        return false;
+    }
+    const CStr name = sample->GetPromptValue(1);
+    const std::vector<SDFTPoint> secondPoints = SelectPoints(secondSet, settings.secondRange, kDualModelCode);
+    if (pSecond != nullptr) {
+        pSecond->strName = name;
+        pSecond->points = SelectPoints(secondSet, CPressureRange(), kIsothermCode);
+        ShortArray flags;
+        secondSet.GetPointFlags(true, kDualModelCode, flags);
+        for (DWORD i = 0; i < flags.GetCount(); ++i)
+            pSecond->excluded.push_back(flags[i]);
+    }
+    if (!CheckSampleAgainstModel(secondSet, settings.secondModel, errors))
+        return false;
+    std::shared_ptr<CDFTModelBase> second = PreparedModel(settings.secondModel, secondPoints);
+    if (!second)
+        return false;
+    result.m_secondModel = settings.secondModel;
+    result.m_strSecondSample = name;
+    auto dual = std::make_shared<CDFTDualModel>(model, second);
+    if (!dual->m_status.IsOK())
+        return false;
+    if (!RunFit(result, dual, settings.model, errors))
+        return false;
+    StoreIsotherm(result, points, &secondPoints);
+    return true;
+}
+
+} // namespace dft

@@ -1,0 +1,90 @@
+#pragma once
+// The DFT calculation of one data set: the sample is checked against the
+// model (adsorptive ignoring case, analysis temperature strictly within 2 K),
+// its adsorption points in the settings' range are taken, the model is
+// loaded from the program's model library and prepared, and the
+// regularized fit stores the distribution in the result.
+//
+// A dual-model calculation fits the first sample with the first model and a
+// second sample file with the second model at once (CDFTDualModel). The
+// second sample's path is canonicalised and only a regular file is opened.
+// An empty path fits the first sample alone; a path that names no readable
+// sample fails the data set with message 9327 naming it.
+#include <memory>
+#include <vector>
+
+#include "core/Str.h"
+#include "reports/dft/DFTFit.h"
+#include "reports/dft/DFTModel.h"
+#include "reports/dft/DFTModelID.h"
+#include "reports/framework/PressureRange.h"
+
+class CReportErrorList;
+class GAD;
+class IReportSample;
+
+// What one data set is calculated with (a data set's own settings).
+struct SDFTCalcSettings {
+    CDFTModelID model;
+    CPressureRange range{0.0, 1.0, 1};
+    // The type code whose exclusion bits leave points out.
+    WORD nCode = 118;
+    bool bDual = false;
+    CStr strSecondSample;
+    CDFTModelID secondModel;
+    CPressureRange secondRange{1e-9, 1.0, 1};
+};
+
+// The second sample as the interactive editor shows it.
+struct SDFTSecondSample {
+    std::vector<SDFTPoint> points;   // as the isotherm report selects them
+    CStr strName;
+    std::vector<WORD> excluded;      // one per adsorption row, for code 125
+    void Clear()
+    {
+        points.clear();
+        strName = CStr();
+        excluded.clear();
+    }
+};
+
+// Opens a sample file for a report; null when it cannot be read.
+using DFTSampleOpener = std::unique_ptr<IReportSample> (*)(const CStr& path);
+
+namespace dft {
+
+enum : UINT {
+    IDS_ADSORPTIVE_MISMATCH = 9324,
+    IDS_TEMPERATURE_MISMATCH = 9325,
+    IDS_SECOND_SAMPLE_MISSING = 9327,
+};
+
+// The type codes of the isotherm report and of the dual-model report.
+inline constexpr WORD kIsothermCode = 102;
+inline constexpr WORD kDualModelCode = 125;
+
+// The canonical path of an existing regular file named by the text;
+// empty for an empty text, a missing file, a directory, a device or a pipe.
+CStr CanonicalSampleFile(const CStr& path);
+// Opens samples of the program's sample class; the tests put their own
+// opener in its place (null restores the program's).
+void SetSampleOpener(DFTSampleOpener opener);
+// The sample at a canonical path through the opener; null when it cannot
+// be read.
+std::unique_ptr<IReportSample> OpenSample(const CStr& canonicalPath);
+
+// The data set's adsorption points (relative pressure, quantity per gram)
+// inside the range, in ascending pressure.
+std::vector<SDFTPoint> SelectPoints(const GAD& dataSet, const CPressureRange& range, WORD nCode);
+
+// 9324 or 9325 into the error list when the sample does not match the
+// model; true when it matches.
+bool CheckSampleAgainstModel(const GAD& dataSet, const CDFTModelID& model, CReportErrorList& errors);
+
+// The per-data-set calculation; true when a distribution was stored.
+// pSecond (may be null) receives the second sample's points for the
+// interactive editor.
+bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSettings& settings,
+                      CReportErrorList& errors, SDFTSecondSample* pSecond);
+
+} // namespace dft
