@@ -18,13 +18,13 @@
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
 #include "storage/SubsetFileIO.h"
+#include "support/StopPictures.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kPage = 4096;
 
 CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
@@ -67,12 +67,10 @@ struct SCheck {
     fs::path picture;
     unsigned nVersion = 0;
     bool bActive = false;
-    bool bInCheck = false;
     long nPictures = 0;
     long nOld = 0;
     long nNew = 0;
 };
-SCheck* g_pCheck = nullptr;
 
 void CheckPicture(SCheck& check, const std::string& where)
 {
@@ -87,71 +85,6 @@ void CheckPicture(SCheck& check, const std::string& where)
     EXPECT_EQ(conditions.GetScript().GetStepCount(), StepsOf(version)) << where << ": the script of " << title;
 }
 
-class CStopIO : public CSubsetFileIO {
-public:
-    explicit CStopIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        Picture(offset, static_cast<const unsigned char*>(data), count);
-        return m_pReal->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        const auto* a = static_cast<const unsigned char*>(first);
-        const auto* b = static_cast<const unsigned char*>(second);
-        std::vector<unsigned char> joined(a, a + firstCount);
-        joined.insert(joined.end(), b, b + secondCount);
-        Picture(offset, joined.data(), joined.size());
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
-    }
-    bool Sync() override { return m_pReal->Sync(); }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
-
-private:
-    void Picture(std::int64_t offset, const unsigned char* data, std::size_t count)
-    {
-        SCheck* check = g_pCheck;
-        if (check == nullptr || !check->bActive || check->bInCheck)
-            return;
-        check->bInCheck = true;
-        std::string now(std::size_t(std::max<std::int64_t>(m_pReal->Size(), 0)), '\0');
-        EXPECT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
-        const std::int64_t end = offset + std::int64_t(count);
-        const std::int64_t boundary = (offset / kPage + 1) * kPage;
-        std::vector<std::int64_t> cuts{end};
-        if (boundary < end)
-            cuts.push_back(boundary);
-        for (std::int64_t cut : cuts) {
-            std::string bytes = now;
-            if (std::int64_t(bytes.size()) < cut)
-                bytes.resize(std::size_t(cut), '\0');
-            std::copy(data, data + (cut - offset), bytes.begin() + offset);
-            {
-                std::ofstream out(check->picture, std::ios::binary | std::ios::trunc);
-                out.write(bytes.data(), std::streamsize(bytes.size()));
-            }
-            CheckPicture(*check, "version " + std::to_string(check->nVersion) + ", write at " +
-                                     std::to_string(offset) + " cut at " + std::to_string(cut));
-            ++check->nPictures;
-        }
-        check->bInCheck = false;
-    }
-
-    std::unique_ptr<CSubsetFileIO> m_pReal;
-};
-
-std::unique_ptr<CSubsetFileIO> WrapInStop(std::unique_ptr<CSubsetFileIO> io)
-{
-    return std::make_unique<CStopIO>(std::move(io));
-}
-
 } // namespace
 
 TEST(ScrSideRecordCrash, ConditionsWrittenAgainStopAnywhereOldOrNew)
@@ -160,8 +93,13 @@ TEST(ScrSideRecordCrash, ConditionsWrittenAgainStopAnywhereOldOrNew)
     const fs::path folder = halden::test::FreshFolder();
     SCheck check;
     check.picture = folder / "picture.SVT";
-    SetSubsetFileIOWrapper(&WrapInStop);
-    g_pCheck = &check;
+    auto pictures = std::make_unique<halden::test::CStopPictures>([&check](const std::string& bytes, const std::string& where) {
+        if (!check.bActive)
+            return;
+        halden::test::WriteFileText(check.picture, bytes);
+        CheckPicture(check, "version " + std::to_string(check.nVersion) + ", " + where);
+        ++check.nPictures;
+    });
     {
         CFileManager manager(CStr(u"HALDEN-1"), false);
         CTestFile file(&manager, folder / "test.SVT");
@@ -181,8 +119,7 @@ TEST(ScrSideRecordCrash, ConditionsWrittenAgainStopAnywhereOldOrNew)
         }
         check.bActive = false;
     }
-    g_pCheck = nullptr;
-    SetSubsetFileIOWrapper(nullptr);
+    pictures.reset();
     GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER).ReleasePrototypes();
     EXPECT_GT(check.nPictures, 60);
     EXPECT_GT(check.nOld, 20);

@@ -10,6 +10,7 @@
 
 #include "SubsetFileTestUtil.h"
 #include "storage/Segment.h"
+#include "support/StopPictures.h"
 
 using namespace halden::test;
 using namespace halden::test::container;
@@ -17,7 +18,6 @@ using namespace halden::test::container;
 namespace {
 
 constexpr WORD kPartCode = 1052;
-constexpr std::int64_t kPage = 4096;
 
 std::size_t SideSize(unsigned version) { return std::size_t(7 + (version * 7919u) % 21000u); }
 
@@ -25,12 +25,10 @@ struct SCheck {
     std::filesystem::path picture;
     unsigned nVersion = 0;   // the version being written (the one before it may still be found)
     bool bActive = false;
-    bool bInCheck = false;
     long nPictures = 0;
     long nOld = 0;
     long nNew = 0;
 };
-SCheck* g_pCheck = nullptr;
 
 // The file as a writer stopped there left it: opens, names a side record
 // of the old or the new version, and that record holds its bytes whole.
@@ -59,71 +57,6 @@ void CheckPicture(SCheck& check, const std::string& where)
     }
     EXPECT_TRUE(data == Payload(SideSize(version), version)) << where << ": side record " << code << " of version "
                                                               << version << " is not whole";
-}
-
-class CStopIO : public CSubsetFileIO {
-public:
-    explicit CStopIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
-
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        Picture(offset, static_cast<const unsigned char*>(data), count);
-        return m_pReal->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        const auto* a = static_cast<const unsigned char*>(first);
-        const auto* b = static_cast<const unsigned char*>(second);
-        Bytes joined(a, a + firstCount);
-        joined.insert(joined.end(), b, b + secondCount);
-        Picture(offset, joined.data(), joined.size());
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
-    }
-    bool Sync() override { return m_pReal->Sync(); }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
-
-private:
-    // Stopped right after the write, and with it cut at its first page
-    // boundary.
-    void Picture(std::int64_t offset, const unsigned char* data, std::size_t count)
-    {
-        SCheck* check = g_pCheck;
-        if (check == nullptr || !check->bActive || check->bInCheck)
-            return;
-        check->bInCheck = true;
-        Bytes now(std::size_t(std::max<std::int64_t>(m_pReal->Size(), 0)));
-        EXPECT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
-        const std::int64_t end = offset + std::int64_t(count);
-        const std::int64_t boundary = (offset / kPage + 1) * kPage;
-        std::vector<std::int64_t> cuts{end};
-        if (boundary < end)
-            cuts.push_back(boundary);
-        for (std::int64_t cut : cuts) {
-            Bytes bytes = now;
-            if (std::int64_t(bytes.size()) < cut)
-                bytes.resize(std::size_t(cut), 0);
-            std::copy(data, data + (cut - offset), bytes.begin() + offset);
-            WriteFileBytes(check->picture, bytes);
-            CheckPicture(*check, "version " + std::to_string(check->nVersion) + ", write at " +
-                                     std::to_string(offset) + " cut at " + std::to_string(cut));
-            ++check->nPictures;
-        }
-        check->bInCheck = false;
-    }
-
-    std::unique_ptr<CSubsetFileIO> m_pReal;
-};
-
-std::unique_ptr<CSubsetFileIO> WrapInStop(std::unique_ptr<CSubsetFileIO> io)
-{
-    return std::make_unique<CStopIO>(std::move(io));
 }
 
 // Writes version `version` of the part: new side record, part record, old
@@ -159,8 +92,13 @@ TEST(SideRecordCrashTest, ReplacingStopsAnywhereWithAWholeSideRecord)
     const auto path = folder / "test.svt";
     SCheck check;
     check.picture = folder / "picture.svt";
-    ScopedWrapper wrapper(&WrapInStop);
-    g_pCheck = &check;
+    halden::test::CStopPictures pictures([&check](const std::string& bytes, const std::string& where) {
+        if (!check.bActive)
+            return;
+        halden::test::WriteFileText(check.picture, bytes);
+        CheckPicture(check, "version " + std::to_string(check.nVersion) + ", " + where);
+        ++check.nPictures;
+    });
     {
         Hub hub;
         auto file = OpenFile(hub, path);
@@ -181,7 +119,6 @@ TEST(SideRecordCrashTest, ReplacingStopsAnywhereWithAWholeSideRecord)
         check.nVersion = 40;
         part.m_Payload.clear();
     }
-    g_pCheck = nullptr;
     EXPECT_GT(check.nPictures, 200);
     EXPECT_GT(check.nOld, 50);
     EXPECT_GT(check.nNew, 50);

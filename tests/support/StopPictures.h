@@ -1,0 +1,108 @@
+#pragma once
+// Crash pictures of container files: while a CStopPictures lives, every
+// container file opened shows each of its writes to a callback before the
+// write reaches the disk, as the file's bytes would stand had the program
+// stopped right after the write, and again with the write cut at its first
+// page boundary. Writes made while the callback runs (its own reads and
+// checks) are not pictured.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/SubsetFileIO.h"
+
+namespace halden::test {
+
+class CStopPictures {
+public:
+    // `where` names the moment: "write at <offset> cut at <end>".
+    using FPicture = std::function<void(const std::string& bytes, const std::string& where)>;
+
+    explicit CStopPictures(FPicture picture, std::int64_t page = 4096) : m_Picture(std::move(picture)), m_nPage(page)
+    {
+        Current() = this;
+        SetSubsetFileIOWrapper(&Wrap);
+    }
+    ~CStopPictures()
+    {
+        SetSubsetFileIOWrapper(nullptr);
+        Current() = nullptr;
+    }
+    CStopPictures(const CStopPictures&) = delete;
+    CStopPictures& operator=(const CStopPictures&) = delete;
+
+private:
+    class CIO : public CSubsetFileIO {
+    public:
+        explicit CIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+        bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+        {
+            Picture(offset, static_cast<const char*>(data), count);
+            return m_pReal->WriteAt(offset, data, count);
+        }
+        bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                      std::size_t secondCount) override
+        {
+            std::string joined(static_cast<const char*>(first), firstCount);
+            joined.append(static_cast<const char*>(second), secondCount);
+            Picture(offset, joined.data(), joined.size());
+            return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+        }
+        std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+        {
+            return m_pReal->ReadAt(offset, data, count);
+        }
+        bool Sync() override { return m_pReal->Sync(); }
+        std::int64_t Size() override { return m_pReal->Size(); }
+        bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
+        void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
+
+    private:
+        void Picture(std::int64_t offset, const char* data, std::size_t count)
+        {
+            CStopPictures* pictures = Current();
+            if (pictures == nullptr || pictures->m_bInPicture)
+                return;
+            pictures->m_bInPicture = true;
+            std::string now(std::size_t(std::max<std::int64_t>(m_pReal->Size(), 0)), '\0');
+            EXPECT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+            const std::int64_t end = offset + std::int64_t(count);
+            const std::int64_t boundary = (offset / pictures->m_nPage + 1) * pictures->m_nPage;
+            std::vector<std::int64_t> cuts{end};
+            if (boundary < end)
+                cuts.push_back(boundary);
+            for (std::int64_t cut : cuts) {
+                std::string bytes = now;
+                if (std::int64_t(bytes.size()) < cut)
+                    bytes.resize(std::size_t(cut), '\0');
+                std::copy(data, data + (cut - offset), bytes.begin() + offset);
+                pictures->m_Picture(bytes, "write at " + std::to_string(offset) + " cut at " + std::to_string(cut));
+            }
+            pictures->m_bInPicture = false;
+        }
+
+        std::unique_ptr<CSubsetFileIO> m_pReal;
+    };
+
+    static CStopPictures*& Current()
+    {
+        static CStopPictures* s_pCurrent = nullptr;
+        return s_pCurrent;
+    }
+    static std::unique_ptr<CSubsetFileIO> Wrap(std::unique_ptr<CSubsetFileIO> io)
+    {
+        return std::make_unique<CIO>(std::move(io));
+    }
+
+    FPicture m_Picture;
+    std::int64_t m_nPage;
+    bool m_bInPicture = false;
+};
+
+} // namespace halden::test
