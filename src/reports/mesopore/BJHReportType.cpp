@@ -12,9 +12,6 @@ using namespace NBinaryIO;
 
 namespace {
 
-constexpr UINT IDS_SAMPLE_HEAD = 6612;
-constexpr UINT IDS_OVERLAY_NOTICE = 6607;
-constexpr UINT IDS_OVERLAY_HEAD = 6606;
 constexpr UINT IDS_USABLE_NOTE = 6610;
 constexpr UINT IDS_SAMPLE_FAILED = 6735;
 constexpr UINT IDS_OVERLAY_FAILED = 6736;
@@ -374,9 +371,7 @@ WORD CBJHBaseReportType::DoPlotReport(GADList& dataSets, int nCount)
     // An empty list means the framework began a new run: its error page
     // shows each data set's head again.
     if (GetErrorList().GetErrors().empty()) {
-        m_strSampleHead.Empty();
-        for (CStr& head : m_aOverlayHeads)
-            head.Empty();
+        m_Heads.Forget();
         m_strNote.Empty();
     }
     const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSets});
@@ -390,24 +385,7 @@ WORD CBJHBaseReportType::DoPlotReport(GADList& dataSets, int nCount)
         if (pSet == nullptr)
             continue;
         const std::size_t js = static_cast<std::size_t>(j);
-        if (j == 0) {
-            const CStr head(IDS_SAMPLE_HEAD);
-            if (head != m_strSampleHead) {
-                AddError(head);
-                m_strSampleHead = head;
-            }
-        } else {
-            const CStr head =
-                CStr::Concat(CStr(IDS_OVERLAY_HEAD), pSet->GetSampleFile().GetCompactPath(kHeadPathChars));
-            if (std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), head) == m_aOverlayHeads.end()) {
-                AddErrorRes(IDS_OVERLAY_NOTICE);
-                AddError(head);
-                const auto empty = std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(),
-                                                [](const CStr& s) { return s.IsEmpty(); });
-                if (empty != m_aOverlayHeads.end())
-                    *empty = head;
-            }
-        }
+        m_Heads.Add(*this, j, *pSet);
         GAD::PointTable table;
         pSet->GetPoints(table, 1, *this);
         std::vector<CZVPoint> points;

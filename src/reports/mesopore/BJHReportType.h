@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/framework/PassHeads.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportType.h"
@@ -254,8 +255,7 @@ private:
     std::array<std::unique_ptr<SBJHResult>, kDataSets> m_aResults;
     std::array<BYTE, kDataSets> m_aFailed{};
     bool m_bErrorPage = false;
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlayHeads> m_aOverlayHeads{};
+    CPassHeads m_Heads{kOverlayHeads};
     CStr m_strNote;
 };
 

@@ -15,9 +15,6 @@ using namespace NBinaryIO;
 
 namespace {
 
-constexpr UINT IDS_SAMPLE_HEAD = 6612;
-constexpr UINT IDS_OVERLAY_NOTICE = 6607;
-constexpr UINT IDS_OVERLAY_HEAD = 6606;
 constexpr UINT IDS_USABLE_NOTE = 6610;
 constexpr UINT IDS_TOO_FEW_POINTS = 8121;
 constexpr UINT IDS_SAMPLE_FAILED = 7371;
@@ -380,6 +377,12 @@ std::vector<CZVPoint> TablePoints(const GAD::PointTable& table)
 
 WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
+    // An empty list means the framework began a new run: its error page
+    // shows each data set's head again.
+    if (GetErrorList().GetErrors().empty()) {
+        m_Heads.Forget();
+        m_strNote.Empty();
+    }
     const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSets});
     if (n <= 0 || dataSets.GetAt(0) == nullptr) {
         ReportNoData();
@@ -393,24 +396,7 @@ WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
         if (pSet == nullptr)
             continue;
         const std::size_t js = static_cast<std::size_t>(j);
-        if (j == 0) {
-            const CStr head(IDS_SAMPLE_HEAD);
-            if (head != m_strSampleHead) {
-                AddError(head);
-                m_strSampleHead = head;
-            }
-        } else {
-            const CStr head =
-                CStr::Concat(CStr(IDS_OVERLAY_HEAD), pSet->GetSampleFile().GetCompactPath(kHeadPathChars));
-            if (std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), head) == m_aOverlayHeads.end()) {
-                AddErrorRes(IDS_OVERLAY_NOTICE);
-                AddError(head);
-                const auto empty = std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(),
-                                                [](const CStr& s) { return s.IsEmpty(); });
-                if (empty != m_aOverlayHeads.end())
-                    *empty = head;
-            }
-        }
+        m_Heads.Add(*this, j, *pSet);
         // The data set's own sample's settings; the pore model is the one of
         // the report being run.
         const CHKReportType* pOwn = dynamic_cast<const CHKReportType*>(pSet->GetReportType(GetReportCode()));

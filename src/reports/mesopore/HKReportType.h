@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "reports/framework/PassHeads.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportType.h"
 #include "reports/mesopore/BexaEditReportType.h"
@@ -190,8 +191,7 @@ protected:
     std::array<std::unique_ptr<HKResultData>, 3> m_aModelResults;
     std::array<BYTE, kDataSets> m_aFailed{};
     bool m_bErrors = false;
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlayHeads> m_aOverlayHeads{};
+    CPassHeads m_Heads{kOverlayHeads};
     CStr m_strNote;
 };
 

@@ -387,6 +387,12 @@ void CMPMethodReportType::ClearRun()
 
 WORD CMPMethodReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
+    // An empty list means the framework began a new run: its error page
+    // shows each data set's head again.
+    if (GetErrorList().GetErrors().empty()) {
+        m_Heads.Forget();
+        m_strNote.Empty();
+    }
     const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSets});
     if (n <= 0 || dataSets.GetAt(0) == nullptr) {
         ReportNoData();
@@ -394,11 +400,7 @@ WORD CMPMethodReportType::DoPlotReport(GADList& dataSets, int nCount)
     }
     ClearRun();
     // Preparing the data sets.
-    const CStr head(IDS_SAMPLE_HEAD);
-    if (head != m_strSampleHead) {
-        AddError(head);
-        m_strSampleHead = head;
-    }
+    m_Heads.Add(*this, 0, *dataSets.GetAt(0));
     for (int i = 0; i < n; ++i) {
         const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i));
         const std::size_t is = static_cast<std::size_t>(i);
@@ -406,18 +408,8 @@ WORD CMPMethodReportType::DoPlotReport(GADList& dataSets, int nCount)
             m_aFailed[is] = 1;
             continue;
         }
-        if (i > 0) {
-            const CStr overlay =
-                CStr::Concat(CStr(IDS_OVERLAY_HEAD), pSet->GetSampleFile().GetCompactPath(kHeadPathChars));
-            if (std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), overlay) == m_aOverlayHeads.end()) {
-                AddErrorRes(IDS_OVERLAY_NOTICE);
-                AddError(overlay);
-                const auto empty = std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(),
-                                                [](const CStr& s) { return s.IsEmpty(); });
-                if (empty != m_aOverlayHeads.end())
-                    *empty = overlay;
-            }
-        }
+        if (i > 0)
+            m_Heads.Add(*this, i, *pSet);
         auto pPoints = std::make_unique<SMPPointSet>();
         GAD::PointTable table;
         pSet->GetPoints(table, 1, *this);

@@ -29,6 +29,7 @@
 
 #include "core/Str.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/PassHeads.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportType.h"
@@ -220,8 +221,7 @@ protected:
     std::array<std::unique_ptr<SMPResult>, kDataSets> m_aResults;
     std::array<BYTE, kDataSets> m_aFailed{};
     BYTE m_bErrorPage = 0;
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlayHeads> m_aOverlayHeads;
+    CPassHeads m_Heads{kOverlayHeads};
     CStr m_strNote;
 };
 

@@ -19,9 +19,6 @@ constexpr WORD kOptionDefaults[CBETReportType::OPTION_COUNT] = {1, 1, 0, 1, 1, 1
 constexpr double kDefaultTable[] = {0.05, 0.125, 0.2, 0.275, 0.35};
 
 // String ids of the calculation pass and of the titles.
-constexpr UINT IDS_SAMPLE_HEAD = 6612;
-constexpr UINT IDS_OVERLAY_NOTICE = 6607;
-constexpr UINT IDS_OVERLAY_HEAD = 6606;
 constexpr UINT IDS_USABLE_NOTE = 6610;
 constexpr UINT IDS_SAMPLE_FAILED = 6074;
 constexpr UINT IDS_TABLE_NOT_COVERED = 6200;
@@ -257,9 +254,7 @@ double CBETReportType::GetSurfaceArea(GADList& dataSets, int nIndex)
 
 void CBETReportType::ForgetHeads()
 {
-    m_strSampleHead.Empty();
-    for (CStr& head : m_aOverlayHeads)
-        head.Empty();
+    m_Heads.Forget();
     m_strNote.Empty();
 }
 
@@ -285,25 +280,8 @@ WORD CBETReportType::DoPlotReport(GADList& dataSets, int nCount)
         const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
         if (pSet == nullptr)
             continue;
-        if (j == 0) {
-            const CStr head(IDS_SAMPLE_HEAD);
-            if (head != m_strSampleHead) {
-                AddError(head);
-                m_strSampleHead = head;
-            }
-        } else if (bOverlays) {
-            const CStr head =
-                CStr::Concat(CStr(IDS_OVERLAY_HEAD), pSet->GetSampleFile().GetCompactPath(kHeadPathChars));
-            const auto known = std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), head);
-            if (known == m_aOverlayHeads.end()) {
-                AddErrorRes(IDS_OVERLAY_NOTICE);
-                AddError(head);
-                const auto empty = std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(),
-                                                [](const CStr& s) { return s.IsEmpty(); });
-                if (empty != m_aOverlayHeads.end())
-                    *empty = head;
-            }
-        }
+        if (j == 0 || bOverlays)
+            m_Heads.Add(*this, j, *pSet);
         CBETFit& fit = m_fits[static_cast<std::size_t>(j)];
         CalculateSample(fit, *pSet);
         bool bOk = fit.IsValid();

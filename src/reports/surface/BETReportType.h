@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysiscond/PressureTable.h"
+#include "reports/framework/PassHeads.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportType.h"
@@ -236,8 +237,7 @@ private:
     BYTE m_bFailed = 0;
     std::array<BYTE, kFitCount> m_aFailed{};
     std::array<BYTE, 3> m_aPending{{1, 1, 1}};
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlayCount> m_aOverlayHeads{};
+    CPassHeads m_Heads{kOverlayCount};
     CStr m_strNote;
 };
 

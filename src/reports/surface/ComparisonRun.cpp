@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr UINT IDS_SAMPLE_HEAD = 6612;
-constexpr UINT IDS_OVERLAY_NOTICE = 6607;
-constexpr UINT IDS_OVERLAY_HEAD = 6606;
 constexpr UINT IDS_SUCCESS_HEAD = 6610;
 constexpr UINT IDS_TABLE_NAME = 5661;
 constexpr UINT IDS_PLOT_NAME = 5662;
@@ -54,26 +51,7 @@ void CComparisonRun::Begin()
     m_aFailed.fill(0);
 }
 
-void CComparisonRun::AddHead(CReportType& type, int j, const GAD& dataSet)
-{
-    if (j == 0) {
-        const CStr head(IDS_SAMPLE_HEAD);
-        if (head != m_strSampleHead) {
-            type.AddError(head);
-            m_strSampleHead = head;
-        }
-        return;
-    }
-    const CStr head = CStr::Concat(CStr(IDS_OVERLAY_HEAD), dataSet.GetSampleFile().GetCompactPath(kHeadPathChars));
-    if (std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), head) != m_aOverlayHeads.end())
-        return;
-    type.AddErrorRes(IDS_OVERLAY_NOTICE);
-    type.AddError(head);
-    const auto empty =
-        std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), [](const CStr& s) { return s.IsEmpty(); });
-    if (empty != m_aOverlayHeads.end())
-        *empty = head;
-}
+void CComparisonRun::AddHead(CReportType& type, int j, const GAD& dataSet) { m_Heads.Add(type, j, dataSet); }
 
 void CComparisonRun::AddSuccess(CReportType& type)
 {

@@ -13,6 +13,7 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/PassHeads.h"
 
 class CReportType;
 
@@ -69,7 +70,6 @@ public:
 private:
     BYTE m_bFailed = 0;
     std::array<BYTE, kDataSetCount> m_aFailed{};
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlayCount> m_aOverlayHeads{};
+    CPassHeads m_Heads{kOverlayCount};
     CStr m_strSuccessHead;
 };

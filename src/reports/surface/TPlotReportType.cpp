@@ -337,6 +337,12 @@ bool CTPlotReportType::FitSample(const GAD& dataSet, STPlotResult& result)
 
 WORD CTPlotReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
+    // An empty list means the framework began a new run: its error page
+    // shows each data set's head again.
+    if (GetErrorList().GetErrors().empty()) {
+        m_Heads.Forget();
+        m_strSuccessHead.Empty();
+    }
     const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSets});
     if (n <= 0 || dataSets.GetAt(0) == nullptr) {
         ReportNoData();
@@ -352,24 +358,7 @@ WORD CTPlotReportType::DoPlotReport(GADList& dataSets, int nCount)
         const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
         if (pSet == nullptr)
             continue;
-        if (j == 0) {
-            const CStr head(IDS_SAMPLE_HEAD);
-            if (head != m_strSampleHead) {
-                AddError(head);
-                m_strSampleHead = head;
-            }
-        } else {
-            const CStr head =
-                CStr::Concat(CStr(IDS_OVERLAY_HEAD), pSet->GetSampleFile().GetCompactPath(kHeadPathChars));
-            if (std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), head) == m_aOverlayHeads.end()) {
-                AddErrorRes(IDS_OVERLAY_NOTICE);
-                AddError(head);
-                const auto empty = std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(),
-                                                [](const CStr& s) { return s.IsEmpty(); });
-                if (empty != m_aOverlayHeads.end())
-                    *empty = head;
-            }
-        }
+        m_Heads.Add(*this, j, *pSet);
         if (FitSample(*pSet, m_aResults[static_cast<std::size_t>(j)])) {
             const CStr note(IDS_USABLE_NOTE);
             if (note != m_strSuccessHead) {

@@ -36,6 +36,7 @@
 
 #include "core/Str.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/PassHeads.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportType.h"
@@ -270,8 +271,7 @@ protected:
     // Calculation state.
     std::array<STPlotResult, kDataSets> m_aResults;
     BYTE m_bErrorPage = 0;
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlayHeads> m_aOverlayHeads;
+    CPassHeads m_Heads{kOverlayHeads};
     CStr m_strSuccessHead;
 };
 

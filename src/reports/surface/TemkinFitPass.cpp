@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr UINT IDS_SAMPLE_HEAD = 6612;
-constexpr UINT IDS_OVERLAY_NOTICE = 6607;
-constexpr UINT IDS_OVERLAY_HEAD = 6606;
 constexpr UINT IDS_USABLE_NOTE = 6610;
 constexpr UINT IDS_OVERLAY_CAPTION = 6062;
 constexpr UINT IDS_FAILED_PREFIX = 6611;
@@ -30,9 +27,7 @@ WORD CFitPassState::Run(CReportType& type, GADList& dataSets, int nCount,
                         const std::function<bool(const GAD&)>& calculate)
 {
     if (m_bEveryPass || type.GetErrorList().GetErrors().empty()) {
-        m_strSampleHead.Empty();
-        for (CStr& head : m_aOverlayHeads)
-            head.Empty();
+        m_Heads.Forget();
         m_strNote.Empty();
     }
     const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSets});
@@ -46,24 +41,7 @@ WORD CFitPassState::Run(CReportType& type, GADList& dataSets, int nCount,
         const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
         if (pSet == nullptr)
             continue;
-        if (j == 0) {
-            const CStr head(IDS_SAMPLE_HEAD);
-            if (head != m_strSampleHead) {
-                type.AddError(head);
-                m_strSampleHead = head;
-            }
-        } else {
-            const CStr head =
-                CStr::Concat(CStr(IDS_OVERLAY_HEAD), pSet->GetSampleFile().GetCompactPath(kHeadPathChars));
-            if (std::find(m_aOverlayHeads.begin(), m_aOverlayHeads.end(), head) == m_aOverlayHeads.end()) {
-                type.AddErrorRes(IDS_OVERLAY_NOTICE);
-                type.AddError(head);
-                const auto empty = std::find_if(m_aOverlayHeads.begin(), m_aOverlayHeads.end(),
-                                                [](const CStr& s) { return s.IsEmpty(); });
-                if (empty != m_aOverlayHeads.end())
-                    *empty = head;
-            }
-        }
+        m_Heads.Add(type, j, *pSet);
         if (calculate(*pSet)) {
             const CStr note(IDS_USABLE_NOTE);
             if (m_bEveryPass || note != m_strNote) {

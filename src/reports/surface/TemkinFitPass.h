@@ -8,6 +8,7 @@
 #include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "reports/framework/PassHeads.h"
 #include "reports/framework/ReportPrintText.h"
 
 class CReportType;
@@ -66,8 +67,7 @@ private:
     bool m_bEveryPass = false;
     BYTE m_bFailed = 0;
     std::array<BYTE, kDataSets> m_aFailed{};
-    CStr m_strSampleHead;
-    std::array<CStr, kOverlays> m_aOverlayHeads{};
+    CPassHeads m_Heads{kOverlays};
     CStr m_strNote;
 };
 

@@ -5,6 +5,8 @@
 // in its older versions and the older-record imports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -532,3 +534,29 @@ TEST(TPlotRegistry, TheRowCreatesTheType)
     EXPECT_EQ(created->GetTitle(), CStr(u"t-Plot Reports"));
     EXPECT_EQ(created->GetCode(), 314);
 }
+
+namespace {
+
+TEST(TPlotCalc, HeadsAndNotesAreAddedOncePerRunAndAgainAfterANewRun)
+{
+    GADList list;
+    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
+    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
+    auto type = NewTPlot();
+    type->AreaSource() = TPLOT_AREA_ENTERED;
+    type->SetEnteredArea(500.0);
+    ASSERT_EQ(type->CalculateSets(list, 2), 1);
+    const std::vector<CStr> first = type->GetErrorList().GetErrors();
+    const auto count = [&](const CStr& text) { return std::count(first.begin(), first.end(), text); };
+    EXPECT_EQ(count(CStr(6612u)), 1);
+    EXPECT_EQ(count(CStr(6607u)), 1);
+    // A second pass on the same list adds nothing.
+    ASSERT_EQ(type->DoPlotReport(list, 2), 1);
+    EXPECT_EQ(type->GetErrorList().GetErrors(), first);
+    // A new run empties the list: its page shows the heads and the notes
+    // again.
+    ASSERT_EQ(type->CalculateSets(list, 2), 1);
+    EXPECT_EQ(type->GetErrorList().GetErrors(), first);
+}
+
+} // namespace
