@@ -195,6 +195,7 @@ TEST_F(ConfMonTest, ThePartIsPhaseAndTheTypesRecord)
     ASSERT_NE(pWizard->Write(os), 0);
     const std::string bytes = os.str();
     ASSERT_EQ(bytes.size(), 10u);
+    halden::test::OfferFuzzSeed("confirm", bytes);
     EXPECT_EQ(bytes, std::string("\x01\x01\x00\x00\x00\x01\x04\x03\x02\x01", 10));
 }
 
@@ -208,6 +209,7 @@ TEST_F(ConfMonTest, ANewerOrUnreadableRecordGivesPhaseZero)
         ASSERT_NE(pWizard->Read(is), 0);
         EXPECT_EQ(pWizard->GetPhase(), 2);
         EXPECT_EQ(pKind->m_nSetting, 9);
+        halden::test::OfferFuzzSeed("running", good);
     }
     for (const std::string& bad :
          {std::string("\x02\x02\x00\x00\x00\x01\x09\x00\x00\x00", 10), good.substr(0, 3), good.substr(0, 8),
