@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "ConfMonTestSupport.h"
+#include "core/OptionKeys.h"
+#include "core/SystemLog.h"
 #include "ui/statemachine/confmon/WizConfMonDlg.h"
 
 using namespace confmontest;
@@ -303,4 +305,28 @@ TEST_F(ConfMonTest, AZeroWidthOrHeightGivesTheDefaultOfThatDimension)
         EXPECT_EQ(frame.GetInitialWidth(), c.wantW);
         EXPECT_EQ(frame.GetInitialHeight(), c.wantH);
     }
+}
+
+TEST_F(ConfMonTest, TheCommandFollowsTheKindAndInTheSecuredModeTheLoggedOnUser)
+{
+    auto pKind = NewKind();
+    CWizConfMon controller(m_pUnit, config, pKind, &manager);
+    EXPECT_TRUE(controller.IsCommandEnabled());
+    pKind->bAvailable = false;
+    EXPECT_FALSE(controller.IsCommandEnabled());
+    controller.GetWizard()->OnEntry();
+    EXPECT_TRUE(controller.IsCommandEnabled());
+
+    SetOptionKey(kOptionKeySecuredMode);
+    pKind->bAvailable = true;
+    SystemLogSetUserName(CStr());
+    SystemLogSetUserState(1);
+    EXPECT_FALSE(controller.IsCommandEnabled());
+    SystemLogSetUserName(CStr(u"Ann"));
+    EXPECT_TRUE(controller.IsCommandEnabled());
+    SystemLogSetUserState(0);
+    EXPECT_FALSE(controller.IsCommandEnabled());
+    SystemLogSetUserName(CStr());
+    ClearOptionKey(kOptionKeySecuredMode);
+    controller.GetWizard()->OnExit();
 }
