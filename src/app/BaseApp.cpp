@@ -5,6 +5,7 @@
 
 #include "app/AppMutex.h"
 #include "app/LogUI.h"
+#include "app/AppServices.h"
 #include "app/MainFrameBase.h"
 #include "platform/PendingPackets.h"
 #include "comm/DebugShowState.h"
@@ -36,6 +37,9 @@
 #include "servicetest/ScrSample.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrRptListField.h"
+#include "servicetest/editors/ScrSampleCommands.h"
+#include "servicetest/editors/ScrSampleReportCommands.h"
+#include "app/units/ScriptSamplesStandIn.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
@@ -305,6 +309,20 @@ BOOL CBaseApp::InitInstance()
     InstallScrRptItemEditors();
     // Script samples of each instrument kind open through the data factory.
     CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
+    // The unit commands that edit script samples, print their reports and
+    // information and list them; saved reports open in the main window.
+    {
+        SScriptSampleCommands commands;
+        commands.pfnEdit = &NScrSampleCommands::EditScriptSamples;
+        commands.pfnReports = &NScrSampleReportCommands::PrintScriptSampleReports;
+        commands.pfnInformation = &NScrSampleReportCommands::PrintScriptSampleInformation;
+        commands.pfnList = &NScrSampleReportCommands::ListScriptSamples;
+        SetScriptSampleCommands(commands);
+        NScrSampleReportCommands::SetSavedReportOpener([](const CStr& path) {
+            CMainFrameBase* pFrame = GetMainFrame();
+            return pFrame != nullptr && pFrame->OpenSavedReport(path);
+        });
+    }
     // The report options' editors.
     InstallReportOptionsEditors();
     // The sub-editor of the report graphs' axis options.

@@ -14,6 +14,7 @@
 #include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrReportOpt.h"
 #include "servicetest/ScrSampleInfo.h"
+#include "servicetest/ScrSampleReports.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -267,4 +268,23 @@ bool NewScriptSampleName(const CScrSample&, CFileSpec& spec, WORD& nCounter, con
         if (CDataLocation* pLocation = pFiles->GetUserDiagScriptsLocation())
             folder = pLocation->GetSpec();
     return NewScriptSampleName(folder, CStr(), spec, nCounter, unitText);
+}
+
+// ---- reports ----------------------------------------------------------------------------------------------
+
+bool CScrSample::ChooseReports() { return m_pReportOpt != nullptr && m_pReportOpt->EditReportList(nullptr); }
+
+int CScrSample::CountSelectedReports()
+{
+    return m_pReportOpt != nullptr ? m_pReportOpt->GetReportList().GetOutputCount() : 0;
+}
+
+void CScrSample::RunReports(CReportModel& model) { NScrSampleReports::PrintReports(*this, model); }
+
+CReportDataItemBase* CScrSample::AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts*,
+                                                CReportDataItemBase* after)
+{
+    if (page == nullptr || model == nullptr)
+        return after;
+    return NScrSampleReports::AddExportItems(*this, *page, *model, after);
 }

@@ -68,6 +68,15 @@ public:
     using FSimpleEditor = WORD (*)(CScrSample& sample, CContainer* pContainer);
     static void SetSimpleEditor(FSimpleEditor editor);
 
+    // The reports of the list: the selection dialog of the report options,
+    // the count marked for output, and the pages of the selected reports.
+    bool ChooseReports() override;
+    int CountSelectedReports() override;
+    void RunReports(CReportModel& model) override;
+    // The header and the parts' items of an export of the sample.
+    CReportDataItemBase* AddExportItems(CReportTypeData* page, CReportModel* model, const CExportOpts* options,
+                                        CReportDataItemBase* after) override;
+
     CSampleInformationBase* GetSampleInfo() override;
     const CSampleInformationBase* GetSampleInfo() const override;
     CScrSampleInfo* GetScrSampleInfo() const { return m_pInfo.get(); }

@@ -11,27 +11,48 @@ SScriptCommandCalls& GetScriptCommandCalls()
     return calls;
 }
 
-void EditScriptSamples(int)
+namespace {
+SScriptSampleCommands& Commands()
 {
-    ++GetScriptCommandCalls().nEdit;
+    static SScriptSampleCommands commands;
+    return commands;
+}
+} // namespace
+
+void SetScriptSampleCommands(const SScriptSampleCommands& commands)
+{
+    Commands() = commands;
 }
 
-void ShowScriptReports(int, int nFlag)
+void EditScriptSamples(int nKind)
+{
+    ++GetScriptCommandCalls().nEdit;
+    if (Commands().pfnEdit)
+        Commands().pfnEdit(nKind);
+}
+
+void ShowScriptReports(int nKind, int nFlag)
 {
     if (nFlag == 0)
         ++GetScriptCommandCalls().nShow;
     else
         ++GetScriptCommandCalls().nShowSaved;
+    if (Commands().pfnReports)
+        Commands().pfnReports(nKind, nFlag != 0);
 }
 
-void PrintScriptSampleReports(int)
+void PrintScriptSampleReports(int nKind)
 {
     ++GetScriptCommandCalls().nPrint;
+    if (Commands().pfnInformation)
+        Commands().pfnInformation(nKind);
 }
 
-void ReportScriptSampleSet(int)
+void ReportScriptSampleSet(int nKind)
 {
     ++GetScriptCommandCalls().nReportSet;
+    if (Commands().pfnList)
+        Commands().pfnList(nKind);
 }
 
 namespace {

@@ -13,6 +13,15 @@ void EditScriptSamples(int nKind);
 void ShowScriptReports(int nKind, int nFlag);
 void PrintScriptSampleReports(int nKind);
 void ReportScriptSampleSet(int nKind);
+// The script-sample commands the program installs (the service tests'
+// editors); a command without an installed one only counts its call.
+struct SScriptSampleCommands {
+    void (*pfnEdit)(int nKind) = nullptr;
+    void (*pfnReports)(int nKind, bool bOpenSaved) = nullptr;
+    void (*pfnInformation)(int nKind) = nullptr;
+    void (*pfnList)(int nKind) = nullptr;
+};
+void SetScriptSampleCommands(const SScriptSampleCommands& commands);
 // How often each of the four was called (tests).
 struct SScriptCommandCalls {
     int nEdit = 0;

@@ -41,11 +41,12 @@ int EditScriptSampleFiles(int nKind, const std::vector<CFileSpec>& files)
     return nOpened;
 }
 
-void EditScriptSamples(int nKind)
+bool ChooseScriptSampleFiles(int nKind, UINT nTitleId, std::vector<CFileSpec>& files)
 {
+    files.clear();
     const CStr mask = GetScriptInstrumentKind(nKind).GetScriptSampleFileMask();
     SFileSelectorPreset preset = *GetFileSelectorPreset(kChooserPreset);
-    preset.m_strTitle = CStr(IDS_EDIT_TITLE);
+    preset.m_strTitle = CStr(nTitleId);
     preset.m_strFileMask = mask;
     preset.m_Flags[kMultipleFiles] = 1;
     CFileSpec start;
@@ -57,11 +58,17 @@ void EditScriptSamples(int nKind)
     chooser.AddFileTypeByMask(mask);
     chooser.DoModal();
     if (chooser.GetResult() != 0)
-        return;
-    std::vector<CFileSpec> files;
+        return false;
     for (const CStr& path : chooser.GetSelectedFiles())
         files.emplace_back(path);
-    EditScriptSampleFiles(nKind, files);
+    return !files.empty();
+}
+
+void EditScriptSamples(int nKind)
+{
+    std::vector<CFileSpec> files;
+    if (ChooseScriptSampleFiles(nKind, IDS_EDIT_TITLE, files))
+        EditScriptSampleFiles(nKind, files);
 }
 
 } // namespace NScrSampleCommands

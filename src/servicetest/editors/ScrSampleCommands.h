@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/FileSpec.h"
+#include "platform/Types.h"
 
 class CScrSample;
 
@@ -15,6 +16,10 @@ namespace NScrSampleCommands {
 // kind (for the degas unit the file's model attribute becomes "Degix");
 // the number of frames opened.
 int EditScriptSampleFiles(int nKind, const std::vector<CFileSpec>& files);
+// The chooser of script samples of the kind in the script folder (the
+// kind's mask, several files), titled by the string; false, with no files,
+// when it is cancelled or nothing was chosen.
+bool ChooseScriptSampleFiles(int nKind, UINT nTitleId, std::vector<CFileSpec>& files);
 // The chooser (title 4420), then EditScriptSampleFiles with the chosen
 // files; nothing when it is cancelled.
 void EditScriptSamples(int nKind);

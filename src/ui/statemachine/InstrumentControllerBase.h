@@ -83,6 +83,9 @@ public:
     const std::shared_ptr<CInstrumentWindowUnit>& GetUnit() const { return m_pUnit; }
     CWindowPlacement& GetPlacement() { return m_Placement; }
     CWizzardState* GetHandler() const { return m_pHandler.get(); }
+    // The flags word of the saved placement: 1 opens the window when the
+    // command is registered, 0 leaves it closed.
+    void SetPlacementFlags(WORD nFlags) { m_Placement.SetOpen((nFlags & 1) != 0); }
 
     // The application menu's event server where the commands register. The
     // application sets it once its menu exists and clears it before the menu
