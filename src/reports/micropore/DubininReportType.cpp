@@ -511,8 +511,11 @@ CReportDataItemBase* CDubininReportType::PrintReport(int nSubReport, CReportMode
         ReportNoData();
         return pAfter;
     }
-    // The tables and plots are printed by the printing part of the type.
-    return pAfter;
+    switch (GetSubReportKind(nSubReport)) {
+    case NDub::SUB_DR_TABLE: return PrintRadushkevichTable(page, model, pAfter);
+    case NDub::SUB_DA_TABLE: return PrintAstakhovTable(page, model, pAfter);
+    default: return pAfter;   // the plots
+    }
 }
 
 // ---- the concrete type ------------------------------------------------------------------------------

@@ -135,9 +135,25 @@ public:
     // The DR capacity W0 (cm³/g STP), a quantity adsorbed.
     double GetRadushkevichVolumeValue() const;
 
+    // ---- tables and plots (DubininPrint.cpp) -----------------------------------------------------
+    // Fills the columns from the sample's result: false (with 1018 or 1019
+    // in the error list) when it has at most one point or a column cannot
+    // be sized.
+    bool GenerateColumns();
+    CStr ColumnHeading(WORD nKind, bool bRadushkevich) const;
+    CReportDataItemBase* PrintAstakhovTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
+    CReportDataItemBase* PrintRadushkevichTable(CReportTypeData& page, CReportModel& model,
+                                                CReportDataItemBase* pAfter);
+    // (-log10 x)^n, x below 1e-9 counting as 1e-9; n the sample's DA
+    // exponent for DA with a result, else 2. FromPlotX is its inverse.
+    double ToPlotX(double x, bool bAstakhov) const;
+    double FromPlotX(double t, bool bAstakhov) const;
+    double PlotExponent(bool bAstakhov) const;
+
     // ---- columns ----------------------------------------------------------------------------------
     void DeriveRadushkevichColumns();
     const CDUBColumnArray& GetRadushkevichColumns() const { return m_drColumns; }
+    CDUBColumnArray& GetRadushkevichColumns() { return m_drColumns; }
     int GetRadushkevichColumnCount() const { return m_nDrColumns; }
 
     // ---- settings ----------------------------------------------------------------------------------
