@@ -514,7 +514,7 @@ CReportDataItemBase* CDubininReportType::PrintReport(int nSubReport, CReportMode
     switch (GetSubReportKind(nSubReport)) {
     case NDub::SUB_DR_TABLE: return PrintRadushkevichTable(page, model, pAfter);
     case NDub::SUB_DA_TABLE: return PrintAstakhovTable(page, model, pAfter);
-    default: return pAfter;   // the plots
+    default: return PrintPlot(GetSubReportKind(nSubReport), page, model, dataSets, pAfter);
     }
 }
 

@@ -33,6 +33,9 @@
 #include "reports/model/PlotData.h"
 #include "reports/params/AdsParameters.h"
 
+class CReportGraphData;
+class CRSGraphCurveData;
+
 // Column kinds of the Dubinin point tables.
 namespace NDub {
 inline constexpr WORD COL_NONE = 0, COL_RELATIVE = 1, COL_ABSOLUTE = 2, COL_QUANTITY = 3, COL_LOG_QUANTITY = 4,
@@ -149,6 +152,14 @@ public:
     double ToPlotX(double x, bool bAstakhov) const;
     double FromPlotX(double t, bool bAstakhov) const;
     double PlotExponent(bool bAstakhov) const;
+    // Sub-report kinds 2 (DR plot), 3 (DA plot) and 4 (distribution).
+    CReportDataItemBase* PrintPlot(int nKind, CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                   CReportDataItemBase* pAfter);
+    CRSGraphCurveData& MakeCurve(CReportGraphData& graph, CReportModel& model, int nKind, int nDataSet) const;
+    // The points of data set j: on the transformed plots the points outside
+    // the fit range in the curve and the fit points in its sub-curve (the
+    // interactive graph swaps them), and the fitted line in its fill band.
+    void FillCurve(CRSGraphCurveData& curve, int nKind, int nDataSet, bool bInteractive = false) const;
 
     // ---- columns ----------------------------------------------------------------------------------
     void DeriveRadushkevichColumns();
