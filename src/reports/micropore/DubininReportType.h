@@ -34,6 +34,9 @@
 #include "reports/params/AdsParameters.h"
 
 class CReportGraphData;
+class CReportModel;
+class CReportTypeData;
+class CReportDataItemBase;
 class CRSGraphCurveData;
 
 // Column kinds of the Dubinin point tables.
@@ -53,6 +56,11 @@ public:
     void SetDefaults() override { SetColumnKinds(*this, kDefaults); }
     WORD ReadData(std::istream& is) override;
     void SetKindBounded(WORD i, int kind);
+    // The column summary: "Column i" and the kind's name per column.
+    CReportDataItemBase* SummaryTable(bool bShow, CReportTypeData& page, CReportModel& model,
+                                      CReportDataItemBase* pAfter) const;
+    // The name of a kind (kind 5 follows the pressure-symbol unit).
+    static CStr KindName(WORD nKind);
 };
 
 class CDubPlotData : public CPlotData {};
@@ -67,6 +75,10 @@ public:
     bool HasOldRange() const { return m_bOldRange; }
     double GetOldMin() const { return m_aOld[0]; }
     double GetOldMax() const { return m_aOld[1]; }
+    // The overlay and autoscale rows, each fixed range while its autoscale
+    // is off.
+    CReportDataItemBase* SummaryTable(bool bShow, CReportTypeData& page, CReportModel& model,
+                                      CReportDataItemBase* pAfter) const;
 
 private:
     bool m_bOldRange = false;
@@ -217,6 +229,9 @@ public:
     CEditReportType* GetEditReportType() override { return this; }
     UINT GetEditorFormID() const override { return 11056; }
     bool Edit(void* pParentWindow) override;
+    // The settings summary of the options report.
+    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
+                                      bool bShow) override;
     int GetInteractiveCount() const override { return 2; }
     bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     // Takes the Dubinin block of an older "SM" file's report options, the

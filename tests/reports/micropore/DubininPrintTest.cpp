@@ -184,3 +184,65 @@ TEST_F(DubininPrint, PlotAbscissaAndItsInverse)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Rows(const CReportTableData& table)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::vector<std::string> labels = ColumnTexts(table, 0);
+    const std::vector<std::string> values = ColumnTexts(table, 1);
+    for (std::size_t i = 0; i < labels.size() && i < values.size(); ++i)
+        rows.emplace_back(labels[i], values[i]);
+    return rows;
+}
+
+std::string Value(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& label)
+{
+    for (const auto& r : rows)
+        if (r.first == label)
+            return r.second;
+    return "(no row)";
+}
+
+TEST(DubininOptions, DefaultSettingsSummary)
+{
+    auto t = NewDubinin();
+    CReportModel model;
+    CReportTypeData page;
+    t->PrintOptions(page, model, nullptr, true);
+    const SPage p = Tables(page);
+    ASSERT_EQ(p.tables.size(), 2u);   // the settings and the columns
+    const auto rows = Rows(*p.tables[0]);
+    const std::string yes = CStr(3700).ToUtf8();
+    const std::string no = CStr(3701).ToUtf8();
+    EXPECT_EQ(Value(rows, CStr(7070).ToUtf8()), yes);
+    EXPECT_EQ(Value(rows, CStr(7071).ToUtf8()), no);
+    EXPECT_EQ(Value(rows, CStr(7072).ToUtf8()), yes);
+    EXPECT_EQ(Value(rows, CStr(7073).ToUtf8()), "(no row)");
+    EXPECT_EQ(Value(rows, CStr(7146).ToUtf8()), "0.000100 - 0.050000");
+    EXPECT_EQ(Value(rows, CStr(7147).ToUtf8()), "0.000100 - 0.050000");
+    EXPECT_EQ(Value(rows, "N2"), "  0.33000");
+    EXPECT_EQ(Value(rows, "Ar"), "  0.26700");
+    EXPECT_EQ(Value(rows, "CO2"), "  0.46100");
+    EXPECT_EQ(Value(rows, CStr(7040).ToUtf8() + ":"), yes);
+    EXPECT_EQ(Value(rows, CStr(7041).ToUtf8() + ":"), no);
+    EXPECT_EQ(Value(rows, CStr(7042).ToUtf8() + ":"), no);
+    const auto columns = Rows(*p.tables[1]);
+    ASSERT_EQ(columns.size(), 6u);
+    EXPECT_EQ(columns[0].second, CStr(7102).ToUtf8());
+
+    // A fixed exponent shows its row; the transformed plot adds its table.
+    t->m_wFitExponent = 0;
+    t->m_dExponent = 2.5;
+    t->m_wTransformPlots = 1;
+    t->m_TransformPlot.SelectFlag(2) = 0;
+    CReportTypeData page2;
+    t->PrintOptions(page2, model, nullptr, true);
+    const SPage p2 = Tables(page2);
+    ASSERT_EQ(p2.tables.size(), 3u);
+    EXPECT_EQ(Value(Rows(*p2.tables[0]), CStr(7073).ToUtf8()), "2.5000");
+    EXPECT_NE(Value(Rows(*p2.tables[2]), CStr(4246).ToUtf8()), "(no row)");
+}
+
+} // namespace
