@@ -100,3 +100,20 @@ CReportDataItemBase* CDubinin::PrintOptions(CReportTypeData& page, CReportModel&
                                                     true, bShow);
     return pLast;
 }
+
+bool CDubininReportType::HasParameterRows(const GADList& /*dataSets*/) const { return HasParameterWarnings(); }
+
+CReportDataItemBase* CDubininReportType::PrintParameterTable(CReportTypeData& page, CReportModel& model,
+                                                             GADList& dataSets, CReportDataItemBase* pAfter)
+{
+    CReportDataItemBase* pItem = PrintNotGenerated(dataSets, page, pAfter);
+    if (pItem != pAfter)
+        return pItem;
+    CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
+    if (HasParameterWarnings())
+        table.AddRowAndNote(CStr(9974), CStr(10005), CStr(10006));
+    else
+        table.AddRowAndNote(CStr(9974), CStr(kCheckPassedId), CStr());
+    table.AddBlankRow();
+    return &table.GetTableData();
+}

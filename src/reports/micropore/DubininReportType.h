@@ -121,6 +121,10 @@ public:
     void GetResults(std::vector<double>& values, int nDataSet) override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
+    // The narrow-range warning page.
+    CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
+                                             CReportDataItemBase* pAfter) override;
+    bool HasParameterRows(const GADList& dataSets) const override;
 
     bool NeedsOverlays() const;
     // 0 DR table, 1 DA table, 2 DR plot, 3 DA plot, 4 distribution plot,

@@ -246,3 +246,22 @@ TEST(DubininOptions, DefaultSettingsSummary)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DubininPrint, NarrowRangeWarningPage)
+{
+    CReportTypeData wide;
+    m_type->PrintParameterTable(wide, m_model, m_sets, nullptr);
+    ASSERT_EQ(Tables(wide).tables.size(), 1u);
+    EXPECT_EQ(RowValue(*Tables(wide).tables[0], 9974), CStr(kCheckPassedId).ToUtf8());
+    EXPECT_FALSE(m_type->HasParameterRows(m_sets));
+    m_type->SetRange(1, 0.001, 0.05);
+    EXPECT_TRUE(m_type->HasParameterRows(m_sets));
+    CReportTypeData narrow;
+    m_type->PrintParameterTable(narrow, m_model, m_sets, nullptr);
+    ASSERT_EQ(Tables(narrow).tables.size(), 1u);
+    EXPECT_EQ(RowValue(*Tables(narrow).tables[0], 9974), CStr(10005).ToUtf8());
+}
+
+} // namespace
