@@ -52,6 +52,7 @@
 #include "reports/mesopore/editors/MPEditors.h"
 #include "reports/mesopore/HKReportType.h"
 #include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/editors/DubininEditors.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -260,6 +261,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterBJHReportTypes();
     RegisterHKReportType();
     RegisterDubininReportType();
+    InstallDubininEditors();
     RegisterDFTReportTypes();
     InstallDFTEditors();
     // A creator already in the Freundlich or Temkin row (one that a caller
