@@ -3,6 +3,7 @@
 // and the DA pore-size distribution, each with the overlays when asked.
 #include <algorithm>
 
+#include "analysiscond/AnalysisCondValues.h"
 #include "core/BaseUnits.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
@@ -246,4 +247,92 @@ CReportDataItemBase* CDubininReportType::PrintPlot(int nKind, CReportTypeData& p
         }
     }
     return &graph;
+}
+
+// ---- the interactive graph -------------------------------------------------------------------------------
+
+void CDubininReportType::SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets,
+                                               bool bAstakhov)
+{
+    const int kind = bAstakhov ? NDub::SUB_DA_PLOT : NDub::SUB_DR_PLOT;
+    graph.SetTitle(FormatToStr(MakeFormatFromId(7165) % CStr(bAstakhov ? u"Astakhov" : u"Radushkevich")));
+    CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, TransformCaption(2.0));
+    CRSGraphAxisData& yAxis = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, CStr(IDS_Y_TRANSFORM));
+    xAxis.SetAutoScale(false, true);
+    xAxis.SetMinimum(0.0);
+    yAxis.SetAutoScale(false, true);
+    yAxis.SetMinimum(0.0);
+    yAxis.SetFixedRangeFlag(0);
+    ApplyGrids(xAxis, yAxis);
+    const int n = std::min(GetCalcCount(dataSets), std::min(static_cast<int>(dataSets.GetCount()), kDataSets));
+    for (int j = 0; j < n; ++j) {
+        const GAD* pSet = dataSets.GetAt(static_cast<WORD>(j));
+        const CStr caption = pSet != nullptr ? PromptOf(*pSet) : CStr();
+        CRSGraphCurveData& curve = AddOverlayCurve(graph, model, caption, CReportGraphData::kXAxis,
+                                                   CReportGraphData::kLeftAxis, static_cast<WORD>(j), 0, 1, 0);
+        if (curve.GetSubCurve() == nullptr) {
+            CDataSetColumn& sx = model.NewColumn();
+            CDataSetColumn& sy = model.NewColumn();
+            auto owned = std::make_unique<CRSGraphCurveData>();
+            owned->SetXData(&sx, CReportGraphData::kXAxis);
+            owned->SetYData(&sy, CReportGraphData::kLeftAxis);
+            CRSGraphCurveData& sub = curve.AddSubCurve(std::move(owned));
+            sub.SetColor(static_cast<std::int32_t>(FadeColor(GetOverlayColor(static_cast<WORD>(j)), kFade)));
+            sub.SetDrawMode(CRSGraphCurveData::kMarkers);
+            sub.Show();
+        }
+        if (curve.GetFillBand() == nullptr)
+            curve.AddFillBand(0.0, 0.0);
+        FillCurve(curve, kind, j, true);
+    }
+}
+
+void CDubininReportType::RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets, bool bAstakhov) const
+{
+    const SDubininResults* r = GetResult(0);
+    if (r == nullptr)
+        return;
+    if (CRSGraphAxisData* pAxis = graph.GetAxis(CReportGraphData::kXAxis))
+        pAxis->SetCaption(TransformCaption(bAstakhov ? r->m_dDaExponent : 2.0));
+    const int kind = bAstakhov ? NDub::SUB_DA_PLOT : NDub::SUB_DR_PLOT;
+    const int n = std::min({GetCalcCount(dataSets), static_cast<int>(graph.GetCurveCount()), kDataSets});
+    for (int j = 0; j < n; ++j)
+        if (CRSGraphCurveData* pCurve = graph.GetCurve(static_cast<std::size_t>(j)))
+            FillCurve(*pCurve, kind, j, true);
+}
+
+void CDubininReportType::FillInteractiveResults(CReportParamTable& table, bool bAstakhov) const
+{
+    const SDubininResults* r = GetResult(0);
+    if (r == nullptr) {
+        table.AddRow(CStr(6066), CStr(6067));
+        return;
+    }
+    if (r->m_nCount < 2) {
+        table.AddRow(CStr(), CStr(NDubinin::IDS_TOO_FEW_POINTS));
+        return;
+    }
+    if ((bAstakhov ? r->m_wDaFitCount : r->m_wDrFitCount) < 3) {
+        table.AddRow(CStr(6066), CStr(6069));
+        return;
+    }
+    const auto fs = [](double v, const CStr& s) { return FormatToStr(MakeFormat(CStr(u"%0.6f %s")) % v % s); };
+    const double energy = bAstakhov ? r->m_dDaEnergy : r->m_dDrEnergy;
+    const double capacity = bAstakhov ? r->m_dDaCapacity : r->m_dDrCapacity;
+    const double volume = bAstakhov ? r->m_dDaVolume : r->m_dDrVolume;
+    const double volumeError = bAstakhov ? r->m_dDaVolumeError : r->m_dDrVolumeError;
+    const double area = bAstakhov ? r->m_dDaArea : r->m_dDrArea;
+    table.AddRow(CStr(7132), fs(energy, CStr(6016)));
+    table.AddRow(CStr(7145), fs(DVolumeAds(capacity).GetDisplayValue(), UnitText(GasAmountAdsorbed_T::Instance())));
+    table.AddRow(CStr(7133), FormatToStr(MakeFormat(CStr(u"%0.6f %s %0.6f %s")) % volume % CStr(6040) % volumeError %
+                                         CStr(3682)));
+    table.AddRow(CStr(7127), fs(area, CStr(6005)));
+    if (!bAstakhov)
+        return;
+    const CStr width = UnitText(SmallLength_T::Instance());
+    table.AddRow(CStr(7128), fs(ToDisplay(r->m_dDaCharWidth, SmallLength_T::Instance()), width));
+    const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
+    table.AddRow(CStr(7130), fs(ToDisplay(r->m_dDaPeakHeight, SmallLength_Inv_T::Instance()),
+                                CStr(angstrom ? 4202u : 4203u)));
+    table.AddRow(CStr(7131), fs(ToDisplay(r->m_dDaModeWidth, SmallLength_T::Instance()), width));
 }

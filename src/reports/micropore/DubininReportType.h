@@ -35,6 +35,7 @@
 
 class CReportGraphData;
 class CReportModel;
+class CReportParamTable;
 class CReportTypeData;
 class CReportDataItemBase;
 class CRSGraphCurveData;
@@ -176,6 +177,12 @@ public:
     // the fit range in the curve and the fit points in its sub-curve (the
     // interactive graph swaps them), and the fitted line in its fill band.
     void FillCurve(CRSGraphCurveData& curve, int nKind, int nDataSet, bool bInteractive = false) const;
+    // The interactive graph of the DR (bAstakhov false) or DA fit: one curve
+    // per calculated data set; the refresh sets the x caption's exponent
+    // again and refills the curves; the result rows of the method.
+    void SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets, bool bAstakhov);
+    void RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets, bool bAstakhov) const;
+    void FillInteractiveResults(CReportParamTable& table, bool bAstakhov) const;
 
     // ---- columns ----------------------------------------------------------------------------------
     void DeriveRadushkevichColumns();

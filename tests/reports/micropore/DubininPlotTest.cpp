@@ -17,6 +17,7 @@
 #include "reports/model/RSGraphRecords.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTypeData.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
@@ -101,6 +102,42 @@ TEST_F(DubininPlot, ReversedManualRangeAndDistribution)
     CReportGraphData& dist = Print(NDub::SUB_DISTRIBUTION);
     ASSERT_EQ(dist.GetCurveCount(), 1u);   // its overlay flag is off
     EXPECT_EQ(dist.GetCurve(0)->GetXDataSet()->GetCount(), m_type->GetResult(0)->m_nCount);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DubininPlot, InteractiveGraphAndResults)
+{
+    CReportGraphData graph;
+    m_type->SetupInteractiveGraph(graph, m_model, m_sets, true);
+    ASSERT_GE(graph.GetCurveCount(), 1u);
+    const SDubininResults& r = *m_type->GetResult(0);
+    EXPECT_EQ(graph.GetCurve(0)->GetXDataSet()->GetCount(), r.m_wDaFitCount);
+    m_type->RefreshInteractiveGraph(graph, m_sets, true);
+    ASSERT_NE(graph.GetAxis(1), nullptr);
+    EXPECT_NE(graph.GetAxis(1)->GetCaption().ToUtf8().find(FormatToStr(MakeFormat(CStr(u"^%.4g ")) % r.m_dDaExponent).ToUtf8()),
+              std::string::npos);
+    m_type->RefreshInteractiveGraph(graph, m_sets, false);
+    EXPECT_NE(graph.GetAxis(1)->GetCaption().ToUtf8().find("^2 "), std::string::npos);
+
+    CReportTypeData page;
+    CReportParamTable da(&page, nullptr, CStr(), 75, 775, m_model);
+    m_type->FillInteractiveResults(da, true);
+    EXPECT_EQ(da.GetLabelColumn().GetTexts().size(), 7u);
+    CReportParamTable dr(&page, nullptr, CStr(), 75, 775, m_model);
+    m_type->FillInteractiveResults(dr, false);
+    ASSERT_EQ(dr.GetLabelColumn().GetTexts().size(), 4u);
+    EXPECT_EQ(dr.GetLabelColumn().GetTexts()[0], CStr(7132));
+
+    // Fewer than three fit points: the 6066/6069 row.
+    m_type->SetRange(0, 0.01, 0.011);
+    ASSERT_EQ(m_type->CalculateSets(m_sets, 1), 0);   // DR is on and fails
+    CReportParamTable few(&page, nullptr, CStr(), 75, 775, m_model);
+    m_type->FillInteractiveResults(few, false);
+    ASSERT_EQ(few.GetValueColumn().GetTexts().size(), 1u);
+    EXPECT_EQ(few.GetValueColumn().GetTexts()[0], CStr(6069));
 }
 
 } // namespace
