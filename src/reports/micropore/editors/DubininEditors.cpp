@@ -97,8 +97,8 @@ bool CDubininEditorBase::IsLocked() const
 
 // ---- options ------------------------------------------------------------------------------------------------
 
-DubininEditor::DubininEditor(CDubininReportType& type, CContainer* pFrame)
-    : CDubininEditorBase(IDD_DUB_OPTIONS, pFrame, type)
+DubininEditor::DubininEditor(CDubininReportType& type, CContainer* pFrame, UINT nFormId)
+    : CDubininEditorBase(nFormId, pFrame, type)
 {
     m_pRadushkevich = Add(new CZVCheckField(IDC_DUB_RADUSHKEVICH, &type.m_wRadushkevich));
     m_pAstakhov = Add(new CZVCheckField(IDC_DUB_ASTAKHOV, &type.m_wAstakhov));
@@ -106,9 +106,11 @@ DubininEditor::DubininEditor(CDubininReportType& type, CContainer* pFrame)
     m_pAstakhov->AddHandler<EVT_CLICK>(this, &DubininEditor::OnMethod, IDC_DUB_ASTAKHOV);
     auto* pFit = Add(new CZVCheckField(IDC_DUB_FIT, &type.m_wFitExponent));
     m_pAstakhov->EnableWhenChecked(pFit, true);
+    pFit->AddHandler<EVT_CLICK>(this, &DubininEditor::RecalculateOnEvent, IDC_DUB_FIT);
     m_pExponent = Add(Number(IDC_DUB_EXPONENT, &type.m_dExponent, 6, 4, 1.0, 9.9999, CUnitList(),
                              IDC_DUB_EXPONENT_LABEL));
     m_pExponent->SetOption(true);
+    m_pExponent->AddHandler<EVT_COMMIT>(this, &DubininEditor::RecalculateOnEvent, IDC_DUB_EXPONENT);
     pFit->EnableWhenUnchecked(m_pExponent, true);
     auto* pDrMin = Add(Number(IDC_DUB_DR_MIN, &type.m_dRadushkevichMin, 8, 6, 0.0, 1.0));
     auto* pDrMax = Add(Number(IDC_DUB_DR_MAX, &type.m_dRadushkevichMax, 8, 6, 0.0, 1.0));
@@ -162,6 +164,12 @@ int DubininEditor::OnMethod(zEvent* pEvt)
     RefreshFieldStates();
     SetModified(true);
     FillList();
+    return 0;
+}
+
+int DubininEditor::RecalculateOnEvent(zEvent* /*pEvt*/)
+{
+    RecalculateSettings();
     return 0;
 }
 
@@ -340,7 +348,99 @@ int DubininPlotEditor::OnDrawCheck(zEvent* pEvt)
     return 0;
 }
 
+// ---- interactive editor -------------------------------------------------------------------------------------
+
+CDubininInteractiveEditor::CDubininInteractiveEditor(CDubininReportType& type, CContainer* pFrame, GADList& dataSets,
+                                                     int nMethod)
+    : DubininEditor(type, pFrame, IDD), SInteractiveSets(type, dataSets), CInteractiveReport(m_typeTarget, this, IDD),
+      m_nMethod(nMethod == 1 ? 1 : 0)
+{
+    // The DR fit has no exponent.
+    if (m_nMethod == 0)
+        for (UINT nID : {IDC_DUB_FIT, IDC_DUB_EXPONENT_LABEL, IDC_DUB_EXPONENT})
+            if (CWnd* pControl = GetDlgItem(static_cast<int>(nID)))
+                pControl->ShowWindow(SW_HIDE);
+    type.Calculate(m_sets);
+    CreateTablePaneTitled(kTablePane, 0.5, CStr(4229));
+    CreateRangePane(kGraphPane, m_nMethod != 1);
+    ShowFitRange();
+    Recalculate(m_nMethod != 1);
+}
+
+void CDubininInteractiveEditor::ShowFitRange()
+{
+    const bool da = m_nMethod == 1;
+    const double lo = da ? m_type.m_dAstakhovMin : m_type.m_dRadushkevichMin;
+    const double hi = da ? m_type.m_dAstakhovMax : m_type.m_dRadushkevichMax;
+    // The transform falls as the relative pressure rises.
+    SetPaneRange(kGraphPane, m_type.ToPlotX(hi, da), m_type.ToPlotX(lo, da));
+}
+
+void CDubininInteractiveEditor::RecalculateSettings()
+{
+    m_type.Calculate(m_sets);
+    UpdatePanes();
+}
+
+void CDubininInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
+{
+    if (nPane != kGraphPane)
+        return;
+    const CFileSubsystem* pFiles = GetFileSubsystem();
+    if (IsReadOnly() || (pFiles != nullptr && pFiles->IsRestrictUser() != 0)) {
+        ShowFitRange();
+        return;
+    }
+    const bool da = m_nMethod == 1;
+    const double x1 = std::min(dLow, dHigh);
+    const double x2 = std::max(dLow, dHigh);
+    m_type.SetRange(m_nMethod, m_type.FromPlotX(x2, da), m_type.FromPlotX(x1, da));
+    SetModified();
+    RecalculateSettings();
+    // A new DA exponent moves the transform: the range follows.
+    if (da)
+        ShowFitRange();
+}
+
+void CDubininInteractiveEditor::ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags)
+{
+    CInteractiveReport::ApplyRange(dLow, dHigh, flags);
+    ShowFitRange();
+}
+
+void CDubininInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)
+{
+    if (nPane == kGraphPane)
+        m_type.SetupInteractiveGraph(graph, model, m_sets, m_nMethod == 1);
+}
+
+void CDubininInteractiveEditor::FillPaneGraph(int nPane, CReportGraphData& graph)
+{
+    if (nPane == kGraphPane)
+        m_type.RefreshInteractiveGraph(graph, m_sets, m_nMethod == 1);
+}
+
+void CDubininInteractiveEditor::FillResultTable(CReportParamTable& table)
+{
+    m_type.FillInteractiveResults(table, m_nMethod == 1);
+}
+
+void CDubininInteractiveEditor::OnSize(UINT type, int cx, int cy)
+{
+    DubininEditor::OnSize(type, cx, cy);
+    LayoutPanes(cx, cy, nullptr, nullptr, nullptr, nullptr);
+}
+
 namespace {
+
+bool OpenDubininInteractiveEditor(CDubininReportType& type, GADList* pDataSets, int nEditor, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    if (pFrame == nullptr || pDataSets == nullptr || !CDialogTemplateSize(CDubininInteractiveEditor::IDD).IsValid())
+        return false;
+    new CDubininInteractiveEditor(type, pFrame, *pDataSets, nEditor);
+    return true;
+}
 
 bool OpenDubininEditor(CDubininReportType& type, void* pParentWindow)
 {
@@ -357,5 +457,6 @@ void InstallDubininEditors()
 {
     SDubininEditorHooks hooks;
     hooks.pOptionEditor = &OpenDubininEditor;
+    hooks.pInteractiveEditor = &OpenDubininInteractiveEditor;
     SetDubininEditorHooks(hooks);
 }

@@ -12,6 +12,8 @@
 #include <array>
 #include <vector>
 
+#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reportui/graph/InteractiveReport.h"
 #include "ui/Editor.h"
 
 class CContainer;
@@ -80,7 +82,11 @@ protected:
 
 class DubininEditor : public CDubininEditorBase {
 public:
-    DubininEditor(CDubininReportType& type, CContainer* pFrame);
+    DubininEditor(CDubininReportType& type, CContainer* pFrame, UINT nFormId = IDD_DUB_OPTIONS);
+    // Runs the editor's recalculation (nothing here; the interactive editor
+    // recalculates) and lets later handlers run.
+    int RecalculateOnEvent(zEvent* pEvt);
+    virtual void RecalculateSettings() {}
     // Empties and refills the output list: tables, transformed plots and,
     // while DA is on, the distribution plot.
     void FillList();
@@ -128,5 +134,33 @@ private:
     CZVCheckField* m_pLines = nullptr;
 };
 
-// Registers the option editor with the report type.
+// The interactive editor (form 12156) of the DR (k = 0) or DA (k = 1) fit:
+// the option controls beside the transformed plot whose dragged range
+// becomes the method's fit range, and the result table.
+class CDubininInteractiveEditor : public DubininEditor, protected SInteractiveSets, public CInteractiveReport {
+public:
+    enum : UINT { IDD = 12156 };
+    static constexpr int kGraphPane = 0;
+    static constexpr int kTablePane = 2;
+    CDubininInteractiveEditor(CDubininReportType& type, CContainer* pFrame, GADList& dataSets, int nMethod);
+
+    void RecalculateSettings() override;
+    void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;
+    void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags) override;
+    void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
+    void FillPaneGraph(int nPane, CReportGraphData& graph) override;
+    void FillResultTable(CReportParamTable& table) override;
+    void SetModified() override { CZVIEditor::SetModified(true); }
+    using CZVIEditor::SetModified;
+    void OnSize(UINT type, int cx, int cy) override;
+    GADList& GetDataSets() { return m_sets; }
+    int GetMethod() const { return m_nMethod; }
+
+private:
+    // Pane 0's range from the stored limits of the method.
+    void ShowFitRange();
+    int m_nMethod;
+};
+
+// Registers the option and interactive editors with the report type.
 void InstallDubininEditors();

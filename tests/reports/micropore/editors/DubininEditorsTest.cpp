@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <memory>
 
 #include "analysiscond/editors/EditorsTestUtil.h"
@@ -193,6 +194,83 @@ TEST_F(DubininEditorTest, TheReportTypeOpensItsEditor)
     ASSERT_NE(pFrame, nullptr);
     EXPECT_TRUE(m_pType->Edit(pFrame));
     EXPECT_FALSE(m_pType->Edit(nullptr));
+}
+
+} // namespace
+
+#include "reports/framework/GAD.h"
+#include "support/SurfaceAreaTestSupport.h"
+
+namespace {
+
+class DubininInteractiveTest : public DubininEditorTest {
+protected:
+    void SetUp() override
+    {
+        DubininEditorTest::SetUp();
+        GAD* p = halden::test::NewMeasuredSet("Takeda 5A N2 77K.json", true, &m_sample);
+        p->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, 77.355);
+        p->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+        p->SetAdsorptive(CStr(u"N2"));
+        m_sets.Append(p);
+    }
+    CDubininInteractiveEditor* OpenInteractive(CContainer*& pFrame, int nMethod)
+    {
+        pFrame = NewFrame(900, 620);
+        if (pFrame == nullptr)
+            return nullptr;
+        auto* pEditor = new CDubininInteractiveEditor(*m_pType, pFrame, m_sets, nMethod);
+        pFrame->SelectView(0, false);
+        platform::PumpMessages();
+        return pEditor;
+    }
+
+    halden::test::CPointSample m_sample{u"/data/takeda.smp", u"Takeda 5A"};
+    GADList m_sets;
+};
+
+TEST_F(DubininInteractiveTest, DraggingTheRadushkevichRangeSetsItsLimits)
+{
+    m_pType->m_wRadushkevich = 1;
+    CContainer* pFrame = nullptr;
+    CDubininInteractiveEditor* pEditor = OpenInteractive(pFrame, 0);
+    ASSERT_NE(pEditor, nullptr);
+    // The DR fit has no exponent controls.
+    CWnd* pExponent = pEditor->GetDlgItem(static_cast<int>(IDC_DUB_EXPONENT));
+    ASSERT_NE(pExponent, nullptr);
+    EXPECT_FALSE(pExponent->IsWindowVisible());
+    ASSERT_NE(m_pType->GetResult(0), nullptr);
+    pEditor->OnPaneRangeChanged(CDubininInteractiveEditor::kGraphPane, 2.0, 8.0);
+    platform::PumpMessages();
+    EXPECT_DOUBLE_EQ(m_pType->m_dRadushkevichMin, std::pow(10.0, -std::sqrt(8.0)));
+    EXPECT_DOUBLE_EQ(m_pType->m_dRadushkevichMax, std::pow(10.0, -std::sqrt(2.0)));
+    EXPECT_TRUE(pEditor->IsModified());
+    // The pass ran again over the new range.
+    std::size_t fit = 0;
+    for (const CZVPoint& p : m_pType->GetInput(0)->m_relPoints)
+        if (p.x >= m_pType->m_dRadushkevichMin && p.x <= m_pType->m_dRadushkevichMax)
+            ++fit;
+    EXPECT_EQ(m_pType->GetResult(0)->m_wDrFitCount, fit);
+    SaveShot(pFrame, "DubininInteractiveDR.png");
+}
+
+TEST_F(DubininInteractiveTest, TheAstakhovEditorRecalculatesOnTheExponent)
+{
+    CContainer* pFrame = nullptr;
+    CDubininInteractiveEditor* pEditor = OpenInteractive(pFrame, 1);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_NE(m_pType->GetResult(0), nullptr);
+    // The search is on: the exponent field is shown but off.
+    EXPECT_FALSE(Enabled(pEditor, IDC_DUB_EXPONENT));
+    const double searched = m_pType->GetResult(0)->m_dDaExponent;
+    EXPECT_NE(searched, 3.0);
+    SaveShot(pFrame, "DubininInteractiveDA.png");
+    // A fixed exponent recalculates at once.
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_FIT));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_wFitExponent, 0);
+    EXPECT_EQ(m_pType->GetResult(0)->m_dDaExponent, 2.0);
+    EXPECT_TRUE(Enabled(pEditor, IDC_DUB_EXPONENT));
 }
 
 } // namespace
