@@ -118,7 +118,8 @@ DubininEditor::DubininEditor(CDubininReportType& type, CContainer* pFrame, UINT 
     auto* pDaMin = Add(Number(IDC_DUB_DA_MIN, &type.m_dAstakhovMin, 8, 6, 0.0, 1.0));
     auto* pDaMax = Add(Number(IDC_DUB_DA_MAX, &type.m_dAstakhovMax, 8, 6, 0.0, 1.0));
     new CZVMinMaxSubEditor<double>(this, pDaMin, pDaMax, 0.0);
-    Add(new CZVButtonField(IDC_DUB_COEFFICIENTS));
+    auto* pCoefficients = Add(new CZVButtonField(IDC_DUB_COEFFICIENTS));
+    pCoefficients->AddHandler<EVT_CLICK>(this, &DubininEditor::OnCoefficients, IDC_DUB_COEFFICIENTS);
     auto* pOpen = Add(new CZVButtonField(IDC_DUB_OPEN));
     pOpen->AddHandler<EVT_CLICK>(this, &DubininEditor::OnOpen, IDC_DUB_OPEN);
     m_pList = Add(new CZVCheckListBoxField(IDC_DUB_LIST));
@@ -208,6 +209,23 @@ int DubininEditor::OnPressures(zEvent* /*pEvt*/)
     if (m_type.EditReportPressures(this))
         SetModified(true);
     return 0;
+}
+
+int DubininEditor::OnCoefficients(zEvent* /*pEvt*/)
+{
+    const bool bReadOnly = IsLocked();
+    OpenChild(GetOwnerContainer(), this, IDD_DUB_ADS,
+              [this, bReadOnly](CContainer* p) { new DubininAdsEditor(p, m_type.m_AdsParams, bReadOnly); });
+    return 0;
+}
+
+DubininAdsEditor::DubininAdsEditor(CContainer* pFrame, AdsParameters& set, bool bReadOnly)
+    : AdsParamEditor(IDD_DUB_ADS, pFrame, &set, nullptr, CUnitList(), CUnitList())
+{
+    AttachRows();
+    SetLimits(0, 0.0, 100.0);
+    if (bReadOnly)
+        DisableAll();
 }
 
 void DubininEditor::OpenSubEditor(int nItem)

@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "reports/params/editors/AdsParamEditor.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reportui/graph/InteractiveReport.h"
 #include "ui/Editor.h"
@@ -32,6 +33,7 @@ enum : UINT {
     IDD_DUB_COLUMNS = 11060,
     IDD_DUB_ISO = 11061,
     IDD_DUB_PLOT = 11041,
+    IDD_DUB_ADS = 11062,
     IDC_DUB_ASTAKHOV = 11442,
     IDC_DUB_RADUSHKEVICH = 11443,
     IDC_DUB_FIT = 11444,
@@ -94,6 +96,7 @@ public:
     int OnCheck(zEvent* pEvt);
     int OnOpen(zEvent* pEvt);
     int OnPressures(zEvent* pEvt);
+    int OnCoefficients(zEvent* pEvt);
     // Item 0 the columns, 1 the transformed plots, 2 the distribution plot;
     // an open editor's frame is shown again.
     void OpenSubEditor(int nItem);
@@ -132,6 +135,13 @@ public:
 private:
     CZVCheckField* m_pPoints = nullptr;
     CZVCheckField* m_pLines = nullptr;
+};
+
+// The affinity coefficients of the adsorptives (form 11062): value 0 of
+// each entry, 0 to 100, without units; read-only in the secured mode.
+class DubininAdsEditor : public AdsParamEditor {
+public:
+    DubininAdsEditor(CContainer* pFrame, AdsParameters& set, bool bReadOnly);
 };
 
 // The interactive editor (form 12156) of the DR (k = 0) or DA (k = 1) fit:

@@ -274,3 +274,29 @@ TEST_F(DubininInteractiveTest, TheAstakhovEditorRecalculatesOnTheExponent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DubininEditorTest, TheCoefficientEditorOpensOnceWithItsLimits)
+{
+    CContainer* pFrame = nullptr;
+    DubininEditor* pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_COEFFICIENTS));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_COEFFICIENTS));
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    CContainer* pChild = pFrame->GetChildFrame(0);
+    ASSERT_FALSE(pChild->GetEditors().empty());
+    auto* pAds = dynamic_cast<DubininAdsEditor*>(pChild->GetEditors().front());
+    ASSERT_NE(pAds, nullptr);
+    ASSERT_FALSE(pAds->GetValueFields(0).empty());
+    CZVNumericEditField<double>* pFirst = pAds->GetValueFields(0).front();
+    ASSERT_TRUE(platform::test::TypeText(pAds, static_cast<int>(11110), u"101"));
+    EXPECT_NE(pFirst->Validate(), FIELD_VALID);
+    ASSERT_TRUE(platform::test::TypeText(pAds, static_cast<int>(11110), u"0.35"));
+    EXPECT_EQ(pFirst->Validate(), FIELD_VALID);
+    SaveShot(pChild, "DubininAdsEditor.png");
+}
+
+} // namespace
