@@ -51,6 +51,8 @@
 #include "reports/mesopore/MPMethodReportType.h"
 #include "reports/mesopore/editors/MPEditors.h"
 #include "reports/mesopore/HKReportType.h"
+#include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/editors/DubininEditors.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -258,6 +260,8 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterLangmuirReportType();
     RegisterBJHReportTypes();
     RegisterHKReportType();
+    RegisterDubininReportType();
+    InstallDubininEditors();
     RegisterDFTReportTypes();
     InstallDFTEditors();
     // A creator already in the Freundlich or Temkin row (one that a caller

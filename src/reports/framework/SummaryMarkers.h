@@ -14,6 +14,7 @@ enum class ESummarySource : std::size_t {
     MP,
     Dubinin,
     BJHDesorption,   // BJH is the adsorption branch
+    DubininRadushkevich,   // Dubinin is the Dubinin-Astakhov items
     Count
 };
 

@@ -1,0 +1,264 @@
+#include "reports/micropore/DubininCalc.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/Format.h"
+#include "reports/framework/ReportErrorList.h"
+
+SDubininResults::SDubininResults(std::size_t nPoints)
+    : m_nCount(nPoints),
+      m_daWidth(nPoints + 1, 0.0),
+      m_daDistribution(nPoints + 1, 0.0),
+      m_daAbscissa(nPoints + 1, 0.0),
+      m_daFit(nPoints + 1, 0),
+      m_drAbscissa(nPoints + 1, 0.0),
+      m_drFit(nPoints + 1, 0),
+      m_logQuantity(nPoints + 1, 0.0)
+{
+}
+
+namespace NDubinin {
+
+namespace {
+
+// The largest straight-line value that still raises 10 or e to a finite
+// number.
+const double kLargestExponent = std::log(std::numeric_limits<double>::max());
+
+// The fit of Y against base^n over the (base, Y) points.
+WORD FitPower(const std::vector<CZVPoint>& logPoints, double n, CLineFit& fit)
+{
+    std::vector<CZVPoint> pts;
+    pts.reserve(logPoints.size());
+    for (const CZVPoint& p : logPoints)
+        pts.emplace_back(std::pow(p.x, n), p.y);
+    return fit.Fit(pts);
+}
+
+} // namespace
+
+double GuardedLog(double v) { return v > 0.0 ? std::log10(v) : 1e-9; }
+
+double Abscissa(double x, double n)
+{
+    const double base = x > 0.0 ? GuardedLog(1.0 / x) : GuardedLog(0.0);
+    return base < 0.0 ? -std::pow(-base, n) : std::pow(base, n);
+}
+
+bool IsFitPoint(double x, double low, double high) { return x > 0.0 && x < 1.0 && low <= x && x <= high; }
+
+double GammaOnePlus(double x)
+{
+    static constexpr double b[8] = {-0.577191652, 0.988205891, -0.897056937, 0.918206857,
+                                    -0.756704078, 0.482199394, -0.193527818, 0.035868343};
+    const double t = x - 1.0;
+    double sum = 0.0;
+    for (int i = 7; i >= 0; --i)
+        sum = (sum + b[i]) * t;
+    return 1.0 + sum;
+}
+
+bool SearchExponent(const std::vector<CZVPoint>& logPoints, double& dBest, double& dBestCorrelation,
+                    std::vector<double>* pTried)
+{
+    double low = kSearchLow;
+    double high = kSearchHigh;
+    double step = kFirstStep;
+    dBest = 0.0;
+    dBestCorrelation = 0.0;
+    CLineFit fit;
+    while (step > kSmallestStep) {
+        // Counted steps: n = low + k·step is exact for these dyadic values.
+        for (int k = 0;; ++k) {
+            const double n = low + k * step;
+            if (n > high)
+                break;
+            if (n == dBest)
+                continue;
+            if (pTried != nullptr)
+                pTried->push_back(n);
+            if (FitPower(logPoints, n, fit) == 0)
+                return false;
+            const double r = std::fabs(fit.m_dCorrelation);
+            if (r > dBestCorrelation) {
+                dBestCorrelation = r;
+                dBest = n;
+            }
+        }
+        step /= 2.0;
+        low = dBest - step > kSearchLow ? dBest - step : kSearchLow;
+        high = dBest + step < kSearchHigh ? dBest + step : kSearchHigh;
+    }
+    return true;
+}
+
+bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CReportErrorList& errors)
+{
+    if (in.m_dAffinity == 0.0) {
+        errors.AddErrorRes(IDS_NO_AFFINITY);
+        return false;
+    }
+    std::vector<CZVPoint> fitPoints;
+    out.m_wDrFitCount = 0;
+    for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i) {
+        const CZVPoint& p = in.m_relPoints[i];
+        out.m_drAbscissa[i] = Abscissa(p.x, 2.0);
+        out.m_logQuantity[i] = GuardedLog(p.y);
+        out.m_drFit[i] = IsFitPoint(p.x, in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
+        if (out.m_drFit[i] != 0) {
+            ++out.m_wDrFitCount;
+            fitPoints.emplace_back(out.m_drAbscissa[i], out.m_logQuantity[i]);
+        }
+    }
+    CLineFit fit;
+    if (fit.Fit(fitPoints) == 0) {
+        errors.AddError(CStr(kRadushkevichFailed));
+        return false;
+    }
+    const double a = fit.m_dSlope;
+    const double b = fit.m_dIntercept;
+    out.m_dDrCapacity = std::pow(10.0, b);
+    out.m_dDrVolume = in.m_dDensity * out.m_dDrCapacity;
+    out.m_dDrVolumeError = (std::pow(10.0, fit.m_dInterceptError) - 1.0) * out.m_dDrVolume;
+    // A flat line has no characteristic energy: 0 stands for it.
+    out.m_dDrEnergy = a == 0.0 ? 0.0
+                               : kEnergyFactor * in.m_dTemperature / std::sqrt(kLn10 * std::fabs(a)) / in.m_dAffinity;
+    out.m_dDrArea = in.m_dCrossSection * out.m_dDrCapacity * kAvogadro / kMolarVolume;
+    out.m_dDrSlope = a;
+    out.m_dDrSlopeError = fit.m_dSlopeError;
+    out.m_dDrIntercept = b < kInterceptCap ? b : kInterceptCap;
+    out.m_dDrInterceptError = fit.m_dInterceptError;
+    out.m_dDrCorrelation = std::fabs(fit.m_dCorrelation);
+    return true;
+}
+
+bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
+                       CReportErrorList& errors)
+{
+    out.m_dDaExponent = exponent.m_dLastExponent;
+    if (in.m_dAffinity == 0.0) {
+        errors.AddErrorRes(IDS_NO_AFFINITY);
+        return false;
+    }
+    const std::size_t count = in.GetCount() < out.m_nCount ? in.GetCount() : out.m_nCount;
+    // The fit points as (L(1/x), Y), in point order.
+    std::vector<CZVPoint> logPoints;
+    out.m_wDaFitCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CZVPoint& p = in.m_relPoints[i];
+        out.m_daFit[i] = IsFitPoint(p.x, in.m_dAstakhovMin, in.m_dAstakhovMax) ? 1 : 0;
+        if (out.m_daFit[i] != 0) {
+            ++out.m_wDaFitCount;
+            logPoints.emplace_back(GuardedLog(1.0 / p.x), GuardedLog(p.y));
+        }
+    }
+    double n = out.m_dDaExponent;
+    CLineFit fit;
+    if (exponent.m_wFitExponent != 0) {
+        if (logPoints.size() < 3) {
+            errors.AddErrorRes(IDS_FEW_FIT_POINTS);
+            errors.AddError(FormatToStr(MakeFormatFromId(IDS_FIT_RANGE) % in.m_dAstakhovMin % in.m_dAstakhovMax));
+        } else {
+            double best = 0.0;
+            double bestR = 0.0;
+            if (!SearchExponent(logPoints, best, bestR)) {
+                errors.AddError(CStr(kExponentFailed));
+                return false;
+            }
+            n = best;
+            if (best > 0.0)
+                FitPower(logPoints, best, fit);
+            fit.m_dCorrelation = bestR;
+        }
+    } else {
+        n = exponent.m_dExponent;
+        if (logPoints.size() > 2)
+            FitPower(logPoints, n, fit);
+    }
+    out.m_dDaExponent = n;
+    const bool bValid = fit.m_bValid != 0 && fit.m_dSlope <= kLargestExponent &&
+                        fit.m_dIntercept <= kLargestExponent && fit.m_dInterceptError <= kLargestExponent &&
+                        logPoints.size() >= 3;
+    if (!bValid) {
+        errors.AddErrorRes(IDS_DA_INVALID);
+        out.m_dDaSlope = out.m_dDaSlopeError = out.m_dDaIntercept = out.m_dDaInterceptError = 0.0;
+        out.m_dDaCorrelation = 0.0;
+    } else {
+        out.m_dDaSlope = fit.m_dSlope;
+        out.m_dDaSlopeError = fit.m_dSlopeError;
+        out.m_dDaIntercept = fit.m_dIntercept < kInterceptCap ? fit.m_dIntercept : kInterceptCap;
+        out.m_dDaInterceptError = fit.m_dInterceptError;
+        out.m_dDaCorrelation = std::fabs(fit.m_dCorrelation);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out.m_daAbscissa[i] = Abscissa(in.m_relPoints[i].x, n);
+        out.m_logQuantity[i] = GuardedLog(in.m_relPoints[i].y);
+    }
+    if (!bValid)
+        return false;
+    if (n == 0.0) {
+        errors.AddError(CStr(kExponentFailed));
+        return false;
+    }
+    const double a1 = (3.0 * n + 1.0) / (3.0 * n);
+    const double a2 = 3.0 * n / (3.0 * n + 1.0);
+    const double G = GammaOnePlus(a1);
+    const double b = fit.m_dIntercept;
+    const double V = in.m_dDensity * std::pow(10.0, b);
+    out.m_dDaCapacity = std::pow(10.0, b);
+    out.m_dDaVolume = V;
+    out.m_dDaVolumeError = (std::pow(10.0, fit.m_dInterceptError) - 1.0) * V;
+    // A flat line (slope 0) has no energy and no distribution: they stay 0.
+    if (fit.m_dSlope != 0.0 && in.m_dTemperature != 0.0) {
+        const double E0 =
+            kEnergyFactor * in.m_dTemperature / std::pow(kLn10 * std::fabs(fit.m_dSlope), 1.0 / n) / in.m_dAffinity;
+        out.m_dDaEnergy = E0;
+        const double q = E0 / 8969.0;
+        const double q3 = std::cbrt(q);
+        out.m_dDaModeWidth = 2.0 * std::cbrt(std::pow(a2, 1.0 / n) / q);
+        out.m_dDaPeakHeight = ((3.0 * n + 1.0) * V / 2.0) * std::pow(a1, 1.0 / (3.0 * n)) * std::exp(-a1) * q3;
+        out.m_dDaCharWidth = 2.0 * std::cbrt(1.0 / q) / G;
+        out.m_dDaArea = 2.0e4 * V * q3 * G;
+        const double k = std::pow(1.0 / q, n);
+        double w = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double y = in.m_relPoints[i].y;
+            double h = 0.0;
+            if (y > 0.0 && V > 0.0 && in.m_dDensity * y < V) {
+                const double theta = in.m_dDensity * y / V;
+                w = 2.0 * std::pow(-k / std::log(theta), 1.0 / (3.0 * n));
+                const double half = w / 2.0;
+                h = 3.0 * n * V * k * std::pow(half, -(3.0 * n + 1.0)) * std::exp(-k * std::pow(half, -3.0 * n)) / 2.0;
+            } else if (y == 0.0) {
+                // No quantity: the width 0 and no distribution value.
+                w = 0.0;
+            }
+            if (!std::isfinite(h))
+                h = 0.0;
+            out.m_daWidth[i] = w;
+            out.m_daDistribution[i] = h;
+        }
+    }
+    exponent.m_dLastExponent = n;
+    return true;
+}
+
+bool CalculateDataSet(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
+                      CReportErrorList& errors)
+{
+    if (in.GetCount() < 3) {
+        errors.AddError(CStr(kLessThanThree));
+        return false;
+    }
+    const bool da = CalculateAstakhov(in, out, exponent, errors);
+    const bool dr = CalculateRadushkevich(in, out, errors);
+    bool ok = true;
+    if (in.m_wAstakhov != 0)
+        ok = da;
+    if (in.m_wRadushkevich != 0)
+        ok = ok && dr;
+    return ok;
+}
+
+} // namespace NDubinin

@@ -1,0 +1,176 @@
+#pragma once
+// The option editors of the Dubinin report: DubininEditor (form 11056) with
+// the two method checks (one of them always stays on), the exponent search
+// and fixed exponent, both fit ranges, the output list whose entries carry
+// their output word and the buttons that open the selected output's editor
+// and the report-pressures dialog; DubininColumnEditor (11060) with the six
+// column kinds; DubininIsoEditor (11061) with the transformed plots' axes
+// and overlays; DubininPlotEditor (11041) with the distribution plot's
+// drawing (never both off), overlays and axes. Every field is disabled
+// while the program runs for a restricted user ("RestrictUser"); in the
+// secured mode the output list and the columns are locked.
+#include <array>
+#include <vector>
+
+#include "reports/params/editors/AdsParamEditor.h"
+#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reportui/graph/InteractiveReport.h"
+#include "ui/Editor.h"
+
+class CContainer;
+class CDubininReportType;
+class CZVCheckField;
+class CZVCheckListBoxField;
+class CZVField;
+template <class T>
+class CZVComboBoxTypedField;
+template <class T>
+class CZVNumericEditField;
+struct zEvent;
+
+enum : UINT {
+    IDD_DUB_OPTIONS = 11056,
+    IDD_DUB_COLUMNS = 11060,
+    IDD_DUB_ISO = 11061,
+    IDD_DUB_PLOT = 11041,
+    IDD_DUB_ADS = 11062,
+    IDC_DUB_ASTAKHOV = 11442,
+    IDC_DUB_RADUSHKEVICH = 11443,
+    IDC_DUB_FIT = 11444,
+    IDC_DUB_EXPONENT = 11445,
+    IDC_DUB_EXPONENT_LABEL = 11446,
+    IDC_DUB_COEFFICIENTS = 11447,
+    IDC_DUB_DR_MIN = 11448,
+    IDC_DUB_DR_MAX = 11449,
+    IDC_DUB_DA_MIN = 12448,
+    IDC_DUB_DA_MAX = 12449,
+    IDC_DUB_OPEN = 11011,
+    IDC_DUB_LIST = 11007,
+    IDC_DUB_PRESSURES = 11020,
+    IDC_DUB_COLUMN_BASE = 11021,
+    IDC_DUB_POINTS = 11030,
+    IDC_DUB_LINES = 11031,
+    IDC_DUB_OVERLAYS = 11046,
+    IDC_DUB_AUTO_X = 11032,
+    IDC_DUB_AUTO_Y = 11033,
+    IDC_DUB_X_MIN = 11034,
+    IDC_DUB_X_MAX = 11035,
+    IDC_DUB_Y_MIN = 11036,
+    IDC_DUB_Y_MAX = 11037,
+};
+
+class CDubininEditorBase : public CZVIEditor {
+public:
+    CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubininReportType& type);
+    CDubininReportType& GetReportType() const { return m_type; }
+    // Whether option key 9 is on and the settings' file lies in the folder
+    // of the current data location, compared canonical.
+    bool IsLocked() const;
+
+protected:
+    template <class F>
+    F* Add(F* pField)
+    {
+        AddField(pField);
+        DisableFieldWhenReadOnly(pField, true, true);
+        m_fields.push_back(pField);
+        return pField;
+    }
+    void Finish();
+
+    CDubininReportType& m_type;
+    std::vector<CZVField*> m_fields;
+};
+
+class DubininEditor : public CDubininEditorBase {
+public:
+    DubininEditor(CDubininReportType& type, CContainer* pFrame, UINT nFormId = IDD_DUB_OPTIONS);
+    // Runs the editor's recalculation (nothing here; the interactive editor
+    // recalculates) and lets later handlers run.
+    int RecalculateOnEvent(zEvent* pEvt);
+    virtual void RecalculateSettings() {}
+    // Empties and refills the output list: tables, transformed plots and,
+    // while DA is on, the distribution plot.
+    void FillList();
+    int OnMethod(zEvent* pEvt);
+    int OnCheck(zEvent* pEvt);
+    int OnOpen(zEvent* pEvt);
+    int OnPressures(zEvent* pEvt);
+    int OnCoefficients(zEvent* pEvt);
+    // Item 0 the columns, 1 the transformed plots, 2 the distribution plot;
+    // an open editor's frame is shown again.
+    void OpenSubEditor(int nItem);
+    CZVCheckListBoxField* GetList() const { return m_pList; }
+    CZVNumericEditField<double>* GetExponentField() const { return m_pExponent; }
+
+private:
+    CZVCheckField* m_pAstakhov = nullptr;
+    CZVCheckField* m_pRadushkevich = nullptr;
+    CZVNumericEditField<double>* m_pExponent = nullptr;
+    CZVCheckListBoxField* m_pList = nullptr;
+    bool m_bFilling = false;
+};
+
+class DubininColumnEditor : public CDubininEditorBase {
+public:
+    DubininColumnEditor(CDubininReportType& type, CContainer* pFrame);
+    int OnSelect(zEvent* pEvt);
+    void FillCombos();
+
+private:
+    std::array<int, 6> m_aKinds{};
+    std::array<CZVComboBoxTypedField<int>*, 6> m_aCombos{};
+};
+
+class DubininIsoEditor : public CDubininEditorBase {
+public:
+    DubininIsoEditor(CDubininReportType& type, CContainer* pFrame);
+};
+
+class DubininPlotEditor : public CDubininEditorBase {
+public:
+    DubininPlotEditor(CDubininReportType& type, CContainer* pFrame);
+    int OnDrawCheck(zEvent* pEvt);
+
+private:
+    CZVCheckField* m_pPoints = nullptr;
+    CZVCheckField* m_pLines = nullptr;
+};
+
+// The affinity coefficients of the adsorptives (form 11062): value 0 of
+// each entry, 0 to 100, without units; read-only in the secured mode.
+class DubininAdsEditor : public AdsParamEditor {
+public:
+    DubininAdsEditor(CContainer* pFrame, AdsParameters& set, bool bReadOnly);
+};
+
+// The interactive editor (form 12156) of the DR (k = 0) or DA (k = 1) fit:
+// the option controls beside the transformed plot whose dragged range
+// becomes the method's fit range, and the result table.
+class CDubininInteractiveEditor : public DubininEditor, protected SInteractiveSets, public CInteractiveReport {
+public:
+    enum : UINT { IDD = 12156 };
+    static constexpr int kGraphPane = 0;
+    static constexpr int kTablePane = 2;
+    CDubininInteractiveEditor(CDubininReportType& type, CContainer* pFrame, GADList& dataSets, int nMethod);
+
+    void RecalculateSettings() override;
+    void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;
+    void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags) override;
+    void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
+    void FillPaneGraph(int nPane, CReportGraphData& graph) override;
+    void FillResultTable(CReportParamTable& table) override;
+    void SetModified() override { CZVIEditor::SetModified(true); }
+    using CZVIEditor::SetModified;
+    void OnSize(UINT type, int cx, int cy) override;
+    GADList& GetDataSets() { return m_sets; }
+    int GetMethod() const { return m_nMethod; }
+
+private:
+    // Pane 0's range from the stored limits of the method.
+    void ShowFitRange();
+    int m_nMethod;
+};
+
+// Registers the option and interactive editors with the report type.
+void InstallDubininEditors();

@@ -1,0 +1,302 @@
+// The Dubinin option editors: one method always stays on and the output
+// list follows DA, the exponent field's limits, the list's toggles, the
+// sub-editors opened once each in child frames, the column kinds, the
+// distribution plot's drawings never both off; pictures of the four forms.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <memory>
+
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/BaseUnits.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Frame.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/editors/DubininEditors.h"
+#include "ui/Container.h"
+#include "ui/ZVCheckListBoxField.h"
+#include "ui/ZVNumericEditField.h"
+
+using namespace anltest;
+
+namespace {
+
+class DubininEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        std::setlocale(LC_ALL, "C");
+        CBaseUnits::Instance().ResetToDefaults();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        InstallDubininEditors();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        m_App.m_pMainWnd = nullptr;
+        CBaseUnits::Instance().ResetToDefaults();
+    }
+    static CContainer* NewFrame(int nWidth = 680, int nHeight = 440)
+    {
+        auto* pFrame = new CContainer(nullptr);
+        if (!pFrame->Create(CRect(10, 10, 10 + nWidth, 10 + nHeight)))
+            return nullptr;
+        platform::PumpMessages();
+        return pFrame;
+    }
+    static bool Checked(CWnd* pView, UINT nID)
+    {
+        auto* pButton = dynamic_cast<CButton*>(pView->GetDlgItem(static_cast<int>(nID)));
+        return pButton != nullptr && pButton->GetCheck() == 1;
+    }
+    static bool Enabled(CWnd* pView, UINT nID)
+    {
+        CWnd* p = pView->GetDlgItem(static_cast<int>(nID));
+        return p != nullptr && p->IsWindowEnabled();
+    }
+    DubininEditor* Open(CContainer*& pFrame)
+    {
+        pFrame = NewFrame();
+        if (pFrame == nullptr)
+            return nullptr;
+        auto* pEditor = new DubininEditor(*m_pType, pFrame);
+        pFrame->SelectView(0, false);
+        platform::PumpMessages();
+        return pEditor;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    std::unique_ptr<CDubinin> m_pType = std::make_unique<CDubinin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_DUBININ));
+};
+
+TEST_F(DubininEditorTest, OneMethodStaysOnAndTheListFollowsAstakhov)
+{
+    CContainer* pFrame = nullptr;
+    DubininEditor* pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(Checked(pEditor, IDC_DUB_ASTAKHOV));
+    EXPECT_FALSE(Checked(pEditor, IDC_DUB_RADUSHKEVICH));
+    EXPECT_TRUE(Checked(pEditor, IDC_DUB_FIT));
+    // The search is on: the fixed exponent is off.
+    EXPECT_FALSE(Enabled(pEditor, IDC_DUB_EXPONENT));
+    ASSERT_EQ(pEditor->GetList()->GetItemCount(), 3);
+    EXPECT_TRUE(pEditor->GetList()->IsChecked(0));
+    EXPECT_FALSE(pEditor->GetList()->IsChecked(1));
+    SaveShot(pFrame, "DubininEditor.png");
+
+    // Unchecking DA while DR is off turns DR on; the list loses its third
+    // entry and the fit-exponent check goes off.
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_ASTAKHOV));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_wAstakhov, 0);
+    EXPECT_EQ(m_pType->m_wRadushkevich, 1);
+    EXPECT_TRUE(Checked(pEditor, IDC_DUB_RADUSHKEVICH));
+    EXPECT_EQ(pEditor->GetList()->GetItemCount(), 2);
+    EXPECT_FALSE(Enabled(pEditor, IDC_DUB_FIT));
+    // And the reverse.
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_RADUSHKEVICH));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_wRadushkevich, 0);
+    EXPECT_EQ(m_pType->m_wAstakhov, 1);
+    EXPECT_EQ(pEditor->GetList()->GetItemCount(), 3);
+
+    // A toggle in the list reaches its output word.
+    pEditor->GetList()->CheckItem(2, true);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_wDistributionPlot, 1);
+    EXPECT_TRUE(pEditor->IsModified());
+}
+
+TEST_F(DubininEditorTest, TheExponentFieldKeepsItsLimits)
+{
+    m_pType->m_wFitExponent = 0;
+    CContainer* pFrame = nullptr;
+    DubininEditor* pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(Enabled(pEditor, IDC_DUB_EXPONENT));
+    CZVNumericEditField<double>* pExponent = pEditor->GetExponentField();
+    ASSERT_NE(pExponent, nullptr);
+    ASSERT_TRUE(platform::test::TypeText(pEditor, static_cast<int>(IDC_DUB_EXPONENT), u"0.5"));
+    EXPECT_NE(pExponent->Validate(), FIELD_VALID);
+    ASSERT_TRUE(platform::test::TypeText(pEditor, static_cast<int>(IDC_DUB_EXPONENT), u"10"));
+    EXPECT_NE(pExponent->Validate(), FIELD_VALID);
+    ASSERT_TRUE(platform::test::TypeText(pEditor, static_cast<int>(IDC_DUB_EXPONENT), u"9.9999"));
+    EXPECT_EQ(pExponent->Validate(), FIELD_VALID);
+    pExponent->CommitFromText();
+    EXPECT_EQ(m_pType->m_dExponent, 9.9999);
+}
+
+TEST_F(DubininEditorTest, SubEditorsOpenOnceEach)
+{
+    CContainer* pFrame = nullptr;
+    DubininEditor* pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->OpenSubEditor(0);
+    pEditor->OpenSubEditor(0);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    CContainer* pColumns = pFrame->GetChildFrame(0);
+    ASSERT_NE(pColumns, nullptr);
+    ASSERT_FALSE(pColumns->GetEditors().empty());
+    auto* pColumnEditor = dynamic_cast<DubininColumnEditor*>(pColumns->GetEditors().front());
+    ASSERT_NE(pColumnEditor, nullptr);
+    ASSERT_TRUE(platform::test::ChooseListEntry(pColumnEditor, IDC_DUB_COLUMN_BASE + 5, 7));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_Columns.GetColumn(5).GetKindWord(), 7);
+    SaveShot(pColumns, "DubininColumnEditor.png");
+
+    pEditor->OpenSubEditor(1);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 2);
+    CContainer* pIso = pFrame->GetChildFrame(1);
+    ASSERT_FALSE(pIso->GetEditors().empty());
+    auto* pIsoEditor = pIso->GetEditors().front();
+    ASSERT_TRUE(platform::test::ClickControl(pIsoEditor, IDC_DUB_AUTO_X));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_TransformPlot.SelectFlag(2), 0);
+    EXPECT_TRUE(Enabled(pIsoEditor, IDC_DUB_X_MIN));
+    SaveShot(pIso, "DubininIsoEditor.png");
+
+    pEditor->OpenSubEditor(2);
+    pEditor->OpenSubEditor(2);
+    pEditor->OpenSubEditor(7);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 3);
+    CContainer* pPlot = pFrame->GetChildFrame(2);
+    auto* pPlotEditor = pPlot->GetEditors().front();
+    CPlotData& plot = m_pType->m_DistributionPlot;
+    ASSERT_EQ(plot.SelectFlag(0), 1);
+    ASSERT_EQ(plot.SelectFlag(1), 1);
+    ASSERT_TRUE(platform::test::ClickControl(pPlotEditor, IDC_DUB_POINTS));
+    platform::PumpMessages();
+    EXPECT_EQ(plot.SelectFlag(0), 0);
+    ASSERT_TRUE(platform::test::ClickControl(pPlotEditor, IDC_DUB_LINES));
+    platform::PumpMessages();
+    EXPECT_EQ(plot.SelectFlag(1), 0);
+    EXPECT_EQ(plot.SelectFlag(0), 1);
+    EXPECT_TRUE(Checked(pPlotEditor, IDC_DUB_POINTS));
+    SaveShot(pPlot, "DubininPlotEditor.png");
+}
+
+TEST_F(DubininEditorTest, TheReportTypeOpensItsEditor)
+{
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(m_pType->Edit(pFrame));
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+}
+
+} // namespace
+
+#include "reports/framework/GAD.h"
+#include "support/SurfaceAreaTestSupport.h"
+
+namespace {
+
+class DubininInteractiveTest : public DubininEditorTest {
+protected:
+    void SetUp() override
+    {
+        DubininEditorTest::SetUp();
+        GAD* p = halden::test::NewMeasuredSet("Takeda 5A N2 77K.json", true, &m_sample);
+        p->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, 77.355);
+        p->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+        p->SetAdsorptive(CStr(u"N2"));
+        m_sets.Append(p);
+    }
+    CDubininInteractiveEditor* OpenInteractive(CContainer*& pFrame, int nMethod)
+    {
+        pFrame = NewFrame(900, 620);
+        if (pFrame == nullptr)
+            return nullptr;
+        auto* pEditor = new CDubininInteractiveEditor(*m_pType, pFrame, m_sets, nMethod);
+        pFrame->SelectView(0, false);
+        platform::PumpMessages();
+        return pEditor;
+    }
+
+    halden::test::CPointSample m_sample{u"/data/takeda.smp", u"Takeda 5A"};
+    GADList m_sets;
+};
+
+TEST_F(DubininInteractiveTest, DraggingTheRadushkevichRangeSetsItsLimits)
+{
+    m_pType->m_wRadushkevich = 1;
+    CContainer* pFrame = nullptr;
+    CDubininInteractiveEditor* pEditor = OpenInteractive(pFrame, 0);
+    ASSERT_NE(pEditor, nullptr);
+    // The DR fit has no exponent controls.
+    CWnd* pExponent = pEditor->GetDlgItem(static_cast<int>(IDC_DUB_EXPONENT));
+    ASSERT_NE(pExponent, nullptr);
+    EXPECT_FALSE(pExponent->IsWindowVisible());
+    ASSERT_NE(m_pType->GetResult(0), nullptr);
+    pEditor->OnPaneRangeChanged(CDubininInteractiveEditor::kGraphPane, 2.0, 8.0);
+    platform::PumpMessages();
+    EXPECT_DOUBLE_EQ(m_pType->m_dRadushkevichMin, std::pow(10.0, -std::sqrt(8.0)));
+    EXPECT_DOUBLE_EQ(m_pType->m_dRadushkevichMax, std::pow(10.0, -std::sqrt(2.0)));
+    EXPECT_TRUE(pEditor->IsModified());
+    // The pass ran again over the new range.
+    std::size_t fit = 0;
+    for (const CZVPoint& p : m_pType->GetInput(0)->m_relPoints)
+        if (p.x >= m_pType->m_dRadushkevichMin && p.x <= m_pType->m_dRadushkevichMax)
+            ++fit;
+    EXPECT_EQ(m_pType->GetResult(0)->m_wDrFitCount, fit);
+    SaveShot(pFrame, "DubininInteractiveDR.png");
+}
+
+TEST_F(DubininInteractiveTest, TheAstakhovEditorRecalculatesOnTheExponent)
+{
+    CContainer* pFrame = nullptr;
+    CDubininInteractiveEditor* pEditor = OpenInteractive(pFrame, 1);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_NE(m_pType->GetResult(0), nullptr);
+    // The search is on: the exponent field is shown but off.
+    EXPECT_FALSE(Enabled(pEditor, IDC_DUB_EXPONENT));
+    const double searched = m_pType->GetResult(0)->m_dDaExponent;
+    EXPECT_NE(searched, 3.0);
+    SaveShot(pFrame, "DubininInteractiveDA.png");
+    // A fixed exponent recalculates at once.
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_FIT));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_wFitExponent, 0);
+    EXPECT_EQ(m_pType->GetResult(0)->m_dDaExponent, 2.0);
+    EXPECT_TRUE(Enabled(pEditor, IDC_DUB_EXPONENT));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DubininEditorTest, TheCoefficientEditorOpensOnceWithItsLimits)
+{
+    CContainer* pFrame = nullptr;
+    DubininEditor* pEditor = Open(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_COEFFICIENTS));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_COEFFICIENTS));
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    CContainer* pChild = pFrame->GetChildFrame(0);
+    ASSERT_FALSE(pChild->GetEditors().empty());
+    auto* pAds = dynamic_cast<DubininAdsEditor*>(pChild->GetEditors().front());
+    ASSERT_NE(pAds, nullptr);
+    ASSERT_FALSE(pAds->GetValueFields(0).empty());
+    CZVNumericEditField<double>* pFirst = pAds->GetValueFields(0).front();
+    ASSERT_TRUE(platform::test::TypeText(pAds, static_cast<int>(11110), u"101"));
+    EXPECT_NE(pFirst->Validate(), FIELD_VALID);
+    ASSERT_TRUE(platform::test::TypeText(pAds, static_cast<int>(11110), u"0.35"));
+    EXPECT_EQ(pFirst->Validate(), FIELD_VALID);
+    SaveShot(pChild, "DubininAdsEditor.png");
+}
+
+} // namespace
