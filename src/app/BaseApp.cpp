@@ -28,6 +28,7 @@
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrStatItemUi.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
@@ -303,6 +304,8 @@ BOOL CBaseApp::InitInstance()
     // The table, graph and histogram items of data reports with their
     // dialogs and live views.
     InstallScrRptItemEditors();
+    // The log and data reports of service tests.
+    InstallScrRptKinds();
     // Script samples of each instrument kind open through the data factory.
     CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
     // The report options' editors.
