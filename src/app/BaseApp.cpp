@@ -32,6 +32,7 @@
 #include "scriptreports/ScrStatItemUi.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
+#include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrSample.h"
@@ -306,6 +307,7 @@ BOOL CBaseApp::InitInstance()
     InstallScrRptItemEditors();
     // The log and data reports of service tests.
     InstallScrRptKinds();
+    InstallScrRptViews();
     // Script samples of each instrument kind open through the data factory.
     CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
     // The report options' editors.
