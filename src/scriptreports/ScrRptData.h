@@ -46,6 +46,8 @@ public:
 
     int GetInstrumentKind() const { return m_nKind; }
     void SetTitle(const CStr& title) { m_Title = title; }
+    // The title as the dialog edits it.
+    CStr* GetTitleValue() { return &m_Title; }
     const CStr& GetRecordSetName() const { return m_SetName; }
     void SetRecordSetName(const CStr& name) { m_SetName = name; }
 

@@ -9,6 +9,7 @@
 #include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrRptViews.h"
+#include "scriptreports/editors/ScrRptDataEdit.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
 #include "scriptreports/editors/ScrStatViews.h"
 #include "scripts/ScrRecordData.h"
@@ -75,6 +76,7 @@ void InstallScrRptViews()
 {
     SetScrRptDataViewHook(&MakeDataView);
     SetScrRptLogViewHook(&MakeLogView);
+    InstallScrRptDataEdit();
 }
 
 // ---- report view ---------------------------------------------------------------------------------------------

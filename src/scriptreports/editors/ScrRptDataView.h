@@ -99,5 +99,6 @@ private:
     int m_nFills = 0;
 };
 
-// Sets the views' hooks of the report records (start-up).
+// Sets the views' hooks of the report records and the data report's
+// dialog (start-up).
 void InstallScrRptViews();

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/DateTime.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
@@ -26,6 +28,7 @@
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrRptTable.h"
 #include "scriptreports/ScrRptViews.h"
+#include "scriptreports/editors/ScrRptDataEdit.h"
 #include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
@@ -33,6 +36,8 @@
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
 #include "support/TestSupport.h"
+#include "ui/ZVComboBoxField.h"
+#include "ui/ZVListBoxField.h"
 
 namespace {
 
@@ -108,6 +113,7 @@ protected:
         SetScrRptDataViewHook(nullptr);
         SetScrRptLogViewHook(nullptr);
         SetScrCollectedDataAccess(nullptr, nullptr);
+        SetScrRptDataEditHook(nullptr);
     }
     void Record(unsigned table, unsigned count)
     {
@@ -265,3 +271,133 @@ TEST_F(ScrRptDataViewTest, SetAtPosition128OrAboveShowsTable0)
 }
 
 } // namespace
+
+namespace {
+
+bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
+
+CScrRptDataEdit& Form(CDialog& dlg) { return static_cast<CScrRptDataEdit&>(dlg); }
+
+std::vector<std::string> ListTexts(CDialog& dlg)
+{
+    std::vector<std::string> texts;
+    auto* pList = dynamic_cast<CZVListBoxField*>(Form(dlg).FindField(CScrRptDataEdit::IDC_ITEMS));
+    for (int i = 0; pList != nullptr && i < pList->GetItemCount(); ++i)
+        texts.push_back(pList->GetItemText(i).ToUtf8());
+    return texts;
+}
+
+void Select(CDialog& dlg, int nEntry)
+{
+    auto* pList = dynamic_cast<CZVListBoxField*>(Form(dlg).FindField(CScrRptDataEdit::IDC_ITEMS));
+    ASSERT_NE(pList, nullptr);
+    pList->SetSelection(nEntry, true);
+}
+
+bool Enabled(CDialog& dlg, UINT nID)
+{
+    CWnd* pWnd = dlg.GetDlgItem(int(nID));
+    return pWnd != nullptr && pWnd->IsWindowEnabled();
+}
+
+// A report of three tables titled A, B and C.
+void ThreeTables(CScrRptData& report)
+{
+    for (const char16_t* title : {u"A", u"B", u"C"}) {
+        auto pTable = std::make_unique<CScrRptTable>(0);
+        pTable->SetTitle(CStr(title));
+        std::unique_ptr<CScrRptItem> pItem = std::move(pTable);
+        ASSERT_TRUE(report.InsertItem(pItem, report.GetItemCount()));
+    }
+}
+
+std::vector<std::string> Titles(const CScrRptData& report)
+{
+    std::vector<std::string> titles;
+    for (WORD i = 0; i < report.GetItemCount(); ++i)
+        titles.push_back(report.GetItem(i)->GetTitle().ToUtf8());
+    return titles;
+}
+
+} // namespace
+
+TEST_F(ScrRptDataViewTest, EditorMovesDeletesAndRestoresOnCancel)
+{
+    CScrRptData report(0);
+    ThreeTables(report);
+    platform::test::OnNextModalDialog([](CDialog& dlg) {
+        EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", "B", "C", ""}));
+        EXPECT_EQ(Form(dlg).GetSelectedEntry(), 0);
+        EXPECT_TRUE(Enabled(dlg, CScrRptDataEdit::IDC_EDIT));
+        // The first item up and the last down change nothing.
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_UP));
+        EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", "B", "C", ""}));
+        Select(dlg, 2);
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_DOWN));
+        EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", "B", "C", ""}));
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_UP));
+        EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", "C", "B", ""}));
+        EXPECT_EQ(Form(dlg).GetSelectedEntry(), 1);
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_DELETE));
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_DELETE));
+        EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", ""}));
+        // The empty end entry is selected: nothing to edit or delete.
+        EXPECT_EQ(Form(dlg).GetSelectedEntry(), 1);
+        EXPECT_FALSE(Enabled(dlg, CScrRptDataEdit::IDC_EDIT));
+        EXPECT_FALSE(Enabled(dlg, CScrRptDataEdit::IDC_DELETE));
+        EXPECT_TRUE(Click(dlg, IDCANCEL));
+    });
+    EXPECT_FALSE(report.Edit(m_pTop, &m_Registry));
+    EXPECT_EQ(Titles(report), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+}
+
+TEST_F(ScrRptDataViewTest, EditorAddsBeforeTheSelectionAndDropsACancelledItem)
+{
+    CScrRptData report(0);
+    ThreeTables(report);
+    platform::test::OnNextModalDialog([](CDialog& dlg) {
+        Select(dlg, 1);
+        platform::test::OnNextModalDialog([](CDialog& item) { EXPECT_TRUE(Click(item, IDCANCEL)); });
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_ADD_TABLE));
+        EXPECT_EQ(ListTexts(dlg).size(), 4u);
+        platform::test::OnNextModalDialog([](CDialog& item) { EXPECT_TRUE(Click(item, IDOK)); });
+        EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_ADD_GRAPH));
+        const std::vector<std::string> texts = ListTexts(dlg);
+        ASSERT_EQ(texts.size(), 5u);
+        EXPECT_EQ(texts[0], "A");
+        EXPECT_EQ(texts[2], "B");
+        // B stays selected.
+        EXPECT_EQ(Form(dlg).GetSelectedEntry(), 2);
+        EXPECT_TRUE(Click(dlg, IDOK));
+    });
+    EXPECT_TRUE(report.Edit(m_pTop, &m_Registry));
+    ASSERT_EQ(report.GetItemCount(), 4u);
+    EXPECT_EQ(report.GetItem(1)->GetItemKind(), CScrRptItem::KIND_GRAPH);
+    EXPECT_EQ(report.GetItem(2)->GetTitle().ToUtf8(), "B");
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+}
+
+TEST_F(ScrRptDataViewTest, EditorKeepsAnUnknownSetFirstAndTakesAChosenSet)
+{
+    m_Registry.Create(CStr(u"Pressures"));
+    CScrRptData report(0);
+    report.SetTitle(CStr(u"Chamber pressures"));
+    report.SetRecordSetName(CStr(u"Lost set"));
+    ThreeTables(report);
+    platform::test::OnNextModalDialog([](CDialog& dlg) {
+        auto* pCombo = dynamic_cast<CZVComboBoxField*>(Form(dlg).FindField(CScrRptDataEdit::IDC_RECORD_SET));
+        ASSERT_NE(pCombo, nullptr);
+        ASSERT_EQ(pCombo->GetItemCount(), 3);
+        EXPECT_EQ(pCombo->GetItemText(0).ToUtf8(), "Lost set");
+        EXPECT_EQ(pCombo->GetItemText(1).ToUtf8(), "Continuous");
+        EXPECT_EQ(pCombo->GetSelection(), 0);
+        platform::PumpMessages();
+        Shot(&dlg, "ScrRptDataEdit1055.png");
+        pCombo->SetSelection(2, true);
+        EXPECT_TRUE(Click(dlg, IDOK));
+    });
+    EXPECT_TRUE(report.Edit(m_pTop, &m_Registry));
+    EXPECT_EQ(report.GetRecordSetName().ToUtf8(), "Pressures");
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+}
