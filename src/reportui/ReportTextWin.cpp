@@ -72,7 +72,7 @@ void CReportTextWin::OnResized() { SizeWindowToItem(); }
 void CReportTextWin::FitToContent()
 {
     if (GetSafeHwnd() != nullptr)
-        SetDeviceHeight(GetContentHeight(), false);
+        SetDeviceHeight(CRichEditCtrl::GetContentHeight(), false);
 }
 
 void CReportTextWin::OnTextChanged()
