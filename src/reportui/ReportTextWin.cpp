@@ -225,7 +225,8 @@ void CReportTextWin::OnRButtonDown(UINT flags, CPoint point)
     if (!IsInteractive())
         return;
     ShowContextMenu(point);
-    CRptRichEditCtrl::OnRButtonDown(flags, point);
+    // Its own menu in place of the control's.
+    CRichEditCtrl::OnRButtonDown(flags, point);
 }
 
 void CReportTextWin::OnKeyDown(UINT key, UINT repeat, UINT flags)

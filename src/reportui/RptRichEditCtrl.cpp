@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Menu.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/WinConst.h"
 
 namespace {
@@ -284,6 +286,18 @@ bool CRptRichEditCtrl::OnCtrlKey(UINT key)
     case 'R':
         AlignSelection(ERtfAlign::Right);
         break;
+    case 'X': {
+        if (start == end)
+            return true;
+        Copy();
+        Remember();
+        ReplaceSel(u"");
+        break;
+    }
+    case 'V':
+        Remember();
+        ReplaceSel(platform::GetClipboardText());
+        break;
     case 'Z':
         if (!m_Undo.empty()) {
             SetDocument(m_Undo.back());
@@ -316,4 +330,29 @@ BOOL CRptRichEditCtrl::PreTranslateMessage(MSG* pMsg)
         GetKeyState(VK_CONTROL) < 0 && (pMsg->lParam & (1L << 30)) == 0 && OnCtrlKey(UINT(pMsg->wParam)))
         return TRUE;
     return CRichEditCtrl::PreTranslateMessage(pMsg);
+}
+
+void CRptRichEditCtrl::OnRButtonDown(UINT flags, CPoint point)
+{
+    CMenu menu;
+    if (menu.LoadMenu(kMenuId) && menu.GetSubMenu(0) != nullptr) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTBUTTON, screen.x, screen.y, this);
+    }
+    CRichEditCtrl::OnRButtonDown(flags, point);
+}
+
+BOOL CRptRichEditCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    static constexpr struct {
+        UINT nCommand;
+        UINT nKey;
+    } kKeys[] = {{kCmdUndo, 'Z'},      {kCmdCut, 'X'},  {kCmdCopy, 'C'},    {kCmdPaste, 'V'},
+                 {kCmdBold, 'B'},      {kCmdItalic, 'I'}, {kCmdUnderline, 'U'}, {kCmdLeft, 'L'},
+                 {kCmdCentre, 'E'},    {kCmdRight, 'R'}};
+    for (const auto& entry : kKeys)
+        if (entry.nCommand == LOWORD(wParam))
+            return OnCtrlKey(entry.nKey) ? TRUE : FALSE;
+    return CRichEditCtrl::OnCommand(wParam, lParam);
 }

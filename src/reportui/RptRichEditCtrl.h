@@ -76,6 +76,24 @@ public:
     bool CanUndo() const { return !m_Undo.empty(); }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The right button pops up the first menu of kMenuId at the point.
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    // The menu's commands, as their Ctrl keys.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    enum : UINT {
+        kMenuId = 207,
+        kCmdUndo = 34030,
+        kCmdCut = 34031,
+        kCmdCopy = 34032,
+        kCmdPaste = 34033,
+        kCmdBold = 34034,
+        kCmdItalic = 34035,
+        kCmdUnderline = 34036,
+        kCmdLeft = 34037,
+        kCmdCentre = 34038,
+        kCmdRight = 34039,
+    };
 
     static constexpr UINT kVkAdd = 0x6B;
     static constexpr UINT kVkSubtract = 0x6D;

@@ -1,9 +1,13 @@
 // The report text control: RTF in and out, the formatting keys with Ctrl
 // on a selection, at the caret and in whole-text mode, undo, automatic
 // height and the content height.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ReportUiTest.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/WinConst.h"
 #include "platform/ui/Wnd.h"
 #include "reportui/RptRichEditCtrl.h"
@@ -128,6 +132,32 @@ TEST_F(RptRichEditCtrlTest, AutomaticHeightGrowsWithTheSize)
     if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
         EXPECT_TRUE(platform::test::SaveScreenshot(
             m_pTop.get(), (std::filesystem::path(pszDir) / "RptRichEditCtrl.png").u16string()));
+}
+
+TEST_F(RptRichEditCtrlTest, MenuCommandsCutAndPaste)
+{
+    m_Edit.SetText(u"Outgas rate");
+    m_Edit.SetSel(0, 7);
+    std::vector<UINT> items;
+    platform::test::OnNextPopupMenu([&items](CMenu& menu) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            items.push_back(menu.GetMenuItemID(i));
+        return UINT(CRptRichEditCtrl::kCmdBold);
+    });
+    m_Edit.OnRButtonDown(0, CPoint(5, 5));
+    platform::PumpMessages();
+    EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 0);
+    EXPECT_NE(std::find(items.begin(), items.end(), UINT(CRptRichEditCtrl::kCmdUndo)), items.end());
+    EXPECT_TRUE(Bold(0));
+
+    EXPECT_TRUE(m_Edit.OnCtrlKey('X'));
+    EXPECT_EQ(m_Edit.GetText(), u"rate");
+    EXPECT_EQ(platform::GetClipboardText(), u"Outgas ");
+    m_Edit.SetSel(4, 4);
+    EXPECT_TRUE(m_Edit.OnCtrlKey('V'));
+    EXPECT_EQ(m_Edit.GetText(), u"rateOutgas ");
+    EXPECT_TRUE(m_Edit.OnCtrlKey('Z'));
+    EXPECT_EQ(m_Edit.GetText(), u"rate");
 }
 
 TEST_F(RptRichEditCtrlTest, NoContentHeightWithoutAWindowOrAWidth)

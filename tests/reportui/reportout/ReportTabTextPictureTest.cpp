@@ -25,6 +25,8 @@ protected:
     {
         ReportUiTest::SetUp();
         RegisterReportGraphWindow();
+        // Hooks of other tests of this program must not see these frames.
+        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         m_pMain = new CMDIFrameWnd;
         ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
                                     nullptr, 0));
