@@ -1,10 +1,12 @@
 #include "reportui/RptRichEditCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/WinConst.h"
+#include "reportui/RptFontDialog.h"
 
 namespace {
 
@@ -275,6 +277,41 @@ bool CRptRichEditCtrl::OnCtrlKey(UINT key)
         const bool bUnderline = (current.dwEffects & CFE_UNDERLINE) == 0;
         FormatSelection([bUnderline](SRtfCharFormat& f) { f.underline = bUnderline; });
         bFit = true;
+        break;
+    }
+    case 'F': {
+        // The report font dialog on the selection's format (sizes in
+        // hundredths of an inch there, twips here).
+        ReportFont font;
+        font.SetUseDefault(false);
+        SReportFontEntry& entry = font.GetOwn();
+        entry.face = CStr(std::u16string(current.szFaceName));
+        entry.height = LONG(std::lround(double(current.yHeight) / 14.4));
+        entry.style = BYTE(((current.dwEffects & CFE_BOLD) ? RF_BOLD : 0) |
+                           ((current.dwEffects & CFE_ITALIC) ? RF_ITALIC : 0) |
+                           ((current.dwEffects & CFE_UNDERLINE) ? RF_UNDERLINE : 0) |
+                           ((current.dwEffects & CFE_STRIKEOUT) ? RF_STRIKEOUT : 0) |
+                           ((current.dwEffects & CFE_AUTOCOLOR) ? RF_AUTOCOLOR : 0));
+        entry.red = BYTE(current.crTextColor & 0xFF);
+        entry.green = BYTE((current.crTextColor >> 8) & 0xFF);
+        entry.blue = BYTE((current.crTextColor >> 16) & 0xFF);
+        if (EditReportFont(font, this, CF_SCREENFONTS | CF_EFFECTS)) {
+            const SReportFontEntry chosen = font.GetEffective();
+            const int nHalfPoints =
+                std::clamp(int(std::lround(double(chosen.height) * 14.4 / 10.0)), 2, kMaxRtfHalfPoints);
+            FormatSelection([&chosen, nHalfPoints](SRtfCharFormat& f) {
+                f.face = chosen.face.ToU16String();
+                f.halfPoints = nHalfPoints;
+                f.bold = (chosen.style & RF_BOLD) != 0;
+                f.italic = (chosen.style & RF_ITALIC) != 0;
+                f.underline = (chosen.style & RF_UNDERLINE) != 0;
+                f.strikeOut = (chosen.style & RF_STRIKEOUT) != 0;
+                f.hasColour = (chosen.style & RF_AUTOCOLOR) == 0;
+                f.colour = chosen.GetColorRef();
+            });
+            bFit = true;
+        }
+        SetFocus();
         break;
     }
     case 'L':

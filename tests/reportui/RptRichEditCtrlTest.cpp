@@ -10,6 +10,8 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/WinConst.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/Dialog.h"
+#include "reportui/RptFontDialog.h"
 #include "reportui/RptRichEditCtrl.h"
 
 namespace {
@@ -158,6 +160,24 @@ TEST_F(RptRichEditCtrlTest, MenuCommandsCutAndPaste)
     EXPECT_EQ(m_Edit.GetText(), u"rateOutgas ");
     EXPECT_TRUE(m_Edit.OnCtrlKey('Z'));
     EXPECT_EQ(m_Edit.GetText(), u"rate");
+}
+
+TEST_F(RptRichEditCtrlTest, CtrlFAppliesTheFontDialogsChoiceToTheSelection)
+{
+    m_Edit.SetSel(0, 6);
+    platform::test::OnNextModalDialog([](CDialog& dlg) {
+        EXPECT_TRUE(platform::test::ClickControl(&dlg, int(CRptFontDialog::IDC_UNDERLINE)));
+        EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
+    });
+    EXPECT_TRUE(m_Edit.OnCtrlKey('F'));
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+    EXPECT_TRUE((m_Edit.GetCharFormatAt(0).dwEffects & CFE_UNDERLINE) != 0);
+    EXPECT_FALSE((m_Edit.GetCharFormatAt(8).dwEffects & CFE_UNDERLINE) != 0);
+    // Cancel changes nothing.
+    const std::string before = m_Edit.StreamOutRtf();
+    platform::test::OnNextModalDialog([](CDialog& dlg) { EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL)); });
+    EXPECT_TRUE(m_Edit.OnCtrlKey('F'));
+    EXPECT_EQ(m_Edit.StreamOutRtf(), before);
 }
 
 TEST_F(RptRichEditCtrlTest, NoContentHeightWithoutAWindowOrAWidth)
