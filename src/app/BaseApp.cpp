@@ -29,9 +29,11 @@
 #include "reportui/reportout/ReportDestEditors.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrStatItemUi.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
+#include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrSample.h"
@@ -307,6 +309,9 @@ BOOL CBaseApp::InitInstance()
     // The table, graph and histogram items of data reports with their
     // dialogs and live views.
     InstallScrRptItemEditors();
+    // The log and data reports of service tests.
+    InstallScrRptKinds();
+    InstallScrRptViews();
     // Script samples of each instrument kind open through the data factory.
     CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
     // The unit commands that edit script samples, print their reports and

@@ -72,7 +72,7 @@ void CReportTextWin::OnResized() { SizeWindowToItem(); }
 void CReportTextWin::FitToContent()
 {
     if (GetSafeHwnd() != nullptr)
-        SetDeviceHeight(GetContentHeight(), false);
+        SetDeviceHeight(CRichEditCtrl::GetContentHeight(), false);
 }
 
 void CReportTextWin::OnTextChanged()
@@ -225,7 +225,8 @@ void CReportTextWin::OnRButtonDown(UINT flags, CPoint point)
     if (!IsInteractive())
         return;
     ShowContextMenu(point);
-    CRptRichEditCtrl::OnRButtonDown(flags, point);
+    // Its own menu in place of the control's.
+    CRichEditCtrl::OnRButtonDown(flags, point);
 }
 
 void CReportTextWin::OnKeyDown(UINT key, UINT repeat, UINT flags)

@@ -6,11 +6,20 @@
 // text, the text item's display options and the content height. The script
 // reports complete it with their own keys and menu.
 //
+// The keys of report texts with Ctrl held: B, I and U toggle bold, italic
+// and underline of the selection (of the word at the caret without one),
+// L, E and R align its paragraphs, numeric-pad plus and minus change its
+// size by 72 twips, Z undoes the last of these changes, C and Insert copy.
+// In whole-text mode every change takes the whole text and the selection
+// stays; in automatic-height mode the control fits its height to the text.
+//
 // RTF lives in the program's strings as one character per byte; a character
 // above 0xFF (RTF that went through a wide-character conversion) goes in as
 // its \u escape.
 // No Qt here.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Str.h"
 #include "platform/ui/RichEditCtrl.h"
@@ -47,8 +56,61 @@ public:
     // With automatic height the control sizes itself to its content.
     void OnContentsChanged() override;
 
+    // The whole content as RTF; an empty string changes nothing.
+    void GetRtfText(CStr& rtf) const { rtf = StreamOutText(); }
+    void SetRtfText(const CStr& rtf) { StreamInText(rtf); }
+    // Alignment of the whole text, the caret then at the end.
+    void SetAlignLeft() { AlignAll(PFA_LEFT); }
+    void SetAlignCentre() { AlignAll(PFA_CENTER); }
+    void SetAlignRight() { AlignAll(PFA_RIGHT); }
+    // Mode bit 0: formatting keys take the whole text.
+    void SetWholeTextMode(bool bOn);
+    bool IsWholeTextMode() const { return (m_nMode & 1u) != 0; }
+    // Mode bit 1: the control's height follows its text (fitted at once).
+    void SetAutoHeight(bool bOn);
+    bool IsAutoHeight() const { return (m_nMode & 2u) != 0; }
+    // The height the text needs; 0 without a window or a width.
+    int GetContentHeight() const;
+    // A key pressed with Ctrl held; true when it was one of the control's.
+    bool OnCtrlKey(UINT key);
+    bool CanUndo() const { return !m_Undo.empty(); }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The right button pops up the first menu of kMenuId at the point.
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    // The menu's commands, as their Ctrl keys.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    enum : UINT {
+        kMenuId = 207,
+        kCmdUndo = 34030,
+        kCmdCut = 34031,
+        kCmdCopy = 34032,
+        kCmdPaste = 34033,
+        kCmdBold = 34034,
+        kCmdItalic = 34035,
+        kCmdUnderline = 34036,
+        kCmdLeft = 34037,
+        kCmdCentre = 34038,
+        kCmdRight = 34039,
+    };
+
+    static constexpr UINT kVkAdd = 0x6B;
+    static constexpr UINT kVkSubtract = 0x6D;
+    static constexpr LONG kSizeStep = 72;   // twips
+
 private:
     void FitHeight();
+    void AlignAll(WORD nAlign);
+    // Applies the change to the selection (the word at the caret without
+    // one; the whole text in whole-text mode), keeping the selection and
+    // the text before the change for undo.
+    void FormatSelection(const std::function<void(SRtfCharFormat&)>& change);
+    void AlignSelection(ERtfAlign align);
+    void Remember();
+
+    unsigned m_nMode = 0;
+    std::vector<SRtfDocument> m_Undo;
 
     unsigned m_nOptions = kAutoVScroll;
 };

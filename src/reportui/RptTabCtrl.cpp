@@ -6,6 +6,16 @@
 #include "platform/ui/WinConst.h"
 #include "platform/ui/WinDefs.h"
 
+namespace {
+
+HWND g_hReportSystemWnd = nullptr;
+
+} // namespace
+
+void SetReportSystemWindow(HWND hWnd) { g_hReportSystemWnd = hWnd; }
+
+HWND GetReportSystemWindow() { return g_hReportSystemWnd; }
+
 CRptTabCtrlNotify::~CRptTabCtrlNotify() = default;
 
 CRptTabCtrl::CRptTabCtrl() : m_focus(*this) {}
@@ -31,13 +41,57 @@ int CRptTabCtrl::InsertTab(const CStr& title, int nPosition, CReportTypeData* pR
     return InsertItem(nPosition, text.c_str(), reinterpret_cast<LPARAM>(pReport));
 }
 
-void CRptTabCtrl::DeleteAllTabs() { DeleteAllItems(); }
+int CRptTabCtrl::InsertTab(const CStr& title, int nPosition, std::int32_t nValue)
+{
+    const int nCount = GetItemCount();
+    if (nPosition < 0 || nPosition >= nCount)
+        nPosition = nCount;
+    const std::u16string text = title.ToU16String();
+    return InsertItem(nPosition, text.c_str(), static_cast<LPARAM>(nValue));
+}
+
+void CRptTabCtrl::DeleteAllTabs()
+{
+    for (int i = GetItemCount() - 1; i >= 0; --i)
+        DeleteItem(i);
+}
 
 void CRptTabCtrl::SelectTab(int nIndex)
 {
-    nIndex = std::max(0, std::min(nIndex, GetItemCount() - 1));
+    const int nCount = GetItemCount();
+    if (nCount <= 0)
+        return;
+    nIndex = std::max(0, std::min(nIndex, nCount - 1));
     SetCurSel(nIndex);
     Notify();
+}
+
+int CRptTabCtrl::FindTabByValue(std::int32_t nValue) const
+{
+    if (GetSafeHwnd() == nullptr)
+        return -1;
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (static_cast<std::int32_t>(GetItemData(i)) == nValue)
+            return i;
+    return -1;
+}
+
+bool CRptTabCtrl::SelectTabByValue(std::int32_t nValue)
+{
+    const int nIndex = FindTabByValue(nValue);
+    if (nIndex < 0)
+        return false;
+    SelectTab(nIndex);
+    return true;
+}
+
+bool CRptTabCtrl::GetFocusedTabValue(std::int32_t& nValue) const
+{
+    const int nIndex = GetSafeHwnd() != nullptr ? GetCurFocus() : -1;
+    if (nIndex < 0 || nIndex >= GetItemCount())
+        return false;
+    nValue = static_cast<std::int32_t>(GetItemData(nIndex));
+    return true;
 }
 
 bool CRptTabCtrl::SelectTabByReport(const CReportTypeData* pReport)
@@ -85,6 +139,43 @@ BOOL CRptTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return TRUE;
     }
     return CTabCtrl::OnChildNotify(message, wParam, lParam, result);
+}
+
+void CRptTabCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    if (key == VK_TAB) {
+        if (GetKeyState(VK_SHIFT) < 0)
+            m_focus.FocusPrevious();
+        else if (GetKeyState(VK_CONTROL) >= 0)
+            m_focus.FocusNext();
+    }
+    const HWND hSystem = GetReportSystemWindow();
+    if (hSystem != nullptr && ::IsWindow(hSystem))
+        ::PostMessage(hSystem, WM_KEYDOWN, key, LPARAM(repeat) | (LPARAM(flags) << 16));
+    CTabCtrl::OnKeyDown(key, repeat, flags);
+}
+
+BOOL CRptTabCtrl::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg != nullptr && pMsg->hwnd == GetSafeHwnd() && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+        OnKeyDown(VK_TAB, UINT(pMsg->lParam & 0xFFFF), UINT((pMsg->lParam >> 16) & 0xFFFF));
+        return TRUE;
+    }
+    return CTabCtrl::PreTranslateMessage(pMsg);
+}
+
+void CRptTabCtrl::OnSetFocus(CWnd* pOldWnd)
+{
+    CTabCtrl::OnSetFocus(pOldWnd);
+    if (!m_focus.IsFocused())
+        m_focus.CFocusItem::TakeFocus();
+}
+
+void CRptTabCtrl::CTabFocus::TakeFocus()
+{
+    CFocusItem::TakeFocus();
+    if (m_owner.GetSafeHwnd() != nullptr && CWnd::GetFocus() != &m_owner)
+        m_owner.SetFocus();
 }
 
 void CRptTabCtrl::Notify()

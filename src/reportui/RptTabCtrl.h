@@ -4,10 +4,13 @@
 // report windows' focus ring, and tells its notification interface of every
 // change of the selected tab, by the user or by the program.
 //
-// This is the smallest control the report views need: its own keys (the
-// arrow and Tab keys that walk the focus ring from the tab row) are not
-// handled here yet.
+// Tabs carry a 32-bit value (a report view's page, or any number the owner
+// chooses). Tab moves the focus along the report windows' focus ring (Shift
+// backwards; not with Ctrl), and every key press is also posted to the
+// report system window while one is registered and exists.
 // No Qt here.
+#include <cstdint>
+
 #include "core/Str.h"
 #include "platform/ui/Controls.h"
 #include "reportui/FocusItem.h"
@@ -36,9 +39,19 @@ public:
     int FindTab(const CReportTypeData* pReport) const;
     // Inserts a tab; a position below 0 or not below the tab count appends.
     int InsertTab(const CStr& title, int nPosition, CReportTypeData* pReport);
+    int InsertTab(const CStr& title, int nPosition, std::int32_t nValue);
     void DeleteAllTabs();
-    // Selects the tab (the index limited to the tabs) and notifies.
+    // Selects the tab and notifies. A position past the last tab selects
+    // the last one, a negative one the first; without tabs nothing is
+    // selected and nobody is told.
     void SelectTab(int nIndex);
+    // The first tab carrying the value, -1 when none does.
+    int FindTabByValue(std::int32_t nValue) const;
+    // False (the selection unchanged) when no tab carries the value.
+    bool SelectTabByValue(std::int32_t nValue);
+    // The value of the tab with the focus; false when no tab has it.
+    bool GetFocusedTabValue(std::int32_t& nValue) const;
+    void ClearNotify() { m_pNotify = nullptr; }
     // Selects the report's tab and answers true; false when it has none.
     bool SelectTabByReport(const CReportTypeData* pReport);
     // The report of the selected tab; none when it carries none.
@@ -52,6 +65,8 @@ public:
     public:
         explicit CTabFocus(CRptTabCtrl& owner) : m_owner(owner) {}
         bool CanFocus() const override { return m_owner.GetSafeHwnd() != nullptr; }
+        // Also gives the control the window focus unless it has it.
+        void TakeFocus() override;
 
     private:
         CRptTabCtrl& m_owner;
@@ -59,6 +74,11 @@ public:
     CFocusItem& GetFocusItem() { return m_focus; }
 
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // Tab on the control walks the focus ring before a dialog moves the
+    // focus by its own order.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnSetFocus(CWnd* pOldWnd) override;
 
 private:
     void Notify();
@@ -66,3 +86,9 @@ private:
     CRptTabCtrlNotify* m_pNotify = nullptr;
     CTabFocus m_focus;
 };
+
+// The report system window that the report tab controls post their keys
+// to (none: nothing is posted). The window registers itself when it is
+// created and clears the registration when it is destroyed.
+void SetReportSystemWindow(HWND hWnd);
+HWND GetReportSystemWindow();

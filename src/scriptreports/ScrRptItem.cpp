@@ -35,6 +35,13 @@ bool RegisterScrRptItemKind(short kind, ScrRptItemCreator pCreator)
 
 void ClearScrRptItemKinds() { Creators().fill(nullptr); }
 
+std::unique_ptr<CScrRptItem> CreateScrRptItem(short kind, int nInstrumentKind)
+{
+    if (kind < 0 || kind >= kItemKinds || Creators()[std::size_t(kind)] == nullptr)
+        return nullptr;
+    return Creators()[std::size_t(kind)](nInstrumentKind);
+}
+
 bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrRptItem>& pItem)
 {
     pItem.reset();

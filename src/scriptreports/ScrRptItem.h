@@ -75,6 +75,8 @@ using ScrRptItemCreator = std::unique_ptr<CScrRptItem> (*)(int nInstrumentKind);
 bool RegisterScrRptItemKind(short kind, ScrRptItemCreator pCreator);
 // Forgets every creator (between tests).
 void ClearScrRptItemKinds();
+// A new item of the kind (0 to 4) with its defaults; none without a creator.
+std::unique_ptr<CScrRptItem> CreateScrRptItem(short kind, int nInstrumentKind);
 
 // Reads an i16 kind and the item's record. False with no item when the
 // stream fails or the kind has no creator (5 and unknown codes among them);

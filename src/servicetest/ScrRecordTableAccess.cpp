@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "scriptreports/ScrRecordWindow.h"
+#include "scriptreports/ScrRptData.h"
+#include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrCollTableReader.h"
 
 void InstallScrRecordTableAccess()
@@ -11,4 +13,7 @@ void InstallScrRecordTableAccess()
     SetScrRecordReaderHook([](CScrCollTableData* pTable) -> std::unique_ptr<CScrRecordReader> {
         return std::make_unique<CScrCollTableReader>(*pTable);
     });
+    SetScrCollectedDataAccess(
+        [](CScrCollectedData* pData, unsigned nNumber) -> CScrCollTableData* { return &pData->GetRecordTable(nNumber); },
+        [](CScrCollectedData* pData) -> const CScrConditionOutcomes* { return pData; });
 }

@@ -10,7 +10,7 @@
 // prompt 1 and, unless omitted, prompts 2 and 3; the run's start and end;
 // the report time; the file, its path shortened to 54 characters; and the
 // information part's description on the page of the list's first report
-// only. The information report and exported data carry caption 4544, no
+// only. The information report and exported data carry caption 4534, no
 // logo, prompt 1, the file and the report time.
 #include "core/FileSpec.h"
 #include "core/Str.h"
@@ -25,8 +25,8 @@ class CScrSample;
 namespace NScrSampleReports {
 
 constexpr UINT IDS_ITEM_CAPTION = 4542;
-constexpr UINT IDS_INFO_CAPTION = 4544;
-constexpr UINT IDS_FILE_LABEL = 4545;
+constexpr UINT IDS_INFO_CAPTION = 4534;
+constexpr UINT IDS_FILE_LABEL = 4535;
 constexpr UINT IDS_RUN_START = 4547;
 constexpr UINT IDS_RUN_END = 4548;
 constexpr UINT IDS_REPORT_TIME = 4549;
