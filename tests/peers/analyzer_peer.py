@@ -21,6 +21,13 @@ messages), and behaves as an analyzer on three channels:
      kept as records), recorded records (12) from a position on 1, a data
      reply (13) on 2.
 
+Options: --port, --udp-port, --log as below; --acked runs the data link
+acknowledged (CRC checked, frames acknowledged, go-back-N resends after
+--resend seconds), and then --drop, --duplicate, --corrupt and --delay (with
+--delay-frames) give the rates of the line's faults in both directions,
+drawn from --seed; --drop-connection-after N closes the connection once N
+data frames have arrived.
+
 Report lines on standard output (and in the --log file):
 
   ports <tcp> <udp>       listening
@@ -34,6 +41,10 @@ Report lines on standard output (and in the --log file):
   script <length> <records>   a script arrived; records as op[.value]
   badscript <why>         a script that breaks the record rules
   done <command>          a command from standard input was carried out
+  fault <kind> in|out     the line lost, damaged or held back a frame
+  badcrc                  a frame failed its CRC (--acked)
+  resend <n>              n unacknowledged frames were sent again
+  cut                     --drop-connection-after closed the connection
 
 Commands on standard input, one per line:
 
