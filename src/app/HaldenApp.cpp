@@ -23,6 +23,7 @@
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SurfaceAreaSelector.h"
 #include "instrument/ui/HaldenConfigDlg.h"
+#include "instrument/ui/StartupConfigDlgs.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
@@ -218,6 +219,7 @@ void CHaldenApp::GlobalSetup()
     // analyzer's script descriptor.
     InstallHaldenConditionNames();
     InstallHaldenConfigDialog();
+    NStartupDlgs::InstallStartupConfigControls();
     // The sample reports find the sample the user is looking at through the
     // file windows; their thickness-curve export asks for the surface area.
     InstallSurfaceAreaSelector();

@@ -106,7 +106,10 @@ public:
     // CCommPhysical.
     void Restart() override;
     bool IsCompressionOff() const override { return true; }
-    bool IsReliable() const override { return true; }
+    // Reliable by default; a unit set to "LinkAcknowledged" makes the link
+    // run its CRC, acknowledgements and resends over TCP as well.
+    bool IsReliable() const override { return m_bReliable; }
+    void SetReliable(bool bReliable) { m_bReliable = bReliable; }
     void SendFrame(const BYTE* pLink, std::size_t nLink, const BYTE* pUpper, std::size_t nUpper, const BYTE* pData,
                    std::size_t nData) override;
     void AbortSend() override;
@@ -165,6 +168,7 @@ private:
     int m_nConnects = 0;
     bool m_bArpLogged = false;
     EState m_eState = STATE_CLOSED;
+    bool m_bReliable = true;
     int dm_iSendError = 0;
     int dm_iRecvError = 0;
 };

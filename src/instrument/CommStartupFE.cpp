@@ -96,8 +96,7 @@ bool CCommStartupFE::SendAddress(const CStr& address, const CStr& secondAddress)
         return false;
     std::memcpy(m_Address, first, 4);
     std::memcpy(m_Address + 4, second, 4);
-    QueueMessage(10, m_Address, 8);
-    return true;
+    return QueueMessage(10, m_Address, 8);
 }
 
 void CCommStartupFE::OnIdentify(const BYTE*) {}

@@ -61,6 +61,8 @@ public:
     void SendMessage11();
     void AcknowledgeCounters();
     void StartDownload(const CStr& path, BYTE nKind);
+    // Message 10 with both addresses; false when a text does not parse or
+    // the link refused the message.
     bool SendAddress(const CStr& address, const CStr& secondAddress);
     // Four dot-separated decimal parts, each accumulated modulo 256; after
     // the fourth part nothing is checked.

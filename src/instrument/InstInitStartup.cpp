@@ -1,6 +1,7 @@
 #include "instrument/InstInitStartup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -287,4 +288,136 @@ bool CInstInitStartup::OnLinkTimeout(unsigned nRetryCount)
     if (bStop)
         m_pOwner->CloseStartupDialog();
     return bStop;
+}
+
+// ---- the unit's address and its boards ----------------------------------------------------
+
+namespace {
+
+CInstInitStartup::ConfigDialogHook g_ConfigDialogHook = nullptr;
+
+std::u16string Widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string Field(const BYTE* p, std::size_t nWidth)
+{
+    return CInstInitStartup::FieldText(p, nWidth).ToU16String();
+}
+
+// The field up to its first zero byte, or empty when a byte before it is
+// not a printable character.
+std::u16string CsvItem(const BYTE* p, std::size_t nWidth)
+{
+    std::u16string item;
+    for (std::size_t i = 0; i < nWidth && p[i] != 0; ++i) {
+        if (p[i] < 0x20 || p[i] > 0x7E)
+            return std::u16string();
+        item += static_cast<char16_t>(p[i]);
+        if (p[i] == '"')
+            item += u'"';
+    }
+    return item;
+}
+
+std::string Hex(const char* pszFormat, unsigned long nValue)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, pszFormat, nValue);
+    return buffer;
+}
+
+void CsvLine(std::u16string& out, const std::u16string& name, const BYTE* pBlock)
+{
+    const std::u16string items[] = {name,  u"PN",       CsvItem(pBlock + 7, 15), u"REV", CsvItem(pBlock + 22, 2),
+                                    u"DateCode", CsvItem(pBlock + 1, 6)};
+    bool bFirst = true;
+    for (const std::u16string& item : items) {
+        out += bFirst ? u"\"" : u",\"";
+        out += item;
+        out += u'"';
+        bFirst = false;
+    }
+    out += u'\n';
+}
+
+} // namespace
+
+const BYTE* CInstInitStartup::GetSlotBlock(int nSlot) const
+{
+    if (nSlot < 1 || nSlot > kSlotCount)
+        return nullptr;
+    return m_Block + 217 + kBoardBlock * static_cast<std::size_t>(nSlot - 1);
+}
+
+void CInstInitStartup::WriteBoardInfo(std::u16string& out, bool bReadable) const
+{
+    WriteBoardInfo(GetBackplaneBlock(), out, bReadable);
+}
+
+void CInstInitStartup::WriteBoardInfo(const BYTE* pBoards, std::u16string& out, bool bReadable)
+{
+    const BYTE* pBack = pBoards;
+    if (!bReadable) {
+        CsvLine(out, u"Backplane", pBack);
+        for (int n = 1; n <= kSlotCount; ++n)
+            CsvLine(out, u"Slot" + Widen(std::to_string(n)), pBoards + kBoardBlock * static_cast<std::size_t>(n));
+        return;
+    }
+    const auto line = [&out](const char16_t* pszLabel, const std::u16string& value) {
+        out += pszLabel;
+        out += value;
+        out += u'\n';
+    };
+    out += u"\nBackplane\n";
+    line(u"   Version:  ", Widen(std::to_string(pBack[0])));
+    line(u"   Date:     ", Field(pBack + 1, 6));
+    line(u"   Part #:   ", Field(pBack + 7, 15));
+    line(u"   Revision: ", Field(pBack + 22, 2));
+    line(u"   Model #:  ", Field(pBack + 24, 4));
+    line(u"   Serial #: ", Field(pBack + 28, 4));
+    line(u"   App info: ", Field(pBack + 32, 96));
+    for (int n = 1; n <= kSlotCount; ++n) {
+        const BYTE* pSlot = pBoards + kBoardBlock * static_cast<std::size_t>(n);
+        out += u"\nSlot " + Widen(std::to_string(n)) + u"\n";
+        line(u"   Version:    ", Widen(std::to_string(pSlot[0])));
+        line(u"   Date:       ", Field(pSlot + 1, 6));
+        line(u"   Part #:     ", Field(pSlot + 7, 15));
+        line(u"   Revision:   ", Field(pSlot + 22, 2));
+        line(u"   Base Addr:  ", Widen(Hex("0x%08lX", NWire::GetU32(pSlot + 24))));
+        line(u"   Block Size: ", Widen(Hex(" 0x%02lX", pSlot[28])));
+        line(u"   App info:   ", Field(pSlot + 29, 99));
+    }
+}
+
+bool CInstInitStartup::ChangeAddress(const CStr& address, const CStr& secondAddress)
+{
+    if (!SendAddress(address, secondAddress))
+        return false;
+    if (m_pConfig)
+        m_pConfig->WriteString(CStr(u"TCPAddr"), address);
+    return true;
+}
+
+void CInstInitStartup::SetConfigDialogHook(ConfigDialogHook hook)
+{
+    g_ConfigDialogHook = hook;
+}
+
+void CInstInitStartup::OnConfigDialog(CZVFormDialog* pDialog)
+{
+    m_pConfigDialog = pDialog;
+    if (g_ConfigDialogHook != nullptr && pDialog != nullptr)
+        g_ConfigDialogHook(*this, pDialog);
+}
+
+void CInstInitStartup::OnConfigAccepted()
+{
+    m_pConfigDialog = nullptr;
+}
+
+void CInstInitStartup::OnConfigCancelled()
+{
+    m_pConfigDialog = nullptr;
 }

@@ -19,6 +19,7 @@
 // zero byte is cut at its field's width.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/FileSpec.h"
 #include "core/TimeOneShot.h"
@@ -83,6 +84,39 @@ public:
     void SetConfigControlIds(WORD nAddressField, WORD nAddressButton, WORD nBoardButton);
     const SConfigControlIds& GetConfigControlIds() const { return m_ControlIds; }
 
+    // The board blocks the analyzer reported (backplane at 89 of the kept
+    // identify block, slot n at 217 + 128 x (n - 1)), 128 bytes each.
+    static constexpr std::size_t kBoardBlock = 128;
+    static constexpr int kSlotCount = 15;
+    const BYTE* GetBackplaneBlock() const { return m_Block + 89; }
+    // Slot 1 to 15; null outside.
+    const BYTE* GetSlotBlock(int nSlot) const;
+    // Appends the backplane and the 15 slots as text: labelled lines, or one
+    // line of quoted comma-separated items per block (a field holding a
+    // byte that is not printable before its end becomes an empty item; a
+    // double quote inside an item is doubled).
+    void WriteBoardInfo(std::u16string& out, bool bReadable) const;
+    // The same from 16 x 128 bytes: the backplane, then slots 1 to 15.
+    static void WriteBoardInfo(const BYTE* pBoards, std::u16string& out, bool bReadable);
+
+    // Sends the address and the second address ("a.b.c.d") to the analyzer
+    // and, only when the link took the message, stores the address under
+    // "TCPAddr" in the unit's section. False, with nothing stored, when the
+    // texts do not parse or the link refused the message.
+    bool ChangeAddress(const CStr& address, const CStr& secondAddress);
+
+    // The window layer places the controls of SetConfigControlIds in the
+    // unit's configuration dialog; without it nothing is placed.
+    using ConfigDialogHook = void (*)(CInstInitStartup& startup, CZVFormDialog* pDialog);
+    static void SetConfigDialogHook(ConfigDialogHook hook);
+    void OnConfigDialog(CZVFormDialog* pDialog) override;
+    void OnConfigAccepted() override;
+    void OnConfigCancelled() override;
+    // The configuration dialog the controls were placed in last (null
+    // before).
+    CZVFormDialog* GetConfigDialog() const { return m_pConfigDialog; }
+    const std::shared_ptr<CInstConfigBase>& GetUnitConfig() const { return m_pConfig; }
+
     // Reads the CRC and the version record of a firmware file; false when
     // it cannot be read whole.
     static bool ReadFirmwareFile(const CFileSpec& file, WORD& nCrc, BYTE version[32]);
@@ -126,4 +160,5 @@ private:
     BYTE m_SecondAddress[4] = {};
     CStr m_ReportedFirmware;
     SConfigControlIds m_ControlIds;
+    CZVFormDialog* m_pConfigDialog = nullptr;
 };

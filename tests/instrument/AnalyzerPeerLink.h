@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comm/CommDataLink.h"
 #include "comm/CommPhysicalTCP.h"
@@ -16,8 +18,13 @@
 
 class CAnalyzerPeerLink {
 public:
-    CAnalyzerPeerLink()
+    // The analyzer runs with the arguments given; an unreliable layer makes
+    // the link run its CRC, acknowledgements and resends over TCP (the
+    // analyzer then needs --acked).
+    explicit CAnalyzerPeerLink(std::vector<std::string> arguments = {}, bool bReliable = true)
+        : m_Arguments(std::move(arguments))
     {
+        layer.SetReliable(bReliable);
         NCommTiming::SetTimeScale(20);
         SAnnounceSettings announce;
         announce.address = "127.0.0.1";
@@ -44,9 +51,10 @@ public:
 private:
     // The network event loop runs before the peer is started.
     bool m_bLoop = (platform::net::EnsureNetworkEventLoop(), true);
+    std::vector<std::string> m_Arguments;
 
 public:
-    CPeerProcess peer{"peers/analyzer_peer.py"};
+    CPeerProcess peer{"peers/analyzer_peer.py", m_Arguments};
     CCommPhysicalTCP layer{nullptr};
     CCommDataLink link{&layer};
 };

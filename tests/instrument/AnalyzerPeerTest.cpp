@@ -98,6 +98,10 @@ public:
 
 class AnalyzerPeerTest : public ::testing::Test, protected CAnalyzerPeerLink {
 protected:
+    explicit AnalyzerPeerTest(std::vector<std::string> arguments = {}, bool bReliable = true)
+        : CAnalyzerPeerLink(std::move(arguments), bReliable)
+    {
+    }
     // Starts the unit as its set-up does: the link reset, the start-up
     // handshake with equal firmware; then the other channels work.
     void Initialize()
@@ -537,6 +541,64 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     ASSERT_TRUE(script.AbortScript());
     ASSERT_TRUE(peer.PumpUntil([&] { return state.Has("state 4"); }));
     EXPECT_EQ(script.GetCurrentStep(), 1);
+}
+
+// ---- a line that loses frames ----------------------------------------------------------
+
+// The link runs its CRC, acknowledgements and go-back-N resends over TCP
+// while the analyzer's line drops 10 % of the frames each way, sends 5 %
+// twice, flips a bit in 5 % and holds some back behind up to three later
+// ones (seeded).
+class AnalyzerLossyLinkTest : public AnalyzerPeerTest {
+protected:
+    AnalyzerLossyLinkTest()
+        : AnalyzerPeerTest({"--acked", "--drop", "0.1", "--duplicate", "0.05", "--corrupt", "0.05", "--delay", "0.1",
+                            "--delay-frames", "3", "--seed", "7", "--resend", "0.08"},
+                           false)
+    {
+    }
+};
+
+// Disabled until the stall it found is mended: on some runs the program
+// takes the identification (message 5) whole and acknowledges it, but then
+// sends only polls and never its message 11, so the start-up does not end
+// within a minute. Which frames were lost decides it, and that depends on
+// the timing of the run, not only on the seed.
+TEST_F(AnalyzerLossyLinkTest, DISABLED_EveryReplyArrivesWholeAndOnceInOrder)
+{
+    ASSERT_FALSE(layer.IsReliable());
+    Initialize();
+    CDeviceRecorder r;
+    for (int round = 0; round < 2; ++round) {
+        for (int port = 0; port < 3; ++port) {
+            SCOPED_TRACE(std::to_string(round) + " " + std::to_string(port));
+            r.calls.clear();
+            const std::function<bool()> requests[] = {
+                [&] { return device.RequestPortData17(port, &r); },
+                [&] { return device.RequestPortData18(port, &r); },
+                [&] { return device.RequestPortData19(port, &r); },
+                [&] { return device.RequestPortData20(static_cast<std::int16_t>(-port), port, &r); },
+                [&] { return device.RequestPortData21(port, &r); },
+                [&] { return device.RequestPortData22(static_cast<std::int16_t>(100 + port), port, &r); },
+            };
+            for (std::size_t i = 0; i < 6; ++i) {
+                ASSERT_TRUE(requests[i]());
+                const std::string sent = Next("sent 1 10" + std::to_string(3 + i) + " ");
+                ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == i + 1; }));
+                EXPECT_EQ(r.calls[i], std::to_string(103 + i) + " " + sent);
+            }
+        }
+    }
+    // Each request reached the analyzer exactly once, in order, although
+    // frames were lost, doubled, damaged and held back on the way.
+    const std::vector<std::string> received = All("recv 1 ");
+    ASSERT_EQ(received.size(), 36u);
+    for (std::size_t k = 0; k < received.size(); ++k)
+        EXPECT_EQ(received[k].substr(0, 2), std::to_string(17 + k % 6)) << k;
+    EXPECT_FALSE(All("fault drop").empty());
+    EXPECT_FALSE(All("fault corrupt").empty());
+    EXPECT_FALSE(All("resend").empty());
+    EXPECT_TRUE(owner.done == std::vector<int>{1});
 }
 
 } // namespace

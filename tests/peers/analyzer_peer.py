@@ -21,6 +21,13 @@ messages), and behaves as an analyzer on three channels:
      kept as records), recorded records (12) from a position on 1, a data
      reply (13) on 2.
 
+Options: --port, --udp-port, --log as below; --acked runs the data link
+acknowledged (CRC checked, frames acknowledged, go-back-N resends after
+--resend seconds), and then --drop, --duplicate, --corrupt and --delay (with
+--delay-frames) give the rates of the line's faults in both directions,
+drawn from --seed; --drop-connection-after N closes the connection once N
+data frames have arrived.
+
 Report lines on standard output (and in the --log file):
 
   ports <tcp> <udp>       listening
@@ -34,6 +41,10 @@ Report lines on standard output (and in the --log file):
   script <length> <records>   a script arrived; records as op[.value]
   badscript <why>         a script that breaks the record rules
   done <command>          a command from standard input was carried out
+  fault <kind> in|out     the line lost, damaged or held back a frame
+  badcrc                  a frame failed its CRC (--acked)
+  resend <n>              n unacknowledged frames were sent again
+  cut                     --drop-connection-after closed the connection
 
 Commands on standard input, one per line:
 
@@ -51,10 +62,12 @@ Commands on standard input, one per line:
 import argparse
 import binascii
 import os
+import random
 import select
 import socket
 import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "comm"))
 from link_peer import RESET_REQUEST, RESET_REPLY  # noqa: E402  (frames with their length word)
@@ -107,36 +120,164 @@ def expand(data):
 
 
 class Link:
-    """The analyzer's end of the data link over a reliable medium."""
+    """The analyzer's end of the data link.
 
-    def __init__(self, log):
+    Over a reliable medium (the default) frames carry a CRC that nobody
+    checks and every frame sent counts as delivered. Acknowledged (--acked),
+    it runs the link as over a line that loses frames: the CRC is checked,
+    frames are numbered and acknowledged, at most 30 are outstanding, and
+    after a time-out every unacknowledged frame is sent again in order
+    (go-back-N). The line's faults (--drop, --duplicate, --corrupt, --delay)
+    are applied to the frames in both directions, from a seeded generator.
+    """
+
+    WINDOW = 30
+
+    def __init__(self, log, acked=False, faults=None, resend=0.25):
         self.log = log
         self.conn = None
+        self.acked = acked
+        self.faults = faults or {}
+        self.random = random.Random(self.faults.get("seed", 1))
+        self.resend_after = resend
+        self.held = []              # [frames to go before release, bytes, time held]
         self.reset()
 
     def reset(self):
         self.next_seq = 0
         self.expected = 0
+        self.ack_expected = 0
+        self.unacked = {}           # seq -> frame content
+        self.waiting = []           # (channel, payload) beyond the window
+        self.last_progress = time.monotonic()
 
-    def write(self, content):
-        if self.conn is not None:
+    # ---- the line ---------------------------------------------------------------------------
+
+    def chance(self, name):
+        rate = self.faults.get(name, 0.0)
+        return rate > 0 and self.random.random() < rate
+
+    def put(self, content):
+        if self.conn is None:
+            return
+        try:
             self.conn.sendall(struct.pack("<H", len(content) + 2) + content)
+        except OSError:
+            pass
+
+    def write(self, content, faulty=True):
+        if not faulty or not self.faults:
+            self.release_held(all_=True)
+            self.put(content)
+            return
+        if self.chance("drop"):
+            self.log.say("fault drop out")
+            return
+        copies = 2 if self.chance("duplicate") else 1
+        for _ in range(copies):
+            frame = bytearray(content)
+            if self.chance("corrupt") and len(frame) > 0:
+                at = self.random.randrange(len(frame))
+                frame[at] ^= 1 << self.random.randrange(8)
+                self.log.say("fault corrupt out")
+            delay = self.faults.get("delay", 0)
+            if delay > 0 and self.chance("delay_rate"):
+                self.held.append([self.random.randint(1, delay), bytes(frame), time.monotonic()])
+                self.log.say("fault delay out")
+                continue
+            self.put(bytes(frame))
+            self.release_held()
+
+    def release_held(self, all_=False, older_than=None):
+        keep = []
+        now = time.monotonic()
+        for entry in self.held:
+            entry[0] -= 1
+            if all_ or entry[0] <= 0 or (older_than is not None and now - entry[2] > older_than):
+                self.put(entry[1])
+            else:
+                keep.append(entry)
+        self.held = keep
+
+    def crc_head(self, word, payload=b""):
+        head = struct.pack("<H", word)
+        return struct.pack("<H", binascii.crc_hqx(head + payload, 0)) + head + payload
+
+    # ---- frames out -------------------------------------------------------------------------
+
+    def last_good(self):
+        return (self.expected + SEQ_COUNT - 1) % SEQ_COUNT
 
     def control(self, ack):
-        word = ack | (CONTROL_SEQ << 5)
-        self.write(struct.pack("<HH", 0, word))
+        self.write(self.crc_head(ack | (CONTROL_SEQ << 5)))
+
+    def reset_request(self):
+        self.write(self.crc_head(ACK_RESET_REQUEST | (CONTROL_SEQ << 5)), faulty=False)
+
+    def reset_reply(self):
+        self.write(self.crc_head(ACK_RESET_REPLY | (CONTROL_SEQ << 5)), faulty=False)
+
+    def ack_only(self):
+        self.write(self.crc_head(self.last_good() | (self.next_seq << 5)))
 
     def data(self, channel, payload):
-        ack = (self.expected + SEQ_COUNT - 1) % SEQ_COUNT
-        word = ack | (self.next_seq << 5) | (channel << 10)
-        head = struct.pack("<H", word)
-        crc = binascii.crc_hqx(head + payload, 0)
-        self.write(struct.pack("<H", crc) + head + payload)
+        if self.acked and (len(self.unacked) >= self.WINDOW or self.waiting):
+            self.waiting.append((channel, payload))
+            return
+        self.send_data(channel, payload)
+
+    def send_data(self, channel, payload):
+        seq = self.next_seq
+        word = self.last_good() | (seq << 5) | (channel << 10)
+        content = self.crc_head(word, payload)
+        if self.acked:
+            if not self.unacked:
+                self.last_progress = time.monotonic()
+            self.unacked[seq] = (channel, payload)
         self.next_seq = (self.next_seq + 1) % SEQ_COUNT
+        self.write(content, faulty=self.acked)
+
+    def resend_all(self):
+        """Go-back-N: every outstanding frame again, oldest first, with the
+        acknowledgement as it stands now."""
+        seq = self.ack_expected
+        while seq != self.next_seq:
+            channel, payload = self.unacked[seq]
+            word = self.last_good() | (seq << 5) | (channel << 10)
+            self.write(self.crc_head(word, payload))
+            seq = (seq + 1) % SEQ_COUNT
+
+    def tick(self):
+        """Called from the main loop: resends after a time-out and lets
+        held frames go when the line has been quiet."""
+        self.release_held(older_than=0.03)
+        if self.acked and self.unacked and time.monotonic() - self.last_progress > self.resend_after:
+            self.log.say("resend %d" % len(self.unacked))
+            self.last_progress = time.monotonic()
+            self.resend_all()
+
+    # ---- frames in --------------------------------------------------------------------------
+
+    def take_ack(self, ack):
+        advanced = False
+        while self.unacked and (ack - self.ack_expected) % SEQ_COUNT < (self.next_seq - self.ack_expected) % SEQ_COUNT:
+            del self.unacked[self.ack_expected]
+            self.ack_expected = (self.ack_expected + 1) % SEQ_COUNT
+            advanced = True
+        if advanced:
+            self.last_progress = time.monotonic()
+            while self.waiting and len(self.unacked) < self.WINDOW:
+                self.send_data(*self.waiting.pop(0))
 
     def frame(self, content, deliver):
         """Takes one frame (without its length word)."""
+        if self.faults and self.chance("drop"):
+            self.log.say("fault drop in")
+            return
         if len(content) < 4:
+            return
+        if self.acked and binascii.crc_hqx(content[2:], 0) != (content[0] | (content[1] << 8)):
+            self.log.say("badcrc")
             return
         word = content[2] | (content[3] << 8)
         ack, seq, channel = word & 31, (word >> 5) & 31, (word >> 10) & 31
@@ -144,7 +285,8 @@ class Link:
         if seq == CONTROL_SEQ:
             if ack == ACK_RESET_REQUEST:
                 self.reset()
-                self.write(RESET_REPLY[2:])
+                self.held = []
+                self.reset_reply()
                 self.log.say("linkreset")
                 deliver(None, None)
             elif ack == ACK_RESET_REPLY:
@@ -156,10 +298,18 @@ class Link:
             passes, payload = payload[0], payload[1:]
             for _ in range(passes):
                 payload = expand(payload)
-        if seq != self.expected or not payload:
+        if self.acked:
+            self.take_ack(ack)
+        if not payload:
+            return
+        if seq != self.expected:
+            if self.acked:
+                self.ack_only()
             return
         self.expected = (self.expected + 1) % SEQ_COUNT
         deliver(channel, payload)
+        if self.acked:
+            self.ack_only()
 
 
 class Transport:
@@ -492,7 +642,20 @@ def main():
     parser.add_argument("--port", type=int, default=0, help="TCP port to listen on (0: any free port)")
     parser.add_argument("--udp-port", type=int, default=0, help="UDP port of the announcement (0: any)")
     parser.add_argument("--log", default="", help="also append the report lines to this file")
+    parser.add_argument("--acked", action="store_true",
+                        help="CRC, acknowledgements and resends on both sides, as over a line that loses frames")
+    parser.add_argument("--drop", type=float, default=0.0, help="rate of frames lost (each direction)")
+    parser.add_argument("--duplicate", type=float, default=0.0, help="rate of frames sent twice")
+    parser.add_argument("--corrupt", type=float, default=0.0, help="rate of frames sent with a bit flipped")
+    parser.add_argument("--delay", type=float, default=0.0, help="rate of frames held back behind later ones")
+    parser.add_argument("--delay-frames", type=int, default=3, help="a held frame goes after at most this many")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the line's faults")
+    parser.add_argument("--resend", type=float, default=0.25, help="resend time-out in seconds (--acked)")
+    parser.add_argument("--drop-connection-after", type=int, default=0,
+                        help="close the connection once this many data frames have arrived (once)")
     args = parser.parse_args()
+    if (args.drop or args.duplicate or args.corrupt or args.delay) and not args.acked:
+        parser.error("the line's faults need --acked")
     log = Log(args.log)
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -503,7 +666,14 @@ def main():
     udp.bind(("127.0.0.1", args.udp_port))
     log.say("ports %d %d" % (listener.getsockname()[1], udp.getsockname()[1]))
 
-    link = Link(log)
+    faults = {}
+    if args.drop or args.duplicate or args.corrupt or args.delay:
+        faults = {"drop": args.drop, "duplicate": args.duplicate, "corrupt": args.corrupt,
+                  "delay_rate": args.delay, "delay": args.delay_frames if args.delay else 0, "seed": args.seed}
+    link = Link(log, acked=args.acked, faults=faults, resend=args.resend)
+    frames_in = [0]
+    cut_after = [args.drop_connection_after]
+    cut = [False]
     handlers = {}
     transports = {}
     for channel in (0, 1, 2):
@@ -518,8 +688,13 @@ def main():
         if channel is None:          # a link reset drops partial messages
             for t in transports.values():
                 t.drop()
-        elif channel in transports:
-            transports[channel].piece(payload)
+        else:
+            if channel in transports:
+                transports[channel].piece(payload)
+            frames_in[0] += 1
+            if cut_after[0] and frames_in[0] >= cut_after[0]:
+                cut_after[0] = 0
+                cut[0] = True
 
     buffer = b""
     stdin_buffer = b""
@@ -527,7 +702,8 @@ def main():
         sources = [listener, udp, sys.stdin.buffer.raw]
         if link.conn is not None:
             sources.append(link.conn)
-        ready, _, _ = select.select(sources, [], [])
+        ready, _, _ = select.select(sources, [], [], 0.02)
+        link.tick()
         if listener in ready:
             new, _ = listener.accept()
             new.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -553,6 +729,13 @@ def main():
                         break
                     frame, buffer = buffer[2:length], buffer[length:]
                     link.frame(frame, deliver)
+                    if cut[0]:
+                        cut[0] = False
+                        link.conn.close()
+                        link.conn = None
+                        link.held = []
+                        log.say("cut")
+                        break
         if sys.stdin.buffer.raw in ready:
             chunk = sys.stdin.buffer.raw.read(4096)
             if not chunk:
@@ -576,7 +759,7 @@ def command(words, link, transports, startup, device, scripts):
     elif words[0] == "raw" and len(words) == 2 and link.conn is not None:
         link.conn.sendall(bytes.fromhex(words[1]))
     elif words[0] == "reset":
-        link.write(RESET_REQUEST[2:])
+        link.reset_request()
     elif words[0] == "close" and link.conn is not None:
         link.conn.close()
         link.conn = None

@@ -145,6 +145,13 @@ CInstInitHalden::CInstInitHalden(int nUnit) : m_nUnit(static_cast<std::int16_t>(
     m_nState = kAwaitingConnection;
     m_Timer.Start(kConnectWait);
     ConfigureUnitTcpLink(m_pSystem, strModel, pLayer);
+    // "LinkAcknowledged" 1 runs the data link's CRC, acknowledgements and
+    // resends over TCP too (a test setting for links that lose frames).
+    if (m_pSystem != nullptr && m_pSystem->GetConfig()) {
+        std::int16_t nAcknowledged = 0;
+        m_pSystem->GetConfig()->ReadInt(CStr(u"LinkAcknowledged"), nAcknowledged, 0);
+        pLayer->SetReliable(nAcknowledged == 0);
+    }
     pLayer->StartAnnouncement();
 }
 
