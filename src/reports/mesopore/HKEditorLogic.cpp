@@ -1,9 +1,8 @@
 #include "reports/mesopore/HKEditorLogic.h"
 
-#include <filesystem>
-#include <system_error>
 
 #include "core/Format.h"
+#include "reports/framework/ReportEditRules.h"
 
 namespace NHKEditor {
 
@@ -60,27 +59,7 @@ CStr ComputedParameterText(const CHKPhysicalParams& params)
     return FormatToStr(MakeFormat(CStr(u"%8.2e")) % params.GetInteractionParameter(params.GetSelectedAdsorbate()));
 }
 
-namespace {
-
-std::filesystem::path CanonicalFolder(const std::u16string& folder)
-{
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(folder), ec);
-    if (ec)
-        p = std::filesystem::path(folder).lexically_normal();
-    while (p.has_relative_path() && p.filename().empty())
-        p = p.parent_path();
-    return p;
-}
-
-} // namespace
-
-bool SameFolder(const CStr& first, const CStr& second)
-{
-    if (first.IsEmpty() || second.IsEmpty())
-        return false;
-    return CanonicalFolder(first.ToU16String()) == CanonicalFolder(second.ToU16String());
-}
+bool SameFolder(const CStr& first, const CStr& second) { return ::SameFolder(first, second); }
 
 // ---- the parameters session --------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "core/OptionKeys.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
+#include "reports/framework/ReportEditRules.h"
 #include "reports/mesopore/HKReportType.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "storage/FileSubsystem.h"
@@ -22,25 +23,10 @@
 
 namespace {
 
-bool RestrictedUser()
-{
-    const CFileSubsystem* pFiles = GetFileSubsystem();
-    return pFiles != nullptr && pFiles->IsRestrictUser() != 0;
-}
-
 // In the secured mode a file in the file subsystem's own data folder may
 // not be edited; the folders are compared canonical, so that a link, ".."
 // or a trailing separator does not open the lock.
-bool SecuredDataFile(const CHKReportType& type)
-{
-    if (!IsOptionKeyOn(kOptionKeySecuredMode))
-        return false;
-    CDataLocation* pOwn = CFileSubsystem::GetDefaultLocation();
-    const CFileSpec spec = type.GetFileSpec();
-    if (pOwn == nullptr || spec.IsEmpty())
-        return false;
-    return NHKEditor::SameFolder(spec.GetDriveDirectory(), pOwn->GetFolder());
-}
+bool SecuredDataFile(const CHKReportType& type) { return IsSecuredDataFile(type.GetFileSpec()); }
 
 CZVNumericEditField<double>* Number(UINT nID, double* pValue, int nWidth, int nDecimals, const CUnitList& units,
                                     double dLower, double dUpper, int nKind = 0)
@@ -243,7 +229,7 @@ CHKEditor::CHKEditor(CContainer* pFrame, CHKReportType& type, UINT nFormId)
     ShowComputedParameter();
     FillSubReports();
     RefreshFieldStates();
-    if (RestrictedUser())
+    if (IsRestrictedUser())
         for (CZVField* pField : m_fields)
             pField->Enable(false);
 }
@@ -456,7 +442,7 @@ HKColumnEditor::HKColumnEditor(CContainer* pFrame, CHKReportType& type)
     AttachFields();
     FillCombos();
     RefreshFieldStates();
-    if (RestrictedUser() || SecuredDataFile(m_type))
+    if (IsRestrictedUser() || SecuredDataFile(m_type))
         for (CZVComboBoxField* pCombo : m_aCombos)
             if (pCombo)
                 pCombo->Enable(false);
@@ -564,7 +550,7 @@ HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, C
     }
     FillOverlays();
     RefreshFieldStates();
-    if (RestrictedUser())
+    if (IsRestrictedUser())
         DisableAllFields();
 }
 

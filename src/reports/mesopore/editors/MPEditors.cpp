@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reports/framework/ReportEditRules.h"
 #include "storage/FileSubsystem.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
@@ -51,21 +52,12 @@ void CMPEditorBase::Finish()
 {
     AttachFields();
     RefreshFieldStates();
-    const CFileSubsystem* pFiles = GetFileSubsystem();
-    if (pFiles != nullptr && pFiles->IsRestrictUser() != 0)
+    if (IsRestrictedUser())
         for (CZVField* pField : m_fields)
             pField->Enable(false);
 }
 
-bool CMPEditorBase::IsLocked() const
-{
-    if (!IsOptionKeyOn(kOptionKeySecuredMode))
-        return false;
-    const CDataLocation* pOwn = CFileSubsystem::GetDefaultLocation();
-    const CFileSpec file = m_type.GetFileSpec();
-    return pOwn != nullptr && !file.IsEmpty() &&
-           file.GetDriveDirectory().ToU16String() == CFileSpec(pOwn->GetFolder()).GetDriveDirectory().ToU16String();
-}
+bool CMPEditorBase::IsLocked() const { return IsSecuredDataFile(m_type.GetFileSpec()); }
 
 // ---- main editor ----------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "reports/framework/ReportEditRules.h"
 #include "reports/mesopore/HKEditorLogic.h"
 #include "reports/micropore/DubininReportType.h"
 #include "storage/FileSubsystem.h"
@@ -78,22 +79,12 @@ void CDubininEditorBase::Finish()
 {
     AttachFields();
     RefreshFieldStates();
-    const CFileSubsystem* pFiles = GetFileSubsystem();
-    if (pFiles != nullptr && pFiles->IsRestrictUser() != 0)
+    if (IsRestrictedUser())
         for (CZVField* pField : m_fields)
             pField->Enable(false);
 }
 
-bool CDubininEditorBase::IsLocked() const
-{
-    if (!IsOptionKeyOn(kOptionKeySecuredMode))
-        return false;
-    const CDataLocation* pOwn = CFileSubsystem::GetDefaultLocation();
-    const CFileSpec file = m_type.GetFileSpec();
-    if (pOwn == nullptr || file.IsEmpty())
-        return false;
-    return NHKEditor::SameFolder(file.GetDriveDirectory(), pOwn->GetFolder());
-}
+bool CDubininEditorBase::IsLocked() const { return IsSecuredDataFile(m_type.GetFileSpec()); }
 
 // ---- options ------------------------------------------------------------------------------------------------
 
@@ -404,8 +395,7 @@ void CDubininInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, doubl
 {
     if (nPane != kGraphPane)
         return;
-    const CFileSubsystem* pFiles = GetFileSubsystem();
-    if (IsReadOnly() || (pFiles != nullptr && pFiles->IsRestrictUser() != 0)) {
+    if (IsReadOnly() || IsRestrictedUser()) {
         ShowFitRange();
         return;
     }

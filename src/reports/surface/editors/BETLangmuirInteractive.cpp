@@ -1,6 +1,7 @@
 #include "reports/surface/editors/BETLangmuirInteractive.h"
 
 #include "analysiscond/AnalysisCondValues.h"
+#include "reports/framework/ReportEditRules.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -55,8 +56,7 @@ CRangeEditorBase::CRangeEditorBase(UINT nFormId, CContainer* pFrame, CReportType
 
 bool CRangeEditorBase::AcceptsRange() const
 {
-    const CFileSubsystem* pFiles = GetFileSubsystem();
-    return !IsReadOnly() && !(pFiles != nullptr && pFiles->IsRestrictUser() != 0);
+    return !IsReadOnly() && !IsRestrictedUser();
 }
 
 void CRangeEditorBase::Refresh()

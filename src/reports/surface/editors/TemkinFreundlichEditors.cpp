@@ -5,6 +5,7 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/HeatOfAdsorptionValues.h"
 #include "core/UnitTables.h"
+#include "reports/framework/ReportEditRules.h"
 #include "reports/model/QuantityTransforms.h"
 #include "reports/model/SurfaceArea.h"
 #include "reports/surface/FreundlichReportType.h"
@@ -47,8 +48,7 @@ void CFitEditorBase::Finish()
 {
     AttachFields();
     RefreshFieldStates();
-    const CFileSubsystem* pFiles = GetFileSubsystem();
-    if (pFiles != nullptr && pFiles->IsRestrictUser() != 0)
+    if (IsRestrictedUser())
         for (CZVField* pField : m_fields)
             pField->Enable(false);
 }
