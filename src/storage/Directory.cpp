@@ -168,6 +168,41 @@ bool CDirectoryData::ValidateEntries(std::int64_t fileLength, std::int32_t direc
     return UsedRegions(fileLength, directoryOffset, directorySize, segmentThreshold, regions) && !Overlapping(regions);
 }
 
+namespace {
+
+// Whether the free list's blocks lie inside the file and clear of every used
+// region. `used` is sorted and free of overlaps; the free blocks are sorted
+// on their own and walked beside it, so a check costs one sort of the (short)
+// free list rather than a sort of everything.
+bool FreeListFits(const CFreeList& freeList, std::int64_t fileLength,
+                  const std::vector<std::pair<std::int64_t, std::int64_t>>& used)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> blocks;
+    blocks.reserve(freeList.GetCount());
+    for (WORD i = 1; i + 1 < freeList.GetCount(); ++i) {
+        const CFreeList::SFreeEntry& f = freeList.GetAt(i);
+        const std::int64_t end = std::int64_t(f.nOffset) + f.nLength;
+        if (f.nOffset < std::int32_t(CFileHeader::kSize) || f.nLength <= 0 || end > fileLength)
+            return false;
+        blocks.emplace_back(f.nOffset, end);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    if (Overlapping(blocks))
+        return false;
+    // Two sorted lists of disjoint intervals: a block overlaps a region iff
+    // it starts before the region ends and ends after it starts.
+    std::size_t u = 0;
+    for (const auto& b : blocks) {
+        while (u < used.size() && used[u].second <= b.first)
+            ++u;
+        if (u < used.size() && used[u].first < b.second)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CDirectoryData::ValidateFreeList(std::int64_t fileLength, std::int32_t directoryOffset,
                                       std::int32_t directorySize, WORD segmentThreshold) const
 {
@@ -176,22 +211,18 @@ bool CDirectoryData::ValidateFreeList(std::int64_t fileLength, std::int32_t dire
     Regions regions;
     if (!UsedRegions(fileLength, directoryOffset, directorySize, segmentThreshold, regions))
         return false;
-    for (WORD i = 1; i + 1 < m_FreeList.GetCount(); ++i) {
-        const CFreeList::SFreeEntry& f = m_FreeList.GetAt(i);
-        const std::int64_t end = std::int64_t(f.nOffset) + f.nLength;
-        if (f.nOffset < std::int32_t(CFileHeader::kSize) || f.nLength <= 0 || end > fileLength)
-            return false;
-        regions.emplace_back(f.nOffset, end);
-    }
-    std::sort(regions.begin(), regions.end());
-    return !Overlapping(regions);
+    // Overlapping entries leave no free list that could be trusted.
+    return !Overlapping(regions) && FreeListFits(m_FreeList, fileLength, regions);
 }
 
 bool CDirectoryData::Validate(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
                               WORD segmentThreshold) const
 {
-    return ValidateEntries(fileLength, directoryOffset, directorySize, segmentThreshold) &&
-           ValidateFreeList(fileLength, directoryOffset, directorySize, segmentThreshold);
+    // One pass over the entries serves both checks.
+    Regions regions;
+    if (!UsedRegions(fileLength, directoryOffset, directorySize, segmentThreshold, regions) || Overlapping(regions))
+        return false;
+    return m_bNoFreeList || FreeListFits(m_FreeList, fileLength, regions);
 }
 
 void CDirectoryData::RebuildFreeList(std::int32_t directoryOffset, std::int32_t directorySize, WORD segmentThreshold)
