@@ -361,10 +361,15 @@ void BM_RawSegmentRead(benchmark::State& state)
 }
 BENCHMARK(BM_RawSegmentRead)->Unit(benchmark::kMillisecond);
 
-// range(0): through the stream buffer at its default size.
+// range(0): through the stream buffer at its default size. range(1): the
+// reader holds the file's write hold, as the program does for a sample it
+// has open for editing; without it every transfer also reads the header and
+// the commit counter, so that another program's commit never hands the
+// reader bytes of a moved or deleted segment.
 void BM_ContainerSegmentRead(benchmark::State& state)
 {
     const bool streamed = state.range(0) != 0;
+    const bool held = state.range(1) != 0;
     Hub hub;
     const fs::path path = BenchFolder() / "segment-read.smp";
     CBlockPart owner(&hub, 500);
@@ -387,7 +392,9 @@ void BM_ContainerSegmentRead(benchmark::State& state)
         }
         segment->Close();
     }
-    auto file = OpenContainer(hub, path, NSubsetFile::ACCESS_READ);
+    auto file = OpenContainer(hub, path, held ? NSubsetFile::ACCESS_READ_WRITE : NSubsetFile::ACCESS_READ);
+    if (held && !file->TakeWriteHold())
+        std::abort();
     std::vector<unsigned char> buffer(kTransfer);
     double seconds = 0;
     for (auto _ : state) {
@@ -417,6 +424,9 @@ void BM_ContainerSegmentRead(benchmark::State& state)
     }
     Report(state, "segment-read", kSegmentBytes, seconds, false);
 }
-BENCHMARK(BM_ContainerSegmentRead)->ArgName("stream")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerSegmentRead)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"stream", "hold"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

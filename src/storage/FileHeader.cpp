@@ -60,6 +60,12 @@ bool CFileHeader::Read(std::istream& is)
         m_szRevision[0] = 'X';   // never valid
         return false;
     }
+    Decode(bytes);
+    return true;
+}
+
+void CFileHeader::Decode(const unsigned char* bytes)
+{
     const auto i32 = [&bytes](std::size_t at) {
         const std::uint32_t v = std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) |
                                 (std::uint32_t(bytes[at + 2]) << 16) | (std::uint32_t(bytes[at + 3]) << 24);
@@ -72,5 +78,4 @@ bool CFileHeader::Read(std::istream& is)
     m_nModified = i32(20);
     m_nDirectoryOffset = i32(24);
     m_nDirectorySize = i32(28);
-    return true;
 }

@@ -42,6 +42,8 @@ public:
     bool Write(std::ostream& os) const;
     // Reads 32 bytes; false on a short read (the header is then not valid).
     bool Read(std::istream& is);
+    // The same from 32 bytes in memory.
+    void Decode(const unsigned char* bytes);
 
     std::int32_t GetCreated() const { return m_nCreated; }
     std::int32_t GetModified() const { return m_nModified; }

@@ -397,13 +397,14 @@ int CSubsetFile::ReadCommitCounter(std::int32_t offset)
 
 bool CSubsetFile::ReadCommittedState(CFileHeader& header, int& counter)
 {
-    char raw[CFileHeader::kSize] = {};
+    // Read before every unheld segment transfer: decoded straight from the
+    // bytes, without a stream.
+    unsigned char raw[CFileHeader::kSize] = {};
     bool failed = false;
     if (ReadAt(0, raw, sizeof raw, failed) != sizeof raw || failed)
         return false;
-    CRecordReadBuffer headerBytes(raw, sizeof raw);
-    std::istream is(&headerBytes);
-    if (!header.Read(is) || !header.IsValid())
+    header.Decode(raw);
+    if (!header.IsValid())
         return false;
     counter = ReadCommitCounter(header.GetDirectoryOffset());
     return true;
