@@ -13,6 +13,7 @@
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
+#include "support/TestSupport.h"
 
 using namespace degastest;
 
@@ -709,4 +710,54 @@ TEST_F(ScrDGXStepsTest, ListLinesOfTheSteps)
               CStr(u"Measure outgas/leak into \"Outgas Data\" on the high-pressure gauge for 180 s (leak test)"));
     CScrDGXCommentStep comment;
     EXPECT_EQ(comment.GetDescription(), CStr(u"REM "));
+}
+
+TEST_F(ScrDGXStepsTest, AScriptOfEveryKindGoesThroughItsStreamAndCompiles)
+{
+    const CScrInstrumentKind& kind = GetScriptInstrumentKind(CScrInstrumentKind::KIND_DEGAS);
+    CScrAnlScript script(CScrInstrumentKind::KIND_DEGAS);
+    for (WORD id = 0; id < 11; ++id) {
+        std::unique_ptr<CScrAnlStep> step(kind.GetStepPrototype(id)->Clone());
+        ASSERT_NE(step, nullptr);
+        if (auto* pStart = dynamic_cast<CScrDGXRecordStart*>(step.get()))
+            pStart->GetRecordData().Select(3, true);
+        if (auto* pStore = dynamic_cast<CScrDGXStoreRecording*>(step.get())) {
+            pStore->GetRecordData().Select(17, true);
+            pStore->m_Label17 = CStr(u"Tube pressure");
+        }
+        step->RegisterRecordSet(script.GetRecordDataRegistry());
+        ASSERT_TRUE(script.InsertStep(std::move(step), id));
+    }
+    EXPECT_EQ(script.GetRecordDataRegistry()->GetCount(), 3);
+    std::ostringstream os;
+    ASSERT_NE(script.Write(os), 0);
+    EXPECT_EQ(os.str().size(), script.GetSize());
+    halden::test::OfferFuzzSeed("degas_script", os.str());
+    CScrAnlScript back(CScrInstrumentKind::KIND_DEGAS);
+    std::istringstream is(os.str());
+    ASSERT_NE(back.Read(is), 0);
+    ASSERT_EQ(back.GetStepCount(), 11);
+    EXPECT_EQ(back.GetRecordDataRegistry()->GetCount(), 3);
+    std::ostringstream again;
+    back.Write(again);
+    EXPECT_EQ(again.str(), os.str());
+    std::vector<CScrAnlStep*> steps;
+    for (WORD i = 0; i < back.GetStepCount(); ++i)
+        steps.push_back(back.GetStep(i));
+    EXPECT_TRUE(CScrDGXRecordStart::ValidateInList(WORD(steps.size()), steps.data()));
+    CScrScriptDGX compiled(4096);
+    back.Compile(compiled);
+    EXPECT_FALSE(compiled.IsOverflowed());
+    // The texts: the comment, the outgas series, the wait's prompt.
+    EXPECT_EQ(back.GetPromptText(0), CStr(u"REM "));
+    EXPECT_EQ(back.GetPromptText(1), CStr(u"Outgas Data"));
+    EXPECT_EQ(back.GetPromptText(2), CStr(u"Prompt"));
+    std::vector<std::int32_t> opcodes;
+    for (const SRecord& r : Records(compiled))
+        if (r.op < 16)
+            opcodes.push_back(r.op);
+    EXPECT_EQ(opcodes, (std::vector<std::int32_t>{7, 6, 10, 13, 0}));
+    script.Clear();
+    back.Clear();
+    EXPECT_EQ(back.GetRecordDataRegistry()->GetCount(), 0);
 }
