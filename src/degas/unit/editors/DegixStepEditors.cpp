@@ -321,24 +321,25 @@ CScrDGXWaitEditor::CScrDGXWaitEditor(CWnd* pParent, CScrDGXWait& step, bool bEdi
 {
     auto* pKind = new CZVRadioField(int(IDC_KIND), int(IDC_KIND) + int(CScrDGXWait::kKinds) - 1, &step.m_nKind);
     AddField(pKind);
-    AddNumeric(IDC_MINUTES, &step.m_Minutes, 248);
-    AddNumeric(IDC_SECONDS, &step.m_Seconds, 250);
+    // A single companion shows the value's units.
+    AddNumeric(IDC_MINUTES, &step.m_Minutes, 0, 248);
+    AddNumeric(IDC_SECONDS, &step.m_Seconds, 0, 250);
     AddField(new CZVTextEditField(IDC_PROMPT, &step.m_Prompt, kTextLength, EDIT_MULTILINE_TEXT, 0, 0));
     auto* pComparison = new CZVRadioField(IDC_COMPARISON, IDC_COMPARISON + 1, &step.m_nComparison);
     AddField(pComparison);
-    AddNumeric(IDC_PRESSURE, &step.m_Pressure, 255);
+    AddNumeric(IDC_PRESSURE, &step.m_Pressure, 0, 255);
     auto* pHeldComparison = new CZVRadioField(IDC_HELD_COMPARISON, IDC_HELD_COMPARISON + 1, &step.m_nHeldComparison);
     AddField(pHeldComparison);
-    AddNumeric(IDC_HELD_PRESSURE, &step.m_HeldPressure, 259);
-    AddNumeric(IDC_HELD_PRESSURE_TIME, &step.m_HeldPressureTime, 261);
-    AddNumeric(IDC_HELD_SLOPE_TIME, &step.m_HeldSlopeTime, 263);
+    AddNumeric(IDC_HELD_PRESSURE, &step.m_HeldPressure, 0, 259);
+    AddNumeric(IDC_HELD_PRESSURE_TIME, &step.m_HeldPressureTime, 0, 261);
+    AddNumeric(IDC_HELD_SLOPE_TIME, &step.m_HeldSlopeTime, 0, 263);
     auto* pGauge = new CZVRadioField(IDC_GAUGE, IDC_GAUGE + 1, &step.m_nGauge);
     AddField(pGauge);
     AddNumeric(IDC_PRESSURE_SLOPE, &step.m_PressureSlope, 266, 268);
-    AddNumeric(IDC_TEMPERATURE, &step.m_Temperature, 270);
-    AddNumeric(IDC_HELD_TEMPERATURE, &step.m_HeldTemperature, 272);
+    AddNumeric(IDC_TEMPERATURE, &step.m_Temperature, 0, 270);
+    AddNumeric(IDC_HELD_TEMPERATURE, &step.m_HeldTemperature, 0, 272);
     AddNumeric(IDC_HELD_TEMPERATURE_TIME, &step.m_HeldTemperatureTime, 274, 275);
-    AddNumeric(IDC_HELD_TEMPERATURE_SLOPE_TIME, &step.m_HeldTemperatureSlopeTime, 277);
+    AddNumeric(IDC_HELD_TEMPERATURE_SLOPE_TIME, &step.m_HeldTemperatureSlopeTime, 0, 277);
     AddNumeric(IDC_MANTLE, &step.m_Mantle, 279, 280);
     AddNumeric(IDC_TEMPERATURE_SLOPE, &step.m_TemperatureSlope, 282, 283);
 
