@@ -38,6 +38,9 @@
 //                    temperature, held-temperature time, held-temperature-
 //                    slope time, mantle number, temperature slope (113
 //                    bytes and the prompt)
+// Times travel as int32 milliseconds, truncated toward zero; a time beyond
+// 2,147,483,647 ms (35,791.39 minutes) is sent as that maximum, never
+// wrapped, and the editors refuse it.
 // A record newer than the step's version is refused; a record that cannot
 // be read leaves the step at its defaults.
 #include <array>

@@ -761,3 +761,41 @@ TEST_F(ScrDGXStepsTest, AScriptOfEveryKindGoesThroughItsStreamAndCompiles)
     back.Clear();
     EXPECT_EQ(back.GetRecordDataRegistry()->GetCount(), 0);
 }
+
+TEST_F(ScrDGXStepsTest, WaitTimesAreTruncatedMillisecondsAsNumpyComputesThem)
+{
+    // numpy: int(np.trunc(np.float64(x) * 60000)) and * 1000. 1.005 s is
+    // 1004.9999999999999 ms as a double and truncates to 1004.
+    const struct {
+        WORD kind;
+        double value;
+        std::int32_t ms;
+    } cases[] = {{0, 0.29, 17400}, {0, 0.57, 34200}, {0, 1.1, 66000}, {0, 0.07, 4200}, {0, 0.01, 600},
+                 {1, 0.29, 290},   {1, 1.005, 1004}, {1, 4.35, 4350},  {1, 99999.99, 99999990}};
+    for (const auto& c : cases) {
+        CScrDGXWait w;
+        w.m_nKind = c.kind;
+        w.m_Minutes = DScrDGXTimeMin(c.value);
+        w.m_Seconds = DScrDGXTimeSec(c.value);
+        const auto r = Compiled(w);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].I(0), c.ms) << c.kind << " " << c.value;
+    }
+    // 99999.99 minutes (5,999,999,400 ms, numpy) is more than 32 bits hold:
+    // the unit is sent the longest wait it can take, never a wrapped one.
+    CScrDGXWait w;
+    w.m_Minutes = DScrDGXTimeMin(99999.99);
+    const auto r = Compiled(w);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].I(0), 2147483647);
+    // Singles as numpy rounds them: np.float32(x).view(np.uint32).
+    CScrDGXWait slope;
+    slope.m_nKind = CScrDGXWait::KIND_PRESSURE_SLOPE;
+    for (const auto& [value, bits] : {std::pair{0.1, 0x3dcccccd}, std::pair{12.345, 0x4145851f},
+                                      std::pair{0.000001, 0x358637bd}, std::pair{1.7, 0x3fd9999a}}) {
+        slope.m_PressureSlope = DScrDGXPressSlope(value);
+        const auto q = Compiled(slope);
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(static_cast<std::uint32_t>(q[0].I(0)), static_cast<std::uint32_t>(bits)) << value;
+    }
+}

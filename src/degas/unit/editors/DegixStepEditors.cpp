@@ -19,6 +19,8 @@ constexpr int kCommentLength = 1024;
 constexpr int kTextLength = 127;
 constexpr int kLabelLength = 63;
 constexpr DWORD kLabelFilter = EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED;
+// The longest time in minutes the unit's int32 milliseconds hold.
+constexpr double kMaxMinutes = 35791.39;
 
 // 0 enables the rule's control, 1 disables it.
 int Answer(bool bEnabled) { return bEnabled ? 0 : 1; }
@@ -46,7 +48,12 @@ bool CScrDGXStepEditor::AttachFields()
 
 void CScrDGXStepEditor::AddNumeric(UINT nID, TFormattedNumeric<double>* pValue, int nCompanion1, int nCompanion2)
 {
-    AddField(new CZVNumericEditField<double>(nID, pValue, nCompanion1, nCompanion2));
+    auto* pField = new CZVNumericEditField<double>(nID, pValue, nCompanion1, nCompanion2);
+    // A time in minutes that the unit's milliseconds cannot hold is refused
+    // like any value out of range.
+    if (pValue->GetFormatter() == &DScrDGXTimeMin::Formatter())
+        pField->SetLimits(pValue->GetLowerLimit(), kMaxMinutes);
+    AddField(pField);
 }
 
 // ---- comment -----------------------------------------------------------------------------------------------

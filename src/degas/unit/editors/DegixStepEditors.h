@@ -22,6 +22,9 @@
 //   7049 measure outgas   179 series, 233 flag A, 234 gauge B, 235 duration
 //   7041 wait             236..246 the kind and its parameters 247..283
 //
+// A time in minutes is refused above 35,791.39, the most the unit's 32-bit
+// milliseconds hold.
+//
 // The series steps (record start, store recording, measure outgas/leak)
 // release their series while the form is open unless the step is being
 // inserted; OK refuses an empty channel choice (11260) and a name whose

@@ -152,6 +152,11 @@ TEST_F(DegixStepEditorsTest, WaitKindsEnableOnlyTheirFields)
         EXPECT_FALSE(Enabled(dlg, IDOK));
         ASSERT_TRUE(Type(dlg, 278, u"3"));
         EXPECT_TRUE(Enabled(dlg, IDOK));
+        // More minutes than the unit's 32-bit milliseconds hold: refused.
+        ASSERT_TRUE(Type(dlg, 273, u"40000"));
+        EXPECT_FALSE(Enabled(dlg, IDOK));
+        ASSERT_TRUE(Type(dlg, 273, u"35791"));
+        EXPECT_TRUE(Enabled(dlg, IDOK));
         Shot(&dlg, "DgxWait7041.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
