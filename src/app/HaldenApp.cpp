@@ -33,6 +33,7 @@
 #include "servicetest/ScrCollectedData.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
+#include "degas/unit/editors/DegixStepEditors.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
@@ -296,6 +297,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     CDFTModelID::Init(programPath, pFrame->GetAppMenu());
     RegisterModelListDialog();
     InstallDegasUnitEditors();
+    InstallDegixStepEditors();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();

@@ -13,6 +13,7 @@
 #include "degas/unit/DemoPhysicalKex.h"
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentSystemKex.h"
+#include "degas/unit/ScrDGXSteps.h"
 #include "instrument/InstInitStartup.h"
 #include "instrument/ScrCommTransport.h"
 #include "instrument/WireBytes.h"
@@ -54,7 +55,10 @@ void CInstInitKex::RegisterStartup()
     CInitStartupType* pTable = GetInitStartupType(kPrepUnitTable);
     if (pTable == nullptr)
         return;
-    pTable->StartUnits(&CInstInitKex::StartUnit, GetDegasStartServices().installScriptKind, kMaximumUnits);
+    // The units' script kind is filled before the first unit starts.
+    const std::function<void()>& install = GetDegasStartServices().installScriptKind;
+    pTable->StartUnits(&CInstInitKex::StartUnit, install ? install : std::function<void()>(&RegisterDegixScriptKind),
+                       kMaximumUnits);
 }
 
 void CInstInitKex::StartUnit(int nUnit)
