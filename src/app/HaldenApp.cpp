@@ -41,6 +41,7 @@
 #include "reports/hoa/editors/HOAReportEditor.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/ListingReportTypes.h"
+#include "reports/listing/SummaryReportType.h"
 #include "reports/listing/ManuIsothermReport.h"
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/surface/editors/AlphaSEditor.h"
@@ -280,6 +281,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterOptionsReportType();
     RegisterSmpLogReportType();
     RegisterValidationReportType();
+    RegisterSummaryReportType();
     RegisterManuIsothermReportType();
     InstallListingEditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
