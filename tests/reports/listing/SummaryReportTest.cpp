@@ -149,6 +149,9 @@ TEST(SummaryRecord, CurrentRecordHasItsSizeAndRoundTripsByteForByte)
     EXPECT_EQ(copy->m_PassFail[2].m_LowerLimit.GetFormatter(), &DPoreVolume::Formatter());
     EXPECT_EQ(copy->m_PassFail[2].m_strLowerNote, CStr(u"Too little"));
     EXPECT_EQ(Bytes(*copy), first);
+    OfferFuzzSeed("summary_record", std::string(first.begin(), first.end()));
+    const std::vector<unsigned char> check = Bytes(type->m_PassFail[2]);
+    OfferFuzzSeed("summary_passfail", std::string(check.begin(), check.end()));
 }
 
 TEST(SummaryRecord, Version2TakesTheSinglePointPressureFromItsSwitch)
@@ -229,6 +232,7 @@ TEST(SummaryRecord, Version6EndsWithTheChecksAndLeavesTheLaterWordsOff)
         r.m_s += std::string(reinterpret_cast<const char*>(Bytes(record).data()), record.GetSize());
     auto type = NewSummary();
     ASSERT_NE(Read(*type, r), 0);
+    OfferFuzzSeed("summary_record_v6", r.m_s);
     EXPECT_EQ(type->m_wNanoparticleSize, 1);
     EXPECT_EQ(type->m_PassFail[1].m_wEnabled, 1);
     EXPECT_EQ(type->m_PassFail[1].m_wKind, 2);
@@ -590,6 +594,7 @@ TEST(SummaryPassFail, Version1NotesAreNarrowFields)
     upper.replace(0, 4, "high");
     lower.replace(0, 3, "low");
     bytes += upper + lower;
+    OfferFuzzSeed("summary_passfail_v1", bytes);
     CSummaryPassFail record;
     std::istringstream is(bytes);
     ASSERT_NE(record.Read(is), 0);
