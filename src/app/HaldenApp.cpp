@@ -48,6 +48,7 @@
 #include "reports/mesopore/editors/BJHEditors.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/listing/editors/ListingEditors.h"
+#include "reports/listing/editors/SummaryEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/MPMethodReportType.h"
@@ -284,6 +285,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterSummaryReportType();
     RegisterManuIsothermReportType();
     InstallListingEditors();
+    InstallSummaryEditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
