@@ -3,12 +3,15 @@
 // checks, the page and the settings tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "IsothermPrintTestUtil.h"
+#include "support/SurfaceAreaTestSupport.h"
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
@@ -21,7 +24,9 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/SurfaceArea.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/micropore/DubininReportType.h"
 #include "reports/surface/LangmuirReportType.h"
+#include "reports/surface/TPlotReportType.h"
 
 using namespace halden::test;
 
@@ -729,6 +734,68 @@ TEST(SummaryPage, MeasuredIsothermSections)
     ASSERT_GE(area.values.size(), 2u);
     EXPECT_NE(area.values[0].ToU16String().find(u"350.2781"), std::u16string::npos);
     EXPECT_NE(area.labels[0].ToU16String().find(u"0.286422855"), std::u16string::npos);
+}
+
+TEST(SummaryPage, DubininTablesFollowTheTypesOutputWords)
+{
+    // The micropore isotherm of Takeda 5A, where both Dubinin fits hold.
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    AddReportToList(prototypes, new CDubinin(nullptr, CFileSpec(), 3, *FindReportKind(RC_DUBININ)));
+    CIsoSample sample;
+    sample.UseReportList(prototypes);
+    GADList sets;
+    sets.Append(NewMeasuredSet("Takeda 5A N2 77K.json", false, &sample));
+    sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    sets.GetAt(0)->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, 77.35);
+    auto* pDubinin = dynamic_cast<CDubininReportType*>(sample.m_pOptions->GetReportList().FindByCode(RC_DUBININ));
+    ASSERT_NE(pDubinin, nullptr);
+    auto type = NewSummary();
+    type->SetAllItems(0);
+    type->m_wDRArea = 1;
+    type->m_wDAArea = 1;
+    auto has = [](const SPage& page, UINT id) {
+        return std::find(page.tables.begin(), page.tables.end(), CStr(id)) != page.tables.end();
+    };
+    pDubinin->OutputWord(0) = 1;
+    pDubinin->OutputWord(1) = 1;
+    SPage page = PrintSummary(*type, sets);
+    ASSERT_TRUE(has(page, 7660));
+    EXPECT_TRUE(has(page, 7657));
+    pDubinin->OutputWord(1) = 0;
+    page = PrintSummary(*type, sets);
+    EXPECT_TRUE(has(page, 7660));
+    EXPECT_FALSE(has(page, 7657));
+}
+
+TEST(SummaryPage, NegativeTPlotMicroporeAreaGivesNoRow)
+{
+    // The t-plot of the mesoporous MCM-41 over its upper thickness range has
+    // a negative intercept: the micropore area is below 0.
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    AddReportToList(prototypes, new TPlot(nullptr, CFileSpec(), 3, *FindReportKind(RC_TPLOT)));
+    CIsoSample sample;
+    sample.UseReportList(prototypes);
+    GADList sets;
+    sets.Append(McmSet(&sample));
+    sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    auto* pTPlot = dynamic_cast<CTPlotReportType*>(sample.m_pOptions->GetReportList().FindByCode(RC_TPLOT));
+    ASSERT_NE(pTPlot, nullptr);
+    ASSERT_NE(pTPlot->Calculate(sets), 0);
+    const double micro = pTPlot->GetResult(0).dMicroArea;
+    EXPECT_LT(micro, 0.0);
+    auto type = NewSummary();
+    type->SetAllItems(0);
+    type->m_wTPlotMicroporeArea = 1;
+    type->m_wTPlotExternalArea = 1;
+    const SPage page = PrintSummary(*type, sets);
+    ASSERT_GE(page.tables.size(), 2u);
+    ASSERT_EQ(page.tables[1], CStr(7650u));
+    const std::vector<CStr>& labels = page.rows[1].labels;
+    const bool bRow = std::find(labels.begin(), labels.end(), CStr(7503u)) != labels.end();
+    EXPECT_EQ(bRow, micro >= 0.0) << micro;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), CStr(7504u)), labels.end());
 }
 
 // ---- settings tables ---------------------------------------------------------------------------------------
