@@ -486,6 +486,33 @@ TEST(SummaryCalc, LangmuirAreaServesWhenTheBETResultIsNotValid)
     EXPECT_NEAR(type->GetAverageWidth(0), type->GetAdsTotalVolume() * 4.0 / area * 1e4, 1e-9);
 }
 
+TEST(SummaryCalc, LiveTableShowsAMissingDesorptionVolume)
+{
+    CIsoSample sample;
+    GADList sets;
+    sets.Append(McmSet(&sample));
+    GAD& set = *sets.GetAt(0);
+    set.SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    set.SetBranchCount(1, 0);   // no desorption points
+    auto type = NewSummary();
+    CReportModel model;
+    CReportTypeData& page = model.AddPage(CStr(u"live"));
+    CReportParamTable table(&page, nullptr, CStr(u"t"), 75, 775, model);
+    type->PrintSinglePointTable(table, sets);
+    const SRows rows = RowsOf(table.GetTableData());
+    ASSERT_EQ(rows.values.size(), 12u);
+    EXPECT_EQ(rows.labels[0], CStr(7643u));
+    EXPECT_NE(rows.values[1], CStr(u"---"));
+    EXPECT_EQ(rows.labels[5], CStr(7647u));
+    EXPECT_EQ(rows.values[6], CStr(u"---"));
+    EXPECT_EQ(rows.values[7], CStr(6072u));
+    EXPECT_EQ(rows.values[8], CStr(u"---"));
+    EXPECT_EQ(rows.labels[10], CStr(7633u));
+    EXPECT_NE(rows.values[10].ToU16String().find(u"350.2781"), std::u16string::npos);
+    EXPECT_TRUE(type->IsVolumeFound(0));
+    EXPECT_FALSE(type->IsVolumeFound(1));
+}
+
 // ---- pass/fail -------------------------------------------------------------------------------------------
 
 namespace {
