@@ -24,6 +24,7 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/SurfaceArea.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/mesopore/BJHReportType.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TPlotReportType.h"
@@ -484,6 +485,35 @@ TEST(SummaryCalc, LangmuirAreaServesWhenTheBETResultIsNotValid)
     EXPECT_TRUE(type->IsLangmuirResultValid());
     EXPECT_EQ(type->GetAreaSourceName(), CStr(7526u));
     EXPECT_NEAR(type->GetAverageWidth(0), type->GetAdsTotalVolume() * 4.0 / area * 1e4, 1e-9);
+}
+
+TEST(SummaryCalc, PoreWidthAtTheVolumePressureComesFromACopyOfTheBJHType)
+{
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    AddReportToList(prototypes, new CBJHAdReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_BJH_ADS)));
+    CIsoSample sample;
+    sample.UseReportList(prototypes);
+    GADList sets;
+    sets.Append(McmSet(&sample));
+    sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    auto* pBJH = dynamic_cast<CBJHBaseReportType*>(sample.m_pOptions->GetReportList().FindByCode(RC_BJH_ADS));
+    ASSERT_NE(pBJH, nullptr);
+    auto type = NewSummary();
+    ASSERT_TRUE(type->CalcSinglePointVolumes(sets, sample.m_pOptions.get()));
+    auto pCopy = pBJH->Clone(nullptr);
+    const double expected =
+        dynamic_cast<CBJHBaseReportType&>(*pCopy).PoreDiameterAt(0.95, sets.GetAt(0)->GetAdsorptive());
+    EXPECT_GT(expected, 0.0);
+    EXPECT_EQ(type->GetPoreWidthAtVolume(0), expected);
+    EXPECT_EQ(CSummaryReportType::GetPoreWidthAtPressure(nullptr, 0.95, CStr(u"N2")), 0.0);
+    EXPECT_TRUE(pBJH->GetErrorList().GetErrors().empty());
+    // Beyond the isotherm's last adsorption point the branch is not found;
+    // the earlier width stays, flagged by the found flag.
+    type->m_dAdsTotalVolumePressure = 0.9999;
+    type->CalcSinglePointVolumes(sets, sample.m_pOptions.get());
+    EXPECT_FALSE(type->IsVolumeFound(0));
+    EXPECT_EQ(type->GetPoreWidthAtVolume(0), expected);
 }
 
 TEST(SummaryCalc, LiveTableShowsAMissingDesorptionVolume)
