@@ -42,12 +42,14 @@
 #include "reports/hoa/editors/HOAReportEditor.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/ListingReportTypes.h"
+#include "reports/listing/SummaryReportType.h"
 #include "reports/listing/ManuIsothermReport.h"
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/surface/editors/AlphaSEditor.h"
 #include "reports/mesopore/editors/BJHEditors.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/listing/editors/ListingEditors.h"
+#include "reports/listing/editors/SummaryEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/MPMethodReportType.h"
@@ -281,8 +283,10 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterOptionsReportType();
     RegisterSmpLogReportType();
     RegisterValidationReportType();
+    RegisterSummaryReportType();
     RegisterManuIsothermReportType();
     InstallListingEditors();
+    InstallSummaryEditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

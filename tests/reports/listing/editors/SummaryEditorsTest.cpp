@@ -1,0 +1,236 @@
+// The summary report's option page in a child frame of its own and the
+// dialog of one pass/fail check: the bindings, select all and clear all
+// with the page's revert, the pressure fields that follow their items, the
+// option keys, the check dialog's kinds and its cancel; pictures of both.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <memory>
+
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/OptionKeys.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/TestHooks.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/listing/SummaryReportType.h"
+#include "reports/listing/editors/SummaryEditors.h"
+#include "reports/mesopore/PoreValues.h"
+#include "reports/model/SurfaceArea.h"
+#include "ui/Container.h"
+#include "ui/ZVNumericEditField.h"
+
+using namespace anltest;
+
+namespace {
+
+class SummaryEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EnsureWindowSystem();
+        std::setlocale(LC_ALL, "C");
+        ClearOptionKey(1);
+        ClearOptionKey(8);
+        ClearOptionKey(16);
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1100, 800),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        InstallSummaryEditors();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        m_App.m_pMainWnd = nullptr;
+        SetSummaryEditorCreator(nullptr);
+        ClearOptionKey(1);
+        ClearOptionKey(8);
+        ClearOptionKey(16);
+    }
+    CContainer* NewFrame()
+    {
+        auto* pFrame = new CContainer(nullptr);
+        if (!pFrame->Create(CRect(10, 10, 1000, 720)))
+            return nullptr;
+        platform::PumpMessages();
+        return pFrame;
+    }
+    CSummaryEditor* NewEditor()
+    {
+        CContainer* pFrame = NewFrame();
+        if (pFrame == nullptr)
+            return nullptr;
+        auto* pEditor = new CSummaryEditor(*m_pType, pFrame);
+        pFrame->SelectView(0, false);
+        platform::PumpMessages();
+        m_pFrame = pFrame;
+        return pEditor;
+    }
+    static bool Enabled(CWnd* pView, UINT nID)
+    {
+        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
+        return pControl != nullptr && pControl->IsWindowEnabled();
+    }
+    std::vector<WORD> Items() const
+    {
+        std::vector<WORD> words;
+        for (WORD* p : m_pType->GetItemWords())
+            words.push_back(*p);
+        return words;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CContainer* m_pFrame = nullptr;
+    std::unique_ptr<CSummaryReport> m_pType =
+        std::make_unique<CSummaryReport>(nullptr, CFileSpec(), 3, *FindReportKind(RC_SUMMARY));
+};
+
+TEST_F(SummaryEditorTest, ClearAllThenRevertRestoresEveryItem)
+{
+    m_pType->m_wLangmuirArea = 0;
+    m_pType->m_wMPVolume = 0;
+    const std::vector<WORD> before = Items();
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_NE(pEditor->IsDlgButtonChecked(11502), 0u);
+    EXPECT_EQ(pEditor->IsDlgButtonChecked(11503), 0u);
+    SaveShot(m_pFrame, "SummaryEditor.png");
+
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SUMMARY_CLEAR_ALL));
+    platform::PumpMessages();
+    for (WORD w : Items())
+        EXPECT_EQ(w, 0);
+    EXPECT_EQ(pEditor->IsDlgButtonChecked(11502), 0u);
+    EXPECT_TRUE(pEditor->IsModified());
+    EXPECT_EQ(m_pType->m_wOutput, 1);
+    EXPECT_EQ(m_pType->m_dAdsTotalVolumePressure, 0.95);
+
+    pEditor->RefreshFromInterface();
+    platform::PumpMessages();
+    EXPECT_EQ(Items(), before);
+    EXPECT_NE(pEditor->IsDlgButtonChecked(11502), 0u);
+
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SUMMARY_SELECT_ALL));
+    for (WORD w : Items())
+        EXPECT_EQ(w, 1);
+}
+
+TEST_F(SummaryEditorTest, ClearingTheVolumeItemDisablesItsPressureAndKeepsIt)
+{
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(Enabled(pEditor, IDC_SUMMARY_ADS_PRESSURE));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SUMMARY_ADS_VOLUME));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_wAdsTotalVolume, 0);
+    EXPECT_FALSE(Enabled(pEditor, IDC_SUMMARY_ADS_PRESSURE));
+    EXPECT_TRUE(Enabled(pEditor, IDC_SUMMARY_DES_PRESSURE));
+    EXPECT_EQ(m_pType->m_dAdsTotalVolumePressure, 0.95);
+
+    auto* pField = dynamic_cast<CZVNumericEditField<double>*>(pEditor->GetField(IDC_SUMMARY_DES_PRESSURE));
+    ASSERT_NE(pField, nullptr);
+    ASSERT_TRUE(platform::test::TypeText(pEditor, static_cast<int>(IDC_SUMMARY_DES_PRESSURE), u"0.9999"));
+    EXPECT_NE(pField->Validate(), FIELD_VALID);
+    ASSERT_TRUE(platform::test::TypeText(pEditor, static_cast<int>(IDC_SUMMARY_DES_PRESSURE), u"0.5"));
+    EXPECT_EQ(pField->Validate(), FIELD_VALID);
+    pField->CommitFromText();
+    EXPECT_EQ(m_pType->m_dDesTotalVolumePressure, 0.5);
+}
+
+TEST_F(SummaryEditorTest, OptionKeysGovernTheMicroporeControlsAndTheDualModelBox)
+{
+    {
+        CSummaryEditor* pEditor = NewEditor();
+        ASSERT_NE(pEditor, nullptr);
+        EXPECT_FALSE(Enabled(pEditor, 11524));
+        EXPECT_FALSE(Enabled(pEditor, 11519));
+        EXPECT_FALSE(Enabled(pEditor, 11546));
+        EXPECT_NE(pEditor->GetField(IDC_SUMMARY_DUAL_MODEL), nullptr);
+    }
+    SetOptionKey(1);
+    SetOptionKey(8);
+    SetOptionKey(16);
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_TRUE(Enabled(pEditor, 11524));
+    EXPECT_TRUE(Enabled(pEditor, 11519));
+    EXPECT_TRUE(Enabled(pEditor, 11523));
+    EXPECT_EQ(pEditor->GetField(IDC_SUMMARY_DUAL_MODEL), nullptr);
+    CWnd* pDual = pEditor->GetDlgItem(static_cast<int>(IDC_SUMMARY_DUAL_MODEL));
+    ASSERT_NE(pDual, nullptr);
+    EXPECT_FALSE(pDual->IsWindowVisible());
+    m_pType->m_wDFTDualModel = 1;
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SUMMARY_CLEAR_ALL));
+    EXPECT_EQ(m_pType->m_wDFTDualModel, 0);
+}
+
+TEST_F(SummaryEditorTest, CheckRowsAndTheirDialog)
+{
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_FALSE(Enabled(pEditor, IDC_SUMMARY_EDIT_CHECK + 1));
+    ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SUMMARY_CHECK_ENABLED + 1));
+    platform::PumpMessages();
+    EXPECT_EQ(m_pType->m_PassFail[1].m_wEnabled, 1);
+    EXPECT_TRUE(Enabled(pEditor, IDC_SUMMARY_EDIT_CHECK + 1));
+
+    // Kind 1 to 7: both limits become pore volumes holding 1 and the
+    // adsorption pressure field is enabled; OK keeps the edit.
+    m_pType->m_PassFail[1].m_wKind = 1;
+    m_pType->m_PassFail[1].ResetLimitsForKind();
+    m_pType->m_PassFail[1].m_LowerLimit.SetStoredValue(150.0);
+    platform::test::OnNextModalDialog([&](CDialog& shown) {
+        auto& dialog = static_cast<CSummaryPassFailEditor&>(shown);
+        EXPECT_FALSE(Enabled(&dialog, IDC_SUMMARY_ADS_PRESSURE));
+        EXPECT_FALSE(Enabled(&dialog, IDC_PASS_FAIL_LOWER));
+        SaveShot(&dialog, "SummaryPassFailEditor.png");
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDC_PASS_FAIL_KIND + 7));
+        platform::PumpMessages();
+        EXPECT_TRUE(Enabled(&dialog, IDC_SUMMARY_ADS_PRESSURE));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDOK));
+    });
+    pEditor->EditCheck(1);
+    const CSummaryPassFail& record = m_pType->m_PassFail[1];
+    EXPECT_EQ(record.m_wKind, 7);
+    EXPECT_EQ(record.m_LowerLimit.GetFormatter(), &DPoreVolume::Formatter());
+    EXPECT_EQ(record.m_UpperLimit.GetFormatter(), &DPoreVolume::Formatter());
+    EXPECT_EQ(record.m_LowerLimit.GetValue(), 1.0);
+    EXPECT_EQ(record.m_UpperLimit.GetValue(), 1.0);
+    CStr label;
+    label.Append(CStr(7614u));
+    label.Append(CStr(7558u));
+    EXPECT_EQ(pEditor->GetDlgItemText(static_cast<int>(IDC_SUMMARY_CHECK_ENABLED + 1)), label.ToU16String());
+
+    // Cancel restores the record exactly, whatever the dialog changed.
+    std::ostringstream before;
+    CSummaryPassFail saved = record;
+    ASSERT_NE(saved.Write(before), 0);
+    platform::test::OnNextModalDialog([&](CDialog& shown) {
+        auto& dialog = static_cast<CSummaryPassFailEditor&>(shown);
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDC_PASS_FAIL_KIND + 2));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDC_PASS_FAIL_LOWER_ON));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL));
+    });
+    pEditor->EditCheck(1);
+    std::ostringstream after;
+    CSummaryPassFail copy = m_pType->m_PassFail[1];
+    ASSERT_NE(copy.Write(after), 0);
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_EQ(m_pType->m_PassFail[1].m_LowerLimit.GetFormatter(), &DPoreVolume::Formatter());
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+}
+
+TEST_F(SummaryEditorTest, EditOpensTheEditorInAFrame)
+{
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(m_pType->Edit(pFrame));
+    platform::PumpMessages();
+}
+
+} // namespace
