@@ -90,9 +90,10 @@ inline std::int32_t NowSeconds()
     return static_cast<std::int32_t>(now.GetTime());
 }
 
-class CalUnitTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The unit and its recorders; Begin and End bracket a test.
+class CCalUnitWorld {
+public:
+    void Begin()
     {
         medium.SetReliable(true);
         GetLogger()->Detach();
@@ -106,7 +107,7 @@ protected:
         far.received.clear();
         posts->texts.clear();
     }
-    void TearDown() override
+    void End()
     {
         config->SetCalInfo(nullptr);
         info.reset();
@@ -147,6 +148,12 @@ protected:
     std::unique_ptr<CCalInfo> info;
     std::shared_ptr<CEventLogRecorder> log = std::make_shared<CEventLogRecorder>();
     std::shared_ptr<SPosts> posts = std::make_shared<SPosts>();
+};
+
+class CalUnitTest : public ::testing::Test, public CCalUnitWorld {
+protected:
+    void SetUp() override { Begin(); }
+    void TearDown() override { End(); }
 };
 
 } // namespace caltest

@@ -83,13 +83,16 @@ TEST(CalVolumeDataTest, TheRecordIsFiftySixBytesAndAVersionOneRecordSkipsItsTwoE
     ASSERT_TRUE(values.WriteRecord(os));
     const std::string v2 = os.str();
     ASSERT_EQ(v2.size(), SCalVolumeValues::kRecordSize);
+    halden::test::OfferFuzzSeed("volume_v2", std::string(1, '\x02') + v2);
     EXPECT_EQ(Hex(reinterpret_cast<const BYTE*>(v2.data()) + 48, 8), "0500040003000200");
 
     for (BYTE nVersion : {BYTE(2), BYTE(1)}) {
         SCOPED_TRACE(int(nVersion));
         std::string bytes = v2;
-        if (nVersion == 1)
+        if (nVersion == 1) {
             bytes.insert(50, std::string("\x09\x00", 2));
+            halden::test::OfferFuzzSeed("volume_v1", std::string(1, '\x01') + bytes);
+        }
         std::istringstream is(bytes);
         SCalVolumeValues read;
         ASSERT_TRUE(read.ReadRecord(is, nVersion));
@@ -146,6 +149,8 @@ TEST(CalVolumeDataTest, RowsGiveTheLastValuesAndTheAveragesOfAllOrOfTheLastRepea
         SCalVolumeValues values;
         const std::vector<std::pair<float, float>> rows(kFive.begin(), kFive.begin() + c.nRows);
         const auto reply = Reply(rows);
+        halden::test::OfferFuzzSeed("reply" + std::to_string(c.nRows),
+                                    std::string(1, '\x83') + std::string(reply.begin(), reply.end()));
         ASSERT_TRUE(values.TakeDataReply(reply.data(), static_cast<DWORD>(reply.size()), true));
         EXPECT_EQ(values.nCompleted, c.nRows);
         EXPECT_EQ(values.averaged.GetValue(), c.nRows);
