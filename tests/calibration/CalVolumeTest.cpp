@@ -12,6 +12,9 @@
 #include "core/Format.h"
 #include "core/RestartCounter.h"
 #include "platform/ui/Dialog.h"
+#include "sim/ScrCommTransportSim.h"
+#include "sim/ScrSimHalden.h"
+#include "sim/SimulateOper.h"
 #include "ui/statemachine/confmon/WizConfMon.h"
 
 using namespace caltest;
@@ -282,5 +285,55 @@ TEST_F(CalVolumeTest, AMeasurementRunningAtTheEndIsTakenUpAgainWhileTheChannelIs
     EXPECT_EQ(pWizard->GetPhase(), SCalVolumeValues::PHASE_RESULTS);
     EXPECT_DOUBLE_EQ(pWizard->Values().last, 18.5);
     pWizard->OnButtonEvent(3);
+    EXPECT_FALSE(config->IsBusy());
+}
+
+TEST_F(CalVolumeTest, AMeasurementRunsOnTheDemonstrationAnalyzer)
+{
+    // The demonstration analyzer's script side on a link of its own; it
+    // records i + V (manifold) and i + V/2 (krypton) for repeat i of a
+    // reference volume V.
+    CLossyMedium demo;
+    demo.SetReliable(true);
+    CCommDataLink demoA{&demo.End(0)};
+    CCommDataLink demoB{&demo.End(1)};
+    CScrCommTransport channel{&demoA};
+    CSimulateOper device{&demoB};
+    CScrCommTransportSim runner{&demoB, CScrCommTransport::kDefaultChannel};
+    CScrSimHalden steps{&device};
+    runner.SetStepSimulator(&steps);
+    channel.StartReporting();
+    demo.Run([&] { return channel.IsReady(); }, 10000, 60000);
+    ASSERT_TRUE(channel.IsReady());
+    config->Set10mmHgTransducer(true);
+
+    auto pWizard = std::make_unique<CCalVolumeWizard>(nullptr, config, &manual, log, &channel, &manager);
+    pWizard->OnEntry();
+    pWizard->Values().nAction = SCalVolumeValues::MEASURE;
+    pWizard->OnButtonEvent(0);
+    pWizard->Values().repeats = UCalRepeatCount(3);
+    pWizard->Values().reference = DRefVolume(50.0);
+    pWizard->OnButtonEvent(0);
+    ASSERT_EQ(pWizard->GetPhase(), SCalVolumeValues::PHASE_RUNNING);
+    demo.Run([&] { return pWizard->GetPhase() != SCalVolumeValues::PHASE_RUNNING; }, 10000, 600000);
+    ASSERT_EQ(pWizard->GetPhase(), SCalVolumeValues::PHASE_RESULTS);
+    EXPECT_EQ(runner.GetScriptState(), 0);
+    const SCalVolumeValues& values = pWizard->Values();
+    EXPECT_EQ(values.nCompleted, 3);
+    EXPECT_DOUBLE_EQ(values.last, 52.0);
+    EXPECT_DOUBLE_EQ(values.lastKr, 27.0);
+    // numpy: mean and population deviation of 50, 51, 52 and of 25, 26, 27.
+    EXPECT_NEAR(values.mean, 51.0, 1e-12);
+    EXPECT_NEAR(values.deviation, 0.816496580927726, 1e-12);
+    EXPECT_NEAR(values.meanKr, 26.0, 1e-12);
+    EXPECT_NEAR(values.deviationKr, 0.816496580927726, 1e-12);
+
+    pWizard->Values().nAction = SCalVolumeValues::AVERAGES;
+    pWizard->OnButtonEvent(0);
+    const auto sent = Volumes13();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_DOUBLE_EQ(sent[0], 51.0);
+    EXPECT_DOUBLE_EQ(sent[1], 26.0);
+    EXPECT_DOUBLE_EQ(sent[2], 50.0);
     EXPECT_FALSE(config->IsBusy());
 }
