@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CalTestSupport.h"
+#include "calibration/CalCommands.h"
 #include "calibration/CalVolume.h"
 #include "core/Format.h"
 #include "platform/ui/Menu.h"
@@ -181,6 +182,38 @@ TEST_F(CalVolumeWindowTest, AMeasurementRunningAtTheEndReopensItsWindowAndTheRes
     m_pWizard->OnScriptState(0);
     platform::PumpMessages();
     EXPECT_EQ(m_pWizard->GetPhase(), SCalVolumeValues::PHASE_RESULTS);
+    m_pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+}
+
+TEST_F(CalVolumeWindowTest, WhileTheWizardHoldsTheUnitTheOtherCalibrationItemsAreGreyedAndDoNothing)
+{
+    auto pController = NewController();
+    m_pWizard = pController->GetWizard();
+    CCalReset reset(config, &manual, log);
+    CCalTemp temp(config, &manual, log);
+    for (UINT nId : {pController->GetCommandId(), reset.GetCommandId(), temp.GetCommandId()})
+        m_Menu.AppendMenu(MF_STRING, nId, u"Calibration");
+    auto grayed = [this](UINT nId) { return (m_Menu.GetMenuState(nId, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    // The menu's set-up goes to every handler (id 0).
+    auto setup = [this] { m_MenuServer.Raise(m_pMain, EVT_MENU_SETUP, 0); };
+    setup();
+    EXPECT_FALSE(grayed(reset.GetCommandId()));
+    EXPECT_FALSE(grayed(temp.GetCommandId()));
+
+    Command(pController->GetCommandId());
+    platform::PumpMessages();
+    ASSERT_EQ(m_pWizard->GetPhase(), SCalVolumeValues::PHASE_TYPE);
+    setup();
+    EXPECT_FALSE(grayed(pController->GetCommandId()));
+    EXPECT_TRUE(grayed(reset.GetCommandId()));
+    EXPECT_TRUE(grayed(temp.GetCommandId()));
+    // Posted anyway (a button, an accelerator): nothing is asked or sent.
+    Command(reset.GetCommandId());
+    Command(temp.GetCommandId());
+    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(m_pWizard->GetPhase(), SCalVolumeValues::PHASE_TYPE);
     m_pWizard->OnButtonEvent(3);
     platform::PumpMessages();
 }
