@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
 
 #include "CalTestSupport.h"
 #include "calibration/CalCommands.h"
@@ -309,4 +316,37 @@ TEST_F(CalCommandsTest, TheMessagesNameTheUnit)
     EXPECT_FALSE(CStr(CCalReset::IDS_QUESTION).IsEmpty());
     for (UINT nId : {CCalReset::IDS_DONE, CCalTemp::IDS_NOTICE, CCalPressScale::IDS_DONE, CCalPress10Torr::IDS_DONE})
         EXPECT_NE(Text(nId, CStr(u"Unit X")).find("Unit X"), std::string::npos) << nId;
+}
+
+TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
+{
+    CCalReset command(config, &manual, log);
+    posts->bShowQuestions = true;
+    bool bShown = false;
+    // The box is looked for until it shows (it is modal: nothing else runs).
+    std::function<void()> answer = [&] {
+        QMessageBox* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pBox == nullptr && pWidget->isVisible())
+                pBox = qobject_cast<QMessageBox*>(pWidget);
+        if (pBox == nullptr) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        bShown = true;
+        EXPECT_EQ(pBox->text().toStdString(), CStr(CCalReset::IDS_QUESTION).ToUtf8());
+        const std::filesystem::path local = halden::test::HomeFolder() / "calresetquestion.png";
+        EXPECT_TRUE(pBox->grab().save(QString::fromStdString(local.string())));
+        EXPECT_GT(std::filesystem::file_size(local), 1000u);
+        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+            std::filesystem::create_directories(pszDir);
+            pBox->grab().save(QString::fromStdString((std::filesystem::path(pszDir) / "calresetquestion.png").string()));
+        }
+        pBox->button(QMessageBox::Cancel)->click();
+    };
+    QTimer::singleShot(0, answer);
+    Command(command);
+    EXPECT_TRUE(bShown);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(log->entries.empty());
 }

@@ -24,6 +24,7 @@
 #include "instrument/WireBytes.h"
 #include "logs/InstLog.h"
 #include "manualcontrol/ManualSrc.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TestHooks.h"
 #include "storage/FileManager.h"
 #include "support/TestSupport.h"
@@ -54,6 +55,9 @@ public:
 struct SPosts {
     std::vector<std::string> texts;
     int nAnswer = 0;   // 0 OK, 2 Cancel
+    // Questions shown in a real message box, as the program's log window
+    // shows them (its answer then counts).
+    bool bShowQuestions = false;
 };
 
 class CPostRecorder : public CLogUIInterface {
@@ -66,9 +70,13 @@ public:
     DWORD GetSizeLimit() const override { return 200 * 1024; }
     void AddLine(const CStr&) override {}
     void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
+    int Post(const CStr& text, int nKind, void*) override
     {
         m_pPosts->texts.push_back(text.ToUtf8());
+        if (m_pPosts->bShowQuestions && nKind == LOG_KIND_OKCANCEL)
+            return MessageBox(nullptr, text.ToU16String(), u"Halden", MB_OKCANCEL | MB_ICONQUESTION) == IDOK
+                       ? LOG_ANSWER_OK
+                       : LOG_ANSWER_CANCEL;
         return m_pPosts->nAnswer;
     }
 
