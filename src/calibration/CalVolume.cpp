@@ -56,19 +56,29 @@ CFileSpec StatusFile(const std::shared_ptr<CInstConfigHalden>& pConfig)
 class CCalVolumePage : public CZVFormView {
 public:
     CCalVolumePage(CWnd* pFrame, UINT nTemplateId, CCalVolumeWizard& wizard)
-        : CZVFormView(pFrame, nTemplateId), m_Wizard(wizard)
+        : CZVFormView(pFrame, nTemplateId), m_pWizard(&wizard)
     {
     }
 
+    // The view's window is destroyed: the wizard forgets the page.
+    void Close() override
+    {
+        if (m_pWizard != nullptr)
+            m_pWizard->ForgetPage(this);
+        CZVFormView::Close();
+    }
+    // The wizard goes before the page.
+    void Orphan() { m_pWizard = nullptr; }
+
     void KryptonControls(std::initializer_list<UINT> ids)
     {
-        const bool bShow = m_Wizard.ShowsKrypton();
+        const bool bShow = m_pWizard != nullptr && m_pWizard->ShowsKrypton();
         for (UINT nId : ids)
             ShowControl(nId, bShow ? SW_SHOW : SW_HIDE);
     }
 
-protected:
-    CCalVolumeWizard& m_Wizard;
+private:
+    CCalVolumeWizard* m_pWizard;
 };
 
 } // namespace
@@ -113,6 +123,10 @@ CCalVolumeWizard::CCalVolumeWizard(CCalVolume* pController, std::shared_ptr<CIns
 
 CCalVolumeWizard::~CCalVolumeWizard()
 {
+    // Every page is one of ours; the shown one outlives this part.
+    if (m_pPage != nullptr)
+        static_cast<CCalVolumePage*>(m_pPage)->Orphan();
+    m_pPage = nullptr;
     m_pCancel.reset();
     CScrStateNotify::Detach();
     CScrDataNotify::Detach();
@@ -306,6 +320,12 @@ void CCalVolumeWizard::RefreshResumed()
     m_bResumed = false;
     Rebuild();
     Save();
+}
+
+void CCalVolumeWizard::ForgetPage(const CZVFormView* pPage)
+{
+    if (m_pPage == pPage)
+        m_pPage = nullptr;
 }
 
 void CCalVolumeWizard::RequestData()

@@ -123,6 +123,8 @@ public:
     void FillResultsPage();
     // The window of a resumed measurement was opened.
     void RefreshResumed();
+    // A page's window is going: later updates skip it.
+    void ForgetPage(const CZVFormView* pPage);
 
     SCalVolumeValues& Values() { return m_Values; }
     const SCalVolumeValues& Values() const { return m_Values; }

@@ -217,3 +217,24 @@ TEST_F(CalVolumeWindowTest, WhileTheWizardHoldsTheUnitTheOtherCalibrationItemsAr
     m_pWizard->OnButtonEvent(3);
     platform::PumpMessages();
 }
+
+TEST_F(CalVolumeWindowTest, RowsArrivingAfterTheWindowWentTouchNoPage)
+{
+    auto pController = NewController();
+    m_pWizard = pController->GetWizard();
+    Command(pController->GetCommandId());
+    platform::PumpMessages();
+    m_pWizard->Values().nAction = SCalVolumeValues::MEASURE;
+    m_pWizard->OnButtonEvent(0);
+    m_pWizard->OnButtonEvent(0);
+    ASSERT_EQ(m_pWizard->GetPhase(), SCalVolumeValues::PHASE_RUNNING);
+    pController->CloseFrame();
+    platform::PumpMessages();
+    Rows({{18.5f, 7.25f}});
+    EXPECT_EQ(m_pWizard->Values().nCompleted, 1);
+    m_pWizard->OnScriptState(0);
+    EXPECT_EQ(m_pWizard->GetPhase(), SCalVolumeValues::PHASE_RESULTS);
+    m_pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+    EXPECT_FALSE(config->IsBusy());
+}
