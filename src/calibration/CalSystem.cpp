@@ -1,23 +1,44 @@
 #include "calibration/CalSystem.h"
 
+#include "calibration/CalCommands.h"
+#include "calibration/CalVolume.h"
 #include "instrument/InstConfigHalden.h"
 
 CCalSystem::CCalSystem(std::shared_ptr<CInstConfigHalden> pConfig, CManualSrc* pManual, CDeviceHalden* pDevice,
                        std::shared_ptr<NInstLog::CInstLogBase> pLog, CFileManager* pManager)
-    : m_pConfig(pConfig)
+    : m_pConfig(pConfig), m_pManual(pManual), m_pLog(pLog), m_pManager(pManager)
 {
     m_pGasSel = std::make_unique<CCalGasSel>(pConfig, pManual, pManager);
     m_pCalInfo = std::make_unique<CCalInfo>(pConfig, pManual, pDevice, pLog, pConfig->GetCalibrationFileSpec(), pManager);
     pConfig->SetCalInfo(m_pCalInfo.get());
     pConfig->LogConfigurationNotice(pLog.get(), m_pCalInfo->IsCalibrated());
+    m_pTemp = std::make_unique<CCalTemp>(pConfig, pManual, pLog);
+    m_pScale = std::make_unique<CCalPressScale>(pConfig, pManual, pLog);
+    m_pScale10 = std::make_unique<CCalPress10Torr>(pConfig, pManual, pLog);
+    m_pReset = std::make_unique<CCalReset>(pConfig, pManual, pLog);
+}
+
+void CCalSystem::AddVolumeWizard(std::shared_ptr<CInstrumentWindowUnit> pUnit, CScrCommTransport* pChannel)
+{
+    if (!m_pVolume)
+        m_pVolume = std::make_unique<CCalVolume>(std::move(pUnit), m_pConfig, m_pManual, m_pLog, pChannel, m_pManager);
 }
 
 CCalSystem::~CCalSystem()
 {
+    m_pVolume.reset();
+    m_pReset.reset();
+    m_pScale10.reset();
+    m_pScale.reset();
+    m_pTemp.reset();
     if (m_pConfig && m_pConfig->GetCalInfo() == m_pCalInfo.get())
         m_pConfig->SetCalInfo(nullptr);
     m_pGasSel.reset();
     m_pCalInfo.reset();
 }
 
-void CCalSystem::CloseForSecuredMode() {}
+void CCalSystem::CloseForSecuredMode()
+{
+    if (m_pVolume)
+        m_pVolume->CloseForSecuredMode();
+}

@@ -5,7 +5,9 @@
 // demonstration unit nor calibrated gets the not-calibrated notice and a
 // calibration entry in its event log.
 //
-// The calibration dialogs, wizards and the reset command join it later.
+// It also owns the unit's calibration commands (manifold temperature,
+// transducer scales, reset) and, once the unit's window link and script
+// channel exist, the volume calibration wizard.
 //
 // User-interface thread only.
 #include <memory>
@@ -13,14 +15,30 @@
 #include "calibration/CalGasSel.h"
 #include "calibration/CalInfo.h"
 
+class CCalTemp;
+class CCalPressScale;
+class CCalPress10Torr;
+class CCalReset;
+class CCalVolume;
+class CInstrumentWindowUnit;
+class CScrCommTransport;
+
 class CCalSystem {
 public:
     CCalSystem(std::shared_ptr<CInstConfigHalden> pConfig, CManualSrc* pManual, CDeviceHalden* pDevice,
                std::shared_ptr<NInstLog::CInstLogBase> pLog, CFileManager* pManager = nullptr);
     // Virtual operations in slot order.
     virtual ~CCalSystem();
-    // In the secured mode the wizards close; nothing yet.
+    // In the secured mode the wizards that are not measuring close.
     virtual void CloseForSecuredMode();
+    // The volume calibration wizard of the unit (once).
+    void AddVolumeWizard(std::shared_ptr<CInstrumentWindowUnit> pUnit, CScrCommTransport* pChannel);
+
+    CCalTemp* GetTemperatureCommand() const { return m_pTemp.get(); }
+    CCalPressScale* GetScaleCommand() const { return m_pScale.get(); }
+    CCalPress10Torr* GetScale10Command() const { return m_pScale10.get(); }
+    CCalReset* GetResetCommand() const { return m_pReset.get(); }
+    CCalVolume* GetVolumeController() const { return m_pVolume.get(); }
 
     CCalInfo* GetCalInfo() const { return m_pCalInfo.get(); }
     CCalGasSel* GetGasSel() const { return m_pGasSel.get(); }
@@ -29,4 +47,12 @@ private:
     std::unique_ptr<CCalGasSel> m_pGasSel;
     std::unique_ptr<CCalInfo> m_pCalInfo;
     std::shared_ptr<CInstConfigHalden> m_pConfig;
+    CManualSrc* m_pManual;
+    std::shared_ptr<NInstLog::CInstLogBase> m_pLog;
+    CFileManager* m_pManager;
+    std::unique_ptr<CCalTemp> m_pTemp;
+    std::unique_ptr<CCalPressScale> m_pScale;
+    std::unique_ptr<CCalPress10Torr> m_pScale10;
+    std::unique_ptr<CCalReset> m_pReset;
+    std::unique_ptr<CCalVolume> m_pVolume;
 };

@@ -1,0 +1,167 @@
+#pragma once
+// An analyzer unit for the calibration commands and wizards: its
+// configuration, calibration state, manual operations and script channel
+// over a reliable link whose far ends record what the analyzer is sent; the
+// service mode on; the unit's event log and the posted messages recorded;
+// questions answered as the test says.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration/CalInfo.h"
+#include "comm/LossyPhysical.h"
+#include "comm/TestTransport.h"
+#include "comm/VirtualClock.h"
+#include "core/Defaults.h"
+#include "core/Logger.h"
+#include "core/SettingsFile.h"
+#include "instrument/HaldenUnit.h"
+#include "instrument/InstConfigHalden.h"
+#include "instrument/ScrCommTransport.h"
+#include "instrument/WireBytes.h"
+#include "logs/InstLog.h"
+#include "manualcontrol/ManualSrc.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestHooks.h"
+#include "storage/FileManager.h"
+#include "support/TestSupport.h"
+
+namespace caltest {
+
+namespace fs = std::filesystem;
+
+class CEventLogRecorder : public NInstLog::CInstLogBase {
+public:
+    struct SEntry {
+        std::int32_t nEvent;
+        __time64_t nTime;
+        std::string text;
+    };
+    std::vector<SEntry> entries;
+    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
+    void LogMessage(std::int32_t nEvent, const CDateTime& time, const CStr& strText, bool) override
+    {
+        entries.push_back({nEvent, time.GetTime(), strText.ToUtf8()});
+    }
+    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
+    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
+    void AddObserver(NInstLog::CObserver*) override {}
+    void RemoveObserver(NInstLog::CObserver*) override {}
+};
+
+struct SPosts {
+    std::vector<std::string> texts;
+    int nAnswer = 0;   // 0 OK, 2 Cancel
+    // Questions shown in a real message box, as the program's log window
+    // shows them (its answer then counts).
+    bool bShowQuestions = false;
+};
+
+class CPostRecorder : public CLogUIInterface {
+public:
+    explicit CPostRecorder(std::shared_ptr<SPosts> pPosts) : m_pPosts(std::move(pPosts)) {}
+    CFileSpec GetLogFileSpec() const override
+    {
+        return CFileSpec(CStr((halden::test::HomeFolder() / "calibration.LOG").u16string()));
+    }
+    DWORD GetSizeLimit() const override { return 200 * 1024; }
+    void AddLine(const CStr&) override {}
+    void Show(bool) override {}
+    int Post(const CStr& text, int nKind, void*) override
+    {
+        m_pPosts->texts.push_back(text.ToUtf8());
+        if (m_pPosts->bShowQuestions && nKind == LOG_KIND_OKCANCEL)
+            return MessageBox(nullptr, text.ToU16String(), u"Halden", MB_OKCANCEL | MB_ICONQUESTION) == IDOK
+                       ? LOG_ANSWER_OK
+                       : LOG_ANSWER_CANCEL;
+        return m_pPosts->nAnswer;
+    }
+
+private:
+    std::shared_ptr<SPosts> m_pPosts;
+};
+
+inline void SetServiceModeSetting(bool bOn)
+{
+    ProfileWriteStringIdx(CSettingsFile(MakePrivateSettingsFileSpec()), SETTINGS_PRIVATE, CStr(u"StartServiceMode"),
+                          CStr(bOn ? u"1" : u"0"));
+}
+
+// The time now as the calibration requests carry it.
+inline std::int32_t NowSeconds()
+{
+    CDateTime now;
+    now.SetNow();
+    return static_cast<std::int32_t>(now.GetTime());
+}
+
+// The unit and its recorders; Begin and End bracket a test.
+class CCalUnitWorld {
+public:
+    void Begin()
+    {
+        medium.SetReliable(true);
+        GetLogger()->Detach();
+        LogAttachWindow(std::make_unique<CPostRecorder>(posts));
+        SetServiceModeSetting(true);
+        defaults = std::make_unique<CDefaults>();
+        info = std::make_unique<CCalInfo>(config, &manual, &device, nullptr, config->GetCalibrationFileSpec(),
+                                          &manager);
+        config->SetCalInfo(info.get());
+        Settle();
+        far.received.clear();
+        posts->texts.clear();
+    }
+    void End()
+    {
+        config->SetCalInfo(nullptr);
+        info.reset();
+        defaults.reset();
+        SetServiceModeSetting(false);
+        GetLogger()->Detach();
+    }
+    void Settle() { medium.Run([] { return false; }, 50, 200); }
+    // The device requests the analyzer received since the last call.
+    std::vector<CRecordingTransport::SMessage> Requests()
+    {
+        Settle();
+        auto messages = far.received;
+        far.received.clear();
+        return messages;
+    }
+    // The script channel's messages since the last call, by id.
+    std::vector<CRecordingTransport::SMessage> ScriptMessages()
+    {
+        Settle();
+        auto messages = farScript.received;
+        farScript.received.clear();
+        return messages;
+    }
+
+    CVirtualClock clock;
+    CFileManager manager{CStr(u"HALDEN-1"), false};
+    CLossyMedium medium;
+    CCommDataLink a{&medium.End(0)};
+    CCommDataLink b{&medium.End(1)};
+    std::shared_ptr<CInstConfigHalden> config = MakeHaldenUnit(3, u"4711");
+    CDeviceHalden device{&a, config};
+    CScrCommTransport script{&a};
+    CRecordingTransport far{&b, 1};
+    CRecordingTransport farScript{&b, CScrCommTransport::kDefaultChannel};
+    CManualSrc manual{nullptr, &device};
+    std::unique_ptr<CDefaults> defaults;
+    std::unique_ptr<CCalInfo> info;
+    std::shared_ptr<CEventLogRecorder> log = std::make_shared<CEventLogRecorder>();
+    std::shared_ptr<SPosts> posts = std::make_shared<SPosts>();
+};
+
+class CalUnitTest : public ::testing::Test, public CCalUnitWorld {
+protected:
+    void SetUp() override { Begin(); }
+    void TearDown() override { End(); }
+};
+
+} // namespace caltest
