@@ -31,6 +31,7 @@
 #include "logs/ui/InstLogView.h"
 #include "degas/prep/ui/TornellWindows.h"
 #include "servicetest/ScrCollectedData.h"
+#include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
 #include "reports/dft/DFTModelList.h"
@@ -296,6 +297,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     CDFTModelID::Init(programPath, pFrame->GetAppMenu());
     RegisterModelListDialog();
     InstallDegasUnitEditors();
+    InstallDegasSystems();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();

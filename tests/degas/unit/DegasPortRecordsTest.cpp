@@ -199,6 +199,7 @@ TEST_F(DegasPortRecords, ARecordOfAFileThatIsGoneKeepsOnlyItsFlag)
         port.SetEnded(true);
         bytes = Bytes(port);
     }
+    halden::test::OfferFuzzSeed("degas_port_state.bin", bytes);
     CPortState read;
     std::istringstream is(bytes);
     ASSERT_NE(read.Read(is), 0);
@@ -296,6 +297,7 @@ TEST_F(DegasPortRecords, AVersion1RecordDropsItsTrailerAndIsWrittenBackAsVersion
         older.SetPort(5, CStr(u"sixth"), *b.GetDegasCond(), entry, CStr(u"t"));
         older.EndPort(5, true);
         EXPECT_EQ(older.GetVersion(), 1);
+        halden::test::OfferFuzzSeed("degas_port_records_v1.bin", Bytes(older));
     }
     auto data = Samples();
     EXPECT_EQ(U(data->GetPortName(1)), "first");
@@ -307,9 +309,10 @@ TEST_F(DegasPortRecords, AVersion1RecordDropsItsTrailerAndIsWrittenBackAsVersion
     auto again = Samples();
     EXPECT_EQ(again->GetVersion(), 2);
     EXPECT_EQ(U(again->GetPortName(5)), "sixth");
-    std::ostringstream os;
-    ASSERT_NE(again->Write(os), 0);
-    EXPECT_EQ(os.str().size(), again->GetSize());
+    const std::string current = Bytes(*again);
+    EXPECT_EQ(current.size(), again->GetSize());
+    EXPECT_EQ(static_cast<BYTE>(current[0]), 2);
+    halden::test::OfferFuzzSeed("degas_port_records_v2.bin", current);
 }
 
 TEST(EvacBackfillCond, Version2RoundTripsAndVersion1HasNoGasName)
