@@ -34,6 +34,7 @@
 #include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
+#include "degas/unit/editors/EvacBackfillWiz.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
@@ -298,6 +299,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     RegisterModelListDialog();
     InstallDegasUnitEditors();
     InstallDegasSystems();
+    InstallDegasWizards();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();

@@ -77,6 +77,7 @@ CDegasSystemKex::CDegasSystemKex(CInstrumentSystemKex* pUnit, CInstrumentDGX& in
 
 CDegasSystemKex::~CDegasSystemKex()
 {
+    m_Windows.clear();
     if (const auto it = Systems().find(m_pConfig->GetInfo()); it != Systems().end() && it->second == this)
         Systems().erase(it);
     CManualDGXSnk::Detach();

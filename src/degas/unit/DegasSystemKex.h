@@ -73,8 +73,8 @@ public:
     using WindowMaker = std::function<void(CDegasSystemKex& system)>;
     static void SetWindowMaker(WindowMaker maker);
 
-    // pUnit may be null (then no windows are made); pManager null takes the
-    // program's file manager.
+    // The window maker is called when pUnit is given; pManager null takes
+    // the program's file manager.
     CDegasSystemKex(CInstrumentSystemKex* pUnit, CInstrumentDGX& instrument, std::shared_ptr<CInstConfigKex> pConfig,
                     std::shared_ptr<NInstLog::CInstLogBase> pLog, CFileManager* pManager = nullptr);
     ~CDegasSystemKex() override;
@@ -107,6 +107,10 @@ public:
     const std::shared_ptr<NDGX::CDegasSamplesData>& GetSamplesData() const { return m_pSamples; }
     CFileManager* GetFileManager() const { return m_pManager; }
 
+    // The wizard windows' controllers, kept until the system goes (they go
+    // first).
+    void KeepWindow(std::shared_ptr<void> pWindow) { m_Windows.push_back(std::move(pWindow)); }
+
     // The degas system of a unit (by its unit number 1 to 4), or null.
     static CDegasSystemKex* ForUnit(int nUnit);
 
@@ -123,6 +127,7 @@ private:
     std::shared_ptr<NDGX::CQuickStartData> m_pQuickStart;
     std::shared_ptr<NDGX::CDegasSamplesData> m_pSamples;
     bool m_bWizardOpen = false;
+    std::vector<std::shared_ptr<void>> m_Windows;
 };
 
 // Makes a degas system for every unit that connects (its unit object keeps
