@@ -34,7 +34,7 @@
 #include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
-#include "degas/unit/editors/EvacBackfillWiz.h"
+#include "degas/unit/editors/DegasWizards.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"

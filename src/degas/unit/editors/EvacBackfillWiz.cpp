@@ -312,21 +312,3 @@ bool CWizTypeEvacBackfillKex::CanStart()
     Sink()(problems);
     return false;
 }
-
-// ---- installation ------------------------------------------------------------------------------
-
-void InstallDegasWizards()
-{
-    CDegasSystemKex::SetWindowMaker([](CDegasSystemKex& system) {
-        CInstrumentSystemKex* pUnit = system.GetUnit();
-        if (pUnit == nullptr)
-            return;
-        for (bool bEvacuate : {true, false}) {
-            auto pConfig = std::make_shared<CEvacBackfillConfigKex>(bEvacuate, &system, system.GetConfig());
-            auto pType = std::make_shared<CWizTypeEvacBackfillKex>(system, pConfig);
-            pType->SetInstLog(system.GetInstLog());
-            system.KeepWindow(std::make_shared<CWizConfMon>(pUnit->GetWindowUnit(), system.GetConfig(), pType,
-                                                            system.GetFileManager()));
-        }
-    });
-}

@@ -138,9 +138,7 @@ private:
     CDegasSystemInterfaceKex& m_System;
 };
 
-// The four window kinds of a degas system (command base + 31 to + 34).
+// The evacuate (+32) and backfill (+33) window kinds of a degas system.
 const SWizConfMonKind& EvacuateWizardKind();
 const SWizConfMonKind& BackfillWizardKind();
 
-// Makes the evacuate and backfill windows of every degas system.
-void InstallDegasWizards();
