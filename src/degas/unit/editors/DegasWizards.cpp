@@ -26,7 +26,9 @@
 namespace {
 
 constexpr UINT kIconId = 2013;
-constexpr int kPathChars = 60;
+// The row shows at most 51 characters: the path is shortened to them, so
+// that the file name stays in sight.
+constexpr int kPathChars = 51;
 constexpr LONG kSampleAccess = 4;
 constexpr LONG kConditionAccess = 3;
 constexpr const char16_t* kSampleMask = u"*.SMP";

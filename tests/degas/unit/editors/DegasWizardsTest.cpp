@@ -194,7 +194,7 @@ TEST_F(DegasWizardsTest, BrowsingFromPort1PutsTheFilesOnTheFreePortsAndStartSend
     EXPECT_EQ(asked.back(), (std::pair<int, bool>{0, true}));
     EXPECT_EQ(Chosen(), (std::vector<std::string>{"a.SMP", "", "", "b.SMP", "c.SMP", ""}));
     EXPECT_NE(controller->GetWizard()->GetButtonEnabledFlag(0), 0);
-    EXPECT_EQ(pDegas->GetPortText(3), Spec("b.SMP").GetCompactPath(60));
+    EXPECT_EQ(pDegas->GetPortText(3), Spec("b.SMP").GetCompactPath(51));
     statetest::SavePicture(controller->GetFrame(), "degas_wizard_page.png");
 
     controller->GetWizard()->OnButtonEvent(0);
