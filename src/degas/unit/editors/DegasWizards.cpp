@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kIconId = 2013;
 // The row shows at most 51 characters: the path is shortened to them, so
 // that the file name stays in sight.
 constexpr int kPathChars = 51;
@@ -35,18 +34,6 @@ constexpr const char16_t* kSampleMask = u"*.SMP";
 constexpr const char16_t* kConditionMask = u"*.DEG";
 
 std::size_t At(int nPort) { return static_cast<std::size_t>(nPort); }
-
-const SInstrumentWindowInfo& WindowInfo(WORD nOffset, const char16_t* pKey, DWORD nTitle, DWORD nRunningTitle)
-{
-    static std::map<WORD, SInstrumentWindowInfo> infos;
-    SInstrumentWindowInfo& info = infos[nOffset];
-    info.nCommandOffset = nOffset;
-    info.strPlacementKey = CStr(pKey);
-    info.nTitleId = nTitle;
-    info.nIconId = kIconId;
-    info.nAltTitleId = nRunningTitle;
-    return info;
-}
 
 CFileManager* ManagerOr(CFileManager* pManager) { return pManager != nullptr ? pManager : GetFileManager(); }
 
@@ -141,13 +128,13 @@ CWizTypeQuickStart::Question& QuestionHook()
 
 const SWizConfMonKind& DegasWizardKind()
 {
-    static const SWizConfMonKind kind{1392, &WindowInfo(31, u"DegasWindow", 11284, 11285), CWizTypeDegas::IDD};
+    static const SWizConfMonKind kind{1392, &DegasWindowInfo(31, u"DegasWindow", 11284, 11285), CWizTypeDegas::IDD};
     return kind;
 }
 
 const SWizConfMonKind& QuickStartWizardKind()
 {
-    static const SWizConfMonKind kind{1393, &WindowInfo(34, u"QuickStartWindow", 11286, 11287),
+    static const SWizConfMonKind kind{1393, &DegasWindowInfo(34, u"QuickStartWindow", 11286, 11287),
                                       CWizTypeQuickStart::IDD};
     return kind;
 }

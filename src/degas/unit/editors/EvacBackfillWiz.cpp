@@ -20,19 +20,6 @@ namespace {
 constexpr int kWidthChars = 59;
 constexpr int kEvacuateLines = 23;
 constexpr int kBackfillLines = 20;
-constexpr UINT kIconId = 2013;
-
-const SInstrumentWindowInfo& WindowInfo(WORD nOffset, const char16_t* pKey, DWORD nTitle, DWORD nRunningTitle)
-{
-    static std::map<WORD, SInstrumentWindowInfo> infos;
-    SInstrumentWindowInfo& info = infos[nOffset];
-    info.nCommandOffset = nOffset;
-    info.strPlacementKey = CStr(pKey);
-    info.nTitleId = nTitle;
-    info.nIconId = kIconId;
-    info.nAltTitleId = nRunningTitle;
-    return info;
-}
 
 void ShowProblemsModeless(const CStr& text)
 {
@@ -49,16 +36,28 @@ CWizTypeEvacBackfillKex::ProblemSink& Sink()
 
 } // namespace
 
+const SInstrumentWindowInfo& DegasWindowInfo(WORD nOffset, const char16_t* pKey, DWORD nTitle, DWORD nRunningTitle)
+{
+    static std::map<WORD, SInstrumentWindowInfo> infos;
+    SInstrumentWindowInfo& info = infos[nOffset];
+    info.nCommandOffset = nOffset;
+    info.strPlacementKey = CStr(pKey);
+    info.nTitleId = nTitle;
+    info.nIconId = 2013;
+    info.nAltTitleId = nRunningTitle;
+    return info;
+}
+
 const SWizConfMonKind& EvacuateWizardKind()
 {
-    static const SWizConfMonKind kind{1394, &WindowInfo(32, u"EvacWindow", 11288, 11289),
+    static const SWizConfMonKind kind{1394, &DegasWindowInfo(32, u"EvacWindow", 11288, 11289),
                                       NEvacBackfill::CWizType::IDD_EVACUATE};
     return kind;
 }
 
 const SWizConfMonKind& BackfillWizardKind()
 {
-    static const SWizConfMonKind kind{1395, &WindowInfo(33, u"BackfillWindow", 11290, 11291),
+    static const SWizConfMonKind kind{1395, &DegasWindowInfo(33, u"BackfillWindow", 11290, 11291),
                                       NEvacBackfill::CWizType::IDD_BACKFILL};
     return kind;
 }

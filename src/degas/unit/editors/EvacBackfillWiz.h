@@ -138,6 +138,9 @@ private:
     CDegasSystemInterfaceKex& m_System;
 };
 
+// The window record of a degas system's wizard window (command offset from
+// the unit's command base, placement key, titles while idle and running).
+const SInstrumentWindowInfo& DegasWindowInfo(WORD nOffset, const char16_t* pKey, DWORD nTitle, DWORD nRunningTitle);
 // The evacuate (+32) and backfill (+33) window kinds of a degas system.
 const SWizConfMonKind& EvacuateWizardKind();
 const SWizConfMonKind& BackfillWizardKind();
