@@ -31,9 +31,11 @@
 #include "logs/ui/InstLogView.h"
 #include "degas/prep/ui/TornellWindows.h"
 #include "servicetest/ScrCollectedData.h"
+#include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
 #include "degas/unit/editors/DegixStepEditors.h"
+#include "degas/unit/editors/DegasWizards.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
@@ -302,6 +304,8 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     RegisterModelListDialog();
     InstallDegasUnitEditors();
     InstallDegixStepEditors();
+    InstallDegasSystems();
+    InstallDegasWizards();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
