@@ -238,6 +238,7 @@ TEST_F(ScrSummaryEditorsTest, DuplicateNamesKeepTheDialogOpen)
     std::string warning;
     EXPECT_TRUE(Edit(summary, [&](CDialog& dlg) {
         platform::test::OnNextModalDialog([&](CDialog& post) {
+            EXPECT_EQ(post.m_lpszTemplateName, CZVPostErrorDlg::kSmallTemplateId);
             warning = U8(CStr(post.GetDlgItemText(int(CZVPostErrorDlg::kTextControlId)).c_str()));
             EXPECT_TRUE(Click(post, IDOK));
         });
