@@ -193,12 +193,7 @@ bool CScrRptData::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     if (Access().pEdit == nullptr)
         return false;
-    PushSnapshot();
-    const bool bOk = Access().pEdit(*this, pParent, pRegistry);
-    if (!bOk)
-        RestoreSnapshot();
-    DropSnapshot();
-    return bOk;
+    return EditScrOnSnapshot(*this, [&] { return Access().pEdit(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrRptData::AddSettingsTable(CReportTypeData& page, CReportModel& model,

@@ -120,12 +120,7 @@ bool CScrRptSummary::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     if (EditHook() == nullptr)
         return false;
-    PushSnapshot();
-    const bool bOk = EditHook()(*this, pParent, pRegistry);
-    if (!bOk && HasSnapshots())
-        RestoreSnapshot();
-    DropSnapshot();
-    return bOk;
+    return EditScrOnSnapshot(*this, [&] { return EditHook()(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrRptSummary::AddSettingsTable(CReportTypeData& page, CReportModel& model,

@@ -109,12 +109,7 @@ bool CScrRptSummaryVar::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     if (EditHook() == nullptr)
         return false;
-    PushSnapshot();
-    const bool bOk = EditHook()(*this, pParent, pRegistry);
-    if (!bOk && HasSnapshots())
-        RestoreSnapshot();
-    DropSnapshot();
-    return bOk;
+    return EditScrOnSnapshot(*this, [&] { return EditHook()(*this, pParent, pRegistry); });
 }
 
 CStr CScrRptSummaryVar::GetUnitText() const

@@ -187,12 +187,7 @@ bool CScrSummarySubRpt::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     if (EditHook() == nullptr)
         return false;
-    PushSnapshot();
-    const bool bOk = EditHook()(*this, pParent, pRegistry);
-    if (!bOk && HasSnapshots())
-        RestoreSnapshot();
-    DropSnapshot();
-    return bOk;
+    return EditScrOnSnapshot(*this, [&] { return EditHook()(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrSummarySubRpt::AddResults(CReportTypeData&, CReportModel&, CReportDataItemBase* pAfter,
