@@ -62,3 +62,17 @@ protected:
     // Stored by the kinds as a byte 0 or 1.
     BYTE m_bOutput = 1;
 };
+
+// Runs an editor on the object over a snapshot: the snapshot is restored
+// when the editor is not confirmed and dropped either way. The answer is
+// the editor's.
+template <class F>
+bool EditScrOnSnapshot(CDataContainer& object, F&& runEditor)
+{
+    object.PushSnapshot();
+    const bool bOk = runEditor();
+    if (!bOk && object.HasSnapshots())
+        object.RestoreSnapshot();
+    object.DropSnapshot();
+    return bOk;
+}

@@ -13,6 +13,7 @@
 #include "scriptreports/ScrRecordWindow.h"
 #include "scriptreports/ScrRptList.h"
 #include "scriptreports/ScrRptLog.h"
+#include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptViews.h"
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrRecordData.h"
@@ -43,6 +44,25 @@ CReportDataItemBase* AddErrorLine(CReportTypeData& page, UINT nId, const CStr& n
 
 void SetScrRptDataEditHook(FScrRptDataEdit hook) { Access().pEdit = hook; }
 
+CReportDataItemBase* AddScrRptHeading(CReportTypeData& page, CReportDataItemBase* pAfter, const CStr& title)
+{
+    CReportTextData& heading = page.AddTextItem();
+    ReportFont font = heading.GetFont();
+    font.SetUseDefault(false);
+    font.SetBold(true);
+    font.GetOwn().height = CScrRptData::kHeadingSize;
+    font.GetOwn().secondValue = 0;
+    heading.SetFontRecord(font);
+    if (pAfter != nullptr)
+        heading.LinkTo(pAfter, 6);
+    else
+        heading.ResetLinks();
+    heading.SetCaptionText(title);
+    heading.SetRect(SReportRect{CScrRptData::kHeadingLeft, 0, CScrRptData::kHeadingRight, CScrRptData::kHeadingBottom});
+    heading.SetLayoutMode();
+    return &heading;
+}
+
 void SetScrCollectedDataAccess(FScrRecordTableOf pTable, FScrOutcomesOf pOutcomes)
 {
     Access().pTable = pTable;
@@ -64,6 +84,9 @@ void InstallScrRptKinds()
     RegisterScrRptKind(CScrRpt::KIND_LOG, [](int) -> std::unique_ptr<CScrRpt> { return std::make_unique<CScrRptLog>(); });
     RegisterScrRptKind(CScrRpt::KIND_DATA, [](int nKind) -> std::unique_ptr<CScrRpt> {
         return std::make_unique<CScrRptData>(nKind);
+    });
+    RegisterScrRptKind(CScrRpt::KIND_SUMMARY, [](int nKind) -> std::unique_ptr<CScrRpt> {
+        return std::make_unique<CScrRptSummary>(nKind);
     });
 }
 
@@ -170,12 +193,7 @@ bool CScrRptData::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
     if (Access().pEdit == nullptr)
         return false;
-    PushSnapshot();
-    const bool bOk = Access().pEdit(*this, pParent, pRegistry);
-    if (!bOk)
-        RestoreSnapshot();
-    DropSnapshot();
-    return bOk;
+    return EditScrOnSnapshot(*this, [&] { return Access().pEdit(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrRptData::AddSettingsTable(CReportTypeData& page, CReportModel& model,
@@ -214,22 +232,7 @@ CReportDataItemBase* CScrRptData::AddResults(CReportTypeData& page, CReportModel
     if (!pReader || pReader->GetRecordCount() == 0)
         return AddErrorLine(page, IDS_NO_RECORDS, m_SetName);
 
-    CReportTextData& heading = page.AddTextItem();
-    ReportFont font = heading.GetFont();
-    font.SetUseDefault(false);
-    font.SetBold(true);
-    font.GetOwn().height = kHeadingSize;
-    font.GetOwn().secondValue = 0;
-    heading.SetFontRecord(font);
-    if (pAfter != nullptr)
-        heading.LinkTo(pAfter, 6);
-    else
-        heading.ResetLinks();
-    heading.SetCaptionText(m_Title);
-    heading.SetRect(SReportRect{kHeadingLeft, 0, kHeadingRight, kHeadingBottom});
-    heading.SetLayoutMode();
-
-    CReportDataItemBase* pLast = &heading;
+    CReportDataItemBase* pLast = AddScrRptHeading(page, pAfter, m_Title);
     const CScrConditionOutcomes* pOutcomes = GetScrConditionOutcomes(pData);
     for (const auto& pItem : m_Items)
         if (pItem->IsShown(pOutcomes))

@@ -113,5 +113,10 @@ void SetScrCollectedDataAccess(FScrRecordTableOf pTable, FScrOutcomesOf pOutcome
 CScrCollTableData* GetScrRecordTable(CScrCollectedData* pData, unsigned nNumber);
 const CScrConditionOutcomes* GetScrConditionOutcomes(CScrCollectedData* pData);
 
-// Registers the log (0) and data (1) reports in the report factory.
+// The bold heading of a report's results (size 18, from 30 to 775, 20
+// high), placed under `pAfter` when there is one.
+CReportDataItemBase* AddScrRptHeading(CReportTypeData& page, CReportDataItemBase* pAfter, const CStr& title);
+
+// Registers the log (0), data (1) and summary (2) reports in the report
+// factory.
 void InstallScrRptKinds();

@@ -8,10 +8,12 @@
 #include "reportui/ReportTypeWin.h"
 #include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrRptLog.h"
+#include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptViews.h"
 #include "scriptreports/editors/ScrRptDataEdit.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
 #include "scriptreports/editors/ScrStatViews.h"
+#include "scriptreports/editors/ScrSummaryEditors.h"
 #include "scripts/ScrRecordData.h"
 
 namespace {
@@ -36,6 +38,8 @@ void CloseEntry(CWnd* pView)
         pStat->CloseView();
     else if (auto* pLog = dynamic_cast<CScrRptLogView*>(pView))
         pLog->CloseView();
+    else if (auto* pSub = dynamic_cast<CScrSummarySubRptView*>(pView))
+        pSub->CloseView();
 }
 
 void ResizeEntry(CWnd* pView, UINT nType, int cx, int cy)
@@ -48,6 +52,8 @@ void ResizeEntry(CWnd* pView, UINT nType, int cx, int cy)
         pStat->ResizeToPane(nType, cx, cy);
     else if (auto* pLog = dynamic_cast<CScrRptLogView*>(pView))
         pLog->ResizeToPane(nType, cx, cy);
+    else if (auto* pSub = dynamic_cast<CScrSummarySubRptView*>(pView))
+        pSub->ResizeToPane(nType, cx, cy);
 }
 
 CWnd* MakeDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
@@ -58,6 +64,8 @@ CWnd* MakeDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int3
         return new CScrRptDataView(pParent, rect, *pLogReport, pRegistry, pData, pLog);
     if (auto* pDataReport = dynamic_cast<CScrRptData*>(&report))
         return new CScrRptDataView(pParent, rect, *pDataReport, pRegistry, pData, pLog);
+    if (auto* pSummary = dynamic_cast<CScrRptSummary*>(&report))
+        return new CScrRptDataView(pParent, rect, *pSummary, pRegistry, pData, pLog);
     return nullptr;
 }
 
@@ -77,6 +85,7 @@ void InstallScrRptViews()
     SetScrRptDataViewHook(&MakeDataView);
     SetScrRptLogViewHook(&MakeLogView);
     InstallScrRptDataEdit();
+    InstallScrSummaryEditors();
 }
 
 // ---- report view ---------------------------------------------------------------------------------------------
@@ -115,6 +124,18 @@ CScrRptDataView::CScrRptDataView(CWnd* pParent, const CRect& rect, CScrRptData& 
     ShowWindow(SW_SHOW);
 }
 
+CScrRptDataView::CScrRptDataView(CWnd* pParent, const CRect& rect, CScrRptSummary& report,
+                                 CScrRecordDataRegistry* pRegistry, CScrCollectedData* pData, CSampleLog* pLog)
+    : CScrRptView(pParent, rect),
+      m_pSummary(&report),
+      m_pRegistry(pRegistry),
+      m_pData(pData),
+      m_pLog(pLog),
+      m_pParent(pParent)
+{
+    ShowWindow(SW_SHOW);
+}
+
 CScrRptDataView::~CScrRptDataView() { CloseEntryView(); }
 
 int CScrRptDataView::FillEntryList(CListBox* pList, int nSelect)
@@ -128,6 +149,10 @@ int CScrRptDataView::FillEntryList(CListBox* pList, int nSelect)
         nCount = m_pDataReport->GetItemCount();
         for (int i = 0; pList != nullptr && i < nCount; ++i)
             pList->InsertString(i, m_pDataReport->GetItem(WORD(i))->GetTitle().GetString());
+    } else if (m_pSummary != nullptr) {
+        nCount = int(m_pSummary->GetSubReports().size());
+        for (int i = 0; pList != nullptr && i < nCount; ++i)
+            pList->InsertString(i, m_pSummary->GetSubReports()[std::size_t(i)]->GetTitle().GetString());
     }
     if (pList != nullptr)
         pList->SetCurSel(nSelect);
@@ -139,6 +164,10 @@ void CScrRptDataView::ShowEntry(CListBox* pList, CWnd* pPane)
     if (m_pLogReport != nullptr) {
         CloseEntryView();
         m_pEntryView = m_pLogReport->CreateLogView(m_pParent, pPane, 0, 0, 0, 0, nullptr, nullptr, m_pLog);
+        return;
+    }
+    if (m_pSummary != nullptr) {
+        ShowSubReport(pList, pPane);
         return;
     }
     if (m_pDataReport == nullptr || pList == nullptr)
@@ -154,6 +183,26 @@ void CScrRptDataView::ShowEntry(CListBox* pList, CWnd* pPane)
     CScrCollTableData* pTable = GetScrRecordTable(m_pData, m_pRegistry->IndexOf(name));
     m_pEntryView =
         m_pDataReport->GetItem(WORD(nSelected))->CreateView(m_pParent, pPane, 0, 0, 0, 0, pSet, pTable, m_pLog);
+}
+
+void CScrRptDataView::ShowSubReport(CListBox* pList, CWnd* pPane)
+{
+    const int nSelected = pList != nullptr ? pList->GetCurSel() : -1;
+    const auto& subReports = m_pSummary->GetSubReports();
+    if (nSelected < 0 || std::size_t(nSelected) >= subReports.size() || m_pRegistry == nullptr)
+        return;
+    // The view needs a record set that one of the variables reads.
+    bool bFound = false;
+    for (const auto& pVariable : m_pSummary->GetVariables())
+        if (m_pRegistry->FindRecordData(pVariable->GetRecordSetName()) != nullptr) {
+            bFound = true;
+            break;
+        }
+    if (!bFound)
+        return;
+    CloseEntryView();
+    m_pEntryView = new CScrSummarySubRptView(m_pParent, pPane, CRect(0, 0, 0, 0), *subReports[std::size_t(nSelected)],
+                                             m_pRegistry, m_pData);
 }
 
 void CScrRptDataView::CloseEntryView()

@@ -22,6 +22,7 @@ class CScrRecordDataRegistry;
 class CScrRpt;
 class CScrRptData;
 class CScrRptLog;
+class CScrRptSummary;
 
 // A report's view without entries.
 class CScrRptView : public CZVDrawView {
@@ -45,13 +46,18 @@ public:
                     CScrCollectedData* pData, CSampleLog* pLog);
     CScrRptDataView(CWnd* pParent, const CRect& rect, CScrRptData& report, CScrRecordDataRegistry* pRegistry,
                     CScrCollectedData* pData, CSampleLog* pLog);
+    // A summary's entries are its sub-reports.
+    CScrRptDataView(CWnd* pParent, const CRect& rect, CScrRptSummary& report, CScrRecordDataRegistry* pRegistry,
+                    CScrCollectedData* pData, CSampleLog* pLog);
     ~CScrRptDataView() override;
 
     bool HasEntries() override { return true; }
     int FillEntryList(CListBox* pList, int nSelect) override;
     // A data report: the selected item's view over the report's record
     // table (a set the registry lacks keeps the current view). A log
-    // report: the log view.
+    // report: the log view. A summary: the selected sub-report's view,
+    // once a variable names a set of the registry (none keeps the shown
+    // view).
     void ShowEntry(CListBox* pList, CWnd* pPane) override;
     void CloseEntryView() override;
     void ResizeEntryView(UINT nType, int cx, int cy) override;
@@ -59,8 +65,11 @@ public:
     CWnd* GetEntryView() const { return m_pEntryView; }
 
 private:
+    void ShowSubReport(CListBox* pList, CWnd* pPane);
+
     CScrRptLog* m_pLogReport = nullptr;
     CScrRptData* m_pDataReport = nullptr;
+    CScrRptSummary* m_pSummary = nullptr;
     CScrRecordDataRegistry* m_pRegistry;
     CScrCollectedData* m_pData;
     CSampleLog* m_pLog;
