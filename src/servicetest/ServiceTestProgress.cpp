@@ -44,7 +44,11 @@ DWORD CServiceTestProgress::GetSize() const
     return nSize;
 }
 
-WORD CServiceTestProgress::WriteData(std::ostream& os)
+WORD CServiceTestProgress::WriteData(std::ostream& os) { return WriteFields(os); }
+
+WORD CServiceTestProgress::ReadData(std::istream& is) { return ReadFields(is, GetVersion()); }
+
+WORD CServiceTestProgress::WriteFields(std::ostream& os)
 {
     if (m_pList->Write(os) == 0 || m_Dest.Write(os) == 0)
         return 0;
@@ -58,10 +62,10 @@ WORD CServiceTestProgress::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
-WORD CServiceTestProgress::ReadData(std::istream& is)
+WORD CServiceTestProgress::ReadFields(std::istream& is, BYTE nVersion)
 {
     m_nStoredIndex = INDEX_IDLE;
-    if (GetVersion() < kVersion)
+    if (nVersion < kVersion)
         return 1;   // an older record: nothing of it is taken
     if (m_pList->Read(is) == 0 || m_Dest.Read(is) == 0)
         return 0;

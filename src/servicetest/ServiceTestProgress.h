@@ -69,6 +69,11 @@ public:
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return kVersion; }
+    // The fields after the version byte, for an owner that stores them in a
+    // record of its own (the wizard's part of the unit's state file).
+    WORD ReadFields(std::istream& is, BYTE nVersion);
+    WORD WriteFields(std::ostream& os);
+    DWORD GetFieldsSize() const { return GetSize() - 1; }
 
     WORD GetRecordCode() const { return m_nCode; }
     const std::shared_ptr<CServiceTestSamplesData>& GetList() const { return m_pList; }
