@@ -8,6 +8,8 @@
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/ServiceTestScriptCheck.h"
+#include "servicetest/ServiceTestTemplates.h"
+#include "sample/SampleInformationBase.h"
 #include "storage/Hub.h"
 
 namespace {
@@ -28,6 +30,51 @@ CServiceTestSelectSamplesState::CServiceTestSelectSamplesState(CWizzardStateMgr*
                                                                std::shared_ptr<CInstConfigBase> pConfig, int nMode)
     : CWizzardState(pOwner), m_pList(std::move(pList)), m_pConfig(std::move(pConfig)), m_nMode(nMode)
 {
+    if (const auto* pWizard = dynamic_cast<const CServiceTestWizard*>(pOwner))
+        m_nCounter = pWizard->GetFileCounter();
+}
+
+void CServiceTestSelectSamplesState::SetTemplateFile(const CFileSpec& templateFile)
+{
+    if (templateFile.IsEmpty())
+        return;
+    m_TemplateFile = templateFile;
+    MakeNewTestFileName();
+    EnableButton(1, 1);
+    if (auto* pWizard = dynamic_cast<CServiceTestWizard*>(m_pOwner))
+        pWizard->SetListReady(true);
+}
+
+void CServiceTestSelectSamplesState::MakeNewTestFileName()
+{
+    if (m_TemplateFile.IsEmpty())
+        return;
+    CFileSpec newFile;
+    (void)::MakeNewTestFileName(m_pList ? m_pList->GetInstrumentKind() : 0, m_TemplateFile, m_nCounter,
+                                m_pConfig ? m_pConfig->GetUnitName() : CStr(), newFile);
+    m_NewTestFile = newFile;
+}
+
+void CServiceTestSelectSamplesState::SetOperatorText(const CStr& text)
+{
+    const std::u16string chars = text.ToU16String();
+    m_OperatorText = CStr(chars.substr(0, 41));
+}
+
+bool CServiceTestSelectSamplesState::TakeNewTestFile()
+{
+    m_pList->ReleaseEntryFiles();
+    std::shared_ptr<CScrSample> pTest =
+        CreateTestFileFromTemplate(m_pList->GetInstrumentKind(), m_TemplateFile, m_NewTestFile);
+    if (!pTest)
+        return false;
+    if (CSampleInformationBase* pInfo = pTest->GetSampleInfo())
+        pInfo->SetPromptValue(kOperatorPrompt, m_OperatorText);
+    (void)pTest->SaveToFile(CFileSpec());   // a failed save was posted by the file
+    m_pList->SetSample(0, std::move(pTest));
+    if (auto* pWizard = dynamic_cast<CServiceTestWizard*>(m_pOwner))
+        pWizard->SetFileCounter(m_nCounter);
+    return true;
 }
 
 void CServiceTestSelectSamplesState::OnEntry()
@@ -46,8 +93,14 @@ bool CServiceTestSelectSamplesState::HasSteps() const
 
 void CServiceTestSelectSamplesState::OnButtonEvent1()
 {
-    if (!m_pList || !m_pList->CanCloseEntryFiles())
+    if (!m_pList)
         return;
+    if (m_nMode == 2 || m_nMode == 3) {
+        if (!TakeNewTestFile())
+            return;
+    } else if (!m_pList->CanCloseEntryFiles()) {
+        return;
+    }
     std::shared_ptr<CScrSample> pTest = m_pList->GetTestSample(0);
     if (!pTest)
         return;

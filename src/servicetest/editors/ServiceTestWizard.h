@@ -45,10 +45,28 @@ public:
     // Entry 0 is a test file whose script has a step.
     bool HasSteps() const;
 
+    // Modes 2 and 3: the chosen template; the new file's name is made at
+    // once and the list counts as ready.
+    void SetTemplateFile(const CFileSpec& templateFile);
+    const CFileSpec& GetTemplateFile() const { return m_TemplateFile; }
+    const CFileSpec& GetNewTestFile() const { return m_NewTestFile; }
+    void MakeNewTestFileName();
+    // The operator's name, at most 41 characters, given to the new file as
+    // prompt 2.
+    void SetOperatorText(const CStr& text);
+    const CStr& GetOperatorText() const { return m_OperatorText; }
+    WORD GetFileCounter() const { return m_nCounter; }
+
 private:
+    bool TakeNewTestFile();
+
     std::shared_ptr<CServiceTestSamplesData> m_pList;
     std::shared_ptr<CInstConfigBase> m_pConfig;
     int m_nMode;
+    WORD m_nCounter = 0;
+    CFileSpec m_TemplateFile;
+    CFileSpec m_NewTestFile;
+    CStr m_OperatorText;
 };
 
 class CServiceTestWizard : public CWizzardHandler,

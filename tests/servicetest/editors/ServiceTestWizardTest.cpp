@@ -29,6 +29,8 @@
 #include "sim/ScrCommTransportSim.h"
 #include "sim/ScrSimHalden.h"
 #include "storage/FileManager.h"
+#include "storage/FileSubsystem.h"
+#include "sample/SampleInformationBase.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -234,4 +236,45 @@ TEST_F(ServiceTestWizardTest, AStoredRunComesBackWithItsStateWhenTheChannelIsRea
     wizard.OnButtonEvent(3);
     EXPECT_EQ(IsRestartTaskActive(), bRestartBefore);
     EXPECT_FALSE(pConfig->IsBusy());
+}
+
+TEST_F(ServiceTestWizardTest, AUserDiagnosticMakesANewTestFromItsTemplateWithTheOperatorsName)
+{
+    CFileSubsystem files(CStr(u"Model"));
+    fs::create_directories(folder / "diag");
+    files.GetUserDiagScriptsLocation()->SetFolder(CStr::FromUtf8((folder / "diag").string()) + u"/");
+    const CFileSpec templ = MakeTest("TEMPLATE.SVT", 1);
+    {
+        CScrSample described(0, &manager, templ, CSampleBase::MODE_EDIT, true);
+        described.GetSampleInfo()->SetDescription(CStr(u"the template"));
+        described.GetSampleInfo()->SetPromptValue(2, CStr(u"someone"));
+        ASSERT_NE(described.SaveToFile(CFileSpec()), 0);
+    }
+    CServiceTestWizard wizard(&channel, pConfig, 2, &manager);
+    wizard.SetFileCounter(7);
+    wizard.OnEntry();
+    auto* pSelect = dynamic_cast<CServiceTestSelectSamplesState*>(wizard.GetCurrentState());
+    ASSERT_NE(pSelect, nullptr);
+    EXPECT_FALSE(wizard.GetList()->IsReady());
+    pSelect->SetTemplateFile(templ);
+    EXPECT_TRUE(wizard.GetList()->IsReady());
+    EXPECT_EQ(wizard.GetButtonEnabledFlag(1), 1);
+    const CFileSpec made = pSelect->GetNewTestFile();
+    ASSERT_FALSE(made.IsEmpty());
+    EXPECT_EQ(made.GetFileName().ToUtf8().substr(made.GetFileName().ToUtf8().size() - 9), "00007.SVT");
+    pSelect->SetOperatorText(CStr(u"A. Operator"));
+    wizard.OnButtonEvent(1);
+    EXPECT_EQ(wizard.GetCurrentIndex(), 2);
+    EXPECT_EQ(wizard.GetList()->GetEntryFile(0), made);
+    EXPECT_EQ(wizard.GetFileCounter(), 7);
+    {
+        CScrSample reread(0, &manager, made, CSampleBase::MODE_READ, true);
+        ASSERT_TRUE(reread.IsValid());
+        EXPECT_EQ(reread.GetSampleInfo()->GetPromptValue(2).ToUtf8(), "A. Operator");
+        EXPECT_EQ(reread.GetSampleInfo()->GetDescription().ToUtf8(), "");
+        EXPECT_EQ(reread.GetConditions()->GetScript().GetStepCount(),
+                  CScrSample(0, &manager, templ, CSampleBase::MODE_READ, true).GetConditions()->GetScript().GetStepCount());
+    }
+    ASSERT_TRUE(medium.Run([&] { return wizard.GetRunState() && wizard.GetRunState()->IsFinished(); }, 10000, 600000));
+    wizard.OnButtonEvent(3);
 }
