@@ -11,8 +11,42 @@
 #include "servicetest/ServiceTestTemplates.h"
 #include "sample/SampleInformationBase.h"
 #include "storage/Hub.h"
+#include "servicetest/editors/AnalysisSamplesSubEditor.h"
+#include "ui/ZVButtonField.h"
+#include "ui/ZVFormView.h"
+#include "ui/statemachine/WizzardView.h"
 
 namespace {
+
+constexpr UINT IDD_SELECT_TEST = 1060;
+constexpr UINT IDC_DESTINATION = 1460;
+
+// The file selection page of the service test.
+class CServiceTestSelectSamplesStateView : public CZVFormView {
+public:
+    CServiceTestSelectSamplesStateView(CWnd* pFrame, std::shared_ptr<CServiceTestSamplesData> pList,
+                                       CServiceTestWizard* pWizard)
+        : CZVFormView(pFrame, IDD_SELECT_TEST), m_pWizard(pWizard)
+    {
+        if (GetDlgItem(static_cast<int>(IDC_DESTINATION)) != nullptr) {
+            auto* pButton = new CZVButtonField(IDC_DESTINATION);
+            AddField(pButton);
+            pButton->AddHandler<EVT_CLICK>(this, &CServiceTestSelectSamplesStateView::OnDestination);
+        }
+        AttachFields();
+        new CAnalysisSamplesSubEditor(this, std::move(pList), false, 0);
+        AttachFields();
+    }
+    int OnDestination(zEvent*)
+    {
+        if (m_pWizard != nullptr)
+            m_pWizard->EditReportDestination();
+        return 1;
+    }
+
+private:
+    CServiceTestWizard* m_pWizard;
+};
 
 CFileSpec StateFile(const std::shared_ptr<CInstConfigBase>& pConfig)
 {
@@ -119,6 +153,14 @@ void CServiceTestSelectSamplesState::OnButtonEvent1()
     pTest.reset();
     if (m_pOwner != nullptr)
         m_pOwner->OnEvent(1);
+}
+
+CZVFrameInterface* CServiceTestSelectSamplesState::CreateStateView(CWizzardView* pHost)
+{
+    if (pHost == nullptr || pHost->GetOwnerFrame() == nullptr)
+        return nullptr;
+    return new CServiceTestSelectSamplesStateView(pHost->GetOwnerFrame(), m_pList,
+                                                  dynamic_cast<CServiceTestWizard*>(m_pOwner));
 }
 
 void CServiceTestSelectSamplesState::OnButtonEvent3()

@@ -41,6 +41,9 @@ public:
     void OnExit() override;
     void OnButtonEvent1() override;   // Next
     void OnButtonEvent3() override;   // close
+    // The page (template 1060): the test file's field group and the
+    // destination button.
+    CZVFrameInterface* CreateStateView(CWizzardView* pHost) override;
 
     // Entry 0 is a test file whose script has a step.
     bool HasSteps() const;

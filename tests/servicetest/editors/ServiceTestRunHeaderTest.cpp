@@ -1,6 +1,7 @@
 // The run state on a window's run header: attached it offers stop, pause
 // and continue; pause leaves only continue, continue gives stop and pause
-// back, abort greys all three. With the header's picture.
+// back, abort greys all three. With the header's picture, and the picture
+// of the wizard's file selection page.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "ui/statemachine/WindowTestSupport.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/editors/ServiceTestAnalysisState.h"
+#include "servicetest/editors/ServiceTestWizard.h"
+#include "storage/FileManager.h"
 #include "storage/ReportDest.h"
 #include "ui/ZVButtonField.h"
 #include "ui/statemachine/WizardHeader.h"
@@ -34,7 +37,7 @@ public:
     CWizardHeaderViewBase* CreateHeader() override { return new CWizardHeader(this, GetController()->GetUnit(), true); }
     CWizzardView* GetStepView(int nStepId) override { return nStepId == 1 ? m_pWizardView : nullptr; }
     int GetInitialHeight() override { return 300; }
-    int GetInitialWidth() override { return 560; }
+    int GetInitialWidth() override { return 700; }
     CWizardHeader* Header() { return static_cast<CWizardHeader*>(GetHeader()); }
 };
 
@@ -108,4 +111,40 @@ TEST_F(ServiceTestRunHeaderTest, TheHeaderFollowsTheRunsCommands)
     EXPECT_EQ(Enabled(pHeader), (std::vector<bool>{false, false, false}));
     m_pState->OnExit();
     EXPECT_EQ(pHeader->GetRun(), nullptr);
+}
+
+namespace {
+
+// A window whose handler is the service-test wizard.
+class CWizardController : public CRunController {
+public:
+    CWizardController(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SInstrumentWindowInfo& info,
+                      CFileManager* pManager)
+        : CRunController(std::move(pUnit), info)
+    {
+        m_pHandler = std::make_unique<CServiceTestWizard>(nullptr, nullptr, 0, pManager);
+    }
+    CServiceTestWizard* Wizard() const { return static_cast<CServiceTestWizard*>(m_pHandler.get()); }
+};
+
+} // namespace
+
+TEST_F(ServiceTestRunHeaderTest, TheFileSelectionPageOfTheServiceTest)
+{
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    auto pController = std::make_unique<CWizardController>(m_pUnit, TestWindowInfo(), &manager);
+    Command(pController->GetCommandId());
+    platform::PumpMessages();
+    auto* pFrame = static_cast<CRunFrame*>(pController->GetFrame());
+    ASSERT_NE(pFrame, nullptr);
+    CServiceTestWizard* pWizard = pController->Wizard();
+    pWizard->OnEntry();
+    platform::PumpMessages();
+    EXPECT_EQ(pWizard->GetCurrentIndex(), 1);
+    SavePicture(pFrame, "servicetest_select_page.png");
+    EXPECT_EQ(pWizard->GetButtonEnabledFlag(1), 0);
+    pWizard->OnButtonEvent(3);
+    platform::PumpMessages();
+    pController.reset();
+    platform::PumpMessages();
 }
