@@ -73,11 +73,11 @@ public:
     bool IsCommandAvailable(int nCommand, int nEntry) const;
 
     // ---- CAnalysisStateInterface: the header's prompts -----------------------------------
-    void OnPromptAction0() override { CancelSelected(); }
-    void OnPromptAction1() override { SuspendSelected(); }
-    void OnPromptAction2() override { ResumeSelected(); }
-    void OnPromptAction3() override { ContinueSelected(); }
-    bool GetDefaultSelection(int nKind, int nPort) override { return IsCommandAvailable(nKind, nPort); }
+    void AbortRun() override { CancelSelected(); }
+    void PauseRun() override { SuspendSelected(); }
+    void ContinueRun() override { ResumeSelected(); }
+    void StopRun() override { ContinueSelected(); }
+    bool CommandAppliesTo(int nKind, int nPort) override { return IsCommandAvailable(nKind, nPort); }
 
     // The commands for the ticked entries; the running state sends them.
     virtual void CancelSelected() {}

@@ -1,12 +1,12 @@
 #include "servicetest/ServiceTestController.h"
 
-CServiceTestWizard::~CServiceTestWizard() = default;
+CServiceTestQueueStandIn::~CServiceTestQueueStandIn() = default;
 
 CServiceTestController::CServiceTestController(void* pUnit, void* pViewFactory, int nMode)
     : m_pUnit(pUnit)
     , m_pViewFactory(pViewFactory)
     , m_nMode(nMode)
-    , m_pWizard(nMode == kScheduledDiagnosticsMode ? new CSchedDiagWizard : new CServiceTestWizard)
+    , m_pWizard(nMode == kScheduledDiagnosticsMode ? new CSchedDiagWizard : new CServiceTestQueueStandIn)
 {
 }
 

@@ -6,15 +6,17 @@
 //
 // Stand-in: the window, its menu command and the wizard's steps are not
 // built yet. The wizard keeps its run queue and report settings; the
-// controller counts how often its window was asked to open.
+// controller counts how often its window was asked to open. The window's
+// own wizard, CServiceTestWizard (servicetest/editors), takes this place
+// once the controller opens the window.
 #include <vector>
 
 #include "core/FileSpec.h"
 #include "platform/Types.h"
 
-class CServiceTestWizard {
+class CServiceTestQueueStandIn {
 public:
-    virtual ~CServiceTestWizard();
+    virtual ~CServiceTestQueueStandIn();
 
     // The script samples to run, in order.
     void SetRunQueue(const std::vector<CFileSpec>& files) { m_RunQueue = files; }
@@ -31,7 +33,7 @@ private:
 };
 
 // The wizard of scheduled diagnostics (mode 3).
-class CSchedDiagWizard : public CServiceTestWizard {};
+class CSchedDiagWizard : public CServiceTestQueueStandIn {};
 
 class CServiceTestController {
 public:
@@ -44,8 +46,8 @@ public:
     CServiceTestController& operator=(const CServiceTestController&) = delete;
 
     int GetMode() const { return m_nMode; }
-    // A CSchedDiagWizard in mode 3, a CServiceTestWizard otherwise.
-    CServiceTestWizard* GetWizard() const { return m_pWizard; }
+    // A CSchedDiagWizard in mode 3, a CServiceTestQueueStandIn otherwise.
+    CServiceTestQueueStandIn* GetWizard() const { return m_pWizard; }
     // Opens the window, or restores it and brings it to the front.
     virtual void OpenOrRestore();
     int GetOpenCount() const { return m_nOpens; }
@@ -56,6 +58,6 @@ private:
     void* m_pUnit;
     void* m_pViewFactory;
     int m_nMode;
-    CServiceTestWizard* m_pWizard;
+    CServiceTestQueueStandIn* m_pWizard;
     int m_nOpens = 0;
 };

@@ -59,7 +59,7 @@ TEST(GasAnalysisState, WhichCommandsApplyToAnEntry)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(row.expected[c] == '1', state.IsCommandAvailable(c, 1)) << row.nState << " " << c;
         EXPECT_FALSE(state.IsCommandAvailable(4, 1));
-        EXPECT_EQ(state.IsCommandAvailable(1, 1), state.GetDefaultSelection(1, 1));
+        EXPECT_EQ(state.IsCommandAvailable(1, 1), state.CommandAppliesTo(1, 1));
     }
     EXPECT_FALSE(state.IsCommandAvailable(0, 3));
     EXPECT_FALSE(state.IsCommandAvailable(0, -1));

@@ -1,8 +1,9 @@
 #pragma once
 // What the run header and its prompts need of a running analysis or script
 // run, declared here and implemented by the run states above this library:
-//  - CAnalysisStateInterface: the run's four prompt actions, its default
-//    port selection and its two permissions;
+//  - CAnalysisStateInterface: the run's four commands (abort, pause,
+//    continue, stop), which entries a command's prompt checks at first, and
+//    its two permissions;
 //  - CRunSampleList: the run's sample ports as the header sees them, each an
 //    entry with its sample (none when the port has no sample file), selected
 //    flag and status, the single-port mode with its current port, and the
@@ -25,15 +26,17 @@
 class CAnalysisStateInterface {
 public:
     virtual ~CAnalysisStateInterface();
-    // The confirmed prompt of kind 0 (cancel), 1, 2 and 3 for the ports
-    // whose selected flags are set.
-    virtual void OnPromptAction0() = 0;
-    virtual void OnPromptAction1() = 0;
-    virtual void OnPromptAction2() = 0;
-    virtual void OnPromptAction3() = 0;
-    // Whether the prompt of the kind offers the port selected at first.
-    virtual bool GetDefaultSelection(int nKind, int nPort) = 0;
-    // Whether the run lets the user cancel (kind 0), and suspend or resume
+    // The operator confirmed the header's prompt of kind 0 (abort), 1
+    // (pause), 2 (continue) or 3 (stop) for the entries whose selected flags
+    // are set.
+    virtual void AbortRun() = 0;
+    virtual void PauseRun() = 0;
+    virtual void ContinueRun() = 0;
+    virtual void StopRun() = 0;
+    // Whether the prompt of the command kind (0 to 3) starts with the entry
+    // checked; none here.
+    virtual bool CommandAppliesTo(int /*nKind*/, int /*nEntry*/) { return false; }
+    // Whether the run lets the user abort (kind 0), and pause or continue
     // (kinds 1 and 2); both true here.
     virtual bool IsCancelAllowed() { return true; }
     virtual bool IsSuspendResumeAllowed() { return true; }

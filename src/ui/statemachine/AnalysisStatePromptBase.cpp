@@ -51,7 +51,7 @@ CAnalysisStatePromptBase::CAnalysisStatePromptBase(CWnd* pParent, int nKind, con
         const bool bExcluded = IsPortExcluded(nKind, *pEntry);
         pCheck->Enable(!bExcluded && !bRefused);
         if (!bExcluded && m_pRun)
-            pEntry->bSelected = m_pRun->GetDefaultSelection(nKind, j) ? 1 : 0;
+            pEntry->bSelected = m_pRun->CommandAppliesTo(nKind, j) ? 1 : 0;
         AddField(pCheck);
     }
 }
@@ -89,24 +89,24 @@ bool CAnalysisStatePromptBase::OnOKProcessing()
         if (m_pSamples->IsSinglePort()) {
             bAny = true;
             if (const auto pEntry = m_pSamples->GetPortEntry(m_pSamples->GetCurrentPort()))
-                pEntry->bSelected = m_pRun && m_pRun->GetDefaultSelection(m_nKind, m_pSamples->GetCurrentPort());
+                pEntry->bSelected = m_pRun && m_pRun->CommandAppliesTo(m_nKind, m_pSamples->GetCurrentPort());
         }
     }
     if (bAny && m_pRun && m_nKind >= 0 && m_nKind <= 3) {
         switch (m_nKind) {
         case 0:
-            m_pRun->OnPromptAction0();
+            m_pRun->AbortRun();
             if (m_pSamples)
                 m_pSamples->SetStopMark(true);
             break;
         case 1:
-            m_pRun->OnPromptAction1();
+            m_pRun->PauseRun();
             break;
         case 2:
-            m_pRun->OnPromptAction2();
+            m_pRun->ContinueRun();
             break;
         default:
-            m_pRun->OnPromptAction3();
+            m_pRun->StopRun();
             break;
         }
         const UINT nMessageId = kLogIds[m_nKind];

@@ -198,7 +198,7 @@ TEST_F(ScheduledStartTest, NoAnswerForAMinuteStartsTheTestsAsOKDoes)
     ASSERT_EQ(m_pUnit->GetScheduleDialog(), pDialog);
     Advance(100);
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
-    const CServiceTestWizard* pWizard = m_pUnit->GetScheduleWizard();
+    const CServiceTestQueueStandIn* pWizard = m_pUnit->GetScheduleWizard();
     ASSERT_NE(pWizard, nullptr);
     std::vector<std::string> queue;
     for (const CFileSpec& file : pWizard->GetRunQueue())

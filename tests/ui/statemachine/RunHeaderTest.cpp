@@ -16,11 +16,11 @@ namespace {
 
 class CTestRun : public CAnalysisStateInterface {
 public:
-    void OnPromptAction0() override { actions.push_back(0); }
-    void OnPromptAction1() override { actions.push_back(1); }
-    void OnPromptAction2() override { actions.push_back(2); }
-    void OnPromptAction3() override { actions.push_back(3); }
-    bool GetDefaultSelection(int, int nPort) override { return nPort != m_nUnselectedPort; }
+    void AbortRun() override { actions.push_back(0); }
+    void PauseRun() override { actions.push_back(1); }
+    void ContinueRun() override { actions.push_back(2); }
+    void StopRun() override { actions.push_back(3); }
+    bool CommandAppliesTo(int, int nPort) override { return nPort != m_nUnselectedPort; }
     bool IsCancelAllowed() override { return m_bCancel; }
     std::vector<int> actions;
     int m_nUnselectedPort = -1;
