@@ -548,23 +548,20 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
 // The link runs its CRC, acknowledgements and go-back-N resends over TCP
 // while the analyzer's line drops 10 % of the frames each way, sends 5 %
 // twice, flips a bit in 5 % and holds some back behind up to three later
-// ones (seeded).
-class AnalyzerLossyLinkTest : public AnalyzerPeerTest {
+// ones, from the seed the test is given. Which frames are hit also depends
+// on the timing of the run, so several seeds cover the start-up and the
+// device requests with losses at different moments.
+class AnalyzerLossyLinkTest : public ::testing::WithParamInterface<int>, public AnalyzerPeerTest {
 protected:
     AnalyzerLossyLinkTest()
         : AnalyzerPeerTest({"--acked", "--drop", "0.1", "--duplicate", "0.05", "--corrupt", "0.05", "--delay", "0.1",
-                            "--delay-frames", "3", "--seed", "7", "--resend", "0.08"},
+                            "--delay-frames", "3", "--seed", std::to_string(GetParam()), "--resend", "0.08"},
                            false)
     {
     }
 };
 
-// Disabled until the stall it found is mended: on some runs the program
-// takes the identification (message 5) whole and acknowledges it, but then
-// sends only polls and never its message 11, so the start-up does not end
-// within a minute. Which frames were lost decides it, and that depends on
-// the timing of the run, not only on the seed.
-TEST_F(AnalyzerLossyLinkTest, DISABLED_EveryReplyArrivesWholeAndOnceInOrder)
+TEST_P(AnalyzerLossyLinkTest, EveryReplyArrivesWholeAndOnceInOrder)
 {
     ASSERT_FALSE(layer.IsReliable());
     Initialize();
@@ -600,5 +597,8 @@ TEST_F(AnalyzerLossyLinkTest, DISABLED_EveryReplyArrivesWholeAndOnceInOrder)
     EXPECT_FALSE(All("resend").empty());
     EXPECT_TRUE(owner.done == std::vector<int>{1});
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AnalyzerLossyLinkTest, ::testing::Values(7, 11, 23, 42),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace
