@@ -543,6 +543,88 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     EXPECT_EQ(script.GetCurrentStep(), 1);
 }
 
+// ---- the analyzer's message log --------------------------------------------------------
+
+// The analyzer keeps a JSON line for every whole message both ways, timed
+// on its clock, which runs as fast as the program's scaled timers.
+class AnalyzerPeerLogTest : public AnalyzerPeerTest {
+protected:
+    AnalyzerPeerLogTest()
+        : AnalyzerPeerTest({"--log", NewLogPath(), "--time-scale", "20"})
+    {
+    }
+    static std::string NewLogPath()
+    {
+        // Beside the test's own folder, which the firmware file renews.
+        static int nRun = 0;
+        s_LogPath = (halden::test::HomeFolder() / ("analyzer-" + std::to_string(++nRun) + ".jsonl")).string();
+        std::filesystem::remove(s_LogPath);
+        return s_LogPath;
+    }
+    // The payloads (hex) logged for the direction, channel and code, in
+    // order.
+    static std::vector<std::string> Logged(const std::string& direction, int channel, int code)
+    {
+        const std::string key = "\"dir\": \"" + direction + "\", \"channel\": " + std::to_string(channel) +
+                                ", \"code\": " + std::to_string(code) + ", \"payload\": \"";
+        std::vector<std::string> found;
+        const std::string text = halden::test::ReadFileText(s_LogPath);
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const std::size_t begin = at + key.size();
+            found.push_back(text.substr(begin, text.find('"', begin) - begin));
+        }
+        return found;
+    }
+    static inline std::string s_LogPath;
+};
+
+TEST_F(AnalyzerPeerLogTest, EveryMessageIsLoggedWithItsLayout)
+{
+    Initialize();
+    EXPECT_EQ(Logged("in", 0, 4), std::vector<std::string>{""});
+    ASSERT_EQ(Logged("out", 0, 5).size(), 1u);
+    EXPECT_EQ(Logged("out", 0, 5)[0].size(), 2u * 2137);
+    EXPECT_EQ(Logged("in", 0, 11), std::vector<std::string>{""});
+
+    CDeviceRecorder r;
+    // Request 20 for port 1 with -1: FF FF 01 and one byte more.
+    ASSERT_TRUE(device.RequestPortData20(-1, 1, &r));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1; }));
+    // The analysis block for port 2: 8376 bytes, the port in the first word.
+    std::vector<BYTE> block(CDeviceHalden::kAnalysisBlock, 0x11);
+    block[0] = 2;
+    block[1] = 0;
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &r));
+    // The calibration block: 244 bytes as given.
+    std::vector<BYTE> calibration(CDeviceHalden::kCalibrationBlock);
+    for (std::size_t i = 0; i < calibration.size(); ++i)
+        calibration[i] = static_cast<BYTE>(i);
+    ASSERT_TRUE(device.SendCalibrationBlock(calibration.data(), &r));
+    // The run controls carry their port masks.
+    ASSERT_TRUE(device.SendRunControl23(0x1));
+    ASSERT_TRUE(device.SendRunControl24(0x2));
+    ASSERT_TRUE(device.SendRunControl25(0x4));
+    ASSERT_TRUE(device.SendRunControl26(0x7));
+    ASSERT_TRUE(device.RequestStatus(&r));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 4; }));
+
+    const std::vector<std::string> twenty = Logged("in", 1, 20);
+    ASSERT_EQ(twenty.size(), 1u);
+    EXPECT_EQ(twenty[0].size(), 8u);
+    EXPECT_EQ(twenty[0].substr(0, 6), "ffff01");
+    EXPECT_EQ(Logged("in", 1, 16), std::vector<std::string>{Hex(block)});
+    EXPECT_EQ(Logged("in", 1, 14), std::vector<std::string>{Hex(calibration)});
+    EXPECT_EQ(Logged("in", 1, 23), std::vector<std::string>{"0100"});
+    EXPECT_EQ(Logged("in", 1, 24), std::vector<std::string>{"0200"});
+    EXPECT_EQ(Logged("in", 1, 25), std::vector<std::string>{"0400"});
+    EXPECT_EQ(Logged("in", 1, 26), std::vector<std::string>{"0700"});
+    // The replies as the program received them.
+    ASSERT_EQ(Logged("out", 1, 106).size(), 1u);
+    EXPECT_EQ(r.calls[0], "106 " + Logged("out", 1, 106)[0]);
+    ASSERT_EQ(Logged("out", 1, 100).size(), 1u);
+    EXPECT_EQ(r.calls[3], "100 " + Logged("out", 1, 100)[0]);
+}
+
 // ---- a line that loses frames ----------------------------------------------------------
 
 // The link runs its CRC, acknowledgements and go-back-N resends over TCP

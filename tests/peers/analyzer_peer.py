@@ -21,7 +21,17 @@ messages), and behaves as an analyzer on three channels:
      kept as records), recorded records (12) from a position on 1, a data
      reply (13) on 2.
 
-Options: --port, --udp-port, --log as below; --acked runs the data link
+Options: --port (0: a free one), --udp-port or --announce-port (where the
+12-byte announcement is received and checked; nothing is broadcast);
+--log FILE appends a JSON line for every whole message both ways:
+
+  {"t": <seconds on the unit's clock>, "dir": "in"|"out", "channel": <ch>,
+   "code": <id>, "payload": "<hex>"}
+
+--time-scale X runs the analyzer's clock X times faster (its resend
+time-out and the release of held frames are X times shorter; the times in
+the log are the unit's, as the program's scaled timers see them);
+--acked runs the data link
 acknowledged (CRC checked, frames acknowledged, go-back-N resends after
 --resend seconds), and then --drop, --duplicate, --corrupt and --delay (with
 --delay-frames) give the rates of the line's faults in both directions,
@@ -32,7 +42,8 @@ Report lines on standard output (and in the --log file):
 
   ports <tcp> <udp>       listening
   accepted / closed       the connection
-  udp <hex>               an announcement
+  udp <hex>               an announcement of 12 bytes
+  badudp <length> <hex>   an announcement of another length
   linkreset               a reset request came and was answered
   recv <ch> <id> <hex>    a whole message arrived
   sent <ch> <id> <hex>    a whole message was sent
@@ -61,6 +72,7 @@ Commands on standard input, one per line:
 """
 import argparse
 import binascii
+import json
 import os
 import random
 import select
@@ -85,14 +97,23 @@ ANALYZER_PAYLOAD = [8, 16, 16, 16, 24, 8, 16, 8, 16, 24, 24, 16, 16, 32, 8, 8]
 
 
 class Log:
-    def __init__(self, path):
+    """Report lines on standard output; with a path, also a JSON line per
+    whole message, timed on the unit's (scaled) clock."""
+
+    def __init__(self, path, time_scale=1.0):
         self.file = open(path, "a") if path else None
+        self.time_scale = time_scale
+        self.start = time.monotonic()
 
     def say(self, text):
         sys.stdout.write(text + "\n")
         sys.stdout.flush()
+
+    def message(self, direction, channel, code, payload):
         if self.file:
-            self.file.write(text + "\n")
+            t = (time.monotonic() - self.start) * self.time_scale
+            self.file.write(json.dumps({"t": round(t, 3), "dir": direction, "channel": channel, "code": code,
+                                        "payload": payload.hex()}) + "\n")
             self.file.flush()
 
 
@@ -133,13 +154,14 @@ class Link:
 
     WINDOW = 30
 
-    def __init__(self, log, acked=False, faults=None, resend=0.25):
+    def __init__(self, log, acked=False, faults=None, resend=0.25, time_scale=1.0):
         self.log = log
+        self.time_scale = time_scale
         self.conn = None
         self.acked = acked
         self.faults = faults or {}
         self.random = random.Random(self.faults.get("seed", 1))
-        self.resend_after = resend
+        self.resend_after = resend / time_scale
         self.held = []              # [frames to go before release, bytes, time held]
         self.reset()
 
@@ -250,7 +272,7 @@ class Link:
     def tick(self):
         """Called from the main loop: resends after a time-out and lets
         held frames go when the line has been quiet."""
-        self.release_held(older_than=0.03)
+        self.release_held(older_than=0.03 / self.time_scale)
         if self.acked and self.unacked and time.monotonic() - self.last_progress > self.resend_after:
             self.log.say("resend %d" % len(self.unacked))
             self.last_progress = time.monotonic()
@@ -330,6 +352,7 @@ class Transport:
     def send(self, id_, data=b""):
         data = bytes(data)
         self.log.say("sent %d %d %s" % (self.channel, id_, data.hex() or "-"))
+        self.log.message("out", self.channel, id_, data)
         if len(data) <= PIECE:
             self.link.data(self.channel, bytes([id_]) + data)
             return
@@ -353,6 +376,7 @@ class Transport:
             id_, data = self.id, bytes(self.bytes[:self.size])
             self.drop()
             self.log.say("recv %d %d %s" % (self.channel, id_, data.hex() or "-"))
+            self.log.message("in", self.channel, id_, data)
             self.on_message(id_, data)
 
 
@@ -640,8 +664,10 @@ class Scripts:
 def main():
     parser = argparse.ArgumentParser(description="An analyzer's end of the instrument link.")
     parser.add_argument("--port", type=int, default=0, help="TCP port to listen on (0: any free port)")
-    parser.add_argument("--udp-port", type=int, default=0, help="UDP port of the announcement (0: any)")
-    parser.add_argument("--log", default="", help="also append the report lines to this file")
+    parser.add_argument("--udp-port", "--announce-port", dest="udp_port", type=int, default=0,
+                        help="UDP port on 127.0.0.1 receiving the announcement (0: any)")
+    parser.add_argument("--log", default="", help="append a JSON line for every message both ways to this file")
+    parser.add_argument("--time-scale", type=float, default=1.0, help="run the analyzer's clock this many times faster")
     parser.add_argument("--acked", action="store_true",
                         help="CRC, acknowledgements and resends on both sides, as over a line that loses frames")
     parser.add_argument("--drop", type=float, default=0.0, help="rate of frames lost (each direction)")
@@ -650,13 +676,15 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0, help="rate of frames held back behind later ones")
     parser.add_argument("--delay-frames", type=int, default=3, help="a held frame goes after at most this many")
     parser.add_argument("--seed", type=int, default=1, help="seed of the line's faults")
-    parser.add_argument("--resend", type=float, default=0.25, help="resend time-out in seconds (--acked)")
+    parser.add_argument("--resend", type=float, default=0.25, help="resend time-out in seconds of the unit's clock (--acked)")
     parser.add_argument("--drop-connection-after", type=int, default=0,
                         help="close the connection once this many data frames have arrived (once)")
     args = parser.parse_args()
     if (args.drop or args.duplicate or args.corrupt or args.delay) and not args.acked:
         parser.error("the line's faults need --acked")
-    log = Log(args.log)
+    if args.time_scale <= 0:
+        parser.error("--time-scale must be above 0")
+    log = Log(args.log, args.time_scale)
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -670,7 +698,7 @@ def main():
     if args.drop or args.duplicate or args.corrupt or args.delay:
         faults = {"drop": args.drop, "duplicate": args.duplicate, "corrupt": args.corrupt,
                   "delay_rate": args.delay, "delay": args.delay_frames if args.delay else 0, "seed": args.seed}
-    link = Link(log, acked=args.acked, faults=faults, resend=args.resend)
+    link = Link(log, acked=args.acked, faults=faults, resend=args.resend, time_scale=args.time_scale)
     frames_in = [0]
     cut_after = [args.drop_connection_after]
     cut = [False]
@@ -714,7 +742,10 @@ def main():
             log.say("accepted")
         if udp in ready:
             data, _ = udp.recvfrom(4096)
-            log.say("udp " + data.hex())
+            if len(data) == 12:
+                log.say("udp " + data.hex())
+            else:
+                log.say("badudp %d %s" % (len(data), data.hex()))
         if link.conn is not None and link.conn in ready:
             data = link.conn.recv(65536)
             if not data:
