@@ -543,6 +543,42 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     EXPECT_EQ(script.GetCurrentStep(), 1);
 }
 
+// ---- a connection the analyzer closes ---------------------------------------------------
+
+// The analyzer closes the connection once the third data frame (the first
+// device request after the start-up's 4 and 11) has arrived.
+class AnalyzerPeerCutTest : public AnalyzerPeerTest {
+protected:
+    AnalyzerPeerCutTest()
+        : AnalyzerPeerTest({"--drop-connection-after", "3"})
+    {
+    }
+};
+
+TEST_F(AnalyzerPeerCutTest, AfterACutTheLinkReconnectsResetsAndTheRequestGoesAgain)
+{
+    Initialize();
+    peer.Do("set device off");
+    CDeviceRecorder r;
+    ASSERT_TRUE(device.RequestPortData17(1, &r));
+    EXPECT_EQ(Next("recv 1 "), "17 01");
+    EXPECT_NE(Next("cut"), "(none)");
+    // The layer connects again by itself and the link resets before any
+    // data: the request that waited is reported lost.
+    EXPECT_NE(Next("accepted"), "(none)");
+    EXPECT_NE(Next("linkreset"), "(none)");
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1; }));
+    EXPECT_EQ(r.calls[0], "lost 17");
+    // Asked again over the new connection, it is answered.
+    peer.Do("set device on");
+    ASSERT_TRUE(device.RequestPortData17(1, &r));
+    EXPECT_EQ(Next("recv 1 "), "17 01");
+    const std::string sent = Next("sent 1 103 ");
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 2; }));
+    EXPECT_EQ(r.calls[1], "103 " + sent);
+    EXPECT_EQ(layer.GetState(), CCommPhysicalTCP::STATE_CONNECTED);
+}
+
 // ---- the analyzer's message log --------------------------------------------------------
 
 // The analyzer keeps a JSON line for every whole message both ways, timed
