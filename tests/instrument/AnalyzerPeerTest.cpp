@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -541,6 +542,60 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     ASSERT_TRUE(script.AbortScript());
     ASSERT_TRUE(peer.PumpUntil([&] { return state.Has("state 4"); }));
     EXPECT_EQ(script.GetCurrentStep(), 1);
+}
+
+// ---- compressed frames from the analyzer --------------------------------------------------
+
+TEST_F(AnalyzerPeerTest, CompressedFramesFromTheAnalyzerExpandWhole)
+{
+    Initialize();
+    peer.Do("set compress on");
+    CDeviceRecorder r;
+    // Replies in pieces (8004 and 16008 bytes), a status block that shrinks
+    // over several passes and one that does not shrink, each frame
+    // compressed by the analyzer.
+    ASSERT_TRUE(device.RequestPortData19(2, &r));
+    const std::string nineteen = Next("sent 1 105 ");
+    ASSERT_TRUE(device.RequestPortData21(1, &r));
+    const std::string twentyOne = Next("sent 1 107 ");
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 2; }));
+    EXPECT_EQ(r.calls[0], "105 " + nineteen);
+    EXPECT_EQ(r.calls[1], "107 " + twentyOne);
+
+    peer.Do("set device off");
+    std::string status;
+    for (int i = 0; i < 516; ++i)
+        status += "adsorbed volume "[i % 16] == ' ' ? "00" : "6e";
+    ASSERT_TRUE(device.RequestStatus(&r));
+    EXPECT_EQ(Next("recv 1 "), "0 -");
+    peer.Do("send 1 100 " + status);
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 3; }));
+    EXPECT_EQ(r.calls[2], "100 " + status);
+    // Noise does not shrink.
+    std::vector<BYTE> noise(516);
+    std::uint32_t x = 12345;
+    for (BYTE& b : noise) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<BYTE>(x >> 23);
+    }
+    ASSERT_TRUE(device.RequestStatus(&r));
+    EXPECT_EQ(Next("recv 1 "), "0 -");
+    peer.Do("send 1 100 " + Hex(noise));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 4; }));
+    EXPECT_EQ(r.calls[3], "100 " + Hex(noise));
+
+    // Every data frame went compressed, some with several passes, some with
+    // none (bytes that do not shrink go as they are behind a count of 0).
+    const std::vector<std::string> packed = All("packed ");
+    ASSERT_FALSE(packed.empty());
+    bool bSeveral = false;
+    bool bNone = false;
+    for (const std::string& line : packed) {
+        bSeveral = bSeveral || std::atoi(line.c_str()) > 1;
+        bNone = bNone || line.rfind("0 ", 0) == 0;
+    }
+    EXPECT_TRUE(bSeveral);
+    EXPECT_TRUE(bNone);
 }
 
 // ---- a connection the analyzer closes ---------------------------------------------------

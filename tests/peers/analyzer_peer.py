@@ -56,6 +56,7 @@ Report lines on standard output (and in the --log file):
   badcrc                  a frame failed its CRC (--acked)
   resend <n>              n unacknowledged frames were sent again
   cut                     --drop-connection-after closed the connection
+  packed <passes> <in> <out>  a data frame went compressed (set compress on)
 
 Commands on standard input, one per line:
 
@@ -66,7 +67,8 @@ Commands on standard input, one per line:
                           identity, serial, crc (of the unit's firmware),
                           result (of downloads), piece (length asked for),
                           ready 15|12, counters <hex>, device on|off,
-                          entries <n>, word <status word>, reading <float>
+                          entries <n>, word <status word>, reading <float>,
+                          compress on|off (data frames go compressed)
   close                   close the connection
   quit
 """
@@ -117,6 +119,44 @@ class Log:
             self.file.flush()
 
 
+def compress(data):
+    """One encoding pass of the link's byte predictor."""
+    table = bytearray(256)
+    hash_ = 0
+    out = bytearray()
+    at = 0
+    while at < len(data):
+        flag_at = len(out)
+        out.append(0)
+        flags = 0
+        for bit in range(8):
+            if at >= len(data):
+                break
+            c = data[at]
+            at += 1
+            if table[hash_] == c:
+                flags |= 1 << bit
+            else:
+                table[hash_] = c
+                out.append(c)
+            hash_ = ((hash_ * 4) ^ c) & 0xFF
+        out[flag_at] = flags
+    return bytes(out)
+
+
+def pack(payload):
+    """A compressed payload: passes while each one shrinks, at most 15, then
+    the pass count and the last result."""
+    passes = 0
+    while passes < 15:
+        shorter = compress(payload)
+        if len(shorter) >= len(payload):
+            break
+        payload = shorter
+        passes += 1
+    return passes, bytes([passes]) + payload
+
+
 def expand(data):
     """One decoding pass of the link's byte predictor."""
     table = bytearray(256)
@@ -163,6 +203,7 @@ class Link:
         self.random = random.Random(self.faults.get("seed", 1))
         self.resend_after = resend / time_scale
         self.held = []              # [frames to go before release, bytes, time held]
+        self.compress = False       # data frames go compressed (bit 15)
         self.reset()
 
     def reset(self):
@@ -250,8 +291,7 @@ class Link:
 
     def send_data(self, channel, payload):
         seq = self.next_seq
-        word = self.last_good() | (seq << 5) | (channel << 10)
-        content = self.crc_head(word, payload)
+        content = self.data_frame(seq, channel, payload)
         if self.acked:
             if not self.unacked:
                 self.last_progress = time.monotonic()
@@ -259,14 +299,21 @@ class Link:
         self.next_seq = (self.next_seq + 1) % SEQ_COUNT
         self.write(content, faulty=self.acked)
 
+    def data_frame(self, seq, channel, payload):
+        word = self.last_good() | (seq << 5) | (channel << 10)
+        if self.compress:
+            passes, packed = pack(payload)
+            self.log.say("packed %d %d %d" % (passes, len(payload), len(packed)))
+            return self.crc_head(word | 0x8000, packed)
+        return self.crc_head(word, payload)
+
     def resend_all(self):
         """Go-back-N: every outstanding frame again, oldest first, with the
         acknowledgement as it stands now."""
         seq = self.ack_expected
         while seq != self.next_seq:
             channel, payload = self.unacked[seq]
-            word = self.last_good() | (seq << 5) | (channel << 10)
-            self.write(self.crc_head(word, payload))
+            self.write(self.data_frame(seq, channel, payload))
             seq = (seq + 1) % SEQ_COUNT
 
     def tick(self):
@@ -804,6 +851,8 @@ def command(words, link, transports, startup, device, scripts):
             setattr(startup, key, value)
         elif key == "counters":
             startup.counters = bytes.fromhex(value)
+        elif key == "compress":
+            link.compress = value == "on"
         elif key == "device":
             device.on = value == "on"
         elif key == "reading":
