@@ -544,6 +544,62 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     EXPECT_EQ(script.GetCurrentStep(), 1);
 }
 
+// ---- malformed traffic from the analyzer -------------------------------------------------
+
+TEST_F(AnalyzerPeerTest, MalformedTrafficFromTheAnalyzerLeavesTheLinkWorking)
+{
+    Initialize();
+    peer.Do("set device off");
+    CDeviceRecorder r;
+    const std::string good(2 * 516, '7');
+    const std::string kilobyte(2 * 1024, 'e');
+    // A status poll answered whole, as after every fault below.
+    auto pollAnswered = [&] {
+        const std::size_t n = r.calls.size();
+        if (!device.RequestStatus(&r) || Next("recv 1 ") != "0 -")
+            return false;
+        peer.Do("send 1 100 " + good);
+        return peer.PumpUntil([&] { return r.calls.size() == n + 1; }) && r.calls.back() == "100 " + good;
+    };
+
+    // Empty and short replies are dropped; the poll still has its requester.
+    ASSERT_TRUE(device.RequestStatus(&r));
+    EXPECT_EQ(Next("recv 1 "), "0 -");
+    peer.Do("send 1 100 -");
+    peer.Do("send 1 100 0102");
+    peer.Do("send 1 100 " + good);
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1; }));
+    EXPECT_EQ(r.calls[0], "100 " + good);
+
+    // A size field of 0xFFFFFFFF is refused; the analyzer's reset ends it.
+    peer.Do("piece 1 64ffffffff" + kilobyte);
+    peer.Do("reset");
+    EXPECT_NE(Next("resetreply"), "(none)");
+    EXPECT_TRUE(pollAnswered());
+
+    // More pieces than the message announced (1030 bytes, then 1024 and
+    // 100): the message is given up.
+    peer.Do("piece 1 6406040000" + kilobyte);
+    peer.Do("piece 1 " + std::string(200, '1'));
+    EXPECT_TRUE(pollAnswered());
+
+    // A frame ahead of the expected number: the link resets itself.
+    peer.Do("ahead 1 64" + good);
+    EXPECT_NE(Next("linkreset"), "(none)");
+    ASSERT_TRUE(peer.PumpUntil([&] { return !link.IsInitializing(); }));
+    EXPECT_TRUE(pollAnswered());
+
+    // The connection closes in the middle of a frame: the layer connects
+    // again and the link resets before any data.
+    peer.Do("raw 0a0000001e");
+    peer.Do("close");
+    EXPECT_NE(Next("accepted"), "(none)");
+    EXPECT_NE(Next("linkreset"), "(none)");
+    ASSERT_TRUE(peer.PumpUntil([&] { return !link.IsInitializing(); }));
+    EXPECT_TRUE(pollAnswered());
+    EXPECT_EQ(r.calls.size(), 5u);
+}
+
 // ---- compressed frames from the analyzer --------------------------------------------------
 
 TEST_F(AnalyzerPeerTest, CompressedFramesFromTheAnalyzerExpandWhole)
@@ -622,7 +678,7 @@ TEST_F(AnalyzerPeerCutTest, AfterACutTheLinkReconnectsResetsAndTheRequestGoesAga
     // data: the request that waited is reported lost.
     EXPECT_NE(Next("accepted"), "(none)");
     EXPECT_NE(Next("linkreset"), "(none)");
-    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1; }));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1 && !link.IsInitializing(); }));
     EXPECT_EQ(r.calls[0], "lost 17");
     // Asked again over the new connection, it is answered.
     peer.Do("set device on");

@@ -45,6 +45,7 @@ Report lines on standard output (and in the --log file):
   udp <hex>               an announcement of 12 bytes
   badudp <length> <hex>   an announcement of another length
   linkreset               a reset request came and was answered
+  resetreply              the answer to our reset request came
   recv <ch> <id> <hex>    a whole message arrived
   sent <ch> <id> <hex>    a whole message was sent
   download <kind> <size>  a download began
@@ -61,6 +62,9 @@ Report lines on standard output (and in the --log file):
 Commands on standard input, one per line:
 
   send <ch> <id> <hex>    send a message ("-" for no bytes)
+  piece <ch> <hex>        send one data frame with this payload (upper
+                          header included), numbered as the next
+  ahead <ch> <hex>        send a data frame numbered one past the next
   raw <hex>               send bytes on the connection as they stand
   reset                   send a reset request
   set <key> <value>       form 5|14|16, mode, app, flags, size, firmware,
@@ -360,6 +364,7 @@ class Link:
                 deliver(None, None)
             elif ack == ACK_RESET_REPLY:
                 self.reset()
+                self.log.say("resetreply")
             return
         if word & 0x8000:
             if not payload or payload[0] > 15:
@@ -834,6 +839,13 @@ def command(words, link, transports, startup, device, scripts):
     if words[0] == "send" and len(words) >= 3:
         data = b"" if len(words) < 4 or words[3] == "-" else bytes.fromhex(words[3])
         transports[int(words[1])].send(int(words[2]), data)
+    elif words[0] == "piece" and len(words) == 3:
+        link.data(int(words[1]), bytes.fromhex(words[2]))
+    elif words[0] == "ahead" and len(words) == 3:
+        # A data frame numbered one past the next, as if one had been lost.
+        seq = (link.next_seq + 1) % SEQ_COUNT
+        word = link.last_good() | (seq << 5) | (int(words[1]) << 10)
+        link.put(link.crc_head(word, bytes.fromhex(words[2])))
     elif words[0] == "raw" and len(words) == 2 and link.conn is not None:
         link.conn.sendall(bytes.fromhex(words[1]))
     elif words[0] == "reset":
