@@ -229,6 +229,26 @@ TEST_F(AnalyzerPeerTest, ADownloadSendsTheFilesExactBytesAndTheUnitRestarts)
     }
 }
 
+TEST_F(AnalyzerPeerTest, FirmwareStillDifferentAfterADownloadFailsTheStartUp)
+{
+    const std::vector<BYTE> file = FirmwareBytes(1500, 0x3E00040, "V3.10");
+    const auto path = Firmware(file);
+    peer.Do("set form 14");
+    peer.Do("set firmware V1.00");
+    peer.Do("set crc 0");
+    peer.Do("set install 0");
+    startup.bAnswer = true;
+    startup.CheckFirmware(CFileSpec(CStr::FromUtf8(path.string())));
+    EXPECT_EQ(Next("download "), "1 1500");
+    EXPECT_EQ(Next("kept "), "0000 V1.00");
+    EXPECT_EQ(Next("recv 0 2"), " -");   // restart
+    ASSERT_TRUE(peer.PumpUntil([&] { return !owner.done.empty(); }));
+    EXPECT_EQ(owner.done, std::vector<int>{0});
+    EXPECT_EQ(owner.posted, std::vector<UINT>{CInstInitStartup::IDS_FIRMWARE_STILL_DIFFERENT});
+    EXPECT_EQ(startup.nAsked, 1);   // asked once, before the download
+    EXPECT_TRUE(All("recv 0 11").empty());
+}
+
 TEST_F(AnalyzerPeerTest, TheStartUpFailsWhereTheAnalyzerSaysSo)
 {
     struct SCase {

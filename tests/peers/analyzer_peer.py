@@ -50,6 +50,7 @@ Report lines on standard output (and in the --log file):
   sent <ch> <id> <hex>    a whole message was sent
   download <kind> <size>  a download began
   installed <crc> <version>   a download ended well
+  kept <crc> <version>    a download ended well but was not installed
   script <length> <records>   a script arrived; records as op[.value]
   badscript <why>         a script that breaks the record rules
   done <command>          a command from standard input was carried out
@@ -70,6 +71,7 @@ Commands on standard input, one per line:
   set <key> <value>       form 5|14|16, mode, app, flags, size, firmware,
                           identity, serial, crc (of the unit's firmware),
                           result (of downloads), piece (length asked for),
+                          install 1|0 (0: a download changes nothing),
                           ready 15|12, counters <hex>, device on|off,
                           entries <n>, word <status word>, reading <float>,
                           compress on|off (data frames go compressed)
@@ -463,6 +465,7 @@ class Startup:
         self.crc = 0
         self.result = 0
         self.piece = 1000
+        self.install = 1            # 0: a good download leaves the old firmware in place
         self.ready = 15
         self.counters = bytes(19)
         self.image = None
@@ -501,7 +504,9 @@ class Startup:
         version = firmware_version(image)
         if result == 0 and version is None:
             result = 3
-        if result == 0:
+        if result == 0 and not self.install:
+            self.log.say("kept %04x %s" % (self.crc, self.firmware))
+        elif result == 0:
             self.firmware = version
             self.crc = binascii.crc_hqx(image, 0)
             self.app = 1
@@ -855,7 +860,7 @@ def command(words, link, transports, startup, device, scripts):
         link.conn = None
     elif words[0] == "set" and len(words) >= 3:
         key, value = words[1], " ".join(words[2:])
-        if key in ("form", "mode", "app", "flags", "size", "result", "piece", "ready"):
+        if key in ("form", "mode", "app", "flags", "size", "result", "piece", "ready", "install"):
             setattr(startup, key, int(value, 0))
         elif key == "crc":
             startup.crc = int(value, 0)
