@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "LossyPhysical.h"
@@ -484,4 +485,31 @@ TEST_F(DataLinkTest, ALostFrameIsResentAfterAnAcknowledgementWentOutBehindIt)
         ASSERT_EQ(ta.sent.size(), 1u);
         EXPECT_EQ(ta.sent[0].first, 11);
     }
+}
+
+// With the program's usual resend time-out (10 s) the idle link polls at
+// 5 s, before the time-out of a lost frame: the frame still goes again.
+TEST_F(DataLinkTest, ALostFrameIsResentAfterThePollOfAnIdleLink)
+{
+    CCommDataLink::SetResendTimeout(10000);
+    CLossyMedium medium;
+    CCommDataLink a(&medium.End(0));
+    CRecordingTransport ta(&a, 1);
+    const BYTE one = 1;
+    medium.DropNext(0);
+    ASSERT_TRUE(ta.QueueMessage(7, &one, 1));
+    std::vector<std::string> kinds;   // "data" or "poll", in order
+    std::size_t nSeen = 0;
+    ASSERT_TRUE(medium.Run(
+        [&] {
+            for (; nSeen < medium.End(0).sent.size(); ++nSeen) {
+                const SFrame f = Parse(medium.End(0).sent[nSeen]);
+                kinds.push_back(IsData(f) ? "data" : f.control == CCommDataLink::kPoll ? "poll" : "other");
+            }
+            return kinds.size() >= 3;
+        },
+        60000, 30000));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"data", "poll", "data"}));
+    EXPECT_EQ(Parse(medium.End(0).sent[2]).Seq(), 0u);
+    EXPECT_EQ(Parse(medium.End(0).sent[2]).payload, Parse(medium.End(0).sent[0]).payload);
 }
