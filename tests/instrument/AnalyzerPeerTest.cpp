@@ -145,6 +145,17 @@ protected:
 
 // ---- start-up channel -------------------------------------------------------------------
 
+TEST_F(AnalyzerPeerTest, TheAnnouncementNamesModelSerialAndAddress)
+{
+    // 12 bytes on the loopback UDP port before the connection: the model
+    // "HALD", the serial "0042", then 127.0.0.1 first number first.
+    ASSERT_TRUE(peer.PumpUntil([&] { return !All("accepted").empty(); }));
+    const std::vector<std::string> announced = All("udp ");
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced[0], "48414c44" "30303432" "7f000001");
+    EXPECT_TRUE(All("badudp").empty());
+}
+
 TEST_F(AnalyzerPeerTest, EqualFirmwareInMode1StartsTheUnit)
 {
     for (const char* form : {"5", "16"}) {
