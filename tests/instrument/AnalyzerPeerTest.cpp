@@ -120,15 +120,6 @@ protected:
         const std::string line = peer.WaitLine([&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
         return line.empty() ? "(none)" : line.substr(prefix.size());
     }
-    // Every sent/received message of the peer so far with the prefix.
-    std::vector<std::string> All(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : peer.lines)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line.substr(prefix.size()));
-        return found;
-    }
     std::filesystem::path Firmware(const std::vector<BYTE>& bytes)
     {
         const std::filesystem::path path = halden::test::FreshFolder() / "firmware.bin";
@@ -573,6 +564,45 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     ASSERT_TRUE(script.AbortScript());
     ASSERT_TRUE(peer.PumpUntil([&] { return state.Has("state 4"); }));
     EXPECT_EQ(script.GetCurrentStep(), 1);
+}
+
+// ---- an analyzer that falls silent --------------------------------------------------------
+
+// The owner gives the unit up from the sixth time-out in a row, as the
+// program's unit set-up does.
+class CGivingUpOwner : public COwner {
+public:
+    std::vector<unsigned> asked;
+    int nClosed = 0;
+    bool OnLinkTimeout(unsigned nRetryCount) override
+    {
+        asked.push_back(nRetryCount);
+        return nRetryCount >= 6;
+    }
+    void CloseStartupDialog() override { ++nClosed; }
+};
+
+class AnalyzerSilentPeerTest : public ::testing::Test, protected CAnalyzerPeerLink {
+protected:
+    std::shared_ptr<CConfig> config = std::make_shared<CConfig>();
+    CGivingUpOwner owner;
+    CStartup startup{&link, &owner, config};
+};
+
+TEST_F(AnalyzerSilentPeerTest, SixResendTimeOutsAfterAResetGiveTheUnitUp)
+{
+    peer.Do("set silent on");
+    const std::filesystem::path path = halden::test::FreshFolder() / "firmware.bin";
+    halden::test::WriteFileBytes(path, FirmwareBytes(512, 0x3E00020, "V1.00"));
+    startup.CheckFirmware(CFileSpec(CStr::FromUtf8(path.string())));
+    ASSERT_TRUE(peer.PumpUntil([&] { return link.IsFailed(); }));
+    EXPECT_EQ(owner.asked, (std::vector<unsigned>{3, 6}));
+    EXPECT_EQ(owner.nClosed, 1);
+    // The reset request and five repeats reached the analyzer, nothing else.
+    ASSERT_TRUE(peer.PumpUntil([&] { return All("ignored ").size() >= 6; }));
+    EXPECT_EQ(All("ignored "), std::vector<std::string>(6, "e003"));
+    EXPECT_TRUE(All("recv ").empty());
+    EXPECT_TRUE(owner.done.empty());
 }
 
 // ---- malformed traffic from the analyzer -------------------------------------------------

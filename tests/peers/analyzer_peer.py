@@ -46,6 +46,7 @@ Report lines on standard output (and in the --log file):
   badudp <length> <hex>   an announcement of another length
   linkreset               a reset request came and was answered
   resetreply              the answer to our reset request came
+  ignored <control word>  a frame that came while silent (hex, low byte first)
   recv <ch> <id> <hex>    a whole message arrived
   sent <ch> <id> <hex>    a whole message was sent
   download <kind> <size>  a download began
@@ -74,7 +75,8 @@ Commands on standard input, one per line:
                           install 1|0 (0: a download changes nothing),
                           ready 15|12, counters <hex>, device on|off,
                           entries <n>, word <status word>, reading <float>,
-                          compress on|off (data frames go compressed)
+                          compress on|off (data frames go compressed),
+                          silent on|off (every frame that arrives is ignored)
   close                   close the connection
   quit
 """
@@ -210,6 +212,7 @@ class Link:
         self.resend_after = resend / time_scale
         self.held = []              # [frames to go before release, bytes, time held]
         self.compress = False       # data frames go compressed (bit 15)
+        self.silent = False         # every frame that arrives is ignored
         self.reset()
 
     def reset(self):
@@ -346,6 +349,9 @@ class Link:
 
     def frame(self, content, deliver):
         """Takes one frame (without its length word)."""
+        if self.silent:
+            self.log.say("ignored %s" % content[2:4].hex())
+            return
         if self.faults and self.chance("drop"):
             self.log.say("fault drop in")
             return
@@ -868,6 +874,8 @@ def command(words, link, transports, startup, device, scripts):
             setattr(startup, key, value)
         elif key == "counters":
             startup.counters = bytes.fromhex(value)
+        elif key == "silent":
+            link.silent = value == "on"
         elif key == "compress":
             link.compress = value == "on"
         elif key == "device":
