@@ -571,9 +571,13 @@ void CCommDataLink::OnResendTimeout()
     m_fInTransit = false;
     if (m_fInitializing) {
         SendControlFrame(CONTROL_RESET_REQUEST);
-    } else if (m_fLastSpecial) {
+    } else if (m_fLastSpecial && m_uiNumBuffered == 0) {
         SendControlFrame(CONTROL_POLL);
     } else {
+        // Frames are still unacknowledged: they go again, even when an
+        // acknowledgement or a poll went out after them. A poll alone would
+        // not bring them back (the far end drops it without an answer) and
+        // their timers are stopped, so a lost frame would never be resent.
         m_uiNextResend = m_uiAckExpected;
         Service();
     }

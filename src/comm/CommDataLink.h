@@ -32,6 +32,10 @@
 // frame is only dropped. A reconnected layer also makes the link reset
 // before any data goes.
 //
+// A resend time-out sends every unacknowledged frame again from the oldest
+// (go-back-N), also when the last frame given to the layer was a control
+// frame; only with nothing unacknowledged does it poll.
+//
 // Single-threaded (user-interface thread). Exactly one frame is in the
 // physical layer at a time.
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "LossyPhysical.h"
@@ -432,4 +433,83 @@ TEST_F(DataLinkTest, AnIdleLinkPollsFiveSecondsAfterTheLastFrameAndEveryFiveAfte
     EXPECT_EQ(polls[0], 5000u);
     EXPECT_EQ(polls[1], 10001u);
     EXPECT_EQ(polls[2], 15002u);
+}
+
+// A data frame is lost, and before its time-out the link sends an
+// acknowledgement-only frame (for the far end's next frame, or again for a
+// frame the far end repeated). The time-out must still send the lost frame
+// again: a poll is dropped by the far end without an answer, so polling
+// alone would leave the frame unacknowledged for good.
+TEST_F(DataLinkTest, ALostFrameIsResentAfterAnAcknowledgementWentOutBehindIt)
+{
+    const std::vector<BYTE> message = MakeFrame(static_cast<WORD>(30 | (0 << 5) | (0 << 10)), {5, 0x11, 0x22});
+    for (bool bRepeat : {false, true}) {
+        SCOPED_TRACE(bRepeat ? "a repeated frame" : "the next frame");
+        CLossyMedium medium;
+        CCommDataLink a(&medium.End(0));
+        CRecordingTransport ta(&a, 0);
+        if (bRepeat) {
+            Inject(medium.End(0), message);
+            medium.Run([] { return false; }, 10, 10);
+            ASSERT_EQ(ta.received.size(), 1u);
+        }
+        const BYTE eleven = 0;
+        medium.DropNext(0);
+        ASSERT_TRUE(ta.QueueMessage(11, &eleven, 0));
+        medium.Run([] { return false; }, 10, 10);
+        ASSERT_EQ(a.GetNumBuffered(), 1);
+        const std::size_t nBefore = medium.End(0).sent.size();
+        // The far end's frame 0, first or again: a acknowledges it at once.
+        Inject(medium.End(0), message);
+        medium.Run([] { return false; }, 10, 10);
+        ASSERT_EQ(ta.received.size(), 1u);
+        ASSERT_EQ(medium.End(0).sent.size(), nBefore + 1);
+        const SFrame ack = Parse(medium.End(0).sent.back());
+        EXPECT_EQ(ack.Seq(), 1u);
+        EXPECT_EQ(ack.Ack(), 0u);
+        EXPECT_TRUE(ack.payload.empty());
+
+        auto copies = [&] {
+            std::vector<std::vector<BYTE>> found;
+            for (const auto& frame : medium.End(0).sent)
+                if (IsData(Parse(frame)) && Parse(frame).Seq() == 0)
+                    found.push_back(Parse(frame).payload);
+            return found;
+        };
+        ASSERT_TRUE(medium.Run([&] { return copies().size() == 2; }, 60000, 30000));
+        EXPECT_EQ(copies()[1], copies()[0]);
+        EXPECT_EQ(copies()[1], std::vector<BYTE>{11});
+        // The far end takes it and acknowledges: the message is sent.
+        Inject(medium.End(0), MakeFrame(static_cast<WORD>(0 | (1 << 5))));
+        EXPECT_EQ(a.GetNumBuffered(), 0);
+        ASSERT_EQ(ta.sent.size(), 1u);
+        EXPECT_EQ(ta.sent[0].first, 11);
+    }
+}
+
+// With the program's usual resend time-out (10 s) the idle link polls at
+// 5 s, before the time-out of a lost frame: the frame still goes again.
+TEST_F(DataLinkTest, ALostFrameIsResentAfterThePollOfAnIdleLink)
+{
+    CCommDataLink::SetResendTimeout(10000);
+    CLossyMedium medium;
+    CCommDataLink a(&medium.End(0));
+    CRecordingTransport ta(&a, 1);
+    const BYTE one = 1;
+    medium.DropNext(0);
+    ASSERT_TRUE(ta.QueueMessage(7, &one, 1));
+    std::vector<std::string> kinds;   // "data" or "poll", in order
+    std::size_t nSeen = 0;
+    ASSERT_TRUE(medium.Run(
+        [&] {
+            for (; nSeen < medium.End(0).sent.size(); ++nSeen) {
+                const SFrame f = Parse(medium.End(0).sent[nSeen]);
+                kinds.push_back(IsData(f) ? "data" : f.control == CCommDataLink::kPoll ? "poll" : "other");
+            }
+            return kinds.size() >= 3;
+        },
+        60000, 30000));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"data", "poll", "data"}));
+    EXPECT_EQ(Parse(medium.End(0).sent[2]).Seq(), 0u);
+    EXPECT_EQ(Parse(medium.End(0).sent[2]).payload, Parse(medium.End(0).sent[0]).payload);
 }

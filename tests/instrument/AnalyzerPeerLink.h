@@ -48,6 +48,17 @@ public:
     CAnalyzerPeerLink(const CAnalyzerPeerLink&) = delete;
     CAnalyzerPeerLink& operator=(const CAnalyzerPeerLink&) = delete;
 
+    // The rest of every report line of the analyzer so far that begins
+    // with the prefix.
+    std::vector<std::string> All(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : peer.lines)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line.substr(prefix.size()));
+        return found;
+    }
+
 private:
     // The network event loop runs before the peer is started.
     bool m_bLoop = (platform::net::EnsureNetworkEventLoop(), true);

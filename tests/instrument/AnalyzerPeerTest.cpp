@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -119,15 +120,6 @@ protected:
         const std::string line = peer.WaitLine([&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
         return line.empty() ? "(none)" : line.substr(prefix.size());
     }
-    // Every sent/received message of the peer so far with the prefix.
-    std::vector<std::string> All(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : peer.lines)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line.substr(prefix.size()));
-        return found;
-    }
     std::filesystem::path Firmware(const std::vector<BYTE>& bytes)
     {
         const std::filesystem::path path = halden::test::FreshFolder() / "firmware.bin";
@@ -143,6 +135,17 @@ protected:
 };
 
 // ---- start-up channel -------------------------------------------------------------------
+
+TEST_F(AnalyzerPeerTest, TheAnnouncementNamesModelSerialAndAddress)
+{
+    // 12 bytes on the loopback UDP port before the connection: the model
+    // "HALD", the serial "0042", then 127.0.0.1 first number first.
+    ASSERT_TRUE(peer.PumpUntil([&] { return !All("accepted").empty(); }));
+    const std::vector<std::string> announced = All("udp ");
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced[0], "48414c44" "30303432" "7f000001");
+    EXPECT_TRUE(All("badudp").empty());
+}
 
 TEST_F(AnalyzerPeerTest, EqualFirmwareInMode1StartsTheUnit)
 {
@@ -226,6 +229,26 @@ TEST_F(AnalyzerPeerTest, ADownloadSendsTheFilesExactBytesAndTheUnitRestarts)
         EXPECT_EQ(asked, (std::vector<std::string>{"00000000bc020000", "bc020000bc020000", "78050000bc020000",
                                                    "3408000090010000"}));
     }
+}
+
+TEST_F(AnalyzerPeerTest, FirmwareStillDifferentAfterADownloadFailsTheStartUp)
+{
+    const std::vector<BYTE> file = FirmwareBytes(1500, 0x3E00040, "V3.10");
+    const auto path = Firmware(file);
+    peer.Do("set form 14");
+    peer.Do("set firmware V1.00");
+    peer.Do("set crc 0");
+    peer.Do("set install 0");
+    startup.bAnswer = true;
+    startup.CheckFirmware(CFileSpec(CStr::FromUtf8(path.string())));
+    EXPECT_EQ(Next("download "), "1 1500");
+    EXPECT_EQ(Next("kept "), "0000 V1.00");
+    EXPECT_EQ(Next("recv 0 2"), " -");   // restart
+    ASSERT_TRUE(peer.PumpUntil([&] { return !owner.done.empty(); }));
+    EXPECT_EQ(owner.done, std::vector<int>{0});
+    EXPECT_EQ(owner.posted, std::vector<UINT>{CInstInitStartup::IDS_FIRMWARE_STILL_DIFFERENT});
+    EXPECT_EQ(startup.nAsked, 1);   // asked once, before the download
+    EXPECT_TRUE(All("recv 0 11").empty());
 }
 
 TEST_F(AnalyzerPeerTest, TheStartUpFailsWhereTheAnalyzerSaysSo)
@@ -543,28 +566,292 @@ TEST_F(AnalyzerPeerTest, ALongScriptArrivesWholeAndPauseResumeAndAbortAreHeard)
     EXPECT_EQ(script.GetCurrentStep(), 1);
 }
 
+// ---- an analyzer that falls silent --------------------------------------------------------
+
+// The owner gives the unit up from the sixth time-out in a row, as the
+// program's unit set-up does.
+class CGivingUpOwner : public COwner {
+public:
+    std::vector<unsigned> asked;
+    int nClosed = 0;
+    bool OnLinkTimeout(unsigned nRetryCount) override
+    {
+        asked.push_back(nRetryCount);
+        return nRetryCount >= 6;
+    }
+    void CloseStartupDialog() override { ++nClosed; }
+};
+
+class AnalyzerSilentPeerTest : public ::testing::Test, protected CAnalyzerPeerLink {
+protected:
+    std::shared_ptr<CConfig> config = std::make_shared<CConfig>();
+    CGivingUpOwner owner;
+    CStartup startup{&link, &owner, config};
+};
+
+TEST_F(AnalyzerSilentPeerTest, SixResendTimeOutsAfterAResetGiveTheUnitUp)
+{
+    peer.Do("set silent on");
+    const std::filesystem::path path = halden::test::FreshFolder() / "firmware.bin";
+    halden::test::WriteFileBytes(path, FirmwareBytes(512, 0x3E00020, "V1.00"));
+    startup.CheckFirmware(CFileSpec(CStr::FromUtf8(path.string())));
+    ASSERT_TRUE(peer.PumpUntil([&] { return link.IsFailed(); }));
+    EXPECT_EQ(owner.asked, (std::vector<unsigned>{3, 6}));
+    EXPECT_EQ(owner.nClosed, 1);
+    // The reset request and five repeats reached the analyzer, nothing else.
+    ASSERT_TRUE(peer.PumpUntil([&] { return All("ignored ").size() >= 6; }));
+    EXPECT_EQ(All("ignored "), std::vector<std::string>(6, "e003"));
+    EXPECT_TRUE(All("recv ").empty());
+    EXPECT_TRUE(owner.done.empty());
+}
+
+// ---- malformed traffic from the analyzer -------------------------------------------------
+
+TEST_F(AnalyzerPeerTest, MalformedTrafficFromTheAnalyzerLeavesTheLinkWorking)
+{
+    Initialize();
+    peer.Do("set device off");
+    CDeviceRecorder r;
+    const std::string good(2 * 516, '7');
+    const std::string kilobyte(2 * 1024, 'e');
+    // A status poll answered whole, as after every fault below.
+    auto pollAnswered = [&] {
+        const std::size_t n = r.calls.size();
+        if (!device.RequestStatus(&r) || Next("recv 1 ") != "0 -")
+            return false;
+        peer.Do("send 1 100 " + good);
+        return peer.PumpUntil([&] { return r.calls.size() == n + 1; }) && r.calls.back() == "100 " + good;
+    };
+
+    // Empty and short replies are dropped; the poll still has its requester.
+    ASSERT_TRUE(device.RequestStatus(&r));
+    EXPECT_EQ(Next("recv 1 "), "0 -");
+    peer.Do("send 1 100 -");
+    peer.Do("send 1 100 0102");
+    peer.Do("send 1 100 " + good);
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1; }));
+    EXPECT_EQ(r.calls[0], "100 " + good);
+
+    // A size field of 0xFFFFFFFF is refused; the analyzer's reset ends it.
+    peer.Do("piece 1 64ffffffff" + kilobyte);
+    peer.Do("reset");
+    EXPECT_NE(Next("resetreply"), "(none)");
+    EXPECT_TRUE(pollAnswered());
+
+    // More pieces than the message announced (1030 bytes, then 1024 and
+    // 100): the message is given up.
+    peer.Do("piece 1 6406040000" + kilobyte);
+    peer.Do("piece 1 " + std::string(200, '1'));
+    EXPECT_TRUE(pollAnswered());
+
+    // A frame ahead of the expected number: the link resets itself.
+    peer.Do("ahead 1 64" + good);
+    EXPECT_NE(Next("linkreset"), "(none)");
+    ASSERT_TRUE(peer.PumpUntil([&] { return !link.IsInitializing(); }));
+    EXPECT_TRUE(pollAnswered());
+
+    // The connection closes in the middle of a frame: the layer connects
+    // again and the link resets before any data.
+    peer.Do("raw 0a0000001e");
+    peer.Do("close");
+    EXPECT_NE(Next("accepted"), "(none)");
+    EXPECT_NE(Next("linkreset"), "(none)");
+    ASSERT_TRUE(peer.PumpUntil([&] { return !link.IsInitializing(); }));
+    EXPECT_TRUE(pollAnswered());
+    EXPECT_EQ(r.calls.size(), 5u);
+}
+
+// ---- compressed frames from the analyzer --------------------------------------------------
+
+TEST_F(AnalyzerPeerTest, CompressedFramesFromTheAnalyzerExpandWhole)
+{
+    Initialize();
+    peer.Do("set compress on");
+    CDeviceRecorder r;
+    // Replies in pieces (8004 and 16008 bytes), a status block that shrinks
+    // over several passes and one that does not shrink, each frame
+    // compressed by the analyzer.
+    ASSERT_TRUE(device.RequestPortData19(2, &r));
+    const std::string nineteen = Next("sent 1 105 ");
+    ASSERT_TRUE(device.RequestPortData21(1, &r));
+    const std::string twentyOne = Next("sent 1 107 ");
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 2; }));
+    EXPECT_EQ(r.calls[0], "105 " + nineteen);
+    EXPECT_EQ(r.calls[1], "107 " + twentyOne);
+
+    peer.Do("set device off");
+    std::string status;
+    for (int i = 0; i < 516; ++i)
+        status += "adsorbed volume "[i % 16] == ' ' ? "00" : "6e";
+    ASSERT_TRUE(device.RequestStatus(&r));
+    EXPECT_EQ(Next("recv 1 "), "0 -");
+    peer.Do("send 1 100 " + status);
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 3; }));
+    EXPECT_EQ(r.calls[2], "100 " + status);
+    // Noise does not shrink.
+    std::vector<BYTE> noise(516);
+    std::uint32_t x = 12345;
+    for (BYTE& b : noise) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<BYTE>(x >> 23);
+    }
+    ASSERT_TRUE(device.RequestStatus(&r));
+    EXPECT_EQ(Next("recv 1 "), "0 -");
+    peer.Do("send 1 100 " + Hex(noise));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 4; }));
+    EXPECT_EQ(r.calls[3], "100 " + Hex(noise));
+
+    // Every data frame went compressed, some with several passes, some with
+    // none (bytes that do not shrink go as they are behind a count of 0).
+    const std::vector<std::string> packed = All("packed ");
+    ASSERT_FALSE(packed.empty());
+    bool bSeveral = false;
+    bool bNone = false;
+    for (const std::string& line : packed) {
+        bSeveral = bSeveral || std::atoi(line.c_str()) > 1;
+        bNone = bNone || line.rfind("0 ", 0) == 0;
+    }
+    EXPECT_TRUE(bSeveral);
+    EXPECT_TRUE(bNone);
+}
+
+// ---- a connection the analyzer closes ---------------------------------------------------
+
+// The analyzer closes the connection once the third data frame (the first
+// device request after the start-up's 4 and 11) has arrived.
+class AnalyzerPeerCutTest : public AnalyzerPeerTest {
+protected:
+    AnalyzerPeerCutTest()
+        : AnalyzerPeerTest({"--drop-connection-after", "3"})
+    {
+    }
+};
+
+TEST_F(AnalyzerPeerCutTest, AfterACutTheLinkReconnectsResetsAndTheRequestGoesAgain)
+{
+    Initialize();
+    peer.Do("set device off");
+    CDeviceRecorder r;
+    ASSERT_TRUE(device.RequestPortData17(1, &r));
+    EXPECT_EQ(Next("recv 1 "), "17 01");
+    EXPECT_NE(Next("cut"), "(none)");
+    // The layer connects again by itself and the link resets before any
+    // data: the request that waited is reported lost.
+    EXPECT_NE(Next("accepted"), "(none)");
+    EXPECT_NE(Next("linkreset"), "(none)");
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1 && !link.IsInitializing(); }));
+    EXPECT_EQ(r.calls[0], "lost 17");
+    // Asked again over the new connection, it is answered.
+    peer.Do("set device on");
+    ASSERT_TRUE(device.RequestPortData17(1, &r));
+    EXPECT_EQ(Next("recv 1 "), "17 01");
+    const std::string sent = Next("sent 1 103 ");
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 2; }));
+    EXPECT_EQ(r.calls[1], "103 " + sent);
+    EXPECT_EQ(layer.GetState(), CCommPhysicalTCP::STATE_CONNECTED);
+}
+
+// ---- the analyzer's message log --------------------------------------------------------
+
+// The analyzer keeps a JSON line for every whole message both ways, timed
+// on its clock, which runs as fast as the program's scaled timers.
+class AnalyzerPeerLogTest : public AnalyzerPeerTest {
+protected:
+    AnalyzerPeerLogTest()
+        : AnalyzerPeerTest({"--log", NewLogPath(), "--time-scale", "20"})
+    {
+    }
+    static std::string NewLogPath()
+    {
+        // Beside the test's own folder, which the firmware file renews.
+        static int nRun = 0;
+        s_LogPath = (halden::test::HomeFolder() / ("analyzer-" + std::to_string(++nRun) + ".jsonl")).string();
+        std::filesystem::remove(s_LogPath);
+        return s_LogPath;
+    }
+    // The payloads (hex) logged for the direction, channel and code, in
+    // order.
+    static std::vector<std::string> Logged(const std::string& direction, int channel, int code)
+    {
+        const std::string key = "\"dir\": \"" + direction + "\", \"channel\": " + std::to_string(channel) +
+                                ", \"code\": " + std::to_string(code) + ", \"payload\": \"";
+        std::vector<std::string> found;
+        const std::string text = halden::test::ReadFileText(s_LogPath);
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const std::size_t begin = at + key.size();
+            found.push_back(text.substr(begin, text.find('"', begin) - begin));
+        }
+        return found;
+    }
+    static inline std::string s_LogPath;
+};
+
+TEST_F(AnalyzerPeerLogTest, EveryMessageIsLoggedWithItsLayout)
+{
+    Initialize();
+    EXPECT_EQ(Logged("in", 0, 4), std::vector<std::string>{""});
+    ASSERT_EQ(Logged("out", 0, 5).size(), 1u);
+    EXPECT_EQ(Logged("out", 0, 5)[0].size(), 2u * 2137);
+    EXPECT_EQ(Logged("in", 0, 11), std::vector<std::string>{""});
+
+    CDeviceRecorder r;
+    // Request 20 for port 1 with -1: FF FF 01 and one byte more.
+    ASSERT_TRUE(device.RequestPortData20(-1, 1, &r));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 1; }));
+    // The analysis block for port 2: 8376 bytes, the port in the first word.
+    std::vector<BYTE> block(CDeviceHalden::kAnalysisBlock, 0x11);
+    block[0] = 2;
+    block[1] = 0;
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &r));
+    // The calibration block: 244 bytes as given.
+    std::vector<BYTE> calibration(CDeviceHalden::kCalibrationBlock);
+    for (std::size_t i = 0; i < calibration.size(); ++i)
+        calibration[i] = static_cast<BYTE>(i);
+    ASSERT_TRUE(device.SendCalibrationBlock(calibration.data(), &r));
+    // The run controls carry their port masks.
+    ASSERT_TRUE(device.SendRunControl23(0x1));
+    ASSERT_TRUE(device.SendRunControl24(0x2));
+    ASSERT_TRUE(device.SendRunControl25(0x4));
+    ASSERT_TRUE(device.SendRunControl26(0x7));
+    ASSERT_TRUE(device.RequestStatus(&r));
+    ASSERT_TRUE(peer.PumpUntil([&] { return r.calls.size() == 4; }));
+
+    const std::vector<std::string> twenty = Logged("in", 1, 20);
+    ASSERT_EQ(twenty.size(), 1u);
+    EXPECT_EQ(twenty[0].size(), 8u);
+    EXPECT_EQ(twenty[0].substr(0, 6), "ffff01");
+    EXPECT_EQ(Logged("in", 1, 16), std::vector<std::string>{Hex(block)});
+    EXPECT_EQ(Logged("in", 1, 14), std::vector<std::string>{Hex(calibration)});
+    EXPECT_EQ(Logged("in", 1, 23), std::vector<std::string>{"0100"});
+    EXPECT_EQ(Logged("in", 1, 24), std::vector<std::string>{"0200"});
+    EXPECT_EQ(Logged("in", 1, 25), std::vector<std::string>{"0400"});
+    EXPECT_EQ(Logged("in", 1, 26), std::vector<std::string>{"0700"});
+    // The replies as the program received them.
+    ASSERT_EQ(Logged("out", 1, 106).size(), 1u);
+    EXPECT_EQ(r.calls[0], "106 " + Logged("out", 1, 106)[0]);
+    ASSERT_EQ(Logged("out", 1, 100).size(), 1u);
+    EXPECT_EQ(r.calls[3], "100 " + Logged("out", 1, 100)[0]);
+}
+
 // ---- a line that loses frames ----------------------------------------------------------
 
 // The link runs its CRC, acknowledgements and go-back-N resends over TCP
 // while the analyzer's line drops 10 % of the frames each way, sends 5 %
 // twice, flips a bit in 5 % and holds some back behind up to three later
-// ones (seeded).
-class AnalyzerLossyLinkTest : public AnalyzerPeerTest {
+// ones, from the seed the test is given. Which frames are hit also depends
+// on the timing of the run, so several seeds cover the start-up and the
+// device requests with losses at different moments.
+class AnalyzerLossyLinkTest : public ::testing::WithParamInterface<int>, public AnalyzerPeerTest {
 protected:
     AnalyzerLossyLinkTest()
         : AnalyzerPeerTest({"--acked", "--drop", "0.1", "--duplicate", "0.05", "--corrupt", "0.05", "--delay", "0.1",
-                            "--delay-frames", "3", "--seed", "7", "--resend", "0.08"},
+                            "--delay-frames", "3", "--seed", std::to_string(GetParam()), "--resend", "0.08"},
                            false)
     {
     }
 };
 
-// Disabled until the stall it found is mended: on some runs the program
-// takes the identification (message 5) whole and acknowledges it, but then
-// sends only polls and never its message 11, so the start-up does not end
-// within a minute. Which frames were lost decides it, and that depends on
-// the timing of the run, not only on the seed.
-TEST_F(AnalyzerLossyLinkTest, DISABLED_EveryReplyArrivesWholeAndOnceInOrder)
+TEST_P(AnalyzerLossyLinkTest, EveryReplyArrivesWholeAndOnceInOrder)
 {
     ASSERT_FALSE(layer.IsReliable());
     Initialize();
@@ -600,5 +887,8 @@ TEST_F(AnalyzerLossyLinkTest, DISABLED_EveryReplyArrivesWholeAndOnceInOrder)
     EXPECT_FALSE(All("resend").empty());
     EXPECT_TRUE(owner.done == std::vector<int>{1});
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AnalyzerLossyLinkTest, ::testing::Values(7, 11, 23, 42),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace

@@ -140,4 +140,32 @@ TEST(BoardInfoTest, TheAddressIsStoredOnlyWhenSent)
     EXPECT_EQ(far.received[0].bytes, (std::vector<BYTE>{10, 0, 5, 20, 192, 168, 1, 2}));
 }
 
+// The link refuses the address message (its queue is full while the far
+// end acknowledges nothing): nothing is stored and the far end never hears
+// of the address.
+TEST(BoardInfoTest, AnAddressTheLinkRefusedIsNotStored)
+{
+    CVirtualClock clock;
+    CLossyMedium medium;
+    CCommDataLink a{&medium.End(0)};
+    COwner owner;
+    auto config = std::make_shared<CConfig>();
+    config->WriteString(CStr(u"TCPAddr"), CStr(u"1.2.3.4"));
+    CStartup startup{&a, &owner, config};
+    int nQueued = 0;
+    while (startup.GetQueuedCount() < CCommTransport::kQueueEntries - 1 && nQueued < 100) {
+        startup.RequestIdentify();
+        ++nQueued;
+    }
+    ASSERT_EQ(startup.GetQueuedCount(), CCommTransport::kQueueEntries - 1);
+
+    EXPECT_FALSE(startup.ChangeAddress(CStr(u"10.0.5.20"), CStr(u"192.168.1.2")));
+    CStr stored;
+    config->ReadString(CStr(u"TCPAddr"), stored, CStr());
+    EXPECT_EQ(stored.ToU16String(), u"1.2.3.4");
+    medium.Run([] { return false; }, 100, 5000);
+    for (const auto& frame : medium.End(0).sent)
+        EXPECT_FALSE(frame.size() > 4 && frame[4] == 10) << "message 10 went out";
+}
+
 } // namespace

@@ -21,7 +21,17 @@ messages), and behaves as an analyzer on three channels:
      kept as records), recorded records (12) from a position on 1, a data
      reply (13) on 2.
 
-Options: --port, --udp-port, --log as below; --acked runs the data link
+Options: --port (0: a free one), --udp-port or --announce-port (where the
+12-byte announcement is received and checked; nothing is broadcast);
+--log FILE appends a JSON line for every whole message both ways:
+
+  {"t": <seconds on the unit's clock>, "dir": "in"|"out", "channel": <ch>,
+   "code": <id>, "payload": "<hex>"}
+
+--time-scale X runs the analyzer's clock X times faster (its resend
+time-out and the release of held frames are X times shorter; the times in
+the log are the unit's, as the program's scaled timers see them);
+--acked runs the data link
 acknowledged (CRC checked, frames acknowledged, go-back-N resends after
 --resend seconds), and then --drop, --duplicate, --corrupt and --delay (with
 --delay-frames) give the rates of the line's faults in both directions,
@@ -32,12 +42,16 @@ Report lines on standard output (and in the --log file):
 
   ports <tcp> <udp>       listening
   accepted / closed       the connection
-  udp <hex>               an announcement
+  udp <hex>               an announcement of 12 bytes
+  badudp <length> <hex>   an announcement of another length
   linkreset               a reset request came and was answered
+  resetreply              the answer to our reset request came
+  ignored <control word>  a frame that came while silent (hex, low byte first)
   recv <ch> <id> <hex>    a whole message arrived
   sent <ch> <id> <hex>    a whole message was sent
   download <kind> <size>  a download began
   installed <crc> <version>   a download ended well
+  kept <crc> <version>    a download ended well but was not installed
   script <length> <records>   a script arrived; records as op[.value]
   badscript <why>         a script that breaks the record rules
   done <command>          a command from standard input was carried out
@@ -45,22 +59,30 @@ Report lines on standard output (and in the --log file):
   badcrc                  a frame failed its CRC (--acked)
   resend <n>              n unacknowledged frames were sent again
   cut                     --drop-connection-after closed the connection
+  packed <passes> <in> <out>  a data frame went compressed (set compress on)
 
 Commands on standard input, one per line:
 
   send <ch> <id> <hex>    send a message ("-" for no bytes)
+  piece <ch> <hex>        send one data frame with this payload (upper
+                          header included), numbered as the next
+  ahead <ch> <hex>        send a data frame numbered one past the next
   raw <hex>               send bytes on the connection as they stand
   reset                   send a reset request
   set <key> <value>       form 5|14|16, mode, app, flags, size, firmware,
                           identity, serial, crc (of the unit's firmware),
                           result (of downloads), piece (length asked for),
+                          install 1|0 (0: a download changes nothing),
                           ready 15|12, counters <hex>, device on|off,
-                          entries <n>, word <status word>, reading <float>
+                          entries <n>, word <status word>, reading <float>,
+                          compress on|off (data frames go compressed),
+                          silent on|off (every frame that arrives is ignored)
   close                   close the connection
   quit
 """
 import argparse
 import binascii
+import json
 import os
 import random
 import select
@@ -85,15 +107,62 @@ ANALYZER_PAYLOAD = [8, 16, 16, 16, 24, 8, 16, 8, 16, 24, 24, 16, 16, 32, 8, 8]
 
 
 class Log:
-    def __init__(self, path):
+    """Report lines on standard output; with a path, also a JSON line per
+    whole message, timed on the unit's (scaled) clock."""
+
+    def __init__(self, path, time_scale=1.0):
         self.file = open(path, "a") if path else None
+        self.time_scale = time_scale
+        self.start = time.monotonic()
 
     def say(self, text):
         sys.stdout.write(text + "\n")
         sys.stdout.flush()
+
+    def message(self, direction, channel, code, payload):
         if self.file:
-            self.file.write(text + "\n")
+            t = (time.monotonic() - self.start) * self.time_scale
+            self.file.write(json.dumps({"t": round(t, 3), "dir": direction, "channel": channel, "code": code,
+                                        "payload": payload.hex()}) + "\n")
             self.file.flush()
+
+
+def compress(data):
+    """One encoding pass of the link's byte predictor."""
+    table = bytearray(256)
+    hash_ = 0
+    out = bytearray()
+    at = 0
+    while at < len(data):
+        flag_at = len(out)
+        out.append(0)
+        flags = 0
+        for bit in range(8):
+            if at >= len(data):
+                break
+            c = data[at]
+            at += 1
+            if table[hash_] == c:
+                flags |= 1 << bit
+            else:
+                table[hash_] = c
+                out.append(c)
+            hash_ = ((hash_ * 4) ^ c) & 0xFF
+        out[flag_at] = flags
+    return bytes(out)
+
+
+def pack(payload):
+    """A compressed payload: passes while each one shrinks, at most 15, then
+    the pass count and the last result."""
+    passes = 0
+    while passes < 15:
+        shorter = compress(payload)
+        if len(shorter) >= len(payload):
+            break
+        payload = shorter
+        passes += 1
+    return passes, bytes([passes]) + payload
 
 
 def expand(data):
@@ -133,14 +202,17 @@ class Link:
 
     WINDOW = 30
 
-    def __init__(self, log, acked=False, faults=None, resend=0.25):
+    def __init__(self, log, acked=False, faults=None, resend=0.25, time_scale=1.0):
         self.log = log
+        self.time_scale = time_scale
         self.conn = None
         self.acked = acked
         self.faults = faults or {}
         self.random = random.Random(self.faults.get("seed", 1))
-        self.resend_after = resend
+        self.resend_after = resend / time_scale
         self.held = []              # [frames to go before release, bytes, time held]
+        self.compress = False       # data frames go compressed (bit 15)
+        self.silent = False         # every frame that arrives is ignored
         self.reset()
 
     def reset(self):
@@ -228,8 +300,7 @@ class Link:
 
     def send_data(self, channel, payload):
         seq = self.next_seq
-        word = self.last_good() | (seq << 5) | (channel << 10)
-        content = self.crc_head(word, payload)
+        content = self.data_frame(seq, channel, payload)
         if self.acked:
             if not self.unacked:
                 self.last_progress = time.monotonic()
@@ -237,20 +308,27 @@ class Link:
         self.next_seq = (self.next_seq + 1) % SEQ_COUNT
         self.write(content, faulty=self.acked)
 
+    def data_frame(self, seq, channel, payload):
+        word = self.last_good() | (seq << 5) | (channel << 10)
+        if self.compress:
+            passes, packed = pack(payload)
+            self.log.say("packed %d %d %d" % (passes, len(payload), len(packed)))
+            return self.crc_head(word | 0x8000, packed)
+        return self.crc_head(word, payload)
+
     def resend_all(self):
         """Go-back-N: every outstanding frame again, oldest first, with the
         acknowledgement as it stands now."""
         seq = self.ack_expected
         while seq != self.next_seq:
             channel, payload = self.unacked[seq]
-            word = self.last_good() | (seq << 5) | (channel << 10)
-            self.write(self.crc_head(word, payload))
+            self.write(self.data_frame(seq, channel, payload))
             seq = (seq + 1) % SEQ_COUNT
 
     def tick(self):
         """Called from the main loop: resends after a time-out and lets
         held frames go when the line has been quiet."""
-        self.release_held(older_than=0.03)
+        self.release_held(older_than=0.03 / self.time_scale)
         if self.acked and self.unacked and time.monotonic() - self.last_progress > self.resend_after:
             self.log.say("resend %d" % len(self.unacked))
             self.last_progress = time.monotonic()
@@ -271,6 +349,9 @@ class Link:
 
     def frame(self, content, deliver):
         """Takes one frame (without its length word)."""
+        if self.silent:
+            self.log.say("ignored %s" % content[2:4].hex())
+            return
         if self.faults and self.chance("drop"):
             self.log.say("fault drop in")
             return
@@ -291,6 +372,7 @@ class Link:
                 deliver(None, None)
             elif ack == ACK_RESET_REPLY:
                 self.reset()
+                self.log.say("resetreply")
             return
         if word & 0x8000:
             if not payload or payload[0] > 15:
@@ -330,6 +412,7 @@ class Transport:
     def send(self, id_, data=b""):
         data = bytes(data)
         self.log.say("sent %d %d %s" % (self.channel, id_, data.hex() or "-"))
+        self.log.message("out", self.channel, id_, data)
         if len(data) <= PIECE:
             self.link.data(self.channel, bytes([id_]) + data)
             return
@@ -353,6 +436,7 @@ class Transport:
             id_, data = self.id, bytes(self.bytes[:self.size])
             self.drop()
             self.log.say("recv %d %d %s" % (self.channel, id_, data.hex() or "-"))
+            self.log.message("in", self.channel, id_, data)
             self.on_message(id_, data)
 
 
@@ -387,6 +471,7 @@ class Startup:
         self.crc = 0
         self.result = 0
         self.piece = 1000
+        self.install = 1            # 0: a good download leaves the old firmware in place
         self.ready = 15
         self.counters = bytes(19)
         self.image = None
@@ -425,7 +510,9 @@ class Startup:
         version = firmware_version(image)
         if result == 0 and version is None:
             result = 3
-        if result == 0:
+        if result == 0 and not self.install:
+            self.log.say("kept %04x %s" % (self.crc, self.firmware))
+        elif result == 0:
             self.firmware = version
             self.crc = binascii.crc_hqx(image, 0)
             self.app = 1
@@ -640,8 +727,10 @@ class Scripts:
 def main():
     parser = argparse.ArgumentParser(description="An analyzer's end of the instrument link.")
     parser.add_argument("--port", type=int, default=0, help="TCP port to listen on (0: any free port)")
-    parser.add_argument("--udp-port", type=int, default=0, help="UDP port of the announcement (0: any)")
-    parser.add_argument("--log", default="", help="also append the report lines to this file")
+    parser.add_argument("--udp-port", "--announce-port", dest="udp_port", type=int, default=0,
+                        help="UDP port on 127.0.0.1 receiving the announcement (0: any)")
+    parser.add_argument("--log", default="", help="append a JSON line for every message both ways to this file")
+    parser.add_argument("--time-scale", type=float, default=1.0, help="run the analyzer's clock this many times faster")
     parser.add_argument("--acked", action="store_true",
                         help="CRC, acknowledgements and resends on both sides, as over a line that loses frames")
     parser.add_argument("--drop", type=float, default=0.0, help="rate of frames lost (each direction)")
@@ -650,13 +739,15 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0, help="rate of frames held back behind later ones")
     parser.add_argument("--delay-frames", type=int, default=3, help="a held frame goes after at most this many")
     parser.add_argument("--seed", type=int, default=1, help="seed of the line's faults")
-    parser.add_argument("--resend", type=float, default=0.25, help="resend time-out in seconds (--acked)")
+    parser.add_argument("--resend", type=float, default=0.25, help="resend time-out in seconds of the unit's clock (--acked)")
     parser.add_argument("--drop-connection-after", type=int, default=0,
                         help="close the connection once this many data frames have arrived (once)")
     args = parser.parse_args()
     if (args.drop or args.duplicate or args.corrupt or args.delay) and not args.acked:
         parser.error("the line's faults need --acked")
-    log = Log(args.log)
+    if args.time_scale <= 0:
+        parser.error("--time-scale must be above 0")
+    log = Log(args.log, args.time_scale)
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -670,7 +761,7 @@ def main():
     if args.drop or args.duplicate or args.corrupt or args.delay:
         faults = {"drop": args.drop, "duplicate": args.duplicate, "corrupt": args.corrupt,
                   "delay_rate": args.delay, "delay": args.delay_frames if args.delay else 0, "seed": args.seed}
-    link = Link(log, acked=args.acked, faults=faults, resend=args.resend)
+    link = Link(log, acked=args.acked, faults=faults, resend=args.resend, time_scale=args.time_scale)
     frames_in = [0]
     cut_after = [args.drop_connection_after]
     cut = [False]
@@ -714,7 +805,10 @@ def main():
             log.say("accepted")
         if udp in ready:
             data, _ = udp.recvfrom(4096)
-            log.say("udp " + data.hex())
+            if len(data) == 12:
+                log.say("udp " + data.hex())
+            else:
+                log.say("badudp %d %s" % (len(data), data.hex()))
         if link.conn is not None and link.conn in ready:
             data = link.conn.recv(65536)
             if not data:
@@ -756,6 +850,13 @@ def command(words, link, transports, startup, device, scripts):
     if words[0] == "send" and len(words) >= 3:
         data = b"" if len(words) < 4 or words[3] == "-" else bytes.fromhex(words[3])
         transports[int(words[1])].send(int(words[2]), data)
+    elif words[0] == "piece" and len(words) == 3:
+        link.data(int(words[1]), bytes.fromhex(words[2]))
+    elif words[0] == "ahead" and len(words) == 3:
+        # A data frame numbered one past the next, as if one had been lost.
+        seq = (link.next_seq + 1) % SEQ_COUNT
+        word = link.last_good() | (seq << 5) | (int(words[1]) << 10)
+        link.put(link.crc_head(word, bytes.fromhex(words[2])))
     elif words[0] == "raw" and len(words) == 2 and link.conn is not None:
         link.conn.sendall(bytes.fromhex(words[1]))
     elif words[0] == "reset":
@@ -765,7 +866,7 @@ def command(words, link, transports, startup, device, scripts):
         link.conn = None
     elif words[0] == "set" and len(words) >= 3:
         key, value = words[1], " ".join(words[2:])
-        if key in ("form", "mode", "app", "flags", "size", "result", "piece", "ready"):
+        if key in ("form", "mode", "app", "flags", "size", "result", "piece", "ready", "install"):
             setattr(startup, key, int(value, 0))
         elif key == "crc":
             startup.crc = int(value, 0)
@@ -773,6 +874,10 @@ def command(words, link, transports, startup, device, scripts):
             setattr(startup, key, value)
         elif key == "counters":
             startup.counters = bytes.fromhex(value)
+        elif key == "silent":
+            link.silent = value == "on"
+        elif key == "compress":
+            link.compress = value == "on"
         elif key == "device":
             device.on = value == "on"
         elif key == "reading":
