@@ -1,0 +1,8 @@
+#include "udr/ScriptApiModule.h"
+
+#include "python/UDRScript.h"
+
+void InstallUDRScriptApiModule()
+{
+    SetScriptApiSource(UDRScriptApiModuleSource());
+}
