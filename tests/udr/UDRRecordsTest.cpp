@@ -296,3 +296,25 @@ TEST(UDRScriptFile, MissingFileIsAnErrorNotAnEmptyScript)
 }
 
 } // namespace
+
+#include "udr/ScriptTrust.h"
+
+namespace {
+
+TEST(ScriptTrust, ConfirmedTextsAreKeptAsHashes)
+{
+    // SHA-256 of "abc" (FIPS 180-2, appendix B.1).
+    EXPECT_EQ(ScriptTextHash(CStr(u"abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const auto file = halden::test::FreshFolder() / "sub" / "confirmed";
+    CScriptTrustStore store(file);
+    EXPECT_FALSE(store.IsConfirmed(CStr(u"print(1)")));
+    EXPECT_TRUE(store.Confirm(CStr(u"print(1)")));
+    EXPECT_TRUE(store.Confirm(CStr(u"print(1)")));
+    EXPECT_TRUE(CScriptTrustStore(file).IsConfirmed(CStr(u"print(1)")));
+    EXPECT_FALSE(store.IsConfirmed(CStr(u"print(2)")));
+    // The file holds the hash only, never the text.
+    const std::string stored = halden::test::ReadFileText(file);
+    EXPECT_EQ(stored, ScriptTextHash(CStr(u"print(1)")) + "\n");
+}
+
+} // namespace
