@@ -59,6 +59,10 @@
 #include "reports/mesopore/HKReportType.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/micropore/editors/DubininEditors.h"
+#include "udr/ScriptApiModule.h"
+#include "udr/ScriptResults.h"
+#include "udr/UserDefReportType.h"
+#include "udr/editors/UDRScriptEditor.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -289,6 +293,11 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterManuIsothermReportType();
     InstallListingEditors();
     InstallSummaryEditors();
+    // User-defined reports (offered only while option key 16 is off).
+    RegisterUserDefReportType();
+    InstallUDRScriptApiModule();
+    InstallGasAdsScriptResults();
+    InstallUDRScriptHooks();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
