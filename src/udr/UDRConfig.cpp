@@ -31,10 +31,10 @@ DWORD SUDRConfig::GetSize() const
 WORD SUDRConfig::ReadData(std::istream& is)
 {
     std::int32_t bEnabled = 0;
-    std::int16_t overlays = 0;
+    std::uint16_t overlays = 0;
     std::int32_t id = 0;
     CStr text;
-    if (!NBinaryIO::ReadI32(is, bEnabled) || !NBinaryIO::ReadI16(is, overlays) || !NBinaryIO::ReadI32(is, id) ||
+    if (!NBinaryIO::ReadI32(is, bEnabled) || !NBinaryIO::ReadU16(is, overlays) || !NBinaryIO::ReadI32(is, id) ||
         !text.ReadBinary(is))
         return 0;
     if (range.Read(is) == 0)
@@ -48,7 +48,7 @@ WORD SUDRConfig::ReadData(std::istream& is)
 
 WORD SUDRConfig::WriteData(std::ostream& os)
 {
-    if (!NBinaryIO::WriteI32(os, enabled != 0 ? 1 : 0) || !NBinaryIO::WriteI16(os, includeOverlays) ||
+    if (!NBinaryIO::WriteI32(os, enabled != 0 ? 1 : 0) || !NBinaryIO::WriteU16(os, includeOverlays) ||
         !NBinaryIO::WriteI32(os, scriptId) || !name.WriteBinary(os))
         return 0;
     if (range.Write(os) == 0)

@@ -34,7 +34,7 @@ struct SUDRConfigBase {
     SUDRConfigBase& operator=(const SUDRConfigBase&) = default;
 
     std::int32_t enabled = 0;
-    std::int16_t includeOverlays = 0;
+    WORD includeOverlays = 0;   // stored as a 16-bit integer
     std::int32_t scriptId = 0;
     CStr name;
     std::uint8_t interactiveSelection = 0;
