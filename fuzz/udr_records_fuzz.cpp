@@ -1,7 +1,7 @@
-// Fuzz target: arbitrary bytes read as a Python script file (whatever its
-// mark, a kept text has CR LF line ends unless it is UTF-16), as a slot's
-// settings record and as a report's script list; a record that reads
-// writes back with its own size and reads back the same.
+// Fuzz target: arbitrary bytes read as a Python script file, as a slot's
+// settings record, as a report's script list and as the user-defined report
+// type's whole record; a record that reads writes back with its own size and
+// reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "udr/UDRConfig.h"
 #include "udr/UDRScripts.h"
+#include "udr/UserDefReportType.h"
 
 namespace {
 
@@ -57,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(copy.Read(is2) != 0);
             Check(Write(copy) == again);
             Check(copy.GetNextId() == scripts.GetNextId());
+        }
+    }
+    {
+        CUserDefReportType type;
+        std::istringstream is(bytes, std::ios::binary);
+        if (type.Read(is) != 0) {
+            const std::string again = Write(type);
+            CUserDefReportType copy;
+            std::istringstream is2(again, std::ios::binary);
+            Check(copy.Read(is2) != 0);
+            Check(Write(copy) == again);
         }
     }
     return 0;

@@ -226,3 +226,23 @@ TEST(UserDefReportType, ScriptsRunOnlyWhenConfirmed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UserDefReportType, RecordSeeds)
+{
+    CUserDefReportType type;
+    type.GetState()->configs[0]->enabled = 1;
+    type.GetState()->configs[0]->scriptId = type.GetState()->scripts->Add(CStr(u"s"), CStr(u"import zov\r\n"));
+    std::ostringstream os(std::ios::binary);
+    ASSERT_NE(type.Write(os), 0);
+    halden::test::OfferFuzzSeed("udr_type_record", os.str());
+    std::ostringstream list(std::ios::binary);
+    ASSERT_NE(type.GetState()->scripts->Write(list), 0);
+    halden::test::OfferFuzzSeed("udr_script_list", list.str());
+    std::ostringstream config(std::ios::binary);
+    ASSERT_NE(type.GetState()->configs[0]->Write(config), 0);
+    halden::test::OfferFuzzSeed("udr_slot_config", config.str());
+}
+
+} // namespace
