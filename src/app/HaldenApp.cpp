@@ -62,7 +62,7 @@
 #include "udr/ScriptApiModule.h"
 #include "udr/ScriptResults.h"
 #include "udr/UserDefReportType.h"
-#include "udr/editors/UDRScriptEditor.h"
+#include "udr/editors/UDREditor.h"
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/LangmuirReportType.h"
@@ -297,7 +297,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterUserDefReportType();
     InstallUDRScriptApiModule();
     InstallGasAdsScriptResults();
-    InstallUDRScriptHooks();
+    InstallUDREditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 

@@ -35,6 +35,7 @@ constexpr std::int32_t kLinkBelow = 6;
 std::mutex g_hookMutex;
 UDRScriptConfirmation g_confirm;
 UDRScriptWaiter g_wait;
+UDREditorCreator g_pEditor = nullptr;
 
 UINT YesNo(bool bFlag)
 {
@@ -94,6 +95,16 @@ void SetUDRScriptWaiter(UDRScriptWaiter wait)
     g_wait = std::move(wait);
 }
 
+void SetUDREditorCreator(UDREditorCreator pCreate)
+{
+    g_pEditor = pCreate;
+}
+
+bool CUserDefReportType::Edit(void* pParentWindow)
+{
+    return g_pEditor != nullptr && g_pEditor(*this, pParentWindow);
+}
+
 const std::vector<SUDRKeyword>& GetUDRKeywordTable()
 {
     static const std::vector<SUDRKeyword> s_table = {
@@ -125,7 +136,7 @@ CUserDefReportType::CUserDefReportType() : CReportType(nullptr, CFileSpec(), 3, 
 }
 
 CUserDefReportType::CUserDefReportType(const CUserDefReportType& other, CCoordSubset* pOwner)
-    : CReportType(other, pOwner)
+    : CReportType(other, pOwner), CBexaEditReportType()
 {
     MakeState();
     SetDefaults();

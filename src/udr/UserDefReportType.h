@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "reports/framework/ReportType.h"
+#include "reports/mesopore/BexaEditReportType.h"
 #include "udr/GasAdsPyScript.h"
 #include "udr/UDRConfig.h"
 
@@ -31,7 +32,13 @@ void SetUDRScriptConfirmation(UDRScriptConfirmation confirm);
 using UDRScriptWaiter = std::function<void(const std::shared_ptr<CUDRScript>& job)>;
 void SetUDRScriptWaiter(UDRScriptWaiter wait);
 
-class CUserDefReportType : public CReportType {
+class CUserDefReportType;
+// Opens the report-options editor of the type in the parent (the editor's
+// frame); the windows' library registers it. False without one.
+using UDREditorCreator = bool (*)(CUserDefReportType& type, void* pParentWindow);
+void SetUDREditorCreator(UDREditorCreator pCreate);
+
+class CUserDefReportType : public CReportType, public CBexaEditReportType {
 public:
     static constexpr WORD kCode = 124;
     static constexpr WORD kDataId = 339;
@@ -52,6 +59,9 @@ public:
     BYTE GetCurrentVersion() const override { return kVersion; }
 
     WORD GetCode() const override { return kDataId; }
+    CEditReportType* GetEditReportType() override { return this; }
+    UINT GetEditorFormID() const override { return 2543; }
+    bool Edit(void* pParentWindow) override;
     CStr GetKey() const override { return CStr(u"RirOveUserDefReportType"); }
     CStr GetTitle() const override { return CStr(5630); }
     bool IsBefore(WORD, WORD) const override { return true; }

@@ -8,6 +8,7 @@
 #include "udr/UserDefReportType.h"
 #include "udr/editors/UDRScriptEditor.h"
 #include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
 #include "ui/ZOVFileDialog.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -34,7 +35,22 @@ bool DefaultChooser(CWnd* pParent, UINT nTitleId, CStr& path)
     return !path.IsEmpty();
 }
 
+bool OpenUDREditor(CUserDefReportType& type, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    if (pFrame == nullptr || !CDialogTemplateSize(IDD_UDR_OPTIONS).IsValid())
+        return false;
+    new CUDREditor(type, pFrame);
+    return true;
+}
+
 } // namespace
+
+void InstallUDREditors()
+{
+    SetUDREditorCreator(&OpenUDREditor);
+    InstallUDRScriptHooks();
+}
 
 void SetUDRScriptFileChooser(UDRScriptFileChooser chooser)
 {

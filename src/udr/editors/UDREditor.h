@@ -82,3 +82,7 @@ private:
     CZVButtonField* m_pRemove = nullptr;
     bool m_bFilling = false;
 };
+
+// Registers the report-options editor with the report type and installs
+// the confirmation and wait of scripts (InstallUDRScriptHooks).
+void InstallUDREditors();

@@ -113,3 +113,21 @@ TEST_F(UDREditorTest, NoScriptDisablesTheSlotAndFilesAddScripts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UDREditorTest, TheTypeOpensItsEditor)
+{
+    InstallUDREditors();
+    auto* pFrame = new CContainer(nullptr);
+    ASSERT_TRUE(pFrame->Create(CRect(10, 10, 690, 450)));
+    ASSERT_NE(m_type.GetEditReportType(), nullptr);
+    EXPECT_TRUE(m_type.Edit(pFrame));
+    EXPECT_FALSE(m_type.Edit(nullptr));
+    SetUDREditorCreator(nullptr);
+    SetUDRScriptConfirmation(nullptr);
+    SetUDRScriptWaiter(nullptr);
+    EXPECT_FALSE(m_type.Edit(pFrame));
+}
+
+} // namespace
