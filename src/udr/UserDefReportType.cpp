@@ -449,6 +449,8 @@ CReportDataItemBase* CUserDefReportType::PrintReport(int nSubReport, CReportMode
     }
     if (report.table) {
         for (const SUDRSubTable& sub : report.table->tables) {
+            if (sub.columns.empty())
+                continue; // a table the script left without columns
             CReportColumnTable table(&page, pAfter, sub.name, static_cast<std::uint16_t>(sub.columns.size()), kLeft,
                                      kRight, model);
             for (std::size_t c = 0; c < sub.columns.size(); ++c) {
