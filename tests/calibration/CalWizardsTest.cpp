@@ -517,6 +517,17 @@ TEST_F(CalWizardsTest, RecordsHaveTheirSizes)
     EXPECT_EQ(untouched.flags, (std::array<WORD, 4>{1, 1, 1, 1}));
     std::istringstream later(std::string(12, '\0'));
     EXPECT_FALSE(untouched.ReadRecord(later, 2));
+    auto seed = [](const char* name, const std::vector<BYTE>& bytes) {
+        halden::test::OfferFuzzSeed(name, std::string(1, '\x01') + std::string(bytes.begin(), bytes.end()));
+    };
+    seed("portvolumes_v1", RecordBytes(ports));
+    seed("servo_v1", RecordBytes(servo));
+    SCalPressZeroValues zero;
+    zero.SetDefaults(true);
+    seed("zero_v1", RecordBytes(zero));
+    seed("match_v1", RecordBytes(match));
+    const auto reply = Reply({1.0f, 2.0f, 3.0f, 1.5f});
+    halden::test::OfferFuzzSeed("portvolumes_reply", std::string(1, '\x01') + std::string(reply.begin(), reply.end()));
     EXPECT_EQ(CCalPortVolumesWizard(Unit()).GetSize(), 5u);
     EXPECT_EQ(CCalServoWizard(Unit()).GetSize(), 3u);
     EXPECT_EQ(CCalMatchXDucerWizard(Unit()).GetSize(), 13u);
