@@ -7,7 +7,8 @@
 //
 // It also owns the unit's calibration commands (manifold temperature,
 // transducer scales, reset) and, once the unit's window link and script
-// channel exist, the volume calibration wizard.
+// channel exist, the calibration wizards: transducer match, pressure zero,
+// servo valve, port volumes and volume.
 //
 // User-interface thread only.
 #include <memory>
@@ -20,6 +21,11 @@ class CCalPressScale;
 class CCalPress10Torr;
 class CCalReset;
 class CCalVolume;
+class CCalMatchXDucer;
+class CCalPressZero;
+class CCalServo;
+class CCalPortVolumes;
+class CStatusSrc;
 class CInstrumentWindowUnit;
 class CScrCommTransport;
 
@@ -33,12 +39,19 @@ public:
     virtual void CloseForSecuredMode();
     // The volume calibration wizard of the unit (once).
     void AddVolumeWizard(std::shared_ptr<CInstrumentWindowUnit> pUnit, CScrCommTransport* pChannel);
+    // Every calibration wizard of the unit (each once); the status source
+    // feeds the running pages' status line.
+    void AddWizards(std::shared_ptr<CInstrumentWindowUnit> pUnit, CScrCommTransport* pChannel, CStatusSrc* pStatus);
 
     CCalTemp* GetTemperatureCommand() const { return m_pTemp.get(); }
     CCalPressScale* GetScaleCommand() const { return m_pScale.get(); }
     CCalPress10Torr* GetScale10Command() const { return m_pScale10.get(); }
     CCalReset* GetResetCommand() const { return m_pReset.get(); }
     CCalVolume* GetVolumeController() const { return m_pVolume.get(); }
+    CCalMatchXDucer* GetMatchController() const { return m_pMatch.get(); }
+    CCalPressZero* GetZeroController() const { return m_pZero.get(); }
+    CCalServo* GetServoController() const { return m_pServo.get(); }
+    CCalPortVolumes* GetPortVolumesController() const { return m_pPortVolumes.get(); }
 
     CCalInfo* GetCalInfo() const { return m_pCalInfo.get(); }
     CCalGasSel* GetGasSel() const { return m_pGasSel.get(); }
@@ -52,7 +65,11 @@ private:
     CFileManager* m_pManager;
     std::unique_ptr<CCalTemp> m_pTemp;
     std::unique_ptr<CCalPressScale> m_pScale;
+    std::unique_ptr<CCalMatchXDucer> m_pMatch;
     std::unique_ptr<CCalPress10Torr> m_pScale10;
+    std::unique_ptr<CCalPressZero> m_pZero;
     std::unique_ptr<CCalReset> m_pReset;
+    std::unique_ptr<CCalServo> m_pServo;
+    std::unique_ptr<CCalPortVolumes> m_pPortVolumes;
     std::unique_ptr<CCalVolume> m_pVolume;
 };

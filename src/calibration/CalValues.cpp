@@ -44,3 +44,9 @@ TFormatter<double>& DRefVolume::Formatter()
 {
     HALDEN_CAL_FORMATTER(1.0, 100.0, 50.0, 4, Volume_cm_T);
 }
+
+HALDEN_FORMATTED_VALUE_BODY(DCalibrationPressure, double)
+TFormatter<double>& DCalibrationPressure::Formatter()
+{
+    HALDEN_CAL_FORMATTER(0.0, 1000.0, 760.0, 3, GasPressure_T);
+}

@@ -17,3 +17,6 @@ HALDEN_FORMATTED_VALUE_CLASS(DSysVolume, double);
 HALDEN_FORMATTED_VALUE_CLASS(DKrVolume, double);
 // The reference volume, cm³; 1 to 100, default 50.
 HALDEN_FORMATTED_VALUE_CLASS(DRefVolume, double);
+// A pressure shown while the analyzer calibrates itself, mmHg; 0 to 1000,
+// default 760, three decimals.
+HALDEN_FORMATTED_VALUE_CLASS(DCalibrationPressure, double);

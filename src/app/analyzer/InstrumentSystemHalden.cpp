@@ -162,7 +162,7 @@ void CInstrumentSystemHalden::SetInstrument(std::unique_ptr<CInstrument> pInstru
     AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 2);
     m_pCalSystem = std::make_unique<CCalSystem>(m_pConfig, m_pInstrument->GetManualSource(),
                                                 m_pInstrument->GetDevice(), GetInstLog());
-    m_pCalSystem->AddVolumeWizard(GetWindowUnit(), pScript);
+    m_pCalSystem->AddWizards(GetWindowUnit(), pScript, m_pInstrument->GetStatusSource());
     if (IsOptionKeyOn(kOptionKeyPrepStation) && m_pConfig && !m_pConfig->IsDemo()) {
         SPrepStationLinkArgs args;
         args.nCommandBase = (m_nUnit - 1) * 100 + 4016;
