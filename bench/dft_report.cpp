@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "core/BinaryIO.h"
+#include "DFTBenchKernel.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/framework/GAD.h"
@@ -26,53 +26,13 @@ namespace {
 constexpr std::size_t kPressures = 100;
 constexpr std::size_t kClasses = 150;
 
-double Geometric(double first, double last, std::size_t k, std::size_t n)
-{
-    return first * std::pow(last / first, static_cast<double>(k) / static_cast<double>(n - 1));
-}
-
-// Class j of width W_j fills around p = exp(-40 / W_j); the kernel is the
-// quantity in the class per m² of its walls.
-double KernelValue(double p, double w)
-{
-    const double full = w * 1e-4 / 2.0 * 647.0;
-    const double filled = 1.0 / (1.0 + std::pow(std::exp(-40.0 / w) / p, 6.0));
-    const double mono = 0.231 * (p / 1e-4) / (1.0 + p / 1e-4);
-    return std::min(full, mono) * (1.0 - filled) + full * filled;
-}
-
-CDFTModelID BenchModel()
-{
-    return CDFTModelID(0, 0, 0, 77.35, u"N2", u"bench", u"Pore Size", u"bench kernel");
-}
-
-std::filesystem::path WriteModelFolder()
-{
-    const auto folder = std::filesystem::temp_directory_path() / ("halden_dft_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "models");
-    std::ostringstream os;
-    CDFTModelID id = BenchModel();
-    id.Write(os);
-    NBinaryIO::WriteDouble(os, 0.5 * 647.0 / 22414.0);
-    NBinaryIO::WriteU32(os, kPressures);
-    for (std::size_t i = 0; i < kPressures; ++i)
-        NBinaryIO::WriteDouble(os, Geometric(1e-6, 0.995, i, kPressures));
-    NBinaryIO::WriteU32(os, kClasses);
-    for (std::size_t j = 0; j < kClasses; ++j)
-        NBinaryIO::WriteDouble(os, Geometric(3.5, 1000.0, j, kClasses));
-    NBinaryIO::WriteU32(os, kPressures);
-    NBinaryIO::WriteU32(os, kClasses);
-    for (std::size_t i = 0; i < kPressures; ++i)
-        for (std::size_t j = 0; j < kClasses; ++j)
-            NBinaryIO::WriteDouble(os, KernelValue(Geometric(1e-6, 0.995, i, kPressures),
-                                                   Geometric(3.5, 1000.0, j, kClasses)));
-    std::ofstream(folder / "models" / "bench.df3", std::ios::binary) << os.str();
-    return folder;
-}
+using dftbench::BenchModel;
+using dftbench::Geometric;
+using dftbench::KernelValue;
 
 void BM_DFTPassWithOverlays(benchmark::State& state)
 {
-    const std::filesystem::path folder = WriteModelFolder();
+    const std::filesystem::path folder = dftbench::WriteModelFolder(kPressures, kClasses, "halden_dft_bench");
     CreateDFTModelList(CStr::FromUtf8(folder.string()), nullptr);
     GADList sets;
     for (int s = 0; s < 26; ++s) {
@@ -82,7 +42,7 @@ void BM_DFTPassWithOverlays(benchmark::State& state)
             double q = 0.0;
             for (std::size_t j = 0; j < kClasses; ++j) {
                 const double t = (static_cast<double>(j) - 40.0 - s) / 15.0;
-                q += KernelValue(p, Geometric(3.5, 1000.0, j, kClasses)) * 20.0 * std::exp(-t * t);
+                q += KernelValue(p, dftbench::ClassWidth(j, kClasses)) * 20.0 * std::exp(-t * t);
             }
             pSet->GetPoints().Append(CPressureData(p * 760.0, p, q, 0.0, 0));
         }

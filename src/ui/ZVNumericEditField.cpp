@@ -96,15 +96,45 @@ void CZVNumericEditField<T>::InitPrivate(T* pVariable, int nWidth, int nPrecisio
 template <class T>
 void CZVNumericEditField<T>::LoadVariable()
 {
+    ValueType* pHolder = GetValueObject();
     if (m_bOwns && m_pVariable)
-        m_pValue->SetStoredValue(*m_pVariable);
+        pHolder->SetStoredValue(*m_pVariable);
+    if (m_pTarget != nullptr)
+        m_pValue->SetStoredValue(m_pTarget->GetValue());
 }
 
 template <class T>
 void CZVNumericEditField<T>::StoreVariable()
 {
+    // The number exactly as the view holds it: the source's limits decided
+    // already.
+    if (m_pTarget != nullptr)
+        *m_pTarget = ValueType(m_pTarget->GetFormatter(), m_pValue->GetValue());
     if (m_bOwns && m_pVariable)
-        *m_pVariable = m_pValue->GetValue();
+        *m_pVariable = GetValueObject()->GetValue();
+}
+
+template <class T>
+void CZVNumericEditField<T>::SetFormatSource(ValueType* pSource, bool bOwn)
+{
+    if (m_pTarget == nullptr)
+        m_pTarget = m_pValue;
+    std::unique_ptr<ValueType> pReleased = std::move(m_pOwnedSource);
+    if (bOwn && pSource != nullptr)
+        m_pOwnedSource.reset(pSource);
+    m_pFormatSource = pSource;
+    if (pSource == nullptr) {
+        m_pValue = m_pTarget;
+        m_pTarget = nullptr;
+        m_pSourceView.reset();
+    } else {
+        m_pSourceView = std::make_unique<ValueType>(pSource->GetFormatter(), m_pTarget->GetValue());
+        m_pValue = m_pSourceView.get();
+    }
+    const int nKind = m_pValue->GetFormatter()->GetDisplayFormat().m_nKind;
+    m_dwEditFlags = nKind == SNumberFormat::SCIENTIFIC ? EDIT_SCIENTIFIC : NumericFlags<T>(SNumberFormat::FIXED);
+    if (GetWindow() != nullptr)
+        UpdateFromValue();
 }
 
 template <class T>

@@ -57,6 +57,14 @@ public:
     // With a private formatter its limits (lower above upper is ignored);
     // otherwise the field's own limits, tested from the next validation on.
     void SetLimits(T lower, T upper);
+    // Takes units, number formats and limits from the given value object
+    // from now on (the number itself stays where the field keeps it);
+    // releases a source it owned before and takes ownership when bOwn is
+    // set. Edit flags 0x80 for a scientific source format, else the
+    // default numeric ones; the text is shown anew. nullptr returns to the
+    // field's own format.
+    void SetFormatSource(ValueType* pSource, bool bOwn = false);
+    ValueType* GetFormatSource() const { return m_pFormatSource; }
     // The program sets a new stored value.
     void SetValue(T x);
     // The code of Validate, and the parsed value (the current value when the
@@ -69,9 +77,10 @@ public:
 
     void OnUnitChanged(CUnitsType type, short nUnit) override;
 
-    ValueType* GetValueObject() const { return m_pValue; }
+    // The value object that holds the number.
+    ValueType* GetValueObject() const { return m_pTarget != nullptr ? m_pTarget : m_pValue; }
     FormatterType* GetFormatter() const { return m_pValue->GetFormatter(); }
-    T GetStoredValue() const { return m_pValue->GetValue(); }
+    T GetStoredValue() const { return GetValueObject()->GetValue(); }
     bool OwnsValue() const { return m_bOwns; }
     bool HasLocalLimits() const { return m_bLocalLimits; }
 
@@ -88,6 +97,12 @@ private:
     ValueType* m_pValue = nullptr;
     std::unique_ptr<FormatterType> m_pPrivateFormatter;
     std::unique_ptr<ValueType> m_pPrivateValue;
+    // With a format source, m_pValue is a view over the source's formatter
+    // and m_pTarget the value object holding the number.
+    ValueType* m_pFormatSource = nullptr;
+    std::unique_ptr<ValueType> m_pOwnedSource;
+    std::unique_ptr<ValueType> m_pSourceView;
+    ValueType* m_pTarget = nullptr;
     T m_LocalLower{};
     T m_LocalUpper{};
     bool m_bLocalLimits = false;

@@ -293,6 +293,49 @@ TEST_F(NumericFieldTest, PrivateFormatterOnAVariable)
     EXPECT_EQ(sci.GetEditFlags(), 0x80u);
 }
 
+TEST_F(NumericFieldTest, AFormatSourceGivesFormatAndRangeAndTheNumberStaysInItsRecord)
+{
+    CZVNumericEditField<double>* pField = MakeTempField(77.3004);
+    EXPECT_EQ(pField->GetText(), CStr(u"77.300"));
+    const SNumberFormat scientific(12, 2, SNumberFormat::SCIENTIFIC);
+    TFormatter<double> wide(0.0, 5000.0, 1.0, scientific, scientific, CUnitList());
+    TFormattedNumeric<double> source(&wide, 1.0);
+    pField->SetFormatSource(&source);
+    EXPECT_EQ(pField->GetFormatSource(), &source);
+    EXPECT_EQ(pField->GetFormatter(), &wide);
+    EXPECT_EQ(pField->GetEditFlags(), 0x80u);
+    CStr expected;
+    wide.FormatEdit(expected, 77.3004);
+    expected.Trim();
+    EXPECT_EQ(pField->GetText(), expected);
+    // Shown unchanged, the number keeps its digits.
+    EXPECT_TRUE(pField->Commit());
+    EXPECT_EQ(m_temp.GetValue(), 77.3004);
+
+    // The source's range holds, not the record's (up to 999).
+    ClearText(pField);
+    TypeKeys(pField, u"6000");
+    EXPECT_EQ(pField->Validate(), FIELD_OUT_OF_RANGE);
+    ClearText(pField);
+    TypeKeys(pField, u"4000");
+    EXPECT_EQ(pField->Validate(), FIELD_VALID);
+    pField->CommitFromText();
+    EXPECT_EQ(m_temp.GetValue(), 4000.0);
+    EXPECT_EQ(m_temp.GetFormatter(), &DBathTemp::Formatter());
+    EXPECT_EQ(source.GetValue(), 1.0);
+
+    // An owned source goes when the next one comes; none returns to the
+    // record's own format.
+    pField->SetFormatSource(new TFormattedNumeric<double>(&DBathTemp::Formatter(), 0.0), true);
+    EXPECT_EQ(pField->GetEditFlags(), 8u);
+    pField->SetValue(12.5);
+    EXPECT_EQ(m_temp.GetValue(), 12.5);
+    pField->SetFormatSource(nullptr);
+    EXPECT_EQ(pField->GetFormatSource(), nullptr);
+    EXPECT_EQ(pField->GetValueObject(), &m_temp);
+    EXPECT_EQ(pField->GetText(), CStr(u"12.500"));
+}
+
 TEST_F(NumericFieldTest, UnitTextShowsTheActiveUnitsString)
 {
     m_pView = new CTestFormView(Top());

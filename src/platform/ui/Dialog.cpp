@@ -80,8 +80,28 @@ std::map<HWND, ModalState> g_modal;
 
 namespace platform {
 
+namespace {
+
+std::map<unsigned, const DialogTemplateData*>& TemplateOverrides()
+{
+    static auto& overrides = *new std::map<unsigned, const DialogTemplateData*>;
+    return overrides;
+}
+
+} // namespace
+
+void test::OverrideDialogTemplate(const DialogTemplateData* pTemplate)
+{
+    if (pTemplate != nullptr)
+        TemplateOverrides()[pTemplate->id] = pTemplate;
+}
+
+void test::ClearDialogTemplateOverrides() { TemplateOverrides().clear(); }
+
 const DialogTemplateData* FindDialogTemplate(unsigned id)
 {
+    const auto& overrides = TemplateOverrides();
+    if (auto it = overrides.find(id); it != overrides.end()) return it->second;
     for (unsigned i = 0; i < g_dialogTemplateCount; ++i)
         if (g_dialogTemplates[i].id == id) return &g_dialogTemplates[i];
     return nullptr;

@@ -62,6 +62,14 @@ extern const ImageResourceData g_imageResources[];
 extern const unsigned g_imageResourceCount;
 
 const DialogTemplateData* FindDialogTemplate(unsigned id);
+
+namespace test {
+// The template is found for its id instead of the compiled-in one until the
+// overrides are cleared (a test builds a form that differs from the
+// program's own). The template must outlive its use.
+void OverrideDialogTemplate(const DialogTemplateData* pTemplate);
+void ClearDialogTemplateOverrides();
+} // namespace test
 const MenuTemplateData* FindMenuTemplate(unsigned id);
 const ImageResourceData* FindImageResource(unsigned id, unsigned kind);
 

@@ -143,6 +143,8 @@ public:
     double GetValue() const { return GetValueAt(m_nIndex); }
     double GetValueAt(WORD index) const;
     void SetValueAt(WORD index, double value);
+    // The value object of an entry (index up to 14; above, the user's).
+    DRegParam& GetParam(WORD index) { return m_aValues[index < kValueCount ? index : kUserIndex]; }
     // The selected value's edit text through string 9490; empty for an index
     // above 14.
     CStr GetValueText() const;

@@ -153,6 +153,13 @@ public:
     // nearest x; the selected index when none has one.
     WORD NearestSmoothingIndex(double x) const;
     void ClearComputedFlags();
+    // The slot's result is stale (its result stays until it is computed
+    // again).
+    void ClearComputedFlag(std::size_t nSlot)
+    {
+        if (nSlot < m_computed.size())
+            m_computed[nSlot] = 0;
+    }
 
     // ---- data-range checks ---------------------------------------------------------------------
     struct SRangeRow {

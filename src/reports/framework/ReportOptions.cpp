@@ -9,6 +9,7 @@
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
+#include "reports/framework/SummaryMarkers.h"
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTableData.h"
@@ -349,6 +350,9 @@ void CReportOptionsBase::DropUnknownCodes(bool bLegacySelect)
 
 WORD CReportOptionsBase::ReadBody(std::istream& is, BYTE version)
 {
+    // Every options record read starts a file of its own: no summary
+    // marker of the file read before may reach its types.
+    ResetSummaryMarkers();
     std::uint16_t body = 0;
     if (version >= 3 && !NBinaryIO::ReadU16(is, body))
         return 0;
@@ -404,6 +408,9 @@ WORD CReportOptionsBase::ReadBody(std::istream& is, BYTE version)
 
 WORD CReportOptionsBase::ReadOldestBody(std::istream& is, double& dTube, WORD& nTranspiration)
 {
+    // The selections below are this file's own: those of the file
+    // converted before are dropped first.
+    ResetSummaryMarkers();
     std::uint16_t count = 0;
     if (!NBinaryIO::ReadU16(is, count) || count > kMaxSelected)
         return 0;

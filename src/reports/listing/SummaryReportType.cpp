@@ -375,7 +375,6 @@ void CSummaryReportType::ApplyLegacyMarkers()
 void CSummaryReportType::ApplyLegacySelections(CReportListBase& /*list*/)
 {
     ApplyLegacyMarkers();
-    ResetSummaryMarkers();
 }
 
 bool CSummaryReportType::IsDataSetAllowed(WORD nPosition, const std::vector<bool>& selected, WORD nHead, WORD nTail)

@@ -80,9 +80,9 @@ public:
     // The settings tables of the report-options printout.
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                       bool bShow) override;
-    // The older report options' reader: the items of the summary markers,
-    // then the markers are cleared so that the next converted file starts
-    // from none.
+    // The older report options' reader: the items of the summary markers
+    // (the reader cleared them when it began the record, so only this
+    // file's selections count).
     void ApplyLegacySelections(CReportListBase& list) override;
     void SetPointPressure(int nWhich, double dValue) override { SetItemPressure(nWhich, dValue); }
 

@@ -1,6 +1,7 @@
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/OverlayStyle.h"
+#include "reports/framework/SummaryMarkers.h"
 
 #include <gtest/gtest.h>
 
@@ -721,6 +722,35 @@ TEST_F(ReportOptionsTest, OlderBodiesReadTheirDefaults)
     EXPECT_EQ(options.GetShowLogo(), 0);
     EXPECT_EQ(U(options.GetLogoFile()), "zovlogo.emf");
     EXPECT_EQ(options.GetSelectedCode(0), 103);
+}
+
+TEST_F(ReportOptionsTest, EachOptionsReadStartsWithoutTheSummaryMarkersOfTheFileBefore)
+{
+    // The oldest record: no header byte of the body, the tube and the three
+    // words inside, the overlay list of version 1 and the old trailing block.
+    std::string oldest(1, '\x01');
+    oldest += std::string("\x01\x00\x67\x00", 4) + std::string(29 * 2, '\0');
+    oldest += std::string(41 + 51, '\0') + std::string(8 + 6, '\0');
+    oldest += '\x01' + std::string(3 * 80, '\0');
+    oldest += std::string(5, '\0') + std::string(80, '\0');
+    CGasAdsReportOpt newer(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+    newer.SelectReport(103);
+    const std::string current = Written(newer);
+    for (const std::string& record : {oldest, current}) {
+        // A converted file before left its markers behind.
+        for (ESummarySource source : {ESummarySource::BET, ESummarySource::HK, ESummarySource::MP}) {
+            SetSummaryRecordFlag(source, true);
+            SetSummarySelected(source, true);
+        }
+        CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
+        ASSERT_EQ(ReadFrom(options, record), 1);
+        EXPECT_EQ(options.GetSelectedCode(0), 103);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(ESummarySource::Count); ++i) {
+            const auto source = static_cast<ESummarySource>(i);
+            EXPECT_FALSE(GetSummaryRecordFlag(source)) << i;
+            EXPECT_FALSE(GetSummarySelected(source)) << i;
+        }
+    }
 }
 
 TEST_F(ReportFramework, TypesWithoutARecordGetTheirDefaults)

@@ -273,11 +273,14 @@ TEST(SummaryRecord, Version1TakesTheLegacyMarkersAndKeepsTheOtherDefaults)
     EXPECT_EQ(type->m_wFreundlich, 1);
     EXPECT_EQ(type->m_wDFTDualModel, 1);
 
-    // The older options' reader applies and clears the markers: the next
-    // converted file starts without them.
+    // The older options' reader applies the markers and leaves them for the
+    // summary's own record, read after it.
     ReportList list;
+    type->SetAllItems(0);
     type->ApplyLegacySelections(list);
-    EXPECT_FALSE(IsSummaryOffered(ESummarySource::BET));
+    EXPECT_EQ(type->m_wBETArea, 1);
+    EXPECT_TRUE(IsSummaryOffered(ESummarySource::BET));
+    ResetSummaryMarkers();
     auto next = NewSummary();
     ASSERT_NE(Read(*next, OlderRecord(1)), 0);
     EXPECT_EQ(next->m_wBETArea, 0);

@@ -224,7 +224,8 @@ void CSummaryEditor::EditCheck(int i)
 
 CSummaryPassFailEditor::CSummaryPassFailEditor(CWnd* pParent, CSummaryEditor* pOwner, CSummaryPassFail& record,
                                                UINT nDialogId, int nIndex)
-    : CMessageFormDlg(pParent, nDialogId), m_pOwner(pOwner), m_record(record), m_nIndex(nIndex)
+    : CMessageFormDlg(pParent, nDialogId), m_pOwner(pOwner), m_record(record), m_nIndex(nIndex),
+      m_FormatValue(&CSummaryPassFail::LimitFormatter(record.m_wKind), 0.0)
 {
 }
 
@@ -253,7 +254,8 @@ BOOL CSummaryPassFailEditor::OnInitDialog()
 {
     // The limits carry the quantity of the record's kind and keep their
     // numbers.
-    TFormatter<double>* pFormatter = &CSummaryPassFail::LimitFormatter(m_record.m_wKind);
+    m_record.MakeLimitValue(m_FormatValue);
+    TFormatter<double>* pFormatter = m_FormatValue.GetFormatter();
     m_record.m_UpperLimit = TFormattedNumeric<double>(pFormatter, m_record.m_UpperLimit.GetValue());
     m_record.m_LowerLimit = TFormattedNumeric<double>(pFormatter, m_record.m_LowerLimit.GetValue());
 
@@ -303,13 +305,15 @@ BOOL CSummaryPassFailEditor::OnInitDialog()
 int CSummaryPassFailEditor::OnKindChanged(zEvent* pEvt)
 {
     // Opening keeps the stored numbers; a new kind starts from its default.
-    if (pEvt != nullptr)
+    if (pEvt != nullptr) {
+        m_record.MakeLimitValue(m_FormatValue);
         m_record.ResetLimitsForKind();
+    }
     for (auto [pField, nUnit] : {std::pair{m_pUpper, IDC_PASS_FAIL_UPPER_UNIT}, std::pair{m_pLower, IDC_PASS_FAIL_LOWER_UNIT}}) {
         if (pField != nullptr)
-            pField->UpdateFromValue();
+            pField->SetFormatSource(&m_FormatValue);
         CStr units;
-        m_record.m_UpperLimit.GetUnitsText(units);
+        m_FormatValue.GetUnitsText(units);
         if (GetDlgItem(static_cast<int>(nUnit)) != nullptr)
             SetDlgItemText(static_cast<int>(nUnit), units.ToU16String());
     }

@@ -16,10 +16,12 @@
 //
 // CSummaryPassFailEditor (form 11736): the modal dialog of one pass/fail
 // check: the kind's radio group (11501 + kind), the two pressures of kinds
-// 7 and 8, each limit with its switch and note. A new kind gives both limits
-// that kind's quantity and default.
+// 7 and 8, each limit with its switch and note. Both limit fields take
+// their units, format and range from the chosen kind's quantity; a new kind
+// gives both limits that quantity's default.
 #include <vector>
 
+#include "core/FormattedNumeric.h"
 #include "ui/Editor.h"
 #include "ui/MessageFormDlg.h"
 
@@ -106,6 +108,9 @@ private:
     CZVRadioField* m_pKind = nullptr;
     CZVNumericEditField<double>* m_pUpper = nullptr;
     CZVNumericEditField<double>* m_pLower = nullptr;
+    // The quantity of the chosen kind: units, format and range of both
+    // limit fields.
+    TFormattedNumeric<double> m_FormatValue;
     std::vector<CZVField*> m_fields;
 };
 

@@ -10,6 +10,7 @@
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/ResourceData.h"
 #include "platform/ui/TestHooks.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/listing/SummaryReportType.h"
@@ -46,6 +47,7 @@ protected:
         platform::PumpMessages();
         m_App.m_pMainWnd = nullptr;
         SetSummaryEditorCreator(nullptr);
+        platform::test::ClearDialogTemplateOverrides();
         ClearOptionKey(1);
         ClearOptionKey(8);
         ClearOptionKey(16);
@@ -221,6 +223,87 @@ TEST_F(SummaryEditorTest, CheckRowsAndTheirDialog)
     ASSERT_NE(copy.Write(after), 0);
     EXPECT_EQ(after.str(), before.str());
     EXPECT_EQ(m_pType->m_PassFail[1].m_LowerLimit.GetFormatter(), &DPoreVolume::Formatter());
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
+}
+
+TEST_F(SummaryEditorTest, ATemplateWithoutClearAllGetsNeitherSelectAllNorClearAll)
+{
+    const platform::DialogTemplateData* pOwn = platform::FindDialogTemplate(IDD_SUMMARY_OPTIONS);
+    ASSERT_NE(pOwn, nullptr);
+    std::vector<platform::DialogControlData> controls;
+    for (unsigned i = 0; i < pOwn->controlCount; ++i)
+        if (pOwn->controls[i].id != static_cast<int>(IDC_SUMMARY_CLEAR_ALL))
+            controls.push_back(pOwn->controls[i]);
+    ASSERT_EQ(controls.size() + 1, pOwn->controlCount);
+    platform::DialogTemplateData reduced = *pOwn;
+    reduced.controls = controls.data();
+    reduced.controlCount = static_cast<unsigned>(controls.size());
+    platform::test::OverrideDialogTemplate(&reduced);
+
+    m_pType->m_wBETArea = 0;
+    const std::vector<WORD> before = Items();
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_NE(pEditor->GetDlgItem(static_cast<int>(IDC_SUMMARY_SELECT_ALL)), nullptr);
+    EXPECT_EQ(pEditor->GetDlgItem(static_cast<int>(IDC_SUMMARY_CLEAR_ALL)), nullptr);
+    EXPECT_EQ(pEditor->GetField(IDC_SUMMARY_SELECT_ALL), nullptr);
+    EXPECT_EQ(pEditor->GetField(IDC_SUMMARY_CLEAR_ALL), nullptr);
+    // The button that is left selects nothing.
+    platform::test::ClickControl(pEditor, IDC_SUMMARY_SELECT_ALL);
+    platform::PumpMessages();
+    EXPECT_EQ(Items(), before);
+    EXPECT_FALSE(pEditor->IsModified());
+    // The other items are bound as in the full form.
+    EXPECT_NE(pEditor->GetField(11502), nullptr);
+    if (::IsWindow(m_pFrame->GetSafeHwnd()))
+        m_pFrame->DestroyWindow();
+    platform::PumpMessages();
+    platform::test::ClearDialogTemplateOverrides();
+}
+
+TEST_F(SummaryEditorTest, TheLimitFieldsFormatByTheChosenKindsQuantity)
+{
+    CSummaryEditor* pEditor = NewEditor();
+    ASSERT_NE(pEditor, nullptr);
+    CSummaryPassFail& record = m_pType->m_PassFail[0];
+    record.m_wEnabled = 1;
+    record.m_wKind = 1;
+    record.ResetLimitsForKind();
+    record.m_UpperLimit.SetStoredValue(123.456789);
+    platform::test::OnNextModalDialog([&](CDialog& shown) {
+        auto& dialog = static_cast<CSummaryPassFailEditor&>(shown);
+        for (UINT nID : {UINT(IDC_PASS_FAIL_UPPER), UINT(IDC_PASS_FAIL_LOWER)}) {
+            auto* pField = dynamic_cast<CZVNumericEditField<double>*>(dialog.GetField(nID));
+            ASSERT_NE(pField, nullptr);
+            ASSERT_NE(pField->GetFormatSource(), nullptr);
+            EXPECT_EQ(pField->GetFormatter(), &DSurfaceArea::Formatter());
+        }
+        auto* pUpper = dynamic_cast<CZVNumericEditField<double>*>(dialog.GetField(IDC_PASS_FAIL_UPPER));
+        CStr shownText;
+        DSurfaceArea::Formatter().FormatEdit(shownText, 123.456789);
+        shownText.Trim();
+        EXPECT_EQ(pUpper->GetText(), shownText);
+        CStr units;
+        DSurfaceArea::Formatter().GetUnitsText(units);
+        EXPECT_EQ(dialog.GetDlgItemText(static_cast<int>(IDC_PASS_FAIL_UPPER_UNIT)), units.ToU16String());
+        // A pore-volume kind: the fields show that quantity's default.
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDC_PASS_FAIL_KIND + 7));
+        platform::PumpMessages();
+        for (UINT nID : {UINT(IDC_PASS_FAIL_UPPER), UINT(IDC_PASS_FAIL_LOWER)}) {
+            auto* pField = dynamic_cast<CZVNumericEditField<double>*>(dialog.GetField(nID));
+            EXPECT_EQ(pField->GetFormatter(), &DPoreVolume::Formatter());
+            CStr text;
+            DPoreVolume::Formatter().FormatEdit(text, 1.0);
+            text.Trim();
+            EXPECT_EQ(pField->GetText(), text);
+        }
+        units = CStr();
+        DPoreVolume::Formatter().GetUnitsText(units);
+        EXPECT_EQ(dialog.GetDlgItemText(static_cast<int>(IDC_PASS_FAIL_LOWER_UNIT)), units.ToU16String());
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL));
+    });
+    pEditor->EditCheck(0);
+    EXPECT_EQ(m_pType->m_PassFail[0].m_UpperLimit.GetValue(), 123.456789);
     EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 
