@@ -1,0 +1,155 @@
+#include "spc/SPCSampleList.h"
+
+#include <algorithm>
+
+#include "core/BinaryIO.h"
+#include "spc/SPCData.h"
+#include "spc/SPCRecalculate.h"
+#include "spc/SPCVarList.h"
+#include "storage/FileManager.h"
+
+CSPCSampleList::CSPCSampleList() = default;
+CSPCSampleList::~CSPCSampleList() = default;
+
+void CSPCSampleList::SetDefaults()
+{
+    m_pTable.reset();
+    m_Rows.clear();
+    m_Order.clear();
+    m_Files.clear();
+    m_bAllSamples = 0;
+}
+
+DWORD CSPCSampleList::GetSize() const
+{
+    DWORD size = 1 + 2 + 1 + 4 + m_DefaultFile.GetSize();
+    for (const CFileSpec& file : m_Files)
+        size += file.GetSize();
+    return size;
+}
+
+WORD CSPCSampleList::ReadData(std::istream& is)
+{
+    SetDefaults();
+    std::uint16_t flag = 0;
+    if (!NBinaryIO::ReadU16(is, flag))
+        return 0;
+    m_bAllSamples = flag;
+    if (GetVersion() == 1) {
+        CStr obsolete;
+        if (!obsolete.ReadBinary(is))
+            return 0;
+    }
+    std::uint8_t version = 0;
+    std::uint16_t count = 0;
+    std::uint16_t reserved = 0;
+    if (!NBinaryIO::ReadU8(is, version) || !NBinaryIO::ReadU16(is, count) || !NBinaryIO::ReadU16(is, reserved))
+        return 0;
+    if (!m_DefaultFile.ReadData(is))
+        return 0;
+    m_Files.reserve(NBinaryIO::BoundedReserve(count, 16));
+    for (std::uint16_t i = 0; i < count; ++i) {
+        CFileSpec file;
+        if (!file.ReadData(is))
+            return 0;
+        m_Files.push_back(file);
+    }
+    return 1;
+}
+
+WORD CSPCSampleList::WriteData(std::ostream& os)
+{
+    NBinaryIO::WriteU16(os, m_bAllSamples);
+    NBinaryIO::WriteU8(os, 1);
+    NBinaryIO::WriteU16(os, static_cast<std::uint16_t>(m_Files.size()));
+    NBinaryIO::WriteU16(os, 0);
+    m_DefaultFile.WriteData(os);
+    for (CFileSpec& file : m_Files)
+        file.WriteData(os);
+    return os.good() ? 1 : 0;
+}
+
+void CSPCSampleList::BeginTable(std::unique_ptr<CSPCVarTable> table)
+{
+    m_pTable = std::move(table);
+    m_Rows.assign(m_Files.size(), SSPCRow());
+    m_Order.resize(m_Files.size());
+    for (std::size_t i = 0; i < m_Order.size(); ++i)
+        m_Order[i] = static_cast<WORD>(i);
+    m_nEarliest = 0;
+    m_nLatest = 0;
+}
+
+void CSPCSampleList::ProcessFile(CFileManager* pManager, WORD position, bool force, bool store, const CBaseSPCVarList* list)
+{
+    if (position >= m_Rows.size() || position >= m_Files.size())
+        return;
+    SSPCRow& row = m_Rows[position];
+    if (pManager)
+        row.name = pManager->GetAttributeText(m_Files[position], 4);
+    const CMakeSPCData* maker = CMakeSPCData::GetRegistered();
+    if (!maker)
+        return;
+    std::unique_ptr<CBaseSPCData> data;
+    if (!IsSPCResultSuccess(maker->Make(pManager, m_Files[position], data)) || !data)
+        return;
+    if (list)
+        RecalculateSPCData(*data, *list, force, store);
+    row.nDate = data->GetDate();
+    for (WORD c = 0; c < NumCols() && c < 4; ++c) {
+        const CBaseSPCVariable* variable = m_pTable->GetItem(c);
+        double value = 0.0;
+        row.present[c] = variable && data->Lookup(*variable, value) ? 1 : 0;
+        row.value[c] = row.present[c] ? value : 0.0;
+    }
+    if (row.nDate != 0) {
+        if (row.nDate > m_nLatest)
+            m_nLatest = row.nDate;
+        if (m_nEarliest == 0 || row.nDate < m_nEarliest)
+            m_nEarliest = row.nDate;
+    }
+}
+
+void CSPCSampleList::SortRows(WORD sortKind)
+{
+    m_Order.resize(m_Rows.size());
+    for (std::size_t i = 0; i < m_Order.size(); ++i)
+        m_Order[i] = static_cast<WORD>(i);
+    if (sortKind == kSPCXFileName) {
+        std::stable_sort(m_Order.begin(), m_Order.end(), [this](WORD a, WORD b) {
+            return m_Files[a].GetPath().Compare(m_Files[b].GetPath()) < 0;
+        });
+    } else {
+        std::stable_sort(m_Order.begin(), m_Order.end(),
+                         [this](WORD a, WORD b) { return m_Rows[a].nDate < m_Rows[b].nDate; });
+    }
+}
+
+const CBaseSPCVariable* CSPCSampleList::GetTableVariable(WORD column) const
+{
+    return m_pTable ? m_pTable->GetItem(column) : nullptr;
+}
+
+const SSPCRow& CSPCSampleList::GetRow(WORD row) const { return m_Rows[m_Order[row]]; }
+
+double CSPCSampleList::GetValue(WORD row, WORD column) const { return column < 4 ? GetRow(row).value[column] : 0.0; }
+
+bool CSPCSampleList::HasValue(WORD row, WORD column) const { return column < 4 && GetRow(row).present[column] != 0; }
+
+std::int64_t CSPCSampleList::GetDate(WORD row) const { return GetRow(row).nDate; }
+
+double CSPCSampleList::GetXValue(WORD kind, WORD row) const
+{
+    const std::int64_t t = GetDate(row);
+    const std::int64_t t0 = m_Rows.empty() ? 0 : GetDate(0);
+    switch (kind) {
+    case kSPCXDecimalYear:
+        return static_cast<double>(t - 730LL * 86400LL) / 86400.0 / 365.25 + 1972.0;
+    case kSPCXMinutes:
+        return static_cast<double>(t - t0) / 60.0 + 1.0;
+    case kSPCXDays:
+        return static_cast<double>(t - t0) / 86400.0 + 1.0;
+    default:
+        return static_cast<double>(row) + 1.0;
+    }
+}
