@@ -1,5 +1,6 @@
 #include "spc/SPCVarList.h"
 
+#include "storage/BaseRequest.h"
 #include "storage/Hub.h"
 
 CBaseSPCVarList::CBaseSPCVarList(CFileManager* pManager, const CFileSpec& fileSpec, std::unique_ptr<CSPCVarTable> table)
@@ -27,6 +28,15 @@ DWORD CBaseSPCVarList::GetSize() const { return 1 + m_pTable->GetSize(); }
 WORD CBaseSPCVarList::ReadData(std::istream& is) { return m_pTable->Read(is); }
 
 WORD CBaseSPCVarList::WriteData(std::ostream& os) { return m_pTable->Write(os); }
+
+int CBaseSPCVarList::RespondToRequest(const SEventSourceKey& key, CBaseRequest& request)
+{
+    const SEventSourceKey fileKey = GetFileName();
+    if (IsValid() && !fileKey.IsEmpty() && key == fileKey && request.GetCode() == CBaseRequest::REQ_ACCESS &&
+        request.GetValue() == Hub::ACCESS_WRITE)
+        return CBaseZVI::ANSWER_AGREE;
+    return CCoordSubset::RespondToRequest(key, request);
+}
 
 std::unique_ptr<CBaseSPCVarList> CBaseSPCVarList::Copy() const
 {

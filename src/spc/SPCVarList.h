@@ -29,6 +29,10 @@ public:
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
 
+    // Lets a report of the data file write its own record beside the list
+    // while the list holds the file; everything else as every part.
+    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override;
+
     // A new list of the same class, bound to no file, holding a clone of
     // the table.
     virtual std::unique_ptr<CBaseSPCVarList> Copy() const;
