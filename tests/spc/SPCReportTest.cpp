@@ -82,7 +82,7 @@ TEST_F(SPCReportTest, ControlChartSettingsAndALostVariable)
         report.m_LogoFile = CStr::FromUtf8("/" + std::string(119, 'l'));
         report.GetSampleList().SetFiles({CFileSpec(u"/data/a.SMP")});
         Save(report);
-        halden::test::OfferFuzzSeed("spc_control", Written(report));
+        halden::test::OfferFuzzSeed("spc_control", std::string(1, '\0') + Written(report));
 
         CSPCVarTable table;
         WORD kind = 0;
@@ -122,7 +122,7 @@ TEST_F(SPCReportTest, RegressionKeepsTheAxesOfALostVariable)
         report.GetEntry(3).axis.SetAutomatic(false);
         report.GetEntry(3).axis.GetMaximum().SetStoredValue(5.0);
         Save(report);
-        halden::test::OfferFuzzSeed("spc_regression", Written(report));
+        halden::test::OfferFuzzSeed("spc_regression", std::string(1, '\1') + Written(report));
         CSPCVarTable table;
         WORD kind = 9;
         report.FillVarTable(table, kind);
