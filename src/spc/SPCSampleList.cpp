@@ -153,3 +153,44 @@ double CSPCSampleList::GetXValue(WORD kind, WORD row) const
         return static_cast<double>(row) + 1.0;
     }
 }
+
+CInteruptFunc* CSPCSampleList::BuildTable(std::unique_ptr<CSPCVarTable> table, WORD sortKind, bool recalculateAll,
+                                          bool writeBack, const CBaseSPCVarList* list, CFileManager* pManager)
+{
+    BeginTable(std::move(table));
+    return new CSPCBuildTable(*this, sortKind, recalculateAll, writeBack, list, pManager);
+}
+
+CSPCBuildTable::CSPCBuildTable(CSPCSampleList& list, WORD sortKind, bool recalculateAll, bool writeBack,
+                               const CBaseSPCVarList* varList, CFileManager* pManager)
+    : m_List(list), m_nSortKind(sortKind), m_bRecalculateAll(recalculateAll), m_bWriteBack(writeBack),
+      m_pVarList(varList), m_pManager(pManager)
+{
+}
+
+CSPCBuildTable::~CSPCBuildTable() = default;
+
+CInteruptFunc* CSPCBuildTable::Step()
+{
+    switch (m_nState) {
+    case 0:
+        m_nPosition = 0;
+        m_nState = 2;
+        return this;
+    case 2:
+        if (m_nPosition < m_List.NumRows()) {
+            m_List.ProcessFile(m_pManager, m_nPosition, m_bRecalculateAll, m_bWriteBack, m_pVarList);
+            ++m_nPosition;
+        }
+        if (m_nPosition >= m_List.NumRows())
+            m_nState = 1;
+        return this;
+    case 1:
+        m_List.SortRows(m_nSortKind);
+        m_nState = 3;
+        return this;
+    default:
+        delete this;
+        return nullptr;
+    }
+}

@@ -16,6 +16,7 @@
 
 #include "core/DataContainer.h"
 #include "core/FileSpec.h"
+#include "core/ParallelQueue.h"
 #include "spc/SPCVariable.h"
 
 class CBaseSPCVarList;
@@ -57,6 +58,11 @@ public:
     const CFileSpec& GetFileSpec(WORD position) const { return m_Files[position]; }
 
     // ---- the value table ---------------------------------------------------
+    // The idle job that fills the table, one file per step, then sorts it
+    // (`table` owned from now on). The list and `list` must outlive it.
+    CInteruptFunc* BuildTable(std::unique_ptr<CSPCVarTable> table, WORD sortKind, bool recalculateAll,
+                              bool writeBack, const CBaseSPCVarList* list, CFileManager* pManager);
+
     // Starts a table over the chosen files with the variables of `table`
     // (owned from now on): every row empty, the order unsorted.
     void BeginTable(std::unique_ptr<CSPCVarTable> table);
@@ -93,4 +99,24 @@ private:
     std::vector<WORD> m_Order;
     std::int64_t m_nEarliest = 0;
     std::int64_t m_nLatest = 0;
+};
+
+// Fills a sample list's table in idle time: state 0 starts, state 2 reads
+// one file per step, state 1 sorts, state 3 ends (the job deletes itself).
+class CSPCBuildTable : public CInteruptFunc {
+public:
+    CSPCBuildTable(CSPCSampleList& list, WORD sortKind, bool recalculateAll, bool writeBack,
+                   const CBaseSPCVarList* varList, CFileManager* pManager);
+    ~CSPCBuildTable() override;
+    CInteruptFunc* Step() override;
+
+private:
+    CSPCSampleList& m_List;
+    WORD m_nSortKind;
+    bool m_bRecalculateAll;
+    bool m_bWriteBack;
+    const CBaseSPCVarList* m_pVarList;
+    CFileManager* m_pManager;
+    int m_nState = 0;
+    WORD m_nPosition = 0;
 };
