@@ -25,8 +25,8 @@ public:
     // Position p is ticked when the list holds its id.
     explicit CSPCChooserTicks(const CBaseSPCVarList& list);
 
-    short& Working(int position) { return m_Working[static_cast<std::size_t>(position)]; }
-    short Saved(int position) const { return m_Saved[static_cast<std::size_t>(position)]; }
+    WORD& Working(int position) { return m_Working[static_cast<std::size_t>(position)]; }
+    WORD Saved(int position) const { return m_Saved[static_cast<std::size_t>(position)]; }
     // A user parameter marked to be omitted (index 0 to 2) is unticked;
     // its box is hidden.
     void OmitUserParameter(int index);
@@ -36,8 +36,8 @@ public:
     void Commit(CBaseSPCVarList& list, double first);
 
 private:
-    std::array<short, kSPCChooserPositions> m_Saved{};
-    std::array<short, kSPCChooserPositions> m_Working{};
+    std::array<WORD, kSPCChooserPositions> m_Saved{};
+    std::array<WORD, kSPCChooserPositions> m_Working{};
 };
 
 // The check of the control-chart dialog's OK: 0 to close, else the message
