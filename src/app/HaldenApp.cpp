@@ -78,6 +78,7 @@
 #include "platform/ui/Resources.h"
 #include "sample/SampleReports.h"
 #include "reportui/live/LiveGraphBase.h"
+#include "spc/editors/SPCVariableEditors.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ void CHaldenApp::GlobalSetup()
     InstallTPlotEditors();
     InstallMPEditors();
     InstallHKEditors();
+    InstallSPCEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });

@@ -3,6 +3,16 @@
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
 
+namespace {
+SPCVarListEditor g_pEditor = nullptr;
+}
+
+void SetSPCVarListEditor(SPCVarListEditor editor) { g_pEditor = editor; }
+
+bool CBaseSPCVarList::EditList(CWnd*) { return false; }
+
+bool CRirOveSPCVarList::EditList(CWnd* pParent) { return g_pEditor != nullptr && g_pEditor(pParent, *this); }
+
 CBaseSPCVarList::CBaseSPCVarList(CFileManager* pManager, const CFileSpec& fileSpec, std::unique_ptr<CSPCVarTable> table)
     : CCoordSubset(pManager, fileSpec, Hub::ACCESS_WRITE, true), m_pTable(std::move(table))
 {

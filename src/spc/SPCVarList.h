@@ -11,6 +11,14 @@
 #include "spc/SPCVariable.h"
 #include "storage/CoordSubset.h"
 
+class CWnd;
+class CBaseSPCVarList;
+
+// The chooser that edits a list (installed by the editors); true when the
+// user closed it with OK.
+using SPCVarListEditor = bool (*)(CWnd* pParent, CBaseSPCVarList& list);
+void SetSPCVarListEditor(SPCVarListEditor editor);
+
 class CBaseSPCVarList : public CCoordSubset {
 public:
     enum : WORD { kDataId = 575 };
@@ -37,6 +45,8 @@ public:
     // the table.
     virtual std::unique_ptr<CBaseSPCVarList> Copy() const;
     virtual std::unique_ptr<CBaseSPCVariable> CreateVariable() const;
+    // Runs the variable chooser on the list: false here.
+    virtual bool EditList(CWnd* pParent);
 
     // Index of the first variable with `id`, or -1.
     int Find(short id) const;
@@ -59,4 +69,6 @@ public:
 
     std::unique_ptr<CBaseSPCVarList> Copy() const override;
     std::unique_ptr<CBaseSPCVariable> CreateVariable() const override;
+    // The installed chooser; false without one.
+    bool EditList(CWnd* pParent) override;
 };

@@ -201,6 +201,8 @@ TEST(SPCVarListTest, UnreadableRecordsGiveTheEmptyVariable)
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetItem(0), nullptr);
     EXPECT_EQ(list.Find(0), -1);
+    // Without an installed chooser nothing is edited.
+    EXPECT_FALSE(list.EditList(nullptr));
 }
 
 TEST(SPCDataTest, PartWithOneValue)

@@ -126,3 +126,8 @@ bool AskSPCWriteBack(CWnd* pParent, WORD& doNotAsk)
     doNotAsk = box.m_bDoNotAsk;
     return box.GetResult() == 0;
 }
+
+void InstallSPCEditors()
+{
+    SetSPCVarListEditor(&EditSPCVariableList);
+}

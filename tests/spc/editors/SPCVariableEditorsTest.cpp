@@ -43,7 +43,9 @@ TEST(SPCVariableEditorsTest, TickingOnBothPagesBuildsTheList)
         EXPECT_TRUE(platform::test::ClickControl(&shown, CGLSPCOptionsEditor::IDC_MORE));
         EXPECT_TRUE(platform::test::ClickControl(&shown, IDOK));
     });
-    ASSERT_TRUE(EditSPCVariableList(nullptr, list));
+    InstallSPCEditors();
+    ASSERT_TRUE(list.EditList(nullptr));
+    SetSPCVarListEditor(nullptr);
     ASSERT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetItem(0)->GetId(), 0);
     EXPECT_EQ(list.GetItem(1)->GetId(), 135);
