@@ -8,6 +8,7 @@
 #include <string>
 
 #include "spc/RirOveSPCManager.h"
+#include "spc/SPCOutput.h"
 #include "spc/SPCReport.h"
 #include "storage/FileManager.h"
 #include "support/TestSupport.h"
@@ -214,4 +215,27 @@ TEST_F(SPCReportTest, ManagerKeepsItsListInTheDataFile)
     EXPECT_EQ(again.GetVarList().GetItem(1)->GetId(), 108);
     CSPCControl report(m_pManager.get(), again.GetDataFileSpec(), again.CopyVarList());
     EXPECT_EQ(report.GetGraph(1).GetVariable().GetId(), 108);
+}
+
+TEST_F(SPCReportTest, OutputTitleAndName)
+{
+    EXPECT_EQ(GetSPCModelTitle(0, CStr::FromUtf8("Control Chart")).ToUtf8(), "SPC Report - Control Chart");
+    CStr printed;
+    printed.LoadResString(kSPCPrintTitleId);
+    EXPECT_EQ(GetSPCModelTitle(1, CStr::FromUtf8("Control Chart")), printed);
+    EXPECT_EQ(GetSPCModelTitle(2, CStr::FromUtf8("x")), printed);
+
+    CSPCSampleList list;
+    CFileSpec spec;
+    CStr folder;
+    EXPECT_FALSE(GetSPCOutputSpec(list, spec, folder));
+    EXPECT_TRUE(folder.IsEmpty());
+    list.SetFiles({CFileSpec(CStr::FromUtf8((m_Folder / "gone" / "b.SMP").string())),
+                   CFileSpec(CStr::FromUtf8((m_Folder / "a.SMP").string()))});
+    EXPECT_FALSE(GetSPCOutputSpec(list, spec, folder));
+    EXPECT_NE(folder.ToUtf8().find("gone"), std::string::npos);
+    list.SetFiles({CFileSpec(CStr::FromUtf8((m_Folder / "b.SMP").string()))});
+    ASSERT_TRUE(GetSPCOutputSpec(list, spec, folder));
+    EXPECT_EQ(spec.GetName().ToUtf8(), "SPCReport");
+    EXPECT_EQ(spec.GetExtension().ToUtf8(), ".SMP");
 }
