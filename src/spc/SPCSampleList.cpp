@@ -6,6 +6,8 @@
 #include "spc/SPCData.h"
 #include "spc/SPCRecalculate.h"
 #include "spc/SPCVarList.h"
+#include "storage/FileAttributes.h"
+#include "storage/FileListEntry.h"
 #include "storage/FileManager.h"
 
 CSPCSampleList::CSPCSampleList() = default;
@@ -192,5 +194,26 @@ CInteruptFunc* CSPCBuildTable::Step()
     default:
         delete this;
         return nullptr;
+    }
+}
+
+void CSPCSampleList::RefreshFileList(CFileManager* pManager, const CStr& folder)
+{
+    if (!m_bAllSamples || !pManager)
+        return;
+    CFileSpec listing;
+    listing.SetDirectoryPath(folder);
+    listing.SetFileName(CStr::FromUtf8("*.SMP"));
+    // The file manager's own criteria pick the program's sample files; the
+    // status is checked on each entry.
+    std::vector<SFileListEntry> entries;
+    (void)pManager->GetFileLists(listing, entries, CFAttrValueList(), CFAttrValueList());
+    m_Files.clear();
+    for (const SFileListEntry& entry : entries) {
+        if (entry.m_nStatus != 8)
+            continue;
+        CFileSpec file(listing);
+        file.SetFileName(entry.m_strFileName);
+        m_Files.push_back(file);
     }
 }

@@ -57,6 +57,11 @@ public:
     void SetFiles(std::vector<CFileSpec> files) { m_Files = std::move(files); }
     const CFileSpec& GetFileSpec(WORD position) const { return m_Files[position]; }
 
+    // With the all-samples flag on: the chosen files become the samples of
+    // `folder` (as the file manager's criteria find them) whose analysis
+    // status (attribute 3) is 8. Nothing otherwise.
+    void RefreshFileList(CFileManager* pManager, const CStr& folder);
+
     // ---- the value table ---------------------------------------------------
     // The idle job that fills the table, one file per step, then sorts it
     // (`table` owned from now on). The list and `list` must outlive it.

@@ -9,6 +9,8 @@
 #include "spc/SPCData.h"
 #include "spc/SPCReport.h"
 #include "storage/FileManager.h"
+#include "storage/FileAttributes.h"
+#include "storage/SubsetFile.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -199,4 +201,30 @@ TEST_F(SPCChartTest, TableBuiltOneFilePerIdleStep)
     EXPECT_EQ(list.GetLatestDate(), 1700003600);
     EXPECT_EQ(list.GetXValue(kSPCXMinutes, 2) - list.GetXValue(kSPCXMinutes, 1), 60.0);
     CMakeSPCData::ResetRegistration();
+}
+
+TEST_F(SPCChartTest, AllSamplesTakesTheAnalysedSamplesOfTheFolder)
+{
+    m_pManager->SetIncludeConditions({CFAttrValue(0, CStr::FromUtf8("SPC-TEST"))});
+    const int statuses[] = {8, 2, 8};
+    for (int i = 0; i < 3; ++i) {
+        const CFileSpec spec(CStr::FromUtf8((m_Folder / ("s" + std::to_string(i) + ".SMP")).string()));
+        CBaseSPCData data(m_pManager.get(), spec);
+        data.AddItem(CRirOveSPCVariable(108, 760.0, 0.0), 1.0);
+        ASSERT_TRUE(data.MarkClean());
+        data.GetSubsetFile()->SetStatusAttribute(statuses[i]);
+        data.GetSubsetFile()->SetAttribute(0, CStr::FromUtf8("SPC-TEST"));
+        data.GetSubsetFile()->WriteAttributes();
+    }
+    CSPCSampleList list;
+    list.SetFiles({CFileSpec(u"/elsewhere/x.SMP")});
+    list.RefreshFileList(m_pManager.get(), CStr::FromUtf8(m_Folder.string()));
+    EXPECT_EQ(list.GetFiles().size(), 1u);   // the flag is off: kept
+    list.SetAllSamples(true);
+    list.RefreshFileList(m_pManager.get(), CStr::FromUtf8(m_Folder.string()));
+    std::vector<std::string> names;
+    for (const CFileSpec& file : list.GetFiles())
+        names.push_back(file.GetFileName().ToUtf8());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"s0.SMP", "s2.SMP"}));
 }
