@@ -77,28 +77,25 @@ CRirOveSPCVariable::PoreLabelSource g_pPoreLabel = &NoPoreLabel;
 CRirOveSPCVariable::UnitTextSource g_pUnitText = &NoUnitText;
 bool g_bFreeSpaceCapability = false;
 
-// Replaces the %s placeholders of a title in order; surplus arguments are
-// dropped, missing ones leave nothing.
+// Fills the placeholders of a title: "%1%" and "%2%" take the arguments by
+// number; a placeholder without its argument leaves nothing and surplus
+// arguments are dropped.
 CStr FillTitle(const CStr& format, const std::vector<CStr>& arguments)
 {
     const std::string text = format.ToUtf8();
     std::string out;
-    std::size_t next = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size()) {
-            const char kind = text[i + 1];
-            if (kind == '%') {
-                out.push_back('%');
-                ++i;
-                continue;
-            }
-            if (kind == 's') {
-                if (next < arguments.size())
-                    out += arguments[next].ToUtf8();
-                ++next;
-                ++i;
-                continue;
-            }
+        if (text[i] == '%' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '%') {
+            const std::size_t index = static_cast<std::size_t>(text[i + 1] - '1');
+            if (index < arguments.size())
+                out += arguments[index].ToUtf8();
+            i += 2;
+            continue;
+        }
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+            out.push_back('%');
+            ++i;
+            continue;
         }
         out.push_back(text[i]);
     }

@@ -93,12 +93,16 @@ TEST(SPCVariableTest, UserParameterAndPoreTitles)
     EXPECT_EQ(CRirOveSPCVariable(143).GraphTitle().ToUtf8(), "Lot number");
     EXPECT_TRUE(CRirOveSPCVariable(144).ColumnTitle().IsEmpty());
     // The pore-width titles take the label in lower case as their first
-    // argument.
-    const std::string title = CRirOveSPCVariable(125).ColumnTitle().ToUtf8();
-    if (Res(9625).ToUtf8().find("%s") != std::string::npos) {
-        EXPECT_NE(title.find("diameter"), std::string::npos) << title;
-        EXPECT_EQ(title.find("Diameter"), std::string::npos) << title;
-    }
+    // argument and the unit text as their second; the others the unit text.
+    CRirOveSPCVariable::SetUnitTextSource([](short id) { return CStr::FromUtf8(id == 125 ? "nm" : "m²/g"); });
+    EXPECT_EQ(CRirOveSPCVariable(125).ColumnTitle().ToUtf8(), "BJH Adsorption Average Pore diameter (4V/A) (nm)");
+    EXPECT_EQ(CRirOveSPCVariable(108).GraphTitle().ToUtf8(), "BET Surface Area (m²/g)");
+    EXPECT_EQ(CRirOveSPCVariable(108).ListBoxTitle().ToUtf8(), "BET Surface Area");
+    CRirOveSPCVariable::SetFreeSpaceCapability(true);
+    EXPECT_EQ(CRirOveSPCVariable(135).ListBoxTitle(), Res(9775));
+    CRirOveSPCVariable::SetFreeSpaceCapability(false);
+    EXPECT_EQ(CRirOveSPCVariable(135).ListBoxTitle(), Res(9678));
+    CRirOveSPCVariable::SetUnitTextSource(nullptr);
     EXPECT_TRUE(SPCTitleTakesPoreLabel(125));
     EXPECT_TRUE(SPCTitleTakesPoreLabel(154));
     EXPECT_FALSE(SPCTitleTakesPoreLabel(117));
