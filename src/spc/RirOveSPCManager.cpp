@@ -8,7 +8,13 @@ std::unique_ptr<CBaseSPCVarList> MakeList(CFileManager* pManager, const CStr& da
 {
     if (!pManager)
         return std::make_unique<CRirOveSPCVarList>(nullptr);
-    return std::make_unique<CRirOveSPCVarList>(pManager, GetSPCDataFileSpec(dataFolder));
+    const CFileSpec spec = GetSPCDataFileSpec(dataFolder);
+    // The secured mode's "status" folder may not be there yet.
+    try {
+        (void)spec.CreateDirectory();
+    } catch (const std::exception&) {
+    }
+    return std::make_unique<CRirOveSPCVarList>(pManager, spec);
 }
 
 } // namespace

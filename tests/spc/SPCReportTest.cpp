@@ -210,6 +210,11 @@ TEST_F(SPCReportTest, ManagerKeepsItsListInTheDataFile)
         report.GetGraph(1).SetVariable(CRirOveSPCVariable(108, 760.0, 0.0));
         EXPECT_TRUE(report.SaveToFile(CFileSpec()));
     }
+    // A missing last folder (the secured mode's "status") is made.
+    {
+        CRirOveSPCManager secured(m_pManager.get(), CStr::FromUtf8((m_Folder / "status").string() + "/"));
+        EXPECT_TRUE(fs::exists(m_Folder / "status" / "SPC_DATA.dat"));
+    }
     CRirOveSPCManager again(m_pManager.get(), CStr::FromUtf8(m_Folder.string()));
     ASSERT_EQ(again.GetVarList().GetCount(), 2);
     EXPECT_EQ(again.GetVarList().GetItem(1)->GetId(), 108);
