@@ -1,6 +1,8 @@
 #include "spc/SPCSampleList.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "core/BinaryIO.h"
 #include "spc/SPCData.h"
@@ -216,4 +218,32 @@ void CSPCSampleList::RefreshFileList(CFileManager* pManager, const CStr& folder)
         file.SetFileName(entry.m_strFileName);
         m_Files.push_back(file);
     }
+}
+
+std::vector<int> GetSPCTableWidths(int variables)
+{
+    std::vector<int> widths{35, 100, 185, 80};
+    for (int c = 0; c < variables; ++c)
+        widths.push_back(345 / variables);
+    return widths;
+}
+
+std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dateText)(std::int64_t date))
+{
+    std::vector<SSPCTableRow> rows;
+    for (WORD r = 0; r < list.NumRows(); ++r) {
+        SSPCTableRow row;
+        row.number = CStr::FromUtf8(std::to_string(r + 1));
+        row.fileName = list.GetFileSpec(list.GetPosition(r)).GetFileName();
+        row.sampleName = list.GetRow(r).name;
+        const std::int64_t date = list.GetDate(r);
+        if (date > 0 && dateText)
+            row.date = dateText(date);
+        else
+            row.date.LoadResString(4629);
+        for (WORD c = 0; c < list.NumCols(); ++c)
+            row.values.push_back(list.HasValue(r, c) ? list.GetValue(r, c) : std::numeric_limits<double>::quiet_NaN());
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }

@@ -106,6 +106,21 @@ private:
     std::int64_t m_nLatest = 0;
 };
 
+// The printed table of values: per sorted row its number, the file name,
+// the sample name, the date text (string 4629 when undated) and a value
+// per variable (not-a-number where the sample has none). Column widths:
+// 35, 100, 185, 80 and 345 / variables each.
+struct SSPCTableRow {
+    CStr number;
+    CStr fileName;
+    CStr sampleName;
+    CStr date;
+    std::vector<double> values;
+};
+std::vector<int> GetSPCTableWidths(int variables);
+// `dateText` formats a dated row's date.
+std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dateText)(std::int64_t date));
+
 // Fills a sample list's table in idle time: state 0 starts, state 2 reads
 // one file per step, state 1 sorts, state 3 ends (the job deletes itself).
 class CSPCBuildTable : public CInteruptFunc {

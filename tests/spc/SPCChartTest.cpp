@@ -2,6 +2,7 @@
 // control charts and regressions draw from it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/ParallelQueue.h"
@@ -227,4 +228,34 @@ TEST_F(SPCChartTest, AllSamplesTakesTheAnalysedSamplesOfTheFolder)
         names.push_back(file.GetFileName().ToUtf8());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"s0.SMP", "s2.SMP"}));
+}
+
+TEST_F(SPCChartTest, PrintedTableOfValues)
+{
+    EXPECT_EQ(GetSPCTableWidths(2), (std::vector<int>{35, 100, 185, 80, 172, 172}));
+    EXPECT_EQ(GetSPCTableWidths(3), (std::vector<int>{35, 100, 185, 80, 115, 115, 115}));
+    CSPCControl report(m_pManager.get(), m_Data, ListOf({108, 146}));
+    report.GetGraph(0).SetVariable(CRirOveSPCVariable(108, 760.0, 0.0));
+    report.GetGraph(1).SetVariable(CRirOveSPCVariable(146, 760.0, 0.0));
+    CSPCSampleList table;
+    MakeTable(report, table, 2, [](SSPCRow& row, int i) {
+        row.name = CStr::FromUtf8(i == 0 ? "Alumina" : "Silica");
+        row.nDate = i == 0 ? 1700000000 : 0;
+        row.value[0] = 12.5;
+        row.present[0] = 1;
+    });
+    const std::vector<SSPCTableRow> rows =
+        GetSPCTableRows(table, [](std::int64_t) { return CStr::FromUtf8("2023-11-14"); });
+    ASSERT_EQ(rows.size(), 2u);
+    CStr none;
+    none.LoadResString(4629);
+    // The undated row sorts first.
+    EXPECT_EQ(rows[0].number.ToUtf8(), "1");
+    EXPECT_EQ(rows[0].fileName.ToUtf8(), "1.SMP");
+    EXPECT_EQ(rows[0].sampleName.ToUtf8(), "Silica");
+    EXPECT_EQ(rows[0].date, none);
+    EXPECT_EQ(rows[1].date.ToUtf8(), "2023-11-14");
+    ASSERT_EQ(rows[1].values.size(), 2u);
+    EXPECT_EQ(rows[1].values[0], 12.5);
+    EXPECT_TRUE(std::isnan(rows[1].values[1]));
 }
