@@ -209,7 +209,7 @@ TEST(SPCVarListTest, UnreadableRecordsGiveTheEmptyVariable)
     EXPECT_FALSE(list.EditList(nullptr));
 }
 
-TEST(SPCDataTest, PartWithOneValue)
+TEST(SPCDataTest, RecordWithOneValue)
 {
     CBaseSPCData data(nullptr);
     data.AddItem(CRirOveSPCVariable(108, 760.0, 0.0), 123.5);
