@@ -82,6 +82,7 @@
 #include "platform/ui/Resources.h"
 #include "sample/SampleReports.h"
 #include "reportui/live/LiveGraphBase.h"
+#include "spc/editors/SPCVariableEditors.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ void CHaldenApp::GlobalSetup()
     InstallTPlotEditors();
     InstallMPEditors();
     InstallHKEditors();
+    InstallSPCEditors();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });

@@ -1,21 +1,24 @@
 #pragma once
 // CRirOveSPCManager: the statistical process control of the analyzer, owned
-// by the main frame from its post-creation set-up until the frame goes.
-//
-// So far it keeps only the folder its data lives in; the control charts and
-// their files come with the process-control subsystem.
+// by the main frame from its post-creation set-up until the frame goes. Its
+// variable list lives in "SPC_DATA.dat" of the data folder (the program
+// folder, or its "status" folder in the secured mode).
 #include "core/Str.h"
+#include "spc/SPCManager.h"
 
-class CRirOveSPCManager {
+class CFileManager;
+
+class CRirOveSPCManager : public CSPCManager {
 public:
-    // The manager of the data in the folder (the program folder, or its
-    // "status" folder in the secured mode).
+    // The manager of the data in the folder, through the program's file
+    // manager.
     explicit CRirOveSPCManager(const CStr& dataFolder);
-    virtual ~CRirOveSPCManager();
-    CRirOveSPCManager(const CRirOveSPCManager&) = delete;
-    CRirOveSPCManager& operator=(const CRirOveSPCManager&) = delete;
+    CRirOveSPCManager(CFileManager* pManager, const CStr& dataFolder);
+    ~CRirOveSPCManager() override;
 
     const CStr& GetDataFolder() const { return m_strDataFolder; }
+    // Does nothing.
+    void RunExtraCommand(const CFileSpec& dataFile, std::unique_ptr<CBaseSPCVarList> list) override;
 
 private:
     CStr m_strDataFolder;

@@ -1,0 +1,1 @@
+halden_bench(spc_table LINKS halden_spc)
