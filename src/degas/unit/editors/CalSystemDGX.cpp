@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 
 #include "calibration/CalValues.h"
 #include "core/DateTime.h"
@@ -11,6 +12,7 @@
 #include "degas/unit/CalValuesDGX.h"
 #include "degas/unit/DegixValues.h"
 #include "degas/unit/InstConfigKex.h"
+#include "degas/unit/InstrumentSystemKex.h"
 #include "logs/InstLog.h"
 
 namespace {
@@ -145,6 +147,13 @@ void CCalSystemDGX::Start(COperDGXSrc* pSource)
     }
     if (pSource != nullptr)
         Attach(pSource);
+}
+
+void CCalSystemDGX::SetChannel(CComDGXOpFE* pChannel)
+{
+    if (m_pChannel != nullptr && m_pChannel != pChannel)
+        m_pChannel->WithdrawPending(this);
+    m_pChannel = pChannel;
 }
 
 void CCalSystemDGX::OnUnitState(WORD)
@@ -329,4 +338,84 @@ std::array<CStr, 6> CCalSystemDGX::SummaryTexts() const
     out[4] = date(r.vacuumPointDate);
     out[5] = date(r.ServoDate());
     return out;
+}
+
+// ---- the unit's hooks ---------------------------------------------------------------------
+
+namespace {
+
+std::map<const void*, std::shared_ptr<CCalSystemDGX>>& Objects()
+{
+    static std::map<const void*, std::shared_ptr<CCalSystemDGX>> s_objects;
+    return s_objects;
+}
+
+} // namespace
+
+CCalSystemDGX* FindDegasCalibration(const void* pUnit)
+{
+    const auto it = Objects().find(pUnit);
+    return it != Objects().end() ? it->second.get() : nullptr;
+}
+
+void InstallDegasCalibration()
+{
+    static bool s_bInstalled = false;
+    if (s_bInstalled)
+        return;
+    s_bInstalled = true;
+    SDegasUnitHooks& hooks = GetDegasUnitHooks();
+    auto created = hooks.onCreated;
+    hooks.onCreated = [created](CInstrumentSystemKex& unit) {
+        if (created)
+            created(unit);
+        if (unit.GetKexConfig() == nullptr)
+            return;
+        Objects()[&unit] = std::make_shared<CCalSystemDGX>(nullptr, unit.GetKexConfig(), unit.GetInstLog());
+    };
+    auto connected = hooks.onConnected;
+    hooks.onConnected = [connected](CInstrumentSystemKex& unit) {
+        if (connected)
+            connected(unit);
+        CCalSystemDGX* pCal = FindDegasCalibration(&unit);
+        CInstrumentDGX* pInstrument = unit.GetInstrument();
+        if (pCal == nullptr || pInstrument == nullptr)
+            return;
+        pCal->SetChannel(pInstrument->GetOperationChannel());
+        pCal->Start(pInstrument->GetOperationSource());
+    };
+    auto block = hooks.onCalibrationBlock;
+    hooks.onCalibrationBlock = [block](CInstrumentSystemKex& unit, const BYTE* p72) {
+        if (block)
+            block(unit, p72);
+        if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
+            pCal->OnCalibrationBlock(p72);
+    };
+    auto report = hooks.writeCalibrationReport;
+    hooks.writeCalibrationReport = [report](CInstrumentSystemKex& unit, std::u16string& text) {
+        if (report)
+            report(unit, text);
+        if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
+            pCal->WriteReport(text);
+    };
+    auto load = hooks.loadCalibration;
+    hooks.loadCalibration = [load](CInstrumentSystemKex& unit, const CFileSpec& file) {
+        if (load)
+            load(unit, file);
+        if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
+            pCal->LoadFromFile(file);
+    };
+    auto save = hooks.saveCalibration;
+    hooks.saveCalibration = [save](CInstrumentSystemKex& unit, const CFileSpec& file) {
+        if (save)
+            save(unit, file);
+        if (CCalSystemDGX* pCal = FindDegasCalibration(&unit))
+            pCal->SaveToFile(file);
+    };
+    auto destroying = hooks.onDestroying;
+    hooks.onDestroying = [destroying](CInstrumentSystemKex& unit) {
+        if (destroying)
+            destroying(unit);
+        Objects().erase(&unit);
+    };
 }

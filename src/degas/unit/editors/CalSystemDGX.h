@@ -78,6 +78,10 @@ public:
     // an incomplete record, the sink attached to the unit's status source
     // (whose replay fetches the record once).
     void Start(COperDGXSrc* pSource);
+    // The operation channel, once the unit has connected (a block reported
+    // before is merged and saved; what the unit lacks goes to it with the
+    // fetch that the start's replay makes).
+    void SetChannel(CComDGXOpFE* pChannel);
 
     // Reply 101, also the first report at connection: merge, send back,
     // save, calibrated flag, the messages of a report at connection, the
@@ -137,6 +141,13 @@ private:
     double m_PendingValue = 0;
     CCalDGXReadingSink* m_pReadingSink = nullptr;
 };
+
+// Makes a calibration object for every degas unit object (its record read
+// at once), starts it when the unit connects and routes the unit's first
+// report, its calibration file commands and its report to it.
+void InstallDegasCalibration();
+// The calibration object of a unit object, or null.
+CCalSystemDGX* FindDegasCalibration(const void* pUnit);
 
 // The section texts of the record's report (Vacuum Gauge, Pressure Offset,
 // Pressure Scale, Servo Valve), each ending in its empty lines.
