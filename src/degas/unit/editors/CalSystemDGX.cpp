@@ -13,6 +13,7 @@
 #include "degas/unit/DegixValues.h"
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentSystemKex.h"
+#include "degas/unit/editors/DiagDataDGX.h"
 #include "logs/InstLog.h"
 
 namespace {
@@ -383,6 +384,10 @@ void InstallDegasCalibration()
             return;
         pCal->SetChannel(pInstrument->GetOperationChannel());
         pCal->Start(pInstrument->GetOperationSource());
+        const auto& pConfig = unit.GetKexConfig();
+        unit.KeepPart(std::make_shared<CDiagDataDGX>(
+            pConfig, CDiagDataDGX::FileFor(pConfig->GetCalibrationFileSpec(), pConfig->GetNameText()),
+            pInstrument->GetOperationSource()));
     };
     auto block = hooks.onCalibrationBlock;
     hooks.onCalibrationBlock = [block](CInstrumentSystemKex& unit, const BYTE* p72) {

@@ -143,7 +143,8 @@ private:
 };
 
 // Makes a calibration object for every degas unit object (its record read
-// at once), starts it when the unit connects and routes the unit's first
+// at once), starts it when the unit connects (and gives the unit its
+// diagnostics record then) and routes the unit's first
 // report, its calibration file commands and its report to it.
 void InstallDegasCalibration();
 // The calibration object of a unit object, or null.
