@@ -13,6 +13,7 @@
 #include "degas/unit/DegixValues.h"
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentSystemKex.h"
+#include "degas/unit/ScrScriptDGX.h"
 #include "degas/unit/editors/DiagDataDGX.h"
 #include "logs/InstLog.h"
 
@@ -270,6 +271,22 @@ void CCalSystemDGX::OnTransducer(float value)
 {
     if (m_pReadingSink != nullptr)
         m_pReadingSink->OnTransducerReading(value);
+}
+
+void CCalSystemDGX::OnScriptCalibrationFinished(bool bServo)
+{
+    WriteLog(CStr(bServo ? IDS_SERVO_LOG : IDS_ZERO_LOG));
+    LogPostMessage(CStr(MakeFormatFromId(bServo ? IDS_SERVO_MESSAGE : IDS_ZERO_MESSAGE) % GetUnitName()));
+    if (m_pChannel != nullptr)
+        (void)m_pChannel->ReadCalibration(1, this);
+}
+
+void CCalSystemDGX::BuildScriptCalibration(bool bServo, CScrScriptDGX& script)
+{
+    if (bServo)
+        script.CalibrateServo();
+    else
+        script.CalibrateZero();
 }
 
 bool CCalSystemDGX::CanOpenDialogs(const CInstConfigKex* pConfig, bool bServiceMode)

@@ -33,6 +33,7 @@
 #include "degas/unit/OperDGX.h"
 
 class CInstConfigKex;
+class CScrScriptDGX;
 class CFileManager;
 namespace NInstLog {
 class CInstLogBase;
@@ -60,6 +61,12 @@ public:
         IDS_VACUUM_LOG = 11175,         // %1% vacuum, %2% units
         IDS_VACUUM_MESSAGE = 11176,     // %1% vacuum, %2% units, %3% unit
         IDS_SECTION_NONE = 11177,       // the summary's "None"
+        IDS_ZERO_MESSAGE = 11162,       // %1% unit
+        IDS_SERVO_MESSAGE = 11163,      // %1% unit
+        IDS_ZERO_LOG = 11164,
+        IDS_SERVO_LOG = 11165,
+        IDS_ZERO_CANCEL = 11262,
+        IDS_SERVO_CANCEL = 11263,
     };
     static constexpr int kVacuumLevelCommand = 37;
     static constexpr int kPressureScaleCommand = 39;
@@ -104,6 +111,13 @@ public:
     void SetReadingSink(CCalDGXReadingSink* pSink) { m_pReadingSink = pSink; }
     void OnVacuumGauge(float value) override;
     void OnTransducer(float value) override;
+
+    // The zero (or servo) calibration's script finished on the unit: the
+    // log entry, the message, and the record fetched to be merged.
+    void OnScriptCalibrationFinished(bool bServo);
+    // The one-record script of the zero (opcode 14) or servo (15)
+    // calibration.
+    static void BuildScriptCalibration(bool bServo, CScrScriptDGX& script);
 
     // Whether the calibration dialogs may open: the unit still there, not
     // busy, service mode on.

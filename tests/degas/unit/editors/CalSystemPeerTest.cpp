@@ -13,6 +13,8 @@
 #include "core/Format.h"
 #include "degas/unit/Bytes.h"
 #include "degas/unit/DegasPeer.h"
+#include "degas/unit/InstConfigKex.h"
+#include "degas/unit/ScrScriptDGX.h"
 #include "degas/unit/editors/CalSystemDGX.h"
 #include "sample/SampleFileTestUtil.h"
 #include "storage/PostWatch.h"
@@ -248,4 +250,39 @@ TEST(CalReportKex, SectionsShowNoneWithoutDatesAndTheNominalServoPoints)
     EXPECT_NE(text.find(u"    High Point:     Nominal = 1000.000 "), std::u16string::npos);
     EXPECT_NE(text.find(u"Nominal=0.00 "), std::u16string::npos);
     EXPECT_NE(text.find(u"    Nominal    = 1.0000 "), std::u16string::npos);
+}
+
+TEST_F(CalSystemPeer, AFinishedZeroCalibrationLogsReportsAndFetchesTheRecord)
+{
+    CScrScriptDGX script(CScrScriptDGX::kOperationCapacity);
+    CCalSystemDGX::BuildScriptCalibration(false, script);
+    ASSERT_EQ(script.GetLength(), 8u);
+    EXPECT_EQ(I32(script.GetBuffer(), 0) & 0xFFFF, 14);
+    CScrScriptDGX servo(CScrScriptDGX::kOperationCapacity);
+    CCalSystemDGX::BuildScriptCalibration(true, servo);
+    EXPECT_EQ(I32(servo.GetBuffer(), 0) & 0xFFFF, 15);
+
+    halden::test::CPostWatch watch;
+    const std::size_t n = Count("recv 26 1 ");
+    cal->OnScriptCalibrationFinished(false);
+    WaitCount("recv 26 1 ", n + 1);
+    EXPECT_EQ(peer.Received(26).back(), "1 01000000");
+    EXPECT_TRUE(watch.AnyContains(CStr(MakeFormatFromId(CCalSystemDGX::IDS_ZERO_MESSAGE) % CStr()).ToUtf8()));
+}
+
+TEST(CalMenusKex, DialogsNeedServiceModeAndAnIdleUnitScriptsAlsoIdlePorts)
+{
+    auto config = std::make_shared<CInstConfigKex>(1);
+    EXPECT_FALSE(CCalSystemDGX::CanOpenDialogs(nullptr, true));
+    EXPECT_FALSE(CCalSystemDGX::CanOpenDialogs(config.get(), false));
+    EXPECT_TRUE(CCalSystemDGX::CanOpenDialogs(config.get(), true));
+    EXPECT_TRUE(CCalSystemDGX::CanStartScriptCalibration(*config));
+    config->SetPortBusy(3);
+    EXPECT_FALSE(CCalSystemDGX::CanStartScriptCalibration(*config));
+    EXPECT_TRUE(CCalSystemDGX::CanOpenDialogs(config.get(), true));
+    config->ClearPortBusy(3);
+    config->SetBusy();
+    EXPECT_FALSE(CCalSystemDGX::CanStartScriptCalibration(*config));
+    EXPECT_FALSE(CCalSystemDGX::CanOpenDialogs(config.get(), true));
+    config->ClearBusy();
 }
