@@ -17,11 +17,22 @@
 #include "degas/unit/ScrScriptDGX.h"
 #include "degas/unit/editors/CalSystemDGX.h"
 #include "sample/SampleFileTestUtil.h"
+#include "platform/ui/App.h"
 #include "storage/PostWatch.h"
 
 using namespace degastest;
 
 namespace {
+
+// The window system comes first in this test program: a peer test's network
+// loop made first would leave no room for the application the windows of
+// the other tests need.
+class CWindowSystemFirst : public ::testing::Environment {
+public:
+    void SetUp() override { platform::EnsureWindowSystem(); }
+};
+[[maybe_unused]] const ::testing::Environment* g_pWindowSystem =
+    ::testing::AddGlobalTestEnvironment(new CWindowSystemFirst);
 
 constexpr std::int32_t kNow = 1700000000;
 
