@@ -297,3 +297,18 @@ TEST(CalMenusKex, DialogsNeedServiceModeAndAnIdleUnitScriptsAlsoIdlePorts)
     EXPECT_FALSE(CCalSystemDGX::CanOpenDialogs(config.get(), true));
     config->ClearBusy();
 }
+
+TEST_F(CalSystemPeer, TheSummaryShowsNoneForItemsNeverCalibrated)
+{
+    const auto none = cal->SummaryTexts();
+    EXPECT_TRUE(none[0].IsEmpty());
+    EXPECT_EQ(none[1].ToUtf8(), CStr(11177u).ToUtf8());
+    EXPECT_EQ(none[3].ToUtf8(), CStr(11177u).ToUtf8());
+    EXPECT_TRUE(none[5].IsEmpty());
+    SCalRecordKex r = Dated(100);
+    r.pressureScale = static_cast<float>(1.01 * SCalRecordKex::kNominalScale);
+    cal->GetData().SetRecord(r);
+    const auto dated = cal->SummaryTexts();
+    EXPECT_EQ(dated[3].ToUtf8(), "101.00 %");
+    EXPECT_EQ(dated[1].ToUtf8().rfind("0.00 ", 0), 0u);
+}
