@@ -36,6 +36,7 @@
 #include "degas/unit/editors/DegixDialogs.h"
 #include "degas/unit/editors/DegixStepEditors.h"
 #include "degas/unit/editors/DegasWizards.h"
+#include "degas/unit/editors/CalSystemDGX.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
@@ -317,6 +318,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     InstallDegixStepEditors();
     InstallDegasSystems();
     InstallDegasWizards();
+    InstallDegasCalibration();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();
