@@ -10,8 +10,8 @@ class CScrAnalysisCond : public CScrSideRecordPart {
 public:
     static constexpr WORD kAnalyzerCode = 1052;
     static constexpr WORD kDegasCode = 1621;
-    static constexpr UINT IDS_SETTINGS_CAPTION = 4440;
-    static constexpr UINT IDS_TITLE_LABEL = 4441;
+    static constexpr UINT IDS_SETTINGS_CAPTION = 4446;
+    static constexpr UINT IDS_TITLE_LABEL = 4448;
 
     // The part of a test file; attaches to the parent's file and reads
     // itself.

@@ -17,8 +17,8 @@ public:
 
     static constexpr WORD kAnalyzerCode = 1053;
     static constexpr WORD kDegasCode = 1622;
-    static constexpr UINT IDS_SETTINGS_CAPTION = 4442;
-    static constexpr UINT IDS_TITLE_LABEL = 4443;
+    static constexpr UINT IDS_SETTINGS_CAPTION = 4458;
+    static constexpr UINT IDS_TITLE_LABEL = 4459;
 
     // The part of a test file; attaches to the parent's file and reads
     // itself.
