@@ -127,6 +127,8 @@ private:
     void ShowOwnerButton(int nButton, bool bShow);
     void SaveOwnerProgress();
     void RefuseScript(const CStr& strMessage);
+    void GiveChannelScript(const CScrSample& test);
+    void TakeChannelScript();
 
     std::shared_ptr<CServiceTestSamplesData> m_pList;
     CScrCommTransport* m_pChannel;
