@@ -4,6 +4,8 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "instrument/ScrCommTransport.h"
+#include "servicetest/editors/ServiceTestRunView.h"
+#include "ui/statemachine/WizzardView.h"
 #include "instrument/ScrScriptBase.h"
 #include "logs/InstConfigBase.h"
 #include "scripts/ScrAnlScript.h"
@@ -46,6 +48,8 @@ CServiceTestAnalysisState::CServiceTestAnalysisState(CWizzardStateMgr* pOwner, C
 
 CServiceTestAnalysisState::~CServiceTestAnalysisState()
 {
+    if (m_pRunView != nullptr)
+        m_pRunView->ForgetState();
     if (m_pHeader != nullptr && m_pHeader->GetRun() == this)
         m_pHeader->Deactivate();
 }
@@ -173,8 +177,22 @@ void CServiceTestAnalysisState::RefuseScript(const CStr& strMessage)
     Transition(EVENT_BACK);
 }
 
+CZVFrameInterface* CServiceTestAnalysisState::CreateStateView(CWizzardView* pHost)
+{
+    if (pHost == nullptr || pHost->GetOwnerFrame() == nullptr)
+        return nullptr;
+    auto* pView = new CServiceTestAnalysisStateView(pHost->GetOwnerFrame(), this);
+    m_pRunView = pView;
+    return pView;
+}
+
 void CServiceTestAnalysisState::OnExit()
 {
+    if (m_pRunView != nullptr) {
+        m_pRunView->CloseReportPanes();
+        m_pRunView->ForgetState();
+        m_pRunView = nullptr;
+    }
     if (m_pHeader != nullptr) {
         m_pHeader->Deactivate();
         m_pHeader->ClearSamples();
