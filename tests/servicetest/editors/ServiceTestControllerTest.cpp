@@ -23,6 +23,7 @@
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/editors/ServiceTestController.h"
+#include "servicetest/editors/ServiceTestRunView.h"
 #include "servicetest/editors/ServiceTestWizard.h"
 #include "sim/ScrCommTransportSim.h"
 #include "sim/ScrSimHalden.h"
@@ -333,6 +334,12 @@ TEST_F(ServiceTestControllerTest, TheWindowReopensAtStartExactlyWhenARunWasTaken
     platform::PumpMessages();
     EXPECT_NE(pAgain->GetFrame(), nullptr);
     EXPECT_EQ(pAgain->GetWizard()->GetCurrentIndex(), 2);
+    // The run's page with its report choice, under the running strip.
+    ASSERT_NE(pAgain->GetWizard()->GetRunState(), nullptr);
+    EXPECT_NE(pAgain->GetWizard()->GetRunState()->GetRunView(), nullptr);
+    ASSERT_NE(pAgain->GetStatus(), nullptr);
+    EXPECT_EQ(pAgain->GetStatus()->GetLineText(0).ToUtf8(), "RUN.SVT");
+    SavePicture(pAgain->GetFrame(), "servicetest_window_run.png");
 
     // Without a ready channel the run is not taken up.
     m_Controllers.clear();
