@@ -1,14 +1,10 @@
 #pragma once
-// CServiceTestController and its wizard: the window of a unit's service
-// tests in one mode (0 service-test analysis, 2 user diagnostics, 3
-// scheduled user diagnostics) and the wizard that runs a queue of script
-// samples in it.
+// The queue of scheduled user diagnostics: the wizard of the scheduled
+// service-test window (mode 3), which runs a queue of script samples.
 //
-// Stand-in: the window, its menu command and the wizard's steps are not
-// built yet. The wizard keeps its run queue and report settings; the
-// controller counts how often its window was asked to open. The window's
-// own wizard, CServiceTestWizard (servicetest/editors), takes this place
-// once the controller opens the window.
+// Stand-in: the scheduled wizard's steps are not built yet; it keeps its run
+// queue and report settings. The window itself is CServiceTestController
+// (servicetest/editors).
 #include <vector>
 
 #include "core/FileSpec.h"
@@ -34,30 +30,3 @@ private:
 
 // The wizard of scheduled diagnostics (mode 3).
 class CSchedDiagWizard : public CServiceTestQueueStandIn {};
-
-class CServiceTestController {
-public:
-    enum EMode : int { kServiceTestMode = 0, kUserDiagnosticsMode = 2, kScheduledDiagnosticsMode = 3 };
-
-    // The unit and its log are the caller's; the view factory is kept.
-    CServiceTestController(void* pUnit, void* pViewFactory, int nMode);
-    virtual ~CServiceTestController();
-    CServiceTestController(const CServiceTestController&) = delete;
-    CServiceTestController& operator=(const CServiceTestController&) = delete;
-
-    int GetMode() const { return m_nMode; }
-    // A CSchedDiagWizard in mode 3, a CServiceTestQueueStandIn otherwise.
-    CServiceTestQueueStandIn* GetWizard() const { return m_pWizard; }
-    // Opens the window, or restores it and brings it to the front.
-    virtual void OpenOrRestore();
-    int GetOpenCount() const { return m_nOpens; }
-    void* GetUnit() const { return m_pUnit; }
-    void* GetViewFactory() const { return m_pViewFactory; }
-
-private:
-    void* m_pUnit;
-    void* m_pViewFactory;
-    int m_nMode;
-    CServiceTestQueueStandIn* m_pWizard;
-    int m_nOpens = 0;
-};

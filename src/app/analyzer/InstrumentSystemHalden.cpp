@@ -16,7 +16,7 @@
 #include "platform/ui/Wnd.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrLogMonitor.h"
-#include "servicetest/ServiceTestController.h"
+#include "servicetest/editors/ServiceTestController.h"
 #include "status/DiagViewHalvik.h"
 #include "status/Instrument.h"
 #include "status/ui/AllReadingsView.h"
@@ -158,8 +158,8 @@ void CInstrumentSystemHalden::SetInstrument(std::unique_ptr<CInstrument> pInstru
         pScript->SetLogMonitor(m_pLogMonitor.get());
     }
     RegisterWindows();
-    AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 0);
-    AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 2);
+    AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 0, pScript);
+    AddServiceTestController(reinterpret_cast<void*>(&CreateManualControlView), 2, pScript);
     m_pCalSystem = std::make_unique<CCalSystem>(m_pConfig, m_pInstrument->GetManualSource(),
                                                 m_pInstrument->GetDevice(), GetInstLog());
     m_pCalSystem->AddWizards(GetWindowUnit(), pScript, m_pInstrument->GetStatusSource());

@@ -21,7 +21,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
-#include "servicetest/ServiceTestController.h"
+#include "servicetest/editors/ServiceTestController.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 
@@ -275,14 +275,22 @@ CInstrumentControllerBase* CInstrumentSystemBase::AddWindowController(
     return pController;
 }
 
-CServiceTestController* CInstrumentSystemBase::AddServiceTestController(void* pViewFactory, int nMode)
+CServiceTestController* CInstrumentSystemBase::AddServiceTestController(void* pViewFactory, int nMode,
+                                                                       CScrCommTransport* pScript)
 {
-    auto pController = std::make_unique<CServiceTestController>(this, pViewFactory, nMode);
+    SServiceTestUnit unit;
+    unit.pWindowUnit = GetWindowUnit();
+    unit.pConfig = m_pConfig;
+    unit.pScript = pScript;
+    unit.pContext = this;
+    unit.pfnSchematic = reinterpret_cast<InstrumentViewCallback>(pViewFactory);
+    unit.pfnLogView = &CreateUnitLogView;
+    auto pController = std::make_unique<CServiceTestController>(unit, nMode);
     CServiceTestController* pResult = pController.get();
     m_ServiceControllers.push_back(std::move(pController));
     if (nMode == CServiceTestController::kScheduledDiagnosticsMode) {
         m_pScheduleController = pResult;
-        m_pScheduleWizard = dynamic_cast<CSchedDiagWizard*>(pResult->GetWizard());
+        m_pScheduleWizard = pResult->GetSchedWizard();
     }
     RegisterServiceTestCommands();
     return pResult;

@@ -44,6 +44,7 @@ class CInstConfigBase;
 class CInstLog;
 class CInstrumentWindowUnit;
 class CProblemDiagnosticData;
+class CScrCommTransport;
 class CSchedDiagWizard;
 class CSchedStartOrNotDlg;
 class CScrScheduleDiagnosticData;
@@ -150,8 +151,11 @@ public:
                                                    int nBottomHeight, InstrumentViewCallback pfnMiddle,
                                                    int nMiddleHeight, bool bGlobalCommand = false);
     // A service-test controller of the mode; mode 3 becomes the scheduled-
-    // diagnostics controller. Registers the service-test commands.
-    CServiceTestController* AddServiceTestController(void* pViewFactory, int nMode);
+    // diagnostics controller. The view factory makes the unit's schematic
+    // (an InstrumentViewCallback with the unit as context); the script
+    // channel runs the tests. Registers the service-test commands.
+    CServiceTestController* AddServiceTestController(void* pViewFactory, int nMode,
+                                                     CScrCommTransport* pScript = nullptr);
     // Deletes every controller in order (derived destructors call it).
     void DeleteWindowControllers();
     const std::vector<CInstrumentControllerBase*>& GetWindowControllers() const { return m_Controllers; }

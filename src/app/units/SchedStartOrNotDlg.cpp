@@ -7,7 +7,7 @@
 #include "diagnostics/ScrScheduleDiagnosticData.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
-#include "servicetest/ServiceTestController.h"
+#include "servicetest/editors/ServiceTestController.h"
 #include "storage/FileManager.h"
 #include "ui/ZVTextEditField.h"
 

@@ -4,6 +4,8 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "instrument/ScrCommTransport.h"
+#include "servicetest/editors/ServiceTestRunView.h"
+#include "ui/statemachine/WizzardView.h"
 #include "instrument/ScrScriptBase.h"
 #include "logs/InstConfigBase.h"
 #include "scripts/ScrAnlScript.h"
@@ -46,6 +48,8 @@ CServiceTestAnalysisState::CServiceTestAnalysisState(CWizzardStateMgr* pOwner, C
 
 CServiceTestAnalysisState::~CServiceTestAnalysisState()
 {
+    if (m_pRunView != nullptr)
+        m_pRunView->ForgetState();
     if (m_pHeader != nullptr && m_pHeader->GetRun() == this)
         m_pHeader->Deactivate();
 }
@@ -118,8 +122,10 @@ void CServiceTestAnalysisState::OnEntry()
         return;
     }
     m_nStatus = STATUS_ACTIVE;
-    if (m_pChannel != nullptr)
+    if (m_pChannel != nullptr) {
         m_pChannel->SetStepNumber(GetStepCount());
+        GiveChannelScript(*pTest);
+    }
     SaveOwnerProgress();
     if (m_pHeader != nullptr) {
         m_pHeader->Activate(this, m_pList);
@@ -132,6 +138,23 @@ void CServiceTestAnalysisState::OnEntry()
     EnableButton(1, 0);
     EnableButton(3, 0);
     EnableButton(2, 1);
+}
+
+void CServiceTestAnalysisState::GiveChannelScript(const CScrSample& test)
+{
+    // The channel's watchers (the window's status strip) show the test's
+    // name and follow its steps.
+    if (m_pChannel == nullptr || test.GetConditions() == nullptr)
+        return;
+    m_pChannel->SetScript(test.GetFileSpec().GetFileName(),
+                          reinterpret_cast<const CScript*>(&test.GetConditions()->GetScript()));
+}
+
+void CServiceTestAnalysisState::TakeChannelScript()
+{
+    // The watchers hear that the script is gone before the test file may go.
+    if (m_pChannel != nullptr)
+        m_pChannel->SetScript(CStr(), nullptr);
 }
 
 void CServiceTestAnalysisState::RefuseScript(const CStr& strMessage)
@@ -154,8 +177,22 @@ void CServiceTestAnalysisState::RefuseScript(const CStr& strMessage)
     Transition(EVENT_BACK);
 }
 
+CZVFrameInterface* CServiceTestAnalysisState::CreateStateView(CWizzardView* pHost)
+{
+    if (pHost == nullptr || pHost->GetOwnerFrame() == nullptr)
+        return nullptr;
+    auto* pView = new CServiceTestAnalysisStateView(pHost->GetOwnerFrame(), this);
+    m_pRunView = pView;
+    return pView;
+}
+
 void CServiceTestAnalysisState::OnExit()
 {
+    if (m_pRunView != nullptr) {
+        m_pRunView->CloseReportPanes();
+        m_pRunView->ForgetState();
+        m_pRunView = nullptr;
+    }
     if (m_pHeader != nullptr) {
         m_pHeader->Deactivate();
         m_pHeader->ClearSamples();
@@ -177,6 +214,8 @@ bool CServiceTestAnalysisState::Resume()
     if (!GetTestFile())
         return false;
     m_pChannel->SetStepNumber(GetStepCount());
+    if (const std::shared_ptr<CScrSample> pTest = GetTestFile())
+        GiveChannelScript(*pTest);
     return true;
 }
 
@@ -357,7 +396,7 @@ void CServiceTestAnalysisState::OnFinished()
         }
         SetEntryState(RUN_FINISHED);
         if (m_pChannel != nullptr)
-            m_pChannel->ClearScript();
+            TakeChannelScript();
         if (m_pOwner != nullptr)
             m_pOwner->OnEntry();
         return;
@@ -382,7 +421,7 @@ void CServiceTestAnalysisState::OnFinished()
     if (m_nMode == 2)
         WriteNativeReport(file);
     if (m_pChannel != nullptr)
-        m_pChannel->ClearScript();
+        TakeChannelScript();
 }
 
 void CServiceTestAnalysisState::ReportToDestination(const CFileSpec& file)

@@ -38,6 +38,7 @@ class CInstConfigBase;
 class CReportDest;
 class CScrCommTransport;
 class CScrSample;
+class CServiceTestAnalysisStateView;
 class CServiceTestSamplesData;
 class CWizardHeader;
 
@@ -103,6 +104,10 @@ public:
     bool IsFinished() const { return m_bFinished; }
     int GetMode() const { return m_nMode; }
     std::shared_ptr<CScrSample> GetTestFile() const;
+    // The run page with the test's reports (CServiceTestAnalysisStateView).
+    CZVFrameInterface* CreateStateView(CWizzardView* pHost) override;
+    void SetRunView(CServiceTestAnalysisStateView* pView) { m_pRunView = pView; }
+    CServiceTestAnalysisStateView* GetRunView() const { return m_pRunView; }
     // Where a refused scheduled script is recorded (the unit's event log);
     // the program's log without one.
     void SetEventLogWriter(std::function<void(const CStr&)> writer) { m_EventLog = std::move(writer); }
@@ -127,6 +132,8 @@ private:
     void ShowOwnerButton(int nButton, bool bShow);
     void SaveOwnerProgress();
     void RefuseScript(const CStr& strMessage);
+    void GiveChannelScript(const CScrSample& test);
+    void TakeChannelScript();
 
     std::shared_ptr<CServiceTestSamplesData> m_pList;
     CScrCommTransport* m_pChannel;
@@ -135,6 +142,7 @@ private:
     std::shared_ptr<CInstConfigBase> m_pConfig;
     int m_nMode;
     bool m_bFinished = false;
+    CServiceTestAnalysisStateView* m_pRunView = nullptr;
     SHeaderState m_HeaderState;
     std::function<void(const CStr&)> m_EventLog;
 };

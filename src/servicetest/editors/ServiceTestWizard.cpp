@@ -12,6 +12,7 @@
 #include "sample/SampleInformationBase.h"
 #include "storage/Hub.h"
 #include "servicetest/editors/AnalysisSamplesSubEditor.h"
+#include "servicetest/editors/DiagSelectPage.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WizzardView.h"
@@ -155,10 +156,18 @@ void CServiceTestSelectSamplesState::OnButtonEvent1()
         m_pOwner->OnEvent(1);
 }
 
+int CServiceTestSelectSamplesState::GetKind() const
+{
+    return KindOf(m_pConfig);
+}
+
 CZVFrameInterface* CServiceTestSelectSamplesState::CreateStateView(CWizzardView* pHost)
 {
     if (pHost == nullptr || pHost->GetOwnerFrame() == nullptr)
         return nullptr;
+    // The user diagnostics choose a template in place of a test file.
+    if (m_nMode == 2 || m_nMode == 3)
+        return new CDiagSelectPage(pHost->GetOwnerFrame(), this, dynamic_cast<CServiceTestWizard*>(m_pOwner));
     return new CServiceTestSelectSamplesStateView(pHost->GetOwnerFrame(), m_pList,
                                                   dynamic_cast<CServiceTestWizard*>(m_pOwner));
 }

@@ -59,6 +59,9 @@ public:
     void SetOperatorText(const CStr& text);
     const CStr& GetOperatorText() const { return m_OperatorText; }
     WORD GetFileCounter() const { return m_nCounter; }
+    int GetMode() const { return m_nMode; }
+    // 0 analyzer, 1 degas unit.
+    int GetKind() const;
 
 private:
     bool TakeNewTestFile();

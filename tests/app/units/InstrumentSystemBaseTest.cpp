@@ -22,7 +22,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Wnd.h"
-#include "servicetest/ServiceTestController.h"
+#include "servicetest/editors/ServiceTestController.h"
 #include "support/TestSupport.h"
 #include "ui/statemachine/InstrumentUnit.h"
 #include "UnitTestWorld.h"

@@ -17,7 +17,7 @@
 #include "logs/InstConfigBase.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
-#include "servicetest/ServiceTestController.h"
+#include "servicetest/editors/ServiceTestController.h"
 #include "support/TestSupport.h"
 #include "UnitTestWorld.h"
 
