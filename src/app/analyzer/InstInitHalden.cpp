@@ -269,6 +269,11 @@ void CInstInitHalden::OnStartupDone(bool bStarted)
         OnStartupFailed();
         return;
     }
+    // The handshake runs again whenever the link comes back (a connection
+    // made again, a reset): a unit already initialised keeps its script
+    // channel, instrument and windows, which a running analysis holds.
+    if (m_pInit)
+        return;
     m_pInit = std::make_unique<CInstInitInitHalden>(m_pLink.get(), m_pDeviceRef, this, m_pSystem, m_pConfig);
     m_pInit->Start();
 }

@@ -320,9 +320,17 @@ TEST_F(AnalyzerPeerAnalysisTest, AConnectionDroppedInMidRunIsMadeAgainAndTheRunC
         return Find("recv 1 21 ") >= 0 || Find("recv 1 22 ") >= 0;
     }));
     const std::size_t nAccepted = All("accepted").size();
+    const CInstrument* pInstrument = m_pSystem->GetInstrument();
+    const CInstInitInitHalden* pInit = setups[0]->GetInit();
     peer->Do("close");
     ASSERT_TRUE(RunToTheReview());
     EXPECT_EQ(nAccepted + 1, All("accepted").size());
+    // The handshake ran again on the new connection; the unit kept its
+    // initialisation, script channel and instrument, which the run holds.
+    EXPECT_EQ(2u, All("sent 0 14 ").size());
+    EXPECT_EQ(pInit, setups[0]->GetInit());
+    EXPECT_EQ(pInstrument, m_pSystem->GetInstrument());
+    EXPECT_EQ(1u, All("recv 2 0 -").size());
     // The link was reset on the new connection.
     EXPECT_GE(Find("linkreset", Find("done close")), 0);
     ExpectThePoints(spec, 0, 3);
