@@ -20,6 +20,7 @@ namespace analyzertest {
 template <class Base> class AnalyzerPeerWorld : public Base {
 protected:
     static constexpr int kTimeScale = 10;
+    static constexpr std::uint64_t kMaxStep = 50;
 
     void TearDown() override
     {
@@ -53,14 +54,19 @@ protected:
     }
 
     // One round: what the main window's queue holds is delivered, and the
-    // virtual clock catches up with real time, scaled.
+    // virtual clock catches up with real time, scaled. A stall of this
+    // process (a loaded machine) moves it on by at most kMaxStep, so that
+    // the analyzer gets its turn before the program's next time-out.
     void Step()
     {
         this->Pump();
         const auto now = std::chrono::steady_clock::now();
         const auto real = std::chrono::duration_cast<std::chrono::microseconds>(now - m_Last).count();
         const std::uint64_t nVirtual = static_cast<std::uint64_t>(real) * kTimeScale / 1000;
-        if (nVirtual > 0) {
+        if (nVirtual > kMaxStep) {
+            m_Last = now;
+            CVirtualClock::Advance(kMaxStep);
+        } else if (nVirtual > 0) {
             m_Last += std::chrono::microseconds(static_cast<std::int64_t>(nVirtual * 1000 / kTimeScale));
             CVirtualClock::Advance(nVirtual);
         }
