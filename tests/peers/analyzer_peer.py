@@ -1297,7 +1297,9 @@ class SimRunner:
             self.device.start_analysis(mask)
             self.add_log_record([1.5, 2.5, 3.5])
         elif opcode == 15:
-            self.holding = any(port.phase != 0 for port in self.device.ports)
+            # Held while a port runs: past phase 0, or started and not yet
+            # stepped (no status poll since the start).
+            self.holding = any(port.phase != 0 or self.device.active(port) for port in self.device.ports)
             if not self.holding and not self.ended:
                 self.ended = True
                 self.add_log_record([3.5])
