@@ -21,6 +21,25 @@ messages), and behaves as an analyzer on three channels:
      kept as records), recorded records (12) from a position on 1, a data
      reply (13) on 2.
 
+With --scenario run the device and script channels are those of an
+analyzer that runs analyses instead:
+
+  1  device: a 516-byte status block answered to every poll (0), each poll
+     moving the started ports' runs on by one step (free space, saturation
+     pressure, operator wait, the points of the port's parameter block 16,
+     finishing); the data of the runs on requests 17 to 22 as replies 103
+     to 108; hold, suspend, resume and stop by port mask (23 to 26); the
+     calibration block (14, 15) and the pressure reading (27);
+  2  script: a compiled script walked one record a second, half a second
+     after it came; the records that act on the instrument (servo,
+     elevator, valves, analysis start 14 and the wait for its end 15, which
+     holds the script while a port runs) go to the device; record sets of
+     recorded data (request 2); log records of message 5 for the event log
+     and the started ports' sample logs at the start, after the start and at
+     the end of an analysis, numbered on from --log-start across the 16-bit
+     wrap and sent as message 12 from a position (request 1); finish (10)
+     returns to no script.
+
 Options: --port (0: a free one), --udp-port or --announce-port (where the
 12-byte announcement is received and checked; nothing is broadcast);
 --log FILE appends a JSON line for every whole message both ways:
@@ -60,6 +79,9 @@ Report lines on standard output (and in the --log file):
   resend <n>              n unacknowledged frames were sent again
   cut                     --drop-connection-after closed the connection
   packed <passes> <in> <out>  a data frame went compressed (set compress on)
+  logrecord <number>      a log record was made (--scenario run)
+  scriptend <state>       a script ended, 3 normally, 4 aborted (--scenario run)
+  finished                the program finished the script run (--scenario run)
 
 Commands on standard input, one per line:
 
@@ -71,6 +93,7 @@ Commands on standard input, one per line:
   reset                   send a reset request
   set <key> <value>       form 5|14|16, mode, app, flags, size, firmware,
                           identity, serial, crc (of the unit's firmware),
+                          image <path> (crc and version of this firmware file),
                           result (of downloads), piece (length asked for),
                           install 1|0 (0: a download changes nothing),
                           ready 15|12, counters <hex>, device on|off,
@@ -724,6 +747,611 @@ class Scripts:
             self.t.send(13, block)
 
 
+# ---- the simulated analyzer (--scenario run) ------------------------------------------------
+#
+# An analyzer that runs analyses: the device keeps a 516-byte status block
+# and runs each started port phase by phase, one step per status poll; the
+# script runner walks compiled scripts one record a second and hands the
+# records that act on the instrument to the device.
+
+STATUS_SIZE = 516
+PORT_RECORD = 324          # three 52-byte per-port records
+FREE_SPACE_READY = 480     # per port: uint16 first value ready, uint16 second value ready
+SAT_READY = 492            # per port: byte ready, byte not used, uint16 count
+POINTS_READY = 504         # per port: uint16 points taken, uint16 of them adsorption points
+MAX_POINTS = 1000
+
+
+def calibration_block():
+    block = bytearray(244)
+    for at in (0, 4, 8, 12, 16):
+        struct.pack_into("<i", block, at, 268435456)
+    struct.pack_into("<i", block, 20, 1422000)
+    for at in (24, 28, 32, 36, 40):
+        struct.pack_into("<f", block, at, 5.1e-6)
+    struct.pack_into("<f", block, 44, 2.536e-8)
+    struct.pack_into("<i", block, 48, 10800000)
+    for at, value in ((52, 2.39851e-5), (56, -74410.0), (60, 3530.0), (64, 50.0), (68, 760.0), (72, 19.0),
+                      (76, 7.0)):
+        struct.pack_into("<f", block, at, value)
+    struct.pack_into("<i", block, 228, 1)
+    return block
+
+
+class SimPort:
+    """One sample port's run and the data it has for the program."""
+
+    def __init__(self, index):
+        self.index = index
+        self.reset()
+
+    def reset(self):
+        self.phase = 0
+        self.phase_ticks = 0
+        self.ticks = 0
+        self.hold = False
+        self.waited = False
+        self.block = bytes(8376)
+        self.first = None        # (value, tick) of the free space
+        self.second = None
+        self.sat = 740.0
+        self.sat_count = 0
+        self.sat_tick = 0
+        self.sat_list = []       # (value, tick)
+        self.points = []         # (pressure, quantity, tick, block value)
+        self.ads_points = 0
+        self.last = None         # (index, pressure, quantity, tick, block value)
+
+    def byte(self, at):
+        return self.block[at]
+
+    def count(self):
+        return min(struct.unpack_from("<H", self.block, 236)[0], MAX_POINTS)
+
+    def ads_count(self):
+        return struct.unpack_from("<H", self.block, 238)[0]
+
+
+class SimDevice:
+    """Channel 1: the analyzer's device with its status block and its runs."""
+
+    def __init__(self, transport, log):
+        self.t = transport
+        self.log = log
+        self.status = bytearray(STATUS_SIZE)
+        struct.pack_into("<8f", self.status, 4, 25, 1000, 20, 30, 40, 12.34, 9.2, 25)
+        struct.pack_into("<6f", self.status, 40, 1000, 20, 30, 40, 12.34, 9.2)
+        struct.pack_into("<f", self.status, 64, 760)
+        self.status[76:320] = calibration_block()
+        self.ports = [SimPort(i) for i in range(3)]
+        for port in self.ports:
+            self.reset_port(port)
+
+    # ---- the status block ---------------------------------------------------------------------
+
+    def record(self, port):
+        return PORT_RECORD + 52 * port.index
+
+    def reset_port(self, port):
+        port.reset()
+        at = self.record(port)
+        self.status[at:at + 52] = bytes(52)
+        for base in (FREE_SPACE_READY, SAT_READY, POINTS_READY):
+            self.status[base + 4 * port.index:base + 4 * port.index + 4] = bytes(4)
+
+    def set_progress(self, port, percent):
+        struct.pack_into("<i", self.status, self.record(port) + 48, percent)
+
+    def progress(self, port):
+        return struct.unpack_from("<i", self.status, self.record(port) + 48)[0]
+
+    def set_display(self, port, phase):
+        self.status[self.record(port) + 47] = phase
+
+    def active(self, port):
+        return self.status[self.record(port) + 2] != 0
+
+    # ---- the step simulator's entry points -----------------------------------------------------
+
+    def set_servo(self, open_, mode, target):
+        struct.pack_into("<fhH", self.status, 64, target, mode, open_)
+
+    def set_valves(self, set_mask, clear_mask):
+        valves = struct.unpack_from("<I", self.status, 0)[0]
+        struct.pack_into("<I", self.status, 0, (valves | set_mask) & ~clear_mask & 0xFFFFFFFF)
+
+    def move_elevator(self, command):
+        raised, lowered, raising, lowering = self.status[72:76]
+        if command == 0 and (raising or raised):
+            self.status[72:76] = bytes([0, 0, 0, 1])
+        elif command == 1 and (lowering or lowered):
+            self.status[72:76] = bytes([0, 0, 1, 0])
+        elif command == 2:
+            self.status[72:76] = bytes([1 if raising else 0, 1 if lowering else 0, 0, 0])
+
+    def start_analysis(self, mask):
+        for port in self.ports:
+            if mask & (1 << port.index):
+                at = self.record(port)
+                self.status[at] = 1
+                struct.pack_into("<H", self.status, at + 6, 33)
+                struct.pack_into("<H", self.status, at + 26, port.count())
+                self.status[at + 2] = 1
+
+    def stop_port(self, port):
+        at = self.record(port)
+        self.status[at] = 0
+        self.status[at + 2] = 0
+        struct.pack_into("<H", self.status, at + 6, 0)
+        self.status[at + 46] = 0
+
+    # ---- the runs ------------------------------------------------------------------------------
+
+    def advance(self, port):
+        port.phase = (port.phase + 1) % 7
+        port.phase_ticks = 0
+
+    def sat_measurement(self, port):
+        port.sat += 1
+        port.sat_count += 1
+        port.sat_tick = port.ticks
+        at = SAT_READY + 4 * port.index
+        self.status[at] = 1
+        struct.pack_into("<H", self.status, at + 2, port.sat_count & 0xFFFF)
+
+    def take_point(self, port):
+        k = len(port.points)
+        target = struct.unpack_from("<f", port.block, 240 + 4 * k)[0]
+        value = struct.unpack_from("<i", port.block, 4240 + 4 * k)[0]
+        s = 741 + port.index + 0.1 * k
+        p = target * 760 + port.index
+        q = p / 10
+        third = q - p / 40
+        port.last = (k, p, q, port.ticks, value)
+        port.points.append((p, q, port.ticks, value))
+        adsorption = k < port.ads_count()
+        if adsorption:
+            port.ads_points += 1
+        port.sat_list.append((s, port.ticks))
+        at = self.record(port)
+        self.status[at + 3:at + 6] = b"\1\1\1"
+        struct.pack_into("<H", self.status, at + 24, len(port.points))
+        struct.pack_into("<ffff", self.status, at + 28, p, p / s, third, s)
+        ready = POINTS_READY + 4 * port.index
+        taken, below = struct.unpack_from("<HH", self.status, ready)
+        struct.pack_into("<HH", self.status, ready, taken + 1, below + (1 if adsorption else 0))
+        self.set_progress(port, (k + 1) * 100 // max(port.count(), 1))
+
+    def tick(self):
+        for port in self.ports:
+            if self.active(port):
+                self.tick_port(port)
+
+    def tick_port(self, port):
+        port.ticks += 1
+        port.phase_ticks += 1
+        struct.pack_into("<H", self.status, self.record(port) + 44, port.ticks & 0xFFFF)
+        phase = port.phase
+        if phase == 0:
+            self.advance(port)
+        elif phase in (1, 2):
+            if port.byte(33) == 0:
+                self.advance(port)
+            elif port.phase_ticks <= 3:
+                if self.progress(port) == 0:
+                    self.set_progress(port, 20)
+            else:
+                self.set_progress(port, self.progress(port) + 20)
+                ready = FREE_SPACE_READY + 4 * port.index
+                if phase == 1:
+                    port.first = (port.index + 11.1234, port.ticks)
+                    struct.pack_into("<H", self.status, ready, 1)
+                else:
+                    port.second = (port.index + 28.1234, port.ticks)
+                    struct.pack_into("<H", self.status, ready + 2, 1)
+                self.advance(port)
+        elif phase == 3:
+            if port.byte(64) == 1:
+                self.advance(port)
+            elif port.phase_ticks > 3:
+                self.set_progress(port, 80)
+                self.sat_measurement(port)
+                self.advance(port)
+        elif phase == 4:
+            at = self.record(port)
+            if port.byte(231) and not port.waited:
+                port.waited = True
+                self.status[at + 46] = 1
+                port.hold = True
+            if not port.hold:
+                self.status[at + 46] = 0
+                self.advance(port)
+                self.status[at] = 1
+                self.set_display(port, 2)
+                self.set_progress(port, 0)
+        elif phase == 5:
+            if port.phase_ticks > 3:
+                self.take_point(port)
+                if port.byte(64) != 1:
+                    self.sat_measurement(port)
+                if len(port.points) < port.count():
+                    port.phase_ticks = 0
+                else:
+                    self.advance(port)
+        elif phase == 6:
+            self.set_display(port, 3)
+            self.set_progress(port, 50)
+            if port.phase_ticks > 3:
+                self.stop_port(port)
+                self.advance(port)
+                self.set_display(port, 0)
+                self.set_progress(port, 0)
+
+    # ---- requests ------------------------------------------------------------------------------
+
+    def port(self, number):
+        return self.ports[number] if 0 <= number < 3 else None
+
+    def masked(self, data):
+        mask = struct.unpack_from("<H", data)[0] if len(data) >= 2 else 0
+        return [port for port in self.ports if mask & (1 << port.index)]
+
+    def message(self, id_, data):
+        if id_ == 0:
+            self.tick()
+            self.t.send(100, bytes(self.status))
+        elif id_ == 1 and len(data) >= 8:
+            clear, set_ = struct.unpack_from("<II", data)
+            valves = struct.unpack_from("<I", self.status, 0)[0]
+            struct.pack_into("<I", self.status, 0, (valves & ~clear & 0xFFFFFFFF) | set_)
+        elif id_ == 3 and len(data) >= 8:
+            flag, value, target = struct.unpack_from("<HHf", data)
+            struct.pack_into("<fHH", self.status, 64, target, value, flag)
+            if flag:
+                struct.pack_into("<f", self.status, 8, target)
+                struct.pack_into("<f", self.status, 28, target)
+        elif id_ == 4 and len(data) >= 1:
+            struct.pack_into("<H", self.status, 70, data[0])
+        elif id_ == 5 and len(data) >= 1:
+            struct.pack_into("<H", self.status, 68, data[0])
+        elif id_ == 6 and len(data) >= 4:
+            self.status[64:68] = data[:4]
+        elif id_ == 7 and len(data) >= 1:
+            raised, lowered, raising, lowering = self.status[72:76]
+            if data[0] == 1:
+                self.status[72:76] = bytes([0, 0, 1, 0])
+            elif data[0] == 2:
+                self.status[72:76] = bytes([0, 0, 0, 1])
+            elif data[0] == 0:
+                self.status[72:76] = bytes([1 if raising else raised, 1 if lowering else lowered, 0, 0])
+        elif id_ == 8 and len(data) >= 10:
+            value = struct.unpack_from("<i", data, 4)[0]
+            mask = struct.unpack_from("<H", data, 8)[0]
+            for bit, field in ((0x10, 100), (1, 104), (2, 108), (4, 112)):
+                if mask & bit:
+                    struct.pack_into("<ii", self.status, 76 + field, value, 0)
+                    struct.pack_into("<i", self.status, 76 + field + 72, 0)
+            self.t.send(110, b"\x01")
+        elif id_ in (14, 15) and len(data) >= 244:
+            kept = self.status[76 + 228:76 + 232]
+            self.status[76:320] = data[:244]
+            self.status[76 + 228:76 + 232] = kept
+            self.t.send(101, b"")
+        elif id_ == 16 and len(data) >= 2:
+            port = self.port(struct.unpack_from("<H", data)[0])
+            if port is not None:
+                self.reset_port(port)
+                port.block = bytes(data[:8376]) + bytes(max(0, 8376 - len(data)))
+                self.t.send(102, bytes([port.index]))
+        elif id_ in (17, 18, 19, 21) and len(data) >= 1:
+            port = self.port(data[0])
+            if port is not None:
+                self.fetch(id_, port)
+        elif id_ in (20, 22) and len(data) >= 3:
+            port = self.port(data[2])
+            if port is not None:
+                self.fetch(id_, port, struct.unpack_from("<H", data)[0])
+        elif id_ == 23:
+            for port in self.masked(data):
+                port.hold = False
+        elif id_ in (24, 25):
+            for port in self.masked(data):
+                self.status[self.record(port) + 1] = 1 if id_ == 24 else 0
+        elif id_ == 26:
+            for port in self.masked(data):
+                port.hold = False
+                self.stop_port(port)
+        elif id_ == 27:
+            self.t.send(109, struct.pack("<f", 735))
+
+    def fetch(self, id_, port, value=0):
+        """Replies 103 to 108 in the layouts the analysis run reads."""
+        i = port.index
+        if id_ == 17:
+            first, first_tick = port.first or (0.0, 0)
+            second, second_tick = port.second or (0.0, 0)
+            self.t.send(103, struct.pack("<iHHff", i, second_tick & 0xFFFF, first_tick & 0xFFFF, second, first))
+        elif id_ == 18:
+            self.t.send(104, struct.pack("<HHfHH", i, port.sat_count & 0xFFFF, port.sat, port.sat_tick & 0xFFFF, 0))
+        elif id_ == 19:
+            body = bytearray(8004)
+            struct.pack_into("<HH", body, 0, i, len(port.sat_list))
+            for k, (s, tick) in enumerate(port.sat_list[:MAX_POINTS]):
+                struct.pack_into("<fH", body, 4 + 8 * k, s, tick & 0xFFFF)
+            self.t.send(105, bytes(body))
+        elif id_ == 20:
+            s, tick = port.sat_list[value] if 0 <= value < len(port.sat_list) else (port.sat, port.sat_tick)
+            self.t.send(106, struct.pack("<HHfHH", i, value & 0xFFFF, s, tick & 0xFFFF, 0))
+        elif id_ == 21:
+            body = bytearray(16008)
+            struct.pack_into("<HHH", body, 0, i, len(port.points), len(port.points))
+            for k, (p, q, tick, block_value) in enumerate(port.points[:MAX_POINTS]):
+                struct.pack_into("<ffHHi", body, 8 + 16 * k, p, q, tick & 0xFFFF, 0, block_value)
+            self.t.send(107, bytes(body))
+        elif id_ == 22:
+            p, q, tick, block_value = port.points[value] if 0 <= value < len(port.points) else (0.0, 0.0, 0, 0)
+            self.t.send(108, struct.pack("<HHffHHi", i, value & 0xFFFF, p, q, tick & 0xFFFF, 0, block_value))
+
+
+class RecordStore:
+    """Recorded data of a running script: up to 128 record sets, each a ring
+    of 1024-byte blocks ([set][values per entry][full][record number]
+    [entries][2 bytes] and entries [ms][values])."""
+
+    BLOCKS = 256
+    BLOCK = 1024
+
+    def __init__(self):
+        self.sets = []
+        self.start = time.monotonic()
+        self.running = False
+        self.time_scale = 1.0
+
+    def configure(self, count):
+        count = min(max(count, 0), 128)
+        if count == len(self.sets):
+            return
+        ring = self.BLOCKS // count if count else 0
+        self.sets = [{"first": 0, "last": 0, "values": 0, "ring": ring, "blocks": {}} for _ in range(count)]
+
+    def define(self, index, values):
+        if 0 <= index < len(self.sets):
+            s = self.sets[index]
+            if s["last"] == 0 and not s["blocks"].get(0, {"entries": []})["entries"]:
+                s["values"] = values
+                s["blocks"] = {0: {"number": 0, "entries": [], "full": False}}
+
+    def per_block(self, s):
+        return (self.BLOCK - 12) // (4 + 4 * s["values"])
+
+    def add(self, index, values):
+        if not self.running or not 0 <= index < len(self.sets) or not self.sets[index]["ring"]:
+            return
+        s = self.sets[index]
+        if not s["values"]:
+            return
+        block = s["blocks"].setdefault(s["last"] % s["ring"], {"number": s["last"], "entries": [], "full": False})
+        if block["full"]:
+            s["last"] = (s["last"] + 1) & 0xFFFF
+            if s["last"] % s["ring"] == s["first"] % s["ring"] and s["last"] != s["first"]:
+                s["first"] = (s["first"] + 1) & 0xFFFF
+            block = {"number": s["last"], "entries": [], "full": False}
+            s["blocks"][s["last"] % s["ring"]] = block
+        ms = int((time.monotonic() - self.start) * 1000 * self.time_scale) & 0xFFFFFFFF
+        block["entries"].append((ms, list(values[:s["values"]]) + [0.0] * (s["values"] - len(values))))
+        if len(block["entries"]) >= self.per_block(s):
+            block["full"] = True
+
+    def stop(self):
+        self.running = False
+        for s in self.sets:
+            for block in s["blocks"].values():
+                block["full"] = True
+
+    def block(self, index, number):
+        if not 0 <= index < len(self.sets) or not self.sets[index]["ring"]:
+            return struct.pack("<HHHHHH", index, 0, 0, number, 0, 0)
+        s = self.sets[index]
+        block = s["blocks"].get(number % s["ring"], {"number": number, "entries": [], "full": False})
+        data = struct.pack("<HHHHHH", index, s["values"], 1 if block["full"] else 0, block["number"],
+                           len(block["entries"]), 0)
+        for ms, values in block["entries"]:
+            data += struct.pack("<I", ms) + b"".join(struct.pack("<f", v) for v in values)
+        return data
+
+    def entries(self):
+        out = []
+        for s in self.sets:
+            last = s["blocks"].get(s["last"] % s["ring"]) if s["ring"] else None
+            out.append((s["first"], s["last"], len(last["entries"]) if last and s["values"] else 0))
+        return out
+
+
+class SimRunner:
+    """Channel 2: runs compiled scripts one record a second (the first half a
+    second after it came), hands the records that act on the instrument to
+    the device, keeps recorded data and, on request 1, the log records from
+    a position (numbered on from --log-start, across the 16-bit wrap)."""
+
+    def __init__(self, transport, log, device, time_scale, log_start=0):
+        self.t = transport
+        self.log = log
+        self.device = device
+        self.time_scale = time_scale
+        self.state = 0
+        self.paused = 0
+        self.step = 0
+        self.highest = 0
+        self.program = []
+        self.at = 0
+        self.repeat = 0
+        self.back = 0
+        self.waiting = False
+        self.aborting = False
+        self.holding = False
+        self.due = None
+        self.store = RecordStore()
+        self.store.time_scale = time_scale
+        self.random = random.Random(7)
+        self.mask = 0
+        self.ended = False
+        self.log_first = log_start & 0xFFFF   # number of the oldest log record kept
+        self.log_records = []                  # bodies, oldest first
+
+    def status(self):
+        entries = self.store.entries()
+        block = struct.pack("<ibBHHHBBHHBBHHHH", 0, self.state, self.paused, self.step, self.highest,
+                            0, 0, 0, 0, 0, 0, 1, 0, self.log_first,
+                            (self.log_first + len(self.log_records)) & 0xFFFF, len(entries))
+        for first, last, count in entries:
+            block += struct.pack("<HHHH", first, last, count, 0)
+        self.t.send(11, block)
+
+    def later(self, seconds):
+        self.due = time.monotonic() + seconds / self.time_scale
+
+    def add_log_record(self, values):
+        """A log record of message 5 with its values, for the event log and
+        the sample logs of the started ports: [length][number][ms][message]
+        [flags][kind 0][2 bytes][floats]."""
+        number = (self.log_first + len(self.log_records)) & 0xFFFF
+        ms = int((time.monotonic() - self.store.start) * 1000 * self.time_scale) & 0xFFFFFFFF
+        floats = b"".join(struct.pack("<f", v) for v in values)
+        record = struct.pack("<HHIHHHH", 16 + len(floats), number, ms, 5, 0x10 | (self.mask & 7), 0, 0) + floats
+        self.log_records.append(record)
+        self.log.say("logrecord %d" % number)
+
+    def tick(self):
+        if self.due is None or time.monotonic() < self.due:
+            return
+        self.due = None
+        if self.aborting:
+            self.waiting = False
+        if self.waiting or self.paused:
+            self.later(1.0)
+            return
+        if self.at >= len(self.program):
+            self.finish()
+            return
+        opcode, payload = self.program[self.at]
+        if self.at == len(self.program) - 1 and self.holding:
+            self.status()
+            self.execute(opcode, payload)
+            self.later(1.0)
+            return
+        self.at += 1
+        a = struct.unpack_from("<h", payload)[0] if len(payload) >= 2 else 0
+        b = struct.unpack_from("<h", payload, 2)[0] if len(payload) >= 4 else 0
+        if opcode in (0x7FF1, 0x7FFD):
+            self.step = a & 0xFFFF
+            self.highest = max(self.highest, self.step)
+            self.status()
+        elif opcode == 0x7FF2:
+            self.repeat, self.back = a, self.at
+        elif opcode == 0x7FF3:
+            if self.repeat > 1:
+                self.repeat -= 1
+                self.at = self.back
+        elif opcode in (0x7FF6, 0x7FF7):
+            pass
+        elif opcode == 0x7FF8:
+            self.store.configure(a)
+            self.status()
+        elif opcode == 0x7FF9:
+            self.store.define(a, b)
+            self.status()
+        elif opcode == 0x7FFC:
+            self.store.add(a, [float(int(self.random.random() * 10)) for _ in range(max(b, 0))])
+            self.status()
+        else:
+            self.status()
+            self.execute(opcode, payload)
+            if opcode == 0x7FF4:
+                self.add_log_record([2.5])
+        if self.at < len(self.program):
+            self.later(1.0)
+        else:
+            self.finish()
+
+    def finish(self):
+        self.program, self.at = [], 0
+        self.state = 4 if self.aborting else 3
+        self.holding = False
+        self.store.stop()
+        self.log.say("scriptend %d" % self.state)
+        self.status()
+
+    def execute(self, opcode, payload):
+        """The step simulator: the records that act on the instrument."""
+        if opcode == 4 and len(payload) >= 20:
+            self.device.set_servo(payload[0], struct.unpack_from("<b", payload, 8)[0],
+                                  struct.unpack_from("<f", payload, 16)[0])
+        elif opcode == 5 and payload:
+            self.device.move_elevator(struct.unpack_from("<b", payload)[0])
+        elif opcode == 6 and len(payload) >= 8:
+            self.device.set_valves(*struct.unpack_from("<II", payload))
+        elif opcode == 14 and len(payload) >= 2:
+            self.holding = True
+            mask = struct.unpack_from("<h", payload)[0]
+            self.mask = mask
+            self.device.start_analysis(mask)
+            self.add_log_record([1.5, 2.5, 3.5])
+        elif opcode == 15:
+            # Held while a port runs: past phase 0, or started and not yet
+            # stepped (no status poll since the start).
+            self.holding = any(port.phase != 0 or self.device.active(port) for port in self.device.ports)
+            if not self.holding and not self.ended:
+                self.ended = True
+                self.add_log_record([3.5])
+
+    def message(self, id_, data):
+        if id_ == 0:
+            self.status()
+        elif id_ == 1 and len(data) >= 2:
+            position = struct.unpack_from("<H", data)[0]
+            skip = (position - self.log_first) & 0xFFFF
+            self.t.send(12, b"".join(self.log_records[skip:]) if skip <= len(self.log_records) else b"")
+        elif id_ == 2 and len(data) >= 4:
+            a, b = struct.unpack_from("<HH", data)
+            self.t.send(13, self.store.block(a, b))
+        elif id_ == 3:
+            program, fault = decode_script(data)
+            if fault:
+                self.log.say("badscript " + fault)
+                return
+            self.log.say("script %d %s" % (len(data), " ".join(record_text(o, p) for o, p in program) or "-"))
+            self.program, self.at = program, 0
+            self.aborting, self.repeat, self.waiting, self.holding = False, 0, False, False
+            self.ended = False
+            self.state = 1
+            self.store.configure(0)
+            self.store.start = time.monotonic()
+            self.store.running = True
+            self.status()
+            self.later(0.5)
+        elif id_ == 4:
+            self.waiting = False
+            if self.program:
+                self.due = time.monotonic()
+        elif id_ in (7, 8):
+            self.paused = 1 if id_ == 7 else 0
+            self.status()
+        elif id_ == 9:
+            self.aborting = True
+            self.at = len(self.program)
+            self.state = 4
+            self.status()
+        elif id_ == 10:
+            self.step = self.highest = 0
+            self.state = 0
+            self.store.configure(0)
+            self.due = None
+            self.holding = False
+            self.program, self.at = [], 0
+            self.log.say("finished")
+            self.status()
+
+
 def main():
     parser = argparse.ArgumentParser(description="An analyzer's end of the instrument link.")
     parser.add_argument("--port", type=int, default=0, help="TCP port to listen on (0: any free port)")
@@ -742,6 +1370,11 @@ def main():
     parser.add_argument("--resend", type=float, default=0.25, help="resend time-out in seconds of the unit's clock (--acked)")
     parser.add_argument("--drop-connection-after", type=int, default=0,
                         help="close the connection once this many data frames have arrived (once)")
+    parser.add_argument("--scenario", choices=("channels", "run"), default="channels",
+                        help="channels: patterned replies for the channel tests; run: the simulated analyzer "
+                             "that runs analyses (device status and runs, script runner)")
+    parser.add_argument("--log-start", type=int, default=0,
+                        help="number of the first log record of the run scenario (16-bit, wraps)")
     args = parser.parse_args()
     if (args.drop or args.duplicate or args.corrupt or args.delay) and not args.acked:
         parser.error("the line's faults need --acked")
@@ -771,8 +1404,12 @@ def main():
         transports[channel] = Transport(link, channel, log,
                                         lambda id_, data, c=channel: handlers[c].message(id_, data))
     startup = Startup(transports[0], log)
-    device = Device(transports[1])
-    scripts = Scripts(transports[2], log)
+    if args.scenario == "run":
+        device = SimDevice(transports[1], log)
+        scripts = SimRunner(transports[2], log, device, args.time_scale, args.log_start)
+    else:
+        device = Device(transports[1])
+        scripts = Scripts(transports[2], log)
     handlers.update({0: startup, 1: device, 2: scripts})
 
     def deliver(channel, payload):
@@ -795,6 +1432,8 @@ def main():
             sources.append(link.conn)
         ready, _, _ = select.select(sources, [], [], 0.02)
         link.tick()
+        if isinstance(scripts, SimRunner):
+            scripts.tick()
         if listener in ready:
             new, _ = listener.accept()
             new.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -810,7 +1449,10 @@ def main():
             else:
                 log.say("badudp %d %s" % (len(data), data.hex()))
         if link.conn is not None and link.conn in ready:
-            data = link.conn.recv(65536)
+            try:
+                data = link.conn.recv(65536)
+            except OSError:
+                data = b""
             if not data:
                 link.conn.close()
                 link.conn = None
@@ -870,6 +1512,12 @@ def command(words, link, transports, startup, device, scripts):
             setattr(startup, key, int(value, 0))
         elif key == "crc":
             startup.crc = int(value, 0)
+        elif key == "image":
+            # The unit's firmware is this file: its CRC and version record.
+            with open(value, "rb") as image:
+                data = image.read()
+            startup.crc = binascii.crc_hqx(data, 0)
+            startup.firmware = firmware_version(data) or startup.firmware
         elif key in ("firmware", "identity", "serial"):
             setattr(startup, key, value)
         elif key == "counters":
@@ -878,13 +1526,13 @@ def command(words, link, transports, startup, device, scripts):
             link.silent = value == "on"
         elif key == "compress":
             link.compress = value == "on"
-        elif key == "device":
+        elif key == "device" and hasattr(device, "on"):
             device.on = value == "on"
-        elif key == "reading":
+        elif key == "reading" and hasattr(device, "reading"):
             device.reading = float(value)
-        elif key == "entries":
+        elif key == "entries" and hasattr(scripts, "entries"):
             scripts.entries = int(value)
-        elif key == "word":
+        elif key == "word" and hasattr(scripts, "word"):
             scripts.word = int(value, 0)
 
 

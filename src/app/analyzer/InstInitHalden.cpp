@@ -144,7 +144,14 @@ CInstInitHalden::CInstInitHalden(int nUnit) : m_nUnit(static_cast<std::int16_t>(
     m_pPhysical = std::move(pTcp);
     m_nState = kAwaitingConnection;
     m_Timer.Start(kConnectWait);
-    ConfigureUnitTcpLink(m_pSystem, strModel, pLayer);
+    // The unit's address settings with its own "TCPPort" (1040 unless set).
+    if (m_pSystem != nullptr && m_pSystem->GetConfig()) {
+        STcpLinkAddresses addresses = ReadUnitTcpLink(*m_pSystem->GetConfig(), strModel);
+        addresses.nPort = CCommPhysicalTCP::ReadTcpPort(CSettingsFile(m_pSystem->GetConfig()->GetSettingsFileSpec()),
+                                                        m_pSystem->GetConfig()->GetUnitName());
+        pLayer->SetAddresses(addresses.strModel, addresses.strSerial, addresses.strAddress, addresses.nPort,
+                             addresses.strLocalAddress);
+    }
     // "LinkAcknowledged" 1 runs the data link's CRC, acknowledgements and
     // resends over TCP too (a test setting for links that lose frames).
     if (m_pSystem != nullptr && m_pSystem->GetConfig()) {
@@ -262,6 +269,11 @@ void CInstInitHalden::OnStartupDone(bool bStarted)
         OnStartupFailed();
         return;
     }
+    // The handshake runs again whenever the link comes back (a connection
+    // made again, a reset): a unit already initialised keeps its script
+    // channel, instrument and windows, which a running analysis holds.
+    if (m_pInit)
+        return;
     m_pInit = std::make_unique<CInstInitInitHalden>(m_pLink.get(), m_pDeviceRef, this, m_pSystem, m_pConfig);
     m_pInit->Start();
 }

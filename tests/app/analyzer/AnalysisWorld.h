@@ -1,0 +1,161 @@
+#pragma once
+// The program around one unit's analysis windows in the tests: a main
+// frame, the sample file system with its report types, the analysis
+// windows installed, and time moved on by the test in steps of 50 ms.
+#include "AnalyzerStartWorld.h"
+
+#include <filesystem>
+
+#include "analysis/ui/AnalysisController.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
+#include "app/analyzer/AnalysisWindows.h"
+#include "collecteddata/GasAdsCollectedData.h"
+#include "core/Event.h"
+#include "core/Format.h"
+#include "gas/MassSpecTable.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/TestHooks.h"
+#include "sample/GasAdsSample.h"
+#include "sample/SampleLog.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileManager.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
+#include "reports/listing/IsothermReportType.h"
+#include "reportui/graph/ReportGraphWin.h"
+#include "reportui/reportout/ReportFrame.h"
+#include "sample/SampleReports.h"
+#include "storage/FileSubsystem.h"
+#include "ui/FrameServices.h"
+#include "core/Defaults.h"
+#include "diagnostics/DiagCounters.h"
+#include "sim/DemoPhysicalHalden.h"
+#include "status/DiagDataHalvik.h"
+#include "status/Instrument.h"
+#include "support/TestSupport.h"
+#include "ui/statemachine/InstrumentControllerBase.h"
+#include "ui/statemachine/WizzardButtonView.h"
+#include "ui/statemachine/WizzardView.h"
+#include "ui/statemachine/AnalysisStatePromptBase.h"
+#include "ui/statemachine/WizardHeader.h"
+#include "ui/statemachine/WindowTestSupport.h"
+#include "analysis/ui/GasAnalysisStateView.h"
+#include "reports/model/ReportGraphData.h"
+
+
+namespace analyzertest {
+
+namespace fs = std::filesystem;
+
+// The program's report of a sample: its report run.
+class CReportingServices : public CFrameServices {
+public:
+    bool IsSample(const CCoordSubset& part) const override { return dynamic_cast<const CGasAdsSample*>(&part); }
+    void ReportSample(std::unique_ptr<CCoordSubset> pPart, const CReportDest& dest, bool bConfirm,
+                      bool bExport) override
+    {
+        if (auto* pSample = dynamic_cast<CSampleBase*>(pPart.get())) {
+            pPart.release();
+            ++nReports;
+            RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bConfirm, bExport);
+        }
+    }
+    int nReports = 0;
+};
+
+class AnalysisWorld : public AnalyzerStartTest {
+protected:
+    void SetUp() override
+    {
+        AnalyzerStartTest::SetUp();
+        platform::EnsureWindowSystem();
+        setenv("XDG_CONFIG_HOME", (halden::test::HomeFolder() / "config").c_str(), 1);
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        CInstrumentControllerBase::SetMenuServer(&m_MenuServer);
+        ClearObjectFactory();
+        RegisterSampleFactories();
+        m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
+        m_pManager = m_pFiles->GetFileManager();
+        // The isotherm report reaches its destination through the program's
+        // report output.
+        RegisterReportGraphWindow();
+        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        SetFrameServices(&m_Services);
+        RegisterIsothermReportType();
+        CFileSpec folder;
+        folder.SetDirectoryPath(CStr(halden::test::HomeFolder().u16string() + u"/"));
+        ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager, folder));
+        InstallAnalysisWindows();
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        CloseAllUnits();
+        Pump();
+        platform::PumpMessages();
+        CInstrumentControllerBase::SetMenuServer(nullptr);
+        m_App.m_pMainWnd = nullptr;
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        SetFrameServices(nullptr);
+        SetReportModelOutput(nullptr);
+        CMassSpecTable::ReleaseTable();
+        m_pManager = nullptr;
+        m_pFiles.reset();
+        ClearObjectFactory();
+        AnalyzerStartTest::TearDown();
+    }
+    // Moves time on in steps of 50 ms until the condition holds.
+    template <typename F> bool RunUntil(F condition, int nSteps)
+    {
+        for (int i = 0; i < nSteps; ++i) {
+            if (condition())
+                return true;
+            Pump(1, 50);
+            platform::PumpMessages();
+        }
+        return condition();
+    }
+    // A nitrogen sample at 77.35 K with pressure targets 0.1, 0.2, ...
+    // (0.04, 0.08, ... above nine points).
+    CFileSpec MakeSample(int nPoints = 3, const char* pszName = "N2-77K.SMP")
+    {
+        const double step = nPoints <= 9 ? 0.1 : 0.04;
+        const CFileSpec spec((halden::test::HomeFolder() / pszName).u16string());
+        CGasAdsSample sample(m_pManager, spec, 4);
+        EXPECT_TRUE(sample.IsValid());
+        CGasAdsAnalysisCond& cond = *sample.GetAnalysisCond();
+        cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_TABLE);
+        cond.GetFreespace().m_eType = FREESPACE_MEASURED;
+        cond.GetPressureTable().RemoveAll();
+        for (int k = 0; k < nPoints; ++k)
+            cond.GetPressureTable().Append(CPressureData(100.0 * (k + 1), step * (k + 1), 0.0, 0.0, 0));
+        cond.GetAdsorptiveData().SetFormula(CStr(u"N2"));
+        cond.GetAdsorptiveData().DosingModeRef() = CGasAdsAdsorptiveData::DOSING_FIRST;
+        cond.GetBackf().m_bBackfill = 1;
+        cond.GetBackf().m_bTermBackfill = 1;
+        cond.GetBackf().m_strBackfillGas = CStr(u"N2");
+        cond.GetPoAndT().SetPoSelection(PO_ENTERED);
+        cond.GetPoAndT().SetTemperatureMode(TEMP_ENTERED);
+        cond.GetPoAndT().SetPo(760.0);
+        cond.GetPoAndT().SetBathTemperature(77.35);
+        sample.GetReportOptions()->SelectReport(RC_ISOTHERM);
+        EXPECT_NE(0, sample.SaveToFile(CFileSpec()));
+        return spec;
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CEventServer m_MenuServer;
+    std::unique_ptr<CFileSubsystem> m_pFiles;
+    CFileManager* m_pManager = nullptr;
+    CReportingServices m_Services;
+};
+
+} // namespace analyzertest
