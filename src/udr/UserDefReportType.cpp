@@ -396,6 +396,11 @@ void CUserDefReportType::FillGraph(CReportGraphData& graph, CReportModel& model,
         graph.AddCurve(curve.name, &xs, CReportGraphData::kXAxis, &ys,
                        curve.yaxis ? CReportGraphData::kLeftAxis : CReportGraphData::kRightAxis);
     }
+    FillCurves(graph, source);
+}
+
+void CUserDefReportType::FillCurves(CReportGraphData& graph, const SUDRGraph& source)
+{
     for (std::size_t i = 0; i < source.curves.size(); ++i) {
         const SUDRCurve& curve = source.curves[i];
         CRSGraphCurveData* pItem = graph.GetCurve(i);

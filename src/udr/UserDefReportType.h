@@ -96,6 +96,8 @@ public:
 
     // Fills a graph item from a script's graph.
     static void FillGraph(CReportGraphData& graph, CReportModel& model, const SUDRGraph& source);
+    // Only the styles and points of the curves FillGraph made.
+    static void FillCurves(CReportGraphData& graph, const SUDRGraph& source);
 
 private:
     void MakeState();
