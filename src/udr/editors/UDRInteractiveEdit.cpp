@@ -20,20 +20,15 @@ constexpr std::int32_t kNoteRight = 450;
 
 } // namespace
 
-SUDRInteractiveTarget::SUDRInteractiveTarget(CUserDefReportType& type, GADList& dataSets)
-    : m_udrTarget(type, dataSets)
-{
-}
-
 CUDRInteractiveEdit::CUDRInteractiveEdit(CUserDefReportType& type, GADList& dataSets, int nSlot, CContainer* pFrame)
-    : CZVIEditor(IDD_UDR_INTERACTIVE, pFrame, &type, type.GetHub(), nullptr), SUDRInteractiveTarget(type, dataSets),
-      CInteractiveReport(m_udrTarget, this, IDD_UDR_INTERACTIVE), m_type(type)
+    : CZVIEditor(IDD_UDR_INTERACTIVE, pFrame, &type, type.GetHub(), nullptr), SInteractiveSets(type, dataSets),
+      CInteractiveReport(m_typeTarget, this, IDD_UDR_INTERACTIVE), m_type(type)
 {
     if (nSlot < 0 || nSlot >= kUDRSlotCount)
         return;
     // The session selects the slot, runs its script alone and takes the
     // slot's range as the type's.
-    m_pSession = std::make_unique<CUDRInteractiveSession>(type, dataSets, nSlot);
+    m_pSession = std::make_unique<CUDRInteractiveSession>(type, m_sets, nSlot);
     const SUDRInteractiveLayout& layout = m_pSession->GetLayout();
     if (layout.tablePane)
         CreateTablePaneTitled(kTablePane, kLabelFraction, layout.tableTitle);
@@ -107,7 +102,7 @@ void CUDRInteractiveEdit::ApplyRange(double dLow, double dHigh, const std::vecto
         return;
     double lo = 0.0;
     double hi = 0.0;
-    m_udrTarget.GetPressureRange(lo, hi);
+    m_typeTarget.GetPressureRange(lo, hi);
     m_pSession->ApplyRange(lo, hi);
     UpdatePanes();
 }

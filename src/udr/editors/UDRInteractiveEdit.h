@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "reports/surface/editors/ReportInteractiveTarget.h"
+#include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "ui/Editor.h"
 #include "udr/UDRInteractiveSession.h"
 
@@ -23,24 +23,20 @@ class GADList;
 
 enum : UINT { IDD_UDR_INTERACTIVE = 2542 };
 
-// The target over the report type and the data sets, built before the
-// interactive base that uses it.
-struct SUDRInteractiveTarget {
-    SUDRInteractiveTarget(CUserDefReportType& type, GADList& dataSets);
-    CReportTypeTarget m_udrTarget;
-};
-
-class CUDRInteractiveEdit : public CZVIEditor, protected SUDRInteractiveTarget, public CInteractiveReport {
+// The editor keeps its own copy of the data sets (SInteractiveSets): the
+// caller's list lives only as long as the opening call.
+class CUDRInteractiveEdit : public CZVIEditor, protected SInteractiveSets, public CInteractiveReport {
 public:
     static constexpr int kNoteCount = 3;
 
-    // No panes for a slot outside 0 to 4. The data sets stay the caller's.
+    // No panes for a slot outside 0 to 4.
     CUDRInteractiveEdit(CUserDefReportType& type, GADList& dataSets, int nSlot, CContainer* pFrame);
     ~CUDRInteractiveEdit() override;
 
     // The slot's script again, then every pane.
     void Recompute();
     const CUDRInteractiveSession* GetSession() const { return m_pSession.get(); }
+    GADList& GetDataSets() { return m_sets; }
     // Note n's text window (null without that note) and its text.
     CReportTableWin* GetNoteWindow(int n) const;
     CStr GetNoteText(int n) const;
@@ -66,5 +62,6 @@ private:
 };
 
 // The creator the report type calls with the parent window (an editor
-// frame, or any window: then a child frame of the editor's own is made).
+// frame, or any window: then a child frame of the editor's own is made);
+// InstallUDREditors registers it.
 bool OpenUDRInteractiveEdit(CUserDefReportType& type, void* pParentWindow, GADList* pDataSets, int nSlot);

@@ -75,12 +75,18 @@ TEST_F(UDRInteractiveEditTest, OneGraphShowsPaneZeroAndNotesAndFollowsADraggedRa
 
     auto* pFrame = new CContainer(nullptr);
     ASSERT_TRUE(pFrame->Create(CRect(10, 10, 10 + 950, 10 + 710)));
-    ASSERT_TRUE(OpenUDRInteractiveEdit(m_type, pFrame, &m_sets, 1));
+    // Through the report type, as the sample's interactive entries open it.
+    SetUDRInteractiveCreator(&OpenUDRInteractiveEdit);
+    ASSERT_TRUE(m_type.EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 1));
+    SetUDRInteractiveCreator(nullptr);
     auto* pEditor =
         pFrame->GetEditors().empty() ? nullptr : dynamic_cast<CUDRInteractiveEdit*>(pFrame->GetEditors().front());
     ASSERT_NE(pEditor, nullptr);
     pFrame->SelectView(0, false);
     platform::PumpMessages();
+    // The editor keeps its own copy of the caller's data sets.
+    m_sets.RemoveAll();
+    EXPECT_EQ(pEditor->GetDataSets().GetCount(), 1);
 
     // Only slot 1 is selected, and the type is in interactive mode.
     EXPECT_EQ(m_type.GetState()->configs[1]->interactiveSelection, 1);
