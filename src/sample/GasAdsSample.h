@@ -31,6 +31,7 @@
 
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportOptions.h"
+#include "reports/framework/ScriptSampleValues.h"
 #include "sample/SampleBase.h"
 
 class CCoordSubset;
@@ -54,7 +55,7 @@ public:
 using IsothermMolWeightLookup = const IIsothermMolWeightSource* (*)(CCoordSubset& reportOptions);
 void SetIsothermMolWeightLookup(IsothermMolWeightLookup pLookup);
 
-class CGasAdsSample : public CSampleBase, public IReportSample {
+class CGasAdsSample : public CSampleBase, public IReportSample, public IScriptSampleValues {
 public:
     static constexpr WORD kDataId = 300;
     static constexpr const char16_t* kFileMask = u"*.SMP";
@@ -141,6 +142,17 @@ public:
     double GetAnalysisTemperature() const override;
     CStr GetPromptValue(int i) const override;
     const Table2D* GetPropertyTable() const override;
+
+    // ---- what scripts of user-defined reports read (GasAdsSampleScriptValues.cpp) ------------
+    // The sample information's description, mass and density, the
+    // adsorptive's molecular weight and the collected data's free spaces;
+    // 0 or empty for a part the sample lacks.
+    CStr GetSampleDescription() const override;
+    double GetSampleMass() const override;
+    double GetSampleDensity() const override;
+    double GetMolecularWeight() const override;
+    double GetWarmFreeSpace() const override;
+    double GetColdFreeSpace() const override;
 
     // ---- reports and printed items (GasAdsSampleReports.cpp) ---------------------------------------
     // While option key 16 is set: two entries, string 6678 and "Interactive

@@ -71,8 +71,6 @@ constexpr WORD kUserDefinedCode = 124;
 
 } // namespace
 
-IScriptSampleValues::~IScriptSampleValues() = default;
-
 void SetScriptResultsFiller(WORD code, ScriptResultsFiller filler)
 {
     std::lock_guard<std::mutex> lock(g_fillerMutex);

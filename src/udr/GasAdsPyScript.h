@@ -15,6 +15,7 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 #include "python/UDRScript.h"
+#include "reports/framework/ScriptSampleValues.h"
 
 class CPressureRange;
 class CReportTypeBase;
@@ -33,20 +34,6 @@ struct SReportResults {
 // keyword its scripts name it by.
 using UDRKeyword = std::pair<WORD, CStr>;
 using UDRKeywordList = std::vector<UDRKeyword>;
-
-// Values of a sample that its data set does not carry. A sample of reports
-// (IReportSample) that also implements this gives them to scripts; without
-// it the mass is the data set's and the others are 0 or empty.
-class IScriptSampleValues {
-public:
-    virtual ~IScriptSampleValues();
-    virtual CStr GetSampleDescription() const = 0;
-    virtual double GetSampleMass() const = 0;
-    virtual double GetSampleDensity() const = 0;
-    virtual double GetMolecularWeight() const = 0;
-    virtual double GetWarmFreeSpace() const = 0;
-    virtual double GetColdFreeSpace() const = 0;
-};
 
 // Adds a report type's results for data-set index i to the record (the
 // report type's script results). The program registers one per type code

@@ -36,6 +36,7 @@ std::mutex g_hookMutex;
 UDRScriptConfirmation g_confirm;
 UDRScriptWaiter g_wait;
 UDREditorCreator g_pEditor = nullptr;
+UDRInteractiveCreator g_pInteractive = nullptr;
 
 UINT YesNo(bool bFlag)
 {
@@ -103,6 +104,17 @@ void SetUDREditorCreator(UDREditorCreator pCreate)
 bool CUserDefReportType::Edit(void* pParentWindow)
 {
     return g_pEditor != nullptr && g_pEditor(*this, pParentWindow);
+}
+
+void SetUDRInteractiveCreator(UDRInteractiveCreator pCreate)
+{
+    g_pInteractive = pCreate;
+}
+
+bool CUserDefReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
+                                         int nEditor)
+{
+    return g_pInteractive != nullptr && g_pInteractive(*this, pParentWindow, pDataSets, nEditor);
 }
 
 const std::vector<SUDRKeyword>& GetUDRKeywordTable()
@@ -396,6 +408,11 @@ void CUserDefReportType::FillGraph(CReportGraphData& graph, CReportModel& model,
         graph.AddCurve(curve.name, &xs, CReportGraphData::kXAxis, &ys,
                        curve.yaxis ? CReportGraphData::kLeftAxis : CReportGraphData::kRightAxis);
     }
+    FillCurves(graph, source);
+}
+
+void CUserDefReportType::FillCurves(CReportGraphData& graph, const SUDRGraph& source)
+{
     for (std::size_t i = 0; i < source.curves.size(); ++i) {
         const SUDRCurve& curve = source.curves[i];
         CRSGraphCurveData* pItem = graph.GetCurve(i);

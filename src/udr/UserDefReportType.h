@@ -37,6 +37,11 @@ class CUserDefReportType;
 // frame); the windows' library registers it. False without one.
 using UDREditorCreator = bool (*)(CUserDefReportType& type, void* pParentWindow);
 void SetUDREditorCreator(UDREditorCreator pCreate);
+// Opens the interactive editor of slot nEditor (the windows' library
+// registers it); the data sets live only as long as the call.
+using UDRInteractiveCreator = bool (*)(CUserDefReportType& type, void* pParentWindow, GADList* pDataSets,
+                                       int nSlot);
+void SetUDRInteractiveCreator(UDRInteractiveCreator pCreate);
 
 class CUserDefReportType : public CReportType, public CBexaEditReportType {
 public:
@@ -69,6 +74,7 @@ public:
     int GetSubReportCount() const override;
     int GetCalcCount(const GADList&) const override { return 1; }
     int GetInteractiveCount() const override { return kUDRSlotCount; }
+    bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     CStr GetSubReportTitle(int nIndex) const override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
@@ -96,6 +102,8 @@ public:
 
     // Fills a graph item from a script's graph.
     static void FillGraph(CReportGraphData& graph, CReportModel& model, const SUDRGraph& source);
+    // Only the styles and points of the curves FillGraph made.
+    static void FillCurves(CReportGraphData& graph, const SUDRGraph& source);
 
 private:
     void MakeState();

@@ -6,6 +6,7 @@
 #include "udr/UDRScriptListLogic.h"
 #include "udr/UDRScripts.h"
 #include "udr/UserDefReportType.h"
+#include "udr/editors/UDRInteractiveEdit.h"
 #include "udr/editors/UDRScriptEditor.h"
 #include "ui/Container.h"
 #include "ui/DialogTemplateSize.h"
@@ -49,6 +50,7 @@ bool OpenUDREditor(CUserDefReportType& type, void* pParentWindow)
 void InstallUDREditors()
 {
     SetUDREditorCreator(&OpenUDREditor);
+    SetUDRInteractiveCreator(&OpenUDRInteractiveEdit);
     InstallUDRScriptHooks();
 }
 

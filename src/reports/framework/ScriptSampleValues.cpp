@@ -1,0 +1,3 @@
+#include "reports/framework/ScriptSampleValues.h"
+
+IScriptSampleValues::~IScriptSampleValues() = default;
