@@ -1,22 +1,28 @@
 #include "reports/listing/IsothermInteractive.h"
 
+#include <algorithm>
 #include <istream>
+#include <utility>
 #include <limits>
 
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/OverlayStyle.h"
 #include "reports/framework/PressureRange.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPrintText.h"
+#include "reports/framework/ReportType.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportModel.h"
 
 using reportprint::Display;
 using reportprint::Formatted;
 using reportprint::UnitLabel;
+using reportprint::UnitText;
 
 namespace isointeractive {
 
@@ -126,6 +132,88 @@ void FillInteractiveGraph(CReportGraphData& graph, const GADList& dataSets, int 
             if (CRSGraphCurveData* pCurve = graph.GetCurve(static_cast<std::size_t>(2 * i + branch)))
                 FillIsothermCurve(*pCurve, *pSet, branch == 0, bAbsolute);
         }
+    }
+}
+
+namespace {
+
+// The quantity axis (id 2) from 0 up, with the vertical axes' grid.
+void AddQuantityAxis(CReportGraphData& graph)
+{
+    CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
+                                        Formatted(IDS_AXIS_QUANTITY, UnitText<DVolumeAds>(), CStr()));
+    y.EnableScaleOption();
+    y.SetReversed(false);
+    if (const CDefaults* pDefaults = GetDefaults()) {
+        const SAxisGridModes modes = pDefaults->SetGridOptionsAlt(true);
+        y.SetMajorGrid(static_cast<std::uint8_t>(modes.nFirst));
+        y.SetMinorGrid(static_cast<std::uint8_t>(modes.nSecond));
+    }
+    y.SetAutoScale(false, true);
+    y.SetMinimum(0.0);
+}
+
+CStr CurveCaption(const GAD& dataSet, bool bAdsorption)
+{
+    CStr caption = dataSet.GetSample() != nullptr ? dataSet.GetSample()->GetPromptValue(1) : CStr();
+    caption += u" : ";
+    caption.Append(CStr(bAdsorption ? IDS_ADSORPTION : IDS_DESORPTION));
+    return caption;
+}
+
+// The two curves of data set i, the branch named first first.
+std::pair<CRSGraphCurveData*, CRSGraphCurveData*> AddBranchCurves(CReportType& type, CReportModel& model,
+                                                                  CReportGraphData& graph, const GAD& dataSet, WORD i,
+                                                                  bool bAdsorptionFirst)
+{
+    CRSGraphCurveData& first = type.AddOverlayCurve(graph, model, CurveCaption(dataSet, bAdsorptionFirst),
+                                                    CReportGraphData::kXAxis, CReportGraphData::kLeftAxis, i, 0, 0, 0);
+    CRSGraphCurveData& second = type.AddOverlayCurve(graph, model, CurveCaption(dataSet, !bAdsorptionFirst),
+                                                     CReportGraphData::kXAxis, CReportGraphData::kLeftAxis, i, 0, 0, 1);
+    if (i == 0)
+        second.SetColor(static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), kOverlayFillFade)));
+    return {&first, &second};
+}
+
+} // namespace
+
+void SetUpInteractiveGraph(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
+                           WORD nXType, bool bLinear)
+{
+    graph.SetTitle(CStr(IDS_TITLE));
+    CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, CStr(u"X-Axis"));
+    SetUpPressureAxis(x, nXType, bLinear);
+    AddQuantityAxis(graph);
+    const int nCount = type.GetCalcCount(dataSets);
+    for (int i = 0; i < nCount && i < static_cast<int>(dataSets.GetCount()); ++i) {
+        if (const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i)))
+            AddBranchCurves(type, model, graph, *pSet, static_cast<WORD>(i), true);
+    }
+}
+
+void BuildIsothermPane(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
+                       bool bAdsorptionFirst, bool bRelativeX, bool bAllDataSets)
+{
+    graph.SetTitle(CStr(IDS_TITLE));
+    // Set up afresh: a new pane has no caption yet.
+    CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, CStr());
+    SetUpPressureAxis(x, bRelativeX ? X_RELATIVE : X_ABSOLUTE, true);
+    AddQuantityAxis(graph);
+    const WORD nSets = bAllDataSets ? static_cast<WORD>(dataSets.GetCount())
+                                    : static_cast<WORD>(std::min<std::size_t>(dataSets.GetCount(), 1));
+    for (WORD i = 0; i < nSets; ++i) {
+        const GAD* pSet = dataSets.GetAt(i);
+        if (pSet == nullptr)
+            continue;
+        auto [pFirst, pSecond] = AddBranchCurves(type, model, graph, *pSet, i, bAdsorptionFirst);
+        pFirst->SetDrawMode(CRSGraphCurveData::kLine);
+        pSecond->SetDrawMode(CRSGraphCurveData::kLine);
+        if (i == 0) {
+            pFirst->SetMarker(1);
+            pFirst->SetDrawMode(CRSGraphCurveData::kLineAndMarkers);
+        }
+        FillIsothermCurve(*pFirst, *pSet, bAdsorptionFirst, !bRelativeX);
+        FillIsothermCurve(*pSecond, *pSet, !bAdsorptionFirst, !bRelativeX);
     }
 }
 

@@ -16,6 +16,8 @@ class CGasAdsCollectedData;
 class CRSGraphAxisData;
 class CRSGraphCurveData;
 class CReportGraphData;
+class CReportModel;
+class CReportType;
 class GAD;
 class GADList;
 
@@ -26,6 +28,10 @@ enum EXType : WORD { X_RELATIVE = 0, X_ABSOLUTE = 1 };
 
 inline constexpr UINT IDS_AXIS_RELATIVE = 6700;
 inline constexpr UINT IDS_AXIS_ABSOLUTE = 20701;
+inline constexpr UINT IDS_TITLE = 6678;
+inline constexpr UINT IDS_AXIS_QUANTITY = 6703;
+inline constexpr UINT IDS_ADSORPTION = 6706;
+inline constexpr UINT IDS_DESORPTION = 6707;
 
 // The x axis caption of the type: relative pressure or absolute pressure
 // with the active unit's label; empty for another type.
@@ -49,6 +55,21 @@ void FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet, bool bAdsor
 // (desorption) from data set i for the first nCount data sets; curves the
 // graph lacks are skipped.
 void FillInteractiveGraph(CReportGraphData& graph, const GADList& dataSets, int nCount, WORD nXType, bool bLinear);
+
+// Sets up an empty graph of the editor: the isotherm title, the pressure
+// x axis (id 1), the quantity y axis (id 2) from 0 to an automatic maximum,
+// and an adsorption and a desorption curve (in that order) per data set
+// the type's calculation covers, captioned with the sample's first prompt;
+// the sample's desorption curve in its faded colour.
+void SetUpInteractiveGraph(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
+                           WORD nXType, bool bLinear);
+
+// The isotherm pane of an interactive range editor: the graph set up for
+// relative or absolute pressure, two curves per data set (the overlays too
+// with bAllDataSets), the branch named first first, drawn as lines, the
+// sample's first curve with markers, and every curve filled.
+void BuildIsothermPane(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
+                       bool bAdsorptionFirst, bool bRelativeX, bool bAllDataSets);
 
 // Reads an isotherm text into the collected points (the file's, or the
 // clipboard's with no file). Nothing is read while the points may not be

@@ -11,6 +11,7 @@
 
 #include "collecteddata/CollectedDataTestUtil.h"
 #include "core/UnitTables.h"
+#include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportPrintText.h"
 #include "reports/listing/IsothermInteractive.h"
 #include "reports/model/DataSetColumn.h"
@@ -136,6 +137,80 @@ TEST(IsothermInteractive, CurvesHoldEachBranchPerGramInDisplayUnits)
     EXPECT_EQ(g.Column(0, true).size(), 4u);
     EXPECT_TRUE(g.Column(2, true).empty());
     EXPECT_TRUE(g.graph.GetAxis(CReportGraphData::kXAxis)->IsAutoMinimum());
+}
+
+TEST(IsothermInteractive, TheEditorGraphHasTwoCurvesPerCoveredDataSet)
+{
+    CIsoSample sample;
+    CIsoSample overlay(u"/data/overlay.SMP");
+    GADList sets;
+    sets.Append(IsoSet(&sample, Rows({0.05, 0.1, 0.3, 0.9, 0.5, 0.2}), 4));
+    sets.Append(IsoSet(&overlay, Rows({0.1, 0.2, 0.3, 0.2}), 3));
+    auto isotherm = halden::test::NewIsotherm();
+    SGraph g(0);
+    CReportGraphData graph;
+    SetUpInteractiveGraph(*isotherm, g.model, graph, sets, X_ABSOLUTE, true);
+    const int nCount = isotherm->GetCalcCount(sets);
+    ASSERT_GE(nCount, 1);
+    ASSERT_EQ(graph.GetCurveCount(), static_cast<std::size_t>(2 * nCount));
+    EXPECT_EQ(graph.GetTitleItem().GetText(), CStr(IDS_TITLE));
+    EXPECT_EQ(graph.GetAxis(CReportGraphData::kXAxis)->GetCaption(), PressureAxisCaption(X_ABSOLUTE));
+    const CRSGraphAxisData& y = *graph.GetAxis(CReportGraphData::kLeftAxis);
+    EXPECT_FALSE(y.IsAutoMinimum());
+    EXPECT_TRUE(y.IsAutoMaximum());
+    EXPECT_EQ(y.GetMinimum(), 0.0);
+    CStr adsorption(u" : ");
+    adsorption.Append(CStr(IDS_ADSORPTION));
+    CStr desorption(u" : ");
+    desorption.Append(CStr(IDS_DESORPTION));
+    EXPECT_EQ(graph.GetCurve(0)->GetCaption(), adsorption);
+    EXPECT_EQ(graph.GetCurve(1)->GetCaption(), desorption);
+    EXPECT_EQ(graph.GetCurve(1)->GetColor(),
+              static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), kOverlayFillFade)));
+    // Filled later, by the editor's refresh.
+    EXPECT_TRUE(graph.GetCurve(0)->GetXDataSet()->GetNumbers().empty());
+    FillInteractiveGraph(graph, sets, nCount, X_ABSOLUTE, true);
+    EXPECT_EQ(graph.GetCurve(0)->GetXDataSet()->GetCount(), 4u);
+}
+
+TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
+{
+    CIsoSample sample;
+    CIsoSample overlay(u"/data/overlay.SMP");
+    GADList sets;
+    sets.Append(IsoSet(&sample, Rows({0.05, 0.1, 0.3, 0.9, 0.5, 0.2}), 4));
+    sets.Append(IsoSet(&overlay, Rows({0.1, 0.2, 0.3, 0.2, 0.1}), 3));
+    auto isotherm = halden::test::NewIsotherm();
+    struct Case {
+        bool bAdsorptionFirst;
+        bool bRelative;
+        bool bAll;
+        std::size_t nCurves;
+    };
+    for (const Case c : {Case{true, true, false, 2}, Case{false, false, true, 4}}) {
+        SGraph g(0);
+        CReportGraphData graph;
+        BuildIsothermPane(*isotherm, g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
+        ASSERT_EQ(graph.GetCurveCount(), c.nCurves);
+        const CRSGraphAxisData& x = *graph.GetAxis(CReportGraphData::kXAxis);
+        EXPECT_EQ(x.GetCaption(), PressureAxisCaption(c.bRelative ? X_RELATIVE : X_ABSOLUTE));
+        EXPECT_EQ(x.IsAutoMaximum(), !c.bRelative);
+        // The sample's first curve with markers, every other one lines.
+        EXPECT_EQ(graph.GetCurve(0)->GetDrawMode(), CRSGraphCurveData::kLineAndMarkers);
+        EXPECT_EQ(graph.GetCurve(0)->GetMarker(), 1);
+        for (std::size_t i = 1; i < c.nCurves; ++i)
+            EXPECT_EQ(graph.GetCurve(i)->GetDrawMode(), CRSGraphCurveData::kLine) << i;
+        // The branch named first: 4 adsorption, 2 desorption points.
+        EXPECT_EQ(graph.GetCurve(0)->GetXDataSet()->GetCount(), c.bAdsorptionFirst ? 4u : 2u);
+        EXPECT_EQ(graph.GetCurve(1)->GetXDataSet()->GetCount(), c.bAdsorptionFirst ? 2u : 4u);
+        EXPECT_EQ(graph.GetCurve(1)->GetColor(),
+                  static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), kOverlayFillFade)));
+        const double x0 = graph.GetCurve(0)->GetXDataSet()->GetNumbers().front();
+        EXPECT_EQ(x0, c.bRelative ? reportprint::Display<DPressureRel>(0.05)
+                                  : reportprint::Display<DPressureAbs>(0.5 * 760.0));
+        if (c.bAll)
+            EXPECT_EQ(graph.GetCurve(2)->GetXDataSet()->GetCount(), 2u);   // the overlay's desorption
+    }
 }
 
 // ---- the point import ------------------------------------------------------------------------------------
