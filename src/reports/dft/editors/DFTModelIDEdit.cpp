@@ -12,18 +12,24 @@ namespace {
 
 constexpr WORD kFormat3 = 2;
 
-// A combo of the two texts of a choice, the identifier's value selected.
-CZVComboBoxField* NewChoiceCombo(CSubEditor& group, UINT nId, UINT nTextBase, WORD nValue)
+// A combo for one of the identifier's two variants.
+CZVComboBoxField* NewChoiceCombo(CSubEditor& group, UINT nId)
 {
     auto* pCombo = new CZVComboBoxField(nId);
     group.AddField(pCombo);
     group.DisableFieldWhenReadOnly(pCombo, true, true);
-    for (WORD i = 0; i < 2; ++i) {
-        const int nItem = pCombo->AddItem(CStr(nTextBase + 2u * i));
-        if (i == nValue)
-            pCombo->SetSelection(nItem, true);
-    }
     return pCombo;
+}
+
+// The two texts of a variant, the identifier's value selected.
+void FillChoice(CZVComboBoxField& combo, UINT nTextBase, WORD nValue)
+{
+    combo.ResetContent();
+    for (WORD i = 0; i < 2; ++i) {
+        const int nItem = combo.AddItem(CStr(nTextBase + 2u * i));
+        if (i == nValue)
+            combo.SetSelection(nItem, true);
+    }
 }
 
 } // namespace
@@ -35,10 +41,11 @@ CDFTModelIDEdit::CDFTModelIDEdit(const CDFTModelList* pLibrary, CDFTModelID& id,
     if (m_pLibrary == nullptr || m_pLibrary->GetCount() == 0)
         LogPostErrorId(IDS_NO_MODELS);
     if (!m_bDual) {
-        m_pChoice1 = NewChoiceCombo(*this, m_nBaseId + 1, CDFTModelID::IDS_CHOICE1_BASE, m_id.GetChoice1());
+        m_pChoice1 = NewChoiceCombo(*this, m_nBaseId + 1);
         m_pChoice1->AddHandler<EVT_SELCHANGE>(this, &CDFTModelIDEdit::OnChoiceChanged, m_nBaseId + 1);
     }
-    m_pChoice2 = NewChoiceCombo(*this, m_nBaseId + 2, CDFTModelID::IDS_CHOICE2_BASE, m_id.GetChoice2());
+    m_pChoice2 = NewChoiceCombo(*this, m_nBaseId + 2);
+    FillChoices();
     m_pChoice2->AddHandler<EVT_SELCHANGE>(this, &CDFTModelIDEdit::OnChoiceChanged, m_nBaseId + 2);
     m_pModels = new CZVComboBoxField(m_nBaseId + 4);
     AddField(m_pModels);
@@ -56,10 +63,16 @@ CDFTModelIDEdit::~CDFTModelIDEdit()
 
 void CDFTModelIDEdit::Refresh()
 {
-    if (m_pChoice1 != nullptr)
-        m_pChoice1->UpdateFromValue();
-    m_pChoice2->UpdateFromValue();
+    FillChoices();
     FillModelList();
+}
+
+void CDFTModelIDEdit::FillChoices()
+{
+    const SFilling filling(m_bFilling);
+    if (m_pChoice1 != nullptr)
+        FillChoice(*m_pChoice1, CDFTModelID::IDS_CHOICE1_BASE, m_id.GetChoice1());
+    FillChoice(*m_pChoice2, CDFTModelID::IDS_CHOICE2_BASE, m_id.GetChoice2());
 }
 
 void CDFTModelIDEdit::SetSample(WORD nStatus, double dTemperature, const CStr& adsorptive)
@@ -99,6 +112,7 @@ bool CDFTModelIDEdit::Passes(const CDFTModelID& entry) const
 
 void CDFTModelIDEdit::FillModelList()
 {
+    const SFilling filling(m_bFilling);
     m_pModels->ResetContent();
     const std::size_t nCount = m_pLibrary != nullptr ? m_pLibrary->GetCount() : 0;
     std::size_t nCurrent = nCount;
@@ -124,8 +138,11 @@ void CDFTModelIDEdit::FillModelList()
         m_pModels->SetSelection(-1, true);   // the control shows no model either
 }
 
-int CDFTModelIDEdit::OnModelSelected(zEvent* /*pEvt*/)
+int CDFTModelIDEdit::OnModelSelected(zEvent* pEvt)
 {
+    // The controls' own events while the lists are refilled are no choice.
+    if (m_bFilling && pEvt != nullptr)
+        return 0;
     const int nSelection = m_pModels->GetSelection();
     if (nSelection < 0) {
         m_id.SetName(CStr());
@@ -153,6 +170,8 @@ int CDFTModelIDEdit::OnModelSelected(zEvent* /*pEvt*/)
 
 int CDFTModelIDEdit::OnChoiceChanged(zEvent* /*pEvt*/)
 {
+    if (m_bFilling)
+        return 0;
     WORD nChoice1 = m_id.GetChoice1();
     WORD nChoice2 = m_id.GetChoice2();
     if (m_pChoice1 != nullptr && m_pChoice1->GetSelection() >= 0)

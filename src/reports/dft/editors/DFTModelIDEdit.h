@@ -30,7 +30,10 @@ public:
                     CModelIDChangeNotify* pSink, bool bDual);
     ~CDFTModelIDEdit() override;
 
+    // The variants' and the models' lists anew (after the view attached
+    // the fields, so their controls show the choices).
     void Refresh() override;
+    void FillChoices();
 
     // The sample's analysis temperature and adsorptive become the filter
     // unless the sample's status is 8; then the list anew.
@@ -52,6 +55,14 @@ public:
     const CStr& GetFilterAdsorptive() const { return m_strFilterAdsorptive; }
 
 private:
+    struct SFilling {
+        explicit SFilling(bool& bFlag) : m_bFlag(bFlag), m_bWas(bFlag) { m_bFlag = true; }
+        ~SFilling() { m_bFlag = m_bWas; }
+        SFilling(const SFilling&) = delete;
+        SFilling& operator=(const SFilling&) = delete;
+        bool& m_bFlag;
+        bool m_bWas;
+    };
     bool Passes(const CDFTModelID& entry) const;
 
     const CDFTModelList* m_pLibrary;
@@ -64,4 +75,5 @@ private:
     CZVComboBoxField* m_pModels = nullptr;
     double m_dFilterTemperature = -1.0;
     CStr m_strFilterAdsorptive;
+    bool m_bFilling = false;
 };
