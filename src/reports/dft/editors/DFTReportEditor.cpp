@@ -9,6 +9,7 @@
 #include "reports/dft/editors/DFTRegularizationEdit.h"
 #include "reports/framework/ReportEditRules.h"
 #include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckListBoxField.h"
 
@@ -142,4 +143,14 @@ int CDFTReportEditor::OnReportPressures(zEvent* /*pEvt*/)
 {
     m_type.EditReportPressures(GetViewWindow());
     return 1;
+}
+
+bool OpenDFTReportEditor(CDFTReportType& type, void* pParentWindow)
+{
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    const UINT nFormId = type.GetEditorFormID();
+    if (pFrame == nullptr || nFormId == 0 || !CDialogTemplateSize(nFormId).IsValid())
+        return false;
+    new CDFTReportEditor(pFrame, nFormId, type);
+    return true;
 }

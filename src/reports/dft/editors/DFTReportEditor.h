@@ -56,3 +56,7 @@ protected:
     CZVButtonField* m_pEdit = nullptr;
     bool m_bFilling = false;
 };
+
+// The page of the type's own form in the frame (a CContainer); false
+// without a frame or without the form.
+bool OpenDFTReportEditor(CDFTReportType& type, void* pParentWindow);

@@ -16,6 +16,8 @@
 #include "reports/dft/editors/DFTModelIDEdit.h"
 #include "reports/dft/editors/DFTRegularizationEdit.h"
 #include "reports/dft/editors/DFTReportEditor.h"
+#include "reports/dft/editors/DFTResultGraphEditor.h"
+#include "reports/dft/DFTSubReports.h"
 #include "reports/framework/ReportKinds.h"
 #include "platform/ui/Frame.h"
 #include "support/TestSupport.h"
@@ -58,6 +60,8 @@ protected:
         platform::PumpMessages();
         m_App.m_pMainWnd = nullptr;
         DeleteDFTModelList(nullptr);
+        SetDFTEditorCreator(nullptr);
+        CDFTResultGraph::SetEditorOpener(nullptr);
         EditorWindowTest::TearDown();
     }
     CDFTReportEditor* Open()
@@ -65,10 +69,13 @@ protected:
         m_pFrame = new CContainer(nullptr);
         if (!m_pFrame->Create(CRect(10, 10, 650, 470)))
             return nullptr;
-        auto* pEditor = new CDFTReportEditor(m_pFrame, m_pType->GetEditorFormID(), *m_pType);
+        // The type opens its page through the creator the program installs.
+        InstallDFTEditors();
+        if (!m_pType->Edit(m_pFrame))
+            return nullptr;
         m_pFrame->SelectView(0, false);
         platform::PumpMessages();
-        return pEditor;
+        return dynamic_cast<CDFTReportEditor*>(m_pFrame->GetEditors().at(0));
     }
 
     CWinApp m_App;
@@ -138,6 +145,14 @@ TEST_F(DFTReportEditorTest, ANewModelOrUserWeightMakesResultsStale)
     EXPECT_EQ(m_pType->CountComputed(), 0);
     pEditor->UserValueChanged();
     EXPECT_FALSE(m_pType->IsSlotComputed(CDFTRegularization::kUserIndex));
+}
+
+TEST_F(DFTReportEditorTest, NoPageWithoutTheCreatorOrAFrame)
+{
+    SetDFTEditorCreator(nullptr);
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+    InstallDFTEditors();
+    EXPECT_FALSE(m_pType->Edit(nullptr));
 }
 
 } // namespace
