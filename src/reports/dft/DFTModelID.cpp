@@ -130,8 +130,7 @@ bool CDFTModelID::MatchesTemperature(double temperature) const
 
 void CDFTModelID::NotifyEditor()
 {
-    // The field editor of the report settings redraws itself from here once
-    // it exists; until then no identifier has an editor attached.
+    m_pEditor->OnModelIDChanged();
 }
 
 void CDFTModelID::SetKind(WORD kind)

@@ -19,9 +19,18 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 
-class CDFTModelIDEdit;
 class CDFTModelList;
 class zMenu;
+
+// The field group that edits an identifier: told when the identifier's
+// kind, temperature or adsorptive changes, so its model list follows.
+class IDFTModelIDEditor {
+public:
+    virtual void OnModelIDChanged() = 0;
+
+protected:
+    ~IDFTModelIDEditor() = default;
+};
 
 class CDFTModelID : public CDataContainer {
 public:
@@ -79,7 +88,7 @@ public:
     // 0 unknown, 1 from a "*.df2" file, 2 from a "*.df3" file.
     WORD GetFormat() const { return m_nFormat; }
     void SetFormat(WORD format) { m_nFormat = format; }
-    CDFTModelIDEdit* GetEditor() const { return m_pEditor; }
+    IDFTModelIDEditor* GetEditor() const { return m_pEditor; }
 
     // Start-up hook: makes the program's one model library on the folder
     // "models/" of the program folder and answers command 1270 of the
@@ -87,7 +96,7 @@ public:
     static void Init(const CStr& programFolder, zMenu* pAppMenu);
     // The library Init made, or null before.
     static CDFTModelList* GetModelLibrary();
-    void SetEditor(CDFTModelIDEdit* pEditor) { m_pEditor = pEditor; }
+    void SetEditor(IDFTModelIDEditor* pEditor) { m_pEditor = pEditor; }
 
 private:
     void NotifyEditor();
@@ -101,7 +110,7 @@ private:
     CStr m_strType;
     CStr m_strDescription;
     WORD m_nFormat = 0;
-    CDFTModelIDEdit* m_pEditor = nullptr;
+    IDFTModelIDEditor* m_pEditor = nullptr;
 };
 
 class CDFTRegularization : public CDataContainer {

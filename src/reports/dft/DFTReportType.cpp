@@ -558,3 +558,18 @@ bool RegisterDFTReportTypes()
            SetReportTypeCreator(RC_DFT_SURFACE_ENERGY, &Create<CDFTSurfaceEnergyReportType>) &&
            SetReportTypeCreator(RC_DFT_DUAL_MODEL, &Create<CDFTDualModelReportType>);
 }
+
+// ---- options page ------------------------------------------------------------------------------
+
+namespace {
+
+DFTEditorCreator s_pEditorCreator = nullptr;
+
+} // namespace
+
+void SetDFTEditorCreator(DFTEditorCreator pCreator) { s_pEditorCreator = pCreator; }
+
+bool CDFTReportType::Edit(void* pParentWindow)
+{
+    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+}

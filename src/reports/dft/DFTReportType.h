@@ -91,6 +91,9 @@ public:
     bool WantsAllDataSets() const override { return NeedsOverlays(); }
     CStr GetSubReportTitle(int nIndex) const override;
     WORD DoPlotReport(GADList& dataSets, int nCount) override;
+    // The options page, through the creator the editors' library sets at
+    // start-up (SetDFTEditorCreator); false without one.
+    bool Edit(void* pParentWindow) override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
@@ -227,6 +230,11 @@ private:
     SDFTSecondSample m_second;
     GADList* m_pRunSets = nullptr;
 };
+
+// Opens the options page of a DFT type in the parent frame; true when
+// it opened.
+using DFTEditorCreator = bool (*)(CDFTReportType& type, void* pParentWindow);
+void SetDFTEditorCreator(DFTEditorCreator pCreator);
 
 // The summary rows of a result (five text cells per row for a pore-size
 // result, one for surface energy); none without a distribution.

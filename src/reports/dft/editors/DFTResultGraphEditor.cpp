@@ -1,7 +1,9 @@
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 
 #include "core/Format.h"
+#include "reports/dft/DFTReportType.h"
 #include "reports/dft/DFTSubReports.h"
+#include "reports/dft/editors/DFTReportEditor.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVRadioField.h"
@@ -44,4 +46,5 @@ bool OpenGraphEditor(CDFTResultGraph& graph, void* pParentWindow)
 void InstallDFTEditors()
 {
     CDFTResultGraph::SetEditorOpener(&OpenGraphEditor);
+    SetDFTEditorCreator(&OpenDFTReportEditor);
 }

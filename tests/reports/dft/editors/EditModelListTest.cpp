@@ -17,28 +17,14 @@
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "support/TestSupport.h"
+#include "DFTModelFiles.h"
 #include "ui/ZVListBoxField.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteModel(const fs::path& path, const CDFTModelID& id)
-{
-    std::ofstream os(path, std::ios::binary);
-    CDFTModelID copy(id);
-    copy.Write(os);
-    NBinaryIO::WriteDouble(os, 0.01);
-    for (int k = 0; k < 2; ++k) {
-        NBinaryIO::WriteU32(os, 2);
-        NBinaryIO::WriteDouble(os, 0.1);
-        NBinaryIO::WriteDouble(os, 0.5);
-    }
-    NBinaryIO::WriteU32(os, 2);
-    NBinaryIO::WriteU32(os, 2);
-    for (int k = 0; k < 4; ++k)
-        NBinaryIO::WriteDouble(os, 0.1 * k);
-}
+using dfttest::WriteModel;
 
 std::string Text(CWnd& dialog, int id)
 {

@@ -1,0 +1,158 @@
+// The options page of a DFT pore-size report driven headless over a small
+// model library: the model, smoothing and sub-report fields, a sub-report's
+// check stored, its edit button following whether it can be edited, and a
+// new model or user weight making the computed results stale; a picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DFTModelFiles.h"
+#include "analysiscond/editors/EditorsTestUtil.h"
+#include "reports/dft/DFTModelList.h"
+#include "reports/dft/DFTReportType.h"
+#include "reports/dft/editors/DFTModelIDEdit.h"
+#include "reports/dft/editors/DFTRegularizationEdit.h"
+#include "reports/dft/editors/DFTReportEditor.h"
+#include "reports/dft/editors/DFTResultGraphEditor.h"
+#include "reports/dft/DFTSubReports.h"
+#include "reports/framework/ReportKinds.h"
+#include "platform/ui/Frame.h"
+#include "support/TestSupport.h"
+#include "ui/Container.h"
+#include "ui/ZVCheckListBoxField.h"
+#include "ui/ZVComboBoxField.h"
+
+using namespace anltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DFTReportEditorTest : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
+                                    nullptr, 0));
+        m_App.m_pMainWnd = m_pMain;
+        const fs::path program = halden::test::HomeFolder() / "dft_report_editor";
+        fs::create_directories(program / "models");
+        m_slit = CDFTModelID(0, 0, 0, 77.35, CStr(u"N2"), CStr(u"N2 slit"), CStr(u"Pore Size"), CStr());
+        dfttest::WriteModel(program / "models" / "slit.df3", m_slit);
+        dfttest::WriteModel(program / "models" / "wide.df3",
+                            CDFTModelID(0, 0, 0, 77.35, CStr(u"N2"), CStr(u"N2 wide slit"), CStr(u"Pore Size"),
+                                        CStr()));
+        DeleteDFTModelList(nullptr);
+        CreateDFTModelList(CStr::FromUtf8(program.string()), nullptr);
+        m_pType = std::make_unique<CDFTPoreSizeReportType>(nullptr, CFileSpec(), 3,
+                                                           *FindReportKind(RC_DFT_PORE_SIZE));
+        m_pType->m_model = m_slit;
+        m_pType->m_regularization.SetIndex(4);
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_pMain->GetSafeHwnd()))
+            m_pMain->DestroyWindow();
+        platform::PumpMessages();
+        m_App.m_pMainWnd = nullptr;
+        DeleteDFTModelList(nullptr);
+        SetDFTEditorCreator(nullptr);
+        CDFTResultGraph::SetEditorOpener(nullptr);
+        EditorWindowTest::TearDown();
+    }
+    CDFTReportEditor* Open()
+    {
+        m_pFrame = new CContainer(nullptr);
+        if (!m_pFrame->Create(CRect(10, 10, 650, 470)))
+            return nullptr;
+        // The type opens its page through the creator the program installs.
+        InstallDFTEditors();
+        if (!m_pType->Edit(m_pFrame))
+            return nullptr;
+        m_pFrame->SelectView(0, false);
+        platform::PumpMessages();
+        return dynamic_cast<CDFTReportEditor*>(m_pFrame->GetEditors().at(0));
+    }
+
+    CWinApp m_App;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CDFTModelID m_slit;
+    std::unique_ptr<CDFTPoreSizeReportType> m_pType;
+    CContainer* m_pFrame = nullptr;
+};
+
+TEST_F(DFTReportEditorTest, FieldsOfThePoreSizePage)
+{
+    // Filling the list leaves every sub-report's switch as it was.
+    CDFTSubReportList& reports = m_pType->GetSubReports();
+    ASSERT_GE(reports.GetCount(), 3);
+    std::vector<bool> enabled;
+    for (WORD i = 0; i < reports.GetCount(); ++i) {
+        reports.GetAt(i)->SetEnabled(i % 2 == 0 ? 1 : 0);
+        enabled.push_back(i % 2 == 0);
+    }
+    CDFTReportEditor* pEditor = Open();
+    ASSERT_NE(pEditor, nullptr);
+    CZVComboBoxField* pModels = pEditor->GetModelFields()->GetModelList();
+    ASSERT_EQ(pModels->GetItemCount(), 2);
+    EXPECT_EQ(pModels->GetItemText(pModels->GetSelection()), CStr(u"N2 slit"));
+    EXPECT_EQ(pEditor->GetSmoothingFields()->GetList()->GetSelection(), 4);
+    // Both variants shown, the second one for a pore-size type.
+    EXPECT_EQ(pEditor->GetModelFields()->GetFirstChoice()->GetSelection(), 0);
+    EXPECT_EQ(pEditor->GetModelFields()->GetSecondChoice()->GetSelection(), 0);
+    EXPECT_EQ(pEditor->GetModelFields()->GetSecondChoice()->GetItemText(1), CStr(CDFTModelID::IDS_CHOICE2_BASE + 2));
+    EXPECT_FALSE(pEditor->IsModified());
+
+    // One entry per sub-report, checked while it is enabled.
+    CZVCheckListBoxField* pList = pEditor->GetSubReportList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->GetItemCount(), reports.GetCount());
+    for (WORD i = 0; i < reports.GetCount(); ++i) {
+        EXPECT_EQ(pList->GetItemText(i), reports.GetAt(i)->GetName()) << i;
+        EXPECT_EQ(reports.GetAt(i)->IsEnabled(), enabled[i]) << i;
+        EXPECT_EQ(pList->IsChecked(i), enabled[i]) << i;
+    }
+
+    // A toggled check is stored; the edit button follows the selection.
+    const bool bWas = reports.GetAt(0)->IsEnabled();
+    pList->CheckItem(0, !bWas);
+    platform::PumpMessages();
+    EXPECT_EQ(reports.GetAt(0)->IsEnabled(), !bWas);
+    EXPECT_TRUE(pEditor->IsModified());
+    for (WORD i = 0; i < reports.GetCount(); ++i) {
+        ASSERT_TRUE(platform::test::ChooseListEntry(m_pFrame->GetEditors().at(0)->GetViewWindow(),
+                                                    CDFTReportEditor::IDC_SUB_REPORTS, i));
+        CWnd* pButton = pEditor->GetViewWindow()->GetDlgItem(CDFTReportEditor::IDC_SUB_REPORT_EDIT);
+        ASSERT_NE(pButton, nullptr);
+        EXPECT_EQ(pButton->IsWindowEnabled() != 0, reports.GetAt(i)->IsEditable()) << i;
+    }
+    SaveShot(m_pFrame, "DFTReportEditor.png");
+}
+
+TEST_F(DFTReportEditorTest, ANewModelOrUserWeightMakesResultsStale)
+{
+    CDFTReportEditor* pEditor = Open();
+    ASSERT_NE(pEditor, nullptr);
+    // Choosing the other model copies it into the settings.
+    ASSERT_TRUE(platform::test::ChooseListEntry(pEditor->GetViewWindow(), CDFTReportEditor::IDC_MODEL_BASE + 4,
+                                                pEditor->GetModelFields()->GetModelList()->GetSelection() == 0 ? 1
+                                                                                                               : 0));
+    EXPECT_EQ(m_pType->m_model.GetName(), CStr(u"N2 wide slit"));
+    EXPECT_EQ(m_pType->CountComputed(), 0);
+    pEditor->UserValueChanged();
+    EXPECT_FALSE(m_pType->IsSlotComputed(CDFTRegularization::kUserIndex));
+}
+
+TEST_F(DFTReportEditorTest, NoPageWithoutTheCreatorOrAFrame)
+{
+    SetDFTEditorCreator(nullptr);
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+    InstallDFTEditors();
+    EXPECT_FALSE(m_pType->Edit(nullptr));
+}
+
+} // namespace
