@@ -154,13 +154,12 @@ const SSPCOutputSink& GetSPCOutputSink() { return Sink(); }
 
 // ---- the pages ---------------------------------------------------------------
 
-CReportDataItemBase* PrintSPCHeader(const CSPCReport& report, CReportTypeData& page)
+CReportDataItemBase* PrintSPCHeader(CSPCReport& report, CReportTypeData& page)
 {
     CReportDataItemBase* pLast = nullptr;
-    CSPCReport& r = const_cast<CSPCReport&>(report);
     if (report.m_bShowTitle != 0 && !report.m_Title.IsEmpty())
         AddText(page, pLast, report.m_Title);
-    const CSPCSampleList& list = r.GetSampleList();
+    const CSPCSampleList& list = report.GetSampleList();
     if (list.GetEarliestDate() != 0)
         AddText(page, pLast, CStr::Concat(CStr(IDS_EARLIEST), CStr::Concat(u" ", DateText(list.GetEarliestDate()))));
     if (list.GetLatestDate() != 0)

@@ -62,7 +62,7 @@ private:
 // ---- the pages ------------------------------------------------------------
 // The report header: the title when shown, then the sample count and the
 // date range of the table. Returns the last item (for linking below).
-CReportDataItemBase* PrintSPCHeader(const CSPCReport& report, CReportTypeData& page);
+CReportDataItemBase* PrintSPCHeader(CSPCReport& report, CReportTypeData& page);
 // One chart per graph with a variable: the values as points, the centre and
 // limit lines as value-line overlays, the statistics below.
 CReportDataItemBase* PrintSPCControlGraphs(CSPCControl& report, CReportTypeData& page, CReportModel& model,

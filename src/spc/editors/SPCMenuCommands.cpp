@@ -9,6 +9,7 @@
 #include "core/ParallelQueue.h"
 #include "core/SettingsFile.h"
 #include "core/SystemLog.h"
+#include "platform/ui/App.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "spc/SPCManager.h"
 #include "spc/SPCPrint.h"
@@ -131,13 +132,15 @@ int CSPCMenuCommands::OnCommand(zEvent* pEvt)
     return 1;
 }
 
-void InstallSPCReportOutput(CWnd* pMainWnd)
+void InstallSPCReportOutput()
 {
+    // The main window as it is when a job ends: a job may outlive the
+    // window that started it.
     SSPCOutputSink sink;
-    sink.output = [pMainWnd](std::unique_ptr<CReportModel> model, const CReportDest& dest, const CFileSpec& spec) {
-        OutputReportModel(pMainWnd, std::move(model), dest, spec);
+    sink.output = [](std::unique_ptr<CReportModel> model, const CReportDest& dest, const CFileSpec& spec) {
+        OutputReportModel(AfxGetMainWnd(), std::move(model), dest, spec);
     };
-    sink.error = [pMainWnd](const CStr& text) { LogPostError(text, pMainWnd); };
+    sink.error = [](const CStr& text) { LogPostError(text, AfxGetMainWnd()); };
     sink.sampleFolder = [] { return CFileSubsystem::GetFileTypeBrowsePath(kSampleFileKind); };
     SetSPCOutputSink(std::move(sink));
 }

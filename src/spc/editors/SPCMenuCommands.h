@@ -49,4 +49,4 @@ private:
 
 // The output of the print jobs: OutputReportModel with the main window, the
 // error box for a missing folder, the sample folder of the file chooser.
-void InstallSPCReportOutput(CWnd* pMainWnd);
+void InstallSPCReportOutput();

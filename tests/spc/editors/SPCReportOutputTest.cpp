@@ -30,7 +30,7 @@ protected:
         m_pMaker = std::make_unique<CRirOveMakeSPCData>();
         m_Samples = m_folder / "samples";
         fs::create_directories(m_Samples);
-        InstallSPCReportOutput(m_pMain);
+        InstallSPCReportOutput();
     }
     void TearDown() override
     {
