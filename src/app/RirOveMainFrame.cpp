@@ -10,6 +10,7 @@
 #include "python/PyWorker.h"
 #include "sample/editors/MethodWizard.h"
 #include "spc/RirOveSPCManager.h"
+#include "spc/editors/SPCMenuCommands.h"
 #include "storage/CoordSubset.h"
 #include "storage/LiveGraphOptions.h"
 #include "ui/ZVViewFrame.h"
@@ -59,6 +60,12 @@ bool CRirOveMainFrame::OnCreateSetup()
     if (IsOptionKeyOn(kOptionKeySecuredMode))
         folder.Append(CStr(u"status/"));
     m_pSPCManager = std::make_unique<CRirOveSPCManager>(folder);
+    if (zMenu* pMenu = GetAppMenu()) {
+        CSPCMenuCommands::SState state;
+        state.grayItem = [this](UINT nId, bool bGray) { GrayItem(nId, bGray); };
+        m_pSPCCommands = std::make_unique<CSPCMenuCommands>(*m_pSPCManager, *pMenu, this, std::move(state));
+    }
+    InstallSPCReportOutput();
     return true;
 }
 

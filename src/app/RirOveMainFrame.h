@@ -12,6 +12,7 @@
 #include "app/MainFrameBase.h"
 
 class CRirOveSPCManager;
+class CSPCMenuCommands;
 
 class CRirOveMainFrame : public CMainFrameBase {
 public:
@@ -46,4 +47,5 @@ private:
     void CheckItem(UINT nId, bool bChecked);
 
     std::unique_ptr<CRirOveSPCManager> m_pSPCManager;
+    std::unique_ptr<CSPCMenuCommands> m_pSPCCommands;   // goes before the manager
 };
