@@ -18,6 +18,9 @@
 #include "degas/unit/ScrScriptDGX.h"
 #include "degas/unit/editors/CalSystemDGX.h"
 #include "degas/unit/editors/CalDGXDialogs.h"
+#include "degas/unit/editors/CalDGXCommands.h"
+#include "core/Event.h"
+#include "ui/statemachine/InstrumentControllerBase.h"
 #include "core/BaseUnits.h"
 #include "platform/ui/TestHooks.h"
 #include "support/TestSupport.h"
@@ -396,4 +399,41 @@ TEST_F(CalSystemPeer, TheVacuumLevelDialogSendsTheEnteredVacuumAndAReadingAfterI
     WaitCount("recv 26 1 ", 1);
     peer.Settle(100);
     cal->OnVacuumGauge(0.5f);
+}
+
+TEST_F(CalSystemPeer, TheDialogCommandsAreBase37And39AndOpenOnlyInServiceModeForAnIdleUnit)
+{
+    auto config = std::make_shared<CInstConfigKex>(1);
+    bool bService = false;
+    CEventServer server;
+    CEventServer* pOld = CInstrumentControllerBase::GetMenuServer();
+    CInstrumentControllerBase::SetMenuServer(&server);
+    {
+        CCalDGXCommands commands(*cal, config, &server, [&] { return bService; });
+        const UINT base = static_cast<UINT>(config->GetUnitIndex());
+        EXPECT_EQ(commands.GetVacuumCommand(), base + 37);
+        EXPECT_EQ(commands.GetPressureCommand(), base + 39);
+        EXPECT_EQ(server.GetHandlerCount(), 4u);
+        EXPECT_FALSE(commands.IsEnabled());
+        // A command posted while greyed opens nothing.
+        server.Raise(nullptr, EVT_MENU_COMMAND, base + 39);
+        EXPECT_EQ(platform::test::PendingModalActions(), 0);
+        bService = true;
+        EXPECT_TRUE(commands.IsEnabled());
+        config->SetBusy();
+        EXPECT_FALSE(commands.IsEnabled());
+        config->ClearBusy();
+        bool bOpened = false;
+        platform::test::OnNextModalDialog([&](CDialog& d) {
+            bOpened = dynamic_cast<CCalDGXVacLevel*>(&d) != nullptr;
+            EXPECT_TRUE(platform::test::ClickControl(&d, IDCANCEL));
+        });
+        server.Raise(nullptr, EVT_MENU_COMMAND, base + 37);
+        EXPECT_TRUE(bOpened);
+        EXPECT_EQ(cal->GetPendingKind(), CCalSystemDGX::kNone);
+        config.reset();
+        EXPECT_FALSE(commands.IsEnabled());
+    }
+    EXPECT_EQ(server.GetHandlerCount(), 0u);
+    CInstrumentControllerBase::SetMenuServer(pOld);
 }
