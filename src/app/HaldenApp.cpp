@@ -37,6 +37,7 @@
 #include "degas/unit/editors/DegixStepEditors.h"
 #include "degas/unit/editors/DegasWizards.h"
 #include "degas/unit/editors/CalSystemDGX.h"
+#include "degas/unit/editors/CalDGXCommands.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
@@ -319,6 +320,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     InstallDegasSystems();
     InstallDegasWizards();
     InstallDegasCalibration();
+    InstallDegasCalibrationCommands();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();

@@ -2,7 +2,8 @@
 // the record the unit reports is merged, sent back where the unit is behind
 // and saved; a change of the unit's state fetches it; the calibrations send
 // their requests; a reading that arrives after its dialog closed reaches
-// nobody. Also the report texts and the rounding of the dialogs' readings.
+// nobody. Also the report texts, the rounding of the dialogs' readings and
+// the two calibration dialogs driven headless with their pictures.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,15 @@
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/ScrScriptDGX.h"
 #include "degas/unit/editors/CalSystemDGX.h"
+#include "degas/unit/editors/CalDGXDialogs.h"
+#include "degas/unit/editors/CalDGXCommands.h"
+#include "core/Event.h"
+#include "ui/statemachine/InstrumentControllerBase.h"
+#include "core/BaseUnits.h"
+#include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+#include <cstdlib>
+#include <filesystem>
 #include "sample/SampleFileTestUtil.h"
 #include "platform/ui/App.h"
 #include "storage/PostWatch.h"
@@ -311,4 +321,119 @@ TEST_F(CalSystemPeer, TheSummaryShowsNoneForItemsNeverCalibrated)
     const auto dated = cal->SummaryTexts();
     EXPECT_EQ(dated[3].ToUtf8(), "101.00 %");
     EXPECT_EQ(dated[1].ToUtf8().rfind("0.00 ", 0), 0u);
+}
+
+namespace {
+
+void DialogPicture(CWnd& d, const char* pszName)
+{
+    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
+    EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        std::filesystem::create_directories(pszDir);
+        EXPECT_TRUE(platform::test::SaveScreenshot(&d, (std::filesystem::path(pszDir) / pszName).u16string()));
+    }
+}
+
+} // namespace
+
+TEST_F(CalSystemPeer, ThePressureScaleDialogRoundsReadingsRefusesOnesOutsideAndReturnsToNominal)
+{
+    CBaseUnits::Instance().ResetToDefaults();
+    halden::test::CPostWatch watch;
+    const std::size_t mark = Count("recv 26 2 ");
+    bool bShown = false;
+    platform::test::OnNextModalDialog([&](CDialog& d) {
+        bShown = true;
+        auto& dialog = dynamic_cast<CCalDGXPressScale&>(d);
+        EXPECT_EQ(dialog.GetPressure().GetValue(), 760.0);
+        EXPECT_EQ(dialog.GetChoice(), 1);
+        EXPECT_TRUE(d.GetDlgItem(CCalDGXPressScale::IDC_PRESSURE)->IsWindowEnabled());
+        dialog.OnTransducerReading(759.996f);
+        EXPECT_EQ(dialog.GetPressure().GetValue(), 760.0);
+        dialog.OnTransducerReading(1000.004f);
+        EXPECT_EQ(dialog.GetPressure().GetValue(), 1000.0);
+        EXPECT_EQ(CStr(d.GetDlgItem(CCalDGXPressScale::IDC_PRESSURE)->GetWindowText()).ToUtf8(), "1000.00");
+        dialog.OnTransducerReading(1000.006f);
+        EXPECT_EQ(dialog.GetPressure().GetValue(), 1000.0);
+        CStr units;
+        dialog.GetPressure().GetUnitsText(units);
+        const CStr inner(MakeFormatFromId(11167) % CStr(u"1000.01") % units);
+        EXPECT_TRUE(watch.AnyContains(CStr(MakeFormatFromId(11168) % inner).ToUtf8()));
+        // The Read button asks the unit for the transducer (request 8).
+        EXPECT_TRUE(platform::test::ClickControl(&d, CCalDGXModalDlg::IDC_READ));
+        WaitCount("recv 26 8", 1);
+        DialogPicture(d, "degas_unit_pressure_scale.png");
+        EXPECT_TRUE(platform::test::ClickControl(&d, CCalDGXPressScale::IDC_NOMINAL));
+        EXPECT_FALSE(d.GetDlgItem(CCalDGXPressScale::IDC_PRESSURE)->IsWindowEnabled());
+        EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
+    });
+    EXPECT_TRUE(CCalDGXPressScale::Run(*cal, nullptr));
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(cal->GetPendingKind(), CCalSystemDGX::kReturnToNominal);
+    WaitCount("recv 26 1 ", 1);
+    const auto sent = SentBack(mark);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mode, 2);
+    EXPECT_EQ(sent[0].record.offsetDate, kNow);
+    EXPECT_EQ(sent[0].record.pressureOffset, 64424508.0f);
+}
+
+TEST_F(CalSystemPeer, TheVacuumLevelDialogSendsTheEnteredVacuumAndAReadingAfterItClosedReachesNobody)
+{
+    CBaseUnits::Instance().ResetToDefaults();
+    platform::test::OnNextModalDialog([&](CDialog& d) {
+        auto& dialog = dynamic_cast<CCalDGXVacLevel&>(d);
+        EXPECT_EQ(dialog.GetVacuum().GetValue(), 0.01);
+        dialog.OnGaugeReading(0.02f);
+        EXPECT_NEAR(dialog.GetVacuum().GetValue(), 0.02, 1e-9);
+        EXPECT_TRUE(platform::test::ClickControl(&d, CCalDGXModalDlg::IDC_READ));
+        DialogPicture(d, "degas_unit_vacuum_level.png");
+        EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
+    });
+    EXPECT_TRUE(CCalDGXVacLevel::Run(*cal, nullptr));
+    EXPECT_EQ(cal->GetPendingKind(), CCalSystemDGX::kVacuumLevel);
+    EXPECT_NEAR(cal->GetPendingValue(), 0.02, 1e-9);
+    // The gauge reply to the Read button arrives after the dialog is gone.
+    WaitCount("recv 26 5 ", 1);
+    WaitCount("recv 26 1 ", 1);
+    peer.Settle(100);
+    cal->OnVacuumGauge(0.5f);
+}
+
+TEST_F(CalSystemPeer, TheDialogCommandsAreBase37And39AndOpenOnlyInServiceModeForAnIdleUnit)
+{
+    auto config = std::make_shared<CInstConfigKex>(1);
+    bool bService = false;
+    CEventServer server;
+    CEventServer* pOld = CInstrumentControllerBase::GetMenuServer();
+    CInstrumentControllerBase::SetMenuServer(&server);
+    {
+        CCalDGXCommands commands(*cal, config, &server, [&] { return bService; });
+        const UINT base = static_cast<UINT>(config->GetUnitIndex());
+        EXPECT_EQ(commands.GetVacuumCommand(), base + 37);
+        EXPECT_EQ(commands.GetPressureCommand(), base + 39);
+        EXPECT_EQ(server.GetHandlerCount(), 4u);
+        EXPECT_FALSE(commands.IsEnabled());
+        // A command posted while greyed opens nothing.
+        server.Raise(nullptr, EVT_MENU_COMMAND, base + 39);
+        EXPECT_EQ(platform::test::PendingModalActions(), 0);
+        bService = true;
+        EXPECT_TRUE(commands.IsEnabled());
+        config->SetBusy();
+        EXPECT_FALSE(commands.IsEnabled());
+        config->ClearBusy();
+        bool bOpened = false;
+        platform::test::OnNextModalDialog([&](CDialog& d) {
+            bOpened = dynamic_cast<CCalDGXVacLevel*>(&d) != nullptr;
+            EXPECT_TRUE(platform::test::ClickControl(&d, IDCANCEL));
+        });
+        server.Raise(nullptr, EVT_MENU_COMMAND, base + 37);
+        EXPECT_TRUE(bOpened);
+        EXPECT_EQ(cal->GetPendingKind(), CCalSystemDGX::kNone);
+        config.reset();
+        EXPECT_FALSE(commands.IsEnabled());
+    }
+    EXPECT_EQ(server.GetHandlerCount(), 0u);
+    CInstrumentControllerBase::SetMenuServer(pOld);
 }

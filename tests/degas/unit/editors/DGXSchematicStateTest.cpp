@@ -1,6 +1,7 @@
 // The degas unit's schematic: the controls of its layout at their cells,
 // what the read-outs and heaters show from the unit's manual status, and
-// the manual commands its controls send to the independent degas unit.
+// the manual commands its controls send to the independent degas unit, and
+// the heater settings dialog driven headless with its picture.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,13 @@
 #include "degas/unit/ComDGXMan.h"
 #include "degas/unit/DegasPeer.h"
 #include "degas/unit/editors/DGXSchematicState.h"
+#include "degas/unit/editors/DGXHeaterDlg.h"
+#include "core/BaseUnits.h"
+#include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace degastest;
 
@@ -155,4 +163,41 @@ TEST_F(SchematicPeer, TheControlsSendTheirManualCommands)
     EXPECT_EQ(I32(scripts[3].second.data(), 0), 255);     // nothing opened
     EXPECT_EQ(I32(scripts[3].second.data(), 40), 4);      // the close list
     EXPECT_EQ(I32(scripts[3].second.data(), 44), 255);
+}
+
+TEST_F(SchematicPeer, TheHeaterDialogStartsFromAUsableRampAndSwitchesTheHeaterOnWithWholeDegrees)
+{
+    CBaseUnits::Instance().ResetToDefaults();
+    state->OnHeater(3, false, 149.6, 0.12, 25.0);
+    bool bShown = false;
+    platform::test::OnNextModalDialog([&](CDialog& d) {
+        bShown = true;
+        auto& dialog = dynamic_cast<CDGXHeaterDlg&>(d);
+        EXPECT_EQ(CStr(d.GetWindowText()).ToUtf8(), "Port 4 Heater Settings");
+        EXPECT_EQ(dialog.GetRamp().GetValue(), 10.0);
+        EXPECT_EQ(dialog.GetTarget().GetValue(), 150.0);
+        CStr units;
+        DDGXHeaterTemp().GetUnitsText(units);
+        EXPECT_EQ(CStr(d.GetDlgItem(CDGXHeaterDlg::IDC_RAMP_UNITS)->GetWindowText()).ToUtf8(),
+                  units.ToUtf8() + "/min");
+        const std::filesystem::path local = halden::test::HomeFolder() / "degas_unit_heater.png";
+        EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
+        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+            std::filesystem::create_directories(pszDir);
+            platform::test::SaveScreenshot(&d, (std::filesystem::path(pszDir) / "degas_unit_heater.png").u16string());
+        }
+        EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
+    });
+    EXPECT_TRUE(CDGXHeaterDlg::Run(*state, 4, nullptr));
+    EXPECT_TRUE(bShown);
+    // Cancel sends nothing.
+    platform::test::OnNextModalDialog([](CDialog& d) { EXPECT_TRUE(platform::test::ClickControl(&d, IDCANCEL)); });
+    EXPECT_FALSE(CDGXHeaterDlg::Run(*state, 4, nullptr));
+    const auto scripts = Scripts();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0].first, 9);
+    EXPECT_EQ(F32(scripts[0].second.data(), 0), 150.0f);
+    EXPECT_EQ(F32(scripts[0].second.data(), 4), 10.0f);
+    EXPECT_EQ(I32(scripts[0].second.data(), 8), 1);
+    EXPECT_EQ(I32(scripts[0].second.data(), 12), 3);
 }

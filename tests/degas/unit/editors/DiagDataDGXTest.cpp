@@ -1,6 +1,6 @@
 // The degas unit's diagnostics record: the outgas rates it records, the
 // replay at creation that adds nothing, its reference rate, its file beside
-// the calibration record's, and its view's size.
+// the calibration record's, and its view's size and picture.
 #include <gtest/gtest.h>
 
 #include "degas/unit/CalDataKex.h"
@@ -8,6 +8,19 @@
 #include "degas/unit/editors/DiagDataDGX.h"
 #include "diagnostics/DiagCounters.h"
 #include "sample/SampleFileTestUtil.h"
+#include "degas/unit/editors/DiagViewDGX.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+#include "ui/DialogFonts.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,4 +79,35 @@ TEST(DiagDataDGX, TheReferenceRateAndTheViewSize)
     EXPECT_DOUBLE_EQ(CDiagDataDGX::GasRateToStandardQuantity(1.0, 10.0, 273.15, -1.0), 10.0 / 760.0);
     EXPECT_EQ(CDiagDataDGX::ViewHeight(16), 144);
     EXPECT_EQ(CDiagDataDGX::ViewWidth(7), 378);
+}
+
+TEST_F(DiagDataDGXTest, TheViewAsksForNineLinesBy54CharactersAndIsPictured)
+{
+    platform::EnsureWindowSystem();
+    auto data = std::make_shared<CDiagDataDGX>(nullptr, Spec("diagKX01.dat"), &source, m_pManager.get());
+    data->OnOutgasRate(0.0125f);
+    CWnd host;
+    host.CreateEx(0, nullptr, u"Diagnostics", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 560, 260), nullptr, 0);
+    auto* pView = new CDiagViewDGX(data, &host, CRect(0, 0, 520, 220));
+    const TEXTMETRIC& metrics = GetHeavyDialogFontMetrics();
+    EXPECT_EQ(pView->GetPreferredWidth(), 54 * metrics.tmAveCharWidth);
+    EXPECT_EQ(pView->GetPreferredHeight(), 9 * (metrics.tmHeight + metrics.tmExternalLeading));
+    platform::PumpMessages();
+    pView->InvalidateRect(nullptr, FALSE);
+    pView->UpdateWindow();
+    platform::PumpMessages();
+    const std::string name = "degas_unit_diag_view.png";
+    const fs::path local = halden::test::HomeFolder() / name;
+    EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
+    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir)
+        EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / name).u16string()));
+    CBitmap shot;
+    ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&shot);
+    EXPECT_EQ(dc.GetPixel(3, 3) & 0xFFFFFF, RGB(105, 105, 105));
+    dc.SelectObject(pOld);
+    host.DestroyWindow();
+    platform::PumpMessages();
 }
