@@ -342,8 +342,12 @@ CFileSpec MakeReportTarget(const CReportDest& dest, const CFileSpec& sampleFile)
     const std::size_t star = base.find(u'*');
     if (star != std::u16string::npos)
         target.SetBaseName(CStr(base.substr(0, star)) + sampleFile.GetName());
+    // A name that already carries the format's extension in another letter
+    // case keeps it: on a case-sensitive file system "RUN.ecd" and "RUN.ECD"
+    // are two files, and the caller looks for the one it named.
     if (dest.GetKind() == REPORT_DEST_FILE)
-        if (const char16_t* ext = FormatExtension(dest.GetFormat()))
+        if (const char16_t* ext = FormatExtension(dest.GetFormat());
+            ext != nullptr && !target.HasExtensionOf(CStr(ext)))
             target.SetExtension(CStr(ext));
     return target;
 }

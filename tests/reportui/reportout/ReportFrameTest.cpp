@@ -152,6 +152,9 @@ TEST_F(ReportFrameTest, TheStarOfTheTargetTakesTheSampleNameAndTheFormatTheExten
         {u"/data/out/Report_*x.rep", EXPORT_FILE_PDF, u"/data/out/Report_ABC.PDF"},
         {u"/data/out/*.rep", 4, u"/data/out/ABC.rep"},
         {u"/data/out/plain.rep", EXPORT_FILE_ECD, u"/data/out/plain.ECD"},
+        // The format's extension in another case stays as named.
+        {u"/data/out/LEAK0001.ecd", EXPORT_FILE_ECD, u"/data/out/LEAK0001.ecd"},
+        {u"/data/out/Run*.Pdf", EXPORT_FILE_PDF, u"/data/out/RunABC.Pdf"},
     };
     for (const Case& c : cases) {
         const CReportDest dest(REPORT_DEST_FILE, CFileSpec(c.file), 1, 1, c.format, 1);
