@@ -3,10 +3,10 @@
 // step and a wait goes through the service-test run state over loopback
 // (the unit's clock time-scaled). The unit's own log of what reached it
 // holds the records the degas steps compile to, byte for byte, and every
-// recorded-data packet the unit sent lands in the run's test file.
+// recorded-data packet the unit sent lands in the test file, read again
+// from disk.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -97,6 +97,9 @@ protected:
     {
         RegisterDegixScriptKind();
         RegisterScriptSampleFactory(CScrInstrumentKind::KIND_DEGAS);
+        // As the program does at start: test files keep their recorded
+        // blocks apart from their segments.
+        NScrCollected::RegisterServiceTestFiles();
         channel = std::make_unique<CScrCommTransport>(net.link.get(), 28);
         ASSERT_TRUE(net.Connect());
     }
@@ -184,12 +187,15 @@ TEST_F(DegasServiceTestPeer, ARecordedTemperatureStepAndWaitRunIntoTheTestFile)
               std::string::npos)
         << log.substr(0, 3000);
 
-    // Every entry the unit sent is in the run's test file, in order, and
-    // nothing else.
+    // Every entry the unit sent is in the test file, in order, and nothing
+    // else: the run lets the file go and it is opened again from disk.
     const auto sent = SentEntries(log);
     ASSERT_FALSE(sent.empty());
-    const std::shared_ptr<CScrSample> pDone = pList->GetTestSample(0);
-    ASSERT_NE(pDone, nullptr);
+    pList->ReleaseEntryFiles();
+    ASSERT_EQ(pList->GetTestSample(0), nullptr);
+    auto pDone = std::make_unique<CScrSample>(CScrInstrumentKind::KIND_DEGAS, &manager, spec,
+                                              CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(pDone->IsValid());
     EXPECT_EQ(pDone->GetStatus(), CServiceTestAnalysisState::FILE_DONE);
     CScrCollTableData& table = pDone->GetCollectedData()->GetRecordTable(0);
     ASSERT_EQ(table.GetValueCount(), 2u);
