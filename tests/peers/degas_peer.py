@@ -266,15 +266,21 @@ class Recorder:
                 self.sets[index]["values"] = max(values, 0)
         elif opcode == 0x7FFA and len(body) >= 8:
             interval, index, count = struct.unpack_from("<ihh", body, 0)
-            channels = list(struct.unpack_from("<%dh" % count, body, 8)) if 0 <= count and 8 + 2 * count <= len(body) else []
+            channels = self.channels(body, count)
             self.running[index] = [max(interval, 1) / 1000.0, now, channels]
             self.tick(now)
         elif opcode == 0x7FFB:
             self.running = {}
         elif opcode == 0x7FFC and len(body) >= 8:
             index, count = struct.unpack_from("<hh", body, 0)
-            channels = list(struct.unpack_from("<%dh" % count, body, 8)) if 0 <= count and 8 + 2 * count <= len(body) else []
-            self.add(index, channels, now)
+            self.add(index, self.channels(body, count), now)
+
+    @staticmethod
+    def channels(body, count):
+        """The 16-bit channel list after a record's 8-byte head."""
+        if count < 0 or 8 + 2 * count > len(body):
+            return []
+        return list(struct.unpack_from("<%dh" % count, body, 8))
 
     def tick(self, now):
         for index, run in self.running.items():

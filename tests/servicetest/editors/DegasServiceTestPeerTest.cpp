@@ -73,9 +73,10 @@ std::map<std::tuple<int, int, int>, std::vector<unsigned char>> SentEntries(cons
         const int block = p[6] | (p[7] << 8);
         const int count = p[8] | (p[9] << 8);
         const std::size_t size = 4 + 4 * values;
-        for (int i = 0; i < count && 12 + std::size_t(i + 1) * size <= p.size(); ++i)
-            entries[{set, block, i}] = std::vector<unsigned char>(p.begin() + std::ptrdiff_t(12 + std::size_t(i) * size),
-                                                                  p.begin() + std::ptrdiff_t(12 + std::size_t(i + 1) * size));
+        for (int i = 0; i < count && 12 + std::size_t(i + 1) * size <= p.size(); ++i) {
+            const auto first = p.begin() + std::ptrdiff_t(12 + std::size_t(i) * size);
+            entries[{set, block, i}] = std::vector<unsigned char>(first, first + std::ptrdiff_t(size));
+        }
     }
     return entries;
 }
