@@ -1,10 +1,12 @@
 #include "scripts/ScrAnlMonRun.h"
 
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "core/BinaryIO.h"
-#include "instrument/ScrScriptHalden.h"
+#include "instrument/ScrScriptBase.h"
+#include "scripts/ScrInstrumentKind.h"
 
 namespace {
 
@@ -332,10 +334,11 @@ void CScrAnlMonRun::StartRun()
     if (!HasRunFile())
         return;
     InsertConditionValues();
-    CScrScriptHalden script(kScriptCapacity);
-    CompileScript(script);
+    const std::unique_ptr<CScrScriptBase> pScript =
+        GetScriptInstrumentKind(GetScriptKind()).CreateCompiledScript(kScriptCapacity);
+    CompileScript(*pScript);
     if (m_pChannel != nullptr)
-        m_pChannel->SendScript(script, GetStepCount());
+        m_pChannel->SendScript(*pScript, GetStepCount());
     m_pCtrl->SetRunning(true);
     m_pCtrl->Attach();
 }

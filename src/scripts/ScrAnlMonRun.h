@@ -191,6 +191,9 @@ public:
     // Puts the unit's condition values into the run file's recorded data.
     virtual void InsertConditionValues() {}
     virtual bool CompileScript(CScrScriptBase& script) = 0;
+    // The instrument kind whose compiled script the run sends (its steps
+    // compile only into their own instrument's script); the analyzer.
+    virtual int GetScriptKind() const { return 0; }
     virtual WORD GetStepCount() = 0;
     // Paused: entry state 2 while paused, 1 again when running (only while
     // the run has a file whose entry state is not 0).

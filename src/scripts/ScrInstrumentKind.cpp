@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "instrument/InstConfigHalden.h"
+#include "instrument/ScrScriptHalden.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrAnlSteps.h"
@@ -102,6 +103,13 @@ CStr CScrInstrumentKind::GetScriptReportOptionsFileMask() const
     return CStr(IsDegas() ? u"*.SRO-Kex" : u"*.SRO");
 }
 WORD CScrInstrumentKind::GetScriptSampleDataId() const { return IsDegas() ? 1620 : 1050; }
+
+std::unique_ptr<CScrScriptBase> CScrInstrumentKind::CreateCompiledScript(DWORD nCapacity) const
+{
+    if (m_CompiledScriptFactory != nullptr)
+        return m_CompiledScriptFactory(nCapacity);
+    return std::make_unique<CScrScriptHalden>(nCapacity);
+}
 
 CScrInstrumentKind& GetScriptInstrumentKind(int nKind)
 {

@@ -6,12 +6,14 @@
 // id. Any other kind value is served as the analyzer.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/Str.h"
 #include "platform/Types.h"
 
 class CScrAnlStep;
+class CScrScriptBase;
 
 struct SScrChannelInfo {
     WORD nNameId;
@@ -27,6 +29,8 @@ public:
     // Registers the script file types and the script-sample factory of a
     // kind; set by the script samples, run by Install.
     using FInstallHook = void (*)(int nKind);
+    // Makes the empty compiled script of the kind's instrument.
+    using FCompiledScriptFactory = std::unique_ptr<CScrScriptBase> (*)(DWORD nCapacity);
 
     explicit CScrInstrumentKind(int nKind) : m_nKind(nKind) {}
     ~CScrInstrumentKind();
@@ -34,6 +38,10 @@ public:
     CScrInstrumentKind& operator=(const CScrInstrumentKind&) = delete;
 
     static void SetInstallHook(FInstallHook hook);
+    // Set by the instrument library that compiles the kind's steps; the
+    // analyzer's compiled script while none is set.
+    void SetCompiledScriptFactory(FCompiledScriptFactory factory) { m_CompiledScriptFactory = factory; }
+    std::unique_ptr<CScrScriptBase> CreateCompiledScript(DWORD nCapacity) const;
 
     int GetKind() const { return m_nKind; }
     // Runs the install hook, then takes the tag, id and the prototypes (the
@@ -85,6 +93,7 @@ private:
     CStr m_Tag;
     WORD m_nKindId = 0;
     std::vector<CScrAnlStep*> m_Prototypes;
+    FCompiledScriptFactory m_CompiledScriptFactory = nullptr;
 };
 
 // The degas unit's descriptor for 1, the analyzer's for every other value.

@@ -20,7 +20,12 @@ with the program. It listens for one TCP connection at a port it chooses
               request 1 (a one-record script) carried out on that status
   channel 28  script: status (message 11), step-by-step runs of received
               scripts (one record a second), recorded log messages (12) on
-              cue
+              cue, recorded data: record sets declared by 0x7FF8/0x7FF9,
+              an entry every interval from 0x7FFA until 0x7FFB and one at
+              0x7FFC, each value the channel number plus 0.5; the status
+              lists every set [first block][last block][entries in it][0],
+              request 2 [set][block] is answered with 13 [set][values per
+              entry][full][block][entries][0] and entries [ms][values]
 
 Options:
   --port N          TCP port (0: chosen by the system)
@@ -237,6 +242,85 @@ def read_lists(payload):
     return lists
 
 
+class Recorder:
+    """The recorded data of the running script: per record set a list of
+    blocks of at most (1024 - 12) / (4 + 4 * values) entries."""
+
+    BLOCK = 1024
+
+    def __init__(self):
+        self.sets = []
+        self.running = {}   # set -> [interval s, next time, channels]
+        self.start = None
+
+    def on_record(self, opcode, body, now):
+        if self.start is None:
+            self.start = now
+        if opcode == 0x7FF8 and len(body) >= 2:
+            count = min(max(struct.unpack_from("<h", body, 0)[0], 0), 128)
+            while len(self.sets) < count:
+                self.sets.append({"values": 0, "blocks": [[]], "full": [False]})
+        elif opcode == 0x7FF9 and len(body) >= 4:
+            index, values = struct.unpack_from("<hh", body, 0)
+            if 0 <= index < len(self.sets) and not any(self.sets[index]["blocks"]):
+                self.sets[index]["values"] = max(values, 0)
+        elif opcode == 0x7FFA and len(body) >= 8:
+            interval, index, count = struct.unpack_from("<ihh", body, 0)
+            channels = self.channels(body, count)
+            self.running[index] = [max(interval, 1) / 1000.0, now, channels]
+            self.tick(now)
+        elif opcode == 0x7FFB:
+            self.running = {}
+        elif opcode == 0x7FFC and len(body) >= 8:
+            index, count = struct.unpack_from("<hh", body, 0)
+            self.add(index, self.channels(body, count), now)
+
+    @staticmethod
+    def channels(body, count):
+        """The 16-bit channel list after a record's 8-byte head."""
+        if count < 0 or 8 + 2 * count > len(body):
+            return []
+        return list(struct.unpack_from("<%dh" % count, body, 8))
+
+    def tick(self, now):
+        for index, run in self.running.items():
+            while run[1] <= now:
+                self.add(index, run[2], run[1])
+                run[1] += run[0]
+
+    def add(self, index, channels, when):
+        if not 0 <= index < len(self.sets) or not self.sets[index]["values"]:
+            return
+        s = self.sets[index]
+        if s["full"][-1]:
+            s["blocks"].append([])
+            s["full"].append(False)
+        values = [c + 0.5 for c in channels[:s["values"]]] + [0.0] * max(s["values"] - len(channels), 0)
+        ms = int(round((when - self.start) * 1000)) & 0xFFFFFFFF
+        s["blocks"][-1].append(struct.pack("<I", ms) + b"".join(struct.pack("<f", v) for v in values))
+        if len(s["blocks"][-1]) >= (self.BLOCK - 12) // (4 + 4 * s["values"]):
+            s["full"][-1] = True
+
+    def close(self):
+        self.running = {}
+        for s in self.sets:
+            s["full"] = [True] * len(s["full"])
+
+    def entries(self):
+        out = b""
+        for s in self.sets:
+            out += struct.pack("<HHHH", 0, len(s["blocks"]) - 1, len(s["blocks"][-1]), 0)
+        return out
+
+    def block(self, index, number):
+        if not 0 <= index < len(self.sets) or number >= len(self.sets[index]["blocks"]):
+            return struct.pack("<HHHHHH", index, 0, 0, number, 0, 0)
+        s = self.sets[index]
+        entries = s["blocks"][number]
+        return (struct.pack("<HHHHHH", index, s["values"], 1 if s["full"][number] else 0, number, len(entries), 0)
+                + b"".join(entries))
+
+
 class Unit:
     def __init__(self, args):
         self.clock = Clock(args.time_scale)
@@ -269,6 +353,7 @@ class Unit:
         self.paused = 0
         self.reporting = False
         self.log_records = []
+        self.recorder = Recorder()
         self.calibration = bytes(64) + struct.pack("<ii", args.calibration_mode, 0)
         # Start-up channel.
         self.serial = args.serial
@@ -437,7 +522,8 @@ class Unit:
         out[5] = self.paused
         struct.pack_into("<H", out, 6, self.step & 0xFFFF)
         struct.pack_into("<H", out, 24, len(self.log_records) & 0xFFFF)
-        return bytes(out)
+        struct.pack_into("<H", out, 26, len(self.recorder.sets))
+        return bytes(out) + self.recorder.entries()
 
     def send_script_status(self):
         if self.reporting:
@@ -451,6 +537,8 @@ class Unit:
         elif code == 1 and len(payload) >= 2:
             position = struct.unpack_from("<H", payload, 0)[0]
             self.send(SCRIPT, 12, b"".join(self.log_records[position:]))
+        elif code == 2 and len(payload) >= 4:
+            self.send(SCRIPT, 13, self.recorder.block(*struct.unpack_from("<HH", payload, 0)))
         elif code == 3:
             self.script_records = []
             at = 0
@@ -462,6 +550,7 @@ class Unit:
                 at += 8 + length
             self.script_index = 0
             self.step = 0
+            self.recorder = Recorder()
             self.script_state = 1
             self.script_next = now
             self.send_script_status()
@@ -492,6 +581,7 @@ class Unit:
         if self.script_state != 1 or self.paused or self.script_next is None or now < self.script_next:
             return
         if self.script_index >= len(self.script_records):
+            self.recorder.close()
             self.script_state = 3
             self.script_next = None
             self.send_script_status()
@@ -499,6 +589,8 @@ class Unit:
         opcode, body = self.script_records[self.script_index]
         if opcode == 0x7FFD and len(body) >= 2:
             self.step = struct.unpack_from("<h", body, 0)[0]
+        elif 0x7FF8 <= opcode <= 0x7FFC:
+            self.recorder.on_record(opcode, body, now)
         elif 0 <= opcode <= 15:
             self.run_manual_script(struct.pack("<ii", opcode, len(body)) + body)
         for cue in list(self.script_log_cues):
@@ -516,6 +608,8 @@ class Unit:
             port.tick(now)
         self.manual.heat(now - self.last_tick)
         self.last_tick = now
+        if self.script_state == 1 and not self.paused:
+            self.recorder.tick(now)
         self.script_tick(now)
 
     # ---- commands ----------------------------------------------------------------------------

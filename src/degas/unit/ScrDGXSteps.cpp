@@ -1,6 +1,7 @@
 #include "degas/unit/ScrDGXSteps.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "core/BinaryIO.h"
@@ -98,6 +99,9 @@ void RegisterDegixScriptKind()
     prototypes[DGX_TYPE_WAIT] = new CScrDGXWait;
     CScrInstrumentKind& kind = GetScriptInstrumentKind(CScrInstrumentKind::KIND_DEGAS);
     kind.Install(CStr(u"Degix"), 1, std::move(prototypes));
+    kind.SetCompiledScriptFactory([](DWORD nCapacity) -> std::unique_ptr<CScrScriptBase> {
+        return std::make_unique<CScrScriptDGX>(nCapacity);
+    });
     WORD nCount = 0;
     const SScrChannelInfo* pTable = DegasChannels(nCount);
     kind.SetChannels(nCount, pTable);

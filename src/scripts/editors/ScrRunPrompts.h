@@ -120,6 +120,7 @@ public:
     // A step's own value prompt, or none for the default one.
     virtual CScrWaitPromptData* CreateValuePrompt(WORD nStep, WORD nChannel, const CStr& title);
 
+    int GetScriptKind() const override { return m_nKind; }
     void CloseWaitPrompt() override;
     void OpenWaitPrompt(BYTE nKind, WORD nPrompt) override;
     void CloseValuePrompt() override;
