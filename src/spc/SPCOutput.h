@@ -13,7 +13,7 @@ inline constexpr UINT kSPCNoFolderErrorId = 5025;
 // 0); string 4656 for the printer and files.
 CStr GetSPCModelTitle(WORD destKind, const CStr& reportTitle);
 
-// The specification the output is named after: the first chosen file (in
+// The file spec the output is named after: the first chosen file (in
 // the order chosen) with the base name "SPCReport". False when its folder
 // does not exist (also for an empty list): then nothing is output and
 // `folderText` names the folder for message 5025.
