@@ -99,19 +99,19 @@ void CScrSimDGX::CalibrateZero()
 {
     if (m_pOperation == nullptr)
         return;
-    SimCalBlockKex& c = m_pOperation->GetCalibration();
+    SCalRecordKex& c = m_pOperation->GetCalibration().record;
     c.offsetDate = -1;
-    c.pressureOffset = SimCalBlockKex::kNominalOffset;
+    c.pressureOffset = static_cast<float>(SCalRecordKex::kNominalOffset);
 }
 
 void CScrSimDGX::CalibrateServo()
 {
     if (m_pOperation == nullptr)
         return;
-    SimCalBlockKex& c = m_pOperation->GetCalibration();
+    SCalRecordKex& c = m_pOperation->GetCalibration().record;
     c.servoLowDate = c.servoHighDate = CSimulateDGXOperation::Now();
     c.servoLowSetting = 982.0f;
     c.servoHighSetting = 4095.0f;
-    c.servoLowReading = SimCalBlockKex::kNominalOffset;
-    c.servoHighReading = SimCalBlockKex::kFullScaleReading;
+    c.servoLowReading = static_cast<float>(SCalRecordKex::kNominalOffset);
+    c.servoHighReading = static_cast<float>(SCalRecordKex::kFullScaleCounts);
 }

@@ -8,53 +8,6 @@
 
 using namespace NWire;
 
-// ---- calibration block ---------------------------------------------------------------------
-
-void SimCalBlockKex::Write(BYTE* p) const
-{
-    PutI32(p + 0, offsetDate);
-    PutI32(p + 4, scaleDate);
-    PutFloat(p + 8, pressureOffset);
-    PutFloat(p + 12, pressureScale);
-    PutI32(p + 16, vacuumPointDate);
-    PutI32(p + 20, atmospherePointDate);
-    PutFloat(p + 24, vacuumPointReading);
-    PutFloat(p + 28, atmospherePointReading);
-    PutFloat(p + 32, vacuumPointPressure);
-    PutFloat(p + 36, atmospherePointPressure);
-    PutI32(p + 40, servoLowDate);
-    PutI32(p + 44, servoHighDate);
-    PutFloat(p + 48, servoLowSetting);
-    PutFloat(p + 52, servoHighSetting);
-    PutFloat(p + 56, servoLowReading);
-    PutFloat(p + 60, servoHighReading);
-    PutI32(p + 64, mode);
-    PutI32(p + 68, 0);
-}
-
-SimCalBlockKex SimCalBlockKex::Read(const BYTE* p)
-{
-    SimCalBlockKex r;
-    r.offsetDate = GetI32(p + 0);
-    r.scaleDate = GetI32(p + 4);
-    r.pressureOffset = GetFloat(p + 8);
-    r.pressureScale = GetFloat(p + 12);
-    r.vacuumPointDate = GetI32(p + 16);
-    r.atmospherePointDate = GetI32(p + 20);
-    r.vacuumPointReading = GetFloat(p + 24);
-    r.atmospherePointReading = GetFloat(p + 28);
-    r.vacuumPointPressure = GetFloat(p + 32);
-    r.atmospherePointPressure = GetFloat(p + 36);
-    r.servoLowDate = GetI32(p + 40);
-    r.servoHighDate = GetI32(p + 44);
-    r.servoLowSetting = GetFloat(p + 48);
-    r.servoHighSetting = GetFloat(p + 52);
-    r.servoLowReading = GetFloat(p + 56);
-    r.servoHighReading = GetFloat(p + 60);
-    r.mode = GetI32(p + 64);
-    return r;
-}
-
 // ---- manual channel ------------------------------------------------------------------------
 
 CSimulateDGXManual::CSimulateDGXManual(CCommDataLink* pLink, CExecutor* pExecutor)
@@ -134,7 +87,7 @@ void CSimulateDGXOperation::OnOpenRequest() { SendReply(kReplyOpen, m_OpenReply,
 void CSimulateDGXOperation::OnReadCalibrationRequest(std::int32_t nMode)
 {
     m_Calibration.mode = nMode;
-    BYTE b[SimCalBlockKex::kSize];
+    BYTE b[SCalBlockKex::kSize];
     m_Calibration.Write(b);
     SendReply(kReplyCalibration, b, sizeof b);
 }
@@ -145,20 +98,20 @@ void CSimulateDGXOperation::OnEndInitialisationRequest() { SendReply(kReplyIniti
 
 void CSimulateDGXOperation::OnSetPressureScaleRequest(float, std::int32_t)
 {
-    m_Calibration.scaleDate = Now();
-    m_Calibration.pressureScale = static_cast<float>(1000.0 / (268435456.0 - 64424508.0));
+    m_Calibration.record.scaleDate = Now();
+    m_Calibration.record.pressureScale = static_cast<float>(SCalRecordKex::kNominalScale);
     ReplyInt(kReplySetResult, 1);
 }
 
 void CSimulateDGXOperation::OnSetVacuumLevelRequest(float pressure, std::int32_t nDate)
 {
-    m_Calibration.vacuumPointDate = nDate;
-    m_Calibration.atmospherePointDate = nDate;
-    m_Calibration.vacuumPointPressure = pressure;
-    m_Calibration.atmospherePointPressure = pressure;
+    m_Calibration.record.vacuumPointDate = nDate;
+    m_Calibration.record.atmospherePointDate = nDate;
+    m_Calibration.record.vacuumPointPressure = pressure;
+    m_Calibration.record.atmospherePointPressure = pressure;
     const float reading = static_cast<float>(static_cast<double>(pressure) - 0.0001);
-    m_Calibration.vacuumPointReading = reading;
-    m_Calibration.atmospherePointReading = reading;
+    m_Calibration.record.vacuumPointReading = reading;
+    m_Calibration.record.atmospherePointReading = reading;
     ReplyInt(kReplySetResult, 1);
 }
 

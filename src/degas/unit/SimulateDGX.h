@@ -41,37 +41,12 @@
 #include <random>
 
 #include "core/TimeOneShot.h"
+#include "degas/unit/CalDataKex.h"
 #include "degas/unit/ComDGXMan.h"
 #include "degas/unit/ComDGXOp.h"
 #include "degas/unit/DegasRecordsKex.h"
 
 // The 72-byte calibration block as the demonstration unit keeps it.
-struct SimCalBlockKex {
-    static constexpr DWORD kSize = 72;
-    static constexpr float kNominalOffset = 64424508.0f;
-    static constexpr float kFullScaleReading = 268435456.0f;
-    std::int32_t offsetDate = 0;
-    std::int32_t scaleDate = 0;
-    float pressureOffset = kNominalOffset;
-    float pressureScale = static_cast<float>(1000.0 / (268435456.0 - 64424508.0));
-    std::int32_t vacuumPointDate = 0;
-    std::int32_t atmospherePointDate = 0;
-    float vacuumPointReading = 252329328.0f;
-    float atmospherePointReading = 7717519.5f;
-    float vacuumPointPressure = 0.001f;
-    float atmospherePointPressure = 760.0f;
-    std::int32_t servoLowDate = 0;
-    std::int32_t servoHighDate = 0;
-    float servoLowSetting = 982.0f;
-    float servoHighSetting = 4095.0f;
-    float servoLowReading = kNominalOffset;
-    float servoHighReading = kFullScaleReading;
-    std::int32_t mode = 0;
-
-    void Write(BYTE* p) const;
-    static SimCalBlockKex Read(const BYTE* p);
-};
-
 struct SimStageEntry {
     std::int32_t code = 0;
     std::array<float, 4> values{};
@@ -115,7 +90,7 @@ public:
     void OnTimeOut() override { OnTick(); }
     void OnTick();
 
-    SimCalBlockKex& GetCalibration() { return m_Calibration; }
+    SCalBlockKex& GetCalibration() { return m_Calibration; }
     const OperationStatusKex& GetStatus() const { return m_Status; }
     const std::deque<SimStageEntry>& GetStages(int nPort) const { return m_Stages[nPort]; }
     // The current time as the unit stores it (seconds since 1970, UTC).
@@ -146,7 +121,7 @@ private:
     void Append(int nPort, std::int32_t nCode, float v0 = 0, float v1 = 0, float v2 = 0, float v3 = 0);
 
     BYTE m_OpenReply[8] = {};
-    SimCalBlockKex m_Calibration;
+    SCalBlockKex m_Calibration;
     OperationStatusKex m_Status;
     std::array<std::deque<SimStageEntry>, kDegasPortsKex> m_Stages;
     std::mt19937 m_Random;

@@ -255,7 +255,7 @@ TEST_F(DemoPhysicalKexTest, CalibrationOpcodesOfAScriptChangeTheRecord)
     script.CalibrateZero();
     script.CalibrateServo();
     CSimulateDGXManual::WalkRecords(script.GetLength(), script.GetBuffer(), *demo);
-    const SimCalBlockKex& c = demo->GetOperationSim().GetCalibration();
+    const SCalRecordKex& c = demo->GetOperationSim().GetCalibration().record;
     EXPECT_EQ(c.offsetDate, -1);
     EXPECT_FLOAT_EQ(c.pressureOffset, 64424508.0f);
     EXPECT_GT(c.servoLowDate, 0);
