@@ -28,6 +28,7 @@
 // posted. The caller owns a segment and destroys it when done.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Types.h"
 #include "storage/ResultCode.h"
@@ -110,6 +111,13 @@ private:
     // Read with a partial read allowed, of any size: a stream buffer fills
     // itself with one call.
     ResultCode ReadBlock(void* pBuffer, std::size_t n, std::size_t* pCount);
+    // Bytes read ahead of the position by a reader without the write hold
+    // (one check against other programs' commits serves a whole block):
+    // m_Ahead[m_nAheadUsed..] are the data from the position on. A segment
+    // never changes the bytes it has, so they stay valid when another
+    // program commits.
+    std::vector<char> m_Ahead;
+    std::size_t m_nAheadUsed = 0;
 };
 
 class CWriteSegment : public CSeqFileSegment {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -1710,13 +1711,64 @@ void CSubsetFile::SegmentClosing(CSeqFileSegment& segment)
 void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount)
 {
     segment.m_nLastTransfer = 0;
+    auto* out = static_cast<char*>(data);
+    bool failed = false;
+    // What an earlier read fetched ahead comes first.
+    std::size_t got = 0;
+    if (segment.m_nAheadUsed < segment.m_Ahead.size()) {
+        got = std::min(n, segment.m_Ahead.size() - segment.m_nAheadUsed);
+        std::memcpy(out, segment.m_Ahead.data() + segment.m_nAheadUsed, got);
+        segment.m_nAheadUsed += got;
+        segment.m_nPosition += std::int64_t(got);
+    }
+    const std::int64_t left = std::max<std::int64_t>(0, segment.m_nLength - segment.m_nPosition);
+    if (got < n && left > 0) {
+        // Without the write hold each read from the file costs a check
+        // against other programs' commits: small reads go through a block
+        // read ahead, so that one check serves many of them.
+        const std::size_t wanted = std::min<std::size_t>(n - got, std::size_t(left));
+        const bool ahead = !ReadsAlone() && wanted < kSegmentReadAhead;
+        std::size_t fetched = 0;
+        if (ahead) {
+            segment.m_Ahead.resize(std::min<std::size_t>(kSegmentReadAhead, std::size_t(left)));
+            segment.m_nAheadUsed = 0;
+            if (!SegmentFetch(segment, segment.m_Ahead.data(), segment.m_Ahead.size(), fetched)) {
+                segment.m_Ahead.clear();
+                segment.m_nAheadUsed = 0;
+                failed = true;
+            }
+            if (!failed) {
+                segment.m_Ahead.resize(fetched);
+                const std::size_t take = std::min(wanted, fetched);
+                std::memcpy(out + got, segment.m_Ahead.data(), take);
+                segment.m_nAheadUsed = take;
+                fetched = take;
+            }
+        } else if (!SegmentFetch(segment, out + got, wanted, fetched)) {
+            failed = true;
+        }
+        if (!failed) {
+            segment.m_nPosition += std::int64_t(fetched);
+            got += fetched;
+        }
+    }
+    segment.m_nLastTransfer = static_cast<DWORD>(got);
+    if (pCount != nullptr)
+        *pCount = got;
+    if (!failed && (got == 0 || (got < n && pCount == nullptr)))
+        segment.Fail(CSeqFileSegment::SEG_SHORT_READ);
+}
+
+bool CSubsetFile::SegmentFetch(CReadSegment& segment, char* data, std::size_t n, std::size_t& got)
+{
+    // n bytes from the segment's position on, never past its data.
     const auto transfer = [&](bool& failed) -> std::size_t {
         const std::int64_t left = std::max<std::int64_t>(0, segment.m_nLength - segment.m_nPosition);
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::int64_t(n), left));
         return wanted > 0 ? ReadAt(segment.m_nStart + segment.m_nPosition, data, wanted, failed) : 0;
     };
     bool failed = false;
-    std::size_t got = transfer(failed);
+    got = transfer(failed);
     // Without the write hold another program may commit the file at any
     // time, and after that commit write over a segment it deleted or moved.
     // The bytes just read are the segment's only when no commit came since
@@ -1729,25 +1781,22 @@ void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, 
         if (attempt == kStableTries) {
             NotifyError(EBUSY);
             segment.Fail(CSeqFileSegment::SEG_STREAM);
-            return;
+            return false;
         }
         PauseBeforeTry(attempt);
         if (!RefreshIfChanged()) {
             segment.Fail(CSeqFileSegment::SEG_STREAM);
-            return;
+            return false;
         }
         if (!segment.IsOK())
-            return;   // its record is gone
+            return false;   // its record is gone
         got = transfer(failed);
     }
-    segment.m_nPosition += std::int64_t(got);
-    segment.m_nLastTransfer = static_cast<DWORD>(got);
-    if (pCount != nullptr)
-        *pCount = got;
-    if (failed)
+    if (failed) {
         segment.Fail(CSeqFileSegment::SEG_STREAM);
-    else if (got == 0 || (got < n && pCount == nullptr))
-        segment.Fail(CSeqFileSegment::SEG_SHORT_READ);
+        return false;
+    }
+    return true;
 }
 
 WORD CSubsetFile::CopySegments(CBaseZVI* pOwner, CSubsetFile& target)

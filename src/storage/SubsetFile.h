@@ -227,6 +227,9 @@ void ClearSegmentThresholds();
 
 class CSubsetFile : public CBaseZVI, public CSubsetFileErrorNotifyInterface {
 public:
+    // The block a reader without the write hold reads ahead.
+    static constexpr std::size_t kSegmentReadAhead = 512 * 1024;
+
     // Opens the file, or prepares it in memory when it does not exist, its
     // folder exists and the access type is 2 (or the secured mode is on);
     // with the segment threshold registered for its extension.
@@ -511,6 +514,10 @@ private:
     // Reads up to n bytes of the segment's data, checked against commits by
     // other programs; `pCount` (allowing a partial read) receives how many.
     void SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount);
+    // Reads n bytes (fewer at the end of the data) from the segment's
+    // position into data, checked against commits of other programs; false
+    // when the segment failed.
+    bool SegmentFetch(CReadSegment& segment, char* data, std::size_t n, std::size_t& got);
     WORD FirstFreeSegmentCode(WORD from) const;
 
     WORD m_bReadOnly = 0;

@@ -229,14 +229,16 @@ TEST(SubsetFileSharingTest, FileInAReadOnlyFolderOpensReadOnly)
 
 // A reader's open segment while another open of the file (here in the same
 // process, as it would be in another) deletes the segment or moves it, and
-// then puts a record where the segment was: the reader's next transfers
+// then puts a record where the segment was: what the reader had read ahead
+// before the commit is the segment's own; its next transfers from the file
 // read the segment where it now is, or fail with 3 when it is gone; they
 // never hand out the record's bytes as the segment's.
 TEST(SubsetFileSharingTest, AReaderNeverReadsASegmentAnotherWriterDeletedOrMoved)
 {
     constexpr WORD kCode = 2000;
     constexpr std::size_t kTransfer = 65535;
-    constexpr std::size_t kSegmentBytes = 3 * kTransfer;
+    constexpr std::size_t kAhead = CSubsetFile::kSegmentReadAhead;
+    constexpr std::size_t kSegmentBytes = kAhead + 2 * kTransfer;
     const Bytes segmentBytes = Payload(kSegmentBytes, 77);
     for (const bool deleted : {true, false}) {
         SCOPED_TRACE(deleted ? "deleted" : "moved");
@@ -250,7 +252,7 @@ TEST(SubsetFileSharingTest, AReaderNeverReadsASegmentAnotherWriterDeletedOrMoved
         auto segment = writer->CreateSegmentWithCode(kCode, &owner);
         ASSERT_TRUE(segment->IsOK());
         for (std::size_t done = 0; done < kSegmentBytes; done += kTransfer)
-            ASSERT_TRUE(segment->Write(segmentBytes.data() + done, WORD(kTransfer)).IsOK());
+            ASSERT_TRUE(segment->Write(segmentBytes.data() + done, WORD(std::min(kTransfer, kSegmentBytes - done))).IsOK());
         if (deleted)
             segment.reset();   // closed and committed
         else
@@ -280,6 +282,17 @@ TEST(SubsetFileSharingTest, AReaderNeverReadsASegmentAnotherWriterDeletedOrMoved
         CRawPart filler(&writerHub, 302, Payload(kSegmentBytes - 20000, 3));
         ASSERT_TRUE(writer->WriteSubset(filler));
 
+        // The rest of the block read ahead: the segment's bytes as they were.
+        for (std::size_t position = kTransfer; position < kAhead;) {
+            const auto n = WORD(std::min(kTransfer, kAhead - position));
+            count = 0;
+            ASSERT_TRUE(reading->Read(got.data(), n, &count).IsOK()) << reading->GetErrorCode();
+            ASSERT_EQ(count, n);
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, segmentBytes.begin() + std::ptrdiff_t(position)));
+            position += n;
+        }
+        ASSERT_EQ(reading->GetPosition(), std::int64_t(kAhead));
+
         std::fill(got.begin(), got.end(), 0);
         count = 0;
         reading->Read(got.data(), WORD(kTransfer), &count);
@@ -290,7 +303,7 @@ TEST(SubsetFileSharingTest, AReaderNeverReadsASegmentAnotherWriterDeletedOrMoved
         } else {
             ASSERT_TRUE(reading->IsOK()) << reading->GetErrorCode();
             ASSERT_EQ(count, kTransfer);
-            EXPECT_TRUE(std::equal(got.begin(), got.end(), segmentBytes.begin() + kTransfer))
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), segmentBytes.begin() + std::ptrdiff_t(kAhead)))
                 << "the reader read where the segment was";
             EXPECT_NE(reading->GetDataStart(), oldStart + 0);
         }
