@@ -120,8 +120,28 @@ function(halden_library folder)
   halden_use_pch(${target} halden_pch_std)
 endfunction()
 
+# Qt's test library as the tests link it: its users would otherwise compile
+# with the absolute paths of their source and build folders as definitions
+# (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR, for QFINDTESTDATA, which no
+# test uses), so that the compiler cache could never serve their objects to
+# another clone of the project.
+function(halden_qttest_target out)
+  if(NOT TARGET halden_qttest)
+    add_library(halden_qttest INTERFACE)
+    target_link_libraries(halden_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+    target_include_directories(halden_qttest SYSTEM INTERFACE
+      $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(halden_qttest INTERFACE QT_TESTLIB_LIB)
+  endif()
+  set(${out} halden_qttest PARENT_SCOPE)
+endfunction()
+
 function(halden_test folder)
   cmake_parse_arguments(ARG "" "SHARDS" "LINKS" ${ARGN})
+  if("Qt6::Test" IN_LIST ARG_LINKS)
+    halden_qttest_target(qttest)
+    list(TRANSFORM ARG_LINKS REPLACE "^Qt6::Test$" ${qttest})
+  endif()
   halden_target_name("${folder}" lib)
   string(REPLACE "halden_" "test_" target "${lib}")
   file(GLOB sources CONFIGURE_DEPENDS
