@@ -67,8 +67,14 @@ void MoveEdges(CWnd* pView, UINT nID, int nLeft, int nRight)
 
 CGasCollFreespaceEditor::CGasCollFreespaceEditor(UINT nTemplateId, CGasCollFreespace* pPart, CWnd* pParent,
                                                  const CFileSpec* pFileSpec)
+    : CGasCollFreespaceEditor(nTemplateId, nTemplateId, pPart, pParent, pFileSpec)
+{
+}
+
+CGasCollFreespaceEditor::CGasCollFreespaceEditor(UINT nTemplateId, UINT nLayoutId, CGasCollFreespace* pPart,
+                                                 CWnd* pParent, const CFileSpec* pFileSpec)
     : COptionEditorBase(nTemplateId, pPart ? pPart->GetOwnerPart() : nullptr, pPart, pParent, pFileSpec),
-      m_pPart(pPart), m_bFullForm(nTemplateId == IDD_COLL_FREESPACE_FULL)
+      m_pPart(pPart), m_bFullForm(nLayoutId == IDD_COLL_FREESPACE_FULL)
 {
     if (!m_pPart)
         return;

@@ -66,6 +66,11 @@ public:
 
     CGasCollFreespaceEditor(UINT nTemplateId, CGasCollFreespace* pPart, CWnd* pParent,
                             const CFileSpec* pFileSpec = nullptr);
+    // On a form of its own (nTemplateId) that holds the controls of the
+    // free-space form nLayoutId among others: the isotherm's interactive
+    // editor.
+    CGasCollFreespaceEditor(UINT nTemplateId, UINT nLayoutId, CGasCollFreespace* pPart, CWnd* pParent,
+                            const CFileSpec* pFileSpec = nullptr);
     ~CGasCollFreespaceEditor() override;
 
     bool AttachFields() override;

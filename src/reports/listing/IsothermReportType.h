@@ -56,6 +56,8 @@ class CReportModel;
 class CReportTypeData;
 class CReportDataItemBase;
 class IIsothermSampleData;
+class CGasAdsCollectedData;
+class CSummaryReportType;
 
 enum EIsothermVolAdsEnum : WORD {
     VOLADS_PER_GRAM = 0,
@@ -271,6 +273,21 @@ public:
     using FEditorCreator = bool (*)(Isotherm& type, CContainer* pContainer);
     static void SetEditorCreator(FEditorCreator creator);
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
+
+    // The interactive editor: the sample's collected data (their free space
+    // and points) beside its isotherm, with the marker of the summary's
+    // single-point pressures.
+    int GetInteractiveCount() const override { return 1; }
+    bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
+    // Opens the interactive editor over the data sets (the sample's first)
+    // through the creator the editors library installs. False without data
+    // sets, without a summary report type (code 100) in the sample's report
+    // options, without collected data or when the creator finds no form.
+    bool OpenInteractiveEditor(void* pParentWindow, GADList* pDataSets);
+    using FInteractiveCreator = bool (*)(Isotherm& isotherm, CSummaryReportType& summary,
+                                         CGasAdsCollectedData& data, void* pParentWindow, GADList& dataSets);
+    static void SetInteractiveEditorCreator(FInteractiveCreator creator);
+
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                       bool bShow) override;
 

@@ -5,6 +5,7 @@
 #include "core/UnitTables.h"
 #include "reports/listing/IsoPlotData.h"
 #include "reports/listing/IsothermReportType.h"
+#include "reports/listing/editors/IsothermInteractiveEditor.h"
 #include "ui/Container.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogTemplateSize.h"
@@ -304,4 +305,8 @@ CPlotOptionsEditor* CreatePlotOptionsEditor(int k, CIsoPlotData* pOptions, CWnd*
     }
 }
 
-void InstallIsothermEditors() { Isotherm::SetEditorCreator(&CreateIsothermPage); }
+void InstallIsothermEditors()
+{
+    Isotherm::SetEditorCreator(&CreateIsothermPage);
+    Isotherm::SetInteractiveEditorCreator(&OpenIsothermInteractiveEditor);
+}
