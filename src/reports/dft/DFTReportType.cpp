@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
 #include "reports/model/ReportTableBuilders.h"
 
 namespace {
@@ -314,6 +315,18 @@ bool CDFTReportType::SecondSampleExists() const
     return !dft::CanonicalSampleFile(m_strSecondSample).IsEmpty();
 }
 
+std::unique_ptr<IReportSample> CDFTReportType::OpenSecondSample() const
+{
+    const CStr path = dft::CanonicalSampleFile(m_strSecondSample);
+    return path.IsEmpty() ? nullptr : dft::OpenSample(path);
+}
+
+IReportSample* CDFTReportType::GetOwnSample() const
+{
+    const auto* pOptions = dynamic_cast<const CReportOptionsBase*>(GetParent());
+    return pOptions != nullptr ? pOptions->GetReportSample() : nullptr;
+}
+
 bool CDFTReportType::CalculateDataSet(CDFTResult& result, const GAD& dataSet)
 {
     if (IReportSample* pSample = dataSet.GetSample()) {
@@ -564,12 +577,22 @@ bool RegisterDFTReportTypes()
 namespace {
 
 DFTEditorCreator s_pEditorCreator = nullptr;
+DFTInteractiveCreator s_pInteractiveCreator = nullptr;
 
 } // namespace
 
 void SetDFTEditorCreator(DFTEditorCreator pCreator) { s_pEditorCreator = pCreator; }
 
+void SetDFTInteractiveCreator(DFTInteractiveCreator pCreator) { s_pInteractiveCreator = pCreator; }
+
 bool CDFTReportType::Edit(void* pParentWindow)
 {
     return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+}
+
+bool CDFTReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
+                                     int /*nEditor*/)
+{
+    return s_pInteractiveCreator != nullptr && pDataSets != nullptr && pDataSets->GetCount() > 0 &&
+           s_pInteractiveCreator(*this, pParentWindow, *pDataSets);
 }

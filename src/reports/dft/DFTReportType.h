@@ -94,6 +94,12 @@ public:
     // The options page, through the creator the editors' library sets at
     // start-up (SetDFTEditorCreator); false without one.
     bool Edit(void* pParentWindow) override;
+    // One interactive editor (form 12157, 12168 for the dual model), through
+    // the creator the editors' library sets at start-up
+    // (SetDFTInteractiveCreator); false without one or without data sets.
+    int GetInteractiveCount() const override { return 1; }
+    bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
+    UINT GetInteractiveFormID() const { return IsDualModel() ? 12168 : 12157; }
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
@@ -120,6 +126,11 @@ public:
     bool CalculateDataSet(CDFTResult& result, const GAD& dataSet);
     // Whether the second-sample path names an existing regular file.
     bool SecondSampleExists() const;
+    // The second sample, opened only when its canonical path names a
+    // regular file; null otherwise or when it cannot be read.
+    std::unique_ptr<IReportSample> OpenSecondSample() const;
+    // The sample whose report options hold this type; null without one.
+    IReportSample* GetOwnSample() const;
     void ClearSecondSample() { m_second.Clear(); }
     // The second sample's points on the curve (relative pressure against
     // quantity adsorbed, display units) and, in its work column (slot 4,
@@ -199,6 +210,8 @@ public:
     void SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets);
     // The prompt-1 text of the sample of data set i of the interactive run.
     CStr GetDataSetPrompt(int i) const;
+    // The interactive editor that gave its data sets is gone.
+    void ForgetInteractiveRun() { m_pRunSets = nullptr; }
     void RefreshInteractiveGraph(CReportGraphData& graph);
     void SetupSmoothingGraph(CReportGraphData& graph, CReportModel& model);
     void RefreshSmoothingGraph(CReportGraphData& graph);
@@ -235,6 +248,10 @@ private:
 // it opened.
 using DFTEditorCreator = bool (*)(CDFTReportType& type, void* pParentWindow);
 void SetDFTEditorCreator(DFTEditorCreator pCreator);
+// Opens the interactive editor of a DFT type over the data sets of a report
+// run (the editor keeps its own copy); true when it opened.
+using DFTInteractiveCreator = bool (*)(CDFTReportType& type, void* pParentWindow, GADList& dataSets);
+void SetDFTInteractiveCreator(DFTInteractiveCreator pCreator);
 
 // The summary rows of a result (five text cells per row for a pore-size
 // result, one for surface energy); none without a distribution.

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/DFTSubReports.h"
+#include "reports/dft/editors/DFTInteractiveEditor.h"
 #include "reports/dft/editors/DFTReportEditor.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
 #include "ui/ZVComboBoxTypedField.h"
@@ -47,4 +48,5 @@ void InstallDFTEditors()
 {
     CDFTResultGraph::SetEditorOpener(&OpenGraphEditor);
     SetDFTEditorCreator(&OpenDFTReportEditor);
+    SetDFTInteractiveCreator(&OpenDFTInteractiveEditor);
 }

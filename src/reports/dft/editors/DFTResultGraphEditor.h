@@ -41,5 +41,6 @@ private:
     CStr m_strCaption;
 };
 
-// Lets the DFT graph definitions open their pages (start-up).
+// Lets the DFT graph definitions open their pages and the DFT types their
+// options pages and interactive editors (start-up).
 void InstallDFTEditors();
