@@ -73,6 +73,31 @@ WORD CSPCSampleList::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
+namespace {
+SPCSampleChooser g_pSampleChooser = nullptr;
+}
+
+void SetSPCSampleChooser(SPCSampleChooser chooser) { g_pSampleChooser = chooser; }
+
+bool CSPCSampleList::Edit(const CStr& title)
+{
+    if (!g_pSampleChooser)
+        return false;
+    std::vector<CStr> paths;
+    paths.reserve(m_Files.size());
+    for (const CFileSpec& file : m_Files)
+        paths.push_back(file.GetPath());
+    // The chooser edits copies: a cancelled choice leaves the flag too.
+    WORD allSamples = m_bAllSamples;
+    if (!g_pSampleChooser(title, paths, allSamples))
+        return false;
+    m_Files.clear();
+    for (const CStr& path : paths)
+        m_Files.emplace_back(path);
+    m_bAllSamples = allSamples;
+    return true;
+}
+
 void CSPCSampleList::BeginTable(std::unique_ptr<CSPCVarTable> table)
 {
     m_pTable = std::move(table);

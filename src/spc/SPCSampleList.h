@@ -22,6 +22,12 @@
 class CBaseSPCVarList;
 class CFileManager;
 
+// The chooser of a report's sample files (the editors install it): shows
+// `title` over `paths` and the all-samples flag; true for OK, with the
+// chosen paths in their order and the flag as the user left them.
+using SPCSampleChooser = bool (*)(const CStr& title, std::vector<CStr>& paths, WORD& allSamples);
+void SetSPCSampleChooser(SPCSampleChooser chooser);
+
 // How rows are ordered and placed along x.
 enum ESPCXAxisKind : WORD {
     kSPCXSampleNumber = 0,   // by date, x = row number
@@ -56,6 +62,11 @@ public:
     const std::vector<CFileSpec>& GetFiles() const { return m_Files; }
     void SetFiles(std::vector<CFileSpec> files) { m_Files = std::move(files); }
     const CFileSpec& GetFileSpec(WORD position) const { return m_Files[position]; }
+
+    // Lets the user choose the files: OK takes the chooser's files in its
+    // order and its all-samples flag; Cancel, or no chooser, keeps both.
+    // True for OK.
+    bool Edit(const CStr& title);
 
     // With the all-samples flag on: the chosen files become the samples of
     // `folder` (as the file manager's criteria find them) whose analysis

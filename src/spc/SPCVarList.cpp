@@ -5,9 +5,17 @@
 
 namespace {
 SPCVarListEditor g_pEditor = nullptr;
+SPCVarComboBoxCreator g_pComboBoxCreator = nullptr;
 }
 
 void SetSPCVarListEditor(SPCVarListEditor editor) { g_pEditor = editor; }
+
+void SetSPCVarComboBoxCreator(SPCVarComboBoxCreator creator) { g_pComboBoxCreator = creator; }
+
+CZVField* CBaseSPCVarList::GetComboBox(UINT nID, int* pIndex) const
+{
+    return g_pComboBoxCreator != nullptr ? g_pComboBoxCreator(*this, nID, pIndex) : nullptr;
+}
 
 bool CBaseSPCVarList::EditList(CWnd*) { return false; }
 

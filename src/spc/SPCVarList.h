@@ -12,12 +12,17 @@
 #include "storage/CoordSubset.h"
 
 class CWnd;
+class CZVField;
 class CBaseSPCVarList;
 
 // The chooser that edits a list (installed by the editors); true when the
 // user closed it with OK.
 using SPCVarListEditor = bool (*)(CWnd* pParent, CBaseSPCVarList& list);
 void SetSPCVarListEditor(SPCVarListEditor editor);
+// The combo box that shows a list's variables by their list-box titles and
+// keeps the chosen index in *pIndex (installed by the editors).
+using SPCVarComboBoxCreator = CZVField* (*)(const CBaseSPCVarList& list, UINT nID, int* pIndex);
+void SetSPCVarComboBoxCreator(SPCVarComboBoxCreator creator);
 
 class CBaseSPCVarList : public CCoordSubset {
 public:
@@ -47,6 +52,10 @@ public:
     virtual std::unique_ptr<CBaseSPCVariable> CreateVariable() const;
     // Runs the variable chooser on the list: false here.
     virtual bool EditList(CWnd* pParent);
+    // A new combo box of this list on control nID, bound to *pIndex, for
+    // the caller to register with its view; null without an installed
+    // creator.
+    CZVField* GetComboBox(UINT nID, int* pIndex) const;
 
     // Index of the first variable with `id`, or -1.
     int Find(short id) const;
