@@ -268,7 +268,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     if (const CDefaults* pDefaults = GetDefaults())
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
     SetOverlayFileChooser(&ChooseOverlaySampleFiles);
-    // The built report kinds replace their rows' placeholders.
+    // Every kind's library registers the creator of its row.
     RegisterIsothermReportType();
     InstallIsothermEditors();
     RegisterBETReportType();

@@ -357,6 +357,10 @@ TEST_F(PersonalityTest, AFifthTypeThatCannotBeMadeEndsTheStart)
 {
     ASSERT_TRUE(SetReportTypeCreator(113, &FailingCreator));
     WriteSettings("[public]\n\n[private]\n");
+    // Every row of the kinds table has its class, the kinds left out with
+    // option key 16 on too.
+    for (const SReportKindInfo& kind : GetReportKinds())
+        EXPECT_NE(GetReportTypeCreator(kind.nCode), nullptr) << kind.nCode;
     DrainMessageBoxAnswers();
     AnswerMessageBoxesWithOk();
     const std::size_t posted = GetLogger()->GetQueue().size();
