@@ -8,8 +8,9 @@
 //   - as the settings block of a report type: a failed read changes nothing,
 //     and a block that reads writes GetDataSize bytes that read back to the
 //     same block, with the code the object had;
-//   - as the record of a report type not built into the program: a record
-//     that reads is written again byte for byte;
+//   - as the record of a report type (the stand-in kind of the BET row): a
+//     failed read leaves the type's defaults; a record that reads
+//     writes GetSize bytes that read back to the same bytes;
 //   - as an overlay list and as the report options of every record version
 //     (the selection, the older bodies and trailing blocks): a failed read
 //     leaves the defaults; a record that reads writes GetSize bytes of
@@ -34,6 +35,7 @@
 #include "reports/framework/ReportTypeBlock.h"
 #include "reports/model/BaseReport.h"
 #include "reports/model/GraphAxisOptions.h"
+#include "support/TestReportKinds.h"
 
 namespace {
 
@@ -90,29 +92,37 @@ void ReadReportTypeBlock(const std::string& bytes)
     Check(back.strTitle == b.strTitle && back.strName == b.strName && back.nStoredFlag == b.nStoredFlag);
 }
 
-// The registered kinds as placeholders without a file.
+// The registered kinds as stand-in types without a file.
 const ReportList& Prototypes()
 {
     static ReportList* s_pList = [] {
         auto* pList = new ReportList;
         pList->SetOwning(1);
         for (const SReportKindInfo* pKind : GetRegisteredReportKinds(true))
-            pList->Add(new CPlaceholderReportType(nullptr, CFileSpec(), 3, *pKind));
+            pList->Add(new halden::test::CTestReportType(halden::test::ConfigForReportKind(*pKind)));
         return pList;
     }();
     return *s_pList;
 }
 
-void ReadPlaceholder(const std::string& bytes)
+void ReadReportTypeRecord(const std::string& bytes)
 {
-    CPlaceholderReportType type(*static_cast<CPlaceholderReportType*>(Prototypes().FindByCode(103)), nullptr);
+    using halden::test::CTestReportType;
+    CTestReportType type(*static_cast<const CTestReportType*>(Prototypes().FindByCode(103)), nullptr);
+    type.m_nSetting = 0x1234;
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     if (type.Read(is) == 0) {
-        Check(!type.HasStoredRecord());
+        Check(type.m_nSetting == 7);
         return;
     }
-    Check(Written(type) == bytes);
-    Check(type.GetSize() == bytes.size());
+    Check(type.GetReportCode() == 103);
+    const std::string first = Written(type);
+    Check(first.size() == type.GetSize());
+    CTestReportType back(*static_cast<const CTestReportType*>(Prototypes().FindByCode(103)), nullptr);
+    std::istringstream again(first, std::ios::in | std::ios::binary);
+    Check(back.Read(again) != 0);
+    Check(back.m_nSetting == type.m_nSetting);
+    Check(Written(back) == first);
 }
 
 void ReadOverlays(const std::string& bytes)
@@ -204,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ReadPressureRange(bytes);
     ReadReportTypeBlock(bytes);
-    ReadPlaceholder(bytes);
+    ReadReportTypeRecord(bytes);
     ReadOverlays(bytes);
     ReadOptions(bytes);
     ReadBaseReportList(bytes);

@@ -30,7 +30,9 @@
 #include "app/analyzer/AnalysisControllerFactory.h"
 #include "logs/ui/InstLogView.h"
 #include "degas/prep/ui/TornellWindows.h"
+#include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrReportOpt.h"
 #include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/editors/DegixDialogs.h"
@@ -270,7 +272,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     if (const CDefaults* pDefaults = GetDefaults())
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
     SetOverlayFileChooser(&ChooseOverlaySampleFiles);
-    // The built report kinds replace their rows' placeholders.
+    // Every kind's library registers the creator of its row.
     RegisterIsothermReportType();
     InstallIsothermEditors();
     RegisterBETReportType();
@@ -341,6 +343,17 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     pFrame->RegisterFileType(320, CStr(u"*.ADP"), false, false);
     pFrame->AddFileMask(336, CStr(u"*.ADP"));
     pFrame->RegisterFileType(304, CStr(u"*.RPO"), false, false);
+    // The service-test files of the analyzer and of the degas unit: script
+    // samples, stand-alone conditions and report options, without flags.
+    for (int nKind : {int(CScrInstrumentKind::KIND_ANALYZER), int(CScrInstrumentKind::KIND_DEGAS)}) {
+        const CScrInstrumentKind& kind = GetScriptInstrumentKind(nKind);
+        const bool bDegas = nKind == CScrInstrumentKind::KIND_DEGAS;
+        pFrame->RegisterFileType(kind.GetScriptSampleDataId(), kind.GetScriptSampleFileMask(), false, false);
+        pFrame->RegisterFileType(bDegas ? CScrAnalysisCond::kDegasCode : CScrAnalysisCond::kAnalyzerCode,
+                                 kind.GetScriptCondFileMask(), false, false);
+        pFrame->RegisterFileType(bDegas ? CScrReportOpt::kDegasCode : CScrReportOpt::kAnalyzerCode,
+                                 kind.GetScriptReportOptionsFileMask(), false, false);
+    }
     SetStatusTable(SampleStatusTable());
     pFrame->RegisterReportKind(300, 7);
     CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),

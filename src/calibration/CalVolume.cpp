@@ -91,7 +91,7 @@ CCalVolumeWizard::CCalVolumeWizard(CCalVolume* pController, std::shared_ptr<CIns
     : CWizzardHandler(),
       CCoordSubset(pManager, StatusFile(pConfig), Hub::ACCESS_WRITE, false),
       CScrStateNotify(pChannel),
-      CScrDataNotify(pChannel),
+      CCalDataRequester(pChannel),
       m_pController(pController),
       m_pConfig(std::move(pConfig)),
       m_pManual(pManual),
@@ -328,26 +328,6 @@ void CCalVolumeWizard::ForgetPage(const CZVFormView* pPage)
         m_pPage = nullptr;
 }
 
-void CCalVolumeWizard::RequestData()
-{
-    CScrCommTransport* pChannel = CScrDataNotify::GetChannel();
-    if (pChannel != nullptr && pChannel->RequestData(0, 0, this))
-        m_Values.bDataRequested = 1;
-}
-
-void CCalVolumeWizard::OnChannel(int, WORD, WORD, WORD)
-{
-    if (m_Values.nPhase == SCalVolumeValues::PHASE_RUNNING && m_Values.bDataRequested == 0)
-        RequestData();
-}
-
-void CCalVolumeWizard::OnRequestLost(BYTE)
-{
-    m_Values.bDataRequested = 0;
-    if (m_Values.nPhase == SCalVolumeValues::PHASE_RUNNING)
-        RequestData();
-}
-
 void CCalVolumeWizard::OnDataReply(const BYTE* pBlock, DWORD nLength)
 {
     const bool bHas10 = m_pConfig && m_pConfig->Has10mmHgTransducer();
@@ -362,8 +342,7 @@ void CCalVolumeWizard::OnScriptState(int nState)
     switch (nState) {
     case 3:
     case 4:
-        if (m_Values.bDataRequested == 0)
-            RequestData();
+        RequestDataIfNone();
         if (CScrCommTransport* pChannel = CScrStateNotify::GetChannel())
             pChannel->FinishScript();
         m_pCancel.reset();

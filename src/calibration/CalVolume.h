@@ -17,6 +17,7 @@
 // User-interface thread only.
 #include <memory>
 
+#include "calibration/CalDataRequester.h"
 #include "calibration/CalVolumeData.h"
 #include "instrument/ScrCommTransport.h"
 #include "storage/CoordSubset.h"
@@ -38,7 +39,7 @@ class CInstLogBase;
 class CCalVolumeWizard : public CWizzardHandler,
                          public CCoordSubset,
                          public CScrStateNotify,
-                         public CScrDataNotify {
+                         public CCalDataRequester {
 public:
     static constexpr WORD kCode = 1474;
     static constexpr WORD kStepNumber = 0xFFFF;
@@ -110,9 +111,7 @@ public:
 
     // ---- the script channel --------------------------------------------------------------
     void OnScriptState(int nState) override;
-    void OnChannel(int nIndex, WORD v0, WORD v1, WORD v2) override;
     void OnDataReply(const BYTE* pBlock, DWORD nLength) override;
-    void OnRequestLost(BYTE nMessage) override;
 
     // The page's button-0 caption after a change of its radio choice.
     void UpdateButtonCaption();
@@ -137,11 +136,14 @@ public:
     const std::shared_ptr<CInstConfigHalden>& GetConfig() const { return m_pConfig; }
     CCalVolume* GetController() const { return m_pController; }
 
+protected:
+    BYTE& DataRequestedMark() override { return m_Values.bDataRequested; }
+    bool IsMeasuring() const override { return m_Values.nPhase == SCalVolumeValues::PHASE_RUNNING; }
+
 private:
     void Rebuild();
     void Save();
     void StartMeasurement();
-    void RequestData();
     // Writes the calibration entry, posts the notice, sets the copy flag,
     // sends device request 13 and leaves the wizard.
     void Accept(const CStr& logText, double manifold, double krypton, double reference);

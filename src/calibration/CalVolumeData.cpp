@@ -4,9 +4,9 @@
 #include <istream>
 #include <ostream>
 
+#include "calibration/CalDataReply.h"
 #include "core/BinaryIO.h"
 #include "instrument/ScrScriptHalden.h"
-#include "instrument/WireBytes.h"
 #include "numerics/Stats1D.h"
 
 HALDEN_FORMATTED_VALUE_BODY(DRefTemp, double)
@@ -94,16 +94,11 @@ void SCalVolumeValues::ComputeAverages(bool bAll, bool bHas10mmHg)
 bool SCalVolumeValues::TakeDataReply(const BYTE* pBlock, DWORD nLength, bool bHas10mmHg)
 {
     bDataRequested = 0;
-    if (pBlock == nullptr || nLength < 12)
+    CCalDataReply reply;
+    if (!reply.Parse(pBlock, nLength, 2))
         return false;
-    const DWORD nValues = NWire::GetU16(pBlock + 2);
-    const DWORD nRows = NWire::GetU16(pBlock + 8);
-    const std::uint64_t nRowSize = 4 + 4 * static_cast<std::uint64_t>(nValues);
-    if (nRows == 0 || nValues < 2 || 12 + nRows * nRowSize > nLength)
-        return false;
-    auto value = [&](DWORD r, DWORD i) {
-        return static_cast<double>(NWire::GetFloat(pBlock + 12 + r * nRowSize + 4 + 4 * i));
-    };
+    const DWORD nRows = reply.GetRowCount();
+    auto value = [&reply](DWORD r, DWORD i) { return reply.GetValue(r, i); };
     nCompleted = static_cast<WORD>(nRows);
     last = value(nRows - 1, 0);
     lastKr = value(nRows - 1, 1);

@@ -3,9 +3,9 @@
 #include <istream>
 #include <ostream>
 
+#include "calibration/CalDataReply.h"
 #include "core/BinaryIO.h"
 #include "instrument/ScrScriptHalden.h"
-#include "instrument/WireBytes.h"
 
 namespace {
 
@@ -42,19 +42,16 @@ void SCalPortVolumesValues::ClearMeasurement()
 bool SCalPortVolumesValues::TakeDataReply(const BYTE* pBlock, DWORD nLength)
 {
     bDataRequested = 0;
-    if (pBlock == nullptr || nLength < 12)
+    CCalDataReply reply;
+    if (!reply.Parse(pBlock, nLength, 1))
         return false;
-    const DWORD nValues = NWire::GetU16(pBlock + 2);
-    const DWORD nRows = NWire::GetU16(pBlock + 8);
-    const std::uint64_t nRowSize = 4 + 4 * static_cast<std::uint64_t>(nValues);
-    if (nRows == 0 || nValues < 1 || 12 + nRows * nRowSize > nLength)
-        return false;
+    const DWORD nRows = reply.GetRowCount();
     for (Stats1D& s : stats)
         s.Reset();
     int p = 0;
     int k = 0;
     for (DWORD r = 0; r < nRows && k < kRepeats; ++r) {
-        const double value = static_cast<double>(NWire::GetFloat(pBlock + 12 + r * nRowSize + 4));
+        const double value = reply.GetValue(r, 0);
         volumes[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)] = value;
         stats[static_cast<std::size_t>(p)].Add(value);
         newest[static_cast<std::size_t>(p)] = value;

@@ -332,7 +332,7 @@ void CCalScriptWizard::ForgetPage(const CZVFormView* pPage)
 // ---- port volumes -------------------------------------------------------------------------------
 
 CCalPortVolumesWizard::CCalPortVolumesWizard(const SCalWizardUnit& unit)
-    : CCalScriptWizard(unit), CScrDataNotify(unit.pChannel)
+    : CCalScriptWizard(unit), CCalDataRequester(unit.pChannel)
 {
     Start();
     m_Values.bDataRequested = 0;
@@ -410,37 +410,13 @@ void CCalPortVolumesWizard::SendMeans()
     OnExit();
 }
 
-void CCalPortVolumesWizard::RequestData()
-{
-    CScrCommTransport* pChannel = CScrDataNotify::GetChannel();
-    if (pChannel != nullptr && pChannel->RequestData(0, 0, this))
-        m_Values.bDataRequested = 1;
-}
-
-void CCalPortVolumesWizard::OnChannel(int, WORD, WORD, WORD)
-{
-    if (m_Values.nPhase == SCalPortVolumesValues::PHASE_RUNNING && m_Values.bDataRequested == 0)
-        RequestData();
-}
-
-void CCalPortVolumesWizard::OnRequestLost(BYTE)
-{
-    m_Values.bDataRequested = 0;
-    if (m_Values.nPhase == SCalPortVolumesValues::PHASE_RUNNING)
-        RequestData();
-}
-
 void CCalPortVolumesWizard::OnDataReply(const BYTE* pBlock, DWORD nLength)
 {
     if (m_Values.TakeDataReply(pBlock, nLength))
         FillPage(false);
 }
 
-void CCalPortVolumesWizard::OnScriptEnded(bool)
-{
-    if (m_Values.bDataRequested == 0)
-        RequestData();
-}
+void CCalPortVolumesWizard::OnScriptEnded(bool) { RequestDataIfNone(); }
 
 void CCalPortVolumesWizard::OnScriptGone()
 {
@@ -778,14 +754,9 @@ const SInstrumentWindowInfo& CCalPortVolumes::WindowInfo()
 }
 
 CCalPortVolumes::CCalPortVolumes(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit)
-    : CCalWizardController(std::move(pUnit), WindowInfo(), unit.pConfig)
+    : TCalWizardController(std::move(pUnit), WindowInfo(), unit, 70, 16)
 {
-    auto pWizard = std::make_unique<CCalPortVolumesWizard>(unit);
-    m_pWizard = pWizard.get();
-    Own(std::move(pWizard), 70, 16);
 }
-
-CCalWizardFrame* CCalPortVolumes::MakeFrame() { return new CCalPortVolumesFrame(this, m_pWizard, 70, 16); }
 
 bool CCalPortVolumes::IsCommandEnabled() const
 {
@@ -800,14 +771,9 @@ const SInstrumentWindowInfo& CCalServo::WindowInfo()
 }
 
 CCalServo::CCalServo(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit)
-    : CCalWizardController(std::move(pUnit), WindowInfo(), unit.pConfig)
+    : TCalWizardController(std::move(pUnit), WindowInfo(), unit, 65, 22)
 {
-    auto pWizard = std::make_unique<CCalServoWizard>(unit);
-    m_pWizard = pWizard.get();
-    Own(std::move(pWizard), 65, 22);
 }
-
-CCalWizardFrame* CCalServo::MakeFrame() { return new CCalServoFrame(this, m_pWizard, 65, 22); }
 
 const SInstrumentWindowInfo& CCalPressZero::WindowInfo()
 {
@@ -816,14 +782,9 @@ const SInstrumentWindowInfo& CCalPressZero::WindowInfo()
 }
 
 CCalPressZero::CCalPressZero(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit)
-    : CCalWizardController(std::move(pUnit), WindowInfo(), unit.pConfig)
+    : TCalWizardController(std::move(pUnit), WindowInfo(), unit, 65, 22)
 {
-    auto pWizard = std::make_unique<CCalPressZeroWizard>(unit);
-    m_pWizard = pWizard.get();
-    Own(std::move(pWizard), 65, 22);
 }
-
-CCalWizardFrame* CCalPressZero::MakeFrame() { return new CCalPressZeroFrame(this, m_pWizard, 65, 22); }
 
 const SInstrumentWindowInfo& CCalMatchXDucer::WindowInfo()
 {
@@ -832,11 +793,6 @@ const SInstrumentWindowInfo& CCalMatchXDucer::WindowInfo()
 }
 
 CCalMatchXDucer::CCalMatchXDucer(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit)
-    : CCalWizardController(std::move(pUnit), WindowInfo(), unit.pConfig)
+    : TCalWizardController(std::move(pUnit), WindowInfo(), unit, 65, 22)
 {
-    auto pWizard = std::make_unique<CCalMatchXDucerWizard>(unit);
-    m_pWizard = pWizard.get();
-    Own(std::move(pWizard), 65, 22);
 }
-
-CCalWizardFrame* CCalMatchXDucer::MakeFrame() { return new CCalMatchXDucerFrame(this, m_pWizard, 65, 22); }

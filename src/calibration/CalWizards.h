@@ -24,6 +24,7 @@
 // User-interface thread only.
 #include <memory>
 
+#include "calibration/CalDataRequester.h"
 #include "calibration/CalWizardData.h"
 #include "instrument/ScrCommTransport.h"
 #include "manualcontrol/ManualSrc.h"
@@ -155,7 +156,7 @@ private:
 
 // ---- port volumes ------------------------------------------------------------------------------
 
-class CCalPortVolumesWizard : public CCalScriptWizard, public CScrDataNotify {
+class CCalPortVolumesWizard : public CCalScriptWizard, public CCalDataRequester {
 public:
     static constexpr WORD kCode = 1482;
     static constexpr UINT IDD_INSTRUCTIONS = 14016;
@@ -178,9 +179,7 @@ public:
 
     void OnButtonEvent0() override;
     CZVFrameInterface* CreateStateView(CWizzardView* pHost) override;
-    void OnChannel(int nIndex, WORD v0, WORD v1, WORD v2) override;
     void OnDataReply(const BYTE* pBlock, DWORD nLength) override;
-    void OnRequestLost(BYTE nMessage) override;
 
     std::int32_t GetPhase() const override { return m_Values.nPhase; }
     const SCalPortVolumesValues& Values() const { return m_Values; }
@@ -193,9 +192,10 @@ protected:
     void OnEntering() override;
     void OnScriptEnded(bool bFinished) override;
     void OnScriptGone() override;
+    BYTE& DataRequestedMark() override { return m_Values.bDataRequested; }
+    bool IsMeasuring() const override { return m_Values.nPhase == SCalPortVolumesValues::PHASE_RUNNING; }
 
 private:
-    void RequestData();
     void FillPage(bool bResults);
     void SendMeans();
 
@@ -387,52 +387,54 @@ public:
     using CCalWizardFrame::CCalWizardFrame;
 };
 
-class CCalPortVolumes : public CCalWizardController {
+// The controller of one wizard class, shown in one frame class of the
+// given size (in the heavy dialog font's characters and lines).
+template <class TWizard, class TFrame>
+class TCalWizardController : public CCalWizardController {
+public:
+    TWizard* GetWizard() const { return m_pWizard; }
+
+protected:
+    TCalWizardController(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SInstrumentWindowInfo& info,
+                         const SCalWizardUnit& unit, int nWidthChars, int nHeightLines)
+        : CCalWizardController(std::move(pUnit), info, unit.pConfig)
+    {
+        auto pWizard = std::make_unique<TWizard>(unit);
+        m_pWizard = pWizard.get();
+        Own(std::move(pWizard), nWidthChars, nHeightLines);
+    }
+    CCalWizardFrame* MakeFrame() override { return new TFrame(this, m_pWizard, m_nWidthChars, m_nHeightLines); }
+
+private:
+    TWizard* m_pWizard = nullptr;
+};
+
+class CCalPortVolumes : public TCalWizardController<CCalPortVolumesWizard, CCalPortVolumesFrame> {
 public:
     static constexpr UINT IDS_TITLE = 13131;
     static const SInstrumentWindowInfo& WindowInfo();
     CCalPortVolumes(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit);
-    CCalWizardFrame* MakeFrame() override;
     // In the service mode while the unit is free.
     bool IsCommandEnabled() const override;
-    CCalPortVolumesWizard* GetWizard() const { return m_pWizard; }
-
-private:
-    CCalPortVolumesWizard* m_pWizard;
 };
 
-class CCalServo : public CCalWizardController {
+class CCalServo : public TCalWizardController<CCalServoWizard, CCalServoFrame> {
 public:
     static constexpr UINT IDS_TITLE = 13077;
     static const SInstrumentWindowInfo& WindowInfo();
     CCalServo(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit);
-    CCalWizardFrame* MakeFrame() override;
-    CCalServoWizard* GetWizard() const { return m_pWizard; }
-
-private:
-    CCalServoWizard* m_pWizard;
 };
 
-class CCalPressZero : public CCalWizardController {
+class CCalPressZero : public TCalWizardController<CCalPressZeroWizard, CCalPressZeroFrame> {
 public:
     static constexpr UINT IDS_TITLE = 13073;
     static const SInstrumentWindowInfo& WindowInfo();
     CCalPressZero(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit);
-    CCalWizardFrame* MakeFrame() override;
-    CCalPressZeroWizard* GetWizard() const { return m_pWizard; }
-
-private:
-    CCalPressZeroWizard* m_pWizard;
 };
 
-class CCalMatchXDucer : public CCalWizardController {
+class CCalMatchXDucer : public TCalWizardController<CCalMatchXDucerWizard, CCalMatchXDucerFrame> {
 public:
     static constexpr UINT IDS_TITLE = 13117;
     static const SInstrumentWindowInfo& WindowInfo();
     CCalMatchXDucer(std::shared_ptr<CInstrumentWindowUnit> pUnit, const SCalWizardUnit& unit);
-    CCalWizardFrame* MakeFrame() override;
-    CCalMatchXDucerWizard* GetWizard() const { return m_pWizard; }
-
-private:
-    CCalMatchXDucerWizard* m_pWizard;
 };

@@ -27,6 +27,7 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/LiveGraphOptions.h"
+#include "storage/SubsetFile.h"
 #include "ui/FileSelectorPreset.h"
 
 using namespace apptest;
@@ -141,6 +142,9 @@ TEST_F(PersonalityTest, TheFilePartsTheFileTypesAndTheStatuses)
     const SType expected[] = {
         {300, "*.SMP", 1, 1}, {338, "*.MTH", 0, 1}, {1021, "*.STB", 0, 0}, {725, "*.DEG", 0, 0},
         {302, "*.ANC", 0, 0}, {320, "*.ADP", 0, 0}, {336, "*.ADP", 0, 0},  {304, "*.RPO", 0, 0},
+        // The service-test files of both instrument kinds.
+        {1050, "*.SVT", 0, 0}, {1052, "*.SAC", 0, 0}, {1053, "*.SRO", 0, 0},
+        {1620, "*.SVT-Kex", 0, 0}, {1621, "*.SAC-Kex", 0, 0}, {1622, "*.SRO-Kex", 0, 0},
     };
     const auto& types = m_pFrame->GetFileTypes();
     EXPECT_EQ(types.size(), std::size(expected));
@@ -152,6 +156,10 @@ TEST_F(PersonalityTest, TheFilePartsTheFileTypesAndTheStatuses)
         EXPECT_EQ(found->second.bSecond, type.bSecond) << type.nDataId;
     }
     EXPECT_EQ(m_pFrame->GetReportKinds().at(300), 7u);
+    // Service-test files open with their own segment threshold.
+    EXPECT_EQ(GetSegmentThresholdFor(CFileSpec(CStr(u"/data/T00001.SVT"))), 3100);
+    EXPECT_EQ(GetSegmentThresholdFor(CFileSpec(CStr(u"/data/T00001.SVT-Kex"))), 3100);
+    EXPECT_EQ(GetSegmentThresholdFor(CFileSpec(CStr(u"/data/one.SMP"))), 2000);
 
     // The chooser's statuses, in the order given; no 3734.
     const std::vector<std::pair<LONG, LONG>> statuses = {{3725, 0}, {3726, 1}, {3727, 2}, {3728, 4},
@@ -349,6 +357,10 @@ TEST_F(PersonalityTest, TheStartRegistersTheReportTypesInTheirOrder)
     EXPECT_EQ(CodesOf(*pList), (std::vector<WORD>{100, 102, 103, 104, 113, 114, 105, 116, 117, 106, 107, 120, 121,
                                                   108, 118, 119, 109, 110, 101, 112, 122, 111}));
     EXPECT_TRUE(pList->IsOwning());
+    // Every row of the kinds table has its class, the kinds left out with
+    // option key 16 on too.
+    for (const SReportKindInfo& kind : GetReportKinds())
+        EXPECT_NE(GetReportTypeCreator(kind.nCode), nullptr) << kind.nCode;
     // The prototypes are opened for reading only.
     EXPECT_EQ(GetReportPrototypeOpenMode(), Hub::ACCESS_READ);
 }

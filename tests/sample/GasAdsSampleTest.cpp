@@ -15,6 +15,7 @@
 #include "reports/framework/ReportList.h"
 #include "sample/ReportOptionsSlot.h"
 #include "storage/FileSubsystem.h"
+#include "support/TestReportKinds.h"
 #include "support/TestReportType.h"
 #include "sample/SampleLog.h"
 #include "sample/SampleTube.h"
@@ -318,9 +319,8 @@ TEST_F(GasAdsSampleFile, VersionLogEntryStoresTheSuffixTextAndTheEntry)
     EXPECT_EQ(U(sample->GetGasAdsSmpInfo()->GetSuffixText(1)), "AUX    next");
 }
 
-// A sample's report options over the program's registered report list:
-// the kinds this program does not build yet are placeholders that keep
-// their settings records as they were read.
+// A sample's report options over the program's registered report list,
+// whose kinds are the tests' stand-in types here.
 class SampleReportOptions : public CSampleFileTest {
 protected:
     void SetUp() override
@@ -335,11 +335,13 @@ protected:
         m_pFiles.reset();
         CSampleFileTest::TearDown();
     }
+    halden::test::CTestReportKinds m_Kinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
 };
 
-TEST_F(SampleReportOptions, SelectionAndAPlaceholdersSettingsSurviveAReadAndASave)
+TEST_F(SampleReportOptions, SelectionAndATypesSettingsSurviveAReadAndASave)
 {
+    using halden::test::CTestReportType;
     std::string betRecord;
     {
         auto sample = Open("ro.SMP");
@@ -348,15 +350,12 @@ TEST_F(SampleReportOptions, SelectionAndAPlaceholdersSettingsSurviveAReadAndASav
         EXPECT_NE(dynamic_cast<IReportHeaderOptions*>(pOptions), nullptr);
         pOptions->SelectReport(103);
         pOptions->SetCaption(CStr(u"Lab 3"));
-        auto* pBet = dynamic_cast<CPlaceholderReportType*>(pOptions->GetReportList().FindByCode(103));
+        auto* pBet = dynamic_cast<CTestReportType*>(pOptions->GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
-        // Settings of a newer BET kind: version 5, and bytes this program
-        // does not know after the base block.
+        pBet->m_nSetting = 0x2010;
         std::ostringstream os(std::ios::out | std::ios::binary);
         pBet->Write(os);
-        betRecord = std::string(1, '\x05') + os.str().substr(1) + std::string("\x10\x20\x30", 3);
-        std::istringstream is(betRecord, std::ios::in | std::ios::binary);
-        ASSERT_EQ(pBet->Read(is), 1);
+        betRecord = os.str();
         ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
     }
     for (const char* name : {"ro.SMP", "ro2.SMP"}) {
@@ -367,8 +366,9 @@ TEST_F(SampleReportOptions, SelectionAndAPlaceholdersSettingsSurviveAReadAndASav
         ASSERT_EQ(pOptions->GetSelectedCount(), 1) << name;
         EXPECT_EQ(pOptions->GetSelectedCode(0), 103) << name;
         EXPECT_EQ(U(pOptions->GetCaption()), "Lab 3") << name;
-        auto* pBet = dynamic_cast<CPlaceholderReportType*>(pOptions->GetReportList().FindByCode(103));
+        auto* pBet = dynamic_cast<CTestReportType*>(pOptions->GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
+        EXPECT_EQ(pBet->m_nSetting, 0x2010) << name;
         std::ostringstream os(std::ios::out | std::ios::binary);
         pBet->Write(os);
         EXPECT_EQ(os.str(), betRecord) << name;
@@ -379,6 +379,11 @@ TEST_F(SampleReportOptions, SelectionAndAPlaceholdersSettingsSurviveAReadAndASav
     const gt::SReadRecord record = gt::ReadRecord(Path("ro2.SMP"), 304);
     ASSERT_TRUE(record.found);
     EXPECT_EQ(record.version, 4);
+    // The type's record is stored under its data id as the type wrote it.
+    const gt::SReadRecord bet = gt::ReadRecord(Path("ro2.SMP"), 311);
+    ASSERT_TRUE(bet.found);
+    EXPECT_EQ(bet.version, static_cast<unsigned char>(betRecord[0]));
+    EXPECT_EQ(bet.body, betRecord.substr(1));
 }
 
 // The Horvath-Kawazoe kind as the test sees it: which parameter set it was

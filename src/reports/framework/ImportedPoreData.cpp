@@ -506,27 +506,26 @@ bool CMerivonParser::ReadHeader(std::istream& is, SHeader& header)
     return false;
 }
 
-CStr CImportedPoreDataParser::GetFormatDescription() const
+namespace {
+
+// A format's description: its three strings from the first id on, the
+// first and the last followed by a blank line.
+CStr FormatDescription(UINT nFirstId)
 {
-    CStr out = CStr(IDS_GENERIC_FIRST);
+    CStr out = CStr(nFirstId);
     out.Append(u"\n\n");
-    out.Append(CStr(IDS_GENERIC_FIRST + 1));
+    out.Append(CStr(nFirstId + 1));
     out.Append(u"\n");
-    out.Append(CStr(IDS_GENERIC_FIRST + 2));
+    out.Append(CStr(nFirstId + 2));
     out.Append(u"\n\n");
     return out;
 }
 
-CStr CMerivonParser::GetFormatDescription() const
-{
-    CStr out = CStr(IDS_POROSIMETER_FIRST);
-    out.Append(u"\n\n");
-    out.Append(CStr(IDS_POROSIMETER_FIRST + 1));
-    out.Append(u"\n");
-    out.Append(CStr(IDS_POROSIMETER_FIRST + 2));
-    out.Append(u"\n\n");
-    return out;
-}
+} // namespace
+
+CStr CImportedPoreDataParser::GetFormatDescription() const { return FormatDescription(IDS_GENERIC_FIRST); }
+
+CStr CMerivonParser::GetFormatDescription() const { return FormatDescription(IDS_POROSIMETER_FIRST); }
 
 WORD CImportedPoreDataParser::ParseDataSet(std::istream& is, CImportedPoreDataSetList& list)
 {

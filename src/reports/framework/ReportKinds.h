@@ -4,10 +4,8 @@
 // registered report list holds them (the order of the report-selection
 // lists and of a sample's printed reports).
 //
-// The start-up creates one prototype of every kind here, in this order; a
-// kind whose class is not built yet is represented by a placeholder made
-// from its row, so that its code stays selectable and its stored settings
-// survive a save.
+// The start-up creates one prototype of every kind here, in this order, with
+// the creator that the kind's library registers (ReportList.h).
 #include <cstddef>
 #include <span>
 #include <vector>

@@ -2,9 +2,7 @@
 
 #include <array>
 #include <istream>
-#include <ostream>
 #include <set>
-#include <sstream>
 
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -147,77 +145,7 @@ std::unique_ptr<CReportListBase> ReportList::NewEmpty() const { return std::make
 
 WORD AddReportToList(CReportListBase& list, CReportTypeBase* pType) { return list.Add(pType); }
 
-// ---- CPlaceholderReportType -----------------------------------------------------------------------------
-
-CPlaceholderReportType::CPlaceholderReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
-                                               const SReportKindInfo& kind)
-    : CReportType(pManager, fileSpec, openMode, kind.nOptionKey, kind.nCode, kind.nNameId, kind.nTitleId,
-                  kind.nStoredFlag),
-      m_pKind(&kind)
-{
-    AttachToFile();
-}
-
-CPlaceholderReportType::CPlaceholderReportType(const CPlaceholderReportType& other, CCoordSubset* pOwner)
-    : CReportType(other, pOwner),
-      m_pKind(other.m_pKind),
-      m_aStored(other.m_aStored),
-      m_nStoredVersion(other.m_nStoredVersion),
-      m_bStored(other.m_bStored)
-{
-    AttachWithoutReading();
-}
-
-CPlaceholderReportType::~CPlaceholderReportType() = default;
-
-std::unique_ptr<CReportTypeBase> CPlaceholderReportType::Clone(CCoordSubset* pOwner) const
-{
-    return std::make_unique<CPlaceholderReportType>(*this, pOwner);
-}
-
-WORD CPlaceholderReportType::DoPlotReport(GADList& /*dataSets*/, int /*nCount*/) { return 0; }
-
-void CPlaceholderReportType::SetDefaults()
-{
-    m_aStored.clear();
-    m_nStoredVersion = 1;
-    m_bStored = false;
-}
-
-DWORD CPlaceholderReportType::GetSize() const
-{
-    if (!m_bStored)
-        return CReportType::GetSize();
-    return 1 + static_cast<DWORD>(m_aStored.size());
-}
-
-WORD CPlaceholderReportType::ReadData(std::istream& is)
-{
-    std::vector<unsigned char> bytes;
-    if (!ReadRestOfRecord(is, bytes))
-        return 0;
-    // The settings block gives the texts the lists show; the bytes stay as
-    // they were whatever the block holds.
-    std::istringstream block(std::string(bytes.begin(), bytes.end()), std::ios::in | std::ios::binary);
-    if (!CReportTypeBase::ReadData(block))
-        return 0;
-    m_aStored = std::move(bytes);
-    m_nStoredVersion = GetVersion();
-    m_bStored = true;
-    return 1;
-}
-
-WORD CPlaceholderReportType::WriteData(std::ostream& os)
-{
-    if (!m_bStored)
-        return CReportTypeBase::WriteData(os);
-    os.write(reinterpret_cast<const char*>(m_aStored.data()), static_cast<std::streamsize>(m_aStored.size()));
-    return os.good() ? 1 : 0;
-}
-
-BYTE CPlaceholderReportType::GetCurrentVersion() const { return m_bStored ? m_nStoredVersion : 1; }
-
-bool CPlaceholderReportType::AcceptNewerVersion(BYTE /*storedVersion*/) { return true; }
+// ---- record tails ---------------------------------------------------------------------------------------
 
 bool ReadRestOfRecord(std::istream& is, std::vector<unsigned char>& bytes)
 {
@@ -230,7 +158,7 @@ bool ReadRestOfRecord(std::istream& is, std::vector<unsigned char>& bytes)
         const std::streamsize got = pBuffer->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         if (got <= 0)
             return true;
-        if (bytes.size() + static_cast<std::size_t>(got) > CPlaceholderReportType::kMaxStoredBytes)
+        if (bytes.size() + static_cast<std::size_t>(got) > kMaxRestOfRecordBytes)
             return false;
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
@@ -261,12 +189,6 @@ std::vector<SReportTypeRow> GetReportTypeTable(bool bOptionKey16On)
     return rows;
 }
 
-std::unique_ptr<CReportTypeBase> CreatePlaceholderReportType(CFileManager* pManager, const CFileSpec& fileSpec,
-                                                             LONG openMode, const SReportKindInfo& kind)
-{
-    return std::make_unique<CPlaceholderReportType>(pManager, fileSpec, openMode, kind);
-}
-
 LONG GetReportPrototypeOpenMode()
 {
     return IsOptionKeyOn(kOptionKeySecuredMode) ? Hub::ACCESS_READ_NO_CACHE : Hub::ACCESS_READ;
@@ -280,10 +202,10 @@ bool FillReportList(CReportListBase& list, std::span<const SReportTypeRow> rows,
     for (const SReportTypeRow& row : rows) {
         if (row.pKind == nullptr)
             return false;
-        const ReportTypeCreator pCreate = row.pCreate != nullptr ? row.pCreate : &CreatePlaceholderReportType;
         std::unique_ptr<CReportTypeBase> pType;
         try {
-            pType = pCreate(pManager, prototypeSpec, openMode, *row.pKind);
+            if (row.pCreate != nullptr)
+                pType = row.pCreate(pManager, prototypeSpec, openMode, *row.pKind);
         } catch (const std::bad_alloc&) {
             pType.reset();
         }

@@ -9,10 +9,12 @@
 // sample's printed reports; a report type's position is also its bit in
 // the pressure tables' exclusion masks (IReportList).
 //
-// A kind whose class is not built into the program is registered as a
-// placeholder made from its row of the kinds table (CPlaceholderReportType):
-// leaving it out would drop its code from every sample's selection at the
-// next save. The placeholder keeps its stored settings byte for byte.
+// Every kind of the kinds table is built by a library above this one, which
+// registers its creator at start-up (SetReportTypeCreator). A row without a
+// creator cannot be filled: the registration fails as for a type that
+// cannot be made, since a list without the kind would drop its code from
+// every sample's selection at the next save.
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <span>
@@ -97,47 +99,11 @@ protected:
 // Appends the type at the end (an owning list deletes a refused type).
 WORD AddReportToList(CReportListBase& list, CReportTypeBase* pType);
 
-// ---- the placeholder kind ---------------------------------------------------------------
-
-class CPlaceholderReportType : public CReportType {
-public:
-    // A prototype made from the kind's row; attached to the file.
-    CPlaceholderReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
-                           const SReportKindInfo& kind);
-    CPlaceholderReportType(const CPlaceholderReportType& other, CCoordSubset* pOwner);
-    ~CPlaceholderReportType() override;
-
-    WORD GetCode() const override { return m_pKind->nDataId; }
-    CStr GetKey() const override { return CStr(m_pKind->pszKey); }
-    CStr GetTitle() const override { return m_strTitle; }
-    std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
-    int GetSubReportCount() const override { return 0; }
-    WORD DoPlotReport(GADList& dataSets, int nCount) override;
-
-    // The stored record is kept as it was read, version byte and all; a type
-    // that never read a record writes the settings block alone.
-    void SetDefaults() override;
-    DWORD GetSize() const override;
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
-    BYTE GetCurrentVersion() const override;
-    bool AcceptNewerVersion(BYTE storedVersion) override;
-
-    const std::vector<unsigned char>& GetStoredBytes() const { return m_aStored; }
-    bool HasStoredRecord() const { return m_bStored; }
-
-    // The most bytes of a record the placeholder keeps.
-    static constexpr std::size_t kMaxStoredBytes = 16u << 20;
-
-private:
-    const SReportKindInfo* m_pKind;
-    std::vector<unsigned char> m_aStored;
-    BYTE m_nStoredVersion = 1;
-    bool m_bStored = false;
-};
+// The most bytes ReadRestOfRecord takes.
+inline constexpr std::size_t kMaxRestOfRecordBytes = 16u << 20;
 
 // Reads the rest of a record (a record stream ends with its record) into
-// the bytes; false when it holds more than kMaxStoredBytes.
+// the bytes; false when it holds more than kMaxRestOfRecordBytes.
 bool ReadRestOfRecord(std::istream& is, std::vector<unsigned char>& bytes);
 
 // ---- registration -------------------------------------------------------------------------
@@ -148,27 +114,24 @@ using ReportTypeCreator = std::unique_ptr<CReportTypeBase> (*)(CFileManager* pMa
 
 struct SReportTypeRow {
     const SReportKindInfo* pKind = nullptr;
-    ReportTypeCreator pCreate = nullptr;   // null: the placeholder
+    ReportTypeCreator pCreate = nullptr;   // null: no class registered
 };
 
 // The creator of a kind's class, registered by the library that builds the
 // kind (at start-up, before RegisterReportTypes); false when the code names
-// no kind. A null creator brings the placeholder back.
+// no kind. A null creator takes the registration back.
 bool SetReportTypeCreator(WORD nCode, ReportTypeCreator pCreate);
 ReportTypeCreator GetReportTypeCreator(WORD nCode);
 // The rows registered with option key 16 on or off, each with its kind's
-// registered creator (or the placeholder).
+// registered creator (null where none is registered).
 std::vector<SReportTypeRow> GetReportTypeTable(bool bOptionKey16On);
-// The placeholder's creator.
-std::unique_ptr<CReportTypeBase> CreatePlaceholderReportType(CFileManager* pManager, const CFileSpec& fileSpec,
-                                                             LONG openMode, const SReportKindInfo& kind);
 
 // The registration's open mode: 3, or 512 while option key 9 is on.
 LONG GetReportPrototypeOpenMode();
 // Empties the list, turns owning on and creates the rows' types in order on
-// the template file. A type that is not valid posts message 3800 with the
-// row's failure title, is deleted and ends the fill with false; the types
-// before it stay.
+// the template file. A type that is not valid, or a row without a creator,
+// posts message 3800 with the row's failure title, is deleted and ends the
+// fill with false; the types before it stay.
 bool FillReportList(CReportListBase& list, std::span<const SReportTypeRow> rows, CFileManager* pManager,
                     const CFileSpec& prototypeSpec, LONG openMode);
 // The start-up's step: creates the registered list, registers it with the

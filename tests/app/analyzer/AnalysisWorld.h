@@ -34,6 +34,7 @@
 #include "sim/DemoPhysicalHalden.h"
 #include "status/DiagDataHalvik.h"
 #include "status/Instrument.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/WizzardButtonView.h"
@@ -87,6 +88,8 @@ protected:
         InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         SetFrameServices(&m_Services);
         RegisterIsothermReportType();
+        // The other kinds are stand-ins: the analyses print the isotherm.
+        m_pKinds = std::make_unique<halden::test::CTestReportKinds>();
         CFileSpec folder;
         folder.SetDirectoryPath(CStr(halden::test::HomeFolder().u16string() + u"/"));
         ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager, folder));
@@ -108,6 +111,7 @@ protected:
         CMassSpecTable::ReleaseTable();
         m_pManager = nullptr;
         m_pFiles.reset();
+        m_pKinds.reset();
         ClearObjectFactory();
         AnalyzerStartTest::TearDown();
     }
@@ -153,6 +157,7 @@ protected:
     CWinApp m_App;
     CMDIFrameWnd* m_pMain = nullptr;
     CEventServer m_MenuServer;
+    std::unique_ptr<halden::test::CTestReportKinds> m_pKinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
     CFileManager* m_pManager = nullptr;
     CReportingServices m_Services;

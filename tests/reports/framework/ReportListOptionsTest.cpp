@@ -28,6 +28,7 @@
 #include "storage/SubsetFile.h"
 #include "storage/CapabilityRegistry.h"
 #include "reports/framework/ReportPressuresHook.h"
+#include "support/TestReportKinds.h"
 #include "support/TestReportType.h"
 #include "support/TestSupport.h"
 
@@ -75,6 +76,8 @@ protected:
         const auto rows = GetReportTypeTable(key16);
         return FillReportList(list, rows, m_pManager.get(), m_Spec, 3);
     }
+    // The kinds' rows are made as stand-in types.
+    halden::test::CTestReportKinds m_Kinds;
     std::filesystem::path m_Folder;
     std::unique_ptr<CFileManager> m_pManager;
     CFileSpec m_Spec;
@@ -411,17 +414,53 @@ std::unique_ptr<CReportTypeBase> FailingCreator(CFileManager*, const CFileSpec&,
     return nullptr;
 }
 
-TEST_F(ReportFramework, AFailingFifthTypeLeavesFour)
+TEST_F(ReportFramework, AFifthTypeThatCannotBeMadeLeavesFour)
 {
-    std::vector<SReportTypeRow> rows = GetReportTypeTable(true);
-    rows[4].pCreate = &FailingCreator;
+    // A creator that fails and a row without one end the fill alike.
+    for (const ReportTypeCreator pCreate : {&FailingCreator, static_cast<ReportTypeCreator>(nullptr)}) {
+        std::vector<SReportTypeRow> rows = GetReportTypeTable(true);
+        rows[4].pCreate = pCreate;
+        ReportList list;
+        const std::size_t posted = GetLogger()->GetQueue().size();
+        EXPECT_FALSE(FillReportList(list, rows, m_pManager.get(), m_Spec, 3));
+        EXPECT_EQ(list.GetCount(), 4);
+        ASSERT_EQ(GetLogger()->GetQueue().size(), posted + 1);
+        EXPECT_EQ(U(GetLogger()->GetQueue().back()), U(FormatToStr(MakeFormatFromId(3800) % CStr(9131))));
+        EXPECT_NE(U(GetLogger()->GetQueue().back()).find("Freundlich"), std::string::npos);
+    }
+}
+
+TEST(ReportRegistration, AKindWithoutItsClassIsNotRegisteredAtAll)
+{
+    // Nothing in this executable registers a kind's class: no row has a
+    // creator, and the fill stops at the first row with nothing in the list.
+    for (const bool key16 : {true, false}) {
+        for (const SReportTypeRow& row : GetReportTypeTable(key16))
+            EXPECT_EQ(row.pCreate, nullptr) << row.pKind->nCode;
+    }
+    const std::filesystem::path folder = halden::test::FreshFolder();
+    CFileManager manager(CStr(u"HALDEN-1"), true);
     ReportList list;
     const std::size_t posted = GetLogger()->GetQueue().size();
-    EXPECT_FALSE(FillReportList(list, rows, m_pManager.get(), m_Spec, 3));
-    EXPECT_EQ(list.GetCount(), 4);
+    const auto rows = GetReportTypeTable(true);
+    EXPECT_FALSE(FillReportList(list, rows, &manager, CFileSpec(CStr::FromUtf8((folder / "*.SMP").string())), 3));
+    EXPECT_EQ(list.GetCount(), 0);
     ASSERT_EQ(GetLogger()->GetQueue().size(), posted + 1);
-    EXPECT_EQ(U(GetLogger()->GetQueue().back()), U(FormatToStr(MakeFormatFromId(3800) % CStr(9131))));
-    EXPECT_NE(U(GetLogger()->GetQueue().back()).find("Freundlich"), std::string::npos);
+    EXPECT_EQ(U(GetLogger()->GetQueue().back()), U(FormatToStr(MakeFormatFromId(3800) % CStr(7662))));
+}
+
+TEST(ReportRegistration, TheStandInKindsComeAndGoWithTheirHolder)
+{
+    ASSERT_TRUE(SetReportTypeCreator(RC_BET, &FailingCreator));
+    {
+        halden::test::CTestReportKinds kinds;
+        EXPECT_EQ(kinds.GetFilledCodes().size(), 23u);
+        EXPECT_EQ(GetReportTypeCreator(RC_BET), &FailingCreator);   // a registered class stays
+        EXPECT_EQ(GetReportTypeCreator(RC_USER_DEFINED), &halden::test::CreateTestKindReportType);
+    }
+    EXPECT_EQ(GetReportTypeCreator(RC_BET), &FailingCreator);
+    EXPECT_EQ(GetReportTypeCreator(RC_USER_DEFINED), nullptr);
+    SetReportTypeCreator(RC_BET, nullptr);
 }
 
 TEST_F(ReportFramework, TheStartUpRegistersTheListForSamples)
@@ -470,18 +509,20 @@ TEST_F(ReportFramework, CopiesCloneAndSharesDoNotOwn)
     EXPECT_EQ(prototypes.GetPointSelection(1), 0);            // the isotherm
 }
 
-TEST_F(ReportFramework, APlaceholderKeepsItsRecordByteForByte)
+TEST_F(ReportFramework, EachKindsTypeCarriesItsRow)
 {
     ReportList list;
-    ASSERT_TRUE(Fill(list, true));
-    auto* pBet = dynamic_cast<CPlaceholderReportType*>(list.FindByCode(103));
-    ASSERT_NE(pBet, nullptr);
-    std::string record = std::string(1, '\x09') + Written(*pBet).substr(1) + std::string("\x01\x02\x03\xFF", 4);
-    ASSERT_EQ(ReadFrom(*pBet, record), 1);
-    EXPECT_EQ(Written(*pBet), record);
-    EXPECT_EQ(pBet->GetSize(), record.size());
-    auto clone = pBet->Clone(nullptr);
-    EXPECT_EQ(Written(*clone), record);
+    ASSERT_TRUE(Fill(list, false));
+    ASSERT_EQ(list.GetCount(), 24);
+    for (WORD i = 0; i < list.GetCount(); ++i) {
+        const CReportTypeBase* pType = list.GetAt(i);
+        const SReportKindInfo* pKind = FindReportKind(pType->GetReportCode());
+        ASSERT_NE(pKind, nullptr) << i;
+        EXPECT_EQ(pType->GetCode(), pKind->nDataId) << i;
+        EXPECT_EQ(U(pType->GetKey()), U(CStr(pKind->pszKey))) << i;
+        EXPECT_EQ(pType->GetStoredFlag(), pKind->nStoredFlag) << i;
+        EXPECT_EQ(U(pType->GetTitle()), U(CStr(pKind->nTitleId))) << i;
+    }
 }
 
 // ---- report options ------------------------------------------------------------------------------
@@ -596,7 +637,7 @@ TEST_F(ReportOptionsTest, OlderImports)
     EXPECT_EQ(options.GetTubeDiameter(), 6.0);
 }
 
-TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndAPlaceholdersSettings)
+TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndATypesSettings)
 {
     const CFileSpec spec(CStr::FromUtf8((m_Folder / "mine.RPO").string()));
     std::string betRecord;
@@ -606,11 +647,10 @@ TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndAPlaceholdersSettings
         options.SetDescription(CStr(u"Micropores"));
         options.SelectReport(103);
         options.GetOverlays().SetFile(0, CStr(u"/data/one.SMP"));
-        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        auto* pBet = dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
-        // Settings of a BET type this program does not build: kept as read.
-        betRecord = std::string(1, '\x05') + Written(*pBet).substr(1) + std::string("\x10\x20\x30", 3);
-        ASSERT_EQ(ReadFrom(*pBet, betRecord), 1);
+        pBet->m_nSetting = 0x3020;
+        betRecord = Written(*pBet);
         ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
     }
     for (int round = 0; round < 2; ++round) {
@@ -620,9 +660,12 @@ TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndAPlaceholdersSettings
         ASSERT_EQ(options.GetSelectedCount(), 1);
         EXPECT_EQ(options.GetSelectedCode(0), 103);
         EXPECT_EQ(U(options.GetOverlays().GetFile(0)), "/data/one.SMP");
-        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        auto* pBet = dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
+        EXPECT_EQ(pBet->m_nSetting, 0x3020);
         EXPECT_EQ(Written(*pBet), betRecord);
+        // The other types read their defaults.
+        EXPECT_EQ(dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(104))->m_nSetting, 7);
         if (round == 0) {
             ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
         }
@@ -658,9 +701,9 @@ TEST_F(ReportOptionsTest, AnotherOptionsFileIsTakenOverWholeOrNotAtAll)
         options.SelectReport(102);
         options.GetOverlays().SetFile(2, CStr(u"/data/two.SMP"));
         ASSERT_TRUE(options.SetTubeDiameter(3.5));
-        auto* pBet = dynamic_cast<CPlaceholderReportType*>(options.GetReportList().FindByCode(103));
+        auto* pBet = dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
-        ASSERT_EQ(ReadFrom(*pBet, std::string(1, '\x05') + Written(*pBet).substr(1) + std::string("\x01\x02", 2)), 1);
+        pBet->m_nSetting = 0x0201;
         ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
         theirs = WrittenWhole(options);
     }

@@ -20,6 +20,7 @@
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleFileTestUtil.h"
 #include "sample/editors/MethodSetup.h"
+#include "support/TestReportKinds.h"
 
 namespace {
 
@@ -202,6 +203,8 @@ protected:
         m_pFiles.reset();
         smpfile::CSampleFileTest::TearDown();
     }
+    // The report kinds are the tests' stand-in types.
+    halden::test::CTestReportKinds m_Kinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
 };
 

@@ -28,6 +28,7 @@
 #include "sample/editors/MethodWizard.h"
 #include "core/SettingsTestUtil.h"
 #include "storage/FileSubsystem.h"
+#include "support/TestReportKinds.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVListBoxField.h"
 
@@ -150,6 +151,8 @@ protected:
 
     fs::path m_Folder, m_Samples, m_Gases;
     std::unique_ptr<CDefaults> m_pDefaults;
+    // The report kinds are the tests' stand-in types.
+    halden::test::CTestReportKinds m_Kinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
     std::vector<CStr> m_Posted;
     CWinApp m_App;

@@ -28,6 +28,7 @@
 #include "sim/ScrSimHalden.h"
 #include "storage/FileManager.h"
 #include "storage/ReportDest.h"
+#include "storage/SubsetFile.h"
 #include "support/TestSupport.h"
 #include "ui/statemachine/WizzardState.h"
 
@@ -80,6 +81,9 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         RegisterScriptSampleFactory(0);
+        // Test files open with their segment threshold, as at the program's
+        // start, whoever opens them first.
+        NScrCollected::RegisterServiceTestFiles();
         medium.SetReliable(true);
         runner.SetStepSimulator(&steps);
         pList = std::make_shared<CServiceTestSamplesData>(1055, 0);
@@ -144,6 +148,7 @@ using Triple = CServiceTestAnalysisState::SHeaderState;
 TEST_F(ServiceTestRunStateTest, ARunWithPauseAndContinueStoresItsRecordsAndFinishes)
 {
     const CFileSpec spec = MakeTest("T.SVT");
+    EXPECT_EQ(GetSegmentThresholdFor(spec), NScrCollected::kSegmentThreshold);
     Choose(spec);
     auto pState = MakeState(0);
     pState->OnEntry();
