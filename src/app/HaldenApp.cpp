@@ -84,6 +84,7 @@
 #include "platform/ui/Resources.h"
 #include "sample/SampleReports.h"
 #include "reportui/live/LiveGraphBase.h"
+#include "spc/SPCSampleResults.h"
 #include "spc/editors/SPCVariableEditors.h"
 
 namespace {
@@ -221,6 +222,7 @@ void CHaldenApp::GlobalSetup()
     InstallMPEditors();
     InstallHKEditors();
     InstallSPCEditors();
+    InstallSPCSampleResults();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
