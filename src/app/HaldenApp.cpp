@@ -87,6 +87,7 @@
 #include "sample/SampleReports.h"
 #include "reportui/live/LiveGraphBase.h"
 #include "spc/editors/SPCReportDialogs.h"
+#include "spc/SPCSampleResults.h"
 #include "spc/editors/SPCVariableEditors.h"
 
 namespace {
@@ -225,6 +226,7 @@ void CHaldenApp::GlobalSetup()
     InstallHKEditors();
     InstallSPCEditors();
     InstallSPCReportDialogs();
+    InstallSPCSampleResults();
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });

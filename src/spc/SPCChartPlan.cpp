@@ -1,8 +1,20 @@
 #include "spc/SPCChartPlan.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "spc/SPCReport.h"
 
 namespace {
+
+// The display value of a table cell: the column variable's value class in
+// the active units.
+double DisplayValue(const CSPCSampleList& table, WORD row, WORD column)
+{
+    const double stored = table.GetValue(row, column);
+    const CBaseSPCVariable* pVariable = table.GetTableVariable(column);
+    return pVariable != nullptr ? pVariable->ToDisplay(stored) : stored;
+}
 
 SSPCAxisRange RangeOf(const CGraphAxisOptions& options)
 {
@@ -16,6 +28,38 @@ SSPCAxisRange RangeOf(const CGraphAxisOptions& options)
 }
 
 } // namespace
+
+void KeepLinesInView(SSPCControlChartPlan& chart)
+{
+    if (!chart.yAxis.bAutomatic || chart.y.empty() || chart.lines.empty())
+        return;
+    const auto [pLow, pHigh] = std::minmax_element(chart.y.begin(), chart.y.end());
+    double lo = *pLow;
+    double hi = *pHigh;
+    bool bOutside = false;
+    for (const SSPCHorizontalLine& line : chart.lines) {
+        if (!std::isfinite(line.dValue))
+            continue;
+        bOutside = bOutside || line.dValue < *pLow || line.dValue > *pHigh;
+        lo = std::min(lo, line.dValue);
+        hi = std::max(hi, line.dValue);
+    }
+    if (!bOutside || !std::isfinite(lo) || !std::isfinite(hi))
+        return;
+    // A margin of a twentieth of the span on either side, then out to the
+    // next multiple of a round step (1, 2 or 5 times a power of ten, about a
+    // fifth of the span), so that no line sits on the frame.
+    const double span = hi > lo ? hi - lo : std::max(std::fabs(hi), 1.0);
+    lo -= span / 20.0;
+    hi += span / 20.0;
+    const double raw = (hi - lo) / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double normal = raw / magnitude;
+    const double step = (normal <= 1.0 ? 1.0 : normal <= 2.0 ? 2.0 : normal <= 5.0 ? 5.0 : 10.0) * magnitude;
+    chart.yAxis.bAutomatic = false;
+    chart.yAxis.dMin = std::floor(lo / step) * step;
+    chart.yAxis.dMax = std::ceil(hi / step) * step;
+}
 
 std::vector<SSPCControlChartPlan> PlanControlCharts(CSPCControl& report, const CSPCSampleList& table)
 {
@@ -34,7 +78,7 @@ std::vector<SSPCControlChartPlan> PlanControlCharts(CSPCControl& report, const C
             if (!table.HasValue(r, static_cast<WORD>(column)))
                 continue;
             chart.x.push_back(table.GetXValue(report.m_nXAxisKind, r));
-            chart.y.push_back(table.GetValue(r, static_cast<WORD>(column)));
+            chart.y.push_back(DisplayValue(table, r, static_cast<WORD>(column)));
         }
         if (!chart.y.empty()) {
             if (report.m_nXAxisKind == kSPCXSampleNumber || report.m_nXAxisKind == kSPCXFileName) {
@@ -55,6 +99,7 @@ std::vector<SSPCControlChartPlan> PlanControlCharts(CSPCControl& report, const C
                 chart.lines.push_back({graph.m_dUpperLimit, 1});
                 chart.lines.push_back({graph.m_dLowerLimit, 1});
             }
+            KeepLinesInView(chart);
         }
         charts.push_back(std::move(chart));
         ++column;
@@ -80,8 +125,8 @@ std::vector<SSPCRegressionPlan> PlanRegressions(CSPCRegression& report, const CS
         for (WORD r = 0; r < table.NumRows(); ++r) {
             if (!table.HasValue(r, 0) || !table.HasValue(r, static_cast<WORD>(column)))
                 continue;
-            plan.x.push_back(table.GetValue(r, 0));
-            plan.y.push_back(table.GetValue(r, static_cast<WORD>(column)));
+            plan.x.push_back(DisplayValue(table, r, 0));
+            plan.y.push_back(DisplayValue(table, r, static_cast<WORD>(column)));
             if (report.m_bLabelPoints)
                 plan.labels.push_back(r + 1);
         }

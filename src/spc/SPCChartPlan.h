@@ -35,8 +35,14 @@ struct SSPCControlChartPlan {
 };
 
 // One chart per graph with a variable, in graph order; a chart without
-// points has no statistics and no lines.
+// points has no statistics and no lines. Values, statistics and lines are in
+// the display units of the chart's variable.
 std::vector<SSPCControlChartPlan> PlanControlCharts(CSPCControl& report, const CSPCSampleList& table);
+// An automatic y axis keeps every centre and limit line in view: when a line
+// lies beyond the points, the axis takes a fixed range over the points and
+// the lines, widened by a twentieth of the span and rounded out to a round
+// step. Otherwise (no line beyond the points, a fixed axis) nothing changes.
+void KeepLinesInView(SSPCControlChartPlan& chart);
 
 struct SSPCRegressionPlan {
     int nEntry = 0;    // the dependent entry (1 to 3)
@@ -50,5 +56,5 @@ struct SSPCRegressionPlan {
     SSPCAxisRange yAxis;
 };
 
-// One graph per dependent variable against column 0.
+// One graph per dependent variable against column 0, in display units.
 std::vector<SSPCRegressionPlan> PlanRegressions(CSPCRegression& report, const CSPCSampleList& table);

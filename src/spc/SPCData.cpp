@@ -1,6 +1,7 @@
 #include "spc/SPCData.h"
 
 #include "core/BinaryIO.h"
+#include "spc/SPCRecalculate.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
 
@@ -140,6 +141,13 @@ WORD CBaseSPCData::SaveToFile(const CFileSpec& fileSpec)
     return CCoordSubset::SaveToFile(fileSpec);
 }
 
+CRirOveSPCData::~CRirOveSPCData() = default;
+
+bool CRirOveSPCData::Recalculate(const CBaseSPCVarList& list, WORD force, WORD store)
+{
+    return RecalculateSPCData(*this, list, force != 0, store != 0);
+}
+
 // ---- makers --------------------------------------------------------------------------
 
 namespace {
@@ -170,7 +178,7 @@ void CMakeSPCData::ResetRegistration() { g_pRegisteredMaker = nullptr; }
 
 WORD CRirOveMakeSPCData::Make(CFileManager* pManager, const CFileSpec& sampleSpec, std::unique_ptr<CBaseSPCData>& out) const
 {
-    auto data = std::make_unique<CBaseSPCData>(pManager, sampleSpec);
+    auto data = std::make_unique<CRirOveSPCData>(pManager, sampleSpec);
     if (!data->IsValid()) {
         out.reset();
         return MakeSPCResultCode(2, 1);

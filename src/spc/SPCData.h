@@ -76,6 +76,20 @@ private:
     double m_dDefaultValue = 0.0;
 };
 
+// The application's values object: it recomputes itself from the sample's
+// report results (SPCRecalculate.h).
+class CRirOveSPCData : public CBaseSPCData {
+public:
+    using CBaseSPCData::CBaseSPCData;
+    ~CRirOveSPCData() override;
+
+    // When dirty or forced: the date, then the values of the listed
+    // variables the sample can give, in list order; with `store` the part is
+    // written in place and the sample marked clean. True when the values
+    // were computed again.
+    bool Recalculate(const CBaseSPCVarList& list, WORD force, WORD store);
+};
+
 // Makes the process-control values object of a sample file. The first
 // maker constructed becomes the program's maker.
 class CMakeSPCData {
@@ -101,7 +115,7 @@ inline constexpr bool IsSPCResultSuccess(WORD result) { return (result & 0xF) ==
 
 class CRirOveMakeSPCData : public CMakeSPCData {
 public:
-    // Kind 5, code 0 with the object when the part could be opened; kind 2,
-    // code 1 and no object otherwise.
+    // Kind 5, code 0 with a CRirOveSPCData when the part could be opened;
+    // kind 2, code 1 and no object otherwise.
     WORD Make(CFileManager* pManager, const CFileSpec& sampleSpec, std::unique_ptr<CBaseSPCData>& out) const override;
 };

@@ -4,8 +4,13 @@
 #include <ctime>
 #include <utility>
 
+#include "core/Defaults.h"
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/VersionInfo.h"
+#include "platform/ProgramFolder.h"
+#include "reports/model/BitmapFileCache.h"
+#include "reports/model/ReportHeaderData.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
@@ -22,6 +27,7 @@ constexpr UINT IDS_COLUMN_NUMBER = 4625;
 constexpr UINT IDS_COLUMN_FILE = 4626;
 constexpr UINT IDS_COLUMN_SAMPLE = 4627;
 constexpr UINT IDS_COLUMN_DATE = 4628;
+constexpr UINT IDS_UNDATED = 4629;
 constexpr UINT IDS_EARLIEST = 4630;
 constexpr UINT IDS_LATEST = 4631;
 constexpr UINT IDS_REPORT_DATE = 4632;
@@ -65,6 +71,43 @@ CStr DateText(std::int64_t date)
         return CStr();
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &parts);
+    return CStr::FromUtf8(buffer);
+}
+
+// The program's folder with a trailing separator.
+CStr ProgramFolder()
+{
+    CStr folder;
+    if (const CDefaults* pDefaults = GetDefaults())
+        folder = pDefaults->GetProgramFolder();
+    if (folder.IsEmpty())
+        folder = CStr(platform::GetProgramFolder());
+    if (!folder.IsEmpty() && folder.GetAt(folder.GetLength() - 1) != u'/')
+        folder.AppendChar(u'/');
+    return folder;
+}
+
+// Whether the path names a picture the report windows can draw: a regular
+// file that is not an enhanced metafile (which draws nothing on this
+// platform; its record carries " EMF" at byte 40).
+bool IsDrawablePicture(const CStr& path)
+{
+    std::vector<unsigned char> head;
+    if (path.IsEmpty() || !NPictureFile::ReadRegularFile(path, head, 44))
+        return false;
+    return !(head.size() >= 44 && head[0] == 1 && head[40] == ' ' && head[41] == 'E' && head[42] == 'M' &&
+             head[43] == 'F');
+}
+
+// The date part alone (the value table's date column).
+CStr DayText(std::int64_t date)
+{
+    const std::time_t t = static_cast<std::time_t>(date);
+    std::tm parts{};
+    if (localtime_r(&t, &parts) == nullptr)
+        return CStr();
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &parts);
     return CStr::FromUtf8(buffer);
 }
 
@@ -154,19 +197,42 @@ const SSPCOutputSink& GetSPCOutputSink() { return Sink(); }
 
 // ---- the pages ---------------------------------------------------------------
 
+CStr FindSPCLogo(const CStr& logoFile, const CStr& programFolder)
+{
+    if (IsDrawablePicture(logoFile))
+        return logoFile;
+    // The same name in the program's folder, then the program's own logo.
+    CFileSpec inProgram(programFolder);
+    inProgram.SetFileName(CFileSpec(logoFile).GetFileName());
+    if (!CFileSpec(logoFile).GetFileName().IsEmpty() && IsDrawablePicture(inProgram.GetPath()))
+        return inProgram.GetPath();
+    CFileSpec own(programFolder);
+    own.SetFileName(CStr(kSPCDefaultLogo));
+    return IsDrawablePicture(own.GetPath()) ? own.GetPath() : CStr();
+}
+
 CReportDataItemBase* PrintSPCHeader(CSPCReport& report, CReportTypeData& page)
 {
-    CReportDataItemBase* pLast = nullptr;
-    if (report.m_bShowTitle != 0 && !report.m_Title.IsEmpty())
-        AddText(page, pLast, report.m_Title);
+    auto* pHeader = dynamic_cast<CReportHeaderData*>(page.AddItem(CReportDataItemBase::kHeader));
+    if (pHeader == nullptr)
+        return nullptr;
+    pHeader->SetFlag(report.m_bShowTitle != 0 ? 1 : 0);
+    pHeader->SetCaption(report.m_Title);
+    // A logo that cannot be found or drawn gives way to the program's own;
+    // without that the header shows none.
+    const CStr logo = report.m_bShowLogo != 0 ? FindSPCLogo(report.m_LogoFile, ProgramFolder()) : CStr();
+    const bool bLogo = !logo.IsEmpty() && pHeader->SetLogoPicture(logo);
+    pHeader->SetLogoShown(bLogo ? 1 : 0);
+    pHeader->SetLogoSize(report.m_dLogoHeight, report.m_dLogoWidth);
+    pHeader->SetSampleLine(CStr(u"Halden Version ") + CStr::FromUtf8(GetProgramVersionText()));
+    pHeader->SetSampleInfo(CReportHeaderData::SSampleInfo());
+    pHeader->SetAnalysisInfo(1);
     const CSPCSampleList& list = report.GetSampleList();
-    if (list.GetEarliestDate() != 0)
-        AddText(page, pLast, CStr::Concat(CStr(IDS_EARLIEST), CStr::Concat(u" ", DateText(list.GetEarliestDate()))));
-    if (list.GetLatestDate() != 0)
-        AddText(page, pLast, CStr::Concat(CStr(IDS_LATEST), CStr::Concat(u" ", DateText(list.GetLatestDate()))));
-    AddText(page, pLast,
-            CStr::Concat(CStr(IDS_REPORT_DATE), CStr::Concat(u" ", DateText(static_cast<std::int64_t>(std::time(nullptr))))));
-    return pLast;
+    auto dated = [](std::int64_t date) { return date != 0 ? DateText(date) : CStr(IDS_UNDATED); };
+    pHeader->AddPairLineById(IDS_EARLIEST, dated(list.GetEarliestDate()));
+    pHeader->AddPairLineById(IDS_LATEST, dated(list.GetLatestDate()));
+    pHeader->AddPairLineById(IDS_REPORT_DATE, DateText(static_cast<std::int64_t>(std::time(nullptr))));
+    return pHeader;
 }
 
 CReportDataItemBase* PrintSPCControlGraphs(CSPCControl& report, CReportTypeData& page, CReportModel& model,
@@ -252,9 +318,9 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
     table.AddCell(3, CStr(IDS_COLUMN_DATE));
     for (int v = 0; v < variables; ++v) {
         const CBaseSPCVariable* pVariable = list.GetTableVariable(static_cast<WORD>(v));
-        table.AddCell(4 + v, pVariable != nullptr ? pVariable->HeadingTitle() : CStr());
+        table.AddCell(4 + v, pVariable != nullptr ? pVariable->ColumnTitle() : CStr());
     }
-    for (const SSPCTableRow& row : GetSPCTableRows(list, &DateText)) {
+    for (const SSPCTableRow& row : GetSPCTableRows(list, &DayText)) {
         table.AppendValue(0, row.number);
         table.AppendValue(1, row.fileName);
         table.AppendValue(2, row.sampleName);
@@ -265,6 +331,13 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         if (STableColumnInfo* pInfo = table.GetColumnInfo(c))
             pInfo->m_nColumnWidth = widths[static_cast<std::size_t>(c)];
+    // The values show in the active units with their class's number format.
+    for (int v = 0; v < variables; ++v)
+        if (const CBaseSPCVariable* pVariable = list.GetTableVariable(static_cast<WORD>(v)))
+            if (STableColumnInfo* pInfo = table.GetColumnInfo(4 + v)) {
+                pInfo->SetJustifyRight();
+                pInfo->SetNumberFormat(pVariable->GetFormattedDouble().GetDisplayFormat());
+            }
     return &table.GetTableData();
 }
 

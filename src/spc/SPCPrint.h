@@ -60,8 +60,16 @@ private:
 };
 
 // ---- the pages ------------------------------------------------------------
-// The report header: the title when shown, then the sample count and the
-// date range of the table. Returns the last item (for linking below).
+// The picture the header shows for the report's logo file: the file itself
+// when it is a picture that can be drawn (SVG, PNG, BMP ...), else the file
+// of that name in the program's folder, else the program's own logo there
+// ("zovlogo.emf", an SVG drawing); empty when none of them is there. An
+// enhanced metafile draws nothing here and counts as missing.
+CStr FindSPCLogo(const CStr& logoFile, const CStr& programFolder);
+// The page's header item: the title (shown when the report says so), the
+// logo at its size centred on the page, the program's name, and the dates of
+// the earliest and the latest analysis (string 4629 when there is none) and
+// of the report. Returns the header (for linking below).
 CReportDataItemBase* PrintSPCHeader(CSPCReport& report, CReportTypeData& page);
 // One chart per graph with a variable: the values as points, the centre and
 // limit lines as value-line overlays, the statistics below.

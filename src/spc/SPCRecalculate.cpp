@@ -18,7 +18,7 @@ bool RecalculateSPCData(CBaseSPCData& data, const CBaseSPCVarList& list, bool fo
 {
     if (!data.IsDirty(force) || !g_pResultsMaker)
         return false;
-    std::unique_ptr<ISPCSampleResults> results = g_pResultsMaker(data.GetFileSpec());
+    std::unique_ptr<ISPCSampleResults> results = g_pResultsMaker(data.GetManager(), data.GetFileSpec());
     if (!results || results->GetStatus() == kStatusNotComputed)
         return false;
     for (WORD i = 0; i < list.GetCount(); ++i)

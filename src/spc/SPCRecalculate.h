@@ -14,6 +14,7 @@
 
 class CBaseSPCData;
 class CBaseSPCVarList;
+class CFileManager;
 
 class ISPCSampleResults {
 public:
@@ -31,9 +32,11 @@ public:
     virtual bool GetValue(short id, double& value) = 0;
 };
 
-// Opens the results of the sample file; null when the sample cannot be
-// opened.
-using SPCSampleResultsMaker = std::unique_ptr<ISPCSampleResults> (*)(const CFileSpec& sampleSpec);
+// Opens the results of the sample file through the file manager; null when
+// the sample cannot be opened. The program's maker reads the sample and
+// calculates its report types (SPCSampleResults.h).
+using SPCSampleResultsMaker = std::unique_ptr<ISPCSampleResults> (*)(CFileManager* pManager,
+                                                                     const CFileSpec& sampleSpec);
 void SetSPCSampleResultsMaker(SPCSampleResultsMaker maker);
 SPCSampleResultsMaker GetSPCSampleResultsMaker();
 

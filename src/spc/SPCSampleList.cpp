@@ -122,8 +122,8 @@ void CSPCSampleList::ProcessFile(CFileManager* pManager, WORD position, bool for
     std::unique_ptr<CBaseSPCData> data;
     if (!IsSPCResultSuccess(maker->Make(pManager, m_Files[position], data)) || !data)
         return;
-    if (list)
-        RecalculateSPCData(*data, *list, force, store);
+    if (auto* pOwn = dynamic_cast<CRirOveSPCData*>(data.get()); pOwn != nullptr && list != nullptr)
+        (void)pOwn->Recalculate(*list, force ? 1 : 0, store ? 1 : 0);
     row.nDate = data->GetDate();
     for (WORD c = 0; c < NumCols() && c < 4; ++c) {
         const CBaseSPCVariable* variable = m_pTable->GetItem(c);
@@ -266,8 +266,13 @@ std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dat
             row.date = dateText(date);
         else
             row.date.LoadResString(4629);
-        for (WORD c = 0; c < list.NumCols(); ++c)
-            row.values.push_back(list.HasValue(r, c) ? list.GetValue(r, c) : std::numeric_limits<double>::quiet_NaN());
+        for (WORD c = 0; c < list.NumCols(); ++c) {
+            const CBaseSPCVariable* pVariable = list.GetTableVariable(c);
+            double value = std::numeric_limits<double>::quiet_NaN();
+            if (list.HasValue(r, c))
+                value = pVariable != nullptr ? pVariable->ToDisplay(list.GetValue(r, c)) : list.GetValue(r, c);
+            row.values.push_back(value);
+        }
         rows.push_back(std::move(row));
     }
     return rows;

@@ -119,7 +119,8 @@ private:
 
 // The printed table of values: per sorted row its number, the file name,
 // the sample name, the date text (string 4629 when undated) and a value
-// per variable (not-a-number where the sample has none). Column widths:
+// per variable in its display units (not-a-number where the sample has
+// none). Column widths:
 // 35, 100, 185, 80 and 345 / variables each.
 struct SSPCTableRow {
     CStr number;

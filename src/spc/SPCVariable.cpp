@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/BinaryIO.h"
+#include "spc/SPCValueClasses.h"
+#include "storage/CapabilityRegistry.h"
 
 namespace {
 
@@ -68,18 +70,26 @@ constexpr UINT kLateTitles[11][4] = {
 constexpr UINT kFreeSpace134[4] = {9782, 9776, 9778, 9780};
 constexpr UINT kFreeSpace135[4] = {9781, 9775, 9777, 9779};
 
-CStr NoUserParameterName(int) { return CStr(); }
-CStr NoPoreLabel() { return CStr(); }
-CStr NoUnitText(short) { return CStr(); }
+CRirOveSPCVariable::UserParameterNameSource g_pUserParameterNames = &GetSPCUserParameterName;
+CRirOveSPCVariable::PoreLabelSource g_pPoreLabel = &GetSPCPoreLabel;
+CRirOveSPCVariable::UnitTextSource g_pUnitText = &GetSPCUnitText;
+// -1: capability 1034 of the current model; 0 or 1: set by the caller.
+int g_nFreeSpaceCapability = -1;
 
-CRirOveSPCVariable::UserParameterNameSource g_pUserParameterNames = &NoUserParameterName;
-CRirOveSPCVariable::PoreLabelSource g_pPoreLabel = &NoPoreLabel;
-CRirOveSPCVariable::UnitTextSource g_pUnitText = &NoUnitText;
-bool g_bFreeSpaceCapability = false;
+bool FreeSpaceCapability()
+{
+    if (g_nFreeSpaceCapability >= 0)
+        return g_nFreeSpaceCapability != 0;
+    const CapabilityMapPtr current = GetCurrentCapabilities();
+    return current != nullptr && LookUpCapability(*current, kSPCFreeSpaceCapability);
+}
 
 // Fills the placeholders of a title: "%1%" and "%2%" take the arguments by
 // number; a placeholder without its argument leaves nothing and surplus
-// arguments are dropped.
+// arguments are dropped. A placeholder alone in parentheses that fills with
+// nothing (a quantity without units) takes the parentheses and the blank
+// before them along: "BET C Constant (%1%)" reads "BET C Constant", never
+// "BET C Constant ()".
 CStr FillTitle(const CStr& format, const std::vector<CStr>& arguments)
 {
     const std::string text = format.ToUtf8();
@@ -87,8 +97,16 @@ CStr FillTitle(const CStr& format, const std::vector<CStr>& arguments)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '%') {
             const std::size_t index = static_cast<std::size_t>(text[i + 1] - '1');
-            if (index < arguments.size())
-                out += arguments[index].ToUtf8();
+            const std::string argument = index < arguments.size() ? arguments[index].ToUtf8() : std::string();
+            const bool bEnclosed = !out.empty() && out.back() == '(' && i + 3 < text.size() && text[i + 3] == ')';
+            if (argument.empty() && bEnclosed) {
+                out.pop_back();
+                while (!out.empty() && out.back() == ' ')
+                    out.pop_back();
+                i += 3;
+                continue;
+            }
+            out += argument;
             i += 2;
             continue;
         }
@@ -196,6 +214,21 @@ CStr CBaseSPCVariable::GetTitleText(ESPCTitle) const { return CStr(); }
 
 const SSPCValueClass& CBaseSPCVariable::GetValueClass() const { return kPlainNumber; }
 
+TFormattedNumeric<double> CBaseSPCVariable::GetFormattedDouble() const
+{
+    TFormatter<double>& formatter = GetSPCPlainFormatter();
+    return TFormattedNumeric<double>(&formatter, formatter.GetDefault());
+}
+
+TFormattedNumeric<double> CBaseSPCVariable::operator()(double stored) const
+{
+    TFormattedNumeric<double> value = GetFormattedDouble();
+    value.SetStoredValue(stored);
+    return value;
+}
+
+double CBaseSPCVariable::ToDisplay(double stored) const { return GetFormattedDouble().GetFormatter()->ToDisplay(stored); }
+
 CStr CBaseSPCVariable::Title(ESPCTitle kind) const
 {
     CStr text = GetTitleText(kind);
@@ -255,7 +288,7 @@ CStr CRirOveSPCVariable::GetTitleText(ESPCTitle kind) const
     if (id >= 143 && id <= 145)
         return g_pUserParameterNames(id - 143);
     CStr format;
-    format.LoadResString(GetSPCTitleStringId(id, kind, g_bFreeSpaceCapability));
+    format.LoadResString(GetSPCTitleStringId(id, kind, FreeSpaceCapability()));
     const CStr unitText = g_pUnitText(id);
     if (SPCTitleTakesPoreLabel(id))
         return FillTitle(format, {CStr::FromUtf8(Lower(g_pPoreLabel().ToUtf8())), unitText});
@@ -264,23 +297,32 @@ CStr CRirOveSPCVariable::GetTitleText(ESPCTitle kind) const
 
 const SSPCValueClass& CRirOveSPCVariable::GetValueClass() const { return GetSPCValueClass(GetId()); }
 
+TFormattedNumeric<double> CRirOveSPCVariable::GetFormattedDouble() const
+{
+    if (!IsValidId(GetId()))
+        return CBaseSPCVariable::GetFormattedDouble();
+    TFormatter<double>& formatter = GetSPCFormatter(GetId());
+    return TFormattedNumeric<double>(&formatter, formatter.GetDefault());
+}
+
 void CRirOveSPCVariable::SetUserParameterNameSource(UserParameterNameSource source)
 {
-    g_pUserParameterNames = source ? source : &NoUserParameterName;
+    g_pUserParameterNames = source ? source : &GetSPCUserParameterName;
 }
 
 void CRirOveSPCVariable::SetPoreLabelSource(PoreLabelSource source)
 {
-    g_pPoreLabel = source ? source : &NoPoreLabel;
+    g_pPoreLabel = source ? source : &GetSPCPoreLabel;
 }
 
 void CRirOveSPCVariable::SetUnitTextSource(UnitTextSource source)
 {
-    g_pUnitText = source ? source : &NoUnitText;
+    g_pUnitText = source ? source : &GetSPCUnitText;
 }
 
-void CRirOveSPCVariable::SetFreeSpaceCapability(bool on) { g_bFreeSpaceCapability = on; }
-bool CRirOveSPCVariable::GetFreeSpaceCapability() { return g_bFreeSpaceCapability; }
+void CRirOveSPCVariable::SetFreeSpaceCapability(bool on) { g_nFreeSpaceCapability = on ? 1 : 0; }
+void CRirOveSPCVariable::FollowCurrentModel() { g_nFreeSpaceCapability = -1; }
+bool CRirOveSPCVariable::GetFreeSpaceCapability() { return FreeSpaceCapability(); }
 
 // ---- tables -------------------------------------------------------------------------
 

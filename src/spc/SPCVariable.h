@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/DataContainer.h"
+#include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "platform/Types.h"
 
@@ -33,6 +34,8 @@ inline constexpr int kSPCIdCount = kSPCLastId - kSPCFirstId + 1;
 inline constexpr double kSPCDefaultFirstParameter = 760.0;
 // Text of the empty variable.
 inline constexpr UINT kSPCNoneStringId = 4441;
+// The capability code that gives the free-space variables other titles.
+inline constexpr LONG kSPCFreeSpaceCapability = 1034;
 
 // The string id of a title of `id`; 0 for ids outside the catalogue and for
 // the user-parameter ids 143 to 145, whose titles are the parameter names.
@@ -83,6 +86,16 @@ public:
     virtual int QueryParameterFlag(bool& usesParameters) const;
     virtual CStr GetTitleText(ESPCTitle kind) const;
     virtual const SSPCValueClass& GetValueClass() const;
+    // A value object of the variable's value class holding the class's
+    // default; the base class: a plain number (limits 0 and 0, default 0,
+    // width 5 with one decimal, no units).
+    virtual TFormattedNumeric<double> GetFormattedDouble() const;
+
+    // A value object of the variable's value class holding `stored` (kept
+    // through the class's own store operation).
+    TFormattedNumeric<double> operator()(double stored) const;
+    // `stored` in the active display units of the variable's quantity.
+    double ToDisplay(double stored) const;
 
     // The title; string 4441 for the empty variable when the text is empty.
     CStr ColumnTitle() const { return Title(ESPCTitle::Column); }
@@ -122,10 +135,14 @@ public:
     int QueryParameterFlag(bool& usesParameters) const override;
     CStr GetTitleText(ESPCTitle kind) const override;
     const SSPCValueClass& GetValueClass() const override;
+    // The catalogue's class (SPCValueClasses.h); the base's plain number
+    // outside the catalogue.
+    TFormattedNumeric<double> GetFormattedDouble() const override;
 
-    // Where the titles of the user-parameter variables (143 to 145) come
-    // from: the names of the default sample's three user parameters. Empty
-    // names until the program sets a source.
+    // What the titles take from the program, each replaceable (a null
+    // source brings the program's back). The titles of the user-parameter
+    // variables (143 to 145) are the names of the default sample's three
+    // user parameters.
     using UserParameterNameSource = CStr (*)(int index);
     static void SetUserParameterNameSource(UserParameterNameSource source);
     // The label of the pore-dimension units in the active units.
@@ -134,8 +151,11 @@ public:
     // The unit text of an id's value class in the active units.
     using UnitTextSource = CStr (*)(short id);
     static void SetUnitTextSource(UnitTextSource source);
-    // Capability 1034 of the current model.
+    // Capability 1034, which gives the free-space variables other titles:
+    // that of the current model, unless set here (FollowCurrentModel goes
+    // back to the model's).
     static void SetFreeSpaceCapability(bool on);
+    static void FollowCurrentModel();
     static bool GetFreeSpaceCapability();
 };
 

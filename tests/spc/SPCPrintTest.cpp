@@ -14,6 +14,8 @@
 #include "spc/SPCPrint.h"
 #include "spc/SPCReport.h"
 #include "storage/FileManager.h"
+#include "core/UnitTables.h"
+#include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -217,6 +219,8 @@ TEST_F(SPCPrintTest, MissingFolderGivesTheErrorAndNoOutput)
 
 TEST_F(SPCPrintTest, RegressionGraphWithItsLineAndLabels)
 {
+    // The particle sizes (146) in ångström, as stored.
+    halden::test::CActiveUnitScope angstrom(SmallLength_T::Instance(), 1);
     auto report = std::make_unique<CSPCRegression>(m_pManager.get(), m_Data, ListOf({108, 146}));
     report->m_bLabelPoints = 1;
     report->GetEntry(0).SetVariable(CRirOveSPCVariable(146, 760.0, 0.0));

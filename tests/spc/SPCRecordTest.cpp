@@ -279,7 +279,7 @@ public:
     }
 };
 
-std::unique_ptr<ISPCSampleResults> MakeFake(const CFileSpec&) { return std::make_unique<FakeResults>(); }
+std::unique_ptr<ISPCSampleResults> MakeFake(CFileManager*, const CFileSpec&) { return std::make_unique<FakeResults>(); }
 
 } // namespace
 
