@@ -40,6 +40,7 @@
 #include "degas/unit/editors/DegasWizards.h"
 #include "degas/unit/editors/CalSystemDGX.h"
 #include "degas/unit/editors/CalDGXCommands.h"
+#include "degas/unit/editors/DegasUnitWindows.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
@@ -327,6 +328,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     InstallDegasWizards();
     InstallDegasCalibration();
     InstallDegasCalibrationCommands();
+    InstallDegasUnitWindows();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
         pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
     InstallPrepStationLinkFactory();

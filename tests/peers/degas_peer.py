@@ -17,7 +17,12 @@ with the program. It listens for one TCP connection at a port it chooses
               evacuation and backfill runs go through per-port stage lists
               taken from the scenario
   channel 27  manual: request 0 answered with the 192-byte manual status,
-              request 1 (a one-record script) carried out on that status
+              request 1 (a one-record script) carried out on that status;
+              a zero calibration (opcode 14) dates the offset item of the
+              unit's calibration record with the unit's time (seconds since
+              1970) and stores the offset 64424600, a servo calibration
+              (15) dates both servo points and stores the settings 982 and
+              4095 with the readings 64500000 and 268000000
   channel 28  script: status (message 11), step-by-step runs of received
               scripts (one record a second), recorded log messages (12) on
               cue, recorded data: record sets declared by 0x7FF8/0x7FF9,
@@ -506,6 +511,16 @@ class Unit:
                 m.heater[port] = 1 if on else 0
                 m.target[port] = target
                 m.ramp[port] = ramp
+        elif opcode == 14:
+            record = bytearray(self.calibration)
+            struct.pack_into("<i", record, 0, int(time.time()))
+            struct.pack_into("<f", record, 8, 64424600.0)
+            self.calibration = bytes(record)
+        elif opcode == 15:
+            record = bytearray(self.calibration)
+            now = int(time.time())
+            struct.pack_into("<ii4f", record, 40, now, now, 982.0, 4095.0, 64500000.0, 268000000.0)
+            self.calibration = bytes(record)
         elif opcode == 11 and len(body) >= 40:
             words = struct.unpack_from("<10i", body, 0)
             if 6 in words:

@@ -93,10 +93,84 @@ void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrume
             nullptr);
         pScript->SetLogMonitor(m_pLogMonitor.get());
     }
+    RegisterWindows();
     if (auto& hooks = GetDegasUnitHooks(); hooks.onConnected)
         hooks.onConnected(*this);
     if (m_pLogMonitor)
         m_pLogMonitor->AttachToChannel();
+}
+
+const SInstrumentWindowInfo& CInstrumentSystemKex::GetStatusWindowInfo()
+{
+    static const SInstrumentWindowInfo info{2, 1, CStr(u"DGXStatusWindow"), 4961, 2014, 0};
+    return info;
+}
+
+const SInstrumentWindowInfo& CInstrumentSystemKex::GetSchematicWindowInfo()
+{
+    static const SInstrumentWindowInfo info{1, 1, CStr(u"DGXInstrumentWindow"), 4959, 2013, 0};
+    return info;
+}
+
+const SInstrumentWindowInfo& CInstrumentSystemKex::GetDiagWindowInfo()
+{
+    static const SInstrumentWindowInfo info{36, 0, CStr(u"DGXDiagViewWindow"), 4963, 2013, 0};
+    return info;
+}
+
+CWnd* CInstrumentSystemKex::CreateView(EDegasUnitView kind, void* pContext, CInstrumentSystemFrame* pFrame,
+                                       const CRect& rect)
+{
+    // The windows are given the unit's base part as their context.
+    auto* pUnit = dynamic_cast<CInstrumentSystemKex*>(static_cast<CInstrumentSystemBase*>(pContext));
+    const auto& hooks = GetDegasUnitHooks();
+    if (pUnit == nullptr || pUnit->GetInstrument() == nullptr || !hooks.view)
+        return nullptr;
+    const SDegasUnitView view = hooks.view(kind);
+    return view.pfnCreate != nullptr ? view.pfnCreate(pContext, pFrame, rect) : nullptr;
+}
+
+CWnd* CInstrumentSystemKex::CreateStatusView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    return CreateView(EDegasUnitView::kStatus, pContext, pFrame, rect);
+}
+
+CWnd* CInstrumentSystemKex::CreateSchematicView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    return CreateView(EDegasUnitView::kSchematic, pContext, pFrame, rect);
+}
+
+CWnd* CInstrumentSystemKex::CreateDiagView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    return CreateView(EDegasUnitView::kDiagnostics, pContext, pFrame, rect);
+}
+
+CWnd* CInstrumentSystemKex::CreateLogView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect)
+{
+    auto* pUnit = static_cast<CInstrumentSystemBase*>(pContext);
+    if (pUnit == nullptr || !pUnit->GetInstLog())
+        return nullptr;
+    return InstLogDispatch(pUnit->GetInstLog(), pFrame, rect, 0);
+}
+
+void CInstrumentSystemKex::RegisterWindows()
+{
+    const auto& hooks = GetDegasUnitHooks();
+    if (!hooks.view || !m_pInstrument)
+        return;
+    const SDegasUnitView status = hooks.view(EDegasUnitView::kStatus);
+    const SDegasUnitView schematic = hooks.view(EDegasUnitView::kSchematic);
+    const SDegasUnitView diagnostics = hooks.view(EDegasUnitView::kDiagnostics);
+    AddWindowController(GetStatusWindowInfo(), &CreateStatusView, status.nHeight, status.nWidth, nullptr, 0, nullptr,
+                        0);
+    AddWindowController(GetLogWindowInfo(), &CreateLogView, kLogHeight, kLogWidth, nullptr, 0, nullptr, 0);
+    AddWindowController(GetSchematicWindowInfo(), &CreateSchematicView, schematic.nHeight, schematic.nWidth, nullptr,
+                        0, nullptr, 0);
+    AddWindowController(GetDiagWindowInfo(), &CreateDiagView, diagnostics.nHeight, diagnostics.nWidth, nullptr, 0,
+                        nullptr, 0);
+    CScrCommTransport* pScript = m_pInstrument->GetScriptChannel();
+    for (int nMode : {0, 2, 3})
+        AddServiceTestController(reinterpret_cast<void*>(&CreateSchematicView), nMode, pScript);
 }
 
 void CInstrumentSystemKex::InsertUnitMenu(int nUnit, int, int nMenuId)

@@ -10,9 +10,14 @@
 // in the menu bar; its commands are those of every unit (B = 3100 +
 // (n - 1) x 100): B manual control, B+60 and B+61 calibration files.
 //
-// The status view, schematic, diagnostics view, degas system, calibration
-// object and wizards and the service-test controllers come through the
-// hooks below, which the parts that build them fill.
+// When the unit connects it registers its windows: status (B+2,
+// "DGXStatusWindow"), event log (B+4), schematic (B+1,
+// "DGXInstrumentWindow") and diagnostics (B+36, "DGXDiagViewWindow"), then
+// the service-test controllers of modes 0, 2 and 3, whose schematic tab
+// shows the unit's schematic (CreateSchematicView). The views of the status,
+// schematic and diagnostics windows, the degas system, the calibration
+// object and wizards come through the hooks below, which the parts that
+// build them fill; without the views' hook no window is registered.
 //
 // Script log message: u16 total length (at least 16, at most the bytes
 // received; (length - 16) / 4 values), u32 time at 4, u16 code at 8, u16
@@ -42,11 +47,24 @@ public:
     virtual CStr GetStepLine(WORD nStep) const = 0;
 };
 
+// The unit's windows whose views the editors make.
+enum class EDegasUnitView { kStatus, kSchematic, kDiagnostics };
+struct SDegasUnitView {
+    InstrumentViewCallback pfnCreate = nullptr;
+    // The window's preferred size in pixels.
+    int nHeight = 0;
+    int nWidth = 0;
+};
+
 // What other parts of the degas unit add to a unit object.
 struct SDegasUnitHooks {
+    // The view of each window of the unit (none: the windows are not
+    // registered).
+    std::function<SDegasUnitView(EDegasUnitView kind)> view;
     // After the unit object is made (the calibration object).
     std::function<void(CInstrumentSystemKex& unit)> onCreated;
-    // After the unit connected (windows, degas system, calibration start).
+    // After the unit connected and registered its windows (degas system,
+    // calibration start and calibration windows).
     std::function<void(CInstrumentSystemKex& unit)> onConnected;
     // The unit's first calibration report at connection (72 bytes).
     std::function<void(CInstrumentSystemKex& unit, const BYTE* pBlock)> onCalibrationBlock;
@@ -68,6 +86,9 @@ public:
     static constexpr WORD kLogCode = 1384;
     static constexpr int kOutgasCode = 13;
     static constexpr DWORD kLogHead = 16;
+    // The event-log window's preferred size.
+    static constexpr int kLogHeight = 200;
+    static constexpr int kLogWidth = 550;
     enum : WORD { kShowFlag = 0x1000, kEventLogFlag = 0x2000 };
 
     CInstrumentSystemKex(CInstInitKex* pSetup, std::shared_ptr<CInstConfigKex> pConfig);
@@ -75,6 +96,19 @@ public:
 
     // The link and its initialisation are complete.
     void OnConnected(std::unique_ptr<CInstrumentDGX> pInstrument);
+
+    // The window records of the unit's status, schematic and diagnostics
+    // windows (command offset, open at start, placement key, title, icon).
+    static const SInstrumentWindowInfo& GetStatusWindowInfo();
+    static const SInstrumentWindowInfo& GetSchematicWindowInfo();
+    static const SInstrumentWindowInfo& GetDiagWindowInfo();
+    // The views of the windows; the context is the unit object (as the
+    // windows and the service-test controllers hand it). Nothing for a
+    // context that is not a connected degas unit or without the views' hook.
+    static CWnd* CreateStatusView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect);
+    static CWnd* CreateSchematicView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect);
+    static CWnd* CreateDiagView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect);
+    static CWnd* CreateLogView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect);
 
     // The table's calls (its popup goes into the degas-unit menu).
     void InsertUnitMenu(int nUnit, int nPosition, int nMenuId) override;
@@ -101,6 +135,11 @@ public:
     void KeepPart(std::shared_ptr<void> pPart) { m_Parts.push_back(std::move(pPart)); }
 
 private:
+    // Status, event-log, schematic and diagnostics windows, then the
+    // service-test controllers of modes 0, 2 and 3.
+    void RegisterWindows();
+    static CWnd* CreateView(EDegasUnitView kind, void* pContext, CInstrumentSystemFrame* pFrame, const CRect& rect);
+
     std::shared_ptr<CInstConfigKex> m_pConfig;
     std::unique_ptr<CInstrumentDGX> m_pInstrument;
     CInstInitKex* m_pSetup;

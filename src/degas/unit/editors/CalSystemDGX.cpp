@@ -14,6 +14,7 @@
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentSystemKex.h"
 #include "degas/unit/ScrScriptDGX.h"
+#include "degas/unit/editors/CalTypeDGX.h"
 #include "degas/unit/editors/DiagDataDGX.h"
 #include "logs/InstLog.h"
 
@@ -368,12 +369,24 @@ std::map<const void*, std::shared_ptr<CCalSystemDGX>>& Objects()
     return s_objects;
 }
 
+std::map<const void*, std::shared_ptr<CDiagDataDGX>>& Diagnostics()
+{
+    static std::map<const void*, std::shared_ptr<CDiagDataDGX>> s_records;
+    return s_records;
+}
+
 } // namespace
 
 CCalSystemDGX* FindDegasCalibration(const void* pUnit)
 {
     const auto it = Objects().find(pUnit);
     return it != Objects().end() ? it->second.get() : nullptr;
+}
+
+std::shared_ptr<CDiagDataDGX> FindDegasDiagnostics(const void* pUnit)
+{
+    const auto it = Diagnostics().find(pUnit);
+    return it != Diagnostics().end() ? it->second : nullptr;
 }
 
 void InstallDegasCalibration()
@@ -402,9 +415,13 @@ void InstallDegasCalibration()
         pCal->SetChannel(pInstrument->GetOperationChannel());
         pCal->Start(pInstrument->GetOperationSource());
         const auto& pConfig = unit.GetKexConfig();
-        unit.KeepPart(std::make_shared<CDiagDataDGX>(
+        auto pDiagnostics = std::make_shared<CDiagDataDGX>(
             pConfig, CDiagDataDGX::FileFor(pConfig->GetCalibrationFileSpec(), pConfig->GetNameText()),
-            pInstrument->GetOperationSource()));
+            pInstrument->GetOperationSource());
+        Diagnostics()[&unit] = pDiagnostics;
+        unit.KeepPart(std::move(pDiagnostics));
+        // The zero and servo calibrations come after the object started.
+        AddDegasCalibrationWizards(unit);
     };
     auto block = hooks.onCalibrationBlock;
     hooks.onCalibrationBlock = [block](CInstrumentSystemKex& unit, const BYTE* p72) {
@@ -439,5 +456,6 @@ void InstallDegasCalibration()
         if (destroying)
             destroying(unit);
         Objects().erase(&unit);
+        Diagnostics().erase(&unit);
     };
 }

@@ -7,11 +7,18 @@
 #include "ui/ZVNumericEditField.h"
 
 CDGXHeaterDlg::CDGXHeaterDlg(CDGXSchematicState& state, int nHeater, CWnd* pParent)
-    : CMessageFormDlg(pParent, IDD), m_State(state), m_nHeater(nHeater)
+    : CDGXHeaterDlg(nHeater, state.Heater(nHeater).target, state.Heater(nHeater).ramp,
+                    [&state, nHeater](double ramp, double target) { return state.HeaterOn(nHeater, ramp, target); },
+                    pParent)
 {
-    const auto [target, ramp] = m_State.HeaterDialogValues(nHeater);
-    m_Target.SetStoredValue(target);
-    m_Ramp.SetStoredValue(ramp);
+}
+
+CDGXHeaterDlg::CDGXHeaterDlg(int nHeater, std::uint16_t target, double ramp, Sender send, CWnd* pParent)
+    : CMessageFormDlg(pParent, IDD), m_Send(std::move(send)), m_nHeater(nHeater)
+{
+    const auto [startTarget, startRamp] = CDGXSchematicState::HeaterDialogStart(target, ramp);
+    m_Target.SetStoredValue(startTarget);
+    m_Ramp.SetStoredValue(startRamp);
 }
 
 BOOL CDGXHeaterDlg::OnInitDialog()
@@ -29,11 +36,17 @@ BOOL CDGXHeaterDlg::OnInitDialog()
 
 bool CDGXHeaterDlg::Send()
 {
-    return m_State.HeaterOn(m_nHeater, m_Ramp.GetValue(), std::floor(m_Target.GetValue() + 0.5));
+    return m_Send && m_Send(m_Ramp.GetValue(), std::floor(m_Target.GetValue() + 0.5));
 }
 
 bool CDGXHeaterDlg::Run(CDGXSchematicState& state, int nHeater, CWnd* pParent)
 {
     CDGXHeaterDlg dialog(state, nHeater, pParent);
+    return dialog.RunModal() && dialog.Send();
+}
+
+bool CDGXHeaterDlg::Run(int nHeater, std::uint16_t target, double ramp, Sender send, CWnd* pParent)
+{
+    CDGXHeaterDlg dialog(nHeater, target, ramp, std::move(send), pParent);
     return dialog.RunModal() && dialog.Send();
 }

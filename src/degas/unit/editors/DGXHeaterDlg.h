@@ -8,6 +8,9 @@
 // nothing.
 //
 // User-interface thread.
+#include <cstdint>
+#include <functional>
+
 #include "analysiscond/AnalysisCondValues.h"
 #include "degas/unit/CalValuesDGX.h"
 #include "ui/MessageFormDlg.h"
@@ -23,7 +26,13 @@ public:
     static constexpr UINT IDC_TARGET_LABEL = 153;
     static constexpr UINT IDC_TARGET_UNITS = 154;
 
+    // What switches the heater on (ramp, target in whole degrees); true when
+    // sent.
+    using Sender = std::function<bool(double ramp, double target)>;
+
     CDGXHeaterDlg(CDGXSchematicState& state, int nHeater, CWnd* pParent = nullptr);
+    // The heater's stored target and ramp, and what sends.
+    CDGXHeaterDlg(int nHeater, std::uint16_t target, double ramp, Sender send, CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
 
     DQxTempTarget& GetTarget() { return m_Target; }
@@ -33,9 +42,10 @@ public:
 
     // Runs the dialog; on OK switches the heater on. True when sent.
     static bool Run(CDGXSchematicState& state, int nHeater, CWnd* pParent);
+    static bool Run(int nHeater, std::uint16_t target, double ramp, Sender send, CWnd* pParent);
 
 private:
-    CDGXSchematicState& m_State;
+    Sender m_Send;
     int m_nHeater;
     DQxTempTarget m_Target;
     DHeaterRate m_Ramp;

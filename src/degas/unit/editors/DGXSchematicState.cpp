@@ -7,44 +7,12 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "degas/unit/CalValuesDGX.h"
 
+extern const char* const g_DGXLayoutText;
+
 namespace {
 
-struct SLayoutLine {
-    int line;
-    int column;
-    const char* text;
-};
-
-// Lines 0-6 and 31-38 are blank.
-const SLayoutLine kLayout[] = {
-    {7, 10, "O1                                        O2"},
-    {8, 24, "~~td~~~~~kl           kr~~~~~~~~~"},
-    {9, 26, "|-     |-           |-"},
-    {10, 26, "|-     |-           |-"},
-    {11, 26, "|-    J1--          !"},
-    {12, 26, "|-    -  -          !"},
-    {13, 26, "|-    -  -          !"},
-    {14, 8, "B2------------    |-    ----          !"},
-    {15, 8, "-            -kl  |-     |-           |-"},
-    {16, 8, "--------------|-  |-     |-           |-"},
-    {17, 22, "|- M7--   M8--         M9--"},
-    {18, 8, "B1------------|- -  -   -  -         -  -"},
-    {19, 8, "-            -tl ----   ----         ----"},
-    {20, 8, "--------------|-  |-     |-           |-"},
-    {21, 22, "|-  |-     |-           |-"},
-    {22, 22, "tr~~tu~~td~tu~~~td~~~~~~c ~~~~~~td~~~~~~kl"},
-    {23, 21, "M1--    M2--    M3--    M4--    M5--    M6--"},
-    {24, 21, "-  -    -  -    -  -    -  -    -  -    -  -"},
-    {25, 21, "----    ----    ----    ----    ----    ----"},
-    {26, 22, "|-      |-      |-      |-      |-      |-"},
-    {27, 22, "|-      |-      |-      |-      |-      |-"},
-    {28, 22, "|-      |-      |-      |-      |-      |-"},
-    {29, 22, "|-      |-      |-      |-      |-      |-"},
-    {30, 20, "F1-     F2-     F3-     F4-     F5-     F6-"},
-};
-
-constexpr int kLines = 39;
-constexpr int kColumns = 78;
+constexpr int kLines = CDGXSchematicState::kLines;
+constexpr int kColumns = CDGXSchematicState::kColumns;
 
 std::uint16_t Whole(double x)
 {
@@ -72,16 +40,46 @@ CStr Plain(double x)
 
 } // namespace
 
+std::vector<std::string> ParseDGXLayout(const char* pszText)
+{
+    std::vector<std::string> rows;
+    if (pszText == nullptr)
+        return rows;
+    const std::string text(pszText);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        // "NNN:" then, for a row that is not blank, one blank and the row.
+        if (line.size() < 4 || line[3] != ':' || line.find_first_not_of("0123456789") != 3 ||
+            std::stoi(line.substr(0, 3)) != static_cast<int>(rows.size()))
+            return {};
+        std::string row;
+        if (line.size() > 4) {
+            if (line[4] != ' ')
+                return {};
+            row = line.substr(5);
+        }
+        if (row.size() > static_cast<std::size_t>(kColumns))
+            return {};
+        row.resize(static_cast<std::size_t>(kColumns), ' ');
+        rows.push_back(row);
+    }
+    if (rows.size() != static_cast<std::size_t>(kLines))
+        return {};
+    return rows;
+}
+
 const std::vector<std::string>& DGXSchematicLayout()
 {
-    static const std::vector<std::string> s_lines = [] {
-        std::vector<std::string> lines(kLines, std::string(kColumns, ' '));
-        for (const SLayoutLine& l : kLayout) {
-            const std::string text(l.text);
-            lines[static_cast<std::size_t>(l.line)].replace(static_cast<std::size_t>(l.column), text.size(), text);
-        }
-        return lines;
-    }();
+    static const std::vector<std::string> s_lines = ParseDGXLayout(g_DGXLayoutText);
     return s_lines;
 }
 
@@ -107,10 +105,10 @@ std::vector<SDGXLayoutControl> DGXSchematicControls()
     return out;
 }
 
-CDGXSchematicState::CDGXSchematicState(CManualDGXSrc* pSource, bool bServiceMode)
+CDGXSchematicState::CDGXSchematicState(CManualDGXSrc* pSource, bool bServiceMode, bool bAttach)
     : m_pSourceOwn(pSource), m_bServiceMode(bServiceMode)
 {
-    if (pSource != nullptr)
+    if (pSource != nullptr && bAttach)
         Attach(pSource);
 }
 
@@ -163,38 +161,56 @@ void CDGXSchematicState::OnHeater(int nPort, bool bOn, double target, double ram
 
 void CDGXSchematicState::OnAnyChange() { ++m_nRedraws; }
 
-CStr CDGXSchematicState::HeaterCurrentText(int n) const
+std::uint16_t CDGXSchematicState::WholeDegrees(double x) { return Whole(x); }
+
+CStr CDGXSchematicState::FormatHeaterCurrent(std::uint16_t current)
 {
-    const SHeater& h = Heater(n);
-    return h.current >= kHotLimit ? CStr(u"---") : Plain<DDGXHeaterTemp>(h.current);
+    return current >= kHotLimit ? CStr(u"---") : Plain<DDGXHeaterTemp>(current);
 }
+
+CStr CDGXSchematicState::FormatHeaterTarget(bool bOn, std::uint16_t target)
+{
+    return bOn ? Plain<DDGXHeaterTemp>(target) : CStr();
+}
+
+CStr CDGXSchematicState::FormatHeaterRamp(bool bOn, double ramp)
+{
+    if (!bOn)
+        return CStr();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ramp);
+    return CStr::FromUtf8(text);
+}
+
+std::pair<double, double> CDGXSchematicState::HeaterDialogStart(std::uint16_t target, double ramp)
+{
+    DQxTempTarget targetValue;
+    const double t = std::clamp(static_cast<double>(target), targetValue.GetLowerLimit(), targetValue.GetUpperLimit());
+    DHeaterRate rate;
+    double r = std::clamp(ramp, rate.GetLowerLimit(), rate.GetUpperLimit());
+    if (r < 0.15)
+        r = 10.0;
+    return {t, r};
+}
+
+CStr CDGXSchematicState::HeaterCurrentText(int n) const { return FormatHeaterCurrent(Heater(n).current); }
 
 CStr CDGXSchematicState::HeaterTargetText(int n) const
 {
     const SHeater& h = Heater(n);
-    return h.on ? Plain<DDGXHeaterTemp>(h.target) : CStr();
+    return FormatHeaterTarget(h.on, h.target);
 }
 
 CStr CDGXSchematicState::HeaterRampText(int n) const
 {
     const SHeater& h = Heater(n);
-    if (!h.on)
-        return CStr();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", h.ramp);
-    return CStr::FromUtf8(text);
+    return FormatHeaterRamp(h.on, h.ramp);
 }
 
 std::pair<double, double> CDGXSchematicState::HeaterDialogValues(int n) const
 {
     const SHeater& h = Heater(n);
-    DQxTempTarget target;
-    const double t = std::clamp(static_cast<double>(h.target), target.GetLowerLimit(), target.GetUpperLimit());
-    DHeaterRate rate;
-    double r = std::clamp(h.ramp, rate.GetLowerLimit(), rate.GetUpperLimit());
-    if (r < 0.15)
-        r = 10.0;
-    return {t, r};
+    return HeaterDialogStart(h.target, h.ramp);
 }
 
 bool CDGXSchematicState::OpenValve(int n) { return m_pSourceOwn != nullptr && m_pSourceOwn->OpenValve(n - 1); }

@@ -29,10 +29,16 @@ struct SDGXLayoutControl {
     int column = 0;
 };
 
-// The layout's lines (39 of 78 characters) and the controls found in them:
-// every letter of the unit's palette (M, B, F, O, J) with the digit after
-// it; pipe pieces, blanks and the "-" cells of larger controls are skipped.
+// The layout's lines (39 of 78 characters, from resources/manualcontrol/
+// degas_unit.txt) and the controls found in them: every letter of the
+// unit's palette (M, B, F, O, J) with the digit after it; pipe pieces,
+// blanks and the "-" cells of larger controls are skipped.
 const std::vector<std::string>& DGXSchematicLayout();
+// The rows of a layout text: one line per row, "NNN:" (the row's number from
+// 000) followed by a blank and the row, or nothing for a blank row; rows are
+// padded to 78 columns. Empty when the text breaks that form (a number out
+// of sequence, a row longer than 78 columns, not 39 rows).
+std::vector<std::string> ParseDGXLayout(const char* pszText);
 std::vector<SDGXLayoutControl> DGXSchematicControls();
 
 class CDGXSchematicState : public CManualDGXSnk {
@@ -42,6 +48,8 @@ public:
     static constexpr double kGaugeLimit = 950.0;
     static constexpr double kTransducerLimit = 2.0;
     static constexpr int kHotLimit = 900;
+    static constexpr int kLines = 39;
+    static constexpr int kColumns = 78;
 
     struct SHeater {
         bool on = false;
@@ -54,7 +62,9 @@ public:
         int state = 0;   // 2 while controlling
     };
 
-    explicit CDGXSchematicState(CManualDGXSrc* pSource, bool bServiceMode);
+    // The commands go to the source; the state follows it as a sink of its
+    // own unless bAttach is false (then its owner hands it the reports).
+    explicit CDGXSchematicState(CManualDGXSrc* pSource, bool bServiceMode, bool bAttach = true);
     ~CDGXSchematicState() override;
 
     void OnVacuumGauge(float gauge, float transducer) override;
@@ -79,6 +89,18 @@ public:
     // The heater dialog's starting values: target and ramp brought into
     // their classes' limits, a ramp below 0.15 replaced by 10.0.
     std::pair<double, double> HeaterDialogValues(int n) const;
+
+    // The same texts and starting values for a heater's stored numbers.
+    static CStr FormatHeaterCurrent(std::uint16_t current);
+    static CStr FormatHeaterTarget(bool bOn, std::uint16_t target);
+    static CStr FormatHeaterRamp(bool bOn, double ramp);
+    static std::pair<double, double> HeaterDialogStart(std::uint16_t target, double ramp);
+    // A reported temperature kept in whole degrees (nearest, 0 to 65535).
+    static std::uint16_t WholeDegrees(double x);
+    bool IsServiceMode() const { return m_bServiceMode; }
+    // The source went away: the commands send nothing from now on.
+    void ForgetSource() { m_pSourceOwn = nullptr; }
+    double GetLastGauge() const { return m_LastGauge; }
 
     // The controls' commands (valve and heater numbers from 1).
     bool OpenValve(int n);
