@@ -133,6 +133,17 @@ WORD g_nShutDownGuard = 0;
 
 const std::u16string kCrLf = u"\r\n";
 
+// The problem report's view of a unit.
+class CUnitProblemReport : public CProblemReportUnit {
+public:
+    explicit CUnitProblemReport(CInstrumentSystemBase& unit) : m_Unit(unit) {}
+    std::shared_ptr<CInstConfigBase> GetConfig() const override { return m_Unit.GetConfig(); }
+    bool WriteUnitInfoFile() override { return m_Unit.WriteUnitInfoFile(); }
+
+private:
+    CInstrumentSystemBase& m_Unit;
+};
+
 } // namespace
 
 // ---- window descriptors ------------------------------------------------------
@@ -486,19 +497,28 @@ int CInstrumentSystemBase::OnServiceTestCommand(zEvent* pEvent)
         ReportScriptSampleSet(nKind);
         break;
     case kEditSchedule:
-        // The edited schedule is kept or the edits dropped; either way the
-        // check runs again.
+        // The dialog edits the schedule as its file holds it; the edits are
+        // kept or dropped, and either way the check runs again.
+        m_ScheduleTimer.Cancel();
         if (m_pSchedule) {
+            m_pSchedule->Load();
             if (m_pSchedule->Edit())
-                m_pSchedule->Save();
+                (void)m_pSchedule->Save();   // a failed write was told by the file
             else
                 m_pSchedule->Load();
         }
         CheckDiagnosticSchedule();
         break;
     case kEditProblemReport:
-        if (m_pProblemData)
-            m_pProblemData->Edit(0, this, m_pInstLog.get());
+        // The contact details are kept only when the dialog ends with OK.
+        if (m_pProblemData) {
+            CUnitProblemReport unit(*this);
+            m_pProblemData->Load();
+            if (m_pProblemData->RunDialog(&unit))
+                (void)m_pProblemData->Save();   // a failed write was told by the file
+            else
+                m_pProblemData->Load();
+        }
         break;
     default:
         break;
@@ -615,11 +635,11 @@ SScheduleView MakeView(const CScrScheduleDiagnosticData& schedule)
 {
     SScheduleView view;
     for (int i = 0; i < CScrScheduleDiagnosticData::kEntryCount; ++i) {
-        const SScheduleDiagnosticEntry& entry = schedule.GetEntry(i);
-        view.entries[i].nStart = LocalSecondOfDay(entry.tStart);
-        view.entries[i].nEnd = LocalSecondOfDay(entry.tEnd);
-        view.entries[i].bHasTests = !entry.testFiles.empty();
-        view.entries[i].bRunMark = entry.bRunMark != 0;
+        const SSchedDiagEntry& entry = schedule.GetEntry(i);
+        view.entries[i].nStart = CScrScheduleDiagnosticData::LocalSecondOfDay(entry.m_tStart);
+        view.entries[i].nEnd = CScrScheduleDiagnosticData::LocalSecondOfDay(entry.m_tEnd);
+        view.entries[i].bHasTests = !entry.m_files.empty();
+        view.entries[i].bRunMark = schedule.IsStarted(i);
     }
     view.nDayOfMonth = schedule.GetMonthDay();
     view.nWeekday = schedule.GetWeekday();
@@ -634,8 +654,8 @@ void CInstrumentSystemBase::CheckDiagnosticSchedule()
     if (!m_pSchedule)
         return;
     const std::time_t now = Now();
-    m_pSchedule->ClearFinishedRunMarks(now);
-    if (m_pSchedule->HasNoTestFiles())
+    m_pSchedule->ClearPassedStarts(now);
+    if (m_pSchedule->IsEmpty())
         return;
     const SScheduleDecision decision = PlanScheduleCheck(MakeView(*m_pSchedule), MakeScheduleClock(now));
     if (decision.nStartEntry >= 0) {
@@ -658,15 +678,15 @@ void CInstrumentSystemBase::StartScheduleEntry(int nEntry)
     m_ScheduleTimer.Cancel();
     if (!m_pSchedule)
         return;
-    if (m_pSchedule->GetTestFileCount(nEntry) == 0) {
+    if (m_pSchedule->GetFileCount(nEntry) == 0) {
         CheckDiagnosticSchedule();
         return;
     }
     // A busy unit starts nothing; its next busy-state change checks again.
     if (!m_pConfig || m_pConfig->IsBusy())
         return;
-    m_pSchedule->SetRunMark(nEntry, 1);
-    m_pSchedule->Save();
+    m_pSchedule->SetStarted(nEntry, 1);
+    (void)m_pSchedule->Save();   // a failed write was told by the file
     // A unit without a scheduled-diagnostics wizard (the analyzer has none)
     // has nothing to run the tests: the entry counts as run and the schedule
     // waits for its next window.

@@ -7,6 +7,7 @@
 #include "diagnostics/ScrScheduleDiagnosticData.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
+#include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestController.h"
 #include "storage/FileManager.h"
 #include "ui/ZVTextEditField.h"
@@ -31,10 +32,9 @@ CSchedStartOrNotDlg::CSchedStartOrNotDlg(CSchedDiagWizard* pWizard, CServiceTest
 CSchedStartOrNotDlg::~CSchedStartOrNotDlg()
 {
     // A one-time entry runs once: it is reset once its run is decided.
-    if (m_pSchedule && m_nEntry == CScrScheduleDiagnosticData::kOneTimeEntry
-        && m_pSchedule->IsRunMarked(m_nEntry)) {
-        m_pSchedule->ClearOneTimeEntry();
-        m_pSchedule->Save();
+    if (m_pSchedule && m_nEntry == eOnce && m_pSchedule->IsStarted(m_nEntry)) {
+        m_pSchedule->ResetOnceEntry();
+        (void)m_pSchedule->Save();   // a failed write was told by the file
     }
     m_StartTimer.Cancel();
     if (m_pUnit)
@@ -46,7 +46,7 @@ CStr CSchedStartOrNotDlg::BuildMessage() const
     std::u16string lines;
     if (m_pSchedule) {
         CFileManager* pManager = GetFileManager();
-        for (const CFileSpec& file : m_pSchedule->GetEntry(m_nEntry).testFiles) {
+        for (const CFileSpec& file : m_pSchedule->GetEntry(m_nEntry).m_files) {
             lines += file.GetPath().ToU16String();
             lines += u" : ";
             if (pManager)
@@ -104,8 +104,8 @@ void CSchedStartOrNotDlg::StartScheduledTests()
     const auto pConfig = m_pUnit->GetConfig();
     const int nKind = pConfig && pConfig->GetKindFlag() ? 1 : 0;
     const CStr strUnit = pConfig ? pConfig->GetNameText() : CStr();
-    const SScheduleDiagnosticEntry& entry = m_pSchedule->GetEntry(m_nEntry);
-    for (const CFileSpec& file : entry.testFiles) {
+    const SSchedDiagEntry& entry = m_pSchedule->GetEntry(m_nEntry);
+    for (const CFileSpec& file : entry.m_files) {
         CFileSpec folder = GetScriptSampleFolder();
         if (folder.IsEmpty())
             folder = file;
@@ -115,10 +115,10 @@ void CSchedStartOrNotDlg::StartScheduledTests()
     }
     if (m_pWizard) {
         m_pWizard->SetRunQueue(m_NewFiles);
-        if (m_pSchedule->IsReportEnabled(m_nEntry)) {
-            m_pWizard->SetReportEnabled(true);
-            m_pWizard->SetReportSetting(entry.nReportSetting);
-        }
+        // The entry's own prompt option, set or clear: an earlier entry's
+        // option must not carry over into this run.
+        m_pWizard->SetPromptFlag(m_pSchedule->IsPromptSet(m_nEntry) ? 1 : 0);
+        m_pWizard->SetPromptMinutes(m_pSchedule->IsPromptSet(m_nEntry) ? entry.m_nPromptMinutes : 0);
     }
     if (m_pController)
         m_pController->OpenOrRestore();

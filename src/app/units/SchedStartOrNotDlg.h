@@ -51,7 +51,7 @@ public:
 
     // Copies the entry's test files into new script samples (consecutive
     // counters, in the entry's order), hands them to the wizard with the
-    // entry's report setting and opens the controller's window.
+    // entry's prompt option and minutes and opens the controller's window.
     void StartScheduledTests();
     // The unit goes: the window goes without starting anything; the dialog
     // deletes itself (also when it has no window).

@@ -9,6 +9,7 @@
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
+#include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestWizard.h"
 #include "storage/FileSubsystem.h"
 #include "ui/statemachine/WizardHeader.h"
@@ -108,7 +109,7 @@ CServiceTestController::CServiceTestController(const SServiceTestUnit& unit, int
         m_nCommandId = static_cast<UINT>(m_Unit.pConfig->GetUnitIndex()) + GetWindowInfo(nMode).nCommandOffset;
     SetPlacementFlags(0);
     if (nMode == kScheduledDiagnosticsMode)
-        m_pSchedWizard = std::make_unique<CSchedDiagWizard>();
+        m_pHandler = std::make_unique<CSchedDiagWizard>(m_Unit.pScript, m_Unit.pConfig, ManagerOf(m_Unit));
     else
         m_pHandler = std::make_unique<CServiceTestWizard>(m_Unit.pScript, m_Unit.pConfig, nMode, ManagerOf(m_Unit));
     // Whatever the settings say: the window reopens exactly when the wizard
@@ -132,6 +133,11 @@ CServiceTestController::~CServiceTestController()
 CServiceTestWizard* CServiceTestController::GetWizard() const
 {
     return dynamic_cast<CServiceTestWizard*>(m_pHandler.get());
+}
+
+CSchedDiagWizard* CServiceTestController::GetSchedWizard() const
+{
+    return dynamic_cast<CSchedDiagWizard*>(m_pHandler.get());
 }
 
 // ---- the command ---------------------------------------------------------------------------------

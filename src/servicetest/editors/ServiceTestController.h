@@ -18,7 +18,6 @@
 
 #include "core/FileSpec.h"
 #include "manualcontrol/ManualControlView.h"
-#include "servicetest/ServiceTestController.h"
 #include "servicetest/editors/ScrWndStatus.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/InstrumentSimpleController.h"
@@ -27,6 +26,7 @@
 class CFileManager;
 class CInstConfigBase;
 class CScrCommTransport;
+class CSchedDiagWizard;
 class CServiceTestWizard;
 class CWizardHeader;
 class CZVFrameInterface;
@@ -73,10 +73,11 @@ public:
     ~CServiceTestController() override;
 
     int GetMode() const { return m_nMode; }
-    // The wizard in modes 0 to 2; none in mode 3.
+    // The wizard (in mode 3 the scheduled-diagnostics wizard, which derives
+    // from it).
     CServiceTestWizard* GetWizard() const;
-    // The scheduled queue (mode 3 only).
-    CSchedDiagWizard* GetSchedWizard() const { return m_pSchedWizard.get(); }
+    // The scheduled-diagnostics wizard (mode 3 only; none otherwise).
+    CSchedDiagWizard* GetSchedWizard() const;
 
     // ---- the command -------------------------------------------------------------------------
     // Whether the command is enabled now (the rules above).
@@ -88,8 +89,8 @@ public:
     int OnMenuCommand(zEvent* pEvent) override;
     void OnCloseCommand(UINT nCommandId) override;
     CInstrumentSystemFrame* CreateFrame() override;
-    // Opens the window or brings it up. The scheduled window (mode 3) only
-    // counts the request until its wizard is built.
+    // Opens the window or brings it up (the scheduled window only through
+    // the unit's scheduler).
     void OpenOrRestore();
     int GetOpenCount() const { return m_nOpens; }
 
@@ -129,6 +130,5 @@ private:
     int m_nLastSelection = 0;
     int m_nOpens = 0;
     int m_nMode;
-    std::unique_ptr<CSchedDiagWizard> m_pSchedWizard;
     std::unique_ptr<CScrWndStatus> m_pStatus;
 };

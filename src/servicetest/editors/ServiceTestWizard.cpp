@@ -259,8 +259,9 @@ bool CServiceTestWizard::WriteRunState(std::ostream& os)
 bool CServiceTestWizard::TakeUpRun(std::istream& is)
 {
     // Taken up only while the channel has the unit's status; otherwise the
-    // stored run is left and the wizard starts idle.
-    if (!m_bConstructing || m_pChannel == nullptr || !m_pChannel->IsReady())
+    // stored run is left and the wizard starts idle. A scheduled sequence
+    // (mode 3) is never taken up.
+    if (!m_bConstructing || m_nMode == 3 || m_pChannel == nullptr || !m_pChannel->IsReady())
         return true;
     CWizzardState* pState = CreateState(CServiceTestProgress::INDEX_RUN);
     if (pState == nullptr)

@@ -125,6 +125,12 @@ public:
     void SetFileCounter(WORD nCounter) { m_Progress.SetFileCounter(nCounter); }
     CServiceTestAnalysisState* GetRunState() const;
 
+protected:
+    // For the scheduled wizard, which builds its states from the same parts.
+    CWizardHeader* GetHeaderView() const { return m_pHeader; }
+    CScrCommTransport* GetChannel() const { return m_pChannel; }
+    const std::shared_ptr<CInstConfigBase>& GetConfig() const { return m_pConfig; }
+
 private:
     CServiceTestProgress m_Progress;
     short m_bConstructing = 1;

@@ -139,8 +139,13 @@ TEST(UnitMenuTest, ServiceTestCommandsReachTheirStandIns)
     RegisterUnit(kAnalyzerTable, 0, pUnit);
     GetScriptCommandCalls() = SScriptCommandCalls();
     const UINT b = static_cast<UINT>(pUnit->GetConfig()->GetUnitIndex());
+    // The schedule's and the problem report's dialogs: both cancelled.
+    for (int i = 0; i < 2; ++i)
+        platform::test::OnNextModalDialog(
+            [](CDialog& dialog) { EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL)); });
     for (UINT n : {6u, 8u, 19u, 9u, 10u, 20u, 21u})
         world.AppMenu().Raise(nullptr, EVT_MENU_COMMAND, b + n);
+    EXPECT_EQ(platform::test::PendingModalActions(), 0);
     const SScriptCommandCalls& calls = GetScriptCommandCalls();
     EXPECT_EQ(calls.nEdit, 1);
     EXPECT_EQ(calls.nShow, 1);

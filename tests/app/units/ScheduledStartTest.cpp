@@ -17,7 +17,9 @@
 #include "logs/InstConfigBase.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
+#include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestController.h"
+#include "storage/FileManager.h"
 #include "support/TestSupport.h"
 #include "UnitTestWorld.h"
 
@@ -45,6 +47,9 @@ protected:
         m_Folder = halden::test::FreshFolder();
         SetScriptSampleFolder(CFileSpec(CStr::FromUtf8((m_Folder / "samples").string() + "/")));
         fs::create_directories(m_Folder / "samples");
+        // The unit's folder, where its schedule file lives.
+        fs::create_directories(halden::test::HomeFolder() / "Hardware");
+        fs::remove(halden::test::HomeFolder() / "Hardware" / "scheddiagtestsKX12.dat");
         m_pUnit = m_pWorld->MakeUnit(1, u"KX12", nullptr, true);
         m_pUnit->AddServiceTestController(nullptr, CServiceTestController::kServiceTestMode);
         m_pUnit->AddServiceTestController(nullptr, CServiceTestController::kScheduledDiagnosticsMode);
@@ -63,14 +68,14 @@ protected:
     // Entry n: a window of today from h1:m1 to h2:m2 with the test files.
     void SetEntry(int nEntry, int h1, int m1, int h2, int m2, const std::vector<std::string>& files)
     {
-        SScheduleDiagnosticEntry& entry = Schedule().GetEntry(nEntry);
-        entry.tStart = LocalTimeOnDay(m_pWorld->now, h1, m1, 0);
-        entry.tEnd = LocalTimeOnDay(m_pWorld->now, h2, m2, 0);
-        entry.testFiles.clear();
+        SSchedDiagEntry& entry = Schedule().GetEntry(nEntry);
+        entry.m_tStart = LocalTimeOnDay(m_pWorld->now, h1, m1, 0);
+        entry.m_tEnd = LocalTimeOnDay(m_pWorld->now, h2, m2, 0);
+        entry.m_files.clear();
         for (const std::string& name : files) {
             const fs::path path = m_Folder / name;
             halden::test::WriteFileText(path, "script " + name);
-            entry.testFiles.emplace_back(CStr::FromUtf8(path.string()));
+            entry.m_files.emplace_back(CStr::FromUtf8(path.string()));
         }
     }
 
@@ -80,6 +85,8 @@ protected:
         TimeOneShotTick();
     }
 
+    // The program's file manager, which keeps the schedule's file.
+    CFileManager m_Manager{CStr(u"HALDEN-1"), false};
     std::unique_ptr<CUnitWorld> m_pWorld;
     CTestUnit* m_pUnit = nullptr;
     fs::path m_Folder;
@@ -97,7 +104,7 @@ TEST_F(ScheduledStartTest, TheTimerWaitsForTheWindowOrAnHour)
     EXPECT_EQ(m_pUnit->GetScheduleTimer().GetDuration(), 3600u * 1000u);
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
     // Nothing to run: the timer stays off.
-    Schedule().GetEntry(2).testFiles.clear();
+    Schedule().GetEntry(2).m_files.clear();
     m_pUnit->CheckDiagnosticSchedule();
     EXPECT_FALSE(m_pUnit->GetScheduleTimer().IsRunning());
 }
@@ -137,7 +144,7 @@ TEST_F(ScheduledStartTest, AWindowAcrossMidnightRunsOncePerWindow)
     m_pWorld->now = LocalTime(2024, 3, 5, 23, 0, 0);
     m_pUnit->CheckDiagnosticSchedule();
     ASSERT_NE(m_pUnit->GetScheduleDialog(), nullptr);
-    EXPECT_TRUE(Schedule().IsRunMarked(2));
+    EXPECT_TRUE(Schedule().IsStarted(2));
     platform::test::ClickControl(m_pUnit->GetScheduleDialog(), IDCANCEL);
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
     // Later in the same window, before and after midnight: nothing starts.
@@ -145,13 +152,13 @@ TEST_F(ScheduledStartTest, AWindowAcrossMidnightRunsOncePerWindow)
         m_pWorld->now = now;
         m_pUnit->CheckDiagnosticSchedule();
         EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
-        EXPECT_TRUE(Schedule().IsRunMarked(2));
+        EXPECT_TRUE(Schedule().IsStarted(2));
         EXPECT_TRUE(m_pUnit->GetScheduleTimer().IsRunning());
     }
     // Once the window has ended the mark goes, and the next window runs.
     m_pWorld->now = LocalTime(2024, 3, 6, 2, 30, 0);
     m_pUnit->CheckDiagnosticSchedule();
-    EXPECT_FALSE(Schedule().IsRunMarked(2));
+    EXPECT_FALSE(Schedule().IsStarted(2));
     m_pWorld->now = LocalTime(2024, 3, 6, 22, 0, 0);
     m_pUnit->CheckDiagnosticSchedule();
     EXPECT_NE(m_pUnit->GetScheduleDialog(), nullptr);
@@ -163,19 +170,19 @@ TEST_F(ScheduledStartTest, ABusyUnitStartsNothingAndItsMarkStaysClear)
     m_pWorld->now = LocalTime(2024, 3, 5, 8, 30, 0);
     m_pUnit->GetConfig()->SetBusy();   // the busy change runs the check
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
-    EXPECT_FALSE(Schedule().IsRunMarked(2));
+    EXPECT_FALSE(Schedule().IsStarted(2));
     EXPECT_FALSE(m_pUnit->GetScheduleTimer().IsRunning());
     m_pUnit->GetConfig()->ClearBusy();
     EXPECT_NE(m_pUnit->GetScheduleDialog(), nullptr);
-    EXPECT_TRUE(Schedule().IsRunMarked(2));
+    EXPECT_TRUE(Schedule().IsStarted(2));
     EXPECT_EQ(Schedule().GetSaveCount(), 1);
 }
 
 TEST_F(ScheduledStartTest, NoAnswerForAMinuteStartsTheTestsAsOKDoes)
 {
     SetEntry(2, 8, 0, 9, 0, {"first.SVT", "second.SVT", "third.SVT"});
-    Schedule().GetEntry(2).bReport = 1;
-    Schedule().GetEntry(2).nReportSetting = 7;
+    Schedule().GetEntry(2).m_bPrompt = 1;
+    Schedule().GetEntry(2).m_nPromptMinutes = 45;
     m_pWorld->now = LocalTime(2024, 3, 5, 8, 0, 0);
     m_pUnit->CheckDiagnosticSchedule();
     CSchedStartOrNotDlg* pDialog = m_pUnit->GetScheduleDialog();
@@ -198,17 +205,17 @@ TEST_F(ScheduledStartTest, NoAnswerForAMinuteStartsTheTestsAsOKDoes)
     ASSERT_EQ(m_pUnit->GetScheduleDialog(), pDialog);
     Advance(100);
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
-    const CServiceTestQueueStandIn* pWizard = m_pUnit->GetScheduleWizard();
+    const CSchedDiagWizard* pWizard = m_pUnit->GetScheduleWizard();
     ASSERT_NE(pWizard, nullptr);
     std::vector<std::string> queue;
     for (const CFileSpec& file : pWizard->GetRunQueue())
         queue.push_back(file.GetFileName().ToUtf8());
     EXPECT_EQ(queue, (std::vector<std::string>{"KX1200000.SVT", "KX1200001.SVT", "KX1200002.SVT"}));
     EXPECT_EQ(halden::test::ReadFileText(m_Folder / "samples" / "KX1200001.SVT"), "script second.SVT");
-    EXPECT_TRUE(pWizard->IsReportEnabled());
-    EXPECT_EQ(pWizard->GetReportSetting(), 7);
+    EXPECT_EQ(pWizard->GetPromptFlag(), 1);
+    EXPECT_EQ(pWizard->GetPromptMinutes(), 45);
     EXPECT_EQ(m_pUnit->GetScheduleController()->GetOpenCount(), 1);
-    EXPECT_TRUE(Schedule().IsRunMarked(2));
+    EXPECT_TRUE(Schedule().IsStarted(2));
 }
 
 TEST_F(ScheduledStartTest, OKStartsAtOnceAndTakenNamesAreSkipped)
@@ -223,7 +230,7 @@ TEST_F(ScheduledStartTest, OKStartsAtOnceAndTakenNamesAreSkipped)
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
     ASSERT_EQ(m_pUnit->GetScheduleWizard()->GetRunQueue().size(), 1u);
     EXPECT_EQ(m_pUnit->GetScheduleWizard()->GetRunQueue()[0].GetFileName(), CStr(u"KX1200001.SVT"));
-    EXPECT_FALSE(m_pUnit->GetScheduleWizard()->IsReportEnabled());
+    EXPECT_EQ(m_pUnit->GetScheduleWizard()->GetPromptFlag(), 0);
     EXPECT_EQ(halden::test::ReadFileText(m_Folder / "samples" / "KX1200000.SVT"), "taken");
 }
 
@@ -236,21 +243,21 @@ TEST_F(ScheduledStartTest, CancelKeepsTheScheduleButResetsTheOneTimeEntry)
     const int nSaves = Schedule().GetSaveCount();
     EXPECT_TRUE(platform::test::ClickControl(m_pUnit->GetScheduleDialog(), IDCANCEL));
     EXPECT_EQ(m_pUnit->GetScheduleDialog(), nullptr);
-    EXPECT_EQ(Schedule().GetTestFileCount(2), 1);
-    EXPECT_TRUE(Schedule().IsRunMarked(2));
+    EXPECT_EQ(Schedule().GetFileCount(2), 1);
+    EXPECT_TRUE(Schedule().IsStarted(2));
     EXPECT_EQ(Schedule().GetSaveCount(), nSaves);
     EXPECT_TRUE(m_pUnit->GetScheduleWizard()->GetRunQueue().empty());
 
-    Schedule().GetEntry(2).testFiles.clear();
+    Schedule().GetEntry(2).m_files.clear();
     SetEntry(3, 8, 0, 9, 0, {"once.SVT"});
     m_pUnit->CheckDiagnosticSchedule();
     ASSERT_NE(m_pUnit->GetScheduleDialog(), nullptr);
     EXPECT_EQ(m_pUnit->GetScheduleDialog()->GetEntry(), 3);
     EXPECT_TRUE(platform::test::ClickControl(m_pUnit->GetScheduleDialog(), IDCANCEL));
-    EXPECT_EQ(Schedule().GetTestFileCount(3), 0);
-    EXPECT_FALSE(Schedule().IsRunMarked(3));
-    EXPECT_EQ(LocalSecondOfDay(Schedule().GetEntry(3).tStart), 0);
-    EXPECT_EQ(Schedule().GetEntry(3).nReportSetting, 15);
+    EXPECT_EQ(Schedule().GetFileCount(3), 0);
+    EXPECT_FALSE(Schedule().IsStarted(3));
+    EXPECT_EQ(CScrScheduleDiagnosticData::LocalSecondOfDay(Schedule().GetEntry(3).m_tStart), 0);
+    EXPECT_EQ(Schedule().GetEntry(3).m_nPromptMinutes, 15);
     EXPECT_EQ(Schedule().GetSaveCount(), nSaves + 2);
 }
 
@@ -266,30 +273,6 @@ TEST_F(ScheduledStartTest, AUnitShutDownWithinTheMinuteTakesTheDialogWithIt)
     // use of the freed unit).
     Advance(120000);
     EXPECT_EQ(GetFirstPendingTimer(), nullptr);
-}
-
-TEST(ScheduleStandInTest, RunMarksClearOnlyOnceTheirWindowHasEnded)
-{
-    CScrScheduleDiagnosticData schedule(CFileSpec(), nullptr);
-    const std::time_t day = LocalTime(2024, 3, 5, 12, 0, 0);
-    auto set = [&](int nEntry, int h1, int h2) {
-        schedule.GetEntry(nEntry).tStart = LocalTimeOnDay(day, h1, 0, 0);
-        schedule.GetEntry(nEntry).tEnd = LocalTimeOnDay(day, h2, 0, 0);
-        schedule.SetRunMark(nEntry, 1);
-    };
-    struct SCase {
-        int h1, h2, nHour, nMinute;
-        bool bCleared;
-    } cases[] = {
-        {8, 9, 8, 30, false}, {8, 9, 9, 0, false}, {8, 9, 9, 1, true},
-        {22, 2, 23, 0, false}, {22, 2, 0, 30, false}, {22, 2, 2, 0, false},
-        {22, 2, 2, 1, true}, {22, 2, 21, 59, true},
-    };
-    for (const SCase& c : cases) {
-        set(2, c.h1, c.h2);
-        schedule.ClearFinishedRunMarks(static_cast<std::time_t>(LocalTimeOnDay(day, c.nHour, c.nMinute, 0)));
-        EXPECT_EQ(!schedule.IsRunMarked(2), c.bCleared) << c.h1 << "-" << c.h2 << " at " << c.nHour << ":" << c.nMinute;
-    }
 }
 
 } // namespace

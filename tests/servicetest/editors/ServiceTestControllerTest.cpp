@@ -22,6 +22,7 @@
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
+#include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestController.h"
 #include "servicetest/editors/ServiceTestRunView.h"
 #include "servicetest/editors/ServiceTestWizard.h"
@@ -228,8 +229,9 @@ TEST_F(ServiceTestControllerTest, TheCommandCountsFromTheUnitsBase)
     EXPECT_EQ(Make(1)->GetCommandId(), 4113u);
     CTestServiceController* pScheduled = Make(3);
     EXPECT_EQ(pScheduled->GetCommandId(), 4100u + 65535u);
-    EXPECT_EQ(pScheduled->GetWizard(), nullptr);
-    EXPECT_NE(pScheduled->GetSchedWizard(), nullptr);
+    ASSERT_NE(pScheduled->GetSchedWizard(), nullptr);
+    EXPECT_EQ(pScheduled->GetWizard(), static_cast<CServiceTestWizard*>(pScheduled->GetSchedWizard()));
+    EXPECT_EQ(m_Controllers[0]->GetSchedWizard(), nullptr);
     EXPECT_NE(m_Controllers[0]->GetWizard(), nullptr);
 }
 

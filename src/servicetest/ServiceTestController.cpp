@@ -1,3 +1,0 @@
-#include "servicetest/ServiceTestController.h"
-
-CServiceTestQueueStandIn::~CServiceTestQueueStandIn() = default;
