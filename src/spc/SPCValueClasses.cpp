@@ -113,13 +113,30 @@ CStr GetSPCPoreLabel()
     return CBaseUnits::Instance().GetUnitLabel(CUnitList(BJHPoreDim_T::Instance()), 1);
 }
 
-CStr GetSPCUserParameterName(int index)
+namespace {
+
+// The default sample's user parameter of that index, or none.
+const CUserParameter* DefaultUserParameter(int index)
 {
     const CFileSubsystem* pFiles = GetFileSubsystem();
     auto* pSample =
         pFiles != nullptr ? dynamic_cast<CGasAdsSample*>(pFiles->GetDefaultObject(CGasAdsSample::kDataId)) : nullptr;
     const CGasAdsSmpInfo* pInfo = pSample != nullptr ? pSample->GetGasAdsSmpInfo() : nullptr;
     if (pInfo == nullptr || index < 0 || index >= static_cast<int>(CUserParameterList::kCount))
-        return CStr();
-    return pInfo->GetUserParameterList().GetAt(static_cast<WORD>(index)).m_Name;
+        return nullptr;
+    return &pInfo->GetUserParameterList().GetAt(static_cast<WORD>(index));
+}
+
+} // namespace
+
+CStr GetSPCUserParameterName(int index)
+{
+    const CUserParameter* pParameter = DefaultUserParameter(index);
+    return pParameter != nullptr ? pParameter->m_Name : CStr();
+}
+
+bool IsSPCUserParameterOmitted(int index)
+{
+    const CUserParameter* pParameter = DefaultUserParameter(index);
+    return pParameter != nullptr && pParameter->m_Omit != 0;
 }

@@ -41,3 +41,5 @@ CStr GetSPCPoreLabel();
 // The name of user parameter `index` (0 to 2) of the default sample; empty
 // while the program has no default sample.
 CStr GetSPCUserParameterName(int index);
+// Whether the default sample marks that user parameter to be omitted.
+bool IsSPCUserParameterOmitted(int index);

@@ -5,6 +5,8 @@
 // marking, calculation order and conditions of the recomputation.
 #include <gtest/gtest.h>
 
+#include "support/TestReportKinds.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +114,9 @@ protected:
         RegisterTPlotReportType();
         RegisterMPMethodReportType();
         RegisterSummaryReportType();
+        // The kinds without a type of their own here (the DFT types) are
+        // made as test kinds.
+        m_pKinds = std::make_unique<halden::test::CTestReportKinds>();
         CFileSpec folder;
         folder.SetDirectoryPath(CStr::FromUtf8(m_Folder.string() + "/"));
         ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager.get(), folder));
@@ -123,6 +128,7 @@ protected:
     {
         SetSPCSampleResultsMaker(nullptr);
         m_pMaker.reset();
+        m_pKinds.reset();
         CMakeSPCData::ResetRegistration();
         reportrun::CReportRunTest::TearDown();
     }
@@ -178,6 +184,7 @@ protected:
         return dynamic_cast<CBETReportType*>(sample.GetReportOptions()->GetReportList().FindByCode(RC_BET));
     }
 
+    std::unique_ptr<halden::test::CTestReportKinds> m_pKinds;
     std::unique_ptr<CRirOveMakeSPCData> m_pMaker;
 };
 

@@ -1,5 +1,7 @@
 #include "spc/editors/SPCVariableEditors.h"
 
+#include "spc/SPCValueClasses.h"
+
 #include "core/OptionKeys.h"
 #include "spc/SPCVarList.h"
 #include "ui/ZVButtonField.h"
@@ -130,4 +132,5 @@ bool AskSPCWriteBack(CWnd* pParent, WORD& doNotAsk)
 void InstallSPCEditors()
 {
     SetSPCVarListEditor(&EditSPCVariableList);
+    SetSPCUserParameterOmittedSource(&IsSPCUserParameterOmitted);
 }
