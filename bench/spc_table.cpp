@@ -75,15 +75,16 @@ struct SFolder {
     CRirOveSPCVarList list{nullptr};
 };
 
-void BuildOnce(SFolder& f, bool force)
+// One build of the table over the files, every value recomputed when forced.
+void BuildTableOnce(const std::vector<CFileSpec>& files, CRirOveSPCVarList& list, CFileManager& manager, bool force)
 {
     CSPCSampleList table;
-    table.SetFiles(f.files);
+    table.SetFiles(files);
     auto variables = std::make_unique<CRirOveSPCVarTable>();
     for (short id : kIds)
         variables->Append(std::make_unique<CRirOveSPCVariable>(id, 760.0, 0.0));
     CParallelQueue queue(PARALLEL_PRIORITY_4);
-    queue.AddFunction(table.BuildTable(std::move(variables), kSPCXSampleNumber, force, false, &f.list, &f.manager));
+    queue.AddFunction(table.BuildTable(std::move(variables), kSPCXSampleNumber, force, false, &list, &manager));
     while (!queue.IsEmpty())
         queue.Idle();
     benchmark::DoNotOptimize(table.NumRows());
@@ -94,7 +95,7 @@ void BM_SPCTableClean(benchmark::State& state)
     static SFolder folder;
     static CRirOveMakeSPCData maker;
     for (auto _ : state)
-        BuildOnce(folder, false);
+        BuildTableOnce(folder.files, folder.list, folder.manager, false);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_SPCTableClean)->Unit(benchmark::kMillisecond);
@@ -105,7 +106,7 @@ void BM_SPCTableRecomputed(benchmark::State& state)
     static CRirOveMakeSPCData maker;
     SetSPCSampleResultsMaker(&MakeFixed);
     for (auto _ : state)
-        BuildOnce(folder, true);
+        BuildTableOnce(folder.files, folder.list, folder.manager, true);
     SetSPCSampleResultsMaker(nullptr);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
@@ -170,19 +171,8 @@ void BM_SPCTableFromReports(benchmark::State& state)
     static SMeasured measured;
     static CRirOveMakeSPCData maker;
     SetSPCSampleResultsMaker(&MakeSPCSampleResults);
-    for (auto _ : state) {
-        CSPCSampleList table;
-        table.SetFiles(measured.paths);
-        auto variables = std::make_unique<CRirOveSPCVarTable>();
-        for (short id : kIds)
-            variables->Append(std::make_unique<CRirOveSPCVariable>(id, 760.0, 0.0));
-        CParallelQueue queue(PARALLEL_PRIORITY_4);
-        queue.AddFunction(
-            table.BuildTable(std::move(variables), kSPCXSampleNumber, true, false, &measured.list, &measured.manager));
-        while (!queue.IsEmpty())
-            queue.Idle();
-        benchmark::DoNotOptimize(table.NumRows());
-    }
+    for (auto _ : state)
+        BuildTableOnce(measured.paths, measured.list, measured.manager, true);
     SetSPCSampleResultsMaker(nullptr);
     state.SetItemsProcessed(state.iterations() * SMeasured::kSamples);
 }
