@@ -164,6 +164,8 @@ CInstInitHalden::CInstInitHalden(int nUnit) : m_nUnit(static_cast<std::int16_t>(
 
 CInstInitHalden::~CInstInitHalden()
 {
+    if (GetAnalyzerStartServices().onSetupRemoved)
+        GetAnalyzerStartServices().onSetupRemoved(this);
     m_Timer.Cancel();
     if (auto* pTcp = dynamic_cast<CCommPhysicalTCP*>(m_pPhysical.get()))
         pTcp->DetachNotify();

@@ -87,6 +87,8 @@ struct SAnalyzerStartServices {
     std::function<CFileSpec(const CInstConfigHalden& config)> firmwareFile;
     // Told of every set-up object made (tests follow the units with it).
     std::function<void(CInstInitHalden* pSetup)> onSetupCreated;
+    // Told when a set-up object goes, so that no one keeps a dangling pointer.
+    std::function<void(CInstInitHalden* pSetup)> onSetupRemoved;
 };
 SAnalyzerStartServices& GetAnalyzerStartServices();
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,26 @@
 namespace analyzertest {
 
 using unittest::CUnitWorld;
+
+// A set-up object as the tests hold it: the unit deletes the object when it
+// gives up, so a removed one reads as null and any use of it fails the test
+// with a message instead of touching freed memory.
+class CSetupRef {
+public:
+    explicit CSetupRef(CInstInitHalden* pSetup) : m_pSetup(std::make_shared<CInstInitHalden*>(pSetup)) {}
+    CInstInitHalden* operator->() const
+    {
+        if (*m_pSetup == nullptr)
+            throw std::runtime_error("the unit's start-up object was removed (the start-up failed)");
+        return *m_pSetup;
+    }
+    operator CInstInitHalden*() const { return *m_pSetup; }
+    bool Holds(const CInstInitHalden* pSetup) const { return *m_pSetup == pSetup; }
+    void Clear() const { *m_pSetup = nullptr; }
+
+private:
+    std::shared_ptr<CInstInitHalden*> m_pSetup;
+};
 
 struct SPosted {
     UINT nMessage;
@@ -105,6 +126,8 @@ protected:
         };
         services.firmwareFile = [](const CInstConfigHalden&) {
             const char* source = std::getenv("HALDEN_TEST_SOURCE");
+            if (source == nullptr)
+                ADD_FAILURE() << "HALDEN_TEST_SOURCE is not set (ctest sets it): the demonstration firmware is not found";
             const std::filesystem::path shipped = std::filesystem::path(source ? source : "tests") / ".." / "src" /
                                                   "app" / "install" / "DemoFirmware.BIN";
             return CFileSpec(CStr::FromUtf8(shipped.string()));
@@ -115,7 +138,12 @@ protected:
         for (int nUnit = 1; nUnit <= 4; ++nUnit)
             ProfileClearSection(CSettingsFile(MakePublicSettingsFileSpec()),
                                 CStr::FromUtf8("Unit " + std::to_string(nUnit)));
-        services.onSetupCreated = [this](CInstInitHalden* pSetup) { setups.push_back(pSetup); };
+        services.onSetupCreated = [this](CInstInitHalden* pSetup) { setups.emplace_back(pSetup); };
+        services.onSetupRemoved = [this](CInstInitHalden* pSetup) {
+            for (const CSetupRef& setup : setups)
+                if (setup.Holds(pSetup))
+                    setup.Clear();
+        };
     }
 
     void TearDown() override
@@ -199,7 +227,7 @@ protected:
     CVirtualClock clock;
     std::deque<SPosted> queue;
     std::vector<SPost> posts;
-    std::vector<CInstInitHalden*> setups;
+    std::vector<CSetupRef> setups;
     std::vector<std::string> progress;
     int nUnits = 1;
     int nBegins = 0;
