@@ -24,6 +24,7 @@
 #include "logs/InstMessageText.h"
 #include "platform/PrivateProfile.h"
 #include "storage/PostWatch.h"
+#include "support/KillRounds.h"
 #include "support/TestSupport.h"
 
 namespace logstest {
@@ -115,64 +116,7 @@ public:
 
 using CPostWatch = halden::test::CPostWatch;
 
-// One round of a crash test: forks a writer (`write(doneFd, readyFd)`, which
-// never returns; it writes a byte to readyFd once set up and each finished
-// entry's number and a line end to doneFd), lets it finish a random number
-// of entries below `nMaxWanted`, kills it a random moment (below
-// `nMaxDelayUs` microseconds) later and reads its remaining reports.
-struct SKillRound {
-    bool bStarted = false;   // the fork and its pipes worked
-    bool bKilled = false;    // the writer died of the kill
-    long nLastDone;          // the last finished entry (nFirst - 1: none)
-};
-template <class Writer>
-SKillRound KillWriterAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxWanted, unsigned nMaxDelayUs, Writer write)
-{
-    SKillRound round;
-    round.nLastDone = nFirst - 1;
-    int ready[2];
-    int done[2];
-    if (::pipe(ready) != 0)
-        return round;
-    if (::pipe(done) != 0) {
-        ::close(ready[0]);
-        ::close(ready[1]);
-        return round;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        ::close(done[0]);
-        write(done[1], ready[1]);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[1]);
-    if (child < 0) {
-        ::close(ready[0]);
-        ::close(done[0]);
-        return round;
-    }
-    round.bStarted = true;
-    char byte = 0;
-    (void)!::read(ready[0], &byte, 1);
-    ::close(ready[0]);
-    FILE* reports = ::fdopen(done[0], "r");
-    long n = 0;
-    for (unsigned wanted = rng() % nMaxWanted; reports && wanted > 0 && std::fscanf(reports, "%ld", &n) == 1; --wanted)
-        round.nLastDone = n;
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % nMaxDelayUs));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    round.bKilled = WIFSIGNALED(status);
-    while (reports && std::fscanf(reports, "%ld", &n) == 1)
-        round.nLastDone = n;
-    if (reports)
-        std::fclose(reports);
-    else
-        ::close(done[0]);
-    return round;
-}
+using halden::test::KillWriterAtRandom;
+using halden::test::SKillRound;
 
 } // namespace logstest

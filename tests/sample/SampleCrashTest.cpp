@@ -4,15 +4,7 @@
 // older than the last save that finished.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
 #include <random>
-#include <thread>
 
 #include "SampleFileTestUtil.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
@@ -20,10 +12,9 @@
 #include "sample/DegasCond.h"
 #include "sample/SampleLog.h"
 #include "sample/SampleTube.h"
+#include "support/KillRounds.h"
 
 using namespace smpfile;
-
-extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
 
 namespace {
 
@@ -34,22 +25,9 @@ protected:
     void SetUp() override
     {
         CSampleFileTest::SetUp();
-        std::error_code ec;
-        if (fs::is_directory("/dev/shm", ec)) {
-            m_Folder = fs::path("/dev/shm") / ("halden-sample-crash-" + std::to_string(::getpid()));
-            fs::remove_all(m_Folder, ec);
-            fs::create_directories(m_Folder, ec);
-            m_bShm = true;
-        }
+        m_Folder = m_Scratch.Path();
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (m_bShm)
-            fs::remove_all(m_Folder, ec);
-        CSampleFileTest::TearDown();
-    }
-    bool m_bShm = false;
+    halden::test::CCrashFolder m_Scratch{"sample-crash"};
 };
 
 std::string Mark(long generation)
@@ -79,54 +57,23 @@ TEST_F(SampleCrash, KilledWhileSavingLeavesOneWholeSave)
         MarkParts(*sample, 0);
         ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
     }
-    const auto log = Path("progress.txt");
     std::mt19937 rng(4242u);
     long generation = 0;   // the last save known to be complete
     int kills = 0;
     for (int round = 0; round < 40 && !HasFailure(); ++round) {
-        if (&__sanitizer_purge_allocator != nullptr)
-            __sanitizer_purge_allocator();
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
-            auto sample = Open("crash.SMP");
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 60000, [&] {
+            std::shared_ptr<CGasAdsSample> sample = Open("crash.SMP");
             if (!sample->IsValid() || sample->HasReadFailure())
                 ::_exit(3);
-            for (long g = generation + 1; g < generation + 10000; ++g) {
+            return [sample](long g) {
                 MarkParts(*sample, g);
-                if (!sample->SaveToFile(CFileSpec()))
-                    ::_exit(4);
-                const std::string done = std::to_string(g) + "\n";
-                (void)!::write(fd, done.data(), done.size());
-                ::fdatasync(fd);
-                // The parent's clock starts after the first save, so every
-                // round gets at least one save through however slow the
-                // machine is.
-                if (g == generation + 1)
-                    (void)!::write(ready[1], "r", 1);
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        (void)!::read(ready[0], &byte, 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            << "round " << round << ": the writer failed with " << WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
-            ++kills;
-        long done = generation;
-        std::ifstream in(log);
-        for (long g = 0; in >> g;)
-            done = g;
+                return sample->SaveToFile(CFileSpec()) != 0;
+            };
+        });
+        ASSERT_TRUE(killed.bStarted);
+        ASSERT_FALSE(killed.nExitCode > 0) << "round " << round << ": the writer failed with " << killed.nExitCode;
+        kills += killed.bKilled ? 1 : 0;
+        const long done = killed.nLastDone;
 
         auto sample = Open("crash.SMP", 3);
         ASSERT_TRUE(sample->IsValid()) << "round " << round;

@@ -6,25 +6,15 @@
 // variable list beside them intact.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "spc/RirOveSPCManager.h"
 #include "spc/SPCReport.h"
 #include "storage/FileManager.h"
-#include "support/TestSupport.h"
-
-extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+#include "support/KillRounds.h"
 
 namespace fs = std::filesystem;
 
@@ -74,16 +64,8 @@ long Generation(const fs::path& folder)
 
 TEST(SPCSettingsCrash, KilledSavesLeaveWholeSettings)
 {
-    fs::path folder = halden::test::FreshFolder();
-    std::error_code ec;
-    // In memory when the system offers it: the kills test the order of the
-    // writes, not the speed of the disk's syncs.
-    if (fs::is_directory("/dev/shm", ec)) {
-        folder = fs::path("/dev/shm") / ("halden-spc-crash-" + std::to_string(::getpid()));
-        fs::remove_all(folder, ec);
-        fs::create_directories(folder, ec);
-    }
-    const fs::path log = folder / "progress.txt";
+    const halden::test::CCrashFolder scratch("spc-crash");
+    const fs::path& folder = scratch.Path();
     {
         CFileManager manager(CStr(u"HALDEN-1"), false);
         CRirOveSPCManager spc(&manager, CStr::FromUtf8(folder.string() + "/"));
@@ -100,45 +82,19 @@ TEST(SPCSettingsCrash, KilledSavesLeaveWholeSettings)
     long generation = 0;
     int kills = 0;
     for (int round = 0; round < 20 && !::testing::Test::HasFailure(); ++round) {
-        if (&__sanitizer_purge_allocator != nullptr)
-            __sanitizer_purge_allocator();
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
-            CFileManager manager(CStr(u"HALDEN-1"), false);
-            CRirOveSPCManager spc(&manager, CStr::FromUtf8(folder.string() + "/"));
-            CSPCControl report(&manager, spc.GetDataFileSpec(), spc.CopyVarList());
-            for (long g = generation + 1; g < generation + 100000; ++g) {
-                SetGeneration(report, g);
-                if (!report.SaveToFile(spc.GetDataFileSpec()))
-                    ::_exit(4);
-                const std::string done = std::to_string(g) + "\n";
-                (void)!::write(fd, done.data(), done.size());
-                ::fdatasync(fd);
-                if (g == generation + 1)
-                    (void)!::write(ready[1], "r", 1);
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        (void)!::read(ready[0], &byte, 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "round " << round;
-        if (WIFSIGNALED(status))
-            ++kills;
-        long done = generation;
-        std::ifstream in(log);
-        for (long g = 0; in >> g;)
-            done = g;
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 20000, [&] {
+            auto manager = std::make_shared<CFileManager>(CStr(u"HALDEN-1"), false);
+            auto spc = std::make_shared<CRirOveSPCManager>(manager.get(), CStr::FromUtf8(folder.string() + "/"));
+            auto report = std::make_shared<CSPCControl>(manager.get(), spc->GetDataFileSpec(), spc->CopyVarList());
+            return [manager, spc, report](long g) {
+                SetGeneration(*report, g);
+                return report->SaveToFile(spc->GetDataFileSpec());
+            };
+        });
+        ASSERT_TRUE(killed.bStarted);
+        ASSERT_FALSE(killed.nExitCode > 0) << "round " << round << ": the writer failed with " << killed.nExitCode;
+        kills += killed.bKilled ? 1 : 0;
+        const long done = killed.nLastDone;
         // Save `done` finished, and perhaps the next one did too.
         const long g = Generation(folder);
         EXPECT_TRUE(g == done || g == done + 1) << "round " << round << ": settings " << g << " after " << done;
@@ -146,8 +102,6 @@ TEST(SPCSettingsCrash, KilledSavesLeaveWholeSettings)
     }
     EXPECT_GT(kills, 0);
     EXPECT_GT(generation, 0);
-    if (folder.string().rfind("/dev/shm/", 0) == 0)
-        fs::remove_all(folder, ec);
 }
 
 } // namespace

@@ -4,23 +4,13 @@
 // the last save that finished.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "reports/hoa/HOADefinition.h"
-#include "support/TestSupport.h"
-
-extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+#include "support/KillRounds.h"
 
 namespace fs = std::filesystem;
 
@@ -72,60 +62,25 @@ long ListGeneration(const fs::path& path)
 
 TEST(HOAFileCrash, KilledSavesLeaveWholeFiles)
 {
-    fs::path folder = halden::test::FreshFolder();
-    std::error_code ec;
-    // In memory when the system offers it: the kills test the order of the
-    // writes, not the speed of the disk's syncs.
-    if (fs::is_directory("/dev/shm", ec)) {
-        folder = fs::path("/dev/shm") / ("halden-hoa-crash-" + std::to_string(::getpid()));
-        fs::remove_all(folder, ec);
-        fs::create_directories(folder, ec);
-    }
-    const fs::path definition = folder / "crash.HOA";
-    const fs::path list = folder / "crash.QNT";
-    const fs::path log = folder / "progress.txt";
+    const halden::test::CCrashFolder scratch("hoa-crash");
+    const fs::path definition = scratch.Path() / "crash.HOA";
+    const fs::path list = scratch.Path() / "crash.QNT";
     ASSERT_EQ(SaveDefinitionFile(definition.string(), Generation(0)), 0);
     ASSERT_EQ(SaveQuantityListFile(list.string(), List(0)), 0);
     std::mt19937 rng(1178u);
     long generation = 0;
     int kills = 0;
     for (int round = 0; round < 30 && !::testing::Test::HasFailure(); ++round) {
-        if (&__sanitizer_purge_allocator != nullptr)
-            __sanitizer_purge_allocator();
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
-            for (long g = generation + 1; g < generation + 100000; ++g) {
-                if (SaveDefinitionFile(definition.string(), Generation(g)) != 0 ||
-                    SaveQuantityListFile(list.string(), List(g)) != 0)
-                    ::_exit(4);
-                const std::string done = std::to_string(g) + "\n";
-                (void)!::write(fd, done.data(), done.size());
-                ::fdatasync(fd);
-                if (g == generation + 1)
-                    (void)!::write(ready[1], "r", 1);
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        (void)!::read(ready[0], &byte, 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "round " << round;
-        if (WIFSIGNALED(status))
-            ++kills;
-        long done = generation;
-        std::ifstream in(log);
-        for (long g = 0; in >> g;)
-            done = g;
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 20000, [&] {
+            return [&](long g) {
+                return SaveDefinitionFile(definition.string(), Generation(g)) == 0 &&
+                       SaveQuantityListFile(list.string(), List(g)) == 0;
+            };
+        });
+        ASSERT_TRUE(killed.bStarted);
+        ASSERT_FALSE(killed.nExitCode > 0) << "round " << round << ": the writer failed with " << killed.nExitCode;
+        kills += killed.bKilled ? 1 : 0;
+        const long done = killed.nLastDone;
         // The definition of save `done` finished, and perhaps the next one;
         // the list of `done` finished, or the list of the next save did.
         const long d = DefinitionGeneration(definition);
@@ -136,8 +91,6 @@ TEST(HOAFileCrash, KilledSavesLeaveWholeFiles)
     }
     EXPECT_GT(kills, 0);
     EXPECT_GT(generation, 0);
-    if (folder.string().rfind("/dev/shm/", 0) == 0)
-        fs::remove_all(folder, ec);
 }
 
 } // namespace

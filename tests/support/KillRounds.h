@@ -1,0 +1,148 @@
+#pragma once
+// The rounds of a crash test: a child process writes user data again and
+// again and is killed with SIGKILL at a random moment; the test then opens
+// what the child left and checks that every record is an old or a new one.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "support/TestSupport.h"
+
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+namespace halden::test {
+
+// What one round left: whether it ran, how the writer ended and the last
+// entry it reported finished.
+struct SKillRound {
+    bool bStarted = false;   // the fork and its pipes worked
+    bool bKilled = false;    // the writer died of the kill
+    int nExitCode = -1;      // the writer's exit code when it ended by itself
+    long nLastDone = 0;      // the last finished entry (nFirst - 1: none)
+};
+
+// One round: forks a writer (`write(doneFd, readyFd)`, which never returns;
+// it writes a byte to readyFd once set up and each finished entry's number
+// and a line end to doneFd), lets it finish a random number of entries below
+// `nMaxWanted`, kills it a random moment (below `nMaxDelayUs` microseconds)
+// later and reads its remaining reports.
+template <class Writer>
+SKillRound KillWriterAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxWanted, unsigned nMaxDelayUs, Writer write)
+{
+    SKillRound round;
+    round.nLastDone = nFirst - 1;
+    // The sanitizer's allocator caches would otherwise be copied into every
+    // child and grow the parent round after round.
+    if (&__sanitizer_purge_allocator != nullptr)
+        __sanitizer_purge_allocator();
+    int ready[2];
+    int done[2];
+    if (::pipe(ready) != 0)
+        return round;
+    if (::pipe(done) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return round;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(done[0]);
+        write(done[1], ready[1]);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[1]);
+    if (child < 0) {
+        ::close(ready[0]);
+        ::close(done[0]);
+        return round;
+    }
+    round.bStarted = true;
+    char byte = 0;
+    (void)!::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    FILE* reports = ::fdopen(done[0], "r");
+    long n = 0;
+    for (unsigned wanted = rng() % nMaxWanted; reports && wanted > 0 && std::fscanf(reports, "%ld", &n) == 1; --wanted)
+        round.nLastDone = n;
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % nMaxDelayUs));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    round.bKilled = WIFSIGNALED(status);
+    if (WIFEXITED(status))
+        round.nExitCode = WEXITSTATUS(status);
+    while (reports && std::fscanf(reports, "%ld", &n) == 1)
+        round.nLastDone = n;
+    if (reports)
+        std::fclose(reports);
+    else
+        ::close(done[0]);
+    return round;
+}
+
+// One round of a saver: the child makes its saver (`makeSave()`, which may
+// end the child with its own exit code when it cannot) and saves
+// generations nFirst, nFirst + 1, ... with it (`save(g)` false ends the child
+// with code 4); the kill comes a random moment after the first save
+// finished, so that every round saves at least once however slow the
+// machine is.
+template <class MakeSave>
+SKillRound KillSaverAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxDelayUs, MakeSave makeSave)
+{
+    return KillWriterAtRandom(nFirst, rng, 1, nMaxDelayUs, [&](int doneFd, int readyFd) {
+        auto save = makeSave();
+        for (long g = nFirst;; ++g) {
+            if (!save(g))
+                ::_exit(4);
+            const std::string line = std::to_string(g) + "\n";
+            (void)!::write(doneFd, line.data(), line.size());
+            if (g == nFirst)
+                (void)!::write(readyFd, "r", 1);
+        }
+    });
+}
+
+// A scratch folder for a crash test, in memory when the system offers it
+// (the kills test the order of the writes, not the speed of the disk's
+// syncs), else a fresh folder below the tests' home; an in-memory folder is
+// removed with the object.
+class CCrashFolder {
+public:
+    explicit CCrashFolder(const std::string& name)
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory("/dev/shm", ec)) {
+            m_Path = std::filesystem::path("/dev/shm") / ("halden-" + name + "-" + std::to_string(::getpid()));
+            std::filesystem::remove_all(m_Path, ec);
+            std::filesystem::create_directories(m_Path, ec);
+            m_bMemory = true;
+        } else {
+            m_Path = FreshFolder();
+        }
+    }
+    ~CCrashFolder()
+    {
+        std::error_code ec;
+        if (m_bMemory)
+            std::filesystem::remove_all(m_Path, ec);
+    }
+    CCrashFolder(const CCrashFolder&) = delete;
+    CCrashFolder& operator=(const CCrashFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+    bool m_bMemory = false;
+};
+
+} // namespace halden::test
