@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "storage/FileAttributes.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
+#include "support/KillRounds.h"
 
 using namespace anltest;
 
@@ -555,36 +555,21 @@ TEST_F(AnalysisCondFile, AWriterKilledWhileSavingLeavesAReadableFile)
         c->SetDescription(CStr(u"first"));
         ASSERT_NE(c->SaveToFile(CFileSpec()), 0);
     }
+    std::mt19937 rng(2725u);
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Saves again and again until it is killed.
-            ::close(ready[0]);
-            auto c = Open("crash.ANC");
-            const char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(2);
-            for (int i = 0;; ++i) {
-                c->SetDescription(CStr(i % 2 == 0 ? u"second" : u"first"));
+        // Saves again and again until it is killed.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(1, rng, 50000, [&] {
+            std::shared_ptr<CGasAdsAnalysisCond> c = Open("crash.ANC");
+            return [c](long g) {
+                c->SetDescription(CStr(g % 2 == 0 ? u"second" : u"first"));
                 for (WORD r = 0; r < 40; ++r)
                     c->GetPressureTable().Append(CPressureData());
-                if (c->SaveToFile(CFileSpec()) == 0)
-                    ::_exit(3);
+                const bool bSaved = c->SaveToFile(CFileSpec()) != 0;
                 c->GetPressureTable().RemoveAll();
-            }
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::usleep(20000 + 15000 * round);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+                return bSaved;
+            };
+        });
+        ASSERT_TRUE(killed.bKilled) << killed.nExitCode;
 
         auto reread = Open("crash.ANC", 3);
         ASSERT_TRUE(reread->IsValid());

@@ -10,8 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "analysiscond/AnlTestUtil.h"
@@ -22,6 +20,7 @@
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
 #include "support/TestSupport.h"
+#include "support/KillRounds.h"
 
 using namespace anltest;
 using namespace cdtest;
@@ -491,34 +490,18 @@ TEST_F(CollectedDataFile, AWriterKilledWhileSavingLeavesAReadableFile)
         fill(data, 2);
         ASSERT_NE(data.SaveToFile(CFileSpec()), 0);
     }
+    std::mt19937 rng(3725u);
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Saves again and again, a short and a long table in turn, until
-            // it is killed.
-            ::close(ready[0]);
-            CGasAdsCollectedData data(m_pManager.get(), spec, Hub::ACCESS_WRITE);
-            const char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(2);
-            for (int i = 0;; ++i) {
-                fill(data, i % 2 == 0 ? 400 : 2);
-                if (data.SaveToFile(CFileSpec()) == 0)
-                    ::_exit(3);
-            }
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::usleep(20000 + 15000 * round);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        // Saves again and again, a short and a long table in turn, until it
+        // is killed.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(1, rng, 50000, [&] {
+            auto data = std::make_shared<CGasAdsCollectedData>(m_pManager.get(), spec, Hub::ACCESS_WRITE);
+            return [data, &fill](long g) {
+                fill(*data, g % 2 == 0 ? 400 : 2);
+                return data->SaveToFile(CFileSpec()) != 0;
+            };
+        });
+        ASSERT_TRUE(killed.bKilled) << killed.nExitCode;
 
         CGasAdsCollectedData reread(m_pManager.get(), spec, Hub::ACCESS_READ);
         ASSERT_TRUE(reread.IsValid());

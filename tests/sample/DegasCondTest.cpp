@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "sample/SampleTestUtil.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
+#include "support/KillRounds.h"
 
 using namespace anltest;
 namespace gt = halden::test::gas;
@@ -377,34 +377,18 @@ TEST_F(DegasCondFile, AWriterKilledWhileSavingLeavesAReadableFile)
         cond.SetDescription(CStr(u"first"));
         ASSERT_NE(cond.SaveToFile(CFileSpec()), 0);
     }
+    std::mt19937 rng(1725u);
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Saves again and again, a short and a long record in turn,
-            // until it is killed.
-            ::close(ready[0]);
-            CDegasCond cond(m_pManager.get(), gt::SpecOf(path), 4);
-            const char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(2);
-            for (int i = 0;; ++i) {
-                cond.SetDescription(i % 2 == 0 ? CStr::FromUtf8(longText) : CStr(u"first"));
-                if (cond.SaveToFile(CFileSpec()) == 0)
-                    ::_exit(3);
-            }
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::usleep(20000 + 15000 * round);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        // Saves again and again, a short and a long record in turn, until
+        // it is killed.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(1, rng, 50000, [&] {
+            auto cond = std::make_shared<CDegasCond>(m_pManager.get(), gt::SpecOf(path), 4);
+            return [cond, &longText](long g) {
+                cond->SetDescription(g % 2 == 0 ? CStr::FromUtf8(longText) : CStr(u"first"));
+                return cond->SaveToFile(CFileSpec()) != 0;
+            };
+        });
+        ASSERT_TRUE(killed.bKilled) << killed.nExitCode;
 
         CDegasCond reread(m_pManager.get(), gt::SpecOf(path), 3);
         ASSERT_TRUE(reread.IsValid());

@@ -3,8 +3,6 @@
 // log entries, the stored forms byte by byte, and the unit file read back.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -17,6 +15,7 @@
 #include "sample/SampleLog.h"
 #include "storage/PostWatch.h"
 #include "support/TestSupport.h"
+#include "support/KillRounds.h"
 
 using namespace smpfile;
 
@@ -338,33 +337,17 @@ TEST_F(TornellSampleTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewArray)
     }
     const std::string one = "1 - - - - - ";
     const std::string all = "2 2 2 2 2 2 ";
+    std::mt19937 rng(4725u);
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Saves one port and all six in turn until it is killed.
-            ::close(ready[0]);
-            CTornellSampleArray array(&factory, m_pManager.get(), unit, 4);
-            const char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(2);
-            for (int i = 0;; ++i) {
-                fill(array, i % 2 == 0);
-                if (!array.Save())
-                    ::_exit(3);
-            }
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::usleep(20000 + 15000 * round);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        // Saves one port and all six in turn until it is killed.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(1, rng, 50000, [&] {
+            auto array = std::make_shared<CTornellSampleArray>(&factory, m_pManager.get(), unit, 4);
+            return [array, &fill](long g) {
+                fill(*array, g % 2 == 0);
+                return array->Save();
+            };
+        });
+        ASSERT_TRUE(killed.bKilled) << killed.nExitCode;
 
         CTornellSampleArray reread(&factory, m_pManager.get(), unit, 3);
         ASSERT_TRUE(reread.IsValid());

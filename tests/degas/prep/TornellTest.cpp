@@ -4,8 +4,6 @@
 // their heating programs and the close of a finished sample.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -19,6 +17,7 @@
 #include "sample/SampleFileTestUtil.h"
 #include "sample/SampleLog.h"
 #include "storage/PostWatch.h"
+#include "support/KillRounds.h"
 
 using namespace smpfile;
 
@@ -429,34 +428,21 @@ TEST_F(TornellTest, ALogWriterKilledWhileSavingLeavesAWholeSample)
 {
     MakeSample("crash.SMP", "crash");
     std::size_t nBefore = 0;
+    std::mt19937 rng(5725u);
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Logs one message after the other until it is killed.
-            ::close(ready[0]);
-            CTornell unit(nullptr, 1500, 3, 0, Spec("TornellUnit4.TQ"));
+        // Logs one message after the other until it is killed.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(1, rng, 70000, [&] {
+            auto unit = std::make_shared<CTornell>(nullptr, 1500, 3, 0, Spec("TornellUnit4.TQ"));
             auto pRecord = std::make_shared<CTornellSampleGas>();
             if (!pRecord->AttachSample(Spec("crash.SMP")))
                 ::_exit(2);
-            unit.GetSampleArray().SetSample(0, pRecord);
-            const char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(2);
-            for (std::uint16_t minute = 1;; ++minute)
-                unit.OnMessageF(0, minute);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::usleep(30000 + 20000 * round);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            unit->GetSampleArray().SetSample(0, pRecord);
+            return [unit](long g) {
+                unit->OnMessageF(0, static_cast<std::uint16_t>(g));
+                return true;
+            };
+        });
+        ASSERT_TRUE(killed.bKilled) << killed.nExitCode;
 
         auto sample = Open("crash.SMP", 3);
         ASSERT_TRUE(sample->IsValid()) << round;
