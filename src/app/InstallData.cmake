@@ -1,9 +1,10 @@
 # Puts the installation's data files beside the program (run after each
-# build of the program): the pictures are replaced, the settings file is
+# build of the program): the pictures (the background, the centre icon and
+# the printed reports' default header logo) are replaced, the settings file is
 # written only when the program has none yet, and so is the firmware file
 # of the unnamed unit folder (demonstration units start with it; a real
 # analyzer's firmware put there stays).
-foreach(name Bkgnd.png ZovCenterIcon.emf)
+foreach(name Bkgnd.png ZovCenterIcon.emf zovlogo.emf)
   file(COPY_FILE ${SOURCE_DIR}/${name} ${TARGET_DIR}/${name} ONLY_IF_DIFFERENT)
 endforeach()
 # The folder of the shell libraries, which the file subsystem expects.

@@ -312,7 +312,7 @@ def run(program, data):
         home = os.path.join(work, "home")
         os.makedirs(os.path.join(home, "Libraries"))
         shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
-        for name in ("Bkgnd.png", "ZovCenterIcon.emf"):
+        for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
             shutil.copy(os.path.join(data, name), home)
 
         test_without_display(program, home, work)
