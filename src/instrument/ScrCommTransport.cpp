@@ -81,6 +81,15 @@ void CScrDataNotify::Detach()
     m_bAttached = false;
 }
 
+void CScrDataNotify::Rebind(CScrCommTransport* pChannel)
+{
+    const bool bWas = m_bAttached;
+    Detach();
+    m_pChannel = pChannel;
+    if (bWas && pChannel != nullptr)
+        Attach();
+}
+
 // ---- channel ------------------------------------------------------------
 
 CScrCommTransport::CScrCommTransport(CCommDataLink* pLink, int nChannel)

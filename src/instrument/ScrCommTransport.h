@@ -107,6 +107,10 @@ public:
 
     bool Attach();
     void Detach();
+    // Detaches (withdrawing any request from the old channel), changes the
+    // channel and attaches again if it was attached and the new channel is
+    // not none.
+    void Rebind(CScrCommTransport* pChannel);
     bool IsAttached() const { return m_bAttached; }
     CScrCommTransport* GetChannel() const { return m_pChannel; }
 

@@ -357,6 +357,19 @@ bool CScrAnlMonRun::ResumeRun()
     return true;
 }
 
+void CScrAnlMonRun::RebindChannel(CScrCommTransport* pChannel)
+{
+    if (pChannel == m_pChannel)
+        return;
+    m_pChannel = pChannel;
+    m_pLog->Rebind(pChannel);
+    m_pCtrl->Rebind(pChannel);
+    m_pTable->Rebind(pChannel);
+    // The old channel will never answer a fetch it was asked for.
+    if (m_pTable->IsRequestOutstanding())
+        m_pTable->OnRequestLost(1);
+}
+
 void CScrAnlMonRun::CountDown()
 {
     if (m_nPending == 0)

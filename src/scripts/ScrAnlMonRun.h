@@ -177,6 +177,12 @@ public:
     bool WriteRunState(std::ostream& os) const;
 
     CScrCommTransport* GetChannel() const { return m_pChannel; }
+    // The unit's link was made anew: the three observers leave the old
+    // channel (withdrawing what they asked of it) and follow the new one as
+    // far as they followed the old (the new channel replays its status); a
+    // block fetch that the old channel still owed is asked of the new one.
+    // Called while the old channel still exists.
+    void RebindChannel(CScrCommTransport* pChannel);
     CScrAnlMonCtrl& GetCtrl() { return *m_pCtrl; }
     CScrAnlMonTable& GetTable() { return *m_pTable; }
     CScrAnlMonLog& GetLog() { return *m_pLog; }

@@ -289,6 +289,10 @@ CInstrumentControllerBase* CInstrumentSystemBase::AddWindowController(
 CServiceTestController* CInstrumentSystemBase::AddServiceTestController(void* pViewFactory, int nMode,
                                                                        CScrCommTransport* pScript)
 {
+    if (CServiceTestController* pKnown = FindServiceTestController(nMode)) {
+        pKnown->SetScriptTransport(pScript);
+        return pKnown;
+    }
     SServiceTestUnit unit;
     unit.pWindowUnit = GetWindowUnit();
     unit.pConfig = m_pConfig;
@@ -305,6 +309,20 @@ CServiceTestController* CInstrumentSystemBase::AddServiceTestController(void* pV
     }
     RegisterServiceTestCommands();
     return pResult;
+}
+
+CServiceTestController* CInstrumentSystemBase::FindServiceTestController(int nMode) const
+{
+    for (const auto& pController : m_ServiceControllers)
+        if (pController->GetMode() == nMode)
+            return pController.get();
+    return nullptr;
+}
+
+void CInstrumentSystemBase::RebindServiceTestControllers(CScrCommTransport* pScript)
+{
+    for (const auto& pController : m_ServiceControllers)
+        pController->SetScriptTransport(pScript);
 }
 
 void CInstrumentSystemBase::DeleteWindowControllers()

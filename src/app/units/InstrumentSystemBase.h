@@ -154,8 +154,18 @@ public:
     // diagnostics controller. The view factory makes the unit's schematic
     // (an InstrumentViewCallback with the unit as context); the script
     // channel runs the tests. Registers the service-test commands.
+    // A unit has one controller per mode: when it has one already (the
+    // unit connected again over a new link) that controller follows the
+    // script channel given and is answered; nothing is added or registered
+    // twice. Called while the old channel still exists.
     CServiceTestController* AddServiceTestController(void* pViewFactory, int nMode,
                                                      CScrCommTransport* pScript = nullptr);
+    // The unit's controller of the mode, or none.
+    CServiceTestController* FindServiceTestController(int nMode) const;
+    // Every service-test controller of the unit follows the script channel
+    // (none: the unit has no channel now).
+    void RebindServiceTestControllers(CScrCommTransport* pScript);
+    std::size_t GetServiceTestControllerCount() const { return m_ServiceControllers.size(); }
     // Deletes every controller in order (derived destructors call it).
     void DeleteWindowControllers();
     const std::vector<CInstrumentControllerBase*>& GetWindowControllers() const { return m_Controllers; }

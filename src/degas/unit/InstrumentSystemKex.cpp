@@ -77,9 +77,29 @@ void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrume
 {
     if (CDegixChain* pChain = CDegixChain::GetExisting())
         pChain->SetUnitStarting(GetUnitNumber() - 1, false);
+    // A unit that connects again (its link was dropped and made anew) keeps
+    // its windows and controllers. What reads the old instrument leaves it
+    // first: the open windows close (and open again below), the parts the
+    // hooks made for the old connection go, the log monitor leaves the old
+    // script channel. The old instrument itself goes last, once every
+    // controller follows the new script channel.
+    std::unique_ptr<CInstrumentDGX> pOld = std::move(m_pInstrument);
+    std::vector<CInstrumentControllerBase*> reopen;
+    if (pOld) {
+        for (CInstrumentControllerBase* pController : GetWindowControllers())
+            if (pController->GetFrame() != nullptr)
+                reopen.push_back(pController);
+        CloseAllWindows();
+        m_Parts.clear();
+        if (CScrCommTransport* pOldScript = pOld->GetScriptChannel())
+            pOldScript->SetLogMonitor(nullptr);
+        m_pLogMonitor.reset();
+    }
     m_pInstrument = std::move(pInstrument);
-    if (!m_pInstrument)
+    if (!m_pInstrument) {
+        RebindServiceTestControllers(nullptr);
         return;
+    }
     m_pInstrument->SetEventLog(GetInstLog());
     if (CScrCommTransport* pScript = m_pInstrument->GetScriptChannel()) {
         m_pLogMonitor = std::make_unique<CScrLogMonitor>(
@@ -94,10 +114,13 @@ void CInstrumentSystemKex::OnConnected(std::unique_ptr<CInstrumentDGX> pInstrume
         pScript->SetLogMonitor(m_pLogMonitor.get());
     }
     RegisterWindows();
+    for (CInstrumentControllerBase* pController : reopen)
+        pController->OpenOrRestore();
     if (auto& hooks = GetDegasUnitHooks(); hooks.onConnected)
         hooks.onConnected(*this);
     if (m_pLogMonitor)
         m_pLogMonitor->AttachToChannel();
+    pOld.reset();
 }
 
 const SInstrumentWindowInfo& CInstrumentSystemKex::GetStatusWindowInfo()
@@ -158,6 +181,15 @@ void CInstrumentSystemKex::RegisterWindows()
     const auto& hooks = GetDegasUnitHooks();
     if (!hooks.view || !m_pInstrument)
         return;
+    CScrCommTransport* pScript = m_pInstrument->GetScriptChannel();
+    // Registered once; a unit that connects again only has its service-test
+    // controllers follow the new script channel.
+    if (m_bWindowsRegistered) {
+        for (int nMode : kServiceTestModes)
+            AddServiceTestController(reinterpret_cast<void*>(&CreateSchematicView), nMode, pScript);
+        return;
+    }
+    m_bWindowsRegistered = true;
     const SDegasUnitView status = hooks.view(EDegasUnitView::kStatus);
     const SDegasUnitView schematic = hooks.view(EDegasUnitView::kSchematic);
     const SDegasUnitView diagnostics = hooks.view(EDegasUnitView::kDiagnostics);
@@ -168,8 +200,7 @@ void CInstrumentSystemKex::RegisterWindows()
                         0, nullptr, 0);
     AddWindowController(GetDiagWindowInfo(), &CreateDiagView, diagnostics.nHeight, diagnostics.nWidth, nullptr, 0,
                         nullptr, 0);
-    CScrCommTransport* pScript = m_pInstrument->GetScriptChannel();
-    for (int nMode : {0, 2, 3})
+    for (int nMode : kServiceTestModes)
         AddServiceTestController(reinterpret_cast<void*>(&CreateSchematicView), nMode, pScript);
 }
 

@@ -17,7 +17,10 @@
 // shows the unit's schematic (CreateSchematicView). The views of the status,
 // schematic and diagnostics windows, the degas system, the calibration
 // object and wizards come through the hooks below, which the parts that
-// build them fill; without the views' hook no window is registered.
+// build them fill; without the views' hook no window is registered. When
+// the link is dropped and made anew the unit connects again: nothing is
+// registered twice, the service-test controllers follow the new script
+// channel and the hooks' parts are made anew for the new instrument.
 //
 // Script log message: u16 total length (at least 16, at most the bytes
 // received; (length - 16) / 4 values), u32 time at 4, u16 code at 8, u16
@@ -90,11 +93,19 @@ public:
     static constexpr int kLogHeight = 200;
     static constexpr int kLogWidth = 550;
     enum : WORD { kShowFlag = 0x1000, kEventLogFlag = 0x2000 };
+    // The modes of the unit's service-test windows: service tests, user
+    // diagnostics, scheduled diagnostics (no unit makes mode 1).
+    static constexpr int kServiceTestModes[] = {0, 2, 3};
 
     CInstrumentSystemKex(CInstInitKex* pSetup, std::shared_ptr<CInstConfigKex> pConfig);
     ~CInstrumentSystemKex() override;
 
-    // The link and its initialisation are complete.
+    // The link and its initialisation are complete. Again after the link
+    // was dropped and made anew: the new instrument replaces the old one
+    // (which goes at the end of the call), the windows stay registered
+    // once, open ones open again on the new instrument, the service-test
+    // controllers follow the new script channel and the hooks' parts are
+    // made anew.
     void OnConnected(std::unique_ptr<CInstrumentDGX> pInstrument);
 
     // The window records of the unit's status, schematic and diagnostics
@@ -145,4 +156,5 @@ private:
     CInstInitKex* m_pSetup;
     std::unique_ptr<CScrLogMonitor> m_pLogMonitor;
     std::vector<std::shared_ptr<void>> m_Parts;
+    bool m_bWindowsRegistered = false;
 };

@@ -135,6 +135,26 @@ CStr CScrWndStatus::FormatStepTime(bool bMinutes) const
     return CStr::FromUtf8(buffer);
 }
 
+void CScrWndStatus::Follow(CScrCommTransport* pChannel)
+{
+    if (pChannel == GetChannel() && (IsAttached() || pChannel == nullptr))
+        return;
+    Detach();
+    m_Timer.Cancel();
+    m_nScriptState = 0;
+    m_nStep = 0;
+    m_nStepCount = kUnknownCount;
+    m_bPaused = false;
+    m_nStepDuration = 0;
+    ResetStepStart();
+    m_pScript = nullptr;
+    m_strStepLine = CStr();
+    SetLineText(0, CStr());
+    Update();
+    Rebind(pChannel);
+    (void)Attach();   // none, or all 20 places taken: the strip stays idle
+}
+
 void CScrWndStatus::OnTimeOut()
 {
     if (m_bPaused)

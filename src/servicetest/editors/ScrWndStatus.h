@@ -40,6 +40,10 @@ public:
     // Attaches to the channel (which replays its status at once).
     explicit CScrWndStatus(CScrCommTransport* pChannel);
     ~CScrWndStatus() override;
+    // Leaves the channel it follows, goes idle (empty step text, empty bar,
+    // step count unknown) and follows the new channel, which replays its
+    // status at once. Nothing when it follows that channel already.
+    void Follow(CScrCommTransport* pChannel);
 
     // ---- the channel's status ----------------------------------------------------------------
     void OnScriptState(int nState) override { m_nScriptState = nState; }

@@ -99,6 +99,20 @@ void CServiceTestAnalysisState::SetHeader(CWizardHeader* pHeader)
     EnableHeaderButtons(1, 1, 1);
 }
 
+void CServiceTestAnalysisState::RebindChannel(CScrCommTransport* pChannel)
+{
+    if (pChannel == m_pChannel)
+        return;
+    m_pChannel = pChannel;
+    CScrAnlMon::RebindChannel(pChannel);
+    if (m_pChannel == nullptr || m_bFinished)
+        return;
+    if (const std::shared_ptr<CScrSample> pTest = GetTestFile()) {
+        m_pChannel->SetStepNumber(GetStepCount());
+        GiveChannelScript(*pTest);
+    }
+}
+
 // ---- entry and exit -------------------------------------------------------------------------------------
 
 void CServiceTestAnalysisState::OnEntry()

@@ -101,6 +101,13 @@ public:
     CStr GetOperatorMessage(BYTE nKind, WORD nNumber) const;
     virtual void OnFinished();
     void SetHeader(CWizardHeader* pHeader);
+    // The unit's link was made anew: the run follows the new script channel
+    // (the old one hears nothing more from it); a run going on gives the new
+    // channel the test's title, script and step count, so that its watchers
+    // (the window's status strip) show the run. Called while the old
+    // channel still exists.
+    void RebindChannel(CScrCommTransport* pChannel);
+    CScrCommTransport* GetScriptChannel() const { return m_pChannel; }
     bool IsFinished() const { return m_bFinished; }
     int GetMode() const { return m_nMode; }
     std::shared_ptr<CScrSample> GetTestFile() const;

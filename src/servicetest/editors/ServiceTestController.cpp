@@ -341,6 +341,21 @@ CWizzardView* CServiceTestController::CreateManualControlView(CWizardFrameBase* 
     return pHost;
 }
 
+void CServiceTestController::SetScriptTransport(CScrCommTransport* pScript)
+{
+    if (pScript == m_Unit.pScript)
+        return;
+    m_Unit.pScript = pScript;
+    if (CServiceTestWizard* pWizard = GetWizard())
+        pWizard->RebindChannel(pScript);
+    if (m_pStatus)
+        m_pStatus->Follow(pScript);
+    // The schematic on show reads the old instrument: the tab is made anew.
+    auto* pFrame = dynamic_cast<CScrWindowFrame*>(m_pFrame);
+    if (pFrame != nullptr && pFrame->GetCurrentStep() == 2)
+        CreateManualControlView(pFrame);
+}
+
 void CServiceTestController::OnFocusChanged(int nIndex)
 {
     if (nIndex >= 0)

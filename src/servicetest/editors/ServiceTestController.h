@@ -73,6 +73,13 @@ public:
     ~CServiceTestController() override;
 
     int GetMode() const { return m_nMode; }
+    // The unit's link was made anew with a new script channel: the wizard
+    // (and a run it holds) and the window's status strip follow it, and an
+    // open schematic tab is made again from the unit's new instrument. The
+    // command and the window stay as they are. Called while the old channel
+    // still exists; nothing when the channel is the one followed already.
+    void SetScriptTransport(CScrCommTransport* pScript);
+    CScrCommTransport* GetScriptTransport() const { return m_Unit.pScript; }
     // The wizard (in mode 3 the scheduled-diagnostics wizard, which derives
     // from it).
     CServiceTestWizard* GetWizard() const;

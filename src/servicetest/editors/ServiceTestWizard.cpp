@@ -219,6 +219,13 @@ CServiceTestAnalysisState* CServiceTestWizard::GetRunState() const
                : nullptr;
 }
 
+void CServiceTestWizard::RebindChannel(CScrCommTransport* pChannel)
+{
+    m_pChannel = pChannel;
+    if (CServiceTestAnalysisState* pRun = GetRunState())
+        pRun->RebindChannel(pChannel);
+}
+
 // ---- the part ----------------------------------------------------------------------------------------------
 
 void CServiceTestWizard::SetDefaults()

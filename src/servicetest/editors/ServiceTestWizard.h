@@ -124,6 +124,11 @@ public:
     WORD GetFileCounter() const { return m_Progress.GetFileCounter(); }
     void SetFileCounter(WORD nCounter) { m_Progress.SetFileCounter(nCounter); }
     CServiceTestAnalysisState* GetRunState() const;
+    // The unit's link was made anew: the states made from now on, and a run
+    // state that exists, use the new script channel. Called while the old
+    // channel still exists.
+    void RebindChannel(CScrCommTransport* pChannel);
+    CScrCommTransport* GetScriptChannel() const { return m_pChannel; }
 
 protected:
     // For the scheduled wizard, which builds its states from the same parts.

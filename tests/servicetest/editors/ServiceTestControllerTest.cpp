@@ -1,7 +1,9 @@
 // The service-test window of a unit: its command per mode and when the
 // command is enabled, the refused command's message, the window that
 // reopens at start-up exactly when a run was taken up, the three tabs with
-// their buttons, and the schematic's last focused control.
+// their buttons, the schematic's last focused control, the window's icon,
+// and the window and its run following a new script channel when the unit
+// connects again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include "core/Logger.h"
 #include "instrument/ScrCommTransport.h"
 #include "logs/InstConfigBase.h"
+#include "manualcontrol/MCCtrlValve.h"
+#include "platform/ui/Resources.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -29,6 +33,7 @@
 #include "sim/ScrCommTransportSim.h"
 #include "sim/ScrSimHalden.h"
 #include "storage/FileManager.h"
+#include "ui/ZVListBoxField.h"
 #include "ui/ZVStaticField.h"
 #include "ui/ZVView.h"
 #include "ui/statemachine/WindowTestSupport.h"
@@ -65,20 +70,16 @@ public:
     CStr templates;
 };
 
-// The unit's views: a labelled plain view for the log, a schematic without
-// controls.
-class CTestSchematic : public CManualControlViewBase {
+// The unit's views: a labelled plain view for the log, a schematic of five
+// valves in a row.
+class CTestSchematic : public CManualControlViewGraph {
 public:
-    CTestSchematic(CWnd* pFrame, const CRect& rect) : CManualControlViewBase(pFrame, rect) {}
-    int PrevControlWrap(int n) override { return n; }
-    int NextControlWrap(int n) override { return n; }
-    int NextControl(int n) override { return n; }
-    int PrevControl(int n) override { return n; }
-    CMCControl* GetControl(int) override { return nullptr; }
-    void Draw(CDC* pDC) override
+    CTestSchematic(CWnd* pFrame, const CRect& rect) : CManualControlViewGraph(8, pFrame, rect)
     {
-        CRect r(20, 20, 400, 60);
-        pDC->DrawText(u"Schematic of unit 2", &r, DT_SINGLELINE | DT_LEFT);
+        static const CMCCtrlValve valve(0, 0, 'v');
+        static const char* const rows[] = {"", "", "    v   v   v   v   v", nullptr};
+        CMCControl* const prototypes[] = {const_cast<CMCCtrlValve*>(&valve), nullptr};
+        LayoutFromText(rows, prototypes);
     }
 };
 
@@ -300,6 +301,21 @@ TEST_F(ServiceTestControllerTest, AGreyedCommandPostsItsMessageAndOpensNothing)
 
 TEST_F(ServiceTestControllerTest, TheWindowReopensAtStartExactlyWhenARunWasTakenUp)
 {
+    // Ended idle (the window was closed): no window at the next start.
+    {
+        CTestServiceController* pController = Make(0, false, &channel);
+        Command(pController->GetCommandId());
+        platform::PumpMessages();
+        pController->GetWizard()->OnButtonEvent(3);
+        platform::PumpMessages();
+        ASSERT_FALSE(pController->GetWizard()->HasActiveState());
+        m_Controllers.clear();
+        platform::PumpMessages();
+    }
+    EXPECT_EQ(Make(0, false, &channel)->GetFrame(), nullptr);
+    m_Controllers.clear();
+    platform::PumpMessages();
+
     // Ended during the file selection: no window at the next start.
     {
         CTestServiceController* pController = Make(0, false, &channel);
@@ -385,9 +401,21 @@ TEST_F(ServiceTestControllerTest, TheTabsShowTheirButtonsAndTheSchematicKeepsIts
     EXPECT_EQ(pWizard->IsButtonVisible(1), 0);
     EXPECT_NE(pController->GetView(), nullptr);
     SavePicture(pFrame, "servicetest_window_schematic.png");
+    auto* pSchematic = dynamic_cast<CManualControlViewBase*>(pController->GetView());
+    ASSERT_NE(pSchematic, nullptr);
+    EXPECT_EQ(pSchematic->GetControlCount(), 5);
+    EXPECT_EQ(pSchematic->GetFocusedIndex(), 0);
     pController->OnFocusChanged(3);
     pController->OnFocusChanged(-1);   // no control focused: kept
     EXPECT_EQ(pController->GetLastSelection(), 3);
+    // The tab made again selects the control focused last.
+    pFrame->SetCurrentStep(1);
+    platform::PumpMessages();
+    pFrame->SetCurrentStep(2);
+    platform::PumpMessages();
+    pSchematic = dynamic_cast<CManualControlViewBase*>(pController->GetView());
+    ASSERT_NE(pSchematic, nullptr);
+    EXPECT_EQ(pSchematic->GetFocusedIndex(), 3);
 
     pFrame->SetCurrentStep(0);
     platform::PumpMessages();
@@ -397,4 +425,139 @@ TEST_F(ServiceTestControllerTest, TheTabsShowTheirButtonsAndTheSchematicKeepsIts
     pWizard->OnButtonEvent(3);
     platform::PumpMessages();
     EXPECT_EQ(pController->GetFrame(), nullptr);
+}
+
+TEST_F(ServiceTestControllerTest, TheWindowCarriesItsOwnIcon)
+{
+    ASSERT_TRUE(HasIconResource(CServiceTestController::IDI_SERVICE_TEST));
+    const HICON hIcon = LoadIcon(CServiceTestController::IDI_SERVICE_TEST);
+    ASSERT_NE(hIcon, nullptr);
+    for (int nMode : {0, 1, 2, 3})
+        EXPECT_EQ(CServiceTestController::GetWindowInfo(nMode).nIconId, 2007u) << nMode;
+    CTestServiceController* pController = Make(0, false, &channel);
+    Command(pController->GetCommandId());
+    platform::PumpMessages();
+    ASSERT_NE(pController->GetFrame(), nullptr);
+    EXPECT_EQ(pController->GetFrame()->GetIcon(TRUE), hIcon);
+    pController->GetWizard()->OnButtonEvent(3);
+    platform::PumpMessages();
+}
+
+namespace {
+
+// A link to the unit as a reconnect makes it: its own medium, link ends,
+// script channel and simulated unit.
+struct SUnitLink {
+    explicit SUnitLink(CScrStepSim* pSteps) : a(&medium.End(0)), b(&medium.End(1)), channel(&a), runner(&b, 2)
+    {
+        medium.SetReliable(true);
+        runner.SetStepSimulator(pSteps);
+    }
+    CLossyMedium medium;
+    CCommDataLink a;
+    CCommDataLink b;
+    CScrCommTransport channel;
+    CScrCommTransportSim runner;
+};
+
+} // namespace
+
+TEST_F(ServiceTestControllerTest, AReconnectMovesTheWindowAndItsRunToTheNewChannel)
+{
+    auto pOld = std::make_unique<SUnitLink>(&steps);
+    const CFileSpec spec = MakeTest("RUN.SVT");
+    CTestServiceController* pController = Make(0, false, &pOld->channel);
+    Command(pController->GetCommandId());
+    platform::PumpMessages();
+    CServiceTestWizard* pWizard = pController->GetWizard();
+    pWizard->GetList()->LoadEntry(0, spec, 4, true);
+    pWizard->SetListReady(true);
+    pWizard->OnButtonEvent(1);
+    ASSERT_EQ(pWizard->GetCurrentIndex(), 2);
+    ASSERT_TRUE(pOld->medium.Run([&] { return pOld->channel.GetScriptState() != 0; }, 10000, 60000));
+    CScrWndStatus* pStatus = pController->GetStatus();
+    ASSERT_NE(pStatus, nullptr);
+    EXPECT_EQ(pStatus->GetLineText(0).ToUtf8(), "RUN.SVT");
+    EXPECT_EQ(pStatus->GetChannel(), &pOld->channel);
+    // The run page shows both entry lists whole in the window.
+    ASSERT_NE(pWizard->GetRunState(), nullptr);
+    CServiceTestAnalysisStateView* pPage = pWizard->GetRunState()->GetRunView();
+    ASSERT_NE(pPage, nullptr);
+    CRect page;
+    pPage->GetClientRect(&page);
+    CRect lower;
+    pPage->GetLowerChoice()->GetWindowRect(&lower);
+    pPage->ScreenToClient(&lower);
+    EXPECT_LE(lower.right, page.right);
+
+    // The unit's new link reports its status; the controller follows it.
+    auto pNew = std::make_unique<SUnitLink>(&steps);
+    pNew->channel.StartReporting();
+    ASSERT_TRUE(pNew->medium.Run([&] { return pNew->channel.IsReady(); }, 10000, 60000));
+    pController->SetScriptTransport(&pNew->channel);
+    EXPECT_EQ(pController->GetScriptTransport(), &pNew->channel);
+    EXPECT_EQ(pWizard->GetScriptChannel(), &pNew->channel);
+    CServiceTestAnalysisState* pRun = pWizard->GetRunState();
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pRun->GetScriptChannel(), &pNew->channel);
+    EXPECT_EQ(pRun->GetChannel(), &pNew->channel);
+    EXPECT_EQ(pRun->GetCtrl().GetChannel(), &pNew->channel);
+    EXPECT_TRUE(pRun->GetCtrl().IsAttached());
+    EXPECT_EQ(pRun->GetTable().GetChannel(), &pNew->channel);
+    EXPECT_TRUE(pRun->GetTable().IsAttached());
+    EXPECT_EQ(pRun->GetLog().GetChannel(), &pNew->channel);
+    EXPECT_TRUE(pRun->GetLog().IsAttached());
+    // The strip hears the new channel, which the run gave the test's title.
+    EXPECT_EQ(pStatus->GetChannel(), &pNew->channel);
+    EXPECT_TRUE(pStatus->IsAttached());
+    EXPECT_EQ(pStatus->GetLineText(0).ToUtf8(), "RUN.SVT");
+    EXPECT_EQ(pStatus->GetStepCount(), pRun->GetStepCount());
+    // The old channel's news no longer reach the window; the new one's do.
+    pOld->channel.SetScript(CStr(u"STALE.SVT"), nullptr);
+    EXPECT_EQ(pStatus->GetLineText(0).ToUtf8(), "RUN.SVT");
+    pNew->channel.SetScript(CStr(u"NEXT.SVT"), nullptr);
+    EXPECT_EQ(pStatus->GetLineText(0).ToUtf8(), "NEXT.SVT");
+    // Rebinding to the same channel again changes nothing.
+    pController->SetScriptTransport(&pNew->channel);
+    EXPECT_EQ(pStatus->GetLineText(0).ToUtf8(), "NEXT.SVT");
+
+    // The old link goes: the window, the run and its commands use the new
+    // one only (the sanitizer build catches any use of the old).
+    pOld.reset();
+    pRun->PauseRun();
+    pRun->ContinueRun();
+    pStatus->Update();
+    EXPECT_EQ(pWizard->GetRunState(), pRun);
+    SavePicture(pController->GetFrame(), "servicetest_window_reconnected.png");
+    m_Controllers.clear();
+    platform::PumpMessages();
+    m_pConfig->ClearBusy();
+}
+
+TEST_F(ServiceTestControllerTest, DuringARunTheWizardTabShowsAllFourButtons)
+{
+    const CFileSpec spec = MakeTest("RUN.SVT");
+    CTestServiceController* pController = Make(0, false, &channel);
+    Command(pController->GetCommandId());
+    platform::PumpMessages();
+    auto* pFrame = dynamic_cast<CScrWindowFrame*>(pController->GetFrame());
+    ASSERT_NE(pFrame, nullptr);
+    CServiceTestWizard* pWizard = pController->GetWizard();
+    pWizard->GetList()->LoadEntry(0, spec, 4, true);
+    pWizard->SetListReady(true);
+    pWizard->OnButtonEvent(1);
+    ASSERT_EQ(pWizard->GetCurrentIndex(), 2);
+    pFrame->SetCurrentStep(1);
+    platform::PumpMessages();
+    EXPECT_EQ(pWizard->IsButtonVisible(0), 0);
+    EXPECT_EQ(pWizard->IsButtonVisible(1), 0);
+    EXPECT_EQ(pWizard->IsButtonVisible(2), 1);
+    EXPECT_EQ(pWizard->IsButtonVisible(3), 1);
+    pFrame->SetCurrentStep(0);
+    platform::PumpMessages();
+    for (int nButton : {0, 1, 3, 2})
+        EXPECT_EQ(pWizard->IsButtonVisible(nButton), 1) << nButton;
+    m_Controllers.clear();
+    platform::PumpMessages();
+    m_pConfig->ClearBusy();
 }

@@ -1,8 +1,9 @@
 // The run page of a service-test window: the printed reports in the choice,
 // a report with one entry in the upper pane alone, a report with several
 // entries showing entries 0 and 1, a test without a printed report leaving
-// both panes empty; the stored boundary kept within 0.1 and 0.9, the band
-// that takes the mouse and the boundary dragged above the panes; picture.
+// both panes empty; the two entry lists placed alike; the stored boundary
+// kept within 0.1 and 0.9, the band that takes the mouse and the boundary
+// dragged above the panes; picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,9 @@
 
 #include "comm/VirtualClock.h"
 #include "platform/ui/Controls.h"
+#include "core/Defaults.h"
+#include "core/SettingsFile.h"
+#include "platform/ui/Dialog.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrShowIf.h"
 #include "scriptreports/ScrRptData.h"
@@ -102,6 +106,16 @@ protected:
         return m_pView;
     }
     static bool Shown(CWnd* pWnd) { return pWnd != nullptr && pWnd->IsWindowVisible(); }
+    // A child's rectangle in the page's client coordinates.
+    static CRect ClientRectOf(CWnd* pPage, CWnd* pChild)
+    {
+        CRect rect;
+        if (pChild == nullptr)
+            return rect;
+        pChild->GetWindowRect(&rect);
+        pPage->ScreenToClient(&rect);
+        return rect;
+    }
 
     fs::path folder;
     CFileManager manager{CStr(u"HALDEN-1"), false};
@@ -148,7 +162,17 @@ TEST(RunPaneLayout, TheBoundaryStaysWithinItsLimitsAndIsStoredWithAPoint)
 
 TEST_F(ServiceTestRunViewTest, OnlyPrintedReportsAreListedAndTheirEntriesFillThePanes)
 {
+    // The program's settings, with a stored boundary beyond its limit.
+    const fs::path publicFile(MakePublicSettingsFileSpec().GetPath().ToUtf8());
+    const fs::path privateFile(MakePrivateSettingsFileSpec().GetPath().ToUtf8());
+    halden::test::WriteFileText(publicFile, "[private]\n");
+    halden::test::WriteFileText(privateFile, "[private]\nBodyPos=0.95\n");
+    auto pDefaults = std::make_unique<CDefaults>();
+    ASSERT_TRUE(pDefaults->IsValid());
+    ASSERT_EQ(CServiceTestAnalysisStateView::ReadBodyPos().ToUtf8(), "0.95");
+
     CServiceTestAnalysisStateView* pView = Open(true);
+    EXPECT_DOUBLE_EQ(pView->GetFraction(), 0.9);
     EXPECT_EQ(m_pState->GetRunView(), nullptr);   // made here, not through the state
     ASSERT_EQ(pView->GetListedReports(), (std::vector<WORD>{0, 1}));
     EXPECT_EQ(pView->GetReportChoice()->GetCount(), 2);
@@ -158,7 +182,16 @@ TEST_F(ServiceTestRunViewTest, OnlyPrintedReportsAreListedAndTheirEntriesFillThe
     EXPECT_NE(pView->GetBody()->GetUpperPane(), nullptr);
     EXPECT_EQ(pView->GetBody()->GetLowerPane(), nullptr);
     EXPECT_FALSE(Shown(pView->GetLowerChoice()));
+    EXPECT_FALSE(Shown(pView->GetDlgItem(CServiceTestAnalysisStateView::IDC_LOWER_LABEL)));
     EXPECT_FALSE(Shown(pView->GetLowerHost()));
+    {
+        // The upper pane takes the whole height: (15, 35), width - 30 by
+        // client height - 60.
+        CRect client;
+        pView->GetClientRect(&client);
+        const CRect upper = ClientRectOf(pView, pView->GetUpperHost());
+        EXPECT_EQ(upper, CRect(15, 35, client.Width() - 15, 35 + client.Height() - 60));
+    }
 
     // The data report's two tables: entry 0 above, entry 1 below.
     pView->GetReportChoice()->SetSelection(1, true);
@@ -171,6 +204,28 @@ TEST_F(ServiceTestRunViewTest, OnlyPrintedReportsAreListedAndTheirEntriesFillThe
     EXPECT_TRUE(Shown(pView->GetLowerChoice()));
     EXPECT_TRUE(Shown(pView->GetLowerHost()));
     SavePicture(pView, "servicetest_run_view.png");
+
+    // The two entry lists are alike: the lower one as wide and as high as
+    // the upper one, on the same row to its right, both above the panes and
+    // inside the page.
+    const CRect upperChoice = ClientRectOf(pView, pView->GetUpperChoice());
+    const CRect lowerChoice = ClientRectOf(pView, pView->GetLowerChoice());
+    EXPECT_GE(upperChoice.Width(), 130);
+    EXPECT_EQ(lowerChoice.Width(), upperChoice.Width());
+    EXPECT_EQ(lowerChoice.Height(), upperChoice.Height());
+    EXPECT_EQ(lowerChoice.top, upperChoice.top);
+    EXPECT_GT(lowerChoice.left, upperChoice.right);
+    const CRect upperPane = ClientRectOf(pView, pView->GetUpperHost());
+    EXPECT_EQ(upperPane.top, 35);
+    EXPECT_LE(upperChoice.bottom, upperPane.top);
+    EXPECT_LE(lowerChoice.bottom, upperPane.top);
+    // The page's own width holds the lower list (the window is no wider
+    // than the page in its first size).
+    EXPECT_LE(lowerChoice.right, platform::TemplateSizeInPixels(CServiceTestAnalysisStateView::IDD).cx);
+    // Each label stands left of its list.
+    const CRect lowerLabel = ClientRectOf(pView, pView->GetDlgItem(CServiceTestAnalysisStateView::IDC_LOWER_LABEL));
+    EXPECT_LE(lowerLabel.right, lowerChoice.left);
+    EXPECT_GT(lowerLabel.left, upperChoice.right);
 
     // The band follows the stored share; a drag above the panes keeps 0.1.
     CRect client;
@@ -185,11 +240,20 @@ TEST_F(ServiceTestRunViewTest, OnlyPrintedReportsAreListedAndTheirEntriesFillThe
     pView->OnViewLButtonUp(0, CPoint(100, 5));
     EXPECT_FALSE(pView->IsDragging());
     EXPECT_DOUBLE_EQ(pView->GetFraction(), 0.1);
+    EXPECT_EQ(CServiceTestAnalysisStateView::ReadBodyPos().ToUtf8(), "0.100000");
+    EXPECT_NE(halden::test::ReadFileText(privateFile).find("BodyPos=0.100000"), std::string::npos);
     CRect upper;
     pView->GetUpperHost()->GetWindowRect(&upper);
     CRect lower;
     pView->GetLowerHost()->GetWindowRect(&lower);
     EXPECT_LT(upper.Height(), lower.Height());
+    pView->DestroyWindow();
+    m_pView = nullptr;
+    platform::PumpMessages();
+    pDefaults.reset();
+    std::error_code ec;
+    fs::remove(publicFile, ec);
+    fs::remove(privateFile, ec);
 }
 
 TEST_F(ServiceTestRunViewTest, ATestWithoutPrintedReportsLeavesBothPanesEmpty)
