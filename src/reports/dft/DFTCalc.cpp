@@ -191,8 +191,13 @@ bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSett
     result.m_secondModel = settings.secondModel;
     result.m_strSecondSample = name;
     auto dual = std::make_shared<CDFTDualModel>(model, second);
-    if (!dual->m_status.IsOK())
+    if (!dual->m_status.IsOK()) {
+        // Two kernels over pore widths that do not line up cannot share one
+        // distribution: say so instead of leaving the report empty.
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_DUAL_GRIDS_DISAGREE) % settings.model.GetName() %
+                                    settings.secondModel.GetName()));
         return false;
+    }
     if (!RunFit(result, dual, settings.model, errors))
         return false;
     StoreIsotherm(result, points, &secondPoints);

@@ -57,6 +57,7 @@ enum : UINT {
     IDS_ADSORPTIVE_MISMATCH = 9324,
     IDS_TEMPERATURE_MISMATCH = 9325,
     IDS_SECOND_SAMPLE_MISSING = 9327,
+    IDS_DUAL_GRIDS_DISAGREE = 9339,
 };
 
 // The type codes of the isotherm report and of the dual-model report.

@@ -190,7 +190,7 @@ TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
     for (const Case c : {Case{true, true, false, 2}, Case{false, false, true, 4}}) {
         SGraph g(0);
         CReportGraphData graph;
-        BuildIsothermPane(*isotherm, g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
+        isotherm->BuildIsothermPane(g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
         ASSERT_EQ(graph.GetCurveCount(), c.nCurves);
         const CRSGraphAxisData& x = *graph.GetAxis(CReportGraphData::kXAxis);
         EXPECT_EQ(x.GetCaption(), PressureAxisCaption(c.bRelative ? X_RELATIVE : X_ABSOLUTE));
@@ -210,6 +210,14 @@ TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
                                   : reportprint::Display<DPressureAbs>(0.5 * 760.0));
         if (c.bAll)
             EXPECT_EQ(graph.GetCurve(2)->GetXDataSet()->GetCount(), 2u);   // the overlay's desorption
+        // Built again: the same curves, filled afresh, the axis range the
+        // user chose kept.
+        graph.GetAxis(CReportGraphData::kXAxis)->SetRange(0.1, 0.2);
+        graph.GetCurve(0)->GetXDataSet()->AppendDouble(99.0);
+        isotherm->BuildIsothermPane(g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
+        ASSERT_EQ(graph.GetCurveCount(), c.nCurves);
+        EXPECT_EQ(graph.GetCurve(0)->GetXDataSet()->GetCount(), c.bAdsorptionFirst ? 4u : 2u);
+        EXPECT_EQ(graph.GetAxis(CReportGraphData::kXAxis)->GetMinimum(), 0.1);
     }
 }
 
