@@ -335,7 +335,9 @@ bool CDFTReportType::CalculateDataSet(CDFTResult& result, const GAD& dataSet)
         result.m_strSample = pSample->GetPromptValue(1);
     }
     ClearSecondSample();
-    return dft::CalculateDataSet(result, dataSet, SettingsFor(dataSet).GetCalcSettings(), GetErrorList(), &m_second);
+    // An interactive sweep prepares each kernel once for all its slots.
+    return dft::CalculateDataSet(result, dataSet, SettingsFor(dataSet).GetCalcSettings(), GetErrorList(), &m_second,
+                                 IsInteractive() ? &m_preparedModels : nullptr);
 }
 
 void CDFTReportType::AddHeading(int nDataSet, const GAD& dataSet)
@@ -380,6 +382,7 @@ void CDFTReportType::RunNormalPass(GADList& dataSets, int nCount)
 {
     m_results.clear();
     m_computed.clear();
+    m_preparedModels.Clear();
     m_bErrors = false;
     m_bPrimaryOK = true;
     // The error list starts empty with every calculation, and so do the
@@ -416,6 +419,8 @@ void CDFTReportType::RunInteractivePass(GADList& dataSets, int nCount)
         m_results.resize(slots);
         m_computed.assign(slots, 0);
         m_slotErrors.assign(slots, {});
+        // A new sweep reads the models again: the library may have changed.
+        m_preparedModels.Clear();
         m_bErrors = false;
         const WORD selected = m_regularization.GetIndex();
         ComputeSlot(*pFirst, selected, selected);

@@ -11,6 +11,7 @@
 #include "core/Format.h"
 #include "core/ParallelQueue.h"
 #include "reports/dft/DFTCalc.h"
+#include "reports/framework/ReportErrorList.h"
 #include "reports/dft/DFTCalculationInterupt.h"
 #include "reports/dft/ModelIDChangeNotify.h"
 
@@ -157,6 +158,37 @@ TEST_F(DFTInteractiveCalcTest, ClosingWhileTheJobRunsLeavesNoStep)
     for (WORD i = 0; i < m_queue.GetSlotCount(); ++i)
         live += m_queue.GetSlot(i) != nullptr ? 1 : 0;
     EXPECT_EQ(live, 1);
+}
+
+// The sweep reads and prepares each kernel once and keeps the products of
+// its data rows for the other weights: every slot's result is the one a
+// fit of its own finds, to the last bit.
+TEST_F(DFTInteractiveCalcTest, TheSweepsSharedKernelsChangeNoResult)
+{
+    CDFTInteractiveCalc calc(*m_type, m_sets, m_queue, *m_sink);
+    calc.ModelChanged();
+    RunIdle();
+    ASSERT_EQ(m_type->CountComputed(), 16);
+    // The overlay holds the sample's points: one kernel serves all slots.
+    EXPECT_EQ(m_type->GetPreparedModels().GetCount(), 1u);
+    const SDFTCalcSettings settings = m_type->GetCalcSettings();
+    for (std::size_t slot = 0; slot < 16; ++slot) {
+        const CDFTResult* pSwept = m_type->GetResult(slot);
+        ASSERT_NE(pSwept, nullptr) << slot;
+        CDFTRegularization smoothing(m_type->m_regularization);
+        smoothing.SetIndex(slot < 15 ? static_cast<WORD>(slot) : m_type->m_regularization.GetIndex());
+        CDFTResult alone(smoothing);
+        CReportErrorList errors;
+        ASSERT_TRUE(dft::CalculateDataSet(alone, *m_sets.GetAt(slot < 15 ? 0 : 1), settings, errors, nullptr))
+            << slot;
+        EXPECT_EQ(pSwept->m_incArea, alone.m_incArea) << slot;
+        EXPECT_EQ(pSwept->m_incVolume, alone.m_incVolume) << slot;
+        EXPECT_EQ(pSwept->m_fitModel, alone.m_fitModel) << slot;
+        EXPECT_EQ(pSwept->m_dRoughness, alone.m_dRoughness) << slot;
+    }
+    // Closing the editor lets the kernels go.
+    m_type->ForgetInteractiveRun();
+    EXPECT_EQ(m_type->GetPreparedModels().GetCount(), 0u);
 }
 
 CStr Mismatch(const char16_t* pszSample) { return FormatToStr(MakeFormatFromId(dft::IDS_ADSORPTIVE_MISMATCH) % CStr(pszSample) % CStr(u"N2")); }
