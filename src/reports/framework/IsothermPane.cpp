@@ -105,7 +105,11 @@ std::pair<CRSGraphCurveData*, CRSGraphCurveData*> AddBranchCurves(CReportType& t
 
 // ---- the members of the report types' base -----------------------------------------------------------
 
-void CReportType::FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet, bool bAdsorption, bool bAbsoluteX)
+namespace {
+
+// The branch curve: the rows of the branch that the exclusions of the
+// type code leave (code 0: every row with a quantity).
+void FillBranchCurve(CRSGraphCurveData& curve, const GAD& dataSet, bool bAdsorption, bool bAbsoluteX, WORD nCode)
 {
     CDataSetColumn* pX = curve.GetXDataSet();
     CDataSetColumn* pY = curve.GetYDataSet();
@@ -116,7 +120,7 @@ void CReportType::FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet
     // The branch as the isotherm report takes it, over every pressure.
     constexpr double inf = std::numeric_limits<double>::infinity();
     GAD::PointTable points;
-    dataSet.SelectPoints(points, bAbsoluteX ? 0 : 1, RC_ISOTHERM, CPressureRange(-inf, inf, 0),
+    dataSet.SelectPoints(points, bAbsoluteX ? 0 : 1, nCode, CPressureRange(-inf, inf, 0),
                          bAdsorption ? GAD::BRANCH_ADSORPTION : GAD::BRANCH_DESORPTION, false);
     // A desorption branch of its turning point alone draws nothing.
     if (!bAdsorption && points.GetCount() <= 1)
@@ -129,6 +133,13 @@ void CReportType::FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet
         if (pY != nullptr)
             pY->AppendDouble(Display<DVolumeAds>(point.y));
     }
+}
+
+} // namespace
+
+void CReportType::FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet, bool bAdsorption, bool bAbsoluteX)
+{
+    FillBranchCurve(curve, dataSet, bAdsorption, bAbsoluteX, RC_ISOTHERM);
 }
 
 void CReportType::BuildIsothermPane(CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
@@ -160,7 +171,10 @@ void CReportType::BuildIsothermPane(CReportModel& model, CReportGraphData& graph
                 pFirst->SetDrawMode(CRSGraphCurveData::kLineAndMarkers);
             }
         }
-        FillIsothermCurve(*pFirst, *pSet, bAdsorptionFirst, !bRelativeX);
+        // The range editors exclude points of the first curve by their
+        // place in the branch: it keeps the points the isotherm report
+        // leaves out, so that point i is row i of the branch.
+        FillBranchCurve(*pFirst, *pSet, bAdsorptionFirst, !bRelativeX, i == 0 ? WORD(0) : RC_ISOTHERM);
         FillIsothermCurve(*pSecond, *pSet, !bAdsorptionFirst, !bRelativeX);
     }
 }

@@ -203,9 +203,11 @@ public:
     // the pressure x axis (id 1, linear, relative or absolute), the quantity
     // y axis (id 2), and two curves per data set (the sample's alone unless
     // bAllDataSets), the branch named first first, drawn as lines, the
-    // sample's first curve with markers, every curve filled by
-    // FillIsothermCurve. A graph built before keeps its axes and curves and
-    // is filled again.
+    // sample's first curve with markers, every curve filled as
+    // FillIsothermCurve fills it; the sample's first curve, on which a range
+    // editor excludes points by their place in the branch, also keeps the
+    // points the isotherm report leaves out. A graph built before keeps its
+    // axes and curves and is filled again.
     void BuildIsothermPane(CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
                            bool bAdsorptionFirst, bool bRelativeX, bool bAllDataSets);
 
