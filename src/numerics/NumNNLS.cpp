@@ -239,6 +239,7 @@ void CNumNNLS::Release()
     m_sparseRow = {};
     m_atb.Free();
     m_bGram = false;
+    m_bUseGramCache = false;
     m_nMaxRank = 0;
     m_nRank = 0;
 }
@@ -336,10 +337,21 @@ void CNumNNLS::AllocateQ()
         m_Q.Resize(static_cast<DWORD>(cells));
 }
 
+std::size_t CNumNNLSGramCache::GetReadyRows() const
+{
+    return static_cast<std::size_t>(std::count(m_ready.begin(), m_ready.end(), BYTE(1)));
+}
+
 void CNumNNLS::BuildGram()
 {
     const DWORD m = Rows();
     const DWORD n = Columns();
+    m_bUseGramCache = m_pGramCache != nullptr && m_pGramCache->m_nFixedRows <= m;
+    if (m_bUseGramCache && m_pGramCache->m_nColumns != n) {
+        m_pGramCache->m_nColumns = n;
+        m_pGramCache->m_G.assign(static_cast<std::size_t>(n) * n, 0.0);
+        m_pGramCache->m_ready.assign(n, 0);
+    }
     m_G.Resize(n * n);
     m_gramReady.Resize(n);
     m_gramReady.Fill(0);
@@ -398,8 +410,26 @@ const double* CNumNNLS::GramRow(DWORD t)
     if (m_gramReady[t])
         return row;
     std::fill(row, row + n, 0.0);
-    for (DWORD i : m_dense) {
-        const double* a = m_pA->GetRow(i).GetData();
+    auto dense = m_dense.begin();
+    if (m_bUseGramCache) {
+        // The dense rows come first in row order; the leading ones are the
+        // cache's.
+        const auto fixedEnd = std::lower_bound(m_dense.begin(), m_dense.end(), m_pGramCache->m_nFixedRows);
+        double* cached = m_pGramCache->m_G.data() + static_cast<std::size_t>(t) * n;
+        if (m_pGramCache->m_ready[t] == 0) {
+            std::fill(cached, cached + n, 0.0);
+            for (auto it = m_dense.begin(); it != fixedEnd; ++it) {
+                const double* a = m_pA->GetRow(*it).GetData();
+                if (a[t] != 0)
+                    NNumVector::AddScaled(cached, a, a[t], n);
+            }
+            m_pGramCache->m_ready[t] = 1;
+        }
+        std::copy(cached, cached + n, row);
+        dense = fixedEnd;
+    }
+    for (; dense != m_dense.end(); ++dense) {
+        const double* a = m_pA->GetRow(*dense).GetData();
         if (a[t] != 0)
             NNumVector::AddScaled(row, a, a[t], n);
     }

@@ -51,6 +51,29 @@
 #include "numerics/NumLongFunction.h"
 #include "platform/Types.h"
 
+// Rows of A^T A summed over the leading rows of A that stay the same from
+// one problem to the next (the data rows of a regularised fit solved for
+// several smoothing weights, with only the smoothing rows below them
+// changing). A solver given the cache takes that part of a Gram row from
+// here, computing and keeping it the first time, and adds the other rows
+// itself in the order it always does, so the rows it builds are exactly
+// those it would build without the cache. The caller keeps the cache with
+// the rows it describes.
+class CNumNNLSGramCache {
+public:
+    explicit CNumNNLSGramCache(DWORD nFixedRows) : m_nFixedRows(nFixedRows) {}
+    DWORD GetFixedRows() const { return m_nFixedRows; }
+    // The number of Gram rows held.
+    std::size_t GetReadyRows() const;
+
+private:
+    friend class CNumNNLS;
+    DWORD m_nFixedRows = 0;
+    DWORD m_nColumns = 0;
+    std::vector<double> m_G;
+    std::vector<BYTE> m_ready;
+};
+
 class CNumNNLS : public CNumLongFunction {
 public:
     // Receives each progress text and the user value given to SetProgress.
@@ -81,6 +104,10 @@ public:
     void SetGradientMode(int mode, const double* weights);
 
     // These do not reset.
+    // Borrows the cache of the Gram rows over A's leading rows (null: none);
+    // the caller promises that those rows are the same in every problem
+    // solved with it. A cache for more rows than A has is not used.
+    void SetGramCache(CNumNNLSGramCache* pCache) { m_pGramCache = pCache; }
     // Number of earlier zero sets to compare with (0 switches it off); a
     // repeated zero set ends the computation.
     void SetCycleHistory(WORD length);
@@ -233,6 +260,9 @@ private:
     // (kmax x n). The dense rows of A by number; the sparse rows as their
     // non-zero entries (index, value) row by row, and each column's entries.
     bool m_bGram = false;
+    CNumNNLSGramCache* m_pGramCache = nullptr;
+    // The cache serves the current problem (set up by BuildGram).
+    bool m_bUseGramCache = false;
     SDoubleArray m_G;
     SByteArray m_gramReady;
     std::vector<DWORD> m_dense;

@@ -525,6 +525,88 @@ TEST(NumNNLSTest, WorkMemoryKeptBetweenComputationsChangesNoAnswer)
     }
 }
 
+TEST(NumNNLSTest, AGramCacheOfTheLeadingRowsChangesNoAnswer)
+{
+    // A regularised kernel fit solved for several smoothing weights: the
+    // kernel rows lead and stay, the second-difference rows below them
+    // change with the weight. Solved with a cache of the kernel rows'
+    // products shared by all weights, every answer is the one solved
+    // without it, to the last bit; a small problem whose smoothing rows
+    // count as dense, and one with fewer rows than the cache describes
+    // (not used), are answered the same.
+    Random random(5);
+    struct Case {
+        DWORD m0;   // kernel rows
+        DWORD n;    // columns
+    };
+    for (const Case c : {Case{60, 30}, Case{90, 60}, Case{8, 4}}) {
+        DoubleMatrix K(c.m0, c.n);
+        SDoubleArray y(c.m0);
+        for (DWORD i = 0; i < c.m0; ++i) {
+            const double pressure = std::pow(10.0, -6.0 + 6.0 * i / (c.m0 - 1));
+            double q = 0;
+            for (DWORD j = 0; j < c.n; ++j) {
+                K(i, j) = 1.0 / (1.0 + std::pow(10.0, -6.0 + 6.0 * (j + 0.5) / c.n) / pressure);
+                q += K(i, j) * std::exp(-std::pow((j - 0.4 * c.n) / (0.15 * c.n), 2));
+            }
+            y[i] = q * (1.0 + 1e-3 * random.Normal());
+        }
+        CNumNNLSGramCache cache(c.m0);
+        std::size_t ready = 0;
+        for (double weight : {0.0, 1e-3, 0.03, 0.3, 3.0}) {
+            const DWORD s = weight != 0.0 ? c.n - 2 : 0;
+            DoubleMatrix A(c.m0 + s, c.n);
+            A.Fill(0.0);
+            SDoubleArray b(c.m0 + s);
+            b.Fill(0.0);
+            for (DWORD i = 0; i < c.m0; ++i) {
+                for (DWORD j = 0; j < c.n; ++j)
+                    A(i, j) = K(i, j);
+                b[i] = y[i];
+            }
+            for (DWORD k = 0; k < s; ++k) {
+                A(c.m0 + k, k) = weight;
+                A(c.m0 + k, k + 1) = -2.0 * weight;
+                A(c.m0 + k, k + 2) = weight;
+            }
+            auto solve = [&](CNumNNLSGramCache* pCache, bool& bGram) {
+                CNumNNLS nnls(A, b);
+                nnls.SetTolerance(1e-7);
+                nnls.SetSolveUnconstrainedFirst(1);
+                nnls.SetGramCache(pCache);
+                SDoubleArray x = nnls.GetSolution();
+                bGram = nnls.SolvedOnNormalEquations();
+                return x;
+            };
+            bool bPlainGram = false;
+            bool bCachedGram = false;
+            const SDoubleArray plain = solve(nullptr, bPlainGram);
+            const SDoubleArray cached = solve(&cache, bCachedGram);
+            ASSERT_EQ(cached.GetCount(), plain.GetCount());
+            EXPECT_TRUE(std::equal(cached.begin(), cached.end(), plain.begin())) << c.n << ' ' << weight;
+            EXPECT_EQ(bCachedGram, bPlainGram);
+            ready = std::max(ready, cache.GetReadyRows());
+        }
+        EXPECT_GT(ready, 0u) << c.n;
+        EXPECT_LE(ready, c.n);
+    }
+    // A cache for more rows than the problem has stays out of it.
+    DoubleMatrix A = RandomMatrix(random, 20, 10);
+    SDoubleArray b(20);
+    for (double& v : b)
+        v = random.Normal();
+    CNumNNLSGramCache tooLong(21);
+    CNumNNLS plain(A, b);
+    plain.SetSolveUnconstrainedFirst(1);
+    const SDoubleArray x = plain.GetSolution();
+    CNumNNLS cached(A, b);
+    cached.SetSolveUnconstrainedFirst(1);
+    cached.SetGramCache(&tooLong);
+    const SDoubleArray y = cached.GetSolution();
+    EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin()));
+    EXPECT_EQ(tooLong.GetReadyRows(), 0u);
+}
+
 TEST(NumNNLSTest, LargeKernelConvergesWithEitherSettings)
 {
     // The benchmark's 1000 x 400 pore-size kernel (filling curves over 1e-6

@@ -1,5 +1,6 @@
 #include "reports/dft/DFTCalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -44,19 +45,34 @@ CStr BathTemperatureText(double kelvin)
     return text;
 }
 
-// The model the identifier names, prepared for the points; null when there
-// is none, it is not usable or it cannot be prepared.
-std::shared_ptr<CDFTModelBase> PreparedModel(const CDFTModelID& id, const std::vector<SDFTPoint>& points)
+// The model the identifier names, prepared for the points (from the
+// sweep's kernels when they hold it); null when there is none, it is not
+// usable or it cannot be prepared.
+std::shared_ptr<CDFTModelBase> PreparedModel(const CDFTModelID& id, const std::vector<SDFTPoint>& points,
+                                             dft::CDFTPreparedModels* pModels)
 {
     const CDFTModelList* pLibrary = GetDFTModelList();
     if (pLibrary == nullptr || points.empty())
         return nullptr;
+    if (pModels != nullptr)
+        if (std::shared_ptr<CDFTModelBase> known = pModels->Find(id, points))
+            return known;
     std::unique_ptr<CDFTModel> model;
     if (!pLibrary->LoadModel(id, model).IsOK() || !model || !model->m_status.IsOK())
         return nullptr;
     if (!model->PrepareForSample(points).IsOK())
         return nullptr;
-    return std::shared_ptr<CDFTModelBase>(std::move(model));
+    std::shared_ptr<CDFTModelBase> prepared(std::move(model));
+    if (pModels != nullptr)
+        pModels->Add(id, points, prepared);
+    return prepared;
+}
+
+bool SamePoints(const std::vector<SDFTPoint>& a, const std::vector<SDFTPoint>& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](const SDFTPoint& x, const SDFTPoint& y) { return x.p == y.p && x.q == y.q; });
 }
 
 void StoreIsotherm(CDFTResult& result, const std::vector<SDFTPoint>& first, const std::vector<SDFTPoint>* pSecond)
@@ -76,9 +92,10 @@ void StoreIsotherm(CDFTResult& result, const std::vector<SDFTPoint>& first, cons
 }
 
 bool RunFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, const CDFTModelID& described,
-            CReportErrorList& errors)
+            CReportErrorList& errors, dft::CDFTPreparedModels* pModels)
 {
-    CDFTFit fit(result, model, result.GetValue());
+    CNumNNLSGramCache* pGram = pModels != nullptr && model ? pModels->GramFor(*model) : nullptr;
+    CDFTFit fit(result, model, result.GetValue(), pGram);
     if (!fit.IsOK()) {
         const CStr text = DFTFitErrorText(fit.GetStatus(), described.GetDescription());
         if (!text.IsEmpty())
@@ -91,6 +108,36 @@ bool RunFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, con
 } // namespace
 
 namespace dft {
+
+std::shared_ptr<CDFTModelBase> CDFTPreparedModels::Find(const CDFTModelID& id,
+                                                        const std::vector<SDFTPoint>& points) const
+{
+    for (const SEntry& entry : m_entries)
+        if (entry.id.IsSameModel(id) && SamePoints(entry.points, points))
+            return entry.model;
+    return nullptr;
+}
+
+void CDFTPreparedModels::Add(const CDFTModelID& id, const std::vector<SDFTPoint>& points,
+                             std::shared_ptr<CDFTModelBase> model)
+{
+    if (!model)
+        return;
+    if (m_entries.size() >= kMaxEntries)
+        m_entries.erase(m_entries.begin());
+    m_entries.push_back({id, points, std::move(model), nullptr});
+}
+
+CNumNNLSGramCache* CDFTPreparedModels::GramFor(const CDFTModelBase& model)
+{
+    for (SEntry& entry : m_entries)
+        if (entry.model.get() == &model) {
+            if (!entry.gram)
+                entry.gram = std::make_unique<CNumNNLSGramCache>(static_cast<DWORD>(CDFTFit::DataRowCount(model)));
+            return entry.gram.get();
+        }
+    return nullptr;
+}
 
 CStr CanonicalSampleFile(const CStr& path)
 {
@@ -142,12 +189,12 @@ bool CheckSampleAgainstModel(const GAD& dataSet, const CDFTModelID& model, CRepo
 }
 
 bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSettings& settings,
-                      CReportErrorList& errors, SDFTSecondSample* pSecond)
+                      CReportErrorList& errors, SDFTSecondSample* pSecond, CDFTPreparedModels* pModels)
 {
     if (!CheckSampleAgainstModel(dataSet, settings.model, errors))
         return false;
     const std::vector<SDFTPoint> points = SelectPoints(dataSet, settings.range, settings.nCode);
-    std::shared_ptr<CDFTModelBase> model = PreparedModel(settings.model, points);
+    std::shared_ptr<CDFTModelBase> model = PreparedModel(settings.model, points, pModels);
     if (!model)
         return false;
     result.m_model = settings.model;
@@ -155,7 +202,7 @@ bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSett
         pSecond->Clear();
 
     if (!settings.bDual || settings.strSecondSample.IsEmpty()) {
-        if (!RunFit(result, model, settings.model, errors))
+        if (!RunFit(result, model, settings.model, errors, pModels))
             return false;
         StoreIsotherm(result, points, nullptr);
         return true;
@@ -185,15 +232,20 @@ bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSett
     }
     if (!CheckSampleAgainstModel(secondSet, settings.secondModel, errors))
         return false;
-    std::shared_ptr<CDFTModelBase> second = PreparedModel(settings.secondModel, secondPoints);
+    std::shared_ptr<CDFTModelBase> second = PreparedModel(settings.secondModel, secondPoints, pModels);
     if (!second)
         return false;
     result.m_secondModel = settings.secondModel;
     result.m_strSecondSample = name;
     auto dual = std::make_shared<CDFTDualModel>(model, second);
-    if (!dual->m_status.IsOK())
+    if (!dual->m_status.IsOK()) {
+        // Two kernels over pore widths that do not line up cannot share one
+        // distribution: say so instead of leaving the report empty.
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_DUAL_GRIDS_DISAGREE) % settings.model.GetName() %
+                                    settings.secondModel.GetName()));
         return false;
-    if (!RunFit(result, dual, settings.model, errors))
+    }
+    if (!RunFit(result, dual, settings.model, errors, nullptr))
         return false;
     StoreIsotherm(result, points, &secondPoints);
     return true;

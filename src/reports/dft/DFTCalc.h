@@ -17,6 +17,7 @@
 #include "reports/dft/DFTFit.h"
 #include "reports/dft/DFTModel.h"
 #include "reports/dft/DFTModelID.h"
+#include "numerics/NumNNLS.h"
 #include "reports/framework/PressureRange.h"
 
 class CReportErrorList;
@@ -57,6 +58,7 @@ enum : UINT {
     IDS_ADSORPTIVE_MISMATCH = 9324,
     IDS_TEMPERATURE_MISMATCH = 9325,
     IDS_SECOND_SAMPLE_MISSING = 9327,
+    IDS_DUAL_GRIDS_DISAGREE = 9339,
 };
 
 // The type codes of the isotherm report and of the dual-model report.
@@ -81,10 +83,39 @@ std::vector<SDFTPoint> SelectPoints(const GAD& dataSet, const CPressureRange& ra
 // model; true when it matches.
 bool CheckSampleAgainstModel(const GAD& dataSet, const CDFTModelID& model, CReportErrorList& errors);
 
+// The prepared kernels of one interactive sweep. Every smoothing slot of a
+// data set fits the same kernel prepared for the same points, so a sweep
+// reads and prepares each model once instead of once per slot. The fits
+// only read a prepared model. At most kMaxEntries are kept, the oldest
+// giving way.
+class CDFTPreparedModels {
+public:
+    static constexpr std::size_t kMaxEntries = 12;
+
+    // The model prepared for exactly these points, or null.
+    std::shared_ptr<CDFTModelBase> Find(const CDFTModelID& id, const std::vector<SDFTPoint>& points) const;
+    void Add(const CDFTModelID& id, const std::vector<SDFTPoint>& points, std::shared_ptr<CDFTModelBase> model);
+    void Clear() { m_entries.clear(); }
+    std::size_t GetCount() const { return m_entries.size(); }
+    // The products of the data rows of a model held here, kept for the fits
+    // with the other weights; null for a model not held here.
+    CNumNNLSGramCache* GramFor(const CDFTModelBase& model);
+
+private:
+    struct SEntry {
+        CDFTModelID id;
+        std::vector<SDFTPoint> points;
+        std::shared_ptr<CDFTModelBase> model;
+        std::unique_ptr<CNumNNLSGramCache> gram;
+    };
+    std::vector<SEntry> m_entries;
+};
+
 // The per-data-set calculation; true when a distribution was stored.
 // pSecond (may be null) receives the second sample's points for the
-// interactive editor.
+// interactive editor; pModels (may be null) keeps the prepared kernels for
+// the next calculation of the same sweep.
 bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSettings& settings,
-                      CReportErrorList& errors, SDFTSecondSample* pSecond);
+                      CReportErrorList& errors, SDFTSecondSample* pSecond, CDFTPreparedModels* pModels = nullptr);
 
 } // namespace dft

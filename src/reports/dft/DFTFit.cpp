@@ -97,6 +97,14 @@ double CDFTResult::GetFitStdDev() const
 
 // ---- CDFTFit -------------------------------------------------------------------
 
+std::size_t CDFTFit::DataRowCount(const CDFTModelBase& model)
+{
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < model.GetPressureCount(); ++i)
+        r += model.m_usedPressures.IsUsed(i) ? 1 : 0;
+    return r;
+}
+
 void CDFTFit::BuildSystem(const CDFTModelBase& model, double weight, DoubleMatrix& A, SDoubleArray& b)
 {
     std::vector<std::size_t> rows;
@@ -147,7 +155,8 @@ double CDFTFit::Roughness(const SDoubleArray& x)
     return std::sqrt(sum / static_cast<double>(n - 2));
 }
 
-CDFTFit::CDFTFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, double weight)
+CDFTFit::CDFTFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, double weight,
+                 CNumNNLSGramCache* pGram)
     : m_dWeight(weight)
 {
     m_status.SetSuccess();
@@ -172,6 +181,9 @@ CDFTFit::CDFTFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model
     solver.SetMaxIterations(kMaxIterations);
     solver.SetSolveUnconstrainedFirst(1);
     solver.SetGradientTolerance(kDualFactor * largest);
+    // The data rows lead the system and do not depend on the weight.
+    if (pGram != nullptr && pGram->GetFixedRows() == DataRowCount(*model))
+        solver.SetGramCache(pGram);
     SDoubleArray x;
     x = solver.GetSolution();
     if (solver.StoppedAtIterationLimit() || solver.GetError() != CNumNNLS::ErrorNone) {

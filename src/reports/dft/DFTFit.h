@@ -17,6 +17,7 @@
 #include "reports/dft/DFTModelID.h"
 #include "storage/ResultCode.h"
 
+class CNumNNLSGramCache;
 class CRSGraphCurveData;
 
 // One data set's distribution. Begins with the smoothing choice of the fit.
@@ -88,12 +89,18 @@ public:
     static constexpr int kMaxIterations = 100;
     static constexpr double kDualFactor = 1e-5;
 
-    CDFTFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, double weight);
+    // pGram (may be null) keeps the products of the model's data rows for
+    // the next fit of the same prepared model with another weight; the
+    // result is the same with or without it.
+    CDFTFit(CDFTResult& result, const std::shared_ptr<CDFTModelBase>& model, double weight,
+            CNumNNLSGramCache* pGram = nullptr);
 
     bool IsOK() const { return m_status.GetKind() == ResultCode::KIND_SUCCESS; }
     ResultCode GetStatus() const { return m_status; }
     double GetWeight() const { return m_dWeight; }
 
+    // The number r of data rows of a prepared model's system.
+    static std::size_t DataRowCount(const CDFTModelBase& model);
     // The system of a prepared model (r data rows, then the smoothing rows).
     static void BuildSystem(const CDFTModelBase& model, double weight, DoubleMatrix& A, SDoubleArray& b);
     // sqrt(sum (x[k] - 2x[k+1] + x[k+2])^2 / (n - 2)); 0 for fewer than 3.

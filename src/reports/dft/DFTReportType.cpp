@@ -1,5 +1,6 @@
 #include "reports/dft/DFTReportType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -334,7 +335,9 @@ bool CDFTReportType::CalculateDataSet(CDFTResult& result, const GAD& dataSet)
         result.m_strSample = pSample->GetPromptValue(1);
     }
     ClearSecondSample();
-    return dft::CalculateDataSet(result, dataSet, SettingsFor(dataSet).GetCalcSettings(), GetErrorList(), &m_second);
+    // An interactive sweep prepares each kernel once for all its slots.
+    return dft::CalculateDataSet(result, dataSet, SettingsFor(dataSet).GetCalcSettings(), GetErrorList(), &m_second,
+                                 IsInteractive() ? &m_preparedModels : nullptr);
 }
 
 void CDFTReportType::AddHeading(int nDataSet, const GAD& dataSet)
@@ -379,6 +382,7 @@ void CDFTReportType::RunNormalPass(GADList& dataSets, int nCount)
 {
     m_results.clear();
     m_computed.clear();
+    m_preparedModels.Clear();
     m_bErrors = false;
     m_bPrimaryOK = true;
     // The error list starts empty with every calculation, and so do the
@@ -414,6 +418,9 @@ void CDFTReportType::RunInteractivePass(GADList& dataSets, int nCount)
         m_results.clear();
         m_results.resize(slots);
         m_computed.assign(slots, 0);
+        m_slotErrors.assign(slots, {});
+        // A new sweep reads the models again: the library may have changed.
+        m_preparedModels.Clear();
         m_bErrors = false;
         const WORD selected = m_regularization.GetIndex();
         ComputeSlot(*pFirst, selected, selected);
@@ -441,11 +448,38 @@ void CDFTReportType::ComputeSlot(const GAD& dataSet, std::size_t nSlot, WORD nIn
     CDFTRegularization smoothing(m_regularization);
     smoothing.SetIndex(nIndex);
     auto result = std::make_unique<CDFTResult>(smoothing);
+    const std::size_t nBefore = GetErrorList().GetErrors().size();
     if (!CalculateDataSet(*result, dataSet))
         m_bErrors = true;
     // The slot keeps its result whether or not the calculation succeeded.
     m_results[nSlot] = std::move(result);
     m_computed[nSlot] = 1;
+    if (m_slotErrors.size() < m_results.size())
+        m_slotErrors.resize(m_results.size());
+    const std::vector<CStr>& errors = GetErrorList().GetErrors();
+    m_slotErrors[nSlot].assign(errors.begin() + static_cast<std::ptrdiff_t>(std::min(nBefore, errors.size())),
+                               errors.end());
+    CollectSlotErrors();
+}
+
+const std::vector<CStr>& CDFTReportType::GetSlotErrors(std::size_t nSlot) const
+{
+    static const std::vector<CStr> none;
+    return nSlot < m_slotErrors.size() ? m_slotErrors[nSlot] : none;
+}
+
+void CDFTReportType::CollectSlotErrors()
+{
+    // Every pass of the sweep starts with an empty list; the messages of
+    // the slots computed in earlier passes are kept here instead.
+    std::vector<CStr> all;
+    for (const std::vector<CStr>& slot : m_slotErrors)
+        for (const CStr& text : slot)
+            if (std::find(all.begin(), all.end(), text) == all.end())
+                all.push_back(text);
+    GetErrorList().Clear();
+    for (const CStr& text : all)
+        AddError(text);
 }
 
 int CDFTReportType::CountComputed() const

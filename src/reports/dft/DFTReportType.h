@@ -158,7 +158,14 @@ public:
     bool IsInteractive() const { return m_bInteractive != 0; }
     void SetInteractive(bool bOn) { m_bInteractive = bOn ? 1 : 0; }
     // Calculates the data set with smoothing index nIndex into the slot.
+    // The slot's messages replace those of its previous calculation, and
+    // the error list then holds the messages of every slot of the sweep,
+    // in slot order, each text once.
     void ComputeSlot(const GAD& dataSet, std::size_t nSlot, WORD nIndex);
+    // The kernels the current interactive sweep prepared.
+    const dft::CDFTPreparedModels& GetPreparedModels() const { return m_preparedModels; }
+    // The messages of the slot's last calculation.
+    const std::vector<CStr>& GetSlotErrors(std::size_t nSlot) const;
     bool IsSlotComputed(std::size_t nSlot) const { return nSlot < m_computed.size() && m_computed[nSlot] != 0; }
     int CountComputed() const;
     // Some slots but not all are computed.
@@ -211,7 +218,11 @@ public:
     // The prompt-1 text of the sample of data set i of the interactive run.
     CStr GetDataSetPrompt(int i) const;
     // The interactive editor that gave its data sets is gone.
-    void ForgetInteractiveRun() { m_pRunSets = nullptr; }
+    void ForgetInteractiveRun()
+    {
+        m_pRunSets = nullptr;
+        m_preparedModels.Clear();
+    }
     void RefreshInteractiveGraph(CReportGraphData& graph);
     void SetupSmoothingGraph(CReportGraphData& graph, CReportModel& model);
     void RefreshSmoothingGraph(CReportGraphData& graph);
@@ -227,6 +238,8 @@ private:
     void RunNormalPass(GADList& dataSets, int nCount);
     void RunInteractivePass(GADList& dataSets, int nCount);
     void AddHeading(int nDataSet, const GAD& dataSet);
+    // Refills the error list with the messages of every slot.
+    void CollectSlotErrors();
     bool ListMatchesKind(const CDFTSubReportList& list) const;
 
 protected:
@@ -236,6 +249,10 @@ private:
     CDFTGoodnessVsSmoothing m_smoothingGraph;
     std::vector<std::unique_ptr<CDFTResult>> m_results;
     std::vector<WORD> m_computed;
+    // The kernels prepared in the current interactive sweep.
+    dft::CDFTPreparedModels m_preparedModels;
+    // The messages of each slot's last calculation (interactive mode).
+    std::vector<std::vector<CStr>> m_slotErrors;
     bool m_bErrors = false;
     bool m_bPrimaryOK = false;
     CStr m_strFirstHeading;

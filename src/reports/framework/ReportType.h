@@ -192,6 +192,25 @@ public:
     // The summary type's point pressure 0, 1 or 2; nothing for other kinds.
     virtual void SetPointPressure(int nWhich, double dValue);
 
+    // ---- the isotherm pane of the interactive editors (IsothermPane.cpp) ----------------
+    // Empties the curve and fills it with the data set's branch as the
+    // isotherm report takes it (no point excluded for it, every pressure,
+    // per gram): x the relative or the absolute pressure, y the quantity,
+    // both in display units. A desorption branch of one point (the turning
+    // point alone) leaves the curve empty.
+    static void FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet, bool bAdsorption, bool bAbsoluteX);
+    // The isotherm pane of an interactive range editor: the isotherm title,
+    // the pressure x axis (id 1, linear, relative or absolute), the quantity
+    // y axis (id 2), and two curves per data set (the sample's alone unless
+    // bAllDataSets), the branch named first first, drawn as lines, the
+    // sample's first curve with markers, every curve filled as
+    // FillIsothermCurve fills it; the sample's first curve, on which a range
+    // editor excludes points by their place in the branch, also keeps the
+    // points the isotherm report leaves out. A graph built before keeps its
+    // axes and curves and is filled again.
+    void BuildIsothermPane(CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
+                           bool bAdsorptionFirst, bool bRelativeX, bool bAllDataSets);
+
     // ---- plain operations ------------------------------------------------------------
     CPressureRange& GetPressureRange() { return m_range; }
     const CPressureRange& GetPressureRange() const { return m_range; }

@@ -1,8 +1,8 @@
 #pragma once
 // What the isotherm's interactive editor draws and imports, apart from its
-// window: the pressure axis of its two graphs (relative or absolute x,
-// linear or logarithmic), the branch curves filled from a data set, and the
-// point import whose answer is whether the collected points were replaced.
+// window: its two graphs (relative or absolute x, linear or logarithmic)
+// with the branch curves of every data set, and the point import whose
+// answer is whether the collected points were replaced.
 // No Qt here.
 #include <cstdint>
 #include <iosfwd>
@@ -10,11 +10,10 @@
 
 #include "core/Str.h"
 #include "platform/Types.h"
+#include "reports/framework/IsothermPane.h"
 
 class CFileSpec;
 class CGasAdsCollectedData;
-class CRSGraphAxisData;
-class CRSGraphCurveData;
 class CReportGraphData;
 class CReportModel;
 class CReportType;
@@ -23,37 +22,23 @@ class GADList;
 
 namespace isointeractive {
 
-// The x quantity of the graphs (the isotherm's interactive x setting).
-enum EXType : WORD { X_RELATIVE = 0, X_ABSOLUTE = 1 };
-
-inline constexpr UINT IDS_AXIS_RELATIVE = 6700;
-inline constexpr UINT IDS_AXIS_ABSOLUTE = 20701;
-inline constexpr UINT IDS_TITLE = 6678;
-inline constexpr UINT IDS_AXIS_QUANTITY = 6703;
-inline constexpr UINT IDS_ADSORPTION = 6706;
-inline constexpr UINT IDS_DESORPTION = 6707;
-
-// The x axis caption of the type: relative pressure or absolute pressure
-// with the active unit's label; empty for another type.
-CStr PressureAxisCaption(WORD nXType);
-
-// Sets the axis up for the x type and scale unless it already carries that
-// type's caption, so a range the user changed on the graph stays as long
-// as the type does. Linear: minimum 0 and, for relative pressure, maximum
-// 1, for absolute pressure automatic maximum; logarithmic: both automatic.
-// True when the axis was set up.
-bool SetUpPressureAxis(CRSGraphAxisData& axis, WORD nXType, bool bLinear);
-
-// Empties the curve and fills it with the branch of the data set that the
-// isotherm report uses (no point excluded for it, the whole pressure
-// range, per gram): x the relative or the absolute pressure, y the
-// quantity, both in display units. A desorption branch of one point (the
-// turning point alone) leaves the curve empty.
-void FillIsothermCurve(CRSGraphCurveData& curve, const GAD& dataSet, bool bAdsorption, bool bAbsoluteX);
+// The pressure axis and the branch curves are the ones every interactive
+// editor's isotherm pane is built from (reports/framework/IsothermPane.h).
+using isopane::EXType;
+using isopane::IDS_ADSORPTION;
+using isopane::IDS_AXIS_ABSOLUTE;
+using isopane::IDS_AXIS_QUANTITY;
+using isopane::IDS_AXIS_RELATIVE;
+using isopane::IDS_DESORPTION;
+using isopane::IDS_TITLE;
+using isopane::PressureAxisCaption;
+using isopane::SetUpPressureAxis;
+using isopane::X_ABSOLUTE;
+using isopane::X_RELATIVE;
 
 // Sets up the graph's x axis and fills curves 2i (adsorption) and 2i + 1
-// (desorption) from data set i for the first nCount data sets; curves the
-// graph lacks are skipped.
+// (desorption) from data set i for the first nCount data sets with
+// CReportType::FillIsothermCurve; curves the graph lacks are skipped.
 void FillInteractiveGraph(CReportGraphData& graph, const GADList& dataSets, int nCount, WORD nXType, bool bLinear);
 
 // Sets up an empty graph of the editor: the isotherm title, the pressure
@@ -63,13 +48,6 @@ void FillInteractiveGraph(CReportGraphData& graph, const GADList& dataSets, int 
 // the sample's desorption curve in its faded colour.
 void SetUpInteractiveGraph(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
                            WORD nXType, bool bLinear);
-
-// The isotherm pane of an interactive range editor: the graph set up for
-// relative or absolute pressure, two curves per data set (the overlays too
-// with bAllDataSets), the branch named first first, drawn as lines, the
-// sample's first curve with markers, and every curve filled.
-void BuildIsothermPane(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
-                       bool bAdsorptionFirst, bool bRelativeX, bool bAllDataSets);
 
 // Reads an isotherm text into the collected points (the file's, or the
 // clipboard's with no file). Nothing is read while the points may not be

@@ -3,6 +3,7 @@
 // stacking two kernels on one width grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,44 @@ TEST_F(DFTCalcTest, DualModelWithAWrongSecondAdsorptiveIsToldAndHasNoResult)
     EXPECT_FALSE(dft::CalculateDataSet(result, *set, m_settings, m_errors, nullptr));
     ASSERT_EQ(m_errors.GetErrors().size(), 1u);
     EXPECT_EQ(m_errors.GetErrors()[0].Find(u"Ar"), -1);
+}
+
+// Two kernels whose pore widths do not line up cannot share one
+// distribution: the report says so.
+TEST_F(DFTCalcTest, DualModelWhoseGridsDisagreeIsToldAndHasNoResult)
+{
+    auto shifted = LinearModel(70, 120, u"Ar", 87.3, u"Ar shifted");
+    // Every class 0.35 off the first model's: the mean difference is above
+    // the tolerance of 0.3.
+    for (double& width : shifted.widths)
+        width += 0.35;
+    std::ofstream(m_program / "models" / "arshift.df3", std::ios::binary) << dfttest::ModelBytes(shifted);
+    DeleteDFTModelList(nullptr);
+    CreateDFTModelList(CStr::FromUtf8(m_program.string()), nullptr);
+    CSecondSample::s_points = IsothermOf(shifted, Areas(120));
+    m_settings.secondModel = shifted.id;
+    UseDual(m_sampleFile);
+    const auto set = FirstSet();
+    CDFTResult result;
+    EXPECT_FALSE(dft::CalculateDataSet(result, *set, m_settings, m_errors, nullptr));
+    ASSERT_EQ(m_errors.GetErrors().size(), 1u);
+    const CStr expected =
+        FormatToStr(MakeFormatFromId(dft::IDS_DUAL_GRIDS_DISAGREE) % CStr(u"N2 slit") % CStr(u"Ar shifted"));
+    EXPECT_EQ(m_errors.GetErrors()[0], expected);
+    EXPECT_NE(expected.Find(u"Ar shifted"), -1);
+    EXPECT_TRUE(result.m_width.empty());
+
+    // The dual-model report type lists it on its error page.
+    auto type = std::make_unique<CDFTDualModelReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_DFT_DUAL_MODEL));
+    type->m_model = m_first.id;
+    type->m_secondModel = shifted.id;
+    type->m_strSecondSample = CStr::FromUtf8(m_sampleFile.string());
+    GADList sets;
+    sets.Append(NewSet(IsothermOf(m_first, Areas(100)), u"N2", 77.35));
+    type->Calculate(sets);
+    EXPECT_FALSE(type->HasPrimaryResult());
+    const std::vector<CStr> rows = type->GetErrorList().GetPageRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), expected), rows.end());
 }
 
 TEST_F(DFTCalcTest, DualModelNamingNoReadableFileFailsWithThePath)

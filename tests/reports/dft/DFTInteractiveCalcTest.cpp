@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "DFTRunFixture.h"
+#include "core/Format.h"
 #include "core/ParallelQueue.h"
+#include "reports/dft/DFTCalc.h"
+#include "reports/framework/ReportErrorList.h"
 #include "reports/dft/DFTCalculationInterupt.h"
 #include "reports/dft/ModelIDChangeNotify.h"
 
@@ -155,6 +158,88 @@ TEST_F(DFTInteractiveCalcTest, ClosingWhileTheJobRunsLeavesNoStep)
     for (WORD i = 0; i < m_queue.GetSlotCount(); ++i)
         live += m_queue.GetSlot(i) != nullptr ? 1 : 0;
     EXPECT_EQ(live, 1);
+}
+
+// The sweep reads and prepares each kernel once and keeps the products of
+// its data rows for the other weights: every slot's result is the one a
+// fit of its own finds, to the last bit.
+TEST_F(DFTInteractiveCalcTest, TheSweepsSharedKernelsChangeNoResult)
+{
+    CDFTInteractiveCalc calc(*m_type, m_sets, m_queue, *m_sink);
+    calc.ModelChanged();
+    RunIdle();
+    ASSERT_EQ(m_type->CountComputed(), 16);
+    // The overlay holds the sample's points: one kernel serves all slots.
+    EXPECT_EQ(m_type->GetPreparedModels().GetCount(), 1u);
+    const SDFTCalcSettings settings = m_type->GetCalcSettings();
+    for (std::size_t slot = 0; slot < 16; ++slot) {
+        const CDFTResult* pSwept = m_type->GetResult(slot);
+        ASSERT_NE(pSwept, nullptr) << slot;
+        CDFTRegularization smoothing(m_type->m_regularization);
+        smoothing.SetIndex(slot < 15 ? static_cast<WORD>(slot) : m_type->m_regularization.GetIndex());
+        CDFTResult alone(smoothing);
+        CReportErrorList errors;
+        ASSERT_TRUE(dft::CalculateDataSet(alone, *m_sets.GetAt(slot < 15 ? 0 : 1), settings, errors, nullptr))
+            << slot;
+        EXPECT_EQ(pSwept->m_incArea, alone.m_incArea) << slot;
+        EXPECT_EQ(pSwept->m_incVolume, alone.m_incVolume) << slot;
+        EXPECT_EQ(pSwept->m_fitModel, alone.m_fitModel) << slot;
+        EXPECT_EQ(pSwept->m_dRoughness, alone.m_dRoughness) << slot;
+    }
+    // Closing the editor lets the kernels go.
+    m_type->ForgetInteractiveRun();
+    EXPECT_EQ(m_type->GetPreparedModels().GetCount(), 0u);
+}
+
+CStr Mismatch(const char16_t* pszSample) { return FormatToStr(MakeFormatFromId(dft::IDS_ADSORPTIVE_MISMATCH) % CStr(pszSample) % CStr(u"N2")); }
+
+// Every pass of the sweep starts the type's error list afresh; what the
+// earlier slots said is kept all the same, each text once.
+TEST_F(DFTInteractiveCalcTest, TheSweepKeepsTheMessagesOfEverySlotOnce)
+{
+    // The sample fits; the two overlays are of other adsorptives.
+    m_sets.Delete(1);
+    AddSet(m_second, u"Ar");
+    AddSet(m_third, u"Kr");
+    CDFTInteractiveCalc calc(*m_type, m_sets, m_queue, *m_sink);
+    calc.ModelChanged();
+    EXPECT_TRUE(m_type->GetErrorList().GetErrors().empty());
+    RunIdle();
+    ASSERT_EQ(m_type->CountComputed(), 17);
+    EXPECT_EQ(m_type->GetSlotErrors(15), std::vector<CStr>{Mismatch(u"Ar")});
+    EXPECT_EQ(m_type->GetSlotErrors(16), std::vector<CStr>{Mismatch(u"Kr")});
+    EXPECT_TRUE(m_type->GetSlotErrors(4).empty());
+    const std::vector<CStr> both{Mismatch(u"Ar"), Mismatch(u"Kr")};
+    EXPECT_EQ(m_type->GetErrorList().GetErrors(), both);
+    // The error page of the report shows them.
+    EXPECT_EQ(m_type->GetErrorList().GetPageRows(), both);
+
+    // A new user value recomputes its slot alone: the others' messages stay.
+    m_type->m_regularization.SetIndex(CDFTRegularization::kUserIndex);
+    calc.UserValueChanged();
+    RunIdle();
+    EXPECT_EQ(m_type->GetErrorList().GetErrors(), both);
+
+    // A sample the model does not suit: the same message from every one of
+    // its fifteen slots, listed once.
+    m_sets.Delete(0);
+    m_sets.Delete(0);
+    m_sets.Delete(0);
+    AddSet(m_first, u"Ar");
+    calc.ModelChanged();
+    RunIdle();
+    ASSERT_EQ(m_type->CountComputed(), 15);
+    for (std::size_t i = 0; i < 15; ++i)
+        EXPECT_EQ(m_type->GetSlotErrors(i), std::vector<CStr>{Mismatch(u"Ar")}) << i;
+    EXPECT_EQ(m_type->GetErrorList().GetErrors(), std::vector<CStr>{Mismatch(u"Ar")});
+
+    // A new model starts the list over with the new sweep.
+    m_sets.Delete(0);
+    AddSet(m_first);
+    calc.ModelChanged();
+    EXPECT_TRUE(m_type->GetErrorList().GetErrors().empty());
+    RunIdle();
+    EXPECT_TRUE(m_type->GetErrorList().GetErrors().empty());
 }
 
 // A cancel that comes through the redraw of a step ends that job when its

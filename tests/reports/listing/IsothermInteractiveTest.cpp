@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "analysiscond/ReportListLink.h"
 #include "collecteddata/CollectedDataTestUtil.h"
+#include "collecteddata/ShortArray.h"
 #include "core/UnitTables.h"
 #include "reports/framework/OverlayStyle.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportList.h"
 #include "reports/framework/ReportPrintText.h"
 #include "reports/listing/IsothermInteractive.h"
 #include "reports/model/DataSetColumn.h"
@@ -20,6 +24,7 @@
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
 #include "IsothermTestUtil.h"
+#include "IsothermPrintTestUtil.h"
 
 using namespace isointeractive;
 using halden::test::CIsoSample;
@@ -190,7 +195,7 @@ TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
     for (const Case c : {Case{true, true, false, 2}, Case{false, false, true, 4}}) {
         SGraph g(0);
         CReportGraphData graph;
-        BuildIsothermPane(*isotherm, g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
+        isotherm->BuildIsothermPane(g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
         ASSERT_EQ(graph.GetCurveCount(), c.nCurves);
         const CRSGraphAxisData& x = *graph.GetAxis(CReportGraphData::kXAxis);
         EXPECT_EQ(x.GetCaption(), PressureAxisCaption(c.bRelative ? X_RELATIVE : X_ABSOLUTE));
@@ -210,7 +215,54 @@ TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
                                   : reportprint::Display<DPressureAbs>(0.5 * 760.0));
         if (c.bAll)
             EXPECT_EQ(graph.GetCurve(2)->GetXDataSet()->GetCount(), 2u);   // the overlay's desorption
+        // Built again: the same curves, filled afresh, the axis range the
+        // user chose kept.
+        graph.GetAxis(CReportGraphData::kXAxis)->SetRange(0.1, 0.2);
+        graph.GetCurve(0)->GetXDataSet()->AppendDouble(99.0);
+        isotherm->BuildIsothermPane(g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
+        ASSERT_EQ(graph.GetCurveCount(), c.nCurves);
+        EXPECT_EQ(graph.GetCurve(0)->GetXDataSet()->GetCount(), c.bAdsorptionFirst ? 4u : 2u);
+        EXPECT_EQ(graph.GetAxis(CReportGraphData::kXAxis)->GetMinimum(), 0.1);
     }
+}
+
+// A point the isotherm report leaves out is left off the isotherm's own
+// curves, but the range editors' first curve keeps it: their exclusions go
+// by the place of the point in the branch.
+TEST(IsothermInteractive, TheRangePanesFirstCurveKeepsEveryPointOfItsBranch)
+{
+    ReportList prototypes;
+    prototypes.SetOwning(1);
+    auto prototype = halden::test::NewIsotherm();
+    prototype->SetStoredFlag(1);
+    prototypes.Add(prototype.release());
+    halden::test::CTaggedSample sample;
+    sample.UseReportList(prototypes);
+    GAD* pSet = halden::test::TaggedSet(
+        &sample, {{76.0, 0.1, 50.0, 37}, {152.0, 0.2, 60.0, 100}, {304.0, 0.4, 70.0, 200}, {228.0, 0.3, 68.0, 300}},
+        3);
+    const int bit = FindReportIndexByCode(pSet->GetPoints().GetAssignmentList(), RC_ISOTHERM);
+    ASSERT_GE(bit, 0);
+    pSet->GetPoints().GetRow(1).SetAssigned(bit, true);
+    GADList sets;
+    sets.Append(pSet);
+    auto isotherm = halden::test::NewIsotherm();
+
+    SGraph own(2);
+    FillInteractiveGraph(own.graph, sets, 1, X_RELATIVE, true);
+    EXPECT_EQ(own.Column(0, true),
+              (std::vector<double>{reportprint::Display<DPressureRel>(0.1), reportprint::Display<DPressureRel>(0.4)}));
+
+    SGraph g(0);
+    CReportGraphData pane;
+    isotherm->BuildIsothermPane(g.model, pane, sets, true, true, false);
+    ASSERT_EQ(pane.GetCurveCount(), 2u);
+    EXPECT_EQ(pane.GetCurve(0)->GetXDataSet()->GetNumbers(),
+              (std::vector<double>{reportprint::Display<DPressureRel>(0.1), reportprint::Display<DPressureRel>(0.2),
+                                   reportprint::Display<DPressureRel>(0.4)}));
+    ShortArray flags;
+    pSet->GetPointFlags(true, RC_BET, flags);
+    EXPECT_EQ(pane.GetCurve(0)->GetXDataSet()->GetCount(), flags.GetCount());
 }
 
 // ---- the point import ------------------------------------------------------------------------------------

@@ -157,6 +157,18 @@ void CDFTInteractiveEditor::Redraw()
         FillDualRangePane();
     if (CReportGraphRangeWin* pRange = GetRangeWindow())
         RedrawWindow(*pRange);
+    ShowMessages();
+}
+
+void CDFTInteractiveEditor::ShowMessages()
+{
+    CStr text;
+    for (const CStr& message : m_type.GetErrorList().GetErrors()) {
+        if (!text.IsEmpty())
+            text += u"\n";
+        text.Append(message);
+    }
+    SetControlText(IDC_MESSAGES, text);
 }
 
 // ---- the isotherm pane -------------------------------------------------------------------------------------
@@ -253,19 +265,31 @@ void CDFTInteractiveEditor::SetupDualRangePane()
     const CStr ownName = m_sets.GetCount() > 0 && m_sets.GetAt(0)->GetSample() != nullptr
                              ? m_sets.GetAt(0)->GetSample()->GetPromptValue(1)
                              : CStr();
-    const auto add = [&](const CStr& caption, WORD nColour, std::uint8_t nMode) -> CRSGraphCurveData& {
-        CRSGraphCurveData& curve =
-            m_type.AddOverlayCurve(graph, GetModel(), caption, CReportGraphData::kXAxis, CReportGraphData::kLeftAxis,
-                                   nColour, 0, 0, 0);
+    const auto style = [&](CRSGraphCurveData& curve, WORD nColour, std::uint8_t nMode) -> CRSGraphCurveData& {
         curve.SetColor(static_cast<std::int32_t>(GetOverlayColor(nColour)));
         curve.SetDrawMode(nMode);
         curve.SetLineStyle(0);
         curve.Show();
         return curve;
     };
-    if (graph.GetCurveCount() <= kFirstFit)
-        add(Joined(Joined(ownName, u" : ", CStr(IDS_ADSORPTION)), u" - ", CStr(IDS_MODEL_FIT)), 0,
-            CRSGraphCurveData::kLine);
+    const auto add = [&](const CStr& caption, WORD nColour, std::uint8_t nMode) -> CRSGraphCurveData& {
+        return style(m_type.AddOverlayCurve(graph, GetModel(), caption, CReportGraphData::kXAxis,
+                                            CReportGraphData::kLeftAxis, nColour, 0, 0, 0),
+                     nColour, nMode);
+    };
+    // The isotherm pane drew the sample's two branches; the fit is drawn
+    // over the adsorption branch alone, so the second curve becomes the
+    // sample's fit with its own caption and colour.
+    const CStr fitCaption = Joined(Joined(ownName, u" : ", CStr(IDS_ADSORPTION)), u" - ", CStr(IDS_MODEL_FIT));
+    if (CRSGraphCurveData* pFit = graph.GetCurve(kFirstFit)) {
+        pFit->SetCaption(fitCaption);
+        for (CDataSetColumn* pColumn : {pFit->GetXDataSet(), pFit->GetYDataSet()})
+            if (pColumn != nullptr)
+                pColumn->Clear();
+        style(*pFit, 0, CRSGraphCurveData::kLine);
+    } else {
+        add(fitCaption, 0, CRSGraphCurveData::kLine);
+    }
     if (graph.GetCurveCount() <= kSecondIsotherm)
         add(CStr(IDS_ADSORPTION), 1, CRSGraphCurveData::kMarkers).SetMarker(1);
     if (graph.GetCurveCount() <= kSecondFit)

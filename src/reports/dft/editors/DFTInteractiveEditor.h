@@ -15,6 +15,10 @@
 // a pick on the smoothing graph only redraws. The editor cancels its job
 // when it closes.
 //
+// Why a fit failed (a model that does not suit the sample, a second
+// sample that cannot be read, two kernels whose pore widths disagree) is
+// shown below the fields, for every slot of the sweep.
+//
 // The dual-model form adds a choice of which range the isotherm pane edits
 // (130: the sample's, 131: the second sample's) and draws both isotherms
 // with their fits.
@@ -43,6 +47,8 @@ public:
         IDD_DUAL = 12168,
         IDC_RANGE_FIRST = 130,
         IDC_RANGE_SECOND = 131,
+        // The messages of the fits computed so far.
+        IDC_MESSAGES = 236,
     };
     // Which range the isotherm pane edits.
     enum ERangeFilter : std::int32_t { kFirstRange = 0, kSecondRange = 1 };
@@ -108,6 +114,9 @@ private:
     // The range window shows the range the filter chooses.
     void ShowFilterRange();
     void RedrawWindow(CReportGraphWin& win);
+    // Control 236 shows the type's messages: those of every slot computed
+    // since the last change of model or range, each once.
+    void ShowMessages();
 
     std::unique_ptr<CDFTInteractiveCalc> m_pCalc;
     std::unique_ptr<CReportGraphData> m_pDistGraph;

@@ -1,28 +1,10 @@
 #include "reports/surface/editors/ReportInteractiveTarget.h"
 
-#include <algorithm>
-
 #include "analysiscond/AnalysisCondValues.h"
 #include "collecteddata/ShortArray.h"
-#include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
-#include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportOptions.h"
-#include "reports/framework/ReportPrintText.h"
 #include "reports/framework/ReportType.h"
-#include "reports/model/DataSetColumn.h"
-#include "reports/model/RSGraphAxisData.h"
-#include "reports/model/RSGraphCurveData.h"
-#include "reports/model/ReportGraphData.h"
-#include "reports/model/ReportModel.h"
-
-namespace {
-
-constexpr UINT IDS_RELATIVE_AXIS = 6700;
-constexpr UINT IDS_ABSOLUTE_AXIS = 23954;
-constexpr UINT IDS_QUANTITY_AXIS = 6702;
-
-} // namespace
 
 WORD CReportTypeTarget::GetReportCode() const { return m_type.GetReportCode(); }
 
@@ -94,55 +76,5 @@ bool CReportTypeTarget::HasOverlayFiles() const { return m_dataSets.GetCount() >
 void CReportTypeTarget::DrawIsotherm(CReportModel& model, CReportGraphData& graph, bool bAdsorption, bool bRelative,
                                      bool bOverlays)
 {
-    using reportprint::Formatted;
-    using reportprint::UnitText;
-    if (graph.GetAxis(CReportGraphData::kXAxis) == nullptr) {
-        const CStr x = bRelative ? Formatted(IDS_RELATIVE_AXIS, reportprint::UnitLabel(GasRelativePressure_T::Instance()))
-                                 : Formatted(IDS_ABSOLUTE_AXIS, UnitText<DPressureAbs>());
-        CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, x);
-        CRSGraphAxisData& yAxis = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
-                                                Formatted(IDS_QUANTITY_AXIS, UnitText<DVolumeAds>()));
-        xAxis.SetAutoScale(true, true);
-        yAxis.SetAutoScale(true, true);
-    }
-    const std::size_t n = bOverlays ? m_dataSets.GetCount() : std::min<std::size_t>(1, m_dataSets.GetCount());
-    for (std::size_t i = 0; i < n; ++i) {
-        const GAD* pSet = m_dataSets.GetAt(static_cast<WORD>(i));
-        if (pSet == nullptr)
-            continue;
-        CRSGraphCurveData* pCurve = graph.GetCurve(i);
-        if (pCurve == nullptr) {
-            const IReportSample* pSample = pSet->GetSample();
-            CDataSetColumn& x = model.NewColumn();
-            CDataSetColumn& y = model.NewColumn();
-            pCurve = &graph.AddCurve(pSample != nullptr ? pSample->GetPromptValue(1) : CStr(), &x, 1, &y, 2);
-            pCurve->SetDrawMode(CRSGraphCurveData::kLineAndMarkers);
-            pCurve->SetColor(static_cast<std::int32_t>(GetOverlayColor(static_cast<WORD>(i))));
-            pCurve->SetMarker(static_cast<std::uint8_t>(GetOverlayMarker(static_cast<WORD>(i))));
-            pCurve->SetLineStyle(0);
-            pCurve->Show();
-        }
-        CDataSetColumn* pX = pCurve->GetXDataSet();
-        CDataSetColumn* pY = pCurve->GetYDataSet();
-        if (pX == nullptr || pY == nullptr)
-            continue;
-        pX->Clear();
-        pY->Clear();
-        const CPressureTable& rows = pSet->GetPoints();
-        const double mass = pSet->GetProperty(GAD::PROP_SAMPLE_MASS);
-        // The branch: the rows up to the highest pressure, or those after it.
-        WORD top = 0;
-        for (WORD r = 1; r < rows.GetCount(); ++r)
-            if (rows.GetRow(r).GetValue(1) > rows.GetRow(top).GetValue(1))
-                top = r;
-        const WORD first = bAdsorption ? 0 : top;
-        const WORD last = bAdsorption ? static_cast<WORD>(std::min<int>(top + 1, rows.GetCount())) : rows.GetCount();
-        for (WORD r = first; r < last; ++r) {
-            const CPressureData& row = rows.GetRow(r);
-            const double q = mass > 0.0 ? row.GetValue(3) / mass : row.GetValue(3);
-            pX->AppendDouble(bRelative ? reportprint::Display<DPressureRel>(row.GetValue(1))
-                                       : reportprint::Display<DPressureAbs>(row.GetValue(0)));
-            pY->AppendDouble(reportprint::Display<DVolumeAds>(q));
-        }
-    }
+    m_type.BuildIsothermPane(model, graph, m_dataSets, bAdsorption, bRelative, bOverlays);
 }

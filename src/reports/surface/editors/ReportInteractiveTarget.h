@@ -36,10 +36,10 @@ public:
     bool SelectOverlayFiles() override { return false; }
     std::size_t GetImportedCount() const override { return 0; }
     bool PasteImportedData() override { return false; }
-    // The adsorption (or desorption) points of the sample and, with
-    // bOverlays, of every overlay, x as relative or absolute pressure in the
-    // user's unit, y the quantity adsorbed; a second call refills the
-    // curves of the first.
+    // The report type's isotherm pane (CReportType::BuildIsothermPane): both
+    // branches of the sample and, with bOverlays, of every overlay, the
+    // branch the range is picked on first, x as relative or absolute
+    // pressure in the user's unit; a second call refills the curves.
     void DrawIsotherm(CReportModel& model, CReportGraphData& graph, bool bAdsorption, bool bRelative,
                       bool bOverlays) override;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysiscond/editors/EditorsTestUtil.h"
+#include "core/Format.h"
 #include "core/ParallelQueue.h"
 #include "platform/ui/Frame.h"
 #include "reports/dft/DFTCalc.h"
@@ -266,6 +267,28 @@ TEST_F(DFTInteractiveEditorTest, OpeningComputesTheChosenWeightAtOnceAndTheRestO
     EXPECT_EQ(PointCount(distribution, 3), 100u);
     EXPECT_FALSE(pEditor->IsModified());
     SaveShot(m_pFrame, "DFTInteractiveEditor.png");
+}
+
+// Why a fit failed stays in view for the whole sweep: the overlay's
+// message, computed in the middle of it, is still shown at its end.
+TEST_F(DFTInteractiveEditorTest, TheMessagesOfTheWholeSweepAreShown)
+{
+    m_sets.GetAt(1)->SetAdsorptive(CStr(u"Ar"));
+    CDFTInteractiveEditor* pEditor = Open(*m_pType);
+    ASSERT_NE(pEditor, nullptr);
+    CWnd* pMessages = View(pEditor)->GetDlgItem(static_cast<int>(CDFTInteractiveEditor::IDC_MESSAGES));
+    ASSERT_NE(pMessages, nullptr);
+    EXPECT_TRUE(CStr(pMessages->GetWindowText()).IsEmpty());
+    RunIdle();
+    ASSERT_EQ(m_pType->CountComputed(), static_cast<int>(kSlots));
+    const CStr expected =
+        FormatToStr(MakeFormatFromId(dft::IDS_ADSORPTIVE_MISMATCH) % CStr(u"Ar") % CStr(u"N2"));
+    EXPECT_EQ(m_pType->GetErrorList().GetErrors(), std::vector<CStr>{expected});
+    EXPECT_EQ(CStr(pMessages->GetWindowText()), expected);
+    // Another weight chosen: nothing computed, the message stays.
+    pEditor->LineMoved(0, true, m_pType->m_regularization.GetValueAt(2));
+    EXPECT_EQ(CStr(pMessages->GetWindowText()), expected);
+    SaveShot(m_pFrame, "DFTInteractiveEditorMessages.png");
 }
 
 TEST_F(DFTInteractiveEditorTest, WhatEachChangeComputesAgain)

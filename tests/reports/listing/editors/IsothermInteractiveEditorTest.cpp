@@ -43,7 +43,10 @@
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableBuilders.h"
+#include "reports/surface/BETReportType.h"
+#include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "sample/GasAdsReportGen.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
@@ -115,6 +118,13 @@ std::vector<double> YOf(const CReportGraphData& graph, std::size_t nCurve)
 {
     const CRSGraphCurveData* pCurve = graph.GetCurve(nCurve);
     return pCurve != nullptr && pCurve->GetYDataSet() != nullptr ? pCurve->GetYDataSet()->GetNumbers()
+                                                                 : std::vector<double>();
+}
+
+std::vector<double> XOf(const CReportGraphData& graph, std::size_t nCurve)
+{
+    const CRSGraphCurveData* pCurve = graph.GetCurve(nCurve);
+    return pCurve != nullptr && pCurve->GetXDataSet() != nullptr ? pCurve->GetXDataSet()->GetNumbers()
                                                                  : std::vector<double>();
 }
 
@@ -609,4 +619,47 @@ TEST_F(IsothermInteractiveEditorTest, ThePoAndTemperatureEditorOpensOnceInAChild
     EXPECT_EQ(m_pFrame->GetChildFrameCount(), 1);
     ASSERT_TRUE(Click(pEditor, IDC_ISO_PO_AND_T));
     EXPECT_EQ(m_pFrame->GetChildFrameCount(), 1);
+}
+
+// The isotherm pane of the range editors and this editor's graphs are
+// drawn by the same member of the report types' base: for the same sample
+// they hold the same points.
+TEST_F(IsothermInteractiveEditorTest, ARangeEditorsIsothermPaneHoldsTheSamePoints)
+{
+    NewSample(CSampleBase::STATUS_ENTERED);
+    CIsothermInteractiveEditor* pEditor = OpenEditor();
+    ASSERT_NE(pEditor, nullptr);
+    const CReportGraphData& graph = pEditor->GetGraph(true);
+    ASSERT_EQ(XOf(graph, 0).size(), 10u);
+    ASSERT_FALSE(XOf(graph, 1).empty());
+
+    auto bet = std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
+    auto* pFrame = new CContainer(nullptr);
+    ASSERT_TRUE(pFrame->Create(CRect(40, 40, 990, 750)));
+    auto* pRange = new CBETInteractiveEditor(*bet, pFrame, pEditor->GetDataSets());
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    ASSERT_FALSE(pRange->IsAbsolutePressure());
+    const CReportGraphData& pane = pRange->GetRangeGraph();
+    // Both branches of the sample: adsorption (the range's) first.
+    ASSERT_EQ(pane.GetCurveCount(), 2u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(XOf(pane, c), XOf(graph, c)) << c;
+        EXPECT_EQ(YOf(pane, c), YOf(graph, c)) << c;
+    }
+    EXPECT_EQ(pane.GetCurve(0)->GetCaption(), graph.GetCurve(0)->GetCaption());
+    EXPECT_EQ(pane.GetAxis(CReportGraphData::kXAxis)->GetCaption(),
+              graph.GetAxis(CReportGraphData::kXAxis)->GetCaption());
+
+    // The isotherm's own pane over the editor's data sets, built directly.
+    CReportModel model;
+    CReportGraphData direct;
+    IsothermOf().BuildIsothermPane(model, direct, pEditor->GetDataSets(), true, true, false);
+    ASSERT_EQ(direct.GetCurveCount(), 2u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(XOf(direct, c), XOf(graph, c)) << c;
+        EXPECT_EQ(YOf(direct, c), YOf(graph, c)) << c;
+    }
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
 }
