@@ -36,7 +36,7 @@ protected:
     static CStr Logo()
     {
         const std::filesystem::path source =
-            std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "resources" / "zovlogo.emf";
+            std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "src" / "app" / "install" / "zovlogo.emf";
         std::filesystem::copy_file(source, "zovlogo.emf", std::filesystem::copy_options::overwrite_existing);
         return CStr(u"zovlogo.emf");
     }

@@ -393,8 +393,8 @@ TEST_F(ReportHeaderWinTest, TheHeaderDialogEnablesByItsChecksAndSizesTheLogo)
 TEST_F(ReportHeaderWinTest, TheLogoChooserFillsTheFileFieldAndACancelKeepsIt)
 {
     const std::filesystem::path logo = halden::test::HomeFolder() / "ourlogo.emf";
-    std::filesystem::copy_file(std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "resources" /
-                                   "zovlogo.emf",
+    std::filesystem::copy_file(std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "src" / "app" /
+                                   "install" / "zovlogo.emf",
                                logo, std::filesystem::copy_options::overwrite_existing);
     UseStandIns();
     CReportHeaderWin& w = Window();
@@ -422,7 +422,7 @@ TEST_F(ReportHeaderWinTest, TheLogoChooserFillsTheFileFieldAndACancelKeepsIt)
 TEST_F(ReportHeaderWinTest, HeaderWithTwoTablesScreenshot)
 {
     const std::filesystem::path logo =
-        std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "resources" / "zovlogo.emf";
+        std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "src" / "app" / "install" / "zovlogo.emf";
     ASSERT_TRUE(m_pHeader->SetLogoPicture(CStr(logo.u16string())));
     m_pHeader->SetLogoSize(0.5, 2.0);
     m_pHeader->SetCaption(CStr(u"Zovanta Surface Laboratory"));

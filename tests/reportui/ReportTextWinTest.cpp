@@ -346,7 +346,7 @@ TEST_F(ReportTextWinTest, TextAndPictureKindsHaveTheirWindows)
 TEST_F(ReportTextWinTest, ReportWindowWithATextAndAPictureScreenshot)
 {
     const std::filesystem::path logo =
-        std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "resources" / "zovlogo.emf";
+        std::filesystem::path(std::getenv("HALDEN_TEST_SOURCE")) / ".." / "src" / "app" / "install" / "zovlogo.emf";
     std::filesystem::copy_file(logo, "logo.emf", std::filesystem::copy_options::overwrite_existing);
     CReportTypeData page(CStr(u"Report"));
     CReportTextData& text = page.AddTextItem();
