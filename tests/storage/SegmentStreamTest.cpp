@@ -5,6 +5,9 @@
 // never hands out bytes that are not the segment's.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <istream>
 #include <iterator>
@@ -329,6 +332,107 @@ TEST(SegmentStreamCommitTest, AStreamReaderFollowsAnotherWritersCommit)
         reading.reset();
         segment.reset();
     }
+}
+
+namespace {
+
+void SendLine(int fd, const std::string& text)
+{
+    const std::string line = text + "\n";
+    (void)!::write(fd, line.data(), line.size());
+}
+
+std::string ReceiveLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+} // namespace
+
+// The same with the writer in another process: it keeps the segment open
+// for writing, and between two of the reader's requests moves it up (a
+// record larger than any free place goes in front of it) and fills its old
+// place with another record. The reader, streaming through the default
+// buffer, gets every byte of the segment and nothing else.
+TEST(SegmentStreamCommitTest, AnotherProgramsCommitInTheMiddleOfAStream)
+{
+    const auto path = FreshFolder() / "other.smp";
+    const Bytes data = Payload(CSeqSegmentStreambuff::kDefaultBuffer * 3 + 4321, 43);
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        ::close(toParent[0]);
+        std::string failures;
+        const auto expect = [&failures](bool condition, const char* what) {
+            if (!condition)
+                failures += std::string(what) + "; ";
+        };
+        {
+            Hub hub;
+            CRawPart owner(&hub, 1);
+            auto writer = OpenFile(hub, path);
+            CRawPart small(&hub, 300, Payload(100, 1));
+            expect(writer->WriteSubset(small) != 0, "the first record is written");
+            auto segment = writer->CreateSegmentWithCode(kCode, &owner);
+            for (std::size_t done = 0; done < data.size() && segment->IsOK(); done += kTransfer)
+                segment->Write(data.data() + done, WORD(std::min(kTransfer, data.size() - done)));
+            expect(segment->IsOK(), "the segment is written");
+            expect(writer->Commit(), "and committed");
+            const std::int64_t oldStart = segment->GetDataStart();
+            SendLine(toParent[1], "ready");
+            ReceiveLine(toChild[0]);   // the reader is in the middle
+            CRawPart large(&hub, 301, Payload(data.size() + 1000, 2));
+            expect(writer->WriteSubset(large) != 0, "the large record is written");
+            expect(segment->GetDataStart() != oldStart, "the segment moved");
+            CRawPart filler(&hub, 302, Payload(data.size() - 20000, 3));
+            expect(writer->WriteSubset(filler) != 0, "its old place is filled");
+            SendLine(toParent[1], failures.empty() ? "moved" : failures);
+            ReceiveLine(toChild[0]);   // the reader is done
+        }
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    ASSERT_EQ(ReceiveLine(toParent[0]), "ready");
+    {
+        Hub hub;
+        CRawPart owner(&hub, 1);
+        auto reader = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+        auto reading = reader->OpenReadSegment(&owner, kCode, false);
+        EXPECT_TRUE(reading->IsOK());
+        CSeqSegmentStreambuff buffer(*reading);
+        const std::size_t size = buffer.GetBufferSize();
+        std::istream is(&buffer);
+        Bytes got(data.size(), 0);
+        char* const out = reinterpret_cast<char*>(got.data());
+        is.read(out, std::streamsize(size + 100));
+        EXPECT_EQ(std::size_t(is.gcount()), size + 100);
+        SendLine(toChild[1], "go");
+        EXPECT_EQ(ReceiveLine(toParent[0]), "moved");
+        std::size_t position = size + 100;
+        for (const std::size_t n : {std::size_t(1000), size + 7, std::size_t(3), data.size()}) {
+            is.read(out + position, std::streamsize(std::min(n, data.size() - position)));
+            position += std::size_t(is.gcount());
+        }
+        EXPECT_EQ(position, data.size());
+        EXPECT_EQ(got, data) << "the reader handed out bytes that are not the segment's";
+        EXPECT_TRUE(reading->IsOK()) << reading->GetErrorCode();
+    }
+    SendLine(toChild[1], "bye");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(toChild[1]);
+    ::close(toParent[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // The header goes to the file encoded in memory: the same 32 bytes as its
