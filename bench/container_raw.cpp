@@ -4,7 +4,8 @@
 // file (one record rewritten per iteration) and read back from it; the same
 // bytes are written with write() and read with pread() into a plain file.
 // An 8 MiB segment is written in 65,535-byte transfers and read back the
-// same way, against raw write()/read() of 8 MiB in transfers of that size.
+// same way, against raw write()/read() of 8 MiB in transfers of that size
+// (the raw file for the reads is written in such transfers too).
 // Every container write commits as the container does (directory and header,
 // R4). Each write benchmark runs twice: with fsync=0 the commit's fsync calls
 // are left out (a file double passes everything else to the real file) and
@@ -338,10 +339,17 @@ void BM_RawSegmentRead(benchmark::State& state)
 {
     const fs::path path = BenchFolder() / "raw-segment-read.bin";
     {
-        const std::vector<unsigned char> data(kSegmentBytes, 0x5A);
+        // Written in transfers, as the container's segment is: the page
+        // cache keeps a file written in one 8 MiB call in larger pieces,
+        // which read back half as fast again, and that would be measured
+        // instead of the container.
+        const std::vector<unsigned char> data(kTransfer, 0x5A);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        if (::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
-            std::abort();
+        for (std::size_t done = 0; done < kSegmentBytes; done += kTransfer) {
+            const std::size_t n = std::min(kTransfer, kSegmentBytes - done);
+            if (::write(fd, data.data(), n) != static_cast<ssize_t>(n))
+                std::abort();
+        }
         ::close(fd);
     }
     std::vector<unsigned char> buffer(kTransfer);

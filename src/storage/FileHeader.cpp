@@ -64,6 +64,22 @@ bool CFileHeader::Read(std::istream& is)
     return true;
 }
 
+void CFileHeader::Encode(unsigned char* bytes) const
+{
+    const auto i32 = [&bytes](std::size_t at, std::int32_t value) {
+        const auto v = static_cast<std::uint32_t>(value);
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    };
+    std::memcpy(bytes, m_szMagic, kMagicSize);
+    std::memcpy(bytes + 12, m_szVersion, 2);
+    std::memcpy(bytes + 14, m_szRevision, 2);
+    i32(16, m_nCreated);
+    i32(20, m_nModified);
+    i32(24, m_nDirectoryOffset);
+    i32(28, m_nDirectorySize);
+}
+
 void CFileHeader::Decode(const unsigned char* bytes)
 {
     const auto i32 = [&bytes](std::size_t at) {

@@ -44,6 +44,8 @@ public:
     bool Read(std::istream& is);
     // The same from 32 bytes in memory.
     void Decode(const unsigned char* bytes);
+    // The 32 bytes Write writes, into memory.
+    void Encode(unsigned char* bytes) const;
 
     std::int32_t GetCreated() const { return m_nCreated; }
     std::int32_t GetModified() const { return m_nModified; }

@@ -48,7 +48,7 @@ ResultCode CReadSegment::Read(void* pBuffer, WORD n, WORD* pCount)
     if (!IsOK() || GetFile() == nullptr)
         return GetStatus();
     std::size_t got = 0;
-    GetFile()->SegmentRead(*this, pBuffer, n, pCount != nullptr ? &got : nullptr);
+    GetFile()->SegmentRead(*this, pBuffer, n, pCount != nullptr ? &got : nullptr, true);
     if (pCount != nullptr)
         *pCount = static_cast<WORD>(got);
     return GetStatus();
@@ -59,7 +59,7 @@ ResultCode CReadSegment::ReadBlock(void* pBuffer, std::size_t n, std::size_t* pC
     *pCount = 0;
     if (!IsOK() || GetFile() == nullptr)
         return GetStatus();
-    GetFile()->SegmentRead(*this, pBuffer, n, pCount);
+    GetFile()->SegmentRead(*this, pBuffer, n, pCount, false);
     return GetStatus();
 }
 

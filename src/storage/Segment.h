@@ -32,6 +32,7 @@
 
 #include "platform/Types.h"
 #include "storage/ResultCode.h"
+#include "storage/SubsetFileBuffer.h"
 
 class CBaseZVI;
 class CSubsetFile;
@@ -109,14 +110,20 @@ private:
     friend class CSeqSegmentStreambuff;
     CReadSegment(CSubsetFile* pFile, CBaseZVI* pOwner, WORD code) : CSeqFileSegment(pFile, pOwner, code, false) {}
     // Read with a partial read allowed, of any size: a stream buffer fills
-    // itself with one call.
+    // itself, or the caller's memory, with one call. What the segment read
+    // ahead comes first; the rest is read from the file straight into
+    // `pBuffer`, never through the block read ahead (a stream buffer is a
+    // block read ahead of its own, and one check against other programs'
+    // commits serves each fill).
     ResultCode ReadBlock(void* pBuffer, std::size_t n, std::size_t* pCount);
     // Bytes read ahead of the position by a reader without the write hold
-    // (one check against other programs' commits serves a whole block):
-    // m_Ahead[m_nAheadUsed..] are the data from the position on. A segment
-    // never changes the bytes it has, so they stay valid when another
-    // program commits.
-    std::vector<char> m_Ahead;
+    // (one check against other programs' commits serves a whole block): the
+    // block's bytes [m_nAheadUsed, m_nAheadSize) are the data from the
+    // position on. A segment never changes the bytes it has, so they stay
+    // valid when another program commits. The block is not zero-filled and
+    // is kept for the segment's next fetch.
+    CRecordBlock m_Ahead;
+    std::size_t m_nAheadSize = 0;
     std::size_t m_nAheadUsed = 0;
 };
 

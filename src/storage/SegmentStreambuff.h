@@ -8,8 +8,13 @@
 // failed Write makes the stream fail. Destroying the buffer hands over what
 // is left.
 // Read mode: an empty buffer is refilled with one partial read of up to the
-// buffer's size; the end of the data, or a failed read, ends the stream. The
-// buffer is filled once at construction.
+// buffer's size, straight from the file into the buffer (the buffer is the
+// block read ahead: each fill costs a reader without the write hold one
+// check against other programs' commits, and each byte one copy on its way
+// to the caller); the end of the data, or a failed read, ends the stream.
+// The buffer is filled once at construction. A request of at least the
+// buffer's size takes what the buffer holds and reads the rest straight into
+// the caller's memory.
 // Seeking moves nothing: a relative seek reports the position in the
 // segment's data (in write mode the bytes written so far, handed over or
 // buffered; in read mode the bytes the reader has taken); a positioned seek

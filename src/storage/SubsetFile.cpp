@@ -681,10 +681,9 @@ bool CSubsetFile::SyncFile()
 
 bool CSubsetFile::WriteHeader()
 {
-    CRecordWriteBuffer buffer(0, CFileHeader::kSize);
-    std::ostream os(&buffer);
-    m_Header.Write(os);
-    return WriteAt(0, buffer.Data(), buffer.Size());
+    unsigned char bytes[CFileHeader::kSize];
+    m_Header.Encode(bytes);
+    return WriteAt(0, bytes, sizeof bytes);
 }
 
 WORD CSubsetFile::Flush()
@@ -1009,15 +1008,15 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
         PostSizeMismatch(CDirectory::kCode, finalSize, size);
         return false;
     }
-    // Label, version byte and directory, encoded straight into one block.
+    // Label, version byte and directory, encoded straight into one block
+    // that the file keeps from commit to commit.
     const std::size_t total = std::size_t(kLabelSize) + size;
-    const std::unique_ptr<char[]> block(new (std::nothrow) char[total]);
-    if (!block) {
+    if (!m_DirectoryBlock.Reserve(total)) {
         restore();
         NotifyError(ENOMEM);
         return false;
     }
-    char* bytes = block.get();
+    char* bytes = m_DirectoryBlock.Data();
     CRecordLabel(CDirectory::kCode, std::int32_t(size)).Encode(bytes);
     bytes[kLabelSize] = static_cast<char>(m_pDirectory->GetCurrentVersion());
     data.Encode(reinterpret_cast<unsigned char*>(bytes) + kLabelSize + 1);
@@ -1708,16 +1707,17 @@ void CSubsetFile::SegmentClosing(CSeqFileSegment& segment)
         (void)Commit();   // a failed commit was posted; the data stay uncommitted
 }
 
-void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount)
+void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount,
+                              bool bReadAhead)
 {
     segment.m_nLastTransfer = 0;
     auto* out = static_cast<char*>(data);
     bool failed = false;
     // What an earlier read fetched ahead comes first.
     std::size_t got = 0;
-    if (segment.m_nAheadUsed < segment.m_Ahead.size()) {
-        got = std::min(n, segment.m_Ahead.size() - segment.m_nAheadUsed);
-        std::memcpy(out, segment.m_Ahead.data() + segment.m_nAheadUsed, got);
+    if (segment.m_nAheadUsed < segment.m_nAheadSize) {
+        got = std::min(n, segment.m_nAheadSize - segment.m_nAheadUsed);
+        std::memcpy(out, segment.m_Ahead.Data() + segment.m_nAheadUsed, got);
         segment.m_nAheadUsed += got;
         segment.m_nPosition += std::int64_t(got);
     }
@@ -1727,20 +1727,22 @@ void CSubsetFile::SegmentRead(CReadSegment& segment, void* data, std::size_t n, 
         // against other programs' commits: small reads go through a block
         // read ahead, so that one check serves many of them.
         const std::size_t wanted = std::min<std::size_t>(n - got, std::size_t(left));
-        const bool ahead = !ReadsAlone() && wanted < kSegmentReadAhead;
+        const bool ahead = bReadAhead && !ReadsAlone() && wanted < kSegmentReadAhead;
+        const std::size_t block = std::min<std::size_t>(kSegmentReadAhead, std::size_t(left));
         std::size_t fetched = 0;
-        if (ahead) {
-            segment.m_Ahead.resize(std::min<std::size_t>(kSegmentReadAhead, std::size_t(left)));
-            segment.m_nAheadUsed = 0;
-            if (!SegmentFetch(segment, segment.m_Ahead.data(), segment.m_Ahead.size(), fetched)) {
-                segment.m_Ahead.clear();
-                segment.m_nAheadUsed = 0;
+        segment.m_nAheadSize = 0;
+        segment.m_nAheadUsed = 0;
+        if (ahead && !segment.m_Ahead.Reserve(block)) {
+            // No memory for the block: this read alone, straight.
+            if (!SegmentFetch(segment, out + got, wanted, fetched))
                 failed = true;
-            }
-            if (!failed) {
-                segment.m_Ahead.resize(fetched);
+        } else if (ahead) {
+            if (!SegmentFetch(segment, segment.m_Ahead.Data(), block, fetched)) {
+                failed = true;
+            } else {
+                segment.m_nAheadSize = fetched;
                 const std::size_t take = std::min(wanted, fetched);
-                std::memcpy(out + got, segment.m_Ahead.data(), take);
+                std::memcpy(out + got, segment.m_Ahead.Data(), take);
                 segment.m_nAheadUsed = take;
                 fetched = take;
             }

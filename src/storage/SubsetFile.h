@@ -513,7 +513,11 @@ private:
     void SegmentClosing(CSeqFileSegment& segment);
     // Reads up to n bytes of the segment's data, checked against commits by
     // other programs; `pCount` (allowing a partial read) receives how many.
-    void SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount);
+    // What the segment read ahead comes first. `bReadAhead`: a reader
+    // without the write hold fetches a small rest through the segment's
+    // block read ahead; else every byte goes from the file straight to
+    // `data`.
+    void SegmentRead(CReadSegment& segment, void* data, std::size_t n, std::size_t* pCount, bool bReadAhead);
     // Reads n bytes (fewer at the end of the data) from the segment's
     // position into data, checked against commits of other programs; false
     // when the segment failed.
@@ -543,6 +547,7 @@ private:
     std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
     std::int64_t m_nReservedEnd = 0;      // end of a large record's room while its part writes
     CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
+    CRecordBlock m_DirectoryBlock;  // the directory record encoded at each commit
     CRecordBlock m_WriteBlock;
 };
 
