@@ -53,29 +53,10 @@ constexpr std::size_t kSegmentBytes = 8u << 20;
 constexpr std::size_t kTransfer = 65535;
 
 // The real file without its fsync calls (fsync=0).
-class CNoSyncIO : public CSubsetFileIO {
+class CNoSyncIO : public CForwardingSubsetFileIO {
 public:
-    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        return m_pReal->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
-    }
+    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
     bool Sync() override { return true; }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
-
-private:
-    std::unique_ptr<CSubsetFileIO> m_pReal;
 };
 
 std::unique_ptr<CSubsetFileIO> WithoutSync(std::unique_ptr<CSubsetFileIO> io)

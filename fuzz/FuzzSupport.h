@@ -29,29 +29,10 @@ private:
 // The real file IO without fsync: the targets check what the files hold,
 // not their durability (the crash tests do that), and a sync per commit
 // would make every input take a tenth of a second.
-class CNoSyncIO : public CSubsetFileIO {
+class CNoSyncIO : public CForwardingSubsetFileIO {
 public:
-    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> io) : m_pIO(std::move(io)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        return m_pIO->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        return m_pIO->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pIO->ReadAt(offset, data, count);
-    }
+    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> io) : CForwardingSubsetFileIO(std::move(io)) {}
     bool Sync() override { return true; }
-    std::int64_t Size() override { return m_pIO->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pIO->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pIO->Unlock(at); }
-
-private:
-    std::unique_ptr<CSubsetFileIO> m_pIO;
 };
 
 // Installs CNoSyncIO under every container file.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CSubsetFileIO {
 public:
@@ -35,6 +36,37 @@ public:
     // the file holds a conflicting lock (no waiting).
     virtual bool Lock(std::int64_t at, bool exclusive) = 0;
     virtual void Unlock(std::int64_t at) = 0;
+};
+
+// Passes every call on to the I/O object it wraps: the base of the doubles
+// that watch or change a few of the calls and leave the rest to the real file.
+class CForwardingSubsetFileIO : public CSubsetFileIO {
+public:
+    explicit CForwardingSubsetFileIO(std::unique_ptr<CSubsetFileIO> inner) : m_pInner(std::move(inner)) {}
+
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        return m_pInner->WriteAt(offset, data, count);
+    }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        return m_pInner->WriteAt2(offset, first, firstCount, second, secondCount);
+    }
+    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
+    {
+        return m_pInner->ReadAt(offset, data, count);
+    }
+    bool Sync() override { return m_pInner->Sync(); }
+    std::int64_t Size() override { return m_pInner->Size(); }
+    bool Lock(std::int64_t at, bool exclusive) override { return m_pInner->Lock(at, exclusive); }
+    void Unlock(std::int64_t at) override { m_pInner->Unlock(at); }
+
+protected:
+    CSubsetFileIO& Inner() { return *m_pInner; }
+
+private:
+    std::unique_ptr<CSubsetFileIO> m_pInner;
 };
 
 class CPosixSubsetFileIO : public CSubsetFileIO {

@@ -53,9 +53,9 @@ SSweep* g_pSweep = nullptr;
 // Passes everything to the real file; before each write it checks the file
 // as a writer stopped right after that write would leave it, and as one
 // whose write was cut at a page boundary.
-class CPictureIO : public CSubsetFileIO {
+class CPictureIO : public CForwardingSubsetFileIO {
 public:
-    explicit CPictureIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+    explicit CPictureIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
 
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
     {
@@ -75,7 +75,7 @@ public:
             if (sweep->bActive)
                 Picture(*sweep, offset, static_cast<const unsigned char*>(data), count);
         }
-        return m_pReal->WriteAt(offset, data, count);
+        return Inner().WriteAt(offset, data, count);
     }
     // One call, one stop point: the system may have taken any part of it,
     // so it is also cut where its pieces meet and at its first and last
@@ -97,11 +97,7 @@ public:
                 Picture(*sweep, offset, joined.data(), joined.size(), offset + std::int64_t(firstCount));
             }
         }
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
+        return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
     }
     bool Sync() override
     {
@@ -109,20 +105,17 @@ public:
             g_pSweep->bUnsynced = false;
             return true;   // a stopped process loses nothing the system holds
         }
-        return m_pReal->Sync();
+        return Inner().Sync();
     }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
 
 private:
     void Picture(SSweep& sweep, std::int64_t offset, const unsigned char* data, std::size_t count,
                  std::int64_t seam = -1)
     {
         sweep.bInCheck = true;
-        const std::int64_t size = m_pReal->Size();
+        const std::int64_t size = Inner().Size();
         Bytes now(std::size_t(std::max<std::int64_t>(size, 0)));
-        ASSERT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+        ASSERT_EQ(Inner().ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
         // Stopped after this write; then stopped with it cut at the first
         // page boundary it crosses.
         const std::int64_t boundary = (offset / kPage + 1) * kPage;
@@ -152,7 +145,6 @@ private:
         sweep.bInCheck = false;
     }
 
-    std::unique_ptr<CSubsetFileIO> m_pReal;
 };
 
 std::unique_ptr<CSubsetFileIO> WrapInPicture(std::unique_ptr<CSubsetFileIO> io)
@@ -272,13 +264,9 @@ struct SFailPlan {
 };
 SFailPlan* g_pFailPlan = nullptr;
 
-class CFailingIO : public CSubsetFileIO {
+class CFailingIO : public CForwardingSubsetFileIO {
 public:
-    explicit CFailingIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        return m_pReal->WriteAt(offset, data, count);
-    }
+    explicit CFailingIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
     bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
                   std::size_t secondCount) override
     {
@@ -287,17 +275,13 @@ public:
             plan->bFailJoined = false;
             ++plan->nFailed;
             // Part of it reached the file, as a full disk may leave it.
-            (void)m_pReal->WriteAt(offset, first, firstCount);
+            (void)Inner().WriteAt(offset, first, firstCount);
             errno = ENOSPC;
             return false;
         }
         if (plan != nullptr && plan->bFailSync)
             m_bArmSync = true;
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
+        return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
     }
     bool Sync() override
     {
@@ -308,14 +292,10 @@ public:
             errno = EIO;
             return false;
         }
-        return m_pReal->Sync();
+        return Inner().Sync();
     }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
 
 private:
-    std::unique_ptr<CSubsetFileIO> m_pReal;
     bool m_bArmSync = false;
 };
 

@@ -44,30 +44,14 @@ std::vector<SReadCall>& ReadCalls()
 }
 
 // The real file, noting every read.
-class CRecordingIO : public CSubsetFileIO {
+class CRecordingIO : public CForwardingSubsetFileIO {
 public:
-    explicit CRecordingIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        return m_pReal->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
+    explicit CRecordingIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
     std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
     {
         ReadCalls().push_back(SReadCall{static_cast<const char*>(data), count});
-        return m_pReal->ReadAt(offset, data, count);
+        return Inner().ReadAt(offset, data, count);
     }
-    bool Sync() override { return m_pReal->Sync(); }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
-
-private:
-    std::unique_ptr<CSubsetFileIO> m_pReal;
 };
 
 std::unique_ptr<CSubsetFileIO> Recording(std::unique_ptr<CSubsetFileIO> io)
@@ -333,25 +317,6 @@ TEST(SegmentStreamCommitTest, AStreamReaderFollowsAnotherWritersCommit)
         segment.reset();
     }
 }
-
-namespace {
-
-void SendLine(int fd, const std::string& text)
-{
-    const std::string line = text + "\n";
-    (void)!::write(fd, line.data(), line.size());
-}
-
-std::string ReceiveLine(int fd)
-{
-    std::string line;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
-} // namespace
 
 // The same with the writer in another process: it keeps the segment open
 // for writing, and between two of the reader's requests moves it up (a

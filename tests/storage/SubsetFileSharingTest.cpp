@@ -22,22 +22,6 @@ using namespace halden::test::container;
 
 namespace {
 
-// One line through a pipe.
-void Send(int fd, const std::string& text)
-{
-    const std::string line = text + "\n";
-    (void)!::write(fd, line.data(), line.size());
-}
-
-std::string Receive(int fd)
-{
-    std::string line;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
 // The other process's checks, collected as texts ("" when all held).
 class CChildChecks {
 public:
@@ -108,8 +92,8 @@ TEST(SubsetFileSharingTest, SecondProcessIsRefusedAsWriterAndReadsWhatTheFirstCo
                                                NSubsetFile::ACCESS_READ_WRITE);
             checks.Expect(shared != nullptr, "a read hold is granted");
 
-            Send(toParent[1], "ready");
-            Receive(toChild[0]);   // the writer committed more
+            SendLine(toParent[1], "ready");
+            ReceiveLine(toChild[0]);   // the writer committed more
             checks.Expect(ReadRecordOf(*other, otherHub, 300) == Payload(80, 2), "the rewritten record reads new");
             checks.Expect(ReadRecordOf(*other, otherHub, 301) == Payload(2000, 3), "the new record reads");
             checks.Expect(other->GetCodes().count(301) == 1, "the new record is listed");
@@ -117,18 +101,18 @@ TEST(SubsetFileSharingTest, SecondProcessIsRefusedAsWriterAndReadsWhatTheFirstCo
                 checks.Expect(ReadRecordOf(*shared, manager, 301) == Payload(2000, 3), "the manager's file reads it");
                 manager.Release(&reader, shared);
             }
-            Send(toParent[1], "read");
-            Receive(toChild[0]);   // the writer let go
+            SendLine(toParent[1], "read");
+            ReceiveLine(toChild[0]);   // the writer let go
             checks.Expect(other->TakeWriteHold(), "the hold is free once the writer closed");
             CRawPart later(&otherHub, 302, Payload(30, 4));
             checks.Expect(other->WriteSubset(later) == 1, "and the second process writes");
         }
-        Send(toParent[1], checks.Failures().empty() ? "ok" : checks.Failures());
+        SendLine(toParent[1], checks.Failures().empty() ? "ok" : checks.Failures());
         ::_exit(0);
     }
     ::close(toChild[0]);
     ::close(toParent[1]);
-    EXPECT_EQ(Receive(toParent[0]), "ready");
+    EXPECT_EQ(ReceiveLine(toParent[0]), "ready");
     CRawPart grown(&hub, 300, Payload(80, 2));
     CRawPart second(&hub, 301, Payload(2000, 3));
     {
@@ -137,11 +121,11 @@ TEST(SubsetFileSharingTest, SecondProcessIsRefusedAsWriterAndReadsWhatTheFirstCo
         ASSERT_TRUE(writer->WriteSubset(second));
         ASSERT_TRUE(save.Commit());
     }
-    Send(toChild[1], "committed");
-    EXPECT_EQ(Receive(toParent[0]), "read");
+    SendLine(toChild[1], "committed");
+    EXPECT_EQ(ReceiveLine(toParent[0]), "read");
     writer.reset();
-    Send(toChild[1], "closed");
-    EXPECT_EQ(Receive(toParent[0]), "ok");
+    SendLine(toChild[1], "closed");
+    EXPECT_EQ(ReceiveLine(toParent[0]), "ok");
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -316,29 +300,10 @@ namespace {
 
 // The real file without its fsync calls: the writer below commits as often
 // as it can.
-class CNoSyncIO : public CSubsetFileIO {
+class CNoSyncIO : public CForwardingSubsetFileIO {
 public:
-    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
-    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
-    {
-        return m_pReal->WriteAt(offset, data, count);
-    }
-    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
-                  std::size_t secondCount) override
-    {
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
-    }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
-    }
+    explicit CNoSyncIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
     bool Sync() override { return true; }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
-
-private:
-    std::unique_ptr<CSubsetFileIO> m_pReal;
 };
 
 std::unique_ptr<CSubsetFileIO> WithoutSync(std::unique_ptr<CSubsetFileIO> io)
@@ -414,16 +379,16 @@ TEST(SubsetFileSharingTest, AReaderReadsOnlyWholeCommittedRecordsWhileAnotherPro
         {
             Hub hub;
             auto reader = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
-            Send(toParent[1], "ready");
+            SendLine(toParent[1], "ready");
             bool stopping = false;
             bool last = false;
             for (long round = 0; !last && checks.Failures().size() < 2000; ++round) {
                 if (round == kRounds)
-                    Send(toParent[1], "enough");
+                    SendLine(toParent[1], "enough");
                 if (stopping)
                     last = true;   // one more round after the writer's last commit
                 else if (round % 4 == 0 && LineWaiting(toChild[0]))
-                    stopping = Receive(toChild[0]) == "stop";
+                    stopping = ReceiveLine(toChild[0]) == "stop";
                 if (round % 16 == 15) {
                     reader = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
                     ++opens;
@@ -456,12 +421,12 @@ TEST(SubsetFileSharingTest, AReaderReadsOnlyWholeCommittedRecordsWhileAnotherPro
             report += " " + std::to_string(seen[i]);
         report += " " + std::to_string(status) + " ";
         report += checks.Failures().empty() ? "ok" : checks.Failures().substr(0, 500);
-        Send(toParent[1], report);
+        SendLine(toParent[1], report);
         ::_exit(0);
     }
     ::close(toChild[0]);
     ::close(toParent[1]);
-    ASSERT_EQ(Receive(toParent[0]), "ready");
+    ASSERT_EQ(ReceiveLine(toParent[0]), "ready");
     std::uint32_t last[kCount] = {};
     int status = 0;
     std::string early;
@@ -476,7 +441,7 @@ TEST(SubsetFileSharingTest, AReaderReadsOnlyWholeCommittedRecordsWhileAnotherPro
         for (std::uint32_t n = 0; !enough; ++n) {
             if (n % 8 == 0 && LineWaiting(toParent[0])) {
                 // "enough", or the reader's report when it stopped early.
-                early = Receive(toParent[0]);
+                early = ReceiveLine(toParent[0]);
                 enough = true;
                 if (early == "enough")
                     early.clear();
@@ -502,8 +467,8 @@ TEST(SubsetFileSharingTest, AReaderReadsOnlyWholeCommittedRecordsWhileAnotherPro
                 ::usleep(100);
         }
     }
-    Send(toChild[1], "stop");
-    const std::string report = early.empty() ? Receive(toParent[0]) : early;
+    SendLine(toChild[1], "stop");
+    const std::string report = early.empty() ? ReceiveLine(toParent[0]) : early;
     int childStatus = 0;
     ::waitpid(child, &childStatus, 0);
     EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);

@@ -3,6 +3,8 @@
 // byte builders for hand-made files and a look at the error log's queue.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -186,6 +188,22 @@ inline void OfferSeed(const std::filesystem::path& path)
     const std::string name = path.parent_path().filename().string() + "_" + path.filename().string();
     std::filesystem::copy_file(path, std::filesystem::path(folder) / name,
                                std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// One line through a pipe to or from another process of a test.
+inline void SendLine(int fd, const std::string& text)
+{
+    const std::string line = text + "\n";
+    (void)!::write(fd, line.data(), line.size());
+}
+
+inline std::string ReceiveLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
 }
 
 } // namespace halden::test::container

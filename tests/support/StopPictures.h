@@ -38,13 +38,13 @@ public:
     CStopPictures& operator=(const CStopPictures&) = delete;
 
 private:
-    class CIO : public CSubsetFileIO {
+    class CIO : public CForwardingSubsetFileIO {
     public:
-        explicit CIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+        explicit CIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
         bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
         {
             Picture(offset, static_cast<const char*>(data), count);
-            return m_pReal->WriteAt(offset, data, count);
+            return Inner().WriteAt(offset, data, count);
         }
         bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
                       std::size_t secondCount) override
@@ -52,16 +52,8 @@ private:
             std::string joined(static_cast<const char*>(first), firstCount);
             joined.append(static_cast<const char*>(second), secondCount);
             Picture(offset, joined.data(), joined.size());
-            return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+            return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
         }
-        std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-        {
-            return m_pReal->ReadAt(offset, data, count);
-        }
-        bool Sync() override { return m_pReal->Sync(); }
-        std::int64_t Size() override { return m_pReal->Size(); }
-        bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-        void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
 
     private:
         void Picture(std::int64_t offset, const char* data, std::size_t count)
@@ -70,8 +62,8 @@ private:
             if (pictures == nullptr || pictures->m_bInPicture)
                 return;
             pictures->m_bInPicture = true;
-            std::string now(std::size_t(std::max<std::int64_t>(m_pReal->Size(), 0)), '\0');
-            EXPECT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+            std::string now(std::size_t(std::max<std::int64_t>(Inner().Size(), 0)), '\0');
+            EXPECT_EQ(Inner().ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
             const std::int64_t end = offset + std::int64_t(count);
             const std::int64_t boundary = (offset / pictures->m_nPage + 1) * pictures->m_nPage;
             std::vector<std::int64_t> cuts{end};
@@ -87,7 +79,6 @@ private:
             pictures->m_bInPicture = false;
         }
 
-        std::unique_ptr<CSubsetFileIO> m_pReal;
     };
 
     static CStopPictures*& Current()

@@ -89,13 +89,13 @@ void CheckPicture(SCheck& check, const std::string& where)
     (bNew ? check.nNew : check.nOld) += 1;
 }
 
-class CStopIO : public CSubsetFileIO {
+class CStopIO : public CForwardingSubsetFileIO {
 public:
-    explicit CStopIO(std::unique_ptr<CSubsetFileIO> real) : m_pReal(std::move(real)) {}
+    explicit CStopIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
     {
         Picture(offset, static_cast<const unsigned char*>(data), count);
-        return m_pReal->WriteAt(offset, data, count);
+        return Inner().WriteAt(offset, data, count);
     }
     bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
                   std::size_t secondCount) override
@@ -105,16 +105,8 @@ public:
         std::vector<unsigned char> joined(a, a + firstCount);
         joined.insert(joined.end(), b, b + secondCount);
         Picture(offset, joined.data(), joined.size());
-        return m_pReal->WriteAt2(offset, first, firstCount, second, secondCount);
+        return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
     }
-    std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override
-    {
-        return m_pReal->ReadAt(offset, data, count);
-    }
-    bool Sync() override { return m_pReal->Sync(); }
-    std::int64_t Size() override { return m_pReal->Size(); }
-    bool Lock(std::int64_t at, bool exclusive) override { return m_pReal->Lock(at, exclusive); }
-    void Unlock(std::int64_t at) override { m_pReal->Unlock(at); }
 
 private:
     void Picture(std::int64_t offset, const unsigned char* data, std::size_t count)
@@ -123,8 +115,8 @@ private:
         if (check == nullptr || !check->bActive || check->bInCheck)
             return;
         check->bInCheck = true;
-        std::string now(std::size_t(std::max<std::int64_t>(m_pReal->Size(), 0)), '\0');
-        EXPECT_EQ(m_pReal->ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+        std::string now(std::size_t(std::max<std::int64_t>(Inner().Size(), 0)), '\0');
+        EXPECT_EQ(Inner().ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
         const std::int64_t end = offset + std::int64_t(count);
         const std::int64_t boundary = (offset / kPage + 1) * kPage;
         std::vector<std::int64_t> cuts{end};
@@ -146,7 +138,6 @@ private:
         check->bInCheck = false;
     }
 
-    std::unique_ptr<CSubsetFileIO> m_pReal;
 };
 
 std::unique_ptr<CSubsetFileIO> WrapInStop(std::unique_ptr<CSubsetFileIO> io)
