@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -149,7 +150,9 @@ private:
 // Closes whatever modal window is up, as a user who wants none of it would:
 // message boxes get Cancel or No (a question that comes back again within
 // the same command gets the other answer, so that "really cancel?" ends),
-// dialogs and wizards get Escape, other modal windows the close box.
+// dialogs and wizards get Escape, other modal windows the close box. A user
+// who confirms everything instead answers Yes or OK first and presses Enter
+// in each dialog the first time it comes (Escape when it comes again).
 class CModalCloser {
 public:
     CModalCloser()
@@ -158,6 +161,7 @@ public:
         QObject::connect(&m_Timer, &QTimer::timeout, [this] { Tick(); });
         m_Timer.start();
     }
+    void SetConfirming(bool bConfirm) { m_bConfirm = bConfirm; }
     void NewCommand()
     {
         m_Seen.clear();
@@ -166,6 +170,15 @@ public:
     const std::vector<std::string>& Closed() const { return m_Closed; }
 
 private:
+    // The answer runs from the event loop, not from the tick: what it opens
+    // in turn (a question, a nested dialog) has its own loop, and the timer
+    // does not tick again while its own handler runs.
+    template <class F>
+    static void Later(QObject* pContext, F action)
+    {
+        QTimer::singleShot(0, pContext, std::move(action));
+    }
+
     void Tick()
     {
         ++m_nTicks;
@@ -202,34 +215,38 @@ private:
             QAbstractButton* pChoice = nullptr;
             const QMessageBox::ButtonRole first[] = {QMessageBox::NoRole, QMessageBox::RejectRole};
             const QMessageBox::ButtonRole again[] = {QMessageBox::YesRole, QMessageBox::AcceptRole};
-            for (QMessageBox::ButtonRole role : (nSeen >= 2 ? again : first))
+            for (QMessageBox::ButtonRole role : ((nSeen >= 2) != m_bConfirm ? again : first))
                 for (QAbstractButton* pButton : pBox->buttons())
                     if (pChoice == nullptr && pBox->buttonRole(pButton) == role)
                         pChoice = pButton;
             if (pChoice == nullptr && !pBox->buttons().isEmpty())
                 pChoice = pBox->buttons().front();
             if (pChoice != nullptr)
-                pChoice->click();
+                Later(pChoice, [pChoice] { pChoice->click(); });
             else
-                pBox->reject();
+                Later(pBox, [pBox] { pBox->reject(); });
             return;
         }
         m_Closed.push_back("window: " + title);
         if (auto* pDialog = qobject_cast<QDialog*>(pModal)) {
             // A dialog that will not go with Escape gets its close box.
-            if (++m_Seen["dialog " + title] > 20)
-                pDialog->close();
+            const int nSeen = ++m_Seen["dialog " + title];
+            if (m_bConfirm && nSeen == 1)
+                QApplication::postEvent(pDialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            else if (nSeen > 20)
+                Later(pDialog, [pDialog] { pDialog->close(); });
             else
-                pDialog->reject();
+                Later(pDialog, [pDialog] { pDialog->reject(); });
             return;
         }
-        pModal->close();
+        Later(pModal, [pModal] { pModal->close(); });
     }
 
     QTimer m_Timer;
     std::map<std::string, int> m_Seen;
     std::vector<std::string> m_Closed;
     long m_nTicks = 0;
+    bool m_bConfirm = false;
 };
 
 // One command of the menu bar and where it sits.
@@ -504,8 +521,9 @@ protected:
         platform::PumpMessages();
     }
 
-    void Walk(ESituation situation, bool bUnit = false)
+    void Walk(ESituation situation, bool bUnit = false, bool bConfirm = false)
     {
+        m_pCloser->SetConfirming(bConfirm);
         Start(bUnit);
         if (HasFatalFailure())
             return;
@@ -624,4 +642,20 @@ TEST_F(MenuWalkTest, EveryCommandWithASampleOpen)
 TEST_F(MenuWalkTest, EveryCommandWithAReportWindowOnTheSample)
 {
     Walk(ESituation::Report, true);
+}
+
+// The same walks by a user who confirms whatever comes up.
+TEST_F(MenuWalkTest, EveryCommandConfirmedWithNoFileOpen)
+{
+    Walk(ESituation::NoFile, true, true);
+}
+
+TEST_F(MenuWalkTest, EveryCommandConfirmedWithASampleOpen)
+{
+    Walk(ESituation::Sample, true, true);
+}
+
+TEST_F(MenuWalkTest, EveryCommandConfirmedWithAReportWindowOnTheSample)
+{
+    Walk(ESituation::Report, true, true);
 }
