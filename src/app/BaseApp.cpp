@@ -18,6 +18,7 @@
 #include "core/RestartCounter.h"
 #include "core/TimeOneShot.h"
 #include "core/VersionInfo.h"
+#include "gas/MassSpecTable.h"
 #include "logs/InstConfigBase.h"
 #include "logs/access/UsrLogon.h"
 #include "logs/access/ui/UsrLogonDialog.h"
@@ -543,6 +544,10 @@ int CBaseApp::ExitInstance()
 {
     CCrashHandler::SetOrderlyShutdown(false);
     DestroyDebugShowState();
+    // The gas library read on demand is a part of the file manager's: it
+    // goes before the file manager does, or its end at the program's exit
+    // would reach a manager that is gone.
+    CMassSpecTable::ReleaseTable();
     DeleteAndClear(g_pFileSubsystem);
     // The menu goes now; its event source lives until the defaults, which
     // take their handlers off it as they go, are gone too.

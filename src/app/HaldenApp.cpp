@@ -390,6 +390,12 @@ void CHaldenApp::AfterStartup()
 
 int CHaldenApp::ExitInstance()
 {
+    // Units still in the tables (the main window went without its close
+    // sequence, which closes them) go now, while the menu and the services
+    // they took their commands from are still there.
+    for (int nTable : {kAnalyzerTable, kPrepUnitTable})
+        if (GetInitStartupType(nTable)->HasUnits())
+            GetInitStartupType(nTable)->CloseAll();
     CLiveGraphBase::SetMainEvents(nullptr);
     m_pPrepChain.reset();
     CDegixChain::DeleteChain();
