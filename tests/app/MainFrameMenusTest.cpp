@@ -19,6 +19,7 @@
 #include "platform/TextConv.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "ui/Container.h"
 #include "ui/ZVViewFrame.h"
 
 using namespace apptest;
@@ -168,6 +169,30 @@ TEST_F(MainFrameMenusTest, WithoutAMenuFileNothingIsAdded)
     Start();
     EXPECT_EQ(Items(LastMenu()).size(), 8u);
     EXPECT_TRUE(m_pFrame->GetUserMenuFiles().empty());
+}
+
+// A new user starts from the File menu: a new sample, a new method, an open
+// file and the file list come first, and New Sample opens the next
+// sample's editor as a new, unsaved file.
+TEST_F(MainFrameMenusTest, TheFileMenuStartsWithNewOpenAndList)
+{
+    Start();
+    const std::vector<std::string> file = Items(Bar()->GetSubMenu(0));
+    ASSERT_GE(file.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(file.begin(), file.begin() + 5),
+              (std::vector<std::string>{"1293 &New Sample\tCtrl+N", "1300 New &Method...", "1052 &Open...\tCtrl+O",
+                                        "1011 &List Files...", "-"}));
+    ASSERT_TRUE(platform::ChooseMenuItem(m_pFrame, CMainFrameBase::ID_NEW_FILE));
+    platform::PumpMessages();
+    ASSERT_EQ(m_pFrame->GetOpenContainers().size(), 1u);
+    auto* pContainer = dynamic_cast<CContainer*>(m_pFrame->GetOpenContainers()[0]);
+    ASSERT_NE(pContainer, nullptr);
+    EXPECT_TRUE(pContainer->IsNewFile());
+    const std::string name = pContainer->GetObject()->GetFileSpec().GetFileName().ToUtf8();
+    EXPECT_EQ(name.substr(name.size() - 4), ".SMP") << name;
+    pContainer->SetModifiedAll(false);
+    m_pFrame->CloseAllContainers();
+    platform::PumpMessages();
 }
 
 TEST_F(MainFrameMenusTest, AUserMenuCommandOpensItsFileAndTheOneAboveTheLastDoesNothing)
