@@ -19,6 +19,7 @@
 #include "platform/TextConv.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "storage/CoordSubset.h"
 #include "ui/Container.h"
 #include "ui/ZVViewFrame.h"
 
