@@ -19,6 +19,7 @@
 #include "sample/SampleFileTestUtil.h"
 #include "storage/FileSubsystem.h"
 #include "support/TestReportType.h"
+#include "sample/NitrogenSampleSetup.h"
 
 namespace reportrun {
 
@@ -116,19 +117,8 @@ protected:
     }
     static void FillMeasured(CGasAdsSample& sample, const std::vector<SMeasuredPoint>& points, double mass)
     {
-        sample.GetGasAdsSmpInfo()->m_MassBlock.m_Mass = DSampleMass(mass);
-        CGasAdsAdsorptiveData* pGas = sample.GetAdsorptiveData();
-        pGas->SetFormula(CStr(u"N2"));
-        pGas->SetCrossSectionalArea(0.162);
-        pGas->SetHardSphereDiameter(3.54);
-        pGas->SetDensityConversionFactor(0.0015468);
-        pGas->SetNonIdealityFactor(6.58e-5);
+        halden::test::SetNitrogenAt77K(sample, mass, 760.0);
         CGasAdsCollectedData& data = *sample.GetGasAdsCollectedData();
-        CGasCollPoAndT& po = data.GetPoAndT();
-        po.m_nPoOption = 0;
-        po.m_Po = DPoPress(760.0);
-        po.m_eTempMode = 0;
-        po.m_BathTemp = DBathTemp(77.35);
         WORD i = 0;
         WORD adsorption = 0;
         for (const SMeasuredPoint& point : points) {

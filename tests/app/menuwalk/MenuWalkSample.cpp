@@ -7,6 +7,7 @@
 #include "sample/GasAdsSmpInfo.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "sample/NitrogenSampleSetup.h"
 
 bool MakeMeasuredSample(const CFileSpec& spec)
 {
@@ -17,19 +18,8 @@ bool MakeMeasuredSample(const CFileSpec& spec)
     if (!sample.IsValid() || sample.GetGasAdsCollectedData() == nullptr || sample.GetAdsorptiveData() == nullptr ||
         sample.GetReportOptions() == nullptr)
         return false;
-    sample.GetGasAdsSmpInfo()->m_MassBlock.m_Mass = DSampleMass(0.5);
-    CGasAdsAdsorptiveData* pGas = sample.GetAdsorptiveData();
-    pGas->SetFormula(CStr(u"N2"));
-    pGas->SetCrossSectionalArea(0.162);
-    pGas->SetHardSphereDiameter(3.54);
-    pGas->SetDensityConversionFactor(0.0015468);
-    pGas->SetNonIdealityFactor(6.58e-5);
+    halden::test::SetNitrogenAt77K(sample, 0.5, 760.0);
     CGasAdsCollectedData& data = *sample.GetGasAdsCollectedData();
-    CGasCollPoAndT& po = data.GetPoAndT();
-    po.m_nPoOption = 0;
-    po.m_Po = DPoPress(760.0);
-    po.m_eTempMode = 0;
-    po.m_BathTemp = DBathTemp(77.35);
     for (WORD i = 0; i < 6; ++i) {
         const double absolute = (0.05 + 0.1 * i) * 760.0;
         data.SetPoint(i, absolute, data.QuantityToAmount(20.0 + 15.0 * i, absolute), 0, 1);

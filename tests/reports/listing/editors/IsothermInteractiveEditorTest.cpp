@@ -56,6 +56,7 @@
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 #include "ui/ZVRadioField.h"
+#include "sample/NitrogenSampleSetup.h"
 
 namespace fs = std::filesystem;
 using halden::test::CPostWatch;
@@ -201,19 +202,8 @@ protected:
         m_pSample = Open("iso.SMP");
         EXPECT_TRUE(m_pSample->IsValid());
         CGasAdsSample& sample = *m_pSample;
-        sample.GetGasAdsSmpInfo()->m_MassBlock.m_Mass = DSampleMass(kMass);
-        CGasAdsAdsorptiveData* pGas = sample.GetAdsorptiveData();
-        pGas->SetFormula(CStr(u"N2"));
-        pGas->SetCrossSectionalArea(0.162);
-        pGas->SetHardSphereDiameter(3.54);
-        pGas->SetDensityConversionFactor(0.0015468);
-        pGas->SetNonIdealityFactor(6.58e-5);
+        halden::test::SetNitrogenAt77K(sample, kMass, kPo);
         CGasAdsCollectedData& data = *sample.GetGasAdsCollectedData();
-        CGasCollPoAndT& po = data.GetPoAndT();
-        po.m_nPoOption = 0;
-        po.m_Po = DPoPress(kPo);
-        po.m_eTempMode = 0;
-        po.m_BathTemp = DBathTemp(77.35);
         WORD i = 0;
         for (const SPoint& point : ads) {
             data.SetPoint(i, point.r * kPo, data.QuantityToAmount(point.q, point.r * kPo), 0, 1);
