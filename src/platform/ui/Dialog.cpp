@@ -227,6 +227,11 @@ BOOL CDialog::CreateDialogWindow(bool modal)
     } else {
         auto* d = new DialogWidget(ownerWidget);
         d->setModal(false);
+        // Modal before anything can show it: a dialog that shows itself while
+        // it is set up (OnInitDialog) would otherwise be on the screen
+        // without blocking the rest of the program, since the system takes
+        // a window's modality only when it is shown.
+        if (modal) d->setWindowModality(Qt::ApplicationModal);
         d->setSizeGripEnabled(false);
         d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
         w = d;

@@ -11,9 +11,15 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestHooks.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <cctype>
 #include <set>
@@ -109,6 +115,47 @@ TEST_F(DialogTest, ModalOkAndCancelEndWithTheirResults)
         EXPECT_EQ(dlg.commands.back().first, static_cast<UINT>(c.button));
     }
     EXPECT_EQ(platform::test::PendingModalActions(), 0);
+}
+
+// A modal dialog blocks the rest of the program however it is set up:
+// also one that shows itself while it is being set up (OnInitDialog showing
+// the window, as dialogs often do before they place their controls), and
+// also after a question it asked went.
+TEST_F(DialogTest, AModalDialogBlocksTheProgramEvenWhenItShowedItselfEarly)
+{
+    class ShowsEarly : public CDialog {
+    public:
+        ShowsEarly() : CDialog(DialogId(2241)) {}
+        BOOL OnInitDialog() override
+        {
+            ShowWindow(SW_SHOW);
+            return CDialog::OnInitDialog();
+        }
+    };
+    for (const bool bEarly : {false, true}) {
+        std::unique_ptr<CDialog> pDlg = bEarly ? std::unique_ptr<CDialog>(new ShowsEarly)
+                                               : std::make_unique<CDialog>(DialogId(2241));
+        QWindow* pModalWindow = nullptr;
+        QWindow* pAfterQuestion = nullptr;
+        QWindow* pOwn = nullptr;
+        platform::test::OnNextModalDialog([&](CDialog& d) {
+            pOwn = platform::WidgetOf(d.m_hWnd)->windowHandle();
+            pModalWindow = QGuiApplication::modalWindow();
+            // A real box on the screen, closed as a user would.
+            QTimer::singleShot(20, [] {
+                if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    pBox->done(QMessageBox::Ok);
+            });
+            d.MessageBox(u"A question", u"Title", MB_OK);
+            pAfterQuestion = QGuiApplication::modalWindow();
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(pDlg->DoModal(), IDCANCEL);
+        ASSERT_NE(pOwn, nullptr) << bEarly;
+        EXPECT_EQ(pModalWindow, pOwn) << bEarly;
+        EXPECT_EQ(pAfterQuestion, pOwn) << bEarly;
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << bEarly;
+    }
 }
 
 TEST_F(DialogTest, ModalDialogEndsWithTheValueOfEndDialog)
