@@ -100,15 +100,23 @@ void BM_SPCTableClean(benchmark::State& state)
 }
 BENCHMARK(BM_SPCTableClean)->Unit(benchmark::kMillisecond);
 
+// Builds the table with every sample's values recalculated by `make`.
+template <class Make>
+void BuildRecomputed(benchmark::State& state, Make make, const std::vector<CFileSpec>& files,
+                     CRirOveSPCVarList& list, CFileManager& manager, int nFiles)
+{
+    static CRirOveMakeSPCData maker;
+    SetSPCSampleResultsMaker(make);
+    for (auto _ : state)
+        BuildTableOnce(files, list, manager, true);
+    SetSPCSampleResultsMaker(nullptr);
+    state.SetItemsProcessed(state.iterations() * nFiles);
+}
+
 void BM_SPCTableRecomputed(benchmark::State& state)
 {
     static SFolder folder;
-    static CRirOveMakeSPCData maker;
-    SetSPCSampleResultsMaker(&MakeFixed);
-    for (auto _ : state)
-        BuildTableOnce(folder.files, folder.list, folder.manager, true);
-    SetSPCSampleResultsMaker(nullptr);
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    BuildRecomputed(state, &MakeFixed, folder.files, folder.list, folder.manager, kFiles);
 }
 BENCHMARK(BM_SPCTableRecomputed)->Unit(benchmark::kMillisecond);
 
@@ -169,12 +177,8 @@ struct SMeasured {
 void BM_SPCTableFromReports(benchmark::State& state)
 {
     static SMeasured measured;
-    static CRirOveMakeSPCData maker;
-    SetSPCSampleResultsMaker(&MakeSPCSampleResults);
-    for (auto _ : state)
-        BuildTableOnce(measured.paths, measured.list, measured.manager, true);
-    SetSPCSampleResultsMaker(nullptr);
-    state.SetItemsProcessed(state.iterations() * SMeasured::kSamples);
+    BuildRecomputed(state, &MakeSPCSampleResults, measured.paths, measured.list, measured.manager,
+                    SMeasured::kSamples);
 }
 BENCHMARK(BM_SPCTableFromReports)->Unit(benchmark::kMillisecond);
 

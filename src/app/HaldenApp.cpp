@@ -394,8 +394,8 @@ int CHaldenApp::ExitInstance()
     // sequence, which closes them) go now, while the menu and the services
     // they took their commands from are still there.
     for (int nTable : {kAnalyzerTable, kPrepUnitTable})
-        if (GetInitStartupType(nTable)->HasUnits())
-            GetInitStartupType(nTable)->CloseAll();
+        if (CInitStartupType* pTable = GetInitStartupType(nTable); pTable != nullptr && pTable->HasUnits())
+            pTable->CloseAll();
     CLiveGraphBase::SetMainEvents(nullptr);
     m_pPrepChain.reset();
     CDegixChain::DeleteChain();
