@@ -1,7 +1,7 @@
 # Helpers shared by every folder.
 #
 #   halden_library(<folder> [LINKS lib...])
-#     One static library per source folder: every .cpp of src/<folder>. The
+#     One library per source folder (static, or shared with HALDEN_SHARED_LIBS): every .cpp of src/<folder>. The
 #     target is halden_<folder> with '/' turned into '_'. LINKS names the
 #     libraries it uses (other halden_ targets, Qt6::Widgets, SQLite::SQLite3 ...).
 #
@@ -98,12 +98,25 @@ endfunction()
 # serves only code of its own model: every object is compiled so.
 if(HALDEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fPIC)
+  set(HALDEN_PIC_EVERYWHERE ON)
   halden_pch(halden_pch_std HEADERS ${HALDEN_PCH_STD})
 endif()
 
 function(halden_target_name folder out)
   string(REPLACE "/" "_" name "${folder}")
   set(${out} "halden_${name}" PARENT_SCOPE)
+endfunction()
+
+# The same objects serve a static and a shared build of a library (the
+# compiler cache hands one build's objects to the other): no export
+# definition is added to a shared library's compiles.
+function(halden_library_properties target)
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+  # Every object already compiles as position-independent code (below): a
+  # shared library's would otherwise get the flag a second time.
+  if(HALDEN_PIC_EVERYWHERE)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  endif()
 endfunction()
 
 function(halden_library folder)
@@ -114,7 +127,8 @@ function(halden_library folder)
   if(NOT sources)
     message(FATAL_ERROR "src/${folder} has no sources")
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${HALDEN_LIBRARY_KIND} ${sources})
+  halden_library_properties(${target})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   halden_use_pch(${target} halden_pch_std)

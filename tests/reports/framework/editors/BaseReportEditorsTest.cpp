@@ -7,8 +7,8 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
-#include "reports/framework/editors/ModalDlgManager.h"
 #include "reports/model/BaseReport.h"
+#include "reportui/ModalDlgManager.h"
 
 using namespace frametest;
 
@@ -60,8 +60,8 @@ TEST_F(ModalDlgManagerTest, ADialogStillRememberedEndsWithAbort)
 {
     CDialog dlg(2240, m_pMain);
     auto* pManager = new CModalDlgManager;
-    pManager->set(&dlg);
-    EXPECT_EQ(pManager->GetOpenDialog(), &dlg);
+    pManager->SetModalDialog(&dlg);
+    EXPECT_EQ(pManager->GetModalDialog(), &dlg);
     platform::test::OnNextModalDialog([&](CDialog& running) {
         EXPECT_EQ(&running, &dlg);
         delete pManager;  // the window goes while its dialog runs
@@ -73,9 +73,9 @@ TEST_F(ModalDlgManagerTest, AfterClearNothingIsEnded)
 {
     CDialog dlg(2240, m_pMain);
     CModalDlgManager* pManager = new CModalDlgManager;
-    pManager->set(&dlg);
+    pManager->SetModalDialog(&dlg);
     platform::test::OnNextModalDialog([&](CDialog& running) {
-        pManager->clear();
+        pManager->SetModalDialog(nullptr);
         delete pManager;
         EXPECT_TRUE(running.IsWindowVisible());
         EXPECT_TRUE(platform::test::ClickControl(&running, IDCANCEL));
@@ -83,7 +83,7 @@ TEST_F(ModalDlgManagerTest, AfterClearNothingIsEnded)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     // A manager that never remembered a dialog ends nothing either.
     CModalDlgManager empty;
-    EXPECT_EQ(empty.GetOpenDialog(), nullptr);
+    EXPECT_EQ(empty.GetModalDialog(), nullptr);
 }
 
 class BaseReportShowEditorTest : public FrameFixture {};
