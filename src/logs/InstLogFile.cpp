@@ -146,6 +146,28 @@ int ReplaceLog(const std::string& logPath, const std::string& tempPath, const st
     return 0;
 }
 
+// A writer killed in the middle of a record (the system can cut a write
+// short at a page boundary) leaves the record's first bytes at the end of
+// the log, and a record appended after them would be read as part of them:
+// every later entry would be lost. Such a tail is cut before the first
+// append. A file that is damaged inside (a record that is not short but
+// wrong) is left as it is.
+void CutTornTail(const std::string& path)
+{
+    std::string bytes;
+    if (platform::ReadWholeFile(path, bytes, kMaxLogBytes) != 0 || bytes.empty())
+        return;
+    const std::size_t size = bytes.size();
+    std::istringstream in(std::move(bytes), std::ios::binary);
+    SRecord record;
+    std::streamoff end = 0;
+    while (NInstLogFile::ReadRecord(in, record))
+        end = in.tellg();
+    if (end < 0 || static_cast<std::size_t>(end) >= size || !in.eof())
+        return;
+    (void)::truncate(path.c_str(), end);   // a failure leaves the log as it was
+}
+
 // Creates the folder of the log when it is missing (a new installation has no
 // unit folder yet); true when it exists afterwards.
 bool CreateUnitFolder(const CFileSpec& file)
@@ -202,6 +224,10 @@ void CInstLogFile::Write(const SEventEntry& entry)
         const std::string record =
             NInstLogFile::EncodeRecord(entry.m_strText, static_cast<std::uint16_t>(entry.GetEvent()), entry.m_Time);
         const std::string path = m_File.GetPath().ToUtf8();
+        if (!m_bTailChecked) {
+            m_bTailChecked = true;
+            CutTornTail(path);
+        }
         int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0 && errno == ENOENT && CreateUnitFolder(m_File))
             fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

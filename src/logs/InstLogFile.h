@@ -85,7 +85,9 @@ public:
     ~CInstLogFile() override;
 
     std::shared_ptr<NInstLog::CIteratorImpl> CreateIterator(int nLimit, const NInstLog::SEventFilter& filter) override;
-    // Appends the entry's record, then runs the purge.
+    // Appends the entry's record, then runs the purge. Before the first
+    // append, the first bytes of a record that a killed writer left at the
+    // end of the file are cut.
     void Write(const NInstLog::SEventEntry& entry) override;
 
     const CFileSpec& GetFileSpec() const { return m_File; }
@@ -109,6 +111,9 @@ private:
     std::weak_ptr<NInstLog::CConfig> m_pConfig;
     CFileSpec m_File;
     std::size_t m_nKeepNewest = kKeepNewest;
+    // The end of the log was checked for a record cut short (once, before
+    // this store's first append).
+    bool m_bTailChecked = false;
 };
 
 // The entries of a log file that match the filter, in the filter's order, at

@@ -1,7 +1,8 @@
 // A writer of the event-log file killed at random moments, again and again
 // on the same file, while it appends entries and purges the file: after each
-// kill the file reads to its end, every record is whole, and no entry that
-// the writer had finished writing and that the purge keeps is missing.
+// kill every record is whole (the file may end in the first bytes of the
+// entry under way, which the next writer cuts), and no entry that the writer
+// had finished writing and that the purge keeps is missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -38,6 +39,15 @@ std::uint16_t EntryEvent(long n)
 }
 
 constexpr std::size_t kKeepNewest = 30;
+
+// The bytes of entry n's record before its time (which the test cannot know).
+std::string UnderWayPrefix(long n)
+{
+    std::ostringstream time;
+    CDateTime().WriteData(time);
+    const std::string record = NInstLogFile::EncodeRecord(EntryText(n), EntryEvent(n), CDateTime());
+    return record.substr(0, record.size() - time.str().size());
+}
 
 [[noreturn]] void RunWriter(long first, int doneFd, int readyFd)
 {
@@ -125,7 +135,15 @@ TEST(InstLogFileCrashTest, KilledWriterLeavesWholeRecords)
             }
             numbers.push_back(n);
         }
-        ASSERT_EQ(static_cast<std::size_t>(end), bytes.size()) << "round " << round << ": a partial record";
+        // After the whole records, at most the first bytes of the entry under
+        // way (its write cut short by the kill), which the next writer cuts.
+        if (static_cast<std::size_t>(end) != bytes.size()) {
+            ASSERT_TRUE(in.eof()) << "round " << round << ": a damaged record";
+            const std::string rest = bytes.substr(static_cast<std::size_t>(end));
+            const std::string underWay = UnderWayPrefix(lastDone + 1);
+            ASSERT_EQ(rest.substr(0, underWay.size()), underWay.substr(0, rest.size()))
+                << "round " << round << ": the bytes after the last whole record are not the entry under way";
+        }
         // Nothing beyond the entry under way; every finished entry of event
         // 0 is there, and so is every finished entry among the newest.
         if (!numbers.empty()) {

@@ -158,6 +158,34 @@ TEST_F(InstLogFileTest, FileEndingInsideARecord)
     }
 }
 
+TEST_F(InstLogFileTest, AppendAfterARecordCutShortKeepsEveryEntry)
+{
+    // A writer killed in the middle of its record left the record's first
+    // bytes; the next program's entries come after the whole records.
+    const std::string first = Record(u"one", 0, kOld);
+    const std::string cut = Record(u"cut short", 1, kOld + 1);
+    for (std::size_t kept : {std::size_t(1), std::size_t(2), std::size_t(5), cut.size() - 1}) {
+        WriteRecords({first, cut.substr(0, kept)});
+        auto store = std::make_shared<CInstLogFile>(m_pConfig);
+        m_pConfig->SetData(store);
+        m_pStore = store;
+        m_pStore->Write(Entry(2, u"two", kOld + 2));
+        m_pStore->Write(Entry(2, u"three", kOld + 3));
+        EXPECT_EQ(Texts(0, Select({0, 1, 2})), (std::vector<std::string>{"one", "two", "three"})) << kept;
+        EXPECT_EQ(ReadFileBytes(Path()).size(),
+                  first.size() + Record(u"two", 2, kOld + 2).size() + Record(u"three", 2, kOld + 3).size())
+            << kept;
+    }
+    // A file damaged inside (a record form that does not exist) is not cut.
+    const std::string damaged = first + std::string("\x07\x00garbage", 9);
+    WriteRecords({damaged});
+    auto store = std::make_shared<CInstLogFile>(m_pConfig);
+    m_pConfig->SetData(store);
+    m_pStore = store;
+    m_pStore->Write(Entry(2, u"four", kOld + 4));
+    EXPECT_EQ(halden::test::ReadFileText(Path()).substr(0, damaged.size()), damaged);
+}
+
 TEST_F(InstLogFileTest, OlderRecordForms)
 {
     // Form 1: a 16-bit count and narrow characters; form 0 reads like 2; a
