@@ -1,9 +1,10 @@
 # Helpers shared by every folder.
 #
 #   halden_library(<folder> [LINKS lib...])
-#     One library per source folder (static, or shared with HALDEN_SHARED_LIBS): every .cpp of src/<folder>. The
-#     target is halden_<folder> with '/' turned into '_'. LINKS names the
-#     libraries it uses (other halden_ targets, Qt6::Widgets, SQLite::SQLite3 ...).
+#     One library per source folder (static; shared with HALDEN_SHARED_LIBS):
+#     every .cpp of src/<folder>. The target is halden_<folder> with '/'
+#     turned into '_'. LINKS names the libraries it uses (other halden_
+#     targets, Qt6::Widgets, SQLite::SQLite3 ...).
 #
 #   halden_test(<folder> [SHARDS n] [LINKS lib...])
 #     One test executable per library: every .cpp of tests/<folder>, linked
@@ -112,8 +113,8 @@ endfunction()
 # definition is added to a shared library's compiles.
 function(halden_library_properties target)
   set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
-  # Every object already compiles as position-independent code (below): a
-  # shared library's would otherwise get the flag a second time.
+  # Every object already compiles as position-independent code (see above):
+  # a shared library's would otherwise get the flag a second time.
   if(HALDEN_PIC_EVERYWHERE)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   endif()
