@@ -71,13 +71,6 @@ bool IsKryptonAdsorptive(const CGasAdsAnalysisCond& cond)
     return cond.GetAdsorptiveData().GetDosingMode() == CGasAdsAdsorptiveData::DOSING_SECOND;
 }
 
-SCalBlock CalibrationOf(const CInstConfigHalden* pConfig)
-{
-    if (pConfig && pConfig->GetCalInfo())
-        return pConfig->GetCalInfo()->GetRecord().GetBlock();
-    return SCalBlock::Defaults();
-}
-
 // Whether this process may make files in the folder.
 bool IsFolderWritable(const CFileSpec& spec)
 {
@@ -692,7 +685,8 @@ bool CAnalysisWizardNormal::CheckSamplesBeforeRun()
 
 double CAnalysisWizardNormal::GetCalibratedPortVolume(int nPort) const
 {
-    return static_cast<double>(CalibrationOf(m_Context.pConfig.get()).GetFloat(SCalBlock::W_PORT_VOLUME + nPort));
+    const SCalBlock cal = NAnalysisUnit::CalibrationOf(m_Context.pConfig.get());
+    return static_cast<double>(cal.GetFloat(SCalBlock::W_PORT_VOLUME + nPort));
 }
 
 void CAnalysisWizardNormal::ShowCheckErrors(const CStr& strText)

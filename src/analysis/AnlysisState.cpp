@@ -24,15 +24,14 @@
 #include "status/DiagDataHalvik.h"
 #include "ui/statemachine/WizardHeader.h"
 
-namespace {
-
-// The unit's calibration block; the defaults without a calibration.
-SCalBlock CalibrationOf(const CInstConfigHalden* pConfig)
+SCalBlock NAnalysisUnit::CalibrationOf(const CInstConfigHalden* pConfig)
 {
     if (pConfig && pConfig->GetCalInfo())
         return pConfig->GetCalInfo()->GetRecord().GetBlock();
     return SCalBlock::Defaults();
 }
+
+namespace {
 
 void AddSampleLog(CGasAdsSample* pSample, const CStr& strText)
 {
@@ -116,7 +115,8 @@ void CAnlysisState::TakeSamples(bool bStart)
             if (pCond)
                 pData->SetAnalysisConditions(
                     pCond->GetPoAndT(), pCond->GetFreespace(), pCond->GetAdsorptiveData().GetNonIdealityFactor(),
-                    DPortVolume(CalibrationOf(m_Context.pConfig.get()).GetFloat(SCalBlock::W_PORT_VOLUME + i)));
+                    DPortVolume(NAnalysisUnit::CalibrationOf(m_Context.pConfig.get())
+                                    .GetFloat(SCalBlock::W_PORT_VOLUME + i)));
             pData->SetStartTime(static_cast<__time64_t>(std::time(nullptr)));
             pData->SetPortNumber(static_cast<WORD>(i + 1));
             // The program and the unit that measured the data.
@@ -167,7 +167,7 @@ void CAnlysisState::LogPortStart(int nPort, CGasAdsSample& sample)
         FormatToStr(MakeFormatFromId(IDS_PORT_STARTED) % sample.GetFileSpec().GetName() % (nPort + 1));
     AddSampleLog(&sample, strStarted);
     GetRunOutput().WriteEventLog(strStarted);
-    const SCalBlock cal = CalibrationOf(m_Context.pConfig.get());
+    const SCalBlock cal = NAnalysisUnit::CalibrationOf(m_Context.pConfig.get());
     const CGasAdsAnalysisCond* pCond = sample.GetAnalysisCond();
     const bool bKrypton =
         pCond && pCond->GetAdsorptiveData().GetDosingMode() == CGasAdsAdsorptiveData::DOSING_SECOND;

@@ -29,6 +29,12 @@
 class CDiagDataHalvik;
 class CInstConfigHalden;
 class CScrLogMonitor;
+struct SCalBlock;
+
+namespace NAnalysisUnit {
+// The unit's calibration block; the defaults without a calibration.
+SCalBlock CalibrationOf(const CInstConfigHalden* pConfig);
+} // namespace NAnalysisUnit
 
 class CAnlysisState : public CGasAnalysisState,
                       public CStatusSnk,

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr UINT IDS_DEFAULT_DESCRIPTION = 5008;
-constexpr UINT IDS_TITLE = 8473;
+constexpr UINT IDS_CONDITIONS_TITLE = 8473;
 constexpr UINT IDS_DESCRIPTION = 8454;
 constexpr UINT IDS_COLLECTION = 8455;
 constexpr UINT IDS_BY_TABLE = 8456;
@@ -331,7 +331,7 @@ CReportDataItemBase* CGasAdsAnalysisCond::AddSummaryItems(CReportModel& report, 
     const CExportOpts& options = pOptions != nullptr ? *pOptions : defaults;
     const bool bShowLabels = options.ShowLabels();
 
-    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kTitleRight, report);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_CONDITIONS_TITLE), kSummaryLeft, kTitleRight, report);
     if (bWithHeader) {
         table.AddTextRow(IDS_DESCRIPTION, m_sDescription);
         if (HasCapability(CAP_FULL_EDITOR))

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr UINT IDS_TITLE_METHOD = 8367;
-constexpr UINT IDS_TITLE = 8362;
+constexpr UINT IDS_EQUIL_TITLE = 8362;
 constexpr UINT IDS_METHOD = 8634;
 constexpr UINT IDS_METHOD_TIMED = 8637;
 constexpr UINT IDS_METHOD_INTERVAL = 8635;
@@ -96,8 +96,8 @@ CReportDataItemBase* CGasAdsAnalysisEquil::AddSummaryItems(CReportModel& report,
 {
     using namespace NSummary;
     const bool bMethod = HasCapability(CAP_METHOD);
-    CReportParamTable table(bShowLabels, &page, pAfter, Text(bMethod ? IDS_TITLE_METHOD : IDS_TITLE), kSummaryLeft,
-                            kSummaryRight, report);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(bMethod ? IDS_TITLE_METHOD : IDS_EQUIL_TITLE),
+                            kSummaryLeft, kSummaryRight, report);
     if (bMethod) {
         table.AddResRow(IDS_METHOD, m_eMethod != METHOD_INTERVAL ? IDS_METHOD_TIMED : IDS_METHOD_INTERVAL);
         if (m_eMethod != METHOD_INTERVAL)

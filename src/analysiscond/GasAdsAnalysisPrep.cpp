@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr UINT IDS_TITLE = 8325;
-constexpr UINT IDS_BACKFILL = 24321;
+constexpr UINT IDS_PREP_TITLE = 8325;
+constexpr UINT IDS_PREP_BACKFILL = 24321;
 constexpr UINT IDS_BACKFILL_GAS = 8374;
 constexpr UINT IDS_FAST_EVACUATION = 8326;
 constexpr UINT IDS_EVACUATION_RATE = 8327;
@@ -24,8 +24,8 @@ constexpr UINT IDS_ADDITIONAL = 8378;
 constexpr UINT IDS_ELEVATOR = 24323;
 constexpr UINT IDS_ELEVATOR_0 = 24324;
 constexpr UINT IDS_UNIT_HOURS = 3670;
-constexpr UINT IDS_UNIT_SECONDS = 3671;
-constexpr UINT IDS_UNIT_MINUTES = 3672;
+constexpr UINT IDS_PREP_UNIT_SECONDS = 3671;
+constexpr UINT IDS_PREP_UNIT_MINUTES = 3672;
 
 constexpr LONG CAP_RATE_PER_MINUTE = 1031;
 constexpr LONG CAP_TIMED_STEP = 1035;
@@ -166,9 +166,9 @@ CReportDataItemBase* CGasAdsAnalysisPrep::AddSummaryItems(CReportModel& report, 
     const bool bOwnPreparation = HasCapability(CAP_OWN_PREPARATION);
     const bool bPerMinute = HasCapability(CAP_RATE_PER_MINUTE);
 
-    CReportParamTable first(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, report);
+    CReportParamTable first(bShowLabels, &page, pAfter, Text(IDS_PREP_TITLE), kSummaryLeft, kSummaryRight, report);
     if (bOwnPreparation) {
-        first.AddYesNoRow(IDS_BACKFILL, m_bBackfill != 0);
+        first.AddYesNoRow(IDS_PREP_BACKFILL, m_bBackfill != 0);
         first.AddTextRow(IDS_BACKFILL_GAS, m_BackfillGas.GetName());
     }
     const bool bShowsFastFlag = !bPerMinute && !bOwnPreparation;
@@ -187,7 +187,7 @@ CReportDataItemBase* CGasAdsAnalysisPrep::AddSummaryItems(CReportModel& report, 
     else if (HasCapability(CAP_VACUUM_SET_POINT))
         AddValueRow(first, IDS_VACUUM_SET_POINT, m_VacSetPoint);
     AddDoubleRow(first, IDS_EVACUATION_TIME, m_dEvacuationTime, 2,
-                 Text(bPerMinute ? IDS_UNIT_MINUTES : IDS_UNIT_HOURS));
+                 Text(bPerMinute ? IDS_PREP_UNIT_MINUTES : IDS_UNIT_HOURS));
 
     CReportDataItemBase* pLast = &first.GetTableData();
     if (bOwnPreparation) {
@@ -204,7 +204,7 @@ CReportDataItemBase* CGasAdsAnalysisPrep::AddSummaryItems(CReportModel& report, 
     if (HasCapability(CAP_TIMED_STEP)) {
         second.AddYesNoRow(IDS_TIMED_STEP, m_bTimedStep != 0);
         if (m_bTimedStep != 0)
-            AddDoubleRow(second, IDS_TIMED_DURATION, m_nTimedStepDuration, 0, Text(IDS_UNIT_SECONDS));
+            AddDoubleRow(second, IDS_TIMED_DURATION, m_nTimedStepDuration, 0, Text(IDS_PREP_UNIT_SECONDS));
     }
     if (HasCapability(CAP_ADDITIONAL) && !bOwnPreparation)
         second.AddYesNoRow(IDS_ADDITIONAL, m_bAdditional != 0);

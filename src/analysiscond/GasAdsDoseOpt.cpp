@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr UINT IDS_TITLE = 8447;
+constexpr UINT IDS_DOSE_TITLE = 8447;
 constexpr UINT IDS_COL_PRESSURE = 8443;
 constexpr UINT IDS_COL_DOSE = 8450;
 constexpr UINT IDS_COL_VALUE = 8451;
@@ -185,7 +185,7 @@ CReportDataItemBase* CGasAdsDoseOpt::AddSummaryItems(CReportModel& report, CRepo
                                                      CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
-    CReportColumnTable columns(bShowLabels, &page, pAfter, Text(IDS_TITLE), 3, kSummaryLeft, kSummaryRight,
+    CReportColumnTable columns(bShowLabels, &page, pAfter, Text(IDS_DOSE_TITLE), 3, kSummaryLeft, kSummaryRight,
                                report);
     columns.AddCell(0, FormatId(IDS_COL_PRESSURE, UnitsText(DPressureRel())));
     columns.AddCell(1, FormatId(IDS_COL_DOSE, UnitsText(DDoseIncrement())));
@@ -201,7 +201,7 @@ CReportDataItemBase* CGasAdsDoseOpt::AddSummaryItems(CReportModel& report, CRepo
     }
 
     CReportParamTable table(bShowLabels, &page, &columns.GetTableData(),
-                            CStr(MakeFormat(CStr(u"%s options")) % Text(IDS_TITLE)), kSummaryLeft, kSummaryRight,
+                            CStr(MakeFormat(CStr(u"%s options")) % Text(IDS_DOSE_TITLE)), kSummaryLeft, kSummaryRight,
                             report);
     AddSecondDoseSummaryRows(table, *this, m_bSecondLowPressDose, m_dSecondLowPressDose, m_dSecondLowerBound,
                              m_dSecondUpperBound);

@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr UINT IDS_TITLE = 8400;
+constexpr UINT IDS_FREESPACE_TITLE = 8400;
 constexpr UINT IDS_EVACUATE = 8355;
-constexpr UINT IDS_EVACUATION_TIME = 8331;
+constexpr UINT IDS_FREESPACE_EVACUATION_TIME = 8331;
 constexpr UINT IDS_OUTGAS = 8356;
 constexpr UINT IDS_OUTGAS_DURATION = 8357;
 constexpr UINT IDS_TYPE1_WARM = 24318;
@@ -126,20 +126,20 @@ CReportDataItemBase* CGasAdsFreespace::AddSummaryItems(CReportModel& report, CRe
                                                        CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
-    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, report);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_FREESPACE_TITLE), kSummaryLeft, kSummaryRight, report);
     table.AddRow(Text(TypeLabel(m_eType)), CStr());
     switch (m_eType) {
     case FREESPACE_MEASURED:
         if (!HasCapability(CAP_NO_MEASURE_OPTIONS)) {
             table.AddYesNoRow(IDS_EVACUATE, m_bEvacuate != 0);
-            AddValueRow(table, IDS_EVACUATION_TIME, m_EvacuationTime);
+            AddValueRow(table, IDS_FREESPACE_EVACUATION_TIME, m_EvacuationTime);
             table.AddYesNoRow(IDS_OUTGAS, m_bOutgasTest != 0);
             if (m_bOutgasTest != 0)
                 AddValueRow(table, IDS_OUTGAS_DURATION, m_OutgasDuration);
         }
         break;
     case FREESPACE_MEASURED_SEPARATE:
-        AddValueRow(table, IDS_EVACUATION_TIME, m_Type1EvacuationTime);
+        AddValueRow(table, IDS_FREESPACE_EVACUATION_TIME, m_Type1EvacuationTime);
         AddValueRow(table, IDS_TYPE1_WARM, m_Type1WarmFreeSpace);
         AddValueRow(table, IDS_TYPE1_COLD, m_Type1ColdFreeSpace);
         break;

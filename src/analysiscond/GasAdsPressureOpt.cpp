@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr UINT IDS_TITLE = 8311;
+constexpr UINT IDS_PRESSURE_OPT_TITLE = 8311;
 constexpr UINT IDS_LOW_DOSE_FLAG = 8312;
 constexpr UINT IDS_LOW_DOSE = 8313;
 constexpr UINT IDS_LIMIT_FLAG = 8314;
@@ -15,7 +15,7 @@ constexpr UINT IDS_SECOND_FLAG = 8321;
 constexpr UINT IDS_SECOND_DOSE = 8322;
 constexpr UINT IDS_LOWER_BOUND = 8323;
 constexpr UINT IDS_UPPER_BOUND = 8324;
-constexpr UINT IDS_HIGH_DELAY = 8364;
+constexpr UINT IDS_PRESSURE_OPT_HIGH_DELAY = 8364;
 constexpr UINT IDS_BOUND_UNIT = 3670;
 
 // The families that offer the second low-pressure dosing choice.
@@ -98,7 +98,8 @@ CReportDataItemBase* CGasAdsPressureOpt::AddSummaryItems(CReportModel& report, C
                                                          CReportDataItemBase* pAfter, bool bShowLabels) const
 {
     using namespace NSummary;
-    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_TITLE), kSummaryLeft, kSummaryRight, report);
+    CReportParamTable table(bShowLabels, &page, pAfter, Text(IDS_PRESSURE_OPT_TITLE), kSummaryLeft, kSummaryRight,
+                            report);
     table.AddYesNoRow(IDS_LOW_DOSE_FLAG, m_bLowPressDose != 0);
     if (m_bLowPressDose != 0)
         AddValueRow(table, IDS_LOW_DOSE, DLowPressDose(m_dLowPressDose));
@@ -108,7 +109,7 @@ CReportDataItemBase* CGasAdsPressureOpt::AddSummaryItems(CReportModel& report, C
     const DAbsPressTolerance tolerance(m_dAbsTolerance);
     table.AddRow(Text(IDS_TOLERANCE), CStr(MakeFormat(CStr(u"%0.1f%% or %s %s")) % m_dRelTolerance %
                                            DisplayText(tolerance) % UnitsText(tolerance)));
-    AddValueRow(table, FormatId(IDS_HIGH_DELAY, PoUnitsLabel()), m_HighPressureDelay);
+    AddValueRow(table, FormatId(IDS_PRESSURE_OPT_HIGH_DELAY, PoUnitsLabel()), m_HighPressureDelay);
     AddSecondDoseSummaryRows(table, *this, m_bSecondLowPressDose, m_dSecondLowPressDose, m_dSecondLowerBound,
                              m_dSecondUpperBound);
     return &table.GetTableData();

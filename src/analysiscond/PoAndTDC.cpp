@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr UINT IDS_TITLE = 7700;
+constexpr UINT IDS_PO_AND_T_TITLE = 7700;
 constexpr UINT IDS_PO_SOURCE = 7701;
 constexpr UINT IDS_ENTERED = 7702;
 constexpr UINT IDS_ENTERED_PO = 7707;
-constexpr UINT IDS_INTERVAL = 7710;
+constexpr UINT IDS_PO_INTERVAL = 7710;
 constexpr UINT IDS_PSAT_GAS = 7902;
 constexpr UINT IDS_INITIAL_PO = 24330;
 constexpr UINT IDS_TEMPERATURE_SOURCE = 24331;
@@ -248,8 +248,8 @@ CReportDataItemBase* PoAndTDC::BuildSummaryTable(CReportModel& report, CReportTy
 {
     using namespace NSummary;
     const CStr poLabel = PoUnitsLabel();
-    CReportParamTable table(bShowLabels, &page, pAfter, FormatId(IDS_TITLE, poLabel), kSummaryLeft, kSummaryRight,
-                            report);
+    CReportParamTable table(bShowLabels, &page, pAfter, FormatId(IDS_PO_AND_T_TITLE, poLabel), kSummaryLeft,
+                            kSummaryRight, report);
 
     const bool bSetIntervals = HasCapability(CAP_SET_INTERVALS);
     const UINT nOptionText = PoOptionTextId(m_nPoOption, bSetIntervals);
@@ -261,7 +261,7 @@ CReportDataItemBase* PoAndTDC::BuildSummaryTable(CReportModel& report, CReportTy
         break;
     case PO_INTERVALS:
         if (!bSetIntervals)
-            AddValueRow(table, IDS_INTERVAL, m_PoInterval);
+            AddValueRow(table, IDS_PO_INTERVAL, m_PoInterval);
         break;
     case PO_PSAT_TUBE:
         table.AddTextRow(IDS_PSAT_GAS, m_PsatGas.GetName());

@@ -26,10 +26,10 @@ constexpr UINT IDS_COL_ABSOLUTE = 7770;
 constexpr UINT IDS_COL_QUANTITY = 7771;
 constexpr UINT IDS_COL_AMOUNT = 7779;
 constexpr UINT IDS_COL_INCREMENT_REL = 7780;
-constexpr UINT IDS_COL_DOSE = 7781;
+constexpr UINT IDS_TABLE_COL_DOSE = 7781;
 constexpr UINT IDS_COL_INTERVAL = 7782;
 constexpr UINT IDS_COL_INCREMENT_ABS = 7783;
-constexpr UINT IDS_UNIT_MINUTES = 3672;
+constexpr UINT IDS_TABLE_UNIT_MINUTES = 3672;
 
 // Offsets in the older records whose per-point flags are converted.
 constexpr std::size_t kFloatPressureOffset = 8604;
@@ -595,7 +595,7 @@ CReportDataItemBase* CPressureTableBase::AddTargetSummaryItems(CReportModel& rep
     table.AddCell(1, bAbsolute ? FormatId(IDS_COL_INCREMENT_ABS, absUnits)
                                : FormatId(IDS_COL_INCREMENT_REL, relUnits));
     if (bWithDose) {
-        table.AddCell(2, FormatId(IDS_COL_DOSE, UnitsText(DVolumeAds())));
+        table.AddCell(2, FormatId(IDS_TABLE_COL_DOSE, UnitsText(DVolumeAds())));
         table.AddCell(3, Text(IDS_COL_INTERVAL));
     }
     for (int c = 0; c < nColumns; ++c)
@@ -651,7 +651,7 @@ CReportDataItemBase* CPressureTableBase::AddPointTableItems(CReportModel& report
     if (colQuantity >= 0)
         table.AddCell(colQuantity, FormatId(IDS_COL_QUANTITY, UnitsText(DVolumeAds())));
     if (colTag >= 0)
-        table.AddCell(colTag, CStr(MakeFormat(CStr(u"%s (%s)")) % Text(IDS_PO_TAG) % Text(IDS_UNIT_MINUTES)));
+        table.AddCell(colTag, CStr(MakeFormat(CStr(u"%s (%s)")) % Text(IDS_PO_TAG) % Text(IDS_TABLE_UNIT_MINUTES)));
     for (int c = 0; c < nColumns; ++c)
         SetColumnFormat(table, c, true, c == colTag ? 88 : 104, c == colTag ? 0 : -1);
 

@@ -34,8 +34,8 @@ namespace {
 constexpr UINT IDS_AUDIT_LOG_OPENED = 4890;
 constexpr UINT IDS_AUDIT_LOG_CLOSED = 4891;
 constexpr UINT IDS_NO_AUDIT_LOG = 4892;
-constexpr UINT IDS_TITLE_LOCKED = 4893;
-constexpr UINT IDS_USER_LOGGED_OFF = 4895;
+constexpr UINT IDS_SECURED_TITLE_LOCKED = 4893;
+constexpr UINT IDS_SECURED_USER_LOGGED_OFF = 4895;
 
 // The picture files in the program's folder.
 constexpr const char16_t* kBackgroundFile = u"Bkgnd.png";
@@ -129,7 +129,7 @@ CMainFrameBase::~CMainFrameBase()
     // (The view framework's two shared fonts live until the program ends.)
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         if (SystemLogUserNameLength() > 0)
-            SystemLogWrite(std::time(nullptr), CStr(IDS_USER_LOGGED_OFF));
+            SystemLogWrite(std::time(nullptr), CStr(IDS_SECURED_USER_LOGGED_OFF));
         SystemLogWrite(std::time(nullptr), CStr(IDS_AUDIT_LOG_CLOSED));
         SystemLogClose();
     }
@@ -237,7 +237,7 @@ bool CMainFrameBase::OnCreateSetup()
         SystemLogSetLockState(bLocked ? 1 : 0);
         if (bLocked) {
             CStr title(AfxGetApp() ? AfxGetApp()->m_pszAppName : std::u16string());
-            title.Append(CStr(IDS_TITLE_LOCKED));
+            title.Append(CStr(IDS_SECURED_TITLE_LOCKED));
             SetWindowText(title.ToU16String());
         }
     }

@@ -32,14 +32,14 @@ constexpr UINT IDS_NO_REPORT_IN_FILE = 3808;   // %1% the path
 constexpr UINT IDS_OPEN_SAVED_REPORTS = 3830;
 constexpr UINT IDS_EXPORT_SAMPLES = 3842;
 constexpr UINT IDS_START_REPORTS = 3858;
-constexpr UINT IDS_ALL_DATA_FILES = 3520;
+constexpr UINT IDS_REPORT_ALL_DATA_FILES = 3520;
 constexpr UINT IDS_REPORT_TO_DEST_BUTTON = 4585;
 constexpr UINT IDS_EXPORT_BUTTON = 4817;
 constexpr UINT IDS_COLLECTED_TITLE = 4826;
 
-constexpr WORD kSampleId = 300;
-constexpr WORD kConditionsId = 302;
-constexpr WORD kMethodId = 338;
+constexpr WORD kSampleDataId = 300;
+constexpr WORD kConditionsDataId = 302;
+constexpr WORD kMethodDataId = 338;
 
 // The chooser presets of the commands.
 constexpr LONG kSavedReportPreset = 1;
@@ -71,11 +71,11 @@ CStr ExtensionOf(WORD nDataId)
     if (const CDefaults* pDefaults = GetDefaults())
         return pDefaults->GetExtension(extension, nDataId);
     switch (nDataId) {
-    case kSampleId:
+    case kSampleDataId:
         return CStr(u".SMP");
-    case kMethodId:
+    case kMethodDataId:
         return CStr(u".MTH");
-    case kConditionsId:
+    case kConditionsDataId:
         return CStr(u".ANC");
     default:
         return CStr();
@@ -160,9 +160,9 @@ SReportStartFlags CMainFrameBase::GetReportStartFlags(const std::vector<CStr>& f
     SReportStartFlags flags;
     for (const CStr& file : files) {
         const CFileSpec spec(file);
-        const bool bSample = HasExtensionOf(spec, kSampleId);
-        const bool bMethod = HasExtensionOf(spec, kMethodId);
-        const bool bConditions = HasExtensionOf(spec, kConditionsId);
+        const bool bSample = HasExtensionOf(spec, kSampleDataId);
+        const bool bMethod = HasExtensionOf(spec, kMethodDataId);
+        const bool bConditions = HasExtensionOf(spec, kConditionsDataId);
         flags.bSampleOrMethod = flags.bSampleOrMethod || bSample || bMethod;
         flags.bSample = flags.bSample || bSample;
         flags.bAnyParts = flags.bAnyParts || bSample || bMethod || bConditions;
@@ -185,7 +185,7 @@ void CMainFrameBase::StartReportForFiles()
     pPreset->SetFlag(kMustExist, true);
     CFileSelector chooser(pPreset.get(), start, pSamples, 0, CStr(), this);
     AddTypeFilter(chooser);
-    chooser.AddCombinedFileType(CStr(IDS_ALL_DATA_FILES));
+    chooser.AddCombinedFileType(CStr(IDS_REPORT_ALL_DATA_FILES));
     chooser.AddAllFilesFilter();
     if (chooser.DoModal() != 1)
         return;

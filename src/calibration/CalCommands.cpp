@@ -66,6 +66,11 @@ TFormatter<double>& DCalPress10Torr::Formatter()
     HALDEN_CALCMD_FORMATTER(GasPressure_T, 8.0, 9.75, 9.0, 4);
 }
 
+CFileSpec NCalUnit::StatusFile(const std::shared_ptr<CInstConfigHalden>& pConfig)
+{
+    return pConfig ? pConfig->GetStatusFileSpec() : CFileSpec();
+}
+
 bool CalCommandAllowed(const CInstConfigHalden& config)
 {
     if (config.IsBusy())

@@ -31,6 +31,7 @@
 
 class CDateTime;
 class CEventServer;
+class CFileSpec;
 class CInstConfigHalden;
 struct zEvent;
 namespace NInstLog {
@@ -48,6 +49,11 @@ HALDEN_FORMATTED_VALUE_CLASS(DCalPress10Torr, double);
 
 // Whether a calibration command of the unit may run now.
 bool CalCommandAllowed(const CInstConfigHalden& config);
+
+namespace NCalUnit {
+// The unit's status file; empty without a unit.
+CFileSpec StatusFile(const std::shared_ptr<CInstConfigHalden>& pConfig);
+} // namespace NCalUnit
 
 // What every command object shares: the unit, its manual operations, its
 // event log and its registration on the menu.

@@ -46,11 +46,6 @@ void SetItemText(CZVFormView* pView, UINT nId, const CStr& text)
         pView->SetDlgItemText(static_cast<int>(nId), text.ToU16String());
 }
 
-CFileSpec StatusFile(const std::shared_ptr<CInstConfigHalden>& pConfig)
-{
-    return pConfig ? pConfig->GetStatusFileSpec() : CFileSpec();
-}
-
 // A page of the wizard: a form view of the page's template whose fields
 // work on the wizard's values.
 class CCalVolumePage : public CZVFormView {
@@ -89,7 +84,7 @@ CCalVolumeWizard::CCalVolumeWizard(CCalVolume* pController, std::shared_ptr<CIns
                                    CManualSrc* pManual, std::shared_ptr<NInstLog::CInstLogBase> pLog,
                                    CScrCommTransport* pChannel, CFileManager* pManager)
     : CWizzardHandler(),
-      CCoordSubset(pManager, StatusFile(pConfig), Hub::ACCESS_WRITE, false),
+      CCoordSubset(pManager, NCalUnit::StatusFile(pConfig), Hub::ACCESS_WRITE, false),
       CScrStateNotify(pChannel),
       CCalDataRequester(pChannel),
       m_pController(pController),

@@ -31,11 +31,6 @@
 
 namespace {
 
-CFileSpec StatusFile(const std::shared_ptr<CInstConfigHalden>& pConfig)
-{
-    return pConfig ? pConfig->GetStatusFileSpec() : CFileSpec();
-}
-
 std::int32_t NowSeconds(CDateTime& now)
 {
     now.SetNow();
@@ -145,7 +140,7 @@ CStr CCalMatchXDucerView::ReadingText(int, double value) const
 
 CCalScriptWizard::CCalScriptWizard(const SCalWizardUnit& unit)
     : CWizzardHandler(),
-      CCoordSubset(unit.pManager, StatusFile(unit.pConfig), Hub::ACCESS_WRITE, false),
+      CCoordSubset(unit.pManager, NCalUnit::StatusFile(unit.pConfig), Hub::ACCESS_WRITE, false),
       CScrStateNotify(unit.pChannel),
       m_Unit(unit)
 {

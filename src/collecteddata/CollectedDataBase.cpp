@@ -11,14 +11,6 @@
 
 namespace {
 
-// The access kind of the prep stations and degas units.
-constexpr LONG kAccessStation = 8;
-
-bool IsSyncRequest(const CBaseRequest& request)
-{
-    return request.GetCode() == CBaseRequest::REQ_ACCESS && request.GetValue() == CollectedDataBase::kSyncRequest;
-}
-
 // Narrow characters up to the first NUL, as wide text.
 CStr FromNarrowField(const std::string& bytes)
 {
@@ -29,10 +21,15 @@ CStr FromNarrowField(const std::string& bytes)
 
 } // namespace
 
+bool NCollectedData::IsSyncRequest(const CBaseRequest& request)
+{
+    return request.GetCode() == CBaseRequest::REQ_ACCESS && request.GetValue() == CollectedDataBase::kSyncRequest;
+}
+
 bool IsCollectedDataWriter(LONG kind)
 {
-    return kind == Hub::ACCESS_WRITE || kind == Hub::ACCESS_WRITE_SECURED || kind == kAccessStation ||
-           kind == Hub::ACCESS_EDIT_SHARED;
+    return kind == Hub::ACCESS_WRITE || kind == Hub::ACCESS_WRITE_SECURED ||
+           kind == NCollectedData::kAccessStation || kind == Hub::ACCESS_EDIT_SHARED;
 }
 
 CollectedDataBase::CollectedDataBase(CFileManager* pManager, const CFileSpec& fileSpec, LONG kind)
@@ -51,7 +48,7 @@ CollectedDataBase::~CollectedDataBase() = default;
 void CollectedDataBase::CheckSharedOnAttach()
 {
     const LONG kind = GetAccessKind();
-    if (kind != Hub::ACCESS_WRITE && kind != kAccessStation && kind != Hub::ACCESS_EDIT_SHARED)
+    if (kind != Hub::ACCESS_WRITE && kind != NCollectedData::kAccessStation && kind != Hub::ACCESS_EDIT_SHARED)
         return;
     const SEventSourceKey& own = GetRegistrationKey();
     Hub* pHub = GetHub();
@@ -68,7 +65,7 @@ int CollectedDataBase::RespondToRequest(const SEventSourceKey& key, CBaseRequest
     if (inherited != CBaseZVI::ANSWER_NOT_CONCERNED)
         return inherited;
     const SEventSourceKey& own = GetRegistrationKey();
-    if (!own.IsEmpty() && key == own && IsSyncRequest(request))
+    if (!own.IsEmpty() && key == own && NCollectedData::IsSyncRequest(request))
         return IsCollectedDataWriter(GetAccessKind()) ? CBaseZVI::ANSWER_REFUSE : CBaseZVI::ANSWER_AGREE;
     return CBaseZVI::ANSWER_NOT_CONCERNED;
 }

@@ -109,3 +109,12 @@ protected:
 
 // Whether an access kind holds a part open for writing (4, 5, 8 or 10).
 bool IsCollectedDataWriter(LONG kind);
+
+// What the collected-data parts share about writing while shared.
+namespace NCollectedData {
+// The access kind of the prep stations and degas units.
+inline constexpr LONG kAccessStation = 8;
+// Whether the request is the holders' question before writing (an access
+// request of value CollectedDataBase::kSyncRequest).
+bool IsSyncRequest(const CBaseRequest& request);
+} // namespace NCollectedData

@@ -20,14 +20,6 @@ namespace {
 // The fluid-property part of records 9 to 11.
 constexpr BYTE kFirstSeparateFluidVersion = 9;
 constexpr BYTE kLastSeparateFluidVersion = 11;
-// The access kind of the prep stations and degas units.
-constexpr LONG kAccessStation = 8;
-
-bool IsSyncRequest(const CBaseRequest& request)
-{
-    return request.GetCode() == CBaseRequest::REQ_ACCESS && request.GetValue() == CollectedDataBase::kSyncRequest;
-}
-
 CStr ReadNarrowText(std::istream& is, std::size_t length, bool& ok)
 {
     std::string bytes;
@@ -107,9 +99,9 @@ bool CGasAdsCollectedData::HasCapability(LONG code) const
 void CGasAdsCollectedData::OnFileEvent(const SEventSourceKey& key, CBaseRequest& request)
 {
     const SEventSourceKey& own = GetRegistrationKey();
-    if (!own.IsEmpty() && key == own && IsSyncRequest(request)) {
+    if (!own.IsEmpty() && key == own && NCollectedData::IsSyncRequest(request)) {
         const LONG kind = GetAccessKind();
-        if (kind == Hub::ACCESS_WRITE || kind == kAccessStation || kind == Hub::ACCESS_EDIT_SHARED)
+        if (kind == Hub::ACCESS_WRITE || kind == NCollectedData::kAccessStation || kind == Hub::ACCESS_EDIT_SHARED)
             Reread();
         return;
     }

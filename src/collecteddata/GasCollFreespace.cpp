@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr double kT0 = 273.15;
-constexpr double kWarmReference = 298.0;
+constexpr double kStandardTemperature = 273.15;
+constexpr double kWarmZoneTemperature = 298.0;
 
-constexpr UINT IDS_MEASURED = 8644;
-constexpr UINT IDS_ENTERED = 8645;
-constexpr UINT IDS_CALCULATED = 8646;
+constexpr UINT IDS_FREESPACE_MEASURED = 8644;
+constexpr UINT IDS_FREESPACE_ENTERED = 8645;
+constexpr UINT IDS_FREESPACE_CALCULATED = 8646;
 constexpr UINT IDS_QUASI_EQUILIBRIUM = 8350;
 constexpr UINT IDS_NONE = 8361;
 constexpr UINT IDS_NOT_MEASURED = 24345;
@@ -38,7 +38,7 @@ double SampleVolume(double mass, double density)
 }
 
 // The byte at an offset of an older record; 0 past its end.
-unsigned ByteAt(const unsigned char* pRecord, std::size_t nBytes, std::size_t at)
+unsigned RawByteAt(const unsigned char* pRecord, std::size_t nBytes, std::size_t at)
 {
     return pRecord != nullptr && at < nBytes ? pRecord[at] : 0u;
 }
@@ -293,14 +293,14 @@ UINT CGasCollFreespace::GetModeTextId() const
     case FREESPACE_MEASURED:
     case FREESPACE_MEASURED_SEEDED:
     case FREESPACE_MEASURED_6:
-        return m_bWarmMeasured != 0 && m_bColdMeasured != 0 ? IDS_MEASURED : IDS_NOT_MEASURED;
+        return m_bWarmMeasured != 0 && m_bColdMeasured != 0 ? IDS_FREESPACE_MEASURED : IDS_NOT_MEASURED;
     case FREESPACE_ENTERED:
-        return IDS_ENTERED;
+        return IDS_FREESPACE_ENTERED;
     case FREESPACE_QUASI_EQUILIBRIUM:
         return IDS_QUASI_EQUILIBRIUM;
     case FREESPACE_CALCULATED:
     case FREESPACE_TOTAL:
-        return IDS_CALCULATED;
+        return IDS_FREESPACE_CALCULATED;
     case FREESPACE_NONE:
         return IDS_NONE;
     default:
@@ -334,7 +334,7 @@ void CGasCollFreespace::ComputeStoredTubeFreeSpace(double& warm, double& cold, d
     if (m_bStoredTube != 0)
         EmptyTubeFreeSpace(warm, cold, m_StoredTube.GetWarmVolume(), m_StoredTube.GetColdVolume(), coldT);
     else
-        ComputeTubeFreeSpace(warm, cold, 0.0, kWarmReference, coldT);
+        ComputeTubeFreeSpace(warm, cold, 0.0, kWarmZoneTemperature, coldT);
 }
 
 void CGasCollFreespace::ComputeTotalFreeSpace(double& warm, double& cold, double mass, double density,
@@ -362,7 +362,7 @@ double CGasCollFreespace::ComputeAmountAdsorbed(double amount, double P, WORD ta
         const double r = P * (P * alpha + 1.0) / denominator;
         double warm = 0.0;
         double cold = 0.0;
-        ComputeTubeFreeSpace(warm, cold, sampleVolume, kWarmReference, analysisT);
+        ComputeTubeFreeSpace(warm, cold, sampleVolume, kWarmZoneTemperature, analysisT);
         const double g1 = FreespaceGasAmount(warm, cold, P, analysisT, alpha, correction, fsFactor);
         ComputeStoredTubeFreeSpace(warm, cold, analysisT);
         const double g2 = FreespaceGasAmount(warm, cold, q2, analysisT, alpha, correction, fsFactor);
@@ -450,11 +450,11 @@ void CGasCollFreespace::FinishOlderValues()
 void CGasCollFreespace::TakeOlderSiValues(const unsigned char* pRecord, std::size_t nBytes)
 {
     m_eMode = FREESPACE_MEASURED;
-    const bool bMeasured = ByteAt(pRecord, nBytes, kOldSourceKind) != kOldNotMeasured &&
+    const bool bMeasured = RawByteAt(pRecord, nBytes, kOldSourceKind) != kOldNotMeasured &&
                            Holds(pRecord, nBytes, kOldColdFloat, 4);
     m_bWarmMeasured = m_bColdMeasured = bMeasured ? 1 : 0;
     if (bMeasured) {
-        m_MeasuredCold = DFreespaceVolume(FloatAt(pRecord, kOldColdFloat) * kT0);
+        m_MeasuredCold = DFreespaceVolume(FloatAt(pRecord, kOldColdFloat) * kStandardTemperature);
         m_MeasuredWarm = DFreespaceVolume(0.0);
         m_nWarmTag = m_nColdTag = 0;
     }
@@ -464,13 +464,13 @@ void CGasCollFreespace::TakeOlderSiValues(const unsigned char* pRecord, std::siz
 
 void CGasCollFreespace::TakeOlderSmValues(const unsigned char* pRecord, std::size_t nBytes)
 {
-    const bool bMeasured = ByteAt(pRecord, nBytes, kOldSourceKind) != kOldNotMeasured &&
-                           ByteAt(pRecord, nBytes, kSmMeasuredByte) != 0 && Holds(pRecord, nBytes, kSmWarmFloat, 4);
+    const bool bMeasured = RawByteAt(pRecord, nBytes, kOldSourceKind) != kOldNotMeasured &&
+                           RawByteAt(pRecord, nBytes, kSmMeasuredByte) != 0 && Holds(pRecord, nBytes, kSmWarmFloat, 4);
     m_bWarmMeasured = m_bColdMeasured = bMeasured ? 1 : 0;
     if (bMeasured) {
         m_eMode = FREESPACE_MEASURED;
-        m_MeasuredCold = DFreespaceVolume(FloatAt(pRecord, kOldColdFloat) * kT0);
-        m_MeasuredWarm = DFreespaceVolume(FloatAt(pRecord, kSmWarmFloat) * kT0);
+        m_MeasuredCold = DFreespaceVolume(FloatAt(pRecord, kOldColdFloat) * kStandardTemperature);
+        m_MeasuredWarm = DFreespaceVolume(FloatAt(pRecord, kSmWarmFloat) * kStandardTemperature);
         m_nWarmTag = m_nColdTag = 0;
     } else {
         m_eMode = FREESPACE_ENTERED;
@@ -485,7 +485,7 @@ void CGasCollFreespace::TakeOlderSkValues(const unsigned char* pRecord, std::siz
     const bool bMeasured = Holds(pRecord, nBytes, kOldColdFloat, 4);
     m_bWarmMeasured = m_bColdMeasured = bMeasured ? 1 : 0;
     if (bMeasured) {
-        m_MeasuredCold = DFreespaceVolume(FloatAt(pRecord, kOldColdFloat) * kT0);
+        m_MeasuredCold = DFreespaceVolume(FloatAt(pRecord, kOldColdFloat) * kStandardTemperature);
         m_MeasuredWarm = DFreespaceVolume(0.0);
         m_nWarmTag = m_nColdTag = 0;
     }
@@ -501,7 +501,7 @@ void CGasCollFreespace::TakeOlderVqtValues(const unsigned char* pRecord, std::si
         m_MeasuredWarm = DFreespaceVolume(0.0);
         m_nWarmTag = m_nColdTag = 0;
         m_MeasuredCold = DFreespaceVolume(
-            ByteAt(pRecord, nBytes, kVqtMeasuredByte) != 0 ? FloatAt(pRecord, kVqtColdFloat) * 760.0 : 0.0);
+            RawByteAt(pRecord, nBytes, kVqtMeasuredByte) != 0 ? FloatAt(pRecord, kVqtColdFloat) * 760.0 : 0.0);
         m_dTotalFreeSpace = FloatAt(pRecord, kVqtTotalFloat);
     }
     FinishOlderValues();

@@ -17,7 +17,7 @@ constexpr UINT IDS_READINGS_TAG = 8021;
 constexpr UINT IDS_READINGS_PO = 8022;
 constexpr UINT IDS_TITLE = 7700;
 constexpr UINT IDS_PO_SOURCE = 7701;
-constexpr UINT IDS_ENTERED = 7702;
+constexpr UINT IDS_PO_ENTERED = 7702;
 constexpr UINT IDS_MEAN_PO = 7707;
 constexpr UINT IDS_PSAT_GAS = 7902;
 constexpr UINT IDS_FROM_PO = 7903;
@@ -492,7 +492,7 @@ CReportDataItemBase* CGasCollPoAndT::BuildSummaryTable(CReportModel& report, CRe
     if (m_nPoOption == PO_PSAT_TUBE)
         table.AddTextRow(IDS_PSAT_GAS, m_PsatGas.GetName());
     if (m_eTempMode == TEMP_ENTERED)
-        table.AddResRow(IDS_TEMPERATURE_SOURCE, IDS_ENTERED);
+        table.AddResRow(IDS_TEMPERATURE_SOURCE, IDS_PO_ENTERED);
     else if (m_eTempMode == TEMP_FROM_PO)
         table.AddRow(Text(IDS_TEMPERATURE_SOURCE), FormatId(IDS_FROM_PO, poLabel));
     else

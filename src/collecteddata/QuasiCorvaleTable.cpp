@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr UINT IDS_TITLE = 9040;
+constexpr UINT IDS_QUASI_TITLE = 9040;
 constexpr UINT IDS_TAG = 9041;
 constexpr UINT IDS_PRESSURE = 9042;
 constexpr UINT IDS_AMOUNT = 9043;
@@ -83,7 +83,7 @@ CReportDataItemBase* CQuasiCorvaleTable::AddReportTable(CReportModel& report, CR
     using namespace NSummary;
     if (GetCount() == 0)
         return pAfter;
-    CReportColumnTable table(bShowLabels, &page, pAfter, Text(IDS_TITLE), 4, kSummaryLeft, kSummaryRight, report);
+    CReportColumnTable table(bShowLabels, &page, pAfter, Text(IDS_QUASI_TITLE), 4, kSummaryLeft, kSummaryRight, report);
     table.AddCell(0, CStr(u" "));
     table.AddCell(1, Text(IDS_TAG));
     table.AddCell(2, FormatId(IDS_PRESSURE, UnitsText(DPressureAbs())));

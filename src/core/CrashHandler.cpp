@@ -34,6 +34,7 @@
 #include <system_error>
 #include <typeinfo>
 
+#include "core/FdWrite.h"
 #include "core/FileSpec.h"
 #include "core/Format.h"
 #include "core/VersionInfo.h"
@@ -135,15 +136,10 @@ private:
     bool m_bOverflow = false;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t count)
-{
-    return platform::WriteAllToFd(fd, data, count) == 0;
-}
-
 template <std::size_t N>
 bool WriteText(int fd, const CFixedText<N>& text)
 {
-    return WriteAll(fd, text.Get(), text.Length());
+    return NFdWrite::WriteAll(fd, text.Get(), text.Length());
 }
 
 bool CopyTo(char* target, std::size_t size, const std::string& text)
@@ -565,23 +561,23 @@ bool WriteOtherThreads(int fd)
         line.Add(":\n");
         ok = WriteText(fd, line) && ok;
         if (g_nThreadSignal == 0) {
-            ok = WriteAll(fd, "  (threads cannot be asked for their stacks)\n", 45) && ok;
+            ok = NFdWrite::WriteAll(fd, "  (threads cannot be asked for their stacks)\n", 45) && ok;
             continue;
         }
         g_nThreadDone.store(0);
         g_nThreadTarget.store(tid);
         if (syscall(SYS_tgkill, pid, tid, g_nThreadSignal) != 0) {
             g_nThreadTarget.store(0);
-            ok = WriteAll(fd, "  (the thread could not be reached)\n", 36) && ok;
+            ok = NFdWrite::WriteAll(fd, "  (the thread could not be reached)\n", 36) && ok;
             continue;
         }
         if (!WaitForFlag(g_nThreadDone, 500)) {
             long expected = tid;
             if (g_nThreadTarget.compare_exchange_strong(expected, 0)) {
                 // The thread does not answer (it blocks the signal or hangs).
-                ok = WriteAll(fd, "  (the thread did not answer)\n", 30) && ok;
+                ok = NFdWrite::WriteAll(fd, "  (the thread did not answer)\n", 30) && ok;
             } else if (!WaitForFlag(g_nThreadDone, 5000)) {
-                ok = WriteAll(fd, "\n  (the thread's stack is incomplete)\n", 38) && ok;
+                ok = NFdWrite::WriteAll(fd, "\n  (the thread's stack is incomplete)\n", 38) && ok;
             }
         }
         g_nThreadTarget.store(0);
@@ -592,10 +588,10 @@ bool WriteOtherThreads(int fd)
 
 bool CopyMemoryMap(int fd)
 {
-    bool ok = WriteAll(fd, "\nMemory map:\n", 13);
+    bool ok = NFdWrite::WriteAll(fd, "\nMemory map:\n", 13);
     const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (maps < 0)
-        return WriteAll(fd, "  (not readable)\n", 17) && ok;
+        return NFdWrite::WriteAll(fd, "  (not readable)\n", 17) && ok;
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(maps, buffer, sizeof(buffer));
@@ -603,7 +599,7 @@ bool CopyMemoryMap(int fd)
             continue;
         if (n <= 0)
             break;
-        ok = WriteAll(fd, buffer, static_cast<std::size_t>(n)) && ok;
+        ok = NFdWrite::WriteAll(fd, buffer, static_cast<std::size_t>(n)) && ok;
     }
     close(maps);
     return ok;

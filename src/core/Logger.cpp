@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/DateTime.h"
+#include "core/FdWrite.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
@@ -32,11 +33,6 @@ int OpenLogFile(const std::string& path)
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t count)
-{
-    return platform::WriteAllToFd(fd, data, count) == 0;
 }
 
 // Reads up to `count` bytes at `offset`; the number read, -1 on an error.
@@ -192,7 +188,7 @@ void CLogger::Trim(int fd, std::uint64_t length, std::uint64_t limit, const CFil
         }
         if (n == 0)
             break;
-        ok = WriteAll(copy, buffer.data(), static_cast<std::size_t>(n));
+        ok = NFdWrite::WriteAll(copy, buffer.data(), static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
     }
 
@@ -244,7 +240,7 @@ void CLogger::WriteLine(const CStr& text)
     // becoming U+FFFD), so no character can keep later lines out of the file.
     std::string bytes = line.ToUtf8();
     bytes.push_back('\n');
-    WriteAll(m_fd, bytes.data(), bytes.size());
+    NFdWrite::WriteAll(m_fd, bytes.data(), bytes.size());
 }
 
 int CLogger::Show(bool bShow)

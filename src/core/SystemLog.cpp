@@ -1,4 +1,5 @@
 #include "core/SystemLog.h"
+#include "core/FdWrite.h"
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
@@ -11,14 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool WriteAll(int fd, const char* data, std::size_t count)
+bool NFdWrite::WriteAll(int fd, const char* data, std::size_t count)
 {
     return platform::WriteAllToFd(fd, data, count) == 0;
 }
-
-} // namespace
 
 CSystemLog::CSystemLog()
     : m_fd(-1)
@@ -101,7 +98,7 @@ int CSystemLog::Write(__time64_t time, const CStr& text)
 
     struct stat before {};
     const bool haveSize = ::fstat(m_fd, &before) == 0;
-    if (WriteAll(m_fd, entry.data(), entry.size()))
+    if (NFdWrite::WriteAll(m_fd, entry.data(), entry.size()))
         return 1;
     // A part of the entry may have reached the file: take it back out, so
     // that the file stays a sequence of whole entries.

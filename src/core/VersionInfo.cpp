@@ -162,7 +162,7 @@ std::u16string HexWord(WORD value)
 }
 
 // The running executable's real path; empty when it cannot be had.
-std::string RealExecutablePath()
+std::string ExecutableLinkTarget()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -292,7 +292,7 @@ bool CFileVersionInfo::IsProgramFile(const std::u16string& path)
     if (path == program)
         return true;
     const std::string utf8 = platform::Utf16ToUtf8(path);
-    const std::string exe = RealExecutablePath();
+    const std::string exe = ExecutableLinkTarget();
     if (!exe.empty() && utf8 == exe)
         return true;
     std::error_code ec;

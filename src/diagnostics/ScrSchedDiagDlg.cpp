@@ -25,7 +25,7 @@ CDataLocation* TemplateLocation()
     return pFiles != nullptr ? pFiles->GetScriptTemplatesLocation() : nullptr;
 }
 
-CStr NumberText(int n)
+CStr DecimalText(int n)
 {
     return CStr::FromUtf8(std::to_string(n));
 }
@@ -52,7 +52,7 @@ CScrSchedDiagDlg::CScrSchedDiagDlg(CScrScheduleDiagnosticData* pSchedule)
     AddField(m_pWeekday);
     m_pMonthDay = new CZVComboBoxTypedField<WORD>(IDC_MONTHDAY, &m_pSchedule->m_nMonthDay);
     for (WORD n = 1; n <= 31; ++n)
-        m_pMonthDay->AddEntry(NumberText(n), static_cast<WORD>(n - 1));
+        m_pMonthDay->AddEntry(DecimalText(n), static_cast<WORD>(n - 1));
     AddField(m_pMonthDay);
     m_pFreq->EnableWhenChecked(m_pWeekday, IDC_WEEKLY);
     m_pFreq->EnableWhenChecked(m_pMonthDay, IDC_MONTHLY);
@@ -73,7 +73,7 @@ CScrSchedDiagDlg::CScrSchedDiagDlg(CScrScheduleDiagnosticData* pSchedule)
 
     m_pMinutes = new CZVComboBoxTypedField<WORD>(IDC_MINUTES, &m_nPromptMinutes);
     for (WORD n = 15; n <= 60; n = static_cast<WORD>(n + 15))
-        m_pMinutes->AddEntry(NumberText(n), n);
+        m_pMinutes->AddEntry(DecimalText(n), n);
     AddField(m_pMinutes);
     m_pMinutes->AddHandler<EVT_SELCHANGE>(this, &CScrSchedDiagDlg::OnMinutesChanged, IDC_MINUTES);
     m_pPrompt = new CZVCheckField(IDC_PROMPT, &m_bPrompt);
@@ -176,7 +176,7 @@ void CScrSchedDiagDlg::FillList()
         CScrSample test(nKind, pManager, file, CSampleBase::MODE_READ, false);
         if (test.IsValid() && test.GetScrSampleInfo() != nullptr) {
             const CScrSampleInfo& info = *test.GetScrSampleInfo();
-            m_pList->SetItemText(nRow, 1, NumberText(info.GetOptionNumber()).GetString());
+            m_pList->SetItemText(nRow, 1, DecimalText(info.GetOptionNumber()).GetString());
             m_pList->SetItemText(nRow, 2, info.IsOptionSet() ? kCheckMark : u"");
         }
         ++nRow;

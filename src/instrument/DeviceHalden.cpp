@@ -10,7 +10,7 @@ using namespace NWire;
 
 namespace {
 
-void LogDropped(BYTE id, const char* why)
+void LogDroppedReply(BYTE id, const char* why)
 {
     const std::string text = "Device channel: reply " + std::to_string(id) + " dropped (" + why + ")";
     LogPostLogOnly(CStr(std::u16string(text.begin(), text.end())));
@@ -354,11 +354,11 @@ void CDeviceHalden::Dispatch(BYTE id, const BYTE* p, DWORD nSize)
     if (nMin < 0)
         return;
     if (nSize < static_cast<DWORD>(nMin)) {
-        LogDropped(id, "too short");
+        LogDroppedReply(id, "too short");
         return;
     }
     if ((id == 105 || id == 107) && GetU16(p + 2) > 1000) {
-        LogDropped(id, "count above 1000");
+        LogDroppedReply(id, "count above 1000");
         return;
     }
     int nPort = 0;
@@ -370,7 +370,7 @@ void CDeviceHalden::Dispatch(BYTE id, const BYTE* p, DWORD nSize)
     default: break;
     }
     if (nPort < 0 || nPort >= kPorts) {
-        LogDropped(id, "port outside 0 to 2");
+        LogDroppedReply(id, "port outside 0 to 2");
         return;
     }
     CDeviceHaldenNotify* pTo = nullptr;

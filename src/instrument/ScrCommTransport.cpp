@@ -15,7 +15,7 @@ using namespace NWire;
 
 namespace {
 
-void LogDropped(BYTE id, const char* why)
+void LogDroppedMessage(BYTE id, const char* why)
 {
     const std::string text = "Script channel: message " + std::to_string(id) + " dropped (" + why + ")";
     LogPostLogOnly(CStr(std::u16string(text.begin(), text.end())));
@@ -333,7 +333,7 @@ void CScrCommTransport::OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD)
         return;
     }
     if (id == MSG_SCRIPT)
-        LogDropped(id, "the link was reset before the script went");
+        LogDroppedMessage(id, "the link was reset before the script went");
 }
 
 void CScrCommTransport::OnLinkReset()
@@ -391,7 +391,7 @@ void CScrCommTransport::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize)
 void CScrCommTransport::OnStatus(const BYTE* p, DWORD nSize)
 {
     if (nSize < kStatusSize) {
-        LogDropped(MSG_STATUS, "shorter than 28 bytes");
+        LogDroppedMessage(MSG_STATUS, "shorter than 28 bytes");
         return;
     }
     BYTE old[kStatusSize];
@@ -418,7 +418,7 @@ void CScrCommTransport::OnStatus(const BYTE* p, DWORD nSize)
     const DWORD nCount = GetU16(s + 26);
     const DWORD nInside = (nSize - kStatusSize) / kEntrySize;
     if (nCount > nInside)
-        LogDropped(MSG_STATUS, "entries past the end of the message");
+        LogDroppedMessage(MSG_STATUS, "entries past the end of the message");
     m_nEntriesRead = std::min(nCount, nInside);
     for (DWORD i = 0; i < m_nEntriesRead; ++i) {
         const BYTE* e = p + kStatusSize + i * kEntrySize;
@@ -448,7 +448,7 @@ void CScrCommTransport::OnRecords(const BYTE* p, DWORD nSize)
     while (nAt + 4 <= nSize && m_pLogRequester == pRequester) {
         const DWORD nLength = GetU16(p + nAt);
         if (nLength < 4 || nLength > nSize - nAt) {
-            LogDropped(MSG_RECORDS, "a record length that does not fit");
+            LogDroppedMessage(MSG_RECORDS, "a record length that does not fit");
             break;
         }
         const WORD nNumber = GetU16(p + nAt + 2);
@@ -467,13 +467,13 @@ void CScrCommTransport::OnDataReplyMessage(const BYTE* p, DWORD nSize)
     if (m_pDataRequester == nullptr)
         return;
     if (nSize < 12) {
-        LogDropped(MSG_DATA_REPLY, "shorter than its header");
+        LogDroppedMessage(MSG_DATA_REPLY, "shorter than its header");
         return;
     }
     const std::uint64_t nValues = GetU16(p + 2);
     const std::uint64_t nCount = GetU16(p + 8);
     if (12 + nCount * (4 + 4 * nValues) > nSize) {
-        LogDropped(MSG_DATA_REPLY, "shorter than its entries");
+        LogDroppedMessage(MSG_DATA_REPLY, "shorter than its entries");
         return;
     }
     CScrDataNotify* pRequester = m_pDataRequester;

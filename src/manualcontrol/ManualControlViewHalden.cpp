@@ -17,14 +17,14 @@ namespace {
 
 // The pipe pieces of the analyzer's layouts: key, bitmap, frames, mask,
 // state keys.
-struct SPiece {
+struct SLayoutPiece {
     char chKey;
     WORD nBitmap;
     short nFrames;
     bool bMask;
     const char* pszStateKeys;
 };
-constexpr SPiece kPieces[] = {
+constexpr SLayoutPiece kLayoutPieces[] = {
     {'|', 1030, 1, false, nullptr}, {'/', 1031, 1, false, nullptr}, {'~', 1032, 1, false, nullptr},
     {'`', 1033, 1, false, nullptr}, {'=', 1034, 1, false, nullptr}, {'_', 1035, 1, false, nullptr},
     {'t', 1036, 4, false, "rlud"},  {'k', 1020, 2, false, "rl"},    {'e', 1021, 2, false, "rl"},
@@ -284,7 +284,7 @@ CManualControlViewHalden::CManualControlViewHalden(CWnd* pFrame, CManualSrc* pSo
 {
     // The prototypes.
     std::vector<std::unique_ptr<CMCCtrlBitmap>> pieces;
-    for (const SPiece& piece : kPieces)
+    for (const SLayoutPiece& piece : kLayoutPieces)
         pieces.push_back(
             CreatePipePiece(BitmapId(piece.nBitmap), piece.nFrames, piece.bMask, piece.chKey, piece.pszStateKeys));
     m_pText = std::make_unique<CMCCtrlText>(CSize(52, 24), 'c', 6);

@@ -62,16 +62,6 @@ std::string ResolveTarget(const std::string& path)
     return target;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -83,7 +73,7 @@ std::string NameOf(const std::string& path)
 int CreateTemporary(const std::string& target, std::string& tempPath, int& fd)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(target);
+    const std::string folder = ParentFolderOf(target);
     std::string name = NameOf(target);
     if (name.size() > 200)
         name.resize(200);
@@ -152,7 +142,7 @@ int WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, str
         ::unlink(tempPath.c_str());
         return error;
     }
-    SyncFolder(FolderOf(target));
+    SyncFolder(ParentFolderOf(target));
     return 0;
 }
 
@@ -192,6 +182,16 @@ int ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::size_t m
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     return 0;
+}
+
+std::string ParentFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
 }
 
 int WriteAllToFd(int fd, const char* data, std::size_t count)

@@ -15,6 +15,10 @@ namespace platform {
 // takes no more bytes). Async-signal-safe: it calls write(2) only.
 int WriteAllToFd(int fd, const char* data, std::size_t count);
 
+// The folder part of a slash-separated path: "." for a bare name, "/" for an
+// entry of the root folder.
+std::string ParentFolderOf(const std::string& path);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over the file at the path. Returns 0 on success, else
 // the errno of the step that failed; on failure the old file (if any) is left

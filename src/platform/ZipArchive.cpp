@@ -11,21 +11,13 @@
 
 #include <zip.h>
 
+#include "platform/AtomicFile.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 int SyncPath(const std::string& path, bool bFolder)
 {
@@ -191,7 +183,8 @@ int CZipArchiveWriter::Close()
     }
     m_TempPath.clear();
     // The new name is on the disk once the folder is.
-    (void)SyncPath(FolderOf(m_Target), true);   // the archive is in place; a folder that cannot sync changes nothing
+    // The archive is in place; a folder that cannot sync changes nothing.
+    (void)SyncPath(ParentFolderOf(m_Target), true);
     return 0;
 }
 

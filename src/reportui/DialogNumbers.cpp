@@ -17,6 +17,14 @@ std::u16string DialogNumberText(double value)
     return CStr::FromUtf8(buffer).ToU16String();
 }
 
+std::u16string DialogIntegerText(int value)
+{
+    std::u16string s;
+    for (char c : std::to_string(value))
+        s += static_cast<char16_t>(c);
+    return s;
+}
+
 bool ReadDialogNumber(const std::u16string& text, double& value)
 {
     const std::string narrow = CStr(text).ToUtf8();

@@ -13,6 +13,8 @@ class CWnd;
 
 // The shortest text that reads back as the same number.
 std::u16string DialogNumberText(double value);
+// The decimal text of a whole number, as the size and width lists show it.
+std::u16string DialogIntegerText(int value);
 // The number of a text; false when the text holds anything else, or a
 // number beyond a double.
 bool ReadDialogNumber(const std::u16string& text, double& value);

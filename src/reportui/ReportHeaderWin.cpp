@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr UINT kKeyF9 = 0x78;
 // The logo is centred on this line (hundredths of an inch).
 constexpr std::int32_t kLogoCentre = 425;
 
@@ -382,7 +381,7 @@ void CReportHeaderWin::OnRButtonUp(UINT flags, CPoint point)
 
 void CReportHeaderWin::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    if (key == kKeyF9 && GetKeyState(VK_SHIFT) < 0)
+    if (key == VK_F9 && GetKeyState(VK_SHIFT) < 0)
         ShowContextMenu(CPoint(0, 0));
     CWnd::OnKeyDown(key, repeat, flags);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 // "The value is out of range."
-constexpr UINT IDS_OUT_OF_RANGE = 4032;
+constexpr UINT IDS_WIDTH_OUT_OF_RANGE = 4032;
 } // namespace
 
 // ---- column heading ----------------------------------------------------------
@@ -47,7 +47,7 @@ void CRSColumnResizeDlg::OnOK()
         return;
     std::int32_t nHundredths = 0;
     if (!InchesToHundredths(dWidth, nHundredths)) {
-        AfxMessageBox(CStr(IDS_OUT_OF_RANGE).GetString());
+        AfxMessageBox(CStr(IDS_WIDTH_OUT_OF_RANGE).GetString());
         if (CWnd* p = GetDlgItem(IDC_WIDTH))
             p->SetFocus();
         return;

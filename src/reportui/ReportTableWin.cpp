@@ -11,10 +11,6 @@
 #include "reportui/ReportTableCells.h"
 #include "reportui/ReportTypeWin.h"
 
-namespace {
-constexpr UINT kKeyF9 = 0x78;
-} // namespace
-
 CReportTableWin::CReportTableWin() = default;
 
 CReportTableWin::~CReportTableWin()
@@ -700,7 +696,7 @@ void CReportTableWin::OnKeyDown(UINT key, UINT repeat, UINT flags)
         MoveSelection(false);
     else if (key == VK_RIGHT)
         MoveSelection(true);
-    else if (key == kKeyF9 && GetKeyState(VK_SHIFT) < 0)
+    else if (key == VK_F9 && GetKeyState(VK_SHIFT) < 0)
         ShowContextMenu(CPoint(0, 0));
     CWnd::OnKeyDown(key, repeat, flags);
 }

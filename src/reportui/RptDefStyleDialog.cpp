@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "reports/model/CurveDefaults.h"
 #include "reports/model/ReportFont.h"
+#include "reportui/DialogNumbers.h"
 #include "reportui/RptFontDialog.h"
 
 namespace {
@@ -17,14 +18,6 @@ constexpr UINT kHatchStrings = 5421; // 5421 to 5427 in list order
 
 // List position -> hatch.
 constexpr int kHatchOfPosition[7] = {-1, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS, HS_BDIAGONAL, HS_HORIZONTAL, HS_VERTICAL};
-
-std::u16string ToText(int value)
-{
-    std::u16string s;
-    for (char c : std::to_string(value))
-        s += static_cast<char16_t>(c);
-    return s;
-}
 
 } // namespace
 
@@ -59,8 +52,8 @@ BOOL CRptDefStyleDialog::OnInitDialog()
 
     CurveDefaults curves;
     GetCurveDefaults(curves);
-    SetDlgItemText(IDC_LINE_WIDTH, ToText(curves.lineWidth));
-    SetDlgItemText(IDC_FRAME_WIDTH, ToText(curves.frameWidth));
+    SetDlgItemText(IDC_LINE_WIDTH, DialogIntegerText(curves.lineWidth));
+    SetDlgItemText(IDC_FRAME_WIDTH, DialogIntegerText(curves.frameWidth));
     static_cast<CEdit*>(GetDlgItem(IDC_LINE_WIDTH))->SetLimitText(1);
     static_cast<CEdit*>(GetDlgItem(IDC_FRAME_WIDTH))->SetLimitText(1);
     auto* hatch = static_cast<CComboBox*>(GetDlgItem(IDC_HATCH));

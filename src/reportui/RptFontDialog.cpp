@@ -11,6 +11,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/QtText.h"
+#include "reportui/DialogNumbers.h"
 #include "reportui/ReportFontGdi.h"
 
 namespace {
@@ -42,14 +43,6 @@ std::u16string StyleNameOf(const LOGFONT& lf)
     if (lf.lfItalic)
         return u"Italic";
     return u"Regular";
-}
-
-std::u16string ToText(int value)
-{
-    std::u16string s;
-    for (char c : std::to_string(value))
-        s += static_cast<char16_t>(c);
-    return s;
 }
 
 CComboBox* Combo(CWnd* dlg, UINT id)
@@ -109,12 +102,12 @@ BOOL CRptFontDialog::OnInitDialog()
 
     CComboBox* size = Combo(this, IDC_SIZE);
     for (int points : kPointSizes)
-        size->AddString(ToText(points).c_str());
+        size->AddString(DialogIntegerText(points).c_str());
     const int pixels = m_LogFont.lfHeight < 0 ? -m_LogFont.lfHeight : m_LogFont.lfHeight;
     const int points = pixels > 0 ? std::max(1, MulDiv(pixels, 72, m_nDpi)) : 10;
-    if (size->SelectString(-1, ToText(points).c_str()) < 0 ||
-        size->GetLBText(size->GetCurSel()) != ToText(points))
-        size->SetWindowText(ToText(points));
+    if (size->SelectString(-1, DialogIntegerText(points).c_str()) < 0 ||
+        size->GetLBText(size->GetCurSel()) != DialogIntegerText(points))
+        size->SetWindowText(DialogIntegerText(points));
     // The height stays exactly as it was unless the size is changed.
     m_nStartPoints = points;
     m_nStartHeight = m_LogFont.lfHeight;

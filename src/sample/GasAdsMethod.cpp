@@ -75,7 +75,7 @@ CStr DataFolder()
     return pFiles->GetSamplesLocation()->GetFolder();
 }
 
-bool SamePath(const CFileSpec& left, const CFileSpec& right)
+bool SameNonEmptyPath(const CFileSpec& left, const CFileSpec& right)
 {
     return !left.IsEmpty() && left.GetPath() == right.GetPath();
 }
@@ -231,7 +231,7 @@ bool MakeNewSampleFileSpecForMethod(CFileSpec& spec, const CFileSpec& templateFi
         return MakeNewSampleFileSpec(spec, control.m_OwnSequence != 0 ? pMethod.get() : nullptr, pMethod.get());
     }
     CSampleBase* pDefault = GetDefaultSample();
-    if (pDefault != nullptr && SamePath(pDefault->GetFileSpec(), templateFile)) {
+    if (pDefault != nullptr && SameNonEmptyPath(pDefault->GetFileSpec(), templateFile)) {
         spec.SetDirectoryPath(DataFolder());
         return MakeNewSampleFileSpec(spec, nullptr, nullptr);
     }
@@ -305,7 +305,7 @@ bool CSampleBase::ApplyTemplateFile(const CFileSpec& spec)
     if (!ReplaceFromFile(spec, false))
         return false;
     CSampleBase* pDefault = GetDefaultSample();
-    if (pDefault != nullptr && SamePath(pDefault->GetFileSpec(), spec)) {
+    if (pDefault != nullptr && SameNonEmptyPath(pDefault->GetFileSpec(), spec)) {
         MarkCreatedFromDefault();
         FillSampleIdentifier(pDefault->GetIDControl().GetCurrentSampleID());
     } else if (CSampleInformationBase* pInfo = GetSampleInfo()) {

@@ -38,8 +38,6 @@
 bool RunThicknessCurveExporter(CWnd* pParent, const CFileSpec& target);
 bool RunInteractiveForm(CWnd* pParent, CGasAdsSample& sample);
 
-using namespace NSampleReports;
-
 namespace {
 
 // Layout of the validation report's option tables (hundredths of an inch).
@@ -112,7 +110,8 @@ int CGasAdsSample::GetInteractiveReportCount()
 CStr CGasAdsSample::GetInteractiveReportTitle(int nEntry)
 {
     if (InteractiveEntriesFixed())
-        return nEntry == 0 ? CStr(IDS_ISOTHERM_REPORTS) : CStr(kInteractiveReportsTitle);
+        return nEntry == 0 ? CStr(NSampleReports::IDS_ISOTHERM_REPORTS)
+                           : CStr(NSampleReports::kInteractiveReportsTitle);
     if (!m_pReportOptions)
         return CStr();
     int sub = 0;
@@ -143,8 +142,8 @@ int CGasAdsSample::OpenInteractiveReport(CWnd* pParent, int nEntry)
 
 void CGasAdsSample::RegisterImportTypes()
 {
-    AddRegisteredImportType(IMPORT_THICKNESS, CStr(kThicknessMask));
-    AddRegisteredImportType(IMPORT_REFERENCE, CStr(kReferenceMask));
+    AddRegisteredImportType(NSampleReports::IMPORT_THICKNESS, CStr(NSampleReports::kThicknessMask));
+    AddRegisteredImportType(NSampleReports::IMPORT_REFERENCE, CStr(NSampleReports::kReferenceMask));
 }
 
 int CGasAdsSample::OpenImportedFile(const CFileSpec& spec)
@@ -155,9 +154,9 @@ int CGasAdsSample::OpenImportedFile(const CFileSpec& spec)
         auto* pActive = dynamic_cast<CGasAdsSample*>(GetActiveObject());
         if (pActive == nullptr || pActive->GetCode() != kDataId)
             return 1;
-        if (type.nType == IMPORT_THICKNESS)
+        if (type.nType == NSampleReports::IMPORT_THICKNESS)
             (void)RunThicknessCurveExporter(nullptr, spec);
-        else if (type.nType == IMPORT_REFERENCE)
+        else if (type.nType == NSampleReports::IMPORT_REFERENCE)
             (void)pActive->ExportReferenceCurve(spec);
         return 1;
     }
@@ -168,7 +167,7 @@ bool CGasAdsSample::ExportReferenceCurve(const CFileSpec& spec)
 {
     const int count = m_pCollected ? m_pCollected->GetPointCount() : 0;
     if (count == 0) {
-        LogPostError(FormatToStr(MakeFormatFromId(IDS_NO_COLLECTED_DATA) % spec.GetPath()));
+        LogPostError(FormatToStr(MakeFormatFromId(NSampleReports::IDS_NO_COLLECTED_DATA) % spec.GetPath()));
         return false;
     }
     std::vector<CZVPoint> points;
@@ -187,14 +186,14 @@ bool CGasAdsSample::ExportReferenceCurve(const CFileSpec& spec)
     const double reference =
         interpolator.Build(points, points.size(), 0) ? interpolator.Evaluate(0.4) : 0.0;
     if (!(std::isfinite(reference) && reference != 0.0)) {
-        LogPostError(FormatToStr(MakeFormatFromId(IDS_NO_REFERENCE_QUANTITY) % spec.GetPath()));
+        LogPostError(FormatToStr(MakeFormatFromId(NSampleReports::IDS_NO_REFERENCE_QUANTITY) % spec.GetPath()));
         return false;
     }
     std::string text;
     for (const CZVPoint& point : points)
         text += GeneralNumber(point.x, 9) + "\t" + GeneralNumber(point.y / reference, 4) + "\r\n";
     if (platform::WriteFileAtomically(spec.GetPath().ToUtf8(), text) != 0) {
-        LogPostError(FormatToStr(MakeFormatFromId(IDS_NOT_WRITTEN) % spec.GetPath()));
+        LogPostError(FormatToStr(MakeFormatFromId(NSampleReports::IDS_NOT_WRITTEN) % spec.GetPath()));
         return false;
     }
     return true;
@@ -227,7 +226,7 @@ int CGasAdsSample::CountSelectedReports()
 void CGasAdsSample::ReportCollectedData(const CReportDest& dest)
 {
     const CFileSpec spec = GetFileSpec();
-    const CStr title = CStr(IDS_COLLECTED_TITLE) + CStr(u" ") + spec.GetFileName();
+    const CStr title = CStr(NSampleReports::IDS_COLLECTED_TITLE) + CStr(u" ") + spec.GetFileName();
     CReportModel model;
     CReportTypeData& page = model.AddPage(title);
     AddCollectedDataItems(page, model);
@@ -262,31 +261,31 @@ CReportDataItemBase* CGasAdsSample::AddExportItems(CReportTypeData* page, CRepor
             pLast = AddSectionCaption(*page, pLast, id);
     };
     if (opts.ParameterParts() != 0) {
-        caption(IDS_SAMPLE_INFORMATION);
+        caption(NSampleReports::IDS_SAMPLE_INFORMATION);
         pLast = m_pSmpInfo->AddSummaryTable(*model, *page, pLast, opts.ShowLabels());
         if (m_pTube) {
-            caption(IDS_SAMPLE_TUBE);
+            caption(NSampleReports::IDS_SAMPLE_TUBE);
             pLast = m_pTube->AddExportItems(page, model, &opts, pLast);
         }
         if (m_pDegas) {
-            caption(IDS_DEGAS_CONDITIONS);
+            caption(NSampleReports::IDS_DEGAS_CONDITIONS);
             pLast = m_pDegas->AddExportItems(page, model, &opts, pLast);
         }
-        caption(IDS_ANALYSIS_CONDITIONS);
+        caption(NSampleReports::IDS_ANALYSIS_CONDITIONS);
         pLast = m_pAnalysisCond->AddSummaryItems(*model, *page, &opts, pLast, GetSampleType() == 0);
         if (m_pAdsorptive != nullptr) {
-            caption(IDS_ADSORPTIVE);
+            caption(NSampleReports::IDS_ADSORPTIVE);
             pLast = m_pAdsorptive->AddExportItems(page, model, &opts, pLast);
         }
-        caption(IDS_REPORT_OPTIONS);
+        caption(NSampleReports::IDS_REPORT_OPTIONS);
         pLast = m_pReportOptions->AddExportItems(page, model, &opts, pLast);
     }
     if (StatusHasData(GetStatus()) && (opts.CollectedData1() != 0 || opts.CollectedData2() != 0)) {
-        caption(GetSampleType() != 0 ? IDS_ENTERED_DATA : IDS_COLLECTED_DATA);
+        caption(GetSampleType() != 0 ? NSampleReports::IDS_ENTERED_DATA : NSampleReports::IDS_COLLECTED_DATA);
         pLast = m_pCollected->PrintSummary(*model, *page, &opts, pLast);
     }
     if (opts.SampleLog() != 0) {
-        caption(IDS_SAMPLE_LOG);
+        caption(NSampleReports::IDS_SAMPLE_LOG);
         pLast = m_pSampleLog->BuildReportTable(*page, *model, pLast);
     }
     return pLast;
@@ -305,10 +304,12 @@ CReportDataItemBase* CGasAdsSample::AddParameterItems(CReportTypeData& page, CRe
     pLast = m_pDegas->AddExportItems(&page, &model, &opts, pLast);
     pLast = m_pAnalysisCond->AddSummaryItems(model, page, &opts, pLast, GetSampleType() == 0);
     pLast = m_pAdsorptive->AddExportItems(&page, &model, &opts, pLast);
-    if (LookUpCapability(GetPartMap(), CAP_TRANSPIRATION) && m_pReportOptions->UsesThermalTranspiration()) {
-        CReportParamTable table(true, &page, pLast, CStr(IDS_TRANSPIRATION_TITLE), 75, 775, model);
-        table.AddTextRow(IDS_TUBE_DIAMETER,
-                         FormatToStr(MakeFormat(CStr(u"%0.2f %s")) % m_pReportOptions->GetTubeDiameter() % CStr(IDS_MM)));
+    if (LookUpCapability(GetPartMap(), NSampleReports::CAP_TRANSPIRATION) &&
+        m_pReportOptions->UsesThermalTranspiration()) {
+        CReportParamTable table(true, &page, pLast, CStr(NSampleReports::IDS_TRANSPIRATION_TITLE), 75, 775, model);
+        table.AddTextRow(NSampleReports::IDS_TUBE_DIAMETER,
+                         FormatToStr(MakeFormat(CStr(u"%0.2f %s")) % m_pReportOptions->GetTubeDiameter() %
+                                     CStr(NSampleReports::IDS_MM)));
         pLast = &table.GetTableData();
     }
     return pLast;
@@ -319,7 +320,7 @@ CReportDataItemBase* CGasAdsSample::AddReportOptionItems(CReportTypeData& page, 
                                                          CReportDataItemBase* pLink)
 {
     CReportTableData& table = page.AddTableItem();
-    table.SetTitleText(CStr(IDS_VALIDATED_OPTIONS));
+    table.SetTitleText(CStr(NSampleReports::IDS_VALIDATED_OPTIONS));
     table.SetRect(kOptionsTableRect, true);
     table.SetDisplayFlag0(false);
     table.SetDisplayFlag1(false);
@@ -344,7 +345,7 @@ CReportDataItemBase* CGasAdsSample::AddReportOptionItems(CReportTypeData& page, 
     }
     if (!bAny) {
         CReportTextData& text = page.AddTextItem();
-        text.SetCaptionText(CStr(IDS_NOTHING_VALIDATED));
+        text.SetCaptionText(CStr(NSampleReports::IDS_NOTHING_VALIDATED));
         text.SetRect(kNothingValidatedRect, true);
         text.SetLayoutMode();
         LinkBelow(text, pLast);
@@ -359,21 +360,21 @@ void CGasAdsSample::SetUpSummaryControls(ISummaryForm& form)
 {
     if (!HasAllParts())
         return;
-    if (LookUpCapability(GetPartMap(), CAP_TUBE_SUMMARY)) {
-        form.FillControl(IDC_TUBE_SUMMARY, *m_pTube);
+    if (LookUpCapability(GetPartMap(), NSampleReports::CAP_TUBE_SUMMARY)) {
+        form.FillControl(NSampleReports::IDC_TUBE_SUMMARY, *m_pTube);
     } else {
-        form.HideControl(IDC_TUBE_SUMMARY);
-        form.HideControl(IDC_TUBE_LABEL);
+        form.HideControl(NSampleReports::IDC_TUBE_SUMMARY);
+        form.HideControl(NSampleReports::IDC_TUBE_LABEL);
     }
     const CFileSubsystem* pFiles = GetFileSubsystem();
     if (pFiles != nullptr && pFiles->GetShowDegasConditions() != 0) {
-        form.FillControl(IDC_DEGAS_SUMMARY, *m_pDegas);
+        form.FillControl(NSampleReports::IDC_DEGAS_SUMMARY, *m_pDegas);
     } else {
-        form.HideControl(IDC_DEGAS_SUMMARY);
-        form.HideControl(IDC_DEGAS_LABEL);
+        form.HideControl(NSampleReports::IDC_DEGAS_SUMMARY);
+        form.HideControl(NSampleReports::IDC_DEGAS_LABEL);
     }
-    form.FillControl(IDC_CONDITIONS_SUMMARY, *m_pAnalysisCond);
-    if (form.HasControl(IDC_ADSORPTIVE_SUMMARY))
-        form.FillControl(IDC_ADSORPTIVE_SUMMARY, *m_pAdsorptive);
-    form.FillControl(IDC_OPTIONS_SUMMARY, *m_pReportOptions);
+    form.FillControl(NSampleReports::IDC_CONDITIONS_SUMMARY, *m_pAnalysisCond);
+    if (form.HasControl(NSampleReports::IDC_ADSORPTIVE_SUMMARY))
+        form.FillControl(NSampleReports::IDC_ADSORPTIVE_SUMMARY, *m_pAdsorptive);
+    form.FillControl(NSampleReports::IDC_OPTIONS_SUMMARY, *m_pReportOptions);
 }

@@ -24,8 +24,8 @@ constexpr UINT kIdsSampleTypeEntered = 4168;
 constexpr UINT kIdsComments = 4169;
 constexpr UINT kIdsFileType = 4171;
 constexpr UINT kIdsCapabilities = 4172;
-constexpr int kSummaryLeft = 75;
-constexpr int kSummaryRight = 775;
+constexpr int kSmpInfoSummaryLeft = 75;
+constexpr int kSmpInfoSummaryRight = 775;
 constexpr BYTE kSubVersion = 2;
 
 // The display text of a value, trimmed, a blank and its unit text.
@@ -167,8 +167,8 @@ const CUserParameterList& CGasAdsSmpInfo::GetUserParameterList() const
 CReportDataItemBase* CGasAdsSmpInfo::AddSummaryTable(CReportModel& model, CReportTypeData& page,
                                                      CReportDataItemBase* pPrevious, bool bShowLabels) const
 {
-    CReportParamTable table(bShowLabels, &page, pPrevious, CStr(kIdsSummaryTitle), kSummaryLeft, kSummaryRight,
-                            model);
+    CReportParamTable table(bShowLabels, &page, pPrevious, CStr(kIdsSummaryTitle), kSmpInfoSummaryLeft,
+                            kSmpInfoSummaryRight, model);
     if (!m_SourceName.IsEmpty())
         table.AddTextRow(kIdsSourceName, m_SourceName);
     for (WORD i = 1; i <= 4; ++i) {

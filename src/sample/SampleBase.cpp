@@ -18,7 +18,7 @@ namespace {
 
 CSampleBaseEvtNotify* g_pFirstObserver = nullptr;
 
-bool SamePath(const CFileSpec& left, const CFileSpec& right)
+bool SameFilePath(const CFileSpec& left, const CFileSpec& right)
 {
     return left.GetPath() == right.GetPath();
 }
@@ -117,7 +117,8 @@ WORD CSampleBase::StatusOfFile(CSubsetFile& file)
 bool CSampleBase::IsOwnFile(const CSubsetFile* pFile) const
 {
     const CSubsetFile* pOwn = GetSubsetFile();
-    return pFile != nullptr && (pFile == pOwn || (pOwn != nullptr && SamePath(pFile->GetFileSpec(), pOwn->GetFileSpec())));
+    return pFile != nullptr &&
+           (pFile == pOwn || (pOwn != nullptr && SameFilePath(pFile->GetFileSpec(), pOwn->GetFileSpec())));
 }
 
 int CSampleBase::SendStatusRequest(LONG code, WORD status, bool bAsk)
@@ -211,7 +212,7 @@ WORD CSampleBase::SaveToFile(const CFileSpec& fileSpec)
     if (!IsValid())
         return 0;
     CSubsetFile* pOwn = GetSubsetFile();
-    const bool bOwn = fileSpec.IsEmpty() || (pOwn != nullptr && SamePath(fileSpec, pOwn->GetFileSpec()));
+    const bool bOwn = fileSpec.IsEmpty() || (pOwn != nullptr && SameFilePath(fileSpec, pOwn->GetFileSpec()));
     if (bOwn) {
         // What a failed read left in memory never replaces the file.
         if (HasReadFailure() || pOwn == nullptr)

@@ -53,22 +53,22 @@ enum : UINT {
     IDS_COLD_FREE_SPACE = 7470,
     IDS_FREE_SPACE_TYPE = 7471,
     IDS_SAMPLE_DENSITY = 7472,
-    IDS_EVACUATION_RATE = 7473,
+    IDS_HEADER_EVACUATION_RATE = 7473,
     IDS_INSTRUMENT_TYPE = 7474,
     IDS_WARM_FREE_SPACE = 7475,
     IDS_LOW_PRESSURE_DOSE = 7476,
     IDS_AUX_WORD = 7477,
     IDS_NOT_ENTERED = 7478,
     IDS_NONE = 7479,
-    IDS_YES = 7480,
-    IDS_NO = 7481,
+    IDS_HEADER_YES = 7480,
+    IDS_HEADER_NO = 7481,
     IDS_WARM_FREE_SPACE_2 = 7482,
     IDS_COLD_FREE_SPACE_2 = 7483,
     IDS_SECURED_1 = 7484,   // to 7489: the six pairs of the secured mode
     IDS_STEP = 7490,
     IDS_TEMPERATURE = 7491,
-    IDS_RAMP_RATE = 7492,
-    IDS_SOAK_TIME = 7493,
+    IDS_HEADER_RAMP_RATE = 7492,
+    IDS_HEADER_SOAK_TIME = 7493,
     IDS_OTHER_MODEL = 7494,
     IDS_SECONDS = 7495,
     IDS_FILE_NAME = 7496,
@@ -108,7 +108,7 @@ CStr Display(const TValue& value)
 
 CStr YesNo(bool bYes)
 {
-    return CStr(bYes ? UINT(IDS_YES) : UINT(IDS_NO));
+    return CStr(bYes ? UINT(IDS_HEADER_YES) : UINT(IDS_HEADER_NO));
 }
 
 CStr Decimal(long n)
@@ -264,7 +264,7 @@ void CSampleHeaderBlock::AddStationPairs(CReportHeaderData& header) const
     header.AddPairLineById(IDS_COLD_FREE_SPACE, WithUnit(DFreespaceVolume(cold)));
     header.AddPairLineById(IDS_FREE_SPACE_TYPE, method);
     header.AddPairLineById(IDS_SAMPLE_DENSITY, WithUnit(info.GetSampleDensity()));
-    header.AddPairLineById(IDS_EVACUATION_RATE, WithUnit(DEvacRateMin(conditions.GetPrep().m_dEvacuationRateMin)));
+    header.AddPairLineById(IDS_HEADER_EVACUATION_RATE, WithUnit(DEvacRateMin(conditions.GetPrep().m_dEvacuationRateMin)));
     header.AddPairLineById(IDS_INSTRUMENT_TYPE, InstrumentTypeName(m_Sample.GetInstrumentKindLetter()));
 }
 
@@ -336,7 +336,7 @@ void CSampleHeaderBlock::AddPreparationTable(CReportHeaderData& header) const
     DTemperature().GetUnitsText(unit);
     CReportTableData& table = header.GetPrepTable();
     const CStr titles[] = {CStr(UINT(IDS_STEP)), CStr(MakeFormatFromId(IDS_TEMPERATURE) % unit),
-                           CStr(MakeFormatFromId(IDS_RAMP_RATE) % unit), CStr(UINT(IDS_SOAK_TIME))};
+                           CStr(MakeFormatFromId(IDS_HEADER_RAMP_RATE) % unit), CStr(UINT(IDS_HEADER_SOAK_TIME))};
     for (std::size_t i = 0; i < 4; ++i) {
         if (STableColumnInfo* pColumnInfo = table.GetInfo(i)) {
             pColumnInfo->m_strHeading = titles[i];

@@ -20,8 +20,8 @@ constexpr UINT kIdsDateHeading = 4371;
 constexpr UINT kIdsTimeHeading = 4372;
 constexpr UINT kIdsTextHeading = 4373;
 constexpr UINT kIdsLogTitle = 4498;
-constexpr int kTableLeft = 75;
-constexpr int kTableRight = 775;
+constexpr int kLogTableLeft = 75;
+constexpr int kLogTableRight = 775;
 // Access kinds that may write the log.
 constexpr LONG kAccessDegasUnit = 8;
 
@@ -320,8 +320,8 @@ CStr CSampleLog::ListLine(CSampleLogItem& item)
 std::unique_ptr<CReportColumnTable> CSampleLog::CreateReportTable(CReportTypeData& page, CReportModel& model,
                                                                   CReportDataItemBase* pAfter) const
 {
-    auto pTable = std::make_unique<CReportColumnTable>(&page, pAfter, CStr(kIdsLogTitle), 3, kTableLeft,
-                                                       kTableRight, model);
+    auto pTable = std::make_unique<CReportColumnTable>(&page, pAfter, CStr(kIdsLogTitle), 3, kLogTableLeft,
+                                                       kLogTableRight, model);
     const UINT headings[3] = {kIdsDateHeading, kIdsTimeHeading, kIdsTextHeading};
     const int widths[3] = {100, 100, 500};
     for (int c = 0; c < 3; ++c) {

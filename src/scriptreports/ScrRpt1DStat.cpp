@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr UINT IDS_ELAPSED_UNIT = 3672;
+constexpr UINT IDS_1D_ELAPSED_UNIT = 3672;
 constexpr UINT IDS_NO = 3701;
-constexpr UINT IDS_HEADING = 4449;
-constexpr UINT IDS_CHANNEL = 4450;
-constexpr UINT IDS_FIRST_LABEL = 4451;
-constexpr UINT IDS_LARGEST_CHANGE = 4457;
-constexpr UINT IDS_DEFAULT_TITLE = 4493;
-constexpr UINT IDS_NOT_RECORDED = 4551;
+constexpr UINT IDS_1D_HEADING = 4449;
+constexpr UINT IDS_1D_CHANNEL = 4450;
+constexpr UINT IDS_1D_FIRST_LABEL = 4451;
+constexpr UINT IDS_1D_LARGEST_CHANGE = 4457;
+constexpr UINT IDS_1D_DEFAULT_TITLE = 4493;
+constexpr UINT IDS_1D_NOT_RECORDED = 4551;
 
-constexpr std::uint64_t kNarrowTitle = 64;
+constexpr std::uint64_t kNarrow1DStatTitle = 64;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void CScrRpt1DStat::SetDefaults()
     GetConditions().SetDefaults();
     m_Choice.SetDefaults();
     m_Rows.SetDefaults();
-    m_Title = CStr(IDS_DEFAULT_TITLE);
+    m_Title = CStr(IDS_1D_DEFAULT_TITLE);
 }
 
 DWORD CScrRpt1DStat::GetSize() const
@@ -88,7 +88,7 @@ bool CScrRpt1DStat::ReadOlder(std::istream& is, BYTE version)
 {
     GetConditions().SetDefaults();
     if (!NBinaryIO::ReadI16(is, m_Choice.m_nChannel) ||
-        !m_Rows.ReadShown(is, version == 1 ? 5 : kScr1DStatCount) || !m_Title.AssignFromBuffer(is, kNarrowTitle))
+        !m_Rows.ReadShown(is, version == 1 ? 5 : kScr1DStatCount) || !m_Title.AssignFromBuffer(is, kNarrow1DStatTitle))
         return false;
     if (version >= 2 && !NBinaryIO::ReadI16(is, m_Choice.m_nWindowMinutes))
         return false;
@@ -131,8 +131,8 @@ CWnd* CScrRpt1DStat::CreateView(CWnd*, CWnd* pPane, std::int32_t left, std::int3
 CStr CScrRpt1DStat::GetDefaultLabel(WORD nStatistic) const
 {
     if (nStatistic == 6)
-        return MakeFormatFromId(IDS_LARGEST_CHANGE) % int(m_Choice.m_nWindowMinutes);
-    return CStr(UINT(IDS_FIRST_LABEL + nStatistic));
+        return MakeFormatFromId(IDS_1D_LARGEST_CHANGE) % int(m_Choice.m_nWindowMinutes);
+    return CStr(UINT(IDS_1D_FIRST_LABEL + nStatistic));
 }
 
 CStr CScrRpt1DStat::GetRowLabel(WORD nStatistic) const
@@ -158,7 +158,7 @@ CStr CScrRpt1DStat::GetUnitText(WORD nStatistic) const
     if (nStatistic == 2)
         return CStr();
     if (nStatistic == 5)
-        return CStr(IDS_ELAPSED_UNIT);
+        return CStr(IDS_1D_ELAPSED_UNIT);
     const WORD channel = WORD(m_Choice.m_nChannel);
     const WORD id = GetChannelUnitId(channel, m_nKind, WORD(m_Choice.m_nUnit));
     return CStr(UINT(id != 0 ? id : GetChannelDefaultUnitId(channel, m_nKind)));
@@ -216,7 +216,7 @@ CReportDataItemBase* CScrRpt1DStat::FillResults(CReportTypeData* pPage, CReportP
         return AddStatListTable(pPage, model, reportTitle, m_Title, entries);
     table.ClearValues();
     if (!bRecorded)
-        table.AddRow(CStr(u" "), CStr(IDS_NOT_RECORDED));
+        table.AddRow(CStr(u" "), CStr(IDS_1D_NOT_RECORDED));
     table.AddRow(CStr(u" "), CStr(UINT(GetChannelNameId(channel, m_nKind))));
     for (const SScrStatEntry& entry : entries)
         table.AddRow(MakeFormat(CStr(u"%s:")) % entry.label, MakeFormat(CStr(u"%s %s")) % entry.first % entry.second);
@@ -234,11 +234,11 @@ CReportDataItemBase* CScrRpt1DStat::AddResults(CReportTypeData& page, CReportMod
 CReportDataItemBase* CScrRpt1DStat::AddSettings(CReportTypeData& page, CReportModel& model,
                                                 CReportDataItemBase* pAfter)
 {
-    CReportParamTable table(&page, pAfter, CStr(IDS_HEADING), kSettingsLeft, kSettingsRight, model);
+    CReportParamTable table(&page, pAfter, CStr(IDS_1D_HEADING), kSettingsLeft, kSettingsRight, model);
     table.AddTextRow(kTitleLabelId, m_Title);
     CScrShowIfBase::AddSettings(table);
     const WORD channel = WORD(m_Choice.m_nChannel);
-    table.AddTextRow(IDS_CHANNEL, CStr(UINT(GetChannelNameId(channel, m_nKind))));
+    table.AddTextRow(IDS_1D_CHANNEL, CStr(UINT(GetChannelNameId(channel, m_nKind))));
     for (WORD i = 0; i < kScr1DStatCount; ++i) {
         if (m_Rows[i].wShown == 0) {
             table.AddRow(GetDefaultLabel(i), CStr(IDS_NO));

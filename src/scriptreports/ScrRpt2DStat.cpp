@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr UINT IDS_ELAPSED_UNIT = 3672;
-constexpr UINT IDS_HEADING = 4460;
-constexpr UINT IDS_X_QUANTITY = 4461;
-constexpr UINT IDS_Y_CHANNEL = 4462;
-constexpr UINT IDS_FIRST_LABEL = 4463;
+constexpr UINT IDS_2D_ELAPSED_UNIT = 3672;
+constexpr UINT IDS_2D_HEADING = 4460;
+constexpr UINT IDS_2D_X_QUANTITY = 4461;
+constexpr UINT IDS_2D_Y_CHANNEL = 4462;
+constexpr UINT IDS_2D_FIRST_LABEL = 4463;
 constexpr UINT IDS_NO_RISE = 4480;
-constexpr UINT IDS_DEFAULT_TITLE = 4494;
-constexpr UINT IDS_TIME = 4496;
+constexpr UINT IDS_2D_DEFAULT_TITLE = 4494;
+constexpr UINT IDS_2D_TIME = 4496;
 constexpr UINT IDS_ELAPSED = 4497;
-constexpr UINT IDS_NOT_RECORDED = 4551;
+constexpr UINT IDS_2D_NOT_RECORDED = 4551;
 constexpr UINT IDS_VERSUS = 4555;
 constexpr UINT IDS_TIME_RANGE = 4556;
 constexpr UINT IDS_ELAPSED_RANGE = 4557;
@@ -28,7 +28,7 @@ constexpr UINT IDS_X_FROM = 4558;
 constexpr UINT IDS_X_TO = 4559;
 constexpr UINT IDS_NO_LINE = 4560;
 
-constexpr std::uint64_t kNarrowTitle = 64;
+constexpr std::uint64_t kNarrow2DStatTitle = 64;
 
 // Rows without value texts of their own in the settings (deviations and
 // extremes).
@@ -51,7 +51,7 @@ void CScrRpt2DStat::SetDefaults()
     GetConditions().SetDefaults();
     m_Choice.SetDefaults();
     m_Rows.SetDefaults();
-    m_Title = CStr(IDS_DEFAULT_TITLE);
+    m_Title = CStr(IDS_2D_DEFAULT_TITLE);
 }
 
 DWORD CScrRpt2DStat::GetSize() const
@@ -108,7 +108,7 @@ bool CScrRpt2DStat::ReadOlder(std::istream& is, BYTE version)
     if (!NBinaryIO::ReadI16(is, m_Choice.m_nXChannel) || !NBinaryIO::ReadI16(is, m_Choice.m_nYChannel) ||
         !NBinaryIO::ReadU16(is, m_Choice.m_wRangeFilter) || !NBinaryIO::ReadDouble(is, m_Choice.m_dRangeLow) ||
         !NBinaryIO::ReadDouble(is, m_Choice.m_dRangeHigh) || !m_Rows.ReadShown(is, shown) ||
-        !m_Title.AssignFromBuffer(is, kNarrowTitle))
+        !m_Title.AssignFromBuffer(is, kNarrow2DStatTitle))
         return false;
     if (version >= 4) {
         if (!m_Rows.ReadLimits(is, 1))
@@ -158,13 +158,13 @@ CWnd* CScrRpt2DStat::CreateView(CWnd*, CWnd* pPane, std::int32_t left, std::int3
 CStr CScrRpt2DStat::GetRowLabel(WORD nStatistic) const
 {
     const CStr& label = m_Rows[nStatistic].label;
-    return label.IsEmpty() ? CStr(UINT(IDS_FIRST_LABEL + nStatistic)) : label;
+    return label.IsEmpty() ? CStr(UINT(IDS_2D_FIRST_LABEL + nStatistic)) : label;
 }
 
 CStr CScrRpt2DStat::GetXName() const
 {
     if (m_Choice.m_nXKind == CScr2DComboBoxData::X_TIME)
-        return CStr(IDS_TIME);
+        return CStr(IDS_2D_TIME);
     if (m_Choice.m_nXKind == CScr2DComboBoxData::X_ELAPSED)
         return CStr(IDS_ELAPSED);
     return CStr(UINT(GetChannelNameId(WORD(m_Choice.m_nXChannel), m_nKind)));
@@ -197,7 +197,7 @@ CStr CScrRpt2DStat::GetUnitText(WORD nStatistic) const
 {
     const CStr x = m_Choice.m_nXKind == CScr2DComboBoxData::X_CHANNEL
                        ? CStr(UINT(GetChannelUnitId(WORD(m_Choice.m_nXChannel), m_nKind, WORD(m_Choice.m_nXUnit))))
-                       : CStr(IDS_ELAPSED_UNIT);
+                       : CStr(IDS_2D_ELAPSED_UNIT);
     const CStr y(UINT(GetChannelUnitId(WORD(m_Choice.m_nYChannel), m_nKind, WORD(m_Choice.m_nYUnit))));
     switch (nStatistic) {
     case 0:
@@ -283,7 +283,7 @@ CReportDataItemBase* CScrRpt2DStat::FillResults(CReportTypeData* pPage, CReportP
     table.ClearValues();
     const CStr blank(u" ");
     if (!bXRecorded)
-        table.AddRow(blank, CStr(IDS_NOT_RECORDED));
+        table.AddRow(blank, CStr(IDS_2D_NOT_RECORDED));
     const CStr yName(UINT(GetChannelNameId(WORD(m_Choice.m_nYChannel), m_nKind)));
     table.AddRow(MakeFormat(CStr(u"%s %s")) % yName % CStr(IDS_VERSUS), GetXName());
     if (m_Choice.m_wRangeFilter != 0) {
@@ -298,7 +298,7 @@ CReportDataItemBase* CScrRpt2DStat::FillResults(CReportTypeData* pPage, CReportP
         }
     }
     if (!bYRecorded)
-        table.AddRow(blank, CStr(IDS_NOT_RECORDED));
+        table.AddRow(blank, CStr(IDS_2D_NOT_RECORDED));
     if (regression.GetCount() == 0) {
         table.AddRow(blank, CStr(IDS_NO_LINE));
         return &table.GetTableData();
@@ -319,13 +319,13 @@ CReportDataItemBase* CScrRpt2DStat::AddResults(CReportTypeData& page, CReportMod
 CReportDataItemBase* CScrRpt2DStat::AddSettings(CReportTypeData& page, CReportModel& model,
                                                 CReportDataItemBase* pAfter)
 {
-    CReportParamTable table(&page, pAfter, CStr(IDS_HEADING), kSettingsLeft, kSettingsRight, model);
+    CReportParamTable table(&page, pAfter, CStr(IDS_2D_HEADING), kSettingsLeft, kSettingsRight, model);
     table.AddTextRow(kTitleLabelId, m_Title);
     CScrShowIfBase::AddSettings(table);
-    table.AddTextRow(IDS_X_QUANTITY, GetXName());
-    table.AddTextRow(IDS_Y_CHANNEL, CStr(UINT(GetChannelNameId(WORD(m_Choice.m_nYChannel), m_nKind))));
+    table.AddTextRow(IDS_2D_X_QUANTITY, GetXName());
+    table.AddTextRow(IDS_2D_Y_CHANNEL, CStr(UINT(GetChannelNameId(WORD(m_Choice.m_nYChannel), m_nKind))));
     for (WORD i = 0; i < kScr2DStatCount; ++i) {
-        const UINT label = IDS_FIRST_LABEL + i;
+        const UINT label = IDS_2D_FIRST_LABEL + i;
         if (m_Rows[i].wShown == 0 || IsPlainSettingsRow(i)) {
             table.AddYesNoRow(label, m_Rows[i].wShown != 0);
             continue;

@@ -22,8 +22,8 @@ using namespace NBinaryIO;
 
 namespace {
 
-constexpr short kDefaultChannels[CScrRptGraph::kAxes] = {-1, 0, 1, 1, 1, 1, 1};
-constexpr WORD kDefaultEnabled[CScrRptGraph::kAxes] = {1, 1, 0, 0, 0, 0, 0};
+constexpr short kAxisDefaultChannels[CScrRptGraph::kAxes] = {-1, 0, 1, 1, 1, 1, 1};
+constexpr WORD kAxisDefaultEnabled[CScrRptGraph::kAxes] = {1, 1, 0, 0, 0, 0, 0};
 constexpr std::int32_t kGraphBottom = 650;
 constexpr std::int32_t kGraphGap = 6;
 constexpr WORD kVersion1Axes = 3;
@@ -92,12 +92,12 @@ void CScrRptGraph::SetDefaults()
     m_Window = SScrRecordWindowSettings();
     m_wMarkers = 0;
     m_wLines = 1;
-    std::copy(std::begin(kDefaultChannels), std::end(kDefaultChannels), m_Channels);
+    std::copy(std::begin(kAxisDefaultChannels), std::end(kAxisDefaultChannels), m_Channels);
     std::fill(std::begin(m_Linear), std::end(m_Linear), WORD(1));
     std::fill(std::begin(m_Auto), std::end(m_Auto), WORD(1));
     std::fill(std::begin(m_Minima), std::end(m_Minima), 0.0);
     std::fill(std::begin(m_Maxima), std::end(m_Maxima), 1.0);
-    std::copy(std::begin(kDefaultEnabled), std::end(kDefaultEnabled), m_Enabled);
+    std::copy(std::begin(kAxisDefaultEnabled), std::end(kAxisDefaultEnabled), m_Enabled);
     m_wXKind = X_ELAPSED;
 }
 

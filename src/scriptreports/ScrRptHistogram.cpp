@@ -24,10 +24,10 @@ using namespace NBinaryIO;
 
 namespace {
 
-constexpr short kDefaultChannels[CScrRptHistogram::kHistograms] = {0, 1, 1, 1, 1, 1};
-constexpr WORD kDefaultEnabled[CScrRptHistogram::kHistograms] = {1, 0, 0, 0, 0, 0};
-constexpr std::int32_t kGraphBottom = 650;
-constexpr std::int32_t kGraphGap = 6;
+constexpr short kHistogramDefaultChannels[CScrRptHistogram::kHistograms] = {0, 1, 1, 1, 1, 1};
+constexpr WORD kHistogramDefaultEnabled[CScrRptHistogram::kHistograms] = {1, 0, 0, 0, 0, 0};
+constexpr std::int32_t kHistogramBottom = 650;
+constexpr std::int32_t kHistogramGap = 6;
 
 } // namespace
 
@@ -43,8 +43,8 @@ void CScrRptHistogram::SetDefaults()
 {
     GetConditions().SetDefaults();
     m_Title = NScrRptText::Load(IDS_DEFAULT_TITLE);
-    std::copy(std::begin(kDefaultChannels), std::end(kDefaultChannels), m_Channels);
-    std::copy(std::begin(kDefaultEnabled), std::end(kDefaultEnabled), m_Enabled);
+    std::copy(std::begin(kHistogramDefaultChannels), std::end(kHistogramDefaultChannels), m_Channels);
+    std::copy(std::begin(kHistogramDefaultEnabled), std::end(kHistogramDefaultEnabled), m_Enabled);
     m_wLinear = 1;
     m_dMinimum = 0.0;
     m_dMaximum = 1.0;
@@ -114,9 +114,9 @@ CReportDataItemBase* CScrRptHistogram::AddResults(CReportTypeData& page, CReport
     if (bSuppress)
         return pAfter;
     CReportGraphData& graph = page.AddGraphItem();
-    graph.SetRect(SReportRect{kSettingsLeft, 0, kSettingsRight, kGraphBottom}, true);
+    graph.SetRect(SReportRect{kSettingsLeft, 0, kSettingsRight, kHistogramBottom}, true);
     if (pAfter != nullptr)
-        graph.LinkTo(pAfter, kGraphGap);
+        graph.LinkTo(pAfter, kHistogramGap);
     else
         graph.ResetLinks();
     SetUpAxesAndCurves(graph, model, pRecordSet);

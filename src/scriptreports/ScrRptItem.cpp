@@ -9,7 +9,7 @@ namespace {
 
 constexpr short kItemKinds = 5;
 
-std::array<ScrRptItemCreator, kItemKinds>& Creators()
+std::array<ScrRptItemCreator, kItemKinds>& ItemCreators()
 {
     static std::array<ScrRptItemCreator, kItemKinds> s_Creators{};
     return s_Creators;
@@ -27,19 +27,19 @@ CWnd* CScrRptItem::CreateView(CWnd*, CWnd*, std::int32_t, std::int32_t, std::int
 
 bool RegisterScrRptItemKind(short kind, ScrRptItemCreator pCreator)
 {
-    if (kind < 0 || kind >= kItemKinds || pCreator == nullptr || Creators()[std::size_t(kind)] != nullptr)
+    if (kind < 0 || kind >= kItemKinds || pCreator == nullptr || ItemCreators()[std::size_t(kind)] != nullptr)
         return false;
-    Creators()[std::size_t(kind)] = pCreator;
+    ItemCreators()[std::size_t(kind)] = pCreator;
     return true;
 }
 
-void ClearScrRptItemKinds() { Creators().fill(nullptr); }
+void ClearScrRptItemKinds() { ItemCreators().fill(nullptr); }
 
 std::unique_ptr<CScrRptItem> CreateScrRptItem(short kind, int nInstrumentKind)
 {
-    if (kind < 0 || kind >= kItemKinds || Creators()[std::size_t(kind)] == nullptr)
+    if (kind < 0 || kind >= kItemKinds || ItemCreators()[std::size_t(kind)] == nullptr)
         return nullptr;
-    return Creators()[std::size_t(kind)](nInstrumentKind);
+    return ItemCreators()[std::size_t(kind)](nInstrumentKind);
 }
 
 bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrRptItem>& pItem)
@@ -49,9 +49,9 @@ bool ReadScrRptItem(int nInstrumentKind, std::istream& is, std::unique_ptr<CScrR
     if (!NBinaryIO::ReadU16(is, code))
         return false;
     const short kind = short(code);
-    if (kind < 0 || kind >= kItemKinds || Creators()[std::size_t(kind)] == nullptr)
+    if (kind < 0 || kind >= kItemKinds || ItemCreators()[std::size_t(kind)] == nullptr)
         return false;
-    pItem = Creators()[std::size_t(kind)](nInstrumentKind);
+    pItem = ItemCreators()[std::size_t(kind)](nInstrumentKind);
     if (!pItem)
         return false;
     return pItem->Read(is) != 0 && is.good();

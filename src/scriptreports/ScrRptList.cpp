@@ -10,7 +10,7 @@ namespace {
 
 constexpr WORD kGrowth = 10;
 
-std::map<short, ScrRptCreator>& Creators()
+std::map<short, ScrRptCreator>& ReportCreators()
 {
     static std::map<short, ScrRptCreator> s_Creators;
     return s_Creators;
@@ -20,15 +20,15 @@ std::map<short, ScrRptCreator>& Creators()
 
 bool RegisterScrRptKind(short code, ScrRptCreator pCreator)
 {
-    return pCreator != nullptr && Creators().emplace(code, pCreator).second;
+    return pCreator != nullptr && ReportCreators().emplace(code, pCreator).second;
 }
 
-void ClearScrRptKinds() { Creators().clear(); }
+void ClearScrRptKinds() { ReportCreators().clear(); }
 
 std::unique_ptr<CScrRpt> CreateScrRpt(short code, int nInstrumentKind)
 {
-    const auto it = Creators().find(code);
-    return it != Creators().end() ? it->second(nInstrumentKind) : nullptr;
+    const auto it = ReportCreators().find(code);
+    return it != ReportCreators().end() ? it->second(nInstrumentKind) : nullptr;
 }
 
 CScrRptList::CScrRptList(int nInstrumentKind) : m_nKind(nInstrumentKind) {}

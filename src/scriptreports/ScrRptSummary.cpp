@@ -13,7 +13,7 @@
 
 namespace {
 
-FScrRptSummaryEdit& EditHook()
+FScrRptSummaryEdit& SummaryEditHook()
 {
     static FScrRptSummaryEdit s_Hook = nullptr;
     return s_Hook;
@@ -28,7 +28,7 @@ constexpr std::uint64_t kMinSubReportBytes = 1u + 8u * 4u + 46u + 3u;
 
 } // namespace
 
-void SetScrRptSummaryEditHook(FScrRptSummaryEdit hook) { EditHook() = hook; }
+void SetScrRptSummaryEditHook(FScrRptSummaryEdit hook) { SummaryEditHook() = hook; }
 
 CScrRptSummary::CScrRptSummary(int nInstrumentKind) : m_nKind(nInstrumentKind) { SetDefaults(); }
 
@@ -118,9 +118,9 @@ std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const
 
 bool CScrRptSummary::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (EditHook() == nullptr)
+    if (SummaryEditHook() == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return EditHook()(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return SummaryEditHook()(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrRptSummary::AddSettingsTable(CReportTypeData& page, CReportModel& model,

@@ -16,7 +16,7 @@
 
 namespace {
 
-FScrSummaryVarEdit& EditHook()
+FScrSummaryVarEdit& SummaryVarEditHook()
 {
     static FScrSummaryVarEdit s_Hook = nullptr;
     return s_Hook;
@@ -30,7 +30,7 @@ DWORD RecordCount(CScrCollTableData* pTable)
 
 } // namespace
 
-void SetScrSummaryVarEditHook(FScrSummaryVarEdit hook) { EditHook() = hook; }
+void SetScrSummaryVarEditHook(FScrSummaryVarEdit hook) { SummaryVarEditHook() = hook; }
 
 CScrRptSummaryVar::CScrRptSummaryVar(int nInstrumentKind, CScrRptSummary* pOwner)
     : m_nKind(nInstrumentKind), m_pOwner(pOwner)
@@ -107,9 +107,9 @@ std::unique_ptr<CScrRptSummaryVar> CScrRptSummaryVar::Copy()
 
 bool CScrRptSummaryVar::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (EditHook() == nullptr)
+    if (SummaryVarEditHook() == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return EditHook()(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return SummaryVarEditHook()(*this, pParent, pRegistry); });
 }
 
 CStr CScrRptSummaryVar::GetUnitText() const

@@ -18,8 +18,8 @@ using namespace NBinaryIO;
 
 namespace {
 
-constexpr short kDefaultKinds[CScrRptTable::kColumns] = {3, 2, 2, 2, 2, 2, 2, 2};
-constexpr short kDefaultChannels[CScrRptTable::kColumns] = {-1, 0, 1, 2, 3, 4, 5, 6};
+constexpr short kColumnDefaultKinds[CScrRptTable::kColumns] = {3, 2, 2, 2, 2, 2, 2, 2};
+constexpr short kColumnDefaultChannels[CScrRptTable::kColumns] = {-1, 0, 1, 2, 3, 4, 5, 6};
 
 } // namespace
 
@@ -63,8 +63,8 @@ void CScrRptTable::SetDefaults()
     GetConditions().SetDefaults();
     m_Title = NScrRptText::Load(IDS_DEFAULT_TITLE);
     m_Window = SScrRecordWindowSettings();
-    std::copy(std::begin(kDefaultKinds), std::end(kDefaultKinds), m_ColumnKinds);
-    std::copy(std::begin(kDefaultChannels), std::end(kDefaultChannels), m_ColumnChannels);
+    std::copy(std::begin(kColumnDefaultKinds), std::end(kColumnDefaultKinds), m_ColumnKinds);
+    std::copy(std::begin(kColumnDefaultChannels), std::end(kColumnDefaultChannels), m_ColumnChannels);
 }
 
 DWORD CScrRptTable::GetSize() const { return 1u + GetConditions().GetSize() + m_Title.GetStreamSize() + 62u; }

@@ -19,12 +19,12 @@ constexpr UINT IDS_LIMIT_SET_1 = 3705;
 constexpr UINT IDS_LIMIT_SET_2 = 3706;
 constexpr UINT IDS_OUT_OF_SET_1 = 3707;
 constexpr UINT IDS_WITHIN_LIMITS = 3708;
-constexpr UINT IDS_SET_1_BOTH = 3709;
-constexpr UINT IDS_SET_1_HIGH = 3710;
-constexpr UINT IDS_SET_1_LOW = 3711;
-constexpr UINT IDS_SET_2_BOTH = 3712;
-constexpr UINT IDS_SET_2_LOW = 3713;
-constexpr UINT IDS_SET_2_HIGH = 3714;
+constexpr UINT IDS_VERDICT_SET_1_BOTH = 3709;
+constexpr UINT IDS_VERDICT_SET_1_HIGH = 3710;
+constexpr UINT IDS_VERDICT_SET_1_LOW = 3711;
+constexpr UINT IDS_VERDICT_SET_2_BOTH = 3712;
+constexpr UINT IDS_VERDICT_SET_2_LOW = 3713;
+constexpr UINT IDS_VERDICT_SET_2_HIGH = 3714;
 constexpr UINT IDS_VERDICT_LINE = 3715;
 constexpr UINT IDS_LIMITS_BOTH = 3760;
 constexpr UINT IDS_LIMITS_LOW = 3761;
@@ -453,10 +453,10 @@ std::pair<CStr, CStr> MakeStatResultTexts(const SScrStatRow& row, double v, cons
     else
         verdict = CStr(IDS_WITHIN_LIMITS);
     CStr line = MakeFormatFromId(IDS_VERDICT_LINE) % verdict % valueText % unit;
-    line += DescribeVerdictLimits(row.wLow1On, row.wHigh1On, row.dLow1, row.dHigh1, unit, format, IDS_SET_1_BOTH,
-                                  IDS_SET_1_HIGH, IDS_SET_1_LOW);
-    line += DescribeVerdictLimits(row.wLow2On, row.wHigh2On, row.dLow2, row.dHigh2, unit, format, IDS_SET_2_BOTH,
-                                  IDS_SET_2_HIGH, IDS_SET_2_LOW);
+    line += DescribeVerdictLimits(row.wLow1On, row.wHigh1On, row.dLow1, row.dHigh1, unit, format,
+                                  IDS_VERDICT_SET_1_BOTH, IDS_VERDICT_SET_1_HIGH, IDS_VERDICT_SET_1_LOW);
+    line += DescribeVerdictLimits(row.wLow2On, row.wHigh2On, row.dLow2, row.dHigh2, unit, format,
+                                  IDS_VERDICT_SET_2_BOTH, IDS_VERDICT_SET_2_HIGH, IDS_VERDICT_SET_2_LOW);
     return {CStr(), line};
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT IDS_ELAPSED_UNIT = 3672;
+constexpr UINT IDS_SUBRPT_ELAPSED_UNIT = 3672;
 constexpr UINT IDS_SET_0_LIMITS = 3705;
 constexpr UINT IDS_SET_1_LIMITS = 3706;
 constexpr UINT IDS_SET_0_BOTH = 3709;
@@ -24,15 +24,15 @@ constexpr UINT IDS_FROM_TO = 3760;
 constexpr UINT IDS_AT_LEAST = 3761;
 constexpr UINT IDS_AT_MOST = 3762;
 constexpr UINT IDS_NAME_LABEL = 4436;
-constexpr UINT IDS_CHANNEL = 4450;
+constexpr UINT IDS_SUBRPT_CHANNEL = 4450;
 constexpr UINT IDS_FIRST_1D_STAT = 4451;
-constexpr UINT IDS_LARGEST_CHANGE = 4457;
-constexpr UINT IDS_X_QUANTITY = 4461;
-constexpr UINT IDS_Y_CHANNEL = 4462;
+constexpr UINT IDS_SUBRPT_LARGEST_CHANGE = 4457;
+constexpr UINT IDS_SUBRPT_X_QUANTITY = 4461;
+constexpr UINT IDS_SUBRPT_Y_CHANNEL = 4462;
 constexpr UINT IDS_FIRST_2D_STAT = 4463;
 constexpr UINT IDS_1D_STATISTICS = 4493;
 constexpr UINT IDS_2D_STATISTICS = 4494;
-constexpr UINT IDS_TIME = 4496;
+constexpr UINT IDS_SUBRPT_TIME = 4496;
 constexpr UINT IDS_ELAPSED_TIME = 4497;
 constexpr UINT IDS_TITLE_LABEL = 5068;
 constexpr UINT IDS_UNITS_LABEL = 5069;
@@ -50,7 +50,7 @@ constexpr UINT IDS_LIST_UPPER_0 = 5082;
 constexpr UINT IDS_LIST_LOWER_1 = 5083;
 constexpr UINT IDS_LIST_UPPER_1 = 5084;
 
-FScrSummarySubRptEdit& EditHook()
+FScrSummarySubRptEdit& SubRptEditHook()
 {
     static FScrSummarySubRptEdit s_Hook = nullptr;
     return s_Hook;
@@ -76,7 +76,7 @@ CStr ResultNumber(double value) { return MakeFormat(CStr(u"%lf")) % value; }
 
 } // namespace
 
-void SetScrSummarySubRptEditHook(FScrSummarySubRptEdit hook) { EditHook() = hook; }
+void SetScrSummarySubRptEditHook(FScrSummarySubRptEdit hook) { SubRptEditHook() = hook; }
 
 CScrSummarySubRpt::CScrSummarySubRpt(int nInstrumentKind, CScrRptSummary* pOwner)
     : CScrShowIfBase(nInstrumentKind, 0), m_nKind(nInstrumentKind), m_pOwner(pOwner)
@@ -185,9 +185,9 @@ bool CScrSummarySubRpt::Edit(CWnd* pParent, const CScrRecordSet*, void* pRegistr
 
 bool CScrSummarySubRpt::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (EditHook() == nullptr)
+    if (SubRptEditHook() == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return EditHook()(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return SubRptEditHook()(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrSummarySubRpt::AddResults(CReportTypeData&, CReportModel&, CReportDataItemBase* pAfter,
@@ -413,13 +413,13 @@ CReportDataItemBase* CScrSummarySubRpt::AddSettings(CReportTypeData& page, CRepo
             table.AddYesNoRow(IDS_2D_STATISTICS, true);
             const bool bXChannel = choice.m_nXKind != CScr2DComboBoxData::X_TIME &&
                                    choice.m_nXKind != CScr2DComboBoxData::X_ELAPSED;
-            const CStr xName = choice.m_nXKind == CScr2DComboBoxData::X_TIME      ? CStr(IDS_TIME)
+            const CStr xName = choice.m_nXKind == CScr2DComboBoxData::X_TIME      ? CStr(IDS_SUBRPT_TIME)
                                : choice.m_nXKind == CScr2DComboBoxData::X_ELAPSED ? CStr(IDS_ELAPSED_TIME)
                                                                                   : CStr(UINT(GetChannelNameId(x, m_nKind)));
-            table.AddTextRow(IDS_X_QUANTITY, xName);
+            table.AddTextRow(IDS_SUBRPT_X_QUANTITY, xName);
             table.AddTextRow(IDS_UNITS_LABEL, bXChannel ? CStr(UINT(GetChannelDefaultUnitId(x, m_nKind)))
-                                                        : CStr(IDS_ELAPSED_UNIT));
-            table.AddTextRow(IDS_Y_CHANNEL, CStr(UINT(GetChannelNameId(y, m_nKind))));
+                                                        : CStr(IDS_SUBRPT_ELAPSED_UNIT));
+            table.AddTextRow(IDS_SUBRPT_Y_CHANNEL, CStr(UINT(GetChannelNameId(y, m_nKind))));
             table.AddTextRow(IDS_UNITS_LABEL, CStr(UINT(GetChannelDefaultUnitId(y, m_nKind))));
             if (choice.m_wRangeFilter != 0)
                 table.AddTextRow(IDS_X_RANGE_LABEL, MakeFormatFromId(IDS_X_RANGE) %
@@ -431,12 +431,13 @@ CReportDataItemBase* CScrSummarySubRpt::AddSettings(CReportTypeData& page, CRepo
         } else {
             const CScr1DComboBoxData& choice = var.GetChoice1D();
             const WORD channel = WORD(choice.m_nChannel);
-            table.AddTextRow(IDS_CHANNEL, CStr(UINT(GetChannelNameId(channel, m_nKind))));
+            table.AddTextRow(IDS_SUBRPT_CHANNEL, CStr(UINT(GetChannelNameId(channel, m_nKind))));
             table.AddTextRow(IDS_UNITS_LABEL, CStr(UINT(GetChannelDefaultUnitId(channel, m_nKind))));
             table.AddYesNoRow(IDS_1D_STATISTICS, true);
             table.AddTextRow(IDS_STATISTIC_LABEL,
-                             var.GetStat1D() == 6 ? CStr(MakeFormatFromId(IDS_LARGEST_CHANGE) % int(choice.m_nWindowMinutes))
-                                                  : CStr(UINT(IDS_FIRST_1D_STAT + var.GetStat1D())));
+                             var.GetStat1D() == 6
+                                 ? CStr(MakeFormatFromId(IDS_SUBRPT_LARGEST_CHANGE) % int(choice.m_nWindowMinutes))
+                                 : CStr(UINT(IDS_FIRST_1D_STAT + var.GetStat1D())));
         }
         table.AddBlankRow();
     }

@@ -21,13 +21,6 @@ constexpr std::int16_t kStoreNumbers[CScrAnlStoreRecording::kChannels] = {0, 5, 
 constexpr WORD kVersion1Head = 8;
 constexpr WORD kVersion1Skipped = 8;
 
-CStr Loaded(UINT nId)
-{
-    CStr text;
-    text.LoadResString(nId);
-    return text;
-}
-
 } // namespace
 
 HALDEN_FORMATTED_VALUE_BODY(DScrRecordInterval, double)
@@ -171,7 +164,7 @@ CStr CScrAnlRecordData::SelectedChannelsText() const
             continue;
         if (!text.IsEmpty())
             text += u", ";
-        text += Loaded(GetChannelNameId(i, m_nKind));
+        text += NScrSteps::LoadedText(GetChannelNameId(i, m_nKind));
     }
     return text;
 }
@@ -291,7 +284,7 @@ bool CScrAnlRecordStart::CanInsertAt(WORD nCount, CScrAnlStep* const* ppSteps, W
     return NoOpenBlockBefore(ppSteps, nCount, nIndex, &CScrAnlStep::IsRecordStart, &CScrAnlStep::IsRecordStop);
 }
 
-CStr CScrAnlRecordStart::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlRecordStart::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 namespace {
 
@@ -369,7 +362,7 @@ void CScrAnlStoreRecording::Compile(CScrScriptBase& builder, WORD, CScrRecordDat
     m_Data.CompileStoreRecording(builder, pRegistry);
 }
 
-CStr CScrAnlStoreRecording::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlStoreRecording::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CStr CScrAnlStoreRecording::GetDisplayName() const { return CStr(MakeFormatFromId(IDS_DISPLAY) % m_Data.GetName()); }
 

@@ -62,28 +62,24 @@ void* CScrAnlStep::CreateValuePrompt(WORD, const CStr&, void*) { return nullptr;
 bool CScrAnlStep::GetWaitSeconds(double&) const { return false; }
 bool CScrAnlStep::GetWaitMinutes(double&) const { return false; }
 
-namespace {
-
-CStr Loaded(UINT nId)
+CStr NScrSteps::LoadedText(UINT nId)
 {
     CStr text;
     text.LoadResString(nId);
     return text;
 }
 
-} // namespace
-
 CScrAnlStep* CScrAnlRecordStop::Clone() const { return new (std::nothrow) CScrAnlRecordStop(m_nTypeId); }
 void CScrAnlRecordStop::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { builder.AddRecordStop(); }
-CStr CScrAnlRecordStop::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlRecordStop::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CScrAnlStep* CScrAnlRepeatStop::Clone() const { return new (std::nothrow) CScrAnlRepeatStop(m_nTypeId); }
 void CScrAnlRepeatStop::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { builder.AddRepeatEnd(); }
-CStr CScrAnlRepeatStop::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlRepeatStop::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CScrAnlStep* CScrAnlDoIfStop::Clone() const { return new (std::nothrow) CScrAnlDoIfStop(m_nTypeId); }
 void CScrAnlDoIfStop::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { builder.AddDoIfEnd(); }
-CStr CScrAnlDoIfStop::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlDoIfStop::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CScrAnlStep* CreateRecordStopStep(WORD nTypeId) { return new (std::nothrow) CScrAnlRecordStop(nTypeId); }
 CScrAnlStep* CreateRepeatStopStep(WORD nTypeId) { return new (std::nothrow) CScrAnlRepeatStop(nTypeId); }

@@ -166,3 +166,11 @@ CScrAnlStep* CreateDoIfStopStep(WORD nTypeId);
 // isEnd); true only when the 16-bit sum is 0.
 bool NoOpenBlockBefore(CScrAnlStep* const* ppSteps, WORD nCount, WORD nIndex,
                        bool (CScrAnlStep::*isStart)() const, bool (CScrAnlStep::*isEnd)() const);
+
+namespace NScrSteps {
+
+// The string-table text of nId (empty when the id is missing), as the step
+// names and prompts show it.
+CStr LoadedText(UINT nId);
+
+} // namespace NScrSteps

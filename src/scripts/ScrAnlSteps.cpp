@@ -17,13 +17,6 @@ namespace {
 
 constexpr auto kFixed = SNumberFormat::FIXED;
 
-CStr Loaded(UINT nId)
-{
-    CStr text;
-    text.LoadResString(nId);
-    return text;
-}
-
 // A value as the lists show it: its display format without the padding.
 template <class T>
 CStr Shown(const TFormattedNumeric<T>& value)
@@ -210,7 +203,7 @@ void CScrAnlWaitStep::Compile(CScrScriptBase& builder, WORD nFirstPrompt, CScrRe
     }
 }
 
-CStr CScrAnlWaitStep::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlWaitStep::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CStr CScrAnlWaitStep::TransducerName(WORD nTransducer)
 {
@@ -296,7 +289,7 @@ CScrAnlStep* CScrAnlCommentStep::Clone() const
     return pCopy;
 }
 
-CStr CScrAnlCommentStep::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlCommentStep::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CStr CScrAnlCommentStep::GetDisplayName() const { return CStr(MakeFormatFromId(IDS_TEXT) % m_Text); }
 
@@ -342,7 +335,7 @@ void CScrAnlSetServoStep::Compile(CScrScriptBase& builder, WORD, CScrRecordDataR
         pScript->AddServo(m_nOpen != 0 ? 1 : 0, BYTE(m_nMode & 0xFF), float(m_Target.GetValue()));
 }
 
-CStr CScrAnlSetServoStep::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlSetServoStep::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CStr CScrAnlSetServoStep::GetDescription() const
 {
@@ -401,7 +394,7 @@ void CScrAnlMoveElevatorStep::Compile(CScrScriptBase& builder, WORD, CScrRecordD
         pScript->AddElevator(BYTE(m_nAction & 0xFF), m_nWaitUntilDone != 0 ? 1 : 0);
 }
 
-CStr CScrAnlMoveElevatorStep::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlMoveElevatorStep::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CStr CScrAnlMoveElevatorStep::GetActionWord() const
 {
@@ -445,7 +438,7 @@ void CScrAnlRepeatStart::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRe
     builder.AddRepeatStart(m_Count.GetValue());
 }
 
-CStr CScrAnlRepeatStart::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlRepeatStart::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
 CStr CScrAnlRepeatStart::GetDisplayName() const { return CStr(MakeFormatFromId(IDS_TEXT) % m_Count.GetValue()); }
 
@@ -506,18 +499,21 @@ bool CScrAnlDoIfStart::CanInsertAt(WORD nCount, CScrAnlStep* const* ppSteps, WOR
     return NoOpenBlockBefore(ppSteps, nCount, nIndex, &CScrAnlStep::IsDoIfStart, &CScrAnlStep::IsDoIfStop);
 }
 
-CStr CScrAnlDoIfStart::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrAnlDoIfStart::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
 
-CStr CScrAnlDoIfStart::GetConditionName(WORD nCondition) const { return Loaded(m_nNameBase + nCondition); }
+CStr CScrAnlDoIfStart::GetConditionName(WORD nCondition) const
+{
+    return NScrSteps::LoadedText(m_nNameBase + nCondition);
+}
 
-CStr CScrAnlDoIfStart::KindWord(short state) { return Loaded(UINT(int(IDS_KIND_WORD) + state)); }
+CStr CScrAnlDoIfStart::KindWord(short state) { return NScrSteps::LoadedText(UINT(int(IDS_KIND_WORD) + state)); }
 
 CStr CScrAnlDoIfStart::GetDisplayName() const
 {
     const CScrShowIfData& conditions = GetConditions();
     if (conditions.IsAlways())
-        return Loaded(IDS_ALWAYS);
-    CStr text = Loaded(IDS_NAME);
+        return NScrSteps::LoadedText(IDS_ALWAYS);
+    CStr text = NScrSteps::LoadedText(IDS_NAME);
     for (WORD i = 0; i < conditions.GetConditionCount(); ++i) {
         const short state = conditions.GetState(i);
         if (state == CScrShowIfData::STATE_IGNORED)
@@ -535,8 +531,8 @@ CStr CScrAnlDoIfStart::GetDescription() const
 {
     const CScrShowIfData& conditions = GetConditions();
     if (conditions.IsAlways())
-        return Loaded(IDS_ALWAYS);
-    CStr text = Loaded(IDS_NAME);
+        return NScrSteps::LoadedText(IDS_ALWAYS);
+    CStr text = NScrSteps::LoadedText(IDS_NAME);
     bool bFirst = true;
     for (WORD i = 0; i < conditions.GetConditionCount(); ++i) {
         const short state = conditions.GetState(i);

@@ -21,13 +21,6 @@ constexpr UINT IDS_EXTRA_NAME = 5607;
 
 constexpr int kHaldenValves = CScrScriptHalden::kValveCount;
 
-CStr Loaded(UINT nId)
-{
-    CStr text;
-    text.LoadResString(nId);
-    return text;
-}
-
 NScrSetValves::FEditor s_setValvesEditor = nullptr;
 NScrSelectValve::FEditor s_selectValveEditor = nullptr;
 NScrSelectValve::FPromptFactory s_promptFactory = nullptr;
@@ -49,9 +42,9 @@ void SetEditor(FEditor editor) { s_setValvesEditor = editor; }
 
 CConfig::~CConfig() = default;
 
-CStr CConfig::GetTypeName() const { return Loaded(IDS_SET_NAME); }
+CStr CConfig::GetTypeName() const { return NScrSteps::LoadedText(IDS_SET_NAME); }
 
-CStr CConfig::GetExtraName() const { return Loaded(IDS_EXTRA_NAME); }
+CStr CConfig::GetExtraName() const { return NScrSteps::LoadedText(IDS_EXTRA_NAME); }
 
 DWORD CConfig::GetStateSize(const SScrState& state) const { return DWORD(2 * state.valves.size() + 2); }
 
@@ -208,7 +201,7 @@ void SetPromptFactory(FPromptFactory factory) { s_promptFactory = factory; }
 
 CConfig::~CConfig() = default;
 
-CStr CConfig::GetTypeName() const { return Loaded(IDS_SELECT_NAME); }
+CStr CConfig::GetTypeName() const { return NScrSteps::LoadedText(IDS_SELECT_NAME); }
 
 DWORD CConfig::GetDataSize(const SData& data) const
 {
@@ -245,7 +238,7 @@ CStep::~CStep() = default;
 
 void CStep::SetDefaults()
 {
-    m_Data.prompt = Loaded(IDS_SELECT_PROMPT);
+    m_Data.prompt = NScrSteps::LoadedText(IDS_SELECT_PROMPT);
     m_Data.fixed = 0;
     for (WORD& flag : m_Data.flags)
         flag = 0;
@@ -276,7 +269,7 @@ bool CStep::Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry*, bool)
 CStr CStep::GetDescription() const
 {
     if (m_Data.fixed != 0)
-        return Loaded(IDS_SELECT_FIXED);
+        return NScrSteps::LoadedText(IDS_SELECT_FIXED);
     return CStr(MakeFormatFromId(IDS_SELECT_DESCRIPTION) % m_Data.prompt);
 }
 

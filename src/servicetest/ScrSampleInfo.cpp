@@ -29,7 +29,7 @@ CScrTestFileParts::~CScrTestFileParts() = default;
 
 namespace {
 
-CScrSampleInfo::SEditorHooks& EditorHooks()
+CScrSampleInfo::SEditorHooks& SampleInfoEditorHooks()
 {
     static CScrSampleInfo::SEditorHooks hooks;
     return hooks;
@@ -37,16 +37,18 @@ CScrSampleInfo::SEditorHooks& EditorHooks()
 
 } // namespace
 
-void CScrSampleInfo::SetEditorHooks(const SEditorHooks& hooks) { EditorHooks() = hooks; }
+void CScrSampleInfo::SetEditorHooks(const SEditorHooks& hooks) { SampleInfoEditorHooks() = hooks; }
 
 WORD CScrSampleInfo::EditInFile(CContainer* pContainer, CCoordSubset* pTestFile, CScrTestFileParts* pParts)
 {
-    return EditorHooks().pEditInFile ? EditorHooks().pEditInFile(*this, pContainer, pTestFile, pParts) : 0;
+    return SampleInfoEditorHooks().pEditInFile
+               ? SampleInfoEditorHooks().pEditInFile(*this, pContainer, pTestFile, pParts)
+               : 0;
 }
 
 CSubEditor* CScrSampleInfo::CreateNoviceSubEditor(CZVBaseView* pView)
 {
-    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView) : nullptr;
+    return SampleInfoEditorHooks().pCreateNovice ? SampleInfoEditorHooks().pCreateNovice(*this, pView) : nullptr;
 }
 
 void CScrSampleInfo::SetDefaults()

@@ -21,7 +21,7 @@ CScrSideRecordPart::~CScrSideRecordPart() = default;
 
 namespace {
 
-CScrSideRecordPart::SEditorHooks& EditorHooks()
+CScrSideRecordPart::SEditorHooks& SideRecordEditorHooks()
 {
     static CScrSideRecordPart::SEditorHooks hooks;
     return hooks;
@@ -29,16 +29,16 @@ CScrSideRecordPart::SEditorHooks& EditorHooks()
 
 } // namespace
 
-void CScrSideRecordPart::SetEditorHooks(const SEditorHooks& hooks) { EditorHooks() = hooks; }
+void CScrSideRecordPart::SetEditorHooks(const SEditorHooks& hooks) { SideRecordEditorHooks() = hooks; }
 
 WORD CScrSideRecordPart::Edit(CContainer* pContainer)
 {
-    return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
+    return SideRecordEditorHooks().pEdit ? SideRecordEditorHooks().pEdit(*this, pContainer) : 0;
 }
 
 CSubEditor* CScrSideRecordPart::CreateNoviceSubEditor(CZVBaseView* pView)
 {
-    return EditorHooks().pCreateNovice ? EditorHooks().pCreateNovice(*this, pView) : nullptr;
+    return SideRecordEditorHooks().pCreateNovice ? SideRecordEditorHooks().pCreateNovice(*this, pView) : nullptr;
 }
 
 WORD CScrSideRecordPart::AttachAndRead()

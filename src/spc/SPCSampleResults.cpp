@@ -28,7 +28,7 @@ constexpr std::array<WORD, 15> kCalculationOrder{
 };
 
 // Which of the three pore values of a BJH or Dollimore-Heal type an id is.
-enum EPoreValue { kPoreArea, kPoreVolume, kPoreWidth };
+enum EPoreValue { kPoreAreaValue, kPoreVolumeValue, kPoreWidthValue };
 
 bool IsDFT(WORD code)
 {
@@ -193,9 +193,9 @@ bool CSPCSampleResults::GetValue(short id, double& value)
         const SBJHResult* pResult = pType != nullptr ? pType->GetResult(0) : nullptr;
         if (pResult == nullptr || pResult->valid == 0)
             return false;
-        value = which == kPoreArea     ? pType->GetCumulativeAreaValue()
-                : which == kPoreVolume ? pType->GetCumulativeVolumeValue()
-                                       : pType->GetAverageWidthValue();
+        value = which == kPoreAreaValue     ? pType->GetCumulativeAreaValue()
+                : which == kPoreVolumeValue ? pType->GetCumulativeVolumeValue()
+                                            : pType->GetAverageWidthValue();
         return true;
     };
     auto dft = [this, &value](WORD code, bool bArea) {
@@ -326,18 +326,18 @@ bool CSPCSampleResults::GetValue(short id, double& value)
         return true;
     }
     // ---- BJH and Dollimore-Heal
-    case 112: return pore(RC_BJH_ADS, kPoreArea);
-    case 117: return pore(RC_BJH_ADS, kPoreVolume);
-    case 125: return pore(RC_BJH_ADS, kPoreWidth);
-    case 113: return pore(RC_BJH_DES, kPoreArea);
-    case 118: return pore(RC_BJH_DES, kPoreVolume);
-    case 126: return pore(RC_BJH_DES, kPoreWidth);
-    case 147: return pore(RC_DH_ADS, kPoreArea);
-    case 149: return pore(RC_DH_ADS, kPoreVolume);
-    case 151: return pore(RC_DH_ADS, kPoreWidth);
-    case 148: return pore(RC_DH_DES, kPoreArea);
-    case 150: return pore(RC_DH_DES, kPoreVolume);
-    case 152: return pore(RC_DH_DES, kPoreWidth);
+    case 112: return pore(RC_BJH_ADS, kPoreAreaValue);
+    case 117: return pore(RC_BJH_ADS, kPoreVolumeValue);
+    case 125: return pore(RC_BJH_ADS, kPoreWidthValue);
+    case 113: return pore(RC_BJH_DES, kPoreAreaValue);
+    case 118: return pore(RC_BJH_DES, kPoreVolumeValue);
+    case 126: return pore(RC_BJH_DES, kPoreWidthValue);
+    case 147: return pore(RC_DH_ADS, kPoreAreaValue);
+    case 149: return pore(RC_DH_ADS, kPoreVolumeValue);
+    case 151: return pore(RC_DH_ADS, kPoreWidthValue);
+    case 148: return pore(RC_DH_DES, kPoreAreaValue);
+    case 150: return pore(RC_DH_DES, kPoreVolumeValue);
+    case 152: return pore(RC_DH_DES, kPoreWidthValue);
     // ---- Dubinin: the first method (output word 0) and the second (word 1)
     case 127: case 128: case 129: case 130: {
         auto* pType = Available(RC_DUBININ) ? dynamic_cast<CDubininReportType*>(FindType(RC_DUBININ)) : nullptr;

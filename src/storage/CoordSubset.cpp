@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "storage/BaseRequest.h"
+#include "storage/FileAccess.h"
 #include "storage/FileManager.h"
 #include "storage/ShellServices.h"
 #include "storage/SubsetFile.h"
@@ -17,7 +18,7 @@ namespace {
 
 // String ids.
 constexpr UINT IDS_FOLDER_MISSING = 5026;
-constexpr UINT IDS_FILE_NOT_WRITABLE = 5027;
+constexpr UINT IDS_OBJECT_FILE_NOT_WRITABLE = 5027;
 
 // The attribute layout version every root part writes.
 constexpr const char16_t* kLayoutVersion = u"V01.00";
@@ -45,16 +46,6 @@ bool DirectoryExists(const CFileSpec& spec)
         return false;
     }
 }
-
-bool IsWritable(const CFileSpec& spec)
-{
-    try {
-        return spec.IsWritable();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 
 } // namespace
 
@@ -579,8 +570,8 @@ std::unique_ptr<CCoordSubset> CreateObjectForCode(WORD code, const CFileSpec& fi
     if (pObject && !pObject->IsValid()) {
         if (!DirectoryExists(fileSpec))
             LogPostError(CStr(MakeFormatFromId(IDS_FOLDER_MISSING) % fileSpec.GetPath()));
-        else if (!IsWritable(fileSpec))
-            LogPostError(CStr(MakeFormatFromId(IDS_FILE_NOT_WRITABLE) % fileSpec.GetPath()));
+        else if (!NFileAccess::IsWritable(fileSpec))
+            LogPostError(CStr(MakeFormatFromId(IDS_OBJECT_FILE_NOT_WRITABLE) % fileSpec.GetPath()));
         else if (report)
             pObject->ReportOpenError();
     }

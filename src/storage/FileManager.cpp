@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "storage/FAttrDirectory.h"
+#include "storage/FileAccess.h"
 #include "storage/ShellServices.h"
 
 const char16_t* const CFileManager::kDataReductionModels[2] = {u"HALDEN-DR", u"HALDEN-DR-S"};
@@ -30,15 +31,6 @@ std::vector<CFileManager*>& LiveManagers()
 // itself may lack the record and ask again.
 bool g_bReadingFromDefault = false;
 
-bool IsWritable(const CFileSpec& spec)
-{
-    try {
-        return spec.IsWritable();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 // Files in a folder the user may read but not write open read-only.
 bool IsFolderWritable(const CFileSpec& spec)
 {
@@ -47,6 +39,15 @@ bool IsFolderWritable(const CFileSpec& spec)
 }
 
 } // namespace
+
+bool NFileAccess::IsWritable(const CFileSpec& spec)
+{
+    try {
+        return spec.IsWritable();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 CFileManager* GetFileManager()
 {
@@ -190,7 +191,7 @@ CSubsetFile* CFileManager::Open(CBaseZVI* pPart, const CFileSpec& spec, LONG mod
     }
 
     LONG type = accessType;
-    if (mode == ACCESS_READ_NO_CACHE || !IsWritable(spec) || !IsFolderWritable(spec))
+    if (mode == ACCESS_READ_NO_CACHE || !NFileAccess::IsWritable(spec) || !IsFolderWritable(spec))
         type = NSubsetFile::ACCESS_READ_FORCED;
     if (IsOptionKeyOn(kOptionKeySecuredMode) && (mode == ACCESS_EDIT_SHARED || mode == ACCESS_WRITE_SECURED))
         type = NSubsetFile::ACCESS_READ_FORCED;

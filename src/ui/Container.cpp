@@ -50,7 +50,7 @@ constexpr WORD kAdsorptiveId = 320;
 constexpr const char16_t* kModelGroup1[] = {u"Halden", u"Halvik"};
 constexpr const char16_t* kModelGroup2[] = {u"Halden-TS", u"Halvik-TS"};
 
-CStr WithoutAmpersands(const CStr& text)
+CStr EntryTextWithoutAmpersands(const CStr& text)
 {
     std::u16string out;
     for (char16_t ch : text.ToU16String())
@@ -307,9 +307,9 @@ void CContainer::FillSelector()
             m_pViewSelector->SetSelection(nItem, true);
         ++nIndex;
     };
-    add(WithoutAmpersands(CStr(IDS_ENTRY_BASIC)));
+    add(EntryTextWithoutAmpersands(CStr(IDS_ENTRY_BASIC)));
     if (m_nMode != MODE_RESTRICTED)
-        add(WithoutAmpersands(CStr(IDS_ENTRY_FULL)));
+        add(EntryTextWithoutAmpersands(CStr(IDS_ENTRY_FULL)));
     if (CanReportSample())
         for (int i = 0; i < m_pObject->GetExtraEditorCount(); ++i)
             add(m_pObject->GetExtraEditorName(i));

@@ -18,7 +18,7 @@ namespace {
 
 constexpr UINT IDS_MODEL_NOT_ACCEPTED = 3626;
 constexpr UINT IDS_TYPE_NOT_OFFERED = 3630;
-constexpr UINT IDS_CHOOSE_MISSING = 3721;
+constexpr UINT IDS_CHOOSE_MISSING_FILE = 3721;
 constexpr UINT IDS_STATUS_REFUSED = 3743;
 constexpr int kEarlyStop = 501;
 
@@ -185,7 +185,7 @@ bool CDialogEventHandler::OnFileOk(CShellFileDialog& dialog)
             if (model.IsEmpty() || preset.m_nAcceptAnyModel != 0 ||
                 selector.IsValueAllowed(CFileSelector::RegisteredModelValues(), model)) {
                 if (preset.m_nKind != 2 && !exists) {
-                    const CStr question = MakeFormatFromId(IDS_CHOOSE_MISSING) % chosen.GetFileName();
+                    const CStr question = MakeFormatFromId(IDS_CHOOSE_MISSING_FILE) % chosen.GetFileName();
                     if (LogAskOkCancel(question, selector.GetParentWnd()) != LOG_ANSWER_OK)
                         return false;
                 }

@@ -5,20 +5,15 @@
 #include "core/Defaults.h"
 #include "core/PasswordHash.h"
 #include "core/SettingsFile.h"
+#include "ui/PrivateSettings.h"
 #include "ui/ZVTextEditField.h"
 
-namespace {
-
-// The private settings of the process's defaults, or the file found the
-// same way when there are none.
-CSettingsFile PrivateSettings()
+CSettingsFile NUiSettings::PrivateSettings()
 {
     if (CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPrivateSettings() != nullptr)
         return *pDefaults->GetPrivateSettings();
     return CSettingsFile(MakePrivateSettingsFileSpec());
 }
-
-} // namespace
 
 COptionsPassword::COptionsPassword(CWnd* pParent, int nMode)
     : CMessageFormDlg(pParent, nMode == 0 ? kSetTemplateId : kCheckTemplateId)
@@ -49,7 +44,8 @@ bool COptionsPassword::QueryOK()
     CStr entry(GetDlgItemText(static_cast<int>(kEntryId)));
     if (entry.GetLength() > NPasswordHash::kMaxPasswordLength)
         entry = entry.Left(NPasswordHash::kMaxPasswordLength);
-    m_bAccepted = AcceptOptionsPassword(PrivateSettings(), m_nMode, entry, static_cast<CWnd*>(this)) ? 1 : 0;
+    m_bAccepted =
+        AcceptOptionsPassword(NUiSettings::PrivateSettings(), m_nMode, entry, static_cast<CWnd*>(this)) ? 1 : 0;
     return m_bAccepted != 0;
 }
 

@@ -19,6 +19,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/RepositoryMap.h"
+#include "ui/PrivateSettings.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
 #include "ui/ZVNumericEditField.h"
@@ -51,13 +52,6 @@ const char16_t* const kUserParameterKeys[3] = {u"UserParameter1", u"UserParamete
 const char16_t* const kOmitUserParamKeys[3] = {u"OmitUserParam1", u"OmitUserParam2", u"OmitUserParam3"};
 const char16_t* const kYes = u"Yes";
 const char16_t* const kNo = u"No";
-
-CSettingsFile PrivateSettings()
-{
-    if (CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPrivateSettings() != nullptr)
-        return *pDefaults->GetPrivateSettings();
-    return CSettingsFile(MakePrivateSettingsFileSpec());
-}
 
 // A key's text, at most 128 characters.
 CStr ReadKey(const CSettingsFile& settings, const char16_t* pszKey)
@@ -534,7 +528,7 @@ CLevelNameEditor::CLevelNameEditor(CWnd* pParent, UINT nTemplateId)
     m_bHasOmit4 = TemplateHasControl(nTemplateId, IDC_OMIT4);
     m_bHasUserParameters = TemplateHasControl(nTemplateId, IDC_USER_PARAMETER1) ? 1 : 0;
 
-    const CSettingsFile settings = PrivateSettings();
+    const CSettingsFile settings = NUiSettings::PrivateSettings();
     for (int i = 0; i < 3; ++i)
         m_strPrompts[i] = ReadKey(settings, kPromptKeys[i]);
     if (m_bHasLevel4)
@@ -642,7 +636,7 @@ bool CLevelNameEditor::QueryOK()
     m_pMap->SetSubcategoryCaption(m_strSubcategoryCaption);
     m_pMap->Save();
 
-    const CSettingsFile settings = PrivateSettings();
+    const CSettingsFile settings = NUiSettings::PrivateSettings();
     const UINT promptIds[4] = {IDC_PROMPT1, IDC_PROMPT2, IDC_PROMPT3, IDC_PROMPT4};
     for (int i = 0; i < (m_bHasLevel4 ? 4 : 3); ++i) {
         m_strPrompts[i] = FieldText(promptIds[i], m_strPrompts[i]);

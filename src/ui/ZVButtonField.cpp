@@ -8,7 +8,7 @@ namespace {
 
 constexpr DWORD kDefaultButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
-CStr WithoutAmpersands(const CStr& strText)
+CStr TipTextWithoutAmpersands(const CStr& strText)
 {
     CStr strOut(strText);
     strOut.DeleteAll(CStr(u"&"));
@@ -73,7 +73,7 @@ void CZVButtonField::SetIconImage(UINT nIconId, const CStr& strText)
     }
     m_pToolTip->SetWindowPos(nullptr, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    const CStr strTip = WithoutAmpersands(strText);
+    const CStr strTip = TipTextWithoutAmpersands(strText);
     m_pToolTip->AddTool(this, strTip.GetString());
 }
 

@@ -25,13 +25,13 @@ constexpr std::size_t kSiSize = 3072 - 656;
 constexpr std::size_t kSkSize = 3072 - 655;
 constexpr std::size_t kSmSize = 3072 - 612;
 
-struct SNested {
-    SNested() : cond(&owner) {}
+struct SImportTarget {
+    SImportTarget() : cond(&owner) {}
     TestOwner owner;
     CGasAdsAnalysisCond cond;
 };
 
-std::vector<double> Targets(const CGasAdsAnalysisCond& c)
+std::vector<double> ConditionTargets(const CGasAdsAnalysisCond& c)
 {
     std::vector<double> values;
     for (WORD i = 0; i < c.GetPressureTable().GetCount(); ++i)
@@ -65,12 +65,12 @@ class SiFilter : public ::testing::TestWithParam<SFilterCase> {};
 TEST_P(SiFilter, RowsAndWarning)
 {
     const SFilterCase& c = GetParam();
-    SNested n;
+    SImportTarget n;
     Section s(kSiSize);
     s.Floats(87, 89, c.stored);
     CStr message;
     n.cond.ImportSIConditions(message, 1, s.View(), 0.0, 0, 0);
-    EXPECT_EQ(Targets(n.cond), AsDoubles(c.rows));
+    EXPECT_EQ(ConditionTargets(n.cond), AsDoubles(c.rows));
     EXPECT_EQ(message.ToUtf8(), c.bWarning ? CStr(4131u).ToUtf8() : std::string());
     EXPECT_FALSE(CStr(4131u).IsEmpty());
 }
@@ -96,21 +96,21 @@ TEST(OlderConditions, AbsolutePressuresWithoutMeasuredPoAreDividedByTheEnteredPo
 {
     const std::vector<float> stored = {76.0f, 152.0f, 380.0f};
     for (int kind : {0, 3, 4}) {
-        SNested si;
+        SImportTarget si;
         Section s(kSiSize);
         s.Floats(87, 89, stored).Float(42, 760.0f);
         CStr message;
         // No measured Po: the caller's Po is not used, even when given.
         si.cond.ImportSIConditions(message, kind, s.View(), 700.0, 0, 0);
-        EXPECT_EQ(Targets(si.cond), Divided(stored, 760.0f)) << kind;
+        EXPECT_EQ(ConditionTargets(si.cond), Divided(stored, 760.0f)) << kind;
         EXPECT_EQ(si.cond.GetPoAndT().GetPoSelection(), PO_ENTERED);
         EXPECT_EQ(si.cond.GetPoAndT().m_Po.GetValue(), 760.0);
 
-        SNested sk;
+        SImportTarget sk;
         Section k(kSkSize);
         k.Floats(88, 90, stored).Float(42, 760.0f);
         sk.cond.ImportSKConditions(message, kind, k.View(), 0.0);
-        EXPECT_EQ(Targets(sk.cond), Divided(stored, 760.0f)) << kind;
+        EXPECT_EQ(ConditionTargets(sk.cond), Divided(stored, 760.0f)) << kind;
         EXPECT_TRUE(message.IsEmpty()) << message.ToUtf8();
     }
 }
@@ -118,20 +118,20 @@ TEST(OlderConditions, AbsolutePressuresWithoutMeasuredPoAreDividedByTheEnteredPo
 TEST(OlderConditions, AMeasuredPoDividesWhenTheCallerHasOne)
 {
     const std::vector<float> stored = {70.0f, 140.0f};
-    SNested n;
+    SImportTarget n;
     Section s(kSiSize);
     s.Floats(87, 89, stored).Float(42, 760.0f).Byte(39, 1);
     CStr message;
     n.cond.ImportSIConditions(message, 3, s.View(), 700.0, 0, 0);
-    EXPECT_EQ(Targets(n.cond), Divided(stored, 700.0f));
+    EXPECT_EQ(ConditionTargets(n.cond), Divided(stored, 700.0f));
     EXPECT_EQ(n.cond.GetPoAndT().GetPoSelection(), PO_INTERVALS);
     // The entered Po is kept beside it.
     EXPECT_EQ(n.cond.GetPoAndT().m_Po.GetValue(), 760.0);
 
     // Measured, but the caller has no mean: the entered Po again.
-    SNested m;
+    SImportTarget m;
     m.cond.ImportSIConditions(message, 3, s.View(), 0.0, 0, 0);
-    EXPECT_EQ(Targets(m.cond), Divided(stored, 760.0f));
+    EXPECT_EQ(ConditionTargets(m.cond), Divided(stored, 760.0f));
     EXPECT_EQ(m.cond.GetPoAndT().GetPoSelection(), PO_ENTERED);
 }
 
@@ -140,7 +140,7 @@ TEST(OlderConditions, AbsolutePressuresWithoutAPositivePoMakeNoRows)
     const std::vector<float> stored = {76.0f, 152.0f};
     for (float po : {0.0f, -760.0f, std::numeric_limits<float>::quiet_NaN(),
                      std::numeric_limits<float>::infinity()}) {
-        SNested n;
+        SImportTarget n;
         (void)n.cond.GetPressureTable().Append(CPressureData(1.0, 0.5, 0.0, 0.0, 0));
         Section s(kSiSize);
         s.Floats(87, 89, stored).Float(42, po);
@@ -150,11 +150,11 @@ TEST(OlderConditions, AbsolutePressuresWithoutAPositivePoMakeNoRows)
         const std::string expected = CStr(MakeFormatFromId(CGasAdsAnalysisCond::IDS_OLDER_NO_PO) % WORD(2) %
                                           double(po)).ToUtf8();
         EXPECT_EQ(message.ToUtf8(), expected);
-        for (const double v : Targets(n.cond))
+        for (const double v : ConditionTargets(n.cond))
             EXPECT_TRUE(std::isfinite(v));
     }
     // Relative pressures need no Po.
-    SNested r;
+    SImportTarget r;
     Section s(kSiSize);
     s.Floats(87, 89, {0.1f, 0.2f});
     CStr message;
@@ -172,7 +172,7 @@ TEST(OlderConditions, CountsAreKeptWithinTheRoomOfTheSection)
         WORD rows;
     };
     for (const SCount c : {SCount{30000, 200}, SCount{-5, 0}, SCount{200, 200}, SCount{3, 3}}) {
-        SNested si;
+        SImportTarget si;
         Section s(kSiSize);
         s.Word(87, static_cast<WORD>(c.stored));
         for (std::size_t i = 0; i < 200; ++i)
@@ -181,7 +181,7 @@ TEST(OlderConditions, CountsAreKeptWithinTheRoomOfTheSection)
         si.cond.ImportSIConditions(message, 1, s.View(), 0.0, 0, 0);
         EXPECT_EQ(si.cond.GetPressureTable().GetCount(), c.rows) << c.stored;
 
-        SNested sm;
+        SImportTarget sm;
         Section m(kSmSize);
         m.Word(115, static_cast<WORD>(c.stored));
         sm.cond.ImportSMConditions(message, 1, m.View(), 0.0);
@@ -189,7 +189,7 @@ TEST(OlderConditions, CountsAreKeptWithinTheRoomOfTheSection)
     }
     // A section cut short reads zeros where its bytes end: 30000 stored
     // pressures in 100 bytes give 200 rows, the ones past the end 0.
-    SNested n;
+    SImportTarget n;
     Section s(100);
     s.Word(88, 30000).Float(90, 0.5f);
     CStr message;
@@ -206,7 +206,7 @@ TEST(OlderConditions, CountsAreKeptWithinTheRoomOfTheSection)
 
 TEST(OlderConditions, SiSectionFields)
 {
-    SNested n;
+    SImportTarget n;
     n.cond.GetFreespace().m_bOutgasTest = 0;
     Section s(kSiSize);
     s.Text(0, "Old SI analysis with a long description").Byte(25, 7).Byte(26, 0).Word(27, 45).Word(29, 12)
@@ -238,7 +238,7 @@ TEST(OlderConditions, SiSectionFields)
     EXPECT_EQ(c.GetPoAndT().GetTemperatureMode(), TEMP_ENTERED);
     EXPECT_DOUBLE_EQ(c.GetPoAndT().m_BathTemp.GetValue(), 77.15);
     EXPECT_EQ(c.GetPressureTable().IsAbsolutePrimary(), 0);
-    EXPECT_EQ(Targets(c), AsDoubles({0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(ConditionTargets(c), AsDoubles({0.1f, 0.2f, 0.3f}));
     // Report flags of row 0 (summary) and row 2 (BET and Langmuir): the
     // summary is type 0 of the list, BET and Langmuir 1 and 2.
     EXPECT_FALSE(c.GetPressureTable().GetRow(0).IsAssigned(0));
@@ -260,7 +260,7 @@ TEST(OlderConditions, SiSectionFields)
 TEST(OlderConditions, SiAnalysisKind4MeasuresTheFreeSpaceAndUsesThePsatTube)
 {
     for (int flag : {0, 1}) {
-        SNested n;
+        SImportTarget n;
         n.cond.GetFreespace().m_EvacuationTime.SetStoredValue(1.0);
         Section s(kSiSize);
         s.Word(40, 30).Byte(39, 1).Float(42, 760.0f).Floats(87, 89, {70.0f});
@@ -272,14 +272,14 @@ TEST(OlderConditions, SiAnalysisKind4MeasuresTheFreeSpaceAndUsesThePsatTube)
         EXPECT_EQ(fs.m_bOutgasTest, 1);
         EXPECT_EQ(fs.m_OutgasDuration.GetValue(), 30.0);
         EXPECT_EQ(n.cond.GetPoAndT().GetPoSelection(), PO_PSAT_TUBE);
-        EXPECT_EQ(Targets(n.cond), Divided({70.0f}, 700.0f));
+        EXPECT_EQ(ConditionTargets(n.cond), Divided({70.0f}, 700.0f));
     }
 }
 
 TEST(OlderConditions, SkSectionFieldsAndItsFreeSpaceKind)
 {
     for (BYTE kind : {0, 1}) {
-        SNested n;
+        SImportTarget n;
         n.cond.GetFreespace().m_bEvacuate = 1;
         n.cond.GetPressureOpt().m_bLowPressDose = 1;
         n.cond.GetPressureOpt().m_bSecondLowPressDose = 1;
@@ -297,7 +297,7 @@ TEST(OlderConditions, SkSectionFieldsAndItsFreeSpaceKind)
         EXPECT_EQ(c.GetEquil().GetRowInterval(0), 20);
         EXPECT_EQ(c.GetPressureOpt().m_bLowPressDose, 0);
         EXPECT_EQ(c.GetPressureOpt().m_bSecondLowPressDose, 0);
-        EXPECT_EQ(Targets(c), AsDoubles({0.2f, 0.4f}));
+        EXPECT_EQ(ConditionTargets(c), AsDoubles({0.2f, 0.4f}));
         // Row 0: t-plot (type 3); row 1: BJH adsorption (type 4).
         EXPECT_FALSE(c.GetPressureTable().GetRow(0).IsAssigned(3));
         EXPECT_FALSE(c.GetPressureTable().GetRow(1).IsAssigned(4));
@@ -311,7 +311,7 @@ TEST(OlderConditions, SkSectionFieldsAndItsFreeSpaceKind)
 
 TEST(OlderConditions, SmSectionFields)
 {
-    SNested n;
+    SImportTarget n;
     Section s(kSmSize);
     s.Text(0, "SM analysis").Float(25, 2.5f).Byte(29, 1).Float(30, 5.0f).Byte(34, 1).Word(35, 60).Word(37, 120)
         .Float(39, 87.3f).Float(44, 0.75f).Byte(48, 0).Word(49, 90).Float(51, 740.0f).Word(55, 8)
@@ -355,7 +355,7 @@ TEST(OlderConditions, SmSectionFields)
 
 TEST(OlderConditions, SmWithANonzeroFreeSpaceKindKeepsTheEnteredVolumes)
 {
-    SNested n;
+    SImportTarget n;
     n.cond.GetFreespace().m_eType = FREESPACE_ENTERED;
     n.cond.GetFreespace().m_WarmFreeSpace.SetStoredValue(12.0);
     n.cond.GetFreespace().m_ColdFreeSpace.SetStoredValue(34.0);
@@ -370,7 +370,7 @@ TEST(OlderConditions, SmWithANonzeroFreeSpaceKindKeepsTheEnteredVolumes)
 
 TEST(OlderConditions, OnlyTheNamedFieldsChange)
 {
-    SNested n;
+    SImportTarget n;
     n.cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_DOSING);
     n.cond.GetPrep().m_dEvacuationRate = 12.5;
     n.cond.GetEquil().SetHighPressureDelay(321);
@@ -390,7 +390,7 @@ TEST(OlderConditions, OnlyTheNamedFieldsChange)
 
 TEST(OlderConditions, VqtRecordResetsAndTakesBothBranches)
 {
-    SNested n;
+    SImportTarget n;
     n.cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_DOSING);
     n.cond.GetPoAndT().SetPoSelection(PO_INTERVALS);
     Section r(19604);
@@ -408,7 +408,7 @@ TEST(OlderConditions, VqtRecordResetsAndTakesBothBranches)
     EXPECT_DOUBLE_EQ(c.GetPoAndT().m_BathTemp.GetValue(), 77.15);
     EXPECT_EQ(c.GetPressureTable().IsAbsolutePrimary(), 0);
     // The desorption branch's first value is the top of the adsorption.
-    EXPECT_EQ(Targets(c), AsDoubles({0.1f, 0.5f, 0.9f, 0.6f, 0.3f}));
+    EXPECT_EQ(ConditionTargets(c), AsDoubles({0.1f, 0.5f, 0.9f, 0.6f, 0.3f}));
 }
 
 TEST(OlderConditions, VqtBranchCounts)
@@ -420,18 +420,18 @@ TEST(OlderConditions, VqtBranchCounts)
     };
     for (const SCase c : {SCase{2, 1, 2}, SCase{0, 0, 0}, SCase{-1, -7, 0}, SCase{30000, 30000, 1999},
                           SCase{1000, 1000, 1999}, SCase{0, 2, 1}}) {
-        SNested n;
+        SImportTarget n;
         Section r(19604);
         r.Word(256 + 18, static_cast<WORD>(c.adsorption)).Word(256 + 4022, static_cast<WORD>(c.desorption));
         n.cond.ImportVQTConditions(r.View());
         EXPECT_EQ(n.cond.GetPressureTable().GetCount(), c.rows) << c.adsorption << " " << c.desorption;
     }
     // A record cut short gives zeros past its end.
-    SNested n;
+    SImportTarget n;
     Section r(300);
     r.Word(256 + 18, 5);
     n.cond.ImportVQTConditions(r.View());
-    EXPECT_EQ(Targets(n.cond), std::vector<double>(5, 0.0));
+    EXPECT_EQ(ConditionTargets(n.cond), std::vector<double>(5, 0.0));
 }
 
 } // namespace

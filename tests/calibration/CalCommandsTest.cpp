@@ -38,7 +38,7 @@ void Picture(CWnd* pWnd, const char* pszName)
     }
 }
 
-std::string Text(UINT nId, const CStr& arg)
+std::string FormattedText(UINT nId, const CStr& arg)
 {
     return CStr(MakeFormatFromId(nId) % arg).ToUtf8();
 }
@@ -86,7 +86,7 @@ TEST_F(CalCommandsTest, TheTemperatureConfirmedUnchangedSendsItsDefaultInCelsius
     EXPECT_EQ(log->entries[0].text, CStr(MakeFormatFromId(CCalTemp::IDS_LOG) % CStr(u"298.78") % CStr(u"K")).ToUtf8());
     EXPECT_EQ(log->entries[0].nTime, nSent);
     ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0], Text(CCalTemp::IDS_NOTICE, config->GetDisplayName()));
+    EXPECT_EQ(posts->texts[0], FormattedText(CCalTemp::IDS_NOTICE, config->GetDisplayName()));
     EXPECT_TRUE(info->IsCopyPending());
 }
 
@@ -230,7 +230,7 @@ TEST_F(CalCommandsTest, OnlyACompletionWithARequestPendingIsLoggedWithTheRequest
     manual.SetDeviceFlag(1);
     ASSERT_EQ(log->entries.size(), 1u);
     EXPECT_EQ(log->entries[0].nTime, nPending);
-    EXPECT_EQ(log->entries[0].text, Text(CCalPressScale::IDS_DONE, config->GetDisplayName()));
+    EXPECT_EQ(log->entries[0].text, FormattedText(CCalPressScale::IDS_DONE, config->GetDisplayName()));
     ASSERT_EQ(posts->texts.size(), 1u);
     EXPECT_EQ(posts->texts[0], log->entries[0].text);
     EXPECT_TRUE(info->IsCopyPending());
@@ -263,7 +263,7 @@ TEST_F(CalCommandsTest, ResetConfirmedLogsAndSendsNineThenTenWithTheCopyFlag)
     EXPECT_TRUE(requests[0].bytes.empty());
     EXPECT_TRUE(info->IsCopyPending());
     ASSERT_EQ(log->entries.size(), 1u);
-    EXPECT_EQ(log->entries[0].text, Text(CCalReset::IDS_DONE, config->GetDisplayName()));
+    EXPECT_EQ(log->entries[0].text, FormattedText(CCalReset::IDS_DONE, config->GetDisplayName()));
     ASSERT_EQ(posts->texts.size(), 2u);
     EXPECT_EQ(posts->texts[1], log->entries[0].text);
 }
@@ -315,7 +315,7 @@ TEST_F(CalCommandsTest, TheMessagesNameTheUnit)
 {
     EXPECT_FALSE(CStr(CCalReset::IDS_QUESTION).IsEmpty());
     for (UINT nId : {CCalReset::IDS_DONE, CCalTemp::IDS_NOTICE, CCalPressScale::IDS_DONE, CCalPress10Torr::IDS_DONE})
-        EXPECT_NE(Text(nId, CStr(u"Unit X")).find("Unit X"), std::string::npos) << nId;
+        EXPECT_NE(FormattedText(nId, CStr(u"Unit X")).find("Unit X"), std::string::npos) << nId;
 }
 
 TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)

@@ -11,7 +11,7 @@ namespace {
 
 // A reply of the rows, each with the given number of values (value i of row
 // r is r * 10 + i + 0.5).
-std::vector<BYTE> Reply(WORD nRows, WORD nValues)
+std::vector<BYTE> ReplyOfSize(WORD nRows, WORD nValues)
 {
     std::vector<BYTE> bytes(12 + static_cast<std::size_t>(nRows) * (4 + 4u * nValues), 0);
     NWire::PutU16(bytes.data() + 2, nValues);
@@ -49,13 +49,13 @@ TEST(CalDataReply, WhatItTakesAndWhatItRefuses)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<BYTE> bytes = Reply(c.nRows, c.nValues);
+        const std::vector<BYTE> bytes = ReplyOfSize(c.nRows, c.nValues);
         CCalDataReply reply;
         EXPECT_EQ(reply.Parse(bytes.data(), static_cast<DWORD>(bytes.size() - c.nCut), c.nMinValues), c.bTaken);
         EXPECT_EQ(reply.GetRowCount(), c.bTaken ? c.nRows : 0u);
     }
     CCalDataReply reply;
-    std::vector<BYTE> head = Reply(1, 1);
+    std::vector<BYTE> head = ReplyOfSize(1, 1);
     EXPECT_FALSE(reply.Parse(head.data(), 11, 1));
     EXPECT_FALSE(reply.Parse(nullptr, 100, 1));
     // A row count that claims more rows than the block holds.
@@ -65,7 +65,7 @@ TEST(CalDataReply, WhatItTakesAndWhatItRefuses)
 
 TEST(CalDataReply, ValuesByRowAndPlace)
 {
-    const std::vector<BYTE> bytes = Reply(3, 4);
+    const std::vector<BYTE> bytes = ReplyOfSize(3, 4);
     CCalDataReply reply;
     ASSERT_TRUE(reply.Parse(bytes.data(), static_cast<DWORD>(bytes.size()), 2));
     ASSERT_EQ(reply.GetRowCount(), 3u);

@@ -164,4 +164,22 @@ protected:
     void TearDown() override { End(); }
 };
 
+// The number of restart tasks running (defined in CalVolumeTest.cpp).
+int RunningTasks();
+
+// The other part the crash tests keep beside a wizard's in the unit's
+// status file.
+inline constexpr WORD kOtherPartCode = 1999;
+inline const std::string kOtherPartBody = "other part";
+
+// What a crash test has seen of the pictures of a wizard's saves: the
+// picture file, the save in progress, whether pictures are checked, and the
+// counts of pictures, old records and new ones.
+struct SPictureCheck {
+    fs::path picture;
+    unsigned nVersion = 0;
+    bool bActive = false;
+    long nPictures = 0, nOld = 0, nNew = 0;
+};
+
 } // namespace caltest

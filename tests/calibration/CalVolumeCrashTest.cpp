@@ -18,25 +18,15 @@ using namespace caltest;
 
 namespace {
 
-constexpr WORD kOtherCode = 1999;
-const std::string kOtherBody = "other part";
-
 // Save v leaves this phase and this reference temperature.
-WORD PhaseOf(unsigned v) { return v % 3 == 1 ? 1 : (v % 3 == 2 ? 2 : 0); }
+WORD VolumePhaseOf(unsigned v) { return v % 3 == 1 ? 1 : (v % 3 == 2 ? 2 : 0); }
 double TemperatureOf(unsigned v) { return static_cast<double>(v) / 4.0; }
 
-struct SCheck {
-    fs::path picture;
-    unsigned nVersion = 0;
-    bool bActive = false;
-    long nPictures = 0, nOld = 0, nNew = 0;
-};
-
-void CheckPicture(SCheck& check, const std::string& where)
+void CheckVolumePicture(SPictureCheck& check, const std::string& where)
 {
-    const gt::SReadRecord other = gt::ReadRecord(check.picture, kOtherCode);
+    const gt::SReadRecord other = gt::ReadRecord(check.picture, kOtherPartCode);
     ASSERT_TRUE(other.found) << where;
-    EXPECT_EQ(other.body, kOtherBody) << where;
+    EXPECT_EQ(other.body, kOtherPartBody) << where;
     const gt::SReadRecord record = gt::ReadRecord(check.picture, CCalVolumeWizard::kCode);
     ASSERT_TRUE(record.found) << where;
     ASSERT_EQ(record.version, 2) << where;
@@ -45,8 +35,8 @@ void CheckPicture(SCheck& check, const std::string& where)
     std::memcpy(&temperature, record.body.data() + 40, 8);
     WORD nPhase = 0;
     std::memcpy(&nPhase, record.body.data() + 52, 2);
-    const bool bNew = temperature == TemperatureOf(check.nVersion) && nPhase == PhaseOf(check.nVersion);
-    const bool bOld = temperature == TemperatureOf(check.nVersion - 1) && nPhase == PhaseOf(check.nVersion - 1);
+    const bool bNew = temperature == TemperatureOf(check.nVersion) && nPhase == VolumePhaseOf(check.nVersion);
+    const bool bOld = temperature == TemperatureOf(check.nVersion - 1) && nPhase == VolumePhaseOf(check.nVersion - 1);
     ASSERT_TRUE(bNew || bOld) << where << ": phase " << nPhase << ", temperature " << temperature;
     (bNew ? check.nNew : check.nOld) += 1;
 }
@@ -56,15 +46,15 @@ void CheckPicture(SCheck& check, const std::string& where)
 TEST_F(CalUnitTest, TheVolumeWizardsPartStoppedAnywhereIsTheOldOrTheNewWhole)
 {
     const fs::path status = fs::path(config->GetStatusFileSpec().GetPath().ToUtf8());
-    gt::WriteRecords(status, {{kOtherCode, 1, kOtherBody}});
-    SCheck check;
+    gt::WriteRecords(status, {{kOtherPartCode, 1, kOtherPartBody}});
+    SPictureCheck check;
     check.picture = halden::test::FreshFolder() / "picture.sst";
     auto pictures = std::make_unique<halden::test::CStopPictures>([&check](const std::string& bytes,
                                                                            const std::string& where) {
         if (!check.bActive)
             return;
         halden::test::WriteFileText(check.picture, bytes);
-        CheckPicture(check, "save " + std::to_string(check.nVersion) + ", " + where);
+        CheckVolumePicture(check, "save " + std::to_string(check.nVersion) + ", " + where);
         ++check.nPictures;
     });
     {
@@ -73,7 +63,7 @@ TEST_F(CalUnitTest, TheVolumeWizardsPartStoppedAnywhereIsTheOldOrTheNewWhole)
         for (unsigned v = 1; v <= 24 && !::testing::Test::HasFailure(); ++v) {
             check.nVersion = v;
             wizard.Values().referenceTemp = DRefTemp(TemperatureOf(v));
-            switch (PhaseOf(v)) {
+            switch (VolumePhaseOf(v)) {
             case 1:
                 wizard.OnEntry();
                 break;
@@ -85,7 +75,7 @@ TEST_F(CalUnitTest, TheVolumeWizardsPartStoppedAnywhereIsTheOldOrTheNewWhole)
                 wizard.OnButtonEvent(3);
                 break;
             }
-            ASSERT_EQ(wizard.GetPhase(), PhaseOf(v));
+            ASSERT_EQ(wizard.GetPhase(), VolumePhaseOf(v));
         }
         check.bActive = false;
     }

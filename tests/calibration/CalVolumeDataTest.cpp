@@ -27,7 +27,7 @@ std::string Hex(const BYTE* p, std::size_t n)
 }
 
 // A recorded-data reply with rows of (manifold, krypton, extra) values.
-std::vector<BYTE> Reply(const std::vector<std::pair<float, float>>& rows, WORD nValues = 4)
+std::vector<BYTE> RecordedDataReply(const std::vector<std::pair<float, float>>& rows, WORD nValues = 4)
 {
     std::vector<BYTE> bytes(12 + rows.size() * (4 + 4 * nValues), 0);
     NWire::PutU16(bytes.data() + 2, nValues);
@@ -148,7 +148,7 @@ TEST(CalVolumeDataTest, RowsGiveTheLastValuesAndTheAveragesOfAllOrOfTheLastRepea
         SCOPED_TRACE(c.nRows);
         SCalVolumeValues values;
         const std::vector<std::pair<float, float>> rows(kFive.begin(), kFive.begin() + c.nRows);
-        const auto reply = Reply(rows);
+        const auto reply = RecordedDataReply(rows);
         halden::test::OfferFuzzSeed("reply" + std::to_string(c.nRows),
                                     std::string(1, '\x83') + std::string(reply.begin(), reply.end()));
         ASSERT_TRUE(values.TakeDataReply(reply.data(), static_cast<DWORD>(reply.size()), true));
@@ -171,7 +171,7 @@ TEST(CalVolumeDataTest, TenRowsCountAllButKeepAndAverageNine)
     std::vector<std::pair<float, float>> rows;
     for (float v : {17.9980f, 18.0130f, 18.0180f, 18.0330f, 18.0380f, 18.0530f, 18.0580f, 18.0730f, 18.0780f, 18.0930f})
         rows.emplace_back(v, 7.0f);
-    const auto reply = Reply(rows);
+    const auto reply = RecordedDataReply(rows);
     SCalVolumeValues values;
     ASSERT_TRUE(values.TakeDataReply(reply.data(), static_cast<DWORD>(reply.size()), false));
     EXPECT_EQ(values.nCompleted, 10);
@@ -188,13 +188,13 @@ TEST(CalVolumeDataTest, RepliesWithoutRowsOrTooShortChangeNothing)
 {
     SCalVolumeValues values;
     values.bDataRequested = 1;
-    const auto empty = Reply({});
+    const auto empty = RecordedDataReply({});
     EXPECT_FALSE(values.TakeDataReply(empty.data(), static_cast<DWORD>(empty.size()), true));
     EXPECT_EQ(values.bDataRequested, 0);
     EXPECT_EQ(values.nCompleted, 0);
-    auto reply = Reply(kFive);
+    auto reply = RecordedDataReply(kFive);
     EXPECT_FALSE(values.TakeDataReply(reply.data(), static_cast<DWORD>(reply.size() - 1), true));
-    const auto oneValue = Reply(kFive, 1);
+    const auto oneValue = RecordedDataReply(kFive, 1);
     EXPECT_FALSE(values.TakeDataReply(oneValue.data(), static_cast<DWORD>(oneValue.size()), true));
     EXPECT_FALSE(values.TakeDataReply(nullptr, 0, true));
     EXPECT_EQ(values.nCompleted, 0);

@@ -19,9 +19,16 @@
 
 using namespace caltest;
 
+int caltest::RunningTasks()
+{
+    const int n = RestartTaskBegin() - 1;
+    RestartTaskEnd();
+    return n;
+}
+
 namespace {
 
-std::vector<BYTE> Reply(const std::vector<std::pair<float, float>>& rows)
+std::vector<BYTE> VolumeReply(const std::vector<std::pair<float, float>>& rows)
 {
     constexpr WORD nValues = 4;
     std::vector<BYTE> bytes(12 + rows.size() * (4 + 4 * nValues), 0);
@@ -33,13 +40,6 @@ std::vector<BYTE> Reply(const std::vector<std::pair<float, float>>& rows)
         NWire::PutFloat(p + 8, rows[r].second);
     }
     return bytes;
-}
-
-int RunningTasks()
-{
-    const int n = RestartTaskBegin() - 1;
-    RestartTaskEnd();
-    return n;
 }
 
 class CalVolumeTest : public CalUnitTest {
@@ -71,7 +71,7 @@ protected:
     }
     void Rows(CCalVolumeWizard& wizard, const std::vector<std::pair<float, float>>& rows)
     {
-        const auto reply = Reply(rows);
+        const auto reply = VolumeReply(rows);
         wizard.OnDataReply(reply.data(), static_cast<DWORD>(reply.size()));
     }
     std::vector<double> Volumes13()

@@ -17,11 +17,8 @@ using namespace caltest;
 
 namespace {
 
-constexpr WORD kOtherCode = 1999;
-const std::string kOtherBody = "other part";
-
 // Save v leaves this phase and these six flags.
-std::int16_t PhaseOf(unsigned v) { return v % 2 == 1 ? 1 : 0; }
+std::int16_t ZeroPhaseOf(unsigned v) { return v % 2 == 1 ? 1 : 0; }
 std::array<WORD, 6> FlagsOf(unsigned v)
 {
     std::array<WORD, 6> flags{};
@@ -33,25 +30,18 @@ std::array<WORD, 6> FlagsOf(unsigned v)
 std::vector<BYTE> BodyOf(unsigned v)
 {
     std::vector<BYTE> body(14, 0);
-    body[0] = static_cast<BYTE>(PhaseOf(v));
+    body[0] = static_cast<BYTE>(ZeroPhaseOf(v));
     const auto flags = FlagsOf(v);
     for (std::size_t i = 0; i < 6; ++i)
         body[2 + 2 * i] = static_cast<BYTE>(flags[i]);
     return body;
 }
 
-struct SCheck {
-    fs::path picture;
-    unsigned nVersion = 0;
-    bool bActive = false;
-    long nPictures = 0, nOld = 0, nNew = 0;
-};
-
-void CheckPicture(SCheck& check, const std::string& where)
+void CheckZeroPicture(SPictureCheck& check, const std::string& where)
 {
-    const gt::SReadRecord other = gt::ReadRecord(check.picture, kOtherCode);
+    const gt::SReadRecord other = gt::ReadRecord(check.picture, kOtherPartCode);
     ASSERT_TRUE(other.found) << where;
-    EXPECT_EQ(other.body, kOtherBody) << where;
+    EXPECT_EQ(other.body, kOtherPartBody) << where;
     const gt::SReadRecord record = gt::ReadRecord(check.picture, CCalPressZeroWizard::kCode);
     ASSERT_TRUE(record.found) << where;
     ASSERT_EQ(record.version, 1) << where;
@@ -69,15 +59,15 @@ TEST_F(CalUnitTest, TheZeroWizardsPartStoppedAnywhereIsTheOldOrTheNewWhole)
 {
     config->Set10mmHgTransducer(true);
     const fs::path status = fs::path(config->GetStatusFileSpec().GetPath().ToUtf8());
-    gt::WriteRecords(status, {{kOtherCode, 1, kOtherBody}});
-    SCheck check;
+    gt::WriteRecords(status, {{kOtherPartCode, 1, kOtherPartBody}});
+    SPictureCheck check;
     check.picture = halden::test::FreshFolder() / "picture.sst";
     auto pictures = std::make_unique<halden::test::CStopPictures>([&check](const std::string& bytes,
                                                                            const std::string& where) {
         if (!check.bActive)
             return;
         halden::test::WriteFileText(check.picture, bytes);
-        CheckPicture(check, "save " + std::to_string(check.nVersion) + ", " + where);
+        CheckZeroPicture(check, "save " + std::to_string(check.nVersion) + ", " + where);
         ++check.nPictures;
     });
     {
@@ -87,11 +77,11 @@ TEST_F(CalUnitTest, TheZeroWizardsPartStoppedAnywhereIsTheOldOrTheNewWhole)
         for (unsigned v = 1; v <= 24 && !::testing::Test::HasFailure(); ++v) {
             check.nVersion = v;
             wizard.Values().flags = FlagsOf(v);
-            if (PhaseOf(v) == 1)
+            if (ZeroPhaseOf(v) == 1)
                 wizard.OnEntry();
             else
                 wizard.OnButtonEvent(3);
-            ASSERT_EQ(wizard.GetPhase(), PhaseOf(v));
+            ASSERT_EQ(wizard.GetPhase(), ZeroPhaseOf(v));
         }
         check.bActive = false;
     }

@@ -25,7 +25,7 @@ using namespace caltest;
 
 namespace {
 
-std::vector<BYTE> Reply(const std::vector<float>& rows)
+std::vector<BYTE> SingleValueReply(const std::vector<float>& rows)
 {
     constexpr WORD nValues = 1;
     std::vector<BYTE> bytes(12 + rows.size() * (4 + 4 * nValues), 0);
@@ -36,14 +36,7 @@ std::vector<BYTE> Reply(const std::vector<float>& rows)
     return bytes;
 }
 
-int RunningTasks()
-{
-    const int n = RestartTaskBegin() - 1;
-    RestartTaskEnd();
-    return n;
-}
-
-std::string Text(UINT nId) { return CStr(nId).ToUtf8(); }
+std::string StringTableText(UINT nId) { return CStr(nId).ToUtf8(); }
 
 template <class TValues>
 std::vector<BYTE> RecordBytes(const TValues& values)
@@ -83,7 +76,7 @@ protected:
     }
     void Rows(CCalPortVolumesWizard& wizard, const std::vector<float>& rows)
     {
-        const auto reply = Reply(rows);
+        const auto reply = SingleValueReply(rows);
         wizard.OnDataReply(reply.data(), static_cast<DWORD>(reply.size()));
     }
     void MakeChannelReady()
@@ -215,7 +208,7 @@ TEST_F(CalWizardsTest, ARunAbortedBeforeAnyRowLeavesSendDisabledAndSendsNothing)
     wizard.GetCancelGuard()->OnDialogOK();
     EXPECT_TRUE(SentMessage(9));
     ASSERT_EQ(log->entries.size(), 1u);
-    EXPECT_EQ(log->entries[0].text, Text(CCalPortVolumesWizard::IDS_CANCEL_LOG));
+    EXPECT_EQ(log->entries[0].text, StringTableText(CCalPortVolumesWizard::IDS_CANCEL_LOG));
     wizard.OnScriptState(4);
     wizard.OnScriptState(0);
     EXPECT_EQ(wizard.GetPhase(), SCalPortVolumesValues::PHASE_RESULTS);
@@ -276,7 +269,7 @@ TEST_F(CalWizardsTest, ServoAndMatchWithoutNitrogenPostTheErrorAndSendNoScript)
     EXPECT_EQ(servo.GetPhase(), 1);
     EXPECT_TRUE(ScriptMessages().empty());
     ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0], Text(CCalScriptWizard::IDS_NO_NITROGEN));
+    EXPECT_EQ(posts->texts[0], StringTableText(CCalScriptWizard::IDS_NO_NITROGEN));
     servo.OnButtonEvent(3);
 
     CCalMatchXDucerWizard match(Unit());
@@ -285,7 +278,7 @@ TEST_F(CalWizardsTest, ServoAndMatchWithoutNitrogenPostTheErrorAndSendNoScript)
     EXPECT_EQ(match.GetPhase(), 1);
     EXPECT_TRUE(ScriptMessages().empty());
     ASSERT_EQ(posts->texts.size(), 2u);
-    EXPECT_EQ(posts->texts[1], Text(CCalScriptWizard::IDS_NO_NITROGEN));
+    EXPECT_EQ(posts->texts[1], StringTableText(CCalScriptWizard::IDS_NO_NITROGEN));
     match.OnButtonEvent(3);
     EXPECT_FALSE(config->IsBusy());
 }
@@ -329,7 +322,7 @@ TEST_F(CalWizardsTest, AConfirmedServoCancelLogsAbortsAndTheStoppedScriptClosesQ
     wizard.GetCancelGuard()->OnDialogOK();
     EXPECT_TRUE(SentMessage(9));
     ASSERT_EQ(log->entries.size(), 1u);
-    EXPECT_EQ(log->entries[0].text, Text(CCalServoWizard::IDS_CANCEL_LOG));
+    EXPECT_EQ(log->entries[0].text, StringTableText(CCalServoWizard::IDS_CANCEL_LOG));
     wizard.OnScriptState(4);
     EXPECT_TRUE(SentMessage(10));
     EXPECT_EQ(wizard.GetCancelGuard(), nullptr);
@@ -526,7 +519,7 @@ TEST_F(CalWizardsTest, RecordsHaveTheirSizes)
     zero.SetDefaults(true);
     seed("zero_v1", RecordBytes(zero));
     seed("match_v1", RecordBytes(match));
-    const auto reply = Reply({1.0f, 2.0f, 3.0f, 1.5f});
+    const auto reply = SingleValueReply({1.0f, 2.0f, 3.0f, 1.5f});
     halden::test::OfferFuzzSeed("portvolumes_reply", std::string(1, '\x01') + std::string(reply.begin(), reply.end()));
     EXPECT_EQ(CCalPortVolumesWizard(Unit()).GetSize(), 5u);
     EXPECT_EQ(CCalServoWizard(Unit()).GetSize(), 3u);

@@ -2,6 +2,7 @@
 // Shared pieces of the collected-data tests.
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysiscond/AnlTestUtil.h"
@@ -64,5 +65,8 @@ inline double Value(const CGasAdsCollectedData& data, WORD row, int value)
 {
     return data.GetPressTable().m_Table.GetRow(row).GetValue(value);
 }
+
+// The bytes a date-time writes (defined in GasAdsCollectedDataTest.cpp).
+std::string TimeBytes(const CDateTime& t);
 
 } // namespace cdtest

@@ -9,6 +9,7 @@
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/ReportListLink.h"
 #include "collecteddata/CollectedDataLinks.h"
+#include "collecteddata/CollectedDataTestUtil.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "collecteddata/GasCollPressTable.h"
 #include "collecteddata/ShortArray.h"
@@ -34,13 +35,6 @@ CDateTime At(int year, int month, int day, int hour, int minute, int second)
     CDateTime t;
     t.SetFromTm(tm);
     return t;
-}
-
-std::string TimeBytes(const CDateTime& t)
-{
-    std::ostringstream os(std::ios::out | std::ios::binary);
-    t.WriteData(os);
-    return os.str();
 }
 
 // Report options that remember what the upgrade set.
@@ -116,7 +110,7 @@ TEST(CollectedDataHeader, RecordBytesAndReadBack)
     ASSERT_EQ(data.WriteHeader(os), 1);
     Bytes expected;
     expected.U8(0xE0).U16(2).U8(5).U16(0x1234).U16(3).Str(CStr(u"Halden 1.0")).Str(CStr(u"Halden 1.1"))
-        .Str(CStr()).U16(1).Raw(TimeBytes(start)).Raw(TimeBytes(end));
+        .Str(CStr()).U16(1).Raw(cdtest::TimeBytes(start)).Raw(cdtest::TimeBytes(end));
     EXPECT_EQ(os.str(), expected.str());
     EXPECT_EQ(data.GetHeaderSize(), expected.size());
 
@@ -138,7 +132,7 @@ TEST(CollectedDataHeader, FormOneHasNoPortOrProgramTexts)
 {
     for (const char* name : {"Unit 7", "ABCDEFGHIJKLMNOPQRSTUVWX"}) {
         Bytes b;
-        b.U8(17).U16(2).Fixed(name, 24).U16(0).Raw(TimeBytes(CDateTime())).Raw(TimeBytes(CDateTime()));
+        b.U8(17).U16(2).Fixed(name, 24).U16(0).Raw(cdtest::TimeBytes(CDateTime())).Raw(cdtest::TimeBytes(CDateTime()));
         CGasAdsCollectedData data(static_cast<CFileManager*>(nullptr), CFileSpec(), 3);
         data.SetPortNumber(9);
         data.SetProgramText(CStr(u"x"));

@@ -26,14 +26,14 @@ using namespace anltest;
 using namespace cdtest;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string TimeBytes(const CDateTime& t)
+std::string cdtest::TimeBytes(const CDateTime& t)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     t.WriteData(os);
     return os.str();
 }
+
+namespace {
 
 std::string HeaderBytes(unsigned kind, unsigned unit, unsigned port, const char16_t* text, const char16_t* text2,
                         const char16_t* name)

@@ -73,7 +73,7 @@ public:
     std::uint16_t a = 1, b = 2;
 };
 
-std::string Written(CBaseDataContainer& c) {
+std::string ContainerBytes(CBaseDataContainer& c) {
     auto os = OutStream();
     EXPECT_NE(c.Write(os), 0);
     return os.str();
@@ -86,13 +86,13 @@ TEST(DataContainer, WritesVersionByteThenData) {
     r.m_nValue = 0x01020304;
     r.m_strName = u"ab";
     EXPECT_EQ(r.GetVersion(), 0);
-    const std::string bytes = Written(r);
+    const std::string bytes = ContainerBytes(r);
     EXPECT_EQ(HexBytes(bytes), "02 04 03 02 01 E0 01 00 06 00 00 00 61 00 62 00 00 00");
     EXPECT_EQ(r.GetVersion(), 2);
     EXPECT_EQ(r.GetSize(), bytes.size());
 
     CBarePair bare;
-    EXPECT_EQ(HexBytes(Written(bare)), "01 00 02 00");
+    EXPECT_EQ(HexBytes(ContainerBytes(bare)), "01 00 02 00");
     EXPECT_EQ(bare.GetSize(), 4u);
 }
 
@@ -100,9 +100,9 @@ TEST(DataContainer, GetSizeMatchesWriteForEveryContent) {
     for (const char16_t* name : {u"", u"x", u"\U0001F600 long name with more text"}) {
         CSampleRecord r;
         r.m_strName = name;
-        EXPECT_EQ(r.GetSize(), Written(r).size());
+        EXPECT_EQ(r.GetSize(), ContainerBytes(r).size());
         r.m_byCurrent = 1;
-        EXPECT_EQ(r.GetSize(), Written(r).size());
+        EXPECT_EQ(r.GetSize(), ContainerBytes(r).size());
     }
 }
 
@@ -152,7 +152,7 @@ TEST(DataContainer, OlderRecordIsWrittenAtTheCurrentVersion) {
     auto is = InStream(ToString({1, 5, 0, 0, 0}));
     ASSERT_NE(r.Read(is), 0);
     EXPECT_EQ(r.m_byReadVersion, 1);
-    Written(r);
+    ContainerBytes(r);
     EXPECT_EQ(r.GetVersion(), 2);
 }
 

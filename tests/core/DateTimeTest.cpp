@@ -37,7 +37,7 @@ private:
     std::optional<coretest::CScopedEnv> m_tz;
 };
 
-std::string Written(const CDateTime& dt) {
+std::string DateTimeBytes(const CDateTime& dt) {
     auto os = OutStream();
     EXPECT_TRUE(dt.WriteData(os));
     return os.str();
@@ -48,7 +48,7 @@ std::string Written(const CDateTime& dt) {
 TEST_F(DateTimeTest, ClearedRecord) {
     CDateTime dt;
     EXPECT_TRUE(dt.IsZero());
-    EXPECT_EQ(HexBytes(Written(dt)), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(HexBytes(DateTimeBytes(dt)), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(dt.GetTime(), 0);
     CDateTime::SetTextFormattingAvailable(true);
     EXPECT_TRUE(dt.FormatDate().IsEmpty());
@@ -90,7 +90,7 @@ TEST_F(DateTimeTest, FieldsAndStoredForm) {
     EXPECT_EQ(dt.GetWeekday(), 0);
     EXPECT_EQ(dt.GetDayOfYear(), 86);
     EXPECT_GT(dt.GetDaylightSaving(), 0);
-    const std::string bytes = Written(dt);
+    const std::string bytes = DateTimeBytes(dt);
     EXPECT_EQ(HexBytes(bytes), "00 00 00 00 03 00 1C 00 02 00 79 00 00 00 56 00 01 00");
 
     CDateTime back;

@@ -50,7 +50,7 @@ void ExpectConsistent(const CFileSpec& path) {
     }
 }
 
-std::string Written(CFileSpec& path) {
+std::string FileSpecBytes(CFileSpec& path) {
     auto os = OutStream();
     EXPECT_NE(path.Write(os), 0);
     return os.str();
@@ -221,15 +221,15 @@ TEST(FileSpec, ResolveAgainst) {
 
 TEST(FileSpec, StoredForm) {
     CFileSpec empty;
-    EXPECT_EQ(HexBytes(Written(empty)), "E0 01 00 E0 01 00 00 00 00 00");
+    EXPECT_EQ(HexBytes(FileSpecBytes(empty)), "E0 01 00 E0 01 00 00 00 00 00");
     EXPECT_EQ(empty.GetSize(), 10u);
 
     CFileSpec path(u"/d/\u00E9.smp");
-    const std::string bytes = Written(path);
+    const std::string bytes = FileSpecBytes(path);
     EXPECT_EQ(path.GetSize(), bytes.size());
     EXPECT_EQ(HexBytes(bytes.substr(0, 7)), "E0 01 00 E0 01 00 12");
 
-    for (const std::string& record : {bytes, Written(empty)}) {
+    for (const std::string& record : {bytes, FileSpecBytes(empty)}) {
         CFileSpec back(u"/previous/x.y");
         auto is = InStream(record + "Z");
         EXPECT_NE(back.Read(is), 0);

@@ -5,18 +5,19 @@
 #include <sstream>
 #include <string>
 
+#include "CoreTextUtil.h"
 #include "DefaultUnitsTest.h"
 #include "core/BaseUnits.h"
 #include "core/FormattedNumeric.h"
 #include "core/UnitTables.h"
 #include "support/TestSupport.h"
 
-namespace {
-
-std::string Utf8(const CStr& text)
+std::string coretest::Utf8(const CStr& text)
 {
     return text.ToUtf8();
 }
+
+namespace {
 
 class FormattedNumericTest : public coretest::CDefaultUnitsTest {};
 
@@ -98,7 +99,7 @@ TEST_F(FormattedNumericTest, ValuesInDisplayUnits)
     temperature.SetValue(-196.0);
     EXPECT_NEAR(temperature.GetValue(), 77.15, 1e-9);
     CStr text;
-    EXPECT_EQ(Utf8(temperature.GetUnitsText(text)), "°C");
+    EXPECT_EQ(coretest::Utf8(temperature.GetUnitsText(text)), "°C");
 }
 
 TEST_F(FormattedNumericTest, TextEntry)
@@ -124,23 +125,23 @@ TEST_F(FormattedNumericTest, TextsWithUnits)
 {
     DBathTemp value(77.3004);
     CStr text;
-    EXPECT_EQ(Utf8(value.FormatForDisplay(text)), " 77.300");
-    EXPECT_EQ(Utf8(value.FormatForEdit(text)), "77.300");
-    EXPECT_EQ(Utf8(value.FormatWithUnits(text, 0)), "77.300 K");
-    EXPECT_EQ(Utf8(value.FormatWithUnits(text, 3329)), "77.300 mmHg");
+    EXPECT_EQ(coretest::Utf8(value.FormatForDisplay(text)), " 77.300");
+    EXPECT_EQ(coretest::Utf8(value.FormatForEdit(text)), "77.300");
+    EXPECT_EQ(coretest::Utf8(value.FormatWithUnits(text, 0)), "77.300 K");
+    EXPECT_EQ(coretest::Utf8(value.FormatWithUnits(text, 3329)), "77.300 mmHg");
 
     const DVacuumLevel vacuum;
-    EXPECT_EQ(Utf8(vacuum.FormatForDisplay(text)), " 5.0e-02");
-    EXPECT_EQ(Utf8(vacuum.FormatWithUnits(text, 0)), "5.0e-02 mmHg");
+    EXPECT_EQ(coretest::Utf8(vacuum.FormatForDisplay(text)), " 5.0e-02");
+    EXPECT_EQ(coretest::Utf8(vacuum.FormatWithUnits(text, 0)), "5.0e-02 mmHg");
 
     const DNonIdeality nonIdeality;
-    EXPECT_EQ(Utf8(nonIdeality.FormatForDisplay(text)), " 0.0000620");
-    EXPECT_EQ(Utf8(nonIdeality.FormatWithUnits(text, 0)), "0.0000620 ");
+    EXPECT_EQ(coretest::Utf8(nonIdeality.FormatForDisplay(text)), " 0.0000620");
+    EXPECT_EQ(coretest::Utf8(nonIdeality.FormatWithUnits(text, 0)), "0.0000620 ");
 
     const UIEquilibrationInterval interval;
-    EXPECT_EQ(Utf8(interval.FormatForDisplay(text)), "    5");
-    EXPECT_EQ(Utf8(interval.FormatWithUnits(text, 0)), "5 s");
-    EXPECT_EQ(Utf8(UISoakTime().FormatWithUnits(text, 0)), "   10 min");
+    EXPECT_EQ(coretest::Utf8(interval.FormatForDisplay(text)), "    5");
+    EXPECT_EQ(coretest::Utf8(interval.FormatWithUnits(text, 0)), "5 s");
+    EXPECT_EQ(coretest::Utf8(UISoakTime().FormatWithUnits(text, 0)), "   10 min");
 }
 
 TEST_F(FormattedNumericTest, DisplaysSameComparesEditTexts)

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "CoreTextUtil.h"
 #include "DefaultUnitsTest.h"
 #include "core/BaseUnits.h"
 #include "core/Formatter.h"
@@ -49,21 +50,16 @@ private:
     bool m_ok;
 };
 
-std::string Utf8(const CStr& text)
-{
-    return text.ToUtf8();
-}
-
 std::string Display(const TFormatter<double>& formatter, double value)
 {
     CStr text;
-    return Utf8(formatter.FormatDisplay(text, value));
+    return coretest::Utf8(formatter.FormatDisplay(text, value));
 }
 
 std::string Edit(const TFormatter<double>& formatter, double value)
 {
     CStr text;
-    return Utf8(formatter.FormatEdit(text, value));
+    return coretest::Utf8(formatter.FormatEdit(text, value));
 }
 
 class FormatterTest : public coretest::CDefaultUnitsTest {};
@@ -212,9 +208,9 @@ TEST_F(FormatterTest, DisplayAndEditTextsInTheActiveUnits)
                                        kEdit3, CUnitList(GasPressure_T::Instance()));
     EXPECT_EQ(Display(formatter, 760.0), "   760.000");
     CStr units;
-    EXPECT_EQ(Utf8(formatter.GetUnitsText(units)), "mmHg");
+    EXPECT_EQ(coretest::Utf8(formatter.GetUnitsText(units)), "mmHg");
     CBaseUnits::Instance().SetActiveUnit(GasPressure_T::Instance(), 32);
-    EXPECT_EQ(Utf8(formatter.GetUnitsText(units)), "kPa");
+    EXPECT_EQ(coretest::Utf8(formatter.GetUnitsText(units)), "kPa");
     // kPa is about 0.13 times mmHg: one more decimal.
     EXPECT_EQ(formatter.GetDisplayFormat().m_nPrecision, 4);
     EXPECT_EQ(Display(formatter, 760.0), "   101.3250");
@@ -377,9 +373,9 @@ TEST_F(FormatterTest, SixteenBitValues)
         EXPECT_EQ(value, c.ok ? c.value : 4242);
     }
     CStr text;
-    EXPECT_EQ(Utf8(formatter.FormatDisplay(text, 12345)), "12,345");
-    EXPECT_EQ(Utf8(formatter.FormatDisplay(text, 5)), "     5");
-    EXPECT_EQ(Utf8(formatter.FormatEdit(text, 5)), "5");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatDisplay(text, 12345)), "12,345");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatDisplay(text, 5)), "     5");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatEdit(text, 5)), "5");
     EXPECT_EQ(formatter.RoundToDisplay(12345), 12345);
     EXPECT_TRUE(formatter.IsInRange(65535));
 }
@@ -400,7 +396,7 @@ TEST_F(FormatterTest, SixteenBitValuesThroughAUnitWithAnOffset)
     EXPECT_TRUE(formatter.Parse(CStr(u"150"), end, value));
     EXPECT_EQ(value, 50);
     CStr text;
-    EXPECT_EQ(Utf8(formatter.FormatEdit(text, 65535)), "65535");   // kept within 16 bits
+    EXPECT_EQ(coretest::Utf8(formatter.FormatEdit(text, 65535)), "65535");   // kept within 16 bits
 }
 
 // ---- limits ------------------------------------------------------------------------

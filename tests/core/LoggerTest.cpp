@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "CoreTextUtil.h"
 #include "LogUIDouble.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
@@ -26,11 +27,6 @@ using halden::test::WriteFileText;
 namespace {
 
 constexpr DWORD kLeastLimit = 204800;
-
-CFileSpec SpecOf(const fs::path& path)
-{
-    return CFileSpec(CStr::FromUtf8(path.string()));
-}
 
 // Splits a file's text into its lines (without the '\n').
 std::vector<std::string> Lines(const std::string& text)
@@ -86,7 +82,7 @@ protected:
 
     std::unique_ptr<CLogUIInterface> MakeWindow(DWORD limit = kLeastLimit)
     {
-        return std::make_unique<CLogUIDouble>(m_pRecord, SpecOf(m_LogPath), limit);
+        return std::make_unique<CLogUIDouble>(m_pRecord, coretest::SpecOf(m_LogPath), limit);
     }
 
     bool m_bFormatting = false;
@@ -182,7 +178,7 @@ TEST_F(LoggerTest, AttachingAgainReplacesTheWindow)
     CLogger logger;
     ASSERT_TRUE(logger.Attach(MakeWindow()));
     auto second = std::make_shared<SLogUIRecord>();
-    ASSERT_TRUE(logger.Attach(std::make_unique<CLogUIDouble>(second, SpecOf(m_LogPath), kLeastLimit)));
+    ASSERT_TRUE(logger.Attach(std::make_unique<CLogUIDouble>(second, coretest::SpecOf(m_LogPath), kLeastLimit)));
     EXPECT_TRUE(m_pRecord->destroyed);
     logger.Post(u"to the second", LOG_KIND_MESSAGE);
     EXPECT_TRUE(m_pRecord->posts.empty());
@@ -257,7 +253,7 @@ TEST_F(LoggerTest, LogSizeGivesTheLimitInKilobytes)
         SCOPED_TRACE(c.value ? c.value : "(missing)");
         const fs::path ini = FreshFolder() / "halden.INI";
         WriteFileText(ini, c.value ? std::string("[public]\nLogSize=") + c.value + "\n" : "[public]\n");
-        EXPECT_EQ(LogSizeLimitFromSettings(CSettingsFile(SpecOf(ini))), c.limit);
+        EXPECT_EQ(LogSizeLimitFromSettings(CSettingsFile(coretest::SpecOf(ini))), c.limit);
     }
 }
 
@@ -265,7 +261,7 @@ TEST_F(LoggerTest, ALogAtTheLimitPlusMarginIsTrimmedToWholeLinesOnOpen)
 {
     const fs::path ini = m_Folder / "halden.INI";
     WriteFileText(ini, "[public]\nLogSize=200\n");
-    const DWORD limit = LogSizeLimitFromSettings(CSettingsFile(SpecOf(ini)));
+    const DWORD limit = LogSizeLimitFromSettings(CSettingsFile(coretest::SpecOf(ini)));
     ASSERT_EQ(limit, 204800u);
 
     const std::string text = MakeLogText(254800);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreTextUtil.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
 #include "core/SystemLog.h"
@@ -23,12 +24,12 @@ using halden::test::ReadFileBytes;
 using halden::test::ReadFileText;
 using halden::test::WriteFileText;
 
-namespace {
-
-CFileSpec SpecOf(const fs::path& path)
+CFileSpec coretest::SpecOf(const fs::path& path)
 {
     return CFileSpec(CStr::FromUtf8(path.string()));
 }
+
+namespace {
 
 CStr GetString(const CSettingsFile& file, const CStr& section, const CStr& key, int size,
                const CStr& def = CStr())
@@ -57,7 +58,7 @@ struct SSecuredModeGuard {
 TEST(SettingsFile, MissingFileReadsDefaultsAndWritingCreatesIt)
 {
     const fs::path path = FreshFolder() / "halden.INI";
-    const CSettingsFile missing(SpecOf(path));
+    const CSettingsFile missing(coretest::SpecOf(path));
     EXPECT_FALSE(missing.Existed());
     EXPECT_EQ(GetInt(missing, u"public", u"LogSize", 200), 200);
     EXPECT_EQ(GetString(missing, u"private", u"UserType", 100, u"basic"), CStr(u"basic"));
@@ -67,7 +68,7 @@ TEST(SettingsFile, MissingFileReadsDefaultsAndWritingCreatesIt)
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(ReadFileText(path), "[public]\nLogSize=300\n");
 
-    const CSettingsFile existing(SpecOf(path));
+    const CSettingsFile existing(coretest::SpecOf(path));
     EXPECT_TRUE(existing.Existed());
     EXPECT_EQ(GetInt(existing, u"PUBLIC", u"logsize", 200), 300);  // without regard to case
 }
@@ -75,7 +76,7 @@ TEST(SettingsFile, MissingFileReadsDefaultsAndWritingCreatesIt)
 TEST(SettingsFile, StringReadIsCutToSizeLessOne)
 {
     const fs::path path = FreshFolder() / "halden.INI";
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
     std::u16string value;
     for (int i = 0; i < 150; ++i)
         value.push_back(static_cast<char16_t>(u'a' + i % 26));
@@ -99,7 +100,7 @@ TEST(SettingsFile, StringReadIsCutToSizeLessOne)
 TEST(SettingsFile, IntegersAreWrittenAsSignedDecimalText)
 {
     const fs::path path = FreshFolder() / "halden.INI";
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
     for (int value : {0, 7, -1, 2147483647, -2147483647 - 1}) {
         SCOPED_TRACE(value);
         ProfileWriteIntNamed(file, u"Unit 1", u"Value", value);
@@ -112,7 +113,7 @@ TEST(SettingsFile, IntegersAreWrittenAsSignedDecimalText)
 TEST(SettingsFile, SectionIndexesNamePublicAndPrivate)
 {
     const fs::path path = FreshFolder() / "halden.INI";
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
     ProfileWriteIntIdx(file, SETTINGS_PUBLIC, u"LogSize", 250);
     ProfileWriteStringIdx(file, SETTINGS_PRIVATE, u"ReportDest", u"Screen");
     ProfileWriteIntIdx(file, 2, u"Other", 1);          // no such section: nothing written
@@ -144,7 +145,7 @@ TEST(SettingsFile, ClearSectionRemovesItsKeysOnly)
 {
     const fs::path path = FreshFolder() / "halden.INI";
     WriteFileText(path, "; settings\n[A]\nx=1\ny=2\n\n[B]\nz=3\n");
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
     ProfileClearSection(file, u"a");
     EXPECT_EQ(GetInt(file, u"A", u"x", -1), -1);
     EXPECT_EQ(GetInt(file, u"A", u"y", -1), -1);
@@ -156,7 +157,7 @@ TEST(SettingsFile, SwappingTwoSectionsTwiceRestoresBoth)
 {
     const fs::path path = FreshFolder() / "halden.INI";
     WriteFileText(path, "[A]\nx=1\ny=two\n[B]\nz=3\n[C]\nkeep=yes\n");
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
 
     ProfileSwapSections(file, u"A", u"B");
     EXPECT_EQ(GetInt(file, u"A", u"z", -1), 3);
@@ -173,7 +174,7 @@ TEST(SettingsFile, SwapWithAMissingSectionMovesTheKeys)
 {
     const fs::path path = FreshFolder() / "halden.INI";
     WriteFileText(path, "[A]\nx=1\n");
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
     ProfileSwapSections(file, u"A", u"New");
     EXPECT_EQ(GetInt(file, u"A", u"x", -1), -1);
     EXPECT_EQ(GetInt(file, u"New", u"x", -1), 1);
@@ -189,7 +190,7 @@ TEST(SettingsFile, SectionsLongerThan32767CharactersAreSwappedWhole)
     text += "[Small]\nonly=1\n";
     ASSERT_GT(text.size(), 40000u);
     WriteFileText(path, text);
-    const CSettingsFile file(SpecOf(path));
+    const CSettingsFile file(coretest::SpecOf(path));
 
     ProfileSwapSections(file, u"Big", u"Small");
     EXPECT_EQ(GetInt(file, u"Big", u"only", -1), 1);

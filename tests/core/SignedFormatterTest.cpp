@@ -6,6 +6,7 @@
 #include <clocale>
 #include <sstream>
 
+#include "CoreTextUtil.h"
 #include "DefaultUnitsTest.h"
 #include "core/FormattedNumeric.h"
 #include "core/Formatter.h"
@@ -14,11 +15,6 @@
 namespace {
 
 class SignedFormatterTest : public coretest::CDefaultUnitsTest {};
-
-std::string Utf8(const CStr& text)
-{
-    return text.ToUtf8();
-}
 
 const SNumberFormat kWidth5(5, 0, SNumberFormat::FIXED);
 const SNumberFormat kEdit(0, 0, SNumberFormat::FIXED);
@@ -52,11 +48,11 @@ TEST_F(SignedFormatterTest, ANegativeValueShowsOneCharacterWider)
 {
     const TFormatter<short> formatter(-32767, 32767, 0, kWidth5, kEdit);
     CStr text;
-    EXPECT_EQ(Utf8(formatter.FormatDisplay(text, 123)), "  123");
-    EXPECT_EQ(Utf8(formatter.FormatDisplay(text, -123)), "  -123");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatDisplay(text, 123)), "  123");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatDisplay(text, -123)), "  -123");
     EXPECT_EQ(formatter.FormatDisplay(text, -123).GetLength(), 6);
-    EXPECT_EQ(Utf8(formatter.FormatEdit(text, -123)), "-123");
-    EXPECT_EQ(Utf8(formatter.FormatDisplay(text, -32767)), "-32767");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatEdit(text, -123)), "-123");
+    EXPECT_EQ(coretest::Utf8(formatter.FormatDisplay(text, -32767)), "-32767");
 }
 
 TEST_F(SignedFormatterTest, LimitsAreTakenOnlyInOrderAndComparedAsShown)
@@ -82,7 +78,7 @@ TEST_F(SignedFormatterTest, ThroughAUnitWithAFactor)
     CStr text;
     const short stored = -150;
     const long expected = static_cast<long>(stored * factor);   // C++ truncates toward zero too
-    EXPECT_EQ(Utf8(formatter.FormatEdit(text, stored)), std::to_string(expected));
+    EXPECT_EQ(coretest::Utf8(formatter.FormatEdit(text, stored)), std::to_string(expected));
 }
 
 TEST_F(SignedFormatterTest, FormattedValueClampsWhatShowsInsideTheLimits)
@@ -95,7 +91,7 @@ TEST_F(SignedFormatterTest, FormattedValueClampsWhatShowsInsideTheLimits)
     EXPECT_EQ(value.SetFromText(CStr(u"-2")), -2);
     EXPECT_EQ(value.SetFromText(CStr(u"abc")), -2);   // unchanged
     CStr text;
-    EXPECT_EQ(Utf8(value.FormatForEdit(text)), "-2");
+    EXPECT_EQ(coretest::Utf8(value.FormatForEdit(text)), "-2");
 }
 
 TEST_F(SignedFormatterTest, StoredAsTwoBytesLittleEndian)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreTextUtil.h"
 #include "core/BaseUnits.h"
 #include "core/FileSpec.h"
 #include "core/SettingsFile.h"
@@ -18,21 +19,16 @@
 
 namespace {
 
-std::string Utf8(const CStr& text)
-{
-    return text.ToUtf8();
-}
-
 std::string UnitText(const CUnitsType& type, short nUnit, int nVariant)
 {
     CStr text;
     type.GetUnitText(text, nUnit, nVariant);
-    return Utf8(text);
+    return coretest::Utf8(text);
 }
 
 std::string Label(const CUnitList& units, int nVariant)
 {
-    return Utf8(CBaseUnits::Instance().GetUnitLabel(units, nVariant));
+    return coretest::Utf8(CBaseUnits::Instance().GetUnitLabel(units, nVariant));
 }
 
 short Active(const CUnitsType& type)
@@ -107,7 +103,7 @@ TEST_F(UnitsTest, ASecondRegistrationOfAnIdKeepsTheFirstEntry)
     EXPECT_TRUE(again.IsSameType(Pressure_T::Instance()));
     EXPECT_EQ(CUnitsControlTable::Get()->GetCount(), before);
     EXPECT_EQ(again.GetUnits(), Pressure_T::Instance().GetUnits());
-    EXPECT_EQ(Utf8(again.GetKey()), "Pressure");
+    EXPECT_EQ(coretest::Utf8(again.GetKey()), "Pressure");
     EXPECT_FALSE(again.IsFixed());
     EXPECT_DOUBLE_EQ(again.GetFactor(17), 0.06894733260751225);
 }
@@ -135,8 +131,8 @@ TEST_F(UnitsTest, FlagsOfTheTypes)
     EXPECT_FALSE(GasPressureSym_T::Instance().IsInLabel());
     EXPECT_TRUE(GasPressure_T::Instance().IsInLabel());
     EXPECT_FALSE(GasPressure_T::Instance().IsFixed());
-    EXPECT_EQ(Utf8(GasPressureRate_T::Instance().GetKey()), "GasPressureRate");
-    EXPECT_EQ(Utf8(GasPressureRateMin_T::Instance().GetKey()), "GasPressureRate");
+    EXPECT_EQ(coretest::Utf8(GasPressureRate_T::Instance().GetKey()), "GasPressureRate");
+    EXPECT_EQ(coretest::Utf8(GasPressureRateMin_T::Instance().GetKey()), "GasPressureRate");
     EXPECT_TRUE(GasLogPressure_T::Instance().GetKey().IsEmpty());
 }
 
@@ -155,7 +151,7 @@ TEST_F(UnitsTest, EveryTableEndsAndItsStoredTextsAreUniqueAndNamed)
             EXPECT_NE(pRow->dFactor, 0.0);
             if (pType->IsFixed() || pRow->nTextId0 == UNIT_TEXT_NONE)
                 continue;
-            const std::string text = Utf8(CStr(static_cast<UINT>(pRow->nTextId0)));
+            const std::string text = coretest::Utf8(CStr(static_cast<UINT>(pRow->nTextId0)));
             EXPECT_FALSE(text.empty());
             EXPECT_TRUE(texts.insert(text).second) << "variant-0 text used twice: " << text;
         }
@@ -217,7 +213,7 @@ TEST_F(UnitsTest, LogarithmAndRootTablesDeriveFromTheirMaster)
     for (short unit = 32; unit <= 37; ++unit) {
         CStr probe(u"x");
         GasSqrtPressure_T::Instance().GetUnitText(probe, unit, 0);
-        EXPECT_NE(Utf8(probe), "x") << unit;
+        EXPECT_NE(coretest::Utf8(probe), "x") << unit;
     }
 }
 
@@ -270,7 +266,7 @@ TEST_F(UnitsTest, UnknownUnitConvertsNothingAndHasNoText)
     EXPECT_DOUBLE_EQ(type.GetFactor(17), 1.0);
     CStr text(u"kept");
     type.GetUnitText(text, 17, 0);
-    EXPECT_EQ(Utf8(text), "kept");
+    EXPECT_EQ(coretest::Utf8(text), "kept");
 }
 
 // ---- active units ---------------------------------------------------------------

@@ -1,15 +1,30 @@
 #pragma once
 // What the diagnostics tests share: a unit configuration with its own
-// section of the settings for every test, and a record with the analyzer's
-// four counters over a status file.
+// section of the settings for every test, a record with the analyzer's
+// four counters over a status file, a pinned time zone with local times in
+// it, and the pictures of the dialogs.
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
+#include "core/FileSpec.h"
 #include "diagnostics/DiagCounters.h"
 #include "diagnostics/DiagData.h"
 #include "logs/InstConfigBase.h"
 
+class CWnd;
+
 namespace diagtest {
+
+// Central European time with its summer time: no time-zone files needed.
+inline constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+CFileSpec SpecOf(const std::filesystem::path& path);
+// The time of a local date and time (summer time as the date has it).
+std::time_t LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond);
+// Saves a picture of the window in the test's folder, and in
+// HALDEN_SCREENSHOT_DIR when that is set.
+void SavePicture(CWnd* pWnd, const char* pszName);
 
 inline int g_nUnit = 0;
 

@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::int64_t g_now = 1700000000;
-std::int64_t TestClock() { return g_now; }
+std::int64_t g_viewNow = 1700000000;
+std::int64_t ViewTestClock() { return g_viewNow; }
 
 using diagtest::CAnalyzerDiag;
 using diagtest::CUnitConfig;
@@ -59,7 +59,7 @@ protected:
     {
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
-        CPumpSvcDiag::SetClock(&TestClock);
+        CPumpSvcDiag::SetClock(&ViewTestClock);
         SetDiagMenuTracker(&RecordMenu);
         g_menu = SMenuSeen();
         folder = halden::test::FreshFolder();
@@ -88,7 +88,7 @@ protected:
                            CStr(u"RoughingPumpServiceCycle"), CStr(cycle));
         ProfileWriteString(CSettingsFile(MakePrivateSettingsFileSpec()), config->GetUnitName(),
                            CStr(u"PumpServiceResetTime"),
-                           CStr::FromUtf8(std::to_string(g_now - static_cast<std::int64_t>(days * 86400.0))));
+                           CStr::FromUtf8(std::to_string(g_viewNow - static_cast<std::int64_t>(days * 86400.0))));
         pData->Pump()->SetDefaults();
         pData->Pump()->OnTimeOut();
     }

@@ -24,6 +24,7 @@
 #include "diagnostics/ProblemDiagnosticData.h"
 #include "diagnostics/ProblemDiagnosticDlg.h"
 #include "diagnostics/ProblemReportArchive.h"
+#include "DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
 #include "logs/InstLogDB.h"
 #include "platform/AtomicFile.h"
@@ -38,14 +39,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+// ---- what the diagnostics tests share (DiagTestSupport.h) ------------------------------
 
-constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+CFileSpec diagtest::SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
-fs::path PathOf(const CFileSpec& spec) { return fs::path(spec.GetPath().ToUtf8()); }
-
-std::time_t LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
+std::time_t diagtest::LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
 {
     std::tm tm{};
     tm.tm_year = nYear - 1900;
@@ -58,7 +56,7 @@ std::time_t LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, i
     return std::mktime(&tm);
 }
 
-void SavePicture(CWnd* pWnd, const char* pszName)
+void diagtest::SavePicture(CWnd* pWnd, const char* pszName)
 {
     const fs::path local = halden::test::HomeFolder() / pszName;
     ASSERT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
@@ -68,6 +66,15 @@ void SavePicture(CWnd* pWnd, const char* pszName)
         EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
     }
 }
+
+using diagtest::kZone;
+using diagtest::LocalTime;
+using diagtest::SavePicture;
+using diagtest::SpecOf;
+
+namespace {
+
+fs::path PathOf(const CFileSpec& spec) { return fs::path(spec.GetPath().ToUtf8()); }
 
 std::string Utf16(const std::u16string& text)
 {

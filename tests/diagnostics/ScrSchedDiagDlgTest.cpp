@@ -16,6 +16,7 @@
 #include "core/Logger.h"
 #include "diagnostics/ScrSchedDiagDlg.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
+#include "DiagTestSupport.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
@@ -33,22 +34,11 @@
 
 namespace fs = std::filesystem;
 
+using diagtest::kZone;
+using diagtest::SavePicture;
+using diagtest::SpecOf;
+
 namespace {
-
-constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
-
-void SavePicture(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    ASSERT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
-}
 
 class ScrSchedDiagDlgTest : public ::testing::Test {
 protected:

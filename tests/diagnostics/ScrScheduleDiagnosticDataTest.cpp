@@ -15,31 +15,18 @@
 #include "core/LogUIDouble.h"
 #include "core/Logger.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
+#include "DiagTestSupport.h"
 #include "storage/FileManager.h"
 #include "support/StopPictures.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
+using diagtest::kZone;
+using diagtest::LocalTime;
+using diagtest::SpecOf;
+
 namespace {
-
-// Central European time with its summer time: no time-zone files needed.
-constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-std::time_t LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
-{
-    std::tm tm{};
-    tm.tm_year = nYear - 1900;
-    tm.tm_mon = nMonth - 1;
-    tm.tm_mday = nDay;
-    tm.tm_hour = nHour;
-    tm.tm_min = nMinute;
-    tm.tm_sec = nSecond;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
 // Little-endian pieces of an expected record.
 void Put(std::string& s, std::uint64_t v, int nBytes)

@@ -6,21 +6,25 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "DoubleArrayTestUtil.h"
 
-void Fill(SDoubleArray& array, const std::vector<double>& values)
+void halden::test::gas::FillArray(SDoubleArray& array, const std::vector<double>& values)
 {
     array.Assign(static_cast<DWORD>(values.size()), values.data());
 }
+
+namespace {
+
+using halden::test::gas::FillArray;
 
 CFluidPropertyModel Model()
 {
     CFluidPropertyModel model;
     model.SetMolecularWeight(28.0);
-    Fill(model.m_Pressures, {0, 100});
-    Fill(model.m_Temperatures, {70, 77, 87});
+    FillArray(model.m_Pressures, {0, 100});
+    FillArray(model.m_Temperatures, {70, 77, 87});
     model.ZeroPerTemperatureTables();
-    Fill(model.m_VLiquid, {33.0, 34.7, 36.0});
+    FillArray(model.m_VLiquid, {33.0, 34.7, 36.0});
     model.m_Values.Resize(2, 3);
     model.m_Values.Fill(0.99);
     return model;
@@ -57,9 +61,9 @@ TEST(CompressibilityDataContainerTest, LiquidMolarVolumeUsesTheFirstPositiveRun)
 {
     CCompressibilityDataContainer container;
     CFluidPropertyModel model;
-    Fill(model.m_Temperatures, {60, 65, 70, 75, 80});
+    FillArray(model.m_Temperatures, {60, 65, 70, 75, 80});
     model.ZeroPerTemperatureTables();
-    Fill(model.m_VLiquid, {0, 34.7, 35.0, 0, 40.0});
+    FillArray(model.m_VLiquid, {0, 34.7, 35.0, 0, 40.0});
     container.SetModel(model);
     // Only (65, 34.7) and (70, 35.0): the fit goes through both.
     EXPECT_NEAR(container.GetLiquidMolarVolume(65.0), 34.7, 1e-6);
@@ -69,7 +73,7 @@ TEST(CompressibilityDataContainerTest, LiquidMolarVolumeUsesTheFirstPositiveRun)
 
     CCompressibilityDataContainer none;
     CFluidPropertyModel zeros;
-    Fill(zeros.m_Temperatures, {60, 65});
+    FillArray(zeros.m_Temperatures, {60, 65});
     zeros.ZeroPerTemperatureTables();
     none.SetModel(zeros);
     for (double t : {50.0, 62.0, 65.0})
@@ -80,9 +84,9 @@ TEST(CompressibilityDataContainerTest, SixPointsAreFittedByTheQuintic)
 {
     CCompressibilityDataContainer container;
     CFluidPropertyModel model;
-    Fill(model.m_Temperatures, {70, 72, 74, 76, 78, 80});
+    FillArray(model.m_Temperatures, {70, 72, 74, 76, 78, 80});
     model.ZeroPerTemperatureTables();
-    Fill(model.m_VLiquid, {33.0, 33.4, 33.9, 34.5, 35.2, 36.0});
+    FillArray(model.m_VLiquid, {33.0, 33.4, 33.9, 34.5, 35.2, 36.0});
     container.SetModel(model);
     // Raw powers of T up to T^5 are poorly conditioned: close, not exact.
     EXPECT_NEAR(container.GetLiquidMolarVolume(74.0), 33.9, 1e-4);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "DoubleArrayTestUtil.h"
 #include "GasTestUtil.h"
 
 namespace {
@@ -18,11 +19,7 @@ namespace {
 using halden::test::FreshFolder;
 using halden::test::ReadFileText;
 using halden::test::WriteFileText;
-
-void Fill(SDoubleArray& array, const std::vector<double>& values)
-{
-    array.Assign(static_cast<DWORD>(values.size()), values.data());
-}
+using halden::test::gas::FillArray;
 
 // Three temperatures, pressures 0, 100, 200, 400.
 CFluidPropertyModel SampleModel()
@@ -36,12 +33,12 @@ CFluidPropertyModel SampleModel()
     model.m_dPcrit = 25522.5;
     model.m_dTtriple = 63.151;
     model.m_dPtriple = 93.963;
-    Fill(model.m_Pressures, {0, 100, 200, 400});
-    Fill(model.m_Temperatures, {70, 77.35, 87.3});
-    Fill(model.m_Psat, {289.3, 760.1, 1823.7});
-    Fill(model.m_Psub, {0, 0, 0});
-    Fill(model.m_Gamma, {1.1, 1.2, 1.3});
-    Fill(model.m_VLiquid, {33.9, 34.7, 36.1});
+    FillArray(model.m_Pressures, {0, 100, 200, 400});
+    FillArray(model.m_Temperatures, {70, 77.35, 87.3});
+    FillArray(model.m_Psat, {289.3, 760.1, 1823.7});
+    FillArray(model.m_Psub, {0, 0, 0});
+    FillArray(model.m_Gamma, {1.1, 1.2, 1.3});
+    FillArray(model.m_VLiquid, {33.9, 34.7, 36.1});
     model.m_Values.Resize(4, 3);
     const double z[4][3] = {{1, 1, 1}, {0.98, 0.985, 0.99}, {0.96, 0.97, 0.98}, {0.9, -1, 0.95}};
     for (DWORD i = 0; i < 4; ++i)
@@ -419,11 +416,11 @@ TEST(FluidPropertyModelTest, DamagedBinaryRecordsAreRefused)
 TEST(FluidPropertyModelTest, FindInterval)
 {
     SDoubleArray two;
-    Fill(two, {1, 2});
+    FillArray(two, {1, 2});
     for (double x : {0.0, 1.5, 3.0})
         EXPECT_EQ(CFluidPropertyModel::FindInterval(x, two, 5), 0u);
     SDoubleArray grid;
-    Fill(grid, {1, 2, 3, 4, 5});
+    FillArray(grid, {1, 2, 3, 4, 5});
     EXPECT_EQ(CFluidPropertyModel::FindInterval(0.5, grid, 3), 0u);
     EXPECT_EQ(CFluidPropertyModel::FindInterval(9.0, grid, 0), 3u);
     EXPECT_EQ(CFluidPropertyModel::FindInterval(3.5, grid, 0), 2u);

@@ -136,7 +136,7 @@ WORD ReadVersion(CGasAdsAdsorptiveData& record, int v, const std::string& body, 
     return record.Read(is);
 }
 
-std::string Written(CGasAdsAdsorptiveData& record)
+std::string WrittenRecord(CGasAdsAdsorptiveData& record)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     record.Write(os);
@@ -235,7 +235,7 @@ TEST_F(AdsorptiveTest, ChangedValuesRoundTrip)
     record->SetVaporOption(1);
     record->GetVaporTemperature().SetStoredValue(25.0);
 
-    const std::string bytes = Written(*record);
+    const std::string bytes = WrittenRecord(*record);
     EXPECT_EQ(bytes.size(), record->GetSize());
 
     auto read = NewRecord("other.ADP");
@@ -255,7 +255,7 @@ TEST_F(AdsorptiveTest, ChangedValuesRoundTrip)
     EXPECT_EQ(read->GetDosingOption2(), 1);
     EXPECT_EQ(read->GetVaporOption(), 1);
     EXPECT_EQ(read->GetVaporTemperature().GetValue(), 25.0);
-    EXPECT_EQ(Written(*read), bytes);
+    EXPECT_EQ(WrittenRecord(*read), bytes);
 }
 
 TEST_F(AdsorptiveTest, OlderVersionsReadAsStored)
@@ -612,7 +612,7 @@ TEST_F(AdsorptiveTest, AssignAndCopy)
 
     CGasAdsAdsorptiveData copy(*source);
     EXPECT_EQ(copy.GetFormula(), CStr(u"Ar"));
-    EXPECT_EQ(Written(copy), Written(*source));
+    EXPECT_EQ(WrittenRecord(copy), WrittenRecord(*source));
     EXPECT_TRUE(copy.GetFolderAdsorptives().empty());
 }
 

@@ -5,21 +5,19 @@
 #include <cmath>
 #include <vector>
 
+#include "DoubleArrayTestUtil.h"
 #include "gas/FluidPropertyModel.h"
 
 namespace {
 
-void Fill(SDoubleArray& array, const std::vector<double>& values)
-{
-    array.Assign(static_cast<DWORD>(values.size()), values.data());
-}
+using halden::test::gas::FillArray;
 
 // A model with a constant Z over 0 .. 1000 mmHg and 50 .. 400 K.
 CFluidPropertyModel ConstantZModel(double z)
 {
     CFluidPropertyModel model;
-    Fill(model.m_Pressures, {0, 1000});
-    Fill(model.m_Temperatures, {50, 400});
+    FillArray(model.m_Pressures, {0, 1000});
+    FillArray(model.m_Temperatures, {50, 400});
     model.m_Values.Resize(2, 2);
     model.m_Values.Fill(z);
     model.ZeroPerTemperatureTables();

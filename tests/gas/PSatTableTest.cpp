@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Written(CPSatTable& table)
+std::string WrittenTable(CPSatTable& table)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     table.Write(os);
@@ -22,7 +22,7 @@ TEST(PSatTableTest, DefaultRecordIs203Bytes)
     EXPECT_EQ(table.GetAt(0).x, 600.193);
     EXPECT_EQ(table.GetAt(9).y, 78.85);
     EXPECT_EQ(table.GetSize(), 203u);
-    const std::string bytes = Written(table);
+    const std::string bytes = WrittenTable(table);
     ASSERT_EQ(bytes.size(), 203u);
     // Version 1, count 10, reserved 0, the template point (word 2, 0, 0).
     EXPECT_EQ(bytes.substr(0, 7), std::string("\x01\x0A\x00\x00\x00\x02\x00", 7));
@@ -35,7 +35,7 @@ TEST(PSatTableTest, WrittenAndReadBack)
     table.RemoveAll();
     table.Append(CZVPoint(100.5, 70.25));
     table.Append(CZVPoint(200.75, 75.5));
-    const std::string bytes = Written(table);
+    const std::string bytes = WrittenTable(table);
     EXPECT_EQ(bytes.size(), table.GetSize());
 
     CPSatTable read;

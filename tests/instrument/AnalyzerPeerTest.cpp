@@ -27,6 +27,8 @@
 #include "AnalyzerPeerLink.h"
 #include "StartupFixture.h"
 
+using namespace startuptest;
+
 namespace {
 
 // Lower-case hex without spaces, as the peer reports bytes.

@@ -14,6 +14,8 @@
 #include "instrument/WireBytes.h"
 #include "StartupFixture.h"
 
+using namespace startuptest;
+
 namespace {
 
 constexpr std::size_t kBlock = CInstInitStartup::kBoardBlock;

@@ -20,6 +20,8 @@
 #include "ChannelSeed.h"
 #include "StartupFixture.h"
 
+using namespace startuptest;
+
 namespace {
 
 using Ids = std::vector<int>;

@@ -21,7 +21,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class CStateRecorder : public CScrStateNotify {
+class CTransportStateRecorder : public CScrStateNotify {
 public:
     using CScrStateNotify::CScrStateNotify;
     Calls calls;
@@ -39,7 +39,7 @@ public:
     void OnScript(const CStr&, const CScript*) override { calls.push_back("script"); }
 };
 
-class CDataRecorder : public CScrDataNotify {
+class CTransportDataRecorder : public CScrDataNotify {
 public:
     using CScrDataNotify::CScrDataNotify;
     Calls calls;
@@ -108,8 +108,8 @@ protected:
 
 TEST_F(ScrCommTransportTest, ChangesAreReportedInOrderAndIdenticalStatusesOnlyFinish)
 {
-    CStateRecorder state(&channel);
-    CDataRecorder data(&channel);
+    CTransportStateRecorder state(&channel);
+    CTransportDataRecorder data(&channel);
     ASSERT_TRUE(state.Attach());
     ASSERT_TRUE(data.Attach());
     EXPECT_TRUE(state.calls.empty());   // nothing to replay yet
@@ -163,8 +163,8 @@ TEST_F(ScrCommTransportTest, LateObserversAreBroughtUpToDate)
     SStatus status;
     status.At8(4, 3).At16(6, 2).At16(8, 8).At16(22, 1).At16(24, 2).Entries(3, 10);
     Send(11, status.bytes);
-    CStateRecorder state(&channel);
-    CDataRecorder data(&channel);
+    CTransportStateRecorder state(&channel);
+    CTransportDataRecorder data(&channel);
     ASSERT_TRUE(state.Attach());
     ASSERT_TRUE(data.Attach());
     EXPECT_EQ(state.calls, (Calls{"script", "number 65535", "state 3", "paused 0", "step 2 8", "prompt 0 0 0",
@@ -177,7 +177,7 @@ TEST_F(ScrCommTransportTest, LateObserversAreBroughtUpToDate)
 
 TEST_F(ScrCommTransportTest, EntriesBeyondTheTableAreReportedEveryTimeAndNotKept)
 {
-    CDataRecorder data(&channel);
+    CTransportDataRecorder data(&channel);
     ASSERT_TRUE(data.Attach());
     SStatus status;
     status.Entries(130);
@@ -192,14 +192,14 @@ TEST_F(ScrCommTransportTest, EntriesBeyondTheTableAreReportedEveryTimeAndNotKept
     channel.GetChannelEntry(128, v0, v1, v2);
     EXPECT_EQ(v0, 0);
     // A late observer gets the 128 kept entries.
-    CDataRecorder late(&channel);
+    CTransportDataRecorder late(&channel);
     ASSERT_TRUE(late.Attach());
     EXPECT_EQ(late.calls.size(), 1u + 128u);
 }
 
 TEST_F(ScrCommTransportTest, OnlyTheEntriesInsideTheMessageAreRead)
 {
-    CDataRecorder data(&channel);
+    CTransportDataRecorder data(&channel);
     ASSERT_TRUE(data.Attach());
     SStatus status;
     status.Entries(2);
@@ -210,9 +210,9 @@ TEST_F(ScrCommTransportTest, OnlyTheEntriesInsideTheMessageAreRead)
 
 TEST_F(ScrCommTransportTest, ObserverPlacesAreLimitedAndDetachingFreesThem)
 {
-    std::vector<std::unique_ptr<CStateRecorder>> observers;
+    std::vector<std::unique_ptr<CTransportStateRecorder>> observers;
     for (int i = 0; i < 21; ++i)
-        observers.push_back(std::make_unique<CStateRecorder>(&channel));
+        observers.push_back(std::make_unique<CTransportStateRecorder>(&channel));
     for (int i = 0; i < 20; ++i)
         EXPECT_TRUE(observers[static_cast<std::size_t>(i)]->Attach());
     EXPECT_FALSE(observers[20]->Attach());
@@ -226,7 +226,7 @@ TEST_F(ScrCommTransportTest, ObserverPlacesAreLimitedAndDetachingFreesThem)
 
 TEST_F(ScrCommTransportTest, SendScriptQueuesTheWholeScriptAndEmptiesIt)
 {
-    CStateRecorder state(&channel);
+    CTransportStateRecorder state(&channel);
     ASSERT_TRUE(state.Attach());
     CScrScriptHalden script(CScrScriptBase::kStepScriptCapacity);
     script.AddScriptStart();
@@ -248,7 +248,7 @@ TEST_F(ScrCommTransportTest, SendScriptQueuesTheWholeScriptAndEmptiesIt)
 
 TEST_F(ScrCommTransportTest, CommandsGoOutWithTheirIds)
 {
-    CDataRecorder requester(&channel);
+    CTransportDataRecorder requester(&channel);
     ASSERT_TRUE(channel.StartReporting());
     ASSERT_TRUE(channel.RequestRecords(0x0102, &requester));
     ASSERT_TRUE(channel.RequestData(3, 4, &requester));
@@ -271,8 +271,8 @@ TEST_F(ScrCommTransportTest, CommandsGoOutWithTheirIds)
 
 TEST_F(ScrCommTransportTest, RecordsAreWalkedToTheEndOrToABadLength)
 {
-    CDataRecorder log(&channel);
-    CDataRecorder watcher(&channel);
+    CTransportDataRecorder log(&channel);
+    CTransportDataRecorder watcher(&channel);
     ASSERT_TRUE(watcher.Attach());
     const auto record = [](WORD nLength, WORD nNumber) {
         std::vector<BYTE> r(nLength, 0);
@@ -320,7 +320,7 @@ TEST_F(ScrCommTransportTest, RecordsAreWalkedToTheEndOrToABadLength)
 
 TEST_F(ScrCommTransportTest, DataRepliesMustHoldTheirEntries)
 {
-    CDataRecorder requester(&channel);
+    CTransportDataRecorder requester(&channel);
     const auto reply = [](WORD nValues, WORD nCount, std::size_t nSize) {
         std::vector<BYTE> r(nSize, 0);
         NWire::PutU16(r.data() + 2, nValues);
@@ -349,7 +349,7 @@ TEST_F(ScrCommTransportTest, IncomingSizesAreCappedPerId)
 
 TEST_F(ScrCommTransportTest, ALinkResetTellsTheWaitingRequesters)
 {
-    CDataRecorder log(&channel), data(&channel);
+    CTransportDataRecorder log(&channel), data(&channel);
     ASSERT_TRUE(channel.RequestRecords(0, &log));
     ASSERT_TRUE(channel.RequestData(1, 2, &data));
     Settle();
@@ -361,7 +361,7 @@ TEST_F(ScrCommTransportTest, ALinkResetTellsTheWaitingRequesters)
 
 TEST_F(ScrCommTransportTest, AWithdrawnRequesterGetsNoLateReply)
 {
-    auto log = std::make_unique<CDataRecorder>(&channel);
+    auto log = std::make_unique<CTransportDataRecorder>(&channel);
     ASSERT_TRUE(channel.RequestRecords(0, log.get()));
     ASSERT_TRUE(channel.RequestData(0, 0, log.get()));
     log.reset();

@@ -9,7 +9,7 @@
 #include "instrument/InstInitStartup.h"
 #include "instrument/WireBytes.h"
 
-namespace {
+namespace startuptest {
 
 class COwner : public CCommInstInitBase {
 public:
@@ -63,4 +63,4 @@ inline std::vector<BYTE> FirmwareBytes(std::size_t nSize, DWORD nVersionField, c
     return bytes;
 }
 
-} // namespace
+} // namespace startuptest

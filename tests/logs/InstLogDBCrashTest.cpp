@@ -26,7 +26,7 @@ namespace {
 
 // Entry n: text "rec <n> " and n % 41 letters, first argument n, second the
 // text "arg <n>".
-CStr EntryText(long n)
+CStr DbEntryText(long n)
 {
     return CStr::FromUtf8("rec " + std::to_string(n) + " " + std::string(static_cast<std::size_t>(n % 41), 'x'));
 }
@@ -38,7 +38,7 @@ void RegisterDesc()
     RegisterEventDesc(SEventDesc(9284, kEvent, 1, 0, 0, 0, SArgDesc(1, 1), SArgDesc(2, 2)));
 }
 
-[[noreturn]] void RunWriter(long first, int doneFd, int readyFd)
+[[noreturn]] void RunDbWriter(long first, int doneFd, int readyFd)
 {
     RegisterDesc();
     const auto owner = logstest::MakeConfig(8, u"Q8");
@@ -46,7 +46,7 @@ void RegisterDesc()
     auto store = std::make_shared<CInstLogDB>(config, false);
     (void)!::write(readyFd, "r", 1);
     for (long n = first;; ++n) {
-        SEventEntry entry(config->GetDesc(kEvent, 1), EntryText(n), CDateTime(1700000000 + n));
+        SEventEntry entry(config->GetDesc(kEvent, 1), DbEntryText(n), CDateTime(1700000000 + n));
         entry.m_Args.emplace_back(1, static_cast<double>(n), nullptr);
         entry.m_Args.emplace_back(2, CStr::FromUtf8("arg " + std::to_string(n)));
         store->Write(entry);
@@ -70,7 +70,7 @@ TEST(InstLogDBCrashTest, KilledWriterLeavesWholeEntries)
     int kills = 0;
     for (int round = 0; round < 30 && !HasFailure(); ++round) {
         const logstest::SKillRound killed = logstest::KillWriterAtRandom(
-            next, rng, 6, 3000, [next](int doneFd, int readyFd) { RunWriter(next, doneFd, readyFd); });
+            next, rng, 6, 3000, [next](int doneFd, int readyFd) { RunDbWriter(next, doneFd, readyFd); });
         ASSERT_TRUE(killed.bStarted);
         kills += killed.bKilled ? 1 : 0;
         const long lastDone = killed.nLastDone;
@@ -97,7 +97,7 @@ TEST(InstLogDBCrashTest, KilledWriterLeavesWholeEntries)
             const SEventEntry& entry = it.Current();
             ASSERT_EQ(entry.m_Args.size(), 2u) << "round " << round;
             const long k = static_cast<long>(entry.m_Args[0].m_Number.GetValue());
-            ASSERT_EQ(entry.m_strText.ToUtf8(), EntryText(k).ToUtf8()) << "round " << round;
+            ASSERT_EQ(entry.m_strText.ToUtf8(), DbEntryText(k).ToUtf8()) << "round " << round;
             ASSERT_EQ(entry.m_Args[1].m_strText.ToUtf8(), "arg " + std::to_string(k)) << "round " << round;
             ASSERT_EQ(entry.m_Time, CDateTime(1700000000 + k)) << "round " << round;
             ASSERT_GT(k, last) << "round " << round;

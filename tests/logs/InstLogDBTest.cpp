@@ -65,7 +65,7 @@ void Exec(const std::filesystem::path& file, const std::string& sql)
     sqlite3_close(pDb);
 }
 
-CStr TestMessageTexts(int nStringId)
+CStr DbTestMessageTexts(int nStringId)
 {
     return nStringId == 9290 ? CStr(u"Leak [1]") : CStr();
 }
@@ -305,7 +305,7 @@ TEST_F(InstLogDBTest, EntryThatKeepsFailingIsDroppedAfterThreeTries)
 TEST_F(InstLogDBTest, InstrumentMessagesAreExpandedAgainWhenRead)
 {
     ClearMessageTextRegistries();
-    SetMessageStringSource(&TestMessageTexts);
+    SetMessageStringSource(&DbTestMessageTexts);
     SEventEntry high = Entry(90, u"stored text", kT0);
     high.m_Args.emplace_back(1, 2.0, nullptr);
     m_pStore->Write(high);

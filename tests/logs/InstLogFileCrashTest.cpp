@@ -28,7 +28,7 @@ namespace {
 
 // Entry n: "rec <n> " and n % 37 letters; event 0 (kept by the purge) for
 // even n, event 5 (dropped by it unless among the newest) for odd n.
-CStr EntryText(long n)
+CStr FileEntryText(long n)
 {
     return CStr::FromUtf8("rec " + std::to_string(n) + " " + std::string(static_cast<std::size_t>(n % 37), 'x'));
 }
@@ -45,11 +45,11 @@ std::string UnderWayPrefix(long n)
 {
     std::ostringstream time;
     CDateTime().WriteData(time);
-    const std::string record = NInstLogFile::EncodeRecord(EntryText(n), EntryEvent(n), CDateTime());
+    const std::string record = NInstLogFile::EncodeRecord(FileEntryText(n), EntryEvent(n), CDateTime());
     return record.substr(0, record.size() - time.str().size());
 }
 
-[[noreturn]] void RunWriter(long first, int doneFd, int readyFd)
+[[noreturn]] void RunFileWriter(long first, int doneFd, int readyFd)
 {
     const auto owner = logstest::MakeConfig(9, u"K9");
     auto config = std::make_shared<CInstLogConfig>(owner);
@@ -61,7 +61,7 @@ std::string UnderWayPrefix(long n)
             owner->WriteString(CStr(u"LogFileUpdate"), CStr());   // the next write purges
         CDateTime now;
         now.SetNow();
-        store.Write(SEventEntry(config->GetDesc(EntryEvent(n), -1), EntryText(n), now));
+        store.Write(SEventEntry(config->GetDesc(EntryEvent(n), -1), FileEntryText(n), now));
         const std::string done = std::to_string(n) + "\n";
         (void)!::write(doneFd, done.data(), done.size());
     }
@@ -112,7 +112,7 @@ TEST(InstLogFileCrashTest, KilledWriterLeavesWholeRecords)
         // The writer reports each finished entry through a pipe; the kill
         // comes a random number of entries and then a random moment later.
         const logstest::SKillRound killed = logstest::KillWriterAtRandom(
-            next, rng, 12, 4000, [next](int doneFd, int readyFd) { RunWriter(next, doneFd, readyFd); });
+            next, rng, 12, 4000, [next](int doneFd, int readyFd) { RunFileWriter(next, doneFd, readyFd); });
         ASSERT_TRUE(killed.bStarted);
         kills += killed.bKilled ? 1 : 0;
         const long lastDone = killed.nLastDone;
@@ -128,7 +128,7 @@ TEST(InstLogFileCrashTest, KilledWriterLeavesWholeRecords)
             const std::string text = record.strText.ToUtf8();
             ASSERT_EQ(text.rfind("rec ", 0), 0u) << "round " << round;
             const long n = std::stol(text.substr(4));
-            ASSERT_EQ(text, EntryText(n).ToUtf8()) << "round " << round;
+            ASSERT_EQ(text, FileEntryText(n).ToUtf8()) << "round " << round;
             ASSERT_EQ(record.nEvent, EntryEvent(n)) << "round " << round;
             if (!numbers.empty()) {
                 ASSERT_GT(n, numbers.back()) << "round " << round;

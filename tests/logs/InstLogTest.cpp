@@ -303,7 +303,7 @@ TEST(InstLogTest, RecordsTakeArgumentIdsAndFormatters)
     EXPECT_EQ(log->recorder.Entries.size(), 1u);
 }
 
-CStr TestMessageTexts(int nStringId)
+CStr InstLogTestMessageTexts(int nStringId)
 {
     switch (nStringId) {
     case 9100:
@@ -320,7 +320,7 @@ using logstest::CGasType;
 TEST(InstLogTest, RecordedValuesBecomeArguments)
 {
     ClearMessageTextRegistries();
-    SetMessageStringSource(&TestMessageTexts);
+    SetMessageStringSource(&InstLogTestMessageTexts);
     RegisterExpandType(CStr(u"[GAS]"), CGasType());
     auto log = MakeLog();
     DGeneric0 quantity;

@@ -95,9 +95,9 @@ public:
     void OnManualCommand(const CStr& strText) override { texts.push_back(strText.ToUtf8()); }
 };
 
-class CHost : public CWnd {
+class CHaldenHost : public CWnd {
 public:
-    CHost() { CreateEx(0, nullptr, u"Manual control", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 720, 400), nullptr, 0); }
+    CHaldenHost() { CreateEx(0, nullptr, u"Manual control", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 720, 400), nullptr, 0); }
 };
 
 class ManualControlViewHaldenTest : public WindowTest {
@@ -108,7 +108,7 @@ protected:
         ClearOptionKey(CManualControlViewHalden::kOptionKeyLayout);
         ClearOptionKey(CManualControlViewHalden::kOptionKeyServiceMode);
         CBaseUnits::Instance().ResetToDefaults();
-        m_pHost = std::make_unique<CHost>();
+        m_pHost = std::make_unique<CHaldenHost>();
     }
     void TearDown() override
     {
@@ -153,7 +153,7 @@ protected:
     }
     void Update(const Block& block) { m_source.UpdateStatus(block.data()); }
 
-    std::unique_ptr<CHost> m_pHost;
+    std::unique_ptr<CHaldenHost> m_pHost;
     std::shared_ptr<CInstConfigHalden> m_pConfig;
     Block m_block = Block(CManualSrc::kBlockSize, 0);
     CManualSrc m_source{m_block.data(), nullptr};
@@ -208,7 +208,7 @@ TEST_F(ManualControlViewHaldenTest, EveryLayoutPlacesItsNumberedControlsAtTheirC
         EXPECT_EQ(pView->FindControl('H', 15) != nullptr, nLayout >= 2);
         m_pHost->DestroyWindow();
         platform::PumpMessages();
-        m_pHost = std::make_unique<CHost>();
+        m_pHost = std::make_unique<CHaldenHost>();
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(ManualControlViewHaldenTest, ServiceModeShowsTheServiceValvesAndTakesTheF
             EXPECT_TRUE(p->IsVisible());
         m_pHost->DestroyWindow();
         platform::PumpMessages();
-        m_pHost = std::make_unique<CHost>();
+        m_pHost = std::make_unique<CHaldenHost>();
     }
     // Without key 17, H15 does not exist and the others follow key 6.
     ClearOptionKey(CManualControlViewHalden::kOptionKeyServiceMode);
@@ -442,6 +442,6 @@ TEST_F(ManualControlViewHaldenTest, ScreenshotsOfTheFourLayoutsWithARecordedStat
         dc.SelectObject(pOld);
         m_pHost->DestroyWindow();
         platform::PumpMessages();
-        m_pHost = std::make_unique<CHost>();
+        m_pHost = std::make_unique<CHaldenHost>();
     }
 }

@@ -44,13 +44,13 @@ protected:
     void LeaveSchematic(bool bForward) override { left.push_back(bForward); }
 };
 
-class CCountingValve : public CMCCtrlValve {
+class CPulseCountingValve : public CMCCtrlValve {
 public:
-    CCountingValve(short nOrientation, char chKey, int* pPulses) : CMCCtrlValve(nOrientation, 0, chKey), m_pPulses(pPulses) {}
+    CPulseCountingValve(short nOrientation, char chKey, int* pPulses) : CMCCtrlValve(nOrientation, 0, chKey), m_pPulses(pPulses) {}
     void Pulse() override { ++*m_pPulses; }
     std::unique_ptr<CMCControl> Copy(CPoint position, char chSuffix) override
     {
-        auto p = std::make_unique<CCountingValve>(m_nOrientation, 0, m_pPulses);
+        auto p = std::make_unique<CPulseCountingValve>(m_nOrientation, 0, m_pPulses);
         PlaceCopy(position, chSuffix, p.get());
         return p;
     }
@@ -231,7 +231,7 @@ TEST_F(ManualControlViewTest, HitTestOnASharedEdgeFindsTheControlPlacedLater)
 TEST_F(ManualControlViewTest, InactiveControlsIgnoreSpaceMenusAndKeysButAClickFocuses)
 {
     int nPulses = 0;
-    m_prototypes.push_back(std::make_unique<CCountingValve>(0, 'v', &nPulses));
+    m_prototypes.push_back(std::make_unique<CPulseCountingValve>(0, 'v', &nPulses));
     Layout({"v1  v2"});
     ASSERT_FALSE(m_pView->AreControlsActive());
     m_pView->OnLeftButtonDownAt(CPoint(40, 4));

@@ -18,7 +18,7 @@ InterpolationTable Make(const std::vector<double>& x, const std::vector<double>&
     return InterpolationTable(static_cast<DWORD>(x.size()), x.data(), y.data(), mode);
 }
 
-std::vector<double> Values(const SDoubleArray& a)
+std::vector<double> AsVector(const SDoubleArray& a)
 {
     return std::vector<double>(a.begin(), a.end());
 }
@@ -28,13 +28,13 @@ std::vector<double> Values(const SDoubleArray& a)
 TEST(InterpolationTableTest, SortsAndMergesEqualX)
 {
     const InterpolationTable table = Make({2, 1, 2, 3}, {4, 1, 6, 9}, InterpolationTable::Linear);
-    EXPECT_EQ((std::vector<double>{1, 2, 3}), Values(table.GetX()));
-    EXPECT_EQ((std::vector<double>{1, 5, 9}), Values(table.GetY()));
+    EXPECT_EQ((std::vector<double>{1, 2, 3}), AsVector(table.GetX()));
+    EXPECT_EQ((std::vector<double>{1, 5, 9}), AsVector(table.GetY()));
 
     // A run of three equal x, unsorted, at the end.
     const InterpolationTable runs = Make({5, 0, 5, 5, -1}, {1, 7, 2, 6, 3}, InterpolationTable::Linear);
-    EXPECT_EQ((std::vector<double>{-1, 0, 5}), Values(runs.GetX()));
-    EXPECT_EQ((std::vector<double>{3, 7, 3}), Values(runs.GetY()));
+    EXPECT_EQ((std::vector<double>{-1, 0, 5}), AsVector(runs.GetX()));
+    EXPECT_EQ((std::vector<double>{3, 7, 3}), AsVector(runs.GetY()));
 }
 
 TEST(InterpolationTableTest, LargeShuffledTableSortsAndMergesInInputOrder)
@@ -72,11 +72,11 @@ TEST(InterpolationTableTest, NaNAbscissaeSortLastWithoutBreakingTheOrder)
 {
     const double nan = std::nan("");
     const InterpolationTable table = Make({3, nan, 1, 2, nan, 0}, {30, 1, 10, 20, 2, 0}, InterpolationTable::Linear);
-    const std::vector<double> x = Values(table.GetX());
+    const std::vector<double> x = AsVector(table.GetX());
     ASSERT_EQ(x.size(), 6u);
     EXPECT_EQ((std::vector<double>{0, 1, 2, 3}), std::vector<double>(x.begin(), x.begin() + 4));
     EXPECT_TRUE(std::isnan(x[4]) && std::isnan(x[5]));
-    const std::vector<double> y = Values(table.GetY());
+    const std::vector<double> y = AsVector(table.GetY());
     EXPECT_EQ((std::vector<double>{0, 10, 20, 30, 1, 2}), y);
 }
 
@@ -98,7 +98,7 @@ TEST(InterpolationTableTest, LinearEvaluatesAndExtrapolates)
     SDoubleArray xs;
     const double at[] = {0.5, 2.0};
     xs.Assign(2, at);
-    EXPECT_EQ((std::vector<double>{1.0, 2.5}), Values(table.EvaluateAll(xs)));
+    EXPECT_EQ((std::vector<double>{1.0, 2.5}), AsVector(table.EvaluateAll(xs)));
 }
 
 TEST(InterpolationTableTest, EmptyAndSinglePoint)
@@ -231,14 +231,14 @@ TEST(InterpolationTableTest, IncreasingSetters)
     const double y[] = {10, 30, 20, 31, 50};
     InterpolationTable table;
     table.SetDataIncreasing(5, x, y);
-    EXPECT_EQ((std::vector<double>{1, 3, 5}), Values(table.GetX()));
-    EXPECT_EQ((std::vector<double>{10, 30, 50}), Values(table.GetY()));
+    EXPECT_EQ((std::vector<double>{1, 3, 5}), AsVector(table.GetX()));
+    EXPECT_EQ((std::vector<double>{10, 30, 50}), AsVector(table.GetY()));
 
     const double dx[] = {9, 7, 8, 4, 4, 1};
     const double dy[] = {90, 70, 80, 40, 41, 10};
     table.SetDataIncreasingFromEnd(6, dx, dy);
-    EXPECT_EQ((std::vector<double>{1, 4, 8, 9}), Values(table.GetX()));
-    EXPECT_EQ((std::vector<double>{10, 41, 80, 90}), Values(table.GetY()));
+    EXPECT_EQ((std::vector<double>{1, 4, 8, 9}), AsVector(table.GetX()));
+    EXPECT_EQ((std::vector<double>{10, 41, 80, 90}), AsVector(table.GetY()));
 }
 
 TEST(InterpolationTableTest, BinaryRecordLayout)
@@ -271,8 +271,8 @@ TEST(InterpolationTableTest, BinaryRecordLayout)
     std::istringstream in(bytes);
     ASSERT_EQ(1, back.Read(in));
     EXPECT_EQ(1u, back.GetMode());
-    EXPECT_EQ(Values(table.GetX()), Values(back.GetX()));
-    EXPECT_EQ(Values(table.GetY()), Values(back.GetY()));
+    EXPECT_EQ(AsVector(table.GetX()), AsVector(back.GetX()));
+    EXPECT_EQ(AsVector(table.GetY()), AsVector(back.GetY()));
     EXPECT_EQ(table.Evaluate(1.5), back.Evaluate(1.5));
 }
 
@@ -298,8 +298,8 @@ TEST(InterpolationTableTest, AStoredTableIsSortedAndMergedOnReading)
     std::istringstream is(Record(0, {2, 1, 2, 3}, {4, 1, 6, 9}));
     InterpolationTable table;
     ASSERT_EQ(1, table.ReadData(is));
-    EXPECT_EQ((std::vector<double>{1, 2, 3}), Values(table.GetX()));
-    EXPECT_EQ((std::vector<double>{1, 5, 9}), Values(table.GetY()));
+    EXPECT_EQ((std::vector<double>{1, 2, 3}), AsVector(table.GetX()));
+    EXPECT_EQ((std::vector<double>{1, 5, 9}), AsVector(table.GetY()));
     EXPECT_EQ(4u + 4 + 24 + 4 + 24, table.GetSize());
 }
 
@@ -337,8 +337,8 @@ TEST(InterpolationTableTest, TextFormRoundTripsExactly)
     is >> back;
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(1u, back.GetMode());
-    EXPECT_EQ(Values(table.GetX()), Values(back.GetX()));
-    EXPECT_EQ(Values(table.GetY()), Values(back.GetY()));
+    EXPECT_EQ(AsVector(table.GetX()), AsVector(back.GetX()));
+    EXPECT_EQ(AsVector(table.GetY()), AsVector(back.GetY()));
 }
 
 TEST(InterpolationTableTest, TextFormIsSortedAndMergedAndStopsAtTheEnd)
@@ -346,13 +346,13 @@ TEST(InterpolationTableTest, TextFormIsSortedAndMergedAndStopsAtTheEnd)
     InterpolationTable table;
     std::istringstream merged("0\n4\n2 4\n1 1\n2 6\n3 9\n");
     EXPECT_TRUE(table.ReadText(merged));
-    EXPECT_EQ((std::vector<double>{1, 2, 3}), Values(table.GetX()));
-    EXPECT_EQ((std::vector<double>{1, 5, 9}), Values(table.GetY()));
+    EXPECT_EQ((std::vector<double>{1, 2, 3}), AsVector(table.GetX()));
+    EXPECT_EQ((std::vector<double>{1, 5, 9}), AsVector(table.GetY()));
 
     // A count far beyond the pairs present: the pairs that are there.
     std::istringstream shortText("1\n4000000000\n5 50\n4 40\n");
     EXPECT_FALSE(table.ReadText(shortText));
-    EXPECT_EQ((std::vector<double>{4, 5}), Values(table.GetX()));
+    EXPECT_EQ((std::vector<double>{4, 5}), AsVector(table.GetX()));
     EXPECT_EQ(1u, table.GetMode());
 
     for (const char* text : {"", "1\n", "1\n-3\n1 2\n", "x\n2\n"})

@@ -1,9 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include "PlatformTestUtil.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -17,9 +19,7 @@ using halden::test::FreshFolder;
 using halden::test::ReadFileText;
 using halden::test::WriteFileText;
 
-namespace {
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
+std::vector<std::string> platformtest::FolderEntries(const fs::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -27,6 +27,8 @@ std::vector<std::string> FolderEntries(const fs::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+namespace {
 
 mode_t ModeOf(const fs::path& path)
 {
@@ -47,7 +49,7 @@ TEST(AtomicFile, CreatesAndReplacesWithoutLeftovers)
     EXPECT_EQ(ReadFileText(file), std::string("se\0cond", 7));
     ASSERT_EQ(WriteFileAtomically(file.string(), ""), 0);
     EXPECT_EQ(ReadFileText(file), "");
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(platformtest::FolderEntries(folder), std::vector<std::string>{"settings.ini"});
 }
 
 TEST(AtomicFile, NewFileTakesUmaskAndReplacedFileKeepsItsMode)
@@ -76,7 +78,7 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary)
     fs::create_directory(folder / "dir");
     EXPECT_EQ(WriteFileAtomically((folder / "dir").string(), "x"), EISDIR);
     EXPECT_TRUE(fs::is_directory(folder / "dir"));
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"dir"});
+    EXPECT_EQ(platformtest::FolderEntries(folder), std::vector<std::string>{"dir"});
 }
 
 TEST(AtomicFile, AFileTheUserMayNotWriteIsNeverReplaced)
@@ -90,7 +92,7 @@ TEST(AtomicFile, AFileTheUserMayNotWriteIsNeverReplaced)
         EXPECT_EQ(WriteFileAtomically(file.string(), "replaced"), EACCES) << std::oct << mode;
         ::chmod(file.c_str(), 0600);
         EXPECT_EQ(ReadFileText(file), "[public]\nkept=1\n") << std::oct << mode;
-        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"locked.ini"}) << std::oct << mode;
+        EXPECT_EQ(platformtest::FolderEntries(folder), std::vector<std::string>{"locked.ini"}) << std::oct << mode;
         EXPECT_EQ(ModeOf(file), 0600u);
         fs::remove(file);
     }
@@ -116,7 +118,7 @@ TEST(AtomicFile, FullDiskMidWayKeepsTheOldFile)
 
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(ReadFileText(file), "old content");
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(platformtest::FolderEntries(folder), std::vector<std::string>{"data.bin"});
 }
 
 TEST(AtomicFile, SymbolicLinkStaysAndItsTargetIsReplaced)
@@ -128,7 +130,7 @@ TEST(AtomicFile, SymbolicLinkStaysAndItsTargetIsReplaced)
     ASSERT_EQ(WriteFileAtomically((folder / "link.ini").string(), "new"), 0);
     EXPECT_TRUE(fs::is_symlink(folder / "link.ini"));
     EXPECT_EQ(ReadFileText(folder / "real" / "target.ini"), "new");
-    EXPECT_EQ(FolderEntries(folder / "real"), std::vector<std::string>{"target.ini"});
+    EXPECT_EQ(platformtest::FolderEntries(folder / "real"), std::vector<std::string>{"target.ini"});
 }
 
 TEST(AtomicFile, ReadWholeFile)

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "PlatformTestUtil.h"
 #include "platform/ZipArchive.h"
 #include "support/TestSupport.h"
 
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 using platform::CZipArchiveWriter;
 
 namespace {
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The archive as Python's zipfile reads it: one line per entry, its name,
 // its size and its bytes in hexadecimal, after "ok" when testzip finds
@@ -76,7 +68,8 @@ TEST(ZipArchive, EntriesComeBackInOrderAndWhole)
     ASSERT_EQ(zip.Close(), 0);
     EXPECT_EQ(ReadBack(folder / "out.zip"), "ok\nfirst.TXT 3 " + Hex("abc") + " 8\nbig.bin 200000 " + Hex(big) +
                                                 " 8\nempty.txt 0  8\n");
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"big.bin", "empty.txt", "out.zip", "read_zip.py"}));
+    EXPECT_EQ(platformtest::FolderEntries(folder),
+              (std::vector<std::string>{"big.bin", "empty.txt", "out.zip", "read_zip.py"}));
 }
 
 TEST(ZipArchive, ASourceThatCannotBeReadFailsOnlyItsEntry)
@@ -122,7 +115,7 @@ TEST(ZipArchive, AFullDiskKeepsTheOlderArchiveAndLeavesNoTemporaryFile)
     EXPECT_NE(nAdd == 0 ? nClose : nAdd, 0);
     EXPECT_NE(nClose, 0);
     EXPECT_TRUE(halden::test::ReadFileText(folder / "out.zip") == "older archive");
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"noise.bin", "out.zip"}));
+    EXPECT_EQ(platformtest::FolderEntries(folder), (std::vector<std::string>{"noise.bin", "out.zip"}));
 }
 
 TEST(ZipArchive, AnArchiveGivenUpOrNeverClosedLeavesTheOlderFile)
@@ -140,7 +133,7 @@ TEST(ZipArchive, AnArchiveGivenUpOrNeverClosedLeavesTheOlderFile)
     ASSERT_EQ(zip.Create((folder / "out.zip").string()), 0);
     zip.Discard();
     EXPECT_NE(zip.Close(), 0);
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"out.zip"});
+    EXPECT_EQ(platformtest::FolderEntries(folder), std::vector<std::string>{"out.zip"});
     // A folder that does not exist: refused at once.
     CZipArchiveWriter nowhere;
     EXPECT_EQ(nowhere.Create((folder / "none" / "out.zip").string()), ENOENT);

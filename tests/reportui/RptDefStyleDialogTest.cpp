@@ -7,16 +7,19 @@
 
 #include "platform/ui/Controls.h"
 #include "reportui/RptFontDialog.h"
+#include "DialogTestUtil.h"
 #include "ReportUiTest.h"
 
 class RptDefStyleDialogTest : public ReportUiTest {};
 
-namespace {
-
-CComboBox* ComboOf(CDialog& dlg, UINT id)
+CComboBox* reportuitest::ComboOf(CDialog& dlg, UINT id)
 {
     return static_cast<CComboBox*>(dlg.GetDlgItem(static_cast<int>(id)));
 }
+
+namespace {
+
+using reportuitest::ComboOf;
 
 // Runs the dialog with the action inside; answers its end code.
 INT_PTR RunDialog(std::function<void(CDialog&)> action)

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/Controls.h"
+#include "DialogTestUtil.h"
 #include "ReportUiTest.h"
 
 class RptFontDialogTest : public ReportUiTest {};
@@ -17,10 +18,7 @@ bool Enabled(CDialog& dlg, UINT id)
     return w && w->IsWindowEnabled();
 }
 
-CComboBox* ComboOf(CDialog& dlg, UINT id)
-{
-    return static_cast<CComboBox*>(dlg.GetDlgItem(static_cast<int>(id)));
-}
+using reportuitest::ComboOf;
 
 } // namespace
 

@@ -16,7 +16,6 @@
 #include "storage/FileManager.h"
 #include "support/KillRounds.h"
 
-using namespace anltest;
 namespace gt = halden::test::gas;
 
 namespace {
@@ -50,14 +49,14 @@ CDegasTable ThreeSteps()
 // A degas record of version v (after which `extra` bytes follow).
 std::string Record(unsigned v, const SDegas& d, CDegasTable table)
 {
-    Bytes b;
+    anltest::Bytes b;
     b.U8(v);
     if (v >= 2) {
         if (v >= 5)
             b.Str(CStr::FromUtf8(d.description));
         else
             b.Fixed(d.description, 51);
-        b.Raw(Written(table));
+        b.Raw(anltest::Written(table));
     }
     if (v >= 3) {
         b.U16(d.device).F64(d.ramp).F64(d.target).F64(d.evac).F64(d.unres);
@@ -75,10 +74,10 @@ std::string Record(unsigned v, const SDegas& d, CDegasTable table)
 
 TEST(DegasCond, NewPartHasTheDefaultsAndReadsBackAsWritten)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     CDegasCond cond(&owner);
     EXPECT_EQ(cond.GetCode(), 725);
-    EXPECT_EQ(U(cond.GetDescription()), L(11007));
+    EXPECT_EQ(anltest::U(cond.GetDescription()), anltest::L(11007));
     EXPECT_EQ(cond.m_DegasDevice, 0);
     EXPECT_EQ(cond.GetCount(), 1);
     EXPECT_EQ(cond.m_RampRate.GetValue(), 10.0);
@@ -93,23 +92,23 @@ TEST(DegasCond, NewPartHasTheDefaultsAndReadsBackAsWritten)
     EXPECT_EQ(cond.m_Backfill, 1);
     EXPECT_EQ(cond.m_BackfillType, 0);
 
-    const std::string bytes = Written(cond);
+    const std::string bytes = anltest::Written(cond);
     EXPECT_EQ(bytes.size(), cond.GetSize());
     CDegasCond back(&owner);
     back.m_VacSet = DQxVacSet(3.0);
-    ASSERT_EQ(ReadFrom(back, bytes), 1u);
+    ASSERT_EQ(anltest::ReadFrom(back, bytes), 1u);
     EXPECT_EQ(back.m_VacSet.GetValue(), cond.m_VacSet.GetValue());
-    EXPECT_EQ(Written(back), bytes);
+    EXPECT_EQ(anltest::Written(back), bytes);
 }
 
 TEST(DegasCond, VersionSevenReadsBackEveryField)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     SDegas d;
     const std::string bytes = Record(7, d, ThreeSteps());
     CDegasCond cond(&owner);
-    ASSERT_EQ(ReadFrom(cond, bytes), 1u);
-    EXPECT_EQ(U(cond.GetDescription()), d.description);
+    ASSERT_EQ(anltest::ReadFrom(cond, bytes), 1u);
+    EXPECT_EQ(anltest::U(cond.GetDescription()), d.description);
     EXPECT_EQ(cond.m_DegasDevice, 1);
     EXPECT_EQ(cond.GetCount(), 3);
     EXPECT_EQ(cond.m_RampRate.GetValue(), 5.5);
@@ -125,40 +124,40 @@ TEST(DegasCond, VersionSevenReadsBackEveryField)
     EXPECT_EQ(cond.m_HoldPress.GetValue(), 400.0);
     EXPECT_EQ(cond.m_Backfill, 0);
     EXPECT_EQ(cond.m_BackfillType, 1);
-    EXPECT_EQ(Written(cond), bytes);
+    EXPECT_EQ(anltest::Written(cond), bytes);
     EXPECT_EQ(cond.GetSize(), bytes.size());
 
     d.level = 2.0;
-    ASSERT_EQ(ReadFrom(cond, Record(7, d, ThreeSteps())), 1u);
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(7, d, ThreeSteps())), 1u);
     EXPECT_EQ(cond.m_VacSet.GetValue(), 500.0);
 }
 
 TEST(DegasCond, TheVacuumSetPointAndLevelDeriveFromEachOther)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     SDegas d;
     d.vacSet = 250;
     CDegasCond cond(&owner);
-    ASSERT_EQ(ReadFrom(cond, Record(5, d, ThreeSteps())), 1u);
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(5, d, ThreeSteps())), 1u);
     EXPECT_EQ(cond.m_VacSet.GetValue(), 250.0);
     EXPECT_DOUBLE_EQ(cond.m_VacLevelStd.GetValue(), 0.25);
     EXPECT_EQ(cond.m_BackfillType, 1);
 
     d.level = 2.0;
-    ASSERT_EQ(ReadFrom(cond, Record(6, d, ThreeSteps())), 1u);
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(6, d, ThreeSteps())), 1u);
     EXPECT_EQ(cond.m_VacLevelStd.GetValue(), 2.0);
     EXPECT_EQ(cond.m_VacSet.GetValue(), 500.0);
 
     // Version 3 has no backfill type.
     cond.m_BackfillType = 1;
-    ASSERT_EQ(ReadFrom(cond, Record(3, d, ThreeSteps())), 1u);
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(3, d, ThreeSteps())), 1u);
     EXPECT_EQ(cond.m_BackfillType, 0);
-    EXPECT_EQ(U(cond.GetDescription()), d.description);
+    EXPECT_EQ(anltest::U(cond.GetDescription()), d.description);
 }
 
 TEST(DegasCond, VersionTwoKeepsItsDescriptionAndTableOnly)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     SDegas d;
     d.description = std::string(60, 'x');   // cut at 51 characters
     CDegasCond cond(&owner);
@@ -167,8 +166,8 @@ TEST(DegasCond, VersionTwoKeepsItsDescriptionAndTableOnly)
     cond.m_Backfill = 0;
     cond.m_BackfillType = 1;
     cond.m_VacSet = DQxVacSet(42.0);
-    ASSERT_EQ(ReadFrom(cond, Record(2, d, ThreeSteps())), 1u);
-    EXPECT_EQ(U(cond.GetDescription()), std::string(51, 'x'));
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(2, d, ThreeSteps())), 1u);
+    EXPECT_EQ(anltest::U(cond.GetDescription()), std::string(51, 'x'));
     EXPECT_EQ(cond.GetCount(), 3);
     EXPECT_EQ(cond.m_DegasDevice, 0);
     EXPECT_EQ(cond.m_RampRate.GetValue(), 10.0);
@@ -181,16 +180,16 @@ TEST(DegasCond, VersionTwoKeepsItsDescriptionAndTableOnly)
     // A short description stops at its first zero byte; version 1 is the
     // defaults.
     d.description = "Short";
-    ASSERT_EQ(ReadFrom(cond, Record(4, d, ThreeSteps())), 1u);
-    EXPECT_EQ(U(cond.GetDescription()), "Short");
-    ASSERT_EQ(ReadFrom(cond, Record(1, d, ThreeSteps())), 1u);
-    EXPECT_EQ(U(cond.GetDescription()), L(11007));
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(4, d, ThreeSteps())), 1u);
+    EXPECT_EQ(anltest::U(cond.GetDescription()), "Short");
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(1, d, ThreeSteps())), 1u);
+    EXPECT_EQ(anltest::U(cond.GetDescription()), anltest::L(11007));
     EXPECT_EQ(cond.GetCount(), 1);
 }
 
 TEST(DegasCond, VersionSixSkipsItsTwoExtraWords)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     SDegas d;
     const std::string stream = Record(6, d, ThreeSteps()) + Record(7, SDegas{}, ThreeSteps());
     std::istringstream is(stream, std::ios::in | std::ios::binary);
@@ -206,12 +205,12 @@ TEST(DegasCond, VersionSixSkipsItsTwoExtraWords)
 
 TEST(DegasCond, AnEmptyRampTableGetsTheSingleStep)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     SDegas d;
     CDegasTable empty(CDegasTable::KIND_PREP_STATION);
     empty.RemoveAll();
     CDegasCond cond(&owner);
-    ASSERT_EQ(ReadFrom(cond, Record(7, d, empty)), 1u);
+    ASSERT_EQ(anltest::ReadFrom(cond, Record(7, d, empty)), 1u);
     ASSERT_EQ(cond.GetCount(), 1);
     const CDegasTableEntry& step = cond.m_DegasTable.GetStep(0);
     EXPECT_EQ(step.m_SoakTemp.GetValue(), 151.0);
@@ -223,7 +222,7 @@ TEST(DegasCond, AnEmptyRampTableGetsTheSingleStep)
 
 TEST(DegasCond, StepsReportTheRateOfTheDeviceKind)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     CDegasCond cond(&owner);
     cond.m_DegasTable.Assign(ThreeSteps());
     cond.m_DegasTable.SetKind(CDegasTable::KIND_DEGAS_UNIT);
@@ -243,16 +242,16 @@ TEST(DegasCond, StepsReportTheRateOfTheDeviceKind)
 
 TEST(DegasCond, AssignCopiesEveryValue)
 {
-    TestOwner owner;
+    anltest::TestOwner owner;
     CDegasCond from(&owner);
-    ASSERT_EQ(ReadFrom(from, Record(7, SDegas{}, ThreeSteps())), 1u);
+    ASSERT_EQ(anltest::ReadFrom(from, Record(7, SDegas{}, ThreeSteps())), 1u);
     from.m_VacSet = DQxVacSet(33.0);
     CDegasCond to(&owner, CDegasCond::kQuickStartDataId + 2);
     to.Assign(from);
     EXPECT_EQ(to.GetCode(), 1388);
     EXPECT_EQ(to.m_VacSet.GetValue(), 33.0);
     EXPECT_EQ(to.GetCount(), 3);
-    EXPECT_EQ(Written(to), Written(from));
+    EXPECT_EQ(anltest::Written(to), anltest::Written(from));
 }
 
 struct SExportCase {
@@ -265,7 +264,7 @@ struct SExportCase {
 std::vector<std::string> ExportTitles(const SExportCase& c, std::string* pBackfill = nullptr,
                                       std::string* pVacuumLevel = nullptr)
 {
-    TestOwner owner(c.caps);
+    anltest::TestOwner owner(c.caps);
     CDegasCond cond(&owner);
     cond.m_DegasTable.Assign(ThreeSteps());
     cond.m_DegasDevice = c.device;
@@ -273,16 +272,16 @@ std::vector<std::string> ExportTitles(const SExportCase& c, std::string* pBackfi
     cond.m_BackfillType = c.type;
     cond.m_VacLevelStd = DVacLevelStd(0.02);
     cond.m_VacSet = DQxVacSet(20.0);
-    SummaryPage page;
+    anltest::SummaryPage page;
     CReportDataItemBase* pLast = cond.AddExportItems(&page.page, &page.report, nullptr, nullptr);
     std::vector<std::string> titles;
     for (const auto& t : page.tables()) {
         titles.push_back(t->title);
-        if (pBackfill != nullptr && !t->rows.empty() && t->rows[0].first == L(8371))
+        if (pBackfill != nullptr && !t->rows.empty() && t->rows[0].first == anltest::L(8371))
             *pBackfill = t->rows[0].second;
         if (pVacuumLevel != nullptr)
             for (const auto& row : t->rows)
-                if (row.first == L(8377))
+                if (row.first == anltest::L(8377))
                     *pVacuumLevel = row.second;
     }
     EXPECT_EQ(page.tables().back()->pSelf, pLast);
@@ -293,17 +292,17 @@ TEST(DegasCondExport, TheCapabilitiesChooseTheTables)
 {
     std::string level;
     EXPECT_EQ(ExportTitles({{3072, 3073}, 0, 1, 0}, nullptr, &level),
-              (std::vector<std::string>{L(11017), L(11052)}));
+              (std::vector<std::string>{anltest::L(11017), anltest::L(11052)}));
     EXPECT_TRUE(level.empty());
     EXPECT_EQ(ExportTitles({{}, 0, 1, 0}, nullptr, &level),
-              (std::vector<std::string>{L(11017), L(11027), L(11046), " "}));
+              (std::vector<std::string>{anltest::L(11017), anltest::L(11027), anltest::L(11046), " "}));
     EXPECT_EQ(level.substr(0, 3), "2.0");   // the level, in scientific notation
     EXPECT_EQ(ExportTitles({{3072}, 0, 1, 0}).size(), 5u);
 
-    TestOwner both({3072, 3073});
+    anltest::TestOwner both({3072, 3073});
     CDegasCond cond(&both);
     cond.m_DegasTable.Assign(ThreeSteps());
-    SummaryPage page;
+    anltest::SummaryPage page;
     cond.AddExportItems(&page.page, &page.report, nullptr, nullptr);
     const auto& steps = *page.tables()[1];
     ASSERT_EQ(steps.nColumns, 4);
@@ -324,7 +323,7 @@ TEST(DegasCondExport, TheBackfillLineNamesTheType)
                          Case{1, 0, 0, 3701}}) {
         std::string backfill;
         ExportTitles({{3072}, c.device, c.backfill, c.type}, &backfill);
-        EXPECT_EQ(backfill, L(c.text)) << c.device << " " << c.backfill << " " << c.type;
+        EXPECT_EQ(backfill, anltest::L(c.text)) << c.device << " " << c.backfill << " " << c.type;
     }
 }
 
@@ -338,20 +337,20 @@ TEST_F(DegasCondFile, AStandAloneFileCarriesItsAttributes)
         CDegasCond cond(m_pManager.get(), gt::SpecOf(path), 4);
         ASSERT_TRUE(cond.IsValid());
         cond.SetDescription(CStr(u"Overnight at 300"));
-        written = Written(cond);
+        written = anltest::Written(cond);
         ASSERT_NE(cond.SaveToFile(CFileSpec()), 0);
     }
     const gt::SReadRecord record = gt::ReadRecord(path, 725);
     ASSERT_TRUE(record.found);
     EXPECT_EQ(record.version, 7);
     EXPECT_EQ(std::string(1, '\x07') + record.body, written);
-    EXPECT_EQ(U(gt::ReadAttribute(path, FATTR_LAYOUT_VERSION)), "V01.00");
-    EXPECT_EQ(U(gt::ReadAttribute(path, FATTR_KIND)), "DgCond");
-    EXPECT_EQ(U(gt::ReadAttribute(path, FATTR_DESCRIPTION)), "Overnight at 300");
+    EXPECT_EQ(anltest::U(gt::ReadAttribute(path, FATTR_LAYOUT_VERSION)), "V01.00");
+    EXPECT_EQ(anltest::U(gt::ReadAttribute(path, FATTR_KIND)), "DgCond");
+    EXPECT_EQ(anltest::U(gt::ReadAttribute(path, FATTR_DESCRIPTION)), "Overnight at 300");
 
     auto reread = std::make_unique<CDegasCond>(m_pManager.get(), gt::SpecOf(path), 3);
-    EXPECT_EQ(U(reread->GetDescription()), "Overnight at 300");
-    EXPECT_EQ(Written(*reread), written);
+    EXPECT_EQ(anltest::U(reread->GetDescription()), "Overnight at 300");
+    EXPECT_EQ(anltest::Written(*reread), written);
 }
 
 TEST_F(DegasCondFile, ANestedPartWritesNoAttributes)
@@ -392,7 +391,7 @@ TEST_F(DegasCondFile, AWriterKilledWhileSavingLeavesAReadableFile)
 
         CDegasCond reread(m_pManager.get(), gt::SpecOf(path), 3);
         ASSERT_TRUE(reread.IsValid());
-        const std::string text = U(reread.GetDescription());
+        const std::string text = anltest::U(reread.GetDescription());
         EXPECT_TRUE(text == "first" || text == longText) << text;
         EXPECT_EQ(reread.GetVersion(), 7);
     }

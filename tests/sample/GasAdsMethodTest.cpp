@@ -15,7 +15,8 @@
 #include "sample/SampleTube.h"
 #include "storage/FileSubsystem.h"
 
-using namespace smpfile;
+namespace fs = std::filesystem;
+namespace gt = halden::test::gas;
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         m_pFiles.reset();
-        OfferSampleFiles(m_Folder);
+        smpfile::OfferSampleFiles(m_Folder);
         m_pDefaults.reset();
         ClearObjectFactory();
         CapabilityRegistry::Instance().Clear();
@@ -81,8 +82,8 @@ TEST_F(NewSampleNames, TakenNamesMoveTheSequenceWhichIsStored)
     Touch("000-001.SMP");
     CFileSpec spec = NewSpec();
     ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
-    EXPECT_EQ(U(spec.GetFileName()), "000-002.SMP");
-    EXPECT_EQ(U(spec.GetDriveDirectory()), U(NewSpec().GetDriveDirectory()));
+    EXPECT_EQ(smpfile::U(spec.GetFileName()), "000-002.SMP");
+    EXPECT_EQ(smpfile::U(spec.GetDriveDirectory()), smpfile::U(NewSpec().GetDriveDirectory()));
     EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 2u);
     EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 2);
     // Only the control's record was written: nothing an editor changed.
@@ -94,7 +95,7 @@ TEST_F(NewSampleNames, AFreeNameIsProposedWithoutMovingTheSequence)
     for (int i = 0; i < 2; ++i) {
         CFileSpec spec = NewSpec();
         ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
-        EXPECT_EQ(U(spec.GetFileName()), "000-000.SMP");
+        EXPECT_EQ(smpfile::U(spec.GetFileName()), "000-000.SMP");
     }
     EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 0u);
     EXPECT_FALSE(fs::exists(m_Folder / "default.SMP"));
@@ -107,11 +108,11 @@ TEST_F(NewSampleNames, ANameTakenInAnotherLetterCaseIsTaken)
     Touch("RUN-000-001.SMP");
     CFileSpec spec = NewSpec();
     ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
-    EXPECT_EQ(U(spec.GetFileName()), "Run-000-000.SMP");
+    EXPECT_EQ(smpfile::U(spec.GetFileName()), "Run-000-000.SMP");
     Touch("run-000-000.Smp");
     spec = NewSpec();
     ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
-    EXPECT_EQ(U(spec.GetFileName()), "Run-000-002.SMP");
+    EXPECT_EQ(smpfile::U(spec.GetFileName()), "Run-000-002.SMP");
 }
 
 TEST_F(NewSampleNames, ATemplateCannotLeaveTheFolder)
@@ -119,8 +120,8 @@ TEST_F(NewSampleNames, ATemplateCannotLeaveTheFolder)
     m_pDefault->GetIDControl().m_NameTemplate = CStr(u"../../elsewhere/$");
     CFileSpec spec = NewSpec();
     ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
-    EXPECT_EQ(U(spec.GetDriveDirectory()), U(NewSpec().GetDriveDirectory()));
-    EXPECT_EQ(U(spec.GetFileName()), "000-000.SMP");
+    EXPECT_EQ(smpfile::U(spec.GetDriveDirectory()), smpfile::U(NewSpec().GetDriveDirectory()));
+    EXPECT_EQ(smpfile::U(spec.GetFileName()), "000-000.SMP");
 }
 
 TEST_F(NewSampleNames, EveryNameTakenIsReportedAsExhausted)
@@ -142,7 +143,7 @@ TEST_F(NewSampleNames, EveryNameTakenIsReportedAsExhausted)
     // One free name: it is found.
     fs::remove(m_Samples / "123.SMP");
     ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
-    EXPECT_EQ(U(spec.GetFileName()), "123.SMP");
+    EXPECT_EQ(smpfile::U(spec.GetFileName()), "123.SMP");
     EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 123);
 }
 
@@ -164,13 +165,13 @@ TEST_F(NewSampleNames, MethodNumbersByTheDefaultUnlessItsFlagIsSet)
         CFileSpec spec = NewSpec();
         spec.SetDirectoryPath(CStr(u"/nowhere/"));
         ASSERT_TRUE(MakeNewSampleFileSpecForMethod(spec, gt::SpecOf(methodPath)));
-        EXPECT_EQ(U(spec.GetFileName()), ownSequence ? "Run-000-005.SMP" : "Run-000-003.SMP");
-        EXPECT_EQ(U(spec.GetDriveDirectory()), U(NewSpec().GetDriveDirectory()));
+        EXPECT_EQ(smpfile::U(spec.GetFileName()), ownSequence ? "Run-000-005.SMP" : "Run-000-003.SMP");
+        EXPECT_EQ(smpfile::U(spec.GetDriveDirectory()), smpfile::U(NewSpec().GetDriveDirectory()));
     }
     // The default sample's own file names by the default sample.
     CFileSpec spec = NewSpec();
     ASSERT_TRUE(MakeNewSampleFileSpecForMethod(spec, m_pDefault->GetFileSpec()));
-    EXPECT_EQ(U(spec.GetFileName()), "000-003.SMP");
+    EXPECT_EQ(smpfile::U(spec.GetFileName()), "000-003.SMP");
 }
 
 TEST_F(NewSampleNames, MethodFileOpensAsAMethodAndNeedsItsSampleIDRecord)
@@ -185,12 +186,12 @@ TEST_F(NewSampleNames, MethodFileOpensAsAMethodAndNeedsItsSampleIDRecord)
     EXPECT_TRUE(gt::ReadRecord(path, 338).found);
     EXPECT_FALSE(gt::ReadRecord(path, 300).found);
     EXPECT_EQ(StoredSequence(path), 12);
-    EXPECT_EQ(Attr(path, FATTR_KIND), "Method");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_KIND), "Method");
     auto object = CreateObjectForFile(gt::SpecOf(path), 3, false);
     auto* pMethod = dynamic_cast<CGasAdsMethod*>(object.get());
     ASSERT_NE(pMethod, nullptr);
     EXPECT_NE(pMethod->LoadFromFile(CFileSpec(), 3), 0);
-    EXPECT_EQ(U(pMethod->GetDescription()), "BET method");
+    EXPECT_EQ(smpfile::U(pMethod->GetDescription()), "BET method");
     EXPECT_EQ(pMethod->GetIDControl().m_Sequence, 12u);
     object.reset();
 
@@ -219,9 +220,9 @@ TEST_F(NewSampleNames, DefaultSampleReadsBackOnlyItsFiveParts)
     m_pDefault->GetSampleTube()->SetDescription(CStr(u"changed tube"));
     m_pDefault->GetIDControl().SetSequence(1);
     EXPECT_NE(m_pDefault->LoadFromFile(CFileSpec(), 3), 0);
-    EXPECT_EQ(U(m_pDefault->GetDescription()), "template");
+    EXPECT_EQ(smpfile::U(m_pDefault->GetDescription()), "template");
     EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 7u);
-    EXPECT_EQ(U(m_pDefault->GetSampleTube()->GetDescription()), "changed tube");
+    EXPECT_EQ(smpfile::U(m_pDefault->GetSampleTube()->GetDescription()), "changed tube");
 }
 
 TEST_F(NewSampleNames, ApplyingATemplate)
@@ -234,12 +235,12 @@ TEST_F(NewSampleNames, ApplyingATemplate)
     measured.SetDescription(CStr(u"measured"));
     measured.SetStatus(1);
     EXPECT_FALSE(measured.ApplyTemplateFile(m_pDefault->GetFileSpec()));
-    EXPECT_EQ(U(measured.GetDescription()), "measured");
+    EXPECT_EQ(smpfile::U(measured.GetDescription()), "measured");
 
     CGasAdsSample fresh(Manager(), gt::SpecOf(m_Samples / "fresh.SMP"), 4);
     ASSERT_TRUE(fresh.ApplyTemplateFile(m_pDefault->GetFileSpec()));
-    EXPECT_EQ(U(fresh.GetDescription()), "Sample 000-004");
-    EXPECT_EQ(U(fresh.GetSourceName()), U(CStr(UINT(4173))));
+    EXPECT_EQ(smpfile::U(fresh.GetDescription()), "Sample 000-004");
+    EXPECT_EQ(smpfile::U(fresh.GetSourceName()), smpfile::U(CStr(UINT(4173))));
     EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 4u);
 
     // From a method: the source name is the method's description.
@@ -251,7 +252,7 @@ TEST_F(NewSampleNames, ApplyingATemplate)
     }
     CGasAdsSample other(Manager(), gt::SpecOf(m_Samples / "other.SMP"), 4);
     ASSERT_TRUE(other.ApplyTemplateFile(gt::SpecOf(methodPath)));
-    EXPECT_EQ(U(other.GetSourceName()), "Micropore method");
+    EXPECT_EQ(smpfile::U(other.GetSourceName()), "Micropore method");
 }
 
 TEST_F(NewSampleNames, NewSampleForAPortMovesTheDefaultSequence)
@@ -259,20 +260,20 @@ TEST_F(NewSampleNames, NewSampleForAPortMovesTheDefaultSequence)
     auto first = CreateSampleForPort();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->IsValid());
-    EXPECT_EQ(U(first->GetFileSpec().GetFileName()), "000-000.SMP");
-    EXPECT_EQ(U(first->GetDescription()), "000-000");
+    EXPECT_EQ(smpfile::U(first->GetFileSpec().GetFileName()), "000-000.SMP");
+    EXPECT_EQ(smpfile::U(first->GetDescription()), "000-000");
     EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 1);
     ASSERT_NE(first->SaveToFile(CFileSpec()), 0);
     auto second = CreateSampleForPort();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(U(second->GetFileSpec().GetFileName()), "000-001.SMP");
+    EXPECT_EQ(smpfile::U(second->GetFileSpec().GetFileName()), "000-001.SMP");
     second.reset();
     first.reset();
 
     fs::remove_all(m_Samples);
     halden::test::CPostWatch watch;
     EXPECT_EQ(CreateSampleForPort(), nullptr);
-    EXPECT_TRUE(watch.AnyContains(U(CStr(MakeFormatFromId(5026) % NewSpec().GetPath()))));
+    EXPECT_TRUE(watch.AnyContains(smpfile::U(CStr(MakeFormatFromId(5026) % NewSpec().GetPath()))));
 }
 
 TEST_F(NewSampleNames, SampleFromAMethodTakesItsParts)
@@ -292,8 +293,8 @@ TEST_F(NewSampleNames, SampleFromAMethodTakesItsParts)
     }
     auto sample = CreateSampleFromMethod(gt::SpecOf(m_Samples / "p1.SMP"), gt::SpecOf(methodPath));
     ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(U(sample->GetDescription()), "from method");
-    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "method tube");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "from method");
+    EXPECT_EQ(smpfile::U(sample->GetSampleTube()->GetDescription()), "method tube");
     EXPECT_EQ(sample->GetStatus(), 8);
 }
 

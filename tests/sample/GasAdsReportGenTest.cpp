@@ -14,9 +14,6 @@
 #include "reports/model/ReportTableData.h"
 #include "sample/ReportRunTestUtil.h"
 
-using namespace reportrun;
-using smpfile::U;
-
 namespace {
 
 // Types of the run: 103 with two sub-reports, 104 without a sub-report
@@ -25,17 +22,17 @@ constexpr UINT kTitleA = 8671;
 constexpr UINT kTitleB = 11007;
 constexpr UINT kTitleC = 4498;
 
-class ReportRun : public CReportRunTest {
+class ReportRun : public reportrun::CReportRunTest {
 protected:
     void SetUp() override
     {
-        CReportRunTest::SetUp();
-        RegisterTypes({TypeConfig(103, 311, kTitleA, 2), TypeConfig(104, 312, kTitleB, 0),
-                       TypeConfig(105, 313, kTitleC, 2, 0)});
+        reportrun::CReportRunTest::SetUp();
+        RegisterTypes({reportrun::TypeConfig(103, 311, kTitleA, 2), reportrun::TypeConfig(104, 312, kTitleB, 0),
+                       reportrun::TypeConfig(105, 313, kTitleC, 2, 0)});
     }
-    CRecordingType& Type(CGasAdsSample& sample, WORD code)
+    reportrun::CRecordingType& Type(CGasAdsSample& sample, WORD code)
     {
-        return *dynamic_cast<CRecordingType*>(sample.GetReportOptions()->GetReportList().FindByCode(code));
+        return *dynamic_cast<reportrun::CRecordingType*>(sample.GetReportOptions()->GetReportList().FindByCode(code));
     }
     // The rows of the error page's table.
     static std::vector<std::string> ErrorRows(const CReportModel& model)
@@ -45,7 +42,7 @@ protected:
         if (pColumn == nullptr)
             return rows;
         for (const CStr& text : pColumn->GetTexts())
-            rows.push_back(U(text));
+            rows.push_back(smpfile::U(text));
         return rows;
     }
 };
@@ -59,11 +56,12 @@ TEST_F(ReportRun, ASampleWithoutProblemsGivesOnePagePerSubReportAndNoErrorPage)
     EXPECT_EQ(gen.GetCount(), 1);
     EXPECT_EQ(gen.GetAt(0)->GetSample(), static_cast<IReportSample*>(sample.get()));
     EXPECT_TRUE(gen.GetPreparationErrors().empty());
-    CRecordingType& type = Type(*sample, 103);
+    reportrun::CRecordingType& type = Type(*sample, 103);
     EXPECT_EQ(type.m_nCalculations, 1);
     EXPECT_EQ(Type(*sample, 105).m_nCalculations, 0);   // not selected
     ASSERT_EQ(model.GetPageCount(), 2u);
-    EXPECT_EQ(PageTitles(model), (std::vector<std::string>{U(type.GetSubReportTitle(0)), U(type.GetSubReportTitle(1))}));
+    EXPECT_EQ(reportrun::PageTitles(model),
+              (std::vector<std::string>{smpfile::U(type.GetSubReportTitle(0)), smpfile::U(type.GetSubReportTitle(1))}));
     for (std::size_t i = 0; i < model.GetPageCount(); ++i) {
         CReportTypeData* pPage = model.GetPage(i);
         auto* pHeader = dynamic_cast<CReportHeaderData*>(pPage->GetHeaderItem());
@@ -94,7 +92,7 @@ TEST_F(ReportRun, OverlayEntriesAreUsedInOrderAcrossAnEmptyEntryAndFoundInTheSam
     EXPECT_EQ(gen.GetOverlay(1), nullptr);
     ASSERT_NE(gen.GetOverlay(2), nullptr);
     EXPECT_EQ(gen.GetOverlay(0)->GetOpenMode(), CSampleBase::MODE_SHARED);
-    EXPECT_EQ(U(gen.GetOverlay(0)->GetFileSpec().GetPath()), Path("ov0.SMP").string());
+    EXPECT_EQ(smpfile::U(gen.GetOverlay(0)->GetFileSpec().GetPath()), Path("ov0.SMP").string());
     EXPECT_EQ(gen.GetAt(1)->GetSample(), static_cast<IReportSample*>(gen.GetOverlay(0)));
     EXPECT_EQ(gen.GetAt(2)->GetSample(), static_cast<IReportSample*>(gen.GetOverlay(2)));
     EXPECT_EQ(gen.GetAt(2)->GetPoints().GetCount(), 5);
@@ -114,17 +112,18 @@ TEST_F(ReportRun, AMissingOverlayFileIsALineOfTheErrorPage)
     CReportModel model;
     CGasAdsReportGen gen(sample.get(), &model);
     EXPECT_EQ(gen.GetCount(), 1);
-    const std::string expected = U(FormatToStr(MakeFormatFromId(5009) % CStr::FromUtf8(Path("gone.SMP").string())));
+    const std::string expected =
+        smpfile::U(FormatToStr(MakeFormatFromId(5009) % CStr::FromUtf8(Path("gone.SMP").string())));
     EXPECT_NE(expected.find(Path("gone.SMP").string()), std::string::npos);
     EXPECT_EQ(ErrorRows(model), (std::vector<std::string>{expected}));
     ASSERT_EQ(model.GetPageCount(), 3u);
     CReportTypeData* pErrors = model.GetPage(0);
-    EXPECT_EQ(U(pErrors->GetTitle()), "Error Report");
+    EXPECT_EQ(smpfile::U(pErrors->GetTitle()), "Error Report");
     ASSERT_NE(dynamic_cast<CReportHeaderData*>(pErrors->GetHeaderItem()), nullptr);
     ASSERT_EQ(pErrors->GetItemCount(), 2u);
     auto* pTable = dynamic_cast<CReportTableData*>(pErrors->GetItem(1));
     ASSERT_NE(pTable, nullptr);
-    EXPECT_EQ(U(pTable->GetTitle()), "Report Preparation Errors");
+    EXPECT_EQ(smpfile::U(pTable->GetTitle()), "Report Preparation Errors");
     EXPECT_EQ(pTable->GetRect(), (SReportRect{75, 0, 775, 50}));
     ASSERT_EQ(pTable->GetInfoCount(), 1u);
     EXPECT_EQ(pTable->GetInfo(0)->m_nColumnWidth, 500);
@@ -139,23 +138,23 @@ TEST_F(ReportRun, TypesWithoutSubReportsAndFailedCalculations)
     auto sample = Open("s.SMP", 3);
     CReportModel model;
     CGasAdsReportGen gen(sample.get(), &model);
-    CRecordingType& a = Type(*sample, 103);
-    CRecordingType& b = Type(*sample, 104);
-    CRecordingType& c = Type(*sample, 105);
-    for (CRecordingType* pType : {&a, &b, &c})
+    reportrun::CRecordingType& a = Type(*sample, 103);
+    reportrun::CRecordingType& b = Type(*sample, 104);
+    reportrun::CRecordingType& c = Type(*sample, 105);
+    for (reportrun::CRecordingType* pType : {&a, &b, &c})
         EXPECT_EQ(pType->m_nCalculations, 1);
     const std::string line =
-        U(CStr(8116)) + "  " + U(FormatToStr(MakeFormatFromId(8118) % b.GetTitle()));
+        smpfile::U(CStr(8116)) + "  " + smpfile::U(FormatToStr(MakeFormatFromId(8118) % b.GetTitle()));
     EXPECT_EQ(ErrorRows(model), (std::vector<std::string>{line}));
     // The error page, A's two sub-reports, nothing for B, one page for C.
-    EXPECT_EQ(PageTitles(model), (std::vector<std::string>{"Error Report", U(a.GetSubReportTitle(0)),
-                                                           U(a.GetSubReportTitle(1)), U(c.GetTitle())}));
+    EXPECT_EQ(reportrun::PageTitles(model), (std::vector<std::string>{"Error Report", smpfile::U(a.GetSubReportTitle(0)),
+                                                           smpfile::U(a.GetSubReportTitle(1)), smpfile::U(c.GetTitle())}));
 }
 
 TEST_F(ReportRun, AnOptionKeyThatIsOffLeavesTheTypeOut)
 {
     m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
-    auto keyed = TypeConfig(106, 314, kTitleA, 1);
+    auto keyed = reportrun::TypeConfig(106, 314, kTitleA, 1);
     keyed.nOptionKey = 21;
     RegisterTypes({keyed});
     MakeMeasured("s.SMP", SomePoints(), 0.5, {106});
@@ -204,11 +203,12 @@ TEST_F(ReportRun, AFailedPreparationStaysInTheListAndNamesTheOverlay)
     CReportModel model;
     CGasAdsReportGen gen(sample.get(), &model);
     EXPECT_EQ(gen.GetCount(), 2);
-    const std::string message = U(CGasAdsCollectedData::GetPrepareMessage(CGasAdsCollectedData::PREPARE_NO_TEMPERATURE));
+    const std::string message =
+        smpfile::U(CGasAdsCollectedData::GetPrepareMessage(CGasAdsCollectedData::PREPARE_NO_TEMPERATURE));
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(ErrorRows(model), (std::vector<std::string>{
                                     message + "\n",
-                                    "\n" + U(CStr(4523)) + " " + Path("ov.SMP").string() + "\n" + message + "\n",
+                                    "\n" + smpfile::U(CStr(4523)) + " " + Path("ov.SMP").string() + "\n" + message + "\n",
                                 }));
     EXPECT_EQ(Type(*sample, 103).m_nDataSets, 2);
 }

@@ -23,11 +23,11 @@
 #include "storage/BaseRequest.h"
 #include "../storage/PostWatch.h"
 
-using namespace smpfile;
+namespace gt = halden::test::gas;
 
 namespace {
 
-class GasAdsSampleFile : public CSampleFileTest {};
+class GasAdsSampleFile : public smpfile::CSampleFileTest {};
 
 class CWrittenObserver : public CSampleBaseEvtNotify {
 public:
@@ -51,15 +51,15 @@ TEST_F(GasAdsSampleFile, NewSampleOnAMissingFileHasEveryPartAtItsDefaults)
     EXPECT_EQ(sample->GetStatus(), 8);
     EXPECT_EQ(sample->GetCode(), 300);
     CGasAdsSmpInfo defaultInfo;
-    EXPECT_EQ(U(sample->GetDescription()), U(defaultInfo.GetDescription()));
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), smpfile::U(defaultInfo.GetDescription()));
     EXPECT_EQ(sample->GetGasAdsCollectedData()->GetRowCount(), 0);
     EXPECT_EQ(sample->GetSampleLog()->GetCount(), 0u);
     CSubsetFile* pFile = sample->GetSubsetFile();
     ASSERT_NE(pFile, nullptr);
-    EXPECT_EQ(U(pFile->GetAttribute(FATTR_STATUS)), "8");
-    EXPECT_EQ(U(pFile->GetAttribute(FATTR_KIND)), "Sample");
-    EXPECT_EQ(U(pFile->GetAttribute(FATTR_LAYOUT_VERSION)), "V01.00");
-    EXPECT_EQ(U(pFile->GetAttribute(FATTR_DIRTY)), "Dirty");
+    EXPECT_EQ(smpfile::U(pFile->GetAttribute(FATTR_STATUS)), "8");
+    EXPECT_EQ(smpfile::U(pFile->GetAttribute(FATTR_KIND)), "Sample");
+    EXPECT_EQ(smpfile::U(pFile->GetAttribute(FATTR_LAYOUT_VERSION)), "V01.00");
+    EXPECT_EQ(smpfile::U(pFile->GetAttribute(FATTR_DIRTY)), "Dirty");
 
     // Saved: every part is a record, and the attributes are on the disk.
     CWrittenObserver observer;
@@ -75,11 +75,11 @@ TEST_F(GasAdsSampleFile, NewSampleOnAMissingFileHasEveryPartAtItsDefaults)
     EXPECT_EQ(gt::ReadRecord(path, 300).body, "");
     // The report options at their defaults, in the current record version.
     EXPECT_EQ(gt::ReadRecord(path, 304).version, 4);
-    EXPECT_EQ(Attr(path, FATTR_STATUS), "8");
-    EXPECT_EQ(Attr(path, FATTR_KIND), "Sample");
-    EXPECT_EQ(Attr(path, FATTR_LAYOUT_VERSION), "V01.00");
-    EXPECT_EQ(Attr(path, FATTR_DIRTY), "Dirty");
-    EXPECT_EQ(Attr(path, FATTR_MODEL), U(m_pManager->GetModelText(300)));
+    EXPECT_EQ(smpfile::Attr(path, FATTR_STATUS), "8");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_KIND), "Sample");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_LAYOUT_VERSION), "V01.00");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_DIRTY), "Dirty");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_MODEL), smpfile::U(m_pManager->GetModelText(300)));
 }
 
 TEST_F(GasAdsSampleFile, PartsReadBackAsSaved)
@@ -97,30 +97,30 @@ TEST_F(GasAdsSampleFile, PartsReadBackAsSaved)
         sample->SetStatus(1);
         ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
     }
-    EXPECT_EQ(Attr(Path("a.SMP"), FATTR_STATUS), "1");
-    EXPECT_EQ(Attr(Path("a.SMP"), FATTR_DESCRIPTION), "Alumina 7");
+    EXPECT_EQ(smpfile::Attr(Path("a.SMP"), FATTR_STATUS), "1");
+    EXPECT_EQ(smpfile::Attr(Path("a.SMP"), FATTR_DESCRIPTION), "Alumina 7");
     auto sample = Open("a.SMP", 3);
     ASSERT_TRUE(sample->IsValid());
     EXPECT_EQ(sample->GetStatus(), 1);
-    EXPECT_EQ(U(sample->GetDescription()), "Alumina 7");
-    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "Bulb 9 mm");
-    EXPECT_EQ(U(sample->GetDegasCond()->GetDescription()), "300 C overnight");
-    EXPECT_EQ(U(sample->GetAnalysisCond()->GetDescription()), "N2 77 K");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "Alumina 7");
+    EXPECT_EQ(smpfile::U(sample->GetSampleTube()->GetDescription()), "Bulb 9 mm");
+    EXPECT_EQ(smpfile::U(sample->GetDegasCond()->GetDescription()), "300 C overnight");
+    EXPECT_EQ(smpfile::U(sample->GetAnalysisCond()->GetDescription()), "N2 77 K");
     EXPECT_EQ(sample->GetGasAdsCollectedData()->GetRowCount(), 1);
     ASSERT_EQ(sample->GetSampleLog()->GetCount(), 1u);
-    EXPECT_EQ(U(sample->GetSampleLog()->GetItem(0).GetText()), "prepared");
+    EXPECT_EQ(smpfile::U(sample->GetSampleLog()->GetItem(0).GetText()), "prepared");
 }
 
 TEST_F(GasAdsSampleFile, MissingOrZeroStatusAttributeReadsAsStatus8)
 {
     MakeSample("s.SMP", "x", 1);
     for (const char* text : {"", "0", "junk"}) {
-        SetFileAttribute(Path("s.SMP"), FATTR_STATUS, text);
+        smpfile::SetFileAttribute(Path("s.SMP"), FATTR_STATUS, text);
         auto sample = Open("s.SMP", 3);
         ASSERT_TRUE(sample->IsValid());
         EXPECT_EQ(sample->GetStatus(), 8) << "'" << text << "'";
     }
-    SetFileAttribute(Path("s.SMP"), FATTR_STATUS, "64");
+    smpfile::SetFileAttribute(Path("s.SMP"), FATTR_STATUS, "64");
     EXPECT_EQ(Open("s.SMP", 3)->GetStatus(), 64);
 }
 
@@ -136,8 +136,8 @@ TEST_F(GasAdsSampleFile, SavingUnderTheMethodExtensionWritesNoMeasuredData)
     EXPECT_TRUE(gt::ReadRecord(path, 302).found);
     EXPECT_FALSE(gt::ReadRecord(path, 303).found);
     EXPECT_FALSE(gt::ReadRecord(path, 705).found);
-    EXPECT_EQ(Attr(path, FATTR_STATUS), "8");
-    EXPECT_EQ(Attr(path, FATTR_KIND), "Method");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_STATUS), "8");
+    EXPECT_EQ(smpfile::Attr(path, FATTR_KIND), "Method");
 }
 
 // Status 2 written into another file: the holder's open mode decides.
@@ -165,12 +165,12 @@ TEST_F(GasAdsSampleFile, RunningStatusWrittenElsewhereDependsOnTheMode)
             sample->SetStatus(2);
             ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
         }
-        ASSERT_EQ(Attr(Path(source), FATTR_STATUS), "2");
+        ASSERT_EQ(smpfile::Attr(Path(source), FATTR_STATUS), "2");
         auto holder = Open(source, c.mode);
         ASSERT_TRUE(holder->IsValid()) << c.mode;
         ASSERT_EQ(holder->GetStatus(), 2);
         ASSERT_NE(holder->SaveToFile(Spec(target)), 0) << c.mode;
-        EXPECT_EQ(Attr(Path(target), FATTR_STATUS), c.stored) << "mode " << c.mode << (c.rows ? " rows" : " none");
+        EXPECT_EQ(smpfile::Attr(Path(target), FATTR_STATUS), c.stored) << "mode " << c.mode << (c.rows ? " rows" : " none");
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(GasAdsSampleFile, StatusInModeThreeChangesOnlyTheObject)
     auto reader = Open("r.SMP", 3);
     reader->SetStatus(1);
     EXPECT_EQ(reader->GetStatus(), 1);
-    EXPECT_EQ(U(reader->GetSubsetFile()->GetAttribute(FATTR_STATUS)), "8");
+    EXPECT_EQ(smpfile::U(reader->GetSubsetFile()->GetAttribute(FATTR_STATUS)), "8");
 }
 
 TEST_F(GasAdsSampleFile, UnsavedStatusGoesBackIntoTheAttribute)
@@ -193,9 +193,9 @@ TEST_F(GasAdsSampleFile, UnsavedStatusGoesBackIntoTheAttribute)
         ASSERT_EQ(editor->GetSubsetFile(), pShared);
         editor->SetStatus(1);
         EXPECT_EQ(editor->GetRememberedStatus(), 8);
-        EXPECT_EQ(U(pShared->GetAttribute(FATTR_STATUS)), "1");
+        EXPECT_EQ(smpfile::U(pShared->GetAttribute(FATTR_STATUS)), "1");
     }
-    EXPECT_EQ(U(pShared->GetAttribute(FATTR_STATUS)), "8");
+    EXPECT_EQ(smpfile::U(pShared->GetAttribute(FATTR_STATUS)), "8");
     reader.reset();
 
     // A save into the own file makes the status stay.
@@ -205,7 +205,7 @@ TEST_F(GasAdsSampleFile, UnsavedStatusGoesBackIntoTheAttribute)
         ASSERT_NE(editor->SaveToFile(CFileSpec()), 0);
         EXPECT_EQ(editor->GetRememberedStatus(), 0);
     }
-    EXPECT_EQ(Attr(Path("u.SMP"), FATTR_STATUS), "64");
+    EXPECT_EQ(smpfile::Attr(Path("u.SMP"), FATTR_STATUS), "64");
 }
 
 // Another holder of the file asks the sample for its status through the
@@ -249,7 +249,7 @@ TEST_F(GasAdsSampleFile, RefusedOpenPostsWhoHoldsTheFile)
         EXPECT_FALSE(other->IsOpenResultOK());
         EXPECT_EQ(other->ReportOpenError(), 0);
         const UINT id = mode == 4 ? CSampleBase::IDS_REFUSED_EDIT : CSampleBase::IDS_REFUSED_STATION;
-        const std::string expected = U(CStr(MakeFormatFromId(id) % Spec("busy.SMP").GetPath()));
+        const std::string expected = smpfile::U(CStr(MakeFormatFromId(id) % Spec("busy.SMP").GetPath()));
         EXPECT_FALSE(expected.empty());
         EXPECT_TRUE(watch.AnyContains(expected)) << mode;
     }
@@ -271,11 +271,11 @@ TEST_F(GasAdsSampleFile, ReplaceFromFileNeedsStatus8Or64UnlessForced)
     sample->GetGasAdsSmpInfo()->m_AuxWord = 7;
     sample->SetStatus(1);
     EXPECT_EQ(sample->ReplaceFromFile(Spec("tmpl.SMP"), false), 0);
-    EXPECT_EQ(U(sample->GetDescription()), "mine");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "mine");
 
     ASSERT_NE(sample->ReplaceFromFile(Spec("tmpl.SMP"), true), 0);
-    EXPECT_EQ(U(sample->GetDescription()), "from template");
-    EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), "template tube");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "from template");
+    EXPECT_EQ(smpfile::U(sample->GetSampleTube()->GetDescription()), "template tube");
     EXPECT_EQ(sample->GetGasAdsSmpInfo()->m_SampleType, 1);
     EXPECT_EQ(sample->GetGasAdsSmpInfo()->m_AuxWord, 7);
 
@@ -283,7 +283,7 @@ TEST_F(GasAdsSampleFile, ReplaceFromFileNeedsStatus8Or64UnlessForced)
         auto other = Open("other" + std::to_string(status) + ".SMP");
         other->SetStatus(status);
         EXPECT_NE(other->ReplaceFromFile(Spec("tmpl.SMP"), false), 0) << status;
-        EXPECT_EQ(U(other->GetDescription()), "from template");
+        EXPECT_EQ(smpfile::U(other->GetDescription()), "from template");
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F(GasAdsSampleFile, CopyFromFileTakesEveryPartAndTheStatus)
     }
     auto copy = Open("dst.SMP");
     ASSERT_NE(copy->CopyFromFile(Spec("src.SMP")), 0);
-    EXPECT_EQ(U(copy->GetDescription()), "measured");
+    EXPECT_EQ(smpfile::U(copy->GetDescription()), "measured");
     EXPECT_EQ(copy->GetStatus(), 1);
     EXPECT_EQ(copy->GetGasAdsCollectedData()->GetRowCount(), 1);
     EXPECT_EQ(copy->CopyFromFile(Spec("absent.SMP")), 0);
@@ -311,21 +311,21 @@ TEST_F(GasAdsSampleFile, VersionLogEntryStoresTheSuffixTextAndTheEntry)
     sample->SetDescription(CStr(u"Desc"));
     sample->GetGasAdsSmpInfo()->m_AuxText3 = CStr(u"AUX");
     sample->AddVersionLogEntry(CStr(u"calibrated"), 3);
-    EXPECT_EQ(U(sample->GetGasAdsSmpInfo()->GetSuffixText(3)), "AUX    calibrated");
+    EXPECT_EQ(smpfile::U(sample->GetGasAdsSmpInfo()->GetSuffixText(3)), "AUX    calibrated");
     ASSERT_EQ(sample->GetSampleLog()->GetCount(), 1u);
-    EXPECT_EQ(U(sample->GetSampleLog()->GetItem(0).GetText()), "AUX  Desc  Version 3: calibrated");
+    EXPECT_EQ(smpfile::U(sample->GetSampleLog()->GetItem(0).GetText()), "AUX  Desc  Version 3: calibrated");
     // 65535: the suffix index plus one (no suffix: 1).
     sample->AddVersionLogEntry(CStr(u"next"), 65535);
-    EXPECT_EQ(U(sample->GetGasAdsSmpInfo()->GetSuffixText(1)), "AUX    next");
+    EXPECT_EQ(smpfile::U(sample->GetGasAdsSmpInfo()->GetSuffixText(1)), "AUX    next");
 }
 
 // A sample's report options over the program's registered report list,
 // whose kinds are the tests' stand-in types here.
-class SampleReportOptions : public CSampleFileTest {
+class SampleReportOptions : public smpfile::CSampleFileTest {
 protected:
     void SetUp() override
     {
-        CSampleFileTest::SetUp();
+        smpfile::CSampleFileTest::SetUp();
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
         ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager.get(), Spec("*.SMP")));
         ASSERT_NE(GetRegisteredReportList(), nullptr);
@@ -333,7 +333,7 @@ protected:
     void TearDown() override
     {
         m_pFiles.reset();
-        CSampleFileTest::TearDown();
+        smpfile::CSampleFileTest::TearDown();
     }
     halden::test::CTestReportKinds m_Kinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
@@ -365,7 +365,7 @@ TEST_F(SampleReportOptions, SelectionAndATypesSettingsSurviveAReadAndASave)
         ASSERT_NE(pOptions, nullptr);
         ASSERT_EQ(pOptions->GetSelectedCount(), 1) << name;
         EXPECT_EQ(pOptions->GetSelectedCode(0), 103) << name;
-        EXPECT_EQ(U(pOptions->GetCaption()), "Lab 3") << name;
+        EXPECT_EQ(smpfile::U(pOptions->GetCaption()), "Lab 3") << name;
         auto* pBet = dynamic_cast<CTestReportType*>(pOptions->GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
         EXPECT_EQ(pBet->m_nSetting, 0x2010) << name;
@@ -398,7 +398,7 @@ public:
     }
     bool UseParameterSet(const CStr& name) override
     {
-        s_Names.push_back(U(name));
+        s_Names.push_back(smpfile::U(name));
         return true;
     }
     static inline std::vector<std::string> s_Names;
@@ -458,7 +458,7 @@ struct SBadRecord {
     std::string body;
 };
 
-class FailedReadKept : public CSampleFileTest, public ::testing::WithParamInterface<int> {};
+class FailedReadKept : public smpfile::CSampleFileTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FailedReadKept, SampleRefusesToSaveOverItsFile)
 {
@@ -485,7 +485,7 @@ TEST_P(FailedReadKept, SampleRefusesToSaveOverItsFile)
         body = current.body;
     }
     gt::WriteRecords(Path("bad.SMP"), {{bad.code, bad.version, body}});
-    const std::string before = FileBytes(Path("bad.SMP"));
+    const std::string before = smpfile::FileBytes(Path("bad.SMP"));
     {
         halden::test::CPostWatch watch;
         auto sample = Open("bad.SMP", 4);
@@ -493,14 +493,14 @@ TEST_P(FailedReadKept, SampleRefusesToSaveOverItsFile)
         EXPECT_TRUE(sample->HasReadFailure()) << bad.name;
         EXPECT_EQ(sample->GetReadFailure(), bad.code) << bad.name;
         EXPECT_FALSE(sample->CanEdit());
-        EXPECT_TRUE(watch.AnyContains(U(Spec("bad.SMP").GetPath()))) << bad.name;
+        EXPECT_TRUE(watch.AnyContains(smpfile::U(Spec("bad.SMP").GetPath()))) << bad.name;
         EXPECT_EQ(sample->SaveToFile(CFileSpec()), 0) << bad.name;
         EXPECT_EQ(sample->SaveToFile(Spec("bad.SMP")), 0) << bad.name;
         EXPECT_EQ(sample->WriteParts(sample->GetSubsetFile()), 0) << bad.name;
         EXPECT_EQ(sample->LoadFromFile(CFileSpec(), 3), 0) << bad.name;
         sample->SetStatus(8);
     }
-    EXPECT_EQ(FileBytes(Path("bad.SMP")), before) << bad.name;
+    EXPECT_EQ(smpfile::FileBytes(Path("bad.SMP")), before) << bad.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FailedReadKept, ::testing::Range(0, 5));
@@ -512,7 +512,7 @@ TEST_F(GasAdsSampleFile, ASoundSampleReadsAgainWithoutFailure)
     EXPECT_FALSE(sample->HasReadFailure());
     EXPECT_TRUE(sample->CanEdit());
     EXPECT_NE(sample->LoadFromFile(CFileSpec(), 3), 0);
-    EXPECT_EQ(U(sample->GetDescription()), "fine");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "fine");
     EXPECT_NE(sample->SaveToFile(CFileSpec()), 0);
 }
 

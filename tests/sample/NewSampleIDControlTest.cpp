@@ -10,8 +10,6 @@
 #include "sample/NewSampleIDControl.h"
 #include "SampleTestUtil.h"
 
-using namespace smptest;
-
 namespace {
 
 constexpr int kSeedControl = 1;
@@ -30,7 +28,7 @@ protected:
         std::vector<std::string> texts;
         const auto& queue = GetLogger()->GetQueue();
         for (std::size_t i = m_nQueued; i < queue.size(); ++i)
-            texts.push_back(U(queue[i]));
+            texts.push_back(smptest::U(queue[i]));
         return texts;
     }
 
@@ -53,11 +51,11 @@ TEST_F(SampleIDControl, Defaults)
     NewSampleIDControl control;
     EXPECT_EQ(control.GetCode(), 250);
     EXPECT_EQ(control.m_Sequence, 0U);
-    EXPECT_EQ(U(control.m_IDTemplate), "~~~-~~~");
-    EXPECT_EQ(U(control.m_NameTemplate), "$");
-    EXPECT_EQ(U(control.FormatSampleID()), "000-000");
-    EXPECT_EQ(U(control.GetCurrentSampleID()), "000-000");
-    EXPECT_EQ(U(control.MakeSampleID(true, CStr())), "000-001");
+    EXPECT_EQ(smptest::U(control.m_IDTemplate), "~~~-~~~");
+    EXPECT_EQ(smptest::U(control.m_NameTemplate), "$");
+    EXPECT_EQ(smptest::U(control.FormatSampleID()), "000-000");
+    EXPECT_EQ(smptest::U(control.GetCurrentSampleID()), "000-000");
+    EXPECT_EQ(smptest::U(control.MakeSampleID(true, CStr())), "000-001");
     EXPECT_EQ(control.m_Sequence, 1U);
     EXPECT_TRUE(Posted().empty());
 }
@@ -76,7 +74,7 @@ TEST_F(SampleIDControl, Formatting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CStr(c.idTemplate).ToUtf8());
-        EXPECT_EQ(U(Control(c.idTemplate, c.sequence).FormatSampleID()), c.expected);
+        EXPECT_EQ(smptest::U(Control(c.idTemplate, c.sequence).FormatSampleID()), c.expected);
     }
 }
 
@@ -101,29 +99,29 @@ TEST_F(SampleIDControl, AdvanceWraps)
         const auto posted = Posted();
         if (c.posted) {
             ASSERT_EQ(posted.size(), 1U);
-            EXPECT_EQ(posted[0], L(4152));
+            EXPECT_EQ(posted[0], smptest::L(4152));
         } else {
             EXPECT_TRUE(posted.empty());
         }
     }
     // A template without '~' gives itself.
-    EXPECT_EQ(U(Control(u"LAB", 0).MakeSampleID(true, CStr())), "LAB");
+    EXPECT_EQ(smptest::U(Control(u"LAB", 0).MakeSampleID(true, CStr())), "LAB");
 }
 
 TEST_F(SampleIDControl, NameTemplates)
 {
     NewSampleIDControl control = Control(u"~~~-~~~", 1);
-    EXPECT_EQ(U(control.ExpandNameTemplate(CStr(u"Sample-$"))), "Sample-000-001");
-    EXPECT_EQ(U(control.ExpandNameTemplate(CStr(u"Run"))), "Run 000-001");
-    EXPECT_EQ(U(control.ExpandNameTemplate(CStr(u"$/$"))), "000-001/000-001");
-    EXPECT_EQ(U(control.ExpandNameTemplate(CStr())), "000-001");
+    EXPECT_EQ(smptest::U(control.ExpandNameTemplate(CStr(u"Sample-$"))), "Sample-000-001");
+    EXPECT_EQ(smptest::U(control.ExpandNameTemplate(CStr(u"Run"))), "Run 000-001");
+    EXPECT_EQ(smptest::U(control.ExpandNameTemplate(CStr(u"$/$"))), "000-001/000-001");
+    EXPECT_EQ(smptest::U(control.ExpandNameTemplate(CStr())), "000-001");
     control.m_NameTemplate = CStr(u"Own-$");
-    EXPECT_EQ(U(control.ExpandNameTemplate(CStr())), "Own-000-001");
-    EXPECT_EQ(U(control.GetCurrentSampleID()), "Own-000-001");
-    EXPECT_EQ(U(control.MakeSampleID(false, CStr(u"x$"))), "x000-001");
+    EXPECT_EQ(smptest::U(control.ExpandNameTemplate(CStr())), "Own-000-001");
+    EXPECT_EQ(smptest::U(control.GetCurrentSampleID()), "Own-000-001");
+    EXPECT_EQ(smptest::U(control.MakeSampleID(false, CStr(u"x$"))), "x000-001");
     // An identifier template that holds "$" itself is expanded once.
     NewSampleIDControl dollar = Control(u"$~~", 3);
-    EXPECT_EQ(U(dollar.ExpandNameTemplate(CStr(u"A$"))), "A$03");
+    EXPECT_EQ(smptest::U(dollar.ExpandNameTemplate(CStr(u"A$"))), "A$03");
 }
 
 TEST_F(SampleIDControl, TypedIdentifiers)
@@ -142,14 +140,14 @@ TEST_F(SampleIDControl, TypedIdentifiers)
     for (const Case& c : cases) {
         SCOPED_TRACE(CStr(c.typed).ToUtf8());
         const SSampleIDSplit split = SplitSampleID(CStr(c.typed));
-        EXPECT_EQ(U(split.idTemplate), c.idTemplate);
+        EXPECT_EQ(smptest::U(split.idTemplate), c.idTemplate);
         EXPECT_EQ(split.sequence, c.sequence);
         EXPECT_EQ(split.digitCount, c.digits);
     }
     NewSampleIDControl control;
     control.ApplyTypedID(CStr(u"LAB123"));
-    EXPECT_EQ(U(control.m_IDTemplate), "LAB~~~");
-    EXPECT_EQ(U(control.FormatSampleID()), "LAB123");
+    EXPECT_EQ(smptest::U(control.m_IDTemplate), "LAB~~~");
+    EXPECT_EQ(smptest::U(control.FormatSampleID()), "LAB123");
 }
 
 TEST_F(SampleIDControl, Version4RecordBytes)
@@ -159,47 +157,47 @@ TEST_F(SampleIDControl, Version4RecordBytes)
     control.m_OwnSequence = 1;
     control.m_OwnFolder = 1;
     control.m_Folder = CStr(u"/data/methods");
-    Bytes b;
+    smptest::Bytes b;
     b.U8(4).U32(7).Str("LAB~~").Str("Run-$").U16(1).U16(1).Str("/data/methods");
-    const std::string written = Written(control, kSeedControl);
+    const std::string written = smptest::Written(control, kSeedControl);
     EXPECT_EQ(written, b.str());
     EXPECT_EQ(control.GetSize(), written.size());
     NewSampleIDControl back;
-    ASSERT_EQ(ReadFrom(back, written), 1U);
-    EXPECT_EQ(Written(back), written);
+    ASSERT_EQ(smptest::ReadFrom(back, written), 1U);
+    EXPECT_EQ(smptest::Written(back), written);
 }
 
 TEST_F(SampleIDControl, OlderRecords)
 {
-    const std::string dataFolder = U(NewSampleIDControl().m_Folder);
+    const std::string dataFolder = smptest::U(NewSampleIDControl().m_Folder);
     // Version 3: the template, then three texts that are skipped.
     {
-        Bytes b;
+        smptest::Bytes b;
         b.U8(3).U32(42).Str("AB~~~").Str("one").Str("two").Str("three");
         NewSampleIDControl control;
         control.m_NameTemplate = CStr(u"stale");
         control.m_OwnFolder = 1;
-        ASSERT_EQ(ReadFrom(control, b.str(), kSeedControl), 1U);
+        ASSERT_EQ(smptest::ReadFrom(control, b.str(), kSeedControl), 1U);
         EXPECT_EQ(control.m_Sequence, 42U);
-        EXPECT_EQ(U(control.FormatSampleID()), "AB042");
-        EXPECT_EQ(U(control.m_NameTemplate), "$");
+        EXPECT_EQ(smptest::U(control.FormatSampleID()), "AB042");
+        EXPECT_EQ(smptest::U(control.m_NameTemplate), "$");
         EXPECT_EQ(control.m_OwnSequence, 0);
         EXPECT_EQ(control.m_OwnFolder, 0);
-        EXPECT_EQ(U(control.m_Folder), dataFolder);
+        EXPECT_EQ(smptest::U(control.m_Folder), dataFolder);
     }
     // Version 1: narrow fields of 9, 51, 41 and 41 characters.
     {
-        Bytes b;
+        smptest::Bytes b;
         b.U8(1).U32(5).Fixed("~~~~", 9).Fixed("a", 51).Fixed("b", 41).Fixed("c", 41);
         NewSampleIDControl control;
-        ASSERT_EQ(ReadFrom(control, b.str(), kSeedControl), 1U);
-        EXPECT_EQ(U(control.FormatSampleID()), "0005");
+        ASSERT_EQ(smptest::ReadFrom(control, b.str(), kSeedControl), 1U);
+        EXPECT_EQ(smptest::U(control.FormatSampleID()), "0005");
     }
     // A short record and a newer version leave the defaults.
     for (const std::string& bytes : {std::string("\x04\x01\x00", 3), std::string("\x05\x00\x00\x00\x00", 5)}) {
         NewSampleIDControl control = Control(u"X~", 3);
-        EXPECT_EQ(ReadFrom(control, bytes), 0U);
-        EXPECT_EQ(U(control.m_IDTemplate), "~~~-~~~");
+        EXPECT_EQ(smptest::ReadFrom(control, bytes), 0U);
+        EXPECT_EQ(smptest::U(control.m_IDTemplate), "~~~-~~~");
         EXPECT_EQ(control.m_Sequence, 0U);
     }
 }

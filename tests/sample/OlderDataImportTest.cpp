@@ -22,8 +22,7 @@
 #include "sample/OlderDataImport.h"
 #include "support/TestSupport.h"
 
-using namespace smpfile;
-using anltest::OlderRecord;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,18 +32,18 @@ constexpr std::size_t kVqt = 19604;
 // The first byte of a seed tells the fuzz target which file it is.
 enum ESeedKind : char { SEED_SI = 0, SEED_SM = 1, SEED_SK = 2, SEED_VQT = 3 };
 
-class OlderDataImport : public CSampleFileTest {
+class OlderDataImport : public smpfile::CSampleFileTest {
 protected:
     void SetUp() override
     {
-        CSampleFileTest::SetUp();
+        smpfile::CSampleFileTest::SetUp();
         NOlderGases::ResetTables();
         fs::create_directories(m_Folder / "data");
     }
     void TearDown() override
     {
         NOlderGases::ResetTables();
-        CSampleFileTest::TearDown();
+        smpfile::CSampleFileTest::TearDown();
     }
     // Writes the bytes as data/<name> and offers them as a fuzz seed.
     CFileSpec Write(const std::string& name, const std::vector<unsigned char>& bytes, char seedKind = SEED_SI)
@@ -103,7 +102,7 @@ std::vector<double> Targets(const CGasAdsSample& sample)
 
 TEST_F(OlderDataImport, TheNameOrExtensionChoosesTheFormatInAnyCase)
 {
-    const std::vector<unsigned char> record = OlderRecord(kRecord).Byte(0, 1).bytes();
+    const std::vector<unsigned char> record = anltest::OlderRecord(kRecord).Byte(0, 1).bytes();
     for (const char* name : {"si20.dat", "SI20.DAT", "sM7.x", "Sk", "SKy.dat"}) {
         CStr errors;
         auto sample = Import(Write(name, record), errors);
@@ -167,7 +166,7 @@ TEST_F(OlderDataImport, PoMeanOfTheReadingsPresent)
     for (const SCase c : {SCase{1, 3, 710.0, 1}, SCase{0, 3, 760.0, 0}, SCase{1, 0, 760.0, 0},
                           SCase{1, 30000, (700.0 + 710.0 + 720.0 + 27 * 700.0) / 30.0, 1},
                           SCase{1, -3, 760.0, 0}}) {
-        OlderRecord r(kRecord);
+        anltest::OlderRecord r(kRecord);
         r.Byte(0, 3).Byte(695, c.flag).Word(2950, static_cast<WORD>(c.count)).Float(2952, 700.0f)
             .Float(2956, 710.0f).Float(2960, 720.0f);
         for (std::size_t i = 3; i < 30; ++i)
@@ -187,7 +186,7 @@ TEST_F(OlderDataImport, PoMeanOfTheReadingsPresent)
 TEST_F(OlderDataImport, TheCollectedCountReplacesTheSectionsUnlessOnlyParameters)
 {
     for (BYTE kind : {1, 3, 4}) {
-        OlderRecord r(kRecord);
+        anltest::OlderRecord r(kRecord);
         r.Byte(0, kind).Word(743, 1).Word(1746, 3).Float(745, 0.1f).Float(749, 0.2f).Float(753, 0.3f);
         r.Float(656 + 42, 1.0f);   // relative and absolute alike
         CStr errors;
@@ -203,7 +202,7 @@ TEST_F(OlderDataImport, SmFreeSpaceOfZeroTakesTheConditionsDefaults)
     const double cold = fresh->GetAnalysisCond()->GetFreespace().m_ColdFreeSpace.GetValue();
     ASSERT_NE(warm, 0.0);
 
-    OlderRecord r(kRecord);
+    anltest::OlderRecord r(kRecord);
     r.Byte(0, 1);
     CStr errors;
     auto sample = Import(Write("SMfs.dat", r.bytes(), SEED_SM), errors);
@@ -219,13 +218,13 @@ TEST_F(OlderDataImport, SmFreeSpaceOfZeroTakesTheConditionsDefaults)
 
 TEST_F(OlderDataImport, SkOfKind4EndsWithStatus4AndNoPoints)
 {
-    OlderRecord r(kRecord);
+    anltest::OlderRecord r(kRecord);
     r.Byte(0, 4).Word(1746, 2).Float(745, 0.1f).Float(749, 0.2f).Float(1748, 5.0f).Float(1752, 6.0f);
     CStr errors;
     auto sample = Import(Write("SK4.dat", r.bytes(), SEED_SK), errors);
     EXPECT_EQ(sample->GetStatus(), 4);
     EXPECT_EQ(sample->GetGasAdsCollectedData()->GetRowCount(), 0);
-    EXPECT_EQ(U(sample->GetSubsetFile()->GetAttribute(FATTR_STATUS)), "4");
+    EXPECT_EQ(smpfile::U(sample->GetSubsetFile()->GetAttribute(FATTR_STATUS)), "4");
 
     // The same record as SI entered data: status 4 with the points.
     auto si = Import(Write("SI4.dat", r.bytes()), errors);
@@ -235,7 +234,7 @@ TEST_F(OlderDataImport, SkOfKind4EndsWithStatus4AndNoPoints)
 
 TEST_F(OlderDataImport, AnSiCountOf30000ReadsNothingPastTheRecord)
 {
-    OlderRecord r(kRecord);
+    anltest::OlderRecord r(kRecord);
     r.Byte(0, 3).Word(1746, 30000).Word(2948, 30000).Word(2950, 30000).Byte(695, 1).Float(656 + 42, 760.0f);
     for (std::size_t i = 0; i < 200; ++i)
         r.Float(745 + 4 * i, float(i + 1));
@@ -249,7 +248,7 @@ TEST_F(OlderDataImport, AnSiCountOf30000ReadsNothingPastTheRecord)
 
 TEST_F(OlderDataImport, AShortFileReadsAsZerosAfterItsEnd)
 {
-    OlderRecord r(1750);
+    anltest::OlderRecord r(1750);
     r.Byte(0, 3).Float(745, 38.0f).Float(749, 76.0f).Word(1746, 2).Byte(1748, 0x40);
     CStr errors;
     auto sample = Import(Write("SIshort.dat", r.bytes()), errors);
@@ -265,7 +264,7 @@ TEST_F(OlderDataImport, AShortFileReadsAsZerosAfterItsEnd)
 
 TEST_F(OlderDataImport, TheUsersGasComesFromTheGasFileBesideTheDataFolder)
 {
-    const std::vector<unsigned char> record = OlderRecord(kRecord).Byte(0, 1).bytes();
+    const std::vector<unsigned char> record = anltest::OlderRecord(kRecord).Byte(0, 1).bytes();
     // None: "Other" / "OTH", whatever the table held.
     NOlderGases::SetSiUserGas(CStr(u"Stale"), CStr(u"ST"));
     CStr errors;
@@ -306,7 +305,7 @@ TEST_F(OlderDataImport, GasRecordsAndTheirDefaults)
 
 TEST_F(OlderDataImport, AMeasuredSiFileBecomesACompleteSample)
 {
-    OlderRecord r(kRecord);
+    anltest::OlderRecord r(kRecord);
     r.Byte(0, 3).Text(1, "Silica gel, lot 4").Text(104, "Old caption").Float(193, 0.5f).Byte(201, 0);
     r.Text(202, "Report title").Byte(202 + 25, 1);        // isotherm
     r.Byte(710, 2);                                        // argon
@@ -321,13 +320,13 @@ TEST_F(OlderDataImport, AMeasuredSiFileBecomesACompleteSample)
     CStr errors;
     auto sample = Import(Write("SI42.dat", r.bytes()), errors);
     EXPECT_EQ(sample->GetStatus(), 1);
-    EXPECT_EQ(U(sample->GetDescription()), "Silica gel, lot 4");
-    EXPECT_EQ(U(sample->GetReportOptions()->GetCaption()), "Old caption");
-    EXPECT_EQ(U(sample->GetReportOptions()->GetDescription()), "Report title");
-    EXPECT_EQ(U(sample->GetAnalysisCond()->GetDescription()), "Analysis");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "Silica gel, lot 4");
+    EXPECT_EQ(smpfile::U(sample->GetReportOptions()->GetCaption()), "Old caption");
+    EXPECT_EQ(smpfile::U(sample->GetReportOptions()->GetDescription()), "Report title");
+    EXPECT_EQ(smpfile::U(sample->GetAnalysisCond()->GetDescription()), "Analysis");
     // No adsorptive file of the formula: "Unknown", and the message is a
     // line of the errors.
-    EXPECT_EQ(U(sample->GetAdsorptiveData()->GetName()), "Unknown");
+    EXPECT_EQ(smpfile::U(sample->GetAdsorptiveData()->GetName()), "Unknown");
     EXPECT_NE(errors.ToUtf8().find(CStr(MakeFormatFromId(8260) % CStr(u"Ar")).ToUtf8() + "\r\n"), std::string::npos)
         << errors.ToUtf8();
 
@@ -356,7 +355,7 @@ TEST_F(OlderDataImport, AMeasuredSiFileBecomesACompleteSample)
 
 TEST_F(OlderDataImport, AVqtFileBecomesACompleteSample)
 {
-    OlderRecord r(kVqt);
+    anltest::OlderRecord r(kVqt);
     r.Word(144, 1).Text(148, "Older program 2.1").Text(8381, "Unit 7").Text(8498, "Carbon black")
         .Float(8520, 0.25f).Float(8524, 750.0f);
     r.Floats(256 + 18, 256 + 22, {0.1f, 0.5f, 0.9f}).Floats(256 + 4022, 256 + 4024, {0.9f, 0.4f});
@@ -368,11 +367,11 @@ TEST_F(OlderDataImport, AVqtFileBecomesACompleteSample)
     CStr errors;
     auto sample = Import(Write("run.vqt", r.bytes(), SEED_VQT), errors);
     EXPECT_EQ(sample->GetStatus(), 1);
-    EXPECT_EQ(U(sample->GetDescription()), "Carbon black");
+    EXPECT_EQ(smpfile::U(sample->GetDescription()), "Carbon black");
     EXPECT_EQ(Targets(*sample), (std::vector<double>{double(0.1f), double(0.5f), double(0.9f), double(0.4f)}));
     EXPECT_EQ(sample->GetAnalysisCond()->GetPoAndT().m_Po.GetValue(), 750.0);
     const CGasAdsCollectedData& data = *sample->GetGasAdsCollectedData();
-    EXPECT_EQ(U(data.GetProgramText()), "Older program 2.1");
+    EXPECT_EQ(smpfile::U(data.GetProgramText()), "Older program 2.1");
     ASSERT_EQ(data.GetRowCount(), 4);
     EXPECT_EQ(data.GetPointCount(), 3);   // the fourth falls in pressure and quantity
     EXPECT_NEAR(Row(data, 3, 2), data.QuantityToAmount(60.0 / 0.25, 300.0), 1e-9);
@@ -383,7 +382,7 @@ TEST_F(OlderDataImport, TheSampleHooksImportThroughTheSample)
     CGasAdsSampleHooks hooks;
     auto sample = Open("target.SMP");
     CStr report;
-    EXPECT_TRUE(hooks.ImportOlderFile(*sample, report, Write("SI1.dat", OlderRecord(kRecord).Byte(0, 3).bytes()), -1));
+    EXPECT_TRUE(hooks.ImportOlderFile(*sample, report, Write("SI1.dat", anltest::OlderRecord(kRecord).Byte(0, 3).bytes()), -1));
     EXPECT_FALSE(hooks.ImportOlderFile(*sample, report, Spec("data/none.txt"), -1));
     EXPECT_FALSE(report.IsEmpty());
 }

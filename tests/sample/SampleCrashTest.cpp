@@ -14,17 +14,15 @@
 #include "sample/SampleTube.h"
 #include "support/KillRounds.h"
 
-using namespace smpfile;
-
 namespace {
 
 // In memory when the system offers it: the kills test the order of the
 // writes, not the speed of the disk's syncs.
-class SampleCrash : public CSampleFileTest {
+class SampleCrash : public smpfile::CSampleFileTest {
 protected:
     void SetUp() override
     {
-        CSampleFileTest::SetUp();
+        smpfile::CSampleFileTest::SetUp();
         m_Folder = m_Scratch.Path();
     }
     halden::test::CCrashFolder m_Scratch{"sample-crash"};
@@ -78,16 +76,16 @@ TEST_F(SampleCrash, KilledWhileSavingLeavesOneWholeSave)
         auto sample = Open("crash.SMP", 3);
         ASSERT_TRUE(sample->IsValid()) << "round " << round;
         ASSERT_FALSE(sample->HasReadFailure()) << "round " << round;
-        const std::string mark = U(sample->GetDescription());
+        const std::string mark = smpfile::U(sample->GetDescription());
         long found = -1;
         for (long g : {done, done + 1}) {
             if (mark == Mark(g))
                 found = g;
         }
         ASSERT_NE(found, -1) << "round " << round << ": '" << mark << "' after save " << done;
-        EXPECT_EQ(U(sample->GetSampleTube()->GetDescription()), mark) << "round " << round;
-        EXPECT_EQ(U(sample->GetDegasCond()->GetDescription()), mark) << "round " << round;
-        EXPECT_EQ(U(sample->GetAnalysisCond()->GetDescription()), mark) << "round " << round;
+        EXPECT_EQ(smpfile::U(sample->GetSampleTube()->GetDescription()), mark) << "round " << round;
+        EXPECT_EQ(smpfile::U(sample->GetDegasCond()->GetDescription()), mark) << "round " << round;
+        EXPECT_EQ(smpfile::U(sample->GetAnalysisCond()->GetDescription()), mark) << "round " << round;
         EXPECT_EQ(sample->GetSampleLog()->GetCount(), std::size_t(found + 1)) << "round " << round;
         EXPECT_EQ(sample->GetGasAdsCollectedData()->GetRowCount(), WORD(found % 40 + 1))
             << "round " << round;

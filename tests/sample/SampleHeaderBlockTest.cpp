@@ -14,13 +14,14 @@
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleTube.h"
 
-using namespace smpfile;
+namespace fs = std::filesystem;
+namespace gt = halden::test::gas;
 
 namespace {
 
 constexpr std::int32_t kId = CReportHeaderData::kFirstColumnId;
 
-std::vector<std::string> Texts(const CReportHeaderData& header, std::int32_t id)
+std::vector<std::string> ColumnTexts(const CReportHeaderData& header, std::int32_t id)
 {
     std::vector<std::string> texts;
     if (const CDataSetColumn* pColumn = header.GetColumn(id))
@@ -32,8 +33,8 @@ std::vector<std::string> Texts(const CReportHeaderData& header, std::int32_t id)
 // The pair labels in the order they were added.
 std::vector<UINT> PairLabelIds(const CReportHeaderData& header)
 {
-    const auto left = Texts(header, kId + 6);
-    const auto right = Texts(header, kId + 8);
+    const auto left = ColumnTexts(header, kId + 6);
+    const auto right = ColumnTexts(header, kId + 8);
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < left.size(); ++i) {
         labels.push_back(left[i]);
@@ -51,14 +52,14 @@ std::vector<UINT> PairLabelIds(const CReportHeaderData& header)
     return ids;
 }
 
-class SampleHeaderBlock : public CSampleFileTest {};
+class SampleHeaderBlock : public smpfile::CSampleFileTest {};
 
 TEST_F(SampleHeaderBlock, PairsWithoutTheStationCapability)
 {
     auto sample = Open("plain.SMP");
     CReportHeaderData header;
     CSampleHeaderBlock(*sample, CStr(u"Halden Version 1.2")).Fill(header);
-    EXPECT_EQ(Texts(header, kId), (std::vector<std::string>{"Halden 1.2", ""}));
+    EXPECT_EQ(ColumnTexts(header, kId), (std::vector<std::string>{"Halden 1.2", ""}));
     const std::vector<UINT> expected = {7460, 7461, 7462, 7465, 7466, 7468, 7469,
                                         7475, 7470, 7463, 7476, 7472, 7477};
     EXPECT_EQ(PairLabelIds(header), expected);
@@ -69,17 +70,17 @@ TEST_F(SampleHeaderBlock, PairsWithoutTheStationCapability)
     CStr method;
     sample->GetGasAdsCollectedData()->ComputeFreeSpaceForReport(warm, cold, method);
     ASSERT_NE(warm, 0.0);
-    const auto values = Texts(header, kId + 9);
+    const auto values = ColumnTexts(header, kId + 9);
     ASSERT_GE(values.size(), 4u);
-    const std::string suffix = " " + U(method);
+    const std::string suffix = " " + smpfile::U(method);
     ASSERT_GT(values[3].size(), suffix.size());
     EXPECT_EQ(values[3].substr(values[3].size() - suffix.size()), suffix);
-    EXPECT_EQ(Texts(header, kId + 7)[4].find(U(method)), std::string::npos);
+    EXPECT_EQ(ColumnTexts(header, kId + 7)[4].find(smpfile::U(method)), std::string::npos);
     // The default options: the caption line shown (empty), the logo named
     // but not there, so hidden.
     EXPECT_EQ(header.IsLogoShown(), 0);
     EXPECT_EQ(header.IsCaptionShown(), 1);
-    EXPECT_EQ(U(header.GetCaptionItem().GetText()), "");
+    EXPECT_EQ(smpfile::U(header.GetCaptionItem().GetText()), "");
     EXPECT_EQ(header.GetPrepColumns(), 0);
 }
 
@@ -94,7 +95,7 @@ TEST_F(SampleHeaderBlock, CaptionFollowsTheReportOptions)
         CReportHeaderData header;
         CSampleHeaderBlock(*sample, CStr(u"Halden")).FillTop(header);
         EXPECT_EQ(header.IsCaptionShown(), show);
-        EXPECT_EQ(U(header.GetCaptionItem().GetText()), "Lab 3");
+        EXPECT_EQ(smpfile::U(header.GetCaptionItem().GetText()), "Lab 3");
     }
 }
 
@@ -106,7 +107,7 @@ TEST_F(SampleHeaderBlock, PairsWithTheStationCapability)
     CSampleHeaderBlock(*sample, CStr(u"Halden")).Fill(header);
     const std::vector<UINT> expected = {7460, 7461, 7462, 7463, 7466, 7467, 7469, 7470, 7471, 7472, 7473, 7474};
     EXPECT_EQ(PairLabelIds(header), expected);
-    EXPECT_EQ(Texts(header, kId + 9).back(), U(InstrumentTypeName(sample->GetInstrumentKindLetter())));
+    EXPECT_EQ(ColumnTexts(header, kId + 9).back(), smpfile::U(InstrumentTypeName(sample->GetInstrumentKindLetter())));
 }
 
 TEST_F(SampleHeaderBlock, SecuredModeAddsSixPairsAndTheFileText)
@@ -119,8 +120,8 @@ TEST_F(SampleHeaderBlock, SecuredModeAddsSixPairsAndTheFileText)
     const std::vector<UINT> ids = PairLabelIds(header);
     ASSERT_EQ(ids.size(), 19u);
     EXPECT_EQ(std::vector<UINT>(ids.end() - 6, ids.end()), (std::vector<UINT>{7484, 7485, 7486, 7487, 7488, 7489}));
-    EXPECT_EQ(Texts(header, kId + 5).back(), "batch 7");
-    EXPECT_EQ(Texts(header, kId + 4).back(), CStr(UINT(7496)).ToUtf8());
+    EXPECT_EQ(ColumnTexts(header, kId + 5).back(), "batch 7");
+    EXPECT_EQ(ColumnTexts(header, kId + 4).back(), CStr(UINT(7496)).ToUtf8());
 }
 
 TEST_F(SampleHeaderBlock, FileLineIsShortenedTo54Characters)
@@ -130,12 +131,12 @@ TEST_F(SampleHeaderBlock, FileLineIsShortenedTo54Characters)
     auto sample = std::make_unique<CGasAdsSample>(m_pManager.get(), gt::SpecOf(deep / "sample-with-a-name.SMP"), 4);
     CReportHeaderData header;
     CSampleHeaderBlock(*sample, CStr(u"Halden")).FillTop(header);
-    const std::string line = Texts(header, kId + 5).back();
-    EXPECT_EQ(line, U(sample->GetFileSpec().GetCompactPath(54)));
+    const std::string line = ColumnTexts(header, kId + 5).back();
+    EXPECT_EQ(line, smpfile::U(sample->GetFileSpec().GetCompactPath(54)));
     EXPECT_LE(CStr::FromUtf8(line).GetLength(), 54);
-    EXPECT_NE(line, U(sample->GetFileSpec().GetPath()));
+    EXPECT_NE(line, smpfile::U(sample->GetFileSpec().GetPath()));
     // Prompt 1 is always there, the others unless omitted.
-    EXPECT_EQ(Texts(header, kId + 4).size(), 1u + 3u + 1u - sample->GetGasAdsSmpInfo()->IsPromptOmitted(2) -
+    EXPECT_EQ(ColumnTexts(header, kId + 4).size(), 1u + 3u + 1u - sample->GetGasAdsSmpInfo()->IsPromptOmitted(2) -
                                                  sample->GetGasAdsSmpInfo()->IsPromptOmitted(3) -
                                                  sample->GetGasAdsSmpInfo()->IsPromptOmitted(4));
 }
@@ -149,9 +150,9 @@ TEST_F(SampleHeaderBlock, PreparationTableFromTheDegasConditions)
     CReportHeaderData header;
     CSampleHeaderBlock(*sample, CStr(u"Halden")).Fill(header);
     ASSERT_EQ(header.GetPrepColumns(), 4);
-    EXPECT_EQ(Texts(header, 0xFF000C), std::vector<std::string>{"1"});
-    EXPECT_EQ(Texts(header, 0xFF000F).size(), 1u);
-    EXPECT_EQ(U(header.GetPrepTable().GetInfo(0)->m_strHeading), U(CStr(UINT(7490))));
+    EXPECT_EQ(ColumnTexts(header, 0xFF000C), std::vector<std::string>{"1"});
+    EXPECT_EQ(ColumnTexts(header, 0xFF000F).size(), 1u);
+    EXPECT_EQ(smpfile::U(header.GetPrepTable().GetInfo(0)->m_strHeading), smpfile::U(CStr(UINT(7490))));
 
     sample->GetGasAdsSmpInfo()->m_AuxWord = 0;
     CReportHeaderData none;
@@ -161,8 +162,8 @@ TEST_F(SampleHeaderBlock, PreparationTableFromTheDegasConditions)
 
 TEST(InstrumentTypes, UnknownLettersGiveTheFallback)
 {
-    EXPECT_EQ(U(InstrumentTypeName('Z')), U(CStr(UINT(7494))));
-    EXPECT_NE(U(InstrumentTypeName('A')), U(CStr(UINT(7494))));
+    EXPECT_EQ(smpfile::U(InstrumentTypeName('Z')), smpfile::U(CStr(UINT(7494))));
+    EXPECT_NE(smpfile::U(InstrumentTypeName('A')), smpfile::U(CStr(UINT(7494))));
 }
 
 TEST(DTemperatureValue, LimitsAndDefault)

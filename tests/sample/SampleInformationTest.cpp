@@ -11,8 +11,6 @@
 #include "sample/GasAdsSmpInfo.h"
 #include "SampleTestUtil.h"
 
-using namespace smptest;
-
 namespace {
 
 constexpr int kSeedInfo = 0;
@@ -20,11 +18,11 @@ constexpr int kSeedInfo = 0;
 // The user-parameter list as new parts write it.
 std::string DefaultUserParameterList()
 {
-    Bytes b;
+    smptest::Bytes b;
     b.U8(1).U16(3).U16(0);
-    b.U8(2).Str(L(4025)).F64(0.0).U16(1);
+    b.U8(2).Str(smptest::L(4025)).F64(0.0).U16(1);
     for (int i = 1; i <= 3; ++i)
-        b.U8(2).Str(L(4025) + " " + std::to_string(i)).F64(0.0).U16(1);
+        b.U8(2).Str(smptest::L(4025) + " " + std::to_string(i)).F64(0.0).U16(1);
     return b.str();
 }
 
@@ -40,7 +38,7 @@ struct SCurrentLayout {
 
 std::string CurrentLayoutRecord(const SCurrentLayout& f)
 {
-    Bytes b;
+    smptest::Bytes b;
     b.U8(static_cast<unsigned>(f.version)).F64(f.leadingMass).U16(f.sampleType);
     b.Str("Alumina").Str("Kim").Str("Lab 2").Str("");
     b.U16(0).U16(1).U16(1);
@@ -68,7 +66,7 @@ struct SOlderLayout {
 std::string OlderRecord(const SOlderLayout& f)
 {
     const int v = f.version;
-    Bytes b;
+    smptest::Bytes b;
     b.U8(static_cast<unsigned>(v)).F64(0.5).U16(0);
     b.Fixed("Alumina", 51).Fixed("Kim", 41).Fixed("Lab 2", 41);
     b.U16(0).U16(1);
@@ -98,14 +96,14 @@ std::string OlderRecord(const SOlderLayout& f)
 TEST(SampleInformation, NewPartDefaults)
 {
     CGasAdsSmpInfo info;
-    EXPECT_EQ(U(info.GetPromptValue(1)), "$");
+    EXPECT_EQ(smptest::U(info.GetPromptValue(1)), "$");
     EXPECT_EQ(info.IsPromptOmitted(1), 0);
     EXPECT_EQ(info.IsPromptOmitted(2), 0);
     EXPECT_EQ(info.IsPromptOmitted(3), 0);
     EXPECT_NE(info.IsPromptOmitted(4), 0);
     for (WORD i = 1; i <= 4; ++i)
-        EXPECT_EQ(U(info.GetPromptCaption(i)), L(4025 + i));
-    EXPECT_EQ(U(info.m_SourceName), L(4173));
+        EXPECT_EQ(smptest::U(info.GetPromptCaption(i)), smptest::L(4025 + i));
+    EXPECT_EQ(smptest::U(info.m_SourceName), smptest::L(4173));
     const CSampleMass& mass = info.GetSampleMassBlock();
     EXPECT_EQ(mass.m_MassType, 0);
     EXPECT_EQ(mass.m_Mass.GetValue(), 1.0);
@@ -116,12 +114,12 @@ TEST(SampleInformation, NewPartDefaults)
     const CUserParameterList& list = info.GetUserParameterList();
     ASSERT_EQ(list.GetCount(), 3);
     for (WORD i = 0; i < 3; ++i) {
-        EXPECT_EQ(U(list.GetAt(i).m_Name), L(4025) + " " + std::to_string(i + 1));
+        EXPECT_EQ(smptest::U(list.GetAt(i).m_Name), smptest::L(4025) + " " + std::to_string(i + 1));
         EXPECT_EQ(list.GetAt(i).m_Value, 0.0);
         EXPECT_EQ(list.GetAt(i).m_Omit, 1);
     }
     // Past the end: the template entry.
-    EXPECT_EQ(U(list.GetAt(3).m_Name), L(4025));
+    EXPECT_EQ(smptest::U(list.GetAt(3).m_Name), smptest::L(4025));
 }
 
 TEST(SampleInformation, Version18RecordBytes)
@@ -149,10 +147,10 @@ TEST(SampleInformation, Version18RecordBytes)
     info.m_SourceName = CStr(u"METHOD.MTH");
     info.GetUserParameterList().GetAt(1).m_Value = -12.5;
 
-    Bytes b;
+    smptest::Bytes b;
     b.U8(18).U16(1).Str("Alumina 000-042").Str("").Str("").Str("four");
     b.U16(0).U16(1).U16(0);
-    b.Str(L(4026)).Str(L(4027)).Str(L(4028)).Str("Vial:").Str("Dried overnight");
+    b.Str(smptest::L(4026)).Str(smptest::L(4027)).Str(smptest::L(4028)).Str("Vial:").Str("Dried overnight");
     b.U8(1).U32(1).F64(0.1234).F64(10.5).F64(10.6234).F64(3.5);
     b.U16(1);
     for (int i = 1; i <= 676; ++i)
@@ -164,24 +162,24 @@ TEST(SampleInformation, Version18RecordBytes)
         b.U16(static_cast<std::uint16_t>(field));
     b.Str("xyz").Str("METHOD.MTH");
     b.U8(2);
-    Bytes list;
-    list.U8(1).U16(3).U16(0).U8(2).Str(L(4025)).F64(0.0).U16(1);
-    list.U8(2).Str(L(4025) + " 1").F64(0.0).U16(1);
-    list.U8(2).Str(L(4025) + " 2").F64(-12.5).U16(1);
-    list.U8(2).Str(L(4025) + " 3").F64(0.0).U16(1);
+    smptest::Bytes list;
+    list.U8(1).U16(3).U16(0).U8(2).Str(smptest::L(4025)).F64(0.0).U16(1);
+    list.U8(2).Str(smptest::L(4025) + " 1").F64(0.0).U16(1);
+    list.U8(2).Str(smptest::L(4025) + " 2").F64(-12.5).U16(1);
+    list.U8(2).Str(smptest::L(4025) + " 3").F64(0.0).U16(1);
     b.Raw(list.str());
 
-    const std::string written = Written(info, kSeedInfo);
+    const std::string written = smptest::Written(info, kSeedInfo);
     EXPECT_EQ(written, b.str());
     EXPECT_EQ(info.GetSize(), written.size());
 
     CGasAdsSmpInfo back;
-    ASSERT_EQ(ReadFrom(back, written), 1U);
-    EXPECT_EQ(Written(back), written);
+    ASSERT_EQ(smptest::ReadFrom(back, written), 1U);
+    EXPECT_EQ(smptest::Written(back), written);
     EXPECT_EQ(back.GetVersion(), 18);
     EXPECT_TRUE(back.m_AuxTime == info.m_AuxTime);
-    EXPECT_EQ(U(back.GetSuffixText(1)), "first");
-    EXPECT_EQ(U(back.GetSuffixText(676)), "last");
+    EXPECT_EQ(smptest::U(back.GetSuffixText(1)), "first");
+    EXPECT_EQ(smptest::U(back.GetSuffixText(676)), "last");
     EXPECT_EQ(back.GetSampleMassBlock().m_MassType, 1);
     EXPECT_EQ(back.GetSampleMass().GetValue(), 0.1234);
     EXPECT_EQ(back.GetUserParameterList().GetAt(1).m_Value, -12.5);
@@ -203,23 +201,23 @@ TEST(SampleInformation, Version17MassValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subVersion * 100 + static_cast<int>(c.typeWord));
-        Bytes b;
+        smptest::Bytes b;
         b.Raw(CurrentLayoutRecord({}));
         b.U8(static_cast<unsigned>(c.subVersion)).Raw(DefaultUserParameterList());
         if (c.subVersion > 1)
             b.U16(c.typeWord).F64(0.25).F64(12.0).F64(12.25);
         CGasAdsSmpInfo info;
-        ASSERT_EQ(ReadFrom(info, b.str(), kSeedInfo), 1U);
+        ASSERT_EQ(smptest::ReadFrom(info, b.str(), kSeedInfo), 1U);
         const CSampleMass& m = info.GetSampleMassBlock();
         EXPECT_EQ(m.m_MassType, c.type);
         EXPECT_EQ(m.m_Mass.GetValue(), c.mass);
         EXPECT_EQ(m.m_TareMass.GetValue(), c.tare);
         EXPECT_EQ(m.m_GrossMass.GetValue(), c.gross);
         EXPECT_EQ(m.m_Density.GetValue(), 2.25);
-        EXPECT_EQ(U(info.m_SourceName), "METHOD.MTH");
-        EXPECT_EQ(U(info.GetPromptValue(2)), "Kim");
-        EXPECT_EQ(U(info.GetSuffixText(28)), "suffix 28");
-        EXPECT_EQ(U(info.m_ShortText), "abc");
+        EXPECT_EQ(smptest::U(info.m_SourceName), "METHOD.MTH");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(2)), "Kim");
+        EXPECT_EQ(smptest::U(info.GetSuffixText(28)), "suffix 28");
+        EXPECT_EQ(smptest::U(info.m_ShortText), "abc");
     }
 }
 
@@ -227,12 +225,12 @@ TEST(SampleInformation, Version16HasNoSourceName)
 {
     SCurrentLayout f;
     f.version = 16;
-    Bytes b;
+    smptest::Bytes b;
     b.Raw(CurrentLayoutRecord(f)).U8(1).Raw(DefaultUserParameterList());
     CGasAdsSmpInfo info;
-    ASSERT_EQ(ReadFrom(info, b.str(), kSeedInfo), 1U);
-    EXPECT_EQ(U(info.m_SourceName), "");
-    EXPECT_EQ(U(info.m_Comments), "Dried overnight");
+    ASSERT_EQ(smptest::ReadFrom(info, b.str(), kSeedInfo), 1U);
+    EXPECT_EQ(smptest::U(info.m_SourceName), "");
+    EXPECT_EQ(smptest::U(info.m_Comments), "Dried overnight");
 }
 
 TEST(SampleInformation, OlderLayouts)
@@ -240,32 +238,32 @@ TEST(SampleInformation, OlderLayouts)
     // Version 11: prompt 4 omitted, caption and value empty.
     {
         CGasAdsSmpInfo info;
-        ASSERT_EQ(ReadFrom(info, OlderRecord({11, 2.5, "c"}), kSeedInfo), 1U);
+        ASSERT_EQ(smptest::ReadFrom(info, OlderRecord({11, 2.5, "c"}), kSeedInfo), 1U);
         EXPECT_NE(info.IsPromptOmitted(4), 0);
-        EXPECT_EQ(U(info.GetPromptCaption(4)), "");
-        EXPECT_EQ(U(info.GetPromptValue(4)), "");
-        EXPECT_EQ(U(info.m_AuxText3), "aux3");
-        EXPECT_EQ(U(info.GetPromptValue(1)), "Alumina");
-        EXPECT_EQ(U(info.GetPromptCaption(3)), "Submitter:");
+        EXPECT_EQ(smptest::U(info.GetPromptCaption(4)), "");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(4)), "");
+        EXPECT_EQ(smptest::U(info.m_AuxText3), "aux3");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(1)), "Alumina");
+        EXPECT_EQ(smptest::U(info.GetPromptCaption(3)), "Submitter:");
         EXPECT_EQ(info.GetSampleMass().GetValue(), 0.5);
     }
     // Version 12 and 14: prompt 4 and the short text.
     {
         CGasAdsSmpInfo info;
-        Bytes b;
+        smptest::Bytes b;
         b.Raw(OlderRecord({14, 2.5, "c"})).U8(1).Raw(DefaultUserParameterList());
-        ASSERT_EQ(ReadFrom(info, b.str(), kSeedInfo), 1U);
+        ASSERT_EQ(smptest::ReadFrom(info, b.str(), kSeedInfo), 1U);
         EXPECT_EQ(info.IsPromptOmitted(4), 0);
-        EXPECT_EQ(U(info.GetPromptCaption(4)), "Vial:");
-        EXPECT_EQ(U(info.GetPromptValue(4)), "Vial 4");
-        EXPECT_EQ(U(info.m_ShortText), "xyz");
+        EXPECT_EQ(smptest::U(info.GetPromptCaption(4)), "Vial:");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(4)), "Vial 4");
+        EXPECT_EQ(smptest::U(info.m_ShortText), "xyz");
     }
     // Version 7: densities outside 0.001 to 500 become 1.
     for (const auto& [stored, expected] : std::vector<std::pair<double, double>>{
              {0.0, 1.0}, {600.0, 1.0}, {2.5, 2.5}, {0.001, 0.001}, {500.0, 500.0}}) {
         SCOPED_TRACE(stored);
         CGasAdsSmpInfo info;
-        ASSERT_EQ(ReadFrom(info, OlderRecord({7, stored, "c"}), kSeedInfo), 1U);
+        ASSERT_EQ(smptest::ReadFrom(info, OlderRecord({7, stored, "c"}), kSeedInfo), 1U);
         EXPECT_EQ(info.GetSampleDensity().GetValue(), expected);
     }
     // Comments: none in version 3, 255 characters in 4, 512 in 5.
@@ -274,8 +272,8 @@ TEST(SampleInformation, OlderLayouts)
         SCOPED_TRACE(version);
         CGasAdsSmpInfo info;
         info.m_Comments = CStr(u"stale");
-        ASSERT_EQ(ReadFrom(info, OlderRecord({version, 2.5, longText}), kSeedInfo), 1U);
-        EXPECT_EQ(U(info.m_Comments), std::string(length, 'c'));
+        ASSERT_EQ(smptest::ReadFrom(info, OlderRecord({version, 2.5, longText}), kSeedInfo), 1U);
+        EXPECT_EQ(smptest::U(info.m_Comments), std::string(length, 'c'));
         EXPECT_EQ(info.GetSampleDensity().GetValue(), version < 6 ? 1.0 : 2.5);
     }
 }
@@ -285,20 +283,20 @@ TEST(SampleInformation, ShortRecordRestoresDefaults)
     const std::string full = OlderRecord({11, 2.5, "c"});
     CGasAdsSmpInfo info;
     info.m_Comments = CStr(u"kept?");
-    EXPECT_EQ(ReadFrom(info, full.substr(0, full.size() - 5)), 0U);
-    EXPECT_EQ(U(info.m_Comments), "");
-    EXPECT_EQ(U(info.GetPromptValue(1)), "$");
+    EXPECT_EQ(smptest::ReadFrom(info, full.substr(0, full.size() - 5)), 0U);
+    EXPECT_EQ(smptest::U(info.m_Comments), "");
+    EXPECT_EQ(smptest::U(info.GetPromptValue(1)), "$");
 }
 
 TEST(SampleInformation, SecuredModeSettings)
 {
-    SecuredSettings settings({{"Prompt2", "Batch"}, {"Omit3", "yes"}, {"OmitUserParam1", "yes"},
+    smptest::SecuredSettings settings({{"Prompt2", "Batch"}, {"Omit3", "yes"}, {"OmitUserParam1", "yes"},
                               {"OmitUserParam2", "Yes"}, {"UserParameter2", "Surface pH"}});
     CGasAdsSmpInfo info;
-    EXPECT_EQ(U(info.GetPromptCaption(1)), "");
-    EXPECT_EQ(U(info.GetPromptCaption(2)), "Batch");
-    EXPECT_EQ(U(info.GetPromptCaption(3)), "");
-    EXPECT_EQ(U(info.GetPromptCaption(4)), "");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(1)), "");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(2)), "Batch");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(3)), "");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(4)), "");
     EXPECT_EQ(info.IsPromptOmitted(2), 0);
     EXPECT_NE(info.IsPromptOmitted(3), 0);
     EXPECT_EQ(info.IsPromptOmitted(4), 0);   // a missing key: shown
@@ -307,18 +305,18 @@ TEST(SampleInformation, SecuredModeSettings)
     EXPECT_EQ(list.GetAt(0).m_Omit, 0);      // "yes" is not "Yes"
     EXPECT_EQ(list.GetAt(1).m_Omit, 1);
     EXPECT_EQ(list.GetAt(2).m_Omit, 0);
-    EXPECT_EQ(U(list.GetAt(0).m_Name), "");
-    EXPECT_EQ(U(list.GetAt(1).m_Name), "Surface pH");
+    EXPECT_EQ(smptest::U(list.GetAt(0).m_Name), "");
+    EXPECT_EQ(smptest::U(list.GetAt(1).m_Name), "Surface pH");
 
     // A stored record's captions never show.
     CGasAdsSmpInfo stored;
     ClearOptionKey(kOptionKeySecuredMode);
     CGasAdsSmpInfo plain;
-    const std::string bytes = Written(plain);
+    const std::string bytes = smptest::Written(plain);
     SetOptionKey(kOptionKeySecuredMode);
-    ASSERT_EQ(ReadFrom(stored, bytes), 1U);
-    EXPECT_EQ(U(stored.GetPromptCaption(1)), "");
-    EXPECT_EQ(U(stored.GetPromptCaption(2)), "Batch");
+    ASSERT_EQ(smptest::ReadFrom(stored, bytes), 1U);
+    EXPECT_EQ(smptest::U(stored.GetPromptCaption(1)), "");
+    EXPECT_EQ(smptest::U(stored.GetPromptCaption(2)), "Batch");
     EXPECT_NE(stored.IsPromptOmitted(3), 0);
 }
 
@@ -332,11 +330,11 @@ TEST(SampleInformation, ReplacePromptMarker)
     info.SetPromptValue(0, CStr(u"ignored"));
     for (int i = 0; i <= 5; ++i)
         info.ReplacePromptMarker(i, CStr(u"000-042"));
-    EXPECT_EQ(U(info.GetPromptValue(1)), "Batch 000-042/000-042");
-    EXPECT_EQ(U(info.GetPromptValue(2)), "no marker");
-    EXPECT_EQ(U(info.GetPromptValue(4)), "$ four");
-    EXPECT_EQ(U(info.GetDescription()), "Batch 000-042/000-042");
-    EXPECT_EQ(U(info.GetPromptValue(5)), "");
+    EXPECT_EQ(smptest::U(info.GetPromptValue(1)), "Batch 000-042/000-042");
+    EXPECT_EQ(smptest::U(info.GetPromptValue(2)), "no marker");
+    EXPECT_EQ(smptest::U(info.GetPromptValue(4)), "$ four");
+    EXPECT_EQ(smptest::U(info.GetDescription()), "Batch 000-042/000-042");
+    EXPECT_EQ(smptest::U(info.GetPromptValue(5)), "");
     EXPECT_NE(info.IsPromptOmitted(5), 0);
 }
 
@@ -353,7 +351,7 @@ TEST(SampleInformation, SuffixIndex)
     CGasAdsSmpInfo info;
     EXPECT_EQ(info.GetSuffixIndex(), 0);
     info.SetSuffixText({CStr(u"x"), 677});   // outside the table: ignored
-    EXPECT_EQ(U(info.GetSuffixText(677)), "");
+    EXPECT_EQ(smptest::U(info.GetSuffixText(677)), "");
 }
 
 TEST(SampleInformation, SummaryTable)
@@ -365,10 +363,12 @@ TEST(SampleInformation, SummaryTable)
         std::vector<std::string> labels;
     };
     const std::vector<Case> cases = {
-        {0, 1, "", {L(4026), L(4027), L(6080), L(4162), L(4163), L(4164), L(4171), L(4169)}},
+        {0, 1, "",
+         {smptest::L(4026), smptest::L(4027), smptest::L(6080), smptest::L(4162), smptest::L(4163), smptest::L(4164),
+          smptest::L(4171), smptest::L(4169)}},
         {1, 0, "M.MTH",
-         {L(6085), L(4026), L(4027), L(4028), L(6080), L(6083), L(6084), L(4162), L(4163), L(4164), L(4171),
-          L(4169)}},
+         {smptest::L(6085), smptest::L(4026), smptest::L(4027), smptest::L(4028), smptest::L(6080), smptest::L(6083),
+          smptest::L(6084), smptest::L(4162), smptest::L(4163), smptest::L(4164), smptest::L(4171), smptest::L(4169)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.massType);
@@ -382,9 +382,9 @@ TEST(SampleInformation, SummaryTable)
         CReportDataItemBase* pItem = info.AddSummaryTable(model, page, nullptr, true);
         ASSERT_NE(pItem, nullptr);
         const auto& table = static_cast<const CReportTableData&>(*pItem);
-        EXPECT_EQ(U(table.GetTitle()), L(4175));
-        EXPECT_EQ(Labels(table), c.labels);
-        const auto cells = Cells(table);
+        EXPECT_EQ(smptest::U(table.GetTitle()), smptest::L(4175));
+        EXPECT_EQ(smptest::Labels(table), c.labels);
+        const auto cells = smptest::Cells(table);
         ASSERT_EQ(cells.size(), 2U);
         const auto at = [&](const std::string& label) {
             for (std::size_t r = 0; r < cells[0].size(); ++r)
@@ -392,9 +392,9 @@ TEST(SampleInformation, SummaryTable)
                     return cells[1][r];
             return std::string("?");
         };
-        EXPECT_EQ(at(L(6080)), L(6081 + static_cast<unsigned>(c.massType)));
-        EXPECT_EQ(at(L(4164)), L(4168));
-        EXPECT_EQ(at(L(4026)), "$");
+        EXPECT_EQ(at(smptest::L(6080)), smptest::L(6081 + static_cast<unsigned>(c.massType)));
+        EXPECT_EQ(at(smptest::L(4164)), smptest::L(4168));
+        EXPECT_EQ(at(smptest::L(4026)), "$");
     }
 }
 
@@ -424,13 +424,13 @@ TEST(SampleInformation, MassBlock)
     // A newer mass block is refused and fails the whole record.
     CGasAdsSmpInfo info;
     info.m_MassBlock.m_MassType = 0x5A5A5A5A;
-    std::string bytes = Written(info);
+    std::string bytes = smptest::Written(info);
     const std::size_t massAt = bytes.find(std::string("\x01\x5A\x5A\x5A\x5A", 5));
     ASSERT_NE(massAt, std::string::npos);
     bytes[massAt] = 2;
     info.m_Comments = CStr(u"x");
-    EXPECT_EQ(ReadFrom(info, bytes), 0U);
-    EXPECT_EQ(U(info.m_Comments), "");
+    EXPECT_EQ(smptest::ReadFrom(info, bytes), 0U);
+    EXPECT_EQ(smptest::U(info.m_Comments), "");
 }
 
 TEST(SampleInformation, LegacyImports)
@@ -451,12 +451,12 @@ TEST(SampleInformation, LegacyImports)
         CGasAdsSmpInfo info;
         info.m_Comments = CStr(u"kept");
         ASSERT_TRUE(info.ImportLegacyRecord(kind, record));
-        EXPECT_EQ(U(info.GetPromptValue(1)), "First");
-        EXPECT_EQ(U(info.GetPromptValue(2)), "Secnd");
-        EXPECT_EQ(U(info.GetPromptValue(3)), "Third");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(1)), "First");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(2)), "Secnd");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(3)), "Third");
         EXPECT_EQ(info.m_SampleType, 1);
         EXPECT_EQ(info.GetSampleMass().GetValue(), kind == CGasAdsSmpInfo::LEGACY_SI ? -0.125 : 0.125);
-        EXPECT_EQ(U(info.m_Comments), kind == CGasAdsSmpInfo::LEGACY_SM ? "" : "kept");
+        EXPECT_EQ(smptest::U(info.m_Comments), kind == CGasAdsSmpInfo::LEGACY_SM ? "" : "kept");
     }
     CGasAdsSmpInfo info;
     EXPECT_FALSE(info.ImportLegacyRecord(CGasAdsSmpInfo::LEGACY_SI, std::vector<unsigned char>(196, 0)));
@@ -465,22 +465,22 @@ TEST(SampleInformation, LegacyImports)
 
 TEST(SampleInformation, Version1RecordAndNarrowUserParameters)
 {
-    Bytes b;
+    smptest::Bytes b;
     b.U8(1).F64(0.5).U16(1).Fixed("Alumina", 40).Fixed("Kim", 40).Fixed("Lab 2", 40).U16(1).U16(0);
     b.Fixed("Sample:", 40).Fixed("Operator:", 40).Fixed("Submitter:", 40);
     CGasAdsSmpInfo info;
     info.m_Comments = CStr(u"kept");
-    ASSERT_EQ(ReadFrom(info, b.str(), kSeedInfo), 1U);
-    EXPECT_EQ(U(info.GetPromptValue(3)), "Lab 2");
-    EXPECT_EQ(U(info.GetPromptCaption(2)), "Operator:");
+    ASSERT_EQ(smptest::ReadFrom(info, b.str(), kSeedInfo), 1U);
+    EXPECT_EQ(smptest::U(info.GetPromptValue(3)), "Lab 2");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(2)), "Operator:");
     EXPECT_NE(info.IsPromptOmitted(2), 0);
     EXPECT_NE(info.IsPromptOmitted(4), 0);
-    EXPECT_EQ(U(info.m_Comments), "kept");   // version 1 has no comment field
+    EXPECT_EQ(smptest::U(info.m_Comments), "kept");   // version 1 has no comment field
     EXPECT_EQ(info.GetSampleMass().GetValue(), 0.5);
     EXPECT_EQ(info.GetSampleMassBlock().m_TareMass.GetValue(), 1.0);
     EXPECT_EQ(info.GetSampleDensity().GetValue(), 1.0);
     EXPECT_EQ(info.GetSampleTypeTextId(), 4166U);
-    EXPECT_EQ(U(info.GetUserParameterList().GetAt(2).m_Name), L(4025) + " 3");
+    EXPECT_EQ(smptest::U(info.GetUserParameterList().GetAt(2).m_Name), smptest::L(4025) + " 3");
 
     // Sample-type texts.
     for (const auto& [type, id] : std::vector<std::pair<WORD, UINT>>{{0, 4165}, {1, 4166}, {2, 4167}, {3, 0}}) {
@@ -490,18 +490,18 @@ TEST(SampleInformation, Version1RecordAndNarrowUserParameters)
 
     // A version-1 user parameter holds its name in 16 narrow characters; a
     // list whose count is not 3 keeps its three entries.
-    Bytes list;
+    smptest::Bytes list;
     list.U8(1).U16(5).U16(0).U8(1).Fixed("Template", 16).F64(0.0).U16(1);
     list.U8(1).Fixed("Surface pH", 16).F64(7.25).U16(0);
     list.U8(2).Str("Moisture").F64(-1.5).U16(0);
     list.U8(1).Fixed("Sixteen chars 16", 16).F64(2.0).U16(1);
     CUserParameterList params;
-    ASSERT_EQ(ReadFrom(params, list.str(), kSeedInfo), 1U);
+    ASSERT_EQ(smptest::ReadFrom(params, list.str(), kSeedInfo), 1U);
     ASSERT_EQ(params.GetCount(), 3);
-    EXPECT_EQ(U(params.GetAt(0).m_Name), "Surface pH");
+    EXPECT_EQ(smptest::U(params.GetAt(0).m_Name), "Surface pH");
     EXPECT_EQ(params.GetAt(0).m_Value, 7.25);
     EXPECT_EQ(params.GetAt(0).m_Omit, 0);
-    EXPECT_EQ(U(params.GetAt(1).m_Name), "Moisture");
-    EXPECT_EQ(U(params.GetAt(2).m_Name), "Sixteen chars 16");
-    EXPECT_EQ(U(params.GetAt(3).m_Name), "Template");
+    EXPECT_EQ(smptest::U(params.GetAt(1).m_Name), "Moisture");
+    EXPECT_EQ(smptest::U(params.GetAt(2).m_Name), "Sixteen chars 16");
+    EXPECT_EQ(smptest::U(params.GetAt(3).m_Name), "Template");
 }

@@ -20,7 +20,6 @@
 #include "support/TestSupport.h"
 #include "SampleTestUtil.h"
 
-using namespace smptest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,7 +36,7 @@ CDateTime At(int minute)
 // An item record: the date-time, then the text as a CStr record.
 std::string ItemBytes(int minute, const std::string& text)
 {
-    Bytes b;
+    smptest::Bytes b;
     std::ostringstream os(std::ios::out | std::ios::binary);
     At(minute).WriteData(os);
     b.Raw(os.str()).Str(text);
@@ -47,7 +46,7 @@ std::string ItemBytes(int minute, const std::string& text)
 // The same in the older text form: u16 length and narrow characters.
 std::string OldItemBytes(int minute, const std::string& text)
 {
-    Bytes b;
+    smptest::Bytes b;
     std::ostringstream os(std::ios::out | std::ios::binary);
     At(minute).WriteData(os);
     b.Raw(os.str()).U16(static_cast<unsigned>(text.size())).Raw(text);
@@ -65,11 +64,11 @@ std::string Utf16(const std::string& text)
     return out;
 }
 
-std::vector<std::string> Texts(const CSampleLog& log)
+std::vector<std::string> LogEntryTexts(const CSampleLog& log)
 {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < log.GetCount(); ++i)
-        texts.push_back(U(log.GetItem(i).GetText()));
+        texts.push_back(smptest::U(log.GetItem(i).GetText()));
     return texts;
 }
 
@@ -81,7 +80,7 @@ public:
 
 class RecordingView : public ISampleLogListView {
 public:
-    void InsertLineAtTop(const CStr& line) override { m_Lines.insert(m_Lines.begin(), U(line)); }
+    void InsertLineAtTop(const CStr& line) override { m_Lines.insert(m_Lines.begin(), smptest::U(line)); }
     void ScrollToTop() override { ++m_nScrolls; }
     std::vector<std::string> m_Lines;
     int m_nScrolls = 0;
@@ -144,7 +143,7 @@ protected:
         CSampleLog stored;
         pFile->Flush();
         EXPECT_NE(pFile->ReadSubset(stored), 0);
-        return Texts(stored);
+        return LogEntryTexts(stored);
     }
 
     fs::path m_Folder;
@@ -159,46 +158,46 @@ TEST(SampleLog, Version3RecordBytes)
     log.AddEntry(At(0), CStr(u"Analysis started"), 0);
     log.AddEntry(At(5), CStr(u"Analysis ended"), 0);
     log.m_LogWord = 0x1234;
-    Bytes b;
+    smptest::Bytes b;
     b.U8(3).U16(0x1234).U32(2).Raw(ItemBytes(0, "Analysis started")).Raw(ItemBytes(5, "Analysis ended"));
-    const std::string written = Written(log, kSeedLog);
+    const std::string written = smptest::Written(log, kSeedLog);
     EXPECT_EQ(written, b.str());
     EXPECT_EQ(log.GetSize(), written.size());
 
     CSampleLog back;
-    ASSERT_EQ(ReadFrom(back, written), 1U);
-    EXPECT_EQ(Texts(back), (std::vector<std::string>{"Analysis started", "Analysis ended"}));
+    ASSERT_EQ(smptest::ReadFrom(back, written), 1U);
+    EXPECT_EQ(LogEntryTexts(back), (std::vector<std::string>{"Analysis started", "Analysis ended"}));
     EXPECT_TRUE(back.GetItem(1).GetTime() == At(5));
     EXPECT_EQ(back.m_LogWord, 0x1234);
-    EXPECT_EQ(Written(back), written);
+    EXPECT_EQ(smptest::Written(back), written);
 }
 
 TEST(SampleLog, Version1Record)
 {
-    Bytes b;
+    smptest::Bytes b;
     b.U8(1).U16(7).U16(3).Raw(ItemBytes(0, "one")).Raw(OldItemBytes(1, "two")).Raw(OldItemBytes(2, ""));
     CSampleLog log;
-    ASSERT_EQ(ReadFrom(log, b.str(), kSeedLog), 1U);
-    EXPECT_EQ(Texts(log), (std::vector<std::string>{"one", "two", ""}));
+    ASSERT_EQ(smptest::ReadFrom(log, b.str(), kSeedLog), 1U);
+    EXPECT_EQ(LogEntryTexts(log), (std::vector<std::string>{"one", "two", ""}));
     EXPECT_EQ(log.m_LogWord, 7);
     // Written back as version 3.
-    Bytes v3;
+    smptest::Bytes v3;
     v3.U8(3).U16(7).U32(3).Raw(ItemBytes(0, "one")).Raw(ItemBytes(1, "two")).Raw(ItemBytes(2, ""));
-    EXPECT_EQ(Written(log), v3.str());
+    EXPECT_EQ(smptest::Written(log), v3.str());
 }
 
 TEST(SampleLog, DamagedRecordsLeaveTheLogEmpty)
 {
-    const std::string full = Bytes().U8(3).U16(0).U32(2).Raw(ItemBytes(0, "a")).Raw(ItemBytes(1, "b")).str();
+    const std::string full = smptest::Bytes().U8(3).U16(0).U32(2).Raw(ItemBytes(0, "a")).Raw(ItemBytes(1, "b")).str();
     for (std::size_t cut : {full.size() - 1, std::size_t{20}, std::size_t{3}}) {
         CSampleLog log;
         log.AddEntry(At(9), CStr(u"old"), 0);
-        EXPECT_EQ(ReadFrom(log, full.substr(0, cut)), 0U);
+        EXPECT_EQ(smptest::ReadFrom(log, full.substr(0, cut)), 0U);
         EXPECT_EQ(log.GetCount(), 0U);
     }
     // A count far beyond the bytes fails without growing the log.
     CSampleLog log;
-    EXPECT_EQ(ReadFrom(log, Bytes().U8(3).U16(0).U32(0xFFFFFFFF).Raw(ItemBytes(0, "a")).str()), 0U);
+    EXPECT_EQ(smptest::ReadFrom(log, smptest::Bytes().U8(3).U16(0).U32(0xFFFFFFFF).Raw(ItemBytes(0, "a")).str()), 0U);
     EXPECT_EQ(log.GetCount(), 0U);
 }
 
@@ -216,7 +215,7 @@ TEST(SampleLog, AddingEntries)
 
     // Without option key 9: unchanged, nothing audited.
     log.AddEntry(At(0), CStr(u"plain"), 1);
-    EXPECT_EQ(Texts(log), (std::vector<std::string>{"plain"}));
+    EXPECT_EQ(LogEntryTexts(log), (std::vector<std::string>{"plain"}));
     EXPECT_EQ(halden::test::ReadFileText(audit).find(Utf16("plain")), std::string::npos);
 
     // With it: the user's name before the text, the text alone audited.
@@ -228,9 +227,9 @@ TEST(SampleLog, AddingEntries)
     ClearOptionKey(kOptionKeySecuredMode);
     SystemLogClose();
 
-    EXPECT_EQ(Texts(log), (std::vector<std::string>{"plain", "kim audited", "kim quiet", "nobody"}));
+    EXPECT_EQ(LogEntryTexts(log), (std::vector<std::string>{"plain", "kim audited", "kim quiet", "nobody"}));
     const std::string auditText = halden::test::ReadFileText(audit);
-    EXPECT_NE(auditText.find(Bytes().Str("audited").str()), std::string::npos);
+    EXPECT_NE(auditText.find(smptest::Bytes().Str("audited").str()), std::string::npos);
     EXPECT_EQ(auditText.find(Utf16("kim audited")), std::string::npos);
     EXPECT_EQ(auditText.find(Utf16("quiet")), std::string::npos);
     EXPECT_EQ(auditText.find(Utf16("nobody")), std::string::npos);
@@ -290,14 +289,14 @@ TEST(SampleLog, PrintedTable)
         CReportDataItemBase* pItem = log.BuildReportTable(page, model, nullptr);
         ASSERT_NE(pItem, nullptr);
         const auto& table = static_cast<const CReportTableData&>(*pItem);
-        EXPECT_EQ(U(table.GetTitle()), L(4498));
+        EXPECT_EQ(smptest::U(table.GetTitle()), smptest::L(4498));
         EXPECT_EQ(table.GetRect().left, 75);
         EXPECT_EQ(table.GetRect().right, 775);
-        const auto cells = Cells(table);
+        const auto cells = smptest::Cells(table);
         ASSERT_EQ(cells.size(), 3U);
         for (int col = 0; col < 3; ++col) {
             const STableColumnInfo& info = *table.GetInfo(static_cast<std::size_t>(col));
-            EXPECT_EQ(U(info.m_strHeading), L(4371 + static_cast<unsigned>(col)));
+            EXPECT_EQ(smptest::U(info.m_strHeading), smptest::L(4371 + static_cast<unsigned>(col)));
             EXPECT_EQ(info.m_nColumnWidth, col < 2 ? 100 : 500);
             EXPECT_EQ(info.GetJustify(), col < 2 ? 1 : 0);
             ASSERT_EQ(cells[static_cast<std::size_t>(col)].size(), c.rows);
@@ -306,8 +305,8 @@ TEST(SampleLog, PrintedTable)
         if (c.entries > 0) {
             EXPECT_EQ(cells[2].back(), "entry " + std::to_string(c.entries - 1));
             CDateTime last = At(c.entries - 1);
-            EXPECT_EQ(cells[0].back(), U(last.FormatDate()));
-            EXPECT_EQ(cells[1].back(), U(last.FormatTime()));
+            EXPECT_EQ(cells[0].back(), smptest::U(last.FormatDate()));
+            EXPECT_EQ(cells[1].back(), smptest::U(last.FormatTime()));
         } else {
             EXPECT_EQ(cells[0].front(), "");
             EXPECT_EQ(cells[1].front(), "");
@@ -323,10 +322,10 @@ TEST_F(SampleLogFile, Version2SubRecordsAreReadWholeAndWrittenBackAsVersion3)
         TestSample sample(m_pManager.get(), path, Hub::ACCESS_WRITE);
         ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
         CSubsetFile* pFile = sample.GetSubsetFile();
-        RawRecord head(&sample, 705, 2, Bytes().U16(5).U16(3).str());
+        RawRecord head(&sample, 705, 2, smptest::Bytes().U16(5).U16(3).str());
         ASSERT_NE(pFile->WriteSubset(head), 0);
         for (int i = 0; i < 3; ++i) {
-            Bytes sub;
+            smptest::Bytes sub;
             sub.U16(2).Raw(ItemBytes(2 * i, "s" + std::to_string(i) + "a"))
                 .Raw(OldItemBytes(2 * i + 1, "s" + std::to_string(i) + "b"));
             RawRecord record(&sample, static_cast<WORD>(1100 + i), 1, sub.str());
@@ -336,18 +335,18 @@ TEST_F(SampleLogFile, Version2SubRecordsAreReadWholeAndWrittenBackAsVersion3)
     }
     TestSample sample(m_pManager.get(), path, Hub::ACCESS_WRITE);
     CSampleLog log(&sample);
-    EXPECT_EQ(Texts(log), (std::vector<std::string>{"s0a", "s0b", "s1a", "s1b", "s2a", "s2b"}));
+    EXPECT_EQ(LogEntryTexts(log), (std::vector<std::string>{"s0a", "s0b", "s1a", "s1b", "s2a", "s2b"}));
     EXPECT_EQ(log.m_LogWord, 5);
     ASSERT_NE(log.WriteParts(sample.GetSubsetFile()), 0);
     CSampleLog stored;
     sample.GetSubsetFile()->Flush();
     ASSERT_NE(sample.GetSubsetFile()->ReadSubset(stored), 0);
     EXPECT_EQ(stored.GetVersion(), 3);
-    EXPECT_EQ(Texts(stored), Texts(log));
+    EXPECT_EQ(LogEntryTexts(stored), LogEntryTexts(log));
 
     // A missing sub-record ends the reading with failure.
     sample.GetSubsetFile()->DeleteRecord(705);
-    RawRecord head(&sample, 705, 2, Bytes().U16(0).U16(4).str());
+    RawRecord head(&sample, 705, 2, smptest::Bytes().U16(0).U16(4).str());
     ASSERT_NE(sample.GetSubsetFile()->WriteSubset(head), 0);
     EXPECT_EQ(log.ReadParts(sample.GetSubsetFile()), 0);
 }
@@ -370,12 +369,12 @@ TEST_F(SampleLogFile, TwoHoldersKeepBothEntries)
     EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"editor entry"}));
     ASSERT_EQ(degasLog.WriteParts(pFile), 1);
     EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"editor entry", "degas entry"}));
-    EXPECT_EQ(Texts(degasLog), (std::vector<std::string>{"editor entry", "degas entry"}));
+    EXPECT_EQ(LogEntryTexts(degasLog), (std::vector<std::string>{"editor entry", "degas entry"}));
 
     // Saving again duplicates nothing.
     ASSERT_EQ(editorLog.WriteParts(pFile), 1);
     EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"editor entry", "degas entry"}));
-    EXPECT_EQ(Texts(editorLog), (std::vector<std::string>{"editor entry", "degas entry"}));
+    EXPECT_EQ(LogEntryTexts(editorLog), (std::vector<std::string>{"editor entry", "degas entry"}));
 }
 
 TEST_F(SampleLogFile, AHolderThatMayNotWriteReportsFailure)
@@ -389,7 +388,7 @@ TEST_F(SampleLogFile, AHolderThatMayNotWriteReportsFailure)
 
     TestSample reader(m_pManager.get(), path, Hub::ACCESS_READ);
     CSampleLog readerLog(&reader);
-    EXPECT_EQ(Texts(readerLog), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(LogEntryTexts(readerLog), (std::vector<std::string>{"kept"}));
     readerLog.AddEntry(At(1), CStr(u"not stored"), 0);
     EXPECT_EQ(readerLog.WriteParts(reader.GetSubsetFile()), 0);
     EXPECT_EQ(StoredTexts(editor.GetSubsetFile()), (std::vector<std::string>{"kept"}));
@@ -411,7 +410,7 @@ TEST_F(SampleLogFile, ASecuredWriterTellsTheOthersWhoKeepTheirEntries)
     ASSERT_EQ(runLog.WriteParts(pFile), 1);
     EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"run entry"}));
     // The editor was told and read the log again, keeping its own entry.
-    EXPECT_EQ(Texts(editorLog), (std::vector<std::string>{"run entry", "editor entry"}));
+    EXPECT_EQ(LogEntryTexts(editorLog), (std::vector<std::string>{"run entry", "editor entry"}));
     ASSERT_EQ(editorLog.WriteParts(pFile), 1);
     EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"run entry", "editor entry"}));
 }

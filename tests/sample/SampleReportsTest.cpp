@@ -29,20 +29,17 @@
 #include "storage/PostWatch.h"
 #include "storage/ReportDest.h"
 
-using namespace reportrun;
-using smpfile::U;
-
 namespace {
 
 // A report type with interactive editors: it remembers how it was opened.
-class CInteractiveType : public CRecordingType {
+class CInteractiveType : public reportrun::CRecordingType {
 public:
     explicit CInteractiveType(halden::test::STestReportTypeConfig config, int editors)
-        : CRecordingType(std::move(config)), m_nEditors(editors)
+        : reportrun::CRecordingType(std::move(config)), m_nEditors(editors)
     {
     }
     CInteractiveType(const CInteractiveType& other, CCoordSubset* pOwner)
-        : CRecordingType(other, pOwner), m_nEditors(other.m_nEditors)
+        : reportrun::CRecordingType(other, pOwner), m_nEditors(other.m_nEditors)
     {
     }
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
@@ -96,17 +93,17 @@ private:
     bool* m_pDeleted;
 };
 
-class SampleReports : public CReportRunTest {
+class SampleReports : public reportrun::CReportRunTest {
 protected:
     void SetUp() override
     {
-        CReportRunTest::SetUp();
+        reportrun::CReportRunTest::SetUp();
         CInteractiveType::s_Opened.clear();
         CWatchedSample::s_nMark = 0;
         m_Sent.clear();
         SetReportModelOutput([this](void*, CReportModel& model, const CReportDest& dest, const CFileSpec& file) {
-            m_Sent.push_back({U(model.GetTitle()), model.GetPageCount(), dest.GetKind(), dest.GetFormat(),
-                              U(dest.GetFileSpec().GetPath()), U(file.GetPath())});
+            m_Sent.push_back({smpfile::U(model.GetTitle()), model.GetPageCount(), dest.GetKind(), dest.GetFormat(),
+                              smpfile::U(dest.GetFileSpec().GetPath()), smpfile::U(file.GetPath())});
         });
     }
     void TearDown() override
@@ -115,17 +112,17 @@ protected:
         SetActiveObjectLookup(nullptr);
         SetThicknessCurveExporter(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
-        CReportRunTest::TearDown();
+        reportrun::CReportRunTest::TearDown();
     }
     void RegisterInteractiveTypes(bool bWithIsotherm)
     {
         auto* pList = new ReportList();
         pList->SetOwning(1);
         if (bWithIsotherm)
-            pList->Add(new CRecordingType(TypeConfig(102, 310, 8671, 1)));
-        pList->Add(new CInteractiveType(TypeConfig(103, 311, 8671, 1), 2));
-        pList->Add(new CRecordingType(TypeConfig(104, 312, 8671, 1)));
-        pList->Add(new CInteractiveType(TypeConfig(105, 313, 8671, 1), 3));
+            pList->Add(new reportrun::CRecordingType(reportrun::TypeConfig(102, 310, 8671, 1)));
+        pList->Add(new CInteractiveType(reportrun::TypeConfig(103, 311, 8671, 1), 2));
+        pList->Add(new reportrun::CRecordingType(reportrun::TypeConfig(104, 312, 8671, 1)));
+        pList->Add(new CInteractiveType(reportrun::TypeConfig(105, 313, 8671, 1), 3));
         ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
     }
     std::vector<SSent> m_Sent;
@@ -138,7 +135,7 @@ std::vector<std::string> TextItems(const CReportTypeData& page)
     for (std::size_t i = 0; i < page.GetItemCount(); ++i) {
         const auto* pText = dynamic_cast<const CReportTextData*>(page.GetItem(i));
         if (pText != nullptr && pText->GetRect() == SReportRect{30, 0, 775, 20})
-            texts.push_back(U(pText->GetText()));
+            texts.push_back(smpfile::U(pText->GetText()));
     }
     return texts;
 }
@@ -147,7 +144,7 @@ std::vector<std::string> Captions(std::initializer_list<UINT> ids)
 {
     std::vector<std::string> texts;
     for (UINT id : ids)
-        texts.push_back(U(CStr(id)));
+        texts.push_back(smpfile::U(CStr(id)));
     return texts;
 }
 
@@ -169,9 +166,9 @@ TEST_F(SampleReports, OptionKey16GivesTwoEntriesWhateverIsSelected)
     MakeMeasured("s.SMP", SomePoints(), 0.5, {103, 105});
     auto sample = Open("s.SMP", 3);
     EXPECT_EQ(sample->GetInteractiveReportCount(), 5);
-    EXPECT_EQ(U(sample->GetInteractiveReportTitle(0)), "103/0");
-    EXPECT_EQ(U(sample->GetInteractiveReportTitle(2)), "105/0");
-    EXPECT_EQ(U(sample->GetInteractiveReportTitle(4)), "105/2");
+    EXPECT_EQ(smpfile::U(sample->GetInteractiveReportTitle(0)), "103/0");
+    EXPECT_EQ(smpfile::U(sample->GetInteractiveReportTitle(2)), "105/0");
+    EXPECT_EQ(smpfile::U(sample->GetInteractiveReportTitle(4)), "105/2");
     EXPECT_EQ(sample->OpenInteractiveReport(nullptr, 3), 1);
     EXPECT_EQ(CInteractiveType::s_Opened, (std::vector<CInteractiveType::SOpened>{{105, 1, 102, 1}}));
 
@@ -183,8 +180,8 @@ TEST_F(SampleReports, OptionKey16GivesTwoEntriesWhateverIsSelected)
         for (WORD code : selected)
             other->GetReportOptions()->SelectReport(code);
         EXPECT_EQ(other->GetInteractiveReportCount(), 2);
-        EXPECT_EQ(U(other->GetInteractiveReportTitle(0)), U(CStr(6678)));
-        EXPECT_EQ(U(other->GetInteractiveReportTitle(1)), "Interactive Reports");
+        EXPECT_EQ(smpfile::U(other->GetInteractiveReportTitle(0)), smpfile::U(CStr(6678)));
+        EXPECT_EQ(smpfile::U(other->GetInteractiveReportTitle(1)), "Interactive Reports");
     }
     // Entry 0 opens the first type's editor with sub-entry 0; entry 1 is
     // form 12165, which needs its opener.
@@ -216,7 +213,7 @@ TEST_F(SampleReports, WithoutTheIsothermTypeNoInteractiveEntryOpens)
 
 TEST_F(SampleReports, RunSampleReportsSendsTheModelAndAnEcdCopyBesideTheSample)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     const std::string name = "a-sample-with-a-rather-long-file-name-to-shorten.SMP";
     MakeMeasured(name, SomePoints(), 0.5, {103});
     bool bDeleted = false;
@@ -224,7 +221,7 @@ TEST_F(SampleReports, RunSampleReportsSendsTheModelAndAnEcdCopyBesideTheSample)
     RunSampleReports(std::make_unique<CWatchedSample>(m_pManager.get(), Spec(name), &bDeleted), screen, false, true);
     EXPECT_TRUE(bDeleted);
     ASSERT_EQ(m_Sent.size(), 2u);
-    const std::string title = U(CStr(5036)) + " " + U(Spec(name).GetCompactPath(54));
+    const std::string title = smpfile::U(CStr(5036)) + " " + smpfile::U(Spec(name).GetCompactPath(54));
     EXPECT_LE(Spec(name).GetCompactPath(54).GetLength(), 54);
     EXPECT_LT(Spec(name).GetCompactPath(54).GetLength(), Spec(name).GetPath().GetLength());
     for (const SSent& sent : m_Sent) {
@@ -250,7 +247,7 @@ TEST_F(SampleReports, RunSampleReportsSendsTheModelAndAnEcdCopyBesideTheSample)
 
 TEST_F(SampleReports, RunSampleReportsDeletesTheSampleWhenItEndsEarly)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("none.SMP", SomePoints());            // nothing selected
     MakeMeasured("one.SMP", SomePoints(), 0.5, {103});
     const CReportDest screen(REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1);
@@ -262,7 +259,7 @@ TEST_F(SampleReports, RunSampleReportsDeletesTheSampleWhenItEndsEarly)
         EXPECT_TRUE(bDeleted);
         EXPECT_TRUE(m_Sent.empty());
         EXPECT_EQ(posts.Posted(),
-                  (std::vector<std::string>{U(FormatToStr(MakeFormatFromId(4541) % CStr(u"none.SMP")))}));
+                  (std::vector<std::string>{smpfile::U(FormatToStr(MakeFormatFromId(4541) % CStr(u"none.SMP")))}));
     }
     {
         // No report-selection dialog is registered: the choice is cancelled.
@@ -287,7 +284,7 @@ TEST_F(SampleReports, RunSampleReportsDeletesTheSampleWhenItEndsEarly)
 
 TEST_F(SampleReports, ReportabilityNeedsAnAcceptedStatusAndPoints)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints(), 0.5, {103});
     MakeSample("empty.SMP", "empty", 1);
     CGasAdsSampleHooks hooks;
@@ -307,7 +304,7 @@ TEST_F(SampleReports, ReportabilityNeedsAnAcceptedStatusAndPoints)
 
 TEST_F(SampleReports, ExportItemsComeInTheirOrderUnderTheirCaptions)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
     sample->GetSampleLog()->AddEntry(CDateTime(), CStr(u"weighed"), 0);
@@ -348,7 +345,7 @@ TEST_F(SampleReports, ExportItemsComeInTheirOrderUnderTheirCaptions)
 
 TEST_F(SampleReports, CollectedDataArePrintedOnlyWithDataAndAFlag)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
     auto collectedCaption = [&](WORD status, WORD flag1, WORD flag2) {
@@ -380,7 +377,7 @@ TEST_F(SampleReports, CollectedDataArePrintedOnlyWithDataAndAFlag)
 
 TEST_F(SampleReports, ParameterItemsEndWithTheTranspirationTableWhenItIsOn)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
     auto lastTitle = [&](bool bSwitch) {
@@ -390,20 +387,20 @@ TEST_F(SampleReports, ParameterItemsEndWithTheTranspirationTableWhenItIsOn)
         CReportDataItemBase* pLast = sample->AddParameterItems(page, model, nullptr);
         EXPECT_EQ(pLast, page.GetItem(page.GetItemCount() - 1));
         const auto* pTable = dynamic_cast<const CReportTableData*>(pLast);
-        return pTable != nullptr ? U(pTable->GetTitle()) : std::string();
+        return pTable != nullptr ? smpfile::U(pTable->GetTitle()) : std::string();
     };
     // The file has capability 1041 (the fixture's profile).
-    EXPECT_NE(lastTitle(false), U(CStr(8682)));
-    EXPECT_EQ(lastTitle(true), U(CStr(8682)));
+    EXPECT_NE(lastTitle(false), smpfile::U(CStr(8682)));
+    EXPECT_EQ(lastTitle(true), smpfile::U(CStr(8682)));
 }
 
 // ---- reference curves and imported files ---------------------------------------------------------------
 
 TEST_F(SampleReports, AReferenceCurveHasOneLinePerPointRelativeToTheQuantityAt04)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     // A point at exactly 0.4: the curve passes through it.
-    const std::vector<SMeasuredPoint> points = {
+    const std::vector<reportrun::SMeasuredPoint> points = {
         {0.05, 30.0}, {0.1, 40.0}, {0.2, 55.0}, {0.3, 62.5}, {0.4, 80.0}, {0.6, 100.0}, {0.8, 133.0}};
     MakeMeasured("s.SMP", points);
     auto sample = Open("s.SMP", 3);
@@ -411,7 +408,7 @@ TEST_F(SampleReports, AReferenceCurveHasOneLinePerPointRelativeToTheQuantityAt04
     ASSERT_TRUE(sample->ExportReferenceCurve(Spec("s.ALS")));
     const std::string text = ReadText(target);
     std::string expected;
-    for (const SMeasuredPoint& point : points) {
+    for (const reportrun::SMeasuredPoint& point : points) {
         char line[64];
         // The relative pressures come back from absolute pressures / Po.
         std::snprintf(line, sizeof line, "%.9g\t%.4g\r\n", point.relative * 760.0 / 760.0,
@@ -423,7 +420,7 @@ TEST_F(SampleReports, AReferenceCurveHasOneLinePerPointRelativeToTheQuantityAt04
 
 TEST_F(SampleReports, NoReferenceCurveWithoutPointsOrAQuantityAt04)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeSample("empty.SMP", "empty", 1);
     MakeMeasured("zero.SMP", {{0.1, 0.0}, {0.4, 0.0}, {0.6, 0.0}});
     {
@@ -431,7 +428,7 @@ TEST_F(SampleReports, NoReferenceCurveWithoutPointsOrAQuantityAt04)
         halden::test::CPostWatch posts;
         EXPECT_FALSE(sample->ExportReferenceCurve(Spec("e.ALS")));
         EXPECT_EQ(posts.Posted(),
-                  (std::vector<std::string>{U(FormatToStr(MakeFormatFromId(9301) % Spec("e.ALS").GetPath()))}));
+                  (std::vector<std::string>{smpfile::U(FormatToStr(MakeFormatFromId(9301) % Spec("e.ALS").GetPath()))}));
         EXPECT_FALSE(std::filesystem::exists(m_Folder / "e.ALS"));
     }
     {
@@ -439,14 +436,14 @@ TEST_F(SampleReports, NoReferenceCurveWithoutPointsOrAQuantityAt04)
         halden::test::CPostWatch posts;
         EXPECT_FALSE(sample->ExportReferenceCurve(Spec("z.ALS")));
         EXPECT_EQ(posts.Posted(),
-                  (std::vector<std::string>{U(FormatToStr(MakeFormatFromId(9302) % Spec("z.ALS").GetPath()))}));
+                  (std::vector<std::string>{smpfile::U(FormatToStr(MakeFormatFromId(9302) % Spec("z.ALS").GetPath()))}));
         EXPECT_FALSE(std::filesystem::exists(m_Folder / "z.ALS"));
     }
 }
 
 TEST_F(SampleReports, AFullDiskKeepsThePreviousReferenceCurve)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints(40));
     auto sample = Open("s.SMP", 3);
     const std::filesystem::path target = m_Folder / "s.ALS";
@@ -469,7 +466,7 @@ TEST_F(SampleReports, AFullDiskKeepsThePreviousReferenceCurve)
     EXPECT_FALSE(bWritten);
     EXPECT_EQ(ReadText(target), "0.1\t1\r\n");
     EXPECT_EQ(posts.Posted(),
-              (std::vector<std::string>{U(FormatToStr(MakeFormatFromId(5027) % Spec("s.ALS").GetPath()))}));
+              (std::vector<std::string>{smpfile::U(FormatToStr(MakeFormatFromId(5027) % Spec("s.ALS").GetPath()))}));
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
         entries.push_back(entry.path().filename().string());
@@ -480,20 +477,20 @@ TEST_F(SampleReports, AFullDiskKeepsThePreviousReferenceCurve)
 
 TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
     sample->RegisterImportTypes();
     const auto& types = GetRegisteredImportTypes();
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0].nType, 10);
-    EXPECT_EQ(U(types[0].strMask), "*.THK");
+    EXPECT_EQ(smpfile::U(types[0].strMask), "*.THK");
     EXPECT_EQ(types[1].nType, 9);
-    EXPECT_EQ(U(types[1].strMask), "*.ALS");
+    EXPECT_EQ(smpfile::U(types[1].strMask), "*.ALS");
 
     std::vector<std::string> thickness;
     SetThicknessCurveExporter([&](CWnd*, const CFileSpec& target) {
-        thickness.push_back(U(target.GetPath()));
+        thickness.push_back(smpfile::U(target.GetPath()));
         return true;
     });
     // No active sample: nothing happens.
@@ -516,14 +513,14 @@ namespace {
 
 // The MCM-41 N2 isotherm at 77 K (pyGAPS test data): relative pressures and
 // loadings in mmol/g, adsorption points first.
-std::vector<SMeasuredPoint> ReadMcm41()
+std::vector<reportrun::SMeasuredPoint> ReadMcm41()
 {
     const char* pszSource = std::getenv("HALDEN_TEST_SOURCE");
     const std::filesystem::path file =
         std::filesystem::path(pszSource != nullptr ? pszSource : "tests") / "data/isotherms/MCM-41_N2_77K.json";
     const std::string text = ReadText(file);
     EXPECT_FALSE(text.empty()) << file;
-    std::vector<SMeasuredPoint> points;
+    std::vector<reportrun::SMeasuredPoint> points;
     const std::regex entry(R"(\{([^{}]*)\})");
     const std::regex loading(R"("loading":\s*([-0-9.eE+]+))");
     const std::regex pressure(R"("pressure":\s*([-0-9.eE+]+))");
@@ -547,18 +544,18 @@ std::vector<SMeasuredPoint> ReadMcm41()
 
 TEST_F(SampleReports, TheMcm41IsothermReachesAReportTypeAsTheFileHoldsIt)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 1)});
-    const std::vector<SMeasuredPoint> points = ReadMcm41();
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 1)});
+    const std::vector<reportrun::SMeasuredPoint> points = ReadMcm41();
     ASSERT_EQ(points.size(), 67u);
     MakeMeasured("mcm41.SMP", points, 0.1025, {103});
     auto sample = Open("mcm41.SMP", 3);
     CReportModel model;
     sample->RunReports(model);
-    auto* pType = dynamic_cast<CRecordingType*>(sample->GetReportOptions()->GetReportList().FindByCode(103));
+    auto* pType = dynamic_cast<reportrun::CRecordingType*>(sample->GetReportOptions()->GetReportList().FindByCode(103));
     ASSERT_NE(pType, nullptr);
     ASSERT_EQ(pType->m_nCalculations, 1);
     ASSERT_EQ(pType->m_Seen.size(), 1u);
-    const SSeenDataSet& seen = pType->m_Seen[0];
+    const reportrun::SSeenDataSet& seen = pType->m_Seen[0];
     EXPECT_DOUBLE_EQ(seen.properties[GAD::PROP_DENSITY_CONVERSION], 0.0015468);
     EXPECT_DOUBLE_EQ(seen.properties[GAD::PROP_SAMPLE_MASS], 0.1025);
     EXPECT_DOUBLE_EQ(seen.properties[GAD::PROP_CROSS_SECTION], 0.162);
@@ -577,10 +574,10 @@ TEST_F(SampleReports, TheMcm41IsothermReachesAReportTypeAsTheFileHoldsIt)
 namespace {
 
 // The validation report: it validates the codes the test names.
-class CValidationType : public CRecordingType {
+class CValidationType : public reportrun::CRecordingType {
 public:
-    explicit CValidationType(halden::test::STestReportTypeConfig config) : CRecordingType(std::move(config)) {}
-    CValidationType(const CValidationType& other, CCoordSubset* pOwner) : CRecordingType(other, pOwner) {}
+    explicit CValidationType(halden::test::STestReportTypeConfig config) : reportrun::CRecordingType(std::move(config)) {}
+    CValidationType(const CValidationType& other, CCoordSubset* pOwner) : reportrun::CRecordingType(other, pOwner) {}
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
     {
         return std::make_unique<CValidationType>(*this, pOwner);
@@ -593,10 +590,10 @@ public:
 };
 
 // A type with options: its table is a text item naming it.
-class COptionsType : public CRecordingType {
+class COptionsType : public reportrun::CRecordingType {
 public:
-    explicit COptionsType(halden::test::STestReportTypeConfig config) : CRecordingType(std::move(config)) {}
-    COptionsType(const COptionsType& other, CCoordSubset* pOwner) : CRecordingType(other, pOwner) {}
+    explicit COptionsType(halden::test::STestReportTypeConfig config) : reportrun::CRecordingType(std::move(config)) {}
+    COptionsType(const COptionsType& other, CCoordSubset* pOwner) : reportrun::CRecordingType(other, pOwner) {}
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override
     {
         return std::make_unique<COptionsType>(*this, pOwner);
@@ -630,7 +627,7 @@ std::vector<std::string> AllTexts(const CReportTypeData& page)
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < page.GetItemCount(); ++i) {
         if (const auto* pText = dynamic_cast<const CReportTextData*>(page.GetItem(i)))
-            texts.push_back(U(pText->GetText()));
+            texts.push_back(smpfile::U(pText->GetText()));
     }
     return texts;
 }
@@ -641,10 +638,10 @@ TEST_F(SampleReports, TheValidationReportListsTheOptionsOfTheValidatedTypes)
 {
     auto* pList = new ReportList();
     pList->SetOwning(1);
-    pList->Add(new COptionsType(TypeConfig(103, 311, 8671, 1)));
-    pList->Add(new CRecordingType(TypeConfig(104, 312, 8671, 1)));
-    pList->Add(new COptionsType(TypeConfig(105, 313, 8671, 1)));
-    pList->Add(new CValidationType(TypeConfig(122, 333, 8671, 1)));
+    pList->Add(new COptionsType(reportrun::TypeConfig(103, 311, 8671, 1)));
+    pList->Add(new reportrun::CRecordingType(reportrun::TypeConfig(104, 312, 8671, 1)));
+    pList->Add(new COptionsType(reportrun::TypeConfig(105, 313, 8671, 1)));
+    pList->Add(new CValidationType(reportrun::TypeConfig(122, 333, 8671, 1)));
     ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
@@ -657,7 +654,7 @@ TEST_F(SampleReports, TheValidationReportListsTheOptionsOfTheValidatedTypes)
     const std::vector<SCase> cases = {
         {{103, 104, 105}, 1, {"options 103 shown", "options 105 shown"}},
         {{105}, 0, {"options 105"}},
-        {{}, 1, {U(CStr(10016))}},
+        {{}, 1, {smpfile::U(CStr(10016))}},
     };
     for (const SCase& c : cases) {
         CValidationType::s_Codes = c.validated;
@@ -666,7 +663,7 @@ TEST_F(SampleReports, TheValidationReportListsTheOptionsOfTheValidatedTypes)
         CReportDataItemBase* pLast = sample->AddReportOptionItems(page, model, pOptions, c.request, nullptr);
         auto* pTable = dynamic_cast<CReportTableData*>(page.GetItem(0));
         ASSERT_NE(pTable, nullptr);
-        EXPECT_EQ(U(pTable->GetTitle()), U(CStr(9950)));
+        EXPECT_EQ(smpfile::U(pTable->GetTitle()), smpfile::U(CStr(9950)));
         EXPECT_EQ(pTable->GetRect(), (SReportRect{75, 0, 775, 50}));
         EXPECT_EQ(AllTexts(page), c.texts);
         EXPECT_EQ(pLast, page.GetItem(page.GetItemCount() - 1));
@@ -676,7 +673,7 @@ TEST_F(SampleReports, TheValidationReportListsTheOptionsOfTheValidatedTypes)
 
 TEST_F(SampleReports, SummaryControlsAreFilledByTheParts)
 {
-    RegisterTypes({TypeConfig(103, 311, 8671, 2)});
+    RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints());
     auto sample = Open("s.SMP", 3);
     CRecordingForm form;

@@ -10,7 +10,6 @@
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 
-using namespace anltest;
 namespace gt = halden::test::gas;
 
 namespace {
@@ -36,16 +35,16 @@ TEST_F(SampleTubeFile, NewTubeFileHoldsRecord1021AndTheAttributes)
         auto tube = Open("tube.STB");
         ASSERT_TRUE(tube->IsValid());
         EXPECT_EQ(tube->GetCode(), 1021);
-        EXPECT_EQ(U(tube->GetDescription()), "Sample Tube");
+        EXPECT_EQ(anltest::U(tube->GetDescription()), "Sample Tube");
         EXPECT_EQ(tube->GetData().GetTubeMode(), 2);
         EXPECT_EQ(tube->GetFormId(), 11790);
-        written = Written(*tube);
+        written = anltest::Written(*tube);
         EXPECT_EQ(written.size(), tube->GetSize());
         ASSERT_NE(tube->SaveToFile(CFileSpec()), 0);
     }
     // 01, then the data record: 05, the fields, the system data 02 with 13
     // doubles, then the rest.
-    Bytes b;
+    anltest::Bytes b;
     b.U8(1).U8(5).Str(CStr(u"Sample Tube")).U16(1).F64(1.0).U16(0).U16(0).U16(0).U8(2);
     for (int i = 0; i < 13; ++i)
         b.F64(1.0);
@@ -70,16 +69,16 @@ TEST_F(SampleTubeFile, TubeReadsBackFromItsFile)
         tube->SetDescription(CStr(u"Large bulb"));
         tube->GetData().m_WarmFreeSpace = DFreespaceVolume(17.125);
         tube->GetData().m_SealType = 1;
-        written = Written(*tube);
+        written = anltest::Written(*tube);
         ASSERT_NE(tube->SaveToFile(CFileSpec()), 0);
     }
     EXPECT_EQ(gt::ReadAttribute(Path("mine.STB"), FATTR_DESCRIPTION), CStr(u"Large bulb"));
     auto reread = Open("mine.STB", 3);
     ASSERT_TRUE(reread->IsValid());
-    EXPECT_EQ(U(reread->GetDescription()), "Large bulb");
+    EXPECT_EQ(anltest::U(reread->GetDescription()), "Large bulb");
     EXPECT_EQ(reread->GetData().GetWarmFreeSpace().GetValue(), 17.125);
     EXPECT_EQ(reread->GetData().GetSealType(), 1);
-    EXPECT_EQ(Written(*reread), written);
+    EXPECT_EQ(anltest::Written(*reread), written);
 }
 
 TEST_F(SampleTubeFile, LoadingATubeWithoutSystemDataKeepsTheOwn)
@@ -100,11 +99,11 @@ TEST_F(SampleTubeFile, LoadingATubeWithoutSystemDataKeepsTheOwn)
 
 TEST_F(SampleTubeFile, DamagedRecordGivesTheDefaults)
 {
-    Bytes body;
+    anltest::Bytes body;
     body.U8(5).Str(CStr(u"Bad")).U16(7);   // stem size 7
     gt::WriteRecords(Path("bad.STB"), {{1021, 1, body.str()}});
     auto tube = Open("bad.STB", 3);
-    EXPECT_EQ(U(tube->GetDescription()), "Sample Tube");
+    EXPECT_EQ(anltest::U(tube->GetDescription()), "Sample Tube");
     EXPECT_EQ(tube->GetData().GetStemSize(), 1);
 }
 
@@ -115,18 +114,18 @@ namespace {
 TEST(SampleTubeExport, SealTypeOneIsTheOtherTextOnlyWithCapability1043)
 {
     for (bool bCap : {false, true}) {
-        auto owner = std::make_unique<TestOwner>(bCap ? std::initializer_list<LONG>{1043}
+        auto owner = std::make_unique<anltest::TestOwner>(bCap ? std::initializer_list<LONG>{1043}
                                                       : std::initializer_list<LONG>{});
         CSampleTube tube(owner.get());
         tube.GetData().m_SealType = 1;
         tube.GetData().m_TubeMode = 1;
-        SummaryPage page;
+        anltest::SummaryPage page;
         CReportDataItemBase* pLast = tube.AddExportItems(&page.page, &page.report, nullptr, nullptr);
         ASSERT_EQ(page.tables().size(), 1u);
         const auto& t = *page.tables()[0];
         EXPECT_EQ(t.pSelf, pLast);
-        EXPECT_EQ(t.title, L(8681));
-        EXPECT_EQ(t.rows.back(), std::make_pair(L(8711), bCap ? L(9546) : L(8713)));
+        EXPECT_EQ(t.title, anltest::L(8681));
+        EXPECT_EQ(t.rows.back(), std::make_pair(anltest::L(8711), bCap ? anltest::L(9546) : anltest::L(8713)));
     }
 }
 

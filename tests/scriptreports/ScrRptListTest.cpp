@@ -83,7 +83,7 @@ std::unique_ptr<CScrRpt> Report(short code, int nKind, WORD marker)
     return p;
 }
 
-std::string Written(CScrRptList& list)
+std::string WrittenList(CScrRptList& list)
 {
     std::ostringstream os(std::ios::binary);
     EXPECT_NE(list.Write(os), 0);
@@ -123,7 +123,7 @@ TEST_F(ScrRptList, KindsReadBackInOrderWithTheListsInstrumentKind)
         ASSERT_TRUE(list.InsertAt(p, list.GetCount()));
     }
     list.GetAt(1)->SetOutputEnabled(false);
-    const std::string stored = Written(list);
+    const std::string stored = WrittenList(list);
     // Count, then per report its code and record.
     ASSERT_EQ(stored.size(), 1u + 2u + 3u * 10u);
     EXPECT_EQ(stored.substr(0, 5), std::string("\x01\x03\x00\x02\x00", 5));
@@ -140,7 +140,7 @@ TEST_F(ScrRptList, KindsReadBackInOrderWithTheListsInstrumentKind)
     }
     EXPECT_EQ(Markers(back), (std::vector<WORD>{10, 11, 12}));
     EXPECT_EQ(back.GetOutputCount(), 2);
-    EXPECT_EQ(Written(back), stored);
+    EXPECT_EQ(WrittenList(back), stored);
 }
 
 // A report the list cannot recreate, or one that does not read, fails the
@@ -152,7 +152,7 @@ TEST_F(ScrRptList, AListThatCannotBeReadWholeFailsTheRead)
         std::unique_ptr<CScrRpt> p = Report(1, 0, marker);
         ASSERT_TRUE(list.InsertAt(p, list.GetCount()));
     }
-    const std::string stored = Written(list);
+    const std::string stored = WrittenList(list);
     std::string unknown = stored;
     unknown[3 + 10] = 5;   // the second report's code
     std::string broken = stored;

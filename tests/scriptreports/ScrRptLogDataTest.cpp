@@ -27,6 +27,7 @@
 #include "scriptreports/ScrRptList.h"
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrRptTable.h"
+#include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatItemUi.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
@@ -38,22 +39,10 @@ namespace {
 
 using namespace NBinaryIO;
 using halden::test::OfferFuzzSeed;
-
-std::string U8(const CStr& text) { return text.ToUtf8(); }
-
-std::string Written(CDataContainer& record)
-{
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(record.Write(os), 0);
-    EXPECT_EQ(os.str().size(), record.GetSize());
-    return os.str();
-}
-
-bool ReadBack(CDataContainer& record, const std::string& bytes)
-{
-    std::istringstream is(bytes, std::ios::binary);
-    return record.Read(is) != 0;
-}
+using scrrpttest::ReadBack;
+using scrrpttest::Rows;
+using scrrpttest::U8;
+using scrrpttest::Written;
 
 std::string Narrow(const std::string& text, std::size_t n)
 {
@@ -63,17 +52,6 @@ std::string Narrow(const std::string& text, std::size_t n)
 }
 
 std::string U16(unsigned v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-
-std::vector<std::string> Rows(CReportDataItemBase* pItem)
-{
-    std::vector<std::string> rows;
-    auto* pTable = dynamic_cast<CReportTableData*>(pItem);
-    if (pTable == nullptr || pTable->GetInfoCount() < 2)
-        return rows;
-    for (std::size_t r = 0; r < pTable->GetInfo(0)->GetRowCount(); ++r)
-        rows.push_back(U8(pTable->GetInfo(0)->GetCellText(r)) + "|" + U8(pTable->GetInfo(1)->GetCellText(r)));
-    return rows;
-}
 
 // A packet of `count` records of four values for a record table.
 std::string Packet(unsigned table, unsigned count)

@@ -14,6 +14,7 @@
 #include "core/BinaryIO.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "scriptreports/ScrRptItem.h"
+#include "scriptreports/ScrRptTestUtil.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using anltest::L;
+using scrrpttest::Written;
 
 class COutcomes : public CScrConditionOutcomes {
 public:
@@ -36,14 +38,6 @@ public:
 private:
     std::map<DWORD, WORD> m_Outcomes;
 };
-
-std::string Written(CDataContainer& record)
-{
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(record.Write(os), 0);
-    EXPECT_EQ(os.str().size(), record.GetSize());
-    return os.str();
-}
 
 // A report item of kind 0 whose record is its conditions.
 class CTestItem : public CScrRptItem, public CScrShowIfBase {

@@ -20,6 +20,7 @@
 #include "reports/model/ReportTypeData.h"
 #include "scriptreports/ScrRpt1DStat.h"
 #include "scriptreports/ScrRpt2DStat.h"
+#include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatItemUi.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
@@ -30,6 +31,9 @@
 namespace {
 
 using Bytes = std::string;
+using scrrpttest::Rows;
+using scrrpttest::U8;
+using scrrpttest::Written;
 
 struct CBytes {
     Bytes s;
@@ -46,27 +50,17 @@ struct CBytes {
     CBytes& RepeatStr(const CStr& t, int n) { for (int i = 0; i < n; ++i) Str(t); return *this; }
 };
 
-std::string U8(const CStr& text) { return text.ToUtf8(); }
-
-Bytes Written(CDataContainer& record)
-{
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(record.Write(os), 0);
-    EXPECT_EQ(os.str().size(), record.GetSize());
-    return os.str();
-}
-
 // Seeds of the statistics-item fuzz target: its first byte chooses the
 // item (even one variable, odd two).
-void OfferSeed(char which, const Bytes& bytes)
+void OfferStatSeed(char which, const Bytes& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("stat_" + std::to_string(++s_nSeed) + ".bin", std::string(1, which) + bytes);
 }
 
-bool ReadFrom(CDataContainer& record, const Bytes& bytes)
+bool ReadStatRecord(CDataContainer& record, const Bytes& bytes)
 {
-    OfferSeed(dynamic_cast<CScrRpt2DStat*>(&record) != nullptr ? 1 : 0, bytes);
+    OfferStatSeed(dynamic_cast<CScrRpt2DStat*>(&record) != nullptr ? 1 : 0, bytes);
     std::istringstream is(bytes, std::ios::binary);
     return record.Read(is) != 0;
 }
@@ -90,21 +84,6 @@ private:
 };
 
 constexpr std::uint32_t kMinute = 60000;
-
-// The rows of a two-column table item as "label|value".
-std::vector<std::string> Rows(CReportDataItemBase* pItem)
-{
-    std::vector<std::string> rows;
-    auto* pTable = dynamic_cast<CReportTableData*>(pItem);
-    if (pTable == nullptr || pTable->GetInfoCount() < 2)
-        return rows;
-    for (std::size_t r = 0; r < pTable->GetInfo(0)->GetRowCount(); ++r) {
-        std::string row = U8(pTable->GetInfo(0)->GetCellText(r));
-        row += "|" + U8(pTable->GetInfo(1)->GetCellText(r));
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 class ScrStatItems : public ::testing::Test {
 protected:
@@ -613,7 +592,7 @@ TEST_F(ScrStatItems, OneVariableRecordVersion8)
                                   40 * CStr().GetStreamSize() + CStr(u"2").GetStreamSize() +
                                   CStr(u"L").GetStreamSize() + CStr(u"Hi").GetStreamSize() - CStr().GetStreamSize());
     CScrRpt1DStat back(0);
-    ASSERT_TRUE(ReadFrom(back, bytes));
+    ASSERT_TRUE(ReadStatRecord(back, bytes));
     EXPECT_EQ(Written(back), bytes);
     EXPECT_EQ(U8(back.GetRows()[3].above2), "Hi");
     EXPECT_EQ(back.GetRows()[6].dHigh2, 9.0);
@@ -628,7 +607,7 @@ TEST_F(ScrStatItems, OneVariableOlderRecords)
     item.GetRows()[5].wShown = 1;
     item.GetRows()[0].wLow1On = 1;
     item.GetRows()[0].below1 = CStr(u"x");
-    ASSERT_TRUE(ReadFrom(item, v1.s));
+    ASSERT_TRUE(ReadStatRecord(item, v1.s));
     EXPECT_EQ(item.GetChoice().m_nChannel, 3);
     EXPECT_EQ(U8(item.GetTitle()), "Old title");
     for (int i = 0; i < 7; ++i) {
@@ -651,7 +630,7 @@ TEST_F(ScrStatItems, OneVariableOlderRecords)
     for (int i = 2; i < 7; ++i)
         v4.Narrow("", 16);
     v4.RepeatStr(CStr(u"b1"), 7).RepeatStr(CStr(u"a1"), 7).RepeatStr(CStr(u"b2"), 7).RepeatStr(CStr(u"a2"), 7);
-    ASSERT_TRUE(ReadFrom(item, v4.s));
+    ASSERT_TRUE(ReadStatRecord(item, v4.s));
     EXPECT_EQ(item.GetChoice().m_nWindowMinutes, 45);
     EXPECT_EQ(U8(item.GetRows()[0].decimals), "3");
     EXPECT_EQ(U8(item.GetRows()[1].decimals), "45");
@@ -670,7 +649,7 @@ TEST_F(ScrStatItems, OneVariableOlderRecords)
     for (int i = 0; i < 14; ++i)
         v5.Str(CStr());
     v5.RepeatStr(CStr(), 28);
-    ASSERT_TRUE(ReadFrom(item, v5.s));
+    ASSERT_TRUE(ReadStatRecord(item, v5.s));
     EXPECT_EQ(item.GetChoice().m_nChannel, 2);
     EXPECT_EQ(item.GetChoice().m_nWindowMinutes, 12);
     EXPECT_EQ(U8(item.GetTitle()), "Five");
@@ -680,12 +659,12 @@ TEST_F(ScrStatItems, OneVariableOlderRecords)
     v7.U8(7).U32(0).U8(1).U16(2).U16(20).U16(0).Repeat16(0, 7).Str(CStr(u"Seven"));
     v7.Repeat16(0, 14).RepeatF64(0, 14).Repeat16(0, 14).RepeatF64(0, 14);
     v7.RepeatStr(CStr(), 14).RepeatStr(CStr(), 28);
-    ASSERT_TRUE(ReadFrom(item, v7.s));
+    ASSERT_TRUE(ReadStatRecord(item, v7.s));
     EXPECT_EQ(item.GetChoice().m_nWindowMinutes, 20);
     EXPECT_TRUE(item.GetConditions().IsAlways());
 
     // A cut record fails and leaves the defaults.
-    ASSERT_FALSE(ReadFrom(item, v7.s.substr(0, v7.s.size() - 3)));
+    ASSERT_FALSE(ReadStatRecord(item, v7.s.substr(0, v7.s.size() - 3)));
     EXPECT_EQ(U8(item.GetTitle()), "One-Variable Statistics");
 }
 
@@ -707,7 +686,7 @@ TEST_F(ScrStatItems, TwoVariableRecords)
     EXPECT_EQ(item.GetSize(), 1 + ShowIfBytes(0).size() + 29 + CStr(u"Two").GetStreamSize() + 630 +
                                   90 * CStr().GetStreamSize());
     CScrRpt2DStat back(0);
-    ASSERT_TRUE(ReadFrom(back, bytes));
+    ASSERT_TRUE(ReadStatRecord(back, bytes));
     EXPECT_EQ(Written(back), bytes);
 
     // Version 5: the time flag gives x kind 0 (nonzero) or 2 (zero).
@@ -720,14 +699,14 @@ TEST_F(ScrStatItems, TwoVariableRecords)
         for (int i = 0; i < 15; ++i)
             v5.Narrow("", 16);
         v5.RepeatStr(CStr(), 60);
-        ASSERT_TRUE(ReadFrom(item, v5.s)) << flag;
+        ASSERT_TRUE(ReadStatRecord(item, v5.s)) << flag;
         EXPECT_EQ(item.GetChoice().m_nXKind, flag != 0 ? 0 : 2);
         EXPECT_EQ(U8(item.GetTitle()), "Five");
     }
     // Version 1: eleven flags.
     CBytes v1;
     v1.U8(1).U16(0).U16(1).U16(2).U16(0).F64(0).F64(1).Repeat16(1, 11).Narrow("One", 64);
-    ASSERT_TRUE(ReadFrom(item, v1.s));
+    ASSERT_TRUE(ReadStatRecord(item, v1.s));
     EXPECT_EQ(item.GetRows()[10].wShown, 1);
     EXPECT_EQ(item.GetRows()[11].wShown, 0);
     // Version 7: the choice without version byte; the display units after
@@ -736,7 +715,7 @@ TEST_F(ScrStatItems, TwoVariableRecords)
     v7.U8(7).U16(0).U16(1).U16(2).U16(1).F64(3).F64(4).Repeat16(0, 15).Str(CStr(u"Seven"));
     v7.Repeat16(0, 30).RepeatF64(0, 30).U16(0).U16(0).Repeat16(0, 30).RepeatF64(0, 30);
     v7.RepeatStr(CStr(), 30).RepeatStr(CStr(), 60);
-    ASSERT_TRUE(ReadFrom(item, v7.s));
+    ASSERT_TRUE(ReadStatRecord(item, v7.s));
     EXPECT_EQ(item.GetChoice().m_nXKind, 0);
     EXPECT_EQ(item.GetChoice().m_nYChannel, 2);
     EXPECT_EQ(item.GetChoice().m_dRangeHigh, 4.0);

@@ -21,6 +21,7 @@
 #include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrRptList.h"
 #include "scriptreports/ScrRptSummary.h"
+#include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatCalc.h"
 #include "scriptreports/ScrSummaryFormula.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -33,8 +34,9 @@
 namespace {
 
 using Bytes = std::string;
-
-std::string U8(const CStr& text) { return text.ToUtf8(); }
+using scrrpttest::ReadBack;
+using scrrpttest::U8;
+using scrrpttest::Written;
 
 Bytes StrRecord(const CStr& text)
 {
@@ -43,29 +45,16 @@ Bytes StrRecord(const CStr& text)
     return os.str();
 }
 
-Bytes Written(CDataContainer& record)
-{
-    std::ostringstream os(std::ios::binary);
-    EXPECT_NE(record.Write(os), 0);
-    EXPECT_EQ(os.str().size(), record.GetSize());
-    return os.str();
-}
-
 // Seeds of the summary fuzz target: the first byte chooses the record
 // (0 summary, 1 variable, 2 sub-report).
-void OfferSeed(char which, const Bytes& bytes)
+void OfferSummarySeed(char which, const Bytes& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("summary_" + std::to_string(++s_nSeed) + ".bin", std::string(1, which) + bytes);
 }
 
-bool ReadFrom(CDataContainer& record, const Bytes& bytes)
-{
-    std::istringstream is(bytes, std::ios::binary);
-    return record.Read(is) != 0;
-}
-
-std::vector<std::string> Rows(CReportDataItemBase* pItem)
+// The rows of a table item with the texts of all its columns joined by "|".
+std::vector<std::string> AllColumnRows(CReportDataItemBase* pItem)
 {
     std::vector<std::string> rows;
     auto* pTable = dynamic_cast<CReportTableData*>(pItem);
@@ -145,7 +134,7 @@ protected:
     {
         CReportModel model;
         CReportTypeData& page = model.AddPage(CStr(u"Page"));
-        return Rows(sub.AddResultsOver(page, model, nullptr, &m_Registry, bData ? &m_Data : nullptr, bList));
+        return AllColumnRows(sub.AddResultsOver(page, model, nullptr, &m_Registry, bData ? &m_Data : nullptr, bList));
     }
 
     CScrRecordDataRegistry m_Registry{0};
@@ -186,14 +175,14 @@ TEST_F(ScrSummary, VariableRecordLayoutAndDefaults)
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(bytes.size(), 1u + 3 * 0 + StrRecord(CStr(u"Continuous")).size() + StrRecord(CStr(u"Variable")).size() +
                                 StrRecord(CStr(u"Pressure")).size() + 2 + 2 + 7 + 29 + 4 + 4 + 2 + 2);
-    OfferSeed(1, bytes.substr(0));
+    OfferSummarySeed(1, bytes.substr(0));
 
     CScrRptSummaryVar back(0, &summary);
-    ASSERT_TRUE(ReadFrom(back, bytes));
+    ASSERT_TRUE(ReadBack(back, bytes));
     EXPECT_EQ(Written(back), bytes);
     // Cut anywhere, the record does not read.
     for (std::size_t n = 1; n < bytes.size(); n += 7)
-        EXPECT_FALSE(ReadFrom(back, bytes.substr(0, n))) << n;
+        EXPECT_FALSE(ReadBack(back, bytes.substr(0, n))) << n;
 }
 
 TEST_F(ScrSummary, CopyRaisesTheSourcesNumber)
@@ -382,9 +371,9 @@ TEST_F(ScrSummary, SubReportRecordLayout)
     NBinaryIO::AppendU32(expected, 0);
     expected += Written(sub.GetConditions());
     EXPECT_EQ(bytes, expected);
-    OfferSeed(2, bytes);
+    OfferSummarySeed(2, bytes);
     CScrSummarySubRpt back(0, &summary);
-    ASSERT_TRUE(ReadFrom(back, bytes));
+    ASSERT_TRUE(ReadBack(back, bytes));
     EXPECT_EQ(Written(back), bytes);
 }
 
@@ -397,8 +386,8 @@ TEST_F(ScrSummary, VersionOneReadsTheLegacyCondition)
     bytes[0] = 1;
     bytes.resize(bytes.size() - sub.GetConditions().GetSize());
     NBinaryIO::AppendU32(bytes, 1);
-    OfferSeed(2, bytes);
-    ASSERT_TRUE(ReadFrom(sub, bytes));
+    OfferSummarySeed(2, bytes);
+    ASSERT_TRUE(ReadBack(sub, bytes));
     EXPECT_FALSE(sub.GetConditions().IsAlways());
     EXPECT_EQ(sub.GetConditions().GetState(0), 0);
     ResetShowIfConditionCounts();
@@ -571,7 +560,7 @@ TEST_F(ScrSummary, SubReportCopiesAndSettings)
 
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"Page"));
-    const std::vector<std::string> rows = Rows(sub.AddSettings(page, model, nullptr));
+    const std::vector<std::string> rows = AllColumnRows(sub.AddSettings(page, model, nullptr));
     ASSERT_GE(rows.size(), 8u);
     EXPECT_EQ(rows[0], Text(5068) + "|Check");
     const std::string limits = U8(MakeFormatFromId(3705) % CStr(MakeFormatFromId(3760) % CStr(u"1.5") %
@@ -580,10 +569,10 @@ TEST_F(ScrSummary, SubReportCopiesAndSettings)
     // P is described twice, once per use.
     EXPECT_EQ(std::count(rows.begin(), rows.end(), Text(5075) + "|P"), 2);
     sub.SetFormula(CStr(u"log(P)"));
-    const std::vector<std::string> failed = Rows(sub.AddSettings(page, model, nullptr));
+    const std::vector<std::string> failed = AllColumnRows(sub.AddSettings(page, model, nullptr));
     EXPECT_EQ(failed.back(), "|" + Text(5072));
     sub.SetFormula(CStr(u"Q"));
-    EXPECT_EQ(Rows(sub.AddSettings(page, model, nullptr)).back(), Text(5071) + "|Unknown constant: 'Q'\n");
+    EXPECT_EQ(AllColumnRows(sub.AddSettings(page, model, nullptr)).back(), Text(5071) + "|Unknown constant: 'Q'\n");
 }
 
 // ---- summary ----------------------------------------------------------------------------------------------
@@ -601,11 +590,11 @@ TEST_F(ScrSummary, SummaryRecordLayout)
     NBinaryIO::AppendU32(expected, 1);
     expected += Written(*summary.GetVariables()[0]) + Written(*summary.GetSubReports()[0]);
     EXPECT_EQ(bytes, expected);
-    OfferSeed(0, bytes);
+    OfferSummarySeed(0, bytes);
 
     std::unique_ptr<CScrRpt> pRead = CreateScrRpt(CScrRpt::KIND_SUMMARY, 0);
     ASSERT_TRUE(pRead);
-    ASSERT_TRUE(ReadFrom(*pRead, bytes));
+    ASSERT_TRUE(ReadBack(*pRead, bytes));
     EXPECT_EQ(Written(*pRead), bytes);
     auto& read = dynamic_cast<CScrRptSummary&>(*pRead);
     EXPECT_EQ(read.GetSubReports()[0]->GetOwner(), &read);
@@ -621,8 +610,8 @@ TEST_F(ScrSummary, CountsBeyondTheBytesFailAtOnce)
     NBinaryIO::AppendU32(bytes, 4000000000u);
     NBinaryIO::AppendU32(bytes, 0);
     bytes += Bytes(40, '\0');
-    OfferSeed(0, bytes);
-    EXPECT_FALSE(ReadFrom(summary, bytes));
+    OfferSummarySeed(0, bytes);
+    EXPECT_FALSE(ReadBack(summary, bytes));
     EXPECT_TRUE(summary.GetVariables().empty());
 
     // An entry that does not read fails the whole read.
@@ -633,8 +622,8 @@ TEST_F(ScrSummary, CountsBeyondTheBytesFailAtOnce)
     Bytes damaged = whole;
     const std::size_t second = whole.size() - good.GetVariables()[1]->GetSize();
     damaged[second] = 9;   // a version above the variable's own
-    OfferSeed(0, damaged);
-    EXPECT_FALSE(ReadFrom(summary, damaged));
+    OfferSummarySeed(0, damaged);
+    EXPECT_FALSE(ReadBack(summary, damaged));
     EXPECT_TRUE(summary.GetVariables().empty());
 }
 
@@ -686,7 +675,7 @@ TEST_F(ScrSummary, HiddenSubReportsAreSkipped)
     EXPECT_EQ(pLast, page.GetItem(2));
     EXPECT_EQ(page.GetItem(2)->GetLinkTarget(0), page.GetItem(1)->GetItemId());
     EXPECT_EQ(page.GetItem(1)->GetLinkTarget(0), page.GetItem(0)->GetItemId());
-    EXPECT_EQ(Rows(page.GetItem(2))[0], Text(5064) + "|3");
+    EXPECT_EQ(AllColumnRows(page.GetItem(2))[0], Text(5064) + "|3");
 
     CScrRptSummary none(0);
     EXPECT_FALSE(none.AnyItemShown(&m_Data));
@@ -703,8 +692,8 @@ TEST_F(ScrSummary, SettingsTableThenEverySubReport)
     CReportDataItemBase* pLast = summary.AddSettingsTable(page, model, nullptr);
     ASSERT_EQ(page.GetItemCount(), 3u);
     EXPECT_EQ(pLast, page.GetItem(2));
-    EXPECT_EQ(Rows(page.GetItem(0)), (std::vector<std::string>{Text(4438) + "|" + Text(3700)}));
-    EXPECT_EQ(Rows(page.GetItem(2))[0], Text(5068) + "|Second");
+    EXPECT_EQ(AllColumnRows(page.GetItem(0)), (std::vector<std::string>{Text(4438) + "|" + Text(3700)}));
+    EXPECT_EQ(AllColumnRows(page.GetItem(2))[0], Text(5068) + "|Second");
 }
 
 } // namespace

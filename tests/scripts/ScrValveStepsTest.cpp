@@ -31,7 +31,7 @@ std::unique_ptr<NScrSelectValve::CStep> NewSelectValve()
         NScrSelectValve::CreateSelectValveStep(new CScrAnlSelectValveConfig));
 }
 
-std::string Stored(CScrAnlStep& step)
+std::string StoredValveStep(CScrAnlStep& step)
 {
     std::ostringstream os;
     EXPECT_NE(step.Write(os), 0);
@@ -78,7 +78,7 @@ TEST(ScrValveSteps, NewSetValvesStepStoresSeventeenUnchangedStatesAndTheExtraSta
 {
     auto step = NewSetValves();
     EXPECT_EQ(step->GetTypeId(), CScrAnlStep::TYPE_SET_VALVES);
-    const std::string bytes = Stored(*step);
+    const std::string bytes = StoredValveStep(*step);
     ASSERT_EQ(bytes.size(), 37U);
     std::string expected = "02";
     for (int i = 0; i < 18; ++i)
@@ -137,7 +137,7 @@ TEST(ScrValveSteps, SetValvesReadsTheOlderRecordWithOpenAndCloseSwapped)
     EXPECT_EQ(step->m_State.valves[2], NScrSetValves::UNCHANGED);
     EXPECT_EQ(step->m_State.extra, NScrSetValves::UNCHANGED);
     // Written back in today's form.
-    const std::string bytes = Stored(*step);
+    const std::string bytes = StoredValveStep(*step);
     EXPECT_EQ(Hex(bytes.substr(0, 5)), "0201000000");
     EXPECT_EQ(bytes.size(), 37U);
 }
@@ -148,7 +148,7 @@ TEST(ScrValveSteps, SetValvesRecordRoundTripsAndAShortRecordFails)
     for (int i = 0; i < 17; ++i)
         step->m_State.valves[std::size_t(i)] = WORD(i % 3);
     step->m_State.extra = 1;
-    const std::string bytes = Stored(*step);
+    const std::string bytes = StoredValveStep(*step);
     auto copy = NewSetValves();
     std::istringstream is(bytes);
     ASSERT_NE(copy->Read(is), 0);
@@ -160,7 +160,7 @@ TEST(ScrValveSteps, SetValvesRecordRoundTripsAndAShortRecordFails)
         shortStep->Read(shortIs);
         EXPECT_TRUE(shortIs.fail()) << cut;
         // A failed read leaves the defaults.
-        EXPECT_EQ(Hex(Stored(*shortStep)).substr(2, 8), "02000200") << cut;
+        EXPECT_EQ(Hex(StoredValveStep(*shortStep)).substr(2, 8), "02000200") << cut;
     }
 }
 
@@ -221,7 +221,7 @@ TEST(ScrValveSteps, SelectValveRecordAndDefaults)
     step->m_Data.prompt = CStr(u"Pick");
     step->m_Data.flags[3] = 1;
     step->m_Data.flags[5] = 1;
-    const std::string bytes = Stored(*step);
+    const std::string bytes = StoredValveStep(*step);
     CStr prompt(u"Pick");
     EXPECT_EQ(bytes.size(), 1 + prompt.GetStreamSize() + 34 + 2);
     EXPECT_EQ(bytes[0], '\x01');

@@ -15,8 +15,6 @@
 #include "sample/SampleLog.h"
 
 using namespace runlist;
-using smpfile::Attr;
-using smpfile::U;
 
 namespace {
 
@@ -89,7 +87,7 @@ TEST_F(AnalysisSamplesDataTest, StoredRecordHoldsTheReadyFlagAndOneFileRecordPer
     restored.OpenEntryFiles(CAnalysisSamplesData::ACCESS_EDIT);
     EXPECT_EQ(restored.CountLoadedEntries(), 1);
     ASSERT_NE(restored.GetSampleEntry(0), nullptr);
-    EXPECT_EQ(U(restored.GetSampleEntry(0)->GetDescription()), "first");
+    EXPECT_EQ(smpfile::U(restored.GetSampleEntry(0)->GetDescription()), "first");
 }
 
 TEST_F(AnalysisSamplesDataTest, AnotherInnerVersionFailsTheReadAndLeavesTheDefaults)
@@ -135,7 +133,7 @@ TEST_F(AnalysisSamplesDataTest, StatusAttributeIsACNumberAndEmptyCountsAsEight)
         const std::string name = "s" + std::to_string(n++) + ".SMP";
         MakeSample(name, "x");
         smpfile::SetFileAttribute(Path(name), 3, c.text);
-        ASSERT_EQ(Attr(Path(name), 3), c.text);
+        ASSERT_EQ(smpfile::Attr(Path(name), 3), c.text);
         const bool bExpected = (CAnalysisSamplesData::ParseStatusText(CStr::FromUtf8(c.text)) & c.nMask) != 0;
         ASSERT_EQ(bExpected, c.bAccepted);
         CAnalysisSamplesData list(300, 1, 1, c.nMask);
@@ -227,7 +225,7 @@ TEST_F(AnalysisSamplesDataTest, NewFileWithoutMustExistIsCreatedWithTheDefaultTe
     ASSERT_TRUE(list.SetEntryFile(0, Spec("new.SMP"), false, false));
     ASSERT_NE(list.GetSampleEntry(0), nullptr);
     EXPECT_TRUE(fs::exists(Path("new.SMP")));   // the object saved itself
-    EXPECT_EQ(U(list.GetSampleEntry(0)->GetDescription()), U(CStr(4173)));
+    EXPECT_EQ(smpfile::U(list.GetSampleEntry(0)->GetDescription()), smpfile::U(CStr(4173)));
 }
 
 TEST_F(AnalysisSamplesDataTest, FileThatMayNotBeWrittenIsRefused)
@@ -391,10 +389,10 @@ TEST_F(AnalysisSamplesDataTest, SetEntryFileFillsTheIdentifierMarkerWithTheBaseN
     MakeSample("PORT1.SMP", "run $ today");
     CAnalysisSamplesData list = AnalysisList();
     ASSERT_TRUE(list.SetEntryFile(0, Spec("PORT1.SMP"), true, true));
-    EXPECT_EQ(U(list.GetSampleEntry(0)->GetDescription()), "run PORT1 today");
+    EXPECT_EQ(smpfile::U(list.GetSampleEntry(0)->GetDescription()), "run PORT1 today");
     list.ReleaseEntryFiles();
     auto pReread = Open("PORT1.SMP");
-    EXPECT_EQ(U(pReread->GetDescription()), "run PORT1 today");   // saved into its own file
+    EXPECT_EQ(smpfile::U(pReread->GetDescription()), "run PORT1 today");   // saved into its own file
 }
 
 TEST_F(AnalysisSamplesDataTest, RunHeaderSeesTheEntriesThroughItsInterface)

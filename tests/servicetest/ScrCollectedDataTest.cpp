@@ -23,25 +23,25 @@
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::string;
-
 namespace {
+
+using ByteString = std::string;
 
 // Little-endian byte builder.
 struct CBytes {
-    Bytes s;
+    ByteString s;
     CBytes& U8(unsigned v) { s.push_back(char(v)); return *this; }
     CBytes& U16(unsigned v) { NBinaryIO::AppendU16(s, std::uint16_t(v)); return *this; }
     CBytes& U32(std::uint32_t v) { NBinaryIO::AppendU32(s, v); return *this; }
     CBytes& F32(float f) { std::uint32_t v; std::memcpy(&v, &f, 4); return U32(v); }
-    CBytes& Raw(const Bytes& b) { s += b; return *this; }
+    CBytes& Raw(const ByteString& b) { s += b; return *this; }
 };
 
 float ValueOf(unsigned index, unsigned channel) { return float(index) * 0.5f + float(channel) * 100.0f; }
 
 // A packet of records `first` to `first + count - 1` of a segment, each
 // record's time stamp 1000 x its index.
-Bytes Packet(unsigned table, unsigned n, unsigned complete, unsigned segment, unsigned count, unsigned first = 0)
+ByteString Packet(unsigned table, unsigned n, unsigned complete, unsigned segment, unsigned count, unsigned first = 0)
 {
     CBytes b;
     b.U16(table).U16(n).U16(complete).U16(segment).U16(count).U16(0xBEEF);
@@ -54,16 +54,16 @@ Bytes Packet(unsigned table, unsigned n, unsigned complete, unsigned segment, un
 }
 
 // Seeds of the recorded-data fuzz target: its first byte chooses the reader.
-void OfferSeed(char reader, const Bytes& bytes)
+void OfferRecordedSeed(char reader, const ByteString& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("recorded_" + std::to_string(++s_nSeed) + ".bin", std::string(1, reader) + bytes);
 }
 
-bool Add(CScrCollectedData& data, const Bytes& packet)
+bool Add(CScrCollectedData& data, const ByteString& packet)
 {
     if (packet.size() < 0x10000)
-        OfferSeed('\3', Bytes{char(packet.size() & 0xFF), char(packet.size() >> 8)} + packet);
+        OfferRecordedSeed('\3', ByteString{char(packet.size() & 0xFF), char(packet.size() >> 8)} + packet);
     return data.AddDataRecords(reinterpret_cast<const BYTE*>(packet.data()), packet.size());
 }
 
@@ -80,18 +80,18 @@ float ValueAt(const BYTE* record, unsigned i)
     return f;
 }
 
-Bytes WriteOf(CDataContainer& part)
+ByteString WriteOf(CDataContainer& part)
 {
     std::ostringstream os;
     EXPECT_NE(part.Write(os), 0);
     if (dynamic_cast<CScrCollectedData*>(&part) != nullptr)
-        OfferSeed('\0', os.str());
+        OfferRecordedSeed('\0', os.str());
     else if (dynamic_cast<CScrCollDataBlock*>(&part) != nullptr)
-        OfferSeed('\2', os.str());
+        OfferRecordedSeed('\2', os.str());
     return os.str();
 }
 
-bool ReadInto(CDataContainer& part, const Bytes& bytes)
+bool ReadInto(CDataContainer& part, const ByteString& bytes)
 {
     std::istringstream is(bytes);
     return part.Read(is) != 0;
@@ -181,13 +181,13 @@ TEST(ScrCollectedData, PacketsThatFailTheChecksAreDropped)
 {
     CScrCollectedData data(nullptr);
     ASSERT_TRUE(Add(data, Packet(3, 2, 0, 0, 5)));
-    Bytes shortPacket = Packet(4, 2, 0, 0, 5);
+    ByteString shortPacket = Packet(4, 2, 0, 0, 5);
     shortPacket.pop_back();
-    Bytes lying = Packet(4, 2, 0, 0, 2);
+    ByteString lying = Packet(4, 2, 0, 0, 2);
     lying[8] = 3;   // three records claimed, two carried
     struct SCase {
         const char* name;
-        Bytes packet;
+        ByteString packet;
     } cases[] = {
         {"table 128", Packet(128, 2, 0, 0, 1)},
         {"n = 12", Packet(4, 12, 0, 0, 1)},
@@ -195,7 +195,7 @@ TEST(ScrCollectedData, PacketsThatFailTheChecksAreDropped)
         {"short", shortPacket},
         {"count beyond the bytes", lying},
         {"another n for a table with records", Packet(3, 3, 0, 0, 9)},
-        {"header only", Bytes(11, '\0')},
+        {"header only", ByteString(11, '\0')},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,7 +280,7 @@ TEST(ScrCollectedData, StoredRecordsByteByByte)
     ASSERT_EQ(times.str().size(), 36u);
     expected.Raw(times.str());
     expected.U32(2).U32(0).U16(1).U32(7).U16(3);
-    const Bytes written = WriteOf(data);
+    const ByteString written = WriteOf(data);
     EXPECT_EQ(written, expected.s);
     EXPECT_EQ(data.GetSize(), written.size());
     EXPECT_EQ(data.GetSize(), 1u + 768 + CStr(u"AB").GetStreamSize() + 127 * 9 + 13 + 18 + 18 + 4 + 12);
@@ -290,7 +290,7 @@ TEST(ScrCollectedData, StoredRecordsByteByByte)
     table.GetRecord(0);
     auto* block = const_cast<CScrCollDataBlock*>(table.GetLoadedBlock());
     ASSERT_NE(block, nullptr);
-    const Bytes blockBytes = WriteOf(*block);
+    const ByteString blockBytes = WriteOf(*block);
     EXPECT_EQ(blockBytes, CBytes().U8(1).U16(2).U16(1).U32(0).F32(ValueOf(0, 0)).U32(1000).F32(ValueOf(1, 0)).s);
     EXPECT_EQ(block->GetSize(), blockBytes.size());
 
@@ -308,7 +308,7 @@ TEST(ScrCollectedData, AVersion1RecordGives32TablesAndWritesVersion4)
     v1.U8(1);
     for (int i = 0; i < 3 * 32; ++i)
         v1.U16(i == 31 ? 3 : 0);
-    Bytes name = "ASAP 2020";
+    ByteString name = "ASAP 2020";
     name.resize(64, '\0');
     v1.Raw(name);
     for (int i = 0; i < 32; ++i) {
@@ -330,7 +330,7 @@ TEST(ScrCollectedData, AVersion1RecordGives32TablesAndWritesVersion4)
     EXPECT_EQ(data.GetRecordTable(31).GetRecordCount(), 4u);
     EXPECT_EQ(data.GetRecordTable(40).GetRecordCount(), 0u);
     EXPECT_EQ(data.GetValuesPerRecord(40), 0);
-    const Bytes written = WriteOf(data);
+    const ByteString written = WriteOf(data);
     EXPECT_EQ(std::uint8_t(written[0]), 4);
     EXPECT_EQ(written.size(), 1u + 768 + CStr(u"ASAP 2020").GetStreamSize() + 127 * 9 + 13 + 36 + 4);
     // A cut record is refused and leaves the defaults.

@@ -12,8 +12,6 @@
 #include "sample/SampleTestUtil.h"
 #include "servicetest/ScrSampleInfo.h"
 
-using namespace smptest;
-
 namespace {
 
 // The sample-information record alone, as a sample file's part writes it.
@@ -46,7 +44,7 @@ void CopyBase(const CSampleInformationBase& from, CSampleInformationBase& to)
 // A base record of the layout of versions 15 to 17.
 std::string OlderBaseRecord(int version)
 {
-    Bytes b;
+    smptest::Bytes b;
     b.U8(static_cast<unsigned>(version)).F64(0.5).U16(0);
     b.Str("Leak check").Str("Kim").Str("").Str("");
     b.U16(0).U16(1).U16(1);
@@ -63,7 +61,7 @@ std::string OlderBaseRecord(int version)
     return b.str();
 }
 
-void OfferSeed(const std::string& bytes)
+void OfferInfoSeed(const std::string& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("scrinfo_" + std::to_string(++s_nSeed) + ".bin", std::string(1, '\1') + bytes);
@@ -75,8 +73,8 @@ TEST(ScrSampleInfoTest, DefaultsNameTheTestAndTheOperatorAndOmitPromptThree)
 {
     CScrSampleInfo info(0, static_cast<CFileManager*>(nullptr));
     EXPECT_EQ(info.GetCode(), 1051);
-    EXPECT_EQ(U(info.GetPromptCaption(1)), "Test");
-    EXPECT_EQ(U(info.GetPromptCaption(2)), "Operator");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(1)), "Test");
+    EXPECT_EQ(smptest::U(info.GetPromptCaption(2)), "Operator");
     for (WORD i = 1; i <= 3; ++i)
         EXPECT_TRUE(info.GetPromptValue(i).IsEmpty()) << i;
     EXPECT_EQ(info.IsPromptOmitted(2), 0);
@@ -101,22 +99,22 @@ TEST(ScrSampleInfoTest, WriteGivesVersion18WithTheBaseRecordThenOneFlagAndNumber
     info.m_Comments = CStr(u"weekly");
     info.m_bOptionFlag = 1;
     info.m_nOptionNumber = 0x1234;
-    const std::string bytes = Written(info);
-    OfferSeed(bytes);
+    const std::string bytes = smptest::Written(info);
+    OfferInfoSeed(bytes);
     CPlainInfo plain;
     CopyBase(info, plain);
-    const std::string base = Written(plain);
+    const std::string base = smptest::Written(plain);
     ASSERT_EQ(static_cast<unsigned char>(base[0]), 18);
     EXPECT_EQ(halden::test::HexBytes(bytes), halden::test::HexBytes(base + std::string("\x01\x01\x00\x34\x12", 5)));
     EXPECT_EQ(info.GetSize(), bytes.size());
     EXPECT_EQ(info.GetSize(), plain.GetSize() + 5);
 
     CScrSampleInfo back(1, static_cast<CFileManager*>(nullptr));
-    ASSERT_NE(ReadFrom(back, bytes), 0u);
+    ASSERT_NE(smptest::ReadFrom(back, bytes), 0u);
     EXPECT_TRUE(back.IsOptionSet());
     EXPECT_EQ(back.GetOptionNumber(), 0x1234);
-    EXPECT_EQ(U(back.GetPromptValue(1)), "Leak check");
-    EXPECT_EQ(U(back.m_Comments), "weekly");
+    EXPECT_EQ(smptest::U(back.GetPromptValue(1)), "Leak check");
+    EXPECT_EQ(smptest::U(back.m_Comments), "weekly");
 }
 
 TEST(ScrSampleInfoTest, OlderVersionsReadTheBaseRecordOnly)
@@ -138,12 +136,12 @@ TEST(ScrSampleInfoTest, OlderVersionsReadTheBaseRecordOnly)
         info.m_bOptionFlag = 1;
         info.m_nOptionNumber = 7;
         const std::string bytes = OlderBaseRecord(c.version) + c.tail;
-        OfferSeed(bytes);
-        ASSERT_NE(ReadFrom(info, bytes), 0u);
+        OfferInfoSeed(bytes);
+        ASSERT_NE(smptest::ReadFrom(info, bytes), 0u);
         EXPECT_EQ(info.m_bOptionFlag, c.flag);
         EXPECT_EQ(info.GetOptionNumber(), c.number);
-        EXPECT_EQ(U(info.GetPromptValue(1)), "Leak check");
-        EXPECT_EQ(U(info.m_ShortText), "AB");
+        EXPECT_EQ(smptest::U(info.GetPromptValue(1)), "Leak check");
+        EXPECT_EQ(smptest::U(info.m_ShortText), "AB");
     }
 }
 
@@ -152,14 +150,14 @@ TEST(ScrSampleInfoTest, CutRecordFailsAndTheDefaultsApply)
     CScrSampleInfo info(0, static_cast<CFileManager*>(nullptr));
     info.m_nOptionNumber = 9;
     info.m_PromptValue1 = CStr(u"x");
-    const std::string bytes = Written(info);
+    const std::string bytes = smptest::Written(info);
     for (std::size_t cut : {bytes.size() - 1, bytes.size() - 4, std::size_t{3}}) {
         SCOPED_TRACE(cut);
         CScrSampleInfo back(0, static_cast<CFileManager*>(nullptr));
         back.m_nOptionNumber = 11;
-        EXPECT_EQ(ReadFrom(back, bytes.substr(0, cut)), 0u);
+        EXPECT_EQ(smptest::ReadFrom(back, bytes.substr(0, cut)), 0u);
         EXPECT_EQ(back.GetOptionNumber(), 60);
-        EXPECT_EQ(U(back.GetPromptCaption(1)), "Test");
+        EXPECT_EQ(smptest::U(back.GetPromptCaption(1)), "Test");
     }
 }
 
@@ -186,8 +184,8 @@ TEST(ScrSampleInfoTest, SettingsTableHasTheTestAndUnlessOmittedTheOperator)
         CReportDataItemBase* pItem = info.AddSettingsTable(page, model, nullptr);
         ASSERT_NE(pItem, nullptr);
         const auto& table = static_cast<const CReportTableData&>(*pItem);
-        EXPECT_EQ(U(table.GetTitle()), L(4161));
-        const auto cells = Cells(table);
+        EXPECT_EQ(smptest::U(table.GetTitle()), smptest::L(4161));
+        const auto cells = smptest::Cells(table);
         ASSERT_EQ(cells.size(), 2u);
         if (omit2) {
             EXPECT_EQ(cells[0], std::vector<std::string>{"Test"});

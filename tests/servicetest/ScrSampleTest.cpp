@@ -18,6 +18,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "storage/FileManager.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class CPostedWindow : public CLogUIInterface {
 public:

@@ -14,6 +14,7 @@
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
@@ -25,12 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using scrfiletest::SpecOf;
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
-
-class CTestFile : public CCoordSubset {
+class CSideRecordTestFile : public CCoordSubset {
 public:
-    CTestFile(CFileManager* pManager, const fs::path& path) : CCoordSubset(pManager, SpecOf(path), Hub::ACCESS_WRITE, false)
+    CSideRecordTestFile(CFileManager* pManager, const fs::path& path)
+        : CCoordSubset(pManager, SpecOf(path), Hub::ACCESS_WRITE, false)
     {
         AttachToFile();
     }
@@ -102,7 +103,7 @@ TEST(ScrSideRecordCrash, ConditionsWrittenAgainStopAnywhereOldOrNew)
     });
     {
         CFileManager manager(CStr(u"HALDEN-1"), false);
-        CTestFile file(&manager, folder / "test.SVT");
+        CSideRecordTestFile file(&manager, folder / "test.SVT");
         CScrAnalysisCond conditions(0, &file);
         check.nVersion = 1;
         SetVersion(conditions, 1);

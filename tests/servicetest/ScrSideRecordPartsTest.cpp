@@ -18,6 +18,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrReportOpt.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 // The test file: a root part that writes its nested parts.
 class CRoot : public CCoordSubset {

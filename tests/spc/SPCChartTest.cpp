@@ -9,6 +9,7 @@
 #include "spc/SPCChartPlan.h"
 #include "spc/SPCData.h"
 #include "spc/SPCReport.h"
+#include "spc/SPCTestUtil.h"
 #include "storage/FileManager.h"
 #include "storage/FileAttributes.h"
 #include "storage/SubsetFile.h"
@@ -18,13 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<CBaseSPCVarList> ListOf(std::initializer_list<short> ids)
-{
-    auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
-    for (short id : ids)
-        list->AddVariable(CRirOveSPCVariable(id, kSPCDefaultFirstParameter, 0.0));
-    return list;
-}
+using spctest::ListOf;
 
 class SPCChartTest : public ::testing::Test {
 protected:

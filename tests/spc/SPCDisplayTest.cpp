@@ -21,6 +21,7 @@
 #include "spc/SPCChartPlan.h"
 #include "spc/SPCPrint.h"
 #include "spc/SPCReport.h"
+#include "spc/SPCTestUtil.h"
 #include "spc/SPCValueClasses.h"
 #include "storage/CapabilityRegistry.h"
 #include "storage/FileManager.h"
@@ -33,17 +34,11 @@ using halden::test::CActiveUnitScope;
 
 namespace {
 
+using spctest::ListOf;
+
 constexpr short kAngstrom = 1;
 constexpr short kNanometre = 0;
 constexpr short kDiameter = 31;
-
-std::unique_ptr<CBaseSPCVarList> ListOf(std::initializer_list<short> ids)
-{
-    auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
-    for (short id : ids)
-        list->AddVariable(CRirOveSPCVariable(id, kSPCDefaultFirstParameter, 0.0));
-    return list;
-}
 
 // A table of one row per value over the report's variables.
 void MakeTable(CSPCReport& report, CSPCSampleList& table, const std::vector<std::vector<double>>& values)

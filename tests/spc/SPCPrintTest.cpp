@@ -13,6 +13,7 @@
 #include "spc/SPCData.h"
 #include "spc/SPCPrint.h"
 #include "spc/SPCReport.h"
+#include "spc/SPCTestUtil.h"
 #include "storage/FileManager.h"
 #include "core/UnitTables.h"
 #include "support/SurfaceAreaTestSupport.h"
@@ -22,13 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<CBaseSPCVarList> ListOf(std::initializer_list<short> ids)
-{
-    auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
-    for (short id : ids)
-        list->AddVariable(CRirOveSPCVariable(id, kSPCDefaultFirstParameter, 0.0));
-    return list;
-}
+using spctest::ListOf;
 
 struct SOutputSeen {
     int outputs = 0;

@@ -14,6 +14,7 @@
 #include "spc/SPCData.h"
 #include "spc/SPCRecalculate.h"
 #include "spc/SPCSampleList.h"
+#include "spc/SPCTestUtil.h"
 #include "spc/SPCVarList.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -25,16 +26,10 @@ using halden::test::HexBytes;
 
 namespace {
 
-std::string Written(CBaseDataContainer& record)
-{
-    std::ostringstream os(std::ios::out | std::ios::binary);
-    record.Write(os);
-    return os.str();
-}
+using spctest::Spec;
+using spctest::Written;
 
 std::string Hex(const std::string& bytes) { return HexBytes(bytes); }
-
-CFileSpec Spec(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
 CStr Res(UINT id)
 {

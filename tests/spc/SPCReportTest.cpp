@@ -10,6 +10,7 @@
 #include "spc/RirOveSPCManager.h"
 #include "spc/SPCOutput.h"
 #include "spc/SPCReport.h"
+#include "spc/SPCTestUtil.h"
 #include "storage/FileManager.h"
 #include "support/TestSupport.h"
 
@@ -17,22 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Written(CBaseDataContainer& record)
-{
-    std::ostringstream os(std::ios::out | std::ios::binary);
-    record.Write(os);
-    return os.str();
-}
-
-CFileSpec Spec(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
-
-std::unique_ptr<CBaseSPCVarList> ListOf(std::initializer_list<short> ids)
-{
-    auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
-    for (short id : ids)
-        list->AddVariable(CRirOveSPCVariable(id, kSPCDefaultFirstParameter, 0.0));
-    return list;
-}
+using spctest::ListOf;
+using spctest::Spec;
+using spctest::Written;
 
 class SPCReportTest : public ::testing::Test {
 protected:

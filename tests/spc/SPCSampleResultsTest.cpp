@@ -56,7 +56,7 @@ std::vector<SMeasuredPoint> FixturePoints()
     return points;
 }
 
-std::unique_ptr<CRirOveSPCVarList> ListOf(std::initializer_list<short> ids)
+std::unique_ptr<CRirOveSPCVarList> RirOveListOf(std::initializer_list<short> ids)
 {
     auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
     for (short id : ids)
@@ -196,7 +196,7 @@ TEST_F(SPCSampleResultsTest, BETAndLangmuirValuesAgainstNumpy)
     MakeFixture("fixture.SMP", points);
     const SReference ref = Reference(m_Folder, points, 0.05, 0.3);
 
-    auto list = ListOf({100, 108, 119, 120, 121, 109, 122, 123, 124, 146, 143, 144, 145, 105, 106});
+    auto list = RirOveListOf({100, 108, 119, 120, 121, 109, 122, 123, 124, 146, 143, 144, 145, 105, 106});
     auto data = Values("fixture.SMP");
     ASSERT_TRUE(data);
     auto* pOwn = dynamic_cast<CRirOveSPCData*>(data.get());
@@ -239,7 +239,7 @@ TEST_F(SPCSampleResultsTest, RecomputedWhenTheSampleSettingsChange)
 {
     const std::vector<SMeasuredPoint> points = FixturePoints();
     MakeFixture("settings.SMP", points);
-    auto list = ListOf({108, 119});
+    auto list = RirOveListOf({108, 119});
     {
         auto data = Values("settings.SMP");
         ASSERT_TRUE(dynamic_cast<CRirOveSPCData&>(*data).Recalculate(*list, 0, 1));
@@ -289,7 +289,7 @@ TEST_F(SPCSampleResultsTest, ValueTableOfTheSampleFiles)
     for (SMeasuredPoint& point : higher)
         point.quantityPerGram *= 1.25;
     MakeFixture("b.SMP", higher);
-    auto list = ListOf({108, 109});
+    auto list = RirOveListOf({108, 109});
     CSPCSampleList table;
     table.SetFiles({Spec("a.SMP"), Spec("missing.SMP"), Spec("b.SMP")});
     auto variables = std::make_unique<CRirOveSPCVarTable>();
@@ -379,7 +379,7 @@ TEST_F(SPCSampleResultsTest, ConditionsOfTheValues)
         ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
         ASSERT_EQ(sample->GetStatus(), CSampleBase::STATUS_NO_DATA);
     }
-    auto list = ListOf({100, 108});
+    auto list = RirOveListOf({100, 108});
     {
         auto data = Values("nodata.SMP");
         EXPECT_FALSE(dynamic_cast<CRirOveSPCData&>(*data).Recalculate(*list, 1, 1));
@@ -390,7 +390,7 @@ TEST_F(SPCSampleResultsTest, ConditionsOfTheValues)
 
     // Only the empty variable: the date, no values, still dirty.
     {
-        auto empty = ListOf({});
+        auto empty = RirOveListOf({});
         auto data = Values("cond.SMP");
         EXPECT_TRUE(dynamic_cast<CRirOveSPCData&>(*data).Recalculate(*empty, 0, 1));
         EXPECT_EQ(data->GetDate(), kEnd);
@@ -480,7 +480,7 @@ TEST_F(SPCSampleResultsTest, DualModelIdsGetNoValueUnderOptionKey16)
     double value = 0.0;
     EXPECT_FALSE(results->GetValue(155, value));
     EXPECT_FALSE(results->GetValue(156, value));
-    auto list = ListOf({155, 156, 100});
+    auto list = RirOveListOf({155, 156, 100});
     auto data = Values("key16.SMP");
     ASSERT_TRUE(dynamic_cast<CRirOveSPCData&>(*data).Recalculate(*list, 0, 0));
     EXPECT_EQ(data->GetCount(), 1);
@@ -494,7 +494,7 @@ TEST_F(SPCSampleResultsTest, DubininSecondMethodOnlyWhenSelected)
         points.push_back({x, 200.0 * std::exp(-0.012 * l * l)});
     }
     MakeFixture("micro.SMP", points);
-    auto list = ListOf({127, 128, 129, 130, 131});
+    auto list = RirOveListOf({127, 128, 129, 130, 131});
     {
         auto results = Results("micro.SMP", {127, 128, 129, 130, 131});
         ASSERT_TRUE(results);

@@ -13,6 +13,7 @@
 
 #include "spc/RirOveSPCManager.h"
 #include "spc/SPCReport.h"
+#include "spc/SPCTestUtil.h"
 #include "storage/FileManager.h"
 #include "support/KillRounds.h"
 
@@ -20,13 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<CBaseSPCVarList> ListOf(std::initializer_list<short> ids)
-{
-    auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
-    for (short id : ids)
-        list->AddVariable(CRirOveSPCVariable(id, kSPCDefaultFirstParameter, 0.0));
-    return list;
-}
+using spctest::ListOf;
 
 // The settings of save g: the title names g, the centre value is g and the
 // number of chosen files grows with it, so that a record mixing two saves

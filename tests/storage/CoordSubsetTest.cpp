@@ -413,11 +413,6 @@ public:
     CFileSpec m_Default;
 };
 
-struct SScopedShell {
-    explicit SScopedShell(CShellServices* shell) { SetShellServices(shell); }
-    ~SScopedShell() { SetShellServices(nullptr); }
-};
-
 } // namespace
 
 TEST_F(CoordSubset, RelatedFilesAndTheDefaultObject)

@@ -24,13 +24,13 @@ using namespace halden::test::filemgr;
 
 namespace {
 
-const CStr kModel(u"HALDEN-1");
+const CStr kProcessTestModel(u"HALDEN-1");
 constexpr int kFiles = 6;
 constexpr int kRounds = 40;
 
-CFAttrValueList SampleAttributes(const std::string& description)
+CFAttrValueList ProcessSampleAttributes(const std::string& description)
 {
-    return {{FATTR_MODEL, kModel}, {FATTR_KIND, CStr(u"Sample")}, {FATTR_STATUS, CStr(u"1")},
+    return {{FATTR_MODEL, kProcessTestModel}, {FATTR_KIND, CStr(u"Sample")}, {FATTR_STATUS, CStr(u"1")},
             {FATTR_DESCRIPTION, CStr::FromUtf8(description)}};
 }
 
@@ -65,8 +65,8 @@ int RunWriter(const fs::path& folder, int id, int startFd, int out, bool secured
         return 100;
     if (secured)
         SetOptionKey(kOptionKeySecuredMode);
-    CFileManager manager(kModel, false);
-    manager.SetIncludeConditions({{FATTR_MODEL, kModel, 2}});
+    CFileManager manager(kProcessTestModel, false);
+    manager.SetIncludeConditions({{FATTR_MODEL, kProcessTestModel, 2}});
     const CFileSpec folderSpec = FolderSpec(folder);
     int failures = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -149,7 +149,7 @@ TEST_P(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
 {
     const bool secured = GetParam();
     for (int i = 0; i < kFiles; ++i)
-        WriteContainer(m_Folder / FileName(i), {300}, SampleAttributes("file " + std::to_string(i)));
+        WriteContainer(m_Folder / FileName(i), {300}, ProcessSampleAttributes("file " + std::to_string(i)));
     constexpr LONG kFirst = 500;
     {
         // The folder's database exists before the writers start, holding a
@@ -186,8 +186,8 @@ TEST_P(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
     EXPECT_EQ(*distinct.begin(), kFirst + 1);
     EXPECT_EQ(*distinct.rbegin(), kFirst + 2 * kRounds);
 
-    m_pManager = std::make_unique<CFileManager>(kModel, false);
-    m_pManager->SetIncludeConditions({{FATTR_MODEL, kModel, 2}});
+    m_pManager = std::make_unique<CFileManager>(kProcessTestModel, false);
+    m_pManager->SetIncludeConditions({{FATTR_MODEL, kProcessTestModel, 2}});
     EXPECT_EQ(m_pManager->GetSequenceNumber(FolderSpec(m_Folder)), kFirst + 2 * kRounds);
     std::vector<SFileListEntry> entries;
     m_pManager->RefreshDirectory(FolderSpec(m_Folder));

@@ -290,11 +290,6 @@ public:
     }
 };
 
-struct SScopedShell {
-    explicit SScopedShell(CShellServices* shell) { SetShellServices(shell); }
-    ~SScopedShell() { SetShellServices(nullptr); }
-};
-
 } // namespace
 
 TEST_F(FileManager, ALibraryListsItsFoldersInOrder)

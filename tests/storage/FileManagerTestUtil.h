@@ -12,22 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "FileSpecOf.h"
 #include "PostWatch.h"
 #include "core/BinaryIO.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
+#include "storage/ShellServices.h"
 #include "storage/SubsetFile.h"
 #include "support/TestSupport.h"
 
 namespace halden::test::filemgr {
 
 namespace fs = std::filesystem;
-
-inline CFileSpec SpecOf(const fs::path& path)
-{
-    return CFileSpec(CStr::FromUtf8(path.string()));
-}
 
 // A folder's own file specification (its drive and directory).
 inline CFileSpec FolderSpec(const fs::path& folder)
@@ -118,6 +115,12 @@ public:
 };
 
 using halden::test::CPostWatch;
+
+// Installs a shell for the storage layer while it lives.
+struct SScopedShell {
+    explicit SScopedShell(CShellServices* shell) { SetShellServices(shell); }
+    ~SScopedShell() { SetShellServices(nullptr); }
+};
 
 // Every test starts with its own manager (the program's one while it lives)
 // and an empty folder.

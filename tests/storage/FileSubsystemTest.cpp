@@ -19,7 +19,6 @@
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
-using settingstest::CPostWatch;
 using settingstest::ReadSettings;
 using settingstest::WriteSettings;
 
@@ -121,7 +120,7 @@ TEST_F(FileSubsystemTest, LocationsComeFromTheSettingsAndFileKindsFindThem)
     WriteSettings("[private]\n[SampleDirectoryInfo]\nDirectory=" + Folder(m_Folder / "samples") +
                   "\n[MethodDirectoryInfo]\nDirectory=" + Folder(m_Folder / "gone") + "\n");
     CDefaults defaults;
-    CPostWatch posts;
+    settingstest::CPostWatch posts;
     CFileSubsystem files(CStr(u"Model"));
     EXPECT_EQ(files.GetSamplesLocation()->GetFolder(), CStr::FromUtf8(Folder(m_Folder / "samples")));
     EXPECT_EQ(files.GetMethodsLocation()->GetFolder(), defaults.GetProgramFolder());
@@ -184,7 +183,7 @@ TEST_F(FileSubsystemTest, TheSecuredModeForcesUnrestrictedAndHandlesNoUserModeCo
     zMenu menu;
     CDefaults defaults;
     ASSERT_TRUE(defaults.IsValid());
-    CPostWatch posts;
+    settingstest::CPostWatch posts;
     {
         CFileSubsystem files(CStr(u"Model"));
         EXPECT_EQ(files.IsRestrictUser(), 0);
@@ -351,7 +350,7 @@ TEST_F(FileSubsystemTest, OpenErrorsNameTheFile)
 {
     WriteSettings("[private]\n");
     CDefaults defaults;
-    CPostWatch posts;
+    settingstest::CPostWatch posts;
     const CFileSpec writable(CStr::FromUtf8((m_Folder / "a.SMP").string()));
     const CFileSpec nowhere(CStr(u"/no/such/folder/a.SMP"));
     CFileSubsystem::ReportOpenError(1000, writable);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CStr Text(const fs::path& path)
+CStr PathText(const fs::path& path)
 {
     return CStr(path.u16string());
 }
@@ -94,15 +94,15 @@ TEST(LibraryFileTest, ListingSkipsMissingFoldersAndNeverWrites)
     fs::create_directories(home / "two");
     fs::create_directories(home / "three");
     const fs::path library = home / "Methods.library-ms";
-    const std::vector<CStr> folders = {Text(home / "one") + u"/", Text(home / "two") + u"/",
-                                       Text(home / "three") + u"/"};
-    ASSERT_EQ(WriteLibraryFile(CFileSpec(Text(library)), folders), 0);
-    ASSERT_TRUE(IsLibraryFile(CFileSpec(Text(library))));
+    const std::vector<CStr> folders = {PathText(home / "one") + u"/", PathText(home / "two") + u"/",
+                                       PathText(home / "three") + u"/"};
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(PathText(library)), folders), 0);
+    ASSERT_TRUE(IsLibraryFile(CFileSpec(PathText(library))));
     const std::string before = Slurp(library);
 
     fs::remove(home / "two");
     std::vector<CFileSpec> listed;
-    EXPECT_EQ(ListLibraryFolders(CFileSpec(Text(library)), listed), 0);
+    EXPECT_EQ(ListLibraryFolders(CFileSpec(PathText(library)), listed), 0);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].GetDriveDirectory(), folders[0]);
     EXPECT_EQ(listed[1].GetDriveDirectory(), folders[2]);
@@ -113,18 +113,18 @@ TEST(LibraryFileTest, ListingSkipsMissingFoldersAndNeverWrites)
     std::ofstream(home / "Damaged.library-ms") << "<library";
     for (const char* name : {"plain.txt", "Missing.library-ms", "Damaged.library-ms"}) {
         std::vector<CFileSpec> none;
-        EXPECT_EQ(ListLibraryFolders(CFileSpec(Text(home / name)), none), 1) << name;
+        EXPECT_EQ(ListLibraryFolders(CFileSpec(PathText(home / name)), none), 1) << name;
         EXPECT_TRUE(none.empty());
     }
-    EXPECT_FALSE(IsLibraryFile(CFileSpec(Text(home / "one"))));
+    EXPECT_FALSE(IsLibraryFile(CFileSpec(PathText(home / "one"))));
 }
 
 TEST(LibraryFileTest, RefusedWriteKeepsTheOldFile)
 {
     const fs::path library = halden::test::HomeFolder() / "Keep.library-ms";
-    ASSERT_EQ(WriteLibraryFile(CFileSpec(Text(library)), {u"/a/"}), 0);
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(PathText(library)), {u"/a/"}), 0);
     const std::string before = Slurp(library);
-    EXPECT_NE(WriteLibraryFile(CFileSpec(Text(library)), {CStr()}), 0);
+    EXPECT_NE(WriteLibraryFile(CFileSpec(PathText(library)), {CStr()}), 0);
     EXPECT_EQ(Slurp(library), before);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Bytes(CDataContainer& record)
+std::string RecordBytes(CDataContainer& record)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(record.Write(os), 0);
@@ -62,7 +62,7 @@ TEST_F(ReportDestTest, VersionSixLayoutAndRoundTrip)
 {
     CReportDest dest(2, CFileSpec(u"/data/out/run.xls"), 1, 3, 1, 1);
     dest.SetExportItem(4);
-    const std::string bytes = Bytes(dest);
+    const std::string bytes = RecordBytes(dest);
     const std::string spec = SpecRecord(CFileSpec(u"/data/out/run.xls"));
     const std::string expected =
         std::string(1, '\x06') + U16(1) + U16(2) + U16(3) + spec + U16(1) + U16(1) + U16(4);

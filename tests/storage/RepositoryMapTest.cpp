@@ -10,7 +10,7 @@
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
+using MapBytes = std::vector<unsigned char>;
 
 namespace {
 
@@ -30,21 +30,21 @@ private:
 
 // ---- the stored form, built by hand --------------------------------------------------
 
-void Put(Bytes& out, std::initializer_list<unsigned> bytes)
+void Put(MapBytes& out, std::initializer_list<unsigned> bytes)
 {
     for (unsigned b : bytes)
         out.push_back(static_cast<unsigned char>(b));
 }
 
-void PutU16(Bytes& out, unsigned value) { Put(out, {value & 0xFF, (value >> 8) & 0xFF}); }
+void PutU16(MapBytes& out, unsigned value) { Put(out, {value & 0xFF, (value >> 8) & 0xFF}); }
 
-void PutU32(Bytes& out, std::uint32_t value)
+void PutU32(MapBytes& out, std::uint32_t value)
 {
     Put(out, {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF, value >> 24});
 }
 
 // A text record: E0, form 1, byte count, UTF-16LE units and a zero unit.
-void PutText(Bytes& out, const std::u16string& text)
+void PutText(MapBytes& out, const std::u16string& text)
 {
     Put(out, {0xE0});
     PutU16(out, 1);
@@ -64,7 +64,7 @@ struct SLevel {
 
 // A table of rows with its version byte, count, reserved word and the
 // prototype row (empty texts).
-void PutSubTable(Bytes& out, const std::vector<std::pair<std::u16string, std::u16string>>& subs)
+void PutSubTable(MapBytes& out, const std::vector<std::pair<std::u16string, std::u16string>>& subs)
 {
     Put(out, {1});
     PutU16(out, static_cast<unsigned>(subs.size()));
@@ -79,10 +79,10 @@ void PutSubTable(Bytes& out, const std::vector<std::pair<std::u16string, std::u1
     }
 }
 
-Bytes MapFile(int version, const std::u16string& header, const std::u16string& category,
+MapBytes MapFile(int version, const std::u16string& header, const std::u16string& category,
               const std::u16string& subcategory, const std::vector<SLevel>& levels)
 {
-    Bytes out;
+    MapBytes out;
     Put(out, {static_cast<unsigned>(version)});
     if (version == 1) {
         for (char16_t c : header)
@@ -137,9 +137,9 @@ TEST_F(RepositoryMapTest, AGeneratedMapIsWrittenInItsStoredForm)
 
     ASSERT_TRUE(map.Generate());
     EXPECT_TRUE(map.IsValid());
-    const Bytes expected = MapFile(2, u"REPOSITORY MAP", u"Category", u"Subcategory",
+    const MapBytes expected = MapFile(2, u"REPOSITORY MAP", u"Category", u"Subcategory",
                                    {{u"A", u"A", {{u"B", u"B"}, {u"C", u"C"}}}, {u"D", u"D", {}}});
-    const Bytes written = halden::test::ReadFileBytes(MapPath());
+    const MapBytes written = halden::test::ReadFileBytes(MapPath());
     EXPECT_EQ(halden::test::HexBytes(written), halden::test::HexBytes(expected));
     EXPECT_EQ(map.GetSize(), written.size());
 }
@@ -323,9 +323,9 @@ TEST_F(RepositoryMapTest, FindLocationNamesSubcategoryFoldersOfTheRepository)
 
 TEST_F(RepositoryMapTest, EveryTruncationOfAMapFileFailsCleanly)
 {
-    const Bytes whole = MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch", {{u"A", u"Alpha", {{u"B", u"Beta"}}}});
+    const MapBytes whole = MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch", {{u"A", u"Alpha", {{u"B", u"Beta"}}}});
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        halden::test::WriteFileBytes(MapPath(), Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+        halden::test::WriteFileBytes(MapPath(), MapBytes(whole.begin(), whole.begin() + static_cast<long>(length)));
         CRepositoryMap map(RootSpec());
         EXPECT_FALSE(map.IsValid()) << length;
         EXPECT_EQ(map.GetTopLevelCount(), 0) << length;
@@ -334,7 +334,7 @@ TEST_F(RepositoryMapTest, EveryTruncationOfAMapFileFailsCleanly)
 
 TEST_F(RepositoryMapTest, HugeCountsInADamagedFileAllocateNothing)
 {
-    Bytes damaged = MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch", {});
+    MapBytes damaged = MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch", {});
     // The table's count (after version byte, header and two captions) says 65535.
     const std::size_t countAt = 1 + (7 + 30) + (7 + 10) + (7 + 12) + 1;
     damaged[countAt] = 0xFF;
@@ -343,7 +343,7 @@ TEST_F(RepositoryMapTest, HugeCountsInADamagedFileAllocateNothing)
     CRepositoryMap map(RootSpec());
     EXPECT_FALSE(map.IsValid());
     // A text whose byte count says 4 GiB.
-    Bytes text = MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch", {});
+    MapBytes text = MapFile(2, u"REPOSITORY MAP", u"Site", u"Batch", {});
     text[1 + 7 + 30 + 3] = 0xFF;
     text[1 + 7 + 30 + 4] = 0xFF;
     text[1 + 7 + 30 + 5] = 0xFF;

@@ -17,7 +17,7 @@ using namespace halden::test::container;
 
 namespace {
 
-constexpr WORD kPartCode = 1052;
+constexpr WORD kCrashPartCode = 1052;
 
 std::size_t SideSize(unsigned version) { return std::size_t(7 + (version * 7919u) % 21000u); }
 
@@ -37,7 +37,7 @@ void CheckPicture(SCheck& check, const std::string& where)
     Hub hub;
     CSubsetFile file(&hub, SpecOf(check.picture), KeyOf(check.picture), NSubsetFile::ACCESS_READ);
     ASSERT_TRUE(file.IsValid()) << where << ": error " << file.GetLastError();
-    CRawPart part(&hub, kPartCode);
+    CRawPart part(&hub, kCrashPartCode);
     ASSERT_TRUE(file.ReadSubset(part)) << where;
     ASSERT_EQ(part.m_Payload.size(), 3u) << where;
     const WORD code = WORD(part.m_Payload[0] | (part.m_Payload[1] << 8));
@@ -102,7 +102,7 @@ TEST(SideRecordCrashTest, ReplacingStopsAnywhereWithAWholeSideRecord)
     {
         Hub hub;
         auto file = OpenFile(hub, path);
-        CRawPart part(&hub, kPartCode);
+        CRawPart part(&hub, kCrashPartCode);
         WORD side = 0;
         check.nVersion = 1;
         ASSERT_TRUE(Replace(*file, part, side, 1));

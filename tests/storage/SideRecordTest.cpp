@@ -19,7 +19,7 @@ namespace {
 constexpr WORD kPartCode = 1052;
 constexpr WORD kBase = 1100;
 
-Bytes Text(unsigned seed, std::size_t n) { return Payload(n, seed); }
+Bytes SidePayload(unsigned seed, std::size_t n) { return Payload(n, seed); }
 
 // Writes `data` as a new side record in pieces of at most 4096 bytes and
 // closes it; its code, or 0 when the file refused it.
@@ -81,8 +81,8 @@ TEST_F(SideRecordTest, CodesStartAtTheBaseAndReuseFreedOnes)
 {
     auto file = OpenFile(m_Hub, m_Path);
     CRawPart part(&m_Hub, kPartCode);
-    const Bytes a = Text(1, 10000);
-    const Bytes b = Text(2, 17);
+    const Bytes a = SidePayload(1, 10000);
+    const Bytes b = SidePayload(2, 17);
     EXPECT_EQ(WriteSide(*file, &part, a), 3100);
     EXPECT_EQ(WriteSide(*file, &part, b), 3101);
     // A segment below the base does not count.
@@ -106,7 +106,7 @@ TEST_F(SideRecordTest, LongRecordReadsBackWhole)
 {
     auto file = OpenFile(m_Hub, m_Path);
     CRawPart part(&m_Hub, kPartCode);
-    const Bytes big = Text(7, 70000);
+    const Bytes big = SidePayload(7, 70000);
     ASSERT_EQ(WriteSide(*file, &part, big), 3100);
     EXPECT_EQ(ReadSide(*file, &part, 3100), big);
     file.reset();
@@ -118,7 +118,7 @@ TEST_F(SideRecordTest, NoFreeCodeFailsAndKeepsTheOthers)
 {
     auto file = OpenFile(m_Hub, m_Path);
     CRawPart part(&m_Hub, kPartCode);
-    const Bytes a = Text(3, 40);
+    const Bytes a = SidePayload(3, 40);
     ASSERT_EQ(WriteSide(*file, &part, a, 1409), 3409);
     auto none = file->CreateSideRecord(&part, 1409);
     EXPECT_FALSE(none->IsOK());
@@ -130,7 +130,7 @@ TEST_F(SideRecordTest, NoFreeCodeFailsAndKeepsTheOthers)
 
 TEST_F(SideRecordTest, ReadOnlyFileRefusesAndStaysReadable)
 {
-    const Bytes a = Text(4, 300);
+    const Bytes a = SidePayload(4, 300);
     CRawPart part(&m_Hub, kPartCode);
     {
         auto file = OpenFile(m_Hub, m_Path);
@@ -161,7 +161,7 @@ TEST_F(SideRecordTest, RefusesWhatIsNoClosedSideRecord)
     auto writing = file->CreateSideRecord(&part, kBase);
     ASSERT_TRUE(writing->IsOK());
     EXPECT_FALSE(file->FreeSideRecord(writing->GetCode()));
-    const Bytes a = Text(5, 100);
+    const Bytes a = SidePayload(5, 100);
     ASSERT_TRUE(writing->Write(a.data(), WORD(a.size())).IsOK());
     writing->Close();
     EXPECT_EQ(ReadSide(*file, &part, 3100), a);
@@ -171,7 +171,7 @@ TEST_F(SideRecordTest, FreeingStopsItsReaders)
 {
     auto file = OpenFile(m_Hub, m_Path);
     CRawPart part(&m_Hub, kPartCode);
-    ASSERT_EQ(WriteSide(*file, &part, Text(6, 64)), 3100);
+    ASSERT_EQ(WriteSide(*file, &part, SidePayload(6, 64)), 3100);
     auto reader = file->OpenSideRecord(&part, 3100);
     ASSERT_TRUE(reader->IsOK());
     EXPECT_TRUE(file->FreeSideRecord(3100));
@@ -179,7 +179,7 @@ TEST_F(SideRecordTest, FreeingStopsItsReaders)
     unsigned char byte = 0;
     EXPECT_FALSE(reader->Read(&byte, 1).IsOK());
     // The place is reused by the next record.
-    const Bytes b = Text(8, 64);
+    const Bytes b = SidePayload(8, 64);
     ASSERT_EQ(WriteSide(*file, &part, b), 3100);
     EXPECT_EQ(ReadSide(*file, &part, 3100), b);
 }
@@ -190,7 +190,7 @@ TEST_F(SideRecordTest, FlushAndRewindCommitsOutsideAGroup)
 {
     auto file = OpenFile(m_Hub, m_Path);
     CRawPart part(&m_Hub, kPartCode);
-    ASSERT_EQ(WriteSide(*file, &part, Text(9, 10)), 3100);
+    ASSERT_EQ(WriteSide(*file, &part, SidePayload(9, 10)), 3100);
     {
         CSubsetFile::CCommitGroup group(file.get());
         EXPECT_TRUE(file->FreeSideRecord(3100));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSpecOf.h"
 #include "PostWatch.h"
 #include "core/BinaryIO.h"
 #include "storage/FileZVI.h"
@@ -144,11 +145,6 @@ inline unsigned ReadU16At(const Bytes& b, std::size_t at)
 }
 
 using halden::test::CPostWatch;
-
-inline CFileSpec SpecOf(const std::filesystem::path& path)
-{
-    return CFileSpec(CStr::FromUtf8(path.string()));
-}
 
 inline SEventSourceKey KeyOf(const std::filesystem::path& path)
 {

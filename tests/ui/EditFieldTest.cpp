@@ -12,8 +12,6 @@ using namespace fieldtest;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 class EditFieldTest : public FieldsTest {

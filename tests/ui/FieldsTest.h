@@ -25,6 +25,9 @@ inline constexpr UINT kFormId = DialogId(39001);
 inline constexpr UINT kDialogId = DialogId(39002);
 // A text field bound to no string.
 inline CStr* const kNoText = nullptr;
+// Colours the field tests look for: error backgrounds and plain ones.
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Types the characters one key at a time into the window that has the focus
 // or, when given, into pWnd (which gets the focus first).

@@ -23,7 +23,7 @@ using namespace choosertest;
 
 namespace {
 
-std::vector<std::u16string> Rows(CFileSelector& chooser)
+std::vector<std::u16string> ChooserRows(CFileSelector& chooser)
 {
     std::vector<std::u16string> rows;
     CZVListCtrlField* pList = chooser.GetListField();
@@ -48,7 +48,7 @@ void SelectRows(CFileSelector& chooser, const std::vector<int>& rows)
 
 int RowOf(CFileSelector& chooser, const char16_t* name)
 {
-    const std::vector<std::u16string> rows = Rows(chooser);
+    const std::vector<std::u16string> rows = ChooserRows(chooser);
     const auto found = std::find(rows.begin(), rows.end(), std::u16string(name));
     return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
 }
@@ -113,7 +113,7 @@ TEST_F(FileSelectorFormTest, TheListFollowsStatusMaskAndSecuredGrouping)
         if (c.statusChoice >= 0) {
             ASSERT_TRUE(platform::test::ChooseListEntry(&chooser, IDC_CHOOSER_STATUS, c.statusChoice));
         }
-        EXPECT_EQ(Sorted(Rows(chooser)), c.rows);
+        EXPECT_EQ(Sorted(ChooserRows(chooser)), c.rows);
         chooser.DestroyWindow();
         ClearOptionKey(kOptionKeySecuredMode);
     }
@@ -135,7 +135,7 @@ TEST_F(FileSelectorFormTest, ShortNamesStandAloneInTheSecuredGrouping)
     ASSERT_TRUE(chooser.CreateModeless(Top()));
     // Descending: XY02, XY01, XY, Q, B, A. "XY" groups as "", so does
     // nothing else; one-letter names stand alone.
-    EXPECT_EQ(Sorted(Rows(chooser)), (std::vector<std::u16string>{u"A.SMP", u"B.SMP", u"Q.SMP", u"XY.SMP",
+    EXPECT_EQ(Sorted(ChooserRows(chooser)), (std::vector<std::u16string>{u"A.SMP", u"B.SMP", u"Q.SMP", u"XY.SMP",
                                                                   u"XY02.SMP"}));
     chooser.DestroyWindow();
 }
@@ -237,12 +237,12 @@ TEST_F(FileSelectorFormTest, TheListSortsByTheLocationsColumnAndDirection)
     SFileSelectorPreset preset = Preset(3);
     CFileSelector chooser(&preset, Start(), &location, 0, CStr());
     ASSERT_TRUE(chooser.CreateModeless(Top()));
-    EXPECT_EQ(Rows(chooser), (std::vector<std::u16string>{u"A.SMP", u"B.SMP", u"E.SMP", u"C.SMP"}));
+    EXPECT_EQ(ChooserRows(chooser), (std::vector<std::u16string>{u"A.SMP", u"B.SMP", u"E.SMP", u"C.SMP"}));
     chooser.DestroyWindow();
     location.SetSortAscending(1);
     CFileSelector down(&preset, Start(), &location, 0, CStr());
     ASSERT_TRUE(down.CreateModeless(Top()));
-    EXPECT_EQ(Rows(down), (std::vector<std::u16string>{u"C.SMP", u"E.SMP", u"B.SMP", u"A.SMP"}));
+    EXPECT_EQ(ChooserRows(down), (std::vector<std::u16string>{u"C.SMP", u"E.SMP", u"B.SMP", u"A.SMP"}));
     down.DestroyWindow();
 }
 
@@ -256,17 +256,17 @@ TEST_F(FileSelectorFormTest, TypedPatternsAndPathsChangeMaskAndFolder)
     SFileSelectorPreset preset = Preset(3);
     CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
     ASSERT_TRUE(chooser.CreateModeless(Top()));
-    ASSERT_EQ(Rows(chooser).size(), 4u);
+    ASSERT_EQ(ChooserRows(chooser).size(), 4u);
 
     TypeName(chooser, u"*.RPT");
     EXPECT_EQ(chooser.GetMask(), CStr(u"*.RPT"));
-    EXPECT_EQ(Rows(chooser), std::vector<std::u16string>{u"R.RPT"});
+    EXPECT_EQ(ChooserRows(chooser), std::vector<std::u16string>{u"R.RPT"});
 
     TypeName(chooser, U(m_Folder / "sub" / "*.SMP"));
     EXPECT_EQ(chooser.GetFolderText(), CStr(U(m_Folder / "sub")) + u"/");
     EXPECT_EQ(chooser.GetMask(), CStr(u"*.SMP"));
     EXPECT_EQ(chooser.GetNameText(), CStr(u"*.SMP"));
-    EXPECT_EQ(Sorted(Rows(chooser)), (std::vector<std::u16string>{u"S1.SMP", u"S2.SMP"}));
+    EXPECT_EQ(Sorted(ChooserRows(chooser)), (std::vector<std::u16string>{u"S1.SMP", u"S2.SMP"}));
     EXPECT_EQ(chooser.GetFolderField()->GetText(), chooser.GetFolderText());
 
     // A missing folder typed into the folder field changes nothing.
@@ -473,7 +473,7 @@ TEST_F(FileSelectorFormTest, TheFolderFieldValidatesAndItsBrowseButtonMovesTheLi
     platform::test::SetFolderPickerAnswer(nullptr);
     EXPECT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(chooser.GetFolderText(), CStr(U(m_Folder / "picked")) + u"/");
-    EXPECT_EQ(Rows(chooser), std::vector<std::u16string>{u"P.SMP"});
+    EXPECT_EQ(ChooserRows(chooser), std::vector<std::u16string>{u"P.SMP"});
     chooser.DestroyWindow();
 }
 

@@ -18,9 +18,6 @@ using namespace gridtest;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
 class GridFieldTest : public FieldsTest {
 protected:
     void SetUp() override

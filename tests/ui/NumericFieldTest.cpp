@@ -17,8 +17,6 @@ using namespace fieldtest;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 CStr RangeText(UINT nStringId, const char16_t* pszLower, const char16_t* pszUpper)
 {
     return FormatToStr(MakeFormatFromId(nStringId) % CStr(pszLower) % CStr(pszUpper));

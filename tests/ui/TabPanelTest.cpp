@@ -19,7 +19,7 @@ using namespace fieldtest;
 namespace {
 
 // A frame that records the system commands posted to it.
-class CRecordingFrame : public CZVViewFrame {
+class CCommandRecordingFrame : public CZVViewFrame {
 public:
     void OnSysCommand(UINT nID, LPARAM lParam) override
     {
@@ -63,7 +63,7 @@ private:
     CWnd m_Wnd;
 };
 
-class TabPanelTest : public FrameInMainTest<CRecordingFrame> {
+class TabPanelTest : public FrameInMainTest<CCommandRecordingFrame> {
 protected:
     void SetUp() override
     {

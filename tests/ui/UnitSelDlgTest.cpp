@@ -23,7 +23,7 @@ namespace {
 
 constexpr short N = 32767;
 // The application's seven rows (template 11935).
-const SUnitSelRow* Rows()
+const SUnitSelRow* ApplicationRows()
 {
     static const SUnitSelRow rows[] = {
         {&GasAmountAdsorbed_T::Instance(), 600, 3, {26, 27, 28, N, 0, 0, 0, 0}},
@@ -60,7 +60,7 @@ protected:
     {
         FieldsTest::SetUp();
         Units().ResetToDefaults();
-        Units().SetSelectionDialog(11935, 7, Rows(), nullptr);
+        Units().SetSelectionDialog(11935, 7, ApplicationRows(), nullptr);
     }
     void TearDown() override
     {

@@ -15,7 +15,7 @@ using namespace fieldtest;
 namespace {
 
 // A frame that records the error states its views report.
-class CRecordingFrame : public CZVViewFrame {
+class CErrorStateRecordingFrame : public CZVViewFrame {
 public:
     void OnViewErrorState(CZVFrameInterface* pView, bool bAnyError) override
     {
@@ -32,7 +32,7 @@ protected:
         m_pMain = new CMDIFrameWnd;
         ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
                                     nullptr, 0));
-        m_pFrame = new CRecordingFrame;
+        m_pFrame = new CErrorStateRecordingFrame;
         ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                      CRect(0, 0, 900, 700), m_pMain));
         m_pFrame->CreateStatusBar();
@@ -74,7 +74,7 @@ protected:
     }
 
     CMDIFrameWnd* m_pMain = nullptr;
-    CRecordingFrame* m_pFrame = nullptr;
+    CErrorStateRecordingFrame* m_pFrame = nullptr;
 };
 
 TEST_F(ViewTest, SpreadRowFillsTheWidthAndFallsBackToTenPixelGaps)

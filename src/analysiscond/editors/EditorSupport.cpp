@@ -49,3 +49,13 @@ bool AskDiscardDialogChanges(CMessageFormDlg& dialog, CDataContainer& record)
     record.RestoreSnapshot();
     return true;
 }
+
+bool NGridCells::ParseTrimmed(const TFormatter<double>& formatter, const CStr& strText, double& dValue)
+{
+    CStr trimmed(strText);
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return false;
+    int nEnd = 0;
+    return formatter.Parse(trimmed, nEnd, dValue);
+}

@@ -1,8 +1,10 @@
 #pragma once
 // What the analysis-condition editors share: their window in a file frame
 // or in another window, the state word of the edited object, the program's
-// own data folder and the question before a changed dialog is cancelled.
+// own data folder, the question before a changed dialog is cancelled and
+// the reading of a number typed into a grid cell.
 #include "core/FileSpec.h"
+#include "core/Formatter.h"
 #include "platform/Types.h"
 
 class CContainer;
@@ -26,3 +28,9 @@ bool IsInOwnDataFolder(const CFileSpec& spec);
 // user is asked whether to discard them (No keeps the dialog open); the
 // record returns to its snapshot. True when the dialog may close.
 bool AskDiscardDialogChanges(CMessageFormDlg& dialog, CDataContainer& record);
+
+namespace NGridCells {
+// The number of a cell's text, read with the formatter once the text is
+// trimmed; false for an empty text or one the formatter refuses.
+bool ParseTrimmed(const TFormatter<double>& formatter, const CStr& strText, double& dValue);
+} // namespace NGridCells

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr LONG CAP_STATE_MASK_5 = 1029;
+constexpr LONG CAP_OPTIONS_STATE_MASK_5 = 1029;
 constexpr LONG CAP_FREESPACE_11155 = 1032;
-constexpr LONG CAP_HIGH_RANGE = 1034;
-constexpr LONG CAP_DOSE_LIST = 1049;
+constexpr LONG CAP_OPTIONS_HIGH_RANGE = 1034;
+constexpr LONG CAP_OPTIONS_DOSE_LIST = 1049;
 constexpr LONG CAP_FREESPACE_12514 = 1052;
 constexpr int kOptionKeyStartUp = 1;
-constexpr BYTE kRequestModified = 6;
+constexpr BYTE kOptionsModifiedCode = 6;
 
 // A numeric field on a plain double with its own format, units and limits.
 CZVNumericEditField<double>* RawField(UINT nID, double* pValue, int nWidth, int nDecimals, int nCompanion1,
@@ -71,7 +71,7 @@ CGasAdsPressureOptEditor::CGasAdsPressureOptEditor(UINT nTemplateId, CCoordSubse
                                                    const CFileSpec* pFileSpec, bool bAbsolute)
     : COptionEditorBase(nTemplateId, pSource, pBlock, pParent, pFileSpec), m_pBlock(pBlock)
 {
-    const bool bMask5 = HasCapability(CAP_STATE_MASK_5);
+    const bool bMask5 = HasCapability(CAP_OPTIONS_STATE_MASK_5);
     const WORD nMask = bMask5 ? 5 : 7;
     const CUnitList amount(GasAmountAdsorbed_T::Instance());
     auto add = [this, nMask](CZVField* pField, bool bState, bool bReadOnly) {
@@ -194,7 +194,7 @@ CGasAdsDoseOptEditor::CGasAdsDoseOptEditor(UINT nTemplateId, CCoordSubset* pSour
         DisableFieldOnState(pField, 5);
         return pField;
     };
-    if (HasCapability(CAP_DOSE_LIST)) {
+    if (HasCapability(CAP_OPTIONS_DOSE_LIST)) {
         const UINT buttons[] = {IDC_DOSE_INSERT, IDC_DOSE_EDIT, IDC_DOSE_RESET, IDC_DOSE_DELETE};
         int (CGasAdsDoseOptEditor::*handlers[])(zEvent*) = {&CGasAdsDoseOptEditor::OnInsert,
                                                              &CGasAdsDoseOptEditor::OnEdit,
@@ -254,7 +254,7 @@ CGasAdsDoseOptEditor::CGasAdsDoseOptEditor(UINT nTemplateId, CCoordSubset* pSour
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         if (m_pSource && IsInOwnDataFolder(m_pSource->GetFileSpec()))
             m_bReadOnly = 1;
-    } else if (nAnswer == 1 && (nState == 1 || (nState == 2 && !HasCapability(CAP_STATE_MASK_5)))) {
+    } else if (nAnswer == 1 && (nState == 1 || (nState == 2 && !HasCapability(CAP_OPTIONS_STATE_MASK_5)))) {
         m_bReadOnly = 1;
         ApplyFieldStateRules(5, false);
     }
@@ -578,7 +578,7 @@ CGasAdsFreespaceEditor::CGasAdsFreespaceEditor(UINT nTemplateId, CCoordSubset* p
             m_pBlock->SetColdFreeSpace(0.0);
     };
     resetCold();
-    const WORD nMask = HasCapability(CAP_STATE_MASK_5) ? 5 : 7;
+    const WORD nMask = HasCapability(CAP_OPTIONS_STATE_MASK_5) ? 5 : 7;
     auto add = [this, nMask](CZVField* pField) {
         AddField(pField);
         DisableFieldWhenReadOnly(pField, true, true);
@@ -590,7 +590,7 @@ CGasAdsFreespaceEditor::CGasAdsFreespaceEditor(UINT nTemplateId, CCoordSubset* p
     AddField(pType);
     DisableFieldOnState(pType, static_cast<WORD>(nMask | 2));
     SetActiveField(pType);
-    const bool bHigh = HasCapability(CAP_HIGH_RANGE);
+    const bool bHigh = HasCapability(CAP_OPTIONS_HIGH_RANGE);
     auto companion = [this](UINT nID, UINT nText) {
         if (CWnd* pWnd = GetDlgItem(static_cast<int>(nID)))
             pWnd->SetWindowText(CStr(nText).ToU16String());
@@ -647,7 +647,7 @@ void CGasAdsFreespaceEditor::SetModified(bool bModified)
         // The raw cold free-space field works on a copy of the number.
         if (HasCapability(CAP_FREESPACE_11155) && HasControl(11534))
             m_pBlock->SetColdFreeSpace(m_dColdNumber);
-        CodeRequest request(4, kRequestModified);
+        CodeRequest request(4, kOptionsModifiedCode);
         GetObserver().SendRequest(GetObjectKey(), request);
     }
     COptionEditorBase::SetModified(bModified);

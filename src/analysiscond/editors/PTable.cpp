@@ -5,6 +5,7 @@
 
 #include "analysiscond/PressureTable.h"
 #include "analysiscond/ReportListLink.h"
+#include "analysiscond/editors/EditorSupport.h"
 #include "analysiscond/editors/PTableRules.h"
 #include "gas/PSatTable.h"
 #include "platform/ui/Menu.h"
@@ -50,20 +51,11 @@ CStr Trimmed(const CStr& strText)
     return text;
 }
 
-bool ParseWith(const TFormatter<double>& formatter, const CStr& strText, double& dValue)
-{
-    const CStr trimmed = Trimmed(strText);
-    if (trimmed.IsEmpty())
-        return false;
-    int nEnd = 0;
-    return formatter.Parse(trimmed, nEnd, dValue);
-}
-
 // A text of a cell shown empty at 0: empty is 0.
 double ParseOrZero(const TFormatter<double>& formatter, const CStr& strText)
 {
     double dValue = 0.0;
-    if (!ParseWith(formatter, strText, dValue))
+    if (!NGridCells::ParseTrimmed(formatter, strText, dValue))
         dValue = 0.0;
     return dValue;
 }
@@ -302,14 +294,14 @@ void CPTable::FitColumns()
 bool CPTable::ParsePressure(const CStr& strText, double& dStored) const
 {
     if (m_eLayout == LAYOUT_ABSOLUTE_LIST)
-        return ParseWith(DPressureAbsHigh::Formatter(), strText, dStored);
+        return NGridCells::ParseTrimmed(DPressureAbsHigh::Formatter(), strText, dStored);
     if (m_bAbsoluteTargets) {
-        if (!ParseWith(DPressureAbsHigh::Formatter(), strText, dStored))
+        if (!NGridCells::ParseTrimmed(DPressureAbsHigh::Formatter(), strText, dStored))
             return false;
         dStored /= 1000.0;
         return true;
     }
-    return ParseWith(DPressureRel::Formatter(), strText, dStored);
+    return NGridCells::ParseTrimmed(DPressureRel::Formatter(), strText, dStored);
 }
 
 double CPTable::RoundPressure(double dValue) const
@@ -318,14 +310,14 @@ double CPTable::RoundPressure(double dValue) const
     CStr text;
     formatter.FormatDisplay(text, dValue);
     double dRounded = dValue;
-    return ParseWith(formatter, text, dRounded) ? dRounded : dValue;
+    return NGridCells::ParseTrimmed(formatter, text, dRounded) ? dRounded : dValue;
 }
 
 bool CPTable::CheckPressureOrder(int nRow, const CStr& strText) const
 {
     double v = 0.0;
     const bool bRelative = !IsAbsoluteLayout() && !m_bAbsoluteTargets;
-    if (!ParseWith(bRelative ? DPressureRel::Formatter() : DPressureAbsHigh::Formatter(), strText, v))
+    if (!NGridCells::ParseTrimmed(bRelative ? DPressureRel::Formatter() : DPressureAbsHigh::Formatter(), strText, v))
         return false;
     if (m_bAbsoluteTargets)
         v /= 1000.0;
@@ -368,7 +360,7 @@ void CPTable::StoreCell(int nRow, int nCol, const CStr& strText)
             row.GetDoseIncrement() = DDoseIncrement(ParseOrZero(DDoseIncrement::Formatter(), strText));
         } else if (nCol == COL_INTERVAL) {
             double dValue = 0.0;
-            if (ParseWith(DEquilibrationInterval::Formatter(), strText, dValue))
+            if (NGridCells::ParseTrimmed(DEquilibrationInterval::Formatter(), strText, dValue))
                 row.GetEquilInterval() =
                     UIEquilibrationInterval(static_cast<unsigned short>(std::clamp(std::lround(dValue), 0L, 65535L)));
         }
@@ -668,11 +660,11 @@ bool CPSatVTTable::ValidateCell(int nRow, int nCol, const CStr& strText, bool& /
         return true;
     const TFormatter<double>& formatter = DPoPress::Formatter();
     double v = 0.0;
-    if (!ParseWith(formatter, strText, v))
+    if (!NGridCells::ParseTrimmed(formatter, strText, v))
         return false;
     auto neighbour = [&](int r, double dFallback) {
         double d = dFallback;
-        if (!ParseWith(formatter, GetCellText(r, 0), d))
+        if (!NGridCells::ParseTrimmed(formatter, GetCellText(r, 0), d))
             d = dFallback;
         return d;
     };
@@ -691,9 +683,9 @@ void CPSatVTTable::StoreCell(int nRow, int nCol, const CStr& strText)
         m_pTable->Append(CZVPoint(0.0, 0.0));
     CZVPoint& point = m_pTable->GetAt(static_cast<WORD>(nRow));
     double d = 0.0;
-    if (nCol == 0 && ParseWith(DPoPress::Formatter(), strText, d))
+    if (nCol == 0 && NGridCells::ParseTrimmed(DPoPress::Formatter(), strText, d))
         point.x = d;
-    else if (nCol == 1 && ParseWith(DPsatTemperature::Formatter(), strText, d))
+    else if (nCol == 1 && NGridCells::ParseTrimmed(DPsatTemperature::Formatter(), strText, d))
         point.y = d;
     GetGridField()->SetModified(true);
 }
@@ -774,25 +766,28 @@ void CPSatVTTable::DeleteAllRows()
 
 CPTableColumnEditor::CPTableColumnEditor(CWnd* pParent, const CStr& strText, int nCol, bool bAbsolute,
                                          UINT nTitleId)
-    : CMessageFormDlg(pParent, IDD_PTABLE_COLUMN_VALUE), m_strValue(strText), m_nTitleId(nTitleId), m_nCol(nCol)
+    : CMessageFormDlg(pParent, IDD_PTABLE_COLUMN_VALUE), m_strValue(strText), m_nTitleId(nTitleId)
 {
     double d = 0.0;
     switch (nCol) {
     case CPTable::COL_PRESSURE_INC:
         m_strLabel = CStr(IDS_LABEL_PRESSURE_INC);
         if (bAbsolute) {
-            m_PressureAbs = DPressureAbs(ParseWith(DPressureAbs::Formatter(), strText, d) ? d : 0.0);
+            m_PressureAbs =
+                DPressureAbs(NGridCells::ParseTrimmed(DPressureAbs::Formatter(), strText, d) ? d : 0.0);
             m_pField = AddField(new CZVNumericEditField<double>(IDC_PTABLE_COLUMN_VALUE, &m_PressureAbs, 0,
                                                                 IDC_PTABLE_COLUMN_UNITS));
         } else {
-            m_PressureRel = DPressureRel(ParseWith(DPressureRel::Formatter(), strText, d) ? d : 0.0);
+            m_PressureRel =
+                DPressureRel(NGridCells::ParseTrimmed(DPressureRel::Formatter(), strText, d) ? d : 0.0);
             m_pField = AddField(new CZVNumericEditField<double>(IDC_PTABLE_COLUMN_VALUE, &m_PressureRel, 0,
                                                                 IDC_PTABLE_COLUMN_UNITS));
         }
         break;
     case CPTable::COL_DOSE_INC:
         m_strLabel = CStr(IDS_LABEL_DOSE_INC);
-        m_DoseIncrement = DDoseIncrement(ParseWith(DDoseIncrement::Formatter(), strText, d) ? d : 0.0);
+        m_DoseIncrement =
+            DDoseIncrement(NGridCells::ParseTrimmed(DDoseIncrement::Formatter(), strText, d) ? d : 0.0);
         m_pField = AddField(new CZVNumericEditField<double>(IDC_PTABLE_COLUMN_VALUE, &m_DoseIncrement, 0,
                                                             IDC_PTABLE_COLUMN_UNITS));
         break;

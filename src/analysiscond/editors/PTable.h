@@ -195,5 +195,4 @@ private:
     DDoseIncrement m_DoseIncrement;
     UIEquilibrationInterval m_Interval;
     CZVField* m_pField = nullptr;
-    int m_nCol;
 };

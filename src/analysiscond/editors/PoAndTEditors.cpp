@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr LONG CAP_STATE_MASK_5 = 1029;
+constexpr LONG CAP_PO_AND_T_STATE_MASK_5 = 1029;
 constexpr LONG CAP_PO_FIELD_EXTRA = 1030;
 constexpr LONG CAP_NINE_SELECTIONS = 1033;
 constexpr LONG CAP_AMBIENT = 1065;
-constexpr LONG kRequestModified = 6;
+constexpr LONG kPoAndTModifiedCode = 6;
 
 // Po option written by each button of the separate form, in button order.
 constexpr WORD kButtonOptions[] = {5, 4, 6, 8, 2, 7, 0};
@@ -72,7 +72,7 @@ CPoAndTEditor::~CPoAndTEditor() = default;
 
 void CPoAndTEditor::RespondToNotification(const SEventSourceKey& key, CBaseRequest& request)
 {
-    if (request.GetKind() == CBaseRequest::KIND_CODES && request.GetCode() == kRequestModified) {
+    if (request.GetKind() == CBaseRequest::KIND_CODES && request.GetCode() == kPoAndTModifiedCode) {
         OnUnitsChanged(GasPressure_T::Instance());
         OnUnitsChanged(AbsAnlTemp_T::Instance());
     }
@@ -81,7 +81,7 @@ void CPoAndTEditor::RespondToNotification(const SEventSourceKey& key, CBaseReque
 
 void CPoAndTEditor::SetModified(bool bModified)
 {
-    CodeRequest request(4, kRequestModified);
+    CodeRequest request(4, kPoAndTModifiedCode);
     GetObserver().SendRequest(GetObjectKey(), request);
     COptionEditorBase::SetModified(bModified);
 }
@@ -111,7 +111,7 @@ CSeparatePoAndTEditor::CSeparatePoAndTEditor(UINT nTemplateId, CCoordSubset* pSo
     : CPoAndTEditor(nTemplateId, pSource, pPoAndT, pParent, pFileSpec),
       m_nPoButton(PoOptionToButton(pPoAndT->m_nPoOption)), m_bAbsolutePressureEdit(bAbsolute)
 {
-    const WORD nMask = HasCapability(CAP_STATE_MASK_5) ? 5 : 7;
+    const WORD nMask = HasCapability(CAP_PO_AND_T_STATE_MASK_5) ? 5 : 7;
     auto add = [this](CZVField* pField, WORD nFieldMask) {
         AddField(pField);
         DisableFieldOnState(pField, nFieldMask);
@@ -255,7 +255,7 @@ CCombinedPoAndTEditor::CCombinedPoAndTEditor(UINT nTemplateId, CCoordSubset* pSo
         m_nStateFlags = nBits;
 
     const bool bNine = HasCapability(CAP_NINE_SELECTIONS);
-    const WORD nMask = !bNine && HasCapability(CAP_STATE_MASK_5) ? 5 : 7;
+    const WORD nMask = !bNine && HasCapability(CAP_PO_AND_T_STATE_MASK_5) ? 5 : 7;
     auto add = [this, nMask](CZVField* pField) {
         AddField(pField);
         DisableFieldOnState(pField, nMask);

@@ -7,6 +7,7 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "analysiscond/DegasTable.h"
 #include "analysiscond/GasAdsAnalysisEquil.h"
+#include "analysiscond/editors/EditorSupport.h"
 #include "core/FormattedNumeric.h"
 #include "ui/ZVBaseView.h"
 #include "ui/ZVGridCells.h"
@@ -29,16 +30,6 @@ enum : UINT {
     IDS_DEGAS_PROMPT_RATE = 11019,
     IDS_DEGAS_PROMPT_TIME = 11022,
 };
-
-bool ParseWith(const TFormatter<double>& formatter, const CStr& strText, double& dValue)
-{
-    CStr trimmed(strText);
-    trimmed.Trim();
-    if (trimmed.IsEmpty())
-        return false;
-    int nEnd = 0;
-    return formatter.Parse(trimmed, nEnd, dValue);
-}
 
 // A whole number of a 16-bit column; false when it is none or out of the
 // type's range.
@@ -198,7 +189,7 @@ void CEquilIntTableEditor::SizeColumns()
 
 bool CEquilIntTableEditor::ParsePressure(const CStr& strText, double& dStored) const
 {
-    if (!ParseWith(PressureFormatter(), strText, dStored))
+    if (!NGridCells::ParseTrimmed(PressureFormatter(), strText, dStored))
         return false;
     dStored /= Factor();
     return true;

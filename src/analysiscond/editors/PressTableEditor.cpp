@@ -75,8 +75,8 @@ const std::vector<double>& IsothermSet(int nChoice)
 
 namespace {
 
-constexpr LONG CAP_HIGH_RANGE = 1034;
-constexpr LONG CAP_STATE_MASK_5 = 1029;
+constexpr LONG CAP_TABLE_HIGH_RANGE = 1034;
+constexpr LONG CAP_TABLE_STATE_MASK_5 = 1029;
 
 } // namespace
 
@@ -90,7 +90,7 @@ CGasAdsPressTableEditor::CGasAdsPressTableEditor(UINT nTemplateId, Hub* pHub, CP
     CreatePageWindow(this, pParent, nTemplateId);
     const bool bTargets = m_pConditions != nullptr;
     m_pGrid = new CPTable(this, IDC_PRESS_TABLE_GRID, bTargets ? CPTable::LAYOUT_TARGETS : CPTable::LAYOUT_RELATIVE,
-                          m_pTable, HasCapability(CAP_HIGH_RANGE), kMaxRows);
+                          m_pTable, HasCapability(CAP_TABLE_HIGH_RANGE), kMaxRows);
     m_pGrid->SetMinRows(1);
     m_pGrid->ShowDoseColumns(HasCapability(CGasAdsAnalysisCond::CAP_PER_ROW_TARGETS));
     if (bTargets) {
@@ -217,7 +217,7 @@ void CGasAdsPressTableEditor::SetLocked(int nLock)
         if (IsInOwnDataFolder(m_pConditions ? m_pConditions->GetFileSpec() : CFileSpec()))
             return;
     }
-    if (HasCapability(CAP_STATE_MASK_5)) {
+    if (HasCapability(CAP_TABLE_STATE_MASK_5)) {
         WORD nWord = 0;
         if (QueryStateWord(*this, nWord) == 1 && (nWord == 2 || nWord == 32))
             nLock = 0;

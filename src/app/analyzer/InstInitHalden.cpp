@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kOptionKeyHalvik = 17;
 constexpr UINT IDS_FIRMWARE_QUESTION = 4691;
 constexpr DWORD kStatusReplySize = 516;
 
@@ -138,7 +137,7 @@ CInstInitHalden::CInstInitHalden(int nUnit) : m_nUnit(static_cast<std::int16_t>(
         BuildLinkStack(pLayer);
         return;
     }
-    const CStr strModel(IsOptionKeyOn(kOptionKeyHalvik) ? u"Halvik" : u"Halden");
+    const CStr strModel(IsOptionKeyOn(CInstrumentSystemHalden::kOptionKeyHalvik) ? u"Halvik" : u"Halden");
     auto pTcp = std::make_unique<CCommPhysicalTCP>(this);
     CCommPhysicalTCP* pLayer = pTcp.get();
     m_pPhysical = std::move(pTcp);

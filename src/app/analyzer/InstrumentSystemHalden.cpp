@@ -36,7 +36,6 @@ PrepStationLinkFactory& PrepFactory()
     return factory;
 }
 
-constexpr int kOptionKeyHalvik = 17;
 constexpr int kOptionKeyPrepStation = 21;
 constexpr UINT IDS_LOG_MESSAGE_BASE = 13370;
 constexpr UINT IDS_INSTRUMENT_MESSAGE_BASE = 13260;

@@ -62,6 +62,8 @@ public:
     // The prep station's port when the settings name none ("PrepPort" of the
     // unit's section).
     static constexpr std::uint16_t kDefaultPrepStationPort = 52000;
+    // The option key that makes the analyzer a Halvik.
+    static constexpr int kOptionKeyHalvik = 17;
     // The offsets of two analyzer commands from the unit's command base.
     enum : int { kInitializedCommand = 32, kServiceModeCommand = 47 };
 

@@ -20,14 +20,14 @@ CUnitTableServices& GetUnitTableServices()
 
 namespace {
 
-CUnitTableServices& Services()
+CUnitTableServices& TableServices()
 {
     return GetUnitTableServices();
 }
 
 int ReadPrivateInt(const CStr& key, int nDefault)
 {
-    auto& s = Services();
+    auto& s = TableServices();
     if (s.readPrivateInt)
         return s.readPrivateInt(key, nDefault);
     int nValue = nDefault;
@@ -39,7 +39,7 @@ int ReadPrivateInt(const CStr& key, int nDefault)
 
 bool AskYesNo(unsigned nStringId)
 {
-    auto& s = Services();
+    auto& s = TableServices();
     if (s.askYesNo)
         return s.askYesNo(nStringId);
     CLogPost post;
@@ -49,7 +49,7 @@ bool AskYesNo(unsigned nStringId)
 
 CStr FormatWithTitle(unsigned nStringId, const CStr& strTitle)
 {
-    auto& s = Services();
+    auto& s = TableServices();
     if (s.formatString)
         return s.formatString(nStringId, strTitle);
     return CStr(MakeFormatFromId(nStringId) % strTitle);
@@ -57,13 +57,13 @@ CStr FormatWithTitle(unsigned nStringId, const CStr& strTitle)
 
 int RestartBegin()
 {
-    auto& s = Services();
+    auto& s = TableServices();
     return s.restartTaskBegin ? s.restartTaskBegin() : RestartTaskBegin();
 }
 
 bool RestartActive()
 {
-    auto& s = Services();
+    auto& s = TableServices();
     return s.isRestartTaskActive ? s.isRestartTaskActive() : IsRestartTaskActive();
 }
 
@@ -206,7 +206,7 @@ int CInitStartupType::CountOccupiedBelow(int nSlot) const
 int CInitStartupAnalyzer::GetMenuPosition(int nSlot) const
 {
     int nPosition = 1 + CountOccupiedBelow(nSlot);
-    if (Services().isActiveChildMaximized && Services().isActiveChildMaximized())
+    if (TableServices().isActiveChildMaximized && TableServices().isActiveChildMaximized())
         ++nPosition;
     return nPosition;
 }
@@ -217,8 +217,8 @@ void CInitStartupAnalyzer::InsertUnit(int nSlot, CUnitObject* pUnit, int nMenuBa
         m_Slots[nSlot] = pUnit;
         pUnit->InsertUnitMenu(nSlot + 1, GetMenuPosition(nSlot), nSlot + nMenuBase);
     }
-    if (Services().redrawMenuBar)
-        Services().redrawMenuBar();
+    if (TableServices().redrawMenuBar)
+        TableServices().redrawMenuBar();
 }
 
 void CInitStartupAnalyzer::CloseUnit(CUnitObject* pUnit, bool bEndIfLast)
@@ -231,8 +231,8 @@ void CInitStartupAnalyzer::CloseUnit(CUnitObject* pUnit, bool bEndIfLast)
     }
     if (!bEndIfLast || HasUnits())
         return;
-    if (Services().hasMainWindow && Services().hasMainWindow() && Services().closeMainWithMessage)
-        Services().closeMainWithMessage(4323);
+    if (TableServices().hasMainWindow && TableServices().hasMainWindow() && TableServices().closeMainWithMessage)
+        TableServices().closeMainWithMessage(4323);
 }
 
 CStr CInitStartupAnalyzer::GetCountKey() const
@@ -301,8 +301,8 @@ void PostUnitStartup(CInitStartupType::StartCallback callback, int nTable, int n
     if (!pTable)
         return;
     pTable->SetStart(std::move(callback), nMenuBase);
-    if (Services().postToMainWindow)
-        Services().postToMainWindow(static_cast<unsigned>(kUnitStartMessage + nTable));
+    if (TableServices().postToMainWindow)
+        TableServices().postToMainWindow(static_cast<unsigned>(kUnitStartMessage + nTable));
 }
 
 void RunUnitStartupCallback(int nTable)
@@ -333,7 +333,7 @@ void CloseAllUnits()
 {
     for (int nTable : {kAnalyzerTable, kPrepUnitTable})
         GetInitStartupType(nTable)->CloseAll();
-    auto& s = Services();
+    auto& s = TableServices();
     if (s.deleteRestartTaskCounter)
         s.deleteRestartTaskCounter();
     else

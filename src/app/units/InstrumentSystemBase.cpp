@@ -33,25 +33,25 @@ CUnitSystemServices& GetUnitSystemServices()
 
 namespace {
 
-CUnitSystemServices& Services()
+CUnitSystemServices& SystemServices()
 {
     return GetUnitSystemServices();
 }
 
 std::time_t Now()
 {
-    return Services().now ? Services().now() : std::time(nullptr);
+    return SystemServices().now ? SystemServices().now() : std::time(nullptr);
 }
 
 bool HasMainWindow()
 {
-    return Services().hasMainWindow ? Services().hasMainWindow() : AfxGetMainWnd() != nullptr;
+    return SystemServices().hasMainWindow ? SystemServices().hasMainWindow() : AfxGetMainWnd() != nullptr;
 }
 
 void PostCommand(UINT nCommandId)
 {
-    if (Services().postCommand) {
-        Services().postCommand(nCommandId);
+    if (SystemServices().postCommand) {
+        SystemServices().postCommand(nCommandId);
         return;
     }
     if (CWnd* pMain = AfxGetMainWnd())
@@ -60,32 +60,32 @@ void PostCommand(UINT nCommandId)
 
 bool IsServiceMode()
 {
-    if (Services().isServiceMode)
-        return Services().isServiceMode();
+    if (SystemServices().isServiceMode)
+        return SystemServices().isServiceMode();
     const CDefaults* pDefaults = GetDefaults();
     return pDefaults != nullptr && pDefaults->IsServiceMode();
 }
 
 void PostError(UINT nStringId)
 {
-    if (Services().postError)
-        Services().postError(nStringId);
+    if (SystemServices().postError)
+        SystemServices().postError(nStringId);
     else
         LogPostErrorId(nStringId);
 }
 
 void PostMessageText(const CStr& strText)
 {
-    if (Services().postMessage)
-        Services().postMessage(strText);
+    if (SystemServices().postMessage)
+        SystemServices().postMessage(strText);
     else
         LogPostMessage(strText);
 }
 
 zMenu* AppMenu()
 {
-    if (Services().appMenu)
-        return Services().appMenu();
+    if (SystemServices().appMenu)
+        return SystemServices().appMenu();
     return dynamic_cast<zMenu*>(CInstrumentControllerBase::GetMenuServer());
 }
 
@@ -100,8 +100,8 @@ CMenu* MenuOf(zMenu* pMenu)
 // (save) titled by 4954, mask "*.CAL", one file; a loaded file must exist.
 bool ChooseCalibrationFile(bool bSave, const CFileSpec& start, CFileSpec& chosen)
 {
-    if (Services().chooseCalibrationFile)
-        return Services().chooseCalibrationFile(bSave, start, chosen);
+    if (SystemServices().chooseCalibrationFile)
+        return SystemServices().chooseCalibrationFile(bSave, start, chosen);
     const SFileSelectorPreset* pPreset = GetFileSelectorPreset(bSave ? 2 : 1);
     if (pPreset == nullptr)
         return false;

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsPort(int nPort)
+bool IsComPort(int nPort)
 {
     return nPort >= 0 && nPort < CTornellCom::kPortCount;
 }
@@ -43,14 +43,14 @@ std::string CTornellCom::DegasProgramText(int nPort, const std::vector<STornellS
 
 bool CTornellCom::SendDegasProgram(int nPort, const std::vector<STornellStep>& steps)
 {
-    if (!IsPort(nPort) || steps.size() > static_cast<std::size_t>(kMaxSteps))
+    if (!IsComPort(nPort) || steps.size() > static_cast<std::size_t>(kMaxSteps))
         return false;
     return Send(DegasProgramText(nPort, steps), kCommandPause);
 }
 
 bool CTornellCom::PortCommand(const char* pCommand, int nPort, const char* pSuffix)
 {
-    if (!IsPort(nPort))
+    if (!IsComPort(nPort))
         return false;
     std::string text = pCommand;
     text.push_back(PortDigit(nPort));
@@ -97,7 +97,7 @@ std::string CTornellCom::TemperatureText(int nPort, unsigned nTemperature)
 
 bool CTornellCom::SetTemperature(int nPort, unsigned nTemperature)
 {
-    if (!IsPort(nPort))
+    if (!IsComPort(nPort))
         return false;
     return Send(TemperatureText(nPort, nTemperature), kCommandPause);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsPort(int nPort)
+bool IsArrayPort(int nPort)
 {
     return nPort >= 0 && nPort < CTornellSampleArray::kPortCount;
 }
@@ -31,12 +31,12 @@ CTornellSampleArray::~CTornellSampleArray() = default;
 
 std::shared_ptr<CTornellSample> CTornellSampleArray::GetSample(int nPort) const
 {
-    return IsPort(nPort) ? m_apSamples[static_cast<std::size_t>(nPort)] : nullptr;
+    return IsArrayPort(nPort) ? m_apSamples[static_cast<std::size_t>(nPort)] : nullptr;
 }
 
 void CTornellSampleArray::SetSample(int nPort, std::shared_ptr<CTornellSample> pSample)
 {
-    if (IsPort(nPort))
+    if (IsArrayPort(nPort))
         m_apSamples[static_cast<std::size_t>(nPort)] = std::move(pSample);
 }
 

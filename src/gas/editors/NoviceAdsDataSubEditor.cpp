@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kSecuredModeKey = 9;
-constexpr LONG kOpenRead = 3;
+constexpr LONG kNoviceOpenRead = 3;
 constexpr WORD kNoviceStateMask = 3;
 } // namespace
 
@@ -19,7 +19,7 @@ bool LoadAdsorptiveInto(CGasAdsAdsorptiveData& record, const CFileSpec& spec)
     // A failed read leaves the defaults in the record: the copy brings the
     // values back.
     const CGasAdsAdsorptiveData before(record);
-    if (record.LoadFromFile(spec, kOpenRead))
+    if (record.LoadFromFile(spec, kNoviceOpenRead))
         return true;
     const int nError = record.GetFileError();
     LogPostErrorCode(nError != 0 ? nError : NSubsetFile::ERR_NOT_FOUND, spec);

@@ -10,18 +10,18 @@
 #include <deque>
 
 namespace {
-std::deque<std::optional<COLORREF>> g_answers;
+std::deque<std::optional<COLORREF>> g_colorAnswers;
 } // namespace
 
 namespace platform::test {
 void AnswerNextColorDialogs(std::vector<std::optional<COLORREF>> answers)
 {
     for (const auto& a : answers)
-        g_answers.push_back(a);
+        g_colorAnswers.push_back(a);
 }
 int PendingColorDialogAnswers()
 {
-    return static_cast<int>(g_answers.size());
+    return static_cast<int>(g_colorAnswers.size());
 }
 } // namespace platform::test
 
@@ -33,9 +33,9 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent)
 INT_PTR CColorDialog::DoModal()
 {
     using namespace platform;
-    if (!g_answers.empty()) {
-        const std::optional<COLORREF> answer = g_answers.front();
-        g_answers.pop_front();
+    if (!g_colorAnswers.empty()) {
+        const std::optional<COLORREF> answer = g_colorAnswers.front();
+        g_colorAnswers.pop_front();
         if (!answer)
             return IDCANCEL;
         m_color = *answer & 0xFFFFFF;

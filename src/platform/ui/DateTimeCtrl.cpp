@@ -8,7 +8,7 @@
 
 namespace {
 
-QDateEdit* EditOf(HWND window)
+QDateEdit* DateEditOf(HWND window)
 {
     return qobject_cast<QDateEdit*>(platform::WidgetOf(window));
 }
@@ -30,7 +30,7 @@ BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 CDateTimeCtrl::SDate CDateTimeCtrl::GetDate() const
 {
-    const QDateEdit* pEdit = EditOf(m_hWnd);
+    const QDateEdit* pEdit = DateEditOf(m_hWnd);
     if (!pEdit)
         return SDate();
     const QDate date = pEdit->date();
@@ -40,7 +40,7 @@ CDateTimeCtrl::SDate CDateTimeCtrl::GetDate() const
 void CDateTimeCtrl::SetDate(const SDate& date)
 {
     const QDate value(date.nYear, date.nMonth, date.nDay);
-    if (QDateEdit* pEdit = EditOf(m_hWnd); pEdit && value.isValid())
+    if (QDateEdit* pEdit = DateEditOf(m_hWnd); pEdit && value.isValid())
         pEdit->setDate(value);
 }
 

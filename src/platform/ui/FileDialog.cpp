@@ -42,7 +42,7 @@ using platform::ToQString;
 namespace {
 
 bool g_bClassicForTest = false;
-std::deque<std::function<void(CShellFileDialog&)>> g_actions;
+std::deque<std::function<void(CShellFileDialog&)>> g_fileDialogActions;
 
 // Our columns: the file system model's four and the two attribute columns.
 enum EColumn { kColName = 0, kColSize = 1, kColType = 2, kColDate = 3, kColFileId = 4, kColStatus = 5, kColCount = 6 };
@@ -729,9 +729,9 @@ INT_PTR CShellFileDialog::DoModal(CWnd* pParent)
     EnterModal();
     impl.dialog.show();
     impl.Navigate(ToQString(m_strFolder), true);
-    if (!g_actions.empty()) {
-        auto action = std::move(g_actions.front());
-        g_actions.pop_front();
+    if (!g_fileDialogActions.empty()) {
+        auto action = std::move(g_fileDialogActions.front());
+        g_fileDialogActions.pop_front();
         QTimer::singleShot(0, &impl.dialog, [this, action = std::move(action)] {
             action(*this);
             // An action that left the dialog open (a failed test) cancels it.
@@ -867,10 +867,10 @@ void UseClassicFileDialogs(bool on)
 }
 void OnNextFileDialog(std::function<void(CShellFileDialog&)> action)
 {
-    g_actions.push_back(std::move(action));
+    g_fileDialogActions.push_back(std::move(action));
 }
 int PendingFileDialogActions()
 {
-    return static_cast<int>(g_actions.size());
+    return static_cast<int>(g_fileDialogActions.size());
 }
 } // namespace platform::test

@@ -24,7 +24,7 @@ using platform::FromQString;
 using platform::ToQString;
 
 namespace {
-std::deque<std::function<void(CLibraryManagerDialog&)>> g_actions;
+std::deque<std::function<void(CLibraryManagerDialog&)>> g_libraryManagerActions;
 } // namespace
 
 struct CLibraryManagerDialog::SImpl {
@@ -111,9 +111,9 @@ INT_PTR CLibraryManagerDialog::DoModal(CWnd* pParent)
     impl.dialog.setWindowModality(Qt::ApplicationModal);
     EnterModal();
     impl.dialog.show();
-    if (!g_actions.empty()) {
-        auto action = std::move(g_actions.front());
-        g_actions.pop_front();
+    if (!g_libraryManagerActions.empty()) {
+        auto action = std::move(g_libraryManagerActions.front());
+        g_libraryManagerActions.pop_front();
         QTimer::singleShot(0, &impl.dialog, [this, p, action = std::move(action)] {
             action(*this);
             if (p->dialog.isVisible())
@@ -182,6 +182,6 @@ bool CLibraryManagerDialog::SaveScreenshot(std::u16string_view path)
 namespace platform::test {
 void OnNextLibraryManager(std::function<void(CLibraryManagerDialog&)> action)
 {
-    g_actions.push_back(std::move(action));
+    g_libraryManagerActions.push_back(std::move(action));
 }
 } // namespace platform::test

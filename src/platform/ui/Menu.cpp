@@ -210,7 +210,7 @@ HMENU__::Item MakeItem(HMENU parent, UINT flags, UINT_PTR idOrPopup, LPCTSTR tex
     return item;
 }
 
-UINT StateOf(const HMENU__::Item& item)
+UINT ItemStateOf(const HMENU__::Item& item)
 {
     UINT s = item.flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR);
     if (item.sub) s |= MF_POPUP | (static_cast<UINT>(item.sub->items.size()) << 8);
@@ -408,7 +408,7 @@ BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags)
 UINT CMenu::GetMenuState(UINT item, UINT flags) const
 {
     const auto* i = FindItem(m_hMenu, item, flags);
-    return i ? StateOf(*i) : static_cast<UINT>(-1);
+    return i ? ItemStateOf(*i) : static_cast<UINT>(-1);
 }
 
 int CMenu::GetMenuItemCount() const

@@ -13,7 +13,7 @@
 using namespace platform;
 
 namespace {
-std::deque<int> g_answers;
+std::deque<int> g_messageBoxAnswers;
 std::vector<platform::test::ShownMessageBox> g_shown;
 } // namespace
 
@@ -21,12 +21,12 @@ namespace platform::test {
 
 void AnswerNextMessageBoxes(std::vector<int> answers)
 {
-    for (int a : answers) g_answers.push_back(a);
+    for (int a : answers) g_messageBoxAnswers.push_back(a);
 }
 
 int PendingMessageBoxAnswers()
 {
-    return static_cast<int>(g_answers.size());
+    return static_cast<int>(g_messageBoxAnswers.size());
 }
 
 const std::vector<ShownMessageBox>& ShownMessageBoxes()
@@ -45,9 +45,9 @@ int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption
 {
     std::u16string title(caption);
     if (title.empty() && AfxGetApp()) title = AfxGetApp()->m_pszAppName;
-    if (!g_answers.empty()) {
-        const int answer = g_answers.front();
-        g_answers.pop_front();
+    if (!g_messageBoxAnswers.empty()) {
+        const int answer = g_messageBoxAnswers.front();
+        g_messageBoxAnswers.pop_front();
         g_shown.push_back({std::u16string(text), title, type, answer});
         return answer;
     }

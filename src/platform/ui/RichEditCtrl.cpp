@@ -68,7 +68,7 @@ private:
     RichEditWidget* m_w;
 };
 
-RichEditWidget* EditOf(const CWnd* wnd)
+RichEditWidget* RichEditOf(const CWnd* wnd)
 {
     return wnd->m_hWnd != nullptr && platform::IsLive(wnd->m_hWnd)
                ? dynamic_cast<RichEditWidget*>(platform::WidgetOf(wnd->m_hWnd))
@@ -217,7 +217,7 @@ void CRichEditCtrl::NoteUserEdit()
 
 std::u16string CRichEditCtrl::GetText() const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return {};
     std::u16string text;
@@ -232,7 +232,7 @@ std::u16string CRichEditCtrl::GetText() const
 
 void CRichEditCtrl::SetText(std::u16string_view text)
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return;
     CProgrammatic guard(w);
@@ -246,14 +246,14 @@ void CRichEditCtrl::SetText(std::u16string_view text)
 
 long CRichEditCtrl::GetTextLength() const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     return w != nullptr ? std::max(0, w->document()->characterCount() - 1) : 0;
 }
 
 SRtfDocument CRichEditCtrl::GetDocument() const
 {
     SRtfDocument doc;
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return doc;
     doc.paragraphs.clear();
@@ -273,7 +273,7 @@ SRtfDocument CRichEditCtrl::GetDocument() const
 
 void CRichEditCtrl::SetDocument(const SRtfDocument& doc)
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return;
     CProgrammatic guard(w);
@@ -312,7 +312,7 @@ bool CRichEditCtrl::StreamInRtf(std::string_view rtf)
 
 BOOL CRichEditCtrl::SetParaAlignment(WORD alignment)
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return FALSE;
     Qt::Alignment a = Qt::AlignLeft;
@@ -333,7 +333,7 @@ BOOL CRichEditCtrl::SetParaAlignment(WORD alignment)
 
 WORD CRichEditCtrl::GetParaAlignment() const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return PFA_LEFT;
     switch (FromQtAlign(w->document()->begin().blockFormat().alignment())) {
@@ -345,7 +345,7 @@ WORD CRichEditCtrl::GetParaAlignment() const
 
 BOOL CRichEditCtrl::SetCharFormatAll(const CHARFORMAT& cf)
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return FALSE;
     QTextCharFormat q;
@@ -403,7 +403,7 @@ BOOL CRichEditCtrl::SetCharFormatAll(const CHARFORMAT& cf)
 CHARFORMAT CRichEditCtrl::GetCharFormatAt(long position) const
 {
     CHARFORMAT cf;
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return cf;
     QTextCursor cursor(w->document());
@@ -428,7 +428,7 @@ CHARFORMAT CRichEditCtrl::GetCharFormatAt(long position) const
 
 void CRichEditCtrl::SetSel(long start, long end)
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return;
     const int last = std::max(0, w->document()->characterCount() - 1);
@@ -447,7 +447,7 @@ void CRichEditCtrl::SetSel(long start, long end)
 void CRichEditCtrl::GetSel(long& start, long& end) const
 {
     start = end = 0;
-    if (RichEditWidget* w = EditOf(this)) {
+    if (RichEditWidget* w = RichEditOf(this)) {
         const QTextCursor cursor = w->textCursor();
         start = cursor.selectionStart();
         end = cursor.selectionEnd();
@@ -456,7 +456,7 @@ void CRichEditCtrl::GetSel(long& start, long& end) const
 
 std::u16string CRichEditCtrl::GetSelText() const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return {};
     QString s = w->textCursor().selectedText();
@@ -467,7 +467,7 @@ std::u16string CRichEditCtrl::GetSelText() const
 
 void CRichEditCtrl::ReplaceSel(std::u16string_view text)
 {
-    if (RichEditWidget* w = EditOf(this)) {
+    if (RichEditWidget* w = RichEditOf(this)) {
         CProgrammatic guard(w);
         w->textCursor().insertText(ParagraphText(text));
     }
@@ -475,7 +475,7 @@ void CRichEditCtrl::ReplaceSel(std::u16string_view text)
 
 void CRichEditCtrl::Copy()
 {
-    if (RichEditWidget* w = EditOf(this))
+    if (RichEditWidget* w = RichEditOf(this))
         w->copy();
 }
 
@@ -488,7 +488,7 @@ DWORD CRichEditCtrl::SetOptions(WORD operation, DWORD flags)
     case ECOOP_XOR: m_options ^= flags; break;
     default: return m_options;
     }
-    if (RichEditWidget* w = EditOf(this)) {
+    if (RichEditWidget* w = RichEditOf(this)) {
         w->setReadOnly((m_options & ECO_READONLY) != 0);
         if (m_options & ECO_READONLY)
             w->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -512,13 +512,13 @@ BOOL CRichEditCtrl::SetTextMode(UINT mode)
 
 int CRichEditCtrl::GetLineCount() const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     return w != nullptr ? static_cast<int>(VisualLines(w).size()) : 0;
 }
 
 std::u16string CRichEditCtrl::GetLine(int index) const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr || index < 0)
         return {};
     const std::vector<SLineRef> lines = VisualLines(w);
@@ -532,7 +532,7 @@ std::u16string CRichEditCtrl::GetLine(int index) const
 
 int CRichEditCtrl::GetContentHeight() const
 {
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr)
         return 0;
     EnsureLayoutWidth(w);
@@ -546,7 +546,7 @@ long CRichEditCtrl::FormatRange(CDC* dc, const RECT& rcTwips, const RECT& rcPage
     (void)rcPageTwips;
     (void)cpMin;
     (void)cpMax;
-    RichEditWidget* w = EditOf(this);
+    RichEditWidget* w = RichEditOf(this);
     if (w == nullptr || dc == nullptr)
         return 0;
     const long end = GetTextLength();

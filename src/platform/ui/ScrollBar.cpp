@@ -38,7 +38,7 @@ std::map<HWND, WindowBars>& States()
 }
 
 // The bars of a live window; a dead window's entry is dropped.
-WindowBars* StateOf(HWND h, bool create)
+WindowBars* BarsStateOf(HWND h, bool create)
 {
     auto& states = States();
     auto it = states.find(h);
@@ -63,7 +63,7 @@ int Thickness()
 
 void LayOut(HWND h)
 {
-    WindowBars* s = StateOf(h, false);
+    WindowBars* s = BarsStateOf(h, false);
     if (!s || !h->widget) return;
     const int t = Thickness();
     const QSize size = h->widget->size();
@@ -143,7 +143,7 @@ int SetScrollInfo(CWnd* wnd, int bar, const SCROLLINFO& info, BOOL redraw)
     if (!wnd || !IsLive(wnd->m_hWnd) || (bar != SB_HORZ && bar != SB_VERT)) return 0;
     HWND h = wnd->m_hWnd;
     if (!(h->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) || !h->widget) return 0;
-    WindowBars* s = StateOf(h, true);
+    WindowBars* s = BarsStateOf(h, true);
     BarState& b = s->bars[bar];
     if (info.fMask & SIF_RANGE) {
         b.nMin = info.nMin;
@@ -180,7 +180,7 @@ int SetScrollInfo(CWnd* wnd, int bar, const SCROLLINFO& info, BOOL redraw)
 BOOL GetScrollInfo(CWnd* wnd, int bar, SCROLLINFO* info)
 {
     if (!wnd || !info || (bar != SB_HORZ && bar != SB_VERT)) return FALSE;
-    WindowBars* s = StateOf(wnd->m_hWnd, false);
+    WindowBars* s = BarsStateOf(wnd->m_hWnd, false);
     if (!s || !s->bars[bar].bar) return FALSE;
     const BarState& b = s->bars[bar];
     if (info->fMask & SIF_RANGE) {
@@ -203,14 +203,14 @@ int GetScrollPos(CWnd* wnd, int bar)
 bool IsScrollBarShown(CWnd* wnd, int bar)
 {
     if (!wnd || (bar != SB_HORZ && bar != SB_VERT)) return false;
-    WindowBars* s = StateOf(wnd->m_hWnd, false);
+    WindowBars* s = BarsStateOf(wnd->m_hWnd, false);
     return s && s->bars[bar].bar && s->bars[bar].shown;
 }
 
 int ScrollBarRoom(HWND h, int bar)
 {
     if (bar != SB_HORZ && bar != SB_VERT) return 0;
-    WindowBars* s = StateOf(h, false);
+    WindowBars* s = BarsStateOf(h, false);
     return s && s->bars[bar].bar && s->bars[bar].shown ? Thickness() : 0;
 }
 

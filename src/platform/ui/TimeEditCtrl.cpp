@@ -11,7 +11,7 @@
 
 namespace {
 
-QTimeEdit* EditOf(HWND window)
+QTimeEdit* TimeEditOf(HWND window)
 {
     return qobject_cast<QTimeEdit*>(platform::WidgetOf(window));
 }
@@ -54,7 +54,7 @@ BOOL CTimeEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 void CTimeEditCtrl::SetFormat(std::u16string_view format)
 {
-    if (QTimeEdit* pEdit = EditOf(m_hWnd))
+    if (QTimeEdit* pEdit = TimeEditOf(m_hWnd))
         pEdit->setDisplayFormat(QString::fromUtf16(format.data(), static_cast<qsizetype>(format.size())));
 }
 
@@ -73,13 +73,13 @@ void CTimeEditCtrl::SetSecondOfDay(int nSecond)
 {
     if (nSecond < 0 || nSecond >= 86400)
         return;
-    if (QTimeEdit* pEdit = EditOf(m_hWnd))
+    if (QTimeEdit* pEdit = TimeEditOf(m_hWnd))
         pEdit->setTime(QTime(nSecond / 3600, nSecond / 60 % 60, nSecond % 60));
 }
 
 int CTimeEditCtrl::GetSecondOfDay() const
 {
-    const QTimeEdit* pEdit = EditOf(m_hWnd);
+    const QTimeEdit* pEdit = TimeEditOf(m_hWnd);
     if (pEdit == nullptr || !pEdit->time().isValid())
         return -1;
     const QTime time = pEdit->time();
@@ -110,7 +110,7 @@ bool CTimeEditCtrl::GetTime(std::int64_t& nSeconds) const
 
 std::u16string CTimeEditCtrl::GetText() const
 {
-    const QTimeEdit* pEdit = EditOf(m_hWnd);
+    const QTimeEdit* pEdit = TimeEditOf(m_hWnd);
     if (pEdit == nullptr)
         return std::u16string();
     const QString text = pEdit->text();

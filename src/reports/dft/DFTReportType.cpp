@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
+constexpr std::int32_t kParamTableLeft = 75;
+constexpr std::int32_t kParamTableRight = 775;
 
 // Copies a definition's stored settings into another of the same class.
 bool CopyRecord(CBaseReport& from, CBaseReport& to)
@@ -562,7 +562,7 @@ CReportDataItemBase* CDFTReportType::PrintParameterTable(CReportTypeData& page, 
     CReportDataItemBase* pItem = PrintNotGenerated(dataSets, page, pAfter);
     if (pItem != pAfter)
         return pItem;
-    CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(&page, pAfter, GetTitle(), kParamTableLeft, kParamTableRight, model);
     for (const SRangeRow& row : CheckDataRange(dataSets))
         table.AddRowAndNote(row.nLabel != 0 ? CStr(row.nLabel) : CStr(u" "), CStr(row.nText),
                             row.nNote != 0 ? CStr(row.nNote) : CStr());

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr UINT IDS_GRAPH_TITLE = 9342;
+constexpr UINT IDS_RESULT_GRAPH_NAME = 9342;
 
 struct SQuantityText {
     UINT nPlain;
@@ -77,7 +77,7 @@ CDFTResultGraph::CDFTResultGraph(WORD nKind, EType eQuantity, CDFTReportType* pT
     : m_xAxis(XQuantity(nKind)), m_yAxis(YQuantity(nKind, eQuantity)), m_nKind(nKind), m_eQuantity(eQuantity),
       m_pType(pType)
 {
-    SetName(FormatToStr(MakeFormatFromId(IDS_GRAPH_TITLE) % GetAlternativeName(eQuantity)));
+    SetName(FormatToStr(MakeFormatFromId(IDS_RESULT_GRAPH_NAME) % GetAlternativeName(eQuantity)));
     SetDefaults();
 }
 

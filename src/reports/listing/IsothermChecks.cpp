@@ -21,7 +21,7 @@ IIsothermSampleData::~IIsothermSampleData() = default;
 namespace {
 
 // String ids of the check table.
-constexpr UINT IDS_PASSED = kCheckPassedId;
+constexpr UINT IDS_CHECK_PASSED = kCheckPassedId;
 constexpr UINT IDS_FREE_SPACE = 8400;
 constexpr UINT IDS_FREE_SPACE_LOW = 9953;
 constexpr UINT IDS_FREE_SPACE_LOW_NOTE = 9954;
@@ -34,7 +34,7 @@ constexpr UINT IDS_PRESSURE = 6003;
 constexpr UINT IDS_QUANTITY = 8763;
 constexpr UINT IDS_SEQUENCE = 9960;
 constexpr UINT IDS_SEQUENCE_NOTE = 9961;
-constexpr UINT IDS_DESORPTION = 6707;
+constexpr UINT IDS_DESORPTION_CHECK = 6707;
 constexpr UINT IDS_DESORPTION_OFF = 9962;
 constexpr UINT IDS_DESORPTION_OFF_NOTE = 9963;
 
@@ -128,7 +128,7 @@ bool CheckFreeSpaceRatio(const IIsothermSampleData& data, CReportParamTable* pTa
         AddRow(pTable, label, IDS_FREE_SPACE_HIGH, IDS_FREE_SPACE_HIGH_NOTE);
         return true;
     }
-    AddRow(pTable, label, IDS_PASSED, 0);
+    AddRow(pTable, label, IDS_CHECK_PASSED, 0);
     return false;
 }
 
@@ -156,7 +156,7 @@ bool CheckSaturationPressures(const IIsothermSampleData& data, CReportParamTable
     else if (bVaries)
         AddRow(pTable, label, IDS_PO_VARIES, IDS_PO_VARIES_NOTE);
     else
-        AddRow(pTable, label, IDS_PASSED, 0);
+        AddRow(pTable, label, IDS_CHECK_PASSED, 0);
     return bOutside || bVaries;
 }
 
@@ -185,7 +185,7 @@ bool CheckPressureSequence(const GAD& sample, CReportParamTable* pTable)
         previousQ = q;
     }
     const CStr label = CStr::Concat(CStr::Concat(CStr(IDS_PRESSURE), u"/"), CStr(IDS_QUANTITY));
-    AddRow(pTable, label, bProblem ? IDS_SEQUENCE : IDS_PASSED, bProblem ? IDS_SEQUENCE_NOTE : 0);
+    AddRow(pTable, label, bProblem ? IDS_SEQUENCE : IDS_CHECK_PASSED, bProblem ? IDS_SEQUENCE_NOTE : 0);
     return bProblem;
 }
 
@@ -213,7 +213,7 @@ bool CheckDesorptionBranch(const GAD& sample, WORD nFreeSpaceMode, CReportParamT
         if (std::fabs(q - curve.Evaluate(row.GetValue(0))) > a * row.GetValue(1) + b)
             bProblem = true;
     }
-    AddRow(pTable, CStr(IDS_DESORPTION), bProblem ? IDS_DESORPTION_OFF : IDS_PASSED,
+    AddRow(pTable, CStr(IDS_DESORPTION_CHECK), bProblem ? IDS_DESORPTION_OFF : IDS_CHECK_PASSED,
            bProblem ? IDS_DESORPTION_OFF_NOTE : 0);
     return bProblem;
 }

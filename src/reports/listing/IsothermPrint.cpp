@@ -50,8 +50,8 @@ constexpr UINT IDS_TABLE_TITLE = 6679;
 constexpr UINT IDS_COL_RELATIVE = 6680;
 constexpr UINT IDS_AXIS_RELATIVE = 6700;
 constexpr UINT IDS_AXIS_QUANTITY = 6703;
-constexpr UINT IDS_ADSORPTION = 6706;
-constexpr UINT IDS_DESORPTION = 6707;
+constexpr UINT IDS_ADSORPTION_CAPTION = 6706;
+constexpr UINT IDS_DESORPTION_CAPTION = 6707;
 constexpr UINT IDS_AXIS_PRESSURE_Y = 6715;
 constexpr UINT IDS_AXIS_WEIGHT_PERCENT = 6716;
 constexpr UINT IDS_COL_ABSOLUTE = 9550;
@@ -91,7 +91,7 @@ WORD CollectedDataType(const GAD& dataSet)
 }
 
 template <class V>
-CStr EditText(const V& value)
+CStr EditTextOf(const V& value)
 {
     CStr text;
     value.FormatForEdit(text);
@@ -219,8 +219,8 @@ CReportDataItemBase* CIsothermReportType::PrintTabular(CReportTypeData& page, CR
         {dataType == 0, Formatted(IDS_COL_ABSOLUTE, absUnit), DPressureAbs().GetDisplayFormat(), true},
         {true, Formatted(IDS_COL_QUANTITY, UnitText<DVolumeAds>(), QuantitySuffix(m_eVolAds)),
          DVolumeAds().GetDisplayFormat(), true},
-        {dataType == 0 && m_ColumnFlags[2] != 0, Formatted(IDS_COL_WEIGHT_PERCENT, EditText(DAdsorbateMolWeight(molWeight))),
-         SNumberFormat{}, true},
+        {dataType == 0 && m_ColumnFlags[2] != 0,
+         Formatted(IDS_COL_WEIGHT_PERCENT, EditTextOf(DAdsorbateMolWeight(molWeight))), SNumberFormat{}, true},
         {dataType == 0 && m_ColumnFlags[0] != 0, CStr(IDS_COL_ELAPSED), SNumberFormat{}, false},
         {dataType == 0 && m_ColumnFlags[1] != 0, CStr(IDS_COL_INTERVAL), SNumberFormat{}, false},
         {true, Formatted(IDS_COL_PO, absUnit), DPressureAbs().GetDisplayFormat(), true},
@@ -427,7 +427,7 @@ CRSGraphCurveData* CIsothermReportType::AddBranchCurve(CReportGraphData& graph, 
     if (bSingle) {
         const IReportSample* pOwn = sample.GetSample();
         caption = FormatToStr(MakeFormat(CStr(u"%1% - %2%")) % (pOwn != nullptr ? pOwn->GetPromptValue(1) : CStr()) %
-                              CStr(bAdsorption ? IDS_ADSORPTION : IDS_DESORPTION));
+                              CStr(bAdsorption ? IDS_ADSORPTION_CAPTION : IDS_DESORPTION_CAPTION));
     } else {
         caption = cache.GetSampleFile().GetCompactPath(kHeadPathChars);
     }

@@ -48,7 +48,7 @@ constexpr UINT IDS_BASIS_BET = 8769;
 constexpr UINT IDS_BASIS_GRAM = 8770;
 constexpr UINT IDS_OUTPUT_ROWS[CIsothermReportType::kOutputCount] = {8751, 8753, 8756, 8761, 8764, 8765};
 
-bool ReadWords(std::istream& is, WORD* words, int count)
+bool ReadWordArray(std::istream& is, WORD* words, int count)
 {
     for (int k = 0; k < count; ++k)
         if (!ReadU16(is, words[k]))
@@ -56,7 +56,7 @@ bool ReadWords(std::istream& is, WORD* words, int count)
     return true;
 }
 
-bool WriteWords(std::ostream& os, const WORD* words, int count)
+bool WriteWordArray(std::ostream& os, const WORD* words, int count)
 {
     for (int k = 0; k < count; ++k)
         if (!WriteU16(os, words[k]))
@@ -150,8 +150,8 @@ WORD CIsothermReportType::WriteData(std::ostream& os)
     for (int k = 0; k < kPlotCount; ++k)
         if (GetPlot(k).Write(os) == 0)
             return 0;
-    if (!WriteWords(os, m_ColumnFlags.data(), 3) || !WriteU16(os, m_eVolAds) || !m_SurfaceArea.WriteData(os) ||
-        !WriteWords(os, m_BranchFlags.data(), 2) || !WriteWords(os, m_OutputFlags.data(), kOutputCount) ||
+    if (!WriteWordArray(os, m_ColumnFlags.data(), 3) || !WriteU16(os, m_eVolAds) || !m_SurfaceArea.WriteData(os) ||
+        !WriteWordArray(os, m_BranchFlags.data(), 2) || !WriteWordArray(os, m_OutputFlags.data(), kOutputCount) ||
         !m_MolWeight.WriteData(os) || !WriteU16(os, m_eInterPlotType))
         return 0;
     return 1;
@@ -164,8 +164,8 @@ WORD CIsothermReportType::ReadData(std::istream& is)
         return 0;
     if (version == 1) {
         WORD scale = 0;
-        if (!ReadU16(is, scale) || m_LinearIsoPlot.Read(is) == 0 || !ReadWords(is, m_BranchFlags.data(), 2) ||
-            !ReadWords(is, m_OutputFlags.data(), 2))
+        if (!ReadU16(is, scale) || m_LinearIsoPlot.Read(is) == 0 || !ReadWordArray(is, m_BranchFlags.data(), 2) ||
+            !ReadWordArray(is, m_OutputFlags.data(), 2))
             return 0;
         m_OutputFlags[OUT_LOG] = 0;
         m_LogIsoPlot.SetDefaults();
@@ -176,22 +176,22 @@ WORD CIsothermReportType::ReadData(std::istream& is)
             m_LogIsoPlot.CopyFrom(m_LinearIsoPlot);
         }
     } else if (version == 2) {
-        if (m_LinearIsoPlot.Read(is) == 0 || m_LogIsoPlot.Read(is) == 0 || !ReadWords(is, m_BranchFlags.data(), 2) ||
-            !ReadWords(is, m_OutputFlags.data(), 3))
+        if (m_LinearIsoPlot.Read(is) == 0 || m_LogIsoPlot.Read(is) == 0 ||
+            !ReadWordArray(is, m_BranchFlags.data(), 2) || !ReadWordArray(is, m_OutputFlags.data(), 3))
             return 0;
     } else if (version == 3) {
         for (int k = 0; k < 4; ++k)
             if (GetPlot(k).Read(is) == 0)
                 return 0;
-        if (!ReadWords(is, m_ColumnFlags.data(), 2) || !ReadU16(is, m_eVolAds) || !m_SurfaceArea.ReadData(is) ||
-            !ReadWords(is, m_BranchFlags.data(), 2) || !ReadWords(is, m_OutputFlags.data(), 5))
+        if (!ReadWordArray(is, m_ColumnFlags.data(), 2) || !ReadU16(is, m_eVolAds) || !m_SurfaceArea.ReadData(is) ||
+            !ReadWordArray(is, m_BranchFlags.data(), 2) || !ReadWordArray(is, m_OutputFlags.data(), 5))
             return 0;
     } else {
         for (int k = 0; k < kPlotCount; ++k)
             if (GetPlot(k).Read(is) == 0)
                 return 0;
-        if (!ReadWords(is, m_ColumnFlags.data(), 3) || !ReadU16(is, m_eVolAds) || !m_SurfaceArea.ReadData(is) ||
-            !ReadWords(is, m_BranchFlags.data(), 2) || !ReadWords(is, m_OutputFlags.data(), kOutputCount) ||
+        if (!ReadWordArray(is, m_ColumnFlags.data(), 3) || !ReadU16(is, m_eVolAds) || !m_SurfaceArea.ReadData(is) ||
+            !ReadWordArray(is, m_BranchFlags.data(), 2) || !ReadWordArray(is, m_OutputFlags.data(), kOutputCount) ||
             !m_MolWeight.ReadData(is))
             return 0;
         if (version >= 5 && !ReadU16(is, m_eInterPlotType))

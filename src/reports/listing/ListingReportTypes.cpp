@@ -15,8 +15,8 @@ using namespace NBinaryIO;
 
 namespace {
 
-constexpr UINT IDS_YES = 3700;
-constexpr UINT IDS_NO = 3701;
+constexpr UINT IDS_SWITCH_YES = 3700;
+constexpr UINT IDS_SWITCH_NO = 3701;
 
 ValidationEditorCreator s_pValidationEditor = nullptr;
 
@@ -224,7 +224,7 @@ CReportDataItemBase* CValidationReportType::BuildSummary(CReportTypeData& page, 
             continue;
         CStr label = pType->GetTitle();
         label.Append(CStr(u":"));
-        table.AddRow(label, CStr(GetValidationSwitch(nCode) != 0 ? IDS_YES : IDS_NO));
+        table.AddRow(label, CStr(GetValidationSwitch(nCode) != 0 ? IDS_SWITCH_YES : IDS_SWITCH_NO));
     }
     return &table.GetTableData();
 }

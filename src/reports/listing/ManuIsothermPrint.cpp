@@ -23,8 +23,8 @@ namespace {
 
 constexpr UINT IDS_X_AXIS = 6700;
 constexpr UINT IDS_Y_AXIS = 6702;
-constexpr UINT IDS_ADSORPTION = 8151;
-constexpr UINT IDS_DESORPTION = 8152;
+constexpr UINT IDS_MANU_ADSORPTION = 8151;
+constexpr UINT IDS_MANU_DESORPTION = 8152;
 constexpr std::int32_t kLink = 6;
 constexpr std::uint8_t kCaptionPlacement = 2;
 constexpr DWORD kDesorptionColour = 0x00000080; // (128, 0, 0)
@@ -108,9 +108,9 @@ CReportDataItemBase* CManuIsothermReport::PrintGraph(int k, CReportModel& model,
         const SManuIsothermPointSet& points = *GetPointSet(j);
         const bool bDesorption = points.m_relative.GetCount() > points.m_nAdsorptionCount;
         if (nDrawn == 1) {
-            Style(AddPointsCurve(graph, model, CStr(IDS_ADSORPTION), ads), 1, 3, 0x00000000, 0);
+            Style(AddPointsCurve(graph, model, CStr(IDS_MANU_ADSORPTION), ads), 1, 3, 0x00000000, 0);
             if (bDesorption)
-                Style(AddPointsCurve(graph, model, CStr(IDS_DESORPTION), des), 1, 3, kDesorptionColour, 1);
+                Style(AddPointsCurve(graph, model, CStr(IDS_MANU_DESORPTION), des), 1, 3, kDesorptionColour, 1);
         } else {
             const CStr name = pSet->GetSampleFile().GetCompactPath(kPathChars);
             const DWORD colour = kPalette[static_cast<std::size_t>(j) % kPalette.size()];

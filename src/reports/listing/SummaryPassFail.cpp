@@ -19,7 +19,7 @@ constexpr UINT IDS_KIND_NAME_BASE = 7551;
 constexpr UINT IDS_NO_LIMITS = 7626;
 constexpr UINT IDS_BELOW_LOWER = 7627;
 constexpr UINT IDS_ABOVE_UPPER = 7628;
-constexpr UINT IDS_PASSED = 7629;
+constexpr UINT IDS_PASS_FAIL_PASSED = 7629;
 constexpr UINT IDS_NOT_AVAILABLE = 7590;
 
 enum class ELimitClass { Area, Volume, Width, Nano, Capacity, Generic };
@@ -225,5 +225,5 @@ void CSummaryPassFail::AddCheckRows(CReportParamTable& table, const CStr& label,
         verdict(IDS_ABOVE_UPPER, m_UpperLimit, M - U, m_strUpperNote);
         return;
     }
-    table.AddRow(label, CStr(IDS_PASSED));
+    table.AddRow(label, CStr(IDS_PASS_FAIL_PASSED));
 }

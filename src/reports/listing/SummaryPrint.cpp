@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
+constexpr std::int32_t kSummaryTableLeft = 75;
+constexpr std::int32_t kSummaryTableRight = 775;
 constexpr UINT IDS_YES = 3700;
 constexpr UINT IDS_NO = 3701;
 constexpr UINT IDS_PLUS_MINUS = 6040;
@@ -172,13 +172,13 @@ CReportDataItemBase* CSummaryReportType::PrintPage(CReportModel& model, CReportT
     DWORD nItem = static_cast<DWORD>(RC_SUMMARY) << 16;
     CReportDataItemBase* pLast = pAfter;
     {
-        CReportParamTable heading(&page, pLast, CStr(IDS_HEADING), kLeft, kRight, model);
+        CReportParamTable heading(&page, pLast, CStr(IDS_HEADING), kSummaryTableLeft, kSummaryTableRight, model);
         pLast = &heading.GetTableData();
         nItem += 10;
     }
     bool bAny = false;
     auto section = [&](UINT nTitle, auto&& fill) {
-        CReportParamTable table(&page, pLast, CStr(nTitle), kLeft, kRight, model);
+        CReportParamTable table(&page, pLast, CStr(nTitle), kSummaryTableLeft, kSummaryTableRight, model);
         fill(table);
         pLast = &table.GetTableData();
         nItem += 10;
@@ -415,7 +415,7 @@ CReportDataItemBase* CSummaryReportType::PrintPage(CReportModel& model, CReportT
         bChecks = bChecks || record.m_wEnabled != 0;
     if (bChecks) {
         nItem += 10;
-        CReportParamTable table(&page, pLast, CStr(IDS_PASS_FAIL), kLeft, kRight, model);
+        CReportParamTable table(&page, pLast, CStr(IDS_PASS_FAIL), kSummaryTableLeft, kSummaryTableRight, model);
         for (const CSummaryPassFail& record : m_PassFail) {
             if (record.m_wEnabled == 0)
                 continue;
@@ -429,7 +429,7 @@ CReportDataItemBase* CSummaryReportType::PrintPage(CReportModel& model, CReportT
     if (!bAny) {
         CReportTextData& text = page.AddTextItem();
         text.SetCaptionText(CStr(IDS_NOTHING));
-        text.SetRect(SReportRect{kLeft, 0, kRight, 25}, true);
+        text.SetRect(SReportRect{kSummaryTableLeft, 0, kSummaryTableRight, 25}, true);
         if (pLast != nullptr)
             text.LinkTo(pLast, kBuilderLinkGap);
         else
@@ -447,7 +447,7 @@ CReportDataItemBase* CSummaryReportType::PrintOptions(CReportTypeData& page, CRe
 {
     CReportDataItemBase* pLast = pAfter;
     auto table = [&](UINT nTitle, auto&& fill) {
-        CReportParamTable t(bShow, &page, pLast, CStr(nTitle), kLeft, kRight, model);
+        CReportParamTable t(bShow, &page, pLast, CStr(nTitle), kSummaryTableLeft, kSummaryTableRight, model);
         fill(t);
         pLast = &t.GetTableData();
     };

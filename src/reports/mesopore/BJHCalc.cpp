@@ -11,7 +11,7 @@ namespace {
 constexpr UINT IDS_TOO_FEW_POINTS = 6733;
 constexpr UINT IDS_NO_USABLE_POINTS = 6734;
 
-CStr Printf(const char* pattern, double a, double b = 0.0)
+CStr FormatCalcMessage(const char* pattern, double a, double b = 0.0)
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
@@ -22,15 +22,21 @@ CStr Printf(const char* pattern, double a, double b = 0.0)
 
 namespace NBJHText {
 
-CStr KelvinTooLow(double p) { return Printf("1036- INTERNAL: rel press (%lg) too low, in BJH::KelvinRad", p); }
+CStr KelvinTooLow(double p)
+{
+    return FormatCalcMessage("1036- INTERNAL: rel press (%lg) too low, in BJH::KelvinRad", p);
+}
 CStr DenominatorTooSmall(double g)
 {
-    return Printf("1037- INTERNAL: denominator (%lg) too small in BJH::WgtAvgRelPress", g);
+    return FormatCalcMessage("1037- INTERNAL: denominator (%lg) too small in BJH::WgtAvgRelPress", g);
 }
-CStr LogTooBig(double x) { return Printf("1038- INTERNAL: log(relP=%lg) too big in BJH::WgtAvgRelPress", x); }
+CStr LogTooBig(double x)
+{
+    return FormatCalcMessage("1038- INTERNAL: log(relP=%lg) too big in BJH::WgtAvgRelPress", x);
+}
 CStr CapDiamDenominator(double s, double q)
 {
-    return Printf("1039- INTERNAL: denom (%lg) too small, result= %lg in BJH::WgtAvgCapDiam", s, q);
+    return FormatCalcMessage("1039- INTERNAL: denom (%lg) too small, result= %lg in BJH::WgtAvgCapDiam", s, q);
 }
 CStr WithName(const char16_t* pattern, const CStr& name)
 {

@@ -16,6 +16,7 @@
 #include "reports/framework/ReportPrintText.h"
 #include "reports/mesopore/BJHQuantities.h"
 #include "reports/mesopore/BJHReportType.h"
+#include "reports/mesopore/PorePrintText.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -26,6 +27,25 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/params/FormulaText.h"
+
+namespace NPorePrint {
+
+CStr UnitLabelInForm(CUnitsType type, int nForm)
+{
+    return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), nForm);
+}
+
+double ToDisplay(double v, CUnitsType type) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(type)); }
+
+CStr FormatNumber(const char16_t* pattern, double v) { return FormatToStr(MakeFormat(CStr(pattern)) % v); }
+
+CStr PromptOf(const GAD& dataSet)
+{
+    const IReportSample* pSample = dataSet.GetSample();
+    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
+}
+
+} // namespace NPorePrint
 
 namespace {
 
@@ -104,22 +124,13 @@ constexpr UINT IDS_CURVE_NAMES[] = {6044, 6043, 6050, 6051, 6052, 6053};
 using reportprint::ApplyGrids;
 using reportprint::Formatted;
 using reportprint::LinkAfter;
+using NPorePrint::FormatNumber;
+using NPorePrint::PromptOf;
+using NPorePrint::UnitLabelInForm;
 
-CStr Label(CUnitsType type, int nForm) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), nForm); }
-CStr DimLabel(int nForm) { return Label(BJHPoreDim_T::Instance(), nForm); }
+CStr DimLabel(int nForm) { return UnitLabelInForm(BJHPoreDim_T::Instance(), nForm); }
 
 double DisplayDiameter(double d) { return NBJHQuantities::ToDisplayDiameter(d); }
-
-CStr PromptOf(const GAD& dataSet)
-{
-    const IReportSample* pSample = dataSet.GetSample();
-    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
-}
-
-CStr Printf(const char16_t* pattern, double v)
-{
-    return FormatToStr(MakeFormat(CStr(pattern)) % v);
-}
 
 } // namespace
 
@@ -263,19 +274,19 @@ CReportDataItemBase* CBJHBaseReportType::PrintTabular(CReportTypeData& page, CRe
         return &head.GetTableData();
     }
     CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
-    const CStr unit = Label(SmallLength_T::Instance(), 1);
+    const CStr unit = UnitLabelInForm(SmallLength_T::Instance(), 1);
     values.AddRow(Formatted(IDS_LIMITS, DimLabel(0)),
-                  FormatToStr(MakeFormat(CStr(u"%s %s %s %s %s")) % Printf(u"%0.3f", DisplayDiameter(m_dLower)) %
-                              unit % CStr(IDS_TO) % Printf(u"%0.3f", DisplayDiameter(m_dUpper)) % unit));
+                  FormatToStr(MakeFormat(CStr(u"%s %s %s %s %s")) % FormatNumber(u"%0.3f", DisplayDiameter(m_dLower)) %
+                              unit % CStr(IDS_TO) % FormatNumber(u"%0.3f", DisplayDiameter(m_dUpper)) % unit));
     const SBJHInput* pInput = GetInput(0);
     const CStr adsorptive = pInput != nullptr ? pInput->strAdsorptive : CStr(u"N2");
     const double factor = CBaseUnits::Instance().ToDisplay(GetPropertyFactor(adsorptive),
                                                            CUnitList(SmallLength_T::Instance()));
     values.AddRow(CStr(IDS_FACTOR), FormatToStr(MakeFormat(CStr(u"%0.5f %s")) % factor %
-                                                Label(SmallLength_T::Instance(), 1)));
-    values.AddRow(CStr(IDS_DENSITY), Printf(u"%0.7f", pInput != nullptr ? pInput->dDensity : 0.0));
+                                                UnitLabelInForm(SmallLength_T::Instance(), 1)));
+    values.AddRow(CStr(IDS_DENSITY), FormatNumber(u"%0.7f", pInput != nullptr ? pInput->dDensity : 0.0));
     if (IsBJH())
-        values.AddRow(CStr(IDS_FRACTION), Printf(u"%0.2f", m_dFraction));
+        values.AddRow(CStr(IDS_FRACTION), FormatNumber(u"%0.2f", m_dFraction));
 
     std::vector<WORD> shown;
     for (WORD i = 0; i < m_Columns.GetCount(); ++i)
@@ -331,7 +342,7 @@ CStr CBJHBaseReportType::ColumnTitle(WORD nKind) const
         return CStr();
     const CStr dim0 = DimLabel(0);
     const CStr dim1 = DimLabel(1);
-    const CStr length1 = Label(SmallLength_T::Instance(), 1);
+    const CStr length1 = UnitLabelInForm(SmallLength_T::Instance(), 1);
     const CStr volume(IDS_VOLUME_UNIT);
     const CStr area(IDS_AREA_UNIT);
     const bool bSmooth = m_nSmoothed != 0;
@@ -343,7 +354,7 @@ CStr CBJHBaseReportType::ColumnTitle(WORD nKind) const
     case 3:
         return Formatted(6644, volume);
     case 4:
-        return Formatted(bSmooth ? 6646 : 6645, dim0, Label(DifferentialVolume_T::Instance(), 1));
+        return Formatted(bSmooth ? 6646 : 6645, dim0, UnitLabelInForm(DifferentialVolume_T::Instance(), 1));
     case 5:
         return Formatted(bSmooth ? 6650 : 6647, dim1, volume);
     case 6:
@@ -351,11 +362,11 @@ CStr CBJHBaseReportType::ColumnTitle(WORD nKind) const
     case 7:
         return Formatted(6652, area);
     case 8:
-        return Formatted(bSmooth ? 6654 : 6653, dim0, Label(DifferentialArea_T::Instance(), 1));
+        return Formatted(bSmooth ? 6654 : 6653, dim0, UnitLabelInForm(DifferentialArea_T::Instance(), 1));
     case 9:
         return Formatted(bSmooth ? 6656 : 6655, dim1, area);
     case 10:
-        return Formatted(6657, Label(GasRelativePressure_T::Instance(), 1));
+        return Formatted(6657, UnitLabelInForm(GasRelativePressure_T::Instance(), 1));
     default:
         return Formatted(6660, dim0, length1);
     }
@@ -389,7 +400,7 @@ bool CBJHBaseReportType::CurveValues(int nDataSet, int nPlotType, std::vector<do
 
 namespace {
 
-CStr YCaption(int nPlotType)
+CStr BJHYAxisCaption(int nPlotType)
 {
     const CStr dim = DimLabel(1);
     const bool bAngstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
@@ -449,7 +460,7 @@ void ScaleAxes(const CBJHPlotData& plot, int nPlotType, CRSGraphAxisData& xAxis,
     ApplyGrids(xAxis, yAxis);
 }
 
-std::uint8_t DrawMode(const CBJHPlotData& plot)
+std::uint8_t BJHDrawMode(const CBJHPlotData& plot)
 {
     const bool line = plot.SelectFlag(0) != 0;
     const bool markers = plot.SelectFlag(1) != 0;
@@ -470,9 +481,10 @@ CReportDataItemBase* CBJHBaseReportType::PrintPlot(int nPlot, CReportTypeData& p
     LinkAfter(graph, pAfter, kLink);
     graph.SetTitle(TitleOfKind(TitleKind(nPlot + 1)));
     graph.SetSubTitle(HeadingText(*this));
-    CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
-                                            Formatted(IDS_X_AXIS, DimLabel(0), Label(SmallLength_T::Instance(), 1)));
-    CRSGraphAxisData& yAxis = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, YCaption(e));
+    CRSGraphAxisData& xAxis =
+        graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
+                      Formatted(IDS_X_AXIS, DimLabel(0), UnitLabelInForm(SmallLength_T::Instance(), 1)));
+    CRSGraphAxisData& yAxis = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, BJHYAxisCaption(e));
     ScaleAxes(plot, e, xAxis, yAxis);
     for (double limit : {m_dLower, m_dUpper}) {
         CRSGraphOverlayData& line =
@@ -498,7 +510,7 @@ CReportDataItemBase* CBJHBaseReportType::PrintPlot(int nPlot, CReportTypeData& p
             graph.AddCurve(FormatToStr(MakeFormat(CStr(u"%s Plot %u")) % name % static_cast<unsigned>(i)), &cx,
                            CReportGraphData::kXAxis, &cy, yAxisId);
         curve.SetBoolStyle(1);
-        curve.SetDrawMode(DrawMode(options));
+        curve.SetDrawMode(BJHDrawMode(options));
         if (options.SelectFlag(0) == 0 && options.SelectFlag(1) == 0)
             curve.Hide();
         else
@@ -540,7 +552,8 @@ CReportDataItemBase* CBJHBaseReportType::PrintPlot(int nPlot, CReportTypeData& p
             AddImportedCurves(graph, model, sample, e, CReportGraphData::kLeftAxis);
     } else if (overlay >= 2 && overlay <= 7) {
         const int oe = PlotType(overlay);
-        CRSGraphAxisData& second = graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, YCaption(oe));
+        CRSGraphAxisData& second =
+            graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, BJHYAxisCaption(oe));
         second.SetFixedRangeFlag(0);
         ApplyGrids(xAxis, second);
         CBJHPlotData temp;
@@ -670,24 +683,24 @@ CReportDataItemBase* CBJHBaseReportType::PrintOptions(CReportTypeData& page, CRe
     CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
     SelectedEquation().AddParameterRows(table);
     const CStr dimUnit = DimLabel(1);
-    const CStr lengthUnit = Label(SmallLength_T::Instance(), 1);
+    const CStr lengthUnit = UnitLabelInForm(SmallLength_T::Instance(), 1);
     table.AddRow(Formatted(IDS_LOWER_LIMIT, DimLabel(0)),
                  FormatToStr(MakeFormat(CStr(u"%0.3f %s")) % DisplayDiameter(m_dLower) % lengthUnit));
     table.AddRow(Formatted(IDS_UPPER_LIMIT, DimLabel(0)),
                  FormatToStr(MakeFormat(CStr(u"%0.3f %s")) % DisplayDiameter(m_dUpper) % lengthUnit));
     if (IsBJH())
-        table.AddRow(CStr(IDS_OPT_FRACTION), Printf(u"%8.2f", m_dFraction));
+        table.AddRow(CStr(IDS_OPT_FRACTION), FormatNumber(u"%8.2f", m_dFraction));
     table.AddResRow(IDS_OPT_SMOOTHED, m_nSmoothed == 1 ? 3700 : 3701);
     table.AddResRow(IDS_OPT_DIRECTION, m_nCumDirection == 1 ? IDS_FROM_SMALLEST : IDS_FROM_LARGEST);
     table.AddBlankRow();
     table.AddRow(CStr(u" "), CStr(IDS_OPT_ADSORBATES));
-    table.AddRow(CStr(IDS_OPT_ADSORBATE), Formatted(IDS_OPT_FACTOR, Label(SmallLength_T::Instance(), 1)));
+    table.AddRow(CStr(IDS_OPT_ADSORBATE), Formatted(IDS_OPT_FACTOR, UnitLabelInForm(SmallLength_T::Instance(), 1)));
     for (int i = 0; i < m_AdsParams.GetCount(); ++i) {
         const AdsData& entry = m_AdsParams.GetEntry(i);
         if (entry.IsEmpty())
             continue;
         table.AddRow(entry.GetName(),
-                     Printf(u"%9.5f", CBaseUnits::Instance().ToDisplay(entry.Value(0),
+                     FormatNumber(u"%9.5f", CBaseUnits::Instance().ToDisplay(entry.Value(0),
                                                                        CUnitList(SmallLength_T::Instance()))));
     }
     table.AddBlankRow();
@@ -736,12 +749,13 @@ void CBJHBaseReportType::SetupInteractiveGraph(CReportGraphData& graph, bool bVo
 {
     graph.SetRect(SReportRect{kLeft, 0, kRight, kGraphBottom}, true);
     graph.SetTitle(CStr(bVolume ? u"Volume" : u"Area"));
-    CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
-                                            Formatted(IDS_X_AXIS, DimLabel(0), Label(SmallLength_T::Instance(), 1)));
+    CRSGraphAxisData& xAxis =
+        graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
+                      Formatted(IDS_X_AXIS, DimLabel(0), UnitLabelInForm(SmallLength_T::Instance(), 1)));
     CRSGraphAxisData& yAxis =
-        graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, YCaption(bVolume ? 0 : 3));
+        graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, BJHYAxisCaption(bVolume ? 0 : 3));
     CRSGraphAxisData& second =
-        graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, YCaption(bVolume ? 2 : 5));
+        graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, BJHYAxisCaption(bVolume ? 2 : 5));
     CBJHPlotData temp;
     temp.m_nPlotKind = bVolume ? BJH_PLOT_CUM_VOLUME : BJH_PLOT_CUM_AREA;
     ScaleAxes(temp, bVolume ? 0 : 3, xAxis, yAxis);

@@ -7,8 +7,16 @@
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/SummaryMarkers.h"
+#include "reports/mesopore/PoreReportHelpers.h"
 
 using namespace NBinaryIO;
+
+void NPoreReport::CopyByRecord(CDataContainer& target, const CDataContainer& source)
+{
+    std::stringstream bytes;
+    if (const_cast<CDataContainer&>(source).Write(bytes) != 0)
+        target.Read(bytes);
+}
 
 namespace {
 
@@ -19,14 +27,7 @@ constexpr UINT IDS_OLD_NOTE = 8262;
 
 constexpr std::array<WORD, CBJHBaseReportType::kEnableWords> kEnableDefaults{1, 1, 1, 0, 0, 0, 0, 0};
 
-// A copy of a record through its bytes, for members whose copy leaves out
-// part of what they store.
-void CopyByRecord(CDataContainer& target, const CDataContainer& source)
-{
-    std::stringstream bytes;
-    if (const_cast<CDataContainer&>(source).Write(bytes) != 0)
-        target.Read(bytes);
-}
+using NPoreReport::CopyByRecord;
 
 // The settings of a data set's own sample with the messages, names and
 // variant of the report type that runs.
@@ -436,7 +437,7 @@ WORD CBJHBaseReportType::DoPlotReport(GADList& dataSets, int nCount)
 
 namespace {
 
-SBJHEditorHooks& EditorHooks()
+SBJHEditorHooks& BJHEditorHooks()
 {
     static SBJHEditorHooks s_hooks;
     return s_hooks;
@@ -444,18 +445,18 @@ SBJHEditorHooks& EditorHooks()
 
 } // namespace
 
-void SetBJHEditorHooks(const SBJHEditorHooks& hooks) { EditorHooks() = hooks; }
+void SetBJHEditorHooks(const SBJHEditorHooks& hooks) { BJHEditorHooks() = hooks; }
 
 bool CBJHBaseReportType::Edit(void* pParentWindow)
 {
-    const SBJHEditorHooks& hooks = EditorHooks();
+    const SBJHEditorHooks& hooks = BJHEditorHooks();
     return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, GetEditFormId(), pParentWindow);
 }
 
 bool CBJHBaseReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                          int /*nEditor*/)
 {
-    const SBJHEditorHooks& hooks = EditorHooks();
+    const SBJHEditorHooks& hooks = BJHEditorHooks();
     return hooks.pInteractiveEditor != nullptr &&
            hooks.pInteractiveEditor(*this, GetInteractiveFormId(), pDataSets, pParentWindow);
 }
@@ -546,22 +547,11 @@ void CBJHBaseReportType::ImportOldSettings3(CStr& notes, const BYTE* pRecord, st
 
 // ---- registration ------------------------------------------------------------------------------
 
-namespace {
-
-template <class T>
-std::unique_ptr<CReportTypeBase> CreateType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
-                                            const SReportKindInfo& kind)
-{
-    return std::make_unique<T>(pManager, fileSpec, openMode, kind);
-}
-
-} // namespace
-
 bool RegisterBJHReportTypes()
 {
-    bool bOk = SetReportTypeCreator(RC_BJH_ADS, &CreateType<CBJHAdReportType>);
-    bOk = SetReportTypeCreator(RC_BJH_DES, &CreateType<CBJHDesReportType>) && bOk;
-    bOk = SetReportTypeCreator(RC_DH_ADS, &CreateType<CDHAdReportType>) && bOk;
-    bOk = SetReportTypeCreator(RC_DH_DES, &CreateType<CDHDesReportType>) && bOk;
+    bool bOk = SetReportTypeCreator(RC_BJH_ADS, &NPoreReport::CreateType<CBJHAdReportType>);
+    bOk = SetReportTypeCreator(RC_BJH_DES, &NPoreReport::CreateType<CBJHDesReportType>) && bOk;
+    bOk = SetReportTypeCreator(RC_DH_ADS, &NPoreReport::CreateType<CDHAdReportType>) && bOk;
+    bOk = SetReportTypeCreator(RC_DH_DES, &NPoreReport::CreateType<CDHDesReportType>) && bOk;
     return bOk;
 }

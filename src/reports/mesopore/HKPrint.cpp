@@ -14,6 +14,7 @@
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportPrintText.h"
 #include "reports/mesopore/HKReportType.h"
+#include "reports/mesopore/PorePrintText.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -25,13 +26,13 @@
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
-constexpr std::int32_t kGraphBottom = 650;
-constexpr std::int32_t kGraphBottomAfter = 630;
-constexpr std::int32_t kLink = 6;
+constexpr std::int32_t kHKLeft = 75;
+constexpr std::int32_t kHKRight = 775;
+constexpr std::int32_t kHKGraphBottom = 650;
+constexpr std::int32_t kHKGraphBottomAfter = 630;
+constexpr std::int32_t kHKLink = 6;
 
-constexpr UINT IDS_TITLE_TABULAR = 7310;
+constexpr UINT IDS_HK_TITLE_TABULAR = 7310;
 constexpr UINT IDS_MAX_VOLUME = 7311;
 constexpr UINT IDS_PRESSURE_AT_MAX = 7312;
 constexpr UINT IDS_MEDIAN = 7313;
@@ -55,9 +56,9 @@ constexpr UINT IDS_TOO_FEW = 7370;
 constexpr UINT IDS_INCOMPLETE = 7377;
 constexpr UINT IDS_PER_CM2 = 7273;
 constexpr UINT IDS_IP_UNIT = 6015;
-constexpr UINT IDS_VOLUME_UNIT = 4200;
-constexpr UINT IDS_TITLE_CUMULATIVE = 7360;
-constexpr UINT IDS_TITLE_DERIVATIVE = 7361;
+constexpr UINT IDS_HK_VOLUME_UNIT = 4200;
+constexpr UINT IDS_HK_TITLE_CUMULATIVE = 7360;
+constexpr UINT IDS_HK_TITLE_DERIVATIVE = 7361;
 constexpr UINT IDS_Y_CUMULATIVE = 7362;
 constexpr UINT IDS_Y_DERIVATIVE = 7363;
 constexpr UINT IDS_X_WIDTH = 7364;
@@ -65,13 +66,13 @@ constexpr UINT IDS_Y_SMOOTHED = 7365;
 constexpr UINT IDS_HEAD_SMOOTHED = 7366;
 constexpr UINT IDS_OVERLAY_NAME = 7250;
 constexpr UINT IDS_SMOOTHED_NAME = 7307;
-constexpr UINT IDS_OVERLAY_CAPTION = 6062;
-constexpr UINT IDS_FAILED_PREFIX = 6611;
+constexpr UINT IDS_HK_OVERLAY_CAPTION = 6062;
+constexpr UINT IDS_HK_FAILED_PREFIX = 6611;
 constexpr UINT IDS_CHECK_LABEL = 9974;
 constexpr UINT IDS_CHECK_FAIL = 10003;
 constexpr UINT IDS_CHECK_NOTE = 10004;
 constexpr UINT IDS_CHECK_PASS = 3220;
-constexpr UINT IDS_REPORT_NAME = 7221;
+constexpr UINT IDS_HK_REPORT_NAME = 7221;
 constexpr UINT IDS_YES = 3700;
 constexpr UINT IDS_NO = 3701;
 constexpr UINT IDS_TABULAR_NAME = 7226;
@@ -79,34 +80,29 @@ constexpr UINT IDS_CUMULATIVE_NAME = 7227;
 constexpr UINT IDS_DERIVATIVE_NAME = 7228;
 constexpr UINT IDS_COLUMN_LABEL = 8071;
 constexpr UINT IDS_COLUMN_KIND = 7300;
-constexpr UINT IDS_OPT_OVERLAY = 8035;
+constexpr UINT IDS_HK_OPT_OVERLAY = 8035;
 constexpr UINT IDS_POLARIZABILITY_UNIT = 3684;
 
 using reportprint::ApplyGrids;
 using reportprint::Formatted;
 using reportprint::LinkAfter;
+using NPorePrint::FormatNumber;
+using NPorePrint::PromptOf;
+using NPorePrint::ToDisplay;
+using NPorePrint::UnitLabelInForm;
 
-CStr Label(CUnitsType type, int nForm) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), nForm); }
-CStr WidthLabel() { return Label(SmallLength_T::Instance(), 1); }
-double ToDisplay(double v, CUnitsType type) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(type)); }
+CStr WidthLabel() { return UnitLabelInForm(SmallLength_T::Instance(), 1); }
 double DisplayWidth(double w) { return ToDisplay(w, SmallLength_T::Instance()); }
 // dV/dw per display length: a value per Å to a value per display unit.
 double DisplayPerWidth(double d) { return ToDisplay(d, SmallLength_Inv_T::Instance()); }
 
-CStr Printf(const char16_t* pattern, double v) { return FormatToStr(MakeFormat(CStr(pattern)) % v); }
 CStr Printf2(const char16_t* pattern, double v, const CStr& s) { return FormatToStr(MakeFormat(CStr(pattern)) % v % s); }
 
 // A pore width or molecular diameter in Å, shown 9 wide with 3 decimals in
 // the display length unit.
 CStr WidthText(double w) { return Printf2(u"%9.3f %s", DisplayWidth(w), WidthLabel()); }
 
-CStr PromptOf(const GAD& dataSet)
-{
-    const IReportSample* pSample = dataSet.GetSample();
-    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
-}
-
-std::uint8_t DrawMode(const HKPlotData& plot)
+std::uint8_t HKDrawMode(const HKPlotData& plot)
 {
     const bool line = plot.SelectFlag(0) != 0;
     const bool markers = plot.SelectFlag(1) != 0;
@@ -200,13 +196,13 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
 {
     const HKResultData* pResult = GetResult(0);
     const HKCalcData* pCalc = GetCalc(0);
-    CReportParamTable head(&page, pAfter, CStr(IDS_TITLE_TABULAR), kLeft, kRight, model);
+    CReportParamTable head(&page, pAfter, CStr(IDS_HK_TITLE_TABULAR), kHKLeft, kHKRight, model);
     head.SetNarrowLayout();
     head.SetCenterValues();
     const bool bFit = m_nChengYang != 0 && pCalc != nullptr && pCalc->m_nLangmuirValid != 0;
     head.AddRow(CStr(), bFit ? CStr::Concat(ModelText(), CStr(IDS_WITH_CHENG_YANG)) : ModelText());
     if (bFit && pResult != nullptr && pResult->m_nComplete == 0)
-        head.AddRow(CStr(), Formatted(IDS_INCOMPLETE, Label(GasRelativePressure_T::Instance(), 1)));
+        head.AddRow(CStr(), Formatted(IDS_INCOMPLETE, UnitLabelInForm(GasRelativePressure_T::Instance(), 1)));
     if (pResult == nullptr || pCalc == nullptr || pResult->m_nCount < 2) {
         head.AddRow(CStr(), CStr(IDS_TOO_FEW));
         return &head.GetTableData();
@@ -217,16 +213,16 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
     }
     const bool bComputed = m_nIPSource != HK_IP_ENTERED;
     using C = HKCalcData;
-    CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
-    values.AddRow(CStr(IDS_MAX_VOLUME), Printf2(u"%.6f %s", pResult->m_dMaxVolume, CStr(IDS_VOLUME_UNIT)));
-    values.AddRow(CStr(IDS_PRESSURE_AT_MAX), Printf(u"%.9f", pResult->m_dPressureAtMax));
+    CReportParamTable values(&page, &head.GetTableData(), CStr(), kHKLeft, kHKRight, model);
+    values.AddRow(CStr(IDS_MAX_VOLUME), Printf2(u"%.6f %s", pResult->m_dMaxVolume, CStr(IDS_HK_VOLUME_UNIT)));
+    values.AddRow(CStr(IDS_PRESSURE_AT_MAX), FormatNumber(u"%.9f", pResult->m_dPressureAtMax));
     values.AddRow(CStr(IDS_MEDIAN), WidthText(pResult->m_dMedianWidth));
     values.AddRow(CStr(IDS_POINT_RANGE), FormatToStr(MakeFormat(CStr(u"%5.3e to %5.3e")) % pCalc->m_points.front().x %
                                                      pCalc->m_points.back().x));
     if (bFit)
         values.AddRow(CStr(IDS_MONOLAYER),
                       Printf2(u"%.4f %s", ToDisplay(pCalc->m_dMonolayer, GasAmountAdsorbed_T::Instance()),
-                              Label(GasAmountAdsorbed_T::Instance(), 1)));
+                              UnitLabelInForm(GasAmountAdsorbed_T::Instance(), 1)));
     values.AddBlankRow();
     const CStr perCm2(IDS_PER_CM2);
     values.AddRow(CStr(IDS_GAS_DIAMETER), WidthText(pCalc->Get(C::C_DG)));
@@ -234,26 +230,26 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
         values.AddRow(CStr(IDS_GAS_SIGMA), WidthText(pCalc->Get(C::C_SIGMA_G)));
     if (bComputed) {
         values.AddRow(CStr(IDS_GAS_DENSITY), Printf2(u"%0.3e %s", pCalc->Get(C::C_NS_G), perCm2));
-        values.AddRow(CStr(IDS_GAS_CONSTANT), Printf(u"%0.3e", pCalc->Get(C::C_AG)));
+        values.AddRow(CStr(IDS_GAS_CONSTANT), FormatNumber(u"%0.3e", pCalc->Get(C::C_AG)));
     }
     values.AddRow(CStr(IDS_SOLID_DIAMETER), WidthText(pCalc->Get(C::C_DA)));
     if (m_nPoreModel == HK_MODEL_SLIT)
         values.AddRow(CStr(IDS_SOLID_SIGMA), WidthText(pCalc->Get(C::C_SIGMA_A)));
     if (bComputed) {
         values.AddRow(CStr(IDS_SOLID_DENSITY), Printf2(u"%0.3e %s", pCalc->Get(C::C_NS_A), perCm2));
-        values.AddRow(CStr(IDS_SOLID_CONSTANT), Printf(u"%0.3e", pCalc->Get(C::C_AA)));
+        values.AddRow(CStr(IDS_SOLID_CONSTANT), FormatNumber(u"%0.3e", pCalc->Get(C::C_AA)));
     } else {
         values.AddRow(CStr(IDS_ENTERED), Printf2(u"%0.2e %s", m_dEnteredIP, CStr(IDS_IP_UNIT)));
     }
     values.AddBlankRow();
-    values.AddRow(CStr(IDS_DENSITY_CONVERSION), Printf(u"%.7f", pCalc->m_dDensity));
+    values.AddRow(CStr(IDS_DENSITY_CONVERSION), FormatNumber(u"%.7f", pCalc->m_dDensity));
 
     std::vector<WORD> shown;
     for (WORD i = 0; i < m_Columns.GetCount(); ++i)
         if (m_Columns.GetColumn(i).GetKindWord() != 0)
             shown.push_back(i);
-    CReportColumnTable table(&page, &values.GetTableData(), CStr(), static_cast<std::uint16_t>(shown.size()), kLeft,
-                             kRight, model);
+    CReportColumnTable table(&page, &values.GetTableData(), CStr(), static_cast<std::uint16_t>(shown.size()), kHKLeft,
+                             kHKRight, model);
     static constexpr std::array<int, NHK::COL_COUNT> kDecimals{6, 9, 5, 5, 3, 4, 4};
     for (std::size_t c = 0; c < shown.size(); ++c) {
         const CColumn<HKColumnEnum>& column = m_Columns.GetColumn(shown[c]);
@@ -262,13 +258,13 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
         CStr heading;
         switch (kind) {
         case NHK::COL_RELATIVE:
-            heading = Formatted(7343, Label(GasRelativePressure_T::Instance(), 1));
+            heading = Formatted(7343, UnitLabelInForm(GasRelativePressure_T::Instance(), 1));
             break;
         case NHK::COL_ABSOLUTE:
-            heading = Formatted(7344, Label(GasPressure_T::Instance(), 1));
+            heading = Formatted(7344, UnitLabelInForm(GasPressure_T::Instance(), 1));
             break;
         case NHK::COL_QUANTITY:
-            heading = Formatted(7345, Label(GasAmountAdsorbed_T::Instance(), 1));
+            heading = Formatted(7345, UnitLabelInForm(GasAmountAdsorbed_T::Instance(), 1));
             break;
         case NHK::COL_WIDTH:
             heading = Formatted(7346, WidthLabel());
@@ -311,7 +307,7 @@ CRSGraphCurveData& CHKReportType::BuildCurve(CReportModel& model, CReportGraphDa
     CRSGraphCurveData& curve = graph.AddCurve(
         FormatToStr(MakeFormat(CStr(u"Horvath-Kawazoe Plot %d")) % nIndex), &cx, nXAxis, &cy, nYAxis);
     curve.SetBoolStyle(1);
-    curve.SetDrawMode(DrawMode(plot));
+    curve.SetDrawMode(HKDrawMode(plot));
     if (plot.SelectFlag(0) == 0 && plot.SelectFlag(1) == 0)
         curve.Hide();
     else
@@ -346,23 +342,23 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
     const HKResultData* pResult = GetResult(0);
     const HKCalcData* pCalc = GetCalc(0);
     if (pResult == nullptr || pResult->m_nCount < 2) {
-        CReportParamTable note(&page, pAfter, CStr(), kLeft, kRight, model);
+        CReportParamTable note(&page, pAfter, CStr(), kHKLeft, kHKRight, model);
         note.AddRow(CStr(), CStr(IDS_TOO_FEW));
         return &note.GetTableData();
     }
     const std::int32_t kind = plot.m_nPlotKind;
     const int q = kind == NHK::PLOT_DERIVATIVE ? 1 : 0;
     CReportGraphData& graph = page.AddGraphItem();
-    graph.SetRect(SReportRect{kLeft, 0, kRight, pAfter != nullptr ? kGraphBottomAfter : kGraphBottom}, true);
-    LinkAfter(graph, pAfter, kLink);
-    graph.SetTitle(kind == NHK::PLOT_CUMULATIVE   ? CStr(IDS_TITLE_CUMULATIVE)
-                   : kind == NHK::PLOT_DERIVATIVE ? CStr(IDS_TITLE_DERIVATIVE)
+    graph.SetRect(SReportRect{kHKLeft, 0, kHKRight, pAfter != nullptr ? kHKGraphBottomAfter : kHKGraphBottom}, true);
+    LinkAfter(graph, pAfter, kHKLink);
+    graph.SetTitle(kind == NHK::PLOT_CUMULATIVE   ? CStr(IDS_HK_TITLE_CUMULATIVE)
+                   : kind == NHK::PLOT_DERIVATIVE ? CStr(IDS_HK_TITLE_DERIVATIVE)
                                                   : CStr());
     const bool bFit = m_nChengYang != 0 && pCalc != nullptr && pCalc->m_nLangmuirValid != 0;
     CStr sub = bFit ? CStr::Concat(ModelText(), CStr(IDS_WITH_CHENG_YANG)) : ModelText();
     if (bFit && pResult->m_nComplete == 0)
         sub = FormatToStr(MakeFormat(CStr(u"%s\n%s")) % sub %
-                          Formatted(IDS_INCOMPLETE, Label(GasRelativePressure_T::Instance(), 1)));
+                          Formatted(IDS_INCOMPLETE, UnitLabelInForm(GasRelativePressure_T::Instance(), 1)));
     graph.SetSubTitle(sub);
     const auto yCaption = [&](std::int32_t k) {
         if (k == NHK::PLOT_CUMULATIVE)
@@ -418,13 +414,13 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
             CStr name = pSet->GetSampleFile().GetName();
             const bool bFailed = IsFailed(l);
             if (bFailed)
-                name = CStr::Concat(CStr(IDS_FAILED_PREFIX), name);
+                name = CStr::Concat(CStr(IDS_HK_FAILED_PREFIX), name);
             CStr text = IsOptionKeyOn(kOptionKeySecuredMode)
                             ? PromptOf(*pSet)
-                            : FormatToStr(MakeFormatFromId(IDS_OVERLAY_CAPTION) % name % PromptOf(*pSet));
+                            : FormatToStr(MakeFormatFromId(IDS_HK_OVERLAY_CAPTION) % name % PromptOf(*pSet));
             // A failed overlay keeps its prefix in the secured mode too.
             if (bFailed && IsOptionKeyOn(kOptionKeySecuredMode))
-                text = CStr::Concat(CStr(IDS_FAILED_PREFIX), text);
+                text = CStr::Concat(CStr(IDS_HK_FAILED_PREFIX), text);
             curve.SetCaption(text);
         }
     } else if (overlay == NHK::OV_CUMULATIVE || overlay == NHK::OV_DERIVATIVE) {
@@ -487,7 +483,7 @@ CReportDataItemBase* CHKReportType::PrintParameterTable(CReportTypeData& page, C
     CReportDataItemBase* pNot = PrintNotGenerated(dataSets, page, pAfter);
     if (pNot != pAfter)
         return pNot;
-    CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(&page, pAfter, GetTitle(), kHKLeft, kHKRight, model);
     if (HasParameterRows(dataSets))
         table.AddRowAndNote(CStr(IDS_CHECK_LABEL), CStr(IDS_CHECK_FAIL), CStr(IDS_CHECK_NOTE));
     else
@@ -501,19 +497,19 @@ CReportDataItemBase* CHKReportType::PrintParameterTable(CReportTypeData& page, C
 CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CReportModel& model,
                                                    CReportDataItemBase* pAfter, bool bShow)
 {
-    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_REPORT_NAME), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_HK_REPORT_NAME), kHKLeft, kHKRight, model);
     const CHKPhysicalParams& params = GetPhysParams();
     const bool bComputed = m_nIPSource != HK_IP_ENTERED;
     table.AddRow(CStr(7278), ModelText());
     table.AddResRow(7277, m_nChengYang != 0 ? IDS_YES : IDS_NO);
     table.AddResRow(7276, m_nSmoothed != 0 ? IDS_YES : IDS_NO);
     table.AddBlankRow();
-    table.AddRow(CStr(7230), Printf(u"%.9f", m_range.GetLow()));
-    table.AddRow(CStr(7231), Printf(u"%.9f", m_range.GetHigh()));
+    table.AddRow(CStr(7230), FormatNumber(u"%.9f", m_range.GetLow()));
+    table.AddRow(CStr(7231), FormatNumber(u"%.9f", m_range.GetHigh()));
     table.AddBlankRow();
     const CStr perCm2(IDS_PER_CM2);
     const auto sigma = [&](double s) {
-        return FormatToStr(MakeFormat(CStr(u"%s %s")) % Printf(u"%0.4f", DisplayWidth(s)) % WidthLabel());
+        return FormatToStr(MakeFormat(CStr(u"%s %s")) % FormatNumber(u"%0.4f", DisplayWidth(s)) % WidthLabel());
     };
     // Polarizabilities and susceptibilities lie near 1e-24 and 1e-29 cm³:
     // they print in exponent form.
@@ -543,7 +539,7 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
         table.AddRow(PlotLabel(GetPlot(j).m_nPlotKind), CStr(m_aFlags[static_cast<std::size_t>(j + 1)] != 0 ? IDS_YES : IDS_NO));
     CReportDataItemBase* pLast = &table.GetTableData();
     if (m_aFlags[0] != 0) {
-        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR_NAME), kLeft, kRight, model);
+        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR_NAME), kHKLeft, kHKRight, model);
         for (WORD i = 0; i < m_Columns.GetCount(); ++i) {
             const WORD kind = m_Columns.GetColumn(i).GetKindWord();
             columns.AddRow(CStr(IDS_COLUMN_LABEL + i), kind < NHK::COL_COUNT ? CStr(IDS_COLUMN_KIND + kind) : CStr());
@@ -560,8 +556,8 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
                                                                             : CUnitList(InvalidUnits_T::Instance());
         pLast = plot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(SmallLength_T::Instance()), yUnits, caption,
                                       true, false, bShow);
-        CReportParamTable overlay(bShow, &page, pLast, caption, kLeft, kRight, model);
-        overlay.AddRow(CStr(IDS_OPT_OVERLAY), CStr(IDS_OVERLAY_NAME + static_cast<WORD>(plot.m_nOverlay)));
+        CReportParamTable overlay(bShow, &page, pLast, caption, kHKLeft, kHKRight, model);
+        overlay.AddRow(CStr(IDS_HK_OPT_OVERLAY), CStr(IDS_OVERLAY_NAME + static_cast<WORD>(plot.m_nOverlay)));
         pLast = &overlay.GetTableData();
     }
     return pLast;
@@ -571,8 +567,8 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
 
 void CHKReportType::SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets)
 {
-    graph.SetRect(SReportRect{kLeft, 0, kRight, kGraphBottom}, true);
-    graph.SetTitle(CStr(IDS_TITLE_CUMULATIVE));
+    graph.SetRect(SReportRect{kHKLeft, 0, kHKRight, kHKGraphBottom}, true);
+    graph.SetTitle(CStr(IDS_HK_TITLE_CUMULATIVE));
     CRSGraphAxisData& xAxis =
         graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, Formatted(IDS_X_WIDTH, WidthLabel()));
     xAxis.SetAutoScale(false, true);
@@ -645,7 +641,7 @@ std::vector<std::pair<CStr, CStr>> CHKReportType::InteractiveResultRows() const
     const HKResultData* pResult = GetResult(0);
     if (pResult == nullptr)
         return {{CStr(6066u), CStr(6068u)}};
-    return {{CStr(IDS_MAX_VOLUME), Printf2(u"%.6f %s", pResult->m_dMaxVolume, CStr(IDS_VOLUME_UNIT))},
-            {CStr(IDS_PRESSURE_AT_MAX), Printf(u"%.9f", pResult->m_dPressureAtMax)},
+    return {{CStr(IDS_MAX_VOLUME), Printf2(u"%.6f %s", pResult->m_dMaxVolume, CStr(IDS_HK_VOLUME_UNIT))},
+            {CStr(IDS_PRESSURE_AT_MAX), FormatNumber(u"%.9f", pResult->m_dPressureAtMax)},
             {CStr(IDS_MEDIAN), WidthText(pResult->m_dMedianWidth)}};
 }

@@ -9,33 +9,29 @@
 #include "reports/framework/ImportedPoreData.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/SummaryMarkers.h"
+#include "reports/mesopore/PoreReportHelpers.h"
 #include "reports/params/AdsParameters.h"
 
 using namespace NBinaryIO;
 
 namespace {
 
-constexpr UINT IDS_USABLE_NOTE = 6610;
-constexpr UINT IDS_TOO_FEW_POINTS = 8121;
-constexpr UINT IDS_SAMPLE_FAILED = 7371;
+constexpr UINT IDS_HK_USABLE_NOTE = 6610;
+constexpr UINT IDS_HK_TOO_FEW_POINTS = 8121;
+constexpr UINT IDS_HK_SAMPLE_FAILED = 7371;
 constexpr UINT IDS_CORRECTION_DROPPED = 7375;
 constexpr UINT IDS_CORRECTION_KEPT = 7376;
-constexpr UINT IDS_TITLE_TABULAR = 7310;
-constexpr UINT IDS_TITLE_CUMULATIVE = 7360;
-constexpr UINT IDS_TITLE_DERIVATIVE = 7361;
-constexpr UINT IDS_REPORT_NAME = 7221;
+constexpr UINT IDS_PAGE_TABULAR = 7310;
+constexpr UINT IDS_PAGE_CUMULATIVE = 7360;
+constexpr UINT IDS_PAGE_DERIVATIVE = 7361;
+constexpr UINT IDS_HK_TYPE_NAME = 7221;
 
 // Offsets of the HK block in an older "SM" report-options record.
 constexpr std::size_t kOldBlock = 156;
 constexpr std::size_t kOldBlockSize = 67;
 constexpr std::size_t kOldSummaryByte = 43;
 
-void CopyByRecord(CDataContainer& target, const CDataContainer& source)
-{
-    std::stringstream bytes;
-    if (const_cast<CDataContainer&>(source).Write(bytes) != 0)
-        target.Read(bytes);
-}
+using NPoreReport::CopyByRecord;
 
 } // namespace
 
@@ -294,8 +290,8 @@ CStr CHKReportType::GetSubReportTitle(int nIndex) const
 {
     const int kind = SubReportKind(nIndex);
     if (kind == NHK::SUB_ERROR)
-        return CStr::Concat(CStr(IDS_REPORT_NAME), CStr(kErrorPageNameId));
-    static constexpr std::array<UINT, 3> kIds{IDS_TITLE_TABULAR, IDS_TITLE_CUMULATIVE, IDS_TITLE_DERIVATIVE};
+        return CStr::Concat(CStr(IDS_HK_TYPE_NAME), CStr(kErrorPageNameId));
+    static constexpr std::array<UINT, 3> kIds{IDS_PAGE_TABULAR, IDS_PAGE_CUMULATIVE, IDS_PAGE_DERIVATIVE};
     const CStr text(kIds[static_cast<std::size_t>(kind)]);
     unsigned n = 0;
     for (int i = 0; i < nIndex; ++i)
@@ -422,9 +418,9 @@ WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
         if (!calc.m_bValid) {
             m_aFailed[js] = 1;
             m_bErrors = true;
-            AddErrorRes(IDS_TOO_FEW_POINTS);
+            AddErrorRes(IDS_HK_TOO_FEW_POINTS);
             if (j == 0) {
-                AddErrorRes(IDS_SAMPLE_FAILED);
+                AddErrorRes(IDS_HK_SAMPLE_FAILED);
                 return 0;
             }
             continue;
@@ -450,7 +446,7 @@ WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
         const bool bOk = pResult->m_nOk == 1;
         m_aResults[js] = std::move(pResult);
         if (bOk) {
-            const CStr note(IDS_USABLE_NOTE);
+            const CStr note(IDS_HK_USABLE_NOTE);
             if (note != m_strNote) {
                 AddError(note);
                 m_strNote = note;
@@ -459,7 +455,7 @@ WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
             m_aFailed[js] = 1;
             if (j == 0) {
                 m_bErrors = true;
-                AddErrorRes(IDS_SAMPLE_FAILED);
+                AddErrorRes(IDS_HK_SAMPLE_FAILED);
                 return 0;
             }
         }
@@ -581,34 +577,27 @@ void CHorvathKawazoe::ImportOldSettings2(const BYTE* pRecord, std::size_t nSize)
 
 namespace {
 
-SHKEditorHooks& EditorHooks()
+SHKEditorHooks& HKEditorHooks()
 {
     static SHKEditorHooks s_hooks;
     return s_hooks;
 }
 
-template <class T>
-std::unique_ptr<CReportTypeBase> CreateType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
-                                            const SReportKindInfo& kind)
-{
-    return std::make_unique<T>(pManager, fileSpec, openMode, kind);
-}
-
 } // namespace
 
-void SetHKEditorHooks(const SHKEditorHooks& hooks) { EditorHooks() = hooks; }
+void SetHKEditorHooks(const SHKEditorHooks& hooks) { HKEditorHooks() = hooks; }
 
 bool CHorvathKawazoe::Edit(void* pParentWindow)
 {
-    const SHKEditorHooks& hooks = EditorHooks();
+    const SHKEditorHooks& hooks = HKEditorHooks();
     return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, pParentWindow);
 }
 
 bool CHorvathKawazoe::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                       int /*nEditor*/)
 {
-    const SHKEditorHooks& hooks = EditorHooks();
+    const SHKEditorHooks& hooks = HKEditorHooks();
     return hooks.pInteractiveEditor != nullptr && hooks.pInteractiveEditor(*this, pDataSets, pParentWindow);
 }
 
-bool RegisterHKReportType() { return SetReportTypeCreator(RC_HK, &CreateType<CHorvathKawazoe>); }
+bool RegisterHKReportType() { return SetReportTypeCreator(RC_HK, &NPoreReport::CreateType<CHorvathKawazoe>); }

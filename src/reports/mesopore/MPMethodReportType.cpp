@@ -10,6 +10,7 @@
 
 #include "core/BinaryIO.h"
 #include "reports/framework/SummaryMarkers.h"
+#include "reports/mesopore/PoreReportHelpers.h"
 #include "reports/model/PointInterpolator.h"
 
 using namespace NBinaryIO;
@@ -20,14 +21,9 @@ MPEditorCreator s_pEditorCreator = nullptr;
 
 constexpr UINT kTitleKindIds[5] = {7410, 7411, 7412, 7413, 7414};
 
-void CopyByRecord(CDataContainer& target, const CDataContainer& source)
-{
-    std::stringstream bytes;
-    if (const_cast<CDataContainer&>(source).Write(bytes) != 0)
-        target.Read(bytes);
-}
+using NPoreReport::CopyByRecord;
 
-CStr Printf(const char* format, double a, double b)
+CStr FormatIntervalMessage(const char* format, double a, double b)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, a, b);
@@ -315,7 +311,7 @@ std::unique_ptr<SMPResult> CMPMethodReportType::CalculateFromThicknesses(const s
     unsigned entries = 0;
     if (!MakeBoundaries(t1, tLast, t, entries)) {
         AddError(CStr(u"1093- MP internal table overrun!"));
-        AddError(Printf("      first intvl= %#g, last intvl=%#g", t1, tLast));
+        AddError(FormatIntervalMessage("      first intvl= %#g, last intvl=%#g", t1, tLast));
         char text[96];
         std::snprintf(text, sizeof text, "      (last-first)/%g = %u entries needed.", kInterval, entries);
         AddError(CStr::FromUtf8(text));

@@ -17,6 +17,7 @@
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportPrintText.h"
 #include "reports/mesopore/MPMethodReportType.h"
+#include "reports/mesopore/PorePrintText.h"
 #include "reports/mesopore/ThicknessFormula.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
@@ -34,25 +35,26 @@ using reportprint::UnitLabel;
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
-constexpr std::int32_t kLink = 6;
-constexpr UINT IDS_VOLUME_UNIT = 6004;
-constexpr UINT IDS_AREA_UNIT = 6005;
+constexpr std::int32_t kMPLeft = 75;
+constexpr std::int32_t kMPRight = 775;
+constexpr std::int32_t kMPLink = 6;
+constexpr UINT IDS_MP_VOLUME_UNIT = 6004;
+constexpr UINT IDS_MP_AREA_UNIT = 6005;
 constexpr UINT IDS_PER_ANGSTROM = 4202;
 constexpr UINT IDS_PER_NANOMETRE = 4203;
-constexpr UINT IDS_OVERLAY_CAPTION = 6062;
-constexpr UINT IDS_FAILED_PREFIX = 6611;
+constexpr UINT IDS_MP_OVERLAY_CAPTION = 6062;
+constexpr UINT IDS_MP_FAILED_PREFIX = 6611;
 // Column titles by kind 1 to 9 (0 for a kind without title).
 constexpr UINT kColumnTitleIds[10] = {0, 7441, 7442, 7443, 7444, 7445, 7446, 0, 7447, 7448};
-constexpr UINT IDS_X_AXIS = 7449;
+constexpr UINT IDS_MP_X_AXIS = 7449;
 constexpr UINT IDS_VOLUME_AXIS = 7497;
 constexpr UINT IDS_AREA_AXIS = 7498;
 constexpr UINT IDS_S0 = 7459;
-constexpr UINT IDS_DENSITY = 7499;
+constexpr UINT IDS_MP_DENSITY = 7499;
 constexpr const char16_t* kColumnFailure = u"1080- Cannot generate one or more columns for M-P.";
 
-double ToDisplay(double v, CUnitsType type) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(type)); }
+using NPorePrint::PromptOf;
+using NPorePrint::ToDisplay;
 
 // The y quantity of plot type e (0 cumulative volume, 1 dV/dt, 2
 // cumulative area, 3 dS/dt) at interval k of a result, in display units.
@@ -76,23 +78,23 @@ CStr PerLengthUnit()
                                                                                      : IDS_PER_NANOMETRE);
 }
 
-CStr YCaption(int e)
+CStr MPYAxisCaption(int e)
 {
     switch (e) {
     case 1:
         return reportprint::Formatted(IDS_VOLUME_AXIS, PerLengthUnit());
     case 2:
-        return reportprint::Formatted(IDS_AREA_AXIS, CStr(IDS_AREA_UNIT));
+        return reportprint::Formatted(IDS_AREA_AXIS, CStr(IDS_MP_AREA_UNIT));
     case 3:
         return reportprint::Formatted(IDS_AREA_AXIS, PerLengthUnit());
     default:
-        return reportprint::Formatted(IDS_VOLUME_AXIS, CStr(IDS_VOLUME_UNIT));
+        return reportprint::Formatted(IDS_VOLUME_AXIS, CStr(IDS_MP_VOLUME_UNIT));
     }
 }
 
 int PlotType(std::int32_t nKind) { return nKind >= 2 && nKind <= 5 ? nKind - 2 : 0; }
 
-std::uint8_t DrawMode(const CPlotData& plot, bool& bShown)
+std::uint8_t MPDrawMode(const CPlotData& plot, bool& bShown)
 {
     const bool line = plot.SelectFlag(0) != 0;
     const bool markers = plot.SelectFlag(1) != 0;
@@ -100,12 +102,6 @@ std::uint8_t DrawMode(const CPlotData& plot, bool& bShown)
     if (line && markers)
         return CRSGraphCurveData::kLineAndMarkers;
     return line ? CRSGraphCurveData::kLine : CRSGraphCurveData::kMarkers;
-}
-
-CStr PromptOf(const GAD& dataSet)
-{
-    const IReportSample* pSample = dataSet.GetSample();
-    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
 }
 
 } // namespace
@@ -118,11 +114,11 @@ CStr CMPMethodReportType::ColumnTitle(WORD nKind)
     switch (nKind) {
     case MP_COL_INC_VOLUME:
     case MP_COL_CUM_VOLUME:
-        unit = CStr(IDS_VOLUME_UNIT);
+        unit = CStr(IDS_MP_VOLUME_UNIT);
         break;
     case MP_COL_INC_AREA:
     case MP_COL_CUM_AREA:
-        unit = CStr(IDS_AREA_UNIT);
+        unit = CStr(IDS_MP_AREA_UNIT);
         break;
     default:
         unit = UnitLabel(SmallLength_T::Instance());
@@ -203,7 +199,7 @@ CReportDataItemBase* CMPMethodReportType::PrintReport(int nSubReport, CReportMod
 CReportDataItemBase* CMPMethodReportType::PrintTabular(CReportTypeData& page, CReportModel& model,
                                                        CReportDataItemBase* pAfter)
 {
-    CReportParamTable head(&page, pAfter, CStr(IDS_TABULAR), kLeft, kRight, model);
+    CReportParamTable head(&page, pAfter, CStr(IDS_TABULAR), kMPLeft, kMPRight, model);
     head.SetNarrowLayout();
     head.SetCenterValues();
     head.AddRow(CStr(), ThicknessFormulaText(GetSelectedEquation()));
@@ -216,11 +212,11 @@ CReportDataItemBase* CMPMethodReportType::PrintTabular(CReportTypeData& page, CR
         head.AddRow(CStr(), CStr(kColumnFailure));
         return &head.GetTableData();
     }
-    CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
-    const CStr areaUnit(IDS_AREA_UNIT);
+    CReportParamTable values(&page, &head.GetTableData(), CStr(), kMPLeft, kMPRight, model);
+    const CStr areaUnit(IDS_MP_AREA_UNIT);
     values.AddDoubleRow(IDS_S0, 4, r->dS0, &areaUnit);
     const SMPPointSet* pPoints = GetPointSet(0);
-    values.AddDoubleRow(IDS_DENSITY, 7, pPoints != nullptr ? pPoints->dDensity : 0.0);
+    values.AddDoubleRow(IDS_MP_DENSITY, 7, pPoints != nullptr ? pPoints->dDensity : 0.0);
 
     std::vector<WORD> shown;
     for (WORD i = 0; i < m_Columns.GetCount(); ++i) {
@@ -228,7 +224,7 @@ CReportDataItemBase* CMPMethodReportType::PrintTabular(CReportTypeData& page, CR
         if (kind != 0)
             shown.push_back(i);
     }
-    CReportColumnTable table(&page, &values.GetTableData(), CStr(), static_cast<int>(shown.size()), kLeft, kRight,
+    CReportColumnTable table(&page, &values.GetTableData(), CStr(), static_cast<int>(shown.size()), kMPLeft, kMPRight,
                              model);
     for (std::size_t s = 0; s < shown.size(); ++s) {
         const CColumn<MPColumnEnum>& column = m_Columns.GetColumn(shown[s]);
@@ -260,18 +256,18 @@ CReportDataItemBase* CMPMethodReportType::PrintPlot(int nPlot, CReportTypeData& 
     if (r0 == nullptr || r0->c < 2) {
         CReportTextData& text = page.AddTextItem();
         text.SetCaptionText(CStr(IDS_NO_RESULT));
-        text.SetRect(SReportRect{220, 0, kRight, 25}, true);
-        LinkAfter(text, pAfter, kLink);
+        text.SetRect(SReportRect{220, 0, kMPRight, 25}, true);
+        LinkAfter(text, pAfter, kMPLink);
         return &text;
     }
     const int e = PlotType(plot.m_nPlotKind);
     CReportGraphData& graph = page.AddGraphItem();
-    graph.SetRect(SReportRect{kLeft, 0, kRight, 650}, true);
-    LinkAfter(graph, pAfter, kLink);
+    graph.SetRect(SReportRect{kMPLeft, 0, kMPRight, 650}, true);
+    LinkAfter(graph, pAfter, kMPLink);
     graph.SetTitle(GetTitleOfKind(GetTitleKind(nPlot + 1)));
     CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
-                                        reportprint::Formatted(IDS_X_AXIS, UnitLabel(SmallLength_T::Instance())));
-    CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, YCaption(e));
+                                        reportprint::Formatted(IDS_MP_X_AXIS, UnitLabel(SmallLength_T::Instance())));
+    CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, MPYAxisCaption(e));
     if (plot.SelectFlag(2) != 0) {
         x.SetAutoScale(false, true);
         x.SetMinimum(0.0);
@@ -319,7 +315,7 @@ CReportDataItemBase* CMPMethodReportType::PrintPlot(int nPlot, CReportTypeData& 
             graph.AddCurve(CStr::FromUtf8(caption), &cx, CReportGraphData::kXAxis, &cy, nYAxis);
         curve.SetBoolStyle(1);
         bool bShown = true;
-        curve.SetDrawMode(DrawMode(options, bShown));
+        curve.SetDrawMode(MPDrawMode(options, bShown));
         if (bShown)
             curve.Show();
         curve.SetColor(static_cast<std::int32_t>(GetOverlayColor(static_cast<WORD>(i))));
@@ -340,12 +336,12 @@ CReportDataItemBase* CMPMethodReportType::PrintPlot(int nPlot, CReportTypeData& 
                 continue;
             CStr name = pSet->GetSampleFile().GetName();
             if (IsFailed(l))
-                name = CStr::Concat(CStr(IDS_FAILED_PREFIX), name);
+                name = CStr::Concat(CStr(IDS_MP_FAILED_PREFIX), name);
             CRSGraphCurveData& curve = addCurve(l, l, e, plot, CReportGraphData::kLeftAxis);
             const CStr prompt = PromptOf(*pSet);
             curve.SetCaption(IsOptionKeyOn(kOptionKeySecuredMode)
-                                 ? (IsFailed(l) ? CStr::Concat(CStr(IDS_FAILED_PREFIX), prompt) : prompt)
-                                 : FormatToStr(MakeFormatFromId(IDS_OVERLAY_CAPTION) % name % prompt));
+                                 ? (IsFailed(l) ? CStr::Concat(CStr(IDS_MP_FAILED_PREFIX), prompt) : prompt)
+                                 : FormatToStr(MakeFormatFromId(IDS_MP_OVERLAY_CAPTION) % name % prompt));
         }
     } else if (overlay == MP_OVERLAY_IMPORTED && (e == 0 || e == 1)) {
         own.SetCaption(GetTitleOfKind(GetTitleKind(nPlot + 1)));
@@ -366,7 +362,7 @@ CReportDataItemBase* CMPMethodReportType::PrintPlot(int nPlot, CReportTypeData& 
     } else if (overlay >= MP_PLOT_CUM_VOLUME && overlay <= MP_PLOT_DS_DT) {
         const int oe = overlay - 2;
         CRSGraphAxisData& second =
-            graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, YCaption(oe));
+            graph.AddAxis(CRSGraphAxisData::kRight, CReportGraphData::kRightAxis, MPYAxisCaption(oe));
         second.SetFixedRangeFlag(0);
         ApplyGrids(x, second);
         MPPlotData temp;
@@ -399,7 +395,7 @@ CReportDataItemBase* CMPMethodReportType::PrintOptions(CReportTypeData& page, CR
     constexpr UINT IDS_COLUMN_KIND = 7420;
     constexpr UINT IDS_FIRST_COLUMN = 7427;
     constexpr UINT IDS_SECOND_COLUMN = 7417;
-    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_REPORT_NAME), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_REPORT_NAME), kMPLeft, kMPRight, model);
     GetSelectedEquation().AddParameterRows(table);
     table.AddBlankRow();
     for (std::size_t w = 0; w < 5; ++w) {
@@ -408,7 +404,7 @@ CReportDataItemBase* CMPMethodReportType::PrintOptions(CReportTypeData& page, CR
     }
     CReportDataItemBase* pLast = &table.GetTableData();
     if (m_aEnable[0] != 0) {
-        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR), kLeft, kRight, model);
+        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR), kMPLeft, kMPRight, model);
         columns.AddRow(CStr(IDS_COLUMN_LABEL), CStr(IDS_FIRST_COLUMN));
         columns.AddRow(CStr(IDS_COLUMN_LABEL + 1), CStr(IDS_SECOND_COLUMN));
         for (WORD i = 2; i < 6; ++i) {

@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/UnitTables.h"
 #include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/DubininText.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTableData.h"
@@ -12,16 +13,20 @@
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
+using dubinintext::FormatNumber;
+
+constexpr std::int32_t kOptionsLeft = 75;
+constexpr std::int32_t kOptionsRight = 775;
 constexpr UINT IDS_YES = 3700;
 constexpr UINT IDS_NO = 3701;
 constexpr short kUnitPsat = 38;
 
 CStr YesNo(WORD w) { return CStr(w != 0 ? IDS_YES : IDS_NO); }
-CStr F(const char16_t* pattern, double v) { return FormatToStr(MakeFormat(CStr(pattern)) % v); }
 double RelDisplay(double v) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(GasRelativePressure_T::Instance())); }
-CStr RangeText(double lo, double hi) { return FormatToStr(MakeFormat(CStr(u"%0.6f - %0.6f")) % RelDisplay(lo) % RelDisplay(hi)); }
+CStr DashedRangeText(double lo, double hi)
+{
+    return FormatToStr(MakeFormat(CStr(u"%0.6f - %0.6f")) % RelDisplay(lo) % RelDisplay(hi));
+}
 CStr WithColon(UINT id) { return CStr::Concat(CStr(id), CStr(u":")); }
 bool PsatUnit() { return CBaseUnits::Instance().GetActiveUnit(GasPressureSym_T::Instance()) == kUnitPsat; }
 
@@ -37,7 +42,7 @@ CStr CDUBColumnArray::KindName(WORD nKind)
 CReportDataItemBase* CDUBColumnArray::SummaryTable(bool bShow, CReportTypeData& page, CReportModel& model,
                                                    CReportDataItemBase* pAfter) const
 {
-    CReportParamTable table(bShow, &page, pAfter, CStr(8070), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, CStr(8070), kOptionsLeft, kOptionsRight, model);
     for (WORD i = 0; i < GetCount(); ++i)
         table.AddRow(CStr(static_cast<UINT>(8071 + i)), KindName(GetColumn(i).GetKindWord()));
     return &table.GetTableData();
@@ -46,7 +51,7 @@ CReportDataItemBase* CDUBColumnArray::SummaryTable(bool bShow, CReportTypeData& 
 CReportDataItemBase* CDubXIsoPlotData::SummaryTable(bool bShow, CReportTypeData& page, CReportModel& model,
                                                     CReportDataItemBase* pAfter) const
 {
-    CReportParamTable table(bShow, &page, pAfter, CStr(7056), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, CStr(7056), kOptionsLeft, kOptionsRight, model);
     const auto range = [&](double a, double b, const CStr& unit) {
         return FormatToStr(MakeFormat(CStr(u"%12.6f to %12.6f %s")) % a % b % unit);
     };
@@ -63,17 +68,17 @@ CReportDataItemBase* CDubXIsoPlotData::SummaryTable(bool bShow, CReportTypeData&
 CReportDataItemBase* CDubinin::PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                             bool bShow)
 {
-    CReportParamTable table(bShow, &page, pAfter, CStr(7036), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, CStr(7036), kOptionsLeft, kOptionsRight, model);
     table.AddRow(CStr(7070), YesNo(m_wAstakhov));
     table.AddRow(CStr(7071), YesNo(m_wRadushkevich));
     if (m_wAstakhov != 0)
         table.AddRow(CStr(7072), YesNo(m_wFitExponent));
     if (m_wAstakhov != 0 && m_wFitExponent == 0)
-        table.AddRow(CStr(7073), F(u"%.4f", m_dExponent));
-    table.AddRow(CStr(7146), RangeText(m_dRadushkevichMin, m_dRadushkevichMax));
-    table.AddRow(CStr(7147), RangeText(m_dAstakhovMin, m_dAstakhovMax));
-    table.AddRow(CStr(7113), F(u"%.9f", m_range.GetLow()));
-    table.AddRow(CStr(7114), F(u"%.9f", m_range.GetHigh()));
+        table.AddRow(CStr(7073), FormatNumber(u"%.4f", m_dExponent));
+    table.AddRow(CStr(7146), DashedRangeText(m_dRadushkevichMin, m_dRadushkevichMax));
+    table.AddRow(CStr(7147), DashedRangeText(m_dAstakhovMin, m_dAstakhovMax));
+    table.AddRow(CStr(7113), FormatNumber(u"%.9f", m_range.GetLow()));
+    table.AddRow(CStr(7114), FormatNumber(u"%.9f", m_range.GetHigh()));
     table.AddBlankRow();
     table.AddRow(CStr(7117), CStr(u" "));
     table.AddRow(CStr(u" "), CStr(7120));
@@ -82,7 +87,7 @@ CReportDataItemBase* CDubinin::PrintOptions(CReportTypeData& page, CReportModel&
         const AdsData& entry = m_AdsParams.GetEntry(i);
         if (entry.GetName().IsEmpty())
             break;
-        table.AddRow(entry.GetName(), F(u"%9.5f", entry.Value(0)));
+        table.AddRow(entry.GetName(), FormatNumber(u"%9.5f", entry.Value(0)));
     }
     table.AddBlankRow();
     table.AddRow(WithColon(7040), YesNo(m_wTables));
@@ -109,7 +114,7 @@ CReportDataItemBase* CDubininReportType::PrintParameterTable(CReportTypeData& pa
     CReportDataItemBase* pItem = PrintNotGenerated(dataSets, page, pAfter);
     if (pItem != pAfter)
         return pItem;
-    CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(&page, pAfter, GetTitle(), kOptionsLeft, kOptionsRight, model);
     if (HasParameterWarnings())
         table.AddRowAndNote(CStr(9974), CStr(10005), CStr(10006));
     else

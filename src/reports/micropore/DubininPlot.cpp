@@ -12,6 +12,7 @@
 #include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportPrintText.h"
 #include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/DubininText.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/QuantityTransforms.h"
 #include "reports/model/RSGraphAxisData.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
+constexpr std::int32_t kPlotLeft = 75;
+constexpr std::int32_t kPlotRight = 775;
 constexpr std::int32_t kGraphBottom = 650;
 constexpr std::int32_t kGraphBottomAfter = 630;
 constexpr std::int32_t kLink = 6;
@@ -42,9 +43,8 @@ constexpr UINT IDS_FAILED_PREFIX = 6611;
 using reportprint::ApplyGrids;
 using reportprint::Formatted;
 using reportprint::LinkAfter;
-
-double ToDisplay(double v, CUnitsType type) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(type)); }
-CStr UnitText(CUnitsType type) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), 1); }
+using reportprint::UnitLabel;
+using dubinintext::ToDisplay;
 
 CStr PromptOf(const GAD& dataSet)
 {
@@ -56,7 +56,7 @@ bool IsTransform(int nKind) { return nKind == NDub::SUB_DR_PLOT || nKind == NDub
 
 CStr TransformCaption(double n)
 {
-    return FormatToStr(MakeFormatFromId(IDS_X_TRANSFORM) % UnitText(GasInvRelativePressure_T::Instance()) % n);
+    return FormatToStr(MakeFormatFromId(IDS_X_TRANSFORM) % UnitLabel(GasInvRelativePressure_T::Instance()) % n);
 }
 
 } // namespace
@@ -169,14 +169,14 @@ CReportDataItemBase* CDubininReportType::PrintPlot(int nKind, CReportTypeData& p
 {
     const SDubininResults* r = GetResult(0);
     if (r == nullptr || r->m_nCount < 2 || dataSets.GetCount() == 0 || dataSets.GetAt(0) == nullptr) {
-        CReportParamTable note(&page, pAfter, CStr(), kLeft, kRight, model);
+        CReportParamTable note(&page, pAfter, CStr(), kPlotLeft, kPlotRight, model);
         note.AddRow(CStr(), CStr(NDubinin::IDS_TOO_FEW_POINTS));
         return &note.GetTableData();
     }
     const bool transform = IsTransform(nKind);
     const CPlotData& options = transform ? static_cast<const CPlotData&>(m_TransformPlot) : m_DistributionPlot;
     CReportGraphData& graph = page.AddGraphItem();
-    graph.SetRect(SReportRect{kLeft, 0, kRight, pAfter != nullptr ? kGraphBottomAfter : kGraphBottom}, true);
+    graph.SetRect(SReportRect{kPlotLeft, 0, kPlotRight, pAfter != nullptr ? kGraphBottomAfter : kGraphBottom}, true);
     LinkAfter(graph, pAfter, kLink);
     int index = 0;
     for (int i = 0; i < GetSubReportCount(); ++i)
@@ -184,9 +184,9 @@ CReportDataItemBase* CDubininReportType::PrintPlot(int nKind, CReportTypeData& p
             index = i;
     graph.SetTitle(GetSubReportTitle(index));
     const CStr xCaption = transform ? TransformCaption(nKind == NDub::SUB_DA_PLOT ? r->m_dDaExponent : 2.0)
-                                    : Formatted(IDS_X_WIDTH, UnitText(SmallLength_T::Instance()));
+                                    : Formatted(IDS_X_WIDTH, UnitLabel(SmallLength_T::Instance()));
     const CStr yCaption =
-        transform ? CStr(IDS_Y_TRANSFORM) : Formatted(IDS_Y_DISTRIBUTION, UnitText(SmallLength_T::Instance()));
+        transform ? CStr(IDS_Y_TRANSFORM) : Formatted(IDS_Y_DISTRIBUTION, UnitLabel(SmallLength_T::Instance()));
     CRSGraphAxisData& xAxis = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, xCaption);
     CRSGraphAxisData& yAxis = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, yCaption);
     if (options.SelectFlag(2) != 0) {
@@ -323,13 +323,13 @@ void CDubininReportType::FillInteractiveResults(CReportParamTable& table, bool b
     const double volumeError = bAstakhov ? r->m_dDaVolumeError : r->m_dDrVolumeError;
     const double area = bAstakhov ? r->m_dDaArea : r->m_dDrArea;
     table.AddRow(CStr(7132), fs(energy, CStr(6016)));
-    table.AddRow(CStr(7145), fs(DVolumeAds(capacity).GetDisplayValue(), UnitText(GasAmountAdsorbed_T::Instance())));
+    table.AddRow(CStr(7145), fs(DVolumeAds(capacity).GetDisplayValue(), UnitLabel(GasAmountAdsorbed_T::Instance())));
     table.AddRow(CStr(7133), FormatToStr(MakeFormat(CStr(u"%0.6f %s %0.6f %s")) % volume % CStr(6040) % volumeError %
                                          CStr(3682)));
     table.AddRow(CStr(7127), fs(area, CStr(6005)));
     if (!bAstakhov)
         return;
-    const CStr width = UnitText(SmallLength_T::Instance());
+    const CStr width = UnitLabel(SmallLength_T::Instance());
     table.AddRow(CStr(7128), fs(ToDisplay(r->m_dDaCharWidth, SmallLength_T::Instance()), width));
     const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
     table.AddRow(CStr(7130), fs(ToDisplay(r->m_dDaPeakHeight, SmallLength_Inv_T::Instance()),

@@ -9,6 +9,7 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "reports/framework/ReportPrintText.h"
 #include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/DubininText.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/QuantityTransforms.h"
 #include "reports/model/ReportModel.h"
@@ -16,10 +17,18 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
 
+namespace dubinintext {
+
+double ToDisplay(double v, CUnitsType type) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(type)); }
+
+CStr FormatNumber(const char16_t* pattern, double v) { return FormatToStr(MakeFormat(CStr(pattern)) % v); }
+
+} // namespace dubinintext
+
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
+constexpr std::int32_t kTableLeft = 75;
+constexpr std::int32_t kTableRight = 775;
 
 constexpr UINT IDS_TITLE_DA = 7125;
 constexpr UINT IDS_TITLE_DR = 7126;
@@ -48,8 +57,8 @@ constexpr UINT IDS_NM2 = 6033;
 constexpr UINT IDS_CM3_G = 3682;
 constexpr UINT IDS_PER_ANGSTROM = 4202;
 constexpr UINT IDS_PER_NM = 4203;
-constexpr UINT IDS_YES = 3700;
-constexpr UINT IDS_NO = 3701;
+constexpr UINT IDS_OPTIMIZED_YES = 3700;
+constexpr UINT IDS_OPTIMIZED_NO = 3701;
 
 constexpr const char16_t* kColumnsFailed =
     u"1019- Cannot make Radushkevich tab rept: One or more column generators failed.";
@@ -67,10 +76,10 @@ CStr Shown(const TFormattedNumeric<double>& value)
     return first == std::u16string::npos ? CStr() : CStr(t.substr(first, last - first + 1));
 }
 
-CStr UnitText(CUnitsType type) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), 1); }
-double ToDisplay(double v, CUnitsType type) { return CBaseUnits::Instance().ToDisplay(v, CUnitList(type)); }
+using dubinintext::FormatNumber;
+using dubinintext::ToDisplay;
+using reportprint::UnitLabel;
 
-CStr F(const char16_t* pattern, double v) { return FormatToStr(MakeFormat(CStr(pattern)) % v); }
 CStr FS(const char16_t* pattern, double v, const CStr& s) { return FormatToStr(MakeFormat(CStr(pattern)) % v % s); }
 CStr FSF(const char16_t* pattern, double a, const CStr& s, double b)
 {
@@ -145,16 +154,16 @@ CStr CDubininReportType::ColumnHeading(WORD nKind, bool bRadushkevich) const
 {
     using reportprint::Formatted;
     switch (nKind) {
-    case NDub::COL_RELATIVE: return Formatted(7155, UnitText(GasRelativePressure_T::Instance()));
-    case NDub::COL_ABSOLUTE: return Formatted(7156, UnitText(GasPressure_T::Instance()));
-    case NDub::COL_QUANTITY: return Formatted(7157, UnitText(GasAmountAdsorbed_T::Instance()));
+    case NDub::COL_RELATIVE: return Formatted(7155, UnitLabel(GasRelativePressure_T::Instance()));
+    case NDub::COL_ABSOLUTE: return Formatted(7156, UnitLabel(GasPressure_T::Instance()));
+    case NDub::COL_QUANTITY: return Formatted(7157, UnitLabel(GasAmountAdsorbed_T::Instance()));
     case NDub::COL_LOG_QUANTITY: return CStr(7160);
     case NDub::COL_ABSCISSA: {
         const double n = bRadushkevich ? 2.0 : PlotExponent(true);
-        return FormatToStr(MakeFormatFromId(7161) % UnitText(GasInvRelativePressure_T::Instance()) % n);
+        return FormatToStr(MakeFormatFromId(7161) % UnitLabel(GasInvRelativePressure_T::Instance()) % n);
     }
-    case NDub::COL_DISTRIBUTION: return Formatted(7162, UnitText(SmallLength_T::Instance()));
-    case NDub::COL_WIDTH: return Formatted(7163, UnitText(SmallLength_T::Instance()));
+    case NDub::COL_DISTRIBUTION: return Formatted(7162, UnitLabel(SmallLength_T::Instance()));
+    case NDub::COL_WIDTH: return Formatted(7163, UnitLabel(SmallLength_T::Instance()));
     default: return CStr();
     }
 }
@@ -190,7 +199,8 @@ CReportDataItemBase* PointTable(const CDubininReportType& type, const CDUBColumn
     for (WORD i = 0; i < columns.GetCount() && static_cast<int>(shown.size()) < nMax; ++i)
         if (columns.GetColumn(i).GetKindWord() != 0)
             shown.push_back(i);
-    CReportColumnTable table(&page, pAfter, CStr(), static_cast<std::uint16_t>(shown.size()), kLeft, kRight, model);
+    CReportColumnTable table(&page, pAfter, CStr(), static_cast<std::uint16_t>(shown.size()), kTableLeft, kTableRight,
+                             model);
     for (std::size_t c = 0; c < shown.size(); ++c) {
         const CColumn<EDUBColumnEnum>& column = columns.GetColumn(shown[c]);
         const WORD kind = column.GetKindWord();
@@ -206,9 +216,9 @@ CReportDataItemBase* PointTable(const CDubininReportType& type, const CDUBColumn
             case NDub::COL_QUANTITY: table.AppendValue(nc, Shown(DVolumeAds(v))); break;
             case NDub::COL_LOG_QUANTITY: table.AppendValue(nc, Shown(DLogVolumeAds(v))); break;
             case NDub::COL_ABSCISSA:
-                table.AppendValue(nc, F(bRadushkevich ? u"%0.7f" : u"%0.7g", v));
+                table.AppendValue(nc, FormatNumber(bRadushkevich ? u"%0.7f" : u"%0.7g", v));
                 break;
-            default: table.AppendValue(nc, F(u"%0.6f", v)); break;
+            default: table.AppendValue(nc, FormatNumber(u"%0.6f", v)); break;
             }
         }
     }
@@ -228,7 +238,7 @@ CStr ErrText(double v, double e) { return FSF(u"%0.6f %s %0.6f", v, CStr(IDS_PLU
 CReportDataItemBase* CDubininReportType::PrintAstakhovTable(CReportTypeData& page, CReportModel& model,
                                                             CReportDataItemBase* pAfter)
 {
-    CReportParamTable head(&page, pAfter, CStr(IDS_TITLE_DA), kLeft, kRight, model);
+    CReportParamTable head(&page, pAfter, CStr(IDS_TITLE_DA), kTableLeft, kTableRight, model);
     const SDubininResults* r = GetResult(0);
     const SDubininInput* in = GetInput(0);
     if (r == nullptr || in == nullptr || r->m_nCount < 2) {
@@ -239,28 +249,28 @@ CReportDataItemBase* CDubininReportType::PrintAstakhovTable(CReportTypeData& pag
         head.AddRow(CStr(), CStr(u"1080- Cannot generate one or more columns for Dubinin-Astakhov."));
         return &head.GetTableData();
     }
-    CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
+    CReportParamTable values(&page, &head.GetTableData(), CStr(), kTableLeft, kTableRight, model);
     values.AddRow(CStr(IDS_SLOPE), ErrText(r->m_dDaSlope, r->m_dDaSlopeError));
     values.AddRow(CStr(IDS_INTERCEPT), ErrText(DLogVolumeAds(r->m_dDaIntercept).GetDisplayValue(), r->m_dDaInterceptError));
-    values.AddRow(CStr(IDS_CORRELATION), F(u"%0.6f", r->m_dDaCorrelation));
+    values.AddRow(CStr(IDS_CORRELATION), FormatNumber(u"%0.6f", r->m_dDaCorrelation));
     values.AddRow(CStr(IDS_DA_RANGE), RangeText(m_dAstakhovMin, m_dAstakhovMax));
     values.AddBlankRow();
     values.AddRow(CStr(IDS_ENERGY), FS(u"%0.6f %s", r->m_dDaEnergy, CStr(IDS_KJ_MOL)));
     values.AddRow(CStr(IDS_CAPACITY), FS(u"%0.6f %s", DVolumeAds(r->m_dDaCapacity).GetDisplayValue(),
-                                          UnitText(GasAmountAdsorbed_T::Instance())));
+                                          UnitLabel(GasAmountAdsorbed_T::Instance())));
     values.AddRow(CStr(IDS_VOLUME), FormatToStr(MakeFormat(CStr(u"%0.6f %s %0.6f %s")) % r->m_dDaVolume %
                                                 CStr(IDS_PLUS_MINUS) % r->m_dDaVolumeError % CStr(IDS_CM3_G)));
     values.AddRow(CStr(IDS_AREA), FS(u"%0.6f %s", r->m_dDaArea, CStr(IDS_M2_G)));
     values.AddBlankRow();
-    values.AddRow(CStr(IDS_AFFINITY), F(u"%0.5f", in->m_dAffinity));
-    values.AddRow(CStr(IDS_OPTIMIZED), CStr(m_wFitExponent != 0 ? IDS_YES : IDS_NO));
-    values.AddRow(CStr(IDS_EXPONENT), F(u"%0.4f", r->m_dDaExponent));
+    values.AddRow(CStr(IDS_AFFINITY), FormatNumber(u"%0.5f", in->m_dAffinity));
+    values.AddRow(CStr(IDS_OPTIMIZED), CStr(m_wFitExponent != 0 ? IDS_OPTIMIZED_YES : IDS_OPTIMIZED_NO));
+    values.AddRow(CStr(IDS_EXPONENT), FormatNumber(u"%0.4f", r->m_dDaExponent));
     values.AddBlankRow();
-    values.AddRow(CStr(IDS_DENSITY), F(u"%0.7f", in->m_dDensity));
+    values.AddRow(CStr(IDS_DENSITY), FormatNumber(u"%0.7f", in->m_dDensity));
     values.AddRow(CStr(IDS_SIGMA), FS(u"%0.3f %s", in->m_dCrossSection, CStr(IDS_NM2)));
     values.AddBlankRow();
     values.AddRow(CStr(IDS_DISTRIBUTION), CStr(u" "));
-    const CStr width = UnitText(SmallLength_T::Instance());
+    const CStr width = UnitLabel(SmallLength_T::Instance());
     values.AddRow(CStr(IDS_CHAR_WIDTH), FS(u"%0.6f %s", ToDisplay(r->m_dDaCharWidth, SmallLength_T::Instance()), width));
     const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
     values.AddRow(CStr(IDS_PEAK), FS(u"%0.6f %s", ToDisplay(r->m_dDaPeakHeight, SmallLength_Inv_T::Instance()),
@@ -272,7 +282,7 @@ CReportDataItemBase* CDubininReportType::PrintAstakhovTable(CReportTypeData& pag
 CReportDataItemBase* CDubininReportType::PrintRadushkevichTable(CReportTypeData& page, CReportModel& model,
                                                                 CReportDataItemBase* pAfter)
 {
-    CReportParamTable head(&page, pAfter, CStr(IDS_TITLE_DR), kLeft, kRight, model);
+    CReportParamTable head(&page, pAfter, CStr(IDS_TITLE_DR), kTableLeft, kTableRight, model);
     const SDubininResults* r = GetResult(0);
     const SDubininInput* in = GetInput(0);
     if (r == nullptr || in == nullptr || r->m_nCount < 2) {
@@ -283,22 +293,22 @@ CReportDataItemBase* CDubininReportType::PrintRadushkevichTable(CReportTypeData&
         head.AddRow(CStr(), CStr(u"1080- Cannot generate one or more columns for Dubinin-Radushkevich."));
         return &head.GetTableData();
     }
-    CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
+    CReportParamTable values(&page, &head.GetTableData(), CStr(), kTableLeft, kTableRight, model);
     values.AddRow(CStr(IDS_SLOPE), ErrText(r->m_dDrSlope, r->m_dDrSlopeError));
     values.AddRow(CStr(IDS_INTERCEPT), ErrText(DLogVolumeAds(r->m_dDrIntercept).GetDisplayValue(), r->m_dDrInterceptError));
-    values.AddRow(CStr(IDS_CORRELATION), F(u"%0.6f", r->m_dDrCorrelation));
+    values.AddRow(CStr(IDS_CORRELATION), FormatNumber(u"%0.6f", r->m_dDrCorrelation));
     values.AddRow(CStr(7146), RangeText(m_dRadushkevichMin, m_dRadushkevichMax));
     values.AddBlankRow();
     values.AddRow(CStr(IDS_ENERGY), FS(u"%0.6f %s", r->m_dDrEnergy, CStr(IDS_KJ_MOL)));
     values.AddRow(CStr(IDS_CAPACITY), FS(u"%0.6f %s", DVolumeAds(r->m_dDrCapacity).GetDisplayValue(),
-                                          UnitText(GasAmountAdsorbed_T::Instance())));
+                                          UnitLabel(GasAmountAdsorbed_T::Instance())));
     values.AddRow(CStr(IDS_VOLUME), FormatToStr(MakeFormat(CStr(u"%0.6f %s %0.6f %s")) % r->m_dDrVolume %
                                                 CStr(IDS_PLUS_MINUS) % r->m_dDrVolumeError % CStr(IDS_CM3_G)));
     values.AddRow(CStr(IDS_AREA), FS(u"%0.6f %s", r->m_dDrArea, CStr(IDS_M2_G)));
     values.AddBlankRow();
-    values.AddRow(CStr(IDS_AFFINITY), F(u"%0.5f", in->m_dAffinity));
+    values.AddRow(CStr(IDS_AFFINITY), FormatNumber(u"%0.5f", in->m_dAffinity));
     values.AddBlankRow();
-    values.AddRow(CStr(IDS_DENSITY), F(u"%0.7f", in->m_dDensity));
+    values.AddRow(CStr(IDS_DENSITY), FormatNumber(u"%0.7f", in->m_dDensity));
     values.AddRow(CStr(IDS_SIGMA), FS(u"%0.3f %s", in->m_dCrossSection, CStr(IDS_NM2)));
     return PointTable(*this, m_drColumns, true, 5, page, model, &values.GetTableData());
 }

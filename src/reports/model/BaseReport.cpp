@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr UINT kTextYes = 3700;
-constexpr UINT kTextNo = 3701;
-constexpr std::int32_t kTableLeft = 75;
-constexpr std::int32_t kTableRight = 775;
+constexpr UINT kReportListTextYes = 3700;
+constexpr UINT kReportListTextNo = 3701;
+constexpr std::int32_t kReportListLeft = 75;
+constexpr std::int32_t kReportListRight = 775;
 
 } // namespace
 
@@ -122,14 +122,14 @@ CReportDataItemBase* CBaseReportList::AddOptionsTable(bool bShow, CReportTypeDat
 {
     if (pPage == nullptr)
         return nullptr;
-    CReportParamTable table(bShow, pPage, pAfter, CStr(u" Reports"), kTableLeft, kTableRight, model);
+    CReportParamTable table(bShow, pPage, pAfter, CStr(u" Reports"), kReportListLeft, kReportListRight, model);
     for (WORD i = 0; i < GetCount(); ++i) {
         const CBaseReport* pReport = GetAt(i);
         if (pReport == nullptr)
             continue;
         CStr label = pReport->GetName();
         label.Append(CStr(u":"));
-        table.AddRow(label, CStr(pReport->IsEnabled() ? kTextYes : kTextNo));
+        table.AddRow(label, CStr(pReport->IsEnabled() ? kReportListTextYes : kReportListTextNo));
     }
     return &table.GetTableData();
 }

@@ -11,12 +11,15 @@
 using namespace NBinaryIO;
 
 namespace {
-constexpr std::uint16_t kClassCode = 7431;
-constexpr std::uint16_t kVersion = 16;
+constexpr std::uint16_t kDataSetColumnClassCode = 7431;
+constexpr std::uint16_t kDataSetColumnVersion = 16;
 const CStr kEmptyText;
 } // namespace
 
-CDataSetColumn::CDataSetColumn(std::int32_t nId) : CReportVersionCtrl(kClassCode, kVersion), m_nId(nId) {}
+CDataSetColumn::CDataSetColumn(std::int32_t nId)
+    : CReportVersionCtrl(kDataSetColumnClassCode, kDataSetColumnVersion), m_nId(nId)
+{
+}
 
 CDataSetColumn::~CDataSetColumn() = default;
 

@@ -22,8 +22,8 @@ constexpr UINT kFlag4Label = 4245;
 constexpr UINT kXRangeLabel = 4246;
 constexpr UINT kYRangeLabel = 4247;
 
-constexpr std::int32_t kTableLeft = 75;
-constexpr std::int32_t kTableRight = 475;
+constexpr std::int32_t kAxisTableLeft = 75;
+constexpr std::int32_t kAxisTableRight = 475;
 
 float FloatAt(const BYTE* p)
 {
@@ -149,7 +149,7 @@ CReportDataItemBase* CPlotData::AddAxisDataTable(CReportTypeData* pPage, CReport
 {
     CStr title = caption;
     title.Append(CStr(u" axis data"));
-    CReportParamTable table(bShown, pPage, pAfter, title, kTableLeft, kTableRight, model);
+    CReportParamTable table(bShown, pPage, pAfter, title, kAxisTableLeft, kAxisTableRight, model);
     table.SetWidthFraction(dWidth);
     if (bCurveRows) {
         table.AddYesNoRow(kShowLineLabel, m_aSelect[0] != 0);

@@ -11,14 +11,15 @@
 using namespace NBinaryIO;
 
 namespace {
-constexpr std::uint16_t kClassCode = 7428;
-constexpr std::uint16_t kVersion = 18;
+constexpr std::uint16_t kTableDataClassCode = 7428;
+constexpr std::uint16_t kTableDataVersion = 18;
 // The smallest column-info record: two empty strings, id, flags, kind,
 // digits, field width and column width.
 constexpr std::int64_t kMinInfoBytes = 2 * NReportStream::kMinStrBytes + 4 + 1 + 4 + 4 + 4 + 4;
 } // namespace
 
-CReportTableData::CReportTableData() : CReportDataItemBase(kTable), CReportVersionCtrl(kClassCode, kVersion)
+CReportTableData::CReportTableData()
+    : CReportDataItemBase(kTable), CReportVersionCtrl(kTableDataClassCode, kTableDataVersion)
 {
     m_dataFont.SetUseDefault(true);
     m_dataFont.SetDefaultIndex(4);

@@ -14,17 +14,20 @@
 using namespace NBinaryIO;
 
 namespace {
-constexpr std::uint16_t kClassCode = 7424;
-constexpr std::uint16_t kVersion = 16;
+constexpr std::uint16_t kTypeDataClassCode = 7424;
+constexpr std::uint16_t kTypeDataVersion = 16;
 // The smallest item entry: its key, the kind and the common part (with five
 // empty strings).
 constexpr std::int64_t kMinItemBytes = NReportStream::kMinStrBytes + 4 + 4 + 16 + 1 + 4 + 4 + 4 * 8 +
                                        5 * NReportStream::kMinStrBytes;
 } // namespace
 
-CReportTypeData::CReportTypeData() : CReportVersionCtrl(kClassCode, kVersion) {}
+CReportTypeData::CReportTypeData() : CReportVersionCtrl(kTypeDataClassCode, kTypeDataVersion) {}
 
-CReportTypeData::CReportTypeData(const CStr& title) : CReportVersionCtrl(kClassCode, kVersion), m_strTitle(title) {}
+CReportTypeData::CReportTypeData(const CStr& title)
+    : CReportVersionCtrl(kTypeDataClassCode, kTypeDataVersion), m_strTitle(title)
+{
+}
 
 CReportTypeData::~CReportTypeData()
 {

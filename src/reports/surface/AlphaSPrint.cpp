@@ -18,8 +18,6 @@
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/SurfacePrintSupport.h"
 
-using namespace NSurfacePrint;
-
 // The micropore volume: liquid volume per mass, 4 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DMicroporeVolume, double);
 HALDEN_FORMATTED_VALUE_BODY(DMicroporeVolume, double)
@@ -33,22 +31,22 @@ TFormatter<double>& DMicroporeVolume::Formatter()
 
 namespace {
 
-constexpr std::int32_t kPlotLink = 12;
-constexpr std::uint8_t kLegendPlacement = 2;
+constexpr std::int32_t kAlphaSPlotLink = 12;
+constexpr std::uint8_t kAlphaSLegendPlacement = 2;
 constexpr float kFade = 0.4f;
 
 // String ids of the printed pages.
-constexpr UINT IDS_TABLE = 9217;
-constexpr UINT IDS_PLOT = 9220;
+constexpr UINT IDS_ALPHAS_TABLE = 9217;
+constexpr UINT IDS_ALPHAS_PLOT = 9220;
 constexpr UINT IDS_ALPHA_S = 9221;
-constexpr UINT IDS_QUANTITY_AXIS = 9222;
-constexpr UINT IDS_P_HEADER = 9223;
-constexpr UINT IDS_Q_HEADER = 9232;
+constexpr UINT IDS_ALPHAS_QUANTITY_AXIS = 9222;
+constexpr UINT IDS_ALPHAS_P_HEADER = 9223;
+constexpr UINT IDS_ALPHAS_Q_HEADER = 9232;
 constexpr UINT IDS_A_HEADER = 9233;
 constexpr UINT IDS_FIT_HEADER = 9248;
-constexpr UINT IDS_SLOPE = 9234;
-constexpr UINT IDS_INTERCEPT = 9235;
-constexpr UINT IDS_CORRELATION = 9237;
+constexpr UINT IDS_ALPHAS_SLOPE = 9234;
+constexpr UINT IDS_ALPHAS_INTERCEPT = 9235;
+constexpr UINT IDS_ALPHAS_CORRELATION = 9237;
 constexpr UINT IDS_REFERENCE_NAME = 9240;
 constexpr UINT IDS_FIT_RANGE = 9241;
 constexpr UINT IDS_REFERENCE_AREA = 9246;
@@ -56,29 +54,23 @@ constexpr UINT IDS_SURFACE_AREA = 23244;
 constexpr UINT IDS_MICROPORE_VOLUME = 23245;
 constexpr UINT IDS_NO_SURFACE_AREA = 23247;
 constexpr UINT IDS_DENSITY_FACTOR = 6761;
-constexpr UINT IDS_PLUS_MINUS = 6040;
-constexpr UINT IDS_NO_FIT_LABEL = 6066;
-constexpr UINT IDS_NO_FIT_VALUE = 6068;
-constexpr UINT IDS_OVERLAY_CAPTION = 6062;
-constexpr UINT IDS_NOT_FITTED = 6065;
-constexpr UINT IDS_FAILED_PREFIX = 6611;
-constexpr UINT IDS_OPT_AUTO_X = 8026;
-constexpr UINT IDS_OPT_AUTO_Y = 8027;
-constexpr UINT IDS_OPT_OVERLAYS = 8030;
-constexpr UINT IDS_OPT_X_RANGE = 8031;
-constexpr UINT IDS_OPT_Y_RANGE = 8032;
-
-CStr PromptOf(const GAD& dataSet)
-{
-    const IReportSample* pSample = dataSet.GetSample();
-    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
-}
+constexpr UINT IDS_ALPHAS_PLUS_MINUS = 6040;
+constexpr UINT IDS_ALPHAS_NO_FIT_LABEL = 6066;
+constexpr UINT IDS_ALPHAS_NO_FIT_VALUE = 6068;
+constexpr UINT IDS_ALPHAS_OVERLAY_CAPTION = 6062;
+constexpr UINT IDS_ALPHAS_NOT_FITTED = 6065;
+constexpr UINT IDS_ALPHAS_FAILED_PREFIX = 6611;
+constexpr UINT IDS_ALPHAS_OPT_AUTO_X = 8026;
+constexpr UINT IDS_ALPHAS_OPT_AUTO_Y = 8027;
+constexpr UINT IDS_ALPHAS_OPT_OVERLAYS = 8030;
+constexpr UINT IDS_ALPHAS_OPT_X_RANGE = 8031;
+constexpr UINT IDS_ALPHAS_OPT_Y_RANGE = 8032;
 
 CStr QuantityAxis()
 {
     CStr label;
     CBaseUnits::Instance().FormatUnitLabel(label, DVolumeAds().GetUnitList(), 1);
-    return Formatted(IDS_QUANTITY_AXIS, label);
+    return NSurfacePrint::Formatted(IDS_ALPHAS_QUANTITY_AXIS, label);
 }
 
 } // namespace
@@ -115,7 +107,7 @@ CReportDataItemBase* CAlphaSReportType::PrintReport(int nSubReport, CReportModel
 CReportDataItemBase* CAlphaSReportType::PrintResultsTable(CReportTypeData& page, CReportModel& model,
                                                           CReportDataItemBase* pAfter, GADList& dataSets)
 {
-    CReportParamTable table(&page, pAfter, CStr(IDS_TABLE), kLeft, kRight, model);
+    CReportParamTable table(&page, pAfter, CStr(IDS_ALPHAS_TABLE), NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     AddResultRows(table, dataSets);
     return &table.GetTableData();
 }
@@ -129,18 +121,19 @@ void CAlphaSReportType::AddResultRows(CReportParamTable& table, GADList& dataSet
     const CLineFit& fit = m_lineFit;
     if (fit.m_dSlope == 0.0 && fit.m_dSlopeError == 0.0 && fit.m_dIntercept == 0.0 && fit.m_dInterceptError == 0.0 &&
         fit.m_dCorrelation == 0.0) {
-        table.AddResRow(IDS_NO_FIT_LABEL, IDS_NO_FIT_VALUE);
+        table.AddResRow(IDS_ALPHAS_NO_FIT_LABEL, IDS_ALPHAS_NO_FIT_VALUE);
         return;
     }
-    const CStr plusMinus(IDS_PLUS_MINUS);
-    const CStr unit = UnitText<DVolumeAds>();
+    const CStr plusMinus(IDS_ALPHAS_PLUS_MINUS);
+    const CStr unit = NSurfacePrint::UnitText<DVolumeAds>();
     const auto lineRow = [&](UINT nLabel, double dValue, double dError) {
-        table.AddTextRow(nLabel, FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f %s")) % Display<DVolumeAds>(dValue) %
-                                             plusMinus % Display<DVolumeAds>(dError) % unit));
+        table.AddTextRow(nLabel, FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f %s")) %
+                                             NSurfacePrint::Display<DVolumeAds>(dValue) % plusMinus %
+                                             NSurfacePrint::Display<DVolumeAds>(dError) % unit));
     };
-    lineRow(IDS_SLOPE, fit.m_dSlope, fit.m_dSlopeError);
-    lineRow(IDS_INTERCEPT, fit.m_dIntercept, fit.m_dInterceptError);
-    table.AddDoubleRow(IDS_CORRELATION, 6, fit.m_dCorrelation);
+    lineRow(IDS_ALPHAS_SLOPE, fit.m_dSlope, fit.m_dSlopeError);
+    lineRow(IDS_ALPHAS_INTERCEPT, fit.m_dIntercept, fit.m_dInterceptError);
+    table.AddDoubleRow(IDS_ALPHAS_CORRELATION, 6, fit.m_dCorrelation);
     if (m_referenceArea.GetValue() > 0.0) {
         DSurfaceArea0 area;
         if (ComputeSurfaceArea(area))
@@ -156,10 +149,10 @@ void CAlphaSReportType::AddResultRows(CReportParamTable& table, GADList& dataSet
 CReportDataItemBase* CAlphaSReportType::PrintPointTable(CReportTypeData& page, CReportModel& model,
                                                         CReportDataItemBase* pAfter)
 {
-    CReportColumnTable table(&page, pAfter, m_strReferenceName, 4, kLeft, kRight, model);
+    CReportColumnTable table(&page, pAfter, m_strReferenceName, 4, NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     const CStr headings[4] = {
-        Formatted(IDS_P_HEADER, UnitText<DPressureRel>()),
-        Formatted(IDS_Q_HEADER, UnitText<DVolumeAds>()),
+        NSurfacePrint::Formatted(IDS_ALPHAS_P_HEADER, NSurfacePrint::UnitText<DPressureRel>()),
+        NSurfacePrint::Formatted(IDS_ALPHAS_Q_HEADER, NSurfacePrint::UnitText<DVolumeAds>()),
         CStr(IDS_A_HEADER),
         CStr(IDS_FIT_HEADER),
     };
@@ -178,10 +171,10 @@ CReportDataItemBase* CAlphaSReportType::PrintPointTable(CReportTypeData& page, C
     }
     for (WORD i = 0; i < m_samplePoints.GetCount(); ++i) {
         const CZVPoint& point = m_samplePoints.GetAt(i);
-        table.AppendDouble(0, Display<DPressureRel>(point.x));
-        table.AppendDouble(1, Display<DVolumeAds>(point.y));
+        table.AppendDouble(0, NSurfacePrint::Display<DPressureRel>(point.x));
+        table.AppendDouble(1, NSurfacePrint::Display<DVolumeAds>(point.y));
         table.AppendDouble(2, i < m_valid.GetCount() && m_valid.GetAt(i) != 0
-                                  ? Display<DAlphaS>(m_alphaPoints.GetAt(i).x)
+                                  ? NSurfacePrint::Display<DAlphaS>(m_alphaPoints.GetAt(i).x)
                                   : std::numeric_limits<double>::quiet_NaN());
         table.AppendValue(3, i < m_fitFlags.GetCount() && m_fitFlags.GetAt(i) != 0 ? CStr(u"*") : CStr());
     }
@@ -195,14 +188,15 @@ CReportDataItemBase* CAlphaSReportType::PrintPlot(CReportTypeData& page, CReport
 {
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
-    CReportGraphData& graph =
-        NewGraph(page, pAfter, kPlotLink, CStr(IDS_PLOT), CStr(IDS_ALPHA_S), QuantityAxis(), pX, pY);
-    ScaleX(*pX, m_plot);
-    ScaleY(*pY, m_plot, Display<DVolumeAds>(m_plot.AxisLimits(0).y), Display<DVolumeAds>(m_plot.AxisLimits(1).y));
-    ApplyGrids(*pX, *pY);
-    graph.SetItemPlacement(kLegendPlacement);
+    CReportGraphData& graph = NSurfacePrint::NewGraph(page, pAfter, kAlphaSPlotLink, CStr(IDS_ALPHAS_PLOT),
+                                                      CStr(IDS_ALPHA_S), QuantityAxis(), pX, pY);
+    NSurfacePrint::ScaleX(*pX, m_plot);
+    NSurfacePrint::ScaleY(*pY, m_plot, NSurfacePrint::Display<DVolumeAds>(m_plot.AxisLimits(0).y),
+                          NSurfacePrint::Display<DVolumeAds>(m_plot.AxisLimits(1).y));
+    NSurfacePrint::ApplyGrids(*pX, *pY);
+    graph.SetItemPlacement(kAlphaSLegendPlacement);
 
-    const CStr prompt = PromptOf(*dataSets.GetAt(0));
+    const CStr prompt = NSurfacePrint::PromptOf(*dataSets.GetAt(0));
     if (CRSGraphCurveData* pCurve = AddDataSetCurves(model, graph, 0, 1, 2, prompt))
         pCurve->SetCaption(prompt);
     if (m_plot.SelectFlag(4) == 0)
@@ -214,16 +208,16 @@ CReportDataItemBase* CAlphaSReportType::PrintPlot(CReportTypeData& page, CReport
             continue;
         const bool bFailed = GetFailureMark(j) != 0;
         const CStr name = pSet->GetSampleFile().GetName();
-        const CStr caption = bFailed ? CStr::Concat(CStr(IDS_FAILED_PREFIX), name) : name;
+        const CStr caption = bFailed ? CStr::Concat(CStr(IDS_ALPHAS_FAILED_PREFIX), name) : name;
         CalculateAlphaS(*pSet);
         CRSGraphCurveData* pCurve = AddDataSetCurves(model, graph, j, 1, 2, caption);
         if (pCurve == nullptr)
             continue;
-        const CStr overlayPrompt = PromptOf(*pSet);
+        const CStr overlayPrompt = NSurfacePrint::PromptOf(*pSet);
         if (IsOptionKeyOn(kOptionKeySecuredMode))
-            pCurve->SetCaption(bFailed ? CStr::Concat(CStr(IDS_FAILED_PREFIX), overlayPrompt) : overlayPrompt);
+            pCurve->SetCaption(bFailed ? CStr::Concat(CStr(IDS_ALPHAS_FAILED_PREFIX), overlayPrompt) : overlayPrompt);
         else
-            pCurve->SetCaption(FormatToStr(MakeFormatFromId(IDS_OVERLAY_CAPTION) % caption % overlayPrompt));
+            pCurve->SetCaption(FormatToStr(MakeFormatFromId(IDS_ALPHAS_OVERLAY_CAPTION) % caption % overlayPrompt));
     }
     return &graph;
 }
@@ -232,7 +226,7 @@ CRSGraphCurveData* CAlphaSReportType::AddDataSetCurves(CReportModel& model, CRep
                                                        int nXAxis, int nYAxis, const CStr& caption)
 {
     const CStr xHeader(IDS_ALPHA_S);
-    const CStr yHeader = Formatted(IDS_QUANTITY_AXIS, UnitText<DVolumeAds>());
+    const CStr yHeader = NSurfacePrint::Formatted(IDS_ALPHAS_QUANTITY_AXIS, NSurfacePrint::UnitText<DVolumeAds>());
     const auto columns = [&]() {
         CDataSetColumn& x = model.NewColumn();
         CDataSetColumn& y = model.NewColumn();
@@ -245,7 +239,7 @@ CRSGraphCurveData* CAlphaSReportType::AddDataSetCurves(CReportModel& model, CRep
     for (WORD i = 0; i < n; ++i) {
         if (m_valid.GetAt(i) != 0 && m_fitFlags.GetAt(i) == 0) {
             pOx->AppendDouble(m_alphaPoints.GetAt(i).x);
-            pOy->AppendDouble(Display<DVolumeAds>(m_alphaPoints.GetAt(i).y));
+            pOy->AppendDouble(NSurfacePrint::Display<DVolumeAds>(m_alphaPoints.GetAt(i).y));
         }
     }
     const auto colour = static_cast<std::int32_t>(GetOverlayColor(static_cast<WORD>(nDataSet)));
@@ -257,7 +251,7 @@ CRSGraphCurveData* CAlphaSReportType::AddDataSetCurves(CReportModel& model, CRep
         for (WORD i = 0; i < n; ++i) {
             if (m_valid.GetAt(i) != 0 && m_fitFlags.GetAt(i) != 0) {
                 pFx->AppendDouble(m_alphaPoints.GetAt(i).x);
-                pFy->AppendDouble(Display<DVolumeAds>(m_alphaPoints.GetAt(i).y));
+                pFy->AppendDouble(NSurfacePrint::Display<DVolumeAds>(m_alphaPoints.GetAt(i).y));
             }
         }
         if (pFx->GetCount() > 0) {
@@ -269,8 +263,8 @@ CRSGraphCurveData* CAlphaSReportType::AddDataSetCurves(CReportModel& model, CRep
             pFitted->Show();
             if (std::fabs(m_lineFit.m_dSlope) != std::numeric_limits<double>::max()) {
                 CRSGraphOverlayData& line =
-                    graph.AddLineOverlay(Display<DVolumeAds>(m_lineFit.m_dSlope),
-                                         Display<DVolumeAds>(m_lineFit.m_dIntercept), nXAxis, nYAxis);
+                    graph.AddLineOverlay(NSurfacePrint::Display<DVolumeAds>(m_lineFit.m_dSlope),
+                                         NSurfacePrint::Display<DVolumeAds>(m_lineFit.m_dIntercept), nXAxis, nYAxis);
                 line.SetColor(faded);
                 line.SetPenStyle(0);
                 line.SetVisible(true);
@@ -284,7 +278,7 @@ CRSGraphCurveData* CAlphaSReportType::AddDataSetCurves(CReportModel& model, CRep
             owned->SetYData(pOy, nYAxis);
             CRSGraphCurveData& other = pFitted->AddSubCurve(std::move(owned));
             other.SetDrawMode(CRSGraphCurveData::kMarkers);
-            other.SetCaption(CStr(IDS_NOT_FITTED));
+            other.SetCaption(CStr(IDS_ALPHAS_NOT_FITTED));
             other.SetLegendFlag(1);
             other.SetColor(faded);
             other.SetLineStyle(0);
@@ -304,18 +298,19 @@ CRSGraphCurveData* CAlphaSReportType::AddDataSetCurves(CReportModel& model, CRep
 
 void CAlphaSReportType::SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets)
 {
-    graph.SetTitle(CStr(IDS_PLOT));
+    graph.SetTitle(CStr(IDS_ALPHAS_PLOT));
     CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, CStr(IDS_ALPHA_S));
     CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, QuantityAxis());
-    ScaleX(x, m_plot);
-    ScaleY(y, m_plot, Display<DVolumeAds>(m_plot.AxisLimits(0).y), Display<DVolumeAds>(m_plot.AxisLimits(1).y));
-    ApplyGrids(x, y);
+    NSurfacePrint::ScaleX(x, m_plot);
+    NSurfacePrint::ScaleY(y, m_plot, NSurfacePrint::Display<DVolumeAds>(m_plot.AxisLimits(0).y),
+                          NSurfacePrint::Display<DVolumeAds>(m_plot.AxisLimits(1).y));
+    NSurfacePrint::ApplyGrids(x, y);
     graph.SetItemPlacement(0);
     const int n = std::min(GetCalcCount(dataSets), kDataSetCount);
     for (int i = 0; i < n; ++i) {
         const GAD* pSet = dataSets.GetAt(static_cast<WORD>(i));
-        AddOverlayCurve(graph, model, pSet != nullptr ? PromptOf(*pSet) : CStr(), 1, 2, static_cast<WORD>(i), 1, 1,
-                        0);
+        AddOverlayCurve(graph, model, pSet != nullptr ? NSurfacePrint::PromptOf(*pSet) : CStr(), 1, 2,
+                        static_cast<WORD>(i), 1, 1, 0);
     }
 }
 
@@ -352,12 +347,13 @@ void CAlphaSReportType::RefreshCurve(CRSGraphCurveData& curve)
         if (pTx == nullptr || pTy == nullptr)
             continue;
         pTx->AppendDouble(m_alphaPoints.GetAt(i).x);
-        pTy->AppendDouble(Display<DVolumeAds>(m_alphaPoints.GetAt(i).y));
+        pTy->AppendDouble(NSurfacePrint::Display<DVolumeAds>(m_alphaPoints.GetAt(i).y));
     }
     if (std::fabs(m_lineFit.m_dSlope) != std::numeric_limits<double>::max())
         if (CRSGraphOverlayData* pBand = curve.GetFillBand())
-            pBand->SetFunction(BoundedPolynomial(SparsePolynomial(Display<DVolumeAds>(m_lineFit.m_dIntercept),
-                                                                   Display<DVolumeAds>(m_lineFit.m_dSlope))));
+            pBand->SetFunction(
+                BoundedPolynomial(SparsePolynomial(NSurfacePrint::Display<DVolumeAds>(m_lineFit.m_dIntercept),
+                                                   NSurfacePrint::Display<DVolumeAds>(m_lineFit.m_dSlope))));
 }
 
 // ---- settings listing ---------------------------------------------------------------------------------
@@ -365,20 +361,20 @@ void CAlphaSReportType::RefreshCurve(CRSGraphCurveData& curve)
 CReportDataItemBase* CAlphaSReportType::PrintOptions(CReportTypeData& page, CReportModel& model,
                                                      CReportDataItemBase* pAfter, bool bShow)
 {
-    CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, GetTitle(), NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     table.AddTextRow(IDS_REFERENCE_NAME, m_strReferenceName);
     table.AddRangeRow(IDS_FIT_RANGE, DAlphaS(m_dFitLow), DAlphaS(m_dFitHigh));
     table.AddValueRow(IDS_REFERENCE_AREA, m_referenceArea);
-    table.AddYesNoRow(IDS_TABLE, m_wTable != 0);
-    table.AddYesNoRow(IDS_PLOT, m_wPlot != 0);
+    table.AddYesNoRow(IDS_ALPHAS_TABLE, m_wTable != 0);
+    table.AddYesNoRow(IDS_ALPHAS_PLOT, m_wPlot != 0);
     if (m_wPlot != 0) {
-        table.AddYesNoRow(IDS_OPT_OVERLAYS, m_plot.SelectFlag(4) != 0);
-        table.AddYesNoRow(IDS_OPT_AUTO_X, m_plot.SelectFlag(2) != 0);
+        table.AddYesNoRow(IDS_ALPHAS_OPT_OVERLAYS, m_plot.SelectFlag(4) != 0);
+        table.AddYesNoRow(IDS_ALPHAS_OPT_AUTO_X, m_plot.SelectFlag(2) != 0);
         if (m_plot.SelectFlag(2) == 0)
-            table.AddRangeRow(IDS_OPT_X_RANGE, DAlphaS(m_plot.AxisLimits(0).x), DAlphaS(m_plot.AxisLimits(1).x));
-        table.AddYesNoRow(IDS_OPT_AUTO_Y, m_plot.SelectFlag(3) != 0);
+            table.AddRangeRow(IDS_ALPHAS_OPT_X_RANGE, DAlphaS(m_plot.AxisLimits(0).x), DAlphaS(m_plot.AxisLimits(1).x));
+        table.AddYesNoRow(IDS_ALPHAS_OPT_AUTO_Y, m_plot.SelectFlag(3) != 0);
         if (m_plot.SelectFlag(3) == 0)
-            table.AddRangeRow(IDS_OPT_Y_RANGE, DVolumeAds(m_plot.AxisLimits(0).y),
+            table.AddRangeRow(IDS_ALPHAS_OPT_Y_RANGE, DVolumeAds(m_plot.AxisLimits(0).y),
                               DVolumeAds(m_plot.AxisLimits(1).y));
     }
     return &table.GetTableData();

@@ -32,7 +32,7 @@ TFormatter<double>& DSurfaceArea0::Formatter()
 namespace {
 
 // String ids of the calculation pass.
-constexpr UINT IDS_TOO_FEW_FITTED = 9236;
+constexpr UINT IDS_ALPHAS_TOO_FEW_FITTED = 9236;
 
 // The default reference curve: one point that no measured point reaches.
 const CZVPoint kDefaultCurvePoint(1e-9, 0.0001);
@@ -46,14 +46,14 @@ std::vector<CZVPoint> Knots(const GAD::PointTable& curve)
     return knots;
 }
 
-AlphaSEditorHook s_pEditHook = nullptr;
+AlphaSEditorHook s_pAlphaSEditHook = nullptr;
 AlphaSInteractiveHook s_pInteractiveHook = nullptr;
 
 } // namespace
 
 void SetAlphaSEditorHooks(AlphaSEditorHook pEdit, AlphaSInteractiveHook pInteractive)
 {
-    s_pEditHook = pEdit;
+    s_pAlphaSEditHook = pEdit;
     s_pInteractiveHook = pInteractive;
 }
 
@@ -162,7 +162,7 @@ bool CAlphaSReportType::WantsAllDataSets() const { return m_wPlot != 0 && m_plot
 
 bool CAlphaSReportType::Edit(void* pParentWindow)
 {
-    return s_pEditHook != nullptr && s_pEditHook(*this, pParentWindow);
+    return s_pAlphaSEditHook != nullptr && s_pAlphaSEditHook(*this, pParentWindow);
 }
 
 bool CAlphaSReportType::EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor)
@@ -227,7 +227,7 @@ void CAlphaSReportType::CalculateAlphaS(const GAD& dataSet)
         m_lineFit.Fit(fitted);
         return;
     }
-    AddErrorRes(IDS_TOO_FEW_FITTED);
+    AddErrorRes(IDS_ALPHAS_TOO_FEW_FITTED);
     if (m_lineFit.m_bValid != 0)
         m_lineFit.Fit({});
 }

@@ -27,9 +27,9 @@ using reportprint::UnitText;
 
 namespace {
 
-constexpr UINT IDS_BET_PLOT_TITLE = 6252;
-constexpr UINT IDS_X_AXIS = 6255;
-constexpr UINT IDS_BET_AXIS = 6256;
+constexpr UINT IDS_INTERACTIVE_BET_TITLE = 6252;
+constexpr UINT IDS_INTERACTIVE_X_AXIS = 6255;
+constexpr UINT IDS_INTERACTIVE_BET_AXIS = 6256;
 constexpr UINT IDS_ROUQUEROL_TITLE = 6258;
 constexpr UINT IDS_ROUQUEROL_AXIS = 6259;
 
@@ -58,13 +58,14 @@ void Fill(CRSGraphCurveData& curve, const std::vector<double>& x, const std::vec
 void CBETReportType::SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets,
                                            bool bRouquerol)
 {
-    graph.SetTitle(CStr(bRouquerol ? IDS_ROUQUEROL_TITLE : IDS_BET_PLOT_TITLE));
-    CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
-                                        Formatted(IDS_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())));
+    graph.SetTitle(CStr(bRouquerol ? IDS_ROUQUEROL_TITLE : IDS_INTERACTIVE_BET_TITLE));
+    CRSGraphAxisData& x =
+        graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
+                      Formatted(IDS_INTERACTIVE_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())));
     CRSGraphAxisData& y = graph.AddAxis(
         CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
         bRouquerol ? Formatted(IDS_ROUQUEROL_AXIS, UnitLabel(GasRelativePressure_T::Instance()), UnitText<DVolumeAds>())
-                   : Formatted(IDS_BET_AXIS, UnitLabel(GasInvRelativePressure_T::Instance())));
+                   : Formatted(IDS_INTERACTIVE_BET_AXIS, UnitLabel(GasInvRelativePressure_T::Instance())));
     // An automatic x axis starts at 0 and stays linear.
     if (m_w[OPT_BET_AUTO_X] != 0) {
         x.SetAutoScale(false, true);

@@ -27,45 +27,43 @@
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/BETTransform.h"
+#include "reports/surface/SurfacePrintSupport.h"
 
 namespace {
 
 // Page layout (hundredths of an inch) and links.
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
-constexpr std::int32_t kGraphBottom = 650;
-constexpr std::int32_t kTextLink = 6;
+constexpr std::int32_t kBETTextLink = 6;
 constexpr SReportRect kTooFewRect{30, 0, 775, 25};
 
 // String ids of the printed pages.
-constexpr UINT IDS_TOO_FEW_FITTED = 6201;
+constexpr UINT IDS_BET_TOO_FEW_FITTED = 6201;
 constexpr UINT IDS_RESULTS_TITLE = 6220;
-constexpr UINT IDS_AREA = 6221;
-constexpr UINT IDS_AREA_UNIT = 6223;
-constexpr UINT IDS_SLOPE = 6224;
-constexpr UINT IDS_INTERCEPT = 6225;
+constexpr UINT IDS_BET_AREA = 6221;
+constexpr UINT IDS_BET_AREA_UNIT = 6223;
+constexpr UINT IDS_BET_SLOPE = 6224;
+constexpr UINT IDS_BET_INTERCEPT = 6225;
 constexpr UINT IDS_C = 6226;
 constexpr UINT IDS_QM = 6227;
-constexpr UINT IDS_CORRELATION = 6230;
+constexpr UINT IDS_BET_CORRELATION = 6230;
 constexpr UINT IDS_SIGMA = 6231;
 constexpr UINT IDS_SIGMA_UNIT = 6112;
 constexpr UINT IDS_X_HEADER = 6233;
-constexpr UINT IDS_Q_HEADER = 6234;
+constexpr UINT IDS_BET_Q_HEADER = 6234;
 constexpr UINT IDS_Y_HEADER = 6235;
-constexpr UINT IDS_PLUS_MINUS = 6236;
-constexpr UINT IDS_NO_FIT_LABEL = 6066;
-constexpr UINT IDS_NO_FIT_VALUE = 6068;
+constexpr UINT IDS_BET_PLUS_MINUS = 6236;
+constexpr UINT IDS_BET_NO_FIT_LABEL = 6066;
+constexpr UINT IDS_BET_NO_FIT_VALUE = 6068;
 constexpr UINT IDS_BET_PLOT_TITLE = 6252;
-constexpr UINT IDS_ISOTHERM_TITLE = 6253;
-constexpr UINT IDS_X_AXIS = 6255;
+constexpr UINT IDS_BET_ISOTHERM_TITLE = 6253;
+constexpr UINT IDS_BET_X_AXIS = 6255;
 constexpr UINT IDS_BET_AXIS = 6256;
-constexpr UINT IDS_MODEL = 6257;
-constexpr UINT IDS_OVERLAY_CAPTION = 6062;
-constexpr UINT IDS_NOT_FITTED = 6065;
-constexpr UINT IDS_FAILED_PREFIX = 6611;
+constexpr UINT IDS_BET_MODEL = 6257;
+constexpr UINT IDS_BET_OVERLAY_CAPTION = 6062;
+constexpr UINT IDS_BET_NOT_FITTED = 6065;
+constexpr UINT IDS_BET_FAILED_PREFIX = 6611;
 constexpr UINT IDS_X_COLUMN = 6700;
 constexpr UINT IDS_Y_COLUMN = 6702;
-constexpr UINT IDS_TITLE = 7525;
+constexpr UINT IDS_BET_REPORT_NAME = 7525;
 // Validation.
 constexpr UINT IDS_C_LABEL = 9964;
 constexpr UINT IDS_C_NEGATIVE = 9965;
@@ -80,26 +78,26 @@ constexpr UINT IDS_RANGE_LABEL = 9974;
 constexpr UINT IDS_RANGE_OUTSIDE = 9975;
 constexpr UINT IDS_RANGE_NOTE = 9976;
 // Settings listing.
-constexpr UINT IDS_OPT_TABLES = 8772;
+constexpr UINT IDS_BET_OPT_TABLES = 8772;
 constexpr UINT IDS_OPT_BET_PLOT = 8773;
-constexpr UINT IDS_OPT_ISOTHERM = 8774;
-constexpr UINT IDS_OPT_AUTO_X = 8776;
-constexpr UINT IDS_OPT_AUTO_Y = 8777;
-constexpr UINT IDS_OPT_OVERLAYS = 8778;
-constexpr UINT IDS_OPT_X_RANGE = 9000;
-constexpr UINT IDS_OPT_Y_RANGE = 9001;
-constexpr UINT IDS_OPT_FIT_RANGE = 9016;
+constexpr UINT IDS_BET_OPT_ISOTHERM = 8774;
+constexpr UINT IDS_BET_OPT_AUTO_X = 8776;
+constexpr UINT IDS_BET_OPT_AUTO_Y = 8777;
+constexpr UINT IDS_BET_OPT_OVERLAYS = 8778;
+constexpr UINT IDS_BET_OPT_X_RANGE = 9000;
+constexpr UINT IDS_BET_OPT_Y_RANGE = 9001;
+constexpr UINT IDS_BET_OPT_FIT_RANGE = 9016;
 
 // Validation limits.
 constexpr double kHighC = 300.0;
-constexpr double kLowestCorrelation = 0.9975;
+constexpr double kBETLowestCorrelation = 0.9975;
 constexpr double kLowestFitPressure = 0.05;
 constexpr double kHighestFitPressure = 0.3;
 
 // Curve styles.
-constexpr std::uint8_t kLegendPlacement = 2;
+constexpr std::uint8_t kBETLegendPlacement = 2;
 constexpr float kNotFittedFade = 0.4f;
-constexpr float kLineFade = 0.5f;
+constexpr float kBETLineFade = 0.5f;
 
 using reportprint::ApplyGrids;
 using reportprint::Display;
@@ -148,9 +146,9 @@ CReportDataItemBase* CBETReportType::PrintReport(int nSubReport, CReportModel& m
     }
     if (m_fits[0].GetFittedPressures().size() < 2) {
         CReportTextData& text = page.AddTextItem();
-        text.SetCaptionText(CStr(IDS_TOO_FEW_FITTED));
+        text.SetCaptionText(CStr(IDS_BET_TOO_FEW_FITTED));
         text.SetRect(kTooFewRect, true);
-        LinkAfter(text, pAfter, kTextLink);
+        LinkAfter(text, pAfter, kBETTextLink);
         return pAfter;
     }
     if (m_w[OPT_TABLES] != 0 && m_aPending[0] != 0) {
@@ -173,7 +171,7 @@ CReportDataItemBase* CBETReportType::PrintReport(int nSubReport, CReportModel& m
 CReportDataItemBase* CBETReportType::PrintResultsTable(CReportTypeData& page, CReportModel& model,
                                                        CReportDataItemBase* pAfter, double dSigma)
 {
-    CReportParamTable table(&page, pAfter, CStr(IDS_RESULTS_TITLE), kLeft, kRight, model);
+    CReportParamTable table(&page, pAfter, CStr(IDS_RESULTS_TITLE), NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     AddResultRows(table, dSigma);
     return &table.GetTableData();
 }
@@ -183,23 +181,23 @@ void CBETReportType::AddResultRows(CReportParamTable& table, double dSigma) cons
     const CBETFit& fit = m_fits[0];
     if (fit.GetSlope() == 0.0 && fit.GetSlopeError() == 0.0 && fit.GetIntercept() == 0.0 &&
         fit.GetInterceptError() == 0.0 && fit.GetCorrelation() == 0.0) {
-        table.AddResRow(IDS_NO_FIT_LABEL, IDS_NO_FIT_VALUE);
+        table.AddResRow(IDS_BET_NO_FIT_LABEL, IDS_BET_NO_FIT_VALUE);
         return;
     }
-    const CStr plusMinus(IDS_PLUS_MINUS);
-    table.AddTextRow(IDS_AREA, FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f %s")) % fit.GetSurfaceArea() %
-                                           plusMinus % fit.GetSurfaceAreaError() % CStr(IDS_AREA_UNIT)));
+    const CStr plusMinus(IDS_BET_PLUS_MINUS);
+    table.AddTextRow(IDS_BET_AREA, FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f %s")) % fit.GetSurfaceArea() %
+                                               plusMinus % fit.GetSurfaceAreaError() % CStr(IDS_BET_AREA_UNIT)));
     const CStr transformUnit = UnitText<DBETTransform>();
     const auto lineRow = [&](UINT nLabel, double dValue, double dError) {
         table.AddTextRow(nLabel, FormatToStr(MakeFormat(CStr(u"%0.6f %s %0.6f %s")) %
                                              Display<DBETTransform>(dValue) % plusMinus %
                                              Display<DBETTransform>(dError) % transformUnit));
     };
-    lineRow(IDS_SLOPE, fit.GetSlope(), fit.GetSlopeError());
-    lineRow(IDS_INTERCEPT, fit.GetIntercept(), fit.GetInterceptError());
+    lineRow(IDS_BET_SLOPE, fit.GetSlope(), fit.GetSlopeError());
+    lineRow(IDS_BET_INTERCEPT, fit.GetIntercept(), fit.GetInterceptError());
     table.AddDoubleRow(IDS_C, 6, fit.GetC());
     table.AddValueRow(IDS_QM, DVolumeAds(fit.GetQm()));
-    table.AddDoubleRow(IDS_CORRELATION, 7, fit.GetCorrelation());
+    table.AddDoubleRow(IDS_BET_CORRELATION, 7, fit.GetCorrelation());
     const CStr sigmaUnit(IDS_SIGMA_UNIT);
     table.AddDoubleRow(IDS_SIGMA, 4, dSigma, &sigmaUnit);
 }
@@ -207,14 +205,14 @@ void CBETReportType::AddResultRows(CReportParamTable& table, double dSigma) cons
 CReportDataItemBase* CBETReportType::PrintPointsTable(CReportTypeData& page, CReportModel& model,
                                                       CReportDataItemBase* pAfter)
 {
-    CReportColumnTable table(&page, pAfter, CStr(), 3, kLeft, kRight, model);
+    CReportColumnTable table(&page, pAfter, CStr(), 3, NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     const struct {
         CStr heading;
         std::int32_t nWidth;
         SNumberFormat format;
     } columns[] = {
         {Formatted(IDS_X_HEADER, UnitLabel(GasRelativePressure_T::Instance())), 90, DPressureRel().GetDisplayFormat()},
-        {Formatted(IDS_Q_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat()},
+        {Formatted(IDS_BET_Q_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat()},
         {Formatted(IDS_Y_HEADER, UnitLabel(GasInvRelativePressure_T::Instance())), 100,
          DBETTransform().GetDisplayFormat()},
     };
@@ -257,46 +255,25 @@ void CBETReportType::ScaleXAxis(CRSGraphAxisData& axis, bool bAuto, double dFirs
 CStr CBETReportType::OverlayName(const GAD& dataSet, int j) const
 {
     const CStr name = dataSet.GetSampleFile().GetName();
-    return GetFailureMark(j) != 0 ? CStr::Concat(CStr(IDS_FAILED_PREFIX), name) : name;
+    return GetFailureMark(j) != 0 ? CStr::Concat(CStr(IDS_BET_FAILED_PREFIX), name) : name;
 }
 
 CStr CBETReportType::OverlayCaption(const CStr& name, const CStr& prompt, bool bFailed)
 {
     if (IsOptionKeyOn(kOptionKeySecuredMode))
-        return bFailed ? CStr::Concat(CStr(IDS_FAILED_PREFIX), prompt) : prompt;
-    return FormatToStr(MakeFormatFromId(IDS_OVERLAY_CAPTION) % name % prompt);
+        return bFailed ? CStr::Concat(CStr(IDS_BET_FAILED_PREFIX), prompt) : prompt;
+    return FormatToStr(MakeFormatFromId(IDS_BET_OVERLAY_CAPTION) % name % prompt);
 }
-
-namespace {
-
-CStr PromptOf(const GAD& dataSet)
-{
-    const IReportSample* pSample = dataSet.GetSample();
-    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
-}
-
-CReportGraphData& NewGraph(CReportTypeData& page, CReportDataItemBase* pAfter, UINT nTitle, const CStr& xCaption,
-                           const CStr& yCaption, CRSGraphAxisData*& pX, CRSGraphAxisData*& pY)
-{
-    CReportGraphData& graph = page.AddGraphItem();
-    graph.SetRect(SReportRect{kLeft, 0, kRight, kGraphBottom}, true);
-    LinkAfter(graph, pAfter, kTextLink);
-    graph.SetTitle(CStr(nTitle));
-    pX = &graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, xCaption);
-    pY = &graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, yCaption);
-    return graph;
-}
-
-} // namespace
 
 CReportGraphData* CBETReportType::PrintBETPlot(CReportTypeData& page, CReportModel& model, GADList& dataSets,
                                                CReportDataItemBase* pAfter)
 {
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
-    CReportGraphData& graph =
-        NewGraph(page, pAfter, IDS_BET_PLOT_TITLE, Formatted(IDS_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())),
-                 Formatted(IDS_BET_AXIS, UnitLabel(GasInvRelativePressure_T::Instance())), pX, pY);
+    CReportGraphData& graph = NSurfacePrint::NewGraph(
+        page, pAfter, kBETTextLink, CStr(IDS_BET_PLOT_TITLE),
+        Formatted(IDS_BET_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())),
+        Formatted(IDS_BET_AXIS, UnitLabel(GasInvRelativePressure_T::Instance())), pX, pY);
     if (m_w[OPT_BET_AUTO_X] != 0) {
         pX->SetAutoScale(false, true);
         pX->SetMinimum(0.0);
@@ -313,7 +290,7 @@ CReportGraphData* CBETReportType::PrintBETPlot(CReportTypeData& page, CReportMod
     ApplyGrids(*pX, *pY);
 
     const GAD& sample = *dataSets.GetAt(0);
-    CRSGraphCurveData& curve = AddBETPlotCurves(graph, model, 0, PromptOf(sample));
+    CRSGraphCurveData& curve = AddBETPlotCurves(graph, model, 0, NSurfacePrint::PromptOf(sample));
     curve.SetColor(static_cast<std::int32_t>(GetOverlayColor(0)));
     if (m_w[OPT_BET_OVERLAYS] != 0) {
         const int n = std::min(static_cast<int>(dataSets.GetCount()), static_cast<int>(kFitCount));
@@ -325,7 +302,7 @@ CReportGraphData* CBETReportType::PrintBETPlot(CReportTypeData& page, CReportMod
             CRSGraphCurveData& overlay = AddBETPlotCurves(graph, model, j, name);
             overlay.SetColor(static_cast<std::int32_t>(GetOverlayColor(static_cast<WORD>(j))));
             overlay.SetMarker(static_cast<std::uint8_t>(GetOverlayMarker(static_cast<WORD>(j))));
-            overlay.SetCaption(OverlayCaption(name, PromptOf(*pSet), GetFailureMark(j) != 0));
+            overlay.SetCaption(OverlayCaption(name, NSurfacePrint::PromptOf(*pSet), GetFailureMark(j) != 0));
         }
     }
     return &graph;
@@ -344,7 +321,7 @@ CRSGraphCurveData& CBETReportType::AddBETPlotCurves(CReportGraphData& graph, CRe
         pX->AppendDouble(fx[k]);
         pY->AppendDouble(Display<DBETTransform>(fy[k]));
     }
-    graph.SetItemPlacement(kLegendPlacement);
+    graph.SetItemPlacement(kBETLegendPlacement);
     CRSGraphCurveData& curve = graph.AddCurve(caption, pX, nXAxis, pY, nYAxis);
     curve.SetColor(static_cast<std::int32_t>(colour));
     curve.SetMarker(1);
@@ -366,7 +343,7 @@ CRSGraphCurveData& CBETReportType::AddBETPlotCurves(CReportGraphData& graph, CRe
     CRSGraphCurveData& other = curve.AddSubCurve(std::move(owned));
     other.SetDrawMode(CRSGraphCurveData::kMarkers);
     other.SetLegendFlag(1);
-    other.SetCaption(CStr(IDS_NOT_FITTED));
+    other.SetCaption(CStr(IDS_BET_NOT_FITTED));
     other.SetColor(static_cast<std::int32_t>(FadeColor(colour, kNotFittedFade)));
     other.SetLineStyle(0);
     other.SetMarker(static_cast<std::uint8_t>(GetOverlayMarker(static_cast<WORD>(a == 0 ? 0 : a + 1))));
@@ -375,7 +352,7 @@ CRSGraphCurveData& CBETReportType::AddBETPlotCurves(CReportGraphData& graph, CRe
     if (std::fabs(fit.GetSlope()) != std::numeric_limits<double>::max()) {
         CRSGraphOverlayData& line = graph.AddLineOverlay(Display<DBETTransform>(fit.GetSlope()),
                                                          Display<DBETTransform>(fit.GetIntercept()), nXAxis, nYAxis);
-        line.SetColor(static_cast<std::int32_t>(FadeColor(colour, kLineFade)));
+        line.SetColor(static_cast<std::int32_t>(FadeColor(colour, kBETLineFade)));
         line.SetPenStyle(0);
         line.SetVisible(true);
     }
@@ -387,9 +364,10 @@ CReportGraphData* CBETReportType::PrintIsothermPlot(CReportTypeData& page, CRepo
 {
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
-    CReportGraphData& graph =
-        NewGraph(page, pAfter, IDS_ISOTHERM_TITLE, Formatted(IDS_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())),
-                 Formatted(IDS_Y_COLUMN, UnitText<DVolumeAds>()), pX, pY);
+    CReportGraphData& graph = NSurfacePrint::NewGraph(
+        page, pAfter, kBETTextLink, CStr(IDS_BET_ISOTHERM_TITLE),
+        Formatted(IDS_BET_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())),
+        Formatted(IDS_Y_COLUMN, UnitText<DVolumeAds>()), pX, pY);
     if (m_w[OPT_ISO_AUTO_X] != 0)
         pX->SetAutoScale(true, true);
     ScaleXAxis(*pX, m_w[OPT_ISO_AUTO_X] != 0, m_p[2].x, m_p[3].x);
@@ -414,7 +392,7 @@ CReportGraphData* CBETReportType::PrintIsothermPlot(CReportTypeData& page, CRepo
     ApplyGrids(*pX, *pY);
 
     const GAD& sample = *dataSets.GetAt(0);
-    CRSGraphCurveData& curve = AddIsothermCurves(graph, model, 0, PromptOf(sample));
+    CRSGraphCurveData& curve = AddIsothermCurves(graph, model, 0, NSurfacePrint::PromptOf(sample));
     curve.SetColor(static_cast<std::int32_t>(GetOverlayColor(0)));
     if (m_w[OPT_ISO_OVERLAYS] != 0) {
         const int n = std::min(static_cast<int>(dataSets.GetCount()), static_cast<int>(kFitCount));
@@ -426,7 +404,7 @@ CReportGraphData* CBETReportType::PrintIsothermPlot(CReportTypeData& page, CRepo
             CRSGraphCurveData& overlay = AddIsothermCurves(graph, model, j, name);
             overlay.SetColor(static_cast<std::int32_t>(GetOverlayColor(static_cast<WORD>(j))));
             overlay.SetMarker(static_cast<std::uint8_t>(GetOverlayMarker(static_cast<WORD>(j))));
-            overlay.SetCaption(OverlayCaption(name, PromptOf(*pSet), GetFailureMark(j) != 0));
+            overlay.SetCaption(OverlayCaption(name, NSurfacePrint::PromptOf(*pSet), GetFailureMark(j) != 0));
         }
     }
     return &graph;
@@ -445,7 +423,7 @@ CRSGraphCurveData& CBETReportType::AddIsothermCurves(CReportGraphData& graph, CR
         pX->AppendDouble(x[k]);
         pY->AppendDouble(Display<DVolumeAds>(fit.GetQuantities()[k]));
     }
-    graph.SetItemPlacement(kLegendPlacement);
+    graph.SetItemPlacement(kBETLegendPlacement);
     CRSGraphCurveData& curve = graph.AddCurve(caption, pX, nXAxis, pY, nYAxis);
     curve.SetDrawMode(CRSGraphCurveData::kMarkers);
     curve.SetLineStyle(0);
@@ -463,10 +441,10 @@ CRSGraphCurveData& CBETReportType::AddIsothermCurves(CReportGraphData& graph, CR
     CRSGraphCurveData& bet = curve.AddSubCurve(std::move(owned));
     bet.SetDrawMode(CRSGraphCurveData::kLine);
     bet.SetBoolStyle(1);
-    bet.SetColor(static_cast<std::int32_t>(FadeColor(GetOverlayColor(static_cast<WORD>(a)), kLineFade)));
+    bet.SetColor(static_cast<std::int32_t>(FadeColor(GetOverlayColor(static_cast<WORD>(a)), kBETLineFade)));
     bet.SetLineStyle(0);
     bet.SetCaption(m_aFailed[a] != 0 ? caption
-                                     : FormatToStr(MakeFormat(CStr(u"%s - %s")) % caption % CStr(IDS_MODEL)));
+                                     : FormatToStr(MakeFormat(CStr(u"%s - %s")) % caption % CStr(IDS_BET_MODEL)));
     bet.Show();
     return curve;
 }
@@ -482,7 +460,7 @@ int CBETReportType::CheckBETConstant(double dC)
     return CHECK_OK;
 }
 
-bool CBETReportType::CheckCorrelation(double dR) { return dR < kLowestCorrelation; }
+bool CBETReportType::CheckCorrelation(double dR) { return dR < kBETLowestCorrelation; }
 
 bool CBETReportType::CheckSurfaceArea(double dArea) { return dArea < 0.0; }
 
@@ -521,7 +499,7 @@ CReportDataItemBase* CBETReportType::PrintParameterTable(CReportTypeData& page, 
         return pItem;
     }
     m_aPending = pending;
-    CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(&page, pAfter, GetTitle(), NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     const CStr passed(kCheckPassedId);
     const CStr none;
     const CBETFit& fit = m_fits[0];
@@ -537,9 +515,10 @@ CReportDataItemBase* CBETReportType::PrintParameterTable(CReportTypeData& page, 
         break;
     }
     if (CheckCorrelation(fit.GetCorrelation()))
-        table.AddRowAndNote(CStr(IDS_CORRELATION), Formatted(IDS_R_LOW, CStr(IDS_TITLE)), CStr(IDS_R_NOTE));
+        table.AddRowAndNote(CStr(IDS_BET_CORRELATION), Formatted(IDS_R_LOW, CStr(IDS_BET_REPORT_NAME)),
+                            CStr(IDS_R_NOTE));
     else
-        table.AddRowAndNote(CStr(IDS_CORRELATION), passed, none);
+        table.AddRowAndNote(CStr(IDS_BET_CORRELATION), passed, none);
     if (CheckSurfaceArea(fit.GetSurfaceArea()))
         table.AddRowAndNote(CStr(IDS_AREA_LABEL), CStr(IDS_AREA_NEGATIVE), CStr(IDS_AREA_NOTE));
     else
@@ -559,32 +538,32 @@ CReportDataItemBase* CBETReportType::PrintParameterTable(CReportTypeData& page, 
 CReportDataItemBase* CBETReportType::PrintOptions(CReportTypeData& page, CReportModel& model,
                                                   CReportDataItemBase* pAfter, bool bShow)
 {
-    CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, GetTitle(), NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     const auto yesNo = [&](UINT nLabel, int nWord) { table.AddYesNoRow(nLabel, m_w[static_cast<std::size_t>(nWord)] != 0); };
     const auto plotRows = [&](int nOverlays, int nAutoX, int nAutoY, const CZVPoint& low, const CZVPoint& high,
                               bool bQuantity) {
-        yesNo(IDS_OPT_OVERLAYS, nOverlays);
-        yesNo(IDS_OPT_AUTO_X, nAutoX);
+        yesNo(IDS_BET_OPT_OVERLAYS, nOverlays);
+        yesNo(IDS_BET_OPT_AUTO_X, nAutoX);
         if (m_w[static_cast<std::size_t>(nAutoX)] == 0)
-            table.AddRangeRow(IDS_OPT_X_RANGE, DPressureRel(low.x), DPressureRel(high.x));
-        yesNo(IDS_OPT_AUTO_Y, nAutoY);
+            table.AddRangeRow(IDS_BET_OPT_X_RANGE, DPressureRel(low.x), DPressureRel(high.x));
+        yesNo(IDS_BET_OPT_AUTO_Y, nAutoY);
         if (m_w[static_cast<std::size_t>(nAutoY)] == 0) {
             if (bQuantity)
-                table.AddRangeRow(IDS_OPT_Y_RANGE, DVolumeAds(low.y), DVolumeAds(high.y));
+                table.AddRangeRow(IDS_BET_OPT_Y_RANGE, DVolumeAds(low.y), DVolumeAds(high.y));
             else
-                table.AddRangeRow(IDS_OPT_Y_RANGE, DBETTransform(low.y), DBETTransform(high.y));
+                table.AddRangeRow(IDS_BET_OPT_Y_RANGE, DBETTransform(low.y), DBETTransform(high.y));
         }
     };
-    yesNo(IDS_OPT_TABLES, OPT_TABLES);
+    yesNo(IDS_BET_OPT_TABLES, OPT_TABLES);
     yesNo(IDS_OPT_BET_PLOT, OPT_BET_PLOT);
     if (m_w[OPT_BET_PLOT] != 0)
         plotRows(OPT_BET_OVERLAYS, OPT_BET_AUTO_X, OPT_BET_AUTO_Y, m_p[0], m_p[1], false);
     table.AddBlankRow();
-    yesNo(IDS_OPT_ISOTHERM, OPT_ISOTHERM_PLOT);
+    yesNo(IDS_BET_OPT_ISOTHERM, OPT_ISOTHERM_PLOT);
     if (m_w[OPT_ISOTHERM_PLOT] != 0)
         plotRows(OPT_ISO_OVERLAYS, OPT_ISO_AUTO_X, OPT_ISO_AUTO_Y, m_p[2], m_p[3], true);
     table.AddBlankRow();
-    table.AddRangeRow(IDS_OPT_FIT_RANGE, DPressureRel(m_dFitLow), DPressureRel(m_dFitHigh));
+    table.AddRangeRow(IDS_BET_OPT_FIT_RANGE, DPressureRel(m_dFitLow), DPressureRel(m_dFitHigh));
     table.AddBlankRow();
     return &table.GetTableData();
 }

@@ -16,17 +16,17 @@ using namespace NBinaryIO;
 namespace {
 
 constexpr WORD kOptionDefaults[CBETReportType::OPTION_COUNT] = {1, 1, 0, 1, 1, 1, 0, 0, 1, 1};
-constexpr double kDefaultTable[] = {0.05, 0.125, 0.2, 0.275, 0.35};
+constexpr double kBETDefaultTable[] = {0.05, 0.125, 0.2, 0.275, 0.35};
 
 // String ids of the calculation pass and of the titles.
-constexpr UINT IDS_USABLE_NOTE = 6610;
+constexpr UINT IDS_BET_USABLE_NOTE = 6610;
 constexpr UINT IDS_SAMPLE_FAILED = 6074;
 constexpr UINT IDS_TABLE_NOT_COVERED = 6200;
-constexpr UINT IDS_TITLE = 7525;
+constexpr UINT IDS_BET_REPORT_TITLE = 7525;
 constexpr UINT IDS_FAILURE_PAGE = kErrorPageNameId;
 constexpr UINT IDS_TABLES = 5661;
 constexpr UINT IDS_BET_PLOT = 24343;
-constexpr UINT IDS_ISOTHERM_PLOT = 24342;
+constexpr UINT IDS_BET_ISOTHERM_PLOT = 24342;
 
 bool ReadWords(std::istream& is, WORD* words, int count)
 {
@@ -92,7 +92,7 @@ void CBETReportType::SetDefaults()
     // defaults taken after a partly read record hold the five rows alone.
     m_table.SetDefaults();
     m_table.RemoveAll();
-    for (double p : kDefaultTable)
+    for (double p : kBETDefaultTable)
         m_table.Append(CPressureData(0.0, p, 0.0, 0.0, 0));
     m_range.Set(0.05, 0.3, 1);
     m_dFitLow = 0.05;
@@ -207,10 +207,10 @@ CStr CBETReportType::GetSubReportTitle(int nIndex) const
     if (m_w[OPT_BET_PLOT] == 1)
         ids.push_back(IDS_BET_PLOT);
     if (m_w[OPT_ISOTHERM_PLOT] == 1)
-        ids.push_back(IDS_ISOTHERM_PLOT);
+        ids.push_back(IDS_BET_ISOTHERM_PLOT);
     if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= ids.size())
-        return CStr(IDS_TITLE);
-    return CStr::Concat(CStr(IDS_TITLE), CStr(ids[static_cast<std::size_t>(nIndex)]));
+        return CStr(IDS_BET_REPORT_TITLE);
+    return CStr::Concat(CStr(IDS_BET_REPORT_TITLE), CStr(ids[static_cast<std::size_t>(nIndex)]));
 }
 
 void CBETReportType::OnLegacySelect(BYTE bSelected)
@@ -297,7 +297,7 @@ WORD CBETReportType::DoPlotReport(GADList& dataSets, int nCount)
         if (bMarks) {
             m_aFailed[static_cast<std::size_t>(j)] = bOk ? 0 : 1;
             if (bOk) {
-                const CStr note(IDS_USABLE_NOTE);
+                const CStr note(IDS_BET_USABLE_NOTE);
                 if (note != m_strNote) {
                     AddError(note);
                     m_strNote = note;
@@ -486,27 +486,27 @@ void CBETReportType::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, st
 
 namespace {
 
-BETEditorCreator s_pEditorCreator = nullptr;
-BETInteractiveCreator s_pInteractiveCreator = nullptr;
+BETEditorCreator s_pBETEditorCreator = nullptr;
+BETInteractiveCreator s_pBETInteractiveCreator = nullptr;
 
 } // namespace
 
 bool CBETReportType::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    return s_pBETEditorCreator != nullptr && s_pBETEditorCreator(*this, pParentWindow);
 }
 
 bool CBETReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                      int /*nEditor*/)
 {
-    return s_pInteractiveCreator != nullptr && pDataSets != nullptr &&
-           s_pInteractiveCreator(*this, pParentWindow, pDataSets);
+    return s_pBETInteractiveCreator != nullptr && pDataSets != nullptr &&
+           s_pBETInteractiveCreator(*this, pParentWindow, pDataSets);
 }
 
 void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInteractive)
 {
-    s_pEditorCreator = pEdit;
-    s_pInteractiveCreator = pInteractive;
+    s_pBETEditorCreator = pEdit;
+    s_pBETInteractiveCreator = pInteractive;
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -14,7 +14,7 @@ namespace {
 
 constexpr UINT IDS_SUCCESS_HEAD = 6610;
 constexpr UINT IDS_TABLE_NAME = 5661;
-constexpr UINT IDS_PLOT_NAME = 5662;
+constexpr UINT IDS_COMPARISON_PLOT_NAME = 5662;
 
 } // namespace
 
@@ -83,7 +83,7 @@ CStr CComparisonRun::GetSubReportTitle(UINT nBase, WORD wTable, WORD wPlot, int 
     if (wTable != 0)
         ids[n++] = IDS_TABLE_NAME;
     if (wPlot != 0)
-        ids[n++] = IDS_PLOT_NAME;
+        ids[n++] = IDS_COMPARISON_PLOT_NAME;
     if (nIndex < 0 || nIndex >= n)
         return CStr();
     return CStr::Concat(CStr(nBase), CStr(ids[nIndex]));

@@ -15,35 +15,27 @@
 #include "reports/surface/FPlotReportType.h"
 #include "reports/surface/SurfacePrintSupport.h"
 
-using namespace NSurfacePrint;
-
 namespace {
 
-constexpr std::int32_t kPlotLink = 6;
-constexpr std::uint8_t kLegendPlacement = 2;
+constexpr std::int32_t kFPlotGraphLink = 6;
+constexpr std::uint8_t kFPlotLegendPlacement = 2;
 
 constexpr UINT IDS_TITLE_BASE = 9251;
-constexpr UINT IDS_TABLE = 9253;
-constexpr UINT IDS_PLOT = 9254;
-constexpr UINT IDS_P_AXIS = 9255;
+constexpr UINT IDS_FPLOT_TABLE = 9253;
+constexpr UINT IDS_FPLOT_PLOT = 9254;
+constexpr UINT IDS_FPLOT_P_AXIS = 9255;
 constexpr UINT IDS_F_AXIS = 9256;
-constexpr UINT IDS_P_HEADER = 9260;
-constexpr UINT IDS_Q_HEADER = 9261;
+constexpr UINT IDS_FPLOT_P_HEADER = 9260;
+constexpr UINT IDS_FPLOT_Q_HEADER = 9261;
 constexpr UINT IDS_REF_HEADER = 9270;
 constexpr UINT IDS_F_HEADER = 9271;
 constexpr UINT IDS_REFERENCE = 9300;
-constexpr UINT IDS_FAILED_PREFIX = 6611;
-constexpr UINT IDS_OPT_AUTO_X = 8026;
-constexpr UINT IDS_OPT_AUTO_Y = 8027;
-constexpr UINT IDS_OPT_OVERLAYS = 8030;
-constexpr UINT IDS_OPT_X_RANGE = 8031;
-constexpr UINT IDS_OPT_Y_RANGE = 8032;
-
-CStr PromptOf(const GAD& dataSet)
-{
-    const IReportSample* pSample = dataSet.GetSample();
-    return pSample != nullptr ? pSample->GetPromptValue(1) : CStr();
-}
+constexpr UINT IDS_FPLOT_FAILED_PREFIX = 6611;
+constexpr UINT IDS_FPLOT_OPT_AUTO_X = 8026;
+constexpr UINT IDS_FPLOT_OPT_AUTO_Y = 8027;
+constexpr UINT IDS_FPLOT_OPT_OVERLAYS = 8030;
+constexpr UINT IDS_FPLOT_OPT_X_RANGE = 8031;
+constexpr UINT IDS_FPLOT_OPT_Y_RANGE = 8032;
 
 } // namespace
 
@@ -75,15 +67,17 @@ CReportDataItemBase* CFPlotReportType::PrintReport(int nSubReport, CReportModel&
 CReportDataItemBase* CFPlotReportType::PrintTable(CReportTypeData& page, CReportModel& model,
                                                   CReportDataItemBase* pAfter)
 {
-    CReportParamTable reference(&page, pAfter, CStr(IDS_TABLE), kLeft, kRight, model);
+    CReportParamTable reference(&page, pAfter, CStr(IDS_FPLOT_TABLE), NSurfacePrint::kLeft, NSurfacePrint::kRight,
+                                model);
     reference.AddTextRow(IDS_REFERENCE, ReferenceText());
 
-    CReportColumnTable table(&page, &reference.GetTableData(), CStr(u" "), 4, kLeft, kRight, model);
-    const CStr quantityUnit = UnitText<DVolumeAds>();
+    CReportColumnTable table(&page, &reference.GetTableData(), CStr(u" "), 4, NSurfacePrint::kLeft,
+                             NSurfacePrint::kRight, model);
+    const CStr quantityUnit = NSurfacePrint::UnitText<DVolumeAds>();
     const CStr headings[4] = {
-        Formatted(IDS_P_HEADER, UnitText<DPressureRel>()),
-        Formatted(IDS_Q_HEADER, quantityUnit),
-        Formatted(IDS_REF_HEADER, quantityUnit),
+        NSurfacePrint::Formatted(IDS_FPLOT_P_HEADER, NSurfacePrint::UnitText<DPressureRel>()),
+        NSurfacePrint::Formatted(IDS_FPLOT_Q_HEADER, quantityUnit),
+        NSurfacePrint::Formatted(IDS_REF_HEADER, quantityUnit),
         CStr(IDS_F_HEADER),
     };
     const SNumberFormat formats[4] = {DPressureRel().GetDisplayFormat(), DVolumeAds().GetDisplayFormat(),
@@ -99,9 +93,9 @@ CReportDataItemBase* CFPlotReportType::PrintTable(CReportTypeData& page, CReport
     for (WORD i = 0; i < n; ++i) {
         const CZVPoint& point = m_samplePoints.GetAt(i);
         const double ref = m_referenceValues.GetAt(i).y;
-        table.AppendDouble(0, Display<DPressureRel>(point.x));
-        table.AppendDouble(1, Display<DVolumeAds>(point.y));
-        table.AppendDouble(2, Display<DVolumeAds>(ref));
+        table.AppendDouble(0, NSurfacePrint::Display<DPressureRel>(point.x));
+        table.AppendDouble(1, NSurfacePrint::Display<DVolumeAds>(point.y));
+        table.AppendDouble(2, NSurfacePrint::Display<DVolumeAds>(ref));
         table.AppendDouble(3, DVolumeAds(ref).DisplaysDifferent(0.0) ? point.y / ref
                                                                      : std::numeric_limits<double>::quiet_NaN());
     }
@@ -113,16 +107,17 @@ CReportDataItemBase* CFPlotReportType::PrintPlot(CReportTypeData& page, CReportM
 {
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
-    CReportGraphData& graph = NewGraph(page, pAfter, kPlotLink, CStr(IDS_PLOT),
-                                       Formatted(IDS_P_AXIS, UnitText<DPressureRel>()), CStr(IDS_F_AXIS), pX, pY);
-    ScaleX(*pX, m_plot);
-    ScaleY(*pY, m_plot, m_plot.AxisLimits(0).y, m_plot.AxisLimits(1).y);
-    ApplyGrids(*pX, *pY);
-    graph.SetItemPlacement(kLegendPlacement);
+    CReportGraphData& graph = NSurfacePrint::NewGraph(
+        page, pAfter, kFPlotGraphLink, CStr(IDS_FPLOT_PLOT),
+        NSurfacePrint::Formatted(IDS_FPLOT_P_AXIS, NSurfacePrint::UnitText<DPressureRel>()), CStr(IDS_F_AXIS), pX, pY);
+    NSurfacePrint::ScaleX(*pX, m_plot);
+    NSurfacePrint::ScaleY(*pY, m_plot, m_plot.AxisLimits(0).y, m_plot.AxisLimits(1).y);
+    NSurfacePrint::ApplyGrids(*pX, *pY);
+    graph.SetItemPlacement(kFPlotLegendPlacement);
 
     const CStr label(IDS_REFERENCE);
     CRSGraphCurveData& curve = AddFRatioCurve(model, graph, 0, 1, 2);
-    curve.SetCaption(FormatToStr(MakeFormat(CStr(u"%s %s %s")) % PromptOf(*dataSets.GetAt(0)) % label %
+    curve.SetCaption(FormatToStr(MakeFormat(CStr(u"%s %s %s")) % NSurfacePrint::PromptOf(*dataSets.GetAt(0)) % label %
                                  ReferenceText()));
     if (m_plot.SelectFlag(4) == 0)
         return &graph;
@@ -139,7 +134,7 @@ CReportDataItemBase* CFPlotReportType::PrintPlot(CReportTypeData& page, CReportM
         const CStr name = pSet->GetSampleFile().GetName();
         CStr caption;
         if (GetFailureMark(j) != 0)
-            caption = CStr::Concat(CStr(IDS_FAILED_PREFIX), name);
+            caption = CStr::Concat(CStr(IDS_FPLOT_FAILED_PREFIX), name);
         else if (bSecured)
             caption = FormatToStr(MakeFormat(CStr(u"%s %s")) % label % pOwn->ReferenceText());
         else
@@ -155,7 +150,7 @@ CRSGraphCurveData& CFPlotReportType::AddFRatioCurve(CReportModel& model, CReport
 {
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
-    x.SetCaption(CStr(IDS_P_AXIS));
+    x.SetCaption(CStr(IDS_FPLOT_P_AXIS));
     y.SetCaption(CStr(IDS_F_AXIS));
     const WORD n = std::min(m_samplePoints.GetCount(), m_referenceValues.GetCount());
     for (WORD i = 0; i < n; ++i) {
@@ -177,23 +172,23 @@ CRSGraphCurveData& CFPlotReportType::AddFRatioCurve(CReportModel& model, CReport
 CReportDataItemBase* CFPlot::PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                           bool bShow)
 {
-    CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
+    CReportParamTable table(bShow, &page, pAfter, GetTitle(), NSurfacePrint::kLeft, NSurfacePrint::kRight, model);
     table.AddTextRow(IDS_REFERENCE, GetReferenceFile().GetPath());
-    table.AddYesNoRow(IDS_TABLE, GetTableFlag() != 0);
-    table.AddYesNoRow(IDS_PLOT, GetPlotFlag() != 0);
+    table.AddYesNoRow(IDS_FPLOT_TABLE, GetTableFlag() != 0);
+    table.AddYesNoRow(IDS_FPLOT_PLOT, GetPlotFlag() != 0);
     if (GetPlotFlag() != 0) {
         const FPlotPlotOptions& plot = PlotOptions();
-        table.AddYesNoRow(IDS_OPT_OVERLAYS, plot.SelectFlag(4) != 0);
-        table.AddYesNoRow(IDS_OPT_AUTO_X, plot.SelectFlag(2) != 0);
+        table.AddYesNoRow(IDS_FPLOT_OPT_OVERLAYS, plot.SelectFlag(4) != 0);
+        table.AddYesNoRow(IDS_FPLOT_OPT_AUTO_X, plot.SelectFlag(2) != 0);
         if (plot.SelectFlag(2) == 0) {
             const CStr unit = CBaseUnits::Instance().GetUnitLabel(DPressureRel().GetUnitList(), 1);
-            table.AddTextRow(IDS_OPT_X_RANGE, FormatToStr(MakeFormat(CStr(u"%11.9f to %11.9f %s")) %
-                                                          plot.AxisLimits(0).x % plot.AxisLimits(1).x % unit));
+            table.AddTextRow(IDS_FPLOT_OPT_X_RANGE, FormatToStr(MakeFormat(CStr(u"%11.9f to %11.9f %s")) %
+                                                                plot.AxisLimits(0).x % plot.AxisLimits(1).x % unit));
         }
-        table.AddYesNoRow(IDS_OPT_AUTO_Y, plot.SelectFlag(3) != 0);
+        table.AddYesNoRow(IDS_FPLOT_OPT_AUTO_Y, plot.SelectFlag(3) != 0);
         if (plot.SelectFlag(3) == 0)
-            table.AddTextRow(IDS_OPT_Y_RANGE, FormatToStr(MakeFormat(CStr(u"%9.4f to %9.4f")) %
-                                                          plot.AxisLimits(0).y % plot.AxisLimits(1).y));
+            table.AddTextRow(IDS_FPLOT_OPT_Y_RANGE, FormatToStr(MakeFormat(CStr(u"%9.4f to %9.4f")) %
+                                                                plot.AxisLimits(0).y % plot.AxisLimits(1).y));
     }
     return &table.GetTableData();
 }

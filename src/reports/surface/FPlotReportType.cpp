@@ -14,11 +14,11 @@ using namespace NBinaryIO;
 
 namespace {
 
-FPlotEditorHook s_pEditHook = nullptr;
+FPlotEditorHook s_pFPlotEditHook = nullptr;
 
 } // namespace
 
-void SetFPlotEditorHook(FPlotEditorHook pEdit) { s_pEditHook = pEdit; }
+void SetFPlotEditorHook(FPlotEditorHook pEdit) { s_pFPlotEditHook = pEdit; }
 
 CFPlotReportType::CFPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                    const SReportKindInfo& kind)
@@ -180,7 +180,7 @@ std::unique_ptr<CReportTypeBase> CFPlot::Clone(CCoordSubset* pOwner) const
     return std::make_unique<CFPlot>(*this, pOwner);
 }
 
-bool CFPlot::Edit(void* pParentWindow) { return s_pEditHook != nullptr && s_pEditHook(*this, pParentWindow); }
+bool CFPlot::Edit(void* pParentWindow) { return s_pFPlotEditHook != nullptr && s_pFPlotEditHook(*this, pParentWindow); }
 
 void CFPlot::ImportOldSettings1(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/) { TakeDefaults(); }
 

@@ -29,40 +29,40 @@ using namespace NFitPrint;
 
 namespace {
 
-constexpr UINT IDS_TITLE = 9131;
-constexpr UINT IDS_TABLE = 5661;
+constexpr UINT IDS_FREUNDLICH_TITLE = 9131;
+constexpr UINT IDS_FREUNDLICH_TABLE = 5661;
 constexpr UINT IDS_FREUNDLICH_PLOT = 5662;
-constexpr UINT IDS_ISOTHERM_PLOT = 24344;
-constexpr UINT IDS_RESULTS = 9132;
-constexpr UINT IDS_PLOT_TITLE = 9133;
+constexpr UINT IDS_FREUNDLICH_ISOTHERM_PLOT = 24344;
+constexpr UINT IDS_FREUNDLICH_RESULTS = 9132;
+constexpr UINT IDS_FREUNDLICH_PLOT_TITLE = 9133;
 constexpr UINT IDS_N = 9134;
 constexpr UINT IDS_K_RELATIVE = 9135;
-constexpr UINT IDS_K = 9136;
-constexpr UINT IDS_CAPACITY = 9137;
-constexpr UINT IDS_FIT_COLUMN = 9138;
-constexpr UINT IDS_CORRELATION = 9141;
-constexpr UINT IDS_P_HEADER = 9142;
-constexpr UINT IDS_Q_HEADER = 9143;
+constexpr UINT IDS_FREUNDLICH_K = 9136;
+constexpr UINT IDS_FREUNDLICH_CAPACITY = 9137;
+constexpr UINT IDS_FREUNDLICH_FIT_COLUMN = 9138;
+constexpr UINT IDS_FREUNDLICH_CORRELATION = 9141;
+constexpr UINT IDS_FREUNDLICH_P_HEADER = 9142;
+constexpr UINT IDS_FREUNDLICH_Q_HEADER = 9143;
 constexpr UINT IDS_LOG_P_HEADER = 9144;
 constexpr UINT IDS_LOG_Q_HEADER = 9145;
 constexpr UINT IDS_LOG_P_AXIS = 9146;
 constexpr UINT IDS_LOG_Q_AXIS = 9147;
-constexpr UINT IDS_OPT_CAPACITY = 9152;
-constexpr UINT IDS_OPT_CAPACITY_VALUE = 9153;
-constexpr UINT IDS_ISOTHERM_TITLE = 9156;
-constexpr UINT IDS_P_AXIS = 20701;
-constexpr UINT IDS_P_FIT_COLUMN = 6114;
-constexpr UINT IDS_PLUS_MINUS = 6040;
+constexpr UINT IDS_FREUNDLICH_OPT_CAPACITY = 9152;
+constexpr UINT IDS_FREUNDLICH_OPT_CAPACITY_VALUE = 9153;
+constexpr UINT IDS_FREUNDLICH_ISOTHERM_TITLE = 9156;
+constexpr UINT IDS_FREUNDLICH_P_AXIS = 20701;
+constexpr UINT IDS_FREUNDLICH_P_FIT_COLUMN = 6114;
+constexpr UINT IDS_FREUNDLICH_PLUS_MINUS = 6040;
 constexpr UINT IDS_N_LOW = 9985;
 constexpr UINT IDS_N_LOW_NOTE = 9986;
 constexpr UINT IDS_K_NEGATIVE = 9987;
 constexpr UINT IDS_K_NEGATIVE_NOTE = 9988;
-constexpr UINT IDS_OPT_TABLE = 9011;
-constexpr UINT IDS_OPT_PLOT = 9012;
-constexpr UINT IDS_OPT_ISOTHERM = 9013;
-constexpr UINT IDS_OPT_PLOT_AXES = 9014;
-constexpr UINT IDS_OPT_ISOTHERM_AXES = 9015;
-constexpr std::uint8_t kPlacement = 2;
+constexpr UINT IDS_FREUNDLICH_OPT_TABLE = 9011;
+constexpr UINT IDS_FREUNDLICH_OPT_PLOT = 9012;
+constexpr UINT IDS_FREUNDLICH_OPT_ISOTHERM = 9013;
+constexpr UINT IDS_FREUNDLICH_OPT_PLOT_AXES = 9014;
+constexpr UINT IDS_FREUNDLICH_OPT_ISOTHERM_AXES = 9015;
+constexpr std::uint8_t kFreundlichPlacement = 2;
 
 } // namespace
 
@@ -78,11 +78,12 @@ int CFreundlichReportType::GetSubReportCount() const
 
 CStr CFreundlichReportType::GetSubReportTitle(int nIndex) const
 {
-    static constexpr UINT kSuffix[4] = {kErrorPageNameId, IDS_TABLE, IDS_FREUNDLICH_PLOT, IDS_ISOTHERM_PLOT};
+    static constexpr UINT kSuffix[4] = {kErrorPageNameId, IDS_FREUNDLICH_TABLE, IDS_FREUNDLICH_PLOT,
+                                        IDS_FREUNDLICH_ISOTHERM_PLOT};
     const int kind = GetSubReportKind(nIndex);
     if (kind < 0)
-        return CStr(IDS_TITLE);
-    return CStr::Concat(CStr(IDS_TITLE), CStr(kSuffix[kind]));
+        return CStr(IDS_FREUNDLICH_TITLE);
+    return CStr::Concat(CStr(IDS_FREUNDLICH_TITLE), CStr(kSuffix[kind]));
 }
 
 CReportDataItemBase* CFreundlichReportType::PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page,
@@ -123,27 +124,29 @@ CReportDataItemBase* CFreundlichReportType::PrintReport(int nSubReport, CReportM
 CReportDataItemBase* CFreundlichReportType::PrintTable(CReportTypeData& page, CReportModel& model,
                                                        CReportDataItemBase* pAfter)
 {
-    CReportParamTable results(&page, pAfter, CStr(IDS_RESULTS), kLeft, kRight, model);
-    const CStr plusMinus(IDS_PLUS_MINUS);
+    CReportParamTable results(&page, pAfter, CStr(IDS_FREUNDLICH_RESULTS), kLeft, kRight, model);
+    const CStr plusMinus(IDS_FREUNDLICH_PLUS_MINUS);
     const CStr quantityUnit = UnitText<DVolumeAds>();
     if (m_wCapacity != 0) {
         CStr capacity;
         DMonolayerCapacity(m_dCapacity).FormatForDisplay(capacity);
         capacity.Trim();
-        results.AddRow(CStr(IDS_CAPACITY), FormatToStr(MakeFormat(CStr(u"%s %s")) % capacity % quantityUnit));
+        results.AddRow(CStr(IDS_FREUNDLICH_CAPACITY),
+                       FormatToStr(MakeFormat(CStr(u"%s %s")) % capacity % quantityUnit));
         results.AddRow(CStr(IDS_K_RELATIVE), FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f")) % m_dConstant %
                                                          plusMinus % m_dConstantError));
     } else {
-        results.AddRow(CStr(IDS_K), FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f %s")) % m_dConstant % plusMinus %
-                                                m_dConstantError % quantityUnit));
+        results.AddRow(CStr(IDS_FREUNDLICH_K), FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f %s")) % m_dConstant %
+                                                           plusMinus % m_dConstantError % quantityUnit));
     }
     results.AddRow(CStr(IDS_N),
                    FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f")) % m_dExponent % plusMinus % m_dExponentError));
-    results.AddRow(CStr(IDS_CORRELATION), FormatToStr(MakeFormat(CStr(u"%0.6f")) % m_fit.m_dCorrelation));
+    results.AddRow(CStr(IDS_FREUNDLICH_CORRELATION), FormatToStr(MakeFormat(CStr(u"%0.6f")) % m_fit.m_dCorrelation));
 
     CReportColumnTable table(&page, &results.GetTableData(), CStr(), 4, kLeft, kRight, model);
-    SetUpColumn(table, 0, Formatted(IDS_P_HEADER, UnitText<DPressureAbs>()), 100, DPressureAbs().GetDisplayFormat());
-    SetUpColumn(table, 1, Formatted(IDS_Q_HEADER, quantityUnit), 80, DVolumeAds().GetDisplayFormat());
+    SetUpColumn(table, 0, Formatted(IDS_FREUNDLICH_P_HEADER, UnitText<DPressureAbs>()), 100,
+                DPressureAbs().GetDisplayFormat());
+    SetUpColumn(table, 1, Formatted(IDS_FREUNDLICH_Q_HEADER, quantityUnit), 80, DVolumeAds().GetDisplayFormat());
     SetUpColumn(table, 2, Formatted(IDS_LOG_P_HEADER, UnitLabel(GasPressure_T::Instance())), 100,
                 DLogPressureAbs().GetDisplayFormat());
     SetUpColumn(table, 3, CStr(IDS_LOG_Q_HEADER), 80, DLogVolumeAds().GetDisplayFormat());
@@ -171,11 +174,11 @@ CReportGraphData* CFreundlichReportType::PrintPlot(const CStr& caption, CReportT
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
     const CStr quantityUnit = UnitText<DVolumeAds>();
-    const CStr xCaption = bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
+    const CStr xCaption = bIsotherm ? Formatted(IDS_FREUNDLICH_P_AXIS, UnitLabel(GasPressure_T::Instance()))
                                     : Formatted(IDS_LOG_P_AXIS, UnitLabel(GasPressure_T::Instance()));
     CReportGraphData& graph =
-        NewGraph(page, pAfter, CStr(bIsotherm ? IDS_ISOTHERM_TITLE : IDS_PLOT_TITLE), xCaption,
-                 Formatted(bIsotherm ? IDS_Q_HEADER : IDS_LOG_Q_AXIS, quantityUnit), pX, pY);
+        NewGraph(page, pAfter, CStr(bIsotherm ? IDS_FREUNDLICH_ISOTHERM_TITLE : IDS_FREUNDLICH_PLOT_TITLE), xCaption,
+                 Formatted(bIsotherm ? IDS_FREUNDLICH_Q_HEADER : IDS_LOG_Q_AXIS, quantityUnit), pX, pY);
     m_pGraph = &graph;
     const CPlotData& options = bIsotherm ? m_isothermPlot : m_freundlichPlot;
     const CZVPoint& low = options.AxisLimits(0);
@@ -186,7 +189,7 @@ CReportGraphData* CFreundlichReportType::PrintPlot(const CStr& caption, CReportT
     else
         ScaleAxes(*pX, *pY, options, Display<DLogPressureAbs>(low.x), Display<DLogPressureAbs>(high.x),
                   Display<DLogVolumeAds>(low.y), Display<DLogVolumeAds>(high.y));
-    graph.SetItemPlacement(kPlacement);
+    graph.SetItemPlacement(kFreundlichPlacement);
     CRSGraphCurveData& curve = AddDataSetCurve(model, 0, bIsotherm);
     curve.SetCaption(caption);
     return &graph;
@@ -201,9 +204,9 @@ CRSGraphCurveData& CFreundlichReportType::AddDataSetCurve(CReportModel& model, i
     const CStr quantityUnit = UnitText<DVolumeAds>();
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
-    x.SetCaption(bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
+    x.SetCaption(bIsotherm ? Formatted(IDS_FREUNDLICH_P_AXIS, UnitLabel(GasPressure_T::Instance()))
                            : Formatted(IDS_LOG_P_AXIS, UnitLabel(GasPressure_T::Instance())));
-    y.SetCaption(Formatted(bIsotherm ? IDS_Q_HEADER : IDS_LOG_Q_AXIS, quantityUnit));
+    y.SetCaption(Formatted(bIsotherm ? IDS_FREUNDLICH_Q_HEADER : IDS_LOG_Q_AXIS, quantityUnit));
     if (bIsotherm) {
         for (const CZVPoint& p : m_points) {
             x.AppendDouble(Display<DPressureAbs>(p.x));
@@ -226,8 +229,8 @@ CRSGraphCurveData& CFreundlichReportType::AddDataSetCurve(CReportModel& model, i
     if (bIsotherm) {
         CDataSetColumn& fx = model.NewColumn();
         CDataSetColumn& fy = model.NewColumn();
-        fx.SetCaption(CStr(IDS_P_FIT_COLUMN));
-        fy.SetCaption(CStr(IDS_FIT_COLUMN));
+        fx.SetCaption(CStr(IDS_FREUNDLICH_P_FIT_COLUMN));
+        fy.SetCaption(CStr(IDS_FREUNDLICH_FIT_COLUMN));
         for (const CZVPoint& p : m_fitted) {
             fx.AppendDouble(Display<DPressureAbs>(p.x));
             fy.AppendDouble(Display<DVolumeAds>(p.y));
@@ -276,9 +279,9 @@ CReportDataItemBase* CFreundlichReportType::PrintParameterTable(CReportTypeData&
     else
         table.AddRowAndNote(CStr(IDS_N), passed, CStr());
     if (CheckConstant(m_dConstant))
-        table.AddRowAndNote(CStr(IDS_K), CStr(IDS_K_NEGATIVE), CStr(IDS_K_NEGATIVE_NOTE));
+        table.AddRowAndNote(CStr(IDS_FREUNDLICH_K), CStr(IDS_K_NEGATIVE), CStr(IDS_K_NEGATIVE_NOTE));
     else
-        table.AddRowAndNote(CStr(IDS_K), passed, CStr());
+        table.AddRowAndNote(CStr(IDS_FREUNDLICH_K), passed, CStr());
     table.AddBlankRow();
     return &table.GetTableData();
 }
@@ -289,21 +292,21 @@ CReportDataItemBase* CFreundlichReportType::PrintOptions(CReportTypeData& page, 
                                                          CReportDataItemBase* pAfter, bool bShow)
 {
     CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
-    table.AddYesNoRow(IDS_OPT_CAPACITY, m_wCapacity != 0);
+    table.AddYesNoRow(IDS_FREUNDLICH_OPT_CAPACITY, m_wCapacity != 0);
     if (m_wCapacity != 0)
-        table.AddValueRow(IDS_OPT_CAPACITY_VALUE, DMonolayerCapacity(m_dCapacity));
-    table.AddYesNoRow(IDS_OPT_TABLE, m_wTable != 0);
-    table.AddYesNoRow(IDS_OPT_PLOT, m_wFreundlichPlot != 0);
-    table.AddYesNoRow(IDS_OPT_ISOTHERM, m_wIsothermPlot != 0);
+        table.AddValueRow(IDS_FREUNDLICH_OPT_CAPACITY_VALUE, DMonolayerCapacity(m_dCapacity));
+    table.AddYesNoRow(IDS_FREUNDLICH_OPT_TABLE, m_wTable != 0);
+    table.AddYesNoRow(IDS_FREUNDLICH_OPT_PLOT, m_wFreundlichPlot != 0);
+    table.AddYesNoRow(IDS_FREUNDLICH_OPT_ISOTHERM, m_wIsothermPlot != 0);
     CReportDataItemBase* pLast = &table.GetTableData();
     const CUnitList xUnits(GasPressure_T::Instance());
     const CUnitList yUnits(GasAmountAdsorbed_T::Instance());
     if (m_wFreundlichPlot != 0)
         pLast = m_freundlichPlot.AddAxisDataTable(
             &page, model, 0.5, pLast, CUnitList(GasLogPressure_T::Instance()),
-            CUnitList(GasLogAmountAdsorbed_T::Instance()), CStr(IDS_OPT_PLOT_AXES), true, true, bShow);
+            CUnitList(GasLogAmountAdsorbed_T::Instance()), CStr(IDS_FREUNDLICH_OPT_PLOT_AXES), true, true, bShow);
     if (m_wIsothermPlot != 0)
         pLast = m_isothermPlot.AddAxisDataTable(&page, model, 0.5, pLast, xUnits, yUnits,
-                                                CStr(IDS_OPT_ISOTHERM_AXES), true, true, bShow);
+                                                CStr(IDS_FREUNDLICH_OPT_ISOTHERM_AXES), true, true, bShow);
     return pLast;
 }

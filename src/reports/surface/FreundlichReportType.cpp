@@ -25,7 +25,7 @@ TFormatter<double>& DLogPressureAbs::Formatter()
 
 namespace {
 
-FreundlichEditorCreator s_pEditorCreator = nullptr;
+FreundlichEditorCreator s_pFreundlichEditorCreator = nullptr;
 
 } // namespace
 
@@ -270,7 +270,7 @@ std::unique_ptr<CReportTypeBase> CFreundlich::Clone(CCoordSubset* pOwner) const
 
 bool CFreundlich::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    return s_pFreundlichEditorCreator != nullptr && s_pFreundlichEditorCreator(*this, pParentWindow);
 }
 
 void CFreundlich::ImportOld()
@@ -295,7 +295,7 @@ void CFreundlich::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, s
     ImportOld();
 }
 
-void SetFreundlichEditorCreator(FreundlichEditorCreator pCreate) { s_pEditorCreator = pCreate; }
+void SetFreundlichEditorCreator(FreundlichEditorCreator pCreate) { s_pFreundlichEditorCreator = pCreate; }
 
 std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                             LONG openMode, const SReportKindInfo& kind)

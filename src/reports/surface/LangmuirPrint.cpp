@@ -33,37 +33,37 @@ namespace {
 constexpr UINT IDS_ERRORS_TITLE = 23950;
 constexpr UINT IDS_TABLES_TITLE = 23951;
 constexpr UINT IDS_LANGMUIR_TITLE = 23952;
-constexpr UINT IDS_ISOTHERM_TITLE = 23953;
-constexpr UINT IDS_NO_FIT_LABEL = 6066;
-constexpr UINT IDS_RESULTS = 6100;
-constexpr UINT IDS_AREA = 6101;
-constexpr UINT IDS_AREA_UNIT = 6005;
-constexpr UINT IDS_SLOPE = 6104;
-constexpr UINT IDS_INTERCEPT = 6105;
+constexpr UINT IDS_LANGMUIR_ISOTHERM_TITLE = 23953;
+constexpr UINT IDS_LANGMUIR_NO_FIT_LABEL = 6066;
+constexpr UINT IDS_LANGMUIR_RESULTS = 6100;
+constexpr UINT IDS_LANGMUIR_AREA = 6101;
+constexpr UINT IDS_LANGMUIR_AREA_UNIT = 6005;
+constexpr UINT IDS_LANGMUIR_SLOPE = 6104;
+constexpr UINT IDS_LANGMUIR_INTERCEPT = 6105;
 constexpr UINT IDS_CONSTANT = 6106;
-constexpr UINT IDS_CAPACITY = 6227;
-constexpr UINT IDS_CORRELATION = 6110;
+constexpr UINT IDS_LANGMUIR_CAPACITY = 6227;
+constexpr UINT IDS_LANGMUIR_CORRELATION = 6110;
 constexpr UINT IDS_CROSS_SECTION = 6111;
 constexpr UINT IDS_CROSS_SECTION_UNIT = 6112;
 constexpr UINT IDS_PRESSURE = 23954;
-constexpr UINT IDS_QUANTITY_HEADER = 6115;
+constexpr UINT IDS_LANGMUIR_QUANTITY_HEADER = 6115;
 constexpr UINT IDS_TRANSFORM_HEADER = 6116;
 constexpr UINT IDS_LANGMUIR_PLOT = 6132;
-constexpr UINT IDS_ISOTHERM_PLOT = 6133;
+constexpr UINT IDS_LANGMUIR_ISOTHERM_PLOT = 6133;
 constexpr UINT IDS_OVERLAY_PLOT = 6134;
 constexpr UINT IDS_TRANSFORM_AXIS = 6136;
-constexpr UINT IDS_QUANTITY_AXIS = 6702;
-constexpr UINT IDS_MODEL = 6137;
-constexpr UINT IDS_OUTSIDE_FIT = 6065;
-constexpr UINT IDS_OPT_TABLES = 8772;
+constexpr UINT IDS_LANGMUIR_QUANTITY_AXIS = 6702;
+constexpr UINT IDS_LANGMUIR_MODEL = 6137;
+constexpr UINT IDS_LANGMUIR_OUTSIDE_FIT = 6065;
+constexpr UINT IDS_LANGMUIR_OPT_TABLES = 8772;
 constexpr UINT IDS_OPT_LANGMUIR = 23955;
-constexpr UINT IDS_OPT_ISOTHERM = 23956;
-constexpr UINT IDS_OPT_AUTO_X = 8776;
-constexpr UINT IDS_OPT_AUTO_Y = 8777;
-constexpr UINT IDS_OPT_OVERLAYS = 8778;
-constexpr UINT IDS_OPT_X_RANGE = 9000;
-constexpr UINT IDS_OPT_Y_RANGE = 9001;
-constexpr UINT IDS_OPT_FIT_RANGE = 23957;
+constexpr UINT IDS_LANGMUIR_OPT_ISOTHERM = 23956;
+constexpr UINT IDS_LANGMUIR_OPT_AUTO_X = 8776;
+constexpr UINT IDS_LANGMUIR_OPT_AUTO_Y = 8777;
+constexpr UINT IDS_LANGMUIR_OPT_OVERLAYS = 8778;
+constexpr UINT IDS_LANGMUIR_OPT_X_RANGE = 9000;
+constexpr UINT IDS_LANGMUIR_OPT_Y_RANGE = 9001;
+constexpr UINT IDS_LANGMUIR_OPT_FIT_RANGE = 23957;
 constexpr UINT IDS_CHECK_K = 9977;
 constexpr UINT IDS_CHECK_K_FAILED = 9978;
 constexpr UINT IDS_CHECK_K_NOTE = 9980;
@@ -73,11 +73,11 @@ constexpr UINT IDS_CHECK_R_NOTE = 9970;
 constexpr UINT IDS_CHECK_AREA = 23958;
 constexpr UINT IDS_CHECK_AREA_FAILED = 9972;
 constexpr UINT IDS_CHECK_AREA_NOTE = 9973;
-constexpr std::int32_t kTextLink = 6;
-constexpr std::uint8_t kPlacement = 2;
-constexpr float kOutsideFade = 0.4f;
-constexpr float kLineFade = 0.5f;
-constexpr double kLowestCorrelation = 0.9975;
+constexpr std::int32_t kLangmuirTextLink = 6;
+constexpr std::uint8_t kLangmuirPlacement = 2;
+constexpr float kLangmuirOutsideFade = 0.4f;
+constexpr float kLangmuirLineFade = 0.5f;
+constexpr double kLangmuirLowestCorrelation = 0.9975;
 
 CStr PressureText() { return Formatted(IDS_PRESSURE, UnitText<DPressureAbs>()); }
 
@@ -86,23 +86,7 @@ CStr TransformText(UINT nId)
     return Formatted(nId, UnitLabel(GasPressureSym_T::Instance()), UnitText<DLangmuirTransform>());
 }
 
-CStr QuantityAxisText() { return Formatted(IDS_QUANTITY_AXIS, UnitText<DVolumeAds>()); }
-
-void Clear(CRSGraphCurveData& curve)
-{
-    if (CDataSetColumn* pX = curve.GetXDataSet())
-        pX->Clear();
-    if (CDataSetColumn* pY = curve.GetYDataSet())
-        pY->Clear();
-}
-
-void Append(CRSGraphCurveData& curve, double x, double y)
-{
-    if (CDataSetColumn* pX = curve.GetXDataSet())
-        pX->AppendDouble(x);
-    if (CDataSetColumn* pY = curve.GetYDataSet())
-        pY->AppendDouble(y);
-}
+CStr QuantityAxisText() { return Formatted(IDS_LANGMUIR_QUANTITY_AXIS, UnitText<DVolumeAds>()); }
 
 } // namespace
 
@@ -120,7 +104,8 @@ int CLangmuirReportType::GetSubReportCount() const
 
 CStr CLangmuirReportType::GetSubReportTitle(int nIndex) const
 {
-    static constexpr UINT kTitles[4] = {IDS_ERRORS_TITLE, IDS_TABLES_TITLE, IDS_LANGMUIR_TITLE, IDS_ISOTHERM_TITLE};
+    static constexpr UINT kTitles[4] = {IDS_ERRORS_TITLE, IDS_TABLES_TITLE, IDS_LANGMUIR_TITLE,
+                                        IDS_LANGMUIR_ISOTHERM_TITLE};
     const int kind = GetSubReportKind(nIndex);
     return kind < 0 ? GetTitle() : CStr(kTitles[kind]);
 }
@@ -143,7 +128,7 @@ CReportDataItemBase* CLangmuirReportType::PrintReport(int nSubReport, CReportMod
         CReportTextData& text = page.AddTextItem();
         text.SetCaptionText(CStr(IDS_TOO_FEW_POINTS));
         text.SetRect(SReportRect{30, 0, kRight, 25}, true);
-        LinkAfter(text, pPrevious, kTextLink);
+        LinkAfter(text, pPrevious, kLangmuirTextLink);
         return &text;
     }
     if (kind == KIND_TABLES)
@@ -155,14 +140,14 @@ CReportDataItemBase* CLangmuirReportType::PrintReport(int nSubReport, CReportMod
 
 void CLangmuirReportType::AddResultTableRows(CReportParamTable& table) const
 {
-    const CStr areaUnit(IDS_AREA_UNIT);
-    table.AddValueErrorRow(IDS_AREA, DSurfaceArea(m_dArea), DSurfaceArea(m_dAreaError), &areaUnit);
-    table.AddValueErrorRow(IDS_SLOPE, DInverseVolume(m_fit.m_dSlope), DInverseVolume(m_fit.m_dSlopeError));
-    table.AddValueErrorRow(IDS_INTERCEPT, DLangmuirTransform(m_fit.m_dIntercept),
+    const CStr areaUnit(IDS_LANGMUIR_AREA_UNIT);
+    table.AddValueErrorRow(IDS_LANGMUIR_AREA, DSurfaceArea(m_dArea), DSurfaceArea(m_dAreaError), &areaUnit);
+    table.AddValueErrorRow(IDS_LANGMUIR_SLOPE, DInverseVolume(m_fit.m_dSlope), DInverseVolume(m_fit.m_dSlopeError));
+    table.AddValueErrorRow(IDS_LANGMUIR_INTERCEPT, DLangmuirTransform(m_fit.m_dIntercept),
                            DLangmuirTransform(m_fit.m_dInterceptError));
     table.AddValueRow(IDS_CONSTANT, DInversePressure(m_dK));
-    table.AddValueRow(IDS_CAPACITY, DMonolayerCapacity(m_dVm));
-    table.AddDoubleRow(IDS_CORRELATION, 6, m_fit.m_dCorrelation);
+    table.AddValueRow(IDS_LANGMUIR_CAPACITY, DMonolayerCapacity(m_dVm));
+    table.AddDoubleRow(IDS_LANGMUIR_CORRELATION, 6, m_fit.m_dCorrelation);
     const CStr sigmaUnit(IDS_CROSS_SECTION_UNIT);
     table.AddDoubleRow(IDS_CROSS_SECTION, 4, m_dSigma, &sigmaUnit);
 }
@@ -170,12 +155,12 @@ void CLangmuirReportType::AddResultTableRows(CReportParamTable& table) const
 CReportDataItemBase* CLangmuirReportType::PrintTables(CReportTypeData& page, CReportModel& model,
                                                       CReportDataItemBase* pAfter)
 {
-    CReportParamTable results(&page, pAfter, CStr(IDS_RESULTS), kLeft, kRight, model);
+    CReportParamTable results(&page, pAfter, CStr(IDS_LANGMUIR_RESULTS), kLeft, kRight, model);
     AddResultTableRows(results);
 
     CReportColumnTable table(&page, &results.GetTableData(), CStr(), 3, kLeft, kRight, model);
     SetUpColumn(table, 0, PressureText(), 100, DPressureAbs().GetDisplayFormat());
-    SetUpColumn(table, 1, Formatted(IDS_QUANTITY_HEADER, UnitText<DVolumeAds>()), 100,
+    SetUpColumn(table, 1, Formatted(IDS_LANGMUIR_QUANTITY_HEADER, UnitText<DVolumeAds>()), 100,
                 DVolumeAds().GetDisplayFormat());
     SetUpColumn(table, 2, TransformText(IDS_TRANSFORM_HEADER), 100, DLangmuirTransform().GetDisplayFormat());
     for (std::size_t i = 0; i < m_selected.size() && i < m_transformed.size(); ++i) {
@@ -229,16 +214,17 @@ CReportGraphData* CLangmuirReportType::PrintPlot(CReportModel& model, CReportTyp
         return nullptr;
     const CPlotData& options = nSelector == 0 ? static_cast<const CPlotData&>(m_plot) : m_data;
     const bool bOverlays = options.SelectFlag(4) != 0;
-    const UINT nTitle = bOverlays ? IDS_OVERLAY_PLOT : (nSelector == 0 ? IDS_LANGMUIR_PLOT : IDS_ISOTHERM_PLOT);
+    const UINT nTitle =
+        bOverlays ? IDS_OVERLAY_PLOT : (nSelector == 0 ? IDS_LANGMUIR_PLOT : IDS_LANGMUIR_ISOTHERM_PLOT);
     CReportGraphData& graph = page.AddGraphItem();
     graph.SetRect(SReportRect{kLeft, 0, kRight, 630}, true);
-    LinkAfter(graph, pAfter, kTextLink);
+    LinkAfter(graph, pAfter, kLangmuirTextLink);
     graph.SetTitle(CStr(nTitle));
     CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, PressureText());
     CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
                                         nSelector == 0 ? TransformText(IDS_TRANSFORM_AXIS) : QuantityAxisText());
     ScalePlotAxes(x, y, nSelector);
-    graph.SetItemPlacement(kPlacement);
+    graph.SetItemPlacement(kLangmuirPlacement);
 
     const GAD& sample = *dataSets.GetAt(0);
     CRSGraphCurveData& curve = AddDataSetCurves(model, graph, 0, PromptOf(sample), 1, 2, nSelector);
@@ -296,11 +282,11 @@ CRSGraphCurveData& CLangmuirReportType::AddDataSetCurves(CReportModel& model, CR
     if (nSelector == 0) {
         sub.SetMarker(0);
         sub.SetDrawMode(CRSGraphCurveData::kMarkers);
-        sub.SetCaption(CStr(IDS_OUTSIDE_FIT));
+        sub.SetCaption(CStr(IDS_LANGMUIR_OUTSIDE_FIT));
         sub.SetLegendFlag(1);
-        sub.SetColor(static_cast<std::int32_t>(FadeColor(colour, kOutsideFade)));
+        sub.SetColor(static_cast<std::int32_t>(FadeColor(colour, kLangmuirOutsideFade)));
         CRSGraphOverlayData& line = curve.AddFillBand(0.0, 0.0);
-        line.SetColor(static_cast<std::int32_t>(FadeColor(colour, kLineFade)));
+        line.SetColor(static_cast<std::int32_t>(FadeColor(colour, kLangmuirLineFade)));
         line.SetPenStyle(0);
         line.SetVisible(true);
     } else {
@@ -308,8 +294,8 @@ CRSGraphCurveData& CLangmuirReportType::AddDataSetCurves(CReportModel& model, CR
         sy.SetCaption(QuantityAxisText());
         sub.SetDrawMode(CRSGraphCurveData::kLine);
         sub.SetBoolStyle(1);
-        sub.SetCaption(FormatToStr(MakeFormat(CStr(u"%s - %s")) % caption % CStr(IDS_MODEL)));
-        sub.SetColor(static_cast<std::int32_t>(FadeColor(colour, kLineFade)));
+        sub.SetCaption(FormatToStr(MakeFormat(CStr(u"%s - %s")) % caption % CStr(IDS_LANGMUIR_MODEL)));
+        sub.SetColor(static_cast<std::int32_t>(FadeColor(colour, kLangmuirLineFade)));
     }
     return curve;
 }
@@ -317,18 +303,18 @@ CRSGraphCurveData& CLangmuirReportType::AddDataSetCurves(CReportModel& model, CR
 void CLangmuirReportType::FillLangmuirCurve(CRSGraphCurveData& curve, const GAD& dataSet) const
 {
     CRSGraphCurveData* pSub = curve.GetSubCurve();
-    Clear(curve);
+    ClearCurvePoints(curve);
     if (pSub != nullptr)
-        Clear(*pSub);
+        ClearCurvePoints(*pSub);
     const CLangmuirReportType& own = OwnSettings(dataSet);
     for (std::size_t i = 0; i < m_selected.size() && i < m_transformed.size(); ++i) {
         const double p = m_selected[i].x;
         const double x = Display<DPressureAbs>(p);
         const double y = Display<DLangmuirTransform>(m_transformed[i].y);
         if (own.m_dFitLow <= p && p <= own.m_dFitHigh)
-            Append(curve, x, y);
+            AppendCurvePoint(curve, x, y);
         else if (pSub != nullptr)
-            Append(*pSub, x, y);
+            AppendCurvePoint(*pSub, x, y);
     }
     if (std::fabs(m_fit.m_dSlope) == std::numeric_limits<double>::max() || m_selected.size() < 2)
         return;
@@ -344,9 +330,9 @@ void CLangmuirReportType::FillLangmuirCurve(CRSGraphCurveData& curve, const GAD&
 void CLangmuirReportType::FillIsothermCurve(CRSGraphCurveData& curve, int nDataSet) const
 {
     CRSGraphCurveData* pSub = curve.GetSubCurve();
-    Clear(curve);
+    ClearCurvePoints(curve);
     if (pSub != nullptr)
-        Clear(*pSub);
+        ClearCurvePoints(*pSub);
     if (m_pass.GetFailureMark(nDataSet) != 0)
         return;
     double previous = -1.0;
@@ -355,9 +341,9 @@ void CLangmuirReportType::FillIsothermCurve(CRSGraphCurveData& curve, int nDataS
         if (x < previous)
             break;
         previous = x;
-        Append(curve, x, Display<DVolumeAds>(m_isotherm[i].y));
+        AppendCurvePoint(curve, x, Display<DVolumeAds>(m_isotherm[i].y));
         if (pSub != nullptr)
-            Append(*pSub, x, Display<DVolumeAds>(i < m_fitted.size() ? m_fitted[i] : 0.0));
+            AppendCurvePoint(*pSub, x, Display<DVolumeAds>(i < m_fitted.size() ? m_fitted[i] : 0.0));
     }
 }
 
@@ -405,7 +391,7 @@ void CLangmuirReportType::AddResultRows(CReportParamTable& table, GADList& dataS
     CalculateSample(*dataSets.GetAt(0));
     if (m_fit.m_dSlope == 0.0 && m_fit.m_dSlopeError == 0.0 && m_fit.m_dIntercept == 0.0 &&
         m_fit.m_dInterceptError == 0.0 && m_fit.m_dCorrelation == 0.0) {
-        table.AddResRow(IDS_NO_FIT_LABEL, IDS_TOO_FEW_POINTS);
+        table.AddResRow(IDS_LANGMUIR_NO_FIT_LABEL, IDS_TOO_FEW_POINTS);
         return;
     }
     AddResultTableRows(table);
@@ -424,7 +410,7 @@ bool CLangmuirReportType::CheckLangmuirConstant(CReportParamTable* pTable) const
 
 bool CLangmuirReportType::CheckCorrelation(CReportParamTable* pTable) const
 {
-    const bool bFails = m_fit.m_dCorrelation < kLowestCorrelation;
+    const bool bFails = m_fit.m_dCorrelation < kLangmuirLowestCorrelation;
     if (pTable != nullptr)
         pTable->AddRowAndNote(CStr(IDS_CHECK_R),
                               bFails ? Formatted(IDS_CHECK_R_FAILED, CStr(u"Langmuir")) : CStr(kCheckPassedId),
@@ -472,33 +458,34 @@ CReportDataItemBase* CLangmuirReportType::PrintOptions(CReportTypeData& page, CR
 {
     CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
     const CStr blank(u" ");
-    table.AddYesNoRow(IDS_OPT_TABLES, m_wTable != 0);
+    table.AddYesNoRow(IDS_LANGMUIR_OPT_TABLES, m_wTable != 0);
     table.AddYesNoRow(IDS_OPT_LANGMUIR, m_wLangmuirPlot != 0);
     if (m_wLangmuirPlot != 0) {
-        table.AddYesNoRow(IDS_OPT_OVERLAYS, m_plot.SelectFlag(4) != 0);
-        table.AddYesNoRow(IDS_OPT_AUTO_X, m_plot.SelectFlag(2) != 0);
+        table.AddYesNoRow(IDS_LANGMUIR_OPT_OVERLAYS, m_plot.SelectFlag(4) != 0);
+        table.AddYesNoRow(IDS_LANGMUIR_OPT_AUTO_X, m_plot.SelectFlag(2) != 0);
         if (m_plot.SelectFlag(2) == 0)
-            table.AddRangeRow(IDS_OPT_X_RANGE, DPressureAbs(m_plot.AxisLimits(0).x),
+            table.AddRangeRow(IDS_LANGMUIR_OPT_X_RANGE, DPressureAbs(m_plot.AxisLimits(0).x),
                               DPressureAbs(m_plot.AxisLimits(1).x));
-        table.AddYesNoRow(IDS_OPT_AUTO_Y, m_plot.SelectFlag(3) != 0);
+        table.AddYesNoRow(IDS_LANGMUIR_OPT_AUTO_Y, m_plot.SelectFlag(3) != 0);
         if (m_plot.SelectFlag(3) == 0)
-            table.AddRangeRow(IDS_OPT_Y_RANGE, DLangmuirTransform(m_plot.AxisLimits(0).y),
+            table.AddRangeRow(IDS_LANGMUIR_OPT_Y_RANGE, DLangmuirTransform(m_plot.AxisLimits(0).y),
                               DLangmuirTransform(m_plot.AxisLimits(1).y));
     }
     table.AddRow(blank, blank);
-    table.AddYesNoRow(IDS_OPT_ISOTHERM, m_wIsothermPlot != 0);
+    table.AddYesNoRow(IDS_LANGMUIR_OPT_ISOTHERM, m_wIsothermPlot != 0);
     if (m_wIsothermPlot != 0) {
-        table.AddYesNoRow(IDS_OPT_OVERLAYS, m_data.SelectFlag(4) != 0);
-        table.AddYesNoRow(IDS_OPT_AUTO_X, m_data.SelectFlag(2) != 0);
+        table.AddYesNoRow(IDS_LANGMUIR_OPT_OVERLAYS, m_data.SelectFlag(4) != 0);
+        table.AddYesNoRow(IDS_LANGMUIR_OPT_AUTO_X, m_data.SelectFlag(2) != 0);
         if (m_data.SelectFlag(2) == 0)
-            table.AddRangeRow(IDS_OPT_X_RANGE, DPressureAbs(m_data.AxisLimits(0).x),
+            table.AddRangeRow(IDS_LANGMUIR_OPT_X_RANGE, DPressureAbs(m_data.AxisLimits(0).x),
                               DPressureAbs(m_data.AxisLimits(1).x));
-        table.AddYesNoRow(IDS_OPT_AUTO_Y, m_data.SelectFlag(3) != 0);
+        table.AddYesNoRow(IDS_LANGMUIR_OPT_AUTO_Y, m_data.SelectFlag(3) != 0);
         if (m_data.SelectFlag(3) == 0)
-            table.AddRangeRow(IDS_OPT_Y_RANGE, DVolumeAds(m_data.AxisLimits(0).y), DVolumeAds(m_data.AxisLimits(1).y));
+            table.AddRangeRow(IDS_LANGMUIR_OPT_Y_RANGE, DVolumeAds(m_data.AxisLimits(0).y),
+                              DVolumeAds(m_data.AxisLimits(1).y));
     }
     table.AddRow(blank, blank);
-    table.AddRangeRow(IDS_OPT_FIT_RANGE, DPressureAbs(m_dFitLow), DPressureAbs(m_dFitHigh));
+    table.AddRangeRow(IDS_LANGMUIR_OPT_FIT_RANGE, DPressureAbs(m_dFitLow), DPressureAbs(m_dFitHigh));
     table.AddRow(blank, blank);
     return &table.GetTableData();
 }

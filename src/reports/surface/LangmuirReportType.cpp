@@ -31,10 +31,10 @@ TFormatter<double>& DInversePressure::Formatter()
 
 namespace {
 
-LangmuirEditorCreator s_pEditorCreator = nullptr;
-LangmuirInteractiveCreator s_pInteractiveCreator = nullptr;
+LangmuirEditorCreator s_pLangmuirEditorCreator = nullptr;
+LangmuirInteractiveCreator s_pLangmuirInteractiveCreator = nullptr;
 
-constexpr double kDefaultTable[] = {38.0, 76.0, 114.0, 152.0, 190.0, 228.0};
+constexpr double kLangmuirDefaultTable[] = {38.0, 76.0, 114.0, 152.0, 190.0, 228.0};
 // The interpolator takes at most this many knots.
 constexpr std::size_t kInterpolationKnots = 2500;
 
@@ -105,7 +105,7 @@ void CLangmuirReportType::SetDefaults()
     m_table.SetDefaults();
     m_table.RemoveAll();
     m_table.SetAbsolutePrimaryIfEmpty(1);
-    for (double p : kDefaultTable)
+    for (double p : kLangmuirDefaultTable)
         m_table.Append(CPressureData(p, 0.0, 0.0, 0.0, 0));
     m_dFitLow = 0.0;
     m_dFitHigh = 760.0;
@@ -347,13 +347,13 @@ std::unique_ptr<CReportTypeBase> CLangmuir::Clone(CCoordSubset* pOwner) const
 
 bool CLangmuir::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    return s_pLangmuirEditorCreator != nullptr && s_pLangmuirEditorCreator(*this, pParentWindow);
 }
 
 bool CLangmuir::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int /*nEditor*/)
 {
-    return s_pInteractiveCreator != nullptr && pDataSets != nullptr &&
-           s_pInteractiveCreator(*this, pParentWindow, pDataSets);
+    return s_pLangmuirInteractiveCreator != nullptr && pDataSets != nullptr &&
+           s_pLangmuirInteractiveCreator(*this, pParentWindow, pDataSets);
 }
 
 void CLangmuir::TakeOldAxis(const BYTE* pRecord, std::size_t nSize, std::size_t nOffset, int nFlag,
@@ -420,8 +420,8 @@ void CLangmuir::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, std::si
 
 void SetLangmuirEditorCreators(LangmuirEditorCreator pEdit, LangmuirInteractiveCreator pInteractive)
 {
-    s_pEditorCreator = pEdit;
-    s_pInteractiveCreator = pInteractive;
+    s_pLangmuirEditorCreator = pEdit;
+    s_pLangmuirInteractiveCreator = pInteractive;
 }
 
 std::unique_ptr<CReportTypeBase> CreateLangmuirReportType(CFileManager* pManager, const CFileSpec& fileSpec,

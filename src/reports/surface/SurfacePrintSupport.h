@@ -1,8 +1,8 @@
 #pragma once
-// What the printed pages of the alpha-s and f-ratio reports share beyond
-// the report types' common printing helpers: the plot frame of a report
-// graph (x 75 to 775, y 0 to 650, x axis id 1 at the bottom, y axis id 2 on
-// the left).
+// What the printed pages of the alpha-s, f-ratio and BET reports share
+// beyond the report types' common printing helpers: the plot frame of a
+// report graph (x 75 to 775, y 0 to 650, x axis id 1 at the bottom, y axis
+// id 2 on the left).
 #include <cstdint>
 
 #include "reports/framework/ReportPrintText.h"
@@ -10,6 +10,7 @@
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportTypeData.h"
+#include "reports/surface/TemkinFitPass.h"
 
 namespace NSurfacePrint {
 
@@ -24,6 +25,8 @@ using reportprint::Display;
 using reportprint::Formatted;
 using reportprint::LinkAfter;
 using reportprint::UnitText;
+// The prompt 1 text of a data set's sample.
+using NFitPrint::PromptOf;
 
 // The x axis of plot options: automatic (minimum 0) with flag 2, else fixed
 // between the limit points' x, range flag 1 when they are not rising.

@@ -32,16 +32,16 @@ using reportprint::LinkAfter;
 namespace {
 
 constexpr UINT IDS_TABULAR_NAME = 5661;
-constexpr UINT IDS_PLOT_NAME = 5662;
-constexpr UINT IDS_RESULTS = 6741;
+constexpr UINT IDS_TPLOT_PLOT_NAME = 5662;
+constexpr UINT IDS_TPLOT_RESULTS = 6741;
 constexpr UINT IDS_DATA_TITLE = 6087;
 constexpr UINT IDS_VOLUME = 6742;
-constexpr UINT IDS_AREA = 6743;
+constexpr UINT IDS_TPLOT_AREA = 6743;
 constexpr UINT IDS_EXTERNAL = 6744;
-constexpr UINT IDS_AREA_UNIT = 6005;
-constexpr UINT IDS_SLOPE = 6750;
-constexpr UINT IDS_INTERCEPT = 6751;
-constexpr UINT IDS_CORRELATION = 6752;
+constexpr UINT IDS_TPLOT_AREA_UNIT = 6005;
+constexpr UINT IDS_TPLOT_SLOPE = 6750;
+constexpr UINT IDS_TPLOT_INTERCEPT = 6751;
+constexpr UINT IDS_TPLOT_CORRELATION = 6752;
 constexpr UINT IDS_RANGE = 6753;
 constexpr UINT IDS_RANGE_TO = 6754;
 constexpr UINT IDS_FACTOR = 6755;
@@ -49,28 +49,28 @@ constexpr UINT IDS_TOTAL_AREA = 6760;
 constexpr UINT IDS_DENSITY = 6761;
 constexpr UINT IDS_PRESSURE_HEADER = 6765;
 constexpr UINT IDS_THICKNESS_HEADER = 6766;
-constexpr UINT IDS_QUANTITY_HEADER = 6767;
+constexpr UINT IDS_TPLOT_QUANTITY_HEADER = 6767;
 constexpr UINT IDS_EQUATION = 6770;
 constexpr UINT IDS_FOOTNOTE = 7011;
-constexpr UINT IDS_PLOT_TITLE = 7022;
+constexpr UINT IDS_TPLOT_PLOT_TITLE = 7022;
 constexpr UINT IDS_Y_AXIS = 7024;
-constexpr UINT IDS_X_AXIS = 7025;
+constexpr UINT IDS_TPLOT_X_AXIS = 7025;
 constexpr UINT IDS_EQUATION_TABLE = 7033;
 constexpr UINT IDS_FIT_MARK = 7038;
 constexpr UINT IDS_SLOPE_UNIT = 6023;
 constexpr UINT IDS_SLOPE_UNIT_TAIL = 3399;
-constexpr UINT IDS_OUTSIDE_FIT = 6065;
+constexpr UINT IDS_TPLOT_OUTSIDE_FIT = 6065;
 constexpr UINT IDS_FEW_POINTS_LABEL = 6066;
 constexpr UINT IDS_FEW_POINTS_VALUE = 6069;
-constexpr UINT IDS_OPT_TABLES = 9031;
-constexpr UINT IDS_OPT_PLOT = 9032;
+constexpr UINT IDS_TPLOT_OPT_TABLES = 9031;
+constexpr UINT IDS_TPLOT_OPT_PLOT = 9032;
 constexpr UINT IDS_OPT_LOW = 9034;
 constexpr UINT IDS_OPT_HIGH = 9035;
 constexpr UINT IDS_OPT_FACTOR = 9036;
 constexpr short kMolarQuantityUnit = 26;
-constexpr std::int32_t kTextLink = 6;
-constexpr std::uint8_t kPlacement = 2;
-constexpr float kOutsideFade = 0.4f;
+constexpr std::int32_t kTPlotTextLink = 6;
+constexpr std::uint8_t kTPlotPlacement = 2;
+constexpr float kTPlotOutsideFade = 0.4f;
 
 CStr Fixed(const char* format, double value)
 {
@@ -89,22 +89,6 @@ CStr SlopeUnitText()
                         CStr(IDS_SLOPE_UNIT_TAIL));
 }
 
-void Clear(CRSGraphCurveData& curve)
-{
-    if (CDataSetColumn* pX = curve.GetXDataSet())
-        pX->Clear();
-    if (CDataSetColumn* pY = curve.GetYDataSet())
-        pY->Clear();
-}
-
-void Append(CRSGraphCurveData& curve, double x, double y)
-{
-    if (CDataSetColumn* pX = curve.GetXDataSet())
-        pX->AppendDouble(x);
-    if (CDataSetColumn* pY = curve.GetYDataSet())
-        pY->AppendDouble(y);
-}
-
 } // namespace
 
 // ---- sub-reports ------------------------------------------------------------------------------------------
@@ -121,7 +105,7 @@ CStr CTPlotReportType::GetSubReportTitle(int nIndex) const
         if (m_wTable != 0 && b == 0)
             nName = IDS_TABULAR_NAME;
         else if (m_wPlot != 0 && b == (m_wTable != 0 ? 1 : 0))
-            nName = IDS_PLOT_NAME;
+            nName = IDS_TPLOT_PLOT_NAME;
     }
     return nName == 0 ? CStr() : CStr::Concat(CStr(IDS_TITLE_NAME), CStr(nName));
 }
@@ -156,22 +140,22 @@ bool CTPlotReportType::MicroporeAreaHidden() const
 void CTPlotReportType::AddResultTableRows(CReportParamTable& table, const GAD& sample, bool bInteractive)
 {
     const STPlotResult& r = m_aResults[0];
-    const CStr areaUnit(IDS_AREA_UNIT);
+    const CStr areaUnit(IDS_TPLOT_AREA_UNIT);
     const DPoreVolume volume(r.dMicroVolume);
     CStr volumeUnit;
     volume.GetUnitsText(volumeUnit);
     table.AddDoubleRow(IDS_VOLUME, 6, volume.GetDisplayValue(), &volumeUnit);
-    table.AddTextRow(IDS_AREA, MicroporeAreaHidden()
-                                   ? CStr(u"*")
-                                   : FormatToStr(MakeFormat(CStr(u"%0.4f %s")) % r.dMicroArea % areaUnit));
+    table.AddTextRow(IDS_TPLOT_AREA, MicroporeAreaHidden()
+                                         ? CStr(u"*")
+                                         : FormatToStr(MakeFormat(CStr(u"%0.4f %s")) % r.dMicroArea % areaUnit));
     table.AddDoubleRow(IDS_EXTERNAL, 4, r.dExternalArea, &areaUnit);
     const double qa = Display<DVolumeAds>(1.0);
     const double qt = Display<DThickness>(1.0);
     const CStr slopeUnit = SlopeUnitText();
-    table.AddDoubleErrRow(IDS_SLOPE, 6, r.dSlope * (qa / qt), r.dSlopeError * (qa / qt), &slopeUnit);
+    table.AddDoubleErrRow(IDS_TPLOT_SLOPE, 6, r.dSlope * (qa / qt), r.dSlopeError * (qa / qt), &slopeUnit);
     const CStr quantityUnit = UnitText<DVolumeAds>();
-    table.AddDoubleErrRow(IDS_INTERCEPT, 6, r.dIntercept * qa, r.dInterceptError * qa, &quantityUnit);
-    table.AddDoubleRow(IDS_CORRELATION, 6, r.dCorrelation);
+    table.AddDoubleErrRow(IDS_TPLOT_INTERCEPT, 6, r.dIntercept * qa, r.dInterceptError * qa, &quantityUnit);
+    table.AddDoubleRow(IDS_TPLOT_CORRELATION, 6, r.dCorrelation);
     table.AddDoubleRow(IDS_FACTOR, 3, m_aParams[2]);
     table.AddDoubleRow(IDS_DENSITY, 7, sample.GetProperty(GAD::PROP_DENSITY_CONVERSION));
     CStr total = FormatToStr(MakeFormat(CStr(u"%0.4f %s")) % r.dTotalArea % areaUnit);
@@ -203,7 +187,7 @@ CReportDataItemBase* CTPlotReportType::PrintTabular(CReportTypeData& page, CRepo
                                                     CReportDataItemBase* pAfter)
 {
     const GAD& sample = *dataSets.GetAt(0);
-    CReportParamTable results(&page, pAfter, CStr(IDS_RESULTS), kLeft, kRight, model);
+    CReportParamTable results(&page, pAfter, CStr(IDS_TPLOT_RESULTS), kLeft, kRight, model);
     AddResultTableRows(results, sample, false);
     CReportDataItemBase* pLast = &results.GetTableData();
 
@@ -227,11 +211,12 @@ CReportDataItemBase* CTPlotReportType::PrintTabular(CReportTypeData& page, CRepo
     }
 
     const STPlotResult& r = m_aResults[0];
-    CReportColumnTable data(&page, pLast, FormatToStr(MakeFormatFromId(IDS_DATA_TITLE) % CStr(IDS_RESULTS)), 4,
+    CReportColumnTable data(&page, pLast, FormatToStr(MakeFormatFromId(IDS_DATA_TITLE) % CStr(IDS_TPLOT_RESULTS)), 4,
                             kLeft, kRight, model);
     SetUpColumn(data, 0, pressureHeader, 100, DPressureRel().GetDisplayFormat());
     SetUpColumn(data, 1, thicknessHeader, 100, DThickness().GetDisplayFormat());
-    SetUpColumn(data, 2, Formatted(IDS_QUANTITY_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat());
+    SetUpColumn(data, 2, Formatted(IDS_TPLOT_QUANTITY_HEADER, UnitText<DVolumeAds>()), 80,
+                DVolumeAds().GetDisplayFormat());
     data.AddCell(3, CStr(IDS_FIT_MARK));
     if (STableColumnInfo* pInfo = data.GetColumnInfo(3)) {
         pInfo->m_nColumnWidth = 50;
@@ -252,12 +237,12 @@ CReportDataItemBase* CTPlotReportType::PrintTabular(CReportTypeData& page, CRepo
         CReportTextData& note = page.AddTextItem();
         note.SetCaptionText(FormatToStr(MakeFormat(CStr(u"* %s")) % CStr(IDS_FOOTNOTE)));
         note.SetRect(SReportRect{kLeft, 0, kRight, 25}, true);
-        LinkAfter(note, pLast, kTextLink);
+        LinkAfter(note, pLast, kTPlotTextLink);
         pLast = &note;
     }
     CReportTextData& blank = page.AddTextItem();
     blank.SetRect(SReportRect{kLeft, 0, kRight, 25}, true);
-    LinkAfter(blank, pLast, kTextLink);
+    LinkAfter(blank, pLast, kTPlotTextLink);
     return &blank;
 }
 
@@ -269,11 +254,11 @@ CReportGraphData* CTPlotReportType::PrintPlot(CReportTypeData& page, CReportMode
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
     CReportGraphData& graph =
-        NewGraph(page, pAfter, CStr(IDS_PLOT_TITLE), Formatted(IDS_X_AXIS, ThicknessLabel()),
+        NewGraph(page, pAfter, CStr(IDS_TPLOT_PLOT_TITLE), Formatted(IDS_TPLOT_X_AXIS, ThicknessLabel()),
                  Formatted(IDS_Y_AXIS, UnitText<DVolumeAds>()), pX, pY);
     graph.SetSubTitle(GetEquationName());
     ScalePlotAxes(*pX, *pY);
-    graph.SetItemPlacement(kPlacement);
+    graph.SetItemPlacement(kTPlotPlacement);
 
     const GAD& sample = *dataSets.GetAt(0);
     const CStr prompt = PromptOf(sample);
@@ -351,9 +336,9 @@ CRSGraphCurveData& CTPlotReportType::AddDataSetCurves(CReportModel& model, CRepo
     owned->SetYData(&sy, nYAxis);
     CRSGraphCurveData& sub = curve.AddSubCurve(std::move(owned));
     sub.SetDrawMode(CRSGraphCurveData::kMarkers);
-    sub.SetCaption(CStr(IDS_OUTSIDE_FIT));
+    sub.SetCaption(CStr(IDS_TPLOT_OUTSIDE_FIT));
     sub.SetLegendFlag(1);
-    sub.SetColor(static_cast<std::int32_t>(FadeColor(colour, kOutsideFade)));
+    sub.SetColor(static_cast<std::int32_t>(FadeColor(colour, kTPlotOutsideFade)));
     sub.SetLineStyle(0);
     sub.SetMarker(static_cast<std::uint8_t>(GetOverlayMarker(static_cast<WORD>(k == 0 ? 0 : k + 1))));
     sub.Show();
@@ -367,9 +352,9 @@ void CTPlotReportType::RefreshCurve(CRSGraphCurveData& curve, const GAD& dataSet
         return;
     const CTPlotReportType& own = OwnSettings(dataSet);
     CRSGraphCurveData* pSub = curve.GetSubCurve();
-    Clear(curve);
+    ClearCurvePoints(curve);
     if (pSub != nullptr)
-        Clear(*pSub);
+        ClearCurvePoints(*pSub);
     for (std::size_t i = 0; i < r.thicknesses.size() && i < r.points.GetCount(); ++i) {
         const double t = r.thicknesses[i];
         if (!(t > 0.0))
@@ -377,9 +362,9 @@ void CTPlotReportType::RefreshCurve(CRSGraphCurveData& curve, const GAD& dataSet
         const double x = Display<DThickness>(t);
         const double y = Display<DVolumeAds>(r.points.GetAt(static_cast<WORD>(i)).y);
         if (own.InFitRange(t))
-            Append(curve, x, y);
+            AppendCurvePoint(curve, x, y);
         else if (pSub != nullptr)
-            Append(*pSub, x, y);
+            AppendCurvePoint(*pSub, x, y);
     }
     const double qa = Display<DVolumeAds>(1.0);
     const double qt = Display<DThickness>(1.0);
@@ -395,10 +380,10 @@ void CTPlotReportType::RefreshCurve(CRSGraphCurveData& curve, const GAD& dataSet
 
 void CTPlotReportType::SetupInteractiveGraph(CReportModel& model, CReportGraphData& graph, GADList& dataSets)
 {
-    graph.SetTitle(CStr(IDS_PLOT_TITLE));
+    graph.SetTitle(CStr(IDS_TPLOT_PLOT_TITLE));
     graph.SetRect(SReportRect{kLeft, 0, kRight, 650}, true);
-    CRSGraphAxisData& x =
-        graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, Formatted(IDS_X_AXIS, ThicknessLabel()));
+    CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis,
+                                        Formatted(IDS_TPLOT_X_AXIS, ThicknessLabel()));
     CRSGraphAxisData& y = graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
                                         Formatted(IDS_Y_AXIS, UnitText<DVolumeAds>()));
     ScalePlotAxes(x, y);
@@ -427,8 +412,8 @@ CReportDataItemBase* CTPlotReportType::PrintOptions(CReportTypeData& page, CRepo
                                                     CReportDataItemBase* pAfter, bool bShow)
 {
     CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
-    table.AddYesNoRow(IDS_OPT_TABLES, m_wTable != 0);
-    table.AddYesNoRow(IDS_OPT_PLOT, m_wPlot != 0);
+    table.AddYesNoRow(IDS_TPLOT_OPT_TABLES, m_wTable != 0);
+    table.AddYesNoRow(IDS_TPLOT_OPT_PLOT, m_wPlot != 0);
     const CStr unit = UnitText<DThickness>();
     table.AddDoubleRow(IDS_OPT_LOW, 4, Display<DThickness>(m_aParams[0]), &unit);
     table.AddDoubleRow(IDS_OPT_HIGH, 4, Display<DThickness>(m_aParams[1]), &unit);

@@ -18,8 +18,8 @@ using namespace NBinaryIO;
 
 namespace {
 
-TPlotEditorCreator s_pEditorCreator = nullptr;
-TPlotInteractiveCreator s_pInteractiveCreator = nullptr;
+TPlotEditorCreator s_pTPlotEditorCreator = nullptr;
+TPlotInteractiveCreator s_pTPlotInteractiveCreator = nullptr;
 
 constexpr double kDefaultRangeLow = 0.05;
 constexpr double kDefaultRangeHigh = 0.7;
@@ -428,12 +428,15 @@ std::unique_ptr<CReportTypeBase> TPlot::Clone(CCoordSubset* pOwner) const
     return std::make_unique<TPlot>(*this, pOwner);
 }
 
-bool TPlot::Edit(void* pParentWindow) { return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow); }
+bool TPlot::Edit(void* pParentWindow)
+{
+    return s_pTPlotEditorCreator != nullptr && s_pTPlotEditorCreator(*this, pParentWindow);
+}
 
 bool TPlot::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int /*nEditor*/)
 {
-    return s_pInteractiveCreator != nullptr && pDataSets != nullptr &&
-           s_pInteractiveCreator(*this, pParentWindow, pDataSets);
+    return s_pTPlotInteractiveCreator != nullptr && pDataSets != nullptr &&
+           s_pTPlotInteractiveCreator(*this, pParentWindow, pDataSets);
 }
 
 void CTPlotReportType::FinishOldImport()
@@ -563,8 +566,8 @@ void TPlot::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, std::size_t
 
 void SetTPlotEditorCreators(TPlotEditorCreator pEdit, TPlotInteractiveCreator pInteractive)
 {
-    s_pEditorCreator = pEdit;
-    s_pInteractiveCreator = pInteractive;
+    s_pTPlotEditorCreator = pEdit;
+    s_pTPlotInteractiveCreator = pInteractive;
 }
 
 std::unique_ptr<CReportTypeBase> CreateTPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec,

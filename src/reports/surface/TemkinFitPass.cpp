@@ -8,7 +8,9 @@
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportType.h"
+#include "reports/model/DataSetColumn.h"
 #include "reports/model/PlotData.h"
+#include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportGraphData.h"
@@ -16,10 +18,10 @@
 
 namespace {
 
-constexpr UINT IDS_USABLE_NOTE = 6610;
-constexpr UINT IDS_OVERLAY_CAPTION = 6062;
-constexpr UINT IDS_FAILED_PREFIX = 6611;
-constexpr std::int32_t kTextLink = 6;
+constexpr UINT IDS_FIT_PASS_USABLE_NOTE = 6610;
+constexpr UINT IDS_FIT_PASS_OVERLAY_CAPTION = 6062;
+constexpr UINT IDS_FIT_PASS_FAILED_PREFIX = 6611;
+constexpr std::int32_t kFitPassTextLink = 6;
 
 } // namespace
 
@@ -43,7 +45,7 @@ WORD CFitPassState::Run(CReportType& type, GADList& dataSets, int nCount,
             continue;
         m_Heads.Add(type, j, *pSet);
         if (calculate(*pSet)) {
-            const CStr note(IDS_USABLE_NOTE);
+            const CStr note(IDS_FIT_PASS_USABLE_NOTE);
             if (m_bEveryPass || note != m_strNote) {
                 type.AddError(note);
                 m_strNote = note;
@@ -97,14 +99,14 @@ CStr PromptOf(const GAD& dataSet)
 CStr OverlayName(const GAD& dataSet, bool bFailed)
 {
     const CStr name = dataSet.GetSampleFile().GetName();
-    return bFailed ? CStr::Concat(CStr(IDS_FAILED_PREFIX), name) : name;
+    return bFailed ? CStr::Concat(CStr(IDS_FIT_PASS_FAILED_PREFIX), name) : name;
 }
 
 CStr OverlayCaption(const CStr& name, const CStr& prompt, bool bFailed)
 {
     if (IsOptionKeyOn(kOptionKeySecuredMode))
-        return bFailed ? CStr::Concat(CStr(IDS_FAILED_PREFIX), prompt) : prompt;
-    return FormatToStr(MakeFormatFromId(IDS_OVERLAY_CAPTION) % name % prompt);
+        return bFailed ? CStr::Concat(CStr(IDS_FIT_PASS_FAILED_PREFIX), prompt) : prompt;
+    return FormatToStr(MakeFormatFromId(IDS_FIT_PASS_OVERLAY_CAPTION) % name % prompt);
 }
 
 CReportGraphData& NewGraph(CReportTypeData& page, CReportDataItemBase* pAfter, const CStr& title,
@@ -113,7 +115,7 @@ CReportGraphData& NewGraph(CReportTypeData& page, CReportDataItemBase* pAfter, c
     CReportGraphData& graph = page.AddGraphItem();
     graph.SetRect(SReportRect{kLeft, 0, kRight, pAfter != nullptr ? 630 : 650}, true);
     if (pAfter != nullptr)
-        graph.LinkTo(pAfter, kTextLink);
+        graph.LinkTo(pAfter, kFitPassTextLink);
     else
         graph.ResetLinks();
     graph.SetTitle(title);
@@ -151,6 +153,22 @@ void ScaleAxes(CRSGraphAxisData& x, CRSGraphAxisData& y, const CPlotData& option
         y.SetMajorGrid(static_cast<std::uint8_t>(yModes.nFirst));
         y.SetMinorGrid(static_cast<std::uint8_t>(yModes.nSecond));
     }
+}
+
+void ClearCurvePoints(CRSGraphCurveData& curve)
+{
+    if (CDataSetColumn* pX = curve.GetXDataSet())
+        pX->Clear();
+    if (CDataSetColumn* pY = curve.GetYDataSet())
+        pY->Clear();
+}
+
+void AppendCurvePoint(CRSGraphCurveData& curve, double x, double y)
+{
+    if (CDataSetColumn* pX = curve.GetXDataSet())
+        pX->AppendDouble(x);
+    if (CDataSetColumn* pY = curve.GetYDataSet())
+        pY->AppendDouble(y);
 }
 
 } // namespace NFitPrint

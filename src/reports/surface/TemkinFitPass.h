@@ -16,6 +16,7 @@ class CReportTypeData;
 class CReportGraphData;
 class CReportDataItemBase;
 class CRSGraphAxisData;
+class CRSGraphCurveData;
 class CPlotData;
 class CReportColumnTable;
 struct SNumberFormat;
@@ -108,5 +109,9 @@ CReportGraphData& NewGraph(CReportTypeData& page, CReportDataItemBase* pAfter, c
 // values already. Then the default grids.
 void ScaleAxes(CRSGraphAxisData& x, CRSGraphAxisData& y, const CPlotData& options, double dXMin, double dXMax,
                double dYMin, double dYMax);
+// The x and y columns of a curve (when it has them): emptied, or one point
+// appended to them.
+void ClearCurvePoints(CRSGraphCurveData& curve);
+void AppendCurvePoint(CRSGraphCurveData& curve, double x, double y);
 
 } // namespace NFitPrint

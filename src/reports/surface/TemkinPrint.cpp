@@ -31,46 +31,46 @@ using namespace NFitPrint;
 
 namespace {
 
-constexpr UINT IDS_TITLE = 9161;
-constexpr UINT IDS_TABLE = 5661;
+constexpr UINT IDS_TEMKIN_TITLE = 9161;
+constexpr UINT IDS_TEMKIN_TABLE = 5661;
 constexpr UINT IDS_TEMKIN_PLOT = 5662;
-constexpr UINT IDS_ISOTHERM_PLOT = 24344;
-constexpr UINT IDS_RESULTS = 9162;
-constexpr UINT IDS_PLOT_TITLE = 9163;
-constexpr UINT IDS_ISOTHERM_TITLE = 9213;
+constexpr UINT IDS_TEMKIN_ISOTHERM_PLOT = 24344;
+constexpr UINT IDS_TEMKIN_RESULTS = 9162;
+constexpr UINT IDS_TEMKIN_PLOT_TITLE = 9163;
+constexpr UINT IDS_TEMKIN_ISOTHERM_TITLE = 9213;
 constexpr UINT IDS_H_PLAIN = 9164;
 constexpr UINT IDS_H_PLAIN_UNIT = 9165;
 constexpr UINT IDS_H_CAPACITY = 9166;
 constexpr UINT IDS_H_HEAT = 9167;
 constexpr UINT IDS_H_BOTH = 9170;
-constexpr UINT IDS_K = 9171;
-constexpr UINT IDS_CAPACITY = 9173;
+constexpr UINT IDS_TEMKIN_K = 9171;
+constexpr UINT IDS_TEMKIN_CAPACITY = 9173;
 constexpr UINT IDS_HEAT = 9174;
-constexpr UINT IDS_CORRELATION = 9175;
-constexpr UINT IDS_P_HEADER = 9176;
-constexpr UINT IDS_Q_HEADER = 9177;
-constexpr UINT IDS_FIT_COLUMN = 9178;
+constexpr UINT IDS_TEMKIN_CORRELATION = 9175;
+constexpr UINT IDS_TEMKIN_P_HEADER = 9176;
+constexpr UINT IDS_TEMKIN_Q_HEADER = 9177;
+constexpr UINT IDS_TEMKIN_FIT_COLUMN = 9178;
 constexpr UINT IDS_LN_HEADER = 9200;
 constexpr UINT IDS_LN_AXIS = 9201;
 constexpr UINT IDS_Q_AXIS = 9202;
-constexpr UINT IDS_P_AXIS = 20701;
-constexpr UINT IDS_P_FIT_COLUMN = 6114;
+constexpr UINT IDS_TEMKIN_P_AXIS = 20701;
+constexpr UINT IDS_TEMKIN_P_FIT_COLUMN = 6114;
 constexpr UINT IDS_KJ_MOL = 6016;
-constexpr UINT IDS_PLUS_MINUS = 6040;
+constexpr UINT IDS_TEMKIN_PLUS_MINUS = 6040;
 constexpr UINT IDS_K_LOW = 9981;
 constexpr UINT IDS_K_LOW_NOTE = 9982;
 constexpr UINT IDS_H_NEGATIVE = 9983;
 constexpr UINT IDS_H_NEGATIVE_NOTE = 9984;
-constexpr UINT IDS_OPT_CAPACITY = 9205;
-constexpr UINT IDS_OPT_CAPACITY_VALUE = 9206;
+constexpr UINT IDS_TEMKIN_OPT_CAPACITY = 9205;
+constexpr UINT IDS_TEMKIN_OPT_CAPACITY_VALUE = 9206;
 constexpr UINT IDS_OPT_HEAT = 9207;
 constexpr UINT IDS_OPT_HEAT_VALUE = 9210;
-constexpr UINT IDS_OPT_TABLE = 9011;
-constexpr UINT IDS_OPT_PLOT = 9012;
-constexpr UINT IDS_OPT_ISOTHERM = 9013;
-constexpr UINT IDS_OPT_PLOT_AXES = 9014;
-constexpr UINT IDS_OPT_ISOTHERM_AXES = 9015;
-constexpr std::uint8_t kPlacement = 2;
+constexpr UINT IDS_TEMKIN_OPT_TABLE = 9011;
+constexpr UINT IDS_TEMKIN_OPT_PLOT = 9012;
+constexpr UINT IDS_TEMKIN_OPT_ISOTHERM = 9013;
+constexpr UINT IDS_TEMKIN_OPT_PLOT_AXES = 9014;
+constexpr UINT IDS_TEMKIN_OPT_ISOTHERM_AXES = 9015;
+constexpr std::uint8_t kTemkinPlacement = 2;
 
 // The entered heat of adsorption with the unit text of string 6016.
 void AddHeatRow(CReportParamTable& table, const DHeatOfAdsorption& heat, const CStr& unit)
@@ -95,11 +95,11 @@ int CTemkinReportType::GetSubReportCount() const
 
 CStr CTemkinReportType::GetSubReportTitle(int nIndex) const
 {
-    static constexpr UINT kSuffix[4] = {kErrorPageNameId, IDS_TABLE, IDS_TEMKIN_PLOT, IDS_ISOTHERM_PLOT};
+    static constexpr UINT kSuffix[4] = {kErrorPageNameId, IDS_TEMKIN_TABLE, IDS_TEMKIN_PLOT, IDS_TEMKIN_ISOTHERM_PLOT};
     const int kind = GetSubReportKind(nIndex);
     if (kind < 0)
-        return CStr(IDS_TITLE);
-    return CStr::Concat(CStr(IDS_TITLE), CStr(kSuffix[kind]));
+        return CStr(IDS_TEMKIN_TITLE);
+    return CStr::Concat(CStr(IDS_TEMKIN_TITLE), CStr(kSuffix[kind]));
 }
 
 CReportDataItemBase* CTemkinReportType::PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page,
@@ -141,14 +141,14 @@ CReportDataItemBase* CTemkinReportType::PrintReport(int nSubReport, CReportModel
 CReportDataItemBase* CTemkinReportType::PrintTable(CReportTypeData& page, CReportModel& model,
                                                    CReportDataItemBase* pAfter)
 {
-    CReportParamTable results(&page, pAfter, CStr(IDS_RESULTS), kLeft, kRight, model);
+    CReportParamTable results(&page, pAfter, CStr(IDS_TEMKIN_RESULTS), kLeft, kRight, model);
     const CStr kjmol(IDS_KJ_MOL);
     if (m_wCapacity != 0 && m_wHeat != 0) {
-        results.AddValueRow(IDS_CAPACITY, DMonolayerCapacity(m_dCapacity));
+        results.AddValueRow(IDS_TEMKIN_CAPACITY, DMonolayerCapacity(m_dCapacity));
         AddHeatRow(results, DHeatOfAdsorption(m_dHeatOfAdsorption), kjmol);
         results.AddDoubleErrRow(IDS_H_BOTH, 4, m_dHeat, m_dHeatError);
     } else if (m_wCapacity != 0) {
-        results.AddValueRow(IDS_CAPACITY, DMonolayerCapacity(m_dCapacity));
+        results.AddValueRow(IDS_TEMKIN_CAPACITY, DMonolayerCapacity(m_dCapacity));
         results.AddDoubleErrRow(IDS_H_CAPACITY, 4, m_dHeat, m_dHeatError, &kjmol);
     } else if (m_wHeat != 0) {
         AddHeatRow(results, DHeatOfAdsorption(m_dHeatOfAdsorption), kjmol);
@@ -158,14 +158,15 @@ CReportDataItemBase* CTemkinReportType::PrintTable(CReportTypeData& page, CRepor
         const CStr unit = Formatted(IDS_H_PLAIN_UNIT, UnitText<DVolumeAds>());
         results.AddDoubleErrRow(IDS_H_PLAIN, 6, m_dHeat, m_dHeatError, &unit);
     }
-    results.AddRow(CStr(IDS_K), FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f 1/%s")) % m_dBinding %
-                                            CStr(IDS_PLUS_MINUS) % m_dBindingError %
+    results.AddRow(CStr(IDS_TEMKIN_K), FormatToStr(MakeFormat(CStr(u"%0.4f %s %0.4f 1/%s")) % m_dBinding %
+                                            CStr(IDS_TEMKIN_PLUS_MINUS) % m_dBindingError %
                                             UnitLabel(GasPressure_T::Instance())));
-    results.AddDoubleRow(IDS_CORRELATION, 6, m_fit.m_dCorrelation);
+    results.AddDoubleRow(IDS_TEMKIN_CORRELATION, 6, m_fit.m_dCorrelation);
 
     CReportColumnTable table(&page, &results.GetTableData(), CStr(), 3, kLeft, kRight, model);
-    SetUpColumn(table, 0, Formatted(IDS_P_HEADER, UnitText<DPressureAbs>()), 100, DPressureAbs().GetDisplayFormat());
-    SetUpColumn(table, 1, Formatted(IDS_Q_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat());
+    SetUpColumn(table, 0, Formatted(IDS_TEMKIN_P_HEADER, UnitText<DPressureAbs>()), 100,
+                DPressureAbs().GetDisplayFormat());
+    SetUpColumn(table, 1, Formatted(IDS_TEMKIN_Q_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat());
     SetUpColumn(table, 2, Formatted(IDS_LN_HEADER, UnitLabel(GasPressure_T::Instance())), 100,
                 DLnPressureAbs().GetDisplayFormat());
     std::size_t row = 0;
@@ -186,10 +187,11 @@ CReportGraphData* CTemkinReportType::PrintPlot(const CStr& caption, CReportTypeD
 {
     CRSGraphAxisData* pX = nullptr;
     CRSGraphAxisData* pY = nullptr;
-    const CStr xCaption = bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
+    const CStr xCaption = bIsotherm ? Formatted(IDS_TEMKIN_P_AXIS, UnitLabel(GasPressure_T::Instance()))
                                     : Formatted(IDS_LN_AXIS, UnitLabel(GasPressure_T::Instance()));
-    CReportGraphData& graph = NewGraph(page, pAfter, CStr(bIsotherm ? IDS_ISOTHERM_TITLE : IDS_PLOT_TITLE), xCaption,
-                                       Formatted(IDS_Q_AXIS, UnitText<DVolumeAds>()), pX, pY);
+    CReportGraphData& graph =
+        NewGraph(page, pAfter, CStr(bIsotherm ? IDS_TEMKIN_ISOTHERM_TITLE : IDS_TEMKIN_PLOT_TITLE), xCaption,
+                 Formatted(IDS_Q_AXIS, UnitText<DVolumeAds>()), pX, pY);
     m_pGraph = &graph;
     const CPlotData& options = bIsotherm ? static_cast<const CPlotData&>(m_isothermPlot) : m_temkinPlot;
     const CZVPoint& low = options.AxisLimits(0);
@@ -197,7 +199,7 @@ CReportGraphData* CTemkinReportType::PrintPlot(const CStr& caption, CReportTypeD
     const double xLow = bIsotherm ? Display<DPressureAbs>(low.x) : Display<DLnPressureAbs>(low.x);
     const double xHigh = bIsotherm ? Display<DPressureAbs>(high.x) : Display<DLnPressureAbs>(high.x);
     ScaleAxes(*pX, *pY, options, xLow, xHigh, Display<DVolumeAds>(low.y), Display<DVolumeAds>(high.y));
-    graph.SetItemPlacement(kPlacement);
+    graph.SetItemPlacement(kTemkinPlacement);
     CRSGraphCurveData& curve = AddDataSetCurve(model, 0, bIsotherm);
     curve.SetCaption(caption);
     return &graph;
@@ -211,9 +213,9 @@ CRSGraphCurveData& CTemkinReportType::AddDataSetCurve(CReportModel& model, int n
     const COLORREF fade = FadeColor(colour, 0.5f);
     CDataSetColumn& x = model.NewColumn();
     CDataSetColumn& y = model.NewColumn();
-    x.SetCaption(bIsotherm ? Formatted(IDS_P_AXIS, UnitLabel(GasPressure_T::Instance()))
+    x.SetCaption(bIsotherm ? Formatted(IDS_TEMKIN_P_AXIS, UnitLabel(GasPressure_T::Instance()))
                            : Formatted(IDS_LN_AXIS, UnitLabel(GasPressure_T::Instance())));
-    y.SetCaption(Formatted(bIsotherm ? IDS_Q_HEADER : IDS_Q_AXIS, UnitText<DVolumeAds>()));
+    y.SetCaption(Formatted(bIsotherm ? IDS_TEMKIN_Q_HEADER : IDS_Q_AXIS, UnitText<DVolumeAds>()));
     if (bIsotherm) {
         for (const CZVPoint& p : m_points) {
             x.AppendDouble(Display<DPressureAbs>(p.x));
@@ -236,8 +238,8 @@ CRSGraphCurveData& CTemkinReportType::AddDataSetCurve(CReportModel& model, int n
     if (bIsotherm) {
         CDataSetColumn& fx = model.NewColumn();
         CDataSetColumn& fy = model.NewColumn();
-        fx.SetCaption(CStr(IDS_P_FIT_COLUMN));
-        fy.SetCaption(CStr(IDS_FIT_COLUMN));
+        fx.SetCaption(CStr(IDS_TEMKIN_P_FIT_COLUMN));
+        fy.SetCaption(CStr(IDS_TEMKIN_FIT_COLUMN));
         for (const CZVPoint& p : m_fitted) {
             fx.AppendDouble(Display<DPressureAbs>(p.x));
             fy.AppendDouble(Display<DVolumeAds>(p.y));
@@ -282,9 +284,9 @@ CReportDataItemBase* CTemkinReportType::PrintParameterTable(CReportTypeData& pag
     CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
     const CStr passed(kCheckPassedId);
     if (CheckBindingConstant(m_dBinding))
-        table.AddRowAndNote(CStr(IDS_K), CStr(IDS_K_LOW), CStr(IDS_K_LOW_NOTE));
+        table.AddRowAndNote(CStr(IDS_TEMKIN_K), CStr(IDS_K_LOW), CStr(IDS_K_LOW_NOTE));
     else
-        table.AddRowAndNote(CStr(IDS_K), passed, CStr());
+        table.AddRowAndNote(CStr(IDS_TEMKIN_K), passed, CStr());
     if (CheckHeatOfAdsorption(m_dHeat))
         table.AddRowAndNote(CStr(IDS_H_CAPACITY), CStr(IDS_H_NEGATIVE), CStr(IDS_H_NEGATIVE_NOTE));
     else
@@ -299,23 +301,23 @@ CReportDataItemBase* CTemkinReportType::PrintOptions(CReportTypeData& page, CRep
                                                      CReportDataItemBase* pAfter, bool bShow)
 {
     CReportParamTable table(bShow, &page, pAfter, GetTitle(), kLeft, kRight, model);
-    table.AddYesNoRow(IDS_OPT_CAPACITY, m_wCapacity != 0);
+    table.AddYesNoRow(IDS_TEMKIN_OPT_CAPACITY, m_wCapacity != 0);
     if (m_wCapacity != 0)
-        table.AddValueRow(IDS_OPT_CAPACITY_VALUE, DMonolayerCapacity(m_dCapacity));
+        table.AddValueRow(IDS_TEMKIN_OPT_CAPACITY_VALUE, DMonolayerCapacity(m_dCapacity));
     table.AddYesNoRow(IDS_OPT_HEAT, m_wHeat != 0);
     if (m_wHeat != 0)
         table.AddValueRow(IDS_OPT_HEAT_VALUE, DHeatOfAdsorption(m_dHeatOfAdsorption));
-    table.AddYesNoRow(IDS_OPT_TABLE, m_wTable != 0);
-    table.AddYesNoRow(IDS_OPT_PLOT, m_wTemkinPlot != 0);
-    table.AddYesNoRow(IDS_OPT_ISOTHERM, m_wIsothermPlot != 0);
+    table.AddYesNoRow(IDS_TEMKIN_OPT_TABLE, m_wTable != 0);
+    table.AddYesNoRow(IDS_TEMKIN_OPT_PLOT, m_wTemkinPlot != 0);
+    table.AddYesNoRow(IDS_TEMKIN_OPT_ISOTHERM, m_wIsothermPlot != 0);
     CReportDataItemBase* pLast = &table.GetTableData();
     const CUnitList xUnits(GasPressure_T::Instance());
     const CUnitList yUnits(GasAmountAdsorbed_T::Instance());
     if (m_wTemkinPlot != 0)
         pLast = m_temkinPlot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(GasLnPressure_T::Instance()),
-                                              yUnits, CStr(IDS_OPT_PLOT_AXES), true, true, bShow);
+                                              yUnits, CStr(IDS_TEMKIN_OPT_PLOT_AXES), true, true, bShow);
     if (m_wIsothermPlot != 0)
         pLast = m_isothermPlot.AddAxisDataTable(&page, model, 0.5, pLast, xUnits, yUnits,
-                                                CStr(IDS_OPT_ISOTHERM_AXES), true, true, bShow);
+                                                CStr(IDS_TEMKIN_OPT_ISOTHERM_AXES), true, true, bShow);
     return pLast;
 }

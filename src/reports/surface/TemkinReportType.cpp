@@ -25,7 +25,7 @@ TFormatter<double>& DLnPressureAbs::Formatter()
 
 namespace {
 
-TemkinEditorCreator s_pEditorCreator = nullptr;
+TemkinEditorCreator s_pTemkinEditorCreator = nullptr;
 
 } // namespace
 
@@ -278,7 +278,7 @@ std::unique_ptr<CReportTypeBase> CTemkin::Clone(CCoordSubset* pOwner) const
 
 bool CTemkin::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    return s_pTemkinEditorCreator != nullptr && s_pTemkinEditorCreator(*this, pParentWindow);
 }
 
 void CTemkin::ImportOld()
@@ -299,7 +299,7 @@ void CTemkin::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, std::
     ImportOld();
 }
 
-void SetTemkinEditorCreator(TemkinEditorCreator pCreate) { s_pEditorCreator = pCreate; }
+void SetTemkinEditorCreator(TemkinEditorCreator pCreate) { s_pTemkinEditorCreator = pCreate; }
 
 std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                         LONG openMode, const SReportKindInfo& kind)

@@ -30,7 +30,7 @@ int HalfWidthOfA(CDC& dc)
 }
 
 // Clamps a pixel coordinate to what a device takes.
-int ClampPixel(double v)
+int ClampToDevicePixel(double v)
 {
     if (!(v > -1e8))
         return -100000000;
@@ -202,7 +202,7 @@ void CGraphOverlayDrawer::Draw(CDC& dc)
             x = bOk ? std::log10(x) : 0;
         }
         if (bOk) {
-            const int px = ClampPixel(m_pXAxis->ToPixel(x));
+            const int px = ClampToDevicePixel(m_pXAxis->ToPixel(x));
             POINT p0{};
             POINT p1{};
             if (ClipSegment(px, m_pYAxis->ToPixel(ymin), px, m_pYAxis->ToPixel(ymax), m_nLeft, m_nBottom, m_nRight,

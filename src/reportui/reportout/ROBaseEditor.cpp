@@ -21,7 +21,7 @@
 namespace {
 
 // The file kind of report-options files, and of the logo pictures ("*.EMF").
-constexpr int kReportOptionsKind = 4;
+constexpr int kReportOptionsFileKind = 4;
 constexpr LONG kLogoFileKind = 28;
 // The chooser preset for opening a file.
 constexpr LONG kOpenPreset = 1;
@@ -55,7 +55,7 @@ const CFileSpec* AddressOf(const CFileSpec& spec)
 CDataLocation* ReportOptionsLocation()
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
-    return pFiles ? pFiles->GetFileTypeRecord(kReportOptionsKind) : nullptr;
+    return pFiles ? pFiles->GetFileTypeRecord(kReportOptionsFileKind) : nullptr;
 }
 
 void ShowCurrentValues(CContainer& frame)

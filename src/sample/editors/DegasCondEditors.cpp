@@ -25,9 +25,8 @@
 
 namespace {
 
-constexpr int kSecuredModeKey = 9;
 constexpr LONG kDegasFileKind = 2;
-constexpr LONG kReadMode = 3;
+constexpr LONG kDegasReadMode = 3;
 constexpr WORD kFileMask = 3;
 constexpr WORD kValueMask = 35;
 constexpr int kPortCount = 6;
@@ -51,7 +50,7 @@ CFileSelectComboField* MakeDegasCombo(UINT nID, CDegasCond& part, bool bTypeLimi
                                      requiredType);
 }
 
-bool HasControl(CWnd* pView, UINT nID)
+bool FormHasControl(CWnd* pView, UINT nID)
 {
     return pView->GetDlgItem(static_cast<int>(nID)) != nullptr;
 }
@@ -72,9 +71,9 @@ CDegasCondEditor::CDegasCondEditor(UINT nFormId, CDegasCond* pPart, CWnd* pParen
     const CIdFlagMap& caps = m_pPart->GetPartMap();
     const bool bRamp = LookUpCapability(caps, CDegasCond::CAP_RAMP_TABLE);
     const bool bRampOnly = LookUpCapability(caps, CDegasCond::CAP_RAMP_ONLY);
-    const bool bSecured = IsOptionKeyOn(kSecuredModeKey);
+    const bool bSecured = IsOptionKeyOn(kOptionKeySecuredMode);
 
-    if (HasControl(this, IDC_DEGAS_FILE)) {
+    if (FormHasControl(this, IDC_DEGAS_FILE)) {
         m_pFileCombo = MakeDegasCombo(IDC_DEGAS_FILE, *m_pPart, true);
         AddField(m_pFileCombo);
         SetActiveField(m_pFileCombo);
@@ -83,7 +82,7 @@ CDegasCondEditor::CDegasCondEditor(UINT nFormId, CDegasCond* pPart, CWnd* pParen
             DisableFieldOnStateRestricted(m_pFileCombo, true, kFileMask);
         m_pFileCombo->AddHandler<EVT_SELCHANGE>(this, &CDegasCondEditor::OnFileChosen, IDC_DEGAS_FILE);
     }
-    if (bRamp && HasControl(this, IDC_DEGAS_GRID)) {
+    if (bRamp && FormHasControl(this, IDC_DEGAS_GRID)) {
         m_pGrid = new CDegasTableEditor(this, IDC_DEGAS_GRID, &m_pPart->m_DegasTable);
         CZVButtonField* pButtons[4] = {};
         for (int i = 0; i < 4; ++i)
@@ -101,7 +100,7 @@ CDegasCondEditor::CDegasCondEditor(UINT nFormId, CDegasCond* pPart, CWnd* pParen
     // no field.
     std::vector<std::unique_ptr<CZVField>> unused;
     auto value = [this, &unused](CZVField* pField) {
-        if (!HasControl(this, pField->GetID())) {
+        if (!FormHasControl(this, pField->GetID())) {
             unused.emplace_back(pField);
             return pField;
         }
@@ -114,7 +113,8 @@ CDegasCondEditor::CDegasCondEditor(UINT nFormId, CDegasCond* pPart, CWnd* pParen
         value(new CZVNumericEditField<double>(IDC_DEGAS_STEP_TEMP, &m_pPart->m_StepTemp, 0, 7132));
         value(new CZVNumericEditField<unsigned short>(IDC_DEGAS_STEP_SOAK, &m_pPart->m_StepSoakTime, 0, 7133));
     }
-    const bool bUnits = bRamp && !bRampOnly && HasControl(this, IDC_DEGAS_UNIT) && HasControl(this, IDC_DEGAS_PORT);
+    const bool bUnits =
+        bRamp && !bRampOnly && FormHasControl(this, IDC_DEGAS_UNIT) && FormHasControl(this, IDC_DEGAS_PORT);
     if (bUnits) {
         m_pUnitCombo = new CZVComboBoxField(IDC_DEGAS_UNIT);
         m_pPortCombo = new CZVComboBoxField(IDC_DEGAS_PORT);
@@ -128,7 +128,7 @@ CDegasCondEditor::CDegasCondEditor(UINT nFormId, CDegasCond* pPart, CWnd* pParen
         value(new CZVNumericEditField<double>(IDC_DEGAS_UNRES_EVAC, &m_pPart->m_UnresEvac, 0, 7144));
         if (bRampOnly) {
             CZVField* pVacuum = value(new CZVNumericEditField<double>(IDC_DEGAS_VACUUM, &m_pPart->m_VacSet, 0, 7145));
-            if (HasControl(this, IDC_DEGAS_VACUUM))
+            if (FormHasControl(this, IDC_DEGAS_VACUUM))
                 pVacuum->AddHandler<EVT_COMMIT>(this, &CDegasCondEditor::OnSetPointCommitted, IDC_DEGAS_VACUUM);
         } else {
             value(new CZVNumericEditField<double>(IDC_DEGAS_VACUUM, &m_pPart->m_VacLevelStd, 0, 7145));
@@ -137,11 +137,11 @@ CDegasCondEditor::CDegasCondEditor(UINT nFormId, CDegasCond* pPart, CWnd* pParen
         value(new CZVNumericEditField<double>(IDC_DEGAS_HOLD, &m_pPart->m_HoldPress, 0, 7147));
         auto* pBackfill = new CZVCheckField(IDC_DEGAS_BACKFILL, &m_pPart->m_Backfill);
         value(pBackfill);
-        if (bRamp && HasControl(this, IDC_DEGAS_BACKFILL_TYPE_FIRST)) {
+        if (bRamp && FormHasControl(this, IDC_DEGAS_BACKFILL_TYPE_FIRST)) {
             m_pBackfillType =
                 new CZVRadioField(IDC_DEGAS_BACKFILL_TYPE_FIRST, IDC_DEGAS_BACKFILL_TYPE_LAST, &m_pPart->m_BackfillType);
             value(m_pBackfillType);
-            if (HasControl(this, IDC_DEGAS_BACKFILL))
+            if (FormHasControl(this, IDC_DEGAS_BACKFILL))
                 pBackfill->EnableWhenChecked(m_pBackfillType);
         }
     }
@@ -235,7 +235,7 @@ int CDegasCondEditor::OnFileChosen(zEvent* /*pEvt*/)
     CFileSpec spec;
     if (!m_pFileCombo || !m_pPart || !m_pFileCombo->GetSelectedFile(spec, false) || spec.IsEmpty())
         return 1;
-    std::unique_ptr<CCoordSubset> pOpened = CDegasCond::CreateFromFile(spec, kReadMode);
+    std::unique_ptr<CCoordSubset> pOpened = CDegasCond::CreateFromFile(spec, kDegasReadMode);
     auto* pOther = dynamic_cast<CDegasCond*>(pOpened.get());
     // A name without a file would open as new conditions with the defaults.
     if (!pOther || !spec.Exists() || !pOther->IsValid()) {
@@ -262,7 +262,7 @@ CNoviceDegasCondEditor::CNoviceDegasCondEditor(CZVBaseView* pView, CDegasCond* p
     m_pFileCombo = MakeDegasCombo(nComboId, *m_pPart, false);
     AddField(m_pFileCombo);
     pView->DisableFieldOnState(m_pFileCombo, kValueMask);
-    if (IsOptionKeyOn(kSecuredModeKey))
+    if (IsOptionKeyOn(kOptionKeySecuredMode))
         DisableFieldOnStateRestricted(m_pFileCombo, true, kValueMask);
     if (nStaticId != 0) {
         auto* pText = new CZVStaticField(nStaticId);
@@ -280,7 +280,7 @@ int CNoviceDegasCondEditor::OnFileChosen(zEvent* /*pEvt*/)
     CFileSpec spec;
     if (!m_pFileCombo || !m_pFileCombo->GetSelectedFile(spec, false) || spec.IsEmpty())
         return 0;
-    if (!spec.Exists() || m_pPart->LoadFromFile(spec, kReadMode) == 0) {
+    if (!spec.Exists() || m_pPart->LoadFromFile(spec, kDegasReadMode) == 0) {
         LogPostErrorCode(m_pPart->GetFileError() != 0 ? m_pPart->GetFileError() : kNoSuchFile, spec);
         return 0;
     }

@@ -42,7 +42,7 @@ constexpr LONG kAdsorptiveLibrary = 0;
 constexpr short kAttrDescription = 4;
 constexpr short kAttrGasName = 6;
 constexpr LONG kEditMode = 4;
-constexpr LONG kReadMode = 3;
+constexpr LONG kAdsorptiveReadMode = 3;
 constexpr WORD kAdsorptiveDataId = 320;
 
 CFileManager* Manager()
@@ -434,7 +434,7 @@ std::unique_ptr<CGasAdsMethod> CMethodWizard::CreateMethod()
     CGasAdsAnalysisCond& conditions = *pMethod->GetAnalysisCond();
     conditions.SetDefaults();
     {
-        CGasAdsAdsorptiveData chosen(Manager(), adsorptive, kReadMode, kAdsorptiveDataId, CStr());
+        CGasAdsAdsorptiveData chosen(Manager(), adsorptive, kAdsorptiveReadMode, kAdsorptiveDataId, CStr());
         conditions.GetAdsorptiveData() = chosen;
     }
     NMethodSetup::FillPressureTable(conditions.GetPressureTable(), choices);
@@ -443,7 +443,7 @@ std::unique_ptr<CGasAdsMethod> CMethodWizard::CreateMethod()
     if (!FindDefaultAdsorptive(n2, n2Text))
         return nullptr;
     {
-        CGasAdsAdsorptiveData nitrogen(Manager(), n2, kReadMode, kAdsorptiveDataId, CStr());
+        CGasAdsAdsorptiveData nitrogen(Manager(), n2, kAdsorptiveReadMode, kAdsorptiveDataId, CStr());
         conditions.GetPrep().GetBackfillGas().Assign(nitrogen);
         conditions.GetPoAndT().GetPsatGas().Assign(nitrogen);
         conditions.GetBackf().GetTermBackfillGas().Assign(nitrogen);

@@ -28,12 +28,11 @@
 
 namespace {
 
-constexpr int kSecuredModeKey = 9;
 constexpr LONG kTubeFileKind = 8;
-constexpr LONG kSampleChooserPreset = 3;
+constexpr LONG kImportChooserPreset = 3;
 constexpr LONG kSampleLibraryCategory = 5;
-constexpr int kSampleLocation = 27;
-constexpr LONG kReadMode = 3;
+constexpr int kImportSampleLocation = 27;
+constexpr LONG kTubeEditorReadMode = 3;
 
 bool IsServiceMode()
 {
@@ -42,9 +41,9 @@ bool IsServiceMode()
 }
 
 // The read-only rule (a, b), which acts only in the secured mode.
-void ReadOnlyRule(CSubEditor& group, CZVField* pField, bool bFirst, bool bSecond)
+void TubeReadOnlyRule(CSubEditor& group, CZVField* pField, bool bFirst, bool bSecond)
 {
-    if (IsOptionKeyOn(kSecuredModeKey))
+    if (IsOptionKeyOn(kOptionKeySecuredMode))
         group.DisableFieldWhenReadOnly(pField, bFirst, bSecond);
 }
 
@@ -82,7 +81,7 @@ CSampleTubeDataEditor::CSampleTubeDataEditor(CSampleTubeData* pData, CZVBaseView
     const WORD nForm = m_pData->GetFormId();
     auto add = [this](CZVField* pField, bool bFirst, bool bSecond) {
         AddField(pField);
-        ReadOnlyRule(*this, pField, bFirst, bSecond);
+        TubeReadOnlyRule(*this, pField, bFirst, bSecond);
         return pField;
     };
     add(new CZVCheckField(IDC_TUBE_FLAG1, reinterpret_cast<WORD*>(&m_pData->m_TubeFlag1)), true, true);
@@ -133,13 +132,13 @@ CSampleTubeDataEditor::~CSampleTubeDataEditor() = default;
 
 int CSampleTubeDataEditor::OnImportFreeSpace(zEvent* /*pEvt*/)
 {
-    SFileSelectorPreset preset = *GetFileSelectorPreset(kSampleChooserPreset);
+    SFileSelectorPreset preset = *GetFileSelectorPreset(kImportChooserPreset);
     preset.m_strTitle = CStr(IDS_TUBE_IMPORT_TITLE);
     preset.m_strButtonText = CStr(IDS_TUBE_IMPORT_BUTTON);
     preset.m_strFileMask = CStr(u"*.SMP");
     CDataLocation* pLocation = nullptr;
     if (CFileSubsystem* pFiles = GetFileSubsystem())
-        pLocation = pFiles->GetFileTypeRecord(kSampleLocation);
+        pLocation = pFiles->GetFileTypeRecord(kImportSampleLocation);
     if (!pLocation)
         pLocation = CFileSubsystem::GetDefaultLocation();
     CFileSpec start;
@@ -162,7 +161,7 @@ bool CSampleTubeDataEditor::ImportFreeSpaceFrom(const CFileSpec& spec)
     // A name without a file would open as a new sample with default values.
     if (!m_pData || !spec.Exists())
         return false;
-    auto pSample = std::make_unique<CGasAdsSample>(ManagerOf(m_pData->GetOwnerPart()), spec, kReadMode);
+    auto pSample = std::make_unique<CGasAdsSample>(ManagerOf(m_pData->GetOwnerPart()), spec, kTubeEditorReadMode);
     CGasAdsCollectedData* pData = pSample->IsValid() ? pSample->GetGasAdsCollectedData() : nullptr;
     if (!pData)
         return false;   // the temporary sample goes in any case
@@ -199,7 +198,7 @@ bool LoadTubeFromPicker(CSampleTube& tube, CFileSelectComboField& picker, CZVBas
     CFileSpec spec;
     if (!picker.GetSelectedFile(spec, false) || spec.IsEmpty())
         return false;
-    if (tube.LoadFromFile(spec, kReadMode) == 0) {
+    if (tube.LoadFromFile(spec, kTubeEditorReadMode) == 0) {
         LogPostErrorCode(tube.GetFileError(), spec);
         return false;
     }
@@ -220,7 +219,7 @@ CNoviceSampleTubeEditor::CNoviceSampleTubeEditor(CZVBaseView* pView, CSampleTube
         return;
     m_pPicker = MakeTubePicker(nControlId, *m_pTube);
     AddField(m_pPicker);
-    ReadOnlyRule(*this, m_pPicker, true, false);
+    TubeReadOnlyRule(*this, m_pPicker, true, false);
     pView->SetActiveField(m_pPicker);
     pView->AttachFields();
     m_pPicker->AddHandler<EVT_SELCHANGE>(this, &CNoviceSampleTubeEditor::OnFileChosen, nControlId);

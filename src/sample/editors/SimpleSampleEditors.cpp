@@ -28,8 +28,7 @@
 
 namespace {
 
-constexpr int kSecuredModeKey = 9;
-constexpr LONG kSampleChooserPreset = 3;
+constexpr LONG kReplaceChooserPreset = 3;
 constexpr WORD kUserActionMask = 34;
 constexpr WORD kReplaceMask = 7;
 // A replace is always refused while the degas runs.
@@ -86,7 +85,7 @@ CGasAdsSimpleSampleEditor::CGasAdsSimpleSampleEditor(UINT nFormId, CGasAdsSample
         DisableFieldOnState(pUser, kUserActionMask);
         DisableFieldWhenReadOnly(pUser, true, true);
         pUser->AddHandler<EVT_CLICK>(this, &CGasAdsSimpleSampleEditor::OnUserAction, IDC_USER_BUTTON);
-        if (!IsOptionKeyOn(kSecuredModeKey))
+        if (!IsOptionKeyOn(kOptionKeySecuredMode))
             pUser->Show(false);
     }
     if (HasControl(IDC_REPLACE_BUTTON)) {
@@ -204,7 +203,7 @@ int CGasAdsSimpleSampleEditor::OnUserAction(zEvent* /*pEvt*/)
 
 int CGasAdsSimpleSampleEditor::OnReplace(zEvent* /*pEvt*/)
 {
-    SFileSelectorPreset preset = *GetFileSelectorPreset(kSampleChooserPreset);
+    SFileSelectorPreset preset = *GetFileSelectorPreset(kReplaceChooserPreset);
     preset.m_strTitle = CStr(IDS_REPLACE_TITLE);
     preset.m_strButtonText = CStr(IDS_REPLACE_BUTTON);
     preset.m_strFileMask = CStr(CGasAdsSample::kFileMask);

@@ -34,9 +34,8 @@
 
 namespace {
 
-constexpr int kSecuredModeKey = 9;
-constexpr LONG kSampleChooserPreset = 3;
-constexpr int kSampleLocation = 27;
+constexpr LONG kSampleImportPreset = 3;
+constexpr int kSampleDataLocation = 27;
 constexpr LONG kTubeCapability = 1039;
 constexpr WORD kTypeMask = 3;
 constexpr WORD kUserButtonMask = 34;
@@ -51,7 +50,7 @@ CWnd* ViewWindow(CZVBaseView* pView)
     return pView ? pView->GetViewWindow() : nullptr;
 }
 
-bool HasControl(CZVBaseView* pView, UINT nID)
+bool ViewHasControl(CZVBaseView* pView, UINT nID)
 {
     CWnd* pWnd = ViewWindow(pView);
     return pWnd && pWnd->GetDlgItem(static_cast<int>(nID)) != nullptr;
@@ -65,9 +64,9 @@ void SetControlText(CZVBaseView* pView, UINT nID, const CStr& text)
 }
 
 // The read-only rule, which acts only in the secured mode.
-void ReadOnlyRule(CZVBaseView* pView, CZVField* pField)
+void ViewReadOnlyRule(CZVBaseView* pView, CZVField* pField)
 {
-    if (pView && IsOptionKeyOn(kSecuredModeKey))
+    if (pView && IsOptionKeyOn(kOptionKeySecuredMode))
         pView->DisableFieldWhenReadOnly(pField, true, true);
 }
 
@@ -76,25 +75,25 @@ CZVField* AddPromptField(CZVBaseView* pView, UINT nID, CStr* pText, int nMax, bo
     auto* pField = new CZVTextEditField(nID, pText, nMax, kPromptFlags, 0, 0);
     pView->AddField(pField);
     if (bReadOnlyRule)
-        ReadOnlyRule(pView, pField);
+        ViewReadOnlyRule(pView, pField);
     return pField;
 }
 
 void AddCommentField(CZVBaseView* pView, CSampleInformationBase& info)
 {
-    if (!HasControl(pView, IDC_COMMENTS))
+    if (!ViewHasControl(pView, IDC_COMMENTS))
         return;
     auto* pField = new CZVTextEditField(IDC_COMMENTS, &info.m_Comments, CSampleInformationBase::kMaxCommentLength,
                                         kCommentFlags, 0, 0);
     pView->AddField(pField);
-    ReadOnlyRule(pView, pField);
+    ViewReadOnlyRule(pView, pField);
 }
 
 CDataLocation* SampleLocation()
 {
     CDataLocation* pLocation = nullptr;
     if (CFileSubsystem* pFiles = GetFileSubsystem())
-        pLocation = pFiles->GetFileTypeRecord(kSampleLocation);
+        pLocation = pFiles->GetFileTypeRecord(kSampleDataLocation);
     return pLocation ? pLocation : CFileSubsystem::GetDefaultLocation();
 }
 
@@ -298,7 +297,7 @@ void CMassFieldsSubEditor::Build(UINT nMassId, UINT nDensityId, UINT nTareId, UI
     if (!m_pBlock || !m_pOwner)
         return;
     const bool bUnits = nMassId == IDC_MASS;
-    if (nFirstTypeButtonId != 0 && HasControl(m_pOwner, nFirstTypeButtonId)) {
+    if (nFirstTypeButtonId != 0 && ViewHasControl(m_pOwner, nFirstTypeButtonId)) {
         m_pType = new CZVRadioField(static_cast<int>(nFirstTypeButtonId), static_cast<int>(nFirstTypeButtonId + 1),
                                     &m_pBlock->m_MassType);
         AddField(m_pType);
@@ -493,7 +492,7 @@ void ShowUserParameters(const CUserParameterList& list, CZVBaseView* pView)
     bool bAnyLabel = false;
     for (WORD i = 0; i < CUserParameterList::kCount; ++i) {
         const UINT nName = IDC_USERPARAM_NAME1 + i;
-        if (!HasControl(pView, nName))
+        if (!ViewHasControl(pView, nName))
             continue;
         bAnyLabel = true;
         const CUserParameter& parameter = list.GetAt(i);
@@ -510,9 +509,9 @@ void ShowUserParameters(const CUserParameterList& list, CZVBaseView* pView)
 
 CSubEditor* AttachUserParametersToForm(CUserParameterList& list, CZVBaseView* pView)
 {
-    if (!HasControl(pView, IDC_USERPARAM_NAME1))
+    if (!ViewHasControl(pView, IDC_USERPARAM_NAME1))
         return nullptr;
-    if (HasControl(pView, IDC_USERPARAM_OMIT1))
+    if (ViewHasControl(pView, IDC_USERPARAM_OMIT1))
         return UserParametersDefaultEditor(list, pView);
     return UserParametersStandardEditor(list, pView);
 }
@@ -527,7 +526,7 @@ public:
     {
         auto* pValue1 = AddField(new CZVTextEditField(IDC_PROMPT1_VALUE, &info.m_PromptValue1, 51, kPromptFlags,
                                                       0, 0));
-        ReadOnlyRule(pView, pValue1);
+        ViewReadOnlyRule(pView, pValue1);
         AddField(new CZVTextEditField(IDC_PROMPT2_VALUE, &info.m_PromptValue2, 51, kPromptFlags, 0, 0));
         SetControlText(pView, IDC_PROMPT1_LABEL, info.m_PromptCaption1);
         SetControlText(pView, IDC_PROMPT2_LABEL, info.m_PromptCaption2);
@@ -589,7 +588,7 @@ SmpInfoEditorBase::SmpInfoEditorBase(UINT nFormId, CSampleInformationBase* pInfo
     CreatePageWindow(this, pParent, nFormId);
     if (!m_pInfo)
         return;
-    if (HasControl(this, IDC_SOURCE_FILE)) {
+    if (ViewHasControl(this, IDC_SOURCE_FILE)) {
         CStr typeText;
         if (CCoordSubset* pRoot = RootOf(pFileOwner))
             if (CSubsetFile* pFile = pRoot->GetSubsetFile())
@@ -601,7 +600,7 @@ SmpInfoEditorBase::SmpInfoEditorBase(UINT nFormId, CSampleInformationBase* pInfo
     AddPromptField(this, IDC_PROMPT1_VALUE, &m_pInfo->m_PromptValue1, 51, true);
     AddPromptField(this, IDC_PROMPT2_VALUE, &m_pInfo->m_PromptValue2, 41, true);
     AddPromptField(this, IDC_PROMPT3_VALUE, &m_pInfo->m_PromptValue3, 41, true);
-    if (HasControl(this, IDC_PROMPT4_VALUE))
+    if (ViewHasControl(this, IDC_PROMPT4_VALUE))
         AddPromptField(this, IDC_PROMPT4_VALUE, &m_pInfo->m_PromptValue4, 41, true);
     m_pMassGroup = new CMassFieldsSubEditor(this, &m_pInfo->m_MassBlock, IDC_MASS, IDC_DENSITY, IDC_TARE, IDC_GROSS,
                                             IDC_COMPUTED_MASS, IDC_MASS_TYPE_FIRST);
@@ -624,7 +623,7 @@ void SmpInfoEditorBase::RefreshPrompts()
     show(IDC_PROMPT2_LABEL, IDC_PROMPT2_VALUE, m_pInfo->m_OmitPrompt2 == 0);
     SetControlText(this, IDC_PROMPT3_LABEL, m_pInfo->m_PromptCaption3);
     show(IDC_PROMPT3_LABEL, IDC_PROMPT3_VALUE, m_pInfo->m_OmitPrompt3 == 0);
-    if (HasControl(this, IDC_PROMPT4_VALUE)) {
+    if (ViewHasControl(this, IDC_PROMPT4_VALUE)) {
         SetControlText(this, IDC_PROMPT4_LABEL, m_pInfo->m_PromptCaption4);
         show(IDC_PROMPT4_LABEL, IDC_PROMPT4_VALUE, m_pInfo->m_OmitPrompt4 == 0);
     }
@@ -698,10 +697,10 @@ void CGasAdsInfoButtons::AddTubeGroup()
         m_Editor.ShowControl(IDC_TUBE_EDIT_BUTTON, SW_HIDE);
         return;
     }
-    if (HasControl(&m_Editor, NSampleReports::IDC_TUBE_SUMMARY))
+    if (ViewHasControl(&m_Editor, NSampleReports::IDC_TUBE_SUMMARY))
         m_pTubeGroup = dynamic_cast<CNoviceSampleTubeEditor*>(
             pTube->CreateNoviceEditor(&m_Editor, NSampleReports::IDC_TUBE_SUMMARY));
-    if (HasControl(&m_Editor, IDC_TUBE_EDIT_BUTTON)) {
+    if (ViewHasControl(&m_Editor, IDC_TUBE_EDIT_BUTTON)) {
         auto* pButton = new CZVButtonField(IDC_TUBE_EDIT_BUTTON);
         m_Editor.AddField(pButton);
         pButton->AddHandler<EVT_CLICK>(this, &CGasAdsInfoButtons::OnTubeButton, IDC_TUBE_EDIT_BUTTON);
@@ -710,17 +709,17 @@ void CGasAdsInfoButtons::AddTubeGroup()
 
 void CGasAdsInfoButtons::AddLogButton()
 {
-    if (!HasControl(&m_Editor, IDC_LOG_BUTTON))
+    if (!ViewHasControl(&m_Editor, IDC_LOG_BUTTON))
         return;
     auto* pButton = new CZVButtonField(IDC_LOG_BUTTON);
     m_Editor.AddField(pButton);
-    ReadOnlyRule(&m_Editor, pButton);
+    ViewReadOnlyRule(&m_Editor, pButton);
     pButton->AddHandler<EVT_CLICK>(this, &CGasAdsInfoButtons::OnLogButton, IDC_LOG_BUTTON);
 }
 
 void CGasAdsInfoButtons::AddImportButton(WORD nMask)
 {
-    if (!HasControl(&m_Editor, IDC_REPLACE_BUTTON))
+    if (!ViewHasControl(&m_Editor, IDC_REPLACE_BUTTON))
         return;
     auto* pButton = new CZVButtonField(IDC_REPLACE_BUTTON);
     m_Editor.AddField(pButton);
@@ -779,7 +778,7 @@ int CGasAdsInfoButtons::OnLogButton(zEvent* /*pEvt*/)
 
 int CGasAdsInfoButtons::OnImportButton(zEvent* /*pEvt*/)
 {
-    SFileSelectorPreset preset = *GetFileSelectorPreset(kSampleChooserPreset);
+    SFileSelectorPreset preset = *GetFileSelectorPreset(kSampleImportPreset);
     preset.m_strTitle = CStr(IDS_REPLACE_TITLE);
     preset.m_strButtonText = CStr(IDS_REPLACE_BUTTON);
     preset.m_strFileMask = CStr(CGasAdsSample::kFileMask);
@@ -815,25 +814,24 @@ CGasAdsSmpInfoEditor::CGasAdsSmpInfoEditor(UINT nFormId, CGasAdsSmpInfo* pInfo, 
                                            CGasAdsSample* pSample)
     : SmpInfoEditorBase(nFormId, pInfo, pParent, pSample),
       m_pGasInfo(pInfo),
-      m_pSample(pSample),
       m_Buttons(*this, pSample, pInfo)
 {
     if (!m_pGasInfo)
         return;
     m_Buttons.AddTubeGroup();
-    if (HasControl(this, IDC_SAMPLE_TYPE_FIRST)) {
+    if (ViewHasControl(this, IDC_SAMPLE_TYPE_FIRST)) {
         m_pTypeRadio = new CZVRadioField(IDC_SAMPLE_TYPE_FIRST, IDC_SAMPLE_TYPE_LAST, &m_pGasInfo->m_SampleType);
         AddField(m_pTypeRadio);
         DisableFieldOnState(m_pTypeRadio, kTypeMask);
         m_pTypeRadio->AddHandler<EVT_CLICK>(this, &SmpInfoEditorBase::OnSampleTypeClicked, IDC_SAMPLE_TYPE_FIRST);
     }
     m_Buttons.AddLogButton();
-    if (HasControl(this, IDC_USER_BUTTON)) {
+    if (ViewHasControl(this, IDC_USER_BUTTON)) {
         auto* pUser = new CZVButtonField(IDC_USER_BUTTON);
         AddField(pUser);
         DisableFieldOnState(pUser, kUserButtonMask);
-        ReadOnlyRule(this, pUser);
-        if (!IsOptionKeyOn(kSecuredModeKey))
+        ViewReadOnlyRule(this, pUser);
+        if (!IsOptionKeyOn(kOptionKeySecuredMode))
             pUser->Show(false);
     }
     m_Buttons.AddImportButton(kSampleImportMask);
@@ -872,18 +870,18 @@ SampleIDEditor::SampleIDEditor(UINT nFormId, NewSampleIDControl* pControl, CSamp
     if (!m_pControl || !m_pInfo)
         return;
     m_pControl->m_CurrentID = m_pControl->FormatSampleID();
-    if (HasControl(this, IDC_FOLDER)) {
+    if (ViewHasControl(this, IDC_FOLDER)) {
         m_pNameTemplate = AttachMethodFields(*m_pControl, this);
         m_pSequence = dynamic_cast<CSampleSeqEditField*>(FindField(IDC_SAMPLE_ID));
     } else {
         m_pSequence = CreateSequenceField(*m_pControl, this, IDC_SAMPLE_ID);
         SetActiveField(m_pSequence);
-        if (HasControl(this, IDC_NAME_TEMPLATE))
+        if (ViewHasControl(this, IDC_NAME_TEMPLATE))
             m_pNameTemplate = CreateNameTemplateField(*m_pControl, this, IDC_NAME_TEMPLATE);
     }
     AddPromptField(this, IDC_PROMPT1_CAPTION, &m_pInfo->m_PromptCaption1, 21, false);
     AddPromptField(this, IDC_PROMPT1_VALUE, &m_pInfo->m_PromptValue1, 51, false);
-    if (!HasControl(this, IDC_PROMPT2_OMIT))
+    if (!ViewHasControl(this, IDC_PROMPT2_OMIT))
         return;
     struct SPrompt {
         UINT nOmit, nCaption, nValue;
@@ -901,7 +899,7 @@ SampleIDEditor::SampleIDEditor(UINT nFormId, NewSampleIDControl* pControl, CSamp
     }};
     for (std::size_t i = 0; i < prompts.size(); ++i) {
         const SPrompt& prompt = prompts[i];
-        if (i == 2 && !HasControl(this, prompt.nOmit))
+        if (i == 2 && !ViewHasControl(this, prompt.nOmit))
             break;
         auto* pOmit = new CZVCheckField(prompt.nOmit, prompt.pOmit);
         AddField(pOmit);
@@ -922,7 +920,6 @@ CGasAdsDefSmpInfoEditor::CGasAdsDefSmpInfoEditor(UINT nFormId, CGasAdsSmpInfo* p
                                                  CWnd* pParent, CGasAdsSample* pOwner, EMode eMode)
     : SampleIDEditor(nFormId, pControl, pInfo, pParent, pOwner),
       m_pGasInfo(pInfo),
-      m_pOwner(pOwner),
       m_eMode(eMode),
       m_Buttons(*this, pOwner, pInfo)
 {
@@ -933,7 +930,7 @@ CGasAdsDefSmpInfoEditor::CGasAdsDefSmpInfoEditor(UINT nFormId, CGasAdsSmpInfo* p
     if (m_eMode == MODE_METHOD)
         m_pGasInfo->m_SampleType = 0;
     m_nAcceptedType = m_pGasInfo->m_SampleType;
-    if (HasControl(this, IDC_SAMPLE_TYPE_FIRST)) {
+    if (ViewHasControl(this, IDC_SAMPLE_TYPE_FIRST)) {
         m_pTypeRadio = new CZVRadioField(IDC_SAMPLE_TYPE_FIRST, IDC_SAMPLE_TYPE_LAST, &m_pGasInfo->m_SampleType);
         AddField(m_pTypeRadio);
         if (m_eMode == MODE_DEFAULT) {

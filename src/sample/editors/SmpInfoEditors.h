@@ -320,7 +320,6 @@ public:
 
 private:
     CGasAdsSmpInfo* m_pGasInfo;
-    CGasAdsSample* m_pSample;
     CGasAdsInfoButtons m_Buttons;
     CSubEditor* m_pUserParams = nullptr;
 };
@@ -358,7 +357,6 @@ public:
 
 private:
     CGasAdsSmpInfo* m_pGasInfo;
-    CGasAdsSample* m_pOwner;
     EMode m_eMode;
     WORD m_nAcceptedType = 0;
     CGasAdsInfoButtons m_Buttons;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kTitleLength = 0x7FFF;
+constexpr int kReportTitleLength = 0x7FFF;
 
 bool EditScrRptData(CScrRptData& report, CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
@@ -29,7 +29,7 @@ CScrRptDataEdit::CScrRptDataEdit(int nInstrumentKind, CWnd* pParent, CScrRptData
                                  CScrRecordDataRegistry* pRegistry)
     : CMessageFormDlg(pParent, IDD), m_nKind(nInstrumentKind), m_Report(report), m_pRegistry(pRegistry)
 {
-    AddField(new CZVTextEditField(IDC_TITLE, m_Report.GetTitleValue(), kTitleLength,
+    AddField(new CZVTextEditField(IDC_TITLE, m_Report.GetTitleValue(), kReportTitleLength,
                                   EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
     for (UINT nID : {IDC_ADD_TABLE, IDC_ADD_GRAPH, IDC_ADD_1D_STAT, IDC_ADD_HISTOGRAM, IDC_ADD_2D_STAT}) {
         auto* pButton = new CZVButtonField(nID);

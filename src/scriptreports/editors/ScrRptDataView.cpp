@@ -11,20 +11,13 @@
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptViews.h"
 #include "scriptreports/editors/ScrRptDataEdit.h"
+#include "scriptreports/editors/ScrRptEditorHelpers.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
 #include "scriptreports/editors/ScrStatViews.h"
 #include "scriptreports/editors/ScrSummaryEditors.h"
 #include "scripts/ScrRecordData.h"
 
 namespace {
-
-CRect PaneRect(CWnd* pPane)
-{
-    CRect rect(0, 0, 0, 0);
-    if (pPane != nullptr && ::IsWindow(pPane->GetSafeHwnd()))
-        pPane->GetClientRect(&rect);
-    return rect;
-}
 
 // The entry views answer CloseView and ResizeToPane; they are of these
 // kinds.
@@ -235,7 +228,7 @@ CScrRptLogView::CScrRptLogView(CWnd* pParent, CWnd* pPane, const CRect& rect, CS
     m_pModel->SetTitle(CStr(u"SVT Log Report Model"));
     m_pPage = &m_pModel->AddPage(m_Report.GetTitle());
     m_pTable = m_pLog->CreateReportTable(*m_pPage, *m_pModel, nullptr);
-    const CRect pane = PaneRect(m_pPane);
+    const CRect pane = NScrRptEditors::PaneRect(m_pPane);
     m_pTable->GetTableData().SetReportItemBit3(false);
     m_pWin->Link(m_pPage);
     m_pWin->Create(m_Report.GetTitle(), pane, m_pPane);
@@ -268,7 +261,7 @@ void CScrRptLogView::OnSampleLogChanged()
 
 void CScrRptLogView::ResizeToPane(UINT, int, int)
 {
-    const CRect rect = PaneRect(m_pPane);
+    const CRect rect = NScrRptEditors::PaneRect(m_pPane);
     m_pTable->GetTableData().SetRect({rect.left, rect.top, rect.right, rect.bottom});
     if (m_pWin && ::IsWindow(m_pWin->GetSafeHwnd())) {
         m_pWin->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);

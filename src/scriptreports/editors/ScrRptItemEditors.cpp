@@ -52,7 +52,7 @@ constexpr UINT IDC_AXIS_SCALE = 1770;
 constexpr UINT IDC_BINS = 2020;
 constexpr UINT IDC_BIN_MIN = 2021;
 constexpr UINT IDC_BIN_MAX = 2022;
-constexpr int kTitleLength = 63;
+constexpr int kItemTitleLength = 63;
 constexpr auto kFixed = SNumberFormat::FIXED;
 
 using UShort = unsigned short;
@@ -160,7 +160,7 @@ public:
           m_Channels(ListChannels(pRecordSet, nKind, bNamedOnly))
     {
         m_Item.PushSnapshot();
-        AddField(new CZVTextEditField(IDC_TITLE, pTitle, kTitleLength, EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
+        AddField(new CZVTextEditField(IDC_TITLE, pTitle, kItemTitleLength, EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
         AddField(new CScrShowIfButton(&showIf, this));
     }
     ~CScrItemDlg() override { m_Item.DropSnapshot(); }

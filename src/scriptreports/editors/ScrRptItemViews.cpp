@@ -9,12 +9,10 @@
 #include "scriptreports/ScrRptGraph.h"
 #include "scriptreports/ScrRptHistogram.h"
 #include "scriptreports/ScrRptTable.h"
+#include "scriptreports/editors/ScrRptEditorHelpers.h"
 #include "servicetest/ScrCollTableReader.h"
 
-namespace {
-
-// The pane's client rectangle (empty without a pane).
-CRect PaneRect(CWnd* pPane)
+CRect NScrRptEditors::PaneRect(CWnd* pPane)
 {
     CRect rect(0, 0, 0, 0);
     if (pPane != nullptr && ::IsWindow(pPane->GetSafeHwnd()))
@@ -22,13 +20,11 @@ CRect PaneRect(CWnd* pPane)
     return rect;
 }
 
-} // namespace
-
 // ---- table ---------------------------------------------------------------------------------------------------
 
 CScrRptTableView::CScrRptTableView(CWnd* pPane, CScrRptTable& item, const CScrRecordSet* pRecordSet,
                                    CScrCollTableData* pTable)
-    : CZVDrawView(pPane, PaneRect(pPane), RGB(255, 255, 255)),
+    : CZVDrawView(pPane, NScrRptEditors::PaneRect(pPane), RGB(255, 255, 255)),
       m_pPane(pPane),
       m_Item(item),
       m_pRecordSet(pRecordSet),
@@ -39,7 +35,7 @@ CScrRptTableView::CScrRptTableView(CWnd* pPane, CScrRptTable& item, const CScrRe
     m_pModel->SetTitle(CStr(u"SVT Table Report Model"));
     m_pPage = &m_pModel->AddPage(m_Item.GetTitle());
     m_pTable = m_Item.BuildTable(*m_pPage, *m_pModel, m_pRecordSet);
-    const CRect rect = PaneRect(m_pPane);
+    const CRect rect = NScrRptEditors::PaneRect(m_pPane);
     m_pWin->Create(m_Item.GetTitle(), CRect(0, 0, rect.Width(), rect.Height()), this);
     m_pWin->Link(m_pPage);
     if (m_pRecords != nullptr)
@@ -75,7 +71,7 @@ void CScrRptTableView::OnTableDataChanged() { Fill(); }
 
 void CScrRptTableView::ResizeToPane()
 {
-    const CRect rect = PaneRect(m_pPane);
+    const CRect rect = NScrRptEditors::PaneRect(m_pPane);
     if (::IsWindow(GetSafeHwnd()))
         MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
     m_pTable->SetRect({0, 0, rect.Width(), rect.Height()});
@@ -108,7 +104,7 @@ void CScrRptTableView::CloseView()
 
 CScrRptGraphView::CScrRptGraphView(CWnd* pPane, CScrRptGraph& item, const CScrRecordSet* pRecordSet,
                                    CScrCollTableData* pTable)
-    : CZVDrawView(pPane, PaneRect(pPane), RGB(255, 255, 255)),
+    : CZVDrawView(pPane, NScrRptEditors::PaneRect(pPane), RGB(255, 255, 255)),
       m_pPane(pPane),
       m_pGraphItem(&item),
       m_pRecordSet(pRecordSet),
@@ -119,7 +115,7 @@ CScrRptGraphView::CScrRptGraphView(CWnd* pPane, CScrRptGraph& item, const CScrRe
 
 CScrRptGraphView::CScrRptGraphView(CWnd* pPane, CScrRptHistogram& item, const CScrRecordSet* pRecordSet,
                                    CScrCollTableData* pTable)
-    : CZVDrawView(pPane, PaneRect(pPane), RGB(255, 255, 255)),
+    : CZVDrawView(pPane, NScrRptEditors::PaneRect(pPane), RGB(255, 255, 255)),
       m_pPane(pPane),
       m_pHistogramItem(&item),
       m_pRecordSet(pRecordSet),
@@ -181,7 +177,7 @@ void CScrRptGraphView::ResizeToPane()
 {
     if (!m_pWin || !m_pGraph)
         return;
-    const CRect rect = PaneRect(m_pPane);
+    const CRect rect = NScrRptEditors::PaneRect(m_pPane);
     if (::IsWindow(GetSafeHwnd()))
         MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
     m_pGraph->SetRect({0, 0, rect.Width(), rect.Height()}, false);

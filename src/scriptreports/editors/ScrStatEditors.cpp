@@ -5,6 +5,7 @@
 #include "scriptreports/ScrRpt1DStat.h"
 #include "scriptreports/ScrRpt2DStat.h"
 #include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/editors/ScrRptEditorHelpers.h"
 #include "scriptreports/editors/ScrStatViews.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using NScrRptEditors::AddViewField;
+
 constexpr UINT IDS_ELAPSED_UNIT = 3672;
 constexpr UINT IDS_1D_FIRST_LABEL = 4451;
 constexpr UINT IDS_2D_FIRST_LABEL = 4463;
@@ -26,20 +29,13 @@ constexpr UINT IDS_TIME = 4496;
 constexpr UINT IDS_ELAPSED = 4497;
 constexpr UINT IDS_LARGEST_CHANGE = 5080;
 
-constexpr double kLimit = 999999.999999999;
+constexpr double kStatLimit = 999999.999999999;
 constexpr int kVerdictLength = 1024;
 constexpr int kLabel2DLength = 16;
 constexpr short kMinWindow = 1;
 constexpr short kMaxWindow = 999;
 
 using CWordList = CZVComboBoxTypedField<unsigned short>;
-
-template <class T>
-T* Add(CZVBaseView& view, T* pField)
-{
-    view.AddField(pField);
-    return pField;
-}
 
 CStr ChannelName(WORD nChannel, int nKind) { return CStr(UINT(GetChannelNameId(nChannel, nKind))); }
 
@@ -171,7 +167,7 @@ CNoviceRpt2DStatSubEditor::CNoviceRpt2DStatSubEditor(int nKind, CZVBaseView* pOw
     auto* pLow = new CZVNumericEditField<double>(IDC_SCR_STAT_X_LOW, &m_Choice.m_dRangeLow, 17, 9);
     auto* pHigh = new CZVNumericEditField<double>(IDC_SCR_STAT_X_HIGH, &m_Choice.m_dRangeHigh, 17, 9);
     for (auto* pField : {pLow, pHigh}) {
-        pField->SetLimits(-kLimit, kLimit);
+        pField->SetLimits(-kStatLimit, kStatLimit);
         AddField(pField);
         pFilter->EnableWhenChecked(pField);
     }
@@ -329,11 +325,11 @@ CScrStatLimitsDlg::CScrStatLimitsDlg(CWnd* pParent, SScrStatRow& row, int nWidth
     m_Text[3] = row.above2;
     for (int i = 0; i < 4; ++i) {
         const UINT first = IDC_SCR_LIMIT_LOW1_ON + 3u * UINT(i);
-        auto* pOn = Add(*this, new CZVCheckField(first, &m_wOn[i]));
-        auto* pValue = Add(*this, new CZVNumericEditField<double>(first + 1, &m_dLimit[i], nWidth, nDecimals));
-        pValue->SetLimits(-kLimit, kLimit);
-        auto* pText =
-            Add(*this, new CZVTextEditField(first + 2, &m_Text[i], kVerdictLength, EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
+        auto* pOn = AddViewField(*this, new CZVCheckField(first, &m_wOn[i]));
+        auto* pValue = AddViewField(*this, new CZVNumericEditField<double>(first + 1, &m_dLimit[i], nWidth, nDecimals));
+        pValue->SetLimits(-kStatLimit, kStatLimit);
+        auto* pText = AddViewField(*this, new CZVTextEditField(first + 2, &m_Text[i], kVerdictLength,
+                                                               EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
         pOn->EnableWhenChecked(pValue);
         pOn->EnableWhenChecked(pText);
     }
@@ -374,20 +370,20 @@ CScrStatEditorBase::~CScrStatEditorBase() { m_Item.DropSnapshot(); }
 void CScrStatEditorBase::AddRows(CStr* pTitle, CScrShowIfBase& showIf, int nLabelLength, bool (*pHasLimits)(WORD))
 {
     // An empty title is a field error.
-    Add(*this, new CZVTextEditField(IDC_SCR_STAT_TITLE, pTitle, 0, EDIT_PRINTABLE, 0, 0));
-    Add(*this, new CScrShowIfButton(&showIf, this));
+    AddViewField(*this, new CZVTextEditField(IDC_SCR_STAT_TITLE, pTitle, 0, EDIT_PRINTABLE, 0, 0));
+    AddViewField(*this, new CScrShowIfButton(&showIf, this));
     for (WORD i = 0; i < m_Rows.GetCount(); ++i) {
         SScrStatRow& row = m_Rows[i];
-        m_pShown[i] = Add(*this, new CZVCheckField(IDC_SCR_STAT_SHOWN + i, &row.wShown));
+        m_pShown[i] = AddViewField(*this, new CZVCheckField(IDC_SCR_STAT_SHOWN + i, &row.wShown));
         if (!pHasLimits(i))
             continue;
-        auto* pDecimals = Add(*this, new CZVTextEditField(IDC_SCR_STAT_DECIMALS + i, &row.decimals, 1,
-                                                          EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
-        auto* pLabel = Add(*this, new CZVTextEditField(IDC_SCR_STAT_LABEL + i, &row.label, nLabelLength,
-                                                       EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
+        auto* pDecimals = AddViewField(*this, new CZVTextEditField(IDC_SCR_STAT_DECIMALS + i, &row.decimals, 1,
+                                                                   EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
+        auto* pLabel = AddViewField(*this, new CZVTextEditField(IDC_SCR_STAT_LABEL + i, &row.label, nLabelLength,
+                                                                EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
         m_pShown[i]->EnableWhenChecked(pDecimals);
         m_pShown[i]->EnableWhenChecked(pLabel);
-        auto* pButton = Add(*this, new CZVButtonField(IDC_SCR_STAT_LIMITS + i));
+        auto* pButton = AddViewField(*this, new CZVButtonField(IDC_SCR_STAT_LIMITS + i));
         pButton->AddHandler<EVT_CLICK>(this, &CScrStatEditorBase::OnLimitsButton);
     }
 }

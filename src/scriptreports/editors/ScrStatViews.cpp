@@ -10,7 +10,7 @@
 namespace {
 
 // The report window's mode of a page body.
-constexpr int kBodyMode = 1;
+constexpr int kStatBodyMode = 1;
 
 } // namespace
 
@@ -29,7 +29,7 @@ void CScrStatViewBase::Start()
 {
     m_pResults = MakeTable(m_pPage, *m_pModel);
     m_pResults->SetItemBit3(false);
-    m_pWin = std::make_unique<CReportTypeWin>(kBodyMode);
+    m_pWin = std::make_unique<CReportTypeWin>(kStatBodyMode);
     CRect client;
     GetClientRect(&client);
     m_pWin->Create(m_Title, client, this);

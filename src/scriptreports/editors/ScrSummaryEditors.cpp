@@ -12,6 +12,7 @@
 #include "reportui/ReportTypeWin.h"
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrSummaryFormula.h"
+#include "scriptreports/editors/ScrRptEditorHelpers.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/editors/ScrShowIfButton.h"
@@ -26,28 +27,23 @@
 
 namespace {
 
-constexpr double kLimit = 999999.9999;
+using NScrRptEditors::AddViewField;
+
+constexpr double kSubReportLimit = 999999.9999;
 constexpr WORD kNone = 0xFFFF;
 constexpr UINT k1DStatics[] = {2325, 2326, 2327, 1582};
 constexpr UINT k2DStatics[] = {2328, 2329, 2330, 2331, 2332};
 // The report window's mode of a page body.
-constexpr int kBodyMode = 1;
-
-template <class T>
-T* Add(CZVBaseView& view, T* pField)
-{
-    view.AddField(pField);
-    return pField;
-}
+constexpr int kSummaryBodyMode = 1;
 
 CZVTextEditField* AddText(CZVBaseView& view, UINT nID, CStr* pText)
 {
-    return Add(view, new CZVTextEditField(nID, pText, 0, EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
+    return AddViewField(view, new CZVTextEditField(nID, pText, 0, EDIT_PRINTABLE | EDIT_EMPTY_ALLOWED, 0, 0));
 }
 
 CZVNumericEditField<short>* AddDecimals(CZVBaseView& view, UINT nID, short* pValue)
 {
-    auto* pField = Add(view, new CZVNumericEditField<short>(nID, pValue, 6, 0));
+    auto* pField = AddViewField(view, new CZVNumericEditField<short>(nID, pValue, 6, 0));
     pField->SetLimits(0, 9);
     return pField;
 }
@@ -107,9 +103,10 @@ CScrRptSummaryVarEdit::CScrRptSummaryVarEdit(CWnd* pParent, int nInstrumentKind,
 
     AddText(*this, IDC_NAME, m_Variable.GetNameValue());
     AddText(*this, IDC_LABEL, m_Variable.GetLabelValue());
-    Add(*this, new CZVCheckField(IDC_SHOWN, m_Variable.GetShowValue()));
+    AddViewField(*this, new CZVCheckField(IDC_SHOWN, m_Variable.GetShowValue()));
     AddDecimals(*this, IDC_DECIMALS, m_Variable.GetDecimalsValue());
-    auto* pKind = Add(*this, new CZVRadioField(int(IDC_KIND_1D), int(IDC_KIND_2D), m_Variable.GetStatKindValue()));
+    auto* pKind =
+        AddViewField(*this, new CZVRadioField(int(IDC_KIND_1D), int(IDC_KIND_2D), m_Variable.GetStatKindValue()));
     pKind->AddHandler<EVT_CLICK>(this, &CScrRptSummaryVarEdit::OnKindChanged);
 
     const CScrRecordSet* pSet = FindSet();
@@ -211,16 +208,17 @@ CScrSummarySubRptEdit::CScrSummarySubRptEdit(CWnd* pParent, int, CScrSummarySubR
     : CMessageFormDlg(pParent, IDD), m_SubReport(subReport), m_pRegistry(pRegistry)
 {
     AddText(*this, IDC_TITLE, m_SubReport.GetTitleValue());
-    Add(*this, new CScrShowIfButton(&m_SubReport, this));
+    AddViewField(*this, new CScrShowIfButton(&m_SubReport, this));
     AddText(*this, IDC_NAME, m_SubReport.GetNameValue());
     AddText(*this, IDC_FORMULA, m_SubReport.GetFormulaValue());
     AddText(*this, IDC_UNITS, m_SubReport.GetUnitsValue());
     AddDecimals(*this, IDC_DECIMALS, m_SubReport.GetDecimalsValue());
     for (int k = 0; k < 4; ++k) {
         const UINT nID = IDC_LIMIT_ON + 3u * UINT(k);
-        auto* pOn = Add(*this, new CZVCheckField(nID, m_SubReport.GetLimitOnValue(k)));
-        auto* pValue = Add(*this, new CZVNumericEditField<double>(nID + 1, m_SubReport.GetLimitValue(k), 10, 4));
-        pValue->SetLimits(-kLimit, kLimit);
+        auto* pOn = AddViewField(*this, new CZVCheckField(nID, m_SubReport.GetLimitOnValue(k)));
+        auto* pValue =
+            AddViewField(*this, new CZVNumericEditField<double>(nID + 1, m_SubReport.GetLimitValue(k), 10, 4));
+        pValue->SetLimits(-kSubReportLimit, kSubReportLimit);
         auto* pText = AddText(*this, nID + 2, m_SubReport.GetLimitTextValue(k));
         pOn->EnableWhenChecked(pValue);
         pOn->EnableWhenChecked(pText);
@@ -278,7 +276,7 @@ CScrRptSummaryEdit::CScrRptSummaryEdit(CWnd* pParent, int nInstrumentKind, CScrR
         m_pLists[i]->GetListField()->AddHandler<EVT_DBLCLK>(this, &CScrRptSummaryEdit::OnButton);
         m_pLists[i]->GetListField()->AddHandler<EVT_SELCHANGE>(this, &CScrRptSummaryEdit::OnSelect);
         for (int b = 0; b < 7; ++b) {
-            m_pButtons[i][b] = ::Add(*this, new CZVButtonField(kFirst[b] + UINT(i)));
+            m_pButtons[i][b] = AddViewField(*this, new CZVButtonField(kFirst[b] + UINT(i)));
             m_pButtons[i][b]->AddHandler<EVT_CLICK>(this, &CScrRptSummaryEdit::OnButton);
         }
     }
@@ -521,7 +519,7 @@ CScrSummarySubRptView::CScrSummarySubRptView(CWnd* pParent, CWnd* pPane, const C
     m_pPage = &m_pModel->AddPage(m_SubReport.GetTitle());
     m_pResults = m_SubReport.MakeResultsTable(m_pPage, nullptr, *m_pModel);
     m_pResults->SetItemBit3(false);
-    m_pWin = std::make_unique<CReportTypeWin>(kBodyMode);
+    m_pWin = std::make_unique<CReportTypeWin>(kSummaryBodyMode);
     CRect client;
     GetClientRect(&client);
     m_pWin->Create(m_SubReport.GetTitle(), client, this);

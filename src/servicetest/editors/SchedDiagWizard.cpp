@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kScheduledMode = 3;
 
-int KindOf(const std::shared_ptr<CInstConfigBase>& pConfig)
-{
-    return pConfig && pConfig->GetKindFlag() ? 1 : 0;
-}
-
 } // namespace
 
 // ---- the question ---------------------------------------------------------------------------------
@@ -74,7 +69,7 @@ bool CSchedDiagState::AsksForConfirmation(const CFileSpec& file) const
     CFileManager* pManager = pWizard != nullptr ? pWizard->GetManager() : GetFileManager();
     // A copy that cannot be opened reads as a test that runs at once; the
     // run then finds no test file and ends the sequence.
-    CScrSample test(KindOf(m_pConfig), pManager, file, CSampleBase::MODE_READ, false);
+    CScrSample test(NServiceTestWizard::KindOf(m_pConfig), pManager, file, CSampleBase::MODE_READ, false);
     return test.IsValid() && test.GetScrSampleInfo() != nullptr && test.GetScrSampleInfo()->IsOptionSet();
 }
 

@@ -30,13 +30,13 @@
 
 namespace {
 
-constexpr LONG kLoadPreset = 4;
-constexpr LONG kSavePreset = 15;
-constexpr UINT IDS_LOAD_BUTTON = 4820;
-constexpr UINT IDS_SAVE_BUTTON = 4812;
+constexpr LONG kPartLoadPreset = 4;
+constexpr LONG kPartSavePreset = 15;
+constexpr UINT IDS_PART_LOAD_BUTTON = 4820;
+constexpr UINT IDS_PART_SAVE_BUTTON = 4812;
 constexpr UINT IDS_IMPORT_TITLE = 4423;
 constexpr UINT IDS_IMPORT_BUTTON = 4822;
-constexpr UINT IDS_SAVE_FAILED = 4402;
+constexpr UINT IDS_PART_SAVE_FAILED = 4402;
 constexpr int kTitleLength = 41;
 // The state value with which the object asks for a read-only script.
 constexpr WORD kReadOnlyState = 8;
@@ -133,14 +133,14 @@ bool CScrPartEditor::SaveAs(const CFileSpec& spec)
 {
     if (m_pPart->SaveToFile(spec) != 0)
         return true;
-    LogPostErrorId(IDS_SAVE_FAILED, GetViewWindow());
+    LogPostErrorId(IDS_PART_SAVE_FAILED, GetViewWindow());
     SetModified(true);
     return false;
 }
 
 int CScrPartEditor::OnLoad(zEvent*)
 {
-    const CFileSpec spec = Choose(kLoadPreset, GetLoadTitleId(), IDS_LOAD_BUTTON, GetFileMask(), true);
+    const CFileSpec spec = Choose(kPartLoadPreset, GetLoadTitleId(), IDS_PART_LOAD_BUTTON, GetFileMask(), true);
     if (!spec.IsEmpty())
         LoadFrom(spec);
     return 0;
@@ -148,7 +148,7 @@ int CScrPartEditor::OnLoad(zEvent*)
 
 int CScrPartEditor::OnSave(zEvent*)
 {
-    const CFileSpec spec = Choose(kSavePreset, GetSaveTitleId(), IDS_SAVE_BUTTON, GetFileMask(), false);
+    const CFileSpec spec = Choose(kPartSavePreset, GetSaveTitleId(), IDS_PART_SAVE_BUTTON, GetFileMask(), false);
     if (!spec.IsEmpty())
         SaveAs(spec);
     return 0;
@@ -227,7 +227,7 @@ bool CScrReportOptEditor::ImportFrom(const CFileSpec& spec)
 
 int CScrReportOptEditor::OnImport(zEvent*)
 {
-    const CFileSpec spec = Choose(kLoadPreset, IDS_IMPORT_TITLE, IDS_IMPORT_BUTTON, GetFileMask(), true);
+    const CFileSpec spec = Choose(kPartLoadPreset, IDS_IMPORT_TITLE, IDS_IMPORT_BUTTON, GetFileMask(), true);
     if (!spec.IsEmpty())
         ImportFrom(spec);
     return 0;

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr LONG kLoadPreset = 3;
-constexpr LONG kSavePreset = 14;
-constexpr UINT IDS_LOAD_TITLE = 4420;
-constexpr UINT IDS_LOAD_BUTTON = 4820;
-constexpr UINT IDS_SAVE_TITLE = 4427;
-constexpr UINT IDS_SAVE_BUTTON = 4812;
-constexpr UINT IDS_SAVE_FAILED = 4402;
+constexpr LONG kSampleLoadPreset = 3;
+constexpr LONG kSampleSavePreset = 14;
+constexpr UINT IDS_SAMPLE_LOAD_TITLE = 4420;
+constexpr UINT IDS_SAMPLE_LOAD_BUTTON = 4820;
+constexpr UINT IDS_SAMPLE_SAVE_TITLE = 4427;
+constexpr UINT IDS_SAMPLE_SAVE_BUTTON = 4812;
+constexpr UINT IDS_SAMPLE_SAVE_FAILED = 4402;
 constexpr WORD kLoadStateMask = 7;
 
 } // namespace
@@ -91,7 +91,7 @@ bool CScrSimpleSampleEditor::LoadFrom(const CFileSpec& spec)
 bool CScrSimpleSampleEditor::SaveAs(const CFileSpec& spec)
 {
     if (m_pSample->SaveToFile(spec) == 0) {
-        LogPostErrorId(IDS_SAVE_FAILED);
+        LogPostErrorId(IDS_SAMPLE_SAVE_FAILED);
         SetModified(true);
         return false;
     }
@@ -100,7 +100,7 @@ bool CScrSimpleSampleEditor::SaveAs(const CFileSpec& spec)
 
 int CScrSimpleSampleEditor::OnLoad(zEvent*)
 {
-    const CFileSpec spec = Choose(kLoadPreset, IDS_LOAD_TITLE, IDS_LOAD_BUTTON);
+    const CFileSpec spec = Choose(kSampleLoadPreset, IDS_SAMPLE_LOAD_TITLE, IDS_SAMPLE_LOAD_BUTTON);
     if (!spec.IsEmpty())
         LoadFrom(spec);
     return 0;
@@ -108,7 +108,7 @@ int CScrSimpleSampleEditor::OnLoad(zEvent*)
 
 int CScrSimpleSampleEditor::OnSaveAs(zEvent*)
 {
-    const CFileSpec spec = Choose(kSavePreset, IDS_SAVE_TITLE, IDS_SAVE_BUTTON);
+    const CFileSpec spec = Choose(kSampleSavePreset, IDS_SAMPLE_SAVE_TITLE, IDS_SAMPLE_SAVE_BUTTON);
     if (!spec.IsEmpty())
         SaveAs(spec);
     return 0;

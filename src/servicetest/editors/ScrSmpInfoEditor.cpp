@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr LONG kLoadPreset = 3;
-constexpr LONG kSavePreset = 14;
+constexpr LONG kSmpInfoLoadPreset = 3;
+constexpr LONG kSmpInfoSavePreset = 14;
 constexpr int kShortCodeLength = 2;
 constexpr int kNoviceTestLength = 51;
 constexpr int kNoviceOperatorLength = 41;
@@ -114,7 +114,7 @@ bool CScrSmpInfoEditor::SaveTestAs(const CFileSpec& spec)
 
 int CScrSmpInfoEditor::OnLoadTest(zEvent*)
 {
-    const CFileSpec spec = ChooseTestFile(kLoadPreset, IDS_SCR_LOAD_TITLE, IDS_SCR_LOAD_BUTTON);
+    const CFileSpec spec = ChooseTestFile(kSmpInfoLoadPreset, IDS_SCR_LOAD_TITLE, IDS_SCR_LOAD_BUTTON);
     if (!spec.IsEmpty())
         LoadTestFrom(spec);
     return 0;
@@ -122,7 +122,7 @@ int CScrSmpInfoEditor::OnLoadTest(zEvent*)
 
 int CScrSmpInfoEditor::OnSaveTest(zEvent*)
 {
-    const CFileSpec spec = ChooseTestFile(kSavePreset, IDS_SCR_SAVE_TITLE, IDS_SCR_SAVE_BUTTON);
+    const CFileSpec spec = ChooseTestFile(kSmpInfoSavePreset, IDS_SCR_SAVE_TITLE, IDS_SCR_SAVE_BUTTON);
     if (!spec.IsEmpty())
         SaveTestAs(spec);
     return 0;

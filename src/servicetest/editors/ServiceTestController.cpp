@@ -37,8 +37,6 @@ CFileManager* ManagerOf(const SServiceTestUnit& unit)
     return pFiles != nullptr ? pFiles->GetFileManager() : nullptr;
 }
 
-int KindOf(const std::shared_ptr<CInstConfigBase>& pConfig) { return pConfig && pConfig->GetKindFlag() ? 1 : 0; }
-
 bool SameTextIgnoringCase(const std::u16string& a, const std::u16string& b)
 {
     if (a.size() != b.size())
@@ -151,7 +149,8 @@ bool CServiceTestController::IsCommandEnabled() const
         if (!IsServiceMode())
             bEnabled = false;
     } else if (bEnabled) {
-        bEnabled = FolderHoldsTestFile(GetTemplateFolder(), GetTestFileExtension(KindOf(m_Unit.pConfig)));
+        bEnabled = FolderHoldsTestFile(GetTemplateFolder(),
+                                       GetTestFileExtension(NServiceTestWizard::KindOf(m_Unit.pConfig)));
     }
     return bEnabled;
 }

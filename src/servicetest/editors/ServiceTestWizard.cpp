@@ -54,9 +54,12 @@ CFileSpec StateFile(const std::shared_ptr<CInstConfigBase>& pConfig)
     return pConfig ? pConfig->GetStatusFileSpec() : CFileSpec();
 }
 
-int KindOf(const std::shared_ptr<CInstConfigBase>& pConfig) { return pConfig && pConfig->GetKindFlag() ? 1 : 0; }
-
 } // namespace
+
+int NServiceTestWizard::KindOf(const std::shared_ptr<CInstConfigBase>& pConfig)
+{
+    return pConfig && pConfig->GetKindFlag() ? 1 : 0;
+}
 
 // ---- the file selection ---------------------------------------------------------------------------------
 
@@ -158,7 +161,7 @@ void CServiceTestSelectSamplesState::OnButtonEvent1()
 
 int CServiceTestSelectSamplesState::GetKind() const
 {
-    return KindOf(m_pConfig);
+    return NServiceTestWizard::KindOf(m_pConfig);
 }
 
 CZVFrameInterface* CServiceTestSelectSamplesState::CreateStateView(CWizzardView* pHost)
@@ -184,7 +187,7 @@ CServiceTestWizard::CServiceTestWizard(CScrCommTransport* pChannel, std::shared_
                                        int nMode, CFileManager* pManager)
     : CWizzardHandler(),
       CCoordSubset(pManager, StateFile(pConfig), Hub::ACCESS_WRITE, false),
-      m_Progress(nMode, KindOf(pConfig)),
+      m_Progress(nMode, NServiceTestWizard::KindOf(pConfig)),
       m_pChannel(pChannel),
       m_pConfig(std::move(pConfig)),
       m_nMode(nMode)

@@ -144,3 +144,11 @@ private:
     int m_nMode;
     CWizardHeader* m_pHeader = nullptr;
 };
+
+namespace NServiceTestWizard {
+
+// The instrument kind the test files of a unit are for: 1 when the unit's
+// configuration has its kind flag set, otherwise (or without one) 0.
+int KindOf(const std::shared_ptr<CInstConfigBase>& pConfig);
+
+} // namespace NServiceTestWizard

@@ -20,7 +20,7 @@ constexpr UINT kGraphButtons[CSPCControl::kGraphCount] = {CSPCControlEdit::IDC_G
 constexpr UINT kGraphVariables[CSPCControl::kGraphCount] = {
     CSPCControlEdit::IDC_GRAPH1_VARIABLE, CSPCControlEdit::IDC_GRAPH2_VARIABLE, CSPCControlEdit::IDC_GRAPH3_VARIABLE};
 
-UINT TemplateId()
+UINT ControlTemplateId()
 {
     return IsOptionKeyOn(kOptionKeySecuredMode) ? CSPCControlEdit::IDD_SECURED : CSPCControlEdit::IDD;
 }
@@ -28,7 +28,7 @@ UINT TemplateId()
 } // namespace
 
 CSPCControlEdit::CSPCControlEdit(CSPCControl& report, CWnd* pParent)
-    : CMessageFormDlg(pParent, TemplateId()), m_Report(report)
+    : CMessageFormDlg(pParent, ControlTemplateId()), m_Report(report)
 {
 }
 

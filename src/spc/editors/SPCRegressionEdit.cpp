@@ -14,7 +14,7 @@
 
 namespace {
 
-UINT TemplateId()
+UINT RegressionTemplateId()
 {
     return IsOptionKeyOn(kOptionKeySecuredMode) ? CSPCRegressionEdit::IDD_SECURED : CSPCRegressionEdit::IDD;
 }
@@ -22,7 +22,7 @@ UINT TemplateId()
 } // namespace
 
 CSPCRegressionEdit::CSPCRegressionEdit(CSPCRegression& report, CWnd* pParent)
-    : CMessageFormDlg(pParent, TemplateId()), m_Report(report)
+    : CMessageFormDlg(pParent, RegressionTemplateId()), m_Report(report)
 {
     // The destination as it is, for Cancel (the settings page takes it
     // again when it is made).

@@ -22,7 +22,7 @@ constexpr std::int32_t kNoteRight = 450;
 
 CUDRInteractiveEdit::CUDRInteractiveEdit(CUserDefReportType& type, GADList& dataSets, int nSlot, CContainer* pFrame)
     : CZVIEditor(IDD_UDR_INTERACTIVE, pFrame, &type, type.GetHub(), nullptr), SInteractiveSets(type, dataSets),
-      CInteractiveReport(m_typeTarget, this, IDD_UDR_INTERACTIVE), m_type(type)
+      CInteractiveReport(m_typeTarget, this, IDD_UDR_INTERACTIVE)
 {
     if (nSlot < 0 || nSlot >= kUDRSlotCount)
         return;

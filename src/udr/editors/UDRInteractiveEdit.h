@@ -54,7 +54,6 @@ private:
     // The slot's graph shown in the pane (0 or 2), or null.
     const SUDRGraph* PaneGraph(int nPane) const;
 
-    CUserDefReportType& m_type;
     std::unique_ptr<CUDRInteractiveSession> m_pSession;
     std::array<std::unique_ptr<CReportParamTable>, kNoteCount> m_notes;
     std::array<std::unique_ptr<CReportTableData>, kNoteCount> m_noteItems;

@@ -20,19 +20,22 @@
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVGridField.h"
 
-namespace {
-
-bool IsShown(CWnd* pView, UINT nID)
+bool anlform::IsShown(CWnd* pView, UINT nID)
 {
     CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
     return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
 }
 
-bool IsEnabled(CWnd* pView, UINT nID)
+bool anlform::IsEnabled(CWnd* pView, UINT nID)
 {
     CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
     return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
 }
+
+namespace {
+
+using anlform::IsEnabled;
+using anlform::IsShown;
 
 class EquilEditorTest : public anltest::EditorWindowTest {
 protected:

@@ -161,3 +161,11 @@ protected:
 };
 
 } // namespace anltest
+
+// The visible state of a form's controls (defined in AnalysisOptEditorsTest.cpp).
+namespace anlform {
+// The control nID of the view exists and is visible.
+bool IsShown(CWnd* pView, UINT nID);
+// The control nID of the view exists and is not disabled.
+bool IsEnabled(CWnd* pView, UINT nID);
+} // namespace anlform

@@ -20,17 +20,8 @@
 
 namespace {
 
-bool IsShown(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
-}
-
-bool IsEnabled(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
-}
+using anlform::IsEnabled;
+using anlform::IsShown;
 
 bool IsChecked(CWnd* pView, UINT nID)
 {

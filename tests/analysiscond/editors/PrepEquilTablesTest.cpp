@@ -19,7 +19,7 @@ using namespace anltest;
 namespace {
 
 constexpr UINT kForm = 11073;
-constexpr UINT kGridId = 11154;
+constexpr UINT kTableGridId = 11154;
 
 TEST(EquilTableRules, PressuresRiseStrictlyThenFallStrictly)
 {
@@ -86,7 +86,7 @@ protected:
         for (std::size_t i = 0; i < pressures.size(); ++i)
             m_Equil.m_Rows[i] = {static_cast<WORD>(10 + i), pressures[i]};
         OpenView();
-        auto* pEditor = new CEquilIntTableEditor(m_pView, kGridId, &m_Equil, bAbsolute);
+        auto* pEditor = new CEquilIntTableEditor(m_pView, kTableGridId, &m_Equil, bAbsolute);
         AttachButtons(pEditor);
         return pEditor;
     }
@@ -196,7 +196,7 @@ TEST_F(PrepEquilTablesTest, HeatingRampKeepsOneToFiveSteps)
     CDegasTable table(CDegasTable::KIND_HEATING_MANTLE);
     table.RemoveAll();
     OpenView();
-    auto* pEditor = new CDegasTableEditor(m_pView, kGridId, &table);
+    auto* pEditor = new CDegasTableEditor(m_pView, kTableGridId, &table);
     AttachButtons(pEditor);
     // An empty table opens with its default step.
     ASSERT_EQ(table.GetStepCount(), 1);

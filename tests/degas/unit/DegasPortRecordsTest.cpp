@@ -37,7 +37,7 @@ NDGX::SStartEntryValues Values(int nSteps)
     return v;
 }
 
-std::string Bytes(CDataContainer& record)
+std::string WrittenBytes(CDataContainer& record)
 {
     std::ostringstream os;
     EXPECT_NE(record.Write(os), 0);
@@ -197,7 +197,7 @@ TEST_F(DegasPortRecords, ARecordOfAFileThatIsGoneKeepsOnlyItsFlag)
     {
         CPortState port(Spec("g.SMP"), CStr(u"name"));
         port.SetEnded(true);
-        bytes = Bytes(port);
+        bytes = WrittenBytes(port);
     }
     halden::test::OfferFuzzSeed("degas_port_state.bin", bytes);
     CPortState read;
@@ -214,7 +214,7 @@ TEST_F(DegasPortRecords, ARecordOfAFileThatIsGoneKeepsOnlyItsFlag)
     EXPECT_FALSE(gone.HasSample());
     EXPECT_TRUE(gone.GetSampleName().IsEmpty());
     EXPECT_TRUE(gone.EndedInState2());
-    EXPECT_EQ(gone.GetSize(), Bytes(gone).size());
+    EXPECT_EQ(gone.GetSize(), WrittenBytes(gone).size());
 }
 
 TEST_F(DegasPortRecords, PortsSurviveARestartAndClearingPostsTheEndedForm)
@@ -297,7 +297,7 @@ TEST_F(DegasPortRecords, AVersion1RecordDropsItsTrailerAndIsWrittenBackAsVersion
         older.SetPort(5, CStr(u"sixth"), *b.GetDegasCond(), entry, CStr(u"t"));
         older.EndPort(5, true);
         EXPECT_EQ(older.GetVersion(), 1);
-        halden::test::OfferFuzzSeed("degas_port_records_v1.bin", Bytes(older));
+        halden::test::OfferFuzzSeed("degas_port_records_v1.bin", WrittenBytes(older));
     }
     auto data = Samples();
     EXPECT_EQ(U(data->GetPortName(1)), "first");
@@ -309,7 +309,7 @@ TEST_F(DegasPortRecords, AVersion1RecordDropsItsTrailerAndIsWrittenBackAsVersion
     auto again = Samples();
     EXPECT_EQ(again->GetVersion(), 2);
     EXPECT_EQ(U(again->GetPortName(5)), "sixth");
-    const std::string current = Bytes(*again);
+    const std::string current = WrittenBytes(*again);
     EXPECT_EQ(current.size(), again->GetSize());
     EXPECT_EQ(static_cast<BYTE>(current[0]), 2);
     halden::test::OfferFuzzSeed("degas_port_records_v2.bin", current);
@@ -324,7 +324,7 @@ TEST(EvacBackfillCond, Version2RoundTripsAndVersion1HasNoGasName)
     cond.m_EvacRate.SetStoredValue(7.5);
     cond.m_BackfillTarget.SetStoredValue(500);
     cond.m_GasName = CStr(u"He");
-    const std::string bytes = Bytes(cond);
+    const std::string bytes = WrittenBytes(cond);
     EXPECT_EQ(bytes.size(), cond.GetSize());
     EXPECT_EQ(static_cast<BYTE>(bytes[0]), 2);
     NEvacBackfill::CCond read;

@@ -12,6 +12,7 @@
 
 #include "Bytes.h"
 #include "DegasPeer.h"
+#include "LogCapture.h"
 #include "app/units/InstrumentSystemBase.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"
@@ -36,17 +37,6 @@ using namespace smpfile;
 
 namespace {
 
-class CLogCapture : public NInstLog::CInstLogBase {
-public:
-    std::vector<std::string> texts;
-    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
-    void LogMessage(std::int32_t, const CDateTime&, const CStr& text, bool) override { texts.push_back(text.ToUtf8()); }
-    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
-    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
-    void AddObserver(NInstLog::CObserver*) override {}
-    void RemoveObserver(NInstLog::CObserver*) override {}
-};
-
 class CPortSamples : public COperDGXPortSamples {
 public:
     std::array<std::shared_ptr<CGasAdsSample>, 6> samples;
@@ -56,7 +46,7 @@ public:
     }
 };
 
-CStr Texts(int) { return CStr(u"State"); }
+CStr StateText(int) { return CStr(u"State"); }
 
 int RestartCount()
 {
@@ -65,7 +55,7 @@ int RestartCount()
     return n;
 }
 
-std::string ScenarioFile()
+std::string SystemScenarioFile()
 {
     const auto path = halden::test::HomeFolder() / "degas_system_scenario.json";
     // A degas run heats for a long time: the tests end it themselves.
@@ -76,14 +66,14 @@ std::string ScenarioFile()
 
 class DegasSystemPeer : public CSampleFileTest {
 protected:
-    DegasSystemPeer() : peer({"--time-scale", "20", "--scenario", ScenarioFile()}), net(peer) {}
+    DegasSystemPeer() : peer({"--time-scale", "20", "--scenario", SystemScenarioFile()}), net(peer) {}
 
     void SetUp() override
     {
         CSampleFileTest::SetUp();
         ClearMessageTextRegistries();
         RegisterMessageRange(2000, 2021, 11180);
-        SetMessageStringSource(&Texts);
+        SetMessageStringSource(&StateText);
         GetUnitSystemServices().postCommand = [this](UINT n) { commands.push_back(n); };
         ProfileWriteString(CDegixChain::UnitSettingsFile(), CStr(u"Degix 1"), CStr(u"Serial"), CStr(u"KX0001"));
         config = std::make_shared<CInstConfigKex>(1);

@@ -9,6 +9,7 @@
 
 #include "Bytes.h"
 #include "DegasPeer.h"
+#include "LogCapture.h"
 #include "degas/unit/InstrumentDGX.h"
 #include "degas/unit/ScrScriptDGX.h"
 #include "instrument/ScrCommTransport.h"
@@ -24,17 +25,6 @@ namespace {
 class CConfig : public CInstConfigBase {
 public:
     explicit CConfig(const char16_t* pSerial) : CInstConfigBase(1, CStr(), CStr(u"Degix %d")) { SetSerial(CStr(pSerial)); }
-};
-
-class CLogCapture : public NInstLog::CInstLogBase {
-public:
-    std::vector<std::string> texts;
-    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
-    void LogMessage(std::int32_t, const CDateTime&, const CStr& text, bool) override { texts.push_back(text.ToUtf8()); }
-    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
-    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
-    void AddObserver(NInstLog::CObserver*) override {}
-    void RemoveObserver(NInstLog::CObserver*) override {}
 };
 
 // Acknowledges every start request, as the degas system does.
@@ -62,7 +52,7 @@ public:
     }
 };
 
-CStr Texts(int nStringId) { return nStringId == 11185 ? CStr(u"Heating [1]") : CStr(u"State"); }
+CStr HeatingOrStateText(int nStringId) { return nStringId == 11185 ? CStr(u"Heating [1]") : CStr(u"State"); }
 
 class InstrumentPeer : public ::testing::Test {
 protected:
@@ -79,7 +69,7 @@ protected:
     {
         ClearMessageTextRegistries();
         RegisterMessageRange(2000, 2021, 11180);
-        SetMessageStringSource(&Texts);
+        SetMessageStringSource(&HeatingOrStateText);
         auto script = std::make_unique<CScrCommTransport>(net.link.get(), 28);
         auto op = std::make_unique<CComDGXOpFE>(net.link.get());
         auto man = std::make_unique<CComDGXManFE>(net.link.get());
@@ -129,7 +119,7 @@ protected:
     DemoInstrumentPeer() : InstrumentPeer(u"DEMO01") {}
 };
 
-std::string ScenarioFile()
+std::string InstrumentScenarioFile()
 {
     const auto path = halden::test::HomeFolder() / "degas_scenario.json";
     halden::test::WriteFileText(path, R"({"stages": {"degas": [
@@ -142,7 +132,10 @@ std::string LogFile() { return (halden::test::HomeFolder() / "degas_peer_log.jso
 
 class ScenarioInstrumentPeer : public InstrumentPeer {
 protected:
-    ScenarioInstrumentPeer() : InstrumentPeer(u"KX0002", {"--scenario", ScenarioFile(), "--log", LogFile()}) {}
+    ScenarioInstrumentPeer()
+        : InstrumentPeer(u"KX0002", {"--scenario", InstrumentScenarioFile(), "--log", LogFile()})
+    {
+    }
 };
 
 } // namespace
@@ -249,7 +242,7 @@ public:
     void OnScriptState(int n) override { states.push_back(n); }
 };
 
-class CRecords : public CScrDataNotify {
+class CScriptRecords : public CScrDataNotify {
 public:
     using CScrDataNotify::CScrDataNotify;
     std::vector<std::vector<BYTE>> records;
@@ -279,7 +272,7 @@ TEST_F(InstrumentPeer, TheScriptChannelRunsACompiledScriptAndHandsOverLogMessage
     EXPECT_EQ(pScript->GetCurrentStep(), 1);
 
     peer.Do("log 13 1 8196 0.5 2");
-    CRecords records(pScript);
+    CScriptRecords records(pScript);
     ASSERT_TRUE(records.Attach());
     // The status that counts the new record reaches the channel.
     class CCounts : public CScrDataNotify {

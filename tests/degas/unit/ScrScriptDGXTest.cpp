@@ -11,7 +11,7 @@ using namespace degastest;
 
 namespace {
 
-std::string Bytes(const CScrScriptDGX& s) { return Hex(s.GetBuffer(), s.GetLength()); }
+std::string ScriptHex(const CScrScriptDGX& s) { return Hex(s.GetBuffer(), s.GetLength()); }
 
 std::string Words(std::initializer_list<std::int32_t> words)
 {
@@ -30,14 +30,14 @@ TEST(ScrScriptDGX, AWaitOfOneAndAHalfMinutesIsSixteenBytes)
 {
     CScrScriptDGX s(1024);
     s.Wait(static_cast<std::int32_t>(1.5 * 60000));
-    EXPECT_EQ(Bytes(s), "00000000" "08000000" "905f0100" "00000000");
+    EXPECT_EQ(ScriptHex(s), "00000000" "08000000" "905f0100" "00000000");
 }
 
 TEST(ScrScriptDGX, ARecordMustEndStrictlyBelowTheCapacity)
 {
     CScrScriptDGX s(16);
     s.CalibrateZero();
-    EXPECT_EQ(Bytes(s), "0e000000" "00000000");
+    EXPECT_EQ(ScriptHex(s), "0e000000" "00000000");
     EXPECT_FALSE(s.IsOverflowed());
     s.CalibrateZero();   // would end at 16
     EXPECT_TRUE(s.IsOverflowed());
@@ -89,7 +89,7 @@ TEST(ScrScriptDGX, EveryOpcodeWritesItsPayloadAndZeroPadding)
     for (const SCase& c : cases) {
         CScrScriptDGX s(1024);
         c.build(s);
-        EXPECT_EQ(Bytes(s), c.bytes) << c.name;
+        EXPECT_EQ(ScriptHex(s), c.bytes) << c.name;
         EXPECT_EQ(s.GetLength() % 8, 0u) << c.name;
     }
 }

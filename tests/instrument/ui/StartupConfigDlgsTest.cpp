@@ -26,6 +26,8 @@
 #include "platform/ui/TestHooks.h"
 #include "support/TestSupport.h"
 
+using namespace startuptest;
+
 namespace {
 
 using namespace NStartupDlgs;

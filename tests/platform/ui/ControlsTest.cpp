@@ -20,9 +20,9 @@
 namespace {
 
 // A parent window that records the notifications of its controls.
-class Parent : public CWnd {
+class ControlsParent : public CWnd {
 public:
-    Parent()
+    ControlsParent()
     {
         CreateEx(0, nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 400, 300), nullptr, 0);
         ShowWindow(SW_SHOW);
@@ -56,7 +56,7 @@ using ControlsTest = UiTest;
 
 TEST_F(ControlsTest, ButtonsCheckBoxesAndRadioGroups)
 {
-    Parent p;
+    ControlsParent p;
     CButton push, check, r1, r2, r3, other;
     ASSERT_TRUE(push.Create(u"&Go", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(10, 10, 80, 30), &p, 10));
     ASSERT_TRUE(check.Create(u"Check", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(10, 40, 80, 60), &p, 11));
@@ -107,7 +107,7 @@ TEST_F(ControlsTest, ButtonsCheckBoxesAndRadioGroups)
 
 TEST_F(ControlsTest, EditLimitSelectionCaseAndChangeNotes)
 {
-    Parent p;
+    ControlsParent p;
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_UPPERCASE, CRect(10, 10, 200, 30), &p, 30));
     edit.SetWindowText(u"abc");
@@ -137,7 +137,7 @@ TEST_F(ControlsTest, EditLimitSelectionCaseAndChangeNotes)
 
 TEST_F(ControlsTest, ComboBoxEntriesSelectionAndNotes)
 {
-    Parent p;
+    ControlsParent p;
     CComboBox combo;
     ASSERT_TRUE(combo.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 200, 30), &p, 40));
     EXPECT_EQ(combo.AddString(u"pear"), 0);
@@ -179,7 +179,7 @@ TEST_F(ControlsTest, ListBoxSelectionModes)
     };
     for (const Case c : {Case{LBS_NOTIFY, true}, Case{LBS_NOTIFY | LBS_MULTIPLESEL, false},
                          Case{LBS_NOTIFY | LBS_EXTENDEDSEL, false}}) {
-        Parent p;
+        ControlsParent p;
         CListBox list;
         ASSERT_TRUE(list.Create(WS_VISIBLE | WS_TABSTOP | c.style, CRect(10, 10, 200, 150), &p, 50));
         for (const char16_t* s : {u"a", u"b", u"c", u"d"}) list.AddString(s);
@@ -212,7 +212,7 @@ TEST_F(ControlsTest, ListBoxSelectionModes)
 
 TEST_F(ControlsTest, CheckListBoxTellsCheckChanges)
 {
-    Parent p;
+    ControlsParent p;
     CCheckListBox list;
     ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY, CRect(10, 10, 200, 150), &p, 51));
     auto* checks = static_cast<CCheckListBox*>(p.GetDlgItem(51));
@@ -227,7 +227,7 @@ TEST_F(ControlsTest, CheckListBoxTellsCheckChanges)
 
 TEST_F(ControlsTest, ListViewColumnsRowsAndSorting)
 {
-    Parent p;
+    ControlsParent p;
     CListCtrl view;
     ASSERT_TRUE(view.Create(WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(10, 10, 300, 200), &p, 60));
     view.InsertColumn(0, u"Name", LVCFMT_LEFT, 100);
@@ -255,7 +255,7 @@ TEST_F(ControlsTest, ListViewColumnsRowsAndSorting)
 
 TEST_F(ControlsTest, TabsStatusBarAndProgress)
 {
-    Parent p;
+    ControlsParent p;
     CTabCtrl tabs;
     ASSERT_TRUE(tabs.Create(WS_VISIBLE | TCS_FIXEDWIDTH, CRect(0, 0, 300, 30), &p, 70));
     tabs.InsertItem(0, u"First", 5);
@@ -310,7 +310,7 @@ TEST_F(ControlsTest, FocusTellsTheWindowThatLosesAndTheOneThatGets)
             CEdit::OnKillFocus(next);
         }
     };
-    Parent p;
+    ControlsParent p;
     Spy a, b;
     ASSERT_TRUE(a.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 100, 30), &p, 1));
     ASSERT_TRUE(b.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 40, 100, 60), &p, 2));
@@ -340,7 +340,7 @@ TEST_F(ControlsTest, SubclassedControlSeesItsMessagesFirst)
             return FALSE;
         }
     };
-    Parent p;
+    ControlsParent p;
     CWnd plain;
     ASSERT_TRUE(plain.Create(u"Button", u"B", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &p, 80));
     plain.UnsubclassWindow();
@@ -358,7 +358,7 @@ TEST_F(ControlsTest, SubclassedControlSeesItsMessagesFirst)
 
 TEST_F(ControlsTest, MnemonicOfACaptionClicksItsButton)
 {
-    Parent p;
+    ControlsParent p;
     CButton go;
     CStatic label;
     CEdit edit;
@@ -389,7 +389,7 @@ COLORREF PixelOf(CWnd* window, int x, int y)
 
 TEST_F(ControlsTest, ParentColoursAControlThroughCtlColor)
 {
-    class Colouring : public Parent {
+    class Colouring : public ControlsParent {
     public:
         CBrush red{RGB(255, 0, 0)};
         HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT type) override
@@ -398,7 +398,7 @@ TEST_F(ControlsTest, ParentColoursAControlThroughCtlColor)
                 dc->SetTextColor(RGB(0, 0, 0));
                 return red;
             }
-            return Parent::OnCtlColor(dc, wnd, type);
+            return ControlsParent::OnCtlColor(dc, wnd, type);
         }
     } p;
     CEdit edit;
@@ -409,13 +409,13 @@ TEST_F(ControlsTest, ParentColoursAControlThroughCtlColor)
 
 TEST_F(ControlsTest, OwnerDrawnItemsAreDrawnByTheirOwners)
 {
-    class Drawing : public Parent {
+    class Drawing : public ControlsParent {
     public:
         std::vector<UINT> drawn;
         void OnDrawItem(int id, DRAWITEMSTRUCT* item) override
         {
             EXPECT_EQ(item->CtlID, static_cast<UINT>(id));
-            if (item->CtlType != ODT_LISTBOX) return Parent::OnDrawItem(id, item); // the control draws
+            if (item->CtlType != ODT_LISTBOX) return ControlsParent::OnDrawItem(id, item); // the control draws
             drawn.push_back(item->itemID);
             CDC* dc = CDC::FromHandle(item->hDC);
             dc->FillSolidRect(item->rcItem, RGB(0, 0, 255));
@@ -453,7 +453,7 @@ TEST_F(ControlsTest, OwnerDrawnItemsAreDrawnByTheirOwners)
 
 TEST_F(ControlsTest, DialogNavigationMovesAlongTheTabOrder)
 {
-    class Navigating : public Parent {
+    class Navigating : public ControlsParent {
     public:
         BOOL PreTranslateMessage(MSG* msg) override { return IsDialogMessage(msg); }
     } p;
@@ -496,7 +496,7 @@ TEST_F(ControlsTest, KeysPassThroughTheHandlersOfTheControl)
             CEdit::OnKeyUp(key, repeat, flags);
         }
     };
-    Parent p;
+    ControlsParent p;
     Filtering edit;
     ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30), &p, 5));
     edit.SetFocus();
@@ -536,7 +536,7 @@ TEST_F(ControlsTest, EditLimitHoldsBackOnlyWhatTheUserEnters)
         {u"ab", 2, 2, Act::Paste, u"PASTED", u"abPAS", true},
         {u"abcdefgh", 0, 8, Act::Paste, u"0123456789", u"01234", true},
     };
-    Parent p;
+    ControlsParent p;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program, c.program + std::char_traits<char16_t>::length(c.program)) + " + " +
                      std::string(c.input, c.input + std::char_traits<char16_t>::length(c.input)));
@@ -566,7 +566,7 @@ TEST_F(ControlsTest, EditLimitHoldsBackOnlyWhatTheUserEnters)
 
 TEST_F(ControlsTest, EditLimitSetLaterAndMultiLineKeepTheProgramsText)
 {
-    Parent p;
+    ControlsParent p;
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 10, 200, 30), &p, 30));
     edit.SetWindowText(u"a long text");
@@ -602,7 +602,7 @@ TEST_F(ControlsTest, EditLimitSetLaterAndMultiLineKeepTheProgramsText)
 // A button that shows an icon alone keeps its caption as its window text.
 TEST_F(ControlsTest, IconButtonKeepsItsCaption)
 {
-    Parent p;
+    ControlsParent p;
     CButton button;
     ASSERT_TRUE(button.Create(u"&Print", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(10, 10, 42, 42), &p, 50));
     HICON icon = LoadIcon(128);

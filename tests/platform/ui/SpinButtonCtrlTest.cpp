@@ -20,9 +20,9 @@
 namespace {
 
 // A parent that records what the control tells it and may refuse a step.
-class Parent : public CWnd {
+class SpinParent : public CWnd {
 public:
-    Parent()
+    SpinParent()
     {
         CreateEx(0, nullptr, u"parent", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0);
         ShowWindow(SW_SHOW);
@@ -85,7 +85,7 @@ using SpinButtonCtrlTest = UiTest;
 
 TEST_F(SpinButtonCtrlTest, RangeAndPositionMessages)
 {
-    Parent p;
+    SpinParent p;
     CSpinButtonCtrl spin;
     ASSERT_TRUE(spin.Create(WS_VISIBLE, CRect(60, 10, 76, 30), &p, 80));
     int lower = -1, upper = -1;
@@ -115,7 +115,7 @@ TEST_F(SpinButtonCtrlTest, RangeAndPositionMessages)
 
 TEST_F(SpinButtonCtrlTest, ArrowsStepTheBuddyAndTellTheParent)
 {
-    Parent p;
+    SpinParent p;
     CEdit buddy;
     ASSERT_TRUE(buddy.Create(WS_VISIBLE | WS_BORDER, CRect(10, 10, 60, 30), &p, 81));
     CSpinButtonCtrl spin;
@@ -176,7 +176,7 @@ TEST_F(SpinButtonCtrlTest, ArrowsStepTheBuddyAndTellTheParent)
 
 TEST_F(SpinButtonCtrlTest, WrapAndHorizontalArrows)
 {
-    Parent p;
+    SpinParent p;
     CSpinButtonCtrl spin;
     ASSERT_TRUE(spin.Create(WS_VISIBLE | UDS_WRAP | UDS_HORZ, CRect(60, 10, 100, 26), &p, 80));
     spin.SetRange32(0, 2);
@@ -191,7 +191,7 @@ TEST_F(SpinButtonCtrlTest, WrapAndHorizontalArrows)
 
 TEST_F(SpinButtonCtrlTest, UpperBelowLowerMakesTheUpArrowCountDown)
 {
-    Parent p;
+    SpinParent p;
     CSpinButtonCtrl spin;
     ASSERT_TRUE(spin.Create(WS_VISIBLE, CRect(60, 10, 76, 30), &p, 80));
     spin.SetRange32(10, 0);
@@ -203,7 +203,7 @@ TEST_F(SpinButtonCtrlTest, UpperBelowLowerMakesTheUpArrowCountDown)
 
 TEST_F(SpinButtonCtrlTest, GetPosReportsABuddyTextOutsideTheRange)
 {
-    Parent p;
+    SpinParent p;
     CEdit buddy;
     ASSERT_TRUE(buddy.Create(WS_VISIBLE, CRect(10, 10, 60, 30), &p, 81));
     CSpinButtonCtrl spin;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Bytes(CDataContainer& record)
+std::string RecordBytes(CDataContainer& record)
 {
     std::ostringstream os;
     EXPECT_NE(record.Write(os), 0);
@@ -39,7 +39,7 @@ std::string Double(double value)
 TEST(DFTModelIDTest, DefaultRecordIsExactly107Bytes)
 {
     CDFTModelID id;
-    const std::string bytes = Bytes(id);
+    const std::string bytes = RecordBytes(id);
     std::string expected("\x02", 1);
     expected += std::string(6, '\0') + Double(0.0);
     for (int i = 0; i < 4; ++i)
@@ -54,7 +54,7 @@ TEST(DFTModelIDTest, RoundTripKeepsEveryFieldButTheFormat)
 {
     CDFTModelID id(1, 1, 0, 77.35, u"N2", u"Energies", u"Surface Energy", u"desc");
     id.SetFormat(2);
-    std::istringstream is(Bytes(id));
+    std::istringstream is(RecordBytes(id));
     CDFTModelID back;
     ASSERT_NE(back.Read(is), 0);
     EXPECT_EQ(back.GetKind(), 1);
@@ -67,7 +67,7 @@ TEST(DFTModelIDTest, RoundTripKeepsEveryFieldButTheFormat)
     EXPECT_EQ(back.GetDescription(), CStr(u"desc"));
     EXPECT_EQ(back.GetFormat(), 0);
     EXPECT_EQ(CDFTModelID(id).GetFormat(), 0);
-    EXPECT_EQ(back.GetSize(), Bytes(id).size());
+    EXPECT_EQ(back.GetSize(), RecordBytes(id).size());
 }
 
 TEST(DFTModelIDTest, VersionOneBodyHasFixedNarrowTexts)
@@ -125,7 +125,7 @@ TEST(DFTModelIDTest, NamesCompareIgnoringCase)
 TEST(DFTRegularizationTest, DefaultRecordIs123BytesWithTheLadder)
 {
     CDFTRegularization reg;
-    const std::string bytes = Bytes(reg);
+    const std::string bytes = RecordBytes(reg);
     ASSERT_EQ(bytes.size(), 123u);
     EXPECT_EQ(reg.GetSize(), 123u);
     EXPECT_EQ(bytes.substr(0, 3), std::string("\x02\x00\x00", 3));

@@ -15,11 +15,11 @@
 namespace {
 
 // Little-endian record bytes.
-class Bytes {
+class RangeBytes {
 public:
-    Bytes& U8(int v) { m_s.push_back(static_cast<char>(v)); return *this; }
-    Bytes& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
-    Bytes& F64(double d)
+    RangeBytes& U8(int v) { m_s.push_back(static_cast<char>(v)); return *this; }
+    RangeBytes& U16(unsigned v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
+    RangeBytes& F64(double d)
     {
         std::uint64_t bits = 0;
         std::memcpy(&bits, &d, sizeof d);
@@ -35,23 +35,23 @@ private:
 
 // Every record the tests write or read is offered as a seed of the fuzz
 // target.
-void OfferSeed(const std::string& bytes)
+void OfferRangeSeed(const std::string& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("pressure_range_" + std::to_string(++s_nSeed), bytes);
 }
 
-std::string Written(CPressureRange& range)
+std::string WrittenRange(CPressureRange& range)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_TRUE(range.Write(os));
-    OfferSeed(os.str());
+    OfferRangeSeed(os.str());
     return os.str();
 }
 
-unsigned ReadFrom(CPressureRange& range, const std::string& bytes)
+unsigned ReadRange(CPressureRange& range, const std::string& bytes)
 {
-    OfferSeed(bytes);
+    OfferRangeSeed(bytes);
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return range.Read(is);
 }
@@ -107,18 +107,18 @@ TEST(PressureRange, SetIsVirtual)
 TEST(PressureRange, VersionTwoRecordIsNineteenBytes)
 {
     CPressureRange r(0.05, 0.35, 1);
-    const std::string bytes = Written(r);
-    EXPECT_EQ(bytes, Bytes().U8(2).F64(0.05).F64(0.35).U16(1).str());
+    const std::string bytes = WrittenRange(r);
+    EXPECT_EQ(bytes, RangeBytes().U8(2).F64(0.05).F64(0.35).U16(1).str());
     EXPECT_EQ(bytes.size(), 19u);
     EXPECT_EQ(r.GetSize(), 19u);
     EXPECT_EQ(r.GetVersion(), 2);
 
     CPressureRange back(9.0, 9.0, 9);
-    EXPECT_TRUE(ReadFrom(back, bytes));
+    EXPECT_TRUE(ReadRange(back, bytes));
     EXPECT_EQ(back, r);
 
     CPressureRange absolute(-7500.0, 760.0, 0);
-    EXPECT_EQ(Written(absolute), Bytes().U8(2).F64(-7500.0).F64(760.0).U16(0).str());
+    EXPECT_EQ(WrittenRange(absolute), RangeBytes().U8(2).F64(-7500.0).F64(760.0).U16(0).str());
 }
 
 TEST(PressureRange, OlderAndNewerRecords)
@@ -133,23 +133,24 @@ TEST(PressureRange, OlderAndNewerRecords)
         WORD relative;
     };
     const Case cases[] = {
-        {"v1 high 1.5 is relative", Bytes().U8(1).F64(0.1).F64(1.5).U16(0).U16(0).str(), true, 0.1, 1.5, 1},
-        {"v1 high 1.6 is absolute", Bytes().U8(1).F64(0.1).F64(1.6).U16(1).U16(1).str(), true, 0.1, 1.6, 0},
-        {"v1 high 760 is absolute", Bytes().U8(1).F64(5.0).F64(760.0).U16(0xFFFF).U16(3).str(), true, 5.0, 760.0, 0},
-        {"v1 negative high", Bytes().U8(1).F64(-1.0).F64(-2.0).U16(0).U16(0).str(), true, -1.0, -2.0, 1},
-        {"v1 NaN high is relative", Bytes().U8(1).F64(0.0).F64(nan).U16(0).U16(0).str(), true, 0.0, nan, 1},
-        {"v2 flag 0", Bytes().U8(2).F64(0.0).F64(0.5).U16(0).str(), true, 0.0, 0.5, 0},
-        {"v0 no data", Bytes().U8(0).str(), false, 0.0, 1.0, 1},
-        {"v3 refused", Bytes().U8(3).F64(0.2).F64(700.0).U16(0).str(), false, 0.0, 1.0, 1},
-        {"v1 short of its skipped words", Bytes().U8(1).F64(0.1).F64(1.6).U16(0).str(), false, 0.0, 1.0, 1},
-        {"v2 short of its flag", Bytes().U8(2).F64(0.1).F64(0.2).U8(0).str(), false, 0.0, 1.0, 1},
-        {"v2 short of high", Bytes().U8(2).F64(0.1).U8(0).str(), false, 0.0, 1.0, 1},
+        {"v1 high 1.5 is relative", RangeBytes().U8(1).F64(0.1).F64(1.5).U16(0).U16(0).str(), true, 0.1, 1.5, 1},
+        {"v1 high 1.6 is absolute", RangeBytes().U8(1).F64(0.1).F64(1.6).U16(1).U16(1).str(), true, 0.1, 1.6, 0},
+        {"v1 high 760 is absolute", RangeBytes().U8(1).F64(5.0).F64(760.0).U16(0xFFFF).U16(3).str(), true, 5.0, 760.0,
+         0},
+        {"v1 negative high", RangeBytes().U8(1).F64(-1.0).F64(-2.0).U16(0).U16(0).str(), true, -1.0, -2.0, 1},
+        {"v1 NaN high is relative", RangeBytes().U8(1).F64(0.0).F64(nan).U16(0).U16(0).str(), true, 0.0, nan, 1},
+        {"v2 flag 0", RangeBytes().U8(2).F64(0.0).F64(0.5).U16(0).str(), true, 0.0, 0.5, 0},
+        {"v0 no data", RangeBytes().U8(0).str(), false, 0.0, 1.0, 1},
+        {"v3 refused", RangeBytes().U8(3).F64(0.2).F64(700.0).U16(0).str(), false, 0.0, 1.0, 1},
+        {"v1 short of its skipped words", RangeBytes().U8(1).F64(0.1).F64(1.6).U16(0).str(), false, 0.0, 1.0, 1},
+        {"v2 short of its flag", RangeBytes().U8(2).F64(0.1).F64(0.2).U8(0).str(), false, 0.0, 1.0, 1},
+        {"v2 short of high", RangeBytes().U8(2).F64(0.1).U8(0).str(), false, 0.0, 1.0, 1},
         {"empty", std::string(), false, 0.0, 1.0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CPressureRange r(3.0, 4.0, 0);
-        EXPECT_EQ(ReadFrom(r, c.bytes) != 0, c.ok);
+        EXPECT_EQ(ReadRange(r, c.bytes) != 0, c.ok);
         EXPECT_EQ(r.GetLow(), c.low);
         if (std::isnan(c.high))
             EXPECT_TRUE(std::isnan(r.GetHigh()));
@@ -164,9 +165,9 @@ TEST(PressureRange, OlderAndNewerRecords)
 TEST(PressureRange, OldRecordIsWrittenBackAsVersionTwo)
 {
     CPressureRange r;
-    ASSERT_TRUE(ReadFrom(r, Bytes().U8(1).F64(2.0).F64(600.0).U16(5).U16(6).str()));
+    ASSERT_TRUE(ReadRange(r, RangeBytes().U8(1).F64(2.0).F64(600.0).U16(5).U16(6).str()));
     EXPECT_EQ(r.GetVersion(), 1);
-    EXPECT_EQ(Written(r), Bytes().U8(2).F64(2.0).F64(600.0).U16(0).str());
+    EXPECT_EQ(WrittenRange(r), RangeBytes().U8(2).F64(2.0).F64(600.0).U16(0).str());
 }
 
 TEST(PressureRange, SnapshotRestoresTheRange)

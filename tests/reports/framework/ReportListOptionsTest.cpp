@@ -40,7 +40,7 @@ namespace {
 std::string U(const CStr& s) { return s.ToUtf8(); }
 
 template <class T>
-std::string Written(T& object)
+std::string WrittenRecord(T& object)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     object.Write(os);
@@ -49,16 +49,16 @@ std::string Written(T& object)
 
 // The records the tests read are seeds of the report framework's fuzz
 // target.
-void OfferSeed(const std::string& bytes)
+void OfferRecordSeed(const std::string& bytes)
 {
     static int s_nSeed = 0;
     halden::test::OfferFuzzSeed("report_record_" + std::to_string(++s_nSeed) + ".bin", bytes);
 }
 
 template <class T>
-WORD ReadFrom(T& object, const std::string& bytes)
+WORD ReadRecord(T& object, const std::string& bytes)
 {
-    OfferSeed(bytes);
+    OfferRecordSeed(bytes);
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return object.Read(is);
 }
@@ -154,14 +154,14 @@ TEST(ReportTypeBase, TheSettingsBlockKeepsTheClassCode)
     CTestReportType type;
     type.SetTitleText(CStr(u"My BET"));
     type.SetStoredFlag(0);
-    std::string bytes = Written(type);
+    std::string bytes = WrittenRecord(type);
     ASSERT_EQ(bytes.size(), type.GetSize());
     // The stored code sits after the two texts and the reserved bytes.
     const std::size_t codeAt = bytes.size() - 2 - 2 - 2;
     EXPECT_EQ(std::string(bytes, codeAt - 4, 4), std::string(4, '\0'));
     bytes[codeAt] = 0x7B;
     CTestReportType back;
-    ASSERT_EQ(ReadFrom(back, bytes), 1);
+    ASSERT_EQ(ReadRecord(back, bytes), 1);
     EXPECT_EQ(back.GetReportCode(), 103);
     EXPECT_EQ(U(back.GetTitleText()), "My BET");
     EXPECT_EQ(back.GetStoredFlag(), 0);
@@ -554,7 +554,7 @@ TEST_F(ReportOptionsTest, DefaultsAndTheVersionFourLayout)
     EXPECT_FALSE(options.SetTubeDiameter(0.5));
     EXPECT_EQ(options.GetTubeDiameter(), 9.53);
 
-    const std::string bytes = Written(options);
+    const std::string bytes = WrittenRecord(options);
     ASSERT_EQ(bytes.size(), options.GetSize());
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 4);
     EXPECT_EQ(bytes.substr(1, 2), std::string("\x03\x00", 2));
@@ -563,8 +563,8 @@ TEST_F(ReportOptionsTest, DefaultsAndTheVersionFourLayout)
     EXPECT_EQ(bytes.back(), '\0');   // the empty imported-distribution record
 
     CGasAdsReportOpt back(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
-    ASSERT_EQ(ReadFrom(back, bytes), 1);
-    EXPECT_EQ(Written(back), bytes);
+    ASSERT_EQ(ReadRecord(back, bytes), 1);
+    EXPECT_EQ(WrittenRecord(back), bytes);
 }
 
 TEST_F(ReportOptionsTest, SelectionRules)
@@ -578,20 +578,20 @@ TEST_F(ReportOptionsTest, SelectionRules)
         EXPECT_EQ(code, 0);
 
     // A stored 124 is dropped and the next code checked in its place.
-    std::string bytes = Written(options);
+    std::string bytes = WrittenRecord(options);
     bytes[3] = 3;
     const WORD codes[3] = {124, 124, 105};
     for (int i = 0; i < 3; ++i) {
         bytes[5 + 2 * i] = static_cast<char>(codes[i] & 0xFF);
         bytes[6 + 2 * i] = 0;
     }
-    ASSERT_EQ(ReadFrom(options, bytes), 1);
+    ASSERT_EQ(ReadRecord(options, bytes), 1);
     EXPECT_EQ(options.GetSelectedCount(), 1);
     EXPECT_EQ(options.GetSelectedCode(0), 105);
 
     // More than 30 selected codes fail the read.
     bytes[3] = 31;
-    EXPECT_EQ(ReadFrom(options, bytes), 0);
+    EXPECT_EQ(ReadRecord(options, bytes), 0);
     EXPECT_EQ(options.GetSelectedCount(), 0);
 }
 
@@ -608,10 +608,10 @@ TEST_F(ReportOptionsTest, OverlayListVersions)
         v1 += field;
     }
     OverlayList back;
-    ASSERT_EQ(ReadFrom(back, v1), 1);
+    ASSERT_EQ(ReadRecord(back, v1), 1);
     EXPECT_EQ(U(back.GetFile(2)), "n2");
     EXPECT_TRUE(back.GetFile(3).IsEmpty());
-    EXPECT_EQ(Written(list).size(), list.GetSize());
+    EXPECT_EQ(WrittenRecord(list).size(), list.GetSize());
 }
 
 TEST_F(ReportOptionsTest, OlderImports)
@@ -650,7 +650,7 @@ TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndATypesSettings)
         auto* pBet = dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
         pBet->m_nSetting = 0x3020;
-        betRecord = Written(*pBet);
+        betRecord = WrittenRecord(*pBet);
         ASSERT_NE(options.SaveToFile(CFileSpec()), 0);
     }
     for (int round = 0; round < 2; ++round) {
@@ -663,7 +663,7 @@ TEST_F(ReportOptionsTest, AnOptionsFileKeepsTheSelectionAndATypesSettings)
         auto* pBet = dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(103));
         ASSERT_NE(pBet, nullptr);
         EXPECT_EQ(pBet->m_nSetting, 0x3020);
-        EXPECT_EQ(Written(*pBet), betRecord);
+        EXPECT_EQ(WrittenRecord(*pBet), betRecord);
         // The other types read their defaults.
         EXPECT_EQ(dynamic_cast<CTestReportType*>(options.GetReportList().FindByCode(104))->m_nSetting, 7);
         if (round == 0) {
@@ -682,9 +682,9 @@ public:
 // The options and every type's settings, as stored.
 std::string WrittenWhole(CReportOptionsBase& options)
 {
-    std::string bytes = Written(options);
+    std::string bytes = WrittenRecord(options);
     for (WORD i = 0; i < options.GetReportList().GetCount(); ++i)
-        bytes += Written(*options.GetReportList().GetAt(i));
+        bytes += WrittenRecord(*options.GetReportList().GetAt(i));
     return bytes;
 }
 
@@ -759,7 +759,7 @@ TEST_F(ReportOptionsTest, OlderBodiesReadTheirDefaults)
     r += '\x01' + std::string(3 * 80, '\0');
     r += std::string("\x00\x00\x00\x00\x00", 5) + std::string(80, '\0');   // n = 0: one string
     r += std::string(8, '\0') + std::string(2, '\0');                          // tube, flag
-    ASSERT_EQ(ReadFrom(options, r), 1);
+    ASSERT_EQ(ReadRecord(options, r), 1);
     EXPECT_EQ(U(options.GetDescription()), "Old set");
     EXPECT_EQ(options.GetShowCaption(), 1);
     EXPECT_EQ(options.GetShowLogo(), 0);
@@ -778,7 +778,7 @@ TEST_F(ReportOptionsTest, EachOptionsReadStartsWithoutTheSummaryMarkersOfTheFile
     oldest += std::string(5, '\0') + std::string(80, '\0');
     CGasAdsReportOpt newer(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
     newer.SelectReport(103);
-    const std::string current = Written(newer);
+    const std::string current = WrittenRecord(newer);
     for (const std::string& record : {oldest, current}) {
         // A converted file before left its markers behind.
         for (ESummarySource source : {ESummarySource::BET, ESummarySource::HK, ESummarySource::MP}) {
@@ -786,7 +786,7 @@ TEST_F(ReportOptionsTest, EachOptionsReadStartsWithoutTheSummaryMarkersOfTheFile
             SetSummarySelected(source, true);
         }
         CGasAdsReportOpt options(static_cast<CCoordSubset*>(nullptr), &m_Prototypes);
-        ASSERT_EQ(ReadFrom(options, record), 1);
+        ASSERT_EQ(ReadRecord(options, record), 1);
         EXPECT_EQ(options.GetSelectedCode(0), 103);
         for (std::size_t i = 0; i < static_cast<std::size_t>(ESummarySource::Count); ++i) {
             const auto source = static_cast<ESummarySource>(i);

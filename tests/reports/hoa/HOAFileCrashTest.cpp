@@ -28,7 +28,7 @@ CHOADefinition Generation(long g)
     return def;
 }
 
-std::vector<double> List(long g)
+std::vector<double> GenerationList(long g)
 {
     std::vector<double> list;
     for (long k = 0; k < 1 + g % 50; ++k)
@@ -57,7 +57,7 @@ long ListGeneration(const fs::path& path)
     if (LoadTextFile(path.string(), text) != 0 || ReadQuantityList(text, list) != 0 || list.empty())
         return -1;
     const long g = static_cast<long>(list.front());
-    return list == List(g) ? g : -1;
+    return list == GenerationList(g) ? g : -1;
 }
 
 TEST(HOAFileCrash, KilledSavesLeaveWholeFiles)
@@ -66,7 +66,7 @@ TEST(HOAFileCrash, KilledSavesLeaveWholeFiles)
     const fs::path definition = scratch.Path() / "crash.HOA";
     const fs::path list = scratch.Path() / "crash.QNT";
     ASSERT_EQ(SaveDefinitionFile(definition.string(), Generation(0)), 0);
-    ASSERT_EQ(SaveQuantityListFile(list.string(), List(0)), 0);
+    ASSERT_EQ(SaveQuantityListFile(list.string(), GenerationList(0)), 0);
     std::mt19937 rng(1178u);
     long generation = 0;
     int kills = 0;
@@ -74,7 +74,7 @@ TEST(HOAFileCrash, KilledSavesLeaveWholeFiles)
         const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 20000, [&] {
             return [&](long g) {
                 return SaveDefinitionFile(definition.string(), Generation(g)) == 0 &&
-                       SaveQuantityListFile(list.string(), List(g)) == 0;
+                       SaveQuantityListFile(list.string(), GenerationList(g)) == 0;
             };
         });
         ASSERT_TRUE(killed.bStarted);

@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr double kR = 0.00831441;
+constexpr double kGasConstantKJ = 0.00831441;
 
 class CHenrySource : public IHOASampleSource {
 public:
     UINT LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string&) override
     {
         const double t = path == "/data/a.SMP" ? 273.15 : path == "/data/b.SMP" ? 298.15 : 323.15;
-        const double h = 1e-3 * std::exp(20.0 / (kR * t));
+        const double h = 1e-3 * std::exp(20.0 / (kGasConstantKJ * t));
         isotherm.dSaturationPressure = 760.0;
         for (int i = 1; i <= 40; ++i)
             isotherm.points.emplace_back(0.02 * i, h * 0.02 * i * 760.0);

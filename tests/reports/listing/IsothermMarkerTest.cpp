@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "SummaryTestUtil.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/listing/IsothermMarker.h"
@@ -16,10 +17,7 @@ using namespace isomarker;
 
 namespace {
 
-std::unique_ptr<CSummaryReport> NewSummary()
-{
-    return std::make_unique<CSummaryReport>(nullptr, CFileSpec(), 3, *FindReportKind(RC_SUMMARY));
-}
+using halden::test::NewSummaryReport;
 
 TEST(IsothermMarker, RestsAtTheStoredFractionOfTheFirstPressure)
 {
@@ -73,7 +71,7 @@ TEST(IsothermMarker, TheNearestPointOfTheChosenBranch)
 
 TEST(IsothermMarker, AReleaseStoresInTheSummaryOnlyWhenItMayAndSomethingChanged)
 {
-    auto summary = NewSummary();
+    auto summary = NewSummaryReport();
     const double rest = RestingPlace(0.05);
     // Nearer the rest: the rest, item off.
     summary->m_wSinglePointArea = 1;

@@ -21,9 +21,9 @@
 
 using namespace halden::test;
 
-namespace {
+std::string halden::test::Utf8Text(const CStr& s) { return s.ToUtf8(); }
 
-std::string U(const CStr& s) { return s.ToUtf8(); }
+namespace {
 
 // Keeps an option key on while it lives.
 class COptionKeyOn {
@@ -89,8 +89,8 @@ TEST(IsothermPlot, Mcm41LinearPlotHasBothBranchesInOneColour)
     EXPECT_EQ(pDes->GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), 0.5f)));
     EXPECT_EQ(pAds->GetMarker(), GetOverlayMarker(0));
     EXPECT_EQ(pDes->GetMarker(), GetOverlayMarker(1));
-    EXPECT_EQ(U(pAds->GetCaption()), "Sample A - " + U(CStr(6706u)));
-    EXPECT_EQ(U(pDes->GetCaption()), "Sample A - " + U(CStr(6707u)));
+    EXPECT_EQ(Utf8Text(pAds->GetCaption()), "Sample A - " + Utf8Text(CStr(6706u)));
+    EXPECT_EQ(Utf8Text(pDes->GetCaption()), "Sample A - " + Utf8Text(CStr(6707u)));
     EXPECT_EQ(pAds->GetSmoothing(), 1);
     EXPECT_EQ(pAds->GetDrawMode(), CRSGraphCurveData::kLineAndMarkers);
     // The desorption curve ends where the measurement ends.
@@ -167,7 +167,7 @@ TEST(IsothermPlot, AxesOfTheKindsAndAReversedRange)
     }
     const std::vector<UINT> titles = {9556, 9555, 20712, 20710, 20711};
     for (int kind = 0; kind < 5; ++kind)
-        EXPECT_EQ(U(Plot(*type, list, model, kind).GetTitleItem().GetText()), U(CStr(titles[static_cast<std::size_t>(kind)])));
+        EXPECT_EQ(Utf8Text(Plot(*type, list, model, kind).GetTitleItem().GetText()), Utf8Text(CStr(titles[static_cast<std::size_t>(kind)])));
 }
 
 TEST(IsothermPlot, DrawModesFromTheLineAndMarkerFlags)
@@ -204,18 +204,18 @@ TEST(IsothermPlot, OverlayCaptionsAndTheSecuredMode)
         ASSERT_EQ(graph.GetCurveCount(), 2u);
         const std::vector<const CRSGraphCurveData*> second = Chain(graph.GetCurve(1));
         ASSERT_EQ(second.size(), 2u);   // desorption chained to adsorption
-        EXPECT_EQ(U(second[0]->GetCaption()),
-                  U(FormatToStr(MakeFormatFromId(6062) % CStr(u"second") % CStr(u"Sample B"))));
+        EXPECT_EQ(Utf8Text(second[0]->GetCaption()),
+                  Utf8Text(FormatToStr(MakeFormatFromId(6062) % CStr(u"second") % CStr(u"Sample B"))));
         EXPECT_EQ(second[0]->GetColor(), static_cast<std::int32_t>(GetOverlayColor(1)));
         EXPECT_EQ(second[1]->GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(1), 0.5f)));
         EXPECT_EQ(second[1]->GetMarker(), GetOverlayMarker(1));
-        EXPECT_EQ(U(second[1]->GetCaption()), U(CFileSpec(CStr(u"/data/second.SMP")).GetCompactPath(54)));
+        EXPECT_EQ(Utf8Text(second[1]->GetCaption()), Utf8Text(CFileSpec(CStr(u"/data/second.SMP")).GetCompactPath(54)));
     }
     {
         COptionKeyOn secured(kOptionKeySecuredMode);
         CReportGraphData& graph = Plot(*type, list, model, CIsothermReportType::PLOT_LINEAR);
         ASSERT_EQ(graph.GetCurveCount(), 2u);
-        EXPECT_EQ(U(graph.GetCurve(1)->GetCaption()), "Sample B");
+        EXPECT_EQ(Utf8Text(graph.GetCurve(1)->GetCaption()), "Sample B");
     }
     // Desorption alone: the sample's one desorption point gives no curve,
     // the overlay's two keep its path as their caption.
@@ -223,7 +223,8 @@ TEST(IsothermPlot, OverlayCaptionsAndTheSecuredMode)
     CReportGraphData& graph = Plot(*type, list, model, CIsothermReportType::PLOT_LINEAR);
     ASSERT_EQ(graph.GetCurveCount(), 1u);
     EXPECT_EQ(PointCount(graph.GetCurve(0)), 2u);
-    EXPECT_EQ(U(graph.GetCurve(0)->GetCaption()), U(CFileSpec(CStr(u"/data/second.SMP")).GetCompactPath(54)));
+    EXPECT_EQ(Utf8Text(graph.GetCurve(0)->GetCaption()),
+              Utf8Text(CFileSpec(CStr(u"/data/second.SMP")).GetCompactPath(54)));
 }
 
 TEST(IsothermPlot, CycleCurvesFollowTheRisingAndFallingRuns)
@@ -272,10 +273,10 @@ TEST(IsothermPlot, RangeGraphDrawsTheChosenBranchSampleFirst)
     CReportModel model;
     CReportGraphData& graph = model.AddPage(CStr(u"Range")).AddGraphItem();
     type->PrintRangeGraph(model, graph, list, true, true, true);
-    EXPECT_EQ(U(graph.GetTitleItem().GetText()), U(CStr(6678u)));
+    EXPECT_EQ(Utf8Text(graph.GetTitleItem().GetText()), Utf8Text(CStr(6678u)));
     ASSERT_EQ(graph.GetCurveCount(), 2u);
     EXPECT_EQ(PointCount(graph.GetCurve(0)), 41u);
-    EXPECT_EQ(U(graph.GetCurve(0)->GetCaption()), "Sample A - " + U(CStr(6706u)));
+    EXPECT_EQ(Utf8Text(graph.GetCurve(0)->GetCaption()), "Sample A - " + Utf8Text(CStr(6706u)));
 
     CReportGraphData& absolute = model.AddPage(CStr(u"Range")).AddGraphItem();
     type->PrintRangeGraph(model, absolute, list, false, false, false);

@@ -12,6 +12,9 @@
 
 namespace halden::test {
 
+// The text as UTF-8, for comparing with literals.
+std::string Utf8Text(const CStr& s);
+
 class CTaggedSample : public CIsoSample, public ICollectedSampleInfo {
 public:
     explicit CTaggedSample(const char16_t* path = u"/data/sample.SMP") : CIsoSample(path) {}

@@ -23,8 +23,6 @@ using namespace halden::test;
 
 namespace {
 
-std::string U(const CStr& s) { return s.ToUtf8(); }
-
 const CReportTableData& PrintTable(CIsothermReportType& type, GADList& list, CReportModel& model)
 {
     CReportTypeData& page = model.AddPage(CStr(u"Table"));
@@ -38,7 +36,7 @@ std::vector<std::string> Headings(const CReportTableData& table)
 {
     std::vector<std::string> out;
     for (std::size_t c = 0; c < table.GetInfoCount(); ++c)
-        out.push_back(U(table.GetInfo(c)->m_strHeading));
+        out.push_back(Utf8Text(table.GetInfo(c)->m_strHeading));
     return out;
 }
 
@@ -46,7 +44,7 @@ std::vector<std::string> Texts(const CReportTableData& table, std::size_t c)
 {
     std::vector<std::string> out;
     for (const CStr& t : table.GetInfo(c)->m_pColumn->GetTexts())
-        out.push_back(U(t));
+        out.push_back(Utf8Text(t));
     return out;
 }
 
@@ -75,11 +73,11 @@ const double NaN = std::nan("");
 
 TEST(IsothermTabular, ElapsedTimeTexts)
 {
-    EXPECT_EQ(U(CIsothermReportType::FormatElapsedTime(125)), "02:05");
-    EXPECT_EQ(U(CIsothermReportType::FormatElapsedTime(0)), "");
-    EXPECT_EQ(U(CIsothermReportType::FormatElapsedTime(59)), "00:59");
-    EXPECT_EQ(U(CIsothermReportType::FormatElapsedTime(6000)), "100:00");
-    EXPECT_EQ(U(CIsothermReportType::FormatElapsedTime(65535)), "1092:15");
+    EXPECT_EQ(Utf8Text(CIsothermReportType::FormatElapsedTime(125)), "02:05");
+    EXPECT_EQ(Utf8Text(CIsothermReportType::FormatElapsedTime(0)), "");
+    EXPECT_EQ(Utf8Text(CIsothermReportType::FormatElapsedTime(59)), "00:59");
+    EXPECT_EQ(Utf8Text(CIsothermReportType::FormatElapsedTime(6000)), "100:00");
+    EXPECT_EQ(Utf8Text(CIsothermReportType::FormatElapsedTime(65535)), "1092:15");
 }
 
 TEST(IsothermTabular, MeasuredDataInterleavesTheReadingsByTag)
@@ -96,14 +94,14 @@ TEST(IsothermTabular, MeasuredDataInterleavesTheReadingsByTag)
                                       3, 2.0)));
     CReportModel model;
     const CReportTableData& table = PrintTable(*type, list, model);
-    EXPECT_EQ(U(table.GetTitle()), U(CStr(6679u)));
+    EXPECT_EQ(Utf8Text(table.GetTitle()), Utf8Text(CStr(6679u)));
     EXPECT_TRUE(table.IsTableFlagSet(0));
     EXPECT_FALSE(table.IsTableFlagSet(1));
     EXPECT_FALSE(table.IsTableFlagSet(2));
     ASSERT_EQ(table.GetInfoCount(), 7u);
     const std::vector<std::string> headings = Headings(table);
-    EXPECT_EQ(headings[4], U(CStr(9552u)));
-    EXPECT_EQ(headings[5], U(CStr(9553u)));
+    EXPECT_EQ(headings[4], Utf8Text(CStr(9552u)));
+    EXPECT_EQ(headings[5], Utf8Text(CStr(9553u)));
     EXPECT_NE(headings[3].find("28.01 g/mol"), std::string::npos) << headings[3];
     EXPECT_EQ(headings[2].find("/(m²/g)"), std::string::npos);
     for (std::size_t c = 0; c < 7; ++c)
@@ -157,8 +155,8 @@ TEST(IsothermTabular, EnteredDataListsEveryReadingFirstInThreeColumns)
     DPressureRel().GetUnitsText(relUnit);
     CStr absUnit;
     DPressureAbs().GetUnitsText(absUnit);
-    EXPECT_EQ(headings[0], U(FormatToStr(MakeFormatFromId(6680) % relUnit)));
-    EXPECT_EQ(headings[2], U(FormatToStr(MakeFormatFromId(9554) % absUnit)));
+    EXPECT_EQ(headings[0], Utf8Text(FormatToStr(MakeFormatFromId(6680) % relUnit)));
+    EXPECT_EQ(headings[2], Utf8Text(FormatToStr(MakeFormatFromId(9554) % absUnit)));
     ExpectColumn(Numbers(table, 0), {NaN, NaN, 0.1, 0.2}, "relative");
     ExpectColumn(Numbers(table, 2), {Abs(761.0), Abs(762.0), NaN, NaN}, "saturation pressure");
 }
@@ -206,7 +204,7 @@ TEST(IsothermTabular, PerAreaBasisDividesByTheArea)
     const std::vector<std::string> headings = Headings(table);
     CStr unit;
     DVolumeAds().GetUnitsText(unit);
-    EXPECT_EQ(headings[2], U(FormatToStr(MakeFormatFromId(9551) % unit % CStr(u"/(m²/g)"))));
+    EXPECT_EQ(headings[2], Utf8Text(FormatToStr(MakeFormatFromId(9551) % unit % CStr(u"/(m²/g)"))));
     EXPECT_NE(headings[2].find("/(m²/g)"), std::string::npos);
     ExpectColumn(Numbers(table, 2), {Qty(50.0 / 250.0 / 2.0), Qty(60.0 / 250.0 / 2.0)}, "quantity");
 

@@ -33,7 +33,7 @@ std::unique_ptr<T> New(WORD nCode)
 }
 
 template <class T>
-std::string Written(T& type, const char* pSeed)
+std::string WrittenWithSeed(T& type, const char* pSeed)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(type.Write(os), 0);
@@ -44,13 +44,13 @@ std::string Written(T& type, const char* pSeed)
 }
 
 template <class T>
-WORD ReadInto(T& type, const std::string& bytes)
+WORD ReadTypeRecord(T& type, const std::string& bytes)
 {
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return type.Read(is);
 }
 
-std::string Words(std::initializer_list<WORD> words)
+std::string WordBytes(std::initializer_list<WORD> words)
 {
     std::string s;
     for (WORD w : words) {
@@ -65,7 +65,7 @@ std::string Words(std::initializer_list<WORD> words)
 template <class T>
 std::string Head(T& type, BYTE version)
 {
-    std::string head = Written(type, "listing_head").substr(0, type.CReportTypeBase::GetSize());
+    std::string head = WrittenWithSeed(type, "listing_head").substr(0, type.CReportTypeBase::GetSize());
     head[0] = static_cast<char>(version);
     return head;
 }
@@ -81,7 +81,7 @@ std::string CStrRecord(const CStr& text)
 std::string ObsoleteBlock(const std::vector<std::string>& texts)
 {
     std::string s(1, '\x02');
-    s += Words({static_cast<WORD>(texts.size() - 1), 7});
+    s += WordBytes({static_cast<WORD>(texts.size() - 1), 7});
     for (const std::string& t : texts)
         s += t;
     return s;
@@ -130,20 +130,20 @@ TEST(ListingReportTypes, RecordsReadBack)
     auto options = New<COptionsReport>(RC_OPTIONS);
     options->m_wOutput = 2;
     auto optionsCopy = New<COptionsReport>(RC_OPTIONS);
-    ASSERT_NE(ReadInto(*optionsCopy, Written(*options, "options_record")), 0);
+    ASSERT_NE(ReadTypeRecord(*optionsCopy, WrittenWithSeed(*options, "options_record")), 0);
     EXPECT_EQ(optionsCopy->m_wOutput, 2);
 
     auto log = New<CSmpLogReport>(RC_SAMPLE_LOG);
     log->m_wOutput = 0;
     auto logCopy = New<CSmpLogReport>(RC_SAMPLE_LOG);
-    ASSERT_NE(ReadInto(*logCopy, Written(*log, "smplog_record")), 0);
+    ASSERT_NE(ReadTypeRecord(*logCopy, WrittenWithSeed(*log, "smplog_record")), 0);
     EXPECT_EQ(logCopy->m_wOutput, 0);
 
     auto validation = New<CValidationReport>(RC_VALIDATION);
     for (int i = 0; i < 25; ++i)
         validation->m_aFlags[static_cast<std::size_t>(i)] = static_cast<WORD>(i % 3 == 0);
     auto validationCopy = New<CValidationReport>(RC_VALIDATION);
-    ASSERT_NE(ReadInto(*validationCopy, Written(*validation, "validation_record")), 0);
+    ASSERT_NE(ReadTypeRecord(*validationCopy, WrittenWithSeed(*validation, "validation_record")), 0);
     EXPECT_EQ(validationCopy->m_aFlags, validation->m_aFlags);
 
     auto clone = validation->Clone(nullptr);
@@ -154,9 +154,9 @@ TEST(ListingReportTypes, OldValidationRecordSetsTenFlagsAndClearsTheRest)
 {
     auto validation = New<CValidationReport>(RC_VALIDATION);
     const std::string record =
-        Head(*validation, 1) + Words({1, 0, 0, 1, 1, 0, 1, 0, 0, 1});
+        Head(*validation, 1) + WordBytes({1, 0, 0, 1, 1, 0, 1, 0, 0, 1});
     validation->m_aFlags.fill(1);
-    ASSERT_NE(ReadInto(*validation, record), 0);
+    ASSERT_NE(ReadTypeRecord(*validation, record), 0);
     const int expected[10] = {1, 0, 0, 1, 1, 0, 1, 0, 0, 1};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(validation->GetValidationSwitch(static_cast<WORD>(100 + i)), expected[i]) << 100 + i;
@@ -176,10 +176,10 @@ TEST(ListingReportTypes, OldOptionsRecordSkipsTheObsoleteBlockInBothTextForms)
     {
         for (const auto& texts : blocks) {
             auto options = New<COptionsReport>(RC_OPTIONS);
-            const std::string record = Head(*options, 1) + ObsoleteBlock(texts) + Words({2});
+            const std::string record = Head(*options, 1) + ObsoleteBlock(texts) + WordBytes({2});
             halden::test::OfferFuzzSeed("options_old_record", record);
             options->m_wOutput = 0;
-            ASSERT_NE(ReadInto(*options, record), 0);
+            ASSERT_NE(ReadTypeRecord(*options, record), 0);
             EXPECT_EQ(options->m_wOutput, 2);
             EXPECT_EQ(options->GetSubReportCount(), 1);
         }
@@ -189,12 +189,13 @@ TEST(ListingReportTypes, OldOptionsRecordSkipsTheObsoleteBlockInBothTextForms)
 TEST(ListingReportTypes, CutObsoleteBlockReadsNoWord)
 {
     auto options = New<COptionsReport>(RC_OPTIONS);
-    const std::string full = Head(*options, 1) + ObsoleteBlock({Narrow80("a"), CStrRecord(CStr(u"b"))}) + Words({0});
+    const std::string full =
+        Head(*options, 1) + ObsoleteBlock({Narrow80("a"), CStrRecord(CStr(u"b"))}) + WordBytes({0});
     // Cut inside the block: the word that follows it in the full record is 0.
     for (std::size_t cut : {std::size_t{3}, std::size_t{50}, std::size_t{90}}) {
         const std::string record = full.substr(0, options->CReportTypeBase::GetSize() + cut);
         options->m_wOutput = 5;
-        EXPECT_EQ(ReadInto(*options, record), 0);
+        EXPECT_EQ(ReadTypeRecord(*options, record), 0);
         EXPECT_NE(options->m_wOutput, 0);
     }
 }

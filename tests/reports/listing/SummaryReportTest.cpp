@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IsothermPrintTestUtil.h"
+#include "SummaryTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
@@ -31,12 +32,12 @@
 
 using namespace halden::test;
 
-namespace {
-
-std::unique_ptr<CSummaryReport> NewSummary()
+std::unique_ptr<CSummaryReport> halden::test::NewSummaryReport()
 {
     return std::make_unique<CSummaryReport>(nullptr, CFileSpec(), 3, *FindReportKind(RC_SUMMARY));
 }
+
+namespace {
 
 std::vector<unsigned char> Bytes(CDataContainer& record)
 {
@@ -79,7 +80,7 @@ public:
 // output word 1, then whatever the caller adds.
 CRecordBytes OlderRecord(BYTE version)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     const std::vector<unsigned char> current = Bytes(*type);
     const std::size_t base = type->CReportTypeBase::GetSize() - 1;
     CRecordBytes r;
@@ -125,7 +126,7 @@ SRows RowsOf(const CReportTableData& table)
 
 TEST(SummaryRecord, CurrentRecordHasItsSizeAndRoundTripsByteForByte)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     EXPECT_EQ(type->GetSize(), type->CReportTypeBase::GetSize() + 100 + 4 * 55);
     for (const CSummaryPassFail& record : type->m_PassFail)
         EXPECT_EQ(record.GetSize(), 55u);
@@ -145,7 +146,7 @@ TEST(SummaryRecord, CurrentRecordHasItsSizeAndRoundTripsByteForByte)
     EXPECT_EQ(first.size(), type->GetSize());
     EXPECT_EQ(first[0], 9);
 
-    auto copy = NewSummary();
+    auto copy = NewSummaryReport();
     std::istringstream is(std::string(first.begin(), first.end()));
     ASSERT_NE(copy->Read(is), 0);
     EXPECT_EQ(Items(*copy), Items(*type));
@@ -172,7 +173,7 @@ TEST(SummaryRecord, Version2TakesTheSinglePointPressureFromItsSwitch)
         r.Double(0.8);
         r.Words(6, 1);
         r.Words(9, 1);   // HK to MP
-        auto type = NewSummary();
+        auto type = NewSummaryReport();
         ASSERT_NE(Read(*type, r), 0);
         EXPECT_EQ(type->m_dSinglePointPressure, on != 0 ? 0.0 : 0.3);
         EXPECT_EQ(type->m_dAdsTotalVolumePressure, 0.9);
@@ -197,7 +198,7 @@ TEST(SummaryRecord, Version4GivesDefaultChecksAndReadsTheNineMicroporeWords)
     // HK volume, HK width, DR area, DR volume, DA area, DA volume, MP x3
     for (unsigned w : {0u, 1u, 0u, 1u, 0u, 1u, 0u, 1u, 0u})
         r.Word(w);
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->m_PassFail[0].m_wEnabled = 1;
     ASSERT_NE(Read(*type, r), 0);
     EXPECT_EQ(type->m_wFreundlich, 0);
@@ -219,7 +220,7 @@ TEST(SummaryRecord, Version4GivesDefaultChecksAndReadsTheNineMicroporeWords)
 
 TEST(SummaryRecord, Version6EndsWithTheChecksAndLeavesTheLaterWordsOff)
 {
-    auto source = NewSummary();
+    auto source = NewSummaryReport();
     source->m_PassFail[1].m_wEnabled = 1;
     source->m_PassFail[1].m_wKind = 2;
     CRecordBytes r = OlderRecord(6);
@@ -236,7 +237,7 @@ TEST(SummaryRecord, Version6EndsWithTheChecksAndLeavesTheLaterWordsOff)
     r.Words(9, 1);
     for (CSummaryPassFail& record : source->m_PassFail)
         r.m_s += std::string(reinterpret_cast<const char*>(Bytes(record).data()), record.GetSize());
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     ASSERT_NE(Read(*type, r), 0);
     OfferFuzzSeed("summary_record_v6", r.m_s);
     EXPECT_EQ(type->m_wNanoparticleSize, 1);
@@ -256,7 +257,7 @@ TEST(SummaryRecord, Version1TakesTheLegacyMarkersAndKeepsTheOtherDefaults)
     SetSummaryRecordFlag(ESummarySource::DubininRadushkevich, true);
     SetSummarySelected(ESummarySource::DubininRadushkevich, true);
     CRecordBytes r = OlderRecord(1);
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->SetAllItems(0);
     ASSERT_NE(Read(*type, r), 0);
     EXPECT_EQ(type->m_wOutput, 1);
@@ -281,7 +282,7 @@ TEST(SummaryRecord, Version1TakesTheLegacyMarkersAndKeepsTheOtherDefaults)
     EXPECT_EQ(type->m_wBETArea, 1);
     EXPECT_TRUE(IsSummaryOffered(ESummarySource::BET));
     ResetSummaryMarkers();
-    auto next = NewSummary();
+    auto next = NewSummaryReport();
     ASSERT_NE(Read(*next, OlderRecord(1)), 0);
     EXPECT_EQ(next->m_wBETArea, 0);
     EXPECT_EQ(next->m_wDRArea, 0);
@@ -289,17 +290,17 @@ TEST(SummaryRecord, Version1TakesTheLegacyMarkersAndKeepsTheOtherDefaults)
 
 TEST(SummaryRecord, DamagedRecordsGiveTheDefaults)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     const std::vector<unsigned char> bytes = Bytes(*type);
     for (std::size_t cut : {std::size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
-        auto other = NewSummary();
+        auto other = NewSummaryReport();
         other->SetAllItems(0);
         std::istringstream is(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_EQ(other->Read(is), 0) << cut;
         EXPECT_EQ(other->m_wBETArea, 1) << cut;
     }
     CRecordBytes newer = OlderRecord(10);
-    auto other = NewSummary();
+    auto other = NewSummaryReport();
     EXPECT_EQ(Read(*other, newer), 0);
 }
 
@@ -307,7 +308,7 @@ TEST(SummaryRecord, DamagedRecordsGiveTheDefaults)
 
 TEST(SummarySelection, SelectItemsForTypeSwitchesOnlyThatTypesItems)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->SetAllItems(0);
     type->SelectItemsForType(RC_SUMMARY);
     for (WORD w : Items(*type))
@@ -324,7 +325,7 @@ TEST(SummarySelection, SelectItemsForTypeSwitchesOnlyThatTypesItems)
 
 TEST(SummarySelection, PressureItemsByIndex)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->m_wAdsTotalVolume = 1;
     type->m_wDesTotalVolume = 0;
     EXPECT_TRUE(type->IsPressureItemOn(7));
@@ -373,7 +374,7 @@ TEST(SummarySelection, DataSetPositionTest)
 
 TEST(SummaryCalc, SinglePointAreaOfOnePoint)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     GAD set(nullptr);
     for (const auto& [x, q] : std::vector<std::pair<double, double>>{{0.1, 60.0}, {0.3, 100.0}, {0.5, 130.0}})
         set.GetPoints().Append(CPressureData(x * 760.0, x, q, 0.0, 0));
@@ -392,7 +393,7 @@ TEST(SummaryCalc, SinglePointAreaOfTheMeasuredMcm41Isotherm)
     CIsoSample sample;
     GADList sets;
     sets.Append(McmSet(&sample));
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     ASSERT_TRUE(type->CalcSinglePointArea(*sets.GetAt(0)));
     EXPECT_NEAR(type->GetSinglePointPressureUsed(), 0.286422855, 1e-9);
     EXPECT_NEAR(type->GetSinglePointArea(), 350.27810803, 1e-6);
@@ -421,7 +422,7 @@ TEST(SummaryCalc, AverageWidthAndNanoparticleSize)
     pSet->SetProperty(GAD::PROP_DENSITY_CONVERSION, kFactor);
     sets.Append(pSet);
 
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     ASSERT_TRUE(type->CalcSinglePointArea(*pSet));
     EXPECT_NEAR(type->GetSinglePointArea(), 500.0, 1e-9);
     ASSERT_TRUE(type->CalcSinglePointVolumes(sets, nullptr));
@@ -481,7 +482,7 @@ TEST(SummaryCalc, LangmuirAreaServesWhenTheBETResultIsNotValid)
     const double area = pLangmuir->GetSurfaceArea().GetValue();
     ASSERT_GT(area, 0.0);
 
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     ASSERT_TRUE(type->CalcSinglePointVolumes(sets, sample.m_pOptions.get()));
     ASSERT_TRUE(type->CalcAveragePoreWidths(sets, sample.m_pOptions.get(), pBET, pLangmuir));
     EXPECT_FALSE(type->IsBETResultValid());
@@ -502,7 +503,7 @@ TEST(SummaryCalc, PoreWidthAtTheVolumePressureComesFromACopyOfTheBJHType)
     sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
     auto* pBJH = dynamic_cast<CBJHBaseReportType*>(sample.m_pOptions->GetReportList().FindByCode(RC_BJH_ADS));
     ASSERT_NE(pBJH, nullptr);
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     ASSERT_TRUE(type->CalcSinglePointVolumes(sets, sample.m_pOptions.get()));
     auto pCopy = pBJH->Clone(nullptr);
     const double expected =
@@ -527,7 +528,7 @@ TEST(SummaryCalc, LiveTableShowsAMissingDesorptionVolume)
     GAD& set = *sets.GetAt(0);
     set.SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
     set.SetBranchCount(1, 0);   // no desorption points
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"live"));
     CReportParamTable table(&page, nullptr, CStr(u"t"), 75, 775, model);
@@ -722,7 +723,7 @@ TEST(SummaryPage, NothingSelected)
     SSampleWithTypes s;
     GADList sets;
     sets.Append(McmSet(&s.sample));
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->SetAllItems(0);
     SPage page = PrintSummary(*type, sets);
     ASSERT_EQ(page.tables.size(), 1u);
@@ -757,7 +758,7 @@ TEST(SummaryPage, ErrorReportingIsQuietDuringThePrintAndRestoredAfter)
     ASSERT_FALSE(pBET->GetErrorList().GetErrors().empty());
     pLangmuir->SetErrorReporting(false);
 
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->m_PassFail[0] = AreaRecord();
     type->m_PassFail[0].m_wUpperOn = 1;
     type->m_PassFail[0].m_UpperLimit.SetStoredValue(100.0);
@@ -782,7 +783,7 @@ TEST(SummaryPage, MeasuredIsothermSections)
     GADList sets;
     sets.Append(McmSet(&s.sample));
     sets.GetAt(0)->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     const SPage page = PrintSummary(*type, sets);
     ASSERT_GE(page.tables.size(), 3u);
     EXPECT_EQ(page.tables[0], CStr(7662u));
@@ -810,7 +811,7 @@ TEST(SummaryPage, DubininTablesFollowTheTypesOutputWords)
     sets.GetAt(0)->SetProperty(GAD::PROP_ANALYSIS_TEMPERATURE, 77.35);
     auto* pDubinin = dynamic_cast<CDubininReportType*>(sample.m_pOptions->GetReportList().FindByCode(RC_DUBININ));
     ASSERT_NE(pDubinin, nullptr);
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->SetAllItems(0);
     type->m_wDRArea = 1;
     type->m_wDAArea = 1;
@@ -845,7 +846,7 @@ TEST(SummaryPage, NegativeTPlotMicroporeAreaGivesNoRow)
     ASSERT_NE(pTPlot->Calculate(sets), 0);
     const double micro = pTPlot->GetResult(0).dMicroArea;
     EXPECT_LT(micro, 0.0);
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->SetAllItems(0);
     type->m_wTPlotMicroporeArea = 1;
     type->m_wTPlotExternalArea = 1;
@@ -862,7 +863,7 @@ TEST(SummaryPage, NegativeTPlotMicroporeAreaGivesNoRow)
 
 TEST(SummarySettings, TablesFollowTheOptionKeys)
 {
-    auto type = NewSummary();
+    auto type = NewSummaryReport();
     type->m_dAdsTotalVolumePressure = 0.5;
     auto titles = [&] {
         CReportModel model;

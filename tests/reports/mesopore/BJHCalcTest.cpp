@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PoreTestUtil.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/BJHReportType.h"
@@ -20,11 +21,7 @@ namespace {
 constexpr double kN2Density = 0.0015468;
 const char* const kMCM41 = "MCM-41 N2 77K.json";
 
-template <class T>
-std::unique_ptr<T> NewType(WORD code)
-{
-    return std::make_unique<T>(nullptr, CFileSpec(), 3, *FindReportKind(code));
-}
+using poretest::NewType;
 
 bool HasMessage(const CReportType& type, const std::u16string& start)
 {
@@ -53,14 +50,14 @@ std::vector<CZVPoint> MCM41Branch()
     return out;
 }
 
-struct SReference {
+struct SBJHReference {
     int g = 0;
     int first = 0;
     int end = 0;
     std::vector<double> A, L, B, P;
 };
 
-SReference RunReference(const std::string& method)
+SBJHReference RunBJHReference(const std::string& method)
 {
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string tests = source ? source : "tests";
@@ -71,7 +68,7 @@ SReference RunReference(const std::string& method)
                                                       "/data/isotherms/" + kMCM41 + "'",
                                                   &status);
     EXPECT_EQ(status, 0) << out;
-    SReference ref;
+    SBJHReference ref;
     std::istringstream is(out);
     is >> ref.g >> ref.first >> ref.end;
     for (int k = 0; k < ref.g; ++k) {
@@ -225,7 +222,7 @@ TEST_P(BJHMCM41, ClassesAgreeWithTheNumpyComputation)
     SBJHInput input;
     std::unique_ptr<SBJHResult> result;
     ASSERT_TRUE(Calculate(*type, MCM41Branch(), input, result));
-    const SReference ref = RunReference(method);
+    const SBJHReference ref = RunBJHReference(method);
     ASSERT_EQ(result->classCount, ref.g);
     EXPECT_EQ(result->rangeFirst, ref.first);
     EXPECT_EQ(result->rangeEnd, ref.end);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PoreTestUtil.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ImportedPoreData.h"
@@ -26,32 +27,29 @@
 #include "reports/model/ReportTypeData.h"
 #include "support/SurfaceAreaTestSupport.h"
 
+std::string poretest::Utf8Text(const CStr& s) { return s.ToUtf8(); }
+
 namespace {
 
-std::string U(const CStr& s) { return s.ToUtf8(); }
+using poretest::NewType;
+using poretest::Utf8Text;
 
-template <class T>
-std::unique_ptr<T> NewType(WORD code)
-{
-    return std::make_unique<T>(nullptr, CFileSpec(), 3, *FindReportKind(code));
-}
-
-std::vector<std::string> Texts(const CReportDataItemBase* pItem, std::size_t c)
+std::vector<std::string> TableColumnTexts(const CReportDataItemBase* pItem, std::size_t c)
 {
     std::vector<std::string> out;
     const auto* pTable = dynamic_cast<const CReportTableData*>(pItem);
     if (pTable == nullptr || pTable->GetInfo(c) == nullptr || pTable->GetInfo(c)->m_pColumn == nullptr)
         return out;
     for (const CStr& t : pTable->GetInfo(c)->m_pColumn->GetTexts())
-        out.push_back(U(t));
+        out.push_back(Utf8Text(t));
     return out;
 }
 
-struct SRun {
+struct SBJHRun {
     halden::test::CPointSample sample{u"/data/MCM41.SMP", u"MCM-41"};
     halden::test::CPointSample second{u"/data/second.SMP", u"second"};
     GADList sets;
-    SRun(bool bOverlay)
+    SBJHRun(bool bOverlay)
     {
         sets.Append(halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &sample));
         if (bOverlay)
@@ -71,18 +69,18 @@ TEST(BJHPrint, SubReportIdsAndTitles)
     EXPECT_EQ(t->SubReportId(1), 1);
     EXPECT_EQ(t->SubReportId(2), 2);
     EXPECT_EQ(t->SubReportId(3), 7);
-    EXPECT_EQ(U(t->GetSubReportTitle(0)), "BJH Adsorption Tabular Report");
-    EXPECT_EQ(U(t->GetSubReportTitle(1)), "BJH Adsorption Cumulative Pore Volume (from the largest pores)");
+    EXPECT_EQ(Utf8Text(t->GetSubReportTitle(0)), "BJH Adsorption Tabular Report");
+    EXPECT_EQ(Utf8Text(t->GetSubReportTitle(1)), "BJH Adsorption Cumulative Pore Volume (from the largest pores)");
     // Two plots of one kind: the second title is the first with " 2".
     t->GetPlot(1).m_nPlotKind = BJH_PLOT_CUM_VOLUME;
-    EXPECT_EQ(U(t->GetSubReportTitle(2)), U(t->GetSubReportTitle(1)) + " 2");
-    EXPECT_EQ(U(t->PlotKindName(3)), "dV/d" + U(CBaseUnits::Instance().GetUnitLabel(CUnitList(BJHPoreDim_T::Instance()), 1)));
-    EXPECT_EQ(U(t->PlotKindName(12)), "Internal Error in GetOverlayName()");
+    EXPECT_EQ(Utf8Text(t->GetSubReportTitle(2)), Utf8Text(t->GetSubReportTitle(1)) + " 2");
+    EXPECT_EQ(Utf8Text(t->PlotKindName(3)), "dV/d" + Utf8Text(CBaseUnits::Instance().GetUnitLabel(CUnitList(BJHPoreDim_T::Instance()), 1)));
+    EXPECT_EQ(Utf8Text(t->PlotKindName(12)), "Internal Error in GetOverlayName()");
 }
 
 TEST(BJHPrint, ErrorPageComesFirstAfterAFailedOverlay)
 {
-    SRun run(true);
+    SBJHRun run(true);
     halden::test::CPointSample bad(u"/data/bad.SMP", u"bad");
     run.sets.Append(halden::test::NewPointSet({0.5}, {10.0}, 0.162, &bad));
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
@@ -90,13 +88,13 @@ TEST(BJHPrint, ErrorPageComesFirstAfterAFailedOverlay)
     EXPECT_EQ(t->SubReportId(0), 7);
     EXPECT_EQ(t->SubReportId(1), 0);
     EXPECT_EQ(t->SubReportId(2), 1);
-    EXPECT_EQ(U(t->GetSubReportTitle(0)), "BJH Adsorption Error Report");
+    EXPECT_EQ(Utf8Text(t->GetSubReportTitle(0)), "BJH Adsorption Error Report");
 }
 
 TEST(BJHPrint, TabularReportShowsTheColumnsOfDataSetZero)
 {
     const halden::test::CSmallLengthUnit angstrom(1);
-    SRun run(false);
+    SBJHRun run(false);
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
     ASSERT_EQ(t->DoPlotReport(run.sets, 1), 1);
     CReportModel model;
@@ -106,7 +104,7 @@ TEST(BJHPrint, TabularReportShowsTheColumnsOfDataSetZero)
     const auto* pTable = dynamic_cast<const CReportTableData*>(pLast);
     ASSERT_NE(pTable, nullptr);
     // Column 0 (kind 11) prints ranges "upper - lower".
-    const std::vector<std::string> ranges = Texts(pLast, 0);
+    const std::vector<std::string> ranges = TableColumnTexts(pLast, 0);
     const SBJHResult* pResult = t->GetResult(0);
     ASSERT_NE(pResult, nullptr);
     char expected[64];
@@ -122,7 +120,7 @@ TEST(BJHPrint, TabularReportShowsTheColumnsOfDataSetZero)
 
 TEST(BJHPrint, PlotsCarryTheSampleAndTheOverlays)
 {
-    SRun run(true);
+    SBJHRun run(true);
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
     t->GetPlot(0).m_nOverlay = BJH_PLOT_OVERLAYS;
     t->GetPlot(1).m_nOverlay = BJH_PLOT_CUM_AREA;
@@ -138,7 +136,7 @@ TEST(BJHPrint, PlotsCarryTheSampleAndTheOverlays)
     ASSERT_NE(pCurve->GetYDataSet(), nullptr);
     EXPECT_EQ(pCurve->GetYDataSet()->GetNumbers().size(), pResult->rangeCount);
     EXPECT_EQ(pGraph->GetOverlayCount(), 2u);   // the two pore-size limits
-    EXPECT_EQ(U(pCurve->GetCaption()), "MCM41: MCM-41");
+    EXPECT_EQ(Utf8Text(pCurve->GetCaption()), "MCM41: MCM-41");
 
     CReportTypeData& second = model.AddPage(t->GetSubReportTitle(2));
     auto* pArea = dynamic_cast<CReportGraphData*>(t->PrintReport(2, model, second, run.sets, nullptr));
@@ -153,7 +151,7 @@ TEST(BJHPrint, PlotsCarryTheSampleAndTheOverlays)
 
 TEST(BJHPrint, ChecksTableFlagsTheFailedChecks)
 {
-    SRun run(false);
+    SBJHRun run(false);
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
     EXPECT_FALSE(t->HasParameterRows(run.sets));
     t->SetLimits(15.0, 3000.0);
@@ -172,8 +170,9 @@ TEST(BJHPrint, ChecksTableFlagsTheFailedChecks)
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"checks"));
     CReportDataItemBase* pTable = t->PrintParameterTable(page, model, sets, nullptr);
-    const std::vector<std::string> values = Texts(pTable, 1);
-    EXPECT_NE(std::find(values.begin(), values.end(), U(CStr(9992u)).replace(U(CStr(9992u)).find("%1%"), 3, "BJH")),
+    const std::vector<std::string> values = TableColumnTexts(pTable, 1);
+    EXPECT_NE(std::find(values.begin(), values.end(),
+                        Utf8Text(CStr(9992u)).replace(Utf8Text(CStr(9992u)).find("%1%"), 3, "BJH")),
               values.end());
     // A desorption point from 0.4 to 0.45.
     auto d = NewType<CBJHDesReportType>(RC_BJH_DES);
@@ -200,7 +199,7 @@ TEST(BJHPrint, OptionsListing)
 
 TEST(BJHPrint, InteractiveGraphHasTwoCurvesPerDataSet)
 {
-    SRun run(true);
+    SBJHRun run(true);
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
     t->SetOverlayFlag(1);   // shown in an interactive editor, overlays on
     ASSERT_EQ(t->Calculate(run.sets), 1);
@@ -211,7 +210,7 @@ TEST(BJHPrint, InteractiveGraphHasTwoCurvesPerDataSet)
     EXPECT_NE(graph.GetAxis(CReportGraphData::kRightAxis), nullptr);
     t->FillInteractiveGraph(graph, model, run.sets, true);
     ASSERT_EQ(graph.GetCurveCount(), 4u);
-    EXPECT_EQ(U(graph.GetCurve(0)->GetCaption()), "MCM-41 : " + U(CStr(6401u)));
+    EXPECT_EQ(Utf8Text(graph.GetCurve(0)->GetCaption()), "MCM-41 : " + Utf8Text(CStr(6401u)));
     const std::vector<double>& cumulative = graph.GetCurve(0)->GetYDataSet()->GetNumbers();
     ASSERT_FALSE(cumulative.empty());
     EXPECT_NEAR(cumulative.back(), t->GetCumulativeVolumeValue(), 1e-12);
@@ -256,14 +255,14 @@ TEST(BJHPrint, EditorsOpenThroughTheirHooks)
 
 TEST(BJHPrint, FailedOverlayCaptionsKeepTheFailurePrefix)
 {
-    SRun run(false);
+    SBJHRun run(false);
     halden::test::CPointSample bad(u"/data/bad.SMP", u"bad sample");
     run.sets.Append(halden::test::NewPointSet({0.5}, {10.0}, 0.162, &bad));
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
     t->GetPlot(0).m_nOverlay = BJH_PLOT_OVERLAYS;
     ASSERT_EQ(t->DoPlotReport(run.sets, 2), 1);
     ASSERT_TRUE(t->IsFailed(1));
-    const std::string prefix = U(CStr(6611u));
+    const std::string prefix = Utf8Text(CStr(6611u));
     for (bool bSecured : {false, true}) {
         if (bSecured)
             SetOptionKey(kOptionKeySecuredMode);
@@ -274,7 +273,7 @@ TEST(BJHPrint, FailedOverlayCaptionsKeepTheFailurePrefix)
         ClearOptionKey(kOptionKeySecuredMode);
         ASSERT_NE(pGraph, nullptr);
         ASSERT_EQ(pGraph->GetCurveCount(), 2u);
-        const std::string caption = U(pGraph->GetCurve(1)->GetCaption());
+        const std::string caption = Utf8Text(pGraph->GetCurve(1)->GetCaption());
         EXPECT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         EXPECT_TRUE(pGraph->GetCurve(1)->GetYDataSet()->GetNumbers().empty());
         if (bSecured)
@@ -321,7 +320,7 @@ TEST(BJHPrint, ImportedDistributionsOverlayTheVolumePlots)
     auto* pVolume = dynamic_cast<CReportGraphData*>(t->PrintReport(1, model, page, sets, nullptr));
     ASSERT_NE(pVolume, nullptr);
     ASSERT_EQ(pVolume->GetCurveCount(), 3u);
-    EXPECT_EQ(U(pVolume->GetCurve(1)->GetCaption()), "Hg 1");
+    EXPECT_EQ(Utf8Text(pVolume->GetCurve(1)->GetCaption()), "Hg 1");
     // dV/dlogD of the first distribution: three points at the midpoints.
     const std::vector<double>& x = pVolume->GetCurve(1)->GetXDataSet()->GetNumbers();
     const std::vector<double>& y = pVolume->GetCurve(1)->GetYDataSet()->GetNumbers();

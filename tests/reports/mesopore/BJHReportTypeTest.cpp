@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PoreTestUtil.h"
 #include "core/BinaryIO.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
@@ -19,25 +20,29 @@
 
 using namespace NBinaryIO;
 
-namespace {
-
-template <class T>
-std::unique_ptr<T> NewType(WORD code)
-{
-    return std::make_unique<T>(nullptr, CFileSpec(), 3, *FindReportKind(code));
-}
-
-std::string Bytes(CDataContainer& c)
+std::string poretest::RecordBytes(CDataContainer& c)
 {
     std::stringstream s;
     EXPECT_NE(c.Write(s), 0);
     return s.str();
 }
 
+bool poretest::ReadRecord(CDataContainer& c, const std::string& bytes)
+{
+    std::stringstream s(bytes);
+    return c.Read(s) != 0;
+}
+
+namespace {
+
+using poretest::NewType;
+using poretest::ReadRecord;
+using poretest::RecordBytes;
+
 // A record of version v laid out as that version stores it, from the
 // type's current settings; `extra` the eight words that some versions
 // carry after the range.
-std::string OlderRecord(CBJHBaseReportType& t, BYTE v, const std::vector<WORD>& extra = {})
+std::string BJHOlderRecord(CBJHBaseReportType& t, BYTE v, const std::vector<WORD>& extra = {})
 {
     const bool bjh = t.IsBJH();
     std::stringstream s;
@@ -72,12 +77,6 @@ std::string OlderRecord(CBJHBaseReportType& t, BYTE v, const std::vector<WORD>& 
     for (WORD w : extra)
         WriteU16(s, w);
     return s.str();
-}
-
-bool Read(CBJHBaseReportType& t, const std::string& bytes)
-{
-    std::stringstream s(bytes);
-    return t.Read(s) != 0;
 }
 
 } // namespace
@@ -128,7 +127,7 @@ TEST(BJHReportType, DefaultsAndRecordOfVersionSeven)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(t->GetEnable(i), i < 3 ? 1 : 0) << i;
 
-    const std::string bytes = Bytes(static_cast<CDataContainer&>(*t));
+    const std::string bytes = RecordBytes(static_cast<CDataContainer&>(*t));
     EXPECT_EQ(bytes.size(), t->GetSize());
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 7);
     halden::test::OfferFuzzSeed("bjh_record_default", std::string(1, '\0') + bytes);
@@ -150,11 +149,11 @@ TEST(BJHReportType, DefaultsAndRecordOfVersionSeven)
     t->GetPlot(3).m_nOverlay = BJH_PLOT_IMPORTED;
     t->GetPlot(5).m_nXAxis = BJH_X_LINEAR;
     t->GetPressureRange().Set(0.05, 0.99, 1);
-    const std::string changed = Bytes(static_cast<CDataContainer&>(*t));
+    const std::string changed = RecordBytes(static_cast<CDataContainer&>(*t));
     EXPECT_EQ(changed.size(), t->GetSize());
     auto back = NewType<CBJHAdReportType>(RC_BJH_ADS);
-    ASSERT_TRUE(Read(*back, changed));
-    EXPECT_EQ(Bytes(static_cast<CDataContainer&>(*back)), changed);
+    ASSERT_TRUE(ReadRecord(*back, changed));
+    EXPECT_EQ(RecordBytes(static_cast<CDataContainer&>(*back)), changed);
     EXPECT_EQ(back->GetThicknessSelector(), 5);
     EXPECT_EQ(back->GetCumDirection(), 1);
     EXPECT_EQ(back->GetPropertyFactor(CStr(u"CO2")), 7.5);
@@ -162,7 +161,7 @@ TEST(BJHReportType, DefaultsAndRecordOfVersionSeven)
 
     // The clone carries the settings and no run-time state.
     auto clone = back->Clone(nullptr);
-    EXPECT_EQ(Bytes(static_cast<CDataContainer&>(static_cast<CBJHAdReportType&>(*clone))), changed);
+    EXPECT_EQ(RecordBytes(static_cast<CDataContainer&>(static_cast<CBJHAdReportType&>(*clone))), changed);
 }
 
 TEST(BJHReportType, OlderBJHVersionsTakeTheMissingFieldsDefaults)
@@ -172,13 +171,13 @@ TEST(BJHReportType, OlderBJHVersionsTakeTheMissingFieldsDefaults)
     t->SetCorrection(0);
     t->SetCumDirection(1);
     t->SetSmoothed(1);
-    const std::string v4 = OlderRecord(*t, 4, {0, 0, 0, 0, 0, 0, 0, 0});
+    const std::string v4 = BJHOlderRecord(*t, 4, {0, 0, 0, 0, 0, 0, 0, 0});
     auto r = NewType<CBJHDesReportType>(RC_BJH_DES);
     *r->GetEquation(5).Coefficient(0) = 5.0;
     r->SetCorrection(0);
     r->SetCumDirection(1);
     halden::test::OfferFuzzSeed("bjh_record_v4", std::string(1, '\1') + v4);
-    ASSERT_TRUE(Read(*r, v4));
+    ASSERT_TRUE(ReadRecord(*r, v4));
     EXPECT_EQ(*r->GetEquation(5).Coefficient(0), 60.65);
     EXPECT_EQ(r->GetCorrection(), 2);
     EXPECT_EQ(r->GetCumDirection(), 0);
@@ -186,22 +185,22 @@ TEST(BJHReportType, OlderBJHVersionsTakeTheMissingFieldsDefaults)
 
     // Version 2: no range (its defaults) and no extra words.
     t->GetPressureRange().Set(0.2, 0.8, 1);
-    const std::string v2 = OlderRecord(*t, 2);
-    ASSERT_TRUE(Read(*r, v2));
+    const std::string v2 = BJHOlderRecord(*t, 2);
+    ASSERT_TRUE(ReadRecord(*r, v2));
     EXPECT_EQ(r->GetPressureRange().GetLow(), 0.0);
     EXPECT_EQ(r->GetPressureRange().GetHigh(), 1.0);
 
     // Version 3: the extra words follow the range; a second word of 3 makes
     // plot 1 of kind 4.
-    const std::string v3 = OlderRecord(*t, 3, {0, 3, 0, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(Read(*r, v3));
+    const std::string v3 = BJHOlderRecord(*t, 3, {0, 3, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(ReadRecord(*r, v3));
     EXPECT_EQ(r->GetPlot(0).m_nPlotKind, 4);
     EXPECT_EQ(r->GetPlot(1).m_nPlotKind, 3);
     EXPECT_EQ(r->GetPressureRange().GetLow(), 0.2);
 
     // A cut record gives the defaults.
-    const std::string full = Bytes(static_cast<CDataContainer&>(*t));
-    ASSERT_FALSE(Read(*r, full.substr(0, full.size() - 3)));
+    const std::string full = RecordBytes(static_cast<CDataContainer&>(*t));
+    ASSERT_FALSE(ReadRecord(*r, full.substr(0, full.size() - 3)));
     EXPECT_EQ(r->GetPressureRange().GetLow(), 0.1);
     EXPECT_EQ(r->GetSmoothed(), 0);
 }
@@ -211,17 +210,17 @@ TEST(BJHReportType, DollimoreHealVersionSixKeepsTheFraction)
     auto t = NewType<CDHAdReportType>(RC_DH_ADS);
     t->SetFraction(0.9);
     t->SetCorrection(0);
-    const std::string v6 = OlderRecord(*t, 6);
+    const std::string v6 = BJHOlderRecord(*t, 6);
     auto r = NewType<CDHAdReportType>(RC_DH_ADS);
     r->SetFraction(0.75);
     r->SetCorrection(0);
     halden::test::OfferFuzzSeed("bjh_record_dh_v6", std::string(1, '\2') + v6);
-    ASSERT_TRUE(Read(*r, v6));
+    ASSERT_TRUE(ReadRecord(*r, v6));
     EXPECT_EQ(r->GetStoredFraction(), 0.75);
     EXPECT_EQ(r->GetCorrection(), 2);
     // Version 2 of DH carries the extra words.
-    const std::string v2 = OlderRecord(*t, 2, {0, 0, 6, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(Read(*r, v2));
+    const std::string v2 = BJHOlderRecord(*t, 2, {0, 0, 6, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(ReadRecord(*r, v2));
     EXPECT_EQ(r->GetPlot(1).m_nPlotKind, 7);
 }
 
@@ -231,13 +230,13 @@ TEST(BJHReportType, PlotKindsAndSelectorsOutOfRangeAreRepaired)
     t->GetPlot(3).m_nPlotKind = 9;
     t->GetPlot(0).m_nPlotKind = 1;
     t->GetPlot(2).m_nPlotKind = 8;
-    std::string bytes = Bytes(static_cast<CDataContainer&>(*t));
+    std::string bytes = RecordBytes(static_cast<CDataContainer&>(*t));
     // The selector word follows the base settings block.
     const std::size_t at = t->CReportTypeBase::GetSize();
     bytes[at] = 9;
     bytes[at + 1] = 0;
     auto r = NewType<CBJHAdReportType>(RC_BJH_ADS);
-    ASSERT_TRUE(Read(*r, bytes));
+    ASSERT_TRUE(ReadRecord(*r, bytes));
     EXPECT_EQ(r->GetPlot(3).m_nPlotKind, 5);
     EXPECT_EQ(r->GetPlot(0).m_nPlotKind, 2);
     EXPECT_EQ(r->GetPlot(2).m_nPlotKind, 8);
@@ -249,23 +248,23 @@ TEST(BJHReportType, SummaryWordSetsTheProgramWideBranchFlag)
     ResetSummaryMarkers();
     auto t = NewType<CBJHAdReportType>(RC_BJH_ADS);
     t->SetEnable(7, 1);
-    const std::string on = Bytes(static_cast<CDataContainer&>(*t));
+    const std::string on = RecordBytes(static_cast<CDataContainer&>(*t));
     auto r = NewType<CBJHAdReportType>(RC_BJH_ADS);
-    ASSERT_TRUE(Read(*r, on));
+    ASSERT_TRUE(ReadRecord(*r, on));
     EXPECT_TRUE(GetBJHSummaryRecordFlag(true));
     EXPECT_FALSE(GetBJHSummaryRecordFlag(false));
     // A DH record leaves the flags alone.
     auto dh = NewType<CDHDesReportType>(RC_DH_DES);
     dh->SetEnable(7, 1);
-    const std::string dhBytes = Bytes(static_cast<CDataContainer&>(*dh));
-    ASSERT_TRUE(Read(*dh, dhBytes));
+    const std::string dhBytes = RecordBytes(static_cast<CDataContainer&>(*dh));
+    ASSERT_TRUE(ReadRecord(*dh, dhBytes));
     EXPECT_FALSE(GetBJHSummaryRecordFlag(false));
     r->OnLegacySelect(1);
     EXPECT_TRUE(GetBJHSummarySelected(true));
     EXPECT_TRUE(GetBJHSummarySelected(false));
     EXPECT_TRUE(IsSummaryOffered(ESummarySource::BJH));
     t->SetEnable(7, 0);
-    ASSERT_TRUE(Read(*r, Bytes(static_cast<CDataContainer&>(*t))));
+    ASSERT_TRUE(ReadRecord(*r, RecordBytes(static_cast<CDataContainer&>(*t))));
     EXPECT_FALSE(GetBJHSummaryRecordFlag(true));
     ResetSummaryMarkers();
 }

@@ -18,15 +18,15 @@
 namespace {
 
 constexpr double kNaYTemperature = 77.355;
-constexpr double kN2Density = 0.0015468;
+constexpr double kNaYN2Density = 0.0015468;
 
-struct SReference {
+struct SHKReference {
     double N = 0, slit = 0, cylinder = 0, lowest = 0;
     std::vector<CZVPoint> points;
     std::vector<double> widths;
 };
 
-SReference RunReference(int model)
+SHKReference RunHKReference(int model)
 {
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string tests = source ? source : "tests";
@@ -36,7 +36,7 @@ SReference RunReference(int model)
                                                       " 77.355 '" + tests + "/data/isotherms/NaY N2 77K.json' 1e-9 0.18",
                                                   &status);
     EXPECT_EQ(status, 0) << out;
-    SReference ref;
+    SHKReference ref;
     std::istringstream is(out);
     int n = 0;
     is >> ref.N >> ref.slit >> ref.cylinder >> ref.lowest >> n;
@@ -60,7 +60,7 @@ HKCalcData MakeCalc(const std::vector<CZVPoint>& pts, const SHKSettings& s, doub
                     const std::vector<CZVPoint>& all = {})
 {
     HKCalcData calc;
-    calc.Init(pts, pts, T, kN2Density, CStr(u"N2"), s, all.empty() ? pts : all);
+    calc.Init(pts, pts, T, kNaYN2Density, CStr(u"N2"), s, all.empty() ? pts : all);
     return calc;
 }
 
@@ -131,7 +131,7 @@ TEST(HKCalc, NaYWidthsMatchAnIndependentRootSearch)
 {
     CHKPhysicalParams params;
     for (WORD model : {HK_MODEL_SLIT, HK_MODEL_CYLINDER, HK_MODEL_SPHERE}) {
-        const SReference ref = RunReference(model);
+        const SHKReference ref = RunHKReference(model);
         ASSERT_GT(ref.points.size(), 20u);
         HKCalcData calc = MakeCalc(ref.points, Defaults(params));
         ASSERT_TRUE(calc.m_bValid);
@@ -149,7 +149,7 @@ TEST(HKCalc, NaYWidthsMatchAnIndependentRootSearch)
             // 0.05 % of the width there.
             const double tol = model == HK_MODEL_SLIT ? 0.02 : std::max(0.02, 5e-4 * ref.widths[i]);
             EXPECT_NEAR(r.m_aWidths[i], ref.widths[i], tol) << "model " << model << " point " << i;
-            const double v = ref.widths[i] != 0 ? ref.points[i].y * kN2Density : 0.0;
+            const double v = ref.widths[i] != 0 ? ref.points[i].y * kNaYN2Density : 0.0;
             EXPECT_DOUBLE_EQ(r.m_aVolumes[i], v);
             if (v > maxV) {
                 maxV = v;
@@ -199,7 +199,7 @@ TEST(HKCalc, PointsOutsideTheModelGetZero)
     }
     EXPECT_GT(r.m_aWidths[1], 0.0);
     EXPECT_GT(r.m_aWidths[2], r.m_aWidths[1]);
-    EXPECT_DOUBLE_EQ(r.m_dMaxVolume, 100 * kN2Density);
+    EXPECT_DOUBLE_EQ(r.m_dMaxVolume, 100 * kNaYN2Density);
     EXPECT_DOUBLE_EQ(r.m_dPressureAtMax, 0.01);
     // The last point has no volume: half of it is 0, reached at point 0.
     EXPECT_EQ(r.m_dMedianWidth, 0.0);

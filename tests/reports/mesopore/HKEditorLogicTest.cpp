@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "PoreTestUtil.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/mesopore/HKEditorLogic.h"
 #include "support/TestSupport.h"
@@ -16,17 +17,8 @@ using namespace NHKEditor;
 
 namespace {
 
-std::unique_ptr<CHorvathKawazoe> NewHK()
-{
-    return std::make_unique<CHorvathKawazoe>(nullptr, CFileSpec(), 3, *FindReportKind(RC_HK));
-}
-
-std::string Bytes(CHKPhysicalParams& p)
-{
-    std::stringstream s;
-    EXPECT_NE(p.Write(s), 0);
-    return s.str();
-}
+using poretest::NewHK;
+using poretest::RecordBytes;
 
 TEST(HKEditorLogic, OverlayChoicesLeaveOutTheKind)
 {
@@ -83,7 +75,7 @@ TEST(HKEditorLogic, CancelLeavesBothTablesUnchanged)
 {
     auto t = NewHK();
     CHKPhysicalParams& params = t->GetPhysParams();
-    const std::string before = Bytes(params);
+    const std::string before = RecordBytes(params);
     {
         CAdsOptionsSession session(params, true, false);
         session.Adsorbate().m_dDiameter = 3.3;   // edit N2
@@ -94,7 +86,7 @@ TEST(HKEditorLogic, CancelLeavesBothTablesUnchanged)
         session.ChooseAdsorbate(CStr(u"Xe"));    // a new name
         // Cancel: the session ends without Accept.
     }
-    EXPECT_EQ(Bytes(params), before);
+    EXPECT_EQ(RecordBytes(params), before);
 }
 
 TEST(HKEditorLogic, OkTakesTheEditsOfBothTables)
@@ -121,7 +113,7 @@ TEST(HKEditorLogic, LimitsAndEnabling)
 {
     auto t = NewHK();
     CHKPhysicalParams& params = t->GetPhysParams();
-    const std::string before = Bytes(params);
+    const std::string before = RecordBytes(params);
     struct SCase {
         double CPhysParameter::*pMember;
         double value;

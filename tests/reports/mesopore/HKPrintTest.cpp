@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "PoreTestUtil.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
@@ -23,15 +24,15 @@
 
 namespace {
 
-std::string U(const CStr& s) { return s.ToUtf8(); }
+using poretest::Utf8Text;
 
-struct SRun {
+struct SHKRun {
     halden::test::CPointSample sample{u"/data/NaY.SMP", u"NaY"};
     halden::test::CPointSample bad{u"/data/bad.SMP", u"bad sample"};
     GADList sets;
     std::unique_ptr<CHorvathKawazoe> type =
         std::make_unique<CHorvathKawazoe>(nullptr, CFileSpec(), 3, *FindReportKind(RC_HK));
-    SRun()
+    SHKRun()
     {
         sets.Append(halden::test::NewMeasuredSet("NaY N2 77K.json", true, &sample));
         sets.Append(halden::test::NewPointSet({0.01}, {10.0}, 0.162, &bad));
@@ -44,13 +45,13 @@ struct SRun {
 
 TEST(HKPrint, OverlayDataSetsAndFailedPrefix)
 {
-    SRun run;
+    SHKRun run;
     run.type->GetPlot(0).m_nOverlay = static_cast<HKOverlayEnum>(NHK::OV_OVERLAYS);
     ASSERT_EQ(run.type->DoPlotReport(run.sets, 2), 1);
     ASSERT_TRUE(run.type->IsFailed(1));
     const HKResultData* r = run.type->GetResult(0);
     ASSERT_NE(r, nullptr);
-    const std::string prefix = U(CStr(6611u));
+    const std::string prefix = Utf8Text(CStr(6611u));
     for (bool bSecured : {false, true}) {
         if (bSecured)
             SetOptionKey(kOptionKeySecuredMode);
@@ -62,12 +63,12 @@ TEST(HKPrint, OverlayDataSetsAndFailedPrefix)
         ASSERT_NE(pGraph, nullptr);
         EXPECT_EQ(pGraph->GetTitleItem().GetText(), CStr(7360));
         ASSERT_EQ(pGraph->GetCurveCount(), 2u);
-        EXPECT_EQ(U(pGraph->GetCurve(0)->GetCaption()), "NaY");
+        EXPECT_EQ(Utf8Text(pGraph->GetCurve(0)->GetCaption()), "NaY");
         const std::vector<double>& y = pGraph->GetCurve(0)->GetYDataSet()->GetNumbers();
         ASSERT_EQ(y.size(), r->m_nCount);
         for (std::size_t i = 0; i < y.size(); ++i)
             EXPECT_EQ(y[i], r->m_aVolumes[i]);
-        const std::string caption = U(pGraph->GetCurve(1)->GetCaption());
+        const std::string caption = Utf8Text(pGraph->GetCurve(1)->GetCaption());
         EXPECT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         EXPECT_TRUE(pGraph->GetCurve(1)->GetYDataSet()->GetNumbers().empty());
         if (bSecured)
@@ -77,7 +78,7 @@ TEST(HKPrint, OverlayDataSetsAndFailedPrefix)
 
 TEST(HKPrint, SecondAxisAndModelOverlays)
 {
-    SRun run;
+    SHKRun run;
     run.type->GetPlot(0).m_nOverlay = static_cast<HKOverlayEnum>(NHK::OV_DERIVATIVE);
     run.type->GetPlot(1).m_nOverlay = static_cast<HKOverlayEnum>(NHK::OV_SPHERE);
     ASSERT_EQ(run.type->DoPlotReport(run.sets, 1), 1);
@@ -99,7 +100,7 @@ TEST(HKPrint, SecondAxisAndModelOverlays)
 
 TEST(HKPrint, SettingsListingShowsTheParameters)
 {
-    SRun run;
+    SHKRun run;
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"options"));
     ASSERT_NE(run.type->PrintOptions(page, model, nullptr, true), nullptr);
@@ -109,14 +110,14 @@ TEST(HKPrint, SettingsListingShowsTheParameters)
         if (pTable == nullptr || pTable->GetInfo(1) == nullptr || pTable->GetInfo(1)->m_pColumn == nullptr)
             continue;
         for (const CStr& t : pTable->GetInfo(1)->m_pColumn->GetTexts())
-            exponent = exponent || U(t).rfind("1.020e-24", 0) == 0;
+            exponent = exponent || Utf8Text(t).rfind("1.020e-24", 0) == 0;
     }
     EXPECT_TRUE(exponent);
 }
 
 TEST(HKPrint, InteractiveGraphHasTwoCurvesPerDataSetAndTheResultRows)
 {
-    SRun run;
+    SHKRun run;
     EXPECT_EQ(run.type->InteractiveResultRows().front().first, CStr(6066u));
     ASSERT_EQ(run.type->DoPlotReport(run.sets, 2), 1);
     CReportModel model;
@@ -127,7 +128,7 @@ TEST(HKPrint, InteractiveGraphHasTwoCurvesPerDataSetAndTheResultRows)
     const HKResultData* r = run.type->GetResult(0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(graph.GetCurve(0)->GetYDataSet()->GetNumbers().size(), r->m_nCount);
-    EXPECT_EQ(U(graph.GetCurve(0)->GetCaption()), "NaY : " + U(CStr(7227)));
+    EXPECT_EQ(Utf8Text(graph.GetCurve(0)->GetCaption()), "NaY : " + Utf8Text(CStr(7227)));
     if (graph.GetCurveCount() > 2)   // the failed overlay: empty curves
         EXPECT_TRUE(graph.GetCurve(2)->GetYDataSet()->GetNumbers().empty());
     const auto rows = run.type->InteractiveResultRows();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PoreTestUtil.h"
 #include "core/BinaryIO.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
@@ -22,19 +23,16 @@
 
 using namespace NBinaryIO;
 
-namespace {
-
-std::unique_ptr<CHorvathKawazoe> NewHK()
+std::unique_ptr<CHorvathKawazoe> poretest::NewHK()
 {
     return std::make_unique<CHorvathKawazoe>(nullptr, CFileSpec(), 3, *FindReportKind(RC_HK));
 }
 
-std::string Bytes(CDataContainer& c)
-{
-    std::stringstream s;
-    EXPECT_NE(c.Write(s), 0);
-    return s.str();
-}
+namespace {
+
+using poretest::NewHK;
+using poretest::ReadRecord;
+using poretest::RecordBytes;
 
 // Every text of column c of every table on the page.
 std::vector<std::string> PageTexts(const CReportTypeData& page, std::size_t c)
@@ -55,15 +53,9 @@ bool Contains(const std::vector<std::string>& texts, UINT id)
     return std::find(texts.begin(), texts.end(), CStr(id).ToUtf8()) != texts.end();
 }
 
-bool Read(CHKReportType& t, const std::string& bytes)
-{
-    std::stringstream s(bytes);
-    return t.Read(s) != 0;
-}
-
 // A record of version 2, 3 or 4 from the type's settings, with the four
 // words of versions 3 and 4.
-std::string OlderRecord(CHKReportType& t, BYTE v, const std::array<WORD, 4>& words = {})
+std::string HKOlderRecord(CHKReportType& t, BYTE v, const std::array<WORD, 4>& words = {})
 {
     std::stringstream s;
     WriteU8(s, v);
@@ -109,10 +101,10 @@ TEST(HKReportType, DefaultsAndRecordRoundTrip)
     t->SetFlag(3, 1);
     t->GetPlot(1).m_nOverlay = static_cast<HKOverlayEnum>(5);
     t->GetPhysParams().SetSelectedAdsorbent(4);
-    const std::string bytes = Bytes(*t);
+    const std::string bytes = RecordBytes(*t);
     EXPECT_EQ(bytes.size(), t->GetSize());
     auto u = NewHK();
-    ASSERT_TRUE(Read(*u, bytes));
+    ASSERT_TRUE(ReadRecord(*u, bytes));
     EXPECT_EQ(u->GetPoreModel(), HK_MODEL_SPHERE);
     EXPECT_EQ(u->GetChengYang(), 1);
     EXPECT_EQ(u->GetSmoothed(), 1);
@@ -121,7 +113,7 @@ TEST(HKReportType, DefaultsAndRecordRoundTrip)
     EXPECT_EQ(u->GetFlag(3), 1);
     EXPECT_EQ(static_cast<WORD>(u->GetPlot(1).m_nOverlay), 5);
     EXPECT_EQ(u->GetPhysParams().GetSelectedAdsorbent(), 4);
-    EXPECT_EQ(Bytes(*u), bytes);
+    EXPECT_EQ(RecordBytes(*u), bytes);
     halden::test::OfferFuzzSeed("hk_record_v5", bytes);
 }
 
@@ -129,20 +121,20 @@ TEST(HKReportType, OlderVersionsAndPlotKindRepair)
 {
     auto t = NewHK();
     // Version 3: plot words 2 and 7 give kinds 3 and 2.
-    halden::test::OfferFuzzSeed("hk_record_v3", OlderRecord(*t, 3, {0, 0, 2, 7}));
-    halden::test::OfferFuzzSeed("hk_record_v2", OlderRecord(*t, 2));
-    ASSERT_TRUE(Read(*t, OlderRecord(*t, 3, {0, 0, 2, 7})));
+    halden::test::OfferFuzzSeed("hk_record_v3", HKOlderRecord(*t, 3, {0, 0, 2, 7}));
+    halden::test::OfferFuzzSeed("hk_record_v2", HKOlderRecord(*t, 2));
+    ASSERT_TRUE(ReadRecord(*t, HKOlderRecord(*t, 3, {0, 0, 2, 7})));
     EXPECT_EQ(t->GetPlot(0).m_nPlotKind, 3);
     EXPECT_EQ(t->GetPlot(1).m_nPlotKind, 2);
     EXPECT_EQ(t->GetSmoothed(), 0);
     // Version 4 carries the smoothed derivative.
     auto t4 = NewHK();
-    ASSERT_TRUE(Read(*t4, OlderRecord(*t4, 4, {0, 0, 1, 2})));
+    ASSERT_TRUE(ReadRecord(*t4, HKOlderRecord(*t4, 4, {0, 0, 1, 2})));
     EXPECT_EQ(t4->GetSmoothed(), 1);
     EXPECT_EQ(t4->GetPlot(1).m_nPlotKind, 3);
     // Version 2: the range record's own defaults, 0 to 1.
     auto t2 = NewHK();
-    ASSERT_TRUE(Read(*t2, OlderRecord(*t2, 2)));
+    ASSERT_TRUE(ReadRecord(*t2, HKOlderRecord(*t2, 2)));
     EXPECT_DOUBLE_EQ(t2->GetPressureRange().GetLow(), 0.0);
     EXPECT_DOUBLE_EQ(t2->GetPressureRange().GetHigh(), 1.0);
     EXPECT_EQ(t2->GetPressureRange().IsRelative(), 1);
@@ -151,14 +143,14 @@ TEST(HKReportType, OlderVersionsAndPlotKindRepair)
     t9->GetPlot(0).m_nPlotKind = 9;
     t9->GetPlot(1).m_nPlotKind = 9;
     auto r9 = NewHK();
-    ASSERT_TRUE(Read(*r9, Bytes(*t9)));
+    ASSERT_TRUE(ReadRecord(*r9, RecordBytes(*t9)));
     EXPECT_EQ(r9->GetPlot(0).m_nPlotKind, 2);
     EXPECT_EQ(r9->GetPlot(1).m_nPlotKind, 3);
     // A record cut short restores the defaults.
-    const std::string full = Bytes(*t9);
+    const std::string full = RecordBytes(*t9);
     auto cut = NewHK();
     cut->SetPoreModel(2);
-    EXPECT_FALSE(Read(*cut, full.substr(0, full.size() - 3)));
+    EXPECT_FALSE(ReadRecord(*cut, full.substr(0, full.size() - 3)));
     EXPECT_EQ(cut->GetPoreModel(), 0);
 }
 

@@ -341,7 +341,7 @@ namespace {
 
 // An older record: the version-3 record up to the plots, then (version 2)
 // the six kind words and the range.
-std::string OlderRecord(CMPMethod& type, BYTE version, const std::array<WORD, 6>& kinds)
+std::string MPOlderRecord(CMPMethod& type, BYTE version, const std::array<WORD, 6>& kinds)
 {
     const std::string v3 = Written(type);
     std::string bytes = v3.substr(0, v3.size() - type.GetPressureRange().GetSize());
@@ -368,14 +368,14 @@ TEST(MPRecord, OlderVersionsRepairKindsAndTakeTheRangeDefaults)
 
     auto v2 = NewMP();
     SetSummaryRecordFlag(ESummarySource::MP, true);
-    ASSERT_TRUE(ReadInto(*v2, OlderRecord(*source, 2, {3, 0, 7, 0, 0, 0})));
+    ASSERT_TRUE(ReadInto(*v2, MPOlderRecord(*source, 2, {3, 0, 7, 0, 0, 0})));
     EXPECT_EQ(v2->m_aPlots[0].m_nPlotKind, 4);
     EXPECT_EQ(v2->m_aPlots[1].m_nPlotKind, 3);
     EXPECT_EQ(v2->GetPressureRange().GetLow(), 0.02);
     EXPECT_FALSE(GetSummaryRecordFlag(ESummarySource::MP));
 
     auto v1 = NewMP();
-    ASSERT_TRUE(ReadInto(*v1, OlderRecord(*source, 1, {})));
+    ASSERT_TRUE(ReadInto(*v1, MPOlderRecord(*source, 1, {})));
     EXPECT_EQ(v1->m_aPlots[0].m_nPlotKind, 2);
     CPressureRange defaults;
     defaults.SetDefaults();
@@ -444,7 +444,7 @@ TEST(MPRegistry, TheRowCreatesTheType)
 
 namespace {
 
-std::vector<std::string> Texts(const CDataSetColumn* pColumn)
+std::vector<std::string> DataSetColumnTexts(const CDataSetColumn* pColumn)
 {
     std::vector<std::string> out;
     if (pColumn != nullptr)
@@ -477,7 +477,7 @@ TEST(MPPrint, RangeCellsAndColumns)
     const auto* pTable = dynamic_cast<const CReportTableData*>(type->PrintReport(0, model, page, list, nullptr));
     ASSERT_NE(pTable, nullptr);
     // Column 1 (kind 8): the c + 1 boundaries as ranges, the last one to 0.
-    const std::vector<std::string> ranges = Texts(pTable->GetInfo(0)->m_pColumn);
+    const std::vector<std::string> ranges = DataSetColumnTexts(pTable->GetInfo(0)->m_pColumn);
     ASSERT_EQ(ranges.size(), static_cast<std::size_t>(r->c) + 1);
     EXPECT_EQ(ranges[0], "0.000 -   3.500");
     EXPECT_EQ(ranges.back(), CMPMethodReportType::RangeCell(r->A(7, r->c - 1), 0.0).ToUtf8());
@@ -497,7 +497,7 @@ TEST(MPPrint, AChainShorterThanOneIntervalPrintsTheNote)
     CReportTypeData& page = model.AddPage(CStr(u"MP"));
     const auto* pTable = dynamic_cast<const CReportTableData*>(type->PrintReport(0, model, page, list, nullptr));
     ASSERT_NE(pTable, nullptr);
-    const std::vector<std::string> values = Texts(pTable->GetInfo(1)->m_pColumn);
+    const std::vector<std::string> values = DataSetColumnTexts(pTable->GetInfo(1)->m_pColumn);
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[1], CStr(7416u).ToUtf8());
     const auto* pText = dynamic_cast<const CReportTextData*>(type->PrintReport(1, model, page, list, nullptr));
@@ -515,7 +515,7 @@ TEST(MPPrint, SettingsListingNamesTheSubReportsAndColumns)
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < page.GetItemCount(); ++i)
         if (const auto* pTable = dynamic_cast<const CReportTableData*>(page.GetItem(i)))
-            for (const std::string& t : Texts(pTable->GetInfo(0)->m_pColumn))
+            for (const std::string& t : DataSetColumnTexts(pTable->GetInfo(0)->m_pColumn))
                 labels.push_back(t);
     EXPECT_NE(std::find(labels.begin(), labels.end(), CStr(7410u).ToUtf8()), labels.end());
     EXPECT_NE(std::find(labels.begin(), labels.end(), CStr(8073u).ToUtf8()), labels.end());

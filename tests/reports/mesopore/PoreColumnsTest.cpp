@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<unsigned char> Bytes(CDataContainer& c)
+std::vector<unsigned char> RecordByteVector(CDataContainer& c)
 {
     std::stringstream s;
     EXPECT_NE(c.Write(s), 0);
@@ -60,21 +60,21 @@ TEST(PoreColumns, DefaultRecordsHaveTheirSizesAndBytes)
     std::vector<unsigned char> expected{1};
     const std::vector<unsigned char> fields = DefaultPlotFields();
     expected.insert(expected.end(), fields.begin(), fields.end());
-    EXPECT_EQ(Bytes(plot), expected);
+    EXPECT_EQ(RecordByteVector(plot), expected);
     EXPECT_EQ(plot.GetSize(), 47u);
 
     OverlayPlotData<BJHPlotDataEnum> overlay;
     std::vector<unsigned char> overlayBytes = expected;
     PutWord(overlayBytes, 0);
-    EXPECT_EQ(Bytes(overlay), overlayBytes);
+    EXPECT_EQ(RecordByteVector(overlay), overlayBytes);
     EXPECT_EQ(overlay.GetSize(), 49u);
 
     MPPlotData mp;
     HKPlotData hk;
     CBJHPlotData bjh;
-    EXPECT_EQ(Bytes(mp).size(), 53u);
-    EXPECT_EQ(Bytes(hk).size(), 53u);
-    const std::vector<unsigned char> bjhBytes = Bytes(bjh);
+    EXPECT_EQ(RecordByteVector(mp).size(), 53u);
+    EXPECT_EQ(RecordByteVector(hk).size(), 53u);
+    const std::vector<unsigned char> bjhBytes = RecordByteVector(bjh);
     ASSERT_EQ(bjhBytes.size(), 53u);
     EXPECT_EQ(bjhBytes[0], 2);
     EXPECT_EQ(mp.GetSize(), 53u);
@@ -83,14 +83,14 @@ TEST(PoreColumns, DefaultRecordsHaveTheirSizesAndBytes)
     // x axis 0, plot kind 2 at the end.
     EXPECT_EQ(std::vector<unsigned char>(bjhBytes.end() - 4, bjhBytes.end()),
               (std::vector<unsigned char>{0, 0, 2, 0}));
-    const std::vector<unsigned char> mpBytes = Bytes(mp);
+    const std::vector<unsigned char> mpBytes = RecordByteVector(mp);
     EXPECT_EQ(std::vector<unsigned char>(mpBytes.end() - 4, mpBytes.end()), (std::vector<unsigned char>{2, 0, 0, 0}));
 }
 
 TEST(PoreColumns, BJHColumnArrayRecord)
 {
     BJHColumnArray columns;
-    EXPECT_EQ(Bytes(columns),
+    EXPECT_EQ(RecordByteVector(columns),
               (std::vector<unsigned char>{0x01, 0x0B, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x06, 0x00, 0x07, 0x00}));
     EXPECT_EQ(columns.GetSize(), 13u);
     MPColumnArray mp;
@@ -148,7 +148,7 @@ TEST(PoreColumns, PlotRecordsRoundTripAndOlderFormsKeepTheKind)
     plot.m_nOverlay = BJH_PLOT_IMPORTED;
     plot.m_nXAxis = BJH_X_LINEAR;
     plot.m_nPlotKind = BJH_PLOT_DA_DLOGD;
-    auto s = Stream(Bytes(plot));
+    auto s = Stream(RecordByteVector(plot));
     CBJHPlotData back;
     ASSERT_NE(back.Read(s), 0);
     EXPECT_EQ(back.SelectFlag(0), 0);
@@ -189,7 +189,7 @@ TEST(PoreColumns, CutPlotRecordsGiveTheDefaults)
     full.m_nPlotKind = 7;
     full.m_nOverlay = BJH_PLOT_OVERLAYS;
     full.SelectFlag(2) = 0;
-    const std::vector<unsigned char> bytes = Bytes(full);
+    const std::vector<unsigned char> bytes = RecordByteVector(full);
     for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         CBJHPlotData plot;
         plot.m_nPlotKind = 7;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DubininTestUtil.h"
 #include "core/BaseUnits.h"
 #include "core/Format.h"
 #include "core/UnitTables.h"
@@ -22,12 +23,14 @@
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
-namespace {
-
-std::unique_ptr<CDubinin> NewDubinin()
+std::unique_ptr<CDubinin> dubinintest::NewDubinin()
 {
     return std::make_unique<CDubinin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_DUBININ));
 }
+
+namespace {
+
+using dubinintest::NewDubinin;
 
 struct SPage {
     std::vector<const CReportTableData*> tables;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DubininTestUtil.h"
 #include "core/BinaryIO.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
@@ -23,10 +24,7 @@ using namespace NBinaryIO;
 
 namespace {
 
-std::unique_ptr<CDubinin> NewDubinin()
-{
-    return std::make_unique<CDubinin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_DUBININ));
-}
+using dubinintest::NewDubinin;
 
 std::string Bytes(CDataContainer& c)
 {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelTestUtil.h"
 #include "support/TestSupport.h"
 #include "reports/model/BaseReport.h"
 #include "reports/model/ReportModel.h"
@@ -16,20 +17,12 @@
 
 namespace {
 
-std::string Written(CDataContainer& record)
+std::string WrittenRecord(CDataContainer& record)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(record.Write(os), 0);
     halden::test::OfferFuzzSeed("base_report", os.str());
     return os.str();
-}
-
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string out;
-    for (int b : bytes)
-        out.push_back(static_cast<char>(b));
-    return out;
 }
 
 // A definition of its own class, to see which class an entry reads with.
@@ -62,15 +55,15 @@ TEST(BaseReport, NewDefinitionIsEnabledNamedErrorAndWritesVersionAndWordOne)
     EXPECT_TRUE(report.Edit(static_cast<CZVIEditor*>(nullptr)));
     EXPECT_TRUE(report.Edit(static_cast<CZVBaseView*>(nullptr)));
     EXPECT_EQ(report.DoReport(0, nullptr, nullptr, nullptr, nullptr), nullptr);
-    const std::string bytes = Written(report);
-    EXPECT_EQ(bytes, Bytes({1, 1, 0}));
+    const std::string bytes = WrittenRecord(report);
+    EXPECT_EQ(bytes, modeltest::Bytes({1, 1, 0}));
     EXPECT_EQ(report.GetSize(), bytes.size());
 }
 
 TEST(BaseReport, ReadsTheFlagAndCopiesWithItsName)
 {
     CBaseReport report;
-    std::istringstream is(Bytes({1, 0, 0}), std::ios::in | std::ios::binary);
+    std::istringstream is(modeltest::Bytes({1, 0, 0}), std::ios::in | std::ios::binary);
     ASSERT_NE(report.Read(is), 0);
     EXPECT_FALSE(report.IsEnabled());
     report.SetName(CStr(u"Table"));
@@ -78,13 +71,13 @@ TEST(BaseReport, ReadsTheFlagAndCopiesWithItsName)
     ASSERT_NE(pCopy, nullptr);
     EXPECT_FALSE(pCopy->IsEnabled());
     EXPECT_EQ(pCopy->GetName().ToUtf8(), "Table");
-    EXPECT_EQ(Written(*pCopy), Written(report));
+    EXPECT_EQ(WrittenRecord(*pCopy), WrittenRecord(report));
     delete pCopy;
 
     // A version above 1 is refused and leaves the defaults.
     CBaseReport newer;
     newer.SetEnabled(0);
-    std::istringstream again(Bytes({2, 0, 0}), std::ios::in | std::ios::binary);
+    std::istringstream again(modeltest::Bytes({2, 0, 0}), std::ios::in | std::ios::binary);
     EXPECT_EQ(newer.Read(again), 0);
     EXPECT_TRUE(newer.IsEnabled());
 }
@@ -98,7 +91,7 @@ TEST(BaseReportList, ReadsEntriesOneAndThreeAndEmptiesAnOwnedSecond)
     list.SetAt(0, pFirst);
     list.SetAt(1, pSecond);
     // count 3; entry 1 present (disabled), entry 2 empty, entry 3 present.
-    const std::string record = Bytes({1, 3, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0});
+    const std::string record = modeltest::Bytes({1, 3, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0});
     std::istringstream is(record, std::ios::in | std::ios::binary);
     ASSERT_NE(list.Read(is), 0);
     ASSERT_EQ(list.GetCount(), 3);
@@ -109,7 +102,7 @@ TEST(BaseReportList, ReadsEntriesOneAndThreeAndEmptiesAnOwnedSecond)
     ASSERT_NE(list.GetAt(2), nullptr);  // made by the factory
     EXPECT_EQ(list.GetAt(2)->GetName().ToUtf8(), "ERROR");
     EXPECT_TRUE(list.GetAt(2)->IsEnabled());
-    EXPECT_EQ(Written(list), record);
+    EXPECT_EQ(WrittenRecord(list), record);
     EXPECT_EQ(list.GetSize(), record.size());
 }
 
@@ -122,12 +115,12 @@ TEST(BaseReportList, ReadingRules)
         bool ok;
         int count;
     } cases[] = {
-        {"non-owning list refuses", Bytes({1, 1, 0, 0, 0, 1, 1, 0}), false, false, 2},
-        {"count grows the list", Bytes({1, 4, 0, 1, 0, 1, 0, 1, 0, 1, 0}), true, true, 4},
-        {"count shrinks the list", Bytes({1, 0, 0}), true, true, 0},
-        {"a short entry fails", Bytes({1, 2, 0, 0, 0, 1, 1}), true, false, 2},
-        {"a missing marker fails", Bytes({1, 2, 0, 1, 0}), true, false, 2},
-        {"a newer version is refused", Bytes({2, 0, 0}), true, false, 2},
+        {"non-owning list refuses", modeltest::Bytes({1, 1, 0, 0, 0, 1, 1, 0}), false, false, 2},
+        {"count grows the list", modeltest::Bytes({1, 4, 0, 1, 0, 1, 0, 1, 0, 1, 0}), true, true, 4},
+        {"count shrinks the list", modeltest::Bytes({1, 0, 0}), true, true, 0},
+        {"a short entry fails", modeltest::Bytes({1, 2, 0, 0, 0, 1, 1}), true, false, 2},
+        {"a missing marker fails", modeltest::Bytes({1, 2, 0, 1, 0}), true, false, 2},
+        {"a newer version is refused", modeltest::Bytes({2, 0, 0}), true, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +152,7 @@ TEST(BaseReportList, CopyDuplicatesEachEntryWithItsClass)
     EXPECT_NE(dynamic_cast<CNamedReport*>(copy.GetAt(0)), nullptr);
     EXPECT_EQ(copy.GetAt(1), nullptr);
     EXPECT_EQ(copy.GetAt(2)->GetName().ToUtf8(), "three");
-    EXPECT_EQ(Written(copy), Written(source));
+    EXPECT_EQ(WrittenRecord(copy), WrittenRecord(source));
 }
 
 TEST(BaseReportList, OptionsTableHasOneYesNoRowPerDefinition)

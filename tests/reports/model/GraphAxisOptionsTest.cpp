@@ -23,7 +23,7 @@ TFormattedNumeric<double> AxisValue()
     return TFormattedNumeric<double>(&AxisFormatter(), 20.0);
 }
 
-std::string Written(CDataContainer& record)
+std::string WrittenOptions(CDataContainer& record)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(record.Write(os), 0);
@@ -44,7 +44,7 @@ void AppendDouble(std::string& out, double d)
     out.append(reinterpret_cast<const char*>(b), 8);
 }
 
-std::string Record(int version, unsigned automatic, double minimum, double maximum, unsigned scale)
+std::string OptionsRecord(int version, unsigned automatic, double minimum, double maximum, unsigned scale)
 {
     std::string out(1, static_cast<char>(version));
     AppendU16(out, automatic);
@@ -68,8 +68,8 @@ TEST(GraphAxisOptions, DefaultsAreAutomaticAtTheFormattersLimitsWithScaleZero)
     EXPECT_EQ(options.GetMaximum().GetValue(), 500.0);
     EXPECT_EQ(options.GetScale(), AXIS_SCALE_FIRST);
     EXPECT_EQ(options.GetMinimum().GetFormatter(), &AxisFormatter());
-    const std::string bytes = Written(options);
-    EXPECT_EQ(bytes, Record(2, 1, 0.5, 500.0, 0));
+    const std::string bytes = WrittenOptions(options);
+    EXPECT_EQ(bytes, OptionsRecord(2, 1, 0.5, 500.0, 0));
     EXPECT_EQ(options.GetSize(), bytes.size());
     EXPECT_EQ(options.GetSize(), 21u);
 }
@@ -84,14 +84,15 @@ TEST(GraphAxisOptions, ReadsVersionsOneAndTwo)
         double minimum, maximum;
         unsigned scale;
     } cases[] = {
-        {"version 2", Record(2, 0, 1.5, 75.0, 1), true, false, 1.5, 75.0, 1},
-        {"version 1 has scale 0", Record(1, 0, 2.0, 40.0, 0), true, false, 2.0, 40.0, 0},
-        {"a scale outside the buttons is kept", Record(2, 1, 1.0, 2.0, 7), true, true, 1.0, 2.0, 7},
+        {"version 2", OptionsRecord(2, 0, 1.5, 75.0, 1), true, false, 1.5, 75.0, 1},
+        {"version 1 has scale 0", OptionsRecord(1, 0, 2.0, 40.0, 0), true, false, 2.0, 40.0, 0},
+        {"a scale outside the buttons is kept", OptionsRecord(2, 1, 1.0, 2.0, 7), true, true, 1.0, 2.0, 7},
         {"version 0 gives the defaults", std::string(1, '\0'), false, true, 0.5, 500.0, 0},
-        {"version 3 is refused", Record(3, 0, 1.5, 75.0, 1), false, true, 0.5, 500.0, 0},
-        {"a cut record gives the defaults", Record(2, 0, 1.5, 75.0, 1).substr(0, 12), false, true, 0.5, 500.0, 0},
-        {"a version 2 record without scale fails", Record(1, 0, 1.5, 75.0, 1).replace(0, 1, 1, '\2'), false, true,
-         0.5, 500.0, 0},
+        {"version 3 is refused", OptionsRecord(3, 0, 1.5, 75.0, 1), false, true, 0.5, 500.0, 0},
+        {"a cut record gives the defaults", OptionsRecord(2, 0, 1.5, 75.0, 1).substr(0, 12), false, true, 0.5, 500.0,
+         0},
+        {"a version 2 record without scale fails", OptionsRecord(1, 0, 1.5, 75.0, 1).replace(0, 1, 1, '\2'), false,
+         true, 0.5, 500.0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +106,7 @@ TEST(GraphAxisOptions, ReadsVersionsOneAndTwo)
         EXPECT_EQ(options.GetMaximum().GetValue(), c.maximum);
         EXPECT_EQ(static_cast<unsigned>(options.GetScale()), c.scale);
         if (c.ok) {
-            EXPECT_EQ(Written(options), Record(2, c.automatic, c.minimum, c.maximum, c.scale));
+            EXPECT_EQ(WrittenOptions(options), OptionsRecord(2, c.automatic, c.minimum, c.maximum, c.scale));
         }
     }
 }
@@ -113,15 +114,15 @@ TEST(GraphAxisOptions, ReadsVersionsOneAndTwo)
 TEST(GraphAxisOptions, ACopyWritesItsSourcesRecord)
 {
     CGraphAxisOptions source(AxisValue());
-    const std::string record = Record(2, 0, 3.25, 99.5, 1);
+    const std::string record = OptionsRecord(2, 0, 3.25, 99.5, 1);
     std::istringstream is(record, std::ios::in | std::ios::binary);
     ASSERT_NE(source.Read(is), 0);
     CGraphAxisOptions copy(AxisValue());
     copy.SetDefaults();
     copy = source;
-    EXPECT_EQ(Written(copy), record);
+    EXPECT_EQ(WrittenOptions(copy), record);
     CGraphAxisOptions constructed(source);
-    EXPECT_EQ(Written(constructed), record);
+    EXPECT_EQ(WrittenOptions(constructed), record);
     EXPECT_EQ(constructed.GetSubEditor(), nullptr);
 }
 

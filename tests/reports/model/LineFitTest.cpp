@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<CZVPoint> Points(const std::vector<double>& x, const std::vector<double>& y)
+std::vector<CZVPoint> FitPoints(const std::vector<double>& x, const std::vector<double>& y)
 {
     std::vector<CZVPoint> pts;
     for (std::size_t i = 0; i < x.size(); ++i)
@@ -35,7 +35,7 @@ void ExpectAllZero(const CLineFit& f)
 TEST(LineFit, ExactLine)
 {
     CLineFit f;
-    EXPECT_EQ(f.Fit(Points({1, 2, 3}, {2, 4, 6})), 1);
+    EXPECT_EQ(f.Fit(FitPoints({1, 2, 3}, {2, 4, 6})), 1);
     EXPECT_DOUBLE_EQ(f.m_dSlope, 2);
     EXPECT_NEAR(f.m_dIntercept, 0, 1e-15);
     EXPECT_DOUBLE_EQ(f.m_dCorrelation, 1);
@@ -49,7 +49,7 @@ TEST(LineFit, TwoPoints)
     struct Case { std::vector<double> x, y; double slope, intercept, r; };
     for (const Case& c : {Case{{-1, 1}, {1, 3}, 1, 2, 1}, Case{{0, 2}, {5, 1}, -2, 5, -1}}) {
         CLineFit f;
-        EXPECT_EQ(f.Fit(Points(c.x, c.y)), 1);
+        EXPECT_EQ(f.Fit(FitPoints(c.x, c.y)), 1);
         EXPECT_DOUBLE_EQ(f.m_dSlope, c.slope);
         EXPECT_DOUBLE_EQ(f.m_dIntercept, c.intercept);
         EXPECT_DOUBLE_EQ(f.m_dCorrelation, c.r);
@@ -61,7 +61,7 @@ TEST(LineFit, TwoPoints)
 
 TEST(LineFit, DegenerateTablesGiveZero)
 {
-    for (const auto& pts : {Points({}, {}), Points({4}, {2}), Points({0.1, 0.1, 0.1}, {1, 2, 3})}) {
+    for (const auto& pts : {FitPoints({}, {}), FitPoints({4}, {2}), FitPoints({0.1, 0.1, 0.1}, {1, 2, 3})}) {
         CLineFit f;
         f.m_dSlope = 9;
         EXPECT_EQ(f.Fit(pts), 0);
@@ -85,7 +85,7 @@ TEST(LineFit, MatchesScipyLinregress)
     };
     for (const Case& c : cases) {
         CLineFit f;
-        ASSERT_EQ(f.Fit(Points(c.x, c.y)), 1);
+        ASSERT_EQ(f.Fit(FitPoints(c.x, c.y)), 1);
         const double got[5] = {f.m_dSlope, f.m_dIntercept, f.m_dCorrelation, f.m_dSlopeError, f.m_dInterceptError};
         for (int i = 0; i < 5; ++i)
             EXPECT_NEAR(got[i], c.ref[i], 1e-9 * std::fabs(c.ref[i])) << i;
@@ -95,7 +95,7 @@ TEST(LineFit, MatchesScipyLinregress)
 // numpy.polyfit(x, y, 1, w=sqrt(w)) minimises the same weighted squares.
 TEST(LineFit, WeightedMatchesNumpy)
 {
-    const auto pts = Points({0.05, 0.1, 0.15, 0.2, 0.3}, {1.2, 1.9, 2.7, 3.3, 4.8});
+    const auto pts = FitPoints({0.05, 0.1, 0.15, 0.2, 0.3}, {1.2, 1.9, 2.7, 3.3, 4.8});
     CLineFit f;
     ASSERT_EQ(f.FitWeighted(pts, {1, 2, 0.5, 3, 1.5}), 1);
     EXPECT_NEAR(f.m_dSlope, 14.345752608047688, 1e-12);
@@ -107,7 +107,7 @@ TEST(LineFit, WeightedMatchesNumpy)
 
 TEST(LineFit, WeightsOfAnotherLengthLeaveTheUnweightedFit)
 {
-    const auto pts = Points({0.05, 0.1, 0.15, 0.2, 0.3}, {1.2, 1.9, 2.7, 3.3, 4.8});
+    const auto pts = FitPoints({0.05, 0.1, 0.15, 0.2, 0.3}, {1.2, 1.9, 2.7, 3.3, 4.8});
     CLineFit plain;
     plain.Fit(pts);
     CLineFit f;
@@ -116,13 +116,13 @@ TEST(LineFit, WeightsOfAnotherLengthLeaveTheUnweightedFit)
     EXPECT_EQ(f.m_dIntercept, plain.m_dIntercept);
     EXPECT_EQ(f.m_bValid, 1);
     CLineFit single;
-    EXPECT_EQ(single.FitWeighted(Points({1}, {1}), {1}), 0);
+    EXPECT_EQ(single.FitWeighted(FitPoints({1}, {1}), {1}), 0);
     ExpectAllZero(single);
 }
 
 TEST(LineFit, ZeroWeightsKeepTheUnweightedFitButAnswerZero)
 {
-    const auto pts = Points({1, 2, 3}, {2, 4, 7});
+    const auto pts = FitPoints({1, 2, 3}, {2, 4, 7});
     CLineFit plain;
     plain.Fit(pts);
     CLineFit f;

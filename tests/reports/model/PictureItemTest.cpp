@@ -67,7 +67,7 @@ protected:
     }
 };
 
-std::string Written(const CReportImageData& item)
+std::string WrittenPicture(const CReportImageData& item)
 {
     std::ostringstream os(std::ios::binary);
     item.Write(os);
@@ -108,7 +108,7 @@ TEST(PictureItem, RecordLayoutAndKinds)
     CReportImageData item;
     const auto bmp = Bitmap(2, 2);
     item.SetEmbedded(bmp);
-    const std::string bytes = Written(item);
+    const std::string bytes = WrittenPicture(item);
     // Common part, u16 7429, u16 18, kind 1, u32 size, data.
     const std::size_t tail = 2 + 2 + 1 + 4 + bmp.size();
     ASSERT_GT(bytes.size(), tail);
@@ -150,7 +150,7 @@ TEST(PictureItem, RecordLayoutAndKinds)
         CReportImageData k;
         ASSERT_TRUE(k.Read(isK)) << int(kind);
         EXPECT_EQ(k.GetPictureKind(), kind);
-        EXPECT_EQ(Written(k), rec);
+        EXPECT_EQ(WrittenPicture(k), rec);
     }
     std::string bad = bytes.substr(0, bytes.size() - tail) + std::string("\x05\x1d\x12\x00\x04", 5);
     std::istringstream isBad(bad, std::ios::binary);
@@ -162,7 +162,7 @@ TEST(PictureItem, EmbeddedSizeBeyondTheStreamFailsWithoutAllocating)
 {
     CReportImageData item;
     item.SetEmbedded(Bitmap(1, 1));
-    std::string bytes = Written(item);
+    std::string bytes = WrittenPicture(item);
     const std::size_t sizeAt = bytes.size() - Bitmap(1, 1).size() - 4;
     for (std::uint32_t size : {0xFFFFFFFFu, 0x7FFFFFFFu, 59u}) {
         std::string bad = bytes;

@@ -21,7 +21,7 @@ using rmtest::U;
 
 namespace {
 
-std::string Record(CPlotData& plot)
+std::string PlotRecord(CPlotData& plot)
 {
     std::ostringstream os(std::ios::binary);
     plot.Write(os);
@@ -51,7 +51,7 @@ std::vector<std::pair<std::string, std::string>> Rows(const CReportTableData& ta
 TEST(PlotData, DefaultRecordIs47Bytes)
 {
     CPlotData plot;
-    const std::string bytes = Record(plot);
+    const std::string bytes = PlotRecord(plot);
     ASSERT_EQ(bytes.size(), 47u);
     EXPECT_EQ(plot.GetSize(), 47u);
     const std::string expected = "01 01 00 01 00 01 00 01 00 00 00 02 00 " + DoubleHex(0) + " " + DoubleHex(0) +
@@ -66,7 +66,7 @@ TEST(PlotData, RecordReadsBackAndIgnoresThePointWord)
     plot.SelectFlag(4) = -3;
     plot.AxisLimits(0) = CZVPoint(0.01, -5);
     plot.AxisLimits(1) = CZVPoint(0.99, 1e6);
-    std::string bytes = Record(plot);
+    std::string bytes = PlotRecord(plot);
     bytes[11] = 7;   // the first point's leading word is not checked
     std::istringstream is(bytes, std::ios::binary);
     CPlotData back;
@@ -83,7 +83,7 @@ TEST(PlotData, ShortOrNewerRecordsGiveTheDefaults)
 {
     CPlotData plot;
     plot.SelectFlag(2) = 0;
-    const std::string good = Record(plot);
+    const std::string good = PlotRecord(plot);
     for (const std::string& bytes : {good.substr(0, 46), std::string("\x02") + good.substr(1), std::string()}) {
         std::istringstream is(bytes, std::ios::binary);
         CPlotData back;
@@ -168,7 +168,7 @@ TEST(PlotData, OlderBlockHoldsFloatsAtTwoToFourteenAndTheBranchAt18)
 TEST(PlotData, CopyFromTakesVersionFlagsAndPoints)
 {
     CPlotData source;
-    std::string bytes = Record(source);
+    std::string bytes = PlotRecord(source);
     std::istringstream is(bytes, std::ios::binary);
     source.Read(is);
     source.SelectFlag(4) = 1;
@@ -178,7 +178,7 @@ TEST(PlotData, CopyFromTakesVersionFlagsAndPoints)
     EXPECT_EQ(copy.GetVersion(), 1);
     EXPECT_EQ(copy.SelectFlag(4), 1);
     EXPECT_EQ(copy.AxisLimits(1), CZVPoint(7, 8));
-    EXPECT_EQ(Record(copy), Record(source));
+    EXPECT_EQ(PlotRecord(copy), PlotRecord(source));
 }
 
 TEST(PlotData, AxisTableRows)

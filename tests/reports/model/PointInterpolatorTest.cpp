@@ -7,18 +7,11 @@
 #include <sstream>
 #include <vector>
 
+#include "ModelTestUtil.h"
 #include "reports/model/PointInterpolator.h"
 #include "reports/model/ZVPoint.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values)
-        s.push_back(static_cast<char>(v));
-    return s;
-}
 
 std::string DoubleBytes(double d)
 {
@@ -27,7 +20,7 @@ std::string DoubleBytes(double d)
     return s;
 }
 
-std::vector<CZVPoint> Points(std::initializer_list<std::pair<double, double>> xy)
+std::vector<CZVPoint> KnotPoints(std::initializer_list<std::pair<double, double>> xy)
 {
     std::vector<CZVPoint> pts;
     for (auto [x, y] : xy)
@@ -42,13 +35,13 @@ TEST(ZVPoint, RecordIsWordTwoThenXAndY)
     CZVPoint p(1.5, -2.25);
     std::ostringstream os;
     ASSERT_TRUE(p.Write(os));
-    EXPECT_EQ(os.str(), Bytes({2, 0}) + DoubleBytes(1.5) + DoubleBytes(-2.25));
+    EXPECT_EQ(os.str(), modeltest::Bytes({2, 0}) + DoubleBytes(1.5) + DoubleBytes(-2.25));
     EXPECT_EQ(p.GetSize(), os.str().size());
 }
 
 TEST(ZVPoint, ReaderIgnoresTheLeadingWord)
 {
-    std::istringstream is(Bytes({7, 0}) + DoubleBytes(3.0) + DoubleBytes(4.0));
+    std::istringstream is(modeltest::Bytes({7, 0}) + DoubleBytes(3.0) + DoubleBytes(4.0));
     CZVPoint p;
     ASSERT_TRUE(p.Read(is));
     EXPECT_EQ(p, CZVPoint(3.0, 4.0));
@@ -56,7 +49,7 @@ TEST(ZVPoint, ReaderIgnoresTheLeadingWord)
 
 TEST(ZVPoint, ShortRecordFailsAndKeepsDefaults)
 {
-    std::istringstream is(Bytes({2, 0}) + DoubleBytes(3.0));
+    std::istringstream is(modeltest::Bytes({2, 0}) + DoubleBytes(3.0));
     CZVPoint p(9, 9);
     EXPECT_FALSE(p.Read(is));
     EXPECT_EQ(p, CZVPoint(0, 0));
@@ -93,7 +86,7 @@ TEST(ZVPoint, Arithmetic)
 TEST(PointInterpolator, ParabolaPoints)
 {
     CPointInterpolator f;
-    ASSERT_TRUE(f.Build(Points({{0, 0}, {1, 1}, {2, 4}, {3, 9}}), 4, 0));
+    ASSERT_TRUE(f.Build(KnotPoints({{0, 0}, {1, 1}, {2, 4}, {3, 9}}), 4, 0));
     EXPECT_EQ(f.Evaluate(-1), 0);
     EXPECT_EQ(f.Evaluate(2), 4);
     EXPECT_EQ(f.Evaluate(5), 9);
@@ -116,7 +109,7 @@ TEST(PointInterpolator, StraightLineStaysStraight)
 TEST(PointInterpolator, PlateauIsClamped)
 {
     CPointInterpolator f;
-    ASSERT_TRUE(f.Build(Points({{0, 0}, {1, 10}, {2, 10}, {3, 0}}), 4, 0));
+    ASSERT_TRUE(f.Build(KnotPoints({{0, 0}, {1, 10}, {2, 10}, {3, 0}}), 4, 0));
     EXPECT_DOUBLE_EQ(f.GetDerivative(1), 5);
     EXPECT_DOUBLE_EQ(f.GetDerivative(2), -10);
     for (double x = 1; x <= 2; x += 0.125)
@@ -126,7 +119,7 @@ TEST(PointInterpolator, PlateauIsClamped)
 TEST(PointInterpolator, NonRisingAbscissasAreSkipped)
 {
     CPointInterpolator f;
-    ASSERT_TRUE(f.Build(Points({{0, 0}, {1, 1}, {1, 5}, {0.5, 7}, {2, 2}}), 5, 0));
+    ASSERT_TRUE(f.Build(KnotPoints({{0, 0}, {1, 1}, {1, 5}, {0.5, 7}, {2, 2}}), 5, 0));
     ASSERT_EQ(f.GetKnotCount(), 3u);
     EXPECT_EQ(f.GetKnot(0), CZVPoint(0, 0));
     EXPECT_EQ(f.GetKnot(1), CZVPoint(1, 1));
@@ -135,7 +128,7 @@ TEST(PointInterpolator, NonRisingAbscissasAreSkipped)
 
 TEST(PointInterpolator, SingleUsablePointHoldsEverywhere)
 {
-    for (auto pts : {Points({{5, 7}}), Points({{5, 7}, {5, 1}, {4, 2}})}) {
+    for (auto pts : {KnotPoints({{5, 7}}), KnotPoints({{5, 7}, {5, 1}, {4, 2}})}) {
         CPointInterpolator f;
         ASSERT_TRUE(f.Build(pts, pts.size(), 0));
         EXPECT_TRUE(f.IsBuilt());
@@ -147,7 +140,7 @@ TEST(PointInterpolator, SingleUsablePointHoldsEverywhere)
 TEST(PointInterpolator, CountBeyondTheTableFails)
 {
     CPointInterpolator f;
-    EXPECT_FALSE(f.Build(Points({{0, 1}, {1, 2}}), 3, 0));
+    EXPECT_FALSE(f.Build(KnotPoints({{0, 1}, {1, 2}}), 3, 0));
     EXPECT_FALSE(f.IsBuilt());
     EXPECT_EQ(f.Evaluate(0.5), 0);
     EXPECT_FALSE(f.Build({}, 0, 0));
@@ -171,7 +164,7 @@ TEST(PointInterpolator, LongInputIsStrided)
 TEST(PointInterpolator, OddXIndexSwapsTheCoordinates)
 {
     CPointInterpolator f;
-    ASSERT_TRUE(f.Build(Points({{0, 0}, {1, 1}, {4, 2}, {9, 3}}), 4, 3));
+    ASSERT_TRUE(f.Build(KnotPoints({{0, 0}, {1, 1}, {4, 2}, {9, 3}}), 4, 3));
     EXPECT_EQ(f.Evaluate(2), 4);
     EXPECT_EQ(f.GetKnot(3), CZVPoint(3, 9));
 }
@@ -180,8 +173,8 @@ TEST(PointInterpolator, OddXIndexSwapsTheCoordinates)
 // (tests/reports/model/akima_reference.py prints this table).
 TEST(PointInterpolator, MatchesScipyAkimaInside)
 {
-    const auto pts = Points({{0.0, 1.0}, {0.5, 2.5}, {1.3, 2.0}, {2.0, 4.0}, {3.1, 4.1},
-                             {4.0, 7.0}, {5.5, 3.0}, {6.0, 2.0}, {7.2, 2.5}});
+    const auto pts = KnotPoints({{0.0, 1.0}, {0.5, 2.5}, {1.3, 2.0}, {2.0, 4.0}, {3.1, 4.1},
+                                 {4.0, 7.0}, {5.5, 3.0}, {6.0, 2.0}, {7.2, 2.5}});
     const double table[][2] = {
         {0, 1},
         {0.25, 1.9788395100502512},

@@ -13,14 +13,14 @@
 
 namespace {
 
-std::string Bytes(const CReportHeaderData& header, int version = 19)
+std::string HeaderBytes(const CReportHeaderData& header, int version = 19)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_TRUE(header.WriteVersion(os, std::uint16_t(version)));
     return os.str();
 }
 
-std::vector<std::string> Texts(const CReportHeaderData& header, std::int32_t id)
+std::vector<std::string> HeaderTexts(const CReportHeaderData& header, std::int32_t id)
 {
     std::vector<std::string> texts;
     if (const CDataSetColumn* pColumn = header.GetColumn(id))
@@ -74,7 +74,7 @@ TEST(ReportHeader, ConstructedLayout)
     // Table 1: four columns, each with one empty cell.
     const std::int32_t widths[] = {250, 250, 100, 100};
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(Texts(header, kId + c), std::vector<std::string>{""}) << c;
+        EXPECT_EQ(HeaderTexts(header, kId + c), std::vector<std::string>{""}) << c;
         EXPECT_EQ(header.GetTable1().GetInfo(std::size_t(c))->m_nColumnWidth, widths[c]) << c;
         EXPECT_EQ(header.GetTable1().GetInfo(std::size_t(c))->GetJustify(), c < 2 ? 0 : 2) << c;
     }
@@ -93,19 +93,19 @@ TEST(ReportHeader, PairsFillTwoARowAndStopAfterTenRows)
         header.AddPairLine(CStr::FromUtf8("L" + std::to_string(i)), CStr::FromUtf8("V" + std::to_string(i)));
     EXPECT_EQ(header.GetPairRows(), 10);
     EXPECT_EQ(header.GetPairColumn(), 0);
-    const auto left = Texts(header, kId + 6);
-    const auto right = Texts(header, kId + 8);
+    const auto left = HeaderTexts(header, kId + 6);
+    const auto right = HeaderTexts(header, kId + 8);
     ASSERT_EQ(left.size(), 10u);
     ASSERT_EQ(right.size(), 10u);
     EXPECT_EQ(left[0], "L1");
     EXPECT_EQ(right[0], "L2");
-    EXPECT_EQ(Texts(header, kId + 9).back(), "V20");
+    EXPECT_EQ(HeaderTexts(header, kId + 9).back(), "V20");
 
     for (int i = 1; i <= 8; ++i)
         header.AddCommentLine(CStr::FromUtf8("c" + std::to_string(i)));
     EXPECT_EQ(header.GetCommentLines(), 7);
-    EXPECT_EQ(Texts(header, kId + 10).size(), 7u);
-    EXPECT_EQ(Texts(header, kId + 10).back(), "c7");
+    EXPECT_EQ(HeaderTexts(header, kId + 10).size(), 7u);
+    EXPECT_EQ(HeaderTexts(header, kId + 10).back(), "c7");
 }
 
 TEST(ReportHeader, SampleInfoLine)
@@ -116,17 +116,18 @@ TEST(ReportHeader, SampleInfoLine)
     {
         CReportHeaderData header;
         header.SetSampleInfo({CStr(), CStr(u"Unit A"), 3, 2, 0});
-        EXPECT_EQ(Texts(header, kId + 1), std::vector<std::string>{instrument + "  " + unit + "  " + port + "  "});
+        EXPECT_EQ(HeaderTexts(header, kId + 1),
+                  std::vector<std::string>{instrument + "  " + unit + "  " + port + "  "});
     }
     {
         CReportHeaderData header;
         header.SetSampleInfo({CStr(u"HALDEN-1"), CStr(), 0, 0, 5});
-        EXPECT_EQ(Texts(header, kId + 1), (std::vector<std::string>{"HALDEN-1", "/5"}));
+        EXPECT_EQ(HeaderTexts(header, kId + 1), (std::vector<std::string>{"HALDEN-1", "/5"}));
     }
     {
         CReportHeaderData header;
         header.SetSampleInfo({CStr(u"HALDEN-1"), CStr(u"Unit A"), 0, 0, 0});
-        EXPECT_EQ(Texts(header, kId + 1), (std::vector<std::string>{"HALDEN-1", instrument + "  "}));
+        EXPECT_EQ(HeaderTexts(header, kId + 1), (std::vector<std::string>{"HALDEN-1", instrument + "  "}));
     }
 }
 
@@ -164,7 +165,7 @@ TEST(ReportHeader, NoteAndFileLabels)
     EXPECT_EQ(header.GetNoteItem().GetText().ToUtf8(), expected);
     header.AddFileLine(CStr(u"/a.SMP"), CStr());
     header.AddFileLine(CStr(u"X"), CStr(u"Own:"));
-    EXPECT_EQ(Texts(header, kId + 4),
+    EXPECT_EQ(HeaderTexts(header, kId + 4),
               (std::vector<std::string>{CStr(UINT(CReportHeaderData::IDS_FILE_LABEL)).ToUtf8(), "Own:"}));
     EXPECT_EQ(header.GetInfoRows(), 2);
 }
@@ -202,17 +203,17 @@ TEST(ReportHeader, Version19ReadsBackEqual)
 {
     CReportHeaderData header;
     Fill(header);
-    const std::string bytes = Bytes(header);
+    const std::string bytes = HeaderBytes(header);
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     auto item = CReportDataItemBase::CreateItem(4);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->Read(is));
     auto* pRead = dynamic_cast<CReportHeaderData*>(item.get());
     ASSERT_NE(pRead, nullptr);
-    EXPECT_EQ(Bytes(*pRead), bytes);
+    EXPECT_EQ(HeaderBytes(*pRead), bytes);
     EXPECT_EQ(pRead->IsCaptionShown(), 0);
     EXPECT_EQ(pRead->GetPrepColumns(), 4);
-    EXPECT_EQ(Texts(*pRead, 0xFF000C + 3), std::vector<std::string>{"cell 3"});
+    EXPECT_EQ(HeaderTexts(*pRead, 0xFF000C + 3), std::vector<std::string>{"cell 3"});
     EXPECT_EQ(pRead->GetCaptionItem().GetText().ToUtf8(), "Central Lab");
     // The tables show the header's own columns again.
     EXPECT_EQ(pRead->GetTable3().GetInfo(1)->m_pColumn, pRead->GetColumn(kId + 7));
@@ -224,12 +225,12 @@ TEST(ReportHeader, OlderRecordsLeaveOutTheLaterParts)
     CReportHeaderData header;
     Fill(header);
     for (int version : {16, 17, 18}) {
-        const std::string bytes = Bytes(header, version);
+        const std::string bytes = HeaderBytes(header, version);
         std::istringstream is(bytes, std::ios::in | std::ios::binary);
         CReportHeaderData read;
         ASSERT_TRUE(read.Read(is)) << version;
         EXPECT_EQ(read.GetReadVersion(), version);
-        EXPECT_EQ(Texts(read, kId + 6), (std::vector<std::string>{"Started:", "Completed:"})) << version;
+        EXPECT_EQ(HeaderTexts(read, kId + 6), (std::vector<std::string>{"Started:", "Completed:"})) << version;
         EXPECT_EQ(read.GetPrepTable().GetInfoCount(), 0u) << version;
         EXPECT_EQ(read.GetPrepColumns(), 0) << version;
         EXPECT_EQ(read.GetTable4().GetInfoCount(), 1u);
@@ -240,12 +241,12 @@ TEST(ReportHeader, OlderRecordsLeaveOutTheLaterParts)
     }
     // Below 16 and above 19: the defaults after the version pair.
     for (int version : {15, 20}) {
-        const std::string bytes = Bytes(header, version);
+        const std::string bytes = HeaderBytes(header, version);
         std::istringstream is(bytes, std::ios::in | std::ios::binary);
         CReportHeaderData read;
         EXPECT_TRUE(read.Read(is)) << version;
         EXPECT_EQ(read.IsCaptionShown(), 1) << version;
-        EXPECT_EQ(Texts(read, kId + 6).size(), 0u) << version;
+        EXPECT_EQ(HeaderTexts(read, kId + 6).size(), 0u) << version;
     }
 }
 
@@ -253,7 +254,7 @@ TEST(ReportHeader, TruncatedRecordsFail)
 {
     CReportHeaderData header;
     Fill(header);
-    const std::string bytes = Bytes(header);
+    const std::string bytes = HeaderBytes(header);
     for (std::size_t cut : {bytes.size() / 4, bytes.size() / 2, bytes.size() - 3}) {
         std::istringstream is(bytes.substr(0, cut), std::ios::in | std::ios::binary);
         CReportHeaderData read;

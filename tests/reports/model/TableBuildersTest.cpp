@@ -17,7 +17,7 @@ using rmtest::U;
 
 namespace {
 
-std::vector<std::string> Texts(const CDataSetColumn& column)
+std::vector<std::string> ColumnTexts(const CDataSetColumn& column)
 {
     std::vector<std::string> out;
     for (const CStr& t : column.GetTexts())
@@ -63,8 +63,8 @@ TEST(ParamTable, ColumnWidthsFromTheLayout)
         EXPECT_EQ(item.GetInfo(1)->m_nColumnWidth, c.value);
         EXPECT_EQ(item.GetInfo(0)->GetJustify(), 2);
         EXPECT_EQ(item.GetInfo(1)->GetJustify(), c.valueJustify);
-        EXPECT_EQ(Texts(table.GetLabelColumn()), (std::vector<std::string>{"label", "label 2"}));
-        EXPECT_EQ(Texts(table.GetValueColumn()), (std::vector<std::string>{"value", "value 2"}));
+        EXPECT_EQ(ColumnTexts(table.GetLabelColumn()), (std::vector<std::string>{"label", "label 2"}));
+        EXPECT_EQ(ColumnTexts(table.GetValueColumn()), (std::vector<std::string>{"value", "value 2"}));
     }
 }
 
@@ -104,8 +104,8 @@ TEST(ParamTable, HiddenLabelsAndNoTitle)
     table.AddTextRow(3700, CStr(u"text"));
     table.AddYesNoRow(3700, true);
     const std::string hidden = U(CStr(kHiddenLabelId));
-    EXPECT_EQ(Texts(table.GetLabelColumn()), (std::vector<std::string>(3, hidden)));
-    EXPECT_EQ(Texts(table.GetValueColumn()), (std::vector<std::string>{"value", "text", U(CStr(3700u))}));
+    EXPECT_EQ(ColumnTexts(table.GetLabelColumn()), (std::vector<std::string>(3, hidden)));
+    EXPECT_EQ(ColumnTexts(table.GetValueColumn()), (std::vector<std::string>{"value", "text", U(CStr(3700u))}));
     EXPECT_FALSE(table.GetTableData().IsTableFlagSet(3));
     table.EnableOption();
     EXPECT_TRUE(table.GetTableData().IsTableFlagSet(3));
@@ -127,13 +127,13 @@ TEST(ParamTable, RowKinds)
     table.AddResRow(3700, 3701);
     table.AddBlankRow();
     table.AddRowAndNote(CStr(u"L"), CStr(u"V"), CStr(u"note"));
-    EXPECT_EQ(Texts(table.GetValueColumn()),
+    EXPECT_EQ(ColumnTexts(table.GetValueColumn()),
               (std::vector<std::string>{"3.14 unit", "3.14", "1.500 \u00B1 0.250", "-2.0 \u00B1 0.1 unit",
                                         U(CStr(3700u)), U(CStr(3701u)), "", U(CStr(3701u)), "  ", "V", "note",
                                         "  "}));
-    EXPECT_EQ(Texts(table.GetLabelColumn())[8], "  ");
-    EXPECT_EQ(Texts(table.GetLabelColumn())[10], " ");
-    EXPECT_EQ(Texts(table.GetLabelColumn())[0], U(CStr(3700u)));
+    EXPECT_EQ(ColumnTexts(table.GetLabelColumn())[8], "  ");
+    EXPECT_EQ(ColumnTexts(table.GetLabelColumn())[10], " ");
+    EXPECT_EQ(ColumnTexts(table.GetLabelColumn())[0], U(CStr(3700u)));
     table.ClearValues();
     EXPECT_EQ(table.GetValueColumn().GetCount(), 0u);
 }
@@ -168,17 +168,17 @@ TEST(ParamTable, RangeValueErrorAndValueRows)
     table.AddValueErrorRow(6221, low, high);
     table.AddValueErrorRow(6221, value, error);
     table.AddValueRow(6227, high);
-    EXPECT_EQ(Texts(table.GetValueColumn()),
+    EXPECT_EQ(ColumnTexts(table.GetValueColumn()),
               (std::vector<std::string>{"0.050 to 125.500 " + unit, "0.050 to 125.500 given",
                                         "1.00 \u00B1 0.25 ", "0.050 \u00B1 125.500 " + unit, "1.00 \u00B1 0.25 ",
                                         "125.500 " + unit}));
-    EXPECT_EQ(Texts(table.GetLabelColumn())[0], U(CStr(9000u)));
-    EXPECT_EQ(Texts(table.GetLabelColumn())[2], U(CStr(6221u)));
+    EXPECT_EQ(ColumnTexts(table.GetLabelColumn())[0], U(CStr(9000u)));
+    EXPECT_EQ(ColumnTexts(table.GetLabelColumn())[2], U(CStr(6221u)));
 
     // Hidden labels hide these rows' labels too.
     CReportParamTable hidden(false, &page, nullptr, CStr(), 75, 775, model);
     hidden.AddRangeRow(9000, low, high);
-    EXPECT_EQ(Texts(hidden.GetLabelColumn())[0], U(CStr(kHiddenLabelId)));
+    EXPECT_EQ(ColumnTexts(hidden.GetLabelColumn())[0], U(CStr(kHiddenLabelId)));
     CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), nOld);
 }
 
@@ -285,9 +285,9 @@ TEST(FiveColumnTable, RepeatsTheTwoTexts)
     EXPECT_EQ(U(item.GetTitle()), "second");
     EXPECT_EQ(item.GetInfoCount(), 5u);
     EXPECT_EQ(item.GetTableFlags(), 0x08);
-    EXPECT_EQ(Texts(table.GetColumn(0)), (std::vector<std::string>{"first", "first"}));
-    EXPECT_EQ(Texts(table.GetColumn(1)), (std::vector<std::string>{"second", "second"}));
-    EXPECT_EQ(Texts(table.GetColumn(4)), (std::vector<std::string>{"c", "f"}));
+    EXPECT_EQ(ColumnTexts(table.GetColumn(0)), (std::vector<std::string>{"first", "first"}));
+    EXPECT_EQ(ColumnTexts(table.GetColumn(1)), (std::vector<std::string>{"second", "second"}));
+    EXPECT_EQ(ColumnTexts(table.GetColumn(4)), (std::vector<std::string>{"c", "f"}));
 }
 
 TEST(ExportOpts, DefaultsAndWords)

@@ -46,7 +46,7 @@ TFormatter<double>& ScaledArea()
 
 const NAlphaSFile::SFormats kFormats{Area(), AlphaS()};
 
-void ExpectPoints(const std::vector<CZVPoint>& got, std::initializer_list<CZVPoint> want)
+void ExpectReferencePoints(const std::vector<CZVPoint>& got, std::initializer_list<CZVPoint> want)
 {
     ASSERT_EQ(got.size(), want.size());
     std::size_t i = 0;
@@ -184,12 +184,12 @@ TEST_F(AlphaSFileTest, FilesWithAndWithoutTheAreaLine)
     ASSERT_EQ(NAlphaSFile::Read(File("a.ALS", "0.1\t0.5\r\n0.3  1.0\n0.45\t+1.5"), curve, kFormats),
               NAlphaSFile::Result::Ok);
     EXPECT_EQ(curve.dArea, 0.0);
-    ExpectPoints(curve.points, {{0.1, 0.5}, {0.3, 1.0}, {0.45, 1.5}});
+    ExpectReferencePoints(curve.points, {{0.1, 0.5}, {0.3, 1.0}, {0.45, 1.5}});
     // An "Area=" first line sets the area; the next lines are points.
     ASSERT_EQ(NAlphaSFile::Read(File("b.ALS", "Area=12.5\r\n0.2\t0.6\r\n"), curve, kFormats),
               NAlphaSFile::Result::Ok);
     EXPECT_DOUBLE_EQ(curve.dArea, 12.5);
-    ExpectPoints(curve.points, {{0.2, 0.6}});
+    ExpectReferencePoints(curve.points, {{0.2, 0.6}});
     // An empty file: no points, area 0.
     ASSERT_EQ(NAlphaSFile::Read(File("e.ALS", ""), curve, kFormats), NAlphaSFile::Result::Ok);
     EXPECT_EQ(curve.dArea, 0.0);
@@ -221,7 +221,7 @@ TEST_F(AlphaSFileTest, BadFilesChangeNothing)
         EXPECT_EQ(NAlphaSFile::Read(File("bad.ALS", text), curve, kFormats), NAlphaSFile::Result::Malformed)
             << text;
         EXPECT_EQ(curve.dArea, 7.0) << text;
-        ExpectPoints(curve.points, {{0.25, 0.75}});
+        ExpectReferencePoints(curve.points, {{0.25, 0.75}});
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(AlphaSFileTest, AWrittenFileReadsBackInANonDefaultUnit)
     NAlphaSFile::SCurve back;
     ASSERT_EQ(NAlphaSFile::Read(path, back, formats), NAlphaSFile::Result::Ok);
     EXPECT_NEAR(back.dArea, curve.dArea, 1e-12 * curve.dArea);
-    ExpectPoints(back.points, {{0.01, 0.2}, {0.1, 0.55}, {0.4, 1.0}, {0.8, 2.25}});
+    ExpectReferencePoints(back.points, {{0.01, 0.2}, {0.1, 0.55}, {0.4, 1.0}, {0.8, 2.25}});
     // The stored value a python conversion gives for the shown text.
     char buffer[120];
     std::snprintf(buffer, sizeof buffer, "-c \"print('%%.17g' %% (123.25 / %.17g))\"", factor);

@@ -17,7 +17,7 @@ using ptest::U;
 
 namespace {
 
-CFixedPoreTable Table(std::initializer_list<double> sizes)
+CFixedPoreTable PoreTable(std::initializer_list<double> sizes)
 {
     CFixedPoreTable table;
     table.RemoveAll();
@@ -41,10 +41,10 @@ using V = std::vector<double>;
 TEST(FixedPoreTable, DefaultsAndPadding)
 {
     EXPECT_EQ(Sizes(CFixedPoreTable()), V({10, 5}));
-    CFixedPoreTable empty = Table({});
+    CFixedPoreTable empty = PoreTable({});
     NFixedPore::Pad(empty);
     EXPECT_EQ(Sizes(empty), V({10, 5}));
-    CFixedPoreTable one = Table({30});
+    CFixedPoreTable one = PoreTable({30});
     NFixedPore::Pad(one);
     EXPECT_EQ(Sizes(one), V({30, 15}));
 }
@@ -57,7 +57,7 @@ TEST(FixedPoreTable, AppendStopsAtTheSmallestPoreSize)
     EXPECT_EQ(DPoreSize().GetLowerLimit(), 1.0);
     EXPECT_FALSE(NFixedPore::Append(table));
     EXPECT_EQ(Sizes(table), V({10, 5, 1}));
-    CFixedPoreTable wide = Table({40, 30});
+    CFixedPoreTable wide = PoreTable({40, 30});
     ASSERT_TRUE(NFixedPore::Append(wide));
     EXPECT_EQ(Sizes(wide), V({40, 30, 20}));
 }
@@ -93,7 +93,7 @@ TEST(FixedPoreTable, CellCheckKeepsTheOrder)
     EXPECT_TRUE(NFixedPore::Accepts(two, 0, 12));
     EXPECT_FALSE(NFixedPore::Accepts(two, 1, 10));
     EXPECT_TRUE(NFixedPore::Accepts(two, 1, 9.99));
-    const CFixedPoreTable four = Table({48, 36, 24, 12});
+    const CFixedPoreTable four = PoreTable({48, 36, 24, 12});
     EXPECT_TRUE(NFixedPore::Accepts(four, 1, 30));
     EXPECT_FALSE(NFixedPore::Accepts(four, 1, 48));
     EXPECT_FALSE(NFixedPore::Accepts(four, 1, 24));
@@ -102,19 +102,19 @@ TEST(FixedPoreTable, CellCheckKeepsTheOrder)
 
 TEST(FixedPoreTable, DeleteAndClearKeepTwoRows)
 {
-    CFixedPoreTable table = Table({48, 36, 24, 12});
+    CFixedPoreTable table = PoreTable({48, 36, 24, 12});
     NFixedPore::DeleteToMinimum(table);
     EXPECT_EQ(Sizes(table), V({48, 36}));
     EXPECT_FALSE(NFixedPore::DeleteRow(table, 0));
     EXPECT_EQ(Sizes(table), V({48, 36}));
-    CFixedPoreTable three = Table({48, 36, 24});
+    CFixedPoreTable three = PoreTable({48, 36, 24});
     EXPECT_TRUE(NFixedPore::DeleteRow(three, 1));
     EXPECT_EQ(Sizes(three), V({48, 24}));
 }
 
 TEST(FixedPoreTable, AtMostAThousandRows)
 {
-    CFixedPoreTable table = Table({});
+    CFixedPoreTable table = PoreTable({});
     for (int i = 0; i < NFixedPore::kMaxRows; ++i)
         table.Append(CFixedPoreData(5000.0 - i));
     EXPECT_FALSE(NFixedPore::Append(table));
@@ -124,7 +124,7 @@ TEST(FixedPoreTable, AtMostAThousandRows)
 
 TEST(FixedPoreTableRecord, Bytes)
 {
-    CFixedPoreTable table = Table({48, 36, 24});
+    CFixedPoreTable table = PoreTable({48, 36, 24});
     Bytes expected;
     expected.U8(1).U16(3).U16(0).F64(0.0).F64(48).F64(36).F64(24);
     const std::string bytes = ptest::Written(table, 9);
@@ -134,7 +134,7 @@ TEST(FixedPoreTableRecord, Bytes)
     ASSERT_TRUE(ptest::ReadFrom(back, bytes));
     EXPECT_EQ(Sizes(back), V({48, 36, 24}));
     // A short record restores the defaults.
-    CFixedPoreTable cut = Table({48, 36, 24});
+    CFixedPoreTable cut = PoreTable({48, 36, 24});
     EXPECT_FALSE(ptest::ReadFrom(cut, bytes.substr(0, bytes.size() - 3)));
     EXPECT_EQ(Sizes(cut), V({10, 5}));
 }
@@ -144,7 +144,7 @@ TEST(FixedPoreTableRecord, PrintOptionsNumbersRowsFromZeroInDisplayUnits)
     CBaseUnits& units = CBaseUnits::Instance();
     const short oldDim = units.GetActiveUnit(BJHPoreDim_T::Instance());
     const short oldLength = units.GetActiveUnit(SmallLength_T::Instance());
-    const CFixedPoreTable table = Table({48, 36.5});
+    const CFixedPoreTable table = PoreTable({48, 36.5});
     bool halved = false;
     for (short dim : {29, 30, 31}) {   // width, radius, diameter
         units.SetActiveUnit(BJHPoreDim_T::Instance(), dim);

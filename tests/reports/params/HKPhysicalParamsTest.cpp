@@ -26,7 +26,7 @@ Bytes& Param(Bytes& b, const std::u16string& name, double d, double l, double n,
 }
 
 // A table record: count, 0, the default row, the rows.
-Bytes& Table(Bytes& b, const std::vector<std::u16string>& names, WORD count = 8)
+Bytes& TableRecord(Bytes& b, const std::vector<std::u16string>& names, WORD count = 8)
 {
     b.U8(1).U16(count).U16(0);
     Param(b, u"", 2.0, 1.0, 1e14, 1e-24, 1e-29);
@@ -190,8 +190,8 @@ TEST(HKPhysicalParams, RecordVersionTwoHasANarrowName)
     name.resize(41, '\0');
     Bytes b;
     b.U8(2).Raw(name).U16(1);
-    Table(b, {u"A", u"B"});
-    Table(b, {u"G1", u"G2", u"G3"}, 3);   // a fixed table reads eight rows whatever the count
+    TableRecord(b, {u"A", u"B"});
+    TableRecord(b, {u"G1", u"G2", u"G3"}, 3);   // a fixed table reads eight rows whatever the count
     CHKPhysicalParams p;
     ASSERT_TRUE(ReadFrom(p, b.str()));
     EXPECT_EQ(U(p.GetSelectedAdsorbate()), "CO2");
@@ -210,7 +210,7 @@ TEST(HKPhysicalParams, RecordVersionOneKeepsTheAdsorbents)
     Bytes b;
     b.U8(1).Raw(name);
     Param(b, u"skipped", 1, 1, 1, 1, 1);
-    Table(b, {u"Kr", u"N2"});
+    TableRecord(b, {u"Kr", u"N2"});
     CHKPhysicalParams p;
     p.SetSelectedAdsorbent(0);
     p.GetAdsorbentTable().GetAt(0).m_strName = CStr(u"Changed");

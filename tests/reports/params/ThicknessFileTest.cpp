@@ -32,7 +32,7 @@ UserDefinedEquation Curve(std::initializer_list<CZVPoint> points)
     return curve;
 }
 
-void ExpectPoints(const UserDefinedEquation& curve, std::initializer_list<CZVPoint> points)
+void ExpectCurvePoints(const UserDefinedEquation& curve, std::initializer_list<CZVPoint> points)
 {
     ASSERT_EQ(curve.GetPointCount(), points.size());
     std::size_t i = 0;
@@ -78,9 +78,9 @@ TEST(ThicknessTable, InsertTakesTheMidpointWithTheRowBefore)
 {
     UserDefinedEquation curve = Curve({{0.1, 3.0}, {0.3, 5.0}});
     ASSERT_TRUE(NThicknessTable::InsertBefore(curve, 0));
-    ExpectPoints(curve, {{0.0500000005, 1.5005}, {0.1, 3.0}, {0.3, 5.0}});
+    ExpectCurvePoints(curve, {{0.0500000005, 1.5005}, {0.1, 3.0}, {0.3, 5.0}});
     ASSERT_TRUE(NThicknessTable::InsertBefore(curve, 2));
-    ExpectPoints(curve, {{0.0500000005, 1.5005}, {0.1, 3.0}, {0.2, 4.0}, {0.3, 5.0}});
+    ExpectCurvePoints(curve, {{0.0500000005, 1.5005}, {0.1, 3.0}, {0.2, 4.0}, {0.3, 5.0}});
 }
 
 TEST(ThicknessTable, InsertBeforeTheFloorIsRefused)
@@ -96,10 +96,10 @@ TEST(ThicknessTable, AppendDoublesOneRowAndExtrapolatesTwo)
 {
     UserDefinedEquation one = Curve({{0.2, 4.0}});
     ASSERT_TRUE(NThicknessTable::Append(one));
-    ExpectPoints(one, {{0.2, 4.0}, {0.4, 8.0}});
+    ExpectCurvePoints(one, {{0.2, 4.0}, {0.4, 8.0}});
     UserDefinedEquation two = Curve({{0.2, 4.0}, {0.3, 5.0}});
     ASSERT_TRUE(NThicknessTable::Append(two));
-    ExpectPoints(two, {{0.2, 4.0}, {0.3, 5.0}, {0.4, 6.0}});
+    ExpectCurvePoints(two, {{0.2, 4.0}, {0.3, 5.0}, {0.4, 6.0}});
     UserDefinedEquation none = Curve({});
     EXPECT_FALSE(NThicknessTable::Append(none));
 }
@@ -138,12 +138,12 @@ TEST(ThicknessTable, ClearLeavesTheFloorAndTheLastRowStays)
 {
     UserDefinedEquation curve = Curve({{0.1, 3.0}, {0.3, 5.0}});
     NThicknessTable::Clear(curve);
-    ExpectPoints(curve, {{1e-9, 0.001}});
+    ExpectCurvePoints(curve, {{1e-9, 0.001}});
     EXPECT_FALSE(NThicknessTable::DeleteRow(curve, 0));
     EXPECT_EQ(curve.GetPointCount(), 1);
     UserDefinedEquation two = Curve({{0.1, 3.0}, {0.3, 5.0}});
     EXPECT_TRUE(NThicknessTable::DeleteRow(two, 0));
-    ExpectPoints(two, {{0.3, 5.0}});
+    ExpectCurvePoints(two, {{0.3, 5.0}});
 }
 
 TEST_F(ThicknessFileTest, ExportWritesTheShownTextsAndReimportReproducesThem)
@@ -182,12 +182,12 @@ TEST_F(ThicknessFileTest, ImportTakesAnyWhiteSpaceAndALastPairWithoutLineEnd)
     UserDefinedEquation curve = Curve({{0.5, 1.0}});
     ASSERT_EQ(NThicknessFile::Import(File("a.THK", "0.1\t0.3\r\n  0.2   0.4\n\n0.35\t+0.5"), curve),
               NThicknessFile::Result::Ok);
-    ExpectPoints(curve, {{0.1, 0.3 * scale}, {0.2, 0.4 * scale}, {0.35, 0.5 * scale}});
+    ExpectCurvePoints(curve, {{0.1, 0.3 * scale}, {0.2, 0.4 * scale}, {0.35, 0.5 * scale}});
     // An empty file empties the curve; the table puts the floor back.
     ASSERT_EQ(NThicknessFile::Import(File("e.THK", ""), curve), NThicknessFile::Result::Ok);
     EXPECT_EQ(curve.GetPointCount(), 0);
     NThicknessTable::EnsureFloor(curve);
-    ExpectPoints(curve, {{1e-9, 0.001}});
+    ExpectCurvePoints(curve, {{1e-9, 0.001}});
 }
 
 TEST_F(ThicknessFileTest, BadFilesChangeNothing)
@@ -213,7 +213,7 @@ TEST_F(ThicknessFileTest, BadFilesChangeNothing)
         EXPECT_EQ(NThicknessFile::Import(File("bad" + std::to_string(++n) + ".THK", text), curve),
                   NThicknessFile::Result::Malformed)
             << text;
-        ExpectPoints(curve, {{0.1, 3.0}, {0.3, 5.0}});
+        ExpectCurvePoints(curve, {{0.1, 3.0}, {0.3, 5.0}});
         EXPECT_EQ(U(curve.GetName()), "Mine");
     }
 }
@@ -223,7 +223,7 @@ TEST_F(ThicknessFileTest, UnreadableFileAndUnwritableTarget)
     UserDefinedEquation curve = Curve({{0.1, 3.0}});
     EXPECT_EQ(NThicknessFile::Import(m_dir + "/missing.THK", curve), NThicknessFile::Result::CannotOpen);
     EXPECT_EQ(NThicknessFile::Import(m_dir, curve), NThicknessFile::Result::CannotOpen);
-    ExpectPoints(curve, {{0.1, 3.0}});
+    ExpectCurvePoints(curve, {{0.1, 3.0}});
     // A target that cannot be written reports it and leaves the folder as it was.
     const std::string folder = m_dir + "/taken.THK";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);

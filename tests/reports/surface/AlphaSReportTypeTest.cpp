@@ -17,6 +17,7 @@
 #include "core/UnitTables.h"
 #include "reports/framework/ReportTypeBlock.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -24,25 +25,19 @@ using namespace NBinaryIO;
 using halden::test::CPointSample;
 using halden::test::NewMeasuredSet;
 using halden::test::NewPointSet;
+using surftest::Written;
 
 namespace {
 
-std::unique_ptr<CAlphaSReportType> NewType()
+std::unique_ptr<CAlphaSReportType> NewAlphaS()
 {
     return std::make_unique<CAlphaSReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_ALPHA_S));
 }
 
-std::string Written(CDataContainer& part)
-{
-    std::ostringstream os;
-    EXPECT_NE(part.Write(os), 0);
-    return os.str();
-}
-
 // A settings record of the version with the given curve and fit range.
-std::string Record(BYTE version, const std::vector<CZVPoint>& curve, double low, double high)
+std::string AlphaSSettingsRecord(BYTE version, const std::vector<CZVPoint>& curve, double low, double high)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     std::ostringstream os;
     WriteU8(os, version);
     SReportTypeBlock block{type->GetTitleText(), type->GetNameText(), RC_ALPHA_S, type->GetStoredFlag()};
@@ -69,9 +64,9 @@ std::string Record(BYTE version, const std::vector<CZVPoint>& curve, double low,
     return os.str();
 }
 
-std::unique_ptr<CAlphaSReportType> ReadRecord(const std::string& bytes)
+std::unique_ptr<CAlphaSReportType> ReadAlphaS(const std::string& bytes)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     std::istringstream is(bytes);
     EXPECT_NE(type->Read(is), 0);
     return type;
@@ -82,7 +77,7 @@ const std::vector<CZVPoint> kTwoPoints = {CZVPoint(0.1, 0.5), CZVPoint(0.5, 1.2)
 
 TEST(AlphaSRecord, DefaultsWriteAndReadBack)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     EXPECT_EQ(type->ReferenceCurve().GetCount(), 1);
     EXPECT_EQ(type->ReferenceCurve().GetAt(0), CZVPoint(1e-9, 0.0001));
     EXPECT_EQ(type->GetFitLow(), 0.2);
@@ -99,7 +94,7 @@ TEST(AlphaSRecord, DefaultsWriteAndReadBack)
     EXPECT_EQ(bytes.size(), type->GetSize());
     EXPECT_EQ(static_cast<BYTE>(bytes[0]), 4);
     halden::test::OfferFuzzSeed("alpha_s_record_v4", bytes);
-    auto back = ReadRecord(bytes);
+    auto back = ReadAlphaS(bytes);
     EXPECT_EQ(back->ReferenceName(), CStr(u"Carbon black"));
     EXPECT_EQ(back->ReferenceArea().GetValue(), 88.25);
     EXPECT_EQ(back->GetFitLow(), 0.5);
@@ -109,7 +104,7 @@ TEST(AlphaSRecord, DefaultsWriteAndReadBack)
 
 TEST(AlphaSRecord, VersionZeroGivesTheDefaults)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     type->SetFitRange(3.0, 4.0);
     std::istringstream is(std::string(1, '\0'));
     EXPECT_EQ(type->Read(is), 0);
@@ -130,7 +125,7 @@ TEST(AlphaSRecord, WidestFitRangeOfOlderRecordsIsRepaired)
         {4, &kTwoPoints, 0.0, 1000.0},
     };
     for (const auto& c : cases) {
-        auto type = ReadRecord(Record(c.version, *c.curve, 0.0, 1000.0));
+        auto type = ReadAlphaS(AlphaSSettingsRecord(c.version, *c.curve, 0.0, 1000.0));
         EXPECT_EQ(type->GetFitLow(), c.low) << int(c.version) << " " << c.curve->size();
         EXPECT_EQ(type->GetFitHigh(), c.high) << int(c.version) << " " << c.curve->size();
         EXPECT_EQ(type->GetPressureRange().GetLow(), 0.01);
@@ -139,9 +134,9 @@ TEST(AlphaSRecord, WidestFitRangeOfOlderRecordsIsRepaired)
 
 TEST(AlphaSRecord, VersionOneHasNoAreaAndTwoDoublesForTheRange)
 {
-    halden::test::OfferFuzzSeed("alpha_s_record_v1", Record(1, kTwoPoints, 0.3, 0.6));
-    halden::test::OfferFuzzSeed("alpha_s_record_v3", Record(3, kOnePoint, 0.0, 1000.0));
-    auto type = ReadRecord(Record(1, kTwoPoints, 0.3, 0.6));
+    halden::test::OfferFuzzSeed("alpha_s_record_v1", AlphaSSettingsRecord(1, kTwoPoints, 0.3, 0.6));
+    halden::test::OfferFuzzSeed("alpha_s_record_v3", AlphaSSettingsRecord(3, kOnePoint, 0.0, 1000.0));
+    auto type = ReadAlphaS(AlphaSSettingsRecord(1, kTwoPoints, 0.3, 0.6));
     EXPECT_EQ(type->ReferenceArea().GetValue(), 0.0);
     EXPECT_EQ(type->GetPressureRange().GetLow(), 0.01);
     EXPECT_EQ(type->GetPressureRange().GetHigh(), 0.9);
@@ -150,15 +145,15 @@ TEST(AlphaSRecord, VersionOneHasNoAreaAndTwoDoublesForTheRange)
     EXPECT_EQ(type->GetFitLow(), 0.3);
     EXPECT_EQ(type->PlotOptions().SelectFlag(4), 1);
     EXPECT_EQ(type->GetTableFlag(), 0);
-    auto two = ReadRecord(Record(2, kTwoPoints, 0.3, 0.6));
+    auto two = ReadAlphaS(AlphaSSettingsRecord(2, kTwoPoints, 0.3, 0.6));
     EXPECT_EQ(two->ReferenceArea().GetValue(), 150.5);
     EXPECT_EQ(two->GetPressureRange().GetHigh(), 0.9);
 }
 
 TEST(AlphaSRecord, ShortRecordRestoresTheDefaults)
 {
-    const std::string bytes = Record(4, kTwoPoints, 0.3, 0.6);
-    auto type = NewType();
+    const std::string bytes = AlphaSSettingsRecord(4, kTwoPoints, 0.3, 0.6);
+    auto type = NewAlphaS();
     std::istringstream is(bytes.substr(0, bytes.size() - 3));
     EXPECT_EQ(type->Read(is), 0);
     EXPECT_EQ(type->ReferenceCurve().GetCount(), 1);
@@ -169,7 +164,7 @@ TEST(AlphaSRecord, OlderImportHooksRestoreTheDefaults)
 {
     const BYTE record[100] = {};
     for (auto kind : {CEditReportType::LEGACY_VQT, CEditReportType::LEGACY_SM, CEditReportType::LEGACY_SI}) {
-        auto type = NewType();
+        auto type = NewAlphaS();
         type->SetFitRange(5.0, 6.0);
         type->ReferenceName() = CStr(u"x");
         type->ImportLegacyOptions(kind, record, sizeof record);
@@ -199,7 +194,7 @@ TEST(AlphaSArea, QuantityAtPointFour)
         {{0.3, 0.5}, {0, 0}, true, 0.0},
     };
     for (const SAreaCase& c : cases) {
-        auto type = NewType();
+        auto type = NewAlphaS();
         type->ReferenceArea().SetStoredValue(100.0);
         type->ReferenceCurve().RemoveAll();
         type->ReferenceCurve().Append(CZVPoint(0.0, 0.0));
@@ -223,7 +218,7 @@ TEST(AlphaSArea, QuantityAtPointFour)
 
 TEST(AlphaSCalculation, DefaultCurveLeavesEveryPointOutside)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.05, 0.1, 0.2, 0.3}, {50, 60, 70, 80})));
     EXPECT_EQ(type->Calculate(list), 0);
@@ -243,7 +238,7 @@ TEST(AlphaSCalculation, DefaultCurveLeavesEveryPointOutside)
 
 TEST(AlphaSCalculation, CurveEndsAreInsideAndFitRangeEndsAreFitted)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     type->ReferenceCurve().RemoveAll();
     for (const CZVPoint& p : {CZVPoint(0.1, 0.2), CZVPoint(0.2, 0.4), CZVPoint(0.3, 0.6), CZVPoint(0.4, 0.8)})
         type->ReferenceCurve().Append(p);
@@ -291,7 +286,7 @@ TEST_P(AlphaSSelfReference, GivesItsOwnAreaInEveryQuantityUnit)
     ASSERT_TRUE(k > 0 && k < p.size());
     const double q04 = q[k - 1] + (0.4 - p[k - 1]) / (p[k] - p[k - 1]) * (q[k] - q[k - 1]);
 
-    auto type = NewType();
+    auto type = NewAlphaS();
     type->ReferenceCurve().RemoveAll();
     for (std::size_t i = 0; i < p.size(); ++i)
         type->ReferenceCurve().Append(CZVPoint(p[i], q[i] / q04));
@@ -328,7 +323,7 @@ TEST(AlphaSPass, HeadsOfSampleAndOverlaysAreListedOnce)
 {
     CPointSample one(u"/data/over-one.SMP", u"one");
     CPointSample two(u"/data/over-two.SMP", u"two");
-    auto type = NewType();
+    auto type = NewAlphaS();
     type->ReferenceCurve().RemoveAll();
     type->ReferenceCurve().Append(CZVPoint(0.0, 0.0));
     type->ReferenceCurve().Append(CZVPoint(1.0, 2.0));
@@ -358,7 +353,7 @@ TEST(AlphaSPass, HeadsOfSampleAndOverlaysAreListedOnce)
 
 TEST(AlphaSPass, OverlayFlagClearCountsTheSampleAlone)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     CPointSample one(u"/data/over-one.SMP", u"one");
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.1, 0.2}, {10, 20})));
@@ -372,7 +367,7 @@ TEST(AlphaSPass, OverlayFlagClearCountsTheSampleAlone)
 
 TEST(AlphaSPass, NoDataSetsAnswersZero)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     GADList list;
     EXPECT_EQ(type->DoPlotReport(list, 0), 0);
 }
@@ -391,7 +386,7 @@ TEST(AlphaSRegistry, CreatorFillsTheRow)
 
 TEST(AlphaSReportType, CloneCarriesTheSettingsButNoRunState)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     type->ReferenceName() = CStr(u"Carbon black");
     type->ReferenceArea().SetStoredValue(88.25);
     type->SetFitRange(0.3, 0.9);
@@ -410,7 +405,7 @@ TEST(AlphaSReportType, CloneCarriesTheSettingsButNoRunState)
 
 TEST(AlphaSReportType, EditorsOpenThroughTheirHooks)
 {
-    auto type = NewType();
+    auto type = NewAlphaS();
     EXPECT_FALSE(type->Edit(nullptr));
     EXPECT_FALSE(type->EditInteractive(nullptr, nullptr, nullptr, 0));
     static CAlphaSReportType* s_pEdited = nullptr;

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/TestSupport.h"
+
+using surftest::Steps;
 
 namespace {
 
@@ -53,19 +56,11 @@ SPoints ExactBET(const std::vector<double>& x, double c, double qm)
     return out;
 }
 
-std::vector<double> Steps(double first, double step, int count)
-{
-    std::vector<double> x;
-    for (int k = 0; k < count; ++k)
-        x.push_back(first + step * k);
-    return x;
-}
-
 struct SReference {
     double s, seS, i, seI, r, area, areaError, c, qm;
 };
 
-std::map<std::string, SReference> RunReference(const std::map<std::string, SPoints>& cases)
+std::map<std::string, SReference> RunBETReference(const std::map<std::string, SPoints>& cases)
 {
     const std::filesystem::path input = halden::test::FreshFolder() / "cases.txt";
     {
@@ -179,7 +174,7 @@ TEST(BETFit, MatchesIndependentReference)
     cases["tiny_q"] = {{0.05, 0.1, 0.2, 0.3}, {1e-9, 2.1e-9, 3.0e-9, 4.2e-9}};
     cases["huge_q"] = {{0.05, 0.1, 0.2, 0.3}, {1e12, 2.1e12, 3.0e12, 4.2e12}};
 
-    const std::map<std::string, SReference> refs = RunReference(cases);
+    const std::map<std::string, SReference> refs = RunBETReference(cases);
     ASSERT_EQ(refs.size(), cases.size());
     for (const auto& [name, p] : cases) {
         const SReference& r = refs.at(name);

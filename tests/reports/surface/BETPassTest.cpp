@@ -31,7 +31,7 @@ GAD* MeasuredSet()
     return pSet;
 }
 
-std::unique_ptr<CBETReportType> NewType()
+std::unique_ptr<CBETReportType> NewFittedBET()
 {
     auto type = std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
     type->SetFitRange(0.05, 0.20);
@@ -45,7 +45,7 @@ std::size_t Count(const std::vector<CStr>& errors, const CStr& text)
 
 TEST(BETPass, SampleFitComesFromItsMeasuredPoints)
 {
-    auto type = NewType();
+    auto type = NewFittedBET();
     GADList list;
     ASSERT_TRUE(list.Append(MeasuredSet()));
     ASSERT_EQ(type->Calculate(list), 1);
@@ -62,7 +62,7 @@ TEST(BETPass, SampleFitComesFromItsMeasuredPoints)
 
 TEST(BETPass, ShortInterpolationTableFailsTheSample)
 {
-    auto type = NewType();
+    auto type = NewFittedBET();
     type->SetInterpolationFlag(1);
     type->GetReportPressures().RemoveAll();
     for (double p : {0.3, 0.2, 0.25})
@@ -82,7 +82,7 @@ TEST(BETPass, ShortInterpolationTableFailsTheSample)
 
 TEST(BETPass, UncoveredTableClearsTheFit)
 {
-    auto type = NewType();
+    auto type = NewFittedBET();
     GADList list;
     ASSERT_TRUE(list.Append(MeasuredSet()));
     ASSERT_EQ(type->Calculate(list), 1);
@@ -99,7 +99,7 @@ TEST(BETPass, UncoveredTableClearsTheFit)
 
 TEST(BETPass, HeadsAreAddedOncePerRun)
 {
-    auto type = NewType();
+    auto type = NewFittedBET();
     type->SetOption(CBETReportType::OPT_BET_OVERLAYS, 1);
     GADList list;
     ASSERT_TRUE(list.Append(MeasuredSet()));

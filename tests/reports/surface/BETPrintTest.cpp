@@ -24,65 +24,23 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
 
 using halden::test::CPointSample;
 using halden::test::ExactBETQuantities;
 using halden::test::NewMeasuredSet;
 using halden::test::NewPointSet;
-
-namespace {
-
-std::unique_ptr<CBETReportType> NewType()
-{
-    return std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
-}
-
-std::string U(const CStr& s) { return s.ToUtf8(); }
-
-// The texts of column c of a table item.
-std::vector<std::string> Column(const CReportDataItemBase* pItem, std::size_t c)
-{
-    std::vector<std::string> out;
-    const auto* pTable = dynamic_cast<const CReportTableData*>(pItem);
-    if (pTable == nullptr || pTable->GetInfo(c) == nullptr || pTable->GetInfo(c)->m_pColumn == nullptr)
-        return out;
-    for (const CStr& t : pTable->GetInfo(c)->m_pColumn->GetTexts())
-        out.push_back(U(t));
-    return out;
-}
-
-const std::vector<double>& Numbers(const CDataSetColumn* pColumn)
-{
-    static const std::vector<double> none;
-    return pColumn != nullptr ? pColumn->GetNumbers() : none;
-}
-
-std::vector<double> Steps(double first, double step, int n)
-{
-    std::vector<double> x;
-    for (int k = 0; k < n; ++k)
-        x.push_back(first + step * k);
-    return x;
-}
-
-// Prints every sub-report of a calculated type, one page each, as the
-// report generator does; answers the item each call returned.
-std::vector<CReportDataItemBase*> PrintAll(CBETReportType& type, CReportModel& model, GADList& list)
-{
-    std::vector<CReportDataItemBase*> items;
-    for (int s = 0; s < type.GetSubReportCount(); ++s) {
-        CReportTypeData& page = model.AddPage(type.GetSubReportTitle(s));
-        items.push_back(type.PrintReport(s, model, page, list, nullptr));
-    }
-    return items;
-}
-
-} // namespace
+using surftest::ColumnNumbers;
+using surftest::ColumnTexts;
+using surftest::NewBET;
+using surftest::PrintAll;
+using surftest::Steps;
+using surftest::U;
 
 TEST(BETPrint, TablesShowTheExactIsothermsResults)
 {
-    auto type = NewType();
+    auto type = NewBET();
     GADList list;
     const std::vector<double> x = Steps(0.05, 0.05, 6);
     ASSERT_TRUE(list.Append(NewPointSet(x, ExactBETQuantities(x, 100.0, 100.0))));
@@ -94,8 +52,8 @@ TEST(BETPrint, TablesShowTheExactIsothermsResults)
     CReportDataItemBase* pResults = page.GetItem(0);
     EXPECT_EQ(pLast, page.GetItem(1));
     EXPECT_EQ(U(dynamic_cast<CReportTableData*>(pResults)->GetTitle()), U(CStr(6220u)));
-    const std::vector<std::string> labels = Column(pResults, 0);
-    const std::vector<std::string> values = Column(pResults, 1);
+    const std::vector<std::string> labels = ColumnTexts(pResults, 0);
+    const std::vector<std::string> values = ColumnTexts(pResults, 1);
     ASSERT_EQ(values.size(), 7u);
     const std::vector<UINT> ids = {6221, 6224, 6225, 6226, 6227, 6230, 6231};
     for (std::size_t k = 0; k < ids.size(); ++k)
@@ -110,7 +68,7 @@ TEST(BETPrint, TablesShowTheExactIsothermsResults)
     EXPECT_EQ(values[6], "0.1620 " + U(CStr(6112u)));
     // The points table is linked 12 below the results table.
     EXPECT_EQ(page.GetItem(1)->GetLinkGap(0), 12);
-    EXPECT_EQ(Column(page.GetItem(1), 0).size(), 0u);   // numbers, not texts
+    EXPECT_EQ(ColumnTexts(page.GetItem(1), 0).size(), 0u);   // numbers, not texts
     const auto* pPoints = dynamic_cast<CReportTableData*>(page.GetItem(1));
     ASSERT_NE(pPoints, nullptr);
     ASSERT_EQ(pPoints->GetInfoCount(), 3u);
@@ -118,19 +76,19 @@ TEST(BETPrint, TablesShowTheExactIsothermsResults)
     EXPECT_EQ(pPoints->GetInfo(1)->m_nColumnWidth, 80);
     EXPECT_EQ(pPoints->GetInfo(2)->m_nColumnWidth, 100);
     EXPECT_EQ(pPoints->GetInfo(2)->GetJustify(), 2);
-    EXPECT_EQ(Numbers(pPoints->GetInfo(0)->m_pColumn), x);
-    ASSERT_EQ(Numbers(pPoints->GetInfo(2)->m_pColumn).size(), 6u);
-    EXPECT_NEAR(Numbers(pPoints->GetInfo(2)->m_pColumn)[0], 0.05 * 0.0099 + 0.0001, 1e-12);
+    EXPECT_EQ(ColumnNumbers(pPoints->GetInfo(0)->m_pColumn), x);
+    ASSERT_EQ(ColumnNumbers(pPoints->GetInfo(2)->m_pColumn).size(), 6u);
+    EXPECT_NEAR(ColumnNumbers(pPoints->GetInfo(2)->m_pColumn)[0], 0.05 * 0.0099 + 0.0001, 1e-12);
 }
 
 TEST(BETPrint, NoFitGivesTheSingleRowAndTooFewPointsTheNote)
 {
-    auto type = NewType();
+    auto type = NewBET();
     CReportModel model;
     CReportParamTable table(&model.AddPage(CStr(u"P")), nullptr, CStr(), 75, 775, model);
     type->AddResultRows(table, 0.162);   // a new fit: every result 0
-    EXPECT_EQ(Column(&table.GetTableData(), 0), (std::vector<std::string>{U(CStr(6066u))}));
-    EXPECT_EQ(Column(&table.GetTableData(), 1), (std::vector<std::string>{U(CStr(6068u))}));
+    EXPECT_EQ(ColumnTexts(&table.GetTableData(), 0), (std::vector<std::string>{U(CStr(6066u))}));
+    EXPECT_EQ(ColumnTexts(&table.GetTableData(), 1), (std::vector<std::string>{U(CStr(6068u))}));
 
     // One point in the fit range: the pass fails and the only page is the
     // error page; a second type of the same data whose pass is not asked
@@ -156,7 +114,7 @@ TEST(BETPrint, NoFitGivesTheSingleRowAndTooFewPointsTheNote)
 
 TEST(BETPrint, IndexOneIsTheIsothermWhenTheBETPlotIsOff)
 {
-    auto type = NewType();
+    auto type = NewBET();
     type->SetOption(CBETReportType::OPT_TABLES, 1);
     type->SetOption(CBETReportType::OPT_BET_PLOT, 0);
     type->SetOption(CBETReportType::OPT_ISOTHERM_PLOT, 1);
@@ -180,11 +138,11 @@ TEST(BETPrint, IndexOneIsTheIsothermWhenTheBETPlotIsOff)
     EXPECT_EQ(pGraph->GetRect().bottom, 650);
     ASSERT_EQ(pGraph->GetCurveCount(), 1u);
     const CRSGraphCurveData& curve = *pGraph->GetCurve(0);
-    EXPECT_EQ(Numbers(curve.GetXDataSet()), (std::vector<double>{0.05, 0.1, 0.2, 0.3}));
+    EXPECT_EQ(ColumnNumbers(curve.GetXDataSet()), (std::vector<double>{0.05, 0.1, 0.2, 0.3}));
     const CRSGraphCurveData* pModel = curve.GetSubCurve();
     ASSERT_NE(pModel, nullptr);
-    EXPECT_EQ(Numbers(pModel->GetXDataSet()).size(), 4u);
-    EXPECT_NEAR(Numbers(pModel->GetYDataSet())[2], ExactBETQuantities({0.2}, 100.0, 100.0)[0], 1e-6);
+    EXPECT_EQ(ColumnNumbers(pModel->GetXDataSet()).size(), 4u);
+    EXPECT_NEAR(ColumnNumbers(pModel->GetYDataSet())[2], ExactBETQuantities({0.2}, 100.0, 100.0)[0], 1e-6);
     EXPECT_EQ(pModel->GetDrawMode(), CRSGraphCurveData::kLine);
     EXPECT_EQ(U(pModel->GetCaption()), U(FormatToStr(MakeFormat(CStr(u"%s - %s")) % curve.GetCaption() % CStr(6257u))));
     // Automatic y: the largest quantity plus a twentieth of the spread.
@@ -207,12 +165,12 @@ TEST(BETPrint, IndexOneIsTheIsothermWhenTheBETPlotIsOff)
     ASSERT_EQ(again.size(), 2u);
     auto* pGraph2 = dynamic_cast<CReportGraphData*>(again[1]);
     ASSERT_NE(pGraph2, nullptr);
-    EXPECT_EQ(Numbers(pGraph2->GetCurve(0)->GetXDataSet()), (std::vector<double>{0.05, 0.1, 0.2}));
+    EXPECT_EQ(ColumnNumbers(pGraph2->GetCurve(0)->GetXDataSet()), (std::vector<double>{0.05, 0.1, 0.2}));
 }
 
 TEST(BETPrint, BETPlotCurvesFitLineAndDescendingLimits)
 {
-    auto type = NewType();
+    auto type = NewBET();
     type->SetOption(CBETReportType::OPT_BET_AUTO_X, 0);
     type->SetOption(CBETReportType::OPT_BET_AUTO_Y, 0);
     type->AxisPoint(0) = CZVPoint(0.35, 0.001);
@@ -244,14 +202,14 @@ TEST(BETPrint, BETPlotCurvesFitLineAndDescendingLimits)
     ASSERT_EQ(pGraph->GetCurveCount(), 1u);
     const CRSGraphCurveData& curve = *pGraph->GetCurve(0);
     EXPECT_EQ(U(curve.GetCaption()), "Sample A");
-    EXPECT_EQ(Numbers(curve.GetXDataSet()), (std::vector<double>{0.05, 0.1, 0.15, 0.2, 0.25}));
+    EXPECT_EQ(ColumnNumbers(curve.GetXDataSet()), (std::vector<double>{0.05, 0.1, 0.15, 0.2, 0.25}));
     EXPECT_EQ(curve.GetDrawMode(), CRSGraphCurveData::kMarkers);
     EXPECT_EQ(curve.GetMarker(), 1);
     const CRSGraphCurveData* pOther = curve.GetSubCurve();
     ASSERT_NE(pOther, nullptr);
     EXPECT_EQ(U(pOther->GetCaption()), U(CStr(6065u)));
     EXPECT_EQ(pOther->GetLegendFlag(), 1);
-    EXPECT_EQ(Numbers(pOther->GetXDataSet()), (std::vector<double>{0.3, 0.35, 0.4}));
+    EXPECT_EQ(ColumnNumbers(pOther->GetXDataSet()), (std::vector<double>{0.3, 0.35, 0.4}));
     EXPECT_EQ(pOther->GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), 0.4f)));
     ASSERT_EQ(pGraph->GetOverlayCount(), 1u);
     EXPECT_EQ(pGraph->GetOverlay(0)->GetColor(), static_cast<std::int32_t>(FadeColor(GetOverlayColor(0), 0.5f)));
@@ -260,7 +218,7 @@ TEST(BETPrint, BETPlotCurvesFitLineAndDescendingLimits)
 
 TEST(BETPrint, FailedOverlayIsNamedAndDrawsNoIsotherm)
 {
-    auto type = NewType();
+    auto type = NewBET();
     for (int w : {CBETReportType::OPT_TABLES, CBETReportType::OPT_BET_PLOT, CBETReportType::OPT_ISOTHERM_PLOT,
                   CBETReportType::OPT_BET_OVERLAYS, CBETReportType::OPT_ISO_OVERLAYS})
         type->SetOption(w, 1);
@@ -296,9 +254,9 @@ TEST(BETPrint, FailedOverlayIsNamedAndDrawsNoIsotherm)
             EXPECT_EQ(U(o.GetCaption()), want);
             EXPECT_EQ(o.GetColor(), static_cast<std::int32_t>(GetOverlayColor(1)));
             if (plot == 3) {
-                EXPECT_TRUE(Numbers(o.GetXDataSet()).empty());
+                EXPECT_TRUE(ColumnNumbers(o.GetXDataSet()).empty());
                 ASSERT_NE(o.GetSubCurve(), nullptr);
-                EXPECT_TRUE(Numbers(o.GetSubCurve()->GetXDataSet()).empty());
+                EXPECT_TRUE(ColumnNumbers(o.GetSubCurve()->GetXDataSet()).empty());
                 EXPECT_EQ(U(o.GetSubCurve()->GetCaption()), failedName);
             }
         }
@@ -311,12 +269,12 @@ TEST(BETPrint, ValidationRowsOfMeasuredAndExactIsotherms)
         CReportModel model;
         CReportTypeData& page = model.AddPage(CStr(u"V"));
         CReportDataItemBase* pItem = type.PrintParameterTable(page, model, list, nullptr);
-        return std::make_pair(Column(pItem, 0), Column(pItem, 1));
+        return std::make_pair(ColumnTexts(pItem, 0), ColumnTexts(pItem, 1));
     };
     const std::string passed = U(CStr(kCheckPassedId));
     {
         // NaY N2 77 K over 0.05 to 0.30: C = -71.26.
-        auto type = NewType();
+        auto type = NewBET();
         type->SetFitRange(0.05, 0.30);
         GADList list;
         ASSERT_TRUE(list.Append(NewMeasuredSet("NaY N2 77K.json", true)));
@@ -332,7 +290,7 @@ TEST(BETPrint, ValidationRowsOfMeasuredAndExactIsotherms)
     {
         // C = 350 and r = 1: 9967 without a note; a first fitted point of
         // 0.04 is flagged in row 9974.
-        auto type = NewType();
+        auto type = NewBET();
         type->GetPressureRange().Set(0.0, 1.0, 1);
         type->SetFitRange(0.03, 0.3);
         GADList list;
@@ -362,7 +320,7 @@ TEST(BETPrint, ValidationRowsOfMeasuredAndExactIsotherms)
 
 TEST(BETPrint, ValidationOfAFailedCalculationIsNotGenerated)
 {
-    auto type = NewType();
+    auto type = NewBET();
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.5}, {10.0})));
     CReportModel model;
@@ -374,7 +332,7 @@ TEST(BETPrint, ValidationOfAFailedCalculationIsNotGenerated)
 
 TEST(BETPrint, SettingsListing)
 {
-    auto type = NewType();
+    auto type = NewBET();
     type->SetOption(CBETReportType::OPT_BET_AUTO_X, 0);
     type->SetOption(CBETReportType::OPT_ISOTHERM_PLOT, 1);
     type->SetOption(CBETReportType::OPT_ISO_AUTO_Y, 0);
@@ -391,8 +349,8 @@ TEST(BETPrint, SettingsListing)
     DPressureRel().GetUnitsText(rel);
     CStr quantity;
     DVolumeAds().GetUnitsText(quantity);
-    const std::vector<std::string> labels = Column(pItem, 0);
-    const std::vector<std::string> values = Column(pItem, 1);
+    const std::vector<std::string> labels = ColumnTexts(pItem, 0);
+    const std::vector<std::string> values = ColumnTexts(pItem, 1);
     const std::vector<std::string> wantLabels = {
         U(CStr(8772u)), U(CStr(8773u)), U(CStr(8778u)), U(CStr(8776u)), U(CStr(9000u)), U(CStr(8777u)), "  ",
         U(CStr(8774u)), U(CStr(8778u)), U(CStr(8776u)), U(CStr(8777u)), U(CStr(9001u)), "  ", U(CStr(9016u)), "  "};
@@ -408,13 +366,13 @@ TEST(BETPrint, SettingsListing)
 
     // Hidden: every label is the hidden text.
     CReportDataItemBase* pHidden = type->PrintOptions(page, model, pItem, false);
-    for (const std::string& label : Column(pHidden, 0))
+    for (const std::string& label : ColumnTexts(pHidden, 0))
         EXPECT_EQ(label, U(CStr(4262u)));
 }
 
 TEST(BETPrint, OverlayHeadsNameTheirShortenedPathsOncePerPass)
 {
-    auto type = NewType();
+    auto type = NewBET();
     type->SetOption(CBETReportType::OPT_BET_OVERLAYS, 1);
     const std::vector<double> x = {0.05, 0.1, 0.15, 0.2, 0.25, 0.3};
     CPointSample sample(u"/data/SAMPLE.SMP", u"S");

@@ -13,28 +13,19 @@
 #include "core/BinaryIO.h"
 #include "reports/framework/ReportTypeBlock.h"
 #include "reports/framework/SummaryMarkers.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/TestSupport.h"
 
 using namespace NBinaryIO;
+using surftest::NewBET;
+using surftest::PutFloat;
+using surftest::Written;
 
 namespace {
 
 const SReportKindInfo& BETKind()
 {
     return *FindReportKind(RC_BET);
-}
-
-// A free-standing BET type with its defaults.
-std::unique_ptr<CBETReportType> NewType()
-{
-    return std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, BETKind());
-}
-
-std::string Written(CDataContainer& part)
-{
-    std::ostringstream os;
-    EXPECT_NE(part.Write(os), 0);
-    return os.str();
 }
 
 std::string BaseBlock(const CBETReportType& type)
@@ -53,7 +44,7 @@ std::string Words(std::initializer_list<WORD> words)
     return os.str();
 }
 
-std::string Point(double x, double y)
+std::string PointRecord(double x, double y)
 {
     CZVPoint p(x, y);
     std::ostringstream os;
@@ -86,7 +77,7 @@ std::string Range(double lo, double hi, WORD relative)
 }
 
 // Reads a record into the type; answers Read's result.
-WORD ReadInto(CBETReportType& type, const std::string& bytes)
+WORD ReadBET(CBETReportType& type, const std::string& bytes)
 {
     std::istringstream is(bytes);
     return type.Read(is);
@@ -105,32 +96,32 @@ void Scramble(CBETReportType& type)
 
 TEST(BETReportType, DefaultRecordHasItsLayoutAndRoundTrips)
 {
-    auto type = NewType();
+    auto type = NewBET();
     const std::string bytes = Written(*type);
     const std::string expected = std::string(1, '\x06') + BaseBlock(*type) + Words({1, 1, 0, 0, 1, 1}) +
-                                 Words({1, 1, 0, 1}) + Point(0, 0) + Point(1, 99.999999) + Point(0, 0) +
-                                 Point(1, 9999.9999) + DefaultTable() + Range(0.05, 0.3, 1) + Doubles({0.05, 0.3}) +
-                                 Words({0});
+                                 Words({1, 1, 0, 1}) + PointRecord(0, 0) + PointRecord(1, 99.999999) +
+                                 PointRecord(0, 0) + PointRecord(1, 9999.9999) + DefaultTable() +
+                                 Range(0.05, 0.3, 1) + Doubles({0.05, 0.3}) + Words({0});
     EXPECT_EQ(halden::test::HexBytes(bytes), halden::test::HexBytes(expected));
     EXPECT_EQ(type->GetSize(), bytes.size());
     halden::test::OfferFuzzSeed("bet_record_default", bytes);
 
-    auto other = NewType();
+    auto other = NewBET();
     Scramble(*other);
-    ASSERT_NE(ReadInto(*other, bytes), 0);
+    ASSERT_NE(ReadBET(*other, bytes), 0);
     EXPECT_EQ(halden::test::HexBytes(Written(*other)), halden::test::HexBytes(bytes));
 }
 
 TEST(BETReportType, ChangedSettingsRoundTrip)
 {
-    auto type = NewType();
+    auto type = NewBET();
     Scramble(*type);
     type->GetReportPressures().Append(CPressureData(0.0, 0.5, 0.0, 0.0, 0));
     type->GetPressureRange().Set(0.01, 0.4, 1);
     const std::string bytes = Written(*type);
     EXPECT_EQ(type->GetSize(), bytes.size());
-    auto other = NewType();
-    ASSERT_NE(ReadInto(*other, bytes), 0);
+    auto other = NewBET();
+    ASSERT_NE(ReadBET(*other, bytes), 0);
     EXPECT_EQ(other->GetOption(9), 7);
     EXPECT_EQ(other->AxisPoint(3), CZVPoint(-6.0, -7.0));
     EXPECT_EQ(other->GetFitLow(), 0.4);
@@ -143,11 +134,11 @@ TEST(BETReportType, ChangedSettingsRoundTrip)
 
 TEST(BETReportType, VersionThreeRecordTakesTheOlderDefaults)
 {
-    auto type = NewType();
+    auto type = NewBET();
     Scramble(*type);
     const std::string bytes = std::string(1, '\x03') + BaseBlock(*type) + Words({0, 1, 1}) + Words({1, 0, 9}) +
-                              Point(0.1, 0.2) + Point(0.8, 50.0) + DefaultTable();
-    ASSERT_NE(ReadInto(*type, bytes), 0);
+                              PointRecord(0.1, 0.2) + PointRecord(0.8, 50.0) + DefaultTable();
+    ASSERT_NE(ReadBET(*type, bytes), 0);
     const std::vector<WORD> expected{1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
     for (int k = 0; k < CBETReportType::OPTION_COUNT; ++k)
         EXPECT_EQ(type->GetOption(k), expected[static_cast<std::size_t>(k)]) << "w" << k;
@@ -165,21 +156,22 @@ TEST(BETReportType, VersionThreeRecordTakesTheOlderDefaults)
 
 TEST(BETReportType, VersionOneRecordKeepsTheTable)
 {
-    auto type = NewType();
+    auto type = NewBET();
     type->GetReportPressures().Append(CPressureData(0.0, 0.6, 0.0, 0.0, 0));
-    const std::string bytes =
-        std::string(1, '\x01') + BaseBlock(*type) + Words({1, 1, 0}) + Words({1, 1, 0}) + Point(0, 0) + Point(1, 2);
-    ASSERT_NE(ReadInto(*type, bytes), 0);
+    const std::string bytes = std::string(1, '\x01') + BaseBlock(*type) + Words({1, 1, 0}) + Words({1, 1, 0}) +
+                              PointRecord(0, 0) + PointRecord(1, 2);
+    ASSERT_NE(ReadBET(*type, bytes), 0);
     EXPECT_EQ(type->GetReportPressures().GetCount(), 6);
 }
 
 TEST(BETReportType, VersionFiveTakesTheFitRangeFromItsNestedRange)
 {
-    auto type = NewType();
+    auto type = NewBET();
     const std::string bytes = std::string(1, '\x05') + BaseBlock(*type) + Words({1, 0, 1, 1, 0, 1}) +
-                              Words({1, 1, 1, 0}) + Point(0, 0) + Point(1, 2) + Point(0, 0) + Point(1, 3) +
-                              DefaultTable() + Range(0.02, 0.5, 1) + Range(0.1, 0.25, 1) + Words({1});
-    ASSERT_NE(ReadInto(*type, bytes), 0);
+                              Words({1, 1, 1, 0}) + PointRecord(0, 0) + PointRecord(1, 2) + PointRecord(0, 0) +
+                              PointRecord(1, 3) + DefaultTable() + Range(0.02, 0.5, 1) + Range(0.1, 0.25, 1) +
+                              Words({1});
+    ASSERT_NE(ReadBET(*type, bytes), 0);
     EXPECT_EQ(type->GetFitLow(), 0.1);
     EXPECT_EQ(type->GetFitHigh(), 0.25);
     EXPECT_EQ(type->GetPressureRange(), CPressureRange(0.02, 0.5, 1));
@@ -190,7 +182,7 @@ TEST(BETReportType, VersionFiveTakesTheFitRangeFromItsNestedRange)
 
 TEST(BETReportType, NewerOrDamagedRecordsGiveTheDefaults)
 {
-    auto reference = NewType();
+    auto reference = NewBET();
     const std::string defaults = Written(*reference);
     std::string newer = defaults;
     newer[0] = 7;
@@ -198,10 +190,10 @@ TEST(BETReportType, NewerOrDamagedRecordsGiveTheDefaults)
     for (std::size_t cut : {std::size_t{1}, std::size_t{20}, defaults.size() / 2, defaults.size() - 1})
         records.push_back(defaults.substr(0, cut));
     for (const std::string& bytes : records) {
-        auto type = NewType();
+        auto type = NewBET();
         Scramble(*type);
         type->SetInterpolationFlag(0);
-        ReadInto(*type, bytes);
+        ReadBET(*type, bytes);
         EXPECT_EQ(Written(*type), defaults) << bytes.size();
     }
 }
@@ -211,14 +203,9 @@ std::vector<BYTE> OldRecord(std::size_t size)
     return std::vector<BYTE>(size, 0);
 }
 
-void PutFloat(std::vector<BYTE>& record, std::size_t offset, float value)
-{
-    std::memcpy(record.data() + offset, &value, sizeof value);
-}
-
 TEST(BETReportType, SecondHookTakesTheAxisFromItsFloats)
 {
-    auto type = NewType();
+    auto type = NewBET();
     std::vector<BYTE> record = OldRecord(3072);
     record[66] = 1;
     record[68] = 0;
@@ -247,7 +234,7 @@ TEST(BETReportType, SecondHookTakesTheAxisFromItsFloats)
 
 TEST(BETReportType, FirstAndThirdHooksReadTheirOffsets)
 {
-    auto type = NewType();
+    auto type = NewBET();
     std::vector<BYTE> vqt = OldRecord(19604);
     vqt[8466] = 0;
     Scramble(*type);
@@ -284,7 +271,7 @@ TEST(BETReportType, ShortOldRecordsChangeNothing)
         {CEditReportType::LEGACY_SI, 0},   {CEditReportType::LEGACY_VQT, 8467}, {CEditReportType::LEGACY_VQT, 3072},
     };
     for (const auto& c : cases) {
-        auto type = NewType();
+        auto type = NewBET();
         Scramble(*type);
         const std::string before = Written(*type);
         std::vector<BYTE> record(c.size, 1);
@@ -297,7 +284,7 @@ TEST(BETReportType, ShortOldRecordsChangeNothing)
 
 TEST(BETReportType, SubReportCountFollowsTheOptionWords)
 {
-    auto type = NewType();
+    auto type = NewBET();
     EXPECT_EQ(type->GetSubReportCount(), 2);
     type->SetOption(CBETReportType::OPT_TABLES, 0);
     type->SetOption(CBETReportType::OPT_BET_PLOT, 0);
@@ -313,7 +300,7 @@ TEST(BETReportType, SubReportCountFollowsTheOptionWords)
 
 TEST(BETReportType, CloneCarriesTheSettings)
 {
-    auto type = NewType();
+    auto type = NewBET();
     Scramble(*type);
     auto clone = type->Clone(nullptr);
     auto* bet = dynamic_cast<CBETReportType*>(clone.get());
@@ -336,7 +323,7 @@ TEST(BETReportType, RegistryRowCreatesTheType)
 
 TEST(BETReportType, ResultValuesOfValidFitsOnly)
 {
-    auto type = NewType();
+    auto type = NewBET();
     std::vector<double> values;
     type->GetResultValues(values, 26);
     type->GetResultValues(values, -1);

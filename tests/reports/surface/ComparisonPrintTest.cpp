@@ -21,27 +21,17 @@
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/FPlotReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
 
 using halden::test::CPointSample;
 using halden::test::NewPointSet;
+using surftest::ColumnTexts;
+using surftest::U;
 
 namespace {
 
-std::string U(const CStr& s) { return s.ToUtf8(); }
-
-std::vector<std::string> Texts(const CReportDataItemBase* pItem, std::size_t c)
-{
-    std::vector<std::string> out;
-    const auto* pTable = dynamic_cast<const CReportTableData*>(pItem);
-    if (pTable == nullptr || pTable->GetInfo(c) == nullptr || pTable->GetInfo(c)->m_pColumn == nullptr)
-        return out;
-    for (const CStr& t : pTable->GetInfo(c)->m_pColumn->GetTexts())
-        out.push_back(U(t));
-    return out;
-}
-
-std::vector<double> Numbers(const CReportDataItemBase* pItem, std::size_t c)
+std::vector<double> TableNumbers(const CReportDataItemBase* pItem, std::size_t c)
 {
     const auto* pTable = dynamic_cast<const CReportTableData*>(pItem);
     if (pTable == nullptr || pTable->GetInfo(c) == nullptr || pTable->GetInfo(c)->m_pColumn == nullptr)
@@ -65,7 +55,7 @@ private:
     bool m_bOld;
 };
 
-std::unique_ptr<CAlphaSReportType> NewAlphaS()
+std::unique_ptr<CAlphaSReportType> NewReferencedAlphaS()
 {
     auto type = std::make_unique<CAlphaSReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_ALPHA_S));
     type->ReferenceCurve().RemoveAll();
@@ -76,7 +66,7 @@ std::unique_ptr<CAlphaSReportType> NewAlphaS()
     return type;
 }
 
-std::unique_ptr<CFPlot> NewFPlot()
+std::unique_ptr<CFPlot> NewReferencedFPlot()
 {
     auto type = std::make_unique<CFPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FRATIO));
     type->GetReferenceTable().RemoveAll();
@@ -91,7 +81,7 @@ std::unique_ptr<CFPlot> NewFPlot()
 
 TEST(AlphaSPrint, PointTableMarksFittedAndOutsidePoints)
 {
-    auto type = NewAlphaS();
+    auto type = NewReferencedAlphaS();
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.02, 0.1, 0.2, 0.3, 0.6}, {10, 20, 30, 40, 60})));
     ASSERT_EQ(type->Calculate(list), 1);
@@ -104,31 +94,31 @@ TEST(AlphaSPrint, PointTableMarksFittedAndOutsidePoints)
     const auto* pResults = dynamic_cast<CReportTableData*>(page.GetItem(0));
     ASSERT_NE(pResults, nullptr);
     EXPECT_EQ(U(pResults->GetTitle()), U(CStr(9217u)));
-    const std::vector<std::string> labels = Texts(pResults, 0);
+    const std::vector<std::string> labels = ColumnTexts(pResults, 0);
     ASSERT_EQ(labels.size(), 5u);   // no area row without a reference area
     EXPECT_EQ(labels[0], U(CStr(9234u)));
     EXPECT_EQ(labels[3], U(CStr(23245u)));
     const auto* pPoints = dynamic_cast<CReportTableData*>(page.GetItem(1));
     ASSERT_NE(pPoints, nullptr);
     EXPECT_EQ(U(pPoints->GetTitle()), "Silica standard");
-    const std::vector<double> alpha = Numbers(pPoints, 2);
+    const std::vector<double> alpha = TableNumbers(pPoints, 2);
     ASSERT_EQ(alpha.size(), 5u);
     EXPECT_NEAR(alpha[1], 0.2, 1e-12);
     EXPECT_TRUE(std::isnan(alpha[4]));
-    EXPECT_EQ(Texts(pPoints, 3), (std::vector<std::string>{"", "*", "*", "*", ""}));
+    EXPECT_EQ(ColumnTexts(pPoints, 3), (std::vector<std::string>{"", "*", "*", "*", ""}));
 }
 
 TEST(AlphaSPrint, FitOfAllZerosPrintsTheNoFitRow)
 {
-    auto type = NewAlphaS();
+    auto type = NewReferencedAlphaS();
     type->SetFitRange(0.9, 0.95);
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.1, 0.2}, {10, 20})));
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"P"));
     type->PrintResultsTable(page, model, nullptr, list);
-    EXPECT_EQ(Texts(page.GetItem(0), 0), std::vector<std::string>{U(CStr(6066u))});
-    EXPECT_EQ(Texts(page.GetItem(0), 1), std::vector<std::string>{U(CStr(6068u))});
+    EXPECT_EQ(ColumnTexts(page.GetItem(0), 0), std::vector<std::string>{U(CStr(6066u))});
+    EXPECT_EQ(ColumnTexts(page.GetItem(0), 1), std::vector<std::string>{U(CStr(6068u))});
 }
 
 TEST(AlphaSPrint, ReversedAndEqualXLimitsGiveRangeFlagOne)
@@ -141,7 +131,7 @@ TEST(AlphaSPrint, ReversedAndEqualXLimitsGiveRangeFlagOne)
         int flag;
     } cases[] = {{2.0, 1.0, 1.0, 2.0, 1}, {1.5, 1.5, 1.5, 1.5, 1}, {0.5, 3.0, 0.5, 3.0, 0}};
     for (const auto& c : cases) {
-        auto type = NewAlphaS();
+        auto type = NewReferencedAlphaS();
         type->TableFlag() = 0;
         type->PlotOptions().SelectFlag(2) = 0;
         type->PlotOptions().AxisLimits(0).x = c.x0;
@@ -167,7 +157,7 @@ TEST(AlphaSPrint, FailedOverlayKeepsItsPrefixInTheSecuredMode)
 {
     CPointSample sample(u"/data/sample.SMP", u"sample");
     CPointSample bad(u"/data/bad.SMP", u"bad prompt");
-    auto type = NewAlphaS();
+    auto type = NewReferencedAlphaS();
     type->TableFlag() = 0;
     type->PlotOptions().SelectFlag(4) = 1;
     GADList list;
@@ -201,12 +191,12 @@ TEST(AlphaSPrint, SummaryOfTheDefaultsHasEightRows)
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"P"));
     CReportDataItemBase* pItem = type->PrintOptions(page, model, nullptr, true);
-    const std::vector<std::string> labels = Texts(pItem, 0);
+    const std::vector<std::string> labels = ColumnTexts(pItem, 0);
     const std::vector<UINT> ids = {9240, 9241, 9246, 9217, 9220, 8030, 8026, 8027};
     ASSERT_EQ(labels.size(), ids.size());
     for (std::size_t k = 0; k < ids.size(); ++k)
         EXPECT_EQ(labels[k], U(CStr(ids[k])));
-    const std::vector<std::string> values = Texts(pItem, 1);
+    const std::vector<std::string> values = ColumnTexts(pItem, 1);
     EXPECT_EQ(values[0], "");
     EXPECT_EQ(values[1].substr(0, 14), "0.2000 to 0.40");
 }
@@ -215,7 +205,7 @@ TEST(AlphaSPrint, SummaryOfTheDefaultsHasEightRows)
 
 TEST(FPlotPrint, ZeroReferenceQuantityHasNoRatio)
 {
-    auto type = NewFPlot();
+    auto type = NewReferencedFPlot();
     type->GetReferenceTable().RemoveAll();
     type->GetReferenceTable().Append(CZVPoint(0.1, 10.0));
     type->GetReferenceTable().Append(CZVPoint(0.2, 0.0));
@@ -227,8 +217,8 @@ TEST(FPlotPrint, ZeroReferenceQuantityHasNoRatio)
     CReportTypeData& table = model.AddPage(CStr(u"T"));
     CReportDataItemBase* pPoints = type->PrintReport(0, model, table, list, nullptr);
     ASSERT_EQ(table.GetItemCount(), 2u);
-    EXPECT_EQ(Texts(table.GetItem(0), 1), std::vector<std::string>{"/lab/ref/Alumina.SMP"});
-    const std::vector<double> ratio = Numbers(pPoints, 3);
+    EXPECT_EQ(ColumnTexts(table.GetItem(0), 1), std::vector<std::string>{"/lab/ref/Alumina.SMP"});
+    const std::vector<double> ratio = TableNumbers(pPoints, 3);
     ASSERT_EQ(ratio.size(), 2u);
     EXPECT_DOUBLE_EQ(ratio[0], 0.5);
     EXPECT_TRUE(std::isnan(ratio[1]));
@@ -244,7 +234,7 @@ TEST(FPlotPrint, OverlayCaptionsNameTheOverlaysOwnReference)
     CPointSample sample(u"/data/sample.SMP", u"sample");
     CPointSample over(u"/data/over.SMP", u"over");
     CPointSample bad(u"/data/bad.SMP", u"bad");
-    auto type = NewFPlot();
+    auto type = NewReferencedFPlot();
     type->TableFlag() = 0;
     type->PlotOptions().SelectFlag(4) = 1;
     GADList list;
@@ -272,7 +262,7 @@ TEST(FPlotPrint, OverlayCaptionsNameTheOverlaysOwnReference)
 
 TEST(FPlotPrint, SummaryRangesUseTheirOwnFormats)
 {
-    auto type = NewFPlot();
+    auto type = NewReferencedFPlot();
     type->PlotOptions().SelectFlag(2) = 0;
     type->PlotOptions().SelectFlag(3) = 0;
     type->PlotOptions().AxisLimits(0) = CZVPoint(0.05, 0.5);
@@ -280,12 +270,12 @@ TEST(FPlotPrint, SummaryRangesUseTheirOwnFormats)
     CReportModel model;
     CReportTypeData& page = model.AddPage(CStr(u"P"));
     CReportDataItemBase* pItem = type->PrintOptions(page, model, nullptr, true);
-    const std::vector<std::string> labels = Texts(pItem, 0);
+    const std::vector<std::string> labels = ColumnTexts(pItem, 0);
     const std::vector<UINT> ids = {9300, 9253, 9254, 8030, 8026, 8031, 8027, 8032};
     ASSERT_EQ(labels.size(), ids.size());
     for (std::size_t k = 0; k < ids.size(); ++k)
         EXPECT_EQ(labels[k], U(CStr(ids[k])));
-    const std::vector<std::string> values = Texts(pItem, 1);
+    const std::vector<std::string> values = ColumnTexts(pItem, 1);
     EXPECT_EQ(values[0], "/lab/ref/Alumina.SMP");
     EXPECT_EQ(values[5].substr(0, 27), "0.050000000 to 0.350000000 ");
     EXPECT_EQ(values[7], "   0.5000 to    1.5000");
@@ -300,7 +290,7 @@ namespace {
 // band.
 TEST(AlphaSInteractiveGraph, RefreshSplitsFittedAndOtherPoints)
 {
-    auto type = NewAlphaS();
+    auto type = NewReferencedAlphaS();
     type->SetOverlayFlag(1);
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.02, 0.1, 0.2, 0.3, 0.6}, {10, 20, 30, 40, 60})));

@@ -15,29 +15,24 @@
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace NBinaryIO;
 using halden::test::NewPointSet;
+using surftest::Written;
 
 namespace {
 
-std::unique_ptr<CFPlot> NewType()
+std::unique_ptr<CFPlot> NewFPlot()
 {
     return std::make_unique<CFPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FRATIO));
 }
 
-std::string Written(CDataContainer& part)
+std::string FPlotSettingsRecord(BYTE version)
 {
-    std::ostringstream os;
-    EXPECT_NE(part.Write(os), 0);
-    return os.str();
-}
-
-std::string Record(BYTE version)
-{
-    auto type = NewType();
+    auto type = NewFPlot();
     std::ostringstream os;
     WriteU8(os, version);
     SReportTypeBlock block{type->GetTitleText(), type->GetNameText(), RC_FRATIO, type->GetStoredFlag()};
@@ -62,9 +57,9 @@ std::string Record(BYTE version)
     return os.str();
 }
 
-std::unique_ptr<CFPlot> ReadRecord(const std::string& bytes)
+std::unique_ptr<CFPlot> ReadFPlot(const std::string& bytes)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     std::istringstream is(bytes);
     EXPECT_NE(type->Read(is), 0);
     return type;
@@ -80,20 +75,20 @@ void SetReference(CFPlotReportType& type, const std::vector<CZVPoint>& points)
 
 TEST(FPlotRecord, DefaultsWriteAndReadBack)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     ASSERT_EQ(type->GetReferenceTable().GetCount(), 1);
     EXPECT_EQ(type->GetReferenceTable().GetAt(0), CZVPoint(0.0, 0.0));
     EXPECT_TRUE(type->GetReferenceFile().GetPath().IsEmpty());
     const std::string bytes = Written(*type);
     EXPECT_EQ(bytes.size(), type->GetSize());
     EXPECT_EQ(static_cast<BYTE>(bytes[0]), 3);
-    auto back = ReadRecord(bytes);
+    auto back = ReadFPlot(bytes);
     EXPECT_EQ(Written(*back), bytes);
     SetReference(*type, {CZVPoint(0.1, 2.0), CZVPoint(0.2, 3.0)});
     type->DisplayName() = CStr(u"Ref");
     const std::string full = Written(*type);
     EXPECT_EQ(full.size(), type->GetSize());
-    auto fullBack = ReadRecord(full);
+    auto fullBack = ReadFPlot(full);
     EXPECT_EQ(fullBack->DisplayName(), CStr(u"Ref"));
     EXPECT_EQ(fullBack->GetReferenceTable().GetCount(), 2);
     EXPECT_EQ(Written(*fullBack), full);
@@ -102,22 +97,22 @@ TEST(FPlotRecord, DefaultsWriteAndReadBack)
 TEST(FPlotRecord, OlderVersions)
 {
     for (BYTE version : {1, 2, 3})
-        halden::test::OfferFuzzSeed("fratio_record_v" + std::to_string(version), Record(version));
-    auto one = ReadRecord(Record(1));
+        halden::test::OfferFuzzSeed("fratio_record_v" + std::to_string(version), FPlotSettingsRecord(version));
+    auto one = ReadFPlot(FPlotSettingsRecord(1));
     EXPECT_EQ(one->DisplayName(), CStr(u"/lab/ref/Alumina.SMP"));
     EXPECT_EQ(one->GetPressureRange().GetLow(), 0.02);
     EXPECT_EQ(one->GetPressureRange().GetHigh(), 0.8);
     EXPECT_EQ(one->GetPressureRange().IsRelative(), 1);
     EXPECT_EQ(one->GetTableFlag(), 0);
     EXPECT_EQ(one->PlotOptions().SelectFlag(2), 0);
-    auto two = ReadRecord(Record(2));
+    auto two = ReadFPlot(FPlotSettingsRecord(2));
     EXPECT_EQ(two->DisplayName(), CStr(u"Alumina standard"));
     EXPECT_EQ(two->GetPressureRange().GetHigh(), 0.8);
-    auto three = ReadRecord(Record(3));
+    auto three = ReadFPlot(FPlotSettingsRecord(3));
     EXPECT_EQ(three->DisplayName(), CStr(u"Alumina standard"));
     EXPECT_EQ(three->GetPressureRange().GetHigh(), 0.8);
     EXPECT_EQ(three->GetReferenceTable().GetAt(1), CZVPoint(0.5, 80.0));
-    auto zero = NewType();
+    auto zero = NewFPlot();
     std::istringstream is(std::string(1, '\0'));
     EXPECT_EQ(zero->Read(is), 0);
     EXPECT_EQ(zero->GetReferenceTable().GetCount(), 1);
@@ -125,7 +120,7 @@ TEST(FPlotRecord, OlderVersions)
 
 TEST(FPlotCalculation, SamplePointsOutsideTheReferenceAreRemoved)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     SetReference(*type, {CZVPoint(0.05, 10.0), CZVPoint(0.10, 20.0), CZVPoint(0.40, 50.0)});
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.02, 0.10, 0.20, 0.45}, {5, 21, 33, 60})));
@@ -142,7 +137,7 @@ TEST(FPlotCalculation, SamplePointsOutsideTheReferenceAreRemoved)
 
 TEST(FPlotCalculation, EndsOfTheReferenceAreInside)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     SetReference(*type, {CZVPoint(0.05, 10.0), CZVPoint(0.40, 50.0), CZVPoint(0.30, 40.0)});
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.05, 0.40, 0.41}, {5, 21, 33})));
@@ -152,7 +147,7 @@ TEST(FPlotCalculation, EndsOfTheReferenceAreInside)
 
 TEST(FPlotCalculation, NegativeReferenceHasLargestXZero)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     SetReference(*type, {CZVPoint(-0.5, 10.0), CZVPoint(-0.1, 20.0)});
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.0, 0.1}, {5, 6})));
@@ -163,7 +158,7 @@ TEST(FPlotCalculation, NegativeReferenceHasLargestXZero)
 
 TEST(FPlotCalculation, FailuresLeaveNoPointsBehind)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     SetReference(*type, {CZVPoint(0.05, 10.0), CZVPoint(0.40, 50.0)});
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.1, 0.2}, {5, 6})));
@@ -191,7 +186,7 @@ TEST(FPlotCalculation, MeasuredIsothermAgainstItselfGivesOne)
 {
     GADList list;
     ASSERT_TRUE(list.Append(halden::test::NewMeasuredSet("MCM-41 N2 77K.json")));
-    auto type = NewType();
+    auto type = NewFPlot();
     const CPressureTable& rows = list.GetAt(0)->GetPoints();
     std::vector<CZVPoint> reference;
     for (WORD i = 0; i < rows.GetCount(); ++i)
@@ -205,7 +200,7 @@ TEST(FPlotCalculation, MeasuredIsothermAgainstItselfGivesOne)
 
 TEST(FPlotPass, DefaultsFailWithNoReference)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     GADList list;
     ASSERT_TRUE(list.Append(NewPointSet({0.1, 0.2}, {5, 6})));
     EXPECT_EQ(type->Calculate(list), 0);
@@ -221,7 +216,7 @@ TEST(FPlotPass, DefaultsFailWithNoReference)
 TEST(FPlotPass, FailedOverlayIsMarkedAndThePassGoesOn)
 {
     halden::test::CPointSample one(u"/data/one.SMP", u"one");
-    auto type = NewType();
+    auto type = NewFPlot();
     SetReference(*type, {CZVPoint(0.05, 10.0), CZVPoint(0.40, 50.0)});
     type->PlotOptions().SelectFlag(4) = 1;
     GADList list;
@@ -250,7 +245,7 @@ TEST(FPlotRegistry, CreatorFillsTheRow)
 
 TEST(FPlotReportType, CloneCarriesTheSettingsAndOnlyTheFirstOldHookResets)
 {
-    auto type = NewType();
+    auto type = NewFPlot();
     SetReference(*type, {CZVPoint(0.1, 2.0), CZVPoint(0.2, 3.0)});
     type->DisplayName() = CStr(u"Ref");
     auto clone = type->Clone(nullptr);

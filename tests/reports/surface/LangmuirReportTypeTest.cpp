@@ -27,9 +27,12 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/LangmuirReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 #include "LangmuirTestData.h"
+
+using surftest::ExpectRel;
 
 namespace {
 
@@ -62,8 +65,8 @@ GAD* NewSet(const std::vector<double>& p, const std::vector<double>& q, IReportS
     return pSet;
 }
 
-struct SOneSet {
-    SOneSet(const std::vector<double>& p, const std::vector<double>& q) { list.Append(NewSet(p, q)); }
+struct SLangmuirSet {
+    SLangmuirSet(const std::vector<double>& p, const std::vector<double>& q) { list.Append(NewSet(p, q)); }
     const GAD& Set() const { return *list.GetAt(0); }
     GADList list;
 };
@@ -84,11 +87,6 @@ std::vector<double> Seconds(const std::vector<std::pair<double, double>>& v)
     return out;
 }
 
-void ExpectRel(double got, double want, double rel, const std::string& what)
-{
-    EXPECT_LE(std::fabs(got - want), rel * std::fabs(want)) << what << ": " << got << " vs " << want;
-}
-
 bool Contains(const CReportErrorList& list, UINT nId)
 {
     const std::vector<CStr>& errors = list.GetErrors();
@@ -97,7 +95,7 @@ bool Contains(const CReportErrorList& list, UINT nId)
 
 TEST(LangmuirFit, WorkedExample)
 {
-    SOneSet data({50.0, 100.0, 200.0}, {33.333333, 50.0, 66.666667});
+    SLangmuirSet data({50.0, 100.0, 200.0}, {33.333333, 50.0, 66.666667});
     auto type = NewLangmuir();
     ASSERT_TRUE(type->CalculateSample(data.Set()));
     const CLineFit& fit = type->GetLineFit();
@@ -119,7 +117,7 @@ TEST(LangmuirFit, MeasuredShapeAgainstNumpy)
 {
     const std::vector<double> p = Firsts(kUiO66);
     const std::vector<double> q = Seconds(kUiO66);
-    SOneSet data(p, q);
+    SLangmuirSet data(p, q);
     auto type = NewLangmuir();
     type->SetFitRange(38.0, 228.0);
     ASSERT_TRUE(type->CalculateSample(data.Set()));
@@ -176,7 +174,7 @@ TEST(LangmuirFit, GuardsAndFitRangeEnds)
 
     // Points exactly at the ends are fitted; two points give a line
     // without errors.
-    SOneSet data({40.0, 100.0, 200.0, 300.0}, {30.0, 50.0, 66.666667, 75.0});
+    SLangmuirSet data({40.0, 100.0, 200.0, 300.0}, {30.0, 50.0, 66.666667, 75.0});
     auto type = NewLangmuir();
     type->SetFitRange(100.0, 200.0);
     ASSERT_TRUE(type->CalculateSample(data.Set()));
@@ -189,7 +187,7 @@ TEST(LangmuirFit, GuardsAndFitRangeEnds)
     EXPECT_EQ(type->GetSurfaceArea().GetValue(), 0.0);
     EXPECT_EQ(type->GetLineFit().m_bValid, 0);
     // One selected point: 6068.
-    SOneSet one({100.0}, {50.0});
+    SLangmuirSet one({100.0}, {50.0});
     EXPECT_FALSE(type->CalculateSample(one.Set()));
     EXPECT_TRUE(Contains(type->GetErrorList(), CLangmuirReportType::IDS_TOO_FEW_POINTS));
 }
@@ -209,7 +207,7 @@ TEST(LangmuirFit, LineWithoutSlopeOrInterceptFailsTheDataSet)
         {"one pressure", {100.0, 100.0}, {40.0, 50.0}},
     };
     for (const SCase& c : cases) {
-        SOneSet data(c.p, c.q);
+        SLangmuirSet data(c.p, c.q);
         auto type = NewLangmuir();
         EXPECT_FALSE(type->CalculateSample(data.Set())) << c.name;
         EXPECT_TRUE(Contains(type->GetErrorList(), CLangmuirReportType::IDS_FIT_FAILED)) << c.name;
@@ -250,7 +248,7 @@ TEST(LangmuirInterpolation, DefaultTableCoverage)
     const SCase cases[] = {{25.0, 200.0, true}, {25.0, 180.0, false}, {50.0, 250.0, false}, {10.0, 300.0, true}};
     for (const SCase& c : cases) {
         const std::vector<double> p = Span(c.first, c.last);
-        SOneSet data(p, LangmuirOf(p));
+        SLangmuirSet data(p, LangmuirOf(p));
         auto type = NewLangmuir();
         type->m_wInterpolate = 1;
         EXPECT_EQ(type->CoversInterpolationTable(data.Set()), c.bCovered) << c.first << " to " << c.last;
@@ -277,7 +275,7 @@ TEST(LangmuirInterpolation, DefaultTableCoverage)
 TEST(LangmuirInterpolation, ShortTableAndInteractiveModeUseTheMeasuredPoints)
 {
     const std::vector<double> p = Span(50.0, 150.0);
-    SOneSet data(p, LangmuirOf(p));
+    SLangmuirSet data(p, LangmuirOf(p));
     auto type = NewLangmuir();
     type->m_wInterpolate = 1;
     // Not covered (the table begins below the data), but an interactive
@@ -387,7 +385,7 @@ TEST(LangmuirChecks, Limits)
 
 // ---- records ---------------------------------------------------------------------------------------------
 
-std::string Written(CLangmuir& type)
+std::string WrittenLangmuir(CLangmuir& type)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(type.Write(os), 0);
@@ -397,7 +395,7 @@ std::string Written(CLangmuir& type)
     return bytes;
 }
 
-bool ReadInto(CLangmuir& type, const std::string& bytes)
+bool ReadLangmuir(CLangmuir& type, const std::string& bytes)
 {
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return type.Read(is) != 0;
@@ -412,7 +410,7 @@ std::string F64(double d)
     return s;
 }
 
-std::string Point(double x, double y) { return U16(2) + F64(x) + F64(y); }
+std::string PointBytes(double x, double y) { return U16(2) + F64(x) + F64(y); }
 
 std::string RangeRecord(CPressureRange range)
 {
@@ -430,16 +428,16 @@ std::string TableRecord(CPressureTable& table)
 
 // The record of version v as older programs wrote it, from the base
 // settings of `type`.
-std::string OlderRecord(CLangmuir& type, BYTE v, CPressureTable* pTable = nullptr)
+std::string LangmuirOlderRecord(CLangmuir& type, BYTE v, CPressureTable* pTable = nullptr)
 {
-    std::string bytes = Written(type).substr(0, type.CReportTypeBase::GetSize());
+    std::string bytes = WrittenLangmuir(type).substr(0, type.CReportTypeBase::GetSize());
     bytes[0] = static_cast<char>(v);
     if (v < 4) {
         bytes += U16(0) + U16(0) + U16(1) + U16(0) + U16(1) + U16(7);
-        bytes += Point(5.0, 50.0) + Point(1.0, 9.0);
+        bytes += PointBytes(5.0, 50.0) + PointBytes(1.0, 9.0);
     } else {
         bytes += U16(0) + U16(0) + U16(1) + U16(1) + U16(0) + U16(0) + U16(0) + U16(1) + U16(1) + U16(0);
-        bytes += Point(5.0, 50.0) + Point(1.0, 9.0) + Point(2.0, 20.0) + Point(3.0, 30.0);
+        bytes += PointBytes(5.0, 50.0) + PointBytes(1.0, 9.0) + PointBytes(2.0, 20.0) + PointBytes(3.0, 30.0);
     }
     if (v >= 2)
         bytes += TableRecord(pTable != nullptr ? *pTable : type.m_table);
@@ -484,9 +482,9 @@ TEST(LangmuirRecord, DefaultsWriteAndReadBack)
     type->m_data.AxisLimits(1) = CZVPoint(500.0, 400.0);
     type->SetFitRange(38.0, 228.0);
     type->m_wInterpolate = 1;
-    const std::string bytes = Written(*type);
+    const std::string bytes = WrittenLangmuir(*type);
     auto back = NewLangmuir();
-    ASSERT_TRUE(ReadInto(*back, bytes));
+    ASSERT_TRUE(ReadLangmuir(*back, bytes));
     EXPECT_EQ(back->m_wIsothermPlot, 1);
     EXPECT_EQ(back->m_plot.SelectFlag(2), 0);
     EXPECT_EQ(back->m_plot.AxisLimits(0).x, 10.0);
@@ -498,28 +496,28 @@ TEST(LangmuirRecord, DefaultsWriteAndReadBack)
     EXPECT_EQ(back->GetFitLow(), 38.0);
     EXPECT_EQ(back->GetFitHigh(), 228.0);
     EXPECT_EQ(back->m_wInterpolate, 1);
-    EXPECT_EQ(Written(*back), bytes);
+    EXPECT_EQ(WrittenLangmuir(*back), bytes);
     // Each point record holds one axis's minimum and maximum.
     const std::size_t points = type->CReportTypeBase::GetSize() + 20;
-    EXPECT_EQ(bytes.substr(points, 18), Point(10.0, 300.0));
-    EXPECT_EQ(bytes.substr(points + 18, 18), Point(0.5, 4.5));
+    EXPECT_EQ(bytes.substr(points, 18), PointBytes(10.0, 300.0));
+    EXPECT_EQ(bytes.substr(points + 18, 18), PointBytes(0.5, 4.5));
 
     // A clone carries the settings.
     auto clone = type->Clone(nullptr);
     auto* pClone = dynamic_cast<CLangmuir*>(clone.get());
     ASSERT_NE(pClone, nullptr);
-    EXPECT_EQ(Written(*pClone), bytes);
+    EXPECT_EQ(WrittenLangmuir(*pClone), bytes);
 }
 
 TEST(LangmuirRecord, Version3TakesThePlotDefaults)
 {
     auto type = NewLangmuir();
     type->m_wInterpolate = 1;
-    const std::string bytes = OlderRecord(*type, 3);
+    const std::string bytes = LangmuirOlderRecord(*type, 3);
     auto old = NewLangmuir();
     old->m_wInterpolate = 1;
     old->m_wIsothermPlot = 1;
-    ASSERT_TRUE(ReadInto(*old, bytes));
+    ASSERT_TRUE(ReadLangmuir(*old, bytes));
     const CPlotData defaults;
     for (const CPlotData* pOptions : {static_cast<const CPlotData*>(&old->m_plot), static_cast<const CPlotData*>(&old->m_data)}) {
         for (int f = 0; f < 5; ++f)
@@ -537,14 +535,14 @@ TEST(LangmuirRecord, Version3TakesThePlotDefaults)
     EXPECT_EQ(old->GetFitHigh(), 1000.0);
     // The mode keeps its value.
     EXPECT_EQ(old->m_wInterpolate, 1);
-    EXPECT_EQ(Written(*old).size(), old->GetSize());
+    EXPECT_EQ(WrittenLangmuir(*old).size(), old->GetSize());
 }
 
 TEST(LangmuirRecord, Version5TakesTheFitRangeFromItsSecondRange)
 {
     auto type = NewLangmuir();
     auto old = NewLangmuir();
-    ASSERT_TRUE(ReadInto(*old, OlderRecord(*type, 5)));
+    ASSERT_TRUE(ReadLangmuir(*old, LangmuirOlderRecord(*type, 5)));
     EXPECT_EQ(old->GetFitLow(), 40.0);
     EXPECT_EQ(old->GetFitHigh(), 240.0);
     // The range was read with flag 1 and ends absolute.
@@ -556,7 +554,7 @@ TEST(LangmuirRecord, Version5TakesTheFitRangeFromItsSecondRange)
     EXPECT_EQ(old->m_data.AxisLimits(1).y, 30.0);
 
     auto v6 = NewLangmuir();
-    ASSERT_TRUE(ReadInto(*v6, OlderRecord(*type, 6)));
+    ASSERT_TRUE(ReadLangmuir(*v6, LangmuirOlderRecord(*type, 6)));
     EXPECT_EQ(v6->GetFitLow(), 45.0);
     EXPECT_EQ(v6->GetFitHigh(), 235.0);
     EXPECT_EQ(v6->GetPressureRange().IsAbsolute(), 1);
@@ -564,7 +562,7 @@ TEST(LangmuirRecord, Version5TakesTheFitRangeFromItsSecondRange)
     // Version 1 has no table: it keeps its content.
     auto v1 = NewLangmuir();
     v1->m_table.GetRow(0).GetValue(0) = 39.0;
-    ASSERT_TRUE(ReadInto(*v1, OlderRecord(*type, 1)));
+    ASSERT_TRUE(ReadLangmuir(*v1, LangmuirOlderRecord(*type, 1)));
     EXPECT_EQ(v1->m_table.GetRow(0).GetValue(0), 39.0);
 }
 
@@ -577,7 +575,7 @@ TEST(LangmuirRecord, RelativeTableBecomesAbsolute)
         relative.Append(CPressureData(0.0, x, 0.0, 0.0, 0));
     ASSERT_EQ(relative.GetCount(), 6);
     auto old = NewLangmuir();
-    ASSERT_TRUE(ReadInto(*old, OlderRecord(*type, 4, &relative)));
+    ASSERT_TRUE(ReadLangmuir(*old, LangmuirOlderRecord(*type, 4, &relative)));
     ASSERT_EQ(old->m_table.GetCount(), 6);
     const double want[] = {38.0, 76.0, 114.0, 152.0, 190.0, 228.0};
     for (WORD i = 0; i < 6; ++i)
@@ -637,7 +635,7 @@ TEST(LangmuirRecord, RegistryRowCreatesTheType)
 
 // ---- printing ----------------------------------------------------------------------------------------------
 
-std::vector<double> Numbers(const CDataSetColumn* pColumn)
+std::vector<double> CurveNumbers(const CDataSetColumn* pColumn)
 {
     return pColumn != nullptr ? pColumn->GetNumbers() : std::vector<double>();
 }
@@ -659,9 +657,9 @@ TEST(LangmuirPrint, IsothermStopsAtItsHighestPressure)
     graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, CStr(u"y"));
     CRSGraphCurveData& curve = type->AddDataSetCurves(model, graph, 0, CStr(u"Sample"), 1, 2, 1);
     type->FillIsothermCurve(curve, 0);
-    EXPECT_EQ(Numbers(curve.GetXDataSet()), p);
+    EXPECT_EQ(CurveNumbers(curve.GetXDataSet()), p);
     ASSERT_NE(curve.GetSubCurve(), nullptr);
-    const std::vector<double> fitted = Numbers(curve.GetSubCurve()->GetYDataSet());
+    const std::vector<double> fitted = CurveNumbers(curve.GetSubCurve()->GetYDataSet());
     ASSERT_EQ(fitted.size(), 3u);
     EXPECT_NEAR(fitted[2], LangmuirOf({200.0})[0], 1e-6);
 }
@@ -669,7 +667,7 @@ TEST(LangmuirPrint, IsothermStopsAtItsHighestPressure)
 TEST(LangmuirPrint, LangmuirCurveSplitsAtTheFitRangeAndCarriesTheLine)
 {
     const std::vector<double> p = {40.0, 100.0, 150.0, 200.0, 201.0};
-    SOneSet data(p, LangmuirOf(p));
+    SLangmuirSet data(p, LangmuirOf(p));
     auto type = NewLangmuir();
     type->SetFitRange(100.0, 200.0);
     ASSERT_TRUE(type->CalculateSample(data.Set()));
@@ -679,8 +677,8 @@ TEST(LangmuirPrint, LangmuirCurveSplitsAtTheFitRangeAndCarriesTheLine)
     graph.AddAxis(CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis, CStr(u"y"));
     CRSGraphCurveData& curve = type->AddDataSetCurves(model, graph, 0, CStr(u"Sample"), 1, 2, 0);
     type->FillLangmuirCurve(curve, data.Set());
-    EXPECT_EQ(Numbers(curve.GetXDataSet()), (std::vector<double>{100.0, 150.0, 200.0}));
-    EXPECT_EQ(Numbers(curve.GetSubCurve()->GetXDataSet()), (std::vector<double>{40.0, 201.0}));
+    EXPECT_EQ(CurveNumbers(curve.GetXDataSet()), (std::vector<double>{100.0, 150.0, 200.0}));
+    EXPECT_EQ(CurveNumbers(curve.GetSubCurve()->GetXDataSet()), (std::vector<double>{40.0, 201.0}));
     ASSERT_NE(curve.GetFillBand(), nullptr);
     EXPECT_NEAR(curve.GetFillBand()->Evaluate(100.0), 2.0, 1e-9);
 

@@ -15,12 +15,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-using halden::test::RunTool;
+namespace surftest {
 
 // Pixels of the sample's curve colour (red).
-int RedPixels(const QImage& image)
+inline int RedPixels(const QImage& image)
 {
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -30,6 +28,13 @@ int RedPixels(const QImage& image)
         }
     return red;
 }
+
+} // namespace surftest
+
+namespace {
+
+using halden::test::RunTool;
+using surftest::RedPixels;
 
 class SurfaceReportOutputTest : public ReportOutputTest {};
 

@@ -20,16 +20,17 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/params/Equation.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TPlotReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 
-namespace {
+using surftest::NewTPlot;
 
-std::unique_ptr<TPlot> NewTPlot() { return std::make_unique<TPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TPLOT)); }
+namespace {
 
 // Points of Harkins-Jura thickness t with quantity 10 t + 3, plus one
 // below 1e-10 whose thickness is 0.
-GAD* NewLineSet(const std::vector<double>& x, IReportSample* pSample = nullptr)
+GAD* NewThicknessLineSet(const std::vector<double>& x, IReportSample* pSample = nullptr)
 {
     HarkinsEquation hj;
     hj.SetDefaults();
@@ -41,7 +42,7 @@ GAD* NewLineSet(const std::vector<double>& x, IReportSample* pSample = nullptr)
     return pSet;
 }
 
-std::vector<std::string> Texts(const CDataSetColumn* pColumn)
+std::vector<std::string> DataSetTexts(const CDataSetColumn* pColumn)
 {
     std::vector<std::string> out;
     if (pColumn != nullptr)
@@ -54,7 +55,7 @@ struct SRun {
     explicit SRun(double dTotal, const std::vector<double>& x = {1e-12, 0.1, 0.15, 0.2, 0.25, 0.3, 0.5})
         : sample(u"/data/line.SMP", u"Line sample")
     {
-        list.Append(NewLineSet(x, &sample));
+        list.Append(NewThicknessLineSet(x, &sample));
         type->GetPressureRange().Set(0.0, 1.0, 1);
         type->AreaSource() = TPLOT_AREA_ENTERED;
         type->SetEnteredArea(dTotal);
@@ -142,12 +143,12 @@ TEST(TPlotPrint, DataTableAndTheFootnoteOfAHiddenMicroporeArea)
             if (const auto* pTable = dynamic_cast<const CReportTableData*>(page.GetItem(i)))
                 tables.push_back(pTable);
         ASSERT_EQ(tables.size(), 3u);
-        const std::vector<std::string> values = Texts(tables[0]->GetInfo(1)->m_pColumn);
+        const std::vector<std::string> values = DataSetTexts(tables[0]->GetInfo(1)->m_pColumn);
         ASSERT_GE(values.size(), 2u);
         EXPECT_EQ(values[1] == "*", bHidden) << values[1];
         // The data table: six points with a thickness, the mark column
         // following the band.
-        const std::vector<std::string> marks = Texts(tables[2]->GetInfo(3)->m_pColumn);
+        const std::vector<std::string> marks = DataSetTexts(tables[2]->GetInfo(3)->m_pColumn);
         ASSERT_EQ(marks.size(), 6u);
         EXPECT_EQ(std::count(marks.begin(), marks.end(), "*"), run.type->GetResult(0).nUsed);
         const std::string footnote = "* " + CStr(7011u).ToUtf8();
@@ -172,7 +173,7 @@ TEST(TPlotPrint, InteractiveRowsWithTwoFitPointsShowTheNoFitRow)
     run.type->PrintTabular(page, run.model, run.list, nullptr);
     const auto* pResults = dynamic_cast<const CReportTableData*>(page.GetItem(0));
     ASSERT_NE(pResults, nullptr);
-    EXPECT_EQ(Texts(pResults->GetInfo(0)->m_pColumn).size(), 11u);
+    EXPECT_EQ(DataSetTexts(pResults->GetInfo(0)->m_pColumn).size(), 11u);
 
     SRun full(0.0);
     ASSERT_EQ(full.type->DoPlotReport(full.list, 1), 1);
@@ -189,12 +190,12 @@ TEST(TPlotPrint, SettingsTableOfTheDefaults)
     CReportTypeData& page = model.AddPage(CStr(u"Options"));
     const auto* pTable = dynamic_cast<const CReportTableData*>(type->PrintOptions(page, model, nullptr, true));
     ASSERT_NE(pTable, nullptr);
-    const std::vector<std::string> labels = Texts(pTable->GetInfo(0)->m_pColumn);
+    const std::vector<std::string> labels = DataSetTexts(pTable->GetInfo(0)->m_pColumn);
     ASSERT_GE(labels.size(), 6u);
     EXPECT_EQ(labels[0], CStr(9031u).ToUtf8());
     EXPECT_EQ(labels[4], CStr(9036u).ToUtf8());
     EXPECT_EQ(labels.back(), CStr(6772u).ToUtf8());
-    const std::vector<std::string> values = Texts(pTable->GetInfo(1)->m_pColumn);
+    const std::vector<std::string> values = DataSetTexts(pTable->GetInfo(1)->m_pColumn);
     EXPECT_EQ(values[4], "    1.000");
     EXPECT_EQ(values.back(), CStr(6762u).ToUtf8());
 }

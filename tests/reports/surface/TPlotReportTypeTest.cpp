@@ -23,30 +23,32 @@
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/surface/BETReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TPlotReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
+
+using surftest::NewTPlot;
+using surftest::PutFloat;
 
 namespace {
 
 constexpr double kN2Density = 0.0015468;
 
-std::unique_ptr<TPlot> NewTPlot() { return std::make_unique<TPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TPLOT)); }
-
-std::string Written(CDataContainer& c)
+std::string WrittenContainer(CDataContainer& c)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(c.Write(os), 0);
     return os.str();
 }
 
-bool ReadInto(CDataContainer& c, const std::string& bytes)
+bool ReadContainer(CDataContainer& c, const std::string& bytes)
 {
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return c.Read(is) != 0;
 }
 
-void ExpectRel(double actual, double expected, double rel, const char* what)
+void ExpectNearRel(double actual, double expected, double rel, const char* what)
 {
     EXPECT_NEAR(actual, expected, std::abs(expected) * rel) << what;
 }
@@ -135,7 +137,7 @@ TEST(TPlotCalc, BandEndsAreFittedNegativeQuantitiesAreNot)
 
 // Points whose Harkins-Jura thickness is t and whose quantity is
 // slope * t + 3.
-GAD* NewLineSet(double slope, const std::vector<double>& x)
+GAD* NewSlopedLineSet(double slope, const std::vector<double>& x)
 {
     HarkinsEquation hj;
     hj.SetDefaults();
@@ -155,7 +157,7 @@ TEST(TPlotCalc, ExternalAreaFromTheSlopeAndTheCorrectionFactor)
     };
     for (const SCase& c : {SCase{1.0, 154.68}, SCase{0.5, 309.36}}) {
         GADList list;
-        ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
+        ASSERT_TRUE(list.Append(NewSlopedLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
         auto type = NewTPlot();
         *type->GetParameter(2) = c.f;
         type->AreaSource() = TPLOT_AREA_ENTERED;
@@ -203,7 +205,7 @@ TEST(TPlotCalc, TooFewPointsFailTheSampleAndEndThePass)
 {
     GADList list;
     ASSERT_TRUE(list.Append(halden::test::NewPointSet({0.2}, {40.0})));
-    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25})));
+    ASSERT_TRUE(list.Append(NewSlopedLineSet(10.0, {0.1, 0.15, 0.2, 0.25})));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
     type->SetEnteredArea(300.0);
@@ -218,7 +220,7 @@ TEST(TPlotCalc, TooFewPointsFailTheSampleAndEndThePass)
 TEST(TPlotCalc, AnOverlayFailureKeepsTheSampleAndNoAreaIsReported)
 {
     GADList list;
-    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25})));
+    ASSERT_TRUE(list.Append(NewSlopedLineSet(10.0, {0.1, 0.15, 0.2, 0.25})));
     ASSERT_TRUE(list.Append(halden::test::NewPointSet({0.2}, {40.0})));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
@@ -269,14 +271,14 @@ TEST(TPlotCalc, MCM41AgainstAnIndependentComputation)
     ASSERT_TRUE(is >> name >> n >> s >> ss >> i >> si >> rr >> external >> volume >> micro) << out;
     EXPECT_EQ(name, "mcm41") << out;
     EXPECT_EQ(r.nUsed, n);
-    ExpectRel(r.dSlope, s, 1e-6, "slope");
-    ExpectRel(r.dSlopeError, ss, 1e-6, "slope error");
-    ExpectRel(r.dIntercept, i, 1e-6, "intercept");
-    ExpectRel(r.dInterceptError, si, 1e-6, "intercept error");
-    ExpectRel(r.dCorrelation, rr, 1e-6, "r");
-    ExpectRel(r.dExternalArea, external, 1e-6, "external area");
-    ExpectRel(r.dMicroVolume, volume, 1e-6, "micropore volume");
-    ExpectRel(r.dMicroArea, micro, 1e-6, "micropore area");
+    ExpectNearRel(r.dSlope, s, 1e-6, "slope");
+    ExpectNearRel(r.dSlopeError, ss, 1e-6, "slope error");
+    ExpectNearRel(r.dIntercept, i, 1e-6, "intercept");
+    ExpectNearRel(r.dInterceptError, si, 1e-6, "intercept error");
+    ExpectNearRel(r.dCorrelation, rr, 1e-6, "r");
+    ExpectNearRel(r.dExternalArea, external, 1e-6, "external area");
+    ExpectNearRel(r.dMicroVolume, volume, 1e-6, "micropore volume");
+    ExpectNearRel(r.dMicroArea, micro, 1e-6, "micropore area");
 
     // The values as a report prints them.
     EXPECT_EQ(r.nUsed, 9);
@@ -300,7 +302,7 @@ TEST(TPlotCalc, TheTotalAreaIsTheBETAreaOfTheSample)
     GADList list;
     ASSERT_TRUE(list.Append(NewMCM41(&sample)));
     // An overlay of other points: the total area stays the sample's.
-    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.05, 0.1, 0.15, 0.2, 0.25, 0.3})));
+    ASSERT_TRUE(list.Append(NewSlopedLineSet(10.0, {0.05, 0.1, 0.15, 0.2, 0.25, 0.3})));
     auto type = NewTPlot();
     type->PlotOptions().SelectFlag(4) = 1;
     ASSERT_TRUE(type->WantsAllDataSets());
@@ -340,14 +342,14 @@ TEST(TPlotRecord, VersionFourRoundTrips)
     type->AreaSource() = TPLOT_AREA_ENTERED;
     type->SetEnteredArea(512.25);
     type->GetPressureRange().Set(0.1, 0.6, 1);
-    const std::string bytes = Written(*type);
+    const std::string bytes = WrittenContainer(*type);
     EXPECT_EQ(bytes.size(), type->GetSize());
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 4);
     halden::test::OfferFuzzSeed("tplot_v4", bytes);
 
     auto back = NewTPlot();
-    ASSERT_TRUE(ReadInto(*back, bytes));
-    EXPECT_EQ(Written(*back), bytes);
+    ASSERT_TRUE(ReadContainer(*back, bytes));
+    EXPECT_EQ(WrittenContainer(*back), bytes);
     EXPECT_EQ(back->GetSelector(), Equation::KRUK_JARONIEC_SAYARI);
     EXPECT_EQ(back->GetFitRangeLow(), 4.0);
     EXPECT_EQ(back->GetFitRangeHigh(), 6.5);
@@ -363,7 +365,7 @@ TEST(TPlotRecord, VersionFourRoundTrips)
     EXPECT_EQ(fresh->GetPressureRange().GetHigh(), 0.7);
     EXPECT_EQ(fresh->EnteredArea().GetValue(), 1.0);
     auto copy = fresh->Clone(nullptr);
-    EXPECT_EQ(Written(*copy), Written(*fresh));
+    EXPECT_EQ(WrittenContainer(*copy), WrittenContainer(*fresh));
 }
 
 namespace {
@@ -371,9 +373,9 @@ namespace {
 // The bytes of an older record: the version-4 record of the type cut after
 // the three doubles, the 10-byte flag block, then for version 2 the carbon
 // black equation and the pressure range.
-std::string OlderRecord(TPlot& type, BYTE version, const unsigned char (&block)[10])
+std::string TPlotOlderRecord(TPlot& type, BYTE version, const unsigned char (&block)[10])
 {
-    const std::string v4 = Written(type);
+    const std::string v4 = WrittenContainer(type);
     const std::size_t head = type.GetSize() - (4 + type.Carbon().GetSize() + type.GetPressureRange().GetSize() +
                                                 type.Broekhoff().GetSize() + type.UserDefined().GetSize() +
                                                 type.KJS().GetSize() + 2 + 8);
@@ -381,7 +383,7 @@ std::string OlderRecord(TPlot& type, BYTE version, const unsigned char (&block)[
     bytes[0] = static_cast<char>(version);
     bytes.append(reinterpret_cast<const char*>(block), 10);
     if (version == 2)
-        bytes += Written(type.Carbon()) + Written(type.GetPressureRange());
+        bytes += WrittenContainer(type.Carbon()) + WrittenContainer(type.GetPressureRange());
     return bytes;
 }
 
@@ -397,13 +399,13 @@ TEST(TPlotRecord, OlderVersionsTakeTheirDefaults)
 
     for (BYTE version : {BYTE{1}, BYTE{2}}) {
         ResetSummaryMarkers();
-        const std::string bytes = OlderRecord(*source, version, block);
+        const std::string bytes = TPlotOlderRecord(*source, version, block);
         auto type = NewTPlot();
         type->AreaSource() = TPLOT_AREA_ENTERED;
         type->SetEnteredArea(77.0);
         *type->Broekhoff().Coefficient(0) = 5.0;
         type->UserDefined().AddPoint(CZVPoint(0.5, 8.0));
-        ASSERT_TRUE(ReadInto(*type, bytes)) << int(version);
+        ASSERT_TRUE(ReadContainer(*type, bytes)) << int(version);
         EXPECT_EQ(type->GetTableFlag(), 0);
         EXPECT_EQ(type->GetPlotFlag(), 1);
         EXPECT_TRUE(GetSummaryRecordFlag(ESummarySource::TPlot));
@@ -428,13 +430,13 @@ TEST(TPlotRecord, OlderVersionsTakeTheirDefaults)
         }
         // Written again, the record is a version-4 one.
         auto again = NewTPlot();
-        ASSERT_TRUE(ReadInto(*again, Written(*type)));
-        EXPECT_EQ(Written(*again), Written(*type));
+        ASSERT_TRUE(ReadContainer(*again, WrittenContainer(*type)));
+        EXPECT_EQ(WrittenContainer(*again), WrittenContainer(*type));
     }
     // Bytes 6 and 7 of the block clear the word.
     const unsigned char clear[10] = {1, 0, 1, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF};
     auto type = NewTPlot();
-    ASSERT_TRUE(ReadInto(*type, OlderRecord(*source, 2, clear)));
+    ASSERT_TRUE(ReadContainer(*type, TPlotOlderRecord(*source, 2, clear)));
     EXPECT_FALSE(GetSummaryRecordFlag(ESummarySource::TPlot));
     ResetSummaryMarkers();
     type->OnLegacySelect(1);
@@ -446,21 +448,16 @@ TEST(TPlotRecord, CutRecordsFail)
 {
     auto type = NewTPlot();
     type->SetFitRange(4.0, 6.0);
-    const std::string bytes = Written(*type);
+    const std::string bytes = WrittenContainer(*type);
     for (std::size_t n : {std::size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
         auto cut = NewTPlot();
-        EXPECT_FALSE(ReadInto(*cut, bytes.substr(0, n))) << n;
+        EXPECT_FALSE(ReadContainer(*cut, bytes.substr(0, n))) << n;
     }
 }
 
 // ---- older records ----
 
 namespace {
-
-void PutFloat(std::vector<BYTE>& record, std::size_t offset, float value)
-{
-    std::memcpy(record.data() + offset, &value, sizeof value);
-}
 
 } // namespace
 
@@ -493,11 +490,11 @@ TEST(TPlotImport, VQTBlockWithTheHalseyKind)
 
     // A record too short changes nothing.
     auto untouched = NewTPlot();
-    const std::string before = Written(*untouched);
+    const std::string before = WrittenContainer(*untouched);
     untouched->ImportLegacyOptions(CEditReportType::LEGACY_VQT, record.data(), 8471);
     untouched->ImportLegacyOptions(CEditReportType::LEGACY_SM, record.data(), 155);
     untouched->ImportLegacyOptions(CEditReportType::LEGACY_SI, record.data(), 131);
-    EXPECT_EQ(Written(*untouched), before);
+    EXPECT_EQ(WrittenContainer(*untouched), before);
 }
 
 TEST(TPlotImport, SIRecordAxesAndHarkinsJura)
@@ -540,8 +537,8 @@ namespace {
 TEST(TPlotCalc, HeadsAndNotesAreAddedOncePerRunAndAgainAfterANewRun)
 {
     GADList list;
-    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
-    ASSERT_TRUE(list.Append(NewLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
+    ASSERT_TRUE(list.Append(NewSlopedLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
+    ASSERT_TRUE(list.Append(NewSlopedLineSet(10.0, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})));
     auto type = NewTPlot();
     type->AreaSource() = TPLOT_AREA_ENTERED;
     type->SetEnteredArea(500.0);

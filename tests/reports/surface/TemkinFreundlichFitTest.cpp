@@ -15,9 +15,14 @@
 
 #include "reports/framework/GAD.h"
 #include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TemkinReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
+
+using surftest::ExpectRel;
+using surftest::NewFreundlich;
+using surftest::NewTemkin;
 
 namespace {
 
@@ -27,19 +32,9 @@ using halden::test::NewAbsolutePointSet;
 constexpr double kT = 298.15;
 const char* const kButane = "BAX 1500 C4H10 298K.json";
 
-std::unique_ptr<CTemkin> NewTemkin()
-{
-    return std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));
-}
-
-std::unique_ptr<CFreundlich> NewFreundlich()
-{
-    return std::make_unique<CFreundlich>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH));
-}
-
 // One data set in a list of its own.
-struct SOneSet {
-    SOneSet(const std::vector<double>& p, const std::vector<double>& q, double dT = kT)
+struct SAbsoluteSet {
+    SAbsoluteSet(const std::vector<double>& p, const std::vector<double>& q, double dT = kT)
     {
         list.Append(NewAbsolutePointSet(p, q, dT));
     }
@@ -56,15 +51,10 @@ std::vector<double> TemkinLine(const std::vector<double>& p, double s, double c)
     return q;
 }
 
-void ExpectRel(double got, double want, double rel, const std::string& what)
-{
-    EXPECT_LE(std::fabs(got - want), rel * std::fabs(want)) << what << ": " << got << " vs " << want;
-}
-
 TEST(TemkinFit, HeatIsRTOverTheSlopeScaledByCapacityAndHeat)
 {
     // Two points: slope 10 (cm³/g STP per unit of ln p), no errors.
-    SOneSet data({10.0, 100.0}, TemkinLine({10.0, 100.0}, 10.0, 50.0), 77.35);
+    SAbsoluteSet data({10.0, 100.0}, TemkinLine({10.0, 100.0}, 10.0, 50.0), 77.35);
     auto type = NewTemkin();
     ASSERT_TRUE(type->CalculateDataSet(data.Set(), *type, type->GetErrorList()));
     EXPECT_NEAR(type->GetHeatOfAdsorption(), 0.0643120, 5e-8);
@@ -89,7 +79,7 @@ TEST(TemkinFit, HeatIsRTOverTheSlopeScaledByCapacityAndHeat)
 
 TEST(TemkinFit, CapacityScalesByItsDisplayedValue)
 {
-    SOneSet data({10.0, 100.0}, TemkinLine({10.0, 100.0}, 10.0, 50.0), 77.35);
+    SAbsoluteSet data({10.0, 100.0}, TemkinLine({10.0, 100.0}, 10.0, 50.0), 77.35);
     auto type = NewTemkin();
     type->m_wCapacity = 1;
     type->m_dCapacity = 2.5;
@@ -104,7 +94,7 @@ TEST(TemkinFit, BindingConstantFollowsThePressureUnitNotTheQuantityUnit)
     const std::vector<double> p{5.0, 20.0, 80.0, 300.0};
     std::vector<double> q = TemkinLine(p, 12.0, 30.0);
     q[1] += 0.3; // some scatter, so that the errors are not 0
-    SOneSet data(p, q);
+    SAbsoluteSet data(p, q);
     auto type = NewTemkin();
     ASSERT_TRUE(type->CalculateDataSet(data.Set(), *type, type->GetErrorList()));
     const double k = type->GetBindingConstant();
@@ -128,7 +118,7 @@ TEST(TemkinFit, PointsAtZeroPressureStayOutAndNegativeOnesFail)
 {
     auto type = NewTemkin();
     const std::vector<double> p{0.0, 10.0, 100.0};
-    SOneSet withZero(p, {1.0, 10.0 * std::log(10.0) + 50.0, 10.0 * std::log(100.0) + 50.0}, 77.35);
+    SAbsoluteSet withZero(p, {1.0, 10.0 * std::log(10.0) + 50.0, 10.0 * std::log(100.0) + 50.0}, 77.35);
     ASSERT_TRUE(type->CalculateDataSet(withZero.Set(), *type, type->GetErrorList()));
     EXPECT_EQ(type->GetPointTable().size(), 3u);
     ASSERT_EQ(type->GetTransformedTable().size(), 2u);
@@ -136,7 +126,7 @@ TEST(TemkinFit, PointsAtZeroPressureStayOutAndNegativeOnesFail)
     EXPECT_NEAR(type->GetHeatOfAdsorption(), 0.0643120, 5e-8);
 
     type->GetPressureRange().Set(-10.0, 1000.0, 0);
-    SOneSet negative({-1.0, 10.0, 100.0}, {1.0, 2.0, 3.0});
+    SAbsoluteSet negative({-1.0, 10.0, 100.0}, {1.0, 2.0, 3.0});
     EXPECT_FALSE(type->CalculateDataSet(negative.Set(), *type, type->GetErrorList()));
     EXPECT_EQ(type->GetErrorList().GetErrors().back(), CStr(9203u));
 }
@@ -144,7 +134,7 @@ TEST(TemkinFit, PointsAtZeroPressureStayOutAndNegativeOnesFail)
 TEST(TemkinFit, FailedFitsLeaveNoResultsOfTheDataSetBefore)
 {
     auto type = NewTemkin();
-    SOneSet good({10.0, 100.0}, {10.0, 30.0});
+    SAbsoluteSet good({10.0, 100.0}, {10.0, 30.0});
     const struct {
         const char* what;
         std::vector<double> p, q;
@@ -155,7 +145,7 @@ TEST(TemkinFit, FailedFitsLeaveNoResultsOfTheDataSetBefore)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(type->CalculateDataSet(good.Set(), *type, type->GetErrorList()));
-        SOneSet bad(c.p, c.q);
+        SAbsoluteSet bad(c.p, c.q);
         type->GetErrorList().GetErrors();
         EXPECT_FALSE(type->CalculateDataSet(bad.Set(), *type, type->GetErrorList())) << c.what;
         EXPECT_EQ(type->GetErrorList().GetErrors().back(), CStr(9203u)) << c.what;
@@ -173,7 +163,7 @@ TEST(FreundlichFit, SquareRootIsothermGivesExponentTwoAndConstantTwo)
     std::vector<double> q;
     for (double v : p)
         q.push_back(2.0 * std::sqrt(v));
-    SOneSet data(p, q);
+    SAbsoluteSet data(p, q);
     auto type = NewFreundlich();
     ASSERT_TRUE(type->CalculateDataSet(data.Set(), *type, type->GetErrorList()));
     EXPECT_NEAR(type->GetExponent(), 2.0, 1e-12);
@@ -193,7 +183,7 @@ TEST(FreundlichFit, SquareRootIsothermGivesExponentTwoAndConstantTwo)
 
 TEST(FreundlichFit, CapacityDividesTheConstantAndItsError)
 {
-    SOneSet data({10.0, 50.0, 100.0}, {6.0, 15.0, 19.0});
+    SAbsoluteSet data({10.0, 50.0, 100.0}, {6.0, 15.0, 19.0});
     auto type = NewFreundlich();
     ASSERT_TRUE(type->CalculateDataSet(data.Set(), *type, type->GetErrorList()));
     const double k = type->GetConstantValue();
@@ -208,16 +198,16 @@ TEST(FreundlichFit, CapacityDividesTheConstantAndItsError)
 
 TEST(FreundlichFit, PointsWithoutAPositiveQuantityStayOut)
 {
-    SOneSet data({5.0, 10.0, 50.0, 100.0}, {0.0, 6.0, 15.0, 19.0});
+    SAbsoluteSet data({5.0, 10.0, 50.0, 100.0}, {0.0, 6.0, 15.0, 19.0});
     auto type = NewFreundlich();
     ASSERT_TRUE(type->CalculateDataSet(data.Set(), *type, type->GetErrorList()));
     EXPECT_EQ(type->GetPointTable().size(), 4u);
     EXPECT_EQ(type->GetTransformedSources(), (std::vector<std::size_t>{1, 2, 3}));
 
-    SOneSet good({10.0, 100.0}, {6.0, 19.0});
+    SAbsoluteSet good({10.0, 100.0}, {6.0, 19.0});
     for (const auto& bad : {std::vector<double>{0.0, 0.0, 5.0}, std::vector<double>{3.0, 3.0, 3.0}}) {
         ASSERT_TRUE(type->CalculateDataSet(good.Set(), *type, type->GetErrorList()));
-        SOneSet failing({10.0, 20.0, 40.0}, bad);
+        SAbsoluteSet failing({10.0, 20.0, 40.0}, bad);
         EXPECT_FALSE(type->CalculateDataSet(failing.Set(), *type, type->GetErrorList()));
         EXPECT_EQ(type->GetErrorList().GetErrors().back(), CStr(9150u));
         EXPECT_EQ(type->GetExponent(), 0.0);
@@ -247,7 +237,7 @@ struct SCase {
     double t = kT;
 };
 
-std::map<std::string, std::vector<double>> RunReference(const std::map<std::string, SCase>& cases)
+std::map<std::string, std::vector<double>> RunFitReference(const std::map<std::string, SCase>& cases)
 {
     const std::filesystem::path input = halden::test::FreshFolder() / "cases.txt";
     {
@@ -311,7 +301,7 @@ TEST(TemkinFreundlichReference, MeasuredButaneIsothermHasItsPublishedFits)
     std::vector<double> q;
     halden::test::ReadAbsoluteIsotherm(kButane, 1000.0, p, q);
     ASSERT_EQ(p.size(), 41u);
-    SOneSet data(p, q);
+    SAbsoluteSet data(p, q);
     auto freundlich = NewFreundlich();
     ASSERT_TRUE(freundlich->CalculateDataSet(data.Set(), *freundlich, freundlich->GetErrorList()));
     EXPECT_NEAR(freundlich->GetLineFit().m_dSlope, 0.437564, 5e-7);
@@ -331,10 +321,10 @@ TEST(TemkinFreundlichReference, MeasuredButaneIsothermHasItsPublishedFits)
 TEST(TemkinFreundlichReference, FitsAgreeWithNumpy)
 {
     const std::map<std::string, SCase> cases = ReferenceCases();
-    const auto refs = RunReference(cases);
+    const auto refs = RunFitReference(cases);
     ASSERT_EQ(refs.size(), 2 * cases.size());
     for (const auto& [name, c] : cases) {
-        SOneSet data(c.p, c.q, c.t);
+        SAbsoluteSet data(c.p, c.q, c.t);
         auto temkin = NewTemkin();
         ASSERT_TRUE(temkin->CalculateDataSet(data.Set(), *temkin, temkin->GetErrorList())) << name;
         const std::vector<double>& t = refs.at("temkin " + name);

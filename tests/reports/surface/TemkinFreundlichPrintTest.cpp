@@ -19,53 +19,20 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TemkinReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 
 using halden::test::CPointSample;
 using halden::test::NewAbsolutePointSet;
+using surftest::ColumnNumbers;
+using surftest::ColumnTexts;
+using surftest::NewFreundlich;
+using surftest::NewTemkin;
+using surftest::PrintAll;
+using surftest::U;
 
 namespace {
-
-std::unique_ptr<CTemkin> NewTemkin()
-{
-    return std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));
-}
-
-std::unique_ptr<CFreundlich> NewFreundlich()
-{
-    return std::make_unique<CFreundlich>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH));
-}
-
-std::string U(const CStr& s) { return s.ToUtf8(); }
-
-std::vector<std::string> Column(const CReportDataItemBase* pItem, std::size_t c)
-{
-    std::vector<std::string> out;
-    const auto* pTable = dynamic_cast<const CReportTableData*>(pItem);
-    if (pTable == nullptr || pTable->GetInfo(c) == nullptr || pTable->GetInfo(c)->m_pColumn == nullptr)
-        return out;
-    for (const CStr& t : pTable->GetInfo(c)->m_pColumn->GetTexts())
-        out.push_back(U(t));
-    return out;
-}
-
-const std::vector<double>& Numbers(const CDataSetColumn* pColumn)
-{
-    static const std::vector<double> none;
-    return pColumn != nullptr ? pColumn->GetNumbers() : none;
-}
-
-template <class T>
-std::vector<CReportDataItemBase*> PrintAll(T& type, CReportModel& model, GADList& list)
-{
-    std::vector<CReportDataItemBase*> items;
-    for (int s = 0; s < type.GetSubReportCount(); ++s) {
-        CReportTypeData& page = model.AddPage(type.GetSubReportTitle(s));
-        items.push_back(type.PrintReport(s, model, page, list, nullptr));
-    }
-    return items;
-}
 
 const std::vector<double> kP{10.0, 40.0, 100.0, 300.0};
 
@@ -100,14 +67,14 @@ TEST(TemkinPrint, PlotsAloneAreNumberedFromZeroWithTheirCurves)
     EXPECT_EQ(pTemkin->GetRect().bottom, 650);
     ASSERT_EQ(pTemkin->GetCurveCount(), 1u);
     EXPECT_EQ(U(pTemkin->GetCurve(0)->GetCaption()), "Sample A");
-    ASSERT_EQ(Numbers(pTemkin->GetCurve(0)->GetXDataSet()).size(), 4u);
-    EXPECT_NEAR(Numbers(pTemkin->GetCurve(0)->GetXDataSet())[1], std::log(40.0), 1e-12);
+    ASSERT_EQ(ColumnNumbers(pTemkin->GetCurve(0)->GetXDataSet()).size(), 4u);
+    EXPECT_NEAR(ColumnNumbers(pTemkin->GetCurve(0)->GetXDataSet())[1], std::log(40.0), 1e-12);
     EXPECT_EQ(pTemkin->GetOverlayCount(), 1u);
     const CRSGraphCurveData* pFit = pIsotherm->GetCurve(0)->GetSubCurve();
     ASSERT_NE(pFit, nullptr);
     EXPECT_EQ(U(pFit->GetCaption()), "Temkin Isotherm Plot 0");
     const CLineFit& fit = type->GetLineFit();
-    EXPECT_NEAR(Numbers(pFit->GetYDataSet())[2], fit.m_dSlope * std::log(100.0) + fit.m_dIntercept, 1e-9);
+    EXPECT_NEAR(ColumnNumbers(pFit->GetYDataSet())[2], fit.m_dSlope * std::log(100.0) + fit.m_dIntercept, 1e-9);
     // A further curve on the current graph takes its own caption.
     EXPECT_EQ(U(type->AddDataSetCurve(model, 3, false).GetCaption()), "Temkin Plot 3");
 }
@@ -128,8 +95,8 @@ TEST(TemkinPrint, HeatRowFollowsTheCapacityAndHeatFlags)
         CReportTypeData& page = model.AddPage(CStr(u"P"));
         type->PrintReport(0, model, page, list, nullptr);
         ASSERT_EQ(page.GetItemCount(), 2u);
-        const std::vector<std::string> labels = Column(page.GetItem(0), 0);
-        const std::vector<std::string> values = Column(page.GetItem(0), 1);
+        const std::vector<std::string> labels = ColumnTexts(page.GetItem(0), 0);
+        const std::vector<std::string> values = ColumnTexts(page.GetItem(0), 1);
         const double h = type->GetHeatOfAdsorption();
         const double sh = type->GetHeatOfAdsorptionError();
         const std::size_t row = labels.size() - 3;
@@ -211,19 +178,19 @@ TEST(TemkinPrint, ValidationAndSettingsTables)
     CReportTypeData& page = model.AddPage(CStr(u"V"));
     CReportDataItemBase* pItem = type->PrintParameterTable(page, model, list, nullptr);
     // Each check: its row, its note row and a blank row.
-    const std::vector<std::string> checks = Column(pItem, 0);
+    const std::vector<std::string> checks = ColumnTexts(pItem, 0);
     ASSERT_GE(checks.size(), 6u);
     EXPECT_EQ(checks[0], U(CStr(9171u)));
     EXPECT_EQ(checks[3], U(CStr(9166u)));
-    EXPECT_EQ(Column(pItem, 1)[0], U(CStr(type->GetBindingConstant() < 1.0 ? 9981u : kCheckPassedId)));
-    EXPECT_EQ(Column(pItem, 1)[3], U(CStr(kCheckPassedId)));
+    EXPECT_EQ(ColumnTexts(pItem, 1)[0], U(CStr(type->GetBindingConstant() < 1.0 ? 9981u : kCheckPassedId)));
+    EXPECT_EQ(ColumnTexts(pItem, 1)[3], U(CStr(kCheckPassedId)));
     EXPECT_EQ(type->HasParameterRows(list), type->GetBindingConstant() < 1.0);
 
     CReportTypeData& settings = model.AddPage(CStr(u"S"));
     type->PrintOptions(settings, model, nullptr, true);
     // The listing and the axis tables of both plots.
     EXPECT_EQ(settings.GetItemCount(), 3u);
-    const std::vector<std::string> labels = Column(settings.GetItem(0), 0);
+    const std::vector<std::string> labels = ColumnTexts(settings.GetItem(0), 0);
     EXPECT_EQ(labels, (std::vector<std::string>{U(CStr(9205u)), U(CStr(9206u)), U(CStr(9207u)), U(CStr(9011u)),
                                                 U(CStr(9012u)), U(CStr(9013u))}));
 }
@@ -239,16 +206,17 @@ TEST(FreundlichPrint, DataTableShowsEachPointsOwnLogarithms)
     CReportTypeData& page = model.AddPage(CStr(u"P"));
     type->PrintReport(0, model, page, list, nullptr);
     ASSERT_EQ(page.GetItemCount(), 2u);
-    EXPECT_EQ(Column(page.GetItem(0), 0), (std::vector<std::string>{U(CStr(9136u)), U(CStr(9134u)), U(CStr(9141u))}));
+    EXPECT_EQ(ColumnTexts(page.GetItem(0), 0),
+              (std::vector<std::string>{U(CStr(9136u)), U(CStr(9134u)), U(CStr(9141u))}));
     const auto* pTable = dynamic_cast<const CReportTableData*>(page.GetItem(1));
     ASSERT_NE(pTable, nullptr);
     ASSERT_EQ(pTable->GetInfoCount(), 4u);
-    EXPECT_EQ(Numbers(pTable->GetInfo(0)->m_pColumn), p);
+    EXPECT_EQ(ColumnNumbers(pTable->GetInfo(0)->m_pColumn), p);
     // Row 0 (quantity 0) has no logarithms; the rows after it their own.
-    const std::vector<std::string> logP = Column(pTable, 2);
+    const std::vector<std::string> logP = ColumnTexts(pTable, 2);
     ASSERT_GE(logP.size(), 1u);
     EXPECT_EQ(logP[0], "");
-    const std::vector<double>& logs = Numbers(pTable->GetInfo(2)->m_pColumn);
+    const std::vector<double>& logs = ColumnNumbers(pTable->GetInfo(2)->m_pColumn);
     ASSERT_EQ(logs.size(), 3u);
     EXPECT_NEAR(logs[0], 1.0, 1e-12);
     EXPECT_NEAR(logs[2], 2.0, 1e-12);

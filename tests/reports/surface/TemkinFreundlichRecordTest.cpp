@@ -13,26 +13,20 @@
 #include "core/BinaryIO.h"
 #include "reports/framework/GAD.h"
 #include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TemkinReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
+
+using surftest::NewFreundlich;
+using surftest::NewTemkin;
 
 namespace {
 
 using halden::test::NewAbsolutePointSet;
 
-std::unique_ptr<CTemkin> NewTemkin()
-{
-    return std::make_unique<CTemkin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_TEMKIN));
-}
-
-std::unique_ptr<CFreundlich> NewFreundlich()
-{
-    return std::make_unique<CFreundlich>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FREUNDLICH));
-}
-
 template <class T>
-std::string Written(T& type)
+std::string WrittenType(T& type)
 {
     std::ostringstream os(std::ios::out | std::ios::binary);
     EXPECT_NE(type.Write(os), 0);
@@ -43,7 +37,7 @@ std::string Written(T& type)
 }
 
 template <class T>
-bool ReadInto(T& type, const std::string& bytes)
+bool ReadType(T& type, const std::string& bytes)
 {
     std::istringstream is(bytes, std::ios::in | std::ios::binary);
     return type.Read(is) != 0;
@@ -65,7 +59,7 @@ struct SParts {
 template <class T>
 SParts Split(T& type)
 {
-    const std::string bytes = Written(type);
+    const std::string bytes = WrittenType(type);
     const std::size_t head = type.CReportTypeBase::GetSize();
     const std::size_t block = type.GetBlockSize();
     return {bytes.substr(0, head), bytes.substr(head, block), bytes.substr(head + block)};
@@ -94,14 +88,14 @@ TEST(TemkinRecord, BlockHoldsItsFieldsAndReadsBack)
     EXPECT_EQ(parts.block.substr(13, 8), DoubleBytes(21.0));
 
     auto again = NewTemkin();
-    ASSERT_TRUE(ReadInto(*again, parts.head + parts.block + parts.range));
+    ASSERT_TRUE(ReadType(*again, parts.head + parts.block + parts.range));
     EXPECT_EQ(again->m_dCapacity, 12.5);
     EXPECT_EQ(again->m_dHeatOfAdsorption, 21.0);
     EXPECT_EQ(again->m_wIsothermPlot, 1);
     EXPECT_EQ(again->m_aFurther, (std::array<short, 3>{0, 1, 1}));
     EXPECT_EQ(again->m_temkinPlot.AxisLimits(0).x, -3.0);
     EXPECT_EQ(again->GetPressureRange().GetHigh(), 800.0);
-    EXPECT_EQ(Written(*again), parts.head + parts.block + parts.range);
+    EXPECT_EQ(WrittenType(*again), parts.head + parts.block + parts.range);
 }
 
 TEST(TemkinRecord, OlderBlocksAndRecordsTakeTheirDefaults)
@@ -116,7 +110,7 @@ TEST(TemkinRecord, OlderBlocksAndRecordsTakeTheirDefaults)
     auto old = NewTemkin();
     old->m_wIsothermPlot = 1;
     old->m_aFurther = {0, 1, 1};
-    ASSERT_TRUE(ReadInto(*old, parts.head + v1 + parts.range));
+    ASSERT_TRUE(ReadType(*old, parts.head + v1 + parts.range));
     EXPECT_EQ(old->m_wIsothermPlot, 0);
     EXPECT_EQ(old->m_aFurther, (std::array<short, 3>{1, 0, 0}));
     EXPECT_EQ(old->m_isothermPlot.AxisLimits(1).x, 1.0);
@@ -125,11 +119,11 @@ TEST(TemkinRecord, OlderBlocksAndRecordsTakeTheirDefaults)
     std::string head = parts.head;
     head[0] = 1;
     auto v1Record = NewTemkin();
-    ASSERT_TRUE(ReadInto(*v1Record, head + parts.block + DoubleBytes(3.0) + DoubleBytes(700.0)));
+    ASSERT_TRUE(ReadType(*v1Record, head + parts.block + DoubleBytes(3.0) + DoubleBytes(700.0)));
     EXPECT_EQ(v1Record->GetPressureRange().GetLow(), 3.0);
     EXPECT_EQ(v1Record->GetPressureRange().GetHigh(), 700.0);
     EXPECT_EQ(v1Record->GetPressureRange().IsAbsolute(), 1);
-    EXPECT_EQ(Written(*v1Record).size(), v1Record->GetSize());
+    EXPECT_EQ(WrittenType(*v1Record).size(), v1Record->GetSize());
 }
 
 TEST(TemkinRecord, RangeCheckResetsOnlyWhatIsOutOfRange)
@@ -142,7 +136,7 @@ TEST(TemkinRecord, RangeCheckResetsOnlyWhatIsOutOfRange)
     type->m_temkinPlot.AxisLimits(1) = CZVPoint(5.0, 50.0);
     const SParts parts = Split(*type);
     auto back = NewTemkin();
-    ASSERT_TRUE(ReadInto(*back, parts.head + parts.block + parts.range));
+    ASSERT_TRUE(ReadType(*back, parts.head + parts.block + parts.range));
     EXPECT_EQ(back->m_dCapacity, 12.5);
     EXPECT_EQ(back->m_dHeatOfAdsorption, 21.0);
     EXPECT_EQ(back->m_temkinPlot.SelectFlag(3), 1);
@@ -153,7 +147,7 @@ TEST(TemkinRecord, RangeCheckResetsOnlyWhatIsOutOfRange)
     type->m_dCapacity = 5000.0;
     type->m_dHeatOfAdsorption = 0.0001;
     const SParts bad = Split(*type);
-    ASSERT_TRUE(ReadInto(*back, bad.head + bad.block + bad.range));
+    ASSERT_TRUE(ReadType(*back, bad.head + bad.block + bad.range));
     EXPECT_EQ(back->m_dCapacity, 1.0);
     EXPECT_EQ(back->m_dHeatOfAdsorption, 1.0);
     EXPECT_EQ(back->m_temkinPlot.AxisLimits(0).x, -3.0);
@@ -176,13 +170,13 @@ TEST(FreundlichRecord, DefaultsSizesAndRangeCheck)
     SParts parts = Split(*type);
     EXPECT_EQ(static_cast<unsigned char>(parts.head[0]), 3);
     auto back = NewFreundlich();
-    ASSERT_TRUE(ReadInto(*back, parts.head + parts.block + parts.range));
+    ASSERT_TRUE(ReadType(*back, parts.head + parts.block + parts.range));
     EXPECT_EQ(back->m_freundlichPlot.AxisLimits(0).y, 3.5);
     EXPECT_EQ(back->m_dCapacity, 7.0);
 
     type->m_freundlichPlot.AxisLimits(1).x = 3.5;
     parts = Split(*type);
-    ASSERT_TRUE(ReadInto(*back, parts.head + parts.block + parts.range));
+    ASSERT_TRUE(ReadType(*back, parts.head + parts.block + parts.range));
     EXPECT_EQ(back->m_freundlichPlot.AxisLimits(1).x, 3.0);
     EXPECT_EQ(back->m_freundlichPlot.AxisLimits(0).y, -4.0);
     EXPECT_EQ(back->m_dCapacity, 7.0);
@@ -190,7 +184,7 @@ TEST(FreundlichRecord, DefaultsSizesAndRangeCheck)
     // A record of version 2 ends with two doubles.
     std::string head = parts.head;
     head[0] = 2;
-    ASSERT_TRUE(ReadInto(*back, head + parts.block + DoubleBytes(1.0) + DoubleBytes(500.0)));
+    ASSERT_TRUE(ReadType(*back, head + parts.block + DoubleBytes(1.0) + DoubleBytes(500.0)));
     EXPECT_EQ(back->GetPressureRange().GetHigh(), 500.0);
     EXPECT_EQ(back->GetPressureRange().IsAbsolute(), 1);
 }
@@ -226,7 +220,7 @@ TEST(TemkinFreundlichRecord, ClonesCarryTheSettings)
     EXPECT_EQ(pTemkin->m_dHeatOfAdsorption, 33.0);
     EXPECT_EQ(pTemkin->m_temkinPlot.AxisLimits(1).y, 70.0);
     EXPECT_EQ(pTemkin->GetPressureRange().GetHigh(), 600.0);
-    EXPECT_EQ(Written(*pTemkin), Written(*temkin));
+    EXPECT_EQ(WrittenType(*pTemkin), WrittenType(*temkin));
 }
 
 // ---- the calculation pass ----------------------------------------------------------------------------------

@@ -45,6 +45,10 @@ inline void SaveShot(CWnd* pWnd, const char* pszName)
     }
 }
 
+// As SaveShot, and the picture in the test's folder must not be empty
+// (defined in SampleEditorsTest.cpp).
+void SaveCheckedShot(CWnd* pWnd, const char* pszName);
+
 class PartEditorTest : public smpfile::CSampleFileTest {
 protected:
     void SetUp() override

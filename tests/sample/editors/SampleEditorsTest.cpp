@@ -18,11 +18,22 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WinConst.h"
 #include "sample/SampleLog.h"
+#include "sample/editors/PartEditorTestUtil.h"
 #include "sample/editors/SampleCommentDlg.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleLogSubEdit.h"
 #include "support/TestSupport.h"
 #include "ui/ZVTextEditField.h"
+
+void parttest::SaveCheckedShot(CWnd* pWnd, const char* pszName)
+{
+    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
+    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
+    EXPECT_GT(std::filesystem::file_size(local), 0U);
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
+    }
+}
 
 namespace {
 
@@ -32,18 +43,6 @@ std::vector<std::string> Texts(const CSampleLog& log)
     for (std::size_t i = 0; i < log.GetCount(); ++i)
         texts.push_back(log.GetItem(i).GetText().ToUtf8());
     return texts;
-}
-
-// Saves a picture of the window into the test's folder and, when
-// HALDEN_SCREENSHOT_DIR is set, there too.
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
 }
 
 class SampleEditors : public ::testing::Test {
@@ -78,7 +77,7 @@ TEST_F(SampleEditors, CommentDialogAddsTheEntry)
         ASSERT_NE(d.GetCommentField(), nullptr);
         EXPECT_EQ(d.GetCommentField()->GetMaxLength(), 512);
         EXPECT_TRUE(platform::test::TypeText(&d, CSampleCommentDlg::kCommentId, u"Seal replaced before the run"));
-        SaveShot(&d, "SampleCommentDlg.png");
+        parttest::SaveCheckedShot(&d, "SampleCommentDlg.png");
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(log.AddUserComment(m_pTop));
@@ -125,7 +124,7 @@ TEST_F(SampleEditors, ListViewShowsTheNewestOnTop)
         EXPECT_NE(CStr(list.GetText(0)).ToUtf8().find("\tthird"), std::string::npos);
         EXPECT_NE(CStr(list.GetText(2)).ToUtf8().find("\tfirst"), std::string::npos);
         EXPECT_EQ(list.GetTopIndex(), 0);
-        SaveShot(m_pTop, "SampleLogList.png");
+        parttest::SaveCheckedShot(m_pTop, "SampleLogList.png");
     }
     // Detached with the list view gone: later entries reach no list.
     log.AddEntry(time, CStr(u"fourth"), 0);

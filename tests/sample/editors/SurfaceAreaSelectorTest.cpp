@@ -30,6 +30,7 @@
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleFileTestUtil.h"
+#include "sample/editors/PartEditorTestUtil.h"
 #include "storage/FileSubsystem.h"
 #include "storage/PostWatch.h"
 #include "support/SurfaceAreaTestSupport.h"
@@ -89,16 +90,6 @@ std::size_t CountCrLf(const std::string& text)
     for (std::size_t pos = 0; (pos = text.find("\r\n", pos)) != std::string::npos; pos += 2)
         ++lines;
     return lines;
-}
-
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
 }
 
 std::string WindowText(CWnd& dlg, UINT id)
@@ -240,7 +231,7 @@ TEST_F(SurfaceAreaSelectorTest, UserAreaWritesTheThicknessCurveWithAScreenshot)
         pField->SetFocus();
         platform::PumpMessages();
         EXPECT_TRUE(platform::test::TypeText(&d, SurfaceAreaSelector::IDC_USER_VALUE, u"350"));
-        SaveShot(&d, "SurfaceAreaSelector.png");
+        parttest::SaveCheckedShot(&d, "SurfaceAreaSelector.png");
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(RunSurfaceAreaSelector(m_pTop, target, m_pManager.get(), Spec("mcm41.SMP")));
@@ -317,7 +308,7 @@ TEST_F(SurfaceAreaSelectorTest, TheOpeningChoiceFollowsTheAreas)
                 EXPECT_TRUE(Enabled(d, SurfaceAreaSelector::IDC_LANGMUIR_VALUE));
                 EXPECT_TRUE(Enabled(d, SurfaceAreaSelector::IDC_LANGMUIR_LABEL));
                 EXPECT_FALSE(Enabled(d, SurfaceAreaSelector::IDC_USER_VALUE));
-                SaveShot(&d, "SurfaceAreaSelectorBoth.png");
+                parttest::SaveCheckedShot(&d, "SurfaceAreaSelectorBoth.png");
             }
             EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
         });

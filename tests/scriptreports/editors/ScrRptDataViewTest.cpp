@@ -30,6 +30,7 @@
 #include "scriptreports/ScrRptViews.h"
 #include "scriptreports/editors/ScrRptDataEdit.h"
 #include "scriptreports/editors/ScrRptDataView.h"
+#include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -41,16 +42,11 @@
 
 namespace {
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
+using scrrpteditorstest::Click;
+using scrrpteditorstest::Shot;
 
 // A packet of `count` records of four values for a record table.
-std::string Packet(unsigned table, unsigned count)
+std::string TablePacket(unsigned table, unsigned count)
 {
     std::string s;
     auto u16 = [&s](unsigned v) {
@@ -117,7 +113,7 @@ protected:
     }
     void Record(unsigned table, unsigned count)
     {
-        const std::string packet = Packet(table, count);
+        const std::string packet = TablePacket(table, count);
         ASSERT_TRUE(m_Data.AddDataRecords(reinterpret_cast<const BYTE*>(packet.data()), packet.size()));
     }
     CScrRptDataView* ViewOf(CScrRpt& report)
@@ -274,8 +270,6 @@ TEST_F(ScrRptDataViewTest, SetAtPosition128OrAboveShowsTable0)
 
 namespace {
 
-bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
-
 CScrRptDataEdit& Form(CDialog& dlg) { return static_cast<CScrRptDataEdit&>(dlg); }
 
 std::vector<std::string> ListTexts(CDialog& dlg)
@@ -294,7 +288,7 @@ void Select(CDialog& dlg, int nEntry)
     pList->SetSelection(nEntry, true);
 }
 
-bool Enabled(CDialog& dlg, UINT nID)
+bool IsControlEnabled(CDialog& dlg, UINT nID)
 {
     CWnd* pWnd = dlg.GetDlgItem(int(nID));
     return pWnd != nullptr && pWnd->IsWindowEnabled();
@@ -311,7 +305,7 @@ void ThreeTables(CScrRptData& report)
     }
 }
 
-std::vector<std::string> Titles(const CScrRptData& report)
+std::vector<std::string> ItemTitles(const CScrRptData& report)
 {
     std::vector<std::string> titles;
     for (WORD i = 0; i < report.GetItemCount(); ++i)
@@ -328,7 +322,7 @@ TEST_F(ScrRptDataViewTest, EditorMovesDeletesAndRestoresOnCancel)
     platform::test::OnNextModalDialog([](CDialog& dlg) {
         EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", "B", "C", ""}));
         EXPECT_EQ(Form(dlg).GetSelectedEntry(), 0);
-        EXPECT_TRUE(Enabled(dlg, CScrRptDataEdit::IDC_EDIT));
+        EXPECT_TRUE(IsControlEnabled(dlg, CScrRptDataEdit::IDC_EDIT));
         // The first item up and the last down change nothing.
         EXPECT_TRUE(Click(dlg, CScrRptDataEdit::IDC_UP));
         EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", "B", "C", ""}));
@@ -343,12 +337,12 @@ TEST_F(ScrRptDataViewTest, EditorMovesDeletesAndRestoresOnCancel)
         EXPECT_EQ(ListTexts(dlg), (std::vector<std::string>{"A", ""}));
         // The empty end entry is selected: nothing to edit or delete.
         EXPECT_EQ(Form(dlg).GetSelectedEntry(), 1);
-        EXPECT_FALSE(Enabled(dlg, CScrRptDataEdit::IDC_EDIT));
-        EXPECT_FALSE(Enabled(dlg, CScrRptDataEdit::IDC_DELETE));
+        EXPECT_FALSE(IsControlEnabled(dlg, CScrRptDataEdit::IDC_EDIT));
+        EXPECT_FALSE(IsControlEnabled(dlg, CScrRptDataEdit::IDC_DELETE));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
     });
     EXPECT_FALSE(report.Edit(m_pTop, &m_Registry));
-    EXPECT_EQ(Titles(report), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(ItemTitles(report), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
 

@@ -27,6 +27,7 @@
 #include "scriptreports/ScrRptHistogram.h"
 #include "scriptreports/ScrRptItem.h"
 #include "scriptreports/ScrRptTable.h"
+#include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "servicetest/ScrCollTableReader.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
@@ -41,22 +42,10 @@
 
 namespace {
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
-
-bool Enabled(CDialog& dlg, UINT nID)
-{
-    CWnd* pControl = dlg.GetDlgItem(int(nID));
-    EXPECT_NE(pControl, nullptr) << nID;
-    return pControl != nullptr && pControl->IsWindowEnabled();
-}
-
-bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
+using scrrpteditorstest::Click;
+using scrrpteditorstest::Enabled;
+using scrrpteditorstest::Shot;
+using scrrpteditorstest::Type;
 
 CZVComboBoxField* Combo(CDialog& dlg, UINT nID)
 {
@@ -92,17 +81,6 @@ bool Choose(CDialog& dlg, UINT nID, long value)
         if (long(pCombo->GetItemData(i)) == value)
             return platform::test::ChooseListEntry(&dlg, int(nID), i);
     return false;
-}
-
-bool Type(CDialog& dlg, UINT nID, const char16_t* text)
-{
-    if (!platform::test::TypeText(&dlg, int(nID), text))
-        return false;
-    auto* pField = dynamic_cast<CZVEditField*>(static_cast<CMessageFormDlg&>(dlg).FindField(nID));
-    if (pField == nullptr)
-        return false;
-    pField->OnKillFocus(nullptr);
-    return true;
 }
 
 std::string Name(WORD nChannel) { return CStr(UINT(GetChannelNameId(nChannel, 0))).ToUtf8(); }
@@ -363,7 +341,7 @@ TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
 
 // ---- live views -----------------------------------------------------------------------------------------
 
-std::string Packet(unsigned segment, unsigned count, unsigned first)
+std::string SegmentPacket(unsigned segment, unsigned count, unsigned first)
 {
     std::string s;
     auto u16 = [&s](unsigned v) {
@@ -395,7 +373,7 @@ std::string Packet(unsigned segment, unsigned count, unsigned first)
 
 bool AddRecords(CScrCollectedData& data, unsigned segment, unsigned count, unsigned first)
 {
-    const std::string packet = Packet(segment, count, first);
+    const std::string packet = SegmentPacket(segment, count, first);
     return data.AddDataRecords(reinterpret_cast<const BYTE*>(packet.data()), packet.size());
 }
 

@@ -29,6 +29,7 @@
 #include "scriptreports/ScrRpt1DStat.h"
 #include "scriptreports/ScrRpt2DStat.h"
 #include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "scriptreports/editors/ScrStatViews.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -42,24 +43,11 @@
 
 namespace {
 
+using scrrpteditorstest::Click;
+using scrrpteditorstest::Enabled;
+using scrrpteditorstest::Shot;
+
 constexpr UINT kChoiceForm = 39350;
-
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
-
-bool Enabled(CDialog& dlg, UINT nID)
-{
-    CWnd* pControl = dlg.GetDlgItem(int(nID));
-    EXPECT_NE(pControl, nullptr) << nID;
-    return pControl != nullptr && pControl->IsWindowEnabled();
-}
-
-bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
 
 CZVField* Field(CDialog& dlg, UINT nID)
 {
@@ -68,7 +56,7 @@ CZVField* Field(CDialog& dlg, UINT nID)
 }
 
 // Types into an edit field and lets the focus leave it.
-bool Type(CDialog& dlg, UINT nID, const char16_t* text)
+bool TypeInViewField(CDialog& dlg, UINT nID, const char16_t* text)
 {
     if (!platform::test::TypeText(&dlg, int(nID), text))
         return false;
@@ -176,8 +164,8 @@ TEST_F(ScrStatEditorsTest, CancelAfterChangingLimitsRestoresTheRow)
             EXPECT_TRUE(Click(limits, IDC_SCR_LIMIT_LOW1_ON));
             EXPECT_TRUE(Enabled(limits, IDC_SCR_LIMIT_LOW1));
             EXPECT_TRUE(Enabled(limits, IDC_SCR_LIMIT_BELOW1));
-            EXPECT_TRUE(Type(limits, IDC_SCR_LIMIT_LOW1, u"12.5"));
-            EXPECT_TRUE(Type(limits, IDC_SCR_LIMIT_BELOW1, u"Too low"));
+            EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_LOW1, u"12.5"));
+            EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_BELOW1, u"Too low"));
             Shot(&limits, "scr-stat-limits.png");
             EXPECT_TRUE(Click(limits, IDOK));
         });
@@ -207,14 +195,14 @@ TEST_F(ScrStatEditorsTest, LimitsDialogCancelLeavesItsRowAndOkWritesIt)
         platform::test::OnNextModalDialog([](CDialog& limits) {
             EXPECT_TRUE(Click(limits, IDC_SCR_LIMIT_HIGH1_ON));
             EXPECT_TRUE(Click(limits, IDC_SCR_LIMIT_LOW2_ON));
-            EXPECT_TRUE(Type(limits, IDC_SCR_LIMIT_LOW2, u"0.1"));
-            EXPECT_TRUE(Type(limits, IDC_SCR_LIMIT_BELOW2, u"Lost"));
+            EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_LOW2, u"0.1"));
+            EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_BELOW2, u"Lost"));
             EXPECT_TRUE(Click(limits, IDCANCEL));
         });
         EXPECT_TRUE(Click(dlg, IDC_SCR_STAT_LIMITS + 2));
         platform::test::OnNextModalDialog([](CDialog& limits) {
-            EXPECT_TRUE(Type(limits, IDC_SCR_LIMIT_HIGH1, u"0.5"));
-            EXPECT_TRUE(Type(limits, IDC_SCR_LIMIT_ABOVE1, u"Too spread"));
+            EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_HIGH1, u"0.5"));
+            EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_ABOVE1, u"Too spread"));
             EXPECT_TRUE(Click(limits, IDOK));
         });
         EXPECT_TRUE(Click(dlg, IDC_SCR_STAT_LIMITS + 2));
@@ -237,11 +225,11 @@ TEST_F(ScrStatEditorsTest, TitleAndDecimalsRulesAndTheChosenChannel)
     item.GetRows()[0].wShown = 1;
     item.GetRows()[0].decimals = CStr(u"2");
     platform::test::OnNextModalDialog([](CDialog& dlg) {
-        EXPECT_TRUE(Type(dlg, IDC_SCR_STAT_TITLE, u""));
+        EXPECT_TRUE(TypeInViewField(dlg, IDC_SCR_STAT_TITLE, u""));
         EXPECT_FALSE(Enabled(dlg, IDOK));
-        EXPECT_TRUE(Type(dlg, IDC_SCR_STAT_TITLE, u"Manifold"));
+        EXPECT_TRUE(TypeInViewField(dlg, IDC_SCR_STAT_TITLE, u"Manifold"));
         EXPECT_TRUE(Enabled(dlg, IDOK));
-        EXPECT_TRUE(Type(dlg, IDC_SCR_STAT_DECIMALS, u" "));
+        EXPECT_TRUE(TypeInViewField(dlg, IDC_SCR_STAT_DECIMALS, u" "));
         EXPECT_EQ(Selection(dlg, IDC_SCR_STAT_CHANNEL), 0);
         EXPECT_TRUE(platform::test::ChooseListEntry(&dlg, int(IDC_SCR_STAT_CHANNEL), 1));
         EXPECT_TRUE(Click(dlg, IDOK));
@@ -287,13 +275,13 @@ TEST_F(ScrStatEditorsTest, StoredChannelsAgainstTheRecordSet)
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_STAT_X_LOW));
         EXPECT_TRUE(Click(dlg, IDC_SCR_STAT_X_RANGE));
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_STAT_X_LOW));
-        EXPECT_TRUE(Type(dlg, IDC_SCR_STAT_X_LOW, u"5"));
-        EXPECT_TRUE(Type(dlg, IDC_SCR_STAT_X_HIGH, u"1"));
+        EXPECT_TRUE(TypeInViewField(dlg, IDC_SCR_STAT_X_LOW, u"5"));
+        EXPECT_TRUE(TypeInViewField(dlg, IDC_SCR_STAT_X_HIGH, u"1"));
         CZVField* pLow = Field(dlg, IDC_SCR_STAT_X_LOW);
         EXPECT_NE(pLow, nullptr);
         EXPECT_EQ(pLow != nullptr ? pLow->GetErrorCode() : 0, 5);
         EXPECT_FALSE(Enabled(dlg, IDOK));
-        EXPECT_TRUE(Type(dlg, IDC_SCR_STAT_X_HIGH, u"10"));
+        EXPECT_TRUE(TypeInViewField(dlg, IDC_SCR_STAT_X_HIGH, u"10"));
         EXPECT_TRUE(Enabled(dlg, IDOK));
         EXPECT_TRUE(platform::test::ChooseListEntry(&dlg, int(IDC_SCR_STAT_X), 2));
         EXPECT_TRUE(platform::test::ChooseListEntry(&dlg, int(IDC_SCR_STAT_Y), 0));

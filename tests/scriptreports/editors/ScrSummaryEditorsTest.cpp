@@ -32,6 +32,7 @@
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptViews.h"
 #include "scriptreports/editors/ScrRptDataView.h"
+#include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrSummaryEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
@@ -46,6 +47,11 @@
 #include "ui/ZVPostErrorDlg.h"
 
 namespace {
+
+using scrrpteditorstest::Click;
+using scrrpteditorstest::Enabled;
+using scrrpteditorstest::Shot;
+using scrrpteditorstest::Type;
 
 class CKeepingLogWindow : public CLogUIInterface {
 public:
@@ -68,34 +74,6 @@ private:
     int* m_pAnswer;
 };
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
-
-bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
-
-bool Enabled(CDialog& dlg, UINT nID)
-{
-    CWnd* pControl = dlg.GetDlgItem(int(nID));
-    EXPECT_NE(pControl, nullptr) << nID;
-    return pControl != nullptr && pControl->IsWindowEnabled();
-}
-
-bool Type(CDialog& dlg, UINT nID, const char16_t* text)
-{
-    if (!platform::test::TypeText(&dlg, int(nID), text))
-        return false;
-    auto* pField = dynamic_cast<CZVEditField*>(static_cast<CMessageFormDlg&>(dlg).FindField(nID));
-    if (pField == nullptr)
-        return false;
-    pField->OnKillFocus(nullptr);
-    return true;
-}
-
 std::string U8(const CStr& text) { return text.ToUtf8(); }
 std::string Text(UINT nId) { return U8(CStr(nId)); }
 
@@ -107,7 +85,7 @@ std::vector<std::string> Names(const CScrRptSummary& summary)
     return names;
 }
 
-std::vector<std::string> Titles(const CScrRptSummary& summary)
+std::vector<std::string> SubReportTitles(const CScrRptSummary& summary)
 {
     std::vector<std::string> titles;
     for (const auto& p : summary.GetSubReports())
@@ -290,9 +268,9 @@ TEST_F(ScrSummaryEditorsTest, ListsMoveCopyAndDelete)
         EXPECT_TRUE(Enabled(dlg, CScrRptSummaryEdit::IDC_ADD));
         // Delete all answered No changes nothing.
         EXPECT_TRUE(Click(dlg, CScrRptSummaryEdit::IDC_DELETE_ALL + 1));
-        EXPECT_EQ(Titles(summary), (std::vector<std::string>{"One", "Two"}));
+        EXPECT_EQ(SubReportTitles(summary), (std::vector<std::string>{"One", "Two"}));
         EXPECT_TRUE(Click(dlg, CScrRptSummaryEdit::IDC_DOWN + 1));
-        EXPECT_EQ(Titles(summary), (std::vector<std::string>{"Two", "One"}));
+        EXPECT_EQ(SubReportTitles(summary), (std::vector<std::string>{"Two", "One"}));
         Shot(&dlg, "ScrRptSummaryEdit2289.png");
         // Both sub-reports are named "Sub Report": a warning only.
         platform::test::OnNextModalDialog([](CDialog& post) { EXPECT_TRUE(Click(post, IDOK)); });

@@ -25,6 +25,7 @@
 #include "platform/ui/Wnd.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrValveSteps.h"
+#include "scripts/editors/ScrEditorsTestUtil.h"
 #include "scripts/editors/ScrRunPrompts.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
@@ -36,20 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / name).u16string()));
-}
-
-bool Enabled(CDialog& dlg, UINT nID)
-{
-    CWnd* pControl = dlg.GetDlgItem(int(nID));
-    EXPECT_NE(pControl, nullptr) << nID;
-    return pControl != nullptr && pControl->IsWindowEnabled();
-}
+using screditorstest::Enabled;
+using screditorstest::Shot;
 
 std::string Text(CDialog& dlg, UINT nID)
 {

@@ -26,12 +26,18 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/ScrShowIf.h"
+#include "scripts/editors/ScrEditorsTestUtil.h"
 #include "scripts/editors/ScrShowIfButton.h"
 #include "scripts/editors/ScrStepEditors.h"
 #include "support/TestSupport.h"
 #include "ui/ZVEditField.h"
 
 namespace {
+
+using screditorstest::Checked;
+using screditorstest::Click;
+using screditorstest::Enabled;
+using screditorstest::Shot;
 
 class CKeepingLogWindow : public CLogUIInterface {
 public:
@@ -53,28 +59,9 @@ private:
     std::vector<CStr>* m_pPosted;
 };
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
-
-bool Enabled(CDialog& dlg, UINT nID)
-{
-    CWnd* pControl = dlg.GetDlgItem(int(nID));
-    EXPECT_NE(pControl, nullptr) << nID;
-    return pControl != nullptr && pControl->IsWindowEnabled();
-}
-
-bool Checked(CDialog& dlg, UINT nID) { return dlg.IsDlgButtonChecked(int(nID)) != 0; }
-
-bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
-
 // Types into an edit field and lets the focus leave it, as the user does
 // before choosing the next control: the value is committed.
-bool Type(CDialog& dlg, UINT nID, const char16_t* text)
+bool TypeInStep(CDialog& dlg, UINT nID, const char16_t* text)
 {
     if (!platform::test::TypeText(&dlg, int(nID), text))
         return false;
@@ -143,10 +130,10 @@ TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_WAIT_TRANSDUCER + 1));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_WAIT_PRESSURE_TIME));
         // More minutes than the analyzer's milliseconds hold: an error.
-        ASSERT_TRUE(Type(dlg, IDC_SCR_WAIT_SLOPE_TIME, u"40000"));
-        ASSERT_TRUE(Type(dlg, IDC_SCR_WAIT_SLOPE, u"0.5"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_WAIT_SLOPE_TIME, u"40000"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_WAIT_SLOPE, u"0.5"));
         EXPECT_FALSE(Enabled(dlg, IDOK));
-        ASSERT_TRUE(Type(dlg, IDC_SCR_WAIT_SLOPE_TIME, u"2"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_WAIT_SLOPE_TIME, u"2"));
         ASSERT_TRUE(Click(dlg, IDC_SCR_WAIT_TRANSDUCER + 1));
         EXPECT_TRUE(Enabled(dlg, IDOK));
         Shot(&dlg, "ScrWaitStep14076.png");
@@ -164,7 +151,7 @@ TEST_F(ScrStepEditorsTest, CancelRestoresAndReadOnlyDisablesEveryField)
     CScrAnlWaitStep step;
     EXPECT_FALSE(Edit(step, [](CDialog& dlg) {
         ASSERT_TRUE(Click(dlg, UINT(IDC_SCR_WAIT_KIND) + CScrAnlWaitStep::KIND_SECONDS));
-        ASSERT_TRUE(Type(dlg, IDC_SCR_WAIT_SECONDS, u"5"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_WAIT_SECONDS, u"5"));
         ASSERT_TRUE(Click(dlg, UINT(IDC_SCR_WAIT_KIND) + CScrAnlWaitStep::KIND_OPERATOR));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
     }));
@@ -194,7 +181,7 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
 {
     CScrAnlCommentStep comment;
     EXPECT_TRUE(Edit(comment, [](CDialog& dlg) {
-        ASSERT_TRUE(Type(dlg, IDC_SCR_COMMENT_TEXT, u"Fill the dewar"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_COMMENT_TEXT, u"Fill the dewar"));
         Shot(&dlg, "ScrCommentStep14066.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
@@ -202,14 +189,14 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
 
     CScrAnlRepeatStart repeat;
     EXPECT_FALSE(Edit(repeat, [](CDialog& dlg) {
-        ASSERT_TRUE(Type(dlg, IDC_SCR_REPEAT_COUNT, u"0"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_REPEAT_COUNT, u"0"));
         Click(dlg, IDOK);
         EXPECT_FALSE(Enabled(dlg, IDOK));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
     }));
     EXPECT_EQ(repeat.m_Count.GetValue(), 1);
     EXPECT_TRUE(Edit(repeat, [](CDialog& dlg) {
-        ASSERT_TRUE(Type(dlg, IDC_SCR_REPEAT_COUNT, u"12"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_REPEAT_COUNT, u"12"));
         Shot(&dlg, "ScrRepeatStart14069.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
@@ -220,7 +207,7 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_SERVO_TARGET));
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_SERVO_EVACUATE));
         ASSERT_TRUE(Click(dlg, IDC_SCR_SERVO_EVACUATE));
-        ASSERT_TRUE(Type(dlg, IDC_SCR_SERVO_TARGET, u"500"));
+        ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_SERVO_TARGET, u"500"));
         Shot(&dlg, "ScrSetServo14070.png");
         ASSERT_TRUE(Click(dlg, IDC_SCR_SERVO_CLOSED));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_SERVO_TARGET));
@@ -292,7 +279,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
             EXPECT_TRUE(Checked(dlg, IDC_SCR_FIRST_CHANNEL + 10));
             ASSERT_TRUE(Click(dlg, IDC_SCR_FIRST_CHANNEL + 9));
             EXPECT_FALSE(Checked(dlg, IDC_SCR_FIRST_CHANNEL + 10));
-            ASSERT_TRUE(Type(dlg, IDC_SCR_INTERVAL, u"1.5"));
+            ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_INTERVAL, u"1.5"));
             Shot(&dlg, "ScrRecordStart14067.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
@@ -315,7 +302,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
         [](CDialog& dlg) {
             ASSERT_TRUE(Click(dlg, IDC_SCR_FIRST_CHANNEL + 1));
             Click(dlg, IDOK);
-            ASSERT_TRUE(Type(dlg, IDC_SCR_SET_NAME, u"Pressures"));
+            ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_SET_NAME, u"Pressures"));
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, true));
@@ -344,7 +331,7 @@ TEST_F(ScrStepEditorsTest, StoreRecordingPromptsFollowTheirChannels)
             EXPECT_FALSE(Enabled(dlg, IDC_SCR_PROMPT12));
             ASSERT_TRUE(Click(dlg, IDC_SCR_FIRST_CHANNEL + 11));
             EXPECT_TRUE(Enabled(dlg, IDC_SCR_PROMPT11));
-            ASSERT_TRUE(Type(dlg, IDC_SCR_PROMPT11, u"Sample mass"));
+            ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_PROMPT11, u"Sample mass"));
             Shot(&dlg, "ScrStoreRecording14068.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
@@ -417,7 +404,7 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
             *pStep,
             [&](CDialog& dlg) {
                 if (c.typed != nullptr)
-                    EXPECT_TRUE(Type(dlg, c.nControl, c.typed));
+                    EXPECT_TRUE(TypeInStep(dlg, c.nControl, c.typed));
                 else
                     EXPECT_TRUE(Click(dlg, c.nControl));
                 EXPECT_TRUE(Click(dlg, IDCANCEL));

@@ -21,29 +21,16 @@
 #include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrValveSteps.h"
+#include "scripts/editors/ScrEditorsTestUtil.h"
 #include "scripts/editors/ScrValveEditors.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
-
-bool Enabled(CDialog& dlg, UINT nID)
-{
-    CWnd* pControl = dlg.GetDlgItem(int(nID));
-    EXPECT_NE(pControl, nullptr) << nID;
-    return pControl != nullptr && pControl->IsWindowEnabled();
-}
-
-bool Checked(CDialog& dlg, UINT nID) { return dlg.IsDlgButtonChecked(int(nID)) != 0; }
-
-bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
+using screditorstest::Checked;
+using screditorstest::Click;
+using screditorstest::Enabled;
+using screditorstest::Shot;
 
 UINT ValveButton(int nValve, int nState) { return UINT(1491 + 3 * nValve + nState); }
 

@@ -30,7 +30,6 @@
 #include "ui/ZVTextEditField.h"
 
 using namespace runlist;
-using smpfile::U;
 
 namespace {
 
@@ -282,7 +281,7 @@ TEST_F(SubEditorTest, NewFileEntersTheEntryOnlyOnceSavedAndClosed)
     ASSERT_NE(m_pList->GetSampleEntry(0), nullptr);
     EXPECT_EQ(m_pList->GetEntryEditor(0), nullptr);
     EXPECT_TRUE(pGroup->GetReplacementFile(0).IsEmpty());
-    EXPECT_EQ(U(pGroup->GetPathText(0)), U(Spec("NEW1.SMP").GetCompactPath(54)));
+    EXPECT_EQ(smpfile::U(pGroup->GetPathText(0)), smpfile::U(Spec("NEW1.SMP").GetCompactPath(54)));
     EXPECT_GT(m_pMain->nFilesChanged, nBefore);
     EXPECT_TRUE(Enabled(650));
     EXPECT_TRUE(Enabled(700));
@@ -390,7 +389,7 @@ TEST_F(SubEditorTest, ClearDeletesOnlyFilesTheGroupMadeFromATemplate)
     chooser.m_Chosen = {Spec("mine.SMP")};
     ASSERT_TRUE(Click(600));
     ASSERT_EQ(m_pList->GetEntryFile(0), Spec("mine.SMP"));
-    EXPECT_EQ(U(pGroup->GetIdentifierText(0)), "browsed by the user");
+    EXPECT_EQ(smpfile::U(pGroup->GetIdentifierText(0)), "browsed by the user");
 
     // Cleared: a browsed file survives, with the template combo present.
     ASSERT_NE(pGroup->GetTemplateCombo(), nullptr);
@@ -440,7 +439,7 @@ TEST_F(SubEditorTest, TemplateRecreatesTheEntriesAndDeletesOnlyItsOwnFiles)
         EXPECT_TRUE(fs::exists(Path("T" + std::to_string(i + 1) + ".SMP")));
     }
     EXPECT_TRUE(fs::exists(Path("mine.SMP")));   // the user's file was only let go of
-    EXPECT_EQ(U(Open("mine.SMP")->GetDescription()), "the user's");
+    EXPECT_EQ(smpfile::U(Open("mine.SMP")->GetDescription()), "the user's");
 
     // Clearing a template-made entry deletes its file.
     ASSERT_TRUE(Click(700));
@@ -463,7 +462,7 @@ TEST_F(SubEditorTest, ServiceTestHostShowsTheTestsInformation)
     chooser.m_Chosen = {Spec("t.SMP")};
     ASSERT_TRUE(Click(600));
     EXPECT_EQ(m_pList->GetEntryFile(0), Spec("t.SMP"));
-    EXPECT_EQ(U(CStr(m_pHost->GetDlgItemText(1117))), "weekly leak check");
+    EXPECT_EQ(smpfile::U(CStr(m_pHost->GetDlgItemText(1117))), "weekly leak check");
     // Clearing never deletes without the template combo.
     ASSERT_TRUE(Click(700));
     EXPECT_TRUE(fs::exists(Path("t.SMP")));

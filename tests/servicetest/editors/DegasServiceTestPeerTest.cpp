@@ -38,7 +38,7 @@ namespace {
 
 const auto kPeerLog = [] { return halden::test::HomeFolder() / "degas_service_test_peer.log"; };
 
-class COwner : public CWizzardHandler, public CServiceTestRunOwner {
+class CPeerOwner : public CWizzardHandler, public CServiceTestRunOwner {
 public:
     void OnEvent(int nEvent) override { events.push_back(nEvent); }
     void SaveProgress() override {}
@@ -46,7 +46,7 @@ public:
 };
 
 // The run state with its report output kept out of the windows.
-class CState : public CServiceTestAnalysisState {
+class CPeerRunState : public CServiceTestAnalysisState {
 public:
     using CServiceTestAnalysisState::CServiceTestAnalysisState;
     void ReportToDestination(const CFileSpec&) override {}
@@ -142,7 +142,7 @@ protected:
     fs::path folder;
     CFileManager manager;
     CReportDest dest;
-    COwner owner;
+    CPeerOwner owner;
     CVirtualClock clock;
     CDegasPeer peer;
     CDegasLink net;
@@ -174,7 +174,7 @@ TEST_F(DegasServiceTestPeer, ARecordedTemperatureStepAndWaitRunIntoTheTestFile)
 
     ASSERT_TRUE(channel->StartReporting());
     ASSERT_TRUE(peer.PumpUntil([&] { return channel->IsReady(); }));
-    CState state(&owner, nullptr, pList, dest, channel.get(), nullptr, 0);
+    CPeerRunState state(&owner, nullptr, pList, dest, channel.get(), nullptr, 0);
     state.OnEntry();
     ASSERT_EQ(state.GetStatus(), CWizzardState::STATUS_ACTIVE);
     ASSERT_TRUE(peer.PumpUntil([&] { return state.IsFinished(); }, 50));

@@ -12,6 +12,7 @@
 #include "logs/InstConfigBase.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrShowIf.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/DiagSelectPage.h"
@@ -29,7 +30,7 @@ using namespace statetest;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class CDiagConfig : public CInstConfigBase {
 public:

@@ -28,6 +28,7 @@
 #include "scripts/ScrScriptEditing.h"
 #include "scripts/ScrShowIf.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/ServiceTestSamplesData.h"
@@ -43,14 +44,14 @@ using namespace statetest;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 // A degas unit (the kind that has scheduled diagnostics) whose tests are
 // analyzer tests here, unit 2 (commands from 4100); its state file in the
 // test's folder.
-class CUnitConfig : public CInstConfigBase {
+class CDegasUnitConfig : public CInstConfigBase {
 public:
-    explicit CUnitConfig(CFileSpec file) : CInstConfigBase(2, CStr(), CStr(u"Unit %d")), m_File(std::move(file)) {}
+    explicit CDegasUnitConfig(CFileSpec file) : CInstConfigBase(2, CStr(), CStr(u"Unit %d")), m_File(std::move(file)) {}
     CFileSpec GetStatusFileSpec() const override { return m_File; }
 
 private:
@@ -71,7 +72,7 @@ protected:
         m_pLog = std::make_shared<SLogUIRecord>();
         GetLogger()->Detach();
         LogAttachWindow(std::make_unique<CLogUIDouble>(m_pLog, SpecOf(folder / "scheduled.LOG"), 200 * 1024));
-        m_pConfig = std::make_shared<CUnitConfig>(SpecOf(folder / "unit.sst"));
+        m_pConfig = std::make_shared<CDegasUnitConfig>(SpecOf(folder / "unit.sst"));
     }
     ~SchedDiagWizardTest() override
     {
@@ -152,7 +153,7 @@ protected:
 
     fs::path folder;
     CFileManager manager;
-    std::shared_ptr<CUnitConfig> m_pConfig;
+    std::shared_ptr<CDegasUnitConfig> m_pConfig;
     CVirtualClock clock;
     CLossyMedium medium;
     CCommDataLink a;

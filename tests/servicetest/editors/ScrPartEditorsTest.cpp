@@ -16,6 +16,7 @@
 #include "servicetest/ScrAnalysisCond.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrReportOpt.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ScrPartEditors.h"
@@ -86,7 +87,7 @@ private:
     std::vector<CStr>* m_pPosted;
 };
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class ScrPartEditorsTest : public EditorWindowTest {
 protected:

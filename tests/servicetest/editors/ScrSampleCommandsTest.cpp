@@ -18,6 +18,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrShowIf.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/ScrSideRecordPart.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CFrameServices : public CShellServices {
+class CEditorFrameServices : public CShellServices {
 public:
     std::vector<CContainer*> frames;
     CContainer* CreateEditorFrame(CCoordSubset& part, int) override
@@ -67,7 +68,7 @@ private:
     std::vector<std::string>* m_pPosted;
 };
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 } // namespace
 
@@ -94,7 +95,7 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     auto* pMain = new CMDIFrameWnd;
     ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760), nullptr, 0));
     app.m_pMainWnd = pMain;
-    CFrameServices services;
+    CEditorFrameServices services;
     SetShellServices(&services);
     const int nOpened = NScrSampleCommands::EditScriptSampleFiles(
         0, {SpecOf(folder / "A.SVT"), SpecOf(folder / "C.SVT"), SpecOf(folder / "B.SVT")});

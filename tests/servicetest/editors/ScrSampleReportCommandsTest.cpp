@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/ScrSampleReports.h"
@@ -43,7 +44,7 @@ public:
     }
 };
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class ScrSampleReportCommandsTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "scripts/editors/ScrScriptSubedit.h"
 #include "scripts/editors/ScrStepEditors.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/editors/ScrPartEditors.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -32,9 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CKeepingLog : public CLogUIInterface {
+class CScriptSubeditLog : public CLogUIInterface {
 public:
-    explicit CKeepingLog(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
+    explicit CScriptSubeditLog(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
     CFileSpec GetLogFileSpec() const override
     {
         return CFileSpec(CStr((halden::test::HomeFolder() / "scrscript.LOG").u16string()));
@@ -58,7 +59,7 @@ public:
     explicit CConditionsForm(CWnd* pParent) : CZVFormView(pParent, 1052) {}
 };
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class ScrScriptSubeditTest : public EditorWindowTest {
 protected:
@@ -71,7 +72,7 @@ protected:
         m_Folder = halden::test::FreshFolder();
         m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), false);
         GetLogger()->Detach();
-        ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLog>(&m_Posted)));
+        ASSERT_TRUE(LogAttachWindow(std::make_unique<CScriptSubeditLog>(&m_Posted)));
         m_pConditions =
             std::make_unique<CScrAnalysisCond>(0, m_pManager.get(), SpecOf(m_Folder / "c.SAC"), Hub::ACCESS_WRITE);
     }

@@ -17,6 +17,7 @@
 #include "scripts/ScrShowIf.h"
 #include "scripts/editors/ScrStepEditors.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/ScrSideRecordPart.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class CQuietLog : public CLogUIInterface {
 public:

@@ -36,9 +36,9 @@ public:
 };
 
 // The error-log window: keeps what is posted.
-class CKeepingLogWindow : public CLogUIInterface {
+class CSmpInfoLogWindow : public CLogUIInterface {
 public:
-    explicit CKeepingLogWindow(std::vector<CStr>* pPosted) : m_pPosted(pPosted) {}
+    explicit CSmpInfoLogWindow(std::vector<CStr>* pPosted) : m_pPosted(pPosted) {}
     CFileSpec GetLogFileSpec() const override
     {
         return CFileSpec(CStr((halden::test::HomeFolder() / "scrsmpinfo.LOG").u16string()));
@@ -117,7 +117,7 @@ TEST_F(ScrSmpInfoEditorTest, LoadAndSaveGoThroughTheTestFile)
 {
     std::vector<CStr> posted;
     GetLogger()->Detach();
-    ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLogWindow>(&posted)));
+    ASSERT_TRUE(LogAttachWindow(std::make_unique<CSmpInfoLogWindow>(&posted)));
     const CFileSpec other(CStr(u"/data/other.SVT"));
     m_pEditor->SetModified(false);
     EXPECT_TRUE(m_pEditor->LoadTestFrom(other));

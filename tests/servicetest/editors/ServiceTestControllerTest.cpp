@@ -24,6 +24,7 @@
 #include "scripts/ScrScriptEditing.h"
 #include "scripts/ScrShowIf.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/editors/SchedDiagWizard.h"
@@ -43,7 +44,7 @@ using namespace statetest;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 // Unit 2 (commands from 4100); its state file in the test's folder.
 class CUnitConfig : public CInstConfigBase {

@@ -21,6 +21,7 @@
 #include "scripts/ScrShowIf.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/editors/ServiceTestAnalysisState.h"
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 // The wizard as the run state sees it: its buttons, its events, its saves.
 class COwner : public CWizzardHandler, public CServiceTestRunOwner {

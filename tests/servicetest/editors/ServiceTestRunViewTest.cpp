@@ -22,6 +22,7 @@
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrRptTable.h"
 #include "scriptreports/editors/ScrRptDataView.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrReportOpt.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
@@ -37,7 +38,7 @@ using namespace statetest;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class ServiceTestRunViewTest : public WindowTest {
 protected:

@@ -23,6 +23,7 @@
 #include "scripts/ScrScriptEditing.h"
 #include "scripts/ScrShowIf.h"
 #include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrFileTestUtil.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/editors/ServiceTestWizard.h"
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+using scrfiletest::SpecOf;
 
 class CStateFileConfig : public CInstConfigBase {
 public:

@@ -29,6 +29,7 @@
 #include "spc/SPCReport.h"
 #include "spc/editors/ControlGraphEdit.h"
 #include "spc/editors/SPCControlEdit.h"
+#include "spc/editors/SPCEditorsTestUtil.h"
 #include "spc/editors/SPCMenuCommands.h"
 #include "spc/editors/SPCRegressionEdit.h"
 #include "spc/editors/SPCReportDialogs.h"
@@ -49,14 +50,7 @@ using halden::test::CPostWatch;
 
 namespace {
 
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-}
+using spceditorstest::SaveShot;
 
 // The sample chooser's OK button.
 constexpr UINT kChooserOK = CZVFormDialog::kOKButtonId;

@@ -7,19 +7,13 @@
 
 #include "platform/ui/TestHooks.h"
 #include "spc/SPCVarList.h"
+#include "spc/editors/SPCEditorsTestUtil.h"
 #include "spc/editors/SPCVariableEditors.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-}
+using spceditorstest::SaveShot;
 
 int Box(short id) { return static_cast<int>(kSPCChooserFirstControl) + SPCChooserPosition(id); }
 

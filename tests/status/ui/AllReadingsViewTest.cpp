@@ -41,7 +41,7 @@ statustest::Bytes MakeReply(float scale)
     return reply;
 }
 
-double Number(const std::string& text)
+double ReadingNumber(const std::string& text)
 {
     return std::strtod(text.c_str(), nullptr);
 }
@@ -105,8 +105,8 @@ TEST_F(AllReadingsViewTest, EachLineReadsItsOffsetsAndFollowsThePressureUnit)
         SCOPED_TRACE(r.nFirst);
         const double offset = r.nFirst == 1591 ? 273.15 : 0.0;   // shown in kelvin
         const double tolerance = r.nFirst == 1589 ? 5e-5 : 5e-3;
-        EXPECT_NEAR(Number(Text(pView, r.nFirst)), r.first + offset, tolerance);
-        EXPECT_NEAR(Number(Text(pView, r.nSecond)), r.second + offset, tolerance);
+        EXPECT_NEAR(ReadingNumber(Text(pView, r.nFirst)), r.first + offset, tolerance);
+        EXPECT_NEAR(ReadingNumber(Text(pView, r.nSecond)), r.second + offset, tolerance);
     }
     EXPECT_EQ(Text(pView, 1602), "p°:");
 
@@ -121,9 +121,9 @@ TEST_F(AllReadingsViewTest, EachLineReadsItsOffsetsAndFollowsThePressureUnit)
             continue;
         }
         EXPECT_EQ(Text(pView, r.nUnit), "kPa");
-        const double shown = Number(Text(pView, r.nFirst));
+        const double shown = ReadingNumber(Text(pView, r.nFirst));
         EXPECT_NEAR(shown, r.first * kKPaPerMmHg, 0.006 + 1e-3 * r.first * kKPaPerMmHg);
-        EXPECT_NEAR(Number(Text(pView, r.nSecond)), r.second * kKPaPerMmHg,
+        EXPECT_NEAR(ReadingNumber(Text(pView, r.nSecond)), r.second * kKPaPerMmHg,
                     0.006 + 1e-3 * r.second * kKPaPerMmHg);
     }
     EXPECT_EQ(Text(pView, 1602), "Po:");
@@ -144,8 +144,8 @@ TEST_F(AllReadingsViewTest, AShortReplyLeavesTheReadingsBeyondItAsTheyWere)
     const auto doubled = MakeReply(2.0f);
     // 30 bytes: the floats at 4 to 24 are whole, the one at 28 is cut.
     source->SendStatusBlock(doubled.data(), 30);
-    EXPECT_NEAR(Number(Text(pView, 1588)), 2 * 755.125, 5e-3);
-    EXPECT_NEAR(Number(Text(pView, 1573)), 2 * 760.375, 5e-3);
+    EXPECT_NEAR(ReadingNumber(Text(pView, 1588)), 2 * 755.125, 5e-3);
+    EXPECT_NEAR(ReadingNumber(Text(pView, 1573)), 2 * 760.375, 5e-3);
     EXPECT_EQ(Text(pView, 1589), "0.0123");
     EXPECT_EQ(Text(pView, 1598), "755.50");
 }

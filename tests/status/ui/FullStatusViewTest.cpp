@@ -16,7 +16,7 @@ using namespace statusviewtest;
 
 namespace {
 
-double Number(const CStr& text)
+double PortNumber(const CStr& text)
 {
     return std::strtod(text.ToUtf8().c_str(), nullptr);
 }
@@ -184,13 +184,13 @@ TEST_F(FullStatusViewTest, NoSecondValuesEmptiesRelativePressureAndPoOfThatPortO
     part.ports[0].pressure = 153.0f;
     part.ports[1].satPressure = 762.0f;
     Send();
-    EXPECT_NEAR(Number(Port(pView, 1).strPressure), 153.0, 1e-6);
+    EXPECT_NEAR(PortNumber(Port(pView, 1).strPressure), 153.0, 1e-6);
     EXPECT_EQ(U8(Port(pView, 1).strRelPressure), "");
     EXPECT_EQ(U8(Port(pView, 1).strPo), "");
-    EXPECT_NEAR(Number(Port(pView, 0).strRelPressure), 0.2, 1e-7);
-    EXPECT_NEAR(Number(Port(pView, 0).strPo), 761.25, 1e-6);
-    EXPECT_NEAR(Number(Port(pView, 2).strRelPressure), 0.2, 1e-7);
-    EXPECT_NEAR(Number(Port(pView, 2).strPo), 761.25, 1e-6);
+    EXPECT_NEAR(PortNumber(Port(pView, 0).strRelPressure), 0.2, 1e-7);
+    EXPECT_NEAR(PortNumber(Port(pView, 0).strPo), 761.25, 1e-6);
+    EXPECT_NEAR(PortNumber(Port(pView, 2).strRelPressure), 0.2, 1e-7);
+    EXPECT_NEAR(PortNumber(Port(pView, 2).strPo), 761.25, 1e-6);
 }
 
 TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
@@ -205,7 +205,7 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
     EXPECT_EQ(U8(pView->GetColumnHeader(3)), "p/p°");
     EXPECT_EQ(U8(pView->GetColumnHeader(4)), "Quantity (cm³/g STP)");
     EXPECT_EQ(U8(pView->GetColumnHeader(5)), "p° (mmHg)");
-    EXPECT_NEAR(Number(Port(pView, 0).strPressure), 152.25, 1e-6);
+    EXPECT_NEAR(PortNumber(Port(pView, 0).strPressure), 152.25, 1e-6);
     const std::string quantity = U8(Port(pView, 0).strQuantity);
 
     // kPa, and the P/Po symbols: no new reply.
@@ -214,10 +214,10 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
     constexpr double kKPaPerMmHg = 0.1333224;
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_NEAR(Number(Port(pView, p).strPressure), 152.25 * kKPaPerMmHg, 5e-4);
-        EXPECT_NEAR(Number(Port(pView, p).strPo), 761.25 * kKPaPerMmHg, 5e-3);
+        EXPECT_NEAR(PortNumber(Port(pView, p).strPressure), 152.25 * kKPaPerMmHg, 5e-4);
+        EXPECT_NEAR(PortNumber(Port(pView, p).strPo), 761.25 * kKPaPerMmHg, 5e-3);
         // The relative pressure is no pressure: the unit leaves it alone.
-        EXPECT_NEAR(Number(Port(pView, p).strRelPressure), 0.2, 1e-7);
+        EXPECT_NEAR(PortNumber(Port(pView, p).strRelPressure), 0.2, 1e-7);
         EXPECT_EQ(U8(Port(pView, p).strQuantity), quantity);
     }
     EXPECT_EQ(U8(Port(pView, 2).strPressure), "");
@@ -228,7 +228,7 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
     EXPECT_EQ(U8(pView->GetColumnHeader(5)), "Po (kPa)");
     // A quantity unit of mmol/g.
     CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), UNIT_MMOL_G);
-    EXPECT_NEAR(Number(Port(pView, 0).strQuantity), 61.5 / 22.4141, 5e-4);
+    EXPECT_NEAR(PortNumber(Port(pView, 0).strQuantity), 61.5 / 22.4141, 5e-4);
     EXPECT_EQ(U8(pView->GetColumnHeader(4)), "Quantity (mmol/g)");
 }
 

@@ -29,7 +29,7 @@ std::function<std::int32_t()>& Clock()
 std::u16string U16(const CStr& s) { return s.ToU16String(); }
 
 template <class TValue>
-std::u16string WithUnits(double x)
+std::u16string WithUnitsU16(double x)
 {
     TValue value(x);
     CStr out;
@@ -77,19 +77,19 @@ std::u16string CalReportKex(const SCalRecordKex& r)
 {
     std::u16string out;
     Section(out, u"Vacuum Gauge:", r.vacuumPointDate,
-            u"    Nominal    = " + WithUnits<DQxCalVac>(r.GaugeNominal()) + u", Actual = " +
-                WithUnits<DQxCalVac>(static_cast<double>(r.vacuumPointPressure)),
+            u"    Nominal    = " + WithUnitsU16<DQxCalVac>(r.GaugeNominal()) + u", Actual = " +
+                WithUnitsU16<DQxCalVac>(static_cast<double>(r.vacuumPointPressure)),
             true);
-    Section(out, u"Pressure Offset:", r.offsetDate, u"Nominal=" + WithUnits<DCalPressure1000Scale>(r.OffsetPressure()),
+    Section(out, u"Pressure Offset:", r.offsetDate, u"Nominal=" + WithUnitsU16<DCalPressure1000Scale>(r.OffsetPressure()),
             true);
     Section(out, u"Pressure Scale:", r.scaleDate, u"    Percent of Nominal = " + Printf("%.2f", r.ScalePercent()),
             false);
     const std::int32_t nServoDate = r.servoLowDate > r.servoHighDate ? r.servoLowDate : r.servoHighDate;
     const std::u16string servo =
-        u"    Low Point:  " + (u"    Nominal = " + WithUnits<DServoTarget3>(SCalRecordKex::ServoNominal(r.servoLowSetting))) +
-        u"  " + (u"    Actual = " + WithUnits<DServoTarget3>(r.ServoActual(r.servoLowReading))) + u"  " +
-        u"    High Point: " + (u"    Nominal = " + WithUnits<DServoTarget3>(SCalRecordKex::ServoNominal(r.servoHighSetting))) +
-        u"  " + (u"    Actual = " + WithUnits<DServoTarget3>(r.ServoActual(r.servoHighReading))) + u"  ";
+        u"    Low Point:  " + (u"    Nominal = " + WithUnitsU16<DServoTarget3>(SCalRecordKex::ServoNominal(r.servoLowSetting))) +
+        u"  " + (u"    Actual = " + WithUnitsU16<DServoTarget3>(r.ServoActual(r.servoLowReading))) + u"  " +
+        u"    High Point: " + (u"    Nominal = " + WithUnitsU16<DServoTarget3>(SCalRecordKex::ServoNominal(r.servoHighSetting))) +
+        u"  " + (u"    Actual = " + WithUnitsU16<DServoTarget3>(r.ServoActual(r.servoHighReading))) + u"  ";
     Section(out, u"Servo Valve:", nServoDate, servo, false);
     return out;
 }
@@ -351,7 +351,7 @@ std::array<CStr, 6> CCalSystemDGX::SummaryTexts() const
     };
     std::array<CStr, 6> out;
     out[0] = date(r.offsetDate);
-    out[1] = SCalRecordKex::IsValidDate(r.offsetDate) ? CStr(std::u16string_view(WithUnits<DCalPressure1000Scale>(r.OffsetPressure()))) : none;
+    out[1] = SCalRecordKex::IsValidDate(r.offsetDate) ? CStr(std::u16string_view(WithUnitsU16<DCalPressure1000Scale>(r.OffsetPressure()))) : none;
     out[2] = date(r.scaleDate);
     out[3] = SCalRecordKex::IsValidDate(r.scaleDate) ? CStr(std::u16string_view(Printf("%0.2f %%", r.ScalePercent()))) : none;
     out[4] = date(r.vacuumPointDate);

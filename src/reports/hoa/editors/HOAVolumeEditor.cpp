@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr LONG kOpenPreset = 1;
-constexpr LONG kSavePreset = 2;
+constexpr LONG kListOpenPreset = 1;
+constexpr LONG kListSavePreset = 2;
 constexpr int kQuantityColumnChars = 22;
-constexpr int kRowLabelChars = 5;
+constexpr int kListRowLabelChars = 5;
 // The heading: the quantity with its unit.
 constexpr UINT IDS_HOA_QUANTITY_UNIT_HEADING = 9072;
 
@@ -77,7 +77,7 @@ void CHOAVolumeGrid::SetUpColumns()
     const CStr heading = FormatToStr(MakeFormatFromId(IDS_HOA_QUANTITY_UNIT_HEADING) %
                                      CBaseUnits::Instance().GetUnitLabel(CUnitList(GasAmountAdsorbed_T::Instance()), 1));
     AddDoubleColumn(0, heading, CStr(IDS_HOA_QUANTITY_STATUS), DVolumeAds::Formatter(), GetGridField());
-    SetColumnWidthChars(0, kRowLabelChars);
+    SetColumnWidthChars(0, kListRowLabelChars);
     SetColumnWidthChars(1, kQuantityColumnChars);
     Refresh();
 }
@@ -270,7 +270,7 @@ void CHOAVolumeEditor::ApplyRange(double dStart, double dEnd, unsigned short nPo
 
 int CHOAVolumeEditor::OnSaveList(zEvent* /*pEvt*/)
 {
-    const CStr path = ChooseHOAFile(this, kSavePreset, IDS_HOA_SAVE_LIST_TITLE, u"*.QNT");
+    const CStr path = ChooseHOAFile(this, kListSavePreset, IDS_HOA_SAVE_LIST_TITLE, u"*.QNT");
     if (!path.IsEmpty())
         SaveListPath(path);
     return 1;
@@ -278,7 +278,7 @@ int CHOAVolumeEditor::OnSaveList(zEvent* /*pEvt*/)
 
 int CHOAVolumeEditor::OnLoadList(zEvent* /*pEvt*/)
 {
-    const CStr path = ChooseHOAFile(this, kOpenPreset, IDS_HOA_LOAD_LIST_TITLE, u"*.QNT");
+    const CStr path = ChooseHOAFile(this, kListOpenPreset, IDS_HOA_LOAD_LIST_TITLE, u"*.QNT");
     if (!path.IsEmpty())
         LoadListPath(path);
     return 1;

@@ -31,9 +31,9 @@ constexpr LONG kSavePreset = 2;
 constexpr int kCompactPathChars = 54;
 constexpr int kFlagMultipleFiles = 9;
 constexpr int kFlagMustExist = 10;
-constexpr int kTablePane = 2;
+constexpr int kAlphaSTablePane = 2;
 constexpr int kRangePane = 0;
-constexpr double kLabelFraction = 0.5;
+constexpr double kAlphaSLabelFraction = 0.5;
 
 NAlphaSFile::SFormats Formats() { return {DSurfaceArea0::Formatter(), DAlphaS::Formatter()}; }
 
@@ -409,7 +409,7 @@ CAlphaSInteractiveEditor::CAlphaSInteractiveEditor(CContainer* pFrame, CAlphaSRe
       CInteractiveReport(m_typeTarget, this, IDD_ALPHAS_INTERACTIVE)
 {
     GetType().Calculate(m_sets);
-    CreateTablePane(kTablePane, kLabelFraction);
+    CreateTablePane(kAlphaSTablePane, kAlphaSLabelFraction);
     CreateRangePane(kRangePane, true);
     ShowFitRange();
     Recalculate(true);
@@ -478,17 +478,17 @@ void CAlphaSInteractiveEditor::OnSize(UINT type, int cx, int cy)
 
 namespace {
 
-constexpr int kFrameWidth = 960;
-constexpr int kFrameHeight = 720;
+constexpr int kAlphaSFrameWidth = 960;
+constexpr int kAlphaSFrameHeight = 720;
 
 // The editor frame: the parent itself when it is one, else a new child
 // frame.
-CContainer* EditorFrame(void* pParentWindow)
+CContainer* AlphaSEditorFrame(void* pParentWindow)
 {
     if (auto* pFrame = dynamic_cast<CContainer*>(static_cast<CWnd*>(pParentWindow)))
         return pFrame;
     auto* pFrame = new CContainer(nullptr);
-    if (!pFrame->Create(CRect(0, 0, kFrameWidth, kFrameHeight))) {
+    if (!pFrame->Create(CRect(0, 0, kAlphaSFrameWidth, kAlphaSFrameHeight))) {
         delete pFrame;
         return nullptr;
     }
@@ -499,7 +499,7 @@ bool OpenAlphaSEditor(CAlphaSReportType& type, void* pParentWindow)
 {
     if (!CDialogTemplateSize(IDD_ALPHAS_OPTIONS).IsValid())
         return false;
-    CContainer* pFrame = EditorFrame(pParentWindow);
+    CContainer* pFrame = AlphaSEditorFrame(pParentWindow);
     if (pFrame == nullptr)
         return false;
     new CAlphaSEditor(IDD_ALPHAS_OPTIONS, pFrame, type);
@@ -511,7 +511,7 @@ bool OpenAlphaSInteractiveEditor(CAlphaSReportType& type, void* pParentWindow, C
 {
     if (pDataSets == nullptr || !CDialogTemplateSize(IDD_ALPHAS_INTERACTIVE).IsValid())
         return false;
-    CContainer* pFrame = EditorFrame(pParentWindow);
+    CContainer* pFrame = AlphaSEditorFrame(pParentWindow);
     if (pFrame == nullptr)
         return false;
     new CAlphaSInteractiveEditor(pFrame, type, *pDataSets);

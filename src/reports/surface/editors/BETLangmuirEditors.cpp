@@ -17,12 +17,6 @@
 
 using namespace NFitEditor;
 
-namespace {
-
-constexpr double kQuantityLimit = 10000.0; // the upper limit of DVolumeAds
-
-} // namespace
-
 CBETEditor::CBETEditor(CBETReportType& type, CContainer* pFrame) : CFitEditorBase(IDD_BET_OPTIONS, pFrame, type)
 {
     using B = CBETReportType;

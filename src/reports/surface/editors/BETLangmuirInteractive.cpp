@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kBETPane = 0;
 constexpr int kRouquerolPane = 2;
-constexpr int kTablePane = 1;
-constexpr double kLabelFraction = 0.5;
+constexpr int kInteractiveTablePane = 1;
+constexpr double kInteractiveLabelFraction = 0.5;
 
 } // namespace
 
@@ -86,7 +86,7 @@ void CRangeEditorBase::OnSize(UINT type, int cx, int cy)
 CBETInteractiveEditor::CBETInteractiveEditor(CBETReportType& type, CContainer* pFrame, GADList& dataSets)
     : CRangeEditorBase(IDD_BET_INTERACTIVE, pFrame, type, dataSets), m_bet(type)
 {
-    CreateTablePane(kTablePane, kLabelFraction);
+    CreateTablePane(kInteractiveTablePane, kInteractiveLabelFraction);
     CreateRangePane(kBETPane, true);
     CreateRangePane(kRouquerolPane, true);
     ShowFitRange();
@@ -143,7 +143,7 @@ void CBETInteractiveEditor::FillResultTable(CReportParamTable& table)
 CLangmuirInteractiveEditor::CLangmuirInteractiveEditor(CLangmuir& type, CContainer* pFrame, GADList& dataSets)
     : CRangeEditorBase(IDD_LANGMUIR_INTERACTIVE, pFrame, type, dataSets), m_langmuir(type)
 {
-    CreateTablePane(kTablePane, kLabelFraction);
+    CreateTablePane(kInteractiveTablePane, kInteractiveLabelFraction);
     CreateRangePane(0, true);
     ShowFitRange();
     Recalculate(true);
@@ -192,19 +192,19 @@ void CLangmuirInteractiveEditor::FillResultTable(CReportParamTable& table) { m_l
 
 namespace {
 
-constexpr int kFrameWidth = 960;
-constexpr int kFrameHeight = 720;
+constexpr int kInteractiveFrameWidth = 960;
+constexpr int kInteractiveFrameHeight = 720;
 
 // The editor frame the editor goes into: the parent itself when it is one,
 // else a new child frame.
-CContainer* EditorFrame(void* pParentWindow)
+CContainer* InteractiveEditorFrame(void* pParentWindow)
 {
     if (pParentWindow == nullptr)
         return nullptr;
     if (auto* pFrame = dynamic_cast<CContainer*>(static_cast<CWnd*>(pParentWindow)))
         return pFrame;
     auto* pFrame = new CContainer(nullptr);
-    if (!pFrame->Create(CRect(0, 0, kFrameWidth, kFrameHeight))) {
+    if (!pFrame->Create(CRect(0, 0, kInteractiveFrameWidth, kInteractiveFrameHeight))) {
         delete pFrame;
         return nullptr;
     }
@@ -217,7 +217,7 @@ bool OpenBETInteractiveEditor(CBETReportType& type, void* pParentWindow, GADList
 {
     if (pDataSets == nullptr || !CDialogTemplateSize(IDD_BET_INTERACTIVE).IsValid())
         return false;
-    CContainer* pFrame = EditorFrame(pParentWindow);
+    CContainer* pFrame = InteractiveEditorFrame(pParentWindow);
     if (pFrame == nullptr)
         return false;
     new CBETInteractiveEditor(type, pFrame, *pDataSets);
@@ -228,7 +228,7 @@ bool OpenLangmuirInteractiveEditor(CLangmuir& type, void* pParentWindow, GADList
 {
     if (pDataSets == nullptr || !CDialogTemplateSize(IDD_LANGMUIR_INTERACTIVE).IsValid())
         return false;
-    CContainer* pFrame = EditorFrame(pParentWindow);
+    CContainer* pFrame = InteractiveEditorFrame(pParentWindow);
     if (pFrame == nullptr)
         return false;
     new CLangmuirInteractiveEditor(type, pFrame, *pDataSets);

@@ -12,6 +12,9 @@
 
 namespace NFitEditor {
 
+// The upper limit of a quantity adsorbed (DVolumeAds) in the plot fields.
+inline constexpr double kQuantityLimit = 10000.0;
+
 // The settings' signed 16-bit flags as the unsigned words check fields take.
 inline WORD* Flag(short& w) { return reinterpret_cast<WORD*>(&w); }
 

@@ -16,12 +16,6 @@
 
 using namespace NFitEditor;
 
-namespace {
-
-constexpr double kQuantityLimit = 10000.0; // the upper limit of DVolumeAds
-
-} // namespace
-
 UINT TPlotEditor::EquationFormId(WORD nSelector)
 {
     switch (nSelector) {
@@ -151,10 +145,10 @@ int TPlotEditor::OnEditEquation(zEvent* /*pEvt*/)
 
 namespace {
 
-constexpr int kTablePane = 1;
-constexpr double kLabelFraction = 0.5;
-constexpr int kFrameWidth = 960;
-constexpr int kFrameHeight = 720;
+constexpr int kTPlotTablePane = 1;
+constexpr double kTPlotLabelFraction = 0.5;
+constexpr int kTPlotFrameWidth = 960;
+constexpr int kTPlotFrameHeight = 720;
 
 bool OpenTPlotEditor(TPlot& type, void* pParentWindow)
 {
@@ -172,7 +166,7 @@ bool OpenTPlotEditor(TPlot& type, void* pParentWindow)
 CTPlotInteractiveEditor::CTPlotInteractiveEditor(CTPlotReportType& type, CContainer* pFrame, GADList& dataSets)
     : CRangeEditorBase(IDD_TPLOT_INTERACTIVE, pFrame, type, dataSets), m_tplot(type)
 {
-    CreateTablePane(kTablePane, kLabelFraction);
+    CreateTablePane(kTPlotTablePane, kTPlotLabelFraction);
     CreateRangePane(0, true);
     ShowFitRange();
     Recalculate(true);
@@ -222,7 +216,7 @@ bool OpenTPlotInteractiveEditor(TPlot& type, void* pParentWindow, GADList* pData
     auto* pFrame = dynamic_cast<CContainer*>(static_cast<CWnd*>(pParentWindow));
     if (pFrame == nullptr) {
         pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(0, 0, kFrameWidth, kFrameHeight))) {
+        if (!pFrame->Create(CRect(0, 0, kTPlotFrameWidth, kTPlotFrameHeight))) {
             delete pFrame;
             return false;
         }

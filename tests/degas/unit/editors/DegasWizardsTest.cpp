@@ -52,9 +52,9 @@ public:
 };
 
 // A unit configuration whose files lie in the test's folder.
-class CConfig : public CInstConfigKex {
+class CStatusFileConfig : public CInstConfigKex {
 public:
-    explicit CConfig(const fs::path& status) : CInstConfigKex(1), m_Status(CStr::FromUtf8(status.string())) {}
+    explicit CStatusFileConfig(const fs::path& status) : CInstConfigKex(1), m_Status(CStr::FromUtf8(status.string())) {}
     CFileSpec GetStatusFileSpec() const override { return m_Status; }
 
 private:
@@ -77,7 +77,7 @@ protected:
         ClearObjectFactory();
         RegisterSampleFactories();
         manager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), true);
-        config = std::make_shared<CConfig>(folder / "KX0001.sst");
+        config = std::make_shared<CStatusFileConfig>(folder / "KX0001.sst");
         CWizTypeDegas::SetProblemSink([this](const CStr& text, bool bModal) {
             problems.push_back({text.ToUtf8(), bModal});
         });
@@ -164,7 +164,7 @@ protected:
 
     fs::path folder = halden::test::FreshFolder();
     std::unique_ptr<CFileManager> manager;
-    std::shared_ptr<CConfig> config;
+    std::shared_ptr<CStatusFileConfig> config;
     CFakeSystem system;
     std::shared_ptr<NDGX::CDegasSamplesData> samples;
     std::shared_ptr<NDGX::CQuickStartData> quick;

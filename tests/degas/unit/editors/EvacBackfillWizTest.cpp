@@ -21,7 +21,7 @@
 
 namespace {
 
-class CFakeSystem : public CDegasSystemInterfaceKex {
+class CFakeEvacBackfillSystem : public CDegasSystemInterfaceKex {
 public:
     void SetWizardOpen(bool bOpen) override { opens.push_back(bOpen); }
     bool CanStart() override { return bCanStart; }
@@ -91,7 +91,7 @@ protected:
 
     CFileManager manager{CStr(u"HALDEN-1"), false};
     std::shared_ptr<CInstConfigKex> unit = std::make_shared<CInstConfigKex>(1);
-    CFakeSystem system;
+    CFakeEvacBackfillSystem system;
     std::shared_ptr<CEvacBackfillConfigKex> pConfig;
     std::shared_ptr<CWizTypeEvacBackfillKex> pType;
     std::unique_ptr<CWizConfMon> controller;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr UINT kBase = 110;
 
-struct CountingSink : CModelIDChangeNotify {
+struct ModelChangeCounter : CModelIDChangeNotify {
     int models = 0;
     void ModelChanged() override { ++models; }
 };
@@ -84,7 +84,7 @@ protected:
     int m_nLibrary = 0;
     std::unique_ptr<CDFTModelList> m_pLibrary;
     CDFTModelID m_id{0, 0, 0, 77.35, CStr(u"N2"), CStr(u"N2 slit"), CStr(u"Pore Size"), CStr()};
-    CountingSink m_sink;
+    ModelChangeCounter m_sink;
     CZVFormView* m_pView = nullptr;
     CDFTModelIDEdit* m_pEdit = nullptr;
 };

@@ -17,7 +17,7 @@ using namespace anltest;
 
 namespace {
 
-struct CountingSink : CModelIDChangeNotify {
+struct RegularizationChangeCounter : CModelIDChangeNotify {
     int selections = 0;
     int userValues = 0;
     void SelectionChanged() override { ++selections; }
@@ -45,7 +45,7 @@ protected:
     }
 
     CDFTRegularization m_record{3};
-    CountingSink m_sink;
+    RegularizationChangeCounter m_sink;
     CZVFormView* m_pView = nullptr;
     CDFTRegularizationEdit* m_pEdit = nullptr;
 };

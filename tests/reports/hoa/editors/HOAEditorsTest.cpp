@@ -17,6 +17,7 @@
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/Format.h"
 #include "reports/hoa/HOAQuantityList.h"
+#include "reports/hoa/editors/HOAHenrySource.h"
 #include "reports/hoa/editors/HOAReportEditor.h"
 #include "reports/hoa/editors/HOAReportRun.h"
 #include "reports/hoa/editors/HOAVolumeEditor.h"
@@ -25,23 +26,20 @@
 using namespace anltest;
 namespace fs = std::filesystem;
 
+UINT hoatest::CHenrySource::LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string&)
+{
+    constexpr double kGasConstantKJ = 0.00831441;
+    const double t = std::stod(fs::path(path).stem().string());
+    const double h = 1e-3 * std::exp(20.0 / (kGasConstantKJ * t));
+    isotherm.dSaturationPressure = 760.0;
+    for (int i = 1; i <= 40; ++i)
+        isotherm.points.emplace_back(0.02 * i, h * 0.02 * i * 760.0);
+    return 0;
+}
+
 namespace {
 
-constexpr double kR = 0.00831441;
-
-// Henry isotherms of a 20 kJ/mol heat at the temperature in the name.
-class CHenrySource : public IHOASampleSource {
-public:
-    UINT LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string&) override
-    {
-        const double t = std::stod(fs::path(path).stem().string());
-        const double h = 1e-3 * std::exp(20.0 / (kR * t));
-        isotherm.dSaturationPressure = 760.0;
-        for (int i = 1; i <= 40; ++i)
-            isotherm.points.emplace_back(0.02 * i, h * 0.02 * i * 760.0);
-        return 0;
-    }
-};
+using hoatest::CHenrySource;
 
 std::u16string CannotOpenAs(UINT nId, const fs::path& path)
 {

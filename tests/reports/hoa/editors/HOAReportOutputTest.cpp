@@ -12,6 +12,7 @@
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
 #include "reports/hoa/HOAPrint.h"
+#include "reports/hoa/editors/HOAHenrySource.h"
 #include "reports/hoa/editors/HOAReportEditor.h"
 #include "reportui/ReportOutputTest.h"
 #include "storage/ReportDest.h"
@@ -22,21 +23,7 @@ namespace {
 
 using halden::test::RunTool;
 
-constexpr double kR = 0.00831441;
-
-// Henry isotherms of a 20 kJ/mol heat at the temperature in the name.
-class CHenrySource : public IHOASampleSource {
-public:
-    UINT LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string&) override
-    {
-        const double t = std::stod(fs::path(path).stem().string());
-        const double h = 1e-3 * std::exp(20.0 / (kR * t));
-        isotherm.dSaturationPressure = 760.0;
-        for (int i = 1; i <= 40; ++i)
-            isotherm.points.emplace_back(0.02 * i, h * 0.02 * i * 760.0);
-        return 0;
-    }
-};
+using hoatest::CHenrySource;
 
 class HOAReportOutputTest : public ReportOutputTest {
 protected:

@@ -21,13 +21,12 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/editors/IsothermEditors.h"
+#include "reports/listing/editors/IsothermEditorsTestUtil.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
-namespace {
-
-void SaveShot(CWnd* pWnd, const char* pszName)
+void listingtest::SaveShot(CWnd* pWnd, const char* pszName)
 {
     const std::filesystem::path local = halden::test::HomeFolder() / pszName;
     EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
@@ -38,7 +37,11 @@ void SaveShot(CWnd* pWnd, const char* pszName)
     }
 }
 
-bool Enabled(CWnd* pView, UINT nID)
+namespace {
+
+using listingtest::SaveShot;
+
+bool HasEnabledStyle(CWnd* pView, UINT nID)
 {
     CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
     return pWnd != nullptr && (pWnd->GetStyle() & WS_DISABLED) == 0;
@@ -116,16 +119,16 @@ TEST_F(IsothermEditorsTest, PlotChecksEnableTheBranchesOverlaysAndButtons)
     type->m_BranchFlags = {1, 1};
     Show(new IsothermEditor(type.get(), m_pTop));
     for (UINT nID : {11200U, 11201U, 11202U, 11300U, 11301U, 11302U, 11303U, 11304U})
-        EXPECT_FALSE(Enabled(m_pView, nID)) << nID;
-    EXPECT_TRUE(Enabled(m_pView, 11016));
-    EXPECT_TRUE(Enabled(m_pView, 11203));
+        EXPECT_FALSE(HasEnabledStyle(m_pView, nID)) << nID;
+    EXPECT_TRUE(HasEnabledStyle(m_pView, 11016));
+    EXPECT_TRUE(HasEnabledStyle(m_pView, 11203));
 
     EXPECT_TRUE(Click(11310));   // the logarithmic plot
     EXPECT_EQ(type->m_OutputFlags[2], 1);
     for (UINT nID : {11200U, 11201U, 11202U, 11301U})
-        EXPECT_TRUE(Enabled(m_pView, nID)) << nID;
+        EXPECT_TRUE(HasEnabledStyle(m_pView, nID)) << nID;
     for (UINT nID : {11300U, 11302U, 11303U, 11304U})
-        EXPECT_FALSE(Enabled(m_pView, nID)) << nID;
+        EXPECT_FALSE(HasEnabledStyle(m_pView, nID)) << nID;
 
     // The overlay check sets the overlay flag of all five plots.
     EXPECT_TRUE(Click(11202));
@@ -134,10 +137,10 @@ TEST_F(IsothermEditorsTest, PlotChecksEnableTheBranchesOverlaysAndButtons)
     EXPECT_TRUE(type->NeedsOverlays());
 
     // The entered area only with its basis.
-    EXPECT_FALSE(Enabled(m_pView, 11325));
+    EXPECT_FALSE(HasEnabledStyle(m_pView, 11325));
     EXPECT_TRUE(Click(11332));
     EXPECT_EQ(type->m_eVolAds, VOLADS_PER_ENTERED_AREA);
-    EXPECT_TRUE(Enabled(m_pView, 11325));
+    EXPECT_TRUE(HasEnabledStyle(m_pView, 11325));
     EXPECT_TRUE(Click(11204));
     EXPECT_TRUE(Click(11201));
     SaveShot(m_pView, "IsothermEditor.png");
@@ -151,8 +154,8 @@ TEST_F(IsothermEditorsTest, PlotChecksEnableTheBranchesOverlaysAndButtons)
     EXPECT_EQ(type->m_eVolAds, VOLADS_PER_GRAM);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(type->GetPlot(k).SelectFlag(4), 0) << k;
-    EXPECT_FALSE(Enabled(m_pView, 11202));
-    EXPECT_FALSE(Enabled(m_pView, 11301));
+    EXPECT_FALSE(HasEnabledStyle(m_pView, 11202));
+    EXPECT_FALSE(HasEnabledStyle(m_pView, 11301));
     Close();   // before the type goes
 }
 
@@ -216,7 +219,7 @@ TEST_F(IsothermEditorsTest, PlotOptionsFieldsHaveTheirLimits)
             EXPECT_DOUBLE_EQ(pField->GetFormatter()->GetLowerLimit(), lower) << k << " " << i;
             EXPECT_DOUBLE_EQ(pField->GetFormatter()->GetUpperLimit(), upper) << k << " " << i;
             // Automatic ranges (the defaults): the limit fields are off.
-            EXPECT_FALSE(Enabled(pEditor, pField->GetID())) << k << " " << i;
+            EXPECT_FALSE(HasEnabledStyle(pEditor, pField->GetID())) << k << " " << i;
         }
         Close();
     }
@@ -229,19 +232,19 @@ TEST_F(IsothermEditorsTest, AutomaticXRangeDisablesAndRestoresTheFields)
     options.AxisLimits(0).x = 0.2;
     options.AxisLimits(1).x = 0.8;
     auto* pEditor = Show(new CLinearPlotOptionsEditor(&options, m_pTop));
-    EXPECT_TRUE(Enabled(pEditor, 11347));
-    EXPECT_TRUE(Enabled(pEditor, 11351));
-    EXPECT_FALSE(Enabled(pEditor, 11350));   // y stays automatic
+    EXPECT_TRUE(HasEnabledStyle(pEditor, 11347));
+    EXPECT_TRUE(HasEnabledStyle(pEditor, 11351));
+    EXPECT_FALSE(HasEnabledStyle(pEditor, 11350));   // y stays automatic
     const std::u16string from = pEditor->GetDlgItem(11347)->GetWindowText();
     EXPECT_NE(from.find(u"0.2"), std::u16string::npos);
     EXPECT_TRUE(Click(11343));
     EXPECT_EQ(options.SelectFlag(2), 1);
-    EXPECT_FALSE(Enabled(pEditor, 11347));
-    EXPECT_FALSE(Enabled(pEditor, 11351));
+    EXPECT_FALSE(HasEnabledStyle(pEditor, 11347));
+    EXPECT_FALSE(HasEnabledStyle(pEditor, 11351));
     EXPECT_TRUE(Click(11343));
     EXPECT_EQ(options.SelectFlag(2), 0);
-    EXPECT_TRUE(Enabled(pEditor, 11347));
-    EXPECT_TRUE(Enabled(pEditor, 11351));
+    EXPECT_TRUE(HasEnabledStyle(pEditor, 11347));
+    EXPECT_TRUE(HasEnabledStyle(pEditor, 11351));
     EXPECT_EQ(pEditor->GetDlgItem(11347)->GetWindowText(), from);
     EXPECT_NE(pEditor->GetDlgItem(11351)->GetWindowText().find(u"0.8"), std::u16string::npos);
     EXPECT_EQ(options.AxisLimits(0).x, 0.2);

@@ -38,6 +38,7 @@
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/SummaryReportType.h"
 #include "reports/listing/editors/IsothermEditors.h"
+#include "reports/listing/editors/IsothermEditorsTestUtil.h"
 #include "reports/listing/editors/IsothermInteractiveEditor.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
@@ -92,16 +93,7 @@ std::vector<SPoint> DesorptionPoints()
     return points;
 }
 
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
-}
+using listingtest::SaveShot;
 
 bool Enabled(CWnd* pView, UINT nID)
 {

@@ -13,17 +13,13 @@
 #include "reports/params/AdsParameters.h"
 #include "reports/params/editors/AdsParamEditor.h"
 #include "reports/params/editors/EquationEditors.h"
+#include "reports/params/editors/ParamEditorTestUtil.h"
 #include "ui/Container.h"
 #include "ui/UnitText.h"
 
 using namespace anltest;
 
 namespace {
-
-struct SParent : IParamEditorParent {
-    void OnDataChanged() override { ++nChanges; }
-    int nChanges = 0;
-};
 
 class AdsParamEditorTest : public ::testing::Test {
 protected:
@@ -87,7 +83,7 @@ TEST_F(AdsParamEditorTest, RowsShowTheSetAndRefuseANameAnotherRowHolds)
 {
     CContainer* pFrame = NewFrame();
     ASSERT_NE(pFrame, nullptr);
-    SParent parent;
+    pedtest::SParent parent;
     auto* pEditor = new BJHAdsEditor(IDD_BJH_ADS_PARAMS, pFrame, &m_Set, &parent, false);
     pFrame->SelectView(0, false);
     platform::PumpMessages();
@@ -134,7 +130,7 @@ TEST_F(AdsParamEditorTest, KelvinConstantFollowsTheLengthUnitWithinItsLimits)
     CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), 1); // Å
     CContainer* pFrame = NewFrame();
     ASSERT_NE(pFrame, nullptr);
-    SParent parent;
+    pedtest::SParent parent;
     auto* pEditor = new BJHAdsEditor(IDD_DH_ADS_PARAMS, pFrame, &m_Set, &parent, false);
     platform::PumpMessages();
     ASSERT_NE(pEditor->GetUnitText(), nullptr);

@@ -18,6 +18,7 @@
 #include "reports/params/Equation.h"
 #include "reports/params/FixedPoreTable.h"
 #include "reports/params/editors/EquationEditors.h"
+#include "reports/params/editors/ParamEditorTestUtil.h"
 #include "reports/params/editors/ThicknessCurveEditor.h"
 #include "reports/params/ThicknessFile.h"
 #include "reports/params/UserDefinedEquation.h"
@@ -85,11 +86,6 @@ bool PostedWithPath(const CAnsweringLog::SRecord& record, UINT nStringId, const 
             return true;
     return false;
 }
-
-struct SParent : IParamEditorParent {
-    void OnDataChanged() override { ++nChanges; }
-    int nChanges = 0;
-};
 
 CZVNumericEditField<double>* FieldOf(EquationEditor* pEditor, UINT nId)
 {
@@ -173,7 +169,7 @@ TEST_F(TableEditorTest, HalseyFieldsKeepTheirLimitsAndTellTheParentOnce)
 {
     CContainer* pFrame = NewFrame();
     ASSERT_NE(pFrame, nullptr);
-    SParent parent;
+    pedtest::SParent parent;
     auto* pEditor = new HalseyEditor(pFrame, &m_Halsey, &parent);
     pFrame->SelectView(0, false);
     platform::PumpMessages();
@@ -241,7 +237,7 @@ TEST_F(TableEditorTest, ThicknessCurveGridImportAndExport)
     m_Curve.AddPoint(CZVPoint(0.1, 3.0));
     CContainer* pFrame = NewFrame();
     ASSERT_NE(pFrame, nullptr);
-    SParent parent;
+    pedtest::SParent parent;
     auto* pEditor = new CTCurveFileEditor(pFrame, &m_Curve, &parent);
     pFrame->SelectView(0, false);
     platform::PumpMessages();
