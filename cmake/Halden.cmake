@@ -113,11 +113,12 @@ endfunction()
 # once per file. That more than halves a build without the compiler cache.
 # The group files name the sources by their path below the project's root,
 # so that every clone of the project makes the same bytes and the compiler
-# cache serves them across clones. Sources with compile options of their own
-# and those marked HALDEN_NO_UNITY compile alone. Every name a source keeps
-# to itself (in an unnamed namespace, or static) must therefore be unique in
-# its library or test executable: a second one is a compile error, or, for a
-# function, another overload; tools/check-local-names finds both.
+# cache serves them across clones. Sources with compile options of their own,
+# those the build writes and those marked HALDEN_NO_UNITY compile alone.
+# Every name a source keeps to itself (in an unnamed namespace, or static)
+# must therefore be unique in its library or test executable: a second one
+# is a compile error, or, for a function with other parameters, a silent
+# overload, which tools/check-local-names (run by tools/test) reports.
 option(HALDEN_UNITY "Compile a target's sources in combined groups" ON)
 set(HALDEN_UNITY_BATCH 16 CACHE STRING "Sources per combined compile")
 
