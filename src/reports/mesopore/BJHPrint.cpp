@@ -49,11 +49,11 @@ CStr PromptOf(const GAD& dataSet)
 
 namespace {
 
-constexpr std::int32_t kLeft = 75;
-constexpr std::int32_t kRight = 775;
-constexpr std::int32_t kGraphBottom = 650;
-constexpr std::int32_t kGraphBottomAfter = 630;
-constexpr std::int32_t kLink = 6;
+using NPorePrint::kGraphBottom;
+using NPorePrint::kGraphBottomAfter;
+using NPorePrint::kLeft;
+using NPorePrint::kLink;
+using NPorePrint::kRight;
 
 constexpr UINT IDS_TITLE_TABULAR = 6622;
 constexpr UINT IDS_TITLE_CUM_VOLUME = 6623;

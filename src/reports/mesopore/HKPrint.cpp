@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr std::int32_t kHKLeft = 75;
-constexpr std::int32_t kHKRight = 775;
-constexpr std::int32_t kHKGraphBottom = 650;
-constexpr std::int32_t kHKGraphBottomAfter = 630;
-constexpr std::int32_t kHKLink = 6;
+using NPorePrint::kGraphBottom;
+using NPorePrint::kGraphBottomAfter;
+using NPorePrint::kLeft;
+using NPorePrint::kLink;
+using NPorePrint::kRight;
 
 constexpr UINT IDS_HK_TITLE_TABULAR = 7310;
 constexpr UINT IDS_MAX_VOLUME = 7311;
@@ -196,7 +196,7 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
 {
     const HKResultData* pResult = GetResult(0);
     const HKCalcData* pCalc = GetCalc(0);
-    CReportParamTable head(&page, pAfter, CStr(IDS_HK_TITLE_TABULAR), kHKLeft, kHKRight, model);
+    CReportParamTable head(&page, pAfter, CStr(IDS_HK_TITLE_TABULAR), kLeft, kRight, model);
     head.SetNarrowLayout();
     head.SetCenterValues();
     const bool bFit = m_nChengYang != 0 && pCalc != nullptr && pCalc->m_nLangmuirValid != 0;
@@ -213,7 +213,7 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
     }
     const bool bComputed = m_nIPSource != HK_IP_ENTERED;
     using C = HKCalcData;
-    CReportParamTable values(&page, &head.GetTableData(), CStr(), kHKLeft, kHKRight, model);
+    CReportParamTable values(&page, &head.GetTableData(), CStr(), kLeft, kRight, model);
     values.AddRow(CStr(IDS_MAX_VOLUME), Printf2(u"%.6f %s", pResult->m_dMaxVolume, CStr(IDS_HK_VOLUME_UNIT)));
     values.AddRow(CStr(IDS_PRESSURE_AT_MAX), FormatNumber(u"%.9f", pResult->m_dPressureAtMax));
     values.AddRow(CStr(IDS_MEDIAN), WidthText(pResult->m_dMedianWidth));
@@ -248,8 +248,8 @@ CReportDataItemBase* CHKReportType::PrintTabular(CReportTypeData& page, CReportM
     for (WORD i = 0; i < m_Columns.GetCount(); ++i)
         if (m_Columns.GetColumn(i).GetKindWord() != 0)
             shown.push_back(i);
-    CReportColumnTable table(&page, &values.GetTableData(), CStr(), static_cast<std::uint16_t>(shown.size()), kHKLeft,
-                             kHKRight, model);
+    CReportColumnTable table(&page, &values.GetTableData(), CStr(), static_cast<std::uint16_t>(shown.size()), kLeft,
+                             kRight, model);
     static constexpr std::array<int, NHK::COL_COUNT> kDecimals{6, 9, 5, 5, 3, 4, 4};
     for (std::size_t c = 0; c < shown.size(); ++c) {
         const CColumn<HKColumnEnum>& column = m_Columns.GetColumn(shown[c]);
@@ -342,15 +342,15 @@ CReportDataItemBase* CHKReportType::PrintPlot(int nPlot, CReportTypeData& page, 
     const HKResultData* pResult = GetResult(0);
     const HKCalcData* pCalc = GetCalc(0);
     if (pResult == nullptr || pResult->m_nCount < 2) {
-        CReportParamTable note(&page, pAfter, CStr(), kHKLeft, kHKRight, model);
+        CReportParamTable note(&page, pAfter, CStr(), kLeft, kRight, model);
         note.AddRow(CStr(), CStr(IDS_TOO_FEW));
         return &note.GetTableData();
     }
     const std::int32_t kind = plot.m_nPlotKind;
     const int q = kind == NHK::PLOT_DERIVATIVE ? 1 : 0;
     CReportGraphData& graph = page.AddGraphItem();
-    graph.SetRect(SReportRect{kHKLeft, 0, kHKRight, pAfter != nullptr ? kHKGraphBottomAfter : kHKGraphBottom}, true);
-    LinkAfter(graph, pAfter, kHKLink);
+    graph.SetRect(SReportRect{kLeft, 0, kRight, pAfter != nullptr ? kGraphBottomAfter : kGraphBottom}, true);
+    LinkAfter(graph, pAfter, kLink);
     graph.SetTitle(kind == NHK::PLOT_CUMULATIVE   ? CStr(IDS_HK_TITLE_CUMULATIVE)
                    : kind == NHK::PLOT_DERIVATIVE ? CStr(IDS_HK_TITLE_DERIVATIVE)
                                                   : CStr());
@@ -483,7 +483,7 @@ CReportDataItemBase* CHKReportType::PrintParameterTable(CReportTypeData& page, C
     CReportDataItemBase* pNot = PrintNotGenerated(dataSets, page, pAfter);
     if (pNot != pAfter)
         return pNot;
-    CReportParamTable table(&page, pAfter, GetTitle(), kHKLeft, kHKRight, model);
+    CReportParamTable table(&page, pAfter, GetTitle(), kLeft, kRight, model);
     if (HasParameterRows(dataSets))
         table.AddRowAndNote(CStr(IDS_CHECK_LABEL), CStr(IDS_CHECK_FAIL), CStr(IDS_CHECK_NOTE));
     else
@@ -497,7 +497,7 @@ CReportDataItemBase* CHKReportType::PrintParameterTable(CReportTypeData& page, C
 CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CReportModel& model,
                                                    CReportDataItemBase* pAfter, bool bShow)
 {
-    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_HK_REPORT_NAME), kHKLeft, kHKRight, model);
+    CReportParamTable table(bShow, &page, pAfter, CStr(IDS_HK_REPORT_NAME), kLeft, kRight, model);
     const CHKPhysicalParams& params = GetPhysParams();
     const bool bComputed = m_nIPSource != HK_IP_ENTERED;
     table.AddRow(CStr(7278), ModelText());
@@ -539,7 +539,7 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
         table.AddRow(PlotLabel(GetPlot(j).m_nPlotKind), CStr(m_aFlags[static_cast<std::size_t>(j + 1)] != 0 ? IDS_YES : IDS_NO));
     CReportDataItemBase* pLast = &table.GetTableData();
     if (m_aFlags[0] != 0) {
-        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR_NAME), kHKLeft, kHKRight, model);
+        CReportParamTable columns(bShow, &page, pLast, CStr(IDS_TABULAR_NAME), kLeft, kRight, model);
         for (WORD i = 0; i < m_Columns.GetCount(); ++i) {
             const WORD kind = m_Columns.GetColumn(i).GetKindWord();
             columns.AddRow(CStr(IDS_COLUMN_LABEL + i), kind < NHK::COL_COUNT ? CStr(IDS_COLUMN_KIND + kind) : CStr());
@@ -556,7 +556,7 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
                                                                             : CUnitList(InvalidUnits_T::Instance());
         pLast = plot.AddAxisDataTable(&page, model, 0.5, pLast, CUnitList(SmallLength_T::Instance()), yUnits, caption,
                                       true, false, bShow);
-        CReportParamTable overlay(bShow, &page, pLast, caption, kHKLeft, kHKRight, model);
+        CReportParamTable overlay(bShow, &page, pLast, caption, kLeft, kRight, model);
         overlay.AddRow(CStr(IDS_HK_OPT_OVERLAY), CStr(IDS_OVERLAY_NAME + static_cast<WORD>(plot.m_nOverlay)));
         pLast = &overlay.GetTableData();
     }
@@ -567,7 +567,7 @@ CReportDataItemBase* CHorvathKawazoe::PrintOptions(CReportTypeData& page, CRepor
 
 void CHKReportType::SetupInteractiveGraph(CReportGraphData& graph, CReportModel& model, GADList& dataSets)
 {
-    graph.SetRect(SReportRect{kHKLeft, 0, kHKRight, kHKGraphBottom}, true);
+    graph.SetRect(SReportRect{kLeft, 0, kRight, kGraphBottom}, true);
     graph.SetTitle(CStr(IDS_HK_TITLE_CUMULATIVE));
     CRSGraphAxisData& xAxis =
         graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, Formatted(IDS_X_WIDTH, WidthLabel()));
