@@ -443,27 +443,31 @@ void CCommDataLink::SendDataFrame(unsigned n)
     const BYTE* pData = entry.pData;
     std::size_t nData = entry.nData;
     if (!m_pPhysical->IsCompressionOff() && entry.nData > kCompressAbove) {
-        // Passes as long as each one shrinks the result, at most 15.
-        std::size_t nLength = entry.nUpper + entry.nData;
-        if (entry.nUpper != 0)
-            std::memcpy(m_Work[0], entry.pUpper, entry.nUpper);
-        std::memcpy(m_Work[0] + entry.nUpper, entry.pData, entry.nData);
-        unsigned nPasses = 0;
-        int current = 0;
-        while (nPasses < 15) {
-            const std::size_t nNext = NLinkCodec::CompressPass(m_Work[current], nLength, m_Work[1 - current]);
-            if (nNext >= nLength)
-                break;
-            nLength = nNext;
-            current = 1 - current;
-            ++nPasses;
+        BYTE* pPacked = m_Packed[n];
+        if (entry.nPacked == 0) {
+            // Passes as long as each one shrinks the result, at most 15.
+            std::size_t nLength = entry.nUpper + entry.nData;
+            if (entry.nUpper != 0)
+                std::memcpy(m_Work[0], entry.pUpper, entry.nUpper);
+            std::memcpy(m_Work[0] + entry.nUpper, entry.pData, entry.nData);
+            unsigned nPasses = 0;
+            int current = 0;
+            while (nPasses < 15) {
+                const std::size_t nNext = NLinkCodec::CompressPass(m_Work[current], nLength, m_Work[1 - current]);
+                if (nNext >= nLength)
+                    break;
+                nLength = nNext;
+                current = 1 - current;
+                ++nPasses;
+            }
+            pPacked[0] = static_cast<BYTE>(nPasses);
+            std::memcpy(pPacked + 1, m_Work[current], nLength);
+            entry.nPacked = nLength + 1;
         }
-        m_Out[0] = static_cast<BYTE>(nPasses);
-        std::memcpy(m_Out + 1, m_Work[current], nLength);
         pUpper = nullptr;
         nUpper = 0;
-        pData = m_Out;
-        nData = nLength + 1;
+        pData = pPacked;
+        nData = entry.nPacked;
         control = static_cast<WORD>(control | 0x8000);
     }
     WORD crc = 0;

@@ -182,6 +182,9 @@ private:
         std::size_t nData = 0;
         int nChannel = 0;
         BYTE header[4] = {0, 0, 0, 0};
+        // The length of the compressed payload in m_Packed once made (0
+        // before): a resend sends it again rather than compress anew.
+        std::size_t nPacked = 0;
     };
 
     void Service();
@@ -222,9 +225,10 @@ private:
     bool m_fInitializing = false;
     bool m_fDoInit = false;
 
-    // Compression and expansion work buffers; m_Out holds the pass count
-    // and the result of the last pass of the frame going out.
+    // Compression and expansion work buffers; m_Packed[n] holds the pass
+    // count and the result of the last pass of frame n, which stay as they
+    // are until the frame is acknowledged (its piece does not change).
     BYTE m_Work[2][kWorkBuffer];
-    BYTE m_Out[1 + kWorkBuffer];
+    BYTE m_Packed[kSeqCount][1 + kWorkBuffer];
     BYTE m_Expand[2][kWorkBuffer];
 };

@@ -30,10 +30,12 @@ namespace NLinkCodec {
 
 WORD Crc16(WORD crc, const BYTE* pData, std::size_t nLength)
 {
-    const auto& table = CrcTable();
-    for (std::size_t i = 0; i < nLength; ++i)
-        crc = static_cast<WORD>((crc << 8) ^ table[((crc >> 8) ^ pData[i]) & 0xFF]);
-    return crc;
+    // A plain pointer walk: every frame goes through here, sent and received.
+    const WORD* pTable = CrcTable().data();
+    unsigned value = crc;
+    for (const BYTE *p = pData, *pEnd = pData + nLength; p != pEnd; ++p)
+        value = (value << 8) ^ pTable[((value >> 8) ^ *p) & 0xFF];
+    return static_cast<WORD>(value);
 }
 
 std::size_t CompressPass(const BYTE* pIn, std::size_t nIn, BYTE* pOut)

@@ -20,14 +20,19 @@ using namespace NInstLog;
 
 namespace NInstLogFile {
 
-std::string EncodeRecord(const CStr& strText, std::uint16_t nEvent, const CDateTime& time)
+void WriteRecord(std::ostream& os, const CStr& strText, std::uint16_t nEvent, const CDateTime& time)
 {
-    std::ostringstream os(std::ios::binary);
     NBinaryIO::WriteU16(os, kRecordForm);
     strText.WriteBinary(os);
     NBinaryIO::WriteU16(os, nEvent);
     time.WriteData(os);
-    return os.str();
+}
+
+std::string EncodeRecord(const CStr& strText, std::uint16_t nEvent, const CDateTime& time)
+{
+    std::ostringstream os(std::ios::binary);
+    WriteRecord(os, strText, nEvent, time);
+    return std::move(os).str();
 }
 
 bool ReadRecord(std::istream& is, SRecord& record)
@@ -97,11 +102,13 @@ unsigned AgeDays(const CStr& strText)
     return static_cast<std::uint16_t>(static_cast<unsigned long long>(value) & 0xFFFF);
 }
 
-// Reads the log file's records. False when the file exists but cannot be
-// read whole (so that the purge never rewrites the log from a part of it);
-// a missing file reads as empty. The file is read whole first: the records
-// are then parsed from memory.
-bool ReadRecords(const CFileSpec& file, std::deque<SRecord>& records)
+// Reads the log file's records, oldest first, and calls `take` for each (it
+// may move from the record). False when the file exists but cannot be read
+// whole (so that the purge never rewrites the log from a part of it); a
+// missing file reads as empty. The file is read whole first: the records are
+// then parsed from memory.
+template <class Take>
+bool ForEachRecord(const CFileSpec& file, Take take)
 {
     if (file.IsEmpty())
         return true;
@@ -110,7 +117,7 @@ bool ReadRecords(const CFileSpec& file, std::deque<SRecord>& records)
     if (error != 0)
         return error == ENOENT;
     std::istringstream memory(std::move(bytes), std::ios::binary);
-    NInstLogFile::ReadRecords(memory, [&records](const SRecord& record) { records.push_back(record); });
+    NInstLogFile::ReadRecords(memory, take);
     return true;
 }
 
@@ -271,23 +278,24 @@ void CInstLogFile::Purge()
     }
 
     std::deque<SRecord> records;
-    if (!ReadRecords(m_File, records))
+    // (Reading the next record sets every field of the one moved from.)
+    if (!ForEachRecord(m_File, [&records](SRecord& record) { records.push_back(std::move(record)); }))
         return;
     // Oldest to newest; the newest m_nKeepNewest stay whatever their age.
     const std::size_t nCount = records.size();
     const std::size_t nFirstKept = nCount > m_nKeepNewest ? nCount - m_nKeepNewest : 0;
-    std::string bytes;
+    std::ostringstream kept(std::ios::binary);
     std::size_t nKept = 0;
     for (std::size_t i = 0; i < nCount; ++i) {
         const SRecord& record = records[i];
         const bool bYoung = record.nEvent < kAgedEvents && record.time.GetTime() >= limits[record.nEvent];
         if (i >= nFirstKept || bYoung) {
-            bytes += NInstLogFile::EncodeRecord(record.strText, record.nEvent, record.time);
+            NInstLogFile::WriteRecord(kept, record.strText, record.nEvent, record.time);
             ++nKept;
         }
     }
     if (nKept < nCount &&
-        ReplaceLog(m_File.GetPath().ToUtf8(), GetTempFileSpec().GetPath().ToUtf8(), bytes) != 0)
+        ReplaceLog(m_File.GetPath().ToUtf8(), GetTempFileSpec().GetPath().ToUtf8(), std::move(kept).str()) != 0)
         return;
     pOwner->WriteString(CStr(u"LogFileUpdate"), strToday);
 }
@@ -300,16 +308,15 @@ CFileIterator::CFileIterator(std::shared_ptr<CConfig> pConfig, const CFileSpec& 
 {
     if (!m_pConfig)
         return;
-    std::deque<SRecord> records;
-    (void)ReadRecords(file, records);   // an unreadable file lists nothing
+    // Filtered as they are read; an unreadable file lists nothing.
     std::deque<SEventEntry> kept;
-    for (const SRecord& record : records) {
+    (void)ForEachRecord(file, [&](const SRecord& record) {
         if (!filter.IsWithinBounds(record.time) || !filter.SelectsEvent(record.nEvent))
-            continue;
+            return;
         kept.emplace_back(m_pConfig->GetDesc(record.nEvent, -1), record.strText, record.time);
         if (nLimit > 0 && kept.size() > static_cast<std::size_t>(nLimit))
             kept.pop_front();   // a limit keeps the newest
-    }
+    });
     m_Entries.assign(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     if (filter.m_bNewestFirst)
         std::reverse(m_Entries.begin(), m_Entries.end());

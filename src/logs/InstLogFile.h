@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct SRecord {
 
 inline constexpr std::uint16_t kRecordForm = 2;
 
+// Writes one record (form 2) to the stream.
+void WriteRecord(std::ostream& os, const CStr& strText, std::uint16_t nEvent, const CDateTime& time);
 // The bytes of one record (form 2).
 std::string EncodeRecord(const CStr& strText, std::uint16_t nEvent, const CDateTime& time);
 // Reads one record; false when it cannot be read whole (reading ends).

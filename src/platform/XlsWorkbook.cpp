@@ -192,17 +192,37 @@ std::vector<CXlsWorkbook::Cell> CXlsWorkbook::SortedCells() const
     if (std::adjacent_find(m_cells.begin(), m_cells.end(), [&](const Cell& a, const Cell& b) { return !before(a, b); }) ==
         m_cells.end())
         return m_cells;
-    std::vector<std::uint32_t> order(m_cells.size());
-    std::iota(order.begin(), order.end(), 0u);
-    auto key = [&](std::uint32_t i) { return (std::uint32_t(m_cells[i].row) << 8) | m_cells[i].column; };
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    // A counting sort by column, then one by row: each keeps the order of
+    // equal keys, so the cells end in row and column order and the writes of
+    // one place in the order written.
+    const std::size_t n = m_cells.size();
+    const Cell* written = m_cells.data();
+    std::vector<std::uint32_t> byColumn(n);
+    std::vector<std::uint32_t> order(n);
+    {
+        std::vector<std::size_t> next(kMaxColumn + 2, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++next[written[i].column + 1u];
+        std::partial_sum(next.begin(), next.end(), next.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            byColumn[next[written[i].column]++] = static_cast<std::uint32_t>(i);
+    }
+    {
+        std::vector<std::size_t> next(kMaxRow + 2, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++next[written[i].row + 1u];
+        std::partial_sum(next.begin(), next.end(), next.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            order[next[written[byColumn[i]].row]++] = byColumn[i];
+    }
     std::vector<Cell> cells;
-    cells.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
+    cells.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
         // Rule 2: of equal places the last written comes last in the sort.
-        if (i + 1 < order.size() && key(order[i]) == key(order[i + 1]))
+        const Cell& c = written[order[i]];
+        if (i + 1 < n && written[order[i + 1]].row == c.row && written[order[i + 1]].column == c.column)
             continue;
-        cells.push_back(m_cells[order[i]]);
+        cells.push_back(c);
     }
     return cells;
 }

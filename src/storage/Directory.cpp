@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include "core/BinaryIO.h"
@@ -117,6 +117,26 @@ WORD CDirectoryData::WriteData(std::ostream& os)
     return NBinaryIO::WriteBytes(os, bytes.data(), bytes.size()) && os.good() ? 1 : 0;
 }
 
+namespace {
+
+// Sorts [start, end) regions on their start, then their end. A directory's
+// entries and a free list are mostly in file order already: one pass finds
+// that out. Plain pointers and a plain comparison keep a debug build's sort
+// of a full directory, done at every commit, cheap.
+void SortRegions(std::vector<std::pair<std::int64_t, std::int64_t>>& regions)
+{
+    using Region = std::pair<std::int64_t, std::int64_t>;
+    const auto before = [](const Region& a, const Region& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    };
+    Region* begin = regions.data();
+    Region* end = begin + regions.size();
+    if (!std::is_sorted(begin, end, before))
+        std::sort(begin, end, before);
+}
+
+} // namespace
+
 bool CDirectoryData::UsedRegions(std::int64_t fileLength, std::int32_t directoryOffset, std::int32_t directorySize,
                                  WORD segmentThreshold, Regions& regions) const
 {
@@ -126,11 +146,14 @@ bool CDirectoryData::UsedRegions(std::int64_t fileLength, std::int32_t directory
     regions.emplace_back(directoryOffset,
                          std::int64_t(directoryOffset) + std::int64_t(CRecordLabel::kSize) + directorySize);
 
-    std::unordered_set<WORD> codes;
+    // One bit per code seen: a directory is checked at every commit, and a
+    // set of its up to 1410 codes would cost as many allocations.
+    std::bitset<65536> codes;
     for (WORD i = 0; i < m_wCount; ++i) {
         const SDirectoryEntry& e = m_Entries[i];
-        if (e.wCode == 0 || !codes.insert(e.wCode).second)
+        if (e.wCode == 0 || codes[e.wCode])
             return false;
+        codes[e.wCode] = true;
         if (e.nOffset < std::int32_t(CFileHeader::kSize) || e.nSize < 0)
             return false;
         // A code at or above the threshold holds its label in its size. (A
@@ -144,7 +167,7 @@ bool CDirectoryData::UsedRegions(std::int64_t fileLength, std::int32_t directory
             return false;
         regions.emplace_back(e.nOffset, end);
     }
-    std::sort(regions.begin(), regions.end());
+    SortRegions(regions);
     return true;
 }
 
@@ -186,7 +209,7 @@ bool FreeListFits(const CFreeList& freeList, std::int64_t fileLength,
             return false;
         blocks.emplace_back(f.nOffset, end);
     }
-    std::sort(blocks.begin(), blocks.end());
+    SortRegions(blocks);
     if (Overlapping(blocks))
         return false;
     // Two sorted lists of disjoint intervals: a block overlaps a region iff

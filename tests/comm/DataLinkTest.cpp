@@ -331,6 +331,10 @@ TEST_F(DataLinkTest, ManyMessagesCrossALossyLineExactlyOnceInOrderAndIntact)
     options.delay = 0.10;
     options.seed = 2024;
     CLossyMedium medium(options);
+    // Hundreds of thousands of frames go over the line and none is read
+    // back: the ends keep no copies.
+    medium.End(0).bKeepSent = false;
+    medium.End(1).bKeepSent = false;
     CCommDataLink a(&medium.End(0));
     CCommDataLink b(&medium.End(1));
     constexpr int kChannels = 3;
@@ -346,8 +350,15 @@ TEST_F(DataLinkTest, ManyMessagesCrossALossyLineExactlyOnceInOrderAndIntact)
     auto makeMessage = [](int index) {
         std::mt19937 random(static_cast<unsigned>(index) * 7919u + 11u);
         std::vector<BYTE> bytes(random() % 5001);
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = index % 3 == 0 ? static_cast<BYTE>("P/Po 0.0500 "[i % 12]) : static_cast<BYTE>(random());
+        BYTE* p = bytes.data();
+        const std::size_t n = bytes.size();
+        if (index % 3 == 0) {
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = static_cast<BYTE>("P/Po 0.0500 "[i % 12]);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = static_cast<BYTE>(random());
+        }
         return bytes;
     };
     std::vector<std::vector<BYTE>> messages(kMessages);

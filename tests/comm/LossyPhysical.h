@@ -6,7 +6,7 @@
 // send; it arrives 1 ms later, or up to 8 ms later when delayed (never so
 // late that 31 newer frames could overtake it, which no serial line does).
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -36,8 +36,10 @@ public:
     bool IsCompressionOff() const override { return bReliable; }
 
     bool bReliable = false;
-    // Every frame this end sent, as sent.
+    // Every frame this end sent, as sent (kept only while bKeepSent holds:
+    // a test that never reads them spares the copies).
     std::vector<std::vector<BYTE>> sent;
+    bool bKeepSent = true;
     int nAborts = 0;
 
 private:
@@ -65,18 +67,33 @@ public:
     void DropNext(int nEnd) { m_bDropNext[nEnd] = true; }
     void SetOptions(const SLossOptions& options) { m_Options = options; }
 
-    void Send(int nEnd, std::vector<BYTE> frame)
+    // Sends the frame made of the three pieces from that end.
+    void Send(int nEnd, const BYTE* pLink, std::size_t nLink, const BYTE* pUpper, std::size_t nUpper,
+              const BYTE* pData, std::size_t nData)
     {
-        m_End[nEnd].sent.push_back(frame);
+        const int nFrame = NewFrame();
+        std::vector<BYTE>& frame = m_Frames[static_cast<std::size_t>(nFrame)];
+        frame.resize(nLink + nUpper + nData);
+        if (nLink != 0)
+            std::memcpy(frame.data(), pLink, nLink);
+        if (nUpper != 0)
+            std::memcpy(frame.data() + nLink, pUpper, nUpper);
+        if (nData != 0)
+            std::memcpy(frame.data() + nLink + nUpper, pData, nData);
+        if (m_End[nEnd].bKeepSent)
+            m_End[nEnd].sent.push_back(frame);
         const std::uint64_t now = CVirtualClock::Now();
-        m_Events.push_back({now + 1, nEnd, true, {}, ++m_nSendId});
+        m_Events.push_back({now + 1, nEnd, true, -1, ++m_nSendId});
         m_Pending[nEnd] = m_nSendId;
         if (m_bDropNext[nEnd]) {
             m_bDropNext[nEnd] = false;
+            m_FreeFrames.push_back(nFrame);
             return;
         }
-        if (Chance(m_Options.drop))
+        if (Chance(m_Options.drop)) {
+            m_FreeFrames.push_back(nFrame);
             return;
+        }
         if (Chance(m_Options.corrupt)) {
             std::uniform_int_distribution<std::size_t> at(0, frame.size() - 1);
             std::uniform_int_distribution<int> flip(1, 255);
@@ -87,9 +104,13 @@ public:
             std::uniform_int_distribution<int> extra(1, 7);
             due += static_cast<std::uint64_t>(extra(m_Random));
         }
-        m_Events.push_back({due, 1 - nEnd, false, frame, 0});
-        if (Chance(m_Options.duplicate))
-            m_Events.push_back({due + 1, 1 - nEnd, false, frame, 0});
+        m_Events.push_back({due, 1 - nEnd, false, nFrame, 0});
+        if (Chance(m_Options.duplicate)) {
+            const int nCopy = NewFrame();
+            // (NewFrame may have moved the table: no reference taken before.)
+            m_Frames[static_cast<std::size_t>(nCopy)] = m_Frames[static_cast<std::size_t>(nFrame)];
+            m_Events.push_back({due + 1, 1 - nEnd, false, nCopy, 0});
+        }
     }
 
     void Abort(int nEnd) { m_Pending[nEnd] = 0; }
@@ -106,7 +127,7 @@ public:
                     best = i;
             if (best == m_Events.size())
                 return bAny;
-            SEvent event = std::move(m_Events[best]);
+            const SEvent event = m_Events[best];
             m_Events.erase(m_Events.begin() + static_cast<std::ptrdiff_t>(best));
             bAny = true;
             CLossyPhysical& end = m_End[event.nEnd];
@@ -117,13 +138,19 @@ public:
                 }
                 continue;
             }
+            m_FreeFrames.push_back(event.nFrame);
             BYTE* pSlot = end.GetWriteSlot();
             if (pSlot == nullptr) {
                 ++nRingFull;
                 continue;
             }
-            std::copy(event.frame.begin(), event.frame.end(), pSlot);
-            end.CommitWriteSlot(event.frame.size());
+            // Copied out before the link hears of it: what it sends in
+            // answer may take the same frame buffer.
+            const std::vector<BYTE>& frame = m_Frames[static_cast<std::size_t>(event.nFrame)];
+            const std::size_t nLength = frame.size();
+            if (nLength != 0)
+                std::memcpy(pSlot, frame.data(), nLength);
+            end.CommitWriteSlot(nLength);
         }
     }
 
@@ -159,13 +186,27 @@ public:
     int nRingFull = 0;
 
 private:
+    // Plain values, so that taking one out of the middle is a plain move;
+    // the bytes of a frame on its way lie in m_Frames[nFrame].
     struct SEvent {
         std::uint64_t due;
         int nEnd;
         bool bSentNote;
-        std::vector<BYTE> frame;
+        int nFrame;
         std::uint64_t nSendId;
     };
+    // A frame buffer not in use (its storage kept from the frame before: a
+    // long run sends hundreds of thousands of frames).
+    int NewFrame()
+    {
+        if (m_FreeFrames.empty()) {
+            m_Frames.emplace_back();
+            return static_cast<int>(m_Frames.size() - 1);
+        }
+        const int nFrame = m_FreeFrames.back();
+        m_FreeFrames.pop_back();
+        return nFrame;
+    }
     bool Chance(double p)
     {
         if (p <= 0)
@@ -176,7 +217,9 @@ private:
     SLossOptions m_Options;
     std::mt19937 m_Random;
     CLossyPhysical m_End[2];
-    std::deque<SEvent> m_Events;
+    std::vector<SEvent> m_Events;
+    std::vector<std::vector<BYTE>> m_Frames;
+    std::vector<int> m_FreeFrames;
     std::uint64_t m_Pending[2] = {0, 0};
     std::uint64_t m_nSendId = 0;
     bool m_bDropNext[2] = {false, false};
@@ -185,13 +228,7 @@ private:
 inline void CLossyPhysical::SendFrame(const BYTE* pLink, std::size_t nLink, const BYTE* pUpper, std::size_t nUpper,
                                       const BYTE* pData, std::size_t nData)
 {
-    std::vector<BYTE> frame;
-    frame.insert(frame.end(), pLink, pLink + nLink);
-    if (nUpper != 0)
-        frame.insert(frame.end(), pUpper, pUpper + nUpper);
-    if (nData != 0)
-        frame.insert(frame.end(), pData, pData + nData);
-    m_Medium.Send(m_nEnd, std::move(frame));
+    m_Medium.Send(m_nEnd, pLink, nLink, pUpper, nUpper, pData, nData);
 }
 
 inline void CLossyPhysical::AbortSend()

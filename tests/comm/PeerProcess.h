@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,21 +33,24 @@ public:
         int out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
             std::abort();
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            const char* source = std::getenv("HALDEN_TEST_SOURCE");
-            const std::string path = std::string(source != nullptr ? source : "tests") + "/" + script;
-            std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(path.c_str())};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv("/usr/bin/python3", argv.data());
-            _exit(127);
-        }
+        const char* source = std::getenv("HALDEN_TEST_SOURCE");
+        const std::string path = std::string(source != nullptr ? source : "tests") + "/" + script;
+        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(path.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        // Spawned rather than forked: a fork would copy the page tables of
+        // this (sanitized, large) process and make every page it writes
+        // afterwards fault once more.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&m_pid, "/usr/bin/python3", &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;   // no peer: its output ends at once
+        posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
         m_nIn = in[1];
@@ -60,6 +64,10 @@ public:
     {
         Command("quit");
         close(m_nIn);
+        if (m_pid <= 0) {
+            close(m_nOut);
+            return;
+        }
         int status = 0;
         for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
             usleep(20000);

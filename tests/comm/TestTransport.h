@@ -19,11 +19,6 @@ public:
     };
 
     CRecordingTransport(CCommDataLink* pLink, int nChannel) : CCommTransport(pLink, nChannel) {}
-    ~CRecordingTransport() override
-    {
-        for (BYTE* p : m_Buffers)
-            delete[] p;
-    }
 
     // Give receive buffers (the default) or let the bytes come piece by
     // piece.
@@ -55,20 +50,33 @@ public:
     }
     void OnMessageDiscarded(BYTE id, const BYTE* pData, DWORD) override { discarded.emplace_back(id, pData); }
     bool AcceptMessageSize(BYTE, DWORD nSize) override { return nSize <= nAcceptLimit; }
+    // A buffer given out becomes the received message's bytes as it is
+    // (no copy); without buffers, room for the pieces is made at once.
     BYTE* AllocReceiveBuffer(BYTE, DWORD nSize) override
     {
-        if (!bGiveBuffers)
+        if (!bGiveBuffers) {
+            pieceBytes.reserve(pieceBytes.size() + nSize);
             return nullptr;
-        m_Buffers.push_back(new BYTE[nSize]);
-        return m_Buffers.back();
+        }
+        m_Buffers.emplace_back(nSize);
+        return m_Buffers.back().data();
     }
     void OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize) override
     {
         SMessage message{id, {}, pBuffer != nullptr};
-        if (pBuffer != nullptr)
-            message.bytes.assign(pBuffer, pBuffer + nSize);
-        else
+        if (pBuffer != nullptr) {
+            auto it = m_Buffers.end();
+            while (it != m_Buffers.begin() && (it - 1)->data() != pBuffer)
+                --it;
+            if (it != m_Buffers.begin() && (it - 1)->size() == nSize) {
+                message.bytes = std::move(*(it - 1));
+                m_Buffers.erase(it - 1);
+            } else {
+                message.bytes.assign(pBuffer, pBuffer + nSize);
+            }
+        } else {
             message.bytes.swap(pieceBytes);
+        }
         pieceBytes.clear();
         received.push_back(std::move(message));
     }
@@ -80,5 +88,5 @@ public:
     }
 
 private:
-    std::vector<BYTE*> m_Buffers;
+    std::vector<std::vector<BYTE>> m_Buffers;
 };

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -38,22 +39,31 @@ void RegisterDesc()
     RegisterEventDesc(SEventDesc(9284, kEvent, 1, 0, 0, 0, SArgDesc(1, 1), SArgDesc(2, 2)));
 }
 
-[[noreturn]] void RunDbWriter(long first, int doneFd, int readyFd)
+// Enough batches for the warm-up to write as the writers do.
+constexpr long kDbWarmUpEntries = 12;
+
+// Inserts entries first, first + 1, ... for ever in batches of three,
+// reporting the last entry of each finished batch. The warm-up (doneFd -1)
+// inserts kDbWarmUpEntries and returns.
+void RunDbWriter(long first, int doneFd, int readyFd)
 {
     RegisterDesc();
     const auto owner = logstest::MakeConfig(8, u"Q8");
     auto config = std::make_shared<CInstLogConfig>(owner);
     auto store = std::make_shared<CInstLogDB>(config, false);
-    (void)!::write(readyFd, "r", 1);
-    for (long n = first;; ++n) {
+    if (readyFd >= 0)
+        (void)!::write(readyFd, "r", 1);
+    for (long n = first; doneFd >= 0 || n < first + kDbWarmUpEntries; ++n) {
         SEventEntry entry(config->GetDesc(kEvent, 1), DbEntryText(n), CDateTime(1700000000 + n));
         entry.m_Args.emplace_back(1, static_cast<double>(n), nullptr);
         entry.m_Args.emplace_back(2, CStr::FromUtf8("arg " + std::to_string(n)));
         store->Write(entry);
         if (n % 3 == 2) {
             store->GetDatabase()->OnTimeOut();   // a batch of three
-            const std::string done = std::to_string(n) + "\n";
-            (void)!::write(doneFd, done.data(), done.size());
+            if (doneFd >= 0) {
+                const std::string done = std::to_string(n) + "\n";
+                (void)!::write(doneFd, done.data(), done.size());
+            }
         }
     }
 }
@@ -69,8 +79,17 @@ TEST(InstLogDBCrashTest, KilledWriterLeavesWholeEntries)
     long next = 0;
     int kills = 0;
     for (int round = 0; round < 30 && !HasFailure(); ++round) {
+        // The first round warms the writer up in a scratch program folder,
+        // on the children's call stacks (see KillWriterAtRandom).
         const logstest::SKillRound killed = logstest::KillWriterAtRandom(
-            next, rng, 6, 3000, [next](int doneFd, int readyFd) { RunDbWriter(next, doneFd, readyFd); });
+            next, rng, 6, 3000,
+            [next](int doneFd, int readyFd) {
+                std::optional<logstest::CScratchProgramFolder> scratch;
+                if (doneFd < 0)
+                    scratch.emplace();
+                RunDbWriter(next, doneFd, readyFd);
+            },
+            round == 0);
         ASSERT_TRUE(killed.bStarted);
         kills += killed.bKilled ? 1 : 0;
         const long lastDone = killed.nLastDone;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -49,21 +50,29 @@ std::string UnderWayPrefix(long n)
     return record.substr(0, record.size() - time.str().size());
 }
 
-[[noreturn]] void RunFileWriter(long first, int doneFd, int readyFd)
+// Enough entries for the warm-up to purge the file and rewrite it.
+constexpr long kFileWarmUpEntries = 2 * static_cast<long>(kKeepNewest);
+
+// Writes entries first, first + 1, ... for ever, reporting each finished
+// one. The warm-up (doneFd -1) writes kFileWarmUpEntries and returns.
+void RunFileWriter(long first, int doneFd, int readyFd)
 {
     const auto owner = logstest::MakeConfig(9, u"K9");
     auto config = std::make_shared<CInstLogConfig>(owner);
     CInstLogFile store(config);
     store.SetKeepNewest(kKeepNewest);
-    (void)!::write(readyFd, "r", 1);
-    for (long n = first;; ++n) {
+    if (readyFd >= 0)
+        (void)!::write(readyFd, "r", 1);
+    for (long n = first; doneFd >= 0 || n < first + kFileWarmUpEntries; ++n) {
         if (n % 5 == 0)
             owner->WriteString(CStr(u"LogFileUpdate"), CStr());   // the next write purges
         CDateTime now;
         now.SetNow();
         store.Write(SEventEntry(config->GetDesc(EntryEvent(n), -1), FileEntryText(n), now));
-        const std::string done = std::to_string(n) + "\n";
-        (void)!::write(doneFd, done.data(), done.size());
+        if (doneFd >= 0) {
+            const std::string done = std::to_string(n) + "\n";
+            (void)!::write(doneFd, done.data(), done.size());
+        }
     }
 }
 
@@ -111,8 +120,18 @@ TEST(InstLogFileCrashTest, KilledWriterLeavesWholeRecords)
     for (int round = 0; round < 60 && !HasFailure(); ++round) {
         // The writer reports each finished entry through a pipe; the kill
         // comes a random number of entries and then a random moment later.
+        // The first round warms the writer up in a scratch program folder,
+        // on the children's call stacks (see KillWriterAtRandom), so that it
+        // writes and purges there as the children will here.
         const logstest::SKillRound killed = logstest::KillWriterAtRandom(
-            next, rng, 12, 4000, [next](int doneFd, int readyFd) { RunFileWriter(next, doneFd, readyFd); });
+            next, rng, 12, 4000,
+            [next](int doneFd, int readyFd) {
+                std::optional<logstest::CScratchProgramFolder> scratch;
+                if (doneFd < 0)
+                    scratch.emplace();
+                RunFileWriter(next, doneFd, readyFd);
+            },
+            round == 0);
         ASSERT_TRUE(killed.bStarted);
         kills += killed.bKilled ? 1 : 0;
         const long lastDone = killed.nLastDone;

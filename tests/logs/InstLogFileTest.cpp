@@ -330,10 +330,11 @@ TEST_F(InstLogFileTest, PurgeOncePerDay)
 
 TEST_F(InstLogFileTest, PurgeKeepsTheNewestTenThousand)
 {
-    std::string bytes;
+    std::ostringstream bytes(std::ios::binary);
     for (int i = 0; i < 10005; ++i)
-        bytes += Record(CStr::FromUtf8("old " + std::to_string(i)).GetString(), static_cast<std::uint16_t>(i % 7), kOld + i);
-    halden::test::WriteFileText(Path(), bytes);
+        NInstLogFile::WriteRecord(bytes, CStr::FromUtf8("old " + std::to_string(i)), static_cast<std::uint16_t>(i % 7),
+                                  CDateTime(kOld + i));
+    halden::test::WriteFileText(Path(), bytes.str());
     m_pStore->Purge();
     const std::vector<std::string> texts = Texts(0, Select({0, 1, 2, 3, 4, 5, 6, 7}));
     ASSERT_EQ(texts.size(), CInstLogFile::kKeepNewest);

@@ -1,17 +1,20 @@
 #pragma once
 // Helpers of the instrument-log tests: unit sections in the settings file,
 // a configuration that counts its configure commands, an observer that
-// records what a log tells it, and the secured mode switched for one test.
+// records what a log tells it, the secured mode switched for one test and a
+// scratch program folder.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -112,6 +115,34 @@ public:
         static auto s_shared = std::make_shared<CGasType>();
         return s_shared;
     }
+};
+
+// The program folder (HALDEN_HOME) moved to a fresh folder "warm-up" in it
+// for the life of the object (a crash test warms its writer up there); the
+// folder is removed with the object.
+class CScratchProgramFolder {
+public:
+    CScratchProgramFolder()
+        : m_Home(std::getenv("HALDEN_HOME"))
+        , m_Folder(std::filesystem::path(m_Home) / "warm-up")
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_Folder, ec);
+        std::filesystem::create_directories(m_Folder, ec);
+        ::setenv("HALDEN_HOME", m_Folder.c_str(), 1);
+    }
+    ~CScratchProgramFolder()
+    {
+        ::setenv("HALDEN_HOME", m_Home.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(m_Folder, ec);
+    }
+    CScratchProgramFolder(const CScratchProgramFolder&) = delete;
+    CScratchProgramFolder& operator=(const CScratchProgramFolder&) = delete;
+
+private:
+    std::string m_Home;
+    std::filesystem::path m_Folder;
 };
 
 using CPostWatch = halden::test::CPostWatch;

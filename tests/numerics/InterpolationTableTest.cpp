@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <utility>
 #include <sstream>
 #include <vector>
@@ -66,6 +70,54 @@ TEST(InterpolationTableTest, LargeShuffledTableSortsAndMergesInInputOrder)
         ASSERT_EQ(table.GetX()[static_cast<DWORD>(k)], static_cast<double>(k));
         ASSERT_EQ(table.GetY()[static_cast<DWORD>(k)], 3.0 * static_cast<double>(k) + 0.5);
     }
+}
+
+TEST(InterpolationTableTest, OrderMatchesAStableSortByValueOverEveryKindOfNumber)
+{
+    // Negative and positive numbers of every size, both zeros (equal to each
+    // other), infinities and NaNs of either sign, drawn in a seeded order
+    // with many repeats: the table is what a stable sort by "x < x', every
+    // NaN last" and the merge of equal x give.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double pool[] = {-std::numeric_limits<double>::infinity(), -1e300, -2.5, -1.0, -1e-300,
+                           -std::numeric_limits<double>::denorm_min(), -0.0, 0.0,
+                           std::numeric_limits<double>::denorm_min(), 1e-300, 1.0, 1.0000000000000002, 2.5, 1e300,
+                           std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(), nan, -nan};
+    const std::size_t n = 3000;
+    std::vector<double> x(n);
+    std::vector<double> y(n);
+    std::uint64_t state = 777;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        x[i] = pool[(state >> 33) % std::size(pool)];
+        y[i] = static_cast<double>(i % 97) * 0.1;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return x[a] < x[b] || (!std::isnan(x[a]) && std::isnan(x[b]));
+    });
+    std::vector<std::uint64_t> wantX;
+    std::vector<std::uint64_t> wantY;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = i + 1;
+        double sum = y[order[i]];
+        while (end < n && x[order[end]] == x[order[i]])
+            sum += y[order[end++]];
+        wantX.push_back(std::bit_cast<std::uint64_t>(x[order[i]]));
+        wantY.push_back(std::bit_cast<std::uint64_t>(end - i > 1 ? sum / static_cast<double>(end - i) : y[order[i]]));
+        i = end;
+    }
+    const InterpolationTable table = Make(x, y, InterpolationTable::Linear);
+    std::vector<std::uint64_t> gotX;
+    std::vector<std::uint64_t> gotY;
+    for (const double v : AsVector(table.GetX()))
+        gotX.push_back(std::bit_cast<std::uint64_t>(v));
+    for (const double v : AsVector(table.GetY()))
+        gotY.push_back(std::bit_cast<std::uint64_t>(v));
+    EXPECT_EQ(gotX, wantX);
+    EXPECT_EQ(gotY, wantY);
 }
 
 TEST(InterpolationTableTest, NaNAbscissaeSortLastWithoutBreakingTheOrder)

@@ -8,17 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -39,89 +41,182 @@ std::string Hex16(std::u16string_view text)
     return out;
 }
 
-std::string Bits(double v)
+// A cell's place as (row << 8) | column: places order cells by row, then
+// column.
+using Place = std::uint32_t;
+Place PlaceOf(unsigned row, unsigned column) { return (row << 8) | column; }
+
+// The 16 hex digits of a number's bits, as xls_dump.py prints them.
+void Hex64(std::uint64_t v, char (&out)[16])
 {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
-    return buf;
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i)
+        out[i] = digits[(v >> (60 - 4 * i)) & 0xF];
 }
 
-using CellMap = std::map<std::pair<unsigned, unsigned>, std::string>;
-
-// The cells as xlrd reads them: (row, column) -> "n <bits>" or "s <hex>".
-struct Readback {
-    int status = -1;
-    std::string header;
-    CellMap cells;
+// A cell expected to read back: a number's bits, or a text (by its index in
+// the sheet's texts).
+struct ExpectedCell {
+    Place place = 0;
+    bool isText = false;
+    std::uint64_t bits = 0;
+    std::size_t text = 0;
 };
 
-Readback ReadWithXlrd(const fs::path& file)
+// Expected cells, kept beside the workbook in place order, the last write of
+// each place (cells come mostly in order: appending is the usual case).
+struct Sheet {
+    CXlsWorkbook book;
+    std::vector<ExpectedCell> expected;
+    std::vector<std::string> texts; // the hex of their UTF-16LE code units
+
+    void Expect(unsigned r, unsigned c, ExpectedCell e)
+    {
+        e.place = PlaceOf(r, c);
+        if (expected.empty() || expected.back().place < e.place) {
+            expected.push_back(e);
+            return;
+        }
+        auto it = std::lower_bound(expected.begin(), expected.end(), e.place,
+                                   [](const ExpectedCell& x, Place p) { return x.place < p; });
+        if (it != expected.end() && it->place == e.place)
+            *it = e;
+        else
+            expected.insert(it, e);
+    }
+    void ExpectText(unsigned r, unsigned c, std::u16string_view t)
+    {
+        ExpectedCell e;
+        e.isText = true;
+        e.text = texts.size();
+        texts.push_back(Hex16(t));
+        Expect(r, c, e);
+    }
+    void Text(unsigned r, unsigned c, std::u16string_view t)
+    {
+        ASSERT_TRUE(book.SetText(r, c, t));
+        ExpectText(r, c, t);
+    }
+    void Number(unsigned r, unsigned c, double v)
+    {
+        ASSERT_TRUE(book.SetNumber(r, c, v));
+        ExpectedCell e;
+        e.bits = std::bit_cast<std::uint64_t>(v);
+        Expect(r, c, e);
+    }
+
+    // Whether xls_dump.py's kind and value of a cell are the expected ones.
+    bool Matches(const ExpectedCell& e, std::string_view kind, std::string_view value) const
+    {
+        if (kind != (e.isText ? "s" : "n"))
+            return false;
+        if (e.isText)
+            return value == texts[e.text];
+        char digits[16];
+        Hex64(e.bits, digits);
+        return value == std::string_view(digits, sizeof digits);
+    }
+    std::string Show(const ExpectedCell& e) const
+    {
+        if (e.isText)
+            return "s " + texts[e.text];
+        char digits[16];
+        Hex64(e.bits, digits);
+        return "n " + std::string(digits, sizeof digits);
+    }
+};
+
+// Runs xls_dump.py on the file; its status and everything it wrote.
+std::string DumpWithXlrd(const fs::path& file, int* status)
 {
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string script = std::string(source ? source : "tests") + "/platform/xls_dump.py";
     const std::string command = "/usr/bin/python3 '" + script + "' '" + file.string() + "' 2>&1";
-    Readback r;
+    *status = -1;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
-        return r;
+        return {};
     std::string text;
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
         text.append(buf, n);
-    r.status = ::pclose(pipe);
-    std::istringstream lines(text);
-    std::string line;
-    std::getline(lines, r.header);
-    if (r.status != 0)
-        r.header = text;
-    while (std::getline(lines, line)) {
-        const std::size_t t1 = line.find('\t');
-        const std::size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-        const std::size_t t3 = t2 == std::string::npos ? t2 : line.find('\t', t2 + 1);
-        if (t3 == std::string::npos) {
-            r.cells[{~0u, ~0u}] = line;
-            continue;
-        }
-        const unsigned row = static_cast<unsigned>(std::stoul(line.substr(0, t1)));
-        const unsigned col = static_cast<unsigned>(std::stoul(line.substr(t1 + 1, t2 - t1 - 1)));
-        r.cells[{row, col}] = line.substr(t2 + 1, t3 - t2 - 1) + " " + line.substr(t3 + 1);
-    }
-    return r;
+    *status = ::pclose(pipe);
+    return text;
 }
 
-// Expected cells, kept beside the workbook.
-struct Sheet {
-    CXlsWorkbook book;
-    CellMap expected;
-    void Text(unsigned r, unsigned c, std::u16string_view t)
-    {
-        ASSERT_TRUE(book.SetText(r, c, t));
-        expected[{r, c}] = "s " + Hex16(t);
-    }
-    void Number(unsigned r, unsigned c, double v)
-    {
-        ASSERT_TRUE(book.SetNumber(r, c, v));
-        expected[{r, c}] = "n " + Bits(v);
-    }
-};
+// One cell line of xls_dump.py: row, column, kind and value.
+bool ParseCellLine(std::string_view line, Place* place, std::string_view* kind, std::string_view* value)
+{
+    const std::size_t t1 = line.find('\t');
+    const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+    const std::size_t t3 = t2 == std::string_view::npos ? t2 : line.find('\t', t2 + 1);
+    if (t3 == std::string_view::npos)
+        return false;
+    unsigned row = 0, column = 0;
+    const char* rowEnd = line.data() + t1;
+    const char* columnEnd = line.data() + t2;
+    if (std::from_chars(line.data(), rowEnd, row).ptr != rowEnd || t1 == 0 || row > CXlsWorkbook::kMaxRow)
+        return false;
+    if (std::from_chars(rowEnd + 1, columnEnd, column).ptr != columnEnd || t2 == t1 + 1 ||
+        column > CXlsWorkbook::kMaxColumn)
+        return false;
+    *place = PlaceOf(row, column);
+    *kind = line.substr(t2 + 1, t3 - t2 - 1);
+    *value = line.substr(t3 + 1);
+    return true;
+}
 
+// Saves the workbook and has xlrd read it: every expected cell with its type
+// and exact value, and no other cell. The dump lists cells in row and
+// column order, so it is walked beside the expected cells.
 void ExpectReadsBack(const Sheet& sheet, const fs::path& file)
 {
     ASSERT_EQ(sheet.book.Save(file.string()), 0);
-    const Readback r = ReadWithXlrd(file);
-    ASSERT_EQ(r.status, 0) << r.header;
-    EXPECT_EQ(r.cells.size(), sheet.expected.size());
-    std::size_t shown = 0;
-    for (const auto& [place, value] : sheet.expected) {
-        auto it = r.cells.find(place);
-        if (it == r.cells.end() || it->second != value) {
-            ADD_FAILURE() << "cell (" << place.first << ", " << place.second << "): expected " << value.substr(0, 80)
-                          << ", read " << (it == r.cells.end() ? std::string("nothing") : it->second.substr(0, 80));
-            if (++shown == 10)
-                break;
+    int status = -1;
+    const std::string text = DumpWithXlrd(file, &status);
+    ASSERT_EQ(status, 0) << text;
+    std::string_view rest = text;
+    auto nextLine = [&](std::string_view* line) {
+        if (rest.empty())
+            return false;
+        const std::size_t end = rest.find('\n');
+        *line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        return true;
+    };
+    std::string_view line;
+    nextLine(&line); // the sheet's row and column counts
+    std::size_t read = 0;
+    std::size_t failures = 0;
+    auto fail = [&](const std::string& what) {
+        if (failures++ < 10)
+            ADD_FAILURE() << what;
+    };
+    auto where = [](Place p) { return "cell (" + std::to_string(p >> 8) + ", " + std::to_string(p & 0xFF) + "): "; };
+    auto e = sheet.expected.begin();
+    while (nextLine(&line)) {
+        ++read;
+        Place place = 0;
+        std::string_view kind, value;
+        if (!ParseCellLine(line, &place, &kind, &value)) {
+            fail("unreadable line: " + std::string(line.substr(0, 80)));
+            continue;
         }
+        for (; e != sheet.expected.end() && e->place < place; ++e)
+            fail(where(e->place) + "expected " + sheet.Show(*e).substr(0, 80) + ", read nothing");
+        auto shown = [&] { return (std::string(kind) + " " + std::string(value)).substr(0, 80); };
+        if (e == sheet.expected.end() || e->place != place) {
+            fail(where(place) + "expected nothing, read " + shown());
+            continue;
+        }
+        if (!sheet.Matches(*e, kind, value))
+            fail(where(place) + "expected " + sheet.Show(*e).substr(0, 80) + ", read " + shown());
+        ++e;
     }
+    for (; e != sheet.expected.end(); ++e)
+        fail(where(e->place) + "expected " + sheet.Show(*e).substr(0, 80) + ", read nothing");
+    EXPECT_EQ(read, sheet.expected.size());
 }
 
 std::uint32_t U32At(const std::string& s, std::size_t at)
@@ -197,7 +292,7 @@ TEST(XlsWorkbook, LongTextsAreSplitBetweenCodePointsAndCutAtTheCellLimit)
     }
     std::u16string longText(40000, u'y');
     ASSERT_TRUE(sheet.book.SetText(10, 0, longText));
-    sheet.expected[{10, 0}] = "s " + Hex16(std::u16string(CXlsWorkbook::kMaxTextLength, u'y'));
+    sheet.ExpectText(10, 0, std::u16string(CXlsWorkbook::kMaxTextLength, u'y'));
     ExpectReadsBack(sheet, FreshFolder() / "long.xls");
 }
 
@@ -238,17 +333,21 @@ TEST(XlsWorkbook, EmptySheetReadsBack)
 TEST(XlsWorkbook, TenMegabyteSheetUsesTheDifat)
 {
     Sheet sheet;
+    sheet.expected.reserve((CXlsWorkbook::kMaxRow + 1) * 9 + 1);
     for (unsigned r = 0; r <= CXlsWorkbook::kMaxRow; ++r) {
         for (unsigned c = 0; c < 9; ++c)
             sheet.Number(r, c, r * 0.001 + c * 1e-7 - 3.0);
     }
     sheet.Text(0, 9, u"Quantity adsorbed");
-    const std::string file = sheet.book.BuildFile();
-    EXPECT_GT(file.size(), 10u << 20);
+    const fs::path path = FreshFolder() / "large.xls";
+    ExpectReadsBack(sheet, path);
+    // The header of the file saved (the bytes BuildFile answers), read from
+    // disk rather than built a second time.
+    const std::string file = ReadFileText(path);
+    ASSERT_GT(file.size(), 10u << 20);
     EXPECT_GT(U32At(file, 44), 109u) << "FAT sectors";
     EXPECT_GE(U32At(file, 72), 1u) << "DIFAT sectors";
     EXPECT_EQ(U32At(file, 60), platform::kCfbEndOfChain) << "no mini stream";
-    ExpectReadsBack(sheet, FreshFolder() / "large.xls");
 }
 
 TEST(XlsWorkbook, FailedSaveLeavesTheOldFile)

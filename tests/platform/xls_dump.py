@@ -14,17 +14,19 @@ def main():
     book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
     sheet = book.sheet_by_index(0)
     out = [f"{sheet.nrows}\t{sheet.ncols}\t{sheet.name}"]
+    # A row's types and values at once: a cell object each costs more than
+    # the reading of the whole file. The big-endian bytes of a double are
+    # its bits from the highest digit down.
     for r in range(sheet.nrows):
-        for c in range(sheet.row_len(r)):
-            cell = sheet.cell(r, c)
-            if cell.ctype == xlrd.XL_CELL_EMPTY:
+        for c, (ctype, value) in enumerate(zip(sheet.row_types(r), sheet.row_values(r))):
+            if ctype == xlrd.XL_CELL_EMPTY:
                 continue
-            if cell.ctype == xlrd.XL_CELL_NUMBER:
-                out.append(f"{r}\t{c}\tn\t{struct.unpack('<Q', struct.pack('<d', cell.value))[0]:016x}")
-            elif cell.ctype == xlrd.XL_CELL_TEXT:
-                out.append(f"{r}\t{c}\ts\t{cell.value.encode('utf-16-le', 'surrogatepass').hex()}")
+            if ctype == xlrd.XL_CELL_NUMBER:
+                out.append(f"{r}\t{c}\tn\t{struct.pack('>d', value).hex()}")
+            elif ctype == xlrd.XL_CELL_TEXT:
+                out.append(f"{r}\t{c}\ts\t{value.encode('utf-16-le', 'surrogatepass').hex()}")
             else:
-                out.append(f"{r}\t{c}\t{cell.ctype}\t{cell.value!r}")
+                out.append(f"{r}\t{c}\t{ctype}\t{value!r}")
     sys.stdout.write("\n".join(out) + "\n")
 
 

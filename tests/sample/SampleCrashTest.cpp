@@ -59,15 +59,22 @@ TEST_F(SampleCrash, KilledWhileSavingLeavesOneWholeSave)
     long generation = 0;   // the last save known to be complete
     int kills = 0;
     for (int round = 0; round < 40 && !HasFailure(); ++round) {
-        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 60000, [&] {
-            std::shared_ptr<CGasAdsSample> sample = Open("crash.SMP");
-            if (!sample->IsValid() || sample->HasReadFailure())
-                ::_exit(3);
-            return [sample](long g) {
-                MarkParts(*sample, g);
-                return sample->SaveToFile(CFileSpec()) != 0;
-            };
-        });
+        // The first round warms the saver up on a copy of the file.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(
+            generation + 1, rng, 60000,
+            [&](bool bScratch) {
+                if (bScratch)
+                    fs::copy_file(path, Path("warm-up.SMP"), fs::copy_options::overwrite_existing);
+                std::shared_ptr<CGasAdsSample> sample = Open(bScratch ? "warm-up.SMP" : "crash.SMP");
+                if (!bScratch && (!sample->IsValid() || sample->HasReadFailure()))
+                    ::_exit(3);
+                return [sample](long g) {
+                    MarkParts(*sample, g);
+                    return sample->SaveToFile(CFileSpec()) != 0;
+                };
+            },
+            round == 0 ? 3 : 0);
+        fs::remove(Path("warm-up.SMP"));
         ASSERT_TRUE(killed.bStarted);
         ASSERT_FALSE(killed.nExitCode > 0) << "round " << round << ": the writer failed with " << killed.nExitCode;
         kills += killed.bKilled ? 1 : 0;

@@ -5,6 +5,10 @@
 // test definition from another sample, and the refusal messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,10 +100,20 @@ TEST_F(ScrSampleTest, GeneratedNamesMovePastExistingFiles)
 
 TEST_F(ScrSampleTest, UsedUpNumbersDeleteNothingAndGiveNoName)
 {
-    for (int i = 0; i <= 59999; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "U%05d.SVT", i);
-        std::ofstream(folder / name) << "kept";
+    // Every name taken by a file reading "kept". Names after the first are
+    // links to it (a file of its own where the file system refuses one):
+    // each exists as the name look-up sees it, and 60,000 links cost far
+    // less to make and remove than 60,000 files.
+    const std::string first = (folder / "U00000.SVT").string();
+    std::ofstream(first) << "kept";
+    std::string path = first;
+    const std::size_t numberAt = path.size() - std::strlen("00000.SVT");
+    for (int i = 1; i <= 59999; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", i);
+        path.replace(numberAt, 5, number);
+        if (::link(first.c_str(), path.c_str()) != 0)
+            std::ofstream(path) << "kept";
     }
     CFileSpec spec(SpecOf(folder / "old"));
     WORD nCounter = 59990;

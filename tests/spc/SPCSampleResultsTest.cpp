@@ -68,18 +68,27 @@ struct SReference {
     double betArea = 0, c = 0, qm = 0, rBet = 0, langArea = 0, b = 0, vm = 0, rLang = 0, size = 0;
 };
 
-// The numpy computation of tests/spc/spc_reference.py over the points.
-SReference Reference(const std::filesystem::path& folder, const std::vector<SMeasuredPoint>& points, double low,
-                     double high)
+// A case of the reference computation: the points and the BET fit range.
+struct SReferenceCase {
+    const std::vector<SMeasuredPoint>& points;
+    double low;
+    double high;
+};
+
+// The numpy computation of tests/spc/spc_reference.py over each case's
+// points, in one python run.
+std::vector<SReference> References(const std::filesystem::path& folder, const std::vector<SReferenceCase>& cases)
 {
     const std::filesystem::path input = folder / "cases.txt";
     {
         std::ofstream os(input);
         os.precision(17);
-        os << "fixture 0.162 " << kDensity << " 760 " << low << ' ' << high;
-        for (const SMeasuredPoint& point : points)
-            os << ' ' << point.relative << ' ' << point.quantityPerGram;
-        os << '\n';
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            os << "case" << k << " 0.162 " << kDensity << " 760 " << cases[k].low << ' ' << cases[k].high;
+            for (const SMeasuredPoint& point : cases[k].points)
+                os << ' ' << point.relative << ' ' << point.quantityPerGram;
+            os << '\n';
+        }
     }
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string script = std::string(source ? source : "tests") + "/spc/spc_reference.py";
@@ -87,11 +96,21 @@ SReference Reference(const std::filesystem::path& folder, const std::vector<SMea
     const std::string out = halden::test::RunTool("/usr/bin/python3 '" + script + "' '" + input.string() + "'", &status);
     EXPECT_EQ(status, 0) << out;
     std::istringstream is(out);
-    std::string name;
-    SReference r;
-    is >> name >> r.betArea >> r.c >> r.qm >> r.rBet >> r.langArea >> r.b >> r.vm >> r.rLang >> r.size;
-    EXPECT_FALSE(is.fail()) << out;
-    return r;
+    std::vector<SReference> references(cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::string name;
+        SReference& r = references[k];
+        is >> name >> r.betArea >> r.c >> r.qm >> r.rBet >> r.langArea >> r.b >> r.vm >> r.rLang >> r.size;
+        EXPECT_FALSE(is.fail()) << out;
+        EXPECT_EQ(name, "case" + std::to_string(k)) << out;
+    }
+    return references;
+}
+
+SReference Reference(const std::filesystem::path& folder, const std::vector<SMeasuredPoint>& points, double low,
+                     double high)
+{
+    return References(folder, {{points, low, high}}).front();
 }
 
 void ExpectRel(double actual, double expected, double tolerance, const char* what)
@@ -239,11 +258,13 @@ TEST_F(SPCSampleResultsTest, RecomputedWhenTheSampleSettingsChange)
 {
     const std::vector<SMeasuredPoint> points = FixturePoints();
     MakeFixture("settings.SMP", points);
+    const std::vector<SReference> refs = References(m_Folder, {{points, 0.05, 0.3}, {points, 0.05, 0.2}});
+    const SReference& narrowed = refs[1];
     auto list = RirOveListOf({108, 119});
     {
         auto data = Values("settings.SMP");
         ASSERT_TRUE(dynamic_cast<CRirOveSPCData&>(*data).Recalculate(*list, 0, 1));
-        ExpectRel(Value(*data, 108), Reference(m_Folder, points, 0.05, 0.3).betArea, 1e-7, "first range");
+        ExpectRel(Value(*data, 108), refs[0].betArea, 1e-7, "first range");
     }
     // A clean sample is not computed again, whatever its settings.
     {
@@ -261,7 +282,6 @@ TEST_F(SPCSampleResultsTest, RecomputedWhenTheSampleSettingsChange)
         ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
     }
     EXPECT_EQ(smpfile::Attr(Path("settings.SMP"), 7), "Dirty");
-    const SReference narrowed = Reference(m_Folder, points, 0.05, 0.2);
     {
         auto data = Values("settings.SMP");
         EXPECT_TRUE(data->IsDirty(false));
@@ -299,9 +319,10 @@ TEST_F(SPCSampleResultsTest, ValueTableOfTheSampleFiles)
     for (WORD i = 0; i < 3; ++i)
         table.ProcessFile(m_pManager.get(), i, false, false, list.get());
     EXPECT_EQ(table.GetRowAt(0).present[1], 1);
-    ExpectRel(table.GetRowAt(0).value[1], Reference(m_Folder, points, 0.05, 0.3).betArea, 1e-7, "row a");
-    ExpectRel(table.GetRowAt(2).value[1], Reference(m_Folder, higher, 0.05, 0.3).betArea, 1e-7, "row b");
-    ExpectRel(table.GetRowAt(2).value[0], Reference(m_Folder, higher, 0.05, 0.3).langArea, 1e-7, "row b Langmuir");
+    const std::vector<SReference> refs = References(m_Folder, {{points, 0.05, 0.3}, {higher, 0.05, 0.3}});
+    ExpectRel(table.GetRowAt(0).value[1], refs[0].betArea, 1e-7, "row a");
+    ExpectRel(table.GetRowAt(2).value[1], refs[1].betArea, 1e-7, "row b");
+    ExpectRel(table.GetRowAt(2).value[0], refs[1].langArea, 1e-7, "row b Langmuir");
     // A missing file keeps its row without values.
     EXPECT_EQ(table.GetRowAt(1).present[0], 0);
     EXPECT_EQ(table.GetRowAt(1).nDate, 0);

@@ -57,10 +57,21 @@ long Generation(const fs::path& folder)
     return whole ? g : -1;
 }
 
+// Copies the files of a folder into another, made when missing.
+void CopyFiles(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+}
+
 TEST(SPCSettingsCrash, KilledSavesLeaveWholeSettings)
 {
     const halden::test::CCrashFolder scratch("spc-crash");
     const fs::path& folder = scratch.Path();
+    const fs::path warmUp = folder / "warm-up";
     {
         CFileManager manager(CStr(u"HALDEN-1"), false);
         CRirOveSPCManager spc(&manager, CStr::FromUtf8(folder.string() + "/"));
@@ -77,15 +88,24 @@ TEST(SPCSettingsCrash, KilledSavesLeaveWholeSettings)
     long generation = 0;
     int kills = 0;
     for (int round = 0; round < 20 && !::testing::Test::HasFailure(); ++round) {
-        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 20000, [&] {
-            auto manager = std::make_shared<CFileManager>(CStr(u"HALDEN-1"), false);
-            auto spc = std::make_shared<CRirOveSPCManager>(manager.get(), CStr::FromUtf8(folder.string() + "/"));
-            auto report = std::make_shared<CSPCControl>(manager.get(), spc->GetDataFileSpec(), spc->CopyVarList());
-            return [manager, spc, report](long g) {
-                SetGeneration(*report, g);
-                return report->SaveToFile(spc->GetDataFileSpec());
-            };
-        });
+        // The first round warms the saver up on a copy of the files.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(
+            generation + 1, rng, 20000,
+            [&](bool bScratch) {
+                if (bScratch)
+                    CopyFiles(folder, warmUp);
+                const fs::path& at = bScratch ? warmUp : folder;
+                auto manager = std::make_shared<CFileManager>(CStr(u"HALDEN-1"), false);
+                auto spc = std::make_shared<CRirOveSPCManager>(manager.get(), CStr::FromUtf8(at.string() + "/"));
+                auto report =
+                    std::make_shared<CSPCControl>(manager.get(), spc->GetDataFileSpec(), spc->CopyVarList());
+                return [manager, spc, report](long g) {
+                    SetGeneration(*report, g);
+                    return report->SaveToFile(spc->GetDataFileSpec());
+                };
+            },
+            round == 0 ? 3 : 0);
+        fs::remove_all(warmUp);
         ASSERT_TRUE(killed.bStarted);
         ASSERT_FALSE(killed.nExitCode > 0) << "round " << round << ": the writer failed with " << killed.nExitCode;
         kills += killed.bKilled ? 1 : 0;

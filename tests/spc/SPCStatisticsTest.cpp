@@ -78,7 +78,8 @@ TEST(SPCStatisticsTest, RegressionExamples)
 }
 
 // Values of a BET area series and of badly conditioned series (a large
-// offset with a small spread) against numpy.
+// offset with a small spread) against numpy; one python run computes the
+// references of every series and pair, three numbers each.
 TEST(SPCStatisticsTest, AgreesWithNumpy)
 {
     const std::vector<std::vector<double>> series = {
@@ -86,34 +87,35 @@ TEST(SPCStatisticsTest, AgreesWithNumpy)
         {1e6 + 0.1, 1e6 + 0.2, 1e6 + 0.4, 1e6 + 0.3, 1e6 + 0.25},
         {0.00012, 0.00015, 0.00011, 0.00019},
     };
-    for (const auto& y : series) {
-        const std::string script = "import numpy as np; y=np.array(" + List(y) +
-                                   "); s=y.std(ddof=1); print(repr(y.mean()), repr(s), repr(s/y.mean()))";
-        int status = 0;
-        const std::vector<double> ref = Numbers(halden::test::RunTool("/usr/bin/python3 -c '" + script + "'", &status));
-        ASSERT_EQ(status, 0);
-        ASSERT_EQ(ref.size(), 3u);
-        const SSPCControlStatistics s = ComputeSPCControlStatistics(y);
-        EXPECT_NEAR(s.dMean, ref[0], std::abs(ref[0]) * 1e-12);
-        // A small spread on a large value keeps its digits.
-        EXPECT_NEAR(s.dDeviation, ref[1], std::abs(ref[1]) * 1e-8) << List(y);
-        EXPECT_NEAR(s.dCoefficient, ref[2], std::abs(ref[2]) * 1e-8);
-    }
-
     const std::vector<std::pair<std::vector<double>, std::vector<double>>> pairs = {
         {{1.2, 2.9, 3.1, 4.8, 6.0, 7.7}, {10.1, 14.3, 15.2, 19.8, 22.9, 27.4}},
         {{1e6 + 0.1, 1e6 + 0.2, 1e6 + 0.35, 1e6 + 0.4}, {5.01, 5.03, 5.02, 5.06}},
     };
+    std::string script = "import numpy as np; from scipy import stats";
+    for (const auto& y : series)
+        script += "; y=np.array(" + List(y) + "); s=y.std(ddof=1); print(repr(y.mean()), repr(s), repr(s/y.mean()))";
+    for (const auto& [x, y] : pairs)
+        script += "; x=np.array(" + List(x) + "); y=np.array(" + List(y) +
+                  "); r=stats.linregress(x,y); print(repr(r.slope), repr(r.intercept), repr(r.rvalue))";
+    int status = 0;
+    const std::vector<double> ref = Numbers(halden::test::RunTool("/usr/bin/python3 -c '" + script + "'", &status));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(ref.size(), 3 * (series.size() + pairs.size()));
+
+    std::size_t k = 0;
+    for (const auto& y : series) {
+        const SSPCControlStatistics s = ComputeSPCControlStatistics(y);
+        EXPECT_NEAR(s.dMean, ref[k], std::abs(ref[k]) * 1e-12);
+        // A small spread on a large value keeps its digits.
+        EXPECT_NEAR(s.dDeviation, ref[k + 1], std::abs(ref[k + 1]) * 1e-8) << List(y);
+        EXPECT_NEAR(s.dCoefficient, ref[k + 2], std::abs(ref[k + 2]) * 1e-8);
+        k += 3;
+    }
     for (const auto& [x, y] : pairs) {
-        const std::string script = "import numpy as np; from scipy import stats; x=np.array(" + List(x) + "); y=np.array(" +
-                                   List(y) + "); r=stats.linregress(x,y); print(repr(r.slope), repr(r.intercept), repr(r.rvalue))";
-        int status = 0;
-        const std::vector<double> ref = Numbers(halden::test::RunTool("/usr/bin/python3 -c '" + script + "'", &status));
-        ASSERT_EQ(status, 0);
-        ASSERT_EQ(ref.size(), 3u);
         const SSPCRegressionStatistics s = ComputeSPCRegressionStatistics(x, y);
-        EXPECT_NEAR(s.dSlope, ref[0], std::abs(ref[0]) * 1e-7);
-        EXPECT_NEAR(s.dIntercept, ref[1], std::abs(ref[1]) * 1e-7);
-        EXPECT_NEAR(s.dCorrelation, ref[2], 1e-7);
+        EXPECT_NEAR(s.dSlope, ref[k], std::abs(ref[k]) * 1e-7);
+        EXPECT_NEAR(s.dIntercept, ref[k + 1], std::abs(ref[k + 1]) * 1e-7);
+        EXPECT_NEAR(s.dCorrelation, ref[k + 2], 1e-7);
+        k += 3;
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ContainerWorkload.h"
+#include "PictureFile.h"
 #include "storage/SubsetFileIO.h"
 
 using namespace halden::test;
@@ -39,7 +40,7 @@ struct SSweep {
     SModel after;
     const SOp* pInFlight = nullptr;
     std::size_t nOp = 0;
-    std::filesystem::path picture;
+    CPictureFile* pPicture = nullptr;
     long nWrites = 0;
     long nPictures = 0;
     long nCuts = 0;
@@ -56,10 +57,16 @@ SSweep* g_pSweep = nullptr;
 class CPictureIO : public CForwardingSubsetFileIO {
 public:
     explicit CPictureIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
+    ~CPictureIO() override
+    {
+        if (g_pSweep != nullptr)
+            g_pSweep->pPicture->Forget(this);
+    }
 
     bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
     {
         SSweep* sweep = g_pSweep;
+        const auto* bytes = static_cast<const unsigned char*>(data);
         if (sweep != nullptr && !sweep->bInCheck) {
             ++sweep->nWrites;
             if (offset == 0 && count == CFileHeader::kSize) {
@@ -73,9 +80,12 @@ public:
                     ++sweep->nFreeLabels;
             }
             if (sweep->bActive)
-                Picture(*sweep, offset, static_cast<const unsigned char*>(data), count);
+                Picture(*sweep, offset, bytes, count, nullptr, 0);
         }
-        return Inner().WriteAt(offset, data, count);
+        const bool ok = Inner().WriteAt(offset, data, count);
+        if (sweep != nullptr)
+            sweep->pPicture->Mirror(this, ok, offset, bytes, count, nullptr, 0);
+        return ok;
     }
     // One call, one stop point: the system may have taken any part of it,
     // so it is also cut where its pieces meet and at its first and last
@@ -84,20 +94,20 @@ public:
                   std::size_t secondCount) override
     {
         SSweep* sweep = g_pSweep;
+        const auto* a = static_cast<const unsigned char*>(first);
+        const auto* b = static_cast<const unsigned char*>(second);
         if (sweep != nullptr && !sweep->bInCheck) {
             ++sweep->nWrites;
             ++sweep->nJoinedWrites;
             EXPECT_NE(offset, 0) << "the header goes alone, op " << sweep->nOp;
             sweep->bUnsynced = true;
-            if (sweep->bActive) {
-                const auto* a = static_cast<const unsigned char*>(first);
-                const auto* b = static_cast<const unsigned char*>(second);
-                Bytes joined(a, a + firstCount);
-                joined.insert(joined.end(), b, b + secondCount);
-                Picture(*sweep, offset, joined.data(), joined.size(), offset + std::int64_t(firstCount));
-            }
+            if (sweep->bActive)
+                Picture(*sweep, offset, a, firstCount, b, secondCount);
         }
-        return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
+        const bool ok = Inner().WriteAt2(offset, first, firstCount, second, secondCount);
+        if (sweep != nullptr)
+            sweep->pPicture->Mirror(this, ok, offset, a, firstCount, b, secondCount);
+        return ok;
     }
     bool Sync() override
     {
@@ -109,17 +119,15 @@ public:
     }
 
 private:
-    void Picture(SSweep& sweep, std::int64_t offset, const unsigned char* data, std::size_t count,
-                 std::int64_t seam = -1)
+    void Picture(SSweep& sweep, std::int64_t offset, const unsigned char* first, std::size_t firstCount,
+                 const unsigned char* second, std::size_t secondCount)
     {
         sweep.bInCheck = true;
-        const std::int64_t size = Inner().Size();
-        Bytes now(std::size_t(std::max<std::int64_t>(size, 0)));
-        ASSERT_EQ(Inner().ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
         // Stopped after this write; then stopped with it cut at the first
         // page boundary it crosses.
         const std::int64_t boundary = (offset / kPage + 1) * kPage;
-        const std::int64_t end = offset + std::int64_t(count);
+        const std::int64_t end = offset + std::int64_t(firstCount + secondCount);
+        const std::int64_t seam = second != nullptr ? offset + std::int64_t(firstCount) : -1;
         std::vector<std::int64_t> cuts{end};
         if (boundary < end)
             cuts.push_back(boundary);
@@ -130,17 +138,14 @@ private:
                 cuts.push_back(last);
         }
         for (std::int64_t cut : cuts) {
-            Bytes bytes = now;
-            if (std::int64_t(bytes.size()) < cut)
-                bytes.resize(std::size_t(cut), 0);
-            std::copy(data, data + (cut - offset), bytes.begin() + offset);
-            WriteFileBytes(sweep.picture, bytes);
+            ASSERT_TRUE(sweep.pPicture->Show(this, Inner(), offset, cut, first, firstCount, second));
             const std::string where = "op " + std::to_string(sweep.nOp) + ", write " +
                                       std::to_string(sweep.nWrites) + (cut == end ? "" : " cut at " + std::to_string(cut));
-            CheckOldOrNew(sweep.picture, sweep.before, sweep.after, sweep.pInFlight, where);
+            CheckOldOrNew(sweep.pPicture->Path(), sweep.before, sweep.after, sweep.pInFlight, where);
             ++sweep.nPictures;
             if (cut != end)
                 ++sweep.nCuts;
+            ASSERT_TRUE(sweep.pPicture->Hide());
         }
         sweep.bInCheck = false;
     }
@@ -174,9 +179,14 @@ std::vector<SOp> MakeWorkload(SModel& start, unsigned seed, std::size_t count)
 void Sweep(SSweep& sweep, const std::filesystem::path& folder, const std::vector<SOp>& ops, int* pShifts)
 {
     const auto path = folder / "sweep.smp";
-    sweep.picture = folder / "picture.smp";
+    CPictureFile picture(folder / "picture.smp");
+    ASSERT_TRUE(picture.IsOpen());
+    sweep.pPicture = &picture;
+    struct SActive {
+        explicit SActive(SSweep& sweep) { g_pSweep = &sweep; }
+        ~SActive() { g_pSweep = nullptr; }
+    } active(sweep);
     ScopedWrapper wrapper(&WrapInPicture);
-    g_pSweep = &sweep;
     {
         Hub hub;
         auto file = OpenFile(hub, path);
@@ -189,7 +199,7 @@ void Sweep(SSweep& sweep, const std::filesystem::path& folder, const std::vector
             Apply(model, ops[i]);
             sweep.after = model;
             sweep.pInFlight = &ops[i];
-            ASSERT_TRUE(runner.Run(ops[i], sweep.before)) << "op " << i;
+            ASSERT_TRUE(runner.Run(ops[i])) << "op " << i;
             sweep.bActive = true;
             if (::testing::Test::HasFailure())
                 break;
@@ -200,7 +210,6 @@ void Sweep(SSweep& sweep, const std::filesystem::path& folder, const std::vector
         sweep.before = sweep.after = model;
         sweep.pInFlight = nullptr;
     }
-    g_pSweep = nullptr;
 }
 
 } // namespace
@@ -444,6 +453,46 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
     }
 }
 
+namespace {
+
+// The killed writer: runs `ops` on the file at `path` and logs the start
+// and the end of every operation, synced, so that the parent knows what was
+// under way; writes a byte to `readyFd` once set up. In a child process it
+// ends the process when done (exit code 0) or when an operation fails (3),
+// leaving the file as it stands; else it answers whether every operation
+// succeeded.
+bool RunKilledWriter(const std::filesystem::path& path, const std::filesystem::path& log,
+                     const std::vector<SOp>& ops, int readyFd, bool bChild)
+{
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    Hub hub;
+    auto file = OpenFile(hub, path);
+    CWorkloadRunner runner(hub, *file);
+    // The parent's clock starts now, not while the process starts.
+    (void)!::write(readyFd, "r", 1);
+    bool ok = true;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const std::string start = "S " + std::to_string(i) + "\n";
+        (void)!::write(fd, start.data(), start.size());
+        ::fdatasync(fd);
+        if (!runner.Run(ops[i])) {
+            if (bChild)
+                ::_exit(3);
+            ok = false;
+            break;
+        }
+        const std::string done = "D " + std::to_string(i) + "\n";
+        (void)!::write(fd, done.data(), done.size());
+        ::fdatasync(fd);
+    }
+    if (bChild)
+        ::_exit(0);
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 // A writer process killed with SIGKILL at random moments, again and again on
 // the same file: after each kill the file opens and every record holds
 // exactly its old or its new content.
@@ -469,6 +518,8 @@ TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
     } cleanup{folder};
     const auto path = folder / "killed.smp";
     const auto log = folder / "log.txt";
+    const auto warmPath = folder / "warm.smp";
+    const auto warmLog = folder / "warm-log.txt";
     std::mt19937 rng(777u);
     SModel model;
     int kills = 0;
@@ -479,31 +530,25 @@ TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
             __sanitizer_purge_allocator();
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            // The writer: logs the start and the end of every operation,
-            // synced, so that the parent knows what was under way.
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
-            Hub hub;
-            auto file = OpenFile(hub, path);
-            CWorkloadRunner runner(hub, *file);
-            SModel now = model;
-            // The parent's clock starts now, not while the process starts.
-            (void)!::write(ready[1], "r", 1);
-            for (std::size_t i = 0; i < ops.size(); ++i) {
-                const std::string start = "S " + std::to_string(i) + "\n";
-                (void)!::write(fd, start.data(), start.size());
-                ::fdatasync(fd);
-                if (!runner.Run(ops[i], now))
-                    ::_exit(3);
-                Apply(now, ops[i]);
-                const std::string done = "D " + std::to_string(i) + "\n";
-                (void)!::write(fd, done.data(), done.size());
-                ::fdatasync(fd);
-            }
-            ::_exit(0);
+        // Before the first kill the writer runs once in this process, to its
+        // end and on a file of its own, from the same call as in the
+        // children: the sanitizer then holds the writer's allocation stacks
+        // and its calls are bound, which every child would otherwise do
+        // again, copying a page of this process each time.
+        pid_t child = 0;
+        for (int pass = round == 0 ? 0 : 1; pass < 2; ++pass) {
+            const bool warm = pass == 0;
+            child = warm ? 0 : ::fork();
+            ASSERT_GE(child, 0);
+            if (child != 0)
+                break;
+            if (!warm)
+                ::close(ready[0]);
+            const bool ok =
+                RunKilledWriter(warm ? warmPath : path, warm ? warmLog : log, ops, warm ? -1 : ready[1], !warm);
+            ASSERT_TRUE(ok) << "an operation failed in the writer's first run";
+            std::filesystem::remove(warmPath, ec);
+            std::filesystem::remove(warmLog, ec);
         }
         ::close(ready[1]);
         char byte = 0;

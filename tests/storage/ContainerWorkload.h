@@ -8,9 +8,9 @@
 // open.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -173,7 +173,7 @@ public:
     CWorkloadRunner(Hub& hub, CSubsetFile& file) : m_Hub(hub), m_File(file), m_Owner(&hub, 1) {}
 
     // True when the operation succeeded as a whole.
-    bool Run(const SOp& op, const SModel& model)
+    bool Run(const SOp& op)
     {
         switch (op.eKind) {
         case SOp::WRITE: {
@@ -198,16 +198,15 @@ public:
             return m_File.Commit();
         case SOp::SEG_OPEN:
             m_pSegment = m_File.CreateSegment(&m_Owner, 0);
-            m_nSegmentSeed = op.nSeed;
-            m_nSegmentWritten = 0;
+            m_SegmentStream = CPayloadStream(op.nSeed);
             return m_pSegment->IsOK() && m_pSegment->GetCode() == op.wCode;
         case SOp::SEG_WRITE: {
             if (!m_pSegment)
                 return false;
-            const std::size_t total = std::size_t(m_nSegmentWritten) + op.nBytes;
-            const Bytes all = Payload(total, m_nSegmentSeed);
-            m_pSegment->Write(all.data() + m_nSegmentWritten, WORD(op.nBytes));
-            m_nSegmentWritten = std::int64_t(total);
+            // The segment's payload goes on where the last write ended.
+            m_Piece.resize(op.nBytes);
+            m_SegmentStream.Fill(m_Piece.data(), op.nBytes);
+            m_pSegment->Write(m_Piece.data(), WORD(op.nBytes));
             return m_pSegment->IsOK();
         }
         case SOp::SEG_CLOSE:
@@ -216,7 +215,6 @@ public:
             m_pSegment.reset();
             return !m_File.HasUncommittedChanges();
         }
-        (void)model;
         return false;
     }
 
@@ -233,9 +231,45 @@ private:
     CSubsetFile& m_File;
     CRawPart m_Owner;
     std::unique_ptr<CWriteSegment> m_pSegment;
-    unsigned m_nSegmentSeed = 0;
-    std::int64_t m_nSegmentWritten = 0;
+    CPayloadStream m_SegmentStream{0};
+    Bytes m_Piece;
     int m_nShifts = 0;
+};
+
+// Payloads generated once and compared with memcmp: the checks compare the
+// same records at stop point after stop point. Payload(n, seed) is the
+// start of every longer payload of its seed, so one buffer per seed serves
+// all lengths. Starts over once it holds more than 32 MB.
+class CPayloadCache {
+public:
+    // Whether `bytes` equal Payload(n, seed).
+    bool Matches(const Bytes& bytes, std::size_t n, unsigned seed)
+    {
+        if (bytes.size() != n)
+            return false;
+        if (m_nBytes > kLimit) {
+            m_Entries.clear();
+            m_nBytes = 0;
+        }
+        SEntry& entry = m_Entries.try_emplace(seed, seed).first->second;
+        if (entry.bytes.size() < n) {
+            const std::size_t had = entry.bytes.size();
+            entry.bytes.resize(n);
+            entry.stream.Fill(entry.bytes.data() + had, n - had);
+            m_nBytes += n - had;
+        }
+        return n == 0 || std::memcmp(bytes.data(), entry.bytes.data(), n) == 0;
+    }
+
+private:
+    static constexpr std::size_t kLimit = 32u << 20;
+    struct SEntry {
+        explicit SEntry(unsigned seed) : stream(seed) {}
+        CPayloadStream stream;   // goes on where `bytes` end
+        Bytes bytes;
+    };
+    std::map<unsigned, SEntry> m_Entries;
+    std::size_t m_nBytes = 0;
 };
 
 // What a file left behind holds.
@@ -244,25 +278,40 @@ struct SFound {
     std::map<WORD, Bytes> segments;
 };
 
-// Opens the file read-only and reads everything; an empty optional (and a
-// test failure) when it does not open or a record it names cannot be read.
-inline std::optional<SFound> ReadBack(const std::filesystem::path& path, const std::string& where)
+// Opens the file read-only and reads everything into `found`, whose
+// buffers it takes again for the records and segments of the same codes
+// (a check runs at every stop point: fresh memory for each would cost more
+// than the check). False (and a test failure) when the file does not open;
+// a record it names that cannot be read is a test failure too.
+inline bool ReadBack(const std::filesystem::path& path, const std::string& where, SFound& found)
 {
+    SFound before = std::move(found);
+    found.records.clear();
+    found.segments.clear();
+    // An empty buffer, with the memory of the one the code had before.
+    auto bufferOf = [](std::map<WORD, Bytes>& buffers, WORD code) {
+        Bytes buffer;
+        auto it = buffers.find(code);
+        if (it != buffers.end())
+            buffer = std::move(it->second);
+        buffer.clear();
+        return buffer;
+    };
     Hub hub;
     auto file = std::make_unique<CSubsetFile>(&hub, SpecOf(path), KeyOf(path), NSubsetFile::ACCESS_READ);
     EXPECT_TRUE(file->IsValid()) << where << ": the file does not open (error " << file->GetLastError() << ")";
     if (!file->IsValid())
-        return std::nullopt;
-    SFound found;
+        return false;
     CRawPart owner(&hub, 1);
     for (WORD code : file->GetCodes()) {
         if (code < file->GetSegmentThreshold()) {
-            CRawPart part(&hub, code);
+            CRawPart part(&hub, code, bufferOf(before.records, code));
             EXPECT_TRUE(file->ReadSubset(part)) << where << ": record " << code << " cannot be read";
-            found.records[code] = part.m_Payload;
+            found.records[code] = std::move(part.m_Payload);
         } else {
             auto segment = file->OpenReadSegment(&owner, code, false);
-            Bytes data(std::size_t(std::max<std::int64_t>(0, segment->GetDataLength())));
+            Bytes data = bufferOf(before.segments, code);
+            data.resize(std::size_t(std::max<std::int64_t>(0, segment->GetDataLength())));
             std::size_t at = 0;
             while (at < data.size() && segment->IsOK()) {
                 WORD got = 0;
@@ -272,10 +321,10 @@ inline std::optional<SFound> ReadBack(const std::filesystem::path& path, const s
                     break;
             }
             EXPECT_EQ(at, data.size()) << where << ": segment " << code << " cannot be read";
-            found.segments[code] = data;
+            found.segments[code] = std::move(data);
         }
     }
-    return found;
+    return true;
 }
 
 // Checks a file against the model before and after the operation that was
@@ -287,9 +336,13 @@ inline SModel CheckOldOrNew(const std::filesystem::path& path, const SModel& bef
     SModel actual = after;
     actual.records.clear();
     actual.segments.clear();
-    const std::optional<SFound> found = ReadBack(path, where);
-    if (!found)
+    // What the file holds and the payloads to compare it with, kept from
+    // check to check for their memory.
+    static SFound s_Found;
+    static CPayloadCache s_Payloads;
+    if (!ReadBack(path, where, s_Found))
         return before;
+    const SFound* found = &s_Found;
 
     std::set<WORD> codes;
     for (const auto& [code, state] : before.records)
@@ -309,7 +362,7 @@ inline SModel CheckOldOrNew(const std::filesystem::path& path, const SModel& bef
             if (it == map.end())
                 return f == found->records.end();
             return f != found->records.end() &&
-                   f->second == Payload(it->second.nSize, RecordSeed(code, it->second.nVersion));
+                   s_Payloads.Matches(f->second, it->second.nSize, RecordSeed(code, it->second.nVersion));
         };
         const bool isOld = matches(b, before.records);
         const bool isNew = matches(a, after.records);
@@ -349,7 +402,7 @@ inline SModel CheckOldOrNew(const std::filesystem::path& path, const SModel& bef
         const std::int64_t length = std::int64_t(f->second.size());
         EXPECT_GE(length, low) << where << ": segment " << code << " lost committed data";
         EXPECT_LE(length, high) << where << ": segment " << code << " is longer than what was written";
-        EXPECT_TRUE(f->second == Payload(f->second.size(), state.nSeed))
+        EXPECT_TRUE(s_Payloads.Matches(f->second, f->second.size(), state.nSeed))
             << where << ": segment " << code << " holds other bytes than were written";
         SSegmentState now = state;
         now.nLow = now.nHigh = length;

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "PictureFile.h"
 #include "SubsetFileTestUtil.h"
 #include "storage/Segment.h"
-#include "support/StopPictures.h"
+#include "storage/SubsetFileIO.h"
 
 using namespace halden::test;
 using namespace halden::test::container;
@@ -22,20 +25,23 @@ constexpr WORD kCrashPartCode = 1052;
 std::size_t SideSize(unsigned version) { return std::size_t(7 + (version * 7919u) % 21000u); }
 
 struct SCheck {
-    std::filesystem::path picture;
+    CPictureFile* pPicture = nullptr;
     unsigned nVersion = 0;   // the version being written (the one before it may still be found)
     bool bActive = false;
+    bool bInPicture = false;
     long nPictures = 0;
     long nOld = 0;
     long nNew = 0;
 };
+SCheck* g_pCheck = nullptr;
 
 // The file as a writer stopped there left it: opens, names a side record
 // of the old or the new version, and that record holds its bytes whole.
 void CheckPicture(SCheck& check, const std::string& where)
 {
     Hub hub;
-    CSubsetFile file(&hub, SpecOf(check.picture), KeyOf(check.picture), NSubsetFile::ACCESS_READ);
+    const std::filesystem::path& picture = check.pPicture->Path();
+    CSubsetFile file(&hub, SpecOf(picture), KeyOf(picture), NSubsetFile::ACCESS_READ);
     ASSERT_TRUE(file.IsValid()) << where << ": error " << file.GetLastError();
     CRawPart part(&hub, kCrashPartCode);
     ASSERT_TRUE(file.ReadSubset(part)) << where;
@@ -55,8 +61,71 @@ void CheckPicture(SCheck& check, const std::string& where)
             break;
         at += got;
     }
-    EXPECT_TRUE(data == Payload(SideSize(version), version)) << where << ": side record " << code << " of version "
+    EXPECT_TRUE(IsPayload(data, SideSize(version), version)) << where << ": side record " << code << " of version "
                                                               << version << " is not whole";
+}
+
+// Passes everything to the real file; while a check is active, before each
+// write (a joined write counts as one) the file is checked as a writer
+// stopped right after it would leave it, and with the write cut at the
+// first page boundary it crosses. Writes made by the checks themselves are
+// not pictured.
+class CStopIO : public CForwardingSubsetFileIO {
+public:
+    explicit CStopIO(std::unique_ptr<CSubsetFileIO> real) : CForwardingSubsetFileIO(std::move(real)) {}
+    ~CStopIO() override
+    {
+        if (g_pCheck != nullptr)
+            g_pCheck->pPicture->Forget(this);
+    }
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        Picture(offset, bytes, count, nullptr, 0);
+        const bool ok = Inner().WriteAt(offset, data, count);
+        if (g_pCheck != nullptr)
+            g_pCheck->pPicture->Mirror(this, ok, offset, bytes, count, nullptr, 0);
+        return ok;
+    }
+    bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
+                  std::size_t secondCount) override
+    {
+        const auto* a = static_cast<const unsigned char*>(first);
+        const auto* b = static_cast<const unsigned char*>(second);
+        Picture(offset, a, firstCount, b, secondCount);
+        const bool ok = Inner().WriteAt2(offset, first, firstCount, second, secondCount);
+        if (g_pCheck != nullptr)
+            g_pCheck->pPicture->Mirror(this, ok, offset, a, firstCount, b, secondCount);
+        return ok;
+    }
+
+private:
+    void Picture(std::int64_t offset, const unsigned char* first, std::size_t firstCount,
+                 const unsigned char* second, std::size_t secondCount)
+    {
+        SCheck* check = g_pCheck;
+        if (check == nullptr || check->bInPicture || !check->bActive)
+            return;
+        check->bInPicture = true;
+        const std::int64_t end = offset + std::int64_t(firstCount + secondCount);
+        const std::int64_t boundary = (offset / 4096 + 1) * 4096;
+        std::vector<std::int64_t> cuts{end};
+        if (boundary < end)
+            cuts.push_back(boundary);
+        for (std::int64_t cut : cuts) {
+            ASSERT_TRUE(check->pPicture->Show(this, Inner(), offset, cut, first, firstCount, second));
+            CheckPicture(*check, "version " + std::to_string(check->nVersion) + ", write at " +
+                                     std::to_string(offset) + " cut at " + std::to_string(cut));
+            ++check->nPictures;
+            ASSERT_TRUE(check->pPicture->Hide());
+        }
+        check->bInPicture = false;
+    }
+};
+
+std::unique_ptr<CSubsetFileIO> WrapInStop(std::unique_ptr<CSubsetFileIO> io)
+{
+    return std::make_unique<CStopIO>(std::move(io));
 }
 
 // Writes version `version` of the part: new side record, part record, old
@@ -91,14 +160,14 @@ TEST(SideRecordCrashTest, ReplacingStopsAnywhereWithAWholeSideRecord)
     const auto folder = FreshFolder();
     const auto path = folder / "test.svt";
     SCheck check;
-    check.picture = folder / "picture.svt";
-    halden::test::CStopPictures pictures([&check](const std::string& bytes, const std::string& where) {
-        if (!check.bActive)
-            return;
-        halden::test::WriteFileText(check.picture, bytes);
-        CheckPicture(check, "version " + std::to_string(check.nVersion) + ", " + where);
-        ++check.nPictures;
-    });
+    CPictureFile picture(folder / "picture.svt");
+    ASSERT_TRUE(picture.IsOpen());
+    check.pPicture = &picture;
+    struct SActive {
+        explicit SActive(SCheck& check) { g_pCheck = &check; }
+        ~SActive() { g_pCheck = nullptr; }
+    } active(check);
+    ScopedWrapper wrapper(&WrapInStop);
     {
         Hub hub;
         auto file = OpenFile(hub, path);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -81,15 +82,69 @@ private:
     bool m_bFail;
 };
 
+// The bytes of Payload(n, seed), a piece at a time: a writer that appends
+// and a check that compares need not build the whole payload.
+class CPayloadStream {
+public:
+    explicit CPayloadStream(unsigned seed) : m_nX(seed * 2654435761u + 12345u) {}
+
+    // The next n bytes.
+    void Fill(unsigned char* out, std::size_t n)
+    {
+        unsigned x = m_nX;
+        for (std::size_t i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            out[i] = static_cast<unsigned char>(x >> 16);
+        }
+        m_nX = x;
+    }
+    // Whether `bytes` are the next n bytes; stops at the first difference.
+    bool Matches(const unsigned char* bytes, std::size_t n)
+    {
+        unsigned x = m_nX;
+        for (std::size_t i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            if (bytes[i] != static_cast<unsigned char>(x >> 16))
+                return false;
+        }
+        m_nX = x;
+        return true;
+    }
+
+private:
+    unsigned m_nX;
+};
+
 // A payload of n bytes that differs per code and per generation.
 inline Bytes Payload(std::size_t n, unsigned seed)
 {
     Bytes bytes(n);
-    unsigned x = seed * 2654435761u + 12345u;
-    for (auto& b : bytes) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<unsigned char>(x >> 16);
-    }
+    CPayloadStream(seed).Fill(bytes.data(), n);
+    return bytes;
+}
+
+// Whether `bytes` equal Payload(n, seed), without building it.
+inline bool IsPayload(const Bytes& bytes, std::size_t n, unsigned seed)
+{
+    return bytes.size() == n && CPayloadStream(seed).Matches(bytes.data(), n);
+}
+
+// The whole file, read with one call (ReadFileBytes takes the bytes one at
+// a time through a stream iterator, slow for files of megabytes in a debug
+// build); empty when it cannot be read.
+inline Bytes WholeFile(const std::filesystem::path& path)
+{
+    Bytes bytes;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return bytes;
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size <= 0 || !in)
+        return bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 

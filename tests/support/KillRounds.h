@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "support/TestSupport.h"
 
@@ -29,20 +30,52 @@ struct SKillRound {
     long nLastDone = 0;      // the last finished entry (nFirst - 1: none)
 };
 
+// Starts the writer of a round in a child process and returns its process
+// id (-1 when the fork fails); the child closes the parent's pipe ends
+// `parentEnds` first. With `bWarmUp` the writer is first called in this
+// process with -1 for both descriptors, when it sets itself up as a child
+// would, perhaps writes a little into scratch files of its own, and returns.
+// Both calls are the same call instruction, so the warm-up runs on the call
+// stacks of the children. The sanitizer records each allocation's call stack
+// once per process, in a table that a child shares with its parent until it
+// writes to it: a child whose stacks are recorded already adds none, where
+// otherwise it would copy page after page of that table, in every round.
+template <class Writer>
+[[gnu::noinline]] pid_t StartWriter(Writer& write, int doneFd, int readyFd, const int (&parentEnds)[2], bool bWarmUp)
+{
+    for (const bool bChild : {false, true}) {
+        if (!bChild && !bWarmUp)
+            continue;
+        // The sanitizer's allocator caches would otherwise be copied into
+        // every child and grow the parent round after round.
+        if (bChild && &__sanitizer_purge_allocator != nullptr)
+            __sanitizer_purge_allocator();
+        const pid_t child = bChild ? ::fork() : 0;
+        if (child != 0)
+            return child;
+        if (bChild) {
+            ::close(parentEnds[0]);
+            ::close(parentEnds[1]);
+        }
+        write(bChild ? doneFd : -1, bChild ? readyFd : -1);
+        if (bChild)
+            ::_exit(0);
+    }
+    return -1;
+}
+
 // One round: forks a writer (`write(doneFd, readyFd)`, which never returns;
 // it writes a byte to readyFd once set up and each finished entry's number
 // and a line end to doneFd), lets it finish a random number of entries below
 // `nMaxWanted`, kills it a random moment (below `nMaxDelayUs` microseconds)
-// later and reads its remaining reports.
+// later and reads its remaining reports. With `bWarmUp` (a test's first
+// round) the writer is warmed up in this process first (see StartWriter).
 template <class Writer>
-SKillRound KillWriterAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxWanted, unsigned nMaxDelayUs, Writer write)
+SKillRound KillWriterAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxWanted, unsigned nMaxDelayUs, Writer write,
+                              bool bWarmUp = false)
 {
     SKillRound round;
     round.nLastDone = nFirst - 1;
-    // The sanitizer's allocator caches would otherwise be copied into every
-    // child and grow the parent round after round.
-    if (&__sanitizer_purge_allocator != nullptr)
-        __sanitizer_purge_allocator();
     int ready[2];
     int done[2];
     if (::pipe(ready) != 0)
@@ -52,13 +85,7 @@ SKillRound KillWriterAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxWante
         ::close(ready[1]);
         return round;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        ::close(done[0]);
-        write(done[1], ready[1]);
-        ::_exit(0);
-    }
+    const pid_t child = StartWriter(write, done[1], ready[1], {ready[0], done[0]}, bWarmUp);
     ::close(ready[1]);
     ::close(done[1]);
     if (child < 0) {
@@ -90,26 +117,47 @@ SKillRound KillWriterAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxWante
     return round;
 }
 
-// One round of a saver: the child makes its saver (`makeSave()`, which may
-// end the child with its own exit code when it cannot) and saves
+// One round of a saver: the child makes its saver (`makeSave(false)`, which
+// may end the child with its own exit code when it cannot) and saves
 // generations nFirst, nFirst + 1, ... with it (`save(g)` false ends the child
 // with code 4); the kill comes a random moment after the first save
 // finished, so that every round saves at least once however slow the
-// machine is.
+// machine is. With `nWarmUpSaves` above 0 (a test's first round) this
+// process first makes a saver for scratch files (`makeSave(true)`, which
+// must not end the process) and saves that many generations from nFirst
+// with it, on the children's call stacks (see StartWriter).
+template <class MakeSave>
+    requires std::is_invocable_v<MakeSave&, bool>
+SKillRound KillSaverAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxDelayUs, MakeSave makeSave,
+                             long nWarmUpSaves)
+{
+    return KillWriterAtRandom(
+        nFirst, rng, 1, nMaxDelayUs,
+        [&](int doneFd, int readyFd) {
+            const bool bWarmUp = doneFd < 0;
+            auto save = makeSave(bWarmUp);
+            for (long g = nFirst; !bWarmUp || g < nFirst + nWarmUpSaves; ++g) {
+                if (!save(g)) {
+                    if (bWarmUp)
+                        return;   // the children will tell
+                    ::_exit(4);
+                }
+                if (bWarmUp)
+                    continue;
+                const std::string line = std::to_string(g) + "\n";
+                (void)!::write(doneFd, line.data(), line.size());
+                if (g == nFirst)
+                    (void)!::write(readyFd, "r", 1);
+            }
+        },
+        nWarmUpSaves > 0);
+}
+
+// The same without a warm-up, with a saver made by `makeSave()`.
 template <class MakeSave>
 SKillRound KillSaverAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxDelayUs, MakeSave makeSave)
 {
-    return KillWriterAtRandom(nFirst, rng, 1, nMaxDelayUs, [&](int doneFd, int readyFd) {
-        auto save = makeSave();
-        for (long g = nFirst;; ++g) {
-            if (!save(g))
-                ::_exit(4);
-            const std::string line = std::to_string(g) + "\n";
-            (void)!::write(doneFd, line.data(), line.size());
-            if (g == nFirst)
-                (void)!::write(readyFd, "r", 1);
-        }
-    });
+    return KillSaverAtRandom(nFirst, rng, nMaxDelayUs, [&makeSave](bool) { return makeSave(); }, 0);
 }
 
 // A scratch folder for a crash test, in memory when the system offers it

@@ -245,7 +245,10 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
     proxy.setSourceModel(&fs);
     proxy.setDynamicSortFilter(true);
     QObject::connect(&fs, &QFileSystemModel::directoryLoaded, &dialog, [this](const QString& path) {
-        strLoaded = QDir::cleanPath(path);
+        // A library is read at once; a read of the model that ends while one
+        // is shown (the first root, "/", read late) is not what the view shows.
+        if (!proxy.ShowsLibrary())
+            strLoaded = QDir::cleanPath(path);
     });
 
     auto* layout = new QVBoxLayout(&dialog);

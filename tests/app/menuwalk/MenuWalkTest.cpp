@@ -68,7 +68,10 @@ const std::set<std::string> kKnownFaults = {};
 // not chosen ("<situation>:<id>").
 const std::set<std::string> kKnownCrashes = {};
 
-constexpr auto kCommandTime = std::chrono::seconds(15);
+// Long enough to catch a hang, not a slow command: on a machine running
+// several times more work than it has cores, one command (opening a report
+// window with its computation, say) can take tens of seconds.
+constexpr auto kCommandTime = std::chrono::seconds(90);
 
 // The last modal window the closer met, for the watchdog's message.
 std::mutex g_LastModalMutex;

@@ -65,18 +65,30 @@ TEST(HOAFileCrash, KilledSavesLeaveWholeFiles)
     const halden::test::CCrashFolder scratch("hoa-crash");
     const fs::path definition = scratch.Path() / "crash.HOA";
     const fs::path list = scratch.Path() / "crash.QNT";
+    const fs::path warmUp = scratch.Path() / "warm-up";
     ASSERT_EQ(SaveDefinitionFile(definition.string(), Generation(0)), 0);
     ASSERT_EQ(SaveQuantityListFile(list.string(), GenerationList(0)), 0);
     std::mt19937 rng(1178u);
     long generation = 0;
     int kills = 0;
     for (int round = 0; round < 30 && !::testing::Test::HasFailure(); ++round) {
-        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(generation + 1, rng, 20000, [&] {
-            return [&](long g) {
-                return SaveDefinitionFile(definition.string(), Generation(g)) == 0 &&
-                       SaveQuantityListFile(list.string(), GenerationList(g)) == 0;
-            };
-        });
+        // The first round warms the saver up on a copy of the files.
+        const halden::test::SKillRound killed = halden::test::KillSaverAtRandom(
+            generation + 1, rng, 20000,
+            [&](bool bScratch) {
+                if (bScratch) {
+                    fs::create_directories(warmUp);
+                    fs::copy_file(definition, warmUp / "crash.HOA", fs::copy_options::overwrite_existing);
+                    fs::copy_file(list, warmUp / "crash.QNT", fs::copy_options::overwrite_existing);
+                }
+                const fs::path at = bScratch ? warmUp : scratch.Path();
+                return [definitionAt = at / "crash.HOA", listAt = at / "crash.QNT"](long g) {
+                    return SaveDefinitionFile(definitionAt.string(), Generation(g)) == 0 &&
+                           SaveQuantityListFile(listAt.string(), GenerationList(g)) == 0;
+                };
+            },
+            round == 0 ? 3 : 0);
+        fs::remove_all(warmUp);
         ASSERT_TRUE(killed.bStarted);
         ASSERT_FALSE(killed.nExitCode > 0) << "round " << round << ": the writer failed with " << killed.nExitCode;
         kills += killed.bKilled ? 1 : 0;
