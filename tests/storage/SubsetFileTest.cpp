@@ -498,7 +498,7 @@ TEST_F(SubsetFileTest, LargeRecordsLeaveFromThePartsMemoryWhateverTheyAnnounce)
             EXPECT_EQ(posts.Count(), cases[i].actual == cases[i].announced ? 0u : 1u);
             EXPECT_EQ(file->GetRecordSize(code), std::int32_t(cases[i].actual));
             expected[code] = std::move(payload);
-            const Bytes all = WholeFile(path);
+            const Bytes all = ReadFileBytes(path);
             for (const auto& [c, bytes] : expected) {
                 const CDirectoryData& dir = file->GetDirectory()->GetData();
                 const SDirectoryEntry& e = dir.GetAt(WORD(dir.Find(c)));
@@ -513,7 +513,7 @@ TEST_F(SubsetFileTest, LargeRecordsLeaveFromThePartsMemoryWhateverTheyAnnounce)
     auto reopened = OpenFile(m_Hub, path);
     ASSERT_TRUE(reopened->IsValid());
     EXPECT_FALSE(reopened->WasSalvaged());
-    const Bytes all = WholeFile(path);
+    const Bytes all = ReadFileBytes(path);
     for (const auto& [c, bytes] : expected) {
         const CDirectoryData& dir = reopened->GetDirectory()->GetData();
         const SDirectoryEntry& e = dir.GetAt(WORD(dir.Find(c)));

@@ -129,25 +129,6 @@ inline bool IsPayload(const Bytes& bytes, std::size_t n, unsigned seed)
     return bytes.size() == n && CPayloadStream(seed).Matches(bytes.data(), n);
 }
 
-// The whole file, read with one call (ReadFileBytes takes the bytes one at
-// a time through a stream iterator, slow for files of megabytes in a debug
-// build); empty when it cannot be read.
-inline Bytes WholeFile(const std::filesystem::path& path)
-{
-    Bytes bytes;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return bytes;
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size <= 0 || !in)
-        return bytes;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 // Little-endian byte builder for hand-made files.
 class CByteWriter {
 public:
