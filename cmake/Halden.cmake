@@ -35,8 +35,8 @@ set(HALDEN_PCH_STD
 
 # halden_pch(<name> [PLAIN] [DEFINES -D...] HEADERS <header>...): the custom
 # target <name> that compiles the precompiled header; call after every
-# add_compile_options. PLAIN: for targets without the fuzzer's
-# instrumentation (halden_plain_target).
+# add_compile_options. PLAIN: for test code, which compiles without
+# HALDEN_SYSTEM_ONLY_OPTIONS (halden_plain_target).
 function(halden_pch name)
   cmake_parse_arguments(ARG "PLAIN" "" "DEFINES;HEADERS" ${ARGN})
   set(dir ${CMAKE_BINARY_DIR}/pch)
@@ -46,8 +46,8 @@ function(halden_pch name)
   endforeach()
   file(CONFIGURE OUTPUT ${dir}/${name}.hpp CONTENT "${text}")
   get_directory_property(options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
-  if(ARG_PLAIN AND HALDEN_FUZZ_INSTRUMENTATION)
-    list(REMOVE_ITEM options ${HALDEN_FUZZ_INSTRUMENTATION})
+  if(ARG_PLAIN AND HALDEN_SYSTEM_ONLY_OPTIONS)
+    list(REMOVE_ITEM options ${HALDEN_SYSTEM_ONLY_OPTIONS})
   endif()
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
@@ -176,11 +176,12 @@ if(HALDEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 # halden_plain_target(<target>): <target> is test code, which no fuzz target
-# runs: it compiles without the fuzzer's coverage instrumentation.
+# runs: it compiles without HALDEN_SYSTEM_ONLY_OPTIONS (the fuzzer's coverage
+# instrumentation, the sanitizer build's -O1).
 function(halden_plain_target target)
-  if(HALDEN_FUZZ_INSTRUMENTATION)
+  if(HALDEN_SYSTEM_ONLY_OPTIONS)
     get_target_property(options ${target} COMPILE_OPTIONS)
-    list(REMOVE_ITEM options ${HALDEN_FUZZ_INSTRUMENTATION})
+    list(REMOVE_ITEM options ${HALDEN_SYSTEM_ONLY_OPTIONS})
     set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
   endif()
 endfunction()
