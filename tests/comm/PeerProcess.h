@@ -21,40 +21,18 @@
 
 #include "core/TimeOneShot.h"
 #include "platform/net/Socket.h"
+#include "support/TestSupport.h"
 
 class CPeerProcess {
 public:
     explicit CPeerProcess(const std::string& script = "comm/link_peer.py",
                           const std::vector<std::string>& arguments = {})
     {
-        // A peer that has gone makes our writes fail, never end the test.
-        signal(SIGPIPE, SIG_IGN);
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            std::abort();
         const char* source = std::getenv("HALDEN_TEST_SOURCE");
-        const std::string path = std::string(source != nullptr ? source : "tests") + "/" + script;
-        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(path.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        // Spawned rather than forked: a fork would copy the page tables of
-        // this (sanitized, large) process and make every page it writes
-        // afterwards fault once more.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&m_pid, "/usr/bin/python3", &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;   // no peer: its output ends at once
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        m_nIn = in[1];
-        m_nOut = out[0];
+        std::vector<std::string> argv{std::string(source != nullptr ? source : "tests") + "/" + script};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        m_pid = halden::test::SpawnPython(argv, m_nIn, m_nOut);
+        m_bEnded = m_pid <= 0;   // no peer: its output ends at once
         fcntl(m_nOut, F_SETFL, O_NONBLOCK);
         const std::string ports = WaitLine([](const std::string& line) { return line.rfind("ports ", 0) == 0; });
         if (std::sscanf(ports.c_str(), "ports %d %d", &m_nTcpPort, &m_nUdpPort) != 2)

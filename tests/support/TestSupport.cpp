@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -87,6 +93,140 @@ std::string RunTool(const std::string& command, int* status)
     if (status)
         *status = s;
     return out;
+}
+
+int SpawnPython(const std::vector<std::string>& argv, int& toChild, int& fromChild)
+{
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return -1;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return -1;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    std::vector<char*> args{const_cast<char*>("python3")};
+    for (const std::string& argument : argv)
+        args.push_back(const_cast<char*>(argument.c_str()));
+    args.push_back(nullptr);
+    // Spawned rather than forked: a fork would copy the page tables of this
+    // (sanitized, large) process and make every page it writes afterwards
+    // fault once more.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/usr/bin/python3", &actions, nullptr, args.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (pid <= 0) {
+        ::close(in[1]);
+        ::close(out[0]);
+        return -1;
+    }
+    toChild = in[1];
+    fromChild = out[0];
+    return pid;
+}
+
+namespace {
+
+// The one interpreter of RunPythonScript, started at its first call. It ends
+// when this process does (its requests end).
+class CPythonRunner {
+public:
+    std::string Run(const std::vector<std::string>& argv, int* status)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_pid <= 0 && !Start())
+            return Fail("the Python runner could not be started", status);
+        std::string request = std::to_string(argv.size()) + "\n";
+        for (const std::string& argument : argv)
+            request += argument + "\n";
+        if (!WriteAll(request))
+            return Fail("the Python runner does not take requests", status);
+        std::string header;
+        char c = 0;
+        while (ReadAll(&c, 1) && c != '\n')
+            header += c;
+        int nStatus = 0;
+        std::size_t nLength = 0;
+        if (c != '\n' || std::sscanf(header.c_str(), "%d %zu", &nStatus, &nLength) != 2)
+            return Fail("the Python runner ended", status);
+        std::string output(nLength, '\0');
+        if (nLength != 0 && !ReadAll(output.data(), nLength))
+            return Fail("the Python runner ended in an answer", status);
+        if (status)
+            *status = nStatus;
+        return output;
+    }
+
+private:
+    bool Start()
+    {
+        const char* source = std::getenv("HALDEN_TEST_SOURCE");
+        m_pid = SpawnPython({std::string(source ? source : "tests") + "/support/python_runner.py"}, m_nIn, m_nOut);
+        return m_pid > 0;
+    }
+
+    std::string Fail(const std::string& why, int* status)
+    {
+        if (m_pid > 0) {
+            ::close(m_nIn);
+            ::close(m_nOut);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+        if (status)
+            *status = -1;
+        return why;
+    }
+
+    bool WriteAll(const std::string& bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_nIn, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool ReadAll(char* buffer, std::size_t size)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(m_nOut, buffer + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    std::mutex m_Mutex;
+    pid_t m_pid = -1;
+    int m_nIn = -1;
+    int m_nOut = -1;
+};
+
+} // namespace
+
+std::string RunPythonScript(const std::vector<std::string>& argv, int* status)
+{
+    static CPythonRunner s_Runner;
+    return s_Runner.Run(argv, status);
 }
 
 std::vector<SIsothermPoint> ReadMeasuredIsotherm(const std::string& fileName)

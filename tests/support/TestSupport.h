@@ -27,6 +27,21 @@ void OfferFuzzSeed(const std::string& name, const std::string& bytes);
 // Runs a shell command and answers what it wrote (its standard output and
 // error); the exit status goes to `status` when given.
 std::string RunTool(const std::string& command, int* status = nullptr);
+
+// Starts Debian's Python on `argv` (the script, then its arguments) with its
+// standard input and output on pipes; `toChild` and `fromChild` take our
+// ends, which no other program started later inherits. Answers the process
+// id, or -1 when it could not be started. Ignores SIGPIPE from then on: a
+// child that has gone makes our writes fail, never ends the test.
+int SpawnPython(const std::vector<std::string>& argv, int& toChild, int& fromChild);
+
+// Runs a Python script of the tests (its path, then its arguments) and
+// answers what it printed (standard output and error); its exit status goes
+// to `status` when given. The scripts of one test process run one after the
+// other in one interpreter (tests/support/python_runner.py), which imports
+// numpy and scipy once instead of once per script. For scripts that start
+// no programs of their own and read nothing from their standard input.
+std::string RunPythonScript(const std::vector<std::string>& argv, int* status = nullptr);
 // A measured isotherm of tests/data/isotherms (its "isotherm_data" in file
 // order): the pressure as the file gives it (relative for the N2 77 K files)
 // and the loading in mmol/g. The file is found through HALDEN_TEST_SOURCE.

@@ -35,16 +35,14 @@ std::vector<double> ScipyNNLS(const DoubleMatrix& A, const SDoubleArray& b)
         }
     }
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
-    const std::string line = "/usr/bin/python3 '" + std::string(source != nullptr ? source : "tests") +
-                             "/reports/dft/nnls_reference.py' '" + input.string() + "'";
+    int status = -1;
+    const std::string text = halden::test::RunPythonScript(
+        {std::string(source != nullptr ? source : "tests") + "/reports/dft/nnls_reference.py", input.string()}, &status);
+    EXPECT_EQ(status, 0) << text;
     std::vector<double> x;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    if (pipe == nullptr)
-        return x;
-    char buffer[128];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        x.push_back(std::strtod(buffer, nullptr));
-    EXPECT_EQ(::pclose(pipe), 0);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        x.push_back(std::strtod(line.c_str(), nullptr));
     return x;
 }
 

@@ -62,11 +62,10 @@ SBJHReference RunBJHReference(const std::string& method)
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string tests = source ? source : "tests";
     int status = -1;
-    const std::string out = halden::test::RunTool("/usr/bin/python3 '" + tests +
-                                                      "/reports/mesopore/bjh_reference.py' " + method +
-                                                      " 9.53 0.0015468 17 3000 0.1 0.995 '" + tests +
-                                                      "/data/isotherms/" + kMCM41 + "'",
-                                                  &status);
+    const std::string out = halden::test::RunPythonScript(
+        {tests + "/reports/mesopore/bjh_reference.py", method, "9.53", "0.0015468", "17", "3000", "0.1", "0.995",
+         tests + "/data/isotherms/" + kMCM41},
+        &status);
     EXPECT_EQ(status, 0) << out;
     SBJHReference ref;
     std::istringstream is(out);

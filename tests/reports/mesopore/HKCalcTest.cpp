@@ -31,10 +31,10 @@ SHKReference RunHKReference(int model)
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string tests = source ? source : "tests";
     int status = -1;
-    const std::string out = halden::test::RunTool("/usr/bin/python3 '" + tests +
-                                                      "/reports/mesopore/hk_reference.py' " + std::to_string(model) +
-                                                      " 77.355 '" + tests + "/data/isotherms/NaY N2 77K.json' 1e-9 0.18",
-                                                  &status);
+    const std::string out = halden::test::RunPythonScript({tests + "/reports/mesopore/hk_reference.py",
+                                                           std::to_string(model), "77.355",
+                                                           tests + "/data/isotherms/NaY N2 77K.json", "1e-9", "0.18"},
+                                                          &status);
     EXPECT_EQ(status, 0) << out;
     SHKReference ref;
     std::istringstream is(out);

@@ -45,18 +45,14 @@ std::vector<std::string> RunReference(const std::string& command, const Table& t
             out << '\n';
         }
     }
-    const std::string line = "/usr/bin/python3 '" + ReferenceScript() + "' " + command + " '" + input.string() +
-                             "' " + arguments + " 2>&1";
+    std::vector<std::string> argv{ReferenceScript(), command, input.string()};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;)
+        argv.push_back(word);
     std::vector<std::string> lines;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    if (pipe == nullptr)
-        return lines;
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << text;
+    int status = -1;
+    const std::string text = halden::test::RunPythonScript(argv, &status);
+    EXPECT_EQ(status, 0) << text;
     std::istringstream is(text);
     for (std::string l; std::getline(is, l);)
         lines.push_back(l);
