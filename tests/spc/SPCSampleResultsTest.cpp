@@ -93,7 +93,7 @@ std::vector<SReference> References(const std::filesystem::path& folder, const st
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string script = std::string(source ? source : "tests") + "/spc/spc_reference.py";
     int status = -1;
-    const std::string out = halden::test::RunTool("/usr/bin/python3 '" + script + "' '" + input.string() + "'", &status);
+    const std::string out = halden::test::RunPythonScript({script, input.string()}, &status);
     EXPECT_EQ(status, 0) << out;
     std::istringstream is(out);
     std::vector<SReference> references(cases.size());

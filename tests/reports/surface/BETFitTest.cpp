@@ -76,7 +76,7 @@ std::map<std::string, SReference> RunBETReference(const std::map<std::string, SP
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
     const std::string script = std::string(source ? source : "tests") + "/reports/surface/bet_reference.py";
     int status = -1;
-    const std::string out = halden::test::RunTool("/usr/bin/python3 '" + script + "' '" + input.string() + "'", &status);
+    const std::string out = halden::test::RunPythonScript({script, input.string()}, &status);
     EXPECT_EQ(status, 0) << out;
     std::map<std::string, SReference> refs;
     std::istringstream is(out);

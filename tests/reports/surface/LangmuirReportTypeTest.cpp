@@ -136,7 +136,7 @@ TEST(LangmuirFit, MeasuredShapeAgainstNumpy)
     const std::string script = std::string(source ? source : "tests") + "/reports/surface/langmuir_reference.py";
     int status = -1;
     const std::string out =
-        halden::test::RunTool("/usr/bin/python3 '" + script + "' '" + input.string() + "'", &status);
+        halden::test::RunPythonScript({script, input.string()}, &status);
     ASSERT_EQ(status, 0) << out;
     std::istringstream is(out);
     std::string name;

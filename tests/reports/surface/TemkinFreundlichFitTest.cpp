@@ -255,7 +255,7 @@ std::map<std::string, std::vector<double>> RunFitReference(const std::map<std::s
         std::string(source ? source : "tests") + "/reports/surface/temkin_freundlich_reference.py";
     int status = -1;
     const std::string out =
-        halden::test::RunTool("/usr/bin/python3 '" + script + "' '" + input.string() + "'", &status);
+        halden::test::RunPythonScript({script, input.string()}, &status);
     EXPECT_EQ(status, 0) << out;
     std::map<std::string, std::vector<double>> refs;
     std::istringstream is(out);
