@@ -1,0 +1,573 @@
+"""The installed program on a real desktop, driven as a user drives it.
+
+A journey lays the program out in a fresh temporary program folder the way
+tools/run does (the executable with the installation's data beside it),
+starts an X server (Xvfb) with a window manager (openbox), a session bus and
+the accessibility bus, and starts the program through its own main(). It then
+acts only with input events a user makes: keys and mouse clicks sent with
+xdotool. It reads the screen back the way a screen reader does (the
+accessibility tree: names, texts, states and positions of what is shown), in
+screenshots, in window titles and in the files on disk.
+
+Every process started is ended when the journey ends, also on failure.
+Each step waits on a condition with a deadline, never on a fixed time alone.
+"""
+
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+SCREEN_W, SCREEN_H = 1280, 1024
+STEP_DEADLINE = 60.0     # one step, generous for a loaded machine and the sanitizer build
+EXIT_DEADLINE = 60.0
+
+STARTED = time.monotonic()
+
+
+def note(step):
+    """A line per step with the time since the start, for the test's log."""
+    print("%7.2f s  %s" % (time.monotonic() - STARTED, step), flush=True)
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.1):
+    """Polls the predicate until it returns a true value; fails at the deadline."""
+    end = time.monotonic() + deadline
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------------------
+# The installation
+
+
+def install(program, data, folder):
+    """Lays the program out in the folder as the build of tools/run does: the
+    executable, and the installation's data beside it through the same
+    install script the build runs after linking the program."""
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "halden")
+    shutil.copy2(program, target)
+    script = os.path.join(os.path.dirname(data.rstrip("/")), "InstallData.cmake")
+    generated = os.path.join(os.path.dirname(program), "install-generated")
+    args = ["cmake", "-DSOURCE_DIR=" + data, "-DTARGET_DIR=" + folder, "-DPROGRAM=halden"]
+    if os.path.isdir(generated):
+        args.append("-DGENERATED_DIR=" + generated)
+    result = subprocess.run(args + ["-P", script], capture_output=True, text=True)
+    check(result.returncode == 0, "the install step failed:\n" + result.stdout + result.stderr)
+    return target
+
+
+# ---------------------------------------------------------------------------
+# The desktop
+
+
+class Desktop:
+    """Xvfb, a session bus with the accessibility bus, and openbox."""
+
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        self.display = None
+        self.env = None
+
+    def spawn(self, args, env, **kwargs):
+        # Its own process group (ended whole at the end); the end of this
+        # test ends it too should the test itself be killed (a time-out).
+        process = subprocess.Popen(args, env=env, start_new_session=True, preexec_fn=_die_with_parent,
+                                   **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                           "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
+                          env=dict(os.environ), pass_fds=(write_end,),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        text = b""
+        end = time.monotonic() + STEP_DEADLINE
+        while not text.endswith(b"\n"):
+            left = end - time.monotonic()
+            check(left > 0 and xvfb.poll() is None, "Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 64)
+                check(chunk, "Xvfb ended before naming its display")
+                text += chunk
+        os.close(read_end)
+        self.display = ":" + text.decode().strip()
+        home = os.path.join(self.work, "user")
+        runtime = os.path.join(self.work, "runtime")
+        for folder in (home, runtime):
+            os.makedirs(folder, mode=0o700, exist_ok=True)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                            "AT_SPI_BUS_ADDRESS", "HALDEN_HOME")}
+        env.update(DISPLAY=self.display, HOME=home, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        # A session bus of the journey's own, with the accessibility bus.
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = wait_for("the session bus", lambda: bus.stdout.readline().decode().strip())
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env = env
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.openbox = self.spawn(["openbox", "--sm-disable"], env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("openbox", lambda: self.openbox.poll() is None and self.window_manager_ready())
+        # This process reads the accessibility tree through the same buses.
+        os.environ["DISPLAY"] = self.display
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        wait_for("the accessibility bus", self.accessibility_ready)
+
+    def accessibility_ready(self):
+        try:
+            Atspi.init()
+            return Atspi.get_desktop(0) is not None
+        except Exception:
+            return False
+
+    def window_manager_ready(self):
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True, timeout=STEP_DEADLINE)
+        return "window id" in result.stdout
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
+                                text=True, timeout=STEP_DEADLINE)
+        return result
+
+    def screenshot(self, path):
+        result = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True,
+                                text=True, timeout=STEP_DEADLINE)
+        check(result.returncode == 0, "no screenshot: " + result.stderr)
+        return path
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                process.wait()
+
+
+# ---------------------------------------------------------------------------
+# Reading the screen
+
+
+def name_of(node):
+    try:
+        return node.get_name() or ""
+    except Exception:
+        return ""
+
+
+def role_of(node):
+    try:
+        return node.get_role_name() or ""
+    except Exception:
+        return ""
+
+
+def text_of(node):
+    """What a control shows: the text of an edit, else its name."""
+    try:
+        text = node.get_text_iface()
+        if text is not None:
+            return Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
+    except Exception:
+        pass
+    return name_of(node)
+
+
+def extents(node):
+    try:
+        rect = node.get_extents(Atspi.CoordType.SCREEN)
+        return rect.x, rect.y, rect.width, rect.height
+    except Exception:
+        return None
+
+
+def states(node):
+    try:
+        return node.get_state_set()
+    except Exception:
+        return None
+
+
+def showing(node):
+    state = states(node)
+    box = extents(node)
+    return (state is not None and state.contains(Atspi.StateType.SHOWING) and box is not None
+            and box[2] > 0 and box[3] > 0)
+
+
+def enabled(node):
+    state = states(node)
+    return state is not None and state.contains(Atspi.StateType.ENABLED)
+
+
+def checked(node):
+    state = states(node)
+    return state is not None and state.contains(Atspi.StateType.CHECKED)
+
+
+def children(node):
+    try:
+        count = node.get_child_count()
+    except Exception:
+        return []
+    out = []
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            child = None
+        if child is not None:
+            out.append(child)
+    return out
+
+
+def walk(node, depth=40):
+    """Every node below the node, depth first (the node itself included)."""
+    stack = [(node, 0)]
+    while stack:
+        current, level = stack.pop()
+        yield current
+        if level < depth:
+            stack.extend((c, level + 1) for c in reversed(children(current)))
+
+
+def matches(value, pattern):
+    if pattern is None:
+        return True
+    if hasattr(pattern, "search"):
+        return bool(pattern.search(value))
+    return value == pattern
+
+
+def dump(node, depth=0, limit=12, out=None):
+    """The tree below a node as text (for a failure's message)."""
+    lines = [] if out is None else out
+    box = extents(node)
+    lines.append("%s%s [%s] %s" % ("  " * depth, role_of(node), text_of(node)[:80], box))
+    if depth < limit:
+        for child in children(node):
+            dump(child, depth + 1, limit, lines)
+    return lines
+
+
+# ---------------------------------------------------------------------------
+# The program
+
+
+class Halden:
+    """One run of the installed program on the desktop."""
+
+    def __init__(self, desktop, executable, name, extra_env=None):
+        self.desktop = desktop
+        self.executable = executable
+        self.folder = os.path.dirname(executable)
+        self.name = name
+        env = dict(desktop.env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_ACCESSIBILITY"] = "1"
+        # The X keyboard library copies its names with strndup from buffers
+        # that are not ended by a zero: legal, but the strict string checks
+        # of the address sanitizer take it for an overflow. Qt's
+        # accessibility bridge keeps objects until the program's very end.
+        if env.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+        if extra_env:
+            env.update(extra_env)
+        self.output = open(os.path.join(desktop.work, name.replace(" ", "-") + ".out"), "w+")
+        self.process = desktop.spawn([executable], env=env, stdout=self.output, stderr=subprocess.STDOUT,
+                                     cwd=desktop.work)
+        self.app = None
+
+    # -- the process
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def must_live(self, step):
+        if not self.alive():
+            raise Failure("%s: the program ended (status %s) during: %s\n%s"
+                          % (self.name, self.process.returncode, step, self.log()))
+
+    def log(self):
+        self.output.flush()
+        self.output.seek(0)
+        return self.output.read()[-6000:]
+
+    def wait_exit(self, deadline=EXIT_DEADLINE):
+        try:
+            return self.process.wait(timeout=deadline)
+        except subprocess.TimeoutExpired:
+            raise Failure(self.name + ": the program did not end\n" + self.log())
+
+    def error_log(self):
+        """The program's error log file (empty text when it has none)."""
+        for name in os.listdir(self.folder):
+            if name.lower().endswith(".log") or name.lower() == "error.log":
+                pass
+        path = os.path.join(self.folder, "Log")
+        texts = []
+        for root in (self.folder, path):
+            if not os.path.isdir(root):
+                continue
+            for name in sorted(os.listdir(root)):
+                if name.lower().endswith((".log", ".txt")):
+                    try:
+                        with open(os.path.join(root, name), "rb") as f:
+                            data = f.read()
+                        texts.append(data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff")
+                                     else data.decode("utf-8", "replace"))
+                    except OSError:
+                        pass
+        return "\n".join(texts)
+
+    # -- the accessibility tree
+
+    def application(self):
+        if self.app is not None:
+            return self.app
+
+        def found():
+            self.must_live("the start")
+            desktop = Atspi.get_desktop(0)
+            for app in children(desktop):
+                try:
+                    if app.get_process_id() == self.process.pid:
+                        return app
+                except Exception:
+                    continue
+            return None
+        self.app = wait_for(self.name + ": the program on the accessibility bus", found)
+        return self.app
+
+    def top_windows(self):
+        return [w for w in children(self.application()) if showing(w)]
+
+    def main_window(self):
+        return wait_for("the main window", lambda: next(
+            (w for w in children(self.application()) if role_of(w) == "frame" and name_of(w).startswith("Halden")),
+            None))
+
+    def find_all(self, role=None, name=None, within=None, visible=True):
+        roots = [within] if within is not None else children(self.application())
+        found = []
+        for root in roots:
+            for node in walk(root):
+                if role is not None and role_of(node) != role:
+                    continue
+                if not matches(text_of(node) if role in ("text", "label") else name_of(node), name):
+                    continue
+                if visible and not showing(node):
+                    continue
+                found.append(node)
+        return found
+
+    def find(self, role=None, name=None, within=None, deadline=STEP_DEADLINE, what=None):
+        """Waits for a shown node of the role and name (a string, or a
+        compiled pattern); fails with the tree when none comes."""
+        description = what or "%s %r" % (role, getattr(name, "pattern", name))
+        try:
+            return wait_for(self.name + ": " + description, lambda: (
+                self.must_live("waiting for " + description),
+                next(iter(self.find_all(role, name, within)), None))[1], deadline=deadline)
+        except Failure as failure:
+            tree = []
+            for window in self.top_windows():
+                dump(window, out=tree)
+            raise Failure("%s\nshown:\n%s" % (failure, "\n".join(tree[:400])))
+
+    def gone(self, node, what, deadline=STEP_DEADLINE):
+        wait_for(self.name + ": " + what + " to close", lambda: not showing(node), deadline=deadline)
+
+    def dialog(self, name, deadline=STEP_DEADLINE):
+        """A shown top-level window (dialog, message box, frame) of the name."""
+        def found():
+            self.must_live("waiting for the window " + str(name))
+            for window in children(self.application()):
+                if role_of(window) in ("dialog", "frame", "alert", "window", "file chooser") and \
+                        matches(name_of(window), name) and showing(window):
+                    return window
+            return None
+        try:
+            return wait_for(self.name + ": the window %r" % getattr(name, "pattern", name), found,
+                            deadline=deadline)
+        except Failure as failure:
+            raise Failure("%s\nshown: %s" % (failure, [(role_of(w), name_of(w)) for w in self.top_windows()]))
+
+    # -- input events
+
+    def click(self, node, button=1, double=False, offset=None):
+        box = extents(node)
+        check(box is not None and box[2] > 0, "%s: %s [%s] has no place on the screen"
+              % (self.name, role_of(node), name_of(node)))
+        if offset is None:
+            x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
+        else:
+            x, y = box[0] + offset[0], box[1] + offset[1]
+        args = ["mousemove", "--sync", x, y, "click"]
+        if double:
+            args += ["--repeat", "2", "--delay", "80"]
+        self.desktop.xdotool(*(args + [button]))
+        self.must_live("a click on %s [%s]" % (role_of(node), name_of(node)))
+
+    def key(self, *keys):
+        for k in keys:
+            self.desktop.xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.05)
+        self.must_live("the keys %s" % (keys,))
+
+    def type(self, text):
+        self.desktop.xdotool("type", "--delay", "30", text)
+        self.must_live("typing %r" % text)
+
+    def click_button(self, name, within=None):
+        button = self.find("push button", name, within)
+        check(enabled(button), "%s: the button %r is greyed" % (self.name, name))
+        self.click(button)
+        return button
+
+    def menu(self, *path):
+        """Chooses a command from the main window's menu bar by clicking, as a
+        user does: each name is a menu item's text without its shortcut."""
+        bar = self.find("menu bar", None, self.main_window())
+        node = bar
+        for i, label in enumerate(path):
+            pattern = re.compile("^" + re.escape(label).replace("\\&", "&?") + r"(\t.*)?$")
+            item = self.find("menu item", pattern, within=node if i == 0 else None,
+                             what="the menu item " + " > ".join(path[:i + 1]))
+            check(enabled(item), "%s: the menu item %s is greyed" % (self.name, " > ".join(path[:i + 1])))
+            self.click(item)
+            node = item
+        return node
+
+    def set_text(self, field, text):
+        """Replaces an edit field's text as a user does: click, select all, type."""
+        self.click(field)
+        self.key("ctrl+a")
+        self.key("BackSpace")
+        if text:
+            self.type(text)
+
+
+def screenshot_region_not_blank(path, box):
+    """True when the region of the screenshot has more than one colour."""
+    from PIL import Image
+    with Image.open(path) as image:
+        region = image.convert("RGB").crop((box[0], box[1], box[0] + box[2], box[1] + box[3]))
+        colours = region.getcolors(maxcolors=1 << 16)
+        return colours is None or len(colours) > 1
+
+
+# ---------------------------------------------------------------------------
+# Running a journey
+
+
+def run_journey(journey, argv):
+    """Runs journey(session) with a fresh desktop and program folder:
+    argv = [executable, folder of the installation's data]."""
+    if len(argv) < 2:
+        print("usage: <journey> <halden executable> <installation data folder>", file=sys.stderr)
+        return 2
+    program, data = os.path.abspath(argv[0]), os.path.abspath(argv[1])
+    work = tempfile.mkdtemp(prefix="halden-journey-")
+    keep = os.environ.get("HALDEN_JOURNEY_KEEP")
+    desktop = Desktop(work)
+    try:
+        executable = install(program, data, os.path.join(work, "program"))
+        note("installed in " + os.path.dirname(executable))
+        desktop.start()
+        note("desktop on " + desktop.display)
+        journey(Session(desktop, executable, work))
+        print("journey passed")
+        return 0
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        shot = os.path.join(keep or work, "failure.png")
+        try:
+            desktop.screenshot(shot)
+            print("screenshot of the failure:", shot, file=sys.stderr)
+        except Exception:
+            pass
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    finally:
+        desktop.stop()
+        if keep:
+            print("work folder kept:", work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+class Session:
+    def __init__(self, desktop, executable, work):
+        self.desktop = desktop
+        self.executable = executable
+        self.folder = os.path.dirname(executable)
+        self.work = work
+        self.runs = 0
+
+    def start(self, extra_env=None):
+        self.runs += 1
+        run = Halden(self.desktop, self.executable, "run %d" % self.runs, extra_env)
+        run.main_window()
+        return run
+
+    def path(self, *parts):
+        return os.path.join(self.folder, *parts)
