@@ -101,7 +101,6 @@ protected:
         // The chooser accepts files of the analyzer's model.
         for (WORD code : {300, 302, 338})
             GetFileSubsystem()->GetFileManager()->SetModelText(code, CStr(u"Halden"));
-        GetFileSubsystem()->SetModelList({SModelListEntry{CStr(u"Halden"), 0}});
         Outputs().clear();
         HandlerCall() = SHandlerCall();
         SetReportModelOutput(&RecordOutput);
