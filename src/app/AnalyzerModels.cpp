@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/CapabilityRegistry.h"
+#include "storage/FileManager.h"
 
 namespace NAnalyzerModels {
 
@@ -60,7 +61,9 @@ constexpr SModel kModels[] = {
 };
 
 // The two further models whose files the program opens as its own.
-constexpr const char16_t* kCompatibleModels[] = {u"Halden", u"Halvik", u"HALDEN-DR", u"HALDEN-DR-S"};
+// The program's own model comes first: it is the model text the file
+// manager stamps on every file the program writes.
+constexpr const char16_t* kCompatibleModels[] = {kCurrentModel, kSiblingModel, u"HALDEN-DR", u"HALDEN-DR-S"};
 constexpr LONG kCompatibleKind = 2;
 
 } // namespace
@@ -106,6 +109,21 @@ CFAttrValueList GetCompatibleModels()
     for (const char16_t* pszModel : kCompatibleModels)
         models.emplace_back(0, CStr(pszModel), kCompatibleKind);
     return models;
+}
+
+std::vector<SModelListEntry> GetAcceptedModelList()
+{
+    std::vector<SModelListEntry> models;
+    for (const char16_t* pszModel : kCompatibleModels)
+        models.push_back(SModelListEntry{CStr(pszModel), 0});
+    return models;
+}
+
+void InstallCompatibleModels(CFileSubsystem& files)
+{
+    if (CFileManager* pManager = files.GetFileManager())
+        pManager->SetIncludeConditions(GetCompatibleModels());
+    files.SetModelList(GetAcceptedModelList());
 }
 
 } // namespace NAnalyzerModels

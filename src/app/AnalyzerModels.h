@@ -9,10 +9,13 @@
 // the empty profile.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/Str.h"
 #include "storage/FileAttributes.h"
+#include "storage/FileSubsystem.h"
 #include "storage/IdFlagMap.h"
+
 
 namespace NAnalyzerModels {
 
@@ -40,5 +43,15 @@ void InstallModelTable();
 // The file manager's compatible models: attribute 0 with each identifier
 // and the number 2.
 CFAttrValueList GetCompatibleModels();
+
+// The same models as the file subsystem's model list (kind 0), which the
+// file chooser checks a chosen file's model against.
+std::vector<SModelListEntry> GetAcceptedModelList();
+
+// Hands the compatible models, once at start-up, both to the file manager
+// (its default include conditions, which decide the file lists) and to the
+// file subsystem's model list (which the file chooser checks): the lists
+// and the chooser accept the same files.
+void InstallCompatibleModels(CFileSubsystem& files);
 
 } // namespace NAnalyzerModels

@@ -329,8 +329,8 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     InstallDegasCalibration();
     InstallDegasCalibrationCommands();
     InstallDegasUnitWindows();
-    if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr && pFiles->GetFileManager() != nullptr)
-        pFiles->GetFileManager()->SetIncludeConditions(NAnalyzerModels::GetCompatibleModels());
+    if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr)
+        NAnalyzerModels::InstallCompatibleModels(*pFiles);
     InstallPrepStationLinkFactory();
     InstallAnalysisWindows();
     CInstLogViewFactory::Install();

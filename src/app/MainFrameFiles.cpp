@@ -270,8 +270,10 @@ void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcce
             if (pObject && pObject->GetSubsetFile())
                 CacheFileAttributes(spec, pObject->GetSubsetFile()->GetAttributeGroup());
         }
+        // A file that could not be opened has been named with its reason;
+        // the other chosen files still open.
         if (!pObject)
-            break;   // the file could not be opened; the open said why
+            continue;
         if (pObject->IsValid()) {
             if (hooks.IsSample(*pObject)) {
                 if (bAcceptedNew) {
@@ -291,7 +293,6 @@ void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcce
         }
         if (hooks.IsSample(*pObject) && !hooks.ReportedOwnFailure(*pObject))
             LogPostError(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
-        break;
     }
 }
 

@@ -202,9 +202,11 @@ void CMainFrameBase::RunReportsForFiles(const std::vector<CStr>& files, const CR
 {
     for (const CStr& file : files) {
         const CFileSpec spec(file);
-        // A file that has gone since it was chosen has no object either.
+        // A file that has gone since it was chosen has no object either; a
+        // damaged or foreign one is named with its reason, and the others
+        // are still reported.
         std::unique_ptr<CCoordSubset> pObject =
-            spec.Exists() ? CreateObjectForFile(spec, Hub::ACCESS_READ, false) : nullptr;
+            spec.Exists() ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
         if (!pObject || !pObject->IsValid())
             continue;
         ReportObjectToDestination(*pObject, dest, pUserData);

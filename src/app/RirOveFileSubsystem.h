@@ -12,11 +12,13 @@
 // the three items when a menu opens.
 #include <cstdint>
 
+#include "app/AnalyzerModels.h"
 #include "storage/FileSubsystem.h"
 
 class CRirOveFileSubsystem : public CFileSubsystem {
 public:
-    static constexpr const char16_t* kModel = u"Halden";
+    // The model text stamped on the files: the analyzer's own model.
+    static constexpr const char16_t* kModel = NAnalyzerModels::kCurrentModel;
     enum : UINT { ID_LIVE_GRAPH_MODE_0 = 1180, ID_LIVE_GRAPH_MODE_1 = 1181, ID_THERMAL_TRANSP = 1182 };
 
     CRirOveFileSubsystem();

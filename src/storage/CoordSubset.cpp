@@ -583,12 +583,24 @@ std::unique_ptr<CCoordSubset> CreateObjectForFile(const CFileSpec& fileSpec, LON
     CFileManager* pManager = GetFileManager();
     if (!pManager)
         return nullptr;
+    // Asked to report, a file that yields no object is named once with what
+    // is wrong with it: the file's own errors are posted where they arise,
+    // the silent ones (not a container, no part of this program) here.
+    auto refuse = [&fileSpec, report](int code) -> std::unique_ptr<CCoordSubset> {
+        if (report && !NSubsetFile::PostsOwnError(code))
+            LogPostErrorCode(code, fileSpec);
+        return nullptr;
+    };
+    pManager->SetLastOpenError(0);
     CSubsetFile* pFile = pManager->Open(nullptr, fileSpec, Hub::ACCESS_HOLD, true, NSubsetFile::ACCESS_READ);
-    if (!pFile)
-        return nullptr;
+    if (!pFile) {
+        const int code = static_cast<int>(pManager->GetLastOpenError());
+        return refuse(code != 0 ? code : NSubsetFile::ERR_NOT_CONTAINER);
+    }
     if (!pFile->IsValid()) {
+        const int code = pFile->GetLastError();
         pManager->Release(nullptr, pFile);
-        return nullptr;
+        return refuse(code != 0 ? code : NSubsetFile::ERR_NOT_CONTAINER);
     }
     const std::set<WORD> codes = pFile->GetCodes();
     pManager->Release(nullptr, pFile);
@@ -611,6 +623,6 @@ std::unique_ptr<CCoordSubset> CreateObjectForFile(const CFileSpec& fileSpec, LON
     }
     const WORD chosen = mainCode ? mainCode : (subjectCode ? subjectCode : otherCode);
     if (!chosen)
-        return nullptr;
+        return refuse(NSubsetFile::ERR_NOT_CONTAINER);
     return CreateObjectForCode(chosen, fileSpec, kind, report);
 }

@@ -225,5 +225,8 @@ bool IsRegisteredModelText(const CStr& modelText);
 std::unique_ptr<CCoordSubset> CreateObjectForCode(WORD code, const CFileSpec& fileSpec, LONG kind, bool report);
 // The main object of the file: the object of its highest-coded record of
 // kind 4, else of kind 3, else of the highest other kind; null when the file
-// cannot be opened or holds no registered code.
+// cannot be opened or holds no registered code. With `report` every null
+// answer and every object that could not be attached has posted one message
+// naming the file and the reason (a damaged file, a file that is not a
+// container, a container without a part of this program: error 1005).
 std::unique_ptr<CCoordSubset> CreateObjectForFile(const CFileSpec& fileSpec, LONG kind, bool report);

@@ -996,12 +996,15 @@ void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConf
 {
     // A path with no file behind it has nothing to open: only the notice
     // below says so.
-    std::unique_ptr<CCoordSubset> pObject =
-        spec.Exists() ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
+    const bool bExists = spec.Exists();
+    std::unique_ptr<CCoordSubset> pObject = bExists ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
     if (pObject && pObject->IsValid() && GetFrameServices().IsSample(*pObject)) {
         GetFrameServices().ReportSample(std::move(pObject), dest, bConfirm, bExport);
         return;
     }
+    // A file that could not be opened has been named with its reason.
+    if (bExists && pObject == nullptr)
+        return;
     pObject.reset();
     LogPostMessage(MakeFormatFromId(IDS_NOT_REPORTED) % spec.GetFileName());
 }

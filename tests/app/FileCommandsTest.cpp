@@ -155,7 +155,6 @@ protected:
         // The model table of the analyzer: the chooser accepts its files.
         for (WORD code : {kSample, kMethod, kConditions})
             GetFileManager()->SetModelText(code, CStr(u"Halden"));
-        GetFileSubsystem()->SetModelList({SModelListEntry{CStr(u"Halden"), 0}});
         SetSampleHooks(&m_Hooks);
         DrainMessageBoxAnswers();
     }
@@ -347,17 +346,89 @@ TEST_F(FileCommandsTest, TheOpenChooserOffersTypesWithALibraryCategoryOnly)
     EXPECT_FALSE(bReport);
 }
 
-TEST_F(FileCommandsTest, AFileThatCannotBeOpenedStopsTheRestOfTheSelection)
+TEST_F(FileCommandsTest, TheOpenChooserAcceptsTheModelsOfTheProgramAndRefusesOthers)
+{
+    // The model list the chooser checks comes from the start-up, from the
+    // same table as the file lists' include conditions.
+    std::vector<std::string> listed;
+    for (const SModelListEntry& model : GetFileSubsystem()->GetModelList())
+        listed.push_back(model.strName.ToUtf8());
+    std::vector<std::string> included;
+    for (const CFAttrValue& condition : GetFileManager()->GetIncludeConditions())
+        included.push_back(condition.strText.ToUtf8());
+    EXPECT_EQ(listed, included);
+    EXPECT_EQ(listed.at(0), GetFileManager()->GetModelText(0).ToUtf8());
+
+    // A file the program wrote, one of the sibling model, one of a model the
+    // program does not accept.
+    WriteFile(Path("own.SMP"), kSample, 1);
+    WriteFile(Path("sibling.SMP"), kSample, 2);
+    WriteFile(Path("foreign.SMP"), kSample, 3);
+    auto stamp = [this](const char* name, const char16_t* model) {
+        CCmdPart part(SpecOf(Path(name)), Hub::ACCESS_WRITE, kSample);
+        part.GetSubsetFile()->SetAttribute(0, CStr(model));
+        part.GetSubsetFile()->WriteAttributes();
+        part.Flush();
+    };
+    stamp("sibling.SMP", u"Halvik");
+    stamp("foreign.SMP", u"Skarn 2010");
+    {
+        CCmdPart own(SpecOf(Path("own.SMP")), Hub::ACCESS_READ, kSample);
+        EXPECT_EQ(own.GetSubsetFile()->GetAttribute(0).ToUtf8(), "Halden");
+    }
+    for (const char* name : {"own.SMP", "sibling.SMP"}) {
+        ChooseFiles({Path(name)});
+        Command(CMainFrameBase::ID_FILE_OPEN);
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+    ASSERT_EQ(Frames().size(), 2u);
+
+    platform::test::ClearShownMessageBoxes();
+    AnswerMessageBoxesWithOk(1);
+    bool bRefused = false;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.SetFileName(Path("foreign.SMP").u16string());
+        bRefused = !d.PressOk();
+        d.PressCancel();
+    });
+    Command(CMainFrameBase::ID_FILE_OPEN);
+    EXPECT_TRUE(bRefused);
+    EXPECT_EQ(Frames().size(), 2u);
+    const auto shown = ShownTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(CStr(shown[0]).ToUtf8(),
+              "The file foreign.SMP was written by the instrument model Skarn 2010, which this program does not accept.");
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeOpenedIsNamedAndTheRestOfTheSelectionOpens)
 {
     WriteFile(Path("a.SMP"), kSample, 1);
     halden::test::WriteFileText(Path("b.SMP"), "not a container file");
     WriteFile(Path("c.SMP"), kSample, 3);
+    // A container file that holds no part of this program.
+    {
+        CCmdPart other(SpecOf(Path("d.SMP")), Hub::ACCESS_WRITE, 777);
+        ASSERT_NE(other.SaveToFile(CFileSpec()), 0);
+        other.Flush();
+    }
+    WriteFile(Path("e.SMP"), kSample, 5);
+    platform::test::ClearShownMessageBoxes();
     AnswerMessageBoxesWithOk(4);
-    m_pFrame->OpenChosenFiles({CStr::FromUtf8(Path("a.SMP").string()), CStr::FromUtf8(Path("b.SMP").string()),
-                               CStr::FromUtf8(Path("c.SMP").string())},
-                              false);
-    ASSERT_EQ(Frames().size(), 1u);
-    EXPECT_EQ(Frames()[0]->GetObject()->GetFileSpec().GetFileName().ToUtf8(), "a.SMP");
+    ChooseFiles({Path("a.SMP"), Path("b.SMP"), Path("c.SMP"), Path("d.SMP"), Path("e.SMP")});
+    Command(CMainFrameBase::ID_FILE_OPEN);
+    std::vector<std::string> opened;
+    for (CContainer* pFrame : Frames())
+        opened.push_back(pFrame->GetObject()->GetFileSpec().GetFileName().ToUtf8());
+    EXPECT_EQ(opened, (std::vector<std::string>{"a.SMP", "c.SMP", "e.SMP"}));
+    const auto shown = ShownTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(CStr(shown[0]).ToUtf8(),
+              CStr(FileErrorMessage(1005, CStr::FromUtf8(Path("b.SMP").string()))).ToUtf8());
+    EXPECT_EQ(CStr(shown[1]).ToUtf8(),
+              CStr(FileErrorMessage(1005, CStr::FromUtf8(Path("d.SMP").string()))).ToUtf8());
+    // Each message names the file and says what is wrong with it.
+    EXPECT_NE(CStr(shown[0]).ToUtf8().find("b.SMP"), std::string::npos);
+    EXPECT_NE(CStr(shown[0]).ToUtf8().find("not a data file of this program"), std::string::npos);
 }
 
 TEST_F(FileCommandsTest, ANewFileIsNamedAsTheNextSampleAndOpensModified)

@@ -101,7 +101,6 @@ protected:
         // The chooser accepts files of the analyzer's model.
         for (WORD code : {300, 302, 338})
             GetFileSubsystem()->GetFileManager()->SetModelText(code, CStr(u"Halden"));
-        GetFileSubsystem()->SetModelList({SModelListEntry{CStr(u"Halden"), 0}});
         Outputs().clear();
         HandlerCall() = SHandlerCall();
         SetReportModelOutput(&RecordOutput);
@@ -339,14 +338,40 @@ TEST_F(ReportStartTest, ChosenFilesAreReportedOneByOneToTheChosenDestination)
         EXPECT_TRUE(bOutput || bNothing) << name << "\n" << log;
         EXPECT_EQ(log.find(FormatToStr(MakeFormatFromId(4543) % CStr::FromUtf8(name)).ToUtf8()), std::string::npos);
     }
-    // A file that is no sample is named.
+    // A file that is no data file of the program is named once, with what
+    // is wrong with it.
     {
         std::ofstream other(Path("c.ANC"), std::ios::binary);
         other << "not a sample";
     }
+    const std::size_t beforeOther = halden::test::ReadFileText(LogFilePath()).size();
     ReportSampleFile(CFileSpec(PathText("c.ANC")), CReportDest(0, CFileSpec(), 1, 1, 0, 1), false, false);
-    const std::string later = halden::test::ReadFileText(LogFilePath());
-    EXPECT_NE(later.find(FormatToStr(MakeFormatFromId(4543) % CStr(u"c.ANC")).ToUtf8()), std::string::npos);
+    const std::string later = halden::test::ReadFileText(LogFilePath()).substr(beforeOther);
+    EXPECT_NE(later.find(FileErrorMessage(1005, PathText("c.ANC")).ToUtf8()), std::string::npos) << later;
+    EXPECT_EQ(later.find(FormatToStr(MakeFormatFromId(4543) % CStr(u"c.ANC")).ToUtf8()), std::string::npos);
+}
+
+TEST_F(ReportStartTest, ADamagedFileAmongTheChosenIsNamedAndTheOthersAreReported)
+{
+    MakeSample("a.SMP");
+    {
+        std::ofstream damaged(Path("b.SMP"), std::ios::binary);
+        damaged << "not a container";
+    }
+    MakeSample("c.SMP");
+    CExportOpts options;
+    m_pFrame->SetReportStartHandler(&options, &RecordingHandler, 12900);
+    platform::test::ClearShownMessageBoxes();
+    ChooseFiles({"a.SMP", "b.SMP", "c.SMP"});
+    Command(CMainFrameBase::ID_REPORT_START);
+    std::vector<std::string> files;
+    for (const SOutput& output : Outputs())
+        files.push_back(output.file);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"a.SMP", "c.SMP"}));
+    const auto shown = ShownTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(CStr(shown[0]).ToUtf8(), FileErrorMessage(1005, PathText("b.SMP")).ToUtf8());
 }
 
 TEST_F(ReportStartTest, SavedReportsOpenOnTheScreenAndAnEmptyFileIsNamed)
