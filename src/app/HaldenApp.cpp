@@ -7,6 +7,7 @@
 #include "app/OverlayChooser.h"
 #include "app/units/InitStartupType.h"
 #include "app/analyzer/InstInitHalden.h"
+#include "app/analyzer/AnalyzerSetup.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
 #include "analysiscond/editors/PTable.h"
 #include "collecteddata/SampleTubeData.h"
@@ -333,6 +334,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
         NAnalyzerModels::InstallCompatibleModels(*pFiles);
     InstallPrepStationLinkFactory();
     InstallAnalysisWindows();
+    NAnalyzerSetup::Install(pFrame->GetAppMenu());
     CInstLogViewFactory::Install();
     InstallTornellWindowServices(
         [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));

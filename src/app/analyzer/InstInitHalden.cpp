@@ -37,8 +37,11 @@ int Post(const CStr& text, int nKind, void* pParent = nullptr)
     return LOG_ANSWER_OK;
 }
 
+bool s_bChainRunning = false;
+
 void EndChain()
 {
+    s_bChainRunning = false;
     auto& services = GetUnitTableServices();
     if (services.restartTaskEnd)
         services.restartTaskEnd();
@@ -56,8 +59,33 @@ SAnalyzerStartServices& GetAnalyzerStartServices()
 
 void StartAnalyzerUnits()
 {
-    if (CInitStartupType* pTable = GetInitStartupType(kAnalyzerTable))
-        pTable->StartUnits(&StartAnalyzerUnit, &InstallHaldenScriptKind, kMaximumUnits);
+    CInitStartupType* pTable = GetInitStartupType(kAnalyzerTable);
+    if (pTable == nullptr)
+        return;
+    pTable->StartUnits(
+        [](int nUnit) {
+            s_bChainRunning = true;
+            StartAnalyzerUnit(nUnit);
+        },
+        &InstallHaldenScriptKind, kMaximumUnits);
+    if (pTable->GetConfiguredCount() <= 0 && GetAnalyzerStartServices().onNoUnit)
+        GetAnalyzerStartServices().onNoUnit();
+}
+
+void BeginAnalyzerStartChain(int nUnit)
+{
+    auto& services = GetUnitTableServices();
+    if (services.restartTaskBegin)
+        services.restartTaskBegin();
+    else
+        RestartTaskBegin();
+    s_bChainRunning = true;
+    StartAnalyzerUnit(nUnit);
+}
+
+bool IsAnalyzerStartRunning()
+{
+    return s_bChainRunning;
 }
 
 void StartAnalyzerUnit(int nUnit)
@@ -131,6 +159,8 @@ CInstInitHalden::CInstInitHalden(int nUnit) : m_nUnit(static_cast<std::int16_t>(
     m_pSystem->SetConfig(m_pConfig);
     ShowStartupDialog();
     if (m_pConfig->IsDemo()) {
+        if (GetAnalyzerStartServices().onDemoUnit)
+            GetAnalyzerStartServices().onDemoUnit(*m_pConfig);
         auto pDemo = std::make_unique<CDemoPhysicalHalden>();
         CCommPhysical* pLayer = pDemo.get();
         m_pPhysical = std::move(pDemo);

@@ -89,6 +89,12 @@ struct SAnalyzerStartServices {
     std::function<void(CInstInitHalden* pSetup)> onSetupCreated;
     // Told when a set-up object goes, so that no one keeps a dangling pointer.
     std::function<void(CInstInitHalden* pSetup)> onSetupRemoved;
+    // Runs when the start found no analyzer configured (the program offers
+    // to add one).
+    std::function<void()> onNoUnit;
+    // Runs before a demonstration unit builds its link (the program makes
+    // the demonstration analyzer's files that are missing).
+    std::function<void(const CInstConfigHalden& config)> onDemoUnit;
 };
 SAnalyzerStartServices& GetAnalyzerStartServices();
 
@@ -96,6 +102,11 @@ SAnalyzerStartServices& GetAnalyzerStartServices();
 void StartAnalyzerUnits();
 // Starts unit n, or ends the chain when n is above the configured count.
 void StartAnalyzerUnit(int nUnit);
+// Starts the chain at unit n outside the program's start (a unit added
+// while the program runs): one more running operation, ended by the chain.
+void BeginAnalyzerStartChain(int nUnit);
+// Whether a chain of unit starts is under way.
+bool IsAnalyzerStartRunning();
 
 class CInstInitInitHalden;
 
