@@ -563,10 +563,20 @@ class Session:
         self.work = work
         self.runs = 0
 
-    def start(self, extra_env=None):
+    def start(self, extra_env=None, analyzer_offer="No"):
+        """Starts the program and waits for its main window. A start with no
+        analyzer set up offers to add one: the answer is analyzer_offer
+        (None: no offer is expected)."""
         self.runs += 1
         run = Halden(self.desktop, self.executable, "run %d" % self.runs, extra_env)
         run.main_window()
+        if analyzer_offer is not None:
+            offer = run.find("label", re.compile("^No analyzer is set up"), what="the offer to add an analyzer")
+            window = offer.get_parent()
+            while window is not None and role_of(window) not in ("alert", "dialog"):
+                window = window.get_parent()
+            run.click_button(analyzer_offer, window)
+            run.gone(window, "the offer to add an analyzer")
         return run
 
     def path(self, *parts):
