@@ -81,6 +81,7 @@
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "storage/SampleStatus.h"
 #include "ui/Container.h"
 #include "ui/FileLibraries.h"
 #include "ui/FileSelectorPreset.h"
@@ -113,13 +114,19 @@ const SUnitSelRow* UnitSelectionRows()
 }
 constexpr WORD kUnitSelectionRowCount = 7;
 
-// The statuses the file chooser offers for sample files.
+// The statuses the file chooser offers for sample files: the sample states,
+// less the prepared state that the analyzer's samples never take.
 const SFileStatusSource* SampleStatusTable()
 {
-    static const SFileStatusSource table[] = {
-        {3725, 0}, {3726, 1}, {3727, 2}, {3728, 4}, {3730, 32}, {3731, 64}, {3729, 8}, {0, -1},
-    };
-    return table;
+    static const std::vector<SFileStatusSource> table = [] {
+        std::vector<SFileStatusSource> rows;
+        for (const NSampleStatus::SRow& row : NSampleStatus::GetRows())
+            if (row.nCode != NSampleStatus::STATUS_PREPARED)
+                rows.push_back({static_cast<LONG>(row.nStringId), static_cast<LONG>(row.nCode)});
+        rows.push_back({0, -1});
+        return rows;
+    }();
+    return table.data();
 }
 
 // The first command of the prep-station chain's menu.
