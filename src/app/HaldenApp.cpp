@@ -1,5 +1,8 @@
 #include "app/HaldenApp.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/AnalyzerModels.h"
 #include "app/MainFrameBase.h"
 #include "app/RirOveFileSubsystem.h"
@@ -127,6 +130,25 @@ const SFileStatusSource* SampleStatusTable()
         return rows;
     }();
     return table.data();
+}
+
+// The kinds of older data file that File > Import Older Files offers (the
+// chooser lists only files of the chosen kind): all of them, the analyzer
+// files and the sample files of the older programs. A second start in one
+// process finds them there.
+void RegisterOlderFileTypes()
+{
+    static const struct {
+        LONG nDescriptionId;
+        LONG nMaskId;
+        LONG nCode;
+    } kTypes[] = {{3893, 3894, 1}, {3895, 3896, 2}, {3897, 3898, 3}};
+    for (const auto& type : kTypes) {
+        const std::vector<SConversionType>& known = GetConversionTypes();
+        if (std::none_of(known.begin(), known.end(),
+                         [&type](const SConversionType& entry) { return entry.m_nCode == type.nCode; }))
+            (void)AddConversionType(type.nDescriptionId, type.nMaskId, type.nCode);
+    }
 }
 
 // The first command of the prep-station chain's menu.
@@ -366,6 +388,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
                                  kind.GetScriptReportOptionsFileMask(), false, false);
     }
     SetStatusTable(SampleStatusTable());
+    RegisterOlderFileTypes();
     pFrame->RegisterReportKind(300, 7);
     CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),
                                               pFrame->GetAppMenu());
