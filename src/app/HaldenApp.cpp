@@ -1,5 +1,8 @@
 #include "app/HaldenApp.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/AnalyzerModels.h"
 #include "app/MainFrameBase.h"
 #include "app/RirOveFileSubsystem.h"
@@ -82,6 +85,7 @@
 #include "reports/model/ExportOpts.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "storage/SampleStatus.h"
 #include "ui/Container.h"
 #include "ui/FileLibraries.h"
 #include "ui/FileSelectorPreset.h"
@@ -114,13 +118,38 @@ const SUnitSelRow* UnitSelectionRows()
 }
 constexpr WORD kUnitSelectionRowCount = 7;
 
-// The statuses the file chooser offers for sample files.
+// The statuses the file chooser offers for sample files: the sample states,
+// less the prepared state that the analyzer's samples never take.
 const SFileStatusSource* SampleStatusTable()
 {
-    static const SFileStatusSource table[] = {
-        {3725, 0}, {3726, 1}, {3727, 2}, {3728, 4}, {3730, 32}, {3731, 64}, {3729, 8}, {0, -1},
-    };
-    return table;
+    static const std::vector<SFileStatusSource> table = [] {
+        std::vector<SFileStatusSource> rows;
+        for (const NSampleStatus::SRow& row : NSampleStatus::GetRows())
+            if (row.nCode != NSampleStatus::STATUS_PREPARED)
+                rows.push_back({static_cast<LONG>(row.nStringId), static_cast<LONG>(row.nCode)});
+        rows.push_back({0, -1});
+        return rows;
+    }();
+    return table.data();
+}
+
+// The kinds of older data file that File > Import Older Files offers (the
+// chooser lists only files of the chosen kind): all of them, the analyzer
+// files and the sample files of the older programs. A second start in one
+// process finds them there.
+void RegisterOlderFileTypes()
+{
+    static const struct {
+        LONG nDescriptionId;
+        LONG nMaskId;
+        LONG nCode;
+    } kTypes[] = {{3893, 3894, 1}, {3895, 3896, 2}, {3897, 3898, 3}};
+    for (const auto& type : kTypes) {
+        const std::vector<SConversionType>& known = GetConversionTypes();
+        if (std::none_of(known.begin(), known.end(),
+                         [&type](const SConversionType& entry) { return entry.m_nCode == type.nCode; }))
+            (void)AddConversionType(type.nDescriptionId, type.nMaskId, type.nCode);
+    }
 }
 
 // The first command of the prep-station chain's menu.
@@ -361,6 +390,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
                                  kind.GetScriptReportOptionsFileMask(), false, false);
     }
     SetStatusTable(SampleStatusTable());
+    RegisterOlderFileTypes();
     pFrame->RegisterReportKind(300, 7);
     CBaseUnits::Instance().SetSelectionDialog(kUnitDialogTemplate, kUnitSelectionRowCount, UnitSelectionRows(),
                                               pFrame->GetAppMenu());

@@ -33,7 +33,9 @@ constexpr UINT IDS_OPEN_SAVED_REPORTS = 3830;
 constexpr UINT IDS_EXPORT_SAMPLES = 3842;
 constexpr UINT IDS_START_REPORTS = 3858;
 constexpr UINT IDS_REPORT_ALL_DATA_FILES = 3520;
-constexpr UINT IDS_REPORT_TO_DEST_BUTTON = 4585;
+// (The report-to-destination button has the text of the report choosers'
+// button; 4585 is the instrument log's event text.)
+constexpr UINT IDS_REPORT_TO_DEST_BUTTON = 4815;
 constexpr UINT IDS_EXPORT_BUTTON = 4817;
 constexpr UINT IDS_COLLECTED_TITLE = 4826;
 
@@ -56,8 +58,8 @@ CStr SecondText(UINT nStringId)
     return CStr(nBreak == std::u16string::npos ? text : text.substr(nBreak + 1));
 }
 
-// The report kinds a sample has: the bit of its analysis status (1 not
-// started, 2 in progress, 4 complete, ...), which the report-kind masks of
+// The report kinds a sample has: the bit of its analysis status (1
+// complete, 2 analysis running, 4 entered data, ...), which the report-kind masks of
 // the frame select.
 WORD ReportKindsOf(const CSampleBase& sample)
 {

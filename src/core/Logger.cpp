@@ -25,6 +25,27 @@ constexpr UINT IDS_LOG_OPEN_FAILED = 3805;     // error number
 constexpr int kFileCodeStringBase = 2616;      // string id of code n is n + 2616
 constexpr int kFirstOwnFileCode = 1000;        // below: runtime error numbers
 constexpr std::size_t kCopyChunk = 64 * 1024;
+// A question is logged as such, with the answer it got on a line of its own.
+constexpr UINT IDS_LOG_QUESTION = 3631;        // %1% the question
+constexpr UINT IDS_LOG_ANSWER = 3632;          // %1% the answer
+constexpr UINT IDS_ANSWER_YES = 3633;
+constexpr UINT IDS_ANSWER_NO = 3634;
+constexpr UINT IDS_ANSWER_OK = 3635;
+constexpr UINT IDS_ANSWER_CANCEL = 3636;
+
+bool IsQuestionKind(int kind)
+{
+    return kind == LOG_KIND_YESNO || kind == LOG_KIND_YESNOCANCEL || kind == LOG_KIND_OKCANCEL;
+}
+
+UINT AnswerTextId(int kind, int answer)
+{
+    if (answer == LOG_ANSWER_NO)
+        return IDS_ANSWER_NO;
+    if (answer == LOG_ANSWER_CANCEL)
+        return IDS_ANSWER_CANCEL;
+    return kind == LOG_KIND_OKCANCEL ? IDS_ANSWER_OK : IDS_ANSWER_YES;
+}
 
 int OpenLogFile(const std::string& path)
 {
@@ -205,9 +226,14 @@ void CLogger::Trim(int fd, std::uint64_t length, std::uint64_t limit, const CFil
 int CLogger::Post(const CStr& text, int kind, void* pParent)
 {
     if (m_bOpen && m_pWindow) {
-        WriteLine(text);
-        if (m_pWindow)
-            return m_pWindow->Post(text, kind, pParent);
+        const bool bQuestion = IsQuestionKind(kind) && !text.IsEmpty();
+        WriteLine(bQuestion ? CStr(MakeFormatFromId(IDS_LOG_QUESTION) % text) : text);
+        if (m_pWindow) {
+            const int answer = m_pWindow->Post(text, kind, pParent);
+            if (bQuestion)
+                WriteLine(CStr(MakeFormatFromId(IDS_LOG_ANSWER) % CStr(AnswerTextId(kind, answer))));
+            return answer;
+        }
     }
     m_Queue.push_back(text);
     return QueuedAnswer(kind);

@@ -31,6 +31,7 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 #include "storage/CoordSubset.h"
+#include "storage/SampleStatus.h"
 
 class CReportDataItemBase;
 class CReportDest;
@@ -61,14 +62,14 @@ private:
 
 class CSampleBase : public CCoordSubset {
 public:
-    // Status values.
+    // Status values: the sample states shared with the file chooser.
     enum : WORD {
-        STATUS_COMPLETE = 1,
-        STATUS_RUNNING = 2,
-        STATUS_ENTERED = 4,
-        STATUS_NO_DATA = 8,
-        STATUS_DEGASSING = 32,
-        STATUS_DEGASSED = 64,
+        STATUS_COMPLETE = NSampleStatus::STATUS_COMPLETE,
+        STATUS_RUNNING = NSampleStatus::STATUS_RUNNING,
+        STATUS_ENTERED = NSampleStatus::STATUS_ENTERED,
+        STATUS_NO_DATA = NSampleStatus::STATUS_NO_DATA,
+        STATUS_DEGASSING = NSampleStatus::STATUS_DEGASSING,
+        STATUS_DEGASSED = NSampleStatus::STATUS_DEGASSED,
     };
     // Open modes.
     enum : LONG {

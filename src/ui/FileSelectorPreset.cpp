@@ -1,6 +1,9 @@
 #include "ui/FileSelectorPreset.h"
 
 #include <initializer_list>
+#include <vector>
+
+#include "storage/SampleStatus.h"
 
 namespace {
 
@@ -51,9 +54,18 @@ std::vector<SFileStatusEntry>& StatusTable()
     return table;
 }
 
-const SFileStatusSource kDefaultStatuses[] = {
-    {3725, 0}, {3726, 1}, {3734, 16}, {3727, 2}, {3728, 4}, {3730, 32}, {3731, 64}, {3729, 8}, {0, -1},
-};
+// Every sample state of the shared table, the "all" row first.
+const SFileStatusSource* DefaultStatuses()
+{
+    static const std::vector<SFileStatusSource> table = [] {
+        std::vector<SFileStatusSource> rows;
+        for (const NSampleStatus::SRow& row : NSampleStatus::GetRows())
+            rows.push_back({static_cast<LONG>(row.nStringId), static_cast<LONG>(row.nCode)});
+        rows.push_back({0, -1});
+        return rows;
+    }();
+    return table.data();
+}
 
 void BuildFileSelectorPresets()
 {
@@ -102,7 +114,7 @@ void SetStatusTable(const SFileStatusSource* pEntries)
 void LoadDefaultStatusTable()
 {
     if (StatusTable().empty())
-        SetStatusTable(kDefaultStatuses);
+        SetStatusTable(DefaultStatuses());
 }
 
 const std::vector<SFileStatusEntry>& GetStatusTable()

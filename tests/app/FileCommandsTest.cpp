@@ -673,3 +673,29 @@ TEST_F(FileCommandsTest, ANewNameIsChosenThroughTheMissingFileQuestion)
     EXPECT_TRUE(Frames()[0]->IsModified());
     EXPECT_FALSE(Frames()[0]->GetObject()->GetFileSpec().Exists());
 }
+
+TEST_F(FileCommandsTest, ImportOlderFilesListsOnlyOlderDataFiles)
+{
+    for (const char* name : {"run1.VQT", "SI0001.DAT", "sm0002.dat", "notes.txt", "picture.png"})
+        halden::test::WriteFileText(Path(name), "older file");
+    WriteFile(Path("sample.SMP"), kSample, 1);
+    std::vector<std::string> types;
+    std::vector<std::string> listed;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        for (const auto& [description, mask] : d.GetFileTypes())
+            types.push_back(CStr(description).ToUtf8() + "|" + CStr(mask).ToUtf8());
+        d.SetFolder(m_Folder.u16string());
+        d.WaitForFolder();
+        for (const std::u16string& name : d.GetListedNames())
+            listed.push_back(CStr(name).ToUtf8());
+        d.PressCancel();
+    });
+    Command(CMainFrameBase::ID_IMPORT_OLDER);
+    EXPECT_EQ(types, (std::vector<std::string>{"Older data files (*.VQT, SI*, SM*, SK*)|*.VQT;SI*;SM*;SK*",
+                                               "Older analyzer files (*.VQT)|*.VQT",
+                                               "Older sample files (SI*, SM*, SK*)|SI*;SM*;SK*"}));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"SI0001.DAT", "run1.VQT", "sm0002.dat"}));
+    // A second start in the same process offers the same three kinds.
+    EXPECT_EQ(GetConversionTypes().size(), 3u);
+}

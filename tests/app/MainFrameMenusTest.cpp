@@ -5,6 +5,9 @@
 #include "AppTestSupport.h"
 
 #include <cstdlib>
+#include <cwctype>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -407,4 +410,32 @@ TEST_F(MainFrameMenusTest, TheUnitsCommandOpensAUnitDialogEachTime)
     EXPECT_EQ(shownUnitDialogs(), 2);
     EXPECT_TRUE(ShownTexts().empty());
     // They go with the main window.
+}
+
+// Within one menu no two items share an access key: Alt and the letter
+// reaches exactly one item.
+TEST_F(MainFrameMenusTest, NoTwoItemsOfAMenuShareAnAccessKey)
+{
+    Start();
+    std::vector<std::string> clashes;
+    std::function<void(CMenu*, const std::string&)> walk = [&](CMenu* pMenu, const std::string& name) {
+        std::map<char16_t, std::string> keys;
+        for (int i = 0; pMenu != nullptr && i < pMenu->GetMenuItemCount(); ++i) {
+            const std::u16string text = pMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION);
+            for (std::size_t at = text.find(u'&'); at != std::u16string::npos && at + 1 < text.size();
+                 at = text.find(u'&', at + 2)) {
+                if (text[at + 1] == u'&')
+                    continue;
+                const auto key = static_cast<char16_t>(std::towlower(static_cast<wint_t>(text[at + 1])));
+                const std::string item = platform::Utf16ToUtf8(text);
+                if (const auto [it, bNew] = keys.emplace(key, item); !bNew)
+                    clashes.push_back(name + ": " + it->second + " / " + item);
+                break;
+            }
+            if (CMenu* pSub = pMenu->GetSubMenu(i))
+                walk(pSub, platform::Utf16ToUtf8(text));
+        }
+    };
+    walk(Bar(), "menu bar");
+    EXPECT_TRUE(clashes.empty()) << ::testing::PrintToString(clashes);
 }

@@ -441,3 +441,28 @@ TEST_F(ReportStartTest, TheFileListIsOnePageListingTheFilesInOrder)
     ASSERT_EQ(Outputs().size(), 1u);
     EXPECT_EQ(Outputs()[0].file.substr(0, 5), "List.");
 }
+
+TEST_F(ReportStartTest, TheReportChoosersAreTitledAndLabelledForTheirCommands)
+{
+    struct SCase {
+        UINT nCommand;
+        const char* pszTitle;
+        const char* pszButton;
+    };
+    const SCase cases[] = {
+        {CMainFrameBase::ID_REPORT_START, "Start Reports", "&Start"},
+        {CMainFrameBase::ID_REPORT_TO_DEST, "Report to Destination", "&Report"},
+    };
+    for (const SCase& c : cases) {
+        std::string title;
+        std::string button;
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            title = CStr(d.GetTitle()).ToUtf8();
+            button = CStr(d.GetOkButtonLabel()).ToUtf8();
+            d.PressCancel();
+        });
+        Command(c.nCommand);
+        EXPECT_EQ(title, c.pszTitle) << c.nCommand;
+        EXPECT_EQ(button, c.pszButton) << c.nCommand;
+    }
+}

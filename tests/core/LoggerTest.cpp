@@ -145,7 +145,11 @@ TEST_F(LoggerTest, QueuedTextsBecomeLogOnlyLinesWhenTheWindowIsAttached)
     ASSERT_EQ(m_pRecord->posts.size(), 4u);
     EXPECT_EQ(m_pRecord->posts[3].kind, LOG_KIND_YESNO);
     EXPECT_EQ(m_pRecord->posts[3].parent, &parent);
-    EXPECT_EQ(Lines(ReadFileText(m_LogPath)).back(), "  Really?");
+    // Logged as a question, with its answer.
+    const std::vector<std::string> lines = Lines(ReadFileText(m_LogPath));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "  Question: Really?");
+    EXPECT_EQ(lines.back(), "  Answer: Yes");
 }
 
 TEST_F(LoggerTest, LinesCarryTheDateTimeTextWhenItIsAvailable)
@@ -548,4 +552,25 @@ TEST(ErrorLogFile, NameFollowsTheProgramFile)
     const CFileSpec secured = MakeErrorLogFileSpec();
     EXPECT_EQ(secured.GetDriveDirectory(), program.GetDriveDirectory() + CStr(u"status/"));
     EXPECT_EQ(secured.GetFileName(), log.GetFileName());
+}
+
+TEST_F(GlobalLoggerTest, QuestionsAreLoggedAsQuestionsWithTheirAnswers)
+{
+    ASSERT_TRUE(LogAttachWindow(MakeWindow()));
+    m_pRecord->answers = {0, 0, 1, 2, 0};   // one answer per post
+    LogPostError(u"Port busy");
+    (void)LogAskYesNo(u"Delete the file?");
+    (void)LogAskYesNoCancel(u"Save the method?");
+    (void)LogAskOkCancel(u"Start the analysis?");
+    (void)LogAskOkCancel(u"Go on?");
+    const std::vector<std::string> lines = Lines(ReadFileText(m_LogPath));
+    ASSERT_GE(lines.size(), 9u);
+    std::vector<std::string> ours(lines.end() - 9, lines.end());
+    // Without the date and time in front.
+    for (std::string& line : ours)
+        line = line.substr(line.find("  ") + 2);
+    EXPECT_EQ(ours, (std::vector<std::string>{"Port busy", "Question: Delete the file?", "Answer: Yes",
+                                              "Question: Save the method?", "Answer: No",
+                                              "Question: Start the analysis?", "Answer: Cancel", "Question: Go on?",
+                                              "Answer: OK"}));
 }

@@ -96,7 +96,7 @@ TEST_F(FileSelectorFormTest, TheListFollowsStatusMaskAndSecuredGrouping)
     const std::vector<SCase> cases = {
         {0, -1, false, {u"A.SMP", u"B.SMP", u"C.SMP", u"E.SMP"}},
         {6, -1, false, {u"B.SMP", u"C.SMP"}},
-        {0, 2, false, {u"B.SMP"}},   // entry 2: "In progress", code 2
+        {0, 2, false, {u"B.SMP"}},   // entry 2: "Analysis running", code 2
         {0, -1, true, {u"A.SMP", u"ABC-02.SMP", u"B.SMP", u"C.SMP", u"E.SMP"}},
     };
     for (const SCase& c : cases) {

@@ -83,6 +83,7 @@ public:
 
     bool IsOpenDialog() const { return m_bOpen; }
     void SetTitle(const std::u16string& title) { m_strTitle = title; }
+    const std::u16string& GetTitle() const { return m_strTitle; }
     void SetOkButtonLabel(const std::u16string& label) { m_strOkLabel = label; }
     const std::u16string& GetOkButtonLabel() const { return m_strOkLabel; }
     const std::u16string& GetDefaultExtension() const { return m_strDefaultExtension; }
