@@ -25,6 +25,7 @@
 #include "sample/GasAdsSampleHooks.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
+#include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SurfaceAreaSelector.h"
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "instrument/ui/StartupConfigDlgs.h"
@@ -273,6 +274,8 @@ void CHaldenApp::GlobalSetup()
     // The sample reports find the sample the user is looking at through the
     // file windows; their thickness-curve export asks for the surface area.
     InstallSurfaceAreaSelector();
+    // A sample's file frame opens its interactive reports.
+    InstallInteractiveReportEditors();
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()

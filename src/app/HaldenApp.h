@@ -14,8 +14,8 @@
 // frame is a CRirOveMainFrame and the file subsystem a CRirOveFileSubsystem;
 // the main-window set-up registers the file types, the chooser's statuses,
 // the report kind of samples, the units dialog, the report start with the
-// export options and the file libraries. The start routines of the units
-// are still stand-ins (app/units).
+// export options and the file libraries. After start-up the analyzer units
+// start one after the other (app/analyzer), then the networked degas units.
 #include <memory>
 
 #include "app/BaseApp.h"

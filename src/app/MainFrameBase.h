@@ -449,9 +449,6 @@ protected:
     bool OpenWithShell(const CStr& target, UINT nFailureStringId);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
-    // Tells the user that a command of a part of the program that is not
-    // there yet does nothing.
-    static int CommandNotAvailable();
 
 private:
     // The frame's side of its placement record.

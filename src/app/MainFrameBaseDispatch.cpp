@@ -26,7 +26,6 @@
 namespace {
 
 // String ids.
-constexpr UINT IDS_NOT_AVAILABLE = 3814;
 constexpr UINT IDS_TITLE_LOCKED = 4893;
 constexpr UINT IDS_TITLE_USER = 4894;
 constexpr UINT IDS_USER_LOGGED_OFF = 4895;
@@ -277,12 +276,6 @@ void CMainFrameBase::RegisterCommands()
 }
 
 // ---- handlers --------------------------------------------------------------------------------------
-
-int CMainFrameBase::CommandNotAvailable()
-{
-    LogPostNoticeId(IDS_NOT_AVAILABLE);
-    return 1;
-}
 
 int CMainFrameBase::OnFileCloseOne(zEvent*)
 {

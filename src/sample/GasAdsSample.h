@@ -162,6 +162,18 @@ public:
     CStr GetInteractiveReportTitle(int nEntry) override;
     // Needs the isotherm type (102) in the report list.
     int OpenInteractiveReport(CWnd* pParent, int nEntry) override;
+    // Every interactive editor of the report types in list order, whatever
+    // option key 16 says: the entries of the "Interactive Reports" form.
+    int GetReportEditorCount() const;
+    CStr GetReportEditorTitle(int nEntry) const;
+    int OpenReportEditor(CWnd* pParent, int nEntry);
+    bool HasIsothermType() const;
+    // The file frame's extra editors are the interactive entries, opened in
+    // the frame (through the opener that the editors' library installs,
+    // SetInteractiveEntryOpener).
+    int GetExtraEditorCount() override;
+    CStr GetExtraEditorName(int index) override;
+    CZVIEditor* OpenExtraEditor(CContainer* pContainer, int index) override;
     // "*.THK" opens the surface-area selector, "*.ALS" writes a reference
     // curve, each from the active sample (when the active container shows
     // one).

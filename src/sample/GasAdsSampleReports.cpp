@@ -94,8 +94,29 @@ bool StatusHasData(WORD status)
 
 int CGasAdsSample::GetInteractiveReportCount()
 {
+    return InteractiveEntriesFixed() ? 2 : GetReportEditorCount();
+}
+
+CStr CGasAdsSample::GetInteractiveReportTitle(int nEntry)
+{
     if (InteractiveEntriesFixed())
-        return 2;
+        return nEntry == 0 ? CStr(NSampleReports::IDS_ISOTHERM_REPORTS)
+                           : CStr(NSampleReports::kInteractiveReportsTitle);
+    return GetReportEditorTitle(nEntry);
+}
+
+int CGasAdsSample::OpenInteractiveReport(CWnd* pParent, int nEntry)
+{
+    if (!InteractiveEntriesFixed())
+        return OpenReportEditor(pParent, nEntry);
+    if (nEntry == 1)
+        return HasIsothermType() && RunInteractiveForm(pParent, *this) ? 1 : 0;
+    // The first entry opens the first type's first editor.
+    return nEntry == 0 ? OpenReportEditor(pParent, 0) : 0;
+}
+
+int CGasAdsSample::GetReportEditorCount() const
+{
     if (!m_pReportOptions)
         return 0;
     int total = 0;
@@ -107,11 +128,8 @@ int CGasAdsSample::GetInteractiveReportCount()
     return total;
 }
 
-CStr CGasAdsSample::GetInteractiveReportTitle(int nEntry)
+CStr CGasAdsSample::GetReportEditorTitle(int nEntry) const
 {
-    if (InteractiveEntriesFixed())
-        return nEntry == 0 ? CStr(NSampleReports::IDS_ISOTHERM_REPORTS)
-                           : CStr(NSampleReports::kInteractiveReportsTitle);
     if (!m_pReportOptions)
         return CStr();
     int sub = 0;
@@ -119,23 +137,33 @@ CStr CGasAdsSample::GetInteractiveReportTitle(int nEntry)
     return pType != nullptr ? pType->GetInteractiveTitle(sub) : CStr();
 }
 
-int CGasAdsSample::OpenInteractiveReport(CWnd* pParent, int nEntry)
+int CGasAdsSample::OpenReportEditor(CWnd* pParent, int nEntry)
 {
-    if (!m_pReportOptions)
+    if (!HasIsothermType())
         return 0;
     const CReportListBase& list = m_pReportOptions->GetReportList();
     auto* pIsotherm = dynamic_cast<CReportType*>(list.FindByCode(RC_ISOTHERM));
-    if (pIsotherm == nullptr)
-        return 0;
-    const bool bFixed = InteractiveEntriesFixed();
-    if (bFixed && nEntry == 1)
-        return RunInteractiveForm(pParent, *this) ? 1 : 0;
-    CGasAdsReportGen dataSets(this, nullptr);
     int sub = 0;
     CReportType* pType = FindInteractiveType(list, nEntry, sub);
     if (pType == nullptr)
         return 0;
-    return pType->EditInteractive(pParent, pIsotherm, &dataSets, bFixed ? 0 : sub) ? 1 : 0;
+    CGasAdsReportGen dataSets(this, nullptr);
+    return pType->EditInteractive(pParent, pIsotherm, &dataSets, sub) ? 1 : 0;
+}
+
+bool CGasAdsSample::HasIsothermType() const
+{
+    return m_pReportOptions &&
+           dynamic_cast<const CReportType*>(m_pReportOptions->GetReportList().FindByCode(RC_ISOTHERM)) != nullptr;
+}
+
+int CGasAdsSample::GetExtraEditorCount() { return GetInteractiveReportCount(); }
+
+CStr CGasAdsSample::GetExtraEditorName(int index) { return GetInteractiveReportTitle(index); }
+
+CZVIEditor* CGasAdsSample::OpenExtraEditor(CContainer* pContainer, int index)
+{
+    return RunInteractiveEntryOpener(pContainer, *this, index);
 }
 
 // ---- imported files ----------------------------------------------------------------------------------

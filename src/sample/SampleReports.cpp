@@ -16,6 +16,7 @@ ReportModelOutput g_Output;
 ThicknessCurveExporter g_ThicknessCurve;
 ActiveObjectLookup g_ActiveObject;
 InteractiveFormOpener g_InteractiveForm;
+InteractiveEntryOpener g_InteractiveEntry;
 ImportTypeRegistrar g_ImportTypeRegistrar;
 WORD g_nReportableMask = CSampleBase::STATUS_COMPLETE | CSampleBase::STATUS_RUNNING | CSampleBase::STATUS_ENTERED;
 
@@ -51,6 +52,13 @@ void SetActiveObjectLookup(ActiveObjectLookup lookup) { g_ActiveObject = std::mo
 CCoordSubset* GetActiveObject() { return g_ActiveObject ? g_ActiveObject() : nullptr; }
 
 void SetInteractiveFormOpener(InteractiveFormOpener opener) { g_InteractiveForm = std::move(opener); }
+
+void SetInteractiveEntryOpener(InteractiveEntryOpener opener) { g_InteractiveEntry = std::move(opener); }
+
+CZVIEditor* RunInteractiveEntryOpener(CContainer* pFrame, CGasAdsSample& sample, int nEntry)
+{
+    return g_InteractiveEntry ? g_InteractiveEntry(pFrame, sample, nEntry) : nullptr;
+}
 
 void SetImportTypeRegistrar(ImportTypeRegistrar registrar) { g_ImportTypeRegistrar = std::move(registrar); }
 

@@ -13,6 +13,7 @@
 //                          container shows; without it there is none;
 //   the interactive form   form 12165 over a sample (the second interactive
 //                          entry while option key 16 is set);
+//   the interactive entry  an interactive entry opened in the file frame;
 //   the import types       the main window's table of import types.
 //
 // The operations of the sample objects themselves are members of
@@ -28,6 +29,7 @@
 #include "core/Str.h"
 #include "platform/Types.h"
 
+class CContainer;
 class CCoordSubset;
 class CGasAdsSample;
 class CReportDataItemBase;
@@ -36,6 +38,7 @@ class CReportModel;
 class CReportTypeData;
 class CSampleBase;
 class CWnd;
+class CZVIEditor;
 
 // ---- hooks ----------------------------------------------------------------------------------
 
@@ -55,6 +58,13 @@ CCoordSubset* GetActiveObject();
 
 using InteractiveFormOpener = std::function<bool(CWnd* pParent, CGasAdsSample& sample)>;
 void SetInteractiveFormOpener(InteractiveFormOpener opener);
+
+// Opens interactive entry n of the sample in the file frame and answers the
+// editor it put there (null when nothing opened); without it a sample
+// offers its entries but opens none in a frame.
+using InteractiveEntryOpener = std::function<CZVIEditor*(CContainer* pFrame, CGasAdsSample& sample, int nEntry)>;
+void SetInteractiveEntryOpener(InteractiveEntryOpener opener);
+CZVIEditor* RunInteractiveEntryOpener(CContainer* pFrame, CGasAdsSample& sample, int nEntry);
 
 using ImportTypeRegistrar = std::function<void(LONG nType, const CStr& mask)>;
 void SetImportTypeRegistrar(ImportTypeRegistrar registrar);

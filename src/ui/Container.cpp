@@ -251,9 +251,9 @@ void CContainer::CreateButtons()
             m_pViewSelector->SetAutoCommit(false);
             m_pButtonBar->AddLayoutField(m_pViewSelector, CZVView::LAYOUT_SPREAD);
             m_pViewSelector->AddHandler<EVT_SELCHANGE>(this, &CContainer::OnSelectorChange, IDC_VIEW_SELECTOR);
-            if (m_pObject->IsDefaultFile())
-                FillSelector();
-            else
+            // The entry shown before the bars existed is listed at once.
+            FillSelector();
+            if (!m_pObject->IsDefaultFile())
                 m_pReportButton = makeButton(IDC_REPORT, IDS_BUTTON_REPORT);
         }
         if (m_nMode == MODE_FULL && IsOptionKeyOn(kOptionKeySecuredMode) && SystemLogIsEnabled() != 0 &&
@@ -344,6 +344,41 @@ bool CContainer::ShowEntry(int nEntry, bool bShow)
         SetTitleText(CStr());
     }
     return bResult;
+}
+
+bool CContainer::ShowViews(const std::function<bool()>& build)
+{
+    CWaitCursor wait;
+    const bool bWasModified = IsModified();
+    RemoveAllViews();
+    if (!build())
+        return false;
+    FillSelector();
+    ShowAndLayout();
+    SetModifiedAll(bWasModified);
+    SetTitleText(CStr());
+    return true;
+}
+
+void CContainer::PostTask(std::function<void()> task)
+{
+    m_Tasks.push_back(std::move(task));
+    if (m_Tasks.size() == 1)
+        PostMessage(WM_CONTAINER_TASK);
+}
+
+BOOL CContainer::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_CONTAINER_TASK)
+        return CZVViewFrame::OnWndMsg(message, wParam, lParam, pResult);
+    // A task may post further ones: they run on the next message.
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(m_Tasks);
+    for (const std::function<void()>& task : tasks)
+        task();
+    if (pResult != nullptr)
+        *pResult = 0;
+    return TRUE;
 }
 
 void CContainer::SelectEntry(int nIndex)

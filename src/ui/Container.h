@@ -18,6 +18,7 @@
 // The frame's window lives on the heap and deletes the frame when it is
 // destroyed. User-interface thread only; every prompt is modal and runs
 // inside the save and close flows.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
         IDC_REPORT = 1428,
         IDC_VIEW_SELECTOR = 1474,
         WM_CONTAINER_SAVED = 1426,
+        WM_CONTAINER_TASK = WM_APP + 0x426,
         IDI_CHILD_FRAME = 2001,
         IDI_FILE_FRAME = 2002,
         IDI_MODEL_GROUP_1 = 201,
@@ -113,6 +115,13 @@ public:
     CContainer* GetParentContainer() const { return m_pParent; }
     // Makes a selector entry the selected one and shows it.
     void SelectEntry(int nIndex);
+    // Replaces the shown views with those that build adds, as showing an
+    // entry does (the modified mark stays); the entries stay as they are.
+    // False, with no views, when build fails.
+    bool ShowViews(const std::function<bool()>& build);
+    // Runs the task once the message now being handled is done, so that a
+    // view may ask for its own replacement; dropped with the window.
+    void PostTask(std::function<void()> task);
     int GetSelectedEntry() const { return m_nSelectedEntry; }
     int GetShownEntry() const { return m_nShownEntry; }
 
@@ -169,6 +178,7 @@ public:
 
     // The frame's hooks.
     bool CreateViews() override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnDestroying() override;
     void OnSizeChanged(UINT nType, int cx, int cy) override;
     void OnMoved(int x, int y) override;
@@ -249,6 +259,7 @@ private:
     bool m_bDestroyed = false;
     int m_nIconId = IDI_FILE_FRAME;
     CStr m_strTitle;
+    std::vector<std::function<void()>> m_Tasks;
 };
 
 // Reports a sample file: the file's main object is read (held for reading);

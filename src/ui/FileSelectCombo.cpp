@@ -253,7 +253,8 @@ bool CFileSelectComboField::Refresh(bool bForce)
         m_EntryPaths.emplace_back();
     }
     Populate();
-    AddBrowseEntry();
+    if (m_bBrowseEntry)
+        AddBrowseEntry();
     // Listing may itself write into the folder (its attribute cache is made on
     // first use): the time to compare with at the next drop-down is the one
     // after the list was made, else that write would rebuild the list and lose

@@ -89,6 +89,8 @@ public:
 protected:
     bool m_bShowCurrent;
     CStr m_strRequiredType;
+    // Whether the list ends with the browse entry.
+    bool m_bBrowseEntry = true;
 };
 
 class CMethodCombo : public CFileSelectComboField {

@@ -5,7 +5,7 @@
 #include "app/units/ConfigIdleNotifier.h"
 #include "app/units/SchedStartOrNotDlg.h"
 #include "app/units/ScheduleCheck.h"
-#include "app/units/ScriptSamplesStandIn.h"
+#include "app/units/ScriptSampleCommands.h"
 #include "app/units/UnitWindowLink.h"
 #include "comm/CommPhysicalTCP.h"
 #include "core/DateTime.h"

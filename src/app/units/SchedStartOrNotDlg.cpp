@@ -1,7 +1,7 @@
 #include "app/units/SchedStartOrNotDlg.h"
 
 #include "app/units/InstrumentSystemBase.h"
-#include "app/units/ScriptSamplesStandIn.h"
+#include "app/units/ScriptSampleCommands.h"
 #include "app/units/TimeSpan.h"
 #include "core/Format.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"

@@ -183,6 +183,24 @@ CInteractiveReport::CInteractiveReport(CInteractiveTarget& target, CWnd* pForm, 
         m_target.SetShowImportedData(false);
 }
 
+namespace {
+
+InteractiveEditorRebuilder& Rebuilder()
+{
+    static InteractiveEditorRebuilder s_rebuilder;
+    return s_rebuilder;
+}
+
+} // namespace
+
+void SetInteractiveEditorRebuilder(InteractiveEditorRebuilder rebuilder) { Rebuilder() = std::move(rebuilder); }
+
+void CInteractiveReport::RebuildEditor()
+{
+    if (Rebuilder() && m_pForm != nullptr)
+        Rebuilder()(m_pForm);
+}
+
 CInteractiveReport::~CInteractiveReport()
 {
     m_target.SetInteractiveMode(false);
@@ -278,10 +296,13 @@ bool CInteractiveReport::Command(UINT nCommand, LPARAM)
         if (m_target.HasOverlayFiles())
             RebuildEditor();
         return true;
-    case kCmdSelectReport:
-        m_target.SetReportSelected(!m_target.IsReportSelected());
-        SetModified();
+    case kCmdSelectReport: {
+        const bool bSelected = m_target.IsReportSelected();
+        m_target.SetReportSelected(!bSelected);
+        if (m_target.IsReportSelected() != bSelected)
+            SetModified();
         return true;
+    }
     case kCmdOverlayFiles:
         if (m_target.SelectOverlayFiles()) {
             SetModified();

@@ -10,6 +10,7 @@
 // goes through CInteractiveTarget, which the report framework fills for a
 // report type and its data sets. No Qt here.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,6 +124,11 @@ private:
     std::unique_ptr<CReportTableWin> m_pTableWin;
 };
 
+// Builds the interactive editor whose form is given again in its frame;
+// the frame's owner installs it. The editor may be gone when it returns.
+using InteractiveEditorRebuilder = std::function<void(CWnd* pForm)>;
+void SetInteractiveEditorRebuilder(InteractiveEditorRebuilder rebuilder);
+
 class CInteractiveReport : public CInteractive {
 public:
     enum : UINT {
@@ -149,9 +155,12 @@ public:
     void SelectionChanged(std::int32_t nId, bool bFinal, double dLow, double dHigh,
                           const std::vector<std::uint16_t>& flags) override;
     virtual void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags);
-    // The editor form's modified mark and the rebuild by its container.
+    // The editor form's modified mark.
     virtual void SetModified() {}
-    virtual void RebuildEditor() {}
+    // The editor built again by the frame that shows it, over the data sets
+    // as they are now (the overlays chosen, the imported data pasted):
+    // through the installed rebuilder; nothing without one.
+    virtual void RebuildEditor();
 
     int AddItems(CMenu& popup, int nFirst) override;
     bool Command(UINT nCommand, LPARAM lParam) override;

@@ -144,6 +144,17 @@ BOOL CTBRptSel::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return CDialog::OnNotify(wParam, lParam, result);
 }
 
+BOOL CTBRptSel::PreTranslateMessage(MSG* pMsg)
+{
+    const CListCtrl* pList = GetList();
+    if (pMsg != nullptr && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && pList != nullptr &&
+        pMsg->hwnd == pList->GetSafeHwnd() && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        OnDelete();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 void CTBRptSel::OnSize(UINT type, int cx, int cy)
 {
     CWnd* pStyles = GetDlgItem(IDC_STYLES);

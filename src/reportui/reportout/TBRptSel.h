@@ -39,6 +39,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The Delete key in the list deletes as the Delete button does.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnOK() override {}
     void OnCancel() override {}

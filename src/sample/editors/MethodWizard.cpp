@@ -92,6 +92,8 @@ std::vector<CFileSpec> AdsorptiveFiles()
 CMethodAdsorptiveCombo::CMethodAdsorptiveCombo(UINT nID, CStr* pText)
     : CFileSelectComboField(nID, nullptr, pText, CStr(u"*.ADP"), true, CStr())
 {
+    // Only the adsorptive folder's files: no browse entry.
+    m_bBrowseEntry = false;
     m_pLocation = CFileSubsystem::GetDefaultLocation();
     if (CFileSubsystem* pFiles = GetFileSubsystem())
         m_pLocation = pFiles->GetFileTypeRecord(0);

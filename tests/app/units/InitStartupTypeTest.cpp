@@ -8,7 +8,6 @@
 #include "app/units/ConfigIdleNotifier.h"
 #include "app/units/InitStartupType.h"
 #include "app/units/TimeSpan.h"
-#include "app/units/UnitStartersStandIn.h"
 
 namespace {
 
@@ -168,21 +167,6 @@ TEST_F(InitStartupTypeTest, ConfiguredCountIsClipped)
         EXPECT_EQ(m_World.nRestartBegin, c.nRestart);
         EXPECT_EQ(nFirst, c.nStarted > 0 ? 1 : -1);
     }
-}
-
-// Until units can connect, the program's analyzer start begins the running
-// operation for configured units and ends it again at once.
-TEST_F(InitStartupTypeTest, ProgramStartEndsTheChainItBegan)
-{
-    CUnitStartersStandIn::ResetStartCalls();
-    m_World.nUnits = 0;
-    CUnitStartersStandIn::RunAnalyzerStart();
-    EXPECT_EQ(CUnitStartersStandIn::GetStartCalls(), 0);
-    m_World.nUnits = 2;
-    CUnitStartersStandIn::RunAnalyzerStart();
-    EXPECT_EQ(CUnitStartersStandIn::GetStartCalls(), 1);
-    EXPECT_EQ(m_World.nRestartBegin, 0);
-    EXPECT_EQ(GetInitStartupType(0)->GetMaximumCount(), 4);
 }
 
 TEST_F(InitStartupTypeTest, RereadUsesStoredMaximum)

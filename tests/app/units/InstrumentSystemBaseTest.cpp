@@ -13,7 +13,7 @@
 #include "app/units/InitStartupType.h"
 #include "app/units/InstrumentSystemBase.h"
 #include "app/units/SchedStartOrNotDlg.h"
-#include "app/units/ScriptSamplesStandIn.h"
+#include "app/units/ScriptSampleCommands.h"
 #include "core/DateTime.h"
 #include "core/Event.h"
 #include "core/SettingsFile.h"
@@ -130,7 +130,7 @@ TEST(UnitMenuTest, TheSetupGreysChecksAndEnablesTheUnitItems)
     world.SaveMenuBarScreenshot("unitmenu.png", 1);
 }
 
-TEST(UnitMenuTest, ServiceTestCommandsReachTheirStandIns)
+TEST(UnitMenuTest, ServiceTestCommandsReachTheInstalledCommands)
 {
     CUnitWorld world;
     auto* pUnit = world.MakeUnit(1, u"S1");

@@ -10,7 +10,7 @@
 
 #include "app/units/InstrumentSystemBase.h"
 #include "app/units/SchedStartOrNotDlg.h"
-#include "app/units/ScriptSamplesStandIn.h"
+#include "app/units/ScriptSampleCommands.h"
 #include "core/Stopwatch.h"
 #include "core/TimeOneShot.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"

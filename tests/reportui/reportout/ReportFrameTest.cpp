@@ -824,6 +824,31 @@ TEST_F(ReportFrameTest, TheBarShowsHidesAndDeletesTheChosenReportsAfterOneQuesti
     pFrame->DestroyWindow();
 }
 
+TEST_F(ReportFrameTest, TheDeleteKeyInTheBarsListDeletesTheChosenReportAfterTheQuestion)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"A", 1);
+    AddReport(*model, u"B", 1);
+    CReportFrame* pFrame = Open(std::move(model));
+    CTBRptSel& bar = *pFrame->GetBar();
+    CListCtrl& list = *bar.GetList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(1, 0, LVIS_SELECTED);
+    int nAsked = 0;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        ++nAsked;
+        dialog.EndDialog(IDOK);
+    });
+    ASSERT_TRUE(platform::test::PressKey(&list, VK_DELETE));
+    platform::PumpMessages();
+    EXPECT_EQ(nAsked, 1);
+    ASSERT_EQ(pFrame->GetModel()->GetPageCount(), 1u);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(TabTitles(*pFrame->GetReportView()), (std::vector<std::u16string>{u"B"}));
+    pFrame->DestroyWindow();
+}
+
 TEST_F(ReportFrameTest, ASecuredUserWithoutAccessGetsNoSaveAs)
 {
     struct Case {

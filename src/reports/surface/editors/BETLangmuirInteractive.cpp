@@ -5,6 +5,7 @@
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/LangmuirReportType.h"
+#include "sample/GasAdsSample.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
 #include "ui/DialogTemplateSize.h"
@@ -22,6 +23,19 @@ CSampleSnapshot::CSampleSnapshot(const IReportSample* pSample)
     : m_spec(pSample != nullptr ? pSample->GetSampleFileSpec() : CFileSpec()),
       m_strPrompt(pSample != nullptr ? pSample->GetPromptValue(1) : CStr())
 {
+    const auto* pGas = dynamic_cast<const CGasAdsSample*>(pSample);
+    if (pGas == nullptr)
+        return;
+    auto pOwn = std::make_unique<CGasAdsSample>(pGas->GetManager(), m_spec, CSampleBase::MODE_SHARED);
+    if (pOwn->IsValid() && pOwn->GetReportOptions() != nullptr)
+        m_pOwn = std::move(pOwn);
+}
+
+CSampleSnapshot::~CSampleSnapshot() = default;
+
+CReportOptionsBase* CSampleSnapshot::GetReportOptions()
+{
+    return m_pOwn ? m_pOwn->GetReportOptions() : nullptr;
 }
 
 SInteractiveSets::SInteractiveSets(CReportType& type, const GADList& dataSets) : m_typeTarget(type, m_sets)

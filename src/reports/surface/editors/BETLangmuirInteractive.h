@@ -17,6 +17,7 @@
 
 class CBETReportType;
 class CContainer;
+class CGasAdsSample;
 class CLangmuir;
 
 enum : UINT {
@@ -25,13 +26,15 @@ enum : UINT {
 };
 
 // An overlay sample as the editor keeps it once the caller's overlay
-// samples are gone: its file and its prompt 1 text, no report options (its
-// data set is calculated with the edited type's settings) and no collected
-// points.
+// samples are gone: its file, its prompt 1 text and its own report options
+// (the sample opened again for reading), so that its data set is calculated
+// with its own ranges, not the edited report's; no collected points. A
+// sample that cannot be opened again has no report options.
 class CSampleSnapshot : public IReportSample {
 public:
     explicit CSampleSnapshot(const IReportSample* pSample);
-    CReportOptionsBase* GetReportOptions() override { return nullptr; }
+    ~CSampleSnapshot() override;
+    CReportOptionsBase* GetReportOptions() override;
     CFileSpec GetSampleFileSpec() const override { return m_spec; }
     CPressureTableBase* GetCollectedPoints() override { return nullptr; }
     WORD PrepareDataSet(GAD& /*dataSet*/) override { return 0; }
@@ -40,6 +43,7 @@ public:
 private:
     CFileSpec m_spec;
     CStr m_strPrompt;
+    std::unique_ptr<CGasAdsSample> m_pOwn;
 };
 
 // The editor's own copy of the data sets it was opened with (the caller's

@@ -63,15 +63,51 @@ void CReportTypeTarget::SetShowImportedData(bool bOn) { m_type.SetShowImported(b
 
 void CReportTypeTarget::SetInteractiveMode(bool bOn) { m_type.SetOverlayFlag(bOn ? 1 : 0); }
 
+CReportOptionsBase* CReportTypeTarget::GetOptions() const
+{
+    return dynamic_cast<CReportOptionsBase*>(m_type.GetParent());
+}
+
 bool CReportTypeTarget::IsReportSelected() const
 {
-    const auto* pOptions = dynamic_cast<const CReportOptionsBase*>(m_type.GetParent());
+    const CReportOptionsBase* pOptions = GetOptions();
     return pOptions == nullptr || pOptions->IsReportCodeSelected(m_type.GetReportCode());
 }
 
-void CReportTypeTarget::SetReportSelected(bool /*bSelected*/) {}
+void CReportTypeTarget::SetReportSelected(bool bSelected)
+{
+    CReportOptionsBase* pOptions = GetOptions();
+    if (pOptions == nullptr)
+        return;
+    if (bSelected)
+        pOptions->SelectReport(m_type.GetReportCode());
+    else
+        pOptions->DeselectReport(m_type.GetReportCode());
+}
 
-bool CReportTypeTarget::HasOverlayFiles() const { return m_dataSets.GetCount() > 1; }
+bool CReportTypeTarget::HasOverlayFiles() const
+{
+    const CReportOptionsBase* pOptions = GetOptions();
+    return pOptions != nullptr && !pOptions->AreOverlaysEmpty();
+}
+
+bool CReportTypeTarget::SelectOverlayFiles()
+{
+    CReportOptionsBase* pOptions = GetOptions();
+    return pOptions != nullptr && pOptions->ChooseOverlayFiles() != 0;
+}
+
+std::size_t CReportTypeTarget::GetImportedCount() const
+{
+    const auto* pOptions = dynamic_cast<const CReportOptionsSubset*>(GetOptions());
+    return pOptions != nullptr ? pOptions->GetImportedPoreData().GetCount() : 0;
+}
+
+bool CReportTypeTarget::PasteImportedData()
+{
+    auto* pOptions = dynamic_cast<CReportOptionsSubset*>(GetOptions());
+    return pOptions != nullptr && pOptions->GetImportedPoreData().PasteFromClipboard(nullptr);
+}
 
 void CReportTypeTarget::DrawIsotherm(CReportModel& model, CReportGraphData& graph, bool bAdsorption, bool bRelative,
                                      bool bOverlays)

@@ -7,6 +7,7 @@
 // window.
 #include "reportui/graph/InteractiveReport.h"
 
+class CReportOptionsBase;
 class CReportType;
 class GADList;
 
@@ -28,14 +29,18 @@ public:
     bool GetShowImportedData() const override;
     void SetShowImportedData(bool bOn) override;
     void SetInteractiveMode(bool bOn) override;
-    // Whether the sample's report options select the type; the selection is
-    // changed in the report options, not here.
+    // Whether the sample's report options select the type; a set selects
+    // or deselects its code there.
     bool IsReportSelected() const override;
     void SetReportSelected(bool bSelected) override;
+    // Whether the sample's report options name an overlay file.
     bool HasOverlayFiles() const override;
-    bool SelectOverlayFiles() override { return false; }
-    std::size_t GetImportedCount() const override { return 0; }
-    bool PasteImportedData() override { return false; }
+    // The report options' overlay-file chooser.
+    bool SelectOverlayFiles() override;
+    // The report options' imported pore-size distributions and their paste
+    // from the clipboard.
+    std::size_t GetImportedCount() const override;
+    bool PasteImportedData() override;
     // The report type's isotherm pane (CReportType::BuildIsothermPane): both
     // branches of the sample and, with bOverlays, of every overlay, the
     // branch the range is picked on first, x as relative or absolute
@@ -44,6 +49,8 @@ public:
                       bool bOverlays) override;
 
 private:
+    CReportOptionsBase* GetOptions() const;
+
     CReportType& m_type;
     GADList& m_dataSets;
 };

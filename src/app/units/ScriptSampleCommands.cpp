@@ -1,4 +1,4 @@
-#include "app/units/ScriptSamplesStandIn.h"
+#include "app/units/ScriptSampleCommands.h"
 
 #include <string>
 

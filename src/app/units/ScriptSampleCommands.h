@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the script samples and their reports, until they are built:
-// the unit commands that open, show, print and report script samples do
-// nothing but count their calls, and a script sample is copied as its file.
+// The unit commands of the script samples and their reports: each hands
+// over to the command the program installs (the service tests' editors,
+// SetScriptSampleCommands) and counts its call; the script samples' file
+// names and the copy of a test file as a new script sample.
 #include <cstdint>
 
 #include "core/FileSpec.h"
