@@ -98,3 +98,48 @@ TEST_F(BETReportOutputTest, MeasuredIsothermGivesItsAreaInPdfTextAndPictures)
     EXPECT_GT(RedPixels(shown), 20);
     pFrame->DestroyWindow();
 }
+
+// The BET plot's legend names the points outside the fit range only when
+// there are such points: the printed plot's text, read back by poppler.
+TEST_F(BETReportOutputTest, ThePlotLegendNamesPointsOutsideTheFitRangeOnlyWhenThereAreSome)
+{
+    const std::string outside = CStr(6065u).ToUtf8();
+    for (const bool bOutside : {false, true}) {
+        SCOPED_TRACE(bOutside ? "points outside the fit range" : "every point in the fit range");
+        // A BET isotherm (qm 100 cm³/g STP, C 80), inside the fit range 0.05
+        // to 0.20 and, in the second case, two points above it (still in the
+        // report's pressure range, 0.05 to 0.30).
+        std::vector<double> x{0.06, 0.09, 0.12, 0.15, 0.18};
+        if (bOutside) {
+            x.push_back(0.24);
+            x.push_back(0.28);
+        }
+        std::vector<double> q;
+        for (double p : x)
+            q.push_back(100.0 * 80.0 * p / ((1.0 - p) * (1.0 - p + 80.0 * p)));
+        auto type = std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
+        type->SetFitRange(0.05, 0.20);
+        halden::test::CPointSample sample(u"/samples/BET.SMP", u"BET sample");
+        GADList list;
+        ASSERT_TRUE(list.Append(halden::test::NewPointSet(x, q, 0.162, &sample)));
+        ASSERT_EQ(type->Calculate(list), 1);
+        auto model = std::make_unique<CReportModel>();
+        model->SetTitle(CStr(u"BET.SMP"));
+        for (int s = 0; s < type->GetSubReportCount(); ++s) {
+            CReportTypeData& page = model->AddPage(type->GetSubReportTitle(s));
+            page.AddItem(CReportDataItemBase::kHeader);
+            ASSERT_NE(type->PrintReport(s, *model, page, list, nullptr), nullptr);
+        }
+        auto* pFrame = new CReportFrame;
+        ASSERT_TRUE(pFrame->CreateReportWindow(m_pMain, std::move(model), REPORT_DEST_SCREEN));
+        platform::PumpMessages();
+        const fs::path pdf = m_folder / (bOutside ? "bet-outside.pdf" : "bet-inside.pdf");
+        ASSERT_TRUE(pFrame->GetReportView()->SaveReports(CFileSpec(CStr(pdf.u16string().c_str()))));
+        const std::string pdfText = RunTool("pdftotext -layout '" + Str(pdf) + "' -");
+        EXPECT_NE(pdfText.find(CStr(6252u).ToUtf8()), std::string::npos) << pdfText; // the BET plot is there
+        EXPECT_NE(pdfText.find("BET sample"), std::string::npos) << pdfText;       // with the sample's entry
+        EXPECT_EQ(pdfText.find(outside) != std::string::npos, bOutside) << pdfText;
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+    }
+}
