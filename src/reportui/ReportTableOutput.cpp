@@ -5,6 +5,7 @@
 #include "platform/ui/Gdi.h"
 #include "reports/model/ReportTableData.h"
 #include "reportui/ReportFontGdi.h"
+#include "reportui/ReportTableCells.h"
 #include "reportui/ReportTableWin.h"
 #include "reportui/ReportTextStreams.h"
 
@@ -123,19 +124,10 @@ void CReportTableWin::WriteText(CWideTextStream& stream)
         // that no line feed lands inside a line of the table.
         if (Length(heading) <= c.width && heading.find(u'\n') == std::u16string::npos)
             continue;
+        // Words break only between words, never inside a unit.
         m_words.clear();
-        std::u16string word;
-        for (char16_t ch : heading) {
-            if (ch == u' ' || ch == u'.' || ch == u',' || ch == u'\n') {
-                if (!word.empty())
-                    m_words.emplace_back(word);
-                word.clear();
-            } else {
-                word.push_back(ch);
-            }
-        }
-        if (!word.empty())
-            m_words.emplace_back(word);
+        for (std::u16string& word : HeadingWords(heading))
+            m_words.emplace_back(std::move(word));
         const int n = static_cast<int>(m_words.size());
         if (n <= 1)
             continue;

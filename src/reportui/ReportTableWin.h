@@ -117,6 +117,9 @@ public:
     // The pixels of a column's slot and of its drawing rectangle.
     int SlotWidth(const STableColumnInfo& column) const;
     int CellWidth(const STableColumnInfo& column) const;
+    // The column's heading broken into lines that fit its cell with the
+    // font selected in the context (BreakHeading), joined by line feeds.
+    static std::u16string HeadingText(CDC* pDC, const STableColumnInfo& column, int nWidth);
     int GetBandTop() const { return m_nBandTop; }
     int GetBandHeight() const { return m_nBandHeight; }
 

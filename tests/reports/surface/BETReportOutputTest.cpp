@@ -100,7 +100,8 @@ TEST_F(BETReportOutputTest, MeasuredIsothermGivesItsAreaInPdfTextAndPictures)
 }
 
 // The BET plot's legend names the points outside the fit range only when
-// there are such points: the printed plot's text, read back by poppler.
+// there are such points, and the points table's headings keep their units
+// whole: the printed pages' text, read back by poppler.
 TEST_F(BETReportOutputTest, ThePlotLegendNamesPointsOutsideTheFitRangeOnlyWhenThereAreSome)
 {
     const std::string outside = CStr(6065u).ToUtf8();
@@ -139,6 +140,10 @@ TEST_F(BETReportOutputTest, ThePlotLegendNamesPointsOutsideTheFitRangeOnlyWhenTh
         EXPECT_NE(pdfText.find(CStr(6252u).ToUtf8()), std::string::npos) << pdfText; // the BET plot is there
         EXPECT_NE(pdfText.find("BET sample"), std::string::npos) << pdfText;       // with the sample's entry
         EXPECT_EQ(pdfText.find(outside) != std::string::npos, bOutside) << pdfText;
+        // The points table's narrow columns break their headings between
+        // words: each unit stands whole on a line of its own.
+        for (const char16_t* unit : {u"(cm\u00B3/g STP)", u"(p/p\u00B0)", u"(p\u00B0/p)"})
+            EXPECT_NE(pdfText.find(CStr(unit).ToUtf8()), std::string::npos) << CStr(unit).ToUtf8() << "\n" << pdfText;
         pFrame->DestroyWindow();
         platform::PumpMessages();
     }
