@@ -503,6 +503,38 @@ protected:
     int m_fixed = 0;
 };
 
+// A table over several printed pages writes, on each page's text, its
+// title, headings and the rows of its piece there; the columns keep the
+// widths of the whole table.
+TEST_F(TablePagesTest, EachPagesTextHoldsThatPagesRows)
+{
+    Build(40);
+    const int nLast = Paginate(550 + m_fixed + RowsEnd(12));
+    ASSERT_GE(nLast, 1);
+    const std::u16string whole = Text();
+    std::u16string joined;
+    std::size_t nRows = 0;
+    for (int page = 0; page <= nLast; ++page) {
+        CWideTextStream stream;
+        ASSERT_TRUE(m_window.WritePageText(stream, page, nLast)) << "page " << page;
+        const std::u16string text = stream.GetText();
+        const PagePiece* piece = m_window.GetPiece(page);
+        ASSERT_NE(piece, nullptr);
+        // Title, empty line, heading, rule, then the rows of the piece.
+        const std::size_t headEnd = whole.find(u"--");
+        const std::size_t head = whole.find(u"\r\n", headEnd) + 2;
+        EXPECT_EQ(text.substr(0, head), whole.substr(0, head)) << "page " << page;
+        joined += text.substr(head);
+        for (std::size_t at = head; (at = text.find(u"\r\n", at)) != std::u16string::npos; at += 2)
+            ++nRows;
+        EXPECT_EQ(static_cast<int>(nRows), piece->nEndRow);
+        CWideTextStream none;
+        EXPECT_FALSE(m_window.WritePageText(none, nLast + 1, nLast + 1));
+    }
+    // Together the pages hold every row once, in order.
+    EXPECT_EQ(joined, whole.substr(whole.find(u"\r\n", whole.find(u"--")) + 2));
+}
+
 TEST_F(TablePagesTest, TitleHeadingsAndTwoRowsStayTogether)
 {
     Build(10);
