@@ -209,6 +209,8 @@ TEST_F(BETReportOutputTest, TheWorkbookHoldsThePrintedValuesAsNumbers)
     const fs::path xls = m_folder / "bet.xls";
     ASSERT_TRUE(view.SaveReports(CFileSpec(CStr(xls.u16string().c_str()))));
     pFrame->DestroyWindow();
+    KeepPicture(text); // the files go with the pictures, for a look by eye
+    KeepPicture(xls);
 
     const auto cells = ReadWorkbook(xls);
     const std::string areaLabel = CStr(6221u).ToUtf8();
