@@ -378,7 +378,8 @@ void CReportTableWin::DrawHeadings(CDC* pDC, int x, int y, int nFirst, int nCoun
                 if (bHighlight)
                     pDC->FillSolidRect(r, bk);
                 CRect text = r;
-                pDC->DrawText(HeadingText(pDC, *p, text.Width()), &text, DT_CENTER | DT_NOPREFIX);
+                // A unit wider than its column shows whole rather than cut.
+                pDC->DrawText(HeadingText(pDC, *p, text.Width()), &text, DT_CENTER | DT_NOPREFIX | DT_NOCLIP);
                 const int nLineBottom = r.bottom - (m_nPixelsY / 16 + 1);
                 pDC->FillSolidRect(CRect(r.left + 1, nLineBottom - 1, r.right - 1, nLineBottom), fg);
             }
