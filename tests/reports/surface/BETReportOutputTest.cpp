@@ -223,9 +223,10 @@ TEST_F(BETReportOutputTest, TheWorkbookHoldsThePrintedValuesAsNumbers)
             ++nNumbers;
             // The graphs' data columns are the curves' numbers ("General");
             // every other number shows as the report prints it.
-            if (cell[4] != "General")
+            if (cell[4] != "General") {
                 EXPECT_NE(printed.find(cell[5]), std::string::npos) << "row " << cell[0] << " column " << cell[1]
                                                                   << " shows " << cell[5];
+            }
             continue;
         }
         ASSERT_EQ(cell[2], "s") << cell[0] << " " << cell[1];

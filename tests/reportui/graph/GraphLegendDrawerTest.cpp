@@ -133,8 +133,9 @@ TEST_F(GraphLegendTest, AChainedSubCurveWithoutPointsHasNoEntry)
             const CGraphCurveDrawer& entry = *m_drawers[0];
             const int subWidth = m_dc.GetTextExtent(u"Points outside the fit range").cx + entry.GetSampleWidth() * 3 / 2;
             EXPECT_EQ(entry.GetChainedWidth(), entry.GetEntryWidth() + (bPointsOutside ? subWidth : 0));
-            if (placement != 2)
+            if (placement != 2) {
                 EXPECT_EQ(drawer.GetWidth(), entry.GetChainedWidth());
+            }
             drawer.Draw(m_dc, placement == 4 ? 790 : 20, placement == 2 ? 100 : 20); // 4: x is the right edge
             // The sub-curve's caption and marker are drawn in its colour.
             EXPECT_EQ(CountColour(outside, 0, 0, 800, 600) > 0, bPointsOutside);
