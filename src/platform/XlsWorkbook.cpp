@@ -22,6 +22,7 @@ constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kCodePage = 0x0042;
 constexpr std::uint16_t kWindow1 = 0x003D;
 constexpr std::uint16_t kFont = 0x0031;
+constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kXf = 0x00E0;
 constexpr std::uint16_t kStyle = 0x0293;
 constexpr std::uint16_t kBoundSheet = 0x0085;
@@ -84,16 +85,19 @@ std::string Font()
     return d;
 }
 
-std::string Xf(bool style)
+// A style XF, or a cell XF of parent style 0 with that number format (0
+// "General").
+std::string Xf(bool style, std::uint16_t numberFormat = 0)
 {
     std::string d;
     U16(d, 0);                        // font
-    U16(d, 0);                        // number format "General"
+    U16(d, numberFormat);             // number format
     U16(d, style ? 0xFFF5 : 0x0001);  // style XF / locked cell of parent style 0
     U8(d, 0x20);                      // bottom aligned
     U8(d, 0);                         // rotation
     U8(d, 0);                         // indent, shrink, direction
-    U8(d, style ? 0 : 0xF8);          // attributes of its own
+    // Attributes of its own: a cell XF with a format of its own says so.
+    U8(d, style ? 0 : (numberFormat != 0 ? 0xFC : 0xF8));
     U32(d, 0);                        // borders
     U32(d, 0);
     U16(d, 0x20C0);                   // pattern colours
@@ -164,14 +168,25 @@ bool CXlsWorkbook::SetText(unsigned row, unsigned column, std::u16string_view te
     return true;
 }
 
-bool CXlsWorkbook::SetNumber(unsigned row, unsigned column, double value)
+bool CXlsWorkbook::SetNumber(unsigned row, unsigned column, double value, std::u16string_view format)
 {
-    if (row > kMaxRow || column > kMaxColumn || !std::isfinite(value))
+    if (row > kMaxRow || column > kMaxColumn || !std::isfinite(value) || format.size() > kMaxFormatLength)
         return false;
     Cell c;
     c.row = static_cast<std::uint16_t>(row);
     c.column = static_cast<std::uint16_t>(column);
     c.number = value;
+    if (!format.empty() && format != u"General") {
+        auto it = std::find(m_formats.begin(), m_formats.end(), format);
+        if (it == m_formats.end()) {
+            // Ids 164 and up, and XFs 16 and up, stay within 16 bits.
+            if (m_formats.size() >= 0xFFFFu - kFirstFormatId)
+                return false;
+            m_formats.emplace_back(format);
+            it = m_formats.end() - 1;
+        }
+        c.format = static_cast<std::uint16_t>(it - m_formats.begin() + 1);
+    }
     m_cells.push_back(c);
     return true;
 }
@@ -257,9 +272,21 @@ std::string CXlsWorkbook::BuildWorkbookStream() const
     }
     for (int i = 0; i < 5; ++i) // indexes 0 to 3 and 5: index 4 does not exist
         Record(out, kFont, Font());
+    // Rule 6: the number formats, then their cell XFs after cell XF 15.
+    for (std::size_t k = 0; k < m_formats.size(); ++k) {
+        std::string d;
+        U16(d, static_cast<std::uint16_t>(kFirstFormatId + k));
+        U16(d, static_cast<std::uint16_t>(m_formats[k].size()));
+        U8(d, 0x01); // UTF-16 characters
+        for (char16_t ch : m_formats[k])
+            U16(d, ch);
+        Record(out, kFormat, d);
+    }
     for (int i = 0; i < 15; ++i)
         Record(out, kXf, Xf(true));
     Record(out, kXf, Xf(false));
+    for (std::size_t k = 0; k < m_formats.size(); ++k)
+        Record(out, kXf, Xf(false, static_cast<std::uint16_t>(kFirstFormatId + k)));
     {
         std::string d;
         U16(d, 0x8000); // built-in style of XF 0
@@ -324,7 +351,8 @@ std::string CXlsWorkbook::BuildWorkbookStream() const
         unsigned char rec[18];
         const std::uint16_t type = c.isText ? kLabelSst : kNumber;
         const std::uint16_t len = c.isText ? 10 : 14;
-        const std::uint16_t head[5] = {type, len, c.row, c.column, kCellXf};
+        const std::uint16_t xf = c.isText ? kCellXf : static_cast<std::uint16_t>(kCellXf + c.format);
+        const std::uint16_t head[5] = {type, len, c.row, c.column, xf};
         for (int i = 0; i < 5; ++i) {
             rec[2 * i] = static_cast<unsigned char>(head[i] & 0xFF);
             rec[2 * i + 1] = static_cast<unsigned char>(head[i] >> 8);

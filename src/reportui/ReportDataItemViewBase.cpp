@@ -603,6 +603,15 @@ std::int32_t CReportDataItemViewBase::PaginateOnOnePage(CDC* pDC, const CRect& p
     return n;
 }
 
+bool CReportDataItemViewBase::WritePageText(CWideTextStream& stream, std::int32_t nPage, std::int32_t nLastPage)
+{
+    const std::int32_t nFirst = m_pieces.empty() ? 0 : std::clamp(m_pieces.front().nPage, 0, std::max(0, nLastPage));
+    if (nFirst != nPage)
+        return false;
+    WriteText(stream);
+    return true;
+}
+
 bool CReportDataItemViewBase::HasPiece(std::int32_t nPage) const { return GetPiece(nPage) != nullptr; }
 
 const PagePiece* CReportDataItemViewBase::GetPiece(std::int32_t nPage) const

@@ -124,6 +124,10 @@ public:
     // when the item has no piece there.
     virtual CRect PrintPage(CDC* pDC, std::int32_t nPage, const CRect& area) = 0;
     virtual void WriteText(CWideTextStream& stream) = 0;
+    // The item's text on a printed page (after Paginate): the whole text on
+    // the page of its first piece (a page past the last counts as the last,
+    // an item without pieces stands on the first); true when it wrote.
+    virtual bool WritePageText(CWideTextStream& stream, std::int32_t nPage, std::int32_t nLastPage);
     virtual void WriteECD(CEcdWriter& writer) = 0;
     // The header window puts the printed page number into its page (the
     // other kinds ignore it).

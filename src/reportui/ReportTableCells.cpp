@@ -123,3 +123,70 @@ std::pair<int, int> CCellMeasure::Measure(STableColumnInfo& column, std::size_t 
     }
     return {WrappedTextHeight(m_pDC, text, nWidth, column.GetJustify()), 0};
 }
+
+namespace {
+
+// The heading's parts between its line feeds, each split into words.
+std::vector<std::vector<std::u16string>> HeadingParagraphs(std::u16string_view heading)
+{
+    std::vector<std::vector<std::u16string>> paragraphs(1);
+    std::u16string word;
+    int nDepth = 0;
+    auto endWord = [&] {
+        if (!word.empty())
+            paragraphs.back().push_back(std::move(word));
+        word.clear();
+    };
+    for (char16_t ch : heading) {
+        if (ch == u'\n') {
+            endWord();
+            paragraphs.emplace_back();
+            nDepth = 0;
+        } else if (ch == u' ' && nDepth == 0) {
+            endWord();
+        } else {
+            if (ch == u'(')
+                ++nDepth;
+            else if (ch == u')' && nDepth > 0)
+                --nDepth;
+            word.push_back(ch);
+        }
+    }
+    endWord();
+    return paragraphs;
+}
+
+} // namespace
+
+std::vector<std::u16string> HeadingWords(std::u16string_view heading)
+{
+    std::vector<std::u16string> words;
+    for (auto& paragraph : HeadingParagraphs(heading))
+        for (auto& word : paragraph)
+            words.push_back(std::move(word));
+    return words;
+}
+
+std::vector<std::u16string> BreakHeading(std::u16string_view heading, int nWidth,
+                                         const std::function<int(std::u16string_view)>& measure)
+{
+    std::vector<std::u16string> lines;
+    for (const auto& paragraph : HeadingParagraphs(heading)) {
+        std::u16string line;
+        for (const std::u16string& word : paragraph) {
+            if (line.empty()) {
+                line = word;
+                continue;
+            }
+            std::u16string longer = line + u' ' + word;
+            if (measure(longer) <= nWidth) {
+                line = std::move(longer);
+            } else {
+                lines.push_back(std::move(line));
+                line = word;
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}

@@ -11,8 +11,10 @@
 //   text        every other cell, drawn as wrapped text.
 // No Qt here.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/WinDefs.h"
 
@@ -39,6 +41,19 @@ SScientificBoxes PlaceScientific(CSize mantissa, CSize exponent, const CRect& ce
 
 // The text before its first "." and the rest from the "." on.
 std::pair<std::u16string, std::u16string> SplitDecimal(std::u16string_view text);
+
+// The words of a column heading, in order: a heading breaks only at its
+// spaces and line feeds, and never inside parentheses, so that a unit such
+// as "(cm³/g STP)" stays whole. Punctuation stays with its word. An opening
+// parenthesis without its closing one holds the rest of the heading.
+std::vector<std::u16string> HeadingWords(std::u16string_view heading);
+
+// The lines of a heading drawn in a column of that width: its line feeds
+// always break; otherwise each line takes as many of the words (joined by
+// single spaces) as `measure` says fit the width. A word wider than the
+// column stands alone on its line and is never broken.
+std::vector<std::u16string> BreakHeading(std::u16string_view heading, int nWidth,
+                                         const std::function<int(std::u16string_view)>& measure);
 
 // The height that drawing the text with word-break needs in that width.
 int WrappedTextHeight(CDC* pDC, std::u16string_view text, int nWidth, int nJustify);

@@ -1,10 +1,12 @@
 // The table window's printed pages and its text and ECD output.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/Gdi.h"
 #include "reports/model/ReportTableData.h"
 #include "reportui/ReportFontGdi.h"
+#include "reportui/ReportTableCells.h"
 #include "reportui/ReportTableWin.h"
 #include "reportui/ReportTextStreams.h"
 
@@ -95,7 +97,20 @@ CRect CReportTableWin::PrintPage(CDC* pDC, std::int32_t nPage, const CRect& area
     return r;
 }
 
-void CReportTableWin::WriteText(CWideTextStream& stream)
+void CReportTableWin::WriteText(CWideTextStream& stream) { WriteTextRows(stream, 0, std::numeric_limits<int>::max()); }
+
+bool CReportTableWin::WritePageText(CWideTextStream& stream, std::int32_t nPage, std::int32_t nLastPage)
+{
+    if (GetPieces().size() <= 1 || m_nBlockCount > 1)
+        return CReportDataItemViewBase::WritePageText(stream, nPage, nLastPage);
+    const PagePiece* piece = GetPiece(nPage);
+    if (piece == nullptr)
+        return false;
+    WriteTextRows(stream, piece->nFirstRow, piece->nEndRow);
+    return true;
+}
+
+void CReportTableWin::WriteTextRows(CWideTextStream& stream, int nFirstRow, int nEndRow)
 {
     if (Table() == nullptr)
         return;
@@ -123,19 +138,10 @@ void CReportTableWin::WriteText(CWideTextStream& stream)
         // that no line feed lands inside a line of the table.
         if (Length(heading) <= c.width && heading.find(u'\n') == std::u16string::npos)
             continue;
+        // Words break only between words, never inside a unit.
         m_words.clear();
-        std::u16string word;
-        for (char16_t ch : heading) {
-            if (ch == u' ' || ch == u'.' || ch == u',' || ch == u'\n') {
-                if (!word.empty())
-                    m_words.emplace_back(word);
-                word.clear();
-            } else {
-                word.push_back(ch);
-            }
-        }
-        if (!word.empty())
-            m_words.emplace_back(word);
+        for (std::u16string& word : HeadingWords(heading))
+            m_words.emplace_back(std::move(word));
         const int n = static_cast<int>(m_words.size());
         if (n <= 1)
             continue;
@@ -229,7 +235,7 @@ void CReportTableWin::WriteText(CWideTextStream& stream)
         }
         stream.Write(u"\r\n");
     }
-    for (int r = 0; r < R; ++r) {
+    for (int r = std::max(0, nFirstRow); r < std::min(R, nEndRow); ++r) {
         for (const SColumnText& c : columns) {
             if (static_cast<std::size_t>(r) >= c.info->GetRowCount()) {
                 stream.Write(Pad(c.width));

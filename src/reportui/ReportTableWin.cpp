@@ -68,6 +68,19 @@ int CReportTableWin::GetRowsPerBlock() const
     return (GetMaxRows() + nBlocks - 1) / nBlocks;
 }
 
+std::u16string CReportTableWin::HeadingText(CDC* pDC, const STableColumnInfo& column, int nWidth)
+{
+    const auto lines = BreakHeading(column.m_strHeading.ToU16String(), nWidth,
+                                    [pDC](std::u16string_view line) { return pDC->GetTextExtent(line).cx; });
+    std::u16string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += u'\n';
+        text += lines[i];
+    }
+    return text;
+}
+
 int CReportTableWin::RowOf(int nLine, int nBlock) const { return nBlock * m_nRowsPerBlock + nLine; }
 
 // ---------------------------------------------------------------------------
@@ -243,8 +256,8 @@ void CReportTableWin::MeasureTable(CDC* pDC)
         int nTallest = 0;
         for (STableColumnInfo* p : columns) {
             CRect r(0, 0, CellWidth(*p), 0);
-            nTallest = std::max(nTallest, pDC->DrawText(p->m_strHeading.ToU16String(), &r,
-                                                         DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_CALCRECT));
+            nTallest = std::max(nTallest, pDC->DrawText(HeadingText(pDC, *p, CellWidth(*p)), &r,
+                                                         DT_CENTER | DT_NOPREFIX | DT_CALCRECT));
         }
         m_nHeadingHeight = nTallest + m_nPixelsY / 8 + 2;
         font.Restore(pDC);
@@ -365,7 +378,8 @@ void CReportTableWin::DrawHeadings(CDC* pDC, int x, int y, int nFirst, int nCoun
                 if (bHighlight)
                     pDC->FillSolidRect(r, bk);
                 CRect text = r;
-                pDC->DrawText(p->m_strHeading.ToU16String(), &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+                // A unit wider than its column shows whole rather than cut.
+                pDC->DrawText(HeadingText(pDC, *p, text.Width()), &text, DT_CENTER | DT_NOPREFIX | DT_NOCLIP);
                 const int nLineBottom = r.bottom - (m_nPixelsY / 16 + 1);
                 pDC->FillSolidRect(CRect(r.left + 1, nLineBottom - 1, r.right - 1, nLineBottom), fg);
             }

@@ -70,6 +70,13 @@ public:
     std::int32_t Paginate(CDC* pDC, const CRect& page, const CRect& area) override;
     CRect PrintPage(CDC* pDC, std::int32_t nPage, const CRect& area) override;
     void WriteText(CWideTextStream& stream) override;
+    // On a printed page: the table's title, headings and the rows of its
+    // piece on that page, as the printed page shows them (a table of one
+    // piece, or of several blocks, is written whole on its first page).
+    bool WritePageText(CWideTextStream& stream, std::int32_t nPage, std::int32_t nLastPage) override;
+    // The text output with the rows from the first up to the end (not
+    // included) only; the columns keep the widths of the whole table.
+    void WriteTextRows(CWideTextStream& stream, int nFirstRow, int nEndRow);
     void WriteECD(CEcdWriter& writer) override;
     void TakeFocus() override;
     void TableChanged(int nCode) override;
@@ -117,6 +124,9 @@ public:
     // The pixels of a column's slot and of its drawing rectangle.
     int SlotWidth(const STableColumnInfo& column) const;
     int CellWidth(const STableColumnInfo& column) const;
+    // The column's heading broken into lines that fit its cell with the
+    // font selected in the context (BreakHeading), joined by line feeds.
+    static std::u16string HeadingText(CDC* pDC, const STableColumnInfo& column, int nWidth);
     int GetBandTop() const { return m_nBandTop; }
     int GetBandHeight() const { return m_nBandHeight; }
 

@@ -486,15 +486,38 @@ CRect CReportTypeWin::DrawPage(CDC* pDC, int nPage, int nRunningPage)
     return CRect();
 }
 
-void CReportTypeWin::WriteText(CWideTextStream& stream)
+void CReportTypeWin::SortByTop()
 {
-    if (GetLinked() == nullptr)
-        return;
     auto topOf = [](const Entry& e) {
         const CReportDataItemBase* pItem = e.second->GetItem();
         return pItem != nullptr ? pItem->GetRect().top : 0;
     };
     std::stable_sort(m_items.begin(), m_items.end(), [&](const Entry& a, const Entry& b) { return topOf(a) < topOf(b); });
+}
+
+void CReportTypeWin::WritePageText(CWideTextStream& stream, int nPage, int nRunningPage)
+{
+    if (GetLinked() == nullptr)
+        return;
+    SortByTop();
+    if (m_pHeaderWindow != nullptr) {
+        m_pHeaderWindow->SetPageNumber(nRunningPage + 1);
+        m_pHeaderWindow->WriteText(stream);
+        stream.Write(u"\r\n");
+    }
+    for (auto& entry : m_items) {
+        if (entry.second.get() == m_pHeaderWindow || entry.second->GetItem() == nullptr)
+            continue;
+        if (entry.second->WritePageText(stream, nPage, m_nPageCount - 1))
+            stream.Write(u"\r\n");
+    }
+}
+
+void CReportTypeWin::WriteText(CWideTextStream& stream)
+{
+    if (GetLinked() == nullptr)
+        return;
+    SortByTop();
     if (m_pHeaderWindow != nullptr) {
         m_pHeaderWindow->WriteText(stream);
         stream.Write(u"\r\n");

@@ -64,6 +64,11 @@ public:
     int GetPageCount(CDC* pDC);
     CRect DrawPage(CDC* pDC, int nPage, int nRunningPage);
     void WriteText(CWideTextStream& stream);
+    // One printed page as text (after GetPageCount, like DrawPage): the
+    // header with the page's running number (from 0; it shows number + 1),
+    // then, in order of their tops, the text of every item on that page
+    // (WritePageText), each followed by "\r\n".
+    void WritePageText(CWideTextStream& stream, int nPage, int nRunningPage);
     void WriteECD(CEcdWriter& writer);
     void JoinFocusRing(CFocusItem* pRing);
     void EnsureItemVisible(CReportDataItemViewBase* pWindow);
@@ -106,6 +111,9 @@ private:
         bool bSet = false;
     };
     using Entry = std::pair<CStr, std::unique_ptr<CReportDataItemViewBase>>;
+    // Sorts the item windows by the tops of their items; equal tops keep
+    // their order.
+    void SortByTop();
 
     void DestroyItemWindows();
     void ResolveLinks();

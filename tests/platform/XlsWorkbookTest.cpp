@@ -309,6 +309,50 @@ TEST(XlsWorkbook, CellsOutsideTheSheetAndNonFiniteNumbersAreRefused)
     EXPECT_EQ(book.FindCell(0, 0), nullptr);
 }
 
+// Number cells carry their number formats: one FORMAT record and one cell
+// XF per distinct format, read back by xlrd (tests/support/xls_cells.py)
+// with the format each cell's XF names; texts keep "General".
+TEST(XlsWorkbook, NumberFormatsReadBackPerCell)
+{
+    CXlsWorkbook book;
+    ASSERT_TRUE(book.SetNumber(0, 0, 88.96143, u"0.0000"));
+    ASSERT_TRUE(book.SetNumber(0, 1, 1234567.0, u"0.000e+00"));
+    ASSERT_TRUE(book.SetNumber(1, 0, 99.87516, u"0.0000"));
+    ASSERT_TRUE(book.SetNumber(1, 1, 100.0, u"0.0000\" cm\u00B3/g STP\""));
+    ASSERT_TRUE(book.SetNumber(2, 0, 2.5));
+    ASSERT_TRUE(book.SetNumber(2, 1, 3.5, u"General"));
+    ASSERT_TRUE(book.SetText(2, 2, u"text"));
+    EXPECT_FALSE(book.SetNumber(3, 0, 1.0, std::u16string(256, u'0')));
+    EXPECT_EQ(book.GetFormats().size(), 3u);
+    EXPECT_EQ(book.GetFormat(*book.FindCell(2, 1)), u"");
+
+    const std::vector<std::uint16_t> types = RecordTypes(book.BuildWorkbookStream());
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x041E), 3);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x00E0), 16 + 3);
+    // FONT, FORMAT, XF: the order BIFF8 readers expect.
+    const auto lastFont = std::find(types.rbegin(), types.rend(), 0x0031).base() - types.begin();
+    const auto firstFormat = std::find(types.begin(), types.end(), 0x041E) - types.begin();
+    const auto firstXf = std::find(types.begin(), types.end(), 0x00E0) - types.begin();
+    EXPECT_LT(lastFont, firstFormat + 1);
+    EXPECT_LT(firstFormat, firstXf);
+
+    const fs::path file = FreshFolder() / "formats.xls";
+    ASSERT_EQ(book.Save(file.string()), 0);
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    const std::string script = std::string(source ? source : "tests") + "/support/xls_cells.py";
+    int status = -1;
+    const std::string dump = halden::test::RunPythonScript({script, file.string()}, &status);
+    ASSERT_EQ(status, 0) << dump;
+    const std::string expected = "0\t0\tn\t88.96143\t0.0000\t88.9614\n"
+                                 "0\t1\tn\t1234567.0\t0.000e+00\t1.235e+06\n"
+                                 "1\t0\tn\t99.87516\t0.0000\t99.8752\n"
+                                 "1\t1\tn\t100.0\t0.0000\" cm\u00B3/g STP\"\t100.0000 cm\u00B3/g STP\n"
+                                 "2\t0\tn\t2.5\tGeneral\t2.5\n"
+                                 "2\t1\tn\t3.5\tGeneral\t3.5\n"
+                                 "2\t2\ts\ttext\n";
+    EXPECT_EQ(dump, expected);
+}
+
 TEST(XlsWorkbook, SmallSheetLivesInTheMiniStream)
 {
     Sheet sheet;

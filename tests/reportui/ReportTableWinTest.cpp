@@ -362,6 +362,91 @@ TEST_F(ReportTableWinTest, LongHeadingsWrapBetweenWords)
     EXPECT_NE(text.find(u"Diameter"), std::u16string::npos);
 }
 
+// Headings break between words, and a unit in parentheses is one word.
+TEST(HeadingWordsTest, BreakOnlyBetweenWordsAndNeverInsideAUnit)
+{
+    using W = std::vector<std::u16string>;
+    const struct {
+        std::u16string heading;
+        W words;
+    } cases[] = {
+        {u"Quantity Adsorbed (cm\u00B3/g STP)", W{u"Quantity", u"Adsorbed", u"(cm\u00B3/g STP)"}},
+        {u"Relative Pressure (p/p\u00B0)", W{u"Relative", u"Pressure", u"(p/p\u00B0)"}},
+        {u"Pore Vol. (cm\u00B3/g), BJH", W{u"Pore", u"Vol.", u"(cm\u00B3/g),", u"BJH"}},
+        {u"Pore\nDiameter  (\u00C5)", W{u"Pore", u"Diameter", u"(\u00C5)"}},
+        {u"Area (m\u00B2/g (BET) per gram) x", W{u"Area", u"(m\u00B2/g (BET) per gram)", u"x"}},
+        {u"Open (a b", W{u"Open", u"(a b"}},
+        {u"", W{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HeadingWords(c.heading), c.words) << platform::Utf16ToUtf8(c.heading);
+
+    // Lines of a column ten characters wide, one character one unit.
+    const auto chars = [](std::u16string_view t) { return static_cast<int>(t.size()); };
+    EXPECT_EQ(BreakHeading(u"Quantity Adsorbed (cm\u00B3/g STP)", 10, chars),
+              (W{u"Quantity", u"Adsorbed", u"(cm\u00B3/g STP)"}));
+    EXPECT_EQ(BreakHeading(u"Quantity Adsorbed (cm\u00B3/g STP)", 20, chars),
+              (W{u"Quantity Adsorbed", u"(cm\u00B3/g STP)"}));
+    EXPECT_EQ(BreakHeading(u"P/Po", 2, chars), (W{u"P/Po"}));
+    EXPECT_EQ(BreakHeading(u"Pore\nDiameter", 40, chars), (W{u"Pore", u"Diameter"}));
+}
+
+// In text output a narrow column's heading breaks between words and keeps
+// its unit whole on one line.
+TEST_F(ReportTableWinTest, TextHeadingsKeepTheirUnitWhole)
+{
+    CReportTableData& table = Table();
+    table.SetDisplayFlag3(false);
+    AddColumn(table, u"Quantity Adsorbed (cm\u00B3/g STP)", m_columns.Numbers({88.9614, 99.8752})).SetDecimals(4);
+    m_window.Link(m_table.get());
+    const std::u16string text = Text();
+    std::vector<std::u16string> lines;
+    for (std::size_t start = 2; start < text.size();) {
+        const std::size_t end = text.find(u"\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    // The heading's lines up to the rule, trimmed, give its words in order.
+    std::u16string words;
+    bool bUnit = false;
+    for (const std::u16string& line : lines) {
+        if (line.find(u'-') != std::u16string::npos)
+            break;
+        const std::size_t a = line.find_first_not_of(u' ');
+        const std::u16string t = line.substr(a, line.find_last_not_of(u' ') - a + 1);
+        EXPECT_EQ(t.find(u"(cm\u00B3/g") != std::u16string::npos, t.find(u"STP)") != std::u16string::npos)
+            << platform::Utf16ToUtf8(t);
+        bUnit = bUnit || t == u"(cm\u00B3/g STP)";
+        words += (words.empty() ? u"" : u" ") + t;
+    }
+    EXPECT_TRUE(bUnit) << platform::Utf16ToUtf8(text);
+    EXPECT_EQ(words, u"Quantity Adsorbed (cm\u00B3/g STP)");
+}
+
+// Drawn headings break the same way: a column as wide as "Quantity" shows
+// three heading lines, the unit whole on the last, and never four.
+TEST_F(ReportTableWinTest, DrawnHeadingsKeepTheirUnitWhole)
+{
+    CReportTableData& table = Table();
+    table.SetDisplayFlag3(false);
+    AddColumn(table, u"Quantity Adsorbed (cm\u00B3/g STP)", m_columns.Numbers({88.9614})).SetDecimals(4);
+    Measure(96);
+    STableColumnInfo& info = *table.GetInfo(0);
+    CSelectedReportFont heading;
+    heading.SelectInto(table.GetHeadingFont(), &m_dc);
+    const int nWidth = m_dc.GetTextExtent(u"Adsorbed").cx + 2;
+    info.m_nColumnWidth = nWidth * 100 / 96 + 8;
+    m_window.MeasureTable(&m_dc);
+    const int cell = m_window.CellWidth(info);
+    ASSERT_LT(cell, m_dc.GetTextExtent(u"Quantity Adsorbed").cx);
+    ASSERT_LT(cell, m_dc.GetTextExtent(u"(cm\u00B3/g STP)").cx);
+    EXPECT_EQ(CReportTableWin::HeadingText(&m_dc, info, cell), u"Quantity\nAdsorbed\n(cm\u00B3/g STP)");
+    CRect r(0, 0, 1000, 0);
+    const int line = m_dc.DrawText(u"Quantity", &r, DT_CENTER | DT_NOPREFIX | DT_CALCRECT);
+    heading.Restore(&m_dc);
+    EXPECT_EQ(m_window.GetHeadingHeight(), 3 * line + 14);
+}
+
 TEST_F(ReportTableWinTest, AShortHeadingWithALineBreakWritesNoLineFeed)
 {
     CReportTableData& table = Table();
@@ -417,6 +502,38 @@ protected:
     CRect m_area;
     int m_fixed = 0;
 };
+
+// A table over several printed pages writes, on each page's text, its
+// title, headings and the rows of its piece there; the columns keep the
+// widths of the whole table.
+TEST_F(TablePagesTest, EachPagesTextHoldsThatPagesRows)
+{
+    Build(40);
+    const int nLast = Paginate(550 + m_fixed + RowsEnd(12));
+    ASSERT_GE(nLast, 1);
+    const std::u16string whole = Text();
+    std::u16string joined;
+    std::size_t nRows = 0;
+    for (int page = 0; page <= nLast; ++page) {
+        CWideTextStream stream;
+        ASSERT_TRUE(m_window.WritePageText(stream, page, nLast)) << "page " << page;
+        const std::u16string text = stream.GetText();
+        const PagePiece* piece = m_window.GetPiece(page);
+        ASSERT_NE(piece, nullptr);
+        // Title, empty line, heading, rule, then the rows of the piece.
+        const std::size_t headEnd = whole.find(u"--");
+        const std::size_t head = whole.find(u"\r\n", headEnd) + 2;
+        EXPECT_EQ(text.substr(0, head), whole.substr(0, head)) << "page " << page;
+        joined += text.substr(head);
+        for (std::size_t at = head; (at = text.find(u"\r\n", at)) != std::u16string::npos; at += 2)
+            ++nRows;
+        EXPECT_EQ(static_cast<int>(nRows), piece->nEndRow);
+        CWideTextStream none;
+        EXPECT_FALSE(m_window.WritePageText(none, nLast + 1, nLast + 1));
+    }
+    // Together the pages hold every row once, in order.
+    EXPECT_EQ(joined, whole.substr(whole.find(u"\r\n", whole.find(u"--")) + 2));
+}
 
 TEST_F(TablePagesTest, TitleHeadingsAndTwoRowsStayTogether)
 {

@@ -305,12 +305,14 @@ void CReportTableData::ExportToSheet(CXlsSheetWriter& sheet, int nRow, int nColu
             const CDataSetColumn* pColumn = pInfo->m_pColumn;
             if (pColumn != nullptr && i < pColumn->GetCount()) {
                 bAny = true;
+                // Numbers as numbers, shown with the digits the report
+                // prints; printed numbers in text cells too.
                 if (pColumn->IsText()) {
-                    NSheetCells::Text(sheet, nCurrent, c, pColumn->GetText(i));
+                    NSheetCells::Value(sheet, nCurrent, c, pColumn->GetText(i));
                 } else if (pColumn->IsNumeric()) {
                     const double v = pColumn->GetValue(i);
                     if (!std::isnan(v))
-                        NSheetCells::Number(sheet, nCurrent, c, v);
+                        NSheetCells::Number(sheet, nCurrent, c, v, pInfo->GetCellText(i));
                 }
             }
             ++c;

@@ -36,10 +36,10 @@ void CXlsSheetWriter::WriteText(WORD row, WORD column, const CStr& text)
     Count(written);
 }
 
-void CXlsSheetWriter::WriteNumber(WORD row, WORD column, double value)
+void CXlsSheetWriter::WriteNumber(WORD row, WORD column, double value, const CStr& format)
 {
     unsigned r = 0, c = 0;
-    const bool written = Place(row, column, r, c) && m_Workbook.SetNumber(r, c, value);
+    const bool written = Place(row, column, r, c) && m_Workbook.SetNumber(r, c, value, format.ToU16String());
     if (written) {
         m_nMaxRow = std::max<WORD>(m_nMaxRow, static_cast<WORD>(r));
         m_nMaxColumn = std::max<WORD>(m_nMaxColumn, static_cast<WORD>(c));

@@ -31,7 +31,9 @@ public:
 
     void SetOrigin(WORD row, WORD column);
     void WriteText(WORD row, WORD column, const CStr& text);
-    void WriteNumber(WORD row, WORD column, double value);
+    // The number shows in the number format (Excel's format code; empty
+    // for "General").
+    void WriteNumber(WORD row, WORD column, double value, const CStr& format = CStr());
 
     WORD GetOriginRow() const { return m_nOriginRow; }
     WORD GetOriginColumn() const { return m_nOriginColumn; }

@@ -556,30 +556,55 @@ void CGraphCurveDrawer::WriteText(CWideTextStream& stream) const
 
 // ---- legend entries ----------------------------------------------------
 
+bool CGraphCurveDrawer::DrawsLegendSample() const
+{
+    return !m_curve.GetCaption().IsEmpty() && GetPointCount() > 0;
+}
+
+bool CGraphCurveDrawer::ChainsLegendEntry() const
+{
+    return m_pChained && m_pChained->GetCurve().IsVisible() && m_pChained->GetCurve().GetLegendJoin() != 0 &&
+           m_pChained->HasLegendEntry();
+}
+
+bool CGraphCurveDrawer::HasLegendEntry() const { return DrawsLegendSample() || ChainsLegendEntry(); }
+
 void CGraphCurveDrawer::MeasureLegendEntry(CDC& dc)
 {
     m_nEntryHeight = 0;
     m_nEntryWidth = 0;
     m_nSampleWidth = 0;
-    if (!m_curve.GetCaption().IsEmpty()) {
+    m_nCaptionWidth = 0;
+    // A curve that draws no point has nothing to stand for in the legend.
+    if (DrawsLegendSample()) {
         const CSize caption = dc.GetTextExtent(m_curve.GetCaption().ToU16String());
         m_nEntryHeight = caption.cy;
         m_nSampleWidth = dc.GetTextExtent(u"XXXX").cx;
+        m_nCaptionWidth = caption.cx;
         m_nEntryWidth = caption.cx + m_nSampleWidth * 3 / 2;
     }
     m_nChainedWidth = m_nEntryWidth;
+    m_nChainedHeight = m_nEntryHeight;
     if (m_pChained) {
         m_pChained->MeasureLegendEntry(dc);
-        if (!m_pChained->GetCurve().GetCaption().IsEmpty() && m_pChained->GetCurve().GetLegendJoin() != 0)
+        // The sub-curve's entry follows only when the sub-curve is drawn.
+        if (ChainsLegendEntry()) {
             m_nChainedWidth += m_pChained->GetChainedWidth();
+            m_nChainedHeight = std::max(m_nChainedHeight, m_pChained->GetChainedHeight());
+        }
     }
 }
 
 void CGraphCurveDrawer::DrawLegendEntry(CDC& dc, int x, int y)
 {
-    const int h = m_nEntryHeight;
-    if (h == 0)
+    if (m_nChainedWidth == 0)
         return;
+    if (m_nEntryWidth == 0) {
+        // Only the sub-curve's entry is drawn.
+        m_pChained->DrawLegendEntry(dc, x, y);
+        return;
+    }
+    const int h = m_nEntryHeight;
     const int W = m_nSampleWidth;
     const COLORREF colour = static_cast<COLORREF>(m_curve.GetColor());
     const COLORREF oldText = dc.SetTextColor(colour);
@@ -622,10 +647,8 @@ void CGraphCurveDrawer::DrawLegendEntry(CDC& dc, int x, int y)
         if (pOldBrush != nullptr)
             dc.SelectObject(pOldBrush);
     }
-    if (m_pChained && m_nChainedWidth > m_nEntryWidth) {
-        const int cw = dc.GetTextExtent(m_curve.GetCaption().ToU16String()).cx;
-        m_pChained->DrawLegendEntry(dc, x + cw + W, y);
-    }
+    if (m_pChained && m_nChainedWidth > m_nEntryWidth)
+        m_pChained->DrawLegendEntry(dc, x + m_nCaptionWidth + W, y);
 }
 
 bool CGraphCurveDrawer::SameLegendStyle(const CGraphCurveDrawer& other) const

@@ -91,13 +91,20 @@ public:
     // is then gone too).
     int Edit(CModalDlgManager* pManager);
 
-    // Legend side.
+    // Legend side. A curve has an entry of its own when it has a caption
+    // and draws at least one point; a chained sub-curve's entry follows it
+    // when the sub-curve is shown, joined to the legend and has an entry.
+    // The chained width and height are 0 when neither has one.
+    bool DrawsLegendSample() const;
+    bool ChainsLegendEntry() const;
+    bool HasLegendEntry() const;
     void MeasureLegendEntry(CDC& dc);
     void DrawLegendEntry(CDC& dc, int x, int y);
     bool SameLegendStyle(const CGraphCurveDrawer& other) const;
     int GetEntryHeight() const { return m_nEntryHeight; }
     int GetEntryWidth() const { return m_nEntryWidth; }
     int GetChainedWidth() const { return m_nChainedWidth; }
+    int GetChainedHeight() const { return m_nChainedHeight; }
     int GetSampleWidth() const { return m_nSampleWidth; }
 
     // The points kept (logarithms on logarithmic axes), their labels and
@@ -136,6 +143,8 @@ private:
     int m_nEntryHeight = 0;
     int m_nEntryWidth = 0;
     int m_nChainedWidth = 0;
+    int m_nChainedHeight = 0;
+    int m_nCaptionWidth = 0;
     int m_nSampleWidth = 0;
     bool m_bIdentify = false;
     int m_nIdentifyShape = 0;

@@ -91,7 +91,7 @@ std::vector<CGraphCurveDrawer*> CGraphLegendDrawer::ShownEntries() const
     std::vector<CGraphCurveDrawer*> shown;
     for (std::size_t i = 0; i < m_curves.size(); ++i) {
         CGraphCurveDrawer& drawer = *m_curves[i];
-        if (drawer.GetCurve().GetCaption().IsEmpty() || drawer.GetPointCount() == 0)
+        if (!drawer.HasLegendEntry())
             continue;
         bool bSame = false;
         for (std::size_t j = 0; j < i && !bSame; ++j)
@@ -119,7 +119,7 @@ void CGraphLegendDrawer::Measure(CDC& /*dc*/, int nAvailableHeight, int nAvailab
     case 5: {
         const int k = static_cast<int>(shown.size());
         for (const auto* pEntry : shown) {
-            m_nCellHeight = std::max(m_nCellHeight, pEntry->GetEntryHeight());
+            m_nCellHeight = std::max(m_nCellHeight, pEntry->GetChainedHeight());
             m_nCellWidth = std::max(m_nCellWidth, pEntry->GetChainedWidth());
         }
         m_nColumns = m_nCellWidth == 0 ? 1 : std::max(1, nAvailableWidth / m_nCellWidth);
@@ -131,14 +131,14 @@ void CGraphLegendDrawer::Measure(CDC& /*dc*/, int nAvailableHeight, int nAvailab
     case 3:
     case 4:
         for (const auto* pEntry : shown) {
-            m_nHeight += pEntry->GetEntryHeight();
+            m_nHeight += pEntry->GetChainedHeight();
             m_nWidth = std::max(m_nWidth, pEntry->GetChainedWidth());
         }
         break;
     default:
         for (const auto* pEntry : shown) {
             m_nWidth += pEntry->GetChainedWidth();
-            m_nHeight = std::max(m_nHeight, pEntry->GetEntryHeight());
+            m_nHeight = std::max(m_nHeight, pEntry->GetChainedHeight());
         }
         break;
     }
@@ -163,7 +163,7 @@ void CGraphLegendDrawer::Draw(CDC& dc, int x, int y)
             pEntry->DrawLegendEntry(dc, x + (j % m_nColumns) * m_nCellWidth, y + (j / m_nColumns) * m_nCellHeight);
         } else if (placement == 1 || placement == 3 || placement == 4) {
             pEntry->DrawLegendEntry(dc, x, y);
-            y += pEntry->GetEntryHeight();
+            y += pEntry->GetChainedHeight();
         } else {
             pEntry->DrawLegendEntry(dc, x, y);
             x += pEntry->GetChainedWidth();

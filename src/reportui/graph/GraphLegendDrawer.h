@@ -51,8 +51,9 @@ public:
 
     CGraphLegendDrawer(CRSGraphLegendData& legend, const CurveList& curves);
 
-    // The curve drawers that get an entry: a caption, at least one point
-    // and no earlier drawer of the same legend style.
+    // The curve drawers that get an entry: a drawn curve (a caption and at
+    // least one point) or a drawn sub-curve chained to it, and no earlier
+    // drawer of the same legend style. Only curves that are drawn appear.
     std::vector<CGraphCurveDrawer*> ShownEntries() const;
     // Legend metrics; the curve entries must have been measured.
     void Measure(CDC& dc, int nAvailableHeight, int nAvailableWidth);

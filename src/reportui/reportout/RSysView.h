@@ -29,6 +29,7 @@ class CReportModel;
 class CReportTypeData;
 class CReportTypeWin;
 class CRSysSplitterWnd;
+class CWideTextStream;
 
 class CRSysView : public CView, public CRptTabCtrlNotify, public CPrintJobClient {
 public:
@@ -125,6 +126,8 @@ private:
     void ReleasePrintWindows();
     // Draws a page by its number from 0 across all print windows.
     bool DrawAbsolutePage(CDC* pDC, int nPage);
+    // Writes a page by its number from 0 across all print windows as text.
+    bool WriteAbsolutePageText(CWideTextStream& stream, int nPage);
     void MakeSplitter(CReportTypeData* pReport);
     bool WriteWholeFile(const CStr& path, const std::string& bytes);
 

@@ -145,14 +145,20 @@ bool CRSysView::SaveReports(const CFileSpec& target)
 
 bool CRSysView::ExportText(const CStr& path, const ReportList& reports)
 {
+    // The reports are laid out on the PDF's page canvas, so the text breaks
+    // into the pages the PDF has: each page starts with the header and its
+    // page number, numbered on across the reports as the PDF is.
     CWideTextStream stream;
     {
-        CExportWindow window(this, u"AsciiOutTempReportWin");
-        if (!window.IsCreated())
+        SetPrintList(reports);
+        CPdfReportWriter canvas;
+        CDC* pDC = canvas.GetCanvasDC();
+        if (pDC == nullptr)
             return false;
-        for (CReportTypeData* pReport : reports)
-            if (HasReport(pReport))
-                window.Show(pReport).WriteText(stream);
+        const int nTotal = CountPages(pDC);
+        for (int nPage = 0; nPage < nTotal; ++nPage)
+            WriteAbsolutePageText(stream, nPage);
+        ReleasePrintWindows();
     }
     const std::u16string& text = stream.GetText();
     std::string bytes;

@@ -6,6 +6,7 @@
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/WinConst.h"
 #include "reports/model/ReportModel.h"
+#include "reportui/ReportTextStreams.h"
 #include "reportui/ReportTypeWin.h"
 #include "reportui/reportout/RSPrintDlg.h"
 #include "reportui/reportout/RSysView.h"
@@ -61,6 +62,17 @@ bool CRSysView::DrawAbsolutePage(CDC* pDC, int nPage)
     for (PrintWindow& entry : m_printWindows) {
         if (nPage >= entry.nFirstPage && nPage < entry.nFirstPage + entry.nPageCount) {
             entry.pWindow->DrawPage(pDC, nPage - entry.nFirstPage, nPage);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CRSysView::WriteAbsolutePageText(CWideTextStream& stream, int nPage)
+{
+    for (PrintWindow& entry : m_printWindows) {
+        if (nPage >= entry.nFirstPage && nPage < entry.nFirstPage + entry.nPageCount) {
+            entry.pWindow->WritePageText(stream, nPage - entry.nFirstPage, nPage);
             return true;
         }
     }

@@ -99,6 +99,79 @@ TEST_F(GraphLegendTest, ABarEntryDrawsAFilledSample)
     EXPECT_EQ(Pixel(10 + m_drawers[0]->GetSampleWidth() * 3 / 8, 10 + h / 2), RGB(0, 160, 0));
 }
 
+// A fitted curve with the points outside its fit range chained to it as a
+// sub-curve (as the fitting reports draw them): the sub-curve's entry stands
+// in the legend only when it draws points, in every placement.
+TEST_F(GraphLegendTest, AChainedSubCurveWithoutPointsHasNoEntry)
+{
+    const COLORREF outside = RGB(255, 0, 0);
+    for (const bool bPointsOutside : {false, true})
+        for (const std::uint8_t placement : {std::uint8_t(2), std::uint8_t(4), std::uint8_t(6)}) {
+            SCOPED_TRACE(::testing::Message() << "points outside " << bPointsOutside << ", placement "
+                                              << int(placement));
+            m_dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
+            m_drawers.clear();
+            Axes(0, 10, 0, 10);
+            auto& fitted = Curve({1, 2, 3}, {1, 2, 3}, CRSGraphCurveData::kMarkers);
+            fitted.SetCaption(CStr(u"Sample"));
+            auto sub = std::make_unique<CRSGraphCurveData>();
+            sub->SetXData(&Numbers(bPointsOutside ? std::vector<double>{5, 6} : std::vector<double>{}), 1);
+            sub->SetYData(&Numbers(bPointsOutside ? std::vector<double>{5, 6} : std::vector<double>{}), 2);
+            CRSGraphCurveData& other = fitted.AddSubCurve(std::move(sub));
+            other.SetDrawMode(CRSGraphCurveData::kMarkers);
+            other.SetLegendFlag(1);
+            other.SetCaption(CStr(u"Points outside the fit range"));
+            other.SetColor(static_cast<std::int32_t>(outside));
+            other.Show();
+            m_drawers.push_back(Drawer(fitted));
+            m_drawers.back()->MeasureLegendEntry(m_dc);
+
+            CRSGraphLegendData legend(placement);
+            CGraphLegendDrawer drawer(legend, m_drawers);
+            ASSERT_EQ(drawer.ShownEntries().size(), 1u);
+            drawer.Measure(m_dc, 400, 800);
+            const CGraphCurveDrawer& entry = *m_drawers[0];
+            const int subWidth = m_dc.GetTextExtent(u"Points outside the fit range").cx + entry.GetSampleWidth() * 3 / 2;
+            EXPECT_EQ(entry.GetChainedWidth(), entry.GetEntryWidth() + (bPointsOutside ? subWidth : 0));
+            if (placement != 2) {
+                EXPECT_EQ(drawer.GetWidth(), entry.GetChainedWidth());
+            }
+            drawer.Draw(m_dc, placement == 4 ? 790 : 20, placement == 2 ? 100 : 20); // 4: x is the right edge
+            // The sub-curve's caption and marker are drawn in its colour.
+            EXPECT_EQ(CountColour(outside, 0, 0, 800, 600) > 0, bPointsOutside);
+            EXPECT_GT(CountColour(RGB(0, 0, 255), 0, 0, 800, 600), 0);
+        }
+}
+
+// A curve without points of its own still shows the drawn sub-curve's
+// entry, and nothing of its own.
+TEST_F(GraphLegendTest, ACurveWithoutPointsShowsOnlyItsDrawnSubCurve)
+{
+    Axes(0, 10, 0, 10);
+    auto& empty = Curve({}, {}, CRSGraphCurveData::kLine);
+    empty.SetCaption(CStr(u"Fitted"));
+    auto sub = std::make_unique<CRSGraphCurveData>();
+    sub->SetXData(&Numbers({5, 6}), 1);
+    sub->SetYData(&Numbers({5, 6}), 2);
+    CRSGraphCurveData& other = empty.AddSubCurve(std::move(sub));
+    other.SetDrawMode(CRSGraphCurveData::kMarkers);
+    other.SetLegendFlag(1);
+    other.SetCaption(CStr(u"Outside"));
+    other.SetColor(static_cast<std::int32_t>(RGB(255, 0, 0)));
+    other.Show();
+    m_drawers.push_back(Drawer(empty));
+    m_drawers.back()->MeasureLegendEntry(m_dc);
+    CRSGraphLegendData legend(3);
+    CGraphLegendDrawer drawer(legend, m_drawers);
+    ASSERT_EQ(drawer.ShownEntries().size(), 1u);
+    drawer.Measure(m_dc, 400, 400);
+    EXPECT_EQ(m_drawers[0]->GetEntryWidth(), 0);
+    EXPECT_EQ(drawer.GetWidth(), m_dc.GetTextExtent(u"Outside").cx + m_dc.GetTextExtent(u"XXXX").cx * 3 / 2);
+    drawer.Draw(m_dc, 10, 10);
+    EXPECT_GT(CountColour(RGB(255, 0, 0), 0, 0, 800, 600), 0);
+    EXPECT_EQ(CountColour(RGB(0, 0, 255), 0, 0, 800, 600), 0);
+}
+
 TEST_F(GraphFixture, AThreeLineSubtitleIsThreeCentredLines)
 {
     CReportTextData title;

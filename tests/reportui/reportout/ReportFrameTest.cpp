@@ -555,6 +555,47 @@ TEST_F(ReportFrameTest, TextStartsWithTheMarkAndEveryLineEndsCrLf)
     pFrame->DestroyWindow();
 }
 
+// The text export breaks the reports into the pages the PDF has: every
+// page starts with the header and its own page number, numbered on across
+// the reports, and each item's text stands on its page.
+TEST_F(ReportFrameTest, TextNumbersEveryPageAsThePdfDoes)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"First", 2);
+    AddReport(*model, u"Second", 1);
+    AddReport(*model, u"Third", 3);
+    CReportFrame* pFrame = Open(std::move(model));
+    const fs::path file = m_folder / "pages.txt";
+    ASSERT_TRUE(pFrame->GetReportView()->SaveReports(CFileSpec(CStr(file.u16string().c_str()))));
+    const fs::path pdf = m_folder / "pages.pdf";
+    ASSERT_TRUE(pFrame->GetReportView()->SaveReports(CFileSpec(CStr(pdf.u16string().c_str()))));
+    ASSERT_EQ(PdfPages(Str(pdf)), 6);
+    const std::string bytes = ReadBytes(file);
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    // The pages in order, each once; what each page holds.
+    const char* holds[] = {"First", "more", "Second", "Third", "more", "more"};
+    std::size_t at = 0;
+    for (int p = 1; p <= 6; ++p) {
+        const std::string label = "Page " + std::to_string(p);
+        const std::size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label << "\n" << text;
+        EXPECT_EQ(text.find(label, found + 1), std::string::npos) << label << " twice";
+        const std::size_t next = text.find("Page " + std::to_string(p + 1), found);
+        const std::string page = text.substr(found, next == std::string::npos ? std::string::npos : next - found);
+        EXPECT_NE(page.find(holds[p - 1]), std::string::npos) << "page " << p << ":\n" << page;
+        // The same page of the PDF says the same.
+        const std::string pdfPage =
+            RunTool("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + Str(pdf) + "' -");
+        EXPECT_NE(pdfPage.find(label), std::string::npos) << pdfPage;
+        EXPECT_NE(pdfPage.find(holds[p - 1]), std::string::npos) << pdfPage;
+        at = found;
+    }
+    EXPECT_EQ(text.find("Page 7"), std::string::npos);
+    pFrame->DestroyWindow();
+}
+
 TEST_F(ReportFrameTest, EcdOfReportsWithoutTablesIsEmptyAndLowerCaseRepReadsBack)
 {
     auto model = std::make_unique<CReportModel>();
