@@ -739,8 +739,8 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
     if (error == 0)
         return 1;
 
-    object.SetDefaults();
     if (error != ERR_NOT_FOUND) {
+        object.SetDefaults();
         // The record is there but damaged or unreadable: an error, never a
         // reason to take the default file's record, which a later save would
         // write over the measured data (R9).
@@ -748,10 +748,15 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
         return 0;
     }
     m_nLastError = ERR_NOT_FOUND;
-    if (code == CDirectory::kCode || code == 102)
-        return 0;
-    if (CSubsetFileDefaultSourceInterface* source = GetSubsetFileDefaultSource())
-        return source->ReadFromDefaultFile(object, code);
+    // A record the file lacks comes from the default file of its kind. Its
+    // defaults are set only when that fails too: an object's defaults can
+    // reach beyond its own record (a sample's reset its parts, which may
+    // just have taken the default file's values).
+    if (code != CDirectory::kCode && code != 102)
+        if (CSubsetFileDefaultSourceInterface* source = GetSubsetFileDefaultSource())
+            if (source->ReadFromDefaultFile(object, code))
+                return 1;
+    object.SetDefaults();
     return 0;
 }
 

@@ -334,6 +334,45 @@ public:
 
 } // namespace
 
+namespace {
+
+// A part whose defaults reach beyond its record, as a sample's reset the
+// parts it holds: here a value the holder set before its own record was read.
+class CResettingHolder : public CTestPart {
+public:
+    CResettingHolder(CFileManager* manager, const fs::path& path, WORD code, std::int32_t held)
+        : CTestPart(manager, path, Hub::ACCESS_WRITE, code, false), m_nHeld(held)
+    {
+        AttachToFile();
+    }
+    void SetDefaults() override
+    {
+        CTestPart::SetDefaults();
+        m_nHeld = 0;
+    }
+    std::int32_t m_nHeld;
+};
+
+} // namespace
+
+TEST_F(FileManager, ARecordTakenFromTheDefaultFileDoesNotResetWhatItsObjectHolds)
+{
+    const fs::path defaults = Path("default.smp");
+    WriteContainer(defaults, {300}, {}, 77);
+    m_pManager->SetDefaultFile(SpecOf(defaults), 300);
+
+    // The new file lacks the record: the default file's is read, and the
+    // defaults (which would clear the held value) are not run first.
+    CResettingHolder fromDefault(m_pManager.get(), Path("new.smp"), 300, 5);
+    ASSERT_TRUE(fromDefault.IsValid());
+    EXPECT_EQ(fromDefault.m_nValue, 77);
+    EXPECT_EQ(fromDefault.m_nHeld, 5);
+    // A code the default file lacks too gets its defaults.
+    CResettingHolder nowhere(m_pManager.get(), Path("new.tub"), 1021, 5);
+    EXPECT_EQ(nowhere.m_nValue, 0);
+    EXPECT_EQ(nowhere.m_nHeld, 0);
+}
+
 TEST_F(FileManager, MissingRecordsComeFromTheDefaultFile)
 {
     const fs::path defaults = Path("default.tub");
