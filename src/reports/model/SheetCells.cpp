@@ -12,6 +12,9 @@ namespace {
 // 16-bit index would land on another cell.
 bool InSheet(int nRow, int nColumn) { return nRow >= 0 && nRow <= 0xFFFF && nColumn >= 0 && nColumn <= 0xFF; }
 
+// The most digits a double keeps exactly.
+constexpr std::size_t kMostDigits = 15;
+
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 std::u16string_view Trim(std::u16string_view t)
@@ -34,8 +37,11 @@ std::size_t ReadNumber(std::u16string_view t, double& value, std::u16string& for
     const std::size_t firstDigit = i;
     while (i < t.size() && IsDigit(t[i]))
         ++i;
-    if (i == firstDigit)
+    // "007" is a name or a number kept as text, as is anything longer than
+    // a number cell holds exactly.
+    if (i == firstDigit || (t[firstDigit] == u'0' && i - firstDigit > 1))
         return 0;
+    std::size_t nDigits = i - firstDigit;
     std::u16string code = u"0";
     if (i < t.size() && t[i] == u'.') {
         ++i;
@@ -44,7 +50,10 @@ std::size_t ReadNumber(std::u16string_view t, double& value, std::u16string& for
             ++i;
         if (i > decimals)
             code += u"." + std::u16string(i - decimals, u'0');
+        nDigits += i - decimals;
     }
+    if (nDigits > kMostDigits)
+        return 0;
     if (i + 1 < t.size() && (t[i] == u'e' || t[i] == u'E')) {
         std::size_t j = i + 1;
         const bool bSign = t[j] == u'+' || t[j] == u'-';
