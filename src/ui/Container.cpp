@@ -523,6 +523,11 @@ void CContainer::OnActivated(BOOL bActivate, CWnd*, CWnd*)
 
 void CContainer::OnUnitsApplied()
 {
+    // A copy: an editor may change the frame's views.
+    const std::vector<Editor*> editors = m_Editors;
+    for (Editor* pEditor : editors)
+        if (auto* pView = dynamic_cast<CZVIEditor*>(pEditor))
+            pView->OnUnitsChanged();
     if (m_nMode != MODE_DIALOG && m_nShownEntry >= (m_nMode == MODE_RESTRICTED ? 1 : 2))
         ShowEntry(m_nShownEntry, true);
 }

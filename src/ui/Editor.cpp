@@ -180,6 +180,8 @@ void CZVIEditor::SetUnitsCaption(const CStr& strFormat, const CUnitList& units)
     RebuildUnitsCaption();
 }
 
+void CZVIEditor::OnUnitsChanged() { RebuildUnitsCaption(); }
+
 void CZVIEditor::RebuildUnitsCaption()
 {
     if (m_strCaptionFormat.IsEmpty())

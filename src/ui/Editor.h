@@ -158,6 +158,10 @@ public:
     // frame's window text.
     void SetUnitsCaption(const CStr& strFormat, const CUnitList& units);
     void RebuildUnitsCaption();
+    // The user chose other display units (the frame tells each of its
+    // editors): the units caption is built again; editors that list texts
+    // with units fill them again.
+    virtual void OnUnitsChanged();
 
     const SEventSourceKey& GetObjectKey() const { return m_ObjectKey; }
     void SetObjectKey(const SEventSourceKey& key) { m_ObjectKey = key; }

@@ -94,6 +94,22 @@ void CZVNumericEditField<T>::InitPrivate(T* pVariable, int nWidth, int nPrecisio
 }
 
 template <class T>
+void CZVNumericEditField<T>::SetUnits(const CUnitList& units)
+{
+    if (!m_pPrivateFormatter || m_pValue != m_pPrivateValue.get())
+        return;
+    const FormatterType& old = *m_pPrivateFormatter;
+    auto pFormatter = std::make_unique<FormatterType>(old.GetLowerLimit(), old.GetUpperLimit(), old.GetDefault(),
+                                                      old.GetRawDisplayFormat(), old.GetRawEditFormat(), units);
+    const T value = m_pPrivateValue->GetValue();
+    m_pPrivateValue = std::make_unique<ValueType>(pFormatter.get(), value);
+    m_pPrivateFormatter = std::move(pFormatter);
+    m_pValue = m_pPrivateValue.get();
+    if (GetWindow() != nullptr)
+        UpdateFromValue();
+}
+
+template <class T>
 void CZVNumericEditField<T>::LoadVariable()
 {
     ValueType* pHolder = GetValueObject();

@@ -65,6 +65,11 @@ public:
     // field's own format.
     void SetFormatSource(ValueType* pSource, bool bOwn = false);
     ValueType* GetFormatSource() const { return m_pFormatSource; }
+    // A field over a plain variable shows its value in other units from now
+    // on: its formatter keeps its limits, default and number formats and
+    // takes the unit list; the value and the unit text are shown anew.
+    // Nothing for a field over a given value object.
+    void SetUnits(const CUnitList& units);
     // The program sets a new stored value.
     void SetValue(T x);
     // The code of Validate, and the parsed value (the current value when the

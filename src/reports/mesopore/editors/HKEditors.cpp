@@ -17,6 +17,7 @@
 #include "ui/ZVCheckField.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVComboBoxField.h"
+#include "ui/ZVMinMaxSubEditor.h"
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
 #include "ui/ZVStaticField.h"
@@ -34,6 +35,13 @@ CZVNumericEditField<double>* Number(UINT nID, double* pValue, int nWidth, int nD
     auto* pField = new CZVNumericEditField<double>(nID, pValue, nWidth, nDecimals, nKind, 0, 0, units);
     pField->SetLimits(dLower, dUpper);
     return pField;
+}
+
+// The y units of an HK plot kind.
+CUnitList HKPlotUnits(std::int32_t nKind)
+{
+    return nKind == NHK::PLOT_DERIVATIVE ? CUnitList(DifferentialVolume_T::Instance())
+                                         : CUnitList(Volume_T::Instance());
 }
 
 } // namespace
@@ -246,6 +254,12 @@ void CHKEditor::ShowComputedParameter()
 {
     if (m_pComputed)
         m_pComputed->SetText(NHKEditor::ComputedParameterText(m_type.GetPhysParams()));
+}
+
+void CHKEditor::OnUnitsChanged()
+{
+    CZVIEditor::OnUnitsChanged();
+    FillSubReports();
 }
 
 void CHKEditor::FillSubReports()
@@ -501,8 +515,9 @@ HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, C
         return pField;
     };
     const auto addNumber = [&](UINT nID, double* pValue, int nWidth, int nDecimals, const CUnitList& units,
-                               double lo, double hi) -> CZVNumericEditField<double>* {
-        auto* pField = Number(nID, pValue, nWidth, nDecimals, units, lo, hi);
+                               double lo, double hi, int nLabel, int nUnit) -> CZVNumericEditField<double>* {
+        auto* pField = new CZVNumericEditField<double>(nID, pValue, nWidth, nDecimals, 0, nLabel, nUnit, units);
+        pField->SetLimits(lo, hi);
         if (GetDlgItem(static_cast<int>(nID)) == nullptr || AddField(pField) != pField) {
             delete pField;
             return nullptr;
@@ -515,13 +530,16 @@ HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, C
     m_pOverlay = addCombo(IDC_HK_PLOT_OVERLAY);
     auto* pAutoX = addCheck(IDC_HK_PLOT_AUTO_X, flag(2));
     const CUnitList width(SmallLength_T::Instance());
-    auto* pXMin = addNumber(IDC_HK_PLOT_X_MIN, &m_plot.AxisLimits(0).x, 7, 1, width, 0.0, 99999.0);
-    auto* pXMax = addNumber(IDC_HK_PLOT_X_MAX, &m_plot.AxisLimits(1).x, 5, 1, width, 0.0, 99999.0);
+    auto* pXMin = addNumber(IDC_HK_PLOT_X_MIN, &m_plot.AxisLimits(0).x, 7, 1, width, 0.0, 99999.0, 11057, 0);
+    auto* pXMax = addNumber(IDC_HK_PLOT_X_MAX, &m_plot.AxisLimits(1).x, 5, 1, width, 0.0, 99999.0, 0, 11051);
     auto* pAutoY = addCheck(IDC_HK_PLOT_AUTO_Y, flag(3));
-    const CUnitList yUnits = m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE ? CUnitList(DifferentialVolume_T::Instance())
-                                                                         : CUnitList(Volume_T::Instance());
-    auto* pYMin = addNumber(IDC_HK_PLOT_Y_MIN, &m_plot.AxisLimits(0).y, 9, 4, yUnits, -9999.0, 9999.0);
-    auto* pYMax = addNumber(IDC_HK_PLOT_Y_MAX, &m_plot.AxisLimits(1).y, 9, 4, yUnits, -9999.0, 9999.0);
+    const CUnitList yUnits = HKPlotUnits(m_plot.m_nPlotKind);
+    auto* pYMin = addNumber(IDC_HK_PLOT_Y_MIN, &m_plot.AxisLimits(0).y, 9, 4, yUnits, -9999.0, 9999.0, 11060, 0);
+    auto* pYMax = addNumber(IDC_HK_PLOT_Y_MAX, &m_plot.AxisLimits(1).y, 9, 4, yUnits, -9999.0, 9999.0, 0, 11052);
+    m_pYMin = pYMin;
+    m_pYMax = pYMax;
+    if (pYMin && pYMax)
+        new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
     if (pAutoX) {
         for (CZVField* pField : {static_cast<CZVField*>(pXMin), static_cast<CZVField*>(pXMax)})
             if (pField)
@@ -549,9 +567,20 @@ HKPlotEditor::HKPlotEditor(CContainer* pFrame, CHKReportType& type, int nPlot, C
         m_pKind->SetSelection(m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE ? 1 : 0, true);
     }
     FillOverlays();
+    ShowKindUnits();
     RefreshFieldStates();
     if (IsRestrictedUser())
         DisableAllFields();
+}
+
+void HKPlotEditor::ShowKindUnits()
+{
+    const bool bDerivative = m_plot.m_nPlotKind == NHK::PLOT_DERIVATIVE;
+    SetUnitsCaption(CStr(bDerivative ? IDS_HK_DERIVATIVE_UNITS : IDS_HK_CUMULATIVE_UNITS),
+                    CUnitList(CircleArea_T::Instance()));
+    for (CZVNumericEditField<double>* pField : {m_pYMin, m_pYMax})
+        if (pField)
+            pField->SetUnits(HKPlotUnits(m_plot.m_nPlotKind));
 }
 
 void HKPlotEditor::FillOverlays()
@@ -593,6 +622,7 @@ int HKPlotEditor::OnKindChosen(zEvent* /*pEvt*/)
         SetModified(true);
     }
     FillOverlays();
+    ShowKindUnits();
     if (m_pParent)
         m_pParent->FillSubReports();
     return 0;

@@ -24,6 +24,8 @@ class CZVCheckListBoxField;
 class CZVComboBoxField;
 class CZVField;
 class CZVStaticField;
+template <class T>
+class CZVNumericEditField;
 struct zEvent;
 
 enum : UINT {
@@ -101,6 +103,8 @@ public:
     void ShowComputedParameter();
     // The sub-report list again from the flags and plot kinds.
     void FillSubReports();
+    // Other display units: the sub-report list names them anew.
+    void OnUnitsChanged() override;
 
     CZVField* GetField(UINT nID) const;
     CHKReportType& GetReportType() const { return m_type; }
@@ -122,6 +126,8 @@ private:
 enum : UINT {
     IDD_HK_COLUMNS = 11034,
     IDD_HK_PLOT = 11042,
+    IDS_HK_CUMULATIVE_UNITS = 7260,
+    IDS_HK_DERIVATIVE_UNITS = 7261,
     IDC_HK_COLUMN_FIRST = 11021,
     IDC_HK_PLOT_LINE = 11030,
     IDC_HK_PLOT_POINTS = 11031,
@@ -162,14 +168,21 @@ public:
     CZVComboBoxField* GetOverlayCombo() const { return m_pOverlay; }
     CZVComboBoxField* GetKindCombo() const { return m_pKind; }
     HKPlotData& GetPlot() const { return m_plot; }
+    CZVNumericEditField<double>* GetYField(int i) const { return i == 0 ? m_pYMin : m_pYMax; }
 
 private:
+    // The caption (string 7260 or 7261 with the pore-width unit) and the y
+    // fields' units of the plot kind.
+    void ShowKindUnits();
+
     HKPlotData& m_plot;
     CHKEditor* m_pParent;
     CZVCheckField* m_pLine = nullptr;
     CZVCheckField* m_pPoints = nullptr;
     CZVComboBoxField* m_pKind = nullptr;
     CZVComboBoxField* m_pOverlay = nullptr;
+    CZVNumericEditField<double>* m_pYMin = nullptr;
+    CZVNumericEditField<double>* m_pYMax = nullptr;
     std::vector<WORD> m_overlays;
 };
 

@@ -196,6 +196,12 @@ void CMPEditor::OpenSubReportEditor(int s)
     pFrame->ActivateChildFrame(nChild);
 }
 
+void CMPEditor::OnUnitsChanged()
+{
+    CMPEditorBase::OnUnitsChanged();
+    FillList();
+}
+
 int CMPEditor::OnCurve(zEvent* /*pEvt*/)
 {
     const bool bHarkins = m_type.m_nEquation == 1;
@@ -248,6 +254,12 @@ void CMPColumnEditor::FillCombos()
         if (pCombo->GetSafeHwnd() != nullptr)
             pCombo->UpdateFromValue();
     }
+}
+
+void CMPColumnEditor::OnUnitsChanged()
+{
+    CMPEditorBase::OnUnitsChanged();
+    FillCombos();
 }
 
 int CMPColumnEditor::OnSelect(zEvent* pEvt)
@@ -315,7 +327,18 @@ CMPPlotEditor::CMPPlotEditor(CMPMethodReportType& type, int nPlot, CMPEditor* pM
     new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
     pAutoY->EnableWhenUnchecked(pYMin, true);
     pAutoY->EnableWhenUnchecked(pYMax, true);
+    m_pYMin = pYMin;
+    m_pYMax = pYMax;
     Finish();
+    ShowKindUnits();
+}
+
+void CMPPlotEditor::ShowKindUnits()
+{
+    const int nKind = std::clamp(m_plot.m_nPlotKind, 2, 5);
+    SetUnitsCaption(CStr(IDS_MP_PLOT_UNITS + static_cast<UINT>(nKind - 2)), CUnitList(CircleArea_T::Instance()));
+    for (CZVNumericEditField<double>* pField : {m_pYMin, m_pYMax})
+        pField->SetUnits(CUnitList(PlotUnits(nKind)));
 }
 
 void CMPPlotEditor::FillOverlays()
@@ -354,6 +377,7 @@ int CMPPlotEditor::OnKind(zEvent* /*pEvt*/)
     if (nSel >= 0)
         m_plot.m_nPlotKind = static_cast<int>(m_pKind->GetItemData(nSel));
     FillOverlays();
+    ShowKindUnits();
     SetModified(true);
     if (m_pMain != nullptr)
         m_pMain->FillList();

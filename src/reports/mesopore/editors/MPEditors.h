@@ -50,6 +50,7 @@ enum : UINT {
     IDC_MP_Y_MIN = 11036,
     IDC_MP_Y_MAX = 11037,
     IDC_MP_Y_UNIT = 11052,
+    IDS_MP_PLOT_UNITS = 7437,
 };
 
 // What the three editors share: their fields and the finishing steps.
@@ -87,6 +88,8 @@ public:
     int OnCurve(zEvent* pEvt);
     int OnPressures(zEvent* pEvt);
     void OnDataChanged() override {}
+    // Other display units: the list names them anew.
+    void OnUnitsChanged() override;
     // Opens the editor of sub-report s (0 the columns, 1 to 4 a plot).
     void OpenSubReportEditor(int s);
     CZVCheckListBoxField* GetList() const { return m_pList; }
@@ -102,6 +105,7 @@ public:
     int OnSelect(zEvent* pEvt);
     // Refills the four combos with the seven kind names.
     void FillCombos();
+    void OnUnitsChanged() override;
     int GetKindOf(int nColumn) const { return m_aKinds[static_cast<std::size_t>(nColumn - 2)]; }
 
 private:
@@ -118,8 +122,14 @@ public:
     static std::vector<int> OverlayChoices(int nKind);
     void FillOverlays();
     int GetPlotIndex() const { return m_nPlot; }
+    CZVNumericEditField<double>* GetYField(int i) const { return i == 0 ? m_pYMin : m_pYMax; }
+    CZVComboBoxTypedField<int>* GetKindCombo() const { return m_pKind; }
 
 private:
+    // The caption (strings 7437 to 7440 by kind, with the pore-width unit)
+    // and the y fields' units of the plot kind.
+    void ShowKindUnits();
+
     MPPlotData& m_plot;
     int m_nPlot;
     CMPEditor* m_pMain;
@@ -127,6 +137,8 @@ private:
     CZVCheckField* m_pMarkers = nullptr;
     CZVComboBoxTypedField<int>* m_pKind = nullptr;
     CZVComboBoxTypedField<MPOverlayEnum>* m_pOverlay = nullptr;
+    CZVNumericEditField<double>* m_pYMin = nullptr;
+    CZVNumericEditField<double>* m_pYMax = nullptr;
 };
 
 // Registers the option editor with the report type.

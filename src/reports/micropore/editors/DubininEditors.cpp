@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/BaseUnits.h"
+#include "ui/UnitText.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr UINT IDS_OUTPUT = 7040;
 constexpr UINT IDS_COLUMN_KIND = 7045;
 constexpr int kKindNameLength = 31;
+// The units of SmallLength_T.
+constexpr short kUnitAngstrom = 1;
+constexpr short kUnitNanometre = 0;
 
 CStr UnitText(CUnitsType type) { return CBaseUnits::Instance().GetUnitLabel(CUnitList(type), 1); }
 
@@ -335,7 +339,15 @@ DubininPlotEditor::DubininPlotEditor(CDubininReportType& type, CContainer* pFram
     new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
     pAutoY->EnableWhenUnchecked(pYMin, true);
     pAutoY->EnableWhenUnchecked(pYMax, true);
+    // The y unit by the pore-width unit: cm³/g·Å or cm³/g·nm.
+    CUnitText::SCreate unit;
+    unit.nID = IDC_DUB_Y_UNIT;
+    unit.type = SmallLength_T::Instance();
+    unit.pairs[0] = {kUnitAngstrom, IDS_DUB_Y_UNIT_A};
+    unit.pairs[1] = {kUnitNanometre, IDS_DUB_Y_UNIT_NM};
+    Add(new CUnitText(unit));
     Finish();
+    SetUnitsCaption(CStr(IDS_DUB_PLOT_CAPTION), CUnitList(CircleArea_T::Instance()));
 }
 
 int DubininPlotEditor::OnDrawCheck(zEvent* pEvt)

@@ -57,6 +57,10 @@ enum : UINT {
     IDC_DUB_X_MAX = 11035,
     IDC_DUB_Y_MIN = 11036,
     IDC_DUB_Y_MAX = 11037,
+    IDC_DUB_Y_UNIT = 11052,
+    IDS_DUB_PLOT_CAPTION = 7055,
+    IDS_DUB_Y_UNIT_A = 6006,
+    IDS_DUB_Y_UNIT_NM = 6007,
 };
 
 class CDubininEditorBase : public CZVIEditor {

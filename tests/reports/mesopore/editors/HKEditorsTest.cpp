@@ -10,6 +10,7 @@
 #include <clocale>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/BaseUnits.h"
@@ -265,6 +266,65 @@ TEST_F(HKEditorTest, InteractiveEditorRedrawsAfterAChange)
     const std::vector<double>& cylinder = pGraph->GetCurve(0)->GetXDataSet()->GetNumbers();
     ASSERT_EQ(cylinder.size(), slit.size());
     EXPECT_NE(cylinder.back(), slit.back());
+}
+
+} // namespace
+
+namespace {
+
+// The plot editor names the kind and the user's units: the frame's caption
+// (the kind's text with the pore-width unit), the y unit beside the y
+// maximum and that limit shown in the unit, after a kind and a unit change.
+TEST_F(HKEditorTest, ThePlotEditorShowsTheCaptionUnitAndLimitsOfItsKindAndUnits)
+{
+    struct SCase {
+        int nKindLine;        // 0 cumulative, 1 dV/dw
+        short nWidthUnit;     // of DifferentialVolume_T: 1 per Å, 0 per nm
+        short nPoreSize;      // of CircleArea_T: 2 diameter, 3 radius
+        const char* caption;
+        const char* unit;
+        double yShown;        // the stored 0.5 in the unit
+    };
+    const SCase cases[] = {
+        {0, 1, 2, "Cumulative Pore Volume Plot (Diameter)", "cm³", 0.5},
+        {1, 1, 2, "dV/dw Pore Volume Plot (Diameter)", "cm³/g·Å", 0.5},
+        {1, 0, 3, "dV/dw Pore Volume Plot (Radius)", "cm³/g·nm", 5.0},
+        {0, 0, 3, "Cumulative Pore Volume Plot (Radius)", "cm³", 0.5},
+    };
+    m_pType->GetPlot(0).AxisLimits(1).y = 0.5;
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pEditor = new CHKEditor(pFrame, *m_pType);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    CContainer* pPlotFrame = pEditor->OpenSubReportEditor(1);
+    ASSERT_NE(pPlotFrame, nullptr);
+    platform::PumpMessages();
+    auto* pPlot = dynamic_cast<HKPlotEditor*>(pPlotFrame->GetCurrentEditor());
+    ASSERT_NE(pPlot, nullptr);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CBaseUnits::Instance().SetActiveUnit(DifferentialVolume_T::Instance(), c.nWidthUnit);
+        CBaseUnits::Instance().SetActiveUnit(CircleArea_T::Instance(), c.nPoreSize);
+        CBaseUnits::Instance().NotifyUnitsApplied();
+        ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, static_cast<int>(IDC_HK_PLOT_KIND), c.nKindLine));
+        platform::PumpMessages();
+        EXPECT_EQ(CStr(pPlotFrame->GetWindowText()).ToUtf8(), c.caption);
+        EXPECT_EQ(CStr(pPlot->GetDlgItem(11052)->GetWindowText()).ToUtf8(), c.unit);
+        EXPECT_NEAR(std::stod(pPlot->GetYField(1)->GetText().ToUtf8()), c.yShown, 1e-9);
+        // The stored limit is unchanged by the units.
+        EXPECT_DOUBLE_EQ(m_pType->GetPlot(0).AxisLimits(1).y, 0.5);
+    }
+    SaveShot(pPlotFrame, "HKPlotUnits.png");
+    // The two y fields are one minimum-maximum pair: a maximum below the
+    // minimum is refused.
+    m_pType->GetPlot(0).AxisLimits(0).y = 0.2;
+    m_pType->GetPlot(0).SelectFlag(3) = 0;
+    pPlot->UpdateAllFields();
+    platform::PumpMessages();
+    ASSERT_TRUE(platform::test::TypeText(pPlot, static_cast<int>(IDC_HK_PLOT_Y_MAX), u"0.1"));
+    platform::PumpMessages();
+    EXPECT_EQ(pPlot->GetYField(1)->GetErrorCode(), 5);
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 
 #include <clocale>
 #include <memory>
+#include <string>
 
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/BaseUnits.h"
+#include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
@@ -171,6 +173,62 @@ TEST_F(MPEditorTest, ThePlotEditorKeepsOneDrawingAndItsOverlayApart)
     EXPECT_EQ(plot.m_nPlotKind, 3);
     EXPECT_EQ(static_cast<int>(plot.m_nOverlay), 0);
     EXPECT_NE(pMain->GetList()->GetItemText(1), CStr(7411u));
+}
+
+// The plot editor names the kind and the user's units: the frame's caption
+// (the kind's text with the pore-width unit), the y unit beside the y
+// maximum and that limit shown in the unit; a units change refills the
+// list of the main editor.
+TEST_F(MPEditorTest, ThePlotEditorShowsTheCaptionUnitAndLimitsOfItsKindAndUnits)
+{
+    struct SCase {
+        int nKindLine;        // kinds 2 to 5
+        short nWidthUnit;     // of DifferentialArea_T: 1 per Å, 0 per nm
+        short nPoreSize;      // of CircleArea_T: 2 diameter, 3 radius
+        const char* caption;
+        const char* unit;
+        double yShown;        // the stored 0.5 in the unit
+    };
+    const SCase cases[] = {
+        {0, 1, 2, "Cumulative Pore Volume Plot (Diameter)", "cm³", 0.5},
+        {2, 1, 2, "Cumulative Surface Area Plot (Diameter)", "m²/g", 0.5},
+        {3, 1, 3, "dS/dt Surface Area Plot (Radius)", "m²/g·Å", 0.5},
+        {3, 0, 3, "dS/dt Surface Area Plot (Radius)", "m²/g·nm", 5.0},
+    };
+    m_pType->m_aPlots[0].AxisLimits(1).y = 0.5;
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pMain = new CMPEditor(*m_pType, pFrame);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    pMain->OpenSubReportEditor(1);
+    platform::PumpMessages();
+    ASSERT_EQ(pFrame->GetChildFrameCount(), 1);
+    CContainer* pChild = pFrame->GetChildFrame(0);
+    auto* pPlot = dynamic_cast<CMPPlotEditor*>(pChild->GetEditors().front());
+    ASSERT_NE(pPlot, nullptr);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CBaseUnits::Instance().SetActiveUnit(DifferentialArea_T::Instance(), c.nWidthUnit);
+        CBaseUnits::Instance().SetActiveUnit(CircleArea_T::Instance(), c.nPoreSize);
+        CBaseUnits::Instance().NotifyUnitsApplied();
+        ASSERT_TRUE(platform::test::ChooseListEntry(pPlot, IDC_MP_KIND, c.nKindLine));
+        platform::PumpMessages();
+        EXPECT_EQ(CStr(pChild->GetWindowText()).ToUtf8(), c.caption);
+        EXPECT_EQ(CStr(pPlot->GetDlgItem(IDC_MP_Y_UNIT)->GetWindowText()).ToUtf8(), c.unit);
+        EXPECT_NEAR(std::stod(pPlot->GetYField(1)->GetText().ToUtf8()), c.yShown, 1e-9);
+        EXPECT_DOUBLE_EQ(m_pType->m_aPlots[0].AxisLimits(1).y, 0.5);
+    }
+    SaveShot(pChild, "MPPlotUnits.png");
+    // The main list names the pore-width unit of the dV/dt plots anew.
+    m_pType->m_aPlots[1].m_nPlotKind = 3;
+    pMain->FillList();
+    CBaseUnits::Instance().SetActiveUnit(BJHPoreDim_T::Instance(), 30);
+    CBaseUnits::Instance().NotifyUnitsApplied();
+    const CStr nm = pMain->GetList()->GetItemText(2);
+    CBaseUnits::Instance().SetActiveUnit(BJHPoreDim_T::Instance(), 31);
+    CBaseUnits::Instance().NotifyUnitsApplied();
+    EXPECT_NE(pMain->GetList()->GetItemText(2), nm);
 }
 
 TEST_F(MPEditorTest, TheReportTypeOpensItsEditor)

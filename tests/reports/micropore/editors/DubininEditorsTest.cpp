@@ -10,6 +10,7 @@
 
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "core/BaseUnits.h"
+#include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
@@ -186,6 +187,28 @@ TEST_F(DubininEditorTest, SubEditorsOpenOnceEach)
     EXPECT_EQ(plot.SelectFlag(0), 1);
     EXPECT_TRUE(Checked(pPlotEditor, IDC_DUB_POINTS));
     SaveShot(pPlot, "DubininPlotEditor.png");
+
+    // The caption names the pore-size unit and the y unit the pore-width
+    // unit, each anew after a units change.
+    struct SCase {
+        short nPoreSize;   // CircleArea_T: 2 diameter, 3 radius
+        short nWidth;      // SmallLength_T: 1 Å, 0 nm
+        const char* caption;
+        const char* unit;
+    };
+    const SCase cases[] = {
+        {2, 1, "Pore Size Distribution Plot (Diameter)", "cm³/g·Å"},
+        {3, 0, "Pore Size Distribution Plot (Radius)", "cm³/g·nm"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CBaseUnits::Instance().SetActiveUnit(CircleArea_T::Instance(), c.nPoreSize);
+        CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), c.nWidth);
+        CBaseUnits::Instance().NotifyUnitsApplied();
+        platform::PumpMessages();
+        EXPECT_EQ(CStr(pPlot->GetWindowText()).ToUtf8(), c.caption);
+        EXPECT_EQ(CStr(pPlotEditor->GetDlgItem(static_cast<int>(IDC_DUB_Y_UNIT))->GetWindowText()).ToUtf8(), c.unit);
+    }
 }
 
 TEST_F(DubininEditorTest, TheReportTypeOpensItsEditor)
@@ -265,6 +288,24 @@ TEST_F(DubininInteractiveTest, TheAstakhovEditorRecalculatesOnTheExponent)
     const double searched = m_pType->GetResult(0)->m_dDaExponent;
     EXPECT_NE(searched, 3.0);
     SaveShot(pFrame, "DubininInteractiveDA.png");
+    // Every control of the form lies right of the column split and above
+    // the isotherm's range pane, inside the frame.
+    CRect range;
+    ASSERT_NE(pEditor->GetRangeWindow(), nullptr);
+    pEditor->GetRangeWindow()->GetWindowRect(&range);
+    CRect client;
+    pEditor->GetWindowRect(&client);
+    for (UINT nID : {IDC_DUB_ASTAKHOV, IDC_DUB_RADUSHKEVICH, IDC_DUB_FIT, IDC_DUB_EXPONENT, IDC_DUB_EXPONENT_LABEL,
+                     IDC_DUB_DR_MIN, IDC_DUB_DR_MAX, IDC_DUB_DA_MIN, IDC_DUB_DA_MAX, IDC_DUB_COEFFICIENTS,
+                     IDC_DUB_PRESSURES, IDC_DUB_LIST, IDC_DUB_OPEN}) {
+        CWnd* pControl = pEditor->GetDlgItem(static_cast<int>(nID));
+        ASSERT_NE(pControl, nullptr) << nID;
+        CRect rect;
+        pControl->GetWindowRect(&rect);
+        EXPECT_LE(rect.bottom, range.top) << nID;
+        EXPECT_GE(rect.left, range.left) << nID;
+        EXPECT_LE(rect.right, client.right) << nID;
+    }
     // A fixed exponent recalculates at once.
     ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_DUB_FIT));
     platform::PumpMessages();
