@@ -24,6 +24,8 @@
 #include "platform/ui/Menu.h"
 #include "storage/CoordSubset.h"
 #include "ui/Container.h"
+#include "ui/Editor.h"
+#include "ui/ZVNumericEditField.h"
 #include "ui/ZVViewFrame.h"
 
 using namespace apptest;
@@ -511,4 +513,37 @@ TEST_F(MainFrameMenusTest, NoTwoItemsOfAMenuShareAnAccessKey)
     };
     walk(Bar(), "menu bar");
     EXPECT_TRUE(clashes.empty()) << ::testing::PrintToString(clashes);
+}
+
+// In the running program: File > New Sample, a mass of "-0.5" typed into
+// the sample's mass field is refused in red with the allowed range in the
+// window's status line, and the sample keeps its mass.
+TEST_F(MainFrameMenusTest, ANegativeMassTypedInANewSampleIsRefusedWithItsReason)
+{
+    Start();
+    ASSERT_TRUE(platform::ChooseMenuItem(m_pFrame, CMainFrameBase::ID_NEW_FILE));
+    platform::PumpMessages();
+    ASSERT_EQ(m_pFrame->GetOpenContainers().size(), 1u);
+    auto* pContainer = dynamic_cast<CContainer*>(m_pFrame->GetOpenContainers()[0]);
+    ASSERT_NE(pContainer, nullptr);
+    CZVNumericEditField<double>* pMass = nullptr;
+    for (Editor* pEditor : pContainer->GetEditors())
+        if (auto* pField = dynamic_cast<CZVNumericEditField<double>*>(pEditor->FindField(1022)))
+            pMass = pField;
+    ASSERT_NE(pMass, nullptr);
+    const double before = pMass->GetStoredValue();
+    pMass->SetFocus();
+    platform::PumpMessages();
+    pMass->SetWindowText(u"");
+    ASSERT_TRUE(platform::test::TypeKeys(pMass, u"-0.5"));
+    platform::PumpMessages();
+    const std::string reason = "The value is out of range: enter a value from 0.0000 to 99.9999.";
+    EXPECT_EQ(CStr(pMass->GetWindowText()).ToUtf8(), "-0.5");
+    EXPECT_EQ(pMass->GetErrorText().ToUtf8(), reason);
+    EXPECT_EQ(pContainer->GetStatusText().ToUtf8(), reason);
+    pMass->CheckValue(nullptr);
+    EXPECT_DOUBLE_EQ(pMass->GetStoredValue(), before);
+    pContainer->SetModifiedAll(false);
+    m_pFrame->CloseAllContainers();
+    platform::PumpMessages();
 }
