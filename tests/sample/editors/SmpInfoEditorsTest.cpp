@@ -485,3 +485,20 @@ TEST_F(SmpInfoEditorTest, SampleEditEntryPointsOpenTheirForms)
 }
 
 } // namespace
+
+// A file that is no data file of the program, chosen to take the sample's
+// parameters from, is named with what is wrong with it.
+TEST_F(SmpInfoEditorTest, ReplacingFromAForeignFileNamesTheFileAndTheReason)
+{
+    NewSample(8);
+    halden::test::WriteFileText(Path("foreign.SMP"), "not a container file");
+    auto* pEditor = Show(new CGasAdsSimpleSampleEditor(IDD_SIMPLE_SAMPLE, m_pSample.get(), m_pTop));
+    m_Posted.clear();
+    EXPECT_FALSE(pEditor->ReplaceFrom(Spec("foreign.SMP")));
+    std::string all;
+    for (const CStr& text : m_Posted)
+        all += text.ToUtf8() + "\n";
+    ASSERT_EQ(m_Posted.size(), 1u) << all;
+    EXPECT_EQ(m_Posted[0].ToUtf8(), FileErrorMessage(1005, Spec("foreign.SMP").GetPath()).ToUtf8());
+    EXPECT_FALSE(pEditor->IsModified());
+}
