@@ -155,8 +155,6 @@ void RegisterOlderFileTypes()
 
 // The first command of the prep-station chain's menu.
 constexpr UINT kPrepChainFirstCommand = 1500;
-// The address of the analyzer's product page (command 1298).
-constexpr const char16_t* kProductPage = u"https://www.halden-instruments.example/analyzers/halden/";
 // The file categories whose libraries the program registers.
 const std::vector<LONG> kLibraryCategories = {0, 1, 2, 3, 4, 5, 8};
 
@@ -281,7 +279,9 @@ void CHaldenApp::GlobalSetup()
 CMainFrameBase* CHaldenApp::CreateMainFrame()
 {
     auto* pFrame = new CRirOveMainFrame;
-    pFrame->SetProductPage(CStr(kProductPage));
+    // The web pages of the Help menu are the laboratory's settings.
+    if (const CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPublicSettings() != nullptr)
+        pFrame->ReadWebPages(*pDefaults->GetPublicSettings());
     // Live graphs redraw with new grid lines on the frame's message 1324.
     CLiveGraphBase::SetMainEvents(pFrame);
     return pFrame;

@@ -7,6 +7,8 @@
 foreach(name Bkgnd.png ZovCenterIcon.emf zovlogo.emf)
   file(COPY_FILE ${SOURCE_DIR}/${name} ${TARGET_DIR}/${name} ONLY_IF_DIFFERENT)
 endforeach()
+# The short help that Help > Help Topics opens.
+file(COPY_FILE ${SOURCE_DIR}/Halden.html ${TARGET_DIR}/Halden.html ONLY_IF_DIFFERENT)
 # The folder of the shell libraries, which the file subsystem expects.
 file(MAKE_DIRECTORY ${TARGET_DIR}/Libraries)
 if(NOT EXISTS ${TARGET_DIR}/${PROGRAM}.INI)

@@ -99,6 +99,8 @@ struct SReportStartFlags {
     bool operator==(const SReportStartFlags&) const = default;
 };
 
+class CSettingsFile;
+
 class CMainFrameBase : public CMDIFrameWnd, public CEventServer {
 public:
     // Menu commands and window messages the frame handles.
@@ -228,8 +230,16 @@ public:
     void ForgetFileAttributes(const CFileSpec& path);
     // Attribute n of a kept file, or an empty text.
     CStr GetCachedAttribute(const CFileSpec& path, short n) const;
+    // The addresses of the Help menu's web pages (commands 1301 and 1298):
+    // settings of the program's settings file; an item without an address
+    // is greyed and says so.
+    void SetHomePage(const CStr& address) { m_strHomePage = address; }
+    const CStr& GetHomePage() const { return m_strHomePage; }
     void SetProductPage(const CStr& address) { m_strProductPage = address; }
     const CStr& GetProductPage() const { return m_strProductPage; }
+    // Reads both addresses from the section "public" of the settings file
+    // (keys "HomePage" and "ProductPage"; empty when missing).
+    void ReadWebPages(const CSettingsFile& settings);
 
     // ---- file types (used by the file commands) --------------------------------------------
     void AddFileTypeEntry(WORD nDataId, const SFileTypeEntry& entry) { m_FileTypes[nDataId] = entry; }
@@ -376,8 +386,10 @@ public:
     // The help file (the application's help path) with the desktop's
     // handler; string 3610 when it cannot be opened.
     void OnHelp();
-    // The address of command 1301.
-    static constexpr const char16_t* kHomePage = u"https://www.halden-instruments.example/";
+    // The files of the manual (1303) and the videos (1304) in the program's
+    // folder.
+    static constexpr const char16_t* kManualFile = u"manual/index.htm";
+    static constexpr const char16_t* kVideosFile = u"video/videos.html";
     // The program's folder with a trailing separator: the folder of the
     // application's help path.
     CStr GetProgramFolderPath() const;
@@ -449,6 +461,13 @@ protected:
     bool OpenWithShell(const CStr& target, UINT nFailureStringId);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
+    // The Help menu's manual, videos and web pages: greyed, with the reason
+    // after the item's text, while their file is not installed or their
+    // address is not set (the videos also while bVideosLimited).
+    void SetupHelpItems(bool bVideosLimited);
+    // Sets the item's text to its first text followed by the reason (none
+    // for an empty reason) and greys it while there is a reason or bGray.
+    void ShowItemReason(UINT nId, const CStr& reason, bool bGray);
 
 private:
     // The frame's side of its placement record.
@@ -488,7 +507,9 @@ private:
     void* m_pReportStartData;
     ReportStartHandlerFunc m_pReportStartHandler;
     DWORD m_nReportStartHandlerValue;
+    CStr m_strHomePage;
     CStr m_strProductPage;
+    std::map<UINT, std::u16string> m_ItemBaseTexts;   // the first texts of items that show a reason
     std::vector<std::pair<LONG, CStr>> m_ImportTypes;
     bool m_bReportStartRegistered = false;
     std::map<std::u16string, CFAttrGroup> m_NewFileAttributes;

@@ -147,6 +147,7 @@ void CMainFrameBase::DoSetupMenu()
         for (UINT nId : {ID_UNITS, ID_VIDEOS, ID_GRID_OPTIONS, ID_SERVICE_MODE, ID_IMPORT_OLDER})
             GrayItem(nId, bRestricted);
         GrayItem(ID_LIBRARY_MANAGER, bRestricted || !AnyShellLibraryAvailable());
+        SetupHelpItems(bRestricted);
         return;
     }
 
@@ -164,6 +165,7 @@ void CMainFrameBase::DoSetupMenu()
     if (pFiles != nullptr)
         pFiles->SetUserType(bUser && bRights ? 1 : 0);
     GrayItem(1285, !(bUser && bRights));
+    SetupHelpItems(bLimited);
 }
 
 void CMainFrameBase::SetupFileMenu(bool bRestricted)

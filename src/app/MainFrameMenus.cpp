@@ -12,6 +12,7 @@
 #include "app/WindowMenuDlg.h"
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "core/UserMenuFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextConv.h"
@@ -25,8 +26,11 @@ constexpr UINT IDS_FILE_NOT_OPENED = 3610;
 constexpr UINT IDS_PAGE_NOT_OPENED = 4289;
 
 constexpr const char16_t* kUserMenuFile = u"menu.txt";
-constexpr const char16_t* kManual = u"manual/index.htm";
-constexpr const char16_t* kVideos = u"video/videos.html";
+constexpr UINT IDS_NOT_INSTALLED = 3637;        // after an item whose file is missing
+constexpr UINT IDS_NO_ADDRESS = 3638;           // after a web page item without address
+constexpr const char16_t* kHomePageKey = u"HomePage";
+constexpr const char16_t* kProductPageKey = u"ProductPage";
+constexpr int kAddressSize = 2048;
 constexpr const char16_t* kMoreWindows = u"&More Windows...";
 // The Window menu's own items (Cascade, Tile, Arrange) that stay.
 constexpr int kWindowMenuFixedItems = 3;
@@ -245,7 +249,7 @@ void CMainFrameBase::OnHelp()
 int CMainFrameBase::OnManual(zEvent*)
 {
     CStr target = GetProgramFolderPath();
-    target.Append(kManual);
+    target.Append(kManualFile);
     OpenWithShell(target, IDS_FILE_NOT_OPENED);
     return 1;
 }
@@ -253,14 +257,15 @@ int CMainFrameBase::OnManual(zEvent*)
 int CMainFrameBase::OnVideos(zEvent*)
 {
     CStr target = GetProgramFolderPath();
-    target.Append(kVideos);
+    target.Append(kVideosFile);
     OpenWithShell(target, IDS_FILE_NOT_OPENED);
     return 1;
 }
 
 int CMainFrameBase::OnHomePage(zEvent*)
 {
-    OpenWithShell(CStr(kHomePage), IDS_PAGE_NOT_OPENED);
+    if (!m_strHomePage.IsEmpty())
+        OpenWithShell(m_strHomePage, IDS_PAGE_NOT_OPENED);
     return 1;
 }
 
@@ -269,4 +274,43 @@ int CMainFrameBase::OnProductPage(zEvent*)
     if (!m_strProductPage.IsEmpty())
         OpenWithShell(m_strProductPage, IDS_PAGE_NOT_OPENED);
     return 1;
+}
+
+void CMainFrameBase::ReadWebPages(const CSettingsFile& settings)
+{
+    ProfileGetString(settings, SETTINGS_PUBLIC, CStr(kHomePageKey), m_strHomePage, kAddressSize, CStr());
+    ProfileGetString(settings, SETTINGS_PUBLIC, CStr(kProductPageKey), m_strProductPage, kAddressSize, CStr());
+    m_strHomePage.Trim();
+    m_strProductPage.Trim();
+}
+
+void CMainFrameBase::ShowItemReason(UINT nId, const CStr& reason, bool bGray)
+{
+    CMenu* pMenu = MenuOf(m_pAppMenu);
+    if (pMenu == nullptr)
+        return;
+    std::u16string text;
+    if (pMenu->GetMenuString(nId, text, MF_BYCOMMAND) <= 0 && text.empty())
+        return;
+    const std::u16string& base = m_ItemBaseTexts.emplace(nId, text).first->second;
+    const std::u16string wanted = reason.IsEmpty() ? base : base + u" " + reason.ToU16String();
+    if (wanted != text)
+        pMenu->ModifyMenu(nId, MF_BYCOMMAND | MF_STRING, nId, wanted.c_str());
+    GrayItem(nId, bGray || !reason.IsEmpty());
+}
+
+void CMainFrameBase::SetupHelpItems(bool bVideosLimited)
+{
+    auto installed = [this](const char16_t* pszFile) {
+        CStr path = GetProgramFolderPath();
+        path.Append(pszFile);
+        std::error_code error;
+        return std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), error);
+    };
+    const CStr notInstalled(IDS_NOT_INSTALLED);
+    const CStr noAddress(IDS_NO_ADDRESS);
+    ShowItemReason(ID_MANUAL, installed(kManualFile) ? CStr() : notInstalled, false);
+    ShowItemReason(ID_VIDEOS, installed(kVideosFile) ? CStr() : notInstalled, bVideosLimited);
+    ShowItemReason(ID_HOME_PAGE, m_strHomePage.IsEmpty() ? noAddress : CStr(), false);
+    ShowItemReason(ID_PRODUCT_PAGE, m_strProductPage.IsEmpty() ? noAddress : CStr(), false);
 }

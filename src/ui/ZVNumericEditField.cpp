@@ -368,6 +368,12 @@ bool CZVNumericEditField<T>::Attach(CZVBaseView* pView)
 }
 
 template <class T>
+void CZVNumericEditField<T>::OnChar(UINT /*nChar*/, UINT /*nRepeat*/, UINT /*nFlags*/)
+{
+    Default();
+}
+
+template <class T>
 void CZVNumericEditField<T>::OnUnitChanged(CUnitsType /*type*/, short /*nUnit*/)
 {
     if (m_pValue->GetUnitList().GetCount() == 0)

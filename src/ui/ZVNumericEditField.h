@@ -13,6 +13,10 @@
 // Limits set on a field that works on a shared value object are the field's
 // own: the quantity's formatter keeps its limits.
 //
+// Typed characters are not filtered: whatever the text holds is validated
+// as a whole, so that "-0.5" in a field of 0 to 100 is refused as out of
+// range, not stored as 0.5.
+//
 // Instances exist for doubles and for unsigned and signed 16-bit values (the
 // signed field takes signed digits; its private formatter spans -32767 to
 // 32767).
@@ -81,6 +85,12 @@ public:
     void ForceIntoRange();
 
     void OnUnitChanged(CUnitsType type, short nUnit) override;
+
+    // Every typed character goes into the text: a text the field cannot hold
+    // (a sign the limits refuse, a letter) stays in red with its reason (the
+    // allowed range, or "not a number") and is never stored, rather than
+    // being changed into another number behind the user's back.
+    void OnChar(UINT nChar, UINT nRepeat, UINT nFlags) override;
 
     // The value object that holds the number.
     ValueType* GetValueObject() const { return m_pTarget != nullptr ? m_pTarget : m_pValue; }

@@ -687,7 +687,8 @@ TEST_F(FileCommandsTest, ImportOlderFilesListsOnlyOlderDataFiles)
         d.SetFolder(m_Folder.u16string());
         d.WaitForFolder();
         for (const std::u16string& name : d.GetListedNames())
-            listed.push_back(CStr(name).ToUtf8());
+            if (!fs::is_directory(m_Folder / fs::path(name)))   // folders are always listed
+                listed.push_back(CStr(name).ToUtf8());
         d.PressCancel();
     });
     Command(CMainFrameBase::ID_IMPORT_OLDER);

@@ -24,6 +24,8 @@
 #include "platform/ui/Menu.h"
 #include "storage/CoordSubset.h"
 #include "ui/Container.h"
+#include "ui/Editor.h"
+#include "ui/ZVNumericEditField.h"
 #include "ui/ZVViewFrame.h"
 
 using namespace apptest;
@@ -348,13 +350,21 @@ TEST_F(MainFrameMenusTest, TheAboutBoxShowsTheVersionRecord)
     EXPECT_TRUE(bOpened);
 }
 
+// The state and text of a Help menu item after the menu was opened.
+struct SItemState {
+    std::string text;
+    bool bGray = false;
+};
+
 TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
 {
+    // The laboratory's addresses come from the settings file.
+    WriteSettings("[public]\nHomePage=https://lab.test/\nProductPage=https://lab.test/analyzer\n\n[private]\n");
     Start();
     const fs::path home = fs::canonical(Home());
-    // The analyzer's start sets its product page; without one, nothing
-    // happens.
-    EXPECT_FALSE(m_pFrame->GetProductPage().IsEmpty());
+    EXPECT_EQ(m_pFrame->GetHomePage().ToUtf8(), "https://lab.test/");
+    EXPECT_EQ(m_pFrame->GetProductPage().ToUtf8(), "https://lab.test/analyzer");
+    // Without an address, nothing happens.
     m_pFrame->SetProductPage(CStr());
     Command(CMainFrameBase::ID_PRODUCT_PAGE);
     EXPECT_TRUE(platform::test::OpenedDocuments().empty());
@@ -365,13 +375,12 @@ TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
     Command(CMainFrameBase::ID_MANUAL);
     Command(ID_HELP);
     Command(CMainFrameBase::ID_HOME_PAGE);
-    m_pFrame->SetProductPage(CStr(u"https://www.halden-instruments.example/analyzer"));
+    m_pFrame->SetProductPage(CStr(u"https://lab.test/analyzer"));
     Command(CMainFrameBase::ID_PRODUCT_PAGE);
     EXPECT_EQ(platform::test::OpenedDocuments(),
               (std::vector<std::u16string>{u"file://" + (home / "manual" / "index.htm").u16string(),
-                                           u"file://" + (home / "Halden.html").u16string(),
-                                           CMainFrameBase::kHomePage,
-                                           u"https://www.halden-instruments.example/analyzer"}));
+                                           u"file://" + (home / "Halden.html").u16string(), u"https://lab.test/",
+                                           u"https://lab.test/analyzer"}));
     EXPECT_TRUE(ShownTexts().empty());
 
     // The videos are missing: string 3610 with the file and 2.
@@ -380,6 +389,72 @@ TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
     videos.Append(u"video/videos.html");
     EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{CStr(MakeFormatFromId(3610) % videos % 2LL).ToU16String()});
     fs::remove_all(Home() / "manual");
+    fs::remove(Home() / "Halden.html");
+}
+
+// A Help item that cannot work is greyed and says why: the manual and the
+// videos while they are not installed, the web pages while the settings
+// file gives no address. Installed and set, they are enabled again.
+TEST_F(MainFrameMenusTest, HelpItemsWithoutTheirFileOrAddressAreGreyedWithTheReason)
+{
+    Start();
+    EXPECT_TRUE(m_pFrame->GetHomePage().IsEmpty());
+    EXPECT_TRUE(m_pFrame->GetProductPage().IsEmpty());
+    auto states = [this]() {
+        m_pFrame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(Bar()->m_hMenu), 0);
+        std::map<UINT, SItemState> out;
+        for (UINT nId : {UINT(CMainFrameBase::ID_MANUAL), UINT(CMainFrameBase::ID_VIDEOS),
+                         UINT(CMainFrameBase::ID_HOME_PAGE), UINT(CMainFrameBase::ID_PRODUCT_PAGE)})
+            out[nId] = {platform::Utf16ToUtf8(Bar()->GetMenuString(nId, MF_BYCOMMAND)),
+                        (Bar()->GetMenuState(nId, MF_BYCOMMAND) & MF_GRAYED) != 0};
+        return out;
+    };
+    auto before = states();
+    EXPECT_EQ(before[CMainFrameBase::ID_MANUAL].text, "&Manual (not installed)");
+    EXPECT_EQ(before[CMainFrameBase::ID_VIDEOS].text, "&Videos (not installed)");
+    EXPECT_EQ(before[CMainFrameBase::ID_HOME_PAGE].text, "H&ome Page (no address set)");
+    EXPECT_EQ(before[CMainFrameBase::ID_PRODUCT_PAGE].text, "&Product Page (no address set)");
+    for (const auto& [nId, state] : before)
+        EXPECT_TRUE(state.bGray) << nId;
+
+    WriteFile(Home() / "manual" / "index.htm", "<html></html>");
+    WriteFile(Home() / "video" / "videos.html", "<html></html>");
+    m_pFrame->SetHomePage(CStr(u"https://lab.test/"));
+    m_pFrame->SetProductPage(CStr(u"https://lab.test/analyzer"));
+    auto after = states();
+    EXPECT_EQ(after[CMainFrameBase::ID_MANUAL].text, "&Manual");
+    EXPECT_EQ(after[CMainFrameBase::ID_VIDEOS].text, "&Videos");
+    EXPECT_EQ(after[CMainFrameBase::ID_HOME_PAGE].text, "H&ome Page");
+    EXPECT_EQ(after[CMainFrameBase::ID_PRODUCT_PAGE].text, "&Product Page");
+    for (const auto& [nId, state] : after)
+        EXPECT_FALSE(state.bGray) << nId;
+    fs::remove_all(Home() / "manual");
+    fs::remove_all(Home() / "video");
+}
+
+// The installation lays the short help beside the program, and Help Topics
+// opens it.
+TEST_F(MainFrameMenusTest, HelpTopicsOpensTheInstalledHelp)
+{
+    const char* pszSource = std::getenv("HALDEN_TEST_SOURCE");
+    ASSERT_NE(pszSource, nullptr);
+    const fs::path app = fs::path(pszSource) / ".." / "src" / "app";
+    const fs::path target = halden::test::FreshFolder() / "installed";
+    fs::create_directories(target);
+    const std::string command = "cmake -DSOURCE_DIR=" + (app / "install").string() + " -DTARGET_DIR=" +
+                                target.string() + " -DPROGRAM=halden -P " + (app / "InstallData.cmake").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(fs::exists(target / "Halden.html"));
+    const std::string help = halden::test::ReadFileText(target / "Halden.html");
+    EXPECT_NE(help.find("<title>Halden: Help Topics</title>"), std::string::npos);
+    EXPECT_NE(help.find("File &gt; New Sample"), std::string::npos);
+
+    fs::copy_file(target / "Halden.html", Home() / "Halden.html", fs::copy_options::overwrite_existing);
+    Start();
+    Command(ID_HELP);
+    EXPECT_EQ(platform::test::OpenedDocuments(),
+              std::vector<std::u16string>{u"file://" + (fs::canonical(Home()) / "Halden.html").u16string()});
+    EXPECT_TRUE(ShownTexts().empty());
     fs::remove(Home() / "Halden.html");
 }
 
@@ -438,4 +513,37 @@ TEST_F(MainFrameMenusTest, NoTwoItemsOfAMenuShareAnAccessKey)
     };
     walk(Bar(), "menu bar");
     EXPECT_TRUE(clashes.empty()) << ::testing::PrintToString(clashes);
+}
+
+// In the running program: File > New Sample, a mass of "-0.5" typed into
+// the sample's mass field is refused in red with the allowed range in the
+// window's status line, and the sample keeps its mass.
+TEST_F(MainFrameMenusTest, ANegativeMassTypedInANewSampleIsRefusedWithItsReason)
+{
+    Start();
+    ASSERT_TRUE(platform::ChooseMenuItem(m_pFrame, CMainFrameBase::ID_NEW_FILE));
+    platform::PumpMessages();
+    ASSERT_EQ(m_pFrame->GetOpenContainers().size(), 1u);
+    auto* pContainer = dynamic_cast<CContainer*>(m_pFrame->GetOpenContainers()[0]);
+    ASSERT_NE(pContainer, nullptr);
+    CZVNumericEditField<double>* pMass = nullptr;
+    for (Editor* pEditor : pContainer->GetEditors())
+        if (auto* pField = dynamic_cast<CZVNumericEditField<double>*>(pEditor->FindField(1022)))
+            pMass = pField;
+    ASSERT_NE(pMass, nullptr);
+    const double before = pMass->GetStoredValue();
+    pMass->SetFocus();
+    platform::PumpMessages();
+    pMass->SetWindowText(u"");
+    ASSERT_TRUE(platform::test::TypeKeys(pMass, u"-0.5"));
+    platform::PumpMessages();
+    const std::string reason = "The value is out of range: enter a value from 0.0000 to 99.9999.";
+    EXPECT_EQ(CStr(pMass->GetWindowText()).ToUtf8(), "-0.5");
+    EXPECT_EQ(pMass->GetErrorText().ToUtf8(), reason);
+    EXPECT_EQ(pContainer->GetStatusText().ToUtf8(), reason);
+    pMass->CheckValue(nullptr);
+    EXPECT_DOUBLE_EQ(pMass->GetStoredValue(), before);
+    pContainer->SetModifiedAll(false);
+    m_pFrame->CloseAllContainers();
+    platform::PumpMessages();
 }

@@ -378,9 +378,12 @@ TEST_F(MainFrameTest, ScreenshotOfTheMainFrame)
 TEST_F(MainFrameTest, SaveAsIsGreyedWithoutAFileAndWorkingCommandsStayEnabled)
 {
     Start();
-    // (Save as is greyed while no file is open.)
+    // (Save as is greyed while no file is open; the manual and the videos,
+    // which are not installed here, and the web pages, whose addresses the
+    // settings do not give, cannot work and are greyed too.)
     const UINT greyed[] = {
-        CMainFrameBase::ID_FILE_SAVE_AS,
+        CMainFrameBase::ID_FILE_SAVE_AS, CMainFrameBase::ID_MANUAL,       CMainFrameBase::ID_VIDEOS,
+        CMainFrameBase::ID_HOME_PAGE,    CMainFrameBase::ID_PRODUCT_PAGE,
     };
     // Each popup of the bar as the user opens it: File, Options, Window,
     // Help.
@@ -394,9 +397,7 @@ TEST_F(MainFrameTest, SaveAsIsGreyedWithoutAFileAndWorkingCommandsStayEnabled)
                     static_cast<UINT>(CMainFrameBase::ID_SHOW_ERROR_LOG), static_cast<UINT>(CMainFrameBase::ID_UNITS),
                     static_cast<UINT>(CMainFrameBase::ID_IMPORT_OLDER),
                     static_cast<UINT>(CMainFrameBase::ID_EDIT_DEFAULT_OBJECT),
-                    static_cast<UINT>(ID_HELP), static_cast<UINT>(CMainFrameBase::ID_MANUAL),
-                    static_cast<UINT>(CMainFrameBase::ID_VIDEOS), static_cast<UINT>(CMainFrameBase::ID_HOME_PAGE),
-                    static_cast<UINT>(CMainFrameBase::ID_PRODUCT_PAGE),
+                    static_cast<UINT>(ID_HELP),
                     static_cast<UINT>(CMainFrameBase::ID_REPORT_START),
                     static_cast<UINT>(CMainFrameBase::ID_REPORT_TO_DEST),
                     static_cast<UINT>(CMainFrameBase::ID_OPEN_SAVED_REPORTS)})

@@ -209,7 +209,8 @@ TEST_F(PersonalityTest, TheFrameIconsTheSPCManagerAndThePythonFolder)
     const std::string folder = GetPythonHome().ToUtf8();
     ASSERT_GE(folder.size(), 7u);
     EXPECT_EQ(folder.substr(folder.size() - 7), "python/");
-    EXPECT_FALSE(m_pFrame->GetProductPage().IsEmpty());
+    // No address is built in: the product page is the settings file's.
+    EXPECT_TRUE(m_pFrame->GetProductPage().IsEmpty());
     End();
 
     // Option key 17: the other icon.

@@ -349,10 +349,8 @@ def run(program, data):
         before = set(first.windows())
         desktop.xdotool(["key", "--clearmodifiers", "alt+o"])
         wait_for("the Options menu", lambda: set(first.windows()) - before)
-        # "g" is the mnemonic of two items and marks the next one after the
-        # marked item: from the last item (Up from the first) it marks
-        # "Graph Grids...", which Return takes.
-        desktop.xdotool(["key", "Up", "g", "Return"])
+        # "g" is the access key of "Graph Grids..." alone: it takes the item.
+        desktop.xdotool(["key", "g"])
 
         def grid_dialog():
             first.must_live("opening the grid options")

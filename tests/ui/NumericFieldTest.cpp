@@ -281,8 +281,16 @@ TEST_F(NumericFieldTest, PrivateFormatterOnAVariable)
     pValue->CheckValue(nullptr);
     EXPECT_EQ(dValue, 2.5);
     ClearText(pCount);
+    // A minus sign the count cannot hold stays where the user sees it, with
+    // its reason, and nothing is stored: never made into 4.
     TypeKeys(pCount, u"-4");
-    EXPECT_EQ(pCount->GetText(), CStr(u"4"));
+    EXPECT_EQ(pCount->GetText(), CStr(u"-4"));
+    EXPECT_NE(pCount->GetErrorCode(), 0);
+    EXPECT_FALSE(pCount->GetErrorText().IsEmpty());
+    pCount->CheckValue(nullptr);
+    EXPECT_EQ(nCount, 70);
+    ClearText(pCount);
+    TypeKeys(pCount, u"4");
     pCount->CheckValue(nullptr);
     EXPECT_EQ(nCount, 4);
     // The scientific kind takes exponents.

@@ -143,8 +143,12 @@ void PostReplaceFailure(CSampleBase& sample, const CFileSpec& spec)
     const WORD nStatus = sample.GetStatus();
     if ((nStatus & (8 | 64)) == 0 || (nStatus & ~WORD(8 | 64)) != 0)
         LogPostErrorId(IDS_REPLACE_REFUSED_STATUS);
-    else
-        LogPostErrorCode(sample.GetFileError(), spec);
+    else {
+        // The reason is the chosen file's (why it could not be read), not
+        // the sample's own file's.
+        const int nOpenError = static_cast<int>(sample.GetContextState());
+        LogPostErrorCode(nOpenError != 0 ? nOpenError : sample.GetFileError(), spec);
+    }
 }
 
 

@@ -155,6 +155,57 @@ TEST_F(SmpInfoEditorTest, MassGroupKeepsGrossAndMassInStep)
     SaveShot(pEditor, "SmpInfo11924.png");
 }
 
+// A mass the field cannot hold is refused where the user sees it: typed
+// as keys, "-0.5" stays "-0.5" in red with the allowed range as its reason
+// (it is never made positive), letters stay with their reason too, and
+// the stored mass keeps its value until a valid one is typed.
+TEST_F(SmpInfoEditorTest, AMassTheFieldCannotHoldIsRefusedWithItsReason)
+{
+    NewSample(8);
+    CSampleMass& mass = m_pSample->GetGasAdsSmpInfo()->m_MassBlock;
+    mass.m_MassType = CSampleMass::MASS_ENTERED;
+    mass.m_Mass.SetStoredValue(0.25);
+    auto* pEditor = OpenInfoEditor();
+    auto* pField = dynamic_cast<CZVNumericEditField<double>*>(pEditor->FindField(IDC_MASS));
+    ASSERT_NE(pField, nullptr);
+    struct SCase {
+        std::u16string typed;
+        int nCode;
+        std::string reason;
+    };
+    const SCase cases[] = {
+        {u"-0.5", FIELD_OUT_OF_RANGE, "The value is out of range: enter a value from 0.0000 to 99.9999."},
+        {u"0.5g", FIELD_BAD_CHARS, "The entry holds characters that are not allowed, or is not a number."},
+        {u"abc", FIELD_BAD_CHARS, "The entry holds characters that are not allowed, or is not a number."},
+    };
+    for (const SCase& c : cases) {
+        CWnd* pEdit = pEditor->GetDlgItem(IDC_MASS);
+        pEdit->SetFocus();
+        platform::PumpMessages();
+        pEdit->SetWindowText(u"");
+        ASSERT_TRUE(platform::test::TypeKeys(pEdit, c.typed));
+        platform::PumpMessages();
+        EXPECT_EQ(TextOf(pEditor, IDC_MASS), CStr(c.typed).ToUtf8());
+        EXPECT_EQ(pField->GetErrorCode(), c.nCode) << CStr(c.typed).ToUtf8();
+        EXPECT_EQ(pField->GetErrorText().ToUtf8(), c.reason);
+        // Leaving the field stores nothing; the field keeps its text in red.
+        pEditor->GetDlgItem(IDC_DENSITY)->SetFocus();
+        platform::PumpMessages();
+        EXPECT_DOUBLE_EQ(mass.m_Mass.GetValue(), 0.25) << CStr(c.typed).ToUtf8();
+        EXPECT_EQ(TextOf(pEditor, IDC_MASS), CStr(c.typed).ToUtf8());
+        EXPECT_TRUE(pField->HasError());
+    }
+    // A valid mass typed over it is stored.
+    CWnd* pEdit = pEditor->GetDlgItem(IDC_MASS);
+    pEdit->SetFocus();
+    pEdit->SetWindowText(u"");
+    ASSERT_TRUE(platform::test::TypeKeys(pEdit, u"0.5"));
+    pEditor->GetDlgItem(IDC_DENSITY)->SetFocus();
+    platform::PumpMessages();
+    EXPECT_FALSE(pField->HasError());
+    EXPECT_DOUBLE_EQ(mass.m_Mass.GetValue(), 0.5);
+}
+
 TEST_F(SmpInfoEditorTest, SampleTypeCarriesTheStatus)
 {
     // Status 8: type 1 sets status 4 without a question.
@@ -434,3 +485,20 @@ TEST_F(SmpInfoEditorTest, SampleEditEntryPointsOpenTheirForms)
 }
 
 } // namespace
+
+// A file that is no data file of the program, chosen to take the sample's
+// parameters from, is named with what is wrong with it.
+TEST_F(SmpInfoEditorTest, ReplacingFromAForeignFileNamesTheFileAndTheReason)
+{
+    NewSample(8);
+    halden::test::WriteFileText(Path("foreign.SMP"), "not a container file");
+    auto* pEditor = Show(new CGasAdsSimpleSampleEditor(IDD_SIMPLE_SAMPLE, m_pSample.get(), m_pTop));
+    m_Posted.clear();
+    EXPECT_FALSE(pEditor->ReplaceFrom(Spec("foreign.SMP")));
+    std::string all;
+    for (const CStr& text : m_Posted)
+        all += text.ToUtf8() + "\n";
+    ASSERT_EQ(m_Posted.size(), 1u) << all;
+    EXPECT_EQ(m_Posted[0].ToUtf8(), FileErrorMessage(1005, Spec("foreign.SMP").GetPath()).ToUtf8());
+    EXPECT_FALSE(pEditor->IsModified());
+}
