@@ -32,10 +32,7 @@ bool ReadDoubles(std::istream& is, std::vector<double>& out, uint64_t count)
         return false;
     }
     out.assign(static_cast<std::size_t>(count), 0.0);
-    for (double& value : out)
-        if (!NBinaryIO::ReadDouble(is, value))
-            return false;
-    return true;
+    return NBinaryIO::ReadDoublesInto(is, out.data(), out.size());
 }
 
 bool ReadVector(std::istream& is, std::vector<double>& out)
