@@ -15,6 +15,8 @@
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"
 
+#include "BenchSmoke.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,6 +115,10 @@ private:
 // most one folder is kept: a call for another count replaces it).
 CSampleFolder& Folder(int count = kFileCount)
 {
+    count = benchsmoke::Size(count, 300);
+    // The logger first: made before the folder's holder, it outlives it at
+    // the program's end (the folder detaches its log window from it).
+    GetLogger();
     static std::unique_ptr<CSampleFolder> folder;
     static int made = -1;
     if (!folder || made != count) {

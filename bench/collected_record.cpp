@@ -16,9 +16,11 @@
 #include "collecteddata/GasAdsCollectedData.h"
 #include "numerics/DoubleArray.h"
 
+#include "BenchSmoke.h"
+
 namespace {
 
-constexpr DWORD kRows = 12500;
+const DWORD kRows = static_cast<DWORD>(benchsmoke::Size(12500, 50));
 constexpr DWORD kColumns = 1050;
 
 std::unique_ptr<CGasAdsCollectedData> MakeRecord()
