@@ -1,6 +1,6 @@
 #pragma once
-// A folder of 10,000 small sample files (three statuses) written once per
-// benchmark run in a temporary folder, with a quiet log window, for the
+// A folder of 10,000 (or another count of) small sample files (three
+// statuses) written once per benchmark run in a temporary folder, with a quiet log window, for the
 // benchmarks of the attribute cache and the file chooser's listing.
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include "storage/FAttrDirectory.h"
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"
+
+#include "BenchSmoke.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +51,7 @@ public:
 
 class CSampleFolder {
 public:
-    CSampleFolder()
+    explicit CSampleFolder(int count = kFileCount)
     {
         std::string pattern = (fs::temp_directory_path() / "halden-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -76,7 +78,7 @@ public:
             file.WriteAttributes();
             templates.push_back(path);
         }
-        for (int i = 0; i < kFileCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             char name[32];
             std::snprintf(name, sizeof(name), "%06d%c%c.smp", i / 676, 'a' + (i % 676) / 26, 'a' + i % 26);
             fs::copy_file(templates[static_cast<std::size_t>(i % kStatusCount)], m_Folder / name);
@@ -109,10 +111,22 @@ private:
     fs::path m_Folder;
 };
 
-CSampleFolder& Folder()
+// The folder of `count` files, made at the first call for that count (at
+// most one folder is kept: a call for another count replaces it).
+CSampleFolder& Folder(int count = kFileCount)
 {
-    static CSampleFolder folder;
-    return folder;
+    count = benchsmoke::Size(count, 300);
+    // The logger first: made before the folder's holder, it outlives it at
+    // the program's end (the folder detaches its log window from it).
+    GetLogger();
+    static std::unique_ptr<CSampleFolder> folder;
+    static int made = -1;
+    if (!folder || made != count) {
+        folder.reset();
+        folder = std::make_unique<CSampleFolder>(count);
+        made = count;
+    }
+    return *folder;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// BJH (corrections 0, 1, 2) and Dollimore-Heal over one 1000-point
-// adsorption branch (goal: under 5 ms each), and the calculation pass over a
-// sample and 25 overlays of 200 points each (goal: under 50 ms).
+// BJH (corrections 0, 1, 2) and Dollimore-Heal over one adsorption branch
+// of 1,000, 10,000 and 30,000 points, and the calculation pass over a sample
+// and 25 overlays of 200 points each (goal: under 50 ms). Each size reports
+// its time per point ("s_per_point"): the goal is the same figure, within
+// 2x, at every size, and 30,000 points under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -38,9 +40,9 @@ std::unique_ptr<T> NewType(WORD code)
     return std::make_unique<T>(nullptr, CFileSpec(), 3, *FindReportKind(code));
 }
 
-void Calculate(benchmark::State& state, CBJHBaseReportType& type)
+void Calculate(benchmark::State& state, CBJHBaseReportType& type, int n)
 {
-    std::vector<CZVPoint> points = Branch(1000);
+    std::vector<CZVPoint> points = Branch(n);
     type.PreparePoints(points);
     SBJHInput input;
     input.dDensity = 0.0015468;
@@ -51,22 +53,29 @@ void Calculate(benchmark::State& state, CBJHBaseReportType& type)
         benchmark::DoNotOptimize(type.CalcPoreDistribution(input, result));
         type.GetErrorList().Clear();
     }
+    state.counters["points"] = static_cast<double>(points.size());
+    state.counters["s_per_point"] = benchmark::Counter(static_cast<double>(points.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
 }
 
 void BM_BJHCorrection(benchmark::State& state)
 {
     auto type = NewType<CBJHAdReportType>(RC_BJH_ADS);
     type->SetCorrection(static_cast<WORD>(state.range(0)));
-    Calculate(state, *type);
+    Calculate(state, *type, static_cast<int>(state.range(1)));
 }
-BENCHMARK(BM_BJHCorrection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BJHCorrection)
+    ->ArgNames({"correction", "points"})
+    ->ArgsProduct({{0, 1, 2}, {1000, 10000, 30000}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DollimoreHeal(benchmark::State& state)
 {
     auto type = NewType<CDHAdReportType>(RC_DH_ADS);
-    Calculate(state, *type);
+    Calculate(state, *type, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_DollimoreHeal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DollimoreHeal)->ArgName("points")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 void BM_PassWithOverlays(benchmark::State& state)
 {

@@ -27,11 +27,13 @@
 #include "spc/SPCVarList.h"
 #include "storage/FileManager.h"
 
+#include "BenchSmoke.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 200;
+const int kFiles = benchsmoke::Size(200, 20);
 const short kIds[] = {108, 119, 121, 146};
 
 // Results of a sample whose reports give every listed value at once.

@@ -117,6 +117,33 @@ bool WriteBytes(std::ostream& os, const void* data, std::size_t count) {
     return os.good();
 }
 
+bool WriteDoubles(std::ostream& os, const double* values, std::size_t count) {
+    if (count == 0) {
+        return os.good();
+    }
+    if (values == nullptr) {
+        os.setstate(std::ios::failbit);
+        return false;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        return WriteBytes(os, values, count * sizeof(double));
+    } else {
+        std::array<char, 4096> buffer{};
+        std::size_t used = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t u = std::bit_cast<std::uint64_t>(values[i]);
+            for (std::size_t b = 0; b < 8; ++b) {
+                buffer[used++] = static_cast<char>(static_cast<unsigned char>(u >> (8 * b)));
+            }
+            if (used == buffer.size() || i + 1 == count) {
+                os.write(buffer.data(), static_cast<std::streamsize>(used));
+                used = 0;
+            }
+        }
+        return os.good();
+    }
+}
+
 bool WriteZeros(std::ostream& os, std::size_t count) {
     static const std::array<char, 256> zeros{};
     while (count > 0 && os.good()) {
@@ -195,6 +222,64 @@ bool ReadInto(std::istream& is, void* buffer, std::size_t count) {
         return false;
     }
     return true;
+}
+
+bool ReadDoublesInto(std::istream& is, double* values, std::size_t count) {
+    if (!ReadInto(is, values, count * sizeof(double))) {
+        return false;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned char bytes[8];
+            std::memcpy(bytes, values + i, 8);
+            std::uint64_t u = 0;
+            for (std::size_t b = 0; b < 8; ++b) {
+                u |= static_cast<std::uint64_t>(bytes[b]) << (8 * b);
+            }
+            values[i] = std::bit_cast<double>(u);
+        }
+    }
+    return true;
+}
+
+bool ReadDoubles(std::istream& is, std::uint64_t count, std::vector<double>& out) {
+    out.clear();
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) {
+        is.setstate(std::ios::failbit);
+        return false;
+    }
+    const std::size_t n = static_cast<std::size_t>(count);
+    if (HasBytes(is, count * sizeof(double))) {
+        out.resize(n);
+        return ReadDoublesInto(is, out.data(), n);
+    }
+    const std::size_t step = kReadChunkSize / sizeof(double);
+    while (out.size() < n) {
+        const std::size_t have = out.size();
+        const std::size_t want = std::min(step, n - have);
+        out.resize(have + want);
+        if (!ReadDoublesInto(is, out.data() + have, want)) {
+            out.resize(have + static_cast<std::size_t>(std::max<std::streamsize>(is.gcount(), 0)) / sizeof(double));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasBytes(std::istream& is, std::uint64_t count) {
+    if (count == 0) {
+        return is.good();
+    }
+    std::streambuf* buffer = is.rdbuf();
+    if (buffer == nullptr || !is.good()) {
+        return false;
+    }
+    const std::streamsize held = buffer->in_avail();
+    if (held > 0 && static_cast<std::uint64_t>(held) >= count) {
+        return true;
+    }
+    const std::int64_t remaining = RemainingBytes(is);
+    return remaining >= 0 && static_cast<std::uint64_t>(remaining) >= count;
 }
 
 bool SkipBytes(std::istream& is, std::uint64_t count) {

@@ -66,6 +66,10 @@ bool WriteBytes(std::ostream& os, const void* data, std::size_t count);
 // `count` zero bytes (padding, reserved fields).
 bool WriteZeros(std::ostream& os, std::size_t count);
 
+// `count` doubles, each exactly as WriteDouble writes it, in one transfer
+// (on a big-endian machine, through a bounded buffer).
+bool WriteDoubles(std::ostream& os, const double* values, std::size_t count);
+
 // ---- reading ----------------------------------------------------------
 bool ReadU8(std::istream& is, std::uint8_t& value);
 bool ReadI8(std::istream& is, std::int8_t& value);
@@ -87,6 +91,19 @@ bool ReadBytes(std::istream& is, std::uint64_t count, std::vector<unsigned char>
 bool ReadBytes(std::istream& is, std::uint64_t count, std::string& out);
 // Reads into a caller's buffer of at least `count` bytes (a fixed-size field).
 bool ReadInto(std::istream& is, void* buffer, std::size_t count);
+// Reads `count` doubles, each as ReadDouble reads it, into a caller's buffer
+// of at least `count` values, in one transfer. On a short read the stream
+// is failed and the buffer holds what arrived.
+bool ReadDoublesInto(std::istream& is, double* values, std::size_t count);
+// Reads `count` doubles into `out` (replacing its contents), the buffer
+// growing in chunks of kReadChunkSize as data arrives unless the stream says
+// that every byte is there (HasBytes): a damaged count on a short record
+// fails when the bytes run out, before any large allocation.
+bool ReadDoubles(std::istream& is, std::uint64_t count, std::vector<double>& out);
+// Whether the stream says that at least `count` more bytes are there: held
+// in its buffer, or before the end of a seekable stream (the position is
+// kept).
+bool HasBytes(std::istream& is, std::uint64_t count);
 // Skips `count` bytes (reading them in chunks; works on unseekable streams).
 bool SkipBytes(std::istream& is, std::uint64_t count);
 

@@ -1,5 +1,6 @@
 #include "numerics/DoubleArray.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -16,6 +17,33 @@ void SDoubleArray::Scale(double factor)
         value *= factor;
 }
 
+namespace {
+
+// Reads `count` doubles into `out`: straight into its storage when the
+// stream holds them all or the values are few, otherwise collected in
+// bounded steps, so that a damaged count on a short record fails when the
+// bytes run out instead of first claiming memory for all of them. On
+// failure `out` is left as it was.
+bool ReadValues(std::istream& is, DWORD count, SDoubleArray& out)
+{
+    SDoubleArray read;
+    if (static_cast<std::uint64_t>(count) * sizeof(double) <= NBinaryIO::kReadChunkSize ||
+        NBinaryIO::HasBytes(is, static_cast<std::uint64_t>(count) * sizeof(double))) {
+        read.Resize(count);
+        if (!NBinaryIO::ReadDoublesInto(is, read.GetData(), count))
+            return false;
+    } else {
+        std::vector<double> values;
+        if (!NBinaryIO::ReadDoubles(is, count, values))
+            return false;
+        read.Assign(count, values.data());
+    }
+    out = std::move(read);
+    return true;
+}
+
+} // namespace
+
 WORD SDoubleArray::ReadData(std::istream& is)
 {
     DWORD count = 0;
@@ -25,26 +53,15 @@ WORD SDoubleArray::ReadData(std::istream& is)
         is.setstate(std::ios::failbit);
         return 0;
     }
-    // The values are collected in bounded steps, so a damaged count on a
-    // short record fails when the bytes run out instead of first claiming
-    // memory for all of them.
-    std::vector<double> values;
-    values.reserve(NBinaryIO::BoundedReserve(count, sizeof(double)));
-    for (DWORD i = 0; i < count; ++i) {
-        double value = 0;
-        if (!NBinaryIO::ReadDouble(is, value))
-            return 0;
-        values.push_back(value);
-    }
-    Assign(count, values.data());
+    if (!ReadValues(is, count, *this))
+        return 0;
     return is.good() ? 1 : 0;
 }
 
 WORD SDoubleArray::WriteData(std::ostream& os) const
 {
     NBinaryIO::WriteU32(os, GetCount());
-    for (double value : *this)
-        NBinaryIO::WriteDouble(os, value);
+    NBinaryIO::WriteDoubles(os, GetData(), GetCount());
     return os.good() ? 1 : 0;
 }
 
@@ -155,27 +172,28 @@ WORD DoubleMatrix::ReadData(std::istream& is)
         Resize(0, 0);
         return is.good() ? 1 : 0;
     }
-    // Rows are read into a separate matrix as they arrive, so a damaged shape
-    // on a short record fails when the bytes run out, and the matrix keeps its
-    // contents.
+    // Rows are read into separate arrays as they arrive, so a damaged shape
+    // on a short record fails when the bytes run out, and the matrix keeps
+    // its contents; the rows read then become the matrix's rows.
+    if (rows == 0) {
+        Resize(0, columns);
+        return is.good() ? 1 : 0;
+    }
     std::vector<SDoubleArray> read;
     read.reserve(NBinaryIO::BoundedReserve(rows, sizeof(SDoubleArray) + 8ull * columns));
-    std::vector<double> row;
     for (DWORD i = 0; i < rows; ++i) {
-        row.clear();
-        row.reserve(NBinaryIO::BoundedReserve(columns, sizeof(double)));
-        for (DWORD j = 0; j < columns; ++j) {
-            double value = 0;
-            if (!NBinaryIO::ReadDouble(is, value))
-                return 0;
-            row.push_back(value);
-        }
         read.emplace_back();
-        read.back().Assign(columns, row.data());
+        if (!ReadValues(is, columns, read.back()))
+            return 0;
     }
-    Resize(rows, columns);
+    auto* taken = new SDoubleArray[rows];
     for (DWORD i = 0; i < rows; ++i)
-        m_pRows[i].Assign(read[i]);
+        taken[i] = std::move(read[i]);
+    ReleaseRows();
+    m_pRows = taken;
+    m_nRowCapacity = rows;
+    m_nRows = rows;
+    m_nColumns = columns;
     return is.good() ? 1 : 0;
 }
 
@@ -184,8 +202,7 @@ WORD DoubleMatrix::WriteData(std::ostream& os) const
     NBinaryIO::WriteU32(os, m_nRows);
     NBinaryIO::WriteU32(os, m_nColumns);
     for (DWORD i = 0; i < m_nRows; ++i)
-        for (DWORD j = 0; j < m_nColumns; ++j)
-            NBinaryIO::WriteDouble(os, m_pRows[i][j]);
+        NBinaryIO::WriteDoubles(os, m_pRows[i].GetData(), m_nColumns);
     return os.good() ? 1 : 0;
 }
 

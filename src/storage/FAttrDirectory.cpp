@@ -166,6 +166,62 @@ private:
     bool m_bOwner = true;
 };
 
+namespace {
+
+const char16_t* const kWriteStatementSql[] = {
+    u"DELETE FROM Attributes WHERE FileName = ?",
+    u"INSERT INTO Attributes (FileName, AttributeID , Value) VALUES (?, ?, ?)",
+    u"DELETE FROM LastModified where FileName=?",
+    u"INSERT INTO LastModified (FileName, TimeStamp) VALUES (?, ?)",
+};
+
+} // namespace
+
+// The write statements of one scan, prepared at their first use and
+// finalized when the scan ends (while its connection is still open).
+class CFAttrDirectory::CScanStatements {
+public:
+    explicit CScanStatements(CFAttrDirectory& cache) : m_Cache(cache) { m_Cache.m_pScanStatements = this; }
+    ~CScanStatements()
+    {
+        m_Cache.m_pScanStatements = nullptr;
+        for (sqlite3_stmt* pStatement : m_Statements)
+            sqlite3_finalize(pStatement);
+    }
+    CScanStatements(const CScanStatements&) = delete;
+    CScanStatements& operator=(const CScanStatements&) = delete;
+
+    sqlite3_stmt*& At(EWriteStatement which) { return m_Statements[which]; }
+    bool Holds(sqlite3_stmt* pStatement) const
+    {
+        return std::find(std::begin(m_Statements), std::end(m_Statements), pStatement) != std::end(m_Statements);
+    }
+
+private:
+    CFAttrDirectory& m_Cache;
+    sqlite3_stmt* m_Statements[WRITE_STATEMENT_COUNT] = {};
+};
+
+sqlite3_stmt* CFAttrDirectory::WriteStatement(EWriteStatement which)
+{
+    if (!m_pScanStatements)
+        return Prepare(kWriteStatementSql[which]);
+    sqlite3_stmt*& pStatement = m_pScanStatements->At(which);
+    if (!pStatement)
+        pStatement = Prepare(kWriteStatementSql[which]);
+    return pStatement;
+}
+
+void CFAttrDirectory::DoneWith(sqlite3_stmt* pStatement)
+{
+    if (m_pScanStatements && pStatement && m_pScanStatements->Holds(pStatement)) {
+        sqlite3_reset(pStatement);
+        sqlite3_clear_bindings(pStatement);
+        return;
+    }
+    sqlite3_finalize(pStatement);
+}
+
 void CFAttrDirectory::SetBusyWait(BusyWaitFunc wait)
 {
     g_pBusyWait = wait ? wait : &SleepWait;
@@ -754,6 +810,12 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         bool bWaitCursor = false;
         bool bComplete = true;
         std::unordered_set<std::u16string> seen;
+        CScanStatements statements(*this);
+        std::vector<SCachedFile> pending;
+        auto writePending = [&] {
+            WriteScanEntries(pending);
+            pending.clear();
+        };
 
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -772,6 +834,7 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             if (m_bReadOnly)
                 continue;
             if (nReadSinceQuestion > kFilesPerQuestion) {
+                writePending();   // no write waits for the answer
                 nReadSinceQuestion = 0;
                 if (LogAskYesNoId(IDS_SCAN_GO_ON) != LOG_ANSWER_YES) {
                     bComplete = false;
@@ -789,8 +852,11 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             entry.m_tModified = time;
             if (!ReadFileGroup(entry))
                 continue;   // not a container file: tried again when the folder changes
-            WriteEntry(entry);
+            pending.push_back(std::move(entry));
+            if (pending.size() >= kFilesPerScanWrite)
+                writePending();
         }
+        writePending();
         if (bWaitCursor)
             GetShellServices().EndWaitCursor();
         if (ec)
@@ -873,16 +939,42 @@ bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
     return true;
 }
 
+void CFAttrDirectory::WriteScanEntries(std::vector<SCachedFile>& batch)
+{
+    if (batch.empty() || !m_pDatabase)
+        return;
+    if (BeginWrite()) {
+        bool bOk = true;
+        for (std::size_t i = 0; bOk && i < batch.size(); ++i)
+            bOk = WriteEntryRows(batch[i], false);
+        if (bOk && CommitWrite()) {
+            for (SCachedFile& entry : batch)
+                m_Entries[entry.m_strFileName.ToU16String()] = std::move(entry);
+            return;
+        }
+        RollbackWrite();
+    }
+    // One file at a time: a file that cannot be written costs only itself.
+    for (const SCachedFile& entry : batch) {
+        if (BeginWrite()) {
+            if (WriteEntryRows(entry, false) && CommitWrite())
+                m_Entries[entry.m_strFileName.ToU16String()] = entry;
+            else
+                RollbackWrite();
+        }
+    }
+}
+
 bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry, bool bTimeFromDisk)
 {
     bool bOk = false;
-    if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM Attributes WHERE FileName = ?")) {
+    if (sqlite3_stmt* pDelete = WriteStatement(DELETE_ATTRIBUTES)) {
         BindText(pDelete, 1, entry.m_strFileName);
         bOk = CheckResult(Step(pDelete));
-        sqlite3_finalize(pDelete);
+        DoneWith(pDelete);
     }
     if (bOk) {
-        sqlite3_stmt* pInsert = Prepare(u"INSERT INTO Attributes (FileName, AttributeID , Value) VALUES (?, ?, ?)");
+        sqlite3_stmt* pInsert = WriteStatement(INSERT_ATTRIBUTE);
         bOk = pInsert != nullptr;
         if (pInsert) {
             BindText(pInsert, 1, entry.m_strFileName);
@@ -893,7 +985,7 @@ bool CFAttrDirectory::WriteEntryRows(const SCachedFile& entry, bool bTimeFromDis
                 bOk = CheckResult(Step(pInsert));
                 sqlite3_reset(pInsert);
             }
-            sqlite3_finalize(pInsert);
+            DoneWith(pInsert);
         }
     }
     return bOk && UpdateTimeStamp(entry, bTimeFromDisk);
@@ -935,19 +1027,19 @@ bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDi
     const __time64_t time = bOnDisk && bTimeFromDisk ? RegularFileTime(filePath) : entry.m_tModified;
 
     bool bOk = false;
-    if (sqlite3_stmt* pDelete = Prepare(u"DELETE FROM LastModified where FileName=?")) {
+    if (sqlite3_stmt* pDelete = WriteStatement(DELETE_TIME)) {
         BindText(pDelete, 1, entry.m_strFileName);
         bOk = CheckResult(Step(pDelete));
-        sqlite3_finalize(pDelete);
+        DoneWith(pDelete);
     }
     if (!bOk)
         return false;
     bOk = false;
-    if (sqlite3_stmt* pInsert = Prepare(u"INSERT INTO LastModified (FileName, TimeStamp) VALUES (?, ?)")) {
+    if (sqlite3_stmt* pInsert = WriteStatement(INSERT_TIME)) {
         BindText(pInsert, 1, entry.m_strFileName);
         sqlite3_bind_int64(pInsert, 2, time);
         bOk = CheckResult(Step(pInsert));
-        sqlite3_finalize(pInsert);
+        DoneWith(pInsert);
     }
     // A row for a file the folder does not hold (yet): the folder no longer
     // matches the database, whatever its time says.

@@ -50,6 +50,7 @@
 // be read is kept aside, never deleted.
 //
 // Used on the user-interface thread only.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -85,6 +86,10 @@ public:
     static constexpr int kBusyWaitMs = 100;
     // A scan asks whether to go on after this many files read.
     static constexpr int kFilesPerQuestion = 100;
+    // A scan writes the files it read in transactions of this many files
+    // (and before each question): a scan ended at any moment leaves whole
+    // entries, each with the time its file had before it was read.
+    static constexpr std::size_t kFilesPerScanWrite = 200;
 
     static const char16_t* const kDatabaseName;   // "ZOVDIR.DB3"
     static const char16_t* const kOldCacheName;   // "CACHE.ZOV"
@@ -203,6 +208,10 @@ private:
     bool ReadFileGroup(SCachedFile& entry) const;
     // The entry's rows in one write transaction; the map takes the entry.
     bool WriteEntry(const SCachedFile& entry);
+    // The entries of a scan in one write transaction, the map taking them;
+    // when that fails, each in its own transaction. The LastModified rows
+    // take the entries' own times.
+    void WriteScanEntries(std::vector<SCachedFile>& batch);
     // The entry's rows, in the caller's transaction; its LastModified row
     // takes the file's time on disk, or the entry's own time when the entry
     // does not hold what the file holds.
@@ -212,6 +221,15 @@ private:
     int ReadEntryRows(SCachedFile& entry);
     bool RemoveEntry(const CStr& name);
     bool UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk);
+    // The write statements of the entries' rows: during a scan each is
+    // prepared once and kept (reset after each use) until the scan ends;
+    // otherwise prepared for the one use. DoneWith resets or finalizes.
+    enum EWriteStatement : int {
+        DELETE_ATTRIBUTES, INSERT_ATTRIBUTE, DELETE_TIME, INSERT_TIME, WRITE_STATEMENT_COUNT
+    };
+    sqlite3_stmt* WriteStatement(EWriteStatement which);
+    void DoneWith(sqlite3_stmt* pStatement);
+    class CScanStatements;
     bool WriteSequenceNumber();
     // Reads the sequence number from its row: 1 read, 0 no row, -1 failed.
     int ReadSequenceNumber(LONG& number);
@@ -246,4 +264,5 @@ private:
     bool m_bCounterKnown = false;           // m_nChangeCounter is the database's
     std::uint32_t m_nChangeCounter = 0;     // the header counter the entries match
     std::uint32_t m_nCounterAtBegin = 0;    // read when a write began
+    CScanStatements* m_pScanStatements = nullptr;   // during a scan
 };

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <limits>
 #include <string>
+#include <vector>
+
+#include "core/BinaryIO.h"
 
 #include "NumTestUtil.h"
 #include "numerics/DoubleArray.h"
@@ -251,3 +257,141 @@ TEST(DoubleMatrixTest, AShapeWithoutColumnsReadsAsTheEmptyMatrix)
         EXPECT_EQ(m.GetColumns(), 0u);
     }
 }
+
+namespace bulk_values {
+
+// Values of every kind a double can hold, bit patterns included.
+std::vector<double> Values(std::size_t n)
+{
+    const double specials[] = {0.0, -0.0, 1.0, -2.5, 1e-310, -4.9e-324, 1.7976931348623157e308,
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::bit_cast<double>(std::uint64_t{0x7FF800000000ABCDull})};
+    std::vector<double> values(n);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        values[i] = i % 7 == 0 ? specials[(i / 7) % std::size(specials)] : std::bit_cast<double>(state >> 1);
+    }
+    return values;
+}
+
+// The record as written one field at a time.
+std::string FieldByField(const std::vector<std::vector<double>>& rows, bool matrix)
+{
+    std::ostringstream os;
+    if (matrix) {
+        NBinaryIO::WriteU32(os, static_cast<std::uint32_t>(rows.size()));
+        NBinaryIO::WriteU32(os, static_cast<std::uint32_t>(rows.front().size()));
+    } else {
+        NBinaryIO::WriteU32(os, static_cast<std::uint32_t>(rows.front().size()));
+    }
+    for (const auto& row : rows)
+        for (double v : row)
+            NBinaryIO::WriteDouble(os, v);
+    return os.str();
+}
+
+// A stream that cannot seek and hands out its bytes a few at a time.
+class CTrickle : public std::streambuf {
+public:
+    explicit CTrickle(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (m_at >= m_bytes.size())
+            return traits_type::eof();
+        const std::size_t n = std::min<std::size_t>(13, m_bytes.size() - m_at);
+        char* first = m_bytes.data() + m_at;
+        setg(first, first, first + n);
+        m_at += n;
+        return traits_type::to_int_type(*first);
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_at = 0;
+};
+
+bool SameBits(const double* a, const double* b, std::size_t n)
+{
+    return n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0;
+}
+
+TEST(DoubleArrayBulk, ArraysAndMatricesKeepTheFieldByFieldBytes)
+{
+    for (std::size_t n : {0u, 1u, 7u, 8191u, 8193u, 300000u}) {
+        SCOPED_TRACE(std::to_string(n) + " values");
+        const std::vector<double> values = Values(n);
+        SDoubleArray a;
+        a.Assign(static_cast<DWORD>(n), values.data());
+        std::ostringstream os;
+        ASSERT_TRUE(a.WriteData(os));
+        const std::string expected = FieldByField({values}, false);
+        ASSERT_EQ(os.str(), expected);
+
+        // Read from memory (every byte held) and from a trickling stream.
+        SDoubleArray held;
+        std::istringstream is(expected);
+        ASSERT_TRUE(held.ReadData(is));
+        ASSERT_EQ(held.GetCount(), n);
+        EXPECT_TRUE(SameBits(held.GetData(), values.data(), n));
+        CTrickle trickle(expected);
+        std::istream slow(&trickle);
+        SDoubleArray trickled;
+        ASSERT_TRUE(trickled.ReadData(slow));
+        ASSERT_EQ(trickled.GetCount(), n);
+        EXPECT_TRUE(SameBits(trickled.GetData(), values.data(), n));
+    }
+
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < 120; ++i) {
+        rows.push_back(Values(700));
+        std::rotate(rows.back().begin(), rows.back().begin() + static_cast<std::ptrdiff_t>(i), rows.back().end());
+    }
+    DoubleMatrix m(120, 700);
+    for (DWORD i = 0; i < 120; ++i)
+        std::memcpy(m.GetRow(i).GetData(), rows[i].data(), 700 * sizeof(double));
+    std::ostringstream os;
+    ASSERT_TRUE(m.WriteData(os));
+    const std::string expected = FieldByField(rows, true);
+    ASSERT_EQ(os.str(), expected);
+    for (bool trickling : {false, true}) {
+        CTrickle trickle(expected);
+        std::istringstream held(expected);
+        std::istream slow(&trickle);
+        std::istream& in = trickling ? slow : static_cast<std::istream&>(held);
+        DoubleMatrix back(3, 3);
+        ASSERT_TRUE(back.ReadData(in)) << trickling;
+        ASSERT_EQ(back.GetRows(), 120u);
+        ASSERT_EQ(back.GetColumns(), 700u);
+        for (DWORD i = 0; i < 120; ++i)
+            EXPECT_TRUE(SameBits(back.GetRow(i).GetData(), rows[i].data(), 700)) << i;
+    }
+}
+
+TEST(DoubleArrayBulk, ALargeCountOnAShortUnseekableRecordFailsAndKeepsTheArray)
+{
+    std::string bytes = Bytes({0x80, 0x96, 0x98, 0x00});   // 10,000,000 values
+    bytes.append(8 * 20000 + 3, '\x01');
+    CTrickle trickle(bytes);
+    std::istream in(&trickle);
+    SDoubleArray a(1);
+    a[0] = 7.0;
+    EXPECT_FALSE(a.ReadData(in));
+    EXPECT_TRUE(in.fail());
+    ASSERT_EQ(a.GetCount(), 1u);
+    EXPECT_EQ(a[0], 7.0);
+
+    std::string matrix = Bytes({2, 0, 0, 0, 0x40, 0x42, 0x0F, 0x00});   // 2 x 1,000,000
+    matrix.append(8 * 1000000 + 8 * 10, '\x02');
+    CTrickle short_matrix(matrix);
+    std::istream in2(&short_matrix);
+    DoubleMatrix keep(1, 1);
+    keep(0, 0) = 3.0;
+    EXPECT_FALSE(keep.ReadData(in2));
+    EXPECT_EQ(keep.GetRows(), 1u);
+    EXPECT_EQ(keep(0, 0), 3.0);
+}
+
+} // namespace bulk_values

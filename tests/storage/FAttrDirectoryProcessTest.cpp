@@ -5,15 +5,23 @@
 // refused and no sequence number may be handed out twice.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "storage/FAttrDirectory.h"
 #include "storage/FileManager.h"
@@ -200,3 +208,156 @@ INSTANTIATE_TEST_SUITE_P(OrdinaryAndSecured, FAttrDirectoryProcesses, ::testing:
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SecuredMode" : "OrdinaryMode";
                          });
+
+namespace scan_kill {
+
+// A log window that answers Yes: the child's scans read on past every
+// hundred files, so that they write in whole batches.
+class CYesLog : public CLogUIInterface {
+public:
+    explicit CYesLog(const fs::path& file) : m_File(CStr::FromUtf8(file.string())) {}
+    CFileSpec GetLogFileSpec() const override { return m_File; }
+    DWORD GetSizeLimit() const override { return 200 * 1024; }
+    void AddLine(const CStr&) override {}
+    void Show(bool) override {}
+    int Post(const CStr&, int, void*) override { return LOG_ANSWER_YES; }
+
+private:
+    CFileSpec m_File;
+};
+
+constexpr int kKillFiles = 700;
+
+std::string KillFileName(int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%06daa.smp", index);
+    return name;
+}
+
+// The child: one scan of the folder through a cache of its own; a byte on
+// `fd` when it begins and another when it is done.
+[[noreturn]] void ScanAndExit(const fs::path& folder, int fd)
+{
+    GetLogger()->Attach(std::make_unique<CYesLog>(folder / "templates" / "child.LOG"));
+    CFileManager manager(kProcessTestModel, false);
+    CFAttrDirectory cache(&manager, FolderSpec(folder), {{FATTR_MODEL, kProcessTestModel, 2}});
+    (void)!::write(fd, "b", 1);
+    std::vector<SFileListEntry> entries;
+    const int result = cache.IsValid() ? cache.ListFiles(entries, {}, {}) : -1;
+    (void)!::write(fd, "d", 1);
+    ::_exit(result == 0 ? 0 : 1);
+}
+
+// The first column of every row of a query on the database; `name` bound to
+// every parameter.
+std::vector<std::string> QueryColumn(const fs::path& database, const std::string& sql,
+                                     const std::string& name = std::string())
+{
+    std::vector<std::string> values;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i)
+        sqlite3_bind_text(statement, i, name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        values.push_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return values;
+}
+
+class FAttrDirectoryScanKill : public CManagerTest {};
+
+} // namespace scan_kill
+
+using scan_kill::FAttrDirectoryScanKill;
+
+// Scans killed at moments from their first files to their last, with files
+// changed, added and removed between them: the next scan finds a sound
+// database, and after it every file is listed with the attributes it holds
+// now, in the list and in the database alike; no file that is gone is left.
+TEST_F(FAttrDirectoryScanKill, AScanKilledAtAnyMomentLeavesACacheTheNextScanRepairs)
+{
+    using namespace scan_kill;
+    std::map<std::string, std::string> expected;   // file name -> description
+    // One container file per description, copied to the file names (a file
+    // written in full is flushed to the disk, which takes its time).
+    std::map<std::string, fs::path> templates;
+    auto write = [&](int index, const std::string& description, int secondsAhead) {
+        fs::path& source = templates[description];
+        if (source.empty()) {
+            fs::create_directories(m_Folder / "templates");   // a sub-folder: never scanned
+            source = m_Folder / "templates" / ("template" + std::to_string(templates.size()) + ".smp");
+            WriteContainer(source, {300}, ProcessSampleAttributes(description));
+        }
+        const fs::path path = m_Folder / KillFileName(index);
+        fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+        // Each version of a file gets a time of its own.
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(secondsAhead));
+        expected[KillFileName(index)] = description;
+    };
+    for (int i = 0; i < kKillFiles; ++i)
+        write(i, "v0", 0);
+    m_pManager.reset();
+
+    const int delaysMs[] = {0, 3, 8, 15, 30, 60, 120, 250};
+    int interrupted = 0;
+    int next = kKillFiles;
+    for (int round = 0; round < static_cast<int>(std::size(delaysMs)); ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            ScanAndExit(m_Folder, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        char began = 0;
+        ASSERT_EQ(::read(pipeFds[0], &began, 1), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[round]));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        char done = 0;
+        if (!(WIFEXITED(status) && ::read(pipeFds[0], &done, 1) == 1))
+            ++interrupted;
+        ::close(pipeFds[0]);
+
+        // Between the scans: files rewritten, one added, one removed.
+        for (int i = round; i < kKillFiles; i += 37)
+            write(i, "v" + std::to_string(round + 1), 2 * (round + 1));
+        write(next++, "new " + std::to_string(round), 0);
+        const std::string gone = KillFileName(5 + 3 * round);
+        fs::remove(m_Folder / gone);
+        expected.erase(gone);
+    }
+    EXPECT_GE(interrupted, 3) << "the scans ended before they were killed";
+
+    const fs::path database = m_Folder / "ZOVDIR.DB3";
+    EXPECT_EQ(QueryColumn(database, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    m_pManager = std::make_unique<CFileManager>(kProcessTestModel, false);
+    CFAttrDirectory cache(m_pManager.get(), FolderSpec(m_Folder), {{FATTR_MODEL, kProcessTestModel, 2}});
+    ASSERT_TRUE(cache.IsValid());
+    std::vector<SFileListEntry> entries;
+    for (int pass = 0; pass < 20 && entries.size() != expected.size(); ++pass)
+        ASSERT_EQ(cache.ListFiles(entries, {}, {}), 0);   // a hundred files per question answered No
+    std::map<std::string, std::string> listed;
+    for (const SFileListEntry& entry : entries)
+        listed[Utf8(entry.m_strFileName)] = Utf8(entry.m_strDescription);
+    EXPECT_EQ(listed, expected);
+
+    std::map<std::string, std::string> stored;
+    for (const auto& [name, description] : expected) {
+        const std::vector<std::string> values =
+            QueryColumn(database, "SELECT Value FROM Attributes WHERE FileName = ? AND AttributeID = 4", name);
+        stored[name] = values.size() == 1 ? values[0] : "rows: " + std::to_string(values.size());
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(QueryColumn(database, "SELECT COUNT(DISTINCT FileName) FROM Attributes WHERE FileName <> 'ZOVDIR.DB3'"),
+              std::vector<std::string>{std::to_string(expected.size())});
+}

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -1811,21 +1813,34 @@ BOOL CListCtrl::SortItems(CompareFunc compare, DWORD_PTR sortData)
 {
     QTreeWidget* v = View(m_hWnd);
     if (!v || !compare) return FALSE;
-    QList<QTreeWidgetItem*> items;
-    const QList<QTreeWidgetItem*> selected = v->selectedItems();
+    QSet<QTreeWidgetItem*> selected;
+    for (QTreeWidgetItem* item : v->selectedItems()) selected.insert(item);
     QTreeWidgetItem* current = v->currentItem();
     Programmatic quiet(m_hWnd);
-    while (v->topLevelItemCount() > 0) items << v->takeTopLevelItem(0);
+    // The rows leave and come back in one step each, and the selection is
+    // set again as one selection of runs of rows: a sort costs N log N.
+    QList<QTreeWidgetItem*> items = v->invisibleRootItem()->takeChildren();
     std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
         return compare(static_cast<LPARAM>(a->data(0, kDataRole).toLongLong()),
                        static_cast<LPARAM>(b->data(0, kDataRole).toLongLong()), static_cast<LPARAM>(sortData)) < 0;
     });
     v->addTopLevelItems(items);
     if (current) v->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem* item : items) {
-        item->setSelected(selected.contains(item));
-        item->setData(0, kDataRole + 1, item->isSelected());
+    QAbstractItemModel* model = v->model();
+    QItemSelection selection;
+    const int count = static_cast<int>(items.size());
+    int runStart = -1;
+    for (int i = 0; i <= count; ++i) {
+        const bool on = i < count && selected.contains(items[i]);
+        if (on && runStart < 0) runStart = i;
+        if (!on && runStart >= 0) {
+            selection.select(model->index(runStart, 0), model->index(i - 1, 0));
+            runStart = -1;
+        }
+        if (i < count) items[i]->setData(0, kDataRole + 1, on);
     }
+    if (QItemSelectionModel* selectionModel = v->selectionModel())
+        selectionModel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return TRUE;
 }
 

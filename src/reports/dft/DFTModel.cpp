@@ -32,10 +32,7 @@ bool ReadDoubles(std::istream& is, std::vector<double>& out, uint64_t count)
         return false;
     }
     out.assign(static_cast<std::size_t>(count), 0.0);
-    for (double& value : out)
-        if (!NBinaryIO::ReadDouble(is, value))
-            return false;
-    return true;
+    return NBinaryIO::ReadDoublesInto(is, out.data(), out.size());
 }
 
 bool ReadVector(std::istream& is, std::vector<double>& out)
@@ -115,16 +112,18 @@ ResultCode CDFTModelBase::PrepareForSample(const std::vector<SDFTPoint>& points)
     if (points.empty())
         return m_status = failed;
 
+    // Every point goes to the interpolator, which thins a long table evenly
+    // itself; the pressures fitted are those within the knots it took.
     std::vector<CZVPoint> table;
-    table.reserve(std::min(points.size(), kMaxInterpolationKnots));
-    for (std::size_t i = 0; i < points.size() && i < kMaxInterpolationKnots; ++i)
-        table.push_back(CZVPoint(points[i].p, points[i].q));
+    table.reserve(points.size());
+    for (const SDFTPoint& point : points)
+        table.push_back(CZVPoint(point.p, point.q));
     CPointInterpolator interpolator;
-    if (!interpolator.Build(table, table.size(), 0))
+    if (!interpolator.Build(table, table.size(), 0) || interpolator.GetKnotCount() == 0)
         return m_status = failed;
 
-    const double low = points.front().p;
-    const double high = points.back().p;
+    const double low = interpolator.GetKnot(0).x;
+    const double high = interpolator.GetKnot(interpolator.GetKnotCount() - 1).x;
     int first = -1;
     int last = -1;
     int used = 0;

@@ -184,20 +184,25 @@ bool CBJHKernel::PreparePoints(std::vector<CZVPoint>& points)
         }
         points.swap(kept);
     } else {
+        // A point that rises above the one before it (in x or in y) while
+        // the next one rises above it is dropped; the comparisons are of the
+        // points as given (the first one clamped), the kept points are
+        // clamped, all but the last one. One walk, compacting in place.
         points[0].x = ClampRelPressure(points[0].x);
         CZVPoint cur = points[0];
         CZVPoint prev(0.0, 0.0);
-        for (long i = 0; i < static_cast<long>(points.size()) - 1; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
-            points[k].x = ClampRelPressure(points[k].x);
+        std::size_t count = 0;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            CZVPoint here = points[k];
+            here.x = ClampRelPressure(here.x);
             const CZVPoint next = points[k + 1];
-            if ((next.x > cur.x || next.y > cur.y) && (cur.x > prev.x || cur.y > prev.y)) {
-                points.erase(points.begin() + i);
-                --i;
-            }
+            if (!((next.x > cur.x || next.y > cur.y) && (cur.x > prev.x || cur.y > prev.y)))
+                points[count++] = here;
             prev = cur;
             cur = next;
         }
+        points[count++] = points.back();
+        points.resize(count);
         std::vector<CZVPoint> kept;
         kept.reserve(points.size() + 1);
         CZVPoint last = points[0];
@@ -221,61 +226,87 @@ bool CBJHKernel::PreparePoints(std::vector<CZVPoint>& points)
 
 // ---- the recursion -----------------------------------------------------------------------------
 
+// Every class found so far widens by the same amount at each step: the
+// classes keep their diameters less the common widening `off`, and the sums
+// over the classes that a step needs (the length, and the length times the
+// stored diameter) are kept as running sums. Each step then costs the same
+// however many classes there are.
 bool CBJHKernel::CalcFilm(const SBJHInput& in, SBJHResult& r, double F, double f, WORD& g)
 {
     const std::vector<CZVPoint>& p = in.points;
     const double D = in.dDensity;
     const std::size_t N = p.size() - 1;
     auto K = [&](double x) { return KelvinRad(x, F, f, false); };
+    double off = 0.0;     // widening (Å) of every class (A) and boundary (B) so far
+    double sumL = 0.0;    // Σ L[u]
+    double sumLA = 0.0;   // Σ L[u] (A[u] - off)
+    auto finish = [&] {
+        for (std::size_t u = 0; u < g; ++u)
+            r.A[u] += off;
+        for (std::size_t u = 0; u <= g; ++u)
+            r.B[u] += off;
+    };
     r.B[0] = 2.0 * K(p[0].x);
     r.P[0] = p[0].x;
     if (m_bKernelFailed)
         return false;
     for (std::size_t m = 0; m < N; ++m) {
         double dt = Thickness(p[m].x) - Thickness(p[m + 1].x);
-        double S = 0.0;
-        for (std::size_t u = 0; u < g; ++u)
-            S += AnnulusArea(r.A[u], dt) * r.L[u];
-        const std::size_t h = g;
+        // Σ L (annulus of width dt around A) = π 1e-16 Σ L (A dt + dt²).
+        const double sumLAWide = sumLA + off * sumL;
+        const double S = kPi * 1e-16 * (dt * sumLAWide + dt * dt * sumL);
         double dV = D * p[m].y - D * p[m + 1].y;
+        bool added = false;
+        double newA = 0.0;
         if (S < dV) {
             if (m + 1 < N) {
                 dV -= S;
                 r.B[g + 1u] = 2.0 * K(p[m + 1].x);
                 r.P[g + 1u] = p[m + 1].x;
-                r.A[g] = WgtAvgCapDiam(K(p[m].x), K(p[m + 1].x));
-                if (m_bKernelFailed)
+                newA = WgtAvgCapDiam(K(p[m].x), K(p[m + 1].x));
+                if (m_bKernelFailed) {
+                    finish();
                     return false;
-                const double pbar = WgtAvgRelPress(r.A[g], F, f, false);
-                if (m_bKernelFailed)
+                }
+                const double pbar = WgtAvgRelPress(newA, F, f, false);
+                if (m_bKernelFailed) {
+                    finish();
                     return false;
+                }
                 const double dt2 = Thickness(pbar) - Thickness(p[m + 1].x);
-                r.L[g] = dV / (CircleArea(r.A[g]) + AnnulusArea(r.A[g], dt2));
-                r.A[g] += 2.0 * dt2;
-                ++g;
+                r.L[g] = dV / (CircleArea(newA) + AnnulusArea(newA, dt2));
+                newA += 2.0 * dt2;
+                added = true;
             }
         } else {
-            double W = 0.0;
-            for (std::size_t u = 0; u < g; ++u)
-                W += r.A[u] * r.L[u] * (kPi * 1e-12);
+            const double W = sumLAWide * (kPi * 1e-12);
             if (W != 0.0)
                 dt = dV * 1e-6 / (W * 1e-10);
         }
-        for (std::size_t u = 0; u < h; ++u) {
-            r.A[u] += 2.0 * dt;
-            r.B[u] += 2.0 * dt;
+        off += 2.0 * dt;
+        if (added) {
+            // The new class and its lower boundary widen from the next step on.
+            r.A[g] = newA - off;
+            r.B[g + 1u] -= off;
+            sumL += r.L[g];
+            sumLA += r.L[g] * r.A[g];
+            ++g;
         }
-        r.B[h] += 2.0 * dt;
     }
+    finish();
     return true;
 }
 
+// The classes keep their diameters here; the sums over them that each step
+// needs are running sums (see CalcFilm).
 bool CBJHKernel::CalcSimple(const SBJHInput& in, SBJHResult& r, double F, double f, bool bOffset, WORD& g)
 {
     const std::vector<CZVPoint>& p = in.points;
     const double D = in.dDensity;
     const std::size_t N = p.size() - 1;
     auto K = [&](double x) { return KelvinRad(x, F, f, bOffset); };
+    double sumL = 0.0;    // Σ L[u]
+    double sumLA = 0.0;   // Σ L[u] A[u]
     r.B[0] = 2.0 * (K(p[0].x) + Thickness(p[0].x));
     r.P[0] = p[0].x;
     if (m_bKernelFailed)
@@ -283,6 +314,7 @@ bool CBJHKernel::CalcSimple(const SBJHInput& in, SBJHResult& r, double F, double
     std::size_t o = 0;
     while (o < N) {
         const std::size_t v = o;
+        const double tv = Thickness(p[v].x);
         double net = 0.0;
         for (;;) {
             ++o;
@@ -290,10 +322,9 @@ bool CBJHKernel::CalcSimple(const SBJHInput& in, SBJHResult& r, double F, double
                 return true;
             const double dV = D * (p[v].y - p[o].y);
             const double to = Thickness(p[o].x);
-            const double tv = Thickness(p[v].x);
-            double S = 0.0;
-            for (std::size_t u = 0; u < g; ++u)
-                S += r.L[u] * (CircleArea(2.0 * (r.A[u] / 2.0 - to)) - CircleArea(2.0 * (r.A[u] / 2.0 - tv)));
+            // Σ L (circle of A/2 - to less circle of A/2 - tv)
+            //   = π 1e-16 (tv - to) Σ L (A - to - tv).
+            const double S = kPi * 1e-16 * (tv - to) * (sumLA - (to + tv) * sumL);
             net = dV - S;
             if (net >= 0.0)
                 break;
@@ -309,6 +340,8 @@ bool CBJHKernel::CalcSimple(const SBJHInput& in, SBJHResult& r, double F, double
         const double tbar = Thickness(pbar);
         r.A[g] = 2.0 * (rbar + tbar);
         r.L[g] = net / CircleArea(2.0 * rbar);
+        sumL += r.L[g];
+        sumLA += r.L[g] * r.A[g];
         ++g;
     }
     return true;

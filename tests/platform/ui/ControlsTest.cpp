@@ -253,6 +253,36 @@ TEST_F(ControlsTest, ListViewColumnsRowsAndSorting)
     EXPECT_EQ(view.GetItemCount(), 2);
 }
 
+TEST_F(ControlsTest, ListViewSortKeepsTheSelectedRowsAndAnnouncesNothing)
+{
+    ControlsParent p;
+    CListCtrl view;
+    ASSERT_TRUE(view.Create(WS_VISIBLE | LVS_REPORT, CRect(10, 10, 300, 200), &p, 61));
+    view.InsertColumn(0, u"Name", LVCFMT_LEFT, 100);
+    constexpr int kRows = 2000;
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(view.InsertItem(i, std::u16string(u"row").c_str(), (i * 7919) % kRows), i);
+    // Single rows, runs and the last row selected.
+    auto chosen = [](LPARAM data) { return data % 5 == 0 || (data >= 100 && data < 160) || data == kRows - 1; };
+    for (int i = 0; i < kRows; ++i)
+        if (chosen(static_cast<LPARAM>(view.GetItemData(i))))
+            view.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    const int announced = p.Count(LVN_ITEMCHANGED);
+    view.SortItems([](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }, 0);
+    EXPECT_EQ(p.Count(LVN_ITEMCHANGED), announced);
+    int selected = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const auto data = static_cast<LPARAM>(view.GetItemData(i));
+        ASSERT_EQ(data, kRows - 1 - i);
+        EXPECT_EQ(view.GetItemState(i, LVIS_SELECTED) != 0, chosen(data)) << i;
+        selected += chosen(data) ? 1 : 0;
+    }
+    EXPECT_EQ(view.GetSelectedCount(), static_cast<UINT>(selected));
+    // The next change by the program's user is told for its own rows only.
+    view.SetItemState(-1, 0, LVIS_SELECTED);
+    EXPECT_EQ(p.Count(LVN_ITEMCHANGED) - announced, selected);
+}
+
 TEST_F(ControlsTest, TabsStatusBarAndProgress)
 {
     ControlsParent p;

@@ -451,3 +451,97 @@ TEST(DFTResultTest, StatisticsFollowTheirFormulas)
 }
 
 } // namespace
+
+namespace dft_long_isotherm {
+
+// The measured values at the pressures through every point of the isotherm
+// (scipy's Akima interpolation).
+std::vector<double> AkimaThroughEveryPoint(const std::vector<SDFTPoint>& points, const std::vector<double>& at)
+{
+    const auto table = halden::test::HomeFolder() / ("isotherm" + std::to_string(points.size()) + ".txt");
+    const auto wanted = halden::test::HomeFolder() / ("pressures" + std::to_string(points.size()) + ".txt");
+    {
+        std::ofstream out(table);
+        out.precision(17);
+        for (const SDFTPoint& point : points)
+            out << point.p << ' ' << point.q << '\n';
+        std::ofstream pressures(wanted);
+        pressures.precision(17);
+        for (double p : at)
+            pressures << p << '\n';
+    }
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    int status = -1;
+    const std::string text = halden::test::RunPythonScript(
+        {std::string(source != nullptr ? source : "tests") + "/reports/dft/akima_reference.py", table.string(),
+         wanted.string()},
+        &status);
+    EXPECT_EQ(status, 0) << text;
+    std::vector<double> values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        values.push_back(std::strtod(line.c_str(), nullptr));
+    return values;
+}
+
+// An isotherm of more points than the interpolator keeps, reaching past the
+// kernel's pressures at both ends: its fit is that of the same isotherm with
+// every point used (the measured values at the kernel pressures through all
+// of them), and its used pressures reach the kernel's highest.
+TEST(DFTLongIsotherm, FitEqualsTheFitThroughEveryPoint)
+{
+    const dfttest::ModelFields f = dfttest::LangmuirModel(120, 14);
+    const std::vector<double> areas = KnownAreas(14);
+    for (std::size_t n : {6000u, 18000u}) {
+        SCOPED_TRACE(std::to_string(n) + " points");
+        auto model = std::make_shared<CDFTModel>();
+        dfttest::Load(*model, f);
+        ASSERT_TRUE(model->m_status.IsOK());
+        std::vector<SDFTPoint> points;
+        for (const double p : dfttest::Geometric(5e-7, 0.995, n)) {
+            double q = 0.0;
+            for (std::size_t j = 0; j < areas.size(); ++j) {
+                const double half = 1e-5 * std::pow(2.0, static_cast<double>(j));
+                q += 0.2 * p / (p + half) * areas[j];
+            }
+            points.push_back({p, q});
+        }
+        ASSERT_TRUE(model->PrepareForSample(points).IsOK());
+        EXPECT_EQ(model->m_usedPressures.m_nFirst, 0);
+        EXPECT_EQ(model->m_usedPressures.m_nLast, 119);
+        EXPECT_EQ(model->m_usedPressures.m_nUsed, 120);
+
+        auto every = std::make_shared<CDFTModel>(*model);
+        const std::vector<double> measured = AkimaThroughEveryPoint(points, f.pressures);
+        ASSERT_EQ(measured.size(), f.pressures.size());
+        every->m_measured = measured;
+        double worstMeasured = 0.0;
+        for (std::size_t i = 0; i < measured.size(); ++i)
+            worstMeasured = std::max(worstMeasured, std::fabs(model->m_measured[i] - measured[i]) / measured[i]);
+        EXPECT_LE(worstMeasured, 1e-7);
+
+        // The smoothed fits, as the report runs them (the unsmoothed fit of
+        // this kernel magnifies the interpolations' difference of a few
+        // 1e-8 a thousandfold).
+        for (double weight : {0.01, 0.1}) {
+            CDFTResult thinned;
+            CDFTResult reference;
+            ASSERT_TRUE(CDFTFit(thinned, model, weight).IsOK());
+            ASSERT_TRUE(CDFTFit(reference, every, weight).IsOK());
+            ASSERT_EQ(thinned.m_incArea.size(), reference.m_incArea.size());
+            double largest = 0.0;
+            for (double a : reference.m_incArea)
+                largest = std::max(largest, std::fabs(a));
+            ASSERT_GT(largest, 0.0);
+            for (std::size_t k = 0; k < reference.m_incArea.size(); ++k) {
+                EXPECT_EQ(thinned.m_width[k], reference.m_width[k]);
+                EXPECT_NEAR(thinned.m_incArea[k], reference.m_incArea[k], 1e-6 * largest) << "weight " << weight << ", class " << k;
+                EXPECT_NEAR(thinned.m_incVolume[k], reference.m_incVolume[k], 1e-6 * std::fabs(reference.m_cumVolume.back()))
+                    << "weight " << weight << ", class " << k;
+            }
+            EXPECT_NEAR(thinned.GetTotalArea(), reference.GetTotalArea(), 1e-6 * reference.GetTotalArea());
+        }
+    }
+}
+
+} // namespace dft_long_isotherm
