@@ -66,6 +66,8 @@ bool SecureRepositoryMap(const CFileSpec& file)
 // Texts the start-up and the main loop show as they stand.
 constexpr const char16_t* kInvalidDefaults = u"Invalid Defaults";
 constexpr const char16_t* kInvalidFileSubsystem = u"Invalid File Subsystem";
+// The log line of an end without display.
+constexpr UINT kDisplayLostId = 103;
 constexpr const char16_t* kUnexpectedError = u"Unexpected application error, application will be closed";
 constexpr const char16_t* kRegistryKey = u"Zovanta";
 
@@ -500,6 +502,12 @@ void CBaseApp::SaveSettingsAfterFailure()
         } catch (...) {
         }
     }
+}
+
+void CBaseApp::OnDisplayLost()
+{
+    LogPostLogOnly(CStr(kDisplayLostId));
+    SaveSettingsAfterFailure();
 }
 
 void CBaseApp::RunShutdownAfterFailure()

@@ -85,6 +85,10 @@ public:
     int Run() override;
     BOOL OnIdle(LONG count) override;
     int ExitInstance() override;
+    // The display is gone: the settings the normal end writes are written
+    // (placement, defaults, file subsystem); open files keep their last
+    // saved state, and a log line says that unsaved changes are lost.
+    void OnDisplayLost() override;
 
     // ---- hooks, in slot order ------------------------------------------------------------
     // (CreateDefaultSample comes from CFileSubsystemApplication.)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "comm/CommTiming.h"
@@ -21,7 +22,9 @@ std::vector<CCommPhysicalTCP*>& LiveLayers()
 }
 
 SAnnounceSettings g_Announce;
-std::unique_ptr<platform::net::CUdpSender> g_pAnnounceSocket;
+// A socket of the window system's event loop: deleted with the last layer,
+// never by the process's exit, which may come after the application object.
+platform::net::CUdpSender* g_pAnnounceSocket = nullptr;
 
 // The first number from 1125 on that no live layer uses.
 UINT FreeMessageNumber()
@@ -75,7 +78,7 @@ CCommPhysicalTCP::~CCommPhysicalTCP()
     // The shared socket goes with the last layer, well before the event
     // loop it belongs to.
     if (layers.empty())
-        g_pAnnounceSocket.reset();
+        delete std::exchange(g_pAnnounceSocket, nullptr);
     else
         CloseAnnounceSocket();
 }
@@ -128,8 +131,8 @@ std::uint16_t CCommPhysicalTCP::ReadTcpPort(const CSettingsFile& settings, const
 platform::net::CUdpSender* CCommPhysicalTCP::AnnounceSocket()
 {
     if (!g_pAnnounceSocket)
-        g_pAnnounceSocket = std::make_unique<platform::net::CUdpSender>();
-    return g_pAnnounceSocket.get();
+        g_pAnnounceSocket = new platform::net::CUdpSender();
+    return g_pAnnounceSocket;
 }
 
 void CCommPhysicalTCP::CloseAnnounceSocket()

@@ -17,6 +17,8 @@ constexpr double kRoundingUnits = 8.0 * DBL_EPSILON;
 void Stats1D::Reset()
 {
     m_n = 0.0;
+    m_sum = 0.0;
+    m_sumError = 0.0;
     m_bShifted = false;
     m_shift = 0.0;
     m_sx = 0.0;
@@ -33,6 +35,16 @@ void Stats1D::ShiftTo(double x)
         m_bShifted = true;
         m_shift = x;
     }
+}
+
+void Stats1D::AddToSum(double v)
+{
+    const double t = m_sum + v;
+    if (std::fabs(m_sum) >= std::fabs(v))
+        m_sumError += (m_sum - t) + v;
+    else
+        m_sumError += (v - t) + m_sum;
+    m_sum = t;
 }
 
 void Stats1D::Add(double x)
@@ -64,6 +76,7 @@ void Stats1D::AddWeighted(double x, double w)
     const double d = x - m_shift;
     const double d2 = d * d;
     m_n += w;
+    AddToSum(w * x);
     m_sx += w * d;
     m_sx2 += w * d2;
     m_sx3 += w * d2 * d;
@@ -90,6 +103,8 @@ void Stats1D::Merge(const Stats1D& other)
 {
     if (other.m_bShifted) {
         ShiftTo(other.m_shift);
+        AddToSum(other.m_sum);
+        m_sumError += other.m_sumError;
         // The other's sums moved to this shift: with e = d + delta,
         // Σe^k expands binomially in the other's sums.
         const double delta = other.m_shift - m_shift;
@@ -113,7 +128,7 @@ void Stats1D::Merge(const Stats1D& other)
 
 double Stats1D::Mean() const
 {
-    return m_n > 0.0 ? m_shift + MeanDeviation() : 0.0;
+    return m_n > 0.0 ? (m_sum + m_sumError) / m_n : 0.0;
 }
 
 double Stats1D::Variance() const
@@ -176,7 +191,7 @@ double Stats1D::Kurtosis() const
 
 bool Stats1D::operator==(const Stats1D& other) const
 {
-    return m_n == other.m_n && m_bShifted == other.m_bShifted && m_shift == other.m_shift && m_sx == other.m_sx &&
+    return m_n == other.m_n && m_sum == other.m_sum && m_sumError == other.m_sumError && m_bShifted == other.m_bShifted && m_shift == other.m_shift && m_sx == other.m_sx &&
            m_sx2 == other.m_sx2 && m_sx3 == other.m_sx3 && m_sx4 == other.m_sx4 && m_min == other.m_min &&
            m_max == other.m_max;
 }

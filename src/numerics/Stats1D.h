@@ -7,6 +7,10 @@
 // digits: the central moments come from sums of small deviations instead of
 // differences of huge raw sums. A variance at the rounding level of the data
 // counts as zero, so constant data have no skewness or kurtosis.
+//
+// The mean is the compensated sum of the weighted values over the sum of the
+// weights: adding the mean deviation back to the shift would cancel digits
+// when the shift is far from a mean near zero.
 #include <cstddef>
 
 struct SDoubleArray;
@@ -52,7 +56,12 @@ private:
     // The mean deviation from the shift, Σd / n.
     double MeanDeviation() const { return m_sx / m_n; }
 
+    // Adds v to the value sum with its running compensation (Neumaier).
+    void AddToSum(double v);
+
     double m_n;
+    double m_sum;     // Σ w·x, compensated by m_sumError
+    double m_sumError;
     bool m_bShifted;  // the shift has been set by a first value
     double m_shift;   // the power sums are of d = x - shift
     double m_sx;

@@ -97,9 +97,13 @@ bool HasLineBreak(std::u16string_view text)
 
 // A line that is not valid UTF-8 comes from an older program that wrote the
 // system's ANSI code page.
+// A NUL inside a line reads as a blank, as a NUL given to a write is
+// written: the rest of the line is not lost to a reader that stops at it.
 std::u16string DecodeLine(std::string_view raw)
 {
-    return IsValidUtf8(raw) ? Utf8ToUtf16(raw) : AnsiToUtf16(raw);
+    std::u16string text = IsValidUtf8(raw) ? Utf8ToUtf16(raw) : AnsiToUtf16(raw);
+    std::replace(text.begin(), text.end(), u'\0', u' ');
+    return text;
 }
 
 // ---- The file in memory ---------------------------------------------------
@@ -167,37 +171,78 @@ Line MakeLine(std::u16string_view text, const std::string& eol)
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBomUtf16LE = "\xFF\xFE";
+constexpr std::string_view kBomUtf16BE = "\xFE\xFF";
 constexpr std::size_t npos = std::size_t(-1);
 
+// The encoding of a whole file, told by its byte-order mark. A UTF-16 file
+// (as Windows editors save "Unicode" text) is held as UTF-8 lines in memory
+// and written back in its own byte order with its mark.
+enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+        const auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+        units[i] = static_cast<char16_t>((hi << 8) | lo);
+    }
+    return Utf16ToUtf8(units);
+}
+
+std::string Utf8ToUtf16Bytes(std::string_view text, bool bigEndian)
+{
+    const std::u16string units = Utf8ToUtf16(text);
+    std::string bytes(units.size() * 2, '\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        bytes[2 * i + (bigEndian ? 0 : 1)] = static_cast<char>(units[i] >> 8);
+        bytes[2 * i + (bigEndian ? 1 : 0)] = static_cast<char>(units[i] & 0xFF);
+    }
+    return bytes;
+}
+
 struct Document {
+    Encoding encoding = Encoding::Utf8;
     std::string bom;
+    std::string tail; // an odd last byte of a UTF-16 file, written back as it was
     std::vector<Line> lines;
     std::string eol = "\n"; // line end of new lines: the file's own
 
     void Parse(std::string_view bytes)
     {
+        std::string decoded;
         if (bytes.substr(0, kBom.size()) == kBom) {
             bom = kBom;
             bytes.remove_prefix(kBom.size());
+        } else if (bytes.substr(0, 2) == kBomUtf16LE || bytes.substr(0, 2) == kBomUtf16BE) {
+            encoding = bytes.substr(0, 2) == kBomUtf16LE ? Encoding::Utf16LE : Encoding::Utf16BE;
+            bom = bytes.substr(0, 2);
+            bytes.remove_prefix(2);
+            if (bytes.size() % 2 != 0) {
+                tail = bytes.substr(bytes.size() - 1);
+                bytes.remove_suffix(1);
+            }
+            decoded = Utf16BytesToUtf8(bytes, encoding == Encoding::Utf16BE);
+            bytes = decoded;
         }
+        // Lines end at CR LF, LF or a lone CR (older Macintosh editors), each
+        // line keeping its own.
         bool eolKnown = false;
         lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
         while (!bytes.empty()) {
             Line line;
-            const std::size_t nl = bytes.find('\n');
-            if (nl == std::string_view::npos) {
+            const std::size_t end = bytes.find_first_of("\r\n");
+            if (end == std::string_view::npos) {
                 line.raw = bytes;
                 bytes = {};
             } else {
-                std::string_view raw = bytes.substr(0, nl);
-                if (!raw.empty() && raw.back() == '\r') {
-                    raw.remove_suffix(1);
+                line.raw = bytes.substr(0, end);
+                if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
                     line.eol = "\r\n";
-                } else {
-                    line.eol = "\n";
-                }
-                line.raw = raw;
-                bytes.remove_prefix(nl + 1);
+                else
+                    line.eol = bytes.substr(end, 1);
+                bytes.remove_prefix(end + line.eol.size());
                 if (!eolKnown) {
                     eol = line.eol;
                     eolKnown = true;
@@ -210,12 +255,14 @@ struct Document {
 
     std::string Serialize() const
     {
-        std::string out = bom;
+        std::string out;
         for (const Line& line : lines) {
             out += line.raw;
             out += line.eol;
         }
-        return out;
+        if (encoding != Encoding::Utf8)
+            out = Utf8ToUtf16Bytes(out, encoding == Encoding::Utf16BE) + tail;
+        return bom + out;
     }
 
     std::size_t FindSection(std::u16string_view name) const

@@ -8,7 +8,11 @@
 // byte for byte as it was (comments, blank lines, line ends, order, letter
 // case). Files are UTF-8 (a byte-order mark is kept); a line that is not valid
 // UTF-8 is read as Windows-1252, as files of older programs are. A file that
-// does not exist reads as empty. Each call holds a process-wide lock.
+// begins with a UTF-16 byte-order mark (either byte order) is read as UTF-16
+// and written back in its own encoding. Lines end at CR LF, LF or a lone CR;
+// new lines take the line end of the file's first line. A NUL inside a line
+// reads as a blank. A file that does not exist reads as empty. Each call
+// holds a process-wide lock.
 //
 // A file is parsed once and kept while its identity (device, inode, size,
 // modification time) stays the same: every read still sees every write, this

@@ -141,7 +141,10 @@ std::int32_t CMetafileCache::GetRefCount(const CStr& name) const
 
 CMetafileCache& GetMetafileCache()
 {
-    static CMetafileCache s_cache;
+    // Its pictures are Qt objects, which must not be deleted after the
+    // application object: the process's exit leaves the cache alone. Its
+    // entries go with the report items that show them.
+    static CMetafileCache& s_cache = *new CMetafileCache;
     return s_cache;
 }
 

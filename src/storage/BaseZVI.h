@@ -3,6 +3,9 @@
 // (file-backed data objects, container files, observers of editors and
 // frames). It keeps the hub it belongs to; registrations are made through
 // Hub::SendRequest and all of them are removed when the object is destroyed.
+// An object may outlive its hub: from then on it has no hub.
+#include <memory>
+
 #include "core/Event.h"
 #include "platform/Types.h"
 
@@ -14,9 +17,9 @@ public:
     // Answers of RespondToRequest.
     enum : int { ANSWER_REFUSE = 0, ANSWER_AGREE = 1, ANSWER_NOT_CONCERNED = 2 };
 
-    explicit CBaseZVI(Hub* pHub) : m_pHub(pHub) {}
+    explicit CBaseZVI(Hub* pHub);
     // A copy belongs to the same hub and holds no registrations.
-    CBaseZVI(const CBaseZVI& other) : m_pHub(other.m_pHub) {}
+    CBaseZVI(const CBaseZVI& other) : m_pHub(other.m_pHub), m_HubLifetime(other.m_HubLifetime) {}
     // Assignment keeps this object's hub and registrations.
     CBaseZVI& operator=(const CBaseZVI&) { return *this; }
 
@@ -29,8 +32,10 @@ public:
     // agrees or has handled it, 2 is not concerned.
     virtual int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) = 0;
 
-    Hub* GetHub() const { return m_pHub; }
+    // The hub, null once it has been destroyed.
+    Hub* GetHub() const { return m_HubLifetime.expired() ? nullptr : m_pHub; }
 
 private:
     Hub* m_pHub;
+    std::weak_ptr<const void> m_HubLifetime;
 };

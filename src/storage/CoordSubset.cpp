@@ -104,8 +104,8 @@ CCoordSubset::~CCoordSubset()
         if (pChild->m_pParent == this)
             pChild->m_pParent = nullptr;
     }
-    if (m_pManager)
-        m_pManager->ReleaseAll(this);
+    if (CFileManager* pManager = GetManager())
+        pManager->ReleaseAll(this);
     if (!m_ScratchFile.IsEmpty()) {
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(m_ScratchFile.GetPath().ToUtf8()), ec);

@@ -170,7 +170,9 @@ public:
     // A file deleted when the part is destroyed.
     void SetScratchFile(const CFileSpec& fileSpec) { m_ScratchFile = fileSpec; }
     const SObjectTag& GetRegistrationKey() const { return m_Key; }
-    CFileManager* GetManager() const { return m_pManager; }
+    // The file manager, null once it has been destroyed (a part may outlive
+    // it; its files went with it).
+    CFileManager* GetManager() const { return GetHub() != nullptr ? m_pManager : nullptr; }
 
 protected:
     // For the writers of root parts: sets attribute 0 to the manager's model

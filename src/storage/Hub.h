@@ -13,6 +13,7 @@
 // remove registrations while it is called: the walk in progress skips the
 // removed ones and does not call registrations made during it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Event.h"
@@ -81,6 +82,11 @@ public:
     // Number of registrations (for diagnostics and tests).
     std::size_t GetRegistrationCount() const { return m_registrations.size(); }
 
+    // Expires when the hub is destroyed: the objects that belong to it (and
+    // may outlive it, as parts of a document closed after the program's file
+    // manager) ask it before they touch the hub.
+    std::weak_ptr<const void> GetLifetime() const { return m_pLifetime; }
+
 protected:
     LONG m_nLastOpenError = 0;
 
@@ -101,6 +107,7 @@ private:
     template <class Visit>
     void WalkHolders(const CBaseZVI* sender, const SEventSourceKey& key, Visit visit);
 
+    std::shared_ptr<const int> m_pLifetime = std::make_shared<const int>(0);
     std::vector<SRegistration> m_registrations;   // registration order
     std::uint64_t m_nextSerial = 1;
 };

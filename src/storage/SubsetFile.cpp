@@ -1,6 +1,7 @@
 #include "storage/SubsetFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -272,7 +273,11 @@ CSubsetFile::CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSou
 
     const std::string path = m_FileSpec.GetPath().ToUtf8();
     std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) {
+    // A name that cannot even be looked up (a loop of symbolic links, a
+    // folder that may not be searched) gives its own error, not "missing".
+    const bool exists = std::filesystem::exists(path, ec);
+    if (!path.empty() && (exists || (ec && ec != std::errc::no_such_file_or_directory &&
+                                     ec != std::errc::not_a_directory))) {
         OpenExisting();
         return;
     }
@@ -296,18 +301,33 @@ CSubsetFile::CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSou
 bool CSubsetFile::OpenExisting()
 {
     const std::string path = m_FileSpec.GetPath().ToUtf8();
+    // Only an ordinary file is opened: a pipe would block the window until
+    // some other program wrote to it, a device never ends. The name is
+    // checked first, the opened file again (the name may change between),
+    // and the open itself never waits.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        NotifyError(ERR_NOT_REGULAR);
+        return false;
+    }
     errno = 0;
-    int fd = ::open(path.c_str(), (m_bReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = ::open(path.c_str(), (m_bReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 && !m_bReadOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         // A file the user may read but not write opens read-only.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0)
             m_bReadOnly = 1;
     }
     if (fd < 0) {
-        NotifyError(CurrentErrno());
+        NotifyError(errno == EISDIR ? ERR_NOT_REGULAR : CurrentErrno());
         return false;
     }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        NotifyError(ERR_NOT_REGULAR);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_pIO = MakeSubsetFileIO(fd);
 
     // The header and the directory it names, read again when another

@@ -149,6 +149,7 @@ enum : int {
     ERR_REFUSED = 1004,
     ERR_NOT_CONTAINER = 1005,
     ERR_SIZE = 1006,
+    ERR_NOT_REGULAR = 1007, // a folder, device or pipe, not an ordinary file
     ERR_COPY_SEGMENTS = 1009,
 };
 

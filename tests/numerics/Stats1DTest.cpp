@@ -2,11 +2,14 @@
 
 #include "numerics/DoubleArray.h"
 #include "NumTestUtil.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,5 +184,59 @@ TEST(Stats1DTest, EqualValuesHaveNoShape)
             EXPECT_EQ(0.0, s->Skewness());
             EXPECT_EQ(0.0, s->Kurtosis());
         }
+    }
+}
+
+// The mean of normal data drawn by numpy, against the mean of the same values
+// summed exactly (tests/numerics/mean_reference.py): within 1e-15 relative
+// for data around 0, whose mean is near 0 while the first value (the shift
+// of the power sums) is not, and for data around 1e6. numpy's own mean must
+// agree as far as its pairwise sum allows.
+TEST(Stats1DTest, MeanOfNormalDataAgreesWithTheExactMean)
+{
+    struct SCase {
+        const char* name;
+        int seed;
+        double centre;
+        double spread;
+    };
+    const SCase cases[] = {
+        {"N(0,1) seed 1", 1, 0.0, 1.0},
+        {"N(0,1) seed 7", 7, 0.0, 1.0},
+        {"N(0,1) seed 2024", 2024, 0.0, 1.0},
+        {"1e6 + N(0,1) seed 3", 3, 1e6, 1.0},
+        {"1e6 + N(0,0.01) seed 5", 5, 1e6, 0.01},
+    };
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    const std::string script = std::string(source != nullptr ? source : "tests") + "/numerics/mean_reference.py";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const std::string text = halden::test::RunPythonScript(
+            {script, std::to_string(c.seed), "1000", std::to_string(c.centre), std::to_string(c.spread)}, &status);
+        ASSERT_EQ(0, status) << text;
+        std::istringstream lines(text);
+        std::size_t count = 0;
+        double exact = 0, numpyMean = 0;
+        lines >> count >> exact >> numpyMean;
+        ASSERT_EQ(1000u, count) << text.substr(0, 400);
+        std::vector<double> values(count);
+        for (double& v : values)
+            lines >> v;
+        ASSERT_FALSE(lines.fail());
+
+        Stats1D stats;
+        stats.Add(values.data(), values.size());
+        EXPECT_LE(std::fabs(stats.Mean() - exact), 1e-15 * std::fabs(exact))
+            << "mean " << stats.Mean() << " exact " << exact;
+        EXPECT_NEAR(numpyMean, exact, 1e-13 * std::fabs(exact) + 1e-15);
+
+        // Merged halves give the same mean.
+        Stats1D first;
+        Stats1D second;
+        first.Add(values.data(), values.size() / 2);
+        second.Add(values.data() + values.size() / 2, values.size() - values.size() / 2);
+        first.Merge(second);
+        EXPECT_LE(std::fabs(first.Mean() - exact), 1e-15 * std::fabs(exact));
     }
 }

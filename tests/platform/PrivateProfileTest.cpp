@@ -505,3 +505,75 @@ TEST(ProfileWrite, AReadOnlyFileIsNeverReplaced)
     EXPECT_EQ(ReadFileText(path), "[s]\nx=1\n");
     EXPECT_EQ(ReadProfileInt(U(path), u"s", u"x", -1), 1);
 }
+
+namespace {
+
+// The bytes of a text in UTF-16 with its byte-order mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8);
+        const char lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Settings files as other editors save them: read as their text says, and a
+// write of one key changes that key's line alone, in the file's own encoding
+// and line ends.
+TEST(ProfileEncodings, ReadAsWrittenAndEveryOtherLineKept)
+{
+    struct SCase {
+        const char* name;
+        std::string before;
+        std::u16string name1;       // a value of the file ...
+        std::u16string other;       // ... and the key after it
+        std::string after;          // the file once A is 2 and New=n is added
+    };
+    static const char kNulBefore[] = "[S]\nA=1\nName=ab\0cd\nC=3\n";
+    static const char kNulAfter[] = "[S]\nA=2\nName=ab\0cd\nC=3\nNew=n\n";
+    const std::u16string text = u"; Gr\u00FC\u00DFe\r\n[S]\r\nA=1\r\nName=Gr\u00FC\u00DFe \u20AC\r\nC=3\r\n";
+    const std::u16string changed = u"; Gr\u00FC\u00DFe\r\n[S]\r\nA=2\r\nName=Gr\u00FC\u00DFe \u20AC\r\nC=3\r\nNew=n\r\n";
+    const SCase cases[] = {
+        {"UTF-16 LE with BOM", Utf16File(text, false), u"Gr\u00FC\u00DFe \u20AC", u"3", Utf16File(changed, false)},
+        {"UTF-16 BE with BOM", Utf16File(text, true), u"Gr\u00FC\u00DFe \u20AC", u"3", Utf16File(changed, true)},
+        {"UTF-16 LE, odd last byte kept", Utf16File(text, false) + "x", u"Gr\u00FC\u00DFe \u20AC", u"3",
+         Utf16File(changed, false) + "x"},
+        {"CR only", "; top\r[S]\rA=1\rName=x y\rC=3\r", u"x y", u"3", "; top\r[S]\rA=2\rName=x y\rC=3\rNew=n\r"},
+        {"CR only, no last line end", "[S]\rA=1\rName=v\rC=3", u"v", u"3", "[S]\rA=2\rName=v\rC=3\rNew=n\r"},
+        {"mixed CR LF and LF", "[S]\nA=1\r\nName=v\nC=3\r\n", u"v", u"3", "[S]\nA=2\r\nName=v\nC=3\r\nNew=n\n"},
+        {"mixed LF, CR and CR LF", "[S]\r\nA=1\rName=v\nC=3\r\n", u"v", u"3",
+         "[S]\r\nA=2\rName=v\nC=3\r\nNew=n\r\n"},
+        {"NUL in a line", std::string(kNulBefore, sizeof kNulBefore - 1), u"ab cd", u"3",
+         std::string(kNulAfter, sizeof kNulAfter - 1)},
+        {"UTF-8 with BOM (as always)", "\xEF\xBB\xBF[S]\nA=1\nName=\xE2\x82\xAC\nC=3\n", u"\u20AC", u"3",
+         "\xEF\xBB\xBF[S]\nA=2\nName=\xE2\x82\xAC\nC=3\nNew=n\n"},
+    };
+    const fs::path folder = FreshFolder();
+    int index = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder / ("enc" + std::to_string(index++) + ".ini");
+        WriteFileText(path, c.before);
+        const std::u16string file = U(path);
+        EXPECT_EQ(Narrow(ReadProfileString(file, u"s", u"name")), Narrow(c.name1));
+        EXPECT_EQ(ReadProfileInt(file, u"S", u"A", -1), 1);
+        EXPECT_EQ(Narrow(ReadProfileString(file, u"S", u"C")), Narrow(c.other));
+        EXPECT_EQ(ReadProfileKeyNames(file, u"S").size(), 3u);
+        char16_t buffer[64];
+        GetPrivateProfileString(u"S", u"Name", u"", buffer, 64, file);
+        EXPECT_EQ(Narrow(buffer), Narrow(c.name1));
+
+        ASSERT_TRUE(WriteProfileString(file, u"S", u"A", u"2"));
+        ASSERT_TRUE(WriteProfileString(file, u"S", u"New", u"n"));
+        const std::string after = ReadFileText(path);
+        EXPECT_EQ(after, c.after) << HexBytes(after);
+        EXPECT_EQ(ReadProfileInt(file, u"S", u"A", -1), 2);
+        EXPECT_EQ(Narrow(ReadProfileString(file, u"S", u"Name")), Narrow(c.name1));
+        halden::test::OfferFuzzSeed(std::string("profile_") + std::to_string(index), c.before);
+    }
+}

@@ -20,9 +20,13 @@
 
 namespace {
 
-std::unique_ptr<CDegixChain>& Instance()
+// The chain owns the "Degas Units" menu: the application's end deletes it
+// (DeleteChain) while the window system is there. A static owner would
+// delete the menu after the application object whenever something else
+// ends the process (exit() when the display is lost).
+CDegixChain*& Instance()
 {
-    static std::unique_ptr<CDegixChain> s_pChain;
+    static CDegixChain* s_pChain = nullptr;
     return s_pChain;
 }
 
@@ -73,7 +77,7 @@ CSettingsFile CDegixChain::UnitSettingsFile()
 CDegixChain* CDegixChain::GetChain()
 {
     if (!Instance()) {
-        Instance().reset(new CDegixChain());
+        Instance() = new CDegixChain();
         // The start goes through the main window's queue, after the chain
         // exists.
         auto& services = GetDegixChainServices();
@@ -82,12 +86,12 @@ CDegixChain* CDegixChain::GetChain()
         else
             PostUnitStartup(&CInstInitKex::RegisterStartup, kPrepUnitTable, kPrepUnitMenuBase);
     }
-    return Instance().get();
+    return Instance();
 }
 
-CDegixChain* CDegixChain::GetExisting() { return Instance().get(); }
+CDegixChain* CDegixChain::GetExisting() { return Instance(); }
 
-void CDegixChain::DeleteChain() { Instance().reset(); }
+void CDegixChain::DeleteChain() { delete std::exchange(Instance(), nullptr); }
 
 CDegixChain::CDegixChain()
     : m_pMenu(std::make_unique<CMenu>())

@@ -52,6 +52,8 @@ BOOL CWinApp::OnIdle(LONG count)
 
 int CWinApp::ExitInstance() { return 0; }
 
+void CWinApp::OnDisplayLost() {}
+
 BOOL CWinApp::OnCmdMsg(UINT id, int)
 {
     if (id == ID_APP_EXIT && m_pMainWnd) {
@@ -126,6 +128,35 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
     std::_Exit(kStartFailedExitCode);
 }
 
+// The X11 connection broke while the program ran: Qt's window-system layer
+// says so, then ends the process through exit(). The application saves what
+// it can first, and the process ends here, at once: exit() would run the
+// destructors of static objects after the window system has gone.
+constexpr int kDisplayLostExitCode = 1;
+QtMessageHandler g_pRunMessages = nullptr;
+
+void RunMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_pRunMessages)
+        g_pRunMessages(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (type == QtFatalMsg || !text.startsWith(QLatin1String("The X11 connection broke")))
+        return;
+    static bool s_bEnding = false;
+    if (s_bEnding)
+        return;
+    s_bEnding = true;
+    if (g_app) {
+        try {
+            g_app->OnDisplayLost();
+        } catch (...) {
+        }
+    }
+    std::fflush(nullptr);
+    std::_Exit(kDisplayLostExitCode);
+}
+
 // Whether Qt can be asked for a display at all: without a chosen platform it
 // takes X11 or Wayland, and neither has a display to connect to.
 bool AnyDisplayNamed()
@@ -158,6 +189,7 @@ int AfxWinMain(int argc, char** argv)
         return 1;
     }
     if (app->m_pszAppName.empty()) app->m_pszAppName = u"Halden";
+    g_pRunMessages = qInstallMessageHandler(RunMessages);
     QApplication::setApplicationName(ToQString(app->m_pszAppName));
     int code = 0;
     if (!app->InitInstance()) {

@@ -27,6 +27,11 @@ public:
     // Commands that no window took (menu commands routed last to the app).
     virtual BOOL OnCmdMsg(UINT id, int code);
     virtual BOOL PreTranslateMessage(MSG* msg);
+    // The display went away while the program ran: no window can be shown
+    // or asked any more, and the process ends as soon as this returns
+    // (without the destructors of static objects, which may own windows).
+    // Saves what can be saved without the user.
+    virtual void OnDisplayLost();
 
     CWnd* m_pMainWnd = nullptr;
     std::u16string m_pszAppName;

@@ -15,14 +15,13 @@
 #include "reports/framework/ReportPrintText.h"
 #include "udr/ScriptTrust.h"
 #include "udr/UserDefReportType.h"
+#include "udr/editors/UDRScriptConfirm.h"
 #include "udr/editors/UDRScriptWait.h"
 #include "ui/ZVTextEditField.h"
 
 namespace {
 
-constexpr UINT kConfirmQuestionId = 5647;
 constexpr UINT kRunningId = 5649;
-constexpr int kShownLines = 40;
 
 // The name field: every change of its text re-checks the OK button.
 class CScriptNameField : public CZVTextEditField {
@@ -83,23 +82,6 @@ void CUDRScriptEditor::UpdateOK()
     pOK->EnableWindow(!name.IsEmpty());
 }
 
-CStr UDRConfirmationText(const CStr& name, const CStr& text)
-{
-    CStr question = reportprint::Formatted(kConfirmQuestionId, name);
-    question += CStr(u"\n\n");
-    const std::u16string& units = text.ToU16String();
-    std::size_t end = 0;
-    for (int line = 0; line < kShownLines && end != std::u16string::npos; ++line) {
-        end = units.find(u'\n', end);
-        if (end != std::u16string::npos)
-            ++end;
-    }
-    question += CStr(std::u16string(units.substr(0, end)));
-    if (end != std::u16string::npos)
-        question += CStr(u"\n...");
-    return question;
-}
-
 void WaitForUDRScript(const std::shared_ptr<CUDRScript>& job, const std::function<bool()>& cancelled)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -122,8 +104,7 @@ void InstallUDRScriptHooks()
         CScriptTrustStore store;
         if (store.IsConfirmed(text))
             return true;
-        const CStr question = UDRConfirmationText(name, text);
-        if (AfxMessageBox(question.ToU16String(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (!RunUDRScriptConfirmation(name, text))
             return false;
         store.Confirm(text);
         return true;

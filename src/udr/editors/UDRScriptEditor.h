@@ -5,8 +5,8 @@
 // than white space.
 //
 // InstallUDRScriptHooks gives user-defined reports their confirmation (a
-// script text not yet confirmed on this computer is shown and runs only
-// after Yes; confirmed texts are kept as hashes) and their wait (a progress
+// script text not yet confirmed on this computer is shown whole and runs
+// only after Yes, see UDRScriptConfirm.h; confirmed texts are kept as hashes) and their wait (a progress
 // window whose Cancel interrupts the script).
 #include "platform/ui/Gdi.h"
 #include "ui/ZVFormDialog.h"
@@ -43,6 +43,3 @@ private:
 
 // Installs the confirmation and the wait of user-defined report scripts.
 void InstallUDRScriptHooks();
-// The question shown for an unconfirmed script: string 5647 with the name,
-// then the script's first lines.
-CStr UDRConfirmationText(const CStr& name, const CStr& text);

@@ -2,13 +2,24 @@
 // before it runs and the interruptible wait for a running script.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+
 #include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "analysiscond/editors/EditorsTestUtil.h"
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
 #include "udr/ScriptApiModule.h"
 #include "udr/UserDefReportType.h"
+#include "udr/editors/UDRScriptConfirm.h"
 #include "udr/editors/UDRScriptEditor.h"
 #include "udr/editors/UDRScriptWait.h"
 #include "ui/ZVTextEditField.h"
@@ -64,22 +75,29 @@ TEST_F(UDRScriptEditorTest, UnconfirmedScriptAsksFirstAndIsRememberedByHash)
     config.enabled = 1;
     config.scriptId = type.GetState()->scripts->Add(CStr(u"mine"), CStr(u"import zov\nzov.summary('S').add('s', ['a'], [1])\n"));
     GADList dataSets;
-    platform::test::AnswerNextMessageBoxes({IDNO});
+    std::string shown;
+    auto answer = [&shown](bool yes) {
+        return [&shown, yes](CUDRScriptConfirmDialog& dialog) {
+            shown = dialog.GetTextView()->toPlainText().toStdString();
+            (yes ? dialog.GetYesButton() : dialog.GetNoButton())->click();
+        };
+    };
+    OnNextUDRScriptConfirmation(answer(false));
     EXPECT_EQ(type.DoPlotReport(dataSets, 1), 1);
     EXPECT_EQ(type.GetJobCount(), 0);
-    const auto shown = platform::test::ShownMessageBoxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(CStr(shown[0].text).ToUtf8().find("zov.summary('S')"), std::string::npos);
+    EXPECT_EQ(PendingUDRScriptConfirmations(), 0);
+    EXPECT_NE(shown.find("zov.summary('S')"), std::string::npos);
 
-    platform::test::AnswerNextMessageBoxes({IDYES});
+    OnNextUDRScriptConfirmation(answer(true));
     EXPECT_EQ(type.DoPlotReport(dataSets, 1), 1);
     EXPECT_EQ(type.GetJobCount(), 1);
     ASSERT_EQ(type.GetSubReportCount(), 1);
     EXPECT_TRUE(type.GetSubReport(0).summary);
-    // Confirmed once: no second question.
+    // Confirmed once: no second question (an unused answer would stay queued).
+    OnNextUDRScriptConfirmation(answer(false));
     EXPECT_EQ(type.DoPlotReport(dataSets, 1), 1);
-    EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 2u);
-    EXPECT_EQ(platform::test::PendingMessageBoxAnswers(), 0);
+    EXPECT_EQ(PendingUDRScriptConfirmations(), 1);
+    ClearUDRScriptConfirmations();
 }
 
 TEST_F(UDRScriptEditorTest, CancelInterruptsALoopingScript)
@@ -114,6 +132,103 @@ TEST_F(UDRScriptEditorTest, ScriptTextWithLineEndsIsNoError)
     platform::PumpMessages();
     EXPECT_FALSE(m_pDlg->GetTextField()->HasError());
     EXPECT_EQ(m_pDlg->GetTextField()->Validate(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A picture of a Qt window, kept like the other windows' pictures.
+QImage SaveWidgetShot(QWidget& widget, const char* pszName)
+{
+    const QImage picture = widget.grab().toImage();
+    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
+    EXPECT_TRUE(picture.save(QString::fromStdString(local.string())));
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
+        EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(pszDir) / pszName).string())));
+    return picture;
+}
+
+// Whether the view shows the whole of the first line holding `text`.
+bool LineInView(QPlainTextEdit& view, const QString& text)
+{
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().contains(text))
+            continue;
+        QTextCursor cursor(block);
+        const QRect first = view.cursorRect(cursor);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const QRect last = view.cursorRect(cursor);
+        return first.top() >= 0 && last.bottom() <= view.viewport()->height();
+    }
+    return false;
+}
+
+// A script of 45 comment lines, then the code that runs: Yes stays disabled
+// (a click does nothing) until the view has shown the last line, and the
+// dialog says how many lines there are. The pictures before and after the
+// scroll show the first and the last line in turn.
+TEST_F(UDRScriptEditorTest, ConfirmationShowsTheWholeScriptBeforeYes)
+{
+    std::u16string script;
+    for (int i = 1; i <= 45; ++i)
+        script += u"# harmless comment line " + CStr::FromUtf8(std::to_string(i)).ToU16String() + u"\n";
+    script += u"import os; os.system('echo hidden')\n";
+    bool checked = false;
+    OnNextUDRScriptConfirmation([&](CUDRScriptConfirmDialog& dialog) {
+        QApplication::processEvents();
+        QPlainTextEdit& view = *dialog.GetTextView();
+        EXPECT_EQ(dialog.GetLineCount(), 46);
+        EXPECT_TRUE(dialog.GetLinesLabel()->text().contains(QStringLiteral("46 lines")));
+        EXPECT_EQ(view.toPlainText(), QString::fromStdU16String(script));
+        EXPECT_TRUE(view.isReadOnly());
+
+        // At first: the top in view, the code out of it, Yes disabled.
+        EXPECT_TRUE(LineInView(view, QStringLiteral("comment line 1")));
+        EXPECT_FALSE(LineInView(view, QStringLiteral("import os")));
+        EXPECT_FALSE(dialog.IsLastLineVisible());
+        EXPECT_FALSE(dialog.GetYesButton()->isEnabled());
+        const QImage top = SaveWidgetShot(dialog, "UDRScriptConfirmTop.png");
+        dialog.GetYesButton()->click();
+        EXPECT_TRUE(dialog.isVisible());
+
+        // Scrolled to the end: the code in view, Yes enabled.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(LineInView(view, QStringLiteral("import os; os.system('echo hidden')")));
+        EXPECT_TRUE(dialog.IsLastLineVisible());
+        EXPECT_TRUE(dialog.HasShownEnd());
+        EXPECT_TRUE(dialog.GetYesButton()->isEnabled());
+        const QImage end = SaveWidgetShot(dialog, "UDRScriptConfirmEnd.png");
+        EXPECT_EQ(top.size(), end.size());
+        EXPECT_NE(top, end);
+
+        // Back to the top, Yes stays enabled: the end has been shown.
+        view.verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.GetYesButton()->isEnabled());
+        checked = true;
+        dialog.GetYesButton()->click();
+    });
+    EXPECT_TRUE(RunUDRScriptConfirmation(CStr(u"long"), CStr(script)));
+    EXPECT_TRUE(checked);
+}
+
+// A script that fits is in view whole at once: Yes is enabled from the start.
+// Invisible characters are shown, a lone CR ends a line as Python reads it.
+TEST_F(UDRScriptEditorTest, ConfirmationOfAShortScriptShowsItsHiddenCharacters)
+{
+    const CStr script(u"x = 1\ry = '\u202Eabc'\r\nz = 2");
+    EXPECT_EQ(UDRScriptLineCount(script), 3);
+    EXPECT_EQ(UDRScriptShownText(script).ToUtf8(), "x = 1\ny = '<U+202E>abc'\nz = 2");
+    OnNextUDRScriptConfirmation([](CUDRScriptConfirmDialog& dialog) {
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.IsLastLineVisible());
+        EXPECT_TRUE(dialog.GetYesButton()->isEnabled());
+        SaveWidgetShot(dialog, "UDRScriptConfirmShort.png");
+        dialog.GetNoButton()->click();
+    });
+    EXPECT_FALSE(RunUDRScriptConfirmation(CStr(u"short"), script));
 }
 
 } // namespace
