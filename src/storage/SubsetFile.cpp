@@ -846,9 +846,17 @@ bool CSubsetFile::CreateOnDisk()
 
 std::int64_t CSubsetFile::UsedEnd() const
 {
-    std::int64_t end = std::int64_t(CFileHeader::kSize);
+    std::int64_t end = StateEnd();
     if (m_Header.HasDirectory())
         end = std::max(end, std::int64_t(m_Header.GetDirectoryOffset()) + m_Header.GetDirectorySize() + kLabelSize);
+    for (const SPendingFree& p : m_Pending)
+        end = std::max(end, std::int64_t(p.nOffset) + p.nLength);
+    return end;
+}
+
+std::int64_t CSubsetFile::StateEnd() const
+{
+    std::int64_t end = std::int64_t(CFileHeader::kSize);
     if (m_pDirectory) {
         const CDirectoryData& data = m_pDirectory->GetData();
         for (WORD i = 0; i < data.GetCount(); ++i) {
@@ -857,9 +865,21 @@ std::int64_t CSubsetFile::UsedEnd() const
             end = std::max(end, std::int64_t(e.nOffset) + extent);
         }
     }
-    for (const SPendingFree& p : m_Pending)
-        end = std::max(end, std::int64_t(p.nOffset) + p.nLength);
     return std::max(end, m_nReservedEnd);
+}
+
+std::int64_t CSubsetFile::Unplaced(CFreeList free, std::int64_t lead, std::int64_t directory)
+{
+    const std::int64_t both = lead + directory;
+    if (both > kMaxOffset)
+        return both;
+    if (free.HasFit(std::int32_t(both)))
+        return 0;
+    const bool directoryFits = free.FirstFit(std::int32_t(directory)) > 0;
+    const bool leadFits = lead == 0 || free.FirstFit(std::int32_t(lead)) > 0;
+    if (!directoryFits && !leadFits)
+        return both;
+    return (directoryFits ? 0 : directory) + (leadFits ? 0 : lead);
 }
 
 std::int32_t CSubsetFile::Allocate(std::int64_t n)
@@ -946,13 +966,14 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     // segment), so that the size taken now is the size written.
     free.Reserve(m_Pending.size() + 5);
     const std::size_t leadSize = pLead != nullptr ? pLead->pBuffer->Size() : 0;
+    const std::int64_t directoryRegion = kLabelSize + std::int64_t(m_pDirectory->GetSize());
     // An open write segment that must move up to make room does so first:
     // its copy is done and entered whatever becomes of this commit, and a
     // failed commit below undoes only what follows.
     if (CSeqFileSegment* writer = FindWriteSegment()) {
-        const std::int64_t need = std::int64_t(leadSize) + kLabelSize + m_pDirectory->GetSize();
+        const std::int64_t need = Unplaced(free, std::int64_t(leadSize), directoryRegion);
         const int index = data.Find(writer->GetCode());
-        if (need <= kMaxOffset && !free.HasFit(std::int32_t(need)) && index >= 0 && !ShiftWriteSegment(index, need))
+        if (need > 0 && need <= kMaxOffset && index >= 0 && !ShiftWriteSegment(index, need))
             return false;
     }
     const DWORD size = m_pDirectory->GetSize();
@@ -978,19 +999,38 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
         }
     };
 
-    // R2: the new directory (behind the lead record) goes where the
-    // committed one does not look.
-    const std::int32_t place = Allocate(std::int64_t(leadSize) + kLabelSize + size);
-    if (place <= 0) {
+    // R2: the new directory (and the lead record) go where the committed
+    // one does not look (R10 for where).
+    std::int32_t place = 0;
+    std::int32_t offset = 0;
+    const std::int64_t both = std::int64_t(leadSize) + directoryRegion;
+    if (pLead == nullptr) {
+        offset = Allocate(directoryRegion);
+    } else if (both <= kMaxOffset && free.HasFit(std::int32_t(both))) {
+        place = Allocate(both);
+        offset = place + static_cast<std::int32_t>(leadSize);
+    } else {
+        offset = free.FirstFit(std::int32_t(directoryRegion));
+        place = free.FirstFit(std::int32_t(leadSize));
+        if (offset == 0 && place == 0) {
+            place = Allocate(both);
+            offset = place + static_cast<std::int32_t>(leadSize);
+        } else if (offset == 0) {
+            offset = Allocate(directoryRegion);
+        } else if (place == 0) {
+            place = Allocate(std::int64_t(leadSize));
+        }
+    }
+    if (offset <= 0 || (pLead != nullptr && place <= 0)) {
         restore();
         return false;
     }
+    const bool joined = pLead != nullptr && offset == place + std::int64_t(leadSize);
     if (pLead != nullptr) {
         const auto recordSize = static_cast<std::int32_t>(pLead->pBuffer->Written());
         CRecordLabel(pLead->wCode, recordSize).Encode(pLead->pBuffer->Data());
         EnterRecord(pLead->wCode, pLead->nIndex, place, recordSize);
     }
-    const std::int32_t offset = place + static_cast<std::int32_t>(leadSize);
     if (m_Header.HasDirectory()) {
         m_Pending.push_back(SPendingFree{m_Header.GetDirectoryOffset(),
                                          static_cast<std::int32_t>(kLabelSize + m_Header.GetDirectorySize()),
@@ -1000,6 +1040,10 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     // free.
     for (const SPendingFree& p : m_Pending)
         free.Free(p.nOffset, p.nLength);
+    // R11: free space at the end of what the new state uses leaves the list;
+    // the file is cut there once the commit holds.
+    const std::int64_t stateEnd = std::max(StateEnd(), std::int64_t(offset) + kLabelSize + std::int64_t(size));
+    free.Trim(stateEnd);
     const DWORD finalSize = m_pDirectory->GetSize();
     m_Header.SetModified(ContainerFileNow());
 
@@ -1024,9 +1068,12 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     bytes[kCounterInLabel] = static_cast<char>(counter & 0xFF);
     bytes[kCounterInLabel + 1] = static_cast<char>(counter >> 8);
     // R4: data and directory on the disk first...
-    const bool written = pLead != nullptr
-                             ? WriteAt2(place, pLead->pBuffer->Data(), leadSize, bytes, total)
-                             : WriteAt(offset, bytes, total);
+    bool written = false;
+    if (joined)
+        written = WriteAt2(place, pLead->pBuffer->Data(), leadSize, bytes, total);
+    else
+        written = (pLead == nullptr || WriteAt(place, pLead->pBuffer->Data(), leadSize)) &&
+                  WriteAt(offset, bytes, total);
     if (!written || !SyncFile()) {
         const int error = CurrentErrno();
         restore();
@@ -1055,6 +1102,11 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
             m_Unlabelled.push_back(p);
     }
     m_Pending.clear();
+    // R11: the committed directory names nothing past its state's end; a
+    // file cut short of what the previous directory named only meets
+    // readers that see the new header when they check it again (R7).
+    if (synced && m_pIO->Size() > stateEnd)
+        (void)m_pIO->Truncate(stateEnd);   // a file left longer loses nothing
     if (m_Unlabelled.size() >= kUnlabelledLimit)
         WriteFreeLabels();
     // The rules hold after every commit: places within the file, nothing
@@ -1164,7 +1216,7 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     m_Header.SetModified(ContainerFileNow());
     if (m_nGroupDepth == 0) {
         // The record commits at once: it leaves with the directory that
-        // names it, in one write (R10).
+        // names it (R10).
         const SLeadRecord lead{code, index, &buffer};
         return WriteDirectory(&lead) ? result : 0;
     }

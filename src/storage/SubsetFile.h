@@ -71,9 +71,20 @@
 //      them (logged), and the next commit writes the corrected directory.
 //   R9 A record that cannot be read is an error; only a record that the file
 //      does not hold at all is taken from the default file of its kind.
-//   R10 A record written outside a commit group commits at once: it and,
-//      right behind it, the new directory take one place and leave with one
-//      write, synced before the header (R4).
+//   R10 A record written outside a commit group commits at once with the
+//      new directory. When one free region holds both, the record and, right
+//      behind it, the directory take it and leave with one write. Else the
+//      directory takes the first free region that holds it, the record the
+//      first that holds the record, and what finds none goes to the used
+//      end (both together, in one write, when neither finds one). Either way
+//      both are synced before the header (R4).
+//   R11 Free space at the end of what a commit's state uses (its directory,
+//      records and segments) leaves that directory's free list, and once the
+//      header is synced the file is cut there. Only a state already replaced
+//      named those bytes; a reader of that state sees the new header when it
+//      checks again (R7), as after any reuse of a freed place. A cut that
+//      does not happen (a crash, a failed call) leaves bytes past the end
+//      that no directory names.
 //
 // Error numbers (GetLastError): 2 no such file and it may not be created;
 // below 1000 a runtime error number; 13 write on a read-only file; 1001 no
@@ -420,18 +431,17 @@ private:
     void LogSalvage();
     // Creates the file on disk (first write), R6.
     bool CreateOnDisk();
-    // A record that commits at once, written with one call together with
-    // the directory that names it: one region holds the record and, right
-    // behind it, the new directory (R2 and R4 as for any commit).
+    // A record that commits at once, written together with the directory
+    // that names it (R10; R2 and R4 as for any commit).
     struct SLeadRecord {
         WORD wCode;
         int nIndex;                   // its entry, -1 for a new one
         CRecordWriteBuffer* pBuffer;  // label room and data
     };
     // Writes the directory at a new place and commits it (R4); with a lead
-    // record, that record first in the same write. When it fails before the
-    // commit point, everything is as before the call (the lead record was
-    // never entered).
+    // record, that record too (R10). Free space at the state's end is cut
+    // off (R11). When it fails before the commit point, everything is as
+    // before the call (the lead record was never entered).
     bool WriteDirectory(const SLeadRecord* pLead = nullptr);
     // Space for n bytes that the committed directory does not name: first
     // fit, else past the used end (shifting an open write segment there). 0
@@ -440,7 +450,16 @@ private:
     // Copies the open write segment up, to a place that does not overlap its
     // old one, so that at least n bytes become free in front of it.
     bool ShiftWriteSegment(int entryIndex, std::int64_t n);
+    // The end of everything the file uses: the state in memory, the
+    // committed directory and the regions still to be freed.
     std::int64_t UsedEnd() const;
+    // The end of what the directory in memory names (its own record aside),
+    // and of a large record's room while its part writes.
+    std::int64_t StateEnd() const;
+    // The bytes of a commit's directory (`directory` bytes with its label)
+    // and lead record (`lead` bytes, 0 for none) that no free region of
+    // `free` takes as WriteDirectory places them.
+    static std::int64_t Unplaced(CFreeList free, std::int64_t lead, std::int64_t directory);
     bool IsSegmentCode(WORD code) const;
     // After a change: commits unless a group is open.
     bool EndChange();

@@ -1,9 +1,13 @@
 // Sequences of record writes, rewrites, deletions and reopenings, checked
 // step by step against a model of where every record, free region and the
-// directory should be: every write (same size or not) goes to a new place,
-// first fit in the free list, else the used end, together with the directory
-// of its commit right behind it; old places, the old directory's included, become free only with
-// the next commit; every other record stays intact.
+// directory should be: every write (same size or not) goes to a new place
+// together with the directory of its commit right behind it when one free
+// region (first fit) holds both; else the directory takes the first free
+// region that holds it and the record the first that holds the record, and
+// what finds none goes to the used end (both together when neither finds
+// one); old places, the old directory's included, become free only with
+// the next commit, and free space at the end of what a commit uses leaves
+// the list and the file; every other record stays intact.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,12 +49,27 @@ public:
         }
         auto it = m_Entries.find(code);
         // A record written on its own commits at once: it and, right behind
-        // it, the directory of that commit take one place.
-        const std::int64_t offset = Place(kLabel + size + kDirectory);
+        // it, the directory of that commit take one place when one region
+        // holds both; else each takes a region of its own.
+        const std::int64_t record = kLabel + size;
+        std::int64_t offset = FirstFit(record + kDirectory);
+        std::int64_t directory = offset + record;
+        if (offset == 0) {
+            directory = FirstFit(kDirectory);
+            offset = FirstFit(record);
+            if (directory == 0 && offset == 0) {
+                offset = Place(record + kDirectory);
+                directory = offset + record;
+            } else if (directory == 0) {
+                directory = Place(kDirectory);
+            } else if (offset == 0) {
+                offset = Place(record);
+            }
+        }
         if (it != m_Entries.end())
             m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries[code] = {offset, size, seed};
-        Commit(offset + kLabel + size);
+        Commit(directory);
     }
     void Delete(WORD code)
     {
@@ -69,6 +88,15 @@ public:
         m_Pending.clear();
     }
     std::int64_t Directory() const { return m_nDirectory; }
+    // The end of what the directory and the records use: the file's length
+    // after a commit.
+    std::int64_t End() const
+    {
+        std::int64_t end = m_nDirectory + kDirectory;
+        for (const auto& [code, e] : m_Entries)
+            end = std::max(end, e.nOffset + kLabel + e.nSize);
+        return end;
+    }
 
     const std::map<WORD, SEntry>& Entries() const { return m_Entries; }
     const std::vector<SRegion>& Free() const { return m_Free; }
@@ -91,6 +119,7 @@ private:
             Release(r);
         m_Pending.clear();
         m_nDirectory = directory;
+        Trim(End());
         m_Committed = m_Entries;
         m_CommittedFree = m_Free;
         m_nCommittedDirectory = m_nDirectory;
@@ -226,6 +255,7 @@ TEST_P(SubsetFileLayoutTest, FollowsTheModel)
             CRawPart part(&m_Hub, code, Payload(payload, seed));
             ASSERT_EQ(m_pFile->WriteSubset(part), 1) << where;
             model.Write(code, std::int64_t(payload + 5), seed);
+            EXPECT_EQ(std::int64_t(std::filesystem::file_size(m_Path)), model.End()) << where;
         }
         CheckAgainst(model, where);
         if (HasFatalFailure())
