@@ -109,6 +109,25 @@ public:
             sweep->pPicture->Mirror(this, ok, offset, a, firstCount, b, secondCount);
         return ok;
     }
+    // A cut of the file's end is a stop point too: the file as it stands
+    // right after it.
+    bool Truncate(std::int64_t length) override
+    {
+        SSweep* sweep = g_pSweep;
+        const bool ok = Inner().Truncate(length);
+        if (sweep == nullptr)
+            return ok;
+        sweep->pPicture->MirrorCut(this, ok, length);
+        if (ok && !sweep->bInCheck && sweep->bActive) {
+            sweep->bInCheck = true;
+            EXPECT_TRUE(sweep->pPicture->Show(this, Inner(), length, length, nullptr, 0, nullptr));
+            CheckOldOrNew(sweep->pPicture->Path(), sweep->before, sweep->after, sweep->pInFlight,
+                          "op " + std::to_string(sweep->nOp) + ", end cut at " + std::to_string(length));
+            EXPECT_TRUE(sweep->pPicture->Hide());
+            sweep->bInCheck = false;
+        }
+        return ok;
+    }
     bool Sync() override
     {
         if (g_pSweep != nullptr && !g_pSweep->bInCheck) {

@@ -5,6 +5,8 @@
 // old or new.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "ContainerWorkload.h"
+#include "support/KillRounds.h"
+#include "support/StopPictures.h"
 
 using namespace halden::test;
 using namespace halden::test::container;
@@ -157,4 +161,116 @@ TEST(ContainerSpaceTest, WorkloadsStayUnderTwiceTheLiveBytes)
         file.reset();
         CheckOldOrNew(path, model, model, nullptr, workload.name);
     }
+}
+
+// Each workload stopped at every write call (right after it, and with it
+// cut at a page boundary): the file opens with every record old or new.
+TEST(ContainerSpaceTest, EveryStopPointOfTheWorkloadsLeavesOldOrNew)
+{
+    const auto folder = FreshFolder();
+    const auto picture = folder / "picture.smp";
+    for (const SWorkload& workload : Workloads()) {
+        SCOPED_TRACE(workload.name);
+        const auto path = folder / "stopped.smp";
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        SModel before;
+        SModel after;
+        const SOp* pInFlight = nullptr;
+        std::size_t nOp = 0;
+        bool bActive = false;   // the file exists under its name
+        long pictures = 0;
+        SModel model;
+        {
+            CStopPictures stops([&](const std::string& bytes, const std::string& where) {
+                if (!bActive)
+                    return;
+                std::ofstream(picture, std::ios::binary | std::ios::trunc)
+                    .write(bytes.data(), std::streamsize(bytes.size()));
+                CheckOldOrNew(picture, before, after, pInFlight, "op " + std::to_string(nOp) + ", " + where);
+                ++pictures;
+            });
+            Hub hub;
+            auto file = OpenFile(hub, path);
+            CWorkloadRunner runner(hub, *file);
+            for (std::size_t i = 0; i < workload.ops.size() && !HasFailure(); ++i) {
+                nOp = i;
+                before = model;
+                Apply(model, workload.ops[i]);
+                after = model;
+                pInFlight = &workload.ops[i];
+                ASSERT_TRUE(runner.Run(workload.ops[i])) << "op " << i;
+                bActive = true;
+            }
+            // The file closes: the labels of the regions still free are written.
+            before = after = model;
+            pInFlight = nullptr;
+        }
+        EXPECT_GT(pictures, long(workload.ops.size()));
+        CheckOldOrNew(path, model, model, nullptr, "closed");
+    }
+}
+
+// A writer of the workloads killed at random moments: the file it leaves
+// opens with every record old or new.
+TEST(ContainerSpaceTest, KilledWriterOfTheWorkloadsLeavesOldOrNew)
+{
+    const CCrashFolder folder("space");
+    const std::vector<SWorkload> workloads = Workloads();
+    std::mt19937 rng(20261215u);
+    int early = 0;   // kills before the writer's last operation ended
+    const int rounds = 60;
+    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        const SWorkload& workload = workloads[std::size_t(round) % workloads.size()];
+        const std::vector<SOp>& ops = workload.ops;
+        const auto path = folder.Path() / "killed.smp";
+        const auto scratch = folder.Path() / "warm.smp";
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        const SKillRound killed = KillWriterAtRandom(
+            0, rng, unsigned(ops.size()), 400,
+            [&](int doneFd, int readyFd) {
+                const bool bWarmUp = doneFd < 0;
+                Hub hub;
+                auto file = OpenFile(hub, bWarmUp ? scratch : path);
+                CWorkloadRunner runner(hub, *file);
+                if (!bWarmUp)
+                    (void)!::write(readyFd, "r", 1);
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    if (!runner.Run(ops[i])) {
+                        if (!bWarmUp)
+                            ::_exit(3);
+                        break;
+                    }
+                    if (!bWarmUp)
+                        SendLine(doneFd, std::to_string(i));
+                }
+                file.reset();
+                std::filesystem::remove(scratch, ec);
+                // Done before the kill: it waits for it.
+                while (!bWarmUp)
+                    ::pause();
+            },
+            round == 0);
+        ASSERT_TRUE(killed.bStarted);
+        ASSERT_NE(killed.nExitCode, 3) << "round " << round << ": an operation failed";
+        ASSERT_TRUE(killed.bKilled) << "round " << round;
+        SModel before;
+        for (long i = 0; i <= killed.nLastDone; ++i)
+            Apply(before, ops[std::size_t(i)]);
+        SModel after = before;
+        const SOp* pInFlight = nullptr;
+        if (std::size_t(killed.nLastDone + 1) < ops.size()) {
+            pInFlight = &ops[std::size_t(killed.nLastDone + 1)];
+            Apply(after, *pInFlight);
+            ++early;
+        }
+        if (!std::filesystem::exists(path)) {
+            // Killed while the file was being created: nothing was committed.
+            EXPECT_TRUE(before.records.empty() && before.segments.empty()) << "round " << round;
+            continue;
+        }
+        CheckOldOrNew(path, before, after, pInFlight, std::string(workload.name) + ", round " + std::to_string(round));
+    }
+    EXPECT_GE(early, rounds / 3) << "the kills should land inside the workload";
 }
