@@ -46,6 +46,13 @@ constexpr std::size_t kUnlabelledLimit = 32;
 constexpr DWORD kDirectRecordSize = 256u << 10;
 // FindEntryForWrite: no entry left for a new code.
 constexpr int kDirectoryFull = -2;
+// A file compacts itself after a commit that leaves more than a third of it
+// free, or after a save that leaves more than an eighth free; never for
+// less free space than this many directories take (the room that the
+// directory's moves from commit to commit leave free).
+constexpr std::int64_t kLooseShare = 3;
+constexpr std::int64_t kSaveLooseShare = 8;
+constexpr std::int64_t kLooseDirectories = 2;
 
 std::array<char, CRecordLabel::kSize> LabelBytes(const CRecordLabel& label)
 {
@@ -930,7 +937,22 @@ bool CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
         NotifyError(EFBIG);
         return false;
     }
-    std::vector<char> chunk(kShiftChunk);
+    if (!CopyBytes(from, to, length))
+        return false;
+    m_bDirty = true;
+    entry.nOffset = static_cast<std::int32_t>(to);
+    m_Pending.push_back(SPendingFree{static_cast<std::int32_t>(from), static_cast<std::int32_t>(length),
+                                     static_cast<std::int32_t>(length - kLabelSize)});
+    CFreeList& free = m_pDirectory->GetData().GetFreeList();
+    free.Trim(base);
+    free.Free(static_cast<std::int32_t>(base), static_cast<std::int32_t>(to - base));
+    RefreshSegments(entry.wCode);
+    return true;
+}
+
+bool CSubsetFile::CopyBytes(std::int64_t from, std::int64_t to, std::int64_t length)
+{
+    std::vector<char> chunk(std::size_t(std::min<std::int64_t>(length, kShiftChunk)));
     for (std::int64_t done = 0; done < length;) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(length - done, kShiftChunk));
         bool failed = false;
@@ -944,14 +966,68 @@ bool CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
         }
         done += std::int64_t(count);
     }
-    m_bDirty = true;
-    entry.nOffset = static_cast<std::int32_t>(to);
-    m_Pending.push_back(SPendingFree{static_cast<std::int32_t>(from), static_cast<std::int32_t>(length),
-                                     static_cast<std::int32_t>(length - kLabelSize)});
-    CFreeList& free = m_pDirectory->GetData().GetFreeList();
-    free.Trim(base);
-    free.Free(static_cast<std::int32_t>(base), static_cast<std::int32_t>(to - base));
-    RefreshSegments(entry.wCode);
+    return true;
+}
+
+bool CSubsetFile::IsLoose(bool save) const
+{
+    const std::int64_t free = m_pDirectory->GetData().GetFreeList().FreeBytes();
+    const std::int64_t directories = kLooseDirectories * (kLabelSize + std::int64_t(m_pDirectory->GetSize()));
+    return free > directories && free * (save ? kSaveLooseShare : kLooseShare) > UsedEnd();
+}
+
+void CSubsetFile::Compact()
+{
+    CDirectoryData& data = m_pDirectory->GetData();
+    CFreeList& free = data.GetFreeList();
+    const auto directoryRegion = static_cast<std::int32_t>(kLabelSize + m_pDirectory->GetSize());
+    const CSeqFileSegment* writer = FindWriteSegment();
+    // The commit's own directory goes below the places given up, when a
+    // free region holds it now.
+    const bool keepDirectoryRoom = free.HasFit(directoryRegion);
+    std::vector<WORD> order(data.GetCount());
+    for (WORD i = 0; i < data.GetCount(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&data](WORD a, WORD b) { return data.GetAt(a).nOffset > data.GetAt(b).nOffset; });
+    bool moved = false;
+    // From the top down, each record (or closed segment) into the first free
+    // region below it that holds it; the first that finds none ends it.
+    for (WORD index : order) {
+        SDirectoryEntry& e = data.GetAt(index);
+        if (writer != nullptr && e.wCode == writer->GetCode())
+            break;
+        const bool segment = IsSegmentCode(e.wCode);
+        const std::int64_t extent = segment ? std::int64_t(e.nSize) : std::int64_t(e.nSize) + kLabelSize;
+        if (extent < kLabelSize || extent > kMaxOffset)
+            break;
+        CFreeList trial = free;
+        const std::int32_t to = trial.FirstFit(std::int32_t(extent));
+        if (to <= 0 || to >= e.nOffset || (keepDirectoryRoom && !trial.HasFit(directoryRegion)))
+            break;
+        free = trial;
+        if (!CopyBytes(e.nOffset, to, extent)) {
+            free.Free(to, std::int32_t(extent));
+            break;
+        }
+        // R3: the old place becomes free with the commit below.
+        m_Pending.push_back(SPendingFree{e.nOffset, std::int32_t(extent), std::int32_t(extent - kLabelSize)});
+        e.nOffset = to;
+        m_bDirty = true;
+        RefreshSegments(e.wCode);
+        moved = true;
+    }
+    if (moved)
+        (void)WriteDirectory();   // a failure was posted; the moves commit with the next commit
+}
+
+bool CSubsetFile::CommitDirectory(const SLeadRecord* pLead)
+{
+    if (!WriteDirectory(pLead))
+        return false;
+    // R12: the file compacts itself when much of it is free.
+    if (m_nGroupDepth == 0 && m_nReservedEnd == 0 && IsLoose(m_bSaving))
+        Compact();
     return true;
 }
 
@@ -1128,7 +1204,7 @@ bool CSubsetFile::Commit()
         return true;
     if (!m_pIO)
         return CreateOnDisk();
-    return WriteDirectory();
+    return CommitDirectory();
 }
 
 bool CSubsetFile::EndChange()
@@ -1157,7 +1233,10 @@ bool CSubsetFile::CCommitGroup::Commit()
     m_pFile = nullptr;
     if (--file->m_nGroupDepth > 0 || !file->m_bDirty)
         return true;
-    return file->Commit();
+    file->m_bSaving = true;
+    const bool committed = file->Commit();
+    file->m_bSaving = false;
+    return committed;
 }
 
 WORD CSubsetFile::WriteSubset(CFileZVI& part)
@@ -1218,7 +1297,7 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
         // The record commits at once: it leaves with the directory that
         // names it (R10).
         const SLeadRecord lead{code, index, &buffer};
-        return WriteDirectory(&lead) ? result : 0;
+        return CommitDirectory(&lead) ? result : 0;
     }
     return PlaceRecord(code, index, buffer) ? (EndChange() ? result : 0) : 0;
 }

@@ -85,6 +85,15 @@
 //      checks again (R7), as after any reuse of a freed place. A cut that
 //      does not happen (a crash, a failed call) leaves bytes past the end
 //      that no directory names.
+//   R12 A commit that leaves more than a third of the file free (an eighth
+//      at the end of a commit group), and more than two directories take,
+//      is followed by a compaction: from the
+//      top of the file down, each record or closed segment is copied into
+//      the first free region below it that holds it (keeping one for the
+//      directory), until one finds none; then a commit names the copies.
+//      That is an ordinary commit (R2 to R4, R11): the copies go where the
+//      committed directory names nothing, their old places become free with
+//      it, and the file's free end is cut off.
 //
 // Error numbers (GetLastError): 2 no such file and it may not be created;
 // below 1000 a runtime error number; 13 write on a read-only file; 1001 no
@@ -443,6 +452,18 @@ private:
     // off (R11). When it fails before the commit point, everything is as
     // before the call (the lead record was never entered).
     bool WriteDirectory(const SLeadRecord* pLead = nullptr);
+    // WriteDirectory, then a compaction when much of the file is free
+    // (R12).
+    bool CommitDirectory(const SLeadRecord* pLead = nullptr);
+    // Whether so much of the file is free that it compacts itself (R12):
+    // the share is smaller after a save.
+    bool IsLoose(bool save) const;
+    // Moves records from the top of the file into free regions below them
+    // and commits that (R12).
+    void Compact();
+    // Copies `length` bytes of the file from `from` to `to` (regions that
+    // do not overlap); false when it could not (the error is posted).
+    bool CopyBytes(std::int64_t from, std::int64_t to, std::int64_t length);
     // Space for n bytes that the committed directory does not name: first
     // fit, else past the used end (shifting an open write segment there). 0
     // on failure.
@@ -559,6 +580,7 @@ private:
     std::vector<SPendingFree> m_Unlabelled;   // free since a commit, label not yet written (R3)
     bool m_bDirty = false;          // bytes written that no commit names yet
     int m_nGroupDepth = 0;
+    bool m_bSaving = false;         // the commit at the end of a commit group
     unsigned m_nCommits = 0;
     bool m_bWriteHold = false;
     bool m_bSalvaged = false;

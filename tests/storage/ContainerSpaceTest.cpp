@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,27 @@ std::vector<SWorkload> Workloads()
         w.ops.push_back(close);
         for (int i = 0; i < 10; ++i)
             w.ops.push_back(RecordWrite(WORD(300 + rng() % 6), between(500, 3000), version));
+        workloads.push_back(std::move(w));
+    }
+    {
+        // Most records deleted from the front, one commit each: once more
+        // than a third of the file is free it compacts itself. Then some
+        // rewrites and a save.
+        SWorkload w{"records deleted from the front, then a save", {}};
+        w.ops.push_back(Save(16, [](int) { return std::size_t(12000); }, version));
+        for (int i = 0; i < 11; ++i) {
+            SOp op;
+            op.eKind = SOp::DELETE;
+            op.wCode = WORD(300 + i);
+            w.ops.push_back(op);
+        }
+        for (int i = 0; i < 8; ++i)
+            w.ops.push_back(RecordWrite(WORD(311 + rng() % 5), between(100, 12000), version));
+        SOp save;
+        save.eKind = SOp::GROUP;
+        for (int i = 0; i < 3; ++i)
+            save.writes.push_back({WORD(311 + i), SRecordState{between(100, 12000), version++}});
+        w.ops.push_back(save);
         workloads.push_back(std::move(w));
     }
     return workloads;
@@ -273,4 +295,113 @@ TEST(ContainerSpaceTest, KilledWriterOfTheWorkloadsLeavesOldOrNew)
         CheckOldOrNew(path, before, after, pInFlight, std::string(workload.name) + ", round " + std::to_string(round));
     }
     EXPECT_GE(early, rounds / 3) << "the kills should land inside the workload";
+}
+
+// A long run of rewrites, small records and large ones at random, as a
+// sample rewritten through a long analysis: after every write the file is
+// under twice its live bytes plus one directory.
+TEST(ContainerSpaceTest, ALongRunOfRewritesStaysUnderTwiceTheLiveBytes)
+{
+    const CCrashFolder folder("long");
+    const auto path = folder.Path() / "long.smp";
+    std::mt19937 rng(1u);
+    Hub hub;
+    auto file = OpenFile(hub, path);
+    std::map<WORD, unsigned> seeds;
+    std::map<WORD, std::size_t> sizes;
+    double worst = 0;
+    for (unsigned i = 1; i <= 800 && !HasFailure(); ++i) {
+        const WORD code = WORD(300 + rng() % 30);
+        const std::size_t size = rng() % 4 == 0 ? 20000 + rng() % 40000 : 100 + rng() % 6000;
+        CRawPart part(&hub, code, Payload(size, i));
+        ASSERT_EQ(file->WriteSubset(part), 1);
+        seeds[code] = i;
+        sizes[code] = size;
+        const std::int64_t live = LiveBytes(*file);
+        const std::int64_t directory = kLabel + file->GetHeader().GetDirectorySize();
+        const auto length = std::int64_t(std::filesystem::file_size(path));
+        EXPECT_LT(length, 2 * live + directory) << "write " << i;
+        worst = std::max(worst, double(length) / double(live));
+    }
+    std::printf("800 rewrites: the file at most %.2f times its live bytes\n", worst);
+    file.reset();
+    auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+    ASSERT_TRUE(reopened->IsValid());
+    EXPECT_FALSE(reopened->WasSalvaged());
+    for (const auto& [code, seed] : seeds) {
+        CRawPart back(&hub, code);
+        ASSERT_EQ(reopened->ReadSubset(back), 1);
+        EXPECT_TRUE(IsPayload(back.m_Payload, sizes[code], seed)) << code;
+    }
+}
+
+// A file that more than a third of its bytes left free compacts itself
+// with the commit that freed them: the records at its top move down, and
+// the file ends where they do. A save compacts a file with more than an
+// eighth free; an ordinary commit leaves it.
+TEST(ContainerSpaceTest, FreeSpacePastAShareOfTheFileIsCompactedAway)
+{
+    const auto folder = FreshFolder();
+    struct SCase {
+        const char* name;
+        int nRecords;
+        int nDeleted;
+        bool bSave;          // a save follows the deletions
+        bool bCompacts;      // a compaction follows the last commit
+    };
+    const SCase cases[] = {
+        {"a third of the file deleted", 16, 6, false, true},
+        {"a fifth deleted, no save", 40, 8, false, false},
+        {"a fifth deleted, then a save", 40, 8, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / "compact.smp";
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        Hub hub;
+        auto file = OpenFile(hub, path);
+        {
+            CSubsetFile::CCommitGroup save(file.get());
+            for (int i = 0; i < c.nRecords; ++i) {
+                CRawPart part(&hub, WORD(300 + i), Payload(11995, unsigned(i)));
+                ASSERT_EQ(file->WriteSubset(part), 1);
+            }
+        }
+        const auto full = std::int64_t(std::filesystem::file_size(path));
+        unsigned commits = file->GetCommitCount();
+        // Deleted from the front, a commit each; the last one may compact.
+        for (int i = 0; i < c.nDeleted; ++i) {
+            commits = file->GetCommitCount();
+            file->DeleteRecord(WORD(300 + i));
+            ASSERT_TRUE(file->Commit());
+        }
+        if (c.bSave) {
+            commits = file->GetCommitCount();
+            CSubsetFile::CCommitGroup save(file.get());
+            CRawPart part(&hub, WORD(300 + c.nRecords - 1), Payload(11995, 999));
+            ASSERT_EQ(file->WriteSubset(part), 1);
+            ASSERT_TRUE(save.Commit());
+        }
+        EXPECT_EQ(file->GetCommitCount() - commits, c.bCompacts ? 2u : 1u);
+        const auto length = std::int64_t(std::filesystem::file_size(path));
+        const std::int64_t live = LiveBytes(*file);
+        const std::int64_t freed = std::int64_t(c.nDeleted) * (12000 + kLabel);
+        if (c.bCompacts) {
+            EXPECT_LT(length, live + 2 * (kLabel + file->GetHeader().GetDirectorySize())) << "full " << full;
+        } else {
+            EXPECT_GE(length, full - 2 * (12000 + kLabel));
+            EXPECT_GE(length - live, freed - 2 * (12000 + kLabel));
+        }
+        file.reset();
+        auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+        ASSERT_TRUE(reopened->IsValid());
+        EXPECT_FALSE(reopened->WasSalvaged());
+        for (int i = c.nDeleted; i < c.nRecords; ++i) {
+            CRawPart back(&hub, WORD(300 + i));
+            ASSERT_EQ(reopened->ReadSubset(back), 1);
+            const unsigned seed = c.bSave && i == c.nRecords - 1 ? 999u : unsigned(i);
+            EXPECT_EQ(back.m_Payload, Payload(11995, seed)) << i;
+        }
+    }
 }

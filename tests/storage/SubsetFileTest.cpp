@@ -836,12 +836,19 @@ TEST_F(SubsetFileTest, MovedRecordStaysIntactUntilADirectoryNamesItsNewPlace)
     const auto path = Path();
     auto file = OpenFile(m_Hub, path);
     const CDirectoryData& dir = file->GetDirectory()->GetData();
-    // A large record A, big enough to hold the directory, then 95 small ones.
+    // A record large enough that the space freed below stays too small a
+    // share of the file for it to compact itself, a record A big enough to
+    // hold the directory, then 95 small ones in one save (side by side).
+    CRawPart large(&m_Hub, 301, Payload(200000, 7));
+    ASSERT_TRUE(file->WriteSubset(large));
     CRawPart a(&m_Hub, 300, Payload(15000, 1));
     ASSERT_TRUE(file->WriteSubset(a));
-    for (WORD i = 0; i < 95; ++i) {
-        CRawPart small(&m_Hub, WORD(1000 + i), Payload(10, i));
-        ASSERT_TRUE(file->WriteSubset(small));
+    {
+        CSubsetFile::CCommitGroup save(file.get());
+        for (WORD i = 0; i < 95; ++i) {
+            CRawPart small(&m_Hub, WORD(1000 + i), Payload(10, i));
+            ASSERT_TRUE(file->WriteSubset(small));
+        }
     }
     // 47 separate free regions: the free list is then nearly full, so the
     // next move makes it grow and the directory move as well.
