@@ -48,11 +48,11 @@ constexpr DWORD kDirectRecordSize = 256u << 10;
 constexpr int kDirectoryFull = -2;
 // A file compacts itself after a commit that leaves more than a third of it
 // free, or after a save that leaves more than an eighth free; never for
-// less free space than this many directories take (the room that the
-// directory's moves from commit to commit leave free).
+// less than twice the room that rewriting its largest record leaves free
+// from commit to commit (the record's and a directory's place), which the
+// next rewrites take again.
 constexpr std::int64_t kLooseShare = 3;
 constexpr std::int64_t kSaveLooseShare = 8;
-constexpr std::int64_t kLooseDirectories = 2;
 
 std::array<char, CRecordLabel::kSize> LabelBytes(const CRecordLabel& label)
 {
@@ -535,6 +535,7 @@ CSubsetFile::~CSubsetFile()
     while (m_pSegments != nullptr)
         m_pSegments->Detach();
     WriteFreeLabels();
+    CutFreeEnd();
     m_pIO.reset();
     m_pAttributes.reset();
     m_pDirectory.reset();
@@ -603,6 +604,7 @@ void CSubsetFile::DropWriteHold()
     if (m_bDirty)
         (void)Commit();
     WriteFreeLabels();
+    CutFreeEnd();
     m_bWriteHold = false;
     if (m_pIO)
         m_pIO->Unlock(kHoldLockByte);
@@ -628,6 +630,23 @@ void CSubsetFile::WriteFreeLabels()
     }
 }
 
+void CSubsetFile::CutFreeEnd()
+{
+    // Nothing any directory, committed or not, names lies past the used end
+    // (R11); only the holder of the write hold may cut the file.
+    if (!m_pIO || !m_pDirectory || !m_bWriteHold || m_bReadOnly)
+        return;
+    CutAt(UsedEnd());
+}
+
+void CSubsetFile::CutAt(std::int64_t end)
+{
+    const std::int64_t length = m_pIO->Size();
+    if (length > end && !m_pIO->Truncate(end))
+        return;   // a file left longer loses nothing
+    m_nWrittenEnd = std::min(m_nWrittenEnd, end);
+}
+
 void CSubsetFile::DropLabelsIn(std::int64_t offset, std::int64_t count)
 {
     // New bytes over a region's start: its old label is gone anyway.
@@ -646,6 +665,7 @@ bool CSubsetFile::WriteAt2(std::int64_t offset, const void* first, std::size_t f
     }
     if (!m_Unlabelled.empty())
         DropLabelsIn(offset, std::int64_t(firstCount + secondCount));
+    m_nWrittenEnd = std::max(m_nWrittenEnd, offset + std::int64_t(firstCount + secondCount));
     errno = 0;
     return m_pIO->WriteAt2(offset, first, firstCount, second, secondCount);
 }
@@ -658,6 +678,7 @@ bool CSubsetFile::WriteAt(std::int64_t offset, const void* data, std::size_t cou
     }
     if (!m_Unlabelled.empty())
         DropLabelsIn(offset, std::int64_t(count));
+    m_nWrittenEnd = std::max(m_nWrittenEnd, offset + std::int64_t(count));
     errno = 0;
     return m_pIO->WriteAt(offset, data, count);
 }
@@ -971,9 +992,16 @@ bool CSubsetFile::CopyBytes(std::int64_t from, std::int64_t to, std::int64_t len
 
 bool CSubsetFile::IsLoose(bool save) const
 {
-    const std::int64_t free = m_pDirectory->GetData().GetFreeList().FreeBytes();
-    const std::int64_t directories = kLooseDirectories * (kLabelSize + std::int64_t(m_pDirectory->GetSize()));
-    return free > directories && free * (save ? kSaveLooseShare : kLooseShare) > UsedEnd();
+    const CDirectoryData& data = m_pDirectory->GetData();
+    const std::int64_t free = data.GetFreeList().FreeBytes();
+    if (free * (save ? kSaveLooseShare : kLooseShare) <= UsedEnd())
+        return false;
+    std::int64_t largest = 0;
+    for (WORD i = 0; i < data.GetCount(); ++i) {
+        const SDirectoryEntry& e = data.GetAt(i);
+        largest = std::max(largest, IsSegmentCode(e.wCode) ? e.nSize : e.nSize + kLabelSize);
+    }
+    return free > 2 * (largest + kLabelSize + std::int64_t(m_pDirectory->GetSize()));
 }
 
 void CSubsetFile::Compact()
@@ -1180,9 +1208,11 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     m_Pending.clear();
     // R11: the committed directory names nothing past its state's end; a
     // file cut short of what the previous directory named only meets
-    // readers that see the new header when they check it again (R7).
-    if (synced && m_pIO->Size() > stateEnd)
-        (void)m_pIO->Truncate(stateEnd);   // a file left longer loses nothing
+    // readers that see the new header when they check it again (R7). The
+    // room this commit's writes took stays for the next commit's writes.
+    const std::int64_t keep = stateEnd + std::int64_t(leadSize) + kLabelSize + std::int64_t(size);
+    if (synced && m_nWrittenEnd > keep)
+        CutAt(keep);
     if (m_Unlabelled.size() >= kUnlabelledLimit)
         WriteFreeLabels();
     // The rules hold after every commit: places within the file, nothing

@@ -80,14 +80,18 @@
 //      both are synced before the header (R4).
 //   R11 Free space at the end of what a commit's state uses (its directory,
 //      records and segments) leaves that directory's free list, and once the
-//      header is synced the file is cut there. Only a state already replaced
-//      named those bytes; a reader of that state sees the new header when it
-//      checks again (R7), as after any reuse of a freed place. A cut that
-//      does not happen (a crash, a failed call) leaves bytes past the end
-//      that no directory names.
+//      header is synced the file is cut there, but for as many bytes as
+//      that commit wrote (room the next commit's writes take again rather
+//      than grow the file anew); the rest goes when the write hold ends or
+//      the file closes. Only a state already replaced named the bytes cut
+//      off; a reader of that state sees the new header when it checks again
+//      (R7), as after any reuse of a freed place. A cut that does not happen
+//      (a crash, a failed call) leaves bytes past the end that no directory
+//      names.
 //   R12 A commit that leaves more than a third of the file free (an eighth
-//      at the end of a commit group), and more than two directories take,
-//      is followed by a compaction: from the
+//      at the end of a commit group), and more than twice the room of its
+//      largest record and a directory (what rewrites leave free from commit
+//      to commit), is followed by a compaction: from the
 //      top of the file down, each record or closed segment is copied into
 //      the first free region below it that holds it (keeping one for the
 //      directory), until one finds none; then a commit names the copies.
@@ -521,6 +525,11 @@ private:
     // Returns a place taken since the last commit that stays unused.
     void GiveBack(std::int32_t offset, std::int64_t length);
     void DropLabelsIn(std::int64_t offset, std::int64_t count);
+    // Cuts the file at the end of what it uses (R11), when this file holds
+    // the write hold.
+    void CutFreeEnd();
+    // Cuts the file at `end` when it is longer.
+    void CutAt(std::int64_t end);
     // Writes the "FREE  " labels of the regions freed by earlier commits
     // that are still wholly free (R3).
     void WriteFreeLabels();
@@ -587,6 +596,9 @@ private:
     WORD m_wCommitCounter = 0;      // of the committed directory's label
     std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
     std::int64_t m_nReservedEnd = 0;      // end of a large record's room while its part writes
+    // The end of what this object wrote since it opened the file or last cut
+    // it: a commit asks for the file's length only when it may cut (R11).
+    std::int64_t m_nWrittenEnd = 0;
     CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
     CRecordBlock m_DirectoryBlock;  // the directory record encoded at each commit
     CRecordBlock m_WriteBlock;

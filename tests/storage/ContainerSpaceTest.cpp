@@ -384,16 +384,18 @@ TEST(ContainerSpaceTest, FreeSpacePastAShareOfTheFileIsCompactedAway)
             ASSERT_TRUE(save.Commit());
         }
         EXPECT_EQ(file->GetCommitCount() - commits, c.bCompacts ? 2u : 1u);
-        const auto length = std::int64_t(std::filesystem::file_size(path));
         const std::int64_t live = LiveBytes(*file);
+        const std::int64_t directory = kLabel + file->GetHeader().GetDirectorySize();
         const std::int64_t freed = std::int64_t(c.nDeleted) * (12000 + kLabel);
+        // Closed: the room kept for the next commit's writes is cut off too.
+        file.reset();
+        const auto length = std::int64_t(std::filesystem::file_size(path));
         if (c.bCompacts) {
-            EXPECT_LT(length, live + 2 * (kLabel + file->GetHeader().GetDirectorySize())) << "full " << full;
+            EXPECT_LT(length, live + 2 * directory) << "full " << full;
         } else {
             EXPECT_GE(length, full - 2 * (12000 + kLabel));
             EXPECT_GE(length - live, freed - 2 * (12000 + kLabel));
         }
-        file.reset();
         auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
         ASSERT_TRUE(reopened->IsValid());
         EXPECT_FALSE(reopened->WasSalvaged());

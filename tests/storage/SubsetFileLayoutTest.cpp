@@ -7,7 +7,8 @@
 // what finds none goes to the used end (both together when neither finds
 // one); old places, the old directory's included, become free only with
 // the next commit, and free space at the end of what a commit uses leaves
-// the list and the file; every other record stays intact.
+// the list and the file (but for the room the commit's writes took, until
+// the file closes); every other record stays intact.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +70,11 @@ public:
         if (it != m_Entries.end())
             m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries[code] = {offset, size, seed};
+        m_nLength = std::max({m_nLength, offset + record, directory + kDirectory});
         Commit(directory);
+        // The file is cut at the end of what the commit uses, but for the
+        // room its own writes took.
+        m_nLength = std::min(m_nLength, End() + record + kDirectory);
     }
     void Delete(WORD code)
     {
@@ -79,17 +84,19 @@ public:
         m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries.erase(it);
     }
-    // What the disk holds: the last directory committed.
+    // What the disk holds: the last directory committed; the file closed is
+    // cut at the end of what it used.
     void Reopen()
     {
+        m_nLength = std::min(m_nLength, UsedEnd());
         m_Entries = m_Committed;
         m_Free = m_CommittedFree;
         m_nDirectory = m_nCommittedDirectory;
         m_Pending.clear();
     }
     std::int64_t Directory() const { return m_nDirectory; }
-    // The end of what the directory and the records use: the file's length
-    // after a commit.
+    std::int64_t Length() const { return m_nLength; }
+    // The end of what the directory and the records use.
     std::int64_t End() const
     {
         std::int64_t end = m_nDirectory + kDirectory;
@@ -172,6 +179,7 @@ private:
     std::vector<SRegion> m_Pending;
     std::map<WORD, SEntry> m_Committed;
     std::vector<SRegion> m_CommittedFree;
+    std::int64_t m_nLength = 32 + kDirectory;   // the file's
     std::int64_t m_nDirectory = 0;   // 0: the file is not created yet
     std::int64_t m_nCommittedDirectory = 0;
 };
@@ -243,6 +251,7 @@ TEST_P(SubsetFileLayoutTest, FollowsTheModel)
             m_pFile = OpenFile(m_Hub, m_Path);
             ASSERT_TRUE(m_pFile->IsValid()) << where;
             model.Reopen();
+            EXPECT_EQ(std::int64_t(std::filesystem::file_size(m_Path)), model.Length()) << where;
         } else if (step[0] == 'D') {
             const WORD code = WORD(std::stoi(step.substr(1)));
             m_pFile->DeleteRecord(code);
@@ -255,7 +264,7 @@ TEST_P(SubsetFileLayoutTest, FollowsTheModel)
             CRawPart part(&m_Hub, code, Payload(payload, seed));
             ASSERT_EQ(m_pFile->WriteSubset(part), 1) << where;
             model.Write(code, std::int64_t(payload + 5), seed);
-            EXPECT_EQ(std::int64_t(std::filesystem::file_size(m_Path)), model.End()) << where;
+            EXPECT_EQ(std::int64_t(std::filesystem::file_size(m_Path)), model.Length()) << where;
         }
         CheckAgainst(model, where);
         if (HasFatalFailure())
