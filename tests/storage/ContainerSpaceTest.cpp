@@ -407,3 +407,71 @@ TEST(ContainerSpaceTest, FreeSpacePastAShareOfTheFileIsCompactedAway)
         }
     }
 }
+
+// A file as writers before this one left it: its free list names a region
+// at its end (the place of the directory before the last one, say). This
+// writer opens it as it is, reuses or cuts that region, and every reader
+// finds every record.
+TEST(ContainerSpaceTest, AnOlderFileWithAFreeEndIsWrittenOn)
+{
+    const auto folder = FreshFolder();
+    const auto path = folder / "older.smp";
+    Hub hub;
+    {
+        auto file = OpenFile(hub, path);
+        CSubsetFile::CCommitGroup save(file.get());
+        for (int i = 0; i < 6; ++i) {
+            CRawPart part(&hub, WORD(300 + i), Payload(3000, unsigned(i)));
+            ASSERT_EQ(file->WriteSubset(part), 1);
+        }
+        file->SetAttribute(FATTR_DESCRIPTION, u"older");
+        file->WriteAttributes();
+    }
+    // 40,000 bytes more at the end, listed as the free list's last region.
+    Bytes bytes = ReadFileBytes(path);
+    const auto oldLength = std::int32_t(bytes.size());
+    constexpr std::int32_t kTail = 40000;
+    const std::size_t list = std::size_t(ReadI32At(bytes, 24)) + kLabel + 1 + 2 + 14100;
+    const unsigned count = ReadU16At(bytes, list + 3);
+    ASSERT_LT(count, ReadU16At(bytes, list + 1));
+    const std::size_t high = list + 5 + 8 * (count - 1);
+    const auto put = [&bytes](std::size_t at, std::int32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + std::size_t(i)] = static_cast<unsigned char>((std::uint32_t(value) >> (8 * i)) & 0xFF);
+    };
+    put(high, oldLength);
+    put(high + 4, kTail);
+    put(high + 8, 0x7FFFFFFF);
+    put(high + 12, 0);
+    bytes[list + 3] = static_cast<unsigned char>(count + 1);
+    bytes.resize(bytes.size() + kTail, 0xEE);
+    WriteFileBytes(path, bytes);
+
+    std::map<WORD, Bytes> expected;
+    for (int i = 0; i < 6; ++i)
+        expected[WORD(300 + i)] = Payload(3000, unsigned(i));
+    {
+        auto file = OpenFile(hub, path);
+        ASSERT_TRUE(file->IsValid());
+        EXPECT_FALSE(file->WasSalvaged());
+        for (unsigned i = 0; i < 12; ++i) {
+            const WORD code = WORD(300 + i % 6);
+            expected[code] = Payload(1000 + 700 * (i % 4), 100 + i);
+            CRawPart part(&hub, code, expected[code]);
+            ASSERT_EQ(file->WriteSubset(part), 1);
+        }
+    }
+    EXPECT_LT(std::int64_t(std::filesystem::file_size(path)), std::int64_t(oldLength));
+    auto reopened = OpenFile(hub, path, NSubsetFile::ACCESS_READ);
+    ASSERT_TRUE(reopened->IsValid());
+    EXPECT_FALSE(reopened->WasSalvaged());
+    for (const auto& [code, payload] : expected) {
+        CRawPart back(&hub, code);
+        ASSERT_EQ(reopened->ReadSubset(back), 1) << code;
+        EXPECT_EQ(back.m_Payload, payload) << code;
+    }
+    std::ifstream stream(path, std::ios::binary);
+    const CSubsetFileAttributeReader attributes(stream);
+    ASSERT_TRUE(attributes.IsValid());
+    EXPECT_EQ(attributes.GetText(FATTR_DESCRIPTION), CStr(u"older"));
+}
