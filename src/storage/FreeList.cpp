@@ -169,3 +169,11 @@ void CFreeList::Trim(std::int64_t end)
             ++i;
     }
 }
+
+std::int64_t CFreeList::FreeBytes() const
+{
+    std::int64_t bytes = 0;
+    for (WORD i = 1; i + 1 < m_Entries.GetCount(); ++i)
+        bytes += m_Entries[i].nLength;
+    return bytes;
+}

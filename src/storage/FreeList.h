@@ -73,6 +73,9 @@ public:
     // (which would change the directory's size).
     bool Reserve(std::size_t extra) { return m_Entries.Reserve(extra); }
 
+    // The bytes of all free regions together.
+    std::int64_t FreeBytes() const;
+
     // Entries including the sentinels.
     WORD GetCount() const { return m_Entries.GetCount(); }
     WORD GetCapacity() const { return m_Entries.GetCapacity(); }

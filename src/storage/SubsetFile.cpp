@@ -47,6 +47,13 @@ constexpr std::size_t kUnlabelledLimit = 32;
 constexpr DWORD kDirectRecordSize = 256u << 10;
 // FindEntryForWrite: no entry left for a new code.
 constexpr int kDirectoryFull = -2;
+// A file compacts itself after a commit that leaves more than a third of it
+// free, or after a save that leaves more than an eighth free; never for
+// less than twice the room that rewriting its largest record leaves free
+// from commit to commit (the record's and a directory's place), which the
+// next rewrites take again.
+constexpr std::int64_t kLooseShare = 3;
+constexpr std::int64_t kSaveLooseShare = 8;
 
 std::array<char, CRecordLabel::kSize> LabelBytes(const CRecordLabel& label)
 {
@@ -548,6 +555,7 @@ CSubsetFile::~CSubsetFile()
     while (m_pSegments != nullptr)
         m_pSegments->Detach();
     WriteFreeLabels();
+    CutFreeEnd();
     m_pIO.reset();
     m_pAttributes.reset();
     m_pDirectory.reset();
@@ -616,6 +624,7 @@ void CSubsetFile::DropWriteHold()
     if (m_bDirty)
         (void)Commit();
     WriteFreeLabels();
+    CutFreeEnd();
     m_bWriteHold = false;
     if (m_pIO)
         m_pIO->Unlock(kHoldLockByte);
@@ -641,6 +650,23 @@ void CSubsetFile::WriteFreeLabels()
     }
 }
 
+void CSubsetFile::CutFreeEnd()
+{
+    // Nothing any directory, committed or not, names lies past the used end
+    // (R11); only the holder of the write hold may cut the file.
+    if (!m_pIO || !m_pDirectory || !m_bWriteHold || m_bReadOnly)
+        return;
+    CutAt(UsedEnd());
+}
+
+void CSubsetFile::CutAt(std::int64_t end)
+{
+    const std::int64_t length = m_pIO->Size();
+    if (length > end && !m_pIO->Truncate(end))
+        return;   // a file left longer loses nothing
+    m_nWrittenEnd = std::min(m_nWrittenEnd, end);
+}
+
 void CSubsetFile::DropLabelsIn(std::int64_t offset, std::int64_t count)
 {
     // New bytes over a region's start: its old label is gone anyway.
@@ -659,6 +685,7 @@ bool CSubsetFile::WriteAt2(std::int64_t offset, const void* first, std::size_t f
     }
     if (!m_Unlabelled.empty())
         DropLabelsIn(offset, std::int64_t(firstCount + secondCount));
+    m_nWrittenEnd = std::max(m_nWrittenEnd, offset + std::int64_t(firstCount + secondCount));
     errno = 0;
     return m_pIO->WriteAt2(offset, first, firstCount, second, secondCount);
 }
@@ -671,6 +698,7 @@ bool CSubsetFile::WriteAt(std::int64_t offset, const void* data, std::size_t cou
     }
     if (!m_Unlabelled.empty())
         DropLabelsIn(offset, std::int64_t(count));
+    m_nWrittenEnd = std::max(m_nWrittenEnd, offset + std::int64_t(count));
     errno = 0;
     return m_pIO->WriteAt(offset, data, count);
 }
@@ -871,9 +899,17 @@ bool CSubsetFile::CreateOnDisk()
 
 std::int64_t CSubsetFile::UsedEnd() const
 {
-    std::int64_t end = std::int64_t(CFileHeader::kSize);
+    std::int64_t end = StateEnd();
     if (m_Header.HasDirectory())
         end = std::max(end, std::int64_t(m_Header.GetDirectoryOffset()) + m_Header.GetDirectorySize() + kLabelSize);
+    for (const SPendingFree& p : m_Pending)
+        end = std::max(end, std::int64_t(p.nOffset) + p.nLength);
+    return end;
+}
+
+std::int64_t CSubsetFile::StateEnd() const
+{
+    std::int64_t end = std::int64_t(CFileHeader::kSize);
     if (m_pDirectory) {
         const CDirectoryData& data = m_pDirectory->GetData();
         for (WORD i = 0; i < data.GetCount(); ++i) {
@@ -882,9 +918,21 @@ std::int64_t CSubsetFile::UsedEnd() const
             end = std::max(end, std::int64_t(e.nOffset) + extent);
         }
     }
-    for (const SPendingFree& p : m_Pending)
-        end = std::max(end, std::int64_t(p.nOffset) + p.nLength);
     return std::max(end, m_nReservedEnd);
+}
+
+std::int64_t CSubsetFile::Unplaced(CFreeList free, std::int64_t lead, std::int64_t directory)
+{
+    const std::int64_t both = lead + directory;
+    if (both > kMaxOffset)
+        return both;
+    if (free.HasFit(std::int32_t(both)))
+        return 0;
+    const bool directoryFits = free.FirstFit(std::int32_t(directory)) > 0;
+    const bool leadFits = lead == 0 || free.FirstFit(std::int32_t(lead)) > 0;
+    if (!directoryFits && !leadFits)
+        return both;
+    return (directoryFits ? 0 : directory) + (leadFits ? 0 : lead);
 }
 
 std::int32_t CSubsetFile::Allocate(std::int64_t n)
@@ -935,7 +983,22 @@ bool CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
         NotifyError(EFBIG);
         return false;
     }
-    std::vector<char> chunk(kShiftChunk);
+    if (!CopyBytes(from, to, length))
+        return false;
+    m_bDirty = true;
+    entry.nOffset = static_cast<std::int32_t>(to);
+    m_Pending.push_back(SPendingFree{static_cast<std::int32_t>(from), static_cast<std::int32_t>(length),
+                                     static_cast<std::int32_t>(length - kLabelSize)});
+    CFreeList& free = m_pDirectory->GetData().GetFreeList();
+    free.Trim(base);
+    free.Free(static_cast<std::int32_t>(base), static_cast<std::int32_t>(to - base));
+    RefreshSegments(entry.wCode);
+    return true;
+}
+
+bool CSubsetFile::CopyBytes(std::int64_t from, std::int64_t to, std::int64_t length)
+{
+    std::vector<char> chunk(std::size_t(std::min<std::int64_t>(length, kShiftChunk)));
     for (std::int64_t done = 0; done < length;) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(length - done, kShiftChunk));
         bool failed = false;
@@ -949,14 +1012,75 @@ bool CSubsetFile::ShiftWriteSegment(int entryIndex, std::int64_t n)
         }
         done += std::int64_t(count);
     }
-    m_bDirty = true;
-    entry.nOffset = static_cast<std::int32_t>(to);
-    m_Pending.push_back(SPendingFree{static_cast<std::int32_t>(from), static_cast<std::int32_t>(length),
-                                     static_cast<std::int32_t>(length - kLabelSize)});
-    CFreeList& free = m_pDirectory->GetData().GetFreeList();
-    free.Trim(base);
-    free.Free(static_cast<std::int32_t>(base), static_cast<std::int32_t>(to - base));
-    RefreshSegments(entry.wCode);
+    return true;
+}
+
+bool CSubsetFile::IsLoose(bool save) const
+{
+    const CDirectoryData& data = m_pDirectory->GetData();
+    const std::int64_t free = data.GetFreeList().FreeBytes();
+    if (free * (save ? kSaveLooseShare : kLooseShare) <= UsedEnd())
+        return false;
+    std::int64_t largest = 0;
+    for (WORD i = 0; i < data.GetCount(); ++i) {
+        const SDirectoryEntry& e = data.GetAt(i);
+        largest = std::max(largest, IsSegmentCode(e.wCode) ? e.nSize : e.nSize + kLabelSize);
+    }
+    return free > 2 * (largest + kLabelSize + std::int64_t(m_pDirectory->GetSize()));
+}
+
+void CSubsetFile::Compact()
+{
+    CDirectoryData& data = m_pDirectory->GetData();
+    CFreeList& free = data.GetFreeList();
+    const auto directoryRegion = static_cast<std::int32_t>(kLabelSize + m_pDirectory->GetSize());
+    const CSeqFileSegment* writer = FindWriteSegment();
+    // The commit's own directory goes below the places given up, when a
+    // free region holds it now.
+    const bool keepDirectoryRoom = free.HasFit(directoryRegion);
+    std::vector<WORD> order(data.GetCount());
+    for (WORD i = 0; i < data.GetCount(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&data](WORD a, WORD b) { return data.GetAt(a).nOffset > data.GetAt(b).nOffset; });
+    bool moved = false;
+    // From the top down, each record (or closed segment) into the first free
+    // region below it that holds it; the first that finds none ends it.
+    for (WORD index : order) {
+        SDirectoryEntry& e = data.GetAt(index);
+        if (writer != nullptr && e.wCode == writer->GetCode())
+            break;
+        const bool segment = IsSegmentCode(e.wCode);
+        const std::int64_t extent = segment ? std::int64_t(e.nSize) : std::int64_t(e.nSize) + kLabelSize;
+        if (extent < kLabelSize || extent > kMaxOffset)
+            break;
+        CFreeList trial = free;
+        const std::int32_t to = trial.FirstFit(std::int32_t(extent));
+        if (to <= 0 || to >= e.nOffset || (keepDirectoryRoom && !trial.HasFit(directoryRegion)))
+            break;
+        free = trial;
+        if (!CopyBytes(e.nOffset, to, extent)) {
+            free.Free(to, std::int32_t(extent));
+            break;
+        }
+        // R3: the old place becomes free with the commit below.
+        m_Pending.push_back(SPendingFree{e.nOffset, std::int32_t(extent), std::int32_t(extent - kLabelSize)});
+        e.nOffset = to;
+        m_bDirty = true;
+        RefreshSegments(e.wCode);
+        moved = true;
+    }
+    if (moved)
+        (void)WriteDirectory();   // a failure was posted; the moves commit with the next commit
+}
+
+bool CSubsetFile::CommitDirectory(const SLeadRecord* pLead)
+{
+    if (!WriteDirectory(pLead))
+        return false;
+    // R12: the file compacts itself when much of it is free.
+    if (m_nGroupDepth == 0 && m_nReservedEnd == 0 && IsLoose(m_bSaving))
+        Compact();
     return true;
 }
 
@@ -971,13 +1095,14 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     // segment), so that the size taken now is the size written.
     free.Reserve(m_Pending.size() + 5);
     const std::size_t leadSize = pLead != nullptr ? pLead->pBuffer->Size() : 0;
+    const std::int64_t directoryRegion = kLabelSize + std::int64_t(m_pDirectory->GetSize());
     // An open write segment that must move up to make room does so first:
     // its copy is done and entered whatever becomes of this commit, and a
     // failed commit below undoes only what follows.
     if (CSeqFileSegment* writer = FindWriteSegment()) {
-        const std::int64_t need = std::int64_t(leadSize) + kLabelSize + m_pDirectory->GetSize();
+        const std::int64_t need = Unplaced(free, std::int64_t(leadSize), directoryRegion);
         const int index = data.Find(writer->GetCode());
-        if (need <= kMaxOffset && !free.HasFit(std::int32_t(need)) && index >= 0 && !ShiftWriteSegment(index, need))
+        if (need > 0 && need <= kMaxOffset && index >= 0 && !ShiftWriteSegment(index, need))
             return false;
     }
     const DWORD size = m_pDirectory->GetSize();
@@ -1003,19 +1128,38 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
         }
     };
 
-    // R2: the new directory (behind the lead record) goes where the
-    // committed one does not look.
-    const std::int32_t place = Allocate(std::int64_t(leadSize) + kLabelSize + size);
-    if (place <= 0) {
+    // R2: the new directory (and the lead record) go where the committed
+    // one does not look (R10 for where).
+    std::int32_t place = 0;
+    std::int32_t offset = 0;
+    const std::int64_t both = std::int64_t(leadSize) + directoryRegion;
+    if (pLead == nullptr) {
+        offset = Allocate(directoryRegion);
+    } else if (both <= kMaxOffset && free.HasFit(std::int32_t(both))) {
+        place = Allocate(both);
+        offset = place + static_cast<std::int32_t>(leadSize);
+    } else {
+        offset = free.FirstFit(std::int32_t(directoryRegion));
+        place = free.FirstFit(std::int32_t(leadSize));
+        if (offset == 0 && place == 0) {
+            place = Allocate(both);
+            offset = place + static_cast<std::int32_t>(leadSize);
+        } else if (offset == 0) {
+            offset = Allocate(directoryRegion);
+        } else if (place == 0) {
+            place = Allocate(std::int64_t(leadSize));
+        }
+    }
+    if (offset <= 0 || (pLead != nullptr && place <= 0)) {
         restore();
         return false;
     }
+    const bool joined = pLead != nullptr && offset == place + std::int64_t(leadSize);
     if (pLead != nullptr) {
         const auto recordSize = static_cast<std::int32_t>(pLead->pBuffer->Written());
         CRecordLabel(pLead->wCode, recordSize).Encode(pLead->pBuffer->Data());
         EnterRecord(pLead->wCode, pLead->nIndex, place, recordSize);
     }
-    const std::int32_t offset = place + static_cast<std::int32_t>(leadSize);
     if (m_Header.HasDirectory()) {
         m_Pending.push_back(SPendingFree{m_Header.GetDirectoryOffset(),
                                          static_cast<std::int32_t>(kLabelSize + m_Header.GetDirectorySize()),
@@ -1025,6 +1169,10 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     // free.
     for (const SPendingFree& p : m_Pending)
         free.Free(p.nOffset, p.nLength);
+    // R11: free space at the end of what the new state uses leaves the list;
+    // the file is cut there once the commit holds.
+    const std::int64_t stateEnd = std::max(StateEnd(), std::int64_t(offset) + kLabelSize + std::int64_t(size));
+    free.Trim(stateEnd);
     const DWORD finalSize = m_pDirectory->GetSize();
     m_Header.SetModified(ContainerFileNow());
 
@@ -1049,9 +1197,12 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
     bytes[kCounterInLabel] = static_cast<char>(counter & 0xFF);
     bytes[kCounterInLabel + 1] = static_cast<char>(counter >> 8);
     // R4: data and directory on the disk first...
-    const bool written = pLead != nullptr
-                             ? WriteAt2(place, pLead->pBuffer->Data(), leadSize, bytes, total)
-                             : WriteAt(offset, bytes, total);
+    bool written = false;
+    if (joined)
+        written = WriteAt2(place, pLead->pBuffer->Data(), leadSize, bytes, total);
+    else
+        written = (pLead == nullptr || WriteAt(place, pLead->pBuffer->Data(), leadSize)) &&
+                  WriteAt(offset, bytes, total);
     if (!written || !SyncFile()) {
         const int error = CurrentErrno();
         restore();
@@ -1080,6 +1231,13 @@ bool CSubsetFile::WriteDirectory(const SLeadRecord* pLead)
             m_Unlabelled.push_back(p);
     }
     m_Pending.clear();
+    // R11: the committed directory names nothing past its state's end; a
+    // file cut short of what the previous directory named only meets
+    // readers that see the new header when they check it again (R7). The
+    // room this commit's writes took stays for the next commit's writes.
+    const std::int64_t keep = stateEnd + std::int64_t(leadSize) + kLabelSize + std::int64_t(size);
+    if (synced && m_nWrittenEnd > keep)
+        CutAt(keep);
     if (m_Unlabelled.size() >= kUnlabelledLimit)
         WriteFreeLabels();
     // The rules hold after every commit: places within the file, nothing
@@ -1101,7 +1259,7 @@ bool CSubsetFile::Commit()
         return true;
     if (!m_pIO)
         return CreateOnDisk();
-    return WriteDirectory();
+    return CommitDirectory();
 }
 
 bool CSubsetFile::EndChange()
@@ -1130,7 +1288,10 @@ bool CSubsetFile::CCommitGroup::Commit()
     m_pFile = nullptr;
     if (--file->m_nGroupDepth > 0 || !file->m_bDirty)
         return true;
-    return file->Commit();
+    file->m_bSaving = true;
+    const bool committed = file->Commit();
+    file->m_bSaving = false;
+    return committed;
 }
 
 WORD CSubsetFile::WriteSubset(CFileZVI& part)
@@ -1189,9 +1350,9 @@ WORD CSubsetFile::WriteSubset(CFileZVI& part)
     m_Header.SetModified(ContainerFileNow());
     if (m_nGroupDepth == 0) {
         // The record commits at once: it leaves with the directory that
-        // names it, in one write (R10).
+        // names it (R10).
         const SLeadRecord lead{code, index, &buffer};
-        return WriteDirectory(&lead) ? result : 0;
+        return CommitDirectory(&lead) ? result : 0;
     }
     return PlaceRecord(code, index, buffer) ? (EndChange() ? result : 0) : 0;
 }

@@ -71,9 +71,33 @@
 //      them (logged), and the next commit writes the corrected directory.
 //   R9 A record that cannot be read is an error; only a record that the file
 //      does not hold at all is taken from the default file of its kind.
-//   R10 A record written outside a commit group commits at once: it and,
-//      right behind it, the new directory take one place and leave with one
-//      write, synced before the header (R4).
+//   R10 A record written outside a commit group commits at once with the
+//      new directory. When one free region holds both, the record and, right
+//      behind it, the directory take it and leave with one write. Else the
+//      directory takes the first free region that holds it, the record the
+//      first that holds the record, and what finds none goes to the used
+//      end (both together, in one write, when neither finds one). Either way
+//      both are synced before the header (R4).
+//   R11 Free space at the end of what a commit's state uses (its directory,
+//      records and segments) leaves that directory's free list, and once the
+//      header is synced the file is cut there, but for as many bytes as
+//      that commit wrote (room the next commit's writes take again rather
+//      than grow the file anew); the rest goes when the write hold ends or
+//      the file closes. Only a state already replaced named the bytes cut
+//      off; a reader of that state sees the new header when it checks again
+//      (R7), as after any reuse of a freed place. A cut that does not happen
+//      (a crash, a failed call) leaves bytes past the end that no directory
+//      names.
+//   R12 A commit that leaves more than a third of the file free (an eighth
+//      at the end of a commit group), and more than twice the room of its
+//      largest record and a directory (what rewrites leave free from commit
+//      to commit), is followed by a compaction: from the
+//      top of the file down, each record or closed segment is copied into
+//      the first free region below it that holds it (keeping one for the
+//      directory), until one finds none; then a commit names the copies.
+//      That is an ordinary commit (R2 to R4, R11): the copies go where the
+//      committed directory names nothing, their old places become free with
+//      it, and the file's free end is cut off.
 //
 // Error numbers (GetLastError): 2 no such file and it may not be created;
 // below 1000 a runtime error number; 13 write on a read-only file; 1001 no
@@ -421,19 +445,30 @@ private:
     void LogSalvage();
     // Creates the file on disk (first write), R6.
     bool CreateOnDisk();
-    // A record that commits at once, written with one call together with
-    // the directory that names it: one region holds the record and, right
-    // behind it, the new directory (R2 and R4 as for any commit).
+    // A record that commits at once, written together with the directory
+    // that names it (R10; R2 and R4 as for any commit).
     struct SLeadRecord {
         WORD wCode;
         int nIndex;                   // its entry, -1 for a new one
         CRecordWriteBuffer* pBuffer;  // label room and data
     };
     // Writes the directory at a new place and commits it (R4); with a lead
-    // record, that record first in the same write. When it fails before the
-    // commit point, everything is as before the call (the lead record was
-    // never entered).
+    // record, that record too (R10). Free space at the state's end is cut
+    // off (R11). When it fails before the commit point, everything is as
+    // before the call (the lead record was never entered).
     bool WriteDirectory(const SLeadRecord* pLead = nullptr);
+    // WriteDirectory, then a compaction when much of the file is free
+    // (R12).
+    bool CommitDirectory(const SLeadRecord* pLead = nullptr);
+    // Whether so much of the file is free that it compacts itself (R12):
+    // the share is smaller after a save.
+    bool IsLoose(bool save) const;
+    // Moves records from the top of the file into free regions below them
+    // and commits that (R12).
+    void Compact();
+    // Copies `length` bytes of the file from `from` to `to` (regions that
+    // do not overlap); false when it could not (the error is posted).
+    bool CopyBytes(std::int64_t from, std::int64_t to, std::int64_t length);
     // Space for n bytes that the committed directory does not name: first
     // fit, else past the used end (shifting an open write segment there). 0
     // on failure.
@@ -441,7 +476,16 @@ private:
     // Copies the open write segment up, to a place that does not overlap its
     // old one, so that at least n bytes become free in front of it.
     bool ShiftWriteSegment(int entryIndex, std::int64_t n);
+    // The end of everything the file uses: the state in memory, the
+    // committed directory and the regions still to be freed.
     std::int64_t UsedEnd() const;
+    // The end of what the directory in memory names (its own record aside),
+    // and of a large record's room while its part writes.
+    std::int64_t StateEnd() const;
+    // The bytes of a commit's directory (`directory` bytes with its label)
+    // and lead record (`lead` bytes, 0 for none) that no free region of
+    // `free` takes as WriteDirectory places them.
+    static std::int64_t Unplaced(CFreeList free, std::int64_t lead, std::int64_t directory);
     bool IsSegmentCode(WORD code) const;
     // After a change: commits unless a group is open.
     bool EndChange();
@@ -482,6 +526,11 @@ private:
     // Returns a place taken since the last commit that stays unused.
     void GiveBack(std::int32_t offset, std::int64_t length);
     void DropLabelsIn(std::int64_t offset, std::int64_t count);
+    // Cuts the file at the end of what it uses (R11), when this file holds
+    // the write hold.
+    void CutFreeEnd();
+    // Cuts the file at `end` when it is longer.
+    void CutAt(std::int64_t end);
     // Writes the "FREE  " labels of the regions freed by earlier commits
     // that are still wholly free (R3).
     void WriteFreeLabels();
@@ -541,12 +590,16 @@ private:
     std::vector<SPendingFree> m_Unlabelled;   // free since a commit, label not yet written (R3)
     bool m_bDirty = false;          // bytes written that no commit names yet
     int m_nGroupDepth = 0;
+    bool m_bSaving = false;         // the commit at the end of a commit group
     unsigned m_nCommits = 0;
     bool m_bWriteHold = false;
     bool m_bSalvaged = false;
     WORD m_wCommitCounter = 0;      // of the committed directory's label
     std::int64_t m_nLastCommitTime = 0;   // steady clock, milliseconds
     std::int64_t m_nReservedEnd = 0;      // end of a large record's room while its part writes
+    // The end of what this object wrote since it opened the file or last cut
+    // it: a commit asks for the file's length only when it may cut (R11).
+    std::int64_t m_nWrittenEnd = 0;
     CRecordBlock m_ReadBlock;       // kept between records (see CRecordBlock)
     CRecordBlock m_DirectoryBlock;  // the directory record encoded at each commit
     CRecordBlock m_WriteBlock;

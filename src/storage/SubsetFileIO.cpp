@@ -124,6 +124,15 @@ std::int64_t CPosixSubsetFileIO::Size()
     return static_cast<std::int64_t>(st.st_size);
 }
 
+bool CPosixSubsetFileIO::Truncate(std::int64_t length)
+{
+    while (::ftruncate(m_nFd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 bool CPosixSubsetFileIO::Lock(std::int64_t at, bool exclusive)
 {
     struct flock lock {};

@@ -1,14 +1,15 @@
 #pragma once
 // CSubsetFileIO: the few file operations a container file needs. Every byte
-// a CSubsetFile reads or writes, every sync and every lock goes through one
-// of these, so that a test can put a double in between that fails, stops or
-// cuts the n-th write (see SetSubsetFileIOWrapper).
+// a CSubsetFile reads or writes, every sync, every cut of its end and every
+// lock goes through one of these, so that a test can put a double in
+// between that fails, stops or cuts the n-th write (see
+// SetSubsetFileIOWrapper).
 //
 // CPosixSubsetFileIO is the real one: positioned reads and writes on a file
 // descriptor (no user-space buffer: what WriteAt returned is in the
-// kernel), fsync, and open-file-description locks (F_OFD_SETLK), which
-// conflict between two opens of the file whether in one process or two, and
-// go away with the descriptor.
+// kernel), fsync, ftruncate, and open-file-description locks (F_OFD_SETLK),
+// which conflict between two opens of the file whether in one process or
+// two, and go away with the descriptor.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     virtual bool Sync() = 0;
     // The file's length; -1 on failure.
     virtual std::int64_t Size() = 0;
+    // Cuts the file to `length` bytes (never longer); false on failure.
+    virtual bool Truncate(std::int64_t length) = 0;
     // Locks the byte at `at` shared or exclusive; false when another open of
     // the file holds a conflicting lock (no waiting).
     virtual bool Lock(std::int64_t at, bool exclusive) = 0;
@@ -59,6 +62,7 @@ public:
     }
     bool Sync() override { return m_pInner->Sync(); }
     std::int64_t Size() override { return m_pInner->Size(); }
+    bool Truncate(std::int64_t length) override { return m_pInner->Truncate(length); }
     bool Lock(std::int64_t at, bool exclusive) override { return m_pInner->Lock(at, exclusive); }
     void Unlock(std::int64_t at) override { m_pInner->Unlock(at); }
 
@@ -83,6 +87,7 @@ public:
     std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count) override;
     bool Sync() override;
     std::int64_t Size() override;
+    bool Truncate(std::int64_t length) override;
     bool Lock(std::int64_t at, bool exclusive) override;
     void Unlock(std::int64_t at) override;
 

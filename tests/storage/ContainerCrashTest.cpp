@@ -109,6 +109,25 @@ public:
             sweep->pPicture->Mirror(this, ok, offset, a, firstCount, b, secondCount);
         return ok;
     }
+    // A cut of the file's end is a stop point too: the file as it stands
+    // right after it.
+    bool Truncate(std::int64_t length) override
+    {
+        SSweep* sweep = g_pSweep;
+        const bool ok = Inner().Truncate(length);
+        if (sweep == nullptr)
+            return ok;
+        sweep->pPicture->MirrorCut(this, ok, length);
+        if (ok && !sweep->bInCheck && sweep->bActive) {
+            sweep->bInCheck = true;
+            EXPECT_TRUE(sweep->pPicture->Show(this, Inner(), length, length, nullptr, 0, nullptr));
+            CheckOldOrNew(sweep->pPicture->Path(), sweep->before, sweep->after, sweep->pInFlight,
+                          "op " + std::to_string(sweep->nOp) + ", end cut at " + std::to_string(length));
+            EXPECT_TRUE(sweep->pPicture->Hide());
+            sweep->bInCheck = false;
+        }
+        return ok;
+    }
     bool Sync() override
     {
         if (g_pSweep != nullptr && !g_pSweep->bInCheck) {
@@ -264,11 +283,12 @@ TEST(ContainerCrashTest, LargeRecordsStopAnywhereOldOrNew)
 
 namespace {
 
-// Fails the joined write of a record and its directory, or the sync after
-// it, once when armed.
+// Fails the write of a record (with its directory in one write, or alone)
+// whose label names the plan's code, or the sync after it, once when armed.
 struct SFailPlan {
     bool bFailJoined = false;
     bool bFailSync = false;
+    WORD wCode = 0;
     int nFailed = 0;
 };
 SFailPlan* g_pFailPlan = nullptr;
@@ -279,18 +299,22 @@ public:
     bool WriteAt2(std::int64_t offset, const void* first, std::size_t firstCount, const void* second,
                   std::size_t secondCount) override
     {
-        SFailPlan* plan = g_pFailPlan;
-        if (plan != nullptr && plan->bFailJoined) {
-            plan->bFailJoined = false;
-            ++plan->nFailed;
+        if (FailsRecord(first, firstCount)) {
             // Part of it reached the file, as a full disk may leave it.
             (void)Inner().WriteAt(offset, first, firstCount);
             errno = ENOSPC;
             return false;
         }
-        if (plan != nullptr && plan->bFailSync)
-            m_bArmSync = true;
         return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
+    }
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t count) override
+    {
+        if (FailsRecord(data, count)) {
+            (void)Inner().WriteAt(offset, data, count / 2);
+            errno = ENOSPC;
+            return false;
+        }
+        return Inner().WriteAt(offset, data, count);
     }
     bool Sync() override
     {
@@ -305,6 +329,27 @@ public:
     }
 
 private:
+    // Whether this write of the plan's record fails; arms the sync after it
+    // when that is to fail.
+    bool FailsRecord(const void* data, std::size_t count)
+    {
+        SFailPlan* plan = g_pFailPlan;
+        if (plan == nullptr || count < CRecordLabel::kSize)
+            return false;
+        CRecordLabel label;
+        label.Decode(static_cast<const char*>(data));
+        if (std::memcmp(data, "SUBSET", 6) != 0 || label.GetCode() != plan->wCode)
+            return false;
+        if (plan->bFailJoined) {
+            plan->bFailJoined = false;
+            ++plan->nFailed;
+            return true;
+        }
+        if (plan->bFailSync)
+            m_bArmSync = true;
+        return false;
+    }
+
     bool m_bArmSync = false;
 };
 
@@ -345,12 +390,13 @@ std::int64_t LostBytes(const CSubsetFile& file)
 
 } // namespace
 
-// A record that leaves with its directory in one write: when that write or
-// the sync after it fails, the write reports failure, the file object names
-// the record's old place again, and no later commit takes the failed bytes
-// in; the file on the disk keeps the old record. An open write segment that
-// moved up for the failed record stays moved, and the place it left and the
-// room in front of it become free with the next commit: no byte is lost.
+// A record that leaves with its directory (in one write, or each in a
+// region of its own): when the record's write or the sync after it fails,
+// the write reports failure, the file object names the record's old place
+// again, and no later commit takes the failed bytes in; the file on the
+// disk keeps the old record. An open write segment that moved up for the
+// failed record stays moved, and the place it left and the room in front
+// of it become free with the next commit: no byte is lost.
 TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
 {
     struct SCase {
@@ -390,6 +436,7 @@ TEST(ContainerCrashTest, FailedRecordWithItsDirectoryLeavesTheOldRecord)
                 ASSERT_TRUE(segment->Write(segmentBytes.data(), WORD(segmentBytes.size())).IsOK());
             }
             g_pFailPlan = &plan;
+            plan.wCode = code;
             plan.bFailJoined = c.bFailJoined;
             plan.bFailSync = c.bFailSync;
             CPostWatch posts;

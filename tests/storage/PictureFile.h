@@ -93,6 +93,16 @@ public:
             m_pMirrored = nullptr;
     }
 
+    // To be called after every cut of a wrapped file object's end: the
+    // picture is cut too when it holds that object's file.
+    void MirrorCut(const void* owner, bool ok, std::int64_t length)
+    {
+        if (m_pMirrored == nullptr)
+            return;
+        if (m_pMirrored != owner || m_bShowing || !ok || ::ftruncate(m_nFd, length) != 0)
+            m_pMirrored = nullptr;
+    }
+
     // A file object goes away.
     void Forget(const void* owner)
     {

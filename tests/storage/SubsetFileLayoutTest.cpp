@@ -1,9 +1,14 @@
 // Sequences of record writes, rewrites, deletions and reopenings, checked
 // step by step against a model of where every record, free region and the
-// directory should be: every write (same size or not) goes to a new place,
-// first fit in the free list, else the used end, together with the directory
-// of its commit right behind it; old places, the old directory's included, become free only with
-// the next commit; every other record stays intact.
+// directory should be: every write (same size or not) goes to a new place
+// together with the directory of its commit right behind it when one free
+// region (first fit) holds both; else the directory takes the first free
+// region that holds it and the record the first that holds the record, and
+// what finds none goes to the used end (both together when neither finds
+// one); old places, the old directory's included, become free only with
+// the next commit, and free space at the end of what a commit uses leaves
+// the list and the file (but for the room the commit's writes took, until
+// the file closes); every other record stays intact.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,12 +50,31 @@ public:
         }
         auto it = m_Entries.find(code);
         // A record written on its own commits at once: it and, right behind
-        // it, the directory of that commit take one place.
-        const std::int64_t offset = Place(kLabel + size + kDirectory);
+        // it, the directory of that commit take one place when one region
+        // holds both; else each takes a region of its own.
+        const std::int64_t record = kLabel + size;
+        std::int64_t offset = FirstFit(record + kDirectory);
+        std::int64_t directory = offset + record;
+        if (offset == 0) {
+            directory = FirstFit(kDirectory);
+            offset = FirstFit(record);
+            if (directory == 0 && offset == 0) {
+                offset = Place(record + kDirectory);
+                directory = offset + record;
+            } else if (directory == 0) {
+                directory = Place(kDirectory);
+            } else if (offset == 0) {
+                offset = Place(record);
+            }
+        }
         if (it != m_Entries.end())
             m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries[code] = {offset, size, seed};
-        Commit(offset + kLabel + size);
+        m_nLength = std::max({m_nLength, offset + record, directory + kDirectory});
+        Commit(directory);
+        // The file is cut at the end of what the commit uses, but for the
+        // room its own writes took.
+        m_nLength = std::min(m_nLength, End() + record + kDirectory);
     }
     void Delete(WORD code)
     {
@@ -60,15 +84,26 @@ public:
         m_Pending.push_back({it->second.nOffset, kLabel + it->second.nSize});
         m_Entries.erase(it);
     }
-    // What the disk holds: the last directory committed.
+    // What the disk holds: the last directory committed; the file closed is
+    // cut at the end of what it used.
     void Reopen()
     {
+        m_nLength = std::min(m_nLength, UsedEnd());
         m_Entries = m_Committed;
         m_Free = m_CommittedFree;
         m_nDirectory = m_nCommittedDirectory;
         m_Pending.clear();
     }
     std::int64_t Directory() const { return m_nDirectory; }
+    std::int64_t Length() const { return m_nLength; }
+    // The end of what the directory and the records use.
+    std::int64_t End() const
+    {
+        std::int64_t end = m_nDirectory + kDirectory;
+        for (const auto& [code, e] : m_Entries)
+            end = std::max(end, e.nOffset + kLabel + e.nSize);
+        return end;
+    }
 
     const std::map<WORD, SEntry>& Entries() const { return m_Entries; }
     const std::vector<SRegion>& Free() const { return m_Free; }
@@ -91,6 +126,7 @@ private:
             Release(r);
         m_Pending.clear();
         m_nDirectory = directory;
+        Trim(End());
         m_Committed = m_Entries;
         m_CommittedFree = m_Free;
         m_nCommittedDirectory = m_nDirectory;
@@ -143,6 +179,7 @@ private:
     std::vector<SRegion> m_Pending;
     std::map<WORD, SEntry> m_Committed;
     std::vector<SRegion> m_CommittedFree;
+    std::int64_t m_nLength = 32 + kDirectory;   // the file's
     std::int64_t m_nDirectory = 0;   // 0: the file is not created yet
     std::int64_t m_nCommittedDirectory = 0;
 };
@@ -214,6 +251,7 @@ TEST_P(SubsetFileLayoutTest, FollowsTheModel)
             m_pFile = OpenFile(m_Hub, m_Path);
             ASSERT_TRUE(m_pFile->IsValid()) << where;
             model.Reopen();
+            EXPECT_EQ(std::int64_t(std::filesystem::file_size(m_Path)), model.Length()) << where;
         } else if (step[0] == 'D') {
             const WORD code = WORD(std::stoi(step.substr(1)));
             m_pFile->DeleteRecord(code);
@@ -226,6 +264,7 @@ TEST_P(SubsetFileLayoutTest, FollowsTheModel)
             CRawPart part(&m_Hub, code, Payload(payload, seed));
             ASSERT_EQ(m_pFile->WriteSubset(part), 1) << where;
             model.Write(code, std::int64_t(payload + 5), seed);
+            EXPECT_EQ(std::int64_t(std::filesystem::file_size(m_Path)), model.Length()) << where;
         }
         CheckAgainst(model, where);
         if (HasFatalFailure())

@@ -541,9 +541,11 @@ TEST_F(SubsetFileTest, FreeLabelNeverLandsOnARecordPlacedThereMeanwhile)
     const CDirectoryData& dir = file->GetDirectory()->GetData();
     const std::int32_t firstAt = dir.GetAt(WORD(dir.Find(300))).nOffset;
     std::set<std::int32_t> places{firstAt};
-    // Rewrites of the same size walk through the places given back.
+    // Rewrites of the same size walk through the places given back (an odd
+    // number of them: the last one leaves its previous place inside the
+    // file, not at its end, which is cut off).
     bool reused = false;
-    for (unsigned i = 0; i < 8; ++i) {
+    for (unsigned i = 0; i < 9; ++i) {
         a.m_Payload = Payload(64, 10 + i);
         ASSERT_TRUE(file->WriteSubset(a));
         reused = reused || !places.insert(dir.GetAt(WORD(dir.Find(300))).nOffset).second;
@@ -555,10 +557,12 @@ TEST_F(SubsetFileTest, FreeLabelNeverLandsOnARecordPlacedThereMeanwhile)
     EXPECT_EQ(TextAt(bytes, std::size_t(at), 6), "SUBSET");
     EXPECT_EQ(ReadU16At(bytes, std::size_t(at) + 12), 300u);
     // Earlier places still free carry the label (a place that a directory
-    // took and gave back meanwhile lies inside that directory's region).
+    // took and gave back meanwhile lies inside that directory's region; one
+    // past the file's end went with it).
     int labelled = 0;
     for (std::int32_t place : places) {
-        if (place != at && TextAt(bytes, std::size_t(place), 6) == "FREE  ") {
+        if (place != at && std::size_t(place) + 18 <= bytes.size() &&
+            TextAt(bytes, std::size_t(place), 6) == "FREE  ") {
             EXPECT_TRUE(dir.GetFreeList().Contains(place, 18 + 69)) << place;
             ++labelled;
         }
@@ -568,7 +572,7 @@ TEST_F(SubsetFileTest, FreeLabelNeverLandsOnARecordPlacedThereMeanwhile)
     auto reopened = OpenFile(m_Hub, path);
     CRawPart check(&m_Hub, 300);
     ASSERT_TRUE(reopened->ReadSubset(check));
-    EXPECT_EQ(check.m_Payload, Payload(64, 17));
+    EXPECT_EQ(check.m_Payload, Payload(64, 18));
 }
 
 TEST_F(SubsetFileTest, FailedOrEmptyPartWriteLeavesTheFileAlone)
@@ -832,12 +836,19 @@ TEST_F(SubsetFileTest, MovedRecordStaysIntactUntilADirectoryNamesItsNewPlace)
     const auto path = Path();
     auto file = OpenFile(m_Hub, path);
     const CDirectoryData& dir = file->GetDirectory()->GetData();
-    // A large record A, big enough to hold the directory, then 95 small ones.
+    // A record large enough that the space freed below stays too small a
+    // share of the file for it to compact itself, a record A big enough to
+    // hold the directory, then 95 small ones in one save (side by side).
+    CRawPart large(&m_Hub, 301, Payload(200000, 7));
+    ASSERT_TRUE(file->WriteSubset(large));
     CRawPart a(&m_Hub, 300, Payload(15000, 1));
     ASSERT_TRUE(file->WriteSubset(a));
-    for (WORD i = 0; i < 95; ++i) {
-        CRawPart small(&m_Hub, WORD(1000 + i), Payload(10, i));
-        ASSERT_TRUE(file->WriteSubset(small));
+    {
+        CSubsetFile::CCommitGroup save(file.get());
+        for (WORD i = 0; i < 95; ++i) {
+            CRawPart small(&m_Hub, WORD(1000 + i), Payload(10, i));
+            ASSERT_TRUE(file->WriteSubset(small));
+        }
     }
     // 47 separate free regions: the free list is then nearly full, so the
     // next move makes it grow and the directory move as well.

@@ -3,8 +3,9 @@
 // container file opened shows each of its writes to a callback before the
 // write reaches the disk, as the file's bytes would stand had the program
 // stopped right after the write, and again with the write cut at its first
-// page boundary. Writes made while the callback runs (its own reads and
-// checks) are not pictured.
+// page boundary; and each cut of its end, as the file would stand right
+// after it. Writes made while the callback runs (its own reads and checks)
+// are not pictured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +22,8 @@ namespace halden::test {
 
 class CStopPictures {
 public:
-    // `where` names the moment: "write at <offset> cut at <end>".
+    // `where` names the moment: "write at <offset> cut at <end>", or "end
+    // cut at <length>".
     using FPicture = std::function<void(const std::string& bytes, const std::string& where)>;
 
     explicit CStopPictures(FPicture picture, std::int64_t page = 4096) : m_Picture(std::move(picture)), m_nPage(page)
@@ -53,6 +55,19 @@ private:
             joined.append(static_cast<const char*>(second), secondCount);
             Picture(offset, joined.data(), joined.size());
             return Inner().WriteAt2(offset, first, firstCount, second, secondCount);
+        }
+        bool Truncate(std::int64_t length) override
+        {
+            CStopPictures* pictures = Current();
+            if (pictures != nullptr && !pictures->m_bInPicture) {
+                pictures->m_bInPicture = true;
+                std::string now(std::size_t(std::clamp<std::int64_t>(Inner().Size(), 0, length)), '\0');
+                EXPECT_EQ(Inner().ReadAt(0, now.data(), now.size()), std::int64_t(now.size()));
+                now.resize(std::size_t(length), '\0');
+                pictures->m_Picture(now, "end cut at " + std::to_string(length));
+                pictures->m_bInPicture = false;
+            }
+            return Inner().Truncate(length);
         }
 
     private:
