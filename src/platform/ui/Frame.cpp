@@ -557,6 +557,10 @@ BOOL CFormView::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
     CRect r(rect);
     const CSize size = TemplateSizeInPixels(m_nIDTemplate);
     if (r.IsRectEmpty()) r = CRect(0, 0, size.cx, size.cy);
+    // Without a title of its own the form carries its template's caption,
+    // as a dialog made from the template does (tabs and selectors show it).
+    const DialogTemplateData* pTemplate = FindDialogTemplate(m_nIDTemplate);
+    if ((title == nullptr || *title == 0) && pTemplate->caption != nullptr) title = pTemplate->caption;
     if (!CScrollView::Create(className, title, style, r, parent, id)) return FALSE;
     m_hWnd->eraseColour = COLOR_BTNFACE;
     if (!CreateTemplateControls(m_hWnd, m_nIDTemplate)) {

@@ -463,6 +463,22 @@ TEST_F(FrameTest, OnlyAnEmptyRectangleLetsTheClientPlaceAChild)
     frame->DestroyWindow();
 }
 
+// A form made from a template without a title of its own carries the
+// template's caption, as a dialog does: the file frames' tabs show it.
+TEST_F(FrameTest, AFormWithoutATitleCarriesItsTemplatesCaption)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"Form", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), frame));
+    auto* form = new CFormView(DialogId(11924));
+    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), child, 1));
+    EXPECT_EQ(form->GetWindowText(), u"Sample Information");
+    auto* titled = new CFormView(DialogId(11924));
+    ASSERT_TRUE(titled->Create(nullptr, u"Own", WS_CHILD | WS_VISIBLE, CRect(), child, 2));
+    EXPECT_EQ(titled->GetWindowText(), u"Own");
+    frame->DestroyWindow();
+}
+
 // Cascade puts the document windows one title bar apart from the back of the
 // stack to the front, keeps the sizes that fit and never leaves a stub.
 TEST_F(FrameTest, CascadeKeepsUsableSizesInsideTheClientArea)
