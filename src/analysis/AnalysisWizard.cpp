@@ -195,7 +195,7 @@ WORD CAnalysisWizard::ReadData(std::istream& is)
     m_strSerial = strSerial;
     m_RefVolume.SetStoredValue(dVolume);
     m_nCurrentIndex = 0;
-    if (nIndex == SUBSTATE_RUN && m_Context.pScript != nullptr && m_Context.pScript->IsReady()) {
+    if (nIndex == SUBSTATE_RUN) {
         CWizzardState* pRun = CreateState(SUBSTATE_RUN);
         if (pRun == nullptr)
             return 1;
@@ -204,6 +204,12 @@ WORD CAnalysisWizard::ReadData(std::istream& is)
             DropSubState();
             is.setstate(std::ios::failbit);
             return 0;
+        }
+        // Without the unit's script channel the run is not restored; its
+        // samples are told (the run state's Resume refuses and says so).
+        if (m_Context.pScript == nullptr || !m_Context.pScript->IsReady()) {
+            (void)pRun->Resume();
+            DropSubState();
         }
     }
     return is.good() ? 1 : 0;
@@ -384,13 +390,35 @@ CAnalysisWizardNormal::CAnalysisWizardNormal(const SAnalysisWizardContext& conte
         AttachWithoutReading();
     else
         AttachToFile();
-    if (Resume() && IsInSubState())
-        RestartTaskBegin();
+    (void)Resume();
     m_bSaveSuppressed = 0;
     SaveState();
 }
 
-CAnalysisWizardNormal::~CAnalysisWizardNormal() = default;
+CAnalysisWizardNormal::~CAnalysisWizardNormal()
+{
+    if (m_bRunCounted)
+        RestartTaskEnd();
+}
+
+void CAnalysisWizardNormal::SaveState()
+{
+    CAnalysisWizard::SaveState();
+    CountRun();
+}
+
+void CAnalysisWizardNormal::CountRun()
+{
+    // While saving is suppressed (the construction) nothing is counted yet.
+    const bool bRunning = m_bSaveSuppressed == 0 && IsRunning() && GetCurrentState() != nullptr;
+    if (bRunning == m_bRunCounted)
+        return;
+    m_bRunCounted = bRunning;
+    if (bRunning)
+        RestartTaskBegin();
+    else
+        RestartTaskEnd();
+}
 
 CAnlysisState::SContext CAnalysisWizardNormal::RunContext() const
 {
@@ -412,7 +440,6 @@ void CAnalysisWizardNormal::OnEntry()
 {
     CWizzardHandler::OnEntry();
     SetCurrentState(CreateSubState(SUBSTATE_SELECT), SUBSTATE_SELECT, 1);
-    RestartTaskBegin();
     if (m_Context.pConfig)
         m_Context.pConfig->SetBusy();
     SaveState();
@@ -420,8 +447,6 @@ void CAnalysisWizardNormal::OnEntry()
 
 void CAnalysisWizardNormal::OnExit()
 {
-    if (m_bSaveSuppressed == 0)
-        RestartTaskEnd();
     CWizzardHandler::OnExit();
     m_pList->SetDefaults();
     SaveState();

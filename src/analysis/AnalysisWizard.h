@@ -239,6 +239,11 @@ public:
     // "<program folder>/data/<name>".
     static CFileSpec DataSubFolder(const CStr& strName);
 
+    // Writes the part unless saving is suppressed, and keeps the count of
+    // running instrument operations: one while the run is the current
+    // sub-state (resumed or started), none otherwise.
+    void SaveState() override;
+
 protected:
     // Shows the check's problems in the modeless error dialog.
     virtual void ShowCheckErrors(const CStr& strText);
@@ -247,4 +252,8 @@ protected:
     CAnlysisState::SContext RunContext() const;
 
     CStr m_strLastCheckErrors;
+
+private:
+    void CountRun();
+    bool m_bRunCounted = false;
 };

@@ -17,6 +17,7 @@
 #include "instrument/InstConfigHalden.h"
 #include "instrument/ScrScriptHalden.h"
 #include "sample/GasAdsSample.h"
+#include "core/Logger.h"
 #include "sample/SampleLog.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "scripts/ScrLogMonitor.h"
@@ -237,20 +238,48 @@ void CAnlysisState::OnButtonEvent2()
 bool CAnlysisState::Resume()
 {
     m_bReloadGuard = 0;
-    if (!m_Context.pScript || !m_Context.pScript->IsReady())
-        return false;
     if (m_pList) {
         m_pList->ReleaseEntryFiles();
         m_pList->OpenEntryFiles(kOpenRun);
     }
     if (!m_pList || m_pList->CountLoadedEntries() == 0)
         return false;
+    if (!m_Context.pScript || !m_Context.pScript->IsReady() || m_Context.pScript->GetScriptState() == 0) {
+        AbandonInterruptedRun();
+        return false;
+    }
     ResetAfterAnalysisSteps();
     TakeSamples(false);
     m_Run.SetScriptSent(true);
     m_nStatus = STATUS_ACTIVE;
     AttachObservers();
     return true;
+}
+
+void CAnlysisState::AbandonInterruptedRun()
+{
+    CStr strTold;
+    for (int i = 0; i < CAnalysisRun::kPorts && i < m_pList->GetEntryCount(); ++i) {
+        auto pSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList->GetSampleEntry(i));
+        if (!pSample || pSample->GetStatus() != CAnalysisRun::SAMPLE_BEING_ANALYSED)
+            continue;
+        const CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData();
+        const int nRows = pData != nullptr ? pData->GetRowCount() : 0;
+        const WORD nBefore = m_PreviousStatus[static_cast<std::size_t>(i)];
+        pSample->SetStatus(nBefore == CAnalysisRun::SAMPLE_BEING_ANALYSED ? WORD{0} : nBefore);
+        const CStr strText = FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED) %
+                                         pSample->GetFileSpec().GetCompactPath(CAnalysisRun::kPathChars) % (i + 1) %
+                                         nRows);
+        AddSampleLog(pSample.get(), strText);
+        GetRunOutput().WriteEventLog(strText);
+        SaveSample(pSample.get());
+        if (!strTold.IsEmpty())
+            strTold += CStr(u"\n\n");
+        strTold += strText;
+    }
+    m_pList->ReleaseEntryFiles();
+    if (!strTold.IsEmpty())
+        LogPostError(strTold);
 }
 
 UINT CAnlysisState::GetStateSize() { return CGasAnalysisState::GetStateSize() + 2 * CAnalysisRun::kPorts; }

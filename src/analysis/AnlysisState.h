@@ -51,6 +51,8 @@ public:
     static constexpr UINT IDS_SYSTEM_VOLUME = 13191;
     static constexpr UINT IDS_SYSTEM_VOLUME_KR = 13192;
     static constexpr UINT IDS_REFERENCE_FREE_SPACE = 13156;
+    // %1% the sample file, %2% the port, %3% the points kept.
+    static constexpr UINT IDS_RUN_INTERRUPTED = 13244;
     // The option key of the secured mode.
     static constexpr int kSecuredModeKey = 9;
     // The run kind of a blank tube, whose samples take a unit mass.
@@ -84,6 +86,13 @@ public:
     void OnEntry() override;
     void OnExit() override;
     void OnButtonEvent2() override;
+    // Takes the run up again while the analyzer still runs its script. A run
+    // the analyzer no longer carries (the program's end took the
+    // demonstration analyzer's run with it; the analyzer ended its script
+    // meanwhile; the channel has no status yet) is not resumed: each sample
+    // still marked as being analysed gets its status from before the run
+    // back, keeps the points stored so far, and its log, the unit's event
+    // log and the user are told.
     bool Resume() override;
     UINT GetStateSize() override;
     bool ReadState(std::istream& is) override;
@@ -181,6 +190,7 @@ private:
     CRun m_Run;
     std::unique_ptr<CQuorlenPrompt> m_pQuorlen;
     std::array<WORD, CAnalysisRun::kPorts> m_PreviousStatus{};
+    void AbandonInterruptedRun();
     std::shared_ptr<CGasAdsSample> m_pReferenceSample;
     WORD m_bReloadGuard = 0;
 };

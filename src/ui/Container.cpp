@@ -441,6 +441,7 @@ void CContainer::ShowAndLayout()
             if (::IsWindow(pEditor->GetSafeHwnd()))
                 pEditor->MoveWindow(0, m_nTabHeight, m_nMaxViewWidth, m_nMaxViewHeight, FALSE);
         MoveWindow(place.left, place.top, place.Width(), place.Height(), TRUE);
+        KeepInsideClientArea();
     }
     ShowWindow(SW_SHOW);
     GetClientRect(&client);

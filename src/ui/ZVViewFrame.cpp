@@ -39,6 +39,26 @@ bool CZVViewFrame::CreateChild(const CRect& rect, const CStr& strTitle)
     return false;
 }
 
+void CZVViewFrame::KeepInsideClientArea()
+{
+    CWnd* pHolder = GetParent();
+    if (pHolder == nullptr || IsZoomed() || IsIconic())
+        return;
+    CRect area;
+    pHolder->GetClientRect(&area);
+    CRect rect;
+    GetWindowRect(&rect);
+    pHolder->ScreenToClient(&rect);
+    if (area.Width() <= 0 || area.Height() <= 0)
+        return;
+    const int nWidth = std::min(rect.Width(), static_cast<int>(area.Width()));
+    const int nHeight = std::min(rect.Height(), static_cast<int>(area.Height()));
+    const int x = std::clamp(static_cast<int>(rect.left), 0, static_cast<int>(area.Width()) - nWidth);
+    const int y = std::clamp(static_cast<int>(rect.top), 0, static_cast<int>(area.Height()) - nHeight);
+    if (x != rect.left || y != rect.top || nWidth != rect.Width() || nHeight != rect.Height())
+        MoveWindow(x, y, nWidth, nHeight, TRUE);
+}
+
 bool CZVViewFrame::CreateViews()
 {
     return false;

@@ -36,6 +36,10 @@ public:
     // and false when CreateViews fails: the frame is deleted then, and the
     // caller must not use it any more.
     virtual bool CreateChild(const CRect& rect, const CStr& strTitle = CStr());
+    // Moves the frame (not maximized, not minimized) so that it lies whole
+    // inside the main window's client area; a frame larger than the area is
+    // made as large as the area.
+    void KeepInsideClientArea();
     bool IsCreated() const { return m_bCreated != 0; }
     // Creates the frame's views; true when the frame is usable. Nothing here,
     // and false: every usable frame makes its views.

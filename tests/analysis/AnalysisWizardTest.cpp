@@ -345,7 +345,9 @@ TEST_F(AnalysisWizardTest, EachKindStoresItsPartAndLeavesTheUnitAsItWas)
         EXPECT_EQ(1, wizard.GetCurrentIndex()) << nKind;
         EXPECT_NE(nullptr, dynamic_cast<CAnalysisSelectSamplesState*>(wizard.GetCurrentState()));
         EXPECT_TRUE(m_pConfig->IsBusy());
-        EXPECT_TRUE(IsRestartTaskActive());
+        // Only a run counts as a running instrument operation (the question
+        // at the program's end), not the open selection.
+        EXPECT_EQ(bRestart, IsRestartTaskActive());
         // Selection buttons: Start and Close.
         EXPECT_FALSE(wizard.IsButtonVisible(0));
         EXPECT_TRUE(wizard.IsButtonVisible(1));

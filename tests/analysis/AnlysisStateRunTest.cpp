@@ -428,6 +428,10 @@ TEST_F(AnlysisStateRunTest, TheLiveLogWritesIntoTheRunsSamplesUntilTheStateIsLef
     context.pLiveLog = &monitor;
     pState = std::make_unique<CAnlysisState>(nullptr, nullptr, pList, context);
     pState->OnEntry();
+    // The analyzer runs the analysis's script (a run it no longer runs is
+    // not taken up again).
+    Settle();
+    ASSERT_NE(0, runner.GetScriptState());
     monitor.AddPortLogEntry(2, record.data(), 16, CStr(u"Dosing port 3"), 0);
     monitor.AddPortLogEntry(1, record.data(), 16, CStr(u"no sample"), 0);
     EXPECT_EQ("Dosing port 3", LogTexts(*PortSample(2)).back());

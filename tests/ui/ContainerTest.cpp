@@ -57,6 +57,31 @@ CContainer* OpenFullEditor(FileFrameTest& test, CFramePart* pPart)
     return pFrame;
 }
 
+// A frame that would open partly outside the main window (here: placed
+// near its bottom right corner) is moved so that it lies whole inside the
+// client area, at its own size.
+TEST_F(ContainerTest, AFrameOpensWholeInsideTheMainWindow)
+{
+    CContainer* pReference = OpenFrame(NewPart(Path("reference.smp")));
+    ASSERT_NE(pReference, nullptr);
+    CRect reference;
+    pReference->GetWindowRect(&reference);
+    CContainer* pFrame = OpenFrame(NewPart(Path("inside.smp")), CRect(900, 650, 1390, 1000));
+    ASSERT_NE(pFrame, nullptr);
+    platform::PumpMessages();
+    CRect area;
+    m_pMain->GetMDIClient()->GetClientRect(&area);
+    CRect r;
+    pFrame->GetWindowRect(&r);
+    m_pMain->GetMDIClient()->ScreenToClient(&r);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, area.right);
+    EXPECT_LE(r.bottom, area.bottom);
+    EXPECT_EQ(r.Size(), reference.Size());
+    EXPECT_GT(r.left + r.Width(), area.right - 10) << "moved only as far as needed";
+}
+
 TEST_F(ContainerTest, ANewFileOpensModified)
 {
     CContainer* pFrame = OpenFrame(NewPart(Path("new.smp")));

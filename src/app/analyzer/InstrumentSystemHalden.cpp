@@ -1,5 +1,7 @@
 #include "app/analyzer/InstrumentSystemHalden.h"
 
+#include "status/StatusSrc.h"
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -186,9 +188,15 @@ void CInstrumentSystemHalden::RegisterWindows()
     const int nLine = static_cast<int>(tm.tmHeight + tm.tmExternalLeading);
     const int nChar = static_cast<int>(tm.tmAveCharWidth);
     // The instrument window: manual control, last points, buttons; the status
-    // window: full status and buttons; the event-log window.
-    CreateUnitWindows(&CreateManualControlView, nLine * 140 / 4, nChar * 120, &CreateFullStatusView, 7 * nLine + 1,
-                      nChar * 120, &CreateLastPointView, 4 * nLine + 4, &CreateButtonView, 3 * nLine);
+    // window: full status and buttons; the event-log window. A window's
+    // first height is its whole client area, the panes below the main view
+    // included: the status window opens with what its view asks for (eight
+    // lines for each of the three ports, 122 characters across) above its
+    // row of buttons, so that no column heading is cut.
+    const int nButtons = 3 * nLine;
+    CreateUnitWindows(&CreateManualControlView, nLine * 140 / 4, nChar * 120, &CreateFullStatusView,
+                      8 * nLine * CStatusSrc::kPorts + 1 + nButtons, nChar * 122, &CreateLastPointView,
+                      4 * nLine + 4, &CreateButtonView, nButtons);
     AddWindowController(GetAllReadingsWindowInfo(), &CreateAllReadingsView, 0, 0, nullptr, 0, nullptr, 0);
     if (IsOptionKeyOn(kOptionKeyHalvik))
         AddWindowController(GetDiagViewWindowInfo(), &CreateDiagView, 0, 0, nullptr, 0, nullptr, 0);

@@ -488,8 +488,17 @@ int CInstrumentSystemBase::ToggleManualControl(zEvent*)
         return 1;
     const bool bWasOn = m_pConfig->IsManualControlEnabled();
     m_pConfig->SetManualControlEnabled(!bWasOn);
-    if (!bWasOn && m_pConfig->IsManualControlEnabled())
-        PostCommand(static_cast<UINT>(m_pConfig->GetUnitIndex() + kInstrumentWindow));
+    if (!bWasOn && m_pConfig->IsManualControlEnabled()) {
+        // The instrument window's command closes the window while it is
+        // open: an open window is only brought to the front.
+        const UINT nCommand = static_cast<UINT>(m_pConfig->GetUnitIndex() + kInstrumentWindow);
+        for (CInstrumentControllerBase* pController : m_Controllers)
+            if (pController != nullptr && pController->GetCommandId() == nCommand && pController->GetFrame() != nullptr) {
+                pController->OpenOrRestore();
+                return 1;
+            }
+        PostCommand(nCommand);
+    }
     return 1;
 }
 

@@ -6,6 +6,9 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinImpl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 
 using namespace platform;
 
@@ -61,6 +65,41 @@ QMdiArea* AreaOf(HWND client)
 QMdiSubWindow* SubOf(HWND child)
 {
     return IsLive(child) ? qobject_cast<QMdiSubWindow*>(child->widget) : nullptr;
+}
+
+// Cascades the visible, not minimized document windows from the back of the
+// stack to the front, each one title bar further down and to the right.
+// Each keeps its size where it fits from its place (the framework's own
+// cascade sizes windows by their size hints, which document windows do not
+// give: it left 100 x 15 pixel stubs); a window that does not fit is made
+// smaller to fit, but no smaller than a third of the client area.
+void CascadeDocuments(QMdiArea* area)
+{
+    const QRect client = area->viewport()->rect();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.push_back(sub);
+    if (windows.empty())
+        return;
+    const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()));
+    const int minWidth = std::max(200, client.width() / 3);
+    const int minHeight = std::max(120, client.height() / 3);
+    int offset = 0;
+    for (QMdiSubWindow* sub : windows) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        // Back to the top left once the next place leaves too little room.
+        if (offset + minWidth > client.width() || offset + minHeight > client.height())
+            offset = 0;
+        const QSize wanted = sub->size();
+        const int width = std::max(std::min(wanted.width(), client.width() - offset), std::min(minWidth, client.width()));
+        const int height =
+            std::max(std::min(wanted.height(), client.height() - offset), std::min(minHeight, client.height()));
+        sub->setGeometry(offset, offset, width, height);
+        offset += step;
+    }
+    area->setActiveSubWindow(windows.back());
 }
 
 } // namespace
@@ -383,7 +422,7 @@ LRESULT FrameProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, bool& hand
         area->activateNextSubWindow();
         return 0;
     case WM_MDICASCADE:
-        area->cascadeSubWindows();
+        CascadeDocuments(area);
         return 0;
     case WM_MDITILE:
         area->tileSubWindows();
@@ -518,6 +557,10 @@ BOOL CFormView::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
     CRect r(rect);
     const CSize size = TemplateSizeInPixels(m_nIDTemplate);
     if (r.IsRectEmpty()) r = CRect(0, 0, size.cx, size.cy);
+    // Without a title of its own the form carries its template's caption,
+    // as a dialog made from the template does (tabs and selectors show it).
+    const DialogTemplateData* pTemplate = FindDialogTemplate(m_nIDTemplate);
+    if ((title == nullptr || *title == 0) && pTemplate->caption != nullptr) title = pTemplate->caption;
     if (!CScrollView::Create(className, title, style, r, parent, id)) return FALSE;
     m_hWnd->eraseColour = COLOR_BTNFACE;
     if (!CreateTemplateControls(m_hWnd, m_nIDTemplate)) {

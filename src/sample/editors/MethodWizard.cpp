@@ -284,6 +284,7 @@ void CMethodWizard::FitToPages()
     SetMinTrackSize(CRect(0, 0, cx, cy));
     SetMaxTrackSize(CRect(0, 0, cx, cy));
     SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+    KeepInsideClientArea();
 }
 
 int CMethodWizard::GetSampleClass()

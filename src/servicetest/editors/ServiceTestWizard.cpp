@@ -1,5 +1,7 @@
 #include "servicetest/editors/ServiceTestWizard.h"
 
+#include "storage/BaseRequest.h"
+
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/RestartCounter.h"
@@ -207,6 +209,13 @@ CServiceTestWizard::CServiceTestWizard(CScrCommTransport* pChannel, std::shared_
         RestartTaskBegin();
     m_bConstructing = 0;
     SaveProgress();
+}
+
+int CServiceTestWizard::RespondToRequest(const SEventSourceKey& key, CBaseRequest& request)
+{
+    if (request.GetCode() == 0)
+        return CBaseZVI::ANSWER_AGREE;
+    return CCoordSubset::RespondToRequest(key, request);
 }
 
 CServiceTestWizard::~CServiceTestWizard()

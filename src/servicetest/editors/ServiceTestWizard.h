@@ -102,6 +102,9 @@ public:
 
     // ---- the part of the unit's state file ------------------------------------------------
     WORD GetCode() const override { return m_Progress.GetRecordCode(); }
+    // The unit's state file is shared with its other wizards: their access
+    // to the file is agreed to.
+    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override;
     void SetDefaults() override;
     DWORD GetSize() const override;
     WORD ReadData(std::istream& is) override;

@@ -121,7 +121,9 @@ void CGasAdsStatusView::SetPortSample(int nPort, const CStr& strText1, const CSt
     SPortData* pPort = FindPort(nPort);
     if (pPort == nullptr)
         return;
-    pPort->strSample = IsOptionKeyOn(kOptionKeySecuredMode) ? strText2 : strText1;
+    // The sample is named by its identification (text 2); its file name
+    // only stands in for a sample without one, and never in the secured mode.
+    pPort->strSample = IsOptionKeyOn(kOptionKeySecuredMode) || !strText2.IsEmpty() ? strText2 : strText1;
     Repaint();
 }
 

@@ -28,6 +28,15 @@ protected:
             (void)NAnalyzerSetup::MakeDemoUnitFiles(config);
         };
         ProfileWriteIntNamed(CSettingsFile(MakePublicSettingsFileSpec()), CStr(u"private"), CStr(u"Units"), 0);
+        // No demonstration files left by the tests before.
+        world.MakeConfig(1, u"DEMO0001");
+        const auto pConfig = CreateHaldenConfig(1);
+        for (const CFileSpec& file : {pConfig->GetCalibrationFileSpec(), pConfig->GetCalibrationCopySpec(),
+                                      pConfig->GetConfigFileSpec()}) {
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(file.GetPath().ToUtf8()), ec);
+        }
+        ProfileClearSection(CSettingsFile(MakePublicSettingsFileSpec()), CStr(u"Unit 1"));
     }
 
     static CStr UnitKey(int nUnit, const char16_t* key)

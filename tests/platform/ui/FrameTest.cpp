@@ -463,4 +463,66 @@ TEST_F(FrameTest, OnlyAnEmptyRectangleLetsTheClientPlaceAChild)
     frame->DestroyWindow();
 }
 
+// A form made from a template without a title of its own carries the
+// template's caption, as a dialog does: the file frames' tabs show it.
+TEST_F(FrameTest, AFormWithoutATitleCarriesItsTemplatesCaption)
+{
+    MainFrame* frame = NewMainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, u"Form", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), frame));
+    auto* form = new CFormView(DialogId(11924));
+    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), child, 1));
+    EXPECT_EQ(form->GetWindowText(), u"Sample Information");
+    auto* titled = new CFormView(DialogId(11924));
+    ASSERT_TRUE(titled->Create(nullptr, u"Own", WS_CHILD | WS_VISIBLE, CRect(), child, 2));
+    EXPECT_EQ(titled->GetWindowText(), u"Own");
+    frame->DestroyWindow();
+}
+
+// Cascade puts the document windows one title bar apart from the back of the
+// stack to the front, keeps the sizes that fit and never leaves a stub.
+TEST_F(FrameTest, CascadeKeepsUsableSizesInsideTheClientArea)
+{
+    MainFrame* frame = NewMainFrame();
+    const CRect rects[] = {CRect(10, 10, 410, 310), CRect(50, 60, 1650, 1260), CRect(100, 100, 400, 300)};
+    std::vector<CMDIChildWnd*> children;
+    for (const CRect& rect : rects) {
+        auto* child = new CMDIChildWnd;
+        ASSERT_TRUE(child->Create(nullptr, u"Doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, frame));
+        children.push_back(child);
+    }
+    platform::PumpMessages();
+    frame->MDICascade();
+    platform::PumpMessages();
+    CRect client;
+    frame->GetMDIClient()->GetClientRect(&client);
+    ASSERT_GT(client.Width(), 600);
+    int nLastTop = -1;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        CRect r;
+        children[i]->GetWindowRect(&r);
+        frame->GetMDIClient()->ScreenToClient(&r);
+        SCOPED_TRACE(i);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.right);
+        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_GE(r.Width(), 200);
+        EXPECT_GE(r.Height(), 120);
+        EXPECT_GT(r.top, nLastTop);
+        nLastTop = r.top;
+    }
+    // The windows that fit keep their sizes; the one too large fits now.
+    CRect first, last, large;
+    children[0]->GetWindowRect(&first);
+    children[2]->GetWindowRect(&last);
+    children[1]->GetWindowRect(&large);
+    EXPECT_EQ(first.Size(), CSize(400, 300));
+    // A small one grows to a third of the client area at least.
+    EXPECT_EQ(last.Width(), std::max(300, static_cast<int>(client.Width()) / 3));
+    EXPECT_EQ(last.Height(), std::max(200, static_cast<int>(client.Height()) / 3));
+    EXPECT_LT(large.Width(), 1600);
+    frame->DestroyWindow();
+}
+
 } // namespace

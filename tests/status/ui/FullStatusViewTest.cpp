@@ -90,11 +90,17 @@ TEST_F(FullStatusViewTest, SampleTextFollowsLoadedFlagAndSecuredMode)
     CFullStatusView* pView = Make();
     source->SetPortSample(0, 1, CStr(u"/data/a.SMP"), CStr(u"Alumina 12"), 0);
     source->SetPortSample(1, 0, CStr(u"/data/b.SMP"), CStr(u"Silica"), 0);
-    EXPECT_EQ(U8(Port(pView, 0).strSample), "/data/a.SMP");
+    // The sample is named by its identification; the file name only stands
+    // in for a sample without one.
+    EXPECT_EQ(U8(Port(pView, 0).strSample), "Alumina 12");
     EXPECT_EQ(U8(Port(pView, 1).strSample), "");
+    source->SetPortSample(1, 1, CStr(u"/data/b.SMP"), CStr(), 0);
+    EXPECT_EQ(U8(Port(pView, 1).strSample), "/data/b.SMP");
     SetOptionKey(kOptionKeySecuredMode);
     source->SetPortSample(2, 1, CStr(u"/data/c.SMP"), CStr(u"Carbon"), 0);
     EXPECT_EQ(U8(Port(pView, 2).strSample), "Carbon");
+    source->SetPortSample(1, 1, CStr(u"/data/b.SMP"), CStr(), 0);
+    EXPECT_EQ(U8(Port(pView, 1).strSample), "");
     // A loaded port that is cleared again.
     source->SetPortSample(0, 0, CStr(u"/data/a.SMP"), CStr(u"Alumina 12"), 0);
     EXPECT_EQ(U8(Port(pView, 0).strSample), "");
@@ -125,6 +131,17 @@ TEST_F(FullStatusViewTest, RunCodesMapToPhasesAndTheirCells)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(CGasAdsStatusView::GetCellPercent(port, i), c.cells[static_cast<size_t>(i)]) << i;
     }
+    // The analyzer's record says 2 while it takes the points and 3 while it
+    // finishes: the texts say so, and the message of a running port tells
+    // that the analysis runs.
+    part.ports[1].nRunCode = 2;
+    part.ports[1].nMessage = CStatusSrc::kPreparedMessage;
+    Send();
+    EXPECT_EQ(U8(Port(pView, 1).strPhase), "Measuring");
+    EXPECT_EQ(U8(Port(pView, 1).strMessage), "Sample prepared; analysis in progress.");
+    part.ports[1].nRunCode = 3;
+    Send();
+    EXPECT_EQ(U8(Port(pView, 1).strPhase), "Finishing");
     // Phases beyond the table fill the cells below them.
     pView->SetPortPhase(0, 4, false, 50);
     EXPECT_EQ(U8(Port(pView, 0).strPhase), U8(CStr(UINT(24255))));

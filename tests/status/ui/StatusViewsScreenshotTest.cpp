@@ -49,7 +49,7 @@ TEST_F(StatusViewTest, ScreenshotsOfEveryViewFollowingARunningDemonstrationPort)
     EXPECT_EQ(pPort->nPhase, 5);
     EXPECT_EQ(U8(pPort->strElapsed), "182:05");
     EXPECT_EQ(U8(pPort->strProgress), "7 of 32");
-    EXPECT_EQ(U8(pPort->strSample), "/home/lab/samples/alumina-0042.SMP");
+    EXPECT_EQ(U8(pPort->strSample), "Alumina 42");
     EXPECT_EQ(U8(pFull->GetPortData(1)->strMessage), U8(CStr(UINT(13243))));
     EXPECT_TRUE(pLastPoint->IsAnyPortRunning());
     EXPECT_EQ(U8(CStr(pReadings->GetDlgItem(1573)->GetWindowText())), "761.25");
