@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/PendingPackets.h"
+#include "app/SecuredUserVerification.h"
 #include "app/units/InitStartupType.h"
 #include "comm/CommDataLink.h"
 #include "core/Defaults.h"
@@ -408,7 +409,8 @@ int CMainFrameBase::OnRepository(zEvent* pEvt)
 {
     // The cache rebuild asks for the user's verification first; a refusal
     // goes to the audit log.
-    RunRepositoryCommand(pEvt->id, this);
+    CSecuredUserVerification verification(AppName(), this);
+    RunRepositoryCommand(pEvt->id, this, &verification);
     return 1;
 }
 

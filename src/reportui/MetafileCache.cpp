@@ -2,13 +2,17 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/Logger.h"
+#include "reportui/EmfPicture.h"
 #include "reports/model/BitmapFileCache.h"
 
 class CReportPicture {
@@ -56,23 +60,41 @@ EPictureContent DetectPictureContent(const unsigned char* data, std::size_t size
 
 namespace {
 
-std::unique_ptr<CReportPicture> LoadPicture(const std::vector<unsigned char>& bytes)
+// The picture of the bytes, or none with the reason in `reason`.
+std::unique_ptr<CReportPicture> LoadPicture(const std::vector<unsigned char>& bytes, std::string& reason)
 {
     auto picture = std::make_unique<CReportPicture>();
     picture->content = DetectPictureContent(bytes.data(), bytes.size());
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     switch (picture->content) {
+    case EPictureContent::kEnhancedMetafile: {
+        std::string svg;
+        if (!ConvertEnhancedMetafile(bytes.data(), bytes.size(), svg, reason))
+            return nullptr;
+        data = QByteArray(svg.data(), static_cast<qsizetype>(svg.size()));
+        picture->svg = std::make_unique<QSvgRenderer>(data);
+        if (!picture->svg->isValid()) {
+            reason = "the metafile's drawing could not be read";
+            return nullptr;
+        }
+        break;
+    }
     case EPictureContent::kSvg:
         picture->svg = std::make_unique<QSvgRenderer>(data);
-        if (!picture->svg->isValid())
+        if (!picture->svg->isValid()) {
+            reason = "the SVG drawing could not be read";
             return nullptr;
+        }
         break;
     case EPictureContent::kPng:
     case EPictureContent::kJpeg:
-        if (!picture->image.loadFromData(data, picture->content == EPictureContent::kPng ? "PNG" : "JPEG"))
+        if (!picture->image.loadFromData(data, picture->content == EPictureContent::kPng ? "PNG" : "JPEG")) {
+            reason = "the image could not be read";
             return nullptr;
+        }
         break;
     default:
+        reason = "the file holds no picture this program can show";
         return nullptr;
     }
     return picture;
@@ -96,16 +118,21 @@ void CMetafileCache::AddRef(const CStr& name)
     entry.name = name;
     entry.count = 1;
     std::vector<unsigned char> bytes;
+    std::string reason;
     if (!NPictureFile::ReadRegularFile(name, bytes))
+        reason = "the file cannot be read";
+    else
+        entry.picture = LoadPicture(bytes, reason);
+    if (entry.picture)
         return;
-    entry.picture = LoadPicture(bytes);
-    if (DetectPictureContent(bytes.data(), bytes.size()) == EPictureContent::kEnhancedMetafile &&
-        std::find(m_notedEmf.begin(), m_notedEmf.end(), name) == m_notedEmf.end()) {
-        m_notedEmf.push_back(name);
-        CStr text(u"The picture file \"");
-        text += name;
-        text += u"\" is an enhanced metafile, which cannot be shown here; it is left blank.";
-        LogPostLogOnly(text);
+    entry.error = CStr(u"The picture file \"");
+    entry.error += name;
+    entry.error += u"\" cannot be shown: ";
+    entry.error += CStr::FromUtf8(reason);
+    entry.error += u".";
+    if (std::find(m_noted.begin(), m_noted.end(), name) == m_noted.end()) {
+        m_noted.push_back(name);
+        LogPostLogOnly(entry.error);
     }
 }
 
@@ -131,6 +158,14 @@ const CReportPicture* CMetafileCache::GetHandle(const CStr& name) const
     return nullptr;
 }
 
+CStr CMetafileCache::GetError(const CStr& name) const
+{
+    for (const SEntry& entry : m_entries)
+        if (entry.name == name)
+            return entry.error;
+    return CStr();
+}
+
 std::int32_t CMetafileCache::GetRefCount(const CStr& name) const
 {
     for (const SEntry& entry : m_entries)
@@ -153,10 +188,33 @@ EPictureContent GetPictureContent(const CReportPicture* picture)
     return picture ? picture->content : EPictureContent::kUnknown;
 }
 
+namespace {
+
+bool IsDrawableRect(const CRect& target)
+{
+    return !target.IsRectEmpty() && target.Width() <= 16384 && target.Height() <= 16384;
+}
+
+// Copies the image (of the target's size) into the device context.
+bool CopyToDC(CDC& dc, const QImage& image, const CRect& target)
+{
+    CBitmap bitmap;
+    if (!bitmap.CreateBitmap(target.Width(), target.Height(), 1, 32, image.constBits()))
+        return false;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* pOld = memory.SelectObject(&bitmap);
+    dc.BitBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(pOld);
+    return true;
+}
+
+} // namespace
+
 bool PlayReportPicture(CDC& dc, const CReportPicture* picture, const RECT& rect)
 {
     const CRect target(rect);
-    if (!picture || target.IsRectEmpty() || target.Width() > 16384 || target.Height() > 16384)
+    if (!picture || !IsDrawableRect(target))
         return false;
     // Rendered on white into an image of the target's size, then copied
     // into the device context.
@@ -168,13 +226,26 @@ bool PlayReportPicture(CDC& dc, const CReportPicture* picture, const RECT& rect)
         if (!const_cast<CReportPicture*>(picture)->Render(painter, QRectF(0, 0, target.Width(), target.Height())))
             return false;
     }
-    CBitmap bitmap;
-    if (!bitmap.CreateBitmap(target.Width(), target.Height(), 1, 32, image.constBits()))
+    return CopyToDC(dc, image, target);
+}
+
+bool DrawPictureError(CDC& dc, const RECT& rect, const CStr& error)
+{
+    const CRect target(rect);
+    if (!IsDrawableRect(target))
         return false;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* pOld = memory.SelectObject(&bitmap);
-    dc.BitBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(pOld);
-    return true;
+    QImage image(target.Width(), target.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(128, 128, 128), 1));
+        painter.drawRect(0, 0, target.Width() - 1, target.Height() - 1);
+        painter.setPen(QColor(160, 0, 0));
+        QFont font = painter.font();
+        font.setPixelSize(std::clamp(target.Height() / 6, 8, 13));
+        painter.setFont(font);
+        painter.drawText(QRect(4, 3, std::max(1, target.Width() - 8), std::max(1, target.Height() - 6)),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdU16String(error.ToU16String()));
+    }
+    return CopyToDC(dc, image, target);
 }

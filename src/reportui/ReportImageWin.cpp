@@ -99,7 +99,14 @@ bool CReportImageWin::DrawPicture(CDC* pDC, int nLeft, int nTop, int nRight, int
             GetMetafileCache().AddRef(m_strHeldFile);
             m_bHolds = true;
         }
-        return PlayReportPicture(*pDC, GetMetafileCache().GetHandle(m_strHeldFile), CRect(nLeft, nTop, nRight, nBottom));
+        const CRect target(nLeft, nTop, nRight, nBottom);
+        if (PlayReportPicture(*pDC, GetMetafileCache().GetHandle(m_strHeldFile), target))
+            return true;
+        // A file that cannot be shown: the frame with the reason.
+        const CStr error = GetMetafileCache().GetError(m_strHeldFile);
+        if (!error.IsEmpty())
+            (void)DrawPictureError(*pDC, target, error);
+        return false;
     }
     if (!pItem->IsBitmap() || pItem->GetBitmapInfo() == nullptr)
         return false;

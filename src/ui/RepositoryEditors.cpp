@@ -702,14 +702,6 @@ bool CCacheRebuildEditor::QueryOK()
 
 IRepositoryUserVerification::~IRepositoryUserVerification() = default;
 
-bool CAllowingUserVerification::Verify(CStr& strUserName, CStr& strAuditText, CStr& strRefusal)
-{
-    strUserName = SystemLogGetUserName();
-    strAuditText.Empty();
-    strRefusal.Empty();
-    return true;
-}
-
 // ---- entry points ----------------------------------------------------------------------
 
 bool RunRepositoryAddEditor(CWnd* pParent)
@@ -726,12 +718,12 @@ bool RunLevelNameEditor(CWnd* pParent, UINT nTemplateId)
 
 bool RunCacheRebuildCommand(CWnd* pParent, IRepositoryUserVerification* pVerification)
 {
-    CAllowingUserVerification standIn;
-    IRepositoryUserVerification& verification = pVerification != nullptr ? *pVerification : standIn;
+    if (pVerification == nullptr)
+        return false;
     CStr strUserName;
     CStr strAuditText;
     CStr strRefusal;
-    if (!verification.Verify(strUserName, strAuditText, strRefusal)) {
+    if (!pVerification->Verify(strUserName, strAuditText, strRefusal)) {
         if (!strRefusal.IsEmpty())
             SystemLogWrite(Now(), JoinWithBlank(strRefusal, CStr(IDS_REBUILD_REFUSED)));
         return false;

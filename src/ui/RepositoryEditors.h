@@ -265,14 +265,6 @@ public:
     virtual bool Verify(CStr& strUserName, CStr& strAuditText, CStr& strRefusal) = 0;
 };
 
-// Stands in for the administration utility's verification until user
-// access is built: every user is allowed, under the name of the user logged
-// on to the audit log, with an empty audit text.
-class CAllowingUserVerification : public IRepositoryUserVerification {
-public:
-    bool Verify(CStr& strUserName, CStr& strAuditText, CStr& strRefusal) override;
-};
-
 // ---- entry points of the main frame's commands --------------------------------------
 enum : UINT {
     ID_REPOSITORY_REBUILD_CACHE = 1255,
@@ -288,7 +280,7 @@ bool RunRepositoryAddEditor(CWnd* pParent);
 bool RunLevelNameEditor(CWnd* pParent, UINT nTemplateId);
 // Command 1255: asks the verification first; when it refuses, its message
 // (when it gave one) followed by string 4921 goes to the audit log and no
-// dialog opens. A null verification is the stand-in that allows every user.
+// dialog opens. Without a verification no dialog opens.
 bool RunCacheRebuildCommand(CWnd* pParent, IRepositoryUserVerification* pVerification);
 // Runs the editor of one of the four commands; false for any other command
 // and when the editor did not close with OK.

@@ -45,6 +45,7 @@ CZVColumnInfo<double>::CZVColumnInfo(int nColumn, const CStr& strHeading, const 
     m_pFormatter = std::make_unique<TFormatter<double>>(formatter.GetLowerLimit(), formatter.GetUpperLimit(),
                                                         formatter.GetDefault(), formatter.GetRawDisplayFormat(),
                                                         formatter.GetRawEditFormat(), formatter.GetUnitList());
+    m_pValue = std::make_unique<TFormattedNumeric<double>>(m_pFormatter.get(), formatter.GetDefault());
     // A heading that names the pore dimension shows its unit: a placeholder
     // left in a heading would only puzzle the user.
     m_bDimension = true;

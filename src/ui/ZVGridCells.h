@@ -20,6 +20,7 @@
 // value in internal units and shows it with its column's formatter.
 #include <memory>
 
+#include "core/FormattedNumeric.h"
 #include "core/Formatter.h"
 #include "core/Str.h"
 #include "platform/ui/GridCtrl.h"
@@ -54,11 +55,15 @@ public:
     void SetColumn(int nColumn) { m_nColumn = nColumn; }
     // The column's formatter (owned), or null.
     TFormatter<double>* GetFormatter() const { return m_pFormatter.get(); }
+    // The value object over the column's formatter (owned, holding the
+    // formatter's default), or null without a formatter.
+    TFormattedNumeric<double>* GetValue() const { return m_pValue.get(); }
     bool GetDimensionFlag() const { return m_bDimension; }
     void SetDimensionFlag(bool bDimension) { m_bDimension = bDimension; }
 
 protected:
     std::unique_ptr<TFormatter<double>> m_pFormatter;
+    std::unique_ptr<TFormattedNumeric<double>> m_pValue;
     bool m_bDimension = false;
     int m_nColumn;
     CStr m_strHeading;

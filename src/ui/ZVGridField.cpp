@@ -325,6 +325,12 @@ CZVBaseColumnInfo* CZVGridField::GetColumnInfo(int nCol) const
     return nullptr;
 }
 
+TFormattedNumeric<double>* CZVGridField::GetColumnValue(int nCol) const
+{
+    const CZVBaseColumnInfo* pInfo = GetColumnInfo(nCol);
+    return pInfo != nullptr ? pInfo->GetValue() : nullptr;
+}
+
 TFormatter<double>* CZVGridField::GetColumnFormatter(int nCol) const
 {
     const CZVBaseColumnInfo* pInfo = GetColumnInfo(nCol);
@@ -378,6 +384,7 @@ bool CZVGridField::PutNewCell(int nRow, int nCol, std::unique_ptr<TCell> pCell, 
 void CZVGridField::SetRowHeaderColumns(int nColumns)
 {
     m_nRowHeaderColumns = nColumns < 0 ? -1 : std::min(nColumns, GetFixedColumnCount());
+    SetFirstSelectableColumn(m_nRowHeaderColumns < 0 ? GetFixedColumnCount() : m_nRowHeaderColumns);
 }
 
 bool CZVGridField::SetTextCell(int nRow, int nCol, const CStr& strText, int nLimit)

@@ -72,6 +72,9 @@ public:
     void SetColumnInfo(int nCol, CZVBaseColumnInfo* pInfo);
     CZVBaseColumnInfo* GetColumnInfo(int nCol) const;
     TFormatter<double>* GetColumnFormatter(int nCol) const;
+    // The value object the column's information carries, or null when the
+    // column has none.
+    TFormattedNumeric<double>* GetColumnValue(int nCol) const;
     // Deletes the column and its information (ignored outside the grid).
     void DeleteGridColumn(int nCol);
     void ShowColumnStatus(int nCol);
@@ -103,8 +106,9 @@ public:
     // The grid's range-check setting, copied into new numeric cells.
     bool GetRangeCheck() const { return m_bRangeCheck; }
     void SetRangeCheck(bool bCheck) { m_bRangeCheck = bCheck; }
-    // How many fixed columns act as row headers: n, at most the fixed column
-    // count; -1 (the initial value) stands for all of them.
+    // How many fixed columns act as row headers, bounding the cells the
+    // focus may reach: n, at most the fixed column count; -1 (the initial
+    // value) stands for all of them.
     void SetRowHeaderColumns(int nColumns);
     int GetRowHeaderColumns() const { return m_nRowHeaderColumns; }
     int GetOption() const { return m_nOption; }

@@ -1,5 +1,6 @@
 // The picture file cache: the shipped header logo plays, PNG and JPEG
-// pictures play, enhanced metafiles draw nothing and are noted once, counts
+// pictures play, enhanced metafiles play as drawings and broken ones keep
+// their reason and are noted once, counts
 // and the swap-remove of entries, and files that are not regular files.
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "EmfTestFile.h"
 #include "ReportUiTest.h"
 #include "reportui/MetafileCache.h"
 
@@ -92,27 +94,71 @@ TEST_F(MetafileCacheTest, PngAndJpegPlayByContent)
     EXPECT_EQ(GetPictureContent(cache.GetHandle(CStr(u"red.jpg"))), EPictureContent::kJpeg);
 }
 
-TEST_F(MetafileCacheTest, EnhancedMetafilesDrawNothingAndAreNotedOnce)
+TEST_F(MetafileCacheTest, EnhancedMetafilesPlayAsDrawings)
 {
-    std::string emf(88, '\0');
-    emf[0] = 1;
-    emf[40] = ' ';
-    emf[41] = 'E';
-    emf[42] = 'M';
-    emf[43] = 'F';
-    WriteBytes("old.emf", emf);
-    EXPECT_EQ(DetectPictureContent(reinterpret_cast<const unsigned char*>(emf.data()), emf.size()),
-              EPictureContent::kEnhancedMetafile);
+    WriteBytes("small.emf", emftest::SmallEmf());
     CMetafileCache cache;
-    cache.AddRef(CStr(u"old.emf"));
-    EXPECT_EQ(cache.GetHandle(CStr(u"old.emf")), nullptr);
-    EXPECT_FALSE(PlayReportPicture(m_dc, cache.GetHandle(CStr(u"old.emf")), CRect(0, 0, 100, 100)));
-    EXPECT_EQ(Inked(CRect(0, 0, 300, 200)), 0);
-    cache.Release(CStr(u"old.emf"));
-    cache.AddRef(CStr(u"old.emf"));   // loaded again, not noted again
+    cache.AddRef(CStr(u"small.emf"));
+    const CReportPicture* picture = cache.GetHandle(CStr(u"small.emf"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(cache.GetError(CStr(u"small.emf")).IsEmpty());
+    EXPECT_EQ(GetPictureContent(picture), EPictureContent::kEnhancedMetafile);
+    // The 100 x 70 picture scaled into 200 x 140: the red rectangle fills
+    // (20, 20) to (180, 120).
+    const CRect target(0, 0, 200, 140);
+    ASSERT_TRUE(PlayReportPicture(m_dc, picture, target));
+    EXPECT_GT(Inked(target), 10000);
+    const COLORREF centre = m_dc.GetPixel(100, 70);
+    EXPECT_GT(GetRValue(centre), 200);
+    EXPECT_LT(GetGValue(centre), 40);
+    EXPECT_LT(GetBValue(centre), 40);
+    EXPECT_EQ(m_dc.GetPixel(8, 8), RGB(255, 255, 255));   // outside the rectangle
+}
+
+TEST_F(MetafileCacheTest, ABrokenMetafileKeepsItsReasonDrawsItInTheFrameAndIsNotedOnce)
+{
+    const std::string whole = emftest::SmallEmf();
+    // The header alone, cut in a record, the end-of-file record missing,
+    // and a header whose record count is wrong.
+    std::string headerOnly(88, '\0');
+    headerOnly[0] = 1;
+    headerOnly[4] = 88;
+    headerOnly.replace(40, 4, " EMF");
+    std::string wrongCount = whole;
+    wrongCount[52] = 9;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"header.emf", headerOnly, "wrong length"},
+        {"cut.emf", whole.substr(0, 100), "truncated"},
+        {"noeof.emf", whole.substr(0, whole.size() - 20), "truncated"},
+        {"count.emf", wrongCount, "number of records"},
+    };
+    CMetafileCache cache;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(c.name, c.bytes);
+        cache.AddRef(CStr::FromUtf8(c.name));
+        EXPECT_EQ(cache.GetHandle(CStr::FromUtf8(c.name)), nullptr);
+        const std::string error = cache.GetError(CStr::FromUtf8(c.name)).ToUtf8();
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // The frame in grey with the reason written inside it.
+    m_dc.FillSolidRect(0, 0, 300, 200, RGB(255, 255, 255));
+    ASSERT_TRUE(DrawPictureError(m_dc, CRect(10, 10, 290, 190), cache.GetError(CStr(u"cut.emf"))));
+    EXPECT_EQ(m_dc.GetPixel(10, 100), RGB(128, 128, 128));
+    EXPECT_EQ(m_dc.GetPixel(289, 100), RGB(128, 128, 128));
+    EXPECT_GT(Inked(CRect(14, 13, 286, 60)), 100);
+    EXPECT_EQ(Inked(CRect(0, 0, 300, 10)), 0);
+    // Loaded again, not noted again.
+    cache.Release(CStr(u"cut.emf"));
+    cache.AddRef(CStr(u"cut.emf"));
     int noted = 0;
     for (const std::string& text : Posted())
-        noted += text.find("old.emf") != std::string::npos && text.find("enhanced metafile") != std::string::npos;
+        noted += text.find("cut.emf") != std::string::npos && text.find("truncated") != std::string::npos;
     EXPECT_EQ(noted, 1);
 }
 

@@ -24,6 +24,8 @@
 #include "reports/model/ReportTextData.h"
 #include "reportui/RSHeaderDialog.h"
 #include "reportui/ReportHeaderWin.h"
+#include "reportui/ReportImageWin.h"
+#include "EmfTestFile.h"
 #include "reportui/ReportTableWin.h"
 #include "reportui/ReportTypeWin.h"
 
@@ -414,6 +416,40 @@ TEST_F(ReportHeaderWinTest, TheLogoChooserFillsTheFileFieldAndACancelKeepsIt)
     EXPECT_EQ(platform::test::PendingFileDialogActions(), 0);
     EXPECT_EQ(m_pHeader->GetLogo().GetFileName(), CStr(logo.u16string()));
     EXPECT_TRUE(m_pHeader->GetLogo().IsMetafile());
+}
+
+// A logo that is an enhanced metafile is drawn in the header.
+TEST_F(ReportHeaderWinTest, AnEnhancedMetafileLogoIsDrawn)
+{
+    const std::filesystem::path logo = halden::test::HomeFolder() / "small-logo.emf";
+    {
+        std::ofstream out(logo, std::ios::binary | std::ios::trunc);
+        out << emftest::SmallEmf();
+    }
+    ASSERT_TRUE(m_pHeader->SetLogoPicture(CStr(logo.u16string())));
+    m_pHeader->SetLogoSize(0.7, 1.0);
+    CReportHeaderWin& w = Window(0, CRect(0, 0, 820, 300));
+    auto* pLogo = dynamic_cast<CReportImageWin*>(w.FindSubWindow(&m_pHeader->GetLogo()));
+    ASSERT_NE(pLogo, nullptr);
+    m_window->UpdateWindow();
+    platform::PumpMessages();
+    Screenshot(m_window.get(), "report-header-emf-logo.png");
+    QImage image(QString::fromStdString((halden::test::HomeFolder() / "report-header-emf-logo.png").string()));
+    ASSERT_FALSE(image.isNull());
+    // The red of the picture inside the logo's window, nowhere else.
+    CRect r;
+    pLogo->GetWindowRect(&r);
+    m_window->ScreenToClient(&r);
+    int red = 0;
+    int redOutside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                ++(r.PtInRect(CPoint(x, y)) ? red : redOutside);
+        }
+    EXPECT_GT(red, 500);
+    EXPECT_EQ(redOutside, 0);
 }
 
 // The header pane of a report: title, logo and two tables with the

@@ -15,6 +15,7 @@
 #include "platform/ui/ImageDC.h"
 #include "reports/model/ReportImageData.h"
 #include "reportui/MetafileCache.h"
+#include "EmfTestFile.h"
 #include "reportui/ReportImageWin.h"
 #include "reportui/ReportTextStreams.h"
 
@@ -138,26 +139,61 @@ TEST_F(ReportImageWinTest, TwoWindowsOnOneFileShareOneCacheEntry)
     EXPECT_EQ(GetMetafileCache().GetCount(), nBefore);
 }
 
-TEST_F(ReportImageWinTest, AMissingFileDrawsNothing)
+TEST_F(ReportImageWinTest, AFileThatCannotBeReadDrawsTheFrameWithTheReason)
 {
     CReportImageWin window;
     ASSERT_TRUE(window.CreateWindow(&m_item, &m_parent));
     // Never there: the item takes no kind.
     EXPECT_FALSE(m_item.SetFile(CStr(u"missing.svg")));
     EXPECT_EQ(Draw(window), RGB(255, 255, 255));
-    // Gone after it was named.
+    // Gone after it was named: the frame and the reason.
     WriteFile("gone.svg", Square("#ff0000"));
     ASSERT_TRUE(m_item.SetFile(CStr(u"gone.svg")));
     std::filesystem::remove("gone.svg");
     m_item.SetRect({10, 10, 119, 119}, true);
-    EXPECT_EQ(Draw(window), RGB(255, 255, 255));
+    m_dc.FillSolidRect(0, 0, 60, 60, RGB(255, 255, 255));
     EXPECT_FALSE(window.DrawPicture(&m_dc, 0, 0, 60, 60));
+    EXPECT_EQ(m_dc.GetPixel(0, 30), RGB(128, 128, 128));
+    EXPECT_EQ(m_dc.GetPixel(59, 30), RGB(128, 128, 128));
+    EXPECT_NE(m_dc.GetPixel(30, 0), RGB(255, 255, 255));
     // No item: nothing either.
     CReportImageWin empty;
     EXPECT_FALSE(empty.DrawPicture(&m_dc, 0, 0, 60, 60));
     CWideTextStream text;
     window.WriteText(text);
     EXPECT_TRUE(text.GetText().empty());
+}
+
+TEST_F(ReportImageWinTest, AnEnhancedMetafileDrawsAndATruncatedOneShowsItsReason)
+{
+    const std::string emf = emftest::SmallEmf();
+    WriteFile("small.emf", emf);
+    WriteFile("cut.emf", emf.substr(0, 120));
+    ASSERT_TRUE(m_item.SetFile(CStr(u"small.emf")));
+    EXPECT_TRUE(m_item.IsMetafile());
+    CReportImageWin window;
+    ASSERT_TRUE(window.CreateWindow(&m_item, &m_parent));
+    const COLORREF centre = Draw(window);
+    EXPECT_GT(GetRValue(centre), 200);
+    EXPECT_LT(GetGValue(centre), 40);
+    EXPECT_TRUE(window.DrawPicture(&m_dc, 0, 0, 60, 60));
+
+    CReportImageData cut;
+    cut.SetRect({10, 120, 109, 219}, false);
+    ASSERT_TRUE(cut.SetFile(CStr(u"cut.emf")));
+    CReportImageWin broken;
+    ASSERT_TRUE(broken.CreateWindow(&cut, &m_parent));
+    m_dc.FillSolidRect(0, 0, 60, 60, RGB(255, 255, 255));
+    EXPECT_FALSE(broken.DrawPicture(&m_dc, 0, 0, 60, 60));
+    EXPECT_EQ(m_dc.GetPixel(0, 30), RGB(128, 128, 128));
+    int inked = 0;
+    for (int y = 2; y < 58; ++y)
+        for (int x = 2; x < 58; ++x)
+            inked += m_dc.GetPixel(x, y) != RGB(255, 255, 255);
+    EXPECT_GT(inked, 20);
+    EXPECT_NE(GetMetafileCache().GetError(CStr(u"cut.emf")).ToUtf8().find("truncated"), std::string::npos);
+    broken.DestroyWindow();
+    window.DestroyWindow();
 }
 
 TEST_F(ReportImageWinTest, BitmapsStretchIntoTheWindowAndThePrintedPiece)

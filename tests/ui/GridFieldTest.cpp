@@ -91,6 +91,12 @@ TEST_F(GridFieldTest, SetUpGivesHeadingsRowNumbersAndFormattedCells)
     EXPECT_EQ(m_pGrid->GetItemFormat(1, 1), 0x826u);
     EXPECT_EQ(Text(0, 1), u"Pressure (mmHg)");
     EXPECT_EQ(Text(2, 1), u"200.000");
+    // The numeric column's information carries a value object over its
+    // formatter; the row numbers have no information.
+    ASSERT_NE(m_pGrid->GetColumnValue(1), nullptr);
+    EXPECT_EQ(m_pGrid->GetColumnValue(1)->GetFormatter(), m_pGrid->GetColumnFormatter(1));
+    EXPECT_EQ(m_pGrid->GetColumnValue(0), nullptr);
+    EXPECT_EQ(m_pGrid->GetColumnValue(7), nullptr);
     EXPECT_EQ(Text(0, 0), u"");
     // Widths in letters of the dialog font.
     const int nX = m_pEditor->GetCharWidth();
@@ -441,10 +447,18 @@ TEST_F(GridFieldTest, ReadOnlyCellsTakeTheButtonFaceAndTheButtonsGoOff)
     EXPECT_TRUE(m_pGrid->GetItemState(1, 1) & GVIS_READONLY);
     EXPECT_FALSE(Enabled(m_pInsert));
     EXPECT_FALSE(Enabled(m_pDelete));
+    // Marked: every fixed column bounds the selection.
+    EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), -1);
+    EXPECT_EQ(m_pGrid->GetFirstSelectableColumn(), m_pGrid->GetFixedColumnCount());
     m_pEditor->SetEditable(false);
     EXPECT_TRUE(m_pGrid->IsEditable());
     EXPECT_EQ(Back(1, 1), kWhite);
     EXPECT_FALSE(m_pGrid->GetItemState(1, 1) & GVIS_READONLY);
+    EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), 1);
+    EXPECT_EQ(m_pGrid->GetFirstSelectableColumn(), 1);
+    // Never above the fixed columns.
+    m_pGrid->SetRowHeaderColumns(5);
+    EXPECT_EQ(m_pGrid->GetRowHeaderColumns(), m_pGrid->GetFixedColumnCount());
 }
 
 TEST_F(GridFieldTest, SetCellTextGrowsAndNumbersTheRowsAndKeepsTheOldCellsLook)

@@ -597,18 +597,20 @@ TEST_F(RepositoryEditorsTest, ARefusedVerificationOpensNoDialogAndAuditsItsMessa
     }
 }
 
-TEST_F(RepositoryEditorsTest, TheStandInVerificationAllowsTheLoggedOnUser)
+TEST_F(RepositoryEditorsTest, WithoutAVerificationTheRebuildDialogDoesNotOpen)
 {
-    SystemLogSetUserName(CStr(u"Ann"));
-    CAllowingUserVerification standIn;
-    CStr user;
-    CStr audit(u"old");
-    CStr refusal(u"old");
-    EXPECT_TRUE(standIn.Verify(user, audit, refusal));
-    EXPECT_EQ(user, CStr(u"Ann"));
-    EXPECT_TRUE(audit.IsEmpty());
-    EXPECT_TRUE(refusal.IsEmpty());
-    SystemLogSetUserName(CStr());
+    bool bShown = false;
+    platform::test::OnNextModalDialog([&](CDialog& dlg) {
+        bShown = true;
+        platform::test::ClickControl(&dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(RunCacheRebuildCommand(Top(), nullptr));
+    EXPECT_FALSE(bShown);
+    EXPECT_EQ(platform::test::PendingModalActions(), 1);
+    // The pending action goes to the next dialog.
+    CFixedVerification allow(true, CStr(u"Ann"), CStr(), CStr());
+    EXPECT_FALSE(RunCacheRebuildCommand(Top(), &allow));
+    EXPECT_TRUE(bShown);
 }
 
 TEST_F(RepositoryEditorsTest, CommandsOpenTheirTemplates)
@@ -624,7 +626,8 @@ TEST_F(RepositoryEditorsTest, CommandsOpenTheirTemplates)
             nShown = dynamic_cast<CZVBaseView&>(dlg).GetTemplateId();
             platform::test::ClickControl(&dlg, IDCANCEL);
         });
-        EXPECT_FALSE(RunRepositoryCommand(c.nCommand, Top()));
+        CFixedVerification allow(true, CStr(u"Ann"), CStr(), CStr());
+        EXPECT_FALSE(RunRepositoryCommand(c.nCommand, Top(), &allow));
         EXPECT_EQ(nShown, c.nTemplate) << c.nCommand;
     }
     EXPECT_FALSE(RunRepositoryCommand(1100, Top()));
