@@ -53,7 +53,7 @@ TEST_F(AddAnalyzerCommandTest, TheOptionsMenuAddsTheDemonstrationAnalyzer)
     ASSERT_NE(pBar, nullptr);
     std::u16string text;
     ASSERT_GT(pBar->GetMenuString(NAnalyzerSetup::ID_ADD_ANALYZER, text, MF_BYCOMMAND), 0);
-    EXPECT_EQ(text, u"Add &Analyzer...");
+    EXPECT_EQ(text, u"Add A&nalyzer...");
 
     // The dialog opens with the demonstration analyzer chosen; OK adds it.
     bool bOpened = false;

@@ -189,7 +189,10 @@ int AfxWinMain(int argc, char** argv)
         return 1;
     }
     if (app->m_pszAppName.empty()) app->m_pszAppName = u"Halden";
-    g_pRunMessages = qInstallMessageHandler(RunMessages);
+    // A second run in one process (the tests start the program several
+    // times) finds its own handler installed: chaining to it would recurse.
+    if (const QtMessageHandler previous = qInstallMessageHandler(RunMessages); previous != RunMessages)
+        g_pRunMessages = previous;
     QApplication::setApplicationName(ToQString(app->m_pszAppName));
     int code = 0;
     if (!app->InitInstance()) {
