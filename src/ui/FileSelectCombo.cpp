@@ -273,8 +273,15 @@ void CFileSelectComboField::Populate()
     pattern.SetBaseName(u"*");
     pattern.SetExtension(CFileSpec(m_strMask).GetExtension());
     const SFileTypeRow& row = CFileTypeData().GetFileTypeByMask(m_strMask);
-    const CStr folder = row.nCategory == kNoCategory ? (m_pLocation ? m_pLocation->GetBrowsePath() : CStr())
-                                                     : CFileSubsystem::GetFileTypeBrowsePath(static_cast<int>(row.nCategory));
+    // A category with a library lists the library's folders, the ones new
+    // files of the kind are saved in (the method wizard's methods).
+    CStr folder;
+    if (row.nCategory == kNoCategory)
+        folder = m_pLocation ? m_pLocation->GetBrowsePath() : CStr();
+    else if (IsShellLibraryAvailable(static_cast<LONG>(row.nCategory)))
+        folder = GetLibraryPath(static_cast<LONG>(row.nCategory));
+    else
+        folder = CFileSubsystem::GetFileTypeBrowsePath(static_cast<int>(row.nCategory));
     CFileManager* pManager = GetFileManager();
     if (!pManager || folder.IsEmpty())
         return;
