@@ -306,8 +306,13 @@ void CFileSelectComboField::Populate()
             continue;
         m_EntryPaths.push_back(file.GetPath());
         const bool bSelect = bIsFirst && (!m_pBoundText || m_pBoundText->IsEmpty());
-        AddItem(entry.m_strDescription, static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
+        AddItem(EntryText(file, entry.m_strDescription), static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
     }
+}
+
+CStr CFileSelectComboField::EntryText(const CFileSpec& /*spec*/, const CStr& strDescription) const
+{
+    return strDescription;
 }
 
 // ---- the method combo -------------------------------------------------------------------------
@@ -329,4 +334,14 @@ void CMethodCombo::Populate()
         AddItem(CStr(IDS_DEFAULT_METHOD), static_cast<LONG>(m_EntryPaths.size() - 1), false);
     }
     CFileSelectComboField::Populate();
+}
+
+CStr CMethodCombo::EntryText(const CFileSpec& spec, const CStr& strDescription) const
+{
+    for (int i = 0; i < strDescription.GetLength(); ++i) {
+        const char16_t c = strDescription.GetAt(i);
+        if (c != u'$' && c != u' ')
+            return strDescription;
+    }
+    return spec.GetName();
 }

@@ -210,8 +210,15 @@ TEST_F(NewSampleTemplateTest, AWizardMethodIsOfferedInTheSampleEditorAndGivesANe
     ASSERT_NE(pMethods, nullptr);
     pMethods->Refresh(true);
     const std::vector<CStr>& offered = pMethods->GetEntryPaths();
-    EXPECT_NE(std::find(offered.begin(), offered.end(), methodSpec.GetPath()), offered.end())
-        << offered.size() << " entries";
+    const auto entry = std::find(offered.begin(), offered.end(), methodSpec.GetPath());
+    ASSERT_NE(entry, offered.end()) << offered.size() << " entries";
+    // The user sees it by its file name (its description is the samples'
+    // identifier mark).
+    CStr shown;
+    for (int i = 0; i < pMethods->GetItemCount(); ++i)
+        if (pMethods->GetItemData(i) == static_cast<LONG>(entry - offered.begin()))
+            shown = pMethods->GetItemText(i);
+    EXPECT_EQ(shown, methodSpec.GetName());
 
     // Applied to the new sample, the method gives its values.
     auto* pSample = dynamic_cast<CGasAdsSample*>(pFrame->GetObject());
