@@ -7,11 +7,13 @@
 #include <string>
 
 #include "core/BinaryIO.h"
+#include "core/DataLocation.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "storage/BaseRequest.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
+#include "storage/FileSubsystem.h"
 #include "storage/SubsetFile.h"
 #include "gas/CompressibilityData.h"
 #include "reports/model/ExportOpts.h"
@@ -563,8 +565,14 @@ void CGasAdsAdsorptiveData::SetAdsorptiveFolderProvider(FolderProvider provider)
 
 CFileSpec CGasAdsAdsorptiveData::GetAdsorptiveFolder()
 {
-    const FolderProvider& provider = FolderProviderSlot();
-    return provider ? provider() : CFileSpec();
+    if (const FolderProvider& provider = FolderProviderSlot())
+        return provider();
+    // The file subsystem's folder of adsorptive files.
+    CFileSpec folder;
+    if (CFileSubsystem* pFiles = GetFileSubsystem())
+        if (CDataLocation* pLocation = pFiles->GetFileTypeRecord(0); pLocation && !pLocation->GetFolder().IsEmpty())
+            folder.SetDirectoryPath(pLocation->GetFolder());
+    return folder;
 }
 
 void CGasAdsAdsorptiveData::LoadDefaultAdsorptive(const CStr& formula)

@@ -253,9 +253,9 @@ public:
                                         CReportDataItemBase* pAfter) const;
 
     // ---- default adsorptive and older data ----------------------------------------------
-    // The folder of adsorptive files (the data location of samples, methods
-    // and adsorptives), given by the application; without it no folder is
-    // searched.
+    // The folder of adsorptive files: the one a provider gives (tests), else
+    // the file subsystem's data location of adsorptive files; empty (no
+    // folder searched) without either.
     using FolderProvider = std::function<CFileSpec()>;
     static void SetAdsorptiveFolderProvider(FolderProvider provider);
     static CFileSpec GetAdsorptiveFolder();

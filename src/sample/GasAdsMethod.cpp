@@ -257,6 +257,10 @@ std::unique_ptr<CGasAdsSample> CreateSampleForPort()
         return nullptr;
     if (CSampleBase* pDefault = GetDefaultSample())
         (void)GetNextSampleID(*pDefault, true, CStr());
+    // The parts the new file lacks come from the default sample's file, as
+    // it stands now.
+    if (CFileManager* pManager = GetFileManager())
+        pManager->OpenDefaultFile(CGasAdsSample::kDataId);
     auto pSample = std::make_unique<CGasAdsSample>(GetFileManager(), spec, CSampleBase::MODE_EDIT);
     pSample->SetDescription(spec.GetName());
     return pSample;

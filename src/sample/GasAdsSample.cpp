@@ -98,6 +98,9 @@ CGasAdsSample::CGasAdsSample(CFileManager* pManager, const CFileSpec& fileSpec, 
         NoteReadFailure(kDataId, IDS_PART_SAMPLE);
     if (IsValid())
         RepairOlderFile();
+    // An adsorptive still unchosen takes the installed nitrogen.
+    if (IsValid() && m_pAdsorptive != nullptr)
+        m_pAdsorptive->LoadDefaultAdsorptive(CStr(kDefaultGasFormula));
 }
 
 CGasAdsSample::~CGasAdsSample()

@@ -60,6 +60,8 @@ public:
     static constexpr WORD kDataId = 300;
     static constexpr const char16_t* kFileMask = u"*.SMP";
     static constexpr const char16_t* kMethodExtension = u".MTH";
+    // The gas an unchosen adsorptive takes from the adsorptive folder.
+    static constexpr const char16_t* kDefaultGasFormula = u"N2";
     // Capability codes the sample consults.
     enum : LONG { CAP_COLLECTED_UPGRADES = 1032, CAP_PO_SELECTION_5 = 1063 };
 

@@ -129,6 +129,8 @@ public:
              const CFAttrValueList& exclude);
     // The next ListFiles walks the folder whatever its time.
     void MarkStale() { m_nLastScan = 0; }
+    // The conditions a list takes files by besides the caller's own.
+    void SetDefaultInclude(const CFAttrValueList& conditions) { m_DefaultInclude = conditions; }
     // The highest six-digit number of a secured-mode sample file name in the
     // folder, -1 when there is none.
     LONG HighestSampleFileNumber() const;

@@ -345,6 +345,10 @@ bool CFileManager::AcceptsModelText(const CStr& text) const
 void CFileManager::SetIncludeConditions(const CFAttrValueList& conditions)
 {
     m_IncludeConditions = conditions;
+    // Caches made before (the start-up reads files of the program folder
+    // before the conditions are known) list by them too.
+    for (const auto& pCache : m_Caches)
+        pCache->SetDefaultInclude(conditions);
 }
 
 CFAttrDirectory* CFileManager::GetDirectoryCache(const CFileSpec& path)

@@ -116,7 +116,8 @@ public:
     bool AcceptsModelText(const CStr& text) const;
 
     // ---- attribute caches --------------------------------------------------------------
-    // The conditions every new cache lists files by.
+    // The conditions every cache lists files by (setting them reaches the
+    // caches made already).
     const CFAttrValueList& GetIncludeConditions() const { return m_IncludeConditions; }
     void SetIncludeConditions(const CFAttrValueList& conditions);
     CStr GetAttributeText(const CFileSpec& path, short number);

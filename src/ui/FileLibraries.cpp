@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "core/InstallHint.h"
 #include "core/Logger.h"
 #include "platform/ProgramFolder.h"
 #include "storage/FileSubsystem.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr UINT IDS_MISSING_LIBRARIES = 5666;
+// Where the library files are looked for and how to add them (%1%).
+constexpr UINT IDS_WHERE_LIBRARIES = 5667;
 
 const char16_t* const kLibraryNames[] = {
     u"Adsorptive Properties", u"Analysis Conditions", u"Degas Conditions",
@@ -107,6 +110,7 @@ void RegisterFileLibraries(const std::vector<LONG>& categories, bool bInclude)
         notice += u" ";
         notice += missing;
         LogPostNotice(notice);
+        LogMissingInstallFile(IDS_WHERE_LIBRARIES, working.GetDriveDirectory());
     }
 }
 

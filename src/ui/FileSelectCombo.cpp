@@ -274,8 +274,15 @@ void CFileSelectComboField::Populate()
     pattern.SetBaseName(u"*");
     pattern.SetExtension(CFileSpec(m_strMask).GetExtension());
     const SFileTypeRow& row = CFileTypeData().GetFileTypeByMask(m_strMask);
-    const CStr folder = row.nCategory == kNoCategory ? (m_pLocation ? m_pLocation->GetBrowsePath() : CStr())
-                                                     : CFileSubsystem::GetFileTypeBrowsePath(static_cast<int>(row.nCategory));
+    // A category with a library lists the library's folders, the ones new
+    // files of the kind are saved in (the method wizard's methods).
+    CStr folder;
+    if (row.nCategory == kNoCategory)
+        folder = m_pLocation ? m_pLocation->GetBrowsePath() : CStr();
+    else if (IsShellLibraryAvailable(static_cast<LONG>(row.nCategory)))
+        folder = GetLibraryPath(static_cast<LONG>(row.nCategory));
+    else
+        folder = CFileSubsystem::GetFileTypeBrowsePath(static_cast<int>(row.nCategory));
     CFileManager* pManager = GetFileManager();
     if (!pManager || folder.IsEmpty())
         return;
@@ -300,8 +307,13 @@ void CFileSelectComboField::Populate()
             continue;
         m_EntryPaths.push_back(file.GetPath());
         const bool bSelect = bIsFirst && (!m_pBoundText || m_pBoundText->IsEmpty());
-        AddItem(entry.m_strDescription, static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
+        AddItem(EntryText(file, entry.m_strDescription), static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
     }
+}
+
+CStr CFileSelectComboField::EntryText(const CFileSpec& /*spec*/, const CStr& strDescription) const
+{
+    return strDescription;
 }
 
 // ---- the method combo -------------------------------------------------------------------------
@@ -323,4 +335,14 @@ void CMethodCombo::Populate()
         AddItem(CStr(IDS_DEFAULT_METHOD), static_cast<LONG>(m_EntryPaths.size() - 1), false);
     }
     CFileSelectComboField::Populate();
+}
+
+CStr CMethodCombo::EntryText(const CFileSpec& spec, const CStr& strDescription) const
+{
+    for (int i = 0; i < strDescription.GetLength(); ++i) {
+        const char16_t c = strDescription.GetAt(i);
+        if (c != u'$' && c != u' ')
+            return strDescription;
+    }
+    return spec.GetName();
 }

@@ -85,6 +85,8 @@ public:
     virtual void Populate();
     // A hook for derived fields: true for every file here.
     virtual bool AcceptFile(const CFileSpec& spec);
+    // The text a file's entry shows: its description here.
+    virtual CStr EntryText(const CFileSpec& spec, const CStr& strDescription) const;
 
 protected:
     bool m_bShowCurrent;
@@ -101,6 +103,10 @@ public:
     // The default method's entry (string 4173), when the data kind has a
     // default object of its own, then the method files.
     void Populate() override;
+    // A method's description is the first prompt of the samples it makes,
+    // often no more than the identifier's mark "$": such a method shows its
+    // file name.
+    CStr EntryText(const CFileSpec& spec, const CStr& strDescription) const override;
 
 private:
     WORD m_nDefaultKind;

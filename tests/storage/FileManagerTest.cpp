@@ -257,6 +257,22 @@ TEST_F(FileManager, ListsComeFromTheFolderWithTheFolderText)
     EXPECT_NE(entries[0].m_tModified, 0);
 }
 
+TEST_F(FileManager, IncludeConditionsReachTheCachesMadeBefore)
+{
+    WriteContainer(Path("run.smp"), {300}, kSampleAttributes);
+    WriteContainer(Path("other.smp"), {300}, {{FATTR_MODEL, CStr(u"FOREIGN")}});
+    // The folder's cache is made before the conditions are known, as the
+    // start-up reads files of the program folder before they are set.
+    std::vector<SFileListEntry> entries;
+    ASSERT_EQ(m_pManager->GetFileLists(FolderSpec(m_Folder), entries, {}, {}), 0);
+    EXPECT_TRUE(entries.empty());
+
+    m_pManager->SetIncludeConditions({{FATTR_MODEL, CStr(u"HALDEN-1"), 2}});
+    ASSERT_EQ(m_pManager->GetFileLists(FolderSpec(m_Folder), entries, {}, {}), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Utf8(entries[0].m_strFileName), "run.smp");
+}
+
 TEST_F(FileManager, DegasUnitFilesJoinTheListsOnceTheirModelIsIncluded)
 {
     // The degas-unit set-up gives the manager the unit's model text and

@@ -8,6 +8,7 @@
 #include "DialogTestSupport.h"
 #include "platform/ProgramFolder.h"
 #include "storage/LibraryFile.h"
+#include "core/InstallHint.h"
 #include "ui/FileLibraries.h"
 
 namespace fs = std::filesystem;
@@ -52,12 +53,19 @@ TEST_F(FileLibrariesTest, RegistersThePresentLibrariesOnceAndNamesTheMissingOnes
     Make("Sample Information");
     Make("Penetrometer Properties");   // present but not selected
     CLogCapture log;
+    installhinttest::Forget();
     RegisterFileLibraries({0, 1, 2, 3, 4, 5, 8}, true);
-    ASSERT_EQ(log.Record().posts.size(), 1u);
+    ASSERT_EQ(log.Record().posts.size(), 2u);
     EXPECT_EQ(log.Record().posts[0].kind, LOG_KIND_NOTICE);
     EXPECT_EQ(log.Record().posts[0].text,
               CStr(UINT{5666}).ToU16String() +
                   u" Adsorptive Properties, Analysis Conditions, Degas Conditions, Report Options, Sample Tube");
+    // Then, in the log only, where the library files are looked for and
+    // how to add them.
+    EXPECT_EQ(log.Record().posts[1].kind, LOG_KIND_LOGONLY);
+    std::u16string where = CStr(UINT{5667}).ToU16String();
+    where.replace(where.find(u"%1%"), 3, Text(LibraryFolder()).ToU16String() + u"/");
+    EXPECT_EQ(log.Record().posts[1].text, where);
 
     EXPECT_TRUE(IsLibraryEnabled(3));
     EXPECT_TRUE(IsLibraryEnabled(5));
@@ -77,7 +85,7 @@ TEST_F(FileLibrariesTest, RegistersThePresentLibrariesOnceAndNamesTheMissingOnes
     // A second call changes nothing and posts nothing.
     Make("Adsorptive Properties");
     RegisterFileLibraries({0}, true);
-    EXPECT_EQ(log.Record().posts.size(), 1u);
+    EXPECT_EQ(log.Record().posts.size(), 2u);
     EXPECT_FALSE(IsLibraryEnabled(0));
 }
 

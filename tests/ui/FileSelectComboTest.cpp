@@ -178,4 +178,21 @@ TEST_F(FileSelectComboTest, TheMethodComboAddsNoDefaultEntryWithoutADefaultMetho
     dialog.DestroyWindow();
 }
 
+TEST_F(FileSelectComboTest, AMethodWhoseDescriptionIsTheIdentifierMarkShowsItsFileName)
+{
+    fs::create_directories(m_Folder / "methods");
+    halden::test::filemgr::WriteContainer(m_Folder / "methods" / "Carbons.MTH", {301},
+                                          {{0, CStr(u"Model")}, {4, CStr(u"$")}});
+    halden::test::filemgr::WriteContainer(m_Folder / "methods" / "zeolite.MTH", {301},
+                                          {{0, CStr(u"Model")}, {4, CStr(u"Zeolite $")}});
+    m_pSubsystem->GetMethodsLocation()->SetFolder(CStr(U(m_Folder / "methods")) + u"/");
+    CZVFormDialog dialog(kComboDialogId, Top());
+    auto* pCombo = new CMethodCombo(kComboId, &m_strBound, 300, CStr());
+    dialog.AddField(pCombo);
+    ASSERT_TRUE(dialog.CreateModeless(Top()));
+    EXPECT_EQ(Texts(*pCombo),
+              (std::vector<std::u16string>{u"Carbons", u"Zeolite $", CStr(UINT{5350}).ToU16String()}));
+    dialog.DestroyWindow();
+}
+
 } // namespace

@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "core/Event.h"
+#include "core/InstallHint.h"
 #include "core/Logger.h"
 
 namespace {
 
 constexpr UINT IDS_NOT_AVAILABLE = 3814;
+// Where the models are looked for and how to add them (%1% the folder).
+constexpr UINT IDS_WHERE_MODELS = 9319;
 
 std::unique_ptr<CDFTModelList>& TheList()
 {
@@ -31,9 +34,15 @@ int ShowDFTModelList(zEvent*)
 
 } // namespace
 
-void PostMissingModelFolder()
+void PostMissingModelFolder(const CStr& folder)
 {
     LogPostErrorId(TModelList<CDFTModelID, CDFTModel>::IDS_NO_MODEL_FOLDER);
+    TellNoModels(folder);
+}
+
+void TellNoModels(const CStr& folder)
+{
+    LogMissingInstallFile(IDS_WHERE_MODELS, folder);
 }
 
 CStr CDFTModelList::ModelFolder(const CStr& programFolder)

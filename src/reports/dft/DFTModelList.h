@@ -118,8 +118,11 @@ private:
     CStr m_strProgramPath;
 };
 
-// Posts string 9326 for a missing model folder (kept out of the template).
-void PostMissingModelFolder();
+// Posts string 9326 for a missing model folder (kept out of the template),
+// and logs once where the models are looked for.
+void PostMissingModelFolder(const CStr& folder);
+// Logs once where the models are looked for, for a folder without any.
+void TellNoModels(const CStr& folder);
 
 template <class ID, class Model>
 void TModelList<ID, Model>::Scan()
@@ -129,7 +132,7 @@ void TModelList<ID, Model>::Scan()
     const fs::path folder(m_strFolder.ToUtf8());
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        PostMissingModelFolder();
+        PostMissingModelFolder(m_strFolder);
         return;
     }
     fs::directory_iterator it(folder, error);
@@ -156,6 +159,8 @@ void TModelList<ID, Model>::Scan()
         }
         m_entries.push_back(std::move(entry));
     }
+    if (m_entries.empty())
+        TellNoModels(m_strFolder);
 }
 
 // Makes the program's library on the program's folder (once; a second call

@@ -13,6 +13,7 @@
 #include "analysiscond/PoAndTDC.h"
 #include "core/DataLocation.h"
 #include "core/Format.h"
+#include "core/InstallHint.h"
 #include "core/Logger.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "platform/ui/Dialog.h"
@@ -21,6 +22,8 @@
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
+#include "storage/FileAttributes.h"
+#include "storage/FileListEntry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
@@ -37,13 +40,17 @@ namespace {
 
 constexpr LONG kMethodLibrary = 3;
 // The file kind of the data folder of samples.
-constexpr int kSampleKind = 5;
+// Without a methods library, methods go to the methods' data location,
+// the folder the sample editors' method lists show.
+constexpr int kMethodKind = 3;
 constexpr LONG kAdsorptiveLibrary = 0;
 constexpr short kAttrDescription = 4;
 constexpr short kAttrGasName = 6;
 constexpr LONG kEditMode = 4;
 constexpr LONG kAdsorptiveReadMode = 3;
 constexpr WORD kAdsorptiveDataId = 320;
+// The kind attribute of adsorptive files.
+constexpr const char16_t* kAdsorptiveKindText = u"AdsProp";
 
 CFileManager* Manager()
 {
@@ -66,18 +73,25 @@ CStr AdsorptiveFolder()
     return CGasAdsAdsorptiveData::GetAdsorptiveFolder().GetPath();
 }
 
-// The "*.ADP" files of the adsorptive folder, by name.
+// The "*.ADP" files of the adsorptive folder, by name, listed through the
+// folder's attribute cache, which the listing brings up to date (the gas
+// names come from it).
 std::vector<CFileSpec> AdsorptiveFiles()
 {
-    namespace fs = std::filesystem;
     std::vector<CFileSpec> files;
-    const fs::path folder(AdsorptiveFolder().ToUtf8());
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-        if (ext == ".ADP" && it->is_regular_file(ec))
-            files.emplace_back(CStr::FromUtf8(it->path().string()));
+    CFileManager* pManager = Manager();
+    const CStr folder = AdsorptiveFolder();
+    if (pManager == nullptr || folder.IsEmpty())
+        return files;
+    CFileSpec listing;
+    listing.SetDirectoryPath(folder);
+    std::vector<SFileListEntry> entries;
+    const CFAttrValueList adsorptives{CFAttrValue(FATTR_KIND, CStr(kAdsorptiveKindText))};
+    (void)pManager->GetFileLists(listing, entries, adsorptives, CFAttrValueList());
+    for (const SFileListEntry& entry : entries) {
+        CFileSpec file(entry.m_strFolder + entry.m_strFileName);
+        if (file.GetExtension().CompareNoCase(CStr(u".ADP")) == 0)
+            files.push_back(file);
     }
     std::sort(files.begin(), files.end(), [](const CFileSpec& a, const CFileSpec& b) {
         return a.GetPath().ToU16String() < b.GetPath().ToU16String();
@@ -201,7 +215,7 @@ bool CMethodWizard::GetMethodFileSpec(CFileSpec& spec)
     } else {
         CDataLocation* pData = nullptr;
         if (CFileSubsystem* pFiles = GetFileSubsystem())
-            pData = pFiles->GetFileTypeRecord(kSampleKind);
+            pData = pFiles->GetFileTypeRecord(kMethodKind);
         if (!pData)
             pData = CFileSubsystem::GetDefaultLocation();
         if (pData)
@@ -224,6 +238,7 @@ bool CMethodWizard::FindDefaultAdsorptive(CFileSpec& spec, CStr& text)
         }
     }
     LogPostErrorId(IsShellLibraryAvailable(kAdsorptiveLibrary) ? IDS_NO_N2_LIBRARY : IDS_NO_N2_FOLDER);
+    LogMissingInstallFile(IDS_WHERE_ADSORPTIVES, AdsorptiveFolder());
     return false;
 }
 

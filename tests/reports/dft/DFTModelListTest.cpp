@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "core/InstallHint.h"
 #include "reports/dft/DFTModelList.h"
 #include "support/TestSupport.h"
 #include "DFTTestUtil.h"
@@ -163,12 +164,21 @@ TEST_F(DFTModelListTest, UnreadableFileEndsTheScan)
 TEST_F(DFTModelListTest, MissingFolderPostsAnErrorAndLeavesAnEmptyLibrary)
 {
     fs::remove_all(m_models);
+    installhinttest::Forget();
     const std::size_t before = GetLogger()->GetQueue().size();
     CDFTModelList list(Program());
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_TRUE(list.GetStatus().IsOK());
-    ASSERT_EQ(GetLogger()->GetQueue().size(), before + 1);
-    EXPECT_NE(GetLogger()->GetQueue().back().Find(CStr(9326u)), -1);
+    // The error, then where the models are looked for and how to add them.
+    ASSERT_EQ(GetLogger()->GetQueue().size(), before + 2);
+    const auto& queue = GetLogger()->GetQueue();
+    EXPECT_NE(queue[queue.size() - 2].Find(CStr(9326u)), -1);
+    std::u16string where = CStr(9319u).ToU16String();
+    where.replace(where.find(u"%1%"), 3, CDFTModelList::ModelFolder(Program()).ToU16String());
+    EXPECT_NE(queue.back().Find(CStr(where)), -1);
+    // Told once a run.
+    CDFTModelList again(Program());
+    EXPECT_EQ(GetLogger()->GetQueue().size(), before + 3);
 }
 
 TEST_F(DFTModelListTest, LoadModelFindsTheEntryByIdentifier)

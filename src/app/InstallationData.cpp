@@ -1,0 +1,231 @@
+#include "app/InstallationData.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "app/AnalyzerModels.h"
+#include "core/FileSpec.h"
+#include "gas/GasAdsAdsorptiveData.h"
+#include "reports/params/Equation.h"
+#include "reports/params/ThicknessFile.h"
+#include "reports/params/UserDefinedEquation.h"
+#include "storage/FileManager.h"
+#include "storage/LibraryFile.h"
+#include "ui/FileLibraries.h"
+
+namespace NInstallationData {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Nitrogen is the adsorptive record's own default (its constants and its
+// saturation table near 77 K). The other gases:
+// - non-ideality factor: -B / (R T) per mmHg, B the second virial
+//   coefficient at the bath temperature from the Tsonopoulos correlation
+//   (argon 87.3 K, krypton 77.35 K, carbon dioxide 273.15 K; for krypton,
+//   used below 3 mmHg, the correction stays under 0.1 %);
+// - density conversion factor: the liquid's molar volume over 22414 cm3
+//   (argon at 87.3 K, 1.3954 g/cm3; krypton at its boiling point,
+//   2.413 g/cm3; carbon dioxide saturated at 273.15 K, 0.92743 g/cm3);
+// - hard-sphere diameter: the Lennard-Jones collision diameter (Svehla);
+// - cross-sectional area: the customary values 0.142 (Ar), 0.210 (Kr) and
+//   0.170 nm2 (CO2);
+// - saturation pressures: argon from the vapour-pressure equation of
+//   Tegeler, Span and Wagner (1999), carbon dioxide from that of Span and
+//   Wagner (1996), krypton (a solid at 77 K) from the sublimation line
+//   through its triple point (115.775 K, 73.53 kPa) with a sublimation
+//   enthalpy of 11.15 kJ/mol.
+const SGas kGases[] = {
+    {"N2.ADP", u"Nitrogen", u"N2", 0.000062, 0.0015468, 3.86, 0.162, 28.01, {}},
+    {"Ar.ADP", u"Argon", u"Ar", 0.0000447, 0.0012773, 3.542, 0.142, 39.948,
+     {{625.5738, 85.5}, {660.8553, 86.0}, {697.653, 86.5}, {736.0097, 87.0}, {747.8271, 87.15},
+      {759.7899, 87.3}, {771.8991, 87.45}, {784.1561, 87.6}, {817.5722, 88.0}, {860.8653, 88.5}}},
+    {"Kr.ADP", u"Krypton", u"Kr", 0.000244, 0.0015494, 3.655, 0.210, 83.798,
+     {{1.116473, 75.4}, {1.240721, 75.85}, {1.393022, 76.35}, {1.579484, 76.9}, {1.671309, 77.15},
+      {1.748139, 77.35}, {1.828076, 77.55}, {1.954046, 77.85}, {2.181104, 78.35}, {2.431155, 78.85}}},
+    {"CO2.ADP", u"Carbon Dioxide", u"CO2", 0.00000889, 0.0021171, 3.941, 0.170, 44.01,
+     {{24682.99, 271.0}, {25016.32, 271.5}, {25352.95, 272.0}, {25692.91, 272.5}, {26036.21, 273.0},
+      {26139.86, 273.15}, {26243.82, 273.3}, {26382.89, 273.5}, {26732.97, 274.0}, {27086.47, 274.5}}},
+};
+
+// The categories that the start-up registers (adsorptives, analysis
+// conditions, degas conditions, methods, report options, samples, sample
+// tubes): parameter files and samples live in the program folder, methods in
+// a folder of their own.
+const SLibrary kLibraries[] = {
+    {0, ""}, {1, ""}, {2, ""}, {3, "Methods"}, {4, ""}, {5, ""}, {8, ""},
+};
+
+const SThicknessFile kThicknessFiles[] = {
+    {"Halsey.THK", Equation::HALSEY},
+    {"Harkins and Jura.THK", Equation::HARKINS_JURA},
+    {"Carbon Black STSA.THK", Equation::CARBON_BLACK},
+    {"Broekhoff-de Boer.THK", Equation::BROEKHOFF_DE_BOER},
+    {"Kruk-Jaroniec-Sayari.THK", Equation::KRUK_JARONIEC_SAYARI},
+};
+
+CFileSpec SpecOf(const fs::path& path)
+{
+    return CFileSpec(CStr::FromUtf8(path.string()));
+}
+
+CStr FolderText(const fs::path& folder)
+{
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/')
+        text.push_back('/');
+    return CStr::FromUtf8(text);
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool WriteGas(CFileManager& manager, const SGas& gas, const fs::path& path, std::string& error)
+{
+    constexpr LONG kWriteMode = 4;
+    constexpr LONG kAdsorptiveId = 320;
+    CGasAdsAdsorptiveData record(&manager, SpecOf(path), kWriteMode, kAdsorptiveId, CStr(gas.pszFormula));
+    if (!record.IsValid()) {
+        error = "cannot create " + path.string();
+        return false;
+    }
+    record.SetName(CStr(gas.pszName));
+    record.SetFormula(CStr(gas.pszFormula));
+    record.SetNonIdealityFactor(gas.dNonIdeality);
+    record.SetDensityConversionFactor(gas.dDensityConversion);
+    record.SetHardSphereDiameter(gas.dHardSphereDiameter);
+    record.SetCrossSectionalArea(gas.dCrossSection);
+    record.GetMolecularWeight().SetStoredValue(gas.dMolecularWeight);
+    if (!gas.saturation.empty()) {
+        CPSatTable& table = record.GetPSatTable();
+        table.RemoveAll();
+        table.SetSize(static_cast<WORD>(gas.saturation.size()));
+        for (std::size_t i = 0; i < gas.saturation.size(); ++i)
+            table.GetAt(static_cast<WORD>(i)) = CZVPoint(gas.saturation[i].first, gas.saturation[i].second);
+    }
+    if (record.SaveToFile(CFileSpec()) == 0) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Equation> MakeEquation(int nKind)
+{
+    std::unique_ptr<Equation> pEquation;
+    switch (nKind) {
+    case Equation::HALSEY: pEquation = std::make_unique<HalseyEquation>(); break;
+    case Equation::HARKINS_JURA: pEquation = std::make_unique<HarkinsEquation>(); break;
+    case Equation::CARBON_BLACK: pEquation = std::make_unique<CCarbonEquation>(); break;
+    case Equation::BROEKHOFF_DE_BOER: pEquation = std::make_unique<BroekhoffDeBoerEquation>(); break;
+    case Equation::KRUK_JARONIEC_SAYARI: pEquation = std::make_unique<KrukJaroniecSayariEquation>(); break;
+    default: return nullptr;
+    }
+    pEquation->SetDefaults();
+    return pEquation;
+}
+
+bool WriteThickness(const SThicknessFile& file, const fs::path& path, std::string& error)
+{
+    std::unique_ptr<Equation> pEquation = MakeEquation(file.nKind);
+    if (!pEquation) {
+        error = "no thickness equation for " + path.string();
+        return false;
+    }
+    UserDefinedEquation curve;
+    curve.RemoveAllPoints();
+    for (double x : ThicknessPressures()) {
+        const double t = pEquation->GetThickness(x);
+        if (t > 0.0 && std::isfinite(t))
+            curve.AddPoint(CZVPoint(x, t));
+    }
+    if (const int code = NThicknessFile::Export(path.string(), curve); code != 0) {
+        error = "cannot write " + path.string() + ": " + std::strerror(code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const SGas> GetGases()
+{
+    return kGases;
+}
+
+std::span<const SLibrary> GetLibraries()
+{
+    return kLibraries;
+}
+
+std::span<const SThicknessFile> GetThicknessFiles()
+{
+    return kThicknessFiles;
+}
+
+std::vector<double> ThicknessPressures()
+{
+    std::vector<double> pressures;
+    for (int i = 1; i <= 95; ++i)
+        pressures.push_back(i / 100.0);
+    return pressures;
+}
+
+bool WriteMissingFiles(const fs::path& folder, std::vector<fs::path>& written, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(folder / "Libraries", ec);
+    if (ec) {
+        error = "cannot make " + (folder / "Libraries").string() + ": " + ec.message();
+        return false;
+    }
+
+    // The files carry the program's own model and capability profile.
+    NAnalyzerModels::InstallModelTable();
+    CFileManager manager(CStr(NAnalyzerModels::kCurrentModel), true);
+    for (const SGas& gas : kGases) {
+        const fs::path path = folder / gas.pszFile;
+        if (Exists(path))
+            continue;
+        if (!WriteGas(manager, gas, path, error))
+            return false;
+        written.push_back(path);
+    }
+
+    for (const SLibrary& library : kLibraries) {
+        const fs::path listed = *library.pszFolder ? folder / library.pszFolder : folder;
+        fs::create_directories(listed, ec);
+        if (ec) {
+            error = "cannot make " + listed.string() + ": " + ec.message();
+            return false;
+        }
+        const fs::path path =
+            folder / "Libraries" / (GetLibraryName(library.nCategory).ToUtf8() + ".library-ms");
+        if (Exists(path))
+            continue;
+        if (const int code = WriteLibraryFile(SpecOf(path), {FolderText(listed)}); code != 0) {
+            error = "cannot write " + path.string() + ": " + std::strerror(code);
+            return false;
+        }
+        written.push_back(path);
+    }
+
+    for (const SThicknessFile& file : kThicknessFiles) {
+        const fs::path path = folder / file.pszFile;
+        if (Exists(path))
+            continue;
+        if (!WriteThickness(file, path, error))
+            return false;
+        written.push_back(path);
+    }
+    return true;
+}
+
+} // namespace NInstallationData

@@ -1,0 +1,63 @@
+#pragma once
+// The data files an installation starts with, written beside the program by
+// the build (the generator halden_install_data) with the program's own
+// writers: the adsorptive files of the analysis gases, the library files of
+// the file categories with the folders they list, and thickness files of the
+// standard thickness equations. A file that exists already is never written
+// again: what the user changed or added stays.
+//
+// The DFT kernel models of the "models" folder are written by the build too
+// (tools/make_dft_kernels.py, from InstallData.cmake).
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Str.h"
+
+namespace NInstallationData {
+
+// One analysis gas as its adsorptive file holds it.
+struct SGas {
+    const char* pszFile;           // file name in the program folder
+    const char16_t* pszName;       // the adsorptive's name (attribute 4)
+    const char16_t* pszFormula;    // its formula (attribute 6)
+    double dNonIdeality;           // per mmHg
+    double dDensityConversion;     // liquid volume per volume of gas at STP
+    double dHardSphereDiameter;    // angstrom
+    double dCrossSection;          // nm2 a molecule
+    double dMolecularWeight;       // g/mol
+    // Saturation pressure (mmHg) against temperature (K) near the bath;
+    // empty: the record's own default table (nitrogen near 77 K).
+    std::vector<std::pair<double, double>> saturation;
+};
+
+// The gases installed: nitrogen, argon, krypton and carbon dioxide.
+std::span<const SGas> GetGases();
+
+// The library categories a fresh installation registers (0 to 5 and 8)
+// and the folder each of its library files lists, relative to the program
+// folder ("" the program folder itself).
+struct SLibrary {
+    long nCategory;
+    const char* pszFolder;
+};
+std::span<const SLibrary> GetLibraries();
+
+// The thickness files: file name and thickness-equation kind.
+struct SThicknessFile {
+    const char* pszFile;
+    int nKind;
+};
+std::span<const SThicknessFile> GetThicknessFiles();
+// Relative pressures of the thickness files: 0.01 to 0.95 in steps of 0.01.
+std::vector<double> ThicknessPressures();
+
+// Writes every installation file that is missing in the folder (the program
+// folder). The paths written are appended to `written`; the first failure
+// is described in `error` and ends the writing with false.
+bool WriteMissingFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& written,
+                       std::string& error);
+
+} // namespace NInstallationData

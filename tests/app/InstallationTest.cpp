@@ -1,0 +1,223 @@
+// The data files of a fresh installation: the build's installation step lays
+// out the adsorptives, the library files with their folders, the thickness
+// files and the DFT models beside the program, never over a user's file;
+// the program started on that folder finds them all; a program folder
+// without them says once, in the log, where each was looked for and how to
+// add it.
+#include "FreshInstallSupport.h"
+
+#include <sstream>
+
+#include "app/AnalyzerModels.h"
+#include "app/InstallationData.h"
+#include "gas/GasAdsAdsorptiveData.h"
+#include "reports/params/Equation.h"
+#include "reports/params/ThicknessFile.h"
+#include "sample/GasAdsSample.h"
+#include "sample/editors/MethodWizard.h"
+#include "storage/FileManager.h"
+#include "storage/LibraryFile.h"
+#include "storage/SubsetFile.h"
+
+using namespace apptest;
+
+namespace {
+
+CFileSpec PathSpec(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
+
+// The library categories the start-up registers.
+constexpr LONG kLibraryCategories[] = {0, 1, 2, 3, 4, 5, 8};
+
+class InstallationTest : public FreshInstallTest {};
+
+// An adsorptive file read back as the program reads it.
+struct SReadGas {
+    explicit SReadGas(const fs::path& path)
+        : manager(CStr(NAnalyzerModels::kCurrentModel), true), record(&manager, PathSpec(path), 3, 320, CStr(u"none"))
+    {
+    }
+    CFileManager manager;
+    CGasAdsAdsorptiveData record;
+};
+
+} // namespace
+
+TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
+{
+    std::string output;
+    ASSERT_EQ(Install(&output), 0) << output;
+
+    NAnalyzerModels::InstallModelTable();
+    for (const NInstallationData::SGas& gas : NInstallationData::GetGases()) {
+        SCOPED_TRACE(gas.pszFile);
+        SReadGas stored(m_Program / gas.pszFile);
+        const CGasAdsAdsorptiveData& record = stored.record;
+        ASSERT_TRUE(record.IsValid());
+        EXPECT_EQ(record.GetName(), CStr(gas.pszName));
+        EXPECT_EQ(record.GetFormula(), CStr(gas.pszFormula));
+        EXPECT_EQ(record.GetNonIdealityFactor(), gas.dNonIdeality);
+        EXPECT_EQ(record.GetDensityConversionFactor(), gas.dDensityConversion);
+        EXPECT_EQ(record.GetHardSphereDiameter(), gas.dHardSphereDiameter);
+        EXPECT_EQ(record.GetCrossSectionalArea(), gas.dCrossSection);
+        EXPECT_EQ(record.GetMolecularWeight().GetValue(), gas.dMolecularWeight);
+        // The program's own profile: 1050 mmHg, correction by the factor.
+        EXPECT_EQ(record.GetManifoldPressure().GetValue(), 1050.0);
+        EXPECT_EQ(record.GetCompressibilityCorrection(), 1);
+        const CPSatTable& table = record.GetPSatTable();
+        if (gas.saturation.empty()) {
+            EXPECT_EQ(table.GetCount(), CPSatTable().GetCount());
+        } else {
+            ASSERT_EQ(table.GetCount(), gas.saturation.size());
+            for (WORD i = 0; i < table.GetCount(); ++i) {
+                EXPECT_EQ(table.GetAt(i).x, gas.saturation[i].first);
+                EXPECT_EQ(table.GetAt(i).y, gas.saturation[i].second);
+            }
+        }
+        // The chooser shows the name and the model the program opens.
+        EXPECT_EQ(stored.record.GetSubsetFile()->GetAttribute(4), CStr(gas.pszName));
+        EXPECT_EQ(stored.record.GetSubsetFile()->GetAttribute(6), CStr(gas.pszFormula));
+        EXPECT_EQ(stored.record.GetSubsetFile()->GetAttribute(0), CStr(u"Halden"));
+    }
+
+    for (LONG category : kLibraryCategories) {
+        const fs::path library = m_Program / "Libraries" / (GetLibraryName(category).ToUtf8() + ".library-ms");
+        std::vector<CStr> folders;
+        ASSERT_TRUE(ReadLibraryFile(PathSpec(library), folders)) << library;
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(folders[0].ToUtf8(), category == 3 ? Folder("Methods") : Folder());
+        EXPECT_TRUE(fs::is_directory(folders[0].ToUtf8()));
+    }
+
+    for (const char* name : {"n2_slit_pores.df3", "n2_cylinder_pores.df3", "n2_energies.df2"})
+        EXPECT_GT(fs::file_size(m_Program / "models" / name), 1000u) << name;
+
+    // The thickness files hold the program's own equations (in the display
+    // unit of thicknesses, nanometres as installed).
+    for (const NInstallationData::SThicknessFile& file : NInstallationData::GetThicknessFiles()) {
+        SCOPED_TRACE(file.pszFile);
+        std::vector<CZVPoint> points;
+        ASSERT_TRUE(NThicknessFile::Parse(halden::test::ReadFileText(m_Program / file.pszFile), points));
+        ASSERT_EQ(points.size(), 95u);
+        EXPECT_DOUBLE_EQ(points.front().x, 0.01);
+        EXPECT_DOUBLE_EQ(points.back().x, 0.95);
+    }
+    std::vector<CZVPoint> harkins;
+    ASSERT_TRUE(NThicknessFile::Parse(halden::test::ReadFileText(m_Program / "Harkins and Jura.THK"), harkins));
+    HarkinsEquation equation;
+    equation.SetDefaults();
+    EXPECT_NEAR(harkins[49].y, equation.GetThickness(0.5), 5e-4);   // x = 0.50
+    EXPECT_NEAR(harkins[49].y, std::sqrt(13.99 / (0.034 - std::log10(0.5))), 5e-4);
+
+    // The user's own files stay: a changed nitrogen, a library of his own;
+    // a removed file comes back.
+    {
+        CFileManager manager(CStr(NAnalyzerModels::kCurrentModel), true);
+        CGasAdsAdsorptiveData mine(&manager, PathSpec(m_Program / "N2.ADP"), 4, 320, CStr(u"none"));
+        mine.SetCrossSectionalArea(0.1620001);
+        ASSERT_NE(mine.SaveToFile(CFileSpec()), 0);
+    }
+    const fs::path methods = m_Program / "Libraries" / "Methods.library-ms";
+    ASSERT_EQ(WriteLibraryFile(PathSpec(methods), {CStr(u"/lab/methods/")}), 0);
+    fs::remove(m_Program / "Kr.ADP");
+    fs::remove(m_Program / "models" / "n2_energies.df2");
+    const auto arTime = fs::last_write_time(m_Program / "Ar.ADP");
+
+    ASSERT_EQ(Install(&output), 0) << output;
+    EXPECT_EQ(SReadGas(m_Program / "N2.ADP").record.GetCrossSectionalArea(), 0.1620001);
+    std::vector<CStr> folders;
+    ASSERT_TRUE(ReadLibraryFile(PathSpec(methods), folders));
+    EXPECT_EQ(folders, std::vector<CStr>{CStr(u"/lab/methods/")});
+    EXPECT_EQ(SReadGas(m_Program / "Kr.ADP").record.GetName(), CStr(u"Krypton"));
+    EXPECT_TRUE(fs::exists(m_Program / "models" / "n2_energies.df2"));
+    EXPECT_EQ(fs::last_write_time(m_Program / "Ar.ADP"), arTime);
+}
+
+TEST_F(InstallationTest, TheInstalledGasesFollowTheirPublishedEquations)
+{
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    const std::string script = std::string(source ? source : "tests") + "/app/gas_reference.py";
+    for (const NInstallationData::SGas& gas : NInstallationData::GetGases()) {
+        if (gas.saturation.empty())
+            continue;   // nitrogen: the record's own defaults
+        SCOPED_TRACE(gas.pszFile);
+        std::vector<std::string> argv{script, CStr(gas.pszFormula).ToUtf8()};
+        for (const auto& [pressure, temperature] : gas.saturation) {
+            std::ostringstream os;
+            os.precision(17);
+            os << temperature;
+            argv.push_back(os.str());
+        }
+        int status = -1;
+        std::istringstream is(halden::test::RunPythonScript(argv, &status));
+        ASSERT_EQ(status, 0);
+        for (const auto& [pressure, temperature] : gas.saturation) {
+            double reference = 0.0;
+            ASSERT_TRUE(is >> reference);
+            EXPECT_NEAR(pressure, reference, reference * 1e-6) << temperature << " K";
+        }
+        std::string label;
+        double density = 0.0;
+        double nonIdeality = 0.0;
+        ASSERT_TRUE(is >> label >> density);
+        EXPECT_EQ(label, "density");
+        EXPECT_NEAR(gas.dDensityConversion, density, density * 1e-4);
+        ASSERT_TRUE(is >> label >> nonIdeality);
+        EXPECT_EQ(label, "nonideality");
+        EXPECT_NEAR(gas.dNonIdeality, nonIdeality, nonIdeality * 2e-3);
+    }
+}
+
+TEST_F(InstallationTest, AFreshInstallStartsWithItsLibrariesGasesAndModels)
+{
+    std::string output;
+    ASSERT_EQ(Install(&output), 0) << output;
+    Start();
+
+    for (LONG category : kLibraryCategories)
+        EXPECT_TRUE(IsShellLibraryAvailable(category)) << category;
+    const std::string log = LogText();
+    EXPECT_EQ(log.find(CStr(UINT{5666}).ToUtf8()), std::string::npos) << log;
+    EXPECT_EQ(log.find("are looked for in"), std::string::npos) << log;
+
+    // The method wizard finds its nitrogen.
+    CFileSpec spec;
+    CStr text;
+    ASSERT_TRUE(CMethodWizard::FindDefaultAdsorptive(spec, text));
+    EXPECT_EQ(spec.GetPath().ToUtf8(), (m_Program / "N2.ADP").string());
+    EXPECT_EQ(text, CStr(u"Nitrogen"));
+
+    // The default sample and a new sample take nitrogen.
+    auto* pDefault = dynamic_cast<CGasAdsSample*>(GetFileSubsystem()->GetDefaultObject(CGasAdsSample::kDataId));
+    ASSERT_NE(pDefault, nullptr);
+    EXPECT_EQ(pDefault->GetAdsorptiveData()->GetName(), CStr(u"Nitrogen"));
+    EXPECT_EQ(pDefault->GetAdsorptiveData()->GetCrossSectionalArea(), 0.162);
+
+    // The DFT reports have their models.
+    ASSERT_NE(GetDFTModelList(), nullptr);
+    EXPECT_EQ(GetDFTModelList()->GetCount(), 3u);
+}
+
+TEST_F(InstallationTest, WhatIsMissingIsLoggedOnceWithItsFolderAndHowToAddIt)
+{
+    Start();
+    EXPECT_FALSE(IsShellLibraryAvailable(0));
+    CFileSpec spec;
+    CStr text;
+    EXPECT_FALSE(CMethodWizard::FindDefaultAdsorptive(spec, text));
+    EXPECT_FALSE(CMethodWizard::FindDefaultAdsorptive(spec, text));
+    DrainMessageBoxAnswers();
+    AnswerMessageBoxesWithOk();
+    ASSERT_NE(GetDFTModelList(), nullptr);
+    EXPECT_EQ(GetDFTModelList()->GetCount(), 0u);
+    const std::string log = LogText();
+    auto told = [&](UINT id, const std::string& folder) {
+        std::string line = CStr(id).ToUtf8();
+        line.replace(line.find("%1%"), 3, folder);
+        return Count(log, line);
+    };
+    EXPECT_EQ(told(5667, Folder("Libraries")), 1u) << log;
+    EXPECT_EQ(told(24906, Folder()), 1u) << log;
+    EXPECT_EQ(told(9319, Folder("models")), 1u) << log;
+    EXPECT_EQ(Count(log, CStr(UINT{5666}).ToUtf8()), 1u) << log;
+    EXPECT_EQ(Count(log, CStr(UINT{24903}).ToUtf8()), 2u) << log;
+}
