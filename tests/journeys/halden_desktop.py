@@ -74,19 +74,20 @@ def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.1):
 # The installation
 
 
-def install(program, data, folder):
+def install(program, generator, source, folder):
     """Lays the program out in the folder as the build of tools/run does: the
     executable, and the installation's data beside it through the same
-    install script the build runs after linking the program."""
+    install script, data generator and DFT model tool that the build runs
+    after linking the program."""
     os.makedirs(folder, exist_ok=True)
     target = os.path.join(folder, "halden")
     shutil.copy2(program, target)
-    script = os.path.join(os.path.dirname(data.rstrip("/")), "InstallData.cmake")
-    generated = os.path.join(os.path.dirname(program), "install-generated")
-    args = ["cmake", "-DSOURCE_DIR=" + data, "-DTARGET_DIR=" + folder, "-DPROGRAM=halden"]
-    if os.path.isdir(generated):
-        args.append("-DGENERATED_DIR=" + generated)
-    result = subprocess.run(args + ["-P", script], capture_output=True, text=True)
+    app = os.path.join(source, "src", "app")
+    args = ["cmake", "-DSOURCE_DIR=" + os.path.join(app, "install"), "-DTARGET_DIR=" + folder,
+            "-DPROGRAM=halden", "-DGENERATOR=" + generator, "-DPYTHON=/usr/bin/python3",
+            "-DDFT_TOOL=" + os.path.join(source, "tools", "make_dft_kernels.py"),
+            "-P", os.path.join(app, "InstallData.cmake")]
+    result = subprocess.run(args, capture_output=True, text=True)
     check(result.returncode == 0, "the install step failed:\n" + result.stdout + result.stderr)
     return target
 
@@ -519,16 +520,16 @@ def screenshot_region_not_blank(path, box):
 
 def run_journey(journey, argv):
     """Runs journey(session) with a fresh desktop and program folder:
-    argv = [executable, folder of the installation's data]."""
-    if len(argv) < 2:
-        print("usage: <journey> <halden executable> <installation data folder>", file=sys.stderr)
+    argv = [executable, install data generator, the project's source folder]."""
+    if len(argv) < 3:
+        print("usage: <journey> <halden executable> <halden_install_data> <source folder>", file=sys.stderr)
         return 2
-    program, data = os.path.abspath(argv[0]), os.path.abspath(argv[1])
+    program, generator, source = (os.path.abspath(a) for a in argv[:3])
     work = tempfile.mkdtemp(prefix="halden-journey-")
     keep = os.environ.get("HALDEN_JOURNEY_KEEP")
     desktop = Desktop(work)
     try:
-        executable = install(program, data, os.path.join(work, "program"))
+        executable = install(program, generator, source, os.path.join(work, "program"))
         note("installed in " + os.path.dirname(executable))
         desktop.start()
         note("desktop on " + desktop.display)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A new user's first hour, each journey on a fresh installation.
 
-Usage: journeys.py <journey> <halden executable> <installation data folder>
+Usage: journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
 Each journey installs the program into a fresh program folder, starts it
 on its own desktop and drives it only with a user's keys and clicks (see
@@ -206,7 +206,7 @@ JOURNEYS = {
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in JOURNEYS:
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
         print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
         sys.exit(2)
     sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
