@@ -5,6 +5,7 @@
 #include "platform/ui/WinImpl.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,21 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 namespace platform {
+
+int EndModalDialogs()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal())
+            continue;
+        ++count;
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+    return count;
+}
 
 void EnsureWindowSystem()
 {
@@ -189,7 +205,9 @@ int AfxWinMain(int argc, char** argv)
         return 1;
     }
     if (app->m_pszAppName.empty()) app->m_pszAppName = u"Halden";
-    g_pRunMessages = qInstallMessageHandler(RunMessages);
+    // (Once per process: a second run keeps the handler it has.)
+    if (const QtMessageHandler previous = qInstallMessageHandler(RunMessages); previous != RunMessages)
+        g_pRunMessages = previous;
     QApplication::setApplicationName(ToQString(app->m_pszAppName));
     int code = 0;
     if (!app->InitInstance()) {
