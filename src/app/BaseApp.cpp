@@ -8,6 +8,7 @@
 #include "app/AppServices.h"
 #include "app/MainFrameBase.h"
 #include "platform/PendingPackets.h"
+#include "platform/ui/App.h"
 #include "comm/DebugShowState.h"
 #include "core/Defaults.h"
 #include "core/FileSpec.h"
@@ -533,6 +534,10 @@ BOOL CBaseApp::OnIdle(LONG count)
 
 void CBaseApp::CheckShutdownRequest()
 {
+    if (m_bEndRequested) {
+        EndOnRequest();
+        return;
+    }
     const int fd = CCrashHandler::GetShutdownRequestFd();
     if (fd < 0)
         return;
@@ -540,9 +545,22 @@ void CBaseApp::CheckShutdownRequest()
     if (poll(&request, 1, 0) <= 0 || (request.revents & POLLIN) == 0)
         return;
     CCrashHandler::TakeShutdownRequest();
-    // The main window closes as the user would close it: open files and
-    // the instrument units are asked first.
-    if (m_pMainWnd != nullptr && ::IsWindow(m_pMainWnd->m_hWnd))
+    m_bEndRequested = true;
+    EndOnRequest();
+}
+
+void CBaseApp::EndOnRequest()
+{
+    // The system ends the program (a signal, the end of the session) and
+    // nobody may be there to answer: open dialogs and message boxes are
+    // cancelled first, and once their loops have returned (a later tick)
+    // the main window closes asking nothing.
+    if (platform::EndModalDialogs() > 0)
+        return;
+    m_bEndRequested = false;
+    if (CMainFrameBase* pFrame = GetMainFrame(); pFrame != nullptr && ::IsWindow(pFrame->m_hWnd))
+        pFrame->CloseWithoutQuestions();
+    else if (m_pMainWnd != nullptr && ::IsWindow(m_pMainWnd->m_hWnd))
         m_pMainWnd->PostMessage(WM_CLOSE);
 }
 

@@ -120,6 +120,8 @@ public:
     // Watches the shutdown requests of SIGINT and SIGTERM: a pending one
     // closes the main window. Called by the 100 ms system timer.
     void CheckShutdownRequest();
+    // Ends the program on the system's request without asking anything.
+    void EndOnRequest();
 
 protected:
     // Socket support; false when it cannot be had. (Sockets need no set-up
@@ -150,6 +152,7 @@ private:
     void SaveSettingsAfterFailure();
 
     std::size_t m_nLogQueueMark;
+    bool m_bEndRequested = false;
     CAppShellServices m_ShellServices;
     CAppFrameServices m_FrameServices;
 };

@@ -25,6 +25,7 @@
 #include "reportui/reportout/ReportFrame.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
+#include "ui/Container.h"
 #include "ui/ZVViewFrame.h"
 #include "ui/WindowPlacementConv.h"
 
@@ -372,6 +373,14 @@ void CMainFrameBase::CloseWithMessage(UINT nStringId)
     PostMessage(WM_CLOSE);
 }
 
+void CMainFrameBase::CloseWithoutQuestions()
+{
+    CContainer::SetClosingWithoutQuestions(true);
+    m_nForcedCloseMessage = 0;
+    m_bForcedClose = 2;
+    PostMessage(WM_CLOSE);
+}
+
 bool CMainFrameBase::CloseContainer(CZVViewFrame* pFrame)
 {
     if (pFrame == nullptr || !::IsWindow(pFrame->m_hWnd))
@@ -412,11 +421,12 @@ void CMainFrameBase::OnClose()
     // The place is kept now; a refused close keeps nothing more later.
     m_Placement.Detach(&m_PlacementWindow, true);
     const bool bForced = m_bForcedClose != 0;
-    if (bForced)
+    const bool bSilent = m_bForcedClose == 2;
+    if (bForced && !bSilent)
         LogPostErrorId(m_nForcedCloseMessage);
     if (!CloseAllContainers(0) && !bForced)
         return;
-    if (!QueryUnitsClose() && !bForced)
+    if (!bSilent && !QueryUnitsClose() && !bForced)
         return;
 
     SetAppClosing();

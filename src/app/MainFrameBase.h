@@ -215,6 +215,10 @@ public:
     // Closes the program with a message: the close cannot be refused, and
     // the message (a string id) is shown while it closes.
     void CloseWithMessage(UINT nStringId);
+    // Closes the program asking nothing (the system ends it): open files
+    // drop their unsaved changes with a log line, the units close as they
+    // do at every end.
+    void CloseWithoutQuestions();
     bool IsForcedClose() const { return m_bForcedClose != 0; }
     // Whether the instrument units may close.
     bool QueryUnitsClose();

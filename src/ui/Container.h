@@ -196,6 +196,11 @@ public:
     // The icon of a model identifier: 201 or 202 for the two model groups,
     // else the default.
     static int IconForModel(const CStr& strModel, int nDefault);
+    // While set, a container that closes asks nothing: changes not saved are
+    // dropped and a log line names the file (the program was told to end by
+    // the system, with nobody to answer).
+    static void SetClosingWithoutQuestions(bool bOn);
+    static bool IsClosingWithoutQuestions();
 
 private:
     void InitCommon();

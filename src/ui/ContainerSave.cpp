@@ -17,6 +17,7 @@
 namespace {
 
 constexpr UINT IDS_SAVE_CHANGES = 4040;
+constexpr UINT IDS_CHANGES_DROPPED = 4044;
 constexpr UINT IDS_SAVE_ERRORS = 4041;
 constexpr UINT IDS_CLOSE_ERRORS = 4042;
 constexpr UINT IDS_HUB_CLOSE_ERRORS = 4415;
@@ -152,10 +153,25 @@ void CContainer::ShowSaveAsPrompt(bool& bCancelled, const CStr& strMessage)
     bCancelled = box.GetResult() != 0;
 }
 
+namespace {
+bool g_bClosingWithoutQuestions = false;
+} // namespace
+
+void CContainer::SetClosingWithoutQuestions(bool bOn) { g_bClosingWithoutQuestions = bOn; }
+
+bool CContainer::IsClosingWithoutQuestions() { return g_bClosingWithoutQuestions; }
+
 bool CContainer::CanClose()
 {
     if (m_pObject)
         GetFrameServices().ForgetPendingAttributes(m_pObject->GetFileSpec());
+    if (g_bClosingWithoutQuestions) {
+        if (IsModified()) {
+            LogPostLogOnly(MakeFormatFromId(IDS_CHANGES_DROPPED) % m_strTitle);
+            SetModifiedAll(false);
+        }
+        return true;
+    }
     if (AnyViewHasError()) {
         if (IsModified() && LogAskYesNo(CStr(IDS_CLOSE_ERRORS), static_cast<CWnd*>(this)) == LOG_ANSWER_NO)
             return false;

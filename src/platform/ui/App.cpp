@@ -5,6 +5,7 @@
 #include "platform/ui/WinImpl.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,21 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 namespace platform {
+
+int EndModalDialogs()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal())
+            continue;
+        ++count;
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+    return count;
+}
 
 void EnsureWindowSystem()
 {
@@ -189,8 +205,7 @@ int AfxWinMain(int argc, char** argv)
         return 1;
     }
     if (app->m_pszAppName.empty()) app->m_pszAppName = u"Halden";
-    // A second run in one process (the tests start the program several
-    // times) finds its own handler installed: chaining to it would recurse.
+    // (Once per process: a second run keeps the handler it has.)
     if (const QtMessageHandler previous = qInstallMessageHandler(RunMessages); previous != RunMessages)
         g_pRunMessages = previous;
     QApplication::setApplicationName(ToQString(app->m_pszAppName));

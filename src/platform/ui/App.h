@@ -62,4 +62,8 @@ void EnsureWindowSystem();
 // does; for code that runs the message loop itself (tests).
 void StartIdleCalls();
 void StopIdleCalls();
+// Ends every modal dialog and message box that is open, as Escape would
+// (a message box answers Cancel or No); their modal loops return when the
+// event loop next runs. Answers how many there were.
+int EndModalDialogs();
 } // namespace platform
