@@ -15,13 +15,14 @@
 
 namespace {
 
-// A smooth mesoporous isotherm: a BET-like film with a condensation step
-// near p/p0 0.4 and a final rise (cm³ STP/g).
+// A smooth mesoporous isotherm: a BET-like film, bounded smoothly, with a
+// condensation step near p/p0 0.4 and a final rise (cm³ STP/g). It rises
+// throughout, so every point of the branch is kept.
 double Quantity(double x)
 {
     const double film = 120.0 * 20.0 * x / ((1.0 - x) * (1.0 + 19.0 * x));
     const double step = 250.0 / (1.0 + std::exp(-(x - 0.4) / 0.01));
-    return std::min(film, 400.0) + step;
+    return 400.0 * film / (400.0 + film) + step;
 }
 
 std::vector<CZVPoint> Branch(int n)

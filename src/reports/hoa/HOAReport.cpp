@@ -38,7 +38,7 @@ std::size_t InvertIsotherm(const std::vector<CZVPoint>& points, const std::vecto
     if (n == 0)
         return 0;
     CPointInterpolator curve;
-    (void)curve.Build(points, std::min(n, kMaxInterpolationKnots), 0);
+    (void)curve.Build(points, n, 0);   // a long table is thinned evenly by the curve itself
     const double yLow = points.front().y;
     const double yHigh = points.back().y;
     for (double t : targets) {

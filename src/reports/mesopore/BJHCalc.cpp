@@ -250,8 +250,11 @@ bool CBJHKernel::CalcFilm(const SBJHInput& in, SBJHResult& r, double F, double f
     r.P[0] = p[0].x;
     if (m_bKernelFailed)
         return false;
+    double tHere = Thickness(p[0].x);   // each point's thickness taken once
     for (std::size_t m = 0; m < N; ++m) {
-        double dt = Thickness(p[m].x) - Thickness(p[m + 1].x);
+        const double tNext = Thickness(p[m + 1].x);
+        double dt = tHere - tNext;
+        tHere = tNext;
         // Σ L (annulus of width dt around A) = π 1e-16 Σ L (A dt + dt²).
         const double sumLAWide = sumLA + off * sumL;
         const double S = kPi * 1e-16 * (dt * sumLAWide + dt * dt * sumL);
@@ -273,7 +276,7 @@ bool CBJHKernel::CalcFilm(const SBJHInput& in, SBJHResult& r, double F, double f
                     finish();
                     return false;
                 }
-                const double dt2 = Thickness(pbar) - Thickness(p[m + 1].x);
+                const double dt2 = Thickness(pbar) - tNext;
                 r.L[g] = dV / (CircleArea(newA) + AnnulusArea(newA, dt2));
                 newA += 2.0 * dt2;
                 added = true;
@@ -307,21 +310,22 @@ bool CBJHKernel::CalcSimple(const SBJHInput& in, SBJHResult& r, double F, double
     auto K = [&](double x) { return KelvinRad(x, F, f, bOffset); };
     double sumL = 0.0;    // Σ L[u]
     double sumLA = 0.0;   // Σ L[u] A[u]
-    r.B[0] = 2.0 * (K(p[0].x) + Thickness(p[0].x));
+    double to = Thickness(p[0].x);   // each point's thickness taken once
+    r.B[0] = 2.0 * (K(p[0].x) + to);
     r.P[0] = p[0].x;
     if (m_bKernelFailed)
         return false;
     std::size_t o = 0;
     while (o < N) {
         const std::size_t v = o;
-        const double tv = Thickness(p[v].x);
+        const double tv = to;
         double net = 0.0;
         for (;;) {
             ++o;
             if (o == N)
                 return true;
             const double dV = D * (p[v].y - p[o].y);
-            const double to = Thickness(p[o].x);
+            to = Thickness(p[o].x);
             // Σ L (circle of A/2 - to less circle of A/2 - tv)
             //   = π 1e-16 (tv - to) Σ L (A - to - tv).
             const double S = kPi * 1e-16 * (tv - to) * (sumLA - (to + tv) * sumL);
@@ -329,7 +333,7 @@ bool CBJHKernel::CalcSimple(const SBJHInput& in, SBJHResult& r, double F, double
             if (net >= 0.0)
                 break;
         }
-        r.B[g + 1u] = 2.0 * (K(p[o].x) + Thickness(p[o].x));
+        r.B[g + 1u] = 2.0 * (K(p[o].x) + to);
         r.P[g + 1u] = p[o].x;
         const double rbar = WgtAvgCapDiam(K(p[v].x), K(p[o].x)) / 2.0;
         if (m_bKernelFailed)

@@ -332,7 +332,7 @@ std::unique_ptr<SMPResult> CMPMethodReportType::CalculateFromThicknesses(const s
     q[1] = chain.front().y;
     if (n > 2) {
         CPointInterpolator interpolator;
-        interpolator.Build(chain, std::min(chain.size(), kMaxInterpolationKnots), 0);
+        interpolator.Build(chain, chain.size(), 0);   // a long chain is thinned evenly by the interpolator
         for (WORD k = 2; k < n; ++k)
             q[k] = interpolator.Evaluate(t[k]);
     }

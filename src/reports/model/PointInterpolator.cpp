@@ -31,13 +31,28 @@ bool CPointInterpolator::Build(const std::vector<CZVPoint>& points, std::size_t 
     m_knots.emplace_back(0.0, 0.0);
     m_knots.emplace_back(points[0].GetCoord(xi), points[0].GetCoord(yi));
     std::size_t k = 1;
+    std::size_t visited = 0;
     for (std::size_t i = 1; i < count; i += m_stride) {
+        visited = i;
         const double px = points[i].GetCoord(xi);
         if (px > m_knots[k].x) {
             m_knots.emplace_back(px, points[i].GetCoord(yi));
             ++k;
             if (k >= kMaxInterpolationKnots - 1)
                 break;
+        }
+    }
+    // A thinned table keeps its last point, so that the curve spans the
+    // whole input (in place of the last knot taken when the knots are full).
+    if (visited != count - 1) {
+        const double px = points[count - 1].GetCoord(xi);
+        if (px > m_knots[k].x) {
+            if (k >= kMaxInterpolationKnots - 1) {
+                m_knots[k] = CZVPoint(px, points[count - 1].GetCoord(yi));
+            } else {
+                m_knots.emplace_back(px, points[count - 1].GetCoord(yi));
+                ++k;
+            }
         }
     }
     if (k == 1) {

@@ -55,6 +55,8 @@ public:
     // Builds from the first `count` points of `points`, with coordinate
     // `xIndex` (modulo 2) as the abscissa and the other one as the value.
     // Points whose abscissa does not rise past the last knot are skipped.
+    // A longer table than the knots can hold is thinned evenly (every
+    // GetStride-th point), its last point kept, so the curve spans it all.
     // False when the table holds fewer than `count` points or count is 0.
     bool Build(const std::vector<CZVPoint>& points, std::size_t count, int xIndex);
 

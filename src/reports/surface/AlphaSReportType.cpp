@@ -37,13 +37,11 @@ constexpr UINT IDS_ALPHAS_TOO_FEW_FITTED = 9236;
 // The default reference curve: one point that no measured point reaches.
 const CZVPoint kDefaultCurvePoint(1e-9, 0.0001);
 
-// The knots of a reference curve, at most as many as an interpolator takes.
+// The points of a reference curve (the interpolator thins a long curve
+// evenly itself, keeping its ends).
 std::vector<CZVPoint> Knots(const GAD::PointTable& curve)
 {
-    std::vector<CZVPoint> knots(curve.begin(), curve.end());
-    if (knots.size() > kMaxInterpolationKnots)
-        knots.resize(kMaxInterpolationKnots);
-    return knots;
+    return std::vector<CZVPoint>(curve.begin(), curve.end());
 }
 
 AlphaSEditorHook s_pAlphaSEditHook = nullptr;

@@ -190,6 +190,25 @@ TEST(HOAReport, InversionEnds)
     EXPECT_EQ(InvertIsotherm({}, {6.0}, r), 0u);
 }
 
+TEST(HOAReport, InversionOfALongIsothermUsesItsWholeRange)
+{
+    // A Langmuir isotherm of 6,000 and 18,000 points: quantities near its
+    // top invert to their pressures (the interpolator thins the points, and
+    // still reaches the last ones).
+    for (int n : {6000, 18000}) {
+        std::vector<CZVPoint> pts;
+        for (int i = 0; i < n; ++i) {
+            const double x = 0.001 + 0.989 * i / (n - 1);
+            pts.emplace_back(x, 10.0 * x / (0.1 + x));
+        }
+        const std::vector<double> targets = {2.0, 6.0, 8.5, 9.0, 9.05};
+        std::vector<double> r;
+        ASSERT_EQ(InvertIsotherm(pts, targets, r), targets.size()) << n;
+        for (std::size_t k = 0; k < targets.size(); ++k)
+            EXPECT_NEAR(r[k], 0.1 * targets[k] / (10.0 - targets[k]), 1e-5) << n << " points, " << targets[k];
+    }
+}
+
 TEST(HOAReport, TargetsOutsideASampleGiveItNoPoints)
 {
     CMapSource source;

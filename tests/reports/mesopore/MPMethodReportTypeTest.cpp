@@ -140,6 +140,39 @@ TEST(MPCalc, AStraightLineThroughTheOriginVisitsEveryPoint)
     EXPECT_EQ(zero->dMeanHydraulicRadius, 0.0);
 }
 
+TEST(MPCalc, ALongChainGivesTheResultsOfTheSameCurveInFewerPoints)
+{
+    // A concave t-plot (every point on the chain) of 6,000 points against
+    // the same curve in 2,000: the quantities at the boundaries come from
+    // the whole chain either way, up to its last point.
+    auto curve = [](int n) {
+        std::vector<CZVPoint> points;
+        for (int i = 0; i < n; ++i) {
+            const double t = 3.5 + 6.5 * i / (n - 1);
+            points.emplace_back(t, 120.0 * (1.0 - std::exp(-t / 6.0)));
+        }
+        return points;
+    };
+    auto type = NewMP();
+    auto few = type->CalculateFromThicknesses(curve(2000), 0.0015468);
+    auto many = type->CalculateFromThicknesses(curve(6000), 0.0015468);
+    ASSERT_NE(few, nullptr);
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->c, few->c);
+    ASSERT_GT(few->c, 20);
+    // Every column (areas, volumes, their derivatives, the boundaries), to
+    // 1e-6 of its largest value.
+    for (int column = 1; column <= 8; ++column) {
+        double largest = 0.0;
+        for (int k = 0; k < few->c; ++k)
+            largest = std::max(largest, std::fabs(few->A(column, k)));
+        for (int k = 0; k < few->c; ++k)
+            EXPECT_NEAR(many->A(column, k), few->A(column, k), 1e-6 * largest) << "column " << column << ", " << k;
+    }
+    EXPECT_NEAR(many->dTotalArea, few->dTotalArea, 1e-6 * few->dTotalArea);
+    EXPECT_NEAR(many->dTotalVolume, few->dTotalVolume, 1e-6 * few->dTotalVolume);
+}
+
 TEST(MPCalc, PointsWithoutThicknessAndFallingPointsGiveNoChain)
 {
     auto type = NewMP();

@@ -159,6 +159,28 @@ TEST(PointInterpolator, LongInputIsStrided)
     EXPECT_EQ(f.GetKnot(1), pts[1]);
     EXPECT_EQ(f.GetKnot(2), pts[3]);
     EXPECT_NEAR(f.Evaluate(2000.5), std::sqrt(2000.5), 1e-6);
+    // The last point is a knot: the curve reaches the end of the input.
+    EXPECT_EQ(f.GetKnot(f.GetKnotCount() - 1), pts.back());
+    EXPECT_NEAR(f.Evaluate(4998.5), std::sqrt(4998.5), 1e-6);
+}
+
+TEST(PointInterpolator, ThinnedInputsKeepTheirLastPoint)
+{
+    // Counts whose stride ends before the last point, with the knots full
+    // and with room left.
+    for (int n : {2501, 2502, 4000, 6000, 7501, 18000}) {
+        std::vector<CZVPoint> pts;
+        for (int i = 0; i < n; ++i)
+            pts.emplace_back(0.001 + 0.989 * i / (n - 1), std::log1p(static_cast<double>(i)));
+        CPointInterpolator f;
+        ASSERT_TRUE(f.Build(pts, pts.size(), 0)) << n;
+        EXPECT_LE(f.GetKnotCount(), kMaxInterpolationKnots - 1) << n;
+        EXPECT_EQ(f.GetKnot(0), pts.front()) << n;
+        EXPECT_EQ(f.GetKnot(f.GetKnotCount() - 1), pts.back()) << n;
+        for (std::size_t k = 1; k < f.GetKnotCount(); ++k)
+            ASSERT_GT(f.GetKnot(k).x, f.GetKnot(k - 1).x) << n << ", knot " << k;
+        EXPECT_NEAR(f.Evaluate(pts.back().x), pts.back().y, 1e-12) << n;
+    }
 }
 
 TEST(PointInterpolator, OddXIndexSwapsTheCoordinates)

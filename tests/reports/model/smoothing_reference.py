@@ -37,13 +37,23 @@ class Akima:
         stride = (count - 1) // MAX_KNOTS + 1
         kx, ky = [xs[0]], [ys[0]]
         i = 1
+        visited = 0
         while i < count:
+            visited = i
             if xs[i] > kx[-1]:
                 kx.append(xs[i])
                 ky.append(ys[i])
                 if len(kx) >= MAX_KNOTS - 1:
                     break
             i += stride
+        # a thinned table keeps its last point (in place of the last knot
+        # when the knots are full)
+        if visited != count - 1 and xs[-1] > kx[-1]:
+            if len(kx) >= MAX_KNOTS - 1:
+                kx[-1], ky[-1] = xs[-1], ys[-1]
+            else:
+                kx.append(xs[-1])
+                ky.append(ys[-1])
         self.single = len(kx) == 1
         if self.single:
             self.y0 = ky[0]

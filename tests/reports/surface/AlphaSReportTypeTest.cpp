@@ -264,6 +264,30 @@ TEST(AlphaSCalculation, CurveEndsAreInsideAndFitRangeEndsAreFitted)
     EXPECT_EQ(type->GetLineFit().m_dSlope, 0.0);
 }
 
+TEST(AlphaSCalculation, ALongReferenceCurveIsUsedToItsEnd)
+{
+    // A reference curve of 6,000 and 20,000 points, alpha-s = sqrt(p / 0.4):
+    // measured points up to its top get their alpha-s from the whole curve.
+    for (int n : {6000, 20000}) {
+        auto type = NewAlphaS();
+        type->ReferenceCurve().RemoveAll();
+        for (int i = 0; i < n; ++i) {
+            const double p = 0.01 + 0.94 * i / (n - 1);
+            type->ReferenceCurve().Append(CZVPoint(p, std::sqrt(p / 0.4)));
+        }
+        type->SetFitRange(0.0, 2.0);
+        GADList list;
+        const std::vector<double> pressures = {0.05, 0.3, 0.6, 0.8, 0.9, 0.945};
+        ASSERT_TRUE(list.Append(NewPointSet(pressures, {1, 2, 3, 4, 5, 6})));
+        type->CalculateAlphaS(*list.GetAt(0));
+        ASSERT_EQ(type->AlphaSPoints().GetCount(), pressures.size());
+        for (std::size_t i = 0; i < pressures.size(); ++i) {
+            const CZVPoint a = type->AlphaSPoints().GetAt(static_cast<WORD>(i));
+            EXPECT_NEAR(a.x, std::sqrt(pressures[i] / 0.4), 1e-6) << n << " points, p " << pressures[i];
+        }
+    }
+}
+
 // The measured SiO2 isotherm as its own standard: alpha-s = Q / Q(0.4).
 class AlphaSSelfReference : public ::testing::TestWithParam<short> {};
 
