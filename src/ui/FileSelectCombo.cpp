@@ -300,7 +300,9 @@ void CFileSelectComboField::Populate()
             continue;
         m_EntryPaths.push_back(file.GetPath());
         const bool bSelect = bIsFirst && (!m_pBoundText || m_pBoundText->IsEmpty());
-        AddItem(entry.m_strDescription, static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
+        // A file saved without a description is listed by its name.
+        AddItem(entry.m_strDescription.IsEmpty() ? file.GetFileName() : entry.m_strDescription,
+                static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
     }
 }
 
