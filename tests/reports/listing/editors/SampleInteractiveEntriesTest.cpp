@@ -343,3 +343,27 @@ TEST_F(SampleInteractiveEntriesTest, PasteImportedPoreDataFillsTheSamplesListAnd
     EXPECT_FALSE(m_pFrame->IsModified());
     EXPECT_EQ(pOptions->GetImportedPoreData().GetCount(), 1u);
 }
+
+// A sample of entered data that has no points yet opens its interactive
+// reports too: the isotherm's import is where its points come from.
+TEST_F(SampleInteractiveEntriesTest, AnEnteredSampleWithoutPointsReachesTheIsothermImport)
+{
+    {
+        auto pSample = Open("entered.SMP");
+        ASSERT_TRUE(pSample->IsValid());
+        halden::test::SetNitrogenAt77K(*pSample, kMass, kPo);
+        pSample->SetStatus(CSampleBase::STATUS_ENTERED);
+        ASSERT_NE(pSample->SaveToFile(CFileSpec()), 0);
+    }
+    ASSERT_NE(OpenFrame("entered.SMP"), nullptr);
+    EXPECT_EQ(SelectorEntries(), (std::vector<std::string>{"Basic Editor", "Full Editor", "Isotherm Reports",
+                                                           "Interactive Reports"}));
+    auto* pIsotherm = Shown<CIsothermInteractiveEditor>();
+    ASSERT_NE(pIsotherm, nullptr);
+    CWnd* pImport = pIsotherm->GetDlgItem(IDC_ISO_IMPORT_FILE);
+    ASSERT_NE(pImport, nullptr);
+    EXPECT_TRUE(pImport->IsWindowEnabled());
+    EXPECT_TRUE(pIsotherm->GetDlgItem(IDC_ISO_IMPORT_CLIPBOARD)->IsWindowEnabled());
+    EXPECT_TRUE(pIsotherm->ImportPointsFromText(CStr(u"Relative pressure\tQuantity cm3/g\n0.05\t40\n0.1\t60\n0.2\t75\n")));
+    EXPECT_EQ(m_pSample->GetGasAdsCollectedData()->GetPointCount(), 3);
+}
