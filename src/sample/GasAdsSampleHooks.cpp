@@ -24,7 +24,9 @@ bool CGasAdsSampleHooks::CanReport(CCoordSubset& part)
     auto* pSample = dynamic_cast<CGasAdsSample*>(&part);
     if (pSample == nullptr || !pSample->IsValid() || !pSample->HasAllParts())
         return false;
-    return pSample->IsReportable();
+    // A sample of entered data without points yet offers its interactive
+    // reports too: the isotherm's import is where its points come from.
+    return pSample->IsReportable() || pSample->GetStatus() == CSampleBase::STATUS_ENTERED;
 }
 
 WORD CGasAdsSampleHooks::GetReportKindCount(CCoordSubset& part)

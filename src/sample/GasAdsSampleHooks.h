@@ -10,7 +10,8 @@ class CGasAdsSampleHooks : public CSampleHooksStandIn {
 public:
     bool IsSample(const CCoordSubset& part) const override;
     // A valid sample that is reportable (its status accepted by the report
-    // commands, collected points and rows).
+    // commands, collected points and rows), or one of entered data that has
+    // no points yet.
     bool CanReport(CCoordSubset& sample) override;
     // The selected report types whose option key is on.
     WORD GetReportKindCount(CCoordSubset& sample) override;

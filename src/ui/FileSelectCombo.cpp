@@ -311,9 +311,10 @@ void CFileSelectComboField::Populate()
     }
 }
 
-CStr CFileSelectComboField::EntryText(const CFileSpec& /*spec*/, const CStr& strDescription) const
+CStr CFileSelectComboField::EntryText(const CFileSpec& spec, const CStr& strDescription) const
 {
-    return strDescription;
+    // A file saved without a description is listed by its name.
+    return strDescription.IsEmpty() ? spec.GetFileName() : strDescription;
 }
 
 // ---- the method combo -------------------------------------------------------------------------

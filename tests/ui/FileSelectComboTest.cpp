@@ -3,6 +3,7 @@
 // the default-method entry, in a form driven headless with a screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -69,6 +70,18 @@ TEST_F(FileSelectComboTest, AnEmptyBoundTextSelectsTheFirstFile)
     EXPECT_EQ(pCombo->GetItemData(0), 0);
     EXPECT_EQ(pCombo->GetItemData(2), -1);
     EXPECT_EQ(pCombo->GetEntryPaths().size(), 2u);
+    dialog.DestroyWindow();
+}
+
+TEST_F(FileSelectComboTest, AFileWithoutADescriptionIsListedByItsFileName)
+{
+    Adsorptive(m_Params / "c.ADP", u"");
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    const std::vector<std::u16string> texts = Texts(*pCombo);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"c.ADP"), texts.end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u""), 0);
     dialog.DestroyWindow();
 }
 

@@ -16,6 +16,7 @@
 #include "storage/CoordSubset.h"
 #include "ui/Container.h"
 #include "ui/DialogTemplateSize.h"
+#include "ui/FrameServices.h"
 #include "ui/UnitText.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVNumericEditField.h"
@@ -341,6 +342,8 @@ CSeparateCollPoAndTEditor::~CSeparateCollPoAndTEditor()
 {
     if (m_pPsatGasEditor)
         m_pPsatGasEditor->RemoveHandler<EVT_LIFECYCLE>(this, &CSeparateCollPoAndTEditor::OnPsatGasEditorClosed, 16);
+    if (m_pPsatGasFrame)
+        GetFrameServices().RemoveOpenFrame(m_pPsatGasFrame);
 }
 
 void CSeparateCollPoAndTEditor::RefreshFromInterface()
@@ -463,6 +466,10 @@ int CSeparateCollPoAndTEditor::OnEditPsatGas(zEvent* /*pEvt*/)
     if (CZVIEditor* pEditor = OpenPsatGasEditor(*this, m_pPart->GetPsatGas(), m_pPsatGasCombo)) {
         m_pPsatGasEditor = pEditor;
         pEditor->AddHandler<EVT_LIFECYCLE>(this, &CSeparateCollPoAndTEditor::OnPsatGasEditorClosed, 16);
+        // The main frame's window list names its frame while it is open.
+        m_pPsatGasFrame = pEditor->GetOwnerContainer();
+        if (m_pPsatGasFrame)
+            GetFrameServices().AddOpenFrame(m_pPsatGasFrame);
     }
     return 1;
 }
@@ -470,6 +477,9 @@ int CSeparateCollPoAndTEditor::OnEditPsatGas(zEvent* /*pEvt*/)
 int CSeparateCollPoAndTEditor::OnPsatGasEditorClosed(zEvent* /*pEvt*/)
 {
     m_pPsatGasEditor = nullptr;
+    if (m_pPsatGasFrame)
+        GetFrameServices().RemoveOpenFrame(m_pPsatGasFrame);
+    m_pPsatGasFrame = nullptr;
     if (m_pPsatGasCombo) {
         RedrawLock lock(this, true);
         m_pPsatGasCombo->Fill();

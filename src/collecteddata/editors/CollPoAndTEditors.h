@@ -142,6 +142,9 @@ private:
     CZVField* m_pBathField = nullptr;
     CLocalAdsorptiveCombo* m_pPsatGasCombo = nullptr;
     CZVIEditor* m_pPsatGasEditor = nullptr;
+    // The Psat-gas editor's frame while it is in the main frame's list of
+    // open frames.
+    CContainer* m_pPsatGasFrame = nullptr;
 };
 
 // The form of the owning file's family: 11107 without capability 1049,

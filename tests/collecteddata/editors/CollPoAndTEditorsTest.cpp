@@ -5,12 +5,15 @@
 // family and a second open request that shows the open frame.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CollEditorsTestUtil.h"
 #include "analysiscond/PoAndTDC.h"
 #include "analysiscond/editors/PoAndTEditors.h"
 #include "collecteddata/GasCollPoAndT.h"
 #include "collecteddata/editors/CollPoAndTEditors.h"
 #include "ui/Container.h"
+#include "ui/FrameServices.h"
 #include "ui/ZVRadioField.h"
 
 namespace {
@@ -254,6 +257,50 @@ TEST_F(CollPoAndTTest, SecondOpenShowsTheOpenFrame)
     EXPECT_EQ(pFrame->GetChildFrameCount(), 1);
     EXPECT_FALSE(CreatePoAndTEditor(data.GetPoAndT(), 4242, pFrame, pOwner, nullptr, false));
     EXPECT_EQ(pFrame->GetChildFrameCount(), 1);
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+}
+
+// Records the frames that join and leave the main frame's window list.
+class CWindowListServices : public CFrameServices {
+public:
+    void AddOpenFrame(CContainer* pContainer) override { added.push_back(pContainer); }
+    void RemoveOpenFrame(CContainer* pContainer) override { removed.push_back(pContainer); }
+    std::vector<CContainer*> added;
+    std::vector<CContainer*> removed;
+};
+
+TEST_F(CollPoAndTTest, ThePsatGasEditorsFrameIsInTheWindowListWhileItIsOpen)
+{
+    CWindowListServices services;
+    SetFrameServices(&services);
+    struct SRestore {
+        ~SRestore() { SetFrameServices(nullptr); }
+    } restore;
+    CGasAdsCollectedData& data = NewData({1049, 1053});
+    CContainer* pFrame = OpenFrame(NewRecord());
+    ASSERT_NE(pFrame, nullptr);
+    const UINT nTemplate = GetPoAndTEditorTemplateId(data.GetPoAndT());
+    ASSERT_TRUE(CreatePoAndTEditor(data.GetPoAndT(), nTemplate, pFrame, pFrame->GetEditors().front(), nullptr, false));
+    platform::PumpMessages();
+    CContainer* pChild = pFrame->GetChildFrame(pFrame->FindChildFrame(nTemplate));
+    ASSERT_NE(pChild, nullptr);
+    auto* pEditor = dynamic_cast<CSeparateCollPoAndTEditor*>(pChild->GetEditors().front());
+    ASSERT_NE(pEditor, nullptr);
+    services.added.clear();
+    // The table button of the Psat gas (enabled with the Psat tube option).
+    pEditor->OnEditPsatGas(nullptr);
+    platform::PumpMessages();
+    ASSERT_NE(pEditor->GetPsatGasEditor(), nullptr);
+    CContainer* pGasFrame = pEditor->GetPsatGasEditor()->GetOwnerContainer();
+    ASSERT_NE(pGasFrame, nullptr);
+    EXPECT_EQ(services.added, std::vector<CContainer*>{pGasFrame});
+    EXPECT_TRUE(services.removed.empty());
+    // Closed: it leaves the list.
+    pGasFrame->DestroyWindow();
+    platform::PumpMessages();
+    EXPECT_EQ(pEditor->GetPsatGasEditor(), nullptr);
+    EXPECT_EQ(services.removed, std::vector<CContainer*>{pGasFrame});
     pFrame->DestroyWindow();
     platform::PumpMessages();
 }

@@ -36,6 +36,9 @@
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/listing/editors/IsothermEditorsTestUtil.h"
 #include "reports/listing/editors/IsothermInteractiveEditor.h"
+#include "reports/framework/ImportedPoreData.h"
+#include "reports/mesopore/BJHReportType.h"
+#include "reports/mesopore/editors/BJHEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
@@ -75,6 +78,7 @@ protected:
         SetOptionKey(kOptionKeyInteractiveEntries);
         InstallIsothermEditors();
         InstallBETLangmuirEditors();
+        InstallBJHEditors();
         RegisterSampleObjectEditors();
         InstallInteractiveReportEditors();
         SetSampleHooks(&m_hooks);
@@ -85,6 +89,7 @@ protected:
         pList->SetOwning(1);
         pList->Add(new Isotherm(nullptr, CFileSpec(), 3, *FindReportKind(RC_ISOTHERM)));
         pList->Add(new CBETReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET)));
+        pList->Add(new CBJHAdReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_BJH_ADS)));
         pList->Add(new CSummaryReport(nullptr, CFileSpec(), 3, *FindReportKind(RC_SUMMARY)));
         ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CFileSubsystem::kSampleDataId, pList.get()));
         (void)pList.release();
@@ -158,22 +163,24 @@ protected:
     {
         return m_pFrame->GetEditors().empty() ? nullptr : dynamic_cast<E*>(m_pFrame->GetEditors().front());
     }
-    // Form 12165 with the BET entry chosen and Open clicked.
-    CBETInteractiveEditor* OpenBETFromForm()
+    // Form 12165 with the entry chosen and Open clicked.
+    template <class E>
+    E* OpenFromForm(const char16_t* pszTitle)
     {
         m_pFrame->SelectEntry(3);
         platform::PumpMessages();
         auto* pForm = Shown<CInteractiveReportsForm>();
         if (pForm == nullptr)
             return nullptr;
-        const int nItem = pForm->GetReportList()->FindString(CStr(u"BET Reports"));
+        const int nItem = pForm->GetReportList()->FindString(CStr(pszTitle));
         if (nItem < 0 || !platform::test::ChooseListEntry(pForm, CInteractiveReportsForm::IDC_REPORTS, nItem))
             return nullptr;
         if (!platform::test::ClickControl(pForm, CInteractiveReportsForm::IDC_OPEN))
             return nullptr;
         platform::PumpMessages();
-        return Shown<CBETInteractiveEditor>();
+        return Shown<E>();
     }
+    CBETInteractiveEditor* OpenBETFromForm() { return OpenFromForm<CBETInteractiveEditor>(u"BET Reports"); }
 
     CWinApp m_App;
     CMDIFrameWnd* m_pMain = nullptr;
@@ -205,8 +212,7 @@ TEST_F(SampleInteractiveEntriesTest, TheFileFrameOpensTheBETEditorAndIncludeThis
     std::vector<std::string> titles;
     for (int i = 0; i < pForm->GetReportList()->GetItemCount(); ++i)
         titles.push_back(pForm->GetReportList()->GetItemText(i).ToUtf8());
-    ASSERT_EQ(titles.size(), 2u);
-    EXPECT_EQ(titles[1], "BET Reports");
+    EXPECT_EQ(titles, (std::vector<std::string>{CStr(6678).ToUtf8(), "BET Reports", "BJH Adsorption Reports"}));
     CWnd* pOpen = pForm->GetDlgItem(CInteractiveReportsForm::IDC_OPEN);
     ASSERT_NE(pOpen, nullptr);
     EXPECT_TRUE(pOpen->IsWindowVisible());
@@ -300,4 +306,64 @@ TEST_F(SampleInteractiveEntriesTest, OverlaySamplesAreCalculatedWithTheirOwnFitR
         EXPECT_NEAR(*std::min_element(fitted.begin(), fitted.end()), overlays[j].low, 1e-9);
         EXPECT_NEAR(*std::max_element(fitted.begin(), fitted.end()), overlays[j].high, 1e-9);
     }
+}
+
+TEST_F(SampleInteractiveEntriesTest, PasteImportedPoreDataFillsTheSamplesListAndShowsIt)
+{
+    MakeSample("s.SMP", 0.05, 0.3);
+    ASSERT_NE(OpenFrame("s.SMP"), nullptr);
+    auto* pBJH = OpenFromForm<CBJHInteractiveEditor>(u"BJH Adsorption Reports");
+    ASSERT_NE(pBJH, nullptr);
+    auto& bjh = *dynamic_cast<CBJHAdReportType*>(m_pSample->GetReportOptions()->GetReportList().FindByCode(RC_BJH_ADS));
+    EXPECT_EQ(bjh.GetShowImported(), 0);   // nothing imported yet
+    // The clipboard holds one distribution.
+    SetImportedListPaste([](CImportedPoreDataSetList& list, void*) {
+        CImportedPoreDataSet set;
+        set.SetName(CStr(u"Mercury intrusion"));
+        return list.Append(std::move(set));
+    });
+    m_pFrame->SetModifiedAll(false);
+    EXPECT_TRUE(pBJH->Command(CInteractiveReport::kCmdPasteImported, 0));
+    platform::PumpMessages();
+    SetImportedListPaste(nullptr);
+    auto* pOptions = dynamic_cast<CReportOptionsSubset*>(m_pSample->GetReportOptions());
+    ASSERT_NE(pOptions, nullptr);
+    ASSERT_EQ(pOptions->GetImportedPoreData().GetCount(), 1u);
+    EXPECT_EQ(pOptions->GetImportedPoreData().GetAt(0).GetName(), CStr(u"Mercury intrusion"));
+    EXPECT_NE(bjh.GetShowImported(), 0);
+    EXPECT_TRUE(m_pFrame->IsModified());
+    // The frame built the editor again over the sample.
+    EXPECT_NE(Shown<CBJHInteractiveEditor>(), nullptr);
+    // A paste that brings nothing changes nothing.
+    SetImportedListPaste([](CImportedPoreDataSetList&, void*) { return false; });
+    m_pFrame->SetModifiedAll(false);
+    EXPECT_TRUE(Shown<CBJHInteractiveEditor>()->Command(CInteractiveReport::kCmdPasteImported, 0));
+    platform::PumpMessages();
+    SetImportedListPaste(nullptr);
+    EXPECT_FALSE(m_pFrame->IsModified());
+    EXPECT_EQ(pOptions->GetImportedPoreData().GetCount(), 1u);
+}
+
+// A sample of entered data that has no points yet opens its interactive
+// reports too: the isotherm's import is where its points come from.
+TEST_F(SampleInteractiveEntriesTest, AnEnteredSampleWithoutPointsReachesTheIsothermImport)
+{
+    {
+        auto pSample = Open("entered.SMP");
+        ASSERT_TRUE(pSample->IsValid());
+        halden::test::SetNitrogenAt77K(*pSample, kMass, kPo);
+        pSample->SetStatus(CSampleBase::STATUS_ENTERED);
+        ASSERT_NE(pSample->SaveToFile(CFileSpec()), 0);
+    }
+    ASSERT_NE(OpenFrame("entered.SMP"), nullptr);
+    EXPECT_EQ(SelectorEntries(), (std::vector<std::string>{"Basic Editor", "Full Editor", "Isotherm Reports",
+                                                           "Interactive Reports"}));
+    auto* pIsotherm = Shown<CIsothermInteractiveEditor>();
+    ASSERT_NE(pIsotherm, nullptr);
+    CWnd* pImport = pIsotherm->GetDlgItem(IDC_ISO_IMPORT_FILE);
+    ASSERT_NE(pImport, nullptr);
+    EXPECT_TRUE(pImport->IsWindowEnabled());
+    EXPECT_TRUE(pIsotherm->GetDlgItem(IDC_ISO_IMPORT_CLIPBOARD)->IsWindowEnabled());
+    EXPECT_TRUE(pIsotherm->ImportPointsFromText(CStr(u"Relative pressure\tQuantity cm3/g\n0.05\t40\n0.1\t60\n0.2\t75\n")));
+    EXPECT_EQ(m_pSample->GetGasAdsCollectedData()->GetPointCount(), 3);
 }
