@@ -32,8 +32,9 @@
 //      on the disk is the last committed one.
 //   R5 When commits happen: at the end of every record write outside a
 //      commit group (CSubsetFile::CCommitGroup, held over a save), at the end
-//      of the group, when a segment closes, and for a segment that stays open
-//      at its first write a second after the last commit.
+//      of the group, when a segment closes, for a segment that stays open
+//      at its first write a second after the last commit, and right after a
+//      commit that calls for a compaction (R12).
 //   R6 A new file is written as a temporary file in the same folder and
 //      renamed to its name (never over a file that appeared meanwhile) once
 //      its first commit is complete; the folder is synced then.
