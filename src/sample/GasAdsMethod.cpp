@@ -315,6 +315,17 @@ bool CSampleBase::ApplyTemplateFile(const CFileSpec& spec)
     } else if (CSampleInformationBase* pInfo = GetSampleInfo()) {
         if (CFileManager* pManager = GetManager())
             pInfo->m_SourceName = pManager->GetAttributeText(spec, FATTR_DESCRIPTION);
+        // A method's description is its sample text, and a method made by
+        // the wizard keeps only the identifier mark there: the source is
+        // then named by the method's file, as the method list names it.
+        CStr marks = pInfo->m_SourceName;
+        marks.ReplaceChar(u'$', u' ');
+        marks.Trim();
+        if (marks.IsEmpty())
+            pInfo->m_SourceName = spec.GetName();
+        // The method's texts stand for this sample: each "$" becomes its
+        // identifier, as it does for a sample made from the method.
+        FillSampleIdentifier(GetFileSpec().GetName());
     }
     return true;
 }

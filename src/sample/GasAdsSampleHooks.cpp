@@ -69,6 +69,10 @@ void CGasAdsSampleHooks::SetDescription(CCoordSubset& part, const CStr& text)
 
 void CGasAdsSampleHooks::SetSampleIdentifier(CCoordSubset& part, const CStr& text)
 {
+    // A method's "$" marks are its template for the samples made from it:
+    // opening (and saving) the method keeps them.
+    if (dynamic_cast<CGasAdsMethod*>(&part) != nullptr)
+        return;
     if (CSampleBase* pSample = AsSample(part))
         pSample->FillSampleIdentifier(text);
 }

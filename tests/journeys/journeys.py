@@ -111,6 +111,16 @@ def set_user_mode(run, mode):
     run.menu("Options", "User Mode", mode)
 
 
+def full_editor(run, frame):
+    """Shows the full editor of a sample or method in its window (the view
+    selector at the window's foot)."""
+    selector = run.find("combo box", re.compile(r"^(Basic|Full) Editor$"), frame, what="the view selector")
+    if name_of(selector) != "Full Editor":
+        run.click(selector)
+        run.click(run.find("list item", "Full Editor", selector))
+        wait_for("the full editor", lambda: run.find_all("page tab", None, frame))
+
+
 def tab(run, frame, index):
     tabs = run.find_all("page tab", None, frame)
     check(len(tabs) > index, "%s: the editor has %d tabs" % (run.name, len(tabs)))
@@ -199,7 +209,83 @@ def journey_default_sample(session):
     note("reopened: the same conditions and reports")
 
 
+def sample_fields(run, frame):
+    """What the basic editor of a sample shows: its text, mass, method and
+    the names of its parameter files."""
+    return {label: text_of(field_after(run, frame, label))
+            for label in ("Sample:", "Mass:", "Method:", "Degas conditions:", "Analysis conditions:",
+                          "Adsorptive:", "Report options:")}
+
+
+def journey_first_method(session):
+    """A fresh install: a method made with the new-method wizard, a new
+    sample from it with its text and mass typed in, saved, closed and opened
+    again: the same text, mass, method and conditions."""
+    run = session.start()
+    run.menu("File", "New Method...")
+    wizard = run.find("frame", "New Method")
+    run.click(run.find("list item", "Mesoporous material", wizard))
+    run.click_button("Next >", wizard)
+    adsorptive = field_after(run, wizard, "Adsorptive:")
+    check(text_of(adsorptive) == "Nitrogen", "the wizard offers the adsorptive %r" % text_of(adsorptive))
+    run.click_button("Finish", wizard)
+    method = run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
+    method_path = name_of(method)
+    method_name = os.path.splitext(os.path.basename(method_path))[0]
+    run.click_button("Save", method)
+    wait_for("the method file", lambda: os.path.isfile(method_path))
+    run.click_button("Close", method)
+    run.gone(method, "the method's window")
+    note("method saved: " + method_path)
+
+    frame = new_sample(run)
+    combo = field_after(run, frame, "Method:")
+    run.click(combo)
+    run.click(run.find("list item", method_name, combo, what="the method in the sample's Method list"))
+    wait_for("the method applied", lambda: text_of(field_after(run, frame, "Method:")) == method_name)
+    check("$" not in text_of(field_after(run, frame, "Sample:")),
+          "the sample's text shows the method's identifier mark: %r" % text_of(field_after(run, frame, "Sample:")))
+    run.set_text(field_after(run, frame, "Sample:"), "Alumina lot 7, first method")
+    run.set_text(field_after(run, frame, "Mass:"), "0.4321")
+    run.key("Tab")
+    before = sample_fields(run, frame)
+    note("typed: %s" % before)
+    check(before["Sample:"] == "Alumina lot 7, first method" and before["Mass:"] == "0.4321",
+          "the editor shows %s" % before)
+    check(before["Adsorptive:"] == "Nitrogen", "the sample's adsorptive is %r" % before["Adsorptive:"])
+    path = save_and_close(run, frame)
+    note("sample saved: " + path)
+
+    run.menu("File", "Open...")
+    choose_files(run, re.compile("^Open"), [os.path.basename(path)])
+    frame = sample_frame(run, os.path.splitext(os.path.basename(path))[0])
+    after = sample_fields(run, frame)
+    check(after == before, "reopened, the sample shows %s instead of %s" % (after, before))
+    note("reopened: " + str(after))
+    # The method's conditions came with it: the full editor shows the same
+    # target pressures and reports as the method's own full editor.
+    set_user_mode(run, "Advanced")
+    frame = sample_frame(run, os.path.splitext(os.path.basename(path))[0])
+    full_editor(run, frame)
+    sample_conditions = conditions_and_reports(run, frame)
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+    run.menu("File", "Open...")
+    chooser = run.dialog(re.compile("^Open"))
+    run.click(run.find("combo box", re.compile(r"^Sample Files"), chooser))
+    run.click(run.find("list item", re.compile(r"^Method Files"), chooser))
+    run.click(run.find("table cell", "Methods", chooser), double=True)
+    choose_files(run, re.compile("^Open"), [os.path.basename(method_path)])
+    method = run.find("frame", re.compile(re.escape(os.path.basename(method_path)) + "$"))
+    full_editor(run, method)
+    method_conditions = conditions_and_reports(run, method)
+    check(sample_conditions == method_conditions and sample_conditions[2],
+          "the sample's conditions and reports %s are not the method's %s" % (sample_conditions, method_conditions))
+    note("the sample holds the method's conditions: %s" % (sample_conditions,))
+
+
 JOURNEYS = {
+    "first_method": journey_first_method,
     "damaged_open": journey_damaged_open,
     "default_sample": journey_default_sample,
 }

@@ -1,4 +1,5 @@
 #include "sample/GasAdsMethod.h"
+#include "sample/GasAdsSampleHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,31 @@ TEST_F(NewSampleNames, ApplyingATemplate)
     CGasAdsSample other(Manager(), gt::SpecOf(m_Samples / "other.SMP"), 4);
     ASSERT_TRUE(other.ApplyTemplateFile(gt::SpecOf(methodPath)));
     EXPECT_EQ(smpfile::U(other.GetSourceName()), "Micropore method");
+
+    // A method whose sample text is the identifier mark alone (as the
+    // new-method wizard makes it): the source is named by the method's file
+    // and the sample's text becomes its own identifier, never a bare "$".
+    const fs::path markPath = m_Folder / "000-003.MTH";
+    {
+        CGasAdsMethod method(Manager(), gt::SpecOf(markPath), 4);
+        method.SetDescription(CStr(u"$"));
+        ASSERT_NE(method.SaveToFile(CFileSpec()), 0);
+    }
+    CGasAdsSample marked(Manager(), gt::SpecOf(m_Samples / "000-017.SMP"), 4);
+    ASSERT_TRUE(marked.ApplyTemplateFile(gt::SpecOf(markPath)));
+    EXPECT_EQ(smpfile::U(marked.GetSourceName()), "000-003");
+    EXPECT_EQ(smpfile::U(marked.GetDescription()), "000-017");
+
+    // Opening the method itself keeps its mark: it is the template of the
+    // samples made from it. An opened sample takes its identifier.
+    CGasAdsSampleHooks hooks;
+    CGasAdsMethod opened(Manager(), gt::SpecOf(markPath), 4);
+    hooks.SetSampleIdentifier(opened, CStr(u"000-003"));
+    EXPECT_EQ(smpfile::U(opened.GetDescription()), "$");
+    CGasAdsSample plain(Manager(), gt::SpecOf(m_Samples / "000-018.SMP"), 4);
+    plain.SetDescription(CStr(u"Batch $"));
+    hooks.SetSampleIdentifier(plain, CStr(u"000-018"));
+    EXPECT_EQ(smpfile::U(plain.GetDescription()), "Batch 000-018");
 }
 
 TEST_F(NewSampleNames, NewSampleForAPortMovesTheDefaultSequence)
