@@ -1,5 +1,7 @@
 #include "degas/unit/InstConfigKex.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "core/Format.h"
@@ -88,5 +90,20 @@ CStr FormatDegixMessage(int nMessage, int nCount, const float* pValues, const st
     for (int i = 0; i < nCount && pValues != nullptr; ++i)
         values.push_back(static_cast<double>(pValues[i]));
     CMessageArgList recorded;
-    return ExpandMessageText(nMessage, values, pConfig, recorded);
+    CStr text = ExpandMessageText(nMessage, values, pConfig, recorded);
+    if (text.IsEmpty())
+        text = FormatDegixFallback(IDS_DEGIX_MESSAGE_ANY, nMessage, nCount, pValues);
+    return text;
+}
+
+CStr FormatDegixFallback(UINT nTextId, int nNumber, int nCount, const float* pValues)
+{
+    std::string list;
+    for (int i = 0; i < nCount && pValues != nullptr; ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(pValues[i]));
+        list += (i > 0 ? ", " : "") + std::string(buffer);
+    }
+    const CStr values = list.empty() ? CStr(IDS_DEGIX_NO_VALUES) : CStr::FromUtf8(list);
+    return FormatToStr(MakeFormatFromId(nTextId) % nNumber % values);
 }
