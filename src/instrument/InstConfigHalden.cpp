@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "logs/InstMessageText.h"
 
 namespace {
 
@@ -169,26 +170,6 @@ CStr CInstConfigHalden::FormatInstrumentMessage(UINT nStringId, int nCount, cons
     return ExpandMessageTokens(strText, nCount, pValues);
 }
 
-namespace {
-
-// The values of a message as the generic texts show them: "1.5, 0, 760".
-CStr ListMessageValues(int nCount, const float* pValues)
-{
-    if (pValues == nullptr || nCount <= 0)
-        return CStr(CInstConfigHalden::IDS_NO_VALUES);
-    std::string text;
-    for (int i = 0; i < nCount; ++i) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(pValues[i]));
-        if (i > 0)
-            text += ", ";
-        text += buffer;
-    }
-    return CStr::FromUtf8(text);
-}
-
-} // namespace
-
 CStr CInstConfigHalden::FormatAnalyzerMessage(EMessages eKind, WORD nMessage, int nCount, const float* pValues)
 {
     UINT nBase = IDS_PORT_MESSAGE_BASE;
@@ -223,7 +204,8 @@ CStr CInstConfigHalden::FormatAnalyzerMessage(EMessages eKind, WORD nMessage, in
     }
     if (!text.IsEmpty())
         return text;
-    return FormatToStr(MakeFormatFromId(nGeneric) % static_cast<int>(nMessage) % ListMessageValues(nCount, pValues));
+    return FormatToStr(MakeFormatFromId(nGeneric) % static_cast<int>(nMessage) %
+                       ListMessageValues(nCount, pValues, IDS_NO_VALUES));
 }
 
 std::shared_ptr<CInstConfigHalden> CreateHaldenConfig(int nUnit)

@@ -120,7 +120,10 @@ void CScrCommTransportSim::StartScript(const BYTE* pData, DWORD nSize)
     m_Status[4] = kRunning;
     m_Store.ConfigureSets(0);
     m_Store.StartRecording();
-    AddLogRecord(kLogMessage, kLogFlags, static_cast<float>(nSize));
+    if (m_bKeepsLog)
+        AddLogRecord(kLogMessage, kLogFlags, static_cast<float>(nSize));
+    else
+        SendStatus();
     m_Stepper.Start(kFirstStep);
 }
 
@@ -161,7 +164,8 @@ void CScrCommTransportSim::FinishScript()
     // The end's log line is counted in a status before the one that tells
     // the end, so that the run waits for it.
     const BYTE nEnd = m_bAborting ? kAborted : kEnded;
-    AddLogRecord(kLogMessage, kLogFlags, static_cast<float>(nEnd));
+    if (m_bKeepsLog)
+        AddLogRecord(kLogMessage, kLogFlags, static_cast<float>(nEnd));
     m_Status[4] = nEnd;
     SendStatus();
     m_Store.StopRecording();

@@ -26,11 +26,13 @@
 // Records: the step numbers (0x7FF1, 0x7FFD), repeat blocks (0x7FF2 count,
 // 0x7FF3), the record sets (0x7FF8 count, 0x7FF9 set and size) and stored
 // recordings (0x7FFC: random whole numbers 0 to 9) are the runner's own;
-// every other record goes to the step simulator after a status. The log
-// (status words 22 first and 24 end) gets a record of message 5 when a
-// script starts (its length in bytes) and when it ends (its end state),
-// for the event log and log 0 (flags 0x11); it keeps the newest
-// kLogCapacity records. While
+// every other record goes to the step simulator after a status. With its
+// log switched on (SetKeepsLog), the log (status words 22 first and 24 end)
+// gets a record of message 5 when a script starts (its length in bytes)
+// and when it ends (its end state), for the event log and log 0 (flags
+// 0x11); it keeps the newest kLogCapacity records. A run waits for the log
+// records it is told of, so the log is for units whose log monitor fetches
+// them. While
 // holding, the last record is handed on again every second. A record that
 // runs past the end of the script ends the run.
 #include <cstdint>
@@ -74,6 +76,7 @@ public:
     // Where the requests are written down; none by default.
     void SetJournal(SimJournal* pJournal) { m_pJournal = pJournal; }
     void SetHold(bool bOn) { m_bHolding = bOn; }
+    void SetKeepsLog(bool bOn) { m_bKeepsLog = bOn; }
     bool IsHolding() const { return m_bHolding; }
     void SetWaiting(bool bOn) { m_bWaiting = bOn; }
     int GetScriptState() const { return m_Status[4]; }
@@ -133,5 +136,6 @@ private:
     std::vector<BYTE> m_Receive;
     std::vector<std::vector<BYTE>> m_Log;   // oldest first
     WORD m_nLogFirst = 0;                   // number of m_Log[0]
+    bool m_bKeepsLog = false;
     CSimReplies m_Replies;
 };

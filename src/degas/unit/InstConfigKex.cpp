@@ -1,7 +1,5 @@
 #include "degas/unit/InstConfigKex.h"
 
-#include <cstdio>
-#include <string>
 #include <utility>
 
 #include "core/Format.h"
@@ -98,12 +96,5 @@ CStr FormatDegixMessage(int nMessage, int nCount, const float* pValues, const st
 
 CStr FormatDegixFallback(UINT nTextId, int nNumber, int nCount, const float* pValues)
 {
-    std::string list;
-    for (int i = 0; i < nCount && pValues != nullptr; ++i) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(pValues[i]));
-        list += (i > 0 ? ", " : "") + std::string(buffer);
-    }
-    const CStr values = list.empty() ? CStr(IDS_DEGIX_NO_VALUES) : CStr::FromUtf8(list);
-    return FormatToStr(MakeFormatFromId(nTextId) % nNumber % values);
+    return FormatToStr(MakeFormatFromId(nTextId) % nNumber % ListMessageValues(nCount, pValues, IDS_DEGIX_NO_VALUES));
 }

@@ -15,6 +15,8 @@ using namespace analyzertest;
 
 namespace {
 
+// The units of these tests have a serial of their own, so that the files
+// they leave in the shared home folder are not those of other tests.
 using AnalysisWizardPortsTest = AnalysisWorld;
 
 // A picture of a window, read back pixel by pixel.
@@ -52,19 +54,20 @@ public:
 
 TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPortsLatestMessage)
 {
-    world.MakeConfig(1, u"DEMO0001");
+    world.MakeConfig(1, u"DEMO0002");
     StartAnalyzerUnits();
     ASSERT_EQ(setups.size(), 1u);
     ASSERT_TRUE(PumpUntil([&] { return setups[0]->IsStarted(); }, 400));
     CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
     ASSERT_NE(nullptr, pSystem);
     pSystem->GetHaldenConfig()->SetFirstGasName(CStr(u"N2"));
-    const CFileSpec first = MakeSample(3, "port1.SMP");
-    const CFileSpec second = MakeSample(3, "port2.SMP");
+    const CFileSpec first = MakeSample(3, "wizard-port1.SMP");
+    const CFileSpec second = MakeSample(3, "wizard-port2.SMP");
 
     m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, 4030);
     platform::PumpMessages();
-    CAnalysisController* pController = CAnalysisWindowItem::Find(pSystem->GetControllers(), CAnalysisWizard::KIND_ANALYSIS);
+    CAnalysisController* pController =
+        CAnalysisWindowItem::Find(pSystem->GetControllers(), CAnalysisWizard::KIND_ANALYSIS);
     ASSERT_NE(nullptr, pController);
     CAnalysisWizardNormal* pWizard = pController->GetWizard();
     ASSERT_EQ(CAnalysisWizard::SUBSTATE_SELECT, pWizard->GetCurrentIndex());
@@ -131,8 +134,9 @@ TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPor
     EXPECT_LE(graph.bottom, strip.top);
     EXPECT_TRUE(pStrip->IsWindowVisible());
 
-    // Its picture: each port's line carries text right of its label
-    // exactly when the port has a message.
+    // Its picture: each port's line (its label in a box 9 characters wide
+    // after a margin of 2) carries text right of its label exactly when the
+    // port has a message.
     pStrip->Invalidate(FALSE);
     pStrip->UpdateWindow();
     platform::PumpMessages();
@@ -142,8 +146,9 @@ TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPor
     const auto& m = CGasAdsStatusView::Metrics();
     const int nTop = pStrip->GetTopMargin(m.H);
     for (int p = 0; p < 3; ++p) {
-        const int nInk = picture.Ink(2 * m.W + 9 * m.W + 2, nTop + p * m.H, strip.Width() - 2 * m.W, nTop + (p + 1) * m.H);
-        const int nLabel = picture.Ink(2 * m.W, nTop + p * m.H, 2 * m.W + 9 * m.W, nTop + (p + 1) * m.H);
+        const int nLineTop = nTop + p * m.H;
+        const int nInk = picture.Ink(11 * m.W + 2, nLineTop, strip.Width() - 2 * m.W, nLineTop + m.H);
+        const int nLabel = picture.Ink(2 * m.W, nLineTop, 11 * m.W, nLineTop + m.H);
         EXPECT_GT(nLabel, 0) << p;
         if (pSource->GetMessageText(p).IsEmpty())
             EXPECT_EQ(nInk, 0) << p;
@@ -168,7 +173,7 @@ TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPor
 
 TEST_F(AnalysisWizardPortsTest, TheBlankTubePageHasNoMassFields)
 {
-    world.MakeConfig(1, u"DEMO0001");
+    world.MakeConfig(1, u"DEMO0002");
     StartAnalyzerUnits();
     ASSERT_EQ(setups.size(), 1u);
     ASSERT_TRUE(PumpUntil([&] { return setups[0]->IsStarted(); }, 400));

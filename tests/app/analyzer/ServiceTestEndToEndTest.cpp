@@ -314,6 +314,11 @@ TEST_F(ServiceTestEndToEndTest, ShowIfItemsFollowTheUnitsConditionsAndTheLogLine
     CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
     ASSERT_NE(nullptr, pSystem);
     ASSERT_TRUE(pSystem->GetHaldenConfig()->IsInitialized());
+    // The demonstration analyzer keeps a log, which the unit's log monitor
+    // fetches.
+    auto* pDemo = dynamic_cast<CDemoPhysicalHalden*>(setups[0]->GetPhysical());
+    ASSERT_NE(nullptr, pDemo);
+    pDemo->GetScriptSim().SetKeepsLog(true);
     const CFileSpec spec = MakeTest("READY001.SVT");
     // The data report's table is shown if the analyzer is ready
     // (condition 0), its graph if it is not.

@@ -415,7 +415,8 @@ TEST(DegasUnitMessages, EveryUnitMessageReadsAsTextWithItsNumber)
     RegisterDegasMessageTexts();
     const float values[4] = {1.5F, 2.25F, 0.0F, 0.0F};
     for (int nCode = 0; nCode < 24; ++nCode) {
-        const std::string text = FormatDegixMessage(CInstrumentSystemKex::kUnitMessageBase + nCode, 4, values, nullptr).ToUtf8();
+        const int nMessage = CInstrumentSystemKex::kUnitMessageBase + nCode;
+        const std::string text = FormatDegixMessage(nMessage, 4, values, nullptr).ToUtf8();
         if (nCode == 13)
             EXPECT_EQ(text.rfind("Outgas rate: ", 0), 0u) << text;
         else
