@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
+#include "logs/InstMessageText.h"
 
 namespace {
 
@@ -166,6 +168,44 @@ CStr CInstConfigHalden::FormatInstrumentMessage(UINT nStringId, int nCount, cons
     if (strText.IsEmpty())
         return CStr();
     return ExpandMessageTokens(strText, nCount, pValues);
+}
+
+CStr CInstConfigHalden::FormatAnalyzerMessage(EMessages eKind, WORD nMessage, int nCount, const float* pValues)
+{
+    UINT nBase = IDS_PORT_MESSAGE_BASE;
+    WORD nSpan = kPortMessages;
+    UINT nGeneric = IDS_PORT_MESSAGE_ANY;
+    if (eKind == EMessages::Instrument) {
+        nBase = IDS_INSTRUMENT_MESSAGE_BASE;
+        nSpan = kInstrumentMessages;
+        nGeneric = IDS_INSTRUMENT_MESSAGE_ANY;
+    } else if (eKind == EMessages::Log) {
+        nBase = IDS_LOG_MESSAGE_BASE;
+        nSpan = kLogMessages;
+        nGeneric = IDS_LOG_MESSAGE_ANY;
+    }
+    if (pValues == nullptr)
+        nCount = 0;
+    CStr text;
+    if (nMessage < nSpan) {
+        if (eKind == EMessages::Log) {
+            CStr pattern;
+            pattern.LoadResString(nBase + nMessage);
+            if (!pattern.IsEmpty()) {
+                // Values are arguments of the text, never a format of their own.
+                boost::wformat format = MakeFormatFromId(nBase + nMessage);
+                for (int i = 0; i < 8; ++i)
+                    format % static_cast<double>(i < nCount ? pValues[i] : 0.0F);
+                text = FormatToStr(format);
+            }
+        } else {
+            text = FormatInstrumentMessage(nBase + nMessage, nCount, pValues);
+        }
+    }
+    if (!text.IsEmpty())
+        return text;
+    return FormatToStr(MakeFormatFromId(nGeneric) % static_cast<int>(nMessage) %
+                       ListMessageValues(nCount, pValues, IDS_NO_VALUES));
 }
 
 std::shared_ptr<CInstConfigHalden> CreateHaldenConfig(int nUnit)

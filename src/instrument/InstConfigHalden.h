@@ -111,6 +111,27 @@ public:
     // or a missing string.
     static CStr FormatInstrumentMessage(UINT nStringId, int nCount, const float* pValues);
 
+    // The analyzer's three message catalogues: the per-port messages of the
+    // status reply (string 13210 + n, four values), the instrument messages
+    // of its log records (13260 + n, token expansion) and its step messages
+    // (13370 + n, formatted with eight values, missing ones 0). Each
+    // catalogue owns the ids up to the next one; a number beyond them, or
+    // one whose string is missing or expands to nothing, gets the
+    // catalogue's generic text with the number and the values, so that no
+    // message ever reads as an empty line.
+    enum class EMessages { Port, Instrument, Log };
+    static constexpr UINT IDS_PORT_MESSAGE_BASE = 13210;
+    static constexpr UINT IDS_INSTRUMENT_MESSAGE_BASE = 13260;
+    static constexpr UINT IDS_LOG_MESSAGE_BASE = 13370;
+    static constexpr WORD kPortMessages = 50;
+    static constexpr WORD kInstrumentMessages = 40;
+    static constexpr WORD kLogMessages = 30;
+    static constexpr UINT IDS_PORT_MESSAGE_ANY = 13200;        // %1% number, %2% values
+    static constexpr UINT IDS_INSTRUMENT_MESSAGE_ANY = 13201;  // %1% number, %2% values
+    static constexpr UINT IDS_LOG_MESSAGE_ANY = 13202;         // %1% number, %2% values
+    static constexpr UINT IDS_NO_VALUES = 13203;
+    static CStr FormatAnalyzerMessage(EMessages eKind, WORD nMessage, int nCount, const float* pValues);
+
 private:
     CStr m_strFirstGas;
     CStr m_strSecondGas;

@@ -151,6 +151,7 @@ public:
 
     // The monitor stamped by SendScript and FinishScript, or none.
     void SetLogMonitor(CScrLogMonitorBase* pMonitor) { m_pLogMonitor = pMonitor; }
+    CScrLogMonitorBase* GetLogMonitor() const { return m_pLogMonitor; }
 
     void SetScript(const CStr& name, const CScript* pScript);
     void SetStepNumber(WORD nNumber);

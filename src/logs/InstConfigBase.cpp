@@ -133,6 +133,13 @@ const std::map<std::int32_t, std::int16_t>& CScrReportIf::GetValues()
     return m_Values;
 }
 
+const std::map<std::int32_t, std::int16_t>& CScrReportIf::RefreshValues()
+{
+    m_Values.clear();
+    FillValues();
+    return m_Values;
+}
+
 void CScrReportIf::SetValue(std::int32_t nKey, std::int16_t nValue)
 {
     m_Values.emplace(nKey, nValue);

@@ -60,6 +60,9 @@ public:
 
     // The map; filled by FillValues on first use when empty.
     const std::map<std::int32_t, std::int16_t>& GetValues();
+    // The map filled anew, so that it holds the unit's conditions of now
+    // (a run copies them when it starts).
+    const std::map<std::int32_t, std::int16_t>& RefreshValues();
     // Inserts a pair; a key present keeps its first value.
     void SetValue(std::int32_t nKey, std::int16_t nValue);
 

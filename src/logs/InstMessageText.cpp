@@ -1,6 +1,7 @@
 #include "logs/InstMessageText.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
@@ -347,4 +348,19 @@ CInstMessageText::CInstMessageText(int nMessage, int nCount, const float* pArgs,
 CInstMessageText::CInstMessageText(int nMessage, int nCount, const double* pArgs, const CExpandContext& context)
     : m_strText(ExpandMessageText(nMessage, nCount, pArgs, context, m_Values))
 {
+}
+
+CStr ListMessageValues(int nCount, const float* pValues, UINT nNoneId)
+{
+    if (pValues == nullptr || nCount <= 0)
+        return CStr(nNoneId);
+    std::string text;
+    for (int i = 0; i < nCount; ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(pValues[i]));
+        if (i > 0)
+            text += ", ";
+        text += buffer;
+    }
+    return CStr::FromUtf8(text);
 }

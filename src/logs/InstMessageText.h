@@ -44,6 +44,9 @@ struct SMessageRange {
 
 // Appends a row to the range table (duplicates allowed; the first match wins).
 void RegisterMessageRange(int nFirst, int nEnd, int nFirstStringId);
+// The values of a message as texts without their own words show them
+// ("1.5, 0, 760"), or the string nNoneId when there are none.
+CStr ListMessageValues(int nCount, const float* pValues, UINT nNoneId);
 // The string id of a message number (see above).
 int GetMessageStringId(int nMessage);
 

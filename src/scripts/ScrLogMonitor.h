@@ -83,6 +83,10 @@ public:
     void SetRunStart(const CDateTime& start);
     void ClearRunStart() override;
     void SetPortSampleLog(int nPort, CSampleLog* pLog);
+    CSampleLog* GetPortSampleLog(int nPort) const
+    {
+        return nPort >= 0 && nPort < kPorts ? m_PortLogs[nPort] : nullptr;
+    }
     void SetLogScript(const CScrAnlScript* pScript) { m_pScript = pScript; }
     const CScrAnlScript* GetLogScript() const { return m_pScript; }
 

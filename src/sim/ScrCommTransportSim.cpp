@@ -120,8 +120,38 @@ void CScrCommTransportSim::StartScript(const BYTE* pData, DWORD nSize)
     m_Status[4] = kRunning;
     m_Store.ConfigureSets(0);
     m_Store.StartRecording();
-    SendStatus();
+    if (m_bKeepsLog)
+        AddLogRecord(kLogMessage, kLogFlags, static_cast<float>(nSize));
+    else
+        SendStatus();
     m_Stepper.Start(kFirstStep);
+}
+
+void CScrCommTransportSim::AddLogRecord(WORD nMessage, WORD nFlags, float value)
+{
+    std::vector<BYTE> record(20, 0);
+    PutU16(record.data(), static_cast<WORD>(record.size()));
+    PutU16(record.data() + 2, static_cast<WORD>(m_nLogFirst + m_Log.size()));
+    PutU16(record.data() + 8, nMessage);
+    PutU16(record.data() + 10, nFlags);
+    NWire::PutFloat(record.data() + 16, value);
+    m_Log.push_back(std::move(record));
+    if (m_Log.size() > kLogCapacity) {
+        m_Log.erase(m_Log.begin());
+        ++m_nLogFirst;
+    }
+    PutU16(m_Status + 22, m_nLogFirst);
+    PutU16(m_Status + 24, static_cast<WORD>(m_nLogFirst + m_Log.size()));
+    SendStatus();
+}
+
+void CScrCommTransportSim::SendLogRecords(WORD nFrom)
+{
+    std::vector<BYTE> reply;
+    const WORD nSkip = static_cast<WORD>(nFrom - m_nLogFirst);
+    for (std::size_t i = nSkip; i < m_Log.size(); ++i)
+        reply.insert(reply.end(), m_Log[i].begin(), m_Log[i].end());
+    m_Replies.Send(*this, 12, reply.data(), static_cast<DWORD>(reply.size()));
 }
 
 void CScrCommTransportSim::FinishScript()
@@ -131,7 +161,12 @@ void CScrCommTransportSim::FinishScript()
     m_Script.shrink_to_fit();
     m_nCursor = 0;
     m_bScript = false;
-    m_Status[4] = m_bAborting ? kAborted : kEnded;
+    // The end's log line is counted in a status before the one that tells
+    // the end, so that the run waits for it.
+    const BYTE nEnd = m_bAborting ? kAborted : kEnded;
+    if (m_bKeepsLog)
+        AddLogRecord(kLogMessage, kLogFlags, static_cast<float>(nEnd));
+    m_Status[4] = nEnd;
     SendStatus();
     m_Store.StopRecording();
 }
@@ -144,6 +179,10 @@ void CScrCommTransportSim::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize
         m_pJournal->push_back({1, false, id, nSize});
     switch (id) {
     case 0: SendStatus(); break;
+    case 1:
+        if (nSize >= 2)
+            SendLogRecords(GetU16(pBuffer));
+        break;
     case 2: {
         if (nSize < 4)
             break;
@@ -178,7 +217,7 @@ void CScrCommTransportSim::OnMessageReceived(BYTE id, BYTE* pBuffer, DWORD nSize
         m_bHolding = false;
         SendStatus();
         break;
-    default: break;   // 1, 5, 6: nothing recorded, nothing prompted
+    default: break;   // 5, 6: nothing prompted
     }
 }
 

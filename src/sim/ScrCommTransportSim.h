@@ -6,7 +6,9 @@
 //
 //   request  effect                                         answer
 //   0        -                                              status
-//   1, 5, 6  nothing                                        -
+//   1 [N]    -                                              12: the log
+//                                                           records from N
+//   5, 6     nothing                                        -
 //   2 [A][B] -                                              13: block B of set A
 //   3        a new script: state 1, no record sets,         status
 //            recording from now, first record in 0.5 s
@@ -24,7 +26,13 @@
 // Records: the step numbers (0x7FF1, 0x7FFD), repeat blocks (0x7FF2 count,
 // 0x7FF3), the record sets (0x7FF8 count, 0x7FF9 set and size) and stored
 // recordings (0x7FFC: random whole numbers 0 to 9) are the runner's own;
-// every other record goes to the step simulator after a status. While
+// every other record goes to the step simulator after a status. With its
+// log switched on (SetKeepsLog), the log (status words 22 first and 24 end)
+// gets a record of message 5 when a script starts (its length in bytes)
+// and when it ends (its end state), for the event log and log 0 (flags
+// 0x11); it keeps the newest kLogCapacity records. A run waits for the log
+// records it is told of, so the log is for units whose log monitor fetches
+// them. While
 // holding, the last record is handed on again every second. A record that
 // runs past the end of the script ends the run.
 #include <cstdint>
@@ -55,6 +63,9 @@ public:
     static constexpr DWORD kStep = 1000;
     static constexpr DWORD kMaxScript = 1024000;
     static constexpr int kRandomRange = 10;
+    static constexpr std::size_t kLogCapacity = 64;
+    static constexpr WORD kLogMessage = 5;
+    static constexpr WORD kLogFlags = 0x11;
 
     enum EState : BYTE { kIdle = 0, kRunning = 1, kEnded = 3, kAborted = 4 };
 
@@ -65,6 +76,7 @@ public:
     // Where the requests are written down; none by default.
     void SetJournal(SimJournal* pJournal) { m_pJournal = pJournal; }
     void SetHold(bool bOn) { m_bHolding = bOn; }
+    void SetKeepsLog(bool bOn) { m_bKeepsLog = bOn; }
     bool IsHolding() const { return m_bHolding; }
     void SetWaiting(bool bOn) { m_bWaiting = bOn; }
     int GetScriptState() const { return m_Status[4]; }
@@ -97,6 +109,10 @@ private:
     void FinishScript();
     void Step(std::int32_t nOpcode, DWORD nLength, const BYTE* pPayload);
     void HandOn(std::int32_t nOpcode, DWORD nLength, const BYTE* pPayload);
+    // A log record [length][number][ms 0][message][flags][kind 0][2 bytes]
+    // [one float]; the status that counts it follows.
+    void AddLogRecord(WORD nMessage, WORD nFlags, float value);
+    void SendLogRecords(WORD nFrom);
 
     BYTE m_Status[kStatusBlock] = {};
     std::vector<BYTE> m_StatusMessage;
@@ -118,5 +134,8 @@ private:
     CScrRecBlockSet m_Store;
     std::mt19937 m_Random;
     std::vector<BYTE> m_Receive;
+    std::vector<std::vector<BYTE>> m_Log;   // oldest first
+    WORD m_nLogFirst = 0;                   // number of m_Log[0]
+    bool m_bKeepsLog = false;
     CSimReplies m_Replies;
 };

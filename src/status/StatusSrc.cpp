@@ -221,7 +221,8 @@ CStr CStatusSrc::GetMessageText(int nPort) const
     const SPortStatus& port = m_Stored.ports[static_cast<std::size_t>(nPort)];
     if (port.nMessage == 0)
         return CStr();
-    return CInstConfigHalden::FormatInstrumentMessage(kMessageBase + port.nMessage, 4, port.messageParams.data());
+    return CInstConfigHalden::FormatAnalyzerMessage(CInstConfigHalden::EMessages::Port, port.nMessage, 4,
+                                                    port.messageParams.data());
 }
 
 void CStatusSrc::Raise(int nItem)

@@ -100,6 +100,11 @@ Commands on standard input, one per line:
                           entries <n>, word <status word>, reading <float>,
                           compress on|off (data frames go compressed),
                           silent on|off (every frame that arrives is ignored)
+  portmessage <port> <n> <v1> .. <v4>   the port's message in the status
+                          block (--scenario run)
+  logmessage <kind> <n> <flags> <values>   a log record of message n, of
+                          this kind and these flags, announced at once
+                          (--scenario run)
   close                   close the connection
   quit
 """
@@ -878,6 +883,13 @@ class SimDevice:
                 struct.pack_into("<H", self.status, at + 26, port.count())
                 self.status[at + 2] = 1
 
+    def set_message(self, number, message, values):
+        """The port's message in the status block: its number and four values."""
+        port = self.port(number)
+        if port is not None:
+            at = self.record(port)
+            struct.pack_into("<H4f", self.status, at + 6, message, *(list(values[:4]) + [0.0] * (4 - len(values[:4]))))
+
     def stop_port(self, port):
         at = self.record(port)
         self.status[at] = 0
@@ -1210,14 +1222,16 @@ class SimRunner:
     def later(self, seconds):
         self.due = time.monotonic() + seconds / self.time_scale
 
-    def add_log_record(self, values):
-        """A log record of message 5 with its values, for the event log and
-        the sample logs of the started ports: [length][number][ms][message]
-        [flags][kind 0][2 bytes][floats]."""
+    def add_log_record(self, values, message=5, flags=None, kind=0):
+        """A log record (by default of message 5, kind 0, for the event log
+        and the sample logs of the started ports) with its values:
+        [length][number][ms][message][flags][kind][2 bytes][floats]."""
+        if flags is None:
+            flags = 0x10 | (self.mask & 7)
         number = (self.log_first + len(self.log_records)) & 0xFFFF
         ms = int((time.monotonic() - self.store.start) * 1000 * self.time_scale) & 0xFFFFFFFF
         floats = b"".join(struct.pack("<f", v) for v in values)
-        record = struct.pack("<HHIHHHH", 16 + len(floats), number, ms, 5, 0x10 | (self.mask & 7), 0, 0) + floats
+        record = struct.pack("<HHIHHHH", 16 + len(floats), number, ms, message, flags, kind, 0) + floats
         self.log_records.append(record)
         self.log.say("logrecord %d" % number)
 
@@ -1506,6 +1520,12 @@ def command(words, link, transports, startup, device, scripts):
     elif words[0] == "close" and link.conn is not None:
         link.conn.close()
         link.conn = None
+    elif words[0] == "portmessage" and len(words) >= 3 and hasattr(device, "set_message"):
+        device.set_message(int(words[1]), int(words[2], 0), [float(v) for v in words[3:]])
+    elif words[0] == "logmessage" and len(words) >= 4 and hasattr(scripts, "add_log_record"):
+        scripts.add_log_record([float(v) for v in words[4:]], message=int(words[2], 0),
+                               flags=int(words[3], 0), kind=int(words[1], 0))
+        scripts.status()
     elif words[0] == "set" and len(words) >= 3:
         key, value = words[1], " ".join(words[2:])
         if key in ("form", "mode", "app", "flags", "size", "result", "piece", "ready", "install"):

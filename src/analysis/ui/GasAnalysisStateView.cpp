@@ -12,6 +12,7 @@
 #include "core/SettingsFile.h"
 #include "reports/framework/ReportOptions.h"
 #include "sample/GasAdsSample.h"
+#include "status/ui/LiveGraphStatusView.h"
 #include "storage/CapabilityRegistry.h"
 #include "storage/LiveGraphOptions.h"
 #include "ui/MessageFormDlg.h"
@@ -274,9 +275,18 @@ CGasAnalysisStateView::CGasAnalysisStateView(CWizzardView* pHost, CGasReviewStat
 {
     CRect client;
     GetClientRect(&client);
-    m_pGraph = new CGasAnalysisStateGraphView(this, pState, CRect(0, 0, client.Width(), std::max(0, client.Height() - 1)));
+    auto* pFrame = dynamic_cast<CAnalysisFrame*>(pHost->GetOwnerFrame());
+    // A running analysis shows its ports' latest messages under the graph.
+    CStatusSrc* pSource = pFrame ? pFrame->GetAnalysisController()->GetContext().pSource : nullptr;
+    if (pSource != nullptr && dynamic_cast<CGasAnalysisState*>(pState) != nullptr)
+        m_pStatus = new CLiveGraphStatusView(pSource, this, CRect(0, 0, client.Width(), 0));
+    const int nStrip = StripHeight();
+    m_pGraph = new CGasAnalysisStateGraphView(this, pState,
+                                              CRect(0, 0, client.Width(), std::max(0, client.Height() - nStrip - 1)));
+    if (m_pStatus)
+        m_pStatus->MoveWindow(0, std::max(0, client.Height() - nStrip), client.Width(), nStrip);
     // The unit's number names the graph's settings section.
-    if (auto* pFrame = dynamic_cast<CAnalysisFrame*>(pHost->GetOwnerFrame())) {
+    if (pFrame) {
         if (const auto& pConfig = pFrame->GetAnalysisController()->GetContext().pConfig)
             m_pGraph->SetUnit(pConfig->GetInfo());
         m_pHeader = dynamic_cast<CWizardHeader*>(pFrame->GetHeader());
@@ -296,8 +306,16 @@ CGasAnalysisStateView::~CGasAnalysisStateView()
 void CGasAnalysisStateView::OnSize(UINT nType, int cx, int cy)
 {
     CZVView::OnSize(nType, cx, cy);
+    const int nStrip = StripHeight();
     if (m_pGraph && ::IsWindow(m_pGraph->GetSafeHwnd()))
-        m_pGraph->MoveToRect(CRect(0, 0, cx, std::max(0, cy - 1)));
+        m_pGraph->MoveToRect(CRect(0, 0, cx, std::max(0, cy - nStrip - 1)));
+    if (m_pStatus && ::IsWindow(m_pStatus->GetSafeHwnd()))
+        m_pStatus->MoveWindow(0, std::max(0, cy - nStrip), cx, nStrip);
+}
+
+int CGasAnalysisStateView::StripHeight() const
+{
+    return m_pStatus && ::IsWindow(m_pStatus->GetSafeHwnd()) ? m_pStatus->GetPreferredHeight() : 0;
 }
 
 void CGasAnalysisStateView::Install()

@@ -31,6 +31,7 @@
 class CDialog;
 class CGasAdsSample;
 class CGasReviewState;
+class CLiveGraphStatusView;
 class CWizardHeader;
 class CWizzardView;
 
@@ -115,8 +116,8 @@ private:
     std::vector<std::shared_ptr<CGasAdsSample>> m_Observed;
 };
 
-// The state view: the graph with the state's status strip, when it has
-// one, underneath.
+// The state view: the graph with, while the analysis runs, the strip of the
+// ports' latest messages underneath (the whole width, its preferred height).
 class CGasAnalysisStateView : public CZVView {
 public:
     CGasAnalysisStateView(CWizzardView* pHost, CGasReviewState* pState);
@@ -126,13 +127,19 @@ public:
 
     CGasAnalysisStateGraphView* GetGraph() const { return m_pGraph; }
     CGasReviewState* GetState() const { return m_pState; }
+    // The strip of each port's latest message under the graph of a running
+    // analysis (null in the review).
+    CLiveGraphStatusView* GetStatusStrip() const { return m_pStatus; }
 
     // Installs the maker of the run's and the review's state views.
     static void Install();
 
 private:
+    int StripHeight() const;
+
     CGasReviewState* m_pState;
     CGasAnalysisStateGraphView* m_pGraph = nullptr;
+    CLiveGraphStatusView* m_pStatus = nullptr;   // a child window of the view
     // The run header whose graph button opens the graph's options.
     CWizardHeader* m_pHeader = nullptr;
     HWND m_hHeader = nullptr;

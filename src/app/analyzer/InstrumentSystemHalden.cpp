@@ -2,6 +2,7 @@
 
 #include "status/StatusSrc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -39,8 +40,6 @@ PrepStationLinkFactory& PrepFactory()
 }
 
 constexpr int kOptionKeyPrepStation = 21;
-constexpr UINT IDS_LOG_MESSAGE_BASE = 13370;
-constexpr UINT IDS_INSTRUMENT_MESSAGE_BASE = 13260;
 constexpr int kAnalyzerTableIndex = 0;
 
 CInstrumentSystemHalden* UnitOf(void* pContext)
@@ -293,12 +292,9 @@ CStr CInstrumentSystemHalden::FormatAnalyzerLogText(const BYTE* pRecord, DWORD n
         const DWORD nBits = NWire::GetU32(pRecord + CScrLogMonitor::kRecordHead + 4 * i);
         std::memcpy(&values[i], &nBits, sizeof nBits);
     }
-    if (nKind == 0 && nMessage != 0) {
-        auto format = MakeFormatFromId(IDS_LOG_MESSAGE_BASE + nMessage);
-        for (float v : values)
-            format % v;
-        return FormatToStr(format);
-    }
+    if (nKind == 0 && nMessage != 0)
+        return CInstConfigHalden::FormatAnalyzerMessage(CInstConfigHalden::EMessages::Log, nMessage,
+                                                        static_cast<int>(std::min<DWORD>(nCount, 8)), values);
     if (nKind == 0) {
         const CScrAnlScript* pScript = pMonitor ? pMonitor->GetLogScript() : nullptr;
         if (pScript == nullptr || nCount == 0)
@@ -311,8 +307,8 @@ CStr CInstrumentSystemHalden::FormatAnalyzerLogText(const BYTE* pRecord, DWORD n
             const DWORD nBits = NWire::GetU32(pRecord + CScrLogMonitor::kRecordHead + 4 * i);
             std::memcpy(&all[i], &nBits, sizeof nBits);
         }
-        return CInstConfigHalden::FormatInstrumentMessage(IDS_INSTRUMENT_MESSAGE_BASE + nMessage,
-                                                          static_cast<int>(nCount), all.data());
+        return CInstConfigHalden::FormatAnalyzerMessage(CInstConfigHalden::EMessages::Instrument, nMessage,
+                                                        static_cast<int>(nCount), all.data());
     }
     return CStr();
 }

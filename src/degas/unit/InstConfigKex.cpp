@@ -88,5 +88,13 @@ CStr FormatDegixMessage(int nMessage, int nCount, const float* pValues, const st
     for (int i = 0; i < nCount && pValues != nullptr; ++i)
         values.push_back(static_cast<double>(pValues[i]));
     CMessageArgList recorded;
-    return ExpandMessageText(nMessage, values, pConfig, recorded);
+    CStr text = ExpandMessageText(nMessage, values, pConfig, recorded);
+    if (text.IsEmpty())
+        text = FormatDegixFallback(IDS_DEGIX_MESSAGE_ANY, nMessage, nCount, pValues);
+    return text;
+}
+
+CStr FormatDegixFallback(UINT nTextId, int nNumber, int nCount, const float* pValues)
+{
+    return FormatToStr(MakeFormatFromId(nTextId) % nNumber % ListMessageValues(nCount, pValues, IDS_DEGIX_NO_VALUES));
 }

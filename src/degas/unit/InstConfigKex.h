@@ -69,3 +69,9 @@ std::shared_ptr<CInstConfigKex> CreateConfigKex(int nUnit);
 // double); an unknown message gives its number's fallback text.
 CStr FormatDegixMessage(int nMessage, int nCount, const float* pValues,
                         const std::shared_ptr<CInstConfigBase>& pConfig);
+// The text of a unit message or port state that has none of its own: the
+// text nTextId with the number and the values.
+constexpr UINT IDS_DEGIX_MESSAGE_ANY = 13204;   // %1% message number, %2% values
+constexpr UINT IDS_DEGIX_STATE_ANY = 13205;     // %1% state code, %2% values
+constexpr UINT IDS_DEGIX_NO_VALUES = 13203;
+CStr FormatDegixFallback(UINT nTextId, int nNumber, int nCount, const float* pValues);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "degas/unit/InstConfigKex.h"
 #include "instrument/WireBytes.h"
 #include "logs/InstMessageText.h"
 
@@ -99,6 +100,8 @@ void COperDGXSrc::Update(const BYTE* p152)
                 values[k] = GetFloat(n + 4 * k);
             m_StateText[i] =
                 CInstMessageText(StateMessage(GetI32(n + kStateAt)), 4, values, m_pConfig).GetText();
+            if (m_StateText[i].IsEmpty())
+                m_StateText[i] = FormatDegixFallback(IDS_DEGIX_STATE_ANY, GetI32(n + kStateAt), 4, values);
             m_bStateTextBuilt[i] = true;
         }
         if (m_bPortTextPending[i]) {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/WinConst.h"
 #include "sample/SampleHooks.h"
+#include "sample/SampleInformationBase.h"
+#include "sample/editors/SmpInfoEditors.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ContainerRunListFrames.h"
@@ -45,7 +48,7 @@ CDataLocation* MethodsLocation()
 } // namespace
 
 CAnalysisSamplesSubEditor::CAnalysisSamplesSubEditor(CZVFormView* pHost, std::shared_ptr<CAnalysisSamplesData> pList,
-                                                     bool /*bMassFields*/, int nTemplateOption)
+                                                     bool bMassFields, int nTemplateOption)
     : CSubEditor(pHost), m_pHost(pHost), m_pList(std::move(pList))
 {
     EnsureContainerRunListFrames();
@@ -68,6 +71,11 @@ CAnalysisSamplesSubEditor::CAnalysisSamplesSubEditor(CZVFormView* pHost, std::sh
         if (HasControl(IDC_IDENTIFIER + n)) {
             entry.pIdentifier = new CZVTextEditField(IDC_IDENTIFIER + n, &entry.strIdentifier, kIdentifierLength);
             AddField(entry.pIdentifier);
+        }
+        if (bMassFields && HasControl(IDC_MASS + n)) {
+            auto present = [&](UINT nId) { return HasControl(nId) ? nId : 0u; };
+            entry.pMassFields = new CMassFieldsSubEditor(m_pHost, &entry.mass, IDC_MASS + n, present(IDC_DENSITY + n),
+                                                         present(IDC_TARE + n), present(IDC_GROSS + n), 0, 0);
         }
         m_pList->ReloadEntry(i, CAnalysisSamplesData::ACCESS_EDIT, true);
         if (CContainer* pEditor = m_pList->GetEntryEditor(i))
@@ -140,6 +148,8 @@ void CAnalysisSamplesSubEditor::UpdateEntryControls(int i, bool bHasObject, bool
         entry.pOpen->Enable(bHasObject);
     if (entry.pClear)
         entry.pClear->Enable(bHasObject && !bEditorOpen);
+    if (entry.pMassFields)
+        entry.pMassFields->EnableFields(bHasObject && !bEditorOpen);
 }
 
 void CAnalysisSamplesSubEditor::UpdateAll()
@@ -154,6 +164,7 @@ void CAnalysisSamplesSubEditor::UpdateEntryDisplay(int i)
         return;
     SEntryFields& entry = m_Entries[static_cast<std::size_t>(i)];
     const std::shared_ptr<CSampleBase> pObject = m_pList->GetSampleEntry(i);
+    const CSampleInformationBase* pInfo = pObject ? std::as_const(*pObject).GetSampleInfo() : nullptr;
     if (!pObject) {
         entry.strPath.Empty();
         entry.strIdentifier.Empty();
@@ -161,10 +172,16 @@ void CAnalysisSamplesSubEditor::UpdateEntryDisplay(int i)
         entry.strPath = pObject->GetFileSpec().GetCompactPath(kPathLength);
         entry.strIdentifier = pObject->GetDescription();
     }
+    if (pInfo)
+        entry.mass = pInfo->m_MassBlock;
+    else
+        entry.mass.SetDefaults();
     if (entry.pPath)
         entry.pPath->UpdateFromValue();
     if (entry.pIdentifier)
         entry.pIdentifier->UpdateFromValue();
+    if (entry.pMassFields)
+        entry.pMassFields->Refresh();
     UpdateEntryControls(i, pObject != nullptr, m_pList->GetEntryEditor(i) != nullptr);
 }
 
@@ -185,6 +202,12 @@ void CAnalysisSamplesSubEditor::CommitEntry(int i)
     if (entry.pIdentifier) {
         entry.pIdentifier->Commit();
         pObject->SetDescription(entry.strIdentifier);
+    }
+    if (entry.pMassFields) {
+        entry.pMassFields->CommitAll();
+        entry.mass.UpdateGrossMass();
+        if (CSampleInformationBase* pInfo = pObject->GetSampleInfo())
+            pInfo->m_MassBlock = entry.mass;
     }
     const CFileSpec own = pObject->GetFileSpec();
     if (own != m_pList->GetEntryFile(i))
@@ -220,11 +243,18 @@ void CAnalysisSamplesSubEditor::ShowEntry(int i, bool bShow)
                              static_cast<CZVField*>(entry.pOpen), static_cast<CZVField*>(entry.pClear)})
         if (pField)
             pField->Show(bShow);
+    if (entry.pMassFields)
+        entry.pMassFields->ShowFields(bShow);
     UpdateEntryControls(i, bShow && m_pList->GetSampleEntry(i) != nullptr, m_pList->GetEntryEditor(i) != nullptr);
 }
 
 bool CAnalysisSamplesSubEditor::BeginEntryEdit(int i)
 {
+    if (i >= 0 && i < static_cast<int>(m_Entries.size())) {
+        CMassFieldsSubEditor* pMass = m_Entries[static_cast<std::size_t>(i)].pMassFields;
+        if (pMass && pMass->AnyHasError())
+            return false;
+    }
     CommitEntry(i);
     UpdateEntryControls(i, true, true);
     return true;

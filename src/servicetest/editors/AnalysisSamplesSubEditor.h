@@ -23,8 +23,11 @@
 //  3. Every change of the entries' files posts window message 1425 to the
 //     main window.
 //
-// The identifier field is bound to the sample's information text; the mass
-// fields of the analysis's port selection are not part of this group.
+// The identifier field is bound to the sample's information text. Built
+// with mass fields, each entry also has the sample-mass fields (mass 260 + i,
+// density 290 + i, tare 270 + i, gross 280 + i, each when the template has
+// it) over a copy of the sample's mass block, which the entry's commit
+// writes back into the sample.
 //
 // User-interface thread only.
 #include <memory>
@@ -34,11 +37,13 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "sample/SampleBase.h"
+#include "sample/SampleMass.h"
 #include "servicetest/RunListFrames.h"
 #include "ui/SubEditor.h"
 
 class CAnalysisSamplesData;
 class CFileSelectComboField;
+class CMassFieldsSubEditor;
 class CZVButtonField;
 class CZVFormView;
 class CZVTextEditField;
@@ -52,6 +57,10 @@ public:
         IDC_CLEAR = 700,
         IDC_PATH = 750,
         IDC_IDENTIFIER = 800,
+        IDC_MASS = 260,
+        IDC_TARE = 270,
+        IDC_GROSS = 280,
+        IDC_DENSITY = 290,
         IDC_TEMPLATE = 1169,
         IDC_TEST_TEXT = 1117,
         IDC_TEST_OPERATOR = 1043,
@@ -124,6 +133,12 @@ public:
     CFileSelectComboField* GetTemplateCombo() const { return m_pTemplate; }
     // Whether the group made the file from a template (rule 2).
     bool IsTemplateMade(const CFileSpec& file) const;
+    // The entry's mass fields (null without them).
+    CMassFieldsSubEditor* GetMassFields(int i) const
+    {
+        return i >= 0 && i < static_cast<int>(m_Entries.size()) ? m_Entries[static_cast<std::size_t>(i)].pMassFields
+                                                                : nullptr;
+    }
 
 protected:
     struct SEntryFields {
@@ -137,6 +152,8 @@ protected:
         CStr strIdentifier;
         CFileSpec expected;
         CFileSpec replacement;
+        CSampleMass mass;                            // the mass fields' copy
+        CMassFieldsSubEditor* pMassFields = nullptr;  // owned by the host view
     };
 
     bool HasControl(UINT nID) const;

@@ -1,5 +1,7 @@
 #include "servicetest/editors/ServiceTestAnalysisState.h"
 
+#include <map>
+
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -9,6 +11,7 @@
 #include "instrument/ScrScriptBase.h"
 #include "logs/InstConfigBase.h"
 #include "scripts/ScrAnlScript.h"
+#include "scripts/ScrLogMonitor.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrSample.h"
@@ -186,8 +189,7 @@ void CServiceTestAnalysisState::RefuseScript(const CStr& strMessage)
         return;
     }
     LogPostError(strMessage);
-    if (m_pList)
-        m_pList->ReleaseEntryFiles();
+    ReleaseRunFiles();
     Transition(EVENT_BACK);
 }
 
@@ -200,8 +202,51 @@ CZVFrameInterface* CServiceTestAnalysisState::CreateStateView(CWizzardView* pHos
     return pView;
 }
 
+CScrLogMonitor* CServiceTestAnalysisState::GetLogMonitor() const
+{
+    return m_pChannel != nullptr ? dynamic_cast<CScrLogMonitor*>(m_pChannel->GetLogMonitor()) : nullptr;
+}
+
+void CServiceTestAnalysisState::OnLogStart()
+{
+    CScrLogMonitor* pMonitor = GetLogMonitor();
+    const std::shared_ptr<CScrSample> pTest = GetTestFile();
+    if (pMonitor == nullptr || !pTest)
+        return;
+    pMonitor->SetPortSampleLog(0, pTest->GetSampleLog());
+    if (pTest->GetConditions() != nullptr)
+        pMonitor->SetLogScript(&pTest->GetConditions()->GetScript());
+}
+
+void CServiceTestAnalysisState::OnLogComplete()
+{
+    CScrLogMonitor* pMonitor = GetLogMonitor();
+    if (pMonitor == nullptr)
+        return;
+    // The test file keeps its whole log: the last lines came after the
+    // last save of the records.
+    const std::shared_ptr<CScrSample> pTest = GetTestFile();
+    if (pTest && pTest->GetSampleLog() != nullptr && pMonitor->GetPortSampleLog(0) == pTest->GetSampleLog())
+        (void)pTest->SaveToFile(CFileSpec());   // a failed save was posted by the file
+    pMonitor->SetPortSampleLog(0, nullptr);
+    pMonitor->SetLogScript(nullptr);
+}
+
+void CServiceTestAnalysisState::InsertConditionValues()
+{
+    const std::shared_ptr<CScrSample> pTest = GetTestFile();
+    if (!m_pConfig || !pTest || pTest->GetCollectedData() == nullptr)
+        return;
+    std::map<DWORD, WORD> outcomes;
+    for (const auto& [nCondition, nValue] : m_pConfig->RefreshValues())
+        outcomes[static_cast<DWORD>(nCondition)] = static_cast<WORD>(nValue);
+    pTest->GetCollectedData()->SetConditionOutcomes(outcomes);
+}
+
 void CServiceTestAnalysisState::OnExit()
 {
+    // The monitor never keeps a log of a file the run lets go.
+    OnLogComplete();
     if (m_pRunView != nullptr) {
         m_pRunView->CloseReportPanes();
         m_pRunView->ForgetState();
@@ -280,8 +325,7 @@ void CServiceTestAnalysisState::OnButtonEvent0()
 
 void CServiceTestAnalysisState::OnButtonEvent1()
 {
-    if (m_pList)
-        m_pList->ReleaseEntryFiles();
+    ReleaseRunFiles();
     Transition(EVENT_BACK);
 }
 
@@ -294,9 +338,18 @@ void CServiceTestAnalysisState::OnButtonEvent2()
 
 void CServiceTestAnalysisState::OnButtonEvent3()
 {
+    ReleaseRunFiles();
+    Transition(EVENT_CLOSE);
+}
+
+void CServiceTestAnalysisState::ReleaseRunFiles()
+{
+    // The report panes read the test file's record tables: they close
+    // before the file goes.
+    if (m_pRunView != nullptr)
+        m_pRunView->CloseReportPanes();
     if (m_pList)
         m_pList->ReleaseEntryFiles();
-    Transition(EVENT_CLOSE);
 }
 
 // ---- the monitor's questions ------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 class CInstConfigBase;
 class CReportDest;
 class CScrCommTransport;
+class CScrLogMonitor;
 class CScrSample;
 class CServiceTestAnalysisStateView;
 class CServiceTestSamplesData;
@@ -91,8 +92,13 @@ public:
     void OnRunStart() override;      // recording starts
     void OnRunLogStart() override;   // the run's description
     void StoreRecords(const BYTE* pReply, DWORD nLength, WORD nStored) override;
-    void OnLogComplete() override {}
-    void OnLogStart() override {}
+    // The instrument's log lines go into the test file's sample log while
+    // the run's log part runs.
+    void OnLogComplete() override;
+    void OnLogStart() override;
+    // The unit's conditions of now into the test file's recorded data, so
+    // that the reports' show-if items follow them.
+    void InsertConditionValues() override;
     void OnRunComplete() override { OnFinished(); }
     void SaveRunFile() override;
 
@@ -135,6 +141,10 @@ public:
     virtual void WriteNativeReport(const CFileSpec& file);
 
 private:
+    // The unit's script log monitor (null without one).
+    CScrLogMonitor* GetLogMonitor() const;
+    // Closes the report panes, then lets the run's files go.
+    void ReleaseRunFiles();
     void Transition(int nEvent);
     void ShowOwnerButton(int nButton, bool bShow);
     void SaveOwnerProgress();

@@ -13,7 +13,9 @@
 
 #include "core/Format.h"
 #include "logs/InstLog.h"
+#include "instrument/InstConfigHalden.h"
 #include "status/StatusSrc.h"
+#include "status/ui/FullStatusView.h"
 
 using namespace analyzertest;
 
@@ -355,4 +357,97 @@ TEST_F(AnalyzerPeerStartTest, AnAnalyzerSilentAfterAResetClosesTheUnit)
     EXPECT_EQ(world.messages, std::vector<std::string>{closed});
     // The reset request and its five repeats.
     EXPECT_EQ(All("ignored "), std::vector<std::string>(6, "e003"));
+}
+
+namespace {
+
+// The text the analyzer's generic message texts give: the catalogue's
+// string with the number and the values as the program lists them.
+std::string GenericText(UINT nTextId, int nNumber, const std::string& values)
+{
+    return FormatToStr(MakeFormatFromId(nTextId) % nNumber % CStr::FromUtf8(values)).ToUtf8();
+}
+
+} // namespace
+
+TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
+{
+    using Config = CInstConfigHalden;
+    StartUnit({});
+    const CFileSpec spec = MakeSample(24, "messages.SMP");
+    StartAnalysis(spec, 1);
+    CFullStatusView view(m_pSystem->GetInstrument()->GetStatusSource(), m_pMain, m_pSystem->GetConfig());
+    CEventTexts events;
+    m_pSystem->GetInstLog()->AddObserver(&events);
+
+    // Port messages of the status reply: the named one in its words, the
+    // rest, inside the catalogue's ids and beyond them, with their number.
+    const struct {
+        int nMessage;
+        std::string expected;
+    } portCases[] = {
+        {7, GenericText(Config::IDS_PORT_MESSAGE_ANY, 7, "1.5, 2.25, 0, 0")},
+        {33, CStr(CStatusSrc::IDS_PORT_PREPARED).ToUtf8()},
+        {49, GenericText(Config::IDS_PORT_MESSAGE_ANY, 49, "1.5, 2.25, 0, 0")},
+        {50, GenericText(Config::IDS_PORT_MESSAGE_ANY, 50, "1.5, 2.25, 0, 0")},
+        {65535, GenericText(Config::IDS_PORT_MESSAGE_ANY, 65535, "1.5, 2.25, 0, 0")},
+    };
+    for (const auto& c : portCases) {
+        peer->Do("portmessage 1 " + std::to_string(c.nMessage) + " 1.5 2.25 0 0");
+        std::string shown;
+        EXPECT_TRUE(RunUntil([&] {
+            platform::PumpMessages();
+            const auto* pPort = view.GetPortData(1);
+            shown = pPort ? pPort->strMessage.ToUtf8() : std::string();
+            return shown == c.expected;
+        })) << c.nMessage << ": " << shown;
+        EXPECT_FALSE(c.expected.empty());
+        if (c.nMessage != 33)
+            EXPECT_NE(c.expected.find(std::to_string(c.nMessage)), std::string::npos) << c.expected;
+    }
+
+    // Log records for the event log (flag 0x10) and port 2's sample log
+    // (flag bit 1): step messages (kind 0) and instrument messages (kind 1).
+    const struct {
+        int nKind;
+        int nMessage;
+        std::string expected;
+    } logCases[] = {
+        {0, 5, FormatToStr(MakeFormatFromId(13375) % 1.5 % 2.5 % 3.5 % 0.0 % 0.0 % 0.0 % 0.0 % 0.0).ToUtf8()},
+        {0, 1, GenericText(Config::IDS_LOG_MESSAGE_ANY, 1, "1.5, 2.5, 3.5")},
+        {0, 29, GenericText(Config::IDS_LOG_MESSAGE_ANY, 29, "1.5, 2.5, 3.5")},
+        {0, 30, GenericText(Config::IDS_LOG_MESSAGE_ANY, 30, "1.5, 2.5, 3.5")},
+        {0, 700, GenericText(Config::IDS_LOG_MESSAGE_ANY, 700, "1.5, 2.5, 3.5")},
+        {1, 0, GenericText(Config::IDS_INSTRUMENT_MESSAGE_ANY, 0, "1.5, 2.5, 3.5")},
+        {1, 12, GenericText(Config::IDS_INSTRUMENT_MESSAGE_ANY, 12, "1.5, 2.5, 3.5")},
+        {1, 39, GenericText(Config::IDS_INSTRUMENT_MESSAGE_ANY, 39, "1.5, 2.5, 3.5")},
+        {1, 40, GenericText(Config::IDS_INSTRUMENT_MESSAGE_ANY, 40, "1.5, 2.5, 3.5")},
+        {1, 1000, GenericText(Config::IDS_INSTRUMENT_MESSAGE_ANY, 1000, "1.5, 2.5, 3.5")},
+    };
+    for (const auto& c : logCases)
+        peer->Do("logmessage " + std::to_string(c.nKind) + " " + std::to_string(c.nMessage) + " 0x12 1.5 2.5 3.5");
+    auto logged = [&](const std::string& text) {
+        return std::find(events.texts.begin(), events.texts.end(), text) != events.texts.end();
+    };
+    EXPECT_TRUE(RunUntil([&] {
+        platform::PumpMessages();
+        return std::all_of(std::begin(logCases), std::end(logCases), [&](const auto& c) { return logged(c.expected); });
+    }));
+    m_pSystem->GetInstLog()->RemoveObserver(&events);
+    ASSERT_TRUE(RunToTheReview(90));
+
+    CGasAdsSample sample(m_pManager, spec, 1);
+    ASSERT_TRUE(sample.IsValid());
+    std::vector<std::string> sampleLog;
+    for (std::size_t i = 0; i < sample.GetSampleLog()->GetCount(); ++i)
+        sampleLog.push_back(sample.GetSampleLog()->GetItem(i).GetText().ToUtf8());
+    for (const auto& c : logCases) {
+        EXPECT_TRUE(logged(c.expected)) << c.expected;
+        EXPECT_NE(std::find(sampleLog.begin(), sampleLog.end(), c.expected), sampleLog.end()) << c.expected;
+        EXPECT_FALSE(c.expected.empty());
+        if (c.nMessage != 5)
+            EXPECT_NE(c.expected.find(std::to_string(c.nMessage)), std::string::npos) << c.expected;
+    }
+    for (const std::string& text : sampleLog)
+        EXPECT_FALSE(text.empty());
 }

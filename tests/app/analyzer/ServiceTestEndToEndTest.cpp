@@ -14,6 +14,8 @@
 #include "core/SettingsFile.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
+#include "reports/model/ReportTableData.h"
 #include "reports/model/ReportStream.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTypeData.h"
@@ -23,6 +25,7 @@
 #include "scriptreports/ScrRptList.h"
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptTable.h"
+#include "sample/SampleLog.h"
 #include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
@@ -54,6 +57,8 @@ struct SPutOut {
     CStr file;
     int nFormat = 0;
     std::vector<std::string> pages;
+    int nTables = 0;   // on the first page
+    int nGraphs = 0;
 };
 
 // The program's report of any sample kind, the service tests' included.
@@ -83,8 +88,13 @@ protected:
             SPutOut out;
             out.file = dest.GetFileSpec().GetPath();
             out.nFormat = dest.GetFormat();
-            for (std::size_t i = 0; i < model.GetPageCount(); ++i)
+            for (std::size_t i = 0; i < model.GetPageCount(); ++i) {
                 out.pages.push_back(model.GetPage(i)->GetTitle().ToUtf8());
+                for (std::size_t k = 0; i == 0 && k < model.GetPage(i)->GetItemCount(); ++k) {
+                    out.nTables += dynamic_cast<CReportTableData*>(model.GetPage(i)->GetItem(k)) != nullptr;
+                    out.nGraphs += dynamic_cast<CReportGraphData*>(model.GetPage(i)->GetItem(k)) != nullptr;
+                }
+            }
             m_PutOut.push_back(out);
             auto pCopy = std::make_unique<CReportModel>();
             NReportStream::CStringSink sink;
@@ -108,9 +118,9 @@ protected:
     // stored recording of "Stored" (three channels); the data report's
     // table (channels 0 and 1) and graph (channel 0) and the summary's
     // variable A (the mean of channel 0) over "Stored".
-    CFileSpec MakeTest()
+    CFileSpec MakeTest(const char* pszName = "LEAK0001.SVT")
     {
-        const CFileSpec spec((halden::test::HomeFolder() / "LEAK0001.SVT").u16string());
+        const CFileSpec spec((halden::test::HomeFolder() / pszName).u16string());
         CScrSample sample(0, m_pManager, spec, CSampleBase::MODE_EDIT, true);
         EXPECT_TRUE(sample.IsValid());
         CScrAnlScript& script = sample.GetConditions()->GetScript();
@@ -293,4 +303,109 @@ TEST_F(ServiceTestEndToEndTest, ATestFromTheUnitMenuFillsItsPanesAndLeavesItsRun
     EXPECT_GE(nLines, 4u) << text;
     EXPECT_NE(text.find('\t'), std::string::npos) << text;
     EXPECT_EQ(m_AnyServices.nReports, 1);
+}
+
+TEST_F(ServiceTestEndToEndTest, ShowIfItemsFollowTheUnitsConditionsAndTheLogLinesReachTheTestFile)
+{
+    world.MakeConfig(1, u"DEMO0001");
+    StartAnalyzerUnits();
+    ASSERT_EQ(setups.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return setups[0]->IsStarted(); }, 400));
+    CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
+    ASSERT_NE(nullptr, pSystem);
+    ASSERT_TRUE(pSystem->GetHaldenConfig()->IsInitialized());
+    // The demonstration analyzer keeps a log, which the unit's log monitor
+    // fetches.
+    auto* pDemo = dynamic_cast<CDemoPhysicalHalden*>(setups[0]->GetPhysical());
+    ASSERT_NE(nullptr, pDemo);
+    pDemo->GetScriptSim().SetKeepsLog(true);
+    const CFileSpec spec = MakeTest("READY001.SVT");
+    // The data report's table is shown if the analyzer is ready
+    // (condition 0), its graph if it is not.
+    {
+        CScrSample sample(0, m_pManager, spec, CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        auto* pData = dynamic_cast<CScrRptData*>(sample.GetReportOptions()->GetReportList().GetAt(0));
+        ASSERT_NE(nullptr, pData);
+        auto* pTable = dynamic_cast<CScrRptTable*>(pData->GetItem(0));
+        auto* pGraph = dynamic_cast<CScrRptGraph*>(pData->GetItem(1));
+        ASSERT_NE(nullptr, pTable);
+        ASSERT_NE(nullptr, pGraph);
+        CScrShowIfData ready(1);
+        ready.SetAlwaysFlag(0);
+        ready.SetState(0, CScrShowIfData::STATE_HOLDS);
+        pTable->GetConditions() = ready;
+        CScrShowIfData notReady(1);
+        notReady.SetAlwaysFlag(0);
+        notReady.SetState(0, CScrShowIfData::STATE_FAILS);
+        pGraph->GetConditions() = notReady;
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+
+    m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, 4007);
+    platform::PumpMessages();
+    CServiceTestController* pController = FindServiceTest(*m_pMain, 0);
+    ASSERT_NE(nullptr, pController);
+    CServiceTestWizard* pWizard = pController->GetWizard();
+    ASSERT_NE(nullptr, pWizard);
+
+    // The analyzer's log lines of a run (message 5 at its start and end,
+    // for log 0), as the test file's sample log of that run holds them.
+    const std::string head = CStr(13375).ToUtf8().substr(0, 16);
+    auto LogLines = [&](const CScrSample& test) {
+        int n = 0;
+        for (std::size_t i = 0; i < test.GetSampleLog()->GetCount(); ++i)
+            n += test.GetSampleLog()->GetItem(i).GetText().ToUtf8().rfind(head, 0) == 0;
+        return n;
+    };
+
+    std::vector<int> nRunLines;
+    // One run; the run result's tables and graphs are counted.
+    auto RunOnce = [&]() {
+        ASSERT_EQ(pWizard->GetCurrentIndex(), 1);
+        int nBefore = 0;
+        {
+            CScrSample stored(0, m_pManager, spec, CSampleBase::MODE_READ, true);
+            ASSERT_TRUE(stored.IsValid());
+            nBefore = LogLines(stored);
+        }
+        pWizard->GetList()->LoadEntry(0, spec, 4, true);
+        pWizard->SetListReady(true);
+        pWizard->GetReportDest().SetReportFlag(0);
+        pWizard->OnButtonEvent(1);
+        platform::PumpMessages();
+        ASSERT_EQ(pWizard->GetCurrentIndex(), 2);
+        CServiceTestAnalysisState* pRun = pWizard->GetRunState();
+        ASSERT_NE(nullptr, pRun);
+        const std::shared_ptr<CScrSample> pTest = pRun->GetTestFile();
+        ASSERT_TRUE(pTest);
+        ASSERT_TRUE(RunUntil([&] { return pRun->IsFinished(); }, 4000));
+        platform::PumpMessages();
+        nRunLines.push_back(LogLines(*pTest) - nBefore);
+        pRun->OnButtonEvent1();   // back to the selection
+        platform::PumpMessages();
+    };
+    RunOnce();
+    ASSERT_EQ(m_PutOut.size(), 1u);
+    EXPECT_GT(m_PutOut[0].nTables, 0);
+    EXPECT_EQ(m_PutOut[0].nGraphs, 0);
+    {
+        CScrSample done(0, m_pManager, spec, CSampleBase::MODE_READ, true);
+        ASSERT_TRUE(done.IsValid());
+        EXPECT_EQ(done.GetCollectedData()->GetConditionOutcome(0), 1);
+        EXPECT_GE(LogLines(done), 1);
+    }
+
+    // The unit is no longer ready: the next run shows the graph instead.
+    pSystem->GetHaldenConfig()->SetInitialized(false);
+    RunOnce();
+    ASSERT_EQ(m_PutOut.size(), 2u);
+    EXPECT_EQ(m_PutOut[1].nTables, 0);
+    EXPECT_GT(m_PutOut[1].nGraphs, 0);
+    CScrSample done(0, m_pManager, spec, CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(done.IsValid());
+    EXPECT_EQ(done.GetCollectedData()->GetConditionOutcome(0), 0);
+    EXPECT_GE(LogLines(done), 1);
+    // Both runs' lines, start and end, reached the test file's log.
+    EXPECT_EQ(nRunLines, (std::vector<int>{2, 2}));
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "core/Format.h"
+#include "degas/unit/InstConfigKex.h"
 #include "degas/unit/ManualDGX.h"
 #include "degas/unit/OperDGX.h"
 #include "logs/InstMessageText.h"
@@ -360,11 +362,14 @@ TEST_F(OperFanOut, OnlyTheStateCodeTheFourValuesAndTheUnitStateCount)
     EXPECT_EQ(r.calls, (std::vector<std::string>{"state 2 5 [Heating 150.0 C]", "unit 3", "changed"}));
     EXPECT_EQ(src.GetStateText(2).ToUtf8(), "Heating 150.0 C");
     r.calls.clear();
-    // A state without a message text is told once, not with every status.
+    // A state without a message text of its own is told once, not with
+    // every status, and shows its code and values.
     SetI32(status.data(), 24 * 5 + 16, 500);
     src.Update(status.data());
     src.Update(status.data());
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"state 5 500 []", "changed"}));
+    const std::string generic = FormatToStr(MakeFormatFromId(IDS_DEGIX_STATE_ANY) % 500 % CStr(u"0, 0, 0, 0")).ToUtf8();
+    EXPECT_NE(generic.find("500"), std::string::npos);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"state 5 500 [" + generic + "]", "changed"}));
     r.calls.clear();
     SetF32(status.data(), 24 * 2 + 12, 1.0f);   // the fourth value alone
     src.Update(status.data());

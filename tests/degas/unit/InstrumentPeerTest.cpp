@@ -3,6 +3,7 @@
 // watch over a silent unit, and the unit's script channel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,12 @@
 #include "Bytes.h"
 #include "DegasPeer.h"
 #include "LogCapture.h"
+#include "core/Format.h"
+#include "degas/DegasMessageTexts.h"
+#include "degas/unit/DGXStatusRows.h"
+#include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentDGX.h"
+#include "degas/unit/InstrumentSystemKex.h"
 #include "degas/unit/ScrScriptDGX.h"
 #include "instrument/ScrCommTransport.h"
 #include "logs/InstConfigBase.h"
@@ -348,4 +354,78 @@ TEST_F(ScenarioInstrumentPeer, ADegasRunGoesThroughTheScenariosStagesAndIsReleas
     EXPECT_NE(log.find(R"("dir": "out", "channel": 26, "code": 107)"), std::string::npos);
     EXPECT_NE(log.find(R"("dir": "in", "channel": 27, "code": 0)"), std::string::npos);
     EXPECT_NE(log.find(R"("dir": "out", "channel": 27, "code": 100)"), std::string::npos);
+}
+
+namespace {
+
+// The unit with the program's own message texts, as its set-up registers
+// them.
+class ProgramTextsInstrumentPeer : public InstrumentPeer {
+protected:
+    void SetUp() override
+    {
+        InstrumentPeer::SetUp();
+        SetMessageStringSource(nullptr);
+        ClearMessageTextRegistries();
+        RegisterDegasMessageTexts();
+    }
+};
+
+std::string Fixed2(double d)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", d);
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(ProgramTextsInstrumentPeer, EveryPortStateReadsAsTextTheNamedOnesInWords)
+{
+    CDGXStatusRows rows(instrument->GetOperationChannel());
+    rows.Attach(instrument->GetOperationSource());
+    Tick(true);
+    const std::string values = Fixed2(1.5) + ", " + Fixed2(2.25) + ", " + Fixed2(0) + ", " + Fixed2(0);
+    std::vector<std::pair<int, std::string>> cases = {
+        {0, "Idle"},
+        {1, "Finished"},
+        {2, "Cancelled"},
+        {16, "Check done; End Check goes on"},
+        {19, "Check running: 2, 2.25"},
+    };
+    for (int s : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 20})
+        cases.emplace_back(s, "State " + std::to_string(s) + ": " + values);
+    // States beyond the unit's messages still show their code and values.
+    for (int s : {21, 300})
+        cases.emplace_back(s, "State " + std::to_string(s) + ": 1.5, 2.25, 0, 0");
+    for (const auto& [nState, expected] : cases) {
+        peer.Do("port 1 " + std::to_string(nState) + " 1.5 2.25 0 0");
+        for (int i = 0; i < 20 && rows.Row(1).code != nState; ++i)
+            Tick(true);
+        ASSERT_EQ(rows.Row(1).code, nState);
+        EXPECT_EQ(rows.Row(1).state.ToUtf8(), expected) << nState;
+        EXPECT_EQ(instrument->GetOperationSource()->GetStateText(1).ToUtf8(), expected) << nState;
+    }
+    rows.DetachFromSource();
+}
+
+TEST(DegasUnitMessages, EveryUnitMessageReadsAsTextWithItsNumber)
+{
+    ClearMessageTextRegistries();
+    RegisterDegasMessageTexts();
+    const float values[4] = {1.5F, 2.25F, 0.0F, 0.0F};
+    for (int nCode = 0; nCode < 24; ++nCode) {
+        const int nMessage = CInstrumentSystemKex::kUnitMessageBase + nCode;
+        const std::string text = FormatDegixMessage(nMessage, 4, values, nullptr).ToUtf8();
+        if (nCode == 13)
+            EXPECT_EQ(text.rfind("Outgas rate: ", 0), 0u) << text;
+        else
+            EXPECT_EQ(text, "Unit message " + std::to_string(nCode) + ": " + Fixed2(1.5) + ", " + Fixed2(2.25) + ", " +
+                                Fixed2(0) + ", " + Fixed2(0));
+    }
+    // Beyond the unit's messages: the number and the values.
+    EXPECT_EQ(FormatDegixMessage(2124, 4, values, nullptr).ToUtf8(),
+              FormatToStr(MakeFormatFromId(IDS_DEGIX_MESSAGE_ANY) % 2124 % CStr(u"1.5, 2.25, 0, 0")).ToUtf8());
+    EXPECT_NE(FormatDegixMessage(2124, 0, nullptr, nullptr).ToUtf8().find("2124"), std::string::npos);
+    ClearMessageTextRegistries();
 }
