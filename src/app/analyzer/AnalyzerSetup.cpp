@@ -292,7 +292,7 @@ void OfferSetupWithoutUnit()
     ProfileGetIntNamed(CountSettings(), CStr(u"private"), CStr(u"OfferAnalyzerSetup"), nOffer, 0);
     if (nOffer == 0 || ReadUnitSerial(1).IsEmpty() == false)
         return;
-    if (LogAskYesNoId(IDS_OFFER) == IDYES)
+    if (LogAskYesNoId(IDS_OFFER) == LOG_ANSWER_YES)
         (void)RunAddAnalyzerDialog(AfxGetMainWnd());
 }
 
