@@ -142,7 +142,8 @@ def journey_windows(desktop, program, home):
     check(0 <= x and 0 <= y and x + w <= dt.SCREEN_W and y + h <= dt.SCREEN_H,
           "the main window is not on the screen: %d,%d %dx%d" % (x, y, w, h))
     note("new sample and cascade: the program lives, its window on the screen")
-    run.process.send_signal(signal.SIGHUP)
+    # The new sample is not saved: the program is ended without its close.
+    run.process.send_signal(signal.SIGKILL)
     run.wait_exit()
 
 
