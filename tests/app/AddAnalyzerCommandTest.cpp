@@ -43,6 +43,15 @@ TEST_F(AddAnalyzerCommandTest, AStartWithoutAnalyzerOffersOneOnlyWhenTheSettings
         EXPECT_EQ(NAnalyzerSetup::ReadUnitSerial(1).ToUtf8(), "");
         EndApp(app);
     }
+    // Asked once: the next start asks no more.
+    DrainMessageBoxAnswers();
+    AnswerMessageBoxesWithOk();
+    EXPECT_NE(ReadSettings().find("OfferAnalyzerSetup=0"), std::string::npos) << ReadSettings();
+    CHaldenApp again;
+    ASSERT_TRUE(again.InitInstance());
+    platform::PumpMessages();
+    EXPECT_FALSE(WasShown(NAnalyzerSetup::IDS_OFFER));
+    EndApp(again);
 }
 
 TEST_F(AddAnalyzerCommandTest, YesToTheOfferOpensTheAddAnalyzerDialog)
