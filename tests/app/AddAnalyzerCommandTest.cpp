@@ -29,18 +29,50 @@ TEST_F(AddAnalyzerCommandTest, AStartWithoutAnalyzerOffersOneOnlyWhenTheSettings
     for (const bool bAsk : {false, true}) {
         WriteSettings(bAsk ? "[public]\n\n[private]\nOfferAnalyzerSetup=1\n" : "[public]\n\n[private]\n");
         DrainMessageBoxAnswers();
+        // The offer is answered No.
+        if (bAsk)
+            platform::test::AnswerNextMessageBoxes({IDNO});
         AnswerMessageBoxesWithOk();
         CHaldenApp app;
         ASSERT_TRUE(app.InitInstance());
         platform::PumpMessages();
         // The unit table's start ran (the count was read) and, without a
-        // unit, the question follows when asked for; its answer (not Yes)
-        // adds nothing.
+        // unit, the question follows when asked for; No adds nothing.
         EXPECT_GE(UnitTableProbe().nStartup, 1);
         EXPECT_EQ(WasShown(NAnalyzerSetup::IDS_OFFER), bAsk);
         EXPECT_EQ(NAnalyzerSetup::ReadUnitSerial(1).ToUtf8(), "");
         EndApp(app);
     }
+    // Asked once: the next start asks no more.
+    DrainMessageBoxAnswers();
+    AnswerMessageBoxesWithOk();
+    EXPECT_NE(ReadSettings().find("OfferAnalyzerSetup=0"), std::string::npos) << ReadSettings();
+    CHaldenApp again;
+    ASSERT_TRUE(again.InitInstance());
+    platform::PumpMessages();
+    EXPECT_FALSE(WasShown(NAnalyzerSetup::IDS_OFFER));
+    EndApp(again);
+}
+
+TEST_F(AddAnalyzerCommandTest, YesToTheOfferOpensTheAddAnalyzerDialog)
+{
+    WriteSettings("[public]\n\n[private]\nOfferAnalyzerSetup=1\n");
+    DrainMessageBoxAnswers();
+    platform::test::AnswerNextMessageBoxes({IDYES});
+    AnswerMessageBoxesWithOk();
+    bool bOpened = false;
+    platform::test::OnNextModalDialog([&](CDialog& dialog) {
+        bOpened = dialog.GetDlgItem(NAnalyzerSetup::IDC_DEMO) != nullptr;
+        platform::test::ClickControl(&dialog, IDCANCEL);
+    });
+    CHaldenApp app;
+    ASSERT_TRUE(app.InitInstance());
+    platform::PumpMessages();
+    EXPECT_TRUE(WasShown(NAnalyzerSetup::IDS_OFFER));
+    EXPECT_TRUE(bOpened);
+    // Cancelled: nothing added.
+    EXPECT_EQ(NAnalyzerSetup::ReadUnitSerial(1).ToUtf8(), "");
+    EndApp(app);
 }
 
 TEST_F(AddAnalyzerCommandTest, TheOptionsMenuAddsTheDemonstrationAnalyzer)

@@ -290,9 +290,11 @@ void OfferSetupWithoutUnit()
 {
     int nOffer = 0;
     ProfileGetIntNamed(CountSettings(), CStr(u"private"), CStr(u"OfferAnalyzerSetup"), nOffer, 0);
-    if (nOffer == 0 || ReadUnitSerial(1).IsEmpty() == false)
+    if (nOffer == 0 || !ReadUnitSerial(1).IsEmpty())
         return;
-    if (LogAskYesNoId(IDS_OFFER) == IDYES)
+    // Offered once: afterwards Options > Add Analyzer... is the way.
+    ProfileWriteIntNamed(CountSettings(), CStr(u"private"), CStr(u"OfferAnalyzerSetup"), 0);
+    if (LogAskYesNoId(IDS_OFFER) == LOG_ANSWER_YES)
         (void)RunAddAnalyzerDialog(AfxGetMainWnd());
 }
 

@@ -16,7 +16,7 @@
 //
 // At a start without any analyzer, when the settings ask for it ("[private]
 // OfferAnalyzerSetup=1", which the installation's settings file carries),
-// the program offers to add one.
+// the program offers to add one, once: the key is cleared when it asks.
 //
 // User-interface thread only.
 #include "core/Str.h"
@@ -82,7 +82,7 @@ bool AddAndStart(const CStr& strSerial, const CStr& strAddress);
 // added.
 bool RunAddAnalyzerDialog(CWnd* pParent);
 // At a start without analyzer: offers the dialog when the settings ask
-// for it.
+// for it, and asks no more at later starts.
 void OfferSetupWithoutUnit();
 // Options > Add Analyzer... on the application menu (greyed while all four
 // sections are taken).
