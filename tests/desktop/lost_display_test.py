@@ -174,6 +174,11 @@ def run(program, data):
         home = os.path.join(work, "home")
         os.makedirs(os.path.join(home, "Libraries"))
         shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
+        # The main window alone: no offer of an analyzer in its way.
+        with open(os.path.join(home, "halden.INI"), encoding="utf-8") as f:
+            settings = f.read().replace("OfferAnalyzerSetup=1", "OfferAnalyzerSetup=0")
+        with open(os.path.join(home, "halden.INI"), "w", encoding="utf-8") as f:
+            f.write(settings)
         for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
             shutil.copy(os.path.join(data, name), home)
         for number in range(1, RUNS + 1):

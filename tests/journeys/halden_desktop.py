@@ -564,10 +564,13 @@ class Session:
         self.work = work
         self.runs = 0
 
-    def start(self, extra_env=None, analyzer_offer="No"):
-        """Starts the program and waits for its main window. A start with no
-        analyzer set up offers to add one: the answer is analyzer_offer
-        (None: no offer is expected)."""
+    def start(self, extra_env=None, analyzer_offer="first"):
+        """Starts the program and waits for its main window. The first start
+        of an installation offers to add an analyzer: the answer is
+        analyzer_offer ("first": No at the first start, and no offer is
+        expected later; None: no offer is expected)."""
+        if analyzer_offer == "first":
+            analyzer_offer = "No" if self.runs == 0 else None
         self.runs += 1
         run = Halden(self.desktop, self.executable, "run %d" % self.runs, extra_env)
         run.main_window()
