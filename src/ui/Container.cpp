@@ -336,11 +336,13 @@ bool CContainer::ShowEntry(int nEntry, bool bShow)
     else
         bResult = m_pObject->OpenExtraEditor(this, nEntry - (m_nMode == MODE_RESTRICTED ? 1 : 2)) != nullptr;
     if (bResult) {
+        // The entry is shown before the frame is laid out: an extra
+        // editor's frame takes its share of the main window.
+        m_nShownEntry = nEntry;
         FillSelector();
         if (bShow)
             ShowAndLayout();
         SetModifiedAll(bWasModified);
-        m_nShownEntry = nEntry;
         SetTitleText(CStr());
     }
     return bResult;

@@ -494,3 +494,31 @@ TEST_F(ContainerTest, ModelGroupsChooseTheFrameIcon)
 }
 
 } // namespace
+
+namespace {
+
+// Choosing an extra editor in the view selector gives the frame its share
+// of the main window, the first time it is chosen as much as later.
+TEST_F(ContainerTest, AnExtraEditorsFrameTakesItsShareOfTheMainWindow)
+{
+    m_Services.bCanReport = true;
+    CFramePart* pPart = NewPart(Path("extra.smp"));
+    pPart->m_nExtraEditors = 1;
+    CContainer* pFrame = OpenFullEditor(*this, pPart);
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->SelectEntry(0);
+    platform::PumpMessages();
+    CRect area;
+    m_pMain->GetMDIClient()->GetClientRect(&area);
+    CRect basic;
+    pFrame->GetWindowRect(&basic);
+    ASSERT_LT(basic.Width(), area.Width() * 8 / 10) << "the basic editor's frame is smaller than the share";
+    pFrame->SelectEntry(2);
+    platform::PumpMessages();
+    CRect r;
+    pFrame->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), area.Width() * 8 / 10);
+    EXPECT_EQ(r.Height(), area.Height() * 8 / 10);
+}
+
+} // namespace
