@@ -199,7 +199,10 @@ CGasAdsDefaultSample* CreateDefaultSampleForFile(CFileManager* pManager, const C
     if (bFirstUse && pSample->IsValid()) {
         CFileSpec gas(spec);
         gas.SetFileName(CStr(CGasAdsDefaultSample::kFirstUseAdsorptive));
-        if (pSample->SetFirstUseValues(gas) && pSample->SaveToFile(CFileSpec()) == 0)
+        // Only an editing holder writes the file; another keeps the values
+        // for this run.
+        if (pSample->SetFirstUseValues(gas) && openMode == CSampleBase::MODE_EDIT &&
+            pSample->SaveToFile(CFileSpec()) == 0)
             LogPostError(CStr(MakeFormatFromId(kIdsNotWritable) % spec.GetPath()));
     }
     return pSample;

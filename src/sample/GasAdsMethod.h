@@ -77,7 +77,8 @@ public:
 // The default sample of the program on `spec`: an existing file is read;
 // when there is none yet, the first-use values (the adsorptive file
 // kFirstUseAdsorptive beside it) are set and the new file is written at
-// once. Owned by the caller; check IsValid.
+// once (in the editing mode 4; another mode keeps them for the run). Owned
+// by the caller; check IsValid.
 CGasAdsDefaultSample* CreateDefaultSampleForFile(CFileManager* pManager, const CFileSpec& spec, LONG openMode);
 
 // The default sample the file subsystem holds, or null.
