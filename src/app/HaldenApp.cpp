@@ -215,7 +215,7 @@ CHaldenApp::~CHaldenApp()
 
 CCoordSubset* CHaldenApp::CreateDefaultSample(CFileManager* pManager, const CFileSpec& spec, LONG nMode)
 {
-    return new CGasAdsDefaultSample(pManager, spec, nMode);
+    return CreateDefaultSampleForFile(pManager, spec, nMode);
 }
 
 void CHaldenApp::SetStartupOptionKeys()

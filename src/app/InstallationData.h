@@ -6,6 +6,11 @@
 // standard thickness equations. A file that exists already is never written
 // again: what the user changed or added stays.
 //
+// The default sample ("<program>.SMP") is not among them: the program writes
+// it at its first start (and whenever it is missing), with the values a
+// first sample needs, so that a fresh installation and a deleted file
+// behave alike.
+//
 // The DFT kernel models of the "models" folder are written by the build too
 // (tools/make_dft_kernels.py, from InstallData.cmake).
 #include <filesystem>

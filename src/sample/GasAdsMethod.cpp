@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "gas/GasAdsAdsorptiveData.h"
+#include "reports/framework/ReportKinds.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
 #include "sample/ReportOptionsSlot.h"
@@ -149,6 +150,62 @@ WORD CGasAdsDefaultSample::WriteParts(CSubsetFile* pFile)
     if (!GetIDControl().WriteParts(pFile))
         return 0;
     return CGasAdsSample::WriteParts(pFile);
+}
+
+std::vector<double> CGasAdsDefaultSample::GetFirstUseTargets()
+{
+    std::vector<double> targets;
+    for (int i = 0; i <= 10; ++i)
+        targets.push_back((50 + 25 * i) / 1000.0);
+    return targets;
+}
+
+std::vector<WORD> CGasAdsDefaultSample::GetFirstUseReports()
+{
+    return {RC_SUMMARY, RC_ISOTHERM, RC_BET, RC_LANGMUIR, RC_TPLOT};
+}
+
+bool CGasAdsDefaultSample::SetFirstUseValues(const CFileSpec& adsorptiveFile)
+{
+    CGasAdsAnalysisCond* pConditions = GetAnalysisCond();
+    CGasAdsReportOpt* pReports = GetReportOptions();
+    if (!IsValid() || pConditions == nullptr || pReports == nullptr)
+        return false;
+    // The adsorptive as the analysis-conditions editor links a picked file:
+    // its values copied into the conditions' own record.
+    if (adsorptiveFile.Exists()) {
+        constexpr LONG kReadMode = 3;
+        CGasAdsAdsorptiveData gas(GetManager(), adsorptiveFile, kReadMode, CGasAdsAdsorptiveData::kDataId,
+                                  CStr());
+        if (gas.IsValid())
+            pConditions->GetAdsorptiveData() = gas;
+    }
+    CPressureTable& table = pConditions->GetPressureTable();
+    table.RemoveAll();
+    WORD top = 0;
+    for (double target : GetFirstUseTargets())
+        table.InsertAscending(target, top);
+    while (pReports->GetSelectedCount() > 0)
+        pReports->DeselectReport(pReports->GetSelectedCode(0));
+    for (WORD code : GetFirstUseReports())
+        pReports->SelectReport(code);
+    return true;
+}
+
+CGasAdsDefaultSample* CreateDefaultSampleForFile(CFileManager* pManager, const CFileSpec& spec, LONG openMode)
+{
+    const bool bFirstUse = !spec.IsEmpty() && !spec.Exists();
+    auto* pSample = new CGasAdsDefaultSample(pManager, spec, openMode);
+    if (bFirstUse && pSample->IsValid()) {
+        CFileSpec gas(spec);
+        gas.SetFileName(CStr(CGasAdsDefaultSample::kFirstUseAdsorptive));
+        // Only an editing holder writes the file; another keeps the values
+        // for this run.
+        if (pSample->SetFirstUseValues(gas) && openMode == CSampleBase::MODE_EDIT &&
+            pSample->SaveToFile(CFileSpec()) == 0)
+            LogPostError(CStr(MakeFormatFromId(kIdsNotWritable) % spec.GetPath()));
+    }
+    return pSample;
 }
 
 CSampleBase* GetDefaultSample()

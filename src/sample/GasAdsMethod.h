@@ -9,7 +9,9 @@
 //
 // The default sample (data id 300) is the one template of the program,
 // made at start-up on the default-sample file and registered with the file
-// subsystem as its default object; it names new samples when no method
+// subsystem as its default object (when the file does not exist yet, as
+// after a fresh installation or when the user deleted it, it is made with
+// the first-use values and written at once); it names new samples when no method
 // does. Of its file it reads back only its own record, the sample
 // information, the analysis conditions with the adsorptive, the report
 // options and the sample-ID control.
@@ -22,6 +24,8 @@
 // an editor may be changing.
 //
 // User-interface thread only.
+#include <vector>
+
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "sample/GasAdsSample.h"
@@ -51,7 +55,31 @@ public:
     WORD ReadParts(CSubsetFile* pFile) override;
     // The sample-ID control, then every part of a sample.
     WORD WriteParts(CSubsetFile* pFile) override;
+
+    // The values a program without a default-sample file starts with, so
+    // that its first new sample can be analysed and reported: the
+    // adsorptive of `adsorptiveFile` (nitrogen; left as it is when that file
+    // holds no readable adsorptive), the relative targets of
+    // GetFirstUseTargets and the reports of GetFirstUseReports, selected in
+    // that order. Every other value keeps its default. False when a part is
+    // missing.
+    bool SetFirstUseValues(const CFileSpec& adsorptiveFile);
+    // 0.05 to 0.30 in steps of 0.025: the BET report's default fit range,
+    // eleven points.
+    static std::vector<double> GetFirstUseTargets();
+    // Summary, isotherm, BET, Langmuir and t-plot.
+    static std::vector<WORD> GetFirstUseReports();
+    // The adsorptive file a first default sample takes, in the folder of
+    // the default-sample file.
+    static constexpr const char16_t* kFirstUseAdsorptive = u"N2.ADP";
 };
+
+// The default sample of the program on `spec`: an existing file is read;
+// when there is none yet, the first-use values (the adsorptive file
+// kFirstUseAdsorptive beside it) are set and the new file is written at
+// once (in the editing mode 4; another mode keeps them for the run). Owned
+// by the caller; check IsValid.
+CGasAdsDefaultSample* CreateDefaultSampleForFile(CFileManager* pManager, const CFileSpec& spec, LONG openMode);
 
 // The default sample the file subsystem holds, or null.
 CSampleBase* GetDefaultSample();

@@ -135,6 +135,54 @@ protected:
 
 } // namespace
 
+// A fresh installation's first start makes the default-sample file the
+// program reads, with values a first sample can be analysed and reported
+// with: nitrogen from the installed N2.ADP, eleven targets across the BET
+// range and five ticked reports; File > New gives a sample with the same.
+TEST_F(NewSampleTemplateTest, AFreshInstallationsDefaultSampleGivesFirstSamplesTargetsReportsAndNitrogen)
+{
+    const STemplateValues expected{{0.05, 0.075, 0.10, 0.125, 0.15, 0.175, 0.20, 0.225, 0.25, 0.275, 0.30},
+                                   {100, 102, 103, 104, 105},
+                                   "Nitrogen",
+                                   0.162};
+    const fs::path file = m_Program / (ProgramBaseName().ToUtf8() + ".SMP");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(m_pDefault->GetFileSpec().GetPath().ToUtf8(), file.string());
+    EXPECT_EQ(ValuesOf(*m_pDefault), expected);
+    EXPECT_EQ(StoredValues(SpecOfPath(file)), expected);
+
+    // The reports as the report options editor lists them.
+    std::vector<std::string> titles;
+    const CGasAdsReportOpt& options = *m_pDefault->GetReportOptions();
+    for (int i = 0; i < options.GetSelectedCount(); ++i)
+        titles.push_back(options.GetReportList().FindByCode(options.GetSelectedCode(i))->GetTitle().ToUtf8());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Summary Report", "Isotherm Reports", "BET Reports",
+                                                "Langmuir Reports", "t-Plot Reports"}));
+
+    m_pFrame->SendMessage(WM_COMMAND, kNewFileCommand, 0);
+    platform::PumpMessages();
+    CContainer* pFrame = NewestFrame();
+    ASSERT_NE(pFrame, nullptr);
+    auto* pSample = dynamic_cast<CGasAdsSample*>(pFrame->GetObject());
+    ASSERT_NE(pSample, nullptr);
+    EXPECT_EQ(ValuesOf(*pSample), expected);
+    EXPECT_EQ(StoredValues(SaveAndClose(pFrame)), expected);
+}
+
+// A default sample the lab set up stays as it is when the installation
+// step runs again.
+TEST_F(NewSampleTemplateTest, TheInstallationLeavesAnExistingDefaultSampleAlone)
+{
+    const STemplateValues expected = SetUpDefaultSample();
+    const fs::path file = m_Program / (ProgramBaseName().ToUtf8() + ".SMP");
+    const std::string before = halden::test::ReadFileText(file);
+    std::string output;
+    ASSERT_EQ(Install(&output), 0) << output;
+    EXPECT_EQ(output.find(".SMP"), std::string::npos) << output;
+    EXPECT_EQ(halden::test::ReadFileText(file), before);
+    EXPECT_EQ(StoredValues(SpecOfPath(file)), expected);
+}
+
 TEST_F(NewSampleTemplateTest, FileNewTakesTheDefaultSamplesConditionsReportsAndAdsorptive)
 {
     const STemplateValues expected = SetUpDefaultSample();

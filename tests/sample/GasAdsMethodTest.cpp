@@ -11,6 +11,8 @@
 #include "core/Defaults.h"
 #include "core/Format.h"
 #include "core/SettingsTestUtil.h"
+#include "analysiscond/GasAdsAnalysisCond.h"
+#include "gas/GasAdsAdsorptiveData.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
 #include "sample/SampleTube.h"
@@ -322,6 +324,60 @@ TEST_F(NewSampleNames, SampleFromAMethodTakesItsParts)
     EXPECT_EQ(smpfile::U(sample->GetDescription()), "from method");
     EXPECT_EQ(smpfile::U(sample->GetSampleTube()->GetDescription()), "method tube");
     EXPECT_EQ(sample->GetStatus(), 8);
+}
+
+// A default sample without a file (a fresh installation, or the file
+// deleted) is made with the first-use values and written at once; the
+// adsorptive is the file beside it. A file that exists is read, not reset.
+TEST_F(NewSampleNames, AMissingDefaultSampleFileIsWrittenWithTheFirstUseValues)
+{
+    const fs::path folder = m_Folder / "program";
+    fs::create_directories(folder);
+    {
+        // A stand-in for the installed nitrogen file that a link can be
+        // told from: the values of argon.
+        CGasAdsAdsorptiveData gas(Manager(), gt::SpecOf(folder / "N2.ADP"), 4, CGasAdsAdsorptiveData::kDataId,
+                                  CStr(u"Ar"));
+        ASSERT_TRUE(gas.IsValid());
+        gas.SetName(CStr(u"Argon"));
+        gas.SetCrossSectionalArea(0.142);
+        ASSERT_NE(gas.SaveToFile(CFileSpec()), 0);
+    }
+    const fs::path file = folder / "program.SMP";
+    auto targetsOf = [](CGasAdsSample& sample) {
+        std::vector<double> targets;
+        const CPressureTable& table = sample.GetAnalysisCond()->GetPressureTable();
+        for (WORD i = 0; i < table.GetCount(); ++i)
+            targets.push_back(table.GetRow(i).GetValue(1));
+        return targets;
+    };
+    const std::vector<double> expected{0.05, 0.075, 0.10, 0.125, 0.15, 0.175, 0.20, 0.225, 0.25, 0.275, 0.30};
+    EXPECT_EQ(CGasAdsDefaultSample::GetFirstUseTargets(), expected);
+    EXPECT_EQ(CGasAdsDefaultSample::GetFirstUseReports(), (std::vector<WORD>{100, 102, 103, 104, 105}));
+    {
+        std::unique_ptr<CGasAdsDefaultSample> pFirst(CreateDefaultSampleForFile(Manager(), gt::SpecOf(file), 4));
+        ASSERT_TRUE(pFirst->IsValid());
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(targetsOf(*pFirst), expected);
+        EXPECT_EQ(smpfile::U(pFirst->GetAdsorptiveData()->GetName()), "Argon");
+        EXPECT_DOUBLE_EQ(pFirst->GetAdsorptiveData()->GetCrossSectionalArea(), 0.142);
+        // The lab's own change, saved.
+        CPressureTable& table = pFirst->GetAnalysisCond()->GetPressureTable();
+        table.RemoveAll();
+        WORD top = 0;
+        table.InsertAscending(0.2, top);
+        ASSERT_NE(pFirst->SaveToFile(CFileSpec()), 0);
+    }
+    // Written as a sample file: another reader finds the values.
+    {
+        CGasAdsSample stored(Manager(), gt::SpecOf(file), CSampleBase::MODE_READ);
+        ASSERT_TRUE(stored.IsValid());
+        EXPECT_EQ(targetsOf(stored), std::vector<double>{0.2});
+        EXPECT_EQ(smpfile::U(stored.GetAdsorptiveData()->GetName()), "Argon");
+    }
+    std::unique_ptr<CGasAdsDefaultSample> pNext(CreateDefaultSampleForFile(Manager(), gt::SpecOf(file), 4));
+    ASSERT_TRUE(pNext->IsValid());
+    EXPECT_EQ(targetsOf(*pNext), std::vector<double>{0.2});
 }
 
 } // namespace
