@@ -118,6 +118,12 @@ void CDataLocation::CheckFolder(CFileSpec& folder, LONG nMessageId, const CStr& 
 {
     if (IsOptionKeyOn(kOptionKeySecuredMode) || DataFolderExists(folder))
         return;
+    // No folder chosen yet (a chooser whose location was never set): the
+    // program's folder, without a message about a folder of no name.
+    if (folder.GetDriveDirectory().IsEmpty()) {
+        folder.SetDirectoryPath(strProgramFolder);
+        return;
+    }
     const UINT id = nMessageId != 0 ? static_cast<UINT>(nMessageId) : IDS_FOLDER_MISSING;
     LogPostError(CStr(MakeFormatFromId(id) % folder.GetDriveDirectory()));
     folder.SetDirectoryPath(strProgramFolder);

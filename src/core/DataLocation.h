@@ -75,8 +75,8 @@ public:
     // empty folder is not written.
     void SaveSettings(const CSettingsFile& privateSettings) const;
 
-    // Nothing when the folder of `folder` exists or in the secured mode;
-    // otherwise posts the message (string `nMessageId`, or 3806 for 0)
+    // Nothing when the folder of `folder` exists or in the secured mode; an
+    // empty folder silently becomes the program's folder; otherwise posts the message (string `nMessageId`, or 3806 for 0)
     // composed with the folder as an error, and puts the program's folder in
     // its place.
     static void CheckFolder(CFileSpec& folder, LONG nMessageId, const CStr& strProgramFolder);

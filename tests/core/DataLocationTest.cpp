@@ -95,6 +95,12 @@ TEST_F(DataLocationTest, ReadingTakesTheStoredFolderOrReportsItMissing)
     ASSERT_EQ(posts.Posted().size(), 2u);
     EXPECT_EQ(posts.Posted()[1], CStr(MakeFormatFromId(3806) % CStr(u"/no/where/")));
     EXPECT_EQ(missing.GetDriveDirectory(), m_strProgram);
+    // A folder never chosen: the program's folder, and no message naming a
+    // folder of no name.
+    CFileSpec unset;
+    CDataLocation::CheckFolder(unset, 0, m_strProgram);
+    EXPECT_EQ(posts.Posted().size(), 2u);
+    EXPECT_EQ(unset.GetDriveDirectory(), m_strProgram);
 }
 
 TEST_F(DataLocationTest, TheSecuredModeKeepsAMissingFolderSilently)
