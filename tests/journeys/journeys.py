@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Atspi, Failure, check, enabled, extents, name_of, note, role_of,  # noqa: E402
+from halden_desktop import (Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
                             run_journey, showing, text_of, wait_for, walk)
 
 
@@ -119,6 +119,14 @@ def full_editor(run, frame):
         run.click(selector)
         run.click(run.find("list item", "Full Editor", selector))
         wait_for("the full editor", lambda: run.find_all("page tab", None, frame))
+
+
+def maximize(run, frame):
+    """Maximizes a document window with a double click on its title bar."""
+    main = extents(run.main_window())
+    x, y, w, h = extents(frame)
+    run.desktop.xdotool("mousemove", "--sync", x + w // 3, y + 8, "click", "--repeat", "2", "--delay", "80", "1")
+    wait_for("the window maximized", lambda: extents(frame)[2] >= main[2] - 8)
 
 
 def tab(run, frame, index):
@@ -284,7 +292,152 @@ def journey_first_method(session):
     note("the sample holds the method's conditions: %s" % (sample_conditions,))
 
 
+ISOTHERM = [(0.050, 52.10), (0.075, 56.80), (0.100, 60.20), (0.150, 65.90), (0.200, 70.80),
+            (0.250, 75.60), (0.300, 80.70)]
+# Avogadro's number, the nitrogen molecule's cross-section (nm²) and the
+# molar volume of an ideal gas at standard conditions (cm³).
+AVOGADRO, N2_SECTION, MOLAR_VOLUME = 6.02214076e23, 0.162, 22414.0
+
+
+def bet_area(points):
+    """The BET surface area (m²/g) of (p/p°, cm³/g STP) points, fitted with
+    numpy: 1/[Q(p°/p - 1)] against p/p°, a straight line, Qm = 1/(slope +
+    intercept)."""
+    import numpy
+    x = numpy.array([p for p, _ in points])
+    q = numpy.array([v for _, v in points])
+    y = 1.0 / (q * (1.0 / x - 1.0))
+    slope, intercept = numpy.polyfit(x, y, 1)
+    qm = 1.0 / (slope + intercept)
+    return qm * AVOGADRO * N2_SECTION * 1e-18 / MOLAR_VOLUME
+
+
+def agrees_to_printed_digits(printed, value):
+    """Whether a printed number equals the value to its last printed digit
+    (half a unit of it, with room for the rounding of the constants)."""
+    decimals = len(printed.split(".")[1]) if "." in printed else 0
+    return abs(float(printed) - value) <= 0.5 * 10 ** -decimals + 2e-6 * abs(value)
+
+
+def start_report(run, sample_file, destination, file_format=None):
+    """File > Report to Destination... on one sample (its selected reports),
+    to the screen or to a file of the format ("PDF document (*.PDF)" ...)."""
+    run.menu("File", "Report to Destination...")
+    choose_files(run, "Report to Destination", [sample_file], button="Report")
+    dialog = run.dialog(re.compile("Destination"))
+    for name in ("Screen", "Printer", "File"):
+        box = run.find_all("check box", name, dialog)
+        if box and checked(box[0]) != (name == destination):
+            run.click(box[0])
+    if file_format:
+        combo = field_after(run, dialog, "Format:")
+        run.click(combo)
+        run.click(run.find("list item", file_format, combo))
+        wait_for("the format chosen", lambda: text_of(field_after(run, dialog, "Format:")) == file_format)
+    run.click_button("OK", dialog)
+    run.gone(dialog, "the destination dialog")
+    # One file chosen: the program asks which of its reports to produce,
+    # with the sample's own selection ticked.
+    chooser = run.dialog("Select Reports")
+    bet = run.find("list item", "BET Reports", chooser)
+    check(checked(bet), "the sample's BET report is not ticked in Select Reports")
+    run.click_button("OK", chooser)
+    run.gone(chooser, "Select Reports")
+
+
+def journey_isotherm_report(session):
+    """An isotherm text imported into a new entered-data sample through its
+    isotherm editor, then Start Report with BET to the screen and to PDF,
+    XLS and TXT: the BET area in the three files agrees with numpy."""
+    import subprocess
+    run = session.start()
+    with open(session.path("alumina.TXT"), "w", encoding="latin-1") as f:
+        f.write("Isotherm of a test alumina, measured elsewhere\nRelative  cm3/g\n")
+        for p, q in ISOTHERM:
+            f.write("%.3f  %.2f\n" % (p, q))
+    set_user_mode(run, "Advanced")
+    frame = new_sample(run)
+    full_editor(run, frame)
+    tab(run, frame, 0)
+    run.click(run.find("check box", "Entered data", frame))
+    wait_for("entered data chosen", lambda: checked(run.find("check box", "Entered data", frame)))
+    path = name_of(frame)
+    sample_file = os.path.basename(path)
+    run.click_button("Save", frame)
+    wait_for("the saved sample", lambda: os.path.isfile(path))
+    selector = run.find("combo box", re.compile(r"Editor$"), frame, what="the view selector")
+    run.click(selector)
+    run.click(run.find("list item", "Isotherm Reports", selector))
+    # The isotherm editor's import buttons sit under its graphs' panes: the
+    # user gives the window the whole main window.
+    maximize(run, frame)
+    run.click_button("Import file...", frame)
+    chooser = run.dialog(re.compile("^Open"))
+    run.click(run.find("table cell", "alumina.TXT", chooser))
+    run.click_button("Open", chooser)
+    run.gone(chooser, "the chooser")
+    no_message(run)
+    run.click_button("Save", frame)
+    note("isotherm imported into " + sample_file)
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+
+    expected = bet_area(ISOTHERM)
+    note("numpy BET area: %.6f m²/g" % expected)
+    start_report(run, sample_file, "Screen")
+    report = run.find("frame", re.compile(re.escape(sample_file)), what="the report window")
+    shot = run.desktop.screenshot(os.path.join(session.work, "report.png"))
+    note("report window on screen: " + name_of(report) + " (" + shot + ")")
+    names = [name_of(n) for n in run.find_all("list item", None, report)] + \
+        [name_of(n) for n in run.find_all("table cell", None, report)]
+    check(any("BET" in n for n in names), "the report window lists no BET report: %s" % names)
+
+    base = os.path.splitext(sample_file)[0]
+    found = {}
+    for fmt, ext in (("PDF document (*.PDF)", ".PDF"), ("Excel workbook (*.XLS)", ".XLS"),
+                     ("Text file (*.TXT)", ".TXT")):
+        before = set(os.listdir(session.folder))
+        start_report(run, sample_file, "File", fmt)
+        written = wait_for("the %s file" % ext, lambda: [n for n in set(os.listdir(session.folder)) - before
+                                                            if n.upper().endswith(ext) and n.startswith(base)])
+        found[ext] = session.path(written[0])
+        wait_for("the %s file complete" % ext, lambda: os.path.getsize(found[ext]) > 0)
+        no_message(run)
+    note("files: %s" % found)
+
+    pattern = re.compile(r"BET surface area\s*:?\s*([0-9]+\.[0-9]+)")
+    with open(found[".TXT"], "rb") as f:
+        data = f.read()
+    text = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("utf-8", "replace")
+    match = pattern.search(text)
+    check(match, "the TXT file holds no BET surface area")
+    txt_value = match.group(1)
+    pdf = subprocess.run(["pdftotext", "-layout", found[".PDF"], "-"], capture_output=True, text=True)
+    match = pattern.search(pdf.stdout)
+    check(match, "the PDF holds no BET surface area:\n" + pdf.stdout[:2000])
+    pdf_value = match.group(1)
+    import xlrd
+    book = xlrd.open_workbook(found[".XLS"])
+    xls_value = None
+    for sheet in book.sheets():
+        for r in range(sheet.nrows):
+            row = sheet.row(r)
+            for c, cell in enumerate(row):
+                if cell.ctype == xlrd.XL_CELL_TEXT and cell.value.strip().startswith("BET surface area"):
+                    numbers = [x for x in row[c + 1:] if x.ctype == xlrd.XL_CELL_NUMBER]
+                    if numbers and xls_value is None:
+                        xls_value = numbers[0].value
+    check(xls_value is not None, "the workbook holds no BET surface area as a number")
+    note("BET area: TXT %s, PDF %s, XLS %r, numpy %.6f" % (txt_value, pdf_value, xls_value, expected))
+    for where, printed in (("TXT", txt_value), ("PDF", pdf_value)):
+        check(agrees_to_printed_digits(printed, expected),
+              "the %s file prints %s m²/g, numpy gives %.6f" % (where, printed, expected))
+    check(agrees_to_printed_digits(txt_value, xls_value) and abs(xls_value - float(txt_value)) < 1e-9 + 1e-9 * xls_value,
+          "the workbook holds %r, the text prints %s" % (xls_value, txt_value))
+
+
 JOURNEYS = {
+    "isotherm_report": journey_isotherm_report,
     "first_method": journey_first_method,
     "damaged_open": journey_damaged_open,
     "default_sample": journey_default_sample,
