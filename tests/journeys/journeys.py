@@ -436,7 +436,46 @@ def journey_isotherm_report(session):
           "the workbook holds %r, the text prints %s" % (xls_value, txt_value))
 
 
+def status_column(run, names):
+    """File > Open's chooser: the Status column's text of each named file."""
+    run.menu("File", "Open...")
+    chooser = run.dialog(re.compile("^Open"))
+    header = run.find("table column header", "Status", chooser)
+    status_x = extents(header)[0]
+    found = {}
+    for name in names:
+        cell = run.find("table cell", name, chooser, what="the file %s in the list" % name)
+        row_y = extents(cell)[1]
+        found[name] = next((text_of(c) for c in run.find_all("table cell", None, chooser)
+                            if extents(c)[0] == status_x and extents(c)[1] == row_y), None)
+    shot = run.desktop.screenshot(os.path.join(run.desktop.work, "status-column.png"))
+    run.click_button("Cancel", chooser)
+    run.gone(chooser, "the chooser")
+    return found, shot
+
+
+def journey_status_column(session):
+    """The chooser's Status column of a fresh sample, a sample with entered
+    points and a sample whose analysis finished reads what each is."""
+    import analyzer_journeys
+    run = session.start(analyzer_offer="Yes")
+    analyzer_journeys.add_demonstration_analyzer(run)
+    fresh = os.path.basename(save_and_close(run, new_sample(run)))
+    set_user_mode(run, "Advanced")
+    frame = new_sample(run)
+    full_editor(run, frame)
+    tab(run, frame, 0)
+    run.click(run.find("check box", "Entered data", frame))
+    entered = os.path.basename(save_and_close(run, frame))
+    analyzed = analyzer_journeys.run_demonstration_analysis(run, session)
+    statuses, shot = status_column(run, [fresh, entered, analyzed])
+    note("status column: %s (%s)" % (statuses, shot))
+    expected = {fresh: "No analysis data", entered: "Entered data", analyzed: "Complete"}
+    check(statuses == expected, "the Status column reads %s instead of %s" % (statuses, expected))
+
+
 JOURNEYS = {
+    "status_column": journey_status_column,
     "isotherm_report": journey_isotherm_report,
     "first_method": journey_first_method,
     "damaged_open": journey_damaged_open,
