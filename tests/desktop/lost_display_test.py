@@ -141,7 +141,8 @@ def end_during_dialog(program, work, home):
         before = set(run.windows())
         desktop.xdotool(["key", "--clearmodifiers", "alt+o"])
         wait_for("the Options menu", lambda: set(run.windows()) - before)
-        desktop.xdotool(["key", "Up", "g", "Return"])
+        # "g" is the access key of "Graph Grids..." alone: it takes the item.
+        desktop.xdotool(["key", "g"])
         wait_for("the grid options dialog",
                  lambda: (run.must_live("opening the grid options"),
                           desktop.xdotool(["search", "--all", "--onlyvisible", "--pid", str(run.process.pid),
