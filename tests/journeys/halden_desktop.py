@@ -538,7 +538,7 @@ def run_journey(journey, argv):
         return 0
     except Failure as failure:
         print("FAILED:", failure, file=sys.stderr)
-        shot = os.path.join(keep or work, "failure.png")
+        shot = os.path.join(work, "failure.png")
         try:
             desktop.screenshot(shot)
             print("screenshot of the failure:", shot, file=sys.stderr)

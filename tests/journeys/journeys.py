@@ -16,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
-                            run_journey, showing, text_of, wait_for, walk)
+                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
 
 
 # ---------------------------------------------------------------------------
@@ -474,7 +474,95 @@ def journey_status_column(session):
     check(statuses == expected, "the Status column reads %s instead of %s" % (statuses, expected))
 
 
+def entered_sample_with_isotherm(run, session, points=ISOTHERM, name="alumina.TXT"):
+    """A new sample of entered data whose points come from an isotherm text
+    through its isotherm editor; left open in its window, saved."""
+    with open(session.path(name), "w", encoding="latin-1") as f:
+        f.write("Isotherm of a test alumina, measured elsewhere\nRelative  cm3/g\n")
+        for p, q in points:
+            f.write("%.3f  %.2f\n" % (p, q))
+    set_user_mode(run, "Advanced")
+    frame = new_sample(run)
+    full_editor(run, frame)
+    tab(run, frame, 0)
+    run.click(run.find("check box", "Entered data", frame))
+    wait_for("entered data chosen", lambda: checked(run.find("check box", "Entered data", frame)))
+    path = name_of(frame)
+    run.click_button("Save", frame)
+    wait_for("the saved sample", lambda: os.path.isfile(path))
+    choose_view(run, frame, "Isotherm Reports")
+    # The isotherm editor's import buttons sit under its graphs' panes: the
+    # user gives the window the whole main window.
+    maximize(run, frame)
+    run.click_button("Import file...", frame)
+    chooser = run.dialog(re.compile("^Open"))
+    run.click(run.find("table cell", name, chooser))
+    run.click_button("Open", chooser)
+    run.gone(chooser, "the chooser")
+    no_message(run)
+    run.click_button("Save", frame)
+    return frame, path
+
+
+def choose_view(run, frame, entry):
+    selector = run.find("combo box", re.compile(r"(Editor|Reports)$"), frame, what="the view selector")
+    if name_of(selector) != entry:
+        run.click(selector)
+        run.click(run.find("list item", entry, selector))
+        wait_for("the view " + entry, lambda: name_of(selector) == entry)
+
+
+def journey_interactive_bet(session):
+    """A sample's interactive reports from its window: Interactive Reports
+    lists the report types' editors, BET opens the BET editor on the sample,
+    and its "Include This Report" leaves BET selected after a save and a
+    reopen."""
+    run = session.start()
+    frame, path = entered_sample_with_isotherm(run, session)
+    sample_file = os.path.basename(path)
+    # BET taken out of the sample's reports first.
+    choose_view(run, frame, "Full Editor")
+    tab(run, frame, 3)
+    bet = run.find("list item", "BET Reports", frame)
+    if checked(bet):
+        run.click(bet, offset=(8, 7))
+        wait_for("BET deselected", lambda: not checked(run.find("list item", "BET Reports", frame)))
+    run.click_button("Save", frame)
+    choose_view(run, frame, "Interactive Reports")
+    form_shot = run.desktop.screenshot(os.path.join(session.work, "interactive-reports.png"))
+    entry = run.find("list item", "BET Reports", frame, what="BET in the Interactive Reports form")
+    entries = [name_of(n) for n in run.find_all("list item", None, frame) if name_of(n).endswith("Reports")]
+    note("Interactive Reports lists %s (%s)" % (entries, form_shot))
+    run.click(entry)
+    run.click_button(re.compile("^&?Open$"), frame)
+    # The editor takes the form's place in the window: its graphs and
+    # results are drawn, not made of controls.
+    wait_for("the BET editor in place of the form", lambda: not showing(entry))
+    editor_shot = run.desktop.screenshot(os.path.join(session.work, "bet-interactive.png"))
+    x, y, w, h = extents(frame)
+    check(screenshot_region_not_blank(editor_shot, (x + 20, y + 40, w // 2 - 40, h // 2 - 60)),
+          "the BET editor draws nothing")
+    note("BET editor open (%s)" % editor_shot)
+    # The pane's context menu: "Include This Report".
+    x, y, w, h = extents(frame)
+    run.desktop.xdotool("mousemove", "--sync", x + w // 4, y + h // 3, "click", "3")
+    include = run.find("menu item", re.compile("^Include This Report"), what="Include This Report in the menu")
+    check(not checked(include), "Include This Report is ticked for a sample without BET")
+    run.click(include)
+    run.click_button("Save", frame)
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+    run.menu("File", "Open...")
+    choose_files(run, re.compile("^Open"), [sample_file])
+    frame = sample_frame(run, os.path.splitext(sample_file)[0])
+    choose_view(run, frame, "Full Editor")
+    tab(run, frame, 3)
+    check(checked(run.find("list item", "BET Reports", frame)), "reopened, the sample does not select BET")
+    note("reopened: BET selected")
+
+
 JOURNEYS = {
+    "interactive_bet": journey_interactive_bet,
     "status_column": journey_status_column,
     "isotherm_report": journey_isotherm_report,
     "first_method": journey_first_method,
