@@ -137,14 +137,24 @@ int CRptRichEditCtrl::OnCreate()
 void CRptRichEditCtrl::OnSize(UINT type, int cx, int cy)
 {
     CRichEditCtrl::OnSize(type, cx, cy);
-    TakeSizes();
+    // The size told, as the text area inside may not have followed yet.
+    TakeSizes(CRect(0, 0, cx, cy));
 }
 
 void CRptRichEditCtrl::TakeSizes()
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    GetClientRect(&m_rcClient);
+    CRect client;
+    GetClientRect(&client);
+    TakeSizes(client);
+}
+
+void CRptRichEditCtrl::TakeSizes(const CRect& client)
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    m_rcClient = client;
     GetWindowRect(&m_rcWindow);
     ScreenToClient(&m_rcWindow);
     m_nBorderX = (m_rcWindow.Width() - m_rcClient.Width()) / 2;

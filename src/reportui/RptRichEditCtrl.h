@@ -128,6 +128,7 @@ protected:
 
 private:
     void TakeSizes();
+    void TakeSizes(const CRect& client);
     void FitHeight();
     void AlignAll(WORD nAlign);
     // Applies the change to the selection (the word at the caret without

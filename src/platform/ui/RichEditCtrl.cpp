@@ -421,7 +421,11 @@ CHARFORMAT CRichEditCtrl::GetCharFormatAt(long position) const
         cf.crTextColor = f.colour;
     else
         cf.dwEffects |= CFE_AUTOCOLOR;
-    cf.yHeight = f.halfPoints > 0 ? f.halfPoints * 10 : static_cast<LONG>(std::lround(font.pointSizeF() * 20));
+    // The size as set (RTF keeps half points only, 144 twips is 7.2 points).
+    const qreal points = q.hasProperty(QTextFormat::FontPointSize) && q.fontPointSize() > 0 ? q.fontPointSize()
+                         : f.halfPoints > 0                                                  ? f.halfPoints / 2.0
+                                                                                             : font.pointSizeF();
+    cf.yHeight = static_cast<LONG>(std::lround(points * 20));
     const std::u16string face = f.face.empty() ? platform::FromQString(font.family()) : f.face;
     std::copy_n(face.begin(), std::min<std::size_t>(face.size(), 31), cf.szFaceName);
     return cf;
