@@ -12,6 +12,8 @@
 // size by 72 twips, Z undoes the last of these changes, C and Insert copy.
 // In whole-text mode every change takes the whole text and the selection
 // stays; in automatic-height mode the control fits its height to the text.
+// Escape leaves the control: the parent takes the focus and the text shows
+// from its top.
 //
 // RTF lives in the program's strings as one character per byte; a character
 // above 0xFF (RTF that went through a wide-character conversion) goes in as

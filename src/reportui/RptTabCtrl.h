@@ -6,8 +6,9 @@
 //
 // Tabs carry a 32-bit value (a report view's page, or any number the owner
 // chooses). Tab moves the focus along the report windows' focus ring (Shift
-// backwards; not with Ctrl), and every key press is also posted to the
-// report system window while one is registered and exists.
+// backwards; not with Ctrl), and every key press, with Alt or without, is
+// also posted to the report system window while one is registered and
+// exists. It writes in 8-point MS Sans Serif.
 // No Qt here.
 #include <cstdint>
 

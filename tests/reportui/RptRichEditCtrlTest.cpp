@@ -141,11 +141,7 @@ TEST_F(RptRichEditCtrlTest, AutomaticHeightGrowsWithTheSize)
     EXPECT_GT(rect.Height(), nBefore);
     EXPECT_EQ(rect.Height(), m_Edit.GetContentHeight());
     platform::PumpMessages();
-    const auto path = halden::test::HomeFolder() / "RptRichEditCtrl.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(m_pTop.get(), path.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(
-            m_pTop.get(), (std::filesystem::path(pszDir) / "RptRichEditCtrl.png").u16string()));
+    Screenshot(m_pTop.get(), "RptRichEditCtrl.png");
 }
 
 TEST_F(RptRichEditCtrlTest, MenuCommandsCutAndPaste)

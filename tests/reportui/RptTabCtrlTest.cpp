@@ -193,11 +193,7 @@ TEST_F(RptTabCtrlTest, Picture)
     ThreeTabs();
     m_Tabs.SelectTab(1);
     platform::PumpMessages();
-    const auto path = halden::test::HomeFolder() / "RptTabCtrl.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(m_pTop.get(), path.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(
-            m_pTop.get(), (std::filesystem::path(pszDir) / "RptTabCtrl.png").u16string()));
+    Screenshot(m_pTop.get(), "RptTabCtrl.png");
 }
 
 TEST_F(RptTabCtrlTest, ANewControlHasItsWindowTextAndAnEightPointFont)
