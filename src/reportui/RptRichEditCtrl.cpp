@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shell.h"
@@ -90,8 +92,73 @@ CHARFORMAT ToRichEditFormat(const SReportCharFormat& format)
 
 bool CRptRichEditCtrl::Create(const RECT& rect, CWnd* pParent, UINT nID)
 {
+    m_nEdgeX = GetSystemMetrics(SM_CXEDGE);
+    m_nEdgeY = GetSystemMetrics(SM_CYEDGE);
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE;
-    return CRichEditCtrl::Create(style, rect, pParent, nID) != FALSE;
+    if (CRichEditCtrl::Create(style, rect, pParent, nID) == FALSE)
+        return false;
+    TakeSizes();
+    return true;
+}
+
+bool CRptRichEditCtrl::Create(const RECT& rect, CWnd* pParent) { return Create(rect, pParent, GetOwnControlId()); }
+
+UINT CRptRichEditCtrl::GetOwnControlId() const
+{
+    // The object's address, folded into the id's width; ids 0 and below
+    // 0x100 (the dialog's own buttons and the like) are never taken.
+    const auto address = reinterpret_cast<std::uintptr_t>(this);
+    const auto id = static_cast<UINT>(address ^ ((address >> 16) >> 16));
+    return id < 0x100 ? id | 0x100 : id;
+}
+
+CHARFORMAT CRptRichEditCtrl::DefaultCharFormat()
+{
+    CHARFORMAT cf;
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
+    cf.dwEffects = CFE_AUTOCOLOR;
+    cf.yHeight = 144;
+    const std::u16string_view face = u"Verdana";
+    std::copy(face.begin(), face.end(), cf.szFaceName);
+    return cf;
+}
+
+int CRptRichEditCtrl::OnCreate()
+{
+    if (CRichEditCtrl::OnCreate() == -1)
+        return -1;
+    SetCharFormatAll(DefaultCharFormat());
+    SetWindowText(kWindowText);
+    if (IsAutoHeight())
+        FitHeight();
+    return 0;
+}
+
+void CRptRichEditCtrl::OnSize(UINT type, int cx, int cy)
+{
+    CRichEditCtrl::OnSize(type, cx, cy);
+    // The size told, as the text area inside may not have followed yet.
+    TakeSizes(CRect(0, 0, cx, cy));
+}
+
+void CRptRichEditCtrl::TakeSizes()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    TakeSizes(client);
+}
+
+void CRptRichEditCtrl::TakeSizes(const CRect& client)
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    m_rcClient = client;
+    GetWindowRect(&m_rcWindow);
+    ScreenToClient(&m_rcWindow);
+    m_nBorderX = (m_rcWindow.Width() - m_rcClient.Width()) / 2;
+    m_nBorderY = (m_rcWindow.Height() - m_rcClient.Height()) / 2;
 }
 
 CStr CRptRichEditCtrl::StreamOutText() const
@@ -145,11 +212,13 @@ void CRptRichEditCtrl::FitHeight()
 {
     if (GetSafeHwnd() == nullptr)
         return;
+    // The width stays that of the last resize.
     CRect r;
-    GetClientRect(&r);
+    GetWindowRect(&r);
+    const int nWidth = m_rcWindow.Width() > 0 ? m_rcWindow.Width() : r.Width();
     const int nHeight = GetContentHeight();
-    if (nHeight > 0 && nHeight != r.Height())
-        SetWindowPos(nullptr, 0, 0, r.Width(), nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (nHeight > 0 && (nHeight != r.Height() || nWidth != r.Width()))
+        SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CRptRichEditCtrl::GetContentHeight() const
@@ -166,6 +235,17 @@ void CRptRichEditCtrl::AlignAll(WORD nAlign)
     SetParaAlignment(nAlign);
     const long nEnd = GetTextLength();
     SetSel(nEnd, nEnd);
+}
+
+void CRptRichEditCtrl::SetWholeTextFormat(const CHARFORMAT& cf)
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    SetCharFormatAll(cf);
+    const long nEnd = GetTextLength();
+    SetSel(nEnd, nEnd);
+    if (IsAutoHeight())
+        FitHeight();
 }
 
 void CRptRichEditCtrl::SetWholeTextMode(bool bOn)
@@ -368,6 +448,27 @@ BOOL CRptRichEditCtrl::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     return CRichEditCtrl::PreTranslateMessage(pMsg);
 }
+
+void CRptRichEditCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    CRichEditCtrl::OnKeyDown(key, repeat, flags);
+    if (key != VK_ESCAPE || GetKeyState(VK_CONTROL) < 0)
+        return;
+    if (IsAutoHeight())
+        FitHeight();
+    if (CWnd* pParent = GetParent())
+        pParent->SetFocus();
+    LineScroll(-1000);
+}
+
+void CRptRichEditCtrl::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    if (ch == u'\t' || GetKeyState(VK_CONTROL) < 0)
+        return;
+    CRichEditCtrl::OnChar(ch, repeat, flags);
+}
+
+void CRptRichEditCtrl::OnKeyUp(UINT, UINT, UINT) {}
 
 void CRptRichEditCtrl::OnRButtonDown(UINT flags, CPoint point)
 {

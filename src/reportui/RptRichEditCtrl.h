@@ -12,6 +12,8 @@
 // size by 72 twips, Z undoes the last of these changes, C and Insert copy.
 // In whole-text mode every change takes the whole text and the selection
 // stays; in automatic-height mode the control fits its height to the text.
+// Escape leaves the control: the parent takes the focus and the text shows
+// from its top.
 //
 // RTF lives in the program's strings as one character per byte; a character
 // above 0xFF (RTF that went through a wide-character conversion) goes in as
@@ -37,8 +39,16 @@ public:
     };
 
     // A visible child with tab stop, want-return, automatic vertical
-    // scrolling and multiple lines.
+    // scrolling and multiple lines; without an id the control takes one
+    // of its own (derived from the object, so unique among live controls).
     bool Create(const RECT& rect, CWnd* pParent, UINT nID);
+    bool Create(const RECT& rect, CWnd* pParent);
+    UINT GetOwnControlId() const;
+
+    // The format a new control starts with: Verdana at 144 twips in the
+    // automatic colour, plain.
+    static CHARFORMAT DefaultCharFormat();
+    static constexpr const char16_t* kWindowText = u"My Rich Edit Window";
 
     // The contents as RTF in a string, and RTF from a string (nothing for
     // an empty string or a text that is not RTF).
@@ -63,6 +73,8 @@ public:
     void SetAlignLeft() { AlignAll(PFA_LEFT); }
     void SetAlignCentre() { AlignAll(PFA_CENTER); }
     void SetAlignRight() { AlignAll(PFA_RIGHT); }
+    // The format for the whole text; the caret then at the end.
+    void SetWholeTextFormat(const CHARFORMAT& cf);
     // Mode bit 0: formatting keys take the whole text.
     void SetWholeTextMode(bool bOn);
     bool IsWholeTextMode() const { return (m_nMode & 1u) != 0; }
@@ -76,6 +88,19 @@ public:
     bool CanUndo() const { return !m_Undo.empty(); }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Escape, with automatic height, fits the height to the text; then the
+    // parent takes the focus and the text scrolls back to its top.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // Tabs and characters typed with Ctrl held do not go into the text;
+    // key releases stop here.
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    // The rectangles and the border of the last resize.
+    void OnSize(UINT type, int cx, int cy) override;
+    const CRect& GetLastClientRect() const { return m_rcClient; }
+    const CRect& GetLastWindowRect() const { return m_rcWindow; }
+    CSize GetBorderOffsets() const { return CSize(m_nBorderX, m_nBorderY); }
+    CSize GetEdgeSizes() const { return CSize(m_nEdgeX, m_nEdgeY); }
     // The right button pops up the first menu of kMenuId at the point.
     void OnRButtonDown(UINT flags, CPoint point) override;
     // The menu's commands, as their Ctrl keys.
@@ -99,7 +124,13 @@ public:
     static constexpr UINT kVkSubtract = 0x6D;
     static constexpr LONG kSizeStep = 72;   // twips
 
+protected:
+    // The starting format and window text; automatic height fits at once.
+    int OnCreate() override;
+
 private:
+    void TakeSizes();
+    void TakeSizes(const CRect& client);
     void FitHeight();
     void AlignAll(WORD nAlign);
     // Applies the change to the selection (the word at the caret without
@@ -113,6 +144,13 @@ private:
     std::vector<SRtfDocument> m_Undo;
 
     unsigned m_nOptions = kAutoVScroll;
+
+    CRect m_rcClient;
+    CRect m_rcWindow; // in client coordinates
+    int m_nBorderX = 0;
+    int m_nBorderY = 0;
+    int m_nEdgeX = 0;
+    int m_nEdgeY = 0;
 };
 
 // The program's string of an RTF text, and back.

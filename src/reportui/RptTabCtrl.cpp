@@ -10,6 +10,10 @@ namespace {
 
 HWND g_hReportSystemWnd = nullptr;
 
+// The font's output and clipping precision: by characters.
+constexpr BYTE kOutCharacterPrecis = 2;
+constexpr BYTE kClipCharacterPrecis = 1;
+
 } // namespace
 
 void SetReportSystemWindow(HWND hWnd) { g_hReportSystemWnd = hWnd; }
@@ -116,19 +120,56 @@ CReportTypeData* CRptTabCtrl::GetTabReport(int nIndex) const
     return reinterpret_cast<CReportTypeData*>(GetItemData(nIndex));
 }
 
+int CRptTabCtrl::OnCreate()
+{
+    if (CTabCtrl::OnCreate() == -1)
+        return -1;
+    SetWindowText(kWindowText);
+    // Eight points: the size the face's smallest screen font has.
+    CClientDC dc(this);
+    const int nHeight = -MulDiv(kFontPoints, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    if (m_font.GetSafeHandle() == nullptr)
+        m_font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, kOutCharacterPrecis,
+                          kClipCharacterPrecis, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFontFace);
+    SetFont(&m_font, FALSE);
+    Layout();
+    return 0;
+}
+
+void CRptTabCtrl::OnSize(UINT type, int cx, int cy)
+{
+    CTabCtrl::OnSize(type, cx, cy);
+    Layout();
+}
+
 CRect CRptTabCtrl::GetDisplayRect() const
 {
-    CRect rect;
+    Layout();
+    return m_rcPage;
+}
+
+void CRptTabCtrl::Layout() const
+{
     if (GetSafeHwnd() == nullptr)
-        return rect;
+        return;
+    if (!m_bMeasured && GetItemCount() > 0) {
+        CRect tab;
+        if (GetItemRect(0, &tab) && tab.Height() > 1) {
+            m_nTabHeight = tab.Height() - 1;
+            m_bMeasured = true;
+        }
+    }
+    // Inside the frame on the left, the right and the bottom; the tab row
+    // and the frame above the page.
+    CRect rect;
     GetClientRect(&rect);
-    AdjustRect(FALSE, &rect);
     rect.DeflateRect(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+    rect.top += m_nTabHeight;
     if (rect.right < rect.left)
         rect.right = rect.left;
     if (rect.bottom < rect.top)
         rect.bottom = rect.top;
-    return rect;
+    m_rcPage = rect;
 }
 
 BOOL CRptTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -149,10 +190,22 @@ void CRptTabCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
         else if (GetKeyState(VK_CONTROL) >= 0)
             m_focus.FocusNext();
     }
+    PostToReportSystem(WM_KEYDOWN, key, LPARAM(repeat) | (LPARAM(flags) << 16));
+    CTabCtrl::OnKeyDown(key, repeat, flags);
+}
+
+LRESULT CRptTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSKEYDOWN)
+        PostToReportSystem(message, wParam, lParam);
+    return CTabCtrl::WindowProc(message, wParam, lParam);
+}
+
+void CRptTabCtrl::PostToReportSystem(UINT message, WPARAM wParam, LPARAM lParam) const
+{
     const HWND hSystem = GetReportSystemWindow();
     if (hSystem != nullptr && ::IsWindow(hSystem))
-        ::PostMessage(hSystem, WM_KEYDOWN, key, LPARAM(repeat) | (LPARAM(flags) << 16));
-    CTabCtrl::OnKeyDown(key, repeat, flags);
+        ::PostMessage(hSystem, message, wParam, lParam);
 }
 
 BOOL CRptTabCtrl::PreTranslateMessage(MSG* pMsg)

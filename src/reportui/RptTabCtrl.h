@@ -6,13 +6,15 @@
 //
 // Tabs carry a 32-bit value (a report view's page, or any number the owner
 // chooses). Tab moves the focus along the report windows' focus ring (Shift
-// backwards; not with Ctrl), and every key press is also posted to the
-// report system window while one is registered and exists.
+// backwards; not with Ctrl), and every key press, with Alt or without, is
+// also posted to the report system window while one is registered and
+// exists. It writes in 8-point MS Sans Serif.
 // No Qt here.
 #include <cstdint>
 
 #include "core/Str.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Gdi.h"
 #include "reportui/FocusItem.h"
 
 class CReportTypeData;
@@ -57,9 +59,19 @@ public:
     // The report of the selected tab; none when it carries none.
     CReportTypeData* GetCurrentReport() const;
     CReportTypeData* GetTabReport(int nIndex) const;
-    // The client area below the tab row, inset by the frame's width and
-    // height.
+    // The page area: where the owner places the shown page, below the tab
+    // row and inside the control's frame (laid out at every resize, and
+    // again when asked for).
     CRect GetDisplayRect() const;
+    // The height of the tab row: kDefaultTabHeight until the first layout
+    // with a tab, then the first tab's height less one, measured once.
+    int GetTabHeight() const { return m_nTabHeight; }
+    bool IsTabHeightMeasured() const { return m_bMeasured; }
+    static constexpr int kDefaultTabHeight = 21;
+    static constexpr const char16_t* kWindowText = u"Report Tab Control";
+    static constexpr const char16_t* kFontFace = u"MS Sans Serif";
+    static constexpr int kFontPoints = 8;
+    CFont* GetTabFont() { return &m_font; }
 
     class CTabFocus : public CFocusItem {
     public:
@@ -79,9 +91,23 @@ public:
     // focus by its own order.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnSetFocus(CWnd* pOldWnd) override;
+    // System-key presses (with Alt) go to the report system window too.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // The window text and the tab font.
+    int OnCreate() override;
+    void OnSize(UINT type, int cx, int cy) override;
 
 private:
     void Notify();
+    void Layout() const;
+    void PostToReportSystem(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+    CFont m_font;
+    mutable CRect m_rcPage;
+    mutable int m_nTabHeight = kDefaultTabHeight;
+    mutable bool m_bMeasured = false;
 
     CRptTabCtrlNotify* m_pNotify = nullptr;
     CTabFocus m_focus;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -420,7 +421,11 @@ CHARFORMAT CRichEditCtrl::GetCharFormatAt(long position) const
         cf.crTextColor = f.colour;
     else
         cf.dwEffects |= CFE_AUTOCOLOR;
-    cf.yHeight = f.halfPoints > 0 ? f.halfPoints * 10 : static_cast<LONG>(std::lround(font.pointSizeF() * 20));
+    // The size as set (RTF keeps half points only, 144 twips is 7.2 points).
+    const qreal points = q.hasProperty(QTextFormat::FontPointSize) && q.fontPointSize() > 0 ? q.fontPointSize()
+                         : f.halfPoints > 0                                                  ? f.halfPoints / 2.0
+                                                                                             : font.pointSizeF();
+    cf.yHeight = static_cast<LONG>(std::lround(points * 20));
     const std::u16string face = f.face.empty() ? platform::FromQString(font.family()) : f.face;
     std::copy_n(face.begin(), std::min<std::size_t>(face.size(), 31), cf.szFaceName);
     return cf;
@@ -528,6 +533,36 @@ std::u16string CRichEditCtrl::GetLine(int index) const
     QString text = line.block.text().mid(line.start, line.length);
     text.remove(QChar::LineSeparator);
     return platform::FromQString(text);
+}
+
+void CRichEditCtrl::LineScroll(int lines)
+{
+    RichEditWidget* w = RichEditOf(this);
+    if (w == nullptr || lines == 0)
+        return;
+    QScrollBar* bar = w->verticalScrollBar();
+    const qint64 step = std::max(1, w->fontMetrics().lineSpacing());
+    const qint64 target = std::clamp<qint64>(bar->value() + lines * step, bar->minimum(), bar->maximum());
+    bar->setValue(static_cast<int>(target));
+}
+
+int CRichEditCtrl::GetFirstVisibleLine() const
+{
+    RichEditWidget* w = RichEditOf(this);
+    if (w == nullptr)
+        return 0;
+    const int top = w->verticalScrollBar()->value();
+    int index = 0;
+    for (const SLineRef& line : VisualLines(w)) {
+        const QTextLayout* layout = line.block.layout();
+        const qreal blockTop = w->document()->documentLayout()->blockBoundingRect(line.block).top();
+        const QTextLine shown = layout != nullptr ? layout->lineForTextPosition(line.start) : QTextLine();
+        const qreal bottom = blockTop + (shown.isValid() ? shown.y() + shown.height() : 0);
+        if (bottom > top)
+            return index;
+        ++index;
+    }
+    return std::max(0, index - 1);
 }
 
 int CRichEditCtrl::GetContentHeight() const

@@ -118,6 +118,10 @@ public:
     int GetLineCount() const;
     // The characters of line i without a paragraph end or line break.
     std::u16string GetLine(int index) const;
+    // Scrolls the text by whole lines (negative: back towards the top;
+    // beyond either end it stops there), and the first line shown.
+    void LineScroll(int lines);
+    int GetFirstVisibleLine() const;
     // The height the text takes: its lines, the margin above and below
     // them and the frame.
     int GetContentHeight() const;

@@ -222,7 +222,8 @@ void PaintWindow(HWND h, QWidget* widget, const QRect& rect);
 // The plain window widget.
 QWidget* MakePlainWidget(QWidget* parent);
 // Sets the parent of a top-level widget (dialogs, frames) to its owner.
-UINT VirtualKeyOf(int qtKey);
+// A key of the numeric pad (keypad) has virtual keys of its own.
+UINT VirtualKeyOf(int qtKey, bool keypad = false);
 } // namespace platform
 
 namespace platform {

@@ -210,7 +210,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         NoteInput();
         const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
-        const UINT vk = VirtualKeyOf(k->key());
+        const UINT vk = VirtualKeyOf(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0);
         const LPARAM lp = static_cast<LPARAM>((k->isAutoRepeat() ? 0x40000000 : 0) | (alt ? 0x20000000 : 0) | 1);
         // The window and its parents may take the key first.
         MSG down{h, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, GetTickCount()};
@@ -246,7 +246,7 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         if (!primary) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const bool alt = (k->modifiers() & Qt::AltModifier) != 0;
-        Dispatch(h, alt ? WM_SYSKEYUP : WM_KEYUP, VirtualKeyOf(k->key()), static_cast<LPARAM>(0xC0000001u), e, &def);
+        Dispatch(h, alt ? WM_SYSKEYUP : WM_KEYUP, VirtualKeyOf(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0), static_cast<LPARAM>(0xC0000001u), e, &def);
         return !def;
     }
     case QEvent::MouseButtonPress:
@@ -570,8 +570,17 @@ LRESULT NotifyParent(HWND control, NMHDR* header)
     return Dispatch(control->parent, WM_NOTIFY, control->id, reinterpret_cast<LPARAM>(header));
 }
 
-UINT VirtualKeyOf(int key)
+UINT VirtualKeyOf(int key, bool keypad)
 {
+    if (keypad) {
+        switch (key) {
+        case Qt::Key_Asterisk: return VK_MULTIPLY;
+        case Qt::Key_Plus: return VK_ADD;
+        case Qt::Key_Minus: return VK_SUBTRACT;
+        case Qt::Key_Slash: return VK_DIVIDE;
+        default: break;
+        }
+    }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
