@@ -305,21 +305,25 @@ def test_without_display(program, home, work):
         no_crash_left(home, what)
 
 
+def prepare_home(data, home):
+    """A program folder with the installation's settings and pictures; the
+    main window alone, with no offer of an analyzer in its way (the journeys
+    take that road)."""
+    os.makedirs(os.path.join(home, "Libraries"))
+    with open(os.path.join(data, "Settings.INI"), encoding="utf-8") as f:
+        settings = f.read().replace("OfferAnalyzerSetup=1", "OfferAnalyzerSetup=0")
+    with open(os.path.join(home, "halden.INI"), "w", encoding="utf-8") as f:
+        f.write(settings)
+    for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
+        shutil.copy(os.path.join(data, name), home)
+    return home
+
+
 def run(program, data):
     work = tempfile.mkdtemp(prefix="halden-desktop-")
     desktop = Desktop(work)
     try:
-        home = os.path.join(work, "home")
-        os.makedirs(os.path.join(home, "Libraries"))
-        shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
-        # The main window alone: no offer of an analyzer in its way (the
-        # analyzer journeys take that road).
-        with open(os.path.join(home, "halden.INI"), encoding="utf-8") as f:
-            settings = f.read().replace("OfferAnalyzerSetup=1", "OfferAnalyzerSetup=0")
-        with open(os.path.join(home, "halden.INI"), "w", encoding="utf-8") as f:
-            f.write(settings)
-        for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
-            shutil.copy(os.path.join(data, name), home)
+        home = prepare_home(data, os.path.join(work, "home"))
 
         test_without_display(program, home, work)
         note("without a display: plain message, status 1")

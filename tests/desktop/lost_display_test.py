@@ -31,7 +31,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_test import (Desktop, Failure, Halden, check, no_crash_left,  # noqa: E402
+from desktop_test import (Desktop, Failure, Halden, check, no_crash_left, prepare_home,  # noqa: E402
                           note, stored_placement, wait_for)
 
 RUNS = 3
@@ -172,16 +172,7 @@ def error_log(home):
 def run(program, data):
     work = tempfile.mkdtemp(prefix="halden-lost-display-")
     try:
-        home = os.path.join(work, "home")
-        os.makedirs(os.path.join(home, "Libraries"))
-        shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
-        # The main window alone: no offer of an analyzer in its way.
-        with open(os.path.join(home, "halden.INI"), encoding="utf-8") as f:
-            settings = f.read().replace("OfferAnalyzerSetup=1", "OfferAnalyzerSetup=0")
-        with open(os.path.join(home, "halden.INI"), "w", encoding="utf-8") as f:
-            f.write(settings)
-        for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
-            shutil.copy(os.path.join(data, name), home)
+        home = prepare_home(data, os.path.join(work, "home"))
         for number in range(1, RUNS + 1):
             lose_display(program, work, home, number)
         end_during_dialog(program, work, home)

@@ -13,10 +13,8 @@ Every process started is ended when the journey ends, also on failure.
 Each step waits on a condition with a deadline, never on a fixed time alone.
 """
 
-import ctypes
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -29,45 +27,13 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-SCREEN_W, SCREEN_H = 1280, 1024
+# The desktop test's X server, window manager and waiting.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+import desktop_test  # noqa: E402
+from desktop_test import SCREEN_H, SCREEN_W, Failure, check, note, wait_for  # noqa: E402,F401
+
 STEP_DEADLINE = 60.0     # one step, generous for a loaded machine and the sanitizer build
 EXIT_DEADLINE = 60.0
-
-STARTED = time.monotonic()
-
-
-def note(step):
-    """A line per step with the time since the start, for the test's log."""
-    print("%7.2f s  %s" % (time.monotonic() - STARTED, step), flush=True)
-
-
-_libc = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.1):
-    """Polls the predicate until it returns a true value; fails at the deadline."""
-    end = time.monotonic() + deadline
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
 
 
 # ---------------------------------------------------------------------------
@@ -96,50 +62,19 @@ def install(program, generator, source, folder):
 # The desktop
 
 
-class Desktop:
-    """Xvfb, a session bus with the accessibility bus, and openbox."""
-
-    def __init__(self, work):
-        self.work = work
-        self.processes = []
-        self.display = None
-        self.env = None
-
-    def spawn(self, args, env, **kwargs):
-        # Its own process group (ended whole at the end); the end of this
-        # test ends it too should the test itself be killed (a time-out).
-        process = subprocess.Popen(args, env=env, start_new_session=True, preexec_fn=_die_with_parent,
-                                   **kwargs)
-        self.processes.append(process)
-        return process
+class Desktop(desktop_test.Desktop):
+    """The desktop test's Xvfb and openbox, with a session bus and the
+    accessibility bus, and a home of the journey's own."""
 
     def start(self):
-        read_end, write_end = os.pipe()
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                           "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset"],
-                          env=dict(os.environ), pass_fds=(write_end,),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        text = b""
-        end = time.monotonic() + STEP_DEADLINE
-        while not text.endswith(b"\n"):
-            left = end - time.monotonic()
-            check(left > 0 and xvfb.poll() is None, "Xvfb did not start")
-            ready, _, _ = select.select([read_end], [], [], left)
-            if ready:
-                chunk = os.read(read_end, 64)
-                check(chunk, "Xvfb ended before naming its display")
-                text += chunk
-        os.close(read_end)
-        self.display = ":" + text.decode().strip()
+        super().start()
         home = os.path.join(self.work, "user")
         runtime = os.path.join(self.work, "runtime")
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700, exist_ok=True)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                            "AT_SPI_BUS_ADDRESS", "HALDEN_HOME")}
-        env.update(DISPLAY=self.display, HOME=home, XDG_RUNTIME_DIR=runtime,
+        env = {k: v for k, v in self.env.items()
+               if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "HALDEN_HOME")}
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"))
@@ -151,9 +86,6 @@ class Desktop:
         self.env = env
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.openbox = self.spawn(["openbox", "--sm-disable"], env=env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("openbox", lambda: self.openbox.poll() is None and self.window_manager_ready())
         # This process reads the accessibility tree through the same buses.
         os.environ["DISPLAY"] = self.display
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
@@ -167,11 +99,6 @@ class Desktop:
         except Exception:
             return False
 
-    def window_manager_ready(self):
-        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                capture_output=True, text=True, timeout=STEP_DEADLINE)
-        return "window id" in result.stdout
-
     def xdotool(self, *args):
         result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
                                 text=True, timeout=STEP_DEADLINE)
@@ -182,23 +109,6 @@ class Desktop:
                                 text=True, timeout=STEP_DEADLINE)
         check(result.returncode == 0, "no screenshot: " + result.stderr)
         return path
-
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for process in reversed(self.processes):
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                process.wait()
 
 
 # ---------------------------------------------------------------------------
@@ -311,8 +221,9 @@ def dump(node, depth=0, limit=12, out=None):
 # The program
 
 
-class Halden:
-    """One run of the installed program on the desktop."""
+class Halden(desktop_test.Halden):
+    """One run of the installed program on the desktop (the desktop test's
+    run of the program, read through the accessibility tree)."""
 
     def __init__(self, desktop, executable, name, extra_env=None):
         self.desktop = desktop
@@ -335,20 +246,7 @@ class Halden:
                                      cwd=desktop.work)
         self.app = None
 
-    # -- the process
-
-    def alive(self):
-        return self.process.poll() is None
-
-    def must_live(self, step):
-        if not self.alive():
-            raise Failure("%s: the program ended (status %s) during: %s\n%s"
-                          % (self.name, self.process.returncode, step, self.log()))
-
-    def log(self):
-        self.output.flush()
-        self.output.seek(0)
-        return self.output.read()[-6000:]
+    # -- the process (alive, must_live and log: the desktop test's)
 
     def wait_exit(self, deadline=EXIT_DEADLINE):
         try:
