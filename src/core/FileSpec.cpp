@@ -23,6 +23,12 @@ bool IsDriveLetter(const CStr& drive) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Whether the text is a path of this system as it stands: one '/' first
+// (two begin a network path).
+bool IsOwnSystemPath(const CStr& text) {
+    return text.GetLength() >= 1 && text.GetAt(0) == u'/' && (text.GetLength() < 2 || text.GetAt(1) != u'/');
+}
+
 // The part after the last '/' of a normalised text.
 CStr AfterLastSlash(const CStr& text) {
     const int slash = text.ReverseFind(u'/');
@@ -44,7 +50,7 @@ void SplitAtLastDot(const CStr& name, CStr& base, CStr& extension) {
     extension = name.Mid(dot, name.GetLength() - dot);
 }
 
-fs::path ToFsPath(const CStr& text) { return fs::path(text.ToUtf8()); }
+fs::path ToFsPath(const CStr& text) { return fs::path(text.ToFileSystem()); }
 
 __time64_t ToSeconds(fs::file_time_type time) {
     const auto sys = std::chrono::file_clock::to_sys(time);
@@ -131,6 +137,12 @@ void CFileSpec::Clear() {
 CStr CFileSpec::Normalise(const CStr& text) {
     m_bNetwork = false;
     CStr copy(text);
+    // A path that begins with one '/' is this system's own: a file may be
+    // called "a\\b" or begin or end with a space, so every character of it
+    // belongs to the path. Other texts (drive letters, network paths,
+    // relative paths) may come from stored records in the older form.
+    if (IsOwnSystemPath(copy))
+        return copy;
     copy.Trim();
     copy.ReplaceChar(u'\\', u'/');
     if (copy.GetLength() > 2 && copy.GetAt(0) == u'/' && copy.GetAt(1) == u'/') {
@@ -368,7 +380,7 @@ bool CFileSpec::IsWritable() const {
         !fs::is_directory(ToFsPath(m_strDrive + m_strDirectory), ec)) {
         return false;
     }
-    const std::string path = m_strPath.ToUtf8();
+    const std::string path = m_strPath.ToFileSystem();
     if (!fs::exists(fs::path(path), ec)) {
         return true;
     }

@@ -13,7 +13,11 @@
 //                        empty and the drive is not
 //   name and extension   base name + extension
 //
-// Every text given to it may use '\' or '/' as separator; both become '/'.
+// Every text given to it may use '\' or '/' as separator; both become '/',
+// and surrounding spaces are dropped; except a text that begins with one
+// '/', a path of this system, which is taken as it stands ("a\b.smp" and
+// " x.smp" are names a folder may hold). Paths reach the file system through
+// CStr::ToFileSystem, so a name that is not UTF-8 opens as the file it is.
 // Extensions and name masks compare without regard to case.
 //
 // Stored form: E0, u16 form number 1 (ignored on read), the full path as a

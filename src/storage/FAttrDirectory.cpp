@@ -55,7 +55,7 @@ void SleepWait(int milliseconds)
 
 CFAttrDirectory::BusyWaitFunc g_pBusyWait = &SleepWait;
 
-fs::path ToFsPath(const CStr& text) { return fs::path(text.ToUtf8()); }
+fs::path ToFsPath(const CStr& text) { return fs::path(text.ToFileSystem()); }
 
 // The modification time of a regular file in seconds since 1970; 0 when it
 // is none.
@@ -616,7 +616,7 @@ LONG CFAttrDirectory::HighestSampleFileNumber() const
     LONG highest = -1;
     std::error_code ec;
     for (fs::directory_iterator it(ToFsPath(FolderPath()), ec), end; !ec && it != end; it.increment(ec))
-        highest = std::max(highest, SampleFileNumber(CStr::FromUtf8(it->path().filename().string())));
+        highest = std::max(highest, SampleFileNumber(CStr::FromFileSystem(it->path().filename().native())));
     return highest;
 }
 
@@ -674,7 +674,7 @@ bool CFAttrDirectory::RebuildDatabase()
 std::int64_t CFAttrDirectory::FolderTime() const
 {
     struct stat info {};
-    if (::stat(FolderPath().ToUtf8().c_str(), &info) != 0)
+    if (::stat(FolderPath().ToFileSystem().c_str(), &info) != 0)
         return 0;
     return Nanoseconds(info.st_mtim);
 }
@@ -820,7 +820,7 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& filePath = it->path();
-            const CStr name = CStr::FromUtf8(filePath.filename().string());
+            const CStr name = CStr::FromFileSystem(filePath.filename().native());
             const std::u16string& key = name.ToU16String();
             if (key == databaseName || key == journalName || key == oldCacheName)
                 continue;
@@ -914,8 +914,8 @@ void CFAttrDirectory::BuildList(std::vector<SFileListEntry>& entries, const CFAt
 
 bool CFAttrDirectory::ReadFileGroup(SCachedFile& entry) const
 {
-    CFileSpec fileSpec(m_DatabaseSpec);
-    fileSpec.SetFileName(entry.m_strFileName);
+    // The folder's path and the name as the folder holds it.
+    const CFileSpec fileSpec(FolderPath() + entry.m_strFileName);
     CSubsetFile* pFile =
         m_pOwner ? m_pOwner->Open(nullptr, fileSpec, Hub::ACCESS_READ_NO_CACHE, false, NSubsetFile::ACCESS_READ)
                  : nullptr;
@@ -1020,8 +1020,8 @@ int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
 
 bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk)
 {
-    CFileSpec fileSpec(m_DatabaseSpec);
-    fileSpec.SetFileName(entry.m_strFileName);
+    // The folder's path and the name as the folder holds it.
+    const CFileSpec fileSpec(FolderPath() + entry.m_strFileName);
     const fs::path filePath = ToFsPath(fileSpec.GetPath());
     const bool bOnDisk = IsRegularFile(filePath);
     const __time64_t time = bOnDisk && bTimeFromDisk ? RegularFileTime(filePath) : entry.m_tModified;

@@ -34,7 +34,7 @@ bool g_bReadingFromDefault = false;
 // Files in a folder the user may read but not write open read-only.
 bool IsFolderWritable(const CFileSpec& spec)
 {
-    const std::filesystem::path folder = std::filesystem::path(spec.GetPath().ToUtf8()).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(spec.GetPath().ToFileSystem()).parent_path();
     return folder.empty() || ::access(folder.c_str(), W_OK) == 0;
 }
 

@@ -60,6 +60,30 @@ CStr PathText(const std::filesystem::path& p) { return CStr::FromUtf8(p.string()
 
 } // namespace
 
+TEST(FileSpec, APathOfThisSystemIsTakenAsItStands) {
+    struct Case {
+        const char16_t* text;
+        Parts parts;
+    };
+    const Case cases[] = {
+        {u"/d/a\\b.smp", {u"/d/a\\b.smp", u"", u"/d/", u"a\\b", u".smp", u"/d/", u"a\\b.smp"}},
+        {u"/d/ lead.smp", {u"/d/ lead.smp", u"", u"/d/", u" lead", u".smp", u"/d/", u" lead.smp"}},
+        {u"/d/trail.smp ", {u"/d/trail.smp ", u"", u"/d/", u"trail", u".smp ", u"/d/", u"trail.smp "}},
+        {u"/d /x\tab\t.smp", {u"/d /x\tab\t.smp", u"", u"/d /", u"x\tab\t", u".smp", u"/d /", u"x\tab\t.smp"}},
+        {u"/d/caf\xDCE9.smp", {u"/d/caf\xDCE9.smp", u"", u"/d/", u"caf\xDCE9", u".smp", u"/d/", u"caf\xDCE9.smp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CStr(c.text).ToUtf8());
+        const CFileSpec path(c.text);
+        ExpectParts(path, c.parts);
+        // A backslash is a character of the name here, not a separator.
+        EXPECT_EQ(path.GetPath().ToU16String(), (path.GetDrive() + path.GetDirectory() + path.GetName() +
+                                                 path.GetExtension()).ToU16String());
+    }
+    // The bytes the file system gets are the bytes the name came from.
+    EXPECT_EQ(CFileSpec(CStr::FromFileSystem("/d/caf\xE9.smp")).GetPath().ToFileSystem(), "/d/caf\xE9.smp");
+}
+
 TEST(FileSpec, ParsesPaths) {
     struct Case {
         const char16_t* text;
