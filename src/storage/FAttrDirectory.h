@@ -103,6 +103,10 @@ public:
     ~CFAttrDirectory();
 
     bool IsValid() const { return m_bValid != 0; }
+    // Whether the folder has a database; without one (a folder the user may
+    // not write, something else in the database's place) the cache lists
+    // the folder from its files and keeps what it read in memory only.
+    bool HasDatabase() const { return m_bNoDatabase == 0; }
     // Whether the path's drive and directory are this cache's folder
     // (case-sensitive).
     bool ServesFolder(const CFileSpec& path) const;
@@ -240,6 +244,8 @@ private:
     // it held (or the current one), keeping a damaged file aside.
     bool RebuildDatabase();
     bool IsDamageResult() const;
+    // Another connection holds the database (busy or locked).
+    bool IsBusyResult() const;
     void BuildList(std::vector<SFileListEntry>& entries, const CFAttrValueList& include,
                    const CFAttrValueList& exclude) const;
     SCachedFile MakeEntry(const CFileSpec& path, __time64_t time) const;
@@ -265,4 +271,7 @@ private:
     std::uint32_t m_nChangeCounter = 0;     // the header counter the entries match
     std::uint32_t m_nCounterAtBegin = 0;    // read when a write began
     CScanStatements* m_pScanStatements = nullptr;   // during a scan
+    BYTE m_bNoDatabase = 0;            // none can be had: entries in memory only
+    bool m_bDatabaseReadOnly = false;  // the connection may read only
+    bool m_bScanUnsaved = false;       // the current scan kept entries the database lacks
 };

@@ -391,7 +391,8 @@ bool CFileManager::SetFileAttribute(const CFileSpec& path, short number, const C
 
 LONG CFileManager::GetSequenceNumber(const CFileSpec& path)
 {
-    return SelectCache(path) ? m_pCurrentCache->GetSequenceNumber() : kNoCacheSequenceNumber;
+    return SelectCache(path) && m_pCurrentCache->HasDatabase() ? m_pCurrentCache->GetSequenceNumber()
+                                                               : kNoCacheSequenceNumber;
 }
 
 bool CFileManager::IncrementSequenceNumber(const CFileSpec& path)
