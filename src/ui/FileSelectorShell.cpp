@@ -60,7 +60,7 @@ std::u16string GetApplicationProfilePath()
     folder /= "Halden";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return (folder / "Halden.ini").u16string();
+    return CStr::FromFileSystem((folder / "Halden.ini").native()).ToU16String();
 }
 
 void SetApplicationProfilePath(const std::u16string& path)

@@ -137,6 +137,7 @@ TEST_F(FAttrDirectoryDamage, DamagedRowsHideNoFileAndAreWrittenAnew)
         ASSERT_EQ(DamageExec(Database(), std::string("INSERT OR REPLACE INTO Attributes (FileName, AttributeID, Value) "
                                                "VALUES ('f07.smp', ") + c.row + ")"),
                   SQLITE_OK);
+        OfferFuzzSeed("attribute_cache_row_" + std::to_string(&c - cases), ReadFileText(Database()));
         SettleFolder(m_Folder);   // as it was: the list comes from the database
         {
             auto program = NewProgram();
