@@ -370,7 +370,7 @@ bool CFAttrDirectory::Open()
     const int result = sqlite3_open(path.c_str(), &m_pDatabase);
     if (result != SQLITE_OK) {
         m_nLastSqlResult = result;
-        PostDatabaseError(LOG_KIND_LOGONLY);
+        PostDatabaseError(LOG_KIND_NOTICE);
         Close();
         return false;
     }

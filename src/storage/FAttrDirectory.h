@@ -47,7 +47,18 @@
 // rebuilt with the number it held, and a new or rebuilt database continues
 // after the highest number a secured-mode sample file name of the folder
 // holds ("nnnnnnxy.smp": the six digits). A damaged file whose number cannot
-// be read is kept aside, never deleted.
+// be read is kept aside, never deleted: as "ZOVDIR.DB3.damaged", or
+// ".damaged-2", "-3" ... beside earlier ones, never over one of them.
+//
+// A row no program of ours wrote (an attribute id that is NULL, text, real
+// or beyond 16 bits, a NULL value) never hides its file: the file's entry
+// is dropped on loading and the next listing walks the folder, reading the
+// file again and writing its rows anew. A folder where no database can be
+// had other than for a busy one (read-only, something else in the
+// database's place, a damaged file that cannot be moved aside) is listed
+// from its files, the entries kept in memory; a database that opens only
+// for reading is read, and what a walk learns beyond it stays in memory.
+// Names are the folder's own bytes (CStr::FromFileSystem).
 //
 // Used on the user-interface thread only.
 #include <cstddef>
