@@ -1,5 +1,6 @@
 #include "core/FileSpec.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,10 +24,22 @@ bool IsDriveLetter(const CStr& drive) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Whether the text is a path of this system as it stands: one '/' first
-// (two begin a network path).
-bool IsOwnSystemPath(const CStr& text) {
-    return text.GetLength() >= 1 && text.GetAt(0) == u'/' && (text.GetLength() < 2 || text.GetAt(1) != u'/');
+// Whether the text names an entry of this system exactly as it stands
+// although tidying would change it: it begins with one '/' (two begin a
+// network path), holds a backslash or begins or ends with white space, and
+// the entry exists. Texts that tidying leaves alone are never looked up.
+bool IsExactExistingPath(const CStr& text) {
+    const int length = text.GetLength();
+    if (length < 2 || text.GetAt(0) != u'/' || text.GetAt(1) == u'/') {
+        return false;
+    }
+    CStr trimmed(text);
+    trimmed.Trim();
+    if (trimmed.GetLength() == length && text.Find(u'\\') < 0) {
+        return false;
+    }
+    struct stat info {};
+    return ::lstat(text.ToFileSystem().c_str(), &info) == 0;
 }
 
 // The part after the last '/' of a normalised text.
@@ -137,11 +150,11 @@ void CFileSpec::Clear() {
 CStr CFileSpec::Normalise(const CStr& text) {
     m_bNetwork = false;
     CStr copy(text);
-    // A path that begins with one '/' is this system's own: a file may be
-    // called "a\\b" or begin or end with a space, so every character of it
-    // belongs to the path. Other texts (drive letters, network paths,
-    // relative paths) may come from stored records in the older form.
-    if (IsOwnSystemPath(copy))
+    // A file here may be called "a\\b" or begin or end with a space: a
+    // path of this system that names such an entry is taken as it stands.
+    // Any other text may use the older separator and stray spaces (stored
+    // records, folder names joined with '\\').
+    if (IsExactExistingPath(copy))
         return copy;
     copy.Trim();
     copy.ReplaceChar(u'\\', u'/');

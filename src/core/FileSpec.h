@@ -14,9 +14,10 @@
 //   name and extension   base name + extension
 //
 // Every text given to it may use '\' or '/' as separator; both become '/',
-// and surrounding spaces are dropped; except a text that begins with one
-// '/', a path of this system, which is taken as it stands ("a\b.smp" and
-// " x.smp" are names a folder may hold). Paths reach the file system through
+// and surrounding spaces are dropped; except a path of this system (one
+// '/' first) that names an existing entry exactly as it stands ("a\b.smp"
+// and " x.smp" are names a folder may hold): it is taken unchanged. Only
+// such texts are looked up. Paths reach the file system through
 // CStr::ToFileSystem, so a name that is not UTF-8 opens as the file it is.
 // Extensions and name masks compare without regard to case.
 //

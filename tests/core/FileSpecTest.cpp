@@ -60,28 +60,36 @@ CStr PathText(const std::filesystem::path& p) { return CStr::FromUtf8(p.string()
 
 } // namespace
 
-TEST(FileSpec, APathOfThisSystemIsTakenAsItStands) {
+TEST(FileSpec, AnExistingPathOfThisSystemIsTakenAsItStands) {
+    const std::string folder = halden::test::FreshFolder().native();
+    const CStr d = CStr::FromFileSystem(folder);
     struct Case {
-        const char16_t* text;
-        Parts parts;
+        std::string name;       // the bytes of an existing file
+        const char16_t* base;   // its parts
+        const char16_t* extension;
     };
     const Case cases[] = {
-        {u"/d/a\\b.smp", {u"/d/a\\b.smp", u"", u"/d/", u"a\\b", u".smp", u"/d/", u"a\\b.smp"}},
-        {u"/d/ lead.smp", {u"/d/ lead.smp", u"", u"/d/", u" lead", u".smp", u"/d/", u" lead.smp"}},
-        {u"/d/trail.smp ", {u"/d/trail.smp ", u"", u"/d/", u"trail", u".smp ", u"/d/", u"trail.smp "}},
-        {u"/d /x\tab\t.smp", {u"/d /x\tab\t.smp", u"", u"/d /", u"x\tab\t", u".smp", u"/d /", u"x\tab\t.smp"}},
-        {u"/d/caf\xDCE9.smp", {u"/d/caf\xDCE9.smp", u"", u"/d/", u"caf\xDCE9", u".smp", u"/d/", u"caf\xDCE9.smp"}},
+        {"a\\b.smp", u"a\\b", u".smp"},
+        {" lead.smp", u" lead", u".smp"},
+        {"trail.smp ", u"trail", u".smp "},
+        {"x\tab\t.smp", u"x\tab\t", u".smp"},
+        {"caf\xE9.smp", u"caf\xDCE9", u".smp"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(CStr(c.text).ToUtf8());
-        const CFileSpec path(c.text);
-        ExpectParts(path, c.parts);
-        // A backslash is a character of the name here, not a separator.
-        EXPECT_EQ(path.GetPath().ToU16String(), (path.GetDrive() + path.GetDirectory() + path.GetName() +
-                                                 path.GetExtension()).ToU16String());
+        SCOPED_TRACE(c.name);
+        halden::test::WriteFileText(folder + "/" + c.name, "x");
+        const CFileSpec path(d + u"/" + CStr::FromFileSystem(c.name));
+        EXPECT_EQ(path.GetPath().ToFileSystem(), folder + "/" + c.name);
+        EXPECT_EQ(path.GetDirectory(), d + u"/");
+        EXPECT_EQ(path.GetName(), CStr(c.base));
+        EXPECT_EQ(path.GetExtension(), CStr(c.extension));
+        EXPECT_TRUE(path.Exists());
     }
-    // The bytes the file system gets are the bytes the name came from.
-    EXPECT_EQ(CFileSpec(CStr::FromFileSystem("/d/caf\xE9.smp")).GetPath().ToFileSystem(), "/d/caf\xE9.smp");
+    // A text that names nothing is tidied as ever: folder names joined with
+    // the older separator, stray spaces.
+    EXPECT_EQ(CFileSpec(d + u"/Degas\\Degas.BIN").GetPath(), d + u"/Degas/Degas.BIN");
+    EXPECT_EQ(CFileSpec(d + u"/new.smp  ").GetPath(), d + u"/new.smp");
+    EXPECT_EQ(CFileSpec(d + u"/a\\c.smp").GetFileName(), CStr(u"c.smp"));
 }
 
 TEST(FileSpec, ParsesPaths) {

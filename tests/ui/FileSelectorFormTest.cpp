@@ -485,8 +485,11 @@ TEST_F(FileSelectorFormTest, TheFormListsAndChoosesEveryNameAsItsBytes)
 {
     const std::string names[] = {"back\\slash.SMP", " lead.SMP", "trail.SMP ", "caf\xE9.SMP",
                                  std::string(236, 'x') + ".SMP", "tab\there.SMP", "%s.SMP"};
-    for (const std::string& name : names)
-        Sample(m_Folder / name, 2, u"named");
+    for (const std::string& name : names) {
+        // Written under a plain name, then given its own.
+        Sample(m_Folder / "writing.SMP", 2, u"named");
+        fs::rename(m_Folder / "writing.SMP", m_Folder / name);
+    }
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::u16string shown = CStr::FromFileSystem(name).ToU16String();

@@ -582,8 +582,11 @@ TEST_F(FileSelectorTest, EveryNameAFolderHoldsIsListedAndOpensThroughTheChooser)
     const fs::path latin = m_Folder / "dossier\xE9";   // a Latin-1 folder name
     fs::create_directories(latin);
     WriteContainer(latin / "in-latin.SMP", {300}, {{0, CStr(u"Model")}, {4, CStr(u"in the Latin-1 folder")}});
-    for (const SCase& c : cases)
-        WriteContainer(m_Folder / c.name, {300}, {{0, CStr(u"Model")}, {4, CStr::FromUtf8(c.what)}});
+    for (const SCase& c : cases) {
+        // Written under a plain name, then given its own.
+        WriteContainer(m_Folder / "writing.SMP", {300}, {{0, CStr(u"Model")}, {4, CStr::FromUtf8(c.what)}});
+        fs::rename(m_Folder / "writing.SMP", m_Folder / c.name);
+    }
     CFileSubsystem files(CStr(u"Model"));
     files.SetModelList({{CStr(u"Model"), 0}});
 
