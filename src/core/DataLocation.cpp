@@ -82,7 +82,7 @@ bool IsLibraryFile(const CFileSpec& file)
     if (file.GetExtension().CompareNoCase(CStr(u".library-ms")) != 0)
         return false;
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(file.GetPath().ToUtf8()), error);
+    return std::filesystem::is_regular_file(std::filesystem::path(file.GetPath().ToFileSystem()), error);
 }
 
 void CDataLocation::SetLibrary(const CFileSpec& path)

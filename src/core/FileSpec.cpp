@@ -1,5 +1,6 @@
 #include "core/FileSpec.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +24,24 @@ bool IsDriveLetter(const CStr& drive) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Whether the text names an entry of this system exactly as it stands
+// although tidying would change it: it begins with one '/' (two begin a
+// network path), holds a backslash or begins or ends with white space, and
+// the entry exists. Texts that tidying leaves alone are never looked up.
+bool IsExactExistingPath(const CStr& text) {
+    const int length = text.GetLength();
+    if (length < 2 || text.GetAt(0) != u'/' || text.GetAt(1) == u'/') {
+        return false;
+    }
+    CStr trimmed(text);
+    trimmed.Trim();
+    if (trimmed.GetLength() == length && text.Find(u'\\') < 0) {
+        return false;
+    }
+    struct stat info {};
+    return ::lstat(text.ToFileSystem().c_str(), &info) == 0;
+}
+
 // The part after the last '/' of a normalised text.
 CStr AfterLastSlash(const CStr& text) {
     const int slash = text.ReverseFind(u'/');
@@ -44,7 +63,7 @@ void SplitAtLastDot(const CStr& name, CStr& base, CStr& extension) {
     extension = name.Mid(dot, name.GetLength() - dot);
 }
 
-fs::path ToFsPath(const CStr& text) { return fs::path(text.ToUtf8()); }
+fs::path ToFsPath(const CStr& text) { return fs::path(text.ToFileSystem()); }
 
 __time64_t ToSeconds(fs::file_time_type time) {
     const auto sys = std::chrono::file_clock::to_sys(time);
@@ -131,6 +150,12 @@ void CFileSpec::Clear() {
 CStr CFileSpec::Normalise(const CStr& text) {
     m_bNetwork = false;
     CStr copy(text);
+    // A file here may be called "a\\b" or begin or end with a space: a
+    // path of this system that names such an entry is taken as it stands.
+    // Any other text may use the older separator and stray spaces (stored
+    // records, folder names joined with '\\').
+    if (IsExactExistingPath(copy))
+        return copy;
     copy.Trim();
     copy.ReplaceChar(u'\\', u'/');
     if (copy.GetLength() > 2 && copy.GetAt(0) == u'/' && copy.GetAt(1) == u'/') {
@@ -368,7 +393,7 @@ bool CFileSpec::IsWritable() const {
         !fs::is_directory(ToFsPath(m_strDrive + m_strDirectory), ec)) {
         return false;
     }
-    const std::string path = m_strPath.ToUtf8();
+    const std::string path = m_strPath.ToFileSystem();
     if (!fs::exists(fs::path(path), ec)) {
         return true;
     }

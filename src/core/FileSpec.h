@@ -13,7 +13,12 @@
 //                        empty and the drive is not
 //   name and extension   base name + extension
 //
-// Every text given to it may use '\' or '/' as separator; both become '/'.
+// Every text given to it may use '\' or '/' as separator; both become '/',
+// and surrounding spaces are dropped; except a path of this system (one
+// '/' first) that names an existing entry exactly as it stands ("a\b.smp"
+// and " x.smp" are names a folder may hold): it is taken unchanged. Only
+// such texts are looked up. Paths reach the file system through
+// CStr::ToFileSystem, so a name that is not UTF-8 opens as the file it is.
 // Extensions and name masks compare without regard to case.
 //
 // Stored form: E0, u16 form number 1 (ignored on read), the full path as a

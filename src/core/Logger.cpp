@@ -143,7 +143,7 @@ int CLogger::Open()
 
     const CFileSpec spec = m_pWindow->GetLogFileSpec();
     m_nSizeLimit = m_pWindow->GetSizeLimit();
-    const std::string path = spec.GetPath().ToUtf8();
+    const std::string path = spec.GetPath().ToFileSystem();
 
     int fd = OpenLogFile(path);
     if (fd < 0)
@@ -168,8 +168,8 @@ void CLogger::Trim(int fd, std::uint64_t length, std::uint64_t limit, const CFil
 {
     CFileSpec copySpec(logSpec);
     copySpec.SetExtension(u"CPY");
-    const std::string copyPath = copySpec.GetPath().ToUtf8();
-    const std::string logPath = logSpec.GetPath().ToUtf8();
+    const std::string copyPath = copySpec.GetPath().ToFileSystem();
+    const std::string logPath = logSpec.GetPath().ToFileSystem();
 
     int copy;
     do {

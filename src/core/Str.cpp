@@ -127,6 +127,8 @@ bool CStr::AssignFromBuffer(std::istream& is, std::uint64_t count) {
 CStr CStr::FromUtf8(std::string_view text) { return CStr(platform::Utf8ToUtf16(text)); }
 CStr CStr::FromWide(std::wstring_view text) { return CStr(platform::WideToUtf16(text)); }
 std::string CStr::ToUtf8() const { return platform::Utf16ToUtf8(m_text); }
+CStr CStr::FromFileSystem(std::string_view bytes) { return CStr(platform::FileNameToUtf16(bytes)); }
+std::string CStr::ToFileSystem() const { return platform::Utf16ToFileName(m_text); }
 std::wstring CStr::ToWide() const { return platform::Utf16ToWide(m_text); }
 
 // ---- appending -----------------------------------------------------------------

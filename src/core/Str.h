@@ -68,6 +68,11 @@ public:
     static CStr FromUtf8(std::string_view text);
     static CStr FromWide(std::wstring_view text);
     std::string ToUtf8() const;
+    // File names and paths: the bytes the file system holds, every byte that
+    // is not UTF-8 kept as a lone surrogate U+DC80 .. U+DCFF (see
+    // platform/TextConv.h), so that the path opens the same file again.
+    static CStr FromFileSystem(std::string_view bytes);
+    std::string ToFileSystem() const;
     std::wstring ToWide() const;
     const std::u16string& ToU16String() const { return m_text; }
 

@@ -46,7 +46,7 @@ bool CSystemLog::Open(const CStr& path)
         return false;
     // Append, never truncate: a name that is in use already keeps its
     // entries and gets the new ones after them.
-    m_fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    m_fd = ::open(path.ToFileSystem().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     return m_fd >= 0;
 }
 

@@ -168,6 +168,41 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
+std::u16string FileNameToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t start = i;
+        bool malformed = false;
+        const char32_t c = NextUtf8(bytes, i, malformed);
+        if (!malformed) {
+            AppendUtf16(out, c);
+            continue;
+        }
+        // Each byte of the malformed prefix (all at or above 0x80) on its own.
+        for (std::size_t k = start; k < i; ++k)
+            out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[k])));
+    }
+    return out;
+}
+
+std::string Utf16ToFileName(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (IsEscapedByte(text[i])) {
+            // Never the second half of a pair: the pair's first half takes
+            // it along below.
+            out.push_back(static_cast<char>(text[i++] - 0xDC00));
+            continue;
+        }
+        AppendUtf8(out, NextUtf16(text, i));
+    }
+    return out;
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     bool malformed = false;

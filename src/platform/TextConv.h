@@ -12,6 +12,18 @@ namespace platform {
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// File names and paths: bytes on this system, UTF-16 inside. Every byte
+// that is no part of well-formed UTF-8 becomes the lone surrogate U+DC80 ..
+// U+DCFF (U+DC00 + the byte), and such a surrogate becomes its byte again,
+// so that every name the file system holds survives the round trip and
+// opens again. Well-formed UTF-8 never encodes those surrogates, so no
+// other name maps onto the same text. Other unpaired surrogates become
+// U+FFFD, as above.
+std::u16string FileNameToUtf16(std::string_view bytes);
+std::string Utf16ToFileName(std::u16string_view text);
+// Whether the unit stands for an undecodable byte of a file name.
+constexpr bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF, no cut-off sequence).
 bool IsValidUtf8(std::string_view text);

@@ -108,7 +108,7 @@ CCoordSubset::~CCoordSubset()
         pManager->ReleaseAll(this);
     if (!m_ScratchFile.IsEmpty()) {
         std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(m_ScratchFile.GetPath().ToUtf8()), ec);
+        std::filesystem::remove(std::filesystem::path(m_ScratchFile.GetPath().ToFileSystem()), ec);
     }
 }
 

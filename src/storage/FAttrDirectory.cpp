@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <unordered_set>
 
@@ -48,6 +53,43 @@ constexpr std::size_t kOldCacheMagicSize = sizeof(kOldCacheMagic);   // 15
 // The name a damaged database is kept under.
 constexpr const char16_t* kDamagedSuffix = u".damaged";
 
+// At most this many damaged files are kept aside per folder.
+constexpr int kMaxKeptAside = 1000;
+
+// Renames `from` to `to` unless `to` exists: 0, or the error number
+// (EEXIST when it exists).
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot refuse by itself: asked first.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves a damaged file aside as "<name>.damaged", or "<name>.damaged-2",
+// "-3" ... when earlier copies are kept already (never over one of them).
+// The name it got, empty when it could not be moved.
+CStr MoveAside(const CStr& path)
+{
+    const std::string from = path.ToFileSystem();
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        CStr kept = path + kDamagedSuffix;
+        if (n > 1)
+            kept += CStr::FromUtf8("-" + std::to_string(n));
+        const int error = RenameNoReplace(from, kept.ToFileSystem());
+        if (error == 0)
+            return kept;
+        if (error != EEXIST && error != ENOTEMPTY)
+            return CStr();
+    }
+    return CStr();
+}
+
 void SleepWait(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -55,7 +97,7 @@ void SleepWait(int milliseconds)
 
 CFAttrDirectory::BusyWaitFunc g_pBusyWait = &SleepWait;
 
-fs::path ToFsPath(const CStr& text) { return fs::path(text.ToUtf8()); }
+fs::path ToFsPath(const CStr& text) { return fs::path(text.ToFileSystem()); }
 
 // The modification time of a regular file in seconds since 1970; 0 when it
 // is none.
@@ -104,6 +146,19 @@ CStr ColumnText(sqlite3_stmt* pStatement, int column)
     return CStr(std::u16string(text, units));
 }
 
+// The attribute id of a row: an integer an attribute number can hold
+// (NULL, text, a real number or a value beyond 16 bits is a damaged row).
+bool AttributeIdOf(sqlite3_stmt* pStatement, int column, int& id)
+{
+    if (sqlite3_column_type(pStatement, column) != SQLITE_INTEGER)
+        return false;
+    const sqlite3_int64 value = sqlite3_column_int64(pStatement, column);
+    if (value < -32768 || value >= CFAttrDesc::kNoNumber)
+        return false;
+    id = static_cast<int>(value);
+    return true;
+}
+
 void BindText(sqlite3_stmt* pStatement, int index, const CStr& text)
 {
     sqlite3_bind_text16(pStatement, index, text.GetString(), -1, SQLITE_TRANSIENT);
@@ -144,7 +199,7 @@ public:
             return;
         }
         m_Cache.m_nBusyWaitsLeft = kBusyRetries;
-        if (!m_Cache.Open())
+        if (m_Cache.m_bNoDatabase || !m_Cache.Open())
             return;
         const int tables = m_Cache.CheckDatabase();
         if (tables == 1 || (tables == 0 && m_Cache.CreateDatabase()))
@@ -251,8 +306,21 @@ CFAttrDirectory::CFAttrDirectory(CFileManager* pOwner, const CFileSpec& path, co
         CConnectionGuard guard(*this);
         result = guard.IsOpen() ? LoadEntries() : RESULT_NO_DATABASE;
     }
-    // A cache that cannot be used is dropped; its database stays as it is
-    // (a busy or unreadable file may hold a sequence number still needed).
+    if (result != RESULT_OK && !IsBusyResult() && !m_bReadOnly) {
+        // No database can be had here (a folder the user may read but not
+        // write, something else in the database's place, a damaged file that
+        // cannot be moved aside): the folder is listed from its files, the
+        // entries kept in memory only. The secured mode lists nothing but
+        // what a protected database holds.
+        m_bNoDatabase = 1;
+        m_Entries.clear();
+        m_bLoaded = false;
+        m_nLastScan = 0;
+        result = RESULT_OK;
+    }
+    // A cache that cannot be used now (another program holds its database)
+    // is dropped; its database stays as it is (it may hold a sequence
+    // number still needed).
     m_bValid = result == RESULT_OK ? 1 : 0;
 }
 
@@ -297,13 +365,18 @@ bool CFAttrDirectory::SetSequenceNumber(LONG number)
 bool CFAttrDirectory::Open()
 {
     Close();
-    const int result = sqlite3_open16(m_DatabaseSpec.GetPath().GetString(), &m_pDatabase);
+    // The bytes of the path as the folder holds them.
+    const std::string path = m_DatabaseSpec.GetPath().ToFileSystem();
+    const int result = sqlite3_open(path.c_str(), &m_pDatabase);
     if (result != SQLITE_OK) {
         m_nLastSqlResult = result;
         PostDatabaseError(LOG_KIND_NOTICE);
         Close();
         return false;
     }
+    // A database the user may read but not write is read; what a scan
+    // learns beyond it stays in memory.
+    m_bDatabaseReadOnly = sqlite3_db_readonly(m_pDatabase, "main") == 1;
     // Every lock SQLite waits for (preparing, stepping, committing) goes
     // through the action's budget of waits.
     sqlite3_busy_handler(m_pDatabase, &CFAttrDirectory::OnBusy, this);
@@ -556,6 +629,12 @@ bool CFAttrDirectory::IsDamageResult() const
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
 }
 
+bool CFAttrDirectory::IsBusyResult() const
+{
+    const int primary = m_nLastSqlResult & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 int CFAttrDirectory::ReadSequenceNumber(LONG& number)
 {
     sqlite3_stmt* pStatement = Prepare(u"SELECT Value FROM Attributes WHERE FileName = ? AND AttributeID = ?");
@@ -616,7 +695,7 @@ LONG CFAttrDirectory::HighestSampleFileNumber() const
     LONG highest = -1;
     std::error_code ec;
     for (fs::directory_iterator it(ToFsPath(FolderPath()), ec), end; !ec && it != end; it.increment(ec))
-        highest = std::max(highest, SampleFileNumber(CStr::FromUtf8(it->path().filename().string())));
+        highest = std::max(highest, SampleFileNumber(CStr::FromFileSystem(it->path().filename().native())));
     return highest;
 }
 
@@ -639,8 +718,6 @@ bool CFAttrDirectory::RebuildDatabase()
     m_nSequence = ContinuedSequence(bKnown ? number : m_nSequence);
 
     const fs::path database = ToFsPath(m_DatabaseSpec.GetPath());
-    const CStr keptName = m_DatabaseSpec.GetPath() + kDamagedSuffix;
-    const fs::path kept = ToFsPath(keptName);
     std::error_code ec;
     if (bKnown) {
         // The number is safe: the unreadable tables are dropped and made anew.
@@ -656,8 +733,8 @@ bool CFAttrDirectory::RebuildDatabase()
     // The file is kept aside, never deleted: it may hold a number that
     // could not be read now. Its journal goes with it, so that it can never
     // be applied to the new database.
-    fs::rename(database, kept, ec);
-    if (ec)
+    const CStr keptName = MoveAside(m_DatabaseSpec.GetPath());
+    if (keptName.IsEmpty())
         return false;
     fs::rename(ToFsPath(m_DatabaseSpec.GetPath() + u"-journal"), ToFsPath(keptName + u"-journal"), ec);
     LogPostLogOnly(CStr(MakeFormatFromId(IDS_DATABASE_REBUILT) % m_DatabaseSpec.GetPath() % keptName));
@@ -674,7 +751,7 @@ bool CFAttrDirectory::RebuildDatabase()
 std::int64_t CFAttrDirectory::FolderTime() const
 {
     struct stat info {};
-    if (::stat(FolderPath().ToUtf8().c_str(), &info) != 0)
+    if (::stat(FolderPath().ToFileSystem().c_str(), &info) != 0)
         return 0;
     return Nanoseconds(info.st_mtim);
 }
@@ -707,6 +784,7 @@ int CFAttrDirectory::LoadEntries()
 
     const std::u16string ownName(kDatabaseName);
     std::map<std::u16string, SCachedFile> entries;
+    std::set<std::u16string> damaged;
     SCachedFile* pEntry = nullptr;
     std::int64_t scanTime = 0;
     LONG number = 0;
@@ -720,15 +798,24 @@ int CFAttrDirectory::LoadEntries()
         const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(pStatement, 0));
         const std::u16string_view name(text ? text : u"",
                                        static_cast<std::size_t>(sqlite3_column_bytes16(pStatement, 0)) / 2);
-        const int id = sqlite3_column_int(pStatement, 1);
+        int id = 0;
+        // Every row we write has a value (an empty text at least).
+        const bool bGoodId =
+            AttributeIdOf(pStatement, 1, id) && sqlite3_column_type(pStatement, 2) != SQLITE_NULL;
         if (name == ownName) {
             // The database's own rows: the sequence number, and the folder
             // time of the last complete scan.
-            if (id == kSequenceAttributeId) {
+            if (bGoodId && id == kSequenceAttributeId) {
                 number = sqlite3_column_int(pStatement, 2);
                 bNumber = true;
                 scanTime = sqlite3_column_int64(pStatement, 3);
             }
+            continue;
+        }
+        if (!bGoodId) {
+            // A row no program of ours wrote: the file is read again, and
+            // its rows written anew, by the next walk of the folder.
+            damaged.emplace(name);
             continue;
         }
         // Rows of one file usually follow each other; any order is taken.
@@ -755,14 +842,16 @@ int CFAttrDirectory::LoadEntries()
     if (read < 0)
         return RESULT_NO_DATABASE;
 
+    for (const std::u16string& name : damaged)
+        entries.erase(name);
     m_Entries.swap(entries);
     m_nChangeCounter = counter;
     m_bCounterKnown = true;
     m_bLoaded = true;
-    m_nLastScan = scanTime;
+    m_nLastScan = damaged.empty() ? scanTime : 0;
     if (read == 1) {
         m_nSequence = number;
-    } else if (!m_bReadOnly && BeginWrite()) {
+    } else if (!m_bReadOnly && !m_bDatabaseReadOnly && BeginWrite()) {
         // A database without the row gets it, so that the number is never
         // lost.
         if (!StoreSequenceNumber(m_nSequence) || !CommitWrite())
@@ -796,8 +885,9 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         return RESULT_NO_DATABASE;
     {
         CConnectionGuard guard(*this);
-        if (!guard.IsOpen())
+        if (!guard.IsOpen() && !m_bNoDatabase)
             return RESULT_NO_DATABASE;
+        m_bScanUnsaved = false;
 
         // The time before the walk: a change during the walk leaves the
         // folder newer than the scan.
@@ -820,7 +910,7 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& filePath = it->path();
-            const CStr name = CStr::FromUtf8(filePath.filename().string());
+            const CStr name = CStr::FromFileSystem(filePath.filename().native());
             const std::u16string& key = name.ToU16String();
             if (key == databaseName || key == journalName || key == oldCacheName)
                 continue;
@@ -878,7 +968,9 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         m_nLastScan = 0;
         if (bComplete && IsSettled(folderTime)) {
             m_nLastScan = folderTime;
-            if (!m_bReadOnly)
+            // The database vouches for the folder only when it holds every
+            // entry of this scan.
+            if (!m_bReadOnly && !m_bScanUnsaved)
                 WriteScanTime(folderTime);
         }
     }
@@ -914,8 +1006,8 @@ void CFAttrDirectory::BuildList(std::vector<SFileListEntry>& entries, const CFAt
 
 bool CFAttrDirectory::ReadFileGroup(SCachedFile& entry) const
 {
-    CFileSpec fileSpec(m_DatabaseSpec);
-    fileSpec.SetFileName(entry.m_strFileName);
+    // The folder's path and the name as the folder holds it.
+    const CFileSpec fileSpec(FolderPath() + entry.m_strFileName);
     CSubsetFile* pFile =
         m_pOwner ? m_pOwner->Open(nullptr, fileSpec, Hub::ACCESS_READ_NO_CACHE, false, NSubsetFile::ACCESS_READ)
                  : nullptr;
@@ -941,8 +1033,15 @@ bool CFAttrDirectory::WriteEntry(const SCachedFile& entry)
 
 void CFAttrDirectory::WriteScanEntries(std::vector<SCachedFile>& batch)
 {
-    if (batch.empty() || !m_pDatabase)
+    if (batch.empty())
         return;
+    if (!m_pDatabase || m_bDatabaseReadOnly) {
+        // Listed all the same; only not cached.
+        for (SCachedFile& entry : batch)
+            m_Entries[entry.m_strFileName.ToU16String()] = std::move(entry);
+        m_bScanUnsaved = true;
+        return;
+    }
     if (BeginWrite()) {
         bool bOk = true;
         for (std::size_t i = 0; bOk && i < batch.size(); ++i)
@@ -954,14 +1053,17 @@ void CFAttrDirectory::WriteScanEntries(std::vector<SCachedFile>& batch)
         }
         RollbackWrite();
     }
-    // One file at a time: a file that cannot be written costs only itself.
-    for (const SCachedFile& entry : batch) {
+    // One file at a time: a file that cannot be written costs only its
+    // row, never its place in the list.
+    for (SCachedFile& entry : batch) {
+        bool bWritten = false;
         if (BeginWrite()) {
-            if (WriteEntryRows(entry, false) && CommitWrite())
-                m_Entries[entry.m_strFileName.ToU16String()] = entry;
-            else
+            bWritten = WriteEntryRows(entry, false) && CommitWrite();
+            if (!bWritten)
                 RollbackWrite();
         }
+        m_bScanUnsaved = m_bScanUnsaved || !bWritten;
+        m_Entries[entry.m_strFileName.ToU16String()] = std::move(entry);
     }
 }
 
@@ -1002,8 +1104,14 @@ int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
     CFAttrGroup group;
     __time64_t time = 0;
     int result = Step(pStatement);
+    bool bDamaged = false;
     for (; result == SQLITE_ROW; result = Step(pStatement)) {
-        group.SetText(static_cast<short>(sqlite3_column_int(pStatement, 0)), ColumnText(pStatement, 1));
+        int id = 0;
+        if (!AttributeIdOf(pStatement, 0, id) || sqlite3_column_type(pStatement, 1) == SQLITE_NULL) {
+            bDamaged = true;
+            continue;
+        }
+        group.SetText(static_cast<short>(id), ColumnText(pStatement, 1));
         time = sqlite3_column_int64(pStatement, 2);
     }
     sqlite3_finalize(pStatement);
@@ -1014,14 +1122,15 @@ int CFAttrDirectory::ReadEntryRows(SCachedFile& entry)
     if (group.GetCount() == 0)
         return 0;
     entry.m_Group = group;
-    entry.m_tModified = time;
+    // An entry with a damaged row is not whole: time 0 has it read again.
+    entry.m_tModified = bDamaged ? 0 : time;
     return 1;
 }
 
 bool CFAttrDirectory::UpdateTimeStamp(const SCachedFile& entry, bool bTimeFromDisk)
 {
-    CFileSpec fileSpec(m_DatabaseSpec);
-    fileSpec.SetFileName(entry.m_strFileName);
+    // The folder's path and the name as the folder holds it.
+    const CFileSpec fileSpec(FolderPath() + entry.m_strFileName);
     const fs::path filePath = ToFsPath(fileSpec.GetPath());
     const bool bOnDisk = IsRegularFile(filePath);
     const __time64_t time = bOnDisk && bTimeFromDisk ? RegularFileTime(filePath) : entry.m_tModified;

@@ -47,7 +47,18 @@
 // rebuilt with the number it held, and a new or rebuilt database continues
 // after the highest number a secured-mode sample file name of the folder
 // holds ("nnnnnnxy.smp": the six digits). A damaged file whose number cannot
-// be read is kept aside, never deleted.
+// be read is kept aside, never deleted: as "ZOVDIR.DB3.damaged", or
+// ".damaged-2", "-3" ... beside earlier ones, never over one of them.
+//
+// A row no program of ours wrote (an attribute id that is NULL, text, real
+// or beyond 16 bits, a NULL value) never hides its file: the file's entry
+// is dropped on loading and the next listing walks the folder, reading the
+// file again and writing its rows anew. A folder where no database can be
+// had other than for a busy one (read-only, something else in the
+// database's place, a damaged file that cannot be moved aside) is listed
+// from its files, the entries kept in memory; a database that opens only
+// for reading is read, and what a walk learns beyond it stays in memory.
+// Names are the folder's own bytes (CStr::FromFileSystem).
 //
 // Used on the user-interface thread only.
 #include <cstddef>
@@ -103,6 +114,10 @@ public:
     ~CFAttrDirectory();
 
     bool IsValid() const { return m_bValid != 0; }
+    // Whether the folder has a database; without one (a folder the user may
+    // not write, something else in the database's place) the cache lists
+    // the folder from its files and keeps what it read in memory only.
+    bool HasDatabase() const { return m_bNoDatabase == 0; }
     // Whether the path's drive and directory are this cache's folder
     // (case-sensitive).
     bool ServesFolder(const CFileSpec& path) const;
@@ -242,6 +257,8 @@ private:
     // it held (or the current one), keeping a damaged file aside.
     bool RebuildDatabase();
     bool IsDamageResult() const;
+    // Another connection holds the database (busy or locked).
+    bool IsBusyResult() const;
     void BuildList(std::vector<SFileListEntry>& entries, const CFAttrValueList& include,
                    const CFAttrValueList& exclude) const;
     SCachedFile MakeEntry(const CFileSpec& path, __time64_t time) const;
@@ -267,4 +284,7 @@ private:
     std::uint32_t m_nChangeCounter = 0;     // the header counter the entries match
     std::uint32_t m_nCounterAtBegin = 0;    // read when a write began
     CScanStatements* m_pScanStatements = nullptr;   // during a scan
+    BYTE m_bNoDatabase = 0;            // none can be had: entries in memory only
+    bool m_bDatabaseReadOnly = false;  // the connection may read only
+    bool m_bScanUnsaved = false;       // the current scan kept entries the database lacks
 };

@@ -34,7 +34,7 @@ bool g_bReadingFromDefault = false;
 // Files in a folder the user may read but not write open read-only.
 bool IsFolderWritable(const CFileSpec& spec)
 {
-    const std::filesystem::path folder = std::filesystem::path(spec.GetPath().ToUtf8()).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(spec.GetPath().ToFileSystem()).parent_path();
     return folder.empty() || ::access(folder.c_str(), W_OK) == 0;
 }
 
@@ -395,7 +395,8 @@ bool CFileManager::SetFileAttribute(const CFileSpec& path, short number, const C
 
 LONG CFileManager::GetSequenceNumber(const CFileSpec& path)
 {
-    return SelectCache(path) ? m_pCurrentCache->GetSequenceNumber() : kNoCacheSequenceNumber;
+    return SelectCache(path) && m_pCurrentCache->HasDatabase() ? m_pCurrentCache->GetSequenceNumber()
+                                                               : kNoCacheSequenceNumber;
 }
 
 bool CFileManager::IncrementSequenceNumber(const CFileSpec& path)

@@ -18,6 +18,11 @@
 // which parts take the records their own file lacks) and the model texts by
 // data code (code 0: the program's own).
 //
+// A folder where no database can be made (one the user may read but not
+// write, something else in the database's place) still gets a cache: it
+// lists the folder from the files themselves and keeps what it read in
+// memory.
+//
 // Last open errors: 1000 refused by another holder, 13 read-only file asked
 // for writing, otherwise the file's own error. The manager posts one notice
 // per folder whose attribute cache cannot be had (its files open without it)

@@ -136,7 +136,7 @@ std::string FormatLibraryText(const std::vector<CStr>& folders)
 bool ReadLibraryFile(const CFileSpec& file, std::vector<CStr>& folders)
 {
     std::string bytes;
-    if (platform::ReadWholeFile(file.GetPath().ToUtf8(), bytes, kMaxLibraryFileBytes) != 0)
+    if (platform::ReadWholeFile(file.GetPath().ToFileSystem(), bytes, kMaxLibraryFileBytes) != 0)
         return false;
     return ParseLibraryText(bytes, folders);
 }
@@ -148,7 +148,7 @@ int WriteLibraryFile(const CFileSpec& file, const std::vector<CStr>& folders)
     for (const CStr& folder : folders)
         if (folder.IsEmpty() || folder.GetLength() > kMaxFolderPath)
             return EINVAL;
-    return platform::WriteFileAtomically(file.GetPath().ToUtf8(), FormatLibraryText(folders));
+    return platform::WriteFileAtomically(file.GetPath().ToFileSystem(), FormatLibraryText(folders));
 }
 
 int ListLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& folders)
@@ -158,7 +158,7 @@ int ListLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& folders
         return 1;
     for (const CStr& folder : listed) {
         std::error_code error;
-        if (!std::filesystem::is_directory(std::filesystem::path(folder.ToUtf8()), error))
+        if (!std::filesystem::is_directory(std::filesystem::path(folder.ToFileSystem()), error))
             continue;
         CFileSpec spec;
         spec.SetDirectoryPath(folder);

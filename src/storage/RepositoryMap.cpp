@@ -47,17 +47,17 @@ std::vector<CStr> SubFolders(const CStr& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    std::filesystem::directory_iterator it(std::filesystem::path(folder.ToUtf8()), ec);
+    std::filesystem::directory_iterator it(std::filesystem::path(folder.ToFileSystem()), ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
         if (it->is_directory(typeError))
-            names.push_back(it->path().filename().string());
+            names.push_back(it->path().filename().native());
     }
     std::sort(names.begin(), names.end());
     std::vector<CStr> result;
     result.reserve(names.size());
     for (const std::string& name : names)
-        result.push_back(CStr::FromUtf8(name));
+        result.push_back(CStr::FromFileSystem(name));
     return result;
 }
 
@@ -170,7 +170,7 @@ CRepositoryMap::CRepositoryMap(const CFileSpec& spec)
 
     std::string bytes;
     bool bRead = false;
-    const int readError = platform::ReadWholeFile(m_MapFile.GetPath().ToUtf8(), bytes, kMaxMapFileBytes);
+    const int readError = platform::ReadWholeFile(m_MapFile.GetPath().ToFileSystem(), bytes, kMaxMapFileBytes);
     if (readError == 0) {
         std::istringstream is(bytes, std::ios::in | std::ios::binary);
         bRead = Read(is) != 0;
@@ -280,7 +280,7 @@ bool CRepositoryMap::Save()
     std::ostringstream os(std::ios::out | std::ios::binary);
     if (Write(os) == 0)
         return false;
-    return platform::WriteFileAtomically(m_MapFile.GetPath().ToUtf8(), os.str()) == 0;
+    return platform::WriteFileAtomically(m_MapFile.GetPath().ToFileSystem(), os.str()) == 0;
 }
 
 bool CRepositoryMap::Generate()

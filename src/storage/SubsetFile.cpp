@@ -278,7 +278,7 @@ CSubsetFile::CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSou
     m_Header.Prepare(ContainerFileNow());
     m_pAttributes = std::make_unique<CFAttrSubset>(GetHub(), nullptr);
 
-    const std::string path = m_FileSpec.GetPath().ToUtf8();
+    const std::string path = m_FileSpec.GetPath().ToFileSystem();
     std::error_code ec;
     // A name that cannot even be looked up (a loop of symbolic links, a
     // folder that may not be searched) gives its own error, not "missing".
@@ -307,7 +307,7 @@ CSubsetFile::CSubsetFile(Hub* pOwner, const CFileSpec& fileSpec, const SEventSou
 
 bool CSubsetFile::OpenExisting()
 {
-    const std::string path = m_FileSpec.GetPath().ToUtf8();
+    const std::string path = m_FileSpec.GetPath().ToFileSystem();
     // Only an ordinary file is opened: a pipe would block the window until
     // some other program wrote to it, a device never ends. The name is
     // checked first, the opened file again (the name may change between),
@@ -852,7 +852,7 @@ bool CSubsetFile::CreateOnDisk()
 {
     // R6: the new file is made complete under a temporary name and then
     // takes its own name, never over a file that appeared meanwhile.
-    const std::string path = m_FileSpec.GetPath().ToUtf8();
+    const std::string path = m_FileSpec.GetPath().ToFileSystem();
     std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -42,7 +42,7 @@ SRegistry& Registry()
 bool FolderExists(const CStr& folder)
 {
     std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(folder.ToUtf8()), error);
+    return std::filesystem::is_directory(std::filesystem::path(folder.ToFileSystem()), error);
 }
 
 CStr NormalisedFolder(const CStr& folder)

@@ -493,15 +493,25 @@ bool CFileSelector::OnOKProcessing()
     }
     m_bActiveModifiedAtOK = false;
 
+    // A name taken from the list is the name the folder holds, with its
+    // spaces and backslashes; a typed one is tidied.
+    bool bListed = false;
+    if (HasListWindow() && m_pListField->GetSelectedCount() == 1)
+        bListed = CStr(m_pListField->GetItemText(m_pListField->GetNextItem(-1, LVNI_SELECTED), 0)) == m_strFileName;
     m_strFolder.Trim();
-    m_strFileName.Trim();
+    if (!bListed)
+        m_strFileName.Trim();
     m_strText.Trim();
     m_SelectedFiles.clear();
     CFileSpec spec;
     spec.SetDirectoryPath(m_strFolder);
-    spec.SetFileName(m_strFileName);
-    if (spec.GetExtension().IsEmpty())
-        spec.SetExtension(m_StartSpec.GetExtension());
+    if (bListed && !spec.GetDriveDirectory().IsEmpty()) {
+        spec = CFileSpec(spec.GetDriveDirectory() + m_strFileName);
+    } else {
+        spec.SetFileName(m_strFileName);
+        if (spec.GetExtension().IsEmpty())
+            spec.SetExtension(m_StartSpec.GetExtension());
+    }
 
     const UINT nSelected = HasListWindow() ? m_pListField->GetSelectedCount() : 0;
     const int nRows = HasListWindow() ? m_pListField->GetItemCount() : 0;

@@ -60,7 +60,7 @@ std::u16string GetApplicationProfilePath()
     folder /= "Halden";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return (folder / "Halden.ini").u16string();
+    return CStr::FromFileSystem((folder / "Halden.ini").native()).ToU16String();
 }
 
 void SetApplicationProfilePath(const std::u16string& path)
@@ -122,7 +122,7 @@ SFileFacts ReadFileFacts(const CStr& path)
         }
     }
     // Not in the cache: the attributes stored in the file's header.
-    std::ifstream file(std::filesystem::path(path.ToUtf8()), std::ios::binary);
+    std::ifstream file(std::filesystem::path(path.ToFileSystem()), std::ios::binary);
     if (!file)
         return facts;
     const CSubsetFileAttributeReader reader(file);
@@ -160,7 +160,7 @@ bool CDialogEventHandler::OnFileOk(CShellFileDialog& dialog)
     if (preset.m_nKind < 13) {
         const CStr selection(dialog.GetCurrentSelection());
         std::error_code error;
-        if (!selection.IsEmpty() && !std::filesystem::is_directory(std::filesystem::path(selection.ToUtf8()), error)) {
+        if (!selection.IsEmpty() && !std::filesystem::is_directory(std::filesystem::path(selection.ToFileSystem()), error)) {
             CFileSpec chosen(selection);
             const CStr current = selector.GetFileTypeList().GetCurrentExtension();
             const bool hasType = selector.GetFileTypeList().HasMaskFor(chosen);
@@ -178,7 +178,7 @@ bool CDialogEventHandler::OnFileOk(CShellFileDialog& dialog)
                 LogPostErrorId(IDS_TYPE_NOT_OFFERED, selector.GetParentWnd());
                 return false;
             }
-            const bool exists = std::filesystem::is_regular_file(std::filesystem::path(chosen.GetPath().ToUtf8()), error);
+            const bool exists = std::filesystem::is_regular_file(std::filesystem::path(chosen.GetPath().ToFileSystem()), error);
             selector.SetDirectory(chosen);
             const SFileFacts facts = exists ? ReadFileFacts(chosen.GetPath()) : SFileFacts();
             const CStr& model = facts.strModel;
@@ -243,7 +243,7 @@ void CDialogEventHandler::OnFolderChange(CShellFileDialog& dialog)
 int CDialogEventHandler::CountMatchingFiles(const CShellFileDialog& dialog, const CStr& folder, bool bStopEarly) const
 {
     std::error_code error;
-    std::filesystem::directory_iterator it(std::filesystem::path(folder.ToUtf8()), error);
+    std::filesystem::directory_iterator it(std::filesystem::path(folder.ToFileSystem()), error);
     if (error)
         return 0;
     std::vector<CStr> extensions;
@@ -260,7 +260,7 @@ int CDialogEventHandler::CountMatchingFiles(const CShellFileDialog& dialog, cons
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (error)
             break;
-        const CStr extension = ExtensionOfText(CStr(it->path().filename().u16string()));
+        const CStr extension = ExtensionOfText(CStr::FromFileSystem(it->path().filename().native()));
         for (const CStr& wanted : extensions)
             if (extension.CompareNoCase(wanted) == 0) {
                 ++count;

@@ -285,9 +285,13 @@ void CRepositoryLocationDialog::LocateCurrentFolder()
         nTop = 0;
         nSub = 0;
         LogPostErrorId(IDS_NOT_IN_REPOSITORY);
+        // The example path is written with the older separator; a path of
+        // this system takes a backslash as part of a name.
+        CStr example = CRepositoryMap::GetExamplePath();
+        example.ReplaceChar(u'\\', u'/');
         if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles && pSamples)
             pSamples->SetFolder(pFiles->GetRepositoryLocation()->GetFolder() + CStr(kSampleFolder) + CStr(u"/") +
-                                CRepositoryMap::GetExamplePath());
+                                example);
     }
     m_pCategoryCombo->SelectIndex(nTop);
     OnCategoryChanged(nullptr);

@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <string>
 
+#include "platform/TextConv.h"
 #include "platform/ui/Shell.h"
 #include "ui/DialogFont.h"
 #include "ui/ZVBaseView.h"
@@ -95,6 +96,11 @@ bool IsAllowedChar(UINT nChar, DWORD dwFlags)
     if (dwFlags & EDIT_MULTILINE_TEXT)
         return !InSet(nChar, L"{}") && (std::iswprint(ch) || InSet(nChar, L"\n\r\t"));
     static const wchar_t kFileChars[] = L".\\/:_-+=$'{}~!#&^[]%(),";
+    // A byte of a name the folder holds that is no UTF-8 (a name picked
+    // from a list, never typed).
+    if ((dwFlags & (EDIT_FILE_NAME | EDIT_FILE_PATTERN)) != 0 && nChar <= 0xFFFF &&
+        platform::IsEscapedByte(static_cast<char16_t>(nChar)))
+        return true;
     if (dwFlags & EDIT_FILE_NAME)
         return std::iswalnum(ch) || std::iswspace(ch) || InSet(nChar, kFileChars);
     if (dwFlags & EDIT_FILE_PATTERN)

@@ -60,6 +60,38 @@ CStr PathText(const std::filesystem::path& p) { return CStr::FromUtf8(p.string()
 
 } // namespace
 
+TEST(FileSpec, AnExistingPathOfThisSystemIsTakenAsItStands) {
+    const std::string folder = halden::test::FreshFolder().native();
+    const CStr d = CStr::FromFileSystem(folder);
+    struct Case {
+        std::string name;       // the bytes of an existing file
+        const char16_t* base;   // its parts
+        const char16_t* extension;
+    };
+    const Case cases[] = {
+        {"a\\b.smp", u"a\\b", u".smp"},
+        {" lead.smp", u" lead", u".smp"},
+        {"trail.smp ", u"trail", u".smp "},
+        {"x\tab\t.smp", u"x\tab\t", u".smp"},
+        {"caf\xE9.smp", u"caf\xDCE9", u".smp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        halden::test::WriteFileText(folder + "/" + c.name, "x");
+        const CFileSpec path(d + u"/" + CStr::FromFileSystem(c.name));
+        EXPECT_EQ(path.GetPath().ToFileSystem(), folder + "/" + c.name);
+        EXPECT_EQ(path.GetDirectory(), d + u"/");
+        EXPECT_EQ(path.GetName(), CStr(c.base));
+        EXPECT_EQ(path.GetExtension(), CStr(c.extension));
+        EXPECT_TRUE(path.Exists());
+    }
+    // A text that names nothing is tidied as ever: folder names joined with
+    // the older separator, stray spaces.
+    EXPECT_EQ(CFileSpec(d + u"/Degas\\Degas.BIN").GetPath(), d + u"/Degas/Degas.BIN");
+    EXPECT_EQ(CFileSpec(d + u"/new.smp  ").GetPath(), d + u"/new.smp");
+    EXPECT_EQ(CFileSpec(d + u"/a\\c.smp").GetFileName(), CStr(u"c.smp"));
+}
+
 TEST(FileSpec, ParsesPaths) {
     struct Case {
         const char16_t* text;

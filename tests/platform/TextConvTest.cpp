@@ -89,3 +89,42 @@ TEST(TextConv, AnsiIsWindows1252)
     // gives other characters to, and a character outside the BMP (one '?').
     EXPECT_EQ(Utf16ToAnsi(u"\u0100\u0080\U0001F600x"), "???x");
 }
+
+TEST(TextConv, FileNamesKeepEveryByteThroughTheirText)
+{
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"plain.smp", u"plain.smp"},
+        {"caf\xC3\xA9.smp", u"caf\u00E9.smp"},                      // UTF-8 decodes
+        {"caf\xE9.smp", u"caf\xDCE9.smp"},                          // Latin-1 byte
+        {"\xC3", u"\xDCC3"},                                        // cut-off sequence
+        {"\xC3" "a", u"\xDCC3" "a"},
+        {"\xC0\xAF", u"\xDCC0\xDCAF"},                              // overlong
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},                    // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},          // above U+10FFFF
+        {"\xFF\xFE", u"\xDCFF\xDCFE"},
+        {"\xF0\x9F\x98\x80\xE9", u"\U0001F600\xDCE9"},              // a pair, then a byte
+        {"a\\b \t%s", u"a\\b \t%s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(FileNameToUtf16(c.bytes), c.text);
+        EXPECT_EQ(Utf16ToFileName(c.text), c.bytes);
+    }
+    // Every single byte and every pair of bytes comes back as it was.
+    for (int a = 1; a < 256; ++a)
+        for (int b = 0; b < 256; b += 7) {
+            std::string bytes{static_cast<char>(a), static_cast<char>(b)};
+            if (b == 0)
+                bytes.pop_back();
+            ASSERT_EQ(Utf16ToFileName(FileNameToUtf16(bytes)), bytes) << a << ' ' << b;
+        }
+    // Unpaired surrogates that stand for no byte become U+FFFD; the general
+    // conversion keeps its replacement characters.
+    EXPECT_EQ(Utf16ToFileName(u"\xD800x\xDC10"), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8ToUtf16("caf\xE9"), u"caf\uFFFD");
+    EXPECT_EQ(Utf16ToUtf8(u"caf\xDCE9"), "caf\xEF\xBF\xBD");
+}

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // A folder's own file specification (its drive and directory).
 inline CFileSpec FolderSpec(const fs::path& folder)
 {
-    return CFileSpec(CStr::FromUtf8(folder.string() + "/"));
+    return CFileSpec(CStr::FromFileSystem(folder.native() + "/"));
 }
 
 inline std::string Utf8(const CStr& text) { return text.ToUtf8(); }
@@ -55,7 +55,7 @@ inline void WriteContainer(const fs::path& path, const std::vector<WORD>& codes,
 {
     Hub hub;
     SEventSourceKey key;
-    key.name = CStr::FromUtf8(path.string());
+    key.name = CStr::FromFileSystem(path.native());
     CSubsetFile file(&hub, SpecOf(path), key, NSubsetFile::ACCESS_READ_WRITE);
     ASSERT_TRUE(file.IsValid()) << path;
     for (WORD code : codes) {

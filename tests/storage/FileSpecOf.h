@@ -9,7 +9,7 @@ namespace halden::test {
 
 inline CFileSpec SpecOf(const std::filesystem::path& path)
 {
-    return CFileSpec(CStr::FromUtf8(path.string()));
+    return CFileSpec(CStr::FromFileSystem(path.native()));
 }
 
 } // namespace halden::test

@@ -478,3 +478,37 @@ TEST_F(FileSelectorFormTest, TheFolderFieldValidatesAndItsBrowseButtonMovesTheLi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileSelectorFormTest, TheFormListsAndChoosesEveryNameAsItsBytes)
+{
+    const std::string names[] = {"back\\slash.SMP", " lead.SMP", "trail.SMP ", "caf\xE9.SMP",
+                                 std::string(236, 'x') + ".SMP", "tab\there.SMP", "%s.SMP"};
+    for (const std::string& name : names) {
+        // Written under a plain name, then given its own.
+        Sample(m_Folder / "writing.SMP", 2, u"named");
+        fs::rename(m_Folder / "writing.SMP", m_Folder / name);
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::u16string shown = CStr::FromFileSystem(name).ToU16String();
+        CDataLocation location(u"Samples", FolderText(), u"*", 0, 0);
+        SFileSelectorPreset preset = Preset(11);
+        CFileSelector chooser(&preset, Start(), &location, 0, CStr());
+        std::vector<std::u16string> rows;
+        platform::test::OnNextModalDialog([&](CDialog&) {
+            rows = ChooserRows(chooser);
+            SelectRows(chooser, {RowOf(chooser, shown.c_str())});
+            chooser.OnSelectionChanged(nullptr);
+            EXPECT_TRUE(platform::test::ClickControl(&chooser, CZVFormDialog::kOKButtonId));
+        });
+        EXPECT_EQ(chooser.DoModal(), 1);
+        for (const std::string& other : names)
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), CStr::FromFileSystem(other).ToU16String()), 1) << other;
+        ASSERT_EQ(chooser.GetSelectedFiles().size(), 1u);
+        EXPECT_EQ(chooser.GetSelectedFiles().front().ToFileSystem(), m_Folder.native() + "/" + name);
+    }
+}
+
+} // namespace

@@ -553,3 +553,80 @@ TEST_F(FileSelectorTest, FindFileByAttributeSearchesTheCategorysFiles)
 }
 
 } // namespace
+
+namespace {
+
+// A path from its bytes, the way the file system hands it over.
+CStr BytesPath(const std::string& bytes)
+{
+    return CStr::FromFileSystem(bytes);
+}
+
+} // namespace
+
+TEST_F(FileSelectorTest, EveryNameAFolderHoldsIsListedAndOpensThroughTheChooser)
+{
+    struct SCase {
+        const char* what;
+        std::string name;   // the bytes of the file name
+    };
+    const SCase cases[] = {
+        {"backslash", "back\\slash.SMP"},
+        {"leading space", " lead.SMP"},
+        {"trailing space of the name", "trail .SMP"},
+        {"Latin-1 byte", "caf\xE9.SMP"},
+        {"240 characters", std::string(236, 'x') + ".SMP"},
+        {"tab", "tab\there.SMP"},
+        {"format text", "%s.SMP"},
+    };
+    const fs::path latin = m_Folder / "dossier\xE9";   // a Latin-1 folder name
+    fs::create_directories(latin);
+    WriteContainer(latin / "in-latin.SMP", {300}, {{0, CStr(u"Model")}, {4, CStr(u"in the Latin-1 folder")}});
+    for (const SCase& c : cases) {
+        // Written under a plain name, then given its own.
+        WriteContainer(m_Folder / "writing.SMP", {300}, {{0, CStr(u"Model")}, {4, CStr::FromUtf8(c.what)}});
+        fs::rename(m_Folder / "writing.SMP", m_Folder / c.name);
+    }
+    CFileSubsystem files(CStr(u"Model"));
+    files.SetModelList({{CStr(u"Model"), 0}});
+
+    // Chooses `name` in `folder` and opens what the chooser returned.
+    auto chooseAndOpen = [&](const fs::path& folder, const std::string& name, const char* description,
+                             std::vector<std::u16string>& listed) {
+        const std::u16string shown = CStr::FromFileSystem(name).ToU16String();
+        SFileSelectorPreset open = Preset(3);
+        CFileSelector chooser(&open, CFileSpec(BytesPath(folder.native() + "/")), nullptr, 0, CStr());
+        listed.clear();
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            d.WaitForFolder();
+            listed = d.GetListedNames();
+            EXPECT_TRUE(d.SelectNames({shown}));
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(chooser.DoModal(), 1);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), shown), listed.end());
+        const CStr chosen = chooser.GetFirstSelectedFile();
+        EXPECT_EQ(chosen.ToFileSystem(), folder.native() + "/" + name);
+        CFileManager* pManager = GetFileManager();
+        ASSERT_NE(pManager, nullptr);
+        CSubsetFile* pFile = pManager->Open(nullptr, CFileSpec(chosen), Hub::ACCESS_READ, true, NSubsetFile::ACCESS_READ);
+        ASSERT_NE(pFile, nullptr);
+        EXPECT_EQ(pFile->GetAttributeGroup().GetText(4), CStr::FromUtf8(description));
+        pManager->Release(nullptr, pFile);
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> listed;
+        chooseAndOpen(m_Folder, c.name, c.what, listed);
+        // Every name of the table is listed each time, and the folder.
+        for (const SCase& other : cases)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), CStr::FromFileSystem(other.name).ToU16String()),
+                      listed.end())
+                << other.what;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), u"dossier\xDCE9"), listed.end());
+    }
+    SCOPED_TRACE("Latin-1 folder");
+    std::vector<std::u16string> listed;
+    chooseAndOpen(latin, "in-latin.SMP", "in the Latin-1 folder", listed);
+    EXPECT_EQ(listed, std::vector<std::u16string>{u"in-latin.SMP"});
+}

@@ -1,6 +1,10 @@
-// The program's file dialog over QFileSystemModel, a filtering proxy and a
+// The program's file dialog: a listing model of our own (names as the file
+// system holds them, see platform/FolderListing.h), a filtering proxy and a
 // details view.
 #include "platform/ui/FileDialog.h"
+
+#include "platform/FolderListing.h"
+#include "platform/TextConv.h"
 
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
@@ -13,8 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -89,73 +92,66 @@ QList<QRegularExpression> PatternsOf(const QString& patterns)
     return list;
 }
 
-// The roles of a library's merged listing (a flat model of the files and
-// folders of every folder the library lists).
+// The roles of the listing (a flat model of the files and folders of the
+// folder shown, or of every folder a library lists).
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kFolderRole = Qt::UserRole + 2;
 constexpr int kSizeRole = Qt::UserRole + 3;
 constexpr int kTimeRole = Qt::UserRole + 4;
 
-class CFsModel : public QFileSystemModel {
+// The name part of a path (text only: the path may name no entry).
+QString NameOfPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// A path made absolute against the current folder, cleaned (text only).
+QString AbsolutePath(const QString& path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+}
+
+bool IsFolder(const QString& path) { return platform::IsFolderPath(FromQString(path)); }
+
+class CListingModel : public QStandardItemModel {
 public:
     CFileColumnSource* m_pSource = nullptr;
 
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.column() > 0 ? 0 : kColCount;
-    }
+    // The attribute columns are asked for when shown.
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (index.column() < kColFileId)
-            return QFileSystemModel::data(index, role);
-        if (role != Qt::DisplayRole || !m_pSource)
-            return QVariant();
+        if (index.column() < kColFileId || role != Qt::DisplayRole)
+            return QStandardItemModel::data(index, role);
         const QModelIndex first = index.siblingAtColumn(0);
-        if (isDir(first))
+        if (!m_pSource || first.data(kFolderRole).toBool())
             return QVariant();
-        const std::u16string path(FromQString(filePath(first)));
-        const short attribute = index.column() == kColFileId ? 0 : 3;
-        return ToQString(m_pSource->GetAttributeText(path, attribute));
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= kColFileId)
-            return section == kColFileId ? QStringLiteral("File ID") : QStringLiteral("Status");
-        return QFileSystemModel::headerData(section, orientation, role);
+        const std::u16string path(FromQString(first.data(kPathRole).toString()));
+        return ToQString(m_pSource->GetAttributeText(path, index.column() == kColFileId ? 0 : 3));
     }
 };
 
 class CFilterProxy : public QSortFilterProxyModel {
 public:
-    CFsModel* m_pFs = nullptr;
     CFileItemFilter* m_pFilter = nullptr;
-    QString m_strRoot;   // the folder shown (the file system model)
     QList<QRegularExpression> m_Patterns;
 
     void Refilter() { invalidateFilter(); }
-    bool ShowsLibrary() const { return sourceModel() != m_pFs; }
-    // The path and kind of a row of the source model, whichever it is.
-    QString PathOf(const QModelIndex& source) const
-    {
-        return ShowsLibrary() ? source.siblingAtColumn(0).data(kPathRole).toString()
-                              : m_pFs->filePath(source.siblingAtColumn(0));
-    }
-    bool IsFolder(const QModelIndex& source) const
-    {
-        return ShowsLibrary() ? source.siblingAtColumn(0).data(kFolderRole).toBool()
-                              : m_pFs->isDir(source.siblingAtColumn(0));
-    }
+    QString PathOf(const QModelIndex& source) const { return source.siblingAtColumn(0).data(kPathRole).toString(); }
+    bool IsFolder(const QModelIndex& source) const { return source.siblingAtColumn(0).data(kFolderRole).toBool(); }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
         const QModelIndex index = sourceModel()->index(row, 0, parent);
-        if (!ShowsLibrary() && QDir::cleanPath(m_pFs->filePath(parent)) != QDir::cleanPath(m_strRoot))
-            return true;   // the folders above the one shown
         const QString path = PathOf(index);
         const bool folder = IsFolder(index);
         if (!folder) {
-            const QString name = QFileInfo(path).fileName();
+            // The patterns match well-formed text only: a byte of a name
+            // that is not UTF-8 stands as U+FFFD for them.
+            QString name = NameOfPath(path);
+            for (QChar& unit : name)
+                if (platform::IsEscapedByte(unit.unicode()))
+                    unit = QChar::ReplacementCharacter;
             bool matches = m_Patterns.isEmpty();
             for (const QRegularExpression& pattern : m_Patterns)
                 matches = matches || pattern.match(name).hasMatch();
@@ -170,19 +166,12 @@ protected:
         const bool rightDir = IsFolder(right);
         if (leftDir != rightDir)
             return leftDir;
-        if (ShowsLibrary()) {
-            if (left.column() == kColSize)
-                return left.siblingAtColumn(0).data(kSizeRole).toLongLong() <
-                       right.siblingAtColumn(0).data(kSizeRole).toLongLong();
-            if (left.column() == kColDate)
-                return left.siblingAtColumn(0).data(kTimeRole).toDateTime() <
-                       right.siblingAtColumn(0).data(kTimeRole).toDateTime();
-        } else {
-            if (left.column() == kColSize)
-                return m_pFs->size(left) < m_pFs->size(right);
-            if (left.column() == kColDate)
-                return m_pFs->lastModified(left) < m_pFs->lastModified(right);
-        }
+        if (left.column() == kColSize)
+            return left.siblingAtColumn(0).data(kSizeRole).toLongLong() <
+                   right.siblingAtColumn(0).data(kSizeRole).toLongLong();
+        if (left.column() == kColDate)
+            return left.siblingAtColumn(0).data(kTimeRole).toLongLong() <
+                   right.siblingAtColumn(0).data(kTimeRole).toLongLong();
         return QString::compare(left.data().toString(), right.data().toString(), Qt::CaseInsensitive) < 0;
     }
 };
@@ -192,8 +181,9 @@ protected:
 struct CShellFileDialog::SImpl {
     CShellFileDialog* pOwner = nullptr;
     QDialog dialog;
-    CFsModel fs;
-    QStandardItemModel library;   // the merged folders of a library
+    CListingModel listing;
+    QFileSystemWatcher watcher;          // the folders shown whose names Qt can hold
+    std::vector<std::u16string> shown;   // the folders listed now
     CFilterProxy proxy;
     QLineEdit* pFolderEdit = nullptr;
     QListWidget* pPlaces = nullptr;
@@ -202,7 +192,7 @@ struct CShellFileDialog::SImpl {
     QComboBox* pTypes = nullptr;
     QPushButton* pOk = nullptr;
     QEventLoop* pLoop = nullptr;
-    QString strLoaded;       // the last folder the model finished reading
+    QString strLoaded;       // the last folder listed
     QString strViewFolder;   // the real folder the view shows
     QString strOverride;     // a typed wildcard pattern in force
     bool bAccepted = false;
@@ -212,7 +202,12 @@ struct CShellFileDialog::SImpl {
     void Build(QWidget* parent);
     void Navigate(const QString& folder, bool notify);
     // Lists every file and folder of the folders in one flat model.
-    void FillLibrary(const std::vector<std::u16string>& folders);
+    void FillListing(const std::vector<std::u16string>& folders);
+    // Lists the folders shown again, keeping the selected entries selected.
+    void Refresh();
+    // The name field's text: trimmed, unless the text as it stands names
+    // an entry (a name may begin or end with spaces).
+    QString NameFieldText() const;
     void ApplyPatterns();
     void ApplyColumns();
     QStringList SelectedFiles() const;
@@ -236,20 +231,15 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
                               ? (pOwner->m_bOpen ? QStringLiteral("Open") : QStringLiteral("Save As"))
                               : ToQString(pOwner->m_strTitle));
     dialog.resize(820, 480);
-    fs.m_pSource = pOwner->m_bClassic ? nullptr : pOwner->m_pColumnSource;
-    fs.setReadOnly(true);
-    fs.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    fs.setRootPath(QStringLiteral("/"));
-    proxy.m_pFs = &fs;
+    listing.m_pSource = pOwner->m_bClassic ? nullptr : pOwner->m_pColumnSource;
+    listing.setColumnCount(kColCount);
+    listing.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                                       QStringLiteral("Date Modified"), QStringLiteral("File ID"),
+                                       QStringLiteral("Status")});
     proxy.m_pFilter = pOwner->m_bClassic ? nullptr : pOwner->m_pFilter;
-    proxy.setSourceModel(&fs);
+    proxy.setSourceModel(&listing);
     proxy.setDynamicSortFilter(true);
-    QObject::connect(&fs, &QFileSystemModel::directoryLoaded, &dialog, [this](const QString& path) {
-        // A library is read at once; a read of the model that ends while one
-        // is shown (the first root, "/", read late) is not what the view shows.
-        if (!proxy.ShowsLibrary())
-            strLoaded = QDir::cleanPath(path);
-    });
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &dialog, [this] { Refresh(); });
 
     auto* layout = new QVBoxLayout(&dialog);
     auto* top = new QHBoxLayout;
@@ -331,9 +321,8 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
     ApplyPatterns();
 
     QObject::connect(up, &QToolButton::clicked, &dialog, [this] {
-        QDir dir(strViewFolder);
-        if (dir.cdUp())
-            Navigate(dir.absolutePath(), true);
+        if (!strViewFolder.isEmpty() && strViewFolder != QStringLiteral("/"))
+            Navigate(QDir::cleanPath(strViewFolder + QStringLiteral("/..")), true);
     });
     QObject::connect(pFolderEdit, &QLineEdit::returnPressed, &dialog,
                      [this] { Navigate(pFolderEdit->text(), true); });
@@ -350,11 +339,11 @@ void CShellFileDialog::SImpl::Build(QWidget* parent)
     QObject::connect(pView->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog, [this] {
         const QStringList files = SelectedFiles();
         if (files.size() == 1) {
-            pNameEdit->setText(QFileInfo(files.front()).fileName());
+            pNameEdit->setText(NameOfPath(files.front()));
         } else if (files.size() > 1) {
             QStringList quoted;
             for (const QString& file : files)
-                quoted << u'"' + QFileInfo(file).fileName() + u'"';
+                quoted << u'"' + NameOfPath(file) + u'"';
             pNameEdit->setText(quoted.join(u' '));
         }
     });
@@ -399,84 +388,90 @@ void CShellFileDialog::SImpl::ApplyColumns()
 
 void CShellFileDialog::SImpl::Navigate(const QString& target, bool notify)
 {
-    QString folder = target;
     pOwner->m_strFolder = FromQString(target);
-    std::vector<std::u16string> libraryFolders;
+    std::vector<std::u16string> folders;
     if (target.endsWith(LibraryExtension(), Qt::CaseInsensitive)) {
         // A library shows the files of every folder it lists that exists now.
-        folder.clear();
         if (pOwner->m_LibraryResolver)
             for (const std::u16string& candidate : pOwner->m_LibraryResolver(pOwner->m_strFolder))
-                if (QFileInfo(ToQString(candidate)).isDir())
-                    libraryFolders.push_back(candidate);
-        if (!libraryFolders.empty())
-            folder = ToQString(libraryFolders.front());
+                if (platform::IsFolderPath(candidate))
+                    folders.push_back(candidate);
+    } else if (!target.isEmpty() && IsFolder(target)) {
+        folders.push_back(FromQString(AbsolutePath(target)));
     }
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-        folder.clear();
-    strViewFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    strViewFolder = folders.empty() ? QString() : AbsolutePath(ToQString(folders.front()));
     pFolderEdit->setText(target);
-    const bool wasLibrary = proxy.ShowsLibrary();
-    if (!libraryFolders.empty()) {
-        FillLibrary(libraryFolders);
-        if (!wasLibrary)
-            proxy.setSourceModel(&library);
-        proxy.Refilter();
-        pView->setRootIndex(QModelIndex());
-        strLoaded = strViewFolder;   // read at once
-    } else {
-        if (wasLibrary)
-            proxy.setSourceModel(&fs);
-        proxy.m_strRoot = strViewFolder;
-        if (!strViewFolder.isEmpty()) {
-            const QModelIndex source = fs.setRootPath(strViewFolder);
-            proxy.Refilter();
-            pView->setRootIndex(proxy.mapFromSource(source));
-        } else {
-            proxy.m_strRoot = QStringLiteral("//none");
-            proxy.Refilter();
-            pView->setRootIndex(proxy.mapFromSource(fs.index(QStringLiteral("/"))));
-        }
-    }
-    if (wasLibrary != proxy.ShowsLibrary())
-        ApplyColumns();
+    FillListing(folders);
+    strLoaded = strViewFolder;   // read at once
     if (notify && pOwner->m_pEvents)
         pOwner->m_pEvents->OnFolderChange(*pOwner);
 }
 
-void CShellFileDialog::SImpl::FillLibrary(const std::vector<std::u16string>& folders)
+void CShellFileDialog::SImpl::FillListing(const std::vector<std::u16string>& folders)
 {
-    library.clear();
-    library.setColumnCount(kColCount);
-    QStringList headings;
-    for (int c = 0; c < kColCount; ++c)
-        headings << fs.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    library.setHorizontalHeaderLabels(headings);
+    shown = folders;
+    if (!watcher.directories().isEmpty())
+        watcher.removePaths(watcher.directories());
+    listing.removeRows(0, listing.rowCount());
     const QLocale locale;
-    CFileColumnSource* pSource = pOwner->m_bClassic ? nullptr : pOwner->m_pColumnSource;
+    std::vector<platform::SFolderEntry> entries;
     for (const std::u16string& folder : folders) {
-        const QFileInfoList entries =
-            QDir(ToQString(folder)).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-        for (const QFileInfo& info : entries) {
+        if (!platform::ListFolder(folder, entries))
+            continue;
+        // Qt watches by its own idea of the name: only folders it can hold.
+        if (std::none_of(folder.begin(), folder.end(), platform::IsEscapedByte))
+            watcher.addPath(ToQString(folder));
+        QString prefix = QDir::cleanPath(ToQString(folder));
+        if (!prefix.endsWith(u'/'))
+            prefix += u'/';
+        for (const platform::SFolderEntry& entry : entries) {
+            const QString name = ToQString(entry.strName);
+            const QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.nModified);
             QList<QStandardItem*> row;
-            auto* name = new QStandardItem(info.fileName());
-            name->setData(info.absoluteFilePath(), kPathRole);
-            name->setData(info.isDir(), kFolderRole);
-            name->setData(info.isDir() ? qint64(0) : info.size(), kSizeRole);
-            name->setData(info.lastModified(), kTimeRole);
-            row << name;
-            row << new QStandardItem(info.isDir() ? QString() : locale.formattedDataSize(info.size()));
-            row << new QStandardItem(info.isDir() ? QStringLiteral("Folder")
-                                                  : info.suffix().toUpper() + QStringLiteral(" File"));
-            row << new QStandardItem(locale.toString(info.lastModified(), QLocale::ShortFormat));
-            const std::u16string path = FromQString(info.absoluteFilePath());
-            row << new QStandardItem(pSource && !info.isDir() ? ToQString(pSource->GetAttributeText(path, 0)) : QString());
-            row << new QStandardItem(pSource && !info.isDir() ? ToQString(pSource->GetAttributeText(path, 3)) : QString());
+            auto* first = new QStandardItem(name);
+            first->setData(prefix + name, kPathRole);
+            first->setData(entry.bFolder, kFolderRole);
+            first->setData(qint64(entry.nSize), kSizeRole);
+            first->setData(qint64(entry.nModified), kTimeRole);
+            row << first;
+            row << new QStandardItem(entry.bFolder ? QString() : locale.formattedDataSize(entry.nSize));
+            const qsizetype dot = name.lastIndexOf(u'.');
+            const QString suffix = dot > 0 ? name.mid(dot + 1).toUpper() : QString();
+            row << new QStandardItem(entry.bFolder ? QStringLiteral("Folder")
+                                                   : (suffix.isEmpty() ? QStringLiteral("File")
+                                                                       : suffix + QStringLiteral(" File")));
+            row << new QStandardItem(locale.toString(modified, QLocale::ShortFormat));
+            row << new QStandardItem << new QStandardItem;   // the attribute columns (CListingModel)
             for (QStandardItem* item : row)
                 item->setEditable(false);
-            library.appendRow(row);
+            listing.appendRow(row);
         }
     }
+}
+
+void CShellFileDialog::SImpl::Refresh()
+{
+    const QStringList selected = SelectedFiles();
+    FillListing(std::vector<std::u16string>(shown));
+    if (selected.isEmpty())
+        return;
+    QItemSelection selection;
+    for (int row = 0; row < proxy.rowCount(); ++row) {
+        const QModelIndex index = proxy.index(row, 0);
+        if (selected.contains(proxy.PathOf(proxy.mapToSource(index))))
+            selection.select(index, index.siblingAtColumn(kColCount - 1));
+    }
+    pView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString CShellFileDialog::SImpl::NameFieldText() const
+{
+    const QString text = pNameEdit->text();
+    const QString trimmed = text.trimmed();
+    if (trimmed != text && !trimmed.isEmpty() && !trimmed.startsWith(u'"') &&
+        platform::PathExists(FromQString(Resolve(text))))
+        return text;
+    return trimmed;
 }
 
 QStringList CShellFileDialog::SImpl::SelectedFiles() const
@@ -503,14 +498,14 @@ QString CShellFileDialog::SImpl::CompletedName(const QString& name) const
 {
     if (pOwner->m_bOpen || pOwner->m_strDefaultExtension.empty() || name.isEmpty())
         return name;
-    if (!QFileInfo(name).suffix().isEmpty() || QFileInfo(name).fileName().contains(u'.'))
+    if (NameOfPath(name).contains(u'.'))
         return name;
     return name + u'.' + ToQString(pOwner->m_strDefaultExtension);
 }
 
 bool CShellFileDialog::SImpl::TryOk()
 {
-    const QString typed = pNameEdit->text().trimmed();
+    const QString typed = NameFieldText();
     QStringList selected = SelectedFiles();
     const bool several = (pOwner->m_dwOptions & FOS_ALLOWMULTISELECT) != 0 && selected.size() > 1 &&
                          typed.startsWith(u'"');
@@ -523,7 +518,7 @@ bool CShellFileDialog::SImpl::TryOk()
             return false;
         }
         const QString path = Resolve(typed);
-        if (QFileInfo(path).isDir()) {
+        if (IsFolder(path)) {
             pNameEdit->clear();
             Navigate(path, true);
             return false;
@@ -532,13 +527,13 @@ bool CShellFileDialog::SImpl::TryOk()
     }
     auto check = [this](const QString& path) {
         const DWORD options = pOwner->m_dwOptions;
-        const QFileInfo info(path);
-        if (((options & FOS_PATHMUSTEXIST) != 0 || (options & FOS_FILEMUSTEXIST) != 0) && !info.dir().exists()) {
+        const QString folder = path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
+        if (((options & FOS_PATHMUSTEXIST) != 0 || (options & FOS_FILEMUSTEXIST) != 0) && !IsFolder(folder)) {
             MessageBox(nullptr, FromQString(QStringLiteral("The folder of %1 does not exist.").arg(path)),
                        FromQString(dialog.windowTitle()), MB_OK | MB_ICONWARNING);
             return false;
         }
-        if ((options & FOS_FILEMUSTEXIST) != 0 && !info.isFile()) {
+        if ((options & FOS_FILEMUSTEXIST) != 0 && !platform::IsFilePath(FromQString(path))) {
             MessageBox(nullptr, FromQString(QStringLiteral("%1\nThe file was not found.").arg(path)),
                        FromQString(dialog.windowTitle()), MB_OK | MB_ICONWARNING);
             return false;
@@ -549,15 +544,15 @@ bool CShellFileDialog::SImpl::TryOk()
         for (const QString& file : selected)
             if (!check(file))
                 return false;
-    } else if (!check(Resolve(pNameEdit->text().trimmed()))) {
+    } else if (!check(Resolve(NameFieldText()))) {
         return false;
     }
     if (pOwner->m_pEvents && !pOwner->m_pEvents->OnFileOk(*pOwner))
         return false;
     // The name the call-back left is the name returned.
     if (!several)
-        selected = QStringList{Resolve(pNameEdit->text().trimmed())};
-    if (!pOwner->m_bOpen && (pOwner->m_dwOptions & FOS_OVERWRITEPROMPT) != 0 && QFileInfo(selected.front()).exists()) {
+        selected = QStringList{Resolve(NameFieldText())};
+    if (!pOwner->m_bOpen && (pOwner->m_dwOptions & FOS_OVERWRITEPROMPT) != 0 && platform::PathExists(FromQString(selected.front()))) {
         const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(selected.front());
         if (MessageBox(nullptr, FromQString(question), FromQString(dialog.windowTitle()), MB_YESNO | MB_ICONWARNING) !=
             IDYES)
@@ -700,7 +695,7 @@ std::u16string CShellFileDialog::GetCurrentSelection() const
             path += u"/";
         return path + m_strFileName;
     }
-    const QString typed = m_pImpl->pNameEdit->text().trimmed();
+    const QString typed = m_pImpl->NameFieldText();
     if (!typed.isEmpty() && !typed.startsWith(u'"'))
         return FromQString(m_pImpl->Resolve(m_pImpl->CompletedName(typed)));
     const QStringList files = m_pImpl->SelectedFiles();

@@ -1,6 +1,7 @@
 #pragma once
 // The program's own file dialog (never the desktop's): a folder shown in a
-// details view (QFileSystemModel behind a filtering proxy) with the
+// details view (a listing of our own that keeps names as their bytes, see
+// platform/FolderListing.h, behind a filtering proxy) with the
 // program's columns, places, a name field, file types, open and save modes,
 // multiple selection, an overwrite prompt and call-backs: OK (which can
 // keep the dialog open), folder change and type change.

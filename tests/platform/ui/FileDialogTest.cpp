@@ -4,8 +4,15 @@
 // overwrite prompt and the classic form.
 #include "platform/ui/FileDialog.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include "platform/TextConv.h"
 
 #include "UiTest.h"
 #include "platform/ui/TestHooks.h"
@@ -265,6 +272,121 @@ TEST_F(FileDialogTest, ALibraryListsTheFilesOfAllItsExistingFoldersAsOne)
     EXPECT_EQ(listed, (std::vector<std::u16string>{u"sub", u"a.SMP", u"e.SMP"}));
     EXPECT_EQ(plain, (std::vector<std::u16string>{u"e.SMP"}));
     EXPECT_EQ(dialog.GetResults(), (std::vector<std::u16string>{Path("a.SMP"), (second / "e.SMP").u16string()}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, EveryNameIsListedAndChosenAsItsBytes)
+{
+    struct SCase {
+        const char* what;
+        std::string name;
+        bool typed;   // typed into the name field rather than selected
+    };
+    const SCase cases[] = {
+        {"backslash", "back\\slash.smp", false},
+        {"leading space", " lead.smp", false},
+        {"leading space, typed", " lead.smp", true},
+        {"trailing space", "trail.smp ", false},
+        {"trailing space, typed", "trail.smp ", true},
+        {"Latin-1 byte", "caf\xE9.smp", false},
+        {"240 characters", std::string(236, 'x') + ".smp", false},
+        {"tab", "tab\there.smp", false},
+        {"format text", "%s.smp", false},
+    };
+    for (const SCase& c : cases)
+        std::ofstream(m_Folder / c.name) << c.name;
+    // A name with spaces around it that is no entry is taken without them.
+    std::ofstream(m_Folder / "plain.smp") << "plain";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string shown = platform::FileNameToUtf16(c.name);
+        CShellFileDialog dialog(true);
+        dialog.SetFileTypes({{u"", u"*"}});
+        dialog.SetOptions(FOS_FILEMUSTEXIST);
+        dialog.SetFolder(Folder());
+        std::vector<std::u16string> listed;
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            d.WaitForFolder();
+            listed = d.GetListedNames();
+            if (c.typed)
+                d.SetFileName(shown);
+            else
+                EXPECT_TRUE(d.SelectNames({shown}));
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        for (const SCase& other : cases)
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), platform::FileNameToUtf16(other.name)), 1)
+                << other.what;
+        ASSERT_EQ(dialog.GetResults().size(), 1u);
+        const std::string bytes = platform::Utf16ToFileName(dialog.GetResults().front());
+        EXPECT_EQ(bytes, (m_Folder / c.name).native());
+        std::ifstream in(bytes);
+        std::string content;
+        std::getline(in, content);
+        EXPECT_EQ(content, c.name);
+    }
+    CShellFileDialog dialog(true);
+    dialog.SetFolder(Folder());
+    platform::test::OnNextFileDialog([](CShellFileDialog& d) {
+        d.WaitForFolder();
+        d.SetFileName(u"  plain.smp ");
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetResults(), std::vector<std::u16string>{Path("plain.smp")});
+}
+
+TEST_F(FileDialogTest, AFolderWithALatin1NameListsItsFilesAndUpLeavesIt)
+{
+    const fs::path latin = m_Folder / "dossier\xE9";
+    fs::create_directories(latin);
+    std::ofstream(latin / "inside.smp") << "inside";
+    const std::u16string latinText = platform::FileNameToUtf16(latin.native());
+    CShellFileDialog dialog(true);
+    dialog.SetFolder(Folder());
+    std::vector<std::u16string> inside;
+    std::vector<std::u16string> above;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        const std::vector<std::u16string> top = d.GetListedNames();
+        EXPECT_EQ(std::count(top.begin(), top.end(), u"dossier\xDCE9"), 1);
+        d.SetFileName(u"dossier\xDCE9");
+        EXPECT_FALSE(d.PressOk());   // a folder is entered
+        d.WaitForFolder();
+        inside = d.GetListedNames();
+        EXPECT_EQ(d.GetFolder(), latinText);
+        EXPECT_TRUE(d.SelectNames({u"inside.smp"}));
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(inside, std::vector<std::u16string>{u"inside.smp"});
+    ASSERT_EQ(dialog.GetResults().size(), 1u);
+    EXPECT_EQ(platform::Utf16ToFileName(dialog.GetResults().front()), (latin / "inside.smp").native());
+}
+
+TEST_F(FileDialogTest, ANewFileInTheFolderShownIsListed)
+{
+    CShellFileDialog dialog(true);
+    dialog.SetFolder(Folder());
+    std::vector<std::u16string> after;
+    platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+        d.WaitForFolder();
+        std::ofstream(m_Folder / "late.smp") << "late";
+        for (int i = 0; i < 200; ++i) {
+            after = d.GetListedNames();
+            if (std::count(after.begin(), after.end(), u"late.smp") == 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            QCoreApplication::processEvents();
+        }
+        d.PressCancel();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(std::count(after.begin(), after.end(), u"late.smp"), 1);
 }
 
 } // namespace
