@@ -1,5 +1,6 @@
 #include "sample/SampleBase.h"
 
+#include <set>
 #include <string>
 
 #include "core/Format.h"
@@ -290,6 +291,18 @@ WORD CSampleBase::WriteParts(CSubsetFile* pFile)
     CSubsetFile* pOwn = GetSubsetFile();
     CSampleBaseEvtNotify::NotifyAll(pOwn != nullptr ? pOwn->GetFileSpec() : GetFileSpec(), pFile->GetFileSpec());
     return 1;
+}
+
+WORD CSampleBase::GetStoredCode(const CSubsetFile& file) const
+{
+    const WORD own = GetCode();
+    if (own != CODE_SAMPLE && own != CODE_METHOD)
+        return own;
+    const std::set<WORD> codes = file.GetCodes();
+    if (codes.count(own) != 0)
+        return own;
+    const WORD other = own == CODE_SAMPLE ? WORD(CODE_METHOD) : WORD(CODE_SAMPLE);
+    return codes.count(other) != 0 ? other : own;
 }
 
 bool CSampleBase::CanEdit() const

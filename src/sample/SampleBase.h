@@ -130,6 +130,14 @@ public:
     WORD WriteParts(CSubsetFile* pFile) override;
     // Never while a read failed.
     bool CanEdit() const override;
+    // A sample's and a method's own records are the same empty record, and
+    // a file may hold it under either code: a method written as such holds
+    // 338, a sample saved under the method extension 300, and a method saved
+    // after that both. The own code when the file holds it, else the other
+    // one the file holds. While a method is being built its code still reads
+    // as the sample's: without this its file would seem to lack the record,
+    // and the defaults that follow would reset every part it had just read.
+    WORD GetStoredCode(const CSubsetFile& file) const override;
 
     // ---- record: the version byte only ---------------------------------------------------------
     void SetDefaults() override;

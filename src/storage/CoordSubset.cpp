@@ -355,11 +355,16 @@ WORD CCoordSubset::ReadParts(CSubsetFile* pFile)
 {
     if (!m_bAttached || !pFile)
         return 0;
-    const WORD result = pFile->ReadSubsetShared(*this, true);
+    const WORD result = pFile->ReadSubsetShared(*this, true, GetStoredCode(*pFile));
     if (result)
         return result;
     SetDefaults();
     return 0;
+}
+
+WORD CCoordSubset::GetStoredCode(const CSubsetFile&) const
+{
+    return GetCode();
 }
 
 WORD CCoordSubset::WriteParts(CSubsetFile* pFile)

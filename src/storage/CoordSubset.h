@@ -121,6 +121,10 @@ public:
     virtual WORD OpenRelatedFile(const CFileSpec& fileSpec);
     // Called at the end of AttachToFile; nothing here.
     virtual WORD OnAttached();
+    // The code under which ReadParts looks for the part's own record in
+    // `file`: GetCode here. Called while a derived part is being built too,
+    // so an override answers for the classes already built.
+    virtual WORD GetStoredCode(const CSubsetFile& file) const;
 
     // Kinds 4 and 10 may be edited.
     bool CanEdit() const override;

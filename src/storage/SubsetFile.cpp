@@ -751,7 +751,11 @@ WORD CSubsetFile::Reopen()
 
 WORD CSubsetFile::ReadSubset(CFileZVI& object)
 {
-    const WORD code = object.GetCode();
+    return ReadSubsetAs(object, object.GetCode());
+}
+
+WORD CSubsetFile::ReadSubsetAs(CFileZVI& object, WORD code)
+{
     int error = EBUSY;
     for (int attempt = 0; attempt < kStableTries; ++attempt) {
         PauseBeforeTry(attempt);
@@ -810,9 +814,14 @@ WORD CSubsetFile::ReadSubset(CFileZVI& object)
 
 WORD CSubsetFile::ReadSubsetShared(CFileZVI& object, bool shared)
 {
+    return ReadSubsetShared(object, shared, object.GetCode());
+}
+
+WORD CSubsetFile::ReadSubsetShared(CFileZVI& object, bool shared, WORD code)
+{
     Hub* hub = GetHub();
     if (shared && m_wOpenCount > 1 && hub != nullptr) {
-        const SEventSourceKey key = hub->FindKey(object.GetCode(), m_FileSpec.GetPath());
+        const SEventSourceKey key = hub->FindKey(code, m_FileSpec.GetPath());
         if (!key.IsEmpty()) {
             CDataRequest request(CBaseRequest::REQ_DATA, 1);
             const int answer = hub->BroadcastRequest(&object, key, request);
@@ -824,7 +833,7 @@ WORD CSubsetFile::ReadSubsetShared(CFileZVI& object, bool shared)
                 return object.Read(request.GetStream());
         }
     }
-    return ReadSubset(object);
+    return ReadSubsetAs(object, code);
 }
 
 std::set<WORD> CSubsetFile::GetCodes() const

@@ -279,6 +279,10 @@ public:
     // As ReadSubset, but when `shared` is set and another part holds the
     // same record, that holder supplies its current data.
     WORD ReadSubsetShared(CFileZVI& object, bool shared);
+    // As ReadSubsetShared, with the record of `code` in place of the
+    // object's own code: for an object whose record may be stored under a
+    // sibling code of its family.
+    WORD ReadSubsetShared(CFileZVI& object, bool shared, WORD code);
     // Writes the part's record under its code; the part's Write result, 0 on
     // failure.
     WORD WriteSubset(CFileZVI& part);
@@ -434,6 +438,8 @@ private:
     };
 
     bool OpenExisting();
+    // ReadSubset with the record of `code`.
+    WORD ReadSubsetAs(CFileZVI& object, WORD code);
     // Reads the directory m_Header names into m_pDirectory, `counter` being
     // the commit counter in its label; 0 or the error number (not posted:
     // the caller first makes sure that no commit came meanwhile, R7).
