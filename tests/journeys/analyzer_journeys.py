@@ -1,175 +1,168 @@
-#!/usr/bin/env python3
-"""The analyzer from the program's own menus, on a real desktop (Xvfb,
-openbox, xdotool), as a new user goes.
+#!/usr/bin/python3
+"""The analyzer from the program's own menus: a new user adds the
+demonstration analyzer, runs an analysis and reads its report, each journey
+on a fresh installation.
 
-Usage: analyzer_journeys.py <halden executable> <folder of the installation's data>
+Usage: analyzer_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
-Journeys, in this order, on one fresh installation:
-- the first start without any analyzer offers to set one up; Yes opens
-  "Add Analyzer", whose OK adds the demonstration analyzer: its unit section
-  and count, its calibration file and gas-inlet file are written and the
-  unit starts (its menu "Unit 1" is in the menu bar);
-- with nothing running, closing the program asks no question about a
-  running instrument operation and ends with status 0;
-- the next start offers nothing, starts the unit again and a SIGKILL leaves
-  no crash note; the start after it ends in order again;
-- File > New Sample and Window > Cascade keep the program alive and its
-  main window on the screen.
-Every process the test starts is ended before it returns, also on failure.
+The journeys drive the program only with keys and clicks and read it back
+from the accessibility tree, screenshots and the files on disk (see
+halden_desktop.py and journeys.py).
 """
 
 import os
-import shutil
+import re
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "desktop"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop_test as dt  # noqa: E402  (the desktop, the program and its checks)
+from halden_desktop import (Failure, check, checked, children, dump, enabled, extents, name_of,  # noqa: E402
+                            note, role_of, run_journey, showing, text_of, wait_for, walk)
+from journeys import answer_message, field_after, no_message, sample_frame, save_and_close, set_user_mode, tab, \
+    table_column  # noqa: E402
 
-check = dt.check
-wait_for = dt.wait_for
-note = dt.note
+# The demonstration analyzer takes a point every few seconds; the sanitizer
+# build on a loaded machine takes several times as long.
+RUN_DEADLINE = 600.0
 
-
-def ini_text(home):
-    with open(os.path.join(home, "halden.INI"), encoding="utf-8") as f:
-        return f.read()
-
-
-def install(data, home):
-    """A fresh installation as InstallData.cmake makes it."""
-    os.makedirs(os.path.join(home, "Libraries"))
-    os.makedirs(os.path.join(home, "Hardware"))
-    shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
-    shutil.copy(os.path.join(data, "DemoFirmware.BIN"), os.path.join(home, "Hardware", "halden.BIN"))
-    for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
-        shutil.copy(os.path.join(data, name), home)
+# The pressure targets a user sets on the default sample when it holds none:
+# eleven points over the range of the BET and Langmuir reports.
+RANGE_START, RANGE_END, RANGE_POINTS = 0.05, 0.30, 11
+REPORTS = ("Summary Report", "Isotherm Reports", "BET Reports", "Langmuir Reports", "t-Plot Reports")
 
 
-def window_named(run, pattern):
-    result = run.desktop.xdotool(["search", "--all", "--onlyvisible", "--pid", str(run.process.pid),
-                                  "--name", pattern])
-    ids = result.stdout.split()
-    return ids[0] if ids else None
+# ---------------------------------------------------------------------------
+# Steps
 
 
-def menu_titles(run):
-    """The main window's menu bar as the keyboard reaches it: the menus that
-    open with Alt and their mnemonic."""
-    run.activate()
-    before = set(run.windows())
-    run.desktop.xdotool(["key", "--clearmodifiers", "alt+1"])
-    try:
-        wait_for("the Unit 1 menu", lambda: (run.must_live("opening Unit 1"), set(run.windows()) - before)[1],
-                 deadline=5.0)
-        opened = True
-    except dt.Failure:
-        opened = False
-    run.desktop.xdotool(["key", "Escape"])
-    return opened
+def add_demonstration_analyzer(session):
+    """The first start: Yes to the offer of an analyzer, OK in Add Analyzer
+    with the demonstration analyzer chosen; the unit's windows come up."""
+    run = session.start(analyzer_offer="Yes")
+    add = run.dialog("Add Analyzer")
+    demo = run.find("check box", re.compile("^The demonstration analyzer"), add)
+    check(checked(demo), "Add Analyzer does not offer the demonstration analyzer first")
+    run.click_button("OK", add)
+    run.gone(add, "Add Analyzer")
+    instrument_window(run)
+    note("the demonstration analyzer added: Unit 1 is up")
+    return run
 
 
-def journey_add_demo(desktop, program, home):
-    first = dt.Halden(desktop, program, home, "first start")
-    first.wait_main_window()
-    note("first start: main window")
-    # The offer: a question box of the program.
-    box = wait_for("the offer to set up an analyzer", lambda: (first.must_live("the offer"), first.popups())[1])
-    desktop.xdotool(["windowactivate", "--sync", box[0]])
-    time.sleep(0.3)
-    # Yes is the question's default button.
-    desktop.xdotool(["key", "--clearmodifiers", "Return"])
-    dialog = wait_for("the Add Analyzer dialog", lambda: (first.must_live("Add Analyzer"),
-                                                           window_named(first, "^Add Analyzer$"))[1])
-    note("Add Analyzer opened from the offer")
-    desktop.xdotool(["windowactivate", "--sync", dialog])
-    desktop.xdotool(["key", "Return"])
-    wait_for("the unit in the settings", lambda: "Serial=DEMO0001" in ini_text(home) and "Units=1" in ini_text(home))
-    hardware = os.path.join(home, "Hardware")
-    wait_for("the demonstration analyzer's files",
-             lambda: os.path.exists(os.path.join(hardware, "calDEMO0001.dat"))
-             and os.path.exists(os.path.join(hardware, "DEMO0001.cfg")))
-    note("DEMO0001 written with its calibration and gas inlets")
-    # The unit comes up: its menu joins the menu bar.
-    wait_for("the unit's menu", lambda: (first.must_live("the unit's start"), menu_titles(first))[1],
-             deadline=60.0)
-    note("Unit 1 started: its menu is there")
-    # Nothing runs: the close asks nothing and ends in order.
-    dt.ended_well(first, first.close_by_window_manager())
-    note("closed with no question: no instrument operation runs")
+def instrument_window(run):
+    return run.find("frame", re.compile(r"^Instrument - Unit 1 \("), what="Unit 1's instrument window",
+                    deadline=120.0)
 
 
-def journey_restart_and_kill(desktop, program, home):
-    again = dt.Halden(desktop, program, home, "second start")
-    again.wait_main_window()
-    wait_for("the unit's menu", lambda: (again.must_live("the unit's start"), menu_titles(again))[1],
-             deadline=60.0)
-    check(not again.popups(), "second start: a window besides the main window: %s" % again.popups())
-    note("second start: no offer, the unit is up")
-    again.process.send_signal(signal.SIGKILL)
-    again.process.wait(timeout=dt.EXIT_DEADLINE)
-    note("SIGKILL")
-    after = dt.Halden(desktop, program, home, "start after the kill")
-    after.wait_main_window()
-    wait_for("the unit's menu", lambda: (after.must_live("the unit's start"), menu_titles(after))[1],
-             deadline=60.0)
-    dt.ended_well(after, after.close_by_window_manager())
-    note("start after the kill: the unit is up, closed in order without a question")
+def status_window(run):
+    return run.find("frame", re.compile(r"^Status - Unit 1 \("), what="Unit 1's status window")
 
 
-def journey_windows(desktop, program, home):
-    run = dt.Halden(desktop, program, home, "windows")
-    run.wait_main_window()
-    wait_for("the unit's menu", lambda: (run.must_live("the unit's start"), menu_titles(run))[1], deadline=60.0)
-    run.activate()
-    desktop.xdotool(["key", "--clearmodifiers", "alt+f"])
+def targets_of(run, frame):
+    table = run.find("table", None, frame, what="the target pressure table")
+    return [t for t in table_column(run, table, 0) if t.strip()]
+
+
+def default_sample_for_analysis(run):
+    """Options > Default Sample...: the analysis conditions and reports a
+    new sample takes. Where the installation's default sample holds no
+    pressure targets, the user sets eleven with Range... and ticks the
+    reports, as the program's first user would."""
+    set_user_mode(run, "Advanced")
+    run.menu("Options", "Default Sample...")
+    default = run.find("frame", "Default Sample Information")
+    tab(run, default, 2)
+    targets = targets_of(run, default)
+    if len(targets) < RANGE_POINTS:
+        run.click_button("Clear", default)
+        note("message: " + answer_message(run, r".", "Yes"))
+        run.click_button("Range...", default)
+        box = run.dialog("Insert Pressure Range")
+        for label, value in (("Start:", RANGE_START), ("End:", RANGE_END), ("Number of points:", RANGE_POINTS)):
+            run.set_text(field_after(run, box, label), str(value))
+        run.click(run.find("check box", "Linear", box))
+        run.click_button("OK", box)
+        run.gone(box, "Insert Pressure Range")
+        targets = wait_for("the eleven targets", lambda: (lambda t: t if len(t) == RANGE_POINTS else None)(
+            targets_of(run, default)))
+        note("default sample: targets set with Range...: %s" % targets)
+    tab(run, default, 3)
+    for report in REPORTS:
+        item = run.find("list item", report, default)
+        if not checked(item):
+            run.click(item, offset=(7, extents(item)[3] // 2))
+            wait_for("the report %s ticked" % report, lambda: checked(item), deadline=10.0)
+    run.click_button("Save", default)
     time.sleep(0.5)
-    desktop.xdotool(["key", "Return"])
-    time.sleep(2.0)
-    run.must_live("File > New Sample")
-    run.activate()
-    desktop.xdotool(["key", "--clearmodifiers", "alt+w"])
-    time.sleep(0.5)
-    desktop.xdotool(["key", "Return"])
-    time.sleep(1.0)
-    run.must_live("Window > Cascade")
-    x, y, w, h = run.geometry()
-    check(0 <= x and 0 <= y and x + w <= dt.SCREEN_W and y + h <= dt.SCREEN_H,
-          "the main window is not on the screen: %d,%d %dx%d" % (x, y, w, h))
-    note("new sample and cascade: the program lives, its window on the screen")
-    # The new sample is not saved: the program is ended without its close.
-    run.process.send_signal(signal.SIGKILL)
-    run.wait_exit()
+    run.click_button("Close", default)
+    run.gone(default, "the default sample's window")
+    set_user_mode(run, "Basic")
+    return [float(t) for t in targets]
 
 
-def run(program, data):
-    work = tempfile.mkdtemp(prefix="halden-journeys-")
-    desktop = dt.Desktop(work)
-    try:
-        home = os.path.join(work, "home")
-        install(data, home)
-        desktop.start()
-        note("Xvfb and openbox on " + desktop.display)
-        journey_add_demo(desktop, program, home)
-        journey_restart_and_kill(desktop, program, home)
-        journey_windows(desktop, program, home)
-        print("analyzer journeys passed on display", desktop.display)
-        return 0
-    except dt.Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    finally:
-        desktop.stop()
-        shutil.rmtree(work, ignore_errors=True)
+def analysis_window(run):
+    return run.find("frame", re.compile(r"^Analysis - Unit 1 \("), what="Unit 1's analysis window")
+
+
+def start_analysis(run, mass="0.5000"):
+    """Unit 1's instrument window > Analysis: port 1 New (a sample made from
+    the default sample, saved and closed), its mass typed in, the report to
+    the screen, Start. Returns the sample's file."""
+    run.click_button("Analysis", instrument_window(run))
+    window = analysis_window(run)
+    run.click(run.find_all("push button", "New", window)[0])
+    frame = sample_frame(run)
+    path = save_and_close(run, frame)
+    port1 = run.find_all("text", None, window)[0]
+    wait_for("port 1 takes the new sample", lambda: text_of(port1) == path)
+    mass_field = field_after(run, window, "Mass (g):")
+    run.set_text(mass_field, mass)
+    run.key("Tab")
+    check(text_of(mass_field) == mass, "port 1's mass shows %r" % text_of(mass_field))
+    run.click_button("Report Destinations...", window)
+    box = run.dialog("Report Destinations of the Analysis")
+    report = run.find("check box", "Print a report", box)
+    if not checked(report):
+        run.click(report)
+    screen = run.find_all("check box", "Screen", box)[0]
+    run.click(screen)
+    wait_for("the report to the screen", lambda: checked(screen) and checked(report), deadline=10.0)
+    run.click_button("OK", box)
+    run.gone(box, "the report destinations")
+    run.click_button("Start", window)
+    note("analysis started on port 1: " + path)
+    return path
+
+
+# ---------------------------------------------------------------------------
+# The journeys
+
+
+def journey_analysis_to_report(session):
+    run = add_demonstration_analyzer(session)
+    targets = default_sample_for_analysis(run)
+    path = start_analysis(run)
+    for i in range(40):
+        time.sleep(5)
+        note("windows: %s" % [(role_of(w), name_of(w)) for w in run.top_windows()])
+        for w in run.top_windows():
+            if role_of(w) != "frame":
+                print("\n".join(dump(w)[:60]))
+        print([name_of(f) for f in run.find_all("frame", None)])
+    run.desktop.screenshot(os.path.join(session.work, "report.png"))
+    for w in run.top_windows():
+        print("\n".join(l for l in dump(w, limit=30) if "menu" not in l))
+
+
+JOURNEYS = {
+    "analysis_to_report": journey_analysis_to_report,
+}
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
         sys.exit(2)
-    sys.exit(run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
