@@ -1270,6 +1270,13 @@ void CWnd::SetWindowText(std::u16string_view text)
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
 }
 
+void CWnd::SetAccessibleDescription(std::u16string_view text)
+{
+    if (!IsLive(m_hWnd)) return;
+    const QString s = ToQString(std::u16string(text));
+    if (m_hWnd->widget->accessibleDescription() != s) m_hWnd->widget->setAccessibleDescription(s);
+}
+
 std::u16string CWnd::GetWindowText() const
 {
     if (!IsLive(m_hWnd)) return {};
