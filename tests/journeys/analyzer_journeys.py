@@ -20,8 +20,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (Failure, check, checked, children, dump, enabled, extents, name_of,  # noqa: E402
                             note, role_of, run_journey, showing, text_of, wait_for, walk)
-from journeys import answer_message, field_after, no_message, sample_frame, save_and_close, set_user_mode, tab, \
-    table_column  # noqa: E402
+from journeys import answer_message, field_after, full_editor, new_sample, no_message, sample_frame, \
+    save_and_close, set_user_mode, tab, table_column  # noqa: E402
 
 # The demonstration analyzer takes a point every few seconds; the sanitizer
 # build on a loaded machine takes several times as long.
@@ -49,6 +49,21 @@ def add_demonstration_analyzer(session):
     instrument_window(run)
     note("the demonstration analyzer added: Unit 1 is up")
     return run
+
+
+def document_windows(run):
+    """The windows inside the main window (its document and unit windows),
+    without walking into them."""
+    main = run.main_window()
+    pane = next((c for c in children(main) if role_of(c) == "layered pane"), None)
+    check(pane is not None, "%s: the main window has no window area" % run.name)
+    return [w for w in children(pane) if role_of(w) == "frame" and showing(w)]
+
+
+def document_window(run, pattern, what, deadline=60.0):
+    return wait_for("%s: %s" % (run.name, what), lambda: (
+        run.must_live("waiting for " + what),
+        next((w for w in document_windows(run) if re.search(pattern, name_of(w))), None))[1], deadline=deadline)
 
 
 def instrument_window(run):
@@ -144,20 +159,64 @@ def journey_analysis_to_report(session):
     run = add_demonstration_analyzer(session)
     targets = default_sample_for_analysis(run)
     path = start_analysis(run)
-    for i in range(40):
-        time.sleep(5)
-        note("windows: %s" % [(role_of(w), name_of(w)) for w in run.top_windows()])
-        for w in run.top_windows():
-            if role_of(w) != "frame":
-                print("\n".join(dump(w)[:60]))
-        print([name_of(f) for f in run.find_all("frame", None)])
-    run.desktop.screenshot(os.path.join(session.work, "report.png"))
+    reports = document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
+                              "the report window", deadline=RUN_DEADLINE)
+    note("report window")
+    run.click_button("Save As...", reports)
+    time.sleep(3)
     for w in run.top_windows():
-        print("\n".join(l for l in dump(w, limit=30) if "menu" not in l))
+        if role_of(w) != "frame":
+            print("\n".join(dump(w)[:200]))
+    run.desktop.screenshot(os.path.join(session.work, "report.png"))
+
+
+def inside(box, area):
+    return (box[0] >= area[0] and box[1] >= area[1] and box[0] + box[2] <= area[0] + area[2]
+            and box[1] + box[3] <= area[1] + area[3])
+
+
+def journey_windows_inside(session):
+    """File > New Sample and Window > Cascade with three windows open: every
+    window whole inside the main window's window area, none smaller than it
+    opened, its buttons inside it; the full editor's tabs name their pages."""
+    run = add_demonstration_analyzer(session)
+    status_window(run)
+    set_user_mode(run, "Advanced")
+    frame = new_sample(run)
+    opened = {name_of(w): extents(w) for w in document_windows(run)}
+    note("opened: %s" % opened)
+    check(len(opened) >= 3, "%s: %d windows open: %s" % (run.name, len(opened), sorted(opened)))
+    run.menu("Window", "Cascade")
+    main = run.main_window()
+    pane = next(c for c in children(main) if role_of(c) == "layered pane")
+    area = extents(pane)
+
+    def cascaded():
+        boxes = {name_of(w): extents(w) for w in document_windows(run)}
+        return boxes if len({b[:2] for b in boxes.values()}) == len(boxes) else None
+    boxes = wait_for("the windows cascaded", cascaded)
+    note("window area %s, cascaded: %s" % (area, boxes))
+    for window in document_windows(run):
+        name, box = name_of(window), extents(window)
+        check(inside(box, area), "%s: the window %r at %s is not whole inside the window area %s"
+              % (run.name, name, box, area))
+        check(box[2] >= opened[name][2] and box[3] >= opened[name][3],
+              "%s: the window %r is smaller after Cascade (%s) than it opened (%s)" % (run.name, name, box,
+                                                                                     opened[name]))
+        for button in run.find_all("push button", None, window):
+            check(inside(extents(button), box), "%s: the button %r of %r at %s is outside its window %s"
+                  % (run.name, name_of(button), name, extents(button), box))
+    full_editor(run, frame)
+    captions = [name_of(t) for t in run.find_all("page tab", None, frame)]
+    note("the full editor's tabs: %s" % captions)
+    check(len(captions) >= 4 and all(c.strip() for c in captions),
+          "%s: the full editor's tabs show no captions: %s" % (run.name, captions))
+    run.desktop.screenshot(os.path.join(session.work, "windows_inside.png"))
 
 
 JOURNEYS = {
     "analysis_to_report": journey_analysis_to_report,
+    "windows_inside": journey_windows_inside,
 }
 
 
