@@ -117,6 +117,30 @@ def default_sample_for_analysis(run):
     return [float(t) for t in targets]
 
 
+def description_of(node):
+    try:
+        return node.get_description() or ""
+    except Exception:
+        return ""
+
+
+def port_status(run, port=1):
+    """What Unit 1's status view shows of a port, as a screen reader reads
+    it: {"Sample": ..., "Phase": ..., "Progress": ..., "Message": ...}."""
+    window = status_window(run)
+    for node in walk(window, depth=6):
+        for line in description_of(node).split("\n"):
+            if line.startswith("%d: " % port):
+                # The message comes last and may hold "; " itself.
+                head, _, message = line[len("%d: " % port):].rpartition("; Message:")
+                cells = {"Message": message.strip()}
+                for part in head.split("; "):
+                    key, _, value = part.partition(":")
+                    cells[key.strip()] = value.strip()
+                return cells
+    return None
+
+
 def analysis_window(run):
     return run.find("frame", re.compile(r"^Analysis - Unit 1 \("), what="Unit 1's analysis window")
 
@@ -170,6 +194,110 @@ def journey_analysis_to_report(session):
     run.desktop.screenshot(os.path.join(session.work, "report.png"))
 
 
+def watch_status(run, until, deadline=RUN_DEADLINE):
+    """Port 1's status as it changes, until until(status) holds: the list of
+    distinct (phase, progress, message) the view showed."""
+    seen = []
+
+    def changed():
+        status = port_status(run)
+        if status is not None:
+            shown = (status.get("Phase", ""), status.get("Progress", ""), status.get("Message", ""))
+            if not seen or seen[-1] != shown:
+                seen.append(shown)
+                note("status: %s" % (shown,))
+        return status is not None and until(status)
+    wait_for(run.name + ": port 1's status", changed, deadline=deadline, interval=0.2)
+    return seen
+
+
+# The demonstration analyzer's phases for a port (free space, then the
+# points, then the end) and what the status view shows in them.
+RUN_PHASES = [
+    # (the analyzer, the phase shown, the message shown, at least seen once)
+    ("before the start", "Idle", None, True),
+    ("free space and saturation pressure", "Preparing", None, False),
+    ("taking the points", "Measuring", re.compile("analysis in progress"), True),
+    ("the end", "Finishing", None, False),
+    ("finished", "Idle", None, True),
+]
+
+
+def journey_status_follows_run(session):
+    """During a run Unit 1's status view shows the analyzer's phases in
+    order: Measuring while the points are taken (their count going up to
+    all targets), and Idle once the run has ended."""
+    run = add_demonstration_analyzer(session)
+    targets = default_sample_for_analysis(run)
+    before = port_status(run)
+    check(before is not None, "%s: the status view tells a screen reader nothing" % run.name)
+    note("before the start: %s" % before)
+    start_analysis(run)
+    measuring = watch_status(run, lambda s: s.get("Phase") == "Measuring", deadline=RUN_DEADLINE)
+    seen = [("Idle", before.get("Progress", ""), before.get("Message", ""))] + measuring
+    seen += watch_status(run, lambda s: s.get("Phase") == "Idle", deadline=RUN_DEADLINE)
+    phases = [p for p, _, _ in seen]
+    order = [p for _, p, _, _ in RUN_PHASES]
+    # The phases shown come in the analyzer's order.
+    position = 0
+    for phase in phases:
+        check(phase in order[position:], "%s: the status view showed %r after %s" % (run.name, phase, phases))
+        position = order.index(phase, position)
+    for what, phase, message, required in RUN_PHASES:
+        shown = [(p, m) for p, _, m in seen if p == phase]
+        if required:
+            check(shown, "%s: the status view never showed %r (%s): %s" % (run.name, phase, what, seen))
+        if message is not None:
+            check(all(message.search(m) for _, m in shown),
+                  "%s: while %s the message was %s" % (run.name, what, [m for _, m in shown]))
+    counts = [int(m.group(1)) for p, progress, _ in seen if p == "Measuring"
+              for m in [re.match(r"^(\d+)", progress)] if m]
+    note("points counted while Measuring: %s" % counts)
+    check(counts == sorted(counts) and counts and max(counts) >= len(targets) - 1,
+          "%s: the point count did not go up to the %d targets: %s" % (run.name, len(targets), counts))
+
+
+def end_by_kill(run, signal_number):
+    run.process.send_signal(signal_number)
+    status = run.wait_exit()
+    note("%s: ended by signal %d: status %s" % (run.name, signal_number, status))
+
+
+def end_by_exit(run):
+    """File > Exit during the run: the question whether to close the
+    instrument units anyway, answered Yes."""
+    run.menu("File", "Exit")
+    text = answer_message(run, r"instrument operation is running", "Yes")
+    note("%s: File > Exit asked: %s" % (run.name, text))
+    status = run.wait_exit()
+    note("%s: ended: status %s" % (run.name, status))
+
+
+def journey_interrupted_run(session, end):
+    run = add_demonstration_analyzer(session)
+    default_sample_for_analysis(run)
+    path = start_analysis(run)
+    watch_status(run, lambda s: s.get("Phase") == "Measuring")
+    end(run)
+    again = session.start(analyzer_offer=None)
+    note("started again")
+    for i in range(30):
+        time.sleep(2)
+        note("windows: %s; documents: %s; status %s" % ([(role_of(w), name_of(w)) for w in again.top_windows()],
+                                                        [name_of(w) for w in document_windows(again)],
+                                                        port_status(again)))
+        for w in again.top_windows():
+            if role_of(w) != "frame":
+                print("\n".join(dump(w)[:40]))
+
+
+INTERRUPTIONS = {
+    "sigkill": lambda run: end_by_kill(run, signal.SIGKILL),
+    "sigterm": lambda run: end_by_kill(run, signal.SIGTERM),
+    "exit": end_by_exit,
+}
+
+
 def inside(box, area):
     return (box[0] >= area[0] and box[1] >= area[1] and box[0] + box[2] <= area[0] + area[2]
             and box[1] + box[3] <= area[1] + area[3])
@@ -217,6 +345,10 @@ def journey_windows_inside(session):
 JOURNEYS = {
     "analysis_to_report": journey_analysis_to_report,
     "windows_inside": journey_windows_inside,
+    "status_follows_run": journey_status_follows_run,
+    "interrupted_run_sigkill": lambda session: journey_interrupted_run(session, INTERRUPTIONS["sigkill"]),
+    "interrupted_run_sigterm": lambda session: journey_interrupted_run(session, INTERRUPTIONS["sigterm"]),
+    "interrupted_run_exit": lambda session: journey_interrupted_run(session, INTERRUPTIONS["exit"]),
 }
 
 
