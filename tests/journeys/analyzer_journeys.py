@@ -18,10 +18,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Failure, check, checked, children, dump, enabled, extents, name_of,  # noqa: E402
+from halden_desktop import (EXIT_DEADLINE, check, checked, children, dump, extents, name_of,  # noqa: E402
                             note, role_of, run_journey, showing, text_of, wait_for, walk)
-from journeys import answer_message, field_after, full_editor, new_sample, no_message, sample_frame, \
-    save_and_close, set_user_mode, tab, table_column  # noqa: E402
+from journeys import answer_message, field_after, full_editor, new_sample, sample_frame, save_and_close, \
+    set_user_mode, tab, table_column  # noqa: E402
 
 # The demonstration analyzer takes a point every few seconds; the sanitizer
 # build on a loaded machine takes several times as long.
@@ -51,19 +51,20 @@ def add_demonstration_analyzer(session):
     return run
 
 
-def document_windows(run):
+def document_windows(run, visible=True):
     """The windows inside the main window (its document and unit windows),
     without walking into them."""
     main = run.main_window()
     pane = next((c for c in children(main) if role_of(c) == "layered pane"), None)
     check(pane is not None, "%s: the main window has no window area" % run.name)
-    return [w for w in children(pane) if role_of(w) == "frame" and showing(w)]
+    return [w for w in children(pane) if role_of(w) == "frame" and (showing(w) or not visible)]
 
 
-def document_window(run, pattern, what, deadline=60.0):
+def document_window(run, pattern, what, deadline=60.0, visible=True):
     return wait_for("%s: %s" % (run.name, what), lambda: (
         run.must_live("waiting for " + what),
-        next((w for w in document_windows(run) if re.search(pattern, name_of(w))), None))[1], deadline=deadline)
+        next((w for w in document_windows(run, visible) if re.search(pattern, name_of(w))), None))[1],
+        deadline=deadline)
 
 
 def instrument_window(run):
@@ -184,8 +185,8 @@ def journey_analysis_to_report(session):
     targets = default_sample_for_analysis(run)
     path = start_analysis(run)
     reports = document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
-                              "the report window", deadline=RUN_DEADLINE)
-    note("report window")
+                              "the report window", deadline=RUN_DEADLINE, visible=False)
+    note("report window: %s %s" % (extents(reports), reports.get_state_set().get_states()))
     run.click_button("Save As...", reports)
     time.sleep(3)
     for w in run.top_windows():
@@ -280,15 +281,62 @@ def journey_interrupted_run(session, end):
     watch_status(run, lambda s: s.get("Phase") == "Measuring")
     end(run)
     again = session.start(analyzer_offer=None)
-    note("started again")
-    for i in range(30):
-        time.sleep(2)
-        note("windows: %s; documents: %s; status %s" % ([(role_of(w), name_of(w)) for w in again.top_windows()],
-                                                        [name_of(w) for w in document_windows(again)],
-                                                        port_status(again)))
-        for w in again.top_windows():
-            if role_of(w) != "frame":
-                print("\n".join(dump(w)[:40]))
+    note("%s: started again" % again.name)
+
+    # The run goes on, or a message says that it cannot and what became of
+    # the sample.
+    def told():
+        again.must_live("the start after the interruption")
+        for window in again.top_windows():
+            if role_of(window) == "alert":
+                for node in walk(window):
+                    if role_of(node) == "label" and "could not be taken up again" in text_of(node):
+                        return "not resumed"
+        status = port_status(again)
+        if status and status.get("Phase") in ("Preparing", "Measuring", "Finishing"):
+            return "resumed"
+        return None
+    outcome = wait_for(again.name + ": the run resumed or a message why not", told, deadline=120.0)
+    note("%s: the run %s" % (again.name, outcome))
+    if outcome == "not resumed":
+        text = answer_message(again, r"could not be taken up again", "OK")
+        check(os.path.basename(path) in text and "port 1" in text, "%s: the message %r names not the sample and port"
+              % (again.name, text))
+        expected_status, question = "No analysis data", False
+    else:
+        expected_status, question = "Analysis running", True
+    wait_for(again.name + ": the unit started", lambda: (again.must_live("the unit's start"), not any(
+        name_of(w).startswith("Starting Unit 1") for w in again.top_windows()))[1], deadline=120.0)
+
+    # The sample's state in File > Open's Status column.
+    again.menu("File", "Open...")
+    chooser = again.dialog(re.compile("^Open"))
+    row = again.find("table cell", os.path.basename(path), chooser, what="the sample in the file list")
+    header = again.find("table column header", "Status", chooser, what="the Status column")
+    cells = [c for c in again.find_all("table cell", None, chooser)
+             if extents(c)[1] == extents(row)[1] and abs(extents(c)[0] - extents(header)[0]) <= 2]
+    check(cells, "%s: no Status cell for the sample" % again.name)
+    shown = text_of(cells[0])
+    note("%s: File > Open shows the sample's status %r" % (again.name, shown))
+    check(shown == expected_status, "%s: the run %s, yet File > Open shows the sample's status %r, not %r"
+          % (again.name, outcome, shown, expected_status))
+    again.click_button("Cancel", chooser)
+    again.gone(chooser, "the file chooser")
+
+    # File > Exit asks about a running instrument operation only when one runs.
+    again.menu("File", "Exit")
+
+    def ended_or_asked():
+        for window in again.top_windows():
+            if role_of(window) == "alert":
+                return "asked"
+        return "ended" if not again.alive() else None
+    answer = wait_for(again.name + ": the end or a question", ended_or_asked, deadline=EXIT_DEADLINE)
+    check((answer == "asked") == question, "%s: the run %s, and File > Exit %s" % (again.name, outcome, answer))
+    if answer == "asked":
+        answer_message(again, r"instrument operation is running", "Yes")
+    check(again.wait_exit() == 0, "%s: the program ended with status %s" % (again.name, again.process.returncode))
+    note("%s: File > Exit %s, the program ended in order" % (again.name, answer))
 
 
 INTERRUPTIONS = {

@@ -1353,6 +1353,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() && cmdShow != SW_SHOWNOACTIVATE &&
                                                         cmdShow != SW_SHOWNA && cmdShow != SW_SHOWMINNOACTIVE)
             sub->mdiArea()->setActiveSubWindow(sub);
+        KeepInsideArea(qobject_cast<QMdiSubWindow*>(w));
     }
     return was ? TRUE : FALSE;
 }
@@ -1848,6 +1849,20 @@ CClientDC::CClientDC(CWnd* wnd)
 // Widgets of window classes of their own.
 
 namespace platform {
+
+void KeepInsideArea(QMdiSubWindow* sub)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMaximized() || sub->isMinimized()) return;
+    const QRect client = area->viewport()->rect();
+    if (client.isEmpty()) return;
+    const QRect now = sub->geometry();
+    const int width = std::min(now.width(), client.width());
+    const int height = std::min(now.height(), client.height());
+    const int x = std::clamp(now.x(), 0, client.width() - width);
+    const int y = std::clamp(now.y(), 0, client.height() - height);
+    if (QRect(x, y, width, height) != now) sub->setGeometry(x, y, width, height);
+}
 
 QRect KeepOnScreen(const RECT& frame)
 {
