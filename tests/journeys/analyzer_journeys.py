@@ -30,6 +30,10 @@ RUN_DEADLINE = 600.0
 # The pressure targets a user sets on the default sample when it holds none:
 # eleven points over the range of the BET and Langmuir reports.
 RANGE_START, RANGE_END, RANGE_POINTS = 0.05, 0.30, 11
+# The leak checker of the sanitizer build takes the project's list of the
+# system libraries' own leaks, as tools/test gives it to every test.
+PROGRAM_ENV = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS") or "suppressions=%s:print_suppressions=0" % os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "support", "lsan.supp")}
 REPORTS = ("Summary Report", "Isotherm Reports", "BET Reports", "Langmuir Reports", "t-Plot Reports")
 
 
@@ -40,7 +44,7 @@ REPORTS = ("Summary Report", "Isotherm Reports", "BET Reports", "Langmuir Report
 def add_demonstration_analyzer(session):
     """The first start: Yes to the offer of an analyzer, OK in Add Analyzer
     with the demonstration analyzer chosen; the unit's windows come up."""
-    run = session.start(analyzer_offer="Yes")
+    run = session.start(extra_env=PROGRAM_ENV, analyzer_offer="Yes")
     add = run.dialog("Add Analyzer")
     demo = run.find("check box", re.compile("^The demonstration analyzer"), add)
     check(checked(demo), "Add Analyzer does not offer the demonstration analyzer first")
@@ -187,6 +191,8 @@ def journey_analysis_to_report(session):
     reports = document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
                               "the report window", deadline=RUN_DEADLINE, visible=False)
     note("report window: %s %s" % (extents(reports), reports.get_state_set().get_states()))
+    box = extents(reports)
+    run.click(reports, offset=(10, box[3] // 2))
     run.click_button("Save As...", reports)
     time.sleep(3)
     for w in run.top_windows():
@@ -280,7 +286,7 @@ def journey_interrupted_run(session, end):
     path = start_analysis(run)
     watch_status(run, lambda s: s.get("Phase") == "Measuring")
     end(run)
-    again = session.start(analyzer_offer=None)
+    again = session.start(extra_env=PROGRAM_ENV, analyzer_offer=None)
     note("%s: started again" % again.name)
 
     # The run goes on, or a message says that it cannot and what became of
