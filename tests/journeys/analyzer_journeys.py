@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (EXIT_DEADLINE, check, checked, children, dump, extents, name_of,  # noqa: E402
+from halden_desktop import (EXIT_DEADLINE, check, checked, children, extents, name_of,  # noqa: E402
                             note, role_of, run_journey, showing, text_of, wait_for, walk)
 from journeys import answer_message, field_after, full_editor, new_sample, sample_frame, save_and_close, \
     set_user_mode, tab, table_column  # noqa: E402
@@ -184,21 +184,130 @@ def start_analysis(run, mass="0.5000"):
 # The journeys
 
 
+def report_text(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("utf-8", "replace")
+
+
+def table_after(text, title, columns):
+    """The rows of numbers of the first table after a title line in a
+    report's text: each row a list of the columns' numbers."""
+    lines = text.splitlines()
+    start = next((i for i, line in enumerate(lines) if line.strip() == title), None)
+    check(start is not None, "the report has no %r" % title)
+    rows = []
+    for line in lines[start + 1:]:
+        numbers = []
+        for field in line.split():
+            try:
+                numbers.append(float(field))
+            except ValueError:
+                break
+        if len(numbers) >= columns:
+            rows.append(numbers[:columns])
+        elif rows:
+            break
+    return rows
+
+
+def printed(text, label):
+    """The number printed after a label ("BET surface area" ...) and its
+    decimals."""
+    match = re.search(r"^\s*%s:?\s+(-?\d+\.(\d+))" % re.escape(label), text, re.MULTILINE)
+    check(match, "the report prints no %r" % label)
+    return float(match.group(1)), len(match.group(2))
+
+
+def bet_area(relative, quantity, cross_section_nm2):
+    """The BET surface area (m²/g) of the points: the BET transform fitted
+    by least squares, Qm = 1 / (slope + intercept)."""
+    import numpy as np
+    x = np.asarray(relative, dtype=float)
+    y = 1.0 / (np.asarray(quantity, dtype=float) * (1.0 / x - 1.0))
+    slope, intercept = np.polyfit(x, y, 1)
+    qm = 1.0 / (slope + intercept)
+    return qm * 6.02214076e23 * cross_section_nm2 * 1e-18 / 22414.0
+
+
 def journey_analysis_to_report(session):
+    """The first analysis from the program's own menus: the report window
+    opens with the sample's reports; its isotherm holds the demonstration
+    analyzer's points and its BET surface area is that of a least-squares
+    fit of them."""
     run = add_demonstration_analyzer(session)
     targets = default_sample_for_analysis(run)
     path = start_analysis(run)
     reports = document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
-                              "the report window", deadline=RUN_DEADLINE, visible=False)
-    note("report window: %s %s" % (extents(reports), reports.get_state_set().get_states()))
+                              "the report window", deadline=RUN_DEADLINE)
+    area = extents(next(c for c in children(run.main_window()) if role_of(c) == "layered pane"))
+    check(inside(extents(reports), area), "the report window %s is not whole inside the window area %s"
+          % (extents(reports), area))
+    tabs = [name_of(t) for t in run.find_all("page tab", None, reports)]
+    note("the report window's reports: %s" % tabs)
+    for name in ("Summary Report", "Isotherm Tabular Report", "BET Surface Area Report: Results and Points",
+                 "Langmuir Surface Area Report: Tables", "t-Plot Reports: Results and Points"):
+        check(name in tabs, "the report window shows no %r: %s" % (name, tabs))
+    # The report brought to the front and saved as text, as a user keeps it.
     box = extents(reports)
     run.click(reports, offset=(10, box[3] // 2))
-    run.click_button("Save As...", reports)
-    time.sleep(3)
-    for w in run.top_windows():
-        if role_of(w) != "frame":
-            print("\n".join(dump(w)[:200]))
     run.desktop.screenshot(os.path.join(session.work, "report.png"))
+    run.click_button("Save As...", reports)
+    chooser = run.dialog("Save As")
+    kind = run.find("combo box", re.compile(r"^Report Files"), chooser, what="the file type list")
+    run.click(kind)
+    run.click(run.find("list item", "Text Files (*.TXT)", kind))
+    # The proposed name in the program's folder; the chosen type gives the extension.
+    run.click_button("Save", chooser)
+    run.gone(chooser, "Save As")
+    text_path = wait_for("the report's text file", lambda: next(
+        (os.path.join(session.folder, f) for f in os.listdir(session.folder)
+         if f.upper().endswith(".TXT") and os.path.getsize(os.path.join(session.folder, f)) > 0), None))
+    text = report_text(text_path)
+    note("report saved as " + text_path)
+
+    # The isotherm: the analyzer's points, p = target x 760 mmHg (+ the
+    # port's index, 0 for port 1) against a saturation pressure of 760 mmHg.
+    import numpy as np
+    isotherm = table_after(text, "Isotherm Tabular Report", 3)
+    check(len(isotherm) == len(targets), "the isotherm table holds %d points, not %d: %s"
+          % (len(isotherm), len(targets), isotherm))
+    for target, (relative, absolute, quantity) in zip(targets, isotherm):
+        pressure = float(np.float32(target) * np.float32(760.0) + np.float32(0.0))
+        check(abs(absolute - pressure) <= 0.5e-6 + 1e-9 * pressure,
+              "the isotherm shows %.6f mmHg for the target %.9f (the analyzer took %.6f)" % (absolute, target, pressure))
+        check(abs(relative - pressure / 760.0) <= 0.5e-9 + 1e-12,
+              "the isotherm shows p/p° %.9f for %.6f mmHg" % (relative, pressure))
+        check(quantity > 0, "the isotherm shows the quantity %r" % quantity)
+    note("isotherm: %d points, p = target x 760 mmHg" % len(isotherm))
+
+    # The BET surface area: a least-squares fit of the BET report's points.
+    bet = table_after(text, "BET Results", 3)
+    check(len(bet) >= 3, "the BET report lists %d points" % len(bet))
+    points = {round(r, 6): q for r, _, q in isotherm}
+    for relative, quantity, _ in bet:
+        check(abs(points.get(round(relative, 6), -1.0) - quantity) < 1e-9,
+              "the BET report's point %r is not an isotherm point" % ((relative, quantity),))
+    cross_section, _ = printed(text, "Molecular cross-sectional area")
+    check(cross_section == 0.162, "the BET report uses the cross-section %r nm² for nitrogen" % cross_section)
+    relative = [r for r, _, _ in bet]
+    quantity = [q for _, q, _ in bet]
+    expected = bet_area(relative, quantity, cross_section)
+    shown, decimals = printed(text, "BET surface area")
+    # The report prints the quantities to four decimals: the fit of the
+    # printed points may differ from the program's by what that rounding
+    # moves the area, no more.
+    rounding = 0.0
+    for i in range(len(quantity)):
+        moved = list(quantity)
+        moved[i] += 0.5e-4
+        rounding += abs(bet_area(relative, moved, cross_section) - expected)
+    note("BET surface area: printed %.*f m²/g, numpy %.6f m²/g (rounding of the points %.6f)"
+         % (decimals, shown, expected, rounding))
+    check(abs(shown - expected) <= 0.5 * 10 ** -decimals + rounding,
+          "the BET surface area %.*f m²/g is not the fit of its points, %.6f m²/g" % (decimals, shown, expected))
+    summary, _ = printed(text, "BET Surface Area")
+    check(summary == shown, "the summary's BET surface area %r differs from the BET report's %r" % (summary, shown))
 
 
 def watch_status(run, until, deadline=RUN_DEADLINE):
