@@ -1,175 +1,522 @@
-#!/usr/bin/env python3
-"""The analyzer from the program's own menus, on a real desktop (Xvfb,
-openbox, xdotool), as a new user goes.
+#!/usr/bin/python3
+"""The analyzer from the program's own menus: a new user adds the
+demonstration analyzer, runs an analysis and reads its report, each journey
+on a fresh installation.
 
-Usage: analyzer_journeys.py <halden executable> <folder of the installation's data>
+Usage: analyzer_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
-Journeys, in this order, on one fresh installation:
-- the first start without any analyzer offers to set one up; Yes opens
-  "Add Analyzer", whose OK adds the demonstration analyzer: its unit section
-  and count, its calibration file and gas-inlet file are written and the
-  unit starts (its menu "Unit 1" is in the menu bar);
-- with nothing running, closing the program asks no question about a
-  running instrument operation and ends with status 0;
-- the next start offers nothing, starts the unit again and a SIGKILL leaves
-  no crash note; the start after it ends in order again;
-- File > New Sample and Window > Cascade keep the program alive and its
-  main window on the screen.
-Every process the test starts is ended before it returns, also on failure.
+The journeys drive the program only with keys and clicks and read it back
+from the accessibility tree, screenshots and the files on disk (see
+halden_desktop.py and journeys.py).
 """
 
 import os
-import shutil
+import re
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "desktop"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop_test as dt  # noqa: E402  (the desktop, the program and its checks)
+from halden_desktop import (EXIT_DEADLINE, check, checked, children, extents, name_of,  # noqa: E402
+                            note, role_of, run_journey, showing, text_of, wait_for, walk)
+from journeys import answer_message, field_after, full_editor, new_sample, sample_frame, save_and_close, \
+    set_user_mode, tab, table_column  # noqa: E402
 
-check = dt.check
-wait_for = dt.wait_for
-note = dt.note
+# The demonstration analyzer takes a point every few seconds; the sanitizer
+# build on a loaded machine takes several times as long.
+RUN_DEADLINE = 600.0
 
-
-def ini_text(home):
-    with open(os.path.join(home, "halden.INI"), encoding="utf-8") as f:
-        return f.read()
-
-
-def install(data, home):
-    """A fresh installation as InstallData.cmake makes it."""
-    os.makedirs(os.path.join(home, "Libraries"))
-    os.makedirs(os.path.join(home, "Hardware"))
-    shutil.copy(os.path.join(data, "Settings.INI"), os.path.join(home, "halden.INI"))
-    shutil.copy(os.path.join(data, "DemoFirmware.BIN"), os.path.join(home, "Hardware", "halden.BIN"))
-    for name in ("Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf"):
-        shutil.copy(os.path.join(data, name), home)
+# The pressure targets a user sets on the default sample when it holds none:
+# eleven points over the range of the BET and Langmuir reports.
+RANGE_START, RANGE_END, RANGE_POINTS = 0.05, 0.30, 11
+# The leak checker of the sanitizer build takes the project's list of the
+# system libraries' own leaks, as tools/test gives it to every test.
+PROGRAM_ENV = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS") or "suppressions=%s:print_suppressions=0" % os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "support", "lsan.supp")}
+REPORTS = ("Summary Report", "Isotherm Reports", "BET Reports", "Langmuir Reports", "t-Plot Reports")
 
 
-def window_named(run, pattern):
-    result = run.desktop.xdotool(["search", "--all", "--onlyvisible", "--pid", str(run.process.pid),
-                                  "--name", pattern])
-    ids = result.stdout.split()
-    return ids[0] if ids else None
+# ---------------------------------------------------------------------------
+# Steps
 
 
-def menu_titles(run):
-    """The main window's menu bar as the keyboard reaches it: the menus that
-    open with Alt and their mnemonic."""
-    run.activate()
-    before = set(run.windows())
-    run.desktop.xdotool(["key", "--clearmodifiers", "alt+1"])
-    try:
-        wait_for("the Unit 1 menu", lambda: (run.must_live("opening Unit 1"), set(run.windows()) - before)[1],
-                 deadline=5.0)
-        opened = True
-    except dt.Failure:
-        opened = False
-    run.desktop.xdotool(["key", "Escape"])
-    return opened
+def add_demonstration_analyzer(session):
+    """The first start: Yes to the offer of an analyzer, OK in Add Analyzer
+    with the demonstration analyzer chosen; the unit's windows come up."""
+    run = session.start(extra_env=PROGRAM_ENV, analyzer_offer="Yes")
+    add = run.dialog("Add Analyzer")
+    demo = run.find("check box", re.compile("^The demonstration analyzer"), add)
+    check(checked(demo), "Add Analyzer does not offer the demonstration analyzer first")
+    run.click_button("OK", add)
+    run.gone(add, "Add Analyzer")
+    instrument_window(run)
+    note("the demonstration analyzer added: Unit 1 is up")
+    return run
 
 
-def journey_add_demo(desktop, program, home):
-    first = dt.Halden(desktop, program, home, "first start")
-    first.wait_main_window()
-    note("first start: main window")
-    # The offer: a question box of the program.
-    box = wait_for("the offer to set up an analyzer", lambda: (first.must_live("the offer"), first.popups())[1])
-    desktop.xdotool(["windowactivate", "--sync", box[0]])
-    time.sleep(0.3)
-    # Yes is the question's default button.
-    desktop.xdotool(["key", "--clearmodifiers", "Return"])
-    dialog = wait_for("the Add Analyzer dialog", lambda: (first.must_live("Add Analyzer"),
-                                                           window_named(first, "^Add Analyzer$"))[1])
-    note("Add Analyzer opened from the offer")
-    desktop.xdotool(["windowactivate", "--sync", dialog])
-    desktop.xdotool(["key", "Return"])
-    wait_for("the unit in the settings", lambda: "Serial=DEMO0001" in ini_text(home) and "Units=1" in ini_text(home))
-    hardware = os.path.join(home, "Hardware")
-    wait_for("the demonstration analyzer's files",
-             lambda: os.path.exists(os.path.join(hardware, "calDEMO0001.dat"))
-             and os.path.exists(os.path.join(hardware, "DEMO0001.cfg")))
-    note("DEMO0001 written with its calibration and gas inlets")
-    # The unit comes up: its menu joins the menu bar.
-    wait_for("the unit's menu", lambda: (first.must_live("the unit's start"), menu_titles(first))[1],
-             deadline=60.0)
-    note("Unit 1 started: its menu is there")
-    # Nothing runs: the close asks nothing and ends in order.
-    dt.ended_well(first, first.close_by_window_manager())
-    note("closed with no question: no instrument operation runs")
+def document_windows(run, visible=True):
+    """The windows inside the main window (its document and unit windows),
+    without walking into them."""
+    main = run.main_window()
+    pane = next((c for c in children(main) if role_of(c) == "layered pane"), None)
+    check(pane is not None, "%s: the main window has no window area" % run.name)
+    return [w for w in children(pane) if role_of(w) == "frame" and (showing(w) or not visible)]
 
 
-def journey_restart_and_kill(desktop, program, home):
-    again = dt.Halden(desktop, program, home, "second start")
-    again.wait_main_window()
-    wait_for("the unit's menu", lambda: (again.must_live("the unit's start"), menu_titles(again))[1],
-             deadline=60.0)
-    check(not again.popups(), "second start: a window besides the main window: %s" % again.popups())
-    note("second start: no offer, the unit is up")
-    again.process.send_signal(signal.SIGKILL)
-    again.process.wait(timeout=dt.EXIT_DEADLINE)
-    note("SIGKILL")
-    after = dt.Halden(desktop, program, home, "start after the kill")
-    after.wait_main_window()
-    wait_for("the unit's menu", lambda: (after.must_live("the unit's start"), menu_titles(after))[1],
-             deadline=60.0)
-    dt.ended_well(after, after.close_by_window_manager())
-    note("start after the kill: the unit is up, closed in order without a question")
+def document_window(run, pattern, what, deadline=60.0, visible=True):
+    return wait_for("%s: %s" % (run.name, what), lambda: (
+        run.must_live("waiting for " + what),
+        next((w for w in document_windows(run, visible) if re.search(pattern, name_of(w))), None))[1],
+        deadline=deadline)
 
 
-def journey_windows(desktop, program, home):
-    run = dt.Halden(desktop, program, home, "windows")
-    run.wait_main_window()
-    wait_for("the unit's menu", lambda: (run.must_live("the unit's start"), menu_titles(run))[1], deadline=60.0)
-    run.activate()
-    desktop.xdotool(["key", "--clearmodifiers", "alt+f"])
+def instrument_window(run):
+    return run.find("frame", re.compile(r"^Instrument - Unit 1 \("), what="Unit 1's instrument window",
+                    deadline=120.0)
+
+
+def status_window(run):
+    return run.find("frame", re.compile(r"^Status - Unit 1 \("), what="Unit 1's status window")
+
+
+def targets_of(run, frame):
+    table = run.find("table", None, frame, what="the target pressure table")
+    return [t for t in table_column(run, table, 0) if t.strip()]
+
+
+def default_sample_for_analysis(run):
+    """Options > Default Sample...: the analysis conditions and reports a
+    new sample takes. Where the installation's default sample holds no
+    pressure targets, the user sets eleven with Range... and ticks the
+    reports, as the program's first user would."""
+    set_user_mode(run, "Advanced")
+    run.menu("Options", "Default Sample...")
+    default = run.find("frame", "Default Sample Information")
+    tab(run, default, 2)
+    targets = targets_of(run, default)
+    if len(targets) < RANGE_POINTS:
+        run.click_button("Clear", default)
+        note("message: " + answer_message(run, r".", "Yes"))
+        run.click_button("Range...", default)
+        box = run.dialog("Insert Pressure Range")
+        for label, value in (("Start:", RANGE_START), ("End:", RANGE_END), ("Number of points:", RANGE_POINTS)):
+            run.set_text(field_after(run, box, label), str(value))
+        run.click(run.find("check box", "Linear", box))
+        run.click_button("OK", box)
+        run.gone(box, "Insert Pressure Range")
+        targets = wait_for("the eleven targets", lambda: (lambda t: t if len(t) == RANGE_POINTS else None)(
+            targets_of(run, default)))
+        note("default sample: targets set with Range...: %s" % targets)
+    tab(run, default, 3)
+    for report in REPORTS:
+        item = run.find("list item", report, default)
+        if not checked(item):
+            run.click(item, offset=(7, extents(item)[3] // 2))
+            wait_for("the report %s ticked" % report, lambda: checked(item), deadline=10.0)
+    run.click_button("Save", default)
     time.sleep(0.5)
-    desktop.xdotool(["key", "Return"])
-    time.sleep(2.0)
-    run.must_live("File > New Sample")
-    run.activate()
-    desktop.xdotool(["key", "--clearmodifiers", "alt+w"])
-    time.sleep(0.5)
-    desktop.xdotool(["key", "Return"])
-    time.sleep(1.0)
-    run.must_live("Window > Cascade")
-    x, y, w, h = run.geometry()
-    check(0 <= x and 0 <= y and x + w <= dt.SCREEN_W and y + h <= dt.SCREEN_H,
-          "the main window is not on the screen: %d,%d %dx%d" % (x, y, w, h))
-    note("new sample and cascade: the program lives, its window on the screen")
-    # The new sample is not saved: the program is ended without its close.
-    run.process.send_signal(signal.SIGKILL)
-    run.wait_exit()
+    run.click_button("Close", default)
+    run.gone(default, "the default sample's window")
+    set_user_mode(run, "Basic")
+    return [float(t) for t in targets]
 
 
-def run(program, data):
-    work = tempfile.mkdtemp(prefix="halden-journeys-")
-    desktop = dt.Desktop(work)
+def description_of(node):
     try:
-        home = os.path.join(work, "home")
-        install(data, home)
-        desktop.start()
-        note("Xvfb and openbox on " + desktop.display)
-        journey_add_demo(desktop, program, home)
-        journey_restart_and_kill(desktop, program, home)
-        journey_windows(desktop, program, home)
-        print("analyzer journeys passed on display", desktop.display)
-        return 0
-    except dt.Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    finally:
-        desktop.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        return node.get_description() or ""
+    except Exception:
+        return ""
+
+
+def port_status(run, port=1):
+    """What Unit 1's status view shows of a port, as a screen reader reads
+    it: {"Sample": ..., "Phase": ..., "Progress": ..., "Message": ...}."""
+    window = status_window(run)
+    for node in walk(window, depth=6):
+        for line in description_of(node).split("\n"):
+            if line.startswith("%d: " % port):
+                # The message comes last and may hold "; " itself.
+                head, _, message = line[len("%d: " % port):].rpartition("; Message:")
+                cells = {"Message": message.strip()}
+                for part in head.split("; "):
+                    key, _, value = part.partition(":")
+                    cells[key.strip()] = value.strip()
+                return cells
+    return None
+
+
+def analysis_window(run):
+    return run.find("frame", re.compile(r"^Analysis - Unit 1 \("), what="Unit 1's analysis window")
+
+
+def start_analysis(run, mass="0.5000"):
+    """Unit 1's instrument window > Analysis: port 1 New (a sample made from
+    the default sample, saved and closed), its mass typed in, the report to
+    the screen, Start. Returns the sample's file."""
+    run.click_button("Analysis", instrument_window(run))
+    window = analysis_window(run)
+    run.click(run.find_all("push button", "New", window)[0])
+    frame = sample_frame(run)
+    path = save_and_close(run, frame)
+    port1 = run.find_all("text", None, window)[0]
+    wait_for("port 1 takes the new sample", lambda: text_of(port1) == path)
+    mass_field = field_after(run, window, "Mass (g):")
+    run.set_text(mass_field, mass)
+    run.key("Tab")
+    check(text_of(mass_field) == mass, "port 1's mass shows %r" % text_of(mass_field))
+    run.click_button("Report Destinations...", window)
+    box = run.dialog("Report Destinations of the Analysis")
+    report = run.find("check box", "Print a report", box)
+    if not checked(report):
+        run.click(report)
+    screen = run.find_all("check box", "Screen", box)[0]
+    run.click(screen)
+    wait_for("the report to the screen", lambda: checked(screen) and checked(report), deadline=10.0)
+    run.click_button("OK", box)
+    run.gone(box, "the report destinations")
+    run.click_button("Start", window)
+    note("analysis started on port 1: " + path)
+    return path
+
+
+# ---------------------------------------------------------------------------
+# The journeys
+
+
+def report_text(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("utf-8", "replace")
+
+
+def table_after(text, title, columns):
+    """The rows of numbers of the first table after a title line in a
+    report's text: each row a list of the columns' numbers."""
+    lines = text.splitlines()
+    start = next((i for i, line in enumerate(lines) if line.strip() == title), None)
+    check(start is not None, "the report has no %r" % title)
+    rows = []
+    for line in lines[start + 1:]:
+        numbers = []
+        for field in line.split():
+            try:
+                numbers.append(float(field))
+            except ValueError:
+                break
+        if len(numbers) >= columns:
+            rows.append(numbers[:columns])
+        elif rows:
+            break
+    return rows
+
+
+def printed(text, label):
+    """The number printed after a label ("BET surface area" ...) and its
+    decimals."""
+    match = re.search(r"^\s*%s:?\s+(-?\d+\.(\d+))" % re.escape(label), text, re.MULTILINE)
+    check(match, "the report prints no %r" % label)
+    return float(match.group(1)), len(match.group(2))
+
+
+def bet_area(relative, quantity, cross_section_nm2):
+    """The BET surface area (m²/g) of the points: the BET transform fitted
+    by least squares, Qm = 1 / (slope + intercept)."""
+    import numpy as np
+    x = np.asarray(relative, dtype=float)
+    y = 1.0 / (np.asarray(quantity, dtype=float) * (1.0 / x - 1.0))
+    slope, intercept = np.polyfit(x, y, 1)
+    qm = 1.0 / (slope + intercept)
+    return qm * 6.02214076e23 * cross_section_nm2 * 1e-18 / 22414.0
+
+
+def journey_analysis_to_report(session):
+    """The first analysis from the program's own menus: the report window
+    opens with the sample's reports; its isotherm holds the demonstration
+    analyzer's points and its BET surface area is that of a least-squares
+    fit of them."""
+    run = add_demonstration_analyzer(session)
+    targets = default_sample_for_analysis(run)
+    path = start_analysis(run)
+    reports = document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
+                              "the report window", deadline=RUN_DEADLINE)
+    area = extents(next(c for c in children(run.main_window()) if role_of(c) == "layered pane"))
+    check(inside(extents(reports), area), "the report window %s is not whole inside the window area %s"
+          % (extents(reports), area))
+    tabs = [name_of(t) for t in run.find_all("page tab", None, reports)]
+    note("the report window's reports: %s" % tabs)
+    for name in ("Summary Report", "Isotherm Tabular Report", "BET Surface Area Report: Results and Points",
+                 "Langmuir Surface Area Report: Tables", "t-Plot Reports: Results and Points"):
+        check(name in tabs, "the report window shows no %r: %s" % (name, tabs))
+    # The report brought to the front and saved as text, as a user keeps it.
+    box = extents(reports)
+    run.click(reports, offset=(10, box[3] // 2))
+    run.desktop.screenshot(os.path.join(session.work, "report.png"))
+    run.click_button("Save As...", reports)
+    chooser = run.dialog("Save As")
+    kind = run.find("combo box", re.compile(r"^Report Files"), chooser, what="the file type list")
+    run.click(kind)
+    run.click(run.find("list item", "Text Files (*.TXT)", kind))
+    # The proposed name in the program's folder; the chosen type gives the extension.
+    run.click_button("Save", chooser)
+    run.gone(chooser, "Save As")
+    text_path = wait_for("the report's text file", lambda: next(
+        (os.path.join(session.folder, f) for f in os.listdir(session.folder)
+         if f.upper().endswith(".TXT") and os.path.getsize(os.path.join(session.folder, f)) > 0), None))
+    text = report_text(text_path)
+    note("report saved as " + text_path)
+
+    # The isotherm: the analyzer's points, p = target x 760 mmHg (+ the
+    # port's index, 0 for port 1) against a saturation pressure of 760 mmHg.
+    import numpy as np
+    isotherm = table_after(text, "Isotherm Tabular Report", 3)
+    check(len(isotherm) == len(targets), "the isotherm table holds %d points, not %d: %s"
+          % (len(isotherm), len(targets), isotherm))
+    for target, (relative, absolute, quantity) in zip(targets, isotherm):
+        pressure = float(np.float32(target) * np.float32(760.0) + np.float32(0.0))
+        check(abs(absolute - pressure) <= 0.5e-6 + 1e-9 * pressure,
+              "the isotherm shows %.6f mmHg for the target %.9f (the analyzer took %.6f)" % (absolute, target, pressure))
+        check(abs(relative - pressure / 760.0) <= 0.5e-9 + 1e-12,
+              "the isotherm shows p/p° %.9f for %.6f mmHg" % (relative, pressure))
+        check(quantity > 0, "the isotherm shows the quantity %r" % quantity)
+    note("isotherm: %d points, p = target x 760 mmHg" % len(isotherm))
+
+    # The BET surface area: a least-squares fit of the BET report's points.
+    bet = table_after(text, "BET Results", 3)
+    check(len(bet) >= 3, "the BET report lists %d points" % len(bet))
+    points = {round(r, 6): q for r, _, q in isotherm}
+    for relative, quantity, _ in bet:
+        check(abs(points.get(round(relative, 6), -1.0) - quantity) < 1e-9,
+              "the BET report's point %r is not an isotherm point" % ((relative, quantity),))
+    cross_section, _ = printed(text, "Molecular cross-sectional area")
+    check(cross_section == 0.162, "the BET report uses the cross-section %r nm² for nitrogen" % cross_section)
+    relative = [r for r, _, _ in bet]
+    quantity = [q for _, q, _ in bet]
+    expected = bet_area(relative, quantity, cross_section)
+    shown, decimals = printed(text, "BET surface area")
+    # The report prints the quantities to four decimals: the fit of the
+    # printed points may differ from the program's by what that rounding
+    # moves the area, no more.
+    rounding = 0.0
+    for i in range(len(quantity)):
+        moved = list(quantity)
+        moved[i] += 0.5e-4
+        rounding += abs(bet_area(relative, moved, cross_section) - expected)
+    note("BET surface area: printed %.*f m²/g, numpy %.6f m²/g (rounding of the points %.6f)"
+         % (decimals, shown, expected, rounding))
+    check(abs(shown - expected) <= 0.5 * 10 ** -decimals + rounding,
+          "the BET surface area %.*f m²/g is not the fit of its points, %.6f m²/g" % (decimals, shown, expected))
+    summary, _ = printed(text, "BET Surface Area")
+    check(summary == shown, "the summary's BET surface area %r differs from the BET report's %r" % (summary, shown))
+
+
+def watch_status(run, until, deadline=RUN_DEADLINE):
+    """Port 1's status as it changes, until until(status) holds: the list of
+    distinct (phase, progress, message) the view showed."""
+    seen = []
+
+    def changed():
+        status = port_status(run)
+        if status is not None:
+            shown = (status.get("Phase", ""), status.get("Progress", ""), status.get("Message", ""))
+            if not seen or seen[-1] != shown:
+                seen.append(shown)
+                note("status: %s" % (shown,))
+        return status is not None and until(status)
+    wait_for(run.name + ": port 1's status", changed, deadline=deadline, interval=0.2)
+    return seen
+
+
+# The demonstration analyzer's phases for a port (free space, then the
+# points, then the end) and what the status view shows in them.
+RUN_PHASES = [
+    # (the analyzer, the phase shown, the message shown, at least seen once)
+    ("before the start", "Idle", None, True),
+    ("free space and saturation pressure", "Preparing", None, False),
+    ("taking the points", "Measuring", re.compile("analysis in progress"), True),
+    ("the end", "Finishing", None, False),
+    ("finished", "Idle", None, True),
+]
+
+
+def journey_status_follows_run(session):
+    """During a run Unit 1's status view shows the analyzer's phases in
+    order: Measuring while the points are taken (their count going up to
+    all targets), and Idle once the run has ended."""
+    run = add_demonstration_analyzer(session)
+    targets = default_sample_for_analysis(run)
+    before = port_status(run)
+    check(before is not None, "%s: the status view tells a screen reader nothing" % run.name)
+    note("before the start: %s" % before)
+    start_analysis(run)
+    measuring = watch_status(run, lambda s: s.get("Phase") == "Measuring", deadline=RUN_DEADLINE)
+    seen = [("Idle", before.get("Progress", ""), before.get("Message", ""))] + measuring
+    seen += watch_status(run, lambda s: s.get("Phase") == "Idle", deadline=RUN_DEADLINE)
+    phases = [p for p, _, _ in seen]
+    order = [p for _, p, _, _ in RUN_PHASES]
+    # The phases shown come in the analyzer's order.
+    position = 0
+    for phase in phases:
+        check(phase in order[position:], "%s: the status view showed %r after %s" % (run.name, phase, phases))
+        position = order.index(phase, position)
+    for what, phase, message, required in RUN_PHASES:
+        shown = [(p, m) for p, _, m in seen if p == phase]
+        if required:
+            check(shown, "%s: the status view never showed %r (%s): %s" % (run.name, phase, what, seen))
+        if message is not None:
+            check(all(message.search(m) for _, m in shown),
+                  "%s: while %s the message was %s" % (run.name, what, [m for _, m in shown]))
+    counts = [int(m.group(1)) for p, progress, _ in seen if p == "Measuring"
+              for m in [re.match(r"^(\d+)", progress)] if m]
+    note("points counted while Measuring: %s" % counts)
+    check(counts == sorted(counts) and counts and max(counts) >= len(targets) - 1,
+          "%s: the point count did not go up to the %d targets: %s" % (run.name, len(targets), counts))
+
+
+def end_by_kill(run, signal_number):
+    run.process.send_signal(signal_number)
+    status = run.wait_exit()
+    note("%s: ended by signal %d: status %s" % (run.name, signal_number, status))
+
+
+def end_by_exit(run):
+    """File > Exit during the run: the question whether to close the
+    instrument units anyway, answered Yes."""
+    run.menu("File", "Exit")
+    text = answer_message(run, r"instrument operation is running", "Yes")
+    note("%s: File > Exit asked: %s" % (run.name, text))
+    status = run.wait_exit()
+    note("%s: ended: status %s" % (run.name, status))
+
+
+def journey_interrupted_run(session, end):
+    run = add_demonstration_analyzer(session)
+    default_sample_for_analysis(run)
+    path = start_analysis(run)
+    watch_status(run, lambda s: s.get("Phase") == "Measuring")
+    end(run)
+    again = session.start(extra_env=PROGRAM_ENV, analyzer_offer=None)
+    note("%s: started again" % again.name)
+
+    # The run goes on, or a message says that it cannot and what became of
+    # the sample.
+    def told():
+        again.must_live("the start after the interruption")
+        for window in again.top_windows():
+            if role_of(window) == "alert":
+                for node in walk(window):
+                    if role_of(node) == "label" and "could not be taken up again" in text_of(node):
+                        return "not resumed"
+        status = port_status(again)
+        if status and status.get("Phase") in ("Preparing", "Measuring", "Finishing"):
+            return "resumed"
+        return None
+    outcome = wait_for(again.name + ": the run resumed or a message why not", told, deadline=120.0)
+    note("%s: the run %s" % (again.name, outcome))
+    if outcome == "not resumed":
+        text = answer_message(again, r"could not be taken up again", "OK")
+        check(os.path.basename(path) in text and "port 1" in text, "%s: the message %r names not the sample and port"
+              % (again.name, text))
+        expected_status, question = "No analysis data", False
+    else:
+        expected_status, question = "Analysis running", True
+    wait_for(again.name + ": the unit started", lambda: (again.must_live("the unit's start"), not any(
+        name_of(w).startswith("Starting Unit 1") for w in again.top_windows()))[1], deadline=120.0)
+
+    # The sample's state in File > Open's Status column.
+    again.menu("File", "Open...")
+    chooser = again.dialog(re.compile("^Open"))
+    row = again.find("table cell", os.path.basename(path), chooser, what="the sample in the file list")
+    header = again.find("table column header", "Status", chooser, what="the Status column")
+    cells = [c for c in again.find_all("table cell", None, chooser)
+             if extents(c)[1] == extents(row)[1] and abs(extents(c)[0] - extents(header)[0]) <= 2]
+    check(cells, "%s: no Status cell for the sample" % again.name)
+    shown = text_of(cells[0])
+    note("%s: File > Open shows the sample's status %r" % (again.name, shown))
+    check(shown == expected_status, "%s: the run %s, yet File > Open shows the sample's status %r, not %r"
+          % (again.name, outcome, shown, expected_status))
+    again.click_button("Cancel", chooser)
+    again.gone(chooser, "the file chooser")
+
+    # File > Exit asks about a running instrument operation only when one runs.
+    again.menu("File", "Exit")
+
+    def ended_or_asked():
+        for window in again.top_windows():
+            if role_of(window) == "alert":
+                return "asked"
+        return "ended" if not again.alive() else None
+    answer = wait_for(again.name + ": the end or a question", ended_or_asked, deadline=EXIT_DEADLINE)
+    check((answer == "asked") == question, "%s: the run %s, and File > Exit %s" % (again.name, outcome, answer))
+    if answer == "asked":
+        answer_message(again, r"instrument operation is running", "Yes")
+    check(again.wait_exit() == 0, "%s: the program ended with status %s" % (again.name, again.process.returncode))
+    note("%s: File > Exit %s, the program ended in order" % (again.name, answer))
+
+
+INTERRUPTIONS = {
+    "sigkill": lambda run: end_by_kill(run, signal.SIGKILL),
+    "sigterm": lambda run: end_by_kill(run, signal.SIGTERM),
+    "exit": end_by_exit,
+}
+
+
+def inside(box, area):
+    return (box[0] >= area[0] and box[1] >= area[1] and box[0] + box[2] <= area[0] + area[2]
+            and box[1] + box[3] <= area[1] + area[3])
+
+
+def journey_windows_inside(session):
+    """File > New Sample and Window > Cascade with three windows open: every
+    window whole inside the main window's window area, none smaller than it
+    opened, its buttons inside it; the full editor's tabs name their pages."""
+    run = add_demonstration_analyzer(session)
+    status_window(run)
+    set_user_mode(run, "Advanced")
+    frame = new_sample(run)
+    opened = {name_of(w): extents(w) for w in document_windows(run)}
+    note("opened: %s" % opened)
+    check(len(opened) >= 3, "%s: %d windows open: %s" % (run.name, len(opened), sorted(opened)))
+    run.menu("Window", "Cascade")
+    main = run.main_window()
+    pane = next(c for c in children(main) if role_of(c) == "layered pane")
+    area = extents(pane)
+
+    def cascaded():
+        boxes = {name_of(w): extents(w) for w in document_windows(run)}
+        return boxes if len({b[:2] for b in boxes.values()}) == len(boxes) else None
+    boxes = wait_for("the windows cascaded", cascaded)
+    note("window area %s, cascaded: %s" % (area, boxes))
+    for window in document_windows(run):
+        name, box = name_of(window), extents(window)
+        check(inside(box, area), "%s: the window %r at %s is not whole inside the window area %s"
+              % (run.name, name, box, area))
+        check(box[2] >= opened[name][2] and box[3] >= opened[name][3],
+              "%s: the window %r is smaller after Cascade (%s) than it opened (%s)" % (run.name, name, box,
+                                                                                     opened[name]))
+        for button in run.find_all("push button", None, window):
+            check(inside(extents(button), box), "%s: the button %r of %r at %s is outside its window %s"
+                  % (run.name, name_of(button), name, extents(button), box))
+    full_editor(run, frame)
+    captions = [name_of(t) for t in run.find_all("page tab", None, frame)]
+    note("the full editor's tabs: %s" % captions)
+    check(len(captions) >= 4 and all(c.strip() for c in captions),
+          "%s: the full editor's tabs show no captions: %s" % (run.name, captions))
+    run.desktop.screenshot(os.path.join(session.work, "windows_inside.png"))
+
+
+JOURNEYS = {
+    "analysis_to_report": journey_analysis_to_report,
+    "windows_inside": journey_windows_inside,
+    "status_follows_run": journey_status_follows_run,
+    "interrupted_run_sigkill": lambda session: journey_interrupted_run(session, INTERRUPTIONS["sigkill"]),
+    "interrupted_run_sigterm": lambda session: journey_interrupted_run(session, INTERRUPTIONS["sigterm"]),
+    "interrupted_run_exit": lambda session: journey_interrupted_run(session, INTERRUPTIONS["exit"]),
+}
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
         sys.exit(2)
-    sys.exit(run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))

@@ -1866,6 +1866,8 @@ int CTabCtrl::InsertItem(int index, LPCTSTR text, LPARAM data)
     }
     t->insertTab(index, OwnerDrawn(m_hWnd) ? QString() : s);
     t->setTabData(index, QVariant::fromValue<qlonglong>(data));
+    // A tab that its owner draws still tells a screen reader its caption.
+    if (OwnerDrawn(m_hWnd)) t->setAccessibleTabName(index, s);
     return index;
 }
 BOOL CTabCtrl::DeleteItem(int index)
@@ -1923,6 +1925,7 @@ BOOL CTabCtrl::SetItemText(int index, LPCTSTR text)
     if (OwnerDrawn(m_hWnd)) {
         if (m_hWnd->partTexts.size() <= static_cast<size_t>(index)) m_hWnd->partTexts.resize(static_cast<size_t>(index) + 1);
         m_hWnd->partTexts[static_cast<size_t>(index)] = FromQString(s);
+        t->setAccessibleTabName(index, s);
         t->update();
     } else {
         t->setTabText(index, s);

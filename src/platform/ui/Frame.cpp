@@ -342,6 +342,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR, LPCTSTR title, DWORD style, const RECT& rect,
     }
     if (style & WS_VISIBLE) {
         sub->show();
+        KeepInsideArea(sub);
         area->setActiveSubWindow(sub);
     }
     return TRUE;

@@ -22,6 +22,8 @@
 
 class CMenu;
 
+class QMdiSubWindow;
+
 namespace platform {
 
 enum class WndKind {
@@ -116,6 +118,10 @@ constexpr int kMinPlacedHeight = 300;
 // (the primary screen when it overlaps none): at least the smallest size, at
 // most the screen's available area, and wholly inside that area.
 QRect KeepOnScreen(const RECT& frame);
+// A document window moved (and, only when larger, made smaller) so that it
+// lies whole inside its window area's visible part, as the framework's own
+// placing of a new window may put it partly below the area's edge.
+void KeepInsideArea(QMdiSubWindow* sub);
 
 // Handles and objects.
 HWND NewHandle(WndKind kind, QWidget* widget, QWidget* client, HWND parent, UINT id, DWORD style,

@@ -1279,6 +1279,13 @@ void CWnd::SetWindowText(std::u16string_view text)
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
 }
 
+void CWnd::SetAccessibleDescription(std::u16string_view text)
+{
+    if (!IsLive(m_hWnd)) return;
+    const QString s = ToQString(std::u16string(text));
+    if (m_hWnd->widget->accessibleDescription() != s) m_hWnd->widget->setAccessibleDescription(s);
+}
+
 std::u16string CWnd::GetWindowText() const
 {
     if (!IsLive(m_hWnd)) return {};
@@ -1355,6 +1362,7 @@ BOOL CWnd::ShowWindow(int cmdShow)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() && cmdShow != SW_SHOWNOACTIVATE &&
                                                         cmdShow != SW_SHOWNA && cmdShow != SW_SHOWMINNOACTIVE)
             sub->mdiArea()->setActiveSubWindow(sub);
+        KeepInsideArea(qobject_cast<QMdiSubWindow*>(w));
     }
     return was ? TRUE : FALSE;
 }
@@ -1850,6 +1858,20 @@ CClientDC::CClientDC(CWnd* wnd)
 // Widgets of window classes of their own.
 
 namespace platform {
+
+void KeepInsideArea(QMdiSubWindow* sub)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMaximized() || sub->isMinimized()) return;
+    const QRect client = area->viewport()->rect();
+    if (client.isEmpty()) return;
+    const QRect now = sub->geometry();
+    const int width = std::min(now.width(), client.width());
+    const int height = std::min(now.height(), client.height());
+    const int x = std::clamp(now.x(), 0, client.width() - width);
+    const int y = std::clamp(now.y(), 0, client.height() - height);
+    if (QRect(x, y, width, height) != now) sub->setGeometry(x, y, width, height);
+}
 
 QRect KeepOnScreen(const RECT& frame)
 {

@@ -93,6 +93,8 @@ public:
 
     // Text.
     void SetWindowText(std::u16string_view text);
+    // What a screen reader tells of a window that draws its own content.
+    void SetAccessibleDescription(std::u16string_view text);
     std::u16string GetWindowText() const;
     int GetWindowTextLength() const;
     void SetDlgItemText(int id, std::u16string_view text);

@@ -110,8 +110,28 @@ int CGasAdsStatusView::GetFilledPortCount() const
 
 void CGasAdsStatusView::Repaint()
 {
-    if (::IsWindow(GetSafeHwnd()))
-        InvalidateRect(nullptr, FALSE);
+    if (!::IsWindow(GetSafeHwnd()))
+        return;
+    InvalidateRect(nullptr, FALSE);
+    SetAccessibleDescription(GetShownText().ToU16String());
+}
+
+CStr CGasAdsStatusView::GetShownText() const
+{
+    std::u16string text;
+    for (const auto& pPort : m_Ports) {
+        const SPortData& port = *pPort;
+        const CStr* values[kColumns] = {&port.strPhase,    &port.strProgress, &port.strPressure, &port.strRelPressure,
+                                        &port.strQuantity, &port.strPo,       &port.strElapsed};
+        if (!text.empty())
+            text += u'\n';
+        text += static_cast<char16_t>(u'1' + port.nPort);   // ports 1 to 3
+        text += u": " + m_strSampleLabel.ToU16String() + u" " + port.strSample.ToU16String();
+        for (std::size_t i = 0; i < kColumns; ++i)
+            text += u"; " + m_strHeaders[i].ToU16String() + u": " + values[i]->ToU16String();
+        text += u"; " + m_strMessageLabel.ToU16String() + u" " + GetShownMessage(port).ToU16String();
+    }
+    return CStr(std::move(text));
 }
 
 // ---- port operations ---------------------------------------------------------------

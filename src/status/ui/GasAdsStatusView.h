@@ -142,6 +142,8 @@ public:
     COLORREF GetTextColour() const { return m_textColour; }
     // The phase text, message and cell fill (0 to 100) of a record as drawn.
     static CStr GetShownMessage(const SPortData& port);
+    // Every port's texts as shown, a line per port (what a screen reader reads).
+    CStr GetShownText() const;
     static WORD GetCellPercent(const SPortData& port, int nCell);
     // The left edges of the seven equal columns of a row, and its right edge.
     static std::array<int, kColumns + 1> ColumnEdges(const CRect& row);

@@ -11,6 +11,7 @@
 #include "platform/ui/Shell.h"
 
 #include <QAbstractButton>
+#include <QTabBar>
 
 #include <filesystem>
 #include <vector>
@@ -479,6 +480,22 @@ TEST_F(ControlsTest, OwnerDrawnItemsAreDrawnByTheirOwners)
     EXPECT_EQ(PixelOf(&tabs, 150, 15), RGB(0, 255, 0));
     EXPECT_GE(tabs.calls, 2);
     EXPECT_EQ(tabs.GetItemText(0), u"Marked");
+}
+
+TEST_F(ControlsTest, OwnerDrawnTabsTellTheirCaptionsToAScreenReader)
+{
+    ControlsParent p;
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE | TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH, CRect(0, 0, 300, 40), &p, 41));
+    tabs.InsertItem(0, u"Sample\nInformation", 0);
+    tabs.InsertItem(1, u"Analysis Conditions", 0);
+    tabs.SetItemText(1, u"Report Options");
+    auto* bar = qobject_cast<QTabBar*>(platform::WidgetOf(tabs.GetSafeHwnd()));
+    ASSERT_NE(bar, nullptr);
+    // The owner draws the captions: the bar itself holds no text.
+    EXPECT_TRUE(bar->tabText(0).isEmpty());
+    EXPECT_EQ(bar->accessibleTabName(0), QString("Sample\nInformation"));
+    EXPECT_EQ(bar->accessibleTabName(1), QString("Report Options"));
 }
 
 TEST_F(ControlsTest, DialogNavigationMovesAlongTheTabOrder)

@@ -481,6 +481,43 @@ TEST_F(FrameTest, AFormWithoutATitleCarriesItsTemplatesCaption)
 
 // Cascade puts the document windows one title bar apart from the back of the
 // stack to the front, keeps the sizes that fit and never leaves a stub.
+TEST_F(FrameTest, ADocumentWindowShownComesWholeInsideTheClientArea)
+{
+    MainFrame* frame = NewMainFrame();
+    platform::PumpMessages();
+    CRect client;
+    frame->GetMDIClient()->GetClientRect(&client);
+    ASSERT_GT(client.Height(), 300);
+    struct SCase {
+        DWORD visible;   // shown by its creation, or later by ShowWindow
+        CRect rect;      // in the client area
+        CSize size;      // expected afterwards (0: the client's extent)
+    };
+    const SCase cases[] = {
+        {WS_VISIBLE, CRect(0, client.bottom - 100, 300, client.bottom + 200), CSize(300, 300)},
+        {0, CRect(client.right - 50, 20, client.right + 250, 220), CSize(300, 200)},
+        {0, CRect(10, 10, client.right + 500, 200), CSize(0, 190)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.rect.top);
+        auto* child = new CMDIChildWnd;
+        ASSERT_TRUE(child->Create(nullptr, u"Doc", WS_CHILD | c.visible | WS_OVERLAPPEDWINDOW, c.rect, frame));
+        if (!c.visible)
+            child->ShowWindow(SW_SHOW);
+        platform::PumpMessages();
+        CRect r;
+        child->GetWindowRect(&r);
+        frame->GetMDIClient()->ScreenToClient(&r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.right);
+        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_EQ(r.Width(), c.size.cx ? c.size.cx : client.Width());
+        EXPECT_EQ(r.Height(), c.size.cy);
+        child->DestroyWindow();
+    }
+}
+
 TEST_F(FrameTest, CascadeKeepsUsableSizesInsideTheClientArea)
 {
     MainFrame* frame = NewMainFrame();

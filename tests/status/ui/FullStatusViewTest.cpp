@@ -11,6 +11,10 @@
 #include "platform/PrivateProfile.h"
 #include "status/ui/FullStatusView.h"
 #include "ui/DialogFonts.h"
+#include "platform/ui/QtBridge.h"
+
+#include <QStringList>
+#include <QWidget>
 
 using namespace statusviewtest;
 
@@ -147,6 +151,30 @@ TEST_F(FullStatusViewTest, RunCodesMapToPhasesAndTheirCells)
     EXPECT_EQ(U8(Port(pView, 0).strPhase), U8(CStr(UINT(24255))));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(CGasAdsStatusView::GetCellPercent(Port(pView, 0), i), (std::array<WORD, 4>{100, 100, 100, 0})[i]);
+}
+
+TEST_F(FullStatusViewTest, AScreenReaderReadsEachPortsPhaseAndMessageAsShown)
+{
+    CFullStatusView* pView = Make();
+    QWidget* pWidget = platform::WidgetOf(pView->GetSafeHwnd());
+    ASSERT_NE(pWidget, nullptr);
+    struct SCase {
+        BYTE nRunCode;
+        const char* pszPhase;
+    };
+    for (const SCase& c : {SCase{1, "Preparing"}, SCase{2, "Measuring"}, SCase{3, "Finishing"}, SCase{0, "Idle"}}) {
+        SCOPED_TRACE(c.pszPhase);
+        part.ports[1].nRunCode = c.nRunCode;
+        part.ports[1].nMessage = CStatusSrc::kPreparedMessage;
+        Send();
+        const QStringList lines = pWidget->accessibleDescription().split(u'\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(U8(pView->GetShownText()), lines.join(u'\n').toStdString());
+        EXPECT_TRUE(lines[1].startsWith("2: Sample: ")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QString("; Phase: ") + c.pszPhase + ";")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].endsWith("; Message: " + QString::fromStdString(U8(Port(pView, 1).strMessage))))
+            << lines[1].toStdString();
+    }
 }
 
 TEST_F(FullStatusViewTest, PaintedCellsShowPhaseFiveAndTurnRedWhileHeld)
