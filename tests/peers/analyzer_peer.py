@@ -98,6 +98,8 @@ Commands on standard input, one per line:
                           install 1|0 (0: a download changes nothing),
                           ready 15|12, counters <hex>, device on|off,
                           entries <n>, word <status word>, reading <float>,
+                          steps on|off (off: polls leave the runs where
+                          they stand, --scenario run),
                           compress on|off (data frames go compressed),
                           silent on|off (every frame that arrives is ignored)
   portmessage <port> <n> <v1> .. <v4>   the port's message in the status
@@ -829,6 +831,7 @@ class SimDevice:
         struct.pack_into("<f", self.status, 64, 760)
         self.status[76:320] = calibration_block()
         self.ports = [SimPort(i) for i in range(3)]
+        self.stepping = True     # each poll moves the started ports' runs on
         for port in self.ports:
             self.reset_port(port)
 
@@ -1010,7 +1013,8 @@ class SimDevice:
 
     def message(self, id_, data):
         if id_ == 0:
-            self.tick()
+            if self.stepping:
+                self.tick()
             self.t.send(100, bytes(self.status))
         elif id_ == 1 and len(data) >= 8:
             clear, set_ = struct.unpack_from("<II", data)
@@ -1548,6 +1552,8 @@ def command(words, link, transports, startup, device, scripts):
             link.compress = value == "on"
         elif key == "device" and hasattr(device, "on"):
             device.on = value == "on"
+        elif key == "steps" and hasattr(device, "stepping"):
+            device.stepping = value == "on"
         elif key == "reading" and hasattr(device, "reading"):
             device.reading = float(value)
         elif key == "entries" and hasattr(scripts, "entries"):

@@ -131,6 +131,9 @@ protected:
     CFileSpec MakeSample(int nPoints = 3, const char* pszName = "N2-77K.SMP")
     {
         const double step = nPoints <= 9 ? 0.1 : 0.04;
+        // A fresh file: one left by an earlier test in this process may
+        // still be marked as being analysed.
+        std::filesystem::remove(halden::test::HomeFolder() / pszName);
         const CFileSpec spec((halden::test::HomeFolder() / pszName).u16string());
         CGasAdsSample sample(m_pManager, spec, 4);
         EXPECT_TRUE(sample.IsValid());

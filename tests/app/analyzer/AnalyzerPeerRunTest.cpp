@@ -379,6 +379,13 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
     CFullStatusView view(m_pSystem->GetInstrument()->GetStatusSource(), m_pMain, m_pSystem->GetConfig());
     CEventTexts events;
     m_pSystem->GetInstLog()->AddObserver(&events);
+    // The analyzer starts port 2 when its script reaches the start record,
+    // which puts "prepared" in the port's message and makes the first log
+    // record; a message set before would be overwritten. The run then
+    // stands still until every message has been read, so that none comes
+    // after port 2 has finished and has no sample log any more.
+    ASSERT_TRUE(RunUntil([&] { return Find("logrecord ") >= 0; }));
+    peer->Do("set steps off");
 
     // Port messages of the status reply: the named one in its words, the
     // rest, inside the catalogue's ids and beyond them, with their number.
@@ -434,6 +441,7 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
         return std::all_of(std::begin(logCases), std::end(logCases), [&](const auto& c) { return logged(c.expected); });
     }));
     m_pSystem->GetInstLog()->RemoveObserver(&events);
+    peer->Do("set steps on");
     ASSERT_TRUE(RunToTheReview(90));
 
     CGasAdsSample sample(m_pManager, spec, 1);

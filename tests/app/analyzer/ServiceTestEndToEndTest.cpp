@@ -120,6 +120,7 @@ protected:
     // variable A (the mean of channel 0) over "Stored".
     CFileSpec MakeTest(const char* pszName = "LEAK0001.SVT")
     {
+        std::filesystem::remove(halden::test::HomeFolder() / pszName);   // none left by an earlier test
         const CFileSpec spec((halden::test::HomeFolder() / pszName).u16string());
         CScrSample sample(0, m_pManager, spec, CSampleBase::MODE_EDIT, true);
         EXPECT_TRUE(sample.IsValid());
