@@ -1,5 +1,6 @@
 #include "ui/FileSelectorShell.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,14 @@ void CDialogEventHandler::OnFolderChange(CShellFileDialog& dialog)
     std::vector<SPropertyKey> columns = LoadColumnLayout();
     if (columns.empty())
         columns = DefaultColumnLayout(selector);
+    // The layout kept is the last chooser's: one that lists text files has
+    // no status column, yet a chooser of samples always shows their status.
+    const SFileSelectorPreset* preset = selector.GetPreset();
+    if (preset && preset->Flag(kStatusFilter) &&
+        std::find(columns.begin(), columns.end(), filedialog::StatusKey()) == columns.end()) {
+        auto date = std::find(columns.begin(), columns.end(), filedialog::DateModifiedKey());
+        columns.insert(date, filedialog::StatusKey());
+    }
     dialog.SetColumns(columns);
 
     const CStr folder(dialog.GetFolder());

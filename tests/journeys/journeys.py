@@ -456,18 +456,20 @@ def status_column(run, names):
 
 def journey_status_column(session):
     """The chooser's Status column of a fresh sample, a sample with entered
-    points and a sample whose analysis finished reads what each is."""
+    points and a sample whose analysis on the demonstration analyzer
+    finished reads what each is."""
     import analyzer_journeys
-    run = session.start(analyzer_offer="Yes")
-    analyzer_journeys.add_demonstration_analyzer(run)
+    run = analyzer_journeys.add_demonstration_analyzer(session)
+    analyzed = os.path.basename(analyzer_journeys.start_analysis(run))
+    analyzer_journeys.document_window(run, r"^Reports of .*" + re.escape(analyzed) + "$",
+                                      "the report after the analysis", deadline=analyzer_journeys.RUN_DEADLINE)
+    note("analysis finished: " + analyzed)
     fresh = os.path.basename(save_and_close(run, new_sample(run)))
-    set_user_mode(run, "Advanced")
-    frame = new_sample(run)
-    full_editor(run, frame)
-    tab(run, frame, 0)
-    run.click(run.find("check box", "Entered data", frame))
-    entered = os.path.basename(save_and_close(run, frame))
-    analyzed = analyzer_journeys.run_demonstration_analysis(run, session)
+    frame, path = entered_sample_with_isotherm(run, session)
+    entered = os.path.basename(path)
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+    set_user_mode(run, "Basic")
     statuses, shot = status_column(run, [fresh, entered, analyzed])
     note("status column: %s (%s)" % (statuses, shot))
     expected = {fresh: "No analysis data", entered: "Entered data", analyzed: "Complete"}

@@ -312,6 +312,19 @@ TEST_F(FileSelectorTest, ColumnLayoutDefaultsStoredOrderAndLimit)
     handler.OnFolderChange(dialog);
     EXPECT_EQ(dialog.GetColumns(), five);
 
+    // A layout kept by a chooser without the status column (text files):
+    // the samples' chooser still shows their status, before the date; a
+    // chooser without the status filter keeps the layout as it is.
+    const std::vector<SPropertyKey> plain = {NameKey(), FileIdKey(), DateModifiedKey()};
+    SaveColumnLayout(plain);
+    handler.OnFolderChange(dialog);
+    EXPECT_EQ(dialog.GetColumns(), (std::vector<SPropertyKey>{NameKey(), FileIdKey(), StatusKey(), DateModifiedKey()}));
+    CShellFileDialog tubesDialog(true);
+    CDialogEventHandler tubesHandler;
+    tubesHandler.SetFileSelector(&b);
+    tubesHandler.OnFolderChange(tubesDialog);
+    EXPECT_EQ(tubesDialog.GetColumns(), plain);
+
     // Damaged settings: a count above 20 reads 20, a bad GUID the zero GUID.
     std::ofstream(m_Profile) << "[FileSelector]\nColumnCount=25\nColumnUID0=nonsense\nColumnPID0=4\n";
     const std::vector<SPropertyKey> read = LoadColumnLayout();
