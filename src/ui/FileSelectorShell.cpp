@@ -122,8 +122,13 @@ SFileFacts ReadFileFacts(const CStr& path)
             return facts;
         }
     }
-    // Not in the cache: the attributes stored in the file's header.
-    std::ifstream file(std::filesystem::path(path.ToFileSystem()), std::ios::binary);
+    // Not in the cache: the attributes stored in the file's header. Only an
+    // ordinary file is opened: a pipe or a device would hold the window.
+    const std::filesystem::path filePath(path.ToFileSystem());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(filePath, error))
+        return facts;
+    std::ifstream file(filePath, std::ios::binary);
     if (!file)
         return facts;
     const CSubsetFileAttributeReader reader(file);

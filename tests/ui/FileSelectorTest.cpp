@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "DialogTestSupport.h"
 #include "FieldsTest.h"
 #include "platform/ProgramFolder.h"
@@ -331,6 +333,21 @@ TEST_F(FileSelectorTest, ColumnLayoutDefaultsStoredOrderAndLimit)
     ASSERT_EQ(read.size(), 20u);
     EXPECT_EQ(read[0].strFormatId, u"{00000000-0000-0000-0000-000000000000}");
     EXPECT_EQ(read[0].nPropertyId, 4);
+}
+
+// The status and file-id columns read a file's header when the cache does
+// not hold it: a pipe or a device named like a sample gives nothing and
+// never holds the window.
+TEST_F(FileSelectorTest, TheColumnsReadNothingFromAPipeOrADevice)
+{
+    const fs::path pipe = m_Folder / "pipe.SMP";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path device = m_Folder / "zero.SMP";
+    fs::create_symlink("/dev/zero", device);
+    for (const fs::path& path : {pipe, device, m_Folder}) {
+        const SFileFacts facts = ReadFileFacts(CStr(U(path)));
+        EXPECT_TRUE(facts.strModel.IsEmpty()) << path;
+    }
 }
 
 TEST_F(FileSelectorTest, CountMatchingFilesStopsAt501)
