@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (EXIT_DEADLINE, check, checked, children, extents, name_of,  # noqa: E402
+from halden_desktop import (EXIT_DEADLINE, check, checked, children, enabled, extents, name_of,  # noqa: E402
                             note, role_of, run_journey, showing, text_of, wait_for, walk)
 from journeys import answer_message, field_after, full_editor, new_sample, sample_frame, save_and_close, \
     set_user_mode, tab, table_column  # noqa: E402
@@ -114,8 +114,12 @@ def default_sample_for_analysis(run):
         if not checked(item):
             run.click(item, offset=(7, extents(item)[3] // 2))
             wait_for("the report %s ticked" % report, lambda: checked(item), deadline=10.0)
-    run.click_button("Save", default)
-    time.sleep(0.5)
+    # Saved when the user changed it (the installation's default sample
+    # holds the targets and reports already).
+    save = run.find("push button", "Save", default)
+    if enabled(save):
+        run.click(save)
+        wait_for("the default sample saved", lambda: not enabled(save))
     run.click_button("Close", default)
     run.gone(default, "the default sample's window")
     set_user_mode(run, "Basic")
