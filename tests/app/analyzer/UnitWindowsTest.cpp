@@ -11,8 +11,6 @@ using namespace analyzertest;
 
 namespace {
 
-using UnitWindowsTest = AnalysisWorld;
-
 CInstrumentControllerBase* ControllerOf(CInstrumentSystemHalden& system, UINT nCommand)
 {
     for (CInstrumentControllerBase* pController : system.GetWindowControllers())
@@ -21,21 +19,45 @@ CInstrumentControllerBase* ControllerOf(CInstrumentSystemHalden& system, UINT nC
     return nullptr;
 }
 
+class UnitWindowsTest : public AnalysisWorld {
+protected:
+    // Starts the demonstration unit and opens the window of the unit's menu
+    // command at the offset (1 instrument, 2 status) as its menu does; the
+    // window's controller, or null with the failure recorded.
+    CInstrumentControllerBase* OpenUnitWindow(UINT nOffset)
+    {
+        world.MakeConfig(1, u"DEMO0001");
+        StartAnalyzerUnits();
+        if (!PumpUntil([&] { return !setups.empty() && setups[0]->IsStarted(); }, 400)) {
+            ADD_FAILURE() << "the demonstration unit did not start";
+            return nullptr;
+        }
+        pSystem = setups[0]->GetSystem();
+        if (pSystem == nullptr) {
+            ADD_FAILURE() << "the unit has no system";
+            return nullptr;
+        }
+        const UINT nCommand = static_cast<UINT>(pSystem->GetHaldenConfig()->GetUnitIndex()) + nOffset;
+        CInstrumentControllerBase* pController = ControllerOf(*pSystem, nCommand);
+        if (pController == nullptr) {
+            ADD_FAILURE() << "no window of command " << nCommand;
+            return nullptr;
+        }
+        if (pController->GetFrame() == nullptr)
+            m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, nCommand);
+        platform::PumpMessages();
+        return pController;
+    }
+
+    CInstrumentSystemHalden* pSystem = nullptr;
+};
+
 } // namespace
 
 TEST_F(UnitWindowsTest, TheStatusWindowOpensAtTheSizeOfItsColumnsAndButtons)
 {
-    world.MakeConfig(1, u"DEMO0001");
-    StartAnalyzerUnits();
-    ASSERT_TRUE(PumpUntil([&] { return !setups.empty() && setups[0]->IsStarted(); }, 400));
-    CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
-    ASSERT_NE(nullptr, pSystem);
-    const UINT b = static_cast<UINT>(pSystem->GetHaldenConfig()->GetUnitIndex());
-    CInstrumentControllerBase* pStatus = ControllerOf(*pSystem, b + 2);
+    CInstrumentControllerBase* pStatus = OpenUnitWindow(2);
     ASSERT_NE(nullptr, pStatus);
-    if (pStatus->GetFrame() == nullptr)
-        m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, b + 2);
-    platform::PumpMessages();
     ASSERT_NE(nullptr, pStatus->GetFrame());
     CRect client;
     pStatus->GetFrame()->GetClientRect(&client);
@@ -50,17 +72,8 @@ TEST_F(UnitWindowsTest, TheStatusWindowOpensAtTheSizeOfItsColumnsAndButtons)
 
 TEST_F(UnitWindowsTest, ManualControlOnKeepsTheOpenInstrumentWindowInFront)
 {
-    world.MakeConfig(1, u"DEMO0001");
-    StartAnalyzerUnits();
-    ASSERT_TRUE(PumpUntil([&] { return !setups.empty() && setups[0]->IsStarted(); }, 400));
-    CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
-    ASSERT_NE(nullptr, pSystem);
-    const UINT b = static_cast<UINT>(pSystem->GetHaldenConfig()->GetUnitIndex());
-    CInstrumentControllerBase* pInstrument = ControllerOf(*pSystem, b + 1);
+    CInstrumentControllerBase* pInstrument = OpenUnitWindow(1);
     ASSERT_NE(nullptr, pInstrument);
-    if (pInstrument->GetFrame() == nullptr)
-        m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, b + 1);
-    platform::PumpMessages();
     CInstrumentSystemFrame* pFrame = pInstrument->GetFrame();
     ASSERT_NE(nullptr, pFrame);
     const HWND hFrame = pFrame->GetSafeHwnd();
