@@ -440,8 +440,24 @@ WORD CScrCollectedData::ReadParts(CSubsetFile* pFile)
     return result;
 }
 
+bool CScrCollectedData::CanStoreBlocksIn(const CSubsetFile& file) const
+{
+    if (file.GetSegmentThreshold() > kLastBlockCode)
+        return true;
+    return std::all_of(m_Tables.begin(), m_Tables.end(), [](const auto& table) { return table->GetBlocks().empty(); });
+}
+
 WORD CScrCollectedData::WriteParts(CSubsetFile* pFile)
 {
+    if (pFile == nullptr || !CanStoreBlocksIn(*pFile)) {
+        if (pFile != nullptr && !m_bThresholdReported) {
+            m_bThresholdReported = true;
+            CLogPost().LogPostError(CStr::FromUtf8("The recorded data of " + pFile->GetFileSpec().GetPath().ToUtf8() +
+                                                   " cannot be stored: the file takes their blocks for other "
+                                                   "records. The file keeps its last save."));
+        }
+        return 0;
+    }
     if (CollectedDataBase::WriteParts(pFile) == 0)
         return 0;
     for (const auto& table : m_Tables) {

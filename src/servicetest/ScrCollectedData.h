@@ -235,8 +235,14 @@ public:
     // ---- part ------------------------------------------------------------------------
     WORD GetCode() const override { return NScrCollected::kPartCode; }
     WORD ReadParts(CSubsetFile* pFile) override;
-    // The part's record, then every table's blocks.
+    // The part's record, then every table's blocks. Nothing at all is
+    // written into a file whose segment codes would take the blocks (0): a
+    // record naming blocks the file does not hold would spoil the last
+    // good save.
     WORD WriteParts(CSubsetFile* pFile) override;
+    // Whether the file takes the blocks as ordinary records (segment codes
+    // above 2999), or there are no blocks to write.
+    bool CanStoreBlocksIn(const CSubsetFile& file) const;
     // Written while another holder has the part open: the run (kind 4 or
     // 8) writes its record as it is; a secured-mode writer (kind 5) writes
     // it and tells the other holders to read it again. Any other holder
@@ -258,4 +264,5 @@ private:
     std::map<DWORD, WORD> m_Outcomes;
     std::vector<CScrCollDataNotify*> m_DataObservers;
     bool m_bLostReported = false;
+    bool m_bThresholdReported = false;
 };

@@ -238,6 +238,9 @@ const CSampleInformationBase* CScrSample::GetSampleInfo() const { return m_pInfo
 
 void RegisterScriptSampleFactory(int nKind)
 {
+    // Whoever opens test files as objects opens them with the threshold
+    // their blocks need.
+    NScrCollected::RegisterServiceTestFiles();
     NScrScriptEditing::SetScriptFileReader(&ReadScriptOfSample);
     if (nKind == 1)
         (void)RegisterObjectFactory(CScrSample::kDegasCode, &CreateDegasSample, 3);

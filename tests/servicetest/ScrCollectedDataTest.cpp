@@ -14,6 +14,7 @@
 #include "analysiscond/AnlTestUtil.h"
 #include "reports/model/ReportTextData.h"
 #include "core/BinaryIO.h"
+#include "core/Logger.h"
 #include "servicetest/ScrCollectedData.h"
 #include "storage/BaseRequest.h"
 #include "storage/CoordSubset.h"
@@ -465,6 +466,43 @@ TEST(ScrCollectedData, ServiceTestFilesOpenWithTheirOwnThreshold)
     EXPECT_EQ(data.GetRecordTable(0).GetRecordCount(), 1200u);
     EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(1199)), 1199000u);
     EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(3)), 3000u);
+}
+
+// A file whose segment codes would take the blocks refuses the recorded
+// data's save whole: the file keeps the record of its last save, and the
+// recorded data say so once.
+TEST(ScrCollectedData, ASaveTheFileCannotTakeLeavesItsLastSaveAsItWas)
+{
+    ClearSegmentThresholds();
+    const fs::path path = halden::test::FreshFolder() / "unregistered.SVT";
+    CFileManager manager(CStr(u"HALDEN-1"), false);
+    CTestFile file(&manager, path);
+    ASSERT_TRUE(file.IsValid());
+    ASSERT_EQ(file.GetSubsetFile()->GetSegmentThreshold(), 2000);
+    CScrCollectedData data(&file);
+    data.SetDescription(CStr(u"before"));
+    // Without blocks the record goes in.
+    ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+
+    // Without a log window the posted texts wait in the logger's queue.
+    auto Refusals = [] {
+        std::size_t n = 0;
+        for (const CStr& text : GetLogger()->GetQueue())
+            n += text.ToUtf8().find("cannot be stored") != std::string::npos;
+        return n;
+    };
+    ASSERT_FALSE(GetLogger()->HasWindow());
+    const std::size_t nBefore = Refusals();
+    data.SetDescription(CStr(u"after"));
+    ASSERT_TRUE(Add(data, Packet(0, 2, 0, 0, 3)));
+    EXPECT_EQ(file.SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(file.SaveToFile(CFileSpec()), 0);
+    EXPECT_FALSE(file.GetSubsetFile()->GetCodes().count(NScrCollected::kFirstBlockCode));
+    EXPECT_EQ(Refusals(), nBefore + 1);
+    CScrCollectedData stored(nullptr);
+    ASSERT_NE(file.GetSubsetFile()->ReadSubset(stored), 0);
+    EXPECT_EQ(stored.GetDescription(), CStr(u"before"));
+    EXPECT_EQ(stored.GetRecordTable(0).GetRecordCount(), 0u);
 }
 
 // The run's table on a report page: title, place and the three rows.

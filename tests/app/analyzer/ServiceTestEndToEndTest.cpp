@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/Logger.h"
 #include "core/SettingsFile.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -409,4 +410,63 @@ TEST_F(ServiceTestEndToEndTest, ShowIfItemsFollowTheUnitsConditionsAndTheLogLine
     EXPECT_GE(LogLines(done), 1);
     // Both runs' lines, start and end, reached the test file's log.
     EXPECT_EQ(nRunLines, (std::vector<int>{2, 2}));
+}
+
+// The run saves its test file after every packet: whenever the run has
+// taken more records, the file on disk holds as many, and the finished
+// file holds them all with its status; no save of the run was refused.
+TEST_F(ServiceTestEndToEndTest, EverySaveOfARunReachesTheFileOnDisk)
+{
+    world.MakeConfig(1, u"DEMO0001");
+    StartAnalyzerUnits();
+    ASSERT_EQ(setups.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return setups[0]->IsStarted(); }, 400));
+    const CFileSpec spec = MakeTest("SAVES001.SVT");
+    m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, 4007);
+    platform::PumpMessages();
+    CServiceTestController* pController = FindServiceTest(*m_pMain, 0);
+    ASSERT_NE(nullptr, pController);
+    CServiceTestWizard* pWizard = pController->GetWizard();
+    ASSERT_NE(nullptr, pWizard);
+    pWizard->GetList()->LoadEntry(0, spec, 4, true);
+    pWizard->SetListReady(true);
+    pWizard->GetReportDest().SetReportFlag(0);
+    pWizard->OnButtonEvent(1);
+    platform::PumpMessages();
+    CServiceTestAnalysisState* pRun = pWizard->GetRunState();
+    ASSERT_NE(nullptr, pRun);
+    const std::shared_ptr<CScrSample> pTest = pRun->GetTestFile();
+    ASSERT_TRUE(pTest);
+
+    auto Records = [](const CScrSample& test) {
+        DWORD n = 0;
+        for (unsigned t = 0; t < 2; ++t)
+            n += test.GetCollectedData()->GetRecordTable(t).GetRecordCount();
+        return n;
+    };
+    auto OnDisk = [&]() -> DWORD {
+        CScrSample stored(0, m_pManager, spec, CSampleBase::MODE_READ, true);
+        EXPECT_TRUE(stored.IsValid());
+        EXPECT_FALSE(stored.HasReadFailure());
+        return stored.IsValid() ? Records(stored) : 0;
+    };
+    const std::size_t nErrorsBefore = GetLogger()->GetQueue().size();
+    std::vector<DWORD> seen;
+    while (!pRun->IsFinished()) {
+        const DWORD nBefore = Records(*pTest);
+        ASSERT_TRUE(RunUntil([&] { return Records(*pTest) != nBefore || pRun->IsFinished(); }, 4000));
+        if (Records(*pTest) == nBefore)
+            continue;
+        seen.push_back(Records(*pTest));
+        EXPECT_EQ(OnDisk(), Records(*pTest)) << "after record " << Records(*pTest);
+    }
+    platform::PumpMessages();
+    EXPECT_GE(seen.size(), 2u);
+    EXPECT_EQ(OnDisk(), 4u);
+    CScrSample done(0, m_pManager, spec, CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(done.IsValid());
+    EXPECT_EQ(done.GetStatus(), 1u);
+    for (std::size_t i = nErrorsBefore; i < GetLogger()->GetQueue().size(); ++i)
+        EXPECT_EQ(GetLogger()->GetQueue()[i].ToUtf8().find("cannot be stored"), std::string::npos)
+            << GetLogger()->GetQueue()[i].ToUtf8();
 }
