@@ -51,6 +51,21 @@ void CRSysView::OnDestroy()
     CView::OnDestroy();
 }
 
+void CRSysView::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        return;
+    default:
+        CView::OnKeyDown(key, repeat, flags);
+    }
+}
+
 void CRSysView::MakeSplitter(CReportTypeData* pReport)
 {
     m_pSplitter.reset();

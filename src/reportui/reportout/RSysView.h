@@ -111,6 +111,10 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnSetFocus(CWnd* pOldWnd) override;
+    // The keys that scroll a report stop here on their way up from the
+    // tabs and panes: the pane scrolls itself, and the tab strip hands them
+    // to the report system window; no window scrolls twice.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnDraw(CDC* pDC) override;
 

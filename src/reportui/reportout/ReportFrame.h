@@ -64,6 +64,14 @@ public:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, int x, int y) override;
     BOOL OnCmdMsg(UINT id, int code) override;
     void OnDestroying() override;
+    // The active report frame on screen is the report system window: the
+    // keys pressed on its tab strip come to it (and when none is active,
+    // to none).
+    void OnActivated(BOOL bActivate, CWnd* pActivated, CWnd* pDeactivated) override;
+    // Up, Down, Page Up and Page Down scroll the shown report by a line or
+    // a page (across with Ctrl), Home and End to its top and bottom; as the
+    // report's own items do.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 
     // Scrolls a pane by a wheel turn (delta in 120ths of a notch).
     static void ScrollPaneByWheel(CWnd* pPane, short zDelta);

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 
 #include <QImage>
+#include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <clocale>
@@ -24,6 +26,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/ScrollBar.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
@@ -945,6 +948,70 @@ TEST_F(ReportFrameTest, TheWheelScrollsThePaneUnderTheCursor)
     EXPECT_GT(pLower->GetScrollPosition(SB_VERT), 0);
     EXPECT_EQ(pUpper->GetScrollPosition(SB_VERT), upperBefore);
     pFrame->DestroyWindow();
+}
+
+// The active report frame is the report system window: keys pressed on
+// its tab strip reach it and scroll the shown report once each, as the
+// report's own items scroll it; another frame activated takes the keys
+// over, and a closed frame leaves none registered.
+TEST_F(ReportFrameTest, KeysOnTheTabStripReachTheActiveReportFrameAndScrollItsReport)
+{
+    auto model = std::make_unique<CReportModel>();
+    AddReport(*model, u"Long", 6);
+    CReportFrame* pFrame = Open(std::move(model));
+    m_pMain->MDIActivate(pFrame);
+    platform::PumpMessages();
+    EXPECT_EQ(GetReportSystemWindow(), pFrame->GetSafeHwnd());
+    CReportTypeWin* pBody = pFrame->GetReportView()->GetSplitter()->GetLowerPane();
+    ASSERT_NE(pBody, nullptr);
+    CRptTabCtrl& tabs = pFrame->GetReportView()->GetTabCtrl();
+    tabs.SetFocus();
+    platform::PumpMessages();
+    QWidget* pKeys = platform::WidgetOf(tabs.m_hWnd);
+    ASSERT_NE(pKeys, nullptr);
+    auto Press = [&](Qt::Key key) {
+        QTest::keyClick(pKeys, key);
+        platform::PumpMessages();
+        return pBody->GetScrollPosition(SB_VERT);
+    };
+    // What one step of each kind moves the body by itself.
+    pBody->Scroll(SB_VERT, SB_PAGEDOWN);
+    const int nPage = pBody->GetScrollPosition(SB_VERT);
+    pBody->Scroll(SB_VERT, SB_LINEDOWN);
+    const int nLine = pBody->GetScrollPosition(SB_VERT) - nPage;
+    pBody->Scroll(SB_VERT, SB_TOP);
+    ASSERT_GT(nPage, 0);
+    ASSERT_GT(nLine, 0);
+
+    EXPECT_EQ(Press(Qt::Key_PageDown), nPage);
+    EXPECT_EQ(Press(Qt::Key_Down), nPage + nLine);
+    EXPECT_EQ(Press(Qt::Key_Up), nPage);
+    const int nBottom = Press(Qt::Key_End);
+    EXPECT_GT(nBottom, nPage);
+    EXPECT_EQ(Press(Qt::Key_PageUp), nBottom - nPage);
+    EXPECT_EQ(Press(Qt::Key_Home), 0);
+    // The strip keeps its own keys and its focus.
+    EXPECT_EQ(CWnd::GetFocus(), &tabs);
+
+    // A second report frame, activated, takes the keys; closed, it leaves
+    // none registered until the first is active again.
+    auto other = std::make_unique<CReportModel>();
+    AddReport(*other, u"Other", 2);
+    CReportFrame* pOther = Open(std::move(other));
+    m_pMain->MDIActivate(pOther);
+    platform::PumpMessages();
+    EXPECT_EQ(GetReportSystemWindow(), pOther->GetSafeHwnd());
+    pOther->DestroyWindow();
+    platform::PumpMessages();
+    // The closed frame is never the one the keys go to.
+    const HWND hAfter = GetReportSystemWindow();
+    EXPECT_TRUE(hAfter == nullptr || hAfter == pFrame->GetSafeHwnd());
+    m_pMain->MDIActivate(pFrame);
+    platform::PumpMessages();
+    EXPECT_EQ(GetReportSystemWindow(), pFrame->GetSafeHwnd());
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+    EXPECT_EQ(GetReportSystemWindow(), nullptr);
 }
 
 TEST_F(ReportFrameTest, OnAFullDiskEveryExportFailsSaysSoAndKeepsTheOldFile)
