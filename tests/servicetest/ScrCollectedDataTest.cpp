@@ -473,7 +473,10 @@ TEST(ScrCollectedData, ServiceTestFilesOpenWithTheirOwnThreshold)
 // recorded data say so once.
 TEST(ScrCollectedData, ASaveTheFileCannotTakeLeavesItsLastSaveAsItWas)
 {
-    ClearSegmentThresholds();
+    struct SNoRegistration {
+        SNoRegistration() { ClearSegmentThresholds(); }
+        ~SNoRegistration() { ClearSegmentThresholds(); }
+    } none;
     const fs::path path = halden::test::FreshFolder() / "unregistered.SVT";
     CFileManager manager(CStr(u"HALDEN-1"), false);
     CTestFile file(&manager, path);

@@ -65,6 +65,8 @@ TEST(ScrRunOnDemoAnalyzer, RecordedBlocksReachTheSample)
 {
     ResetShowIfConditionCounts();
     InstallHaldenScriptKind();
+    // Test files open as the program opens them.
+    NScrCollected::RegisterServiceTestFiles();
     const std::filesystem::path folder = halden::test::FreshFolder();
     CFileManager manager(CStr(u"HALDEN-1"), false);
     CScrSample sample(0, &manager, CFileSpec(CStr::FromUtf8((folder / "RUN00001.SVT").string())),
