@@ -71,20 +71,6 @@ std::vector<SLogged> ReadMessageLog(const std::filesystem::path& path)
     return messages;
 }
 
-// The analyzer runs the shipped firmware: its identification 14 carries
-// the file's CRC and version.
-void GiveTheShippedFirmware(CPeerProcess& peer)
-{
-    const CFileSpec file = GetAnalyzerStartServices().firmwareFile(CInstConfigHalden(1));
-    WORD nCrc = 0;
-    BYTE version[32] = {};
-    ASSERT_TRUE(CInstInitStartup::ReadFirmwareFile(file, nCrc, version));
-    peer.Do("set form 14");
-    peer.Do("set crc " + std::to_string(nCrc));
-    peer.Do("set firmware " + std::string(reinterpret_cast<const char*>(version),
-                                          strnlen(reinterpret_cast<const char*>(version), 31)));
-}
-
 using AnalyzerPeerStartTest = AnalyzerPeerWorld<AnalyzerStartTest>;
 
 } // namespace

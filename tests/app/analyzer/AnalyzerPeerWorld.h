@@ -6,6 +6,7 @@
 // ten times faster, as the analyzer's own clock does (--time-scale 10).
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,20 @@
 #include "platform/net/Socket.h"
 
 namespace analyzertest {
+
+// The analyzer runs the shipped firmware: its identification 14 carries
+// the file's CRC and version.
+inline void GiveTheShippedFirmware(CPeerProcess& peer)
+{
+    const CFileSpec file = GetAnalyzerStartServices().firmwareFile(CInstConfigHalden(1));
+    WORD nCrc = 0;
+    BYTE version[32] = {};
+    ASSERT_TRUE(CInstInitStartup::ReadFirmwareFile(file, nCrc, version));
+    peer.Do("set form 14");
+    peer.Do("set crc " + std::to_string(nCrc));
+    peer.Do("set firmware " + std::string(reinterpret_cast<const char*>(version),
+                                          strnlen(reinterpret_cast<const char*>(version), 31)));
+}
 
 // Base is AnalyzerStartTest or a fixture built on it.
 template <class Base> class AnalyzerPeerWorld : public Base {

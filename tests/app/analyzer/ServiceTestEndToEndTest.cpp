@@ -6,6 +6,7 @@
 // arrive, and the finish leaves "<test>.ecd" beside the test with a page per
 // printed report, numbered by its place in the list.
 #include "AnalysisWorld.h"
+#include "AnalyzerPeerWorld.h"
 
 #include <fstream>
 #include <iterator>
@@ -176,6 +177,29 @@ protected:
         return spec;
     }
 
+    // The data report's table is shown if the analyzer is ready
+    // (condition 0), its graph if it is not.
+    static void ShowTableIfReady(CFileManager* pManager, const CFileSpec& spec)
+    {
+        CScrSample sample(0, pManager, spec, CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        auto* pData = dynamic_cast<CScrRptData*>(sample.GetReportOptions()->GetReportList().GetAt(0));
+        ASSERT_NE(nullptr, pData);
+        auto* pTable = dynamic_cast<CScrRptTable*>(pData->GetItem(0));
+        auto* pGraph = dynamic_cast<CScrRptGraph*>(pData->GetItem(1));
+        ASSERT_NE(nullptr, pTable);
+        ASSERT_NE(nullptr, pGraph);
+        CScrShowIfData ready(1);
+        ready.SetAlwaysFlag(0);
+        ready.SetState(0, CScrShowIfData::STATE_HOLDS);
+        pTable->GetConditions() = ready;
+        CScrShowIfData notReady(1);
+        notReady.SetAlwaysFlag(0);
+        notReady.SetState(0, CScrShowIfData::STATE_FAILS);
+        pGraph->GetConditions() = notReady;
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+
     CAnySampleServices m_AnyServices;
     std::unique_ptr<CDefaults> m_pDefaults;
     std::vector<SPutOut> m_PutOut;
@@ -322,27 +346,7 @@ TEST_F(ServiceTestEndToEndTest, ShowIfItemsFollowTheUnitsConditionsAndTheLogLine
     ASSERT_NE(nullptr, pDemo);
     pDemo->GetScriptSim().SetKeepsLog(true);
     const CFileSpec spec = MakeTest("READY001.SVT");
-    // The data report's table is shown if the analyzer is ready
-    // (condition 0), its graph if it is not.
-    {
-        CScrSample sample(0, m_pManager, spec, CSampleBase::MODE_EDIT, true);
-        ASSERT_TRUE(sample.IsValid());
-        auto* pData = dynamic_cast<CScrRptData*>(sample.GetReportOptions()->GetReportList().GetAt(0));
-        ASSERT_NE(nullptr, pData);
-        auto* pTable = dynamic_cast<CScrRptTable*>(pData->GetItem(0));
-        auto* pGraph = dynamic_cast<CScrRptGraph*>(pData->GetItem(1));
-        ASSERT_NE(nullptr, pTable);
-        ASSERT_NE(nullptr, pGraph);
-        CScrShowIfData ready(1);
-        ready.SetAlwaysFlag(0);
-        ready.SetState(0, CScrShowIfData::STATE_HOLDS);
-        pTable->GetConditions() = ready;
-        CScrShowIfData notReady(1);
-        notReady.SetAlwaysFlag(0);
-        notReady.SetState(0, CScrShowIfData::STATE_FAILS);
-        pGraph->GetConditions() = notReady;
-        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
-    }
+    ShowTableIfReady(m_pManager, spec);
 
     m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, 4007);
     platform::PumpMessages();
@@ -469,4 +473,65 @@ TEST_F(ServiceTestEndToEndTest, EverySaveOfARunReachesTheFileOnDisk)
     for (std::size_t i = nErrorsBefore; i < GetLogger()->GetQueue().size(); ++i)
         EXPECT_EQ(GetLogger()->GetQueue()[i].ToUtf8().find("cannot be stored"), std::string::npos)
             << GetLogger()->GetQueue()[i].ToUtf8();
+}
+
+namespace {
+
+using ServiceTestPeerTest = AnalyzerPeerWorld<ServiceTestEndToEndTest>;
+
+} // namespace
+
+// A service test from the unit's menu against the independent analyzer
+// program over 127.0.0.1: its script runs on the analyzer, the records it
+// stores reach the test file, and the report shows the item that is shown
+// if the analyzer is ready (the table) and not the other one (the graph).
+TEST_F(ServiceTestPeerTest, AnAnalyzerReadyTestShowsItsReadyItemAgainstTheAnalyzerProgram)
+{
+    StartPeer({"--scenario", "run"});
+    GiveTheShippedFirmware(*peer);
+    StartAnalyzerUnits();
+    ASSERT_EQ(setups.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return setups[0]->IsStarted(); }));
+    CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
+    ASSERT_NE(nullptr, pSystem);
+    ASSERT_TRUE(pSystem->GetHaldenConfig()->IsInitialized());
+    const CFileSpec spec = MakeTest("PEER0001.SVT");
+    ShowTableIfReady(m_pManager, spec);
+
+    m_MenuServer.Raise(m_pMain, EVT_MENU_COMMAND, 4007);
+    platform::PumpMessages();
+    CServiceTestController* pController = FindServiceTest(*m_pMain, 0);
+    ASSERT_NE(nullptr, pController);
+    CServiceTestWizard* pWizard = pController->GetWizard();
+    ASSERT_NE(nullptr, pWizard);
+    pWizard->GetList()->LoadEntry(0, spec, 4, true);
+    pWizard->SetListReady(true);
+    pWizard->GetReportDest().SetReportFlag(0);
+    pWizard->OnButtonEvent(1);
+    platform::PumpMessages();
+    ASSERT_EQ(pWizard->GetCurrentIndex(), 2);
+    CServiceTestAnalysisState* pRun = pWizard->GetRunState();
+    ASSERT_NE(nullptr, pRun);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            platform::PumpMessages();
+            return pRun->IsFinished();
+        },
+        120));
+    platform::PumpMessages();
+    // The analyzer had the script and the finish.
+    EXPECT_FALSE(All("script ").empty());
+    EXPECT_GE(Find("finished"), 0);
+
+    CScrSample done(0, m_pManager, spec, CSampleBase::MODE_READ, true);
+    ASSERT_TRUE(done.IsValid());
+    EXPECT_EQ(done.GetStatus(), 1u);
+    EXPECT_EQ(done.GetCollectedData()->GetConditionOutcome(0), 1);
+    DWORD nRecords = 0;
+    for (unsigned t = 0; t < 2; ++t)
+        nRecords += done.GetCollectedData()->GetRecordTable(t).GetRecordCount();
+    EXPECT_EQ(nRecords, 4u);
+    ASSERT_EQ(m_PutOut.size(), 1u);
+    EXPECT_GT(m_PutOut[0].nTables, 0);
+    EXPECT_EQ(m_PutOut[0].nGraphs, 0);
 }
