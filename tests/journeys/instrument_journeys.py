@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""What the instrument shows while it runs: an analysis on two ports of the
+demonstration analyzer from the program's own menus, each journey on a
+fresh installation.
+
+Usage: instrument_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+
+The journeys drive the program only with keys and clicks and read it back
+from the accessibility tree, screenshots and the files on disk (see
+halden_desktop.py, journeys.py and analyzer_journeys.py).
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from halden_desktop import (check, extents, name_of, note, role_of, run_journey, screenshot_region_not_blank,  # noqa: E402
+                            showing, text_of, wait_for, walk)
+from journeys import choose_files, sample_fields, sample_frame, save_and_close  # noqa: E402
+from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
+                               default_sample_for_analysis, description_of, instrument_window, port_status)
+
+MASSES = ("0.5000", "0.3125")
+
+
+def mass_fields(run, window):
+    """The mass field of each port on the sample page, in port order: the
+    field that follows each "Mass (g):" label."""
+    nodes = [n for n in walk(window) if showing(n)]
+    fields = []
+    for i, node in enumerate(nodes):
+        if role_of(node) == "label" and text_of(node).strip() == "Mass (g):":
+            field = next((n for n in nodes[i + 1:] if role_of(n) in ("text", "combo box")), None)
+            if field is not None:
+                fields.append(field)
+    return fields
+
+
+def start_two_ports(run):
+    """Unit 1's instrument window > Analysis: a new sample on ports 1 and 2
+    (each made from the default sample, saved and closed), each port's mass
+    typed into its own field, Start. Returns the two samples' files."""
+    run.click_button("Analysis", instrument_window(run))
+    window = analysis_window(run)
+    paths = []
+    for port in (0, 1):
+        run.click(run.find_all("push button", "New", window)[port])
+        paths.append(save_and_close(run, sample_frame(run)))
+        wait_for("port %d takes its new sample" % (port + 1),
+                 lambda: any(text_of(f) == paths[port] for f in run.find_all("text", None, window)))
+    fields = mass_fields(run, window)
+    check(len(fields) >= 2, "the sample page shows %d mass fields" % len(fields))
+    for field, mass in zip(fields, MASSES):
+        run.set_text(field, mass)
+        run.key("Tab")
+    shown = [text_of(f) for f in mass_fields(run, window)[:2]]
+    check(shown == list(MASSES), "the ports' masses show %s" % shown)
+    run.click_button("Start", window)
+    note("analysis started on ports 1 and 2: %s" % paths)
+    return paths
+
+
+def live_messages(run, window):
+    """The lines of the live graph's message strip as a screen reader reads
+    them: {port: message}, and the strip's node."""
+    for node in walk(window, depth=8):
+        lines = description_of(node).split("\n")
+        ports = {}
+        for line in lines:
+            match = re.match(r"^(\d): (.*)$", line)
+            if match:
+                head, _, message = match.group(2).rpartition("; Message:") if "; Message:" in match.group(2) \
+                    else ("", "", match.group(2))
+                ports[int(match.group(1))] = message.strip()
+        if len(ports) >= 2:
+            return ports, node
+    return None, None
+
+
+def journey_two_ports(session):
+    """Two ports of the demonstration analyzer: the mass typed for port 2 in
+    its own field is in port 2's sample file once the run started (the
+    sample opened again in the program shows it), and during the run the
+    live graph's message strip shows the latest message of each port
+    (read as text, and not blank on the screen)."""
+    run = add_demonstration_analyzer(session)
+    default_sample_for_analysis(run)
+    paths = start_two_ports(run)
+    window = analysis_window(run)
+
+    def strip_with_messages():
+        # Each port's line holds a message, the latest one: the one Unit 1's
+        # status window shows for that port at the same moment.
+        run.must_live("waiting for the ports' messages")
+        ports, node = live_messages(run, window)
+        if not ports or not ports.get(1) or not ports.get(2):
+            return None
+        latest = {port: (port_status(run, port) or {}).get("Message") for port in (1, 2)}
+        again, _ = live_messages(run, window)
+        if again != ports or any(latest[port] != ports[port] for port in (1, 2)):
+            return None
+        return ports, node
+    ports, node = wait_for("the live graph's messages of ports 1 and 2", strip_with_messages,
+                           deadline=RUN_DEADLINE, interval=0.5)
+    shot = run.desktop.screenshot(os.path.join(session.work, "live_graph_messages.png"))
+    box = extents(node)
+    note("live graph strip %s: %s" % (box, ports))
+    check(box[2] > 0 and box[3] > 0 and screenshot_region_not_blank(shot, box),
+          "the message strip at %s is blank on the screen" % (box,))
+
+    # Each port's sample, opened again in the program, holds the mass typed
+    # into that port's own field.
+    for port in (1, 0):
+        name = os.path.basename(paths[port])
+        run.menu("File", "Open...")
+        choose_files(run, re.compile("^Open"), [name])
+        frame = sample_frame(run, os.path.splitext(name)[0])
+        fields = sample_fields(run, frame)
+        note("port %d's sample %s reopened: %s" % (port + 1, name_of(frame), fields))
+        check(abs(float(fields["Mass:"]) - float(MASSES[port])) < 5e-5,
+              "port %d's sample holds the mass %r, not %s" % (port + 1, fields["Mass:"], MASSES[port]))
+        run.click_button("Close", frame)
+        run.gone(frame, "the sample window")
+
+
+JOURNEYS = {
+    "two_ports": journey_two_ports,
+}
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
+        sys.exit(2)
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
