@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What the instrument shows while it runs: an analysis on two ports of the
-demonstration analyzer from the program's own menus, each journey on a
-fresh installation.
+demonstration analyzer from the program's own menus; and the report window
+that follows, driven from its tabs. Each journey on a fresh installation.
 
 Usage: instrument_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -18,7 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (check, extents, name_of, note, role_of, run_journey, screenshot_region_not_blank,  # noqa: E402
                             showing, text_of, wait_for, walk)
-from journeys import choose_files, sample_fields, sample_frame, save_and_close  # noqa: E402
+from journeys import (choose_files, entered_sample_with_isotherm, sample_fields, sample_frame,  # noqa: E402
+                      save_and_close, start_report)
 from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
                                default_sample_for_analysis, description_of, instrument_window, port_status)
 
@@ -125,7 +126,50 @@ def journey_two_ports(session):
         run.gone(frame, "the sample window")
 
 
+def region_bytes(path, box):
+    """The pixels of a region of a screenshot, to compare two pictures."""
+    from PIL import Image
+    with Image.open(path) as image:
+        return image.convert("RGB").crop((box[0], box[1], box[0] + box[2], box[1] + box[3])).tobytes()
+
+
+def journey_report_keys(session):
+    """File > Report to Destination to the screen: with the focus on the
+    report window's tabs, Page Down scrolls the shown report a page on, Home
+    brings it back to its top, and the tabs keep the focus; the keys reach
+    the report window from its tab strip."""
+    run = session.start()
+    frame, path = entered_sample_with_isotherm(run, session)
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+    sample_file = os.path.basename(path)
+    start_report(run, sample_file, "Screen")
+    report = run.find("frame", re.compile(re.escape(sample_file)), what="the report window")
+    tabs = run.find_all("page tab", None, report)
+    check(tabs, "the report window shows no tabs")
+    run.click(tabs[0])
+    x, y, w, h = extents(report)
+    # The shown report's lower part: its body, below the header pane.
+    body = (x + 20, y + h // 2, max(40, w // 2), h // 3)
+    top = run.desktop.screenshot(os.path.join(session.work, "report_top.png"))
+
+    def after(key, name):
+        run.key(key)
+        return wait_for("the report after " + key, lambda: (
+            lambda shot: shot if region_bytes(shot, body) != region_bytes(top, body) or key == "Home" else None)(
+                run.desktop.screenshot(os.path.join(session.work, name))), deadline=10.0)
+    down = after("Next", "report_page_down.png")
+    check(region_bytes(down, body) != region_bytes(top, body), "Page Down on the tabs moved nothing")
+    check(screenshot_region_not_blank(down, body), "the report's body is blank after Page Down")
+    run.key("Home")
+    wait_for("the report back at its top", lambda: region_bytes(
+        run.desktop.screenshot(os.path.join(session.work, "report_home.png")), body) == region_bytes(top, body),
+        deadline=10.0)
+    note("Page Down scrolled the report, Home brought it back")
+
+
 JOURNEYS = {
+    "report_keys": journey_report_keys,
     "two_ports": journey_two_ports,
 }
 
