@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/ReportListDouble.h"
 #include "analysiscond/PressureTable.h"
 #include "analysiscond/ReportListLink.h"
@@ -17,6 +17,7 @@
 #include "ui/ZVGridField.h"
 
 using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
 #include "udr/UserDefReportType.h"
@@ -15,7 +15,7 @@
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVListBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

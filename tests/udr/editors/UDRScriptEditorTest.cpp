@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
 #include "udr/ScriptApiModule.h"
@@ -24,8 +24,8 @@
 #include "udr/editors/UDRScriptWait.h"
 #include "ui/ZVTextEditField.h"
 
-using anltest::EditorWindowTest;
-using anltest::SaveShot;
+using wintest::EditorWindowTest;
+using wintest::SaveShot;
 
 namespace {
 

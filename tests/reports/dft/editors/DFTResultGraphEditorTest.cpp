@@ -4,14 +4,14 @@
 // shown as the first, the opener behind ShowEditor, and a picture.
 #include <gtest/gtest.h>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Format.h"
 #include "reports/dft/DFTSubReports.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVRadioField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

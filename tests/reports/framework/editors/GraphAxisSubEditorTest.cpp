@@ -5,7 +5,7 @@
 // CGraphAxisOptions::CreateSubEditor, and a picture.
 #include <gtest/gtest.h>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Formatter.h"
 #include "core/UnitTables.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
@@ -15,7 +15,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

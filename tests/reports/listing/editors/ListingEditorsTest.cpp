@@ -8,7 +8,7 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/listing/ListingReportTypes.h"
@@ -17,7 +17,7 @@
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ResourceData.h"
@@ -20,7 +20,7 @@
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Frame.h"
@@ -25,7 +25,7 @@
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

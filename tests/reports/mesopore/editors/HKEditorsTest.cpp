@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
@@ -26,7 +26,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVStaticField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

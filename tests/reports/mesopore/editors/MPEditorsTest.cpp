@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
@@ -21,7 +21,7 @@
 #include "ui/Container.h"
 #include "ui/ZVCheckListBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
@@ -20,7 +20,7 @@
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

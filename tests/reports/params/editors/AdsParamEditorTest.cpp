@@ -6,7 +6,7 @@
 
 #include <clocale>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptivePickers.h"
 #include "platform/ui/Frame.h"
@@ -17,7 +17,7 @@
 #include "ui/Container.h"
 #include "ui/UnitText.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
@@ -28,7 +28,7 @@
 #include "ui/ZVGridField.h"
 #include "ui/ZVStaticField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

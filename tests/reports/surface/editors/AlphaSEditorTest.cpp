@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/Logger.h"
 #include "platform/AtomicFile.h"
@@ -27,7 +27,7 @@
 #include "ui/ZVGridField.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 using halden::test::CPointSample;
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/Frame.h"
 #include "reports/surface/FPlotReportType.h"
@@ -17,7 +17,7 @@
 #include "ui/Container.h"
 #include "ui/ZVButtonField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

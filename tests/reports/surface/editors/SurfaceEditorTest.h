@@ -6,7 +6,7 @@
 
 #include <clocale>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "platform/ui/Frame.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"

@@ -1,0 +1,39 @@
+#pragma once
+// Pictures of windows in the tests: where they go and how they are named.
+// A picture is saved as the PNG file the test names (a plain file name
+// ending in ".png") into the test's folder, where the test can read it back
+// (support/ShotImage.h), and, when HALDEN_SCREENSHOT_DIR names a folder,
+// under the same name there too, so that one run collects the pictures of
+// every window in one place. The folder is made when it is missing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/ui/TestHooks.h"
+#include "support/TestSupport.h"
+
+namespace halden::test {
+
+// Saves the picture of the window (with its children) and answers its path
+// in the test's folder. A failed save fails the test.
+inline std::filesystem::path SaveShot(CWnd* pWnd, std::string_view name)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(name);
+    EXPECT_TRUE(file.has_filename() && file == file.filename() && file.extension() == ".png")
+        << "a picture's name is a plain file name ending in .png: " << name;
+    const fs::path local = HomeFolder() / file;
+    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string())) << name;
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(local, ec), 0U) << name;
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        fs::create_directories(pszDir, ec);
+        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / file).u16string())) << name;
+    }
+    return local;
+}
+
+} // namespace halden::test
