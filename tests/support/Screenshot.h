@@ -7,6 +7,7 @@
 // every window in one place. The folder is made when it is missing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -16,6 +17,14 @@
 #include "support/TestSupport.h"
 
 namespace halden::test {
+
+// The size of a saved picture in bytes; 0 when there is none.
+inline std::uintmax_t ShotFileSize(const std::filesystem::path& picture)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(picture, ec);
+    return ec ? 0 : size;
+}
 
 // Saves the picture of the window (with its children) and answers its path
 // in the test's folder. A failed save fails the test.
@@ -27,9 +36,9 @@ inline std::filesystem::path SaveShot(CWnd* pWnd, std::string_view name)
         << "a picture's name is a plain file name ending in .png: " << name;
     const fs::path local = HomeFolder() / file;
     EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string())) << name;
-    std::error_code ec;
-    EXPECT_GT(fs::file_size(local, ec), 0U) << name;
+    EXPECT_GT(ShotFileSize(local), 0U) << name;
     if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
+        std::error_code ec;
         fs::create_directories(pszDir, ec);
         EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / file).u16string())) << name;
     }
