@@ -21,6 +21,7 @@
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Dialog.h"
+#include "support/Screenshot.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 
 using namespace caltest;
@@ -29,13 +30,7 @@ namespace {
 
 void Picture(CWnd* pWnd, const char* pszName)
 {
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
+    EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(pWnd, pszName)), 1000u) << pszName;
 }
 
 std::string FormattedText(UINT nId, const CStr& arg)
