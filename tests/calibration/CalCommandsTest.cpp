@@ -330,13 +330,11 @@ TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
         }
         bShown = true;
         EXPECT_EQ(pBox->text().toStdString(), CStr(CCalReset::IDS_QUESTION).ToUtf8());
-        const std::filesystem::path local = halden::test::HomeFolder() / "calresetquestion.png";
-        EXPECT_TRUE(pBox->grab().save(QString::fromStdString(local.string())));
-        EXPECT_GT(std::filesystem::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            std::filesystem::create_directories(pszDir);
-            pBox->grab().save(QString::fromStdString((std::filesystem::path(pszDir) / "calresetquestion.png").string()));
-        }
+        auto grab = [pBox](const std::filesystem::path& path) {
+            return pBox->grab().save(QString::fromStdString(path.string()));
+        };
+        const std::filesystem::path local = halden::test::SaveShot(grab, "calresetquestion.png");
+        EXPECT_GT(halden::test::ShotFileSize(local), 1000u);
         pBox->button(QMessageBox::Cancel)->click();
     };
     QTimer::singleShot(0, answer);

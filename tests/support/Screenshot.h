@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <system_error>
 
@@ -26,23 +27,35 @@ inline std::uintmax_t ShotFileSize(const std::filesystem::path& picture)
     return ec ? 0 : size;
 }
 
-// Saves the picture of the window (with its children) and answers its path
-// in the test's folder. A failed save fails the test.
-inline std::filesystem::path SaveShot(CWnd* pWnd, std::string_view name)
+// Saves a picture that `save` writes to the path it is given (answering
+// false when it could not), and answers its path in the test's folder. For
+// pictures of what is not a window of ours: a Qt widget, a menu, a memory
+// bitmap. A failed save fails the test.
+inline std::filesystem::path SaveShot(const std::function<bool(const std::filesystem::path&)>& save,
+                                      std::string_view name)
 {
     namespace fs = std::filesystem;
     const fs::path file(name);
     EXPECT_TRUE(file.has_filename() && file == file.filename() && file.extension() == ".png")
         << "a picture's name is a plain file name ending in .png: " << name;
     const fs::path local = HomeFolder() / file;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string())) << name;
+    EXPECT_TRUE(save(local)) << name;
     EXPECT_GT(ShotFileSize(local), 0U) << name;
     if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
         std::error_code ec;
         fs::create_directories(pszDir, ec);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / file).u16string())) << name;
+        EXPECT_TRUE(save(fs::path(pszDir) / file)) << name;
     }
     return local;
+}
+
+// Saves the picture of the window (with its children) and answers its path
+// in the test's folder.
+inline std::filesystem::path SaveShot(CWnd* pWnd, std::string_view name)
+{
+    return SaveShot([pWnd](const std::filesystem::path& path) {
+        return platform::test::SaveScreenshot(pWnd, path.u16string());
+    }, name);
 }
 
 } // namespace halden::test

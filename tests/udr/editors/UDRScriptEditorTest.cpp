@@ -142,10 +142,9 @@ namespace {
 QImage SaveWidgetShot(QWidget& widget, const char* pszName)
 {
     const QImage picture = widget.grab().toImage();
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(picture.save(QString::fromStdString(local.string())));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(pszDir) / pszName).string())));
+    halden::test::SaveShot(
+        [&picture](const std::filesystem::path& path) { return picture.save(QString::fromStdString(path.string())); },
+        pszName);
     return picture;
 }
 
