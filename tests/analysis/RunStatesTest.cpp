@@ -14,6 +14,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "servicetest/AnalysisSamplesData.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -119,13 +120,8 @@ TEST_F(QuorlenPromptTest, PortsLeaveThePromptUntilTheLastClosesIt)
     EXPECT_EQ("The analyzer waits for the Quorlen seal. Put it on ports 1, 3, then press OK to go on.",
               Text(*pPrompt));
 
-    const fs::path picture = halden::test::HomeFolder() / "quorlen_prompt.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(pPrompt.get(), picture.u16string()));
+    const fs::path picture = halden::test::SaveShot(pPrompt.get(), "quorlen_prompt.png");
     EXPECT_GT(fs::file_size(picture), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pPrompt.get(), (fs::path(pszDir) / "quorlen_prompt.png").u16string()));
-    }
 
     EXPECT_TRUE(pPrompt->RemovePorts({true, false, false}));
     EXPECT_EQ("The analyzer waits for the Quorlen seal. Put it on port 3, then press OK to go on.", Text(*pPrompt));

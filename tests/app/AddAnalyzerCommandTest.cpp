@@ -11,6 +11,7 @@
 #include "app/analyzer/AnalyzerSetup.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "support/Screenshot.h"
 
 using namespace apptest;
 
@@ -95,12 +96,7 @@ TEST_F(AddAnalyzerCommandTest, TheOptionsMenuAddsTheDemonstrationAnalyzer)
         EXPECT_EQ(dialog.IsDlgButtonChecked(NAnalyzerSetup::IDC_REAL), 0u);
         // The picture: the whole dialog, with text in its top rows (the
         // two choices) and its buttons at the bottom.
-        const fs::path picture = halden::test::HomeFolder() / "add_analyzer.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, picture.u16string()));
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            (void)platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "add_analyzer.png").u16string());
-        }
+        const fs::path picture = halden::test::SaveShot(&dialog, "add_analyzer.png");
         const QImage image(QString::fromStdString(picture.string()));
         ASSERT_FALSE(image.isNull());
         EXPECT_GT(image.width(), 300);

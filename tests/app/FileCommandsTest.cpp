@@ -13,6 +13,7 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"
+#include "support/Screenshot.h"
 #include "ui/Container.h"
 #include "ui/Editor.h"
 #include "ui/FileLibraries.h"
@@ -646,12 +647,7 @@ TEST_F(FileCommandsTest, TheLibraryManagerListsTheLibrariesAndItsPicture)
         EXPECT_EQ(manager.GetLibraryField()->GetItemText(1).ToUtf8(), "Methods");
         EXPECT_EQ(manager.GetLibraryField()->GetItemData(1), 3);
         EXPECT_EQ(manager.GetLibraryField()->GetSelection(), 0);
-        const fs::path picture = halden::test::HomeFolder() / "library_manager.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, picture.u16string()));
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "library_manager.png").u16string()));
-        }
+        halden::test::SaveShot(&dialog, "library_manager.png");
         platform::test::ClickControl(&dialog, IDOK);
     });
     Command(CMainFrameBase::ID_LIBRARY_MANAGER);

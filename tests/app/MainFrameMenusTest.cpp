@@ -23,6 +23,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "storage/CoordSubset.h"
+#include "support/Screenshot.h"
 #include "ui/Container.h"
 #include "ui/Editor.h"
 #include "ui/ZVNumericEditField.h"
@@ -316,13 +317,8 @@ TEST_F(MainFrameMenusTest, TheWindowManagerActivatesTheChosenWindow)
         EXPECT_FALSE(dialog.GetDlgItem(CWindowMenuDlg::kHelp)->IsWindowVisible());
         EXPECT_EQ(manager.GetListedWindows().size(), 4u);
         EXPECT_TRUE(platform::test::ChooseListEntry(&dialog, CWindowMenuDlg::kList, 1));
-        const fs::path local = Home() / "windowmanager.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, local.u16string()));
+        const fs::path local = halden::test::SaveShot(&dialog, "windowmanager.png");
         EXPECT_GT(fs::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "windowmanager.png").u16string()));
-        }
         EXPECT_TRUE(platform::test::ClickControl(&dialog, CWindowMenuDlg::kActivate));
     });
     Command(0xFF09);
@@ -337,13 +333,8 @@ TEST_F(MainFrameMenusTest, TheAboutBoxShowsTheVersionRecord)
     platform::test::OnNextModalDialog([&](CDialog& dialog) {
         bOpened = true;
         EXPECT_FALSE(dialog.GetDlgItemText(102).empty());
-        const fs::path local = Home() / "about.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, local.u16string()));
+        const fs::path local = halden::test::SaveShot(&dialog, "about.png");
         EXPECT_GT(fs::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(pszDir) / "about.png").u16string()));
-        }
         platform::test::ClickControl(&dialog, IDOK);
     });
     Command(ID_APP_ABOUT);

@@ -12,6 +12,7 @@
 #include "core/VersionInfo.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "support/Screenshot.h"
 #include "ui/ZVViewFrame.h"
 
 using namespace apptest;
@@ -338,8 +339,8 @@ TEST_F(MainFrameTest, WithoutPicturesTheClientAreaIsDarkGreyAndNothingIsShown)
     Start();
     EXPECT_NE(m_pFrame->GetBackgroundLoadResult(), 0);
     EXPECT_NE(m_pFrame->GetLogoLoadResult(), 0);
-    const fs::path picture = halden::test::HomeFolder() / "plain-frame.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(m_pFrame, picture.u16string()));
+    const fs::path picture = halden::test::SaveShot(m_pFrame, "plain-frame.png");
+    ASSERT_GT(halden::test::ShotFileSize(picture), 0U);
     QImage image(QString::fromStdString(picture.string()));
     ASSERT_FALSE(image.isNull());
     const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -359,18 +360,13 @@ TEST_F(MainFrameTest, ScreenshotOfTheMainFrame)
     EXPECT_EQ(m_pFrame->GetLogoLoadResult(), 0);
     platform::PumpMessages();
 
-    const fs::path local = halden::test::HomeFolder() / "mainframe.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(m_pFrame, local.u16string()));
+    const fs::path local = halden::test::SaveShot(m_pFrame, "mainframe.png");
     EXPECT_GT(fs::file_size(local), 1000u);
     // The logo shows faintly in the middle: the middle differs from a plain
     // background.
     QImage image(QString::fromStdString(local.string()));
     ASSERT_FALSE(image.isNull());
     EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(105, 105, 105));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(m_pFrame, (fs::path(pszDir) / "mainframe.png").u16string()));
-    }
     for (const char* name : {"Bkgnd.png", "ZovCenterIcon.emf"})
         fs::remove(halden::test::HomeFolder() / name);
 }

@@ -21,6 +21,7 @@
 #include "storage/FileManager.h"
 #include "storage/ReportDest.h"
 #include "storage/SubsetFile.h"
+#include "support/Screenshot.h"
 #include "ui/Container.h"
 #include "ui/FileSelector.h"
 
@@ -268,11 +269,7 @@ TEST_F(ReportStartTest, TwoFilesToTheScreenOpenTwoReportWindows)
     ASSERT_EQ(m_pFrame->GetReportFrames().size(), 2u);
     for (CWnd* pReportFrame : m_pFrame->GetReportFrames())
         EXPECT_TRUE(pReportFrame->IsWindowVisible());
-    const fs::path local = m_Folder / "report_start_windows.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(m_pFrame, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(m_pFrame, (fs::path(pszDir) / "report_start_windows.png").u16string()));
-    }
+    halden::test::SaveShot(m_pFrame, "report_start_windows.png");
     // Closing them empties the main window's list.
     Command(CMainFrameBase::ID_CLOSE_REPORTS);
     EXPECT_TRUE(m_pFrame->GetReportFrames().empty());
@@ -303,10 +300,7 @@ TEST_F(ReportStartTest, TheProgramsOwnHandlerAsksForTheExportOptions)
     bool bShown = false;
     platform::test::OnNextModalDialog([&bShown](CDialog& dlg) {
         bShown = true;
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(&dlg, (fs::path(pszDir) / "reportstart.png").u16string()));
-        }
+        halden::test::SaveShot(&dlg, "reportstart.png");
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDOK));
     });
     Command(CMainFrameBase::ID_REPORT_START);

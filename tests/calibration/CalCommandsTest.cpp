@@ -21,6 +21,7 @@
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Dialog.h"
+#include "support/Screenshot.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 
 using namespace caltest;
@@ -29,13 +30,7 @@ namespace {
 
 void Picture(CWnd* pWnd, const char* pszName)
 {
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
+    EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(pWnd, pszName)), 1000u) << pszName;
 }
 
 std::string FormattedText(UINT nId, const CStr& arg)
@@ -335,13 +330,11 @@ TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
         }
         bShown = true;
         EXPECT_EQ(pBox->text().toStdString(), CStr(CCalReset::IDS_QUESTION).ToUtf8());
-        const std::filesystem::path local = halden::test::HomeFolder() / "calresetquestion.png";
-        EXPECT_TRUE(pBox->grab().save(QString::fromStdString(local.string())));
-        EXPECT_GT(std::filesystem::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            std::filesystem::create_directories(pszDir);
-            pBox->grab().save(QString::fromStdString((std::filesystem::path(pszDir) / "calresetquestion.png").string()));
-        }
+        auto grab = [pBox](const std::filesystem::path& path) {
+            return pBox->grab().save(QString::fromStdString(path.string()));
+        };
+        const std::filesystem::path local = halden::test::SaveShot(grab, "calresetquestion.png");
+        EXPECT_GT(halden::test::ShotFileSize(local), 1000u);
         pBox->button(QMessageBox::Cancel)->click();
     };
     QTimer::singleShot(0, answer);

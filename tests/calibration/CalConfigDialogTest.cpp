@@ -24,6 +24,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "storage/FileManager.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVField.h"
 #include "ui/ZVFormDialog.h"
@@ -91,14 +92,8 @@ TEST_F(CalConfigDialogTest, ShowsTheCalibrationAndTakesTheGasNames)
         Type(d, 111, u"N2");
         Type(d, 110, u"Kr");
         Type(d, 112, u"CO2");
-        const fs::path local = halden::test::HomeFolder() / "haldenconfig_calibration.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
+        const fs::path local = halden::test::SaveShot(&d, "haldenconfig_calibration.png");
         EXPECT_GT(fs::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(
-                &d, (fs::path(pszDir) / "haldenconfig_calibration.png").u16string()));
-        }
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(RunHaldenConfigDialog(*config));

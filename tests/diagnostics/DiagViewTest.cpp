@@ -22,6 +22,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "storage/FileManager.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -246,11 +247,7 @@ TEST_F(DiagViewTest, ScreenshotOfTheAnalyzersFourCounters)
         pView->InvalidateRect(nullptr, FALSE);
         pView->UpdateWindow();
         platform::PumpMessages();
-        const fs::path local = halden::test::HomeFolder() / name;
-        EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / name).u16string()));
-        }
+        const fs::path local = halden::test::SaveShot(pView, name);
         CBitmap shot;
         ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
         CDC dc;

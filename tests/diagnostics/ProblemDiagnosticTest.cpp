@@ -33,6 +33,7 @@
 #include "platform/ui/TestHooks.h"
 #include "storage/FileManager.h"
 #include "support/StopPictures.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVListBoxField.h"
@@ -58,13 +59,7 @@ std::time_t diagtest::LocalTime(int nYear, int nMonth, int nDay, int nHour, int 
 
 void diagtest::SavePicture(CWnd* pWnd, const char* pszName)
 {
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    ASSERT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
+    EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(pWnd, pszName)), 1000u) << pszName;
 }
 
 using diagtest::kZone;

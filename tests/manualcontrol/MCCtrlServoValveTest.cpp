@@ -13,6 +13,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 using namespace mctest;
@@ -56,11 +57,7 @@ void Retype(CDialog& dlg, int nId, std::u16string_view text)
 
 void SaveDialog(CDialog& dlg, const char* name)
 {
-    const fs::path local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(&dlg, local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dlg, (fs::path(dir) / name).u16string()));
-    }
+    halden::test::SaveShot(&dlg, name);
 }
 
 } // namespace

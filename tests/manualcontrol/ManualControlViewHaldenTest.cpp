@@ -21,6 +21,7 @@
 #include "manualcontrol/ManualControlViewHalden.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "StatusBlock.h"
 
@@ -415,11 +416,7 @@ TEST_F(ManualControlViewHaldenTest, ScreenshotsOfTheFourLayoutsWithARecordedStat
         pView->InvalidateRect(nullptr, FALSE);
         pView->UpdateWindow();
         platform::PumpMessages();
-        const fs::path local = halden::test::HomeFolder() / names[nLayout];
-        EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / names[nLayout]).u16string()));
-        }
+        const fs::path local = halden::test::SaveShot(pView, names[nLayout]);
         CBitmap shot;
         ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
         CDC dc;

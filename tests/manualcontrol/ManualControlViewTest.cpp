@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "manualcontrol/MCCtrlServoValve.h"
 #include "manualcontrol/MCCtrlText.h"
@@ -478,11 +479,7 @@ TEST_F(ManualControlViewTest, ScreenshotOfASchematicWithEveryControlKind)
         m_pView->Invalidate();
         m_pView->UpdateWindow();
         platform::PumpMessages();
-        const fs::path local = halden::test::HomeFolder() / name;
-        EXPECT_TRUE(platform::test::SaveScreenshot(m_pView, local.u16string()));
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(platform::test::SaveScreenshot(m_pView, (fs::path(dir) / name).u16string()));
-        }
+        const fs::path local = halden::test::SaveShot(m_pView, name);
         CBitmap shot;
         EXPECT_TRUE(shot.LoadFromFile(local.u16string()));
         return local;

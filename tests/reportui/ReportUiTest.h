@@ -17,6 +17,7 @@
 #include "platform/ui/TestHooks.h"
 #include "reports/model/CurveDefaults.h"
 #include "reports/model/ReportFont.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 class ReportUiTest : public ::testing::Test {
@@ -53,17 +54,13 @@ protected:
             texts.push_back(queue[i].ToUtf8());
         return texts;
     }
-    // Saves a picture of the window in the test's folder and, when
-    // HALDEN_SCREENSHOT_DIR names a folder, there too.
-    static void Screenshot(CWnd* wnd, const char* name)
+    // Saves a picture of the window (support/Screenshot.h), which must
+    // hold more than a flat background; answers its path.
+    static std::filesystem::path Screenshot(CWnd* wnd, const char* name)
     {
-        const std::filesystem::path local = halden::test::HomeFolder() / name;
-        ASSERT_TRUE(platform::test::SaveScreenshot(wnd, local.u16string()));
-        EXPECT_GT(std::filesystem::file_size(local), 1000u);
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(wnd, (std::filesystem::path(dir) / name).u16string()));
-        }
+        const std::filesystem::path picture = halden::test::SaveShot(wnd, name);
+        EXPECT_GT(halden::test::ShotFileSize(picture), 1000u) << name;
+        return picture;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "reportui/RptFontDialog.h"
 #include "DialogTestUtil.h"
 #include "ReportUiTest.h"
+#include "support/ShotImage.h"
 
 class RptDefStyleDialogTest : public ReportUiTest {};
 
@@ -180,7 +181,19 @@ TEST_F(RptDefStyleDialogTest, Screenshot)
 {
     SetCurveDefaults({2, HS_DIAGCROSS, 1});
     RunDialog([&](CDialog& dlg) {
-        Screenshot(&dlg, "default-styles-dialog.png");
+        // The curve defaults in the fields, the report fonts in the list.
+        EXPECT_EQ(dlg.GetDlgItemText(CRptDefStyleDialog::IDC_LINE_WIDTH), u"2");
+        EXPECT_EQ(dlg.GetDlgItemText(CRptDefStyleDialog::IDC_FRAME_WIDTH), u"1");
+        EXPECT_EQ(ComboOf(dlg, CRptDefStyleDialog::IDC_HATCH)->GetCurSel(),
+                  CRptDefStyleDialog::HatchToListPosition(HS_DIAGCROSS));
+        auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(CRptDefStyleDialog::IDC_FONT_LIST));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetItemCount(), 9);
+        const halden::test::CShotImage shot(Screenshot(&dlg, "default-styles-dialog.png"));
+        EXPECT_EQ(shot.Size(), halden::test::ShotSize(&dlg));
+        CRect rows = halden::test::RectInShot(&dlg, list);
+        rows.DeflateRect(3, 3);   // inside the list's frame: the font names
+        EXPECT_TRUE(shot.RegionNotBlank(rows));
         platform::test::ClickControl(&dlg, IDCANCEL);
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "DialogTestUtil.h"
 #include "ReportUiTest.h"
+#include "support/ShotImage.h"
 
 class RptFontDialogTest : public ReportUiTest {};
 
@@ -156,8 +157,20 @@ TEST_F(RptFontDialogTest, Screenshot)
     font.SetFont(CStr(u"Times New Roman"), 25, 0);
     font.SetBold(true);
     platform::test::OnNextModalDialog([&](CDialog& dlg) {
-        Screenshot(&dlg, "report-font-dialog.png");
+        // The dialog shows the font's own face and style, and its sample
+        // drew the text in them.
+        EXPECT_EQ(dlg.GetWindowText(), u"Font");
+        EXPECT_EQ(ComboOf(dlg, CRptFontDialog::IDC_FACE)->GetWindowText(), u"Times New Roman");
+        CComboBox* style = ComboOf(dlg, CRptFontDialog::IDC_STYLE);
+        EXPECT_EQ(style->GetLBText(style->GetCurSel()), u"Bold");
+        EXPECT_EQ(ComboOf(dlg, CRptFontDialog::IDC_SIZE)->GetWindowText(), u"18") << "25 hundredths: 18 points";
+        const halden::test::CShotImage shot(Screenshot(&dlg, "report-font-dialog.png"));
+        EXPECT_EQ(shot.Size(), halden::test::ShotSize(&dlg));
+        CWnd* sample = dlg.GetDlgItem(CRptFontDialog::IDC_SAMPLE);
+        ASSERT_NE(sample, nullptr);
+        EXPECT_FALSE(sample->GetWindowText().empty());
+        EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(&dlg, sample)));
         platform::test::ClickControl(&dlg, IDCANCEL);
     });
-    EditReportFont(font, nullptr, 0);
+    EXPECT_FALSE(EditReportFont(font, nullptr, 0));
 }

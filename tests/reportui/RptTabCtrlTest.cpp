@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ReportUiTest.h"
+#include "support/ShotImage.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/WinConst.h"
@@ -193,7 +194,17 @@ TEST_F(RptTabCtrlTest, Picture)
     ThreeTabs();
     m_Tabs.SelectTab(1);
     platform::PumpMessages();
-    Screenshot(m_pTop.get(), "RptTabCtrl.png");
+    EXPECT_EQ(m_Tabs.GetCurSel(), 1);
+    const halden::test::CShotImage shot(Screenshot(m_pTop.get(), "RptTabCtrl.png"));
+    EXPECT_EQ(shot.Size(), halden::test::ShotSize(m_pTop.get()));
+    // Each of the three tabs above the page area drew its title.
+    ASSERT_EQ(m_Tabs.GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        CRect tab;
+        ASSERT_TRUE(m_Tabs.GetItemRect(i, &tab));
+        tab.DeflateRect(3, 3);   // inside the tab's edges: its title
+        EXPECT_TRUE(shot.RegionNotBlank(tab)) << i;
+    }
 }
 
 TEST_F(RptTabCtrlTest, ANewControlHasItsWindowTextAndAnEightPointFont)

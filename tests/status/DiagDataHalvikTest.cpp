@@ -20,6 +20,7 @@
 #include "status/DiagViewHalvik.h"
 #include "storage/FileManager.h"
 #include "StatusTestSupport.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/DialogFonts.h"
 
@@ -102,11 +103,7 @@ TEST_F(DiagDataHalvikTest, TheViewAsksForItsSizeAndIsPictured)
     pView->UpdateWindow();
     platform::PumpMessages();
     const std::string name = "analyzer_diag_view.png";
-    const fs::path local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / name).u16string()));
-    }
+    const fs::path local = halden::test::SaveShot(pView, name);
     CBitmap shot;
     ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
     CDC dc;

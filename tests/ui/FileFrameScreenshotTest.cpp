@@ -8,6 +8,7 @@
 
 #include "core/Format.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "ui/SaveAsMessageBox.h"
 #include "ui/TabPanel.h"
 #include "ui/ZVButtonField.h"
@@ -20,13 +21,7 @@ class FileFrameScreenshotTest : public FileFrameTest {
 protected:
     void Save(CWnd* pWnd, const char* pszName)
     {
-        const fs::path local = halden::test::HomeFolder() / pszName;
-        ASSERT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-        EXPECT_GT(fs::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-        }
+        EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(pWnd, pszName)), 1000u) << pszName;
     }
 };
 

@@ -138,6 +138,7 @@ TEST_F(FileLibrariesTest, ManagerAddsRemovesAndMarksMissingFolders)
 
 #include "platform/ui/App.h"
 #include "platform/ui/LibraryManagerDialog.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/LibraryManager.h"
 
@@ -155,11 +156,8 @@ TEST_F(FileLibrariesTest, ManagerDialogMarksMissingFoldersAddsAndRemoves)
     platform::test::OnNextLibraryManager([&](CLibraryManagerDialog& d) {
         before = d.GetShownTexts();
         EXPECT_TRUE(d.AddFolder((home / "methods-b").u16string()));
-        const fs::path local = halden::test::HomeFolder() / "library-manager.png";
-        EXPECT_TRUE(d.SaveScreenshot(local.u16string()));
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(d.SaveScreenshot((fs::path(dir) / "library-manager.png").u16string()));
-        }
+        halden::test::SaveShot([&d](const fs::path& path) { return d.SaveScreenshot(path.u16string()); },
+                               "library-manager.png");
         EXPECT_TRUE(d.SelectEntry(1));   // the missing one: only the user removes it
         EXPECT_TRUE(d.PressRemove());
         after = d.GetShownTexts();

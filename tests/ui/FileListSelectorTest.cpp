@@ -9,6 +9,7 @@
 #include "ChooserFormSupport.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "ui/FileListSelector.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -187,12 +188,7 @@ TEST_F(FileListSelectorTest, CancelLeavesTheListAsItWasAndOKKeepsTheChanges)
             EXPECT_TRUE(platform::test::ClickControl(&selector, CFileListSelector::IDC_ADD));
             EXPECT_EQ(chosen.size(), 3u);
             if (confirm) {
-                const fs::path local = halden::test::HomeFolder() / "file-list-selector.png";
-                EXPECT_TRUE(platform::test::SaveScreenshot(&selector, local.u16string()));
-                if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-                    EXPECT_TRUE(platform::test::SaveScreenshot(
-                        &selector, (fs::path(dir) / "file-list-selector.png").u16string()));
-                }
+                halden::test::SaveShot(&selector, "file-list-selector.png");
             }
             EXPECT_TRUE(platform::test::ClickControl(&selector, confirm ? CZVFormDialog::kOKButtonId : IDCANCEL));
         });

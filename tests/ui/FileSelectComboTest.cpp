@@ -10,6 +10,7 @@
 #include "ChooserFormSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVFormDialog.h"
 
@@ -148,11 +149,7 @@ TEST_F(FileSelectComboTest, BrowseCancelledSelectsTheFirstEntryAndBrowseChosenAd
     CFileSpec spec;
     ASSERT_TRUE(pCombo->GetSelectedFile(spec, true));
     EXPECT_EQ(spec.GetPath(), CStr(U(m_Folder / "more" / "k.ADP")));
-    const fs::path local = halden::test::HomeFolder() / "file-select-combo.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, (fs::path(dir) / "file-select-combo.png").u16string()));
-    }
+    halden::test::SaveShot(&dialog, "file-select-combo.png");
     dialog.DestroyWindow();
 }
 

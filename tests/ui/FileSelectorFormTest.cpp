@@ -13,6 +13,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FolderPicker.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVDirSelectEditField.h"
@@ -396,11 +397,7 @@ TEST_F(FileSelectorFormTest, KindElevenRunsTheFormAndChoosesTheSelectedRows)
     platform::test::OnNextModalDialog([&](CDialog&) {
         SelectRows(chooser, {RowOf(chooser, u"B.SMP"), RowOf(chooser, u"C.SMP")});
         chooser.OnSelectionChanged(nullptr);
-        const fs::path local = halden::test::HomeFolder() / "chooser-form.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&chooser, local.u16string()));
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(platform::test::SaveScreenshot(&chooser, (fs::path(dir) / "chooser-form.png").u16string()));
-        }
+        halden::test::SaveShot(&chooser, "chooser-form.png");
         EXPECT_TRUE(platform::test::ClickControl(&chooser, CZVFormDialog::kOKButtonId));
     });
     EXPECT_EQ(chooser.DoModal(), 1);

@@ -18,6 +18,7 @@
 #include "storage/FileManagerTestUtil.h"
 #include "storage/FileSubsystem.h"
 #include "storage/LibraryFile.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/FileLibraries.h"
 #include "ui/FileSelector.h"
@@ -530,11 +531,7 @@ TEST_F(FileSelectorTest, ScreenshotsOfTheOpenAndSaveDialogs)
     WriteContainer(m_Folder / "BET-0002.SMP", {300}, {{0, CStr(u"Model")}, {3, CStr(u"2")}});
     fs::create_directories(m_Folder / "archive");
     auto save = [](CShellFileDialog& d, const char* name) {
-        const fs::path local = halden::test::HomeFolder() / name;
-        EXPECT_TRUE(d.SaveScreenshot(local.u16string()));
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(d.SaveScreenshot((fs::path(dir) / name).u16string()));
-        }
+        halden::test::SaveShot([&d](const fs::path& path) { return d.SaveScreenshot(path.u16string()); }, name);
     };
     CFileSubsystem files(CStr(u"Model"));
     files.SetModelList({{CStr(u"Model"), 0}});

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include "platform/ui/TestHooks.h"
@@ -174,10 +175,7 @@ TEST_F(ListBoxFieldTest, UserChoiceStoresTheIndexAndRaisesEventThree)
     ASSERT_TRUE(platform::test::ChooseListEntry(&dialog, kComboId, 1));
     EXPECT_EQ(log.Entries(), (std::vector<SRaised>{{EVT_SELCHANGE, kListId, 2}, {EVT_SELCHANGE, kComboId, 1}}));
     EXPECT_EQ(pList->GetSelection(), 2);
-    const std::filesystem::path shot = halden::test::HomeFolder() / "ListFields.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(&dialog, shot.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        platform::test::SaveScreenshot(&dialog, (std::filesystem::path(pszDir) / "ListFields.png").u16string());
+    halden::test::SaveShot(&dialog, "ListFields.png");
     EXPECT_EQ(pCombo->GetStoredSelection(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/FormattedNumeric.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ResourceData.h"
@@ -56,16 +57,7 @@ public:
     bool bAttachResult = false;
 };
 
-// Saves a picture of the window into the test's folder and, when
-// HALDEN_SCREENSHOT_DIR is set, there too.
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
-}
+using halden::test::SaveShot;
 
 CTestMessageDlg& Dlg(CDialog& dialog)
 {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "core/FormattedNumeric.h"
 #include "platform/ui/TestHooks.h"
@@ -28,14 +29,7 @@ class ScreenshotTest : public FieldsTest {
 protected:
     void Save(CWnd* pWnd, const char* pszName)
     {
-        const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-        ASSERT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-        EXPECT_GT(std::filesystem::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            std::filesystem::create_directories(pszDir);
-            const std::filesystem::path shared = std::filesystem::path(pszDir) / pszName;
-            EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, shared.u16string()));
-        }
+        EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(pWnd, pszName)), 1000u) << pszName;
     }
 };
 

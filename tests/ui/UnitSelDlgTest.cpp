@@ -13,6 +13,7 @@
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/UnitSelDlg.h"
 #include "ui/ZVNumericEditField.h"
@@ -206,12 +207,7 @@ TEST_F(UnitSelDlgTest, ScreenshotOfTheUnitDialog)
     CUnitSelDlg* pDialog = Open();
     ASSERT_NE(pDialog, nullptr);
     Press(pDialog, 602);
-    const std::filesystem::path local = halden::test::HomeFolder() / "unitseldlg.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(pDialog, local.u16string()));
+    const std::filesystem::path local = halden::test::SaveShot(pDialog, "unitseldlg.png");
     EXPECT_GT(std::filesystem::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pDialog, (std::filesystem::path(pszDir) / "unitseldlg.png").u16string()));
-    }
     Press(pDialog, IDOK);
 }

@@ -195,4 +195,15 @@ bool SaveScreenshot(CWnd* window, std::u16string_view path)
     return !picture.isNull() && picture.save(ToQString(path), "PNG");
 }
 
+bool ScreenshotRect(CWnd* window, RECT* rect)
+{
+    if (!rect) return false;
+    *rect = RECT{};
+    if (!window || !IsLive(window->m_hWnd) || !window->m_hWnd->widget) return false;
+    QWidget* w = window->m_hWnd->widget;
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    *rect = CRect(origin.x(), origin.y(), origin.x() + w->width(), origin.y() + w->height());
+    return true;
+}
+
 } // namespace platform::test

@@ -56,6 +56,10 @@ bool PressKey(CWnd* window, UINT virtualKey, UINT modifiers = 0);
 
 // Saves a picture of the window (with its children) as a PNG file.
 bool SaveScreenshot(CWnd* window, std::u16string_view path);
+// The part of the screen such a picture shows: a frame's caption and menu
+// too, a top window's client area only otherwise. False (and an empty
+// rectangle) when the window has gone.
+bool ScreenshotRect(CWnd* window, RECT* rect);
 
 // Documents and addresses are recorded instead of opened, and programs
 // instead of started, while this is on (turning it on forgets the earlier

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/SummaryOutput.h"
 #include "core/Format.h"
@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace gt = halden::test::gas;
-using anltest::CStateAnswer;
+using wintest::CStateAnswer;
 using ESlot = CAnlCondFormSupport::ESlot;
 
 // The stored form of a record, to compare objects byte for byte.
@@ -174,7 +174,7 @@ TEST_F(AnlCondEditorTest, FullFormFollowsTheCollectionType)
     EXPECT_TRUE(Enabled(pEditor, IDC_ANL_PRESSURE_OPT_BUTTON));
     EXPECT_FALSE(Enabled(pEditor, IDC_ANL_OPTIONS_BUTTON));
     // The Po button carries the Po label of the user's units.
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_ANL_POANDT_BUTTON)->GetWindowText()),
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(IDC_ANL_POANDT_BUTTON)->GetWindowText()),
               CStr(MakeFormatFromId(IDS_POANDT_BUTTON) % NSummary::PoUnitsLabel()).ToUtf8());
 }
 
@@ -488,7 +488,7 @@ TEST_F(AnlCondEditorTest, ChosenFileReplacesTheConditionsAndStaysAsItWas)
     ASSERT_NE(pCombo, nullptr);
     int nEntry = -1;
     for (int i = 0; i < pCombo->GetCount(); ++i)
-        if (anltest::Trimmed(pCombo->GetItemText(i).ToU16String()) == "Other conditions")
+        if (wintest::Trimmed(pCombo->GetItemText(i).ToU16String()) == "Other conditions")
             nEntry = i;
     ASSERT_GE(nEntry, 0);
     ASSERT_TRUE(platform::test::ChooseListEntry(pEditor, IDC_ANL_FILE_COMBO, nEntry));
@@ -545,7 +545,7 @@ TEST_F(AnlCondEditorTest, NoviceComboReplacesTheConditionsOfItsView)
 {
     WriteConditions("other.ANC", u"Other conditions", u"Ar");
     CGasAdsAnalysisCond* pConditions = NewConditions({});
-    auto* pView = new anltest::CFormHost(m_pMain, 11786);
+    auto* pView = new wintest::CFormHost(m_pMain, 11786);
     pView->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 80), m_pMain, 11786);
     CSubEditor* pSub = pConditions->CreateNoviceSubEditor(pView, IDC_ANL_NOVICE_COMBO);
     auto* pNovice = dynamic_cast<CAnlCondNoviceSubEditor*>(pSub);
@@ -553,7 +553,7 @@ TEST_F(AnlCondEditorTest, NoviceComboReplacesTheConditionsOfItsView)
     CFileSelectComboField* pCombo = pNovice->GetCombo();
     int nEntry = -1;
     for (int i = 0; i < pCombo->GetCount(); ++i)
-        if (anltest::Trimmed(pCombo->GetItemText(i).ToU16String()) == "Other conditions")
+        if (wintest::Trimmed(pCombo->GetItemText(i).ToU16String()) == "Other conditions")
             nEntry = i;
     ASSERT_GE(nEntry, 0);
     EXPECT_FALSE(pView->IsModified());

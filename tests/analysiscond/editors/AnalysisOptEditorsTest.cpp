@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/GasAdsAnalysisBackf.h"
 #include "analysiscond/GasAdsAnalysisEquil.h"
@@ -20,29 +20,17 @@
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVGridField.h"
 
-bool anlform::IsShown(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
-}
-
-bool anlform::IsEnabled(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
-}
-
 namespace {
 
-using anlform::IsEnabled;
-using anlform::IsShown;
+using wintest::IsEnabled;
+using wintest::IsShown;
 
-class EquilEditorTest : public anltest::EditorWindowTest {
+class EquilEditorTest : public wintest::EditorWindowTest {
 protected:
     void TearDown() override
     {
         Close();
-        anltest::EditorWindowTest::TearDown();
+        wintest::EditorWindowTest::TearDown();
     }
     void Close()
     {
@@ -82,7 +70,7 @@ TEST_F(EquilEditorTest, MethodChoiceEnablesItsFields)
     EXPECT_TRUE(IsEnabled(pEditor, IDC_EQUIL_TIME));
     for (UINT nID : {11604U, 11605U, 11606U})
         EXPECT_TRUE(IsShown(pEditor, nID)) << nID;
-    anltest::SaveShot(pEditor, "EquilEditorSingleInterval.png");
+    wintest::SaveShot(pEditor, "EquilEditorSingleInterval.png");
 
     pEditor->SetAbsolutePressure(true);
     for (UINT nID : {11604U, 11605U, 11606U})
@@ -104,13 +92,13 @@ TEST_F(EquilEditorTest, TableFormEditsTheIntervalsByPressure)
     ASSERT_EQ(m_Block.GetRowCount(), 4);
     EXPECT_DOUBLE_EQ(m_Block.GetRowPressure(3), 0.95);
     EXPECT_TRUE(IsShown(pEditor, 11604));
-    anltest::SaveShot(pEditor, "EquilEditorTable.png");
+    wintest::SaveShot(pEditor, "EquilEditorTable.png");
 
     pEditor->SetAbsolutePressure(true);
     EXPECT_TRUE(pTable->IsAbsolutePressure());
     EXPECT_EQ(pTable->GetDataRowCount(), 4);
     EXPECT_FALSE(IsShown(pEditor, 11604));
-    anltest::SaveShot(pEditor, "EquilEditorTableAbsolute.png");
+    wintest::SaveShot(pEditor, "EquilEditorTableAbsolute.png");
 }
 
 // ---- backfill ------------------------------------------------------------------------------------
@@ -185,7 +173,7 @@ TEST_F(BackfEditorTest, GasListReadsTheAdsorptiveFilesWithoutWritingThem)
         texts.push_back(pList->GetItemText(i).ToU16String());
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"He", u"Krypton", u"N2", u"Ar", u"Xenon"}));
     EXPECT_EQ(pList->GetSelection(), 1);
-    anltest::SaveShot(pEditor, "BackfEditorGasList.png");
+    wintest::SaveShot(pEditor, "BackfEditorGasList.png");
 
     EXPECT_EQ(before, Files());
 }
@@ -218,7 +206,7 @@ TEST_F(BackfEditorTest, PickerFollowsTheTerminationFlag)
     EXPECT_EQ(m_Block.m_bTermBackfill, 0);
     EXPECT_FALSE(IsEnabled(pEditor, IDC_BACKF_GAS_PICKER));
     EXPECT_FALSE(IsEnabled(pEditor, IDC_BACKF_GAS_LABEL));
-    anltest::SaveShot(pEditor, "BackfEditorPicker.png");
+    wintest::SaveShot(pEditor, "BackfEditorPicker.png");
     EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_BACKF_TERM));
     EXPECT_TRUE(IsEnabled(pEditor, IDC_BACKF_GAS_PICKER));
 }
@@ -281,7 +269,7 @@ TEST_F(PrepEditorTest, TemplateAndCapabilitiesChooseTheFields)
     EXPECT_EQ(m_Block.m_bFastEvacuation, 1);
     EXPECT_FALSE(IsEnabled(pEditor, IDC_PREP_RATE));
     EXPECT_FALSE(IsEnabled(pEditor, IDC_PREP_UNRESTRICTED));
-    anltest::SaveShot(pEditor, "PrepEditor.png");
+    wintest::SaveShot(pEditor, "PrepEditor.png");
 
     // With 1031 the rate is per minute and the vacuum to additional fields
     // are not bound.
@@ -326,7 +314,7 @@ TEST_F(PrepEditorTest, PreparingFamiliesEditHeatingAndTheElevator)
     EXPECT_EQ(m_Block.m_HeatingTable.GetStepCount(), 2);
     EXPECT_TRUE(platform::test::ClickControl(pEditor, IDC_PREP_ELEVATOR_LAST));
     EXPECT_EQ(m_Block.m_eElevatorOperation, 2);
-    anltest::SaveShot(pEditor, "PrepEditorHeating.png");
+    wintest::SaveShot(pEditor, "PrepEditorHeating.png");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/GasAdsDoseOpt.h"
 #include "analysiscond/GasAdsFreespace.h"
@@ -16,6 +16,7 @@
 #include "ui/ZVListBoxField.h"
 
 using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
+#include "support/ShotImage.h"
 #include "analysiscond/ReportListDouble.h"
 #include "analysiscond/PressureTable.h"
 #include "analysiscond/ReportListLink.h"
@@ -17,6 +18,7 @@
 #include "ui/ZVGridField.h"
 
 using namespace anltest;
+using namespace wintest;
 
 namespace {
 
@@ -247,7 +249,13 @@ TEST_F(PTableTest, ScreenshotOfTheTargets)
     m_Table.GetRow(2).GetPressureIncrement() = DPressureRel(0.02);
     m_pGridEditor->FillGrid();
     platform::PumpMessages();
-    SaveShot(m_pView, "PTableTargets.png");
+    // The grid shows the five targets with the row's increments.
+    EXPECT_EQ(Cell(0, 0), "0.050000000");
+    EXPECT_EQ(Cell(4, 0), "0.250000000");
+    EXPECT_EQ(Cell(1, 2), "3.0000");
+    const halden::test::CShotImage shot(SaveShot(m_pView, "PTableTargets.png"));
+    EXPECT_EQ(shot.Size(), CSize(700, 500));
+    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pView, m_pGrid)));
 }
 
 TEST_F(PTableTest, SaturationTableKeepsTwoToTenRisingPoints)

@@ -4,7 +4,7 @@
 // and the Psat gas restored from the chooser's default entry.
 #include <gtest/gtest.h>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/PoAndTDC.h"
 #include "analysiscond/SummaryOutput.h"
@@ -20,8 +20,8 @@
 
 namespace {
 
-using anlform::IsEnabled;
-using anlform::IsShown;
+using wintest::IsEnabled;
+using wintest::IsShown;
 
 bool IsChecked(CWnd* pView, UINT nID)
 {
@@ -29,12 +29,12 @@ bool IsChecked(CWnd* pView, UINT nID)
     return pWnd && pWnd->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-class PoAndTEditorTest : public anltest::EditorWindowTest {
+class PoAndTEditorTest : public wintest::EditorWindowTest {
 protected:
     void TearDown() override
     {
         Close();
-        anltest::EditorWindowTest::TearDown();
+        wintest::EditorWindowTest::TearDown();
     }
     void Close()
     {
@@ -80,7 +80,7 @@ TEST_F(PoAndTEditorTest, SeparateFormShowsOtherOptionsAsEnteredPo)
     EXPECT_TRUE(platform::test::ClickControl(pEditor, 12601));
     EXPECT_EQ(m_Block.m_nPoOption, PO_EVERY_POINT);
     EXPECT_TRUE(IsChecked(pEditor, 12601));
-    anltest::SaveShot(pEditor, "PoAndTSeparate.png");
+    wintest::SaveShot(pEditor, "PoAndTSeparate.png");
 }
 
 TEST_F(PoAndTEditorTest, SeparateFormComputedPoTakesTheEnteredTemperature)
@@ -111,7 +111,7 @@ TEST_F(PoAndTEditorTest, SeparateFormAbsoluteFlagKeepsOnlyEnteredAndComputedPo)
         EXPECT_FALSE(IsEnabled(pEditor, nID)) << nID;
     EXPECT_TRUE(IsEnabled(pEditor, 12606));
     EXPECT_TRUE(IsEnabled(pEditor, 12607));
-    anltest::SaveShot(pEditor, "PoAndTSeparateAbsolute.png");
+    wintest::SaveShot(pEditor, "PoAndTSeparateAbsolute.png");
 
     m_Block.m_nPoOption = PO_FROM_TEMPERATURE;
     pEditor = Open<CSeparatePoAndTEditor>(IDD_POANDT_SEPARATE, true);
@@ -146,9 +146,9 @@ public:
     WORD WriteData(std::ostream& os) override { return os.good() ? 1 : 0; }
 };
 
-using anltest::CStateAnswer;
+using wintest::CStateAnswer;
 
-class CombinedPoAndTTest : public anltest::EditorWindowTest {
+class CombinedPoAndTTest : public wintest::EditorWindowTest {
 protected:
     void TearDown() override
     {
@@ -156,7 +156,7 @@ protected:
         m_pAnswer.reset();
         m_pBlock.reset();
         m_pOwner.reset();
-        anltest::EditorWindowTest::TearDown();
+        wintest::EditorWindowTest::TearDown();
     }
     void Close()
     {
@@ -204,8 +204,8 @@ TEST_F(CombinedPoAndTTest, StoredPairsOpenOnTheirSelection)
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_VALUE));
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_BATH));
     EXPECT_FALSE(IsShown(pEditor, IDC_PO_GAS_COMBO));
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), PoSelectionCaption(5, false).ToUtf8());
-    anltest::SaveShot(pEditor, "PoAndTCombined.png");
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), PoSelectionCaption(5, false).ToUtf8());
+    wintest::SaveShot(pEditor, "PoAndTCombined.png");
 
     m_pBlock->m_nPoOption = PO_PSAT_TUBE;   // with mode 0: a pair without a button
     pEditor = Open(IDD_POANDT_COMBINED, false);
@@ -216,7 +216,7 @@ TEST_F(CombinedPoAndTTest, StoredPairsOpenOnTheirSelection)
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_GAS_COMBO));
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_PSAT_TABLE));
     EXPECT_FALSE(IsShown(pEditor, IDC_PO_VALUE));
-    anltest::SaveShot(pEditor, "PoAndTCombinedPsatGas.png");
+    wintest::SaveShot(pEditor, "PoAndTCombinedPsatGas.png");
 
     EXPECT_TRUE(platform::test::ClickControl(pEditor, 11713));
     EXPECT_EQ(m_pBlock->m_nPoOption, PO_FROM_TEMPERATURE);
@@ -241,7 +241,7 @@ TEST_F(CombinedPoAndTTest, NineSelectionsEnableThePoOnlyForTheEnteredPo)
     EXPECT_EQ(m_pBlock->m_nPoOption, PO_ONCE);
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_VALUE));
     EXPECT_FALSE(IsEnabled(pEditor, IDC_PO_VALUE));
-    anltest::SaveShot(pEditor, "PoAndTCombinedNine.png");
+    wintest::SaveShot(pEditor, "PoAndTCombinedNine.png");
 }
 
 TEST_F(CombinedPoAndTTest, AbsolutePressuresNeedNoPo)
@@ -256,16 +256,16 @@ TEST_F(CombinedPoAndTTest, AbsolutePressuresNeedNoPo)
     for (UINT nID = 11710; nID <= 11719; ++nID)
         EXPECT_FALSE(IsEnabled(pEditor, nID)) << nID;
     const CStr absolute(MakeFormatFromId(IDS_PO_ABSOLUTE_CAPTION) % NSummary::PoUnitsLabel());
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), absolute.ToUtf8());
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), absolute.ToUtf8());
     EXPECT_FALSE(IsShown(pEditor, IDC_PO_VALUE));
     EXPECT_FALSE(IsShown(pEditor, IDC_PO_UNIT_TEXT));
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_BATH));
-    anltest::SaveShot(pEditor, "PoAndTCombinedAbsolute.png");
+    wintest::SaveShot(pEditor, "PoAndTCombinedAbsolute.png");
 
     pEditor->SetAbsolutePressure(false);
     EXPECT_TRUE(IsEnabled(pEditor, 11712));
     EXPECT_TRUE(IsShown(pEditor, IDC_PO_VALUE));
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), PoSelectionCaption(5, false).ToUtf8());
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(11725)->GetWindowText()), PoSelectionCaption(5, false).ToUtf8());
 }
 
 TEST_F(CombinedPoAndTTest, StateTwoLocksTheForm)
@@ -279,7 +279,7 @@ TEST_F(CombinedPoAndTTest, StateTwoLocksTheForm)
         EXPECT_FALSE(IsEnabled(pEditor, nID)) << nID;
     for (UINT nID : {11740U, 11741U, 11745U, 11751U, 11752U})
         EXPECT_FALSE(IsEnabled(pEditor, nID)) << nID;
-    anltest::SaveShot(pEditor, "PoAndTCombinedLocked.png");
+    wintest::SaveShot(pEditor, "PoAndTCombinedLocked.png");
 }
 
 TEST_F(CombinedPoAndTTest, NoAnswerShowsNoFields)
@@ -336,7 +336,7 @@ TEST_F(PsatGasChooserTest, DefaultEntryRestoresTheGasTheEditorOpenedWith)
     CAdsorptiveComboBox* pCombo = pEditor->GetPsatGasCombo();
     ASSERT_NE(pCombo, nullptr);
     ASSERT_EQ(pCombo->GetCount(), 2);
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Kr");
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Kr");
 
     ASSERT_TRUE(platform::test::ChooseListEntry(pEditor, IDC_PO_GAS_COMBO, 1));
     platform::PumpMessages();
@@ -344,7 +344,7 @@ TEST_F(PsatGasChooserTest, DefaultEntryRestoresTheGasTheEditorOpenedWith)
     EXPECT_EQ(m_pBlock->m_sPsatGasFormula.ToUtf8(), "Ar");
     EXPECT_NE(m_pBlock->GetPsatGasManifoldPressure(), 777.0);
     EXPECT_NE(m_pBlock->m_PsatTable.GetAt(0).GetX(), 1.5);
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Ar");
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Ar");
     adstest::SaveShot(pEditor, "PoAndTCombinedChooser.png");
 
     ASSERT_TRUE(platform::test::ChooseListEntry(pEditor, IDC_PO_GAS_COMBO, 0));
@@ -357,7 +357,7 @@ TEST_F(PsatGasChooserTest, DefaultEntryRestoresTheGasTheEditorOpenedWith)
         EXPECT_EQ(m_pBlock->m_PsatTable.GetAt(i).GetX(), openedTable.GetAt(i).GetX()) << i;
         EXPECT_EQ(m_pBlock->m_PsatTable.GetAt(i).GetY(), openedTable.GetAt(i).GetY()) << i;
     }
-    EXPECT_EQ(anltest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Kr");
+    EXPECT_EQ(wintest::Trimmed(pEditor->GetDlgItem(IDC_PO_GAS_FORMULA)->GetWindowText()), "Kr");
 }
 
 } // namespace

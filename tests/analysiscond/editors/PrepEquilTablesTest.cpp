@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/DegasTable.h"
 #include "analysiscond/GasAdsAnalysisEquil.h"
 #include "analysiscond/editors/PrepEquilTables.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVGridField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/AnlTestUtil.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/PressureTable.h"
@@ -19,6 +19,7 @@
 #include "ui/ZVNumericEditField.h"
 
 using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "sample/editors/SmpInfoEditors.h"
 #include "status/StatusSrc.h"
 #include "status/ui/LiveGraphStatusView.h"
+#include "support/Screenshot.h"
 
 using namespace analyzertest;
 
@@ -24,12 +25,8 @@ class CPicture {
 public:
     CPicture(CWnd* pWnd, const char* pszName)
     {
-        const fs::path path = halden::test::HomeFolder() / pszName;
-        ok = platform::test::SaveScreenshot(pWnd, path.u16string()) && bitmap.LoadFromFile(path.u16string());
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string());
-        }
+        const fs::path path = halden::test::SaveShot(pWnd, pszName);
+        ok = halden::test::ShotFileSize(path) > 0 && bitmap.LoadFromFile(path.u16string());
         dc.CreateCompatibleDC(nullptr);
         pOld = dc.SelectObject(&bitmap);
     }

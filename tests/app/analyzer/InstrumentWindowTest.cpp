@@ -6,6 +6,7 @@
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
 
@@ -38,14 +39,8 @@ TEST_F(AnalyzerStartTest, TheInstrumentWindowShowsItsPanes)
     pFrame->UpdateWindow();
     platform::PumpMessages();
 
-    const std::filesystem::path local = halden::test::HomeFolder() / "analyzer_instrument_window.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(pFrame, local.u16string()));
+    const std::filesystem::path local = halden::test::SaveShot(pFrame, "analyzer_instrument_window.png");
     EXPECT_GT(std::filesystem::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(
-            pFrame, (std::filesystem::path(pszDir) / "analyzer_instrument_window.png").u16string()));
-    }
     // As the main frame closes: the windows first, then the units.
     const HWND hFrame = pFrame->GetSafeHwnd();
     CloseAllUnitWindows();

@@ -12,6 +12,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WinConst.h"
+#include "support/Screenshot.h"
 
 using namespace analyzertest;
 
@@ -47,14 +48,7 @@ std::string FieldText(CCommInstInitForm& dialog, UINT nField)
 
 void SaveDialogScreenshot(CWnd* pWindow, const char* pszName)
 {
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    ASSERT_TRUE(platform::test::SaveScreenshot(pWindow, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(
-            platform::test::SaveScreenshot(pWindow, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
+    EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(pWindow, pszName)), 1000u) << pszName;
 }
 
 } // namespace

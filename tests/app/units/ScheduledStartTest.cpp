@@ -20,6 +20,7 @@
 #include "servicetest/editors/SchedDiagWizard.h"
 #include "servicetest/editors/ServiceTestController.h"
 #include "storage/FileManager.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "UnitTestWorld.h"
 
@@ -193,13 +194,8 @@ TEST_F(ScheduledStartTest, NoAnswerForAMinuteStartsTheTestsAsOKDoes)
         EXPECT_NE(message.find(name), std::string::npos) << name;
     EXPECT_EQ(pDialog->GetStartTimer().GetDuration(), 60000u);
 
-    const fs::path shot = halden::test::HomeFolder() / "schedstart.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(pDialog, shot.u16string()));
+    const fs::path shot = halden::test::SaveShot(pDialog, "schedstart.png");
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pDialog, (fs::path(pszDir) / "schedstart.png").u16string()));
-    }
 
     Advance(59900);
     ASSERT_EQ(m_pUnit->GetScheduleDialog(), pDialog);

@@ -22,6 +22,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace unittest {
@@ -164,13 +165,7 @@ public:
             return nPopup >= 0 ? platform::SaveMenuBarPopupScreenshot(&frame, nPopup, path.u16string())
                                : platform::test::SaveScreenshot(&frame, path.u16string());
         };
-        const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-        EXPECT_TRUE(save(local));
-        EXPECT_GT(std::filesystem::file_size(local), 500u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            std::filesystem::create_directories(pszDir);
-            EXPECT_TRUE(save(std::filesystem::path(pszDir) / pszName));
-        }
+        EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(save, pszName)), 500u) << pszName;
         frame.SetMenu(nullptr);
         frame.DestroyWindow();
     }

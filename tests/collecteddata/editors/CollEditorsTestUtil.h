@@ -10,20 +10,12 @@
 #include "collecteddata/GasAdsCollectedData.h"
 #include "gas/editors/AdsEditorsTestUtil.h"
 #include "platform/ui/WinConst.h"
+#include "support/WindowTest.h"
 
 namespace colltest {
 
-inline bool IsShown(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
-}
-
-inline bool IsEnabled(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
-}
+using wintest::IsEnabled;
+using wintest::IsShown;
 
 inline bool IsChecked(CWnd* pView, UINT nID)
 {

@@ -31,6 +31,7 @@
 #include "storage/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 
@@ -43,15 +44,7 @@ inline const std::vector<LONG> kOwnProfile{1037, 1041, 1045, 1056};
 
 inline CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
-inline void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
-}
+using halden::test::SaveShot;
 
 struct SLog {
     std::vector<std::u16string> posts;

@@ -7,6 +7,7 @@
 #include "storage/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
+#include "support/Screenshot.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
@@ -93,10 +94,7 @@ TEST_F(AdsorptiveFileCommandTest, OpenEditSaveAndReopen)
     pEditor->FindField(11473)->SetFocus();
     platform::PumpMessages();
     EXPECT_TRUE(pFrame->IsModified());
-    EXPECT_TRUE(platform::test::SaveScreenshot(pFrame, (halden::test::HomeFolder() / "AdsorptiveFileFrame.png").u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pFrame, (fs::path(pszDir) / "AdsorptiveFileFrame.png").u16string()));
-    }
+    halden::test::SaveShot(pFrame, "AdsorptiveFileFrame.png");
     ASSERT_TRUE(pFrame->Save(false));
     pFrame->DestroyWindow();
     platform::PumpMessages();

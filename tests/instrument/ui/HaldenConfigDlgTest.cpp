@@ -13,6 +13,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVFormDialog.h"
 
@@ -55,14 +56,8 @@ TEST(HaldenConfigDlgTest, ShowsTheUnitAndTellsTheHandles)
         EXPECT_EQ(d.GetDlgItemText(CInstConfigHalden::IDC_FIRMWARE), u"Firmware 2.04");
         EXPECT_EQ(d.GetDlgItemText(CInstConfigHalden::IDC_PROGRAM), config->GetProgramName().ToU16String());
         EXPECT_EQ(CStr(d.GetWindowText()).ToUtf8(), "Configuration of " + config->GetDisplayName().ToUtf8());
-        const std::filesystem::path local = halden::test::HomeFolder() / "haldenconfigdlg.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
+        const std::filesystem::path local = halden::test::SaveShot(&d, "haldenconfigdlg.png");
         EXPECT_GT(std::filesystem::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            std::filesystem::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(
-                &d, (std::filesystem::path(pszDir) / "haldenconfigdlg.png").u16string()));
-        }
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(RunHaldenConfigDialog(*config));

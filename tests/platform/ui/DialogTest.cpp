@@ -10,6 +10,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -74,7 +75,7 @@ TEST_F(DialogTest, TemplateControlsAreAtTheirIds)
     if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR")) {
         dlg.ShowWindow(SW_SHOW);
         platform::PumpMessages();
-        platform::test::SaveScreenshot(&dlg, (std::filesystem::path(dir) / "about.png").u16string());
+        halden::test::SaveShot(&dlg, "platform-about.png");
     }
     EXPECT_EQ(dlg.GetDlgItem(999), nullptr);
     // The z-order is the template's order: the icon first, OK last.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -340,10 +341,7 @@ TEST_F(FrameTest, MainFramePictureShowsMenuBarAndClientArea)
     auto* child = new CMDIChildWnd;
     ASSERT_TRUE(child->Create(nullptr, u"Sample", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(20, 20, 420, 300), frame));
     platform::PumpMessages();
-    const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR");
-    const std::filesystem::path folder = dir ? std::filesystem::path(dir) : halden::test::HomeFolder();
-    const std::filesystem::path file = folder / "mainframe.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(frame, file.u16string()));
+    const std::filesystem::path file = halden::test::SaveShot(frame, "platform-mainframe.png");
     const auto bytes = halden::test::ReadFileBytes(file);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes[1], 'P');

@@ -389,11 +389,6 @@ TEST_F(GraphAxisDrawerTest, DrawsAFramedPlotWithFourAxes)
     EXPECT_GE(inkLeft, captionRight - 2 * drawers[1].GetCaptionHeight());
     EXPECT_NEAR((inkTop + inkBottom) / 2, (b + t) / 2, 6);
     EXPECT_GT(inkBottom - inkTop, 100);
-    const std::filesystem::path local = halden::test::HomeFolder() / "graph_axes.png";
-    ASSERT_TRUE(m_bitmap.SaveToFile(local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-        std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(local, std::filesystem::path(dir) / "graph_axes.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    halden::test::SaveShot([this](const std::filesystem::path& path) { return m_bitmap.SaveToFile(path.u16string()); },
+                           "graph_axes.png");
 }

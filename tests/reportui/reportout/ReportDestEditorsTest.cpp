@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Str.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Wnd.h"
@@ -21,7 +21,7 @@
 #include "ui/ZVRadioField.h"
 #include "ui/ZVTextEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

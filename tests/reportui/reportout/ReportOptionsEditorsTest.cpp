@@ -34,6 +34,7 @@
 #include "storage/FileSubsystem.h"
 #include "storage/ShellServices.h"
 #include "support/TestReportType.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 #include "ui/FileSelectCombo.h"
@@ -61,15 +62,7 @@ constexpr UINT IDS_TRANSPIRATION_ROW = 8138;
 
 CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
-void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
-}
+using halden::test::SaveShot;
 
 // A report type with an options editor of its own (form 11982).
 class CEditableTestType : public CTestReportType {

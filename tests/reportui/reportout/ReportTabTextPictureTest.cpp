@@ -16,6 +16,7 @@
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "storage/ReportDest.h"
+#include "support/ShotImage.h"
 
 namespace {
 
@@ -61,11 +62,25 @@ TEST_F(ReportTabTextPicture, TabStripAndATextItem)
     pFrame->ShowWindow(SW_SHOW);
     platform::PumpMessages();
     ASSERT_NE(pFrame->GetReportView(), nullptr);
-    const auto path = halden::test::HomeFolder() / "ReportTabsAndText.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(pFrame, path.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(
-            pFrame, (std::filesystem::path(pszDir) / "ReportTabsAndText.png").u16string()));
+    // Two tabs, the first shown, each drawing its title.
+    CRptTabCtrl& tabs = pFrame->GetReportView()->GetTabCtrl();
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    const halden::test::CShotImage shot(Screenshot(pFrame, "ReportTabsAndText.png"));
+    EXPECT_EQ(shot.Size(), halden::test::ShotSize(pFrame));
+    const CRect strip = halden::test::RectInShot(pFrame, &tabs);
+    for (int i = 0; i < 2; ++i) {
+        CRect tab;
+        ASSERT_TRUE(tabs.GetItemRect(i, &tab));
+        tab.OffsetRect(strip.left, strip.top);
+        tab.DeflateRect(3, 3);   // inside the tab's edges: its title
+        EXPECT_TRUE(shot.RegionNotBlank(tab)) << i;
+    }
+    // The shown report's page below the tabs drew its text item.
+    CRect page = tabs.GetDisplayRect();
+    page.OffsetRect(strip.left, strip.top);
+    page.DeflateRect(3, 3);
+    EXPECT_TRUE(shot.RegionNotBlank(page));
     pFrame->DestroyWindow();
 }
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "analysiscond/editors/PrepEquilTables.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Message.h"
@@ -72,7 +72,7 @@ protected:
         m_pPart = std::make_unique<CDegasCond>(m_pManager.get(), Spec("edit.DEG"), 4);
         m_pPart->SetCapabilitiesFromText(model);
         if (nState >= 0)
-            m_pAnswer = std::make_unique<anltest::CStateAnswer>(m_pManager.get(), Spec("edit.DEG"),
+            m_pAnswer = std::make_unique<wintest::CStateAnswer>(m_pManager.get(), Spec("edit.DEG"),
                                                                 static_cast<WORD>(nState));
         return *m_pPart;
     }
@@ -83,7 +83,7 @@ protected:
     }
 
     std::unique_ptr<CDegasCond> m_pPart;
-    std::unique_ptr<anltest::CStateAnswer> m_pAnswer;
+    std::unique_ptr<wintest::CStateAnswer> m_pAnswer;
     CDoubleUnits m_Units;
 };
 

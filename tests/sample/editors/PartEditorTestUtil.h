@@ -18,36 +18,14 @@
 #include "sample/SampleFileTestUtil.h"
 #include "sample/editors/SampleEditors.h"
 #include "storage/CapabilityRegistry.h"
+#include "support/Screenshot.h"
+#include "support/WindowTest.h"
 
 namespace parttest {
 
-inline bool IsShown(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
-}
-
-inline bool IsEnabled(CWnd* pView, UINT nID)
-{
-    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
-    return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
-}
-
-// Saves a picture of the window into the test's folder and, when
-// HALDEN_SCREENSHOT_DIR is set, there too.
-inline void SaveShot(CWnd* pWnd, const char* pszName)
-{
-    namespace fs = std::filesystem;
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
-}
-
-// As SaveShot, and the picture in the test's folder must not be empty
-// (defined in SampleEditorsTest.cpp).
-void SaveCheckedShot(CWnd* pWnd, const char* pszName);
+using halden::test::SaveShot;
+using wintest::IsEnabled;
+using wintest::IsShown;
 
 class PartEditorTest : public smpfile::CSampleFileTest {
 protected:

@@ -25,16 +25,6 @@
 #include "support/TestSupport.h"
 #include "ui/ZVTextEditField.h"
 
-void parttest::SaveCheckedShot(CWnd* pWnd, const char* pszName)
-{
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
-}
-
 namespace {
 
 std::vector<std::string> Texts(const CSampleLog& log)
@@ -77,7 +67,7 @@ TEST_F(SampleEditors, CommentDialogAddsTheEntry)
         ASSERT_NE(d.GetCommentField(), nullptr);
         EXPECT_EQ(d.GetCommentField()->GetMaxLength(), 512);
         EXPECT_TRUE(platform::test::TypeText(&d, CSampleCommentDlg::kCommentId, u"Seal replaced before the run"));
-        parttest::SaveCheckedShot(&d, "SampleCommentDlg.png");
+        parttest::SaveShot(&d, "SampleCommentDlg.png");
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(log.AddUserComment(m_pTop));
@@ -124,7 +114,7 @@ TEST_F(SampleEditors, ListViewShowsTheNewestOnTop)
         EXPECT_NE(CStr(list.GetText(0)).ToUtf8().find("\tthird"), std::string::npos);
         EXPECT_NE(CStr(list.GetText(2)).ToUtf8().find("\tfirst"), std::string::npos);
         EXPECT_EQ(list.GetTopIndex(), 0);
-        parttest::SaveCheckedShot(m_pTop, "SampleLogList.png");
+        parttest::SaveShot(m_pTop, "SampleLogList.png");
     }
     // Detached with the list view gone: later entries reach no list.
     log.AddEntry(time, CStr(u"fourth"), 0);

@@ -231,7 +231,7 @@ TEST_F(SurfaceAreaSelectorTest, UserAreaWritesTheThicknessCurveWithAScreenshot)
         pField->SetFocus();
         platform::PumpMessages();
         EXPECT_TRUE(platform::test::TypeText(&d, SurfaceAreaSelector::IDC_USER_VALUE, u"350"));
-        parttest::SaveCheckedShot(&d, "SurfaceAreaSelector.png");
+        parttest::SaveShot(&d, "SurfaceAreaSelector.png");
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(RunSurfaceAreaSelector(m_pTop, target, m_pManager.get(), Spec("mcm41.SMP")));
@@ -308,7 +308,7 @@ TEST_F(SurfaceAreaSelectorTest, TheOpeningChoiceFollowsTheAreas)
                 EXPECT_TRUE(Enabled(d, SurfaceAreaSelector::IDC_LANGMUIR_VALUE));
                 EXPECT_TRUE(Enabled(d, SurfaceAreaSelector::IDC_LANGMUIR_LABEL));
                 EXPECT_FALSE(Enabled(d, SurfaceAreaSelector::IDC_USER_VALUE));
-                parttest::SaveCheckedShot(&d, "SurfaceAreaSelectorBoth.png");
+                parttest::SaveShot(&d, "SurfaceAreaSelectorBoth.png");
             }
             EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
         });

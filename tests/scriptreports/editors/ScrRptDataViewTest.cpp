@@ -43,7 +43,7 @@
 namespace {
 
 using scrrpteditorstest::Click;
-using scrrpteditorstest::Shot;
+using scrrpteditorstest::SaveShot;
 
 // A packet of `count` records of four values for a record table.
 std::string TablePacket(unsigned table, unsigned count)
@@ -158,7 +158,7 @@ TEST_F(ScrRptDataViewTest, LogReportListsOneEntryAndShowsTheLiveLog)
     EXPECT_EQ(pLogView->GetTable().GetColumn(2)->GetText(2).ToUtf8(), "Pressure reached");
     pView->ResizeEntryView(0, 600, 480);
     platform::PumpMessages();
-    Shot(m_pTop, "ScrRptLogView.png");
+    SaveShot(m_pTop, "ScrRptLogView.png");
 
     // After CloseView a new entry does not touch the view.
     pLogView->CloseView();
@@ -387,7 +387,7 @@ TEST_F(ScrRptDataViewTest, EditorKeepsAnUnknownSetFirstAndTakesAChosenSet)
         EXPECT_EQ(pCombo->GetItemText(1).ToUtf8(), "Continuous");
         EXPECT_EQ(pCombo->GetSelection(), 0);
         platform::PumpMessages();
-        Shot(&dlg, "ScrRptDataEdit1055.png");
+        SaveShot(&dlg, "ScrRptDataEdit1055.png");
         pCombo->SetSelection(2, true);
         EXPECT_TRUE(Click(dlg, IDOK));
     });

@@ -9,21 +9,14 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Wnd.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/MessageFormDlg.h"
 #include "ui/ZVEditField.h"
 
 namespace scrrpteditorstest {
 
-// Saves the window as `name` in the home folder, and in
-// HALDEN_SCREENSHOT_DIR when that is set.
-inline void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
+using halden::test::SaveShot;
 
 inline bool Click(CDialog& dlg, UINT nID) { return platform::test::ClickControl(&dlg, int(nID)); }
 

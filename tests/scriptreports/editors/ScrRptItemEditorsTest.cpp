@@ -44,7 +44,7 @@ namespace {
 
 using scrrpteditorstest::Click;
 using scrrpteditorstest::Enabled;
-using scrrpteditorstest::Shot;
+using scrrpteditorstest::SaveShot;
 using scrrpteditorstest::Type;
 
 CZVComboBoxField* Combo(CDialog& dlg, UINT nID)
@@ -158,7 +158,7 @@ TEST_F(ScrRptItemEditorsTest, TableColumnsListFixedEntriesThenChannelsByPosition
             ASSERT_TRUE(Type(dlg, 2000, u"3"));
             ASSERT_TRUE(Click(dlg, 2009));
             ASSERT_TRUE(Type(dlg, 2011, u"25"));
-            Shot(&dlg, "ScrRptTableEditor1056.png");
+            SaveShot(&dlg, "ScrRptTableEditor1056.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         m_pSet));
@@ -183,7 +183,7 @@ TEST_F(ScrRptItemEditorsTest, TableColumnsListFixedEntriesThenChannelsByPosition
             EXPECT_EQ(Entries(dlg, 1807).size(), 3u + GetScriptInstrumentKind(0).GetChannelCount());
             EXPECT_EQ(Selected(dlg, 1801), 3 + 3);
             ASSERT_TRUE(Choose(dlg, 1807, 3 + 12));
-            Shot(&dlg, "ScrRptTableEditor1056NoSet.png");
+            SaveShot(&dlg, "ScrRptTableEditor1056NoSet.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         nullptr));
@@ -259,7 +259,7 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
             ASSERT_TRUE(Choose(dlg, 1763, 0));
             ASSERT_TRUE(Click(dlg, 1770 + 3 * 1));
             ASSERT_TRUE(Click(dlg, 1667));
-            Shot(&dlg, "ScrRptGraphEditor1057.png");
+            SaveShot(&dlg, "ScrRptGraphEditor1057.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         m_pSet));
@@ -281,7 +281,7 @@ TEST_F(ScrRptItemEditorsTest, GraphAxesTurnBackIntoKindsAndChannels)
             EXPECT_EQ(Entries(dlg, 1761).size(), std::size_t(GetScriptInstrumentKind(0).GetChannelCount()));
             ASSERT_TRUE(Choose(dlg, 1760, 0));
             ASSERT_TRUE(Choose(dlg, 1766, 1 + 11));
-            Shot(&dlg, "ScrRptGraphEditor1057NoSet.png");
+            SaveShot(&dlg, "ScrRptGraphEditor1057NoSet.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         nullptr));
@@ -305,7 +305,7 @@ TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
             ASSERT_TRUE(Type(dlg, 2020, u"64"));
             ASSERT_TRUE(Type(dlg, 2021, u"10"));
             ASSERT_TRUE(Type(dlg, 2022, u"0.5"));
-            Shot(&dlg, "ScrRptHistogramEditor1559.png");
+            SaveShot(&dlg, "ScrRptHistogramEditor1559.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         m_pSet));
@@ -333,7 +333,7 @@ TEST_F(ScrRptItemEditorsTest, HistogramChannelsScaleAndBins)
         histogram,
         [](CDialog& dlg) {
             EXPECT_EQ(Entries(dlg, 1760).size(), std::size_t(GetScriptInstrumentKind(0).GetChannelCount()));
-            Shot(&dlg, "ScrRptHistogramEditor1559NoSet.png");
+            SaveShot(&dlg, "ScrRptHistogramEditor1559NoSet.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         nullptr));
@@ -396,7 +396,7 @@ TEST_F(ScrRptItemEditorsTest, LiveViewsRefillOnDataAndDetachOnClose)
     EXPECT_EQ(pTableView->GetTable().GetColumn(0)->GetCount(), 12u);
     EXPECT_EQ(pTableView->GetTable().GetColumn(0)->GetText(11).ToUtf8(), "0:09:30.00");
     platform::PumpMessages();
-    Shot(&pane, "ScrRptTableView.png");
+    SaveShot(&pane, "ScrRptTableView.png");
     pTableView->CloseView();
     ASSERT_TRUE(AddRecords(data, 1, 5, 20));
     EXPECT_EQ(pTableView->GetFillCount(), 1);
@@ -418,7 +418,7 @@ TEST_F(ScrRptItemEditorsTest, LiveViewsRefillOnDataAndDetachOnClose)
     EXPECT_EQ(pGraphView->GetFillCount(), 2);
     EXPECT_EQ(pGraphView->GetGraph().GetCurve(2)->GetYDataSet()->GetCount(), 40u);
     platform::PumpMessages();
-    Shot(&pane, "ScrRptGraphView.png");
+    SaveShot(&pane, "ScrRptGraphView.png");
     pGraphView->CloseView();
     pGraphView->DestroyWindow();
 
@@ -437,7 +437,7 @@ TEST_F(ScrRptItemEditorsTest, LiveViewsRefillOnDataAndDetachOnClose)
         total += count;
     EXPECT_EQ(total, 40.0);
     platform::PumpMessages();
-    Shot(&pane, "ScrRptHistogramView.png");
+    SaveShot(&pane, "ScrRptHistogramView.png");
     pBarsView->CloseView();
     pBarsView->DestroyWindow();
     pane.DestroyWindow();

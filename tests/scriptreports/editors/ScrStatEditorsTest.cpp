@@ -45,7 +45,7 @@ namespace {
 
 using scrrpteditorstest::Click;
 using scrrpteditorstest::Enabled;
-using scrrpteditorstest::Shot;
+using scrrpteditorstest::SaveShot;
 
 constexpr UINT kChoiceForm = 39350;
 
@@ -166,14 +166,14 @@ TEST_F(ScrStatEditorsTest, CancelAfterChangingLimitsRestoresTheRow)
             EXPECT_TRUE(Enabled(limits, IDC_SCR_LIMIT_BELOW1));
             EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_LOW1, u"12.5"));
             EXPECT_TRUE(TypeInViewField(limits, IDC_SCR_LIMIT_BELOW1, u"Too low"));
-            Shot(&limits, "scr-stat-limits.png");
+            SaveShot(&limits, "scr-stat-limits.png");
             EXPECT_TRUE(Click(limits, IDOK));
         });
         EXPECT_TRUE(Click(dlg, IDC_SCR_STAT_LIMITS));
         EXPECT_NE(dynamic_cast<CScrRpt1DStatEditor*>(&dlg), nullptr);
         EXPECT_TRUE(Click(dlg, IDC_SCR_STAT_SHOWN + 6));
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_STAT_WINDOW));
-        Shot(&dlg, "scr-stat-1d-editor.png");
+        SaveShot(&dlg, "scr-stat-1d-editor.png");
         EXPECT_TRUE(Click(dlg, IDCANCEL));
     });
     EXPECT_FALSE(item.Edit(m_pTop, m_pSet, nullptr));
@@ -285,7 +285,7 @@ TEST_F(ScrStatEditorsTest, StoredChannelsAgainstTheRecordSet)
         EXPECT_TRUE(Enabled(dlg, IDOK));
         EXPECT_TRUE(platform::test::ChooseListEntry(&dlg, int(IDC_SCR_STAT_X), 2));
         EXPECT_TRUE(platform::test::ChooseListEntry(&dlg, int(IDC_SCR_STAT_Y), 0));
-        Shot(&dlg, "scr-stat-2d-editor.png");
+        SaveShot(&dlg, "scr-stat-2d-editor.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     });
     EXPECT_TRUE(two.Edit(m_pTop, m_pSet, nullptr));
@@ -370,8 +370,8 @@ TEST_F(ScrStatEditorsTest, LiveViewsRebuildFromEveryRecord)
     p1->MoveToRect(CRect(0, 0, 370, 540));
     p2->MoveToRect(CRect(380, 0, 750, 540));
     platform::PumpMessages();
-    Shot(p1, "scr-stat-1d-view.png");
-    Shot(p2, "scr-stat-2d-view.png");
+    SaveShot(p1, "scr-stat-1d-view.png");
+    SaveShot(p2, "scr-stat-2d-view.png");
     static_cast<CScrStatViewBase*>(p1)->CloseView();
     static_cast<CScrStatViewBase*>(p2)->CloseView();
     // Closed views follow the table no more.

@@ -50,7 +50,7 @@ namespace {
 
 using scrrpteditorstest::Click;
 using scrrpteditorstest::Enabled;
-using scrrpteditorstest::Shot;
+using scrrpteditorstest::SaveShot;
 using scrrpteditorstest::Type;
 
 class CKeepingLogWindow : public CLogUIInterface {
@@ -271,7 +271,7 @@ TEST_F(ScrSummaryEditorsTest, ListsMoveCopyAndDelete)
         EXPECT_EQ(SubReportTitles(summary), (std::vector<std::string>{"One", "Two"}));
         EXPECT_TRUE(Click(dlg, CScrRptSummaryEdit::IDC_DOWN + 1));
         EXPECT_EQ(SubReportTitles(summary), (std::vector<std::string>{"Two", "One"}));
-        Shot(&dlg, "ScrRptSummaryEdit2289.png");
+        SaveShot(&dlg, "ScrRptSummaryEdit2289.png");
         // Both sub-reports are named "Sub Report": a warning only.
         platform::test::OnNextModalDialog([](CDialog& post) { EXPECT_TRUE(Click(post, IDOK)); });
         EXPECT_TRUE(Click(dlg, IDOK));
@@ -341,7 +341,7 @@ TEST_F(ScrSummaryEditorsTest, VariableDialogChecksTheName)
         EXPECT_TRUE(Click(dlg, CScrRptSummaryVarEdit::IDC_KIND_2D));
         EXPECT_FALSE(Enabled(dlg, 1570));
         EXPECT_TRUE(Enabled(dlg, 1571));
-        Shot(&dlg, "ScrRptSummaryVarEdit2290.png");
+        SaveShot(&dlg, "ScrRptSummaryVarEdit2290.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     });
     EXPECT_TRUE(var.Edit(m_pTop, &m_Registry));
@@ -366,7 +366,7 @@ TEST_F(ScrSummaryEditorsTest, SubReportDialogAcceptsLogOfAVariable)
         EXPECT_TRUE(Enabled(dlg, 2314));
         EXPECT_TRUE(Type(dlg, 2314, u"1.5"));
         EXPECT_TRUE(Type(dlg, CScrSummarySubRptEdit::IDC_UNITS, u"bar"));
-        Shot(&dlg, "ScrSummarySubRptEdit2291.png");
+        SaveShot(&dlg, "ScrSummarySubRptEdit2291.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     });
     const std::size_t nPosted = m_Posted.size();
@@ -409,7 +409,7 @@ TEST_F(ScrSummaryEditorsTest, LiveViewRefreshesAtEveryPacket)
                                                            U8(MakeFormatFromId(3710) % CStr(u"10.000000") % CStr()));
     pView->ResizeEntryView(0, 600, 480);
     platform::PumpMessages();
-    Shot(m_pTop, "ScrSummarySubRptView.png");
+    SaveShot(m_pTop, "ScrSummarySubRptView.png");
 
     // A summary whose variables name no set of the registry keeps the view.
     summary.GetVariables()[0]->SetRecordSetName(CStr(u"Gone"));

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the script editor tests: screenshots, and clicks, checks and
+// Helpers of the script editor tests: screenshots (support/Screenshot.h), and clicks, checks and
 // enabled states of the controls of a dialog.
 #include <gtest/gtest.h>
 
@@ -9,19 +9,12 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Wnd.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace screditorstest {
 
-// Saves the window as `name` in the home folder, and in
-// HALDEN_SCREENSHOT_DIR when that is set.
-inline void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
+using halden::test::SaveShot;
 
 // The control must exist.
 inline bool Enabled(CDialog& dlg, UINT nID)

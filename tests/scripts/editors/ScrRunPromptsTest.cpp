@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using screditorstest::Enabled;
-using screditorstest::Shot;
+using screditorstest::SaveShot;
 
 std::string Text(CDialog& dlg, UINT nID)
 {
@@ -135,7 +135,7 @@ TEST_F(ScrRunPromptsTest, EveryChangeMakesANewWaitPromptAndItsButtonsContinueOrA
     ASSERT_NE(mon.GetWaitPrompt(), nullptr);
     ASSERT_NE(mon.GetWaitPrompt()->GetSafeHwnd(), nullptr);
     EXPECT_EQ(Text(*mon.GetWaitPrompt(), IDC_SCR_PROMPT_TEXT), "Connect the reference volume (prompt 7, kind 1).");
-    Shot(mon.GetWaitPrompt(), "ScrWaitPrompt1062.png");
+    SaveShot(mon.GetWaitPrompt(), "ScrWaitPrompt1062.png");
     // The same request again: the open prompt goes and a new one comes.
     mon.GetCtrl().OnPromptRequest(true, 1, 7);
     EXPECT_EQ(mon.nWaitOpened, 2);
@@ -166,7 +166,7 @@ TEST_F(ScrRunPromptsTest, TheDefaultValuePromptTakesTheChannelsRangeAndSendsTheV
     ASSERT_TRUE(Type(*pPrompt, IDC_SCR_PROMPT_VALUE, u"99999.9999"));
     EXPECT_TRUE(Enabled(*pPrompt, IDOK));
     ASSERT_TRUE(Type(*pPrompt, IDC_SCR_PROMPT_VALUE, u"12.5"));
-    Shot(pPrompt, "ScrValuePrompt1063.png");
+    SaveShot(pPrompt, "ScrValuePrompt1063.png");
     EXPECT_TRUE(platform::test::ClickControl(pPrompt, IDOK));
     EXPECT_EQ(Sent(), std::vector<std::string>{"5:12.500000"});
     mon.GetCtrl().OnValueRequest(true, 2);
@@ -197,7 +197,7 @@ TEST_F(ScrRunPromptsTest, TheValvePromptOffersTheAllowedValvesAndNamesTheChosenO
     EXPECT_TRUE(prompt->IsDlgButtonChecked(1004));
     EXPECT_EQ(Text(*prompt, 1018), "Choose the port's valve.");
     EXPECT_FLOAT_EQ(prompt->GetValue(), 3.0f);
-    Shot(prompt.get(), "ScrValvePrompt14074.png");
+    SaveShot(prompt.get(), "ScrValvePrompt14074.png");
     EXPECT_TRUE(platform::test::ClickControl(prompt.get(), IDOK));
     EXPECT_EQ(Sent(), std::vector<std::string>{"5:3.000000"});
     EXPECT_EQ(sample.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "port 4");

@@ -37,7 +37,7 @@ namespace {
 using screditorstest::Checked;
 using screditorstest::Click;
 using screditorstest::Enabled;
-using screditorstest::Shot;
+using screditorstest::SaveShot;
 
 class CKeepingLogWindow : public CLogUIInterface {
 public:
@@ -136,7 +136,7 @@ TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_WAIT_SLOPE_TIME, u"2"));
         ASSERT_TRUE(Click(dlg, IDC_SCR_WAIT_TRANSDUCER + 1));
         EXPECT_TRUE(Enabled(dlg, IDOK));
-        Shot(&dlg, "ScrWaitStep14076.png");
+        SaveShot(&dlg, "ScrWaitStep14076.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(step.m_nKind, CScrAnlWaitStep::KIND_SLOPE_TIME);
@@ -182,7 +182,7 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
     CScrAnlCommentStep comment;
     EXPECT_TRUE(Edit(comment, [](CDialog& dlg) {
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_COMMENT_TEXT, u"Fill the dewar"));
-        Shot(&dlg, "ScrCommentStep14066.png");
+        SaveShot(&dlg, "ScrCommentStep14066.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(comment.m_Text.ToUtf8(), "Fill the dewar");
@@ -197,7 +197,7 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
     EXPECT_EQ(repeat.m_Count.GetValue(), 1);
     EXPECT_TRUE(Edit(repeat, [](CDialog& dlg) {
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_REPEAT_COUNT, u"12"));
-        Shot(&dlg, "ScrRepeatStart14069.png");
+        SaveShot(&dlg, "ScrRepeatStart14069.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(repeat.m_Count.GetValue(), 12);
@@ -208,7 +208,7 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
         EXPECT_TRUE(Enabled(dlg, IDC_SCR_SERVO_EVACUATE));
         ASSERT_TRUE(Click(dlg, IDC_SCR_SERVO_EVACUATE));
         ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_SERVO_TARGET, u"500"));
-        Shot(&dlg, "ScrSetServo14070.png");
+        SaveShot(&dlg, "ScrSetServo14070.png");
         ASSERT_TRUE(Click(dlg, IDC_SCR_SERVO_CLOSED));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_SERVO_TARGET));
         EXPECT_FALSE(Enabled(dlg, IDC_SCR_SERVO_DOSE));
@@ -225,7 +225,7 @@ TEST_F(ScrStepEditorsTest, CommentRepeatServoAndElevator)
         EXPECT_TRUE(Checked(dlg, IDC_SCR_ELEVATOR_STOP));
         ASSERT_TRUE(Click(dlg, IDC_SCR_ELEVATOR_LOWER));
         ASSERT_TRUE(Click(dlg, IDC_SCR_ELEVATOR_WAIT));
-        Shot(&dlg, "ScrMoveElevator14071.png");
+        SaveShot(&dlg, "ScrMoveElevator14071.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(elevator.m_nAction, 0);
@@ -240,7 +240,7 @@ TEST_F(ScrStepEditorsTest, DoIfConditionsAlsoForReportItems)
         ASSERT_TRUE(Click(dlg, 100));
         EXPECT_TRUE(Enabled(dlg, 102));
         ASSERT_TRUE(Click(dlg, 102));
-        Shot(&dlg, "ScrDoIfStart14075.png");
+        SaveShot(&dlg, "ScrDoIfStart14075.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_FALSE(doIf.GetConditions().IsAlways());
@@ -280,7 +280,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
             ASSERT_TRUE(Click(dlg, IDC_SCR_FIRST_CHANNEL + 9));
             EXPECT_FALSE(Checked(dlg, IDC_SCR_FIRST_CHANNEL + 10));
             ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_INTERVAL, u"1.5"));
-            Shot(&dlg, "ScrRecordStart14067.png");
+            SaveShot(&dlg, "ScrRecordStart14067.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, true));
@@ -332,7 +332,7 @@ TEST_F(ScrStepEditorsTest, StoreRecordingPromptsFollowTheirChannels)
             ASSERT_TRUE(Click(dlg, IDC_SCR_FIRST_CHANNEL + 11));
             EXPECT_TRUE(Enabled(dlg, IDC_SCR_PROMPT11));
             ASSERT_TRUE(TypeInStep(dlg, IDC_SCR_PROMPT11, u"Sample mass"));
-            Shot(&dlg, "ScrStoreRecording14068.png");
+            SaveShot(&dlg, "ScrStoreRecording14068.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, true));
@@ -350,7 +350,7 @@ TEST_F(ScrStepEditorsTest, ShowIfButtonEditsTheItemsConditions)
     ASSERT_TRUE(dlg.CreateModeless(m_pTop));
     platform::PumpMessages();
     EXPECT_TRUE(Enabled(dlg, CScrShowIfButton::kControlId));
-    Shot(&dlg, "ScrShowIfButton2308.png");
+    SaveShot(&dlg, "ScrShowIfButton2308.png");
     platform::test::OnNextModalDialog([](CDialog& doIf) {
         ASSERT_TRUE(Click(doIf, 100));
         ASSERT_TRUE(Click(doIf, 102));

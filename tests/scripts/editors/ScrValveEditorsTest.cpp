@@ -30,7 +30,7 @@ namespace {
 using screditorstest::Checked;
 using screditorstest::Click;
 using screditorstest::Enabled;
-using screditorstest::Shot;
+using screditorstest::SaveShot;
 
 UINT ValveButton(int nValve, int nState) { return UINT(1491 + 3 * nValve + nState); }
 
@@ -87,7 +87,7 @@ TEST_F(ScrValveEditorsTest, TheFirstSetValvesStepHasNoPreviousStepToCopy)
             EXPECT_TRUE(Checked(dlg, 1544));   // the extra item unchanged
             ASSERT_TRUE(Click(dlg, ValveButton(0, 0)));
             ASSERT_TRUE(Click(dlg, ValveButton(16, 1)));
-            Shot(&dlg, "ScrSetValves14072.png");
+            SaveShot(&dlg, "ScrSetValves14072.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         steps, 1));
@@ -154,7 +154,7 @@ TEST_F(ScrValveEditorsTest, SelectValveFlagsAreEnabledOnlyWithoutAFixedValve)
             EXPECT_FALSE(Enabled(dlg, 1004));
             ASSERT_TRUE(Click(dlg, 1000));
             EXPECT_TRUE(Enabled(dlg, 1004));
-            Shot(&dlg, "ScrSelectValve14073.png");
+            SaveShot(&dlg, "ScrSelectValve14073.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         nullptr, 0));

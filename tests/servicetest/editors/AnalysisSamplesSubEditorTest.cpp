@@ -22,6 +22,7 @@
 #include "sample/GasAdsSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/AnalysisSamplesSubEditor.h"
+#include "support/Screenshot.h"
 #include "ui/Container.h"
 #include "ui/FrameServices.h"
 #include "ui/ZVButtonField.h"
@@ -32,6 +33,8 @@
 using namespace runlist;
 
 namespace {
+
+using halden::test::SaveShot;
 
 constexpr UINT kPortsForm = 39501;
 constexpr UINT kTestForm = 39502;
@@ -195,15 +198,6 @@ protected:
     {
         pFrame->SendMessage(WM_CLOSE, 0, 0);
         platform::PumpMessages();
-    }
-    void SaveShot(CWnd* pWnd, const char* pszName)
-    {
-        const fs::path local = halden::test::HomeFolder() / pszName;
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-        EXPECT_GT(fs::file_size(local), 0u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-        }
     }
 
     CWinApp m_App;

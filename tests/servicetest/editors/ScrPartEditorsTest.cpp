@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "scripts/ScrAnlStep.h"
@@ -28,7 +28,7 @@
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVFormView.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

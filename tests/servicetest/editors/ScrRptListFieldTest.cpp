@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BinaryIO.h"
 #include "servicetest/ScrReportOpt.h"
 #include "servicetest/editors/ScrRptListField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

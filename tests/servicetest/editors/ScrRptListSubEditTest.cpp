@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "platform/ui/TestHooks.h"
@@ -18,7 +18,7 @@
 #include "servicetest/editors/ScrRptListSubEdit.h"
 #include "ui/ZVFormView.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

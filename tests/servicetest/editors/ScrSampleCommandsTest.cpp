@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
@@ -29,7 +29,7 @@
 #include "storage/ShellServices.h"
 #include "ui/Container.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

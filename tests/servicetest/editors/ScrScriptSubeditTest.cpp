@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/TestHooks.h"
 #include "scripts/ScrAnlRecordSteps.h"
@@ -28,7 +28,7 @@
 #include "storage/Hub.h"
 #include "ui/ZVFormView.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/TestHooks.h"
 #include "scripts/ScrAnlStep.h"
@@ -25,7 +25,7 @@
 #include "servicetest/editors/ScrSimpleSampleEditor.h"
 #include "storage/FileManager.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ScrSmpInfoEditor.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "status/StatusSrc.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVFrameInterface.h"
 #include "ui/ZVViewFrame.h"
@@ -42,12 +43,8 @@ class CShot {
 public:
     CShot(CWnd* pWnd, const std::string& name)
     {
-        path = halden::test::HomeFolder() / name;
-        ok = platform::test::SaveScreenshot(pWnd, path.u16string());
-        if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir)
-            platform::test::SaveScreenshot(pWnd, (fs::path(dir) / name).u16string());
-        if (ok)
-            ok = bitmap.LoadFromFile(path.u16string());
+        path = halden::test::SaveShot(pWnd, name);
+        ok = halden::test::ShotFileSize(path) > 0 && bitmap.LoadFromFile(path.u16string());
         dc.CreateCompatibleDC(nullptr);
         pOld = dc.SelectObject(&bitmap);
     }

@@ -6,7 +6,8 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
 #include "udr/UserDefReportType.h"
@@ -15,49 +16,24 @@
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVListBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class UDREditorTest : public ::testing::Test {
+class UDREditorTest : public CReportEditorTest {
 protected:
-    void SetUp() override
-    {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        platform::PumpMessages();
-    }
+    UDREditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {680, 440}}) {}
     void TearDown() override
     {
         SetUDRScriptFileChooser(nullptr);
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        CReportEditorTest::TearDown();
         platform::test::ClearShownMessageBoxes();
     }
     CUDREditor* Open(CContainer*& pFrame)
     {
-        pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 10 + 680, 10 + 440)))
-            return nullptr;
-        auto* pEditor = new CUDREditor(m_type, pFrame);
-        pFrame->SelectView(0, false);
-        platform::PumpMessages();
-        return pEditor;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* p = pView->GetDlgItem(static_cast<int>(nID));
-        return p != nullptr && p->IsWindowEnabled();
+        return OpenEditor(pFrame, [this](CContainer* p) { return new CUDREditor(m_type, p); });
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     CUserDefReportType m_type;
 };
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/GAD.h"
 #include "reports/model/DataSetColumn.h"
@@ -22,7 +22,7 @@
 #include "udr/editors/UDRInteractiveEdit.h"
 #include "ui/Container.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

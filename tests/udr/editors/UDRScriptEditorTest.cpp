@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
 #include "udr/ScriptApiModule.h"
@@ -24,8 +24,8 @@
 #include "udr/editors/UDRScriptWait.h"
 #include "ui/ZVTextEditField.h"
 
-using anltest::EditorWindowTest;
-using anltest::SaveShot;
+using wintest::EditorWindowTest;
+using wintest::SaveShot;
 
 namespace {
 
@@ -142,10 +142,9 @@ namespace {
 QImage SaveWidgetShot(QWidget& widget, const char* pszName)
 {
     const QImage picture = widget.grab().toImage();
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(picture.save(QString::fromStdString(local.string())));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(pszDir) / pszName).string())));
+    halden::test::SaveShot(
+        [&picture](const std::filesystem::path& path) { return picture.save(QString::fromStdString(path.string())); },
+        pszName);
     return picture;
 }
 

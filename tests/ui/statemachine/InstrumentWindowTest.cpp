@@ -1,6 +1,7 @@
 // The button row, the state-view host, the instrument frame's layout and
 // close box, and the controller's command, titles and placement.
 #include "WindowTestSupport.h"
+#include "support/ShotImage.h"
 
 #include <fstream>
 #include <sstream>
@@ -357,7 +358,20 @@ TEST_F(WizardWindowTest, APictureOfAWizardWindow)
     Handler()->SetButtonText(3, u"&Close");
     Handler()->OnButtonEvent(1);   // no row: stays
     platform::PumpMessages();
-    SavePicture(pFrame, "instrument_wizard_frame.png");
+    // The status line and the renamed button show their texts, the hidden
+    // button does not show.
+    ASSERT_NE(pFrame->GetStatusBar(), nullptr);
+    EXPECT_EQ(pFrame->GetStatusBar()->GetText(255), u"Waiting for the unit");
+    EXPECT_EQ(Buttons()->GetButton(3)->GetText(), CStr(u"&Close"));
+    EXPECT_FALSE(Buttons()->GetButton(0)->IsVisible());
+    const halden::test::CShotImage shot(SavePicture(pFrame, "instrument_wizard_frame.png"));
+    EXPECT_EQ(shot.Size(), halden::test::ShotSize(pFrame));
+    CRect status = halden::test::RectInShot(pFrame, pFrame->GetStatusBar());
+    status.DeflateRect(3, 3);
+    EXPECT_TRUE(shot.RegionNotBlank(status));
+    CRect close = halden::test::RectInShot(pFrame, Buttons()->GetButton(3));
+    close.DeflateRect(4, 4);   // inside the button's edges: its caption
+    EXPECT_TRUE(shot.RegionNotBlank(close));
 }
 
 } // namespace

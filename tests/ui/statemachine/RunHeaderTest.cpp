@@ -3,6 +3,7 @@
 // marks the list and logs to each selected port's sample log and the unit's
 // event log.
 #include "WindowTestSupport.h"
+#include "support/ShotImage.h"
 
 #include "core/Format.h"
 #include "ui/ZVButtonField.h"
@@ -332,7 +333,19 @@ TEST_F(RunHeaderTest, APictureOfTheRunHeader)
     pHeader->EnablePromptButton1(1);
     m_pController->GetFrame()->SetStatusText(u"Analysing: free space");
     platform::PumpMessages();
-    SavePicture(m_pController->GetFrame(), "run_header_frame.png");
+    // The header's two prompt buttons are usable and drew their captions.
+    CWnd* pFrame = m_pController->GetFrame();
+    ASSERT_NE(pHeader->GetPromptButton0(), nullptr);
+    ASSERT_NE(pHeader->GetPromptButton1(), nullptr);
+    EXPECT_TRUE(pHeader->GetPromptButton0()->IsEnabled());
+    EXPECT_TRUE(pHeader->GetPromptButton1()->IsEnabled());
+    const halden::test::CShotImage shot(SavePicture(pFrame, "run_header_frame.png"));
+    EXPECT_EQ(shot.Size(), halden::test::ShotSize(pFrame));
+    for (CZVButtonField* pButton : {pHeader->GetPromptButton0(), pHeader->GetPromptButton1()}) {
+        CRect caption = halden::test::RectInShot(pFrame, pButton);
+        caption.DeflateRect(4, 4);
+        EXPECT_TRUE(shot.RegionNotBlank(caption)) << CStr(pButton->GetWindowText()).ToUtf8();
+    }
 }
 
 } // namespace

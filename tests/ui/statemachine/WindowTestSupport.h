@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "core/Event.h"
 #include "platform/ui/TestHooks.h"
@@ -150,16 +151,13 @@ inline SInstrumentWindowInfo TestWindowInfo()
     return info;
 }
 
-// Saves a picture of the window.
-inline void SavePicture(CWnd* pWnd, const char* pszName)
+// Saves a picture of the window (support/Screenshot.h), which must hold
+// more than a flat background; answers its path.
+inline fs::path SavePicture(CWnd* pWnd, const char* pszName)
 {
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    ASSERT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(pszDir) / pszName).u16string()));
-    }
+    const fs::path picture = halden::test::SaveShot(pWnd, pszName);
+    EXPECT_GT(halden::test::ShotFileSize(picture), 1000u) << pszName;
+    return picture;
 }
 
 // The window tests: a unit, the application menu's event server, and a

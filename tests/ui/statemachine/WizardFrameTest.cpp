@@ -1,5 +1,6 @@
 // The wizard frame's steps and header, and the script-run frame.
 #include "WindowTestSupport.h"
+#include "support/ShotImage.h"
 
 #include "ui/ZVComboBoxField.h"
 #include "ui/statemachine/ScrWindowFrame.h"
@@ -194,7 +195,15 @@ TEST_F(WizardFrameTest, APictureOfTheScriptFrame)
     pFrame->SetStatusText(u"Running");
     m_Source.m_Handlers[0].ShowButton(0, 0);
     platform::PumpMessages();
-    SavePicture(pFrame, "script_run_frame.png");
+    // The second step is chosen in the header's list, which drew it.
+    EXPECT_EQ(pFrame->GetCurrentStep(), 1);
+    auto* pSteps = pFrame->GetHeader()->GetStepCombo();
+    EXPECT_EQ(pSteps->GetSelection(), 1);
+    const halden::test::CShotImage shot(SavePicture(pFrame, "script_run_frame.png"));
+    EXPECT_EQ(shot.Size(), halden::test::ShotSize(pFrame));
+    CRect steps = halden::test::RectInShot(pFrame, pSteps);
+    steps.DeflateRect(4, 4);
+    EXPECT_TRUE(shot.RegionNotBlank(steps));
 }
 
 } // namespace

@@ -29,22 +29,14 @@
 #include "sample/SampleLog.h"
 #include "sample/editors/SampleEditors.h"
 #include "storage/PostWatch.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 using namespace smpfile;
 
 namespace {
 
-// Saves a picture of the window into the test's folder and, when
-// HALDEN_SCREENSHOT_DIR is set, there too.
-void SaveShot(CWnd* pWnd, const std::string& name)
-{
-    const fs::path local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string())) << name;
-    EXPECT_GT(fs::file_size(local), 0U) << name;
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(dir) / name).u16string()));
-}
+using halden::test::SaveShot;
 
 std::string Text(CWnd* pWnd)
 {

@@ -23,6 +23,7 @@
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "core/BaseUnits.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include <cstdlib>
 #include <filesystem>
@@ -327,12 +328,7 @@ namespace {
 
 void DialogPicture(CWnd& d, const char* pszName)
 {
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(&d, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
+    halden::test::SaveShot(&d, pszName);
 }
 
 } // namespace

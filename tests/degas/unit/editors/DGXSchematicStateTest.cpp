@@ -17,6 +17,7 @@
 #include "degas/unit/editors/DGXHeaterDlg.h"
 #include "core/BaseUnits.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -180,12 +181,7 @@ TEST_F(SchematicPeer, TheHeaterDialogStartsFromAUsableRampAndSwitchesTheHeaterOn
         DDGXHeaterTemp().GetUnitsText(units);
         EXPECT_EQ(CStr(d.GetDlgItem(CDGXHeaterDlg::IDC_RAMP_UNITS)->GetWindowText()).ToUtf8(),
                   units.ToUtf8() + "/min");
-        const std::filesystem::path local = halden::test::HomeFolder() / "degas_unit_heater.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            std::filesystem::create_directories(pszDir);
-            platform::test::SaveScreenshot(&d, (std::filesystem::path(pszDir) / "degas_unit_heater.png").u16string());
-        }
+        halden::test::SaveShot(&d, "degas_unit_heater.png");
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(CDGXHeaterDlg::Run(*state, 4, nullptr));

@@ -21,6 +21,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/DialogFonts.h"
 #include "ui/ZVButtonField.h"
@@ -118,13 +119,8 @@ TEST_F(DGXStatusViewTest, TheReplayedStatesSetEveryRowsButtonsAndAPictureShowsTh
     pView->InvalidateRect(nullptr, FALSE);
     pView->UpdateWindow();
     platform::PumpMessages();
-    const fs::path local = halden::test::HomeFolder() / "degas_unit_status.png";
-    EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
+    const fs::path local = halden::test::SaveShot(pView, "degas_unit_status.png");
     EXPECT_GT(fs::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        platform::test::SaveScreenshot(pView, (fs::path(pszDir) / "degas_unit_status.png").u16string());
-    }
 }
 
 TEST_F(DGXStatusViewTest, ClicksReachTheUnitAfterTheirQuestions)

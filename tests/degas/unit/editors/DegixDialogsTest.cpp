@@ -15,6 +15,7 @@
 #include "logs/InstalledSettingsFiles.h"
 #include "platform/ui/App.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVComboBoxField.h"
 
@@ -25,13 +26,7 @@ namespace {
 
 void Picture(CDialog& d, const char* pszName)
 {
-    const fs::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
-    EXPECT_GT(fs::file_size(local), 1000u);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        fs::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(&d, (fs::path(pszDir) / pszName).u16string()));
-    }
+    EXPECT_GT(halden::test::ShotFileSize(halden::test::SaveShot(&d, pszName)), 1000u) << pszName;
 }
 
 class DegixDialogsTest : public ::testing::Test {

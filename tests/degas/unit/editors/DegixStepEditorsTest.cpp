@@ -23,6 +23,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/editors/ScrValveEditors.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVEditField.h"
 
@@ -50,13 +51,7 @@ private:
     std::vector<UINT>* m_pPosted;
 };
 
-void Shot(CWnd* pWnd, const char* name)
-{
-    const auto local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
-}
+using halden::test::SaveShot;
 
 bool Enabled(CDialog& dlg, UINT nID)
 {
@@ -157,7 +152,7 @@ TEST_F(DegixStepEditorsTest, WaitKindsEnableOnlyTheirFields)
         EXPECT_FALSE(Enabled(dlg, IDOK));
         ASSERT_TRUE(Type(dlg, 273, u"35791"));
         EXPECT_TRUE(Enabled(dlg, IDOK));
-        Shot(&dlg, "DgxWait7041.png");
+        SaveShot(&dlg, "DgxWait7041.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(step.m_nKind, 9);
@@ -179,7 +174,7 @@ TEST_F(DegixStepEditorsTest, SetTemperatureButtonsAndTheBothCheckedRule)
         ASSERT_TRUE(Click(dlg, 106));      // heat port 1
         EXPECT_TRUE(Enabled(dlg, 136));
         EXPECT_TRUE(Enabled(dlg, 118));
-        Shot(&dlg, "DgxSetTemperature7048.png");
+        SaveShot(&dlg, "DgxSetTemperature7048.png");
         ASSERT_TRUE(Click(dlg, 151));
         for (UINT i = 0; i < 6; ++i) {
             EXPECT_TRUE(dlg.IsDlgButtonChecked(int(100 + i)));
@@ -210,7 +205,7 @@ TEST_F(DegixStepEditorsTest, SetServoRateAndTimeNeedControlAndTheRateFlag)
         ASSERT_TRUE(Click(dlg, 284));
         EXPECT_TRUE(Enabled(dlg, 174));
         EXPECT_TRUE(Enabled(dlg, 177));
-        Shot(&dlg, "DgxSetServo7046.png");
+        SaveShot(&dlg, "DgxSetServo7046.png");
         ASSERT_TRUE(Click(dlg, 169));
         for (UINT nID : {170u, 284u, 174u, 177u})
             EXPECT_FALSE(Enabled(dlg, nID)) << nID;
@@ -239,7 +234,7 @@ TEST_F(DegixStepEditorsTest, RecordStartNeedsAChannelAndKeepsItsSeriesOnCancel)
             ASSERT_EQ(m_Posted.size(), 1u);
             EXPECT_EQ(m_Posted[0], 11260u);
             ASSERT_TRUE(Type(dlg, 180, u"2.5"));
-            Shot(&dlg, "DgxRecordStart7044.png");
+            SaveShot(&dlg, "DgxRecordStart7044.png");
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
         true, &registry, false));
@@ -288,7 +283,7 @@ TEST_F(DegixStepEditorsTest, ARenameOntoAnotherSeriesIsRefusedAndCancelRestoresN
             ASSERT_TRUE(Type(dlg, 197, u"Bath temperature"));
             // Another series name with a new channel set is its own.
             ASSERT_TRUE(Type(dlg, 179, u"Entered"));
-            Shot(&dlg, "DgxStoreRecording7045.png");
+            SaveShot(&dlg, "DgxStoreRecording7045.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, false));
@@ -319,7 +314,7 @@ TEST_F(DegixStepEditorsTest, AnOutgasSeriesWithAnotherChannelIsRefused)
             ASSERT_EQ(m_Posted.size(), 1u);
             EXPECT_EQ(m_Posted[0], 11261u);
             ASSERT_TRUE(Click(dlg, 234));
-            Shot(&dlg, "DgxMeasureOutgas7049.png");
+            SaveShot(&dlg, "DgxMeasureOutgas7049.png");
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, true));
@@ -384,7 +379,7 @@ TEST_F(DegixStepEditorsTest, PicturesOfTheOtherForms)
     CScrDGXCommentStep comment;
     EXPECT_TRUE(Edit(comment, [](CDialog& dlg) {
         ASSERT_TRUE(Type(dlg, 163, u"Load the tubes"));
-        Shot(&dlg, "DgxComment7030.png");
+        SaveShot(&dlg, "DgxComment7030.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(comment.m_Text, CStr(u"Load the tubes"));
@@ -400,7 +395,7 @@ TEST_F(DegixStepEditorsTest, PicturesOfTheOtherForms)
         ASSERT_TRUE(Type(dlg, 162, u"10"));   // below 11 points
         EXPECT_FALSE(Enabled(dlg, IDOK));
         ASSERT_TRUE(Type(dlg, 162, u"12"));
-        Shot(&dlg, "DgxRepeatStart7043.png");
+        SaveShot(&dlg, "DgxRepeatStart7043.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_EQ(repeat.m_nMode, 1);
@@ -411,7 +406,7 @@ TEST_F(DegixStepEditorsTest, PicturesOfTheOtherForms)
     platform::test::OnNextModalDialog([](CDialog& dlg) {
         ASSERT_TRUE(Click(dlg, 229));
         ASSERT_TRUE(Click(dlg, 203 + 3 * 4));
-        Shot(&dlg, "DgxSetValves7047.png");
+        SaveShot(&dlg, "DgxSetValves7047.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     });
     EXPECT_TRUE(valves->EditInList(m_pTop, true, nullptr, false, nullptr, 0));

@@ -13,6 +13,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/DialogFonts.h"
 
@@ -97,10 +98,7 @@ TEST_F(DiagDataDGXTest, TheViewAsksForNineLinesBy54CharactersAndIsPictured)
     pView->UpdateWindow();
     platform::PumpMessages();
     const std::string name = "degas_unit_diag_view.png";
-    const fs::path local = halden::test::HomeFolder() / name;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir)
-        EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / name).u16string()));
+    const fs::path local = halden::test::SaveShot(pView, name);
     CBitmap shot;
     ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
     CDC dc;

@@ -30,6 +30,7 @@
 #include "platform/ui/TestHooks.h"
 #include "ui/ZVEditField.h"
 #include "ui/DialogFonts.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 using namespace degastest;
@@ -297,12 +298,8 @@ TEST_F(SchematicViewTest, APictureOfTheSchematicWithHeatersOn)
     pView->InvalidateRect(nullptr, FALSE);
     pView->UpdateWindow();
     platform::PumpMessages();
-    const fs::path local = halden::test::HomeFolder() / "degas_unit_schematic.png";
-    ASSERT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-        fs::create_directories(dir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / "degas_unit_schematic.png").u16string()));
-    }
+    const fs::path local = halden::test::SaveShot(pView, "degas_unit_schematic.png");
+    ASSERT_GT(halden::test::ShotFileSize(local), 0U);
     CBitmap shot;
     ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
     CDC dc;

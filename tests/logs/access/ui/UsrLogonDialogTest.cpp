@@ -14,6 +14,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/ui/App.h"
 #include "platform/ui/TestHooks.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -28,10 +29,7 @@ using logontest::CPeer;
 // HALDEN_SCREENSHOT_DIR names one, there too.
 void Picture(CWnd* pDialog, const char* name)
 {
-    EXPECT_TRUE(platform::test::SaveScreenshot(pDialog, (halden::test::HomeFolder() / name).u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pDialog, (fs::path(dir) / name).u16string()));
-    }
+    halden::test::SaveShot(pDialog, name);
 }
 
 class UsrLogonDialogTest : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Format.h"
 #include "core/ParallelQueue.h"
 #include "platform/ui/Frame.h"
@@ -42,7 +42,7 @@
 #include "ui/ZVRadioField.h"
 #include "ui/ZVView.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

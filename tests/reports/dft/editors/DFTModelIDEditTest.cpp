@@ -9,7 +9,7 @@
 #include <string>
 
 #include "DFTModelFiles.h"
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "reports/dft/DFTModelID.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/ModelIDChangeNotify.h"
@@ -19,7 +19,7 @@
 #include "ui/ZVFormView.h"
 #include "../../../storage/PostWatch.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,7 +5,7 @@
 // weight refreshes the texts, keeps the chosen entry and tells the sink.
 #include <gtest/gtest.h>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "reports/dft/DFTModelID.h"
 #include "reports/dft/ModelIDChangeNotify.h"
 #include "reports/dft/editors/DFTRegularizationEdit.h"
@@ -13,7 +13,7 @@
 #include "ui/ZVFormView.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DFTModelFiles.h"
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/editors/DFTModelIDEdit.h"
@@ -25,7 +25,7 @@
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVComboBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {

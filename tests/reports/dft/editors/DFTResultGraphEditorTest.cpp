@@ -4,14 +4,15 @@
 // shown as the first, the opener behind ShowEditor, and a picture.
 #include <gtest/gtest.h>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
+#include "support/ShotImage.h"
 #include "core/Format.h"
 #include "reports/dft/DFTSubReports.h"
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVRadioField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
@@ -114,7 +115,17 @@ TEST_F(DFTResultGraphEditorTest, Picture)
     graph.m_xAxis.GetMinimum().SetStoredValue(3.5);
     graph.m_xAxis.GetMaximum().SetStoredValue(500.0);
     Open(graph);
-    SaveShot(m_pPage, "DFTResultGraph11164.png");
+    // The page shows the graph's choices: bars, the cumulative volume as
+    // the second quantity, and the fixed range of the pore widths.
+    EXPECT_EQ(m_pPage->IsDlgButtonChecked(CDFTResultGraphEditor::IDC_BARS), BST_CHECKED);
+    CZVComboBoxTypedField<WORD>* pSecond = m_pPage->GetSecondField();
+    ASSERT_GE(pSecond->GetSelection(), 0);
+    EXPECT_EQ(pSecond->GetItemData(pSecond->GetSelection()), CDFTResultGraph::CumulativeVolume);
+    const halden::test::CShotImage shot(SaveShot(m_pPage, "DFTResultGraph11164.png"));
+    EXPECT_EQ(shot.Size(), CSize(540, 360));
+    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pPage, pSecond)));
+    CWnd* pBars = m_pPage->GetDlgItem(CDFTResultGraphEditor::IDC_BARS);
+    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pPage, pBars)));
     Close();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/TestHooks.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/editors/EditModelList.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "DFTModelFiles.h"
 #include "ui/ZVListBoxField.h"
@@ -75,13 +76,8 @@ TEST_F(EditModelListTest, SelectingARowShowsItsIdentifier)
         dialog.ShowEntry(2);
         EXPECT_EQ(Text(d, CEditModelList::IDC_NAME), energy ? "Ar energies" : "N2 slit pores");
 
-        const fs::path local = halden::test::HomeFolder() / "dft_model_list.png";
-        EXPECT_TRUE(platform::test::SaveScreenshot(&d, local.u16string()));
+        const fs::path local = halden::test::SaveShot(&d, "dft_model_list.png");
         EXPECT_GT(fs::file_size(local), 1000u);
-        if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-            fs::create_directories(pszDir);
-            EXPECT_TRUE(platform::test::SaveScreenshot(&d, (fs::path(pszDir) / "dft_model_list.png").u16string()));
-        }
         EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
     });
     EXPECT_TRUE(dialog.RunModal());

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/SettingsFile.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
 #include "reports/model/ExportOpts.h"
@@ -15,7 +15,7 @@
 #include "storage/ReportDest.h"
 #include "ui/ZVCheckField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -5,7 +5,8 @@
 // CGraphAxisOptions::CreateSubEditor, and a picture.
 #include <gtest/gtest.h>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
+#include "support/ShotImage.h"
 #include "core/Formatter.h"
 #include "core/UnitTables.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
@@ -15,7 +16,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
@@ -185,7 +186,26 @@ TEST_F(GraphAxisSubEditorTest, Picture)
     Open();
     m_pView->ShowWindow(SW_SHOW);
     platform::PumpMessages();
-    SaveShot(m_pView, "GraphAxisSubEditor39070.png");
+    // The width axis shows its own range, open for typing, on the second
+    // scale; the volume axis stays automatic.
+    EXPECT_FALSE(Checked(kWidthAxis));
+    EXPECT_TRUE(Enabled(kWidthAxis + 2));
+    EXPECT_TRUE(Enabled(kWidthAxis + 3));
+    EXPECT_FALSE(Checked(kWidthAxis + 5));
+    EXPECT_TRUE(Checked(kWidthAxis + 6));
+    EXPECT_TRUE(Checked(kVolumeAxis));
+    EXPECT_FALSE(Trimmed(m_pView->GetDlgItem(kWidthAxis + 2)->GetWindowText()).empty());
+    EXPECT_FALSE(Trimmed(m_pView->GetDlgItem(kWidthAxis + 3)->GetWindowText()).empty());
+    const halden::test::CShotImage shot(SaveShot(m_pView, "GraphAxisSubEditor39070.png"));
+    EXPECT_EQ(shot.Size(), CSize(560, 300));
+    // Inside their frames the range fields show their numbers.
+    for (UINT nId : {kWidthAxis + 2, kWidthAxis + 3}) {
+        CRect field = halden::test::RectInShot(m_pView, m_pView->GetDlgItem(int(nId)));
+        field.DeflateRect(3, 3);
+        EXPECT_TRUE(shot.RegionNotBlank(field)) << nId;
+    }
+    for (UINT nId : {kWidthAxis + 6, kVolumeAxis})
+        EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pView, m_pView->GetDlgItem(int(nId))))) << nId;
 }
 
 } // namespace

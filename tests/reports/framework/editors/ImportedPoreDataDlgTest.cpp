@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/Shell.h"
 #include "reports/framework/ImportedPoreData.h"
@@ -16,7 +16,7 @@
 #include "ui/ZVButtonField.h"
 #include "ui/ZVListBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
@@ -13,7 +13,7 @@
 #include "support/TestReportType.h"
 #include "ui/ZVCheckListBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 using halden::test::CTestReportType;
 using halden::test::STestReportTypeConfig;
 

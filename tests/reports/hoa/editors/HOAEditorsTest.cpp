@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Format.h"
 #include "reports/hoa/HOAQuantityList.h"
 #include "reports/hoa/editors/HOAHenrySource.h"
@@ -23,7 +23,7 @@
 #include "reports/hoa/editors/HOAVolumeEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
 
-using namespace anltest;
+using namespace wintest;
 namespace fs = std::filesystem;
 
 UINT hoatest::CHenrySource::LoadIsotherm(const std::string& path, SHOAIsotherm& isotherm, std::string&)

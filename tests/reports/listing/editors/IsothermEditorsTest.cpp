@@ -26,17 +26,6 @@
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
-void listingtest::SaveShot(CWnd* pWnd, const char* pszName)
-{
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        std::filesystem::create_directories(pszDir);
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
-}
-
 namespace {
 
 using listingtest::SaveShot;

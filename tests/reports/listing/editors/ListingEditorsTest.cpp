@@ -8,7 +8,8 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/listing/ListingReportTypes.h"
@@ -17,48 +18,23 @@
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class ListingEditorTest : public ::testing::Test {
+class ListingEditorTest : public CReportEditorTest {
 protected:
-    void SetUp() override
+    ListingEditorTest()
+        : CReportEditorTest({.main = {900, 700}, .frame = {630, 410}, .install = InstallListingEditors})
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallListingEditors();
-        platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        CReportEditorTest::TearDown();
         SetValidationEditorCreator(nullptr);
         SetManuIsothermEditorCreator(nullptr);
     }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 640, 420)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
-    }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     // The types outlive the frames, which go in TearDown.
     std::unique_ptr<CValidationReport> m_pValidation =
         std::make_unique<CValidationReport>(nullptr, CFileSpec(), 3, *FindReportKind(RC_VALIDATION));

@@ -7,7 +7,8 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ResourceData.h"
@@ -20,45 +21,31 @@
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class SummaryEditorTest : public ::testing::Test {
+class SummaryEditorTest : public CReportEditorTest {
 protected:
+    SummaryEditorTest()
+        : CReportEditorTest({.main = {1100, 800}, .frame = {990, 710}, .install = InstallSummaryEditors})
+    {
+    }
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
         ClearOptionKey(1);
         ClearOptionKey(8);
         ClearOptionKey(16);
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1100, 800),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallSummaryEditors();
-        platform::PumpMessages();
+        CReportEditorTest::SetUp();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        CReportEditorTest::TearDown();
         SetSummaryEditorCreator(nullptr);
         platform::test::ClearDialogTemplateOverrides();
         ClearOptionKey(1);
         ClearOptionKey(8);
         ClearOptionKey(16);
-    }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 1000, 720)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
     }
     CSummaryEditor* NewEditor()
     {
@@ -71,11 +58,6 @@ protected:
         m_pFrame = pFrame;
         return pEditor;
     }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
-    }
     std::vector<WORD> Items() const
     {
         std::vector<WORD> words;
@@ -84,8 +66,6 @@ protected:
         return words;
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     CContainer* m_pFrame = nullptr;
     std::unique_ptr<CSummaryReport> m_pType =
         std::make_unique<CSummaryReport>(nullptr, CFileSpec(), 3, *FindReportKind(RC_SUMMARY));

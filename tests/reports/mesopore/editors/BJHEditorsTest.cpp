@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Frame.h"
@@ -25,40 +26,17 @@
 #include "ui/ZVComboBoxTypedField.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class BJHEditorsTest : public ::testing::Test {
+class BJHEditorsTest : public CReportEditorTest {
 protected:
-    void SetUp() override
-    {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1100, 800),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallBJHEditors();
-        platform::PumpMessages();
-    }
+    BJHEditorsTest() : CReportEditorTest({.main = {1100, 800}, .install = InstallBJHEditors}) {}
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        CReportEditorTest::TearDown();
         SetBJHEditorHooks(SBJHEditorHooks());
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    static CContainer* NewFrame(int nWidth, int nHeight)
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 10 + nWidth, 10 + nHeight)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
     }
     template <class E>
     static E* EditorOf(CContainer* pFrame)
@@ -70,11 +48,6 @@ protected:
     {
         CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
         return pControl != nullptr && (pControl->GetStyle() & WS_VISIBLE) != 0;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
     }
     template <class T>
     std::unique_ptr<T> NewType(int code)
@@ -98,9 +71,6 @@ protected:
             kinds.push_back(static_cast<WORD>(pList->GetItemData(i)));
         return kinds;
     }
-
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
 };
 
 TEST_F(BJHEditorsTest, EachTypeShowsItsOwnControls)

@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
@@ -26,7 +27,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVStaticField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
@@ -37,43 +38,10 @@ std::string Bytes(CHKPhysicalParams& p)
     return s.str();
 }
 
-class HKEditorTest : public ::testing::Test {
+class HKEditorTest : public CReportEditorTest {
 protected:
-    void SetUp() override
-    {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallHKEditors();
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-    }
-    static CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 700, 540)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
-    }
+    HKEditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {690, 530}, .install = InstallHKEditors}) {}
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     std::unique_ptr<CHorvathKawazoe> m_pType =
         std::make_unique<CHorvathKawazoe>(nullptr, CFileSpec(), 3, *FindReportKind(RC_HK));
 };

@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
@@ -21,48 +22,14 @@
 #include "ui/Container.h"
 #include "ui/ZVCheckListBoxField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class MPEditorTest : public ::testing::Test {
+class MPEditorTest : public CReportEditorTest {
 protected:
-    void SetUp() override
-    {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallMPEditors();
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    static CContainer* NewFrame(int nWidth = 640, int nHeight = 420)
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 10 + nWidth, 10 + nHeight)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
-    static bool Checked(CWnd* pView, UINT nID)
-    {
-        auto* pButton = dynamic_cast<CButton*>(pView->GetDlgItem(static_cast<int>(nID)));
-        return pButton != nullptr && pButton->GetCheck() == 1;
-    }
+    MPEditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {640, 420}, .install = InstallMPEditors}) {}
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     std::unique_ptr<CMPMethod> m_pType = std::make_unique<CMPMethod>(nullptr, CFileSpec(), 3, *FindReportKind(RC_MP));
 };
 

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Controls.h"
@@ -20,63 +21,21 @@
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class DubininEditorTest : public ::testing::Test {
+class DubininEditorTest : public CReportEditorTest {
 protected:
-    void SetUp() override
+    DubininEditorTest()
+        : CReportEditorTest({.main = {1000, 760}, .frame = {680, 440}, .install = InstallDubininEditors})
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallDubininEditors();
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    static CContainer* NewFrame(int nWidth = 680, int nHeight = 440)
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 10 + nWidth, 10 + nHeight)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
-    }
-    static bool Checked(CWnd* pView, UINT nID)
-    {
-        auto* pButton = dynamic_cast<CButton*>(pView->GetDlgItem(static_cast<int>(nID)));
-        return pButton != nullptr && pButton->GetCheck() == 1;
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* p = pView->GetDlgItem(static_cast<int>(nID));
-        return p != nullptr && p->IsWindowEnabled();
     }
     DubininEditor* Open(CContainer*& pFrame)
     {
-        pFrame = NewFrame();
-        if (pFrame == nullptr)
-            return nullptr;
-        auto* pEditor = new DubininEditor(*m_pType, pFrame);
-        pFrame->SelectView(0, false);
-        platform::PumpMessages();
-        return pEditor;
+        return OpenEditor(pFrame, [this](CContainer* p) { return new DubininEditor(*m_pType, p); });
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     std::unique_ptr<CDubinin> m_pType = std::make_unique<CDubinin>(nullptr, CFileSpec(), 3, *FindReportKind(RC_DUBININ));
 };
 

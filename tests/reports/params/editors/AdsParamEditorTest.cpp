@@ -6,7 +6,8 @@
 
 #include <clocale>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptivePickers.h"
 #include "platform/ui/Frame.h"
@@ -17,40 +18,18 @@
 #include "ui/Container.h"
 #include "ui/UnitText.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class AdsParamEditorTest : public ::testing::Test {
+class AdsParamEditorTest : public CReportEditorTest {
 protected:
+    AdsParamEditorTest() : CReportEditorTest({.main = {900, 700}, .frame = {410, 450}}) {}
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        CReportEditorTest::SetUp();
         m_Set.Set(CStr(u"N2"), 9.53, 0.0);
         m_Set.Set(CStr(u"Ar"), 10.44, 0.0);
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 420, 460)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
     }
     // Puts the text into the row's list (before its blank item) and
     // chooses it as the user would.
@@ -74,8 +53,6 @@ protected:
         return nSel >= 0 ? pNames->GetItemText(nSel) : CStr();
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     AdsParameters m_Set; // outlives the frames, which go in TearDown
 };
 

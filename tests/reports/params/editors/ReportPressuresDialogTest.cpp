@@ -10,7 +10,7 @@
 #include "analysiscond/PressureTable.h"
 #include "analysiscond/ReportListLink.h"
 #include "analysiscond/ReportListDouble.h"
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Wnd.h"
@@ -23,6 +23,7 @@
 #include "ui/ZVGridField.h"
 
 using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
@@ -28,45 +29,21 @@
 #include "ui/ZVGridField.h"
 #include "ui/ZVStaticField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
-class TableEditorTest : public ::testing::Test {
+class TableEditorTest : public CReportEditorTest {
 protected:
+    TableEditorTest() : CReportEditorTest({.main = {900, 700}, .frame = {410, 410}}) {}
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        CReportEditorTest::SetUp();
         m_Halsey.SetDefaults();
         m_Broekhoff.SetDefaults();
         m_Kjs.SetDefaults();
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    CContainer* NewFrame()
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 420, 420)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     // The edited objects outlive the frames, which go in TearDown.
     CFixedPoreTable m_Pores;
     HalseyEquation m_Halsey;

@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/BaseUnits.h"
 #include "core/Logger.h"
 #include "platform/AtomicFile.h"
@@ -27,7 +28,7 @@
 #include "ui/ZVGridField.h"
 #include "ui/ZVNumericEditField.h"
 
-using namespace anltest;
+using namespace wintest;
 using halden::test::CPointSample;
 
 namespace {
@@ -46,47 +47,23 @@ bool PostedWithPath(const CAnsweringLog::SRecord& record, UINT nStringId, const 
     return false;
 }
 
-class AlphaSEditorTest : public ::testing::Test {
+class AlphaSEditorTest : public CReportEditorTest {
 protected:
+    AlphaSEditorTest() : CReportEditorTest({.main = {1000, 760}, .install = InstallAlphaSEditors}) {}
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
-        InstallAlphaSEditors();
+        CReportEditorTest::SetUp();
         m_dir = halden::test::FreshFolder().string();
-        platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        CReportEditorTest::TearDown();
         SetAlphaSEditorHooks(nullptr, nullptr);
-        CBaseUnits::Instance().ResetToDefaults();
-    }
-    static CContainer* NewFrame(int nWidth, int nHeight)
-    {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 10 + nWidth, 10 + nHeight)))
-            return nullptr;
-        platform::PumpMessages();
-        return pFrame;
     }
     template <class E>
     static E* EditorOf(CContainer* pFrame)
     {
         return pFrame->GetEditors().empty() ? nullptr : dynamic_cast<E*>(pFrame->GetEditors().front());
-    }
-    static bool Enabled(CWnd* pView, UINT nID)
-    {
-        CWnd* pControl = pView->GetDlgItem(static_cast<int>(nID));
-        return pControl != nullptr && pControl->IsWindowEnabled();
     }
     std::vector<CZVPoint> Curve() const
     {
@@ -99,8 +76,6 @@ protected:
             m_pType->ReferenceCurve().Append(p);
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     std::string m_dir;
     std::unique_ptr<CAlphaSReportType> m_pType =
         std::make_unique<CAlphaSReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_ALPHA_S));

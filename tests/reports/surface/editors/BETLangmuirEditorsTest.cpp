@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "analysiscond/AnalysisCondValues.h"
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Defaults.h"
 #include "core/SettingsTestUtil.h"
 #include "core/UnitTables.h"
@@ -25,7 +25,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "SurfaceEditorTest.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

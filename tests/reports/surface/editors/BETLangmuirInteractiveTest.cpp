@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/Defaults.h"
 #include "core/SettingsTestUtil.h"
 #include "platform/ui/Frame.h"
@@ -32,7 +32,7 @@
 #include "ui/Container.h"
 #include "SurfaceEditorTest.h"
 
-using namespace anltest;
+using namespace wintest;
 using halden::test::CPointSample;
 
 namespace {

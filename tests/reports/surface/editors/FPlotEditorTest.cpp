@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/ReportEditorTest.h"
+#include "support/WindowTest.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/Frame.h"
 #include "reports/surface/FPlotReportType.h"
@@ -17,7 +18,7 @@
 #include "ui/Container.h"
 #include "ui/ZVButtonField.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 
@@ -35,48 +36,23 @@ public:
     std::vector<CZVPoint> given;
 };
 
-class FPlotEditorTest : public ::testing::Test {
+class FPlotEditorTest : public CReportEditorTest {
 protected:
+    FPlotEditorTest() : CReportEditorTest({.main = {900, 700}, .frame = {630, 410}}) {}
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        CReportEditorTest::SetUp();
         m_pType = std::make_unique<CFPlot>(nullptr, CFileSpec(), 3, *FindReportKind(RC_FRATIO));
         m_pType->SetReferenceFile(CFileSpec(u"/lab/ref/Alumina.SMP"));
         m_pType->DisplayName() = CStr(u"Alumina standard");
-        platform::PumpMessages();
-    }
-    void TearDown() override
-    {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
-        CBaseUnits::Instance().ResetToDefaults();
     }
     template <class E = CFPlotEditor>
     E* NewEditor()
     {
-        auto* pFrame = new CContainer(nullptr);
-        if (!pFrame->Create(CRect(10, 10, 640, 420)))
-            return nullptr;
-        auto* pEditor = new E(IDD_FPLOT_OPTIONS, pFrame, m_pType.get());
-        pFrame->SelectView(0, false);
-        platform::PumpMessages();
-        return pEditor;
-    }
-    static bool Enabled(CWnd* pEditor, UINT nId)
-    {
-        return pEditor->GetDlgItem(static_cast<int>(nId))->IsWindowEnabled() != FALSE;
+        CContainer* pFrame = nullptr;
+        return OpenEditor(pFrame, [this](CContainer* p) { return new E(IDD_FPLOT_OPTIONS, p, m_pType.get()); });
     }
 
-    CWinApp m_App;
-    CMDIFrameWnd* m_pMain = nullptr;
     std::unique_ptr<CFPlot> m_pType;
 };
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
@@ -24,7 +24,7 @@
 #include <algorithm>
 #include "SurfaceEditorTest.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

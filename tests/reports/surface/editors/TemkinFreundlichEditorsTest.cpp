@@ -8,7 +8,7 @@
 #include <clocale>
 #include <memory>
 
-#include "analysiscond/editors/EditorsTestUtil.h"
+#include "support/WindowTest.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/ReportKinds.h"
@@ -19,7 +19,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "SurfaceEditorTest.h"
 
-using namespace anltest;
+using namespace wintest;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
-// Shared parts of the analysis-condition editor tests: the window system,
-// a top window, a form view on a template, pictures and cell texts.
+// The common parts of the window tests: the window system, a top window, a
+// form view on a template, the state of a form's controls, a recording log,
+// pictures (support/Screenshot.h) and cell texts.
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,22 +22,27 @@
 #include "storage/BaseRequest.h"
 #include "storage/BaseZVI.h"
 #include "storage/Hub.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/Editor.h"
 #include "ui/ZVFormView.h"
 
-namespace anltest {
+namespace wintest {
 
-// Saves a picture of the window into the test's folder and, when
-// HALDEN_SCREENSHOT_DIR is set, there too.
-inline void SaveShot(CWnd* pWnd, const char* pszName)
+using halden::test::SaveShot;
+
+// The control nID of the view exists and is visible.
+inline bool IsShown(CWnd* pView, UINT nID)
 {
-    const std::filesystem::path local = halden::test::HomeFolder() / pszName;
-    EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    EXPECT_GT(std::filesystem::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
-        EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
-    }
+    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
+    return pWnd && (pWnd->GetStyle() & WS_VISIBLE) != 0;
+}
+
+// The control nID of the view exists and is not disabled.
+inline bool IsEnabled(CWnd* pView, UINT nID)
+{
+    CWnd* pWnd = pView->GetDlgItem(static_cast<int>(nID));
+    return pWnd && (pWnd->GetStyle() & WS_DISABLED) == 0;
 }
 
 inline std::string Trimmed(const std::u16string& text)
@@ -160,12 +165,4 @@ protected:
     CWnd* m_pTop = nullptr;
 };
 
-} // namespace anltest
-
-// The visible state of a form's controls (defined in AnalysisOptEditorsTest.cpp).
-namespace anlform {
-// The control nID of the view exists and is visible.
-bool IsShown(CWnd* pView, UINT nID);
-// The control nID of the view exists and is not disabled.
-bool IsEnabled(CWnd* pView, UINT nID);
-} // namespace anlform
+} // namespace wintest
