@@ -17,7 +17,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "status/DiagDataHalvik.h"
-#include "status/DiagViewHalvik.h"
+#include "status/editors/DiagViewHalvik.h"
 #include "storage/FileManager.h"
 #include "StatusTestSupport.h"
 #include "support/TestSupport.h"

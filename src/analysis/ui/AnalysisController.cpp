@@ -12,7 +12,7 @@
 #include "manualcontrol/ManualControlViewHalden.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
-#include "status/ui/LastPointStatusView.h"
+#include "status/editors/LastPointStatusView.h"
 #include "ui/DialogFonts.h"
 #include "ui/statemachine/WizardHeader.h"
 #include "ui/statemachine/WizzardButtonView.h"

@@ -12,7 +12,7 @@
 #include "core/SettingsFile.h"
 #include "reports/framework/ReportOptions.h"
 #include "sample/GasAdsSample.h"
-#include "status/ui/LiveGraphStatusView.h"
+#include "status/editors/LiveGraphStatusView.h"
 #include "storage/CapabilityRegistry.h"
 #include "storage/LiveGraphOptions.h"
 #include "ui/MessageFormDlg.h"

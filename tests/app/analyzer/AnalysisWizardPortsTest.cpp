@@ -9,7 +9,7 @@
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SmpInfoEditors.h"
 #include "status/StatusSrc.h"
-#include "status/ui/LiveGraphStatusView.h"
+#include "status/editors/LiveGraphStatusView.h"
 
 using namespace analyzertest;
 

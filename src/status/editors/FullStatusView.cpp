@@ -1,4 +1,4 @@
-#include "status/ui/FullStatusView.h"
+#include "status/editors/FullStatusView.h"
 
 #include "logs/InstConfigBase.h"
 

@@ -9,7 +9,7 @@
 #include "core/SettingsFile.h"
 #include "core/UnitsType.h"
 #include "platform/PrivateProfile.h"
-#include "status/ui/FullStatusView.h"
+#include "status/editors/FullStatusView.h"
 #include "ui/DialogFonts.h"
 #include "platform/ui/QtBridge.h"
 

@@ -1,4 +1,4 @@
-#include "status/ui/GasAdsStatusView.h"
+#include "status/editors/GasAdsStatusView.h"
 
 #include <algorithm>
 #include <cstdio>

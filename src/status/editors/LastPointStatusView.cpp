@@ -1,4 +1,4 @@
-#include "status/ui/LastPointStatusView.h"
+#include "status/editors/LastPointStatusView.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // text, "BackColor" for the background), fed by its own status sink.
 #include <memory>
 
-#include "status/ui/GasAdsStatusView.h"
-#include "status/ui/StatusViewSnk.h"
+#include "status/editors/GasAdsStatusView.h"
+#include "status/editors/StatusViewSnk.h"
 
 class CInstConfigBase;
 class CStatusSrc;

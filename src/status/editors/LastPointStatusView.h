@@ -10,8 +10,8 @@
 // sink and the unit's colours.
 #include <memory>
 
-#include "status/ui/GasAdsStatusView.h"
-#include "status/ui/StatusViewSnk.h"
+#include "status/editors/GasAdsStatusView.h"
+#include "status/editors/StatusViewSnk.h"
 
 class CInstConfigBase;
 class CStatusSrc;

@@ -6,8 +6,8 @@
 //
 // CGasAdsLiveGraphStatusView draws; CLiveGraphStatusView adds the status
 // sink.
-#include "status/ui/GasAdsStatusView.h"
-#include "status/ui/StatusViewSnk.h"
+#include "status/editors/GasAdsStatusView.h"
+#include "status/editors/StatusViewSnk.h"
 
 class CStatusSrc;
 

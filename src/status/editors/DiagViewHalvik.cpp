@@ -1,4 +1,4 @@
-#include "status/DiagViewHalvik.h"
+#include "status/editors/DiagViewHalvik.h"
 
 #include "status/DiagDataHalvik.h"
 #include "ui/DialogFonts.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "instrument/WireBytes.h"
-#include "status/ui/AllReadingsView.h"
+#include "status/editors/AllReadingsView.h"
 #include "ui/DialogFonts.h"
 
 using namespace statusviewtest;

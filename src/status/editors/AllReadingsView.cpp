@@ -1,4 +1,4 @@
-#include "status/ui/AllReadingsView.h"
+#include "status/editors/AllReadingsView.h"
 
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/UnitTables.h"

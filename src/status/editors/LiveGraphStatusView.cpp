@@ -1,4 +1,4 @@
-#include "status/ui/LiveGraphStatusView.h"
+#include "status/editors/LiveGraphStatusView.h"
 
 #include "core/Format.h"
 

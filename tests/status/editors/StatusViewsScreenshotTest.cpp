@@ -4,11 +4,11 @@
 #include "StatusViewTestSupport.h"
 
 #include "instrument/WireBytes.h"
-#include "status/ui/AllReadingsView.h"
-#include "status/ui/FullStatusView.h"
-#include "status/ui/LastPointStatusView.h"
-#include "status/ui/LiveGraphStatusView.h"
-#include "status/ui/StatusButtonView.h"
+#include "status/editors/AllReadingsView.h"
+#include "status/editors/FullStatusView.h"
+#include "status/editors/LastPointStatusView.h"
+#include "status/editors/LiveGraphStatusView.h"
+#include "status/editors/StatusButtonView.h"
 
 using namespace statusviewtest;
 

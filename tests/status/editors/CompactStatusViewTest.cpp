@@ -4,8 +4,8 @@
 // colours and clipping checked on pixels.
 #include "StatusViewTestSupport.h"
 
-#include "status/ui/LastPointStatusView.h"
-#include "status/ui/LiveGraphStatusView.h"
+#include "status/editors/LastPointStatusView.h"
+#include "status/editors/LiveGraphStatusView.h"
 #include "ui/DialogFonts.h"
 
 using namespace statusviewtest;

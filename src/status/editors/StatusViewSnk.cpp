@@ -1,6 +1,6 @@
-#include "status/ui/StatusViewSnk.h"
+#include "status/editors/StatusViewSnk.h"
 
-#include "status/ui/GasAdsStatusView.h"
+#include "status/editors/GasAdsStatusView.h"
 
 CStatusViewSnk::CStatusViewSnk(CStatusSrc* pSource, CGasAdsStatusView* pView) : CStatusSnk(pSource), m_pView(pView)
 {

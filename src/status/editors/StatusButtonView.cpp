@@ -1,4 +1,4 @@
-#include "status/ui/StatusButtonView.h"
+#include "status/editors/StatusButtonView.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <QtWidgets/QWidget>
 
 #include "platform/ui/QtBridge.h"
-#include "status/ui/StatusButtonView.h"
+#include "status/editors/StatusButtonView.h"
 #include "ui/DialogFonts.h"
 
 using namespace statusviewtest;
