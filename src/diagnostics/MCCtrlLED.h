@@ -4,7 +4,7 @@
 // a placed copy is linked under the number of its letter (10 to 14).
 #include <memory>
 
-#include "manualcontrol/MCCtrlBitmap.h"
+#include "manualcontrol/editors/MCCtrlBitmap.h"
 
 class CMCCtrlLED : public CMCCtrlBitmap {
 public:

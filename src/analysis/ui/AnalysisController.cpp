@@ -9,7 +9,7 @@
 #include "core/SystemLog.h"
 #include "instrument/InstConfigHalden.h"
 #include "logs/InstLog.h"
-#include "manualcontrol/ManualControlViewHalden.h"
+#include "manualcontrol/editors/ManualControlViewHalden.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
 #include "status/editors/LastPointStatusView.h"

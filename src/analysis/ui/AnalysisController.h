@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "analysis/AnalysisWizard.h"
-#include "manualcontrol/ManualControlView.h"
+#include "manualcontrol/editors/ManualControlView.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/WizardFrameBase.h"
 

@@ -15,7 +15,7 @@
 #include "instrument/InstConfigHalden.h"
 #include "instrument/WireBytes.h"
 #include "logs/InstLog.h"
-#include "manualcontrol/ManualControlViewHalden.h"
+#include "manualcontrol/editors/ManualControlViewHalden.h"
 #include "platform/ui/Wnd.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrLogMonitor.h"

@@ -1,4 +1,4 @@
-#include "manualcontrol/MCCtrlBitmap.h"
+#include "manualcontrol/editors/MCCtrlBitmap.h"
 
 #include <algorithm>
 #include <vector>

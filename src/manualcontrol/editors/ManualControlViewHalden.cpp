@@ -1,4 +1,4 @@
-#include "manualcontrol/ManualControlViewHalden.h"
+#include "manualcontrol/editors/ManualControlViewHalden.h"
 
 #include <array>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "manualcontrol/MCControl.h"
+#include "manualcontrol/editors/MCControl.h"
 #include "platform/ui/Gdi.h"
 #include "ui/ZVDrawView.h"
 

@@ -3,7 +3,7 @@
 // show; subclasses turn their actions (open, close, pulse; raise, lower,
 // stop) into instrument commands.
 #include "core/Str.h"
-#include "manualcontrol/MCCtrlBitmap.h"
+#include "manualcontrol/editors/MCCtrlBitmap.h"
 
 // Popup menus and their commands.
 constexpr WORD kMenuValve = 3530;

@@ -1,4 +1,4 @@
-#include "manualcontrol/MCCtrlText.h"
+#include "manualcontrol/editors/MCCtrlText.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,7 @@
 // The value classes of targets and openings are here too; the label classes
 // take over another class's formatter whole every time a control is built.
 #include "core/FormattedNumeric.h"
-#include "manualcontrol/MCCtrlBitmap.h"
+#include "manualcontrol/editors/MCCtrlBitmap.h"
 #include "ui/MessageFormDlg.h"
 
 // Target pressure, mmHg, whole numbers; 0 to 1050, default 925.

@@ -1,7 +1,7 @@
-#include "manualcontrol/MCCtrlServoValve.h"
+#include "manualcontrol/editors/MCCtrlServoValve.h"
 
 #include "core/UnitTables.h"
-#include "manualcontrol/MCCtrlValve.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ResourceData.h"

@@ -30,10 +30,10 @@
 #include "core/BaseUnits.h"
 #include "core/OptionKeys.h"
 #include "logs/InstConfigBase.h"
-#include "manualcontrol/MCCtrlServoValve.h"
-#include "manualcontrol/MCCtrlText.h"
-#include "manualcontrol/MCCtrlValve.h"
-#include "manualcontrol/ManualControlView.h"
+#include "manualcontrol/editors/MCCtrlServoValve.h"
+#include "manualcontrol/editors/MCCtrlText.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
+#include "manualcontrol/editors/ManualControlView.h"
 #include "manualcontrol/ManualSrc.h"
 
 // A valve of the analyzer: its actions become manual commands of its link

@@ -1,4 +1,4 @@
-#include "manualcontrol/ManualControlView.h"
+#include "manualcontrol/editors/ManualControlView.h"
 
 #include <algorithm>
 #include <cstring>

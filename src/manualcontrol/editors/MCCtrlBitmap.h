@@ -20,7 +20,7 @@
 #include <array>
 #include <memory>
 
-#include "manualcontrol/MCControl.h"
+#include "manualcontrol/editors/MCControl.h"
 
 class CBitmap;
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "support/TestSupport.h"
-#include "manualcontrol/MCCtrlServoValve.h"
-#include "manualcontrol/MCCtrlText.h"
-#include "manualcontrol/MCCtrlValve.h"
-#include "manualcontrol/ManualControlView.h"
+#include "manualcontrol/editors/MCCtrlServoValve.h"
+#include "manualcontrol/editors/MCCtrlText.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
+#include "manualcontrol/editors/ManualControlView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MouseTrack.h"

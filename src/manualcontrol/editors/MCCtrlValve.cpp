@@ -1,4 +1,4 @@
-#include "manualcontrol/MCCtrlValve.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
 
 #include <string>
 

@@ -18,11 +18,11 @@
 #include "gas/AdsorptiveValues.h"
 #include "instrument/InstConfigHalden.h"
 #include "manualcontrol/ManualControlValues.h"
-#include "manualcontrol/ManualControlViewHalden.h"
+#include "manualcontrol/editors/ManualControlViewHalden.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "support/TestSupport.h"
-#include "StatusBlock.h"
+#include "manualcontrol/StatusBlock.h"
 
 using namespace mctest;
 namespace fs = std::filesystem;

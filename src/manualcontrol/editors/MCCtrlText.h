@@ -3,7 +3,7 @@
 // warning. They draw no bitmap; their size is given when constructed and
 // copies take the prototype's size.
 #include "core/Str.h"
-#include "manualcontrol/MCCtrlBitmap.h"
+#include "manualcontrol/editors/MCCtrlBitmap.h"
 
 class CMCCtrlText : public CMCCtrlBitmap {
 public:

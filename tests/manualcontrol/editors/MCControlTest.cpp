@@ -1,7 +1,7 @@
 // The root of the schematic controls: its neutral answers.
 #include <gtest/gtest.h>
 
-#include "manualcontrol/MCControl.h"
+#include "manualcontrol/editors/MCControl.h"
 
 TEST(MCControlTest, ShortConstructorHasNoPlaceOrSizeUntilSet)
 {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "manualcontrol/MCCtrlBitmap.h"
-#include "manualcontrol/MCCtrlText.h"
-#include "manualcontrol/MCCtrlValve.h"
+#include "manualcontrol/editors/MCCtrlBitmap.h"
+#include "manualcontrol/editors/MCCtrlText.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 

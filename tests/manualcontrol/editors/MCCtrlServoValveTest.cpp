@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "manualcontrol/MCCtrlServoValve.h"
-#include "manualcontrol/MCCtrlValve.h"
+#include "manualcontrol/editors/MCCtrlServoValve.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"

@@ -1,4 +1,4 @@
-#include "manualcontrol/MCControl.h"
+#include "manualcontrol/editors/MCControl.h"
 
 CMCControl::CMCControl(int x, int y, int cx, int cy, short nSelectable, WORD nMenuId, WORD nCursorId)
     : m_nMenuId(nMenuId), m_nCursorId(nCursorId), m_nSelectable(nSelectable), m_x(x), m_y(y), m_cx(cx), m_cy(cy)
