@@ -25,7 +25,7 @@
 #include "core/DateTime.h"
 #include "core/FormattedNumeric.h"
 #include "diagnostics/DiagData.h"
-#include "diagnostics/MCCtrlLED.h"
+#include "diagnostics/editors/MCCtrlLED.h"
 
 class CInstConfigBase;
 

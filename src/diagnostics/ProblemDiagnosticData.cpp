@@ -5,7 +5,7 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "diagnostics/ProblemDiagnosticDlg.h"
+#include "diagnostics/editors/ProblemDiagnosticDlg.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 

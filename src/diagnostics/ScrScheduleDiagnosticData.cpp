@@ -6,7 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "diagnostics/ScrSchedDiagDlg.h"
+#include "diagnostics/editors/ScrSchedDiagDlg.h"
 #include "logs/InstConfigBase.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"

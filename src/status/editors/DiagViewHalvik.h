@@ -4,7 +4,7 @@
 // widths by 18 line heights of the heavy dialog font (measured once).
 #include <memory>
 
-#include "diagnostics/DiagView.h"
+#include "diagnostics/editors/DiagView.h"
 
 class CDiagDataHalvik;
 

@@ -1,4 +1,4 @@
-#include "diagnostics/ProblemDiagnosticDlg.h"
+#include "diagnostics/editors/ProblemDiagnosticDlg.h"
 
 #include <algorithm>
 #include <array>

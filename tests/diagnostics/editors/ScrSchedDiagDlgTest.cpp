@@ -14,9 +14,9 @@
 
 #include "core/LogUIDouble.h"
 #include "core/Logger.h"
-#include "diagnostics/ScrSchedDiagDlg.h"
+#include "diagnostics/editors/ScrSchedDiagDlg.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
-#include "DiagTestSupport.h"
+#include "diagnostics/DiagTestSupport.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"

@@ -1,4 +1,4 @@
-#include "diagnostics/DiagView.h"
+#include "diagnostics/editors/DiagView.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "diagnostics/ScrSchedDiagDlg.h"
+#include "diagnostics/editors/ScrSchedDiagDlg.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "diagnostics/MCCtrlLED.h"
+#include "diagnostics/editors/MCCtrlLED.h"
 
 CMCCtrlLED::CMCCtrlLED(char chLetter, WORD nBitmapId)
     : CMCCtrlBitmap(nBitmapId, 1, 0, 0, 0, 0), m_nBitmap(nBitmapId)
