@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diagnostics/editors/DiagPainter.h"
 #include "platform/ui/Gdi.h"
 #include "ui/ZVViewFrame.h"
 
@@ -89,7 +90,7 @@ void CDiagViewBase::Draw(CDC* pDC)
         return;
     const std::vector<CRect> boxes = GetBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        m_data->DrawDiag(static_cast<int>(i), boxes[i], pDC);
+        DrawDiag(*m_data, static_cast<int>(i), boxes[i], pDC);
 }
 
 void CDiagViewBase::OnDraw(CDC* pDC)
@@ -123,7 +124,7 @@ void CDiagViewBase::OnRButtonUp(UINT, CPoint point)
         return;
     CPoint screen = point;
     ClientToScreen(&screen);
-    m_data->ShowDiagMenu(nIndex, screen.x, screen.y, this);
+    ShowDiagMenu(*m_data, nIndex, screen.x, screen.y, this);
 }
 
 BOOL CDiagViewBase::OnCommand(WPARAM wParam, LPARAM)

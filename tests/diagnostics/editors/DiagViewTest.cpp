@@ -14,7 +14,9 @@
 #include "core/Logger.h"
 #include "core/SettingsFile.h"
 #include "diagnostics/DiagCounters.h"
+#include "diagnostics/editors/DiagPainter.h"
 #include "diagnostics/editors/DiagView.h"
+#include "diagnostics/editors/MCCtrlLED.h"
 #include "diagnostics/DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/App.h"
@@ -152,18 +154,18 @@ TEST_F(DiagViewTest, LampsFollowTheRateAgainstTheLimit)
     bitmap.CreateCompatibleBitmap(&dc, 300, 200);
     CBitmap* pOld = dc.SelectObject(&bitmap);
     const CRect box(15, 15, 155, 105);
-    pData->DrawDiag(2, box, &dc);
+    DrawDiag(*pData, 2, box, &dc);
     for (int j = 0; j < 5; ++j) {
-        CMCCtrlLED* pLamp = pData->Rate()->GetLampCopy(j);
+        CMCCtrlLED* pLamp = GetOutgasLampCopy(*pData->Rate(), j);
         ASSERT_NE(pLamp, nullptr);
         EXPECT_EQ(pLamp->GetPosition(), CPoint(15 + 24 * j + 10, 37));
         EXPECT_EQ(pLamp->GetBitmapId(), (Lamps{2030, 2030, 2030, 2033, 2034})[static_cast<size_t>(j)]);
         EXPECT_EQ(pLamp->GetLinkNumber(), 10 + j);
     }
     // Moved box: the lamps are placed anew.
-    CMCCtrlLED* pFirst = pData->Rate()->GetLampCopy(0);
-    pData->DrawDiag(2, CRect(170, 15, 310, 105), &dc);
-    EXPECT_EQ(pData->Rate()->GetLampCopy(0)->GetPosition(), CPoint(180, 37));
+    CMCCtrlLED* pFirst = GetOutgasLampCopy(*pData->Rate(), 0);
+    DrawDiag(*pData, 2, CRect(170, 15, 310, 105), &dc);
+    EXPECT_EQ(GetOutgasLampCopy(*pData->Rate(), 0)->GetPosition(), CPoint(180, 37));
     (void)pFirst;
     dc.SelectObject(pOld);
 }
@@ -186,10 +188,10 @@ TEST_F(DiagViewTest, PumpShowsDaysLeftInBlueAndDaysOverdueInDarkRed)
         SCOPED_TRACE(c.value);
         SetDaysAgo(c.days, u"40");
         CStr l1, l2, value;
-        COLORREF colour = 0;
-        pData->Pump()->GetTexts(l1, l2, value, colour);
+        bool bOverdue = false;
+        pData->Pump()->GetTexts(l1, l2, value, bOverdue);
         EXPECT_EQ(value.ToUtf8(), c.value);
-        EXPECT_EQ(colour, c.colour);
+        EXPECT_EQ(bOverdue ? NDiagDraw::kOverdueColour : NDiagDraw::kValueColour, c.colour);
         EXPECT_EQ(l1, CStr(c.nLabel1));
         EXPECT_EQ(l2, CStr(c.nLabel2));
     }
@@ -197,11 +199,11 @@ TEST_F(DiagViewTest, PumpShowsDaysLeftInBlueAndDaysOverdueInDarkRed)
 
 TEST_F(DiagViewTest, PumpResetIsGreyedOutsideTheServiceModeOthersAreEnabled)
 {
-    pData->ShowDiagMenu(1, 0, 0, nullptr);
+    ShowDiagMenu(*pData, 1, 0, 0, nullptr);
     EXPECT_EQ(g_menu.nMenus, 1);
     EXPECT_TRUE(g_menu.bResetGrey);
     for (int i : {0, 2, 3}) {
-        pData->ShowDiagMenu(i, 0, 0, nullptr);
+        ShowDiagMenu(*pData, i, 0, 0, nullptr);
         EXPECT_FALSE(g_menu.bResetGrey) << i;
     }
     ProfileWriteStringIdx(CSettingsFile(MakePrivateSettingsFileSpec()), SETTINGS_PRIVATE, CStr(u"StartServiceMode"),
@@ -209,7 +211,7 @@ TEST_F(DiagViewTest, PumpResetIsGreyedOutsideTheServiceModeOthersAreEnabled)
     {
         CDefaults defaults;
         ASSERT_TRUE(defaults.IsServiceMode());
-        pData->ShowDiagMenu(1, 0, 0, nullptr);
+        ShowDiagMenu(*pData, 1, 0, 0, nullptr);
         EXPECT_FALSE(g_menu.bResetGrey);
     }
     ProfileWriteStringIdx(CSettingsFile(MakePrivateSettingsFileSpec()), SETTINGS_PRIVATE, CStr(u"StartServiceMode"),
@@ -259,11 +261,11 @@ TEST_F(DiagViewTest, ScreenshotOfTheAnalyzersFourCounters)
         // The background, a box's white inside, the lit lamps' green.
         EXPECT_EQ(dc.GetPixel(3, 3) & 0xFFFFFF, CDiagViewBase::kBackground);
         EXPECT_EQ(dc.GetPixel(20, 100) & 0xFFFFFF, RGB(255, 255, 255));
-        const CMCCtrlLED* pLamp = pData->Rate()->GetLampCopy(0);
+        const CMCCtrlLED* pLamp = GetOutgasLampCopy(*pData->Rate(), 0);
         ASSERT_NE(pLamp, nullptr);
         EXPECT_EQ(dc.GetPixel(pLamp->GetPosition().x + 7, pLamp->GetPosition().y + 7) & 0xFFFFFF,
-                  CManifoldOutgasRateDiag::LampColour(2030));
-        const CMCCtrlLED* pDark = pData->Rate()->GetLampCopy(2);
+                  NDiagDraw::LampColour(2030));
+        const CMCCtrlLED* pDark = GetOutgasLampCopy(*pData->Rate(), 2);
         EXPECT_EQ(dc.GetPixel(pDark->GetPosition().x + 7, pDark->GetPosition().y + 7) & 0xFFFFFF,
                   RGB(255, 255, 255));
         dc.SelectObject(pOld);

@@ -24,6 +24,7 @@
 #include "diagnostics/ProblemDiagnosticData.h"
 #include "diagnostics/editors/ProblemDiagnosticDlg.h"
 #include "diagnostics/ProblemReportArchive.h"
+#include "diagnostics/editors/DiagnosticsEditors.h"
 #include "diagnostics/DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
 #include "logs/InstLogDB.h"
@@ -40,21 +41,6 @@
 namespace fs = std::filesystem;
 
 // ---- what the diagnostics tests share (DiagTestSupport.h) ------------------------------
-
-CFileSpec diagtest::SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
-
-std::time_t diagtest::LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
-{
-    std::tm tm{};
-    tm.tm_year = nYear - 1900;
-    tm.tm_mon = nMonth - 1;
-    tm.tm_mday = nDay;
-    tm.tm_hour = nHour;
-    tm.tm_min = nMinute;
-    tm.tm_sec = nSecond;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
 
 void diagtest::SavePicture(CWnd* pWnd, const char* pszName)
 {
@@ -214,6 +200,7 @@ protected:
         halden::test::WriteFileText(folder / "halden.ini", "[private]\nPCIP=127.0.0.1\n");
         m_pUnit = std::make_unique<CTestUnit>(m_pConfig);
         m_pData = std::make_unique<CProblemDiagnosticData>(m_pConfig->GetProblemReportFileSpec(), &manager);
+        InstallDiagnosticsEditors();
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "core/Logger.h"
 #include "diagnostics/editors/ScrSchedDiagDlg.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
+#include "diagnostics/editors/DiagnosticsEditors.h"
 #include "diagnostics/DiagTestSupport.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Message.h"
@@ -44,6 +45,7 @@ class ScrSchedDiagDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallDiagnosticsEditors();
         ::setenv("TZ", kZone, 1);
         ::tzset();
         platform::EnsureWindowSystem();
