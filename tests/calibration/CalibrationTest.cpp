@@ -15,7 +15,7 @@
 #include "calibration/CalData.h"
 #include "calibration/CalGasSel.h"
 #include "calibration/CalInfo.h"
-#include "calibration/CalSystem.h"
+#include "calibration/editors/CalSystem.h"
 #include "comm/LossyPhysical.h"
 #include "comm/TestTransport.h"
 #include "comm/VirtualClock.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "calibration/CalInfo.h"
-#include "calibration/CalSystem.h"
+#include "calibration/editors/CalSystem.h"
 #include "core/Defaults.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"

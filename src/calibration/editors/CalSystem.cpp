@@ -1,8 +1,8 @@
-#include "calibration/CalSystem.h"
+#include "calibration/editors/CalSystem.h"
 
-#include "calibration/CalCommands.h"
-#include "calibration/CalVolume.h"
-#include "calibration/CalWizards.h"
+#include "calibration/editors/CalCommands.h"
+#include "calibration/editors/CalVolume.h"
+#include "calibration/editors/CalWizards.h"
 #include "core/OptionKeys.h"
 #include "instrument/InstConfigHalden.h"
 

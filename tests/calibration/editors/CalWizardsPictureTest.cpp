@@ -5,7 +5,7 @@
 
 #include "CalTestSupport.h"
 #include "calibration/CalValues.h"
-#include "calibration/CalWizards.h"
+#include "calibration/editors/CalWizards.h"
 #include "collecteddata/SampleTubeData.h"
 #include "core/Format.h"
 #include "platform/ui/Menu.h"

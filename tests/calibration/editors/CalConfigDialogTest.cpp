@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calibration/CalSystem.h"
+#include "calibration/editors/CalSystem.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "core/SettingsFile.h"

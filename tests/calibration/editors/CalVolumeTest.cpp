@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "CalTestSupport.h"
-#include "calibration/CalVolume.h"
+#include "calibration/editors/CalVolume.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"
 #include "platform/ui/Dialog.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CalTestSupport.h"
-#include "calibration/CalCommands.h"
-#include "calibration/CalVolume.h"
+#include "calibration/editors/CalCommands.h"
+#include "calibration/editors/CalVolume.h"
 #include "core/Format.h"
 #include "platform/ui/Menu.h"
 #include "ui/statemachine/WindowTestSupport.h"

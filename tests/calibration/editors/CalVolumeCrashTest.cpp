@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "CalTestSupport.h"
-#include "calibration/CalVolume.h"
+#include "calibration/editors/CalVolume.h"
 #include "gas/GasTestUtil.h"
 #include "support/StopPictures.h"
 

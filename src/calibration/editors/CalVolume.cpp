@@ -1,10 +1,10 @@
-#include "calibration/CalVolume.h"
+#include "calibration/editors/CalVolume.h"
 
 #include <cstdio>
 #include <istream>
 #include <ostream>
 
-#include "calibration/CalCommands.h"
+#include "calibration/editors/CalCommands.h"
 #include "calibration/CalInfo.h"
 #include "core/DateTime.h"
 #include "core/Event.h"

@@ -1,4 +1,4 @@
-#include "calibration/CalCommands.h"
+#include "calibration/editors/CalCommands.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "CalTestSupport.h"
-#include "calibration/CalCommands.h"
+#include "calibration/editors/CalCommands.h"
 #include "core/Event.h"
 #include "core/BaseUnits.h"
 #include "core/Format.h"

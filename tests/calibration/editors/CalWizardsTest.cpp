@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "CalTestSupport.h"
-#include "calibration/CalSystem.h"
-#include "calibration/CalVolume.h"
-#include "calibration/CalWizards.h"
+#include "calibration/editors/CalSystem.h"
+#include "calibration/editors/CalVolume.h"
+#include "calibration/editors/CalWizards.h"
 #include "collecteddata/SampleTubeData.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"

@@ -1,9 +1,9 @@
-#include "calibration/CalWizards.h"
+#include "calibration/editors/CalWizards.h"
 
 #include <istream>
 #include <ostream>
 
-#include "calibration/CalCommands.h"
+#include "calibration/editors/CalCommands.h"
 #include "calibration/CalInfo.h"
 #include "calibration/CalValues.h"
 #include "collecteddata/SampleTubeData.h"

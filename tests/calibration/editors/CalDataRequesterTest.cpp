@@ -8,8 +8,8 @@
 
 #include "CalTestSupport.h"
 #include "calibration/CalDataRequester.h"
-#include "calibration/CalVolume.h"
-#include "calibration/CalWizards.h"
+#include "calibration/editors/CalVolume.h"
+#include "calibration/editors/CalWizards.h"
 
 using namespace caltest;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "CalTestSupport.h"
-#include "calibration/CalWizards.h"
+#include "calibration/editors/CalWizards.h"
 #include "gas/GasTestUtil.h"
 #include "support/StopPictures.h"
 
