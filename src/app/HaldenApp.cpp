@@ -27,6 +27,7 @@
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SurfaceAreaSelector.h"
+#include "calibration/editors/CalConfigFields.h"
 #include "instrument/ui/HaldenConfigDlg.h"
 #include "instrument/ui/StartupConfigDlgs.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -268,6 +269,8 @@ void CHaldenApp::GlobalSetup()
     // analyzer's script descriptor.
     InstallHaldenConditionNames();
     InstallHaldenConfigDialog();
+    // The calibration's fields on that dialog.
+    InstallCalibrationEditors();
     NStartupDlgs::InstallStartupConfigControls();
     // The sample reports find the sample the user is looking at through the
     // file windows; their thickness-curve export asks for the surface area.

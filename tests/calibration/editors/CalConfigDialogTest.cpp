@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/editors/CalConfigFields.h"
 #include "calibration/editors/CalSystem.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
@@ -50,6 +51,7 @@ protected:
         std::vector<BYTE> status(CManualSrc::kBlockSize, 0);
         block.ToBytes(status.data() + 76);
         manual.UpdateStatus(status.data());
+        InstallCalibrationEditors();
         system = std::make_unique<CCalSystem>(config, &manual, nullptr, nullptr, &manager);
     }
     ~CalConfigDialogTest() override { CDateTime::SetTextFormattingAvailable(false); }
