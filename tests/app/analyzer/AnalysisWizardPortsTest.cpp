@@ -4,7 +4,7 @@
 // running analysis with each port's latest message.
 #include "AnalysisWorld.h"
 
-#include "analysis/AnalysisSelectSamplesState.h"
+#include "analysis/editors/AnalysisSelectSamplesState.h"
 #include "platform/ui/Gdi.h"
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SmpInfoEditors.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnalysisWizard.h"
+#include "analysis/editors/AnalysisWizard.h"
 #include "gas/GasTestUtil.h"
 #include "instrument/InstConfigHalden.h"
 #include "storage/FileManager.h"

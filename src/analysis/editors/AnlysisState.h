@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
-#include "analysis/GasReviewState.h"
+#include "analysis/editors/GasReviewState.h"
 #include "analysis/ParameterBlock.h"
-#include "analysis/QuorlenPrompt.h"
+#include "analysis/editors/QuorlenPrompt.h"
 #include "instrument/DeviceHalden.h"
 #include "instrument/ScrCommTransport.h"
 #include "manualcontrol/ManualSrc.h"

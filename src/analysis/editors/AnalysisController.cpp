@@ -1,6 +1,6 @@
-#include "analysis/ui/AnalysisController.h"
+#include "analysis/editors/AnalysisController.h"
 
-#include "analysis/ui/GasAnalysisStateView.h"
+#include "analysis/editors/GasAnalysisStateView.h"
 
 #include "calibration/CalInfo.h"
 #include "core/Defaults.h"

@@ -1,8 +1,8 @@
-#include "analysis/AnalysisSelectSamplesState.h"
+#include "analysis/editors/AnalysisSelectSamplesState.h"
 
 #include <unistd.h>
 
-#include "analysis/AnalysisWizard.h"
+#include "analysis/editors/AnalysisWizard.h"
 #include "analysis/GasAnalysisSamplesData.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "core/Format.h"

@@ -1,4 +1,4 @@
-#include "analysis/QuorlenPrompt.h"
+#include "analysis/editors/QuorlenPrompt.h"
 
 #include "core/Format.h"
 #include "ui/ZVStaticField.h"

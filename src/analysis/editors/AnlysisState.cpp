@@ -1,4 +1,4 @@
-#include "analysis/AnlysisState.h"
+#include "analysis/editors/AnlysisState.h"
 
 #include <ctime>
 #include <istream>

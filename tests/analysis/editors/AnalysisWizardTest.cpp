@@ -15,8 +15,8 @@
 #include <limits>
 #include <sstream>
 
-#include "analysis/AnalysisSelectSamplesState.h"
-#include "analysis/AnalysisWizard.h"
+#include "analysis/editors/AnalysisSelectSamplesState.h"
+#include "analysis/editors/AnalysisWizard.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "comm/LossyPhysical.h"
 #include "comm/VirtualClock.h"

@@ -15,7 +15,7 @@
 #include <array>
 #include <memory>
 
-#include "analysis/AnalysisWizard.h"
+#include "analysis/editors/AnalysisWizard.h"
 #include "manualcontrol/editors/ManualControlView.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/WizardFrameBase.h"

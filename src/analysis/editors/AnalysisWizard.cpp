@@ -1,4 +1,4 @@
-#include "analysis/AnalysisWizard.h"
+#include "analysis/editors/AnalysisWizard.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <ostream>
 #include <system_error>
 
-#include "analysis/AnalysisSelectSamplesState.h"
-#include "analysis/GasReviewState.h"
+#include "analysis/editors/AnalysisSelectSamplesState.h"
+#include "analysis/editors/GasReviewState.h"
 #include "analysis/ParameterBlock.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "calibration/CalData.h"

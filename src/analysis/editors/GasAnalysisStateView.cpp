@@ -1,10 +1,10 @@
-#include "analysis/ui/GasAnalysisStateView.h"
+#include "analysis/editors/GasAnalysisStateView.h"
 
 #include <algorithm>
 
 #include "analysis/GasAnalysisSamplesData.h"
-#include "analysis/GasReviewState.h"
-#include "analysis/ui/AnalysisController.h"
+#include "analysis/editors/GasReviewState.h"
+#include "analysis/editors/AnalysisController.h"
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/Format.h"
 #include "instrument/InstConfigHalden.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "analysis/AnlysisState.h"
-#include "analysis/GasReviewState.h"
-#include "analysis/QuorlenPrompt.h"
+#include "analysis/editors/AnlysisState.h"
+#include "analysis/editors/GasReviewState.h"
+#include "analysis/editors/QuorlenPrompt.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Message.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/AnlysisState.h"
+#include "analysis/editors/AnlysisState.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "comm/LossyPhysical.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "analysis/ui/AnalysisController.h"
+#include "analysis/editors/AnalysisController.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"

@@ -1,4 +1,4 @@
-#include "analysis/GasReviewState.h"
+#include "analysis/editors/GasReviewState.h"
 
 #include <istream>
 #include <ostream>

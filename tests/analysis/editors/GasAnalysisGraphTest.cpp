@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "analysis/GasAnalysisSamplesData.h"
-#include "analysis/GasReviewState.h"
-#include "analysis/ui/GasAnalysisStateView.h"
+#include "analysis/editors/GasReviewState.h"
+#include "analysis/editors/GasAnalysisStateView.h"
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/Format.h"
 #include "gas/MassSpecTable.h"

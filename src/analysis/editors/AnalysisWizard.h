@@ -30,7 +30,7 @@
 #include <iosfwd>
 #include <memory>
 
-#include "analysis/AnlysisState.h"
+#include "analysis/editors/AnlysisState.h"
 #include "analysis/GasAnalysisSamplesData.h"
 #include "calibration/CalValues.h"
 #include "core/Event.h"
