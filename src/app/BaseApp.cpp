@@ -23,7 +23,7 @@
 #include "gas/MassSpecTable.h"
 #include "logs/InstConfigBase.h"
 #include "logs/access/UsrLogon.h"
-#include "logs/access/ui/UsrLogonDialog.h"
+#include "logs/access/editors/UsrLogonDialog.h"
 #include "reports/framework/editors/ImportedPoreDataDlg.h"
 #include "reports/framework/editors/ReportSelectDlg.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"

@@ -12,7 +12,7 @@
 #include "core/SettingsFile.h"
 #include "instrument/InstConfigHalden.h"
 #include "logs/InstLog.h"
-#include "logs/ui/InstLogView.h"
+#include "logs/editors/InstLogView.h"
 #include "manualcontrol/ManualSrc.h"
 #include "storage/FileManager.h"
 #include "ui/DialogFonts.h"

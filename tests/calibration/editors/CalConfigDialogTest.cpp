@@ -17,7 +17,7 @@
 #include "core/SettingsFile.h"
 #include "instrument/HaldenUnit.h"
 #include "instrument/InstConfigHalden.h"
-#include "instrument/ui/HaldenConfigDlg.h"
+#include "instrument/editors/HaldenConfigDlg.h"
 #include "manualcontrol/ManualSrc.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ui/App.h"
