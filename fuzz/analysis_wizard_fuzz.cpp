@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/AnalysisWizard.h"
+#include "analysis/editors/AnalysisWizard.h"
 #include "instrument/ScrCommTransport.h"
 
 namespace {

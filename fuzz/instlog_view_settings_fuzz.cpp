@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "logs/ui/InstLogViewSettings.h"
+#include "logs/editors/InstLogViewSettings.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/LogUI.h"
 #include "app/AppServices.h"
 #include "app/MainFrameBase.h"
+#include "diagnostics/editors/DiagnosticsEditors.h"
 #include "platform/PendingPackets.h"
 #include "platform/ui/App.h"
 #include "comm/DebugShowState.h"
@@ -22,7 +23,7 @@
 #include "gas/MassSpecTable.h"
 #include "logs/InstConfigBase.h"
 #include "logs/access/UsrLogon.h"
-#include "logs/access/ui/UsrLogonDialog.h"
+#include "logs/access/editors/UsrLogonDialog.h"
 #include "reports/framework/editors/ImportedPoreDataDlg.h"
 #include "reports/framework/editors/ReportSelectDlg.h"
 #include "reports/framework/editors/GraphAxisSubEditor.h"
@@ -305,6 +306,8 @@ BOOL CBaseApp::InitInstance()
     InstallScrTestEditors();
     // The editors of the analyzer's script steps.
     InstallScrStepEditors();
+    // The problem-report and diagnostic-schedule dialogs of every unit.
+    InstallDiagnosticsEditors();
     // The statistics items of the script reports, which read the record
     // tables of the service tests.
     InstallScrRecordTableAccess();

@@ -27,14 +27,15 @@
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SurfaceAreaSelector.h"
-#include "instrument/ui/HaldenConfigDlg.h"
-#include "instrument/ui/StartupConfigDlgs.h"
+#include "calibration/editors/CalConfigFields.h"
+#include "instrument/editors/HaldenConfigDlg.h"
+#include "instrument/editors/StartupConfigDlgs.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "degas/prep/TornellChain.h"
 #include "app/PrepStationLinks.h"
 #include "app/analyzer/AnalysisControllerFactory.h"
-#include "logs/ui/InstLogView.h"
-#include "degas/prep/ui/TornellWindows.h"
+#include "logs/editors/InstLogView.h"
+#include "degas/prep/editors/TornellWindows.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrReportOpt.h"
@@ -268,6 +269,8 @@ void CHaldenApp::GlobalSetup()
     // analyzer's script descriptor.
     InstallHaldenConditionNames();
     InstallHaldenConfigDialog();
+    // The calibration's fields on that dialog.
+    InstallCalibrationEditors();
     NStartupDlgs::InstallStartupConfigControls();
     // The sample reports find the sample the user is looking at through the
     // file windows; their thickness-curve export asks for the surface area.

@@ -5,8 +5,6 @@
 #include "storage/BaseRequest.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
-#include "ui/ZVFormDialog.h"
-#include "ui/ZVTextEditField.h"
 
 CCalGasSel::CCalGasSel(std::shared_ptr<CInstConfigHalden> pConfig, CManualSrc* pManual, CFileManager* pManager)
     : CCoordSubset(pManager != nullptr ? pManager : GetFileManager(), pConfig->GetConfigFileSpec(), Hub::ACCESS_WRITE,
@@ -40,17 +38,24 @@ void CCalGasSel::Publish()
     }
 }
 
+namespace {
+
+CCalGasSel::ConfigDialogHook g_GasSelDialogHook = nullptr;
+
+} // namespace
+
+void CCalGasSel::SetConfigDialogHook(ConfigDialogHook hook)
+{
+    g_GasSelDialogHook = hook;
+}
+
 void CCalGasSel::OnConfigDialog(CZVFormDialog* pDialog)
 {
     if (pDialog == nullptr)
         return;
     PushSnapshot();
-    for (int i = 0; i < kNames; ++i) {
-        auto* pField = new CZVTextEditField(static_cast<UINT>(kControls[static_cast<std::size_t>(i)]),
-                                            &m_Names[static_cast<std::size_t>(i)], kMaxLength, kEditFlags, 0, 0);
-        if (pDialog->AddField(pField) != pField)
-            delete pField;
-    }
+    if (g_GasSelDialogHook != nullptr)
+        g_GasSelDialogHook(*this, pDialog);
 }
 
 void CCalGasSel::OnConfigAccepted()

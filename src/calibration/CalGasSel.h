@@ -42,8 +42,14 @@ public:
     void Publish();
     bool IsValid() const { return m_bValid; }
 
-    // The unit configuration dialog.
+    // The unit configuration dialog: the names are kept for a Cancel, and
+    // the fields the calibration editors install at start-up
+    // (SetConfigDialogHook) edit them in place.
     void OnConfigDialog(CZVFormDialog* pDialog) override;
+    using ConfigDialogHook = void (*)(CCalGasSel& names, CZVFormDialog* pDialog);
+    static void SetConfigDialogHook(ConfigDialogHook hook);
+    // The name the dialog's field of inlet i edits.
+    CStr* GetNameField(int nIndex) { return &m_Names[static_cast<std::size_t>(nIndex)]; }
     void OnConfigAccepted() override;
     void OnConfigCancelled() override;
 

@@ -15,8 +15,6 @@
 #include "logs/InstLog.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
-#include "ui/ZVFormDialog.h"
-#include "ui/ZVStaticField.h"
 
 namespace {
 
@@ -254,28 +252,31 @@ std::vector<std::pair<int, CStr>> CCalInfo::GetConfigTexts() const
     return texts;
 }
 
+namespace {
+
+CCalInfo::ConfigDialogHook g_CalInfoDialogHook = nullptr;
+
+} // namespace
+
+void CCalInfo::SetConfigDialogHook(ConfigDialogHook hook)
+{
+    g_CalInfoDialogHook = hook;
+}
+
 void CCalInfo::OnConfigDialog(CZVFormDialog* pDialog)
 {
-    if (pDialog == nullptr)
-        return;
-    const bool bHas10 = m_pConfig && m_pConfig->Has10mmHgTransducer();
-    const bool bKrypton = m_pConfig && m_pConfig->ShowsKryptonValues();
-    const auto place = [pDialog](int nId) -> CZVField* {
-        auto* pField = new CZVStaticField(static_cast<UINT>(nId));
-        CZVField* pRegistered = pDialog->AddField(pField);
-        if (pRegistered != pField)
-            delete pField;
-        return pRegistered;
-    };
-    for (const auto& [nId, text] : GetConfigTexts())
-        place(nId)->SetText(text);
-    // Labels that keep the template's text unless the transducer is missing.
-    if (!bHas10) {
-        place(IDC_LABEL_10A)->SetText(CStr(u" "));
-        place(IDC_LABEL_10B)->SetText(CStr(u" "));
-    }
-    if (!bKrypton)
-        place(IDC_LABEL_KR)->SetText(CStr(u" "));
+    if (g_CalInfoDialogHook != nullptr && pDialog != nullptr)
+        g_CalInfoDialogHook(*this, pDialog);
+}
+
+bool CCalInfo::Has10mmHgTransducer() const
+{
+    return m_pConfig && m_pConfig->Has10mmHgTransducer();
+}
+
+bool CCalInfo::ShowsKryptonValues() const
+{
+    return m_pConfig && m_pConfig->ShowsKryptonValues();
 }
 
 // ---- connect -----------------------------------------------------------------------------

@@ -105,12 +105,20 @@ public:
     // The volume of port 0 to 2, cm³.
     double GetPortVolume(int nPort) const;
 
-    // The unit configuration dialog: read-only texts of the calibration.
+    // The unit configuration dialog: read-only texts of the calibration,
+    // placed by the fields the calibration editors install at start-up
+    // (SetConfigDialogHook).
     void OnConfigDialog(CZVFormDialog* pDialog) override;
     void AddConfigFields(CZVFormDialog* pDialog) { OnConfigDialog(pDialog); }
+    using ConfigDialogHook = void (*)(const CCalInfo& info, CZVFormDialog* pDialog);
+    static void SetConfigDialogHook(ConfigDialogHook hook);
     // The texts of those fields by control id (the 10 mmHg flag and option
     // key 17 decide the blanks).
     std::vector<std::pair<int, CStr>> GetConfigTexts() const;
+    // Whether the unit has the 10 mmHg transducer and shows krypton values:
+    // the dialog blanks the labels of what it lacks.
+    bool Has10mmHgTransducer() const;
+    bool ShowsKryptonValues() const;
 
     CCalData& GetRecord() { return *m_pRecord; }
     const CCalData& GetRecord() const { return *m_pRecord; }

@@ -13,10 +13,6 @@
 #include "core/UnitTables.h"
 #include "logs/InstConfigBase.h"
 #include "numerics/Stats1D.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/ResourceData.h"
-#include "ui/DialogFonts.h"
 
 namespace {
 
@@ -75,73 +71,6 @@ void InitDiagnosticFormatters()
     GetDiagTempDifferenceFormatter();
     GetDiagPressureFormatter();
 }
-
-// ---- drawing ----------------------------------------------------------------------------
-
-namespace NDiagDraw {
-
-namespace {
-
-void MakeFont(CFont& font, int nHeight)
-{
-    LOGFONT lf;
-    if (CFont* pHeavy = GetHeavyDialogFont())
-        pHeavy->GetLogFont(&lf);
-    lf.lfWeight = 400;
-    lf.lfHeight = nHeight;
-    font.CreateFontIndirect(&lf);
-}
-
-} // namespace
-
-void DrawFrame(CDC* pDC, const CRect& rect)
-{
-    const int nSaved = pDC->SaveDC();
-    CBrush rimBrush;
-    rimBrush.CreateSolidBrush(RGB(180, 180, 180));
-    CPen rimPen(PS_SOLID, 3, RGB(180, 180, 180));
-    pDC->SelectObject(&rimBrush);
-    pDC->SelectObject(&rimPen);
-    pDC->RoundRect(CRect(rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2), CPoint(17, 17));
-    CBrush whiteBrush;
-    whiteBrush.CreateSolidBrush(RGB(255, 255, 255));
-    CPen whitePen(PS_SOLID, 3, RGB(255, 255, 255));
-    pDC->SelectObject(&whiteBrush);
-    pDC->SelectObject(&whitePen);
-    pDC->RoundRect(rect, CPoint(17, 17));
-    pDC->RestoreDC(nSaved);
-}
-
-void DrawLine(CDC* pDC, const CStr& strText, CRect rect, int nHeight, COLORREF colour, bool bCentre)
-{
-    CFont font;
-    MakeFont(font, nHeight);
-    const int nSaved = pDC->SaveDC();
-    pDC->SelectObject(&font);
-    pDC->SetTextColor(colour);
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(strText.ToU16String(), &rect, DT_SINGLELINE | DT_VCENTER | (bCentre ? DT_CENTER : 0));
-    pDC->RestoreDC(nSaved);
-}
-
-int TextWidth(CDC* pDC, const CStr& strText, int nHeight)
-{
-    CFont font;
-    MakeFont(font, nHeight);
-    const int nSaved = pDC->SaveDC();
-    pDC->SelectObject(&font);
-    const int nWidth = pDC->GetTextExtent(strText.ToU16String()).cx;
-    pDC->RestoreDC(nSaved);
-    return nWidth;
-}
-
-CRect LabelLine1(const CRect& r) { return CRect(r.left + 5, r.top + 60, r.right - 5, r.top + 75); }
-CRect LabelLine2(const CRect& r) { return CRect(r.left + 5, r.top + 72, r.right - 5, r.top + 87); }
-CRect ValueLine(const CRect& r) { return CRect(r.left + 5, r.top + 15, r.right - 3, r.top + 45); }
-
-} // namespace NDiagDraw
-
-using namespace NDiagDraw;
 
 // ---- pump service -----------------------------------------------------------------------
 
@@ -247,32 +176,17 @@ bool CPumpSvcDiag::Reset(bool bAsk, const CStr&)
     return true;
 }
 
-void CPumpSvcDiag::PrepareMenu(CMenu* pPopup)
+bool CPumpSvcDiag::CanReset()
 {
-    const bool bService = GetDefaults() && GetDefaults()->IsServiceMode();
-    pPopup->EnableMenuItem(CDiagData::kCmdReset, MF_BYCOMMAND | (bService ? MF_ENABLED : MF_GRAYED));
+    return GetDefaults() && GetDefaults()->IsServiceMode();
 }
 
-void CPumpSvcDiag::GetTexts(CStr& strLabel1, CStr& strLabel2, CStr& strValue, COLORREF& colour) const
+void CPumpSvcDiag::GetTexts(CStr& strLabel1, CStr& strLabel2, CStr& strValue, bool& bOverdue) const
 {
-    const bool bOverdue = m_nDaysLeft < 0;
+    bOverdue = m_nDaysLeft < 0;
     strLabel1 = CStr(bOverdue ? IDS_OVERDUE1 : IDS_DAYS1);
     strLabel2 = CStr(bOverdue ? IDS_OVERDUE2 : IDS_DAYS2);
     strValue = NumberText(bOverdue ? -static_cast<long long>(m_nDaysLeft) : m_nDaysLeft);
-    colour = bOverdue ? kOverdueColour : kValueColour;
-}
-
-void CPumpSvcDiag::Draw(const CRect& rect, CDC* pDC)
-{
-    DrawFrame(pDC, rect);
-    CStr strLabel1;
-    CStr strLabel2;
-    CStr strValue;
-    COLORREF colour = kValueColour;
-    GetTexts(strLabel1, strLabel2, strValue, colour);
-    DrawLine(pDC, strLabel1, LabelLine1(rect), 12, RGB(0, 0, 0), false);
-    DrawLine(pDC, strLabel2, LabelLine2(rect), 12, RGB(0, 0, 0), false);
-    DrawLine(pDC, strValue, ValueLine(rect), 32, colour, true);
 }
 
 // ---- analysis count ---------------------------------------------------------------------
@@ -329,28 +243,9 @@ bool CAnalysisCountDiag::Reset(bool bAsk, const CStr&)
     return true;
 }
 
-void CAnalysisCountDiag::Draw(const CRect& rect, CDC* pDC)
-{
-    DrawFrame(pDC, rect);
-    DrawLine(pDC, CStr(IDS_LABEL), LabelLine1(rect), 12, RGB(0, 0, 0), false);
-    DrawLine(pDC, FormatToStr(MakeFormat(CStr(u"%d/%d")) % m_nCompleted % m_nStarted), ValueLine(rect), 32,
-             kValueColour, true);
-}
-
 // ---- manifold outgas rate ---------------------------------------------------------------
 
-CManifoldOutgasRateDiag::CManifoldOutgasRateDiag(CDiagData* pOwner, float fLimit) : CDiag(pOwner), m_fLimit(fLimit)
-{
-    const WORD unlit[kLamps] = {2031, 2031, 2031, 2032, 2034};
-    for (int j = 0; j < kLamps; ++j)
-        m_leds[static_cast<size_t>(j)] = std::make_unique<CMCCtrlLED>(static_cast<char>('a' + j), BitmapId(unlit[j]));
-}
-
-CManifoldOutgasRateDiag::~CManifoldOutgasRateDiag()
-{
-    for (auto& pCopy : m_ledCopies)
-        pCopy.reset();
-}
+CManifoldOutgasRateDiag::CManifoldOutgasRateDiag(CDiagData* pOwner, float fLimit) : CDiag(pOwner), m_fLimit(fLimit) {}
 
 void CManifoldOutgasRateDiag::SetDefaults()
 {
@@ -401,48 +296,6 @@ std::array<WORD, CManifoldOutgasRateDiag::kLamps> CManifoldOutgasRateDiag::LampB
     if (r < 1.1 * limit)
         return {2030, 2030, 2030, 2033, 2034};
     return {2030, 2030, 2030, 2032, 2035};
-}
-
-COLORREF CManifoldOutgasRateDiag::LampColour(WORD nBitmap)
-{
-    switch (nBitmap) {
-    case 2030: return RGB(0, 176, 0);
-    case 2033: return RGB(230, 160, 0);
-    case 2035: return RGB(210, 0, 0);
-    default: return RGB(150, 150, 150);
-    }
-}
-
-CMCCtrlLED* CManifoldOutgasRateDiag::GetLampCopy(int j) const
-{
-    if (j < 0 || j >= kLamps)
-        return nullptr;
-    return dynamic_cast<CMCCtrlLED*>(m_ledCopies[static_cast<size_t>(j)].get());
-}
-
-void CManifoldOutgasRateDiag::Draw(const CRect& rect, CDC* pDC)
-{
-    DrawFrame(pDC, rect);
-    DrawLine(pDC, CStr(IDS_LABEL), LabelLine1(rect), 12, RGB(0, 0, 0), true);
-    const std::array<WORD, kLamps> bitmaps = LampBitmaps(m_fRate, m_fLimit);
-    const int nSaved = pDC->SaveDC();
-    pDC->SetBkColor(RGB(255, 255, 255));
-    for (int j = 0; j < kLamps; ++j) {
-        const size_t i = static_cast<size_t>(j);
-        // The wanted point: (l + 24 j + 10, t + 22.5 truncated).
-        const CPoint point(rect.left + 24 * j + 10, static_cast<int>(rect.top + 22.5));
-        if (!m_ledCopies[i] || m_ledCopies[i]->GetPosition() != point) {
-            m_ledCopies[i].reset();
-            m_ledCopies[i] = m_leds[i]->Copy(point, static_cast<char>('a' + j));
-        }
-        auto* pLamp = static_cast<CMCCtrlLED*>(m_ledCopies[i].get());
-        const WORD nBitmap = BitmapId(bitmaps[i]);
-        if (pLamp->GetBitmapId() != nBitmap)
-            pLamp->ChangeBitmap(nBitmap);
-        pLamp->SetColor(LampColour(bitmaps[i]));
-        pLamp->DrawShape(pDC);
-    }
-    pDC->RestoreDC(nSaved);
 }
 
 // ---- statistics -------------------------------------------------------------------------
@@ -553,24 +406,12 @@ bool CStatisticDiag::Reset(bool bAsk, const CStr&)
     return true;
 }
 
-void CStatisticDiag::Draw(const CRect& rect, CDC* pDC)
+void CStatisticDiag::GetEditTexts(CStr& strMean, CStr& strSpread, CStr& strMin, CStr& strMax) const
 {
-    DrawFrame(pDC, rect);
-    DrawLine(pDC, GetTitle(), LabelLine1(rect), 12, RGB(0, 0, 0), false);
-    DrawLine(pDC, CStr(IDS_LABEL2), LabelLine2(rect), 12, RGB(0, 0, 0), false);
-    auto edit = [](const TFormattedNumeric<double>& value) {
-        CStr text;
-        value.FormatForEdit(text);
-        return text;
-    };
-    const CStr strMean = edit(m_mean);
-    DrawLine(pDC, strMean, CRect(rect.left + 5, rect.top + 7, rect.left + 95, rect.top + 37), 32, kValueColour,
-             false);
-    const int w = TextWidth(pDC, strMean, 32);
-    DrawLine(pDC, FormatToStr(MakeFormat(CStr(u" ± %s")) % edit(m_spread)),
-             CRect(rect.left + 5 + w + 3, rect.top + 10, rect.right - 3, rect.top + 40), 24, kValueColour, false);
-    DrawLine(pDC, FormatToStr(MakeFormat(CStr(u"%s/%s")) % edit(m_min) % edit(m_max)),
-             CRect(rect.left + 5, rect.top + 33, rect.right - 3, rect.top + 63), 24, kValueColour, false);
+    m_mean.FormatForEdit(strMean);
+    m_spread.FormatForEdit(strSpread);
+    m_min.FormatForEdit(strMin);
+    m_max.FormatForEdit(strMax);
 }
 
 CManifoldTempDiag::CManifoldTempDiag(CDiagData* pOwner)

@@ -25,7 +25,6 @@
 #include "core/DateTime.h"
 #include "core/FormattedNumeric.h"
 #include "diagnostics/DiagData.h"
-#include "diagnostics/MCCtrlLED.h"
 
 class CInstConfigBase;
 
@@ -36,22 +35,6 @@ TFormatter<double>& GetDiagTempDifferenceFormatter();   // RelTemp_T, 0 to 1000,
 TFormatter<double>& GetDiagPressureFormatter();         // GasPressure_T, 0 to 1000, default 0
 // Builds the three at start-up.
 void InitDiagnosticFormatters();
-
-// The parts every box shares.
-namespace NDiagDraw {
-constexpr COLORREF kValueColour = RGB(0, 0, 179);
-constexpr COLORREF kOverdueColour = RGB(179, 0, 0);
-// The rounded white box with its grey rim.
-void DrawFrame(CDC* pDC, const CRect& rect);
-// One line of text in the heavy dialog face at weight 400 and the height,
-// vertically centred (and horizontally with bCentre).
-void DrawLine(CDC* pDC, const CStr& strText, CRect rect, int nHeight, COLORREF colour, bool bCentre);
-// The width of the text in that face and height.
-int TextWidth(CDC* pDC, const CStr& strText, int nHeight);
-CRect LabelLine1(const CRect& rect);
-CRect LabelLine2(const CRect& rect);
-CRect ValueLine(const CRect& rect);
-} // namespace NDiagDraw
 
 class CPumpSvcDiag : public CDiagData::CDiag, public CTimeOneShotEvH {
 public:
@@ -72,12 +55,12 @@ public:
     WORD WriteData(std::ostream& os) override;
     int GetWidth() const override { return 140; }
     int GetHeight() const override { return 90; }
-    void Draw(const CRect& rect, CDC* pDC) override;
-    // What the box shows: the two labels, the value and its colour (days
-    // left in blue; once overdue, the days overdue in dark red).
-    void GetTexts(CStr& strLabel1, CStr& strLabel2, CStr& strValue, COLORREF& colour) const;
-    // The reset item is greyed outside the service mode.
-    void PrepareMenu(CMenu* pPopup) override;
+    // What the box shows: the two labels and the value (days left; once
+    // overdue, the days overdue, which the box shows in dark red).
+    void GetTexts(CStr& strLabel1, CStr& strLabel2, CStr& strValue, bool& bOverdue) const;
+    // Whether the counter may be reset now: only in the service mode (the
+    // view greys its reset item otherwise).
+    static bool CanReset();
     bool Reset(bool bAsk, const CStr& strTitle) override;
 
     // The timer: works out the days left (telling the owner when they
@@ -124,7 +107,6 @@ public:
     WORD WriteData(std::ostream& os) override;
     int GetWidth() const override { return 140; }
     int GetHeight() const override { return 90; }
-    void Draw(const CRect& rect, CDC* pDC) override;
     // Two flags: started, completed.
     void AddFlags(const std::vector<bool>& flags) override;
     // Two counts: started, completed.
@@ -146,7 +128,6 @@ public:
     static constexpr int kLamps = 5;
 
     CManifoldOutgasRateDiag(CDiagData* pOwner, float fLimit);
-    ~CManifoldOutgasRateDiag() override;
 
     void SetDefaults() override;
     DWORD GetSize() const override { return 5; }
@@ -154,7 +135,6 @@ public:
     WORD WriteData(std::ostream& os) override;
     int GetWidth() const override { return 140; }
     int GetHeight() const override { return 90; }
-    void Draw(const CRect& rect, CDC* pDC) override;
     // One value: the rate.
     void AddValues(const std::vector<double>& values) override;
     bool Reset(bool bAsk, const CStr& strTitle) override;
@@ -163,14 +143,8 @@ public:
     float GetLimit() const { return m_fLimit; }
     // The bitmaps of the five lamps for a rate and a limit.
     static std::array<WORD, kLamps> LampBitmaps(float fRate, float fLimit);
-    // The placed lamp j (null before the first drawing).
-    CMCCtrlLED* GetLampCopy(int j) const;
-    // The colour a lamp shows with its bitmap.
-    static COLORREF LampColour(WORD nBitmap);
 
 private:
-    std::array<std::unique_ptr<CMCCtrlLED>, kLamps> m_leds;
-    std::array<std::unique_ptr<CMCControl>, kLamps> m_ledCopies;
     float m_fLimit;
     float m_fRate = 0.0f;
 };
@@ -190,7 +164,6 @@ public:
     WORD WriteData(std::ostream& os) override;
     int GetWidth() const override { return 220; }
     int GetHeight() const override { return 90; }
-    void Draw(const CRect& rect, CDC* pDC) override;
     // One value: pushed unless it is 0, repeats the last one or is not a
     // finite number; the statistics are recomputed in every case.
     void AddValues(const std::vector<double>& values) override;
@@ -199,6 +172,10 @@ public:
     // The box's first label and the reset question.
     virtual CStr GetTitle() const = 0;
     virtual CStr GetResetQuestion() const = 0;
+
+    // The box's texts: the mean, the spread, the minimum and the maximum as
+    // edited.
+    void GetEditTexts(CStr& strMean, CStr& strSpread, CStr& strMin, CStr& strMax) const;
 
     double GetMean() const { return m_mean.GetValue(); }
     double GetMin() const { return m_min.GetValue(); }

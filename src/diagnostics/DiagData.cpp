@@ -4,53 +4,25 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/ResourceData.h"
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
-
-namespace {
-
-CDiagMenuTracker g_pMenuTracker = nullptr;
-
-} // namespace
-
-void SetDiagMenuTracker(CDiagMenuTracker pTracker)
-{
-    g_pMenuTracker = pTracker;
-}
 
 // ---- observers and counters -------------------------------------------------------------
 
 CDiagData::CObserver::~CObserver() = default;
 
 CDiagData::CDiag::~CDiag() = default;
+CDiagData::CDiag::CViewState::~CViewState() = default;
 
 void CDiagData::CDiag::SetDefaults() {}
 DWORD CDiagData::CDiag::GetSize() const { return 1; }
 WORD CDiagData::CDiag::ReadData(std::istream&) { return 1; }
 WORD CDiagData::CDiag::WriteData(std::ostream&) { return 1; }
-void CDiagData::CDiag::PrepareMenu(CMenu*) {}
 void CDiagData::CDiag::AddFlags(const std::vector<bool>&) {}
 void CDiagData::CDiag::SetCounts(const std::vector<std::int32_t>&) {}
 void CDiagData::CDiag::AddValues(const std::vector<double>&) {}
 void CDiagData::CDiag::SetValue(std::int32_t) {}
 bool CDiagData::CDiag::Reset(bool, const CStr&) { return false; }
-
-void CDiagData::CDiag::ShowMenu(int x, int y, CWnd* pOwner)
-{
-    CMenu menu;
-    if (!menu.LoadMenu(MenuId(kMenu)))
-        return;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    if (!pPopup)
-        return;
-    PrepareMenu(pPopup);
-    if (g_pMenuTracker)
-        g_pMenuTracker(pPopup, x, y, pOwner);
-    else
-        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, pOwner);
-}
 
 // ---- the record -------------------------------------------------------------------------
 
@@ -150,18 +122,10 @@ int CDiagData::GetDiagHeight(int nIndex) const
     return Inside(nIndex) ? GetDiag(nIndex)->GetHeight() : 0;
 }
 
-void CDiagData::DrawDiag(int nIndex, const CRect& rect, CDC* pDC)
+void CDiagData::SelectDiag(int nIndex)
 {
-    if (Inside(nIndex) && pDC)
-        GetDiag(nIndex)->Draw(rect, pDC);
-}
-
-void CDiagData::ShowDiagMenu(int nIndex, int x, int y, CWnd* pOwner)
-{
-    if (!Inside(nIndex))
-        return;
-    GetDiag(nIndex)->ShowMenu(x, y, pOwner);
-    m_nSelected = nIndex;
+    if (Inside(nIndex))
+        m_nSelected = nIndex;
 }
 
 void CDiagData::ResetSelectedDiag()

@@ -17,8 +17,10 @@
 // at its defaults and is reported once in the error log with the file's
 // name.
 //
-// Counters draw themselves into the diagnostics view (DiagView.h) and offer
-// a menu (3567) whose one command (3568) resets them.
+// The diagnostics view (editors/DiagView.h) draws each counter in a box of
+// the counter's size and offers a menu (3567) whose one command (3568)
+// resets it; the view's state of a counter (its placed lamps) rides on the
+// counter.
 //
 // Everything runs on the user-interface thread.
 #include <cstdint>
@@ -27,17 +29,8 @@
 
 #include "core/Str.h"
 #include "core/TimeOneShot.h"
-#include "platform/ui/WinDefs.h"
+#include "platform/Types.h"
 #include "storage/CoordSubset.h"
-
-class CDC;
-class CMenu;
-class CWnd;
-
-// Shows a counter's popup menu: the window layer's popup menu unless a test
-// installs its own (null restores the popup menu).
-using CDiagMenuTracker = void (*)(CMenu* pPopup, int x, int y, CWnd* pOwner);
-void SetDiagMenuTracker(CDiagMenuTracker pTracker);
 
 class CDiagData : public CCoordSubset, public CTimeOneShotEvH {
 public:
@@ -68,12 +61,6 @@ public:
         // The box in the diagnostics view, in pixels.
         virtual int GetWidth() const = 0;
         virtual int GetHeight() const = 0;
-        virtual void Draw(const CRect& rect, CDC* pDC) = 0;
-        // The counter's menu (3567) as a popup at the screen point, its
-        // command going to the owner window.
-        virtual void ShowMenu(int x, int y, CWnd* pOwner);
-        // Greys what the counter does not allow in the menu's popup.
-        virtual void PrepareMenu(CMenu* pPopup);
         // The updates; nothing here.
         virtual void AddFlags(const std::vector<bool>& flags);
         virtual void SetCounts(const std::vector<std::int32_t>& counts);
@@ -84,8 +71,20 @@ public:
 
         CDiagData* GetOwner() const { return m_pOwner; }
 
+        // What the view keeps of the counter between drawings; the counter
+        // owns it and never looks inside.
+        class CViewState {
+        public:
+            virtual ~CViewState();
+        };
+        CViewState* GetViewState() const { return m_pViewState.get(); }
+        void SetViewState(std::unique_ptr<CViewState> pState) { m_pViewState = std::move(pState); }
+
     protected:
         CDiagData* m_pOwner;
+
+    private:
+        std::unique_ptr<CViewState> m_pViewState;
     };
 
     // The part of the file (opened for writing through the manager); not
@@ -116,9 +115,9 @@ public:
     CDiag* GetDiag(int nIndex) const;
     int GetDiagWidth(int nIndex) const;
     int GetDiagHeight(int nIndex) const;
-    void DrawDiag(int nIndex, const CRect& rect, CDC* pDC);
-    // The counter's menu; it becomes the selected counter.
-    void ShowDiagMenu(int nIndex, int x, int y, CWnd* pOwner);
+    // The counter whose menu the user opened (an index outside leaves the
+    // selection as it is).
+    void SelectDiag(int nIndex);
     // Resets the selected counter, asking first; saved when it reset.
     void ResetSelectedDiag();
     int GetSelected() const { return m_nSelected; }

@@ -5,7 +5,6 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "diagnostics/ProblemDiagnosticDlg.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 
@@ -56,10 +55,25 @@ WORD CProblemDiagnosticData::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
+namespace {
+
+FProblemDiagnosticDialog& ProblemDialog()
+{
+    static FProblemDiagnosticDialog s_dialog;
+    return s_dialog;
+}
+
+} // namespace
+
+void SetProblemDiagnosticDialog(FProblemDiagnosticDialog dialog)
+{
+    ProblemDialog() = std::move(dialog);
+}
+
 bool CProblemDiagnosticData::RunDialog(CProblemReportUnit* pUnit)
 {
-    CProblemDiagnosticDlg dialog(this, pUnit);
-    return dialog.RunModal();
+    const FProblemDiagnosticDialog& dialog = ProblemDialog();
+    return dialog ? dialog(*this, pUnit) : false;
 }
 
 bool CProblemDiagnosticData::Load()

@@ -8,12 +8,13 @@
 // Record (version 1, after the version byte): the five texts in order, each
 // in the binary form of CStr. A failed read leaves five empty texts.
 //
-// RunDialog shows the problem-report dialog (CProblemDiagnosticDlg) on the
-// part; its caller reloads the part before, saves it after OK and reloads it
+// RunDialog shows the problem-report dialog (editors/ProblemDiagnosticDlg.h,
+// installed at start-up through SetProblemDiagnosticDialog) on the part; its caller reloads the part before, saves it after OK and reloads it
 // after Cancel, so that changed contact details are kept only on OK.
 //
 // User-interface thread only.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/FileSpec.h"
@@ -34,6 +35,14 @@ public:
     // when it could not be written (the unit has told the user).
     virtual bool WriteUnitInfoFile() = 0;
 };
+
+class CProblemDiagnosticData;
+
+// The problem-report dialog on a part for a unit, true when it closed with
+// OK; the diagnostics editors install it at start-up (none: RunDialog gives
+// false).
+using FProblemDiagnosticDialog = std::function<bool(CProblemDiagnosticData& data, CProblemReportUnit* pUnit)>;
+void SetProblemDiagnosticDialog(FProblemDiagnosticDialog dialog);
 
 class CProblemDiagnosticData : public CCoordSubset {
 public:

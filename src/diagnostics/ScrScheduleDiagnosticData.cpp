@@ -6,7 +6,6 @@
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "diagnostics/ScrSchedDiagDlg.h"
 #include "logs/InstConfigBase.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -141,10 +140,25 @@ WORD CScrScheduleDiagnosticData::WriteData(std::ostream& os)
     return os.good() ? 1 : 0;
 }
 
+namespace {
+
+FScrScheduleDialog& ScheduleDialog()
+{
+    static FScrScheduleDialog s_dialog;
+    return s_dialog;
+}
+
+} // namespace
+
+void SetScrScheduleDialog(FScrScheduleDialog dialog)
+{
+    ScheduleDialog() = std::move(dialog);
+}
+
 WORD CScrScheduleDiagnosticData::Edit(CContainer*)
 {
-    CScrSchedDiagDlg dialog(this);
-    return dialog.RunModal() ? 1 : 0;
+    const FScrScheduleDialog& dialog = ScheduleDialog();
+    return dialog && dialog(*this) ? 1 : 0;
 }
 
 bool CScrScheduleDiagnosticData::Load()

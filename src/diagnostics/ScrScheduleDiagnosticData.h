@@ -30,6 +30,7 @@
 // User-interface thread only.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,13 @@ struct SSchedDiagEntry {
 
     bool operator==(const SSchedDiagEntry& other) const = default;
 };
+
+class CScrScheduleDiagnosticData;
+
+// The schedule dialog on a schedule, true when it closed with OK; the
+// diagnostics editors install it at start-up (none: Edit gives 0).
+using FScrScheduleDialog = std::function<bool(CScrScheduleDiagnosticData& data)>;
+void SetScrScheduleDialog(FScrScheduleDialog dialog);
 
 class CScrScheduleDiagnosticData : public CCoordSubset {
 public:

@@ -15,7 +15,6 @@
 #include "calibration/CalData.h"
 #include "calibration/CalGasSel.h"
 #include "calibration/CalInfo.h"
-#include "calibration/CalSystem.h"
 #include "comm/LossyPhysical.h"
 #include "comm/TestTransport.h"
 #include "comm/VirtualClock.h"
@@ -533,19 +532,4 @@ TEST(CalGasSelTest, CancellingTheDialogLeavesNamesAndFile)
     EXPECT_EQ(config->GetFirstGasName().ToUtf8(), "Kr");
     EXPECT_EQ(halden::test::ReadFileBytes(config->GetConfigFileSpec().GetPath().ToUtf8()), before);
     EXPECT_EQ(names.GetSnapshotCount(), 0u);
-}
-
-TEST(CalSystemTest, TheNotCalibratedNoticeSparesDemonstrationUnits)
-{
-    CFileManager manager{CStr(u"HALDEN-1"), false};
-    for (const auto& [serial, bNotice] : {std::pair{u"DEMO1", false}, std::pair{u"7007", true}}) {
-        SCOPED_TRACE(CStr(serial).ToUtf8());
-        auto config = MakeHaldenUnit(7, serial);
-        CPostWatch watch;
-        CCalSystem system(config, nullptr, nullptr, nullptr, &manager);
-        EXPECT_EQ(config->GetCalInfo(), system.GetCalInfo());
-        EXPECT_EQ(system.GetCalInfo()->IsCalibrated(), !bNotice);
-        const std::string notice = CStr(MakeFormatFromId(CInstConfigBase::IDS_CONFIG_NOTICE) % config->GetDisplayName()).ToUtf8();
-        EXPECT_EQ(watch.CountContaining(notice), bNotice ? 1u : 0u);
-    }
 }

@@ -22,7 +22,6 @@
 #include "diagnostics/DiagData.h"
 #include "DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
-#include "platform/ui/App.h"
 #include "storage/FileManager.h"
 #include "support/TestSupport.h"
 
@@ -107,7 +106,6 @@ class DiagDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
         folder = halden::test::FreshFolder();
         g_now = 1700000000;
         CPumpSvcDiag::SetClock(&TestClock);
@@ -306,9 +304,9 @@ TEST_F(DiagDataTest, ResetWithNoCounterSelectedDoesNothingAndNoKeepsTheCounter)
     EXPECT_EQ(pData->GetSelected(), -1);
     pData->ResetSelectedDiag();
     EXPECT_TRUE(posted.texts.empty());
-    SetDiagMenuTracker([](CMenu*, int, int, CWnd*) {});
-    pData->ShowDiagMenu(0, 10, 10, nullptr);
-    SetDiagMenuTracker(nullptr);
+    pData->SelectDiag(7);   // no counter there
+    EXPECT_EQ(pData->GetSelected(), -1);
+    pData->SelectDiag(0);
     EXPECT_EQ(pData->GetSelected(), 0);
     posted.answers = {LOG_ANSWER_NO};
     pData->ResetSelectedDiag();

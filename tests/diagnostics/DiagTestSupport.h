@@ -19,11 +19,22 @@ namespace diagtest {
 // Central European time with its summer time: no time-zone files needed.
 inline constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-CFileSpec SpecOf(const std::filesystem::path& path);
+inline CFileSpec SpecOf(const std::filesystem::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 // The time of a local date and time (summer time as the date has it).
-std::time_t LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond);
+inline std::time_t LocalTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
+{
+    std::tm tm{};
+    tm.tm_year = nYear - 1900;
+    tm.tm_mon = nMonth - 1;
+    tm.tm_mday = nDay;
+    tm.tm_hour = nHour;
+    tm.tm_min = nMinute;
+    tm.tm_sec = nSecond;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
 // Saves a picture of the window in the test's folder, and in
-// HALDEN_SCREENSHOT_DIR when that is set.
+// HALDEN_SCREENSHOT_DIR when that is set (the dialogs' tests).
 void SavePicture(CWnd* pWnd, const char* pszName);
 
 inline int g_nUnit = 0;

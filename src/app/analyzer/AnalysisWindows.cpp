@@ -2,7 +2,7 @@
 // analysis controller per window kind for the unit's initialisation.
 #include <memory>
 
-#include "analysis/ui/AnalysisController.h"
+#include "analysis/editors/AnalysisController.h"
 #include "app/analyzer/AnalysisWindows.h"
 #include "instrument/InstConfigHalden.h"
 #include "logs/InstLog.h"

@@ -48,16 +48,6 @@ bool HasMainWindow()
     return SystemServices().hasMainWindow ? SystemServices().hasMainWindow() : AfxGetMainWnd() != nullptr;
 }
 
-void PostCommand(UINT nCommandId)
-{
-    if (SystemServices().postCommand) {
-        SystemServices().postCommand(nCommandId);
-        return;
-    }
-    if (CWnd* pMain = AfxGetMainWnd())
-        pMain->PostMessage(WM_COMMAND, nCommandId & 0xFFFF, 0);
-}
-
 bool IsServiceMode()
 {
     if (SystemServices().isServiceMode)
@@ -145,6 +135,16 @@ private:
 };
 
 } // namespace
+
+void PostUnitCommand(UINT nCommandId)
+{
+    if (SystemServices().postCommand) {
+        SystemServices().postCommand(nCommandId);
+        return;
+    }
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->PostMessage(WM_COMMAND, nCommandId & 0xFFFF, 0);
+}
 
 // ---- window descriptors ------------------------------------------------------
 
@@ -497,7 +497,7 @@ int CInstrumentSystemBase::ToggleManualControl(zEvent*)
                 pController->OpenOrRestore();
                 return 1;
             }
-        PostCommand(nCommand);
+        PostUnitCommand(nCommand);
     }
     return 1;
 }

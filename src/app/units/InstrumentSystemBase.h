@@ -71,6 +71,9 @@ struct CUnitSystemServices {
     std::function<zMenu*()> appMenu;
 };
 CUnitSystemServices& GetUnitSystemServices();
+// Posts a menu command to the program: the services' postCommand, else
+// WM_COMMAND to the main window.
+void PostUnitCommand(UINT nCommandId);
 
 // The three window kinds of every unit.
 const SInstrumentWindowInfo& GetInstrumentWindowInfo();

@@ -14,7 +14,6 @@
 #include "degas/unit/InstrumentDGX.h"
 #include "degas/unit/InstrumentSystemKex.h"
 #include "logs/InstLog.h"
-#include "platform/ui/App.h"
 #include "sample/DegasCond.h"
 #include "sample/DegasUnitSource.h"
 #include "sample/GasAdsSample.h"
@@ -225,13 +224,7 @@ std::shared_ptr<CDegasCond> CDegasSystemKex::GetQuickStartCondition(int nPort) c
 
 void CDegasSystemKex::ShowStatusWindow()
 {
-    const UINT nCommand = static_cast<UINT>(m_pConfig->GetUnitIndex() + kStatusWindowOffset);
-    if (GetUnitSystemServices().postCommand) {
-        GetUnitSystemServices().postCommand(nCommand);
-        return;
-    }
-    if (CWnd* pMain = AfxGetMainWnd())
-        pMain->PostMessage(WM_COMMAND, nCommand & 0xFFFF, 0);
+    PostUnitCommand(static_cast<UINT>(m_pConfig->GetUnitIndex() + kStatusWindowOffset));
 }
 
 // ---- installation ------------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "degas/unit/InstrumentSystemKex.h"
 #include "logs/InstalledSettingsFiles.h"
 #include "platform/PrivateProfile.h"
-#include "platform/ui/Menu.h"
 
 namespace {
 
@@ -31,6 +30,12 @@ CDegixChain*& Instance()
 }
 
 CStr FromId(UINT nId) { return CStr(MakeFormatFromId(nId)); }
+
+FDegixMenuBarMaker& MenuBarMaker()
+{
+    static FDegixMenuBarMaker s_maker;
+    return s_maker;
+}
 
 CStr SectionOf(int nUnit) { return CStr(MakeFormat(u"Degix %d") % nUnit); }
 
@@ -53,6 +58,13 @@ CStr Trimmed(const CStr& text)
 }
 
 } // namespace
+
+IDegixMenuBar::~IDegixMenuBar() = default;
+
+void SetDegixMenuBarMaker(FDegixMenuBarMaker maker)
+{
+    MenuBarMaker() = std::move(maker);
+}
 
 SDegixChainServices& GetDegixChainServices()
 {
@@ -94,20 +106,12 @@ CDegixChain* CDegixChain::GetExisting() { return Instance(); }
 void CDegixChain::DeleteChain() { delete std::exchange(Instance(), nullptr); }
 
 CDegixChain::CDegixChain()
-    : m_pMenu(std::make_unique<CMenu>())
+    : m_Menu{{kAddCommand, FromId(IDS_ADD_UNIT)}, {kRemoveCommand, FromId(IDS_REMOVE_UNIT)}}
 {
-    m_pMenu->CreatePopupMenu();
-    m_pMenu->AppendMenu(MF_STRING, kAddCommand, FromId(IDS_ADD_UNIT).GetString());
-    m_pMenu->AppendMenu(MF_STRING, kRemoveCommand, FromId(IDS_REMOVE_UNIT).GetString());
     m_pServer = CInstrumentSystemBase::GetAppMenu();
+    if (MenuBarMaker())
+        m_pBar = MenuBarMaker()(m_pServer, FromId(IDS_MENU_TITLE), m_Menu);
     if (m_pServer != nullptr) {
-        if (CMenu* pBar = m_pServer->GetHandle() ? CMenu::FromHandle(static_cast<HMENU>(m_pServer->GetHandle())) : nullptr) {
-            // The bar owns the popup from here on.
-            pBar->InsertMenu(kMenuPosition, MF_BYPOSITION | MF_POPUP | MF_STRING,
-                             reinterpret_cast<UINT_PTR>(m_pMenu->m_hMenu), FromId(IDS_MENU_TITLE).GetString());
-            m_hInBar = m_pMenu->Detach();
-            m_pMenu.reset();
-        }
         m_pServer->AddHandlerRecord(EVT_MENU_SETUP, this, [this](zEvent* p) { return OnMenuSetup(p); }, 0, 0);
         m_pServer->AddHandlerRecord(EVT_MENU_COMMAND, this, [this](zEvent* p) { return OnAddUnitCommand(p); },
                                     kAddCommand, kAddCommand);
@@ -126,28 +130,25 @@ CDegixChain::CDegixChain()
 
 CDegixChain::~CDegixChain()
 {
-    // A menu whose frame has gone is left alone.
+    // A menu whose frame has gone is left alone (the bar's popup knows).
     if (m_pServer != nullptr && m_pServer == CInstrumentSystemBase::GetAppMenu()) {
         m_pServer->RemoveMenuSetupHandlers(this);
         m_pServer->RemoveMenuCommandHandlers(this);
-        if (m_hInBar != nullptr && m_pServer->GetHandle() != nullptr) {
-            CMenu* pBar = CMenu::FromHandle(static_cast<HMENU>(m_pServer->GetHandle()));
-            for (int i = 0; pBar != nullptr && i < pBar->GetMenuItemCount(); ++i) {
-                CMenu* pSub = pBar->GetSubMenu(i);
-                if (pSub != nullptr && pSub->m_hMenu == static_cast<HMENU>(m_hInBar)) {
-                    pBar->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
-                    break;
-                }
-            }
-        }
     }
+    m_pBar.reset();
 }
 
-CMenu* CDegixChain::GetMenu() const
+void CDegixChain::EnableCommand(UINT nCommand, bool bEnabled)
 {
-    if (m_pMenu)
-        return m_pMenu.get();
-    return m_hInBar != nullptr ? CMenu::FromHandle(static_cast<HMENU>(m_hInBar)) : nullptr;
+    m_Enabled[nCommand] = bEnabled;
+    if (m_pBar)
+        m_pBar->EnableCommand(nCommand, bEnabled);
+}
+
+bool CDegixChain::IsCommandEnabled(UINT nCommand) const
+{
+    const auto it = m_Enabled.find(nCommand);
+    return it == m_Enabled.end() || it->second;
 }
 
 void CDegixChain::PostError(const CStr& text) const
@@ -272,10 +273,8 @@ CStr CDegixChain::UnitEntryTitle(int nUnit) { return CStr(MakeFormatFromId(IDS_U
 std::vector<CStr> CDegixChain::GetMenuTexts() const
 {
     std::vector<CStr> texts;
-    CMenu* pMenu = GetMenu();
-    const int nCount = pMenu ? pMenu->GetMenuItemCount() : 0;
-    for (int i = 0; i < nCount; ++i)
-        texts.emplace_back(pMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+    for (const SDegixMenuItem& item : m_Menu)
+        texts.push_back(item.strText);
     return texts;
 }
 
@@ -293,32 +292,26 @@ int CDegixChain::GetMenuPosition(int nUnit) const
     return nPosition;
 }
 
-void CDegixChain::InsertTitled(int nUnit, std::uintptr_t hPopup)
+void CDegixChain::InsertUnitPopup(int nUnit, const std::function<bool(CMenu&)>& build)
 {
-    CMenu* pMenu = GetMenu();
-    if (pMenu == nullptr)
-        return;
     const int nPosition = GetMenuPosition(nUnit);
-    pMenu->InsertMenu(static_cast<UINT>(nPosition), MF_BYPOSITION | MF_POPUP | MF_STRING, hPopup,
-                      UnitEntryTitle(nUnit).GetString());
-}
-
-void CDegixChain::InsertUnitPopup(int nUnit, CMenu& popup)
-{
-    InsertTitled(nUnit, reinterpret_cast<std::uintptr_t>(popup.m_hMenu));
-    popup.Detach();
+    if (nPosition < 0)
+        return;
+    const CStr title = UnitEntryTitle(nUnit);
+    if (m_pBar && !m_pBar->InsertUnitPopup(nPosition, title, build))
+        return;
+    m_Menu.insert(m_Menu.begin() + nPosition, SDegixMenuItem{0, title});
 }
 
 void CDegixChain::RemoveUnitMenu(int nUnit)
 {
-    CMenu* pMenu = GetMenu();
-    if (pMenu == nullptr)
-        return;
     const CStr title = UnitEntryTitle(nUnit);
-    const int nCount = pMenu->GetMenuItemCount();
+    const int nCount = static_cast<int>(m_Menu.size());
     for (int i = 0; i + 1 < nCount; ++i)
-        if (CStr(pMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION)) == title) {
-            pMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+        if (m_Menu[static_cast<std::size_t>(i)].strText == title) {
+            m_Menu.erase(m_Menu.begin() + i);
+            if (m_pBar)
+                m_pBar->DeleteItem(i);
             return;
         }
 }
@@ -327,16 +320,13 @@ void CDegixChain::AddConnectMenu(int nUnit)
 {
     if (nUnit < 1 || nUnit > kMaxUnits || m_InMenu[static_cast<std::size_t>(nUnit - 1)] != 0)
         return;
-    CMenu popup;
-    if (!popup.CreatePopupMenu())
+    const int nPosition = GetMenuPosition(nUnit);
+    if (nPosition < 0)
         return;
-    CMenu templ;
-    CMenu* pItems = templ.LoadMenu(kConnectMenuBase + static_cast<UINT>(nUnit)) ? templ.GetSubMenu(0) : nullptr;
-    const int nCount = pItems ? pItems->GetMenuItemCount() : 0;
-    for (int i = 0; i < nCount; ++i)
-        popup.AppendMenu(MF_STRING, pItems->GetMenuItemID(i),
-                         pItems->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION).c_str());
-    InsertUnitPopup(nUnit, popup);
+    const CStr title = UnitEntryTitle(nUnit);
+    if (m_pBar && !m_pBar->InsertConnectPopup(nPosition, title, nUnit))
+        return;
+    m_Menu.insert(m_Menu.begin() + nPosition, SDegixMenuItem{0, title});
     m_InMenu[static_cast<std::size_t>(nUnit - 1)] = 1;
 }
 
@@ -347,14 +337,11 @@ bool CDegixChain::IsConnectMenuShown(int nUnit) const
 
 int CDegixChain::OnMenuSetup(zEvent*)
 {
-    if (CMenu* pMenu = GetMenu()) {
-        const bool bBusy = IsBusy();
-        pMenu->EnableMenuItem(kAddCommand,
-                              MF_BYCOMMAND | (!bBusy && m_nUnitCount < kMaxUnits ? MF_ENABLED : MF_GRAYED));
-        pMenu->EnableMenuItem(kRemoveCommand, MF_BYCOMMAND | (!bBusy && m_nUnitCount > 0 ? MF_ENABLED : MF_GRAYED));
-        for (int n = 1; n <= kInspectedSections; ++n)
-            OnConnectMenuSetup(n);
-    }
+    const bool bBusy = IsBusy();
+    EnableCommand(kAddCommand, !bBusy && m_nUnitCount < kMaxUnits);
+    EnableCommand(kRemoveCommand, !bBusy && m_nUnitCount > 0);
+    for (int n = 1; n <= kInspectedSections; ++n)
+        OnConnectMenuSetup(n);
     return 0;
 }
 
@@ -362,9 +349,7 @@ int CDegixChain::OnConnectMenuSetup(int nUnit)
 {
     if (!IsConnectMenuShown(nUnit))
         return 0;
-    if (CMenu* pMenu = GetMenu())
-        pMenu->EnableMenuItem(kConnectCommandBase + static_cast<UINT>(nUnit),
-                              MF_BYCOMMAND | (IsBusy() ? MF_GRAYED : MF_ENABLED));
+    EnableCommand(kConnectCommandBase + static_cast<UINT>(nUnit), !IsBusy());
     return 0;
 }
 

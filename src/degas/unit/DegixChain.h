@@ -16,12 +16,15 @@
 // Recorded sections are renumbered 1, 2, ... without gaps at program start
 // only; during a run a removed unit leaves a gap.
 //
-// The dialogs are made by the unit editors (installed at start-up); the
-// chain keeps the checks they run. Error texts go through the services.
+// The chain keeps the menu's items (titles, commands and which commands are
+// greyed); the popup in the program's menu bar that shows them is made by
+// the unit editors (SetDegixMenuBarMaker, installed at start-up), as are the
+// dialogs; the chain keeps the checks they run. Error texts go through the services.
 // One chain per program, never destroyed while it runs (tests delete it).
 // User-interface thread only.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +37,33 @@ class CMenu;
 class CSettingsFile;
 class zMenu;
 struct zEvent;
+
+// The chain's popup in the program's menu bar, which shows the chain's
+// items: unit popups sorted by title, then Add and Remove. It leaves the
+// bar when it is deleted, unless the bar's frame has gone.
+class IDegixMenuBar {
+public:
+    virtual ~IDegixMenuBar();
+    // Inserts a unit's command popup, which the build fills; false (nothing
+    // inserted) when it could not be built.
+    virtual bool InsertUnitPopup(int nPosition, const CStr& strTitle, const std::function<bool(CMenu&)>& build) = 0;
+    // Inserts unit n's reconnect popup (from its menu template); false when
+    // no popup could be made.
+    virtual bool InsertConnectPopup(int nPosition, const CStr& strTitle, int nUnit) = 0;
+    virtual void DeleteItem(int nPosition) = 0;
+    // Enables or greys a command of the popup or of one of its popups.
+    virtual void EnableCommand(UINT nCommand, bool bEnabled) = 0;
+};
+
+// Makes the chain's popup with its first items (command, title) and puts
+// it into the application menu's bar when there is one.
+struct SDegixMenuItem {
+    UINT nCommand = 0;   // 0: a popup
+    CStr strText;
+};
+using FDegixMenuBarMaker = std::function<std::unique_ptr<IDegixMenuBar>(
+    zMenu* pServer, const CStr& strTitle, const std::vector<SDegixMenuItem>& items)>;
+void SetDegixMenuBarMaker(FDegixMenuBarMaker maker);
 
 // The program around the chain; an empty member uses the program's own.
 struct SDegixChainServices {
@@ -103,12 +133,14 @@ public:
     void RemoveUnitMenu(int nUnit);
     void AddConnectMenu(int nUnit);
     bool IsConnectMenuShown(int nUnit) const;
-    // Inserts a popup titled for unit n at its sorted place (the popup's
-    // menu passes to the unit menu).
-    void InsertUnitPopup(int nUnit, CMenu& popup);
-    CMenu* GetMenu() const;
+    // Inserts a popup titled for unit n at its sorted place; the build fills
+    // the popup of the menu bar (not inserted when it fails).
+    void InsertUnitPopup(int nUnit, const std::function<bool(CMenu&)>& build);
     // The texts of the unit menu's items in order.
     std::vector<CStr> GetMenuTexts() const;
+    // Whether the menu's command is enabled (as the last menu set-up left
+    // it).
+    bool IsCommandEnabled(UINT nCommand) const;
     static CStr UnitEntryTitle(int nUnit);
 
     // ---- the dialogs' side ---------------------------------------------------------------
@@ -157,10 +189,11 @@ private:
     CDegixChain();
     void PostError(const CStr& text) const;
     void RequestRestart(int nUnit) const;
-    void InsertTitled(int nUnit, std::uintptr_t hPopup);
+    void EnableCommand(UINT nCommand, bool bEnabled);
 
-    std::unique_ptr<CMenu> m_pMenu;   // owned while not in the menu bar
-    void* m_hInBar = nullptr;          // the popup the bar owns (its handle)
+    std::vector<SDegixMenuItem> m_Menu;
+    std::map<UINT, bool> m_Enabled;
+    std::unique_ptr<IDegixMenuBar> m_pBar;
     zMenu* m_pServer = nullptr;
     bool m_bAddDialog = false;
     bool m_bRemoveDialog = false;

@@ -10,7 +10,6 @@
 #include "instrument/ScrCommTransport.h"
 #include "logs/InstLog.h"
 #include "instrument/WireBytes.h"
-#include "platform/ui/Menu.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrLogMonitor.h"
 
@@ -209,9 +208,7 @@ void CInstrumentSystemKex::InsertUnitMenu(int nUnit, int, int nMenuId)
     CDegixChain* pChain = CDegixChain::GetExisting();
     if (pChain == nullptr)
         return;
-    CMenu popup;
-    if (BuildUnitPopup(popup, nMenuId))
-        pChain->InsertUnitPopup(nUnit, popup);
+    pChain->InsertUnitPopup(nUnit, [this, nMenuId](CMenu& popup) { return BuildUnitPopup(popup, nMenuId); });
     AddUnitMenuHandlers(GetAppMenu());
 }
 

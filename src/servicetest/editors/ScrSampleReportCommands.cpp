@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/DataLocation.h"
-#include "logs/ui/ListReportWriters.h"
+#include "logs/editors/ListReportWriters.h"
 #include "reports/model/ReportModel.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "servicetest/ScrSample.h"

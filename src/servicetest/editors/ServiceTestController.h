@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "core/FileSpec.h"
-#include "manualcontrol/ManualControlView.h"
+#include "manualcontrol/editors/ManualControlView.h"
 #include "servicetest/editors/ScrWndStatus.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/InstrumentSimpleController.h"

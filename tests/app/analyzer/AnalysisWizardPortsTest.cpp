@@ -4,12 +4,12 @@
 // running analysis with each port's latest message.
 #include "AnalysisWorld.h"
 
-#include "analysis/AnalysisSelectSamplesState.h"
+#include "analysis/editors/AnalysisSelectSamplesState.h"
 #include "platform/ui/Gdi.h"
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SmpInfoEditors.h"
 #include "status/StatusSrc.h"
-#include "status/ui/LiveGraphStatusView.h"
+#include "status/editors/LiveGraphStatusView.h"
 #include "support/Screenshot.h"
 
 using namespace analyzertest;

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "analysis/ui/AnalysisController.h"
+#include "analysis/editors/AnalysisController.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/analyzer/AnalysisWindows.h"
 #include "collecteddata/GasAdsCollectedData.h"
@@ -42,7 +42,7 @@
 #include "ui/statemachine/AnalysisStatePromptBase.h"
 #include "ui/statemachine/WizardHeader.h"
 #include "ui/statemachine/WindowTestSupport.h"
-#include "analysis/ui/GasAnalysisStateView.h"
+#include "analysis/editors/GasAnalysisStateView.h"
 #include "reports/model/ReportGraphData.h"
 
 

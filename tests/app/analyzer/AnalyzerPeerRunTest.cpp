@@ -15,7 +15,7 @@
 #include "logs/InstLog.h"
 #include "instrument/InstConfigHalden.h"
 #include "status/StatusSrc.h"
-#include "status/ui/FullStatusView.h"
+#include "status/editors/FullStatusView.h"
 
 using namespace analyzertest;
 

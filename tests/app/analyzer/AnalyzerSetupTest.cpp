@@ -8,7 +8,7 @@
 #include "app/analyzer/AnalyzerSetup.h"
 #include "calibration/CalData.h"
 #include "calibration/CalInfo.h"
-#include "calibration/CalSystem.h"
+#include "calibration/editors/CalSystem.h"
 #include "core/Format.h"
 #include "core/SettingsFile.h"
 #include "storage/FileManager.h"

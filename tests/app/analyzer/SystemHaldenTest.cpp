@@ -4,7 +4,7 @@
 #include "AnalyzerStartWorld.h"
 
 #include "calibration/CalInfo.h"
-#include "calibration/CalSystem.h"
+#include "calibration/editors/CalSystem.h"
 #include "core/Format.h"
 #include "instrument/WireBytes.h"
 #include "scripts/ScrLogMonitor.h"

@@ -18,6 +18,7 @@
 #include "core/Event.h"
 #include "core/SettingsFile.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
+#include "diagnostics/editors/DiagnosticsEditors.h"
 #include "logs/InstConfigBase.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestHooks.h"
@@ -86,6 +87,7 @@ TEST(UnitMenuTest, ManualControlOnPostsTheInstrumentWindowOnceOffPostsNothing)
 TEST(UnitMenuTest, TheSetupGreysChecksAndEnablesTheUnitItems)
 {
     CUnitWorld world;
+    InstallDiagnosticsEditors();
     auto* pUnit = world.MakeUnit(1, u"S1");
     pUnit->AddServiceTestController(nullptr, CServiceTestController::kServiceTestMode);
     RegisterUnit(kAnalyzerTable, 0, pUnit);

@@ -17,8 +17,44 @@
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstInitKex.h"
 #include "degas/unit/InstrumentSystemKex.h"
+#include "platform/ui/Menu.h"
 
 namespace degastest {
+
+// The degas units' popup as the menu bar shows it: for each unit entry in
+// order, the command ids of the popup its unit builds, or the unit whose
+// reconnect popup it is.
+struct SMenuBarEntry {
+    std::string title;
+    std::vector<UINT> ids;
+    int nConnectUnit = 0;
+};
+
+class CRecordingMenuBar : public IDegixMenuBar {
+public:
+    explicit CRecordingMenuBar(std::vector<SMenuBarEntry>& entries) : m_entries(entries) { m_entries.clear(); }
+    bool InsertUnitPopup(int nPosition, const CStr& strTitle, const std::function<bool(CMenu&)>& build) override
+    {
+        CMenu popup;
+        if (!build(popup))
+            return false;
+        SMenuBarEntry entry{strTitle.ToUtf8(), {}, 0};
+        for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+            entry.ids.push_back(popup.GetMenuItemID(i));
+        m_entries.insert(m_entries.begin() + nPosition, entry);
+        return true;
+    }
+    bool InsertConnectPopup(int nPosition, const CStr& strTitle, int nUnit) override
+    {
+        m_entries.insert(m_entries.begin() + nPosition, SMenuBarEntry{strTitle.ToUtf8(), {}, nUnit});
+        return true;
+    }
+    void DeleteItem(int nPosition) override { m_entries.erase(m_entries.begin() + nPosition); }
+    void EnableCommand(UINT, bool) override {}
+
+private:
+    std::vector<SMenuBarEntry>& m_entries;
+};
 
 inline std::filesystem::path ShippedFirmware()
 {
@@ -57,6 +93,9 @@ public:
             created.push_back(line);
             last = pSetup;
         };
+        SetDegixMenuBarMaker([this](zMenu*, const CStr&, const std::vector<SDegixMenuItem>&) {
+            return std::make_unique<CRecordingMenuBar>(menuBar);
+        });
         auto& chain = GetDegixChainServices();
         chain = SDegixChainServices();
         chain.postError = [this](const CStr& text) { errors.push_back(text.ToUtf8()); };
@@ -66,6 +105,7 @@ public:
     {
         CloseAllUnits();
         CDegixChain::DeleteChain();
+        SetDegixMenuBarMaker(nullptr);
         GetDegasStartServices() = SDegasStartServices();
         GetDegixChainServices() = SDegixChainServices();
         GetDegasUnitHooks() = SDegasUnitHooks();
@@ -117,6 +157,7 @@ public:
     CInstInitKex* last = nullptr;   // the newest set-up object (may be gone)
     std::vector<std::string> posted;
     std::vector<std::string> errors;
+    std::vector<SMenuBarEntry> menuBar;   // the chain's popup in the bar
 };
 
 } // namespace degastest

@@ -10,7 +10,6 @@
 
 #include "DegasStartWorld.h"
 #include "logs/InstalledSettingsFiles.h"
-#include "platform/ui/Menu.h"
 #include "support/TestSupport.h"
 
 using namespace degastest;
@@ -44,7 +43,7 @@ protected:
     {
         CDegixChain* pChain = CDegixChain::GetChain();
         pChain->OnMenuSetup(nullptr);
-        return (pChain->GetMenu()->GetMenuState(nId, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        return !pChain->IsCommandEnabled(nId);
     }
     static CStr Address(int nUnit)
     {
@@ -156,11 +155,8 @@ TEST_F(DegixChainTest, WhileAUnitStartsOrADialogIsOpenAllCommandsAreGreyed)
 TEST_F(DegixChainTest, UnitEntriesStayInTitleOrderWhateverOrderTheyComeIn)
 {
     CDegixChain* pChain = CDegixChain::GetChain();
-    for (int n : {2, 1}) {
-        CMenu popup;
-        ASSERT_TRUE(popup.CreatePopupMenu());
-        pChain->InsertUnitPopup(n, popup);
-    }
+    for (int n : {2, 1})
+        pChain->InsertUnitPopup(n, [](CMenu&) { return true; });
     pChain->AddConnectMenu(4);
     pChain->AddConnectMenu(3);
     EXPECT_EQ(CDegasStartWorld::MenuTexts(), (std::vector<std::string>{"Unit 1", "Unit 2", "Unit 3", "Unit 4",

@@ -9,7 +9,6 @@
 #include "Bytes.h"
 #include "DegasStartWorld.h"
 #include "degas/unit/InstrumentDGX.h"
-#include "platform/ui/Menu.h"
 
 using namespace degastest;
 
@@ -71,11 +70,9 @@ TEST_F(UnitObjectTest, UnitTwoCommandsAreNumberedFrom3200)
     EXPECT_EQ(pUnit->GetKexConfig()->GetUnitIndex(), 3200);
     EXPECT_EQ(pUnit->GetKexConfig()->GetDisplayName().ToUtf8(), "Degix 2 (DEMO2)");
     // The unit's popup stands second in the degas-unit menu.
-    CMenu* pPopup = CDegixChain::GetChain()->GetMenu()->GetSubMenu(1);
-    ASSERT_NE(pPopup, nullptr);
-    std::vector<UINT> ids;
-    for (int i = 0; i < pPopup->GetMenuItemCount(); ++i)
-        ids.push_back(pPopup->GetMenuItemID(i));
+    ASSERT_GE(world.menuBar.size(), 2u);
+    EXPECT_EQ(world.menuBar[1].title, "Unit &2");
+    const std::vector<UINT>& ids = world.menuBar[1].ids;
     for (UINT nId : {3200u, 3202u, 3260u, 3261u})
         EXPECT_NE(std::find(ids.begin(), ids.end(), nId), ids.end()) << nId;
     // Manual control is unit 2's command 3200.

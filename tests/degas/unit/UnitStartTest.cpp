@@ -9,7 +9,6 @@
 #include "DegasStartWorld.h"
 #include "comm/CommTiming.h"
 #include "degas/unit/InstrumentDGX.h"
-#include "platform/ui/Menu.h"
 
 using namespace degastest;
 
@@ -149,10 +148,8 @@ TEST_F(UnitStartTest, LostLinkGivesTheUnitUpIntoItsReconnectPopup)
     EXPECT_EQ(CDegasStartWorld::MenuTexts(),
               (std::vector<std::string>{"Unit 1", "Unit 2", "Add Unit...", "Remove Unit..."}));
     // Unit 2's entry is now its reconnect popup.
-    CMenu* pEntry = CDegixChain::GetChain()->GetMenu()->GetSubMenu(1);
-    ASSERT_NE(pEntry, nullptr);
-    ASSERT_EQ(pEntry->GetMenuItemCount(), 1);
-    EXPECT_EQ(pEntry->GetMenuItemID(0), CDegixChain::kConnectCommandBase + 2);
+    ASSERT_GE(world.menuBar.size(), 2u);
+    EXPECT_EQ(world.menuBar[1].nConnectUnit, 2);
     // The chain was passed long ago: neither unit 3 nor the end of the
     // start task again.
     EXPECT_EQ(world.created, (std::vector<std::string>{"unit 1", "unit 2"}));

@@ -16,7 +16,7 @@
 #include "core/Logger.h"
 #include "instrument/ScrCommTransport.h"
 #include "logs/InstConfigBase.h"
-#include "manualcontrol/MCCtrlValve.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
 #include "platform/ui/Resources.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlScript.h"

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "degas/unit/InstrumentSystemKex.h"
+#include "degas/unit/editors/DegixMenuBar.h"
 #include "platform/ui/App.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVComboBoxField.h"
@@ -156,6 +157,7 @@ int CUnitConfigDlg::OnRemove(zEvent*)
 
 void InstallDegasUnitEditors()
 {
+    SetDegixMenuBarMaker(&MakeDegixMenuBar);
     auto& services = GetDegixChainServices();
     services.openAddDialog = [] {
         auto* pDialog = new CAddDGXDialog(AfxGetMainWnd());

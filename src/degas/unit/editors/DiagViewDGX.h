@@ -6,7 +6,7 @@
 // itself when its window goes.
 #include <memory>
 
-#include "diagnostics/DiagView.h"
+#include "diagnostics/editors/DiagView.h"
 
 class CDiagDataDGX;
 

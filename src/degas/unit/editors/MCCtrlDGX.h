@@ -25,8 +25,8 @@
 #include <functional>
 #include <memory>
 
-#include "manualcontrol/MCCtrlServoValve.h"
-#include "manualcontrol/MCCtrlValve.h"
+#include "manualcontrol/editors/MCCtrlServoValve.h"
+#include "manualcontrol/editors/MCCtrlValve.h"
 
 class CManualDGXSrc;
 

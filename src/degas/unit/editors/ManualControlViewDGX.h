@@ -28,8 +28,8 @@
 #include "degas/unit/editors/DGXSchematicState.h"
 #include "degas/unit/editors/MCCtrlDGX.h"
 #include "logs/InstConfigBase.h"
-#include "manualcontrol/MCCtrlText.h"
-#include "manualcontrol/ManualControlView.h"
+#include "manualcontrol/editors/MCCtrlText.h"
+#include "manualcontrol/editors/ManualControlView.h"
 
 class CInstConfigKex;
 

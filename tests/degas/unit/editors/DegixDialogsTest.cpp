@@ -12,6 +12,7 @@
 
 #include "../DegasStartWorld.h"
 #include "degas/unit/editors/DegixDialogs.h"
+#include "degas/unit/editors/DegixMenuBar.h"
 #include "logs/InstalledSettingsFiles.h"
 #include "platform/ui/App.h"
 #include "platform/ui/TestHooks.h"
@@ -37,6 +38,8 @@ protected:
 
     void SetUp() override
     {
+        // The chain's popup goes into the world's menu bar.
+        SetDegixMenuBarMaker(&MakeDegixMenuBar);
         GetDegixChainServices().requestRestart = [this](int n) { restarts.push_back(n); };
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -134,4 +137,41 @@ TEST_F(DegixDialogsTest, TheMenuShowsTwoUnitsInTitleOrder)
     EXPECT_EQ(CDegasStartWorld::MenuTexts(),
               (std::vector<std::string>{"Unit 1", "Unit 2", "Add Unit...", "Remove Unit..."}));
     world.units.SaveMenuBarScreenshot("degas_units_menu.png", 1);
+}
+
+TEST_F(DegixDialogsTest, TheMenuBarPopupShowsTheChainsItems)
+{
+    CDegixMenuBar bar(nullptr, CStr(u"Degas Units"),
+                      {{CDegixChain::kAddCommand, CStr(u"Add")}, {CDegixChain::kRemoveCommand, CStr(u"Remove")}});
+    CMenu* pMenu = bar.GetMenu();
+    ASSERT_NE(pMenu, nullptr);
+    const auto texts = [pMenu] {
+        std::vector<std::string> out;
+        for (int i = 0; i < pMenu->GetMenuItemCount(); ++i)
+            out.push_back(CStr(pMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION)).ToUtf8());
+        return out;
+    };
+    // A reconnect popup holds unit n's reconnect command; a unit's popup is
+    // what the unit builds, and one it cannot build is left out.
+    ASSERT_TRUE(bar.InsertConnectPopup(0, CStr(u"Unit 2"), 2));
+    ASSERT_TRUE(bar.InsertUnitPopup(0, CStr(u"Unit 1"), [](CMenu& popup) {
+        return popup.CreatePopupMenu() && popup.AppendMenu(MF_STRING, 3100, u"Manual");
+    }));
+    EXPECT_FALSE(bar.InsertUnitPopup(0, CStr(u"Unit 3"), [](CMenu&) { return false; }));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Unit 1", "Unit 2", "Add", "Remove"}));
+    CMenu* pConnect = pMenu->GetSubMenu(1);
+    ASSERT_NE(pConnect, nullptr);
+    ASSERT_EQ(pConnect->GetMenuItemCount(), 1);
+    EXPECT_EQ(pConnect->GetMenuItemID(0), CDegixChain::kConnectCommandBase + 2);
+    EXPECT_EQ(pMenu->GetSubMenu(0)->GetMenuItemID(0), 3100u);
+    // Commands by id, also inside the popups.
+    const auto grey = [pMenu](UINT nId) { return (pMenu->GetMenuState(nId, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    bar.EnableCommand(CDegixChain::kConnectCommandBase + 2, false);
+    bar.EnableCommand(CDegixChain::kAddCommand, false);
+    EXPECT_TRUE(grey(CDegixChain::kConnectCommandBase + 2));
+    EXPECT_TRUE(grey(CDegixChain::kAddCommand));
+    bar.EnableCommand(CDegixChain::kAddCommand, true);
+    EXPECT_FALSE(grey(CDegixChain::kAddCommand));
+    bar.DeleteItem(0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Unit 2", "Add", "Remove"}));
 }
