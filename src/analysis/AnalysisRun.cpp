@@ -342,13 +342,17 @@ void CAnalysisRun::OnFreeSpaceReply(const BYTE* p, DWORD nSize)
     const int nPort = static_cast<int>(GetU32(p));
     if (IsLivePort(nPort)) {
         CGasAdsCollectedData* pData = Data(GetPortSample(nPort));
-        const float second = GetFloat(p + 8);
-        const float first = GetFloat(p + 12);
-        pData->SetWarmFreeSpace(first, GetU16(p + 6));
-        pData->SetColdFreeSpace(second, GetU16(p + 4));
+        // The reply's second value (at 8, with its tag at 4) is the
+        // collected data's second free-space value, the warm one, which the
+        // analyzer measures first with the bath lowered; its first value (at
+        // 12, tag at 6) is the cold free space, measured with the bath up.
+        const float warm = GetFloat(p + 8);
+        const float cold = GetFloat(p + 12);
+        pData->SetWarmFreeSpace(warm, GetU16(p + 4));
+        pData->SetColdFreeSpace(cold, GetU16(p + 6));
         OnSampleChanged(nPort);
         if (nPort == 1)
-            OnReferenceFreeSpace(first, second);
+            OnReferenceFreeSpace(warm, cold);
     }
     ReplyDone(SDataRequestItem::KIND_FREE_SPACE, nPort);
 }
@@ -565,4 +569,4 @@ void CAnalysisRun::OnAnalysisComplete(int /*nPort*/) {}
 void CAnalysisRun::OnNitrogenPo(float /*value*/) {}
 void CAnalysisRun::OnPortEnded(int /*nPort*/) {}
 void CAnalysisRun::OnRunEnded() {}
-void CAnalysisRun::OnReferenceFreeSpace(float /*first*/, float /*second*/) {}
+void CAnalysisRun::OnReferenceFreeSpace(float /*warm*/, float /*cold*/) {}
