@@ -437,7 +437,7 @@ void CAnalysisRun::OnPointsReply(const BYTE* p, DWORD nSize)
             pData->SetPoint(k, GetFloat(q), GetFloat(q + 4), GetU16(q + 8), k < nComplete ? 1 : 0);
         }
         OnSampleChanged(nPort);
-        pData->Recalculate(-1, false);
+        pData->Recalculate(-1, true);
         pData->EndUpdate();
     }
     ReplyDone(SDataRequestItem::KIND_POINTS, nPort);
@@ -463,7 +463,7 @@ void CAnalysisRun::OnPointReply(const BYTE* p, DWORD nSize)
         pData->SetPoint(nIndex, GetFloat(p + 4), GetFloat(p + 8), GetU16(p + 12),
                         nIndex < item.nPointsMeasured ? 1 : 0);
         OnSampleChanged(nPort);
-        pData->Recalculate(-1, false);
+        pData->Recalculate(-1, true);
         pData->EndUpdate();
     }
     m_bBusy = false;
