@@ -225,7 +225,8 @@ TEST_F(DemoAnalyzerRunTest, TheIsothermIsTheRecordedAmountLessTheFreeSpaceGasPer
 
     ASSERT_EQ(targets.size(), data.GetRowCount());
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
-    const std::string script = std::string(source != nullptr ? source : "tests") + "/analysis/demo_isotherm_reference.py";
+    const std::string script =
+        std::string(source != nullptr ? source : "tests") + "/analysis/demo_isotherm_reference.py";
     std::vector<std::string> argv = {script, "0", "0.5"};
     for (double value : {data.GetAnalysisTemperature(), data.GetNonIdealityFactor(), data.GetEffectiveFreeSpaceFactor(),
                          data.GetEffectiveNonIdealityCorrection(), portVolume}) {

@@ -31,22 +31,27 @@ def free_space_gas(warm, cold, p, t, alpha, correction, factor):
     return p / 760.0 * (cold - factor * h + p * h * alpha * (1.0 - correction))
 
 
-def main(argv):
-    port = int(argv[1])
-    mass, t, alpha, factor, correction, port_volume = (float(a) for a in argv[2:8])
-    targets = np.asarray([float(a) for a in argv[8:]], dtype=np.float32)
-
+def demonstration_isotherm(port, mass, t, alpha, factor, correction, port_volume, targets):
+    """(warm, cold, pressures, quantities): the free space the sample shows
+    and, for each target, the pressure and the quantity adsorbed per gram."""
     f32 = np.float32
     warm = float(f32(port) + f32(11.1234))
     cold = float(f32(port) + f32(28.1234))
     offset = port_volume - 2.77 if port_volume > 0.0 else 0.0
-    pressures = targets * f32(760.0) + f32(port)
+    pressures = np.asarray(targets, dtype=np.float32) * f32(760.0) + f32(port)
     amounts = pressures / f32(10.0)
     p = pressures.astype(np.float64)
     a = amounts.astype(np.float64)
     quantity = (a - free_space_gas(warm, cold, p, t, alpha, correction, factor)) / (mass if mass > 0.0 else 1.0)
+    return warm - offset, cold - offset, p, quantity
 
-    print("%.17g %.17g" % (warm - offset, cold - offset))
+
+def main(argv):
+    port = int(argv[1])
+    mass, t, alpha, factor, correction, port_volume = (float(a) for a in argv[2:8])
+    targets = [float(a) for a in argv[8:]]
+    warm, cold, p, quantity = demonstration_isotherm(port, mass, t, alpha, factor, correction, port_volume, targets)
+    print("%.17g %.17g" % (warm, cold))
     for pk, qk in zip(p, quantity):
         print("%.17g %.17g" % (pk, qk))
 
