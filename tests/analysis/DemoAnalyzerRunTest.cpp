@@ -82,8 +82,30 @@ public:
     void OnPointsReply(const BYTE* p, DWORD n) override { m_pRun->OnPointsReply(p, n); }
     void OnPointReply(const BYTE* p, DWORD n) override { m_pRun->OnPointReply(p, n); }
 
+    // What port 0's record says, as the status items bring it.
+    void OnPortState(int nPort, BYTE nRunCode, bool, DWORD nRunValue) override
+    {
+        if (nPort == 0) {
+            m_nRunCode = nRunCode;
+            m_nRunValue = nRunValue;
+        }
+    }
+    void OnPortProgress(int nPort, BYTE nInProgress, WORD nCount, WORD nTotal) override
+    {
+        if (nPort == 0) {
+            m_nInProgress = nInProgress;
+            m_nCount = nCount;
+            m_nTotal = nTotal;
+        }
+    }
+
     CAnalysisRun* m_pRun = nullptr;
     std::vector<int> m_Log;   // requests, and 10 for the finish message
+    BYTE m_nRunCode = 0;
+    DWORD m_nRunValue = 0;
+    BYTE m_nInProgress = 0;
+    WORD m_nCount = 0;
+    WORD m_nTotal = 0;
 
 private:
     CDeviceHalden& m_Device;
@@ -270,6 +292,72 @@ TEST_F(DemoAnalyzerRunTest, TheIsothermIsTheRecordedAmountLessTheFreeSpaceGasPer
     ASSERT_TRUE(data.ComputeQuantities(-1, copy));
     for (WORD k = 0; k < targets.size(); ++k)
         EXPECT_NEAR(table.GetRow(k).GetValue(3) * 0.5, copy.GetRow(k).GetValue(3), 1e-12) << k;
+}
+
+// What the status source tells of port 0 in each phase of the simulated
+// run: the run code (which the status views turn into the phase shown) is 0
+// through the free space and the saturation pressure, 2 while the points are
+// taken and 3 while the run finishes; the run value is the progress in
+// percent; the point count shows while the port is active.
+TEST_F(DemoAnalyzerRunTest, TheStatusItemsFollowTheAnalyzersPhases)
+{
+    run.SetPortSample(0, RunSample("status.SMP", {0.1, 0.2, 0.3, 0.4}));
+    link.CStatusSnk::Attach();
+    run.SendBlocks();
+    Settle();
+    ASSERT_TRUE(run.IsScriptSent());
+
+    struct SShown {
+        int nPhase;
+        BYTE nRunCode;
+        DWORD nRunValue;
+        BYTE nInProgress;
+        WORD nCount;
+        bool operator==(const SShown& o) const
+        {
+            return nPhase == o.nPhase && nRunCode == o.nRunCode && nRunValue == o.nRunValue &&
+                   nInProgress == o.nInProgress && nCount == o.nCount;
+        }
+    };
+    std::vector<SShown> shown;
+    bool bWasActive = false;
+    for (int nTick = 0; nTick < 200; ++nTick) {
+        Poll();
+        const bool bActive = sim.GetStatusBlock()[324 + 2] != 0;
+        bWasActive = bWasActive || bActive;
+        const SShown now{sim.GetPhase(0), link.m_nRunCode, link.m_nRunValue, link.m_nInProgress, link.m_nCount};
+        if (shown.empty() || !(shown.back() == now))
+            shown.push_back(now);
+        if (bWasActive && !bActive)
+            break;
+    }
+    EXPECT_EQ(4, link.m_nTotal);
+    const std::vector<SShown> expected = {
+        {1, 0, 0, 1, 0},     // started
+        {1, 0, 20, 1, 0},    // warm free space
+        {2, 0, 40, 1, 0},    // cold free space
+        {3, 0, 60, 1, 0},    // saturation pressure (none measured: the sample enters it)
+        {4, 0, 60, 1, 0},    // the operator (nothing to wait for)
+        {5, 2, 0, 1, 0},     // the points
+        {5, 2, 25, 1, 1},
+        {5, 2, 50, 1, 2},
+        {5, 2, 75, 1, 3},
+        {6, 2, 100, 1, 4},
+        {6, 3, 50, 1, 4},    // finishing
+        {0, 0, 0, 0, 4},     // ended
+    };
+    std::ostringstream seen;
+    for (const SShown& x : shown)
+        seen << " {" << x.nPhase << ", " << int(x.nRunCode) << ", " << x.nRunValue << ", " << int(x.nInProgress)
+             << ", " << x.nCount << "}";
+    ASSERT_EQ(expected.size(), shown.size()) << seen.str();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].nPhase, shown[i].nPhase) << i;
+        EXPECT_EQ(expected[i].nRunCode, shown[i].nRunCode) << i;
+        EXPECT_EQ(expected[i].nRunValue, shown[i].nRunValue) << i;
+        EXPECT_EQ(expected[i].nInProgress, shown[i].nInProgress) << i;
+        EXPECT_EQ(expected[i].nCount, shown[i].nCount) << i;
+    }
 }
 
 } // namespace
