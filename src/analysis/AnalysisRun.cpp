@@ -342,10 +342,8 @@ void CAnalysisRun::OnFreeSpaceReply(const BYTE* p, DWORD nSize)
     const int nPort = static_cast<int>(GetU32(p));
     if (IsLivePort(nPort)) {
         CGasAdsCollectedData* pData = Data(GetPortSample(nPort));
-        // The reply's second value (at 8, with its tag at 4) is the
-        // collected data's second free-space value, the warm one, which the
-        // analyzer measures first with the bath lowered; its first value (at
-        // 12, tag at 6) is the cold free space, measured with the bath up.
+        // The warm free space (taken first, with the bath lowered) and its
+        // tag come at 8 and 4, the cold free space and its tag at 12 and 6.
         const float warm = GetFloat(p + 8);
         const float cold = GetFloat(p + 12);
         pData->SetWarmFreeSpace(warm, GetU16(p + 4));
