@@ -342,13 +342,15 @@ void CAnalysisRun::OnFreeSpaceReply(const BYTE* p, DWORD nSize)
     const int nPort = static_cast<int>(GetU32(p));
     if (IsLivePort(nPort)) {
         CGasAdsCollectedData* pData = Data(GetPortSample(nPort));
-        const float second = GetFloat(p + 8);
-        const float first = GetFloat(p + 12);
-        pData->SetWarmFreeSpace(first, GetU16(p + 6));
-        pData->SetColdFreeSpace(second, GetU16(p + 4));
+        // The warm free space (taken first, with the bath lowered) and its
+        // tag come at 8 and 4, the cold free space and its tag at 12 and 6.
+        const float warm = GetFloat(p + 8);
+        const float cold = GetFloat(p + 12);
+        pData->SetWarmFreeSpace(warm, GetU16(p + 4));
+        pData->SetColdFreeSpace(cold, GetU16(p + 6));
         OnSampleChanged(nPort);
         if (nPort == 1)
-            OnReferenceFreeSpace(first, second);
+            OnReferenceFreeSpace(warm, cold);
     }
     ReplyDone(SDataRequestItem::KIND_FREE_SPACE, nPort);
 }
@@ -433,7 +435,7 @@ void CAnalysisRun::OnPointsReply(const BYTE* p, DWORD nSize)
             pData->SetPoint(k, GetFloat(q), GetFloat(q + 4), GetU16(q + 8), k < nComplete ? 1 : 0);
         }
         OnSampleChanged(nPort);
-        pData->Recalculate(-1, false);
+        pData->Recalculate(-1, true);
         pData->EndUpdate();
     }
     ReplyDone(SDataRequestItem::KIND_POINTS, nPort);
@@ -459,7 +461,7 @@ void CAnalysisRun::OnPointReply(const BYTE* p, DWORD nSize)
         pData->SetPoint(nIndex, GetFloat(p + 4), GetFloat(p + 8), GetU16(p + 12),
                         nIndex < item.nPointsMeasured ? 1 : 0);
         OnSampleChanged(nPort);
-        pData->Recalculate(-1, false);
+        pData->Recalculate(-1, true);
         pData->EndUpdate();
     }
     m_bBusy = false;
@@ -565,4 +567,4 @@ void CAnalysisRun::OnAnalysisComplete(int /*nPort*/) {}
 void CAnalysisRun::OnNitrogenPo(float /*value*/) {}
 void CAnalysisRun::OnPortEnded(int /*nPort*/) {}
 void CAnalysisRun::OnRunEnded() {}
-void CAnalysisRun::OnReferenceFreeSpace(float /*first*/, float /*second*/) {}
+void CAnalysisRun::OnReferenceFreeSpace(float /*warm*/, float /*cold*/) {}

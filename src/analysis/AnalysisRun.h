@@ -194,7 +194,7 @@ protected:
     // Every port ended: the wizard moves on to the review.
     virtual void OnRunEnded();
     // A free-space reply of port 1 for the reference sample.
-    virtual void OnReferenceFreeSpace(float first, float second);
+    virtual void OnReferenceFreeSpace(float warm, float cold);
 
 private:
     struct SPort {

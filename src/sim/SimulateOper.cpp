@@ -285,9 +285,10 @@ void CSimulateOper::TickPort(int nPort)
         const bool bFirst = port.nPhase == 1;
         const WORD nTick = GetU16(r + kTicks);
         const float value = static_cast<float>(nPort) + (bFirst ? 11.1234F : 28.1234F);
+        // [int32 port][tick of the first][tick of the second][first][second]
         PutI32(port.r103, nPort);
-        PutU16(port.r103 + (bFirst ? 6 : 4), nTick);
-        PutFloat(port.r103 + (bFirst ? 12 : 8), value);
+        PutU16(port.r103 + (bFirst ? 4 : 6), nTick);
+        PutFloat(port.r103 + (bFirst ? 8 : 12), value);
         PutU16(m_Status + kFreeSpaceReady + 4 * nPort + (bFirst ? 0 : 2), 1);
         Advance(nPort);
         break;

@@ -23,8 +23,9 @@
 //   504  per port: uint16 points taken, uint16 adsorption points taken
 //
 // Port replies:
-//   103 [int32 port][uint16 tick of the second value][uint16 tick of the
-//       first value][float second value][float first value]
+//   103 [int32 port][uint16 tick of the first value][uint16 tick of the
+//       second value][float first value][float second value]; the first
+//       value is port + 11.1234 (phase 1), the second port + 28.1234
 //   104 [uint16 port][uint16 count][float saturation pressure][int32 tick]
 //   105 [uint16 port][uint16 count][1000 x (float pressure, int32 tick)]
 //   106 the 104 buffer with the request's value at 2

@@ -229,7 +229,8 @@ TEST_F(AnalysisRunTest, RepliesReachTheCollectedData)
     m_Run.OnFreeSpaceAvailable(0, 1, 2);
     EXPECT_EQ((SSent{17, 0, 0}), m_Link.m_Requests.back());
     Reply r103(16);
-    r103.U32(0, 0).U16(4, 12).U16(6, 11).F(8, 31.25F).F(12, 14.5F);
+    // The warm free space and its tag at 8 and 4, the cold one at 12 and 6.
+    r103.U32(0, 0).U16(4, 11).U16(6, 12).F(8, 14.5F).F(12, 31.25F);
     m_Run.OnFreeSpaceReply(r103.data(), r103.size());
     EXPECT_EQ(14.5, data.GetFreespace().m_MeasuredWarm.GetValue());
     EXPECT_EQ(31.25, data.GetFreespace().m_MeasuredCold.GetValue());

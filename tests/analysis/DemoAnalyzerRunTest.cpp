@@ -3,6 +3,10 @@
 // in-memory link, the simulated analyzer on the other, polled tick by tick.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
@@ -14,9 +18,11 @@
 #include "gas/MassSpecTable.h"
 #include "instrument/DeviceHalden.h"
 #include "instrument/InstConfigHalden.h"
+#include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleFileTestUtil.h"
 #include "sim/SimulateOper.h"
 #include "status/StatusSrc.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -76,8 +82,30 @@ public:
     void OnPointsReply(const BYTE* p, DWORD n) override { m_pRun->OnPointsReply(p, n); }
     void OnPointReply(const BYTE* p, DWORD n) override { m_pRun->OnPointReply(p, n); }
 
+    // What port 0's record says, as the status items bring it.
+    void OnPortState(int nPort, BYTE nRunCode, bool, DWORD nRunValue) override
+    {
+        if (nPort == 0) {
+            m_nRunCode = nRunCode;
+            m_nRunValue = nRunValue;
+        }
+    }
+    void OnPortProgress(int nPort, BYTE nInProgress, WORD nCount, WORD nTotal) override
+    {
+        if (nPort == 0) {
+            m_nInProgress = nInProgress;
+            m_nCount = nCount;
+            m_nTotal = nTotal;
+        }
+    }
+
     CAnalysisRun* m_pRun = nullptr;
     std::vector<int> m_Log;   // requests, and 10 for the finish message
+    BYTE m_nRunCode = 0;
+    DWORD m_nRunValue = 0;
+    BYTE m_nInProgress = 0;
+    WORD m_nCount = 0;
+    WORD m_nTotal = 0;
 
 private:
     CDeviceHalden& m_Device;
@@ -113,6 +141,43 @@ protected:
         CMassSpecTable::ReleaseTable();
         smpfile::CSampleFileTest::TearDown();
     }
+    // A sample on port 0 whose analysis measures the targets with the
+    // free space measured by the analyzer.
+    std::shared_ptr<CGasAdsSample> RunSample(const std::string& name, const std::vector<double>& targets)
+    {
+        std::shared_ptr<CGasAdsSample> sample = Open(name);
+        EXPECT_TRUE(sample->IsValid());
+        CGasAdsAnalysisCond& cond = *sample->GetAnalysisCond();
+        cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_TABLE);
+        cond.GetFreespace().m_eType = FREESPACE_MEASURED;
+        cond.GetPressureTable().RemoveAll();
+        for (double t : targets)
+            cond.GetPressureTable().Append(CPressureData(t * 760.0, t, 0.0, 0.0, 0));
+        sample->SetStatus(CAnalysisRun::SAMPLE_BEING_ANALYSED);
+        return sample;
+    }
+    // Starts the run and polls the analyzer until port 0 has stopped and
+    // every piece of data is fetched.
+    void RunToTheEnd()
+    {
+        link.CStatusSnk::Attach();
+        run.SendBlocks();
+        Settle();
+        EXPECT_TRUE(run.IsScriptSent());
+        bool bWasActive = false;
+        for (int nTick = 0; nTick < 400; ++nTick) {
+            Poll();
+            const bool bActive = sim.GetStatusBlock()[324 + 2] != 0;
+            bWasActive = bWasActive || bActive;
+            if (bWasActive && !bActive && run.GetPortState(0) == CAnalysisRun::STATE_RUNNING)
+                run.OnScriptState(3);   // the script finished with the port
+            if (run.GetPortState(0) == CAnalysisRun::STATE_STOPPED && !run.IsBusy() && run.GetQueue().empty())
+                break;
+        }
+        ASSERT_EQ(CAnalysisRun::STATE_STOPPED, run.GetPortState(0));
+        Settle();
+    }
+
     void Settle() { medium.Run([] { return false; }, 100, 5000); }
     void Poll()
     {
@@ -134,33 +199,9 @@ protected:
 
 TEST_F(DemoAnalyzerRunTest, AThreeTargetRunReachesTheCollectedData)
 {
-    std::shared_ptr<CGasAdsSample> sample = Open("demo.SMP");
-    ASSERT_TRUE(sample->IsValid());
-    CGasAdsAnalysisCond& cond = *sample->GetAnalysisCond();
-    cond.SetIsoCollectType(CGasAdsAnalysisCond::COLLECT_BY_TABLE);
-    cond.GetFreespace().m_eType = FREESPACE_MEASURED;
-    cond.GetPressureTable().RemoveAll();
-    for (int k = 0; k < 3; ++k)
-        cond.GetPressureTable().Append(CPressureData(100.0 * (k + 1), 0.1 * (k + 1), 0.0, 0.0, 0));
-    sample->SetStatus(CAnalysisRun::SAMPLE_BEING_ANALYSED);
+    std::shared_ptr<CGasAdsSample> sample = RunSample("demo.SMP", {0.1, 0.2, 0.3});
     run.SetPortSample(0, sample);
-    link.CStatusSnk::Attach();
-
-    run.SendBlocks();
-    Settle();
-    EXPECT_TRUE(run.IsScriptSent());
-    bool bWasActive = false;
-    for (int nTick = 0; nTick < 200; ++nTick) {
-        Poll();
-        const bool bActive = sim.GetStatusBlock()[324 + 2] != 0;
-        bWasActive = bWasActive || bActive;
-        if (bWasActive && !bActive && run.GetPortState(0) == CAnalysisRun::STATE_RUNNING)
-            run.OnScriptState(3);   // the script finished with the port
-        if (run.GetPortState(0) == CAnalysisRun::STATE_STOPPED && !run.IsBusy() && run.GetQueue().empty())
-            break;
-    }
-    ASSERT_EQ(CAnalysisRun::STATE_STOPPED, run.GetPortState(0));
-    Settle();
+    RunToTheEnd();
 
     const CGasAdsCollectedData& data = *sample->GetGasAdsCollectedData();
     ASSERT_EQ(3, data.GetRowCount());
@@ -179,6 +220,144 @@ TEST_F(DemoAnalyzerRunTest, AThreeTargetRunReachesTheCollectedData)
     run.OnScriptState(0);
     EXPECT_EQ(CAnalysisRun::STATE_FINISHED, run.GetPortState(0));
     EXPECT_EQ(CAnalysisRun::SAMPLE_ANALYSED, sample->GetStatus());
+}
+
+// The reduced isotherm of a 0.5 g sample: each point the analyzer recorded
+// less the gas in the measured free space, per gram, and the free space the
+// sample keeps (less its port's volume beyond the standard port), against
+// numpy's computation from what the simulated analyzer reports.
+TEST_F(DemoAnalyzerRunTest, TheIsothermIsTheRecordedAmountLessTheFreeSpaceGasPerGram)
+{
+    const std::vector<double> targets = {0.05, 0.075, 0.1, 0.15, 0.2, 0.25, 0.3};
+    std::shared_ptr<CGasAdsSample> sample = RunSample("mass.SMP", targets);
+    CGasAdsSmpInfo& info = *sample->GetGasAdsSmpInfo();
+    info.GetSampleMassBlock().SetMass(DSampleMass(0.5));
+    CGasAdsCollectedData& data = *sample->GetGasAdsCollectedData();
+    ASSERT_TRUE(data.HasCapability(1037)) << "the sample keeps no port volume";
+    ASSERT_FALSE(data.HasCapability(1032));
+    ASSERT_TRUE(data.GetFreespace().UsesNonIdealityFactor());
+    // What the run does when it prepares a port: the port's calibrated
+    // volume, 0.16 cm³ more than the standard port's.
+    const double portVolume = 2.93;
+    const CGasAdsAnalysisCond& cond = *sample->GetAnalysisCond();
+    data.SetAnalysisConditions(cond.GetPoAndT(), cond.GetFreespace(),
+                               cond.GetAdsorptiveData().GetNonIdealityFactor(), DPortVolume(portVolume));
+    run.SetPortSample(0, sample);
+    RunToTheEnd();
+
+    ASSERT_EQ(targets.size(), data.GetRowCount());
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    const std::string script =
+        std::string(source != nullptr ? source : "tests") + "/analysis/demo_isotherm_reference.py";
+    std::vector<std::string> argv = {script, "0", "0.5"};
+    for (double value : {data.GetAnalysisTemperature(), data.GetNonIdealityFactor(), data.GetEffectiveFreeSpaceFactor(),
+                         data.GetEffectiveNonIdealityCorrection(), portVolume}) {
+        std::ostringstream os;
+        os.precision(17);
+        os << value;
+        argv.push_back(os.str());
+    }
+    for (double t : targets) {
+        std::ostringstream os;
+        os.precision(17);
+        os << static_cast<float>(t);
+        argv.push_back(os.str());
+    }
+    int status = -1;
+    const std::string text = halden::test::RunPythonScript(argv, &status);
+    ASSERT_EQ(0, status) << text;
+    std::istringstream numpy(text);
+    double warm = 0.0;
+    double cold = 0.0;
+    numpy >> warm >> cold;
+    ASSERT_FALSE(numpy.fail()) << text;
+    EXPECT_NEAR(warm, data.GetFreespace().m_MeasuredWarm.GetValue(), 1e-12);
+    EXPECT_NEAR(cold, data.GetFreespace().m_MeasuredCold.GetValue(), 1e-12);
+    EXPECT_NEAR(11.1234 - 0.16, warm, 1e-6);
+    EXPECT_NEAR(28.1234 - 0.16, cold, 1e-6);
+
+    const CPressureTable& table = data.GetPressTable().m_Table;
+    for (WORD k = 0; k < targets.size(); ++k) {
+        double p = 0.0;
+        double q = 0.0;
+        numpy >> p >> q;
+        ASSERT_FALSE(numpy.fail()) << text;
+        EXPECT_EQ(p, table.GetRow(k).GetValue(0)) << k;
+        // The run keeps each point's quantity per gram.
+        EXPECT_NEAR(q, table.GetRow(k).GetValue(3), 1e-12 * std::fabs(q)) << k;
+    }
+    // A report prepares the same quantities, whole sample (per gram times
+    // the mass).
+    CPressureTable copy = table;
+    ASSERT_TRUE(data.ComputeQuantities(-1, copy));
+    for (WORD k = 0; k < targets.size(); ++k)
+        EXPECT_NEAR(table.GetRow(k).GetValue(3) * 0.5, copy.GetRow(k).GetValue(3), 1e-12) << k;
+}
+
+// What the status source tells of port 0 in each phase of the simulated
+// run: the run code (which the status views turn into the phase shown) is 0
+// through the free space and the saturation pressure, 2 while the points are
+// taken and 3 while the run finishes; the run value is the progress in
+// percent; the point count shows while the port is active.
+TEST_F(DemoAnalyzerRunTest, TheStatusItemsFollowTheAnalyzersPhases)
+{
+    run.SetPortSample(0, RunSample("status.SMP", {0.1, 0.2, 0.3, 0.4}));
+    link.CStatusSnk::Attach();
+    run.SendBlocks();
+    Settle();
+    ASSERT_TRUE(run.IsScriptSent());
+
+    struct SShown {
+        int nPhase;
+        BYTE nRunCode;
+        DWORD nRunValue;
+        BYTE nInProgress;
+        WORD nCount;
+        bool operator==(const SShown& o) const
+        {
+            return nPhase == o.nPhase && nRunCode == o.nRunCode && nRunValue == o.nRunValue &&
+                   nInProgress == o.nInProgress && nCount == o.nCount;
+        }
+    };
+    std::vector<SShown> shown;
+    bool bWasActive = false;
+    for (int nTick = 0; nTick < 200; ++nTick) {
+        Poll();
+        const bool bActive = sim.GetStatusBlock()[324 + 2] != 0;
+        bWasActive = bWasActive || bActive;
+        const SShown now{sim.GetPhase(0), link.m_nRunCode, link.m_nRunValue, link.m_nInProgress, link.m_nCount};
+        if (shown.empty() || !(shown.back() == now))
+            shown.push_back(now);
+        if (bWasActive && !bActive)
+            break;
+    }
+    EXPECT_EQ(4, link.m_nTotal);
+    const std::vector<SShown> expected = {
+        {1, 0, 0, 1, 0},     // started
+        {1, 0, 20, 1, 0},    // warm free space
+        {2, 0, 40, 1, 0},    // cold free space
+        {3, 0, 60, 1, 0},    // saturation pressure (none measured: the sample enters it)
+        {4, 0, 60, 1, 0},    // the operator (nothing to wait for)
+        {5, 2, 0, 1, 0},     // the points
+        {5, 2, 25, 1, 1},
+        {5, 2, 50, 1, 2},
+        {5, 2, 75, 1, 3},
+        {6, 2, 100, 1, 4},
+        {6, 3, 50, 1, 4},    // finishing
+        {0, 0, 0, 0, 4},     // ended
+    };
+    std::ostringstream seen;
+    for (const SShown& x : shown)
+        seen << " {" << x.nPhase << ", " << int(x.nRunCode) << ", " << x.nRunValue << ", " << int(x.nInProgress)
+             << ", " << x.nCount << "}";
+    ASSERT_EQ(expected.size(), shown.size()) << seen.str();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].nPhase, shown[i].nPhase) << i;
+        EXPECT_EQ(expected[i].nRunCode, shown[i].nRunCode) << i;
+        EXPECT_EQ(expected[i].nRunValue, shown[i].nRunValue) << i;
+        EXPECT_EQ(expected[i].nInProgress, shown[i].nInProgress) << i;
+        EXPECT_EQ(expected[i].nCount, shown[i].nCount) << i;
+    }
 }
 
 } // namespace

@@ -14,14 +14,15 @@ import os
 import re
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "analysis"))
 
 from halden_desktop import (EXIT_DEADLINE, check, checked, children, enabled, extents, name_of,  # noqa: E402
                             note, role_of, run_journey, showing, text_of, wait_for, walk)
 from journeys import answer_message, field_after, full_editor, new_sample, sample_frame, save_and_close, \
     set_user_mode, tab, table_column  # noqa: E402
+from demo_isotherm_reference import demonstration_isotherm  # noqa: E402
 
 # The demonstration analyzer takes a point every few seconds; the sanitizer
 # build on a loaded machine takes several times as long.
@@ -35,6 +36,14 @@ RANGE_START, RANGE_END, RANGE_POINTS = 0.05, 0.30, 11
 PROGRAM_ENV = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS") or "suppressions=%s:print_suppressions=0" % os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "support", "lsan.supp")}
 REPORTS = ("Summary Report", "Isotherm Reports", "BET Reports", "Langmuir Reports", "t-Plot Reports")
+# What the isotherm of the demonstration analyzer's port 1 is reduced with:
+# the port's calibrated volume (the demonstration calibration the program
+# writes when the analyzer is added), the installation's nitrogen and the
+# program's default free-space factor.
+DEMO_PORT1_VOLUME = 2.93
+NITROGEN_NONIDEALITY = 0.000062
+FREE_SPACE_FACTOR = 0.003
+AVOGADRO = 6.02214076e23
 
 
 # ---------------------------------------------------------------------------
@@ -223,6 +232,35 @@ def printed(text, label):
     return float(match.group(1)), len(match.group(2))
 
 
+def header_value(text, label):
+    """A number of the report header ("Sample Mass", "Warm Free Space" ...),
+    which may stand in the middle of a line, and its decimals."""
+    match = re.search(r"%s:\s+(-?\d+\.(\d+))" % re.escape(label), text)
+    check(match, "the report's header shows no %r" % label)
+    return float(match.group(1)), len(match.group(2))
+
+
+def langmuir_area(pressure, quantity, cross_section_nm2):
+    """The Langmuir surface area (m²/g) of the points: p/Q against p fitted
+    by least squares, Qm = 1 / slope."""
+    import numpy as np
+    p = np.asarray(pressure, dtype=float)
+    slope, _ = np.polyfit(p, p / np.asarray(quantity, dtype=float), 1)
+    return AVOGADRO * cross_section_nm2 * 1e-18 / (22414.0 * slope)
+
+
+def rounding_of(area, xs, quantity, cross_section, decimals=4):
+    """How far rounding each quantity to the printed decimals can move an
+    area computed from the points."""
+    base = area(xs, quantity, cross_section)
+    moved = 0.0
+    for i in range(len(quantity)):
+        q = list(quantity)
+        q[i] += 0.5 * 10 ** -decimals
+        moved += abs(area(xs, q, cross_section) - base)
+    return moved
+
+
 def bet_area(relative, quantity, cross_section_nm2):
     """The BET surface area (m²/g) of the points: the BET transform fitted
     by least squares, Qm = 1 / (slope + intercept)."""
@@ -231,7 +269,7 @@ def bet_area(relative, quantity, cross_section_nm2):
     y = 1.0 / (np.asarray(quantity, dtype=float) * (1.0 / x - 1.0))
     slope, intercept = np.polyfit(x, y, 1)
     qm = 1.0 / (slope + intercept)
-    return qm * 6.02214076e23 * cross_section_nm2 * 1e-18 / 22414.0
+    return qm * AVOGADRO * cross_section_nm2 * 1e-18 / 22414.0
 
 
 def journey_analysis_to_report(session):
@@ -271,19 +309,34 @@ def journey_analysis_to_report(session):
     note("report saved as " + text_path)
 
     # The isotherm: the analyzer's points, p = target x 760 mmHg (+ the
-    # port's index, 0 for port 1) against a saturation pressure of 760 mmHg.
-    import numpy as np
+    # port's index, 0 for port 1) against a saturation pressure of 760 mmHg;
+    # each quantity the amount the analyzer recorded (p / 10 cm³) less the
+    # gas in the free space it measured (warm 11.1234 cm³, cold 28.1234 cm³),
+    # per gram of the 0.5 g sample, computed by numpy.
+    mass, _ = header_value(text, "Sample Mass")
+    check(mass == 0.5, "the report's sample mass is %r g, not the 0.5 g typed in" % mass)
+    bath, _ = header_value(text, "Analysis Bath Temp.")
+    warm, cold, pressures, quantities = demonstration_isotherm(
+        0, mass, bath, NITROGEN_NONIDEALITY, FREE_SPACE_FACTOR, 0.0, DEMO_PORT1_VOLUME, targets)
     isotherm = table_after(text, "Isotherm Tabular Report", 3)
     check(len(isotherm) == len(targets), "the isotherm table holds %d points, not %d: %s"
           % (len(isotherm), len(targets), isotherm))
-    for target, (relative, absolute, quantity) in zip(targets, isotherm):
-        pressure = float(np.float32(target) * np.float32(760.0) + np.float32(0.0))
+    for target, pressure, expected, (relative, absolute, quantity) in zip(targets, pressures, quantities, isotherm):
         check(abs(absolute - pressure) <= 0.5e-6 + 1e-9 * pressure,
               "the isotherm shows %.6f mmHg for the target %.9f (the analyzer took %.6f)" % (absolute, target, pressure))
         check(abs(relative - pressure / 760.0) <= 0.5e-9 + 1e-12,
               "the isotherm shows p/p° %.9f for %.6f mmHg" % (relative, pressure))
-        check(quantity > 0, "the isotherm shows the quantity %r" % quantity)
-    note("isotherm: %d points, p = target x 760 mmHg" % len(isotherm))
+        check(abs(quantity - expected) <= 0.5e-4 + 1e-9,
+              "the isotherm shows %.4f cm³/g at %.6f mmHg; numpy gives %.6f cm³/g" % (quantity, absolute, expected))
+    note("isotherm: %d points, p = target x 760 mmHg, quantities as numpy's from %.4f to %.4f cm³/g"
+         % (len(isotherm), quantities[0], quantities[-1]))
+    # The free space the sample keeps: what the analyzer measured less what
+    # port 1 holds beyond the standard port.
+    for label, expected in (("Warm Free Space", warm), ("Cold Free Space", cold)):
+        shown, decimals = header_value(text, label)
+        check(abs(shown - expected) <= 0.5 * 10 ** -decimals + 1e-9,
+              "the report's %s is %.*f cm³; numpy gives %.6f cm³" % (label, decimals, shown, expected))
+        note("%s: %.*f cm³ (numpy %.6f)" % (label, decimals, shown, expected))
 
     # The BET surface area: a least-squares fit of the BET report's points.
     bet = table_after(text, "BET Results", 3)
@@ -301,17 +354,33 @@ def journey_analysis_to_report(session):
     # The report prints the quantities to four decimals: the fit of the
     # printed points may differ from the program's by what that rounding
     # moves the area, no more.
-    rounding = 0.0
-    for i in range(len(quantity)):
-        moved = list(quantity)
-        moved[i] += 0.5e-4
-        rounding += abs(bet_area(relative, moved, cross_section) - expected)
+    rounding = rounding_of(bet_area, relative, quantity, cross_section)
     note("BET surface area: printed %.*f m²/g, numpy %.6f m²/g (rounding of the points %.6f)"
          % (decimals, shown, expected, rounding))
     check(abs(shown - expected) <= 0.5 * 10 ** -decimals + rounding,
           "the BET surface area %.*f m²/g is not the fit of its points, %.6f m²/g" % (decimals, shown, expected))
     summary, _ = printed(text, "BET Surface Area")
     check(summary == shown, "the summary's BET surface area %r differs from the BET report's %r" % (summary, shown))
+
+    # The Langmuir surface area: a least-squares fit of p/Q against p. The
+    # demonstration isotherm is nearly a straight line through the origin
+    # (Q about 0.126 p), so the fit's slope is small and the monolayer
+    # capacity 1 / slope, and with it the area, very large.
+    langmuir = table_after(text, "Langmuir Results", 3)
+    check([round(p, 6) for p, _, _ in langmuir] == [round(a, 6) for _, a, _ in isotherm],
+          "the Langmuir report's points are not the isotherm's: %s" % langmuir)
+    pressure = [a for _, a, _ in isotherm]
+    quantity = [q for _, _, q in isotherm]
+    expected = langmuir_area(pressure, quantity, cross_section)
+    rounding = rounding_of(langmuir_area, pressure, quantity, cross_section)
+    shown, decimals = printed(text, "Langmuir surface area")
+    own = langmuir_area(pressures, quantities, cross_section)
+    note("Langmuir surface area: printed %.*f m²/g, numpy %.4f m²/g (rounding of the points %.4f); "
+         "of numpy's own quantities %.4f m²/g" % (decimals, shown, expected, rounding, own))
+    check(abs(shown - expected) <= 0.5 * 10 ** -decimals + rounding,
+          "the Langmuir surface area %.*f m²/g is not the fit of its points, %.4f m²/g" % (decimals, shown, expected))
+    check(abs(shown - own) <= 0.5 * 10 ** -decimals + 1e-6 * own,
+          "the Langmuir surface area %.*f m²/g is not that of numpy's isotherm, %.4f m²/g" % (decimals, shown, own))
 
 
 def watch_status(run, until, deadline=RUN_DEADLINE):
@@ -331,49 +400,72 @@ def watch_status(run, until, deadline=RUN_DEADLINE):
     return seen
 
 
-# The demonstration analyzer's phases for a port (free space, then the
-# points, then the end) and what the status view shows in them.
+# The demonstration analyzer's phases for a port and what the status view
+# shows in each. The view names the phase by the run code the analyzer puts
+# in the port's record (1 "Preparing", 2 "Measuring", 3 "Finishing", any
+# other code the phase-0 text "Idle"); the demonstration analyzer sets code 2
+# while it takes the points and 3 while it finishes, and no code before: its
+# free space, saturation pressure and operator steps show "Idle" with the
+# run's progress, never "Preparing". The progress shows while the port is
+# active: points taken "of" the targets.
+PROGRESS_MESSAGE = re.compile("analysis in progress")
 RUN_PHASES = [
-    # (the analyzer, the phase shown, the message shown, at least seen once)
-    ("before the start", "Idle", None, True),
-    ("free space and saturation pressure", "Preparing", None, False),
-    ("taking the points", "Measuring", re.compile("analysis in progress"), True),
-    ("the end", "Finishing", None, False),
-    ("finished", "Idle", None, True),
+    # (the analyzer's phase, the phase shown, the progress shown, the message shown)
+    ("before the start", "Idle", re.compile(r"^$"), None),
+    ("1 to 4: free space, saturation pressure, the operator (run code 0)", "Idle", re.compile(r"^0 of (\d+)$"),
+     PROGRESS_MESSAGE),
+    ("5: the points (run code 2)", "Measuring", re.compile(r"^(\d+) of (\d+)$"), PROGRESS_MESSAGE),
+    ("6: finishing (run code 3)", "Finishing", re.compile(r"^(\d+) of (\d+)$"), PROGRESS_MESSAGE),
+    ("0: the run ended (the port no longer active)", "Idle", re.compile(r"^$"), None),
 ]
 
 
 def journey_status_follows_run(session):
-    """During a run Unit 1's status view shows the analyzer's phases in
-    order: Measuring while the points are taken (their count going up to
-    all targets), and Idle once the run has ended."""
+    """During a run Unit 1's status view shows the demonstration analyzer's
+    phases in their order, each as the table above says: Idle with the
+    progress while the free space is measured, Measuring while the points
+    are taken (their count going up to all targets), Finishing, and Idle
+    once the run has ended."""
     run = add_demonstration_analyzer(session)
     targets = default_sample_for_analysis(run)
     before = port_status(run)
     check(before is not None, "%s: the status view tells a screen reader nothing" % run.name)
     note("before the start: %s" % before)
     start_analysis(run)
-    measuring = watch_status(run, lambda s: s.get("Phase") == "Measuring", deadline=RUN_DEADLINE)
-    seen = [("Idle", before.get("Progress", ""), before.get("Message", ""))] + measuring
-    seen += watch_status(run, lambda s: s.get("Phase") == "Idle", deadline=RUN_DEADLINE)
-    phases = [p for p, _, _ in seen]
-    order = [p for _, p, _, _ in RUN_PHASES]
-    # The phases shown come in the analyzer's order.
-    position = 0
-    for phase in phases:
-        check(phase in order[position:], "%s: the status view showed %r after %s" % (run.name, phase, phases))
-        position = order.index(phase, position)
-    for what, phase, message, required in RUN_PHASES:
-        shown = [(p, m) for p, _, m in seen if p == phase]
-        if required:
-            check(shown, "%s: the status view never showed %r (%s): %s" % (run.name, phase, what, seen))
-        if message is not None:
-            check(all(message.search(m) for _, m in shown),
-                  "%s: while %s the message was %s" % (run.name, what, [m for _, m in shown]))
+    seen = [(before.get("Phase", ""), before.get("Progress", ""), before.get("Message", ""))]
+    seen += watch_status(run, lambda s: s.get("Phase") == "Measuring", deadline=RUN_DEADLINE)
+    seen += watch_status(run, lambda s: s.get("Phase") == "Idle" and not s.get("Progress"), deadline=RUN_DEADLINE)
+    # Each state shown belongs to the analyzer's phase at hand or a later one.
+    row = 0
+    rows = []
+    for phase, progress, message in seen:
+        at = next((i for i in range(row, len(RUN_PHASES)) if RUN_PHASES[i][1] == phase
+                   and RUN_PHASES[i][2].match(progress)), None)
+        check(at is not None, "%s: the status view showed %r after %s; the phases run %s"
+              % (run.name, (phase, progress, message), RUN_PHASES[row][0], [(r[0], r[1]) for r in RUN_PHASES]))
+        what, _, pattern, wanted = RUN_PHASES[at]
+        match = pattern.match(progress)
+        if match and match.groups():
+            check(int(match.groups()[-1]) == len(targets), "%s: during %s the progress %r counts not the %d targets"
+                  % (run.name, what, progress, len(targets)))
+        if wanted is not None:
+            check(wanted.search(message), "%s: during %s the message was %r" % (run.name, what, message))
+        row = at
+        rows.append(at)
+    shown = []
+    for r, (p, g, _) in zip(rows, seen):
+        if not shown or shown[-1][0] != RUN_PHASES[r][0]:
+            shown.append((RUN_PHASES[r][0], p, []))
+        if g not in shown[-1][2]:
+            shown[-1][2].append(g)
+    note("the phases shown: %s" % shown)
+    for i, (what, phase, _, _) in enumerate(RUN_PHASES):
+        check(i in rows, "%s: the status view never showed %r with its progress during %s: %s"
+              % (run.name, phase, what, seen))
     counts = [int(m.group(1)) for p, progress, _ in seen if p == "Measuring"
               for m in [re.match(r"^(\d+)", progress)] if m]
     note("points counted while Measuring: %s" % counts)
-    check(counts == sorted(counts) and counts and max(counts) >= len(targets) - 1,
+    check(counts == sorted(counts) and counts and max(counts) == len(targets),
           "%s: the point count did not go up to the %d targets: %s" % (run.name, len(targets), counts))
 
 

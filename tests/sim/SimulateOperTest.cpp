@@ -226,10 +226,11 @@ TEST_F(SimulateOperTest, AThreePointRun)
     }
     ASSERT_EQ(notify.r103.size(), 16u);
     EXPECT_EQ(NWire::GetI32(notify.r103.data()), nPort);
-    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 9);   // the second value's tick
-    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 5);   // the first value's tick
-    EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 8), nPort + 28.1234F);
-    EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 12), nPort + 11.1234F);
+    // The first value (taken first) and its tick come first.
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 5);   // the first value's tick
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 9);   // the second value's tick
+    EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 8), nPort + 11.1234F);
+    EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 12), nPort + 28.1234F);
 
     const BYTE* record = sim.GetStatusBlock() + 324 + 52 * nPort;
     EXPECT_EQ(NWire::GetU16(record + 24), 3);

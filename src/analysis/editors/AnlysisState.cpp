@@ -499,7 +499,7 @@ void CAnlysisState::CRun::OnRunEnded()
         m_State.m_pOwner->OnEvent(1);
 }
 
-void CAnlysisState::CRun::OnReferenceFreeSpace(float first, float second)
+void CAnlysisState::CRun::OnReferenceFreeSpace(float warm, float cold)
 {
     CGasAdsSample* pReference = m_State.m_pReferenceSample.get();
     CGasAdsCollectedData* pData = pReference ? pReference->GetGasAdsCollectedData() : nullptr;
@@ -509,11 +509,11 @@ void CAnlysisState::CRun::OnReferenceFreeSpace(float first, float second)
     // sample's entered free space.
     CGasCollFreespace& fs = pData->GetFreespace();
     fs.m_eMode = FREESPACE_ENTERED;
-    fs.m_EnteredWarm = DFreespaceVolume(static_cast<double>(first));
-    fs.m_EnteredCold = DFreespaceVolume(static_cast<double>(second));
+    fs.m_EnteredWarm = DFreespaceVolume(static_cast<double>(warm));
+    fs.m_EnteredCold = DFreespaceVolume(static_cast<double>(cold));
     pData->NotifyObservers();
     AddSampleLog(pReference, FormatToStr(MakeFormatFromId(IDS_REFERENCE_FREE_SPACE) %
-                                         NSummary::ValueWithUnits(DFreespaceVolume(static_cast<double>(first))) %
-                                         NSummary::ValueWithUnits(DFreespaceVolume(static_cast<double>(second)))));
+                                         NSummary::ValueWithUnits(DFreespaceVolume(static_cast<double>(warm))) %
+                                         NSummary::ValueWithUnits(DFreespaceVolume(static_cast<double>(cold)))));
     m_State.SaveSample(pReference);
 }

@@ -166,7 +166,7 @@ private:
         void OnNitrogenPo(float value) override;
         void OnPortEnded(int nPort) override;
         void OnRunEnded() override;
-        void OnReferenceFreeSpace(float first, float second) override;
+        void OnReferenceFreeSpace(float warm, float cold) override;
 
     private:
         CAnlysisState& m_State;

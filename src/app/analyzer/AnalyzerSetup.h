@@ -50,8 +50,11 @@ enum : UINT {
 constexpr const char16_t* kDemoSerial = u"DEMO0001";
 constexpr int kMaximumUnits = 4;
 
-// The demonstration analyzer's calibration: port volumes, cm³.
-constexpr float kDemoPortVolumes[3] = {21.50f, 21.62f, 21.47f};
+// The demonstration analyzer's calibration: port volumes, cm³. A sample
+// keeps the measured free space less what its port holds beyond the standard
+// port's 2.77 cm³, so these stay a little above it (and within the 0 to
+// 9.9999 cm³ a sample can keep).
+constexpr float kDemoPortVolumes[3] = {2.93f, 2.81f, 3.02f};
 // Its gases on inlets 1 to 3 (helium has its own inlet).
 constexpr const char16_t* kDemoGases[3] = {u"N2", u"Ar", u"CO2"};
 

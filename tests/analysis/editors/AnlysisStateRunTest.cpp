@@ -376,10 +376,10 @@ TEST_F(AnlysisStateRunTest, AReferenceRunEntersPort1sFreeSpaceIntoTheReferenceSa
 
     std::vector<BYTE> reply(16, 0);
     NWire::PutU16(reply.data() + 0, 1);
-    NWire::PutU16(reply.data() + 4, 2);
-    NWire::PutU16(reply.data() + 6, 1);
-    NWire::PutFloat(reply.data() + 8, 27.5F);
-    NWire::PutFloat(reply.data() + 12, 12.25F);
+    NWire::PutU16(reply.data() + 4, 1);
+    NWire::PutU16(reply.data() + 6, 2);
+    NWire::PutFloat(reply.data() + 8, 12.25F);    // warm
+    NWire::PutFloat(reply.data() + 12, 27.5F);    // cold
     pState->OnFreeSpaceReply(reply.data(), static_cast<DWORD>(reply.size()));
 
     const CGasCollFreespace& fs = PortSample(0)->GetGasAdsCollectedData()->GetFreespace();

@@ -88,8 +88,14 @@ TEST_F(AnalyzerSetupTest, TheDemonstrationAnalyzerIsAddedAndStartsCalibratedWith
     const CCalInfo* pCal = pSystem->GetCalSystem()->GetCalInfo();
     ASSERT_NE(pCal, nullptr);
     EXPECT_TRUE(pCal->GetRecord().IsComplete());
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(pCal->GetPortVolume(i), NAnalyzerSetup::kDemoPortVolumes[i], 1e-5) << i;
+        // A port a little larger than the standard one: the demonstration
+        // free space (11.1234 and 28.1234 cm³) less the difference stays
+        // positive.
+        EXPECT_GE(pCal->GetPortVolume(i), 2.77) << i;
+        EXPECT_LT(pCal->GetPortVolume(i) - 2.77, 1.0) << i;
+    }
     const CCalData stored(pConfig->GetCalibrationFileSpec(), Hub::ACCESS_READ_NO_CACHE);
     EXPECT_TRUE(stored.IsComplete());
     EXPECT_FLOAT_EQ(stored.GetBlock().GetFloat(SCalBlock::W_PORT_VOLUME + 1), NAnalyzerSetup::kDemoPortVolumes[1]);
