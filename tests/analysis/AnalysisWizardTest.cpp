@@ -139,8 +139,6 @@ protected:
 
 std::string Message(UINT nId) { return CStr(nId).ToUtf8(); }
 
-} // namespace
-
 // ---- the sample list -------------------------------------------------------------------------------
 
 TEST_F(AnalysisWizardTest, SampleListRecordEndsWithTheGasListMarker)
@@ -668,8 +666,6 @@ TEST_F(AnalysisWizardTest, ANonFinitePortVolumeStopsTheStart)
 
 // ---- the selection page ---------------------------------------------------------------------------------
 
-namespace {
-
 // The window of a wizard: the instrument frame with the wizard's buttons
 // and state views.
 class CWizardWindowController : public CInstrumentControllerBase {
@@ -763,8 +759,6 @@ protected:
     std::shared_ptr<statetest::CTestUnit> m_pUnit = std::make_shared<statetest::CTestUnit>();
     std::unique_ptr<CWizardWindowController> m_pController;
 };
-
-} // namespace
 
 TEST_F(SelectPageTest, EachWindowKindShowsItsSelectionPage)
 {
@@ -955,8 +949,6 @@ TEST_F(SelectPageTest, AFieldInErrorHoldsStartBack)
     platform::PumpMessages();
 }
 
-namespace {
-
 // An analysis-like window: the wizard's step with the run header above it.
 class CHeaderFrame : public CWizardFrameBase {
 public:
@@ -996,8 +988,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST_F(SelectPageTest, TheHeaderGetsTheCloseValvesButtonOutsideTheRun)
 {
     CStatusSrc source(nullptr, m_pConfig, nullptr);
@@ -1033,3 +1023,5 @@ TEST_F(SelectPageTest, TheHeaderGetsTheCloseValvesButtonOutsideTheRun)
     pWizard->AttachHeader(nullptr);
     EXPECT_EQ(nullptr, pWizard->GetCloseValvesButton());
 }
+
+} // namespace

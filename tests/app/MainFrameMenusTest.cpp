@@ -128,8 +128,6 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-} // namespace
-
 TEST_F(MainFrameMenusTest, TheUserMenuFileBecomesEntriesAboveTheLastItemOfTheLastMenu)
 {
     struct SCase {
@@ -547,3 +545,5 @@ TEST_F(MainFrameMenusTest, ANegativeMassTypedInANewSampleIsRefusedWithItsReason)
     m_pFrame->CloseAllContainers();
     platform::PumpMessages();
 }
+
+} // namespace

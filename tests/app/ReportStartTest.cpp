@@ -176,8 +176,6 @@ protected:
     fs::path m_Folder;
 };
 
-} // namespace
-
 TEST_F(ReportStartTest, TheKindsOfTheChosenFiles)
 {
     struct SCase {
@@ -466,3 +464,5 @@ TEST_F(ReportStartTest, TheReportChoosersAreTitledAndLabelledForTheirCommands)
         EXPECT_EQ(button, c.pszButton) << c.nCommand;
     }
 }
+
+} // namespace

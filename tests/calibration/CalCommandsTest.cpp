@@ -54,8 +54,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CalCommandsTest, TheTemperatureConfirmedUnchangedSendsItsDefaultInCelsiusWithTheTime)
 {
     CCalTemp command(config, &manual, log);
@@ -350,3 +348,5 @@ TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(log->entries.empty());
 }
+
+} // namespace

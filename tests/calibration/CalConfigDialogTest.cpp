@@ -72,8 +72,6 @@ protected:
     std::unique_ptr<CCalSystem> system;
 };
 
-} // namespace
-
 TEST_F(CalConfigDialogTest, ShowsTheCalibrationAndTakesTheGasNames)
 {
     bool bShown = false;
@@ -142,3 +140,5 @@ TEST_F(CalConfigDialogTest, WithoutThe10mmHgTransducerItsTextsAreBlank)
     });
     EXPECT_FALSE(RunHaldenConfigDialog(*config));
 }
+
+} // namespace

@@ -68,8 +68,6 @@ std::string Label(int nTransducer)
     return CStr(static_cast<UINT>(13125 + nTransducer)).ToUtf8();
 }
 
-} // namespace
-
 TEST_F(CalReportTest, NothingCalibratedGivesSixSectionsOfNone)
 {
     std::string expected = "Manifold Temperature Offset:\r\n\tNone\r\n\r\nPressure Offset:\r\n";
@@ -124,3 +122,5 @@ TEST_F(CalReportTest, AReferenceVolumeIsListedOnlyWhenAboveZero)
             EXPECT_NE(report.find("\tSystem = 18.1250 cm³\r\n\tReference = 25.5000 cm³\r\n\r\n"), std::string::npos);
     }
 }
+
+} // namespace

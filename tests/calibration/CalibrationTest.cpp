@@ -282,8 +282,6 @@ SCalBlock Changed(float volume)
     return block;
 }
 
-} // namespace
-
 TEST_F(CalInfoTest, AReceivedBlockGoesToTheUnitFileAndOnlyAfterACalibrationToTheCopy)
 {
     auto info = Make();
@@ -458,8 +456,6 @@ TEST_F(CalInfoTest, AtConnectTheCopyTakesTheUnitFilesZeroOffsets)
 
 // ---- gas inlet names ---------------------------------------------------------------------
 
-namespace {
-
 class CGasRecorder : public CManualSnk {
 public:
     using CManualSnk::CManualSnk;
@@ -489,8 +485,6 @@ void WriteVersion1(const CFileSpec& file, CFileManager& manager)
     CV1 v1(&manager, file);
     ASSERT_TRUE(v1.SaveToFile(CFileSpec()));
 }
-
-} // namespace
 
 TEST(CalGasSelTest, AVersionOneRecordIsReadAndRewrittenAsVersionTwo)
 {
@@ -549,3 +543,5 @@ TEST(CalSystemTest, TheNotCalibratedNoticeSparesDemonstrationUnits)
         EXPECT_EQ(watch.CountContaining(notice), bNotice ? 1u : 0u);
     }
 }
+
+} // namespace

@@ -149,8 +149,6 @@ protected:
     SPosted posted;
 };
 
-} // namespace
-
 TEST_F(DiagDataTest, RecordSizesAndLayouts)
 {
     auto pData = Open();
@@ -425,3 +423,5 @@ TEST_F(DiagDataTest, AStoredRecordThatCannotBeReadIsReportedOnceWithTheFileName)
     pData->Load();
     EXPECT_EQ(notices(), 1);
 }
+
+} // namespace

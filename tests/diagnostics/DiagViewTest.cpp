@@ -100,8 +100,6 @@ protected:
     std::unique_ptr<CHost> pHost;
 };
 
-} // namespace
-
 TEST_F(DiagViewTest, BoxesFillRowsOfTheClientWidth)
 {
     struct SCase {
@@ -272,3 +270,5 @@ TEST_F(DiagViewTest, ScreenshotOfTheAnalyzersFourCounters)
         pHost.reset();
     }
 }
+
+} // namespace

@@ -287,8 +287,6 @@ protected:
     std::unique_ptr<CProblemDiagnosticData> m_pData;
 };
 
-} // namespace
-
 TEST_F(ProblemDiagnosticTest, TheSettingsPartHoldsFiveTexts)
 {
     EXPECT_EQ(m_pData->GetCode(), 1617);
@@ -571,3 +569,5 @@ TEST_F(ProblemDiagnosticTest, ASaveStoppedAnywhereLeavesTheOldOrTheNewTexts)
     EXPECT_GT(nOld, 5);
     EXPECT_GT(nNew, 5);
 }
+
+} // namespace

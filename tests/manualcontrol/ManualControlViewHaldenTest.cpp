@@ -159,8 +159,6 @@ protected:
     CManualSrc m_source{m_block.data(), nullptr};
 };
 
-} // namespace
-
 TEST_F(ManualControlViewHaldenTest, LayoutTextsHaveTheirRowsOfEightySevenColumns)
 {
     const int rows[4] = {41, 41, 44, 44};
@@ -445,3 +443,5 @@ TEST_F(ManualControlViewHaldenTest, ScreenshotsOfTheFourLayoutsWithARecordedStat
         m_pHost = std::make_unique<CHaldenHost>();
     }
 }
+
+} // namespace

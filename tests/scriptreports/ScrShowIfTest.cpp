@@ -109,8 +109,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ScrShowIf, TruthTableOverTheOutcomes)
 {
     CScrShowIfBase prototype(CScrInstrumentKind::KIND_ANALYZER, 1);
@@ -310,3 +308,5 @@ TEST_F(ScrShowIf, RecordedChannelPositions)
     EXPECT_EQ(FindRecordedChannel(4, nullptr), 0);
     pSet->Release();
 }
+
+} // namespace

@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ScrScriptEditingTest, ARepeatBlockIsInsertedWithItsEndAndIndentsItsSteps)
 {
     CScrAnlScript script(CScrInstrumentKind::KIND_ANALYZER);
@@ -199,3 +197,5 @@ TEST_F(ScrScriptEditingTest, TheChooserOffersNoEndStepAndSortsByName)
     EXPECT_NE(std::find(types.begin(), types.end(), WORD(CScrAnlStep::TYPE_SET_VALVES)), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), WORD(CScrAnlStep::TYPE_SELECT_VALVE)), types.end());
 }
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ServiceTestProgressTest, RecordCodeByMode)
 {
     const int modes[] = {0, 1, 2, 3, 7};
@@ -208,3 +206,5 @@ TEST_F(ServiceTestProgressTest, ScriptCheckRefusesEmptyOverflowingAndOverfullScr
     EXPECT_EQ(CheckTestScript(pTest.get()), EScriptCheck::TooManyRecordSets);
     EXPECT_EQ(ScriptCheckMessage(EScriptCheck::TooManyRecordSets, CStr()).ToUtf8(), CStr(UINT(4720)).ToUtf8());
 }
+
+} // namespace

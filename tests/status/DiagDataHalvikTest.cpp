@@ -38,8 +38,6 @@ protected:
     static CNitrogenP0Diag* Po(CDiagData& d) { return static_cast<CNitrogenP0Diag*>(d.GetDiag(3)); }
 };
 
-} // namespace
-
 TEST_F(DiagDataHalvikTest, CountersAreFedAndReadBackFromTheStatusFile)
 {
     {
@@ -118,3 +116,5 @@ TEST_F(DiagDataHalvikTest, TheViewAsksForItsSizeAndIsPictured)
     host.DestroyWindow();
     platform::PumpMessages();
 }
+
+} // namespace

@@ -83,8 +83,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UnitSelDlgTest, EachRowShowsItsActiveUnitAndRowSixBeginsAt661)
 {
     Units().SetActiveUnit(GasPressure_T::Instance(), 33);
@@ -215,3 +213,5 @@ TEST_F(UnitSelDlgTest, ScreenshotOfTheUnitDialog)
     }
     Press(pDialog, IDOK);
 }
+
+} // namespace

@@ -84,8 +84,6 @@ protected:
     CZVButtonField* m_pAppend = nullptr;
 };
 
-} // namespace
-
 TEST_F(PTableTest, EmptyTableHoldsThePlaceholderRow)
 {
     Open({});
@@ -343,3 +341,5 @@ TEST_F(PTableTest, AbsoluteListLayoutUsesTheAbsolutePressure)
     // From a single row: twice its pressure.
     EXPECT_EQ(static_cast<const CPressureTable&>(m_Table).GetRow(1).GetValue(0), 800.0);
 }
+
+} // namespace

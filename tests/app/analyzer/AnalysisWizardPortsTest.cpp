@@ -50,8 +50,6 @@ public:
     CBitmap* pOld = nullptr;
 };
 
-} // namespace
-
 TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPortsLatestMessage)
 {
     world.MakeConfig(1, u"DEMO0002");
@@ -195,3 +193,5 @@ TEST_F(AnalysisWizardPortsTest, TheBlankTubePageHasNoMassFields)
         platform::PumpMessages();
     }
 }
+
+} // namespace

@@ -239,8 +239,6 @@ protected:
     CAnalysisWizardNormal* m_pWizard = nullptr;
 };
 
-} // namespace
-
 TEST_F(AnalyzerPeerAnalysisTest, AThreePointRunOnPort2StoresItsPointsAndFinishes)
 {
     // The analyzer's log records are numbered across the 16-bit wrap.
@@ -359,16 +357,12 @@ TEST_F(AnalyzerPeerStartTest, AnAnalyzerSilentAfterAResetClosesTheUnit)
     EXPECT_EQ(All("ignored "), std::vector<std::string>(6, "e003"));
 }
 
-namespace {
-
 // The text the analyzer's generic message texts give: the catalogue's
 // string with the number and the values as the program lists them.
 std::string GenericText(UINT nTextId, int nNumber, const std::string& values)
 {
     return FormatToStr(MakeFormatFromId(nTextId) % nNumber % CStr::FromUtf8(values)).ToUtf8();
 }
-
-} // namespace
 
 TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
 {
@@ -459,3 +453,5 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
     for (const std::string& text : sampleLog)
         EXPECT_FALSE(text.empty());
 }
+
+} // namespace

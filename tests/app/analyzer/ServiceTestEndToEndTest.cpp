@@ -197,8 +197,6 @@ std::string ReadAll(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
-
 TEST_F(ServiceTestEndToEndTest, ATestFromTheUnitMenuFillsItsPanesAndLeavesItsRunResult)
 {
     world.MakeConfig(1, u"DEMO0001");
@@ -410,3 +408,5 @@ TEST_F(ServiceTestEndToEndTest, ShowIfItemsFollowTheUnitsConditionsAndTheLogLine
     // Both runs' lines, start and end, reached the test file's log.
     EXPECT_EQ(nRunLines, (std::vector<int>{2, 2}));
 }
+
+} // namespace

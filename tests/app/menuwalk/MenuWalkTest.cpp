@@ -625,8 +625,6 @@ protected:
     std::set<QWidget*> m_BaseTops;
 };
 
-} // namespace
-
 TEST_F(MenuWalkTest, EveryCommandWithNoFileOpenAndNoUnit)
 {
     Walk(ESituation::NoFile, false);
@@ -662,3 +660,5 @@ TEST_F(MenuWalkTest, EveryCommandConfirmedWithAReportWindowOnTheSample)
 {
     Walk(ESituation::Report, true, true);
 }
+
+} // namespace

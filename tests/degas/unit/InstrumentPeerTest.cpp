@@ -144,8 +144,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InstrumentPeer, EachTickReadsTheManualStatusThenTheOperationStatus)
 {
     for (int i = 0; i < 6; ++i)
@@ -239,8 +237,6 @@ TEST_F(DemoInstrumentPeer, ADemonstrationUnitNeverCountsAMiss)
     EXPECT_EQ(PollRequests(), (std::vector<std::string>{"27 0", "26 9", "27 0"}));
 }
 
-namespace {
-
 class CScriptWatcher : public CScrStateNotify {
 public:
     using CScrStateNotify::CScrStateNotify;
@@ -256,8 +252,6 @@ public:
     void OnRecord(const BYTE* p, DWORD n) override { records.emplace_back(p, p + n); }
     void OnRecordsDone() override { bDone = true; }
 };
-
-} // namespace
 
 TEST_F(InstrumentPeer, TheScriptChannelRunsACompiledScriptAndHandsOverLogMessages)
 {
@@ -356,8 +350,6 @@ TEST_F(ScenarioInstrumentPeer, ADegasRunGoesThroughTheScenariosStagesAndIsReleas
     EXPECT_NE(log.find(R"("dir": "out", "channel": 27, "code": 100)"), std::string::npos);
 }
 
-namespace {
-
 // The unit with the program's own message texts, as its set-up registers
 // them.
 class ProgramTextsInstrumentPeer : public InstrumentPeer {
@@ -377,8 +369,6 @@ std::string Fixed2(double d)
     std::snprintf(buffer, sizeof buffer, "%.2f", d);
     return buffer;
 }
-
-} // namespace
 
 TEST_F(ProgramTextsInstrumentPeer, EveryPortStateReadsAsTextTheNamedOnesInWords)
 {
@@ -429,3 +419,5 @@ TEST(DegasUnitMessages, EveryUnitMessageReadsAsTextWithItsNumber)
     EXPECT_NE(FormatDegixMessage(2124, 0, nullptr, nullptr).ToUtf8().find("2124"), std::string::npos);
     ClearMessageTextRegistries();
 }
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UnitObjectTest, UnitTwoCommandsAreNumberedFrom3200)
 {
     CInstrumentSystemKex* pUnit = StartTwo();
@@ -156,3 +154,5 @@ TEST(InstConfigKex, PortsAndCalibration)
     EXPECT_TRUE(config.GetKindFlag());
     EXPECT_EQ(config.GetUnitIndex(), 3100);
 }
+
+} // namespace

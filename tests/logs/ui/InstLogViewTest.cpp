@@ -126,8 +126,6 @@ std::set<std::int32_t> AsSet(const std::vector<std::int32_t>& v)
     return std::set<std::int32_t>(v.begin(), v.end());
 }
 
-} // namespace
-
 TEST(InstLogViewRules, EventNumbersOfTheText)
 {
     const struct {
@@ -380,3 +378,5 @@ TEST(ListReports, TheFileListNumbersItsRowsAndHidesAnEmptyStatus)
     EXPECT_EQ(CStr(u"/d/List"), CFileListReportWriter::DefaultFile(samples).GetPath());
     CFileListReportWriter::SetFileInfoSource(nullptr);
 }
+
+} // namespace

@@ -52,8 +52,6 @@ int CurvePixels(const QImage& image)
 
 class IsothermReportOutputTest : public ReportOutputTest {};
 
-} // namespace
-
 TEST_F(IsothermReportOutputTest, Mcm41IsothermGoesIntoPdfTextAndPictures)
 {
     // The report as the generator makes it: one calculation, then one page
@@ -127,3 +125,5 @@ TEST_F(IsothermReportOutputTest, Mcm41IsothermGoesIntoPdfTextAndPictures)
     Screenshot(pFrame, "isotherm-report-window.png");
     pFrame->DestroyWindow();
 }
+
+} // namespace

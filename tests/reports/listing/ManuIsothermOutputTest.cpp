@@ -61,8 +61,6 @@ GAD* TubeSet(double dOffset)
 
 class ManuIsothermOutputTest : public ReportOutputTest {};
 
-} // namespace
-
 TEST_F(ManuIsothermOutputTest, FourGraphsGoIntoPdfAndPictures)
 {
     auto type = std::make_unique<CManuIsotherm>(nullptr, CFileSpec(), 3, *FindReportKind(RC_MANU_ISOTHERM));
@@ -113,3 +111,5 @@ TEST_F(ManuIsothermOutputTest, FourGraphsGoIntoPdfAndPictures)
     EXPECT_GE(nWithLimits, 3);
     pFrame->DestroyWindow();
 }
+
+} // namespace

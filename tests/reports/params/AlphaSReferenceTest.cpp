@@ -78,8 +78,6 @@ protected:
     std::string m_dir;
 };
 
-} // namespace
-
 TEST(AlphaSTable, InsertBeforeTheFirstRowHalvesIt)
 {
     CZVPoint point;
@@ -274,3 +272,5 @@ TEST_F(AlphaSFileTest, AnUnwritableFileIsReportedAndTheOldOneStays)
     if (error != 0)
         EXPECT_EQ(bytes, "0.1\t0.5\r\n");
 }
+
+} // namespace

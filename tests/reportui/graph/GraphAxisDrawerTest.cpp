@@ -57,8 +57,6 @@ protected:
     CDC m_dc;
 };
 
-} // namespace
-
 TEST(GraphAxisScale, EqualDataOnAnAutomaticLinearAxisIsWidened)
 {
     CRSGraphAxisData axis(CRSGraphAxisData::kBottom, 1);
@@ -397,3 +395,5 @@ TEST_F(GraphAxisDrawerTest, DrawsAFramedPlotWithFourAxes)
                                    std::filesystem::copy_options::overwrite_existing);
     }
 }
+
+} // namespace

@@ -66,8 +66,6 @@ protected:
     CWnd* m_pTop = nullptr;
 };
 
-} // namespace
-
 TEST_F(SampleEditors, CommentDialogAddsTheEntry)
 {
     CSampleLog log;
@@ -132,3 +130,5 @@ TEST_F(SampleEditors, ListViewShowsTheNewestOnTop)
     CDateTime::SetTextFormattingAvailable(false);
     list.DestroyWindow();
 }
+
+} // namespace

@@ -113,8 +113,6 @@ protected:
     std::vector<CStr> m_Posted;
 };
 
-} // namespace
-
 TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
 {
     CScrAnlWaitStep step;
@@ -425,3 +423,5 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
             false, &registry, false));
     }
 }
+
+} // namespace

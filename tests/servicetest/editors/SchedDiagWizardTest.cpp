@@ -167,8 +167,6 @@ protected:
     bool bBusyThroughout = true;
 };
 
-} // namespace
-
 TEST_F(SchedDiagWizardTest, WithoutPromptingATestThatAsksIsSkippedAndTheOthersRunInOrder)
 {
     const CFileSpec first = MakeTest("FIRST.SVT", false);
@@ -321,3 +319,5 @@ TEST_F(SchedDiagWizardTest, ARestartNeitherReopensTheWindowNorTakesTheRunUp)
     EXPECT_FALSE(m_pConfig->IsBusy());
     EXPECT_EQ(IsRestartTaskActive(), bRestartBefore);
 }
+
+} // namespace

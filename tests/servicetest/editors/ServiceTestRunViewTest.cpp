@@ -126,8 +126,6 @@ protected:
     CServiceTestAnalysisStateView* m_pView = nullptr;
 };
 
-} // namespace
-
 TEST(RunPaneLayout, TheBoundaryStaysWithinItsLimitsAndIsStoredWithAPoint)
 {
     struct Row {
@@ -265,3 +263,5 @@ TEST_F(ServiceTestRunViewTest, ATestWithoutPrintedReportsLeavesBothPanesEmpty)
     EXPECT_EQ(pView->GetBody()->GetUpperPane(), nullptr);
     EXPECT_EQ(pView->GetBody()->GetLowerPane(), nullptr);
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     fs::path m_Samples;
 };
 
-} // namespace
-
 TEST_F(SPCReportOutputTest, ControlChartOfTwoVariablesToPdf)
 {
     const double area[] = {2, 4, 4, 4, 5};
@@ -104,3 +102,5 @@ TEST_F(SPCReportOutputTest, ControlChartOfTwoVariablesToPdf)
     }
     EXPECT_GE(pages, 2);   // the charts' page and the table's
 }
+
+} // namespace

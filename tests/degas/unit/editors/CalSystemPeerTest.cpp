@@ -136,8 +136,6 @@ public:
     void OnGaugeReading(float x) override { readings.push_back(x); }
 };
 
-} // namespace
-
 TEST_F(CalSystemPeer, AScaleNeverDatedByTheUnitTakesNowAndTheRecordGoesBack)
 {
     SCalRecordKex unit = Dated(100);
@@ -323,8 +321,6 @@ TEST_F(CalSystemPeer, TheSummaryShowsNoneForItemsNeverCalibrated)
     EXPECT_EQ(dated[1].ToUtf8().rfind("0.00 ", 0), 0u);
 }
 
-namespace {
-
 void DialogPicture(CWnd& d, const char* pszName)
 {
     const std::filesystem::path local = halden::test::HomeFolder() / pszName;
@@ -334,8 +330,6 @@ void DialogPicture(CWnd& d, const char* pszName)
         EXPECT_TRUE(platform::test::SaveScreenshot(&d, (std::filesystem::path(pszDir) / pszName).u16string()));
     }
 }
-
-} // namespace
 
 TEST_F(CalSystemPeer, ThePressureScaleDialogRoundsReadingsRefusesOnesOutsideAndReturnsToNominal)
 {
@@ -437,3 +431,5 @@ TEST_F(CalSystemPeer, TheDialogCommandsAreBase37And39AndOpenOnlyInServiceModeFor
     EXPECT_EQ(server.GetHandlerCount(), 0u);
     CInstrumentControllerBase::SetMenuServer(pOld);
 }
+
+} // namespace

@@ -76,8 +76,6 @@ std::string Shown(double celsius)
     return text.ToUtf8();
 }
 
-} // namespace
-
 TEST(SchematicLayout, TheControlsStandAtTheirCells)
 {
     const auto& lines = DGXSchematicLayout();
@@ -201,3 +199,5 @@ TEST_F(SchematicPeer, TheHeaterDialogStartsFromAUsableRampAndSwitchesTheHeaterOn
     EXPECT_EQ(I32(scripts[0].second.data(), 8), 1);
     EXPECT_EQ(I32(scripts[0].second.data(), 12), 3);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     void TearDown() override { CInstalledSettingsFiles::SetRegistryPath(std::u16string()); }
 };
 
-} // namespace
-
 TEST_F(DegixDialogsTest, TheAddDialogRefusesASerialInUseAndAddsAnother)
 {
     CDegixChain* pChain = CDegixChain::GetChain();
@@ -140,3 +138,5 @@ TEST_F(DegixDialogsTest, TheMenuShowsTwoUnitsInTitleOrder)
               (std::vector<std::string>{"Unit 1", "Unit 2", "Add Unit...", "Remove Unit..."}));
     world.units.SaveMenuBarScreenshot("degas_units_menu.png", 1);
 }
+
+} // namespace

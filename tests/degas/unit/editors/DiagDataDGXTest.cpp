@@ -34,8 +34,6 @@ protected:
     COperDGXSrc source{status, nullptr, nullptr};
 };
 
-} // namespace
-
 TEST_F(DiagDataDGXTest, CreatingAddsNothingAZeroRateIsIgnoredAndANegativeOneRecorded)
 {
     CDiagDataDGX data(nullptr, Spec("calKX01.dat"), &source, m_pManager.get());
@@ -111,3 +109,5 @@ TEST_F(DiagDataDGXTest, TheViewAsksForNineLinesBy54CharactersAndIsPictured)
     host.DestroyWindow();
     platform::PumpMessages();
 }
+
+} // namespace

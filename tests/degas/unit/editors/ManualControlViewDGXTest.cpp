@@ -103,8 +103,6 @@ protected:
     std::unique_ptr<CHost> host;
 };
 
-} // namespace
-
 TEST_F(SchematicViewTest, EveryControlOfTheLayoutStandsAtItsCell)
 {
     CManualControlViewDGX* pView = Open();
@@ -326,8 +324,6 @@ TEST_F(SchematicViewTest, APictureOfTheSchematicWithHeatersOn)
 
 // ---- against the independent degas unit -------------------------------------------------------
 
-namespace {
-
 class SchematicPeerTest : public SchematicViewTest {
 protected:
     void SetUp() override
@@ -381,8 +377,6 @@ std::vector<std::int32_t> List(const std::vector<unsigned char>& body, int nList
     }
     return out;
 }
-
-} // namespace
 
 TEST_F(SchematicPeerTest, ClicksOnTheControlsSendTheirManualCommands)
 {
@@ -448,3 +442,5 @@ TEST_F(SchematicPeerTest, ClicksOnTheControlsSendTheirManualCommands)
     EXPECT_EQ(I32(scripts[4].second.data(), 8), 1);
     EXPECT_EQ(I32(scripts[4].second.data(), 12), 0);
 }
+
+} // namespace

@@ -110,8 +110,6 @@ protected:
     CZVFormView* m_pView = nullptr;
 };
 
-} // namespace
-
 TEST_F(IsothermEditorsTest, PlotChecksEnableTheBranchesOverlaysAndButtons)
 {
     auto type = NewIsotherm();
@@ -255,3 +253,5 @@ TEST_F(IsothermEditorsTest, AutomaticXRangeDisablesAndRestoresTheFields)
     SaveShot(pEditor, "IsothermLinearPlotOptions.png");
     Close();
 }
+
+} // namespace
