@@ -102,6 +102,9 @@ inline int RedPixels(const QImage& image)
     return red;
 }
 
+// A text of the program's resources as UTF-8.
+inline std::string ResourceText(UINT id) { return CStr(id).ToUtf8(); }
+
 // ---- the tables -------------------------------------------------------------------------
 
 // The table that prints each registered report kind (the name its test
@@ -109,9 +112,9 @@ inline int RedPixels(const QImage& image)
 inline const std::map<WORD, std::string>& ReportOutputTables()
 {
     static const std::map<WORD, std::string> tables = {
-        {RC_SUMMARY, "Listing"},          {RC_OPTIONS, "Listing"},
-        {RC_ISOTHERM, "Listing"},         {RC_SAMPLE_LOG, "Listing"},
-        {RC_VALIDATION, "Listing"},       {RC_MANU_ISOTHERM, "Listing"},
+        {RC_SUMMARY, "Listing"},          {RC_ISOTHERM, "Listing"},
+        {RC_MANU_ISOTHERM, "Listing"},    {RC_OPTIONS, "Sample"},
+        {RC_SAMPLE_LOG, "Sample"},        {RC_VALIDATION, "Sample"},
         {RC_BET, "Surface"},              {RC_LANGMUIR, "Surface"},
         {RC_FREUNDLICH, "Surface"},       {RC_TEMKIN, "Surface"},
         {RC_TPLOT, "Surface"},            {RC_ALPHA_S, "Surface"},
@@ -234,8 +237,9 @@ protected:
             if (run.curvePixels(image) > 50)
                 withCurve.insert(page);
         }
-        if (run.nPages > 0)
+        if (run.nPages > 0) {
             EXPECT_EQ(pages.size(), static_cast<std::size_t>(run.nPages));
+        }
         for (int page = 1; page <= std::max(run.nPages, run.nMinPages); ++page)
             EXPECT_EQ(pages.count(page), 1u) << "page " << page;
         for (int page : run.curvePages)

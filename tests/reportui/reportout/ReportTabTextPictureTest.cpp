@@ -63,9 +63,10 @@ TEST_F(ReportTabTextPicture, TabStripAndATextItem)
     ASSERT_NE(pFrame->GetReportView(), nullptr);
     const auto path = halden::test::HomeFolder() / "ReportTabsAndText.png";
     EXPECT_TRUE(platform::test::SaveScreenshot(pFrame, path.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
         EXPECT_TRUE(platform::test::SaveScreenshot(
             pFrame, (std::filesystem::path(pszDir) / "ReportTabsAndText.png").u16string()));
+    }
     pFrame->DestroyWindow();
 }
 
