@@ -185,8 +185,9 @@ TEST(DFTDualModelTest, GridsMustAgreeClassByClassAndOnAverage)
         EXPECT_EQ(CDFTDualModel::MergeWidths(a, b, merged), c.bOK) << c.dOne << ' ' << c.dAll;
         ASSERT_EQ(merged.size(), 12u);
         EXPECT_DOUBLE_EQ(merged[11], b[11]);
-        if (c.bOK)
+        if (c.bOK) {
             EXPECT_DOUBLE_EQ(merged[3], (a[3] + b[3]) / 2.0);
+        }
     }
     // A failing grid leaves a model of kind 0 code 1; a missing model code 0.
     auto a = LinearModel(20, 10, u"N2", 77.35, u"a");
