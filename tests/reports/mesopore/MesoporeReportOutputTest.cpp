@@ -38,8 +38,6 @@ struct SPoreRun {
     std::unique_ptr<T> type;
 };
 
-std::string Text(UINT id) { return CStr(id).ToUtf8(); }
-
 // The MCM-41 isotherm with both branches (p° 760 mmHg, cm³/g STP).
 GAD* BothBranches(IReportSample* pSample)
 {
@@ -172,7 +170,7 @@ void PrintMP(SReportOutputRun& run)
     run.model->SetTitle(CStr(u"NaY N2 77K.SMP"));
     ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(*data->type, *run.model, data->list));
     run.stem = "mp";
-    run.inText = {Text(FindReportKind(RC_MP)->nTitleId)};
+    run.inText = {ResourceText(FindReportKind(RC_MP)->nTitleId)};
     run.inPdf = {"NaY, N2 at 77 K"};
     run.nMinPages = nSubReports;   // the points table runs over two pages
     run.nMinCurvePages = 1;

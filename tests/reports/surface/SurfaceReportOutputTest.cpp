@@ -57,8 +57,6 @@ std::unique_ptr<CReportModel> NewModel(const char16_t* title)
     return model;
 }
 
-std::string Text(UINT id) { return CStr(id).ToUtf8(); }
-
 void PrintBET(SReportOutputRun& run)
 {
     auto data = std::make_shared<SSurfaceRun<CBETReportType>>(u"/samples/MCM-41 N2 77K.SMP", u"MCM-41, N2 at 77 K");
@@ -72,8 +70,8 @@ void PrintBET(SReportOutputRun& run)
     run.model = NewModel(u"MCM-41 N2 77K.SMP");
     ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(*type, *run.model, data->list));
     run.stem = "bet";
-    run.inText = {"361.731", "111.28", Text(6220)};
-    run.inPdf = {"361.731", Text(6252), Text(6253), "MCM-41, N2 at 77 K"};
+    run.inText = {"361.731", "111.28", ResourceText(6220)};
+    run.inPdf = {"361.731", ResourceText(6252), ResourceText(6253), "MCM-41, N2 at 77 K"};
     // Both plots draw the sample's red curve; the report window shows the
     // BET plot.
     run.nPages = 3;
@@ -104,8 +102,8 @@ void PrintLangmuir(SReportOutputRun& run)
     ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(*type, *run.model, data->list));
     run.stem = "langmuir";
     // Area, K, Vm and r as the results table prints them.
-    run.inText = {"1367.2", "0.558983", "314.11", "0.999998", Text(6100)};
-    run.inPdf = {"1367.2", Text(6132), Text(6133), "UiO-66(Zr), N2 at 77 K"};
+    run.inText = {"1367.2", "0.558983", "314.11", "0.999998", ResourceText(6100)};
+    run.inPdf = {"1367.2", ResourceText(6132), ResourceText(6133), "UiO-66(Zr), N2 at 77 K"};
     run.nPages = 3;
     run.curvePages = {2, 3};
     run.nWindowPage = 1;
@@ -136,7 +134,7 @@ void PrintTemkinFreundlich(SReportOutputRun& run)
     run.inText = {"0.048333", "0.1629", "2.2854", "15.2868"};
     run.inPdf = {"0.048333", "15.2868"};
     for (UINT id : {9162u, 9163u, 9213u, 9132u, 9133u, 9156u})
-        run.inPdf.push_back(Text(id));
+        run.inPdf.push_back(ResourceText(id));
     // The plots (all but each type's first page) draw the sample's red curve.
     run.nMinPages = 6;
     run.curvePages = {2, 3, 5, 6};
@@ -171,11 +169,11 @@ void PrintAlphaS(SReportOutputRun& run)
     ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(*type, *run.model, data->list));
     run.bText = false;
     run.stem = "alpha-s";
-    run.inPdf = {"216.56", "SiO2 standard", Text(9220), "SiO2, N2 at 77 K"};
+    run.inPdf = {"216.56", "SiO2 standard", ResourceText(9220), "SiO2, N2 at 77 K"};
     run.nMinPages = 2;
     // The micropore volume is a liquid volume per gram.
     run.check = [](CRSysView*, const std::string&, const std::string& pdfText) {
-        const std::size_t micropore = pdfText.find(Text(23245));
+        const std::size_t micropore = pdfText.find(ResourceText(23245));
         ASSERT_NE(micropore, std::string::npos) << pdfText;
         const std::string row = pdfText.substr(micropore, pdfText.find('\n', micropore) - micropore);
         EXPECT_NE(row.find("cm³/g"), std::string::npos) << row;
@@ -201,7 +199,7 @@ void PrintFRatio(SReportOutputRun& run)
     ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(*type, *run.model, data->list));
     run.bText = false;
     run.stem = "f-ratio";
-    run.inPdf = {"1.0000", "/samples/MCM-41 reference.SMP", Text(9254)};
+    run.inPdf = {"1.0000", "/samples/MCM-41 reference.SMP", ResourceText(9254)};
     run.nMinPages = 2;
 }
 
