@@ -590,8 +590,9 @@ TEST_F(AnalysisWizardTest, PreRunCheckCases)
         // The bath temperature of the page goes into every sample.
         wizard.BathTempRef().SetStoredValue(c.name == std::string("calculated free space without a temperature") ? 0.0 : 77.35);
         ASSERT_TRUE(wizard.GetSampleList()->SetEntryFile(0, Spec("one.SMP"), true, false));
-        if (c.pszSecondGas)
+        if (c.pszSecondGas) {
             ASSERT_TRUE(wizard.GetSampleList()->SetEntryFile(1, Spec("two.SMP"), true, false));
+        }
         const bool bPassed = wizard.CheckSamplesBeforeRun();
         EXPECT_EQ(c.expected.empty(), bPassed) << c.name;
         if (c.expected.empty()) {

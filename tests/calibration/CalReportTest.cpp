@@ -118,8 +118,9 @@ TEST_F(CalReportTest, AReferenceVolumeIsListedOnlyWhenAboveZero)
         block.SetFloat(SCalBlock::W_REFERENCE_VOLUME, reference);
         const std::string report = Report(block);
         EXPECT_EQ(report.find("\tReference = ") != std::string::npos, reference > 0.0f) << reference;
-        if (reference > 0.0f)
+        if (reference > 0.0f) {
             EXPECT_NE(report.find("\tSystem = 18.1250 cm³\r\n\tReference = 25.5000 cm³\r\n\r\n"), std::string::npos);
+        }
     }
 }
 

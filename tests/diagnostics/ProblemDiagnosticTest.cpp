@@ -503,8 +503,9 @@ TEST_F(ProblemDiagnosticTest, CancelKeepsTheOldContactDetailsAndOKTheNewOnes)
             EXPECT_TRUE(platform::test::ClickControl(&dialog, bOK ? IDOK : IDCANCEL));
         });
         EXPECT_EQ(m_pData->RunDialog(m_pUnit.get()), bOK);
-        if (bOK)
+        if (bOK) {
             ASSERT_TRUE(m_pData->Save());
+        }
         else
             m_pData->Load();
         EXPECT_EQ(m_pData->GetInfo(0).ToUtf8(), bOK ? "New Name" : "Old Name");

@@ -403,8 +403,9 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
             return shown == c.expected;
         })) << c.nMessage << ": " << shown;
         EXPECT_FALSE(c.expected.empty());
-        if (c.nMessage != 33)
+        if (c.nMessage != 33) {
             EXPECT_NE(c.expected.find(std::to_string(c.nMessage)), std::string::npos) << c.expected;
+        }
     }
 
     // Log records for the event log (flag 0x10) and port 2's sample log
@@ -447,8 +448,9 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
         EXPECT_TRUE(logged(c.expected)) << c.expected;
         EXPECT_NE(std::find(sampleLog.begin(), sampleLog.end(), c.expected), sampleLog.end()) << c.expected;
         EXPECT_FALSE(c.expected.empty());
-        if (c.nMessage != 5)
+        if (c.nMessage != 5) {
             EXPECT_NE(c.expected.find(std::to_string(c.nMessage)), std::string::npos) << c.expected;
+        }
     }
     for (const std::string& text : sampleLog)
         EXPECT_FALSE(text.empty());

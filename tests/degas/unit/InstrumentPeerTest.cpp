@@ -97,8 +97,9 @@ protected:
     void Tick(bool bComplete)
     {
         CVirtualClock::Advance(CInstrumentDGX::kPollPeriod);
-        if (bComplete)
+        if (bComplete) {
             ASSERT_TRUE(peer.PumpUntil([&] { return !instrument->IsCycleOutstanding(); }));
+        }
         else
             peer.Settle(5);
     }
@@ -407,8 +408,9 @@ TEST(DegasUnitMessages, EveryUnitMessageReadsAsTextWithItsNumber)
     for (int nCode = 0; nCode < 24; ++nCode) {
         const int nMessage = CInstrumentSystemKex::kUnitMessageBase + nCode;
         const std::string text = FormatDegixMessage(nMessage, 4, values, nullptr).ToUtf8();
-        if (nCode == 13)
+        if (nCode == 13) {
             EXPECT_EQ(text.rfind("Outgas rate: ", 0), 0u) << text;
+        }
         else
             EXPECT_EQ(text, "Unit message " + std::to_string(nCode) + ": " + Fixed2(1.5) + ", " + Fixed2(2.25) + ", " +
                                 Fixed2(0) + ", " + Fixed2(0));

@@ -165,8 +165,9 @@ TEST_F(InstLogViewTest, TheUnitFactoryOffersEventsZeroToTwo)
     ASSERT_NE(nullptr, pView);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(i < 3, pView->GetCheck(i)->IsWindowVisible() != FALSE) << i;
-        if (i >= 3)
+        if (i >= 3) {
             EXPECT_EQ(0, pView->GetSettings().GetFlag(i)) << i;
+        }
         else
             EXPECT_EQ(1, pView->GetSettings().GetFlag(i)) << i;
     }

@@ -247,8 +247,9 @@ TEST_F(DFTCalcTest, SampleThatDoesNotMatchTheModelIsToldAndHasNoResult)
         const CStr expected = c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH
                                   ? FormatToStr(MakeFormatFromId(c.nMessage) % CStr(c.pszAdsorptive) % CStr(u"N2"))
                                   : CStr();
-        if (c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH)
+        if (c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH) {
             EXPECT_EQ(m_errors.GetErrors()[0], expected);
+        }
         else
             EXPECT_NE(m_errors.GetErrors()[0].Find(u"77.35"), -1) << m_errors.GetErrors()[0].ToUtf8();
     }

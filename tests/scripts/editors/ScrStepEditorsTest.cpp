@@ -401,8 +401,9 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
         EXPECT_FALSE(Edit(
             *pStep,
             [&](CDialog& dlg) {
-                if (c.typed != nullptr)
+                if (c.typed != nullptr) {
                     EXPECT_TRUE(TypeInStep(dlg, c.nControl, c.typed));
+                }
                 else
                     EXPECT_TRUE(Click(dlg, c.nControl));
                 EXPECT_TRUE(Click(dlg, IDCANCEL));

@@ -134,7 +134,7 @@ protected:
         bBusyThroughout = true;
         const bool bDone = medium.Run(
             [&] {
-                if (CServiceTestAnalysisState* pRun = Wizard()->GetRunState()) {
+                if (Wizard()->GetRunState() != nullptr) {
                     const std::string name = Wizard()->GetList()->GetEntryFile(0).GetFileName().ToUtf8();
                     if (ran.empty() || ran.back() != name)
                         ran.push_back(name);

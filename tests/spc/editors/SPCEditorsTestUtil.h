@@ -18,8 +18,9 @@ inline void SaveShot(CWnd* pWnd, const char* pszName)
     const std::filesystem::path local = halden::test::HomeFolder() / pszName;
     EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
     EXPECT_GT(std::filesystem::file_size(local), 0U);
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
         EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / pszName).u16string()));
+    }
 }
 
 } // namespace spceditorstest

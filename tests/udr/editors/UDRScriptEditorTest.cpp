@@ -144,8 +144,9 @@ QImage SaveWidgetShot(QWidget& widget, const char* pszName)
     const QImage picture = widget.grab().toImage();
     const std::filesystem::path local = halden::test::HomeFolder() / pszName;
     EXPECT_TRUE(picture.save(QString::fromStdString(local.string())));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
         EXPECT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(pszDir) / pszName).string())));
+    }
     return picture;
 }
 

@@ -42,8 +42,9 @@ void SaveShot(CWnd* pWnd, const std::string& name)
     const fs::path local = halden::test::HomeFolder() / name;
     EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string())) << name;
     EXPECT_GT(fs::file_size(local), 0U) << name;
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
         EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (fs::path(dir) / name).u16string()));
+    }
 }
 
 std::string Text(CWnd* pWnd)

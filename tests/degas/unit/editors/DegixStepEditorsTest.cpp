@@ -54,8 +54,9 @@ void Shot(CWnd* pWnd, const char* name)
 {
     const auto local = halden::test::HomeFolder() / name;
     EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, local.u16string()));
-    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir)
+    if (const char* pszDir = std::getenv("HALDEN_SCREENSHOT_DIR"); pszDir && *pszDir) {
         EXPECT_TRUE(platform::test::SaveScreenshot(pWnd, (std::filesystem::path(pszDir) / name).u16string()));
+    }
 }
 
 bool Enabled(CDialog& dlg, UINT nID)

@@ -97,8 +97,9 @@ TEST_F(DiagDataDGXTest, TheViewAsksForNineLinesBy54CharactersAndIsPictured)
     const std::string name = "degas_unit_diag_view.png";
     const fs::path local = halden::test::HomeFolder() / name;
     EXPECT_TRUE(platform::test::SaveScreenshot(pView, local.u16string()));
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR"); dir && *dir) {
         EXPECT_TRUE(platform::test::SaveScreenshot(pView, (fs::path(dir) / name).u16string()));
+    }
     CBitmap shot;
     ASSERT_TRUE(shot.LoadFromFile(local.u16string()));
     CDC dc;

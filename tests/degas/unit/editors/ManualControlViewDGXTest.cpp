@@ -236,8 +236,9 @@ TEST_F(SchematicViewTest, OnlyHeaterOneWritesTheRowLabels)
             for (int x = r.left - 90; x < r.left - 6; ++x)
                 nInk += dc.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
         dc.SelectObject(pOld);
-        if (n == 1)
+        if (n == 1) {
             EXPECT_GT(nInk, 50) << "heater 1";
+        }
         else
             EXPECT_EQ(nInk, 0) << "heater 2";
     }
