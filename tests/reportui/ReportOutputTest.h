@@ -113,8 +113,8 @@ inline const std::map<WORD, std::string>& ReportOutputTables()
 {
     static const std::map<WORD, std::string> tables = {
         {RC_SUMMARY, "Listing"},          {RC_ISOTHERM, "Listing"},
-        {RC_MANU_ISOTHERM, "Listing"},    {RC_OPTIONS, "Sample"},
-        {RC_SAMPLE_LOG, "Sample"},        {RC_VALIDATION, "Sample"},
+        {RC_MANU_ISOTHERM, "Listing"},    {RC_OPTIONS, "Listing"},
+        {RC_SAMPLE_LOG, "Listing"},       {RC_VALIDATION, "Listing"},
         {RC_BET, "Surface"},              {RC_LANGMUIR, "Surface"},
         {RC_FREUNDLICH, "Surface"},       {RC_TEMKIN, "Surface"},
         {RC_TPLOT, "Surface"},            {RC_ALPHA_S, "Surface"},

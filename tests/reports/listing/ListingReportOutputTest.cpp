@@ -8,6 +8,8 @@
 //   Manufacturing isotherm: a near-empty tube and an overlay (all four
 //   graphs), each graph drawing its limit curves.
 //   Summary: the MCM-41 isotherm's single-point area.
+//   Options, sample log and validation: a saved sample file of measured
+//   points, opened as the program opens it, with an entry in its log.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -25,11 +27,14 @@
 #include "reports/framework/GAD.h"
 #include "reports/framework/OverlayStyle.h"
 #include "reports/framework/ReportList.h"
+#include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ManuIsothermReport.h"
 #include "reports/model/ReportModel.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/LangmuirReportType.h"
 #include "reportui/ReportOutputTest.h"
+#include "sample/ReportRunTestUtil.h"
+#include "sample/SampleLog.h"
 
 namespace {
 
@@ -180,9 +185,90 @@ void PrintSummaryReport(SReportOutputRun& run)
     run.nWindowPage = 0;
 }
 
+// A saved sample file of measured N2 77 K points whose report list holds
+// the options, sample log and validation types, opened as the program
+// opens it, a line in its log; the sample files' set-up taken back with it.
+class CSampleListingRun : public reportrun::CReportRunTest {
+public:
+    CSampleListingRun() { SetUp(); }
+    ~CSampleListingRun() override
+    {
+        list.RemoveAll();
+        pSample.reset();
+        TearDown();
+    }
+    void TestBody() override {}
+    void Open()
+    {
+        auto* pList = new ReportList();
+        pList->SetOwning(1);
+        pList->Add(new COptionsReport(nullptr, CFileSpec(), 3, *FindReportKind(RC_OPTIONS)));
+        pList->Add(new CSmpLogReport(nullptr, CFileSpec(), 3, *FindReportKind(RC_SAMPLE_LOG)));
+        pList->Add(new CValidationReport(nullptr, CFileSpec(), 3, *FindReportKind(RC_VALIDATION)));
+        ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
+        MakeMeasured("listed.SMP", {{0.1, 50.0}, {0.2, 60.0}, {0.3, 70.0}}, 0.5);
+        pSample = CSampleFileTest::Open("listed.SMP", 3);
+        ASSERT_TRUE(pSample->IsValid());
+        pSample->SetDescription(CStr(u"Listed alumina"));
+        pSample->GetSampleLog()->AddEntry(CDateTime(), CStr(u"weighed before the analysis"), 0);
+        ASSERT_TRUE(list.Append(new GAD(pSample.get())));
+    }
+    CReportType& Type(WORD nCode)
+    {
+        auto* pType = dynamic_cast<CReportType*>(pSample->GetReportOptions()->GetReportList().FindByCode(nCode));
+        EXPECT_NE(pType, nullptr) << nCode;
+        return *pType;
+    }
+    std::unique_ptr<CGasAdsSample> pSample;
+    GADList list;
+};
+
+// The sample's own type of the kind printed on one page.
+void PrintSampleListing(SReportOutputRun& run, WORD nCode)
+{
+    auto data = std::make_shared<CSampleListingRun>();
+    run.keep = data;
+    ASSERT_NO_FATAL_FAILURE(data->Open());
+    CReportType& type = data->Type(nCode);
+    ASSERT_EQ(type.Calculate(data->list), 1);
+    ASSERT_EQ(type.GetSubReportCount(), 1);
+    run.model = std::make_unique<CReportModel>();
+    run.model->SetTitle(CStr(u"listed.SMP"));
+    ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(type, *run.model, data->list));
+    run.nMinPages = 1;
+    run.nWindowPage = 0;
+}
+
+void PrintOptionsReport(SReportOutputRun& run)
+{
+    ASSERT_NO_FATAL_FAILURE(PrintSampleListing(run, RC_OPTIONS));
+    run.stem = "options";
+    run.inText = {"Listed alumina"};
+    run.inPdf = {"Listed alumina"};
+}
+
+void PrintSampleLogReport(SReportOutputRun& run)
+{
+    ASSERT_NO_FATAL_FAILURE(PrintSampleListing(run, RC_SAMPLE_LOG));
+    run.stem = "sample-log";
+    run.inText = {"weighed before the analysis"};
+    run.inPdf = {"weighed before the analysis"};
+}
+
+void PrintValidationReport(SReportOutputRun& run)
+{
+    ASSERT_NO_FATAL_FAILURE(PrintSampleListing(run, RC_VALIDATION));
+    run.stem = "validation";
+    run.inText = {ResourceText(9950)};
+    run.inPdf = {ResourceText(9950)};
+}
+
 const std::vector<SReportOutputCase> kListingRows = {
     {"Summary", {RC_SUMMARY}, PrintSummaryReport},
     {"Isotherm", {RC_ISOTHERM}, PrintIsotherm},
+    {"Options", {RC_OPTIONS}, PrintOptionsReport},
+    {"SampleLog", {RC_SAMPLE_LOG}, PrintSampleLogReport},
+    {"Validation", {RC_VALIDATION}, PrintValidationReport},
     {"ManufacturingIsotherm", {RC_MANU_ISOTHERM}, PrintManuIsotherm},
 };
 
