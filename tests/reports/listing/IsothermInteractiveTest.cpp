@@ -215,10 +215,10 @@ TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
                                   : reportprint::Display<DPressureAbs>(0.5 * 760.0));
         if (c.bAll) {
             EXPECT_EQ(graph.GetCurve(2)->GetXDataSet()->GetCount(), 2u);   // the overlay's desorption
+        }
         // Built again: the same curves, filled afresh, the axis range the
         // user chose kept.
         graph.GetAxis(CReportGraphData::kXAxis)->SetRange(0.1, 0.2);
-        }
         graph.GetCurve(0)->GetXDataSet()->AppendDouble(99.0);
         isotherm->BuildIsothermPane(g.model, graph, sets, c.bAdsorptionFirst, c.bRelative, c.bAll);
         ASSERT_EQ(graph.GetCurveCount(), c.nCurves);
