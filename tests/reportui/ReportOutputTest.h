@@ -10,7 +10,7 @@
 // reports), each test executable a table of the kinds its libraries build.
 // A row prints its report (SReportOutputRun) and names what the files must
 // show; RunReportOutput writes and reads them back the same way for every
-// row. kReportOutputTables names the table of every registered kind, so
+// row. ReportOutputTables names the table of every registered kind, so
 // that a kind without a row fails the table that should hold it.
 #include <gtest/gtest.h>
 
