@@ -170,7 +170,14 @@ void PrintMP(SReportOutputRun& run)
     run.model->SetTitle(CStr(u"NaY N2 77K.SMP"));
     ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(*data->type, *run.model, data->list));
     run.stem = "mp";
-    run.inText = {ResourceText(FindReportKind(RC_MP)->nTitleId)};
+    // The area of the first slope and the total pore volume (the last
+    // cumulative volume) as the tables print them.
+    char area[32];
+    std::snprintf(area, sizeof area, "%.4f", pResult->dS0);
+    char volume[32];
+    std::snprintf(volume, sizeof volume, "%.4f", pResult->dTotalVolume);
+    run.inText = {ResourceText(FindReportKind(RC_MP)->nTitleId),
+                  "Surface area from the first slope:    " + std::string(area) + " m²/g", volume};
     run.inPdf = {"NaY, N2 at 77 K"};
     run.nMinPages = nSubReports;   // the points table runs over two pages
     run.nMinCurvePages = 1;
