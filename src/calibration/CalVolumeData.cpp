@@ -55,7 +55,7 @@ bool SCalVolumeValues::ReadRecord(std::istream& is, BYTE nVersion)
     repeats = UCalRepeatCount(nRepeats);
     averaged = UCalRepeatCount(nAveraged);
     nPhase = nNewPhase;
-    nAction = nNewAction <= AVERAGES ? nNewAction : RESEND;
+    nAction = nNewAction <= AVERAGES ? nNewAction : WORD(RESEND);
     return true;
 }
 

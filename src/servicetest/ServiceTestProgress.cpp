@@ -54,7 +54,7 @@ WORD CServiceTestProgress::WriteFields(std::ostream& os)
         return 0;
     // Index 2 is stored only together with the run's record: without a run
     // state to write, the run cannot be taken up again.
-    const std::int16_t nIndex = m_nIndex == INDEX_RUN && m_pRun == nullptr ? INDEX_IDLE : m_nIndex;
+    const std::int16_t nIndex = m_nIndex == INDEX_RUN && m_pRun == nullptr ? std::int16_t(INDEX_IDLE) : m_nIndex;
     if (!WriteU16(os, m_nCounter) || !WriteU16(os, static_cast<WORD>(nIndex)))
         return 0;
     if (nIndex == INDEX_RUN && !m_pRun->WriteRunState(os))

@@ -50,11 +50,11 @@ enum : UINT {
     IDC_CHOOSER_COMMENT = 1103,
 };
 
-// The list's compare function: 1 or 0 as the Part of the original program
-// answered (1 when a is less than b for a positive key, the opposite for a
-// key of 0 or below; columns 1 to 6 by the absolute value of the key). It
-// answers 1 both ways for equal items below 0 and so orders nothing; the
-// list sorts with CompareFileRows instead, a strict order from the same keys.
+// The list's compare function, 1 or 0: 1 when a is less than b for a
+// positive key, the opposite for a key of 0 or below (columns 1 to 6 by the
+// absolute value of the key). It answers 1 both ways for equal items below 0
+// and so defines no order; the list sorts with CompareFileRows instead, a
+// strict order from the same keys.
 int CompareFileItems(const SFileListEntry* a, const SFileListEntry* b, LPARAM nKey);
 // Negative when a goes first: a positive key lists larger items first, a key
 // of 0 or below smaller ones; equal items keep their order (stable sort).

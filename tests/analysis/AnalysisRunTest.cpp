@@ -319,8 +319,9 @@ TEST_F(AnalysisRunTest, NitrogenPoEntriesFeedTheDiagnosticsRecord)
         r.U16(0, 1).U16(2, 1).F(4, 761.25F).U16(8, 2);
         run.OnSatPressureEntryReply(r.data(), r.size());
         EXPECT_EQ(2, sample->GetGasAdsCollectedData()->GetPoAndT().GetPoReadingCount());
-        if (formula[0] == u'n')
+        if (formula[0] == u'n') {
             EXPECT_EQ(std::vector<float>{761.25F}, run.m_NitrogenPo);
+        }
         else
             EXPECT_TRUE(run.m_NitrogenPo.empty());
     }

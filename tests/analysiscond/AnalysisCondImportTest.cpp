@@ -304,8 +304,9 @@ TEST(OlderConditions, SkSectionFieldsAndItsFreeSpaceKind)
         EXPECT_TRUE(c.GetPressureTable().GetRow(1).IsAssigned(3));
         EXPECT_EQ(c.GetFreespace().m_bEvacuate, kind == 1 ? 0 : 1);
         EXPECT_EQ(c.GetFreespace().m_bOutgasTest, kind == 1 ? 1 : 0);
-        if (kind == 1)
+        if (kind == 1) {
             EXPECT_EQ(c.GetFreespace().m_OutgasDuration.GetValue(), 15.0);
+        }
     }
 }
 

@@ -26,8 +26,6 @@ protected:
     fs::path m_Folder;
 };
 
-} // namespace
-
 TEST_F(AppMutexTest, ASecondGuardOfTheSameNameIsRefusedUntilTheFirstGoes)
 {
     const CStr name = CBaseApp::MakeMutexName(CStr(u"halden"));
@@ -81,3 +79,5 @@ TEST_F(AppMutexTest, TheLockFileNameIsAFileNameOnly)
     for (const SCase& c : cases)
         EXPECT_EQ(CAppMutex::LockFileName(CStr(c.name)), c.file) << c.file;
 }
+
+} // namespace

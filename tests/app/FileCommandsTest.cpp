@@ -657,8 +657,6 @@ TEST_F(FileCommandsTest, TheLibraryManagerListsTheLibrariesAndItsPicture)
     fs::remove(libraries / "Adsorptive Properties.library-ms");
 }
 
-} // namespace
-
 // A name that does not exist yet is chosen through the dialog's question and
 // opens as a new, modified file.
 TEST_F(FileCommandsTest, ANewNameIsChosenThroughTheMissingFileQuestion)
@@ -696,3 +694,5 @@ TEST_F(FileCommandsTest, ImportOlderFilesListsOnlyOlderDataFiles)
     // A second start in the same process offers the same three kinds.
     EXPECT_EQ(GetConversionTypes().size(), 3u);
 }
+
+} // namespace

@@ -26,8 +26,6 @@ private:
 
 class IdleTest : public AppTest {};
 
-} // namespace
-
 TEST_F(IdleTest, CountsZeroAndOneRunNoJobAndFromTwoOnEachQueueStepsOnce)
 {
     CHaldenApp app;
@@ -61,3 +59,5 @@ TEST_F(IdleTest, CountsZeroAndOneRunNoJobAndFromTwoOnEachQueueStepsOnce)
     EXPECT_FALSE(app.OnIdle(2));
     EXPECT_EQ(stepsA, 4);
 }
+
+} // namespace

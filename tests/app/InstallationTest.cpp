@@ -40,8 +40,6 @@ struct SReadGas {
     CGasAdsAdsorptiveData record;
 };
 
-} // namespace
-
 TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
 {
     std::string output;
@@ -221,3 +219,5 @@ TEST_F(InstallationTest, WhatIsMissingIsLoggedOnceWithItsFolderAndHowToAddIt)
     EXPECT_EQ(Count(log, CStr(UINT{5666}).ToUtf8()), 1u) << log;
     EXPECT_EQ(Count(log, CStr(UINT{24903}).ToUtf8()), 2u) << log;
 }
+
+} // namespace

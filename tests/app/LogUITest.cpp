@@ -20,8 +20,6 @@ std::unique_ptr<CLogUI> NewLogUI()
     return std::make_unique<CLogUI>(CFileSpec(CStr(u"/tmp/x.LOG")), settings);
 }
 
-} // namespace
-
 TEST_F(LogUITest, EachKindShowsItsBoxAndAnswers)
 {
     CHaldenApp app;   // whose name is the caption
@@ -138,8 +136,6 @@ TEST_F(LogUITest, TheSizeLimitComesFromLogSizeAndIsAtLeast200Kilobytes)
     }
 }
 
-namespace {
-
 // A log window whose box, while open, lets the test post more texts.
 class CReentrantLogUI : public CLogUI {
 public:
@@ -157,8 +153,6 @@ protected:
         return CLogUI::RunMessageBox(hOwner, text, caption, type);
     }
 };
-
-} // namespace
 
 TEST_F(LogUITest, WhileABoxIsOpenNoQuestionIsAnsweredYesAndErrorsWait)
 {
@@ -191,3 +185,5 @@ TEST_F(LogUITest, WhileABoxIsOpenNoQuestionIsAnsweredYesAndErrorsWait)
     EXPECT_EQ(shown[1].text, u"Later");
     AnswerMessageBoxesWithOk();
 }
+
+} // namespace

@@ -129,8 +129,6 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-} // namespace
-
 TEST_F(MainFrameMenusTest, TheUserMenuFileBecomesEntriesAboveTheLastItemOfTheLastMenu)
 {
     struct SCase {
@@ -538,3 +536,5 @@ TEST_F(MainFrameMenusTest, ANegativeMassTypedInANewSampleIsRefusedWithItsReason)
     m_pFrame->CloseAllContainers();
     platform::PumpMessages();
 }
+
+} // namespace

@@ -107,8 +107,6 @@ UINT MenuState(CHaldenApp& app, UINT id)
     return pMenu->GetMenuState(id, MF_BYCOMMAND);
 }
 
-} // namespace
-
 TEST_F(MainFrameTest, OnlyApplicationAndRegisteredMessagesRaiseWindowMessageEvents)
 {
     Start();
@@ -436,3 +434,5 @@ TEST_F(MainFrameTest, TheAboutBoxShowsTheVersionTexts)
     for (const std::u16string& t : ShownTexts())
         EXPECT_EQ(t.find(u"not available"), std::u16string::npos);
 }
+
+} // namespace

@@ -133,8 +133,6 @@ protected:
     CGasAdsSample* m_pDefault = nullptr;
 };
 
-} // namespace
-
 // A fresh installation's first start makes the default-sample file the
 // program reads, with values a first sample can be analysed and reported
 // with: nitrogen from the installed N2.ADP, eleven targets across the BET
@@ -284,3 +282,5 @@ TEST_F(NewSampleTemplateTest, AWizardMethodIsOfferedInTheSampleEditorAndGivesANe
     pPort.reset();
     EXPECT_EQ(StoredValues(port), method);
 }
+
+} // namespace

@@ -42,8 +42,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(OptionKeysTest, EverySetAndClearTellsEveryListenerNewestFirstAlsoWithoutAChange)
 {
     std::vector<std::string> log;
@@ -95,3 +93,5 @@ TEST_F(OptionKeysTest, KeysOutsideTheTableAreOffAndTellNobody)
     EXPECT_TRUE(IsOptionKeyOn(23));
     EXPECT_EQ(log, std::vector<std::string>{"a:23=1"});
 }
+
+} // namespace

@@ -78,8 +78,6 @@ protected:
     CRirOveFileSubsystem* m_pFiles = nullptr;
 };
 
-} // namespace
-
 TEST_F(PersonalityTest, HaldenIsTheCurrentModelWithTheProgramsOwnProfile)
 {
     Start();
@@ -332,8 +330,6 @@ TEST_F(PersonalityTest, TheNewMethodCommandOpensTheWizardThroughItsInterface)
 
 // ---- the report-type registry at the start ------------------------------------------------------------
 
-namespace {
-
 // A report type whose creation fails.
 std::unique_ptr<CReportTypeBase> FailingCreator(CFileManager*, const CFileSpec&, LONG, const SReportKindInfo&)
 {
@@ -347,8 +343,6 @@ std::vector<WORD> CodesOf(const ReportList& list)
         codes.push_back(list.GetAt(i)->GetReportCode());
     return codes;
 }
-
-} // namespace
 
 TEST_F(PersonalityTest, TheStartRegistersTheReportTypesInTheirOrder)
 {
@@ -387,3 +381,5 @@ TEST_F(PersonalityTest, AFifthTypeThatCannotBeMadeEndsTheStart)
     EXPECT_EQ(texts.back(), u"Invalid File Subsystem");
     EndApp(app);
 }
+
+} // namespace

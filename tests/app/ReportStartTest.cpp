@@ -177,8 +177,6 @@ protected:
     fs::path m_Folder;
 };
 
-} // namespace
-
 TEST_F(ReportStartTest, TheKindsOfTheChosenFiles)
 {
     struct SCase {
@@ -460,3 +458,5 @@ TEST_F(ReportStartTest, TheReportChoosersAreTitledAndLabelledForTheirCommands)
         EXPECT_EQ(button, c.pszButton) << c.nCommand;
     }
 }
+
+} // namespace

@@ -32,8 +32,6 @@ protected:
     fs::path m_Folder;
 };
 
-} // namespace
-
 TEST_F(SampleStatusColumnTest, TheColumnShowsTheStateTheSampleStored)
 {
     struct SCase {
@@ -72,3 +70,5 @@ TEST_F(SampleStatusColumnTest, TheColumnShowsTheStateTheSampleStored)
                   1)
             << c.nStatus;
 }
+
+} // namespace

@@ -30,8 +30,9 @@ TEST(SecuredUserVerificationTest, OnlyTheSecuredModeAsksTheUtility)
         EXPECT_EQ(verification.Verify(user, audit, refusal), c.bAllowed);
         EXPECT_TRUE(audit.IsEmpty());
         EXPECT_TRUE(refusal.IsEmpty());
-        if (c.bAllowed)
+        if (c.bAllowed) {
             EXPECT_EQ(user, CStr(u"Ann"));
+        }
     }
     ClearOptionKey(kOptionKeySecuredMode);
     SystemLogSetUserName(CStr());

@@ -28,8 +28,6 @@ protected:
     CHaldenApp m_App;
 };
 
-} // namespace
-
 TEST_F(ShutdownOrderTest, TheGasLibraryGoesBeforeItsFileManagerAndComesBackOnTheNextOne)
 {
     ASSERT_TRUE(m_App.InitInstance());
@@ -86,3 +84,5 @@ TEST_F(ShutdownOrderTest, UnitsLeftWhenTheMainWindowGoesWithoutClosingGoBeforeTh
     EXPECT_FALSE(GetInitStartupType(kPrepUnitTable)->HasUnits());
     fs::remove_all(hardware);
 }
+
+} // namespace

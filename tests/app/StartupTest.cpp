@@ -48,8 +48,6 @@ SState StateOf(CBaseApp& app)
     return s;
 }
 
-} // namespace
-
 TEST_F(StartupTest, HooksFollowTheStartOrderStepByStep)
 {
     CTraceApp app;
@@ -432,3 +430,5 @@ TEST_F(StartupTest, TheSecuredModeWithoutAnAuditLogLocksTheMenusAndEndsWithItsMe
     ClearOptionKey(kOptionKeySecuredMode);
     fs::remove_all(status);
 }
+
+} // namespace

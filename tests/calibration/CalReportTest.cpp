@@ -68,8 +68,6 @@ std::string Label(int nTransducer)
     return CStr(static_cast<UINT>(13125 + nTransducer)).ToUtf8();
 }
 
-} // namespace
-
 TEST_F(CalReportTest, NothingCalibratedGivesSixSectionsOfNone)
 {
     std::string expected = "Manifold Temperature Offset:\r\n\tNone\r\n\r\nPressure Offset:\r\n";
@@ -120,7 +118,10 @@ TEST_F(CalReportTest, AReferenceVolumeIsListedOnlyWhenAboveZero)
         block.SetFloat(SCalBlock::W_REFERENCE_VOLUME, reference);
         const std::string report = Report(block);
         EXPECT_EQ(report.find("\tReference = ") != std::string::npos, reference > 0.0f) << reference;
-        if (reference > 0.0f)
+        if (reference > 0.0f) {
             EXPECT_NE(report.find("\tSystem = 18.1250 cm³\r\n\tReference = 25.5000 cm³\r\n\r\n"), std::string::npos);
+        }
     }
 }
+
+} // namespace

@@ -281,8 +281,6 @@ SCalBlock Changed(float volume)
     return block;
 }
 
-} // namespace
-
 TEST_F(CalInfoTest, AReceivedBlockGoesToTheUnitFileAndOnlyAfterACalibrationToTheCopy)
 {
     auto info = Make();
@@ -457,8 +455,6 @@ TEST_F(CalInfoTest, AtConnectTheCopyTakesTheUnitFilesZeroOffsets)
 
 // ---- gas inlet names ---------------------------------------------------------------------
 
-namespace {
-
 class CGasRecorder : public CManualSnk {
 public:
     using CManualSnk::CManualSnk;
@@ -488,8 +484,6 @@ void WriteVersion1(const CFileSpec& file, CFileManager& manager)
     CV1 v1(&manager, file);
     ASSERT_TRUE(v1.SaveToFile(CFileSpec()));
 }
-
-} // namespace
 
 TEST(CalGasSelTest, AVersionOneRecordIsReadAndRewrittenAsVersionTwo)
 {
@@ -533,3 +527,5 @@ TEST(CalGasSelTest, CancellingTheDialogLeavesNamesAndFile)
     EXPECT_EQ(halden::test::ReadFileBytes(config->GetConfigFileSpec().GetPath().ToUtf8()), before);
     EXPECT_EQ(names.GetSnapshotCount(), 0u);
 }
+
+} // namespace

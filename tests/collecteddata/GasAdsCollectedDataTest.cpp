@@ -413,8 +413,6 @@ protected:
     std::unique_ptr<CFileManager> m_pManager;
 };
 
-} // namespace
-
 TEST_F(CollectedDataFile, TheRunsPointsAndTheEditorsSettingsBothReachTheFile)
 {
     const fs::path path = m_Folder / "shared.smp";
@@ -513,8 +511,6 @@ TEST_F(CollectedDataFile, AWriterKilledWhileSavingLeavesAReadableFile)
     }
 }
 
-namespace {
-
 // A record of any code and version with the given bytes after the version
 // byte, for writing older records into a file.
 class RawRecord : public CCoordSubset {
@@ -539,8 +535,6 @@ private:
     BYTE m_nVersion;
     std::string m_Bytes;
 };
-
-} // namespace
 
 TEST_F(CollectedDataFile, RecordsNineToElevenNeedTheirSeparateFluidPart)
 {
@@ -567,3 +561,5 @@ TEST_F(CollectedDataFile, RecordsNineToElevenNeedTheirSeparateFluidPart)
     EXPECT_EQ(current.ReadParts(pFile), 1);
     EXPECT_EQ(current.GetFluidData().GetUseFlag(), 1);
 }
+
+} // namespace

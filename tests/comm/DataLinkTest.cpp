@@ -78,8 +78,6 @@ protected:
     CVirtualClock clock;
 };
 
-} // namespace
-
 TEST_F(DataLinkTest, InWindowCountsCircularly)
 {
     struct SCase {
@@ -524,3 +522,5 @@ TEST_F(DataLinkTest, ALostFrameIsResentAfterThePollOfAnIdleLink)
     EXPECT_EQ(Parse(medium.End(0).sent[2]).Seq(), 0u);
     EXPECT_EQ(Parse(medium.End(0).sent[2]).payload, Parse(medium.End(0).sent[0]).payload);
 }
+
+} // namespace

@@ -26,8 +26,6 @@ protected:
     void TearDown() override { CDebugShowState::Destroy(); }
 };
 
-} // namespace
-
 TEST_F(DebugShowStateTest, NoItemsGiveTheTitleLineAlone)
 {
     CDebugShowState* pRegistry = CDebugShowState::Create(nullptr);
@@ -84,3 +82,5 @@ TEST_F(DebugShowStateTest, TheMenuCommandWritesTheDumpToStandardError)
     menu.Raise(nullptr, EVT_MENU_COMMAND, 1262);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
+
+} // namespace

@@ -65,8 +65,6 @@ protected:
     std::deque<SPosted> posted;
 };
 
-} // namespace
-
 TEST_F(PhysicalLocalTest, FramesArriveUnchangedBothWays)
 {
     CCommPhysicalLocalBase left;
@@ -189,3 +187,5 @@ TEST_F(PhysicalLocalTest, MessageNumbersAreReusedAndDistinctAmongLiveEnds)
         }
     }
 }
+
+} // namespace

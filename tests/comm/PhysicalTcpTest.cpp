@@ -83,8 +83,6 @@ protected:
     CPeerProcess peer;
 };
 
-} // namespace
-
 TEST_F(PhysicalTcpTest, MessageNumbersStayDistinctAmongLiveLayers)
 {
     auto first = std::make_unique<CCommPhysicalTCP>(nullptr);
@@ -301,3 +299,5 @@ TEST_F(PhysicalTcpTest, ARefusedConnectionIsReportedToTheOwner)
     EXPECT_TRUE(layer.HasFailed());
     EXPECT_EQ(notify.nConnected, 0);
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
     CRecordingTransport tb{&b, 1};
 };
 
-} // namespace
-
 TEST_F(TransportTest, MessagesAreCutIntoPiecesWithTheirPrefix)
 {
     struct SCase {
@@ -185,3 +183,5 @@ TEST_F(TransportTest, ReceivedSizesAreCheckedBeforeTheyAreTrusted)
     ASSERT_EQ(t.received.size(), 1u);
     EXPECT_EQ(t.received[0].bytes.size(), 2000u);
 }
+
+} // namespace

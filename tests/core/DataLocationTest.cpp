@@ -36,8 +36,6 @@ protected:
     CStr m_strProgram;
 };
 
-} // namespace
-
 TEST_F(DataLocationTest, ARecordHoldsFolderAndMask)
 {
     const CDataLocation empty;
@@ -177,3 +175,5 @@ TEST_F(DataLocationTest, TheApplicationsLocationsByKindStartEmpty)
     EXPECT_EQ(GetAppDataLocation(41).GetFolder(), CStr(u"/kind41/"));
     EXPECT_TRUE(GetAppDataLocation(42).GetFolder().IsEmpty());
 }
+
+} // namespace

@@ -43,8 +43,6 @@ std::string DateTimeBytes(const CDateTime& dt) {
     return os.str();
 }
 
-} // namespace
-
 TEST_F(DateTimeTest, ClearedRecord) {
     CDateTime dt;
     EXPECT_TRUE(dt.IsZero());
@@ -156,3 +154,5 @@ TEST_F(DateTimeTest, SetNowIsCloseToTheClock) {
     EXPECT_GE(dt.GetTime(), before);
     EXPECT_LE(dt.GetTime(), after);
 }
+
+} // namespace

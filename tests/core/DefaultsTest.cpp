@@ -47,8 +47,6 @@ struct SGridCase {
     EGridStyle vertStyle;
 };
 
-} // namespace
-
 TEST_F(DefaultsTest, WithoutSettingsFileTheDefaultsAreInvalidAndSaySo)
 {
     settingstest::RemoveSettings();
@@ -346,3 +344,5 @@ TEST_F(DefaultsTest, PrintFromScreenDestIsMatchedThroughTheDestinationNames)
     CDefaults defaults;
     EXPECT_EQ(defaults.GetPrintFromScreenDest(), 0);
 }
+
+} // namespace

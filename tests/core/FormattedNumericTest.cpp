@@ -21,8 +21,6 @@ namespace {
 
 class FormattedNumericTest : public coretest::CDefaultUnitsTest {};
 
-} // namespace
-
 TEST_F(FormattedNumericTest, DefaultAndGivenValues)
 {
     const DBathTemp fromDefault;
@@ -216,3 +214,5 @@ TEST_F(FormattedNumericTest, StoredFormIsTheBareLittleEndianValue)
     EXPECT_TRUE(soakBack.ReadData(is16));
     EXPECT_EQ(soakBack.GetValue(), 0x1234);
 }
+
+} // namespace

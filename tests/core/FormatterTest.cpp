@@ -67,8 +67,6 @@ class FormatterTest : public coretest::CDefaultUnitsTest {};
 const SNumberFormat kFixed7_3(7, 3, SNumberFormat::FIXED);
 const SNumberFormat kEdit3(0, 3, SNumberFormat::FIXED);
 
-} // namespace
-
 // ---- formats ---------------------------------------------------------------------------
 
 TEST_F(FormatterTest, FixedFormatsFollowTheUnitFactor)
@@ -222,8 +220,6 @@ TEST_F(FormatterTest, DisplayAndEditTextsInTheActiveUnits)
 
 // ---- parsing and the user's locale -----------------------------------------------
 
-namespace {
-
 struct ParseCase {
     const char16_t* text;
     bool ok;
@@ -244,8 +240,6 @@ void CheckParses(const ParseCase* cases, std::size_t count)
         EXPECT_DOUBLE_EQ(value, c.ok ? c.value : -42.0);   // untouched on failure
     }
 }
-
-} // namespace
 
 TEST_F(FormatterTest, ParsesTheUsersNumbersInEnglish)
 {
@@ -444,3 +438,5 @@ TEST_F(FormatterTest, NumbersThatDoNotParseBackKeepTheirValue)
     EXPECT_FALSE(formatter.IsInRange(inf));
     EXPECT_TRUE(std::isnan(formatter.RoundToDisplay(std::nan(""))));
 }
+
+} // namespace

@@ -91,8 +91,6 @@ protected:
     std::shared_ptr<SLogUIRecord> m_pRecord;
 };
 
-} // namespace
-
 // ---- posting and queueing ----------------------------------------------------
 
 TEST_F(LoggerTest, QueuedPostsAreAnsweredAtOnceBySafeDefaults)
@@ -344,8 +342,6 @@ TEST_F(LoggerTest, TrimmingEdgeCases)
 
 // ---- the process's logger and the posting helpers --------------------------------
 
-namespace {
-
 // Works on the process's logger and leaves it without a window afterwards.
 // Texts that other tests queued before are replayed ahead of ours.
 class GlobalLoggerTest : public LoggerTest {
@@ -372,8 +368,6 @@ protected:
 
     std::size_t m_nEarlier = 0;
 };
-
-} // namespace
 
 TEST_F(GlobalLoggerTest, QuestionsBeforeAttachingAreAnsweredNoOrCancel)
 {
@@ -574,3 +568,5 @@ TEST_F(GlobalLoggerTest, QuestionsAreLoggedAsQuestionsWithTheirAnswers)
                                               "Question: Start the analysis?", "Answer: Cancel", "Question: Go on?",
                                               "Answer: OK"}));
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PasswordHashTest, AHashIsSaltedAndVerifiesOnlyItsPassword)
 {
     CStr first, second;
@@ -159,3 +157,5 @@ TEST(PasswordHashCostTest, TheProgramsHashesUseTheInteractiveLimits)
     EXPECT_NE(text.find("m=65536,t=2,"), std::string::npos) << text;
     EXPECT_TRUE(NPasswordHash::VerifyHash(hash, CStr(u"p")));
 }
+
+} // namespace

@@ -283,8 +283,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SystemLogTest, WriteBeforeOpenReturnsZeroAndCreatesNoFile)
 {
     const fs::path folder = FreshFolder();
@@ -409,3 +407,5 @@ TEST_F(SystemLogTest, UserStateAndReset)
     EXPECT_EQ(fresh.GetLockState(), 0);
     EXPECT_TRUE(fresh.GetUserName().IsEmpty());
 }
+
+} // namespace

@@ -19,8 +19,6 @@ protected:
     void TearDown() override { NTickClock::SetTickSource(nullptr); }
 };
 
-} // namespace
-
 TEST_F(StopwatchTest, MeasuresFromTheStartUntilStopped)
 {
     CStopwatch watch;
@@ -61,3 +59,5 @@ TEST(StopwatchSystemClockTest, TheSystemClockNeverGoesBack)
     const std::uint64_t second = GetMonotonicTicks();
     EXPECT_LE(first, second);
 }
+
+} // namespace

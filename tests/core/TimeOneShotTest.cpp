@@ -49,8 +49,6 @@ public:
     int m_nCalls = 0;
 };
 
-} // namespace
-
 TEST_F(TimeOneShotTest, ATimerFiresAtTheFirstTickAtOrAfterItsDueTime)
 {
     // Whatever the phase of the 100 ms ticks, 250 ms fire from 250 ms on and
@@ -139,8 +137,6 @@ TEST_F(TimeOneShotTest, RestartingARunningTimerMovesItAndFiresItOnce)
     EXPECT_EQ(b.m_nCalls, 1);
 }
 
-namespace {
-
 // Records the order in which timers fire.
 class COrderReceiver : public CTimeOneShotEvH {
 public:
@@ -151,8 +147,6 @@ private:
     std::string& m_Order;
     char m_cName;
 };
-
-} // namespace
 
 TEST_F(TimeOneShotTest, TimersDueAtTheSameTickFireLastStartedFirst)
 {
@@ -170,8 +164,6 @@ TEST_F(TimeOneShotTest, TimersDueAtTheSameTickFireLastStartedFirst)
     EXPECT_EQ(order, "bac");
 }
 
-namespace {
-
 // Restarts its own timer with 0 ms from inside the first call.
 class CRestartingReceiver : public CTimeOneShotEvH {
 public:
@@ -183,8 +175,6 @@ public:
     CTimeOneShot* m_pTimer = nullptr;
     int m_nCalls = 0;
 };
-
-} // namespace
 
 TEST_F(TimeOneShotTest, AReceiverThatRestartsWithZeroFiresAgainInTheSameTick)
 {
@@ -235,14 +225,10 @@ TEST_F(TimeOneShotTest, DestroyingARunningTimerTakesItOutOfTheList)
     keep.Cancel();
 }
 
-namespace {
-
 struct SIdReceiver {
     void OnTimeOut(DWORD id) { ids.push_back(id); }
     std::vector<DWORD> ids;
 };
-
-} // namespace
 
 TEST_F(TimeOneShotTest, AnIdTimerTellsItsReceiverWhichTimerExpired)
 {
@@ -258,10 +244,8 @@ TEST_F(TimeOneShotTest, AnIdTimerTellsItsReceiverWhichTimerExpired)
     EXPECT_EQ(receiver.ids, (std::vector<DWORD>{9, 7}));
 }
 
-namespace {
 int g_nStarterCalls = 0;
 void CountingStarter() { ++g_nStarterCalls; }
-} // namespace
 
 TEST_F(TimeOneShotTest, TheSharedSystemTimerIsStartedOnceWhenATimerAndAStarterExist)
 {
@@ -276,3 +260,5 @@ TEST_F(TimeOneShotTest, TheSharedSystemTimerIsStartedOnceWhenATimerAndAStarterEx
     SetOneShotTimerStarter(&CountingStarter);
     EXPECT_EQ(g_nStarterCalls, 1);
 }
+
+} // namespace

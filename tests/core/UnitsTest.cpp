@@ -68,8 +68,6 @@ std::vector<const CUnitsType*> GasPressureFollowers()
             &GasSqrtPressure_T::Instance(), &GasPressureInv_T::Instance()};
 }
 
-} // namespace
-
 // ---- registration ---------------------------------------------------------------
 
 TEST_F(UnitsTest, EveryTypeRegistersOnceInTheOrderOfItsId)
@@ -501,14 +499,10 @@ TEST_F(UnitsTest, ConversionsThroughCompoundUnits)
 
 // ---- settings -------------------------------------------------------------------------
 
-namespace {
-
 CSettingsFile SettingsIn(const std::filesystem::path& folder)
 {
     return CSettingsFile(CFileSpec(CStr::FromUtf8((folder / "HALDEN.INI").string())));
 }
-
-} // namespace
 
 TEST_F(UnitsTest, ActiveUnitsPersistAsUnitTexts)
 {
@@ -586,3 +580,5 @@ TEST_F(UnitsTest, TheSharedRateKeyKeepsTheLastWrittenText)
     // The per-second type finds no text of its own and keeps its master's unit.
     EXPECT_EQ(Active(GasPressureRate_T::Instance()), 34);
 }
+
+} // namespace

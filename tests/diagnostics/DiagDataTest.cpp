@@ -147,8 +147,6 @@ protected:
     SPosted posted;
 };
 
-} // namespace
-
 TEST_F(DiagDataTest, RecordSizesAndLayouts)
 {
     auto pData = Open();
@@ -423,3 +421,5 @@ TEST_F(DiagDataTest, AStoredRecordThatCannotBeReadIsReportedOnceWithTheFileName)
     pData->Load();
     EXPECT_EQ(notices(), 1);
 }
+
+} // namespace

@@ -106,8 +106,6 @@ protected:
     std::string m_strZone;
 };
 
-} // namespace
-
 TEST_F(ScrScheduleDiagnosticDataTest, NewEntriesStartAtTheFirstOf1971LocalTime)
 {
     auto pSchedule = Make();
@@ -421,3 +419,5 @@ TEST_F(ScrScheduleDiagnosticDataTest, ASaveStoppedAnywhereLeavesTheOldOrTheNewSc
     EXPECT_GT(nOld, 10);
     EXPECT_GT(nNew, 10);
 }
+
+} // namespace

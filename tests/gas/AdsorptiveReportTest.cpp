@@ -39,8 +39,6 @@ protected:
     static std::string S(UINT id) { return CStr(id).ToUtf8(); }
 };
 
-} // namespace
-
 TEST_F(AdsorptiveReportTest, TheProgramsProfileGivesItsRows)
 {
     // The program's own profile: 1037, 1041, 1045 and 1056 on.
@@ -179,3 +177,5 @@ TEST_F(AdsorptiveReportTest, TheSaturationTableOfTheTenDefaultPoints)
     EXPECT_EQ(temperatures, (std::vector<std::string>{"75.400", "75.850", "76.350", "76.900", "77.150", "77.350",
                                                        "77.550", "77.850", "78.350", "78.850"}));
 }
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
     std::deque<std::vector<BYTE>> replies;
 };
 
-} // namespace
-
 TEST_F(DeviceHaldenTest, RequestsGoOutWithTheirLayouts)
 {
     CRecorder r;
@@ -361,3 +359,5 @@ TEST_F(DeviceHaldenTest, APollSentAgainAfterAResetIsAnsweredOnce)
     ASSERT_EQ(poll.calls.size(), nLost + 1);
     EXPECT_EQ(poll.calls.back(), "status 516");
 }
+
+} // namespace

@@ -101,8 +101,6 @@ protected:
     std::filesystem::path path;
 };
 
-} // namespace
-
 TEST_F(InstInitStartupTest, VersionRecordAndCrcOfTheFirmwareFile)
 {
     WORD nCrc = 0;
@@ -442,3 +440,5 @@ TEST_F(InstInitStartupTest, TheReportedAddressesAndTheConfigurationControlsAreKe
     EXPECT_EQ(std::vector<BYTE>(startup.GetReportedSecondAddress(), startup.GetReportedSecondAddress() + 4),
               (std::vector<BYTE>{192, 168, 7, 1}));
 }
+
+} // namespace

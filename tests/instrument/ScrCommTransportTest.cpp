@@ -104,8 +104,6 @@ protected:
     std::deque<std::vector<BYTE>> messages;
 };
 
-} // namespace
-
 TEST_F(ScrCommTransportTest, ChangesAreReportedInOrderAndIdenticalStatusesOnlyFinish)
 {
     CTransportStateRecorder state(&channel);
@@ -400,3 +398,5 @@ TEST_F(ScrCommTransportTest, ScriptStartAndFinishStampTheLogMonitor)
     ASSERT_TRUE(channel.FinishScript());
     EXPECT_EQ(monitor.nCleared, 1);
 }
+
+} // namespace

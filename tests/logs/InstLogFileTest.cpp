@@ -384,8 +384,9 @@ TEST_F(InstLogFileTest, UnreadableLogIsNotPurged)
 TEST_F(InstLogFileTest, TodayTextWithoutLocaleTexts)
 {
     CDateTime day(kOld + 12 * 3600);
-    if (!CDateTime::IsTextFormattingAvailable())
+    if (!CDateTime::IsTextFormattingAvailable()) {
         EXPECT_EQ(CInstLogFile::TodayText(day).ToUtf8(), "2000-01-01");
+    }
     else
         EXPECT_EQ(CInstLogFile::TodayText(day).ToUtf8(), day.FormatDate().ToUtf8());
 }

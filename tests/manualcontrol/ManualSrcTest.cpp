@@ -134,8 +134,6 @@ protected:
     CManualSrc source{block.data(), &device};
 };
 
-} // namespace
-
 TEST_F(ManualSrcPeerTest, CommandsReachTheAnalyzerInTheirLayoutsAndTellTheirTexts)
 {
     std::vector<std::string> told;
@@ -419,3 +417,5 @@ TEST(ManualSrcTest, PartiesOutlivingTheSourceAreLetGo)
     EXPECT_FALSE(sink.IsConnected());
     EXPECT_FALSE(notify.IsConnected());
 }
+
+} // namespace

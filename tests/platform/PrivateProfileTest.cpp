@@ -83,8 +83,6 @@ protected:
     std::u16string file_;
 };
 
-} // namespace
-
 TEST_F(ProfileRead, Strings)
 {
     struct Case {
@@ -221,8 +219,6 @@ TEST_F(ProfileRead, MissingOrUnreadableFileReadsAsEmpty)
     EXPECT_FALSE(fs::exists(folder / "none.ini"));
 }
 
-namespace {
-
 struct WriteCase {
     const char* name;
     std::string before; // "\x01" stands for "no file"
@@ -232,8 +228,6 @@ struct WriteCase {
 };
 
 const std::string kNoFile = "\x01";
-
-} // namespace
 
 TEST(ProfileWrite, Table)
 {
@@ -506,8 +500,6 @@ TEST(ProfileWrite, AReadOnlyFileIsNeverReplaced)
     EXPECT_EQ(ReadProfileInt(U(path), u"s", u"x", -1), 1);
 }
 
-namespace {
-
 // The bytes of a text in UTF-16 with its byte-order mark.
 std::string Utf16File(std::u16string_view text, bool bigEndian)
 {
@@ -519,8 +511,6 @@ std::string Utf16File(std::u16string_view text, bool bigEndian)
     }
     return bytes;
 }
-
-} // namespace
 
 // Settings files as other editors save them: read as their text says, and a
 // write of one key changes that key's line alone, in the file's own encoding
@@ -577,3 +567,5 @@ TEST(ProfileEncodings, ReadAsWrittenAndEveryOtherLineKept)
         halden::test::OfferFuzzSeed(std::string("profile_") + std::to_string(index), c.before);
     }
 }
+
+} // namespace

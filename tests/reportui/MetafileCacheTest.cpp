@@ -52,8 +52,6 @@ void WriteBytes(const char* name, const std::string& bytes)
     out << bytes;
 }
 
-} // namespace
-
 TEST_F(MetafileCacheTest, TheShippedLogoPlaysAsADrawing)
 {
     CMetafileCache cache;
@@ -188,3 +186,5 @@ TEST_F(MetafileCacheTest, CountsSwapRemoveAndExactNames)
     cache.Release(CStr(u"unknown"));
     EXPECT_EQ(cache.GetCount(), 4u);
 }
+
+} // namespace

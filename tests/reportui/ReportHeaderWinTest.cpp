@@ -138,8 +138,6 @@ protected:
     std::unique_ptr<CReportTypeWin> m_window;
 };
 
-} // namespace
-
 TEST_F(ReportHeaderWinTest, StackingPlacesFullWidthAndCentredPiecesSixApart)
 {
     CHeaderStack stack({75, 25, 775, 25}, CSize(2, 2));
@@ -481,3 +479,5 @@ TEST_F(ReportHeaderWinTest, HeaderWithTwoTablesScreenshot)
             dark += image.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 50);
 }
+
+} // namespace

@@ -20,8 +20,6 @@ std::unique_ptr<CTestItem> ItemAt(int left, int top, int width, int height)
     return item;
 }
 
-} // namespace
-
 TEST_F(ItemViewBaseTest, ConvertsTheItemRectangleToScreenAndPrinterPixels)
 {
     CTestItem item(CReportDataItemBase::kText);
@@ -256,3 +254,5 @@ TEST_F(ItemViewBaseTest, WindowsOfKindsWithoutAMakerAreNone)
     EXPECT_EQ(CReportDataItemViewBase::CreateItemWindow(CReportDataItemBase::kTable, &item)->GetName().ToUtf8(),
               item.GetName().ToUtf8());
 }
+
+} // namespace

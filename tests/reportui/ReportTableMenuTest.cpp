@@ -121,8 +121,6 @@ protected:
     CReportTableWin m_window;
 };
 
-} // namespace
-
 TEST_F(ReportTableMenuTest, MoveItemsFollowTheSelectedColumnAndTheVisibilityListShowsShortHeadings)
 {
     struct SCase {
@@ -367,3 +365,5 @@ TEST_F(ReportTableMenuTest, WithRestylingOffNoMenuAppears)
     platform::PumpMessages();
     EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 0);
 }
+
+} // namespace

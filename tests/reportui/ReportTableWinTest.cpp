@@ -41,8 +41,6 @@ protected:
     CImageDC m_dc;
 };
 
-} // namespace
-
 TEST_F(ReportTableWinTest, ColumnSlotsAndDrawingRectangles)
 {
     CReportTableData& table = Table();
@@ -624,3 +622,5 @@ TEST_F(ReportTableWinTest, AWindowWhoseTableWentDoesNothing)
     EXPECT_TRUE(writer.GetBytes().empty());
     EXPECT_EQ(m_window.Paginate(&m_dc, CRect(0, 0, 768, 1056), CRect(0, 100, 768, 1000)), 0);
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     CReportTypeData m_page{CStr(u"BET Surface Area Report")};
 };
 
-} // namespace
-
 TEST_F(ReportTypeWinTest, ASingleItemSitsAtTheOriginAndAGraphFillsTheClientArea)
 {
     CTestItem& graph = Add(CReportDataItemBase::kGraph, 100, 100, 300, 200);
@@ -310,14 +308,12 @@ TEST_F(ReportTypeWinTest, NonInteractiveItemsTakeNoFocusAndShowNoFrame)
 // ---------------------------------------------------------------------------
 // The focus ring.
 
-namespace {
 class CMember : public CFocusItem {
 public:
     explicit CMember(bool bCan) : m_bCan(bCan) {}
     bool CanFocus() const override { return m_bCan; }
     bool m_bCan;
 };
-} // namespace
 
 TEST(FocusRingTest, FocusNextSkipsMembersThatCannotHoldIt)
 {
@@ -353,3 +349,5 @@ TEST(FocusRingTest, FocusNextWithNoOtherFocusableMemberKeepsTheFocus)
     }
     EXPECT_EQ(b.GetNextMember(), &a);
 }
+
+} // namespace

@@ -44,8 +44,6 @@ NewSampleIDControl Control(const char16_t* idTemplate, DWORD sequence)
     return control;
 }
 
-} // namespace
-
 TEST_F(SampleIDControl, Defaults)
 {
     NewSampleIDControl control;
@@ -201,3 +199,5 @@ TEST_F(SampleIDControl, OlderRecords)
         EXPECT_EQ(control.m_Sequence, 0U);
     }
 }
+
+} // namespace

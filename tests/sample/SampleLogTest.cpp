@@ -150,8 +150,6 @@ protected:
     std::unique_ptr<CFileManager> m_pManager;
 };
 
-} // namespace
-
 TEST(SampleLog, Version3RecordBytes)
 {
     CSampleLog log;
@@ -414,3 +412,5 @@ TEST_F(SampleLogFile, ASecuredWriterTellsTheOthersWhoKeepTheirEntries)
     ASSERT_EQ(editorLog.WriteParts(pFile), 1);
     EXPECT_EQ(StoredTexts(pFile), (std::vector<std::string>{"run entry", "editor entry"}));
 }
+
+} // namespace

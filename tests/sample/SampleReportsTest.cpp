@@ -156,8 +156,6 @@ std::string ReadText(const std::filesystem::path& path)
     return os.str();
 }
 
-} // namespace
-
 // ---- interactive entries ----------------------------------------------------------------------------
 
 TEST_F(SampleReports, OptionKey16GivesTwoEntriesWhateverIsSelected)
@@ -509,8 +507,6 @@ TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
 
 // ---- a measured isotherm, end to end ---------------------------------------------------------------------
 
-namespace {
-
 // The MCM-41 N2 isotherm at 77 K (pyGAPS test data): relative pressures and
 // loadings in mmol/g, adsorption points first.
 std::vector<reportrun::SMeasuredPoint> ReadMcm41()
@@ -540,8 +536,6 @@ std::vector<reportrun::SMeasuredPoint> ReadMcm41()
     return points;
 }
 
-} // namespace
-
 TEST_F(SampleReports, TheMcm41IsothermReachesAReportTypeAsTheFileHoldsIt)
 {
     RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 1)});
@@ -570,8 +564,6 @@ TEST_F(SampleReports, TheMcm41IsothermReachesAReportTypeAsTheFileHoldsIt)
 }
 
 // ---- validated options and summary controls ------------------------------------------------------------
-
-namespace {
 
 // The validation report: it validates the codes the test names.
 class CValidationType : public reportrun::CRecordingType {
@@ -631,8 +623,6 @@ std::vector<std::string> AllTexts(const CReportTypeData& page)
     }
     return texts;
 }
-
-} // namespace
 
 TEST_F(SampleReports, TheValidationReportListsTheOptionsOfTheValidatedTypes)
 {
@@ -701,3 +691,5 @@ TEST_F(SampleReports, SummaryControlsAreFilledByTheParts)
     EXPECT_EQ(full.m_Calls.front(), "fill 11781 1021");
     EXPECT_EQ(full.m_Calls[full.m_Calls.size() - 2], "fill 11787 320");
 }
+
+} // namespace

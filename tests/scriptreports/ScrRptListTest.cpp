@@ -112,8 +112,6 @@ protected:
     void TearDown() override { ClearScrRptKinds(); }
 };
 
-} // namespace
-
 TEST_F(ScrRptList, KindsReadBackInOrderWithTheListsInstrumentKind)
 {
     EXPECT_FALSE(RegisterScrRptKind(CScrRpt::KIND_DATA, &Create<CScrRpt::KIND_LOG>));
@@ -221,3 +219,5 @@ TEST_F(ScrRptList, InsertGrowMoveAndRemove)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetCapacity(), 20);
 }
+
+} // namespace

@@ -109,17 +109,15 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ScrShowIf, TruthTableOverTheOutcomes)
 {
     CScrShowIfBase prototype(CScrInstrumentKind::KIND_ANALYZER, 1);
     CScrShowIfBase item(CScrInstrumentKind::KIND_ANALYZER, 0);
     ASSERT_EQ(item.GetConditions().GetConditionCount(), 1);
     const COutcomes none({});
-    const COutcomes holds({{0, 1}});
-    const COutcomes fails({{0, 0}});
-    const COutcomes other({{1, 1}});
+    const COutcomes holds(std::map<DWORD, WORD>{{0, 1}});
+    const COutcomes fails(std::map<DWORD, WORD>{{0, 0}});
+    const COutcomes other(std::map<DWORD, WORD>{{1, 1}});
     struct SCase {
         WORD always;
         short state;
@@ -283,7 +281,7 @@ TEST_F(ScrShowIf, ItemsAreFramedByKind)
     ASSERT_TRUE(ReadScrRptItem(CScrInstrumentKind::KIND_ANALYZER, is, pRead));
     ASSERT_NE(pRead, nullptr);
     EXPECT_TRUE(pRead->IsShown(nullptr));
-    const COutcomes fails({{0, 0}});
+    const COutcomes fails(std::map<DWORD, WORD>{{0, 0}});
     EXPECT_FALSE(pRead->IsShown(&fails));
 
     const std::string bad[] = {std::string("\x05\x00\x01\x01\x00", 5), std::string("\x07\x00\x01\x01\x00", 5),
@@ -310,3 +308,5 @@ TEST_F(ScrShowIf, RecordedChannelPositions)
     EXPECT_EQ(FindRecordedChannel(4, nullptr), 0);
     pSet->Release();
 }
+
+} // namespace

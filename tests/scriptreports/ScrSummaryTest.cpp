@@ -539,8 +539,9 @@ TEST_F(ScrSummary, CheckRefusesOnlyWhatTheFormulaGetsWrong)
         CStr errors;
         sub.CheckFormula(context, errors);
         EXPECT_EQ(!errors.IsEmpty(), c.bRefused) << U8(CStr(c.formula));
-        if (c.bRefused)
+        if (c.bRefused) {
             EXPECT_EQ(U8(errors).rfind("Sub Report:\n", 0), 0u);
+        }
     }
 }
 

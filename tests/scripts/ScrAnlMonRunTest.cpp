@@ -124,8 +124,6 @@ protected:
     std::size_t nSeen = 0;
 };
 
-} // namespace
-
 TEST_F(ScrAnlMonRunTest, SchedulerChoosesTheBlockToFetch)
 {
     struct SEntry {
@@ -390,3 +388,5 @@ TEST_F(ScrAnlMonRunTest, TheStateRecordIs1290BytesAndEveryLevelChecksItsVersion)
     std::istringstream shortIs(bytes.substr(0, 1289));
     EXPECT_FALSE(shortRun.ReadRunState(shortIs));
 }
+
+} // namespace

@@ -105,8 +105,6 @@ protected:
     void TearDown() override { ReleaseStepPrototypes(); }
 };
 
-} // namespace
-
 // ---- wait ------------------------------------------------------------------------------------------------
 
 TEST_F(ScriptsTestSteps, WaitCompilesByKind)
@@ -531,3 +529,5 @@ TEST_F(ScriptsTestSteps, EveryStepIsTheKindsPrototypeUnderItsTypeId)
     ASSERT_NE(back.Write(again), 0);
     EXPECT_EQ(Hex(again.str()), Hex(os.str()));
 }
+
+} // namespace

@@ -97,8 +97,6 @@ protected:
     std::vector<WORD> handled;
 };
 
-} // namespace
-
 TEST_F(ScrLogMonitorTest, OnlyNewRecordsAreAskedForAndThePositionSurvivesAReopen)
 {
     {
@@ -233,3 +231,5 @@ TEST_F(ScrLogMonitorTest, TheNoticeTextNamesTheUnit)
     text.LoadResString(CScrLogMonitor::IDS_NOTICE);
     EXPECT_EQ(text.ToUtf8(), "%1%: %2%");
 }
+
+} // namespace

@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ScrScriptEditingTest, ARepeatBlockIsInsertedWithItsEndAndIndentsItsSteps)
 {
     CScrAnlScript script(CScrInstrumentKind::KIND_ANALYZER);
@@ -191,11 +189,14 @@ TEST_F(ScrScriptEditingTest, TheChooserOffersNoEndStepAndSortsByName)
     const CScrInstrumentKind& kind = GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER);
     for (std::size_t i = 0; i < types.size(); ++i) {
         EXPECT_FALSE(kind.GetStepPrototype(types[i])->IsBlockEnd()) << types[i];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(kind.GetStepPrototype(types[i - 1])->GetTypeName().Collate(
                           kind.GetStepPrototype(types[i])->GetTypeName().ToU16String().c_str()),
                       0);
+        }
     }
     EXPECT_NE(std::find(types.begin(), types.end(), WORD(CScrAnlStep::TYPE_SET_VALVES)), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), WORD(CScrAnlStep::TYPE_SELECT_VALVE)), types.end());
 }
+
+} // namespace

@@ -149,8 +149,6 @@ protected:
     int nLiveBefore = 0;
 };
 
-} // namespace
-
 TEST_F(ScriptsTest, AnEmptyAnalyzerScriptIs26Bytes)
 {
     CScrAnlScript script(CScrInstrumentKind::KIND_ANALYZER);
@@ -502,3 +500,5 @@ TEST_F(ScriptsTest, AnalyzerConfigurationNamesItsCondition)
     EXPECT_EQ(first->GetValues().at(0), 1);
     EXPECT_EQ(second->GetValues().at(0), 0);
 }
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AnalysisSamplesDataTest, StoredRecordHoldsTheReadyFlagAndOneFileRecordPerEntry)
 {
     MakeSample("a.SMP", "first");
@@ -426,3 +424,5 @@ TEST_F(AnalysisSamplesDataTest, RunHeaderSeesTheEntriesThroughItsInterface)
     list.ReleaseEntry(1);
     EXPECT_EQ(ports.GetPortSample(1), nullptr);
 }
+
+} // namespace

@@ -120,8 +120,6 @@ protected:
     int printed = 0;
 };
 
-} // namespace
-
 TEST_F(ScrSampleReportsTest, SelectedReportsKeepTheirListNumbersAndOnlyTheFirstCarriesTheDescription)
 {
     auto pSample = NewSample("T1.SVT");
@@ -195,3 +193,5 @@ TEST_F(ScrSampleReportsTest, TheRunResultLiesBesideTheSampleWithTheExtensionEcd)
     EXPECT_EQ(ecd.GetName(), spec.GetName());
     EXPECT_EQ(ecd.GetFileName().ToUtf8(), "RUN00001.ecd");
 }
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     std::vector<std::string> posted;
 };
 
-} // namespace
-
 TEST_F(ScrSampleTest, KindsChooseTheCodeAndTheMask)
 {
     EXPECT_EQ(CScrSample::CodeOfKind(1), 1620);
@@ -215,3 +213,5 @@ TEST_F(ScrSampleTest, TheTestDefinitionIsLoadedOnlyIntoASampleWithoutData)
     EXPECT_EQ(target.GetConditions()->GetScript().GetStepCount(), 1);
     EXPECT_EQ(target.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Source");
 }
+
+} // namespace

@@ -163,8 +163,6 @@ protected:
     fs::path m_Folder;
 };
 
-} // namespace
-
 TEST_F(ScrSideRecordParts, DataCodesByInstrumentKind)
 {
     CFileManager manager(CStr(u"HALDEN-1"), false);
@@ -384,3 +382,5 @@ TEST_F(ScrSideRecordParts, StandAloneFilesAndOtherFiles)
     EXPECT_EQ(copiedOptions.GetTitle(), CStr(u"Plots"));
     EXPECT_EQ(SideCodes(*copied.GetSubsetFile()).size(), 2u);
 }
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ServiceTestProgressTest, RecordCodeByMode)
 {
     const int modes[] = {0, 1, 2, 3, 7};
@@ -114,8 +112,9 @@ TEST_F(ServiceTestProgressTest, StoredRecordLayoutForEachIndex)
             expected += "\xAA\xBB\xCC";
         EXPECT_EQ(halden::test::HexBytes(bytes), halden::test::HexBytes(expected)) << nIndex;
         EXPECT_EQ(progress.GetSize(), bytes.size()) << nIndex;
-        if (nIndex == -1)
+        if (nIndex == -1) {
             EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\xFF\xFF", 2));
+        }
         halden::test::OfferFuzzSeed("servicetest_progress_" + std::to_string(nIndex + 1) + ".bin", bytes);
     }
 }
@@ -208,3 +207,5 @@ TEST_F(ServiceTestProgressTest, ScriptCheckRefusesEmptyOverflowingAndOverfullScr
     EXPECT_EQ(CheckTestScript(pTest.get()), EScriptCheck::TooManyRecordSets);
     EXPECT_EQ(ScriptCheckMessage(EScriptCheck::TooManyRecordSets, CStr()).ToUtf8(), CStr(UINT(4720)).ToUtf8());
 }
+
+} // namespace

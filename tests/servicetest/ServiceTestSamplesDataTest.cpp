@@ -60,8 +60,6 @@ protected:
     std::vector<UINT> m_Messages;
 };
 
-} // namespace
-
 TEST_F(ServiceTestSamplesDataTest, OneEntryWithTheServiceTestMasksAndTheWizardsCode)
 {
     CServiceTestSamplesData list(1058, 0);
@@ -191,3 +189,5 @@ TEST_F(ServiceTestSamplesDataTest, TheStopMarkIsClearedByTheDefaults)
     list.SetDefaults();
     EXPECT_FALSE(list.IsStopMarked());
 }
+
+} // namespace

@@ -83,8 +83,6 @@ protected:
     std::deque<SPosted> posted;
 };
 
-} // namespace
-
 TEST_F(DemoPhysicalHaldenTest, TheDemonstrationUnitStartsAndAnswers)
 {
     auto pDemo = std::make_unique<CDemoPhysicalHalden>();
@@ -120,3 +118,5 @@ TEST_F(DemoPhysicalHaldenTest, TheDemonstrationUnitStartsAndAnswers)
     EXPECT_EQ(pDemo->GetScriptSim().GetScriptState(), 3);
     EXPECT_NE(NWire::GetU32(pDemo->GetDeviceSim().GetStatusBlock()) & (1u << 16), 0u);
 }
+
+} // namespace

@@ -81,8 +81,6 @@ protected:
     std::deque<Bytes> out;
 };
 
-} // namespace
-
 TEST_F(ScrCommTransportSimTest, FiveOperationsTakeFourAndAHalfSeconds)
 {
     Bytes script;
@@ -214,3 +212,5 @@ TEST_F(ScrCommTransportSimTest, ARecordRunningPastTheEndEndsTheRun)
     Settle();
     EXPECT_EQ(sim.GetScriptState(), 0);
 }
+
+} // namespace

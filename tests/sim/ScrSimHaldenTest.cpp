@@ -52,8 +52,6 @@ protected:
     std::deque<Bytes> out;
 };
 
-} // namespace
-
 TEST_F(ScrSimHaldenTest, ValvesElevatorAndServo)
 {
     device.SetValves(1, 0);
@@ -132,3 +130,5 @@ TEST_F(ScrSimHaldenTest, TheAnalysisStartScriptWaitsForThePorts)
     EXPECT_LE(CVirtualClock::Now() - nPortsDone, 1000u);
     EXPECT_FALSE(runner.IsHolding());
 }
+
+} // namespace

@@ -97,8 +97,6 @@ protected:
     CNotify notify;
 };
 
-} // namespace
-
 TEST_F(SimulateOperTest, StateAtTheStart)
 {
     Poll();
@@ -302,3 +300,5 @@ TEST_F(SimulateOperTest, OversizedRunsAndPortsOutsideTheRange)
     EXPECT_TRUE(notify.r104.empty());
     EXPECT_TRUE(notify.r108.empty());
 }
+
+} // namespace

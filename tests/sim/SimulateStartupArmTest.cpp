@@ -128,8 +128,6 @@ std::vector<BYTE> DownloadStart(DWORD nSize)
     return bytes;
 }
 
-} // namespace
-
 TEST_F(StartupHandshake, TheShippedFirmwareDownloadsInOnePieceAndTheUnitStarts)
 {
     const char* source = std::getenv("HALDEN_TEST_SOURCE");
@@ -263,3 +261,5 @@ TEST(SimulateStartupArm, TheDegasVariantAnswersWithTheWholeBlock)
               std::vector<BYTE>(sim.GetDeviceBlock(), sim.GetDeviceBlock() + CSimulateStartupArm::kDeviceBlock));
     EXPECT_EQ(Text(program.received[0].bytes.data() + 85), "mmddyy000/00000/00");
 }
+
+} // namespace

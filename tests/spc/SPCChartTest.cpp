@@ -54,8 +54,6 @@ protected:
     CFileSpec m_Data;
 };
 
-} // namespace
-
 TEST_F(SPCChartTest, ControlChartsOfTheFirstAndThirdGraph)
 {
     CSPCControl report(m_pManager.get(), m_Data, ListOf({108, 146}));
@@ -254,3 +252,5 @@ TEST_F(SPCChartTest, PrintedTableOfValues)
     EXPECT_EQ(rows[1].values[0], 12.5);
     EXPECT_TRUE(std::isnan(rows[1].values[1]));
 }
+
+} // namespace

@@ -79,8 +79,6 @@ protected:
     CFileSpec m_Data;
 };
 
-} // namespace
-
 TEST(SPCTitleTest, TitlesCarryTheActiveUnitsAndNoEmptyParentheses)
 {
     CActiveUnitScope length(SmallLength_T::Instance(), kAngstrom);
@@ -314,8 +312,6 @@ TEST_F(SPCDisplayTest, PrintedChartKeepsItsLimitLinesOnTheAxis)
     }
 }
 
-namespace {
-
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream os(path, std::ios::binary);
@@ -334,8 +330,6 @@ std::string EmfBytes()
 }
 
 std::string Path(const fs::path& path) { return path.string(); }
-
-} // namespace
 
 TEST(SPCLogoTest, ALogoThatCannotBeDrawnGivesWayToTheProgramsOwn)
 {
@@ -426,3 +420,5 @@ TEST_F(SPCDisplayTest, HeaderWithTitleLogoAndDates)
     ASSERT_NE(pValues, nullptr);
     EXPECT_EQ(pValues->GetTexts()[0], CStr(4629u));
 }
+
+} // namespace

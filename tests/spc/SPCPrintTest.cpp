@@ -115,8 +115,6 @@ std::vector<CReportGraphData*> GraphsOf(const CReportTypeData& page)
     return graphs;
 }
 
-} // namespace
-
 TEST_F(SPCPrintTest, ControlChartOfTwoVariablesOverFiveFiles)
 {
     auto report = MakeControl(MakeSamples(5));
@@ -281,3 +279,5 @@ TEST_F(SPCPrintTest, WriteBackDecidedBeforeTheJobIsQueued)
     EXPECT_FALSE(queue.IsEmpty());
     Drain(queue);
 }
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
 // slot, its flag 0 and an all-zero variable.
 const std::string kEmptyListRecord = std::string("\x01\x01\x01\x00\x00\x00\x00\x00", 8) + std::string(16, '\0');
 
-} // namespace
-
 TEST(SPCVariableTest, TitleStringIdsFollowTheCatalogue)
 {
     for (short id = 100; id <= 142; ++id) {
@@ -246,8 +244,6 @@ TEST(SPCDataTest, DirtyTest)
         EXPECT_EQ(IsSPCDataDirty(CStr::FromUtf8(c.attribute), c.count, c.force), c.dirty) << c.attribute;
 }
 
-namespace {
-
 // Results of a fixture sample: the ids it can give and their values.
 struct FakeSample {
     int status = 2;
@@ -275,8 +271,6 @@ public:
 };
 
 std::unique_ptr<ISPCSampleResults> MakeFake(CFileManager*, const CFileSpec&) { return std::make_unique<FakeResults>(); }
-
-} // namespace
 
 TEST_F(SPCFileTest, RecalculationStoresOnlyWhatTheSampleGives)
 {
@@ -348,8 +342,6 @@ TEST(SPCMakerTest, TheFirstMakerIsTheProgramsAndTheBaseMakesNothing)
 
 // ---- sample list -----------------------------------------------------------------------
 
-namespace {
-
 std::time_t Utc(int year, int month, int day, int hour, int minute)
 {
     std::tm tm{};
@@ -371,8 +363,6 @@ void FillRows(CSPCSampleList& list, const std::vector<std::pair<std::string, std
     for (WORD i = 0; i < rows.size(); ++i)
         list.GetRowAt(i).nDate = rows[i].second;
 }
-
-} // namespace
 
 TEST(SPCSampleListTest, XValuesAndOrder)
 {
@@ -447,3 +437,5 @@ TEST(SPCSampleListTest, RecordsOfBothVersions)
     // It is written back in the current form.
     EXPECT_EQ(static_cast<unsigned char>(Written(v1)[0]), 2);
 }
+
+} // namespace

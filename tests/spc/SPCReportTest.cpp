@@ -47,8 +47,6 @@ protected:
     CFileSpec m_Data;
 };
 
-} // namespace
-
 TEST_F(SPCReportTest, ControlChartSettingsAndALostVariable)
 {
     {
@@ -232,3 +230,5 @@ TEST_F(SPCReportTest, OutputTitleAndName)
     EXPECT_EQ(spec.GetName().ToUtf8(), "SPCReport");
     EXPECT_EQ(spec.GetExtension().ToUtf8(), ".SMP");
 }
+
+} // namespace

@@ -207,8 +207,6 @@ protected:
     std::unique_ptr<CRirOveMakeSPCData> m_pMaker;
 };
 
-} // namespace
-
 TEST_F(SPCSampleResultsTest, BETAndLangmuirValuesAgainstNumpy)
 {
     const std::vector<SMeasuredPoint> points = FixturePoints();
@@ -543,3 +541,5 @@ TEST_F(SPCSampleResultsTest, DubininSecondMethodOnlyWhenSelected)
     EXPECT_TRUE(data->Lookup(CRirOveSPCVariable(130), value));
     EXPECT_GT(value, 0.0);
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
     static CNitrogenP0Diag* Po(CDiagData& d) { return static_cast<CNitrogenP0Diag*>(d.GetDiag(3)); }
 };
 
-} // namespace
-
 TEST_F(DiagDataHalvikTest, CountersAreFedAndReadBackFromTheStatusFile)
 {
     {
@@ -73,3 +71,5 @@ TEST_F(DiagDataHalvikTest, CountersAreFedAndReadBackFromTheStatusFile)
     EXPECT_EQ(Po(again)->GetHeldCount(), 2);
     EXPECT_FALSE(again.IsAttached());
 }
+
+} // namespace

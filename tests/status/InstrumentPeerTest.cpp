@@ -47,8 +47,6 @@ protected:
         std::make_unique<CInstrument>(std::make_unique<CDeviceHalden>(&link, config), nullptr, nullptr, config, &manager);
 };
 
-} // namespace
-
 TEST_F(InstrumentPeerTest, PollsOneRequestAtATimeAndFansTheStatusOut)
 {
     CRecordingSink view(instrument->GetStatusSource());
@@ -102,3 +100,5 @@ TEST_F(InstrumentPeerTest, DataRequestsAndPortCommandsReachTheAnalyzer)
     ASSERT_TRUE(peer.PumpUntil([&] { return Requests().size() == 5; }));
     EXPECT_EQ(Requests(), (std::vector<std::string>{"22 04000200", "21 01", "26 0500", "4 00", "1 ffff010000000000"}));
 }
+
+} // namespace

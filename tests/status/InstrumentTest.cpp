@@ -98,8 +98,6 @@ protected:
     std::deque<Bytes> replies;
 };
 
-} // namespace
-
 TEST_F(InstrumentTest, RequestsAndPortCommandsGoOutWithTheirLayouts)
 {
     CRecordingSink run(&Source());
@@ -261,3 +259,5 @@ TEST_F(InstrumentTest, TheDiagnosticsRecordFollowsTheUnitValue)
     // 5 after 0 raises nothing; 7 is taken; 0 is not a rate.
     EXPECT_EQ(rate(), 7.0f);
 }
+
+} // namespace

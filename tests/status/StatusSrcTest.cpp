@@ -39,8 +39,6 @@ protected:
     std::unique_ptr<CRecordingSink> sink;
 };
 
-} // namespace
-
 TEST(PortStatusTest, FieldsSitAtTheirOffsets)
 {
     SPortStatusBlock block;
@@ -309,3 +307,5 @@ TEST_F(StatusSrcTest, ASourceThatGoesFirstLetsItsSinksGo)
     other.reset();   // must not call back into the source
     sink.reset();
 }
+
+} // namespace

@@ -54,8 +54,6 @@ void RegisterStandIns()
     RegisterObjectFactory(304, &CreateStandIn<304>, 1);     // report options
 }
 
-} // namespace
-
 TEST_F(CoordSubset, TheFactoryPicksTheMainRecordOfAFile)
 {
     RegisterStandIns();
@@ -397,8 +395,6 @@ TEST_F(CoordSubset, TheRegistrySharesItsUnchangingMaps)
     EXPECT_TRUE(LookUpCapability(*a, 1));
 }
 
-namespace {
-
 class CFrameShell : public CShellServices {
 public:
     bool IsMainFrameWindow() const override { return true; }
@@ -412,8 +408,6 @@ public:
     }
     CFileSpec m_Default;
 };
-
-} // namespace
 
 TEST_F(CoordSubset, RelatedFilesAndTheDefaultObject)
 {
@@ -466,3 +460,4 @@ TEST_F(CoordSubset, TheScratchFileGoesWithThePart)
     EXPECT_FALSE(fs::exists(scratch));
 }
 
+} // namespace

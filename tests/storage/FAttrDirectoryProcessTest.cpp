@@ -151,8 +151,6 @@ std::vector<std::int32_t> ReadNumbers(int fd)
 
 class FAttrDirectoryProcesses : public CManagerTest, public ::testing::WithParamInterface<bool> {};
 
-} // namespace
-
 TEST_P(FAttrDirectoryProcesses, TwoWritersNeverShareANumberAndNeverRefuseAFile)
 {
     const bool secured = GetParam();
@@ -208,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(OrdinaryAndSecured, FAttrDirectoryProcesses, ::testing:
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SecuredMode" : "OrdinaryMode";
                          });
+
+} // namespace
 
 namespace scan_kill {
 

@@ -94,8 +94,6 @@ protected:
     fs::path Database() const { return m_Folder / "ZOVDIR.DB3"; }
 };
 
-} // namespace
-
 TEST_F(FAttrDirectory, ANewFolderGetsTheDatabaseWithBothTablesAndTheSequenceRow)
 {
     auto cache = MakeCache();
@@ -336,16 +334,12 @@ TEST_F(FAttrDirectory, AFileThatIsNoDatabaseIsKeptAsideNotDeleted)
     EXPECT_EQ(db.Column("SELECT COUNT(*) FROM Attributes"), std::vector<std::string>{"1"});
 }
 
-namespace {
-
 std::vector<int> g_waits;
 
 void CountWait(int milliseconds)
 {
     g_waits.push_back(milliseconds);
 }
-
-} // namespace
 
 TEST_F(FAttrDirectory, ABusyDatabaseIsRetriedAndThenGivenUp)
 {
@@ -403,8 +397,6 @@ TEST_F(FAttrDirectory, ServesItsOwnFolderOnly)
     EXPECT_EQ(missing.Scan(entries, {}, {}), 5);
 }
 
-namespace {
-
 struct SSecuredMode {
     SSecuredMode() { SetOptionKey(kOptionKeySecuredMode); }
     ~SSecuredMode() { ClearOptionKey(kOptionKeySecuredMode); }
@@ -414,8 +406,6 @@ class CRefusingShell : public CShellServices {
 public:
     bool SetFileSecurity(const CFileSpec&) override { return false; }
 };
-
-} // namespace
 
 TEST_F(FAttrDirectory, TheSecuredModeReadsNoFileAndRemovesNothing)
 {
@@ -458,8 +448,6 @@ TEST(FAttrDirectoryNames, ParseSampleFileName)
         EXPECT_EQ(CFAttrDirectory::ParseSampleFileName(CStr(c.name)), c.number) << CStr(c.name).ToUtf8();
 }
 
-namespace {
-
 CDatabase* g_pHolder = nullptr;
 int g_nWaitsBeforeRelease = 0;
 
@@ -472,8 +460,6 @@ void WaitThenRelease(int milliseconds)
         g_pHolder = nullptr;
     }
 }
-
-} // namespace
 
 TEST_F(FAttrDirectory, ADatabaseHeldWhilePreparingIsWaitedFor)
 {
@@ -572,3 +558,5 @@ TEST_F(FAttrDirectory, ARebuiltDatabaseGoesOnAfterTheHighestSampleFileNumber)
     EXPECT_EQ(other->GetSequenceNumber(), 44);
     EXPECT_EQ(cache->GetSequenceNumber(), 45);
 }
+
+} // namespace

@@ -30,8 +30,6 @@ const CFAttrValueList kSampleAttributes = {
     {FATTR_MODEL, CStr(u"HALDEN-1")}, {FATTR_KIND, CStr(u"Sample")}, {FATTR_STATUS, CStr(u"1")},
     {FATTR_DESCRIPTION, CStr(u"first")}};
 
-} // namespace
-
 TEST_F(FileManager, TwoPartsShareOneFileUntilBothLetGo)
 {
     const fs::path path = Path("shared.smp");
@@ -292,8 +290,6 @@ TEST_F(FileManager, DegasUnitFilesJoinTheListsOnceTheirModelIsIncluded)
     EXPECT_EQ(Utf8(entries[1].m_strFileName), "run.smp");
 }
 
-namespace {
-
 // A shell whose one library holds two folders.
 class CLibraryShell : public CShellServices {
 public:
@@ -305,8 +301,6 @@ public:
         return 0;
     }
 };
-
-} // namespace
 
 TEST_F(FileManager, ALibraryListsItsFoldersInOrder)
 {
@@ -332,8 +326,6 @@ TEST_F(FileManager, ALibraryListsItsFoldersInOrder)
     EXPECT_EQ(m_pManager->GetFileLists(SpecOf(m_Folder / "Samples.library-ms"), entries, include, {}), 1);
 }
 
-namespace {
-
 // A part whose record reading asks the manager for the default file again,
 // as a default file lacking the record would.
 class CReentrantRecord : public CValueRecord {
@@ -347,10 +339,6 @@ public:
     CFileManager* m_pManager;
     WORD m_nNested = 99;
 };
-
-} // namespace
-
-namespace {
 
 // A part whose defaults reach beyond its record, as a sample's reset the
 // parts it holds: here a value the holder set before its own record was read.
@@ -368,8 +356,6 @@ public:
     }
     std::int32_t m_nHeld;
 };
-
-} // namespace
 
 TEST_F(FileManager, ARecordTakenFromTheDefaultFileDoesNotResetWhatItsObjectHolds)
 {
@@ -414,3 +400,5 @@ TEST_F(FileManager, MissingRecordsComeFromTheDefaultFile)
     EXPECT_NE(m_pManager->GetCurrentDefaultFile(), nullptr);
     EXPECT_EQ(m_pManager->GetCurrentDefaultFile()->GetOpenCount(), 1);
 }
+
+} // namespace

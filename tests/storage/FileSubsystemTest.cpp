@@ -77,8 +77,6 @@ public:
     LONG m_nKind = 0;
 };
 
-} // namespace
-
 TEST_F(FileSubsystemTest, DestinationsAndFlagsAreReadAndNormalised)
 {
     struct SCase {
@@ -382,3 +380,5 @@ TEST_F(FileSubsystemTest, OnlyFilesOfListedModelsAreListedModelFiles)
         EXPECT_EQ(files.IsListedModelFile(CFileSpec(CStr::FromUtf8(path.string()))), c.listed) << c.name;
     }
 }
+
+} // namespace

@@ -31,8 +31,6 @@ public:
     int RespondToRequest(const SEventSourceKey&, CBaseRequest&) override { return ANSWER_NOT_CONCERNED; }
 };
 
-} // namespace
-
 TEST_F(NonRegularFile, EveryOpenAnswersAtOnceWithItsError)
 {
     const fs::path fifo = Path("pipe.SMP");
@@ -99,3 +97,5 @@ TEST_F(NonRegularFile, EveryOpenAnswersAtOnceWithItsError)
     EXPECT_TRUE(fs::is_empty(Path("folder.SMP")));
     fs::permissions(Path("unreadable.SMP"), fs::perms::owner_all);
 }
+
+} // namespace

@@ -22,8 +22,6 @@ public:
     int RespondToRequest(const SEventSourceKey&, CBaseRequest&) override { return ANSWER_NOT_CONCERNED; }
 };
 
-} // namespace
-
 TEST_F(PartLifetime, PartsDestroyedAfterTheirManagerTouchNothingOfIt)
 {
     const fs::path path = Path("kept.smp");
@@ -67,3 +65,5 @@ TEST_F(PartLifetime, APartDestroyedBeforeItsManagerStillLetsGo)
     EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
     EXPECT_EQ(m_pManager->GetRegistrationCount(), 0u);
 }
+
+} // namespace

@@ -125,8 +125,6 @@ protected:
     fs::path m_Root;
 };
 
-} // namespace
-
 TEST_F(RepositoryMapTest, AGeneratedMapIsWrittenInItsStoredForm)
 {
     CPosted posted;
@@ -352,3 +350,5 @@ TEST_F(RepositoryMapTest, HugeCountsInADamagedFileAllocateNothing)
     CRepositoryMap map2(RootSpec());
     EXPECT_FALSE(map2.IsValid());
 }
+
+} // namespace

@@ -120,8 +120,6 @@ protected:
     CRawPart m_ReaderOwner{&m_ReaderHub, 1};
 };
 
-} // namespace
-
 // Requests of every size, each compared with the segment's bytes and its
 // position: small ones inside a fill, ones that cross from one fill into
 // the next, ones larger than the buffer, and byte by byte at the end.
@@ -423,3 +421,5 @@ TEST(SegmentStreamCommitTest, HeaderEncodesAsItWrites)
     EXPECT_EQ(back.GetModified(), -2);
     EXPECT_EQ(back.GetDirectorySize(), 14510);
 }
+
+} // namespace

@@ -70,8 +70,6 @@ protected:
     CRawPart m_Owner{&m_Hub, 500};
 };
 
-} // namespace
-
 TEST_F(SegmentTest, NewSegmentGrowsWithItsWrites)
 {
     auto segment = m_pFile->CreateSegment(&m_Owner, 0);
@@ -383,3 +381,5 @@ TEST_F(SegmentTest, StreamBufferFailsWithItsSegment)
     os.flush();
     EXPECT_TRUE(os.fail());
 }
+
+} // namespace

@@ -75,8 +75,6 @@ protected:
     Hub m_Hub;
 };
 
-} // namespace
-
 TEST_F(SideRecordTest, CodesStartAtTheBaseAndReuseFreedOnes)
 {
     auto file = OpenFile(m_Hub, m_Path);
@@ -214,3 +212,5 @@ TEST_F(SideRecordTest, FlushAndRewindCommitsOutsideAGroup)
                                               KeyOf(m_Folder / "missing" / "x.svt"), NSubsetFile::ACCESS_READ);
     EXPECT_FALSE(none->FlushAndRewind());
 }
+
+} // namespace

@@ -233,8 +233,6 @@ protected:
     std::unique_ptr<CSubsetFile> m_pFile;
 };
 
-} // namespace
-
 TEST_P(SubsetFileLayoutTest, FollowsTheModel)
 {
     const SSequence& sequence = GetParam();
@@ -278,3 +276,5 @@ INSTANTIATE_TEST_SUITE_P(Sequences, SubsetFileLayoutTest, ::testing::ValuesIn(kS
                          [](const ::testing::TestParamInfo<SSequence>& info) {
                              return "Sequence" + std::to_string(info.index);
                          });
+
+} // namespace

@@ -77,8 +77,6 @@ std::string TextAt(const Bytes& bytes, std::size_t at, std::size_t n)
                        bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
 }
 
-} // namespace
-
 // ---- the bytes of a new file --------------------------------------------------
 
 TEST_F(SubsetFileTest, CreatingAFileLaysOutHeaderAndDirectory)
@@ -953,8 +951,6 @@ TEST_F(SubsetFileTest, HeaderCheck)
     EXPECT_EQ(ReadFileBytes(path), w.Get());
 }
 
-namespace {
-
 // A valid file's bytes with two records (codes 300 and 301) and two free
 // regions, for damaging.
 Bytes GoodFileBytes(Hub& hub, const std::filesystem::path& path)
@@ -971,8 +967,6 @@ Bytes GoodFileBytes(Hub& hub, const std::filesystem::path& path)
     file.reset();
     return ReadFileBytes(path);
 }
-
-} // namespace
 
 TEST_F(SubsetFileTest, DamagedFilesAreRefusedCleanly)
 {
@@ -1117,8 +1111,6 @@ TEST_F(SubsetFileTest, RecordPlacesAreCheckedBeforeReading)
     EXPECT_EQ(file->GetLastError(), NSubsetFile::ERR_LABEL);
 }
 
-namespace {
-
 // A file in the older form: header "01" (no free list), a directory record
 // of version 1 with 60 entries, one record 300 and an attributes record of
 // version 1.
@@ -1150,8 +1142,6 @@ Bytes OldFormFile(const std::string& version, bool withFreeList)
         w.U16(i < pool.size() ? pool[i] : 0);
     return w.Get();
 }
-
-} // namespace
 
 TEST_F(SubsetFileTest, OlderFormsAreRead)
 {
@@ -1260,3 +1250,5 @@ TEST_F(SubsetFileTest, FlushAndReopen)
     ASSERT_TRUE(file->ReadSubset(b));
     EXPECT_EQ(b.m_Payload, Payload(5, 1));
 }
+
+} // namespace

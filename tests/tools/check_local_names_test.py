@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""tools/check-local-names on small combined compiles: file-local functions of
-one name from two files are found, with and without the fuzzer's
-instrumentation; one file's overloads and function template instances are
-not."""
+"""tools/check-local-names on small combined compiles of the build's compiler:
+file-local functions of one name from two files are found, with and without
+the fuzzer's instrumentation (g++: the sanitizers'); one file's overloads and
+function template instances are not."""
 import os
 import subprocess
 import sys
@@ -29,10 +29,20 @@ CASES = [
      0, []),
 ]
 
-FLAGS = [
-    ["-gline-tables-only", "-gdwarf-4", "-fPIC"],
-    ["-gline-tables-only", "-gdwarf-4", "-fPIC", "-fsanitize=address,undefined", "-fsanitize=fuzzer-no-link"],
-]
+# The debug information and instrumentation of the build's compiler: the
+# clang build's line tables and fuzzer coverage, or g++'s full information
+# and sanitizers. DWARF 4 for both: binutils' addr2line names the combined
+# file as the source of every function in a DWARF 5 line table.
+if "clang" in subprocess.run([COMPILER, "--version"], capture_output=True, text=True).stdout:
+    FLAGS = [
+        ["-gline-tables-only", "-gdwarf-4", "-fPIC"],
+        ["-gline-tables-only", "-gdwarf-4", "-fPIC", "-fsanitize=address,undefined", "-fsanitize=fuzzer-no-link"],
+    ]
+else:
+    FLAGS = [
+        ["-g", "-gdwarf-4", "-fPIC"],
+        ["-g", "-gdwarf-4", "-fPIC", "-fsanitize=address,undefined"],
+    ]
 
 failures = 0
 for name, files, expected, words in CASES:

@@ -188,7 +188,7 @@ TEST(FileSelectorSortTest, EveryColumnSortsBothWaysStablyOverEqualKeys)
         entry.m_nStatus = static_cast<short>(1 << key);
         entry.m_strTypeName = CStr::FromUtf8("M" + std::to_string(key));
         entry.m_strAttribute9 = CStr::FromUtf8("N" + std::to_string(key));
-        entry.m_strFolder = CStr::FromUtf8(std::to_string(i));   // the original position
+        entry.m_strFolder = CStr::FromUtf8(std::to_string(i));   // the position in the input
         entries.push_back(entry);
     }
     for (LPARAM column = 1; column <= 6; ++column) {
@@ -201,7 +201,7 @@ TEST(FileSelectorSortTest, EveryColumnSortsBothWaysStablyOverEqualKeys)
                 return CompareFileRows(reinterpret_cast<LPARAM>(a), reinterpret_cast<LPARAM>(b), key) < 0;
             });
             // The expected order: the group key (0..3) upwards for a key of
-            // 0 or below, downwards above 0; the original order within.
+            // 0 or below, downwards above 0; the input order within.
             auto group = [](const SFileListEntry* e) { return e->m_strDescription.ToUtf8()[1] - '0'; };
             for (std::size_t i = 1; i < rows.size(); ++i) {
                 const int g0 = group(rows[i - 1]);
@@ -211,7 +211,7 @@ TEST(FileSelectorSortTest, EveryColumnSortsBothWaysStablyOverEqualKeys)
                             std::stoi(rows[i - 1]->m_strFolder.ToUtf8()) < std::stoi(rows[i]->m_strFolder.ToUtf8()))
                     << i;
             }
-            // The original program's answers: 1 when a is less for a
+            // The compare function's own answers: 1 when a is less for a
             // positive key, the opposite otherwise, 1 both ways for equal
             // rows below 0.
             const SFileListEntry* pLow = nullptr;

@@ -558,10 +558,6 @@ TEST_F(FileSelectorTest, ScreenshotsOfTheOpenAndSaveDialogs)
     EXPECT_EQ(saver.GetFirstSelectedFile(), CStr(U(m_Folder / "BET-0003.SMP")));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(FileSelectorTest, FindFileByAttributeSearchesTheCategorysFiles)
 {
     fs::create_directories(m_Folder / "params");
@@ -579,17 +575,11 @@ TEST_F(FileSelectorTest, FindFileByAttributeSearchesTheCategorysFiles)
     EXPECT_TRUE(FindFileByAttribute(0, 6, u"Ar").IsEmpty());
 }
 
-} // namespace
-
-namespace {
-
 // A path from its bytes, the way the file system hands it over.
 CStr BytesPath(const std::string& bytes)
 {
     return CStr::FromFileSystem(bytes);
 }
-
-} // namespace
 
 TEST_F(FileSelectorTest, EveryNameAFolderHoldsIsListedAndOpensThroughTheChooser)
 {
@@ -657,3 +647,5 @@ TEST_F(FileSelectorTest, EveryNameAFolderHoldsIsListedAndOpensThroughTheChooser)
     chooseAndOpen(latin, "in-latin.SMP", "in the Latin-1 folder", listed);
     EXPECT_EQ(listed, std::vector<std::u16string>{u"in-latin.SMP"});
 }
+
+} // namespace

@@ -87,8 +87,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(GridOptionsDlgTest, ShowsTheStoredFlagsAndStyles)
 {
     struct SCase {
@@ -202,3 +200,5 @@ TEST_F(GridOptionsDlgTest, TheDefaultsKeepAndWriteWhatWasConfirmed)
     EXPECT_NE(after.find("GridVert=1 0 0 1"), std::string::npos) << after;
     EXPECT_NE(after.find("GridLineStyle=0 0"), std::string::npos) << after;
 }
+
+} // namespace

@@ -44,8 +44,6 @@ protected:
     static std::size_t Posted() { return GetLogger()->GetQueue().size(); }
 };
 
-} // namespace
-
 TEST_F(OptionsPasswordTest, SettingStoresTheHashOfTheEntry)
 {
     COptionsPassword dialog(Top(), 0);
@@ -103,3 +101,5 @@ TEST_F(OptionsPasswordTest, WithoutPasswordOnlyTheEmptyEntryIsAccepted)
     });
     EXPECT_TRUE(RunOptionsPasswordDialog(Top(), 1));
 }
+
+} // namespace

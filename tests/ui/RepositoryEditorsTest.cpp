@@ -586,8 +586,9 @@ TEST_F(RepositoryEditorsTest, ARefusedVerificationOpensNoDialogAndAuditsItsMessa
         EXPECT_FALSE(RunCacheRebuildCommand(Top(), &verification));
         EXPECT_FALSE(bOpened);
         ASSERT_EQ(platform::test::PendingModalActions(), 1);
-        if (c.entry)
+        if (c.entry) {
             EXPECT_TRUE(AuditHas(CStr(c.entry)));
+        }
         else
             EXPECT_EQ(Audit(), before);
         // The action waiting for a dialog closes one.

@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ServicePasswordTest, OnlyTheAccessCodeIsAccepted)
 {
     const std::size_t before = GetLogger()->GetQueue().size();
@@ -81,3 +79,5 @@ TEST_F(ServicePasswordTest, OptionKeysFourAndFivePassWithoutAsking)
         ClearOptionKey(key);
     }
 }
+
+} // namespace

@@ -83,8 +83,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(TabPanelTitleTest, TitlesBreakAtSpaces)
 {
     struct SCase { const char16_t* title; const char16_t* split; };
@@ -282,3 +280,5 @@ TEST_F(TabPanelTest, AltKeysOnTheTabsReachTheFramesMenu)
     platform::PumpMessages();
     EXPECT_EQ(m_pFrame->commands, (std::vector<UINT>{SC_KEYMENU | 0x3}));
 }
+
+} // namespace

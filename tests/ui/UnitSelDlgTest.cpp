@@ -84,8 +84,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UnitSelDlgTest, EachRowShowsItsActiveUnitAndRowSixBeginsAt661)
 {
     Units().SetActiveUnit(GasPressure_T::Instance(), 33);
@@ -211,3 +209,5 @@ TEST_F(UnitSelDlgTest, ScreenshotOfTheUnitDialog)
     EXPECT_GT(std::filesystem::file_size(local), 1000u);
     Press(pDialog, IDOK);
 }
+
+} // namespace

@@ -113,6 +113,12 @@ QString AbsolutePath(const QString& path)
 
 bool IsFolder(const QString& path) { return platform::IsFolderPath(FromQString(path)); }
 
+} // namespace
+
+// The dialog's models (members of its implementation, so not in an unnamed
+// namespace).
+namespace filedialog {
+
 class CListingModel : public QStandardItemModel {
 public:
     CFileColumnSource* m_pSource = nullptr;
@@ -176,15 +182,15 @@ protected:
     }
 };
 
-} // namespace
+} // namespace filedialog
 
 struct CShellFileDialog::SImpl {
     CShellFileDialog* pOwner = nullptr;
     QDialog dialog;
-    CListingModel listing;
+    filedialog::CListingModel listing;
     QFileSystemWatcher watcher;          // the folders shown whose names Qt can hold
     std::vector<std::u16string> shown;   // the folders listed now
-    CFilterProxy proxy;
+    filedialog::CFilterProxy proxy;
     QLineEdit* pFolderEdit = nullptr;
     QListWidget* pPlaces = nullptr;
     QTreeView* pView = nullptr;

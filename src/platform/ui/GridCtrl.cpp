@@ -66,6 +66,12 @@ Qt::Alignment AlignmentOf(UINT nFormat)
     return align;
 }
 
+} // namespace
+
+// The grid's Qt side (the control's implementation holds its view, so not in
+// an unnamed namespace).
+namespace gridctrl {
+
 class GridModel : public QAbstractTableModel {
 public:
     GridModel(CGridCtrl* pGrid, QObject* parent) : QAbstractTableModel(parent), m_pGrid(pGrid) {}
@@ -495,11 +501,11 @@ CCellID GridView::NextTab(const CCellID& from, bool bBackward) const
     return m_pGrid->NextTabCellOf(from, bBackward);
 }
 
-} // namespace
+} // namespace gridctrl
 
 struct CGridCtrl::SImpl {
-    QPointer<GridView> view;
-    GridView* View() const { return view.data(); }
+    QPointer<gridctrl::GridView> view;
+    gridctrl::GridView* View() const { return view.data(); }
 };
 
 // ---- CGridCtrl -------------------------------------------------------------------------
@@ -512,7 +518,7 @@ CGridCtrl::CGridCtrl() : m_crDefaultBack(RGB(255, 255, 255)), m_pImpl(std::make_
 
 CGridCtrl::~CGridCtrl()
 {
-    if (GridView* pView = m_pImpl->View())
+    if (gridctrl::GridView* pView = m_pImpl->View())
         pView->setModel(nullptr);
     if (m_hWnd)
         DestroyWindow();
@@ -529,7 +535,7 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParent, UINT nID, DWORD dwStyle)
 {
     if (m_hWnd || !pParent || !pParent->m_hWnd)
         return FALSE;
-    auto* pView = new GridView(this, nullptr);
+    auto* pView = new gridctrl::GridView(this, nullptr);
     m_pImpl->view = pView;
     pView->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     if (!platform::AttachWidget(*this, pView, pParent, nID, dwStyle)) {
@@ -559,7 +565,7 @@ BOOL CGridCtrl::SubclassGridItem(UINT nID, CWnd* pParent)
     QWidget* pOld = h->widget.data();
     if (!pOld || !pOld->parentWidget())
         return FALSE;
-    auto* pView = new GridView(this, pOld->parentWidget());
+    auto* pView = new gridctrl::GridView(this, pOld->parentWidget());
     pView->setGeometry(pOld->geometry());
     pView->stackUnder(pOld);
     // The placeholder's widget goes; the window (id, style, place among its
@@ -588,7 +594,7 @@ BOOL CGridCtrl::SubclassGridItem(UINT nID, CWnd* pParent)
 
 void CGridCtrl::OnDestroy()
 {
-    if (GridView* pView = m_pImpl->View())
+    if (gridctrl::GridView* pView = m_pImpl->View())
         pView->setModel(nullptr);
     m_pImpl->view = nullptr;
     CWnd::OnDestroy();
@@ -605,7 +611,7 @@ std::unique_ptr<CGridCellBase> CGridCtrl::NewCell(int nRow, int nCol)
 
 void CGridCtrl::StructureChanged()
 {
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (!pView)
         return;
     pView->Model()->Reset();
@@ -615,14 +621,14 @@ void CGridCtrl::StructureChanged()
 
 void CGridCtrl::CellsChanged(int nRow1, int nCol1, int nRow2, int nCol2)
 {
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (!pView)
         return;
     if (m_nRedrawOff > 0) {
         m_bPendingRedraw = true;
         return;
     }
-    GridModel* pModel = pView->Model();
+    gridctrl::GridModel* pModel = pView->Model();
     if (nRow1 < m_nFixedRows || nCol1 < m_nFixedCols) {
         // Headings: their sizes may change too.
         pModel->ChangedAll();
@@ -641,7 +647,7 @@ BOOL CGridCtrl::SetRowCount(int nRows)
         return FALSE;
     if (nRows == GetRowCount())
         return TRUE;
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (pView)
         pView->Model()->beginResetModel();
     while (GetRowCount() > nRows)
@@ -671,7 +677,7 @@ BOOL CGridCtrl::SetColumnCount(int nCols)
         return FALSE;
     if (nCols == m_nCols)
         return TRUE;
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (pView)
         pView->Model()->beginResetModel();
     for (int r = 0; r < GetRowCount(); ++r) {
@@ -701,7 +707,7 @@ BOOL CGridCtrl::SetFixedRowCount(int nFixedRows)
         return FALSE;
     if (GetRowCount() < nFixedRows)
         SetRowCount(nFixedRows);
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (pView)
         pView->Model()->beginResetModel();
     m_nFixedRows = nFixedRows;
@@ -720,7 +726,7 @@ BOOL CGridCtrl::SetFixedColumnCount(int nFixedCols)
         return FALSE;
     if (m_nCols < nFixedCols)
         SetColumnCount(nFixedCols);
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (pView)
         pView->Model()->beginResetModel();
     m_nFixedCols = nFixedCols;
@@ -741,7 +747,7 @@ int CGridCtrl::InsertRow(const std::u16string& strHeading, int nBefore)
         nBefore = GetRowCount();
     if (nBefore < m_nFixedRows)
         return -1;
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     const int nModelRow = nBefore - m_nFixedRows;
     if (pView)
         pView->Model()->beginInsertRows(QModelIndex(), nModelRow, nModelRow);
@@ -764,7 +770,7 @@ BOOL CGridCtrl::DeleteRow(int nRow)
 {
     if (nRow < m_nFixedRows || nRow >= GetRowCount())
         return FALSE;
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     const int nModelRow = nRow - m_nFixedRows;
     if (pView)
         pView->Model()->beginRemoveRows(QModelIndex(), nModelRow, nModelRow);
@@ -786,7 +792,7 @@ BOOL CGridCtrl::DeleteColumn(int nCol)
 {
     if (nCol < 0 || nCol >= m_nCols)
         return FALSE;
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (pView)
         pView->Model()->beginResetModel();
     for (auto& row : m_Rows)
@@ -814,7 +820,7 @@ BOOL CGridCtrl::DeleteNonFixedRows()
 {
     if (GetRowCount() <= m_nFixedRows)
         return TRUE;
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (pView)
         pView->Model()->beginRemoveRows(QModelIndex(), 0, GetRowCount() - m_nFixedRows - 1);
     m_Rows.resize(static_cast<std::size_t>(m_nFixedRows));
@@ -923,7 +929,7 @@ BOOL CGridCtrl::SetColumnWidth(int nCol, int nWidth)
     if (nCol < 0 || nCol >= m_nCols || nWidth < 0)
         return FALSE;
     m_ColWidths[static_cast<std::size_t>(nCol)] = nWidth;
-    if (GridView* pView = m_pImpl->View(); pView && m_nRedrawOff == 0)
+    if (gridctrl::GridView* pView = m_pImpl->View(); pView && m_nRedrawOff == 0)
         pView->Relayout();
     else
         m_bPendingRedraw = true;
@@ -939,7 +945,7 @@ int CGridCtrl::GetColumnWidth(int nCol) const
 
 CSize CGridCtrl::GetTextExtent(const std::u16string& strText) const
 {
-    const GridView* pView = m_pImpl->View();
+    const gridctrl::GridView* pView = m_pImpl->View();
     const QFont font = pView ? pView->font() : platform::DialogFont();
     const QFontMetrics fm(font);
     const QString text = ToQString(strText);
@@ -948,7 +954,7 @@ CSize CGridCtrl::GetTextExtent(const std::u16string& strText) const
 
 void CGridCtrl::EnsureVisible(int nRow, int nCol)
 {
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (!pView || nRow < m_nFixedRows || nCol < m_nFixedCols || !IsValid(nRow, nCol))
         return;
     pView->scrollTo(pView->Model()->IndexOf(nRow, nCol));
@@ -961,7 +967,7 @@ CCellID CGridCtrl::SetFocusCell(int nRow, int nCol)
         m_Focus = CCellID(nRow, nCol);
     else
         m_Focus = CCellID();
-    if (GridView* pView = m_pImpl->View())
+    if (gridctrl::GridView* pView = m_pImpl->View())
         pView->SyncCurrent();
     return previous;
 }
@@ -969,7 +975,7 @@ CCellID CGridCtrl::SetFocusCell(int nRow, int nCol)
 void CGridCtrl::SetEditable(bool bEditable)
 {
     m_bEditable = bEditable;
-    if (GridView* pView = m_pImpl->View())
+    if (gridctrl::GridView* pView = m_pImpl->View())
         pView->viewport()->update();
 }
 
@@ -980,7 +986,7 @@ int CGridCtrl::GetFirstSelectableColumn() const
 
 bool CGridCtrl::EditCell(int nRow, int nCol)
 {
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (!pView || !IsValid(nRow, nCol) || nRow < m_nFixedRows || nCol < m_nFixedCols)
         return false;
     if (!(pView->Model()->flags(pView->Model()->IndexOf(nRow, nCol)) & Qt::ItemIsEditable))
@@ -992,7 +998,7 @@ bool CGridCtrl::EditCell(int nRow, int nCol)
 
 bool CGridCtrl::IsEditing() const
 {
-    const GridView* pView = m_pImpl->View();
+    const gridctrl::GridView* pView = m_pImpl->View();
     return pView && pView->Editing();
 }
 
@@ -1060,7 +1066,7 @@ CCellID CGridCtrl::NextTabCellOf(const CCellID& from, bool bBackward) const
 
 void CGridCtrl::SetRedraw(BOOL bAllowDraw, BOOL /*bResetScrollBars*/)
 {
-    GridView* pView = m_pImpl->View();
+    gridctrl::GridView* pView = m_pImpl->View();
     if (!bAllowDraw) {
         if (m_nRedrawOff++ == 0 && pView)
             pView->setUpdatesEnabled(false);

@@ -174,7 +174,7 @@ void CReportType::BuildIsothermPane(CReportModel& model, CReportGraphData& graph
         // The range editors exclude points of the first curve by their
         // place in the branch: it keeps the points the isotherm report
         // leaves out, so that point i is row i of the branch.
-        FillBranchCurve(*pFirst, *pSet, bAdsorptionFirst, !bRelativeX, i == 0 ? WORD(0) : RC_ISOTHERM);
+        FillBranchCurve(*pFirst, *pSet, bAdsorptionFirst, !bRelativeX, i == 0 ? WORD(0) : WORD(RC_ISOTHERM));
         FillIsothermCurve(*pSecond, *pSet, !bAdsorptionFirst, !bRelativeX);
     }
 }

@@ -123,8 +123,6 @@ protected:
     std::vector<std::pair<CStr, int>> posts;
 };
 
-} // namespace
-
 TEST_F(AnalysisControllerTest, TheFiveCommandsOfUnit2AndTheirRefusals)
 {
     MakeAll();
@@ -325,3 +323,5 @@ TEST_F(AnalysisControllerTest, TheSecuredModeNeedsAUserAndClosesAnIdleSelection)
     SystemLogSetUserName(CStr());
     ClearOptionKey(CAnalysisController::kSecuredModeKey);
 }
+
+} // namespace

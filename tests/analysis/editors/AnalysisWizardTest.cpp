@@ -139,8 +139,6 @@ protected:
 
 std::string Message(UINT nId) { return CStr(nId).ToUtf8(); }
 
-} // namespace
-
 // ---- the sample list -------------------------------------------------------------------------------
 
 TEST_F(AnalysisWizardTest, SampleListRecordEndsWithTheGasListMarker)
@@ -592,8 +590,9 @@ TEST_F(AnalysisWizardTest, PreRunCheckCases)
         // The bath temperature of the page goes into every sample.
         wizard.BathTempRef().SetStoredValue(c.name == std::string("calculated free space without a temperature") ? 0.0 : 77.35);
         ASSERT_TRUE(wizard.GetSampleList()->SetEntryFile(0, Spec("one.SMP"), true, false));
-        if (c.pszSecondGas)
+        if (c.pszSecondGas) {
             ASSERT_TRUE(wizard.GetSampleList()->SetEntryFile(1, Spec("two.SMP"), true, false));
+        }
         const bool bPassed = wizard.CheckSamplesBeforeRun();
         EXPECT_EQ(c.expected.empty(), bPassed) << c.name;
         if (c.expected.empty()) {
@@ -667,8 +666,6 @@ TEST_F(AnalysisWizardTest, ANonFinitePortVolumeStopsTheStart)
 }
 
 // ---- the selection page ---------------------------------------------------------------------------------
-
-namespace {
 
 // The window of a wizard: the instrument frame with the wizard's buttons
 // and state views.
@@ -763,8 +760,6 @@ protected:
     std::shared_ptr<statetest::CTestUnit> m_pUnit = std::make_shared<statetest::CTestUnit>();
     std::unique_ptr<CWizardWindowController> m_pController;
 };
-
-} // namespace
 
 TEST_F(SelectPageTest, EachWindowKindShowsItsSelectionPage)
 {
@@ -955,8 +950,6 @@ TEST_F(SelectPageTest, AFieldInErrorHoldsStartBack)
     platform::PumpMessages();
 }
 
-namespace {
-
 // An analysis-like window: the wizard's step with the run header above it.
 class CHeaderFrame : public CWizardFrameBase {
 public:
@@ -996,8 +989,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST_F(SelectPageTest, TheHeaderGetsTheCloseValvesButtonOutsideTheRun)
 {
     CStatusSrc source(nullptr, m_pConfig, nullptr);
@@ -1033,3 +1024,5 @@ TEST_F(SelectPageTest, TheHeaderGetsTheCloseValvesButtonOutsideTheRun)
     pWizard->AttachHeader(nullptr);
     EXPECT_EQ(nullptr, pWizard->GetCloseValvesButton());
 }
+
+} // namespace

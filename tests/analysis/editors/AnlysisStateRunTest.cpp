@@ -140,8 +140,9 @@ protected:
     {
         auto list = std::make_shared<CAnalysisSamplesData>(CGasAdsSample::kDataId, 3, 0, 0xFFFF);
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (!names[i].empty())
+            if (!names[i].empty()) {
                 EXPECT_TRUE(list->SetEntryFile(static_cast<int>(i), Spec(names[i]), true, false));
+            }
         return list;
     }
     CAnlysisState::SContext Context()

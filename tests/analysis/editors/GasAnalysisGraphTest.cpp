@@ -89,8 +89,6 @@ protected:
     std::unique_ptr<CGasReviewState> m_pState;
 };
 
-} // namespace
-
 TEST(GasAnalysisGraphOptions, StoredTextsOfThePressureModeAndScale)
 {
     const struct {
@@ -227,3 +225,5 @@ TEST_F(GasAnalysisGraphTest, TheOptionsDialogAppliesItsCopiesOnOK)
     EXPECT_EQ(Graph::SCALE_LOGARITHMIC, pGraph->GetPressScale());
     EXPECT_EQ(CStr(u"Absolute"), Stored(u"LiveGraphPressMode"));
 }
+
+} // namespace

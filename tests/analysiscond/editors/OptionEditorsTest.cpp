@@ -78,8 +78,6 @@ std::vector<double> Pressures(const CGasAdsDoseOpt& block)
     return values;
 }
 
-} // namespace
-
 TEST_F(OptionEditorsTest, PressureOptionsChecksExcludeEachOther)
 {
     TestOwner& owner = m_Owner;
@@ -275,3 +273,5 @@ TEST_F(OptionEditorsTest, SecondDoseGroupFollowsItsCheckBox)
         EXPECT_TRUE(m_pView->GetDlgItem(static_cast<int>(nID))->IsWindowEnabled()) << nID;
     EXPECT_NE(m_pView->GetDlgItem(12651), nullptr);
 }
+
+} // namespace

@@ -86,8 +86,6 @@ protected:
     CZVButtonField* m_pAppend = nullptr;
 };
 
-} // namespace
-
 TEST_F(PTableTest, EmptyTableHoldsThePlaceholderRow)
 {
     Open({});
@@ -351,3 +349,5 @@ TEST_F(PTableTest, AbsoluteListLayoutUsesTheAbsolutePressure)
     // From a single row: twice its pressure.
     EXPECT_EQ(static_cast<const CPressureTable&>(m_Table).GetRow(1).GetValue(0), 800.0);
 }
+
+} // namespace

@@ -114,8 +114,6 @@ bool FieldHasError(CDialog& dlg, CZVNumericEditField<double>* pField)
     return pField && pField->HasError();
 }
 
-} // namespace
-
 TEST_F(PressTableEditorTest, RelativeAndAbsoluteModeWithScreenshots)
 {
     SetRows({0.05, 0.1, 0.2, 0.3});
@@ -338,3 +336,5 @@ TEST_F(PressTableEditorTest, LockInTheSecuredModeWithTheAuditLogOff)
     EXPECT_FALSE(m_pEditor->GetGrid()->IsReadOnly());
     EXPECT_TRUE(m_pEditor->GetRangeButton()->IsWindowEnabled());
 }
+
+} // namespace

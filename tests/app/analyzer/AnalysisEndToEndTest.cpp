@@ -11,8 +11,6 @@ namespace {
 
 using AnalysisEndToEndTest = AnalysisWorld;
 
-} // namespace
-
 TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
 {
     world.MakeConfig(1, u"DEMO0001");
@@ -165,3 +163,5 @@ TEST_F(AnalysisEndToEndTest, StartToTheStoredPointsOnTheDemonstrationAnalyzer)
     EXPECT_NE(std::string::npos, text.find("N2-77K"));
 
 }
+
+} // namespace

@@ -18,8 +18,6 @@ std::string Bytes(const fs::path& path)
     return halden::test::ReadFileText(path);
 }
 
-} // namespace
-
 TEST_F(AnalysisInterruptedTest, ARunEndedWithTheProgramIsToldAtTheNextStartAndTheSampleSaysSo)
 {
     world.MakeConfig(1, u"DEMO0001");
@@ -110,3 +108,5 @@ TEST_F(AnalysisInterruptedTest, ARunEndedWithTheProgramIsToldAtTheNextStartAndTh
     Pump();
     platform::PumpMessages();
 }
+
+} // namespace

@@ -47,8 +47,6 @@ public:
     CBitmap* pOld = nullptr;
 };
 
-} // namespace
-
 TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPortsLatestMessage)
 {
     world.MakeConfig(1, u"DEMO0002");
@@ -147,8 +145,9 @@ TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPor
         const int nInk = picture.Ink(11 * m.W + 2, nLineTop, strip.Width() - 2 * m.W, nLineTop + m.H);
         const int nLabel = picture.Ink(2 * m.W, nLineTop, 11 * m.W, nLineTop + m.H);
         EXPECT_GT(nLabel, 0) << p;
-        if (pSource->GetMessageText(p).IsEmpty())
+        if (pSource->GetMessageText(p).IsEmpty()) {
             EXPECT_EQ(nInk, 0) << p;
+        }
         else
             EXPECT_GT(nInk, 0) << p;
     }
@@ -164,8 +163,9 @@ TEST_F(AnalysisWizardPortsTest, APort2MassGoesIntoItsFileAndTheStripShowsEachPor
     EXPECT_DOUBLE_EQ(one.GetSampleInfo()->m_MassBlock.m_Mass.GetValue(), 1.0);
     // The review shows no strip.
     platform::PumpMessages();
-    if (auto* pReview = dynamic_cast<CGasAnalysisStateView*>(pFrame->GetWizardView()->GetStateView()))
+    if (auto* pReview = dynamic_cast<CGasAnalysisStateView*>(pFrame->GetWizardView()->GetStateView())) {
         EXPECT_EQ(nullptr, pReview->GetStatusStrip());
+    }
 }
 
 TEST_F(AnalysisWizardPortsTest, TheBlankTubePageHasNoMassFields)
@@ -192,3 +192,5 @@ TEST_F(AnalysisWizardPortsTest, TheBlankTubePageHasNoMassFields)
         platform::PumpMessages();
     }
 }
+
+} // namespace

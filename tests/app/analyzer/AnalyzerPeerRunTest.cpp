@@ -225,8 +225,6 @@ protected:
     CAnalysisWizardNormal* m_pWizard = nullptr;
 };
 
-} // namespace
-
 TEST_F(AnalyzerPeerAnalysisTest, AThreePointRunOnPort2StoresItsPointsAndFinishes)
 {
     // The analyzer's log records are numbered across the 16-bit wrap.
@@ -345,16 +343,12 @@ TEST_F(AnalyzerPeerStartTest, AnAnalyzerSilentAfterAResetClosesTheUnit)
     EXPECT_EQ(All("ignored "), std::vector<std::string>(6, "e003"));
 }
 
-namespace {
-
 // The text the analyzer's generic message texts give: the catalogue's
 // string with the number and the values as the program lists them.
 std::string GenericText(UINT nTextId, int nNumber, const std::string& values)
 {
     return FormatToStr(MakeFormatFromId(nTextId) % nNumber % CStr::FromUtf8(values)).ToUtf8();
 }
-
-} // namespace
 
 TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
 {
@@ -395,8 +389,9 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
             return shown == c.expected;
         })) << c.nMessage << ": " << shown;
         EXPECT_FALSE(c.expected.empty());
-        if (c.nMessage != 33)
+        if (c.nMessage != 33) {
             EXPECT_NE(c.expected.find(std::to_string(c.nMessage)), std::string::npos) << c.expected;
+        }
     }
 
     // Log records for the event log (flag 0x10) and port 2's sample log
@@ -439,9 +434,12 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
         EXPECT_TRUE(logged(c.expected)) << c.expected;
         EXPECT_NE(std::find(sampleLog.begin(), sampleLog.end(), c.expected), sampleLog.end()) << c.expected;
         EXPECT_FALSE(c.expected.empty());
-        if (c.nMessage != 5)
+        if (c.nMessage != 5) {
             EXPECT_NE(c.expected.find(std::to_string(c.nMessage)), std::string::npos) << c.expected;
+        }
     }
     for (const std::string& text : sampleLog)
         EXPECT_FALSE(text.empty());
 }
+
+} // namespace

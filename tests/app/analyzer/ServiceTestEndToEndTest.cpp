@@ -222,8 +222,6 @@ std::string ReadAll(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
-
 TEST_F(ServiceTestEndToEndTest, ATestFromTheUnitMenuFillsItsPanesAndLeavesItsRunResult)
 {
     world.MakeConfig(1, u"DEMO0001");
@@ -535,3 +533,5 @@ TEST_F(ServiceTestPeerTest, AnAnalyzerReadyTestShowsItsReadyItemAgainstTheAnalyz
     EXPECT_GT(m_PutOut[0].nTables, 0);
     EXPECT_EQ(m_PutOut[0].nGraphs, 0);
 }
+
+} // namespace

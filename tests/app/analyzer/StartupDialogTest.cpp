@@ -122,8 +122,9 @@ TEST_F(AnalyzerStartTest, CancelOrEscOnTheProgressDialogGivesAWaitingUnitUp)
         CWnd* pWindow = pDialog->GetFormWindow();
         ASSERT_NE(pWindow, nullptr);
         const HWND hDialog = pWindow->GetSafeHwnd();
-        if (bEscape)
+        if (bEscape) {
             EXPECT_TRUE(platform::test::PressKey(pWindow, VK_ESCAPE));
+        }
         else
             EXPECT_TRUE(platform::test::ClickControl(pWindow, IDCANCEL));
         platform::PumpMessages();

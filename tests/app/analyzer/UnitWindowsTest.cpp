@@ -52,8 +52,6 @@ protected:
     CInstrumentSystemHalden* pSystem = nullptr;
 };
 
-} // namespace
-
 TEST_F(UnitWindowsTest, TheStatusWindowOpensAtTheSizeOfItsColumnsAndButtons)
 {
     CInstrumentControllerBase* pStatus = OpenUnitWindow(2);
@@ -93,3 +91,5 @@ TEST_F(UnitWindowsTest, ManualControlOnKeepsTheOpenInstrumentWindowInFront)
     EXPECT_EQ(pFrame, pInstrument->GetFrame());
     GetUnitSystemServices().postCommand = nullptr;
 }
+
+} // namespace

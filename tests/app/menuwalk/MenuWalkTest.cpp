@@ -511,8 +511,9 @@ protected:
         ASSERT_TRUE(SampleIsOpen()) << "the sample file did not open";
         if (situation == ESituation::Report && m_pFrame->GetReportFrames().empty())
             OpenReport();
-        if (situation == ESituation::Report)
+        if (situation == ESituation::Report) {
             ASSERT_FALSE(m_pFrame->GetReportFrames().empty()) << "no report window opened on the sample";
+        }
         // The window the situation is about is the active one, as the user
         // left it before going to the menu.
         CWnd* pActive = situation == ESituation::Report
@@ -625,8 +626,6 @@ protected:
     std::set<QWidget*> m_BaseTops;
 };
 
-} // namespace
-
 TEST_F(MenuWalkTest, EveryCommandWithNoFileOpenAndNoUnit)
 {
     Walk(ESituation::NoFile, false);
@@ -662,3 +661,5 @@ TEST_F(MenuWalkTest, EveryCommandConfirmedWithAReportWindowOnTheSample)
 {
     Walk(ESituation::Report, true, true);
 }
+
+} // namespace

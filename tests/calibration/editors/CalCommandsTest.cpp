@@ -49,8 +49,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CalCommandsTest, TheTemperatureConfirmedUnchangedSendsItsDefaultInCelsiusWithTheTime)
 {
     CCalTemp command(config, &manual, log);
@@ -343,3 +341,5 @@ TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(log->entries.empty());
 }
+
+} // namespace

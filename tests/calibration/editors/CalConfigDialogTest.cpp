@@ -75,8 +75,6 @@ protected:
     std::unique_ptr<CCalSystem> system;
 };
 
-} // namespace
-
 TEST_F(CalConfigDialogTest, ShowsTheCalibrationAndTakesTheGasNames)
 {
     bool bShown = false;
@@ -139,3 +137,5 @@ TEST_F(CalConfigDialogTest, WithoutThe10mmHgTransducerItsTextsAreBlank)
     });
     EXPECT_FALSE(RunHaldenConfigDialog(*config));
 }
+
+} // namespace

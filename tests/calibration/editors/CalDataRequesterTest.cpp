@@ -44,8 +44,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CalDataRequesterTest, OneRequestAtATimeWhileMeasuring)
 {
     enum EEvent { CHANNEL, LOST, IF_NONE };
@@ -129,3 +127,5 @@ TEST_F(CalDataRequesterTest, BothWizardsFollowTheirMeasurementAlike)
     }
     EXPECT_FALSE(config->IsBusy());
 }
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     CCalVolumeWizard* m_pWizard = nullptr;
 };
 
-} // namespace
-
 TEST_F(CalVolumeWindowTest, PicturesOfEveryPageAndTheCancelQuestion)
 {
     auto pController = NewController();
@@ -238,3 +236,5 @@ TEST_F(CalVolumeWindowTest, RowsArrivingAfterTheWindowWentTouchNoPage)
     platform::PumpMessages();
     EXPECT_FALSE(config->IsBusy());
 }
+
+} // namespace

@@ -87,8 +87,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CalVolumeTest, EnteringTakesTheAnalyzersVolumesAndMarksTheUnitBusy)
 {
     auto pWizard = NewWizard();
@@ -337,3 +335,5 @@ TEST_F(CalVolumeTest, AMeasurementRunsOnTheDemonstrationAnalyzer)
     EXPECT_DOUBLE_EQ(sent[2], 50.0);
     EXPECT_FALSE(config->IsBusy());
 }
+
+} // namespace

@@ -80,8 +80,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CalWizardsWindowTest, PortVolumePages)
 {
     CCalPortVolumes controller(m_pUnit, Unit());
@@ -201,3 +199,5 @@ TEST_F(CalWizardsWindowTest, MatchPagesShowEveryReading)
     statetest::SavePicture(controller.GetFrame(), "calmatch_running.png");
     Close(controller);
 }
+
+} // namespace

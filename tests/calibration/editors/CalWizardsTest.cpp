@@ -89,8 +89,6 @@ protected:
     }
 };
 
-} // namespace
-
 // ---- port volumes -------------------------------------------------------------------------------
 
 TEST_F(CalWizardsTest, PortVolumeScriptIsFiftySixBytesWithTheNitrogenValveOrZero)
@@ -651,3 +649,5 @@ TEST_F(CalWizardsTest, EveryWizardRunsOnTheDemonstrationAnalyzer)
     // Port volumes' notice, then one notice per finished calibration.
     EXPECT_EQ(posts->texts.size(), 3u);
 }
+
+} // namespace

@@ -217,8 +217,9 @@ TEST_F(PrepLinkPeerTest, AnUnansweredRequestGoesThreeTimesThenTheNextFailureOnce
     const double timeout = 10.0 / CPrepPeer::kTimeScale;
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(commands[i].bytes, ";4STT;");
-        if (i > 0)   // never sooner than the scaled time-out (a lower bound only)
+        if (i > 0) {   // never sooner than the scaled time-out (a lower bound only)
             EXPECT_GE(commands[i].t - commands[i - 1].t, timeout * 0.9);
+        }
     }
     EXPECT_EQ(four.GetTimeoutCount(), 3u);
 

@@ -69,10 +69,12 @@ protected:
     {
         const std::u16string file = CInstalledSettingsFiles::GetRegistryPath();
         (void)platform::WritePrivateProfileString(section, nullptr, nullptr, file);   // no section yet is fine
-        if (port != nullptr)
+        if (port != nullptr) {
             ASSERT_TRUE(platform::WritePrivateProfileString(section, u"Port", port, file));
-        if (devices != nullptr)
+        }
+        if (devices != nullptr) {
             ASSERT_TRUE(platform::WritePrivateProfileString(section, u"Devices", devices, file));
+        }
     }
     // COM3 is the peer's pseudo-terminal.
     static void MapCom3(const std::string& pty)

@@ -155,8 +155,9 @@ TEST_F(TornellTest, AStationIsAcceptedWhenItsModelTextHoldsRux)
         EXPECT_EQ(unit.OnIdentify(CStr(c.second), CStr(u"ID"), CStr(c.serial)), c.nResult == 1);
         EXPECT_EQ(unit.GetIdentResult(), c.nResult);
         EXPECT_EQ(watch.Count(), c.posted != nullptr ? 1u : 0u) << CStr(c.second).ToUtf8();
-        if (c.posted != nullptr)
+        if (c.posted != nullptr) {
             EXPECT_TRUE(watch.AnyContains(c.posted)) << (watch.Posted().empty() ? "" : watch.Posted()[0]);
+        }
         EXPECT_EQ(unit.UpdateMenu(1500), c.nResult == 1);
         EXPECT_EQ(unit.UpdateMenu(1502), c.nResult == 1);
     }

@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(CalRecordKex, TheDefaultsLieAtTheirOffsetsInSixtyFourBytes)
 {
     BYTE b[SCalRecordKex::kSize] = {};
@@ -266,3 +264,5 @@ TEST_F(CalDataKexFile, SavingACopyKeepsThePartOnItsOwnFile)
     data.reset();
     EXPECT_EQ(Make()->GetRecord().offsetDate, 32);
 }
+
+} // namespace

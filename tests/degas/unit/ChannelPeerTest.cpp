@@ -74,8 +74,6 @@ protected:
     ChannelPeerStrayReplies() : ChannelPeer({"--garble", "stray,codes"}) {}
 };
 
-} // namespace
-
 TEST_F(ChannelPeer, TwoRequestsBackToBackGetTheirRepliesAtTheirOwnRequesters)
 {
     CRequester a;
@@ -306,3 +304,5 @@ TEST(ChannelRefusal, ARequestTheTransportRefusesIsNotQueued)
     EXPECT_FALSE(man.RequestStatus(&s));
     EXPECT_EQ(man.GetPendingCount(), 0u);
 }
+
+} // namespace

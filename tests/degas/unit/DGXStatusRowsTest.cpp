@@ -47,8 +47,6 @@ protected:
 
 std::string Text(UINT nId) { return CStr(nId).ToUtf8(); }
 
-} // namespace
-
 TEST(StatusRows, EachStateEnablesItsButtons)
 {
     const struct {
@@ -121,3 +119,5 @@ TEST(StatusLayout, TheDrawingKeepsItsMinimumAndTheButtonsHangFromTheRightEdge)
     EXPECT_EQ(l.skip[0], (SDGXRect{1200 - 30 * W, 8, 1200 - 30 * W + 84, 40}));
     EXPECT_EQ(l.cancel[0].left, 1200 - 15 * W);
 }
+
+} // namespace

@@ -64,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(DegasStartEntry, SevenStepsGiveCountSevenAndOnlyTheFirstFiveSteps)
 {
     DegasPortParamsKex entry;
@@ -268,8 +266,6 @@ TEST_F(DegasPortRecords, ClearingAnEmptyPortPostsNothing)
     EXPECT_FALSE(Samples()->HasSample(2));
 }
 
-namespace {
-
 // Writes the port records as the older program did: version 1 with an
 // evacuate/backfill record after the ports.
 class COlderSamplesData : public NDGX::CDegasSamplesData {
@@ -280,8 +276,6 @@ public:
     WORD WriteData(std::ostream& os) override { return CDegasSamplesData::WriteData(os) && m_Trailer.Write(os); }
     NEvacBackfill::CCond m_Trailer;
 };
-
-} // namespace
 
 TEST_F(DegasPortRecords, AVersion1RecordDropsItsTrailerAndIsWrittenBackAsVersion2)
 {
@@ -349,3 +343,5 @@ TEST(EvacBackfillCond, Version2RoundTripsAndVersion1HasNoGasName)
     EXPECT_EQ(old.m_EvacRate.GetValue(), DQxEvacRate().GetValue());
     halden::test::OfferFuzzSeed("degas_records_cond.bin", bytes);
 }
+
+} // namespace

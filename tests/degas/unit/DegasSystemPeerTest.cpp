@@ -166,8 +166,6 @@ protected:
     int nRestart0 = 0;
 };
 
-} // namespace
-
 TEST_F(DegasSystemPeer, StartDegasSkipsABusyPortAndAlwaysSendsTheBlock)
 {
     MakeSystem();
@@ -363,3 +361,5 @@ TEST_F(DegasSystemPeer, AfterARestartAPortWithASampleIsBusyAndShowsItAtOnce)
     EXPECT_FALSE(config->IsPortBusy(3));
     EXPECT_EQ(RestartCount(), nRestart0);
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DegixChainTest, ANewUnitGetsTheFirstFreeAddressOfTheNetwork)
 {
     CDegasStartWorld::SetPrivate(u"PCIP", CStr(u"10.0.0.1"));
@@ -195,3 +193,5 @@ TEST_F(DegixChainTest, TheRemoveDialogListsRecordedUnitsThatAreNotBusy)
     EXPECT_TRUE(CDegasStartWorld::ReadSerial(1).IsEmpty());
     EXPECT_EQ(CDegasStartWorld::ReadCount(), 1);
 }
+
+} // namespace

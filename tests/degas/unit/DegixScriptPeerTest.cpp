@@ -82,8 +82,6 @@ protected:
     std::unique_ptr<CScrCommTransport> channel;
 };
 
-} // namespace
-
 TEST_F(DegixScriptPeer, ARecordedTemperatureStepAndWaitRunOnTheUnitByteForByte)
 {
     CScrAnlScript script(CScrInstrumentKind::KIND_DEGAS);
@@ -143,3 +141,5 @@ TEST_F(DegixScriptPeer, ARecordedTemperatureStepAndWaitRunOnTheUnitByteForByte)
                                                   0x7FFD, 0x7FFB}));
     script.Clear();
 }
+
+} // namespace

@@ -66,8 +66,6 @@ protected:
     void Tick() { queue.Run(1, CSimulateDGXOperation::kTickPeriod); }
 };
 
-} // namespace
-
 TEST_F(DemoPhysicalKexTest, ADegasRunWalksThePortThroughItsStagesOnePerTick)
 {
     DegasStartBlockKex block;
@@ -294,3 +292,5 @@ TEST(ScrSimDGX, RecordsOutsideTheUnitChangeNothing)
     SetI32(broken, 4, 8);
     CSimulateDGXManual::WalkRecords(sizeof broken, broken, sim);
 }
+
+} // namespace

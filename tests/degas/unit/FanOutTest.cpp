@@ -312,8 +312,6 @@ protected:
     std::vector<unsigned char> status = std::vector<unsigned char>(152, 0);
 };
 
-} // namespace
-
 TEST_F(OperFanOut, ASinkAttachedBeforeAnyBlockGetsFifteenItemsWithEmptyTexts)
 {
     COperDGXSrc src(status.data(), nullptr, nullptr);
@@ -434,3 +432,5 @@ TEST_F(OperFanOut, SinksLeavingDuringANotificationAndAGoneSource)
     EXPECT_EQ(c.calls.back(), "gone");
     EXPECT_EQ(c.GetSource(), nullptr);
 }
+
+} // namespace

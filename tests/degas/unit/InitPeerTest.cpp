@@ -71,8 +71,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InitPeerTest, AUnitOnThePeerIsInitialisedAndComesIntoService)
 {
     CDegasPeer peer(PeerOptions(0));
@@ -125,3 +123,5 @@ TEST_F(InitPeerTest, ACalibrationReportInAnotherModeKeepsTheUnitOutButTheNextOne
     EXPECT_EQ(world.nEnded, 1);
     EXPECT_EQ(CDegasStartWorld::MenuTexts(), (std::vector<std::string>{"Unit 2", "Add Unit...", "Remove Unit..."}));
 }
+
+} // namespace

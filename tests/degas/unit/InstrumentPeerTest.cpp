@@ -97,8 +97,9 @@ protected:
     void Tick(bool bComplete)
     {
         CVirtualClock::Advance(CInstrumentDGX::kPollPeriod);
-        if (bComplete)
+        if (bComplete) {
             ASSERT_TRUE(peer.PumpUntil([&] { return !instrument->IsCycleOutstanding(); }));
+        }
         else
             peer.Settle(5);
     }
@@ -143,8 +144,6 @@ protected:
     {
     }
 };
-
-} // namespace
 
 TEST_F(InstrumentPeer, EachTickReadsTheManualStatusThenTheOperationStatus)
 {
@@ -239,8 +238,6 @@ TEST_F(DemoInstrumentPeer, ADemonstrationUnitNeverCountsAMiss)
     EXPECT_EQ(PollRequests(), (std::vector<std::string>{"27 0", "26 9", "27 0"}));
 }
 
-namespace {
-
 class CScriptWatcher : public CScrStateNotify {
 public:
     using CScrStateNotify::CScrStateNotify;
@@ -256,8 +253,6 @@ public:
     void OnRecord(const BYTE* p, DWORD n) override { records.emplace_back(p, p + n); }
     void OnRecordsDone() override { bDone = true; }
 };
-
-} // namespace
 
 TEST_F(InstrumentPeer, TheScriptChannelRunsACompiledScriptAndHandsOverLogMessages)
 {
@@ -356,8 +351,6 @@ TEST_F(ScenarioInstrumentPeer, ADegasRunGoesThroughTheScenariosStagesAndIsReleas
     EXPECT_NE(log.find(R"("dir": "out", "channel": 27, "code": 100)"), std::string::npos);
 }
 
-namespace {
-
 // The unit with the program's own message texts, as its set-up registers
 // them.
 class ProgramTextsInstrumentPeer : public InstrumentPeer {
@@ -377,8 +370,6 @@ std::string Fixed2(double d)
     std::snprintf(buffer, sizeof buffer, "%.2f", d);
     return buffer;
 }
-
-} // namespace
 
 TEST_F(ProgramTextsInstrumentPeer, EveryPortStateReadsAsTextTheNamedOnesInWords)
 {
@@ -417,8 +408,9 @@ TEST(DegasUnitMessages, EveryUnitMessageReadsAsTextWithItsNumber)
     for (int nCode = 0; nCode < 24; ++nCode) {
         const int nMessage = CInstrumentSystemKex::kUnitMessageBase + nCode;
         const std::string text = FormatDegixMessage(nMessage, 4, values, nullptr).ToUtf8();
-        if (nCode == 13)
+        if (nCode == 13) {
             EXPECT_EQ(text.rfind("Outgas rate: ", 0), 0u) << text;
+        }
         else
             EXPECT_EQ(text, "Unit message " + std::to_string(nCode) + ": " + Fixed2(1.5) + ", " + Fixed2(2.25) + ", " +
                                 Fixed2(0) + ", " + Fixed2(0));
@@ -429,3 +421,5 @@ TEST(DegasUnitMessages, EveryUnitMessageReadsAsTextWithItsNumber)
     EXPECT_NE(FormatDegixMessage(2124, 0, nullptr, nullptr).ToUtf8().find("2124"), std::string::npos);
     ClearMessageTextRegistries();
 }
+
+} // namespace

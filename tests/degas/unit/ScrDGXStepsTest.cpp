@@ -75,8 +75,6 @@ protected:
     void TearDown() override { GetScriptInstrumentKind(CScrInstrumentKind::KIND_DEGAS).ReleasePrototypes(); }
 };
 
-} // namespace
-
 TEST_F(ScrDGXStepsTest, TheKindHoldsElevenPrototypesByTypeIdAndTheTwentyChannels)
 {
     const CScrInstrumentKind& kind = GetScriptInstrumentKind(CScrInstrumentKind::KIND_DEGAS);
@@ -799,3 +797,5 @@ TEST_F(ScrDGXStepsTest, WaitTimesAreTruncatedMillisecondsAsNumpyComputesThem)
         EXPECT_EQ(static_cast<std::uint32_t>(q[0].I(0)), static_cast<std::uint32_t>(bits)) << value;
     }
 }
+
+} // namespace

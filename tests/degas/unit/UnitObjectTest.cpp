@@ -61,8 +61,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UnitObjectTest, UnitTwoCommandsAreNumberedFrom3200)
 {
     CInstrumentSystemKex* pUnit = StartTwo();
@@ -153,3 +151,5 @@ TEST(InstConfigKex, PortsAndCalibration)
     EXPECT_TRUE(config.GetKindFlag());
     EXPECT_EQ(config.GetUnitIndex(), 3100);
 }
+
+} // namespace

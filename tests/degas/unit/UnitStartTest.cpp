@@ -37,8 +37,6 @@ protected:
     void Run(int nSteps = 400) { world.queue.Run(nSteps, 10); }
 };
 
-} // namespace
-
 TEST_F(UnitStartTest, NoRecordedUnitStartsNothing)
 {
     StartChain();
@@ -187,3 +185,5 @@ TEST_F(UnitStartTest, AReconnectThatCannotStartKeepsItsPopup)
     EXPECT_EQ(world.created.size(), nCreated);
     EXPECT_EQ(CDegasStartWorld::MenuTexts(), (std::vector<std::string>{"Unit 2", "Add Unit...", "Remove Unit..."}));
 }
+
+} // namespace

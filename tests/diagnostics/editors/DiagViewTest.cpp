@@ -103,8 +103,6 @@ protected:
     std::unique_ptr<CHost> pHost;
 };
 
-} // namespace
-
 TEST_F(DiagViewTest, BoxesFillRowsOfTheClientWidth)
 {
     struct SCase {
@@ -271,3 +269,5 @@ TEST_F(DiagViewTest, ScreenshotOfTheAnalyzersFourCounters)
         pHost.reset();
     }
 }
+
+} // namespace

@@ -269,8 +269,6 @@ protected:
     std::unique_ptr<CProblemDiagnosticData> m_pData;
 };
 
-} // namespace
-
 TEST_F(ProblemDiagnosticTest, TheSettingsPartHoldsFiveTexts)
 {
     EXPECT_EQ(m_pData->GetCode(), 1617);
@@ -487,8 +485,9 @@ TEST_F(ProblemDiagnosticTest, CancelKeepsTheOldContactDetailsAndOKTheNewOnes)
             EXPECT_TRUE(platform::test::ClickControl(&dialog, bOK ? IDOK : IDCANCEL));
         });
         EXPECT_EQ(m_pData->RunDialog(m_pUnit.get()), bOK);
-        if (bOK)
+        if (bOK) {
             ASSERT_TRUE(m_pData->Save());
+        }
         else
             m_pData->Load();
         EXPECT_EQ(m_pData->GetInfo(0).ToUtf8(), bOK ? "New Name" : "Old Name");
@@ -553,3 +552,5 @@ TEST_F(ProblemDiagnosticTest, ASaveStoppedAnywhereLeavesTheOldOrTheNewTexts)
     EXPECT_GT(nOld, 5);
     EXPECT_GT(nNew, 5);
 }
+
+} // namespace

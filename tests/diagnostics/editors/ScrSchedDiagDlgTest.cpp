@@ -140,8 +140,6 @@ protected:
     std::unique_ptr<CScrScheduleDiagnosticData> m_pSchedule;
 };
 
-} // namespace
-
 TEST_F(ScrSchedDiagDlgTest, AddingWithRowTwoSelectedInsertsTheThirdFileAndSelectsRowThree)
 {
     std::vector<CFileSpec>& files = m_pSchedule->GetEntry(eMonthly).m_files;
@@ -296,3 +294,5 @@ TEST_F(ScrSchedDiagDlgTest, OKClearsAllFourStartedFlags)
     EXPECT_TRUE(m_pSchedule->IsPromptSet(eWeekly));
     EXPECT_EQ(CScrScheduleDiagnosticData::LocalSecondOfDay(m_pSchedule->GetEntry(eWeekly).m_tEnd), 12 * 3600);
 }
+
+} // namespace

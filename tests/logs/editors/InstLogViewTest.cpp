@@ -126,8 +126,6 @@ std::set<std::int32_t> AsSet(const std::vector<std::int32_t>& v)
     return std::set<std::int32_t>(v.begin(), v.end());
 }
 
-} // namespace
-
 TEST(InstLogViewRules, EventNumbersOfTheText)
 {
     const struct {
@@ -167,8 +165,9 @@ TEST_F(InstLogViewTest, TheUnitFactoryOffersEventsZeroToTwo)
     ASSERT_NE(nullptr, pView);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(i < 3, pView->GetCheck(i)->IsWindowVisible() != FALSE) << i;
-        if (i >= 3)
+        if (i >= 3) {
             EXPECT_EQ(0, pView->GetSettings().GetFlag(i)) << i;
+        }
         else
             EXPECT_EQ(1, pView->GetSettings().GetFlag(i)) << i;
     }
@@ -380,3 +379,5 @@ TEST(ListReports, TheFileListNumbersItsRowsAndHidesAnEmptyStatus)
     EXPECT_EQ(CStr(u"/d/List"), CFileListReportWriter::DefaultFile(samples).GetPath());
     CFileListReportWriter::SetFileInfoSource(nullptr);
 }
+
+} // namespace

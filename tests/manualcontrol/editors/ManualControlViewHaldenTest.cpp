@@ -160,8 +160,6 @@ protected:
     CManualSrc m_source{m_block.data(), nullptr};
 };
 
-} // namespace
-
 TEST_F(ManualControlViewHaldenTest, LayoutTextsHaveTheirRowsOfEightySevenColumns)
 {
     const int rows[4] = {41, 41, 44, 44};
@@ -442,3 +440,5 @@ TEST_F(ManualControlViewHaldenTest, ScreenshotsOfTheFourLayoutsWithARecordedStat
         m_pHost = std::make_unique<CHaldenHost>();
     }
 }
+
+} // namespace

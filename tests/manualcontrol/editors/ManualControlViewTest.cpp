@@ -109,8 +109,6 @@ protected:
     std::vector<std::unique_ptr<CMCControl>> m_prototypes;
 };
 
-} // namespace
-
 TEST_F(ManualControlViewTest, LayoutFromTextPlacesCopiesInReadingOrder)
 {
     m_prototypes.push_back(CreatePipePiece(0, 'h'));
@@ -544,3 +542,5 @@ TEST_F(ManualControlViewTest, FrameRequestsFocusTheFirstOrLastSelectableControlW
     EXPECT_FALSE(At(3)->IsFocused());
     EXPECT_EQ(m_pView->GetFocusedIndex(), 3);
 }
+
+} // namespace

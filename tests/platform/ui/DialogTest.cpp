@@ -235,8 +235,9 @@ TEST_F(DialogTest, ProgramResizesADialogOfFixedSize)
         dlg.GetWindowRect(&before);
         const int cx = before.Width() + step.dx;
         const int cy = before.Height() + step.dy;
-        if (step.setWindowPos)
+        if (step.setWindowPos) {
             EXPECT_TRUE(dlg.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER));
+        }
         else
             dlg.MoveWindow(before.left, before.top, cx, cy);
         platform::PumpMessages();

@@ -27,8 +27,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST_F(MouseTrackTest, CaptureIsHeldUntilReleased)
 {
     CWnd parent;
@@ -90,3 +88,5 @@ TEST_F(MouseTrackTest, ImageContextsAnswerTheirChosenSizeAndResolution)
     drawn.FillSolidRect(CRect(0, 0, 10, 10), RGB(255, 0, 0));
     EXPECT_FALSE(drawn.Create(0, 10, 96));
 }
+
+} // namespace

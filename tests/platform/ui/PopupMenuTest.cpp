@@ -30,8 +30,6 @@ protected:
 
 class PopupMenuTest : public UiTest {};
 
-} // namespace
-
 TEST_F(PopupMenuTest, AnsweredPopupsChooseOnlyWhatTheUserCould)
 {
     COwner owner;
@@ -70,3 +68,5 @@ TEST_F(PopupMenuTest, AnsweredPopupsChooseOnlyWhatTheUserCould)
     EXPECT_EQ(owner.prepared, 10);
     EXPECT_EQ(platform::test::PendingPopupMenuAnswers(), 0);
 }
+
+} // namespace

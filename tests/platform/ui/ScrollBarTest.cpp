@@ -44,8 +44,6 @@ QScrollBar* BarOf(CWnd& wnd, Qt::Orientation orientation)
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(ScrollBarTest, RangePageAndPositionAreKeptAndTakeTheirRoom)
 {
     CWnd parent;
@@ -143,3 +141,5 @@ TEST_F(ScrollBarTest, ScrollWindowMovesTheChildWindows)
     parent.ScreenToClient(&r);
     EXPECT_EQ(r, CRect(5, 5, 55, 55));
 }
+
+} // namespace

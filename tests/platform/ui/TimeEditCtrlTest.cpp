@@ -43,8 +43,6 @@ protected:
     CWnd m_Parent;
 };
 
-} // namespace
-
 TEST_F(TimeEditCtrlTest, ItShowsTheTimeOfDayAndKeepsTheDate)
 {
     CTimeEditCtrl picker;
@@ -75,3 +73,5 @@ TEST_F(TimeEditCtrlTest, ItShowsTheTimeOfDayAndKeepsTheDate)
     EXPECT_EQ(t - LocalTime(2024, 3, 31, 0, 0, 0), 3 * 3600);
     picker.DestroyWindow();
 }
+
+} // namespace

@@ -185,8 +185,9 @@ TEST(DFTDualModelTest, GridsMustAgreeClassByClassAndOnAverage)
         EXPECT_EQ(CDFTDualModel::MergeWidths(a, b, merged), c.bOK) << c.dOne << ' ' << c.dAll;
         ASSERT_EQ(merged.size(), 12u);
         EXPECT_DOUBLE_EQ(merged[11], b[11]);
-        if (c.bOK)
+        if (c.bOK) {
             EXPECT_DOUBLE_EQ(merged[3], (a[3] + b[3]) / 2.0);
+        }
     }
     // A failing grid leaves a model of kind 0 code 1; a missing model code 0.
     auto a = LinearModel(20, 10, u"N2", 77.35, u"a");
@@ -246,8 +247,9 @@ TEST_F(DFTCalcTest, SampleThatDoesNotMatchTheModelIsToldAndHasNoResult)
         const CStr expected = c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH
                                   ? FormatToStr(MakeFormatFromId(c.nMessage) % CStr(c.pszAdsorptive) % CStr(u"N2"))
                                   : CStr();
-        if (c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH)
+        if (c.nMessage == dft::IDS_ADSORPTIVE_MISMATCH) {
             EXPECT_EQ(m_errors.GetErrors()[0], expected);
+        }
         else
             EXPECT_NE(m_errors.GetErrors()[0].Find(u"77.35"), -1) << m_errors.GetErrors()[0].ToUtf8();
     }

@@ -382,8 +382,9 @@ TEST_F(DFTReportTypeTest, DataRangeRowsWarnOutsideWhatTheKernelsReach)
         EXPECT_EQ(rows[0].nText, c.bLowWarns ? 10007u : 3220u);
         EXPECT_EQ(rows[1].nLabel, 0u);
         EXPECT_EQ(rows[1].bWarning, c.bHighWarns) << c.dHighest;
-        if (c.bHighWarns)
+        if (c.bHighWarns) {
             EXPECT_EQ(rows[1].nText, c.bPoreSize ? 10009u : 10011u);
+        }
         EXPECT_EQ(type->HasParameterRows(sets), c.bLowWarns || c.bHighWarns);
     }
     // No points in the range: no rows.

@@ -152,8 +152,9 @@ TEST(PressureRange, OlderAndNewerRecords)
         CPressureRange r(3.0, 4.0, 0);
         EXPECT_EQ(ReadRange(r, c.bytes) != 0, c.ok);
         EXPECT_EQ(r.GetLow(), c.low);
-        if (std::isnan(c.high))
+        if (std::isnan(c.high)) {
             EXPECT_TRUE(std::isnan(r.GetHigh()));
+        }
         else
             EXPECT_EQ(r.GetHigh(), c.high);
         EXPECT_EQ(r.IsRelative(), c.relative);

@@ -75,8 +75,9 @@ TEST(HOADefinition, WrittenWithCrLfAndTwelveDigitsReadsBackEqual)
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     // No line end other than CR LF.
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n')
+        if (text[i] == '\n') {
             EXPECT_EQ(text[i - 1], '\r') << i;
+        }
     }
     EXPECT_EQ(FormatHOANumber(1.0 / 3.0), "0.333333333333");
     EXPECT_EQ(FormatHOANumber(1.0e-7), "1e-07");

@@ -213,8 +213,9 @@ TEST(IsothermInteractive, TheIsothermPaneOfARangeEditor)
         const double x0 = graph.GetCurve(0)->GetXDataSet()->GetNumbers().front();
         EXPECT_EQ(x0, c.bRelative ? reportprint::Display<DPressureRel>(0.05)
                                   : reportprint::Display<DPressureAbs>(0.5 * 760.0));
-        if (c.bAll)
+        if (c.bAll) {
             EXPECT_EQ(graph.GetCurve(2)->GetXDataSet()->GetCount(), 2u);   // the overlay's desorption
+        }
         // Built again: the same curves, filled afresh, the axis range the
         // user chose kept.
         graph.GetAxis(CReportGraphData::kXAxis)->SetRange(0.1, 0.2);

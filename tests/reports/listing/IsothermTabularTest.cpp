@@ -58,8 +58,9 @@ void ExpectColumn(const std::vector<double>& actual, const std::vector<double>& 
 {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::isnan(expected[i]))
+        if (std::isnan(expected[i])) {
             EXPECT_TRUE(std::isnan(actual[i])) << what << " row " << i;
+        }
         else
             EXPECT_NEAR(actual[i], expected[i], 1e-9 * std::max(1.0, std::fabs(expected[i]))) << what << " row " << i;
     }

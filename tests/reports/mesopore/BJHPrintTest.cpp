@@ -276,8 +276,9 @@ TEST(BJHPrint, FailedOverlayCaptionsKeepTheFailurePrefix)
         const std::string caption = Utf8Text(pGraph->GetCurve(1)->GetCaption());
         EXPECT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         EXPECT_TRUE(pGraph->GetCurve(1)->GetYDataSet()->GetNumbers().empty());
-        if (bSecured)
+        if (bSecured) {
             EXPECT_EQ(caption, prefix + "bad sample");
+        }
     }
 }
 

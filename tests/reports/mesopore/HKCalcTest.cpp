@@ -118,8 +118,9 @@ TEST(HKCalc, EnteredParameterAndCylinderSeries)
         last = std::pow(1 - x, 2 * k) *
                (21 * NHKSaitoFoley::Alpha(k) * std::pow(x, 10) / 32 - NHKSaitoFoley::Beta(k) * std::pow(x, 4)) / (k + 1);
         sum += last;
-        if (k + 1 < terms)
+        if (k + 1 < terms) {
             EXPECT_GE(std::fabs(last / sum), 1e-7) << k;
+        }
     }
     EXPECT_LT(std::fabs(last / sum), 1e-7);
     EXPECT_EQ(NHKCalc::ModelLnP(7, calc.GetConstants(), l), 0.0);

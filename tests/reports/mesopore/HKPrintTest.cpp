@@ -71,8 +71,9 @@ TEST(HKPrint, OverlayDataSetsAndFailedPrefix)
         const std::string caption = Utf8Text(pGraph->GetCurve(1)->GetCaption());
         EXPECT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         EXPECT_TRUE(pGraph->GetCurve(1)->GetYDataSet()->GetNumbers().empty());
-        if (bSecured)
+        if (bSecured) {
             EXPECT_EQ(caption, prefix + "bad sample");
+        }
     }
 }
 
@@ -129,8 +130,9 @@ TEST(HKPrint, InteractiveGraphHasTwoCurvesPerDataSetAndTheResultRows)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(graph.GetCurve(0)->GetYDataSet()->GetNumbers().size(), r->m_nCount);
     EXPECT_EQ(Utf8Text(graph.GetCurve(0)->GetCaption()), "NaY : " + Utf8Text(CStr(7227)));
-    if (graph.GetCurveCount() > 2)   // the failed overlay: empty curves
+    if (graph.GetCurveCount() > 2) {   // the failed overlay: empty curves
         EXPECT_TRUE(graph.GetCurve(2)->GetYDataSet()->GetNumbers().empty());
+    }
     const auto rows = run.type->InteractiveResultRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].first, CStr(7311));

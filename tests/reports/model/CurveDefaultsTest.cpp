@@ -31,8 +31,6 @@ CurveDefaults Current()
     return d;
 }
 
-} // namespace
-
 TEST_F(CurveDefaultsTest, FileIsTwentyFourBytesAndRoundTrips)
 {
     SetCurveDefaults({3, 4, 2});
@@ -105,3 +103,5 @@ TEST_F(CurveDefaultsTest, FailedSaveReportsFalse)
     EXPECT_FALSE(SaveCurveDefaults());
     EXPECT_TRUE(fs::is_directory(ProgramFile("curve.dta")));
 }
+
+} // namespace

@@ -35,8 +35,6 @@ std::string StreamOf(const ReportFont& font)
     return os.str();
 }
 
-} // namespace
-
 TEST_F(ReportFontTest, NewFontAndItsFiftyOneBytes)
 {
     const ReportFont font;
@@ -275,3 +273,5 @@ TEST_F(ReportFontTest, FailedSaveReportsFalseAndKeepsTheOldFile)
     EXPECT_FALSE(SaveFontDefaults());
     EXPECT_TRUE(fs::is_directory(ProgramFile("font.dta")));
 }
+
+} // namespace

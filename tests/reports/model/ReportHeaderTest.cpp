@@ -234,8 +234,9 @@ TEST(ReportHeader, OlderRecordsLeaveOutTheLaterParts)
         EXPECT_EQ(read.GetPrepTable().GetInfoCount(), 0u) << version;
         EXPECT_EQ(read.GetPrepColumns(), 0) << version;
         EXPECT_EQ(read.GetTable4().GetInfoCount(), 1u);
-        if (version < 18)
+        if (version < 18) {
             EXPECT_EQ(read.GetNoteItem().GetText().ToUtf8(), "") << version;
+        }
         else
             EXPECT_NE(read.GetNoteItem().GetText().ToUtf8(), "") << version;
     }

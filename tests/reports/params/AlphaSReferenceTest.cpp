@@ -78,8 +78,6 @@ protected:
     std::string m_dir;
 };
 
-} // namespace
-
 TEST(AlphaSTable, InsertBeforeTheFirstRowHalvesIt)
 {
     CZVPoint point;
@@ -267,10 +265,14 @@ TEST_F(AlphaSFileTest, AnUnwritableFileIsReportedAndTheOldOneStays)
     curve.points = {{0.2, 0.6}};
     const int error = NAlphaSFile::Write(path, curve, kFormats);
     ASSERT_EQ(::chmod(m_dir.c_str(), 0700), 0);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_NE(error, 0);
+    }
     std::string bytes;
     ASSERT_EQ(platform::ReadWholeFile(path, bytes), 0);
-    if (error != 0)
+    if (error != 0) {
         EXPECT_EQ(bytes, "0.1\t0.5\r\n");
+    }
 }
+
+} // namespace

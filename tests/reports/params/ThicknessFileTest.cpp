@@ -72,8 +72,6 @@ std::string Shown(const TFormattedNumeric<double>& value)
     return U(text);
 }
 
-} // namespace
-
 TEST(ThicknessTable, InsertTakesTheMidpointWithTheRowBefore)
 {
     UserDefinedEquation curve = Curve({{0.1, 3.0}, {0.3, 5.0}});
@@ -233,3 +231,5 @@ TEST_F(ThicknessFileTest, UnreadableFileAndUnwritableTarget)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_NE(NThicknessFile::Export(m_dir + "/no/such/folder.THK", curve), 0);
 }
+
+} // namespace

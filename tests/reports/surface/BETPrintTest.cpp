@@ -390,8 +390,9 @@ TEST(BETPrint, OverlayHeadsNameTheirShortenedPathsOncePerPass)
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         ASSERT_EQ(type->Calculate(list), 1);
-        if (pass == 1)
+        if (pass == 1) {
             ASSERT_EQ(type->DoPlotReport(list, 3), 1);   // a second pass of one run adds nothing
+        }
         const CStr longHead = CStr::Concat(CStr(6606u), first.GetSampleFileSpec().GetCompactPath(54));
         EXPECT_LE(first.GetSampleFileSpec().GetCompactPath(54).GetLength(), 54);
         EXPECT_EQ(count(longHead), 1);

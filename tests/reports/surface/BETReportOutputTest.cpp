@@ -1,12 +1,7 @@
-// The BET report as a user meets it: the MCM-41 N2 77 K isotherm through
-// the BET report type into a report model, shown in the program's report
-// frame, written as PDF and as text through the program's own writers and
-// read back by independent tools (poppler); the printed pages are kept as
-// pictures.
+// The BET report's own printed forms beside the table of report outputs:
+// the plot's legend and the points table's headings (the printed pages'
+// text, read back by poppler), and the report as a workbook.
 #include <gtest/gtest.h>
-
-#include <QImage>
-#include <QString>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,92 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextConv.h"
-#include "platform/ui/Frame.h"
-#include "platform/ui/PrintJob.h"
 #include "reports/framework/GAD.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/model/SheetCells.h"
 #include "reports/surface/BETReportType.h"
-#include "reports/surface/SurfaceReportOutputTest.h"
-#include "reportui/graph/ReportGraphWin.h"
+#include "reportui/ReportOutputTest.h"
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
-#include "sample/SampleReports.h"
 #include "storage/ReportDest.h"
 #include "support/SurfaceAreaTestSupport.h"
 
-using BETReportOutputTest = SurfaceReportOutputTest;
+namespace fs = std::filesystem;
 
-TEST_F(BETReportOutputTest, MeasuredIsothermGivesItsAreaInPdfTextAndPictures)
-{
-    // The report as the generator makes it: one calculation, then one page
-    // per sub-report with its title, each printed after the page header.
-    auto type = std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
-    type->SetFitRange(0.05, 0.20);
-    type->SetOption(CBETReportType::OPT_ISOTHERM_PLOT, 1);
-    halden::test::CPointSample sample(u"/samples/MCM-41 N2 77K.SMP", u"MCM-41, N2 at 77 K");
-    GADList list;
-    ASSERT_TRUE(list.Append(halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &sample)));
-    ASSERT_EQ(type->Calculate(list), 1);
-    ASSERT_EQ(type->GetSubReportCount(), 3);
-    auto model = std::make_unique<CReportModel>();
-    model->SetTitle(CStr(u"MCM-41 N2 77K.SMP"));
-    for (int s = 0; s < type->GetSubReportCount(); ++s) {
-        CReportTypeData& page = model->AddPage(type->GetSubReportTitle(s));
-        page.AddItem(CReportDataItemBase::kHeader);
-        ASSERT_NE(type->PrintReport(s, *model, page, list, nullptr), nullptr);
-    }
+namespace {
 
-    auto* pFrame = new CReportFrame;
-    ASSERT_TRUE(pFrame->CreateReportWindow(m_pMain, std::move(model), REPORT_DEST_SCREEN));
-    pFrame->MoveWindow(0, 0, 960, 900, TRUE);
-    pFrame->ShowWindow(SW_SHOW);
-    platform::PumpMessages();
-    CRSysView& view = *pFrame->GetReportView();
+using halden::test::RunTool;
 
-    const fs::path text = m_folder / "bet.txt";
-    ASSERT_TRUE(view.SaveReports(CFileSpec(CStr(text.u16string().c_str()))));
-    const std::string written = ReadUtf16(text);
-    EXPECT_NE(written.find("361.731"), std::string::npos) << written;
-    EXPECT_NE(written.find("111.28"), std::string::npos) << written;
-    EXPECT_NE(written.find(CStr(6220u).ToUtf8()), std::string::npos) << written;
-
-    const fs::path pdf = m_folder / "bet.pdf";
-    ASSERT_TRUE(view.SaveReports(CFileSpec(CStr(pdf.u16string().c_str()))));
-    const std::string pdfText = RunTool("pdftotext -layout '" + Str(pdf) + "' -");
-    EXPECT_NE(pdfText.find("361.731"), std::string::npos) << pdfText;
-    EXPECT_NE(pdfText.find(CStr(6252u).ToUtf8()), std::string::npos) << pdfText;
-    EXPECT_NE(pdfText.find(CStr(6253u).ToUtf8()), std::string::npos) << pdfText;
-    EXPECT_NE(pdfText.find("MCM-41, N2 at 77 K"), std::string::npos) << pdfText;
-
-    // The printed pages as pictures: both plots draw the sample's red curve.
-    RunTool("pdftoppm -r 96 -png '" + Str(pdf) + "' '" + Str(m_folder / "bet-report") + "'");
-    int nPages = 0;
-    for (int p = 1; p <= 3; ++p) {
-        const fs::path picture = m_folder / ("bet-report-" + std::to_string(p) + ".png");
-        QImage image(QString::fromStdString(Str(picture)));
-        if (image.isNull())
-            continue;
-        ++nPages;
-        KeepPicture(picture);
-        if (p > 1)
-            EXPECT_GT(RedPixels(image), 50) << "page " << p;
-    }
-    EXPECT_EQ(nPages, 3);
-
-    // The report window shows the BET plot.
-    ASSERT_GE(pFrame->GetModel()->GetPageCount(), 2u);
-    view.ShowReport(pFrame->GetModel()->GetPage(1));
-    platform::PumpMessages();
-    pFrame->UpdateWindow();
-    Screenshot(pFrame, "bet-report-window.png");
-    QImage shown(QString::fromStdString(Str(m_folder / "bet-report-window.png")));
-    ASSERT_FALSE(shown.isNull());
-    EXPECT_GT(RedPixels(shown), 20);
-    pFrame->DestroyWindow();
-}
+using BETReportOutputTest = ReportOutputTest;
 
 // The BET plot's legend names the points outside the fit range only when
 // there are such points, and the points table's headings keep their units
@@ -152,8 +79,6 @@ TEST_F(BETReportOutputTest, ThePlotLegendNamesPointsOutsideTheFitRangeOnlyWhenTh
     }
 }
 
-namespace {
-
 // The cells of a workbook as xlrd reads them (tests/support/xls_cells.py):
 // row, column, kind ("n" or "s"), value, and for numbers the format code
 // and the cell as that format shows it.
@@ -177,8 +102,6 @@ std::vector<std::vector<std::string>> ReadWorkbook(const fs::path& file)
     }
     return cells;
 }
-
-} // namespace
 
 // The BET report as a workbook: every value the report prints is a number
 // cell that shows the printed digits (the same texts the text export
@@ -249,3 +172,5 @@ TEST_F(BETReportOutputTest, TheWorkbookHoldsThePrintedValuesAsNumbers)
     EXPECT_TRUE(bArea);
     EXPECT_GT(nNumbers, 30);
 }
+
+} // namespace

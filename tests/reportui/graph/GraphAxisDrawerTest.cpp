@@ -57,8 +57,6 @@ protected:
     CDC m_dc;
 };
 
-} // namespace
-
 TEST(GraphAxisScale, EqualDataOnAnAutomaticLinearAxisIsWidened)
 {
     CRSGraphAxisData axis(CRSGraphAxisData::kBottom, 1);
@@ -392,3 +390,5 @@ TEST_F(GraphAxisDrawerTest, DrawsAFramedPlotWithFourAxes)
     halden::test::SaveShot([this](const std::filesystem::path& path) { return m_bitmap.SaveToFile(path.u16string()); },
                            "graph_axes.png");
 }
+
+} // namespace

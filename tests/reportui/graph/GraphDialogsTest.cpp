@@ -41,8 +41,6 @@ protected:
     CReportGraphWin m_win;
 };
 
-} // namespace
-
 TEST_F(GraphDialogsTest, AnAutomaticAxisShowsItsDisplayedRangeAndStaysAutomatic)
 {
     CGraphAxisDrawer& y = Axis(0);
@@ -218,3 +216,5 @@ TEST_F(ReportUiTest, CopyPictureGivesAnSvgTitledMetaAndAPicture)
     EXPECT_TRUE(svg.contains("Isotherm"));
     EXPECT_TRUE(pData->hasImage());
 }
+
+} // namespace

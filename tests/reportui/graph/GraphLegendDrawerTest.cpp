@@ -21,8 +21,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(GraphLegendTest, EqualStylesShareOneEntryAndEmptyCurvesGetNone)
 {
     Axes(0, 10, 0, 10);
@@ -217,3 +215,5 @@ TEST_F(GraphFixture, AThreeLineSubtitleIsThreeCentredLines)
     }
     EXPECT_EQ(bands, 3);
 }
+
+} // namespace

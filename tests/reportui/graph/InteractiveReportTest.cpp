@@ -152,8 +152,6 @@ protected:
     CWnd m_form;
 };
 
-} // namespace
-
 TEST_F(InteractiveReportTest, TheSelectionColumnMarksTheUsedPointsAndExclusionsGoBack)
 {
     TargetDouble target(100);
@@ -315,8 +313,6 @@ TEST_F(InteractiveReportTest, OneDataSetStartsWithOverlaysOffAndCommandsAct)
     EXPECT_EQ(second.rebuilds, 2);
 }
 
-namespace {
-
 // An editor with a range pane over a t-plot-like line, a plain graph pane
 // and the result table.
 class PaneEditor : public CInteractive {
@@ -372,8 +368,6 @@ public:
     double high = 0;
 };
 
-} // namespace
-
 TEST_F(InteractiveReportTest, PanesTakeTheirQuadrantsAndPaneRangesReachTheEditor)
 {
     m_form.MoveWindow(CRect(0, 0, 1500, 800));
@@ -418,3 +412,5 @@ TEST_F(InteractiveReportTest, PanesTakeTheirQuadrantsAndPaneRangesReachTheEditor
     platform::PumpMessages();
     Screenshot(&m_form, "interactive-editor.png");
 }
+
+} // namespace

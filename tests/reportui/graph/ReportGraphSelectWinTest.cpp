@@ -129,8 +129,6 @@ protected:
 using RangeWinTest = SelectWinTest<CReportGraphRangeWin>;
 using PointWinTest = SelectWinTest<CReportGraphPointWin>;
 
-} // namespace
-
 TEST_F(RangeWinTest, DraggingTheLowLinePastTheHighOneReportsTheRangeInOrder)
 {
     Curve({0.1, 0.3, 0.5}, {10, 30, 50});
@@ -475,3 +473,5 @@ TEST_F(RangeWinTest, RangeWindowScreenshot)
     const QRgb filled = image.pixel(XPixel(p[1]), YPixel(q[1]));
     EXPECT_EQ(filled, qRgb(200, 0, 0));
 }
+
+} // namespace

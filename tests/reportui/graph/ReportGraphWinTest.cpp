@@ -77,8 +77,6 @@ protected:
     CReportGraphWin m_win;
 };
 
-} // namespace
-
 TEST_F(ReportGraphWinTest, AClickShowsCursorZeroWithAReadoutOnEveryAxis)
 {
     Curve(u"Adsorption", {0.1, 0.5, 0.9}, {10, 20, 30});
@@ -363,3 +361,5 @@ TEST(ReportGraphWindowFactory, GraphItemsGetGraphWindows)
     ASSERT_NE(window, nullptr);
     EXPECT_NE(dynamic_cast<CReportGraphWin*>(window.get()), nullptr);
 }
+
+} // namespace

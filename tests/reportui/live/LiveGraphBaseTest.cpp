@@ -64,8 +64,6 @@ protected:
     CWnd m_frame;
 };
 
-} // namespace
-
 TEST(LiveCurveStyle, PaletteMarkersAndFading)
 {
     EXPECT_EQ(CurveColor(0), RGB(255, 0, 0));
@@ -258,3 +256,5 @@ TEST_F(LiveGraphTest, LiveGraphScreenshot)
     EXPECT_GT(faded, 50);
     EXPECT_GT(blue, 50);
 }
+
+} // namespace

@@ -71,8 +71,6 @@ void DrawPage(CDC* dc, int page)
     dc->SelectObject(old);
 }
 
-} // namespace
-
 TEST_F(PdfReportWriterTest, ThreeCanvasesMakeThreePagesOfTheRightSize)
 {
     const fs::path file = halden::test::FreshFolder() / "report.pdf";
@@ -176,3 +174,5 @@ TEST_F(PdfReportWriterTest, UnwritableTargetPostsAnErrorAndLeavesNoFile)
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(fs::is_empty(folder));
 }
+
+} // namespace

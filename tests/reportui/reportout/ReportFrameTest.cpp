@@ -138,8 +138,6 @@ protected:
     std::vector<CWnd*> m_listed;
 };
 
-} // namespace
-
 // ---- naming ----------------------------------------------------------------------------------
 
 TEST_F(ReportFrameTest, TheStarOfTheTargetTakesTheSampleNameAndTheFormatTheExtension)
@@ -730,8 +728,6 @@ TEST_F(ReportFrameTest, WorkbookBlocksStandSideBySideWithBarsDownToTheTallerNeig
     pFrame->DestroyWindow();
 }
 
-namespace {
-
 // A report with a header, a table and a graph with a red curve.
 CReportTypeData& AddTableAndGraphReport(CReportModel& model)
 {
@@ -775,8 +771,6 @@ int RedPixels(const QImage& image)
         }
     return red;
 }
-
-} // namespace
 
 TEST_F(ReportFrameTest, ReportFrameScreenshot)
 {
@@ -1112,3 +1106,5 @@ TEST_F(ReportFrameTest, TheSampleReportsHookGivesTheFrameACopyOfTheModel)
     platform::PumpMessages();
     EXPECT_EQ(model.GetPageCount(), 1u) << "the caller's model stays the caller's";
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     CWnd* m_pTop = nullptr;
 };
 
-} // namespace
-
 TEST_F(SampleEditors, CommentDialogAddsTheEntry)
 {
     CSampleLog log;
@@ -122,3 +120,5 @@ TEST_F(SampleEditors, ListViewShowsTheNewestOnTop)
     CDateTime::SetTextFormattingAvailable(false);
     list.DestroyWindow();
 }
+
+} // namespace

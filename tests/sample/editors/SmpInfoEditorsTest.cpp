@@ -484,8 +484,6 @@ TEST_F(SmpInfoEditorTest, SampleEditEntryPointsOpenTheirForms)
     EXPECT_EQ(m_pSample->Edit(nullptr), 0);
 }
 
-} // namespace
-
 // A file that is no data file of the program, chosen to take the sample's
 // parameters from, is named with what is wrong with it.
 TEST_F(SmpInfoEditorTest, ReplacingFromAForeignFileNamesTheFileAndTheReason)
@@ -502,3 +500,5 @@ TEST_F(SmpInfoEditorTest, ReplacingFromAForeignFileNamesTheFileAndTheReason)
     EXPECT_EQ(m_Posted[0].ToUtf8(), FileErrorMessage(1005, Spec("foreign.SMP").GetPath()).ToUtf8());
     EXPECT_FALSE(pEditor->IsModified());
 }
+
+} // namespace

@@ -186,8 +186,6 @@ protected:
     std::shared_ptr<SAreaTypeRecord> m_pLangmuir;
 };
 
-} // namespace
-
 TEST_F(SurfaceAreaSelectorTest, TheSampleHoldsTheIsothermPerGram)
 {
     MakeIsothermSample("mcm41.SMP", 0.5, 1);
@@ -476,8 +474,6 @@ TEST_F(SurfaceAreaSelectorTest, AFullDiskKeepsTheOldFileWhole)
     EXPECT_EQ(CountCrLf(halden::test::ReadFileText(folder / "old.THK")), 41U);
 }
 
-namespace {
-
 // A file window of the main window showing a data object.
 class CObjectFrame : public CZVViewFrame {
 public:
@@ -488,8 +484,6 @@ public:
 private:
     CDataContainer* m_pObject;
 };
-
-} // namespace
 
 TEST_F(SurfaceAreaSelectorTest, TheActiveFileWindowsSampleIsTheOneUsed)
 {
@@ -537,3 +531,5 @@ TEST_F(SurfaceAreaSelectorTest, TheActiveFileWindowsSampleIsTheOneUsed)
     pMain->DestroyWindow();
     platform::PumpMessages();
 }
+
+} // namespace

@@ -266,10 +266,6 @@ TEST_F(ScrRptDataViewTest, SetAtPosition128OrAboveShowsTable0)
     pView->DestroyWindow();
 }
 
-} // namespace
-
-namespace {
-
 CScrRptDataEdit& Form(CDialog& dlg) { return static_cast<CScrRptDataEdit&>(dlg); }
 
 std::vector<std::string> ListTexts(CDialog& dlg)
@@ -312,8 +308,6 @@ std::vector<std::string> ItemTitles(const CScrRptData& report)
         titles.push_back(report.GetItem(i)->GetTitle().ToUtf8());
     return titles;
 }
-
-} // namespace
 
 TEST_F(ScrRptDataViewTest, EditorMovesDeletesAndRestoresOnCancel)
 {
@@ -395,3 +389,5 @@ TEST_F(ScrRptDataViewTest, EditorKeepsAnUnknownSetFirstAndTakesAChosenSet)
     EXPECT_EQ(report.GetRecordSetName().ToUtf8(), "Pressures");
     EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
+
+} // namespace

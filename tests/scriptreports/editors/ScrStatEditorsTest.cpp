@@ -147,8 +147,6 @@ protected:
     CScrRecordSet* m_pSet = nullptr;
 };
 
-} // namespace
-
 TEST_F(ScrStatEditorsTest, CancelAfterChangingLimitsRestoresTheRow)
 {
     CScrRpt1DStat item(0);
@@ -380,3 +378,5 @@ TEST_F(ScrStatEditorsTest, LiveViewsRebuildFromEveryRecord)
     pView1->DestroyWindow();
     pView2->DestroyWindow();
 }
+
+} // namespace

@@ -126,8 +126,6 @@ protected:
     std::size_t nSeen = 0;
 };
 
-} // namespace
-
 TEST_F(ScrRunPromptsTest, EveryChangeMakesANewWaitPromptAndItsButtonsContinueOrAbort)
 {
     CTestMon mon(&channel);
@@ -248,3 +246,5 @@ TEST_F(ScrRunPromptsTest, TheFarEndsStatusOpensAndClosesThePrompts)
     status(0, 3, 0, 2);
     EXPECT_EQ(mon.GetValuePrompt(), nullptr);
 }
+
+} // namespace

@@ -113,8 +113,6 @@ protected:
     std::vector<CStr> m_Posted;
 };
 
-} // namespace
-
 TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
 {
     CScrAnlWaitStep step;
@@ -403,8 +401,9 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
         EXPECT_FALSE(Edit(
             *pStep,
             [&](CDialog& dlg) {
-                if (c.typed != nullptr)
+                if (c.typed != nullptr) {
                     EXPECT_TRUE(TypeInStep(dlg, c.nControl, c.typed));
+                }
                 else
                     EXPECT_TRUE(Click(dlg, c.nControl));
                 EXPECT_TRUE(Click(dlg, IDCANCEL));
@@ -425,3 +424,5 @@ TEST_F(ScrStepEditorsTest, EveryEditorCancelsToTheStoredStepAndShowsReadOnly)
             false, &registry, false));
     }
 }
+
+} // namespace

@@ -71,8 +71,6 @@ std::unique_ptr<NScrSetValves::CStep> NewSetValves()
     return std::unique_ptr<NScrSetValves::CStep>(NScrSetValves::CreateSetValvesStep(new CScrAnlSetValvesConfig));
 }
 
-} // namespace
-
 TEST_F(ScrValveEditorsTest, TheFirstSetValvesStepHasNoPreviousStepToCopy)
 {
     auto step = NewSetValves();
@@ -164,3 +162,5 @@ TEST_F(ScrValveEditorsTest, SelectValveFlagsAreEnabledOnlyWithoutAFixedValve)
     EXPECT_EQ(step->m_Data.flags, expected);
     EXPECT_EQ(step->m_Data.fixed, 0);
 }
+
+} // namespace

@@ -207,8 +207,6 @@ protected:
     std::shared_ptr<CAnalysisSamplesData> m_pList;
 };
 
-} // namespace
-
 TEST_F(SubEditorTest, FieldsExistOnlyForTheHostsControls)
 {
     CAnalysisSamplesSubEditor* pPorts = Build(kPortsForm, Ports());
@@ -479,3 +477,5 @@ TEST_F(SubEditorTest, ScreenshotOfTwoEntriesOneOpenInAFrame)
     platform::PumpMessages();
     SaveShot(m_pHost, "RunListTwoEntries.png");
 }
+
+} // namespace

@@ -149,8 +149,6 @@ protected:
     std::unique_ptr<CScrCommTransport> channel;
 };
 
-} // namespace
-
 TEST_F(DegasServiceTestPeer, ARecordedTemperatureStepAndWaitRunIntoTheTestFile)
 {
     const CFileSpec spec = MakeTest();
@@ -214,3 +212,5 @@ TEST_F(DegasServiceTestPeer, ARecordedTemperatureStepAndWaitRunIntoTheTestFile)
     }
     EXPECT_EQ(pDone->GetCollectedData()->GetRecordTable(1).GetRecordCount(), 0u);
 }
+
+} // namespace

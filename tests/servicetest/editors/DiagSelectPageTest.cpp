@@ -110,8 +110,6 @@ protected:
     std::unique_ptr<CDiagController> m_pController;
 };
 
-} // namespace
-
 TEST_F(DiagSelectPageTest, AChosenTemplateShowsItsOptionAndTheNewNameAndEnablesNext)
 {
     MakeTemplate("LEAK.SVT", true);
@@ -186,3 +184,5 @@ TEST_F(DiagSelectPageTest, TheReportBoxAndTheKindEnableTheirFields)
     m_pController->GetWizard()->OnButtonEvent(3);
     platform::PumpMessages();
 }
+
+} // namespace

@@ -134,7 +134,7 @@ protected:
         bBusyThroughout = true;
         const bool bDone = medium.Run(
             [&] {
-                if (CServiceTestAnalysisState* pRun = Wizard()->GetRunState()) {
+                if (Wizard()->GetRunState() != nullptr) {
                     const std::string name = Wizard()->GetList()->GetEntryFile(0).GetFileName().ToUtf8();
                     if (ran.empty() || ran.back() != name)
                         ran.push_back(name);
@@ -166,8 +166,6 @@ protected:
     bool bRestartSeen = false;
     bool bBusyThroughout = true;
 };
-
-} // namespace
 
 TEST_F(SchedDiagWizardTest, WithoutPromptingATestThatAsksIsSkippedAndTheOthersRunInOrder)
 {
@@ -321,3 +319,5 @@ TEST_F(SchedDiagWizardTest, ARestartNeitherReopensTheWindowNorTakesTheRunUp)
     EXPECT_FALSE(m_pConfig->IsBusy());
     EXPECT_EQ(IsRestartTaskActive(), bRestartBefore);
 }
+
+} // namespace

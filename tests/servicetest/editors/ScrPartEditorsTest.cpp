@@ -149,8 +149,6 @@ protected:
     std::vector<CStr> m_Posted;
 };
 
-} // namespace
-
 TEST_F(ScrPartEditorsTest, ReportOptionsLoadImportAndSave)
 {
     const fs::path mine = OptionsFile("mine.SRO", u"Daily checks", {1, 2});
@@ -232,14 +230,10 @@ TEST_F(ScrPartEditorsTest, ConditionsLoadAndSave)
     EXPECT_TRUE(Control(IDC_SCR_PART_SAVE)->IsWindowEnabled());
 }
 
-namespace {
-
 class CNoviceForm : public CZVFormView {
 public:
     explicit CNoviceForm(CWnd* pParent) : CZVFormView(pParent, 39510) {}
 };
-
-} // namespace
 
 TEST_F(ScrPartEditorsTest, NoviceGroupsLoadTheChosenFile)
 {
@@ -271,16 +265,12 @@ TEST_F(ScrPartEditorsTest, NoviceGroupsLoadTheChosenFile)
     EXPECT_FALSE(pForm->IsModified());
 }
 
-namespace {
-
 class CNoParts : public CScrTestFileParts {
 public:
     bool ReplaceParts(const CFileSpec&) override { return false; }
     bool SaveAs(const CFileSpec&) override { return false; }
     int GetLastFileError() const override { return 2; }
 };
-
-} // namespace
 
 TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
 {
@@ -374,3 +364,5 @@ TEST_F(ScrPartEditorsTest, NoviceViewShowsTheTestOperatorAndShortCode)
     EXPECT_FALSE(Control(IDC_SCR_NOVICE_PROMPT3_LABEL)->IsWindowVisible());
     SaveShot(pForm, "ScrNoviceTestView.png");
 }
+
+} // namespace

@@ -83,8 +83,6 @@ protected:
     std::unique_ptr<CScrReportOpt> m_pOptions;
 };
 
-} // namespace
-
 TEST_F(ScrRptListFieldTest, DialogTicksTheReportsToPrint)
 {
     CScrRptListDlg dlg(m_pTop, &List());
@@ -161,3 +159,5 @@ TEST_F(ScrRptListFieldTest, OkKeepsTheMarksAndCancelUndoesThem)
     EXPECT_EQ(Outputs(), (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(List().HasSnapshots());
 }
+
+} // namespace

@@ -164,8 +164,6 @@ protected:
     CScrRptListSubEdit* m_pGroup = nullptr;
 };
 
-} // namespace
-
 TEST_F(ScrRptListSubEditTest, AddInsertsBeforeTheSelectionOrAppends)
 {
     CScrRptListField* pField = m_pGroup->GetField();
@@ -258,3 +256,5 @@ TEST_F(ScrRptListSubEditTest, ImportedReportsGoToTheInsertPosition)
     EXPECT_EQ(other.GetCount(), 2);
     EXPECT_TRUE(m_pForm->IsModified());
 }
+
+} // namespace

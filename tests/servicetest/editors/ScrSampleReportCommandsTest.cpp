@@ -71,8 +71,6 @@ protected:
     CReportDest screen{REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1};
 };
 
-} // namespace
-
 TEST_F(ScrSampleReportCommandsTest, OneFileAsksForTheSelectionSeveralPrintTheirStoredOnes)
 {
     NScrSampleReportCommands::ReportScriptSampleFiles({SpecOf(folder / "B.SVT")}, screen);
@@ -107,3 +105,5 @@ TEST_F(ScrSampleReportCommandsTest, TheListTitleNamesTheFirstFilesFolder)
     EXPECT_EQ(title.ToUtf8(), CStr(NScrSampleReports::IDS_LIST_TITLE).ToUtf8() + " - " +
                                   SpecOf(folder / "B.SVT").GetDriveDirectory().ToUtf8());
 }
+
+} // namespace

@@ -134,8 +134,6 @@ protected:
     std::vector<std::string> m_Posted;
 };
 
-} // namespace
-
 TEST_F(ScrScriptSubeditTest, ARepeatBlockGoesInWithItsEndAndAWaitBetweenIsIndentedFurther)
 {
     CScrAnlScriptSubedit* pEditor = Open();
@@ -269,3 +267,5 @@ TEST_F(ScrScriptSubeditTest, DuplicatingAWaitPutsTheCopyAboveAndSelectsTheCopied
     EXPECT_EQ(Script().GetStep(3), pWait);
     EXPECT_EQ(pEditor->GetSelection(), 3);
 }
+
+} // namespace

@@ -86,8 +86,6 @@ protected:
     CParts m_Parts;
 };
 
-} // namespace
-
 TEST_F(ScrSmpInfoEditorTest, PromptThreeHiddenAndStateBitsDisableLoadAndCode)
 {
     ASSERT_NE(Control(IDC_SCR_LOAD_TEST), nullptr);
@@ -139,3 +137,5 @@ TEST_F(ScrSmpInfoEditorTest, LoadAndSaveGoThroughTheTestFile)
     EXPECT_EQ(m_Parts.saved.size(), 2u);
     GetLogger()->Detach();
 }
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     std::unique_ptr<CTestStatus> m_pStatus = std::make_unique<CTestStatus>();
 };
 
-} // namespace
-
 TEST_F(ScrWndStatusTest, ThePercentFollowsTheStepsAndEmptiesAfterTheLast)
 {
     FillScript(false);
@@ -208,3 +206,5 @@ TEST_F(ScrWndStatusTest, PicturesOfTheStripRunningAndPaused)
     m_pStatus.reset();   // the model takes its view with it
     platform::PumpMessages();
 }
+
+} // namespace

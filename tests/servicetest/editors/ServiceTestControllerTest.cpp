@@ -201,8 +201,6 @@ protected:
     std::vector<std::unique_ptr<CTestServiceController>> m_Controllers;
 };
 
-} // namespace
-
 TEST(ServiceTestWindowInfo, EachModeHasItsCommandOffsetWindowKeyAndTitle)
 {
     struct Row {
@@ -444,8 +442,6 @@ TEST_F(ServiceTestControllerTest, TheWindowCarriesItsOwnIcon)
     platform::PumpMessages();
 }
 
-namespace {
-
 // A link to the unit as a reconnect makes it: its own medium, link ends,
 // script channel and simulated unit.
 struct SUnitLink {
@@ -460,8 +456,6 @@ struct SUnitLink {
     CScrCommTransport channel;
     CScrCommTransportSim runner;
 };
-
-} // namespace
 
 TEST_F(ServiceTestControllerTest, AReconnectMovesTheWindowAndItsRunToTheNewChannel)
 {
@@ -562,3 +556,5 @@ TEST_F(ServiceTestControllerTest, DuringARunTheWizardTabShowsAllFourButtons)
     platform::PumpMessages();
     m_pConfig->ClearBusy();
 }
+
+} // namespace

@@ -83,8 +83,6 @@ std::vector<bool> Enabled(CWizardHeader* pHeader)
             pHeader->GetPromptButton2()->IsEnabled()};
 }
 
-} // namespace
-
 TEST_F(ServiceTestRunHeaderTest, TheHeaderFollowsTheRunsCommands)
 {
     m_pController = std::make_unique<CRunController>(m_pUnit, TestWindowInfo());
@@ -113,8 +111,6 @@ TEST_F(ServiceTestRunHeaderTest, TheHeaderFollowsTheRunsCommands)
     EXPECT_EQ(pHeader->GetRun(), nullptr);
 }
 
-namespace {
-
 // A window whose handler is the service-test wizard.
 class CWizardController : public CRunController {
 public:
@@ -126,8 +122,6 @@ public:
     }
     CServiceTestWizard* Wizard() const { return static_cast<CServiceTestWizard*>(m_pHandler.get()); }
 };
-
-} // namespace
 
 TEST_F(ServiceTestRunHeaderTest, TheFileSelectionPageOfTheServiceTest)
 {
@@ -148,3 +142,5 @@ TEST_F(ServiceTestRunHeaderTest, TheFileSelectionPageOfTheServiceTest)
     pController.reset();
     platform::PumpMessages();
 }
+
+} // namespace

@@ -144,8 +144,6 @@ protected:
 
 using Triple = CServiceTestAnalysisState::SHeaderState;
 
-} // namespace
-
 TEST_F(ServiceTestRunStateTest, ARunWithPauseAndContinueStoresItsRecordsAndFinishes)
 {
     const CFileSpec spec = MakeTest("T.SVT");
@@ -266,3 +264,5 @@ TEST_F(ServiceTestRunStateTest, AScheduledScriptThatMayNotBeSentIsLoggedAndTheNe
     EXPECT_EQ(runner.GetScriptState(), 0);
     EXPECT_EQ(Reopen(spec)->GetStatus(), 8u);
 }
+
+} // namespace

@@ -98,8 +98,9 @@ protected:
         m_pList = std::make_shared<CServiceTestSamplesData>(1055, 0);
         m_pList->LoadEntry(0, MakeTest(bReports), 4, true);
         EXPECT_NE(m_pList->GetTestSample(0), nullptr);
-        if (auto pTest = m_pList->GetTestSample(0))
+        if (auto pTest = m_pList->GetTestSample(0)) {
             EXPECT_EQ(pTest->GetReportOptions()->GetReportList().GetCount(), bReports ? 3 : 0);
+        }
         m_pState = std::make_unique<CServiceTestAnalysisState>(nullptr, nullptr, m_pList, m_Dest, nullptr, nullptr, 0);
         m_pView = new CServiceTestAnalysisStateView(m_pMain, m_pState.get());
         m_pView->MoveWindow(CRect(0, 0, 760, 560), TRUE);
@@ -125,8 +126,6 @@ protected:
     std::unique_ptr<CServiceTestAnalysisState> m_pState;
     CServiceTestAnalysisStateView* m_pView = nullptr;
 };
-
-} // namespace
 
 TEST(RunPaneLayout, TheBoundaryStaysWithinItsLimitsAndIsStoredWithAPoint)
 {
@@ -265,3 +264,5 @@ TEST_F(ServiceTestRunViewTest, ATestWithoutPrintedReportsLeavesBothPanesEmpty)
     EXPECT_EQ(pView->GetBody()->GetUpperPane(), nullptr);
     EXPECT_EQ(pView->GetBody()->GetLowerPane(), nullptr);
 }
+
+} // namespace

@@ -119,8 +119,6 @@ protected:
     std::shared_ptr<SLogUIRecord> m_pLog;
 };
 
-} // namespace
-
 TEST_F(ServiceTestWizardTest, EnteringAndLeavingEachModeRestoresTheRestartCountAndTheBusyMark)
 {
     for (int nMode : {0, 2, 3}) {
@@ -279,3 +277,5 @@ TEST_F(ServiceTestWizardTest, AUserDiagnosticMakesANewTestFromItsTemplateWithThe
     ASSERT_TRUE(medium.Run([&] { return wizard.GetRunState() && wizard.GetRunState()->IsFinished(); }, 10000, 600000));
     wizard.OnButtonEvent(3);
 }
+
+} // namespace

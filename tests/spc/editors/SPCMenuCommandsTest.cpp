@@ -53,8 +53,6 @@ protected:
     std::map<UINT, bool> m_Gray;
 };
 
-} // namespace
-
 TEST_F(SPCMenuCommandsTest, MenuRules)
 {
     struct SCase {
@@ -128,3 +126,5 @@ TEST_F(SPCMenuCommandsTest, CommandsRunTheirWork)
     menu.Raise(nullptr, EVT_MENU_COMMAND, 1088);
     EXPECT_EQ(unhandled, 1);
 }
+
+} // namespace

@@ -168,8 +168,6 @@ protected:
     CFileSpec m_Data;
 };
 
-} // namespace
-
 TEST_F(SPCReportDialogsTest, ControlChartOptionsStoredAtOkAndSavedToTheDataFile)
 {
     auto report = Control({108, 135, 146});
@@ -507,8 +505,6 @@ TEST_F(SPCReportDialogsTest, SecuredModeFormsSendFilesToTheExportFolder)
     EXPECT_FALSE(EditSPCReportOptions(nullptr, *regression));
 }
 
-namespace {
-
 // A dialog with one variable box on form 1072's combo box.
 class CVarBoxDialog : public CMessageFormDlg {
 public:
@@ -526,8 +522,6 @@ public:
     int* m_pIndex;
     CSPCVarComboBox* m_pBox = nullptr;
 };
-
-} // namespace
 
 TEST_F(SPCReportDialogsTest, VariableBoxShowsTheListAndKeepsAnIndexOutsideIt)
 {
@@ -609,3 +603,5 @@ TEST(SPCChooserPagesTest, DualModelBoxesHiddenUnderOptionKey16)
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(platform::test::PendingModalActions(), 0);
 }
+
+} // namespace

@@ -1,6 +1,7 @@
-// A process-control report as a user meets it: a control chart of two
-// variables over five sample files run in idle time and written by the
-// program's report output as PDF beside the samples, read back by poppler.
+// The process-control report in the table of report outputs (a report of
+// many samples, outside a sample's list): a control chart of two variables
+// over five sample files run in idle time and written by the program's
+// report output as PDF beside the samples, read back by poppler.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,64 +19,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using halden::test::RunTool;
-
-class SPCReportOutputTest : public ReportOutputTest {
-protected:
-    void SetUp() override
+// The file manager and the process-control data the report reads, with
+// the report output installed; all taken back with it.
+struct SSPCRun {
+    SSPCRun()
     {
-        ReportOutputTest::SetUp();
-        m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), false);
         CMakeSPCData::ResetRegistration();
-        m_pMaker = std::make_unique<CRirOveMakeSPCData>();
-        m_Samples = m_folder / "samples";
-        fs::create_directories(m_Samples);
+        pMaker = std::make_unique<CRirOveMakeSPCData>();
         InstallSPCReportOutput();
     }
-    void TearDown() override
+    ~SSPCRun()
     {
         SetSPCOutputSink({});
-        m_pMaker.reset();
+        pMaker.reset();
         CMakeSPCData::ResetRegistration();
-        m_pManager.reset();
-        ReportOutputTest::TearDown();
+        pManager.reset();
     }
-
-    std::unique_ptr<CFileManager> m_pManager;
-    std::unique_ptr<CRirOveMakeSPCData> m_pMaker;
-    fs::path m_Samples;
+    std::unique_ptr<CFileManager> pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), false);
+    std::unique_ptr<CRirOveMakeSPCData> pMaker;
 };
 
-} // namespace
-
-TEST_F(SPCReportOutputTest, ControlChartOfTwoVariablesToPdf)
+// A control chart of two variables over five sample files, to a PDF file
+// destination named "*.RPT" in the samples' folder.
+void PrintControlChart(SReportOutputRun& run)
 {
+    auto data = std::make_shared<SSPCRun>();
+    run.keep = data;
+    const fs::path samples = run.folder / "samples";
+    fs::create_directories(samples);
     const double area[] = {2, 4, 4, 4, 5};
     std::vector<CFileSpec> files;
     for (int i = 0; i < 5; ++i) {
-        const CFileSpec spec(CStr::FromUtf8((m_Samples / ("s" + std::to_string(i) + ".SMP")).string()));
-        CBaseSPCData data(m_pManager.get(), spec);
-        data.SetDate(1700000000 + 86400 * i);
-        data.AddItem(CRirOveSPCVariable(108, 760.0, 0.0), area[i]);
-        data.AddItem(CRirOveSPCVariable(146, 760.0, 0.0), 10.0 + i);
-        ASSERT_TRUE(data.MarkClean());
+        const CFileSpec spec(CStr::FromUtf8((samples / ("s" + std::to_string(i) + ".SMP")).string()));
+        CBaseSPCData sample(data->pManager.get(), spec);
+        sample.SetDate(1700000000 + 86400 * i);
+        sample.AddItem(CRirOveSPCVariable(108, 760.0, 0.0), area[i]);
+        sample.AddItem(CRirOveSPCVariable(146, 760.0, 0.0), 10.0 + i);
+        ASSERT_TRUE(sample.MarkClean());
         files.push_back(spec);
     }
     auto list = std::make_unique<CRirOveSPCVarList>(nullptr);
     list->AddVariable(CRirOveSPCVariable(108, 760.0, 0.0));
     list->AddVariable(CRirOveSPCVariable(146, 760.0, 0.0));
-    const CFileSpec dataFile(CStr::FromUtf8((m_folder / "SPC_DATA.dat").string()));
-    auto report = std::make_unique<CSPCControl>(m_pManager.get(), dataFile, std::move(list));
+    const CFileSpec dataFile(CStr::FromUtf8((run.folder / "SPC_DATA.dat").string()));
+    auto report = std::make_unique<CSPCControl>(data->pManager.get(), dataFile, std::move(list));
     report->GetGraph(0).SetVariable(CRirOveSPCVariable(108, 760.0, 0.0));
     report->GetGraph(0).m_nCenter = CControlGraph::kCenterMean;
     report->GetGraph(0).m_nLimit = CControlGraph::kLimitSigma;
     report->GetGraph(1).SetVariable(CRirOveSPCVariable(146, 760.0, 0.0));
     report->m_bPrintTable = 1;
     report->GetSampleList().SetFiles(files);
-    // A file destination named "*.RPT" in the samples' folder.
     report->GetDest().SetKind(REPORT_DEST_FILE);
     report->GetDest().SetFormat(EXPORT_FILE_PDF);
-    report->GetDest().SetFileSpec(CFileSpec(CStr::FromUtf8((m_Samples / "*.RPT").string())));
+    report->GetDest().SetFileSpec(CFileSpec(CStr::FromUtf8((samples / "*.RPT").string())));
     const std::string title108 = CRirOveSPCVariable(108, 760.0, 0.0).GraphTitle().ToUtf8();
 
     CParallelQueue queue(PARALLEL_PRIORITY_4);
@@ -84,23 +80,23 @@ TEST_F(SPCReportOutputTest, ControlChartOfTwoVariablesToPdf)
         queue.Idle();
     platform::PumpMessages();
 
-    fs::path pdf;
-    for (const auto& entry : fs::directory_iterator(m_Samples))
+    for (const auto& entry : fs::directory_iterator(samples))
         if (entry.path().stem() == "SPCReport")
-            pdf = entry.path();
-    ASSERT_FALSE(pdf.empty()) << "no SPCReport file beside the samples";
-    const std::string text = RunTool("pdftotext -layout '" + Str(pdf) + "' -");
-    EXPECT_NE(text.find(title108.substr(0, 10)), std::string::npos) << text;
-    EXPECT_NE(text.find("s4.SMP"), std::string::npos) << text;   // the table of values
-
-    RunTool("pdftoppm -r 60 -png '" + Str(pdf) + "' '" + Str(m_folder / "spc-report") + "'");
-    int pages = 0;
-    for (const auto& entry : fs::directory_iterator(m_folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("spc-report-", 0) != 0 || entry.path().extension() != ".png")
-            continue;
-        KeepPicture(entry.path());
-        ++pages;
-    }
-    EXPECT_GE(pages, 2);   // the charts' page and the table's
+            run.pdf = entry.path();
+    ASSERT_FALSE(run.pdf.empty()) << "no SPCReport file beside the samples";
+    run.stem = "spc";
+    run.inPdf = {title108.substr(0, 10), "s4.SMP" /* the table of values */};
+    run.nDpi = 60;
+    run.nMinPages = 2;   // the charts' page and the table's
 }
+
+const std::vector<SReportOutputCase> kProcessControlRows = {
+    {"ProcessControl", {}, PrintControlChart},
+};
+
+TEST_P(ReportOutputTable, IsWrittenAsTheUserMeetsIt) { RunReportOutput(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(ProcessControl, ReportOutputTable, ::testing::ValuesIn(kProcessControlRows),
+                         ReportOutputName);
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AllReadingsViewTest, BeforeTheFirstReplyEveryReadingShowsZero)
 {
     CAllReadingsViewHxxx* pView = Make(source.get(), Config(1, true));
@@ -193,3 +191,5 @@ TEST_F(AllReadingsViewTest, TwoUnitsShareTheTableAndKeepTheirOwnReadings)
     platform::PumpMessages();
     EXPECT_EQ(second.GetSinkCount(), 0);
 }
+
+} // namespace

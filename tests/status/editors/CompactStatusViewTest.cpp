@@ -90,8 +90,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CompactStatusViewTest, LastPointWithoutRunningPortsShowsMessages)
 {
     MessageOn(0, CStatusSrc::kPreparedMessage);
@@ -225,3 +223,5 @@ TEST_F(CompactStatusViewTest, LiveGraphIgnoresTheUnitsColours)
     EXPECT_EQ(pView->GetBackgroundColour(), RGB(255, 255, 255));
     EXPECT_EQ(source->GetSinkCount(), 1);
 }
+
+} // namespace

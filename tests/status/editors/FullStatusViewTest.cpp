@@ -61,8 +61,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FullStatusViewTest, ElapsedTimeShowsMinutesAndSecondsOnlyForActivePortsInProgress)
 {
     part.ports[0] = {};
@@ -323,3 +321,5 @@ TEST_F(FullStatusViewTest, ColoursComeFromTheUnitAndSizeFromTheFont)
     platform::PumpMessages();
     EXPECT_EQ(source->GetSinkCount(), 0);
 }
+
+} // namespace

@@ -34,8 +34,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(StatusButtonViewTest, ButtonsCarryIdsLabelsAndCommandsInTableOrder)
 {
     struct SCase {
@@ -122,3 +120,5 @@ TEST_F(StatusButtonViewTest, ANarrowStripLaysOutAtItsWidthWish)
     pView->GetClientRect(&client);
     EXPECT_EQ(client.Height(), pView->GetPreferredHeight());
 }
+
+} // namespace

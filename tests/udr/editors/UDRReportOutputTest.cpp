@@ -1,8 +1,8 @@
-// A user-defined report as a user meets it: a sample's measured isotherm
-// handed to a small script that makes two graphs, a table and a summary of
-// one name; the pages printed into a report model, shown in the report
-// window and written as PDF and text through the program's own writers,
-// read back with poppler.
+// The user-defined report in the table of report outputs: a sample's
+// measured isotherm handed to a small script that makes two graphs, a table
+// and a summary of one name; the pages printed into a report model, shown
+// in the report window and written as PDF and text through the program's
+// own writers, read back with poppler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +21,6 @@
 #include "support/SurfaceAreaTestSupport.h"
 #include "udr/ScriptApiModule.h"
 #include "udr/UserDefReportType.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,39 +54,43 @@ std::string Cat(const char* a, UINT id, const char* b)
     return std::string(a) + CStr(id).ToUtf8() + b;
 }
 
-using UDRReportOutputTest = ReportOutputTest;
-
-TEST_F(UDRReportOutputTest, AScriptsGraphsTableAndSummaryReachPdfAndText)
-{
-    InstallUDRScriptApiModule();
-    std::vector<std::string> asked;
-    SetUDRScriptConfirmation([&](const CStr& name, const CStr&) {
-        asked.push_back(name.ToUtf8());
-        return true;
-    });
-    auto type = std::make_unique<CUserDefReportType>();
-    auto& config = *type->GetState()->configs[0];
-    config.enabled = 1;
-    config.scriptId = type->GetState()->scripts->Add(CStr(u"pores.py"), CStr(kScript));
-    config.name = CStr(u"Pores");
-
+// The user-defined type and what it runs on; the script's confirmation
+// is taken back with it.
+struct SUDRRun {
+    ~SUDRRun() { SetUDRScriptConfirmation(nullptr); }
     CScriptedSample sample;
     GADList list;
-    ASSERT_TRUE(list.Append(halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &sample)));
-    ASSERT_EQ(type->DoPlotReport(list, 1), 1);
-    // The script is shown before it runs.
-    EXPECT_EQ(asked, (std::vector<std::string>{"pores.py"}));
-    ASSERT_EQ(type->GetSubReportCount(), 4);
+    std::unique_ptr<CUserDefReportType> type = std::make_unique<CUserDefReportType>();
+    std::vector<std::string> asked;
+};
 
-    auto model = std::make_unique<CReportModel>();
-    model->SetTitle(CStr(u"MCM-41 N2 77K.SMP"));
+void PrintUserDefined(SReportOutputRun& run)
+{
+    InstallUDRScriptApiModule();
+    auto data = std::make_shared<SUDRRun>();
+    run.keep = data;
+    SetUDRScriptConfirmation([pAsked = &data->asked](const CStr& name, const CStr&) {
+        pAsked->push_back(name.ToUtf8());
+        return true;
+    });
+    CUserDefReportType& type = *data->type;
+    auto& config = *type.GetState()->configs[0];
+    config.enabled = 1;
+    config.scriptId = type.GetState()->scripts->Add(CStr(u"pores.py"), CStr(kScript));
+    config.name = CStr(u"Pores");
+
+    ASSERT_TRUE(data->list.Append(halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &data->sample)));
+    ASSERT_EQ(type.DoPlotReport(data->list, 1), 1);
+    // The script is shown before it runs.
+    EXPECT_EQ(data->asked, (std::vector<std::string>{"pores.py"}));
+    ASSERT_EQ(type.GetSubReportCount(), 4);
+
+    run.model = std::make_unique<CReportModel>();
+    run.model->SetTitle(CStr(u"MCM-41 N2 77K.SMP"));
     std::vector<std::string> titles;
-    for (int s = 0; s < type->GetSubReportCount(); ++s) {
-        titles.push_back(type->GetSubReportTitle(s).ToUtf8());
-        CReportTypeData& page = model->AddPage(type->GetSubReportTitle(s));
-        page.AddItem(CReportDataItemBase::kHeader);
-        ASSERT_NE(type->PrintReport(s, *model, page, list, nullptr), nullptr) << s;
-    }
+    for (int s = 0; s < type.GetSubReportCount(); ++s)
+        titles.push_back(type.GetSubReportTitle(s).ToUtf8());
+    ASSERT_NO_FATAL_FAILURE(PrintEverySubReport(type, *run.model, data->list));
     const std::string graphTitle = "Pores : Pores";
     EXPECT_EQ(titles, (std::vector<std::string>{Cat((graphTitle + " (").c_str(), 5631, " 1)"),
                                                  Cat((graphTitle + " (").c_str(), 5631, " 2)"),
@@ -106,46 +108,33 @@ TEST_F(UDRReportOutputTest, AScriptsGraphsTableAndSummaryReachPdfAndText)
     char expected[32];
     std::snprintf(expected, sizeof expected, "%.3f", largest);
 
-    auto* pFrame = new CReportFrame;
-    ASSERT_TRUE(pFrame->CreateReportWindow(m_pMain, std::move(model), REPORT_DEST_SCREEN));
-    pFrame->MoveWindow(0, 0, 960, 900, TRUE);
-    pFrame->ShowWindow(SW_SHOW);
-    platform::PumpMessages();
-    CRSysView& view = *pFrame->GetReportView();
-    // The window's tabs name the pages.
-    std::vector<std::string> tabs;
-    for (int i = 0; view.GetTabCtrl().GetTabReport(i) != nullptr; ++i)
-        tabs.push_back(view.GetTabCtrl().GetTabReport(i)->GetTitle().ToUtf8());
-    EXPECT_EQ(tabs, titles);
-
-    const fs::path text = m_folder / "udr.txt";
-    ASSERT_TRUE(view.SaveReports(CFileSpec(CStr(text.u16string().c_str()))));
-    const std::string written = ReadUtf16(text);
-    EXPECT_NE(written.find(expected), std::string::npos) << written;
-    EXPECT_NE(written.find("MCM-41 lot 3"), std::string::npos) << written;
-    EXPECT_NE(written.find("largest quantity"), std::string::npos) << written;
-
-    const fs::path pdf = m_folder / "udr.pdf";
-    ASSERT_TRUE(view.SaveReports(CFileSpec(CStr(pdf.u16string().c_str()))));
-    const std::string info = halden::test::RunTool("pdfinfo '" + Str(pdf) + "'");
-    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+4\n)"))) << info;
-    const std::string pdfText = halden::test::RunTool("pdftotext -layout '" + Str(pdf) + "' -");
+    run.stem = "udr";
+    run.inText = {expected, "MCM-41 lot 3", "largest quantity"};
     // The graph pages carry the graph's title, axis label and curve names;
     // table and summary pages name their tables and sections.
-    for (const char* title : {"Pores : Pores", "Relative pressure", "adsorption", "scaled", "points", "isotherm"})
-        EXPECT_NE(pdfText.find(title), std::string::npos) << title << "\n" << pdfText;
-    EXPECT_NE(pdfText.find(expected), std::string::npos) << pdfText;
-    EXPECT_NE(pdfText.find(std::to_string(count)), std::string::npos) << pdfText;
-    EXPECT_NE(pdfText.find("MCM-41 lot 3"), std::string::npos) << pdfText;
-    EXPECT_NE(pdfText.find("p/po"), std::string::npos) << pdfText;
-
-    // The graph page as a picture.
-    halden::test::RunTool("pdftoppm -r 96 -png -f 2 -l 2 '" + Str(pdf) + "' '" + Str(m_folder / "udr-report") + "'");
-    for (const char* name : {"udr-report-2.png", "udr-report-02.png"})
-        if (fs::exists(m_folder / name))
-            KeepPicture(m_folder / name);
-    pFrame->DestroyWindow();
-    SetUDRScriptConfirmation(nullptr);
+    run.inPdf = {"Pores : Pores", "Relative pressure", "adsorption", "scaled", "points", "isotherm",
+                 expected, std::to_string(count), "MCM-41 lot 3", "p/po"};
+    run.nPages = 4;
+    run.check = [titles, pdf = run.folder / "udr.pdf"](CRSysView* pView, const std::string&, const std::string&) {
+        const std::string info = halden::test::RunTool("pdfinfo '" + pdf.string() + "'");
+        EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+4\n)"))) << info;
+        // The window's tabs name the pages.
+        ASSERT_NE(pView, nullptr);
+        std::vector<std::string> tabs;
+        for (int i = 0; pView->GetTabCtrl().GetTabReport(i) != nullptr; ++i)
+            tabs.push_back(pView->GetTabCtrl().GetTabReport(i)->GetTitle().ToUtf8());
+        EXPECT_EQ(tabs, titles);
+    };
 }
+
+const std::vector<SReportOutputCase> kUserDefinedRows = {
+    {"UserDefined", {RC_USER_DEFINED}, PrintUserDefined},
+};
+
+TEST_P(ReportOutputTable, IsWrittenAsTheUserMeetsIt) { RunReportOutput(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(UserDefined, ReportOutputTable, ::testing::ValuesIn(kUserDefinedRows), ReportOutputName);
+
+TEST(ReportOutputTables, UserDefinedHoldsItsKinds) { ExpectReportOutputTableCovers("UserDefined", kUserDefinedRows); }
 
 } // namespace

@@ -137,8 +137,6 @@ public:
     void OnGaugeReading(float x) override { readings.push_back(x); }
 };
 
-} // namespace
-
 TEST_F(CalSystemPeer, AScaleNeverDatedByTheUnitTakesNowAndTheRecordGoesBack)
 {
     SCalRecordKex unit = Dated(100);
@@ -324,14 +322,10 @@ TEST_F(CalSystemPeer, TheSummaryShowsNoneForItemsNeverCalibrated)
     EXPECT_EQ(dated[1].ToUtf8().rfind("0.00 ", 0), 0u);
 }
 
-namespace {
-
 void DialogPicture(CWnd& d, const char* pszName)
 {
     halden::test::SaveShot(&d, pszName);
 }
-
-} // namespace
 
 TEST_F(CalSystemPeer, ThePressureScaleDialogRoundsReadingsRefusesOnesOutsideAndReturnsToNominal)
 {
@@ -433,3 +427,5 @@ TEST_F(CalSystemPeer, TheDialogCommandsAreBase37And39AndOpenOnlyInServiceModeFor
     EXPECT_EQ(server.GetHandlerCount(), 0u);
     CInstrumentControllerBase::SetMenuServer(pOld);
 }
+
+} // namespace

@@ -154,8 +154,6 @@ protected:
     CalTypeDGXLongTest() : CalTypeDGXTest("0.05") {}
 };
 
-} // namespace
-
 TEST(CalTypeDGXKinds, RecordsWindowsAndScripts)
 {
     const SWizConfMonKind& zero = CCalTypeDGXZero::Kind();
@@ -301,3 +299,5 @@ TEST_F(CalTypeDGXLongTest, CancellingARunningCalibrationAsksFirstAndAbortsTheScr
     for (const std::string& t : log->texts)
         EXPECT_NE(t, CStr(11164).ToUtf8());
 }
+
+} // namespace

@@ -77,8 +77,6 @@ std::string Shown(double celsius)
     return text.ToUtf8();
 }
 
-} // namespace
-
 TEST(SchematicLayout, TheControlsStandAtTheirCells)
 {
     const auto& lines = DGXSchematicLayout();
@@ -197,3 +195,5 @@ TEST_F(SchematicPeer, TheHeaterDialogStartsFromAUsableRampAndSwitchesTheHeaterOn
     EXPECT_EQ(I32(scripts[0].second.data(), 8), 1);
     EXPECT_EQ(I32(scripts[0].second.data(), 12), 3);
 }
+
+} // namespace

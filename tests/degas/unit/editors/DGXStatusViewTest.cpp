@@ -86,8 +86,6 @@ protected:
 
 std::string Text(UINT nId) { return CStr(nId).ToUtf8(); }
 
-} // namespace
-
 TEST_F(DGXStatusViewTest, TheReplayedStatesSetEveryRowsButtonsAndAPictureShowsThem)
 {
     const TEXTMETRIC& tm = GetHeavyDialogFontMetrics();
@@ -162,3 +160,5 @@ TEST_F(DGXStatusViewTest, BelowItsMinimumTheDrawingKeepsItAndTheButtonsHangFromI
     pView->ScreenToClient(&r);
     EXPECT_EQ(r.left, 114 * W - 15 * W);
 }
+
+} // namespace

@@ -113,8 +113,6 @@ protected:
     int nPartsAlive = 0;
 };
 
-} // namespace
-
 TEST_F(DegasUnitReconnectTest, AReconnectRebindsTheControllersWithoutAddingAny)
 {
     CInstrumentSystemKex* pUnit = StartDemo();
@@ -220,3 +218,5 @@ TEST_F(DegasUnitReconnectTest, AReconnectRebindsTheControllersWithoutAddingAny)
     platform::PumpMessages();
     EXPECT_EQ(pService->GetFrame(), nullptr);
 }
+
+} // namespace

@@ -80,8 +80,6 @@ protected:
     std::unique_ptr<CDegasStartWorld> world;
 };
 
-} // namespace
-
 TEST_F(DegasUnitWindowsTest, AConnectedUnitOpensItsFourWindowsAndRunsItsCalibrations)
 {
     CInstrumentSystemKex* pUnit = StartDemo();
@@ -151,3 +149,5 @@ TEST_F(DegasUnitWindowsTest, AConnectedUnitOpensItsFourWindowsAndRunsItsCalibrat
     EXPECT_EQ(pCal->GetData().GetRecord().servoHighReading, static_cast<float>(SCalRecordKex::kFullScaleCounts));
     EXPECT_TRUE(watch.AnyContains(CStr(MakeFormatFromId(11163) % pUnit->GetKexConfig()->GetDisplayName()).ToUtf8()));
 }
+
+} // namespace

@@ -176,8 +176,6 @@ protected:
     std::vector<SProblem> problems;
 };
 
-} // namespace
-
 TEST_F(DegasWizardsTest, BrowsingFromPort1PutsTheFilesOnTheFreePortsAndStartSendsThem)
 {
     OpenDegas();
@@ -369,3 +367,5 @@ TEST_F(DegasWizardsTest, QuickStartYesDiscardsTheEditsAndUndoRestoresThem)
     EXPECT_EQ(quick->GetCondition(2)->m_RampRate.GetValue(), dStored);
     EXPECT_FALSE(fs::exists(folder / "QSTEMP200.DEG"));
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     void TearDown() override { CInstalledSettingsFiles::SetRegistryPath(std::u16string()); }
 };
 
-} // namespace
-
 TEST_F(DegixDialogsTest, TheAddDialogRefusesASerialInUseAndAddsAnother)
 {
     CDegixChain* pChain = CDegixChain::GetChain();
@@ -175,3 +173,5 @@ TEST_F(DegixDialogsTest, TheMenuBarPopupShowsTheChainsItems)
     bar.DeleteItem(0);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Unit 2", "Add", "Remove"}));
 }
+
+} // namespace

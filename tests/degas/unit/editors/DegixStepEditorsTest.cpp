@@ -117,8 +117,6 @@ protected:
     std::vector<UINT> m_Posted;
 };
 
-} // namespace
-
 TEST_F(DegixStepEditorsTest, WaitKindsEnableOnlyTheirFields)
 {
     CScrDGXWait step;
@@ -415,3 +413,5 @@ TEST_F(DegixStepEditorsTest, PicturesOfTheOtherForms)
     EXPECT_EQ(pValves->m_State.valves[0], 0);
     EXPECT_EQ(pValves->m_State.valves[4], 1);
 }
+
+} // namespace

@@ -35,8 +35,6 @@ protected:
     COperDGXSrc source{status, nullptr, nullptr};
 };
 
-} // namespace
-
 TEST_F(DiagDataDGXTest, CreatingAddsNothingAZeroRateIsIgnoredAndANegativeOneRecorded)
 {
     CDiagDataDGX data(nullptr, Spec("calKX01.dat"), &source, m_pManager.get());
@@ -109,3 +107,5 @@ TEST_F(DiagDataDGXTest, TheViewAsksForNineLinesBy54CharactersAndIsPictured)
     host.DestroyWindow();
     platform::PumpMessages();
 }
+
+} // namespace

@@ -97,8 +97,6 @@ protected:
     std::unique_ptr<CWizConfMon> controller;
 };
 
-} // namespace
-
 TEST_F(EvacBackfillWizTest, TickedPortsAreEvacuatedAndTheWindowCloses)
 {
     unit->SetPortBusy(2);
@@ -195,3 +193,5 @@ TEST_F(EvacBackfillWizTest, TheCommandFollowsTheDegasSystem)
     EXPECT_TRUE(pType->GetCancelLogText().IsEmpty());
     EXPECT_FALSE(pType->HasOperation());
 }
+
+} // namespace

@@ -104,8 +104,6 @@ protected:
     std::unique_ptr<CHost> host;
 };
 
-} // namespace
-
 TEST_F(SchematicViewTest, EveryControlOfTheLayoutStandsAtItsCell)
 {
     CManualControlViewDGX* pView = Open();
@@ -239,8 +237,9 @@ TEST_F(SchematicViewTest, OnlyHeaterOneWritesTheRowLabels)
             for (int x = r.left - 90; x < r.left - 6; ++x)
                 nInk += dc.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
         dc.SelectObject(pOld);
-        if (n == 1)
+        if (n == 1) {
             EXPECT_GT(nInk, 50) << "heater 1";
+        }
         else
             EXPECT_EQ(nInk, 0) << "heater 2";
     }
@@ -323,8 +322,6 @@ TEST_F(SchematicViewTest, APictureOfTheSchematicWithHeatersOn)
 
 // ---- against the independent degas unit -------------------------------------------------------
 
-namespace {
-
 class SchematicPeerTest : public SchematicViewTest {
 protected:
     void SetUp() override
@@ -378,8 +375,6 @@ std::vector<std::int32_t> List(const std::vector<unsigned char>& body, int nList
     }
     return out;
 }
-
-} // namespace
 
 TEST_F(SchematicPeerTest, ClicksOnTheControlsSendTheirManualCommands)
 {
@@ -445,3 +440,5 @@ TEST_F(SchematicPeerTest, ClicksOnTheControlsSendTheirManualCommands)
     EXPECT_EQ(I32(scripts[4].second.data(), 8), 1);
     EXPECT_EQ(I32(scripts[4].second.data(), 12), 0);
 }
+
+} // namespace

@@ -99,8 +99,6 @@ protected:
     CZVFormView* m_pView = nullptr;
 };
 
-} // namespace
-
 TEST_F(IsothermEditorsTest, PlotChecksEnableTheBranchesOverlaysAndButtons)
 {
     auto type = NewIsotherm();
@@ -244,3 +242,5 @@ TEST_F(IsothermEditorsTest, AutomaticXRangeDisablesAndRestoresTheFields)
     SaveShot(pEditor, "IsothermLinearPlotOptions.png");
     Close();
 }
+
+} // namespace

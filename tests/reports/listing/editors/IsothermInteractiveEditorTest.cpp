@@ -265,8 +265,6 @@ protected:
     std::unique_ptr<CGasAdsSample> m_pSample;
 };
 
-} // namespace
-
 TEST_F(IsothermInteractiveEditorTest, OpensModifiedWithTheMarkerAtItsRestingPlace)
 {
     NewSample(CSampleBase::STATUS_ENTERED);
@@ -645,3 +643,5 @@ TEST_F(IsothermInteractiveEditorTest, ARangeEditorsIsothermPaneHoldsTheSamePoint
     pFrame->DestroyWindow();
     platform::PumpMessages();
 }
+
+} // namespace
