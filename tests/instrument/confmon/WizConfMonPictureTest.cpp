@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfMonTestSupport.h"
-#include "ui/statemachine/confmon/WizConfMonDlg.h"
+#include "instrument/confmon/WizConfMonDlg.h"
 
 using namespace confmontest;
 

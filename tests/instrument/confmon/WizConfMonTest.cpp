@@ -9,7 +9,7 @@
 #include "ConfMonTestSupport.h"
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"
-#include "ui/statemachine/confmon/WizConfMonDlg.h"
+#include "instrument/confmon/WizConfMonDlg.h"
 
 using namespace confmontest;
 

@@ -1,4 +1,4 @@
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 #include <istream>
 #include <ostream>
@@ -15,7 +15,7 @@
 #include "ui/DialogFonts.h"
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMonDlg.h"
+#include "instrument/confmon/WizConfMonDlg.h"
 
 namespace {
 

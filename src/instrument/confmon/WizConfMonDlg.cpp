@@ -1,7 +1,7 @@
-#include "ui/statemachine/confmon/WizConfMonDlg.h"
+#include "instrument/confmon/WizConfMonDlg.h"
 
 #include "platform/ui/Wnd.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 CCalibConfirmCancelDlg::CCalibConfirmCancelDlg(CCalibConfirmCancel& question, CWnd* pParent, const CStr& caption,
                                                const CStr& text)

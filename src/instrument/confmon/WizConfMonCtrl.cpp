@@ -1,4 +1,4 @@
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 #include "core/OptionKeys.h"
 #include "core/SystemLog.h"

@@ -16,8 +16,8 @@
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 namespace confmontest {
 

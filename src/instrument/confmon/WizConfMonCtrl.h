@@ -7,7 +7,7 @@
 
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 class CFileManager;
 class CInstConfigBase;
