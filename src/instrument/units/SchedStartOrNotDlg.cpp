@@ -1,8 +1,8 @@
-#include "app/units/SchedStartOrNotDlg.h"
+#include "instrument/units/SchedStartOrNotDlg.h"
 
-#include "app/units/InstrumentSystemBase.h"
-#include "app/units/ScriptSampleCommands.h"
-#include "app/units/TimeSpan.h"
+#include "instrument/units/InstrumentSystemBase.h"
+#include "instrument/units/ScriptSampleCommands.h"
+#include "instrument/units/TimeSpan.h"
 #include "core/Format.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
 #include "logs/InstConfigBase.h"

@@ -1,12 +1,12 @@
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InstrumentSystemBase.h"
 
 #include <map>
 
-#include "app/units/ConfigIdleNotifier.h"
-#include "app/units/SchedStartOrNotDlg.h"
-#include "app/units/ScheduleCheck.h"
-#include "app/units/ScriptSampleCommands.h"
-#include "app/units/UnitWindowLink.h"
+#include "instrument/units/ConfigIdleNotifier.h"
+#include "instrument/units/SchedStartOrNotDlg.h"
+#include "instrument/units/ScheduleCheck.h"
+#include "instrument/units/ScriptSampleCommands.h"
+#include "instrument/units/UnitWindowLink.h"
 #include "comm/CommPhysicalTCP.h"
 #include "core/DateTime.h"
 #include "core/Defaults.h"

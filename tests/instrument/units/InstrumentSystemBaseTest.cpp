@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/units/InitStartupType.h"
-#include "app/units/InstrumentSystemBase.h"
-#include "app/units/SchedStartOrNotDlg.h"
-#include "app/units/ScriptSampleCommands.h"
+#include "instrument/units/InitStartupType.h"
+#include "instrument/units/InstrumentSystemBase.h"
+#include "instrument/units/SchedStartOrNotDlg.h"
+#include "instrument/units/ScriptSampleCommands.h"
 #include "core/DateTime.h"
 #include "core/Event.h"
 #include "core/SettingsFile.h"

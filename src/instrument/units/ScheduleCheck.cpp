@@ -1,4 +1,4 @@
-#include "app/units/ScheduleCheck.h"
+#include "instrument/units/ScheduleCheck.h"
 
 namespace {
 

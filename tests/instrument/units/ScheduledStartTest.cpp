@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/units/InstrumentSystemBase.h"
-#include "app/units/SchedStartOrNotDlg.h"
-#include "app/units/ScriptSampleCommands.h"
+#include "instrument/units/InstrumentSystemBase.h"
+#include "instrument/units/SchedStartOrNotDlg.h"
+#include "instrument/units/ScriptSampleCommands.h"
 #include "core/Stopwatch.h"
 #include "core/TimeOneShot.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "core/TimeOneShot.h"

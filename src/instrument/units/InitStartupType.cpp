@@ -1,4 +1,4 @@
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/units/TimeSpan.h"
+#include "instrument/units/TimeSpan.h"
 
 #include <chrono>
 

@@ -8,7 +8,7 @@
 // bounds of a window count as inside it.
 #include <ctime>
 
-#include "app/units/TimeSpan.h"
+#include "instrument/units/TimeSpan.h"
 
 struct SScheduleEntryView {
     int nStart = 0;   // seconds since midnight

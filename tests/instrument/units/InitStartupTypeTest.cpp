@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/units/ConfigIdleNotifier.h"
-#include "app/units/InitStartupType.h"
-#include "app/units/TimeSpan.h"
+#include "instrument/units/ConfigIdleNotifier.h"
+#include "instrument/units/InitStartupType.h"
+#include "instrument/units/TimeSpan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/units/ScriptSampleCommands.h"
+#include "instrument/units/ScriptSampleCommands.h"
 
 #include <string>
 

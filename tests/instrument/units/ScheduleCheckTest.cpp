@@ -1,7 +1,7 @@
 // The diagnostics-schedule check on a fixed clock.
 #include <gtest/gtest.h>
 
-#include "app/units/ScheduleCheck.h"
+#include "instrument/units/ScheduleCheck.h"
 
 namespace {
 

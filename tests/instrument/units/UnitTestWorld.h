@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/units/InitStartupType.h"
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InitStartupType.h"
+#include "instrument/units/InstrumentSystemBase.h"
 #include "core/Event.h"
 #include "core/SettingsFile.h"
 #include "logs/InstConfigBase.h"

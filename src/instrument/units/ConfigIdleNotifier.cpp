@@ -1,6 +1,6 @@
-#include "app/units/ConfigIdleNotifier.h"
+#include "instrument/units/ConfigIdleNotifier.h"
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 
 CConfigIdleNotifier::CConfigIdleNotifier(CUnitObject* pUnit, std::shared_ptr<CInstConfigBase> pConfig)
     : CInstConfigData(std::move(pConfig)), m_pUnit(pUnit)

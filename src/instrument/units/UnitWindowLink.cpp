@@ -1,4 +1,4 @@
-#include "app/units/UnitWindowLink.h"
+#include "instrument/units/UnitWindowLink.h"
 
 #include "logs/InstConfigBase.h"
 #include "logs/InstLog.h"
