@@ -13,7 +13,7 @@
 #include "core/BinaryIO.h"
 #include "logs/InstConfigBase.h"
 #include "storage/FileManager.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 namespace {
 

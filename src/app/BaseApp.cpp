@@ -44,7 +44,7 @@
 #include "servicetest/editors/ScrRptListField.h"
 #include "servicetest/editors/ScrSampleCommands.h"
 #include "servicetest/editors/ScrSampleReportCommands.h"
-#include "app/units/ScriptSampleCommands.h"
+#include "instrument/units/ScriptSampleCommands.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"

@@ -8,7 +8,7 @@
 #include "app/RirOveFileSubsystem.h"
 #include "app/RirOveMainFrame.h"
 #include "app/OverlayChooser.h"
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "app/analyzer/InstInitHalden.h"
 #include "app/analyzer/AnalyzerSetup.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"

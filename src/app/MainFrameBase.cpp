@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QSessionManager>
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "core/DateTime.h"
 #include "core/Defaults.h"
 #include "core/Logger.h"

@@ -8,7 +8,7 @@
 
 #include "platform/PendingPackets.h"
 #include "app/SecuredUserVerification.h"
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "comm/CommDataLink.h"
 #include "core/Defaults.h"
 #include "core/Format.h"

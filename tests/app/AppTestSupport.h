@@ -16,7 +16,7 @@
 #include "app/BaseApp.h"
 #include "app/HaldenApp.h"
 #include "app/MainFrameBase.h"
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "core/RestartCounter.h"
 #include "core/Defaults.h"
 #include "storage/FileSubsystem.h"

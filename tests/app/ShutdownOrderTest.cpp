@@ -6,7 +6,7 @@
 // from.
 #include "AppTestSupport.h"
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "gas/MassSpecTable.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/analyzer/InstInitHalden.h"
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "calibration/CalData.h"
 #include "calibration/CalGasSel.h"
 #include "core/Defaults.h"

@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "comm/CommPhysicalTCP.h"
 #include "core/TimeOneShot.h"
 #include "instrument/CommInstInitBase.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/analyzer/AnalysisControllerFactory.h"
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InstrumentSystemBase.h"
 
 class CCalSystem;
 class CInstConfigHalden;

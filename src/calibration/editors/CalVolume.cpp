@@ -26,7 +26,7 @@
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 namespace {
 

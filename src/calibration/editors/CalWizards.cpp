@@ -27,7 +27,7 @@
 #include "ui/DialogFonts.h"
 #include "ui/ZVCheckField.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InstrumentSystemBase.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"

@@ -4,8 +4,8 @@
 #include <cwctype>
 #include <utility>
 
-#include "app/units/InitStartupType.h"
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InitStartupType.h"
+#include "instrument/units/InstrumentSystemBase.h"
 #include "core/Defaults.h"
 #include "core/Event.h"
 #include "core/Format.h"

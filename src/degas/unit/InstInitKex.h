@@ -34,7 +34,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "comm/CommPhysicalTCP.h"
 #include "core/FileSpec.h"
 #include "core/TimeOneShot.h"

@@ -31,7 +31,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InstrumentSystemBase.h"
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstrumentDGX.h"
 

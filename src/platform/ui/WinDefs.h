@@ -2,6 +2,7 @@
 // The basic types of the window layer: handles, message parameters, colours,
 // points, sizes and rectangles, and the records that travel with messages.
 // No Qt here: any code may include this header.
+#include "platform/ColorRef.h"
 #include "platform/Types.h"
 
 #include <algorithm>
@@ -28,22 +29,11 @@ using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;
 using DWORD_PTR = std::uintptr_t;
-using COLORREF = DWORD;
 using LPCTSTR = const char16_t*;
 using LPTSTR = char16_t*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
-
-// Colours are 0x00BBGGRR: red in the low byte.
-constexpr COLORREF RGB(int r, int g, int b) noexcept
-{
-    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr int GetRValue(COLORREF c) noexcept { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) noexcept { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) noexcept { return static_cast<int>((c >> 16) & 0xFF); }
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 constexpr WORD LOWORD(std::uintptr_t v) noexcept { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) noexcept { return static_cast<WORD>((v >> 16) & 0xFFFF); }

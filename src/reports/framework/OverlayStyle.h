@@ -2,8 +2,8 @@
 // Colours and markers of overlay curves: the report kinds draw the curve of
 // the i-th overlaid sample with GetOverlayColor(i) and GetOverlayMarker(i),
 // and fill its bands with FadeColor(colour, 0.4f).
+#include "platform/ColorRef.h"
 #include "platform/Types.h"
-#include "platform/ui/WinDefs.h"
 
 // Number of entries of the overlay palette; indices wrap around it.
 inline constexpr int kOverlayColorCount = 16;

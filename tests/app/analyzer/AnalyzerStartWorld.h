@@ -27,7 +27,7 @@
 #include "platform/PendingPackets.h"
 #include "sim/DemoPhysicalHalden.h"
 #include "status/Instrument.h"
-#include "../units/UnitTestWorld.h"
+#include "instrument/units/UnitTestWorld.h"
 
 namespace analyzertest {
 

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/units/InitStartupType.h"
+#include "instrument/units/InitStartupType.h"
 #include "platform/TextConv.h"
 #include "platform/ui/Menu.h"
 #include "MenuWalkSample.h"

@@ -10,8 +10,8 @@
 #include "core/Format.h"
 #include "platform/ui/Menu.h"
 #include "ui/statemachine/WindowTestSupport.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
-#include "ui/statemachine/confmon/WizConfMonDlg.h"
+#include "instrument/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMonDlg.h"
 
 using namespace caltest;
 

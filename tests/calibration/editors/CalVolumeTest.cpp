@@ -15,7 +15,7 @@
 #include "sim/ScrCommTransportSim.h"
 #include "sim/ScrSimHalden.h"
 #include "sim/SimulateOper.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 using namespace caltest;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MainQueue.h"
-#include "app/units/UnitTestWorld.h"
+#include "instrument/units/UnitTestWorld.h"
 #include "core/SettingsFile.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/InstConfigKex.h"

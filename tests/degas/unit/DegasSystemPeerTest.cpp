@@ -13,7 +13,7 @@
 #include "Bytes.h"
 #include "DegasPeer.h"
 #include "LogCapture.h"
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InstrumentSystemBase.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"
 #include "core/SettingsFile.h"

@@ -9,7 +9,7 @@
 #include "degas/unit/InstrumentSystemKex.h"
 #include "logs/InstLog.h"
 #include "storage/FileManager.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 #include "degas/unit/editors/CalSystemDGX.h"
 #include "platform/ui/Wnd.h"
 #include "ui/statemachine/WizzardView.h"

@@ -24,7 +24,7 @@
 #include "degas/unit/ManualDGX.h"
 #include "degas/unit/ScrScriptDGX.h"
 #include "ui/ZVFormView.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 class CCalDGXMonitor;
 class CCalSystemDGX;

@@ -20,7 +20,7 @@
 #include "ui/ZVPostErrorDlg.h"
 #include "ui/ZVStaticField.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 #include "degas/unit/InstrumentSystemKex.h"
 
 namespace {

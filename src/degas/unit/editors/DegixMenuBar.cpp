@@ -1,6 +1,6 @@
 #include "degas/unit/editors/DegixMenuBar.h"
 
-#include "app/units/InstrumentSystemBase.h"
+#include "instrument/units/InstrumentSystemBase.h"
 #include "core/Event.h"
 #include "platform/ui/Menu.h"
 

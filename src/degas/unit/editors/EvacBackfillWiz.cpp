@@ -13,7 +13,7 @@
 #include "ui/ZVPostErrorDlg.h"
 #include "ui/ZVStaticField.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "degas/unit/EvacBackfill.h"
 #include "ui/ZVFormView.h"
-#include "ui/statemachine/confmon/WizConfMon.h"
+#include "instrument/confmon/WizConfMon.h"
 
 class CDegasSystemInterfaceKex;
 class CZVCheckField;

@@ -28,7 +28,7 @@
 #include "support/TestSupport.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 using namespace degastest;
 namespace fs = std::filesystem;

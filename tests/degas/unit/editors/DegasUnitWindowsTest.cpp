@@ -26,7 +26,7 @@
 #include "storage/PostWatch.h"
 #include "ui/statemachine/InstrumentSimpleController.h"
 #include "ui/statemachine/WindowTestSupport.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 using namespace degastest;
 

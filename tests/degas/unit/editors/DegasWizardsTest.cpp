@@ -24,7 +24,7 @@
 #include "storage/FileManager.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "ui/ZVCheckField.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"
-#include "ui/statemachine/confmon/WizConfMonCtrl.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 namespace {
 
