@@ -275,6 +275,26 @@ void CReportType::ApplyLegacySelections(CReportListBase& /*list*/) {}
 
 void CReportType::SetPointPressure(int /*nWhich*/, double /*dValue*/) {}
 
+void CReportType::AddSummaryRows(CSummaryRows& /*rows*/) {}
+
+std::optional<double> CReportType::GetChartValue(EKindValue /*which*/, GADList& /*dataSets*/) { return std::nullopt; }
+
+std::optional<double> CReportType::GetCheckValue(EKindValue which, GADList& dataSets)
+{
+    if (Calculate(dataSets) == 0)
+        return std::nullopt;
+    return GetChartValue(which, dataSets);
+}
+
+void CReportType::PrepareChartValues(GADList& /*dataSets*/) {}
+
+bool CReportType::GetSinglePointRange(double& /*dLow*/, double& /*dHigh*/) const { return false; }
+
+std::optional<double> CReportType::GetPoreDiameterAt(double /*x*/, const CStr& /*adsorptive*/) const
+{
+    return std::nullopt;
+}
+
 CReportDataItemBase* CReportType::DoError(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter)
 {
     return &AddTextTable(page, model, GetTitle(), pAfter, m_Errors.GetPageRows(), false, false);

@@ -20,6 +20,7 @@
 // printed; Calculate starts each calculation with an empty error list, so
 // that the error page shows that calculation's messages only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FileSpec.h"
@@ -28,6 +29,7 @@
 #include "reports/framework/PressureRange.h"
 #include "reports/framework/ReportErrorList.h"
 #include "reports/framework/ReportTypeBlock.h"
+#include "reports/framework/SummaryRows.h"
 #include "storage/CoordSubset.h"
 
 class CReportModel;
@@ -191,6 +193,31 @@ public:
     virtual void ApplyLegacySelections(CReportListBase& list);
     // The summary type's point pressure 0, 1 or 2; nothing for other kinds.
     virtual void SetPointPressure(int nWhich, double dValue);
+
+    // ---- what the kind gives the summary and the control charts (SummaryRows.h) ------------
+    // Adds the kind's rows to the summary page's current section; nothing
+    // for a kind without summary rows.
+    virtual void AddSummaryRows(CSummaryRows& rows);
+    // A result of the type's last calculation for the control charts;
+    // nullopt when the kind has no such value or its last calculation left
+    // it none. The values EKindValue marks calculate once more.
+    virtual std::optional<double> GetChartValue(EKindValue which, GADList& dataSets);
+    // A result for the summary's pass/fail checks: the type calculates and,
+    // when that answers nonzero, gives its chart value.
+    virtual std::optional<double> GetCheckValue(EKindValue which, GADList& dataSets);
+    // Whether the last calculation left a result the charts can read.
+    virtual bool HasChartResult() const { return true; }
+    // Readies the values the type gives the charts from what the other
+    // types of the list calculated (the summary's volumes and widths);
+    // nothing for other kinds.
+    virtual void PrepareChartValues(GADList& dataSets);
+    // The pressure range an automatic single-point area is taken in (the
+    // BET kind: its fit range within its own range); false for other kinds.
+    virtual bool GetSinglePointRange(double& dLow, double& dHigh) const;
+    // The pore diameter (Å) at relative pressure x for the adsorptive, as
+    // a copy of the type computes it, so that the type keeps its state and
+    // messages; nullopt for a kind without a pore kernel.
+    virtual std::optional<double> GetPoreDiameterAt(double x, const CStr& adsorptive) const;
 
     // ---- the isotherm pane of the interactive editors (IsothermPane.cpp) ----------------
     // Empties the curve and fills it with the data set's branch as the

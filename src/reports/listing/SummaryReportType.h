@@ -58,6 +58,14 @@ public:
 
     // ---- record ----------------------------------------------------------------------------
     void SetDefaults() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    // The summary's own results: single-point area, total pore volumes,
+    // 4V/A widths.
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
+    // Its total pore volumes and 4V/A widths, from the BET (else Langmuir)
+    // results of the list.
+    void PrepareChartValues(GADList& dataSets) override;
     // Every item on, the pressures 0.3, 0.95 and 0.95, each pass/fail record
     // its defaults; output word 0 untouched.
     virtual void SetItemDefaults();
@@ -105,6 +113,8 @@ public:
     // The item words in stored order (the doubles excluded), for the
     // selection operations and the editor's bindings.
     std::vector<WORD*> GetItemWords();
+    // Whether the item's word is on.
+    bool IsItemOn(ESummaryItem item) const;
 
     // ---- calculations --------------------------------------------------------------------------
     bool CalcSinglePointArea(GAD& dataSet);

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FormattedNumeric.h"
@@ -110,6 +111,9 @@ public:
                           const SReportKindInfo& kind);
     CFreundlichReportType(const CFreundlichReportType& other, CCoordSubset* pOwner);
     ~CFreundlichReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
 
     void SetDefaults() override;
     DWORD GetSize() const override;

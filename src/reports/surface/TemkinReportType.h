@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FormattedNumeric.h"
@@ -119,6 +120,9 @@ public:
     CTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
     CTemkinReportType(const CTemkinReportType& other, CCoordSubset* pOwner);
     ~CTemkinReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;
