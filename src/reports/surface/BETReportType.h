@@ -72,6 +72,7 @@ public:
     void AddSummaryRows(CSummaryRows& rows) override;
     std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
     bool GetSinglePointRange(double& dLow, double& dHigh) const override;
+    std::optional<double> GetDataSetSurfaceArea(GADList& dataSets, int nDataSet) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

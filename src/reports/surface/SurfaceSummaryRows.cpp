@@ -55,6 +55,11 @@ bool CBETReportType::GetSinglePointRange(double& dLow, double& dHigh) const
     return true;
 }
 
+std::optional<double> CBETReportType::GetDataSetSurfaceArea(GADList& dataSets, int nDataSet)
+{
+    return GetSurfaceArea(dataSets, nDataSet);
+}
+
 // ---- Langmuir --------------------------------------------------------------------------------------------
 
 void CLangmuirReportType::AddSummaryRows(CSummaryRows& rows)
