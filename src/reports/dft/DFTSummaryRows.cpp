@@ -1,5 +1,6 @@
 // What the DFT kinds give the summary page and the control charts.
 #include "reports/dft/DFTReportType.h"
+#include "reports/framework/SummaryRows.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportPressuresHook.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphRecords.h"

@@ -29,10 +29,11 @@
 #include "reports/framework/PressureRange.h"
 #include "reports/framework/ReportErrorList.h"
 #include "reports/framework/ReportTypeBlock.h"
-#include "reports/framework/SummaryRows.h"
 #include "storage/CoordSubset.h"
 
 class CReportModel;
+class CSummaryRows;
+enum class EKindValue : int;
 class CReportTypeData;
 class CReportDataItemBase;
 class CReportGraphData;

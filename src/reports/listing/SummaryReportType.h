@@ -34,6 +34,7 @@
 #include "platform/Types.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportType.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/listing/SummaryPassFail.h"
 #include "reports/mesopore/BexaEditReportType.h"
 

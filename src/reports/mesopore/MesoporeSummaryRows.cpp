@@ -7,6 +7,7 @@
 #include "core/BaseUnits.h"
 #include "core/Format.h"
 #include "core/UnitTables.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/HKReportType.h"
 #include "reports/mesopore/MPMethodReportType.h"

@@ -1,4 +1,5 @@
 // What the Dubinin kind gives the summary page and the control charts.
+#include "reports/framework/SummaryRows.h"
 #include "reports/mesopore/PoreValues.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/model/ReportTableBuilders.h"

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/mesopore/PoreValues.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/SurfaceArea.h"
