@@ -31,22 +31,15 @@ FreundlichEditorCreator s_pFreundlichEditorCreator = nullptr;
 
 // ---- settings and calculation ---------------------------------------------------------------------
 
-CFreundlichReportTypeBase::CFreundlichReportTypeBase()
+CFreundlichReportTypeBase::CFreundlichReportTypeBase() : CLineFitIsotherm(IDS_FIT_FAILED)
 {
     SetBlockDefaults();
 }
 
 CFreundlichReportTypeBase::CFreundlichReportTypeBase(const CFreundlichReportTypeBase& other)
-    : m_wTable(other.m_wTable),
-      m_wFreundlichPlot(other.m_wFreundlichPlot),
-      m_wIsothermPlot(other.m_wIsothermPlot),
-      m_aFurther(other.m_aFurther),
-      m_wCapacity(other.m_wCapacity),
-      m_dCapacity(other.m_dCapacity),
-      m_bBlockVersion(other.m_bBlockVersion)
+    : CLineFitIsotherm(other), m_wFreundlichPlot(other.m_wFreundlichPlot), m_bBlockVersion(other.m_bBlockVersion)
 {
     m_freundlichPlot.CopyFrom(other.m_freundlichPlot);
-    m_isothermPlot.CopyFrom(other.m_isothermPlot);
 }
 
 CFreundlichReportTypeBase::~CFreundlichReportTypeBase() = default;
@@ -60,14 +53,9 @@ void CFreundlichReportTypeBase::SetFreundlichPlotDefaults()
 
 void CFreundlichReportTypeBase::SetBlockDefaults()
 {
-    m_wCapacity = 0;
-    m_dCapacity = DMonolayerCapacity().GetValue();
-    m_wTable = 1;
+    SetSharedDefaults();
     m_wFreundlichPlot = 1;
-    m_wIsothermPlot = 0;
-    m_aFurther = {1, 0, 0};
     SetFreundlichPlotDefaults();
-    m_isothermPlot.SetDefaults();
 }
 
 DWORD CFreundlichReportTypeBase::GetBlockSize() const
@@ -92,30 +80,16 @@ WORD CFreundlichReportTypeBase::ReadBlock(std::istream& is)
     if (!PlotLimitsWithin(m_freundlichPlot, x.GetLowerLimit(), x.GetUpperLimit(), y.GetLowerLimit(),
                           y.GetUpperLimit()))
         SetFreundlichPlotDefaults();
-    m_wIsothermPlot = 0;
-    if (version > 1 && (!ReadI16(is, m_wIsothermPlot) || m_isothermPlot.Read(is) == 0))
-        return 0;
-    if (version < 3) {
-        m_aFurther = {1, 0, 0};
-    } else {
-        for (short& w : m_aFurther)
-            if (!ReadI16(is, w))
-                return 0;
-    }
-    return is.good() ? 1 : 0;
+    return ReadBlockTail(is, version);
 }
 
 WORD CFreundlichReportTypeBase::WriteBlock(std::ostream& os)
 {
     m_bBlockVersion = kBlockVersion;
     if (!WriteU8(os, kBlockVersion) || !WriteI16(os, m_wCapacity) || !WriteDouble(os, m_dCapacity) ||
-        !WriteI16(os, m_wTable) || !WriteI16(os, m_wFreundlichPlot) || m_freundlichPlot.Write(os) == 0 ||
-        !WriteI16(os, m_wIsothermPlot) || m_isothermPlot.Write(os) == 0)
+        !WriteI16(os, m_wTable) || !WriteI16(os, m_wFreundlichPlot) || m_freundlichPlot.Write(os) == 0)
         return 0;
-    for (short w : m_aFurther)
-        if (!WriteI16(os, w))
-            return 0;
-    return 1;
+    return WriteBlockTail(os);
 }
 
 void CFreundlichReportTypeBase::ClearResults()
@@ -127,24 +101,7 @@ void CFreundlichReportTypeBase::ClearResults()
     m_dConstantError = 0.0;
 }
 
-bool CFreundlichReportTypeBase::CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type,
-                                                 CReportErrorList& errors)
-{
-    m_points.clear();
-    m_transformed.clear();
-    m_sources.clear();
-    ClearResults();
-    GAD::PointTable points;
-    dataSet.GetPoints(points, 0, type);
-    for (WORD i = 0; i < points.GetCount(); ++i)
-        m_points.push_back(points.GetAt(i));
-    if (!FitFreundlich()) {
-        ClearResults();
-        errors.AddErrorRes(IDS_FIT_FAILED);
-        return false;
-    }
-    return true;
-}
+bool CFreundlichReportTypeBase::FitDataSet(const GAD& /*dataSet*/) { return FitFreundlich(); }
 
 bool CFreundlichReportTypeBase::FitFreundlich()
 {
@@ -241,9 +198,7 @@ bool CFreundlichReportType::PrintsOverlays() const
 
 WORD CFreundlichReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
-    return m_pass.Run(*this, dataSets, nCount, [this](const GAD& dataSet) {
-        return CalculateDataSet(dataSet, *this, GetErrorList()) && m_fit.m_bValid != 0;
-    });
+    return RunPass(*this, dataSets, nCount);
 }
 
 // ---- the concrete type ------------------------------------------------------------------------------

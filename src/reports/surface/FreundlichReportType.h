@@ -32,6 +32,7 @@
 #include "reports/model/LineFit.h"
 #include "reports/model/PlotData.h"
 #include "reports/model/ZVPoint.h"
+#include "reports/surface/LineFitIsotherm.h"
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
@@ -41,7 +42,7 @@ class CReportErrorList;
 // width 7 with 5 decimals, edit width 7 with 5 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DLogPressureAbs, double);
 
-class CFreundlichReportTypeBase {
+class CFreundlichReportTypeBase : public CLineFitIsotherm {
 public:
     static constexpr BYTE kBlockVersion = 3;
     static constexpr UINT IDS_FIT_FAILED = 9150;
@@ -57,10 +58,8 @@ public:
     WORD ReadBlock(std::istream& is);
     WORD WriteBlock(std::ostream& os);
 
-    // Fits the data set's points inside the range of its sample's own type
-    // (`type`'s when it has none); on failure adds string 9150 and leaves
-    // every result 0. True when the fit succeeded.
-    bool CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type, CReportErrorList& errors);
+    // The fit of the transformed table (CalculateDataSet, failing with
+    // string 9150).
     bool FitFreundlich();
 
     // n, its error, K and its error of the data set last calculated.
@@ -68,34 +67,16 @@ public:
     double GetExponentError() const { return m_dExponentError; }
     double GetConstantValue() const { return m_dConstant; }
     double GetConstantError() const { return m_dConstantError; }
-    const CLineFit& GetLineFit() const { return m_fit; }
-    const std::vector<CZVPoint>& GetPointTable() const { return m_points; }
-    // (log10 p, log10 q) of the points with positive p and q, and which
-    // point each row comes from.
-    const std::vector<CZVPoint>& GetTransformedTable() const { return m_transformed; }
-    const std::vector<std::size_t>& GetTransformedSources() const { return m_sources; }
-    const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
-
     // ---- settings ----------------------------------------------------------------------
-    short m_wTable = 1;
     short m_wFreundlichPlot = 1;
-    short m_wIsothermPlot = 0;
-    std::array<short, 3> m_aFurther{{1, 0, 0}};
     CPlotData m_freundlichPlot;
-    CPlotData m_isothermPlot;
-    short m_wCapacity = 0;
-    double m_dCapacity = 1.0;
     BYTE m_bBlockVersion = kBlockVersion;
 
 protected:
-    void ClearResults();
+    bool FitDataSet(const GAD& dataSet) override;
+    void ClearResults() override;
     void SetFreundlichPlotDefaults();
 
-    std::vector<CZVPoint> m_points;
-    std::vector<CZVPoint> m_transformed;
-    std::vector<std::size_t> m_sources;
-    std::vector<CZVPoint> m_fitted;
-    CLineFit m_fit;
     double m_dExponent = 0.0;
     double m_dExponentError = 0.0;
     double m_dConstant = 0.0;
@@ -140,7 +121,6 @@ public:
 
     bool PrintsOverlays() const;
     int GetSubReportKind(int nIndex) const;
-    const CFitPassState& GetPassState() const { return m_pass; }
 
     CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
     CReportGraphData* PrintPlot(const CStr& caption, CReportTypeData& page, CReportModel& model,
@@ -149,10 +129,6 @@ public:
     // The checks of data set 0: n below 1, K below 0.
     static bool CheckExponent(double dN) { return dN < 1.0; }
     static bool CheckConstant(double dK) { return dK < 0.0; }
-
-protected:
-    CFitPassState m_pass;
-    CReportGraphData* m_pGraph = nullptr;
 };
 
 class CFreundlich : public CFreundlichReportType, public CBexaEditReportType {

@@ -31,40 +31,30 @@ TemkinEditorCreator s_pTemkinEditorCreator = nullptr;
 
 // ---- settings and calculation ---------------------------------------------------------------------
 
-CTemkinReportTypeBase::CTemkinReportTypeBase()
+CTemkinReportTypeBase::CTemkinReportTypeBase() : CLineFitIsotherm(IDS_FIT_FAILED)
 {
     SetBlockDefaults();
 }
 
 CTemkinReportTypeBase::CTemkinReportTypeBase(const CTemkinReportTypeBase& other)
-    : m_wCapacity(other.m_wCapacity),
-      m_dCapacity(other.m_dCapacity),
+    : CLineFitIsotherm(other),
       m_wHeat(other.m_wHeat),
       m_dHeatOfAdsorption(other.m_dHeatOfAdsorption),
-      m_wTable(other.m_wTable),
       m_wTemkinPlot(other.m_wTemkinPlot),
-      m_wIsothermPlot(other.m_wIsothermPlot),
-      m_aFurther(other.m_aFurther),
       m_bBlockVersion(other.m_bBlockVersion)
 {
     m_temkinPlot.CopyFrom(other.m_temkinPlot);
-    m_isothermPlot.CopyFrom(other.m_isothermPlot);
 }
 
 CTemkinReportTypeBase::~CTemkinReportTypeBase() = default;
 
 void CTemkinReportTypeBase::SetBlockDefaults()
 {
-    m_wCapacity = 0;
-    m_dCapacity = DMonolayerCapacity().GetValue();
+    SetSharedDefaults();
     m_wHeat = 0;
     m_dHeatOfAdsorption = DHeatOfAdsorption().GetValue();
-    m_wTable = 1;
     m_wTemkinPlot = 1;
-    m_wIsothermPlot = 0;
-    m_aFurther = {1, 0, 0};
     m_temkinPlot.SetDefaults();
-    m_isothermPlot.SetDefaults();
 }
 
 DWORD CTemkinReportTypeBase::GetBlockSize() const
@@ -92,17 +82,7 @@ WORD CTemkinReportTypeBase::ReadBlock(std::istream& is)
     const DVolumeAds q;
     if (!PlotLimitsWithin(m_temkinPlot, ln.GetLowerLimit(), ln.GetUpperLimit(), q.GetLowerLimit(), q.GetUpperLimit()))
         m_temkinPlot.SetDefaults();
-    m_wIsothermPlot = 0;
-    if (version > 1 && (!ReadI16(is, m_wIsothermPlot) || m_isothermPlot.Read(is) == 0))
-        return 0;
-    if (version < 3) {
-        m_aFurther = {1, 0, 0};
-    } else {
-        for (short& w : m_aFurther)
-            if (!ReadI16(is, w))
-                return 0;
-    }
-    return is.good() ? 1 : 0;
+    return ReadBlockTail(is, version);
 }
 
 WORD CTemkinReportTypeBase::WriteBlock(std::ostream& os)
@@ -110,13 +90,9 @@ WORD CTemkinReportTypeBase::WriteBlock(std::ostream& os)
     m_bBlockVersion = kBlockVersion;
     if (!WriteU8(os, kBlockVersion) || !WriteI16(os, m_wCapacity) || !WriteDouble(os, m_dCapacity) ||
         !WriteI16(os, m_wHeat) || !WriteDouble(os, m_dHeatOfAdsorption) || !WriteI16(os, m_wTable) ||
-        !WriteI16(os, m_wTemkinPlot) || m_temkinPlot.Write(os) == 0 || !WriteI16(os, m_wIsothermPlot) ||
-        m_isothermPlot.Write(os) == 0)
+        !WriteI16(os, m_wTemkinPlot) || m_temkinPlot.Write(os) == 0)
         return 0;
-    for (short w : m_aFurther)
-        if (!WriteI16(os, w))
-            return 0;
-    return 1;
+    return WriteBlockTail(os);
 }
 
 void CTemkinReportTypeBase::ClearResults()
@@ -128,23 +104,9 @@ void CTemkinReportTypeBase::ClearResults()
     m_dBindingError = 0.0;
 }
 
-bool CTemkinReportTypeBase::CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type,
-                                             CReportErrorList& errors)
+bool CTemkinReportTypeBase::FitDataSet(const GAD& dataSet)
 {
-    m_points.clear();
-    m_transformed.clear();
-    m_sources.clear();
-    ClearResults();
-    GAD::PointTable points;
-    dataSet.GetPoints(points, 0, type);
-    for (WORD i = 0; i < points.GetCount(); ++i)
-        m_points.push_back(points.GetAt(i));
-    if (!FitTemkin(dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE))) {
-        ClearResults();
-        errors.AddErrorRes(IDS_FIT_FAILED);
-        return false;
-    }
-    return true;
+    return FitTemkin(dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE));
 }
 
 bool CTemkinReportTypeBase::FitTemkin(double dTemperature)
@@ -251,9 +213,7 @@ bool CTemkinReportType::PrintsOverlays() const
 
 WORD CTemkinReportType::DoPlotReport(GADList& dataSets, int nCount)
 {
-    return m_pass.Run(*this, dataSets, nCount, [this](const GAD& dataSet) {
-        return CalculateDataSet(dataSet, *this, GetErrorList()) && m_fit.m_bValid != 0;
-    });
+    return RunPass(*this, dataSets, nCount);
 }
 
 // ---- the concrete type ------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "reports/model/LineFit.h"
 #include "reports/model/PlotData.h"
 #include "reports/model/ZVPoint.h"
+#include "reports/surface/LineFitIsotherm.h"
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
@@ -42,11 +43,10 @@ class CReportErrorList;
 // width 8 with 5 decimals, edit 5 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DLnPressureAbs, double);
 
-// The options of the Temkin plot and of the Temkin isotherm plot.
+// The options of the Temkin plot.
 class CTemkinPlotOptions : public CPlotData {};
-class CTemkinDataOptions : public CPlotData {};
 
-class CTemkinReportTypeBase {
+class CTemkinReportTypeBase : public CLineFitIsotherm {
 public:
     static constexpr double kGasConstant = 0.00831441; // kJ/(mol K)
     static constexpr BYTE kBlockVersion = 3;
@@ -64,48 +64,25 @@ public:
     WORD ReadBlock(std::istream& is);
     WORD WriteBlock(std::ostream& os);
 
-    // Fits the data set's points inside the range of its sample's own type
-    // (`type`'s when it has none); on failure adds string 9203 to the list
-    // and leaves every result 0. True when the fit succeeded.
-    bool CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type, CReportErrorList& errors);
-    // The fit of the transformed table at temperature T.
+    // The fit of the transformed table at temperature T (CalculateDataSet
+    // at the data set's analysis temperature, failing with string 9203).
     bool FitTemkin(double dTemperature);
 
     double GetHeatOfAdsorption() const { return m_dHeat; }
     double GetHeatOfAdsorptionError() const { return m_dHeatError; }
     double GetBindingConstant() const { return m_dBinding; }
     double GetBindingConstantError() const { return m_dBindingError; }
-    const CLineFit& GetLineFit() const { return m_fit; }
-    // (p, q) of the data set last calculated.
-    const std::vector<CZVPoint>& GetPointTable() const { return m_points; }
-    // (ln p, q) of its points at a positive pressure, and which point of
-    // the point table each row comes from.
-    const std::vector<CZVPoint>& GetTransformedTable() const { return m_transformed; }
-    const std::vector<std::size_t>& GetTransformedSources() const { return m_sources; }
-    // (p, fitted q) of the same points.
-    const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
-
     // ---- settings ----------------------------------------------------------------------
-    short m_wCapacity = 0;
-    double m_dCapacity = 1.0;
     short m_wHeat = 0;
     double m_dHeatOfAdsorption = 1.0;
-    short m_wTable = 1;
     short m_wTemkinPlot = 1;
-    short m_wIsothermPlot = 0;
-    std::array<short, 3> m_aFurther{{1, 0, 0}};
     CTemkinPlotOptions m_temkinPlot;
-    CTemkinDataOptions m_isothermPlot;
     BYTE m_bBlockVersion = kBlockVersion;
 
 protected:
-    void ClearResults();
+    bool FitDataSet(const GAD& dataSet) override;
+    void ClearResults() override;
 
-    std::vector<CZVPoint> m_points;
-    std::vector<CZVPoint> m_transformed;
-    std::vector<std::size_t> m_sources;
-    std::vector<CZVPoint> m_fitted;
-    CLineFit m_fit;
     double m_dHeat = 0.0;
     double m_dHeatError = 0.0;
     double m_dBinding = 0.0;
@@ -155,7 +132,6 @@ public:
     // The kind (0 error page, 1 table, 2 Temkin plot, 3 isotherm plot) of
     // sub-report i; -1 when there is none.
     int GetSubReportKind(int nIndex) const;
-    const CFitPassState& GetPassState() const { return m_pass; }
 
     // ---- printing pieces ---------------------------------------------------------------------
     CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
@@ -165,10 +141,6 @@ public:
     // The checks of data set 0: K below 1, H below 0.
     static bool CheckBindingConstant(double dK) { return dK < 1.0; }
     static bool CheckHeatOfAdsorption(double dH) { return dH < 0.0; }
-
-protected:
-    CFitPassState m_pass;
-    CReportGraphData* m_pGraph = nullptr;
 };
 
 class CTemkin : public CTemkinReportType, public CBexaEditReportType {

@@ -103,7 +103,7 @@ CTemkinEditorBase::CTemkinEditorBase(CTemkin& type, CContainer* pFrame)
     new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
     TiePlotFields(pPlot, pOverlays, pAutoX, pAutoY, {pXMin, pXMax, pXUnit}, {pYMin, pYMax});
 
-    CTemkinDataOptions& iso = type.m_isothermPlot;
+    CPlotData& iso = type.m_isothermPlot;
     auto* pIso = Add(new CZVCheckField(IDC_FIT_ISOTHERM, Flag(type.m_wIsothermPlot)));
     auto* pIsoOverlays = Add(new CZVCheckField(IDC_FIT_ISO_OVERLAYS, Flag(iso.SelectFlag(4))));
     auto* pIsoAutoX = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_X, Flag(iso.SelectFlag(2))));
