@@ -27,6 +27,10 @@ namespace {
 
 FreundlichEditorCreator s_pFreundlichEditorCreator = nullptr;
 
+// The report's title and the suffixes of its table, Freundlich plot and isotherm
+// plot.
+constexpr SLineFitTitles kFreundlichTitles{9131, 5661, 5662, 24344};
+
 } // namespace
 
 // ---- settings and calculation ---------------------------------------------------------------------
@@ -142,64 +146,17 @@ bool CFreundlichReportTypeBase::FitFreundlich()
 CFreundlichReportType::CFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                              const SReportKindInfo& kind)
     : CFreundlichReportTypeBase(),
-      CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_FREUNDLICH, kind.nNameId, kind.nTitleId,
-                  kind.nStoredFlag)
+      CLineFitReportType(*this, pManager, fileSpec, openMode, kind, RC_FREUNDLICH, 0, 2, kFreundlichTitles)
 {
     SetDefaults();
 }
 
 CFreundlichReportType::CFreundlichReportType(const CFreundlichReportType& other, CCoordSubset* pOwner)
-    : CFreundlichReportTypeBase(other), CReportType(other, pOwner)
+    : CFreundlichReportTypeBase(other), CLineFitReportType(*this, other, pOwner)
 {
 }
 
 CFreundlichReportType::~CFreundlichReportType() = default;
-
-void CFreundlichReportType::SetDefaults()
-{
-    CReportType::SetDefaults();
-    SetBlockDefaults();
-    m_range.Set(0.0, 1000.0, 0);
-}
-
-DWORD CFreundlichReportType::GetSize() const
-{
-    return CReportTypeBase::GetSize() + GetBlockSize() + m_range.GetSize();
-}
-
-WORD CFreundlichReportType::ReadData(std::istream& is)
-{
-    const BYTE version = GetVersion();
-    if (CReportTypeBase::ReadData(is) == 0 || ReadBlock(is) == 0)
-        return 0;
-    if (version <= 2) {
-        double low = 0.0;
-        double high = 0.0;
-        if (!ReadDouble(is, low) || !ReadDouble(is, high))
-            return 0;
-        m_range.Set(low, high, 0);
-        return 1;
-    }
-    return m_range.Read(is) != 0 && is.good() ? 1 : 0;
-}
-
-WORD CFreundlichReportType::WriteData(std::ostream& os)
-{
-    if (CReportTypeBase::WriteData(os) == 0 || WriteBlock(os) == 0)
-        return 0;
-    return m_range.Write(os) != 0 ? 1 : 0;
-}
-
-bool CFreundlichReportType::PrintsOverlays() const
-{
-    return (m_wFreundlichPlot != 0 && m_freundlichPlot.SelectFlag(4) != 0) ||
-           (m_wIsothermPlot != 0 && m_isothermPlot.SelectFlag(4) != 0);
-}
-
-WORD CFreundlichReportType::DoPlotReport(GADList& dataSets, int nCount)
-{
-    return RunPass(*this, dataSets, nCount);
-}
 
 // ---- the concrete type ------------------------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 #include "reports/model/PlotData.h"
 #include "reports/model/ZVPoint.h"
 #include "reports/surface/LineFitIsotherm.h"
+#include "reports/surface/LineFitReportType.h"
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
@@ -53,10 +54,12 @@ public:
     virtual ~CFreundlichReportTypeBase();
 
     virtual CStr GetKey() const { return CStr(u"FreundlichReportTypeBase"); }
-    virtual DWORD GetBlockSize() const;
-    void SetBlockDefaults();
-    WORD ReadBlock(std::istream& is);
-    WORD WriteBlock(std::ostream& os);
+    DWORD GetBlockSize() const override;
+    void SetBlockDefaults() override;
+    WORD ReadBlock(std::istream& is) override;
+    WORD WriteBlock(std::ostream& os) override;
+    bool HasModelPlot() const override { return m_wFreundlichPlot != 0; }
+    const CPlotData& GetModelPlot() const override { return m_freundlichPlot; }
 
     // The fit of the transformed table (CalculateDataSet, failing with
     // string 9150).
@@ -83,7 +86,7 @@ protected:
     double m_dConstantError = 0.0;
 };
 
-class CFreundlichReportType : public CFreundlichReportTypeBase, public CReportType {
+class CFreundlichReportType : public CFreundlichReportTypeBase, public CLineFitReportType {
 public:
     static constexpr WORD kDataId = 324;
     static constexpr BYTE kVersion = 3;
@@ -96,20 +99,12 @@ public:
     // ---- the summary page and the control charts (SummaryRows.h) -----------------------
     void AddSummaryRows(CSummaryRows& rows) override;
 
-    void SetDefaults() override;
-    DWORD GetSize() const override;
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return kVersion; }
 
     WORD GetCode() const override { return kDataId; }
     UINT GetEditorFormID() const override { return 11146; }
     CStr GetKey() const override { return CStr(u"FreundlichReportType"); }
     CStr GetTitle() const override { return CStr(u"Freundlich Reports"); }
-    int GetSubReportCount() const override;
-    bool WantsAllDataSets() const override { return PrintsOverlays(); }
-    CStr GetSubReportTitle(int nIndex) const override;
-    WORD DoPlotReport(GADList& dataSets, int nCount) override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
@@ -119,8 +114,6 @@ public:
     bool HasOptions() const override { return true; }
     bool HasParameterRows(const GADList& dataSets) const override;
 
-    bool PrintsOverlays() const;
-    int GetSubReportKind(int nIndex) const;
 
     CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
     CReportGraphData* PrintPlot(const CStr& caption, CReportTypeData& page, CReportModel& model,

@@ -37,6 +37,16 @@ public:
     CLineFitIsotherm& operator=(const CLineFitIsotherm&) = delete;
     virtual ~CLineFitIsotherm();
 
+    // ---- the kind's settings block (its own fields, then the shared tail) ----------------------
+    virtual void SetBlockDefaults() = 0;
+    virtual DWORD GetBlockSize() const = 0;
+    virtual WORD ReadBlock(std::istream& is) = 0;
+    virtual WORD WriteBlock(std::ostream& os) = 0;
+    // The kind's own plot (the Freundlich or Temkin plot): its switch and
+    // options.
+    virtual bool HasModelPlot() const = 0;
+    virtual const CPlotData& GetModelPlot() const = 0;
+
     // Fits the data set's points inside the range of its sample's own type
     // (`type`'s when it has none); on failure adds the kind's fit-failed
     // text and leaves every result 0. True when the fit succeeded.
@@ -52,6 +62,8 @@ public:
     // (p, fitted q) of the points.
     const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
     const CFitPassState& GetPassState() const { return m_pass; }
+    // The pass over the first nCount data sets for the report type.
+    WORD RunPass(CReportType& type, GADList& dataSets, int nCount);
 
     // ---- shared settings ---------------------------------------------------------------------
     short m_wCapacity = 0;
@@ -75,8 +87,6 @@ protected:
     // The block's tail of a block of `version`; 0 when it is short.
     WORD ReadBlockTail(std::istream& is, BYTE version);
     WORD WriteBlockTail(std::ostream& os);
-    // The pass over the first nCount data sets for the report type.
-    WORD RunPass(CReportType& type, GADList& dataSets, int nCount);
 
     std::vector<CZVPoint> m_points;
     std::vector<CZVPoint> m_transformed;

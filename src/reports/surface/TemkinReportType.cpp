@@ -27,6 +27,10 @@ namespace {
 
 TemkinEditorCreator s_pTemkinEditorCreator = nullptr;
 
+// The report's title and the suffixes of its table, Temkin plot and isotherm
+// plot.
+constexpr SLineFitTitles kTemkinTitles{9161, 5661, 5662, 24344};
+
 } // namespace
 
 // ---- settings and calculation ---------------------------------------------------------------------
@@ -157,64 +161,17 @@ bool CTemkinReportTypeBase::FitTemkin(double dTemperature)
 CTemkinReportType::CTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                      const SReportKindInfo& kind)
     : CTemkinReportTypeBase(),
-      CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_TEMKIN, kind.nNameId, kind.nTitleId,
-                  kind.nStoredFlag)
+      CLineFitReportType(*this, pManager, fileSpec, openMode, kind, RC_TEMKIN, 1, 1, kTemkinTitles)
 {
     SetDefaults();
 }
 
 CTemkinReportType::CTemkinReportType(const CTemkinReportType& other, CCoordSubset* pOwner)
-    : CTemkinReportTypeBase(other), CReportType(other, pOwner)
+    : CTemkinReportTypeBase(other), CLineFitReportType(*this, other, pOwner)
 {
 }
 
 CTemkinReportType::~CTemkinReportType() = default;
-
-void CTemkinReportType::SetDefaults()
-{
-    CReportType::SetDefaults();
-    SetBlockDefaults();
-    m_range.Set(0.0, 1000.0, 0);
-}
-
-DWORD CTemkinReportType::GetSize() const
-{
-    return CReportTypeBase::GetSize() + GetBlockSize() + m_range.GetSize();
-}
-
-WORD CTemkinReportType::ReadData(std::istream& is)
-{
-    const BYTE version = GetVersion();
-    if (CReportTypeBase::ReadData(is) == 0 || ReadBlock(is) == 0)
-        return 0;
-    if (version == 1) {
-        double low = 0.0;
-        double high = 0.0;
-        if (!ReadDouble(is, low) || !ReadDouble(is, high))
-            return 0;
-        m_range.Set(low, high, 0);
-        return 1;
-    }
-    return m_range.Read(is) != 0 && is.good() ? 1 : 0;
-}
-
-WORD CTemkinReportType::WriteData(std::ostream& os)
-{
-    if (CReportTypeBase::WriteData(os) == 0 || WriteBlock(os) == 0)
-        return 0;
-    return m_range.Write(os) != 0 ? 1 : 0;
-}
-
-bool CTemkinReportType::PrintsOverlays() const
-{
-    return (m_wTemkinPlot != 0 && m_temkinPlot.SelectFlag(4) != 0) ||
-           (m_wIsothermPlot != 0 && m_isothermPlot.SelectFlag(4) != 0);
-}
-
-WORD CTemkinReportType::DoPlotReport(GADList& dataSets, int nCount)
-{
-    return RunPass(*this, dataSets, nCount);
-}
 
 // ---- the concrete type ------------------------------------------------------------------------------
 

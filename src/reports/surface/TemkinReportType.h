@@ -34,6 +34,7 @@
 #include "reports/model/PlotData.h"
 #include "reports/model/ZVPoint.h"
 #include "reports/surface/LineFitIsotherm.h"
+#include "reports/surface/LineFitReportType.h"
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
@@ -59,10 +60,12 @@ public:
     virtual ~CTemkinReportTypeBase();
 
     // Stored size of the settings block.
-    virtual DWORD GetBlockSize() const;
-    void SetBlockDefaults();
-    WORD ReadBlock(std::istream& is);
-    WORD WriteBlock(std::ostream& os);
+    DWORD GetBlockSize() const override;
+    void SetBlockDefaults() override;
+    WORD ReadBlock(std::istream& is) override;
+    WORD WriteBlock(std::ostream& os) override;
+    bool HasModelPlot() const override { return m_wTemkinPlot != 0; }
+    const CPlotData& GetModelPlot() const override { return m_temkinPlot; }
 
     // The fit of the transformed table at temperature T (CalculateDataSet
     // at the data set's analysis temperature, failing with string 9203).
@@ -89,7 +92,7 @@ protected:
     double m_dBindingError = 0.0;
 };
 
-class CTemkinReportType : public CTemkinReportTypeBase, public CReportType {
+class CTemkinReportType : public CTemkinReportTypeBase, public CLineFitReportType {
 public:
     static constexpr WORD kDataId = 325;
     static constexpr BYTE kVersion = 2;
@@ -102,10 +105,6 @@ public:
     void AddSummaryRows(CSummaryRows& rows) override;
 
     // ---- record ------------------------------------------------------------------------------
-    void SetDefaults() override;
-    DWORD GetSize() const override;
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return kVersion; }
 
     // ---- report type -------------------------------------------------------------------------
@@ -113,10 +112,6 @@ public:
     UINT GetEditorFormID() const override { return 11148; }
     CStr GetKey() const override { return CStr(u"TemkinReportType"); }
     CStr GetTitle() const override { return CStr(u"Temkin Reports"); }
-    int GetSubReportCount() const override;
-    bool WantsAllDataSets() const override { return PrintsOverlays(); }
-    CStr GetSubReportTitle(int nIndex) const override;
-    WORD DoPlotReport(GADList& dataSets, int nCount) override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
@@ -126,12 +121,6 @@ public:
     bool HasOptions() const override { return true; }
     bool HasParameterRows(const GADList& dataSets) const override;
 
-    // Whether the printed plots show overlays: (Temkin plot and its flag 4)
-    // or (isotherm plot and its flag 4).
-    bool PrintsOverlays() const;
-    // The kind (0 error page, 1 table, 2 Temkin plot, 3 isotherm plot) of
-    // sub-report i; -1 when there is none.
-    int GetSubReportKind(int nIndex) const;
 
     // ---- printing pieces ---------------------------------------------------------------------
     CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
