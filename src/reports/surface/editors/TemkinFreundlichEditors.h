@@ -13,6 +13,7 @@ class CContainer;
 class CDataContainer;
 class CTemkin;
 class CFreundlich;
+class CLineFitIsotherm;
 class CReportType;
 class CZVCheckField;
 class CZVField;
@@ -90,7 +91,25 @@ protected:
     WORD* m_pTableFlag = nullptr;
 };
 
-class CTemkinEditorBase : public CFitEditorBase {
+// The fields the Freundlich and Temkin option forms share, on the
+// settings both kinds keep.
+class CLineFitEditorBase : public CFitEditorBase {
+public:
+    CLineFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type);
+
+protected:
+    // The monolayer capacity switch and value.
+    void AddCapacityFields(CLineFitIsotherm& type);
+    // The pressures button, the further flags (where the form has them)
+    // and the table switch.
+    void AddRunFields(CLineFitIsotherm& type);
+    // The isotherm plot's switch, overlays, axis ranges and their automatic
+    // switches; bOrderedX keeps the x range ordered, nYWidth is the width
+    // of the y range fields.
+    void AddIsothermPlotFields(CLineFitIsotherm& type, bool bOrderedX, int nYWidth);
+};
+
+class CTemkinEditorBase : public CLineFitEditorBase {
 public:
     CTemkinEditorBase(CTemkin& type, CContainer* pFrame);
 };
@@ -99,7 +118,7 @@ public:
     using CTemkinEditorBase::CTemkinEditorBase;
 };
 
-class CFreundlichEditorBase : public CFitEditorBase {
+class CFreundlichEditorBase : public CLineFitEditorBase {
 public:
     CFreundlichEditorBase(CFreundlich& type, CContainer* pFrame);
 };
