@@ -13,7 +13,7 @@
 
 #include "reports/mesopore/PoreColumns.h"
 #include "reports/params/editors/EquationEditors.h"
-#include "reports/mesopore/editors/ReportTypeEditorBase.h"
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "ui/Editor.h"
 
 class CContainer;

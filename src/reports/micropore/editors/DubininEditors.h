@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-#include "reports/mesopore/editors/ReportTypeEditorBase.h"
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "reports/params/editors/AdsParamEditor.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reportui/graph/InteractiveReport.h"

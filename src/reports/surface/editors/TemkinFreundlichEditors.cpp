@@ -5,7 +5,6 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/HeatOfAdsorptionValues.h"
 #include "core/UnitTables.h"
-#include "reports/framework/ReportEditRules.h"
 #include "reports/model/QuantityTransforms.h"
 #include "reports/model/SurfaceArea.h"
 #include "reports/surface/FreundlichReportType.h"
@@ -22,7 +21,7 @@
 using namespace NFitEditor;
 
 CFitEditorBase::CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type)
-    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+    : CReportTypeEditorBase(nFormId, pFrame, type), m_type(type)
 {
     SnapshotObject();
 }
@@ -42,15 +41,6 @@ int CFitEditorBase::OnPressures(zEvent* /*pEvt*/)
     if (m_type.EditReportPressures(this, m_pTable, m_pTableFlag))
         SetModified(true);
     return 0;
-}
-
-void CFitEditorBase::Finish()
-{
-    AttachFields();
-    RefreshFieldStates();
-    if (IsRestrictedUser())
-        for (CZVField* pField : m_fields)
-            pField->Enable(false);
 }
 
 CLineFitEditorBase::CLineFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type)

@@ -7,6 +7,7 @@
 // ("RestrictUser"); in the secured mode the read-only rules apply.
 #include <vector>
 
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "ui/Editor.h"
 
 class CContainer;
@@ -52,7 +53,7 @@ enum : UINT {
 
 // What both editors share: the report type edited, the fields made so far,
 // the pressure-range button and the finishing steps.
-class CFitEditorBase : public CZVIEditor {
+class CFitEditorBase : public CReportTypeEditorBase {
 public:
     CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type);
 
@@ -69,24 +70,9 @@ public:
     CReportType& GetReportType() const { return m_type; }
 
 protected:
-    // Registers the field with the view (and the read-only rule unless
-    // bPlain).
-    template <class F>
-    F* Add(F* pField, bool bReadOnlyRule = true)
-    {
-        AddField(pField);
-        if (bReadOnlyRule)
-            DisableFieldWhenReadOnly(pField, true, true);
-        m_fields.push_back(pField);
-        return pField;
-    }
     bool HasControl(UINT nID) const;
-    // Attaches the fields, applies the state rules the object answers and
-    // disables everything for a restricted user.
-    void Finish();
 
     CReportType& m_type;
-    std::vector<CZVField*> m_fields;
     CDataContainer* m_pTable = nullptr;
     WORD* m_pTableFlag = nullptr;
 };

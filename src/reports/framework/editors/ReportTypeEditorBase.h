@@ -1,8 +1,9 @@
 #pragma once
-// The part the option editors of the MP and Dubinin reports share: the form
-// on the report type's settings, the fields it adds (each disabled while the
-// file is read-only, and all of them for a restricted user) and the lock of
-// settings that lie in the current data location's folder.
+// The part the option editors of the report types share: the form on the
+// report type's settings, the fields it adds (each disabled while the file
+// is read-only, unless the editor says otherwise, and all of them for a
+// restricted user) and the lock of settings that lie in the current data
+// location's folder.
 #include <vector>
 
 #include "platform/Types.h"
@@ -21,12 +22,14 @@ public:
     bool IsLocked() const;
 
 protected:
-    // Adds the field, disabled while the file is read-only.
+    // Registers the field with the view (and the read-only rule unless
+    // bReadOnlyRule is false).
     template <class F>
-    F* Add(F* pField)
+    F* Add(F* pField, bool bReadOnlyRule = true)
     {
         AddField(pField);
-        DisableFieldWhenReadOnly(pField, true, true);
+        if (bReadOnlyRule)
+            DisableFieldWhenReadOnly(pField, true, true);
         m_fields.push_back(pField);
         return pField;
     }

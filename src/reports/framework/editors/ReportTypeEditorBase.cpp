@@ -1,4 +1,4 @@
-#include "reports/mesopore/editors/ReportTypeEditorBase.h"
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 
 #include "reports/framework/ReportEditRules.h"
 #include "reports/framework/ReportType.h"
