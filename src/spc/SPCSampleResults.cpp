@@ -4,18 +4,10 @@
 
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "collecteddata/GasAdsCollectedData.h"
-#include "reports/dft/DFTReportType.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/listing/SummaryReportType.h"
-#include "reports/mesopore/BJHReportType.h"
-#include "reports/mesopore/HKReportType.h"
-#include "reports/mesopore/MPMethodReportType.h"
-#include "reports/micropore/DubininReportType.h"
-#include "reports/surface/AlphaSReportType.h"
-#include "reports/surface/BETReportType.h"
-#include "reports/surface/LangmuirReportType.h"
-#include "reports/surface/TPlotReportType.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "spc/SPCData.h"
@@ -27,13 +19,57 @@ constexpr std::array<WORD, 15> kCalculationOrder{
     RC_DH_DES, RC_SUMMARY, RC_ALPHA_S, RC_HK,     RC_DFT_PORE_SIZE, RC_DFT_SURFACE_ENERGY, RC_DFT_DUAL_MODEL,
 };
 
-// Which of the three pore values of a BJH or Dollimore-Heal type an id is.
-enum EPoreValue { kPoreAreaValue, kPoreVolumeValue, kPoreWidthValue };
+// The ids whose value is a result of one report type, and which result.
+struct SKindValueId {
+    short id;
+    WORD code;
+    EKindValue value;
+};
 
-bool IsDFT(WORD code)
-{
-    return code == RC_DFT_PORE_SIZE || code == RC_DFT_SURFACE_ENERGY || code == RC_DFT_DUAL_MODEL;
-}
+constexpr SKindValueId kKindValueIds[] = {
+    {119, RC_BET, EKindValue::BETC},
+    {120, RC_BET, EKindValue::BETQm},
+    {121, RC_BET, EKindValue::BETCorrelation},
+    {114, RC_SUMMARY, EKindValue::AdsTotalVolume},
+    {115, RC_SUMMARY, EKindValue::DesTotalVolume},
+    {153, RC_SUMMARY, EKindValue::AdsAverageWidth},
+    {154, RC_SUMMARY, EKindValue::DesAverageWidth},
+    {109, RC_LANGMUIR, EKindValue::LangmuirArea},
+    {122, RC_LANGMUIR, EKindValue::LangmuirConstant},
+    {123, RC_LANGMUIR, EKindValue::LangmuirCapacity},
+    {124, RC_LANGMUIR, EKindValue::LangmuirCorrelation},
+    {110, RC_TPLOT, EKindValue::MicroporeArea},
+    {111, RC_TPLOT, EKindValue::ExternalArea},
+    {116, RC_TPLOT, EKindValue::MicroporeVolume},
+    {112, RC_BJH_ADS, EKindValue::PoreArea},
+    {117, RC_BJH_ADS, EKindValue::PoreVolume},
+    {125, RC_BJH_ADS, EKindValue::PoreWidth},
+    {113, RC_BJH_DES, EKindValue::PoreArea},
+    {118, RC_BJH_DES, EKindValue::PoreVolume},
+    {126, RC_BJH_DES, EKindValue::PoreWidth},
+    {147, RC_DH_ADS, EKindValue::PoreArea},
+    {149, RC_DH_ADS, EKindValue::PoreVolume},
+    {151, RC_DH_ADS, EKindValue::PoreWidth},
+    {148, RC_DH_DES, EKindValue::PoreArea},
+    {150, RC_DH_DES, EKindValue::PoreVolume},
+    {152, RC_DH_DES, EKindValue::PoreWidth},
+    {127, RC_DUBININ, EKindValue::DAArea},
+    {128, RC_DUBININ, EKindValue::DAVolume},
+    {129, RC_DUBININ, EKindValue::DRArea},
+    {130, RC_DUBININ, EKindValue::DRVolume},
+    {131, RC_MP, EKindValue::MPArea},
+    {132, RC_MP, EKindValue::MPVolume},
+    {133, RC_MP, EKindValue::MPRadius},
+    {136, RC_ALPHA_S, EKindValue::AlphaSSlope},
+    {137, RC_ALPHA_S, EKindValue::AlphaSIntercept},
+    {138, RC_DFT_PORE_SIZE, EKindValue::DFTArea},
+    {139, RC_DFT_PORE_SIZE, EKindValue::DFTVolume},
+    {140, RC_DFT_SURFACE_ENERGY, EKindValue::DFTArea},
+    {155, RC_DFT_DUAL_MODEL, EKindValue::DFTArea},
+    {156, RC_DFT_DUAL_MODEL, EKindValue::DFTVolume},
+    {141, RC_HK, EKindValue::HKVolume},
+    {142, RC_HK, EKindValue::HKWidth},
+};
 
 } // namespace
 
@@ -102,7 +138,7 @@ GAD* CSPCSampleResults::FirstDataSet() const { return m_DataSets.GetCount() > 0 
 CReportType* CSPCSampleResults::FindType(WORD code) const
 {
     CGasAdsReportOpt* pOptions = m_pSample->GetReportOptions();
-    return pOptions != nullptr ? dynamic_cast<CReportType*>(pOptions->GetReportList().FindByCode(code)) : nullptr;
+    return FindReportTypeIn(pOptions, code);
 }
 
 int CSPCSampleResults::GetCalculationCount(WORD code) const
@@ -126,11 +162,8 @@ void CSPCSampleResults::Mark(short id)
 
 // ---- the calculation pass --------------------------------------------------------------------
 
-void CSPCSampleResults::PrepareSummary(CReportType& summaryType)
+void CSPCSampleResults::PrepareSummary(CReportType& summary)
 {
-    auto* pSummary = dynamic_cast<CSummaryReportType*>(&summaryType);
-    if (pSummary == nullptr)
-        return;
     // The summary's widths take the BET (else Langmuir) area: both are
     // calculated unless this pass did so already.
     CReportType* pBET = FindType(RC_BET);
@@ -139,9 +172,7 @@ void CSPCSampleResults::PrepareSummary(CReportType& summaryType)
         (void)CalculateType(*pBET);
     if (pLangmuir != nullptr && GetCalculationCount(RC_LANGMUIR) == 0)
         (void)CalculateType(*pLangmuir);
-    CReportOptionsBase* pOptions = m_pSample->GetReportOptions();
-    (void)pSummary->CalcSinglePointVolumes(m_DataSets, pOptions);
-    (void)pSummary->CalcAveragePoreWidths(m_DataSets, pOptions, pBET, pLangmuir);
+    summary.PrepareChartValues(m_DataSets);
 }
 
 void CSPCSampleResults::Calculate()
@@ -158,13 +189,8 @@ void CSPCSampleResults::Calculate()
             m_Available.insert(code);
             continue;
         }
-        if (CalculateType(*pType) == 0)
+        if (CalculateType(*pType) == 0 || !pType->HasChartResult())
             continue;
-        if (IsDFT(code)) {
-            const auto* pDFT = dynamic_cast<const CDFTReportType*>(pType);
-            if (pDFT == nullptr || !pDFT->HasPrimaryResult() || pDFT->GetResult(0) == nullptr)
-                continue;
-        }
         m_Available.insert(code);
     }
 }
@@ -176,35 +202,25 @@ bool CSPCSampleResults::GetValue(short id, double& value)
     const CGasAdsSmpInfo* pInfo = m_pSample->GetGasAdsSmpInfo();
     const CGasAdsCollectedData* pCollected = m_pSample->GetGasAdsCollectedData();
     const CGasAdsAnalysisCond* pConditions = m_pSample->GetAnalysisCond();
-    GAD* pFirst = FirstDataSet();
 
-    auto bet = [this]() { return Available(RC_BET) ? dynamic_cast<CBETReportType*>(FindType(RC_BET)) : nullptr; };
-    auto summary = [this]() {
-        return Available(RC_SUMMARY) ? dynamic_cast<CSummaryReportType*>(FindType(RC_SUMMARY)) : nullptr;
-    };
+    auto available = [this](WORD code) { return Available(code) ? FindType(code) : nullptr; };
     // The BET area as the BET report gives it: it calculates once more.
-    auto betArea = [this](CBETReportType& type) {
+    auto betArea = [this](CReportType& type) {
         ++m_Calculations[RC_BET];
         m_Calculated.push_back(RC_BET);
-        return type.GetSurfaceArea(m_DataSets, 0);
+        return type.GetChartValue(EKindValue::BETArea, m_DataSets);
     };
-    auto pore = [this, &value](WORD code, EPoreValue which) {
-        auto* pType = Available(code) ? dynamic_cast<CBJHBaseReportType*>(FindType(code)) : nullptr;
-        const SBJHResult* pResult = pType != nullptr ? pType->GetResult(0) : nullptr;
-        if (pResult == nullptr || pResult->valid == 0)
+    for (const SKindValueId& entry : kKindValueIds) {
+        if (entry.id != id)
+            continue;
+        CReportType* pType = available(entry.code);
+        const std::optional<double> result =
+            pType != nullptr ? pType->GetChartValue(entry.value, m_DataSets) : std::nullopt;
+        if (!result)
             return false;
-        value = which == kPoreAreaValue     ? pType->GetCumulativeAreaValue()
-                : which == kPoreVolumeValue ? pType->GetCumulativeVolumeValue()
-                                            : pType->GetAverageWidthValue();
+        value = *result;
         return true;
-    };
-    auto dft = [this, &value](WORD code, bool bArea) {
-        auto* pType = Available(code) ? dynamic_cast<CDFTReportType*>(FindType(code)) : nullptr;
-        if (pType == nullptr)
-            return false;
-        value = bArea ? pType->GetCumulativeArea() : pType->GetTotalPoreVolume();
-        return true;
-    };
+    }
 
     switch (id) {
     // ---- the sample's own values
@@ -258,128 +274,31 @@ bool CSPCSampleResults::GetValue(short id, double& value)
     }
     // ---- BET and the summary
     case 107: {
-        CSummaryReportType* pSummary = summary();
-        if (bet() == nullptr || pSummary == nullptr || pFirst == nullptr || !pSummary->CalcSinglePointArea(*pFirst))
+        CReportType* pSummary = available(RC_SUMMARY);
+        if (available(RC_BET) == nullptr || pSummary == nullptr)
             return false;
-        value = pSummary->GetSinglePointArea();
+        const std::optional<double> area = pSummary->GetChartValue(EKindValue::SinglePointArea, m_DataSets);
+        if (!area)
+            return false;
+        value = *area;
         return true;
     }
     case 108: {
-        CBETReportType* pBET = bet();
-        if (pBET == nullptr)
+        CReportType* pBET = available(RC_BET);
+        const std::optional<double> area = pBET != nullptr ? betArea(*pBET) : std::nullopt;
+        if (!area)
             return false;
-        value = betArea(*pBET);
-        return true;
-    }
-    case 119: case 120: case 121: {
-        CBETReportType* pBET = bet();
-        if (pBET == nullptr)
-            return false;
-        const CBETFit fit = pBET->GetFit(0);
-        value = id == 119 ? fit.GetC() : id == 120 ? fit.GetQm() : fit.GetCorrelation();
+        value = *area;
         return true;
     }
     case 146: {
-        CBETReportType* pBET = bet();
-        if (pBET == nullptr || summary() == nullptr || pInfo == nullptr)
+        CReportType* pBET = available(RC_BET);
+        if (pBET == nullptr || available(RC_SUMMARY) == nullptr || pInfo == nullptr)
             return false;
-        value = CSummaryReportType::MakeNanoparticleSize(betArea(*pBET), pInfo->GetSampleDensity().GetValue());
-        return true;
-    }
-    case 114: case 115: {
-        // The branch's own volume: a branch the sample lacks gives no value
-        // rather than a stale or zero one.
-        CSummaryReportType* pSummary = summary();
-        const int branch = id == 114 ? 0 : 1;
-        if (pSummary == nullptr || !pSummary->IsVolumeFound(branch))
+        const std::optional<double> area = betArea(*pBET);
+        if (!area)
             return false;
-        value = branch == 0 ? pSummary->GetAdsTotalVolume() : pSummary->GetDesTotalVolume();
-        return true;
-    }
-    case 153: case 154: {
-        CSummaryReportType* pSummary = summary();
-        const int branch = id == 153 ? 0 : 1;
-        if (pSummary == nullptr || !pSummary->IsAverageWidthValid(branch))
-            return false;
-        value = pSummary->GetAverageWidth(branch);
-        return true;
-    }
-    // ---- Langmuir
-    case 109: case 122: case 123: case 124: {
-        auto* pType = Available(RC_LANGMUIR) ? dynamic_cast<CLangmuirReportType*>(FindType(RC_LANGMUIR)) : nullptr;
-        if (pType == nullptr)
-            return false;
-        value = id == 109   ? pType->GetSurfaceArea().GetValue()
-                : id == 122 ? pType->GetLangmuirConstant()
-                : id == 123 ? pType->GetMonolayerCapacity().GetValue()
-                            : pType->GetCorrelation();
-        return true;
-    }
-    // ---- t-Plot
-    case 110: case 111: case 116: {
-        auto* pType = Available(RC_TPLOT) ? dynamic_cast<CTPlotReportType*>(FindType(RC_TPLOT)) : nullptr;
-        if (pType == nullptr || pType->GetResult(0).valid == 0)
-            return false;
-        value = id == 110   ? pType->GetMicroporeArea().GetValue()
-                : id == 111 ? pType->GetExternalSurfaceArea().GetValue()
-                            : pType->GetMicroporeVolume().GetValue();
-        return true;
-    }
-    // ---- BJH and Dollimore-Heal
-    case 112: return pore(RC_BJH_ADS, kPoreAreaValue);
-    case 117: return pore(RC_BJH_ADS, kPoreVolumeValue);
-    case 125: return pore(RC_BJH_ADS, kPoreWidthValue);
-    case 113: return pore(RC_BJH_DES, kPoreAreaValue);
-    case 118: return pore(RC_BJH_DES, kPoreVolumeValue);
-    case 126: return pore(RC_BJH_DES, kPoreWidthValue);
-    case 147: return pore(RC_DH_ADS, kPoreAreaValue);
-    case 149: return pore(RC_DH_ADS, kPoreVolumeValue);
-    case 151: return pore(RC_DH_ADS, kPoreWidthValue);
-    case 148: return pore(RC_DH_DES, kPoreAreaValue);
-    case 150: return pore(RC_DH_DES, kPoreVolumeValue);
-    case 152: return pore(RC_DH_DES, kPoreWidthValue);
-    // ---- Dubinin: the first method (output word 0) and the second (word 1)
-    case 127: case 128: case 129: case 130: {
-        auto* pType = Available(RC_DUBININ) ? dynamic_cast<CDubininReportType*>(FindType(RC_DUBININ)) : nullptr;
-        const int word = id <= 128 ? 0 : 1;
-        if (pType == nullptr || pType->GetOutputWord(word) == 0 || pType->GetResult(0) == nullptr)
-            return false;
-        value = id == 127   ? pType->GetAstakhovAreaValue()
-                : id == 128 ? pType->GetAstakhovVolumeValue()
-                : id == 129 ? pType->GetRadushkevichAreaValue()
-                            : pType->GetRadushkevichVolumeValue();
-        return true;
-    }
-    // ---- MP
-    case 131: case 132: case 133: {
-        auto* pType = Available(RC_MP) ? dynamic_cast<CMPMethodReportType*>(FindType(RC_MP)) : nullptr;
-        if (pType == nullptr || pType->GetResult(0) == nullptr)
-            return false;
-        value = id == 131   ? pType->GetTotalSurfaceArea().GetValue()
-                : id == 132 ? pType->GetTotalPoreVolume().GetValue()
-                            : pType->GetMeanHydraulicRadius().GetValue();
-        return true;
-    }
-    // ---- alpha-s: the line fit as it is
-    case 136: case 137: {
-        auto* pType = Available(RC_ALPHA_S) ? dynamic_cast<CAlphaSReportType*>(FindType(RC_ALPHA_S)) : nullptr;
-        if (pType == nullptr)
-            return false;
-        value = id == 136 ? pType->GetLineFit().m_dSlope : pType->GetLineFit().m_dIntercept;
-        return true;
-    }
-    // ---- DFT
-    case 138: return dft(RC_DFT_PORE_SIZE, true);
-    case 139: return dft(RC_DFT_PORE_SIZE, false);
-    case 140: return dft(RC_DFT_SURFACE_ENERGY, true);
-    case 155: return dft(RC_DFT_DUAL_MODEL, true);
-    case 156: return dft(RC_DFT_DUAL_MODEL, false);
-    // ---- Horvath-Kawazoe
-    case 141: case 142: {
-        auto* pType = Available(RC_HK) ? dynamic_cast<CHKReportType*>(FindType(RC_HK)) : nullptr;
-        if (pType == nullptr || pType->GetResult(0) == nullptr)
-            return false;
-        value = id == 141 ? pType->GetResultVolumeValue() : pType->GetResultWidthValue();
+        value = CSummaryReportType::MakeNanoparticleSize(*area, pInfo->GetSampleDensity().GetValue());
         return true;
     }
     default:

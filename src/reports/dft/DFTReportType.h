@@ -25,6 +25,7 @@
 // pass so that the editor stays responsive.
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "reports/dft/DFTCalc.h"
@@ -69,6 +70,11 @@ public:
     CDFTReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
     CDFTReportType(const CDFTReportType& other, CCoordSubset* pOwner);
     ~CDFTReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
+    bool HasChartResult() const override;
 
     // ---- what each kind answers ----------------------------------------------------------------
     virtual bool IsPoreSize() const = 0;

@@ -8,6 +8,7 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportPressuresHook.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/RSGraphRecords.h"
@@ -274,6 +275,31 @@ bool CReportType::UseParameterSet(const CStr& /*name*/) { return false; }
 void CReportType::ApplyLegacySelections(CReportListBase& /*list*/) {}
 
 void CReportType::SetPointPressure(int /*nWhich*/, double /*dValue*/) {}
+
+void CReportType::AddSummaryRows(CSummaryRows& /*rows*/) {}
+
+std::optional<double> CReportType::GetChartValue(EKindValue /*which*/, GADList& /*dataSets*/) { return std::nullopt; }
+
+std::optional<double> CReportType::GetCheckValue(EKindValue which, GADList& dataSets)
+{
+    if (Calculate(dataSets) == 0)
+        return std::nullopt;
+    return GetChartValue(which, dataSets);
+}
+
+void CReportType::PrepareChartValues(GADList& /*dataSets*/) {}
+
+std::optional<double> CReportType::GetDataSetSurfaceArea(GADList& /*dataSets*/, int /*nDataSet*/)
+{
+    return std::nullopt;
+}
+
+bool CReportType::GetSinglePointRange(double& /*dLow*/, double& /*dHigh*/) const { return false; }
+
+std::optional<double> CReportType::GetPoreDiameterAt(double /*x*/, const CStr& /*adsorptive*/) const
+{
+    return std::nullopt;
+}
 
 CReportDataItemBase* CReportType::DoError(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter)
 {

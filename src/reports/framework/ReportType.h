@@ -20,6 +20,7 @@
 // printed; Calculate starts each calculation with an empty error list, so
 // that the error page shows that calculation's messages only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FileSpec.h"
@@ -31,6 +32,8 @@
 #include "storage/CoordSubset.h"
 
 class CReportModel;
+class CSummaryRows;
+enum class EKindValue : int;
 class CReportTypeData;
 class CReportDataItemBase;
 class CReportGraphData;
@@ -191,6 +194,34 @@ public:
     virtual void ApplyLegacySelections(CReportListBase& list);
     // The summary type's point pressure 0, 1 or 2; nothing for other kinds.
     virtual void SetPointPressure(int nWhich, double dValue);
+
+    // ---- what the kind gives the summary and the control charts (SummaryRows.h) ------------
+    // Adds the kind's rows to the summary page's current section; nothing
+    // for a kind without summary rows.
+    virtual void AddSummaryRows(CSummaryRows& rows);
+    // A result of the type's last calculation for the control charts;
+    // nullopt when the kind has no such value or its last calculation left
+    // it none. The values EKindValue marks calculate once more.
+    virtual std::optional<double> GetChartValue(EKindValue which, GADList& dataSets);
+    // A result for the summary's pass/fail checks: the type calculates and,
+    // when that answers nonzero, gives its chart value.
+    virtual std::optional<double> GetCheckValue(EKindValue which, GADList& dataSets);
+    // Whether the last calculation left a result the charts can read.
+    virtual bool HasChartResult() const { return true; }
+    // Readies the values the type gives the charts from what the other
+    // types of the list calculated (the summary's volumes and widths);
+    // nothing for other kinds.
+    virtual void PrepareChartValues(GADList& dataSets);
+    // The pressure range an automatic single-point area is taken in (the
+    // BET kind: its fit range within its own range); false for other kinds.
+    virtual bool GetSinglePointRange(double& dLow, double& dHigh) const;
+    // The surface area (m²/g) the kind calculates for data set i (the BET
+    // kind: it calculates once more); nullopt for other kinds.
+    virtual std::optional<double> GetDataSetSurfaceArea(GADList& dataSets, int nDataSet);
+    // The pore diameter (Å) at relative pressure x for the adsorptive, as
+    // a copy of the type computes it, so that the type keeps its state and
+    // messages; nullopt for a kind without a pore kernel.
+    virtual std::optional<double> GetPoreDiameterAt(double x, const CStr& adsorptive) const;
 
     // ---- the isotherm pane of the interactive editors (IsothermPane.cpp) ----------------
     // Empties the curve and fills it with the data set's branch as the

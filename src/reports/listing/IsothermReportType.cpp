@@ -17,7 +17,6 @@
 #include "reports/listing/IsothermChecks.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportTableBuilders.h"
-#include "reports/surface/BETReportType.h"
 
 using namespace NBinaryIO;
 
@@ -443,9 +442,8 @@ double BETArea(CReportTypeBase* pType, GADList& dataSets, int i)
 {
     if (auto* pSource = dynamic_cast<IBETSurfaceArea*>(pType))
         return pSource->GetResultValue(dataSets, i);
-    if (auto* pBET = dynamic_cast<CBETReportType*>(pType))
-        return pBET->GetSurfaceArea(dataSets, i);
-    return 0.0;
+    auto* pReport = dynamic_cast<CReportType*>(pType);
+    return pReport != nullptr ? pReport->GetDataSetSurfaceArea(dataSets, i).value_or(0.0) : 0.0;
 }
 
 } // namespace

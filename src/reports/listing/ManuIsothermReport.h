@@ -24,7 +24,7 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportType.h"
 #include "reports/mesopore/BexaEditReportType.h"
-#include "reports/surface/ManuIsothermSets.h"
+#include "reports/framework/ManuIsothermSets.h"
 
 class CIdFlagMap;
 

@@ -13,13 +13,7 @@
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/SummaryMarkers.h"
-#include "reports/mesopore/BJHReportType.h"
-#include "reports/mesopore/HKReportType.h"
-#include "reports/mesopore/MPMethodReportType.h"
-#include "reports/micropore/DubininReportType.h"
-#include "reports/surface/BETReportType.h"
-#include "reports/surface/LangmuirReportType.h"
-#include "reports/surface/TPlotReportType.h"
+#include "reports/framework/SummaryRows.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 
@@ -48,10 +42,7 @@ std::unique_ptr<CReportTypeBase> CreateSummary(CFileManager* pManager, const CFi
 
 WORD LowByte(WORD n) { return static_cast<WORD>(n & 0xFF); }
 
-CReportType* TypeOf(CReportOptionsBase* pOptions, WORD nCode)
-{
-    return pOptions != nullptr ? dynamic_cast<CReportType*>(pOptions->GetReportList().FindByCode(nCode)) : nullptr;
-}
+CReportType* TypeOf(CReportOptionsBase* pOptions, WORD nCode) { return FindReportTypeIn(pOptions, nCode); }
 
 CReportOptionsBase* OptionsOf(GADList& dataSets)
 {
@@ -61,11 +52,6 @@ CReportOptionsBase* OptionsOf(GADList& dataSets)
 }
 
 bool Calculates(CReportType* pType, GADList& dataSets) { return pType != nullptr && pType->Calculate(dataSets) != 0; }
-
-std::optional<double> Positive(double value)
-{
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
 
 } // namespace
 
@@ -407,11 +393,11 @@ bool CSummaryReportType::CalcSinglePointArea(GAD& dataSet)
     CPressureRange range(0.0, 1.0, 1);
     if (bAutomatic) {
         x = 0.3;
-        if (auto* pBET = dynamic_cast<CBETReportType*>(dataSet.GetReportType(RC_BET))) {
-            const CPressureRange& own = pBET->GetPressureRange();
-            range = CPressureRange(std::max(pBET->GetFitLow(), own.GetLow()),
-                                   std::min(pBET->GetFitHigh(), own.GetHigh()), 1);
-        }
+        CReportTypeBase* pBET = dataSet.GetReportType(RC_BET);
+        double low = 0.0;
+        double high = 1.0;
+        if (auto* pType = dynamic_cast<CReportType*>(pBET); pType != nullptr && pType->GetSinglePointRange(low, high))
+            range = CPressureRange(low, high, 1);
     }
     double q = 0.0;
     const bool bFound = dataSet.GetQuantityAtPressure(x, q, RC_BET, range, GAD::BRANCH_ADSORPTION, false);
@@ -454,22 +440,15 @@ bool CSummaryReportType::CalcSinglePointVolumes(GADList& dataSets, CReportOption
 
 double CSummaryReportType::GetPoreWidthAtPressure(CReportOptionsBase* pOptions, double x, const CStr& adsorptive)
 {
-    auto* pBJH = dynamic_cast<CBJHBaseReportType*>(TypeOf(pOptions, RC_BJH_ADS));
-    if (pBJH == nullptr)
-        return 0.0;
-    // A copy answers, so that the sample's type keeps its state and messages.
-    std::unique_ptr<CReportTypeBase> pCopy = pBJH->Clone(nullptr);
-    auto* pKernel = dynamic_cast<CBJHBaseReportType*>(pCopy.get());
-    return pKernel != nullptr ? pKernel->PoreDiameterAt(x, adsorptive) : 0.0;
+    CReportType* pBJH = TypeOf(pOptions, RC_BJH_ADS);
+    return pBJH != nullptr ? pBJH->GetPoreDiameterAt(x, adsorptive).value_or(0.0) : 0.0;
 }
 
 void CSummaryReportType::NoteAreaSources(CReportType* pBET, CReportType* pLangmuir)
 {
-    auto* pB = dynamic_cast<CBETReportType*>(pBET);
-    auto* pL = dynamic_cast<CLangmuirReportType*>(pLangmuir);
-    m_bBETValid = pB != nullptr && pB->Fit(0).IsValid() && pB->Fit(0).GetSurfaceArea() > 0.0 ? 1 : 0;
-    m_bLangmuirValid =
-        pL != nullptr && pL->GetLineFit().m_bValid != 0 && pL->GetSurfaceArea().GetValue() > 0.0 ? 1 : 0;
+    GADList none;
+    m_bBETValid = pBET != nullptr && pBET->GetChartValue(EKindValue::BETFitArea, none) ? 1 : 0;
+    m_bLangmuirValid = pLangmuir != nullptr && pLangmuir->GetChartValue(EKindValue::LangmuirFitArea, none) ? 1 : 0;
 }
 
 bool CSummaryReportType::CalcAveragePoreWidths(GADList& dataSets, CReportOptionsBase* /*pOptions*/,
@@ -478,14 +457,14 @@ bool CSummaryReportType::CalcAveragePoreWidths(GADList& dataSets, CReportOptions
     m_aAverageValid = {};
     NoteAreaSources(pBET, pLangmuir);
     double area = 0.0;
-    if (auto* pB = dynamic_cast<CBETReportType*>(pBET); pB != nullptr && m_bBETValid != 0) {
-        area = pB->GetSurfaceArea(dataSets, 0);
+    if (pBET != nullptr && m_bBETValid != 0) {
+        area = pBET->GetChartValue(EKindValue::BETArea, dataSets).value_or(0.0);
         m_strAreaSource = CStr(IDS_SOURCE_BET);
     }
     if (!(area > 0.0)) {
         area = 0.0;
-        if (auto* pL = dynamic_cast<CLangmuirReportType*>(pLangmuir); pL != nullptr && m_bLangmuirValid != 0) {
-            area = pL->GetSurfaceArea().GetValue();
+        if (pLangmuir != nullptr && m_bLangmuirValid != 0) {
+            area = pLangmuir->GetChartValue(EKindValue::LangmuirArea, dataSets).value_or(0.0);
             m_strAreaSource = CStr(IDS_SOURCE_LANGMUIR);
         }
     }
@@ -526,6 +505,45 @@ WORD CSummaryReportType::DoPlotReport(GADList& dataSets, int /*nCount*/)
     return 1;
 }
 
+namespace {
+
+// The kind and result a check of a kind's value reads.
+struct SCheckSource {
+    WORD nKind;
+    WORD nCode;
+    EKindValue eValue;
+};
+
+constexpr SCheckSource kCheckSources[] = {
+    {CSummaryPassFail::KIND_LANGMUIR_AREA, RC_LANGMUIR, EKindValue::LangmuirArea},
+    {CSummaryPassFail::KIND_TPLOT_MICRO_AREA, RC_TPLOT, EKindValue::MicroporeArea},
+    {CSummaryPassFail::KIND_TPLOT_EXTERNAL_AREA, RC_TPLOT, EKindValue::ExternalArea},
+    {CSummaryPassFail::KIND_TPLOT_MICRO_VOLUME, RC_TPLOT, EKindValue::MicroporeVolume},
+    {CSummaryPassFail::KIND_BJH_ADS_AREA, RC_BJH_ADS, EKindValue::PoreArea},
+    {CSummaryPassFail::KIND_BJH_ADS_VOLUME, RC_BJH_ADS, EKindValue::PoreVolume},
+    {CSummaryPassFail::KIND_BJH_ADS_WIDTH, RC_BJH_ADS, EKindValue::PoreWidth},
+    {CSummaryPassFail::KIND_BJH_DES_AREA, RC_BJH_DES, EKindValue::PoreArea},
+    {CSummaryPassFail::KIND_BJH_DES_VOLUME, RC_BJH_DES, EKindValue::PoreVolume},
+    {CSummaryPassFail::KIND_BJH_DES_WIDTH, RC_BJH_DES, EKindValue::PoreWidth},
+    {CSummaryPassFail::KIND_DA_AREA, RC_DUBININ, EKindValue::DAArea},
+    {CSummaryPassFail::KIND_DA_VOLUME, RC_DUBININ, EKindValue::DAVolume},
+    {CSummaryPassFail::KIND_DR_AREA, RC_DUBININ, EKindValue::DRArea},
+    {CSummaryPassFail::KIND_DR_CAPACITY, RC_DUBININ, EKindValue::DRVolume},
+    {CSummaryPassFail::KIND_MP_AREA, RC_MP, EKindValue::MPArea},
+    {CSummaryPassFail::KIND_MP_VOLUME, RC_MP, EKindValue::MPVolume},
+    {CSummaryPassFail::KIND_MP_RADIUS, RC_MP, EKindValue::MPRadius},
+    {CSummaryPassFail::KIND_HK_VOLUME, RC_HK, EKindValue::HKVolume},
+    {CSummaryPassFail::KIND_HK_WIDTH, RC_HK, EKindValue::HKWidth},
+    {CSummaryPassFail::KIND_DH_ADS_AREA, RC_DH_ADS, EKindValue::PoreArea},
+    {CSummaryPassFail::KIND_DH_ADS_VOLUME, RC_DH_ADS, EKindValue::PoreVolume},
+    {CSummaryPassFail::KIND_DH_ADS_WIDTH, RC_DH_ADS, EKindValue::PoreWidth},
+    {CSummaryPassFail::KIND_DH_DES_AREA, RC_DH_DES, EKindValue::PoreArea},
+    {CSummaryPassFail::KIND_DH_DES_VOLUME, RC_DH_DES, EKindValue::PoreVolume},
+    {CSummaryPassFail::KIND_DH_DES_WIDTH, RC_DH_DES, EKindValue::PoreWidth},
+};
+
+} // namespace
+
 std::optional<double> CSummaryReportType::GetPassFailValue(const CSummaryPassFail& record, GADList& dataSets,
                                                            CStr& label)
 {
@@ -534,68 +552,23 @@ std::optional<double> CSummaryReportType::GetPassFailValue(const CSummaryPassFai
     CReportOptionsBase* pOptions = OptionsOf(dataSets);
     if (pFirst == nullptr)
         return std::nullopt;
-    auto bjh = [&](WORD nCode, int nWhich) -> std::optional<double> {
-        auto* p = dynamic_cast<CBJHBaseReportType*>(TypeOf(pOptions, nCode));
-        if (!Calculates(p, dataSets))
-            return std::nullopt;
-        return Positive(nWhich == 0 ? p->GetCumulativeAreaValue()
-                                    : nWhich == 1 ? p->GetCumulativeVolumeValue() : p->GetAverageWidthValue());
-    };
-    auto tplot = [&](int nWhich) -> std::optional<double> {
-        auto* p = dynamic_cast<CTPlotReportType*>(TypeOf(pOptions, RC_TPLOT));
-        if (!Calculates(p, dataSets) || p->GetResult(0).valid == 0)
-            return std::nullopt;
-        const STPlotResult& r = p->GetResult(0);
-        return nWhich == 0 ? r.dMicroArea : nWhich == 1 ? r.dExternalArea : r.dMicroVolume;
-    };
-    auto dubinin = [&](int nWord, bool bArea) -> std::optional<double> {
-        auto* p = dynamic_cast<CDubininReportType*>(TypeOf(pOptions, RC_DUBININ));
-        if (!Calculates(p, dataSets) || p->GetOutputWord(nWord) == 0 || p->GetResult(0) == nullptr)
-            return std::nullopt;
-        if (nWord == 0)
-            return bArea ? p->GetAstakhovAreaValue() : p->GetAstakhovVolumeValue();
-        return bArea ? p->GetRadushkevichAreaValue() : p->GetRadushkevichVolumeValue();
-    };
-    auto mp = [&](int nWhich) -> std::optional<double> {
-        auto* p = dynamic_cast<CMPMethodReportType*>(TypeOf(pOptions, RC_MP));
-        if (!Calculates(p, dataSets) || p->GetResult(0) == nullptr)
-            return std::nullopt;
-        return nWhich == 0 ? p->GetTotalSurfaceArea().GetValue()
-                           : nWhich == 1 ? p->GetTotalPoreVolume().GetValue() : p->GetMeanHydraulicRadius().GetValue();
-    };
-    auto hk = [&](bool bVolume) -> std::optional<double> {
-        auto* p = dynamic_cast<CHKReportType*>(TypeOf(pOptions, RC_HK));
-        if (!Calculates(p, dataSets))
-            return std::nullopt;
-        return bVolume ? p->GetResultVolumeValue() : p->GetResultWidthValue();
-    };
-    auto* pBET = dynamic_cast<CBETReportType*>(TypeOf(pOptions, RC_BET));
+    for (const SCheckSource& source : kCheckSources) {
+        if (source.nKind != record.m_wKind)
+            continue;
+        CReportType* pType = TypeOf(pOptions, source.nCode);
+        return pType != nullptr ? pType->GetCheckValue(source.eValue, dataSets) : std::nullopt;
+    }
+    CReportType* pBET = TypeOf(pOptions, RC_BET);
     switch (record.m_wKind) {
     case CSummaryPassFail::KIND_SINGLE_POINT_AREA:
         if (pBET == nullptr || !CalcSinglePointArea(*pFirst))
             return std::nullopt;
         return m_dSinglePointArea;
     case CSummaryPassFail::KIND_BET_AREA: {
-        if (pBET == nullptr)
-            return std::nullopt;
-        const double area = pBET->GetSurfaceArea(dataSets, 0);
-        return area > 0.0 ? std::optional<double>(area) : std::nullopt;
+        const std::optional<double> area =
+            pBET != nullptr ? pBET->GetChartValue(EKindValue::BETArea, dataSets) : std::nullopt;
+        return area && *area > 0.0 ? area : std::nullopt;
     }
-    case CSummaryPassFail::KIND_LANGMUIR_AREA: {
-        auto* p = dynamic_cast<CLangmuirReportType*>(TypeOf(pOptions, RC_LANGMUIR));
-        if (!Calculates(p, dataSets))
-            return std::nullopt;
-        return p->GetSurfaceArea().GetValue();
-    }
-    case CSummaryPassFail::KIND_TPLOT_MICRO_AREA: return tplot(0);
-    case CSummaryPassFail::KIND_TPLOT_EXTERNAL_AREA: return tplot(1);
-    case CSummaryPassFail::KIND_TPLOT_MICRO_VOLUME: return tplot(2);
-    case CSummaryPassFail::KIND_BJH_ADS_AREA: return bjh(RC_BJH_ADS, 0);
-    case CSummaryPassFail::KIND_BJH_ADS_VOLUME: return bjh(RC_BJH_ADS, 1);
-    case CSummaryPassFail::KIND_BJH_ADS_WIDTH: return bjh(RC_BJH_ADS, 2);
-    case CSummaryPassFail::KIND_BJH_DES_AREA: return bjh(RC_BJH_DES, 0);
-    case CSummaryPassFail::KIND_BJH_DES_VOLUME: return bjh(RC_BJH_DES, 1);
-    case CSummaryPassFail::KIND_BJH_DES_WIDTH: return bjh(RC_BJH_DES, 2);
     case CSummaryPassFail::KIND_ADS_TOTAL_VOLUME:
     case CSummaryPassFail::KIND_DES_TOTAL_VOLUME: {
         // The volume at the record's own pressure, the one its label shows.
@@ -619,26 +592,91 @@ std::optional<double> CSummaryReportType::GetPassFailValue(const CSummaryPassFai
     case CSummaryPassFail::KIND_NANOPARTICLE_SIZE: {
         if (!Calculates(pBET, dataSets))
             return std::nullopt;
-        const double size = MakeNanoparticleSize(pBET->GetSurfaceArea(dataSets, 0), GetSampleDensity(dataSets));
+        const std::optional<double> area = pBET->GetChartValue(EKindValue::BETArea, dataSets);
+        if (!area)
+            return std::nullopt;
+        const double size = MakeNanoparticleSize(*area, GetSampleDensity(dataSets));
         return size > 0.0 ? std::optional<double>(size) : std::nullopt;
     }
-    case CSummaryPassFail::KIND_DA_AREA: return dubinin(0, true);
-    case CSummaryPassFail::KIND_DA_VOLUME: return dubinin(0, false);
-    case CSummaryPassFail::KIND_DR_AREA: return dubinin(1, true);
-    case CSummaryPassFail::KIND_DR_CAPACITY: return dubinin(1, false);
-    case CSummaryPassFail::KIND_MP_AREA: return mp(0);
-    case CSummaryPassFail::KIND_MP_VOLUME: return mp(1);
-    case CSummaryPassFail::KIND_MP_RADIUS: return mp(2);
-    case CSummaryPassFail::KIND_HK_VOLUME: return hk(true);
-    case CSummaryPassFail::KIND_HK_WIDTH: return hk(false);
-    case CSummaryPassFail::KIND_DH_ADS_AREA: return bjh(RC_DH_ADS, 0);
-    case CSummaryPassFail::KIND_DH_ADS_VOLUME: return bjh(RC_DH_ADS, 1);
-    case CSummaryPassFail::KIND_DH_ADS_WIDTH: return bjh(RC_DH_ADS, 2);
-    case CSummaryPassFail::KIND_DH_DES_AREA: return bjh(RC_DH_DES, 0);
-    case CSummaryPassFail::KIND_DH_DES_VOLUME: return bjh(RC_DH_DES, 1);
-    case CSummaryPassFail::KIND_DH_DES_WIDTH: return bjh(RC_DH_DES, 2);
     default: return std::nullopt;
     }
+}
+
+bool CSummaryReportType::IsItemOn(ESummaryItem item) const
+{
+    WORD nWord = 0;
+    switch (item) {
+    case SI_SINGLE_POINT_AREA: nWord = m_wSinglePointArea; break;
+    case SI_BET_AREA: nWord = m_wBETArea; break;
+    case SI_LANGMUIR_AREA: nWord = m_wLangmuirArea; break;
+    case SI_TPLOT_MICROPORE_AREA: nWord = m_wTPlotMicroporeArea; break;
+    case SI_TPLOT_EXTERNAL_AREA: nWord = m_wTPlotExternalArea; break;
+    case SI_BJH_ADS_AREA: nWord = m_wBJHAdsArea; break;
+    case SI_BJH_DES_AREA: nWord = m_wBJHDesArea; break;
+    case SI_DH_ADS_AREA: nWord = m_wDHAdsArea; break;
+    case SI_DH_DES_AREA: nWord = m_wDHDesArea; break;
+    case SI_ADS_TOTAL_VOLUME: nWord = m_wAdsTotalVolume; break;
+    case SI_DES_TOTAL_VOLUME: nWord = m_wDesTotalVolume; break;
+    case SI_TPLOT_MICROPORE_VOLUME: nWord = m_wTPlotMicroporeVolume; break;
+    case SI_BJH_ADS_VOLUME: nWord = m_wBJHAdsVolume; break;
+    case SI_BJH_DES_VOLUME: nWord = m_wBJHDesVolume; break;
+    case SI_DH_ADS_VOLUME: nWord = m_wDHAdsVolume; break;
+    case SI_DH_DES_VOLUME: nWord = m_wDHDesVolume; break;
+    case SI_AVERAGE_WIDTH: nWord = m_wAverageWidth; break;
+    case SI_BJH_ADS_WIDTH: nWord = m_wBJHAdsWidth; break;
+    case SI_BJH_DES_WIDTH: nWord = m_wBJHDesWidth; break;
+    case SI_DH_ADS_WIDTH: nWord = m_wDHAdsWidth; break;
+    case SI_DH_DES_WIDTH: nWord = m_wDHDesWidth; break;
+    case SI_FREUNDLICH: nWord = m_wFreundlich; break;
+    case SI_TEMKIN: nWord = m_wTemkin; break;
+    case SI_ALPHA_S: nWord = m_wAlphaS; break;
+    case SI_DFT_PORE_SIZE: nWord = m_wDFTPoreSize; break;
+    case SI_DFT_SURFACE_ENERGY: nWord = m_wDFTSurfaceEnergy; break;
+    case SI_DFT_DUAL_MODEL: nWord = m_wDFTDualModel; break;
+    case SI_NANOPARTICLE_SIZE: nWord = m_wNanoparticleSize; break;
+    case SI_HK_PORE_VOLUME: nWord = m_wHKPoreVolume; break;
+    case SI_HK_PORE_WIDTH: nWord = m_wHKPoreWidth; break;
+    case SI_DR_AREA: nWord = m_wDRArea; break;
+    case SI_DR_VOLUME: nWord = m_wDRVolume; break;
+    case SI_DA_AREA: nWord = m_wDAArea; break;
+    case SI_DA_VOLUME: nWord = m_wDAVolume; break;
+    case SI_MP_AREA: nWord = m_wMPArea; break;
+    case SI_MP_VOLUME: nWord = m_wMPVolume; break;
+    case SI_MP_HYDRAULIC_RADIUS: nWord = m_wMPHydraulicRadius; break;
+    }
+    return nWord != 0;
+}
+
+// ---- the summary's values for the control charts -----------------------------------------------------
+
+std::optional<double> CSummaryReportType::GetChartValue(EKindValue which, GADList& dataSets)
+{
+    switch (which) {
+    case EKindValue::SinglePointArea: {
+        GAD* pFirst = dataSets.GetCount() > 0 ? dataSets.GetAt(0) : nullptr;
+        if (pFirst == nullptr || !CalcSinglePointArea(*pFirst))
+            return std::nullopt;
+        return m_dSinglePointArea;
+    }
+    // A branch without its own volume or width gives no value rather than
+    // a stale or zero one.
+    case EKindValue::AdsTotalVolume:
+        return IsVolumeFound(0) ? std::optional<double>(GetAdsTotalVolume()) : std::nullopt;
+    case EKindValue::DesTotalVolume:
+        return IsVolumeFound(1) ? std::optional<double>(GetDesTotalVolume()) : std::nullopt;
+    case EKindValue::AdsAverageWidth:
+        return IsAverageWidthValid(0) ? std::optional<double>(GetAverageWidth(0)) : std::nullopt;
+    case EKindValue::DesAverageWidth:
+        return IsAverageWidthValid(1) ? std::optional<double>(GetAverageWidth(1)) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+void CSummaryReportType::PrepareChartValues(GADList& dataSets)
+{
+    CReportOptionsBase* pOptions = OptionsOf(dataSets);
+    (void)CalcSinglePointVolumes(dataSets, pOptions);
+    (void)CalcAveragePoreWidths(dataSets, pOptions, TypeOf(pOptions, RC_BET), TypeOf(pOptions, RC_LANGMUIR));
 }
 
 double CSummaryReportType::GetSampleDensity(GADList& dataSets)

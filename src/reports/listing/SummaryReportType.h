@@ -34,6 +34,7 @@
 #include "platform/Types.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportType.h"
+#include "reports/framework/SummaryRows.h"
 #include "reports/listing/SummaryPassFail.h"
 #include "reports/mesopore/BexaEditReportType.h"
 
@@ -58,6 +59,14 @@ public:
 
     // ---- record ----------------------------------------------------------------------------
     void SetDefaults() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    // The summary's own results: single-point area, total pore volumes,
+    // 4V/A widths.
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
+    // Its total pore volumes and 4V/A widths, from the BET (else Langmuir)
+    // results of the list.
+    void PrepareChartValues(GADList& dataSets) override;
     // Every item on, the pressures 0.3, 0.95 and 0.95, each pass/fail record
     // its defaults; output word 0 untouched.
     virtual void SetItemDefaults();
@@ -105,6 +114,8 @@ public:
     // The item words in stored order (the doubles excluded), for the
     // selection operations and the editor's bindings.
     std::vector<WORD*> GetItemWords();
+    // Whether the item's word is on.
+    bool IsItemOn(ESummaryItem item) const;
 
     // ---- calculations --------------------------------------------------------------------------
     bool CalcSinglePointArea(GAD& dataSet);

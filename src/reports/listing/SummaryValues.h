@@ -2,10 +2,8 @@
 // Value classes of the summary report: the limits of its pass/fail checks
 // and the values it computes itself.
 #include "core/FormattedNumeric.h"
+#include "reports/mesopore/PoreValues.h"
 
-// A pore width, ångström (SmallLength_T); 1 to 99999.999, default 1;
-// display width 9 with 3 decimals.
-HALDEN_FORMATTED_VALUE_CLASS(DPoreWidth3, double);
 // The mean size of spherical particles, ångström (SmallLength_T); 0 to
 // 9999.999, default 10; display width 8 with 3 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DNanoparticleSize, double);

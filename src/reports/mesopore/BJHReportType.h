@@ -30,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "reports/framework/PassHeads.h"
@@ -73,6 +74,12 @@ public:
                        const SReportKindInfo& kind);
     CBJHBaseReportType(const CBJHBaseReportType& other, CCoordSubset* pOwner);
     ~CBJHBaseReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
+    std::optional<double> GetCheckValue(EKindValue which, GADList& dataSets) override;
+    std::optional<double> GetPoreDiameterAt(double x, const CStr& adsorptive) const override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,11 @@ public:
     CHKReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
     CHKReportType(const CHKReportType& other, CCoordSubset* pOwner);
     ~CHKReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
+    std::optional<double> GetCheckValue(EKindValue which, GADList& dataSets) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

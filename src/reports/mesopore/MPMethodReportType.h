@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Str.h"
@@ -127,6 +128,10 @@ public:
                         const SReportKindInfo& kind);
     CMPMethodReportType(const CMPMethodReportType& other, CCoordSubset* pOwner);
     ~CMPMethodReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

@@ -18,3 +18,12 @@ TFormatter<double>& DLength::Formatter()
                                           CUnitList(SmallLength_T::Instance()));
     return s_formatter;
 }
+
+HALDEN_FORMATTED_VALUE_BODY(DPoreWidth3, double)
+TFormatter<double>& DPoreWidth3::Formatter()
+{
+    static TFormatter<double> s_formatter(1.0, 99999.999, 1.0, SNumberFormat(9, 3, SNumberFormat::FIXED),
+                                          SNumberFormat(0, 3, SNumberFormat::FIXED),
+                                          CUnitList(SmallLength_T::Instance()));
+    return s_formatter;
+}

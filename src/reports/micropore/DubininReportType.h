@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "reports/framework/ReportKinds.h"
@@ -100,6 +101,10 @@ public:
     CDubininReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
     CDubininReportType(const CDubininReportType& other, CCoordSubset* pOwner);
     ~CDubininReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "core/FormattedNumeric.h"
 #include "reports/framework/GAD.h"
@@ -76,6 +77,10 @@ public:
     // A copy nested in the owner part (the clone): settings only.
     CAlphaSReportType(const CAlphaSReportType& other, CCoordSubset* pOwner);
     ~CAlphaSReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysiscond/PressureTable.h"
@@ -66,6 +67,12 @@ public:
     // A copy nested in the owner part (the clone).
     CBETReportType(const CBETReportType& other, CCoordSubset* pOwner);
     ~CBETReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
+    bool GetSinglePointRange(double& dLow, double& dHigh) const override;
+    std::optional<double> GetDataSetSurfaceArea(GADList& dataSets, int nDataSet) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

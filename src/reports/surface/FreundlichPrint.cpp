@@ -29,10 +29,6 @@ using namespace NFitPrint;
 
 namespace {
 
-constexpr UINT IDS_FREUNDLICH_TITLE = 9131;
-constexpr UINT IDS_FREUNDLICH_TABLE = 5661;
-constexpr UINT IDS_FREUNDLICH_PLOT = 5662;
-constexpr UINT IDS_FREUNDLICH_ISOTHERM_PLOT = 24344;
 constexpr UINT IDS_FREUNDLICH_RESULTS = 9132;
 constexpr UINT IDS_FREUNDLICH_PLOT_TITLE = 9133;
 constexpr UINT IDS_N = 9134;
@@ -65,26 +61,6 @@ constexpr UINT IDS_FREUNDLICH_OPT_ISOTHERM_AXES = 9015;
 constexpr std::uint8_t kFreundlichPlacement = 2;
 
 } // namespace
-
-int CFreundlichReportType::GetSubReportKind(int nIndex) const
-{
-    return m_pass.SubReportKind(m_wTable != 0, m_wFreundlichPlot != 0, m_wIsothermPlot != 0, nIndex);
-}
-
-int CFreundlichReportType::GetSubReportCount() const
-{
-    return m_pass.SubReportCount(m_wTable != 0, m_wFreundlichPlot != 0, m_wIsothermPlot != 0);
-}
-
-CStr CFreundlichReportType::GetSubReportTitle(int nIndex) const
-{
-    static constexpr UINT kSuffix[4] = {kErrorPageNameId, IDS_FREUNDLICH_TABLE, IDS_FREUNDLICH_PLOT,
-                                        IDS_FREUNDLICH_ISOTHERM_PLOT};
-    const int kind = GetSubReportKind(nIndex);
-    if (kind < 0)
-        return CStr(IDS_FREUNDLICH_TITLE);
-    return CStr::Concat(CStr(IDS_FREUNDLICH_TITLE), CStr(kSuffix[kind]));
-}
 
 CReportDataItemBase* CFreundlichReportType::PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page,
                                                         GADList& dataSets, CReportDataItemBase* pAfter)

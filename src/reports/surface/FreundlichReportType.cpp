@@ -27,26 +27,23 @@ namespace {
 
 FreundlichEditorCreator s_pFreundlichEditorCreator = nullptr;
 
+// The report's title and the suffixes of its table, Freundlich plot and isotherm
+// plot.
+constexpr SLineFitTitles kFreundlichTitles{9131, 5661, 5662, 24344};
+
 } // namespace
 
 // ---- settings and calculation ---------------------------------------------------------------------
 
-CFreundlichReportTypeBase::CFreundlichReportTypeBase()
+CFreundlichReportTypeBase::CFreundlichReportTypeBase() : CLineFitIsotherm(IDS_FIT_FAILED)
 {
     SetBlockDefaults();
 }
 
 CFreundlichReportTypeBase::CFreundlichReportTypeBase(const CFreundlichReportTypeBase& other)
-    : m_wTable(other.m_wTable),
-      m_wFreundlichPlot(other.m_wFreundlichPlot),
-      m_wIsothermPlot(other.m_wIsothermPlot),
-      m_aFurther(other.m_aFurther),
-      m_wCapacity(other.m_wCapacity),
-      m_dCapacity(other.m_dCapacity),
-      m_bBlockVersion(other.m_bBlockVersion)
+    : CLineFitIsotherm(other), m_wFreundlichPlot(other.m_wFreundlichPlot), m_bBlockVersion(other.m_bBlockVersion)
 {
     m_freundlichPlot.CopyFrom(other.m_freundlichPlot);
-    m_isothermPlot.CopyFrom(other.m_isothermPlot);
 }
 
 CFreundlichReportTypeBase::~CFreundlichReportTypeBase() = default;
@@ -60,14 +57,9 @@ void CFreundlichReportTypeBase::SetFreundlichPlotDefaults()
 
 void CFreundlichReportTypeBase::SetBlockDefaults()
 {
-    m_wCapacity = 0;
-    m_dCapacity = DMonolayerCapacity().GetValue();
-    m_wTable = 1;
+    SetSharedDefaults();
     m_wFreundlichPlot = 1;
-    m_wIsothermPlot = 0;
-    m_aFurther = {1, 0, 0};
     SetFreundlichPlotDefaults();
-    m_isothermPlot.SetDefaults();
 }
 
 DWORD CFreundlichReportTypeBase::GetBlockSize() const
@@ -92,30 +84,16 @@ WORD CFreundlichReportTypeBase::ReadBlock(std::istream& is)
     if (!PlotLimitsWithin(m_freundlichPlot, x.GetLowerLimit(), x.GetUpperLimit(), y.GetLowerLimit(),
                           y.GetUpperLimit()))
         SetFreundlichPlotDefaults();
-    m_wIsothermPlot = 0;
-    if (version > 1 && (!ReadI16(is, m_wIsothermPlot) || m_isothermPlot.Read(is) == 0))
-        return 0;
-    if (version < 3) {
-        m_aFurther = {1, 0, 0};
-    } else {
-        for (short& w : m_aFurther)
-            if (!ReadI16(is, w))
-                return 0;
-    }
-    return is.good() ? 1 : 0;
+    return ReadBlockTail(is, version);
 }
 
 WORD CFreundlichReportTypeBase::WriteBlock(std::ostream& os)
 {
     m_bBlockVersion = kBlockVersion;
     if (!WriteU8(os, kBlockVersion) || !WriteI16(os, m_wCapacity) || !WriteDouble(os, m_dCapacity) ||
-        !WriteI16(os, m_wTable) || !WriteI16(os, m_wFreundlichPlot) || m_freundlichPlot.Write(os) == 0 ||
-        !WriteI16(os, m_wIsothermPlot) || m_isothermPlot.Write(os) == 0)
+        !WriteI16(os, m_wTable) || !WriteI16(os, m_wFreundlichPlot) || m_freundlichPlot.Write(os) == 0)
         return 0;
-    for (short w : m_aFurther)
-        if (!WriteI16(os, w))
-            return 0;
-    return 1;
+    return WriteBlockTail(os);
 }
 
 void CFreundlichReportTypeBase::ClearResults()
@@ -127,24 +105,7 @@ void CFreundlichReportTypeBase::ClearResults()
     m_dConstantError = 0.0;
 }
 
-bool CFreundlichReportTypeBase::CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type,
-                                                 CReportErrorList& errors)
-{
-    m_points.clear();
-    m_transformed.clear();
-    m_sources.clear();
-    ClearResults();
-    GAD::PointTable points;
-    dataSet.GetPoints(points, 0, type);
-    for (WORD i = 0; i < points.GetCount(); ++i)
-        m_points.push_back(points.GetAt(i));
-    if (!FitFreundlich()) {
-        ClearResults();
-        errors.AddErrorRes(IDS_FIT_FAILED);
-        return false;
-    }
-    return true;
-}
+bool CFreundlichReportTypeBase::FitDataSet(const GAD& /*dataSet*/) { return FitFreundlich(); }
 
 bool CFreundlichReportTypeBase::FitFreundlich()
 {
@@ -185,66 +146,17 @@ bool CFreundlichReportTypeBase::FitFreundlich()
 CFreundlichReportType::CFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                              const SReportKindInfo& kind)
     : CFreundlichReportTypeBase(),
-      CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_FREUNDLICH, kind.nNameId, kind.nTitleId,
-                  kind.nStoredFlag)
+      CLineFitReportType(*this, pManager, fileSpec, openMode, kind, RC_FREUNDLICH, 0, 2, kFreundlichTitles)
 {
     SetDefaults();
 }
 
 CFreundlichReportType::CFreundlichReportType(const CFreundlichReportType& other, CCoordSubset* pOwner)
-    : CFreundlichReportTypeBase(other), CReportType(other, pOwner)
+    : CFreundlichReportTypeBase(other), CLineFitReportType(*this, other, pOwner)
 {
 }
 
 CFreundlichReportType::~CFreundlichReportType() = default;
-
-void CFreundlichReportType::SetDefaults()
-{
-    CReportType::SetDefaults();
-    SetBlockDefaults();
-    m_range.Set(0.0, 1000.0, 0);
-}
-
-DWORD CFreundlichReportType::GetSize() const
-{
-    return CReportTypeBase::GetSize() + GetBlockSize() + m_range.GetSize();
-}
-
-WORD CFreundlichReportType::ReadData(std::istream& is)
-{
-    const BYTE version = GetVersion();
-    if (CReportTypeBase::ReadData(is) == 0 || ReadBlock(is) == 0)
-        return 0;
-    if (version <= 2) {
-        double low = 0.0;
-        double high = 0.0;
-        if (!ReadDouble(is, low) || !ReadDouble(is, high))
-            return 0;
-        m_range.Set(low, high, 0);
-        return 1;
-    }
-    return m_range.Read(is) != 0 && is.good() ? 1 : 0;
-}
-
-WORD CFreundlichReportType::WriteData(std::ostream& os)
-{
-    if (CReportTypeBase::WriteData(os) == 0 || WriteBlock(os) == 0)
-        return 0;
-    return m_range.Write(os) != 0 ? 1 : 0;
-}
-
-bool CFreundlichReportType::PrintsOverlays() const
-{
-    return (m_wFreundlichPlot != 0 && m_freundlichPlot.SelectFlag(4) != 0) ||
-           (m_wIsothermPlot != 0 && m_isothermPlot.SelectFlag(4) != 0);
-}
-
-WORD CFreundlichReportType::DoPlotReport(GADList& dataSets, int nCount)
-{
-    return m_pass.Run(*this, dataSets, nCount, [this](const GAD& dataSet) {
-        return CalculateDataSet(dataSet, *this, GetErrorList()) && m_fit.m_bValid != 0;
-    });
-}
 
 // ---- the concrete type ------------------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FormattedNumeric.h"
@@ -31,6 +32,8 @@
 #include "reports/model/LineFit.h"
 #include "reports/model/PlotData.h"
 #include "reports/model/ZVPoint.h"
+#include "reports/surface/LineFitIsotherm.h"
+#include "reports/surface/LineFitReportType.h"
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
@@ -40,7 +43,7 @@ class CReportErrorList;
 // width 7 with 5 decimals, edit width 7 with 5 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DLogPressureAbs, double);
 
-class CFreundlichReportTypeBase {
+class CFreundlichReportTypeBase : public CLineFitIsotherm {
 public:
     static constexpr BYTE kBlockVersion = 3;
     static constexpr UINT IDS_FIT_FAILED = 9150;
@@ -51,15 +54,15 @@ public:
     virtual ~CFreundlichReportTypeBase();
 
     virtual CStr GetKey() const { return CStr(u"FreundlichReportTypeBase"); }
-    virtual DWORD GetBlockSize() const;
-    void SetBlockDefaults();
-    WORD ReadBlock(std::istream& is);
-    WORD WriteBlock(std::ostream& os);
+    DWORD GetBlockSize() const override;
+    void SetBlockDefaults() override;
+    WORD ReadBlock(std::istream& is) override;
+    WORD WriteBlock(std::ostream& os) override;
+    bool HasModelPlot() const override { return m_wFreundlichPlot != 0; }
+    const CPlotData& GetModelPlot() const override { return m_freundlichPlot; }
 
-    // Fits the data set's points inside the range of its sample's own type
-    // (`type`'s when it has none); on failure adds string 9150 and leaves
-    // every result 0. True when the fit succeeded.
-    bool CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type, CReportErrorList& errors);
+    // The fit of the transformed table (CalculateDataSet, failing with
+    // string 9150).
     bool FitFreundlich();
 
     // n, its error, K and its error of the data set last calculated.
@@ -67,41 +70,23 @@ public:
     double GetExponentError() const { return m_dExponentError; }
     double GetConstantValue() const { return m_dConstant; }
     double GetConstantError() const { return m_dConstantError; }
-    const CLineFit& GetLineFit() const { return m_fit; }
-    const std::vector<CZVPoint>& GetPointTable() const { return m_points; }
-    // (log10 p, log10 q) of the points with positive p and q, and which
-    // point each row comes from.
-    const std::vector<CZVPoint>& GetTransformedTable() const { return m_transformed; }
-    const std::vector<std::size_t>& GetTransformedSources() const { return m_sources; }
-    const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
-
     // ---- settings ----------------------------------------------------------------------
-    short m_wTable = 1;
     short m_wFreundlichPlot = 1;
-    short m_wIsothermPlot = 0;
-    std::array<short, 3> m_aFurther{{1, 0, 0}};
     CPlotData m_freundlichPlot;
-    CPlotData m_isothermPlot;
-    short m_wCapacity = 0;
-    double m_dCapacity = 1.0;
     BYTE m_bBlockVersion = kBlockVersion;
 
 protected:
-    void ClearResults();
+    bool FitDataSet(const GAD& dataSet) override;
+    void ClearResults() override;
     void SetFreundlichPlotDefaults();
 
-    std::vector<CZVPoint> m_points;
-    std::vector<CZVPoint> m_transformed;
-    std::vector<std::size_t> m_sources;
-    std::vector<CZVPoint> m_fitted;
-    CLineFit m_fit;
     double m_dExponent = 0.0;
     double m_dExponentError = 0.0;
     double m_dConstant = 0.0;
     double m_dConstantError = 0.0;
 };
 
-class CFreundlichReportType : public CFreundlichReportTypeBase, public CReportType {
+class CFreundlichReportType : public CFreundlichReportTypeBase, public CLineFitReportType {
 public:
     static constexpr WORD kDataId = 324;
     static constexpr BYTE kVersion = 3;
@@ -111,20 +96,15 @@ public:
     CFreundlichReportType(const CFreundlichReportType& other, CCoordSubset* pOwner);
     ~CFreundlichReportType() override;
 
-    void SetDefaults() override;
-    DWORD GetSize() const override;
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+
     BYTE GetCurrentVersion() const override { return kVersion; }
 
     WORD GetCode() const override { return kDataId; }
     UINT GetEditorFormID() const override { return 11146; }
     CStr GetKey() const override { return CStr(u"FreundlichReportType"); }
     CStr GetTitle() const override { return CStr(u"Freundlich Reports"); }
-    int GetSubReportCount() const override;
-    bool WantsAllDataSets() const override { return PrintsOverlays(); }
-    CStr GetSubReportTitle(int nIndex) const override;
-    WORD DoPlotReport(GADList& dataSets, int nCount) override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
@@ -134,9 +114,6 @@ public:
     bool HasOptions() const override { return true; }
     bool HasParameterRows(const GADList& dataSets) const override;
 
-    bool PrintsOverlays() const;
-    int GetSubReportKind(int nIndex) const;
-    const CFitPassState& GetPassState() const { return m_pass; }
 
     CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
     CReportGraphData* PrintPlot(const CStr& caption, CReportTypeData& page, CReportModel& model,
@@ -145,10 +122,6 @@ public:
     // The checks of data set 0: n below 1, K below 0.
     static bool CheckExponent(double dN) { return dN < 1.0; }
     static bool CheckConstant(double dK) { return dK < 0.0; }
-
-protected:
-    CFitPassState m_pass;
-    CReportGraphData* m_pGraph = nullptr;
 };
 
 class CFreundlich : public CFreundlichReportType, public CBexaEditReportType {

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Str.h"
@@ -113,6 +114,10 @@ public:
     CTPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode, const SReportKindInfo& kind);
     CTPlotReportType(const CTPlotReportType& other, CCoordSubset* pOwner);
     ~CTPlotReportType() override;
+
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+    std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;

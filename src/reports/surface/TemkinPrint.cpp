@@ -31,10 +31,6 @@ using namespace NFitPrint;
 
 namespace {
 
-constexpr UINT IDS_TEMKIN_TITLE = 9161;
-constexpr UINT IDS_TEMKIN_TABLE = 5661;
-constexpr UINT IDS_TEMKIN_PLOT = 5662;
-constexpr UINT IDS_TEMKIN_ISOTHERM_PLOT = 24344;
 constexpr UINT IDS_TEMKIN_RESULTS = 9162;
 constexpr UINT IDS_TEMKIN_PLOT_TITLE = 9163;
 constexpr UINT IDS_TEMKIN_ISOTHERM_TITLE = 9213;
@@ -82,25 +78,6 @@ void AddHeatRow(CReportParamTable& table, const DHeatOfAdsorption& heat, const C
 }
 
 } // namespace
-
-int CTemkinReportType::GetSubReportKind(int nIndex) const
-{
-    return m_pass.SubReportKind(m_wTable != 0, m_wTemkinPlot != 0, m_wIsothermPlot != 0, nIndex);
-}
-
-int CTemkinReportType::GetSubReportCount() const
-{
-    return m_pass.SubReportCount(m_wTable != 0, m_wTemkinPlot != 0, m_wIsothermPlot != 0);
-}
-
-CStr CTemkinReportType::GetSubReportTitle(int nIndex) const
-{
-    static constexpr UINT kSuffix[4] = {kErrorPageNameId, IDS_TEMKIN_TABLE, IDS_TEMKIN_PLOT, IDS_TEMKIN_ISOTHERM_PLOT};
-    const int kind = GetSubReportKind(nIndex);
-    if (kind < 0)
-        return CStr(IDS_TEMKIN_TITLE);
-    return CStr::Concat(CStr(IDS_TEMKIN_TITLE), CStr(kSuffix[kind]));
-}
 
 CReportDataItemBase* CTemkinReportType::PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page,
                                                     GADList& dataSets, CReportDataItemBase* pAfter)

@@ -27,44 +27,38 @@ namespace {
 
 TemkinEditorCreator s_pTemkinEditorCreator = nullptr;
 
+// The report's title and the suffixes of its table, Temkin plot and isotherm
+// plot.
+constexpr SLineFitTitles kTemkinTitles{9161, 5661, 5662, 24344};
+
 } // namespace
 
 // ---- settings and calculation ---------------------------------------------------------------------
 
-CTemkinReportTypeBase::CTemkinReportTypeBase()
+CTemkinReportTypeBase::CTemkinReportTypeBase() : CLineFitIsotherm(IDS_FIT_FAILED)
 {
     SetBlockDefaults();
 }
 
 CTemkinReportTypeBase::CTemkinReportTypeBase(const CTemkinReportTypeBase& other)
-    : m_wCapacity(other.m_wCapacity),
-      m_dCapacity(other.m_dCapacity),
+    : CLineFitIsotherm(other),
       m_wHeat(other.m_wHeat),
       m_dHeatOfAdsorption(other.m_dHeatOfAdsorption),
-      m_wTable(other.m_wTable),
       m_wTemkinPlot(other.m_wTemkinPlot),
-      m_wIsothermPlot(other.m_wIsothermPlot),
-      m_aFurther(other.m_aFurther),
       m_bBlockVersion(other.m_bBlockVersion)
 {
     m_temkinPlot.CopyFrom(other.m_temkinPlot);
-    m_isothermPlot.CopyFrom(other.m_isothermPlot);
 }
 
 CTemkinReportTypeBase::~CTemkinReportTypeBase() = default;
 
 void CTemkinReportTypeBase::SetBlockDefaults()
 {
-    m_wCapacity = 0;
-    m_dCapacity = DMonolayerCapacity().GetValue();
+    SetSharedDefaults();
     m_wHeat = 0;
     m_dHeatOfAdsorption = DHeatOfAdsorption().GetValue();
-    m_wTable = 1;
     m_wTemkinPlot = 1;
-    m_wIsothermPlot = 0;
-    m_aFurther = {1, 0, 0};
     m_temkinPlot.SetDefaults();
-    m_isothermPlot.SetDefaults();
 }
 
 DWORD CTemkinReportTypeBase::GetBlockSize() const
@@ -92,17 +86,7 @@ WORD CTemkinReportTypeBase::ReadBlock(std::istream& is)
     const DVolumeAds q;
     if (!PlotLimitsWithin(m_temkinPlot, ln.GetLowerLimit(), ln.GetUpperLimit(), q.GetLowerLimit(), q.GetUpperLimit()))
         m_temkinPlot.SetDefaults();
-    m_wIsothermPlot = 0;
-    if (version > 1 && (!ReadI16(is, m_wIsothermPlot) || m_isothermPlot.Read(is) == 0))
-        return 0;
-    if (version < 3) {
-        m_aFurther = {1, 0, 0};
-    } else {
-        for (short& w : m_aFurther)
-            if (!ReadI16(is, w))
-                return 0;
-    }
-    return is.good() ? 1 : 0;
+    return ReadBlockTail(is, version);
 }
 
 WORD CTemkinReportTypeBase::WriteBlock(std::ostream& os)
@@ -110,13 +94,9 @@ WORD CTemkinReportTypeBase::WriteBlock(std::ostream& os)
     m_bBlockVersion = kBlockVersion;
     if (!WriteU8(os, kBlockVersion) || !WriteI16(os, m_wCapacity) || !WriteDouble(os, m_dCapacity) ||
         !WriteI16(os, m_wHeat) || !WriteDouble(os, m_dHeatOfAdsorption) || !WriteI16(os, m_wTable) ||
-        !WriteI16(os, m_wTemkinPlot) || m_temkinPlot.Write(os) == 0 || !WriteI16(os, m_wIsothermPlot) ||
-        m_isothermPlot.Write(os) == 0)
+        !WriteI16(os, m_wTemkinPlot) || m_temkinPlot.Write(os) == 0)
         return 0;
-    for (short w : m_aFurther)
-        if (!WriteI16(os, w))
-            return 0;
-    return 1;
+    return WriteBlockTail(os);
 }
 
 void CTemkinReportTypeBase::ClearResults()
@@ -128,23 +108,9 @@ void CTemkinReportTypeBase::ClearResults()
     m_dBindingError = 0.0;
 }
 
-bool CTemkinReportTypeBase::CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type,
-                                             CReportErrorList& errors)
+bool CTemkinReportTypeBase::FitDataSet(const GAD& dataSet)
 {
-    m_points.clear();
-    m_transformed.clear();
-    m_sources.clear();
-    ClearResults();
-    GAD::PointTable points;
-    dataSet.GetPoints(points, 0, type);
-    for (WORD i = 0; i < points.GetCount(); ++i)
-        m_points.push_back(points.GetAt(i));
-    if (!FitTemkin(dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE))) {
-        ClearResults();
-        errors.AddErrorRes(IDS_FIT_FAILED);
-        return false;
-    }
-    return true;
+    return FitTemkin(dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE));
 }
 
 bool CTemkinReportTypeBase::FitTemkin(double dTemperature)
@@ -195,66 +161,17 @@ bool CTemkinReportTypeBase::FitTemkin(double dTemperature)
 CTemkinReportType::CTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                      const SReportKindInfo& kind)
     : CTemkinReportTypeBase(),
-      CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_TEMKIN, kind.nNameId, kind.nTitleId,
-                  kind.nStoredFlag)
+      CLineFitReportType(*this, pManager, fileSpec, openMode, kind, RC_TEMKIN, 1, 1, kTemkinTitles)
 {
     SetDefaults();
 }
 
 CTemkinReportType::CTemkinReportType(const CTemkinReportType& other, CCoordSubset* pOwner)
-    : CTemkinReportTypeBase(other), CReportType(other, pOwner)
+    : CTemkinReportTypeBase(other), CLineFitReportType(*this, other, pOwner)
 {
 }
 
 CTemkinReportType::~CTemkinReportType() = default;
-
-void CTemkinReportType::SetDefaults()
-{
-    CReportType::SetDefaults();
-    SetBlockDefaults();
-    m_range.Set(0.0, 1000.0, 0);
-}
-
-DWORD CTemkinReportType::GetSize() const
-{
-    return CReportTypeBase::GetSize() + GetBlockSize() + m_range.GetSize();
-}
-
-WORD CTemkinReportType::ReadData(std::istream& is)
-{
-    const BYTE version = GetVersion();
-    if (CReportTypeBase::ReadData(is) == 0 || ReadBlock(is) == 0)
-        return 0;
-    if (version == 1) {
-        double low = 0.0;
-        double high = 0.0;
-        if (!ReadDouble(is, low) || !ReadDouble(is, high))
-            return 0;
-        m_range.Set(low, high, 0);
-        return 1;
-    }
-    return m_range.Read(is) != 0 && is.good() ? 1 : 0;
-}
-
-WORD CTemkinReportType::WriteData(std::ostream& os)
-{
-    if (CReportTypeBase::WriteData(os) == 0 || WriteBlock(os) == 0)
-        return 0;
-    return m_range.Write(os) != 0 ? 1 : 0;
-}
-
-bool CTemkinReportType::PrintsOverlays() const
-{
-    return (m_wTemkinPlot != 0 && m_temkinPlot.SelectFlag(4) != 0) ||
-           (m_wIsothermPlot != 0 && m_isothermPlot.SelectFlag(4) != 0);
-}
-
-WORD CTemkinReportType::DoPlotReport(GADList& dataSets, int nCount)
-{
-    return m_pass.Run(*this, dataSets, nCount, [this](const GAD& dataSet) {
-        return CalculateDataSet(dataSet, *this, GetErrorList()) && m_fit.m_bValid != 0;
-    });
-}
 
 // ---- the concrete type ------------------------------------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/FormattedNumeric.h"
@@ -32,6 +33,8 @@
 #include "reports/model/LineFit.h"
 #include "reports/model/PlotData.h"
 #include "reports/model/ZVPoint.h"
+#include "reports/surface/LineFitIsotherm.h"
+#include "reports/surface/LineFitReportType.h"
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
@@ -41,11 +44,10 @@ class CReportErrorList;
 // width 8 with 5 decimals, edit 5 decimals.
 HALDEN_FORMATTED_VALUE_CLASS(DLnPressureAbs, double);
 
-// The options of the Temkin plot and of the Temkin isotherm plot.
+// The options of the Temkin plot.
 class CTemkinPlotOptions : public CPlotData {};
-class CTemkinDataOptions : public CPlotData {};
 
-class CTemkinReportTypeBase {
+class CTemkinReportTypeBase : public CLineFitIsotherm {
 public:
     static constexpr double kGasConstant = 0.00831441; // kJ/(mol K)
     static constexpr BYTE kBlockVersion = 3;
@@ -58,60 +60,39 @@ public:
     virtual ~CTemkinReportTypeBase();
 
     // Stored size of the settings block.
-    virtual DWORD GetBlockSize() const;
-    void SetBlockDefaults();
-    WORD ReadBlock(std::istream& is);
-    WORD WriteBlock(std::ostream& os);
+    DWORD GetBlockSize() const override;
+    void SetBlockDefaults() override;
+    WORD ReadBlock(std::istream& is) override;
+    WORD WriteBlock(std::ostream& os) override;
+    bool HasModelPlot() const override { return m_wTemkinPlot != 0; }
+    const CPlotData& GetModelPlot() const override { return m_temkinPlot; }
 
-    // Fits the data set's points inside the range of its sample's own type
-    // (`type`'s when it has none); on failure adds string 9203 to the list
-    // and leaves every result 0. True when the fit succeeded.
-    bool CalculateDataSet(const GAD& dataSet, const CReportTypeBase& type, CReportErrorList& errors);
-    // The fit of the transformed table at temperature T.
+    // The fit of the transformed table at temperature T (CalculateDataSet
+    // at the data set's analysis temperature, failing with string 9203).
     bool FitTemkin(double dTemperature);
 
     double GetHeatOfAdsorption() const { return m_dHeat; }
     double GetHeatOfAdsorptionError() const { return m_dHeatError; }
     double GetBindingConstant() const { return m_dBinding; }
     double GetBindingConstantError() const { return m_dBindingError; }
-    const CLineFit& GetLineFit() const { return m_fit; }
-    // (p, q) of the data set last calculated.
-    const std::vector<CZVPoint>& GetPointTable() const { return m_points; }
-    // (ln p, q) of its points at a positive pressure, and which point of
-    // the point table each row comes from.
-    const std::vector<CZVPoint>& GetTransformedTable() const { return m_transformed; }
-    const std::vector<std::size_t>& GetTransformedSources() const { return m_sources; }
-    // (p, fitted q) of the same points.
-    const std::vector<CZVPoint>& GetFittedTable() const { return m_fitted; }
-
     // ---- settings ----------------------------------------------------------------------
-    short m_wCapacity = 0;
-    double m_dCapacity = 1.0;
     short m_wHeat = 0;
     double m_dHeatOfAdsorption = 1.0;
-    short m_wTable = 1;
     short m_wTemkinPlot = 1;
-    short m_wIsothermPlot = 0;
-    std::array<short, 3> m_aFurther{{1, 0, 0}};
     CTemkinPlotOptions m_temkinPlot;
-    CTemkinDataOptions m_isothermPlot;
     BYTE m_bBlockVersion = kBlockVersion;
 
 protected:
-    void ClearResults();
+    bool FitDataSet(const GAD& dataSet) override;
+    void ClearResults() override;
 
-    std::vector<CZVPoint> m_points;
-    std::vector<CZVPoint> m_transformed;
-    std::vector<std::size_t> m_sources;
-    std::vector<CZVPoint> m_fitted;
-    CLineFit m_fit;
     double m_dHeat = 0.0;
     double m_dHeatError = 0.0;
     double m_dBinding = 0.0;
     double m_dBindingError = 0.0;
 };
 
-class CTemkinReportType : public CTemkinReportTypeBase, public CReportType {
+class CTemkinReportType : public CTemkinReportTypeBase, public CLineFitReportType {
 public:
     static constexpr WORD kDataId = 325;
     static constexpr BYTE kVersion = 2;
@@ -120,11 +101,10 @@ public:
     CTemkinReportType(const CTemkinReportType& other, CCoordSubset* pOwner);
     ~CTemkinReportType() override;
 
+    // ---- the summary page and the control charts (SummaryRows.h) -----------------------
+    void AddSummaryRows(CSummaryRows& rows) override;
+
     // ---- record ------------------------------------------------------------------------------
-    void SetDefaults() override;
-    DWORD GetSize() const override;
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
     BYTE GetCurrentVersion() const override { return kVersion; }
 
     // ---- report type -------------------------------------------------------------------------
@@ -132,10 +112,6 @@ public:
     UINT GetEditorFormID() const override { return 11148; }
     CStr GetKey() const override { return CStr(u"TemkinReportType"); }
     CStr GetTitle() const override { return CStr(u"Temkin Reports"); }
-    int GetSubReportCount() const override;
-    bool WantsAllDataSets() const override { return PrintsOverlays(); }
-    CStr GetSubReportTitle(int nIndex) const override;
-    WORD DoPlotReport(GADList& dataSets, int nCount) override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
                                      CReportDataItemBase* pAfter) override;
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
@@ -145,13 +121,6 @@ public:
     bool HasOptions() const override { return true; }
     bool HasParameterRows(const GADList& dataSets) const override;
 
-    // Whether the printed plots show overlays: (Temkin plot and its flag 4)
-    // or (isotherm plot and its flag 4).
-    bool PrintsOverlays() const;
-    // The kind (0 error page, 1 table, 2 Temkin plot, 3 isotherm plot) of
-    // sub-report i; -1 when there is none.
-    int GetSubReportKind(int nIndex) const;
-    const CFitPassState& GetPassState() const { return m_pass; }
 
     // ---- printing pieces ---------------------------------------------------------------------
     CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
@@ -161,10 +130,6 @@ public:
     // The checks of data set 0: K below 1, H below 0.
     static bool CheckBindingConstant(double dK) { return dK < 1.0; }
     static bool CheckHeatOfAdsorption(double dH) { return dH < 0.0; }
-
-protected:
-    CFitPassState m_pass;
-    CReportGraphData* m_pGraph = nullptr;
 };
 
 class CTemkin : public CTemkinReportType, public CBexaEditReportType {

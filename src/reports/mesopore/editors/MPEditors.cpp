@@ -44,20 +44,9 @@ CUnitsType PlotUnits(int nKind)
 // ---- shared -----------------------------------------------------------------------------------------
 
 CMPEditorBase::CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportType& type)
-    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+    : CReportTypeEditorBase(nFormId, pFrame, type), m_type(type)
 {
 }
-
-void CMPEditorBase::Finish()
-{
-    AttachFields();
-    RefreshFieldStates();
-    if (IsRestrictedUser())
-        for (CZVField* pField : m_fields)
-            pField->Enable(false);
-}
-
-bool CMPEditorBase::IsLocked() const { return IsSecuredDataFile(m_type.GetFileSpec()); }
 
 // ---- main editor ----------------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 
 #include "reports/mesopore/PoreColumns.h"
 #include "reports/params/editors/EquationEditors.h"
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "ui/Editor.h"
 
 class CContainer;
@@ -54,28 +55,13 @@ enum : UINT {
 };
 
 // What the three editors share: their fields and the finishing steps.
-class CMPEditorBase : public CZVIEditor {
+class CMPEditorBase : public CReportTypeEditorBase {
 public:
     CMPEditorBase(UINT nFormId, CContainer* pFrame, CMPMethodReportType& type);
     CMPMethodReportType& GetReportType() const { return m_type; }
 
 protected:
-    template <class F>
-    F* Add(F* pField)
-    {
-        AddField(pField);
-        DisableFieldWhenReadOnly(pField, true, true);
-        m_fields.push_back(pField);
-        return pField;
-    }
-    void Finish();
-    // Whether option key 9 is on and the settings' file lies in the folder
-    // of the current data location: the sub-report checks and the columns
-    // are then locked.
-    bool IsLocked() const;
-
     CMPMethodReportType& m_type;
-    std::vector<CZVField*> m_fields;
 };
 
 class CMPEditor : public CMPEditorBase, public IParamEditorParent {

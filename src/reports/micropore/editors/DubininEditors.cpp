@@ -75,20 +75,9 @@ void OpenChild(CContainer* pFrame, Editor* pOwner, UINT nKey, Make make)
 // ---- shared -------------------------------------------------------------------------------------------
 
 CDubininEditorBase::CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubininReportType& type)
-    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+    : CReportTypeEditorBase(nFormId, pFrame, type), m_type(type)
 {
 }
-
-void CDubininEditorBase::Finish()
-{
-    AttachFields();
-    RefreshFieldStates();
-    if (IsRestrictedUser())
-        for (CZVField* pField : m_fields)
-            pField->Enable(false);
-}
-
-bool CDubininEditorBase::IsLocked() const { return IsSecuredDataFile(m_type.GetFileSpec()); }
 
 // ---- options ------------------------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "reports/params/editors/AdsParamEditor.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reportui/graph/InteractiveReport.h"
@@ -63,27 +64,13 @@ enum : UINT {
     IDS_DUB_Y_UNIT_NM = 6007,
 };
 
-class CDubininEditorBase : public CZVIEditor {
+class CDubininEditorBase : public CReportTypeEditorBase {
 public:
     CDubininEditorBase(UINT nFormId, CContainer* pFrame, CDubininReportType& type);
     CDubininReportType& GetReportType() const { return m_type; }
-    // Whether option key 9 is on and the settings' file lies in the folder
-    // of the current data location, compared canonical.
-    bool IsLocked() const;
 
 protected:
-    template <class F>
-    F* Add(F* pField)
-    {
-        AddField(pField);
-        DisableFieldWhenReadOnly(pField, true, true);
-        m_fields.push_back(pField);
-        return pField;
-    }
-    void Finish();
-
     CDubininReportType& m_type;
-    std::vector<CZVField*> m_fields;
 };
 
 class DubininEditor : public CDubininEditorBase {

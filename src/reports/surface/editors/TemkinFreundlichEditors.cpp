@@ -5,7 +5,6 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/HeatOfAdsorptionValues.h"
 #include "core/UnitTables.h"
-#include "reports/framework/ReportEditRules.h"
 #include "reports/model/QuantityTransforms.h"
 #include "reports/model/SurfaceArea.h"
 #include "reports/surface/FreundlichReportType.h"
@@ -22,7 +21,7 @@
 using namespace NFitEditor;
 
 CFitEditorBase::CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type)
-    : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), m_type(type)
+    : CReportTypeEditorBase(nFormId, pFrame, type), m_type(type)
 {
     SnapshotObject();
 }
@@ -44,29 +43,20 @@ int CFitEditorBase::OnPressures(zEvent* /*pEvt*/)
     return 0;
 }
 
-void CFitEditorBase::Finish()
+CLineFitEditorBase::CLineFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type)
+    : CFitEditorBase(nFormId, pFrame, type)
 {
-    AttachFields();
-    RefreshFieldStates();
-    if (IsRestrictedUser())
-        for (CZVField* pField : m_fields)
-            pField->Enable(false);
 }
 
-CTemkinEditorBase::CTemkinEditorBase(CTemkin& type, CContainer* pFrame)
-    : CFitEditorBase(IDD_TEMKIN_OPTIONS, pFrame, type)
+void CLineFitEditorBase::AddCapacityFields(CLineFitIsotherm& type)
 {
     auto* pCapacity = Add(new CZVCheckField(IDC_FIT_CAPACITY_CHECK, Flag(type.m_wCapacity)));
     auto* pCapacityValue = Add(ValueField<DMonolayerCapacity>(IDC_FIT_CAPACITY, &type.m_dCapacity, 102));
     pCapacity->EnableWhenChecked(pCapacityValue);
-    auto* pHeat = Add(new CZVCheckField(IDC_FIT_HEAT_CHECK, Flag(type.m_wHeat)));
-    // A stored heat below the field's lowest value would show an error
-    // the user did not make.
-    const DHeatOfAdsorption heat;
-    if (type.m_dHeatOfAdsorption < heat.GetLowerLimit())
-        type.m_dHeatOfAdsorption = heat.GetLowerLimit();
-    auto* pHeatValue = Add(ValueField<DHeatOfAdsorption>(IDC_FIT_HEAT, &type.m_dHeatOfAdsorption, 105));
-    pHeat->EnableWhenChecked(pHeatValue);
+}
+
+void CLineFitEditorBase::AddRunFields(CLineFitIsotherm& type)
+{
     if (HasControl(IDC_FIT_PRESSURES)) {
         auto* pButton = Add(new CZVButtonField(IDC_FIT_PRESSURES), false);
         pButton->AddHandler<EVT_CLICK>(static_cast<CFitEditorBase*>(this), &CFitEditorBase::OnPressures,
@@ -76,6 +66,43 @@ CTemkinEditorBase::CTemkinEditorBase(CTemkin& type, CContainer* pFrame)
         for (UINT k = 0; k < 3; ++k)
             Add(new CZVCheckField(IDC_FIT_FURTHER_0 + k, Flag(type.m_aFurther[k])), false);
     Add(new CZVCheckField(IDC_FIT_TABLE, Flag(type.m_wTable)));
+}
+
+void CLineFitEditorBase::AddIsothermPlotFields(CLineFitIsotherm& type, bool bOrderedX, int nYWidth)
+{
+    CPlotData& iso = type.m_isothermPlot;
+    const DVolumeAds q;
+    auto* pIso = Add(new CZVCheckField(IDC_FIT_ISOTHERM, Flag(type.m_wIsothermPlot)));
+    auto* pIsoOverlays = Add(new CZVCheckField(IDC_FIT_ISO_OVERLAYS, Flag(iso.SelectFlag(4))));
+    auto* pIsoAutoX = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_X, Flag(iso.SelectFlag(2))));
+    auto* pIsoXMin =
+        Add(Plain(IDC_FIT_ISO_X_MIN, &iso.AxisLimits(0).x, 11, 6, 11061, GasPressure_T::Instance(), 0.0, 1000.0));
+    auto* pIsoXMax =
+        Add(Plain(IDC_FIT_ISO_X_MAX, &iso.AxisLimits(1).x, 11, 6, 11053, GasPressure_T::Instance(), 0.0, 1000.0));
+    if (bOrderedX)
+        new CZVMinMaxSubEditor<double>(this, pIsoXMin, pIsoXMax, 0.0);
+    auto* pIsoAutoY = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_Y, Flag(iso.SelectFlag(3))));
+    auto* pIsoYMin = Add(Plain(IDC_FIT_ISO_Y_MIN, &iso.AxisLimits(0).y, nYWidth, 4, 11062,
+                               GasAmountAdsorbed_T::Instance(), -q.GetUpperLimit(), q.GetUpperLimit()));
+    auto* pIsoYMax = Add(Plain(IDC_FIT_ISO_Y_MAX, &iso.AxisLimits(1).y, nYWidth, 4, 11054,
+                               GasAmountAdsorbed_T::Instance(), -q.GetUpperLimit(), q.GetUpperLimit()));
+    new CZVMinMaxSubEditor<double>(this, pIsoYMin, pIsoYMax, 0.0);
+    TiePlotFields(pIso, pIsoOverlays, pIsoAutoX, pIsoAutoY, {pIsoXMin, pIsoXMax}, {pIsoYMin, pIsoYMax});
+}
+
+CTemkinEditorBase::CTemkinEditorBase(CTemkin& type, CContainer* pFrame)
+    : CLineFitEditorBase(IDD_TEMKIN_OPTIONS, pFrame, type)
+{
+    AddCapacityFields(type);
+    auto* pHeat = Add(new CZVCheckField(IDC_FIT_HEAT_CHECK, Flag(type.m_wHeat)));
+    // A stored heat below the field's lowest value would show an error
+    // the user did not make.
+    const DHeatOfAdsorption heat;
+    if (type.m_dHeatOfAdsorption < heat.GetLowerLimit())
+        type.m_dHeatOfAdsorption = heat.GetLowerLimit();
+    auto* pHeatValue = Add(ValueField<DHeatOfAdsorption>(IDC_FIT_HEAT, &type.m_dHeatOfAdsorption, 105));
+    pHeat->EnableWhenChecked(pHeatValue);
+    AddRunFields(type);
 
     CTemkinPlotOptions& plot = type.m_temkinPlot;
     auto* pPlot = Add(new CZVCheckField(IDC_FIT_PLOT, Flag(type.m_wTemkinPlot)));
@@ -103,39 +130,15 @@ CTemkinEditorBase::CTemkinEditorBase(CTemkin& type, CContainer* pFrame)
     new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
     TiePlotFields(pPlot, pOverlays, pAutoX, pAutoY, {pXMin, pXMax, pXUnit}, {pYMin, pYMax});
 
-    CTemkinDataOptions& iso = type.m_isothermPlot;
-    auto* pIso = Add(new CZVCheckField(IDC_FIT_ISOTHERM, Flag(type.m_wIsothermPlot)));
-    auto* pIsoOverlays = Add(new CZVCheckField(IDC_FIT_ISO_OVERLAYS, Flag(iso.SelectFlag(4))));
-    auto* pIsoAutoX = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_X, Flag(iso.SelectFlag(2))));
-    auto* pIsoXMin =
-        Add(Plain(IDC_FIT_ISO_X_MIN, &iso.AxisLimits(0).x, 11, 6, 11061, GasPressure_T::Instance(), 0.0, 1000.0));
-    auto* pIsoXMax =
-        Add(Plain(IDC_FIT_ISO_X_MAX, &iso.AxisLimits(1).x, 11, 6, 11053, GasPressure_T::Instance(), 0.0, 1000.0));
-    auto* pIsoAutoY = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_Y, Flag(iso.SelectFlag(3))));
-    auto* pIsoYMin = Add(Plain(IDC_FIT_ISO_Y_MIN, &iso.AxisLimits(0).y, 9, 4, 11062, GasAmountAdsorbed_T::Instance(),
-                               -q.GetUpperLimit(), q.GetUpperLimit()));
-    auto* pIsoYMax = Add(Plain(IDC_FIT_ISO_Y_MAX, &iso.AxisLimits(1).y, 9, 4, 11054, GasAmountAdsorbed_T::Instance(),
-                               -q.GetUpperLimit(), q.GetUpperLimit()));
-    new CZVMinMaxSubEditor<double>(this, pIsoYMin, pIsoYMax, 0.0);
-    TiePlotFields(pIso, pIsoOverlays, pIsoAutoX, pIsoAutoY, {pIsoXMin, pIsoXMax}, {pIsoYMin, pIsoYMax});
+    AddIsothermPlotFields(type, false, 9);
     Finish();
 }
 
 CFreundlichEditorBase::CFreundlichEditorBase(CFreundlich& type, CContainer* pFrame)
-    : CFitEditorBase(IDD_FREUNDLICH_OPTIONS, pFrame, type)
+    : CLineFitEditorBase(IDD_FREUNDLICH_OPTIONS, pFrame, type)
 {
-    auto* pCapacity = Add(new CZVCheckField(IDC_FIT_CAPACITY_CHECK, Flag(type.m_wCapacity)));
-    auto* pCapacityValue = Add(ValueField<DMonolayerCapacity>(IDC_FIT_CAPACITY, &type.m_dCapacity, 102));
-    pCapacity->EnableWhenChecked(pCapacityValue);
-    if (HasControl(IDC_FIT_PRESSURES)) {
-        auto* pButton = Add(new CZVButtonField(IDC_FIT_PRESSURES), false);
-        pButton->AddHandler<EVT_CLICK>(static_cast<CFitEditorBase*>(this), &CFitEditorBase::OnPressures,
-                                       IDC_FIT_PRESSURES);
-    }
-    if (HasControl(IDC_FIT_FURTHER_0))
-        for (UINT k = 0; k < 3; ++k)
-            Add(new CZVCheckField(IDC_FIT_FURTHER_0 + k, Flag(type.m_aFurther[k])), false);
-    Add(new CZVCheckField(IDC_FIT_TABLE, Flag(type.m_wTable)));
+    AddCapacityFields(type);
+    AddRunFields(type);
 
     CPlotData& plot = type.m_freundlichPlot;
     auto* pPlot = Add(new CZVCheckField(IDC_FIT_PLOT, Flag(type.m_wFreundlichPlot)));
@@ -161,23 +164,7 @@ CFreundlichEditorBase::CFreundlichEditorBase(CFreundlich& type, CContainer* pFra
     new CZVMinMaxSubEditor<double>(this, pYMin, pYMax, 0.0);
     TiePlotFields(pPlot, pOverlays, pAutoX, pAutoY, {pXMin, pXMax, pXUnit}, {pYMin, pYMax});
 
-    CPlotData& iso = type.m_isothermPlot;
-    const DVolumeAds q;
-    auto* pIso = Add(new CZVCheckField(IDC_FIT_ISOTHERM, Flag(type.m_wIsothermPlot)));
-    auto* pIsoOverlays = Add(new CZVCheckField(IDC_FIT_ISO_OVERLAYS, Flag(iso.SelectFlag(4))));
-    auto* pIsoAutoX = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_X, Flag(iso.SelectFlag(2))));
-    auto* pIsoXMin =
-        Add(Plain(IDC_FIT_ISO_X_MIN, &iso.AxisLimits(0).x, 11, 6, 11061, GasPressure_T::Instance(), 0.0, 1000.0));
-    auto* pIsoXMax =
-        Add(Plain(IDC_FIT_ISO_X_MAX, &iso.AxisLimits(1).x, 11, 6, 11053, GasPressure_T::Instance(), 0.0, 1000.0));
-    new CZVMinMaxSubEditor<double>(this, pIsoXMin, pIsoXMax, 0.0);
-    auto* pIsoAutoY = Add(new CZVCheckField(IDC_FIT_ISO_AUTO_Y, Flag(iso.SelectFlag(3))));
-    auto* pIsoYMin = Add(Plain(IDC_FIT_ISO_Y_MIN, &iso.AxisLimits(0).y, 10, 4, 11062,
-                               GasAmountAdsorbed_T::Instance(), -q.GetUpperLimit(), q.GetUpperLimit()));
-    auto* pIsoYMax = Add(Plain(IDC_FIT_ISO_Y_MAX, &iso.AxisLimits(1).y, 10, 4, 11054,
-                               GasAmountAdsorbed_T::Instance(), -q.GetUpperLimit(), q.GetUpperLimit()));
-    new CZVMinMaxSubEditor<double>(this, pIsoYMin, pIsoYMax, 0.0);
-    TiePlotFields(pIso, pIsoOverlays, pIsoAutoX, pIsoAutoY, {pIsoXMin, pIsoXMax}, {pIsoYMin, pIsoYMax});
+    AddIsothermPlotFields(type, true, 10);
     Finish();
 }
 

@@ -7,12 +7,14 @@
 // ("RestrictUser"); in the secured mode the read-only rules apply.
 #include <vector>
 
+#include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "ui/Editor.h"
 
 class CContainer;
 class CDataContainer;
 class CTemkin;
 class CFreundlich;
+class CLineFitIsotherm;
 class CReportType;
 class CZVCheckField;
 class CZVField;
@@ -51,7 +53,7 @@ enum : UINT {
 
 // What both editors share: the report type edited, the fields made so far,
 // the pressure-range button and the finishing steps.
-class CFitEditorBase : public CZVIEditor {
+class CFitEditorBase : public CReportTypeEditorBase {
 public:
     CFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type);
 
@@ -68,29 +70,32 @@ public:
     CReportType& GetReportType() const { return m_type; }
 
 protected:
-    // Registers the field with the view (and the read-only rule unless
-    // bPlain).
-    template <class F>
-    F* Add(F* pField, bool bReadOnlyRule = true)
-    {
-        AddField(pField);
-        if (bReadOnlyRule)
-            DisableFieldWhenReadOnly(pField, true, true);
-        m_fields.push_back(pField);
-        return pField;
-    }
     bool HasControl(UINT nID) const;
-    // Attaches the fields, applies the state rules the object answers and
-    // disables everything for a restricted user.
-    void Finish();
 
     CReportType& m_type;
-    std::vector<CZVField*> m_fields;
     CDataContainer* m_pTable = nullptr;
     WORD* m_pTableFlag = nullptr;
 };
 
-class CTemkinEditorBase : public CFitEditorBase {
+// The fields the Freundlich and Temkin option forms share, on the
+// settings both kinds keep.
+class CLineFitEditorBase : public CFitEditorBase {
+public:
+    CLineFitEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type);
+
+protected:
+    // The monolayer capacity switch and value.
+    void AddCapacityFields(CLineFitIsotherm& type);
+    // The pressures button, the further flags (where the form has them)
+    // and the table switch.
+    void AddRunFields(CLineFitIsotherm& type);
+    // The isotherm plot's switch, overlays, axis ranges and their automatic
+    // switches; bOrderedX keeps the x range ordered, nYWidth is the width
+    // of the y range fields.
+    void AddIsothermPlotFields(CLineFitIsotherm& type, bool bOrderedX, int nYWidth);
+};
+
+class CTemkinEditorBase : public CLineFitEditorBase {
 public:
     CTemkinEditorBase(CTemkin& type, CContainer* pFrame);
 };
@@ -99,7 +104,7 @@ public:
     using CTemkinEditorBase::CTemkinEditorBase;
 };
 
-class CFreundlichEditorBase : public CFitEditorBase {
+class CFreundlichEditorBase : public CLineFitEditorBase {
 public:
     CFreundlichEditorBase(CFreundlich& type, CContainer* pFrame);
 };

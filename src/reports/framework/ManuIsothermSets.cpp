@@ -1,4 +1,4 @@
-#include "reports/surface/ManuIsothermSets.h"
+#include "reports/framework/ManuIsothermSets.h"
 
 #include "analysiscond/PressureTable.h"
 #include "reports/framework/GAD.h"
