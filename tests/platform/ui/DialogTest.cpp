@@ -72,7 +72,7 @@ TEST_F(DialogTest, TemplateControlsAreAtTheirIds)
         EXPECT_EQ(r.Width(), expected.Width()) << "control " << c.id;
     }
     EXPECT_EQ(dlg.GetDlgItemText(102), u"Product");
-    if (const char* dir = std::getenv("HALDEN_SCREENSHOT_DIR")) {
+    if (std::getenv("HALDEN_SCREENSHOT_DIR") != nullptr) {
         dlg.ShowWindow(SW_SHOW);
         platform::PumpMessages();
         halden::test::SaveShot(&dlg, "platform-about.png");

@@ -31,8 +31,6 @@ protected:
     CStatusSrc source{nullptr, nullptr, nullptr};
 };
 
-} // namespace
-
 TEST_F(DiagViewHalvikTest, TheViewAsksForItsSizeAndIsPictured)
 {
     platform::EnsureWindowSystem();
@@ -66,3 +64,5 @@ TEST_F(DiagViewHalvikTest, TheViewAsksForItsSizeAndIsPictured)
     host.DestroyWindow();
     platform::PumpMessages();
 }
+
+} // namespace
