@@ -77,15 +77,22 @@ private:
 // A data set of adsorption points in stored units (relative pressure x,
 // quantity q in cm³/g STP per gram, p° = 760 mmHg), sample mass 1 g and
 // the cross-sectional area sigma (nm²). The caller's list owns it.
+// FillPointSet puts them into a data set a sample prepares.
+inline void FillPointSet(GAD& dataSet, const std::vector<double>& x, const std::vector<double>& q,
+                         double dSigma = 0.162)
+{
+    for (std::size_t k = 0; k < x.size() && k < q.size(); ++k)
+        dataSet.GetPoints().Append(CPressureData(x[k] * 760.0, x[k], q[k], 0.0, 0));
+    dataSet.SetBranchCount(0, static_cast<WORD>(std::min(x.size(), q.size())));
+    dataSet.SetProperty(GAD::PROP_SAMPLE_MASS, 1.0);
+    dataSet.SetProperty(GAD::PROP_CROSS_SECTION, dSigma);
+}
+
 inline GAD* NewPointSet(const std::vector<double>& x, const std::vector<double>& q, double dSigma = 0.162,
                         IReportSample* pSample = nullptr)
 {
     auto* pSet = new GAD(pSample);
-    for (std::size_t k = 0; k < x.size() && k < q.size(); ++k)
-        pSet->GetPoints().Append(CPressureData(x[k] * 760.0, x[k], q[k], 0.0, 0));
-    pSet->SetBranchCount(0, static_cast<WORD>(std::min(x.size(), q.size())));
-    pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 1.0);
-    pSet->SetProperty(GAD::PROP_CROSS_SECTION, dSigma);
+    FillPointSet(*pSet, x, q, dSigma);
     return pSet;
 }
 

@@ -289,11 +289,6 @@ std::optional<double> CReportType::GetCheckValue(EKindValue which, GADList& data
 
 void CReportType::PrepareChartValues(GADList& /*dataSets*/) {}
 
-std::optional<double> CReportType::GetDataSetSurfaceArea(GADList& /*dataSets*/, int /*nDataSet*/)
-{
-    return std::nullopt;
-}
-
 bool CReportType::GetSinglePointRange(double& /*dLow*/, double& /*dHigh*/) const { return false; }
 
 std::optional<double> CReportType::GetPoreDiameterAt(double /*x*/, const CStr& /*adsorptive*/) const

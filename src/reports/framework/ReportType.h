@@ -215,9 +215,6 @@ public:
     // The pressure range an automatic single-point area is taken in (the
     // BET kind: its fit range within its own range); false for other kinds.
     virtual bool GetSinglePointRange(double& dLow, double& dHigh) const;
-    // The surface area (m²/g) the kind calculates for data set i (the BET
-    // kind: it calculates once more); nullopt for other kinds.
-    virtual std::optional<double> GetDataSetSurfaceArea(GADList& dataSets, int nDataSet);
     // The pore diameter (Å) at relative pressure x for the adsorptive, as
     // a copy of the type computes it, so that the type keeps its state and
     // messages; nullopt for a kind without a pore kernel.

@@ -440,10 +440,8 @@ namespace {
 // when the sample has none.
 double BETArea(CReportTypeBase* pType, GADList& dataSets, int i)
 {
-    if (auto* pSource = dynamic_cast<IBETSurfaceArea*>(pType))
-        return pSource->GetResultValue(dataSets, i);
-    auto* pReport = dynamic_cast<CReportType*>(pType);
-    return pReport != nullptr ? pReport->GetDataSetSurfaceArea(dataSets, i).value_or(0.0) : 0.0;
+    auto* pSource = dynamic_cast<IBETSurfaceArea*>(pType);
+    return pSource != nullptr ? pSource->GetResultValue(dataSets, i) : 0.0;
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportType.h"
+#include "reports/framework/SurfaceAreaSource.h"
 #include "reports/mesopore/BexaEditReportType.h"
 #include "reports/model/ZVPoint.h"
 #include "reports/surface/BETFit.h"
@@ -33,7 +34,7 @@
 class CReportParamTable;
 class CRSGraphAxisData;
 
-class CBETReportType : public CReportType, public CBexaEditReportType {
+class CBETReportType : public CReportType, public CBexaEditReportType, public IBETSurfaceArea {
 public:
     static constexpr WORD kDataId = 311;
     static constexpr BYTE kVersion = 6;
@@ -72,7 +73,6 @@ public:
     void AddSummaryRows(CSummaryRows& rows) override;
     std::optional<double> GetChartValue(EKindValue which, GADList& dataSets) override;
     bool GetSinglePointRange(double& dLow, double& dHigh) const override;
-    std::optional<double> GetDataSetSurfaceArea(GADList& dataSets, int nDataSet) override;
 
     // ---- record ------------------------------------------------------------------------------
     void SetDefaults() override;
@@ -123,6 +123,9 @@ public:
     // Calculates the data sets, then the area of fit i (0 when i is out of
     // range).
     double GetSurfaceArea(GADList& dataSets, int nIndex);
+    // The same area for the callers that find the BET type by its code
+    // (the sample's surface areas, the t-plot, the isotherm listing).
+    double GetResultValue(GADList& dataSets, int nDataSet) override { return GetSurfaceArea(dataSets, nDataSet); }
     // Area, C and Qm of fit i when it is valid; nothing otherwise.
     void GetResultValues(std::vector<double>& values, int nIndex) const;
     // A copy of fit i (an empty fit out of range).

@@ -56,11 +56,6 @@ bool CBETReportType::GetSinglePointRange(double& dLow, double& dHigh) const
     return true;
 }
 
-std::optional<double> CBETReportType::GetDataSetSurfaceArea(GADList& dataSets, int nDataSet)
-{
-    return GetSurfaceArea(dataSets, nDataSet);
-}
-
 // ---- Langmuir --------------------------------------------------------------------------------------------
 
 void CLangmuirReportType::AddSummaryRows(CSummaryRows& rows)

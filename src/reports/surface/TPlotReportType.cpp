@@ -10,7 +10,6 @@
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/framework/SurfaceAreaSource.h"
 #include "reports/model/ReportTableBuilders.h"
-#include "reports/surface/BETReportType.h"
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/SurfacePrintSupport.h"
 
@@ -246,11 +245,8 @@ double CTPlotReportType::GetTotalSurfaceArea(GADList& dataSets)
     CReportListBase& list = pOptions->GetReportList();
     if (m_nAreaSource == TPLOT_AREA_BET) {
         CReportTypeBase* pType = list.FindByCode(RC_BET);
-        if (auto* pSource = dynamic_cast<IBETSurfaceArea*>(pType))
-            return pSource->GetResultValue(dataSets, 0);
-        if (auto* pBET = dynamic_cast<CBETReportType*>(pType))
-            return pBET->GetSurfaceArea(dataSets, 0);
-        return 0.0;
+        auto* pSource = dynamic_cast<IBETSurfaceArea*>(pType);
+        return pSource != nullptr ? pSource->GetResultValue(dataSets, 0) : 0.0;
     }
     // The Langmuir type answers the area of the data set it calculated
     // last: it is given data set 0 alone.

@@ -17,35 +17,14 @@
 #include "reports/surface/SurfaceTestUtil.h"
 #include "support/TestSupport.h"
 
+using surftest::kSigmaN2;
+using surftest::Measured;
+using surftest::RunBETReference;
+using surftest::SPoints;
+using surftest::SReference;
 using surftest::Steps;
 
 namespace {
-
-constexpr double kSigmaN2 = 0.162;
-constexpr double kMmolToCm3 = 22.414;
-constexpr double kBarToMmHg = 750.0616827;
-
-struct SPoints {
-    std::vector<double> x;
-    std::vector<double> q;
-};
-
-// The adsorption branch of a measured N2 77 K isotherm in stored units
-// (relative pressure, cm³/g STP), points with lo <= x <= hi.
-SPoints Measured(const std::string& file, bool bAbsoluteBar, double lo, double hi)
-{
-    SPoints out;
-    for (const auto& point : halden::test::ReadMeasuredIsotherm(file)) {
-        if (point.bDes)
-            continue;
-        const double x = bAbsoluteBar ? point.p * kBarToMmHg / 760.0 : point.p;
-        if (x >= lo && x <= hi) {
-            out.x.push_back(x);
-            out.q.push_back(point.q * kMmolToCm3);
-        }
-    }
-    return out;
-}
 
 // Quantities of the BET isotherm with constant c and monolayer qm.
 SPoints ExactBET(const std::vector<double>& x, double c, double qm)
@@ -54,43 +33,6 @@ SPoints ExactBET(const std::vector<double>& x, double c, double qm)
     for (double v : x)
         out.q.push_back(qm * c * v / ((1.0 - v) * (1.0 + (c - 1.0) * v)));
     return out;
-}
-
-struct SReference {
-    double s, seS, i, seI, r, area, areaError, c, qm;
-};
-
-std::map<std::string, SReference> RunBETReference(const std::map<std::string, SPoints>& cases)
-{
-    const std::filesystem::path input = halden::test::FreshFolder() / "cases.txt";
-    {
-        std::ofstream os(input);
-        os.precision(17);
-        for (const auto& [name, points] : cases) {
-            os << name << ' ' << kSigmaN2;
-            for (std::size_t t = 0; t < points.x.size(); ++t)
-                os << ' ' << points.x[t] << ' ' << points.q[t];
-            os << '\n';
-        }
-    }
-    const char* source = std::getenv("HALDEN_TEST_SOURCE");
-    const std::string script = std::string(source ? source : "tests") + "/reports/surface/bet_reference.py";
-    int status = -1;
-    const std::string out = halden::test::RunPythonScript({script, input.string()}, &status);
-    EXPECT_EQ(status, 0) << out;
-    std::map<std::string, SReference> refs;
-    std::istringstream is(out);
-    std::string line;
-    while (std::getline(is, line)) {
-        std::istringstream ls(line);
-        std::string name;
-        SReference r{};
-        if (ls >> name >> r.s >> r.seS >> r.i >> r.seI >> r.r >> r.area >> r.areaError >> r.c >> r.qm)
-            refs[name] = r;
-        else
-            ADD_FAILURE() << line;
-    }
-    return refs;
 }
 
 // floor: the size below which a difference is rounding noise (an exact

@@ -1,16 +1,24 @@
 #pragma once
 // Helpers the surface-area report tests share: texts as UTF-8, the columns
 // of printed tables, new report types with their defaults, records written
-// to strings and patched in place, evenly spaced values and comparisons
-// within a relative tolerance.
+// to strings and patched in place, evenly spaced values, comparisons
+// within a relative tolerance, measured points, the independent BET
+// reference (bet_reference.py) and a sample whose report options hold
+// given report types.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DataContainer.h"
@@ -18,6 +26,8 @@
 #include "core/Str.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportList.h"
+#include "reports/framework/ReportOptions.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
@@ -26,6 +36,7 @@
 #include "reports/surface/FreundlichReportType.h"
 #include "reports/surface/TPlotReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "support/TestSupport.h"
 
 namespace surftest {
 
@@ -111,5 +122,95 @@ inline void PutFloat(std::vector<BYTE>& record, std::size_t offset, float value)
 {
     std::memcpy(record.data() + offset, &value, sizeof value);
 }
+
+inline constexpr double kSigmaN2 = 0.162;
+inline constexpr double kMmolToCm3 = 22.414;
+inline constexpr double kBarToMmHg = 750.0616827;
+
+struct SPoints {
+    std::vector<double> x;
+    std::vector<double> q;
+};
+
+// The adsorption branch of a measured N2 77 K isotherm in stored units
+// (relative pressure, cm³/g STP), points with lo <= x <= hi.
+inline SPoints Measured(const std::string& file, bool bAbsoluteBar, double lo, double hi)
+{
+    SPoints out;
+    for (const auto& point : halden::test::ReadMeasuredIsotherm(file)) {
+        if (point.bDes)
+            continue;
+        const double x = bAbsoluteBar ? point.p * kBarToMmHg / 760.0 : point.p;
+        if (x >= lo && x <= hi) {
+            out.x.push_back(x);
+            out.q.push_back(point.q * kMmolToCm3);
+        }
+    }
+    return out;
+}
+
+// The independent BET fit of each case's points (cross-sectional area
+// kSigmaN2): slope, intercept, their errors, r, area, its error, C and Qm.
+struct SReference {
+    double s, seS, i, seI, r, area, areaError, c, qm;
+};
+
+inline std::map<std::string, SReference> RunBETReference(const std::map<std::string, SPoints>& cases)
+{
+    const std::filesystem::path input = halden::test::FreshFolder() / "cases.txt";
+    {
+        std::ofstream os(input);
+        os.precision(17);
+        for (const auto& [name, points] : cases) {
+            os << name << ' ' << kSigmaN2;
+            for (std::size_t t = 0; t < points.x.size(); ++t)
+                os << ' ' << points.x[t] << ' ' << points.q[t];
+            os << '\n';
+        }
+    }
+    const char* source = std::getenv("HALDEN_TEST_SOURCE");
+    const std::string script = std::string(source ? source : "tests") + "/reports/surface/bet_reference.py";
+    int status = -1;
+    const std::string out = halden::test::RunPythonScript({script, input.string()}, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::map<std::string, SReference> refs;
+    std::istringstream is(out);
+    std::string line;
+    while (std::getline(is, line)) {
+        std::istringstream ls(line);
+        std::string name;
+        SReference r{};
+        if (ls >> name >> r.s >> r.seS >> r.i >> r.seI >> r.r >> r.area >> r.areaError >> r.c >> r.qm)
+            refs[name] = r;
+        else
+            ADD_FAILURE() << line;
+    }
+    return refs;
+}
+
+// A sample whose report options hold clones of the prototypes; its report
+// preparation runs `prepare` on the data set (nothing without one).
+class COptionsSample : public IReportSample {
+public:
+    explicit COptionsSample(const CReportListBase& prototypes, std::function<void(GAD&)> prepare = {})
+        : m_pOptions(std::make_unique<CGasAdsReportOpt>(static_cast<CCoordSubset*>(nullptr), &prototypes)),
+          m_prepare(std::move(prepare))
+    {
+        m_pOptions->SetReportSample(this);
+    }
+    CReportOptionsBase* GetReportOptions() override { return m_pOptions.get(); }
+    CFileSpec GetSampleFileSpec() const override { return CFileSpec(CStr(u"/data/mcm41.SMP")); }
+    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
+    WORD PrepareDataSet(GAD& dataSet) override
+    {
+        if (m_prepare)
+            m_prepare(dataSet);
+        return 0;
+    }
+
+private:
+    std::unique_ptr<CGasAdsReportOpt> m_pOptions;
+    std::function<void(GAD&)> m_prepare;
+};
 
 } // namespace surftest

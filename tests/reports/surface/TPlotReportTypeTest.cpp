@@ -28,6 +28,7 @@
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 
+using surftest::COptionsSample;
 using surftest::NewTPlot;
 using surftest::PutFloat;
 
@@ -60,23 +61,6 @@ GAD* NewMCM41(IReportSample* pSample = nullptr)
     pSet->SetProperty(GAD::PROP_DENSITY_CONVERSION, kN2Density);
     return pSet;
 }
-
-// A sample whose report options hold clones of the prototypes.
-class COptionsSample : public IReportSample {
-public:
-    explicit COptionsSample(const CReportListBase& prototypes)
-        : m_pOptions(std::make_unique<CGasAdsReportOpt>(static_cast<CCoordSubset*>(nullptr), &prototypes))
-    {
-        m_pOptions->SetReportSample(this);
-    }
-    CReportOptionsBase* GetReportOptions() override { return m_pOptions.get(); }
-    CFileSpec GetSampleFileSpec() const override { return CFileSpec(CStr(u"/data/mcm41.SMP")); }
-    CPressureTableBase* GetCollectedPoints() override { return nullptr; }
-    WORD PrepareDataSet(GAD& /*dataSet*/) override { return 0; }
-
-private:
-    std::unique_ptr<CGasAdsReportOpt> m_pOptions;
-};
 
 bool HasError(const CReportType& type, UINT id)
 {

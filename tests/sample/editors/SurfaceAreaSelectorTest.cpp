@@ -26,7 +26,10 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WinConst.h"
 #include "platform/ui/Wnd.h"
+#include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
+#include "reports/surface/BETFit.h"
+#include "reports/surface/BETReportType.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleFileTestUtil.h"
@@ -134,8 +137,10 @@ protected:
     }
 
     // A file subsystem whose registered report list holds the BET and
-    // Langmuir stand-ins with these areas (a negative area: no such type).
-    void RegisterAreaTypes(double dBET, double dLangmuir)
+    // Langmuir stand-ins with these areas (a negative area: no such type);
+    // bRealBET puts the program's BET report type in place of the BET
+    // stand-in.
+    void RegisterAreaTypes(double dBET, double dLangmuir, bool bRealBET = false)
     {
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"Model"));
         auto pList = std::make_unique<ReportList>();
@@ -144,7 +149,9 @@ protected:
         m_pLangmuir = std::make_shared<SAreaTypeRecord>();
         m_pBET->dArea = dBET;
         m_pLangmuir->dArea = dLangmuir;
-        if (dBET >= 0.0)
+        if (bRealBET)
+            pList->Add(new CBETReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET)));
+        else if (dBET >= 0.0)
             pList->Add(new CBETTypeDouble(m_pBET));
         if (dLangmuir >= 0.0)
             pList->Add(new CLangmuirTypeDouble(m_pLangmuir));
@@ -322,6 +329,46 @@ TEST_F(SurfaceAreaSelectorTest, TheOpeningChoiceFollowsTheAreas)
         if (c.dLangmuir >= 0.0) {
             EXPECT_EQ(m_pLangmuir->nCalculated, 1);
         }
+    }
+}
+
+TEST_F(SurfaceAreaSelectorTest, TheProgramsBETReportGivesTheBETArea)
+{
+    // The sample's own BET report (fit range 0.05 to 0.3 by default) over
+    // its points per gram; the reference is the fit of the same measured
+    // points (m²/g).
+    MakeIsothermSample("mcm41.SMP", 0.5, 1);
+    RegisterAreaTypes(0.0, -1.0, true);
+    std::vector<double> x;
+    std::vector<double> q;
+    for (const SIsothermPoint& point : ReadIsotherm())
+        if (!point.bDes && point.p >= 0.05 && point.p <= 0.3) {
+            x.push_back(point.p);
+            q.push_back(point.q * kCm3PerMmol);
+        }
+    ASSERT_EQ(x.size(), 11U);
+    const double area = CBETFit(x, q, 0.162).GetSurfaceArea();
+    EXPECT_NEAR(area, 358.718, 5e-4);
+    double shown = 0.0;
+    platform::test::OnNextModalDialog([&](CDialog& dlg) {
+        auto& d = static_cast<SurfaceAreaSelector&>(dlg);
+        EXPECT_TRUE(d.HasBET());
+        EXPECT_FALSE(d.HasLangmuir());
+        EXPECT_EQ(d.GetAreaType(), SurfaceAreaSelector::AREA_BET);
+        EXPECT_TRUE(Enabled(d, SurfaceAreaSelector::IDC_BET));
+        EXPECT_TRUE(Enabled(d, SurfaceAreaSelector::IDC_BET_VALUE));
+        shown = std::strtod(WindowText(d, SurfaceAreaSelector::IDC_BET_VALUE).c_str(), nullptr);
+        EXPECT_TRUE(platform::test::ClickControl(&d, IDOK));
+    });
+    ASSERT_TRUE(RunSurfaceAreaSelector(m_pTop, Target("bet.THK"), m_pManager.get(), Spec("mcm41.SMP")));
+    EXPECT_NEAR(shown, area, 5e-5);
+    // The curve divides by the BET area.
+    const auto rows = ParseCurve(halden::test::ReadFileText(Path("bet.THK")));
+    ASSERT_EQ(rows.size(), 41U);
+    const std::vector<SIsothermPoint> points = ReadIsotherm();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double t = points[i].q * kCm3PerMmol * kDensityConversion / area * 10000.0;
+        EXPECT_NEAR(rows[i].second, t, 5e-6 * t) << i;
     }
 }
 
