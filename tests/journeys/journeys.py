@@ -535,6 +535,7 @@ def journey_interactive_bet(session):
     entry = run.find("list item", "BET Reports", frame, what="BET in the Interactive Reports form")
     entries = [name_of(n) for n in run.find_all("list item", None, frame) if name_of(n).endswith("Reports")]
     note("Interactive Reports lists %s (%s)" % (entries, form_shot))
+    check(entries.count("Dubinin Reports") < 2, "Interactive Reports lists Dubinin Reports twice: %s" % entries)
     run.click(entry)
     run.click_button(re.compile("^&?Open$"), frame)
     # The editor takes the form's place in the window: its graphs and

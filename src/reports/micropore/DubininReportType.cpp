@@ -25,6 +25,9 @@ constexpr UINT IDS_TITLE_DA_TABLE = 7125;
 constexpr UINT IDS_TITLE_DR_TABLE = 7126;
 constexpr UINT IDS_TITLE_PLOT = 7165;
 constexpr UINT IDS_TITLE_DISTRIBUTION = 7170;
+// The methods' names.
+constexpr UINT IDS_RADUSHKEVICH = 7657;
+constexpr UINT IDS_ASTAKHOV = 7660;
 
 void CopyByRecord(CDataContainer& target, const CDataContainer& source)
 {
@@ -599,6 +602,18 @@ bool CDubinin::Edit(void* pParentWindow)
 {
     const SDubininEditorHooks& hooks = EditorHooks();
     return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, pParentWindow);
+}
+
+CStr CDubinin::GetInteractiveTitle(int nEditor) const
+{
+    switch (nEditor) {
+    case 0:
+        return CStr(IDS_RADUSHKEVICH);
+    case 1:
+        return CStr(IDS_ASTAKHOV);
+    default:
+        return CStr();
+    }
 }
 
 bool CDubinin::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int nEditor)

@@ -249,6 +249,9 @@ public:
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                       bool bShow) override;
     int GetInteractiveCount() const override { return 2; }
+    // Each interactive editor is named after its method: editor 0 fits
+    // Dubinin-Radushkevich, editor 1 Dubinin-Astakhov.
+    CStr GetInteractiveTitle(int nEditor) const override;
     bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     // Takes the Dubinin block of an older "SM" file's report options, the
     // adsorptive being the selected one.

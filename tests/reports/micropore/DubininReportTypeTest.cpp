@@ -213,6 +213,20 @@ TEST(DubininReportType, SubReportsAndTitles)
     EXPECT_TRUE(t->NeedsOverlays());
 }
 
+// Each interactive editor is named after its method.
+TEST(DubininReportType, InteractiveEditorTitles)
+{
+    auto t = NewDubinin();
+    ASSERT_EQ(t->GetInteractiveCount(), 2);
+    const struct {
+        int editor;
+        CStr title;
+    } cases[] = {{0, CStr(u"Dubinin-Radushkevich")}, {1, CStr(u"Dubinin-Astakhov")}, {2, CStr()}, {-1, CStr()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(t->GetInteractiveTitle(c.editor), c.title) << c.editor;
+    EXPECT_EQ(t->GetTitle(), CStr(u"Dubinin Reports"));
+}
+
 TEST(DubininReportType, NarrowRangeWarning)
 {
     auto t = NewDubinin();

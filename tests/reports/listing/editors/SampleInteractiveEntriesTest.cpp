@@ -1,8 +1,9 @@
 // A sample's interactive reports reached as a user reaches them: the
 // sample opened in its file frame offers "Isotherm Reports" and
 // "Interactive Reports" in the frame's view selector; the second shows
-// form 12165 with the report types' interactive editors, whose BET entry
-// opens the BET interactive editor in the same frame; a range moved there
+// form 12165 with the report types' interactive editors, each listed once
+// under its own title, whose BET entry opens the BET interactive editor in
+// the same frame; a range moved there
 // and "Include This Report" are kept with the sample after a save and a
 // reopen; "Overlay Samples..." builds the editor again with the overlays,
 // each calculated with its own fit range. Pictures of form 12165 and of
@@ -39,6 +40,8 @@
 #include "reports/framework/ImportedPoreData.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/editors/BJHEditors.h"
+#include "reports/micropore/DubininReportType.h"
+#include "reports/micropore/editors/DubininEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
@@ -79,6 +82,7 @@ protected:
         InstallIsothermEditors();
         InstallBETLangmuirEditors();
         InstallBJHEditors();
+        InstallDubininEditors();
         RegisterSampleObjectEditors();
         InstallInteractiveReportEditors();
         SetSampleHooks(&m_hooks);
@@ -90,6 +94,7 @@ protected:
         pList->Add(new Isotherm(nullptr, CFileSpec(), 3, *FindReportKind(RC_ISOTHERM)));
         pList->Add(new CBETReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET)));
         pList->Add(new CBJHAdReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_BJH_ADS)));
+        pList->Add(new CDubinin(nullptr, CFileSpec(), 3, *FindReportKind(RC_DUBININ)));
         pList->Add(new CSummaryReport(nullptr, CFileSpec(), 3, *FindReportKind(RC_SUMMARY)));
         ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CFileSubsystem::kSampleDataId, pList.get()));
         (void)pList.release();
@@ -212,7 +217,8 @@ TEST_F(SampleInteractiveEntriesTest, TheFileFrameOpensTheBETEditorAndIncludeThis
     std::vector<std::string> titles;
     for (int i = 0; i < pForm->GetReportList()->GetItemCount(); ++i)
         titles.push_back(pForm->GetReportList()->GetItemText(i).ToUtf8());
-    EXPECT_EQ(titles, (std::vector<std::string>{CStr(6678).ToUtf8(), "BET Reports", "BJH Adsorption Reports"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{CStr(6678).ToUtf8(), "BET Reports", "BJH Adsorption Reports",
+                                                "Dubinin-Radushkevich", "Dubinin-Astakhov"}));
     CWnd* pOpen = pForm->GetDlgItem(CInteractiveReportsForm::IDC_OPEN);
     ASSERT_NE(pOpen, nullptr);
     EXPECT_TRUE(pOpen->IsWindowVisible());
@@ -247,6 +253,41 @@ TEST_F(SampleInteractiveEntriesTest, TheFileFrameOpensTheBETEditorAndIncludeThis
     EXPECT_TRUE(pAgain->GetReportOptions()->IsReportCodeSelected(RC_BET));
     EXPECT_NEAR(BETOf(*pAgain).GetFitLow(), 0.08, 1e-12);
     EXPECT_NEAR(BETOf(*pAgain).GetFitHigh(), 0.25, 1e-12);
+}
+
+// A type with two interactive editors lists each under its own title, and
+// each entry opens its own editor.
+TEST_F(SampleInteractiveEntriesTest, EachEntryIsListedOnceAndOpensItsOwnEditor)
+{
+    MakeSample("s.SMP", 0.05, 0.3);
+    ASSERT_NE(OpenFrame("s.SMP"), nullptr);
+    m_pFrame->SelectEntry(3);
+    platform::PumpMessages();
+    auto* pForm = Shown<CInteractiveReportsForm>();
+    ASSERT_NE(pForm, nullptr);
+    std::vector<std::string> titles;
+    for (int i = 0; i < pForm->GetReportList()->GetItemCount(); ++i)
+        titles.push_back(pForm->GetReportList()->GetItemText(i).ToUtf8());
+    std::vector<std::string> sorted = titles;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << ::testing::PrintToString(titles);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dubinin Reports"), 0);
+
+    struct SCase {
+        const char16_t* title;
+        int method;   // 0 Dubinin-Radushkevich, 1 Dubinin-Astakhov
+    };
+    const SCase cases[] = {{u"Dubinin-Radushkevich", 0}, {u"Dubinin-Astakhov", 1}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(CStr(c.title).ToUtf8());
+        auto* pEditor = OpenFromForm<CDubininInteractiveEditor>(c.title);
+        ASSERT_NE(pEditor, nullptr);
+        EXPECT_EQ(pEditor->GetMethod(), c.method);
+        EXPECT_EQ(m_pFrame->GetEditors().size(), 1u);
+    }
+    // The other entries open their own kinds' editors.
+    EXPECT_NE(OpenFromForm<CBETInteractiveEditor>(u"BET Reports"), nullptr);
+    EXPECT_NE(OpenFromForm<CBJHInteractiveEditor>(u"BJH Adsorption Reports"), nullptr);
 }
 
 TEST_F(SampleInteractiveEntriesTest, IncludeThisReportMarksModifiedOnlyWhenItChangedTheSelection)
