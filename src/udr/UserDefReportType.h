@@ -74,6 +74,8 @@ public:
     int GetSubReportCount() const override;
     int GetCalcCount(const GADList&) const override { return 1; }
     int GetInteractiveCount() const override { return kUDRSlotCount; }
+    // Interactive editor i is slot i's, named as the slot.
+    CStr GetInteractiveTitle(int nEditor) const override { return GetOutputName(nEditor); }
     bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     CStr GetSubReportTitle(int nIndex) const override;
     CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,

@@ -185,6 +185,9 @@ TEST(UserDefReportType, StoredRecordIsBaseFiveSettingsAndScriptList)
     EXPECT_EQ(read.GetState()->scripts->GetText(1), CStr(u"print(1)"));
     EXPECT_EQ(read.GetOutputName(1), CStr(u"Pores"));
     EXPECT_EQ(read.GetOutputName(7), CStr(5652));
+    // The slots' interactive editors carry the slots' names.
+    EXPECT_EQ(read.GetInteractiveTitle(1), CStr(u"Pores"));
+    EXPECT_EQ(read.GetInteractiveTitle(0), CStr(5652));
 
     const auto clone = type.Clone(nullptr);
     auto* pClone = dynamic_cast<CUserDefReportType*>(clone.get());
