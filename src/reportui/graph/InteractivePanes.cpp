@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Frame.h"
 #include "platform/ui/ScrollBar.h"
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportModel.h"
 
-CInteractivePaneLayout::SSplits CInteractivePaneLayout::Compute(int w, int h) const
+CInteractivePaneLayout::SSplits CInteractivePaneLayout::Compute(int w, int h, bool bPaneBelowForm) const
 {
     SSplits s;
     s.width = std::max(w, m_nMinWidth);
@@ -15,6 +16,10 @@ CInteractivePaneLayout::SSplits CInteractivePaneLayout::Compute(int w, int h) co
     // Whole percentages in integer arithmetic: 64 % and 50 % by default.
     const int nRowPercent = static_cast<int>(std::floor(100 * kRowFraction));
     const int nColumnPercent = static_cast<int>(std::floor(100 * kColumnFraction));
+    // A pane below the form's controls must not cover them: the layout
+    // grows (keeping its proportions) until the top row holds them.
+    if (bPaneBelowForm && m_nFormHeight > 0 && nRowPercent > 0 && s.height * nRowPercent / 100 < m_nFormHeight)
+        s.height = (m_nFormHeight * 100 + nRowPercent - 1) / nRowPercent;
     s.row = s.height * nRowPercent / 100;
     s.column = s.width * nColumnPercent / 100;
     if (s.width - s.column < kMinRightWidth)
@@ -24,7 +29,20 @@ CInteractivePaneLayout::SSplits CInteractivePaneLayout::Compute(int w, int h) co
 
 CInteractivePaneLayout::SSplits CInteractivePaneLayout::Apply(CWnd& form, int w, int h, CWnd* const quadrants[4])
 {
-    const SSplits s = Compute(w, h);
+    // The form's controls are at the top of the right column unless a pane
+    // takes that quadrant.
+    const bool bPaneBelowForm =
+        quadrants[1] == nullptr && quadrants[3] != nullptr && quadrants[3]->GetSafeHwnd() != nullptr;
+    if (auto* pView = dynamic_cast<CScrollView*>(&form); pView != nullptr && pView->GetSafeHwnd() != nullptr) {
+        // The view scrolls when its window is smaller than the layout can be.
+        const SSplits least = Compute(0, 0, bPaneBelowForm);
+        const CSize total = pView->GetTotalSize();
+        const int cx = std::max(static_cast<int>(total.cx), least.width);
+        const int cy = std::max(static_cast<int>(total.cy), least.height);
+        if (cx != total.cx || cy != total.cy)
+            pView->SetScrollSizes(MM_TEXT_VIEW, CSize(cx, cy));
+    }
+    const SSplits s = Compute(w, h, bPaneBelowForm);
     const int d = s.column - m_nLastColumn;
     m_nLastColumn = s.column;
     m_nLastRow = s.row;

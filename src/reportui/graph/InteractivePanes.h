@@ -15,7 +15,9 @@ class CRSGraphCurveData;
 // The layout of up to four panes in the quadrants of an editor form: the
 // column split leaves the form's own controls a right column of at least
 // kMinRightWidth pixels, and when the split moves, the form's other child
-// windows move with it.
+// windows move with it. The form's controls sit at the top of the right
+// column: while a pane lies below them, the row split stays below the
+// controls, and a form too short for that scrolls.
 class CInteractivePaneLayout {
 public:
     static constexpr double kColumnFraction = 0.64;
@@ -35,11 +37,16 @@ public:
         m_nMinWidth = cx;
         m_nMinHeight = cy;
     }
-    // The splits for a form of w x h pixels (no windows touched).
-    SSplits Compute(int w, int h) const;
+    // The height of the form's own controls (0: none).
+    void SetFormHeight(int cy) { m_nFormHeight = cy; }
+    int GetFormHeight() const { return m_nFormHeight; }
+    // The splits for a form of w x h pixels (no windows touched); with
+    // bPaneBelowForm, the top row holds the form's controls whole.
+    SSplits Compute(int w, int h, bool bPaneBelowForm = false) const;
     // Places the quadrant windows (any may be null) and moves every other
     // child of the form by the change of the column split. The form's
-    // horizontal scroll position shifts everything left.
+    // horizontal scroll position shifts everything left. A scrolling form
+    // (a form view) scrolls over at least the smallest size of the layout.
     SSplits Apply(CWnd& form, int w, int h, CWnd* const quadrants[4]);
     int GetLastColumn() const { return m_nLastColumn; }
     int GetLastRow() const { return m_nLastRow; }
@@ -47,6 +54,7 @@ public:
 private:
     int m_nMinWidth = 0;
     int m_nMinHeight = 0;
+    int m_nFormHeight = 0;
     int m_nLastColumn = 0;
     int m_nLastRow = 0;
 };

@@ -1,7 +1,11 @@
 #include "reportui/graph/InteractiveReport.h"
 
+#include <algorithm>
+
 #include "core/Str.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ResourceData.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableBuilders.h"
@@ -11,11 +15,42 @@
 // ---------------------------------------------------------------------------
 // The context.
 
+namespace {
+
+// The margin below a form's lowest control, in dialog units.
+constexpr short kFormMargin = 4;
+
+// The height in pixels that the form's own controls take from its top,
+// with a margin below them (the live controls: a drop-down list counts
+// with its box only); 0 for a form without controls.
+int FormControlsHeight(CWnd* pForm, UINT nTemplate)
+{
+    const platform::DialogTemplateData* pTemplate = platform::FindDialogTemplate(nTemplate);
+    if (pTemplate == nullptr || pForm == nullptr || pForm->GetSafeHwnd() == nullptr)
+        return 0;
+    int nBottom = 0;
+    for (CWnd* pChild = pForm->GetWindow(GW_CHILD); pChild != nullptr; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        CRect r;
+        pChild->GetWindowRect(&r);
+        // The form's tab-order marks take no room.
+        if (r.Width() == 0 && r.Height() == 0)
+            continue;
+        pForm->ScreenToClient(&r);
+        nBottom = std::max(nBottom, static_cast<int>(r.bottom));
+    }
+    if (nBottom <= 0)
+        return 0;
+    return nBottom + platform::DialogUnitsToPixels(*pTemplate, CRect(0, 0, 0, kFormMargin)).Height();
+}
+
+} // namespace
+
 CInteractive::CInteractive(CWnd* pForm, UINT nTemplate) : m_pForm(pForm), m_pModel(std::make_unique<CReportModel>())
 {
     if (nTemplate != 0) {
         const CDialogTemplateSize size(nTemplate);
         m_layout.SetMinimumSize(size.GetSize().cx, size.GetSize().cy);
+        m_layout.SetFormHeight(FormControlsHeight(pForm, nTemplate));
     }
 }
 

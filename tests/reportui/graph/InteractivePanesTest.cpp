@@ -28,6 +28,35 @@ TEST(InteractivePaneLayout, DefaultFractionsSplitAndKeepTheRightColumn)
     }
 }
 
+TEST(InteractivePaneLayout, APaneBelowTheFormKeepsTheRowSplitBelowTheFormsControls)
+{
+    CInteractivePaneLayout layout;
+    layout.SetMinimumSize(600, 400);
+    layout.SetFormHeight(330);
+    struct SCase {
+        int w, h;
+        bool bPaneBelow;
+        int height, row;
+    };
+    const SCase cases[] = {
+        {1000, 800, true, 800, 400},   // room enough: the split as always
+        {1000, 660, true, 660, 330},   // exactly the controls above the split
+        {1000, 500, true, 660, 330},   // grows (the form scrolls), the halves kept
+        {300, 200, true, 660, 330},
+        {1000, 500, false, 500, 250},  // nothing below the controls: as always
+    };
+    for (const SCase& c : cases) {
+        const auto s = layout.Compute(c.w, c.h, c.bPaneBelow);
+        EXPECT_EQ(s.height, c.height) << c.h << " " << c.bPaneBelow;
+        EXPECT_EQ(s.row, c.row) << c.h << " " << c.bPaneBelow;
+        EXPECT_GE(s.row, c.bPaneBelow ? 330 : 0) << c.h;
+    }
+    // An odd height still leaves the controls above the split.
+    layout.SetFormHeight(331);
+    EXPECT_EQ(layout.Compute(1000, 500, true).row, 331);
+    EXPECT_EQ(layout.Compute(1000, 500, true).height, 662);
+}
+
 TEST_F(ReportUiTest, GrowingTheFormMovesItsControlsWithTheSplitAndPanesToTheirQuadrants)
 {
     CWnd form;

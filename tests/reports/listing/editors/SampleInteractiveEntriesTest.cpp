@@ -6,8 +6,9 @@
 // the same frame; a range moved there
 // and "Include This Report" are kept with the sample after a save and a
 // reopen; "Overlay Samples..." builds the editor again with the overlays,
-// each calculated with its own fit range. Pictures of form 12165 and of
-// the BET editor opened this way.
+// each calculated with its own fit range. Pictures of form 12165, of
+// the BET editor opened this way and of the isotherm editor at the
+// program's default window size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,7 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reportui/ReportTableWin.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSampleHooks.h"
 #include "sample/NitrogenSampleSetup.h"
@@ -54,6 +56,7 @@
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SimpleSampleEditors.h"
 #include "storage/FileSubsystem.h"
+#include "support/ShotImage.h"
 #include "ui/Container.h"
 #include "ui/FrameServices.h"
 #include "ui/ZVComboBoxField.h"
@@ -407,4 +410,74 @@ TEST_F(SampleInteractiveEntriesTest, AnEnteredSampleWithoutPointsReachesTheIsoth
     EXPECT_TRUE(pIsotherm->GetDlgItem(IDC_ISO_IMPORT_CLIPBOARD)->IsWindowEnabled());
     EXPECT_TRUE(pIsotherm->ImportPointsFromText(CStr(u"Relative pressure\tQuantity cm3/g\n0.05\t40\n0.1\t60\n0.2\t75\n")));
     EXPECT_EQ(m_pSample->GetGasAdsCollectedData()->GetPointCount(), 3);
+}
+
+// At the program's default window size (a 1024 x 768 main window, the
+// sample frame at its share of it) the isotherm editor of an entered
+// sample is shorter than its form with the graphs and the results below
+// the form's controls: the results stay below the import buttons, and the
+// form scrolls to show them.
+TEST_F(SampleInteractiveEntriesTest, TheIsothermImportButtonsAreReachableAtTheDefaultWindowSize)
+{
+    {
+        auto pSample = Open("entered.SMP");
+        ASSERT_TRUE(pSample->IsValid());
+        halden::test::SetNitrogenAt77K(*pSample, kMass, kPo);
+        CGasAdsCollectedData& data = *pSample->GetGasAdsCollectedData();
+        WORD i = 0;
+        for (double r : {0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 0.9}) {
+            data.SetPoint(i, r * kPo, data.QuantityToAmount(Quantity(r), r * kPo), 0, 1);
+            ++i;
+        }
+        data.GetPressTable().SetAdsorptionCount(i);
+        pSample->SetStatus(CSampleBase::STATUS_ENTERED);
+        ASSERT_NE(pSample->SaveToFile(CFileSpec()), 0);
+    }
+    m_pMain->MoveWindow(0, 0, 1024, 768, TRUE);
+    platform::PumpMessages();
+    ASSERT_NE(OpenFrame("entered.SMP"), nullptr);
+    platform::PumpMessages();
+    auto* pEditor = Shown<CIsothermInteractiveEditor>();
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_NE(pEditor->GetTableWindow(), nullptr);
+    CRect client;
+    pEditor->GetClientRect(&client);
+    // The size where the results once covered the buttons: shorter than
+    // twice the form's controls.
+    EXPECT_LT(client.Height(), 2 * pEditor->GetLayout().GetFormHeight());
+    // Rectangles in the form's own coordinates (its scrolled contents).
+    auto inForm = [pEditor](CWnd* pWnd) {
+        CRect r;
+        pWnd->GetWindowRect(&r);
+        pEditor->ScreenToClient(&r);
+        return r;
+    };
+    const CRect table = inForm(pEditor->GetTableWindow());
+    for (UINT nID : {IDC_ISO_IMPORT_FILE, IDC_ISO_IMPORT_CLIPBOARD}) {
+        CWnd* pButton = pEditor->GetDlgItem(static_cast<int>(nID));
+        ASSERT_NE(pButton, nullptr) << nID;
+        EXPECT_TRUE(pButton->IsWindowVisible()) << nID;
+        EXPECT_TRUE(pButton->IsWindowEnabled()) << nID;
+        const CRect button = inForm(pButton);
+        EXPECT_LE(button.bottom, table.top) << nID << ": the results lie over the button";
+    }
+    // Scrolled until the buttons show (as a user drags the form's bar).
+    CWnd* pImport = pEditor->GetDlgItem(IDC_ISO_IMPORT_FILE);
+    const CRect import = inForm(pImport);
+    CPoint pos = pEditor->GetScrollPosition();
+    if (import.bottom > pos.y + client.Height())
+        pEditor->ScrollToPosition(CPoint(pos.x, import.bottom - client.Height()));
+    platform::PumpMessages();
+    pos = pEditor->GetScrollPosition();
+    const CRect visible(pos.x, pos.y, pos.x + client.Width(), pos.y + client.Height());
+    const CRect shown = inForm(pImport);
+    EXPECT_TRUE(visible.PtInRect(shown.TopLeft()) && shown.right <= visible.right && shown.bottom <= visible.bottom)
+        << "import button (" << shown.left << "," << shown.top << ")-(" << shown.right << "," << shown.bottom
+        << ") outside the shown part (" << visible.left << "," << visible.top << ")-(" << visible.right << ","
+        << visible.bottom << ")";
+    const auto picture = listingtest::SaveShot(m_pFrame, "IsothermInteractiveDefaultSize.png");
+    const halden::test::CShotImage shot(picture);
+    EXPECT_TRUE(shot.RegionNotBlank(halden::test::RectInShot(m_pFrame, pImport)));
+    EXPECT_TRUE(shot.RegionNotBlank(
+        halden::test::RectInShot(m_pFrame, pEditor->GetDlgItem(static_cast<int>(IDC_ISO_IMPORT_CLIPBOARD)))));
 }
