@@ -351,33 +351,8 @@ def journey_isotherm_report(session):
     XLS and TXT: the BET area in the three files agrees with numpy."""
     import subprocess
     run = session.start()
-    with open(session.path("alumina.TXT"), "w", encoding="latin-1") as f:
-        f.write("Isotherm of a test alumina, measured elsewhere\nRelative  cm3/g\n")
-        for p, q in ISOTHERM:
-            f.write("%.3f  %.2f\n" % (p, q))
-    set_user_mode(run, "Advanced")
-    frame = new_sample(run)
-    full_editor(run, frame)
-    tab(run, frame, 0)
-    run.click(run.find("check box", "Entered data", frame))
-    wait_for("entered data chosen", lambda: checked(run.find("check box", "Entered data", frame)))
-    path = name_of(frame)
+    frame, path = entered_sample_with_isotherm(run, session)
     sample_file = os.path.basename(path)
-    run.click_button("Save", frame)
-    wait_for("the saved sample", lambda: os.path.isfile(path))
-    selector = run.find("combo box", re.compile(r"Editor$"), frame, what="the view selector")
-    run.click(selector)
-    run.click(run.find("list item", "Isotherm Reports", selector))
-    # The isotherm editor's import buttons sit under its graphs' panes: the
-    # user gives the window the whole main window.
-    maximize(run, frame)
-    run.click_button("Import file...", frame)
-    chooser = run.dialog(re.compile("^Open"))
-    run.click(run.find("table cell", "alumina.TXT", chooser))
-    run.click_button("Open", chooser)
-    run.gone(chooser, "the chooser")
-    no_message(run)
-    run.click_button("Save", frame)
     note("isotherm imported into " + sample_file)
     run.click_button("Close", frame)
     run.gone(frame, "the sample window")

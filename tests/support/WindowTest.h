@@ -149,8 +149,7 @@ protected:
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
         m_pTop = new CWnd();
-        m_pTop->CreateEx(0, nullptr, u"Analysis conditions", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                         CRect(0, 0, 760, 560), nullptr, 0);
+        m_pTop->CreateEx(0, nullptr, m_pszTopTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, m_rcTop, nullptr, 0);
         platform::PumpMessages();
     }
     void TearDown() override
@@ -163,6 +162,10 @@ protected:
         CBaseUnits::Instance().ResetToDefaults();
     }
     CWnd* m_pTop = nullptr;
+    // The top window's caption and place; a fixture may set others in its
+    // constructor.
+    const char16_t* m_pszTopTitle = u"Analysis conditions";
+    CRect m_rcTop{0, 0, 760, 560};
 };
 
 } // namespace wintest

@@ -3,14 +3,12 @@
 // the recording steps' series checks, and a picture of each form.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "core/BaseUnits.h"
 #include "core/Logger.h"
 #include "degas/unit/ScrDGXSteps.h"
 #include "degas/unit/editors/DegixStepEditors.h"
@@ -25,6 +23,7 @@
 #include "scripts/editors/ScrValveEditors.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
+#include "support/WindowTest.h"
 #include "ui/ZVEditField.h"
 
 namespace {
@@ -77,16 +76,16 @@ bool Type(CDialog& dlg, UINT nID, const char16_t* text)
 const std::vector<UINT> kWaitParameters = {247, 249, 251, 252, 254, 256, 258, 260, 262, 264,
                                            267, 269, 271, 273, 276, 278, 281};
 
-class DegixStepEditorsTest : public ::testing::Test {
+class DegixStepEditorsTest : public wintest::EditorWindowTest {
 protected:
+    DegixStepEditorsTest()
+    {
+        m_pszTopTitle = u"Degas script steps";
+        m_rcTop = CRect(0, 0, 700, 500);
+    }
     void SetUp() override
     {
-        platform::EnsureWindowSystem();
-        std::setlocale(LC_ALL, "C");
-        CBaseUnits::Instance().ResetToDefaults();
-        m_pTop = new CWnd();
-        m_pTop->CreateEx(0, nullptr, u"Degas script steps", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                         CRect(0, 0, 700, 500), nullptr, 0);
+        EditorWindowTest::SetUp();
         RegisterDegixScriptKind();
         InstallDegixStepEditors();
         InstallScrValveEditors();
@@ -100,11 +99,7 @@ protected:
         GetLogger()->Detach();
         ClearScrStepEditors();
         ReleaseStepPrototypes();
-        m_pTop->DestroyWindow();
-        delete m_pTop;
-        platform::PumpMessages();
-        platform::test::ClearShownMessageBoxes();
-        CBaseUnits::Instance().ResetToDefaults();
+        EditorWindowTest::TearDown();
     }
     bool Edit(CScrAnlStep& step, const std::function<void(CDialog&)>& answer, bool bEditable = true,
               CScrRecordDataRegistry* pRegistry = nullptr, bool bNewStep = false)
@@ -113,7 +108,6 @@ protected:
         return step.Edit(m_pTop, bEditable, pRegistry, bNewStep);
     }
 
-    CWnd* m_pTop = nullptr;
     std::vector<UINT> m_Posted;
 };
 
