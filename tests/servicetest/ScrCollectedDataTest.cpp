@@ -21,6 +21,7 @@
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
+#include "support/StopPictures.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -466,6 +467,74 @@ TEST(ScrCollectedData, ServiceTestFilesOpenWithTheirOwnThreshold)
     EXPECT_EQ(data.GetRecordTable(0).GetRecordCount(), 1200u);
     EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(1199)), 1199000u);
     EXPECT_EQ(TimeOf(data.GetRecordTable(0).GetRecord(3)), 3000u);
+}
+
+// A run's recorded data saved after every packet, the writer stopped after
+// each of its writes (and with the write cut at a page boundary): every
+// picture of the file opens with at least the records of the save before
+// and at most those of the save at hand, and the records it holds read
+// whole.
+TEST(ScrCollectedData, SavesStoppedAnywhereKeepTheOldOrTheNewRecords)
+{
+    struct SRegistration {
+        SRegistration() { NScrCollected::RegisterServiceTestFiles(); }
+        ~SRegistration() { ClearSegmentThresholds(); }
+    } registration;
+    const fs::path folder = halden::test::FreshFolder();
+    const fs::path picture = folder / "picture.SVT";
+    bool bActive = false;
+    DWORD nOld = 0;
+    DWORD nNew = 0;
+    long nPictures = 0;
+    long nOldSeen = 0;
+    long nNewSeen = 0;
+    auto pictures = std::make_unique<halden::test::CStopPictures>([&](const std::string& bytes, const std::string& where) {
+        if (!bActive)
+            return;
+        halden::test::WriteFileText(picture, bytes);
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CTestFile file(&manager, picture, Hub::ACCESS_READ);
+        ASSERT_TRUE(file.IsValid()) << where;
+        CScrCollectedData data(&file);
+        CScrCollTableData& table = data.GetRecordTable(0);
+        const DWORD n = table.GetRecordCount();
+        // A block that fills during a packet goes to the file at once with
+        // the record naming it: a picture may hold the records up to it.
+        ASSERT_TRUE(n >= nOld && n <= nNew) << where << ": " << n << " records, not " << nOld << " to " << nNew;
+        nOldSeen += n == nOld ? 1 : 0;
+        nNewSeen += n == nNew ? 1 : 0;
+        for (DWORD i : {DWORD(0), n / 2, n - 1}) {
+            const BYTE* record = table.GetRecord(i);
+            ASSERT_NE(record, nullptr) << where << ": record " << i;
+            EXPECT_EQ(TimeOf(record), 1000u * i) << where;
+            EXPECT_EQ(ValueAt(record, 10), ValueOf(i, 10)) << where;
+        }
+        ++nPictures;
+    });
+    {
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CTestFile file(&manager, folder / "run.SVT");
+        CScrCollectedData data(&file);
+        ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, 40)));
+        ASSERT_NE(file.SaveToFile(CFileSpec()), 0);
+        nOld = nNew = 40;
+        bActive = true;
+        // Packets of a few hundred records: the blocks fill (1174 records
+        // each) and new ones begin between saves.
+        for (unsigned step = 1; step <= 12 && !::testing::Test::HasFailure(); ++step) {
+            const unsigned count = 97 + (step * 131) % 400;
+            nOld = nNew;
+            nNew = nOld + count;
+            // The segment comes again whole, now with more records.
+            ASSERT_TRUE(Add(data, Packet(0, 11, 0, 0, nNew))) << step;
+            ASSERT_NE(file.SaveToFile(CFileSpec()), 0) << step;
+        }
+        bActive = false;
+    }
+    pictures.reset();
+    EXPECT_GT(nPictures, 30);
+    EXPECT_GT(nOldSeen, 10);
+    EXPECT_GT(nNewSeen, 10);
 }
 
 // A file whose segment codes would take the blocks refuses the recorded
