@@ -352,8 +352,16 @@ class Halden(desktop_test.Halden):
 
     def click(self, node, button=1, double=False, offset=None):
         box = extents(node)
-        check(box is not None and box[2] > 0, "%s: %s [%s] has no place on the screen"
-              % (self.name, role_of(node), name_of(node)))
+        if box is None or box[2] <= 0:
+            # A busy program answers the accessibility bus late, and a window
+            # rebuilt under the pointer leaves its old nodes behind: wait a
+            # little, then tell the caller the node is gone so it can look again.
+            described = "%s [%s]" % (role_of(node), name_of(node))
+            try:
+                box = wait_for("a place on the screen", lambda: (
+                    lambda b: b if b is not None and b[2] > 0 else None)(extents(node)), deadline=10.0)
+            except Failure:
+                raise Vanished("%s: %s has no place on the screen" % (self.name, described))
         if offset is None:
             x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
         else:
@@ -374,24 +382,33 @@ class Halden(desktop_test.Halden):
         self.desktop.xdotool("type", "--delay", "30", text)
         self.must_live("typing %r" % text)
 
+    def click_found(self, find, what, attempts=3):
+        """Finds a node with find() and clicks it; finds it again when it
+        vanished between the two (a window that rebuilt its controls)."""
+        for attempt in range(attempts):
+            node = find()
+            check(enabled(node), "%s: %s is greyed" % (self.name, what))
+            try:
+                self.click(node)
+                return node
+            except Vanished:
+                if attempt + 1 == attempts:
+                    raise
+                note("%s vanished before the click; looking again" % what)
+
     def click_button(self, name, within=None):
-        button = self.find("push button", name, within)
-        check(enabled(button), "%s: the button %r is greyed" % (self.name, name))
-        self.click(button)
-        return button
+        return self.click_found(lambda: self.find("push button", name, within), "the button %r" % (name,))
 
     def menu(self, *path):
         """Chooses a command from the main window's menu bar by clicking, as a
         user does: each name is a menu item's text without its shortcut."""
-        bar = self.find("menu bar", None, self.main_window())
-        node = bar
+        node = None
         for i, label in enumerate(path):
             pattern = re.compile("^" + re.escape(label).replace("\\&", "&?") + r"(\t.*)?$")
-            item = self.find("menu item", pattern, within=node if i == 0 else None,
-                             what="the menu item " + " > ".join(path[:i + 1]))
-            check(enabled(item), "%s: the menu item %s is greyed" % (self.name, " > ".join(path[:i + 1])))
-            self.click(item)
-            node = item
+            what = "the menu item " + " > ".join(path[:i + 1])
+            node = self.click_found(lambda: self.find(
+                "menu item", pattern, within=self.find("menu bar", None, self.main_window()) if i == 0 else None,
+                what=what), what)
         return node
 
     def set_text(self, field, text):
@@ -401,6 +418,10 @@ class Halden(desktop_test.Halden):
         self.key("BackSpace")
         if text:
             self.type(text)
+
+
+class Vanished(Failure):
+    """A node found a moment ago that no longer has a place on the screen."""
 
 
 def screenshot_region_not_blank(path, box):
