@@ -535,7 +535,7 @@ def journey_interrupted_run(session, end):
     again.gone(chooser, "the file chooser")
 
     # File > Exit asks about a running instrument operation only when one runs.
-    again.menu("File", "Exit")
+    again.menu("File", "Exit", may_end=True)
 
     def ended_or_asked():
         for window in again.top_windows():

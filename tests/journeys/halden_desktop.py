@@ -350,18 +350,33 @@ class Halden(desktop_test.Halden):
 
     # -- input events
 
-    def click(self, node, button=1, double=False, offset=None):
-        box = extents(node)
-        if box is None or box[2] <= 0:
-            # A busy program answers the accessibility bus late, and a window
-            # rebuilt under the pointer leaves its old nodes behind: wait a
-            # little, then tell the caller the node is gone so it can look again.
-            described = "%s [%s]" % (role_of(node), name_of(node))
-            try:
-                box = wait_for("a place on the screen", lambda: (
-                    lambda b: b if b is not None and b[2] > 0 else None)(extents(node)), deadline=10.0)
-            except Failure:
-                raise Vanished("%s: %s has no place on the screen" % (self.name, described))
+    def click(self, node, button=1, double=False, offset=None, may_end=False):
+        """Clicks the middle of the node (or a point at the offset from its
+        top left). may_end: the click may end the program (File > Exit)."""
+        described = "%s [%s]" % (role_of(node), name_of(node))
+
+        def place():
+            box = extents(node)
+            return box if box is not None and box[2] > 0 else None
+        # A busy program answers the accessibility bus late, a window the
+        # window manager is still placing reports where it stood a moment
+        # ago, and a window rebuilt under the pointer leaves its old nodes
+        # behind: the click goes where two readings agree, and a node with
+        # no place for a while is gone (the caller may look again).
+        end = time.monotonic() + 10.0
+        box = None
+        while box is None:
+            first = place()
+            if first is not None:
+                time.sleep(0.05)
+                if place() == first:
+                    box = first
+                    break
+            if time.monotonic() > end:
+                if first is None:
+                    raise Vanished("%s: %s has no place on the screen" % (self.name, described))
+                box = first
+            time.sleep(0.1)
         if offset is None:
             x, y = box[0] + box[2] // 2, box[1] + box[3] // 2
         else:
@@ -370,7 +385,8 @@ class Halden(desktop_test.Halden):
         if double:
             args += ["--repeat", "2", "--delay", "80"]
         self.desktop.xdotool(*(args + [button]))
-        self.must_live("a click on %s [%s]" % (role_of(node), name_of(node)))
+        if not may_end:
+            self.must_live("a click on " + described)
 
     def key(self, *keys):
         for k in keys:
@@ -382,14 +398,14 @@ class Halden(desktop_test.Halden):
         self.desktop.xdotool("type", "--delay", "30", text)
         self.must_live("typing %r" % text)
 
-    def click_found(self, find, what, attempts=3):
+    def click_found(self, find, what, attempts=3, may_end=False):
         """Finds a node with find() and clicks it; finds it again when it
         vanished between the two (a window that rebuilt its controls)."""
         for attempt in range(attempts):
             node = find()
             check(enabled(node), "%s: %s is greyed" % (self.name, what))
             try:
-                self.click(node)
+                self.click(node, may_end=may_end)
                 return node
             except Vanished:
                 if attempt + 1 == attempts:
@@ -399,16 +415,17 @@ class Halden(desktop_test.Halden):
     def click_button(self, name, within=None):
         return self.click_found(lambda: self.find("push button", name, within), "the button %r" % (name,))
 
-    def menu(self, *path):
+    def menu(self, *path, may_end=False):
         """Chooses a command from the main window's menu bar by clicking, as a
-        user does: each name is a menu item's text without its shortcut."""
+        user does: each name is a menu item's text without its shortcut.
+        may_end: the command may end the program (File > Exit)."""
         node = None
         for i, label in enumerate(path):
             pattern = re.compile("^" + re.escape(label).replace("\\&", "&?") + r"(\t.*)?$")
             what = "the menu item " + " > ".join(path[:i + 1])
             node = self.click_found(lambda: self.find(
                 "menu item", pattern, within=self.find("menu bar", None, self.main_window()) if i == 0 else None,
-                what=what), what)
+                what=what), what, may_end=may_end and i == len(path) - 1)
         return node
 
     def set_text(self, field, text):

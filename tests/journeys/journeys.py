@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
+from halden_desktop import (STEP_DEADLINE, Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
                             run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
 
 
@@ -58,9 +58,21 @@ def answer_message(run, pattern, button="OK"):
         raise Failure("%s: no message matching %r; shown: %s" % (
             run.name, pattern, [(role_of(w), name_of(w), [text_of(n) for n in walk(w) if role_of(n) == "label"])
                                 for w in run.top_windows()]))
-    run.click_button(button, window)
-    run.gone(window, "the message")
-    return text
+    # A click that reached no button (the box still being placed, or a
+    # window of the program's start in front of it for a moment) leaves the
+    # message open: it is clicked again while it stays.
+    end = time.monotonic() + STEP_DEADLINE
+    while True:
+        run.click_button(button, window)
+        try:
+            run.gone(window, "the message", deadline=10.0)
+            return text
+        except Failure:
+            if time.monotonic() > end:
+                raise
+        if not showing(window):
+            return text
+        note("%s: the message is still open after %s; clicking again" % (run.name, button))
 
 
 def no_message(run):
