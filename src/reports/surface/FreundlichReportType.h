@@ -105,23 +105,15 @@ public:
     UINT GetEditorFormID() const override { return 11146; }
     CStr GetKey() const override { return CStr(u"FreundlichReportType"); }
     CStr GetTitle() const override { return CStr(u"Freundlich Reports"); }
-    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
-                                     CReportDataItemBase* pAfter) override;
-    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
-                                      bool bShow) override;
-    CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
-                                             CReportDataItemBase* pAfter) override;
-    bool HasOptions() const override { return true; }
-    bool HasParameterRows(const GADList& dataSets) const override;
-
-
-    CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
-    CReportGraphData* PrintPlot(const CStr& caption, CReportTypeData& page, CReportModel& model,
-                                CReportDataItemBase* pAfter, bool bIsotherm);
-    CRSGraphCurveData& AddDataSetCurve(CReportModel& model, int nDataSet, bool bIsotherm);
+    CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model,
+                                    CReportDataItemBase* pAfter) override;
     // The checks of data set 0: n below 1, K below 0.
     static bool CheckExponent(double dN) { return dN < 1.0; }
     static bool CheckConstant(double dK) { return dK < 0.0; }
+
+protected:
+    const SLineFitPrint& GetPrintText() const override;
+    std::array<SLineFitCheck, 2> GetChecks() const override;
 };
 
 class CFreundlich : public CFreundlichReportType, public CBexaEditReportType {

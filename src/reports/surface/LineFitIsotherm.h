@@ -22,7 +22,6 @@
 #include "reports/surface/TemkinFitPass.h"
 
 class CReportErrorList;
-class CReportGraphData;
 class CReportType;
 class CReportTypeBase;
 class GAD;
@@ -94,7 +93,6 @@ protected:
     std::vector<CZVPoint> m_fitted;
     CLineFit m_fit;
     CFitPassState m_pass;
-    CReportGraphData* m_pGraph = nullptr;
 
 private:
     UINT m_nFitFailedId;

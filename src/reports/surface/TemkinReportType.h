@@ -112,24 +112,17 @@ public:
     UINT GetEditorFormID() const override { return 11148; }
     CStr GetKey() const override { return CStr(u"TemkinReportType"); }
     CStr GetTitle() const override { return CStr(u"Temkin Reports"); }
-    CReportDataItemBase* PrintReport(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
-                                     CReportDataItemBase* pAfter) override;
-    CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
-                                      bool bShow) override;
-    CReportDataItemBase* PrintParameterTable(CReportTypeData& page, CReportModel& model, GADList& dataSets,
-                                             CReportDataItemBase* pAfter) override;
-    bool HasOptions() const override { return true; }
-    bool HasParameterRows(const GADList& dataSets) const override;
-
-
-    // ---- printing pieces ---------------------------------------------------------------------
-    CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter);
-    CReportGraphData* PrintPlot(const CStr& caption, CReportTypeData& page, CReportModel& model,
-                                CReportDataItemBase* pAfter, bool bIsotherm);
-    CRSGraphCurveData& AddDataSetCurve(CReportModel& model, int nDataSet, bool bIsotherm);
+    CReportDataItemBase* PrintTable(CReportTypeData& page, CReportModel& model,
+                                    CReportDataItemBase* pAfter) override;
     // The checks of data set 0: K below 1, H below 0.
     static bool CheckBindingConstant(double dK) { return dK < 1.0; }
     static bool CheckHeatOfAdsorption(double dH) { return dH < 0.0; }
+
+protected:
+    const SLineFitPrint& GetPrintText() const override;
+    std::array<SLineFitCheck, 2> GetChecks() const override;
+    // The heat-of-adsorption rows.
+    void AddSettingRows(CReportParamTable& table) const override;
 };
 
 class CTemkin : public CTemkinReportType, public CBexaEditReportType {

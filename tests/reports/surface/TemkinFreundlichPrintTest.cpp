@@ -1,19 +1,25 @@
 // The printed Temkin and Freundlich reports: sub-report order and titles,
 // the results rows of the four heat cases, the data tables, the plots with
 // their curves and captions, overlays of failed samples, the validation
-// tables and the settings listings.
+// tables and the settings listings; both kinds' plots with an overlay in
+// other units than the stored ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Format.h"
 #include "core/OptionKeys.h"
+#include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/OverlayStyle.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
+#include "reports/model/RSGraphRecords.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTableData.h"
@@ -23,6 +29,7 @@
 #include "reports/surface/TemkinReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 
+using halden::test::CActiveUnitScope;
 using halden::test::CPointSample;
 using halden::test::NewAbsolutePointSet;
 using surftest::ColumnNumbers;
@@ -258,5 +265,159 @@ TEST(FreundlichPrint, PlotsCurvesAndCheck)
     // n = 2: no warning.
     EXPECT_FALSE(type->HasParameterRows(list));
 }
+
+// ---- both kinds' plots with an overlay -----------------------------------------------------------------
+
+// The straight line through (x, y) by least squares: {slope, intercept}.
+std::pair<double, double> LeastSquares(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const double n = static_cast<double>(x.size());
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        sx += x[k];
+        sy += y[k];
+        sxx += x[k] * x[k];
+        sxy += x[k] * y[k];
+    }
+    const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return {b, (sy - b * sx) / n};
+}
+
+struct SPlotCase {
+    bool bFreundlich;
+    UINT nXAxis;           // the kind's plot's x caption, with "kPa"
+    const char* pszFit;    // the fitted curve's caption on the isotherm plot, without the number
+    double (*pX)(double);  // the kind's plot's x and y of a point in kPa and mmol/g
+    double (*pY)(double);
+    double (*pCurve)(double slope, double intercept, double p); // the fitted quantity at p kPa
+};
+
+void PrintTo(const SPlotCase& c, std::ostream* os) { *os << (c.bFreundlich ? "Freundlich" : "Temkin"); }
+
+class LineFitPlots : public ::testing::TestWithParam<SPlotCase> {};
+
+// The sample and an overlay in kPa and mmol/g: on the kind's own plot each
+// data set's transformed points in those units and its fitted line, on
+// the isotherm plot its points and its fitted curve, each in its overlay
+// colour and marker.
+TEST_P(LineFitPlots, OverlaysShowTheirPointsAndFitsInTheActiveUnits)
+{
+    const SPlotCase& c = GetParam();
+    const double kPa = 0.1333224;
+    const double mmol = 0.04461477373617499;
+    const std::vector<std::vector<double>> p{{10.0, 40.0, 100.0, 300.0, 600.0}, {5.0, 25.0, 150.0, 400.0}};
+    std::vector<std::vector<double>> q(2);
+    for (double v : p[0])
+        q[0].push_back(3.0 * std::pow(v, 0.45) + 0.2 * std::sin(v));
+    for (double v : p[1])
+        q[1].push_back(6.0 * std::log(v) + 9.0 + 0.1 * std::cos(v));
+    CPointSample sample(u"/data/SAMPLE-A.SMP", u"Sample A");
+    CPointSample overlay(u"/data/OVERLAY-B.SMP", u"Overlay B");
+    GADList list;
+    list.Append(NewAbsolutePointSet(p[0], q[0], 77.35, &sample));
+    list.Append(NewAbsolutePointSet(p[1], q[1], 77.35, &overlay));
+
+    std::unique_ptr<CFreundlich> freundlich;
+    std::unique_ptr<CTemkin> temkin;
+    CLineFitReportType* pType = nullptr;
+    if (c.bFreundlich) {
+        freundlich = NewFreundlich();
+        freundlich->m_freundlichPlot.SelectFlag(4) = 1;
+        freundlich->m_wTable = 0;
+        freundlich->m_wIsothermPlot = 1;
+        pType = freundlich.get();
+    } else {
+        temkin = NewTemkin();
+        temkin->m_temkinPlot.SelectFlag(4) = 1;
+        temkin->m_wTable = 0;
+        temkin->m_wIsothermPlot = 1;
+        pType = temkin.get();
+    }
+    const CActiveUnitScope pressureUnit(GasPressure_T::Instance(), 32);
+    const CActiveUnitScope quantityUnit(GasAmountAdsorbed_T::Instance(), 26);
+    ASSERT_EQ(pType->Calculate(list), 1);
+    CReportModel model;
+    const std::vector<CReportDataItemBase*> items = PrintAll(*pType, model, list);
+    ASSERT_EQ(items.size(), 2u);
+    auto* pPlot = dynamic_cast<CReportGraphData*>(items[0]);
+    auto* pIsotherm = dynamic_cast<CReportGraphData*>(items[1]);
+    ASSERT_NE(pPlot, nullptr);
+    ASSERT_NE(pIsotherm, nullptr);
+    ASSERT_NE(pPlot->GetAxis(1), nullptr);
+    EXPECT_EQ(U(pPlot->GetAxis(1)->GetCaption()), U(FormatToStr(MakeFormatFromId(c.nXAxis) % CStr(u"kPa"))));
+    ASSERT_EQ(pPlot->GetCurveCount(), 2u);
+    ASSERT_EQ(pPlot->GetOverlayCount(), 2u);
+    ASSERT_EQ(pIsotherm->GetCurveCount(), 2u);
+    EXPECT_EQ(pIsotherm->GetOverlayCount(), 0u);
+    for (std::size_t j = 0; j < 2; ++j) {
+        SCOPED_TRACE(j);
+        std::vector<double> px, qy, x, y;
+        for (std::size_t k = 0; k < p[j].size(); ++k) {
+            px.push_back(p[j][k] * kPa);
+            qy.push_back(q[j][k] * mmol);
+            x.push_back(c.pX(px.back()));
+            y.push_back(c.pY(qy.back()));
+        }
+        const auto [b, a] = LeastSquares(x, y);
+        const COLORREF colour = GetOverlayColor(static_cast<WORD>(j));
+        const COLORREF fade = FadeColor(colour, 0.5f);
+
+        const CRSGraphCurveData& points = *pPlot->GetCurve(j);
+        EXPECT_EQ(points.GetColor(), static_cast<std::int32_t>(colour));
+        EXPECT_EQ(points.GetMarker(), GetOverlayMarker(static_cast<WORD>(j)));
+        const std::vector<double>& gx = ColumnNumbers(points.GetXDataSet());
+        const std::vector<double>& gy = ColumnNumbers(points.GetYDataSet());
+        ASSERT_EQ(gx.size(), x.size());
+        ASSERT_EQ(gy.size(), y.size());
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            EXPECT_NEAR(gx[k], x[k], 1e-9) << k;
+            EXPECT_NEAR(gy[k], y[k], 1e-9) << k;
+        }
+        const CRSGraphOverlayData& line = *pPlot->GetOverlay(j);
+        EXPECT_EQ(line.GetColor(), static_cast<std::int32_t>(fade));
+        EXPECT_TRUE(line.IsVisible());
+        EXPECT_NEAR(line.Evaluate(0.0), a, 1e-9 * (1.0 + std::fabs(a)));
+        EXPECT_NEAR(line.Evaluate(1.0) - line.Evaluate(0.0), b, 1e-9 * (1.0 + std::fabs(b)));
+
+        const CRSGraphCurveData& isotherm = *pIsotherm->GetCurve(j);
+        EXPECT_EQ(isotherm.GetColor(), static_cast<std::int32_t>(colour));
+        const std::vector<double>& ix = ColumnNumbers(isotherm.GetXDataSet());
+        const std::vector<double>& iy = ColumnNumbers(isotherm.GetYDataSet());
+        ASSERT_EQ(ix.size(), px.size());
+        ASSERT_EQ(iy.size(), qy.size());
+        for (std::size_t k = 0; k < px.size(); ++k) {
+            EXPECT_NEAR(ix[k], px[k], 1e-12) << k;
+            EXPECT_NEAR(iy[k], qy[k], 1e-12) << k;
+        }
+        const CRSGraphCurveData* pFit = isotherm.GetSubCurve();
+        ASSERT_NE(pFit, nullptr);
+        EXPECT_EQ(U(pFit->GetCaption()), c.pszFit + std::to_string(j));
+        EXPECT_EQ(pFit->GetColor(), static_cast<std::int32_t>(fade));
+        const std::vector<double>& fx = ColumnNumbers(pFit->GetXDataSet());
+        const std::vector<double>& fy = ColumnNumbers(pFit->GetYDataSet());
+        ASSERT_EQ(fx.size(), px.size());
+        ASSERT_EQ(fy.size(), px.size());
+        for (std::size_t k = 0; k < px.size(); ++k) {
+            EXPECT_NEAR(fx[k], px[k], 1e-12) << k;
+            const double want = c.pCurve(b, a, px[k]);
+            EXPECT_NEAR(fy[k], want, 1e-9 * want) << k;
+        }
+    }
+    // The captions of the overlay's curves name it; the sample's its prompt.
+    EXPECT_EQ(U(pPlot->GetCurve(0)->GetCaption()), "Sample A");
+    EXPECT_NE(U(pIsotherm->GetCurve(1)->GetCaption()).find("Overlay B"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothKinds, LineFitPlots,
+    ::testing::Values(
+        SPlotCase{true, 9146, "CFreundlich Isotherm Plot ", [](double p) { return std::log10(p); },
+                  [](double q) { return std::log10(q); },
+                  [](double b, double a, double p) { return std::pow(10.0, a + b * std::log10(p)); }},
+        SPlotCase{false, 9201, "Temkin Isotherm Plot ", [](double p) { return std::log(p); }, [](double q) { return q; },
+                  [](double b, double a, double p) { return a + b * std::log(p); }}),
+    [](const ::testing::TestParamInfo<SPlotCase>& info) {
+        return std::string(info.param.bFreundlich ? "Freundlich" : "Temkin");
+    });
 
 } // namespace
