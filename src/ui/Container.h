@@ -296,7 +296,10 @@ int CContainer::OpenNewChildFrame(Editor* pOpeningEditor, CCoordSubset* pObject,
     CContainer* pChild = GetChildFrame(nChild);
     if (pChild == nullptr)
         return -1;
-    if constexpr (std::is_same_v<std::invoke_result_t<Make&, CContainer*>, bool>) {
+    using Result = std::invoke_result_t<Make&, CContainer*>;
+    static_assert(std::is_void_v<Result> || std::is_same_v<Result, bool>,
+                  "make returns nothing, or whether it made the editors");
+    if constexpr (std::is_same_v<Result, bool>) {
         if (!make(pChild)) {
             DestroyChildFrame(nChild);
             return -1;
