@@ -735,6 +735,17 @@ int CContainer::FindChildFrame(UINT nTemplateId) const
     return -1;
 }
 
+int CContainer::ShowOpenChildFrame(UINT nKey, bool bActivate)
+{
+    const int nOpen = FindChildFrame(nKey);
+    if (nOpen < 0)
+        return -1;
+    ShowChildFrame(nOpen, SW_SHOW);
+    if (bActivate)
+        ActivateChildFrame(nOpen);
+    return nOpen;
+}
+
 CContainer* CContainer::GetChildFrame(int nIndex) const
 {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_Children.size()))

@@ -20,6 +20,8 @@
 // inside the save and close flows.
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/BaseUnits.h"
@@ -110,6 +112,21 @@ public:
     void RemoveChildFrame(CContainer* pChild);
     void DestroyChildFrame(int nIndex);
     int GetChildFrameCount() const { return static_cast<int>(m_Children.size()); }
+    // The open child frame whose editor has the form nKey is shown again,
+    // and activated too with bActivate; its index, or -1 when none is open.
+    int ShowOpenChildFrame(UINT nKey, bool bActivate = false);
+    // Adds a child frame for the editor (and the object, as AddChildFrame
+    // does), in which make(pChild) creates the editors, then shows and
+    // activates it. make may return false when it made nothing: the frame is
+    // destroyed then. The frame's index, or -1 when none was made or kept.
+    template <class Make>
+    int OpenNewChildFrame(Editor* pOpeningEditor, CCoordSubset* pObject, Make make);
+    // The child frame of the form nKey for the editor: the open one shown
+    // again (ShowOpenChildFrame, activated with bActivateOpen), else a new
+    // one that make fills (OpenNewChildFrame). Its index, or -1.
+    template <class Make>
+    int OpenChildFrame(Editor* pOpeningEditor, UINT nKey, Make make, CCoordSubset* pObject = nullptr,
+                       bool bActivateOpen = false);
     CContainer* GetTopContainer();
     CContainer* FindChild(CContainer* pContainer);
     CContainer* GetParentContainer() const { return m_pParent; }
@@ -271,6 +288,37 @@ private:
 // a sample goes to its report run with the destination and both options;
 // anything else is deleted and string 4543 with the file's name is posted.
 void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport);
+
+template <class Make>
+int CContainer::OpenNewChildFrame(Editor* pOpeningEditor, CCoordSubset* pObject, Make make)
+{
+    const int nChild = AddChildFrame(pOpeningEditor, pObject);
+    CContainer* pChild = GetChildFrame(nChild);
+    if (pChild == nullptr)
+        return -1;
+    using Result = std::invoke_result_t<Make&, CContainer*>;
+    static_assert(std::is_void_v<Result> || std::is_same_v<Result, bool>,
+                  "make returns nothing, or whether it made the editors");
+    if constexpr (std::is_same_v<Result, bool>) {
+        if (!make(pChild)) {
+            DestroyChildFrame(nChild);
+            return -1;
+        }
+    } else {
+        make(pChild);
+    }
+    ShowChildFrame(nChild, SW_SHOW);
+    ActivateChildFrame(nChild);
+    return nChild;
+}
+
+template <class Make>
+int CContainer::OpenChildFrame(Editor* pOpeningEditor, UINT nKey, Make make, CCoordSubset* pObject,
+                               bool bActivateOpen)
+{
+    const int nOpen = ShowOpenChildFrame(nKey, bActivateOpen);
+    return nOpen >= 0 ? nOpen : OpenNewChildFrame(pOpeningEditor, pObject, std::move(make));
+}
 
 template <class Measure>
 CStr CContainer::FitTitle(const CFileSpec& path, const CStr& strSuffix, int nAvailable, Measure measure)

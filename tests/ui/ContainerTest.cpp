@@ -179,6 +179,89 @@ TEST_F(ContainerTest, AChildFrameRollsItsStateUpToItsParent)
     EXPECT_TRUE(SaveEnabled(pParent));
 }
 
+// A form's child frame is made once: opening it again shows that frame
+// again, hidden or minimised as it may be, instead of making a second; once
+// it is gone a new one is made; a frame in which no editor was made is not
+// kept.
+TEST_F(ContainerTest, OpeningAFormsChildFrameAgainShowsTheOneThatIsOpen)
+{
+    CFramePart* pPart = NewPart(Path("reopen.smp"), kSampleCode, true);
+    CContainer* pParent = OpenFrame(pPart);
+    ASSERT_NE(pParent, nullptr);
+    CFrameEditor* pOpener = EditorAt(pParent, 0);
+    CFramePart* pGas = pPart->m_pConditions.get();
+    int nMade = 0;
+    auto make = [&](CContainer* pChild) {
+        ++nMade;
+        new CFrameEditor(pChild, pGas, kConditionsPage, CStr(u"Gas"));
+    };
+    auto open = [&] {
+        const int nIndex = pParent->OpenChildFrame(pOpener, kConditionsPage, make, pGas);
+        platform::PumpMessages();
+        return nIndex;
+    };
+    const size_t nFrames = m_pMain->GetMDIChildren().size();
+    EXPECT_EQ(pParent->ShowOpenChildFrame(kConditionsPage), -1);
+
+    ASSERT_EQ(open(), 0);
+    CContainer* pChild = pParent->GetChildFrame(0);
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_EQ(nMade, 1);
+    EXPECT_EQ(pChild->GetKind(), CContainer::KIND_CHILD_OBJECT);
+    EXPECT_EQ(pChild->GetObject(), pGas);
+    EXPECT_FALSE(pChild->OwnsObject());
+    ASSERT_EQ(pChild->GetEditors().size(), 1u);
+    EXPECT_TRUE(pChild->IsWindowVisible());
+    EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 1);
+
+    // Open, hidden and minimised: the same frame each time, shown again.
+    struct SCase {
+        const char* name;
+        int nShowCommand;
+    };
+    for (const SCase& c : {SCase{"open", SW_SHOW}, SCase{"hidden", SW_HIDE}, SCase{"minimised", SW_MINIMIZE}}) {
+        SCOPED_TRACE(c.name);
+        pChild->ShowWindow(c.nShowCommand);
+        platform::PumpMessages();
+        EXPECT_EQ(open(), 0);
+        EXPECT_EQ(nMade, 1);
+        EXPECT_EQ(pParent->GetChildFrameCount(), 1);
+        EXPECT_EQ(pParent->GetChildFrame(0), pChild);
+        EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 1);
+        EXPECT_TRUE(pChild->IsWindowVisible());
+        EXPECT_FALSE(pChild->IsIconic());
+    }
+    EXPECT_EQ(pParent->ShowOpenChildFrame(kConditionsPage, true), 0);
+
+    // Closed: the next opening makes a new frame.
+    pParent->DestroyChildFrame(0);
+    platform::PumpMessages();
+    ASSERT_EQ(pParent->GetChildFrameCount(), 0);
+    EXPECT_EQ(pParent->ShowOpenChildFrame(kConditionsPage), -1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(nMade, 2);
+    ASSERT_NE(pParent->GetChildFrame(0), nullptr);
+    EXPECT_TRUE(pParent->GetChildFrame(0)->IsWindowVisible());
+    EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 1);
+
+    // A frame for an editor alone; when its editor is not made it goes.
+    bool bMade = false;
+    EXPECT_EQ(pParent->OpenChildFrame(pOpener, kSamplePage, [&](CContainer*) { return bMade; }), -1);
+    platform::PumpMessages();
+    EXPECT_EQ(pParent->GetChildFrameCount(), 1);
+    EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 1);
+    bMade = true;
+    const int nAlone = pParent->OpenChildFrame(pOpener, kSamplePage, [&](CContainer* pAlone) {
+        new CFrameEditor(pAlone, nullptr, kSamplePage, CStr(u"Alone"));
+        return bMade;
+    });
+    platform::PumpMessages();
+    ASSERT_EQ(nAlone, 1);
+    EXPECT_EQ(pParent->GetChildFrame(nAlone)->GetKind(), CContainer::KIND_CHILD_EDITOR);
+    EXPECT_EQ(pParent->FindChildFrame(kSamplePage), 1);
+    EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 2);
+}
+
 TEST_F(ContainerTest, SavingAnUnmodifiedFrameLeavesTheFileAlone)
 {
     WriteFile(Path("same.smp"), kSampleCode, 3);

@@ -214,26 +214,20 @@ Editor* CAnlCondFormSupport::OpenIn(UINT nTemplateId, ESlot eSlot, CCoordSubset*
     CContainer* pOwner = m_pView->GetOwnerContainer();
     if (!pOwner)
         return nullptr;
-    const int nOpen = pOwner->FindChildFrame(nTemplateId);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
+    if (pOwner->ShowOpenChildFrame(nTemplateId) >= 0)
         return nullptr;
-    }
     // Measured before the frame is made: a form that does not exist leaves
     // no empty frame behind.
     if (!CDialogTemplateSize(nTemplateId).IsValid())
         return nullptr;
-    const int nChild = pOwner->AddChildFrame(m_pView, pFrameObject);
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return nullptr;
-    Editor* pEditor = pMake(pContext, pChild);
-    if (eSlot < SLOT_COUNT) {
-        m_pKept[eSlot] = pEditor;
-        pEditor->AddHandler<EVT_LIFECYCLE>(this, &CAnlCondFormSupport::OnSubEditorClosed, kWindowClose);
-    }
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
+    Editor* pEditor = nullptr;
+    pOwner->OpenNewChildFrame(m_pView, pFrameObject, [&](CContainer* pChild) {
+        pEditor = pMake(pContext, pChild);
+        if (eSlot < SLOT_COUNT) {
+            m_pKept[eSlot] = pEditor;
+            pEditor->AddHandler<EVT_LIFECYCLE>(this, &CAnlCondFormSupport::OnSubEditorClosed, kWindowClose);
+        }
+    });
     return pEditor;
 }
 
@@ -263,20 +257,20 @@ int CAnlCondFormSupport::OnEditAnalysisGas(zEvent* /*pEvt*/)
         return 1;
     if (m_pGasCombo)
         m_pGasCombo->Enable(false);
-    const int nChild = pOwner->AddChildFrame(m_pView, &gas);
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild) {
+    CContainer* pGasFrame = nullptr;
+    pOwner->OpenNewChildFrame(m_pView, &gas, [&](CContainer* pChild) {
+        pGasFrame = m_pGasFrame = pChild;
+        m_pGasEditor = new CGasAdsAdsorptiveDataEditor(nTemplateId, &gas, pChild);
+        m_pGasEditor->SetTitle(CStr(IDS_ANALYSIS_GAS_TITLE));
+        m_pGasEditor->AddHandler<EVT_LIFECYCLE>(this, &CAnlCondFormSupport::OnAnalysisGasEditorClosed,
+                                                kWindowClose);
+    });
+    if (!pGasFrame) {
         if (m_pGasCombo && m_bGasComboEnabled)
             m_pGasCombo->Enable(true);
         return 1;
     }
-    m_pGasFrame = pChild;
-    m_pGasEditor = new CGasAdsAdsorptiveDataEditor(nTemplateId, &gas, pChild);
-    m_pGasEditor->SetTitle(CStr(IDS_ANALYSIS_GAS_TITLE));
-    m_pGasEditor->AddHandler<EVT_LIFECYCLE>(this, &CAnlCondFormSupport::OnAnalysisGasEditorClosed, kWindowClose);
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
-    GetFrameServices().AddOpenFrame(pChild);
+    GetFrameServices().AddOpenFrame(pGasFrame);
     return 1;
 }
 

@@ -535,22 +535,18 @@ CZVIEditor* OpenPsatGasEditor(CZVIEditor& view, CCoordSubset& gas, CZVField* pCh
     CContainer* pOwner = view.GetOwnerContainer();
     if (!pOwner)
         return nullptr;
-    const int nOpen = pOwner->FindChildFrame(IDD_ADSORPTIVE_EDITOR_KEY);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
+    if (pOwner->ShowOpenChildFrame(IDD_ADSORPTIVE_EDITOR_KEY) >= 0)
         return nullptr;
-    }
     auto* pGas = dynamic_cast<CGasAdsAdsorptiveData*>(&gas);
-    const int nChild = pGas ? pOwner->AddChildFrame(&view, &gas) : -1;
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
+    if (!pGas)
         return nullptr;
-    if (pChooser)
-        pChooser->Enable(false);
-    auto* pEditor = new CGasAdsAdsorptiveDataEditor(IDD_ADSORPTIVE_EDITOR_KEY, pGas, pChild);
-    pEditor->SetTitle(CStr(IDS_PSAT_GAS_EDITOR_TITLE));
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
+    CGasAdsAdsorptiveDataEditor* pEditor = nullptr;
+    pOwner->OpenNewChildFrame(&view, &gas, [&](CContainer* pChild) {
+        if (pChooser)
+            pChooser->Enable(false);
+        pEditor = new CGasAdsAdsorptiveDataEditor(IDD_ADSORPTIVE_EDITOR_KEY, pGas, pChild);
+        pEditor->SetTitle(CStr(IDS_PSAT_GAS_EDITOR_TITLE));
+    });
     return pEditor;
 }
 
@@ -560,16 +556,7 @@ void OpenPsatTableEditor(CZVIEditor& view, CCoordSubset* pSource, CPSatTable* pT
     CContainer* pOwner = view.GetOwnerContainer();
     if (!pOwner || !pTable)
         return;
-    const int nOpen = pOwner->FindChildFrame(IDD_PSAT_TABLE_KEY);
-    if (nOpen >= 0) {
-        pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return;
-    }
-    const int nChild = pOwner->AddChildFrame(&view, nullptr);
-    CContainer* pChild = pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return;
-    new PSatTableEditor(pSource, pTable, pChild, caption, pSource ? pSource->GetHub() : nullptr, pFileSpec);
-    pOwner->ShowChildFrame(nChild, SW_SHOW);
-    pOwner->ActivateChildFrame(nChild);
+    pOwner->OpenChildFrame(&view, IDD_PSAT_TABLE_KEY, [&](CContainer* pChild) {
+        new PSatTableEditor(pSource, pTable, pChild, caption, pSource ? pSource->GetHub() : nullptr, pFileSpec);
+    });
 }

@@ -509,30 +509,20 @@ UINT GetPoAndTEditorTemplateId(const CGasCollPoAndT& part)
 bool CreatePoAndTEditor(CGasCollPoAndT& part, UINT nTemplateId, CContainer* pFrame, Editor* pOwner,
                         const CFileSpec* pFileSpec, bool bAbsolute)
 {
-    if (pFrame) {
-        const int nOpen = pFrame->FindChildFrame(nTemplateId);
-        if (nOpen >= 0) {
-            pFrame->ShowChildFrame(nOpen, SW_SHOW);
-            return true;
-        }
-    }
+    if (pFrame && pFrame->ShowOpenChildFrame(nTemplateId) >= 0)
+        return true;
     if (!CDialogTemplateSize(nTemplateId).IsValid())
         return false;
-    CWnd* pParent = pOwner;
-    int nChild = -1;
-    if (pFrame) {
-        nChild = pFrame->AddChildFrame(pOwner, nullptr);
-        pParent = pFrame->GetChildFrame(nChild);
-        if (!pParent)
-            return true;   // the template exists; only the frame's window failed
-    }
-    if (nTemplateId == IDD_COLL_POANDT_SEPARATE)
-        new CSeparateCollPoAndTEditor(nTemplateId, &part, pParent, pFileSpec, bAbsolute);
+    auto make = [&](CWnd* pParent) {
+        if (nTemplateId == IDD_COLL_POANDT_SEPARATE)
+            new CSeparateCollPoAndTEditor(nTemplateId, &part, pParent, pFileSpec, bAbsolute);
+        else
+            new CGasCollPoAndTEditor(nTemplateId, &part, pParent, pFileSpec, bAbsolute);
+    };
+    // True also when the frame's window failed: the template exists.
+    if (pFrame)
+        pFrame->OpenNewChildFrame(pOwner, nullptr, make);
     else
-        new CGasCollPoAndTEditor(nTemplateId, &part, pParent, pFileSpec, bAbsolute);
-    if (pFrame) {
-        pFrame->ShowChildFrame(nChild, SW_SHOW);
-        pFrame->ActivateChildFrame(nChild);
-    }
+        make(pOwner);
     return true;
 }

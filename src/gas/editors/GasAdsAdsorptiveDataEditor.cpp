@@ -472,20 +472,11 @@ int CGasAdsAdsorptiveDataEditor::OnEditPsatTable(zEvent* /*pEvt*/)
 {
     if (!m_pRecord || !m_pOwner)
         return 0;
-    const int nOpen = m_pOwner->FindChildFrame(IDD_PSAT_TABLE_EDITOR);
-    if (nOpen >= 0) {
-        m_pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return 0;
-    }
-    const int nChild = m_pOwner->AddChildFrame(this, nullptr);
-    CContainer* pChild = m_pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return 0;
-    const CFileSpec spec = m_pRecord->GetFileSpec();
-    new PSatTableEditor(m_pRecord, &m_pRecord->GetPSatTable(), pChild, m_pRecord->GetName(), m_pRecord->GetHub(),
-                        &spec);
-    m_pOwner->ShowChildFrame(nChild, SW_SHOW);
-    m_pOwner->ActivateChildFrame(nChild);
+    m_pOwner->OpenChildFrame(this, IDD_PSAT_TABLE_EDITOR, [this](CContainer* pChild) {
+        const CFileSpec spec = m_pRecord->GetFileSpec();
+        new PSatTableEditor(m_pRecord, &m_pRecord->GetPSatTable(), pChild, m_pRecord->GetName(),
+                            m_pRecord->GetHub(), &spec);
+    });
     return 0;
 }
 

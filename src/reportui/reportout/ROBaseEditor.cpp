@@ -325,22 +325,9 @@ int CROBaseEditor::OpenReportTypeEditor()
     const UINT nFormId = pType->GetEditorFormID();
     if (nFormId == 0)
         return -1;
-    const int nOpen = m_pOwner->FindChildFrame(nFormId);
-    if (nOpen >= 0) {
-        m_pOwner->ShowChildFrame(nOpen, SW_SHOW);
-        return nOpen;
-    }
-    const int nChild = m_pOwner->AddChildFrame(this, pType);
-    CContainer* pChild = m_pOwner->GetChildFrame(nChild);
-    if (!pChild)
-        return -1;
-    if (pType->Edit(pChild) == 0) {
-        m_pOwner->DestroyChildFrame(nChild);
-        return -1;
-    }
-    m_pOwner->ShowChildFrame(nChild, SW_SHOW);
-    m_pOwner->ActivateChildFrame(nChild);
-    return nChild;
+    // The type's frame is destroyed again when it made no editor.
+    return m_pOwner->OpenChildFrame(
+        this, nFormId, [pType](CContainer* pChild) { return pType->Edit(pChild) != 0; }, pType);
 }
 
 int CROBaseEditor::OnChooseLogo(zEvent* /*pEvt*/)

@@ -738,26 +738,17 @@ int CGasAdsInfoButtons::OnTubeButton(zEvent* /*pEvt*/)
     if (!pTube || !pFrame)
         return 0;
     const UINT nForm = pTube->GetFormId();
-    const int nOpen = pFrame->FindChildFrame(nForm);
-    if (nOpen >= 0) {
-        pFrame->ShowChildFrame(nOpen, SW_SHOW);
+    if (pFrame->ShowOpenChildFrame(nForm) >= 0 || !CDialogTemplateSize(nForm).IsValid())
         return 0;
-    }
-    if (!CDialogTemplateSize(nForm).IsValid())
-        return 0;
-    const int nChild = pFrame->AddChildFrame(&m_Editor, nullptr);
-    CContainer* pChild = pFrame->GetChildFrame(nChild);
-    if (!pChild)
-        return 0;
-    m_bTubeGroupEnabled = false;
-    if (m_pTubeGroup)
-        m_pTubeGroup->DisableAll();
-    auto* pEditor = new CSampleTubeEditor(nForm, pTube, pChild);
-    m_pTubeEditor = pEditor;
-    pEditor->AddHandler<EVT_LIFECYCLE>(this, &CGasAdsInfoButtons::OnTubeEditorClosed, 16, 16);
-    pEditor->UpdateAllFields();
-    pFrame->ShowChildFrame(nChild, SW_SHOW);
-    pFrame->ActivateChildFrame(nChild);
+    pFrame->OpenNewChildFrame(&m_Editor, nullptr, [&](CContainer* pChild) {
+        m_bTubeGroupEnabled = false;
+        if (m_pTubeGroup)
+            m_pTubeGroup->DisableAll();
+        auto* pEditor = new CSampleTubeEditor(nForm, pTube, pChild);
+        m_pTubeEditor = pEditor;
+        pEditor->AddHandler<EVT_LIFECYCLE>(this, &CGasAdsInfoButtons::OnTubeEditorClosed, 16, 16);
+        pEditor->UpdateAllFields();
+    });
     return 0;
 }
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kShowNormal = 5;
-
 CContainer* ContainerOf(CWnd* pParent) { return dynamic_cast<CContainer*>(pParent); }
 
 // A page outside a container frame gets its own child window.
@@ -173,11 +171,8 @@ int IsothermEditor::OpenPlotOptions(int k)
     if (m_pType == nullptr || pFrame == nullptr || k < 0 || k >= kPlots)
         return -1;
     const UINT nTemplateId = GetPlotOptionsLayout(k).nTemplateId;
-    const int nOpen = pFrame->FindChildFrame(nTemplateId);
-    if (nOpen >= 0) {
-        pFrame->ShowChildFrame(nOpen, kShowNormal);
+    if (const int nOpen = pFrame->ShowOpenChildFrame(nTemplateId); nOpen >= 0)
         return nOpen;
-    }
     const int nChild = pFrame->AddChildFrame(this, nullptr);
     if (nChild < 0)
         return -1;

@@ -122,42 +122,17 @@ int CMPEditor::OnOpen(zEvent* /*pEvt*/)
     return 0;
 }
 
-namespace {
-
-// The child frame of a form: shown again when open, else made for the
-// editor `make` creates in it.
-template <class Make>
-void OpenChild(CContainer* pFrame, Editor* pOwner, UINT nKey, Make make)
-{
-    if (pFrame == nullptr)
-        return;
-    const int nOpen = pFrame->FindChildFrame(nKey);
-    if (nOpen >= 0) {
-        pFrame->ShowChildFrame(nOpen, SW_SHOW);
-        pFrame->ActivateChildFrame(nOpen);
-        return;
-    }
-    const int nChild = pFrame->AddChildFrame(pOwner, nullptr);
-    CContainer* pChild = nChild >= 0 ? pFrame->GetChildFrame(nChild) : nullptr;
-    if (pChild == nullptr)
-        return;
-    make(pChild);
-    pFrame->ShowChildFrame(nChild, SW_SHOW);
-    pFrame->ActivateChildFrame(nChild);
-}
-
-} // namespace
-
 void CMPEditor::OpenSubReportEditor(int s)
 {
     if (s < 0 || s > 4)
         return;
     CContainer* pFrame = GetOwnerContainer();
     if (s == 0) {
-        if (!CDialogTemplateSize(IDD_MP_COLUMNS).IsValid())
+        if (!CDialogTemplateSize(IDD_MP_COLUMNS).IsValid() || pFrame == nullptr)
             return;
         // The frame of a form is found by the form id of the editor in it.
-        OpenChild(pFrame, this, IDD_MP_COLUMNS, [this](CContainer* pChild) { new CMPColumnEditor(m_type, pChild); });
+        auto make = [this](CContainer* pChild) { new CMPColumnEditor(m_type, pChild); };
+        pFrame->OpenChildFrame(this, IDD_MP_COLUMNS, make, nullptr, /*bActivateOpen=*/true);
         return;
     }
     if (!CDialogTemplateSize(IDD_MP_PLOT).IsValid() || pFrame == nullptr)
@@ -176,13 +151,8 @@ void CMPEditor::OpenSubReportEditor(int s)
                 return;
             }
     }
-    const int nChild = pFrame->AddChildFrame(this, nullptr);
-    CContainer* pChild = nChild >= 0 ? pFrame->GetChildFrame(nChild) : nullptr;
-    if (pChild == nullptr)
-        return;
-    new CMPPlotEditor(m_type, s - 1, this, pChild);
-    pFrame->ShowChildFrame(nChild, SW_SHOW);
-    pFrame->ActivateChildFrame(nChild);
+    auto make = [this, s](CContainer* pChild) { new CMPPlotEditor(m_type, s - 1, this, pChild); };
+    pFrame->OpenNewChildFrame(this, nullptr, make);
 }
 
 void CMPEditor::OnUnitsChanged()
@@ -193,14 +163,18 @@ void CMPEditor::OnUnitsChanged()
 
 int CMPEditor::OnCurve(zEvent* /*pEvt*/)
 {
+    CContainer* pFrame = GetOwnerContainer();
+    if (pFrame == nullptr)
+        return 0;
     const bool bHarkins = m_type.m_nEquation == 1;
-    OpenChild(GetOwnerContainer(), this, bHarkins ? IDD_HARKINS_EDITOR : IDD_HALSEY_EDITOR,
-              [this, bHarkins](CContainer* pChild) {
-                  if (bHarkins)
-                      new HarkinsEditor(pChild, &m_type.m_Harkins, this);
-                  else
-                      new HalseyEditor(pChild, &m_type.m_Halsey, this);
-              });
+    auto make = [this, bHarkins](CContainer* pChild) {
+        if (bHarkins)
+            new HarkinsEditor(pChild, &m_type.m_Harkins, this);
+        else
+            new HalseyEditor(pChild, &m_type.m_Halsey, this);
+    };
+    pFrame->OpenChildFrame(this, bHarkins ? IDD_HARKINS_EDITOR : IDD_HALSEY_EDITOR, make, nullptr,
+                           /*bActivateOpen=*/true);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/micropore/editors/DubininEditors.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/BaseUnits.h"
 #include "ui/UnitText.h"
@@ -48,26 +49,13 @@ CZVNumericEditField<double>* Number(UINT nID, double* pValue, int nWidth, int nD
     return pField;
 }
 
-// The child frame of a form: shown again when open, else made for the
-// editor `make` creates in it.
+// The child frame of a form that exists: shown again and activated when
+// open, else made for the editor `make` creates in it.
 template <class Make>
 void OpenChild(CContainer* pFrame, Editor* pOwner, UINT nKey, Make make)
 {
-    if (pFrame == nullptr || !CDialogTemplateSize(nKey).IsValid())
-        return;
-    const int nOpen = pFrame->FindChildFrame(nKey);
-    if (nOpen >= 0) {
-        pFrame->ShowChildFrame(nOpen, SW_SHOW);
-        pFrame->ActivateChildFrame(nOpen);
-        return;
-    }
-    const int nChild = pFrame->AddChildFrame(pOwner, nullptr);
-    CContainer* pChild = nChild >= 0 ? pFrame->GetChildFrame(nChild) : nullptr;
-    if (pChild == nullptr)
-        return;
-    make(pChild);
-    pFrame->ShowChildFrame(nChild, SW_SHOW);
-    pFrame->ActivateChildFrame(nChild);
+    if (pFrame != nullptr && CDialogTemplateSize(nKey).IsValid())
+        pFrame->OpenChildFrame(pOwner, nKey, std::move(make), nullptr, /*bActivateOpen=*/true);
 }
 
 } // namespace

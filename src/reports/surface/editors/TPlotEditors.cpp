@@ -108,38 +108,29 @@ int TPlotEditor::OnEditEquation(zEvent* /*pEvt*/)
     if (pFrame == nullptr)
         return 0;
     const WORD selector = m_tplot.GetSelector();
-    const int nOpen = pFrame->FindChildFrame(EquationFormId(selector));
-    if (nOpen >= 0) {
-        pFrame->ShowChildFrame(nOpen, SW_SHOW);
-        return 0;
-    }
-    const int nChild = pFrame->AddChildFrame(this, nullptr);
-    CContainer* pChild = nChild >= 0 ? pFrame->GetChildFrame(nChild) : nullptr;
-    if (pChild == nullptr)
-        return 0;
-    Equation& eq = m_tplot.GetEquation(selector);
-    switch (selector) {
-    case Equation::HALSEY:
-        new HalseyEditor(pChild, &eq, this);
-        break;
-    case Equation::HARKINS_JURA:
-        new HarkinsEditor(pChild, &eq, this);
-        break;
-    case Equation::CARBON_BLACK:
-        new CarbonEditor(pChild, &eq, this);
-        break;
-    case Equation::BROEKHOFF_DE_BOER:
-        new BroekhoffEditor(pChild, &eq, this);
-        break;
-    case Equation::USER_DEFINED:
-        new CTCurveFileEditor(pChild, &m_tplot.UserDefined(), this);
-        break;
-    default:
-        new KrukJaroniecSayariEditor(pChild, &eq, this);
-        break;
-    }
-    pFrame->ShowChildFrame(nChild, SW_SHOW);
-    pFrame->ActivateChildFrame(nChild);
+    pFrame->OpenChildFrame(this, EquationFormId(selector), [this, selector](CContainer* pChild) {
+        Equation& eq = m_tplot.GetEquation(selector);
+        switch (selector) {
+        case Equation::HALSEY:
+            new HalseyEditor(pChild, &eq, this);
+            break;
+        case Equation::HARKINS_JURA:
+            new HarkinsEditor(pChild, &eq, this);
+            break;
+        case Equation::CARBON_BLACK:
+            new CarbonEditor(pChild, &eq, this);
+            break;
+        case Equation::BROEKHOFF_DE_BOER:
+            new BroekhoffEditor(pChild, &eq, this);
+            break;
+        case Equation::USER_DEFINED:
+            new CTCurveFileEditor(pChild, &m_tplot.UserDefined(), this);
+            break;
+        default:
+            new KrukJaroniecSayariEditor(pChild, &eq, this);
+            break;
+        }
+    });
     return 0;
 }
 
