@@ -18,10 +18,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (check, extents, name_of, note, role_of, run_journey, screenshot_region_not_blank,  # noqa: E402
                             showing, text_of, wait_for, walk)
-from journeys import (choose_files, entered_sample_with_isotherm, sample_fields, sample_frame,  # noqa: E402
-                      save_and_close, start_report)
-from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
-                               default_sample_for_analysis, description_of, instrument_window, port_status)
+from journeys import (answer_message, choose_files, entered_sample_with_isotherm, no_message,  # noqa: E402
+                      sample_fields, sample_frame, save_and_close, start_report)
+from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
+                               default_sample_for_analysis, description_of, document_window, instrument_window,
+                               port_status)
 
 MASSES = ("0.5000", "0.3125")
 
@@ -168,7 +169,45 @@ def journey_report_keys(session):
     note("Page Down scrolled the report, Home brought it back")
 
 
+def journey_degas_demo(session):
+    """A fresh installation (this computer's network address not set):
+    Degas Units > Add Unit... with the demonstration unit's serial starts
+    the demonstration degas unit, its instrument window comes up drawn,
+    and the settings record the unit without a network address; a real
+    serial is refused with the reason."""
+    run = session.start(extra_env=PROGRAM_ENV)
+    settings = session.path("halden.INI")
+
+    def add(serial):
+        run.menu("Degas Units", "Add Unit...")
+        dialog = run.dialog("Add Degas Unit")
+        run.set_text(run.find("text", None, dialog), serial)
+        run.click_button("OK", dialog)
+        return dialog
+    dialog = add("4711")
+    text = answer_message(run, r"No free network address", "OK")
+    run.gone(dialog, "Add Degas Unit")
+    note("a real unit without this computer's address: %r" % text)
+    check("4711" not in open(settings).read(), "the refused unit was recorded")
+
+    run.gone(add("DEMO0001"), "Add Degas Unit")
+    window = document_window(run, r"^Instrument - Degix 1 \(DEMO0001\)", "the degas unit's instrument window",
+                             deadline=120.0)
+    no_message(run)
+    shot = run.desktop.screenshot(os.path.join(session.work, "degas_demo.png"))
+    box = extents(window)
+    check(screenshot_region_not_blank(shot, box), "the degas unit's instrument window is blank")
+    note("the demonstration degas unit is up: %s" % name_of(window))
+    recorded = open(settings).read()
+    section = recorded[recorded.index("[Degix 1]"):]
+    section = section[:section.find("\n[", 1)] if "\n[" in section[1:] else section
+    note("its settings: %r" % section)
+    check("Serial=DEMO0001" in section and "TCPAddr" not in section,
+          "the demonstration degas unit is recorded as %r" % section)
+
+
 JOURNEYS = {
+    "degas_demo": journey_degas_demo,
     "report_keys": journey_report_keys,
     "two_ports": journey_two_ports,
 }

@@ -227,7 +227,10 @@ bool CDegixChain::AddUnit(const CStr& strSerial)
     programs.AddFile(file.GetFileSpec());
     programs.AddFile(UnitSettingsFile().GetFileSpec());
     const CStr strAddress = programs.FindFreeAddress(strLocal);
-    if (strAddress.IsEmpty()) {
+    // The demonstration unit runs inside this program and talks over no
+    // network: it is recorded without an address when none can be found
+    // (this computer's address is not set on a fresh installation).
+    if (strAddress.IsEmpty() && !CInstConfigBase::IsDemoSerial(Trimmed(strSerial))) {
         PostError(CStr(MakeFormatFromId(IDS_NO_FREE_ADDRESS) % strLocal));
         return false;
     }
@@ -243,7 +246,8 @@ bool CDegixChain::AddUnit(const CStr& strSerial)
         return false;
     }
     ProfileWriteString(units, SectionOf(nUnit), CStr(u"Serial"), strSerial);
-    ProfileWriteString(units, SectionOf(nUnit), CStr(u"TCPAddr"), strAddress);
+    if (!strAddress.IsEmpty())
+        ProfileWriteString(units, SectionOf(nUnit), CStr(u"TCPAddr"), strAddress);
     Refresh(false);
     RequestRestart(nUnit);
     // Other programs of the maker find this program's settings through the

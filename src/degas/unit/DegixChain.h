@@ -125,7 +125,9 @@ public:
     std::vector<int> GetConfiguredUnits() const;
     int GetUnitCount() const { return m_nUnitCount; }
     // Records a new unit in the first free section 1..4 with a free address
-    // and starts it; false (error posted) when nothing was recorded.
+    // and starts it; false (error posted) when nothing was recorded. The
+    // demonstration unit (a serial beginning with DEMO) needs no address:
+    // without a free one it is recorded without.
     bool AddUnit(const CStr& strSerial);
     void RemoveUnit(int nIndex);
 

@@ -96,6 +96,26 @@ TEST_F(DegixChainTest, AMalformedAddressOrAFullChainRecordsNothing)
     EXPECT_TRUE(restarts.empty());
 }
 
+TEST_F(DegixChainTest, TheDemonstrationUnitNeedsNoAddressOfThisComputer)
+{
+    // A fresh installation: this computer's address is not set. A real unit
+    // is refused with the reason; the demonstration unit, which talks over
+    // no network, is recorded without an address and started.
+    CDegixChain* pChain = CDegixChain::GetChain();
+    EXPECT_FALSE(pChain->AddUnit(CStr(u"0012")));
+    EXPECT_EQ(world.errors, std::vector<std::string>{
+                                "No free network address is left for a new unit on the network of this computer's "
+                                "address \"\"."});
+    EXPECT_TRUE(CDegasStartWorld::ReadSerial(1).IsEmpty());
+
+    ASSERT_TRUE(pChain->AddUnit(CStr(u"demo0001")));
+    EXPECT_EQ(CDegasStartWorld::ReadSerial(1).ToUtf8(), "demo0001");
+    EXPECT_TRUE(Address(1).IsEmpty());
+    EXPECT_EQ(CDegasStartWorld::ReadCount(), 1);
+    EXPECT_EQ(restarts, std::vector<int>{1});
+    EXPECT_EQ(world.errors.size(), 1u);
+}
+
 TEST_F(DegixChainTest, WithoutUnitsRemoveIsGreyed)
 {
     EXPECT_TRUE(IsGrey(CDegixChain::kRemoveCommand));
