@@ -291,8 +291,7 @@ void CSummaryReportType::PrintSinglePointTable(CReportParamTable& table, GADList
     GAD* pFirst = dataSets.GetCount() > 0 ? dataSets.GetAt(0) : nullptr;
     IReportSample* pSample = pFirst != nullptr ? pFirst->GetSample() : nullptr;
     CalcSinglePointVolumes(dataSets, pSample != nullptr ? pSample->GetReportOptions() : nullptr);
-    CStr dimension = CSummaryRows::UnitText(BJHPoreDim_T::Instance());
-    dimension.MakeLower();
+    const CStr dimension = CSummaryRows::PoreDimensionText();
     for (int i = 0; i < 2; ++i) {
         const double x = GetItemPressure(i);
         const bool bMissing = !IsPressureItemOn(i) || x <= 0.0 || m_aFound[static_cast<std::size_t>(i)] == 0;
