@@ -46,6 +46,17 @@ const SPoreSummaryRows* PoreSummaryRowsOf(WORD nCode)
     return nullptr;
 }
 
+// Area, volume or average width of a BJH or Dollimore-Heal kind's last calculation.
+std::optional<double> PoreValue(CBJHBaseReportType& type, EKindValue which)
+{
+    switch (which) {
+    case EKindValue::PoreArea: return type.GetCumulativeAreaValue();
+    case EKindValue::PoreVolume: return type.GetCumulativeVolumeValue();
+    case EKindValue::PoreWidth: return type.GetAverageWidthValue();
+    default: return std::nullopt;
+    }
+}
+
 std::optional<double> HKValue(const CHKReportType& type, EKindValue which)
 {
     switch (which) {
@@ -112,12 +123,7 @@ std::optional<double> CBJHBaseReportType::GetChartValue(EKindValue which, GADLis
     const SBJHResult* pResult = GetResult(0);
     if (pResult == nullptr || pResult->valid == 0)
         return std::nullopt;
-    switch (which) {
-    case EKindValue::PoreArea: return GetCumulativeAreaValue();
-    case EKindValue::PoreVolume: return GetCumulativeVolumeValue();
-    case EKindValue::PoreWidth: return GetAverageWidthValue();
-    default: return std::nullopt;
-    }
+    return PoreValue(*this, which);
 }
 
 std::optional<double> CBJHBaseReportType::GetCheckValue(EKindValue which, GADList& dataSets)
@@ -125,14 +131,8 @@ std::optional<double> CBJHBaseReportType::GetCheckValue(EKindValue which, GADLis
     // A check takes the calculated value as it is, when it is a number.
     if (Calculate(dataSets) == 0)
         return std::nullopt;
-    double value = 0.0;
-    switch (which) {
-    case EKindValue::PoreArea: value = GetCumulativeAreaValue(); break;
-    case EKindValue::PoreVolume: value = GetCumulativeVolumeValue(); break;
-    case EKindValue::PoreWidth: value = GetAverageWidthValue(); break;
-    default: return std::nullopt;
-    }
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    const std::optional<double> value = PoreValue(*this, which);
+    return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 std::optional<double> CBJHBaseReportType::GetPoreDiameterAt(double x, const CStr& adsorptive) const
