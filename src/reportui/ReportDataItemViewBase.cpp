@@ -770,18 +770,8 @@ void CReportDataItemViewBase::HandleKey(UINT key)
 {
     const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
     const bool bShift = GetKeyState(VK_SHIFT) < 0;
-    if (m_pOwner != nullptr && m_pOwner->GetSafeHwnd() != nullptr) {
-        const UINT msg = bCtrl ? WM_HSCROLL : WM_VSCROLL;
-        switch (key) {
-        case VK_DOWN: m_pOwner->SendMessage(msg, SB_LINEDOWN, 0); break;
-        case VK_UP: m_pOwner->SendMessage(msg, SB_LINEUP, 0); break;
-        case VK_NEXT: m_pOwner->SendMessage(msg, SB_PAGEDOWN, 0); break;
-        case VK_PRIOR: m_pOwner->SendMessage(msg, SB_PAGEUP, 0); break;
-        case VK_HOME: m_pOwner->SendMessage(WM_VSCROLL, SB_TOP, 0); break;
-        case VK_END: m_pOwner->SendMessage(WM_VSCROLL, SB_BOTTOM, 0); break;
-        default: break;
-        }
-    }
+    if (m_pOwner != nullptr && m_pOwner->GetSafeHwnd() != nullptr)
+        m_pOwner->ScrollByKey(key);
     if (key == VK_TAB) {
         if (bShift)
             FocusPrevious();

@@ -361,6 +361,20 @@ void CReportTypeWin::Scroll(int nBar, UINT nCode, int nThumb)
         UpdateScrollBars();
 }
 
+void CReportTypeWin::ScrollByKey(UINT key)
+{
+    const UINT msg = GetKeyState(VK_CONTROL) < 0 ? WM_HSCROLL : WM_VSCROLL;
+    switch (key) {
+    case VK_DOWN: SendMessage(msg, SB_LINEDOWN, 0); break;
+    case VK_UP: SendMessage(msg, SB_LINEUP, 0); break;
+    case VK_NEXT: SendMessage(msg, SB_PAGEDOWN, 0); break;
+    case VK_PRIOR: SendMessage(msg, SB_PAGEUP, 0); break;
+    case VK_HOME: SendMessage(WM_VSCROLL, SB_TOP, 0); break;
+    case VK_END: SendMessage(WM_VSCROLL, SB_BOTTOM, 0); break;
+    default: break;
+    }
+}
+
 void CReportTypeWin::PositionItemWindows()
 {
     const CSize client = ClientSize();

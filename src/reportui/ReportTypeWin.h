@@ -90,6 +90,10 @@ public:
     int GetScrollPage(int nBar) const { return m_bars[nBar].nPage; }
     // A scroll request (an SB_ code) on a bar, as the bar or a key sends it.
     void Scroll(int nBar, UINT nCode, int nThumb = 0);
+    // A key pressed on the page, an item of it or its frame: Up, Down, Page
+    // Up and Page Down scroll by a line or a page (across with Ctrl), Home
+    // and End to the top and the bottom; other keys do nothing.
+    void ScrollByKey(UINT key);
 
     void LayoutItems();
     void UpdateScrollBars();

@@ -235,18 +235,8 @@ void CReportFrame::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     CRSysSplitterWnd* pSplitter = m_pView != nullptr ? m_pView->GetSplitter() : nullptr;
     CReportTypeWin* pBody = pSplitter != nullptr ? pSplitter->GetLowerPane() : nullptr;
-    if (pBody != nullptr && pBody->GetSafeHwnd() != nullptr) {
-        const UINT msg = GetKeyState(VK_CONTROL) < 0 ? WM_HSCROLL : WM_VSCROLL;
-        switch (key) {
-        case VK_DOWN: pBody->SendMessage(msg, SB_LINEDOWN, 0); break;
-        case VK_UP: pBody->SendMessage(msg, SB_LINEUP, 0); break;
-        case VK_NEXT: pBody->SendMessage(msg, SB_PAGEDOWN, 0); break;
-        case VK_PRIOR: pBody->SendMessage(msg, SB_PAGEUP, 0); break;
-        case VK_HOME: pBody->SendMessage(WM_VSCROLL, SB_TOP, 0); break;
-        case VK_END: pBody->SendMessage(WM_VSCROLL, SB_BOTTOM, 0); break;
-        default: break;
-        }
-    }
+    if (pBody != nullptr && pBody->GetSafeHwnd() != nullptr)
+        pBody->ScrollByKey(key);
     CZVViewFrame::OnKeyDown(key, repeat, flags);
 }
 
