@@ -21,7 +21,7 @@ from halden_desktop import (check, extents, name_of, note, role_of, run_journey,
 from journeys import (answer_message, choose_files, entered_sample_with_isotherm, no_message,  # noqa: E402
                       sample_fields, sample_frame, save_and_close, start_report)
 from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
-                               default_sample_for_analysis, description_of, document_window, instrument_window,
+                               default_sample_for_analysis, document_window, instrument_window, port_lines,
                                port_status)
 
 MASSES = ("0.5000", "0.3125")
@@ -68,14 +68,7 @@ def live_messages(run, window):
     """The lines of the live graph's message strip as a screen reader reads
     them: {port: message}, and the strip's node."""
     for node in walk(window, depth=8):
-        lines = description_of(node).split("\n")
-        ports = {}
-        for line in lines:
-            match = re.match(r"^(\d): (.*)$", line)
-            if match:
-                head, _, message = match.group(2).rpartition("; Message:") if "; Message:" in match.group(2) \
-                    else ("", "", match.group(2))
-                ports[int(match.group(1))] = message.strip()
+        ports = {port: cells["Message"] for port, cells in port_lines(node).items()}
         if len(ports) >= 2:
             return ports, node
     return None, None
