@@ -16,28 +16,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (check, extents, name_of, note, role_of, run_journey, screenshot_region_not_blank,  # noqa: E402
-                            showing, text_of, wait_for, walk)
-from journeys import (answer_message, choose_files, entered_sample_with_isotherm, no_message,  # noqa: E402
-                      sample_fields, sample_frame, save_and_close, start_report)
+from halden_desktop import (check, extents, name_of, note, run_journey, screenshot_region_not_blank,  # noqa: E402
+                            text_of, wait_for, walk)
+from journeys import (answer_message, choose_files, entered_sample_with_isotherm, fields_after,  # noqa: E402
+                      no_message, sample_fields, sample_frame, save_and_close, start_report)
 from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
                                default_sample_for_analysis, document_window, instrument_window, port_lines,
                                port_status)
 
 MASSES = ("0.5000", "0.3125")
-
-
-def mass_fields(run, window):
-    """The mass field of each port on the sample page, in port order: the
-    field that follows each "Mass (g):" label."""
-    nodes = [n for n in walk(window) if showing(n)]
-    fields = []
-    for i, node in enumerate(nodes):
-        if role_of(node) == "label" and text_of(node).strip() == "Mass (g):":
-            field = next((n for n in nodes[i + 1:] if role_of(n) in ("text", "combo box")), None)
-            if field is not None:
-                fields.append(field)
-    return fields
 
 
 def start_two_ports(run):
@@ -52,12 +39,13 @@ def start_two_ports(run):
         paths.append(save_and_close(run, sample_frame(run)))
         wait_for("port %d takes its new sample" % (port + 1),
                  lambda: any(text_of(f) == paths[port] for f in run.find_all("text", None, window)))
-    fields = mass_fields(run, window)
+    # The mass field of each port on the sample page, in port order.
+    fields = fields_after(window, "Mass (g):")
     check(len(fields) >= 2, "the sample page shows %d mass fields" % len(fields))
     for field, mass in zip(fields, MASSES):
         run.set_text(field, mass)
         run.key("Tab")
-    shown = [text_of(f) for f in mass_fields(run, window)[:2]]
+    shown = [text_of(f) for f in fields_after(window, "Mass (g):")[:2]]
     check(shown == list(MASSES), "the ports' masses show %s" % shown)
     run.click_button("Start", window)
     note("analysis started on ports 1 and 2: %s" % paths)
