@@ -133,20 +133,18 @@ def journey_report_keys(session):
     x, y, w, h = extents(report)
     # The shown report's lower part: its body, below the header pane.
     body = (x + 20, y + h // 2, max(40, w // 2), h // 3)
-    top = run.desktop.screenshot(os.path.join(session.work, "report_top.png"))
+    top = region_bytes(run.desktop.screenshot(os.path.join(session.work, "report_top.png")), body)
 
-    def after(key, name):
-        run.key(key)
-        return wait_for("the report after " + key, lambda: (
-            lambda shot: shot if region_bytes(shot, body) != region_bytes(top, body) or key == "Home" else None)(
-                run.desktop.screenshot(os.path.join(session.work, name))), deadline=10.0)
-    down = after("Next", "report_page_down.png")
-    check(region_bytes(down, body) != region_bytes(top, body), "Page Down on the tabs moved nothing")
+    def moved():
+        shot = run.desktop.screenshot(os.path.join(session.work, "report_page_down.png"))
+        return shot if region_bytes(shot, body) != top else None
+    run.key("Next")
+    down = wait_for("the report after Page Down", moved, deadline=10.0)
+    check(region_bytes(down, body) != top, "Page Down on the tabs moved nothing")
     check(screenshot_region_not_blank(down, body), "the report's body is blank after Page Down")
     run.key("Home")
     wait_for("the report back at its top", lambda: region_bytes(
-        run.desktop.screenshot(os.path.join(session.work, "report_home.png")), body) == region_bytes(top, body),
-        deadline=10.0)
+        run.desktop.screenshot(os.path.join(session.work, "report_home.png")), body) == top, deadline=10.0)
     note("Page Down scrolled the report, Home brought it back")
 
 
