@@ -17,32 +17,15 @@
 #include "storage/BaseRequest.h"
 #include "storage/BaseZVI.h"
 #include "storage/Hub.h"
+#include "support/OtherPart.h"
 #include "support/StopPictures.h"
 #include "support/TestSupport.h"
 
 namespace gt = halden::test::gas;
 using namespace confmontest;
+using halden::test::COtherPart;
 
 namespace {
-
-class COtherPart : public CCoordSubset {
-public:
-    static constexpr WORD kCode = 1999;
-    COtherPart(CFileManager* pManager, const CFileSpec& file) : CCoordSubset(pManager, file, Hub::ACCESS_WRITE, false)
-    {
-    }
-    WORD GetCode() const override { return kCode; }
-    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override
-    {
-        return request.GetCode() == 0 ? CBaseZVI::ANSWER_AGREE : CCoordSubset::RespondToRequest(key, request);
-    }
-    void SetDefaults() override { m_strText = CStr(); }
-    DWORD GetSize() const override { return 1 + m_strText.GetStreamSize(); }
-    WORD ReadData(std::istream& is) override { return m_strText.ReadBinary(is) ? 1 : 0; }
-    WORD WriteData(std::ostream& os) override { return m_strText.WriteBinary(os) ? 1 : 0; }
-    void Attach() { AttachToFile(); }
-    CStr m_strText;
-};
 
 // Save v: the kind's setting and the phase that the step leaves.
 std::int32_t SettingOf(unsigned v) { return v == 0 ? 7 : std::int32_t(1000 + v); }
