@@ -142,20 +142,33 @@ def description_of(node):
         return ""
 
 
+def port_lines(node):
+    """The ports' lines of a node's description, as a screen reader reads
+    them ("1: Sample: ...; Phase: ...; Message: ..."): {port: {"Sample": ...,
+    "Message": ...}}, a port's first line."""
+    ports = {}
+    for line in description_of(node).split("\n"):
+        match = re.match(r"^(\d+): (.*)$", line)
+        if match is None or int(match.group(1)) in ports:
+            continue
+        # The message comes last and may hold "; " itself.
+        head, _, message = match.group(2).rpartition("; Message:")
+        cells = {"Message": message.strip()}
+        for part in head.split("; "):
+            key, _, value = part.partition(":")
+            cells[key.strip()] = value.strip()
+        ports[int(match.group(1))] = cells
+    return ports
+
+
 def port_status(run, port=1):
     """What Unit 1's status view shows of a port, as a screen reader reads
     it: {"Sample": ..., "Phase": ..., "Progress": ..., "Message": ...}."""
     window = status_window(run)
     for node in walk(window, depth=6):
-        for line in description_of(node).split("\n"):
-            if line.startswith("%d: " % port):
-                # The message comes last and may hold "; " itself.
-                head, _, message = line[len("%d: " % port):].rpartition("; Message:")
-                cells = {"Message": message.strip()}
-                for part in head.split("; "):
-                    key, _, value = part.partition(":")
-                    cells[key.strip()] = value.strip()
-                return cells
+        cells = port_lines(node).get(port)
+        if cells is not None:
+            return cells
     return None
 
 

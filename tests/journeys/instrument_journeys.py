@@ -16,28 +16,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (check, extents, name_of, note, role_of, run_journey, screenshot_region_not_blank,  # noqa: E402
-                            showing, text_of, wait_for, walk)
-from journeys import (answer_message, choose_files, entered_sample_with_isotherm, no_message,  # noqa: E402
-                      sample_fields, sample_frame, save_and_close, start_report)
+from halden_desktop import (check, extents, name_of, note, run_journey, screenshot_region_not_blank,  # noqa: E402
+                            text_of, wait_for, walk)
+from journeys import (answer_message, choose_files, entered_sample_with_isotherm, fields_after,  # noqa: E402
+                      no_message, sample_fields, sample_frame, save_and_close, start_report)
 from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
-                               default_sample_for_analysis, description_of, document_window, instrument_window,
+                               default_sample_for_analysis, document_window, instrument_window, port_lines,
                                port_status)
 
 MASSES = ("0.5000", "0.3125")
-
-
-def mass_fields(run, window):
-    """The mass field of each port on the sample page, in port order: the
-    field that follows each "Mass (g):" label."""
-    nodes = [n for n in walk(window) if showing(n)]
-    fields = []
-    for i, node in enumerate(nodes):
-        if role_of(node) == "label" and text_of(node).strip() == "Mass (g):":
-            field = next((n for n in nodes[i + 1:] if role_of(n) in ("text", "combo box")), None)
-            if field is not None:
-                fields.append(field)
-    return fields
 
 
 def start_two_ports(run):
@@ -52,12 +39,13 @@ def start_two_ports(run):
         paths.append(save_and_close(run, sample_frame(run)))
         wait_for("port %d takes its new sample" % (port + 1),
                  lambda: any(text_of(f) == paths[port] for f in run.find_all("text", None, window)))
-    fields = mass_fields(run, window)
+    # The mass field of each port on the sample page, in port order.
+    fields = fields_after(window, "Mass (g):")
     check(len(fields) >= 2, "the sample page shows %d mass fields" % len(fields))
     for field, mass in zip(fields, MASSES):
         run.set_text(field, mass)
         run.key("Tab")
-    shown = [text_of(f) for f in mass_fields(run, window)[:2]]
+    shown = [text_of(f) for f in fields_after(window, "Mass (g):")[:2]]
     check(shown == list(MASSES), "the ports' masses show %s" % shown)
     run.click_button("Start", window)
     note("analysis started on ports 1 and 2: %s" % paths)
@@ -68,14 +56,7 @@ def live_messages(run, window):
     """The lines of the live graph's message strip as a screen reader reads
     them: {port: message}, and the strip's node."""
     for node in walk(window, depth=8):
-        lines = description_of(node).split("\n")
-        ports = {}
-        for line in lines:
-            match = re.match(r"^(\d): (.*)$", line)
-            if match:
-                head, _, message = match.group(2).rpartition("; Message:") if "; Message:" in match.group(2) \
-                    else ("", "", match.group(2))
-                ports[int(match.group(1))] = message.strip()
+        ports = {port: cells["Message"] for port, cells in port_lines(node).items()}
         if len(ports) >= 2:
             return ports, node
     return None, None
@@ -152,20 +133,18 @@ def journey_report_keys(session):
     x, y, w, h = extents(report)
     # The shown report's lower part: its body, below the header pane.
     body = (x + 20, y + h // 2, max(40, w // 2), h // 3)
-    top = run.desktop.screenshot(os.path.join(session.work, "report_top.png"))
+    top = region_bytes(run.desktop.screenshot(os.path.join(session.work, "report_top.png")), body)
 
-    def after(key, name):
-        run.key(key)
-        return wait_for("the report after " + key, lambda: (
-            lambda shot: shot if region_bytes(shot, body) != region_bytes(top, body) or key == "Home" else None)(
-                run.desktop.screenshot(os.path.join(session.work, name))), deadline=10.0)
-    down = after("Next", "report_page_down.png")
-    check(region_bytes(down, body) != region_bytes(top, body), "Page Down on the tabs moved nothing")
+    def moved():
+        shot = run.desktop.screenshot(os.path.join(session.work, "report_page_down.png"))
+        return shot if region_bytes(shot, body) != top else None
+    run.key("Next")
+    down = wait_for("the report after Page Down", moved, deadline=10.0)
+    check(region_bytes(down, body) != top, "Page Down on the tabs moved nothing")
     check(screenshot_region_not_blank(down, body), "the report's body is blank after Page Down")
     run.key("Home")
     wait_for("the report back at its top", lambda: region_bytes(
-        run.desktop.screenshot(os.path.join(session.work, "report_home.png")), body) == region_bytes(top, body),
-        deadline=10.0)
+        run.desktop.screenshot(os.path.join(session.work, "report_home.png")), body) == top, deadline=10.0)
     note("Page Down scrolled the report, Home brought it back")
 
 

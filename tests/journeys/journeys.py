@@ -29,16 +29,25 @@ def sample_frame(run, name=None):
     return run.find("frame", pattern, what="the sample window " + (name or ""))
 
 
-def field_after(run, frame, label):
-    """The edit field that follows a label in its window (the label's
-    field, as a user reads a form)."""
+def fields_after(frame, label):
+    """The edit field that follows each label of that text in its window,
+    in order (a label's field, as a user reads a form)."""
     nodes = [n for n in walk(frame) if showing(n)]
+    fields = []
     for i, node in enumerate(nodes):
         if role_of(node) == "label" and text_of(node).strip() == label:
-            for after in nodes[i + 1:]:
-                if role_of(after) in ("text", "combo box"):
-                    return after
-    raise Failure("%s: no field labelled %r" % (run.name, label))
+            field = next((n for n in nodes[i + 1:] if role_of(n) in ("text", "combo box")), None)
+            if field is not None:
+                fields.append(field)
+    return fields
+
+
+def field_after(run, frame, label):
+    """The edit field that follows a label in its window."""
+    fields = fields_after(frame, label)
+    if not fields:
+        raise Failure("%s: no field labelled %r" % (run.name, label))
+    return fields[0]
 
 
 def answer_message(run, pattern, button="OK"):

@@ -21,35 +21,15 @@
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFileIO.h"
+#include "support/OtherPart.h"
 #include "support/StopPictures.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 namespace gt = halden::test::gas;
+using halden::test::COtherPart;
 
 namespace {
-
-
-// Another part of the status file: a text.
-class COtherPart : public CCoordSubset {
-public:
-    static constexpr WORD kCode = 1999;
-    COtherPart(CFileManager* pManager, const CFileSpec& file) : CCoordSubset(pManager, file, Hub::ACCESS_WRITE, false)
-    {
-    }
-    WORD GetCode() const override { return kCode; }
-    int RespondToRequest(const SEventSourceKey& key, CBaseRequest& request) override
-    {
-        return request.GetCode() == 0 ? CBaseZVI::ANSWER_AGREE : CCoordSubset::RespondToRequest(key, request);
-    }
-    void SetDefaults() override { m_strText = CStr(); }
-    DWORD GetSize() const override { return 1 + m_strText.GetStreamSize(); }
-    WORD ReadData(std::istream& is) override { return m_strText.ReadBinary(is) ? 1 : 0; }
-    WORD WriteData(std::ostream& os) override { return m_strText.WriteBinary(os) ? 1 : 0; }
-    BYTE GetCurrentVersion() const override { return 1; }
-    void Attach() { AttachToFile(); }
-    CStr m_strText;
-};
 
 // Version v: the text "v<v>-" and a padding to at most 128 characters, and
 // flag 0 set when v is odd.
