@@ -366,6 +366,8 @@ class Halden(desktop_test.Halden):
         end = time.monotonic() + 10.0
         box = None
         while box is None:
+            if states(node) is None:
+                raise Vanished("%s: %s is gone" % (self.name, described))
             first = place()
             if first is not None:
                 time.sleep(0.05)
@@ -403,14 +405,18 @@ class Halden(desktop_test.Halden):
         vanished between the two (a window that rebuilt its controls)."""
         for attempt in range(attempts):
             node = find()
-            check(enabled(node), "%s: %s is greyed" % (self.name, what))
             try:
+                # A node being replaced loses its states (or reads as not
+                # enabled) for a moment: it is greyed when it stays so.
+                if not enabled(node):
+                    raise Vanished("%s: %s is greyed" % (self.name, what))
                 self.click(node, may_end=may_end)
                 return node
             except Vanished:
                 if attempt + 1 == attempts:
                     raise
                 note("%s vanished before the click; looking again" % what)
+                time.sleep(0.3)
 
     def click_button(self, name, within=None):
         return self.click_found(lambda: self.find("push button", name, within), "the button %r" % (name,))

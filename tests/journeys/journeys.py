@@ -118,10 +118,12 @@ def choose_files(run, title, names, button="Open"):
     list (with Ctrl for each further one), then its default button."""
     chooser = run.dialog(title)
     for i, name in enumerate(names):
-        cell = run.find("table cell", name, chooser, what="the file %s in the list" % name)
+        what = "the file %s in the list" % name
         if i:
             run.desktop.xdotool("keydown", "ctrl")
-        run.click(cell)
+        # The list is read again when a file in its folder changes (a running
+        # analysis saves its samples): a cell found may be gone at the click.
+        run.click_found(lambda: run.find("table cell", name, chooser, what=what), what)
         if i:
             run.desktop.xdotool("keyup", "ctrl")
     run.click_button(button, chooser)
@@ -240,7 +242,8 @@ def journey_default_sample(session):
 
 def sample_fields(run, frame):
     """What the basic editor of a sample shows: its text, mass, method and
-    the names of its parameter files."""
+    the names of its parameter files (once the window shows its form)."""
+    wait_for("%s: the form of the sample window" % run.name, lambda: fields_after(frame, "Sample:"))
     return {label: text_of(field_after(run, frame, label))
             for label in ("Sample:", "Mass:", "Method:", "Degas conditions:", "Analysis conditions:",
                           "Adsorptive:", "Report options:")}
