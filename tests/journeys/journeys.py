@@ -242,8 +242,14 @@ def journey_default_sample(session):
 
 def sample_fields(run, frame):
     """What the basic editor of a sample shows: its text, mass, method and
-    the names of its parameter files (once the window shows its form)."""
-    wait_for("%s: the form of the sample window" % run.name, lambda: fields_after(frame, "Sample:"))
+    the names of its parameter files. A sample with analysis data opens on
+    its isotherm reports: the basic editor is chosen then."""
+    try:
+        wait_for("%s: the form of the sample window" % run.name, lambda: fields_after(frame, "Sample:"),
+                 deadline=5.0)
+    except Failure:
+        choose_view(run, frame, "Basic Editor")
+        wait_for("%s: the form of the sample window" % run.name, lambda: fields_after(frame, "Sample:"))
     return {label: text_of(field_after(run, frame, label))
             for label in ("Sample:", "Mass:", "Method:", "Degas conditions:", "Analysis conditions:",
                           "Adsorptive:", "Report options:")}
