@@ -71,7 +71,7 @@ def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
         if value:
             return value
         if time.monotonic() > end:
-            message = "timed out after %.0f s waiting for %s" % (deadline, what)
+            message = "timed out after %g s waiting for %s" % (deadline, what)
             if seen is not None:
                 try:
                     message += "; seen: %s" % (seen(),)
