@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sqlite3.h>
@@ -216,5 +217,59 @@ void BM_RepeatedFilteredListing(benchmark::State& state)
         state.counters["ratio_to_bare"] = listing / g_bareSeconds;
 }
 BENCHMARK(BM_RepeatedFilteredListing)->Unit(benchmark::kMillisecond);
+
+// A folder that changed a moment ago (a file added or removed), listed by a
+// manager that holds its files: the first listing walks the folder; the
+// second, timed, lists it from the cache without a walk. Its ratio to the
+// bare query ("ratio_to_bare") is to stay at most 1; a timed listing that
+// walked the folder fails the benchmark.
+void BM_SecondListingOfAFolderJustChanged(benchmark::State& state)
+{
+    CSampleFolder& folder = Folder();
+    SettleFolder(folder);
+    auto manager = folder.NewManager();
+    std::vector<SFileListEntry> entries;
+    const CFAttrValueList exclude = {{FATTR_STATUS, CStr(u"2")}};
+    manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+    const CFAttrDirectory* pCache = manager->GetDirectoryCache(folder.FolderSpec());
+    if (pCache == nullptr) {
+        state.SkipWithError("no cache for the folder");
+        return;
+    }
+    const fs::path extra = folder.FolderPath() / "note.txt";
+    unsigned timedWalks = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        if (fs::exists(extra, ec))
+            fs::remove(extra, ec);
+        else
+            std::ofstream(extra) << "not a sample file";
+        manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        const unsigned walks = pCache->GetWalkCount();
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        const int result = manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(result);
+
+        state.PauseTiming();
+        timedWalks += pCache->GetWalkCount() - walks;
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    fs::remove(extra, ec);
+    if (timedWalks != 0)
+        state.SkipWithError("the second listing walked the folder");
+    const double listing = total / static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(entries.size());
+    state.counters["list_s"] = listing;
+    state.counters["walks"] = static_cast<double>(timedWalks);
+    if (g_bareSeconds > 0)
+        state.counters["ratio_to_bare"] = listing / g_bareSeconds;
+}
+BENCHMARK(BM_SecondListingOfAFolderJustChanged)->Unit(benchmark::kMillisecond);
 
 } // namespace
