@@ -78,22 +78,30 @@ std::string Hex(const std::string& bytes)
     return hex;
 }
 
+// What the Python script prints when run on the archive (the script is
+// written beside it).
+std::string RunPythonOnArchive(const std::string& script, const fs::path& archive)
+{
+    const fs::path file = archive.parent_path() / "read_zip.py";
+    halden::test::WriteFileText(file, script);
+    int status = -1;
+    const std::string out =
+        halden::test::RunTool("/usr/bin/python3 '" + file.string() + "' '" + archive.string() + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
 // The entries of an archive as Python's zipfile reads them: "ok" when
 // testzip finds nothing wrong, then one line per entry, its name and its
 // bytes in hexadecimal.
 std::vector<std::string> ZipEntries(const fs::path& archive, std::vector<std::string>* pContents = nullptr)
 {
-    const fs::path script = archive.parent_path() / "read_zip.py";
-    halden::test::WriteFileText(script, "import sys, zipfile\n"
-                                        "z = zipfile.ZipFile(sys.argv[1])\n"
-                                        "print('ok' if z.testzip() is None else 'bad')\n"
-                                        "for i in z.infolist():\n"
-                                        "    print(i.filename, z.read(i).hex())\n");
-    int status = -1;
-    const std::string out =
-        halden::test::RunTool("/usr/bin/python3 '" + script.string() + "' '" + archive.string() + "'", &status);
-    EXPECT_EQ(status, 0) << out;
-    std::istringstream lines(out);
+    std::istringstream lines(RunPythonOnArchive("import sys, zipfile\n"
+                                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                 "print('ok' if z.testzip() is None else 'bad')\n"
+                                                 "for i in z.infolist():\n"
+                                                 "    print(i.filename, z.read(i).hex())\n",
+                                                 archive));
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "ok");
@@ -419,8 +427,7 @@ TEST_F(ProblemDiagnosticTest, EveryEntryIsAPlainNameForEveryUnzipper)
 
     // Read by Python alone: each name with its verdict under both systems'
     // rules, its bytes, and whether the names are unique.
-    const fs::path script = folder / "check_names.py";
-    halden::test::WriteFileText(script, R"(import ntpath, posixpath, sys, zipfile
+    std::istringstream lines(RunPythonOnArchive(R"(import ntpath, posixpath, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 print('ok' if z.testzip() is None else 'bad')
 names = [i.filename for i in z.infolist()]
@@ -431,12 +438,8 @@ for n in names:
              and ntpath.splitdrive(n)[0] == '' and not n.endswith(('.', ' ')))
     print('plain' if plain else 'UNSAFE', z.read(n).hex(), n.encode('unicode_escape').decode())
 print('unique' if len({n.lower() for n in names}) == len(names) else 'repeated')
-)");
-    int status = -1;
-    const std::string out = halden::test::RunTool(
-        "/usr/bin/python3 '" + script.string() + "' '" + (folder / "names.zip").string() + "'", &status);
-    ASSERT_EQ(status, 0) << out;
-    std::istringstream lines(out);
+)",
+                                                 folder / "names.zip"));
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "ok");
