@@ -237,8 +237,9 @@ BENCHMARK(BM_RepeatedFilteredListing)->Unit(benchmark::kMillisecond);
 // A folder that changed a moment ago (a file added or removed), listed by a
 // manager that holds its files: the first listing walks the folder; the
 // second, timed, lists it from the cache without a walk. Its ratio to the
-// bare query ("ratio_to_bare") is to stay at most 1; a timed listing that
-// walked the folder fails the benchmark.
+// bare query ("ratio_to_bare") is to stay at most 1. The walks of the timed
+// listings are counted ("walks", to stay 0); one that walked is reported as
+// the benchmark's error.
 void BM_SecondListingOfAFolderJustChanged(benchmark::State& state)
 {
     CSampleFolder& folder = Folder();
