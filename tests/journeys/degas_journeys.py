@@ -26,7 +26,7 @@ from halden_desktop import (Failure, check, checked, enabled, extents, name_of, 
                             screenshot_region_not_blank, showing, text_of, wait_for, walk)
 from journeys import (answer_message, choose_files, new_sample, no_message, save_and_close,  # noqa: E402
                       status_column)
-from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, description_of, document_window  # noqa: E402
+from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
 
 UNIT = r"Degix 1 \(DEMO0001\)"
 PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers", "prep_peer.py")
@@ -68,7 +68,10 @@ def status_rows(view):
 def status_view(run):
     """The degas unit's status window and its port view (the node whose
     description holds the six ports)."""
-    window = document_window(run, r"^Status - " + UNIT, "the degas unit's status window")
+    try:
+        window = document_window(run, r"^Status - " + UNIT, "the degas unit's status window")
+    except Failure as failure:
+        raise Failure("%s; the windows: %s" % (failure, [name_of(w) for w in document_windows(run)]))
 
     def view():
         run.must_live("waiting for the status view")
@@ -87,6 +90,23 @@ IDLE = ("", "Idle")
 
 def running(state):
     return state not in IDLE
+
+
+def answer_notice(run, pattern, deadline=RUN_DEADLINE):
+    """Waits for the program's notice (a window whose text, shown in a
+    read-only field, matches), closes it with OK and returns the text."""
+    def found():
+        run.must_live("waiting for a notice")
+        for window in run.top_windows():
+            if role_of(window) in ("alert", "dialog"):
+                for node in walk(window):
+                    if role_of(node) in ("label", "text") and re.search(pattern, text_of(node)):
+                        return window, text_of(node)
+        return None
+    window, text = wait_for("a notice matching %r" % pattern, found, deadline=deadline)
+    run.click_button("OK", window)
+    run.gone(window, "the notice")
+    return text
 
 
 def start_degas(run, files):
@@ -164,8 +184,11 @@ def journey_degas_run(session):
     check(screenshot_region_not_blank(shot, extents(view)), "the status window is blank")
 
     # Both runs end: the program says each port is free again.
-    for port in (1, 2):
-        note("told: " + answer_message(run, r"port %d: .*The port is free again" % port, "OK"))
+    told = set()
+    while told != {1, 2}:
+        text = answer_notice(run, r"port [12]: .*The port is free again")
+        told.add(int(re.search(r"port ([12]):", text).group(1)))
+        note("told: " + text)
     statuses, _ = status_column(run, [os.path.basename(s) for s in samples])
     note("the samples' status: %s" % statuses)
     check(all(s == "Degassed" for s in statuses.values()), "the samples read %s after their degas" % statuses)

@@ -608,8 +608,23 @@ void CDegasWizardWindow::OnMenuSetup(UINT nCommandId)
     CWizConfMon::OnMenuSetup(nCommandId);
 }
 
+bool OpenDegasStatusWindow(CDegasSystemKex& system)
+{
+    CInstrumentSystemKex* pUnit = system.GetUnit();
+    if (pUnit == nullptr || system.GetConfig() == nullptr)
+        return false;
+    const auto nId = static_cast<UINT>(system.GetConfig()->GetUnitIndex() + CDegasSystemKex::kStatusWindowOffset);
+    for (CInstrumentControllerBase* pController : pUnit->GetWindowControllers())
+        if (pController != nullptr && pController->GetCommandId() == nId) {
+            pController->OpenOrRestore();
+            return pController->GetFrame() != nullptr;
+        }
+    return false;
+}
+
 void InstallDegasWizards()
 {
+    CDegasSystemKex::SetStatusWindowShower(&OpenDegasStatusWindow);
     CDegasSystemKex::SetWindowMaker([](CDegasSystemKex& system) {
         CInstrumentSystemKex* pUnit = system.GetUnit();
         if (pUnit == nullptr)
