@@ -351,12 +351,22 @@ def journey_prep_station(session):
     ports[2] = {"temp": 118, "set": 120, "valve": "O", "run": ["R", 1], "msg": []}
     station.command("ports", "0", ports)
 
+    # The window shows temperatures in kelvin (the program's default unit).
+    kelvin = "%d K" % round(118 + 273.15)
+    check(kelvin not in before and "Open" not in before, "the window shows %r before the change" % before)
+
     def changed():
         run.must_live("waiting for port 3's change")
         now = labels()
-        return now if now != before and any("118" in t for t in now) else None
+        return now if kelvin in now and now.count("Open") == 1 else None
     after = wait_for("port 3's change in the station's window", changed, deadline=60.0)
     note("after the change: %s" % after)
+    # Six rows of six texts: sample label and file, status label and text,
+    # temperature, valve.
+    if len(after) == 36:
+        row = after[12:18]
+        check(kelvin in row and "Open" in row, "port 3's row shows %s" % row)
+    check(run.find_all("push button", "Close Valve", window), "port 3's valve button does not offer to close it")
     shot = run.desktop.screenshot(os.path.join(session.work, "prep_station.png"))
     check(screenshot_region_not_blank(shot, extents(window)), "the station's window is blank")
     check("STT" in station.commands(), "the station was never asked for its status")
