@@ -37,9 +37,9 @@ const STest kTests[] = {
     {"Demo Diagnostic.SVT", kAnalyzer, u"Manifold Pressures",
      u"Diagnostic: records the manifold pressures and stores four readings."},
     {"Demo Service Test.SVT-Kex", kDegas, u"Port 1 Heating",
-     u"Records two channels while port 1 heats to 150 C."},
+     u"Stores four readings of two channels while port 1 heats to 150 C."},
     {"Demo Diagnostic.SVT-Kex", kDegas, u"Port 1 Heating",
-     u"Diagnostic: records two channels while port 1 heats to 150 C."},
+     u"Diagnostic: stores four readings of two channels while port 1 heats to 150 C."},
 };
 
 // The record set the data report shows.
@@ -65,26 +65,31 @@ bool BuildAnalyzerScript(CScrAnlScript& script)
     return script.InsertStep(std::move(pStore), 2);
 }
 
-// The degas unit: channels 0 and 1 recorded every half second around
-// port 1 heated to 150 C and a wait of three seconds.
+// The degas unit: port 1 heated to 150 C, then four times a wait of one
+// second and a stored reading of "Heating" (channels 0 and 1).
 bool BuildDegasScript(CScrAnlScript& script)
 {
-    auto pStart = std::make_unique<CScrDGXRecordStart>();
-    pStart->GetRecordData().SetName(CStr(kDegasSet));
-    pStart->GetRecordData().Select(0, true);
-    pStart->GetRecordData().Select(1, true);
-    pStart->m_dInterval = 0.5;
-    std::unique_ptr<CScrAnlStep> pStop(pStart->CreateEndStep());
     auto pHeat = std::make_unique<CScrDGXSetTemperature>();
     pHeat->m_PortFlags[0] = 1;
     pHeat->m_HeatFlags[0] = 1;
     pHeat->m_Temperatures[0] = DTempCHeaterDegas(150);
+    if (!script.InsertStep(std::move(pHeat), 0))
+        return false;
+    auto pRepeat = std::make_unique<CScrDGXRepeatStart>();
+    pRepeat->m_Count = DRepeatInt(4);
+    if (!NScrScriptEditing::InsertStep(script, std::move(pRepeat), 1))
+        return false;
     auto pWait = std::make_unique<CScrDGXWait>();
     pWait->m_nKind = CScrDGXWait::KIND_SECONDS;
-    pWait->m_Seconds = DScrDGXTimeSec(3);
-    pStart->RegisterRecordSet(script.GetRecordDataRegistry());
-    return script.InsertStep(std::move(pStart), 0) && script.InsertStep(std::move(pHeat), 1) &&
-           script.InsertStep(std::move(pWait), 2) && pStop && script.InsertStep(std::move(pStop), 3);
+    pWait->m_Seconds = DScrDGXTimeSec(1);
+    if (!script.InsertStep(std::move(pWait), 2))
+        return false;
+    auto pStore = std::make_unique<CScrDGXStoreRecording>();
+    pStore->GetRecordData().SetName(CStr(kDegasSet));
+    pStore->GetRecordData().Select(0, true);
+    pStore->GetRecordData().Select(1, true);
+    pStore->RegisterRecordSet(script.GetRecordDataRegistry());
+    return script.InsertStep(std::move(pStore), 3);
 }
 
 // A data report of the set: a table of its first two channels and, for the

@@ -8,8 +8,8 @@
 // tests and of the diagnostic templates until the user picks others).
 //
 // The analyzer's tests record the manifold pressures and store four
-// readings of three channels; the degas unit's record two channels while
-// port 1 is heated to 150 C for a few seconds. Each test carries a data
+// readings of three channels; the degas unit's heat port 1 to 150 C and
+// store four readings of two channels a second apart. Each test carries a data
 // report with a table of what it recorded.
 #include <filesystem>
 #include <span>
