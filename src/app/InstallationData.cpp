@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/AnalyzerModels.h"
+#include "app/DemoServiceTests.h"
 #include "core/FileSpec.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "reports/params/Equation.h"
@@ -222,6 +223,15 @@ bool WriteMissingFiles(const fs::path& folder, std::vector<fs::path>& written, s
         if (Exists(path))
             continue;
         if (!WriteThickness(file, path, error))
+            return false;
+        written.push_back(path);
+    }
+
+    for (const NDemoServiceTests::STest& test : NDemoServiceTests::GetTests()) {
+        const fs::path path = folder / test.pszFile;
+        if (Exists(path))
+            continue;
+        if (!NDemoServiceTests::WriteTest(manager, test, path, error))
             return false;
         written.push_back(path);
     }

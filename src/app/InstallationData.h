@@ -2,8 +2,9 @@
 // The data files an installation starts with, written beside the program by
 // the build (the generator halden_install_data) with the program's own
 // writers: the adsorptive files of the analysis gases, the library files of
-// the file categories with the folders they list, and thickness files of the
-// standard thickness equations. A file that exists already is never written
+// the file categories with the folders they list, thickness files of the
+// standard thickness equations, and the demonstration service tests and
+// diagnostic templates of both unit kinds (app/DemoServiceTests.h). A file that exists already is never written
 // again: what the user changed or added stays.
 //
 // The default sample ("<program>.SMP") is not among them: the program writes

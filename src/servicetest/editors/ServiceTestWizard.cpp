@@ -1,5 +1,7 @@
 #include "servicetest/editors/ServiceTestWizard.h"
 
+#include <functional>
+
 #include "storage/BaseRequest.h"
 
 #include "core/Format.h"
@@ -24,12 +26,35 @@ namespace {
 constexpr UINT IDD_SELECT_TEST = 1060;
 constexpr UINT IDC_DESTINATION = 1460;
 
-// The file selection page of the service test.
+// The run list of the file selection page: every change of an entry (a
+// file browsed, made new or cleared) tells the page.
+class CSelectTestSubEditor : public CAnalysisSamplesSubEditor {
+public:
+    CSelectTestSubEditor(CZVFormView* pHost, std::shared_ptr<CAnalysisSamplesData> pList,
+                         std::function<void()> onChanged)
+        : CAnalysisSamplesSubEditor(pHost, std::move(pList), false, 0), m_OnChanged(std::move(onChanged))
+    {
+    }
+    bool OnEntryChanged(int i) override
+    {
+        const bool bResult = CAnalysisSamplesSubEditor::OnEntryChanged(i);
+        if (m_OnChanged)
+            m_OnChanged();
+        return bResult;
+    }
+
+private:
+    std::function<void()> m_OnChanged;
+};
+
+// The file selection page of the service test. Start (button 1) is usable
+// while entry 0 of the list is a test file and no enabled field has an
+// error.
 class CServiceTestSelectSamplesStateView : public CZVFormView {
 public:
     CServiceTestSelectSamplesStateView(CWnd* pFrame, std::shared_ptr<CServiceTestSamplesData> pList,
                                        CServiceTestWizard* pWizard)
-        : CZVFormView(pFrame, IDD_SELECT_TEST), m_pWizard(pWizard)
+        : CZVFormView(pFrame, IDD_SELECT_TEST), m_pWizard(pWizard), m_pList(pList)
     {
         if (GetDlgItem(static_cast<int>(IDC_DESTINATION)) != nullptr) {
             auto* pButton = new CZVButtonField(IDC_DESTINATION);
@@ -37,7 +62,7 @@ public:
             pButton->AddHandler<EVT_CLICK>(this, &CServiceTestSelectSamplesStateView::OnDestination);
         }
         AttachFields();
-        new CAnalysisSamplesSubEditor(this, std::move(pList), false, 0);
+        new CSelectTestSubEditor(this, std::move(pList), [this] { UpdateStartButton(); });
         AttachFields();
     }
     int OnDestination(zEvent*)
@@ -46,9 +71,34 @@ public:
             m_pWizard->EditReportDestination();
         return 1;
     }
+    void SetFieldError(CZVField* pField) override
+    {
+        CZVFormView::SetFieldError(pField);
+        UpdateStartButton();
+    }
+    void ClearFieldError(CZVField* pField) override
+    {
+        CZVFormView::ClearFieldError(pField);
+        UpdateStartButton();
+    }
+    void UpdateAllFields() override
+    {
+        CZVFormView::UpdateAllFields();
+        UpdateStartButton();
+    }
 
 private:
+    void UpdateStartButton()
+    {
+        if (m_pWizard == nullptr || m_pWizard->GetCurrentIndex() != CServiceTestProgress::INDEX_SELECT)
+            return;
+        const bool bReady = m_pList && m_pList->GetTestSample(0) != nullptr && !AnyEnabledFieldHasError();
+        m_pWizard->SetListReady(bReady);
+        m_pWizard->EnableButton(1, bReady ? 1 : 0);
+    }
+
     CServiceTestWizard* m_pWizard;
+    std::shared_ptr<CServiceTestSamplesData> m_pList;
 };
 
 CFileSpec StateFile(const std::shared_ptr<CInstConfigBase>& pConfig)

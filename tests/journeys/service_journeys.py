@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+"""Service tests and diagnostics from the units' own menus, with the test
+files the installation brings: a service test and a user diagnostic with
+its saved report on the demonstration analyzer, the same on the
+demonstration degas unit. Each journey on a fresh installation.
+
+Usage: service_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+
+The journeys drive the program only with keys and clicks and read it back
+from the accessibility tree, screenshots and the files on disk (see
+halden_desktop.py, journeys.py and analyzer_journeys.py).
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from halden_desktop import (check, extents, name_of, note, role_of, run_journey,  # noqa: E402
+                            screenshot_region_not_blank, text_of, wait_for, walk)
+from journeys import choose_files  # noqa: E402
+from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, document_window  # noqa: E402
+
+ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.SVT"
+DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
+
+
+# ---------------------------------------------------------------------------
+# Steps
+
+
+def service_engineer_settings(session):
+    """The service engineer's installation: the settings file starts the
+    program in the service mode (`[private] StartServiceMode=1`), which the
+    service-test command asks for."""
+    path = session.path("halden.INI")
+    text = open(path, encoding="utf-8", errors="replace").read()
+    check("[private]" in text, "the installed settings file has no [private] section:\n" + text)
+    text = text.replace("[private]", "[private]\nStartServiceMode=1", 1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def menu_path(run, *path):
+    """Chooses a command from the menu bar by clicking each item in turn;
+    each step is an item's text (without its shortcut and & marks) or a
+    compiled pattern."""
+    node = None
+    for i, label in enumerate(path):
+        pattern = label if hasattr(label, "pattern") else \
+            re.compile("^" + re.escape(label).replace("\\&", "&?") + r"(\t.*)?$")
+        plain = getattr(label, "pattern", label)
+        what = "the menu item " + " > ".join(getattr(p, "pattern", p) for p in path[:i + 1])
+
+        def find(pattern=pattern, i=i, what=what):
+            within = run.find("menu bar", None, run.main_window()) if i == 0 else None
+            for item in run.find_all("menu item", None, within):
+                if pattern.search(name_of(item).replace("&", "")) or pattern.search(name_of(item)):
+                    return item
+            return run.find("menu item", pattern, within, what=what)
+        node = run.click_found(find, what)
+        note("chose %s" % plain)
+    return node
+
+
+def script_window(run, pattern, what):
+    return document_window(run, pattern, what, deadline=120.0)
+
+
+def run_to_end(run, window, what):
+    """Start, then waits for the run's end: the run page's Next > button."""
+    run.click_button("Start", window)
+    note("%s started" % what)
+    run.find("push button", "Next >", window, deadline=RUN_DEADLINE, what="the end of " + what)
+    note("%s ran to its end" % what)
+
+
+def close_script_window(run, window):
+    """Finish closes the script run window (and ends the unit's operation)."""
+    run.click_button("Finish", window)
+    run.gone(window, "the script run window")
+
+
+def service_test(run, session, unit_menu, test, kind):
+    """<unit> > Service test...: the installed test browsed into the run
+    list, Start, the run to its end; the test's run result lies beside it."""
+    menu_path(run, *unit_menu, "Service test...")
+    window = script_window(run, r"^Script Run - ", "the service-test window")
+    run.click_button("Browse...", window)
+    choose_files(run, "Load Service Test", [test])
+    wait_for("the test in the run list", lambda: any(
+        text_of(t).endswith(test) for t in run.find_all("text", None, window)))
+    run_to_end(run, window, "the service test")
+    result = session.path(os.path.splitext(test)[0] + ".ecd")
+    wait_for("the run result " + result, lambda: os.path.exists(result) and os.path.getsize(result) > 0)
+    shot = run.desktop.screenshot(os.path.join(session.work, "service_test_%s.png" % kind))
+    check(screenshot_region_not_blank(shot, extents(window)), "the finished service test's window is blank")
+    close_script_window(run, window)
+
+
+def user_diagnostic(run, session, unit_menu, template, kind):
+    """<unit> > User diagnostics...: the installed template chosen, Start,
+    the run to its end; the new test's native report lies beside it.
+    Returns the report's file name."""
+    before = set(n for n in os.listdir(session.folder) if n.upper().endswith(".REP"))
+    menu_path(run, *unit_menu, "User diagnostics...")
+    window = script_window(run, r"^User Diagnostics - ", "the user-diagnostics window")
+    def templates():
+        return next((c for c in run.find_all("combo box", None, window) if any(
+            role_of(i) == "list item" and name_of(i) == template for i in walk(c))), None)
+    combo = wait_for("the diagnostic templates", templates)
+    run.click(combo)
+    run.click_found(lambda: run.find("list item", template, combo, what="the template " + template),
+                    "the template " + template)
+    wait_for("the template chosen", lambda: name_of(templates() or combo) == template)
+    run_to_end(run, window, "the user diagnostic")
+    reports = wait_for("the diagnostic's report file", lambda: sorted(
+        n for n in os.listdir(session.folder) if n.upper().endswith(".REP") and n not in before))
+    check(len(reports) == 1, "one new report file expected, found %s" % reports)
+    close_script_window(run, window)
+    return reports[0]
+
+
+def saved_report(run, session, unit_menu, report):
+    """<unit> > Show saved service-test reports...: the report chosen opens
+    in a report window that shows it."""
+    menu_path(run, *unit_menu, "Show saved service-test reports...")
+    choose_files(run, "Open Saved Reports", [report])
+    stem = re.escape(os.path.splitext(report)[0])
+    window = document_window(run, r"^Reports of .*" + stem, "the saved report's window")
+    page = run.find("page tab", re.compile(r" - 1$"), window, what="the report's first page")
+    shot = run.desktop.screenshot(os.path.join(session.work, "saved_report_%s.png" % stem))
+    check(screenshot_region_not_blank(shot, extents(window)), "the saved report's window is blank")
+    note("the saved report opened: %s, page %r" % (name_of(window), name_of(page)))
+    run.click_button("Close", window)
+    run.gone(window, "the saved report's window")
+
+
+def journey_analyzer_service_test(session):
+    """On the demonstration analyzer, in the service mode: Unit 1 > Service
+    test... runs the installed test to its end; Unit 1 > User
+    diagnostics... runs a new test made from the installed template, and
+    Show saved service-test reports... opens its report."""
+    service_engineer_settings(session)
+    run = add_demonstration_analyzer(session)
+    for name in (ANALYZER_TEST, ANALYZER_DIAGNOSTIC):
+        check(os.path.exists(session.path(name)), "the installation has no %s" % name)
+    unit = ("Unit 1",)
+    service_test(run, session, unit, ANALYZER_TEST, "analyzer")
+    report = user_diagnostic(run, session, unit, ANALYZER_DIAGNOSTIC, "analyzer")
+    saved_report(run, session, unit, report)
+
+
+def add_degas_unit(run):
+    """Degas Units > Add Unit... with the demonstration unit's serial; its
+    instrument window comes up. Returns the unit's menu path."""
+    run.menu("Degas Units", "Add Unit...")
+    dialog = run.dialog("Add Degas Unit")
+    run.set_text(run.find("text", None, dialog), "DEMO0001")
+    run.click_button("OK", dialog)
+    run.gone(dialog, "Add Degas Unit")
+    document_window(run, r"^Instrument - Degix 1 \(DEMO0001\)", "the degas unit's instrument window",
+                    deadline=120.0)
+    return ("Degas Units", "Unit 1")
+
+
+def journey_degas_service_test(session):
+    """On the demonstration degas unit (Degas Units > Add Unit...
+    DEMO0001), in the service mode: its Service test... runs the installed
+    test to its end; its User diagnostics... runs a new test made from the
+    installed template, and Show saved service-test reports... opens its
+    report."""
+    service_engineer_settings(session)
+    run = session.start(extra_env=PROGRAM_ENV)
+    for name in (DEGAS_TEST, DEGAS_DIAGNOSTIC):
+        check(os.path.exists(session.path(name)), "the installation has no %s" % name)
+    unit = add_degas_unit(run)
+    service_test(run, session, unit, DEGAS_TEST, "degas")
+    report = user_diagnostic(run, session, unit, DEGAS_DIAGNOSTIC, "degas")
+    saved_report(run, session, unit, report)
+
+
+JOURNEYS = {
+    "service_test_analyzer": journey_analyzer_service_test,
+    "service_test_degas": journey_degas_service_test,
+}
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
+        sys.exit(2)
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
