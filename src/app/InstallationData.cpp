@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/AnalyzerModels.h"
 #include "core/FileSpec.h"
 #include "gas/GasAdsAdsorptiveData.h"

@@ -19,12 +19,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (check, checked, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
-                            showing, text_of, wait_for)
-from journeys import (answer_message, choose_files, entered_sample_with_isotherm, field_after,  # noqa: E402
-                      no_message, set_user_mode)
-from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer,  # noqa: E402
-                               default_sample_for_analysis, document_window)
+from halden_desktop import (check, checked, enabled, extents, name_of, note, run_journey, text_of,  # noqa: E402
+                            wait_for)
+from journeys import entered_sample_with_isotherm, field_after, no_message  # noqa: E402
+from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, default_sample_for_analysis,  # noqa: E402
+                               document_window)
 
 
 def unit_window(run, title):
@@ -70,6 +69,8 @@ def reopen(run, folder, names):
     the first file opens in its own window."""
     run.menu("File", "Open...")
     chooser = run.dialog(re.compile("^Open"))
+    # The chooser's text fields: the folder above the list, the file name
+    # below it.
     folder_field = run.find_all("text", None, chooser)[0]
     run.set_text(folder_field, folder)
     run.key("Return")
@@ -82,7 +83,11 @@ def reopen(run, folder, names):
                                if extents(c)[0] == extents(header)[0] and extents(c)[1] == row_y), None)
     note("File > Open in %s: %s" % (folder, statuses))
     check(all(s == "Complete" for s in statuses.values()), "the run's files read %s in File > Open" % statuses)
-    run.click_found(lambda: run.find("table cell", names[0], chooser), "the file " + names[0])
+    # The name typed: the list is read anew whenever a file of the folder
+    # changes, which may drop a row's selection.
+    fields = run.find_all("text", None, chooser)
+    check(len(fields) >= 2, "the file chooser shows %d text fields" % len(fields))
+    run.set_text(fields[1], names[0])
     run.click_button("Open", chooser)
     run.gone(chooser, "the file chooser")
     frame = run.find("frame", re.compile(re.escape(names[0]) + "$", re.I), what="the window of " + names[0])
@@ -123,13 +128,15 @@ def journey_run_windows(session):
     note("blank tubes: %s" % paths)
     folder = session.path("data", "blank")
     names = ["BK%d-0000001.smp" % port for port in (1, 2, 3)]
-    check([os.path.basename(p) for p in paths] == names and all(os.path.dirname(p) == folder for p in paths),
-          "the blank tubes' samples are %s, not %s in %s" % (paths, names, folder))
+    # The page shows each path shortened to its field.
+    check([os.path.basename(p) for p in paths] == names,
+          "the blank tubes' samples are %s, not %s" % (paths, names))
     run.desktop.screenshot(os.path.join(session.work, "blank_tube.png"))
     start_and_finish(run, blank, "blank-tube run")
     close_window(run, blank, "the blank-tube window")
-    for path in paths:
-        check(os.path.getsize(path) > 0, "the blank tube's file %s is empty" % path)
+    for name in names:
+        path = os.path.join(folder, name)
+        check(os.path.isfile(path) and os.path.getsize(path) > 0, "the blank tube's file %s is missing" % path)
     reopen(run, folder, names)
 
     pcp = open_from_unit_menu(run, "PCP run...", "PCP")
@@ -140,12 +147,13 @@ def journey_run_windows(session):
     note("PCP samples: %s" % paths)
     folder = session.path("data", "pcp")
     names = [os.path.basename(p) for p in paths]
-    check(all(os.path.dirname(p) == folder for p in paths)
-          and [n[:2] for n in names] == ["1B", "2B", "3B"] and all(n.endswith("-0.smp") for n in names),
+    check([n[:2] for n in names] == ["1B", "2B", "3B"] and all(n.endswith("-0.smp") for n in names),
           "the PCP samples are %s" % paths)
     run.desktop.screenshot(os.path.join(session.work, "pcp.png"))
     start_and_finish(run, pcp, "PCP run")
     close_window(run, pcp, "the PCP window")
+    for name in names:
+        check(os.path.isfile(os.path.join(folder, name)), "the PCP sample %s is not in %s" % (name, folder))
     reopen(run, folder, names)
 
 
@@ -170,10 +178,12 @@ def spc_variables(run, names):
 
 
 def choose_variable(run, combo, name):
+    """A variable picked in a report's combo box (the lists name the
+    variables in title case)."""
+    pattern = re.compile("^%s$" % re.escape(name), re.IGNORECASE)
     run.click(combo)
-    run.click(run.find("list item", name, combo))
-    wait_for("the variable %s chosen" % name, lambda: name_of(combo) == name or text_of(combo) == name,
-             deadline=10.0)
+    run.click(run.find("list item", pattern, combo))
+    wait_for("the variable %s chosen" % name, lambda: pattern.match(name_of(combo)), deadline=10.0)
 
 
 def spc_samples(run, box, title, names):
