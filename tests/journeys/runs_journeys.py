@@ -69,11 +69,14 @@ def reopen(run, folder, names):
     the first file opens in its own window."""
     run.menu("File", "Open...")
     chooser = run.dialog(re.compile("^Open"))
-    # The chooser's text fields: the folder above the list, the file name
-    # below it.
-    folder_field = run.find_all("text", None, chooser)[0]
-    run.set_text(folder_field, folder)
-    run.key("Return")
+    # Into the folder through its parents' rows, from the program folder
+    # the chooser starts in.
+    for part in os.path.relpath(folder, run.folder).split(os.sep):
+        what = "the folder %s in the list" % part
+        cell = run.find("table cell", part, chooser, what=what)
+        run.click(cell, double=True)
+        wait_for(what + " opened", lambda: run.find_all("text", re.compile(re.escape(part) + "/?$"), chooser),
+                 deadline=30.0)
     header = run.find("table column header", "Status", chooser)
     statuses = {}
     for name in names:
@@ -85,6 +88,8 @@ def reopen(run, folder, names):
     check(all(s == "Complete" for s in statuses.values()), "the run's files read %s in File > Open" % statuses)
     # The name typed: the list is read anew whenever a file of the folder
     # changes, which may drop a row's selection.
+    # The chooser's text fields: the folder above the list, the file name
+    # below it.
     fields = run.find_all("text", None, chooser)
     check(len(fields) >= 2, "the file chooser shows %d text fields" % len(fields))
     run.set_text(fields[1], names[0])
@@ -140,7 +145,7 @@ def journey_run_windows(session):
     reopen(run, folder, names)
 
     pcp = open_from_unit_menu(run, "PCP run...", "PCP")
-    kind = run.find("radio button", "Nitrogen, blank tube", pcp)
+    kind = run.find("check box", "Nitrogen, blank tube", pcp)
     check(checked(kind), "the PCP window does not start on the nitrogen blank-tube run")
     paths = wait_for("the PCP samples on the ports", lambda: (lambda p: p if len(p) == 3 else None)(
         port_paths(run, pcp)))
@@ -192,7 +197,7 @@ def spc_samples(run, box, title, names):
     chooser = run.dialog(title)
     for name in names:
         run.click_found(lambda: run.find("table cell", name, chooser, what="the file %s" % name), "the file " + name)
-        run.click_button("Add", chooser)
+        run.click_button("Add >>", chooser)
         wait_for("%s among the chosen" % name, lambda: any(
             re.search(re.escape(name) + "$", name_of(n)) for n in run.find_all("list item", None, chooser)),
             deadline=10.0)
@@ -201,13 +206,15 @@ def spc_samples(run, box, title, names):
 
 
 def spc_destination_pdf(run, box, folder):
-    """The common page's destination: a PDF file in the folder."""
-    run.click(run.find("radio button", "File", box))
+    """The common page's destination: a PDF file in the folder it offers,
+    the program folder."""
+    run.click(run.find("check box", "File", box))
     combo = field_after(run, box, "Format:")
     run.click(combo)
     run.click(run.find("list item", re.compile(r"^PDF"), combo))
-    run.set_text(field_after(run, box, "Folder:"), folder)
-    run.key("Tab")
+    wait_for("the PDF format chosen", lambda: name_of(combo).startswith("PDF"), deadline=10.0)
+    offered = text_of(field_after(run, box, "Folder:"))
+    check(offered.rstrip("/") == folder.rstrip("/"), "the report's folder is %r, not %r" % (offered, folder))
     no_message(run)
 
 
@@ -267,7 +274,7 @@ def journey_spc(session):
     table = run.find("check box", "Add a page with the table of values", box)
     if not checked(table):
         run.click(table)
-    spc_samples(run, box, re.compile("Control Chart"), names)
+    spc_samples(run, box, re.compile("^Samples for the Control Chart"), names)
     spc_destination_pdf(run, box, folder)
     before = set(os.listdir(folder))
     run.click_button("OK", box)
@@ -286,7 +293,7 @@ def journey_spc(session):
     table = run.find("check box", "Add a page with the table of values", box)
     if not checked(table):
         run.click(table)
-    spc_samples(run, box, re.compile("Regression"), names)
+    spc_samples(run, box, re.compile("^Samples for the Regression"), names)
     spc_destination_pdf(run, box, folder)
     before = set(os.listdir(folder))
     run.click_button("OK", box)
