@@ -64,19 +64,29 @@ def start_and_finish(run, window, what):
     note("%s ended" % what)
 
 
+def navigate(run, chooser, folder):
+    """Into the folder with the chooser's Up button and its list's folder
+    rows, from the folder it shows (the chooser's first text field)."""
+    def shown():
+        return os.path.normpath(text_of(run.find_all("text", None, chooser)[0]))
+    target = os.path.normpath(folder)
+    while os.path.relpath(target, shown()).startswith(".."):
+        before = shown()
+        run.click_button("Up", chooser)
+        wait_for("the chooser one folder up from " + before, lambda: shown() != before, deadline=30.0)
+    relative = os.path.relpath(target, shown())
+    for part in ([] if relative == "." else relative.split(os.sep)):
+        what = "the folder %s in the list" % part
+        run.click(run.find("table cell", part, chooser, what=what), double=True)
+        wait_for(what + " opened", lambda: os.path.basename(shown()) == part, deadline=30.0)
+
+
 def reopen(run, folder, names):
     """File > Open in the folder: each file's Status column reads "Complete";
     the first file opens in its own window."""
     run.menu("File", "Open...")
     chooser = run.dialog(re.compile("^Open"))
-    # Into the folder through its parents' rows, from the program folder
-    # the chooser starts in.
-    for part in os.path.relpath(folder, run.folder).split(os.sep):
-        what = "the folder %s in the list" % part
-        cell = run.find("table cell", part, chooser, what=what)
-        run.click(cell, double=True)
-        wait_for(what + " opened", lambda: run.find_all("text", re.compile(re.escape(part) + "/?$"), chooser),
-                 deadline=30.0)
+    navigate(run, chooser, folder)
     header = run.find("table column header", "Status", chooser)
     statuses = {}
     for name in names:
@@ -205,9 +215,9 @@ def spc_samples(run, box, title, names):
     run.gone(chooser, "the sample chooser")
 
 
-def spc_destination_pdf(run, box, folder):
-    """The common page's destination: a PDF file in the folder it offers,
-    the program folder."""
+def spc_destination_pdf(run, box, folder, name):
+    """The common page's destination: a PDF file of the name in the folder
+    it offers, the program folder."""
     run.click(run.find("check box", "File", box))
     combo = field_after(run, box, "Format:")
     run.click(combo)
@@ -215,6 +225,8 @@ def spc_destination_pdf(run, box, folder):
     wait_for("the PDF format chosen", lambda: name_of(combo).startswith("PDF"), deadline=10.0)
     offered = text_of(field_after(run, box, "Folder:"))
     check(offered.rstrip("/") == folder.rstrip("/"), "the report's folder is %r, not %r" % (offered, folder))
+    run.set_text(field_after(run, box, "File name:"), name)
+    run.key("Tab")
     no_message(run)
 
 
@@ -235,9 +247,11 @@ def printed_values(text, names):
     return rows
 
 
-def new_pdf(folder, before, what):
+def new_pdf(folder, name, what):
+    """The report's PDF file once written whole (the writer renames its
+    finished file into place)."""
     def written():
-        files = [f for f in os.listdir(folder) if f.upper().endswith(".PDF") and f not in before]
+        files = [f for f in os.listdir(folder) if f.upper() == name.upper() + ".PDF"]
         if files and os.path.getsize(os.path.join(folder, files[0])) > 0:
             return os.path.join(folder, files[0])
         return None
@@ -254,7 +268,8 @@ def journey_spc(session):
     run = session.start()
     samples = {}
     for i, scale in enumerate(SPC_SCALES):
-        points = [(p, q * scale) for p, q in ISOTHERM]
+        # As the imported text holds them: two decimals.
+        points = [(p, float("%.2f" % (q * scale))) for p, q in ISOTHERM]
         frame, path = entered_sample_with_isotherm(run, session, points, name="spc%d.TXT" % (i + 1))
         run.click_button("Close", frame)
         run.gone(frame, "the sample window")
@@ -275,11 +290,10 @@ def journey_spc(session):
     if not checked(table):
         run.click(table)
     spc_samples(run, box, re.compile("^Samples for the Control Chart"), names)
-    spc_destination_pdf(run, box, folder)
-    before = set(os.listdir(folder))
+    spc_destination_pdf(run, box, folder, "BET control chart")
     run.click_button("OK", box)
     run.gone(box, "the control chart's options")
-    chart = new_pdf(folder, before, "control chart")
+    chart = new_pdf(folder, "BET control chart", "control chart")
     text = pdf_text(chart)
     note("control chart: %s" % chart)
     rows = printed_values(text, [os.path.splitext(n)[0] for n in names])
@@ -294,11 +308,10 @@ def journey_spc(session):
     if not checked(table):
         run.click(table)
     spc_samples(run, box, re.compile("^Samples for the Regression"), names)
-    spc_destination_pdf(run, box, folder)
-    before = set(os.listdir(folder))
+    spc_destination_pdf(run, box, folder, "BET regression")
     run.click_button("OK", box)
     run.gone(box, "the regression's options")
-    regression = new_pdf(folder, before, "regression")
+    regression = new_pdf(folder, "BET regression", "regression")
     note("regression: %s" % regression)
     text2 = pdf_text(regression)
     rows2 = printed_values(text2, [os.path.splitext(n)[0] for n in names])
