@@ -630,4 +630,5 @@ void CManualControlViewHalden::OnManualControlChanged(bool bEnabled)
         InvalidateRect(nullptr, FALSE);
         UpdateWindow();
     }
+    Describe();
 }
