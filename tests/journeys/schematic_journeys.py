@@ -17,9 +17,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import check, extents, note, run_journey, walk, wait_for  # noqa: E402
-from journeys import maximize  # noqa: E402
-from analyzer_journeys import add_demonstration_analyzer, description_of, instrument_window  # noqa: E402
+from halden_desktop import (check, checked, extents, name_of, note, role_of, run_journey,  # noqa: E402
+                            showing, text_of, walk, wait_for)
+from journeys import maximize, no_message  # noqa: E402
+from analyzer_journeys import (add_demonstration_analyzer, description_of, document_window,  # noqa: E402
+                               instrument_window)
 
 # The schematic's drawing coordinates of what the journey looks at: the
 # top of the vapour loop (a horizontal pipe through pixel rows 19 and 20,
@@ -150,8 +152,90 @@ def journey_manual_valve(session):
     note("maximised: the schematic is shown at %.2f (was %.2f)" % (larger, scale))
 
 
+def menu_when_enabled(run, *path, deadline=120.0):
+    """Chooses a menu item once it is enabled (a unit enables its commands
+    when it is ready); fails with the last refusal."""
+    seen = []
+
+    def chosen():
+        try:
+            run.menu(*path)
+            return True
+        except Exception as refusal:
+            if "greyed" not in str(refusal):
+                raise
+            seen[:] = [str(refusal)]
+            run.key("Escape")
+            run.key("Escape")
+            return False
+    try:
+        wait_for("%s enabled" % " > ".join(path), chosen, deadline=deadline, interval=1.0)
+    except Exception as failure:
+        raise type(failure)("%s; last: %s" % (failure, seen[0] if seen else None))
+
+
+def service_installation(session):
+    """The installation as a service engineer sets it up: the service mode
+    on from the start (the program's "StartServiceMode" setting), which the
+    calibrations need."""
+    path = session.path("halden.INI")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    check("[private]" in text, "the installed settings have no [private] section")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text.replace("[private]\n", "[private]\nStartServiceMode=1\n", 1))
+
+
+def journey_measure_volumes(session):
+    """Unit 1 > Calibrate volumes... on the demonstration analyzer (the
+    installation in the service mode): "Measure the volumes" chosen with a
+    click, Next, Start with the conditions as
+    they stand; the measurement runs to its results, Close sends them, and
+    the unit's event log holds the line of the measured volume."""
+    service_installation(session)
+    run = add_demonstration_analyzer(session)
+    # The unit takes its calibration commands once it reports its status.
+    wait_described(schematic(run, instrument_window(run)), "the analyzer's status",
+                   lambda d: d.get("Manifold"))
+    menu_when_enabled(run, "Unit 1", "Calibrate volumes...")
+    window = document_window(run, r"Volume", "the volume calibration window", deadline=60.0)
+    note("the window: %r" % name_of(window))
+    # The options are radio buttons (a screen reader names them check boxes).
+    measure = run.find("check box", "Measure the volumes", window)
+    run.click(measure)
+    try:
+        wait_for("Measure the volumes chosen", lambda: checked(measure), deadline=10.0)
+    except Exception:
+        import shutil
+        shutil.copy(run.desktop.screenshot(os.path.join(session.work, "volumes.png")), "/tmp/sch/volumes.png")
+        raise
+    run.click(run.find("push button", re.compile(r"^Next"), window))
+    start = run.find("push button", re.compile(r"^Start"), window, what="the Start button of the conditions page")
+    run.click(start)
+    close = run.find("push button", "Close", window, what="the results page", deadline=600.0)
+    texts = [text_of(n) for n in walk(window) if showing(n) and role_of(n) == "label"]
+    note("the results page: %r" % texts)
+    run.click(close)
+    run.gone(window, "the volume calibration window")
+    no_message(run)
+    last = next((t for i, t in enumerate(texts) if i and texts[i - 1] == "Last:"), None)
+    check(last is not None, "the results page shows no last volume: %r" % texts)
+    # The unit's event log (its file store beside the unit's settings).
+    log = session.path("Hardware", "DEMO0001.log")
+    line = "Volumes measured: system volume %s cm³ (last repeat)." % last
+
+    def logged():
+        if not os.path.exists(log):
+            return None
+        data = open(log, "rb").read()
+        return any(line.encode(code) in data for code in ("utf-8", "utf-16-le"))
+    wait_for("the event log's line %r in %s" % (line, log), logged, deadline=30.0)
+    note("the event log holds %r" % line)
+
+
 JOURNEYS = {
     "manual_valve": journey_manual_valve,
+    "measure_volumes": journey_measure_volumes,
 }
 
 
