@@ -20,8 +20,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from halden_desktop import (check, checked, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, walk, wait_for)
 from journeys import maximize, no_message  # noqa: E402
-from analyzer_journeys import (add_demonstration_analyzer, description_of, document_window,  # noqa: E402
-                               instrument_window)
+from analyzer_journeys import (PROGRAM_ENV, add_demonstration_analyzer, description_of,  # noqa: E402
+                               document_window, instrument_window)
 
 # The schematic's drawing coordinates of what the journey looks at: the
 # top of the vapour loop (a horizontal pipe through pixel rows 19 and 20,
@@ -233,7 +233,51 @@ def journey_measure_volumes(session):
     note("the event log holds %r" % line)
 
 
+def drawn_pixels(run, session, window, name):
+    """The dark pixels (text, lines) inside a window below its title bar."""
+    from PIL import Image
+    shot = run.desktop.screenshot(os.path.join(session.work, name))
+    x, y, w, h = extents(window)
+    with Image.open(shot) as image:
+        region = image.convert("L").crop((x + 6, y + 30, x + w - 6, y + h - 6))
+        return sum(1 for value in region.getdata() if value < 80)
+
+
+def journey_degas_diagnostics_restored(session):
+    """The demonstration degas unit's Diagnostics window, opened from the
+    unit's menu and left open at File > Exit, comes back at the next start
+    with its contents drawn."""
+    run = session.start(extra_env=PROGRAM_ENV)
+    run.menu("Degas Units", "Add Unit...")
+    dialog = run.dialog("Add Degas Unit")
+    run.set_text(run.find("text", None, dialog), "DEMO0001")
+    run.click_button("OK", dialog)
+    run.gone(dialog, "Add Degas Unit")
+    document_window(run, r"^Instrument - Degix 1 \(DEMO0001\)", "the degas unit's instrument window", deadline=120.0)
+    menu_when_enabled(run, "Degas Units", "Unit 1", "Diagnostics window")
+    window = document_window(run, r"^Diagnostics - ", "the degas unit's diagnostics window")
+    first = wait_for("the diagnostics window drawn", lambda: (
+        lambda n: n if n > 100 else None)(drawn_pixels(run, session, window, "diag_1.png")))
+    note("run 1: %r drawn (%d dark pixels)" % (name_of(window), first))
+    run.menu("File", "Exit", may_end=True)
+    note("run 1 ended: status %s" % run.wait_exit())
+
+    run = session.start(extra_env=PROGRAM_ENV)
+    window = document_window(run, r"^Diagnostics - ", "the diagnostics window restored", deadline=120.0)
+    seen = []
+
+    def drawn():
+        seen[:] = [drawn_pixels(run, session, window, "diag_2.png")]
+        return seen[0] > 100
+    try:
+        wait_for("the restored diagnostics window drawn", drawn, deadline=60.0)
+    except Exception as failure:
+        raise type(failure)("%s; it shows %s dark pixels (an empty pane)" % (failure, seen[0] if seen else None))
+    note("run 2: %r restored and drawn (%d dark pixels)" % (name_of(window), seen[0]))
+
+
 JOURNEYS = {
+    "degas_diagnostics_restored": journey_degas_diagnostics_restored,
     "manual_valve": journey_manual_valve,
     "measure_volumes": journey_measure_volumes,
 }
