@@ -548,6 +548,26 @@ TEST_F(ProblemDiagnosticTest, AFileThatCannotBeReadIsNamedAndEveryOtherEntryIsIn
     EXPECT_TRUE(Temporaries().empty());
 }
 
+TEST_F(ProblemDiagnosticTest, AUnitThatKeepsItsEventLogInItsFileStoreSendsThatFileWithoutAWarning)
+{
+    const std::string serial = Serial();
+    fs::remove(PathOf(GetInstLogDatabaseFile(m_pConfig)));
+    halden::test::WriteFileText(unitFolder / (serial + ".log"), "event log of " + serial);
+    auto pDialog = MakeDialog();
+    pDialog->archive = SpecOf(folder / "report.zip");
+    Run(*pDialog, [&](CTestProblemDlg& dialog) {
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, CProblemDiagnosticDlg::IDC_CREATE));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL));
+    });
+    std::vector<std::string> contents;
+    EXPECT_EQ(ZipEntries(folder / "report.zip", &contents),
+              (std::vector<std::string>{"UserInformation.TXT", "halden.ini", "info" + serial + ".dat", serial + ".log",
+                                        "cal" + serial + ".dat"}));
+    ASSERT_EQ(contents.size(), 5u);
+    EXPECT_EQ(contents[3], Hex("event log of " + serial));
+    EXPECT_TRUE(PostsOfKind(LOG_KIND_ERROR).empty());
+}
+
 TEST_F(ProblemDiagnosticTest, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNothing)
 {
     auto pDialog = MakeDialog();
