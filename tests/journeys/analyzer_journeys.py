@@ -356,6 +356,13 @@ def journey_analysis_to_report(session):
     # The BET surface area: a least-squares fit of the BET report's points.
     bet = table_after(text, "BET Results", 3)
     check(len(bet) >= 3, "the BET report lists %d points" % len(bet))
+    # Every point whose target lies in the BET range 0.05 to 0.30, the ends
+    # included: the analyzer sends its pressures in single precision, so the
+    # point of the 0.30 target arrives as 0.300000020 and is still on the end.
+    in_range = [t for t in targets if 0.05 - 1e-12 <= t <= 0.30 + 1e-12]
+    check(len(bet) == len(in_range), "the BET report fits %d points, the targets 0.05 to 0.30 are %d: %s"
+          % (len(bet), len(in_range), [r for r, _, _ in bet]))
+    note("BET: all %d points of the targets 0.05 to 0.30" % len(bet))
     points = {round(r, 6): q for r, _, q in isotherm}
     for relative, quantity, _ in bet:
         check(abs(points.get(round(relative, 6), -1.0) - quantity) < 1e-9,
