@@ -18,7 +18,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -148,7 +147,8 @@ def journey_degas_run(session):
     on port 2 (answered Yes) moves port 2 a stage ahead of port 1, which
     started with it; both runs end, the program says the ports are free
     again, and both samples read "Degassed". Then an evacuation and a
-    backfill of port 1 run with the values typed into their windows."""
+    backfill of port 1 run with the values typed into their windows, and
+    the quick-start window shows the six ports' conditions."""
     run = session.start(extra_env=PROGRAM_ENV)
     samples = [save_and_close(run, new_sample(run)) for _ in range(2)]
     note("two new samples: %s" % samples)
@@ -202,6 +202,17 @@ def journey_degas_run(session):
     evacuate_or_backfill(run, "Backfill ports...", r"^Backfill Ports", {"Backfill to:": "700"})
     seen = follow_port(run, view, 1, lambda states: any(s.startswith("State 20") for s in states))
     note("the backfill of port 1: %s" % seen)
+    no_message(run)
+
+    # The quick-start conditions: a row per port, each with its editor's
+    # button, all enabled; Finish closes the window without a question.
+    unit_command(run, "Quick-start conditions...")
+    window = document_window(run, r"^Quick-Start Conditions", "the quick-start window")
+    edit = wait_for("the six ports' Edit buttons", lambda: (lambda b: b if len(b) == 6 and all(
+        enabled(e) for e in b) else None)(run.find_all("push button", "Edit...", window)))
+    note("the quick-start window: %d ports to edit" % len(edit))
+    run.click_button("Finish", window)
+    run.gone(window, "the quick-start window")
     no_message(run)
 
 
