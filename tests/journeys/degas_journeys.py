@@ -21,9 +21,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
-                            screenshot_region_not_blank, showing, text_of, wait_for, walk)
-from journeys import (answer_message, choose_files, new_sample, no_message, save_and_close,  # noqa: E402
+from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
+                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
+from journeys import (answer_message, choose_files, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
                       status_column)
 from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
 
@@ -223,7 +223,7 @@ def evacuate_or_backfill(run, item, title, values):
     unit_command(run, item)
     window = document_window(run, title, "the window " + item)
     for label, value in values.items():
-        field = next((f for f in fields_after_label(window, label)), None)
+        field = next((f for f in fields_after(window, label)), None)
         check(field is not None, "the window %s has no field %r" % (item, label))
         run.set_text(field, value)
         run.key("Tab")
@@ -233,21 +233,10 @@ def evacuate_or_backfill(run, item, title, values):
     run.click(port)
     wait_for("port 1 ticked", lambda: checked(port), deadline=10.0)
     wait_for("Start enabled", lambda: enabled(start), deadline=10.0)
-    shown = {label: text_of(fields_after_label(window, label)[0]) for label in values}
+    shown = {label: text_of(fields_after(window, label)[0]) for label in values}
     run.click(start)
     run.gone(window, "the window " + item)
     return shown
-
-
-def fields_after_label(window, label):
-    nodes = [n for n in walk(window) if showing(n)]
-    out = []
-    for i, node in enumerate(nodes):
-        if role_of(node) == "label" and text_of(node).strip() == label:
-            field = next((n for n in nodes[i + 1:] if role_of(n) == "text"), None)
-            if field is not None:
-                out.append(field)
-    return out
 
 
 def follow_port(run, view, port, seen_enough, deadline=RUN_DEADLINE):
