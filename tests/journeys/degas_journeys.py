@@ -18,13 +18,12 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
-                            screenshot_region_not_blank, showing, text_of, wait_for, walk)
-from journeys import (answer_message, choose_files, new_sample, no_message, save_and_close,  # noqa: E402
+from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
+                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
+from journeys import (answer_message, choose_files, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
                       status_column)
 from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
 
@@ -148,7 +147,8 @@ def journey_degas_run(session):
     on port 2 (answered Yes) moves port 2 a stage ahead of port 1, which
     started with it; both runs end, the program says the ports are free
     again, and both samples read "Degassed". Then an evacuation and a
-    backfill of port 1 run with the values typed into their windows."""
+    backfill of port 1 run with the values typed into their windows, and
+    the quick-start window shows the six ports' conditions."""
     run = session.start(extra_env=PROGRAM_ENV)
     samples = [save_and_close(run, new_sample(run)) for _ in range(2)]
     note("two new samples: %s" % samples)
@@ -204,6 +204,17 @@ def journey_degas_run(session):
     note("the backfill of port 1: %s" % seen)
     no_message(run)
 
+    # The quick-start conditions: a row per port, each with its editor's
+    # button, all enabled; Finish closes the window without a question.
+    unit_command(run, "Quick-start conditions...")
+    window = document_window(run, r"^Quick-Start Conditions", "the quick-start window")
+    edit = wait_for("the six ports' Edit buttons", lambda: (lambda b: b if len(b) == 6 and all(
+        enabled(e) for e in b) else None)(run.find_all("push button", "Edit...", window)))
+    note("the quick-start window: %d ports to edit" % len(edit))
+    run.click_button("Finish", window)
+    run.gone(window, "the quick-start window")
+    no_message(run)
+
 
 def evacuate_or_backfill(run, item, title, values):
     """Unit 1 > Evacuate ports... or Backfill ports...: the values typed into
@@ -212,7 +223,7 @@ def evacuate_or_backfill(run, item, title, values):
     unit_command(run, item)
     window = document_window(run, title, "the window " + item)
     for label, value in values.items():
-        field = next((f for f in fields_after_label(window, label)), None)
+        field = next((f for f in fields_after(window, label)), None)
         check(field is not None, "the window %s has no field %r" % (item, label))
         run.set_text(field, value)
         run.key("Tab")
@@ -222,21 +233,10 @@ def evacuate_or_backfill(run, item, title, values):
     run.click(port)
     wait_for("port 1 ticked", lambda: checked(port), deadline=10.0)
     wait_for("Start enabled", lambda: enabled(start), deadline=10.0)
-    shown = {label: text_of(fields_after_label(window, label)[0]) for label in values}
+    shown = {label: text_of(fields_after(window, label)[0]) for label in values}
     run.click(start)
     run.gone(window, "the window " + item)
     return shown
-
-
-def fields_after_label(window, label):
-    nodes = [n for n in walk(window) if showing(n)]
-    out = []
-    for i, node in enumerate(nodes):
-        if role_of(node) == "label" and text_of(node).strip() == label:
-            field = next((n for n in nodes[i + 1:] if role_of(n) == "text"), None)
-            if field is not None:
-                out.append(field)
-    return out
 
 
 def follow_port(run, view, port, seen_enough, deadline=RUN_DEADLINE):
