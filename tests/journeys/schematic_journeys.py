@@ -276,7 +276,45 @@ def journey_degas_diagnostics_restored(session):
     note("run 2: %r restored and drawn (%d dark pixels)" % (name_of(window), seen[0]))
 
 
+def journey_problem_report(session):
+    """Unit 1 > Problem report settings... > Create report...: the save
+    dialog names the problem report; saved under its proposed name, the
+    archive is on disk with the unit's event log in it, and no warning
+    follows."""
+    import glob
+    import zipfile
+    run = add_demonstration_analyzer(session)
+    wait_described(schematic(run, instrument_window(run)), "the analyzer's status", lambda d: d.get("Manifold"))
+    before = set(glob.glob(os.path.join(session.folder, "**", "*.zip"), recursive=True))
+    menu_when_enabled(run, "Unit 1", "Problem report settings...")
+    dialog = run.dialog("Problem Report")
+    run.click(run.find("push button", re.compile(r"^Create"), dialog))
+    chooser = run.dialog("Save Problem Report As")
+    note("the save dialog: %r" % name_of(chooser))
+    run.click(run.find("push button", re.compile(r"^(Save|OK)$"), chooser))
+    run.gone(chooser, "the save dialog")
+
+    def written():
+        run.must_live("waiting for the archive")
+        new = set(glob.glob(os.path.join(session.folder, "**", "*.zip"), recursive=True)) - before
+        return sorted(new)[0] if new else None
+    archive = wait_for("the problem report's archive on disk", written)
+    # A warning would come at once after the archive is written, as a
+    # message box over the dialog: then OK below could not close it.
+    run.find("push button", re.compile(r"^Create"), dialog)
+    no_message(run)
+    with zipfile.ZipFile(archive) as z:
+        names = z.namelist()
+    note("the archive %s holds %s" % (archive, names))
+    check(any(n.lower().endswith(".log") or n.upper().endswith("LOG.DB3") for n in names),
+          "the archive holds no event log: %s" % names)
+    run.click_button("OK", dialog)
+    run.gone(dialog, "the problem report dialog")
+    no_message(run)
+
+
 JOURNEYS = {
+    "problem_report": journey_problem_report,
     "degas_diagnostics_restored": journey_degas_diagnostics_restored,
     "manual_valve": journey_manual_valve,
     "measure_volumes": journey_measure_volumes,
