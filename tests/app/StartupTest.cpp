@@ -409,13 +409,14 @@ TEST_F(StartupTest, TheSecuredModeWithoutAnAuditLogLocksTheMenusAndEndsWithItsMe
         // are locked, and so is the File menu but for its last item.
         ASSERT_TRUE(platform::OpenMenuBarPopup(pFrame, 0));
         CMenu* pBar = CMenu::FromHandle(static_cast<HMENU>(app.GetAppMenu()->GetHandle()));
-        // The degas units' menu stands second.
-        ASSERT_EQ(pBar->GetMenuItemCount(), 5);
+        // The degas units' menu stands second, the statistics fourth.
+        ASSERT_EQ(pBar->GetMenuItemCount(), 6);
         EXPECT_EQ(pBar->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED, 0u);
         EXPECT_NE(pBar->GetMenuState(1, MF_BYPOSITION) & MF_GRAYED, 0u);
         EXPECT_NE(pBar->GetMenuState(2, MF_BYPOSITION) & MF_GRAYED, 0u);
-        EXPECT_EQ(pBar->GetMenuState(3, MF_BYPOSITION) & MF_GRAYED, 0u);
+        EXPECT_NE(pBar->GetMenuState(3, MF_BYPOSITION) & MF_GRAYED, 0u);
         EXPECT_EQ(pBar->GetMenuState(4, MF_BYPOSITION) & MF_GRAYED, 0u);
+        EXPECT_EQ(pBar->GetMenuState(5, MF_BYPOSITION) & MF_GRAYED, 0u);
         CMenu* pFile = pBar->GetSubMenu(0);
         const int n = pFile->GetMenuItemCount();
         EXPECT_NE(pFile->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED, 0u);

@@ -317,6 +317,18 @@ def journey_spc(session):
     rows2 = printed_values(text2, [os.path.splitext(n)[0] for n in names])
     note("regression's table: %s" % rows2)
 
+    # The regression's line: the least-squares fit (numpy) of the pairs its
+    # table prints, Langmuir against BET area.
+    import numpy
+    pairs = [(float(v[0]), float(v[1])) for v in rows2.values() if len(v) >= 2]
+    check(len(pairs) == 3, "the regression's table prints %d pairs: %s" % (len(pairs), rows2))
+    slope, intercept = numpy.polyfit([x for x, _ in pairs], [y for _, y in pairs], 1)
+    match = re.search(r"Slope:\s*(-?[\d.]+(?:[eE][-+]?\d+)?)", text2)
+    check(match, "the regression prints no slope:\n" + text2[:2000])
+    note("regression slope: printed %s, numpy %.6f (intercept %.6f)" % (match.group(1), slope, intercept))
+    check(abs(float(match.group(1)) - slope) <= 1e-4 * abs(slope),
+          "the regression's slope %s is not the fit of its points, %.6f" % (match.group(1), slope))
+
     for name, area in samples.items():
         base = os.path.splitext(name)[0]
         for what, found in (("control chart", rows), ("regression", rows2)):
