@@ -152,6 +152,19 @@ def wait_for_lines(run, session, frame, name, count, what):
     return wait_for(run.name + ": " + what, seen)
 
 
+def marker_y(shot, x, top, bottom):
+    """The screen y of the red point marker that the column x crosses
+    between top and bottom: the middle of its red pixels."""
+    from PIL import Image
+    with Image.open(shot) as image:
+        pixels = image.convert("RGB").load()
+        reds = [y for y in range(top, bottom) for dx in (-1, 0, 1)
+                if (lambda c: c[0] > 180 and c[1] < 90 and c[2] < 90)(pixels[x + dx, y])]
+    check(reds, "no point marker at x %d of the screenshot %s" % (x, shot))
+    reds.sort()
+    return reds[len(reds) // 2]
+
+
 def open_interactive(run, frame, entry):
     """The sample window's Interactive Reports: the entry chosen and opened;
     the editor takes the form's place."""
@@ -245,6 +258,20 @@ def journey_drag_limits(session):
     # stands where it was dropped.
     lines = [p for p in panes_of(vertical_blue_runs(after, extents(frame))) if len(p[0]) == 2]
     note("bet: the limit lines now stand at %s" % (lines[0][0],))
+    # Ctrl+click on the isotherm's point at 0.15 (the pane at the bottom
+    # right, its limit lines at 0.05 and 0.30) leaves it out of the fit.
+    (x_low, x_high), (top, bottom) = lines[-1]
+    x = x_low + (x_high - x_low) * (0.15 - 0.05) / (0.30 - 0.05)
+    y = marker_y(after, int(round(x)), top, bottom)
+    note("bet: Ctrl+click on the isotherm's point at 0.15 (%d, %d)" % (x, y))
+    run.desktop.xdotool("mousemove", "--sync", int(round(x)), y)
+    run.desktop.xdotool("keydown", "ctrl")
+    run.desktop.xdotool("click", "1")
+    run.desktop.xdotool("keyup", "ctrl")
+    results = quadrant(frame, 1)
+    wait_for(run.name + ": the BET results without the point", lambda: region_changed(
+        after, run.desktop.screenshot(os.path.join(session.work, "bet-excluded.png")), results))
+    note("bet: the point left out (%s)" % os.path.join(session.work, "bet-excluded.png"))
     wait_for("the sample changed", lambda: journeys.enabled(run.find("push button", "Save", frame)))
     run.click_button("Save", frame)
     wait_for("the sample saved", lambda: not journeys.enabled(run.find("push button", "Save", frame)))
@@ -279,12 +306,13 @@ def journey_drag_limits(session):
     text = text_report(run, session, sample_file)
     with open(os.path.join(session.work, "report.txt"), "w") as f:
         f.write(text)
-    expected = journeys.bet_area([p for p in points if p[0] <= 0.2])
+    expected = journeys.bet_area([p for p in points if p[0] <= 0.2 and p[0] != 0.15])
     shown, decimals = analyzer_journeys.printed(text, "BET surface area")
-    note("BET over 0.05-0.225: printed %.*f m²/g, numpy over the points 0.05-0.20 %.6f m²/g"
+    note("BET over 0.05-0.225 without 0.15: printed %.*f m²/g, numpy over those points %.6f m²/g"
          % (decimals, shown, expected))
     check(journeys.agrees_to_printed_digits("%.*f" % (decimals, shown), expected),
-          "the BET area after the drag is %.*f m²/g; numpy over 0.05-0.20 gives %.6f" % (decimals, shown, expected))
+          "the BET area after the drag and the Ctrl+click is %.*f m²/g; numpy over 0.05-0.20 without 0.15 gives "
+          "%.6f" % (decimals, shown, expected))
     check(not journeys.agrees_to_printed_digits("%.*f" % (decimals, shown), journeys.bet_area(points)),
           "the BET area after the drag is still that of 0.05-0.30")
 
