@@ -64,8 +64,10 @@ CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.st
 
 using halden::test::SaveShot;
 
-// A report type with an options editor of its own (form 11982).
-class CEditableTestType : public CTestReportType {
+// A report type with an options editor of its own (form 11982), opened as
+// the program's report types open theirs: through the edit mix-in, not as
+// a part (its Edit of a part makes nothing).
+class CEditableTestType : public CTestReportType, public CEditReportType {
 public:
     explicit CEditableTestType(STestReportTypeConfig config) : CTestReportType(std::move(config)) {}
     CEditableTestType(const CEditableTestType& other, CCoordSubset* pOwner) : CTestReportType(other, pOwner) {}
@@ -74,10 +76,13 @@ public:
     {
         return std::make_unique<CEditableTestType>(*this, pOwner);
     }
-    WORD Edit(CContainer* pContainer) override
+    CEditReportType* GetEditReportType() override { return this; }
+    void ImportLegacyOptions(ELegacyRecord, const BYTE*, std::size_t) override {}
+    bool HasEditableOptions() const override { return true; }
+    bool OpenOptionEditor(void* pContainer) override
     {
-        new Editor(kTypeEditorForm, pContainer, this);
-        return 1;
+        new Editor(kTypeEditorForm, static_cast<CContainer*>(pContainer), this);
+        return true;
     }
 };
 

@@ -73,10 +73,12 @@ bool CRangeEditorBase::AcceptsRange() const
     return !IsReadOnly() && !IsRestrictedUser();
 }
 
-void CRangeEditorBase::Refresh()
+void CRangeEditorBase::Refresh() { UpdatePanes(); }
+
+void CRangeEditorBase::UpdatePanes()
 {
     m_type.Calculate(m_sets);
-    UpdatePanes();
+    CInteractiveReport::UpdatePanes();
 }
 
 void CRangeEditorBase::ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags)

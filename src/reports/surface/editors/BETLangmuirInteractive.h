@@ -66,6 +66,9 @@ public:
     bool AcceptsRange() const;
     // The report's calculation over the editor's data sets, then every pane.
     void Refresh();
+    // The same: a range or an exclusion picked on the isotherm changes the
+    // report's results as one picked on its own plots does.
+    void UpdatePanes() override;
     void SetModified() override { CZVIEditor::SetModified(true); }
     using CZVIEditor::SetModified;
     void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags) override;
