@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sqlite3.h>
@@ -163,12 +164,29 @@ void BM_BareSelect(benchmark::State& state)
 }
 BENCHMARK(BM_BareSelect)->ArgName("filtered")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The counters of a timed listing: the files it listed, its mean time and
+// its ratio to the bare query.
+void ReportListing(benchmark::State& state, double total, std::size_t files)
+{
+    const double listing = total / static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(files);
+    state.counters["list_s"] = listing;
+    if (g_bareSeconds > 0)
+        state.counters["ratio_to_bare"] = listing / g_bareSeconds;
+}
+
+// The listings leave out status 2.
+const CFAttrValueList& StatusExclusion()
+{
+    static const CFAttrValueList exclude = {{FATTR_STATUS, CStr(u"2")}};
+    return exclude;
+}
+
 // The filtered listing from a file manager started for the call.
 void BM_FirstFilteredListingOfANewManager(benchmark::State& state)
 {
     CSampleFolder& folder = Folder();
     SettleFolder(folder);
-    const CFAttrValueList exclude = {{FATTR_STATUS, CStr(u"2")}};
     std::size_t listed = 0;
     double total = 0;
     for (auto _ : state) {
@@ -177,7 +195,7 @@ void BM_FirstFilteredListingOfANewManager(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto manager = folder.NewManager();
-        const int result = manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        const int result = manager->GetFileLists(folder.FolderSpec(), entries, {}, StatusExclusion());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
@@ -185,23 +203,26 @@ void BM_FirstFilteredListingOfANewManager(benchmark::State& state)
         manager.reset();
         state.ResumeTiming();
     }
-    const double listing = total / static_cast<double>(state.iterations());
-    state.counters["files"] = static_cast<double>(listed);
-    state.counters["list_s"] = listing;
-    if (g_bareSeconds > 0)
-        state.counters["ratio_to_bare"] = listing / g_bareSeconds;
+    ReportListing(state, total, listed);
 }
 BENCHMARK(BM_FirstFilteredListingOfANewManager)->Unit(benchmark::kMillisecond);
+
+// A manager that has listed the settled folder once.
+std::unique_ptr<CFileManager> ManagerHoldingTheFolder(CSampleFolder& folder, std::vector<SFileListEntry>& entries)
+{
+    SettleFolder(folder);
+    auto manager = folder.NewManager();
+    manager->GetFileLists(folder.FolderSpec(), entries, {}, StatusExclusion());
+    return manager;
+}
 
 // The same listing repeated on one file manager.
 void BM_RepeatedFilteredListing(benchmark::State& state)
 {
     CSampleFolder& folder = Folder();
-    SettleFolder(folder);
-    auto manager = folder.NewManager();
     std::vector<SFileListEntry> entries;
-    const CFAttrValueList exclude = {{FATTR_STATUS, CStr(u"2")}};
-    manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+    auto manager = ManagerHoldingTheFolder(folder, entries);
+    const CFAttrValueList& exclude = StatusExclusion();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -209,12 +230,57 @@ void BM_RepeatedFilteredListing(benchmark::State& state)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(result);
     }
-    const double listing = total / static_cast<double>(state.iterations());
-    state.counters["files"] = static_cast<double>(entries.size());
-    state.counters["list_s"] = listing;
-    if (g_bareSeconds > 0)
-        state.counters["ratio_to_bare"] = listing / g_bareSeconds;
+    ReportListing(state, total, entries.size());
 }
 BENCHMARK(BM_RepeatedFilteredListing)->Unit(benchmark::kMillisecond);
+
+// A folder that changed a moment ago (a file added or removed), listed by a
+// manager that holds its files: the first listing walks the folder; the
+// second, timed, lists it from the cache without a walk. Its ratio to the
+// bare query ("ratio_to_bare") is to stay at most 1. The walks of the timed
+// listings are counted ("walks", to stay 0); one that walked is reported as
+// the benchmark's error.
+void BM_SecondListingOfAFolderJustChanged(benchmark::State& state)
+{
+    CSampleFolder& folder = Folder();
+    std::vector<SFileListEntry> entries;
+    auto manager = ManagerHoldingTheFolder(folder, entries);
+    const CFAttrValueList& exclude = StatusExclusion();
+    const CFAttrDirectory* pCache = manager->GetDirectoryCache(folder.FolderSpec());
+    if (pCache == nullptr) {
+        state.SkipWithError("no cache for the folder");
+        return;
+    }
+    const fs::path extra = folder.FolderPath() / "note.txt";
+    unsigned timedWalks = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        if (fs::exists(extra, ec))
+            fs::remove(extra, ec);
+        else
+            std::ofstream(extra) << "not a sample file";
+        manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        const unsigned walks = pCache->GetWalkCount();
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        const int result = manager->GetFileLists(folder.FolderSpec(), entries, {}, exclude);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(result);
+
+        state.PauseTiming();
+        timedWalks += pCache->GetWalkCount() - walks;
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    fs::remove(extra, ec);
+    if (timedWalks != 0)
+        state.SkipWithError("the second listing walked the folder");
+    ReportListing(state, total, entries.size());
+    state.counters["walks"] = static_cast<double>(timedWalks);
+}
+BENCHMARK(BM_SecondListingOfAFolderJustChanged)->Unit(benchmark::kMillisecond);
 
 } // namespace

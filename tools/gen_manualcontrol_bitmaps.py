@@ -88,65 +88,97 @@ def write_png(path, cells_rows):
         f.write(png)
 
 
-# ---- pipe pieces (8 x 8, one row) ------------------------------------------
+# ---- pipe pieces -------------------------------------------------------------
+# The schematic is laid out in cells of 8 x 8 pixels. A horizontal pipe runs
+# through rows 3 and 4 of its cell row; a vertical pipe runs through the
+# last column of its key's cell and the first of the next (columns 7 and 8
+# of a piece 16 pixels wide), which is why a layout writes it as "|-". The
+# pieces below keep to that grid, so that pieces placed next to each other
+# meet without a gap, and a piece that covers a neighbour's cell (a long
+# horizontal pipe under a tee) draws the same pipe there.
 N, E, S, W = 'n', 'e', 's', 'w'
+PIPE_ROWS = (3, 4)      # horizontal pipe, in a cell row
+PIPE_COLUMNS = (7, 8)   # vertical pipe, in a piece 16 pixels wide
 
 
-def arms(cell, which):
-    """Pipes of two pixels' width from the centre to the named edges."""
-    c0, c1 = cell.w // 2 - 1, cell.w // 2
-    m0, m1 = cell.h // 2 - 1, cell.h // 2
-    cell.rect(c0, m0, c1, m1)
+def joint(cell, which, cx=PIPE_COLUMNS[0], cy=PIPE_ROWS[0]):
+    """Pipes two pixels wide from the joint at (cx, cy) to the named edges;
+    a horizontal run without N or S reaches both edges."""
+    cell.rect(cx, cy, cx + 1, cy + 1)
     if N in which:
-        cell.rect(c0, 0, c1, m1)
+        cell.rect(cx, 0, cx + 1, cy + 1)
     if S in which:
-        cell.rect(c0, m0, c1, cell.h - 1)
+        cell.rect(cx, cy, cx + 1, cell.h - 1)
     if W in which:
-        cell.rect(0, m0, c1, m1)
+        cell.rect(0, cy, cx + 1, cy + 1)
     if E in which:
-        cell.rect(c0, m0, cell.w - 1, m1)
+        cell.rect(cx, cy, cell.w - 1, cy + 1)
 
 
-def piece(which):
-    c = Cell(8, 8)
-    arms(c, which)
+def horizontal(width):
+    c = Cell(width, 8)
+    c.rect(0, PIPE_ROWS[0], width - 1, PIPE_ROWS[1])
     return c
 
 
-def arrow(direction):
-    c = Cell(8, 8)
-    if direction in 'rl':
-        arms(c, 'ew')
-        for i in range(3):
-            x = 5 - i if direction == 'r' else 2 + i
-            c.rect(x, 3 - i - 1 if i else 2, x, 4 + i + 1 if i else 5)
-    else:
-        arms(c, 'ns')
-        for i in range(3):
-            y = 5 - i if direction == 'd' else 2 + i
-            c.rect(3 - i - 1 if i else 2, y, 4 + i + 1 if i else 5, y)
+def vertical(width=16, x=PIPE_COLUMNS[0]):
+    c = Cell(width, 8)
+    c.rect(x, 0, x + 1, 7)
     return c
 
 
-def gauge_dot():
-    c = Cell(8, 8)
-    c.frame(1, 1, 6, 6)
-    c.rect(3, 3, 4, 4)
+def fitting(which):
+    c = Cell(16, 8)
+    joint(c, which)
     return c
 
 
-def vessel(w, h, open_side):
-    """A masked vessel: outline frame, with a pipe stub on one side."""
+def crossover():
+    """A horizontal pipe (rows 11 and 12) hopping over a vertical one
+    (columns 15 and 16), 32 x 16."""
+    c = Cell(32, 16)
+    c.rect(15, 0, 16, 15)
+    c.rect(0, 11, 9, 12)
+    c.rect(22, 11, 31, 12)
+    for y in range(16):
+        for x in range(32):
+            r = ((x - 15.5) ** 2 + (y - 12) ** 2) ** 0.5
+            if 5.0 <= r <= 7.0 and y <= 12:
+                c.dot(x, y)
+    return c
+
+
+def filter_end():
+    """The open end of a vertical pipe behind a filter."""
+    c = Cell(16, 8)
+    c.frame(4, 0, 11, 5)
+    c.rect(7, 2, 8, 7)
+    return c
+
+
+def tube(w, h, cx):
+    """A masked tube hanging from a neck at columns cx and cx + 1."""
     frame = Cell(w, h)
-    frame.frame(1, 1, w - 2, h - 2)
-    if open_side == 'n':
-        frame.rect(w // 2 - 1, 0, w // 2, 1)
-    elif open_side == 's':
-        frame.rect(w // 2 - 1, h - 2, w // 2, h - 1)
-    else:
-        frame.rect(0, h // 2 - 1, 1, h // 2)
+    frame.rect(cx, 0, cx + 1, 7)
+    left, right = cx - 5, cx + 6
+    top, bottom = 8, h - 1
+    for x in range(left, right + 1):
+        frame.dot(x, top)
+    for y in range(top, bottom - 3):
+        frame.dot(left, y)
+        frame.dot(right, y)
+    # the rounded bottom
+    for y in range(bottom - 4, bottom + 1):
+        for x in range(left, right + 1):
+            dx = abs(x - (cx + 0.5))
+            dy = y - (bottom - 4)
+            if ((dx / 5.5) ** 2 + (dy / 4.5) ** 2) <= 1.0 and ((dx / 4.5) ** 2 + (dy / 3.5) ** 2) > 1.0:
+                frame.dot(x, y)
     mask = Cell(w, h)
-    mask.rect(1, 1, w - 2, h - 2)
+    for y in range(h):
+        row = [x for x in range(w) if frame.ink[y][x]]
+        if row and y >= top:
+            mask.rect(min(row), y, max(row), y)
     for y in range(h):
         for x in range(w):
             if frame.ink[y][x]:
@@ -155,79 +187,103 @@ def vessel(w, h, open_side):
 
 
 def write_pieces(out):
+    # Pieces of the analyzer's layouts.
+    write_png(os.path.join(out, 'bmp1030.png'), [[vertical()]])
+    write_png(os.path.join(out, 'bmp1031.png'), [[vertical()]])
+    write_png(os.path.join(out, 'bmp1032.png'), [[horizontal(8)]])
+    write_png(os.path.join(out, 'bmp1033.png'), [[horizontal(16)]])
+    write_png(os.path.join(out, 'bmp1034.png'), [[horizontal(32)]])
+    write_png(os.path.join(out, 'bmp1035.png'), [[horizontal(16)]])
+    # tees: right, left, up, down
+    write_png(os.path.join(out, 'bmp1036.png'),
+              [[fitting('nse'), fitting('nsw'), fitting('new'), fitting('sew')]])
+    # corners opening downwards, then upwards: right, left
+    write_png(os.path.join(out, 'bmp1020.png'), [[fitting('se'), fitting('sw')]])
+    write_png(os.path.join(out, 'bmp1021.png'), [[fitting('ne'), fitting('nw')]])
+    write_png(os.path.join(out, 'bmp1022.png'), [[crossover()]])
+    write_png(os.path.join(out, 'bmp1023.png'), [[filter_end()]])
+    p_frame, p_mask = tube(32, 32, 15)
+    write_png(os.path.join(out, 'bmp1040.png'), [[p_frame, p_mask]])
+    s_frame, s_mask = tube(16, 32, 7)
+    write_png(os.path.join(out, 'bmp1041.png'), [[s_frame, s_mask]])
+    m_frame, m_mask = tube(16, 24, 7)
+    write_png(os.path.join(out, 'bmp3059.png'), [[m_frame, m_mask]])
+
+    # The framework's other pieces, 8 x 8.
     one = {
-        1030: 'ew', 1031: 'ns', 1032: 'es', 1033: 'ws', 1051: 'ne', 1052: 'nw',
-        1034: 'ews', 1035: 'ewn', 1054: 'nse', 1055: 'nsw', 1056: 'nesw',
-        1057: 'e', 1037: 'w', 1038: 'n', 1022: 's', 1050: 'ew', 1039: 'ns',
-        1053: 'ew', 1023: 'ns',
+        1051: 'ne', 1052: 'nw', 1054: 'nse', 1055: 'nsw', 1056: 'nesw',
+        1057: 'e', 1037: 'w', 1038: 'n', 1050: 'ew', 1039: 'ns', 1053: 'ew',
     }
     for bid, which in one.items():
-        cell = piece(which)
+        cell = Cell(8, 8)
+        joint(cell, which, 3, 3)
         if bid == 1050:  # a flow restrictor on a horizontal line
             cell.rect(3, 1, 4, 6)
         elif bid == 1039:  # a flow restrictor on a vertical line
             cell.rect(1, 3, 6, 4)
         elif bid == 1053:  # a filter on a horizontal line
             cell.frame(2, 1, 5, 6)
-        elif bid == 1023:  # a filter on a vertical line
-            cell.frame(1, 2, 6, 5)
         write_png(os.path.join(out, f'bmp{bid}.png'), [[cell]])
-    write_png(os.path.join(out, 'bmp1036.png'), [[arrow(d) for d in 'rlud']])
-    write_png(os.path.join(out, 'bmp1020.png'), [[arrow('r'), arrow('l')]])
-    arrows_v = [Cell(8, 8), Cell(8, 8)]
-    for i, d in enumerate('rl'):
-        arrows_v[i] = arrow(d)
-        arrows_v[i].rect(0, 0, 7, 0)
-    write_png(os.path.join(out, 'bmp1021.png'), [arrows_v])
-    for bid, (w, h, side) in {1040: (16, 16, 'n'), 1041: (16, 16, 's'), 1058: (24, 16, 'w'),
-                              3059: (16, 24, 'n')}.items():
-        frame, mask = vessel(w, h, side)
-        write_png(os.path.join(out, f'bmp{bid}.png'), [[frame, mask]])
+    frame = Cell(24, 16)
+    frame.frame(1, 1, 22, 14)
+    frame.rect(0, 7, 1, 8)
+    mask = Cell(24, 16)
+    mask.rect(0, 1, 22, 14)
+    write_png(os.path.join(out, 'bmp1058.png'), [[frame, mask]])
 
 
-# ---- valves (16 x 16, two frames, mask, two rows) --------------------------
-def transposed(cell):
-    t = Cell(cell.h, cell.w)
-    for y in range(cell.h):
-        for x in range(cell.w):
-            if cell.ink[y][x]:
-                t.dot(y, x)
-    return t
+# ---- valves (32 x 24, two frames, mask, two rows) ---------------------------
+# A bow tie across the pipe; the gate across its waist is black while the
+# valve is closed and takes the valve's colour while it is open. Every pixel a frame draws lies inside the mask: outside
+# it the exclusive or would show the control's colour inverted.
+VALVE_W, VALVE_H = 32, 24
 
 
-def valve_strip(vertical, out, bid):
-    """A bow tie across a horizontal pipe; the vertical valve is the same
-    picture turned about its diagonal."""
-    size = 16
+def valve_cells(vertical_valve, focused):
+    w, h = VALVE_W, VALVE_H
+    if vertical_valve:
+        def inside(x, y):
+            return 4 <= y <= 19 and 8 <= x <= 23 and abs(x - 15.5) <= abs(y - 11.5) + 0.5
 
-    def inside(x, y):
-        return 2 <= x <= 13 and 0 <= y < size and abs(y - 7.5) <= abs(x - 7.5) + 0.5
+        def stubs(c):
+            c.rect(15, 0, 16, 4)
+            c.rect(15, 19, 16, 23)
 
-    rows = []
-    for focused in (False, True):
-        mask = Cell(size, size)
-        mask.fill_if(inside)
-        closed = Cell(size, size)
-        opened = Cell(size, size)
-        for cell in (closed, opened, mask):
-            # pipe stubs to the cell edges
-            cell.rect(0, 7, 1, 8)
-            cell.rect(14, 7, 15, 8)
-        for cell in (closed, opened):
-            # the outline of the bow tie
-            for y in range(size):
-                for x in range(size):
-                    if inside(x, y) and any(not inside(x + dx, y + dy)
-                                            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
-                        cell.dot(x, y)
-        # the gate across the waist: coloured while open, black while closed
-        closed.rect(7, 3, 8, 12)
-        mask.rect(7, 3, 8, 12)
-        if focused:
-            for cell in (closed, opened, mask):
-                cell.dotted_frame()
-        row = [closed, opened, mask]
-        rows.append([transposed(c) for c in row] if vertical else row)
+        def gate(c):
+            c.rect(9, 11, 22, 12)
+    else:
+        def inside(x, y):
+            return 6 <= x <= 25 and 2 <= y <= 21 and abs(y - 11.5) <= abs(x - 15.5) + 0.5
+
+        def stubs(c):
+            c.rect(0, 11, 6, 12)
+            c.rect(25, 11, 31, 12)
+
+        def gate(c):
+            c.rect(15, 3, 16, 20)
+
+    mask = Cell(w, h)
+    mask.fill_if(inside)
+    closed = Cell(w, h)
+    opened = Cell(w, h)
+    for c in (closed, opened, mask):
+        stubs(c)
+    for c in (closed, opened):
+        for y in range(h):
+            for x in range(w):
+                if inside(x, y) and any(not inside(x + dx, y + dy)
+                                        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                    c.dot(x, y)
+    gate(closed)
+    gate(mask)
+    if focused:
+        for c in (closed, opened, mask):
+            c.dotted_frame()
+    return [closed, opened, mask]
+
+
+def valve_strip(vertical_valve, out, bid):
+    rows = [valve_cells(vertical_valve, focused) for focused in (False, True)]
     write_png(os.path.join(out, f'bmp{bid}.png'), rows)
 
 
@@ -260,42 +316,41 @@ def elevator_strip(out):
     write_png(os.path.join(out, 'bmp1047.png'), rows)
 
 
-# ---- servo valves (16 x 16, three frames, mask, two rows) -------------------
+# ---- servo valves (32 x 24, three frames, mask, two rows) -------------------
+# A box on the pipe: a bar across it while closed, a ring while open, the
+# ring filled while it holds the target (mode 1).
 def servo_strip(out, bid, kind):
-    size = 16
+    w, h = VALVE_W, VALVE_H
     rows = []
     for focused in (False, True):
         def stubs(c):
             # toward the pipes by orientation
-            if kind in (0, 'ext', 'target'):
-                c.rect(0, 7, 1, 8)
-                c.rect(14, 7, 15, 8)
+            if kind in (0, 3, 'ext', 'target'):
+                c.rect(0, 11, 8, 12)
+                c.rect(23, 11, 31, 12)
             elif kind == 1:
-                c.rect(7, 0, 8, 1)
-                c.rect(7, 14, 8, 15)
-            elif kind == 2:
-                c.rect(0, 7, 1, 8)
-                c.rect(7, 14, 8, 15)
+                c.rect(15, 0, 16, 4)
+                c.rect(15, 19, 16, 23)
             else:
-                c.rect(14, 7, 15, 8)
-                c.rect(7, 14, 8, 15)
+                c.rect(0, 11, 8, 12)
+                c.rect(15, 19, 16, 23)
 
-        mask = Cell(size, size)
-        mask.rect(2, 2, 13, 13)
+        mask = Cell(w, h)
+        mask.rect(8, 4, 23, 19)
         stubs(mask)
         frames = []
         for state in range(3):
-            c = Cell(size, size)
-            c.frame(2, 2, 13, 13)
+            c = Cell(w, h)
+            c.frame(8, 4, 23, 19)
             stubs(c)
             if state == 0:
-                c.rect(4, 7, 11, 8)       # closed: a bar
+                c.rect(11, 11, 20, 12)    # closed: a bar
             else:
-                c.frame(5, 5, 10, 10)     # open: a ring, filled in mode 1
+                c.frame(12, 8, 19, 15)    # open: a ring, filled in mode 1
                 if state == 2:
-                    c.rect(7, 7, 8, 8)
+                    c.rect(14, 10, 17, 13)
             if kind == 'target':
-                c.rect(4, 4, 5, 5)
+                c.rect(10, 6, 11, 7)
             frames.append(c)
         if focused:
             for c in frames + [mask]:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/AnalyzerModels.h"
 #include "app/DemoServiceTests.h"
 #include "core/FileSpec.h"
@@ -13,6 +14,8 @@
 #include "reports/params/Equation.h"
 #include "reports/params/ThicknessFile.h"
 #include "reports/params/UserDefinedEquation.h"
+#include "sample/GasAdsMethod.h"
+#include "sample/GasAdsSample.h"
 #include "storage/FileManager.h"
 #include "storage/LibraryFile.h"
 #include "ui/FileLibraries.h"
@@ -69,6 +72,12 @@ const SThicknessFile kThicknessFiles[] = {
     {"Kruk-Jaroniec-Sayari.THK", Equation::KRUK_JARONIEC_SAYARI},
 };
 
+// The PCP runs' templates, in the order of the run kinds 0 to 4.
+const SPCPTemplate kPCPTemplates[] = {
+    {"TMPL-NB.TPL", "N2.ADP", false}, {"TMPL-VB.TPL", "N2.ADP", false}, {"TMPL-NR.TPL", "N2.ADP", false},
+    {"TMPL-KB.TPL", "Kr.ADP", true},  {"TMPL-KR.TPL", "Kr.ADP", true},
+};
+
 CFileSpec SpecOf(const fs::path& path)
 {
     return CFileSpec(CStr::FromUtf8(path.string()));
@@ -112,6 +121,24 @@ bool WriteGas(CFileManager& manager, const SGas& gas, const fs::path& path, std:
             table.GetAt(static_cast<WORD>(i)) = CZVPoint(gas.saturation[i].first, gas.saturation[i].second);
     }
     if (record.SaveToFile(CFileSpec()) == 0) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool WritePCPTemplate(CFileManager& manager, const SPCPTemplate& entry, const fs::path& folder, const fs::path& path,
+                      std::string& error)
+{
+    CGasAdsSample sample(&manager, SpecOf(path), CSampleBase::MODE_EDIT);
+    if (!sample.IsValid() || !CGasAdsDefaultSample::SetFirstUseValues(sample, SpecOf(folder / entry.pszAdsorptive))) {
+        error = "cannot create " + path.string();
+        return false;
+    }
+    if (entry.bKrypton)
+        sample.GetAnalysisCond()->GetAdsorptiveData().SetDosingMode(CGasAdsAdsorptiveData::DOSING_SECOND);
+    sample.SetDescription(CStr::FromUtf8(path.stem().string()));
+    if (sample.SaveToFile(CFileSpec()) == 0) {
         error = "cannot write " + path.string();
         return false;
     }
@@ -166,6 +193,11 @@ std::span<const SLibrary> GetLibraries()
     return kLibraries;
 }
 
+std::span<const SPCPTemplate> GetPCPTemplates()
+{
+    return kPCPTemplates;
+}
+
 std::span<const SThicknessFile> GetThicknessFiles()
 {
     return kThicknessFiles;
@@ -196,6 +228,21 @@ bool WriteMissingFiles(const fs::path& folder, std::vector<fs::path>& written, s
         if (Exists(path))
             continue;
         if (!WriteGas(manager, gas, path, error))
+            return false;
+        written.push_back(path);
+    }
+
+    const fs::path pcp = folder / "data" / "pcp";
+    fs::create_directories(pcp, ec);
+    if (ec) {
+        error = "cannot make " + pcp.string() + ": " + ec.message();
+        return false;
+    }
+    for (const SPCPTemplate& entry : kPCPTemplates) {
+        const fs::path path = pcp / entry.pszFile;
+        if (Exists(path))
+            continue;
+        if (!WritePCPTemplate(manager, entry, folder, path, error))
             return false;
         written.push_back(path);
     }

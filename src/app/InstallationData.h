@@ -3,8 +3,9 @@
 // the build (the generator halden_install_data) with the program's own
 // writers: the adsorptive files of the analysis gases, the library files of
 // the file categories with the folders they list, thickness files of the
-// standard thickness equations, and the demonstration service tests and
-// diagnostic templates of both unit kinds (app/DemoServiceTests.h). A file that exists already is never written
+// standard thickness equations, the demonstration service tests and
+// diagnostic templates of both unit kinds (app/DemoServiceTests.h), and the
+// PCP runs' templates. A file that exists already is never written
 // again: what the user changed or added stays.
 //
 // The default sample ("<program>.SMP") is not among them: the program writes
@@ -59,6 +60,16 @@ struct SThicknessFile {
 std::span<const SThicknessFile> GetThicknessFiles();
 // Relative pressures of the thickness files: 0.01 to 0.95 in steps of 0.01.
 std::vector<double> ThicknessPressures();
+
+// The templates of the PCP runs in "data/pcp": one sample file per run
+// kind (blank, reference volume, reference, krypton blank, krypton
+// reference), with the values of a first sample and the kind's adsorptive.
+struct SPCPTemplate {
+    const char* pszFile;
+    const char* pszAdsorptive;   // installed adsorptive file
+    bool bKrypton;               // measured on the 10 mmHg transducer
+};
+std::span<const SPCPTemplate> GetPCPTemplates();
 
 // Writes every installation file that is missing in the folder (the program
 // folder). The paths written are appended to `written`; the first failure

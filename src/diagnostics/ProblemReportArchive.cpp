@@ -1,17 +1,22 @@
 #include "diagnostics/ProblemReportArchive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sys/random.h>
 #include <system_error>
 
+#include "core/Format.h"
 #include "platform/AtomicFile.h"
 #include "platform/ZipArchive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// "%1% in this archive is the file %2%"
+constexpr UINT IDS_RENAMED_ENTRY = 5514;
 
 void AppendUtf16(std::string& bytes, const std::u16string& text)
 {
@@ -26,10 +31,56 @@ std::string Utf8(const CFileSpec& file)
     return file.GetPath().ToUtf8();
 }
 
-// The entry name: the file's name with its extension.
-std::string EntryName(const CFileSpec& file)
+std::string LowerAscii(std::string text)
 {
-    return file.GetFileName().ToUtf8();
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Windows opens a device for these names, with any extension.
+bool IsDeviceName(const std::string& name)
+{
+    const std::string base = LowerAscii(name.substr(0, name.find('.')));
+    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$", "clock$"};
+    for (const char* pDevice : kDevices)
+        if (base == pDevice)
+            return true;
+    return base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
+           base[3] >= '0' && base[3] <= '9';
+}
+
+// The files of the archive and the names they go in under, chosen before
+// anything is written so that the user information can list the changed
+// ones.
+struct SEntryPlan {
+    std::vector<std::string> reportFiles;
+    std::string settingsFile;
+    std::string infoFile;
+    std::string eventDatabase;
+    std::string calibrationFile;
+    std::vector<SRenamedEntry> renamed;
+};
+
+SEntryPlan PlanEntries(const SProblemReportInput& input, const std::string& userEntry)
+{
+    SEntryPlan plan;
+    std::vector<std::string> taken{userEntry};
+    auto name = [&](const CFileSpec& file) {
+        const CStr original = file.GetFileName();
+        std::string entry = MakeUniqueEntryName(original.ToU16String(), taken);
+        if (!file.IsEmpty() && CStr::FromUtf8(entry).ToU16String() != original.ToU16String())
+            plan.renamed.push_back({entry, file.GetPath()});
+        return entry;
+    };
+    for (const CFileSpec& file : input.reportFiles)
+        plan.reportFiles.push_back(name(file));
+    plan.settingsFile = name(input.settingsFile);
+    plan.infoFile = name(input.infoFile);
+    plan.eventDatabase = name(input.eventDatabase);
+    plan.calibrationFile = name(input.calibrationFile);
+    return plan;
 }
 
 bool Exists(const CFileSpec& file)
@@ -50,7 +101,7 @@ bool Add(platform::CZipArchiveWriter& zip, SProblemReportResult& result, const s
          const CFileSpec& source)
 {
     if (source.IsEmpty()) {
-        result.notAdded.push_back(CStr::FromUtf8(entryName));
+        result.notAdded.push_back(source.GetPath());
         return false;
     }
     const int nError = zip.AddFile(entryName, Utf8(source));
@@ -71,6 +122,71 @@ std::string MakeUserInformationBytes(const std::array<CStr, 6>& labels, const st
     for (std::size_t i = 0; i < labels.size(); ++i) {
         AppendUtf16(bytes, labels[i].ToU16String());
         AppendUtf16(bytes, texts[i].ToU16String());
+        AppendUtf16(bytes, u"\n");
+    }
+    return bytes;
+}
+
+std::string MakeSafeEntryName(const std::u16string& name)
+{
+    std::string safe;
+    safe.reserve(name.size());
+    for (char16_t c : name) {
+        const bool bPrintable = c >= 0x20 && c < 0x7F;
+        const bool bRefused = c == u'/' || c == u'\\' || c == u':' || c == u'<' || c == u'>' || c == u'"' ||
+                              c == u'|' || c == u'?' || c == u'*';
+        if (!bPrintable || bRefused)
+            safe.push_back('_');
+        else if (c == u'.' && !safe.empty() && safe.back() == '.')
+            safe.push_back('_');
+        else
+            safe.push_back(static_cast<char>(c));
+    }
+    if (safe.empty())
+        return "_";
+    if (safe.back() == '.' || safe.back() == ' ')
+        safe.back() = '_';
+    if (IsDeviceName(safe))
+        safe.insert(safe.begin(), '_');
+    return safe;
+}
+
+std::string MakeUniqueEntryName(const std::u16string& name, std::vector<std::string>& taken)
+{
+    const std::string safe = MakeSafeEntryName(name);
+    auto isTaken = [&taken](const std::string& candidate) {
+        const std::string lower = LowerAscii(candidate);
+        return std::any_of(taken.begin(), taken.end(),
+                           [&lower](const std::string& other) { return LowerAscii(other) == lower; });
+    };
+    std::string unique = safe;
+    // The extension stays last; a name that begins with its only dot has
+    // none.
+    const std::size_t dot = safe.rfind('.');
+    const std::size_t cut = dot == std::string::npos || dot == 0 ? safe.size() : dot;
+    for (int n = 2; isTaken(unique); ++n)
+        unique = safe.substr(0, cut) + "-" + std::to_string(n) + safe.substr(cut);
+    taken.push_back(unique);
+    return unique;
+}
+
+std::string MakeRenamedEntryLines(const std::vector<SRenamedEntry>& renamed)
+{
+    std::string bytes;
+    for (const SRenamedEntry& entry : renamed) {
+        std::u16string original;
+        for (char16_t c : entry.original.ToU16String()) {
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+                original += CStr::FromUtf8(code).ToU16String();
+            } else {
+                original.push_back(c);
+            }
+        }
+        const CStr line = FormatToStr(MakeFormatFromId(IDS_RENAMED_ENTRY) % CStr::FromUtf8(entry.entryName) %
+                                      CStr(original));
+        AppendUtf16(bytes, line.ToU16String());
         AppendUtf16(bytes, u"\n");
     }
     return bytes;
@@ -121,10 +237,17 @@ SProblemReportResult WriteProblemReport(const SProblemReportInput& input)
         return result;
     }
 
+    // Every entry's name first: the user information lists those that had
+    // to change.
+    const std::string userEntry =
+        MakeSafeEntryName(std::u16string(kUserInformationName) + u"." + kUserInformationExtension);
+    const SEntryPlan plan = PlanEntries(input, userEntry);
+    result.renamed = plan.renamed;
+
     // The user information: written, added, deleted.
-    const std::string userEntry = EntryName(input.userInformationFile);
+    const std::string userBytes = input.userInformationBytes + MakeRenamedEntryLines(plan.renamed);
     if (input.userInformationFile.IsEmpty() ||
-        platform::WriteFileAtomically(Utf8(input.userInformationFile), input.userInformationBytes) != 0) {
+        platform::WriteFileAtomically(Utf8(input.userInformationFile), userBytes) != 0) {
         result.notAdded.push_back(input.userInformationFile.IsEmpty() ? CStr::FromUtf8(userEntry)
                                                                       : input.userInformationFile.GetPath());
     } else {
@@ -133,19 +256,19 @@ SProblemReportResult WriteProblemReport(const SProblemReportInput& input)
             result.notRemoved.push_back(input.userInformationFile.GetPath());
     }
 
-    for (const CFileSpec& file : input.reportFiles)
-        (void)Add(zip, result, EntryName(file), file);
+    for (std::size_t i = 0; i < input.reportFiles.size(); ++i)
+        (void)Add(zip, result, plan.reportFiles[i], input.reportFiles[i]);
 
-    (void)Add(zip, result, EntryName(input.settingsFile), input.settingsFile);
+    (void)Add(zip, result, plan.settingsFile, input.settingsFile);
 
     // The information file as it is now; a failed write was told by the
     // unit, and an older file is not sent in its place.
     if (!input.writeInfoFile || input.writeInfoFile())
-        (void)Add(zip, result, EntryName(input.infoFile), input.infoFile);
+        (void)Add(zip, result, plan.infoFile, input.infoFile);
     else
         result.notAdded.push_back(input.infoFile.GetPath());
 
-    (void)Add(zip, result, EntryName(input.eventDatabase), input.eventDatabase);
+    (void)Add(zip, result, plan.eventDatabase, input.eventDatabase);
 
     // The calibration copy through a copy of its own, so that the unit may
     // go on writing the file meanwhile.
@@ -164,7 +287,7 @@ SProblemReportResult WriteProblemReport(const SProblemReportInput& input)
             if (Exists(copy) && !RemoveFile(copy))
                 result.notRemoved.push_back(copy.GetPath());
         } else {
-            if (!Add(zip, result, EntryName(input.calibrationFile), copy) && zip.GetError() == 0) {
+            if (!Add(zip, result, plan.calibrationFile, copy) && zip.GetError() == 0) {
                 // Named by the calibration file, not by its copy.
                 result.notAdded.back() = input.calibrationFile.GetPath();
             }

@@ -20,7 +20,15 @@
 //
 // "UserInformation.TXT" is UTF-16LE with the byte-order mark FF FE: six
 // lines, each a label (strings 5500 to 5505) and its text, ended by a line
-// feed alone (0A 00).
+// feed alone (0A 00). When an entry's name had to be changed (see
+// MakeSafeEntryName), one more line per such entry follows: string 5514 with
+// the name in the archive and the file's original path.
+//
+// Entry names come from file names and the unit's serial number, which may
+// hold anything a Linux file name may hold. Every entry name is made safe
+// for every unzipper before anything is written: it names a file in the
+// folder the archive is unpacked into on any system, and the names are
+// unique inside the archive even where case does not count.
 //
 // No Qt here.
 #include <array>
@@ -49,6 +57,12 @@ struct SProblemReportInput {
     std::function<bool(std::u16string&)> makeGuid;
 };
 
+// An entry whose name differs from its file's name.
+struct SRenamedEntry {
+    std::string entryName;   // the name in the archive
+    CStr original;           // the file's path
+};
+
 struct SProblemReportResult {
     // 0 when the archive is in place, else the errno of its failure.
     int nError = 0;
@@ -59,6 +73,8 @@ struct SProblemReportResult {
     std::vector<CStr> notAdded;
     // Paths of temporary files that could not be deleted.
     std::vector<CStr> notRemoved;
+    // The entries whose names had to change, in the order of the archive.
+    std::vector<SRenamedEntry> renamed;
 };
 
 // The entry name of "UserInformation.TXT".
@@ -74,5 +90,23 @@ void MakeLineFeeds(CStr& text);
 // 16 random bytes (getrandom) as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 // in upper-case hexadecimal; false when no random bytes could be had.
 bool MakeGuidText(std::u16string& text);
+// The name as an entry name that every unzipper writes inside its target
+// folder, on Windows as elsewhere. Only printable ASCII stays: any other
+// character, a separator of any system ('/', '\'), a drive or stream colon
+// and the characters Windows refuses in a name ('<', '>', '"', '|', '?',
+// '*') each become '_'. Of two dots in a row the second becomes '_' (no
+// ".."); a trailing dot or blank, which Windows drops, becomes '_'; a device
+// name of Windows ("CON", "NUL.txt" ...) gets a '_' in front; an empty name
+// is "_".
+std::string MakeSafeEntryName(const std::u16string& name);
+// MakeSafeEntryName, then, when an earlier entry (in `taken`, compared
+// without regard to case) has the name, "-2", "-3" ... before the
+// extension. The name returned is added to `taken`.
+std::string MakeUniqueEntryName(const std::u16string& name, std::vector<std::string>& taken);
+// The lines that list renamed entries in "UserInformation.TXT": for each,
+// the format (string 5514) with the entry's name and the original path,
+// whose control characters are written as "<U+XXXX>", then a line feed; in
+// UTF-16LE without a byte-order mark.
+std::string MakeRenamedEntryLines(const std::vector<SRenamedEntry>& renamed);
 // Writes the archive (see above).
 SProblemReportResult WriteProblemReport(const SProblemReportInput& input);

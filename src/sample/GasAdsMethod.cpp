@@ -167,15 +167,20 @@ std::vector<WORD> CGasAdsDefaultSample::GetFirstUseReports()
 
 bool CGasAdsDefaultSample::SetFirstUseValues(const CFileSpec& adsorptiveFile)
 {
-    CGasAdsAnalysisCond* pConditions = GetAnalysisCond();
-    CGasAdsReportOpt* pReports = GetReportOptions();
-    if (!IsValid() || pConditions == nullptr || pReports == nullptr)
+    return SetFirstUseValues(*this, adsorptiveFile);
+}
+
+bool CGasAdsDefaultSample::SetFirstUseValues(CGasAdsSample& sample, const CFileSpec& adsorptiveFile)
+{
+    CGasAdsAnalysisCond* pConditions = sample.GetAnalysisCond();
+    CGasAdsReportOpt* pReports = sample.GetReportOptions();
+    if (!sample.IsValid() || pConditions == nullptr || pReports == nullptr)
         return false;
     // The adsorptive as the analysis-conditions editor links a picked file:
     // its values copied into the conditions' own record.
     if (adsorptiveFile.Exists()) {
         constexpr LONG kReadMode = 3;
-        CGasAdsAdsorptiveData gas(GetManager(), adsorptiveFile, kReadMode, CGasAdsAdsorptiveData::kDataId,
+        CGasAdsAdsorptiveData gas(sample.GetManager(), adsorptiveFile, kReadMode, CGasAdsAdsorptiveData::kDataId,
                                   CStr());
         if (gas.IsValid())
             pConditions->GetAdsorptiveData() = gas;

@@ -64,6 +64,8 @@ public:
     // that order. Every other value keeps its default. False when a part is
     // missing.
     bool SetFirstUseValues(const CFileSpec& adsorptiveFile);
+    // The same values on any sample (the installation's run templates).
+    static bool SetFirstUseValues(CGasAdsSample& sample, const CFileSpec& adsorptiveFile);
     // 0.05 to 0.30 in steps of 0.025: the BET report's default fit range,
     // eleven points.
     static std::vector<double> GetFirstUseTargets();

@@ -186,6 +186,58 @@ void CSimulateOper::Tick()
     for (int i = 0; i < kPorts; ++i)
         if (Record(i)[kActive] != 0)
             TickPort(i);
+    MoveReadings();
+}
+
+void CSimulateOper::MoveReadings()
+{
+    const std::uint32_t nValves = GetU32(m_Status);
+    const auto open = [nValves](int n) { return (nValves & (1u << (n - 1))) != 0; };
+    float r[kReadings];
+    for (int i = 0; i < kReadings; ++i)
+        r[i] = GetFloat(m_Status + kReadingsAt + 4 * static_cast<DWORD>(i));
+    const auto toward = [](float& value, float target) { value += (target - value) * 0.5F; };
+    const auto share = [&toward](float& a, float& b) {
+        const float mean = (a + b) / 2.0F;
+        toward(a, mean);
+        toward(b, mean);
+    };
+
+    // The inlet line: the vacuum (valve 7) wins over the gases (8, 9, 14),
+    // and they over the vapour (10). It reaches the manifold through valve
+    // 6, or through the open servo valve and valve 5.
+    bool bFed = true;
+    float line = 0.0F;
+    if (open(7))
+        line = 0.0F;
+    else if (open(8) || open(9) || open(14))
+        line = kSupplyPressure;
+    else if (open(10))
+        line = kVaporPressure;
+    else
+        bFed = false;
+    if (bFed && (open(6) || (GetU16(m_Status + 70) != 0 && open(5))))
+        toward(r[0], line);
+    // Ports 1 to 3 behind valves 1 to 3, with their vapour valves 11 to 13;
+    // the saturation-pressure tube behind valve 4; the low-pressure
+    // transducer behind valve 15.
+    for (int k = 1; k <= kPorts; ++k) {
+        if (open(k))
+            share(r[0], r[k]);
+        if (open(10 + k))
+            toward(r[k], kVaporPressure);
+    }
+    if (open(4))
+        share(r[0], r[4]);
+    if (open(15))
+        r[5] = r[0];
+    // A port under analysis reads the pressure of its last point.
+    for (int i = 0; i < kPorts; ++i)
+        if (Record(i)[kActive] != 0 && GetU16(Record(i) + kPointsTaken) != 0)
+            r[i + 1] = GetFloat(Record(i) + kPressure);
+
+    for (int i = 0; i < kReadings; ++i)
+        PutFloat(m_Status + kReadingsAt + 4 * static_cast<DWORD>(i), r[i]);
 }
 
 void CSimulateOper::Advance(int nPort)

@@ -8,6 +8,10 @@
 //   0    int32 valve state bits
 //   4    8 floats: 25, 1000, 20, 30, 40, 12.34, 9.2, 25 at the start
 //   40   6 floats: the floats at 8 to 28 as they were at the start
+//   The readings at 8 to 28 (manifold, ports 1 to 3, saturation-pressure
+//   tube, low-pressure transducer) follow the valves at every poll: an open
+//   valve moves the pressures it joins halfway together (an inlet halfway
+//   to its supply), and a port under analysis reads its last point.
 //   64   float servo target (760); 68 uint16 servo mode; 70 uint16 servo open
 //   72   elevator: raised, lowered, raising, lowering (one byte each)
 //   76   the calibration block, 244 bytes (int32 at 228 kept by 14 and 15)
@@ -57,6 +61,10 @@ public:
     static constexpr DWORD kAnalysisBlock = 8376;
     static constexpr int kMaxPoints = 1000;
     static constexpr float kReading = 735.0F;
+    static constexpr int kReadings = 6;
+    static constexpr DWORD kReadingsAt = 8;
+    static constexpr float kSupplyPressure = 800.0F;
+    static constexpr float kVaporPressure = 17.5F;
 
     explicit CSimulateOper(CCommDataLink* pLink);
     ~CSimulateOper() override;
@@ -100,6 +108,7 @@ private:
     BYTE* Record(int nPort) { return m_Status + kPortRecords + kPortRecord * static_cast<DWORD>(nPort); }
     BYTE* Calibration() { return m_Status + kCalibration; }
     void ResetPort(int nPort);
+    void MoveReadings();
     void StopPort(int nPort);
     void TickPort(int nPort);
     void Advance(int nPort);

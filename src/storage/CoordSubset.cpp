@@ -88,22 +88,37 @@ CCoordSubset::CCoordSubset(const CCoordSubset& other)
     , m_strName(other.m_strName)
     , m_FileSpec(other.m_FileSpec)
     , m_ScratchFile(other.m_ScratchFile)
-    , m_Children(other.m_Children)
     , m_RelatedFileTypes(other.m_RelatedFileTypes)
     , m_pCapabilities(other.m_pCapabilities)
 {
+    // The other's nested parts stay the other's: sharing them would leave
+    // the copy holding parts destroyed with their owner.
+    if (m_pParent)
+        m_pParent->m_Copies.push_back(this);
+}
+
+CCoordSubset::CCoordSubset(const CCoordSubset& other, CCoordSubset* pParent)
+    : CCoordSubset(other)
+{
+    if (m_pParent)
+        std::erase(m_pParent->m_Copies, this);
+    m_pParent = pParent;
+    if (m_pParent)
+        m_pParent->m_Children.push_back(this);
 }
 
 CCoordSubset::~CCoordSubset()
 {
     if (m_pParent) {
-        auto& siblings = m_pParent->m_Children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        std::erase(m_pParent->m_Children, this);
+        std::erase(m_pParent->m_Copies, this);
     }
     for (CCoordSubset* pChild : m_Children) {
         if (pChild->m_pParent == this)
             pChild->m_pParent = nullptr;
     }
+    for (CCoordSubset* pCopy : m_Copies)
+        pCopy->m_pParent = nullptr;
     if (CFileManager* pManager = GetManager())
         pManager->ReleaseAll(this);
     if (!m_ScratchFile.IsEmpty()) {

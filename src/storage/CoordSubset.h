@@ -67,11 +67,17 @@ public:
     explicit CCoordSubset(CCoordSubset* pParent);
     // A free-standing part without file or parent.
     explicit CCoordSubset(CFileManager* pManager);
-    // Copies every field; the copy holds no registrations of its own.
+    // Copies every field but the nested parts; the copy holds no
+    // registrations of its own. Nested parts belong to the part that built
+    // them: the copy starts without any, and a derived part builds its own
+    // (with the constructor below for copies of the other's). A copy of a
+    // nested part looks through the same parent, which forgets the copy when
+    // either of them goes first.
     CCoordSubset(const CCoordSubset& other);
     CCoordSubset& operator=(const CCoordSubset&) = delete;
-    // Leaves the parent, lets go of every file the part holds and deletes
-    // the scratch file.
+    // Leaves the parent, lets go of its nested parts and of the copies that
+    // look through it, lets go of every file the part holds and deletes the
+    // scratch file.
     ~CCoordSubset() override;
 
     // ---- virtual operations, in slot order ----------------------------------------
@@ -179,6 +185,11 @@ public:
     CFileManager* GetManager() const { return GetHub() != nullptr ? m_pManager : nullptr; }
 
 protected:
+    // A copy of `other` made as a nested part of `pParent` (a derived part's
+    // copy of one of its nested parts): as the copy constructor, but the
+    // copy joins the parent's nested parts.
+    CCoordSubset(const CCoordSubset& other, CCoordSubset* pParent);
+
     // For the writers of root parts: sets attribute 0 to the manager's model
     // text of the part's code, 1 to "V01.00", 2 to the kind text and 4 to the
     // description, then writes the attributes.
@@ -201,6 +212,8 @@ private:
     CFileSpec m_FileSpec;
     CFileSpec m_ScratchFile;
     std::vector<CCoordSubset*> m_Children;   // not owned, in order of joining
+    // Copies of nested parts whose parent link is this part (not owned).
+    std::vector<CCoordSubset*> m_Copies;
     std::set<SObjectTag, SObjectTagLess> m_RelatedFileTypes;
     CapabilityMapPtr m_pCapabilities;
 };

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -114,15 +115,43 @@ std::int64_t Nanoseconds(const struct timespec& time)
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-// A folder changed this recently may change again within the same tick of
-// its file system's clock: its time does not vouch for its contents.
+// A change stamps the folder with the file system's clock, which moves in
+// ticks: a change made within the tick of the stamp a walk began from leaves
+// the same stamp, and the walk may have passed it. A walk vouches for the
+// folder only when it began once the stamp's tick was over, by our clock.
+// That is a few milliseconds on the local file systems below with their
+// times in nanoseconds; on any other (a network share with a clock of its
+// own, times in whole or two seconds) it takes two seconds.
 constexpr std::int64_t kSettleNs = 2000000000;
+constexpr std::int64_t kFineSettleNs = 50000000;
 
-bool IsSettled(std::int64_t folderTime)
+std::int64_t NowNs()
 {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return folderTime != 0 && Nanoseconds(now) - folderTime >= kSettleNs;
+    return Nanoseconds(now);
+}
+
+// Local file systems that keep times in nanoseconds, stamped by this
+// machine's clock.
+bool HasFineLocalTimes(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53UL:       // ext4 (and ext2/3, whose whole seconds show below)
+    case 0x58465342UL:   // xfs
+    case 0x9123683EUL:   // btrfs
+    case 0x01021994UL:   // tmpfs
+    case 0xF2F52010UL:   // f2fs
+    case 0x2FC12FC1UL:   // zfs
+    case 0xCA451A4EUL:   // bcachefs
+    case 0x794C7630UL:   // overlayfs
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsRegularFile(const fs::path& path)
@@ -750,10 +779,19 @@ bool CFAttrDirectory::RebuildDatabase()
 
 std::int64_t CFAttrDirectory::FolderTime() const
 {
+    // The change time: any entry added, removed or renamed moves it, and
+    // unlike the modification time nobody can set it back.
     struct stat info {};
     if (::stat(FolderPath().ToFileSystem().c_str(), &info) != 0)
         return 0;
-    return Nanoseconds(info.st_mtim);
+    return Nanoseconds(info.st_ctim);
+}
+
+std::int64_t CFAttrDirectory::SettleTime(std::int64_t folderTime) const
+{
+    // Whole seconds: times the file system keeps no finer.
+    const bool bFine = folderTime % 1000000000 != 0 && HasFineLocalTimes(FolderPath().ToFileSystem());
+    return bFine ? kFineSettleNs : kSettleNs;
 }
 
 int CFAttrDirectory::ReadDirectory()
@@ -890,8 +928,17 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
         m_bScanUnsaved = false;
 
         // The time before the walk: a change during the walk leaves the
-        // folder newer than the scan.
+        // folder newer than the scan. On a file system with fine times a
+        // walk of a folder changed a moment ago first waits out the stamp's
+        // tick, so that it can vouch for the folder and the next listing
+        // need not walk it again.
         const std::int64_t folderTime = FolderTime();
+        const std::int64_t settle = SettleTime(folderTime);
+        const std::int64_t age = NowNs() - folderTime;
+        if (folderTime != 0 && settle == kFineSettleNs && age >= 0 && age < settle)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(settle - age));
+        const std::int64_t walkStart = NowNs();
+        ++m_nWalks;
         const std::u16string databaseName(kDatabaseName);
         const std::u16string journalName = databaseName + u"-journal";
         const std::u16string oldCacheName(kOldCacheName);
@@ -966,7 +1013,7 @@ int CFAttrDirectory::Scan(std::vector<SFileListEntry>& entries, const CFAttrValu
             }
         }
         m_nLastScan = 0;
-        if (bComplete && IsSettled(folderTime)) {
+        if (bComplete && folderTime != 0 && walkStart - folderTime >= settle) {
             m_nLastScan = folderTime;
             // The database vouches for the folder only when it holds every
             // entry of this scan.

@@ -21,14 +21,21 @@
 //
 // Staleness: the entries are loaded with one statement and loaded again only
 // when the database's change counter (its header) moved since this cache
-// loaded or wrote it. The folder is walked only when its modification time
-// (nanoseconds) differs from the time of the last complete walk; that time
-// is also kept in the database as a LastModified row under the database's
-// own name, so that a newly started program lists a folder that has not
-// changed straight from the database. A walk of a folder changed within the
-// last two seconds records nothing (a change in the same clock tick could
-// not be told), and a row written for a file that is not on disk drops the
-// stored time, so that the next lister walks the folder.
+// loaded or wrote it. The folder is walked only when its change time
+// (st_ctim, nanoseconds: moved by every entry added, removed or renamed, and
+// never set back by anyone) differs from the time of the last complete
+// walk; that time is also kept in the database as a LastModified row under
+// the database's own name, so that a newly started program lists a folder
+// that has not changed straight from the database. A change within the
+// clock tick of the folder's time leaves that time as it was, so a walk
+// vouches for the folder only when it began after the tick: on a local file
+// system with times in nanoseconds a walk of a folder changed less than 50
+// ms before waits out the rest first; elsewhere a walk of a folder changed
+// within the last two seconds records nothing. A row written for a file
+// that is not on disk drops the stored time, so that the next lister walks
+// the folder. Files rewritten in place leave the folder's time alone: the
+// program's own writers tell the cache (UpdateFile), other programs of ours
+// write the database, whose change counter moves.
 //
 // The older cache "CACHE.ZOV" (15 bytes "ZOV ATTRIBUTES" with its zero, then
 // the sequence number as a 32-bit little-endian integer) is read once for its
@@ -173,6 +180,8 @@ public:
 
     // The cached entries, by file name (for diagnostics and tests).
     const std::map<std::u16string, SCachedFile>& GetEntries() const { return m_Entries; }
+    // How often this cache walked its folder (for diagnostics and tests).
+    unsigned GetWalkCount() const { return m_nWalks; }
 
     // The wait between busy retries; tests install one that does not sleep.
     using BusyWaitFunc = void (*)(int milliseconds);
@@ -263,9 +272,12 @@ private:
                    const CFAttrValueList& exclude) const;
     SCachedFile MakeEntry(const CFileSpec& path, __time64_t time) const;
     void PostDatabaseError(int kind) const;
-    // The folder's modification time in nanoseconds since 1970, 0 when it
-    // cannot be had.
+    // The folder's change time (st_ctim) in nanoseconds since 1970, 0 when
+    // it cannot be had.
     std::int64_t FolderTime() const;
+    // How long after the folder's time `folderTime` a walk must begin to
+    // vouch for the folder (the tick of its file system's clock).
+    std::int64_t SettleTime(std::int64_t folderTime) const;
     CStr FolderPath() const { return m_DatabaseSpec.GetDriveDirectory(); }
 
     CFileManager* m_pOwner;
@@ -287,4 +299,5 @@ private:
     BYTE m_bNoDatabase = 0;            // none can be had: entries in memory only
     bool m_bDatabaseReadOnly = false;  // the connection may read only
     bool m_bScanUnsaved = false;       // the current scan kept entries the database lacks
+    unsigned m_nWalks = 0;
 };

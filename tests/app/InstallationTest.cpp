@@ -9,12 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/AnalyzerModels.h"
 #include "app/DemoServiceTests.h"
 #include "app/InstallationData.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "reports/params/Equation.h"
 #include "reports/params/ThicknessFile.h"
+#include "sample/GasAdsMethod.h"
 #include "sample/SampleInformationBase.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -201,6 +203,40 @@ TEST_F(InstallationTest, AFreshInstallStartsWithItsLibrariesGasesAndModels)
     // The DFT reports have their models.
     ASSERT_NE(GetDFTModelList(), nullptr);
     EXPECT_EQ(GetDFTModelList()->GetCount(), 3u);
+}
+
+TEST_F(InstallationTest, ThePCPRunsFindTheirTemplatesReadyToRun)
+{
+    std::string output;
+    ASSERT_EQ(Install(&output), 0) << output;
+    NAnalyzerModels::InstallModelTable();
+    // One template per run kind, in the order of the kinds, each a sample
+    // file with the first sample's targets and reports and the kind's gas:
+    // the krypton kinds measure on the 10 mmHg transducer.
+    const char* const kinds[] = {"TMPL-NB.TPL", "TMPL-VB.TPL", "TMPL-NR.TPL", "TMPL-KB.TPL", "TMPL-KR.TPL"};
+    ASSERT_EQ(NInstallationData::GetPCPTemplates().size(), 5u);
+    for (int kind = 0; kind < 5; ++kind) {
+        const NInstallationData::SPCPTemplate& entry = NInstallationData::GetPCPTemplates()[kind];
+        SCOPED_TRACE(entry.pszFile);
+        EXPECT_STREQ(entry.pszFile, kinds[kind]);
+        const bool bKrypton = kind >= 3;
+        EXPECT_EQ(entry.bKrypton, bKrypton);
+        CFileManager manager(CStr(NAnalyzerModels::kCurrentModel), true);
+        CGasAdsSample sample(&manager, PathSpec(m_Program / "data" / "pcp" / entry.pszFile), CSampleBase::MODE_READ);
+        ASSERT_TRUE(sample.IsValid());
+        const CGasAdsAnalysisCond* pCond = sample.GetAnalysisCond();
+        ASSERT_NE(pCond, nullptr);
+        EXPECT_EQ(pCond->GetAdsorptiveData().GetName(), CStr(bKrypton ? u"Krypton" : u"Nitrogen"));
+        EXPECT_EQ(pCond->GetAdsorptiveData().GetDosingMode(),
+                  bKrypton ? CGasAdsAdsorptiveData::DOSING_SECOND : CGasAdsAdsorptiveData::DOSING_FIRST);
+        const std::vector<double> targets = CGasAdsDefaultSample::GetFirstUseTargets();
+        ASSERT_EQ(pCond->GetPressureTable().GetCount(), targets.size());
+    }
+    // A template the service engineer changed stays.
+    const fs::path blank = m_Program / "data" / "pcp" / "TMPL-NB.TPL";
+    const auto time = fs::last_write_time(blank);
+    ASSERT_EQ(Install(&output), 0) << output;
+    EXPECT_EQ(fs::last_write_time(blank), time);
 }
 
 TEST_F(InstallationTest, WhatIsMissingIsLoggedOnceWithItsFolderAndHowToAddIt)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 #include "storage/FileManager.h"
+#include "support/WaitUntil.h"
 
 using namespace apptest;
 
@@ -70,10 +71,11 @@ TEST_F(ShutdownOrderTest, UnitsLeftWhenTheMainWindowGoesWithoutClosingGoBeforeTh
     fs::copy_file(fs::path(pszSource) / ".." / "src" / "app" / "install" / "DemoFirmware.BIN",
                   hardware / (ProgramBaseName().ToUtf8() + ".BIN"), fs::copy_options::overwrite_existing);
     ASSERT_TRUE(m_App.InitInstance());
-    for (int i = 0; i < 400 && !GetInitStartupType(kAnalyzerTable)->HasUnits(); ++i) {
-        platform::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    halden::test::WaitUntil([] { return GetInitStartupType(kAnalyzerTable)->HasUnits(); },
+                            [] {
+                                platform::PumpMessages();
+                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                            });
     ASSERT_TRUE(GetInitStartupType(kAnalyzerTable)->HasUnits());
 
     // The window goes without WM_CLOSE; the end of the program still closes

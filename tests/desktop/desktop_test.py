@@ -61,15 +61,23 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05):
-    """Polls the predicate until it returns a true value; fails at the deadline."""
+def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
+    """Polls the predicate until it returns a true value; fails at the
+    deadline, saying what was seen last when seen (a function giving it as
+    text or a value) is given."""
     end = time.monotonic() + deadline
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure("timed out waiting for " + what)
+            message = "timed out after %g s waiting for %s" % (deadline, what)
+            if seen is not None:
+                try:
+                    message += "; seen: %s" % (seen(),)
+                except Exception as error:
+                    message += "; what was seen cannot be told (%s)" % error
+            raise Failure(message)
         time.sleep(interval)
 
 

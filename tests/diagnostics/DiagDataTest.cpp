@@ -24,6 +24,7 @@
 #include "logs/InstConfigBase.h"
 #include "storage/FileManager.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -131,14 +132,14 @@ protected:
         config->ReadString(CStr(key), value, CStr(u"(none)"));
         return value;
     }
-    // Runs the shared timer tick until no notice is pending (a guard against
-    // a hang, never a measure).
+    // Runs the shared timer tick until no notice is pending.
     static void WaitForNotice(CDiagData& data)
     {
-        for (int i = 0; i < 2000 && data.IsNotifyPending(); ++i) {
-            TimeOneShotTick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        halden::test::WaitUntil([&data] { return !data.IsNotifyPending(); },
+                                [] {
+                                    TimeOneShotTick();
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                });
     }
 
     fs::path folder;

@@ -161,10 +161,12 @@ def port_lines(node):
     return ports
 
 
-def port_status(run, port=1):
+def port_status(run, port=1, window=None):
     """What Unit 1's status view shows of a port, as a screen reader reads
-    it: {"Sample": ..., "Phase": ..., "Progress": ..., "Message": ...}."""
-    window = status_window(run)
+    it: {"Sample": ..., "Phase": ..., "Progress": ..., "Message": ...}.
+    window: the status window found before (else it is looked up)."""
+    if window is None:
+        window = status_window(run)
     for node in walk(window, depth=6):
         cells = port_lines(node).get(port)
         if cells is not None:
@@ -354,6 +356,13 @@ def journey_analysis_to_report(session):
     # The BET surface area: a least-squares fit of the BET report's points.
     bet = table_after(text, "BET Results", 3)
     check(len(bet) >= 3, "the BET report lists %d points" % len(bet))
+    # Every point whose target lies in the BET range 0.05 to 0.30, the ends
+    # included: the analyzer sends its pressures in single precision, so the
+    # point of the 0.30 target arrives as 0.300000020 and is still on the end.
+    in_range = [t for t in targets if 0.05 - 1e-12 <= t <= 0.30 + 1e-12]
+    check(len(bet) == len(in_range), "the BET report fits %d points, the targets 0.05 to 0.30 are %d: %s"
+          % (len(bet), len(in_range), [r for r, _, _ in bet]))
+    note("BET: all %d points of the targets 0.05 to 0.30" % len(bet))
     points = {round(r, 6): q for r, _, q in isotherm}
     for relative, quantity, _ in bet:
         check(abs(points.get(round(relative, 6), -1.0) - quantity) < 1e-9,
@@ -398,18 +407,26 @@ def journey_analysis_to_report(session):
 
 def watch_status(run, until, deadline=RUN_DEADLINE):
     """Port 1's status as it changes, until until(status) holds: the list of
-    distinct (phase, progress, message) the view showed."""
+    distinct (phase, progress, message) the view showed. The view is read
+    as often as the accessibility bus answers, but a state the view shows
+    for a moment only may come and go between two readings."""
     seen = []
+    window = [status_window(run)]
 
     def changed():
-        status = port_status(run)
+        run.must_live("watching the status view")
+        status = port_status(run, window=window[0])
+        if status is None:
+            # The window rebuilt its nodes: it is looked up again.
+            window[0] = status_window(run)
+            status = port_status(run, window=window[0])
         if status is not None:
             shown = (status.get("Phase", ""), status.get("Progress", ""), status.get("Message", ""))
             if not seen or seen[-1] != shown:
                 seen.append(shown)
                 note("status: %s" % (shown,))
         return status is not None and until(status)
-    wait_for(run.name + ": port 1's status", changed, deadline=deadline, interval=0.2)
+    wait_for(run.name + ": port 1's status", changed, deadline=deadline, interval=0.1, seen=lambda: seen)
     return seen
 
 
@@ -421,15 +438,24 @@ def watch_status(run, until, deadline=RUN_DEADLINE):
 # free space, saturation pressure and operator steps show "Idle" with the
 # run's progress, never "Preparing". The progress shows while the port is
 # active: points taken "of" the targets.
+#
+# The analyzer moves on at the program's polls of it (every half second, or
+# later on a loaded machine), and the journey reads the view whenever the
+# accessibility bus answers: a phase that lasts a few polls only may come and
+# go between two readings. The journey requires the phases that last: the
+# view before the start, the points (four polls each) and the view after the
+# end (the last column); the others must be in order when shown. The last
+# point's count may show in Measuring for one poll only: it must show there
+# or in Finishing, which follows it for three polls.
 PROGRESS_MESSAGE = re.compile("analysis in progress")
 RUN_PHASES = [
-    # (the analyzer's phase, the phase shown, the progress shown, the message shown)
-    ("before the start", "Idle", re.compile(r"^$"), None),
+    # (the analyzer's phase, the phase shown, the progress shown, the message shown, required)
+    ("before the start", "Idle", re.compile(r"^$"), None, True),
     ("1 to 4: free space, saturation pressure, the operator (run code 0)", "Idle", re.compile(r"^0 of (\d+)$"),
-     PROGRESS_MESSAGE),
-    ("5: the points (run code 2)", "Measuring", re.compile(r"^(\d+) of (\d+)$"), PROGRESS_MESSAGE),
-    ("6: finishing (run code 3)", "Finishing", re.compile(r"^(\d+) of (\d+)$"), PROGRESS_MESSAGE),
-    ("0: the run ended (the port no longer active)", "Idle", re.compile(r"^$"), None),
+     PROGRESS_MESSAGE, False),
+    ("5: the points (run code 2)", "Measuring", re.compile(r"^(\d+) of (\d+)$"), PROGRESS_MESSAGE, True),
+    ("6: finishing (run code 3)", "Finishing", re.compile(r"^(\d+) of (\d+)$"), PROGRESS_MESSAGE, False),
+    ("0: the run ended (the port no longer active)", "Idle", re.compile(r"^$"), None, True),
 ]
 
 
@@ -437,8 +463,8 @@ def journey_status_follows_run(session):
     """During a run Unit 1's status view shows the demonstration analyzer's
     phases in their order, each as the table above says: Idle with the
     progress while the free space is measured, Measuring while the points
-    are taken (their count going up to all targets), Finishing, and Idle
-    once the run has ended."""
+    are taken (their count going up to all targets, in Measuring or
+    Finishing), Finishing, and Idle once the run has ended."""
     run = add_demonstration_analyzer(session)
     targets = default_sample_for_analysis(run)
     before = port_status(run)
@@ -456,7 +482,7 @@ def journey_status_follows_run(session):
                    and RUN_PHASES[i][2].match(progress)), None)
         check(at is not None, "%s: the status view showed %r after %s; the phases run %s"
               % (run.name, (phase, progress, message), RUN_PHASES[row][0], [(r[0], r[1]) for r in RUN_PHASES]))
-        what, _, pattern, wanted = RUN_PHASES[at]
+        what, _, pattern, wanted, _ = RUN_PHASES[at]
         match = pattern.match(progress)
         if match and match.groups():
             check(int(match.groups()[-1]) == len(targets), "%s: during %s the progress %r counts not the %d targets"
@@ -472,14 +498,16 @@ def journey_status_follows_run(session):
         if g not in shown[-1][2]:
             shown[-1][2].append(g)
     note("the phases shown: %s" % shown)
-    for i, (what, phase, _, _) in enumerate(RUN_PHASES):
-        check(i in rows, "%s: the status view never showed %r with its progress during %s: %s"
+    for i, (what, phase, _, _, required) in enumerate(RUN_PHASES):
+        check(i in rows or not required, "%s: the status view never showed %r with its progress during %s: %s"
               % (run.name, phase, what, seen))
-    counts = [int(m.group(1)) for p, progress, _ in seen if p == "Measuring"
+    counts = [(p, int(m.group(1))) for p, progress, _ in seen if p in ("Measuring", "Finishing")
               for m in [re.match(r"^(\d+)", progress)] if m]
-    note("points counted while Measuring: %s" % counts)
-    check(counts == sorted(counts) and counts and max(counts) == len(targets),
-          "%s: the point count did not go up to the %d targets: %s" % (run.name, len(targets), counts))
+    note("points counted while Measuring and Finishing: %s" % counts)
+    numbers = [n for _, n in counts]
+    check(numbers and numbers == sorted(numbers) and numbers[-1] == len(targets),
+          "%s: the point count did not go up to the %d targets in Measuring or Finishing: %s"
+          % (run.name, len(targets), counts))
 
 
 def end_by_kill(run, signal_number):

@@ -447,6 +447,32 @@ class Vanished(Failure):
     """A node found a moment ago that no longer has a place on the screen."""
 
 
+def region_pixels(path, box):
+    """The pixels of a region of a screenshot, to compare two pictures."""
+    from PIL import Image
+    with Image.open(path) as image:
+        return image.convert("RGB").crop((box[0], box[1], box[0] + box[2], box[1] + box[3])).tobytes()
+
+
+def wait_for_picture(desktop, what, box, path, accept=lambda pixels: True, deadline=STEP_DEADLINE):
+    """Takes screenshots (to path) until the region shows a finished picture
+    that accept(pixels) takes: the same pixels in two screenshots in a row,
+    so that a picture still being drawn is never taken. Returns the path and
+    the pixels; fails at the deadline with the last screenshots kept."""
+    last = [None, 0]
+
+    def drawn():
+        pixels = region_pixels(desktop.screenshot(path), box)
+        steady = pixels == last[0]
+        if not steady:
+            last[1] += 1
+        last[0] = pixels
+        return steady and accept(pixels)
+    wait_for(what, drawn, deadline=deadline, interval=0.1,
+             seen=lambda: "the region %s of %s (%d different pictures)" % (box, path, last[1]))
+    return path, last[0]
+
+
 def screenshot_region_not_blank(path, box):
     """True when the region of the screenshot has more than one colour."""
     from PIL import Image

@@ -17,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (check, extents, name_of, note, run_journey, screenshot_region_not_blank,  # noqa: E402
-                            text_of, wait_for, walk)
+                            text_of, wait_for, wait_for_picture, walk)
 from journeys import (answer_message, choose_files, entered_sample_with_isotherm, fields_after,  # noqa: E402
                       no_message, sample_fields, sample_frame, save_and_close, start_report)
 from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
@@ -86,7 +86,9 @@ def journey_two_ports(session):
             return None
         return ports, node
     ports, node = wait_for("the live graph's messages of ports 1 and 2", strip_with_messages,
-                           deadline=RUN_DEADLINE, interval=0.5)
+                           deadline=RUN_DEADLINE, interval=0.5,
+                           seen=lambda: (live_messages(run, window)[0],
+                                         {port: (port_status(run, port) or {}).get("Message") for port in (1, 2)}))
     shot = run.desktop.screenshot(os.path.join(session.work, "live_graph_messages.png"))
     box = extents(node)
     note("live graph strip %s: %s" % (box, ports))
@@ -108,13 +110,6 @@ def journey_two_ports(session):
         run.gone(frame, "the sample window")
 
 
-def region_bytes(path, box):
-    """The pixels of a region of a screenshot, to compare two pictures."""
-    from PIL import Image
-    with Image.open(path) as image:
-        return image.convert("RGB").crop((box[0], box[1], box[0] + box[2], box[1] + box[3])).tobytes()
-
-
 def journey_report_keys(session):
     """File > Report to Destination to the screen: with the focus on the
     report window's tabs, Page Down scrolls the shown report a page on, Home
@@ -131,20 +126,20 @@ def journey_report_keys(session):
     check(tabs, "the report window shows no tabs")
     run.click(tabs[0])
     x, y, w, h = extents(report)
-    # The shown report's lower part: its body, below the header pane.
+    # The shown report's lower part: its body, below the header pane, each
+    # time drawn to its end.
     body = (x + 20, y + h // 2, max(40, w // 2), h // 3)
-    top = region_bytes(run.desktop.screenshot(os.path.join(session.work, "report_top.png")), body)
-
-    def moved():
-        shot = run.desktop.screenshot(os.path.join(session.work, "report_page_down.png"))
-        return shot if region_bytes(shot, body) != top else None
+    _, top = wait_for_picture(run.desktop, "the report at its top", body,
+                              os.path.join(session.work, "report_top.png"),
+                              accept=lambda pixels: len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 1)
     run.key("Next")
-    down = wait_for("the report after Page Down", moved, deadline=10.0)
-    check(region_bytes(down, body) != top, "Page Down on the tabs moved nothing")
+    down, _ = wait_for_picture(run.desktop, "the report after Page Down", body,
+                               os.path.join(session.work, "report_page_down.png"),
+                               accept=lambda pixels: pixels != top)
     check(screenshot_region_not_blank(down, body), "the report's body is blank after Page Down")
     run.key("Home")
-    wait_for("the report back at its top", lambda: region_bytes(
-        run.desktop.screenshot(os.path.join(session.work, "report_home.png")), body) == top, deadline=10.0)
+    wait_for_picture(run.desktop, "the report back at its top", body, os.path.join(session.work, "report_home.png"),
+                     accept=lambda pixels: pixels == top)
     note("Page Down scrolled the report, Home brought it back")
 
 
@@ -177,7 +172,8 @@ def journey_degas_demo(session):
     box = extents(window)
     check(screenshot_region_not_blank(shot, box), "the degas unit's instrument window is blank")
     note("the demonstration degas unit is up: %s" % name_of(window))
-    recorded = open(settings).read()
+    recorded = wait_for("the unit in the settings file", lambda: (lambda text: text if "[Degix 1]" in text else None)(
+        open(settings).read()), seen=lambda: open(settings).read())
     section = recorded[recorded.index("[Degix 1]"):]
     section = section[:section.find("\n[", 1)] if "\n[" in section[1:] else section
     note("its settings: %r" % section)

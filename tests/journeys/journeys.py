@@ -16,7 +16,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (STEP_DEADLINE, Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
-                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
+                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for, wait_for_picture,
+                            walk)
 
 
 # ---------------------------------------------------------------------------
@@ -553,12 +554,20 @@ def journey_interactive_bet(session):
     note("BET editor open (%s)" % editor_shot)
     # The pane's context menu: "Include This Report".
     x, y, w, h = extents(frame)
-    run.desktop.xdotool("mousemove", "--sync", x + w // 4, y + h // 3, "click", "3")
+    # The menu opens at the pointer, down and to the right: the picture there
+    # before the click, drawn to its end, and with the menu.
+    menu_box = (x + w // 4, y + h // 3, 120, 200)
+    run.desktop.xdotool("mousemove", "--sync", x + w // 4, y + h // 3)
+    _, before = wait_for_picture(run.desktop, "the BET editor under the pointer", menu_box,
+                                 os.path.join(session.work, "bet-before-menu.png"))
+    run.desktop.xdotool("click", "3")
     # The menu's first item, "Include This Report", taken from the keyboard
-    # (the pane's menu is drawn for the pane alone; the screenshot shows it).
-    time.sleep(0.5)
-    menu_shot = run.desktop.screenshot(os.path.join(session.work, "bet-context-menu.png"))
-    check(screenshot_region_not_blank(menu_shot, (x + w // 4, y + h // 3, 120, 200)), "no context menu")
+    # once the menu is drawn (the pane's menu is drawn for the pane alone;
+    # the screenshot shows it).
+    menu_shot, _ = wait_for_picture(run.desktop, "the context menu drawn", menu_box,
+                                    os.path.join(session.work, "bet-context-menu.png"),
+                                    accept=lambda pixels: pixels != before)
+    check(screenshot_region_not_blank(menu_shot, menu_box), "no context menu")
     run.key("Down", "Return")
     wait_for("the sample changed", lambda: enabled(run.find("push button", "Save", frame)))
     run.click_button("Save", frame)

@@ -15,6 +15,7 @@
 #include "python/PyWorker.h"
 #include "python/UDRScript.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 using namespace NPython;
 
@@ -156,9 +157,10 @@ TEST(PyWorker, ARunningScriptCanBeInterrupted)
     });
     GetPyManager().Post(job);
     ASSERT_EQ(started.Wait(60000), NThread::RESULT_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    GetPyManager().Interrupt();
-    ASSERT_TRUE(job->WaitFinished());
+    // Asked again until the script has ended: an interrupt that came before
+    // the script's loop began would stop nothing.
+    ASSERT_TRUE(halden::test::WaitUntil([&] { return job->WaitFinished(100); },
+                                        [] { GetPyManager().Interrupt(); }));
     EXPECT_FALSE(bResult);
     // The next job is not interrupted by a late call.
     GetPyManager().Interrupt();

@@ -114,6 +114,34 @@ TEST_F(SimulateOperTest, StateAtTheStart)
     EXPECT_EQ(notify.readings, std::vector<float>{735.0F});
 }
 
+TEST_F(SimulateOperTest, ReadingsFollowTheOpenValves)
+{
+    const auto reading = [this](int i) { return NWire::GetFloat(Status() + 8 + 4 * i); };
+    // Nothing open: the readings stay as they started.
+    Poll();
+    Poll();
+    EXPECT_EQ(reading(0), 1000.0F);
+    EXPECT_EQ(reading(1), 20.0F);
+    // The vapour (valve 10) reaches the manifold through valve 6: halfway at
+    // every poll.
+    sim.SetValves((1u << 9) | (1u << 5), 0);
+    Poll();
+    EXPECT_FLOAT_EQ(reading(0), 1000.0F + (CSimulateOper::kVaporPressure - 1000.0F) / 2.0F);
+    Poll();
+    EXPECT_FLOAT_EQ(reading(0), 1000.0F + (CSimulateOper::kVaporPressure - 1000.0F) * 0.75F);
+    // Valve 1 shares the manifold's pressure with port 1; the others keep theirs.
+    sim.SetValves(0, (1u << 9) | (1u << 5));
+    sim.SetValves(1u << 0, 0);
+    const float manifold = reading(0);
+    const float port = reading(1);
+    Poll();
+    const float mean = (manifold + port) / 2.0F;
+    EXPECT_FLOAT_EQ(reading(0), manifold + (mean - manifold) / 2.0F);
+    EXPECT_FLOAT_EQ(reading(1), port + (mean - port) / 2.0F);
+    EXPECT_EQ(reading(2), 30.0F);
+    EXPECT_EQ(reading(3), 40.0F);
+}
+
 TEST_F(SimulateOperTest, CalibrationRequests)
 {
     Bytes block(244, 0xAB);

@@ -20,6 +20,7 @@
 #include "ContainerWorkload.h"
 #include "PictureFile.h"
 #include "storage/SubsetFileIO.h"
+#include "support/KillRounds.h"
 
 using namespace halden::test;
 using namespace halden::test::container;
@@ -542,7 +543,9 @@ bool RunKilledWriter(const std::filesystem::path& path, const std::filesystem::p
 
 // A writer process killed with SIGKILL at random moments, again and again on
 // the same file: after each kill the file opens and every record holds
-// exactly its old or its new content.
+// exactly its old or its new content. The rounds go on until 110 kills have
+// landed inside an operation (a writer that finished its workload before
+// the kill, or a kill between two operations, tests less).
 TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
 {
     // In memory when the system offers it: the kills test the order of the
@@ -569,9 +572,12 @@ TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
     const auto warmLog = folder / "warm-log.txt";
     std::mt19937 rng(777u);
     SModel model;
-    int kills = 0;
-    int inFlight = 0;
-    for (int round = 0; round < 210 && !HasFailure(); ++round) {
+    halden::test::CKillQuota quota(110, 600);
+    // The kill comes a random moment below this after the writer's start; a
+    // writer that finished its workload before it (a fast build, an idle
+    // machine) brings the moments closer.
+    unsigned maxDelayUs = 40000;
+    for (int round = 0; quota.More() && !HasFailure(); ++round) {
         const std::vector<SOp> ops = MakeWorkload(model, 1000u + unsigned(round), 400);
         if (&__sanitizer_purge_allocator != nullptr)
             __sanitizer_purge_allocator();
@@ -601,13 +607,13 @@ TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
         char byte = 0;
         (void)!::read(ready[0], &byte, 1);
         ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % maxDelayUs));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "round " << round << ": an operation failed";
-        if (WIFSIGNALED(status))
-            ++kills;
+        if (WIFEXITED(status))
+            maxDelayUs = std::max(500u, maxDelayUs / 3 * 2);
 
         long started = -1;
         long done = -1;
@@ -624,8 +630,8 @@ TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
         if (started > done) {
             pInFlight = &ops[std::size_t(started)];
             Apply(after, *pInFlight);
-            ++inFlight;
         }
+        quota.Count(WIFSIGNALED(status) && pInFlight != nullptr);
         if (!std::filesystem::exists(path)) {
             // Killed while the file was being created: no name is taken,
             // and nothing had been committed.
@@ -636,6 +642,5 @@ TEST(ContainerCrashTest, KilledWriterLeavesOldOrNew)
         model = CheckOldOrNew(path, before, after, pInFlight, "round " + std::to_string(round));
         model.nNextVersion = next;
     }
-    EXPECT_GE(kills, 200);
-    EXPECT_GT(inFlight, 100) << "most kills should land inside an operation";
+    EXPECT_TRUE(quota.Enough()) << quota.Report();
 }

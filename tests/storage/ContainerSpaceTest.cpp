@@ -240,9 +240,10 @@ TEST(ContainerSpaceTest, KilledWriterOfTheWorkloadsLeavesOldOrNew)
     const CCrashFolder folder("space");
     const std::vector<SWorkload> workloads = Workloads();
     std::mt19937 rng(20261215u);
-    int early = 0;   // kills before the writer's last operation ended
-    const int rounds = 60;
-    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+    // 60 rounds, and more until 20 kills came before the writer's last
+    // operation ended.
+    CKillQuota quota(20, 240, 60);
+    for (int round = 0; quota.More() && !HasFailure(); ++round) {
         const SWorkload& workload = workloads[std::size_t(round) % workloads.size()];
         const std::vector<SOp>& ops = workload.ops;
         const auto path = folder.Path() / "killed.smp";
@@ -285,8 +286,8 @@ TEST(ContainerSpaceTest, KilledWriterOfTheWorkloadsLeavesOldOrNew)
         if (std::size_t(killed.nLastDone + 1) < ops.size()) {
             pInFlight = &ops[std::size_t(killed.nLastDone + 1)];
             Apply(after, *pInFlight);
-            ++early;
         }
+        quota.Count(pInFlight != nullptr);
         if (!std::filesystem::exists(path)) {
             // Killed while the file was being created: nothing was committed.
             EXPECT_TRUE(before.records.empty() && before.segments.empty()) << "round " << round;
@@ -294,7 +295,7 @@ TEST(ContainerSpaceTest, KilledWriterOfTheWorkloadsLeavesOldOrNew)
         }
         CheckOldOrNew(path, before, after, pInFlight, std::string(workload.name) + ", round " + std::to_string(round));
     }
-    EXPECT_GE(early, rounds / 3) << "the kills should land inside the workload";
+    EXPECT_TRUE(quota.Enough()) << quota.Report();
 }
 
 // A long run of rewrites, small records and large ones at random, as a

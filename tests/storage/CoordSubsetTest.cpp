@@ -201,6 +201,92 @@ TEST_F(CoordSubset, NestedPartsAndCodes)
     EXPECT_EQ(grandchild.m_nValue, 3);
 }
 
+// A root part whose nested part is a member, copied with a nested part of
+// its own.
+class CPartWithInner : public CTestPart {
+public:
+    CPartWithInner(CFileManager* manager, const fs::path& path)
+        : CTestPart(manager, path, Hub::ACCESS_WRITE, 300, false), m_Inner(this, 302)
+    {
+        AttachToFile();
+        m_Inner.AttachToFile();
+    }
+    CPartWithInner(const CPartWithInner& other) : CTestPart(other), m_Inner(other.m_Inner, this) {}
+
+    CTestPart m_Inner;
+};
+
+// Copies own no nested part of the part they copy: destroying either side
+// first leaves the other whole (the sanitizers watch every step).
+TEST_F(CoordSubset, CopiesAndTheirOriginalsOutliveEachOther)
+{
+    const fs::path path = Path("copied.smp");
+    auto root = std::make_unique<CTestPart>(m_pManager.get(), path, Hub::ACCESS_WRITE, 300, false);
+    auto child = std::make_unique<CTestPart>(root.get(), 302);
+    auto grandchild = std::make_unique<CTestPart>(child.get(), 1021);
+    root->AttachToFile();
+    child->AttachToFile();
+    grandchild->AttachToFile();
+    child->m_nValue = 2;
+
+    // The root's copy starts without nested parts; the nested part's copy
+    // looks through the same parent.
+    auto rootCopy = std::make_unique<CTestPart>(*root);
+    auto childCopy = std::make_unique<CTestPart>(*child);
+    EXPECT_TRUE(rootCopy->GetChildren().empty());
+    EXPECT_EQ(rootCopy->FindPart(1021), nullptr);
+    EXPECT_TRUE(childCopy->GetChildren().empty());
+    EXPECT_EQ(childCopy->GetParent(), root.get());
+    EXPECT_EQ(childCopy->GetRoot(), root.get());
+    EXPECT_EQ(childCopy->m_nValue, 2);
+    // The parent lists its own nested parts only.
+    EXPECT_EQ(root->GetChildren(), std::vector<CCoordSubset*>{child.get()});
+    EXPECT_EQ(root->FindPart(302), child.get());
+
+    // The nested parts go before the copies, which are used after.
+    grandchild.reset();
+    child.reset();
+    EXPECT_EQ(rootCopy->FindPart(302), nullptr);
+    EXPECT_EQ(rootCopy->FindPart(1021), nullptr);
+    EXPECT_EQ(Utf8(rootCopy->GetFileSpec().GetPath()), path.string());
+    EXPECT_EQ(childCopy->GetRoot(), root.get());
+    EXPECT_EQ(Utf8(childCopy->GetFileSpec().GetPath()), path.string());
+    rootCopy.reset();
+
+    // The parent goes before its nested part's copy: the copy stands alone.
+    root.reset();
+    EXPECT_EQ(childCopy->GetParent(), nullptr);
+    EXPECT_EQ(childCopy->GetRoot(), childCopy.get());
+    EXPECT_EQ(childCopy->FindPart(1021), nullptr);
+    EXPECT_EQ(childCopy->m_nValue, 2);
+    childCopy.reset();
+    EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
+}
+
+// A part that copies its nested parts along has copies of its own: the copy
+// finds, writes and outlives them whatever happens to the original.
+TEST_F(CoordSubset, APartCopiesItsNestedPartsAlong)
+{
+    auto original = std::make_unique<CPartWithInner>(m_pManager.get(), Path("deep.smp"));
+    original->m_Inner.m_nValue = 7;
+    auto copy = std::make_unique<CPartWithInner>(*original);
+    EXPECT_EQ(copy->GetChildren(), std::vector<CCoordSubset*>{&copy->m_Inner});
+    EXPECT_EQ(copy->FindPart(302), &copy->m_Inner);
+    EXPECT_EQ(copy->m_Inner.GetParent(), copy.get());
+    EXPECT_EQ(copy->m_Inner.m_nValue, 7);
+    EXPECT_EQ(original->GetChildren(), std::vector<CCoordSubset*>{&original->m_Inner});
+
+    // A copy of the copy, then the original gone first.
+    auto second = std::make_unique<CPartWithInner>(*copy);
+    original.reset();
+    copy->m_Inner.m_nValue = 8;
+    EXPECT_EQ(copy->FindPart(302), &copy->m_Inner);
+    EXPECT_EQ(second->FindPart(302), &second->m_Inner);
+    EXPECT_EQ(second->m_Inner.m_nValue, 7);
+    second.reset();
+    copy.reset();
+}
+
 TEST_F(CoordSubset, SavingInPlaceNeedsTheWriteHold)
 {
     const fs::path path = Path("inplace.smp");

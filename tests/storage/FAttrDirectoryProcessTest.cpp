@@ -26,6 +26,7 @@
 #include "storage/FAttrDirectory.h"
 #include "storage/FileManager.h"
 #include "FileManagerTestUtil.h"
+#include "support/KillRounds.h"
 
 using namespace halden::test;
 using namespace halden::test::filemgr;
@@ -304,10 +305,12 @@ TEST_F(FAttrDirectoryScanKill, AScanKilledAtAnyMomentLeavesACacheTheNextScanRepa
         write(i, "v0", 0);
     m_pManager.reset();
 
+    // A kill at each of these moments after the scan began, and more at
+    // once after its start until three scans were cut short.
     const int delaysMs[] = {0, 3, 8, 15, 30, 60, 120, 250};
-    int interrupted = 0;
+    halden::test::CKillQuota quota(3, 24, static_cast<int>(std::size(delaysMs)));
     int next = kKillFiles;
-    for (int round = 0; round < static_cast<int>(std::size(delaysMs)); ++round) {
+    for (int round = 0; quota.More() && !HasFailure(); ++round) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t pid = ::fork();
@@ -319,13 +322,13 @@ TEST_F(FAttrDirectoryScanKill, AScanKilledAtAnyMomentLeavesACacheTheNextScanRepa
         ::close(pipeFds[1]);
         char began = 0;
         ASSERT_EQ(::read(pipeFds[0], &began, 1), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[round]));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(round < static_cast<int>(std::size(delaysMs)) ? delaysMs[round] : 0));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         char done = 0;
-        if (!(WIFEXITED(status) && ::read(pipeFds[0], &done, 1) == 1))
-            ++interrupted;
+        quota.Count(!(WIFEXITED(status) && ::read(pipeFds[0], &done, 1) == 1));
         ::close(pipeFds[0]);
 
         // Between the scans: files rewritten, one added, one removed.
@@ -336,7 +339,7 @@ TEST_F(FAttrDirectoryScanKill, AScanKilledAtAnyMomentLeavesACacheTheNextScanRepa
         fs::remove(m_Folder / gone);
         expected.erase(gone);
     }
-    EXPECT_GE(interrupted, 3) << "the scans ended before they were killed";
+    EXPECT_TRUE(quota.Enough()) << "the scans ended before they were killed: " << quota.Report();
 
     const fs::path database = m_Folder / "ZOVDIR.DB3";
     EXPECT_EQ(QueryColumn(database, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});

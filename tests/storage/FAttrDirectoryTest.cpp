@@ -216,16 +216,20 @@ TEST_F(FAttrDirectory, ChangedFilesAreReadAgainAndUnchangedOnesAreNot)
     auto cache = MakeCache();
     ASSERT_EQ(List(*cache).size(), 1u);
 
+    // A file rewritten in place leaves its folder's time alone: each listing
+    // here walks the folder as after a change of the folder.
     // Rewritten, but its time set back: the cached attributes stay.
     const auto time = fs::last_write_time(path);
     WriteContainer(path, {300}, SampleAttributes("second"));
     fs::last_write_time(path, time);
     std::vector<SFileListEntry> entries;
+    cache->MarkStale();
     ASSERT_EQ(cache->ListFiles(entries, {}, {}), 0);
     EXPECT_EQ(Utf8(entries.at(0).m_strDescription), "first");
 
     // A newer time: read again and written to the database.
     Touch(path, 5);
+    cache->MarkStale();
     ASSERT_EQ(cache->ListFiles(entries, {}, {}), 0);
     EXPECT_EQ(Utf8(entries.at(0).m_strDescription), "second");
     CDatabase db(Database());
@@ -537,6 +541,61 @@ TEST_F(FAttrDirectory, AnUnchangedFolderIsListedFromTheDatabaseAndOtherWritersAr
     // A file added to the folder changes its time: it is read.
     WriteContainer(m_Folder / "b.smp", {300}, SampleAttributes("b"));
     EXPECT_EQ(List(*second), (std::vector<std::string>{"a.smp", "b.smp"}));
+}
+
+// Listings straight after one another: the second walks nothing, and a
+// file added, removed or damaged in between (even one whose change leaves
+// the folder's modification time where it was) is listed as a walk lists
+// it. Each listing follows the change at once, within the tick of the
+// folder's time.
+TEST_F(FAttrDirectory, AListingAfterAnyChangeListsItAndAnUnchangedFolderIsNotWalked)
+{
+    for (const char* name : {"a.smp", "b.smp", "c.smp"})
+        WriteContainer(m_Folder / name, {300}, SampleAttributes(name));
+    auto cache = MakeCache();
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "b.smp", "c.smp"}));
+    const unsigned walks = cache->GetWalkCount();
+    EXPECT_GE(walks, 1u);
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "b.smp", "c.smp"}));
+    EXPECT_EQ(cache->GetWalkCount(), walks);
+
+    // Added.
+    WriteContainer(m_Folder / "d.smp", {300}, SampleAttributes("d.smp"));
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "b.smp", "c.smp", "d.smp"}));
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "b.smp", "c.smp", "d.smp"}));
+    EXPECT_EQ(cache->GetWalkCount(), walks + 1);
+
+    // Added, and the folder's modification time set back to the very
+    // nanosecond it had: as if the change fell into the same tick.
+    const auto before = fs::last_write_time(m_Folder);
+    WriteContainer(m_Folder / "e.smp", {300}, SampleAttributes("e.smp"));
+    fs::last_write_time(m_Folder, before);
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "b.smp", "c.smp", "d.smp", "e.smp"}));
+
+    // Removed.
+    fs::remove(m_Folder / "b.smp");
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "c.smp", "d.smp", "e.smp"}));
+
+    // Damaged in place, and replaced by a damaged file: it stays listed
+    // with what was known of it, so that opening it tells what is wrong.
+    WriteFileText(m_Folder / "c.smp", std::string(300, 'x'));
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "c.smp", "d.smp", "e.smp"}));
+    WriteFileText(m_Folder / "c.new", std::string(200, 'y'));
+    fs::rename(m_Folder / "c.new", m_Folder / "c.smp");
+    const unsigned beforeDamage = cache->GetWalkCount();
+    std::vector<SFileListEntry> entries;
+    ASSERT_EQ(cache->ListFiles(entries, {}, {}), 0);
+    EXPECT_EQ(cache->GetWalkCount(), beforeDamage + 1);
+    ASSERT_EQ(Names(entries), (std::vector<std::string>{"a.smp", "c.smp", "d.smp", "e.smp"}));
+    EXPECT_EQ(Utf8(entries[1].m_strDescription), "c.smp");
+
+    // Another program's cache lists the folder as it is, from the database.
+    auto other = MakeCache();
+    EXPECT_EQ(List(*other), (std::vector<std::string>{"a.smp", "c.smp", "d.smp", "e.smp"}));
+    EXPECT_EQ(other->GetWalkCount(), 0u);
+    // And this one still walks nothing more.
+    EXPECT_EQ(List(*cache), (std::vector<std::string>{"a.smp", "c.smp", "d.smp", "e.smp"}));
+    EXPECT_EQ(cache->GetWalkCount(), beforeDamage + 1);
 }
 
 TEST_F(FAttrDirectory, ARebuiltDatabaseGoesOnAfterTheHighestSampleFileNumber)

@@ -80,6 +80,13 @@ public:
     }
     // A nested part.
     CTestPart(CCoordSubset* parent, WORD code) : CCoordSubset(parent), m_wCode(code) {}
+    CTestPart(const CTestPart& other) = default;
+    // A copy of another part made as a nested part of `parent`.
+    CTestPart(const CTestPart& other, CCoordSubset* parent)
+        : CCoordSubset(other, parent), m_wCode(other.m_wCode), m_nValue(other.m_nValue),
+          m_bFailWrite(other.m_bFailWrite), m_strKind(other.m_strKind)
+    {
+    }
 
     WORD GetCode() const override { return m_wCode; }
     void SetDefaults() override { m_nValue = 0; }

@@ -160,6 +160,61 @@ SKillRound KillSaverAtRandom(long nFirst, std::mt19937& rng, unsigned nMaxDelayU
     return KillSaverAtRandom(nFirst, rng, nMaxDelayUs, [&makeSave](bool) { return makeSave(); }, 0);
 }
 
+// How long a crash test goes on: until enough kills landed where they test
+// something (inside an operation of the writer; on a loaded machine a
+// writer may finish an operation, or all of them, before the kill comes),
+// and no further than a number of rounds and a time limit, which only guard
+// against a machine too slow to get there (the test then fails with the
+// counts, see Report). nMinRounds: the rounds that run in any case (one for
+// each of a test's workloads, say).
+//
+//     CKillQuota quota(100, 400);
+//     while (quota.More() && !HasFailure()) {
+//         ... one round ...
+//         quota.Count(killedInsideAnOperation);
+//     }
+//     EXPECT_TRUE(quota.Enough()) << quota.Report();
+class CKillQuota {
+public:
+    CKillQuota(int nWanted, int nMaxRounds, int nMinRounds = 0,
+               std::chrono::seconds limit = std::chrono::seconds(300))
+        : m_nWanted(nWanted), m_nMaxRounds(nMaxRounds), m_nMinRounds(nMinRounds),
+          m_Start(std::chrono::steady_clock::now()), m_End(m_Start + limit)
+    {
+    }
+    bool More() const
+    {
+        if (m_nRounds < m_nMinRounds)
+            return true;
+        return m_nLanded < m_nWanted && m_nRounds < m_nMaxRounds && std::chrono::steady_clock::now() < m_End;
+    }
+    void Count(bool bLanded)
+    {
+        ++m_nRounds;
+        m_nLanded += bLanded ? 1 : 0;
+    }
+    bool Enough() const { return m_nLanded >= m_nWanted; }
+    int Rounds() const { return m_nRounds; }
+    int Landed() const { return m_nLanded; }
+    std::string Report() const
+    {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_Start).count();
+        return std::to_string(m_nLanded) + " of the " + std::to_string(m_nWanted) +
+               " kills wanted inside an operation landed there, in " + std::to_string(m_nRounds) + " rounds (at most " +
+               std::to_string(m_nMaxRounds) + ") and " + std::to_string(seconds) + " s";
+    }
+
+private:
+    int m_nWanted;
+    int m_nMaxRounds;
+    int m_nMinRounds;
+    int m_nRounds = 0;
+    int m_nLanded = 0;
+    std::chrono::steady_clock::time_point m_Start;
+    std::chrono::steady_clock::time_point m_End;
+};
+
 // A scratch folder for a crash test, in memory when the system offers it
 // (the kills test the order of the writes, not the speed of the disk's
 // syncs), else a fresh folder below the tests' home; an in-memory folder is

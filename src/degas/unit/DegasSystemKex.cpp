@@ -26,6 +26,12 @@ CDegasSystemKex::WindowMaker& Maker()
     return maker;
 }
 
+CDegasSystemKex::StatusWindowShower& Shower()
+{
+    static CDegasSystemKex::StatusWindowShower shower;
+    return shower;
+}
+
 // The degas systems by unit number.
 std::map<int, CDegasSystemKex*>& Systems()
 {
@@ -40,6 +46,8 @@ std::size_t At(int nPort) { return static_cast<std::size_t>(nPort); }
 CDegasSystemInterfaceKex::~CDegasSystemInterfaceKex() = default;
 
 void CDegasSystemKex::SetWindowMaker(WindowMaker maker) { Maker() = std::move(maker); }
+
+void CDegasSystemKex::SetStatusWindowShower(StatusWindowShower shower) { Shower() = std::move(shower); }
 
 CDegasSystemKex* CDegasSystemKex::ForUnit(int nUnit)
 {
@@ -224,6 +232,11 @@ std::shared_ptr<CDegasCond> CDegasSystemKex::GetQuickStartCondition(int nPort) c
 
 void CDegasSystemKex::ShowStatusWindow()
 {
+    // The unit's status-window command closes the window while it is open
+    // (it is open from the unit's connection on): the window is opened or
+    // brought forward directly where the windows' library can.
+    if (Shower() && Shower()(*this))
+        return;
     PostUnitCommand(static_cast<UINT>(m_pConfig->GetUnitIndex() + kStatusWindowOffset));
 }
 

@@ -72,6 +72,11 @@ public:
     // library; none: no windows).
     using WindowMaker = std::function<void(CDegasSystemKex& system)>;
     static void SetWindowMaker(WindowMaker maker);
+    // Opens or brings forward a system's status window; false when it could
+    // not (installed by the wizards' library; without it, or when it
+    // answers false, the unit's status-window command is posted).
+    using StatusWindowShower = std::function<bool(CDegasSystemKex& system)>;
+    static void SetStatusWindowShower(StatusWindowShower shower);
 
     // The window maker is called when pUnit is given; pManager null takes
     // the program's file manager.
@@ -95,7 +100,8 @@ public:
 
     // The quick-start condition of a port; null outside 0 to 5.
     std::shared_ptr<CDegasCond> GetQuickStartCondition(int nPort) const;
-    // Opens or brings forward the unit's status window (command base + 2).
+    // Opens or brings forward the unit's status window (command base + 2),
+    // never closes it.
     void ShowStatusWindow();
 
     bool IsWizardOpen() const { return m_bWizardOpen; }

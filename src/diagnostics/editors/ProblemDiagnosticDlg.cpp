@@ -212,12 +212,26 @@ CFileSpec CProblemDiagnosticDlg::MakeDefaultArchive(std::time_t now) const
     return archive;
 }
 
+CFileSpec CProblemDiagnosticDlg::EventLogFile(const std::shared_ptr<CInstConfigBase>& pConfig)
+{
+    // The unit's event log is its database or, where the unit keeps none, its
+    // file store "<name>.log" in the unit's folder.
+    const CFileSpec database = GetInstLogDatabaseFile(pConfig);
+    if (!pConfig || database.IsEmpty() || database.Exists())
+        return database;
+    CFileSpec store = pConfig->GetUnitFolder();
+    store.SetFileName(pConfig->GetNameText() + CStr(u".log"));
+    return store.Exists() ? store : database;
+}
+
 bool CProblemDiagnosticDlg::ChooseArchive(const CFileSpec& proposed, CFileSpec& chosen)
 {
     const SFileSelectorPreset* pPreset = GetFileSelectorPreset(kArchivePreset);
     if (pPreset == nullptr)
         return false;
     SFileSelectorPreset preset = *pPreset;
+    // The preset is shared with other choosers: the title names the report.
+    preset.m_strTitle = CStr(static_cast<UINT>(IDS_SAVE_TITLE));
     CFileSubsystem* pFiles = GetFileSubsystem();
     CFileSelector chooser(&preset, proposed, pFiles != nullptr ? pFiles->GetProbDiagLocation() : nullptr, 0,
                           CStr());
@@ -277,7 +291,7 @@ bool CProblemDiagnosticDlg::CreateReport(const CFileSpec& archive)
     input.settingsFile = GetSettingsFile();
     input.infoFile = pConfig->GetInfoFileSpec();
     input.writeInfoFile = [this] { return m_pUnit->WriteUnitInfoFile(); };
-    input.eventDatabase = GetInstLogDatabaseFile(pConfig);
+    input.eventDatabase = EventLogFile(pConfig);
     input.calibrationFile = pConfig->GetCalibrationCopySpec();
     m_pLastResult = std::make_unique<SProblemReportResult>(WriteProblemReport(input));
     ReportResult(archive, *m_pLastResult);

@@ -25,11 +25,14 @@
 // another (5513), and an archive that could not be written is reported with
 // its error (it is removed; an older file of that name stays).
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "ui/ZVFormDialog.h"
+
+class CInstConfigBase;
 
 class CProblemDiagnosticData;
 class CProblemReportUnit;
@@ -62,6 +65,7 @@ public:
         IDS_REPLACE_USER_INFO = 5508,
         IDS_NOT_ADDED = 5512,     // %1% archive, %2% the files, one a line
         IDS_NOT_REMOVED = 5513,   // %1% the files, one a line
+        IDS_SAVE_TITLE = 5515,
     };
     static constexpr int kAddPreset = 3;
     static constexpr int kArchivePreset = 15;
@@ -103,6 +107,8 @@ protected:
     // The chooser of the archive, starting at the proposed path; false when
     // it was cancelled.
     virtual bool ChooseArchive(const CFileSpec& proposed, CFileSpec& chosen);
+    // The unit's event log as it keeps it: its database, else its file store.
+    static CFileSpec EventLogFile(const std::shared_ptr<CInstConfigBase>& pConfig);
     // The program's settings file that goes into the archive.
     virtual CFileSpec GetSettingsFile() const;
     virtual std::time_t Now() const;

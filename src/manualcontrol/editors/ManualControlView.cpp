@@ -1,8 +1,10 @@
 #include "manualcontrol/editors/ManualControlView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MouseTrack.h"
 #include "ui/ZVViewFrame.h"
@@ -157,7 +159,7 @@ void CManualControlViewBase::HideFocusMark()
     }
     const CPoint pos = pControl->GetPosition();
     const CSize size = pControl->GetSize();
-    const CRect rect(pos.x - 3, pos.y - 3, pos.x + size.cx + 3, pos.y + size.cy + 3);
+    const CRect rect = ToClient(CRect(pos.x - 3, pos.y - 3, pos.x + size.cx + 3, pos.y + size.cy + 3));
     if (GetSafeHwnd())
         InvalidateRect(&rect, FALSE);
 }
@@ -203,10 +205,14 @@ bool CManualControlViewBase::EnsureBuffer()
 {
     if (!GetSafeHwnd())
         return false;
-    CRect client;
-    GetClientRect(&client);
-    if (client.Width() <= 0 || client.Height() <= 0)
+    CRect window;
+    GetClientRect(&window);
+    if (window.Width() <= 0 || window.Height() <= 0)
         return false;
+    // The picture holds the client area in drawing coordinates.
+    const double scale = GetScale();
+    const CRect client(0, 0, static_cast<int>(std::ceil(window.Width() / scale)),
+                       static_cast<int>(std::ceil(window.Height() / scale)));
     if (m_pBufferDC && m_BufferSize.cx == client.Width() && m_BufferSize.cy == client.Height())
         return true;
     if (m_pBufferDC && m_pOldBitmap)
@@ -278,7 +284,66 @@ void CManualControlViewBase::OnDraw(CDC* pDC)
         m_pBufferDC->FillSolidRect(all, kBackground);
         Draw(m_pBufferDC.get());
     }
-    pDC->BitBlt(0, 0, m_BufferSize.cx, m_BufferSize.cy, m_pBufferDC.get(), 0, 0, SRCCOPY);
+    const double scale = GetScale();
+    if (scale == 1.0) {
+        pDC->BitBlt(0, 0, m_BufferSize.cx, m_BufferSize.cy, m_pBufferDC.get(), 0, 0, SRCCOPY);
+        return;
+    }
+    pDC->StretchBlt(0, 0, static_cast<int>(std::lround(m_BufferSize.cx * scale)),
+                    static_cast<int>(std::lround(m_BufferSize.cy * scale)), m_pBufferDC.get(), 0, 0, m_BufferSize.cx,
+                    m_BufferSize.cy, SRCCOPY);
+}
+
+double CManualControlViewBase::GetScale() const
+{
+    if (m_Extent.cx <= 0 || m_Extent.cy <= 0 || !GetSafeHwnd())
+        return 1.0;
+    CRect client;
+    const_cast<CManualControlViewBase*>(this)->GetClientRect(&client);
+    const double scale = std::min(static_cast<double>(client.Width()) / m_Extent.cx,
+                                  static_cast<double>(client.Height()) / m_Extent.cy);
+    // Quarter steps keep every line of a pipe as wide as its neighbours'.
+    return std::max(1.0, std::floor(scale * 4.0) / 4.0);
+}
+
+CPoint CManualControlViewBase::ToClient(CPoint point) const
+{
+    const double scale = GetScale();
+    return CPoint(static_cast<int>(std::lround(point.x * scale)), static_cast<int>(std::lround(point.y * scale)));
+}
+
+CRect CManualControlViewBase::ToClient(const CRect& rect) const
+{
+    const double scale = GetScale();
+    return CRect(static_cast<int>(std::floor(rect.left * scale)), static_cast<int>(std::floor(rect.top * scale)),
+                 static_cast<int>(std::ceil(rect.right * scale)), static_cast<int>(std::ceil(rect.bottom * scale)));
+}
+
+CPoint CManualControlViewBase::ToDrawing(CPoint point) const
+{
+    const double scale = GetScale();
+    return CPoint(static_cast<int>(std::floor(point.x / scale)), static_cast<int>(std::floor(point.y / scale)));
+}
+
+CStr CManualControlViewBase::GetControlHint(int)
+{
+    return CStr();
+}
+
+void CManualControlViewBase::ShowHint(int nHit)
+{
+    CStr strHint = nHit >= 0 ? GetControlHint(nHit) : CStr();
+    if (strHint == m_strHint || !GetSafeHwnd())
+        return;
+    m_strHint = strHint;
+    if (!m_pToolTip) {
+        m_pToolTip = std::make_unique<CToolTipCtrl>();
+        if (!m_pToolTip->Create(this) || !m_pToolTip->AddTool(this, u"")) {
+            m_pToolTip.reset();
+            return;
+        }
+    }
+    m_pToolTip->UpdateTipText(m_strHint.GetString(), this);
 }
 
 BOOL CManualControlViewBase::OnEraseBkgnd(CDC*)
@@ -311,8 +376,10 @@ void CManualControlViewBase::OpenContextMenu(CPoint point)
     if (!pPopup)
         return;
     pControl->DoSetupMenu(pPopup);
-    if (GetSafeHwnd())
+    if (GetSafeHwnd()) {
+        point = ToClient(point);
         ClientToScreen(&point);
+    }
     TrackContextMenu(pPopup, point);
 }
 
@@ -443,10 +510,15 @@ bool CManualControlViewBase::CanTakeFocus()
     return m_nViewEnabled && NextControl(-1) >= 0;
 }
 
-void CManualControlViewBase::OnMouseMove(UINT, CPoint point) { OnMouseMoveAt(point); }
-void CManualControlViewBase::OnRButtonUp(UINT, CPoint point) { OnRightButtonUpAt(point); }
-void CManualControlViewBase::OnLButtonDown(UINT, CPoint point) { OnLeftButtonDownAt(point); }
-void CManualControlViewBase::OnLButtonDblClk(UINT, CPoint point) { OnDoubleClickAt(point); }
+void CManualControlViewBase::OnMouseMove(UINT, CPoint point)
+{
+    const CPoint at = ToDrawing(point);
+    ShowHint(HitTest(at));
+    OnMouseMoveAt(at);
+}
+void CManualControlViewBase::OnRButtonUp(UINT, CPoint point) { OnRightButtonUpAt(ToDrawing(point)); }
+void CManualControlViewBase::OnLButtonDown(UINT, CPoint point) { OnLeftButtonDownAt(ToDrawing(point)); }
+void CManualControlViewBase::OnLButtonDblClk(UINT, CPoint point) { OnDoubleClickAt(ToDrawing(point)); }
 void CManualControlViewBase::OnKeyDown(UINT nKey, UINT, UINT) { OnKeyDownCode(nKey); }
 void CManualControlViewBase::OnKeyUp(UINT nKey, UINT, UINT) { OnKeyUpCode(nKey); }
 

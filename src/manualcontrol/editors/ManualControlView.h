@@ -13,6 +13,12 @@
 // is also what the window shows: a full paint draws every control into it;
 // RepaintDirty and the focus mark draw only the controls concerned into it
 // and show it again.
+//
+// A view that names the extent of its drawing (SetDrawingExtent) is scaled
+// with its window: the picture is drawn at the drawing's own size and shown
+// enlarged by the largest factor (never below 1) at which the whole drawing
+// fits the client area, pixel for pixel, so that lines stay whole. Controls
+// keep their drawing coordinates; the mouse is mapped back to them.
 #include <array>
 #include <memory>
 #include <vector>
@@ -79,6 +85,21 @@ public:
     // The popup menu of the focused control at a point of the view.
     void OpenContextMenu(CPoint point);
 
+    // The size of the whole drawing; (0, 0), the default, shows it unscaled.
+    void SetDrawingExtent(CSize extent) { m_Extent = extent; }
+    CSize GetDrawingExtent() const { return m_Extent; }
+    // The factor by which the drawing is shown (1 while unscaled).
+    double GetScale() const;
+    // Drawing coordinates to client coordinates, and back.
+    CPoint ToClient(CPoint point) const;
+    CRect ToClient(const CRect& rect) const;
+    CPoint ToDrawing(CPoint point) const;
+    // What the control does for the user (the view's tooltip over it);
+    // empty here.
+    virtual CStr GetControlHint(int nIndex);
+    // The tooltip that the view shows now.
+    const CStr& GetShownHint() const { return m_strHint; }
+
     // Draws every control (visible ones drawn, others erased).
     void Draw(CDC* pDC) override;
     // The off-screen picture: what the window shows.
@@ -131,6 +152,12 @@ protected:
     CBitmap* m_pOldBitmap = nullptr;
     CSize m_BufferSize{0, 0};
     bool m_bShowBufferOnly = false;
+    CSize m_Extent{0, 0};
+    CStr m_strHint;
+    std::unique_ptr<class CToolTipCtrl> m_pToolTip;
+
+private:
+    void ShowHint(int nHit);
 };
 
 class CManualControlViewGraph : public CManualControlViewBase {

@@ -1,5 +1,6 @@
 #include "manualcontrol/editors/ManualControlViewHalden.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -38,6 +39,29 @@ constexpr int kReadingTexts[] = {4, 1, 2, 3, 5};
 constexpr int kGasNameTexts[] = {8, 9, 14};
 
 constexpr double kLowPressureLimit = 9.0;
+
+// The tooltips of the controls.
+constexpr UINT IDS_HINT_SERVO = 13026;
+constexpr UINT IDS_HINT_ELEVATOR = 13027;
+constexpr UINT IDS_HINT_VALVE = 13036;
+constexpr UINT IDS_HINT_MANUAL_OFF = 13037;
+// What the view tells a screen reader.
+constexpr UINT IDS_OPEN_VALVES = 13010;
+constexpr UINT IDS_NO_VALVE = 13011;
+struct SGauge {
+    char chKey;
+    int nNumber;
+    UINT nName;
+};
+constexpr SGauge kGauges[] = {{'T', 4, 13012}, {'T', 1, 13013}, {'T', 2, 13014}, {'T', 3, 13015},
+                              {'T', 5, 13016}, {'X', 1, 13017}, {'C', 1, 13018}};
+
+// The inlet names (texts 52 pixels wide) stand apart from what they feed:
+// a pipe joins the name's end to the piece at its right on the row of the
+// name's middle. It starts two pixels right of the text's background, which
+// a change of the name fills again.
+constexpr int kLeadGap = 2;
+constexpr int kPieceWidth = 8;
 
 CStr ValueAndUnits(const TFormattedNumeric<double>& value)
 {
@@ -313,7 +337,9 @@ CManualControlViewHalden::CManualControlViewHalden(CWnd* pFrame, CManualSrc* pSo
         prototypes.push_back(pPrototype);
     prototypes.push_back(nullptr);
     LayoutFromText(rowList.data(), prototypes.data());
+    AddInletLeads(pieces[2].get());
     pieces.clear();
+    SetDrawingExtent(MeasureDrawing());
 
     SetPlainText(10, CStr(IDS_TEXT10));
     SetPlainText(7, CStr(IDS_TEXT7));
@@ -357,6 +383,73 @@ int CManualControlViewHalden::IndexOf(const CMCControl* pControl)
         if (GetControl(i) == pControl)
             return i;
     return -1;
+}
+
+void CManualControlViewHalden::AddInletLeads(CMCCtrlBitmap* pPipe)
+{
+    if (!pPipe)
+        return;
+    const int nCount = GetControlCount();
+    for (int i = 0; i < nCount; ++i) {
+        auto* pText = dynamic_cast<CMCCtrlText*>(GetControl(i));
+        if (!pText || pText->GetLinkNumber() < 0)
+            continue;
+        const CPoint pos = pText->GetPosition();
+        const CSize size = pText->GetSize();
+        // The pipe row through the middle of the name: row 3 of its cell.
+        const int y = (pos.y + size.cy / 2) / 8 * 8;
+        const int left = pos.x + size.cx + 1 + kLeadGap;
+        // The first piece at the right of the name on that row.
+        int right = -1;
+        for (int j = 0; j < nCount; ++j) {
+            CMCControl* pOther = GetControl(j);
+            const CPoint at = pOther->GetPosition();
+            // A bitmap piece has no size before its first drawing.
+            const int cy = pOther->GetSize().cy > 0 ? pOther->GetSize().cy : 24;
+            if (pOther == pText || at.x < left || at.y > y || at.y + cy <= y)
+                continue;
+            if (right < 0 || at.x < right)
+                right = at.x;
+        }
+        if (right < 0)
+            continue;
+        for (int x = left; x < right; x += kPieceWidth)
+            AddControl(pPipe->Copy(CPoint(x + kPieceWidth > right ? std::max(left, right - kPieceWidth) : x, y), 0));
+    }
+}
+
+CSize CManualControlViewHalden::MeasureDrawing()
+{
+    CSize extent(0, 0);
+    for (int i = 0; i < GetControlCount(); ++i) {
+        CMCControl* pControl = GetControl(i);
+        const CPoint pos = pControl->GetPosition();
+        CSize size = pControl->GetSize();
+        // A bitmap piece learns its size at its first drawing: none is
+        // larger than a valve.
+        if (size.cx + size.cy == 0)
+            size = CSize(32, 24);
+        extent.cx = std::max<int>(extent.cx, pos.x + size.cx);
+        extent.cy = std::max<int>(extent.cy, pos.y + size.cy);
+    }
+    // Room for the elevator's focus outline and the labels.
+    return CSize(extent.cx + 8, extent.cy + 8);
+}
+
+CStr CManualControlViewHalden::GetControlHint(int nIndex)
+{
+    CMCControl* pControl = nIndex >= 0 && nIndex < GetControlCount() ? GetControl(nIndex) : nullptr;
+    if (!pControl || !pControl->IsSelectable())
+        return CStr();
+    if (!AreControlsActive())
+        return CStr(IDS_HINT_MANUAL_OFF);
+    if (auto* pValve = dynamic_cast<CMCCtrlValve*>(pControl))
+        return FormatToStr(MakeFormat(CStr(IDS_HINT_VALVE)) % static_cast<int>(pValve->GetLinkNumber()));
+    if (dynamic_cast<CMCCtrlStdServoValve*>(pControl))
+        return CStr(IDS_HINT_SERVO);
+    if (dynamic_cast<CMCCtrlElevator*>(pControl))
+        return CStr(IDS_HINT_ELEVATOR);
+    return CStr();
 }
 
 void CManualControlViewHalden::SetFramedText(char chKey, int nNumber, const CStr& strText)
@@ -441,6 +534,46 @@ void CManualControlViewHalden::OnGasName3(const CStr& strName) { SetPlainText(kG
 void CManualControlViewHalden::OnUpdateEnd()
 {
     RepaintDirty();
+    Describe();
+}
+
+void CManualControlViewHalden::MoveFocus(int nOld, int nNew)
+{
+    CManualControlViewGraph::MoveFocus(nOld, nNew);
+    Describe();
+}
+
+CStr CManualControlViewHalden::GetDescription()
+{
+    std::u16string text;
+    if (m_nFocused >= 0)
+        text += GetControlHint(m_nFocused).ToU16String() + u"\n";
+    std::u16string valves;
+    for (int i = 0; i < GetControlCount(); ++i) {
+        auto* pValve = dynamic_cast<CMCCtrlValve*>(GetControl(i));
+        if (pValve && pValve->IsVisible() && pValve->GetState() == 1)
+            valves += (valves.empty() ? u"" : u", ") +
+                      FormatToStr(MakeFormat(CStr(u"%1%")) % static_cast<int>(pValve->GetLinkNumber())).ToU16String();
+    }
+    text += FormatToStr(MakeFormat(CStr(IDS_OPEN_VALVES)) % (valves.empty() ? CStr(IDS_NO_VALVE) : CStr(valves)))
+                .ToU16String();
+    for (const SGauge& gauge : kGauges)
+        if (auto* pText = dynamic_cast<CMCCtrlBorderText*>(FindControl(gauge.chKey, gauge.nNumber))) {
+            std::u16string value = pText->GetText().ToU16String();
+            for (char16_t& ch : value)
+                if (ch == u'\n')
+                    ch = u' ';
+            CStr strValue(value);
+            strValue.Trim();
+            text += u"\n" + CStr(gauge.nName).ToU16String() + u": " + strValue.ToU16String();
+        }
+    return CStr(text);
+}
+
+void CManualControlViewHalden::Describe()
+{
+    if (GetSafeHwnd())
+        SetAccessibleDescription(GetDescription().ToU16String());
 }
 
 void CManualControlViewHalden::ApplyServiceMode(bool bOn)
@@ -464,7 +597,8 @@ void CManualControlViewHalden::ApplyServiceMode(bool bOn)
             }
             const CPoint pos = pValve->GetPosition();
             const CSize size = pValve->GetSize();
-            const CRect around(pos.x - size.cx, pos.y - size.cy, pos.x + 2 * size.cx, pos.y + 2 * size.cy);
+            const CRect around =
+                ToClient(CRect(pos.x - size.cx, pos.y - size.cy, pos.x + 2 * size.cx, pos.y + 2 * size.cy));
             if (GetSafeHwnd())
                 InvalidateRect(&around, TRUE);
             pValve->SetVisible(false);
@@ -496,4 +630,5 @@ void CManualControlViewHalden::OnManualControlChanged(bool bEnabled)
         InvalidateRect(nullptr, FALSE);
         UpdateWindow();
     }
+    Describe();
 }

@@ -142,8 +142,20 @@ public:
     CMCCtrlBitmap* FindControl(char chKey, int nNumber) const;
     // The control's index in the view; -1 when it is not placed.
     int IndexOf(const CMCControl* pControl);
+    // How the control under the mouse is operated (the view's tooltip).
+    CStr GetControlHint(int nIndex) override;
+    // What a screen reader tells of the schematic: how the focused control
+    // is operated, the open valves, and every gauge's reading by name.
+    CStr GetDescription();
+    void MoveFocus(int nOld, int nNew) override;
 
 private:
+    // Joins each inlet name to the piece at its right with copies of the
+    // pipe.
+    void AddInletLeads(CMCCtrlBitmap* pPipe);
+    // The extent of the whole drawing.
+    CSize MeasureDrawing();
+    void Describe();
     void ApplyServiceMode(bool bOn);
     void SetFramedText(char chKey, int nNumber, const CStr& strText);
     void SetPlainText(int nNumber, const CStr& strText);

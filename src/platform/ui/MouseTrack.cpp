@@ -190,6 +190,16 @@ BOOL TrackMouseEvent(CWnd* wnd, UINT flags)
     return TRUE;
 }
 
+void TrackMouseMoves(CWnd* wnd)
+{
+    if (!wnd || !IsLive(wnd->m_hWnd))
+        return;
+    if (wnd->m_hWnd->widget)
+        wnd->m_hWnd->widget->setMouseTracking(true);
+    if (wnd->m_hWnd->client)
+        wnd->m_hWnd->client->setMouseTracking(true);
+}
+
 void RedrawFrame(CWnd* wnd)
 {
     if (wnd && IsLive(wnd->m_hWnd))

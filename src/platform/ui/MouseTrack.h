@@ -53,6 +53,11 @@ UINT CursorId(HCURSOR cursor);
 // WM_MOUSELEAVE once when the mouse next leaves the window (flags TME_LEAVE).
 BOOL TrackMouseEvent(CWnd* wnd, UINT flags);
 
+// WM_MOUSEMOVE also while no button is held, for a window that follows the
+// pointer over its contents (a window gets moves without a button only when
+// it asks for them).
+void TrackMouseMoves(CWnd* wnd);
+
 // Repaints the window, edge included.
 void RedrawFrame(CWnd* wnd);
 

@@ -45,23 +45,46 @@ CStr BathTemperatureText(double kelvin)
     return text;
 }
 
-// The model the identifier names, prepared for the points (from the
-// sweep's kernels when they hold it); null when there is none, it is not
-// usable or it cannot be prepared.
-std::shared_ptr<CDFTModelBase> PreparedModel(const CDFTModelID& id, const std::vector<SDFTPoint>& points,
-                                             dft::CDFTPreparedModels* pModels)
+CStr ModelFolderText()
 {
     const CDFTModelList* pLibrary = GetDFTModelList();
-    if (pLibrary == nullptr || points.empty())
+    return pLibrary != nullptr ? pLibrary->GetFolder() : CStr();
+}
+
+// The model the identifier names, prepared for the points (from the
+// sweep's kernels when they hold it); null when there is none, it is not
+// usable or it cannot be prepared. A model the library does not hold or
+// cannot read is said in the error list; one that cannot be prepared for
+// the points is the fit's to say.
+std::shared_ptr<CDFTModelBase> PreparedModel(const CDFTModelID& id, const std::vector<SDFTPoint>& points,
+                                             dft::CDFTPreparedModels* pModels, CReportErrorList& errors)
+{
+    const CDFTModelList* pLibrary = GetDFTModelList();
+    const int index = pLibrary != nullptr ? pLibrary->FindModelIndex(id) : -1;
+    if (index < 0) {
+        errors.AddError(FormatToStr(MakeFormatFromId(dft::IDS_MODEL_NOT_IN_LIBRARY) % id.GetName() %
+                                    ModelFolderText()));
         return nullptr;
+    }
+    ResultCode unprepared;
+    unprepared.Set(0, 3);
+    if (points.empty()) {
+        errors.AddError(DFTFitErrorText(unprepared, id.GetDescription()));
+        return nullptr;
+    }
     if (pModels != nullptr)
         if (std::shared_ptr<CDFTModelBase> known = pModels->Find(id, points))
             return known;
     std::unique_ptr<CDFTModel> model;
-    if (!pLibrary->LoadModel(id, model).IsOK() || !model || !model->m_status.IsOK())
+    if (!pLibrary->LoadModel(id, model).IsOK() || !model || !model->m_status.IsOK()) {
+        errors.AddError(FormatToStr(MakeFormatFromId(dft::IDS_MODEL_UNREADABLE) % id.GetName() %
+                                    pLibrary->GetAt(static_cast<std::size_t>(index))->GetPath()));
         return nullptr;
-    if (!model->PrepareForSample(points).IsOK())
+    }
+    if (!model->PrepareForSample(points).IsOK()) {
+        errors.AddError(DFTFitErrorText(unprepared, id.GetDescription()));
         return nullptr;
+    }
     std::shared_ptr<CDFTModelBase> prepared(std::move(model));
     if (pModels != nullptr)
         pModels->Add(id, points, prepared);
@@ -172,8 +195,39 @@ std::vector<SDFTPoint> SelectPoints(const GAD& dataSet, const CPressureRange& ra
     return points;
 }
 
+bool NamesNoModel(const CDFTModelID& id)
+{
+    return id.GetName().IsEmpty() || id.GetName() == CDFTModelID().GetName();
+}
+
+CDFTModelID ModelForDataSet(const CDFTModelID& named, const GAD& dataSet)
+{
+    const CDFTModelList* pLibrary = GetDFTModelList();
+    if (pLibrary == nullptr || !NamesNoModel(named) || pLibrary->FindModelIndex(named) >= 0)
+        return named;
+    const double temperature = dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE);
+    const CDFTModelID* pFound = nullptr;
+    for (std::size_t i = 0; i < pLibrary->GetCount(); ++i) {
+        const CDFTModelID& entry = *pLibrary->GetAt(i);
+        if (entry.GetKind() != named.GetKind() || !entry.MatchesAdsorptive(dataSet.GetAdsorptive()) ||
+            !entry.MatchesTemperature(temperature))
+            continue;
+        if (entry.HasSameChoices(named))
+            return CDFTModelID(entry);
+        if (pFound == nullptr)
+            pFound = &entry;
+    }
+    return pFound != nullptr ? CDFTModelID(*pFound) : named;
+}
+
 bool CheckSampleAgainstModel(const GAD& dataSet, const CDFTModelID& model, CReportErrorList& errors)
 {
+    if (NamesNoModel(model)) {
+        const CStr kelvin = BathTemperatureText(dataSet.GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE));
+        errors.AddError(FormatToStr(MakeFormatFromId(IDS_NO_MODEL_FOR_SAMPLE) % dataSet.GetAdsorptive() % kelvin %
+                                    ModelFolderText()));
+        return false;
+    }
     if (!model.MatchesAdsorptive(dataSet.GetAdsorptive())) {
         errors.AddError(FormatToStr(MakeFormatFromId(IDS_ADSORPTIVE_MISMATCH) % dataSet.GetAdsorptive() %
                                     model.GetAdsorptive()));
@@ -188,13 +242,15 @@ bool CheckSampleAgainstModel(const GAD& dataSet, const CDFTModelID& model, CRepo
     return true;
 }
 
-bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSettings& settings,
+bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSettings& given,
                       CReportErrorList& errors, SDFTSecondSample* pSecond, CDFTPreparedModels* pModels)
 {
+    SDFTCalcSettings settings = given;
+    settings.model = ModelForDataSet(given.model, dataSet);
     if (!CheckSampleAgainstModel(dataSet, settings.model, errors))
         return false;
     const std::vector<SDFTPoint> points = SelectPoints(dataSet, settings.range, settings.nCode);
-    std::shared_ptr<CDFTModelBase> model = PreparedModel(settings.model, points, pModels);
+    std::shared_ptr<CDFTModelBase> model = PreparedModel(settings.model, points, pModels, errors);
     if (!model)
         return false;
     result.m_model = settings.model;
@@ -230,9 +286,10 @@ bool CalculateDataSet(CDFTResult& result, const GAD& dataSet, const SDFTCalcSett
         for (DWORD i = 0; i < flags.GetCount(); ++i)
             pSecond->excluded.push_back(flags[i]);
     }
+    settings.secondModel = ModelForDataSet(given.secondModel, secondSet);
     if (!CheckSampleAgainstModel(secondSet, settings.secondModel, errors))
         return false;
-    std::shared_ptr<CDFTModelBase> second = PreparedModel(settings.secondModel, secondPoints, pModels);
+    std::shared_ptr<CDFTModelBase> second = PreparedModel(settings.secondModel, secondPoints, pModels, errors);
     if (!second)
         return false;
     result.m_secondModel = settings.secondModel;

@@ -59,6 +59,9 @@ enum : UINT {
     IDS_TEMPERATURE_MISMATCH = 9325,
     IDS_SECOND_SAMPLE_MISSING = 9327,
     IDS_DUAL_GRIDS_DISAGREE = 9339,
+    IDS_MODEL_NOT_IN_LIBRARY = 9316,
+    IDS_MODEL_UNREADABLE = 9317,
+    IDS_NO_MODEL_FOR_SAMPLE = 9318,
 };
 
 // The type codes of the isotherm report and of the dual-model report.
@@ -78,6 +81,16 @@ std::unique_ptr<IReportSample> OpenSample(const CStr& canonicalPath);
 // The data set's adsorption points (relative pressure, quantity per gram)
 // inside the range, in ascending pressure.
 std::vector<SDFTPoint> SelectPoints(const GAD& dataSet, const CPressureRange& range, WORD nCode);
+
+// The model a data set is calculated with: the one the settings name, or,
+// while they name none (settings made before any model was chosen keep the
+// identifier's defaults, whose name no library model has), the first model
+// of the library of the same kind made for the data set's adsorptive at its
+// analysis temperature, one of the same choices first. The settings'
+// identifier when the library offers none.
+CDFTModelID ModelForDataSet(const CDFTModelID& named, const GAD& dataSet);
+// Whether the identifier is the defaults of one that names no model.
+bool NamesNoModel(const CDFTModelID& id);
 
 // 9324 or 9325 into the error list when the sample does not match the
 // model; true when it matches.

@@ -24,7 +24,7 @@ constexpr SQuantityText kQuantityText[] = {
 
 bool SmallLengthInAngstrom()
 {
-    return CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
+    return CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == UNIT_ANGSTROM;
 }
 
 TFormattedNumeric<double> XQuantity(WORD nKind)

@@ -158,7 +158,7 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
         if (bSkipNegative && y < 0.0)
             continue;
         const double pressure = row.GetValue(range.IsRelative() != 0 ? 1 : 0);
-        if (!(pressure >= range.GetLow() && pressure <= range.GetHigh()))
+        if (!PressureWithin(range.GetLow(), pressure, range.GetHigh()))
             continue;
         if (mass > 0.0)
             y /= mass;

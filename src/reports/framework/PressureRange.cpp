@@ -1,5 +1,7 @@
 #include "reports/framework/PressureRange.h"
 
+#include <cmath>
+
 #include "core/BinaryIO.h"
 
 namespace {
@@ -97,4 +99,10 @@ const CPressureRange& AllPointsPressureRange()
 {
     static const CPressureRange s_allPoints(-kAbsHighLimit, kAbsHighLimit, 0);
     return s_allPoints;
+}
+
+bool PressureWithin(double dLow, double dPressure, double dHigh)
+{
+    return dPressure >= dLow - kPressureEndSlack * std::fabs(dLow) &&
+           dPressure <= dHigh + kPressureEndSlack * std::fabs(dHigh);
 }

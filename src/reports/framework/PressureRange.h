@@ -81,3 +81,14 @@ private:
 // span of the high-range absolute pressure, negated and plain). Report code
 // passes it where no bound applies.
 const CPressureRange& AllPointsPressureRange();
+
+// How far, relative to an end, a pressure may lie past that end and still
+// count as on it: four units in the last place of a single-precision
+// number. The analyzer measures and sends pressures in single precision,
+// so a point taken at a range end (a target of 0.30) arrives rounded a
+// little past it (0.300000020); it belongs to the range all the same.
+inline constexpr double kPressureEndSlack = 4.0 / 16777216.0;
+
+// Whether the pressure lies between low and high, the ends included with
+// the slack above.
+bool PressureWithin(double dLow, double dPressure, double dHigh);

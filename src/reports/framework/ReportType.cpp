@@ -81,6 +81,8 @@ CReportTableData& AddTextTable(CReportTypeData& page, CReportModel& model, const
 
 CEditReportType::~CEditReportType() = default;
 
+bool CEditReportType::OpenOptionEditor(void*) { return false; }
+
 SReportResultSet::SReportResultSet(const CStr& name, const std::vector<double>& x, const std::vector<double>& y)
     : strName(name)
 {

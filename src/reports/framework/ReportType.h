@@ -54,6 +54,9 @@ public:
     virtual void ImportLegacyOptions(ELegacyRecord kind, const BYTE* pRecord, std::size_t nSize) = 0;
     // Whether the editors offer an options page for the type.
     virtual bool HasEditableOptions() const = 0;
+    // Opens the type's option editor in the container (a CContainer);
+    // false when the type has none or it could not be made.
+    virtual bool OpenOptionEditor(void* pContainer);
 };
 
 // Result values of a report type for the user-defined report scripts.

@@ -403,7 +403,7 @@ namespace {
 CStr BJHYAxisCaption(int nPlotType)
 {
     const CStr dim = DimLabel(1);
-    const bool bAngstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
+    const bool bAngstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == UNIT_ANGSTROM;
     switch (nPlotType) {
     case 1:
         return Formatted(IDS_Y_DV_DD, dim, CStr(bAngstrom ? IDS_PER_A_VOLUME : IDS_PER_NM_VOLUME));

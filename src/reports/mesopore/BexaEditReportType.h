@@ -32,6 +32,7 @@ public:
     // The framework's entry: the record kind picks the hook.
     void ImportLegacyOptions(ELegacyRecord kind, const BYTE* pRecord, std::size_t nSize) override;
     bool HasEditableOptions() const override { return true; }
+    bool OpenOptionEditor(void* pContainer) override { return Edit(pContainer); }
 
     // The notes the last ImportLegacyOptions collected.
     const CStr& GetImportNotes() const { return m_strNotes; }

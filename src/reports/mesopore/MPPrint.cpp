@@ -74,7 +74,7 @@ double PlotValue(const SMPResult& r, int e, int k)
 
 CStr PerLengthUnit()
 {
-    return CStr(CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0 ? IDS_PER_ANGSTROM
+    return CStr(CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == UNIT_ANGSTROM ? IDS_PER_ANGSTROM
                                                                                      : IDS_PER_NANOMETRE);
 }
 

@@ -331,7 +331,7 @@ void CDubininReportType::FillInteractiveResults(CReportParamTable& table, bool b
         return;
     const CStr width = UnitLabel(SmallLength_T::Instance());
     table.AddRow(CStr(7128), fs(ToDisplay(r->m_dDaCharWidth, SmallLength_T::Instance()), width));
-    const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
+    const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == UNIT_ANGSTROM;
     table.AddRow(CStr(7130), fs(ToDisplay(r->m_dDaPeakHeight, SmallLength_Inv_T::Instance()),
                                 CStr(angstrom ? 4202u : 4203u)));
     table.AddRow(CStr(7131), fs(ToDisplay(r->m_dDaModeWidth, SmallLength_T::Instance()), width));

@@ -272,7 +272,7 @@ CReportDataItemBase* CDubininReportType::PrintAstakhovTable(CReportTypeData& pag
     values.AddRow(CStr(IDS_DISTRIBUTION), CStr(u" "));
     const CStr width = UnitLabel(SmallLength_T::Instance());
     values.AddRow(CStr(IDS_CHAR_WIDTH), FS(u"%0.6f %s", ToDisplay(r->m_dDaCharWidth, SmallLength_T::Instance()), width));
-    const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == 0;
+    const bool angstrom = CBaseUnits::Instance().GetActiveUnit(SmallLength_T::Instance()) == UNIT_ANGSTROM;
     values.AddRow(CStr(IDS_PEAK), FS(u"%0.6f %s", ToDisplay(r->m_dDaPeakHeight, SmallLength_Inv_T::Instance()),
                                      CStr(angstrom ? IDS_PER_ANGSTROM : IDS_PER_NM)));
     values.AddRow(CStr(IDS_MODE), FS(u"%0.6f %s", ToDisplay(r->m_dDaModeWidth, SmallLength_T::Instance()), width));

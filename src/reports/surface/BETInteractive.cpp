@@ -65,7 +65,7 @@ void CBETReportType::SetupInteractiveGraph(CReportModel& model, CReportGraphData
     CRSGraphAxisData& y = graph.AddAxis(
         CRSGraphAxisData::kLeft, CReportGraphData::kLeftAxis,
         bRouquerol ? Formatted(IDS_ROUQUEROL_AXIS, UnitLabel(GasRelativePressure_T::Instance()), UnitText<DVolumeAds>())
-                   : Formatted(IDS_INTERACTIVE_BET_AXIS, UnitLabel(GasInvRelativePressure_T::Instance())));
+                   : Formatted(IDS_INTERACTIVE_BET_AXIS, UnitText<DBETTransform>()));
     // An automatic x axis starts at 0 and stays linear.
     if (m_w[OPT_BET_AUTO_X] != 0) {
         x.SetAutoScale(false, true);

@@ -213,7 +213,7 @@ CReportDataItemBase* CBETReportType::PrintPointsTable(CReportTypeData& page, CRe
     } columns[] = {
         {Formatted(IDS_X_HEADER, UnitLabel(GasRelativePressure_T::Instance())), 90, DPressureRel().GetDisplayFormat()},
         {Formatted(IDS_BET_Q_HEADER, UnitText<DVolumeAds>()), 80, DVolumeAds().GetDisplayFormat()},
-        {Formatted(IDS_Y_HEADER, UnitLabel(GasInvRelativePressure_T::Instance())), 100,
+        {Formatted(IDS_Y_HEADER, UnitText<DBETTransform>()), 100,
          DBETTransform().GetDisplayFormat()},
     };
     for (int c = 0; c < 3; ++c) {
@@ -273,7 +273,7 @@ CReportGraphData* CBETReportType::PrintBETPlot(CReportTypeData& page, CReportMod
     CReportGraphData& graph = NSurfacePrint::NewGraph(
         page, pAfter, kBETTextLink, CStr(IDS_BET_PLOT_TITLE),
         Formatted(IDS_BET_X_AXIS, UnitLabel(GasRelativePressure_T::Instance())),
-        Formatted(IDS_BET_AXIS, UnitLabel(GasInvRelativePressure_T::Instance())), pX, pY);
+        Formatted(IDS_BET_AXIS, UnitText<DBETTransform>()), pX, pY);
     if (m_w[OPT_BET_AUTO_X] != 0) {
         pX->SetAutoScale(false, true);
         pX->SetMinimum(0.0);

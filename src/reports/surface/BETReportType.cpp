@@ -9,6 +9,7 @@
 #include "core/BinaryIO.h"
 #include "numerics/InterpolationTable.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/PressureRange.h"
 #include "reports/framework/SummaryMarkers.h"
 
 using namespace NBinaryIO;
@@ -338,13 +339,13 @@ void CBETReportType::CalculateSample(CBETFit& fit, const GAD& dataSet)
     for (std::size_t t = 0; t < n; ++t) {
         x[t] = points.GetAt(static_cast<WORD>(t)).x;
         q[t] = points.GetAt(static_cast<WORD>(t)).y;
-        if (rMin <= x[t] && x[t] <= rMax && x[t] < 1.0 && excluded[t] == 0)
+        if (PressureWithin(rMin, x[t], rMax) && x[t] < 1.0 && excluded[t] == 0)
             flags[t] |= CBETFit::PointUsed;
     }
 
     if (!InterpolationActive()) {
         for (std::size_t t = 0; t < n; ++t)
-            if (fitLow <= x[t] && x[t] <= fitHigh && x[t] < 1.0)
+            if (PressureWithin(fitLow, x[t], fitHigh) && x[t] < 1.0)
                 flags[t] |= CBETFit::PointFitted;
     } else {
         WORD u = 0;

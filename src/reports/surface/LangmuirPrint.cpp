@@ -13,6 +13,7 @@
 #include "numerics/SparsePolynomial.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/OverlayStyle.h"
+#include "reports/framework/PressureRange.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -81,9 +82,11 @@ constexpr double kLangmuirLowestCorrelation = 0.9975;
 
 CStr PressureText() { return Formatted(IDS_PRESSURE, UnitText<DPressureAbs>()); }
 
+// The plot and the table show p/Q, the absolute pressure over the quantity
+// adsorbed, in the pressure unit over the quantity's unit.
 CStr TransformText(UINT nId)
 {
-    return Formatted(nId, UnitLabel(GasPressureSym_T::Instance()), UnitText<DLangmuirTransform>());
+    return Formatted(nId, CStr(u"p"), UnitText<DLangmuirTransform>());
 }
 
 CStr QuantityAxisText() { return Formatted(IDS_LANGMUIR_QUANTITY_AXIS, UnitText<DVolumeAds>()); }
@@ -165,7 +168,7 @@ CReportDataItemBase* CLangmuirReportType::PrintTables(CReportTypeData& page, CRe
     SetUpColumn(table, 2, TransformText(IDS_TRANSFORM_HEADER), 100, DLangmuirTransform().GetDisplayFormat());
     for (std::size_t i = 0; i < m_selected.size() && i < m_transformed.size(); ++i) {
         const double p = m_selected[i].x;
-        if (p < m_dFitLow || p > m_dFitHigh)
+        if (!PressureWithin(m_dFitLow, p, m_dFitHigh))
             continue;
         table.AppendDouble(0, Display<DPressureAbs>(p));
         table.AppendDouble(1, Display<DVolumeAds>(m_selected[i].y));
@@ -311,7 +314,7 @@ void CLangmuirReportType::FillLangmuirCurve(CRSGraphCurveData& curve, const GAD&
         const double p = m_selected[i].x;
         const double x = Display<DPressureAbs>(p);
         const double y = Display<DLangmuirTransform>(m_transformed[i].y);
-        if (own.m_dFitLow <= p && p <= own.m_dFitHigh)
+        if (PressureWithin(own.m_dFitLow, p, own.m_dFitHigh))
             AppendCurvePoint(curve, x, y);
         else if (pSub != nullptr)
             AppendCurvePoint(*pSub, x, y);

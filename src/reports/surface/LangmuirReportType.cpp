@@ -7,6 +7,7 @@
 #include "core/BinaryIO.h"
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
+#include "reports/framework/PressureRange.h"
 #include "reports/model/PointInterpolator.h"
 
 using namespace NBinaryIO;
@@ -280,7 +281,7 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
     const CLangmuirReportType& own = OwnSettings(dataSet);
     std::vector<CZVPoint> fitTable;
     for (const CZVPoint& point : m_transformed)
-        if (own.m_dFitLow <= point.x && point.x <= own.m_dFitHigh)
+        if (PressureWithin(own.m_dFitLow, point.x, own.m_dFitHigh))
             fitTable.push_back(point);
     m_dSigma = dataSet.GetProperty(GAD::PROP_CROSS_SECTION);
     bool bUsable = false;

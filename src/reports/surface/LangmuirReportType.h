@@ -30,6 +30,7 @@
 
 #include "analysiscond/PressureTable.h"
 #include "core/FormattedNumeric.h"
+#include "numerics/NumZeroSum.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportType.h"
@@ -136,10 +137,12 @@ public:
     double GetFitLow() const { return m_dFitLow; }
     double GetFitHigh() const { return m_dFitHigh; }
     static double PressureOverQuantity(double p, double q) { return q == 0.0 ? 0.0 : p / q; }
+    // The fitted quantity at p: p K Vm / (K p + 1), and 0 at the curve's
+    // pole, where K p + 1 is 0 within the rounding of K p.
     static double LangmuirQuantity(double p, double dVm, double dK)
     {
-        const double d = dK * p + 1.0;
-        return d == 0.0 ? 0.0 : p * (dK * dVm) / d;
+        const double kp = dK * p;
+        return NNumZeroSum::Vanishes(kp, 1.0) ? 0.0 : p * (dK * dVm) / (kp + 1.0);
     }
 
     DSurfaceArea GetSurfaceArea() const override { return DSurfaceArea(m_dArea); }

@@ -264,6 +264,13 @@ void CReportGraphRangeWin::TrackPointer(CPoint point)
     m_nState = nState;
 }
 
+int CReportGraphRangeWin::OnCreate()
+{
+    const int result = CReportGraphWin::OnCreate();
+    platform::TrackMouseMoves(this);
+    return result;
+}
+
 void CReportGraphRangeWin::OnMouseMove(UINT flags, CPoint point)
 {
     if (!IsInteractive() || IsBandActive()) {
@@ -279,6 +286,8 @@ void CReportGraphRangeWin::OnLButtonDown(UINT flags, CPoint point)
         CReportGraphWin::OnLButtonDown(flags, point);
         return;
     }
+    if (m_nState != kDragLow && m_nState != kDragHigh)
+        TrackPointer(point);
     if (m_nState == kOverLow || m_nState == kOverHigh) {
         SetKeepDataRanges(true);
         platform::SetCapture(this);
@@ -409,6 +418,13 @@ void CReportGraphPointWin::TrackPointer(CPoint point)
     }
 }
 
+int CReportGraphPointWin::OnCreate()
+{
+    const int result = CReportGraphWin::OnCreate();
+    platform::TrackMouseMoves(this);
+    return result;
+}
+
 void CReportGraphPointWin::OnMouseMove(UINT flags, CPoint point)
 {
     if (!IsInteractive() || IsBandActive()) {
@@ -420,6 +436,8 @@ void CReportGraphPointWin::OnMouseMove(UINT flags, CPoint point)
 
 void CReportGraphPointWin::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (IsInteractive() && m_nState != kDrag)
+        TrackPointer(point);
     if (!IsInteractive() || m_nState != kOver) {
         CReportGraphWin::OnLButtonDown(flags, point);
         return;

@@ -5,7 +5,10 @@
 // CReportGraphPointWin shows any number of single marker lines. Both keep
 // all of CReportGraphWin's drawing, zoom and menus, widen the x axis so
 // that their lines stay visible, and report every move to a listener
-// synchronously from the mouse handlers. No Qt here.
+// synchronously from the mouse handlers. Both follow the pointer without a
+// button held (for the sizing cursor over a line), and a press looks
+// afresh at what lies under it, so a press on a line grabs that line even
+// when no move came before it. No Qt here.
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +63,7 @@ public:
     void DrawGraph(CDC& dc) override;
 
 protected:
+    int OnCreate() override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
@@ -99,6 +103,7 @@ public:
     void DrawGraph(CDC& dc) override;
 
 protected:
+    int OnCreate() override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

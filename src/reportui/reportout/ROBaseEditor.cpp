@@ -325,9 +325,18 @@ int CROBaseEditor::OpenReportTypeEditor()
     const UINT nFormId = pType->GetEditorFormID();
     if (nFormId == 0)
         return -1;
-    // The type's frame is destroyed again when it made no editor.
+    // The type's frame is destroyed again when it made no editor. Most
+    // types open their editor through their edit mix-in; a few as parts.
     return m_pOwner->OpenChildFrame(
-        this, nFormId, [pType](CContainer* pChild) { return pType->Edit(pChild) != 0; }, pType);
+        this, nFormId,
+        [pType](CContainer* pChild) {
+            if (pType->Edit(pChild) != 0)
+                return true;
+            auto* pReport = dynamic_cast<CReportType*>(pType);
+            CEditReportType* pEdit = pReport != nullptr ? pReport->GetEditReportType() : nullptr;
+            return pEdit != nullptr && pEdit->OpenOptionEditor(pChild);
+        },
+        pType);
 }
 
 int CROBaseEditor::OnChooseLogo(zEvent* /*pEvt*/)

@@ -39,6 +39,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
+#include "support/WaitUntil.h"
 #include "ui/ZVViewFrame.h"
 
 using namespace apptest;
@@ -318,10 +319,11 @@ protected:
         if (bUnit) {
             // The unit's menu joins the bar once its start has gone through.
             const int nBare = Bar()->GetMenuItemCount();
-            for (int i = 0; i < 400 && Bar()->GetMenuItemCount() <= nBare; ++i) {
-                platform::PumpMessages();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            halden::test::WaitUntil([&] { return Bar()->GetMenuItemCount() > nBare; },
+                                    [] {
+                                        platform::PumpMessages();
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                    });
             ASSERT_GT(Bar()->GetMenuItemCount(), nBare) << "the demonstration unit's menu did not come";
             for (const QPointer<QWidget>& p : TopWindows())
                 m_BaseTops.insert(p.data());

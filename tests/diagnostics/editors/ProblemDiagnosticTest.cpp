@@ -78,22 +78,30 @@ std::string Hex(const std::string& bytes)
     return hex;
 }
 
+// What the Python script prints when run on the archive (the script is
+// written beside it).
+std::string RunPythonOnArchive(const std::string& script, const fs::path& archive)
+{
+    const fs::path file = archive.parent_path() / "read_zip.py";
+    halden::test::WriteFileText(file, script);
+    int status = -1;
+    const std::string out =
+        halden::test::RunTool("/usr/bin/python3 '" + file.string() + "' '" + archive.string() + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
 // The entries of an archive as Python's zipfile reads them: "ok" when
 // testzip finds nothing wrong, then one line per entry, its name and its
 // bytes in hexadecimal.
 std::vector<std::string> ZipEntries(const fs::path& archive, std::vector<std::string>* pContents = nullptr)
 {
-    const fs::path script = archive.parent_path() / "read_zip.py";
-    halden::test::WriteFileText(script, "import sys, zipfile\n"
-                                        "z = zipfile.ZipFile(sys.argv[1])\n"
-                                        "print('ok' if z.testzip() is None else 'bad')\n"
-                                        "for i in z.infolist():\n"
-                                        "    print(i.filename, z.read(i).hex())\n");
-    int status = -1;
-    const std::string out =
-        halden::test::RunTool("/usr/bin/python3 '" + script.string() + "' '" + archive.string() + "'", &status);
-    EXPECT_EQ(status, 0) << out;
-    std::istringstream lines(out);
+    std::istringstream lines(RunPythonOnArchive("import sys, zipfile\n"
+                                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                 "print('ok' if z.testzip() is None else 'bad')\n"
+                                                 "for i in z.infolist():\n"
+                                                 "    print(i.filename, z.read(i).hex())\n",
+                                                 archive));
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "ok");
@@ -376,6 +384,109 @@ TEST_F(ProblemDiagnosticTest, TheArchiveHoldsEverythingInOrderAndTheUserInformat
     EXPECT_TRUE(Temporaries().empty());
 }
 
+// A unit whose serial holds a drive and dots, and chosen files of its
+// folder named with Windows separators, a drive and a line break: every
+// entry, as Python's zipfile reads it, is a plain name under both '/' and
+// '\', unique without regard to case, and the user information names each
+// changed entry with its file.
+TEST_F(ProblemDiagnosticTest, EveryEntryIsAPlainNameForEveryUnzipper)
+{
+    auto pConfig = MakeConfig("C:..");
+    const fs::path folderOfUnit = PathOf(pConfig->GetUnitFolder());
+    fs::create_directories(folderOfUnit);
+    fs::create_directories(PathOf(pConfig->GetCalibrationCopySpec()).parent_path());
+    halden::test::WriteFileText(PathOf(GetInstLogDatabaseFile(pConfig)), "event log");
+    halden::test::WriteFileText(PathOf(pConfig->GetCalibrationCopySpec()), "calibration");
+    CTestUnit unit(pConfig);
+    fs::create_directories(folderOfUnit / "other");
+    const std::vector<std::pair<fs::path, std::string>> files = {
+        {folderOfUnit / "..\\..\\x.dat", "parent"},
+        {folderOfUnit / "C:\\y.txt", "drive"},
+        {folderOfUnit / "a\nb.txt", "line break"},
+        {folderOfUnit / "C__y.txt", "plain"},
+        {folderOfUnit / "Same.SMP", "first"},
+        {folderOfUnit / "other" / "same.smp", "second"},
+    };
+    std::vector<CFileSpec> chosen;
+    for (const auto& [path, text] : files) {
+        halden::test::WriteFileText(path, text);
+        chosen.push_back(SpecOf(path));
+    }
+    auto pDialog = std::make_unique<CTestProblemDlg>(m_pData.get(), &unit);
+    pDialog->settings = SpecOf(folder / "halden.ini");
+    pDialog->chosen = {{chosen.rbegin(), chosen.rend()}};   // listed in reverse
+    pDialog->archive = SpecOf(folder / "names.zip");
+    Run(*pDialog, [&](CTestProblemDlg& dialog) {
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, CProblemDiagnosticDlg::IDC_ADD));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, CProblemDiagnosticDlg::IDC_CREATE));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL));
+    });
+    ASSERT_NE(pDialog->GetLastResult(), nullptr);
+    EXPECT_EQ(pDialog->GetLastResult()->nError, 0);
+    EXPECT_TRUE(pDialog->GetLastResult()->notAdded.empty());
+
+    // Read by Python alone: each name with its verdict under both systems'
+    // rules, its bytes, and whether the names are unique.
+    std::istringstream lines(RunPythonOnArchive(R"(import ntpath, posixpath, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print('ok' if z.testzip() is None else 'bad')
+names = [i.filename for i in z.infolist()]
+for n in names:
+    plain = (n not in ('', '.', '..') and '/' not in n and '\\' not in n and ':' not in n
+             and '..' not in n and all(32 <= ord(c) < 127 for c in n)
+             and posixpath.basename(n) == n and ntpath.basename(n) == n
+             and ntpath.splitdrive(n)[0] == '' and not n.endswith(('.', ' ')))
+    print('plain' if plain else 'UNSAFE', z.read(n).hex(), n.encode('unicode_escape').decode())
+print('unique' if len({n.lower() for n in names}) == len(names) else 'repeated')
+)",
+                                                 folder / "names.zip"));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "ok");
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+    while (std::getline(lines, line) && (line.rfind("plain ", 0) == 0 || line.rfind("UNSAFE ", 0) == 0)) {
+        EXPECT_EQ(line.substr(0, 6), "plain ") << line;
+        std::istringstream fields(line);
+        std::string verdict, hex, name;
+        fields >> verdict >> hex;
+        std::getline(fields >> std::ws, name);
+        names.push_back(name);
+        contents.push_back(hex);
+    }
+    EXPECT_EQ(line, "unique");
+    EXPECT_EQ(names, (std::vector<std::string>{"UserInformation.TXT", ".__.__x.dat", "C__y.txt", "a_b.txt",
+                                               "C__y-2.txt", "Same.SMP", "same-2.smp", "halden.ini",
+                                               "infoC_._.dat", "C_._LOG.DB3", "calC_._.dat"}));
+    ASSERT_EQ(contents.size(), 11u);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(contents[i + 1], Hex(files[i].second)) << names[i + 1];
+    EXPECT_EQ(contents[9], Hex("event log"));
+    EXPECT_EQ(contents[10], Hex("calibration"));
+
+    // After the six lines of the user's details, one line per changed name,
+    // the original with its line break written out.
+    auto renamed = [](const std::string& entry, const std::string& original) {
+        return Utf16(FormatToStr(MakeFormatFromId(5514) % CStr::FromUtf8(entry) % CStr::FromUtf8(original))
+                         .ToU16String() +
+                     u"\n");
+    };
+    auto path = [&chosen](std::size_t i) { return chosen[i].GetPath().ToUtf8(); };
+    std::string lineBreak = path(2);
+    lineBreak.replace(lineBreak.find('\n'), 1, "<U+000A>");
+    const std::string expectedTail =
+        renamed(".__.__x.dat", path(0)) + renamed("C__y.txt", path(1)) + renamed("a_b.txt", lineBreak) +
+        renamed("C__y-2.txt", path(3)) + renamed("same-2.smp", path(5)) +
+        renamed("infoC_._.dat", pConfig->GetInfoFileSpec().GetPath().ToUtf8()) +
+        renamed("C_._LOG.DB3", GetInstLogDatabaseFile(pConfig).GetPath().ToUtf8()) +
+        renamed("calC_._.dat", pConfig->GetCalibrationCopySpec().GetPath().ToUtf8());
+    const std::string user = contents[0];
+    ASSERT_GT(user.size(), Hex(expectedTail).size());
+    EXPECT_EQ(user.substr(user.size() - Hex(expectedTail).size()), Hex(expectedTail));
+    EXPECT_EQ(pDialog->GetLastResult()->renamed.size(), 8u);
+    EXPECT_TRUE(Temporaries().empty());
+}
+
 TEST_F(ProblemDiagnosticTest, NoToReplacingTheUserInformationWritesNoArchive)
 {
     halden::test::WriteFileText(unitFolder / "UserInformation.TXT", "older");
@@ -435,6 +546,26 @@ TEST_F(ProblemDiagnosticTest, AFileThatCannotBeReadIsNamedAndEveryOtherEntryIsIn
                                      (missing.GetPath() + u"\n" + m_pConfig->GetCalibrationCopySpec().GetPath()))
                              .ToUtf8());
     EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(ProblemDiagnosticTest, AUnitThatKeepsItsEventLogInItsFileStoreSendsThatFileWithoutAWarning)
+{
+    const std::string serial = Serial();
+    fs::remove(PathOf(GetInstLogDatabaseFile(m_pConfig)));
+    halden::test::WriteFileText(unitFolder / (serial + ".log"), "event log of " + serial);
+    auto pDialog = MakeDialog();
+    pDialog->archive = SpecOf(folder / "report.zip");
+    Run(*pDialog, [&](CTestProblemDlg& dialog) {
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, CProblemDiagnosticDlg::IDC_CREATE));
+        EXPECT_TRUE(platform::test::ClickControl(&dialog, IDCANCEL));
+    });
+    std::vector<std::string> contents;
+    EXPECT_EQ(ZipEntries(folder / "report.zip", &contents),
+              (std::vector<std::string>{"UserInformation.TXT", "halden.ini", "info" + serial + ".dat", serial + ".log",
+                                        "cal" + serial + ".dat"}));
+    ASSERT_EQ(contents.size(), 5u);
+    EXPECT_EQ(contents[3], Hex("event log of " + serial));
+    EXPECT_TRUE(PostsOfKind(LOG_KIND_ERROR).empty());
 }
 
 TEST_F(ProblemDiagnosticTest, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNothing)
@@ -510,6 +641,46 @@ TEST(ProblemReportArchive, TheCopysNameIsSixteenRandomBytesInHexadecimal)
     CStr text(u"a\r\nb\rc\n\r\n");
     MakeLineFeeds(text);
     EXPECT_EQ(text.ToU16String(), u"a\nb\rc\n\n");
+}
+
+TEST(ProblemReportArchive, EntryNamesAreMadeSafeAndUnique)
+{
+    struct SCase {
+        std::u16string name;
+        std::string safe;
+    };
+    const SCase cases[] = {
+        {u"A.SMP", "A.SMP"},
+        {u"..\\..\\..\\evil-backslash.txt", ".__.__.__evil-backslash.txt"},
+        {u"C:\\evil-drive.txt", "C__evil-drive.txt"},
+        {u"info..\\..\\x.dat", "info.__.__x.dat"},
+        {u"../x", ".__x"},
+        {u"new\nline.txt", "new_line.txt"},
+        {u"tab\there\x7F.txt", "tab_here_.txt"},
+        {u"a<b>c\"d|e?f*g.txt", "a_b_c_d_e_f_g.txt"},
+        {u"Gr\u00F6\u00DFe \u2215 \uFF3C.smp", "Gr__e _ _.smp"},
+        {u"trailing.", "trailing_"},
+        {u"trailing ", "trailing_"},
+        {u"..", "._"},
+        {u".", "_"},
+        {u"", "_"},
+        {u"NUL", "_NUL"},
+        {u"con.txt", "_con.txt"},
+        {u"COM1.dat", "_COM1.dat"},
+        {u"console.txt", "console.txt"},
+        {u".hidden", ".hidden"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(MakeSafeEntryName(c.name), c.safe) << CStr(c.name).ToUtf8();
+    // Unique without regard to case; the number goes before the extension.
+    std::vector<std::string> taken{"UserInformation.TXT"};
+    EXPECT_EQ(MakeUniqueEntryName(u"userinformation.txt", taken), "userinformation-2.txt");
+    EXPECT_EQ(MakeUniqueEntryName(u"A.SMP", taken), "A.SMP");
+    EXPECT_EQ(MakeUniqueEntryName(u"a.smp", taken), "a-2.smp");
+    EXPECT_EQ(MakeUniqueEntryName(u"a-2.smp", taken), "a-2-2.smp");
+    EXPECT_EQ(MakeUniqueEntryName(u"A.smp", taken), "A-3.smp");
+    EXPECT_EQ(MakeUniqueEntryName(u".hidden", taken), ".hidden");
+    EXPECT_EQ(MakeUniqueEntryName(u".HIDDEN", taken), ".HIDDEN-2");
 }
 
 // The settings part written again and again, the writer stopped after each

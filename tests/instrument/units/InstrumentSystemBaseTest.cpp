@@ -47,7 +47,8 @@ TEST(UnitMenuTest, TheUnitMenuCarriesTheUnitsCommandIds)
     ASSERT_NE(pPopup, nullptr);
     const UINT b = static_cast<UINT>(pUnit->GetConfig()->GetUnitIndex());
     EXPECT_EQ(pPopup->GetMenuItemID(0), b + 1);
-    for (UINT nOffset : {0u, 1u, 2u, 3u, 4u, 6u, 8u, 9u, 10u, 19u, 20u, 21u, 60u, 61u})
+    // The krypton, blank-tube and PCP windows (32, 33, 47) among them.
+    for (UINT nOffset : {0u, 1u, 2u, 3u, 4u, 6u, 8u, 9u, 10u, 19u, 20u, 21u, 32u, 33u, 47u, 60u, 61u})
         EXPECT_NE(pBar->GetMenuState(b + nOffset, MF_BYCOMMAND), static_cast<UINT>(-1)) << nOffset;
     // Closing the unit takes its popup out again.
     pUnit->ShutDown(false, false);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Str.h"
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
@@ -60,8 +61,9 @@ public:
         argv.push_back(nullptr);
         if (::posix_spawn(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             m_Pid = -1;
-        for (int i = 0; i < 500 && !fs::exists(m_Socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (m_Pid > 0)
+            halden::test::WaitUntil([this] { return fs::exists(m_Socket); },
+                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     }
     ~CPeer()
     {

@@ -436,7 +436,7 @@ TEST_F(MCCtrlBitmapTest, DrawShapeIsTheFirstPassOnly)
     auto pCopy = prototype.Copy(CPoint(0, 0), '1');
     auto* pValve = AsBitmap(pCopy);
     pValve->SetState(1);
-    CPicture picture(20, 20);
+    CPicture picture(40, 30);
     pValve->DrawShape(picture.DC());
     const int cx = pValve->GetSize().cx;
     for (int y = 0; y < pValve->GetSize().cy; ++y)
@@ -459,8 +459,8 @@ TEST_F(MCCtrlBitmapTest, SharedDrawingContextComesBackAfterEveryControlIsGone)
     pPiece->Draw(picture.DC());
     EXPECT_TRUE(CMCCtrlBitmap::HasSharedDC());
     EXPECT_EQ(CMCCtrlBitmap::SharedDCCreations(), nCreations + 1);
-    // The drawing shows the vertical pipe.
-    EXPECT_EQ(picture.Pixel(3, 0), kBlack);
+    // The drawing shows the vertical pipe (through columns 7 and 8).
+    EXPECT_EQ(picture.Pixel(7, 0), kBlack);
     EXPECT_EQ(picture.Pixel(0, 0), kWhite);
 }
 
@@ -494,7 +494,7 @@ TEST_F(MCCtrlBitmapTest, CacheHoldsFiftyIdsAndAControlWhoseIdFoundItFullDrawsNot
     pLate.reset();
     EXPECT_EQ(CMCBitmapCache::GetUseCount(1031), 1);
     pLater->Draw(picture.DC());
-    EXPECT_EQ(picture.Pixel(3, 0), kBlack);
+    EXPECT_EQ(picture.Pixel(7, 0), kBlack);
     pLater.reset();
     pSameId.reset();
     fill.clear();

@@ -5,6 +5,7 @@
 // layouts fed with one status block.
 #include "MCTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -439,6 +440,171 @@ TEST_F(ManualControlViewHaldenTest, ScreenshotsOfTheFourLayoutsWithARecordedStat
         platform::PumpMessages();
         m_pHost = std::make_unique<CHaldenHost>();
     }
+}
+
+// A picture of the schematic, read back from its screenshot.
+class CShot {
+public:
+    CShot(CWnd* pWnd, const char* pszName)
+    {
+        const fs::path local = halden::test::SaveShot(pWnd, pszName);
+        m_bOk = m_shot.LoadFromFile(local.u16string()) != FALSE;
+        m_dc.CreateCompatibleDC(nullptr);
+        if (m_bOk)
+            m_pOld = m_dc.SelectObject(&m_shot);
+    }
+    ~CShot()
+    {
+        if (m_pOld)
+            m_dc.SelectObject(m_pOld);
+    }
+    bool Ok() const { return m_bOk; }
+    COLORREF Pixel(int x, int y) { return m_dc.GetPixel(x, y) & 0xFFFFFF; }
+    bool Ink(int x, int y) { return Pixel(x, y) == kBlack; }
+    // The points of the line from (x0, y0) to (x1, y1) (one of them
+    // horizontal or vertical) that are not ink; empty when the pipe is whole.
+    std::string Gaps(int x0, int y0, int x1, int y1)
+    {
+        std::string gaps;
+        const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= n; ++i) {
+            const int x = x0 + (x1 - x0) * i / std::max(n, 1);
+            const int y = y0 + (y1 - y0) * i / std::max(n, 1);
+            if (!Ink(x, y))
+                gaps += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+        return gaps;
+    }
+    // The ink pixels inside a rectangle.
+    int InkIn(const CRect& r)
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += Ink(x, y) ? 1 : 0;
+        return n;
+    }
+
+private:
+    CBitmap m_shot;
+    CDC m_dc;
+    CBitmap* m_pOld = nullptr;
+    bool m_bOk = false;
+};
+
+// A named pipe of the basic layout: from one cell's pipe to another's, at
+// the pipe's middle line (a horizontal pipe runs through rows 3 and 4 of
+// its cell row, a vertical one through the last column of its key's cell).
+struct SPipe {
+    const char* pszName;
+    int x0, y0, x1, y1;
+};
+constexpr int Row(int r) { return 8 * r + 3; }
+constexpr int Column(int c) { return 8 * c + 7; }
+const SPipe kPipes[] = {
+    {"vapour loop, top", Column(7), Row(2), Column(85), Row(2)},
+    {"vapour loop, right side", Column(85), Row(2), Column(85), Row(30)},
+    {"vapour loop, left side to the vapour tee", Column(7), Row(2), Column(7), Row(9)},
+    {"port bus from valve 12 to the crossing of port 3", Column(45), Row(30), 8 * 54 + 9, Row(30)},
+    {"port bus from valve 11 to the vapour loop", Column(81), Row(30), Column(85), Row(30)},
+    {"inlet line", Column(14), Row(9), Column(14), Row(29)},
+    {"inlet 9 from its name to its valve", 56, Row(14), 71, Row(14)},
+    {"inlet line to valve 6", Column(14), Row(9), 8 * 17 - 1, Row(9)},
+    {"manifold from valve 2 to valve 3", Column(37), Row(14), Column(55), Row(14)},
+    {"manifold to its gauge T4", Column(51), Row(13), Column(51), Row(14)},
+    {"manifold from valve 6 to valve 4", 8 * 21, Row(9), Column(28), Row(9)},
+    {"valve 4 down to the saturation-pressure tube", Column(28), 8 * 18, Column(28), 8 * 32},
+    {"port 2 from its valve to its tube", Column(37), 8 * 18, Column(37), 8 * 32},
+    {"port 2 to its gauge T2", Column(37), Row(21), 8 * 39, Row(21)},
+};
+
+TEST_F(ManualControlViewHaldenTest, ScreenshotShowsWholePipesFilledGaugesAndReadingsThatFollowTheUnit)
+{
+    m_source.SetGasName1(CStr(u"N2"));
+    Block block = RecordedBlock();
+    PutU32(block, 0, 0);   // every valve closed
+    Update(block);
+    CManualControlViewHalden* pView = Open(0, true);
+    pView->InvalidateRect(nullptr, FALSE);
+    pView->UpdateWindow();
+    platform::PumpMessages();
+    {
+        CShot shot(pView, "halden_schematic_pipes.png");
+        ASSERT_TRUE(shot.Ok());
+        for (const SPipe& pipe : kPipes)
+            EXPECT_EQ(shot.Gaps(pipe.x0, pipe.y0, pipe.x1, pipe.y1), "") << pipe.pszName;
+        // Every gauge box shows its reading: ink inside its frame.
+        for (int n = 1; n <= 5; ++n) {
+            const CRect r = pView->FindControl('T', n)->GetRect();
+            EXPECT_GT(shot.InkIn(CRect(r.left + 4, r.top + 6, r.right - 4, r.bottom - 4)), 20) << "T" << n;
+            EXPECT_FALSE(Framed(pView, 'T', n).IsEmpty()) << "T" << n;
+        }
+        EXPECT_GT(shot.InkIn(pView->FindControl('C', 1)->GetRect()), 20);
+    }
+    // A new report redraws the manifold's gauge with the new reading.
+    const CRect gauge = pView->FindControl('T', 4)->GetRect();
+    std::vector<COLORREF> before;
+    {
+        CShot shot(pView, "halden_schematic_reading_before.png");
+        for (int y = gauge.top; y < gauge.bottom; ++y)
+            for (int x = gauge.left; x < gauge.right; ++x)
+                before.push_back(shot.Pixel(x, y));
+    }
+    PutFloat(block, 8, 17.5f);
+    Update(block);
+    platform::PumpMessages();
+    EXPECT_EQ(Framed(pView, 'T', 4), ValueUnits(DManifoldPress(17.5)));
+    {
+        CShot shot(pView, "halden_schematic_reading_after.png");
+        int nChanged = 0;
+        size_t k = 0;
+        for (int y = gauge.top; y < gauge.bottom; ++y)
+            for (int x = gauge.left; x < gauge.right; ++x)
+                nChanged += shot.Pixel(x, y) != before[k++] ? 1 : 0;
+        EXPECT_GT(nChanged, 20) << "the gauge's picture did not follow the report";
+    }
+}
+
+TEST_F(ManualControlViewHaldenTest, TheDrawingScalesWithItsWindowAndClicksReachTheirControls)
+{
+    m_pHost->MoveWindow(0, 0, 1500, 860);
+    m_pConfig = std::make_shared<CInstConfigHalden>(1);
+    m_pConfig->SetManualControlEnabled(true);
+    Update(Block(CManualSrc::kBlockSize, 0));
+    auto* pView = new CManualControlViewHalden(m_pHost.get(), &m_source, m_pConfig, CRect(0, 0, 1420, 760));
+    platform::PumpMessages();
+    pView->InvalidateRect(nullptr, FALSE);
+    pView->UpdateWindow();
+    platform::PumpMessages();
+    const CSize extent = pView->GetDrawingExtent();
+    ASSERT_GT(extent.cx, 680);
+    ASSERT_GT(extent.cy, 340);
+    const double scale = pView->GetScale();
+    EXPECT_GE(scale, 1.75);
+    EXPECT_LE(extent.cx * scale, 1420.0);
+    EXPECT_LE(extent.cy * scale, 760.0);
+    {
+        CShot shot(pView, "halden_schematic_scaled.png");
+        ASSERT_TRUE(shot.Ok());
+        const SPipe& pipe = kPipes[7];
+        const CPoint a = pView->ToClient(CPoint(pipe.x0, pipe.y0));
+        const CPoint b = pView->ToClient(CPoint(pipe.x1, pipe.y1));
+        EXPECT_EQ(shot.Gaps(a.x, a.y, b.x, b.y), "") << pipe.pszName;
+    }
+    // A click at valve 2's place in the window focuses valve 2; the view
+    // says how it is operated.
+    CMCCtrlBitmap* pValve = pView->FindControl('V', 2);
+    const CRect r = pValve->GetRect();
+    const CPoint at = pView->ToClient(CPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(pView->GetFocusedIndex(), pView->IndexOf(pValve));
+    EXPECT_EQ(pView->GetShownHint(), FormatToStr(MakeFormat(CStr(13036)) % 2));
+    m_pConfig->SetManualControlEnabled(false);
+    pView->OnManualControlChanged(false);
+    pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 1, at.y));
+    EXPECT_EQ(pView->GetShownHint(), CStr(13037));
 }
 
 } // namespace

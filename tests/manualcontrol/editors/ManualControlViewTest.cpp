@@ -215,16 +215,17 @@ TEST_F(ManualControlViewTest, HitTestOnASharedEdgeFindsTheControlPlacedLater)
 {
     m_prototypes.push_back(std::make_unique<CMCCtrlValve>(0, 0, 'v'));
     m_prototypes.push_back(CreatePipePiece(0, 'h'));
-    Layout({"v1v2h"});
-    ASSERT_EQ(At(0)->GetSize().cx, 16);
+    Layout({"v1--v2--h"});
+    ASSERT_EQ(At(0)->GetSize().cx, 32);
+    ASSERT_EQ(At(0)->GetSize().cy, 24);
     EXPECT_EQ(m_pView->HitTest(CPoint(0, 0)), 0);
-    EXPECT_EQ(m_pView->HitTest(CPoint(15, 16)), 0);
-    EXPECT_EQ(m_pView->HitTest(CPoint(16, 8)), 1); // the shared edge
-    EXPECT_EQ(m_pView->HitTest(CPoint(32, 16)), 1);
-    EXPECT_EQ(m_pView->HitTest(CPoint(33, 4)), -1); // the pipe takes no focus
+    EXPECT_EQ(m_pView->HitTest(CPoint(31, 24)), 0);
+    EXPECT_EQ(m_pView->HitTest(CPoint(32, 8)), 1); // the shared edge
+    EXPECT_EQ(m_pView->HitTest(CPoint(64, 24)), 1);
+    EXPECT_EQ(m_pView->HitTest(CPoint(65, 4)), -1); // the pipe takes no focus
     At(1)->SetVisible(false);
-    EXPECT_EQ(m_pView->HitTest(CPoint(16, 8)), 0);
-    EXPECT_EQ(m_pView->HitTest(CPoint(20, 8)), -1);
+    EXPECT_EQ(m_pView->HitTest(CPoint(32, 8)), 0);
+    EXPECT_EQ(m_pView->HitTest(CPoint(40, 8)), -1);
 }
 
 TEST_F(ManualControlViewTest, InactiveControlsIgnoreSpaceMenusAndKeysButAClickFocuses)
@@ -385,7 +386,7 @@ TEST_F(ManualControlViewTest, TheHundredAndFirstDirtyControlShowsAtTheNextFullPa
     // A pixel inside the valve's shape that no state line crosses.
     auto inside = [&](int i) {
         const CPoint p = m_pView->GetControl(i)->GetPosition();
-        return pBuffer->GetPixel(p.x + 4, p.y + 7) & 0xFFFFFF;
+        return pBuffer->GetPixel(p.x + 10, p.y + 11) & 0xFFFFFF;
     };
     EXPECT_EQ(inside(100), kWhite);
     for (int i = 0; i <= 100; ++i) {
@@ -498,12 +499,12 @@ TEST_F(ManualControlViewTest, ScreenshotOfASchematicWithEveryControlKind)
         dc.CreateCompatibleDC(nullptr);
         CBitmap* pOld = dc.SelectObject(&shot);
         const CPoint p = pValveProto->FindLinked(1)->GetPosition();
-        EXPECT_EQ(dc.GetPixel(p.x + 4, p.y + 7) & 0xFFFFFF, COLORREF(0x00C000));
+        EXPECT_EQ(dc.GetPixel(p.x + 10, p.y + 11) & 0xFFFFFF, COLORREF(0x00C000));
         // A closed valve in the tint colour.
         const CPoint q = pValveProto->FindLinked(4)->GetPosition();
-        EXPECT_EQ(dc.GetPixel(q.x + 4, q.y + 7) & 0xFFFFFF, COLORREF(0x80FFFF));
+        EXPECT_EQ(dc.GetPixel(q.x + 10, q.y + 11) & 0xFFFFFF, COLORREF(0x80FFFF));
         // Its closed gate in black.
-        EXPECT_EQ(dc.GetPixel(q.x + 7, q.y + 4) & 0xFFFFFF, kBlack);
+        EXPECT_EQ(dc.GetPixel(q.x + 15, q.y + 5) & 0xFFFFFF, kBlack);
         // The servo valve's label right of it.
         EXPECT_GT(pServoRaw->GetLabelRect().Width(), 0);
         EXPECT_EQ(pServoRaw->GetLabelRect().left, 200 + pServoRaw->GetSize().cx + 2);

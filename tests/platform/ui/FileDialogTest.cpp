@@ -17,6 +17,7 @@
 #include "UiTest.h"
 #include "platform/ui/TestHooks.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -376,13 +377,15 @@ TEST_F(FileDialogTest, ANewFileInTheFolderShownIsListed)
     platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
         d.WaitForFolder();
         std::ofstream(m_Folder / "late.smp") << "late";
-        for (int i = 0; i < 200; ++i) {
-            after = d.GetListedNames();
-            if (std::count(after.begin(), after.end(), u"late.smp") == 1)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            QCoreApplication::processEvents();
-        }
+        halden::test::WaitUntil(
+            [&] {
+                after = d.GetListedNames();
+                return std::count(after.begin(), after.end(), u"late.smp") == 1;
+            },
+            [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                QCoreApplication::processEvents();
+            });
         d.PressCancel();
     });
     dialog.DoModal();

@@ -8,6 +8,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/TestHooks.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <filesystem>
@@ -115,14 +116,13 @@ TEST_F(ServicesTest, ShellExecuteStartsProgramsByThemselvesAndOpensEverythingEls
     std::ofstream(program) << "#!/bin/sh\necho $# > \"$(dirname \"$0\")/ran\"\n";
     fs::permissions(program, fs::perms::owner_all);
     ASSERT_GT(ShellExecute(nullptr, nullptr, program.u16string().c_str(), nullptr, nullptr, SW_SHOW), 32);
-    // The program runs on its own: wait (up to 20 s) until it has written.
+    // The program runs on its own: wait until it has written.
     auto written = [&folder] {
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(folder / "ran", ec);
         return !ec && size > 0;
     };
-    for (int i = 0; i < 400 && !written(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    halden::test::WaitUntil(written, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
     std::string count;
     std::ifstream(folder / "ran") >> count;
     EXPECT_EQ(count, "0");

@@ -255,13 +255,73 @@ TEST_F(DFTCalcTest, SampleThatDoesNotMatchTheModelIsToldAndHasNoResult)
     }
 }
 
-TEST_F(DFTCalcTest, ModelMissingFromTheLibraryFailsWithoutAMessage)
+TEST_F(DFTCalcTest, ModelMissingFromTheLibraryIsToldWithTheFolder)
 {
     m_settings.model.SetName(u"no such model");
     const auto set = FirstSet();
     CDFTResult result;
     EXPECT_FALSE(dft::CalculateDataSet(result, *set, m_settings, m_errors, nullptr));
-    EXPECT_TRUE(m_errors.GetErrors().empty());
+    ASSERT_EQ(m_errors.GetErrors().size(), 1u);
+    EXPECT_EQ(m_errors.GetErrors()[0], FormatToStr(MakeFormatFromId(dft::IDS_MODEL_NOT_IN_LIBRARY) %
+                                                   CStr(u"no such model") % GetDFTModelList()->GetFolder()));
+}
+
+TEST_F(DFTCalcTest, AModelFileThatCannotBeReadIsToldWithItsPath)
+{
+    // The library listed the file; its kernel is cut short since.
+    const fs::path file = m_program / "models" / "n2.df3";
+    const std::string bytes = dfttest::ModelBytes(m_first);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    const auto set = FirstSet();
+    CDFTResult result;
+    EXPECT_FALSE(dft::CalculateDataSet(result, *set, m_settings, m_errors, nullptr));
+    ASSERT_EQ(m_errors.GetErrors().size(), 1u);
+    EXPECT_NE(m_errors.GetErrors()[0].Find(u"n2.df3"), -1) << m_errors.GetErrors()[0].ToUtf8();
+    EXPECT_NE(m_errors.GetErrors()[0].Find(u"N2 slit"), -1) << m_errors.GetErrors()[0].ToUtf8();
+}
+
+// Settings made before any model was chosen hold the identifier's defaults:
+// the sample is calculated with the library's model for its adsorptive and
+// temperature, and a sample the library has no model for is told so.
+TEST_F(DFTCalcTest, SettingsThatNameNoModelUseTheLibraryModelOfTheSample)
+{
+    struct Case {
+        const char16_t* pszAdsorptive;
+        double dTemperature;
+        const char16_t* pszModel;   // null: no model, a message
+    };
+    const Case cases[] = {
+        {u"N2", 77.35, u"N2 slit"}, {u"n2", 77.0, u"N2 slit"}, {u"Ar", 87.3, u"Ar slit"},
+        {u"CO2", 273.15, nullptr}, {u"N2", 87.3, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_errors.Clear();
+        m_settings.model = CDFTModelID();
+        const auto set = FirstSet(c.dTemperature, c.pszAdsorptive);
+        EXPECT_TRUE(dft::NamesNoModel(m_settings.model));
+        const CDFTModelID chosen = dft::ModelForDataSet(m_settings.model, *set);
+        if (c.pszModel != nullptr) {
+            EXPECT_EQ(chosen.GetName(), CStr(c.pszModel)) << CStr(c.pszAdsorptive).ToUtf8();
+        } else {
+            EXPECT_TRUE(dft::NamesNoModel(chosen));
+        }
+        CDFTResult result;
+        const bool ok = dft::CalculateDataSet(result, *set, m_settings, m_errors, nullptr);
+        if (c.pszModel != nullptr && CStr(c.pszModel) == CStr(u"N2 slit")) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(result.m_model.GetName(), CStr(u"N2 slit"));
+            EXPECT_TRUE(m_errors.GetErrors().empty());
+        } else if (c.pszModel == nullptr) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(m_errors.GetErrors().size(), 1u);
+            const CStr& text = m_errors.GetErrors()[0];
+            EXPECT_NE(text.Find(c.pszAdsorptive), -1) << text.ToUtf8();
+            EXPECT_NE(text.Find(GetDFTModelList()->GetFolder()), -1) << text.ToUtf8();
+        }
+    }
+    // A model the user chose is kept, also when another would fit.
+    m_settings.model = m_second.id;
+    EXPECT_EQ(dft::ModelForDataSet(m_settings.model, *FirstSet()).GetName(), CStr(u"Ar slit"));
 }
 
 TEST_F(DFTCalcTest, DualModelFitsBothIsothermsOnTheMergedGrid)

@@ -186,3 +186,33 @@ TEST(PressureRange, AllPointsRange)
     ExpectRange(all, -7500.0, 7500.0, 0);
     EXPECT_EQ(&all, &AllPointsPressureRange());
 }
+
+// A pressure counts as within the range when it lies between the ends or
+// no further past an end than a single-precision rounding moves it.
+TEST(PressureWithin, EndsTakeThePressuresRoundedFromThem)
+{
+    struct Case {
+        double dLow;
+        double dPressure;
+        double dHigh;
+        bool bWithin;
+    };
+    const double sentTarget = static_cast<double>(0.3F * 760.0F) / 760.0;   // 0.300000020
+    const Case cases[] = {
+        {0.05, 0.30, 0.30, true},
+        {0.05, sentTarget, 0.30, true},
+        {0.05, 0.30 * (1.0 + 2.0e-7), 0.30, true},
+        {0.05, 0.30 * (1.0 + 3.0e-7), 0.30, false},
+        {0.05, 0.3000010, 0.30, false},
+        {0.05, static_cast<double>(0.05F), 0.30, true},
+        {0.05, 0.05 * (1.0 - 2.0e-7), 0.30, true},
+        {0.05, 0.0499, 0.30, false},
+        {0.0, 0.0, 1.0, true},
+        {0.0, -1e-12, 1.0, false},
+        {228.0, 228.0000153, 400.0, true},
+        {0.05, std::nan(""), 0.30, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PressureWithin(c.dLow, c.dPressure, c.dHigh), c.bWithin)
+            << c.dLow << " " << c.dPressure << " " << c.dHigh;
+}

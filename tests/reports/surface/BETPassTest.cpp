@@ -60,6 +60,37 @@ TEST(BETPass, SampleFitComesFromItsMeasuredPoints)
     EXPECT_EQ(values[0], fit.GetSurfaceArea());
 }
 
+// The analyzer sends pressures in single precision: a point measured at the
+// target 0.30 arrives as 0.300000020 (float 0.3 times 760 mmHg, over
+// 760 mmHg) and still lies on the range's upper end; a point one part in a
+// million past it does not.
+TEST(BETPass, APointAtTheRangeEndInSinglePrecisionIsFitted)
+{
+    const float target = 0.3F;
+    const double sent = static_cast<double>(target * 760.0F) / 760.0;
+    ASSERT_GT(sent, 0.3);
+    EXPECT_NEAR(sent, 0.300000020, 1e-9);
+    struct Case {
+        double dLast;
+        std::size_t nFitted;
+    };
+    for (const Case& c : {Case{sent, 6u}, Case{0.3, 6u}, Case{0.3000003, 5u}}) {
+        auto type = std::make_unique<CBETReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_BET));
+        type->SetFitRange(0.05, 0.30);
+        auto* pSet = new GAD(nullptr);
+        const double xs[] = {0.05, 0.10, 0.15, 0.20, 0.25, c.dLast};
+        for (double x : xs)
+            pSet->GetPoints().Append(CPressureData(x * 760.0, x, 60.0 + 100.0 * x, 0.0, 0));
+        pSet->SetBranchCount(0, 6);
+        pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 1.0);
+        pSet->SetProperty(GAD::PROP_CROSS_SECTION, 0.162);
+        GADList list;
+        ASSERT_TRUE(list.Append(pSet));
+        ASSERT_EQ(type->Calculate(list), 1);
+        EXPECT_EQ(type->Fit(0).GetFittedPressures().size(), c.nFitted) << c.dLast;
+    }
+}
+
 TEST(BETPass, ShortInterpolationTableFailsTheSample)
 {
     auto type = NewFittedBET();

@@ -72,7 +72,9 @@ TEST_F(BETReportOutputTest, ThePlotLegendNamesPointsOutsideTheFitRangeOnlyWhenTh
         EXPECT_EQ(pdfText.find(outside) != std::string::npos, bOutside) << pdfText;
         // The points table's narrow columns break their headings between
         // words: each unit stands whole on a line of its own.
-        for (const char16_t* unit : {u"(cm\u00B3/g STP)", u"(p/p\u00B0)", u"(p\u00B0/p)"})
+        // The transform's column and axis show the unit of the transform's
+        // values, 1/[Q(p°/p - 1)] in g/cm³ STP.
+        for (const char16_t* unit : {u"(cm\u00B3/g STP)", u"(p/p\u00B0)", u"(g/cm\u00B3 STP)"})
             EXPECT_NE(pdfText.find(CStr(unit).ToUtf8()), std::string::npos) << CStr(unit).ToUtf8() << "\n" << pdfText;
         pFrame->DestroyWindow();
         platform::PumpMessages();

@@ -192,6 +192,39 @@ TEST(LangmuirFit, GuardsAndFitRangeEnds)
     EXPECT_TRUE(Contains(type->GetErrorList(), CLangmuirReportType::IDS_TOO_FEW_POINTS));
 }
 
+// At the curve's pole (K p = -1) the fitted quantity is 0, also where K p
+// rounds to a neighbour of -1 (K taken as -1 / p, and that K moved by an ulp
+// or two each way), in every build; a point near the pole but outside the
+// rounding keeps its (large) value.
+TEST(LangmuirFit, QuantityAtThePoleIsZeroWithinRounding)
+{
+    int nRemainders = 0;   // cases whose K p + 1 is not exactly 0
+    for (const double p : {100.0, 49.0, 98.6, 3.0, 0.1, 760.0, 1e-3, 123456.7}) {
+        const double k = -1.0 / p;
+        double below = k;
+        double above = k;
+        std::vector<double> ks{k};
+        for (int i = 0; i < 2; ++i) {
+            below = std::nextafter(below, -1e300);
+            above = std::nextafter(above, 1e300);
+            ks.push_back(below);
+            ks.push_back(above);
+        }
+        for (const double kk : ks) {
+            nRemainders += kk * p + 1.0 != 0.0 ? 1 : 0;
+            EXPECT_EQ(CLangmuirReportType::LangmuirQuantity(p, 50.0, kk), 0.0) << "p " << p << ", K " << kk;
+        }
+    }
+    EXPECT_GT(nRemainders, 10) << "the cases should leave rounding remainders of K p + 1";
+    // K p + 1 = 1e-9 (to the rounding of K): p K Vm / (K p + 1) with Vm 1 is
+    // -(1 - 1e-9) / 1e-9.
+    const double k = (-1.0 + 1e-9) / 100.0;
+    EXPECT_NEAR(CLangmuirReportType::LangmuirQuantity(100.0, 1.0, k), -(1.0 - 1e-9) / 1e-9, 1e-6 * 1e9);
+    // Far from the pole, and with K 0.
+    EXPECT_NEAR(CLangmuirReportType::LangmuirQuantity(50.0, 100.0, 0.01), 100.0 / 3.0, 1e-12);
+    EXPECT_EQ(CLangmuirReportType::LangmuirQuantity(50.0, 100.0, 0.0), 0.0);
+}
+
 TEST(LangmuirFit, LineWithoutSlopeOrInterceptFailsTheDataSet)
 {
     struct SCase {

@@ -3,10 +3,14 @@
 // to the lines, and the clipped line segments.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include "../ReportUiTest.h"
 #include "reports/model/ReportGraphData.h"
+#include "platform/ui/QtBridge.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 
 namespace {
@@ -169,6 +173,59 @@ TEST_F(RangeWinTest, DraggingTheLowLinePastTheHighOneReportsTheRangeInOrder)
     EXPECT_EQ(pane.calls[1].hi, moved);
     ASSERT_EQ(selection.calls.size(), 2u);
     EXPECT_TRUE(selection.calls[1].bFinal);
+}
+
+// The mouse as a user moves it: a press right on the high line, a few
+// moves with the button held and a release, with no move before the press
+// (the pointer came from another window).
+TEST_F(RangeWinTest, APressOnALineGrabsItWithoutAMoveBefore)
+{
+    Curve({0.1, 0.3, 0.5}, {10, 30, 50});
+    FixAxes();
+    RecordingRangeNotify selection;
+    m_win.SetRangeAndPoints(0.05, 0.3, {}, &selection, 0);
+    Create();
+    QWidget* pWidget = platform::WidgetOf(m_win.m_hWnd);
+    ASSERT_NE(pWidget, nullptr);
+    EXPECT_TRUE(pWidget->hasMouseTracking());
+    const int y = MidY();
+    auto send = [pWidget](QEvent::Type type, int x, int yy, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(x, yy), pWidget->mapToGlobal(QPointF(x, yy)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(pWidget, &event);
+    };
+    send(QEvent::MouseButtonPress, XPixel(0.3), y, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(m_win.GetState(), CReportGraphRangeWin::kDragHigh);
+    for (double v : {0.28, 0.25, 0.22, 0.2})
+        send(QEvent::MouseMove, XPixel(v), y, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, XPixel(0.2), y, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(m_win.GetHigh(), 0.2, 0.005);
+    EXPECT_EQ(m_win.GetLow(), 0.05);
+    ASSERT_FALSE(selection.calls.empty());
+    EXPECT_TRUE(selection.calls.back().bFinal);
+    EXPECT_EQ(selection.calls.back().hi, m_win.GetHigh());
+    // No readout came up: the press went to the line, not to the band.
+    EXPECT_FALSE(m_win.GetCursor(0).bShown);
+    // A move without a button over the low line puts the pointer over it.
+    send(QEvent::MouseMove, XPixel(0.05), y, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(m_win.GetState(), CReportGraphRangeWin::kOverLow);
+}
+
+TEST_F(PointWinTest, APressOnAMarkerGrabsItWithoutAMoveBefore)
+{
+    Curve({0.1, 0.3, 0.5}, {10, 30, 50});
+    FixAxes();
+    RecordingLineNotify line;
+    m_win.SetLineCount(1);
+    m_win.SetLine(0, 0.4, &line);
+    Create();
+    const int y = MidY();
+    m_win.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<unsigned>(XPixel(0.4)), static_cast<unsigned>(y)));
+    EXPECT_EQ(m_win.GetState(), CReportGraphPointWin::kDrag);
+    m_win.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<unsigned>(XPixel(0.6)), static_cast<unsigned>(y)));
+    m_win.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(static_cast<unsigned>(XPixel(0.6)), static_cast<unsigned>(y)));
+    EXPECT_NEAR(m_win.GetLine(0), 0.6, 0.005);
+    ASSERT_FALSE(line.moves.empty());
+    EXPECT_TRUE(line.moves.back().bFinal);
 }
 
 TEST_F(RangeWinTest, ADropLeftOfThePlotKeepsTheLastMoveAndStillEndsTheDrag)

@@ -307,3 +307,41 @@ TEST_F(MethodSetupFileTest, MethodFileReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+// Every choice set a class offers that ticks BET (choice 1) leaves the
+// analysis at least three targets in BET's default range 0.05 to 0.30: the
+// rows' pressure steps expanded as the analysis expands them.
+TEST(MethodSetup, EveryClassThatTicksBETMeasuresThreePointsInItsRange)
+{
+    for (int nClass = 0; nClass < 7; ++nClass) {
+        for (int nKind : {ADS_N2, ADS_KR}) {
+            const std::vector<int> offered = Offered(nClass, nKind);
+            for (unsigned mask = 0; mask < (1u << offered.size()); ++mask) {
+                std::vector<int> checked;
+                for (std::size_t i = 0; i < offered.size(); ++i)
+                    if ((mask & (1u << i)) != 0)
+                        checked.push_back(offered[i]);
+                const SMethodChoices c = Choices(nClass, checked, nKind);
+                if (!c.Has(1) || nKind == ADS_KR)
+                    continue;
+                CPressureTable table(nullptr);
+                FillPressureTable(table, c);
+                std::vector<DPressureAbs> absolute;
+                std::vector<DPressureRel> relative;
+                std::vector<DVolumeAds> dose;
+                std::vector<DEquilibrationInterval> interval;
+                WORD nRising = 0;
+                table.ExpandTargets(absolute, relative, dose, interval, nRising);
+                int nInRange = 0;
+                for (WORD k = 0; k < nRising && k < relative.size(); ++k)
+                    if (relative[k].GetValue() >= 0.05 - 1e-9 && relative[k].GetValue() <= 0.30 + 1e-9)
+                        ++nInRange;
+                EXPECT_GE(nInRange, 3) << "class " << nClass << ", choices mask " << mask;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
@@ -104,14 +105,18 @@ TEST_F(UDRScriptEditorTest, CancelInterruptsALoopingScript)
 {
     InstallUDRScriptApiModule();
     SetUDRScriptConfirmation([](const CStr&, const CStr&) { return true; });
-    const auto start = std::chrono::steady_clock::now();
-    SetUDRScriptWaiter([start](const std::shared_ptr<CUDRScript>& job) {
-        WaitForUDRScript(job, [start] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300); });
+    // Cancelled once the script has printed and entered its loop (it leaves
+    // a file to say so).
+    const std::filesystem::path marker = halden::test::FreshFolder() / "spinning";
+    SetUDRScriptWaiter([marker](const std::shared_ptr<CUDRScript>& job) {
+        WaitForUDRScript(job, [marker] { return std::filesystem::exists(marker); });
     });
     CUserDefReportType type;
     auto& config = *type.GetState()->configs[2];
     config.enabled = 1;
-    config.scriptId = type.GetState()->scripts->Add(CStr(u"loop"), CStr(u"print('spinning')\nwhile True:\n    pass\n"));
+    config.scriptId = type.GetState()->scripts->Add(
+        CStr(u"loop"), CStr::FromUtf8("print('spinning')\nopen(r'" + marker.string() +
+                                      "', 'w').close()\nwhile True:\n    pass\n"));
     GADList dataSets;
     EXPECT_EQ(type.DoPlotReport(dataSets, 1), 1);
     ASSERT_EQ(type.GetSubReportCount(), 1);

@@ -389,6 +389,27 @@ std::shared_ptr<CDiagDataDGX> FindDegasDiagnostics(const void* pUnit)
     return it != Diagnostics().end() ? it->second : nullptr;
 }
 
+std::shared_ptr<CDiagDataDGX> EnsureDegasDiagnostics(CInstrumentSystemKex& unit)
+{
+    // The operation source each unit's record follows: a unit that connects
+    // again gets a new record on its new source.
+    static std::map<const void*, const void*> s_sources;
+    CInstrumentDGX* pInstrument = unit.GetInstrument();
+    const auto& pConfig = unit.GetKexConfig();
+    if (pInstrument == nullptr || pConfig == nullptr)
+        return FindDegasDiagnostics(&unit);
+    const void* pSource = pInstrument->GetOperationSource();
+    if (auto pFound = FindDegasDiagnostics(&unit); pFound != nullptr && s_sources[&unit] == pSource)
+        return pFound;
+    auto pDiagnostics = std::make_shared<CDiagDataDGX>(
+        pConfig, CDiagDataDGX::FileFor(pConfig->GetCalibrationFileSpec(), pConfig->GetNameText()),
+        pInstrument->GetOperationSource());
+    Diagnostics()[&unit] = pDiagnostics;
+    s_sources[&unit] = pSource;
+    unit.KeepPart(pDiagnostics);
+    return pDiagnostics;
+}
+
 void InstallDegasCalibration()
 {
     static bool s_bInstalled = false;
@@ -414,12 +435,9 @@ void InstallDegasCalibration()
             return;
         pCal->SetChannel(pInstrument->GetOperationChannel());
         pCal->Start(pInstrument->GetOperationSource());
-        const auto& pConfig = unit.GetKexConfig();
-        auto pDiagnostics = std::make_shared<CDiagDataDGX>(
-            pConfig, CDiagDataDGX::FileFor(pConfig->GetCalibrationFileSpec(), pConfig->GetNameText()),
-            pInstrument->GetOperationSource());
-        Diagnostics()[&unit] = pDiagnostics;
-        unit.KeepPart(std::move(pDiagnostics));
+        // The record may exist already: a diagnostics window restored at the
+        // start is opened before the unit is told it is connected.
+        (void)EnsureDegasDiagnostics(unit);
         // The zero and servo calibrations come after the object started.
         AddDegasCalibrationWizards(unit);
     };

@@ -33,6 +33,7 @@
 #include "degas/unit/OperDGX.h"
 
 class CInstConfigKex;
+class CInstrumentSystemKex;
 class CScrScriptDGX;
 class CFileManager;
 namespace NInstLog {
@@ -167,6 +168,9 @@ CCalSystemDGX* FindDegasCalibration(const void* pUnit);
 // The diagnostics record of a connected unit object, or none.
 class CDiagDataDGX;
 std::shared_ptr<CDiagDataDGX> FindDegasDiagnostics(const void* pUnit);
+// The unit's diagnostics record on its current operation source, made when
+// the unit has none yet or connected again; null while it is not connected.
+std::shared_ptr<CDiagDataDGX> EnsureDegasDiagnostics(CInstrumentSystemKex& unit);
 
 // The section texts of the record's report (Vacuum Gauge, Pressure Offset,
 // Pressure Scale, Servo Valve), each ending in its empty lines.

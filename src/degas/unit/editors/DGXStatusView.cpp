@@ -54,11 +54,15 @@ CDGXStatusView::CDGXStatusView(CWnd* pFrame, const CRect& rect, CComDGXOpFE* pCh
     }
     m_pRows->SetChanged([this](int nPort) {
         ApplyButtons(nPort);
-        if (::IsWindow(GetSafeHwnd()))
+        if (::IsWindow(GetSafeHwnd())) {
             InvalidateRect(nullptr, FALSE);
+            SetAccessibleDescription(GetShownText().ToU16String());
+        }
     });
     if (pSource != nullptr)
         m_pRows->Attach(pSource);
+    if (::IsWindow(GetSafeHwnd()))
+        SetAccessibleDescription(GetShownText().ToU16String());
     CRect client(0, 0, 0, 0);
     if (::IsWindow(GetSafeHwnd()))
         GetClientRect(&client);
@@ -70,6 +74,21 @@ CDGXStatusView::~CDGXStatusView()
 {
     m_pRows->DetachFromSource();
     m_pRows->SetChanged({});
+}
+
+CStr CDGXStatusView::GetShownText() const
+{
+    const std::u16string state = CStr(static_cast<UINT>(CDGXStatusRows::IDS_STATE_LABEL)).ToU16String();
+    const std::u16string message = CStr(static_cast<UINT>(CDGXStatusRows::IDS_MESSAGE_LABEL)).ToU16String();
+    std::u16string text;
+    for (int p = 0; p < kDegasPortsKex; ++p) {
+        const CDGXStatusRows::SRow& row = m_pRows->Row(p);
+        if (!text.empty())
+            text += u'\n';
+        text += static_cast<char16_t>(u'1' + p);
+        text += u": " + state + u" " + row.state.ToU16String() + u"; " + message + u" " + row.message.ToU16String();
+    }
+    return CStr(std::move(text));
 }
 
 CZVButtonField* CDGXStatusView::GetButton(int nId) const { return dynamic_cast<CZVButtonField*>(FindField(static_cast<UINT>(nId))); }

@@ -42,6 +42,9 @@ public:
     CDGXStatusRows& GetRows() { return *m_pRows; }
     const SDGXStatusLayout& GetLayout() const { return m_Layout; }
     CZVButtonField* GetButton(int nId) const;
+    // The rows as a screen reader reads them (the view's description), one
+    // line per port: "<port>: Status: <state>; Message: <message>".
+    CStr GetShownText() const;
 
     void Draw(CDC* pDC) override;
     void OnDraw(CDC* pDC) override;

@@ -40,7 +40,9 @@ CWnd* MakeDiagView(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& 
     CInstrumentSystemKex* pUnit = UnitOf(pContext);
     if (pUnit == nullptr)
         return nullptr;
-    std::shared_ptr<CDiagDataDGX> pData = FindDegasDiagnostics(pUnit);
+    // A window restored at the start comes before the unit's connection has
+    // made the record.
+    std::shared_ptr<CDiagDataDGX> pData = EnsureDegasDiagnostics(*pUnit);
     return pData != nullptr ? new CDiagViewDGX(std::move(pData), pFrame, rect) : nullptr;
 }
 

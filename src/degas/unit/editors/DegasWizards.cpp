@@ -4,9 +4,11 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/OptionKeys.h"
 #include "degas/unit/DegasSamplesData.h"
 #include "degas/unit/InstConfigKex.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinConst.h"
 #include "sample/DegasCond.h"
 #include "sample/SampleBase.h"
@@ -569,16 +571,70 @@ void CWizTypeQuickStart::ReleaseWorking()
 
 // ---- installation ------------------------------------------------------------------------------
 
+CDegasWizardWindow::CDegasWizardWindow(std::shared_ptr<CInstrumentWindowUnit> pUnit,
+                                       std::shared_ptr<CInstConfigKex> pConfig, std::shared_ptr<CWizConfMonType> pType,
+                                       CFileManager* pManager, std::function<bool()> wizardOpen)
+    : CWizConfMon(std::move(pUnit), pConfig, std::move(pType), pManager),
+      m_pKexConfig(std::move(pConfig)),
+      m_WizardOpen(std::move(wizardOpen))
+{
+}
+
+CStr CDegasWizardWindow::GetGreyReason()
+{
+    if (IsCommandEnabled() || IsOptionKeyOn(kOptionKeySecuredMode))
+        return CStr();
+    if (m_WizardOpen && m_WizardOpen())
+        return CStr(IDS_WINDOW_OPEN);
+    if (m_pKexConfig != nullptr && !m_pKexConfig->HasFreePort())
+        return CStr(IDS_ALL_PORTS_BUSY);
+    return CStr();
+}
+
+void CDegasWizardWindow::OnMenuSetup(UINT nCommandId)
+{
+    CMenu* pMenu = AfxGetMainWnd() != nullptr ? AfxGetMainWnd()->GetMenu() : nullptr;
+    if (pMenu != nullptr) {
+        std::u16string text;
+        if (pMenu->GetMenuString(nCommandId, text, MF_BYCOMMAND) > 0 || !text.empty()) {
+            if (m_BaseText.empty())
+                m_BaseText = text;
+            const CStr reason = GetGreyReason();
+            const std::u16string wanted = reason.IsEmpty() ? m_BaseText : m_BaseText + u" " + reason.ToU16String();
+            if (wanted != text)
+                pMenu->ModifyMenu(nCommandId, MF_BYCOMMAND | MF_STRING, nCommandId, wanted.c_str());
+        }
+    }
+    CWizConfMon::OnMenuSetup(nCommandId);
+}
+
+bool OpenDegasStatusWindow(CDegasSystemKex& system)
+{
+    CInstrumentSystemKex* pUnit = system.GetUnit();
+    if (pUnit == nullptr || system.GetConfig() == nullptr)
+        return false;
+    const auto nId = static_cast<UINT>(system.GetConfig()->GetUnitIndex() + CDegasSystemKex::kStatusWindowOffset);
+    for (CInstrumentControllerBase* pController : pUnit->GetWindowControllers())
+        if (pController != nullptr && pController->GetCommandId() == nId) {
+            pController->OpenOrRestore();
+            return pController->GetFrame() != nullptr;
+        }
+    return false;
+}
+
 void InstallDegasWizards()
 {
+    CDegasSystemKex::SetStatusWindowShower(&OpenDegasStatusWindow);
     CDegasSystemKex::SetWindowMaker([](CDegasSystemKex& system) {
         CInstrumentSystemKex* pUnit = system.GetUnit();
         if (pUnit == nullptr)
             return;
         const auto keep = [&](std::shared_ptr<CWizConfMonType> pType) {
             pType->SetInstLog(system.GetInstLog());
-            system.KeepWindow(std::make_shared<CWizConfMon>(pUnit->GetWindowUnit(), system.GetConfig(),
-                                                            std::move(pType), system.GetFileManager()));
+            CDegasSystemKex* pSystem = &system;
+            system.KeepWindow(std::make_shared<CDegasWizardWindow>(
+                pUnit->GetWindowUnit(), system.GetConfig(), std::move(pType), system.GetFileManager(),
+                [pSystem] { return pSystem->IsWizardOpen(); }));
         };
         keep(std::make_shared<CWizTypeDegas>(system, system.GetConfig(), system.GetSamplesData(),
                                              system.GetFileManager()));

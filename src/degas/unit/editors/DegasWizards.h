@@ -28,6 +28,7 @@
 #include "ui/Container.h"
 #include "ui/ZVFormView.h"
 #include "degas/unit/editors/EvacBackfillWiz.h"
+#include "instrument/confmon/WizConfMonCtrl.h"
 
 class CDegasCond;
 class CFileManager;
@@ -196,9 +197,41 @@ private:
     bool m_bModified = false;
 };
 
+// The window of one of the four wizards on the unit's menu. The degas,
+// evacuate and backfill commands are greyed while the degas system cannot
+// start (CanStart); their items then say why: 11296 while another of the
+// three windows of the unit is open, 11297 while every port is busy. The
+// quick-start command is never greyed (outside the secured mode, whose
+// logon greys every wizard as its controller says, without a reason).
+class CDegasWizardWindow : public CWizConfMon {
+public:
+    static constexpr UINT IDS_WINDOW_OPEN = 11296;
+    static constexpr UINT IDS_ALL_PORTS_BUSY = 11297;
+
+    // wizardOpen answers whether one of the unit's degas, evacuate and
+    // backfill windows is open (the degas system's flag).
+    CDegasWizardWindow(std::shared_ptr<CInstrumentWindowUnit> pUnit, std::shared_ptr<CInstConfigKex> pConfig,
+                       std::shared_ptr<CWizConfMonType> pType, CFileManager* pManager,
+                       std::function<bool()> wizardOpen);
+    // The item's text (its first text, with the reason while greyed), then
+    // the controller's enabling.
+    void OnMenuSetup(UINT nCommandId) override;
+    // Why the command is greyed; empty while it is enabled.
+    CStr GetGreyReason();
+
+private:
+    std::shared_ptr<CInstConfigKex> m_pKexConfig;
+    std::function<bool()> m_WizardOpen;
+    std::u16string m_BaseText;
+};
+
 const SWizConfMonKind& DegasWizardKind();
 const SWizConfMonKind& QuickStartWizardKind();
 
+// Opens or brings forward the status window of a system's unit; false
+// when the unit has none.
+bool OpenDegasStatusWindow(CDegasSystemKex& system);
+
 // Makes the degas, quick-start, evacuate and backfill windows of every
-// degas system.
+// degas system, and lets the systems open their units' status windows.
 void InstallDegasWizards();

@@ -107,6 +107,16 @@ CDFTReportEditor::CDFTReportEditor(CContainer* pFrame, UINT nFormId, CDFTReportT
     }
     if (HasControl(IDC_SUB_REPORT_EDIT))
         m_pEdit = AddButton(*this, IDC_SUB_REPORT_EDIT, &CDFTReportEditor::OnSubReportEdit);
+    // Settings that name no model yet show the model the report uses for
+    // the sample.
+    if (dft::NamesNoModel(m_type.m_model))
+        if (IReportSample* pOwn = m_type.GetOwnSample()) {
+            GAD dataSet(pOwn);
+            (void)pOwn->PrepareDataSet(dataSet);
+            const CDFTModelID chosen = dft::ModelForDataSet(m_type.m_model, dataSet);
+            if (!dft::NamesNoModel(chosen))
+                m_type.m_model = chosen;
+        }
     m_pModel = new CDFTModelIDEdit(GetDFTModelList(), m_type.m_model, this, IDC_MODEL_BASE, this,
                                    m_type.IsDualModel());
     // The dual-model page: the second model and the second sample.

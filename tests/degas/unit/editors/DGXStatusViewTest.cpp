@@ -112,6 +112,22 @@ TEST_F(DGXStatusViewTest, TheReplayedStatesSetEveryRowsButtonsAndAPictureShowsTh
         EXPECT_EQ(CStr(pView->GetButton(200 + p)->GetWindowText()).ToUtf8(), "Skip");
     }
     EXPECT_EQ(pView->GetRows().Row(3).message.ToUtf8(), "/home/lab/samples/zeolite-13x.smp");
+    // A screen reader reads the six rows from the view's description.
+    std::vector<std::string> lines;
+    std::string shown = pView->GetShownText().ToUtf8();
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t end = shown.find('\n', at);
+        lines.push_back(shown.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 6u);
+    for (int p = 0; p < kDegasPortsKex; ++p) {
+        const CDGXStatusRows::SRow& row = pView->GetRows().Row(p);
+        EXPECT_EQ(lines[static_cast<std::size_t>(p)], std::to_string(p + 1) + ": " + Text(11273) + " " +
+                                                           row.state.ToUtf8() + "; " + Text(11272) + " " +
+                                                           row.message.ToUtf8());
+    }
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 33), "/home/lab/samples/zeolite-13x.smp");
 
     pView->MoveWindow(CRect(0, 0, 114 * W + 40, 18 * L + 40), TRUE);
     pView->InvalidateRect(nullptr, FALSE);

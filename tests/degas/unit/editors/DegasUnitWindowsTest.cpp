@@ -4,7 +4,8 @@
 // that order, each opening with its own view) and its service-test
 // windows, whose schematic tab takes the unit's schematic; its zero and
 // servo calibration windows run their scripts on the demonstration unit to
-// a merged record. Pictures of the schematic and diagnostics windows.
+// a merged record; a degas start brings its status window forward without
+// ever closing it. Pictures of the schematic and diagnostics windows.
 //
 // The calibration hooks are installed once per program and the unit world
 // clears the hooks when it goes: this program has one test of a started
@@ -21,6 +22,9 @@
 #include "degas/unit/editors/CalTypeDGX.h"
 #include "degas/unit/editors/DGXStatusView.h"
 #include "degas/unit/editors/DegasUnitWindows.h"
+#include "degas/unit/editors/DegasWizards.h"
+#include "degas/unit/DegasSystemKex.h"
+#include "storage/FileManager.h"
 #include "degas/unit/editors/DiagViewDGX.h"
 #include "degas/unit/editors/ManualControlViewDGX.h"
 #include "storage/PostWatch.h"
@@ -100,6 +104,25 @@ TEST_F(DegasUnitWindowsTest, AConnectedUnitOpensItsFourWindowsAndRunsItsCalibrat
     EXPECT_EQ(CInstrumentSystemKex::GetDiagWindowInfo().strPlacementKey.ToUtf8(), "DGXDiagViewWindow");
 
     EXPECT_NE(dynamic_cast<CDGXStatusView*>(Open(controllers[0])), nullptr);
+    // A degas start brings the status window forward: an open one stays
+    // open (its command would close it), a closed one opens.
+    {
+        CFileManager manager(CStr(u"HALDEN-1"), false);
+        CDegasSystemKex system(pUnit, *pUnit->GetInstrument(), pUnit->GetKexConfig(), nullptr, &manager);
+        CDegasSystemKex::SetStatusWindowShower(&OpenDegasStatusWindow);
+        system.ShowStatusWindow();
+        platform::PumpMessages();
+        EXPECT_NE(controllers[0]->GetFrame(), nullptr);
+        controllers[0]->CloseFrame();
+        platform::PumpMessages();
+        ASSERT_EQ(controllers[0]->GetFrame(), nullptr);
+        system.ShowStatusWindow();
+        platform::PumpMessages();
+        auto* pFrame = dynamic_cast<CInstrumentSimpleFrame*>(controllers[0]->GetFrame());
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_NE(dynamic_cast<CDGXStatusView*>(pFrame->GetMainView()), nullptr);
+        CDegasSystemKex::SetStatusWindowShower(nullptr);
+    }
     // The event log makes its own view (its viewer is not part of this
     // program): the window opens.
     Open(controllers[1]);

@@ -2,7 +2,8 @@
 // headless, with pictures: ticked ports and values go to the degas system
 // and the window closes; a ticked port that became busy is unticked,
 // disabled and reported and nothing goes; Start needs a ticked port; the
-// evacuate page shows three values, the backfill page one, neither a gas.
+// evacuate page shows three values, the backfill page one, neither a gas;
+// the unit menu's item is greyed with its reason while the unit cannot start.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/Format.h"
 #include "degas/unit/DegasSystemKex.h"
 #include "degas/unit/InstConfigKex.h"
+#include "degas/unit/editors/DegasWizards.h"
 #include "degas/unit/editors/EvacBackfillWiz.h"
 #include "storage/FileManager.h"
 #include "ui/ZVCheckField.h"
@@ -192,6 +194,40 @@ TEST_F(EvacBackfillWizTest, TheCommandFollowsTheDegasSystem)
     EXPECT_TRUE(pType->IsAvailable());
     EXPECT_TRUE(pType->GetCancelLogText().IsEmpty());
     EXPECT_FALSE(pType->HasOperation());
+}
+
+TEST_F(EvacBackfillWizTest, TheGreyedItemSaysWhyAndTakesItsTextBackWhenEnabled)
+{
+    bool bWizardOpen = false;
+    pConfig = std::make_shared<CEvacBackfillConfigKex>(true, &system, unit);
+    pType = std::make_shared<CWizTypeEvacBackfillKex>(system, pConfig);
+    auto window = std::make_unique<CDegasWizardWindow>(m_pUnit, unit, pType, &manager, [&] { return bWizardOpen; });
+    const UINT nId = window->GetCommandId();
+    EXPECT_EQ(nId, static_cast<UINT>(m_pUnit->GetUnitIndex() + 32));
+    m_Menu.AppendMenu(MF_STRING, nId, u"Evacuate p&orts...");
+    auto shown = [&] {
+        window->OnMenuSetup(nId);
+        const bool bGrey = (m_Menu.GetMenuState(nId, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        return std::pair<std::string, bool>(CStr(m_Menu.GetMenuString(nId, MF_BYCOMMAND)).ToUtf8(), bGrey);
+    };
+    using Item = std::pair<std::string, bool>;
+    EXPECT_EQ(shown(), (Item{"Evacuate p&orts...", false}));
+
+    // Another of the unit's three windows is open.
+    system.bCanStart = false;
+    bWizardOpen = true;
+    EXPECT_EQ(shown(), (Item{"Evacuate p&orts... " + CStr(11296u).ToUtf8(), true}));
+    // Every port busy.
+    bWizardOpen = false;
+    for (int p = 0; p < 6; ++p)
+        unit->SetPortBusy(p);
+    EXPECT_EQ(shown(), (Item{"Evacuate p&orts... " + CStr(11297u).ToUtf8(), true}));
+    // Free again: the item's own text, enabled.
+    unit->ClearPortBusy(2);
+    system.bCanStart = true;
+    EXPECT_EQ(shown(), (Item{"Evacuate p&orts...", false}));
+    EXPECT_EQ(shown(), (Item{"Evacuate p&orts...", false}));
+    window.reset();
 }
 
 } // namespace

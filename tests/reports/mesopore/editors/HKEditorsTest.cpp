@@ -254,10 +254,10 @@ TEST_F(HKEditorTest, ThePlotEditorShowsTheCaptionUnitAndLimitsOfItsKindAndUnits)
         double yShown;        // the stored 0.5 in the unit
     };
     const SCase cases[] = {
-        {0, 1, 2, "Cumulative Pore Volume Plot (Diameter)", "cm³", 0.5},
+        {0, 1, 2, "Cumulative Pore Volume Plot (Diameter)", "cm³/g", 0.5},
         {1, 1, 2, "dV/dw Pore Volume Plot (Diameter)", "cm³/g·Å", 0.5},
         {1, 0, 3, "dV/dw Pore Volume Plot (Radius)", "cm³/g·nm", 5.0},
-        {0, 0, 3, "Cumulative Pore Volume Plot (Radius)", "cm³", 0.5},
+        {0, 0, 3, "Cumulative Pore Volume Plot (Radius)", "cm³/g", 0.5},
     };
     m_pType->GetPlot(0).AxisLimits(1).y = 0.5;
     CContainer* pFrame = NewFrame();

@@ -157,7 +157,7 @@ TEST_F(MPEditorTest, ThePlotEditorShowsTheCaptionUnitAndLimitsOfItsKindAndUnits)
         double yShown;        // the stored 0.5 in the unit
     };
     const SCase cases[] = {
-        {0, 1, 2, "Cumulative Pore Volume Plot (Diameter)", "cm³", 0.5},
+        {0, 1, 2, "Cumulative Pore Volume Plot (Diameter)", "cm³/g", 0.5},
         {2, 1, 2, "Cumulative Surface Area Plot (Diameter)", "m²/g", 0.5},
         {3, 1, 3, "dS/dt Surface Area Plot (Radius)", "m²/g·Å", 0.5},
         {3, 0, 3, "dS/dt Surface Area Plot (Radius)", "m²/g·nm", 5.0},

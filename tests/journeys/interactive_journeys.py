@@ -1,0 +1,424 @@
+#!/usr/bin/python3
+"""The interactive report editors and the DFT reports, as a user meets them.
+
+Usage: interactive_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+
+Each journey imports an isotherm into a new sample (journeys.py), opens the
+sample's interactive editors and reports, moves the fit range with the mouse
+as a user does (press, move in steps, release) and checks what the program
+shows against an independent computation with numpy and scipy.
+"""
+
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import journeys  # noqa: E402
+from halden_desktop import (Failure, check, extents, name_of, note, role_of, run_journey, showing,  # noqa: E402
+                            text_of, wait_for, walk)
+
+# The limit lines of a range window: solid blue, two pixels wide.
+LIMIT_BLUE = (0, 0, 255)
+
+
+def limit_lines(shot, box, least=40):
+    """The screen x of each vertical limit line inside the box (x, y, w, h)
+    of the screenshot: runs of columns with at least `least` pure blue
+    pixels, each given by its middle."""
+    from PIL import Image
+    with Image.open(shot) as image:
+        pixels = image.convert("RGB").load()
+        x0, y0, w, h = box
+        columns = [x for x in range(max(x0, 0), x0 + w)
+                   if sum(1 for y in range(y0, y0 + h) if pixels[x, y] == LIMIT_BLUE) >= least]
+    runs = []
+    for x in columns:
+        if runs and x - runs[-1][-1] <= 1:
+            runs[-1].append(x)
+        else:
+            runs.append([x])
+    return [(r[0] + r[-1]) / 2.0 for r in runs]
+
+
+def quadrant(frame, which):
+    """The screen box of one pane of an interactive editor that fills the
+    window: the panes take the left 64 % in two rows (0 top, 2 bottom), the
+    right column holds the form (1) and the isotherm (3)."""
+    x, y, w, h = extents(frame)
+    column = int(w * 0.64)
+    row = h // 2
+    return {0: (x, y, column, row), 1: (x + column, y, w - column, row),
+            2: (x, y + row, column, h - row), 3: (x + column, y + row, w - column, h - row)}[which]
+
+
+def drag(run, start, end, steps=8):
+    """A press at start, moves with the button held in steps, a release at
+    end: the mouse as a user drags it."""
+    x0, y0 = start
+    x1, y1 = end
+    run.desktop.xdotool("mousemove", "--sync", int(round(x0)), int(round(y0)))
+    time.sleep(0.1)
+    run.desktop.xdotool("mousedown", "1")
+    for k in range(1, steps + 1):
+        x = x0 + (x1 - x0) * k / steps
+        y = y0 + (y1 - y0) * k / steps
+        run.desktop.xdotool("mousemove", "--sync", int(round(x)), int(round(y)))
+        time.sleep(0.05)
+    run.desktop.xdotool("mouseup", "1")
+    run.must_live("a drag")
+
+
+def result_value(run, frame, label):
+    """The number a result table of the editor shows beside the label, read
+    from the accessibility tree (a table cell, or a label)."""
+    pattern = re.compile(r"^\s*" + re.escape(label))
+    nodes = [n for n in walk(frame) if showing(n)]
+    for i, node in enumerate(nodes):
+        text = name_of(node) or text_of(node)
+        if pattern.match(text or ""):
+            inline = re.search(r"(-?[0-9]+\.[0-9]+)", text[len(label):])
+            if inline:
+                return inline.group(1)
+            for after in nodes[i + 1:i + 4]:
+                value = re.search(r"(-?[0-9]+\.[0-9]+)", name_of(after) or text_of(after) or "")
+                if value:
+                    return value.group(1)
+    return None
+
+
+def vertical_blue_runs(shot, box, least=40):
+    """The vertical limit lines inside the box of the screenshot, as
+    (x, top, bottom) on the screen: columns of pure blue at least `least`
+    pixels high, neighbouring columns of one line taken together."""
+    from PIL import Image
+    with Image.open(shot) as image:
+        rgb = image.convert("RGB")
+        pixels = rgb.load()
+        x0, y0, w, h = box
+        x0, y0 = max(x0, 0), max(y0, 0)
+        x1, y1 = min(x0 + w, rgb.width), min(y0 + h, rgb.height)
+        found = []
+        for x in range(x0, x1):
+            top = None
+            for y in range(y0, y1 + 1):
+                blue = y < y1 and pixels[x, y] == LIMIT_BLUE
+                if blue and top is None:
+                    top = y
+                elif not blue and top is not None:
+                    if y - top >= least:
+                        found.append((x, top, y - 1))
+                    top = None
+    lines = []
+    for x, top, bottom in found:
+        near = next((line for line in lines if x - line["x1"] <= 1 and abs(line["top"] - top) <= 3), None)
+        if near is not None:
+            near["x1"] = x
+        else:
+            lines.append({"x0": x, "x1": x, "top": top, "bottom": bottom})
+    return [((line["x0"] + line["x1"]) / 2.0, line["top"], line["bottom"]) for line in lines]
+
+
+def panes_of(lines):
+    """The limit lines grouped by the pane they stand in: lines of the same
+    top and bottom stand in one row of panes, taken two by two from the
+    left (each range pane shows two). Each pane is [[x_low, x_high], (top,
+    bottom)]; the panes ordered top to bottom, then left to right."""
+    rows = {}
+    for x, top, bottom in lines:
+        key = next((k for k in rows if abs(k[0] - top) <= 3 and abs(k[1] - bottom) <= 3), (top, bottom))
+        rows.setdefault(key, []).append(x)
+    panes = []
+    for key, xs in rows.items():
+        xs = sorted(xs)
+        for i in range(0, len(xs), 2):
+            panes.append([xs[i:i + 2], key])
+    return sorted(panes, key=lambda g: (g[1][0], g[0][0]))
+
+
+def wait_for_lines(run, session, frame, name, count, what):
+    """Waits until the window shows at least `count` panes with two limit
+    lines each; returns the screenshot and the panes."""
+    shots = [0]
+
+    def seen():
+        run.must_live("waiting for " + what)
+        shots[0] += 1
+        shot = run.desktop.screenshot(os.path.join(session.work, "%s-%d.png" % (name, shots[0] % 4)))
+        panes = [p for p in panes_of(vertical_blue_runs(shot, extents(frame))) if len(p[0]) == 2]
+        return (shot, panes) if len(panes) >= count else None
+    return wait_for(run.name + ": " + what, seen)
+
+
+def open_interactive(run, frame, entry):
+    """The sample window's Interactive Reports: the entry chosen and opened;
+    the editor takes the form's place."""
+    journeys.choose_view(run, frame, "Interactive Reports")
+    node = run.find("list item", entry, frame, what=entry + " in the Interactive Reports form")
+    run.click(node)
+    run.click_button(re.compile("^&?Open$"), frame)
+    wait_for("the %s editor in place of the form" % entry, lambda: not showing(node))
+
+
+def region_changed(before, after, box):
+    """Whether the box of two screenshots differs."""
+    from PIL import Image, ImageChops
+    with Image.open(before) as a, Image.open(after) as b:
+        crop = (box[0], box[1], box[0] + box[2], box[1] + box[3])
+        return ImageChops.difference(a.convert("RGB").crop(crop), b.convert("RGB").crop(crop)).getbbox() is not None
+
+
+def drag_upper_line(run, session, frame, name, fraction, panes_expected):
+    """Drags the upper limit line of the editor's first range pane (the top
+    left one) to the given fraction of the way from the lower line to it,
+    as a user does; waits until the pane shows the line there and the
+    results pane (top right) shows other results. Returns the fraction."""
+    shot, panes = wait_for_lines(run, session, frame, name, panes_expected, "the limit lines of " + name)
+    xs, (top, bottom) = panes[0]
+    x_low, x_high = xs
+    target = x_low + (x_high - x_low) * fraction
+    y = (top + bottom) / 2.0
+    note("%s: limit lines at x %.1f and %.1f (pane rows %d-%d); dragging the upper one to %.1f"
+         % (name, x_low, x_high, top, bottom, target))
+    drag(run, (x_high, y), (target, y))
+
+    def moved():
+        after = run.desktop.screenshot(os.path.join(session.work, name + "-after.png"))
+        now = [p for p in panes_of(vertical_blue_runs(after, extents(frame))) if len(p[0]) == 2]
+        if not now or abs(now[0][0][1] - target) > 2.5 or abs(now[0][0][0] - x_low) > 1.5:
+            return None
+        return after
+    after = wait_for(run.name + ": the upper line of %s where it was dropped" % name, moved)
+    results = quadrant(frame, 1)
+    check(region_changed(shot, after, results), "%s: the results did not change with the range" % name)
+    note("%s: the line stands where it was dropped and the results changed (%s)" % (name, after))
+    return fraction
+
+
+def text_report(run, session, sample_file):
+    """Start Report of the sample to a text file; its text."""
+    import analyzer_journeys
+    base = os.path.splitext(sample_file)[0]
+    before = set(os.listdir(session.folder))
+    journeys.start_report(run, sample_file, "File", "Text file (*.TXT)")
+    written = wait_for("the text report", lambda: [n for n in set(os.listdir(session.folder)) - before
+                                                    if n.upper().endswith(".TXT") and n.startswith(base)])
+    path = session.path(written[0])
+    wait_for("the text report complete", lambda: os.path.getsize(path) > 0 and
+             "BET" in analyzer_journeys.report_text(path))
+    journeys.no_message(run)
+    return analyzer_journeys.report_text(path)
+
+
+def journey_drag_limits(session):
+    """The fit range moved with the mouse in the BET, Langmuir and t-plot
+    editors: press on the upper limit line, move in steps, release. The
+    line stays where it was dropped, the results follow at once, and the
+    saved sample reports the area of numpy's fit over the new range. Edit
+    Options... of the report options opens the BET option editor."""
+    import analyzer_journeys
+    run = session.start()
+    frame, path = journeys.entered_sample_with_isotherm(run, session)
+    sample_file = os.path.basename(path)
+    points = journeys.ISOTHERM
+
+    # BET: 0.05 to 0.30 becomes 0.05 to 0.225 (the upper line dropped
+    # between the points at 0.20 and 0.25).
+    open_interactive(run, frame, "BET Reports")
+    drag_upper_line(run, session, frame, "bet", (0.225 - 0.05) / (0.30 - 0.05), 2)
+    wait_for("the sample changed", lambda: journeys.enabled(run.find("push button", "Save", frame)))
+    run.click_button("Save", frame)
+    wait_for("the sample saved", lambda: not journeys.enabled(run.find("push button", "Save", frame)))
+
+    # Langmuir and t-plot: the upper line two thirds of the way.
+    for entry, name in (("Langmuir Reports", "langmuir"), ("t-Plot Reports", "tplot")):
+        open_interactive(run, frame, entry)
+        drag_upper_line(run, session, frame, name, 2.0 / 3.0, 1)
+        wait_for("the sample changed", lambda: journeys.enabled(run.find("push button", "Save", frame)))
+        run.click_button("Save", frame)
+        wait_for("the sample saved", lambda: not journeys.enabled(run.find("push button", "Save", frame)))
+
+    # Edit Options... of the sample's report options opens the BET editor.
+    journeys.choose_view(run, frame, "Full Editor")
+    journeys.tab(run, frame, 3)
+    run.click(run.find("list item", "BET Reports", frame), offset=(60, 7))
+    run.click_button(re.compile("^&?Edit Options"), frame)
+    editor = run.find("check box", re.compile("BET"), what="the BET option editor")
+    note("Edit Options... opened the BET option editor: %s" % name_of(editor))
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+
+    text = text_report(run, session, sample_file)
+    with open(os.path.join(session.work, "report.txt"), "w") as f:
+        f.write(text)
+    expected = journeys.bet_area([p for p in points if p[0] <= 0.2])
+    shown, decimals = analyzer_journeys.printed(text, "BET surface area")
+    note("BET over 0.05-0.225: printed %.*f m²/g, numpy over the points 0.05-0.20 %.6f m²/g"
+         % (decimals, shown, expected))
+    check(journeys.agrees_to_printed_digits("%.*f" % (decimals, shown), expected),
+          "the BET area after the drag is %.*f m²/g; numpy over 0.05-0.20 gives %.6f" % (decimals, shown, expected))
+    check(not journeys.agrees_to_printed_digits("%.*f" % (decimals, shown), journeys.bet_area(points)),
+          "the BET area after the drag is still that of 0.05-0.30")
+
+
+# The isotherm of a sample whose pores follow two bands of widths, measured
+# at pressures a user types with three decimals.
+DFT_PRESSURES = [0.001, 0.002, 0.003, 0.005, 0.007, 0.01, 0.015, 0.02, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12,
+                 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95]
+
+
+def read_kernel(path):
+    """A DFT model file: (choice2, fill threshold, pressures, widths, kernel
+    rows), read as tools/make_dft_kernels.py writes it."""
+    import struct
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 0
+    version, kind, choice1, choice2, temperature = struct.unpack_from("<BHHHd", data, at)
+    at += struct.calcsize("<BHHHd")
+    check(version == 2, "the model %s has an identifier of version %d" % (path, version))
+    for _ in range(4):
+        _, _, length = struct.unpack_from("<BHI", data, at)
+        at += struct.calcsize("<BHI") + length
+    (threshold,) = struct.unpack_from("<d", data, at)
+    at += 8
+    (n,) = struct.unpack_from("<I", data, at)
+    pressures = list(struct.unpack_from("<%dd" % n, data, at + 4))
+    at += 4 + 8 * n
+    (m,) = struct.unpack_from("<I", data, at)
+    widths = list(struct.unpack_from("<%dd" % m, data, at + 4))
+    at += 4 + 8 * m
+    rows, columns = struct.unpack_from("<II", data, at)
+    at += 8
+    kernel = [list(struct.unpack_from("<%dd" % columns, data, at + 8 * columns * r)) for r in range(rows)]
+    return choice2, threshold, pressures, widths, kernel
+
+
+def dft_isotherm(source):
+    """Points (p/p°, cm³/g STP) of a sample with pores in two bands of
+    widths, from the same kernel formula the installed models hold."""
+    import math
+    sys.path.insert(0, os.path.join(source, "tools"))
+    import make_dft_kernels as kernels
+    widths = kernels.geometric(3.5, 1000.0, 80)
+    areas = [40.0 * math.exp(-(math.log(w / 12.0) / 0.25) ** 2) + 90.0 * math.exp(-(math.log(w / 45.0) / 0.3) ** 2)
+             for w in widths]
+    rows = kernels.pore_kernel(DFT_PRESSURES, widths, 0)
+    return [(p, round(sum(k * a for k, a in zip(row, areas)), 2)) for p, row in zip(DFT_PRESSURES, rows)]
+
+
+def dft_pore_volume(model_path, points):
+    """The total pore volume (cm³/g) the DFT fit gives with no smoothing:
+    the points interpolated (Akima) at the kernel's pressures inside them,
+    the classes that those pressures resolve, the areas of scipy's
+    non-negative least squares, each class's volume W a / g x 1e-4 summed up
+    to the last resolved class."""
+    import numpy
+    from scipy.interpolate import Akima1DInterpolator
+    from scipy.optimize import nnls
+    choice2, threshold, pressures, widths, kernel = read_kernel(model_path)
+    g = 4.0 if choice2 == 1 else 2.0
+    xs = [p for p, _ in points]
+    qs = [q for _, q in points]
+    used = [i for i, p in enumerate(pressures) if xs[0] <= p <= xs[-1]]
+    measured = Akima1DInterpolator(numpy.array(xs), numpy.array(qs))(numpy.array([pressures[i] for i in used]))
+    m = len(widths)
+
+    def density(i, j):
+        return kernel[i][j] / widths[j] * 1e8 / 22414.0 / 10000.0 * g
+    first, last = 0, m - 1
+    for j in range(m):
+        if threshold <= density(used[0], j):
+            first = j + 1
+        if threshold > density(used[-1], j):
+            last = j - 1
+            break
+    last = max(last, 0)
+    if used[0] == 0:
+        first = 0
+    if first == last:
+        if first > 0:
+            first -= 1
+        elif last < m - 1:
+            last += 1
+    classes = [j for j in range(m) if j <= last + 2 or j == m - 1]
+    matrix = numpy.array([[kernel[i][j] for j in classes] for i in used])
+    areas, _ = nnls(matrix, measured, maxiter=2000)
+    return sum(widths[j] * a / g * 1e-4 for j, a in zip(classes, areas) if j <= last)
+
+
+def journey_dft_fresh_install(session):
+    """DFT on a fresh installation: a sample of entered N2 points reports
+    its DFT pore-size distribution with the shipped models (on the screen,
+    and in a text file whose total pore volume is scipy's NNLS fit on the
+    same kernel), and the interactive DFT view lists the models."""
+    import analyzer_journeys
+    run = session.start()
+    points = dft_isotherm(SOURCE[0])
+    frame, path = journeys.entered_sample_with_isotherm(run, session, points=points, name="carbon.TXT")
+    sample_file = os.path.basename(path)
+    # The DFT pore-size report ticked among the sample's reports.
+    journeys.choose_view(run, frame, "Full Editor")
+    journeys.tab(run, frame, 3)
+    item = run.find("list item", "DFT Pore Size Reports", frame)
+    if not journeys.checked(item):
+        run.click(item, offset=(8, 7))
+        wait_for("DFT ticked", lambda: journeys.checked(run.find("list item", "DFT Pore Size Reports", frame)))
+    run.click_button("Save", frame)
+    wait_for("the sample saved", lambda: not journeys.enabled(run.find("push button", "Save", frame)))
+
+    # The interactive DFT view lists the shipped N2 models.
+    open_interactive(run, frame, "DFT Pore Size Reports")
+    listed = wait_for("the models listed", lambda: [name_of(n) for n in run.find_all("list item", None, frame)
+                                                    if "N2" in name_of(n)] or None)
+    shot = run.desktop.screenshot(os.path.join(session.work, "dft-interactive.png"))
+    note("the interactive DFT view lists %s (%s)" % (listed, shot))
+    check(any("slit" in n for n in listed), "the DFT view lists no slit-pore model: %s" % listed)
+    shown = [name_of(n) or text_of(n) for n in walk(frame) if showing(n)]
+    check(not any("Invalid" in t or "INTERNAL" in t for t in shown), "the DFT view says %s"
+          % [t for t in shown if "Invalid" in t or "INTERNAL" in t])
+    run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
+
+    # On the screen: the distribution's pages, no error page.
+    journeys.start_report(run, sample_file, "Screen")
+    report = run.find("frame", re.compile(re.escape(sample_file)), what="the report window")
+    tabs = wait_for("the DFT pages", lambda: [name_of(t) for t in run.find_all("page tab", None, report)
+                                              if "DFT" in name_of(t)] or None)
+    shot = run.desktop.screenshot(os.path.join(session.work, "dft-report.png"))
+    note("the report window's DFT pages: %s (%s)" % (tabs, shot))
+    check(not any("Errors" in t for t in tabs), "the DFT report has an error page: %s" % tabs)
+    check(any("Graph" in t for t in tabs), "the DFT report shows no distribution graph: %s" % tabs)
+
+    text = text_report(run, session, sample_file)
+    with open(os.path.join(session.work, "dft-report.txt"), "w") as f:
+        f.write(text)
+    check("INTERNAL" not in text and "Invalid" not in text, "the DFT report prints an internal message")
+    match = re.search(r"Total pore volume in pores\s.*?([0-9]+\.([0-9]+))\s*cm³/g", text)
+    check(match, "the DFT report prints no total pore volume")
+    printed = float(match.group(1))
+    decimals = len(match.group(2))
+    expected = dft_pore_volume(session.path("models", "n2_slit_pores.df3"), points)
+    note("DFT total pore volume: printed %s cm³/g, scipy NNLS %.7f cm³/g" % (match.group(1), expected))
+    check(abs(printed - expected) <= 0.5 * 10 ** -decimals + 1e-9,
+          "the DFT total pore volume %s cm³/g is not scipy's %.7f cm³/g" % (match.group(1), expected))
+
+
+# The project's source folder, given on the command line.
+SOURCE = [None]
+
+
+JOURNEYS = {
+    "drag_limits": journey_drag_limits,
+    "dft_fresh_install": journey_dft_fresh_install,
+}
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5 or sys.argv[1] not in JOURNEYS:
+        print(__doc__ + "\nJourneys: " + ", ".join(sorted(JOURNEYS)), file=sys.stderr)
+        sys.exit(2)
+    SOURCE[0] = os.path.abspath(sys.argv[4])
+    sys.exit(run_journey(JOURNEYS[sys.argv[1]], sys.argv[2:]))
