@@ -6,15 +6,23 @@
 // add it.
 #include "FreshInstallSupport.h"
 
+#include <fstream>
 #include <sstream>
 
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/AnalyzerModels.h"
+#include "app/DemoServiceTests.h"
 #include "app/InstallationData.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "reports/params/Equation.h"
 #include "reports/params/ThicknessFile.h"
 #include "sample/GasAdsMethod.h"
+#include "sample/SampleInformationBase.h"
+#include "scripts/ScrAnlScript.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrAnalysisCond.h"
+#include "servicetest/ScrReportOpt.h"
+#include "servicetest/ScrSample.h"
 #include "sample/GasAdsSample.h"
 #include "sample/editors/MethodWizard.h"
 #include "storage/FileManager.h"
@@ -257,3 +265,41 @@ TEST_F(InstallationTest, WhatIsMissingIsLoggedOnceWithItsFolderAndHowToAddIt)
 }
 
 } // namespace
+
+// The demonstration service tests and diagnostic templates: one of each for
+// the analyzer and for the degas unit, each a test file of its unit's kind
+// with its step script, never written over a user's file.
+TEST_F(InstallationTest, TheDemonstrationServiceTestsAreTestFilesOfTheirUnits)
+{
+    std::string output;
+    ASSERT_EQ(Install(&output), 0) << output;
+    NDemoServiceTests::RegisterTestKinds();
+    CFileManager manager(CStr(NAnalyzerModels::kCurrentModel), true);
+    int nAnalyzer = 0;
+    int nDegas = 0;
+    for (const NDemoServiceTests::STest& test : NDemoServiceTests::GetTests()) {
+        SCOPED_TRACE(test.pszFile);
+        const std::string name = test.pszFile;
+        EXPECT_EQ(name.substr(name.rfind('.')), test.nKind == 1 ? ".SVT-Kex" : ".SVT");
+        (test.nKind == 1 ? nDegas : nAnalyzer) += 1;
+        CScrSample sample(test.nKind, &manager, PathSpec(m_Program / test.pszFile), CSampleBase::MODE_READ, true);
+        ASSERT_TRUE(sample.IsValid());
+        EXPECT_EQ(sample.GetCode(), CScrSample::CodeOfKind(test.nKind));
+        ASSERT_NE(sample.GetSampleInfo(), nullptr);
+        EXPECT_EQ(sample.GetSampleInfo()->GetDescription(), CStr(test.pszText));
+        EXPECT_GE(sample.GetConditions()->GetScript().GetStepCount(), 4);
+        // (Its data report is read with the report kinds of the program's
+        // start: the service-test journeys run it.)
+        EXPECT_NE(sample.GetReportOptions(), nullptr);
+    }
+    EXPECT_EQ(nAnalyzer, 2);
+    EXPECT_EQ(nDegas, 2);
+
+    // A test the user changed stays as it is.
+    const fs::path changed = m_Program / NDemoServiceTests::GetTests()[0].pszFile;
+    { std::ofstream(changed, std::ios::trunc) << "mine"; }
+    ASSERT_EQ(Install(&output), 0) << output;
+    EXPECT_EQ(halden::test::ReadFileText(changed), "mine");
+    ReleaseStepPrototypes();
+    GetScriptInstrumentKind(1).ReleasePrototypes();
+}

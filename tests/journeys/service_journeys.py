@@ -2,7 +2,9 @@
 """Service tests and diagnostics from the units' own menus, with the test
 files the installation brings: a service test and a user diagnostic with
 its saved report on the demonstration analyzer, the same on the
-demonstration degas unit. Each journey on a fresh installation.
+demonstration degas unit, and a scheduled diagnostic made from the
+installed template on the degas unit (the analyzer has no scheduled
+diagnostics). Each journey on a fresh installation.
 
 Usage: service_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
@@ -181,7 +183,62 @@ def journey_degas_service_test(session):
     saved_report(run, session, unit, report)
 
 
+def journey_scheduled_diagnostic(session):
+    """On the demonstration degas unit: Diagnostics schedule... runs the
+    installed template once, in a window of the whole day; the scheduled
+    start tells what it runs, OK runs the diagnostic to its end and the
+    window closes by itself."""
+    run = session.start(extra_env=PROGRAM_ENV)
+    unit = add_degas_unit(run)
+    menu_path(run, *unit, "Diagnostics schedule...")
+    dialog = run.dialog("Diagnostics Schedule")
+    run.click(run.find("check box", "Once", dialog))
+    # A window from one second past midnight to midnight, which crosses
+    # midnight: the whole day.
+    start = run.find_all("spin button", None, dialog)[0]
+    run.click(start)
+    run.key("End", "Up")
+    # (The picker's accessible name keeps its first text: the run that
+    # follows shows the window took.)
+    combo = next(c for c in run.find_all("combo box", None, dialog) if any(
+        name_of(i) == DEGAS_DIAGNOSTIC for i in walk(c)))
+    run.click(combo)
+    run.click_found(lambda: run.find("list item", DEGAS_DIAGNOSTIC, combo, what="the template"), "the template")
+    run.click_button("Add", dialog)
+    wait_for("the template in the schedule", lambda: any(
+        role_of(c) == "table cell" and name_of(c) for c in walk(run.find("tree", None, dialog))))
+    before = set(os.listdir(session.folder))
+    run.click_button("OK", dialog)
+    run.gone(dialog, "Diagnostics Schedule")
+    question = wait_for("the scheduled start's question", lambda: next(
+        (w for w in run.top_windows() if role_of(w) in ("dialog", "alert") and any(
+            role_of(n) == "text" and "about to start" in text_of(n) for n in walk(w))), None))
+    note("the schedule asks: %r" % next(text_of(n) for n in walk(question) if role_of(n) == "text"))
+    run.click_button("OK", question)
+    run.gone(question, "the scheduled start's question")
+    window = script_window(run, r"^User Diagnostics - Degix 1", "the scheduled diagnostics window")
+    note("the scheduled diagnostic runs in %s" % name_of(window))
+    shot = run.desktop.screenshot(os.path.join(session.work, "scheduled_diagnostic.png"))
+    check(screenshot_region_not_blank(shot, extents(window)), "the scheduled diagnostics window is blank")
+    # The last test of the entry done, the window closes by itself.
+    run.gone(window, "the scheduled diagnostics window", deadline=RUN_DEADLINE)
+
+    def made():
+        found = []
+        for folder, _, names in os.walk(session.folder):
+            for name in names:
+                path = os.path.join(folder, name)
+                # A scheduled test is named "<unit><counter>.SVT", of either kind.
+                if name.upper().endswith((".SVT", ".SVT-KEX")) and name not in before and \
+                        os.path.getsize(path) > 0:
+                    found.append(path)
+        return found
+    tests = wait_for("the scheduled test's file", made)
+    note("the scheduled diagnostic ran: %s" % tests)
+
+
 JOURNEYS = {
+    "scheduled_diagnostic": journey_scheduled_diagnostic,
     "service_test_analyzer": journey_analyzer_service_test,
     "service_test_degas": journey_degas_service_test,
 }

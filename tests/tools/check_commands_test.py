@@ -30,10 +30,11 @@ def without_item(menu, item):
 
 def with_item(menu, item, caption):
     def change(files):
-        text = files["unitobject.dlg"]
+        name = "mainframe.dlg" if menu == 128 else "unitobject.dlg"
+        text = files[name]
         start = text.index("menu %d\n" % menu)
         at = text.index("    separator\n", start)
-        files["unitobject.dlg"] = text[:at] + '    item %d "%s"\n' % (item, caption) + text[at:]
+        files[name] = text[:at] + '    item %d "%s"\n' % (item, caption) + text[at:]
     return change
 
 
@@ -50,8 +51,8 @@ CASES = [
      ["degas unit command +4 (menu item 10004)"]),
     ("the main frame's service-mode item deleted", without_item(128, 1097), 1,
      ["main-frame command 1097 has no menu item or button that sends it"]),
-    ("a known exception's item added", with_item(3001, 10031, "&Degas..."), 1,
-     ["the known exception degas unit command +31 (menu item 10031) is not needed any more"]),
+    ("a known exception's item added", with_item(128, 1088, "&Extra"), 1,
+     ["the known exception main-frame command 1088 is not needed any more"]),
 ]
 
 

@@ -7,7 +7,12 @@
 #include <memory>
 
 #include "ui/statemachine/WindowTestSupport.h"
+#include "scripts/ScrInstrumentKind.h"
+#include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
+#include "support/TestSupport.h"
+#include "ui/ZVBaseView.h"
 #include "servicetest/editors/ServiceTestAnalysisState.h"
 #include "servicetest/editors/ServiceTestWizard.h"
 #include "storage/FileManager.h"
@@ -137,10 +142,34 @@ TEST_F(ServiceTestRunHeaderTest, TheFileSelectionPageOfTheServiceTest)
     EXPECT_EQ(pWizard->GetCurrentIndex(), 1);
     SavePicture(pFrame, "servicetest_select_page.png");
     EXPECT_EQ(pWizard->GetButtonEnabledFlag(1), 0);
+
+    // A test file taken into the run list makes Start usable; without one
+    // it is greyed again.
+    InstallHaldenScriptKind();
+    RegisterScriptSampleFactory(0);
+    NScrCollected::RegisterServiceTestFiles();
+    const CFileSpec spec(CStr::FromUtf8((halden::test::FreshFolder() / "START001.SVT").string()));
+    {
+        CScrSample sample(0, &manager, spec, CSampleBase::MODE_EDIT, true);
+        ASSERT_TRUE(sample.IsValid());
+        ASSERT_NE(sample.SaveToFile(CFileSpec()), 0);
+    }
+    auto* pPage = dynamic_cast<CZVBaseView*>(pWizard->GetStateWindow());
+    ASSERT_NE(pPage, nullptr);
+    pWizard->GetList()->LoadEntry(0, spec, 4, true);
+    ASSERT_NE(pWizard->GetList()->GetTestSample(0), nullptr);
+    pPage->UpdateAllFields();
+    EXPECT_EQ(pWizard->GetButtonEnabledFlag(1), 1);
+    EXPECT_TRUE(pWizard->GetList()->IsReady());
+    pWizard->GetList()->ReleaseEntryFiles();
+    pWizard->GetList()->ClearEntryFile(0);
+    pPage->UpdateAllFields();
+    EXPECT_EQ(pWizard->GetButtonEnabledFlag(1), 0);
     pWizard->OnButtonEvent(3);
     platform::PumpMessages();
     pController.reset();
     platform::PumpMessages();
+    ReleaseStepPrototypes();
 }
 
 } // namespace
