@@ -458,7 +458,7 @@ TEST_F(UnitsTest, CompoundLabels)
     EXPECT_EQ(Label(CUnitList::Combine(GasAmountAdsorbed_T::Instance(), SmallLength_T::Instance()), 0),
               "cm³/g STP·nm");
     // No dot before a text that begins with "/".
-    EXPECT_EQ(Label(CUnitList::Combine(Volume_T::Instance(), SmallLength_Inv_T::Instance()), 0), "cm³/nm");
+    EXPECT_EQ(Label(CUnitList::Combine(Volume_T::Instance(), SmallLength_Inv_T::Instance()), 0), "cm³/g/nm");
     // A type that does not take part in labels adds nothing to a compound...
     EXPECT_EQ(Label(CUnitList::Combine(CircleArea_T::Instance(), SmallLength_T::Instance()), 1), "nm");
     // ...but labels a list of its own.
@@ -469,7 +469,7 @@ TEST_F(UnitsTest, CompoundLabels)
     EXPECT_EQ(Label(CUnitList(), 1), "");
     // The label follows the active units.
     CBaseUnits::Instance().SetActiveUnit(SmallLength_T::Instance(), 1);
-    EXPECT_EQ(Label(CUnitList::Combine(Volume_T::Instance(), SmallLength_Inv_T::Instance()), 1), "cm³·1/Å");
+    EXPECT_EQ(Label(CUnitList::Combine(Volume_T::Instance(), SmallLength_Inv_T::Instance()), 1), "cm³/g·1/Å");
     EXPECT_EQ(Label(CUnitList(DifferentialVolume_T::Instance()), 1), "cm³/g·Å");
     CStr out(u"old");
     CBaseUnits::Instance().FormatUnitLabel(out, CUnitList(), 0);

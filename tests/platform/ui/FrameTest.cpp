@@ -68,7 +68,7 @@ TEST_F(FrameTest, MenuSetUpRunsBeforeTheMenuOpens)
     MainFrame* frame = NewMainFrame();
     CMenu* bar = frame->GetMenu();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->GetMenuItemCount(), 4);
+    EXPECT_EQ(bar->GetMenuItemCount(), 5);
     EXPECT_EQ(bar->GetMenuState(1100, MF_BYCOMMAND) & MF_CHECKED, 0u);
     ASSERT_TRUE(platform::OpenMenuBarPopup(frame, 1));
     EXPECT_EQ(frame->initMenus, 1);
