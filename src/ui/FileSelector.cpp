@@ -1,7 +1,6 @@
 #include "ui/FileSelector.h"
 
 #include <cstdlib>
-#include <map>
 
 #include "core/OptionKeys.h"
 #include "platform/ProgramFolder.h"
@@ -14,14 +13,6 @@
 #include "ui/ZOVFileDialog.h"
 
 namespace {
-
-// The destination each kind of chooser that asks for one was last given in
-// this run.
-std::map<LONG, CReportDest>& LastReportDests()
-{
-    static std::map<LONG, CReportDest> last;
-    return last;
-}
 
 constexpr UINT IDS_SEVERAL_FILES = 3882;
 constexpr UINT IDS_SELECTED_FILES = 4149;
@@ -131,14 +122,8 @@ CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& star
         FillStatusItems();
     if (m_pPreset && m_pPreset->m_nKind != 1 && m_pPreset->m_nKind != 2)
         CreateFormFields();
-    if (m_pPreset && m_pPreset->Flag(kAskReportDest)) {
-        // The destination this kind of chooser was last given comes first:
-        // its kind, format, copies and flags; the file is the output's.
-        if (const auto last = LastReportDests().find(m_pPreset->m_nKind); last != LastReportDests().end())
-            m_ReportDest = last->second;
+    if (m_pPreset && m_pPreset->Flag(kAskReportDest))
         m_ReportDest.SetFileSpecText(m_pPreset->m_strOutputSpec);
-        m_SavedReportDest = m_ReportDest;
-    }
 }
 
 CFileSelector::~CFileSelector() = default;
@@ -353,7 +338,6 @@ INT_PTR CFileSelector::DoModal()
             }
             if (confirmed) {
                 m_ReportDest = copy;
-                LastReportDests().insert_or_assign(kind, copy);
             } else {
                 m_ReportDest = m_SavedReportDest;
                 m_nCancelled = 1;

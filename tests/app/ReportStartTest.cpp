@@ -343,44 +343,6 @@ TEST_F(ReportStartTest, ChosenFilesAreReportedOneByOneToTheChosenDestination)
     EXPECT_EQ(later.find(FormatToStr(MakeFormatFromId(4543) % CStr(u"c.ANC")).ToUtf8()), std::string::npos);
 }
 
-// The destination dialog as a user answers it: the first time a file in
-// the text format; what it was offered each time is kept.
-std::vector<std::pair<WORD, WORD>>& OfferedDestinations()
-{
-    static std::vector<std::pair<WORD, WORD>> offered;
-    return offered;
-}
-bool ChooseTextFile(CWnd*, CReportDest& dest, bool, bool)
-{
-    OfferedDestinations().emplace_back(dest.GetKind(), dest.GetFormat());
-    dest.SetKind(REPORT_DEST_FILE);
-    dest.SetFormat(EXPORT_FILE_TXT);
-    return true;
-}
-
-TEST_F(ReportStartTest, ReportToDestinationOffersTheLastDestinationAndFormat)
-{
-    MakeSample("a.SMP", 4);
-    OfferedDestinations().clear();
-    SetReportDestDialog(&ChooseTextFile);
-    for (int i = 0; i < 2; ++i) {
-        ChooseFiles({"a.SMP"});
-        Command(CMainFrameBase::ID_REPORT_TO_DEST);
-    }
-    ASSERT_EQ(OfferedDestinations().size(), 2u);
-    EXPECT_EQ(OfferedDestinations()[0].first, WORD(0));   // the screen at first
-    EXPECT_EQ(OfferedDestinations()[1], std::make_pair(WORD(REPORT_DEST_FILE), WORD(EXPORT_FILE_TXT)));
-    // The screen again, as the other tests of this run expect it.
-    SetReportDestDialog([](CWnd*, CReportDest& dest, bool, bool) {
-        dest.SetKind(REPORT_DEST_SCREEN);
-        dest.SetFormat(0);
-        return true;
-    });
-    ChooseFiles({"a.SMP"});
-    Command(CMainFrameBase::ID_REPORT_TO_DEST);
-    SetReportDestDialog(nullptr);
-}
-
 TEST_F(ReportStartTest, ADamagedFileAmongTheChosenIsNamedAndTheOthersAreReported)
 {
     MakeSample("a.SMP");
