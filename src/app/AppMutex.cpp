@@ -1,7 +1,10 @@
 #include "app/AppMutex.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +30,30 @@ std::string TemporaryFolder()
     return "/tmp";
 }
 
+// The folder's real path (links resolved, as far as it exists), so that two
+// names of one folder give one guard.
+std::string RealFolder(const CStr& folder)
+{
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::weakly_canonical(folder.ToUtf8(), ec);
+    std::string text = ec ? folder.ToUtf8() : path.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+std::string FolderKey(const CStr& folder)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : RealFolder(folder)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17] = {};
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 } // namespace
 
 std::string CAppMutex::GetUserRuntimeFolder()
@@ -44,7 +71,7 @@ std::string CAppMutex::GetUserRuntimeFolder()
     return IsPrivateFolder(folder) ? folder : std::string();
 }
 
-std::string CAppMutex::LockFileName(const CStr& name)
+std::string CAppMutex::LockFileName(const CStr& name, const CStr& folder)
 {
     std::u16string text = name.ToU16String();
     if (const std::size_t slash = text.rfind(u'\\'); slash != std::u16string::npos)
@@ -57,19 +84,21 @@ std::string CAppMutex::LockFileName(const CStr& name)
     }
     if (file.empty() || file == "." || file == "..")
         file = "_" + file;
+    if (!folder.IsEmpty())
+        file += "-" + FolderKey(folder);
     return file + ".lock";
 }
 
-CAppMutex::CAppMutex(const CStr& name)
+CAppMutex::CAppMutex(const CStr& name, const CStr& folder)
     : m_dwLastError(0)
     , m_hMutex(-1)
 {
-    const std::string folder = GetUserRuntimeFolder();
-    if (folder.empty()) {
+    const std::string runtime = GetUserRuntimeFolder();
+    if (runtime.empty()) {
         m_dwLastError = EACCES;
         return;
     }
-    m_strPath = folder + "/" + LockFileName(name);
+    m_strPath = runtime + "/" + LockFileName(name, folder);
     const int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         m_dwLastError = static_cast<DWORD>(errno);

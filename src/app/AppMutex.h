@@ -13,7 +13,10 @@
 // The name is the name of the guard as the program builds it
 // ("Global\ZovantaCorporation<program>ApplicationRuning"); a name-space
 // prefix ending in a backslash is dropped and ".lock" added to give the
-// file name.
+// file name. A guard for a folder (the program's folder, where its settings
+// and data live) keeps one copy per folder: the folder's real path, hashed
+// (64-bit FNV-1a, in hexadecimal), goes before ".lock", so that copies on
+// folders of their own run side by side while two copies never share one.
 //
 // The runtime folder is $XDG_RUNTIME_DIR when it is an absolute path of a
 // folder that belongs to the user and that no one else may write; otherwise
@@ -35,7 +38,7 @@ public:
     // kErrorAlreadyExists when another copy holds it, or the system's error
     // number when the lock file could not be had (the guard is then not
     // held, and nothing stops the start).
-    explicit CAppMutex(const CStr& name);
+    explicit CAppMutex(const CStr& name, const CStr& folder = CStr());
     // Releases the lock (closing the file) when there is one.
     ~CAppMutex();
     CAppMutex(const CAppMutex&) = delete;
@@ -49,8 +52,8 @@ public:
     // The user's runtime folder as described above, created when needed;
     // empty when no safe folder can be had.
     static std::string GetUserRuntimeFolder();
-    // The lock file's name for a guard name.
-    static std::string LockFileName(const CStr& name);
+    // The lock file's name for a guard name (and a folder, when not empty).
+    static std::string LockFileName(const CStr& name, const CStr& folder = CStr());
 
     DWORD m_dwLastError;
     int m_hMutex;   // the lock file's descriptor, -1 when no guard is held

@@ -1,9 +1,11 @@
 #include "app/BaseApp.h"
 
 #include <csignal>
+#include <filesystem>
 #include <poll.h>
 
 #include "app/AppMutex.h"
+#include "app/InstallationData.h"
 #include "app/LogUI.h"
 #include "app/AppServices.h"
 #include "app/MainFrameBase.h"
@@ -48,7 +50,9 @@
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
+#include "platform/InstallationFolder.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextConv.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageBox.h"
@@ -211,6 +215,29 @@ void CBaseApp::GetTitleTexts(CStr& productName, CStr& productVersion)
         productVersion = CStr(buffer);
 }
 
+bool CBaseApp::LayOutOwnDataFolder(const CFileSpec& programFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path installation(platform::Utf16ToUtf8(platform::GetInstallationFolder()));
+    const fs::path data(platform::Utf16ToUtf8(platform::GetProgramFolder()));
+    const std::string program = programFile.GetName().ToUtf8();
+    std::error_code ec;
+    if (installation == data || fs::equivalent(installation, data, ec))
+        return true;
+    if (fs::exists(data / (program + ".INI"), ec) || !NInstallationData::IsInstallation(installation, program))
+        return true;
+    std::vector<fs::path> written;
+    std::string error;
+    if (!NInstallationData::LayOutDataFolder(installation, data, program, written, error)) {
+        ShowStartFailure(MakeFormatFromId(IDS_DATA_FOLDER_FAILED) % CStr::FromUtf8(data.string()) %
+                         CStr::FromUtf8(error));
+        return false;
+    }
+    LogPostLogOnly(MakeFormatFromId(IDS_DATA_FOLDER_LAID_OUT) % CStr::FromUtf8(data.string()) %
+                   CStr::FromUtf8(installation.string()) % static_cast<unsigned long long>(written.size()));
+    return true;
+}
+
 void CBaseApp::ShowStartupMessage(const CStr& text)
 {
     ::MessageBox(nullptr, text.ToU16String(), m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
@@ -244,12 +271,17 @@ BOOL CBaseApp::InitInstance()
     if (!CWinApp::InitInstance())
         return FALSE;
 
-    // 5: one running copy per user.
+    // 5: one running copy per user and program folder.
     const CFileSpec programFile{CStr(platform::GetProgramFilePath())};
-    m_pMutex = new CAppMutex(MakeMutexName(programFile.GetName()));
+    m_pMutex = new CAppMutex(MakeMutexName(programFile.GetName()), programFile.GetDriveDirectory());
     if (m_pMutex->GetLastError() == CAppMutex::kErrorAlreadyExists) {
         DeleteAndClear(m_pMutex);
         ShowStartupMessage(CStr(IDS_ALREADY_RUNNING));
+        return FALSE;
+    }
+    // A data folder of one's own, at its first start.
+    if (!LayOutOwnDataFolder(programFile)) {
+        DeleteAndClear(m_pMutex);
         return FALSE;
     }
     // The registration that brought the program back after a restart of the

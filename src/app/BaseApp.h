@@ -65,6 +65,10 @@ public:
     // String ids and texts of the start-up.
     static constexpr UINT IDS_ALREADY_RUNNING = 101;
     static constexpr UINT IDS_NO_SOCKETS = 102;
+    // A data folder of one's own: laid out (folder, installation, count),
+    // or not (folder, reason).
+    static constexpr UINT IDS_DATA_FOLDER_LAID_OUT = 104;
+    static constexpr UINT IDS_DATA_FOLDER_FAILED = 105;
     static constexpr UINT IDS_HELP_FILE = 1302;
     static constexpr UINT IDS_TITLE = 3813;
     static constexpr UINT IDS_NO_MAIN_WINDOW = 3815;
@@ -131,6 +135,10 @@ protected:
     // The version texts of the title: the product name, and the product
     // version unless the file version is exactly 1.0.0.0.
     virtual void GetTitleTexts(CStr& productName, CStr& productVersion);
+    // A program folder of its own (HALDEN_HOME) without a settings file is
+    // laid out from the installation, when the executable's folder is one,
+    // and the log says so; false (after telling why) when it could not be.
+    bool LayOutOwnDataFolder(const CFileSpec& programFile);
     // Shows a message box of the start-up (OK, over no window).
     void ShowStartupMessage(const CStr& text);
     // Shows, as one message, what the error log received during the start

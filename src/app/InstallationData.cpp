@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "analysiscond/GasAdsAnalysisCond.h"
@@ -59,9 +60,10 @@ const SGas kGases[] = {
 // The categories that the start-up registers (adsorptives, analysis
 // conditions, degas conditions, methods, report options, samples, sample
 // tubes): parameter files and samples live in the program folder, methods in
-// a folder of their own.
+// a folder of their own. The library files name them relative to the
+// program folder, so that they hold wherever the folder is.
 const SLibrary kLibraries[] = {
-    {0, ""}, {1, ""}, {2, ""}, {3, "Methods"}, {4, ""}, {5, ""}, {8, ""},
+    {0, "."}, {1, "."}, {2, "."}, {3, "Methods"}, {4, "."}, {5, "."}, {8, "."},
 };
 
 const SThicknessFile kThicknessFiles[] = {
@@ -83,12 +85,9 @@ CFileSpec SpecOf(const fs::path& path)
     return CFileSpec(CStr::FromUtf8(path.string()));
 }
 
-CStr FolderText(const fs::path& folder)
+CStr FolderText(const char* pszFolder)
 {
-    std::string text = folder.string();
-    if (text.empty() || text.back() != '/')
-        text.push_back('/');
-    return CStr::FromUtf8(text);
+    return CStr::FromUtf8(std::string(pszFolder) + "/");
 }
 
 bool Exists(const fs::path& path)
@@ -181,6 +180,49 @@ bool WriteThickness(const SThicknessFile& file, const fs::path& path, std::strin
     return true;
 }
 
+// Copies one file through a temporary file beside the target, renamed into
+// place: an interrupted copy never leaves a half file under the name.
+bool CopyInto(const fs::path& from, const fs::path& to, std::vector<fs::path>& written, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (ec) {
+        error = "cannot make " + to.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    const fs::path temporary = to.parent_path() / ("." + to.filename().string() + ".copy");
+    fs::remove(temporary, ec);
+    if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec) || ec) {
+        error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    // The copy is the user's own, also when the installation's files are
+    // read-only.
+    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (!ec)
+        fs::rename(temporary, to, ec);
+    if (ec) {
+        error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    written.push_back(to);
+    return true;
+}
+
+// Copies the installation's file (a path relative to both folders) when
+// the installation has it and the data folder does not.
+bool CopyMissing(const fs::path& installation, const fs::path& data, const fs::path& relative,
+                 std::vector<fs::path>& written, std::string& error)
+{
+    std::error_code ec;
+    const fs::path from = installation / relative;
+    if (!fs::is_regular_file(from, ec) || Exists(data / relative))
+        return true;
+    return CopyInto(from, data / relative, written, error);
+}
+
 } // namespace
 
 std::span<const SGas> GetGases()
@@ -248,7 +290,7 @@ bool WriteMissingFiles(const fs::path& folder, std::vector<fs::path>& written, s
     }
 
     for (const SLibrary& library : kLibraries) {
-        const fs::path listed = *library.pszFolder ? folder / library.pszFolder : folder;
+        const fs::path listed = std::string_view(library.pszFolder) != "." ? folder / library.pszFolder : folder;
         fs::create_directories(listed, ec);
         if (ec) {
             error = "cannot make " + listed.string() + ": " + ec.message();
@@ -258,7 +300,7 @@ bool WriteMissingFiles(const fs::path& folder, std::vector<fs::path>& written, s
             folder / "Libraries" / (GetLibraryName(library.nCategory).ToUtf8() + ".library-ms");
         if (Exists(path))
             continue;
-        if (const int code = WriteLibraryFile(SpecOf(path), {FolderText(listed)}); code != 0) {
+        if (const int code = WriteLibraryFile(SpecOf(path), {FolderText(library.pszFolder)}); code != 0) {
             error = "cannot write " + path.string() + ": " + std::strerror(code);
             return false;
         }
@@ -283,6 +325,48 @@ bool WriteMissingFiles(const fs::path& folder, std::vector<fs::path>& written, s
         written.push_back(path);
     }
     return true;
+}
+
+} // namespace NInstallationData
+
+namespace NInstallationData {
+
+bool IsInstallation(const fs::path& installation, const std::string& program)
+{
+    std::error_code ec;
+    return !program.empty() && fs::is_regular_file(installation / (program + ".INI"), ec);
+}
+
+bool LayOutDataFolder(const fs::path& installation, const fs::path& data, const std::string& program,
+                      std::vector<fs::path>& written, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) {
+        error = "cannot make " + data.string() + ": " + ec.message();
+        return false;
+    }
+    std::vector<fs::path> files = {
+        program + ".SMP", "Halden.html", "Bkgnd.png", "ZovCenterIcon.emf", "zovlogo.emf", "menu.txt",
+        fs::path("Hardware") / (program + ".BIN"), fs::path("Degix") / "Degix.BIN",
+    };
+    for (const SGas& gas : kGases)
+        files.emplace_back(gas.pszFile);
+    for (const SThicknessFile& file : kThicknessFiles)
+        files.emplace_back(file.pszFile);
+    // The DFT models: every file of the installation's "models" folder.
+    for (fs::directory_iterator it(installation / "models", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec))
+            files.push_back(fs::path("models") / it->path().filename());
+    }
+    for (const fs::path& relative : files) {
+        if (!CopyMissing(installation, data, relative, written, error))
+            return false;
+    }
+    if (!WriteMissingFiles(data, written, error))
+        return false;
+    // The settings file last: its presence marks a complete lay-out.
+    return CopyMissing(installation, data, program + ".INI", written, error);
 }
 
 } // namespace NInstallationData

@@ -45,7 +45,7 @@ std::span<const SGas> GetGases();
 
 // The library categories a fresh installation registers (0 to 5 and 8)
 // and the folder each of its library files lists, relative to the program
-// folder ("" the program folder itself).
+// folder ("." the program folder itself).
 struct SLibrary {
     long nCategory;
     const char* pszFolder;
@@ -76,5 +76,25 @@ std::span<const SPCPTemplate> GetPCPTemplates();
 // is described in `error` and ends the writing with false.
 bool WriteMissingFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& written,
                        std::string& error);
+
+// Lays out a data folder of one's own (HALDEN_HOME) from the installation
+// folder of the program named `program` (the executable's base name): what
+// the installation holds for a running program (its settings file, the
+// gases, the thickness files, the DFT models, the pictures and the help,
+// the firmware of the demonstration units, the user menu and the default
+// sample) is copied where the data folder lacks it, and then every file
+// still missing is written as WriteMissingFiles writes it (the library
+// files name their folders relative to the data folder). Nothing that
+// exists in the data folder is replaced, and nothing is written into the
+// installation folder. Each copy goes to a temporary file that is renamed
+// into place, the settings file last, so that a lay-out cut short is
+// taken up again at the next start. The data folder is made when missing.
+bool LayOutDataFolder(const std::filesystem::path& installation, const std::filesystem::path& data,
+                      const std::string& program, std::vector<std::filesystem::path>& written,
+                      std::string& error);
+
+// Whether the installation folder holds what a data folder is laid out
+// from (the settings file of the program named `program`).
+bool IsInstallation(const std::filesystem::path& installation, const std::string& program);
 
 } // namespace NInstallationData

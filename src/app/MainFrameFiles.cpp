@@ -10,6 +10,7 @@
 #include "app/ChooserPresets.h"
 #include "app/FileListReport.h"
 #include "core/Format.h"
+#include "core/LogGather.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "platform/ui/App.h"
@@ -29,6 +30,13 @@
 namespace {
 
 constexpr UINT IDS_ALL_DATA_FILES = 3520;
+// One file of an open: not opened, or damaged and opened read-only (path,
+// what is wrong).
+constexpr UINT IDS_OPEN_REFUSED = 3601;
+constexpr UINT IDS_OPEN_DAMAGED = 3602;
+// Opened, but a part could not be read and shows its defaults (path, what
+// is wrong).
+constexpr UINT IDS_OPEN_PARTLY = 3613;
 constexpr UINT IDS_NOT_OPENED = 3605;
 constexpr UINT IDS_NOT_WRITTEN = 3606;
 constexpr UINT IDS_NO_FILE_TYPE = 3614;
@@ -104,6 +112,53 @@ bool IsFrameBusy(CContainer* pFrame)
         if (IsFrameBusy(pFrame->GetChildFrame(i)))
             return true;
     return false;
+}
+
+bool SamePath(const CStr& a, const CStr& b)
+{
+    return CFileSpec(a).GetPath().ToU16String() == CFileSpec(b).GetPath().ToU16String();
+}
+
+// Tells in one message how the open of one file went. What the open posted
+// about that file (its file errors, the object's own account of what it
+// did) becomes that message, naming what is wrong and what was done; the
+// rest of what it posted comes as it came; all of it is in the log.
+//   bShown: the file's window opened; bDamaged: it opened read-only because
+//   a part could not be read (the object's own account says so). A part
+//   that could not be read otherwise shows its defaults.
+void TellOpenOutcome(CLogGather& gather, const CFileSpec& spec, bool bShown, bool bDamaged)
+{
+    const CStr path = spec.GetPath();
+    int code = 0;
+    CStr account;
+    std::vector<CLogGather::SPost> others;
+    for (CLogGather::SPost& post : gather.Take()) {
+        const bool bAbout = post.fileCode != 0 ? SamePath(post.path, path)
+                                               : post.kind == LOG_KIND_ERROR && post.text.Find(path) >= 0;
+        if (!bAbout) {
+            others.push_back(std::move(post));
+            continue;
+        }
+        LogPostLogOnly(post.text);
+        if (post.fileCode != 0 && code == 0)
+            code = post.fileCode;
+        else if (post.fileCode == 0 && account.IsEmpty())
+            account = post.text;
+    }
+    CStr message;
+    if (!bShown)
+        message = code != 0 ? CStr(MakeFormatFromId(IDS_OPEN_REFUSED) % path % FileErrorReason(code))
+                            : !account.IsEmpty() ? account : CStr(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
+    else if (bDamaged)
+        message = !account.IsEmpty() ? account
+                  : code != 0        ? CStr(MakeFormatFromId(IDS_OPEN_DAMAGED) % path % FileErrorReason(code))
+                                     : CStr();
+    else if (code != 0)
+        message = CStr(MakeFormatFromId(IDS_OPEN_PARTLY) % path % FileErrorReason(code));
+    if (!message.IsEmpty())
+        LogPostError(message);
+    for (const CLogGather::SPost& post : others)
+        GetLogger()->Post(post.text, post.kind, nullptr);
 }
 
 } // namespace
@@ -248,6 +303,8 @@ void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcce
             pOpen->Activate();
             continue;
         }
+        // Whatever opening this file posts ends in one message about it.
+        CLogGather gather;
         std::unique_ptr<CCoordSubset> pObject;
         if (spec.Exists()) {
             pObject = CreateObjectForFile(spec, Hub::ACCESS_WRITE, true);
@@ -264,16 +321,20 @@ void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcce
         } else {
             bool bFound = false;
             const WORD nType = GetFileTypeForSpec(spec, 0, bFound);
-            if (!bFound)
+            if (!bFound) {
+                gather.Release();
                 continue;
+            }
             pObject = CreateObjectForCode(nType, spec, Hub::ACCESS_WRITE, true);
             if (pObject && pObject->GetSubsetFile())
                 CacheFileAttributes(spec, pObject->GetSubsetFile()->GetAttributeGroup());
         }
-        // A file that could not be opened has been named with its reason;
-        // the other chosen files still open.
-        if (!pObject)
+        // A file that could not be opened is named with its reason; the
+        // other chosen files still open.
+        if (!pObject) {
+            TellOpenOutcome(gather, spec, false, false);
             continue;
+        }
         if (pObject->IsValid()) {
             if (hooks.IsSample(*pObject)) {
                 if (bAcceptedNew) {
@@ -283,16 +344,18 @@ void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcce
                 hooks.SetSampleIdentifier(*pObject, spec.GetName());
             }
             CContainer* pFrame = pObject->ShowEditor();
-            if (!pFrame)
+            if (!pFrame) {
+                TellOpenOutcome(gather, spec, false, false);
                 continue;
+            }
             CCoordSubset* pShown = pObject.release();   // the frame owns it now
             if (CSubsetFile* pFile = pShown->GetSubsetFile())
                 if (pFile->GetAttribute(0).EqualsText(kOlderFamilyModel))
                     pFile->SetAttribute(0, CStr(kCurrentFamilyModel));
+            TellOpenOutcome(gather, spec, true, hooks.ReportedOwnFailure(*pShown));
             continue;
         }
-        if (hooks.IsSample(*pObject) && !hooks.ReportedOwnFailure(*pObject))
-            LogPostError(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
+        TellOpenOutcome(gather, spec, false, false);
     }
 }
 

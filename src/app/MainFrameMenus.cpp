@@ -24,6 +24,12 @@ namespace {
 // String ids.
 constexpr UINT IDS_FILE_NOT_OPENED = 3610;
 constexpr UINT IDS_PAGE_NOT_OPENED = 4289;
+// The shell's answers that need no number: no such file, and no program
+// that opens it (path or address).
+constexpr INT_PTR kShellNoFile = 2;
+constexpr INT_PTR kShellNoProgram = 31;
+constexpr UINT IDS_NO_SUCH_FILE = 3615;
+constexpr UINT IDS_NO_PROGRAM_TO_OPEN = 3609;
 
 constexpr const char16_t* kUserMenuFile = u"menu.txt";
 constexpr UINT IDS_NOT_INSTALLED = 3637;        // after an item whose file is missing
@@ -155,7 +161,12 @@ bool CMainFrameBase::OpenWithShell(const CStr& target, UINT nFailureStringId)
     }
     if (nResult > 32)
         return true;
-    LogPostError(CStr(MakeFormatFromId(nFailureStringId) % target % static_cast<long long>(nResult)), this);
+    if (nResult == kShellNoFile)
+        LogPostError(CStr(MakeFormatFromId(IDS_NO_SUCH_FILE) % target), this);
+    else if (nResult == kShellNoProgram)
+        LogPostError(CStr(MakeFormatFromId(IDS_NO_PROGRAM_TO_OPEN) % target), this);
+    else
+        LogPostError(CStr(MakeFormatFromId(nFailureStringId) % target % static_cast<long long>(nResult)), this);
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "core/DateTime.h"
 #include "core/FdWrite.h"
 #include "core/Format.h"
+#include "core/LogGather.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
 #include "platform/ProgramFolder.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr UINT IDS_LOG_FILE_ERROR = 3600;      // path, code, code text
+constexpr UINT IDS_LOG_SYSTEM_REASON = 3639;   // the system's text, the number
 constexpr UINT IDS_LOG_OPEN_FAILED = 3805;     // error number
 constexpr int kFileCodeStringBase = 2616;      // string id of code n is n + 2616
 constexpr int kFirstOwnFileCode = 1000;        // below: runtime error numbers
@@ -225,6 +227,11 @@ void CLogger::Trim(int fd, std::uint64_t length, std::uint64_t limit, const CFil
 
 int CLogger::Post(const CStr& text, int kind, void* pParent)
 {
+    if (CLogGather* pGather = CLogGather::Current();
+        pGather != nullptr && !text.IsEmpty() && kind >= LOG_KIND_NOTICE && kind <= LOG_KIND_ERROR) {
+        pGather->Keep(text, kind);
+        return QueuedAnswer(kind);
+    }
     if (m_bOpen && m_pWindow) {
         const bool bQuestion = IsQuestionKind(kind) && !text.IsEmpty();
         WriteLine(bQuestion ? CStr(MakeFormatFromId(IDS_LOG_QUESTION) % text) : text);
@@ -321,6 +328,13 @@ CStr LogErrorCodeText(int code)
     if (code < kFirstOwnFileCode)
         return CStr::FromUtf8(std::error_code(code, std::generic_category()).message());
     return CStr(static_cast<UINT>(code + kFileCodeStringBase));
+}
+
+CStr FileErrorReason(int code)
+{
+    if (code >= kFirstOwnFileCode)
+        return LogErrorCodeText(code);
+    return CStr(MakeFormatFromId(IDS_LOG_SYSTEM_REASON) % LogErrorCodeText(code) % code);
 }
 
 CStr FileErrorMessage(int code, const CStr& path)
@@ -424,6 +438,8 @@ void CLogPost::LogPostErrorCodeText(int code, const CStr& path)
 {
     if (path.IsEmpty())
         return;
+    if (CLogGather* pGather = CLogGather::Current())
+        pGather->NoteFileError(code, path);
     PostOnly(FileErrorMessage(code, path), LOG_KIND_ERROR, nullptr);
 }
 

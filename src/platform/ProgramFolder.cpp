@@ -1,6 +1,8 @@
-// The program's folder: HALDEN_HOME when set (tests run in a temporary folder
-// through it), else the folder of the running executable.
+// The program's folder: HALDEN_HOME when set (a data folder of one's own;
+// tests run in a temporary folder through it), else the folder of the
+// running executable, the installation folder.
 #include "platform/ProgramFolder.h"
+#include "platform/InstallationFolder.h"
 
 #include "platform/TextConv.h"
 
@@ -56,6 +58,11 @@ std::u16string GetProgramFolder()
 {
     if (const char* home = std::getenv("HALDEN_HOME"); home && *home)
         return Utf8ToUtf16(StripTrailingSeparators(AbsolutePath(home)));
+    return GetInstallationFolder();
+}
+
+std::u16string GetInstallationFolder()
+{
     const std::string exe = ExecutablePath();
     const std::size_t slash = exe.rfind('/');
     if (slash == std::string::npos) {

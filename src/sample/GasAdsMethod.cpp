@@ -236,10 +236,7 @@ WORD CSampleBase::StoreIDControl()
 CStr GetNextSampleID(CSampleBase& object, bool bAdvance, const CStr& nameTemplate)
 {
     NewSampleIDControl& control = object.GetIDControl();
-    const CStr id = control.MakeSampleID(bAdvance, nameTemplate);
-    if (bAdvance)
-        object.StoreIDControl();
-    return id;
+    return control.MakeSampleID(bAdvance, nameTemplate);
 }
 
 bool MakeNewSampleFileSpec(CFileSpec& spec, CSampleBase* pMethod, CSampleBase* pTemplate)
@@ -265,9 +262,8 @@ bool MakeNewSampleFileSpec(CFileSpec& spec, CSampleBase* pMethod, CSampleBase* p
     for (std::uint64_t tried = 1; tried < cycle; ++tried) {
         proposal.SetBaseName(control.MakeSampleID(true, nameTemplate));
         if (!IsTaken(taken, proposal)) {
-            // The sequence moved: its record is stored before the name is
-            // used.
-            pNumbering->StoreIDControl();
+            // The sequence moved in memory; its record goes to the file with
+            // the numbering object's next save.
             spec = proposal;
             return true;
         }

@@ -90,14 +90,16 @@ CSampleBase* GetDefaultSample();
 // them) for a new sample numbered by `pMethod` (null: the default sample)
 // and named by the name template of `pTemplate` (null: the default
 // sample). False, with `spec` unchanged and the user told, when every name
-// of the identifier's cycle is taken.
+// of the identifier's cycle is taken. A taken name moves the sequence in
+// memory only: no file changes until the numbering object is saved (a
+// later start finds the taken names again).
 bool MakeNewSampleFileSpec(CFileSpec& spec, CSampleBase* pMethod, CSampleBase* pTemplate);
 // Folder and base name of `spec` for a new sample made from a method file
 // or the default sample's file; any other file leaves `spec` unchanged.
 bool MakeNewSampleFileSpecForMethod(CFileSpec& spec, const CFileSpec& templateFile);
 // The object's next identifier (its own name template when `nameTemplate`
-// is empty); with `bAdvance` the sequence moves on first and the control's
-// record is stored.
+// is empty); with `bAdvance` the sequence moves on first, in memory: the
+// control's record goes to the file with the object's next save.
 CStr GetNextSampleID(CSampleBase& object, bool bAdvance, const CStr& nameTemplate);
 
 // A new sample for an analysis port: named in the data folder by the

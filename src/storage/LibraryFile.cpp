@@ -8,6 +8,7 @@
 
 #include "core/DataLocation.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -151,12 +152,31 @@ int WriteLibraryFile(const CFileSpec& file, const std::vector<CStr>& folders)
     return platform::WriteFileAtomically(file.GetPath().ToFileSystem(), FormatLibraryText(folders));
 }
 
+CStr ResolveLibraryFolder(const CStr& folder)
+{
+    std::u16string path = folder.ToU16String();
+    if (path.empty() || path.front() != u'/') {
+        while (path.starts_with(u"./"))
+            path.erase(0, 2);
+        if (path == u".")
+            path.clear();
+        std::u16string base = platform::GetProgramFolder();
+        if (base.empty() || base.back() != u'/')
+            base.push_back(u'/');
+        path = base + path;
+    }
+    if (path.back() != u'/')
+        path.push_back(u'/');
+    return CStr(path);
+}
+
 int ListLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& folders)
 {
     std::vector<CStr> listed;
     if (!IsLibraryFile(library) || !ReadLibraryFile(library, listed))
         return 1;
-    for (const CStr& folder : listed) {
+    for (const CStr& listedFolder : listed) {
+        const CStr folder = ResolveLibraryFolder(listedFolder);
         std::error_code error;
         if (!std::filesystem::is_directory(std::filesystem::path(folder.ToFileSystem()), error))
             continue;

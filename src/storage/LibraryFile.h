@@ -7,7 +7,13 @@
 //   <?xml version="1.0" encoding="UTF-8"?>
 //   <library version="1">
 //     <folder path="/home/lab/methods/"/>
+//     <folder path="Methods/"/>
 //   </library>
+//
+// A folder path that does not begin with '/' is relative to the program's
+// folder (the data folder): the library files an installation starts with
+// name their folders so, never by the path they were built in. "." is the
+// program's folder itself.
 //
 // The file is outside input: a file larger than kMaxLibraryFileBytes, with
 // more than kMaxLibraryFolders folders, a path longer than kMaxFolderPath
@@ -34,6 +40,9 @@ bool ReadLibraryFile(const CFileSpec& file, std::vector<CStr>& folders);
 // Writes the file whole (the old file stays when writing fails): 0 or the
 // errno of the failure; EINVAL for too many folders or a path too long.
 int WriteLibraryFile(const CFileSpec& file, const std::vector<CStr>& folders);
+
+// The folder as the program uses it: absolute, ending with '/'.
+CStr ResolveLibraryFolder(const CStr& folder);
 
 // Appends the library's folders that exist now to the list, each as a
 // folder specification; missing folders (an unplugged drive, an offline

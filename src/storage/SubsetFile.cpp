@@ -113,6 +113,10 @@ std::int64_t StreamLength(std::istream& is)
 
 namespace {
 
+// A record its part refuses: its bytes are damaged (error 1008, beside the
+// numbers of SubsetFile.h; its text says so, with no number of the system).
+constexpr int ERR_CONTENT = 1008;
+
 // The record read shared by the stream and the IO forms: `length` is the
 // file's length (-1: unknown), `fetch` (at, buffer, count) reads up to count
 // bytes at an offset and returns how many it read (-1 on failure, errno set).
@@ -148,7 +152,9 @@ int ReadRecordWith(std::int64_t length, TFetch fetch, WORD code, std::int32_t of
     if (!pObject->Read(record)) {
         if (refusedError != 0)
             return refusedError;
-        return errno != 0 ? errno : EIO;
+        // The bytes are in memory: a record its part refuses is damaged,
+        // unless memory ran out.
+        return errno == ENOMEM ? ENOMEM : ERR_CONTENT;
     }
     return 0;
 }
@@ -179,7 +185,9 @@ int ReadLargeRecord(CSubsetFileIO& io, WORD code, std::int32_t offset, std::int3
     if (!read) {
         if (refusedError != 0)
             return refusedError;
-        return errno != 0 ? errno : EIO;
+        // The buffer reported no failure of the reads: the content is
+        // damaged, unless memory ran out.
+        return errno == ENOMEM ? ENOMEM : ERR_CONTENT;
     }
     return 0;
 }
@@ -554,8 +562,11 @@ CSubsetFile::~CSubsetFile()
     // not committed (a deletion never followed by a write) is dropped.
     while (m_pSegments != nullptr)
         m_pSegments->Detach();
+    // R13: only commits of this open leave labels to write or a free end to
+    // cut; a file this open only read is not written at its close.
     WriteFreeLabels();
-    CutFreeEnd();
+    if (m_nCommits > 0)
+        CutFreeEnd();
     m_pIO.reset();
     m_pAttributes.reset();
     m_pDirectory.reset();
@@ -623,8 +634,9 @@ void CSubsetFile::DropWriteHold()
         return;
     if (m_bDirty)
         (void)Commit();
-    WriteFreeLabels();
-    CutFreeEnd();
+    WriteFreeLabels();   // R13, as at the close
+    if (m_nCommits > 0)
+        CutFreeEnd();
     m_bWriteHold = false;
     if (m_pIO)
         m_pIO->Unlock(kHoldLockByte);
@@ -734,9 +746,22 @@ bool CSubsetFile::WriteHeader()
     return WriteAt(0, bytes, sizeof bytes);
 }
 
+// Beside the writing rules of SubsetFile.h: closing a file, or ending its
+// write hold, writes nothing when this open made no commit, or when its
+// last save ended with Flush. A file opened and closed without a save, or
+// closed after its save, keeps its bytes and its time of change; free space
+// past its used end (left by a crash, by another program, or by the room of
+// R11) goes with its next save. Call it R13.
 WORD CSubsetFile::Flush()
 {
-    return m_pIO ? 1 : 0;
+    if (!m_pIO)
+        return 0;
+    // The end of a save: its freed regions get their labels and the free
+    // end goes now (R3, R11), so that the close has nothing left to write
+    // (R13).
+    WriteFreeLabels();
+    CutFreeEnd();
+    return 1;
 }
 
 WORD CSubsetFile::Reopen()

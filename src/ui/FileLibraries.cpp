@@ -172,8 +172,10 @@ bool GetLibraryFolderStates(const CFileSpec& library, std::vector<SLibraryFolder
     std::vector<CStr> listed;
     if (!IsLibraryFile(library) || !ReadLibraryFile(library, listed))
         return false;
-    for (const CStr& folder : listed)
+    for (const CStr& listedFolder : listed) {
+        const CStr folder = ResolveLibraryFolder(listedFolder);
         folders.push_back({folder, !FolderExists(folder)});
+    }
     return true;
 }
 
@@ -184,7 +186,7 @@ int AddLibraryFolder(const CFileSpec& library, const CStr& strFolder)
         return EINVAL;   // a damaged file is not overwritten
     const CStr folder = NormalisedFolder(strFolder);
     for (const CStr& existing : listed)
-        if (NormalisedFolder(existing) == folder)
+        if (NormalisedFolder(ResolveLibraryFolder(existing)) == NormalisedFolder(ResolveLibraryFolder(folder)))
             return 0;
     listed.push_back(folder);
     return WriteLibraryFile(library, listed);
@@ -195,10 +197,10 @@ int RemoveLibraryFolder(const CFileSpec& library, const CStr& strFolder)
     std::vector<CStr> listed;
     if (!IsLibraryFile(library) || !ReadLibraryFile(library, listed))
         return EINVAL;
-    const CStr folder = NormalisedFolder(strFolder);
+    const CStr folder = NormalisedFolder(ResolveLibraryFolder(NormalisedFolder(strFolder)));
     std::vector<CStr> kept;
     for (const CStr& existing : listed)
-        if (NormalisedFolder(existing) != folder)
+        if (NormalisedFolder(ResolveLibraryFolder(existing)) != folder)
             kept.push_back(existing);
     if (kept.size() == listed.size())
         return ENOENT;

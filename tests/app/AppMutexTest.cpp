@@ -47,6 +47,33 @@ TEST_F(AppMutexTest, ASecondGuardOfTheSameNameIsRefusedUntilTheFirstGoes)
     EXPECT_TRUE(third.IsHeld());
 }
 
+TEST_F(AppMutexTest, OneCopyPerProgramFolderAndCopiesOnOtherFoldersBeside)
+{
+    const fs::path base = halden::test::FreshFolder();
+    fs::create_directories(base / "one");
+    fs::create_directories(base / "two");
+    fs::create_directory_symlink(base / "one", base / "link");
+    const CStr name = CBaseApp::MakeMutexName(CStr(u"halden"));
+    auto folder = [&](const char* sub) { return CStr::FromUtf8((base / sub).string() + "/"); };
+
+    CAppMutex one(name, folder("one"));
+    ASSERT_TRUE(one.IsHeld());
+    const std::string file = fs::path(one.GetLockPath()).filename().string();
+    EXPECT_TRUE(file.starts_with("ZovantaCorporationhaldenApplicationRuning-")) << file;
+    EXPECT_TRUE(file.ends_with(".lock")) << file;
+    // The same folder under another name, or without its last separator.
+    CAppMutex again(name, CStr::FromUtf8((base / "one").string()));
+    EXPECT_EQ(again.GetLastError(), CAppMutex::kErrorAlreadyExists);
+    CAppMutex linked(name, folder("link"));
+    EXPECT_EQ(linked.GetLastError(), CAppMutex::kErrorAlreadyExists);
+    // Another folder, and a folder not made yet, run beside it.
+    CAppMutex two(name, folder("two"));
+    EXPECT_TRUE(two.IsHeld());
+    CAppMutex fresh(name, folder("new"));
+    EXPECT_TRUE(fresh.IsHeld());
+    EXPECT_NE(one.GetLockPath(), two.GetLockPath());
+}
+
 TEST_F(AppMutexTest, ARuntimeFolderOpenToOthersIsNotUsed)
 {
     chmod(m_Folder.c_str(), 0777);

@@ -56,6 +56,17 @@ inline CStr ProgramBaseName()
     return CFileSpec(CStr(platform::GetProgramFilePath())).GetName();
 }
 
+// The program's guard against a second copy on its folder, as the start-up
+// takes it.
+inline CStr ProgramGuardName()
+{
+    return CBaseApp::MakeMutexName(ProgramBaseName());
+}
+inline CStr ProgramGuardFolder()
+{
+    return CFileSpec(CStr(platform::GetProgramFilePath())).GetDriveDirectory();
+}
+
 inline fs::path LogFilePath()
 {
     CFileSpec spec{CStr(platform::GetProgramFilePath())};

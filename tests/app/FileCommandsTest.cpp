@@ -421,15 +421,45 @@ TEST_F(FileCommandsTest, AFileThatCannotBeOpenedIsNamedAndTheRestOfTheSelectionO
     for (CContainer* pFrame : Frames())
         opened.push_back(pFrame->GetObject()->GetFileSpec().GetFileName().ToUtf8());
     EXPECT_EQ(opened, (std::vector<std::string>{"a.SMP", "c.SMP", "e.SMP"}));
+    // One message for each file not opened: it names the file, what is
+    // wrong with it and what was done, and no number.
     const auto shown = ShownTexts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(CStr(shown[0]).ToUtf8(),
-              CStr(FileErrorMessage(1005, CStr::FromUtf8(Path("b.SMP").string()))).ToUtf8());
+              "The file " + Path("b.SMP").string() +
+                  " was not opened. The file is not a data file of this program.");
     EXPECT_EQ(CStr(shown[1]).ToUtf8(),
-              CStr(FileErrorMessage(1005, CStr::FromUtf8(Path("d.SMP").string()))).ToUtf8());
-    // Each message names the file and says what is wrong with it.
-    EXPECT_NE(CStr(shown[0]).ToUtf8().find("b.SMP"), std::string::npos);
-    EXPECT_NE(CStr(shown[0]).ToUtf8().find("not a data file of this program"), std::string::npos);
+              "The file " + Path("d.SMP").string() +
+                  " was not opened. The file is not a data file of this program.");
+}
+
+TEST_F(FileCommandsTest, ADamagedRecordGivesOneMessageThatSaysWhatIsWrongAndWhatWasDone)
+{
+    WriteFile(Path("a.SMP"), kSample, 1);
+    // The label of the sample's own record no longer matches the directory:
+    // every part that reads it fails on its own.
+    std::string bytes = halden::test::ReadFileText(Path("a.SMP"));
+    const std::size_t at = bytes.find("SUBSET300");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 12] = static_cast<char>(bytes[at + 12] ^ 0x5A);
+    halden::test::WriteFileText(Path("a.SMP"), bytes);
+    const auto before = fs::last_write_time(Path("a.SMP"));
+    platform::test::ClearShownMessageBoxes();
+    AnswerMessageBoxesWithOk(4);
+    ChooseFiles({Path("a.SMP")});
+    Command(CMainFrameBase::ID_FILE_OPEN);
+    const auto shown = ShownTexts();
+    ASSERT_EQ(shown.size(), 1u) << CStr(shown[0]).ToUtf8();
+    const std::string text = CStr(shown[0]).ToUtf8();
+    EXPECT_NE(text.find(Path("a.SMP").string()), std::string::npos) << text;
+    EXPECT_NE(text.find("a part's label does not match its directory entry"), std::string::npos) << text;
+    EXPECT_TRUE(text.find("was not opened") != std::string::npos || text.find("read-only") != std::string::npos ||
+                text.find("shows its default values") != std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("(error"), std::string::npos) << text;
+    // What the open met is in the log, and the file is as it was.
+    EXPECT_EQ(halden::test::ReadFileText(Path("a.SMP")), bytes);
+    EXPECT_EQ(fs::last_write_time(Path("a.SMP")), before);
 }
 
 TEST_F(FileCommandsTest, ANewFileIsNamedAsTheNextSampleAndOpensModified)

@@ -6,7 +6,9 @@
 // add it.
 #include "FreshInstallSupport.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "analysiscond/GasAdsAnalysisCond.h"
@@ -92,8 +94,10 @@ TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
         std::vector<CStr> folders;
         ASSERT_TRUE(ReadLibraryFile(PathSpec(library), folders)) << library;
         ASSERT_EQ(folders.size(), 1u);
-        EXPECT_EQ(folders[0].ToUtf8(), category == 3 ? Folder("Methods") : Folder());
-        EXPECT_TRUE(fs::is_directory(folders[0].ToUtf8()));
+        // Named relative to the program folder, never by the build's path.
+        EXPECT_EQ(folders[0].ToUtf8(), category == 3 ? "Methods/" : "./");
+        EXPECT_EQ(ResolveLibraryFolder(folders[0]).ToUtf8(), category == 3 ? Folder("Methods") : Folder());
+        EXPECT_TRUE(fs::is_directory(ResolveLibraryFolder(folders[0]).ToUtf8()));
     }
 
     for (const char* name : {"n2_slit_pores.df3", "n2_cylinder_pores.df3", "n2_energies.df2"})
@@ -138,6 +142,85 @@ TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
     EXPECT_EQ(SReadGas(m_Program / "Kr.ADP").record.GetName(), CStr(u"Krypton"));
     EXPECT_TRUE(fs::exists(m_Program / "models" / "n2_energies.df2"));
     EXPECT_EQ(fs::last_write_time(m_Program / "Ar.ADP"), arTime);
+}
+
+// Every file below a folder with its size and time of change.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Listing(const fs::path& folder)
+{
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> listing;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        listing[name] = {entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time()};
+    }
+    return listing;
+}
+
+TEST_F(InstallationTest, AProgramFolderOfItsOwnIsLaidOutFromTheInstallation)
+{
+    std::string output;
+    ASSERT_EQ(Install(&output), 0) << output;
+    const std::string program = ProgramBaseName().ToUtf8();
+    // The default sample the first start wrote in the installation.
+    halden::test::WriteFileText(m_Program / (program + ".SMP"), "default sample");
+    halden::test::WriteFileText(m_Program / "menu.txt", "user menu");
+    EXPECT_TRUE(NInstallationData::IsInstallation(m_Program, program));
+    const auto installed = Listing(m_Program);
+
+    // The installation is read-only: its copies are the user's own.
+    fs::permissions(m_Program / (program + ".INI"), fs::perms::owner_read | fs::perms::group_read,
+                    fs::perm_options::replace);
+    const fs::path data = m_Program.parent_path() / (m_Program.filename().string() + ".data") / "new";
+    std::error_code ec;
+    fs::remove_all(data.parent_path(), ec);
+    std::vector<fs::path> written;
+    std::string error;
+    ASSERT_TRUE(NInstallationData::LayOutDataFolder(m_Program, data, program, written, error)) << error;
+    EXPECT_EQ(Listing(m_Program), installed);
+
+    // The installation's files, byte for byte.
+    std::vector<fs::path> copied = {program + ".INI", program + ".SMP", "menu.txt", "Halden.html", "Bkgnd.png",
+                                    fs::path("Hardware") / (program + ".BIN"), fs::path("Degix") / "Degix.BIN"};
+    for (const NInstallationData::SGas& gas : NInstallationData::GetGases())
+        copied.emplace_back(gas.pszFile);
+    for (const NInstallationData::SThicknessFile& file : NInstallationData::GetThicknessFiles())
+        copied.emplace_back(file.pszFile);
+    for (const char* name : {"n2_slit_pores.df3", "n2_cylinder_pores.df3", "n2_energies.df2"})
+        copied.push_back(fs::path("models") / name);
+    for (const fs::path& relative : copied) {
+        SCOPED_TRACE(relative.string());
+        ASSERT_TRUE(fs::is_regular_file(data / relative));
+        EXPECT_EQ(halden::test::ReadFileText(data / relative), halden::test::ReadFileText(m_Program / relative));
+        EXPECT_NE(std::find(written.begin(), written.end(), data / relative), written.end());
+    }
+    // The settings file is the last: its presence marks a whole lay-out.
+    EXPECT_EQ(written.back(), data / (program + ".INI"));
+    EXPECT_NE(fs::status(data / (program + ".INI")).permissions() & fs::perms::owner_write, fs::perms::none);
+    // The library files name their folders relative to the data folder.
+    for (LONG category : kLibraryCategories) {
+        std::vector<CStr> folders;
+        ASSERT_TRUE(ReadLibraryFile(
+            PathSpec(data / "Libraries" / (GetLibraryName(category).ToUtf8() + ".library-ms")), folders));
+        EXPECT_EQ(folders, std::vector<CStr>{CStr(category == 3 ? u"Methods/" : u"./")});
+    }
+    EXPECT_TRUE(fs::is_directory(data / "Methods"));
+    // No temporary file is left; a second lay-out changes nothing and keeps
+    // what the user changed.
+    for (const auto& [name, entry] : Listing(data))
+        EXPECT_EQ(name.find(".copy"), std::string::npos) << name;
+    halden::test::WriteFileText(data / "menu.txt", "my menu");
+    const auto laidOut = Listing(data);
+    written.clear();
+    ASSERT_TRUE(NInstallationData::LayOutDataFolder(m_Program, data, program, written, error)) << error;
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(Listing(data), laidOut);
+
+    // A folder that cannot be made is an error that names it.
+    const fs::path blocked = data / (program + ".INI") / "below";
+    EXPECT_FALSE(NInstallationData::LayOutDataFolder(m_Program, blocked, program, written, error));
+    EXPECT_NE(error.find(blocked.string()), std::string::npos) << error;
+    // A folder that is no installation is not laid out from.
+    EXPECT_FALSE(NInstallationData::IsInstallation(data / "Methods", program));
+    fs::remove_all(data.parent_path(), ec);
 }
 
 TEST_F(InstallationTest, TheInstalledGasesFollowTheirPublishedEquations)

@@ -222,12 +222,12 @@ TEST_F(MainFrameMenusTest, AUserMenuCommandOpensItsFileAndTheOneAboveTheLastDoes
     EXPECT_EQ(platform::test::OpenedDocuments().size(), 1u);
     EXPECT_TRUE(ShownTexts().empty());
 
-    // A file that went since the menu was built: string 3610 with the path
-    // and the shell's number.
+    // A file that went since the menu was built: string 3615 with the path,
+    // no number.
     fs::remove(Home() / "notes.txt");
     Command(1401);
     const std::u16string expected =
-        CStr(MakeFormatFromId(3610) % CStr((home / "notes.txt").u16string()) % 2LL).ToU16String();
+        CStr(MakeFormatFromId(3615) % CStr((home / "notes.txt").u16string())).ToU16String();
     EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{expected});
 }
 
@@ -372,11 +372,11 @@ TEST_F(MainFrameMenusTest, HelpManualAndPagesOpenWithTheDesktop)
                                            u"https://lab.test/analyzer"}));
     EXPECT_TRUE(ShownTexts().empty());
 
-    // The videos are missing: string 3610 with the file and 2.
+    // The videos are missing: string 3615 with the file.
     Command(CMainFrameBase::ID_VIDEOS);
     CStr videos = m_pFrame->GetProgramFolderPath();
     videos.Append(u"video/videos.html");
-    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{CStr(MakeFormatFromId(3610) % videos % 2LL).ToU16String()});
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{CStr(MakeFormatFromId(3615) % videos).ToU16String()});
     fs::remove_all(Home() / "manual");
     fs::remove(Home() / "Halden.html");
 }

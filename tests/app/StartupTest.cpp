@@ -103,7 +103,7 @@ TEST_F(StartupTest, HooksFollowTheStartOrderStepByStep)
 
 TEST_F(StartupTest, ASecondStartShowsString101AndEndsBeforeDefaultsFrameAndLog)
 {
-    CAppMutex first(CBaseApp::MakeMutexName(ProgramBaseName()));
+    CAppMutex first(ProgramGuardName(), ProgramGuardFolder());
     ASSERT_TRUE(first.IsHeld());
 
     CTraceApp app;
@@ -117,7 +117,7 @@ TEST_F(StartupTest, ASecondStartShowsString101AndEndsBeforeDefaultsFrameAndLog)
     EndApp(app);
     // The first copy keeps its guard.
     EXPECT_TRUE(first.IsHeld());
-    CAppMutex third(CBaseApp::MakeMutexName(ProgramBaseName()));
+    CAppMutex third(ProgramGuardName(), ProgramGuardFolder());
     EXPECT_EQ(third.GetLastError(), CAppMutex::kErrorAlreadyExists);
 }
 
@@ -214,7 +214,7 @@ TEST_F(StartupTest, AFailedStartEndsTheProgramWithAnErrorStatus)
         AnswerMessageBoxesWithOk();
         std::unique_ptr<CAppMutex> first;
         if (bSecondCopy)
-            first = std::make_unique<CAppMutex>(CBaseApp::MakeMutexName(ProgramBaseName()));
+            first = std::make_unique<CAppMutex>(ProgramGuardName(), ProgramGuardFolder());
         CTraceApp app;
         app.bNoFrame = !bSecondCopy;
         char name[] = "halden";
@@ -314,7 +314,7 @@ TEST_F(StartupTest, ANormalEndClosesInOrderAndSavesTheSettings)
     EXPECT_NE(settings.find("GridHorz="), std::string::npos);
     EXPECT_EQ(g_pDefaults, nullptr);
     // The guard is gone: a new copy may start.
-    CAppMutex next(CBaseApp::MakeMutexName(ProgramBaseName()));
+    CAppMutex next(ProgramGuardName(), ProgramGuardFolder());
     EXPECT_TRUE(next.IsHeld());
 }
 
@@ -346,7 +346,7 @@ TEST_F(StartupTest, AnExceptionInTheMainLoopReleasesTheGuardSavesAndEnds)
     EXPECT_EQ(g_pDefaults, nullptr);
     EXPECT_EQ(g_pFileSubsystem, nullptr);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
-    CAppMutex next(CBaseApp::MakeMutexName(ProgramBaseName()));
+    CAppMutex next(ProgramGuardName(), ProgramGuardFolder());
     EXPECT_TRUE(next.IsHeld());
 }
 

@@ -13,6 +13,7 @@
 #include "LogUIDouble.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
+#include "core/LogGather.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
@@ -567,6 +568,70 @@ TEST_F(GlobalLoggerTest, QuestionsAreLoggedAsQuestionsWithTheirAnswers)
                                               "Question: Save the method?", "Answer: No",
                                               "Question: Start the analysis?", "Answer: Cancel", "Question: Go on?",
                                               "Answer: OK"}));
+}
+
+} // namespace
+
+namespace {
+
+// What one action posts is gathered: kept with the file error numbers, not
+// shown or written, until the action releases, drops or takes it; questions
+// are asked meanwhile; gathers nest.
+TEST_F(LoggerTest, AGatherKeepsWhatAnActionPostsUntilTheActionTellsItsOutcome)
+{
+    const std::size_t mark = GetLogger()->GetQueue().size();
+    auto posted = [&]() {
+        const auto& queue = GetLogger()->GetQueue();
+        return std::vector<CStr>(queue.begin() + static_cast<std::ptrdiff_t>(mark), queue.end());
+    };
+    {
+        CLogGather gather;
+        EXPECT_EQ(CLogGather::Current(), &gather);
+        LogPostErrorCode(1003, CFileSpec(CStr(u"/d/x.SMP")));
+        LogPostNotice(CStr(u"a notice"));
+        LogPostLogOnly(CStr(u"a log line"));
+        EXPECT_EQ(LogAskYesNo(CStr(u"Go on?")), LOG_ANSWER_NO);
+        {
+            CLogGather inner;
+            LogPostError(CStr(u"inner"));
+            EXPECT_EQ(inner.GetPosts().size(), 1u);
+            inner.Drop();
+            EXPECT_EQ(CLogGather::Current(), &gather);
+        }
+        ASSERT_EQ(gather.GetPosts().size(), 2u);
+        const CLogGather::SPost& file = gather.GetPosts()[0];
+        EXPECT_EQ(file.fileCode, 1003);
+        EXPECT_EQ(file.path, CStr(u"/d/x.SMP"));
+        EXPECT_EQ(file.kind, LOG_KIND_ERROR);
+        EXPECT_EQ(file.text, FileErrorMessage(1003, CStr(u"/d/x.SMP")));
+        EXPECT_EQ(gather.GetPosts()[1].fileCode, 0);
+        EXPECT_EQ(gather.GetPosts()[1].text, CStr(u"a notice"));
+        // Only the log line and the question reached the logger; the inner
+        // gather's text went to it as a log line when it was dropped.
+        EXPECT_EQ(posted(), (std::vector<CStr>{CStr(u"a log line"), CStr(u"Go on?"), CStr(u"inner")}));
+        // Released, the texts come as they came.
+    }
+    EXPECT_EQ(CLogGather::Current(), nullptr);
+    const std::vector<CStr> after = posted();
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[3], FileErrorMessage(1003, CStr(u"/d/x.SMP")));
+    EXPECT_EQ(after[4], CStr(u"a notice"));
+
+    CLogGather taken;
+    LogPostError(CStr(u"kept"));
+    EXPECT_EQ(taken.Take().size(), 1u);
+    EXPECT_EQ(CLogGather::Current(), nullptr);
+    EXPECT_EQ(posted().size(), 5u);
+}
+
+TEST_F(LoggerTest, AFileErrorReasonNamesTheDamageWithoutANumberAndTheSystemsWithIt)
+{
+    EXPECT_EQ(FileErrorReason(1003).ToUtf8(), "The file is damaged: a part's label does not match its directory entry.");
+    EXPECT_EQ(FileErrorReason(1008).ToUtf8(), "A part of the file is damaged: its content cannot be read.");
+    EXPECT_EQ(FileErrorReason(13).ToUtf8(), "The system reported: Permission denied (error 13).");
+    // The file error message ends with one full stop.
+    const std::string message = FileErrorMessage(1005, CStr(u"/d/x.SMP")).ToUtf8();
+    EXPECT_EQ(message, "The file /d/x.SMP could not be used (error 1005): The file is not a data file of this program.");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/InstallationFolder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextConv.h"
 
@@ -74,4 +75,13 @@ TEST(ProgramFolder, FilePathJoinsFolderAndExecutableName)
 {
     const std::u16string path = GetProgramFilePath();
     EXPECT_EQ(path, GetProgramFolder() + u"/test_platform");
+}
+
+TEST(ProgramFolder, TheInstallationFolderIsTheExecutablesWhateverHaldenHomeSays)
+{
+    EnvGuard guard("HALDEN_HOME");
+    setenv("HALDEN_HOME", "/tmp/some/where", 1);
+    EXPECT_EQ(Utf16ToUtf8(GetInstallationFolder()), ExeFolder());
+    unsetenv("HALDEN_HOME");
+    EXPECT_EQ(GetInstallationFolder(), GetProgramFolder());
 }

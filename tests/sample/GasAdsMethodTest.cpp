@@ -79,7 +79,7 @@ protected:
     CGasAdsDefaultSample* m_pDefault = nullptr;   // owned by the file subsystem
 };
 
-TEST_F(NewSampleNames, TakenNamesMoveTheSequenceWhichIsStored)
+TEST_F(NewSampleNames, TakenNamesMoveTheSequenceInMemoryAndWriteNoFile)
 {
     Touch("000-000.SMP");
     Touch("000-001.SMP");
@@ -88,9 +88,13 @@ TEST_F(NewSampleNames, TakenNamesMoveTheSequenceWhichIsStored)
     EXPECT_EQ(smpfile::U(spec.GetFileName()), "000-002.SMP");
     EXPECT_EQ(smpfile::U(spec.GetDriveDirectory()), smpfile::U(NewSpec().GetDriveDirectory()));
     EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 2u);
-    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 2);
-    // Only the control's record was written: nothing an editor changed.
-    EXPECT_FALSE(gt::ReadRecord(m_Folder / "default.SMP", 301).found);
+    // Advancing for the new sample moves it on, still in memory only.
+    EXPECT_EQ(smpfile::U(GetNextSampleID(*m_pDefault, true, CStr())), "000-003");
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 3u);
+    EXPECT_FALSE(fs::exists(m_Folder / "default.SMP"));
+    // The default sample's next save stores it.
+    ASSERT_NE(m_pDefault->SaveToFile(CFileSpec()), 0);
+    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 3);
 }
 
 TEST_F(NewSampleNames, AFreeNameIsProposedWithoutMovingTheSequence)
@@ -147,7 +151,7 @@ TEST_F(NewSampleNames, EveryNameTakenIsReportedAsExhausted)
     fs::remove(m_Samples / "123.SMP");
     ASSERT_TRUE(MakeNewSampleFileSpec(spec, nullptr, nullptr));
     EXPECT_EQ(smpfile::U(spec.GetFileName()), "123.SMP");
-    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 123);
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 123u);
 }
 
 // A method numbers by its own sequence only when its flag says so; it
@@ -290,7 +294,9 @@ TEST_F(NewSampleNames, NewSampleForAPortMovesTheDefaultSequence)
     ASSERT_TRUE(first->IsValid());
     EXPECT_EQ(smpfile::U(first->GetFileSpec().GetFileName()), "000-000.SMP");
     EXPECT_EQ(smpfile::U(first->GetDescription()), "000-000");
-    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), 1);
+    // Moved in memory; the default sample's file is not written for it.
+    EXPECT_EQ(m_pDefault->GetIDControl().m_Sequence, 1u);
+    EXPECT_EQ(StoredSequence(m_Folder / "default.SMP"), -1);
     ASSERT_NE(first->SaveToFile(CFileSpec()), 0);
     auto second = CreateSampleForPort();
     ASSERT_NE(second, nullptr);

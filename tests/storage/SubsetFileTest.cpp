@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -260,6 +262,71 @@ TEST_F(SubsetFileTest, SameSizeRewriteGoesToANewPlaceAndLeavesTheOldOneUntilComm
     CRawPart check(&m_Hub, 300);
     ASSERT_TRUE(reopened->ReadSubset(check));
     EXPECT_EQ(check.m_Payload, Payload(64, 25));
+}
+
+// The state of a file that a close or the end of a hold must not change.
+struct SFileState {
+    explicit SFileState(const std::filesystem::path& path)
+        : bytes(ReadFileBytes(path)), time(std::filesystem::last_write_time(path))
+    {
+    }
+    bool operator==(const SFileState&) const = default;
+    Bytes bytes;
+    std::filesystem::file_time_type time;
+};
+
+TEST_F(SubsetFileTest, AFileClosedWithoutASaveOrAfterItsSaveIsNotWritten)
+{
+    const auto path = Path();
+    {
+        auto file = OpenFile(m_Hub, path);
+        CRawPart a(&m_Hub, 300, Payload(95, 1));
+        CRawPart b(&m_Hub, 301, Payload(45, 2));
+        ASSERT_TRUE(file->WriteSubset(a));
+        ASSERT_TRUE(file->WriteSubset(b));
+        a.m_Payload = Payload(195, 3);
+        ASSERT_TRUE(file->WriteSubset(a));
+    }
+    // Bytes past the used end (room an earlier run left, a crash): an open
+    // that only reads, held for writing or not, leaves them.
+    {
+        std::ofstream tail(path, std::ios::binary | std::ios::app);
+        tail << std::string(300, 'x');
+    }
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+    const SFileState untouched(path);
+    for (bool hold : {false, true}) {
+        auto file = OpenFile(m_Hub, path);
+        if (hold)
+            ASSERT_TRUE(file->TakeWriteHold());
+        CRawPart read(&m_Hub, 300);
+        ASSERT_TRUE(file->ReadSubset(read));
+        EXPECT_EQ(read.m_Payload, Payload(195, 3));
+        if (hold)
+            file->DropWriteHold();
+        file.reset();
+        EXPECT_TRUE(SFileState(path) == untouched) << (hold ? "held" : "read");
+    }
+
+    // A save writes, and its end (Flush) tidies: labels written, free end
+    // cut; the close after it writes nothing.
+    auto file = OpenFile(m_Hub, path);
+    ASSERT_TRUE(file->TakeWriteHold());
+    CRawPart a(&m_Hub, 300, Payload(40, 4));
+    ASSERT_TRUE(file->WriteSubset(a));
+    ASSERT_EQ(file->Flush(), 1);
+    const SFileState saved(path);
+    EXPECT_FALSE(saved == untouched);
+    EXPECT_LT(saved.bytes.size(), untouched.bytes.size());
+    std::filesystem::last_write_time(path, saved.time - std::chrono::seconds(5));
+    const SFileState before(path);
+    file->DropWriteHold();
+    file.reset();
+    EXPECT_TRUE(SFileState(path) == before);
+    auto reopened = OpenFile(m_Hub, path);
+    CRawPart check(&m_Hub, 300);
+    ASSERT_TRUE(reopened->ReadSubset(check));
+    EXPECT_EQ(check.m_Payload, Payload(40, 4));
 }
 
 TEST_F(SubsetFileTest, ChangedSizeMovesTheRecordAndFreesItsPlace)

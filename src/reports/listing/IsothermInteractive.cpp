@@ -36,6 +36,10 @@ private:
 
 } // namespace
 
+// The isotherm report's own plot titles.
+constexpr UINT kLinearPlotTitle = 9555;
+constexpr UINT kLogPlotTitle = 9556;
+
 void FillInteractiveGraph(CReportGraphData& graph, const GADList& dataSets, int nCount, WORD nXType, bool bLinear)
 {
     if (CRSGraphAxisData* pAxis = graph.GetAxis(CReportGraphData::kXAxis))
@@ -55,7 +59,8 @@ void FillInteractiveGraph(CReportGraphData& graph, const GADList& dataSets, int 
 void SetUpInteractiveGraph(CReportType& type, CReportModel& model, CReportGraphData& graph, const GADList& dataSets,
                            WORD nXType, bool bLinear)
 {
-    graph.SetTitle(CStr(IDS_TITLE));
+    // The two panes of the editor say which plot each one is.
+    graph.SetTitle(CStr(bLinear ? kLinearPlotTitle : kLogPlotTitle));
     CRSGraphAxisData& x = graph.AddAxis(CRSGraphAxisData::kBottom, CReportGraphData::kXAxis, CStr(u"X-Axis"));
     SetUpPressureAxis(x, nXType, bLinear);
     isopane::AddQuantityAxis(graph);

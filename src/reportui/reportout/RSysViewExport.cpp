@@ -160,14 +160,27 @@ bool CRSysView::ExportText(const CStr& path, const ReportList& reports)
             WriteAbsolutePageText(stream, nPage);
         ReleasePrintWindows();
     }
+    // UTF-16LE with its byte-order mark; every line ends with a carriage
+    // return and a line feed, whichever part of the page wrote it.
     const std::u16string& text = stream.GetText();
     std::string bytes;
-    bytes.reserve(2 + 2 * text.size());
+    bytes.reserve(2 + 2 * text.size() + text.size() / 8);
     bytes.push_back(static_cast<char>(0xFF));
     bytes.push_back(static_cast<char>(0xFE));
-    for (char16_t ch : text) {
+    auto put = [&bytes](char16_t ch) {
         bytes.push_back(static_cast<char>(ch & 0xFF));
         bytes.push_back(static_cast<char>(ch >> 8));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == u'\r' || ch == u'\n') {
+            put(u'\r');
+            put(u'\n');
+            if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            continue;
+        }
+        put(ch);
     }
     return WriteWholeFile(path, bytes);
 }

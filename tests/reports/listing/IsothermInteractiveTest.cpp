@@ -158,7 +158,12 @@ TEST(IsothermInteractive, TheEditorGraphHasTwoCurvesPerCoveredDataSet)
     const int nCount = isotherm->GetCalcCount(sets);
     ASSERT_GE(nCount, 1);
     ASSERT_EQ(graph.GetCurveCount(), static_cast<std::size_t>(2 * nCount));
-    EXPECT_EQ(graph.GetTitleItem().GetText(), CStr(IDS_TITLE));
+    EXPECT_EQ(graph.GetTitleItem().GetText().ToUtf8(), "Linear Isotherm Plot");
+    {
+        CReportGraphData log;
+        SetUpInteractiveGraph(*isotherm, g.model, log, sets, X_ABSOLUTE, false);
+        EXPECT_EQ(log.GetTitleItem().GetText().ToUtf8(), "Logarithmic Isotherm Plot");
+    }
     EXPECT_EQ(graph.GetAxis(CReportGraphData::kXAxis)->GetCaption(), PressureAxisCaption(X_ABSOLUTE));
     const CRSGraphAxisData& y = *graph.GetAxis(CReportGraphData::kLeftAxis);
     EXPECT_FALSE(y.IsAutoMinimum());

@@ -181,7 +181,27 @@ TEST_F(ReportFrameTest, FileDestinationsWriteTheirFileAndCloseTheHiddenFrame)
     output(u"*", EXPORT_FILE_XLS);
     EXPECT_TRUE(fs::exists(out / "ABC.XLS"));
     output(u"Run*.rep", EXPORT_FILE_TXT);
-    EXPECT_TRUE(fs::exists(out / "RunABC.TXT"));
+    ASSERT_TRUE(fs::exists(out / "RunABC.TXT"));
+    {
+        // UTF-16LE with its mark, every line ended by CR LF and by nothing
+        // else.
+        const std::string bytes = halden::test::ReadFileText(out / "RunABC.TXT");
+        ASSERT_GE(bytes.size(), 2u);
+        EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE"));
+        std::u16string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text.push_back(char16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
+        std::size_t lines = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\n') {
+                ++lines;
+                EXPECT_TRUE(i > 0 && text[i - 1] == u'\r') << "a line feed alone at " << i;
+            } else if (text[i] == u'\r') {
+                EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == u'\n') << "a carriage return alone at " << i;
+            }
+        }
+        EXPECT_GT(lines, 1u);
+    }
     // Format 4 keeps the extension: "*.rep" writes the native file, which
     // the report model reads back.
     output(u"*.rep", 4);

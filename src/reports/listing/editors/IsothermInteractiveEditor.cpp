@@ -8,6 +8,7 @@
 #include "core/DataLocation.h"
 #include "core/Event.h"
 #include "core/Format.h"
+#include "core/Logger.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Shell.h"
 #include "analysiscond/AnalysisCondValues.h"
@@ -335,6 +336,8 @@ bool CIsothermInteractiveEditor::ImportPointsFromFile(const CStr& path)
     if (!isointeractive::ImportPoints(m_data, is, &spec, MayStore()))
         return false;
     OnDataChanged();
+    LogPostMessage(CStr(MakeFormatFromId(IDS_ISO_POINTS_READ) % static_cast<unsigned>(m_data.GetRowCount()) %
+                        spec.GetPath()));
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "collecteddata/editors/CollPoAndTEditors.h"
 #include "core/BaseUnits.h"
 #include "core/Defaults.h"
+#include "core/Logger.h"
 #include "core/SettingsTestUtil.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/MassSpecTable.h"
@@ -462,12 +463,18 @@ TEST_F(IsothermInteractiveEditorTest, ClipboardImportReplacesThePointsAndRedraws
         os << "Relative cm3/g\n0.1 50\n0.2 60\n0.3 70\n";
     }
     platform::test::OnNextFileDialog([path](CShellFileDialog& d) {
+        EXPECT_EQ(d.GetTitle(), u"Import Isotherm Points");
         d.SetFileName(path.u16string());
         EXPECT_TRUE(d.PressOk());
     });
     pEditor->SetModified(false);
+    const std::size_t posted = GetLogger()->GetQueue().size();
     ASSERT_TRUE(Click(pEditor, IDC_ISO_IMPORT_FILE));
     EXPECT_EQ(data.GetRowCount(), 3);
+    // The user is told how many points were read, from which file.
+    ASSERT_EQ(GetLogger()->GetQueue().size(), posted + 1);
+    EXPECT_EQ(GetLogger()->GetQueue().back().ToUtf8(),
+              "3 points were read from " + path.string() + "; they replace the points the isotherm held.");
     EXPECT_TRUE(pEditor->IsModified());
     EXPECT_EQ(PointsOf(pEditor->GetGraph(false), 0), 3u);
     // A cancelled chooser changes nothing.
