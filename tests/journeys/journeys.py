@@ -503,7 +503,7 @@ def entered_sample_with_isotherm(run, session, points=ISOTHERM, name="alumina.TX
     # user gives the window the whole main window.
     maximize(run, frame)
     run.click_button("Import file...", frame)
-    chooser = run.dialog(re.compile("^Open"))
+    chooser = run.dialog(re.compile("^Import Isotherm Points$"))
     run.click(run.find("table cell", name, chooser))
     run.click_button("Open", chooser)
     run.gone(chooser, "the chooser")

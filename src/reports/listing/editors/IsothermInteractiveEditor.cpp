@@ -336,8 +336,6 @@ bool CIsothermInteractiveEditor::ImportPointsFromFile(const CStr& path)
     if (!isointeractive::ImportPoints(m_data, is, &spec, MayStore()))
         return false;
     OnDataChanged();
-    LogPostMessage(CStr(MakeFormatFromId(IDS_ISO_POINTS_READ) % static_cast<unsigned>(m_data.GetRowCount()) %
-                        spec.GetPath()));
     return true;
 }
 

@@ -468,13 +468,8 @@ TEST_F(IsothermInteractiveEditorTest, ClipboardImportReplacesThePointsAndRedraws
         EXPECT_TRUE(d.PressOk());
     });
     pEditor->SetModified(false);
-    const std::size_t posted = GetLogger()->GetQueue().size();
     ASSERT_TRUE(Click(pEditor, IDC_ISO_IMPORT_FILE));
     EXPECT_EQ(data.GetRowCount(), 3);
-    // The user is told how many points were read, from which file.
-    ASSERT_EQ(GetLogger()->GetQueue().size(), posted + 1);
-    EXPECT_EQ(GetLogger()->GetQueue().back().ToUtf8(),
-              "3 points were read from " + path.string() + "; they replace the points the isotherm held.");
     EXPECT_TRUE(pEditor->IsModified());
     EXPECT_EQ(PointsOf(pEditor->GetGraph(false), 0), 3u);
     // A cancelled chooser changes nothing.
