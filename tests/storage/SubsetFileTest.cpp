@@ -297,8 +297,9 @@ TEST_F(SubsetFileTest, AFileClosedWithoutASaveOrAfterItsSaveIsNotWritten)
     const SFileState untouched(path);
     for (bool hold : {false, true}) {
         auto file = OpenFile(m_Hub, path);
-        if (hold)
+        if (hold) {
             ASSERT_TRUE(file->TakeWriteHold());
+        }
         CRawPart read(&m_Hub, 300);
         ASSERT_TRUE(file->ReadSubset(read));
         EXPECT_EQ(read.m_Payload, Payload(195, 3));
