@@ -36,9 +36,11 @@ def main():
     if os.path.exists(path):
         os.unlink(path)
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    # The socket takes its name only once it listens: a test that sees the
+    # file may connect at once.
     server.bind(path + ".new")
-    os.rename(path + ".new", path)
     server.listen(8)
+    os.rename(path + ".new", path)
     held = []
     while True:
         conn, _ = server.accept()
