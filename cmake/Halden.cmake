@@ -252,9 +252,24 @@ function(halden_test folder)
   target_link_libraries(${target} PRIVATE ${lib} ${ARG_LINKS} halden_testsupport)
   halden_use_pch(${target} halden_pch_test)
   set(environment "QT_QPA_PLATFORM=offscreen;HALDEN_TEST_SOURCE=${CMAKE_SOURCE_DIR}/tests")
+  # A test is labelled with the kind of the folder it tests (record, service
+  # or window in cmake/layers.txt); the tests of the libraries without
+  # windows are also reachable as one target, halden_unit_tests_plain, which
+  # the optimized build of tools/test builds alone.
+  get_property(kind GLOBAL PROPERTY HALDEN_KIND_${folder})
+  if(NOT kind)
+    set(kind window)
+  endif()
+  if(NOT kind STREQUAL "window")
+    if(NOT TARGET halden_unit_tests_plain)
+      add_custom_target(halden_unit_tests_plain)
+    endif()
+    add_dependencies(halden_unit_tests_plain ${target})
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900
+      LABELS ${kind})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -262,6 +277,6 @@ function(halden_test folder)
     add_test(NAME ${target}_${index} COMMAND ${target})
     set_tests_properties(${target}_${index} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900)
+      TIMEOUT 900 LABELS ${kind})
   endforeach()
 endfunction()
