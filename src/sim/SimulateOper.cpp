@@ -1,6 +1,7 @@
 #include "sim/SimulateOper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "instrument/WireBytes.h"
@@ -63,6 +64,7 @@ void ForPorts(DWORD nMask, F f)
 
 CSimulateOper::CSimulateOper(CCommDataLink* pLink) : CCommOperationBase(pLink)
 {
+    SetClock({});
     const float start[8] = {25.0F, 1000.0F, 20.0F, 30.0F, 40.0F, 12.34F, 9.2F, 25.0F};
     for (int i = 0; i < 8; ++i)
         PutFloat(m_Status + 4 + 4 * i, start[i]);
@@ -110,6 +112,23 @@ void CSimulateOper::ResetPort(int nPort)
 int CSimulateOper::TotalPoints(int nPort) const
 {
     return std::min<int>(GetU16(m_Ports[nPort].block.data() + kPointCount), kMaxPoints);
+}
+
+void CSimulateOper::SetClock(Clock clock)
+{
+    if (!clock)
+        clock = [] {
+            using namespace std::chrono;
+            return static_cast<std::int64_t>(
+                duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        };
+    m_Clock = std::move(clock);
+}
+
+WORD CSimulateOper::TimeTag(int nPort) const
+{
+    const std::int64_t nMinutes = (m_Clock() - m_Ports[nPort].nStartedAt) / 60000;
+    return static_cast<WORD>(std::clamp<std::int64_t>(nMinutes, 0, 0xFFFF));
 }
 
 int CSimulateOper::GetPhase(int nPort) const
@@ -169,6 +188,7 @@ void CSimulateOper::StartAnalysis(WORD nPortMask)
         PutU16(r + kRunWord, 33);
         PutU16(r + kTotalPoints, static_cast<WORD>(TotalPoints(i)));
         r[kActive] = 1;
+        m_Ports[i].nStartedAt = m_Clock();
     });
 }
 
@@ -256,7 +276,7 @@ void CSimulateOper::MeasureSaturation(int nPort)
     SPort& port = m_Ports[nPort];
     PutFloat(port.r104 + 4, GetFloat(port.r104 + 4) + 1.0F);
     PutU16(port.r104 + 2, static_cast<WORD>(GetU16(port.r104 + 2) + 1));
-    PutI32(port.r104 + 8, GetU16(Record(nPort) + kTicks));
+    PutI32(port.r104 + 8, TimeTag(nPort));
     BYTE* ready = m_Status + kSaturationReady + 4 * nPort;
     ready[0] = 1;
     PutU16(ready + 2, static_cast<WORD>(GetU16(ready + 2) + 1));
@@ -276,13 +296,13 @@ void CSimulateOper::TakePoint(int nPort)
     const float p = t * 760.0F + static_cast<float>(nPort);
     const float q = p / 10.0F;
     const float third = q - p / 40.0F;
-    const std::int32_t nTick = GetU16(r + kTicks);
+    const std::int32_t nTag = TimeTag(nPort);
     const bool bAdsorption = k < GetU16(block + kAdsorptionCount);
 
     BYTE point[16];
     PutFloat(point, p);
     PutFloat(point + 4, q);
-    PutI32(point + 8, nTick);
+    PutI32(point + 8, nTag);
     PutI32(point + 12, GetI32(block + kPointValues + 4 * k));
     PutU16(port.r108, static_cast<WORD>(nPort));
     PutU16(port.r108 + 2, static_cast<WORD>(k));
@@ -296,7 +316,7 @@ void CSimulateOper::TakePoint(int nPort)
     const int nList = GetU16(port.r105.data() + 2);
     if (nList < kMaxPoints) {
         PutFloat(port.r105.data() + 4 + 8 * nList, s);
-        PutI32(port.r105.data() + 8 + 8 * nList, nTick);
+        PutI32(port.r105.data() + 8 + 8 * nList, nTag);
         PutU16(port.r105.data() + 2, static_cast<WORD>(nList + 1));
     }
 
@@ -335,11 +355,10 @@ void CSimulateOper::TickPort(int nPort)
         }
         PutI32(r + kProgress, GetI32(r + kProgress) + 20);
         const bool bFirst = port.nPhase == 1;
-        const WORD nTick = GetU16(r + kTicks);
         const float value = static_cast<float>(nPort) + (bFirst ? 11.1234F : 28.1234F);
-        // [int32 port][tick of the first][tick of the second][first][second]
+        // [int32 port][tag of the first][tag of the second][first][second]
         PutI32(port.r103, nPort);
-        PutU16(port.r103 + (bFirst ? 4 : 6), nTick);
+        PutU16(port.r103 + (bFirst ? 4 : 6), TimeTag(nPort));
         PutFloat(port.r103 + (bFirst ? 8 : 12), value);
         PutU16(m_Status + kFreeSpaceReady + 4 * nPort + (bFirst ? 0 : 2), 1);
         Advance(nPort);

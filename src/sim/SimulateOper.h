@@ -27,22 +27,26 @@
 //   504  per port: uint16 points taken, uint16 adsorption points taken
 //
 // Port replies:
-//   103 [int32 port][uint16 tick of the first value][uint16 tick of the
+//   103 [int32 port][uint16 tag of the first value][uint16 tag of the
 //       second value][float first value][float second value]; the first
 //       value is port + 11.1234 (phase 1), the second port + 28.1234
-//   104 [uint16 port][uint16 count][float saturation pressure][int32 tick]
-//   105 [uint16 port][uint16 count][1000 x (float pressure, int32 tick)]
+//   104 [uint16 port][uint16 count][float saturation pressure][int32 tag]
+//   105 [uint16 port][uint16 count][1000 x (float pressure, int32 tag)]
 //   106 the 104 buffer with the request's value at 2
 //   107 [uint16 port][uint16 points][uint16 adsorption points][2 bytes]
 //       [1000 x point]
 //   108 [uint16 port][uint16 point index][point]
-//   a point: [float pressure][float quantity][int32 tick][int32 value]
+//   a point: [float pressure][float quantity][int32 tag][int32 value]
+// A tag is the time of the reading as the analyzer stamps it: whole minutes
+// since the port's run started (the reports show it as the point's elapsed
+// time, h:min), on the simulator's clock.
 //
 // A run: phase 0 start, 1 and 2 free space, 3 saturation pressure, 4 the
 // operator, 5 points, 6 finishing; each step waits about 4 ticks. A block
 // of more than 1000 points runs 1000; a port outside 0 to 2 in a request or
 // a block is ignored.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "comm/CommTransport.h"
@@ -81,6 +85,11 @@ public:
     // One status poll's worth of simulated time.
     void Tick();
 
+    // The clock of the time tags, in milliseconds (a steady clock unless a
+    // test gives its own).
+    using Clock = std::function<std::int64_t()>;
+    void SetClock(Clock clock);
+
     // Where the requests and replies are written down; none by default.
     void SetJournal(SimJournal* pJournal) { m_pJournal = pJournal; }
 
@@ -103,6 +112,7 @@ private:
         int nPhase = 0;
         int nPhaseTicks = 0;
         bool bHold = false;
+        std::int64_t nStartedAt = 0; // the clock when the run started
     };
 
     BYTE* Record(int nPort) { return m_Status + kPortRecords + kPortRecord * static_cast<DWORD>(nPort); }
@@ -115,6 +125,8 @@ private:
     void MeasureSaturation(int nPort);
     void TakePoint(int nPort);
     int TotalPoints(int nPort) const;
+    // The time tag of a reading taken now: minutes since the run started.
+    WORD TimeTag(int nPort) const;
     void Reply(BYTE id, const BYTE* pData, DWORD nSize);
     // p holds the request's payload, zero-filled to the longest layout.
     void Request(BYTE id, const BYTE* p);
@@ -123,4 +135,5 @@ private:
     SPort m_Ports[kPorts];
     std::vector<BYTE> m_Receive;
     CSimReplies m_Replies;
+    Clock m_Clock;
 };

@@ -82,10 +82,22 @@ protected:
         }
         return b;
     }
+    // Each poll comes nPollMs after the one before.
     void Poll()
     {
+        nNow += nPollMs;
         ASSERT_TRUE(device.RequestStatus(&notify));
         Settle();
+    }
+    // Runs a started analysis on the port to its end: the polls it took.
+    int RunToEnd(int nPort)
+    {
+        int nTicks = 0;
+        while (sim.GetStatusBlock()[324 + 52 * nPort + 2] != 0 && nTicks < 100) {
+            Poll();
+            ++nTicks;
+        }
+        return nTicks;
     }
 
     CVirtualClock clock;
@@ -95,6 +107,10 @@ protected:
     CDeviceHalden device{&program, nullptr};
     CSimulateOper sim{&analyzer};
     CNotify notify;
+    // The simulator's clock: nPollMs on with every poll.
+    std::int64_t nNow = 1000000;
+    std::int64_t nPollMs = 500;
+    const int nClockSet = (sim.SetClock([this] { return nNow; }), 0);
 };
 
 TEST_F(SimulateOperTest, StateAtTheStart)
@@ -217,6 +233,8 @@ TEST_F(SimulateOperTest, ElevatorServoAndValves)
 
 TEST_F(SimulateOperTest, AThreePointRun)
 {
+    // 20 seconds a poll: a run of a few minutes.
+    nPollMs = 20000;
     const int nPort = 1;
     const Bytes block = Block(nPort, 3);
     ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
@@ -249,12 +267,16 @@ TEST_F(SimulateOperTest, AThreePointRun)
         EXPECT_FLOAT_EQ(NWire::GetFloat(point), p) << k;
         EXPECT_FLOAT_EQ(NWire::GetFloat(point + 4), p / 10.0F) << k;
         EXPECT_EQ(NWire::GetI32(point + 12), 100 + k);
+        // Points at the 18th, 22nd and 26th poll: 360, 440 and 520 s.
+        EXPECT_EQ(NWire::GetI32(point + 8), 6 + k) << k;
     }
     ASSERT_EQ(notify.r103.size(), 16u);
     EXPECT_EQ(NWire::GetI32(notify.r103.data()), nPort);
-    // The first value (taken first) and its tick come first.
-    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 5);   // the first value's tick
-    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 9);   // the second value's tick
+    // The first value (taken first) and its tag come first. A tag is the
+    // whole minutes since the start: the first value at the 5th poll (100 s
+    // after the start), the second at the 9th (180 s).
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 1);
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 3);
     EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 8), nPort + 11.1234F);
     EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 12), nPort + 28.1234F);
 
@@ -262,6 +284,44 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(record + 24), 3);
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 504 + 4 * nPort), 3);
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
+}
+
+TEST_F(SimulateOperTest, TagsAreMinutesSinceTheRunStarted)
+{
+    // Each point's saturation pressure carries the point's own tag; the
+    // tags count the minutes of the run, not the polls. A demonstration run
+    // of half-second polls ends within its first minute: every tag is 0.
+    struct Case {
+        std::int64_t nPollMs;
+        std::vector<int> pointTags;
+    };
+    for (const Case& c : {Case{500, {0, 0, 0}}, Case{20000, {6, 7, 8}}, Case{90000, {27, 33, 39}}}) {
+        nPollMs = c.nPollMs;
+        const Bytes block = Block(0, 3);
+        ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+        Settle();
+        sim.StartAnalysis(1);
+        RunToEnd(0);
+        // 18 and 19 share a request slot: one after the other.
+        ASSERT_TRUE(device.RequestPortData21(0, &notify));
+        ASSERT_TRUE(device.RequestPortData19(0, &notify));
+        Settle();
+        ASSERT_TRUE(device.RequestPortData18(0, &notify));
+        Settle();
+        ASSERT_EQ(notify.r107.size(), 16008u);
+        ASSERT_EQ(notify.r105.size(), 8004u);
+        ASSERT_EQ(notify.r104.size(), 12u);
+        std::vector<int> points;
+        std::vector<int> readings;
+        for (int k = 0; k < 3; ++k) {
+            points.push_back(NWire::GetI32(notify.r107.data() + 8 + 16 * k + 8));
+            readings.push_back(NWire::GetI32(notify.r105.data() + 8 + 8 * k));
+        }
+        EXPECT_EQ(points, c.pointTags) << c.nPollMs;
+        EXPECT_EQ(readings, c.pointTags) << c.nPollMs;
+        // The last saturation-pressure measurement follows the last point.
+        EXPECT_EQ(NWire::GetI32(notify.r104.data() + 8), c.pointTags.back()) << c.nPollMs;
+    }
 }
 
 TEST_F(SimulateOperTest, TheOperatorHoldAndSaturationPressures)

@@ -4,7 +4,7 @@ line each, tab-separated: row, column, kind ("n" number, "s" text, else the
 xlrd cell type), the value (a number as repr of the float), the number
 format code the cell's XF names (numbers only) and the cell as that format
 shows it (numbers only: fixed or exponent digits as the code asks, and the
-code's quoted text). An independent reader for the tests of the workbook
+code's quoted texts before and after them). An independent reader for the tests of the workbook
 export."""
 import sys
 
@@ -13,13 +13,18 @@ import xlrd
 
 def shown(value, code):
     """The text the format code shows for the number."""
+    prefix = ""
+    if code.startswith('"'):
+        end = code.index('"', 1)
+        prefix = code[1:end]
+        code = code[end + 1:]
     literal = ""
     if '"' in code:
         at = code.index('"')
         literal = code[at + 1:code.rindex('"')]
         code = code[:at]
     if code in ("", "General"):
-        return repr(value) + literal
+        return prefix + repr(value) + literal
     for mark in ("e", "E"):
         if mark in code:
             mantissa, exponent = code.split(mark)
@@ -29,9 +34,9 @@ def shown(value, code):
             m, e = text.split("e")
             sign = e[0]
             e = e[1:].lstrip("0") or "0"
-            return f"{m}{mark}{sign}{e.zfill(digits)}" + literal
+            return prefix + f"{m}{mark}{sign}{e.zfill(digits)}" + literal
     decimals = len(code.split(".")[1]) if "." in code else 0
-    return f"{value:.{decimals}f}" + literal
+    return prefix + f"{value:.{decimals}f}" + literal
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "reports/model/ReportTableData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -280,6 +281,7 @@ bool CReportTableData::Read(std::istream& is)
 
 void CReportTableData::ExportToSheet(CXlsSheetWriter& sheet, int nRow, int nColumn, int& nRows, int& nColumns)
 {
+    using NSheetCells::SPrintedNumber;
     int nCurrent = nRow;
     if (IsTableFlagSet(3)) {
         NSheetCells::Text(sheet, nCurrent, nColumn, m_strTitle);
@@ -289,38 +291,78 @@ void CReportTableData::ExportToSheet(CXlsSheetWriter& sheet, int nRow, int nColu
     for (auto& node : m_infos)
         if (node.item->IsVisible())
             visible.push_back(node.item.get());
+    const auto printed = [](const STableColumnInfo* pInfo, std::size_t i, SPrintedNumber& parts) {
+        const CDataSetColumn* pColumn = pInfo->m_pColumn;
+        return pColumn != nullptr && pColumn->IsText() && i < pColumn->GetCount() &&
+               NSheetCells::SplitPrintedNumber(pColumn->GetText(i).ToU16String(), parts);
+    };
+    // A column of values printed with their errors takes a second sheet
+    // column, for the errors.
+    std::vector<int> at;
+    std::vector<bool> errors;
+    std::size_t nLongest = 0;
+    int nNext = nColumn;
+    for (const STableColumnInfo* pInfo : visible) {
+        bool bErrors = false;
+        const std::size_t n = pInfo->m_pColumn != nullptr ? pInfo->m_pColumn->GetCount() : 0;
+        nLongest = std::max(nLongest, n);
+        SPrintedNumber parts;
+        for (std::size_t i = 0; i < n && !bErrors; ++i)
+            bErrors = printed(pInfo, i, parts) && parts.bError;
+        at.push_back(nNext);
+        errors.push_back(bErrors);
+        nNext += bErrors ? 2 : 1;
+    }
     if (IsTableFlagSet(0)) {
-        int c = nColumn;
-        for (STableColumnInfo* pInfo : visible) {
-            CStr heading = pInfo->m_strHeading;
+        for (std::size_t k = 0; k < visible.size(); ++k) {
+            CStr heading = visible[k]->m_strHeading;
             heading.ReplaceChar(u'\b', u' ');
-            NSheetCells::Text(sheet, nCurrent, c++, heading);
+            NSheetCells::Text(sheet, nCurrent, at[k], heading);
+            if (errors[k])
+                NSheetCells::Text(sheet, nCurrent, at[k] + 1, CStr(u"\u00B1"));
         }
         ++nCurrent;
     }
-    for (std::size_t i = 0;; ++i) {
-        bool bAny = false;
-        int c = nColumn;
-        for (STableColumnInfo* pInfo : visible) {
+    for (std::size_t i = 0; i < nLongest; ++i, ++nCurrent) {
+        // The row's label: a text in the first column that is not a number.
+        // The first unit printed in the row goes into it; a value of
+        // another unit keeps its unit beside its digits.
+        SPrintedNumber parts;
+        const bool bLabel = !visible.empty() && visible[0]->m_pColumn != nullptr &&
+                            visible[0]->m_pColumn->IsText() && i < visible[0]->m_pColumn->GetCount() &&
+                            !printed(visible[0], i, parts);
+        std::u16string unit;
+        for (std::size_t k = 0; k < visible.size(); ++k) {
+            STableColumnInfo* pInfo = visible[k];
             const CDataSetColumn* pColumn = pInfo->m_pColumn;
-            if (pColumn != nullptr && i < pColumn->GetCount()) {
-                bAny = true;
-                // Numbers as numbers, shown with the digits the report
-                // prints; printed numbers in text cells too.
-                if (pColumn->IsText()) {
-                    NSheetCells::Value(sheet, nCurrent, c, pColumn->GetText(i));
-                } else if (pColumn->IsNumeric()) {
-                    const double v = pColumn->GetValue(i);
-                    if (!std::isnan(v))
-                        NSheetCells::Number(sheet, nCurrent, c, v, pInfo->GetCellText(i));
+            if (pColumn == nullptr || i >= pColumn->GetCount() || (k == 0 && bLabel))
+                continue;
+            // Numbers as numbers, shown with the digits the report prints;
+            // printed numbers in text cells too.
+            if (pColumn->IsText()) {
+                if (!printed(pInfo, i, parts)) {
+                    NSheetCells::Text(sheet, nCurrent, at[k], pColumn->GetText(i));
+                    continue;
                 }
+                if (bLabel && unit.empty())
+                    unit = parts.unit;
+                if (!parts.unit.empty() && parts.unit != unit)
+                    parts.format += u"\" " + parts.unit + u"\"";
+                NSheetCells::FormattedNumber(sheet, nCurrent, at[k], parts.value, parts.format);
+                if (parts.bError)
+                    NSheetCells::FormattedNumber(sheet, nCurrent, at[k] + 1, parts.error, parts.errorFormat);
+            } else if (pColumn->IsNumeric()) {
+                const double v = pColumn->GetValue(i);
+                if (!std::isnan(v))
+                    NSheetCells::Number(sheet, nCurrent, at[k], v, pInfo->GetCellText(i));
             }
-            ++c;
         }
-        ++nCurrent;
-        if (!bAny)
-            break;
+        if (bLabel)
+            NSheetCells::Text(sheet, nCurrent, at[0],
+                              CStr(NSheetCells::LabelWithUnit(visible[0]->m_pColumn->GetText(i).ToU16String(), unit)));
     }
+    // The rows and a blank row after them, as ever.
+    ++nCurrent;
     nRows = nCurrent - nRow + 1;
-    nColumns = static_cast<int>(visible.size());
+    nColumns = nNext - nColumn;
 }

@@ -109,39 +109,73 @@ bool IsUnit(std::u16string_view t)
 
 } // namespace
 
-bool ParsePrintedNumber(std::u16string_view text, double& value, std::u16string& format)
+bool SplitPrintedNumber(std::u16string_view text, SPrintedNumber& parts)
 {
     const std::u16string_view t = Trim(text);
-    double v = 0;
-    std::u16string code;
-    const std::size_t n = ReadNumber(t, v, code);
+    SPrintedNumber out;
+    const std::size_t n = ReadNumber(t, out.value, out.format);
     if (n == 0)
         return false;
     const std::u16string_view rest = t.substr(n);
     if (!rest.empty()) {
-        if (rest.front() != u' ')
+        if (rest.front() != u' ' || rest.find(u'"') != std::u16string_view::npos)
             return false;
         std::u16string_view r = Trim(rest);
         // A value and its error: "± error" and an optional unit.
         if (!r.empty() && r.front() == u'\u00B1') {
             r = Trim(r.substr(1));
-            double error = 0;
-            std::u16string errorCode;
-            const std::size_t e = ReadNumber(r, error, errorCode);
+            const std::size_t e = ReadNumber(r, out.error, out.errorFormat);
             if (e == 0 || (e < r.size() && (r[e] != u' ' || !IsUnit(Trim(r.substr(e))))))
                 return false;
+            out.bError = true;
+            out.errorFormat = u"\"\u00B1 \"" + out.errorFormat;
+            r = Trim(r.substr(e));
         } else if (!IsUnit(r)) {
             return false;
         }
-        if (rest.find(u'"') != std::u16string_view::npos)
-            return false;
+        out.unit = std::u16string(r);
+    }
+    parts = std::move(out);
+    return true;
+}
+
+bool ParsePrintedNumber(std::u16string_view text, double& value, std::u16string& format)
+{
+    SPrintedNumber parts;
+    if (!SplitPrintedNumber(text, parts))
+        return false;
+    // Everything after the number (a number holds no blank), as printed, is
+    // the format's literal text.
+    const std::u16string_view t = Trim(text);
+    std::u16string code = parts.format;
+    const std::size_t blank = t.find(u' ');
+    if (blank != std::u16string_view::npos) {
         code += u'"';
-        code += rest;
+        code += t.substr(blank);
         code += u'"';
     }
-    value = v;
+    value = parts.value;
     format = std::move(code);
     return true;
+}
+
+std::u16string LabelWithUnit(std::u16string_view label, std::u16string_view unit)
+{
+    if (unit.empty())
+        return std::u16string(label);
+    std::u16string_view head = label;
+    while (!head.empty() && head.back() == u' ')
+        head.remove_suffix(1);
+    const bool bColon = !head.empty() && head.back() == u':';
+    if (bColon)
+        head.remove_suffix(1);
+    std::u16string out(head);
+    out += u" (";
+    out += unit;
+    out += u')';
+    if (bColon)
+        out += u':';
+    return out;
 }
 
 void Text(CXlsSheetWriter& sheet, int nRow, int nColumn, const CStr& text)
@@ -150,15 +184,19 @@ void Text(CXlsSheetWriter& sheet, int nRow, int nColumn, const CStr& text)
         sheet.WriteText(static_cast<WORD>(nRow), static_cast<WORD>(nColumn), text);
 }
 
+void FormattedNumber(CXlsSheetWriter& sheet, int nRow, int nColumn, double value, const std::u16string& format)
+{
+    if (InSheet(nRow, nColumn))
+        sheet.WriteNumber(static_cast<WORD>(nRow), static_cast<WORD>(nColumn), value, CStr(format));
+}
+
 void Number(CXlsSheetWriter& sheet, int nRow, int nColumn, double value, const CStr& printed)
 {
-    if (!InSheet(nRow, nColumn))
-        return;
     double shown = 0;
     std::u16string format;
     if (!printed.IsEmpty() && !ParsePrintedNumber(printed.ToU16String(), shown, format))
         format.clear();
-    sheet.WriteNumber(static_cast<WORD>(nRow), static_cast<WORD>(nColumn), value, CStr(format));
+    FormattedNumber(sheet, nRow, nColumn, value, format);
 }
 
 void Value(CXlsSheetWriter& sheet, int nRow, int nColumn, const CStr& text)
@@ -166,8 +204,7 @@ void Value(CXlsSheetWriter& sheet, int nRow, int nColumn, const CStr& text)
     double value = 0;
     std::u16string format;
     if (ParsePrintedNumber(text.ToU16String(), value, format)) {
-        if (InSheet(nRow, nColumn))
-            sheet.WriteNumber(static_cast<WORD>(nRow), static_cast<WORD>(nColumn), value, CStr(format));
+        FormattedNumber(sheet, nRow, nColumn, value, format);
         return;
     }
     Text(sheet, nRow, nColumn, text);

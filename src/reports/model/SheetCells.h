@@ -11,6 +11,11 @@
 // value is the cell's number, the error and unit its format's text). Any
 // other text (labels, names, dates, ranges such as "0.05 to 0.30") stays
 // text.
+//
+// A table's cells go further (SplitPrintedNumber): a value with its error
+// takes two number cells, the value and the error ("± 0.0412"), so that
+// both can be computed with, and the unit goes to the row's label ("BET
+// surface area (m²/g)"), where a reader of the values finds it.
 #include <string>
 #include <string_view>
 
@@ -24,10 +29,29 @@ namespace NSheetCells {
 // false (nothing set) when the text is not a printed number as above.
 bool ParsePrintedNumber(std::u16string_view text, double& value, std::u16string& format);
 
+// A printed "value", "value unit", "value ± error" or "value ± error unit"
+// in its parts: the value and the format of its digits alone, the error
+// and the format that shows it as "± error", and the unit (empty when none
+// is printed). False (nothing set) as for ParsePrintedNumber.
+struct SPrintedNumber {
+    double value = 0;
+    std::u16string format;
+    bool bError = false;
+    double error = 0;
+    std::u16string errorFormat;
+    std::u16string unit;
+};
+bool SplitPrintedNumber(std::u16string_view text, SPrintedNumber& parts);
+// A label with its unit: "label (unit)", before a closing colon when the
+// label has one.
+std::u16string LabelWithUnit(std::u16string_view label, std::u16string_view unit);
+
 void Text(CXlsSheetWriter& sheet, int nRow, int nColumn, const CStr& text);
 // A number; it shows as the printed text does when that is a printed
 // number (else as "General").
 void Number(CXlsSheetWriter& sheet, int nRow, int nColumn, double value, const CStr& printed = CStr());
+// A number shown in the format given (Excel's format code).
+void FormattedNumber(CXlsSheetWriter& sheet, int nRow, int nColumn, double value, const std::u16string& format);
 // A cell of a table: a number cell when the text is a printed number, else
 // a text cell.
 void Value(CXlsSheetWriter& sheet, int nRow, int nColumn, const CStr& text);

@@ -14,6 +14,9 @@ namespace {
 constexpr double kLadder[3] = {1.0, 2.0, 5.0};
 constexpr double kLogFloorValue = 1e-30;
 constexpr double kPixelRounding = 0.50112341232;
+// The least room above the highest value of a self-scaling value axis, as
+// a share of the axis's span.
+constexpr double kHeadroom = 0.03;
 
 // A pixel coordinate from a double, clamped into the int range (a
 // degenerate range or an infinite value never gives undefined conversion).
@@ -201,6 +204,13 @@ int CGraphAxisDrawer::SetScale(double major, double minor, double lo, double hi)
         if (!bLog) {
             m_dMin = bAutoMin ? FloorStep(lo, minor) : lo;
             m_dMax = bAutoMax ? CeilStep(hi, minor) : hi;
+            // A peak drawn on the plot's top edge is cut flat by it, its
+            // marker halved: a value axis that scales itself leaves a margin
+            // above its highest value.
+            for (int n = 0; n < 8 && bAutoMax && !IsHorizontal() && hi > lo &&
+                            m_dMax - hi < kHeadroom * (m_dMax - m_dMin);
+                 ++n)
+                m_dMax += minor;
             m_dFirstTick = bAutoMin ? m_dMin : CeilStep(m_dMin, major);
         } else {
             m_dMin = bAutoMin ? LogFloor(lo, minor) : lo;

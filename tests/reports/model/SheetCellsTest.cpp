@@ -122,6 +122,53 @@ TEST(SheetCells, PrintedNumbersAndTheirFormats)
 // automatic formats. Read back, every number is a number cell whose format
 // shows exactly the digits the report prints; labels and other texts are
 // text cells.
+// The parts of a printed value as a table's cells take them: the value's
+// digits, the error shown after "±", the unit for the row's label.
+TEST(SheetCells, PrintedValuesSplitIntoValueErrorAndUnit)
+{
+    const struct {
+        std::u16string text;
+        bool bNumber;
+        double value;
+        std::u16string format;
+        bool bError;
+        double error;
+        std::u16string errorFormat;
+        std::u16string unit;
+    } cases[] = {
+        {u"435.2578 \u00B1 0.0412 m\u00B2/g", true, 435.2578, u"0.0000", true, 0.0412, u"\"\u00B1 \"0.0000",
+         u"m\u00B2/g"},
+        {u"0.009875 \u00B1 0.000012", true, 0.009875, u"0.000000", true, 0.000012, u"\"\u00B1 \"0.000000", u""},
+        {u" 1.2e-03 \u00B1 4.0e-05 cm\u00B3/g STP ", true, 1.2e-3, u"0.0e+00", true, 4.0e-5, u"\"\u00B1 \"0.0e+00",
+         u"cm\u00B3/g STP"},
+        {u"100.0000 cm\u00B3/g STP", true, 100.0, u"0.0000", false, 0, u"", u"cm\u00B3/g STP"},
+        {u"-12", true, -12, u"0", false, 0, u"", u""},
+        {u"435.2578 \u00B1 wide", false, 0, u"", false, 0, u"", u""},
+        {u"0.05 to 0.30", false, 0, u"", false, 0, u"", u""},
+        {u"12 \"quoted\"", false, 0, u"", false, 0, u"", u""},
+    };
+    for (const auto& c : cases) {
+        NSheetCells::SPrintedNumber parts;
+        parts.unit = u"unchanged";
+        const bool bNumber = NSheetCells::SplitPrintedNumber(c.text, parts);
+        const std::string what = platform::Utf16ToUtf8(c.text);
+        EXPECT_EQ(bNumber, c.bNumber) << what;
+        if (!c.bNumber) {
+            EXPECT_EQ(parts.unit, u"unchanged") << what;
+            continue;
+        }
+        EXPECT_EQ(parts.value, c.value) << what;
+        EXPECT_EQ(parts.format, c.format) << what;
+        EXPECT_EQ(parts.bError, c.bError) << what;
+        EXPECT_EQ(parts.error, c.error) << what;
+        EXPECT_EQ(parts.errorFormat, c.errorFormat) << what;
+        EXPECT_EQ(parts.unit, c.unit) << what;
+    }
+    EXPECT_EQ(NSheetCells::LabelWithUnit(u"BET surface area", u"m\u00B2/g"), u"BET surface area (m\u00B2/g)");
+    EXPECT_EQ(NSheetCells::LabelWithUnit(u"Total pore volume: ", u"cm\u00B3/g"), u"Total pore volume (cm\u00B3/g):");
+    EXPECT_EQ(NSheetCells::LabelWithUnit(u"C", u""), u"C");
+}
+
 TEST(SheetCells, ATableReadsBackWithNumbersAsTheReportPrintsThem)
 {
     CReportModel model;
@@ -172,33 +219,53 @@ TEST(SheetCells, ATableReadsBackWithNumbersAsTheReportPrintsThem)
         ASSERT_EQ(sheet.Save(), 0);
     }
     const auto cells = ReadBack(file);
-    // Title row 0, headings row 2, values from row 3.
+    // Title row 0, headings row 2, values from row 3. The value column holds
+    // errors: their own sheet column follows it, and the numeric columns
+    // start at sheet column 3.
     EXPECT_EQ(cells.at({0, 0}).kind, "s");
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < 7; ++c)
         EXPECT_EQ(cells.at({2, c}).kind, "s") << "heading " << c;
-    const std::vector<bool> valueIsNumber = {true, true, true, false, false, false};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const SReadCell& label = cells.at({3 + static_cast<int>(r), 0});
+    EXPECT_EQ(cells.at({2, 2}).value, "\u00B1");
+    // The label takes the unit of the value printed beside it; the value
+    // and its error are numbers showing the printed digits.
+    const struct {
+        std::string label;
+        std::string kind;
+        std::string shown; // numbers as shown, texts as they are
+    } expected[] = {
+        {"BET surface area (m\u00B2/g)", "n", "435.2578"},
+        {"C", "n", "80.000000"},
+        {"Qm (cm\u00B3/g STP)", "n", "100.0000"},
+        {"Fit range", "s", "0.05 to 0.30"},
+        {"Analysis date", "s", "12/15/2026"},
+        {"Validation", "s", "Passed"},
+    };
+    for (std::size_t r = 0; r < std::size(expected); ++r) {
+        const int row = 3 + static_cast<int>(r);
+        const SReadCell& label = cells.at({row, 0});
         EXPECT_EQ(label.kind, "s");
-        EXPECT_EQ(label.value, platform::Utf16ToUtf8(rows[r].first));
-        const SReadCell& value = cells.at({3 + static_cast<int>(r), 1});
-        const std::string printed = platform::Utf16ToUtf8(rows[r].second);
-        EXPECT_EQ(value.kind, valueIsNumber[r] ? "n" : "s") << printed;
-        EXPECT_EQ(valueIsNumber[r] ? value.shown : value.value, printed);
+        EXPECT_EQ(label.value, expected[r].label);
+        const SReadCell& value = cells.at({row, 1});
+        EXPECT_EQ(value.kind, expected[r].kind) << expected[r].shown;
+        EXPECT_EQ(value.kind == "n" ? value.shown : value.value, expected[r].shown);
+        EXPECT_EQ(cells.count({row, 2}), r == 0 ? 1u : 0u) << "error cell of row " << r;
     }
     EXPECT_EQ(std::stod(cells.at({3, 1}).value), 435.2578);
+    EXPECT_EQ(cells.at({3, 2}).kind, "n");
+    EXPECT_EQ(std::stod(cells.at({3, 2}).value), 0.0412);
+    EXPECT_EQ(cells.at({3, 2}).shown, "\u00B1 0.0412");
     EXPECT_EQ(std::stod(cells.at({5, 1}).value), 100.0);
     // The numeric columns: the full value, shown with the printed digits.
     for (int c = 2; c < 6; ++c) {
         STableColumnInfo& info = *table.GetInfo(static_cast<std::size_t>(c));
         for (std::size_t r = 0; r < 4; ++r) {
-            const SReadCell& cell = cells.at({3 + static_cast<int>(r), c});
+            const SReadCell& cell = cells.at({3 + static_cast<int>(r), c + 1});
             ASSERT_EQ(cell.kind, "n") << "column " << c << " row " << r;
             EXPECT_EQ(std::stod(cell.value), info.m_pColumn->GetValue(r)) << "column " << c << " row " << r;
             EXPECT_EQ(cell.shown, Trimmed(info.GetCellText(r))) << "column " << c << " row " << r << ", format "
                                                                  << cell.format;
         }
     }
-    EXPECT_EQ(cells.at({3, 2}).format, "0.000000000");
-    EXPECT_EQ(cells.at({3, 3}).format, "0.000e+00");
+    EXPECT_EQ(cells.at({3, 3}).format, "0.000000000");
+    EXPECT_EQ(cells.at({3, 4}).format, "0.000e+00");
 }

@@ -138,7 +138,8 @@ TEST_F(BETReportOutputTest, TheWorkbookHoldsThePrintedValuesAsNumbers)
     KeepPicture(xls);
 
     const auto cells = ReadWorkbook(xls);
-    const std::string areaLabel = CStr(6221u).ToUtf8();
+    // The label takes the unit printed beside the value.
+    const std::string areaLabel = CStr(6221u).ToUtf8() + " (m\u00B2/g)";
     int nNumbers = 0;
     bool bArea = false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -168,6 +169,16 @@ TEST_F(BETReportOutputTest, TheWorkbookHoldsThePrintedValuesAsNumbers)
             EXPECT_EQ(value[5].substr(0, 7), "361.731") << value[5];
             EXPECT_NEAR(std::stod(value[3]), 361.731, 5e-4);
             EXPECT_NE(printed.find(value[5]), std::string::npos) << value[5];
+            // Its error in the cell beside it: a number shown "± error" as
+            // the report prints it.
+            ASSERT_LT(i + 2, cells.size());
+            const auto& error = cells[i + 2];
+            EXPECT_EQ(error[0], cell[0]);
+            EXPECT_EQ(std::stoi(error[1]), std::stoi(cell[1]) + 2);
+            ASSERT_EQ(error[2], "n");
+            EXPECT_EQ(error[5].rfind("\u00B1 ", 0), 0u) << error[5];
+            EXPECT_GT(std::stod(error[3]), 0.0);
+            EXPECT_NE(printed.find(value[5] + " " + error[5]), std::string::npos) << value[5] << " " << error[5];
             bArea = true;
         }
     }

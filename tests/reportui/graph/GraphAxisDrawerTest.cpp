@@ -392,3 +392,35 @@ TEST_F(GraphAxisDrawerTest, DrawsAFramedPlotWithFourAxes)
 }
 
 } // namespace
+
+// A value axis that scales itself leaves room above its highest value, so
+// that a peak (a BJH distribution's) and its marker stand inside the plot
+// instead of on its top edge; a horizontal axis ends at its last step.
+TEST(GraphAxisScale, AValueAxisLeavesRoomAboveItsHighestValue)
+{
+    const struct {
+        std::uint8_t kind;
+        double lo;
+        double hi;
+    } cases[] = {
+        {CRSGraphAxisData::kLeft, 0, 0.6},        {CRSGraphAxisData::kLeft, 0, 0.629022},
+        {CRSGraphAxisData::kLeft, 0, 0.55},       {CRSGraphAxisData::kRight, 50, 300},
+        {CRSGraphAxisData::kLeft, 0.0012, 0.0047}, {CRSGraphAxisData::kBottom, 0, 1.0},
+        {CRSGraphAxisData::kBottom, 0, 0.984},
+    };
+    for (const auto& c : cases) {
+        CRSGraphAxisData axis(c.kind, 1);
+        CGraphAxisDrawer drawer(axis);
+        drawer.SetDataRange(c.lo, c.hi);
+        drawer.ChooseSteps(10);
+        const double top = drawer.GetMaximum();
+        const double span = top - drawer.GetMinimum();
+        if (c.kind == CRSGraphAxisData::kBottom) {
+            EXPECT_NEAR(top, 1.0, 1e-12) << c.hi;
+            continue;
+        }
+        EXPECT_GE(top - c.hi, 0.03 * span * (1 - 1e-9)) << c.hi << ": top " << top;
+        // No more than one label step of room.
+        EXPECT_LE(top - c.hi, drawer.GetLabelStep() * (1 + 1e-9)) << c.hi << ": top " << top;
+    }
+}

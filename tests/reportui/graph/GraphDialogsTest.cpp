@@ -3,6 +3,8 @@
 // their pictures.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -56,8 +58,8 @@ TEST_F(GraphDialogsTest, AnAutomaticAxisShowsItsDisplayedRangeAndStaysAutomatic)
         platform::test::ClickControl(&d, IDOK);
     });
     EXPECT_EQ(y.Edit(&m_win), IDOK);
-    EXPECT_EQ(CStr(shownMax).ToUtf8(), std::to_string(static_cast<int>(y.GetMaximum())));
-    EXPECT_EQ(CStr(shownMin).ToUtf8(), std::to_string(static_cast<int>(y.GetMinimum())));
+    EXPECT_DOUBLE_EQ(std::stod(CStr(shownMax).ToUtf8()), y.GetMaximum());
+    EXPECT_DOUBLE_EQ(std::stod(CStr(shownMin).ToUtf8()), y.GetMinimum());
     EXPECT_FALSE(bMaxEnabled);
     EXPECT_TRUE(y.GetAxis().IsAutoMaximum());
     EXPECT_TRUE(y.GetAxis().IsAutoMinimum());
