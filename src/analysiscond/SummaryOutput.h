@@ -2,6 +2,7 @@
 // Helpers of the summaries that the analysis conditions print: label/value
 // and column tables (the report model's table builders) added one after
 // another to a report page, each linked below the one before.
+#include "core/DisplayText.h"
 #include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "platform/Types.h"
@@ -24,14 +25,11 @@ void AddDoubleRow(CReportParamTable& table, UINT nLabelId, double dValue, int nD
 // Justification (right or the default), column width and decimals (-1
 // leaves the number format as it is) of table column nColumn.
 void SetColumnFormat(CReportColumnTable& table, int nColumn, bool bJustifyRight, int nWidth, int nDecimals);
-// The display text of a value, trimmed.
+// The display text of a value as every window shows it (DisplayTextOf).
 template <class T>
 CStr DisplayText(const TFormattedNumeric<T>& value)
 {
-    CStr text;
-    value.FormatForDisplay(text);
-    text.Trim();
-    return text;
+    return DisplayTextOf(value);
 }
 // The edit text of a value, trimmed.
 template <class T>

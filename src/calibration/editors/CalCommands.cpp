@@ -6,6 +6,7 @@
 #include "core/BaseUnits.h"
 #include "core/DateTime.h"
 #include "core/Defaults.h"
+#include "core/DisplayText.h"
 #include "core/Event.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -33,10 +34,7 @@ namespace {
 // The value's number in display units, without its unit.
 CStr NumberText(const TFormattedNumeric<double>& value)
 {
-    CStr text;
-    value.FormatForDisplay(text);
-    text.Trim();
-    return text;
+    return DisplayTextOf(value);
 }
 
 // The dialog's caption from its template, filled with the unit's name.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysiscond/AnalysisCondValues.h"
+#include "core/DisplayText.h"
 #include "core/Format.h"
 #include "core/FormattedNumeric.h"
 #include "core/OptionKeys.h"
@@ -13,22 +14,6 @@
 #include "ui/DialogFonts.h"
 
 namespace {
-
-CStr Trimmed(CStr strText)
-{
-    strText.Trim();
-    return strText;
-}
-
-// The display text of a value of the quantity, without the padding of its
-// display width (the columns centre their texts).
-template <class TValue>
-CStr DisplayText(double value)
-{
-    CStr strText;
-    TValue(value).FormatForDisplay(strText);
-    return Trimmed(strText);
-}
 
 // The bare value with that many decimals, in no particular unit.
 CStr FixedText(double value, int nPrecision)
@@ -45,7 +30,7 @@ CStr PressureText(bool bShown, double value, int nPrecision)
 {
     if (!bShown)
         return CStr();
-    return nPrecision < 0 ? DisplayText<TValue>(value) : FixedText(value, nPrecision);
+    return nPrecision < 0 ? DisplayTextOf<TValue>(value) : FixedText(value, nPrecision);
 }
 
 CStr UnitsText(const TFormattedNumeric<double>& value)
@@ -208,7 +193,7 @@ void CGasAdsStatusView::SetPortQuantity(int nPort, bool bShown, double value)
         return;
     pPort->bQuantityShown = bShown ? 1 : 0;
     pPort->quantity = value;
-    pPort->strQuantity = bShown ? DisplayText<DVolumeAds>(value) : CStr();
+    pPort->strQuantity = bShown ? DisplayTextOf<DVolumeAds>(value) : CStr();
     Repaint();
 }
 
@@ -219,7 +204,7 @@ void CGasAdsStatusView::SetPortPo(int nPort, bool bShown, double value)
         return;
     pPort->bPoShown = bShown ? 1 : 0;
     pPort->po = value;
-    pPort->strPo = bShown ? DisplayText<DPoPress>(value) : CStr();
+    pPort->strPo = bShown ? DisplayTextOf<DPoPress>(value) : CStr();
     Repaint();
 }
 
