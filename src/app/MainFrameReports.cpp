@@ -18,6 +18,7 @@
 #include "reports/model/ReportModel.h"
 #include "sample/SampleBase.h"
 #include "sample/SampleReports.h"
+#include "storage/LastReportDest.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
@@ -286,10 +287,13 @@ int CMainFrameBase::OnReportToDest(zEvent*)
     pPreset->SetFlag(kMultipleFiles, true);
     pPreset->SetFlag(kMustExist, true);
     CFileSelector chooser(pPreset.get(), start, pSamples, static_cast<LONG>(m_nReportKindMask), CStr(), this);
+    // The destination and format the user chose last time come first.
+    chooser.OfferReportDest(LastReportDestKind(), LastReportDestFormat());
     if (chooser.DoModal() != 1)
         return 1;
     const std::vector<CStr> files = chooser.GetSelectedFiles();
     const CReportDest dest(chooser.GetReportDest());
+    RememberReportDest(dest.GetKind(), dest.GetFormat());
     for (const CStr& file : files)
         ReportSampleFile(CFileSpec(file), dest, files.size() == 1, false);
     return 1;

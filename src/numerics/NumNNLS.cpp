@@ -38,6 +38,11 @@ constexpr DWORD kSparseRowFraction = 4;
 // Refinement passes of a solution found on the normal equations.
 constexpr int kRefinements = 2;
 
+// Once no gradient reaches the gradient tolerance, a column still enters
+// while its gradient, computed from the residual of A itself, exceeds this
+// many units of rounding of that computation (see ComputeExactGradient).
+constexpr double kDualUnits = 16.0 * DBL_EPSILON;
+
 // The large work arrays (Q, R, A^T A and the rows of the pivoted Cholesky
 // factorisation) of the last computation on this thread, kept for the next
 // one: memory fresh from the system is costly to touch the first time, more
@@ -187,6 +192,7 @@ void CNumNNLS::Allocate()
     m_nIterations = 0;
     m_r.Resize(m);
     m_w.Resize(n);
+    m_bound.Resize(n);
     m_colNorm2.Resize(n);
     // The work arrays are sized once for the whole problem.
     const std::uint64_t kmax = std::min(m, n);
@@ -219,6 +225,7 @@ void CNumNNLS::Release()
     m_nIterations = 0;
     m_r.Free();
     m_w.Free();
+    m_bound.Free();
     m_colNorm2.Free();
     m_g.Free();
     PutInStash(m_Q, t_stash.Q);
@@ -271,6 +278,7 @@ void CNumNNLS::StepStart()
     m_nError = ErrorNone;
     m_bStoppedAtLimit = false;
     m_bSolvedOnGram = false;
+    m_bToOptimum = false;
     m_nRank = 0;
     m_bFactored = false;
     if (m_pA == nullptr || m_pb == nullptr) {
@@ -861,6 +869,10 @@ void CNumNNLS::ComputeGradient()
 {
     const DWORD m = Rows();
     const DWORD n = Columns();
+    if (m_bToOptimum) {
+        ComputeExactGradient();
+        return;
+    }
     if (m_bGram) {
         // w = A^T b - A^T A_P x_P.
         double* w = m_w.GetData();
@@ -890,6 +902,68 @@ void CNumNNLS::ComputeGradient()
         NNumVector::AddScaled(w, m_pA->GetRow(i).GetData(), r[i], n);
 }
 
+void CNumNNLS::ComputeExactGradient()
+{
+    const DWORD m = Rows();
+    const DWORD n = Columns();
+    // r = b - A x row by row, and beside it the sum of the magnitudes that
+    // make each r_i: its rounding error is a few units of that sum.
+    double* r = m_r.GetData();
+    double* magnitude = m_v.GetData();
+    const double* x = m_x.GetData();
+    for (DWORD i = 0; i < m; ++i) {
+        const double* a = m_pA->GetRow(i).GetData();
+        double fit = 0;
+        double size = std::fabs((*m_pb)[i]);
+        for (DWORD j = 0; j < n; ++j) {
+            fit += a[j] * x[j];
+            size += std::fabs(a[j] * x[j]);
+        }
+        r[i] = (*m_pb)[i] - fit;
+        magnitude[i] = size;
+    }
+    // w_j = sum_i A_ij r_i, and its bound: the rounding of the r_i carried
+    // through the sum, and that of the sum itself.
+    double* w = m_w.GetData();
+    double* bound = m_bound.GetData();
+    std::fill(w, w + n, 0.0);
+    std::fill(bound, bound + n, 0.0);
+    for (DWORD i = 0; i < m; ++i) {
+        const double* a = m_pA->GetRow(i).GetData();
+        NNumVector::AddScaled(w, a, r[i], n);
+        const double size = magnitude[i] + std::fabs(r[i]);
+        for (DWORD j = 0; j < n; ++j)
+            bound[j] += std::fabs(a[j]) * size;
+    }
+    const double units = kDualUnits * static_cast<double>(m + n);
+    for (DWORD j = 0; j < n; ++j)
+        bound[j] *= units;
+}
+
+bool CNumNNLS::EnterOptimumStage()
+{
+    // The solution of the normal equations is refined first: its gradient
+    // is then that of the columns themselves.
+    if (m_bGram)
+        RefineSolution();
+    ComputeExactGradient();
+    const DWORD n = Columns();
+    bool optimal = true;
+    for (DWORD j = 0; j < n && optimal; ++j)
+        optimal = !(m_Z[j] && m_w[j] > m_bound[j]);
+    if (optimal)
+        return false;
+    Report(1, "%s", "to the optimum");
+    m_bToOptimum = true;
+    // The remaining iterations run on the thin QR: the normal equations
+    // cannot resolve gradients this small.
+    if (m_bGram) {
+        LeaveGram();
+        ComputeExactGradient();
+    }
+    return true;
+}
+
 long CNumNNLS::ChooseEnteringColumn()
 {
     const DWORD n = Columns();
@@ -897,6 +971,9 @@ long CNumNNLS::ChooseEnteringColumn()
     double wmax = 0;
     for (DWORD j = 0; j < n; ++j) {
         if (!m_Z[j] || m_turnedAway[j])
+            continue;
+        // Near the optimum only a gradient above its rounding counts.
+        if (m_bToOptimum && !(m_w[j] > m_bound[j]))
             continue;
         double wj = m_w[j];
         if (m_nGradientMode == 1) {
@@ -911,7 +988,7 @@ long CNumNNLS::ChooseEnteringColumn()
         }
     }
     Report(2, "jmax = %ld wmax = %e / %e\n", entering, wmax, m_dGradientTolerance);
-    if (wmax < m_dGradientTolerance)
+    if (wmax < m_dGradientTolerance && !m_bToOptimum)
         entering = -1;
     return entering;
 }
@@ -939,6 +1016,10 @@ void CNumNNLS::StepMain()
     double positive = 0;
     for (;;) {
         t = ChooseEnteringColumn();
+        if (t < 0 && !m_bToOptimum && EnterOptimumStage()) {
+            m_turnedAway.Fill(0);
+            t = ChooseEnteringColumn();
+        }
         if (t < 0) {
             m_nPhase = PhaseFinished;
             return;

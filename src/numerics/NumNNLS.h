@@ -17,6 +17,12 @@
 // - positivity is judged against the rounding level of the trial solution
 //   (z_j > 64 eps sum |z|) instead of z_j > 0;
 // - the dual test uses an absolute gradient tolerance instead of w_j > 0;
+//   but that only ends the first stage: once no gradient reaches it, the
+//   gradient is computed from the residual of A itself and a column still
+//   enters while its gradient exceeds the rounding of that computation
+//   (w_j > 16 (m + n) eps sum_i |A_ij| (|b_i| + sum_k |A_ik x_k| + |r_i|)),
+//   so that the solution is the optimum (the Karush-Kuhn-Tucker conditions
+//   hold to rounding), not a point where the misfit still falls;
 // - an optional unconstrained first pass (warm start), solved on the
 //   columns chosen by column pivoting up to the pseudo-rank, that drops the
 //   columns whose value is below tolerance x the sum of the values (or not
@@ -161,6 +167,13 @@ private:
     void StepMain();
     // Gradient of the zero-set columns at the current x, into m_w.
     void ComputeGradient();
+    // The gradient from r = b - A x, with the bound of its rounding in
+    // m_bound.
+    void ComputeExactGradient();
+    // Called when no gradient reaches the gradient tolerance: true (and the
+    // iterations go on to the optimum) when a zero-set column's exact
+    // gradient is still above its rounding.
+    bool EnterOptimumStage();
     // The zero-set column with the largest (weighted) gradient that has not
     // been turned away in this iteration, or -1 when that gradient is below
     // the gradient tolerance.
@@ -227,6 +240,8 @@ private:
     int m_nError = ErrorNone;
     bool m_bStoppedAtLimit = false;
     bool m_bSolvedOnGram = false;
+    // Past the gradient tolerance, on to the optimum.
+    bool m_bToOptimum = false;
 
     // Work data.
     SDoubleArray m_z;        // the trial solution
@@ -237,6 +252,7 @@ private:
     SByteArrayList m_history;   // earlier zero-set flags
     SDoubleArray m_r;        // residual b - A x
     SDoubleArray m_w;        // gradient A^T r
+    SDoubleArray m_bound;    // its rounding (to the optimum)
     SDoubleArray m_colNorm2; // sum_i A_ij^2
     SDoubleArray m_g;        // A^T q in the warm start's pivoting
 

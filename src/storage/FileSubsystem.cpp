@@ -10,6 +10,8 @@
 #include "platform/ProgramFolder.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
+#include "storage/LastReportDest.h"
+#include "storage/ReportDest.h"
 #include "storage/RepositoryMap.h"
 
 namespace {
@@ -29,6 +31,16 @@ constexpr int kOpenRefused = 1000;
 constexpr int kOpenLocked = 1004;
 
 const char16_t* const kPrivate = u"private";
+
+// The file formats a report destination names.
+bool KnownReportFormat(int nFormat)
+{
+    return (nFormat >= EXPORT_FILE_REP && nFormat <= EXPORT_FILE_TXT) || nFormat == EXPORT_FILE_ECD;
+}
+
+// The file format Report to Destination was last given (its kind is the
+// report destination value), process-wide like the destination values.
+WORD g_nReportDestFormat = 0;
 
 // The program's data locations, each with an empty folder until the
 // settings supply one.
@@ -251,9 +263,41 @@ void CFileSubsystem::ReadINIValues()
         *d.target = static_cast<WORD>(value);
     }
     for (const SDest& d : destinations) {
-        if (*d.target > 1)
+        // Report to Destination also remembers a file (2).
+        const WORD highest = d.target == m_pReportDest ? REPORT_DEST_FILE : 1;
+        if (*d.target > highest)
             *d.target = 0;
     }
+    ProfileGetInt(priv, SETTINGS_PRIVATE, CStr(u"ReportDestFormat"), value, 0);
+    g_nReportDestFormat = KnownReportFormat(value) ? static_cast<WORD>(value) : 0;
+}
+
+WORD LastReportDestKind()
+{
+    return DefaultReportDestination(REPORT_DEST_REPORT);
+}
+
+WORD LastReportDestFormat()
+{
+    return g_nReportDestFormat;
+}
+
+void RememberReportDest(WORD nKind, WORD nFormat)
+{
+    WORD& kind = DefaultReportDestination(REPORT_DEST_REPORT);
+    kind = nKind <= REPORT_DEST_FILE ? nKind : 0;
+    g_nReportDestFormat = KnownReportFormat(nFormat) ? nFormat : 0;
+    // Written at once (the file subsystem writes them again as it goes),
+    // to the settings file it reads them from.
+    if (GetFileSubsystem() == nullptr)
+        return;
+    CDefaults* pDefaults = GetDefaults();
+    const CSettingsFile own(MakePrivateSettingsFileSpec());
+    const CSettingsFile& priv =
+        pDefaults != nullptr && pDefaults->GetPrivateSettings() != nullptr ? *pDefaults->GetPrivateSettings() : own;
+    const CStr section(kPrivate);
+    ProfileWriteIntNamed(priv, section, CStr(u"ReportDest"), kind);
+    ProfileWriteIntNamed(priv, section, CStr(u"ReportDestFormat"), g_nReportDestFormat);
 }
 
 void CFileSubsystem::WriteINIValues()
@@ -279,6 +323,7 @@ void CFileSubsystem::WriteINIValues()
     ProfileWriteIntNamed(priv, section, CStr(u"PrintDest"), *m_pPrintDest);
     ProfileWriteIntNamed(priv, section, CStr(u"ListDest"), *m_pListDest);
     ProfileWriteIntNamed(priv, section, CStr(u"ExportDest"), *m_pExportDest);
+    ProfileWriteIntNamed(priv, section, CStr(u"ReportDestFormat"), g_nReportDestFormat);
 }
 
 void CFileSubsystem::WriteUserMode()

@@ -128,6 +128,15 @@ CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& star
 
 CFileSelector::~CFileSelector() = default;
 
+void CFileSelector::OfferReportDest(WORD nKind, WORD nFormat)
+{
+    m_ReportDest.SetKind(nKind);
+    m_ReportDest.SetFormat(nFormat);
+    // A user who may not write files is offered the screen instead.
+    m_ReportDest.FixSelection();
+    m_SavedReportDest = m_ReportDest;
+}
+
 void CFileSelector::FillStatusItems()
 {
     LoadDefaultStatusTable();

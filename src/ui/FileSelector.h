@@ -87,6 +87,9 @@ public:
     const std::vector<CStr>& GetSelectedFiles() const { return m_SelectedFiles; }
     CStr GetFirstSelectedFile() const;
     const CReportDest& GetReportDest() const { return m_ReportDest; }
+    // The kind and file format the destination dialog first offers (before
+    // DoModal); the file stays the chooser's.
+    void OfferReportDest(WORD nKind, WORD nFormat);
     // The system dialogs: the destination's option; the own form: the value
     // of the option combo (-1 until chosen).
     LONG GetSelectedOption() const;

@@ -19,6 +19,7 @@
 #include "sample/GasAdsSample.h"
 #include "sample/SampleReports.h"
 #include "storage/FileManager.h"
+#include "storage/LastReportDest.h"
 #include "storage/ReportDest.h"
 #include "storage/SubsetFile.h"
 #include "support/Screenshot.h"
@@ -341,6 +342,63 @@ TEST_F(ReportStartTest, ChosenFilesAreReportedOneByOneToTheChosenDestination)
     const std::string later = halden::test::ReadFileText(LogFilePath()).substr(beforeOther);
     EXPECT_NE(later.find(FileErrorMessage(1005, PathText("c.ANC")).ToUtf8()), std::string::npos) << later;
     EXPECT_EQ(later.find(FormatToStr(MakeFormatFromId(4543) % CStr(u"c.ANC")).ToUtf8()), std::string::npos);
+}
+
+// The destination dialog as a user answers it: a file in the PDF format;
+// what it was offered each time is kept.
+std::vector<std::pair<WORD, WORD>>& OfferedDestinations()
+{
+    static std::vector<std::pair<WORD, WORD>> offered;
+    return offered;
+}
+bool ChoosePdfFile(CWnd*, CReportDest& dest, bool, bool)
+{
+    OfferedDestinations().emplace_back(dest.GetKind(), dest.GetFormat());
+    dest.SetKind(REPORT_DEST_FILE);
+    dest.SetFormat(EXPORT_FILE_PDF);
+    return true;
+}
+bool CancelDestination(CWnd*, CReportDest& dest, bool, bool)
+{
+    OfferedDestinations().emplace_back(dest.GetKind(), dest.GetFormat());
+    dest.SetKind(REPORT_DEST_PRINTER);
+    return false;
+}
+
+TEST_F(ReportStartTest, ReportToDestinationOffersTheLastDestinationAndFormat)
+{
+    MakeSample("a.SMP", 4);
+    OfferedDestinations().clear();
+    SetReportDestDialog(&ChoosePdfFile);
+    for (int i = 0; i < 2; ++i) {
+        ChooseFiles({"a.SMP"});
+        Command(CMainFrameBase::ID_REPORT_TO_DEST);
+    }
+    // A cancelled dialog changes nothing that is remembered.
+    SetReportDestDialog(&CancelDestination);
+    ChooseFiles({"a.SMP"});
+    Command(CMainFrameBase::ID_REPORT_TO_DEST);
+    SetReportDestDialog(nullptr);
+    const std::pair<WORD, WORD> pdf(REPORT_DEST_FILE, EXPORT_FILE_PDF);
+    ASSERT_EQ(OfferedDestinations().size(), 3u);
+    EXPECT_EQ(OfferedDestinations()[0], std::make_pair(WORD(REPORT_DEST_SCREEN), WORD(EXPORT_FILE_REP)));
+    EXPECT_EQ(OfferedDestinations()[1], pdf);
+    EXPECT_EQ(OfferedDestinations()[2], pdf);
+    // Kept in the settings at once: the next start offers them too.
+    const std::string settings = ReadSettings();
+    EXPECT_NE(settings.find("ReportDest=2"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("ReportDestFormat=2"), std::string::npos) << settings;
+    CFileSubsystem* pFiles = GetFileSubsystem();
+    RememberReportDest(REPORT_DEST_SCREEN, EXPORT_FILE_REP);
+    WriteSettings("[public]\n\n[private]\nReportDest=2\nReportDestFormat=2\n");
+    pFiles->ReadINIValues();
+    EXPECT_EQ(LastReportDestKind(), WORD(REPORT_DEST_FILE));
+    EXPECT_EQ(LastReportDestFormat(), WORD(EXPORT_FILE_PDF));
+    // Values no destination has are not offered.
+    WriteSettings("[public]\n\n[private]\nReportDest=7\nReportDestFormat=4\n");
+    pFiles->ReadINIValues();
+    EXPECT_EQ(LastReportDestKind(), WORD(REPORT_DEST_SCREEN));
+    EXPECT_EQ(LastReportDestFormat(), WORD(EXPORT_FILE_REP));
 }
 
 TEST_F(ReportStartTest, ADamagedFileAmongTheChosenIsNamedAndTheOthersAreReported)

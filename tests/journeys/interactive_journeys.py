@@ -480,10 +480,11 @@ def journey_dft_fresh_install(session):
     check(below.group(1) == "%.3f" % (narrowest / 10.0) and match.group(1) == "%.3f" % (widest / 10.0),
           "the DFT report's classes %s to %s nm are not %.3f to %.3f nm"
           % (below.group(1), match.group(1), narrowest / 10.0, widest / 10.0))
-    # The program's solver stops once no class could lower the misfit by
-    # more than 1e-5 of the largest quantity per unit of area: it lands
-    # within a few parts in a thousand of scipy's exact optimum.
-    check(abs(printed - expected) <= 3e-3 * expected,
+    # The program's solver goes on to the optimum (on the same system it
+    # agrees with scipy to 1e-9, tests/numerics): what is left is the
+    # program's own interpolation of the points at the kernel's pressures,
+    # which this nearly singular fit magnifies to below 1e-4 of the volume.
+    check(abs(printed - expected) <= 1e-4 * expected,
           "the DFT total pore volume %s cm³/g is not scipy's %.7f cm³/g" % (match.group(2), expected))
 
 

@@ -507,6 +507,10 @@ def entered_sample_with_isotherm(run, session, points=ISOTHERM, name="alumina.TX
     run.click(run.find("table cell", name, chooser))
     run.click_button("Open", chooser)
     run.gone(chooser, "the chooser")
+    # The import says how many points it read, and from which file.
+    told = answer_message(run, r"points read from")
+    check(told == "%d points read from %s" % (len(points), name),
+          "the import of %d points from %s says %r" % (len(points), name, told))
     no_message(run)
     run.click_button("Save", frame)
     return frame, path

@@ -753,5 +753,5 @@ TEST(NumNNLSTest, TableOfKnownAnswers)
                 EXPECT_NEAR(x[j], xRef[j], 1e-9 * xScale) << "column " << j;
         }
     }
-    EXPECT_EQ(cases, 24);
+    EXPECT_EQ(cases, 29);
 }

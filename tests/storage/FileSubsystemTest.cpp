@@ -8,6 +8,7 @@
 #include "core/Defaults.h"
 #include "core/Event.h"
 #include "storage/FileSubsystem.h"
+#include "storage/LastReportDest.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
@@ -85,6 +86,7 @@ TEST_F(FileSubsystemTest, DestinationsAndFlagsAreReadAndNormalised)
         LONG userType;
         WORD restrict;
         BYTE degas, shield;
+        WORD reportFormat = 0;
     };
     const SCase cases[] = {
         {"", 0, 0, 0, 0, 0, 0, 1, 1},   // a missing ExportDest reads 2 and ends as 0
@@ -92,6 +94,12 @@ TEST_F(FileSubsystemTest, DestinationsAndFlagsAreReadAndNormalised)
          "ShowDegasConditions=0\nWarnIfNoShield=7\n",
          0, 1, 1, 1, 0, 1, 0, 1},
         {"UserType=1\nExportDest=0\n", 0, 0, 0, 0, 1, 0, 1, 1},
+        // Report to Destination remembers a file and its format; the others
+        // stay on the screen or the printer.
+        {"ReportDest=2\nReportDestFormat=2\nPrintDest=2\nListDest=2\n", 2, 0, 0, 0, 0, 0, 1, 1, 2},
+        {"ReportDest=2\nReportDestFormat=5\n", 2, 0, 0, 0, 0, 0, 1, 1, 5},
+        {"ReportDest=1\nReportDestFormat=4\n", 1, 0, 0, 0, 0, 0, 1, 1, 0},
+        {"ReportDestFormat=-1\n", 0, 0, 0, 0, 0, 0, 1, 1, 0},
     };
     for (const SCase& c : cases) {
         WriteSettings("[private]\n" + c.keys);
@@ -102,6 +110,8 @@ TEST_F(FileSubsystemTest, DestinationsAndFlagsAreReadAndNormalised)
         EXPECT_EQ(DefaultReportDestination(REPORT_DEST_PRINT), c.print) << c.keys;
         EXPECT_EQ(DefaultReportDestination(REPORT_DEST_LIST), c.list) << c.keys;
         EXPECT_EQ(DefaultReportDestination(REPORT_DEST_EXPORT), c.exportDest) << c.keys;
+        EXPECT_EQ(LastReportDestKind(), c.report) << c.keys;
+        EXPECT_EQ(LastReportDestFormat(), c.reportFormat) << c.keys;
         EXPECT_EQ(files.GetUserType(), c.userType) << c.keys;
         EXPECT_EQ(files.IsRestrictUser(), c.restrict) << c.keys;
         EXPECT_EQ(files.GetShowDegasConditions(), c.degas) << c.keys;
@@ -161,7 +171,7 @@ TEST_F(FileSubsystemTest, SettingsAreWrittenWhenTheFileSubsystemGoes)
     for (const char* expected : {"UserType=1", "RestrictUser=0", "ShowDegasConditions=1", "WarnIfNoShield=1",
                                  "[SampleDirectoryInfo]", "SortColumn=3", "[ExportDirectoryInfo]",
                                  "[MethodDirectoryInfo]", "[BasicModeExportDataDirInfo]", "ReportDest=0",
-                                 "PrintDest=0", "ListDest=0", "ExportDest=1"})
+                                 "PrintDest=0", "ListDest=0", "ExportDest=1", "ReportDestFormat=0"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // Locations that are never written.
     EXPECT_EQ(text.find("[TemplateDirectoryInfo]"), std::string::npos) << text;

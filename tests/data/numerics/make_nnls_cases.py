@@ -88,6 +88,56 @@ for (m, n, warm) in [(30, 20, 0), (50, 40, 1), (120, 60, 0), (150, 100, 1)]:
     A = rng.standard_normal((m, n))
     add("random_%dx%d_%s" % (m, n, "warm" if warm else "cold"), A, rng.standard_normal(m), warm=warm, gtol=1e-12)
 
+# The report's settings (tolerance 1e-7, warm start, gradient tolerance 1e-5
+# of the largest value of b, at most 100 iterations) on ill-conditioned
+# kernels: the gradient tolerance used to end the iterations short of the
+# optimum, a fraction of a percent off in the pore volume.
+def report_case(name, A, b, unique=0):
+    add(name, A, b, tol=1e-7, warm=1, gtol=1e-5 * max(numpy.max(b), 0.0), maxiter=100, unique=unique)
+
+
+def shipped_pore_system():
+    """The system a DFT fit builds for the two-band sample of the DFT
+    journey on the shipped synthetic slit-pore model (no smoothing)."""
+    import os
+    import sys
+    from scipy.interpolate import Akima1DInterpolator
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+    import make_dft_kernels as kernels
+    pressures = kernels.geometric(1e-6, 0.995, 100)
+    widths = kernels.geometric(3.5, 1000.0, 80)
+    kernel = kernels.pore_kernel(pressures, widths, 0)
+    measured_at = [0.001, 0.002, 0.003, 0.005, 0.007, 0.01, 0.015, 0.02, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12,
+                   0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95]
+    areas = [40.0 * math.exp(-(math.log(w / 12.0) / 0.25) ** 2) + 90.0 * math.exp(-(math.log(w / 45.0) / 0.3) ** 2)
+             for w in widths]
+    quantities = [round(sum(k * a for k, a in zip(row, areas)), 2)
+                  for row in kernels.pore_kernel(measured_at, widths, 0)]
+    used = [i for i, p in enumerate(pressures) if measured_at[0] <= p <= measured_at[-1]]
+    b = Akima1DInterpolator(numpy.array(measured_at), numpy.array(quantities))(
+        numpy.array([pressures[i] for i in used]))
+    threshold = 0.5 * kernels.FULL_DENSITY
+
+    def density(i, j):
+        return kernel[i][j] / widths[j] * 1e8 / 22414.0 / 10000.0 * 2.0
+    last = len(widths) - 1
+    for j in range(len(widths)):
+        if threshold > density(used[-1], j):
+            last = j - 1
+            break
+    classes = [j for j in range(len(widths)) if j <= last + 2 or j == len(widths) - 1]
+    return numpy.array([[kernel[i][j] for j in classes] for i in used]), b
+
+
+S, bs = shipped_pore_system()
+report_case("report_shipped_slit_pores", S, bs)
+report_case("report_pore_kernel_60x30", K, bk)
+report_case("report_pore_kernel_60x30_noisier", K, K @ xs * (1 + 1e-2 * numpy.cos(numpy.arange(60))))
+report_case("report_decay_kernel_40x15", L, numpy.abs(bl))
+Kw = pore_kernel(40, 60)
+report_case("report_pore_kernel_40x60", Kw, Kw @ numpy.where(numpy.arange(60) % 9 < 3, 1.0, 0.0)
+            * (1 + 1e-3 * numpy.sin(numpy.arange(40))))
+
 # The iteration limit: 3 outer iterations are not enough.
 A = rng.standard_normal((20, 10))
 add("iteration_limit", A, A @ numpy.linspace(1, 2, 10), maxiter=3, expect="limit")

@@ -180,9 +180,9 @@ TEST(DFTFitTest, SmoothedSystemAgreesWithScipy)
 // unconstrained start and enter and leave again in the iterations. Where
 // the columns are independent enough, the solver works on the normal
 // equations: on well-posed systems its answer is scipy's within 1e-6 of the
-// largest entry, on nearly singular ones (very weak smoothing) its residual
-// is within 1 % of scipy's. Without smoothing it hands over to the thin QR,
-// within 1 % of scipy's residual as well.
+// largest entry. On nearly singular ones (very weak smoothing, or none) it
+// hands over to the thin QR to go on to the optimum, within 1 % of scipy's
+// residual.
 TEST(DFTFitTest, SolverPathsAgreeWithScipyAsColumnsEnterAndLeave)
 {
     struct Case {
@@ -195,7 +195,7 @@ TEST(DFTFitTest, SolverPathsAgreeWithScipyAsColumnsEnterAndLeave)
     int entering = 0;
     int leaving = 0;
     for (const Case c : {Case{60, 40, 0.1, 1e-2, true, true}, Case{120, 60, 0.01, 0.0, true, true},
-                         Case{40, 80, 1.0, 5e-3, true, true}, Case{77, 60, 1e-4, 1e-3, true, false},
+                         Case{40, 80, 1.0, 5e-3, true, true}, Case{77, 60, 1e-4, 1e-3, false, false},
                          Case{30, 12, 0.0, 1e-3, false, false}}) {
         SCOPED_TRACE(::testing::Message() << c.n << " x " << c.m << " w " << c.weight);
         const DWORD s = c.weight != 0.0 ? c.m - 2 : 0;

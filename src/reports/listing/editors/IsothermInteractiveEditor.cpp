@@ -10,6 +10,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/UnitTables.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "analysiscond/AnalysisCondValues.h"
 #include "reports/framework/GAD.h"
@@ -336,6 +337,11 @@ bool CIsothermInteractiveEditor::ImportPointsFromFile(const CStr& path)
     if (!isointeractive::ImportPoints(m_data, is, &spec, MayStore()))
         return false;
     OnDataChanged();
+    // The user learns what the file gave: a message box, which screen
+    // readers read like every other message of the program.
+    const CStr text = FormatToStr(MakeFormatFromId(IDS_ISO_IMPORT_READ) % static_cast<int>(m_data.GetRowCount())
+                                  % spec.GetFileName());
+    (void)::MessageBox(GetSafeHwnd(), text.ToU16String(), {}, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

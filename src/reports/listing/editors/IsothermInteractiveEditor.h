@@ -47,6 +47,7 @@ enum : UINT {
     IDC_ISO_FILTER_LAST = 12204,
     IDS_ISO_PO_AND_T = 8463,
     IDS_ISO_IMPORT_TITLE = 8464,
+    IDS_ISO_IMPORT_READ = 8467,
 };
 
 // The editor's form for the free-space form of the collected data's family

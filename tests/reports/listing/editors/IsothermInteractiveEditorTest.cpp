@@ -468,10 +468,17 @@ TEST_F(IsothermInteractiveEditorTest, ClipboardImportReplacesThePointsAndRedraws
         EXPECT_TRUE(d.PressOk());
     });
     pEditor->SetModified(false);
+    // The import tells how many points the file gave, in a message box.
+    platform::test::ClearShownMessageBoxes();
+    platform::test::AnswerNextMessageBoxes({IDOK});
     ASSERT_TRUE(Click(pEditor, IDC_ISO_IMPORT_FILE));
     EXPECT_EQ(data.GetRowCount(), 3);
     EXPECT_TRUE(pEditor->IsModified());
     EXPECT_EQ(PointsOf(pEditor->GetGraph(false), 0), 3u);
+    EXPECT_EQ(platform::test::PendingMessageBoxAnswers(), 0);
+    ASSERT_EQ(platform::test::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::test::ShownMessageBoxes()[0].text, u"3 points read from points.txt");
+    EXPECT_EQ(platform::test::ShownMessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
     // A cancelled chooser changes nothing.
     platform::test::OnNextFileDialog([](CShellFileDialog& d) { d.PressCancel(); });
     pEditor->SetModified(false);
@@ -481,6 +488,7 @@ TEST_F(IsothermInteractiveEditorTest, ClipboardImportReplacesThePointsAndRedraws
     // A file that cannot be read.
     EXPECT_FALSE(pEditor->ImportPointsFromFile(CStr::FromUtf8((m_Folder / "missing.txt").string())));
     EXPECT_EQ(data.GetRowCount(), 3);
+    EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 1u);
 }
 
 TEST_F(IsothermInteractiveEditorTest, OnlyAnEnteredSampleImportsPoints)
