@@ -107,8 +107,10 @@ std::unique_ptr<CReportModel> CInstLogReportWriter::Build(const std::vector<CStr
     pModel->SetTitle(strTitle);
     CReportTypeData& page = pModel->AddPage(strTitle);
     if (CReportHeaderData* pHeader = AddHeader(page, strTitle)) {
+        // The unit's line takes the first row beside the program's name,
+        // which the sample line shows already: the header names the unit
+        // instead of the program twice.
         CReportHeaderData::SSampleInfo info;
-        info.sourceText = ApplicationName();
         info.instrumentText = strSerial;
         info.instrumentValue = nUnit;
         pHeader->SetSampleInfo(info);
