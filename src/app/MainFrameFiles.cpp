@@ -8,11 +8,11 @@
 #include <cwchar>
 
 #include "app/ChooserPresets.h"
-#include "app/FileListReport.h"
 #include "core/Format.h"
 #include "core/LogGather.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
+#include "logs/editors/ListReportWriters.h"
 #include "platform/ui/App.h"
 #include "sample/SampleHooks.h"
 #include "storage/CoordSubset.h"
@@ -489,7 +489,11 @@ int CMainFrameBase::OnFileList(zEvent*)
         chooser.TakeAllWhenNoneSelected();
     if (chooser.DoModal() != 1)
         return 1;
-    WriteFileListReport(chooser.GetSelectedFiles(), chooser.GetReportDest(), CStr(u"List Files"), CStr(u"List"));
+    std::vector<CFileSpec> files;
+    for (const CStr& path : chooser.GetSelectedFiles())
+        files.emplace_back(path);
+    if (!files.empty())
+        CFileListReportWriter::Run(CStr(u"List Files"), files, chooser.GetReportDest());
     return 1;
 }
 

@@ -299,6 +299,8 @@ CStr CFileSelector::AppendChosen(CFileSpec& spec, const CStr& path)
     spec = CFileSpec(path);
     if (spec.GetExtension().IsEmpty() && !spec.GetName().IsEmpty())
         spec.SetExtension(m_FileTypes.GetCurrentExtension());
+    else
+        m_FileTypes.TakeCurrentExtension(spec);
     if (!spec.IsEmpty())
         m_SelectedFiles.push_back(spec.GetPath());
     return spec.GetPath();

@@ -163,11 +163,23 @@ bool CDialogEventHandler::OnFileOk(CShellFileDialog& dialog)
 {
     CFileSelector& selector = *m_pSelector;
     const SFileSelectorPreset& preset = *selector.GetPreset();
+    if (preset.m_nKind >= 13) {
+        // A save: the name typed with the base of the chooser's extension
+        // is saved, and asked about, under the name of its own kind.
+        const CStr selection(dialog.GetCurrentSelection());
+        std::error_code error;
+        CFileSpec chosen(selection);
+        if (!selection.IsEmpty() && !std::filesystem::is_directory(std::filesystem::path(selection.ToFileSystem()), error) &&
+            selector.GetFileTypeList().TakeCurrentExtension(chosen))
+            dialog.SetFileName(chosen.GetPath().ToU16String());
+    }
     if (preset.m_nKind < 13) {
         const CStr selection(dialog.GetCurrentSelection());
         std::error_code error;
         if (!selection.IsEmpty() && !std::filesystem::is_directory(std::filesystem::path(selection.ToFileSystem()), error)) {
             CFileSpec chosen(selection);
+            if (selector.GetFileTypeList().TakeCurrentExtension(chosen))
+                dialog.SetFileName(chosen.GetPath().ToU16String());
             const CStr current = selector.GetFileTypeList().GetCurrentExtension();
             const bool hasType = selector.GetFileTypeList().HasMaskFor(chosen);
             if (!preset.Flag(kMustExist)) {

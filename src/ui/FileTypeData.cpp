@@ -194,6 +194,18 @@ bool CFileTypeFilterList::HasMaskFor(const CFileSpec& file) const
     return false;
 }
 
+bool CFileTypeFilterList::TakeCurrentExtension(CFileSpec& file) const
+{
+    const std::u16string extension = file.GetExtension().ToU16String();
+    const std::u16string& current = m_strCurrentExtension.ToU16String();
+    if (extension.size() < 2 || current.size() <= extension.size() + 1 || current[extension.size()] != u'-')
+        return false;
+    if (CStr(current.substr(0, extension.size())).CompareNoCase(CStr(extension)) != 0 || HasMaskFor(file))
+        return false;
+    file.SetExtension(m_strCurrentExtension);
+    return true;
+}
+
 int CFileTypeFilterList::GetDefaultIndex() const
 {
     for (std::size_t i = 0; i < m_Entries.size(); ++i)

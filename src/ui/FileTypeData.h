@@ -88,6 +88,11 @@ public:
     // 1-based position of the first entry with the current extension; 1
     // when none has it.
     int GetDefaultIndex() const;
+    // A name typed with the base of the current extension, which no entry
+    // offers (".SVT" where the list offers the degas unit's ".SVT-Kex"),
+    // takes the current extension in its place: the file is then saved,
+    // and found, under the name of its own kind. True when it changed.
+    bool TakeCurrentExtension(CFileSpec& file) const;
 
 private:
     std::vector<SFileTypeFilter> m_Entries;

@@ -7,7 +7,6 @@
 
 #include <fstream>
 
-#include "app/FileListReport.h"
 #include "app/RirOveMainFrame.h"
 #include "core/Format.h"
 #include "platform/ui/FileDialog.h"
@@ -478,18 +477,6 @@ TEST_F(ReportStartTest, ClosingReportWindowsWithoutAnyDoesNothing)
     Command(CMainFrameBase::ID_CLOSE_REPORTS);
     EXPECT_TRUE(m_pFrame->GetReportFrames().empty());
     EXPECT_TRUE(::IsWindow(m_pFrame->m_hWnd));
-}
-
-TEST_F(ReportStartTest, TheFileListIsOnePageListingTheFilesInOrder)
-{
-    CReportModel model;
-    BuildFileListReport(model, {CStr(u"/d/b.SMP"), CStr(u"/d/a.SMP")}, CStr(u"List Files"));
-    ASSERT_EQ(model.GetPageCount(), 1u);
-    EXPECT_EQ(model.GetPage(0)->GetTitle().ToUtf8(), "List Files");
-    WriteFileListReport({PathText("b.SMP"), PathText("a.SMP")}, CReportDest(0, CFileSpec(), 1, 1, 0, 1),
-                        CStr(u"List Files"), CStr(u"List"));
-    ASSERT_EQ(Outputs().size(), 1u);
-    EXPECT_EQ(Outputs()[0].file.substr(0, 5), "List.");
 }
 
 TEST_F(ReportStartTest, TheReportChoosersAreTitledAndLabelledForTheirCommands)

@@ -288,6 +288,65 @@ TEST_F(FileSelectorTest, OnFileOkChecksTypeStatusAndModel)
     }
 }
 
+TEST_F(FileSelectorTest, ADegasScriptTypedWithTheAnalyzersExtensionKeepsItsOwn)
+{
+    // The degas unit's service tests are "*.SVT-Kex": a name typed with the
+    // analyzer's ".SVT" is saved, asked about and opened under the degas
+    // name, never as "audit.SVT.SVT-Kex"; an unknown extension is still
+    // completed.
+    Touch("audit.SVT-Kex");
+    struct SCase {
+        LONG kind;
+        const char16_t* typed;
+        const char16_t* returned;   // the name left in the dialog
+        int message;                // the string posted, 0 none
+    };
+    const SCase cases[] = {
+        {14, u"audit.SVT", u"audit.SVT-Kex", 0},
+        {14, u"fresh.svt", u"fresh.SVT-Kex", 0},
+        {14, u"fresh.SVT-Kex", u"fresh.SVT-Kex", 0},
+        {14, u"fresh.SMP", u"fresh.SMP", 0},
+        {3, u"audit.SVT", u"audit.SVT-Kex", 0},
+        {3, u"audit.SVT-Kex", u"audit.SVT-Kex", 0},
+        {3, u"run.01", u"run.01.SVT-Kex", 3721},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(CStr(c.typed).ToUtf8() + " kind " + std::to_string(c.kind));
+        CLogCapture log;
+        SFileSelectorPreset preset = Preset(c.kind);
+        preset.m_strFileMask = u"*.SVT-Kex";
+        CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+        chooser.AddFileTypeByMask(u"*.SVT-Kex");
+        CShellFileDialog dialog(c.kind == 3);
+        dialog.SetFolder(U(m_Folder) + u"/");
+        dialog.SetFileName(c.typed);
+        CDialogEventHandler handler;
+        handler.SetFileSelector(&chooser);
+        EXPECT_TRUE(handler.OnFileOk(dialog));
+        EXPECT_EQ(CFileSpec(CStr(dialog.GetFileName())).GetFileName(), CStr(c.returned));
+        if (c.message == 0) {
+            EXPECT_TRUE(log.Record().posts.empty());
+        } else {
+            ASSERT_EQ(log.Record().posts.size(), 1u);
+            const std::u16string message = CStr(static_cast<UINT>(c.message)).ToU16String();
+            const std::u16string head = message.substr(0, message.find(u'%'));
+            EXPECT_EQ(log.Record().posts[0].text.substr(0, head.size()), head);
+        }
+        fs::remove(m_Profile);
+    }
+    // The chosen path of the system dialog takes the same name.
+    SFileSelectorPreset preset = Preset(14);
+    preset.m_strFileMask = u"*.SVT-Kex";
+    CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+    chooser.AddFileTypeByMask(u"*.SVT-Kex");
+    platform::test::OnNextFileDialog([this](CShellFileDialog& d) {
+        d.SetFileName(U(m_Folder / "typed.SVT"));
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(chooser.DoModal(), 1);
+    EXPECT_EQ(chooser.GetFirstSelectedFile(), CStr(U(m_Folder / "typed.SVT-Kex")));
+}
+
 // ---- columns, types, folders -----------------------------------------------------------
 
 TEST_F(FileSelectorTest, ColumnLayoutDefaultsStoredOrderAndLimit)

@@ -449,6 +449,7 @@ void CAnalysisWizardNormal::OnExit()
 {
     CWizzardHandler::OnExit();
     m_pList->SetDefaults();
+    DiscardUnstartedSamples();
     SaveState();
     if (m_Context.pConfig)
         m_Context.pConfig->ClearBusy();
@@ -484,20 +485,26 @@ CWizzardState* CAnalysisWizardNormal::CreateSubState(int nIndex)
             nDialog = IDD_SELECT_PCP;
         else if (m_Context.nKind == KIND_QUICK_START)
             nDialog = IDD_SELECT_QUICK;
+        DiscardUnstartedSamples();
         if (m_Context.nKind == KIND_BLANK || m_Context.nKind == KIND_QUICK_START) {
             for (int i = 0; i < m_pList->GetEntryCount(); ++i) {
                 std::shared_ptr<CGasAdsSample> pSample =
                     m_Context.nKind == KIND_BLANK ? MakeBlankTubeSample(i) : MakeQuickStartSample();
                 // The file is written at once: the selection loads its
                 // ports from their files.
-                if (pSample && pSample->SaveToFile(CFileSpec()) != 0)
+                if (pSample && pSample->SaveToFile(CFileSpec()) != 0) {
                     m_pList->SetSample(i, pSample);
+                    if (m_Context.nKind == KIND_QUICK_START)
+                        m_MadeFiles.push_back(pSample->GetFileSpec());
+                }
             }
         }
         pState = new CAnalysisSelectSamplesState(this, m_pList, m_Context.nKind, m_Context.pConfig, nDialog);
         break;
     }
     case SUBSTATE_RUN: {
+        // The run takes the selection's samples: their files stay.
+        m_MadeFiles.clear();
         ShowCloseValves(false);
         auto* pRun = new CAnlysisState(this, m_pHeader, m_pList, RunContext());
         pState = pRun;
@@ -539,11 +546,31 @@ void CAnalysisWizardNormal::HandleButton1()
 void CAnalysisWizardNormal::HandleButton3()
 {
     m_pList->SetDefaults();
+    DiscardUnstartedSamples();
     SaveState();
     OnEvent(3);
 }
 
 // ---- generated samples -------------------------------------------------------------------------
+
+void CAnalysisWizardNormal::DiscardUnstartedSamples()
+{
+    std::vector<CFileSpec> files;
+    files.swap(m_MadeFiles);
+    CFileManager* pManager = ManagerOf(m_Context);
+    for (const CFileSpec& file : files) {
+        // Still held (the sample's window is open, or a port has it): kept.
+        if (file.IsEmpty() || (pManager != nullptr && pManager->FindOpenFile(file) != nullptr))
+            continue;
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(file.GetPath().ToFileSystem()), ec);
+        if (pManager != nullptr) {
+            CFileSpec folder;
+            folder.SetDirectoryPath(file.GetDriveDirectory());
+            pManager->RefreshDirectory(folder);
+        }
+    }
+}
 
 CFileSpec CAnalysisWizardNormal::DataSubFolder(const CStr& strName)
 {

@@ -29,11 +29,13 @@
 #include <array>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "analysis/editors/AnlysisState.h"
 #include "analysis/GasAnalysisSamplesData.h"
 #include "calibration/CalValues.h"
 #include "core/Event.h"
+#include "core/FileSpec.h"
 #include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "storage/CoordSubset.h"
@@ -255,5 +257,12 @@ protected:
 
 private:
     void CountRun();
+    // Removes the quick-start samples that the selection made and no run
+    // took: a quick start the user did not start leaves no file behind. A
+    // file that an editor window still holds stays.
+    void DiscardUnstartedSamples();
+
     bool m_bRunCounted = false;
+    // The files the current selection made for the ports.
+    std::vector<CFileSpec> m_MadeFiles;
 };

@@ -1,5 +1,8 @@
 #include "logs/editors/ListReportWriters.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "platform/ui/App.h"
@@ -12,6 +15,7 @@
 #include "reports/model/TableColumnInfo.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "storage/FileManager.h"
+#include "ui/FileSelectorPreset.h"
 
 namespace {
 
@@ -47,6 +51,19 @@ void SetColumn(CReportColumnTable& table, int nColumn, UINT nHeading, std::int32
     }
 }
 
+// The status table's name of a status attribute (a decimal number kept in
+// 16 bits), as the file chooser's status column shows it; empty for a text
+// that is no number.
+CStr StatusName(const CStr& strStatus)
+{
+    const std::string text = strStatus.ToUtf8();
+    char* pEnd = nullptr;
+    const long nCode = std::strtol(text.c_str(), &pEnd, 10);
+    if (text.empty() || pEnd == text.c_str() || *pEnd != '\0')
+        return CStr();
+    return GetStatusText(static_cast<LONG>(static_cast<std::uint16_t>(nCode)));
+}
+
 CFileListReportWriter::SFileInfo FileManagerInfo(const CFileSpec& file)
 {
     CFileListReportWriter::SFileInfo info;
@@ -57,12 +74,13 @@ CFileListReportWriter::SFileInfo FileManagerInfo(const CFileSpec& file)
     info.strTime = when.FormatTime();
     if (pManager)
         info.strDescription = pManager->GetAttributeText(file, 4);
-    // Sample files carry a status (attribute 3).
+    // Sample files carry a status (attribute 3), which the list names as
+    // the file chooser does.
     const CStr strExt = file.GetExtension();
     if (strExt.CompareNoCase(CStr(u".SMP")) == 0 || strExt.CompareNoCase(CStr(u"SMP")) == 0) {
         info.bHasStatus = true;
         if (pManager)
-            info.strStatus = pManager->GetAttributeText(file, 3);
+            info.strStatus = StatusName(pManager->GetAttributeText(file, 3));
     }
     return info;
 }
@@ -89,8 +107,10 @@ std::unique_ptr<CReportModel> CInstLogReportWriter::Build(const std::vector<CStr
     pModel->SetTitle(strTitle);
     CReportTypeData& page = pModel->AddPage(strTitle);
     if (CReportHeaderData* pHeader = AddHeader(page, strTitle)) {
+        // The unit's line takes the first row beside the program's name,
+        // which the sample line shows already: the header names the unit
+        // instead of the program twice.
         CReportHeaderData::SSampleInfo info;
-        info.sourceText = ApplicationName();
         info.instrumentText = strSerial;
         info.instrumentValue = nUnit;
         pHeader->SetSampleInfo(info);

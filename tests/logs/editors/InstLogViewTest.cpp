@@ -13,6 +13,9 @@
 #include "logs/LogsTestUtil.h"
 #include "logs/editors/InstLogView.h"
 #include "logs/editors/ListReportWriters.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/ReportHeaderData.h"
+#include "reports/model/ReportTextData.h"
 #include "logs/editors/ReportLogDlg.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Dialog.h"
@@ -378,6 +381,46 @@ TEST(ListReports, TheFileListNumbersItsRowsAndHidesAnEmptyStatus)
     EXPECT_EQ("Complete", table(*pSamples)->GetInfo(5)->GetCellText(0).ToUtf8());
     EXPECT_EQ(CStr(u"/d/List"), CFileListReportWriter::DefaultFile(samples).GetPath());
     CFileListReportWriter::SetFileInfoSource(nullptr);
+}
+
+TEST(ListReports, TheEventLogsHeaderNamesTheUnit)
+{
+    auto pModel = CInstLogReportWriter::Build({}, {}, {}, {}, {}, CStr(u"5A1234"), 2);
+    CReportTypeData* pPage = pModel->GetPage(0);
+    CReportHeaderData* pHeader = nullptr;
+    for (std::size_t i = 0; i < pPage->GetItemCount(); ++i)
+        if (auto* p = dynamic_cast<CReportHeaderData*>(pPage->GetItem(i)))
+            pHeader = p;
+    ASSERT_NE(nullptr, pHeader);
+    EXPECT_EQ(CStr(4595u), pHeader->GetCaptionItem().GetText());
+    const CDataSetColumn* pProgram = pHeader->GetColumn(CReportHeaderData::kFirstColumnId);
+    const CDataSetColumn* pUnit = pHeader->GetColumn(CReportHeaderData::kFirstColumnId + 1);
+    ASSERT_TRUE(pProgram != nullptr && pUnit != nullptr);
+    ASSERT_GE(pProgram->GetCount(), 1u);
+    ASSERT_GE(pUnit->GetCount(), 1u);
+    EXPECT_EQ("Halden", pProgram->GetText(0).ToUtf8());
+    // The first row beside the program's name: the serial number and the
+    // unit's number.
+    CStr line = pUnit->GetText(0);
+    line.TrimRight();
+    EXPECT_EQ("5A1234  Unit 2", line.ToUtf8());
+}
+
+TEST(ListReports, TheFileListsHeaderNamesTheList)
+{
+    auto pModel = CFileListReportWriter::Build(CStr(u"List Files"), {CFileSpec(u"/d/a.TXT")});
+    CReportTypeData* pPage = pModel->GetPage(0);
+    CReportHeaderData* pHeader = nullptr;
+    for (std::size_t i = 0; i < pPage->GetItemCount(); ++i)
+        if (auto* p = dynamic_cast<CReportHeaderData*>(pPage->GetItem(i)))
+            pHeader = p;
+    ASSERT_NE(nullptr, pHeader);
+    EXPECT_EQ("List Files", pHeader->GetCaptionItem().GetText().ToUtf8());
+    const CDataSetColumn* pLine = pHeader->GetColumn(CReportHeaderData::kFirstColumnId);
+    ASSERT_NE(nullptr, pLine);
+    ASSERT_GE(pLine->GetCount(), 1u);
+    EXPECT_EQ("Halden", pLine->GetText(0).ToUtf8());
+    EXPECT_EQ(CStr(4010u), pPage->GetTitle());
 }
 
 } // namespace
