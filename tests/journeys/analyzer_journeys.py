@@ -122,7 +122,7 @@ def default_sample_for_analysis(run):
         item = run.find("list item", report, default)
         if not checked(item):
             run.click(item, offset=(7, extents(item)[3] // 2))
-            wait_for("the report %s ticked" % report, lambda: checked(item), deadline=10.0)
+            wait_for("the report %s ticked" % report, lambda: checked(item))
     # Saved when the user changed it (the installation's default sample
     # holds the targets and reports already).
     save = run.find("push button", "Save", default)
@@ -200,7 +200,7 @@ def start_analysis(run, mass="0.5000"):
         run.click(report)
     screen = run.find_all("check box", "Screen", box)[0]
     run.click(screen)
-    wait_for("the report to the screen", lambda: checked(screen) and checked(report), deadline=10.0)
+    wait_for("the report to the screen", lambda: checked(screen) and checked(report))
     run.click_button("OK", box)
     run.gone(box, "the report destinations")
     run.click_button("Start", window)
