@@ -83,7 +83,6 @@ CCoordSubset::CCoordSubset(const CCoordSubset& other)
     , m_pManager(other.m_pManager)
     , m_bAttached(other.m_bAttached)
     , m_pParent(other.m_pParent)
-    , m_pFile(other.m_pFile)
     , m_Key(other.m_Key)
     , m_strName(other.m_strName)
     , m_FileSpec(other.m_FileSpec)
@@ -95,6 +94,24 @@ CCoordSubset::CCoordSubset(const CCoordSubset& other)
     // the copy holding parts destroyed with their owner.
     if (m_pParent)
         m_pParent->m_Copies.push_back(this);
+
+    // The other may be its file's last holder and go first: a copy of a part
+    // that holds a file holds the same file too, for reading (access kind 3:
+    // a second write hold would be refused, and the copy edits nothing in
+    // place), and lets go of it when it goes. When that hold is refused the
+    // copy has no file and is not attached.
+    CFileManager* pManager = other.GetManager();
+    if (other.m_pFile == nullptr || pManager == nullptr)
+        return;
+    CSubsetFile* pFile =
+        pManager->Open(this, other.m_pFile->GetFileSpec(), Hub::ACCESS_READ, false, NSubsetFile::ACCESS_READ);
+    if (pFile == other.m_pFile) {
+        m_pFile = pFile;
+        return;
+    }
+    if (pFile != nullptr)
+        pManager->Release(this, pFile);
+    m_bAttached = 0;
 }
 
 CCoordSubset::CCoordSubset(const CCoordSubset& other, CCoordSubset* pParent)

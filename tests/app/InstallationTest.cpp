@@ -347,8 +347,6 @@ TEST_F(InstallationTest, WhatIsMissingIsLoggedOnceWithItsFolderAndHowToAddIt)
     EXPECT_EQ(Count(log, CStr(UINT{24903}).ToUtf8()), 2u) << log;
 }
 
-} // namespace
-
 // The demonstration service tests and diagnostic templates: one of each for
 // the analyzer and for the degas unit, each a test file of its unit's kind
 // with its step script, never written over a user's file.
@@ -386,3 +384,5 @@ TEST_F(InstallationTest, TheDemonstrationServiceTestsAreTestFilesOfTheirUnits)
     ReleaseStepPrototypes();
     GetScriptInstrumentKind(1).ReleasePrototypes();
 }
+
+} // namespace

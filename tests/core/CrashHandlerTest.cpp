@@ -130,13 +130,22 @@ TEST(CrashHandlerTest, DeliberateCrashLeavesOneDumpAndTheNextStartReportsIt)
         int fds[2];
         if (pipe(fds) != 0)
             _exit(98);
-        std::thread worker([fd = fds[0]] {
-            char c;
+        // It signs in through a second pipe once it runs (a new thread
+        // blocks signals until then), whatever time that takes.
+        int started[2];
+        if (pipe(started) != 0)
+            _exit(98);
+        std::thread worker([fd = fds[0], sign = started[1]] {
+            char c = 'r';
+            if (write(sign, &c, 1) != 1)
+                _exit(97);
             while (read(fd, &c, 1) != 0) {
             }
         });
         worker.detach();
-        usleep(20000);
+        char c = 0;
+        if (read(started[0], &c, 1) != 1)
+            _exit(96);
         raise(SIGSEGV);
     });
     const time_t after = time(nullptr);

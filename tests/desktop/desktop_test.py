@@ -235,7 +235,7 @@ class Halden:
             seen[:] = [self.frame()]
             return seen[0] == rect
         try:
-            wait_for("the frame at %s" % rect, there, deadline=10.0)
+            wait_for("the frame at %s" % rect, there)
         except Failure:
             raise Failure("%s: the window's frame is %s, the stored placement %s" % (self.name, seen, rect))
 
@@ -414,7 +414,7 @@ def run(program, data):
             # Settled: the frame of the stored size (as the placement asked).
             size = placement_rect(far)
             wait_for("the frame's size", lambda: (off.must_live("placing the window"), off.frame())[1][2:] ==
-                     [off.frame()[0] + size[2] - size[0], off.frame()[1] + size[3] - size[1]], deadline=10.0)
+                     [off.frame()[0] + size[2] - size[0], off.frame()[1] + size[3] - size[1]])
             x, y, w, h = off.geometry()
             check(0 <= x and 0 <= y and x + w <= SCREEN_W and y + h <= SCREEN_H,
                   "the window is not on the screen: %d,%d %dx%d (placement %s)" % (x, y, w, h, far))

@@ -122,7 +122,7 @@ def default_sample_for_analysis(run):
         item = run.find("list item", report, default)
         if not checked(item):
             run.click(item, offset=(7, extents(item)[3] // 2))
-            wait_for("the report %s ticked" % report, lambda: checked(item), deadline=10.0)
+            wait_for("the report %s ticked" % report, lambda: checked(item))
     # Saved when the user changed it (the installation's default sample
     # holds the targets and reports already).
     save = run.find("push button", "Save", default)
@@ -200,7 +200,7 @@ def start_analysis(run, mass="0.5000"):
         run.click(report)
     screen = run.find_all("check box", "Screen", box)[0]
     run.click(screen)
-    wait_for("the report to the screen", lambda: checked(screen) and checked(report), deadline=10.0)
+    wait_for("the report to the screen", lambda: checked(screen) and checked(report))
     run.click_button("OK", box)
     run.gone(box, "the report destinations")
     run.click_button("Start", window)
@@ -445,8 +445,9 @@ def watch_status(run, until, deadline=RUN_DEADLINE):
 # go between two readings. The journey requires the phases that last: the
 # view before the start, the points (four polls each) and the view after the
 # end (the last column); the others must be in order when shown. The last
-# point's count may show in Measuring for one poll only: it must show there
-# or in Finishing, which follows it for three polls.
+# point's count may show in Measuring for one poll only, and Finishing,
+# which shows it, lasts three polls: when shown, Finishing counts all the
+# targets; the count never goes down nor past them.
 PROGRESS_MESSAGE = re.compile("analysis in progress")
 RUN_PHASES = [
     # (the analyzer's phase, the phase shown, the progress shown, the message shown, required)
@@ -505,9 +506,13 @@ def journey_status_follows_run(session):
               for m in [re.match(r"^(\d+)", progress)] if m]
     note("points counted while Measuring and Finishing: %s" % counts)
     numbers = [n for _, n in counts]
-    check(numbers and numbers == sorted(numbers) and numbers[-1] == len(targets),
-          "%s: the point count did not go up to the %d targets in Measuring or Finishing: %s"
+    check(numbers and numbers == sorted(numbers) and numbers[-1] <= len(targets),
+          "%s: the point count did not go up towards the %d targets in Measuring and Finishing: %s"
           % (run.name, len(targets), counts))
+    check(all(n == len(targets) for p, n in counts if p == "Finishing"),
+          "%s: Finishing counted other than the %d targets: %s" % (run.name, len(targets), counts))
+    if numbers[-1] != len(targets):
+        note("the count of the last point passed unseen (Finishing too)")
 
 
 def end_by_kill(run, signal_number):

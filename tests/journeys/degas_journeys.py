@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
                             run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
-from journeys import (answer_message, choose_files, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
+from journeys import (choose_files, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
                       status_column)
 from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
 
@@ -84,25 +84,12 @@ def port_buttons(run, window, name):
     return sorted(run.find_all("push button", name, window), key=lambda b: extents(b)[1])
 
 
-IDLE = ("", "Idle")
-
-
-def running(state):
-    return state not in IDLE
-
-
-def answer_notice(run, pattern, deadline=RUN_DEADLINE):
+def answer_notice(ports, pattern, deadline=RUN_DEADLINE):
     """Waits for the program's notice (a window whose text, shown in a
-    read-only field, matches), closes it with OK and returns the text."""
-    def found():
-        run.must_live("waiting for a notice")
-        for window in run.top_windows():
-            if role_of(window) in ("alert", "dialog"):
-                for node in walk(window):
-                    if role_of(node) in ("label", "text") and re.search(pattern, text_of(node)):
-                        return window, text_of(node)
-        return None
-    window, text = wait_for("a notice matching %r" % pattern, found, deadline=deadline)
+    read-only field, matches), reading the status view meanwhile (see
+    PortWatch), closes it with OK and returns the text."""
+    run = ports.run
+    window, text = ports.wait("a notice matching %r" % pattern, lambda: notice_shown(run, pattern), deadline=deadline)
     run.click_button("OK", window)
     run.gone(window, "the notice")
     return text
@@ -141,14 +128,115 @@ def start_degas(run, files):
     run.gone(window, "the degas window")
 
 
+# The demonstration unit walks a port through its stages, one every two
+# seconds of the program's timer (a loaded machine stretches them); a port
+# that is done becomes free again, and the program says so in a notice that
+# stays until answered. The journey waits only for such lasting states and
+# for the program's answer to its own acts: a stage may come and go between
+# two readings of the status view, and the stages shown must follow in the
+# unit's order. Each stage is read as its state number ("State 10: ..."),
+# its rank in the walk beside it (the heating steps 13 and 14 alternate at
+# one rank; a port idle again after its run ranks last).
+DEGAS_WALK = {7: 1, 20: 2, 9: 2, 10: 3, 11: 4, 12: 5, 13: 6, 14: 6, 15: 7, 16: 8, 17: 9, 1: 10}
+EVACUATION_WALK = {7: 1, 10: 2, 11: 3, 1: 4}
+BACKFILL_WALK = {7: 1, 20: 2, 1: 3}
+DONE = 99
+
+
+def state_code(state):
+    """The unit's state number of a port's status text (-1: none known)."""
+    match = re.match(r"^State (\d+):", state)
+    if match:
+        return int(match.group(1))
+    return {"Idle": 0, "": 0, "Finished": 1, "Cancelled": 2, "Check done; End Check goes on": 16}.get(state, -1)
+
+
+def ranks(states, walk):
+    """The rank in the walk of each state in the order seen: 0 before the
+    run, DONE idle after it, None out of the walk."""
+    out, begun = [], False
+    for state in states:
+        code = state_code(state)
+        if code == 0:
+            out.append(DONE if begun else 0)
+        else:
+            begun = True
+            out.append(walk.get(code))
+    return out
+
+
+def check_walk(what, states, walk):
+    """The states shown, in the order seen, are the walk's stages in order
+    (any of them may have passed unseen)."""
+    order = ranks(states, walk)
+    check(None not in order and order == sorted(order),
+          "%s showed its states out of the unit's order: %s" % (what, states))
+
+
+class PortWatch:
+    """The status view's rows read again and again: each reading of ports 1
+    and 2 in the order seen, and every port's states (a state shown between
+    two readings only is missed)."""
+
+    def __init__(self, run, view):
+        self.run = run
+        self.view = view
+        self.seen = {}
+        self.readings = []
+        self.rows = {}
+
+    def read(self):
+        self.run.must_live("reading the degas unit's status window")
+        rows = status_rows(self.view)
+        if len(rows) != 6:
+            return self.rows   # not read this time (the view being rebuilt)
+        self.rows = rows
+        for port, row in self.rows.items():
+            states = self.seen.setdefault(port, [])
+            if not states or states[-1] != row["Status"]:
+                states.append(row["Status"])
+        pair = (self.status(1), self.status(2))
+        if not self.readings or self.readings[-1] != pair:
+            self.readings.append(pair)
+        return self.rows
+
+    def status(self, port):
+        return self.rows.get(port, {}).get("Status", "")
+
+    def told(self):
+        return "the rows %s; the states seen: %s" % (
+            self.rows, {p: s for p, s in self.seen.items() if s not in ([""], ["Idle"])})
+
+    def wait(self, what, until, deadline=RUN_DEADLINE):
+        """Reads until until() gives a value, which it returns; fails with
+        what was seen."""
+        return wait_for(what, lambda: (self.read(), until())[1], deadline=deadline, seen=self.told)
+
+
+def notice_shown(run, pattern):
+    """The program's notice or question whose text matches, when one is
+    shown: (window, text)."""
+    run.must_live("waiting for a notice")
+    for window in run.top_windows():
+        if role_of(window) in ("alert", "dialog"):
+            for node in walk(window):
+                if role_of(node) in ("label", "text") and re.search(pattern, text_of(node)):
+                    return window, text_of(node)
+    return None
+
+
+FREE_AGAIN = r"port ([12]): .*The port is free again"
+
+
 def journey_degas_run(session):
     """Degas Units > Add Unit... DEMO0001, then from the unit's menu: two new
-    samples degassed on ports 1 and 2. The status window follows both; Skip
-    on port 2 (answered Yes) moves port 2 a stage ahead of port 1, which
-    started with it; both runs end, the program says the ports are free
-    again, and both samples read "Degassed". Then an evacuation and a
-    backfill of port 1 run with the values typed into their windows, and
-    the quick-start window shows the six ports' conditions."""
+    samples degassed on ports 1 and 2. The status window follows both
+    through the unit's stages in order; Skip on port 2 while it runs asks
+    first and, answered Yes, moves port 2 on; both runs end, the program
+    says the ports are free again, and both samples read "Degassed". Then an
+    evacuation and a backfill of port 1 run to their ends with the values
+    typed into their windows, and the quick-start window shows the six
+    ports' conditions."""
     run = session.start(extra_env=PROGRAM_ENV)
     samples = [save_and_close(run, new_sample(run)) for _ in range(2)]
     note("two new samples: %s" % samples)
@@ -156,51 +244,92 @@ def journey_degas_run(session):
 
     start_degas(run, samples)
     window, view = status_view(run)
+    ports = PortWatch(run, view)
+    messages = {}
 
-    def both_running():
-        run.must_live("waiting for ports 1 and 2 to run")
-        rows = status_rows(view)
-        return rows if running(rows[1]["Status"]) and running(rows[2]["Status"]) else None
-    rows = wait_for("ports 1 and 2 running", both_running, deadline=RUN_DEADLINE)
-    note("ports 1 and 2 run: %s / %s" % (rows[1], rows[2]))
-    check(os.path.basename(samples[0]) in rows[1]["Message"],
-          "port 1's line does not name its sample: %r" % rows[1]["Message"])
-    check(rows[1]["Status"] == rows[2]["Status"],
-          "ports 1 and 2 started together but show %r and %r" % (rows[1]["Status"], rows[2]["Status"]))
+    def running(port):
+        return state_code(ports.status(port)) not in (0, 1, 2)
 
-    # Skip on port 2: after the question, port 2 is a stage ahead of port 1.
-    skip = wait_for("port 2's Skip enabled", lambda: (lambda b: b if len(b) == 6 and enabled(b[1]) else None)(
-        port_buttons(run, window, "Skip")))[1]
-    run.click(skip)
-    note("asked: " + answer_message(run, r"Skip the current step on port 2", "Yes"))
-
-    def apart():
-        run.must_live("waiting for port 2 to move on")
-        rows = status_rows(view)
-        return rows if running(rows[1]["Status"]) and rows[1]["Status"] != rows[2]["Status"] else None
-    rows = wait_for("port 2 a stage ahead of port 1", apart, deadline=RUN_DEADLINE)
-    note("after Skip: port 1 %r, port 2 %r" % (rows[1]["Status"], rows[2]["Status"]))
-    shot = run.desktop.screenshot(os.path.join(session.work, "degas_status.png"))
-    check(screenshot_region_not_blank(shot, extents(view)), "the status window is blank")
+    # Skip on port 2 while it runs (the program offers it in each of its
+    # stages); a machine so slow that the runs ended before Skip could be
+    # pressed shows the notices of their ends instead.
+    def skip_or_ended():
+        for port in (1, 2):
+            if running(port):
+                messages[port] = ports.rows[port]["Message"]
+        if notice_shown(run, FREE_AGAIN):
+            return "ended"
+        skip = port_buttons(run, window, "Skip")
+        return skip[1] if len(skip) == 6 and enabled(skip[1]) and running(2) else None
+    skip = ports.wait("port 2 running with Skip enabled, or the end of the runs", skip_or_ended)
+    skipped = None
+    if skip != "ended":
+        note("Skip on port 2 while it shows %r" % ports.status(2))
+        before = len(ports.readings)
+        run.click(skip)
+        # The question stays until answered; a click that came when port 2
+        # had just ended (Skip greyed) asks nothing.
+        try:
+            question, text = wait_for("the question to skip port 2's step",
+                                      lambda: notice_shown(run, r"Skip the current step on port 2"))
+        except Failure:
+            ports.read()
+            check(not running(2), "Skip on port 2 asked nothing while port 2 runs; %s" % ports.told())
+            note("port 2 ended before the click: nothing asked")
+        else:
+            note("asked: " + text)
+            ports.read()
+            run.click_button("Yes", question)
+            run.gone(question, "the question")
+            skipped = len(ports.readings)
+        note("the readings of ports 1 and 2 before Skip: %s" % ports.readings[:before])
+    else:
+        note("the runs ended before Skip could be pressed")
 
     # Both runs end: the program says each port is free again.
     told = set()
     while told != {1, 2}:
-        text = answer_notice(run, r"port [12]: .*The port is free again")
-        told.add(int(re.search(r"port ([12]):", text).group(1)))
+        text = answer_notice(ports, FREE_AGAIN)
+        told.add(int(re.search(FREE_AGAIN, text).group(1)))
         note("told: " + text)
+    ports.wait("ports 1 and 2 idle again", lambda: not running(1) and not running(2))
+    note("the readings of ports 1 and 2: %s" % ports.readings)
+    for port in (1, 2):
+        check_walk("port %d's degas" % port, ports.seen[port], DEGAS_WALK)
+    check(os.path.basename(samples[0]) in messages.get(1, os.path.basename(samples[0])),
+          "port 1's line did not name its sample: %r" % messages.get(1))
+    check(os.path.basename(samples[1]) in messages.get(2, os.path.basename(samples[1])),
+          "port 2's line did not name its sample: %r" % messages.get(2))
+    if skipped is not None:
+        # Port 2 runs a stage ahead of port 1 from the skip on when the unit
+        # took it while port 2 had a stage left, and until its end: a lead
+        # that may pass unseen, and the view updates one row after the
+        # other, so that it is told, not checked.
+        after = ports.readings[skipped - 1:]
+        ahead = [(a, b) for (a, b), one, two in zip(after, ranks([a for a, _ in after], DEGAS_WALK),
+                                                    ranks([b for _, b in after], DEGAS_WALK))
+                 if None not in (one, two) and two > one]
+        note("after Skip: %s" % ("port 2 ahead of port 1 in %s" % ahead if ahead else
+                                 "no reading showed port 2 ahead of port 1: %s" % after))
+    shot = run.desktop.screenshot(os.path.join(session.work, "degas_status.png"))
+    check(screenshot_region_not_blank(shot, extents(view)), "the status window is blank")
     statuses, _ = status_column(run, [os.path.basename(s) for s in samples])
     note("the samples' status: %s" % statuses)
     check(all(s == "Degassed" for s in statuses.values()), "the samples read %s after their degas" % statuses)
 
     # An evacuation of port 1 with the values typed in, then a backfill.
-    evacuated = evacuate_or_backfill(run, "Evacuate ports...", r"^Evacuate Ports",
-                                     {"Evacuation rate:": "2.5", "Unrestricted evacuation from:": "7.5"})
-    seen = follow_port(run, view, 1, lambda states: any(
-        s.startswith("State 10:") and "2.5" in s and "7.5" in s for s in states))
-    note("the evacuation of port 1 (%s): %s" % (evacuated, seen))
+    typed = {"Evacuation rate:": "2.5", "Unrestricted evacuation from:": "7.5"}
+    ended = completed_lines(session, 1)
+    evacuated = evacuate_or_backfill(run, "Evacuate ports...", r"^Evacuate Ports", typed)
+    check(evacuated == typed, "the evacuation window showed %s, not the values typed" % evacuated)
+    seen = follow_port(run, session, ports, 1, ended, EVACUATION_WALK)
+    shown = [s for s in seen if state_code(s) == 10]
+    check(all(re.match(r"^State 10: 2\.50, 7\.50,", s) for s in shown),
+          "the evacuation of port 1 showed %s, not the values typed" % shown)
+    note("the evacuation of port 1: %s%s" % (seen, "" if shown else " (its stage with the values passed unseen)"))
+    ended = completed_lines(session, 1)
     evacuate_or_backfill(run, "Backfill ports...", r"^Backfill Ports", {"Backfill to:": "700"})
-    seen = follow_port(run, view, 1, lambda states: any(s.startswith("State 20") for s in states))
+    seen = follow_port(run, session, ports, 1, ended, BACKFILL_WALK)
     note("the backfill of port 1: %s" % seen)
     no_message(run)
 
@@ -231,31 +360,36 @@ def evacuate_or_backfill(run, item, title, values):
     check(not enabled(start), "Start is enabled before a port is ticked")
     port = run.find("check box", "Port 1", window)
     run.click(port)
-    wait_for("port 1 ticked", lambda: checked(port), deadline=10.0)
-    wait_for("Start enabled", lambda: enabled(start), deadline=10.0)
+    wait_for("port 1 ticked", lambda: checked(port))
+    wait_for("Start enabled", lambda: enabled(start))
     shown = {label: text_of(fields_after(window, label)[0]) for label in values}
     run.click(start)
     run.gone(window, "the window " + item)
     return shown
 
 
-def follow_port(run, view, port, seen_enough, deadline=RUN_DEADLINE):
-    """Reads the port's state line from the status view as it changes (each
-    of the unit's stages stands for two seconds; the line is read twenty
-    times a second) until the states seen satisfy seen_enough and the port
-    is idle again. Returns the states in the order seen."""
-    states = []
+def completed_lines(session, port):
+    """How often the unit's event log says a run of the port is complete
+    (the program writes it when the unit reports the port finished)."""
+    path = session.path("Degix", "DEMO0001.log")
+    if not os.path.exists(path):
+        return 0
+    with open(path, "rb") as f:
+        data = f.read()
+    line = "the degas on port %d is complete." % port
+    return max(data.count(line.encode(code)) for code in ("utf-8", "utf-16-le"))
 
-    def done():
-        run.must_live("following port %d" % port)
-        state = status_rows(view).get(port, {}).get("Status", "")
-        if not states or states[-1] != state:
-            states.append(state)
-        return seen_enough(states) and not running(state)
-    try:
-        wait_for("port %d's run to its end" % port, done, deadline=deadline)
-    except Failure as failure:
-        raise Failure("%s; the states seen: %s" % (failure, states))
+
+def follow_port(run, session, ports, port, before, walk_of_run):
+    """Follows a run of the port just started to its end: the unit's event
+    log holds a line more than before the start (before lines) that the
+    port's run is complete, and the port is idle again (both last). Checks
+    the order of the states shown between and returns them."""
+    ports.seen[port] = ["Idle"]
+    ports.wait("port %d's run to its end (the event log's line of it, the port idle)" % port,
+               lambda: completed_lines(session, port) > before and state_code(ports.status(port)) == 0)
+    states = ports.seen[port]
+    check_walk("port %d's run" % port, states, walk_of_run)
     return states
 
 

@@ -30,10 +30,16 @@ from gi.repository import Atspi  # noqa: E402
 # The desktop test's X server, window manager and waiting.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 import desktop_test  # noqa: E402
-from desktop_test import SCREEN_H, SCREEN_W, Failure, check, note, wait_for  # noqa: E402,F401
+from desktop_test import SCREEN_H, SCREEN_W, Failure, check, note  # noqa: E402,F401
 
 STEP_DEADLINE = 60.0     # one step, generous for a loaded machine and the sanitizer build
 EXIT_DEADLINE = 60.0
+
+
+def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
+    """The desktop test's wait (see there), with a journey step's deadline
+    when none is given."""
+    return desktop_test.wait_for(what, predicate, deadline=deadline, interval=interval, seen=seen)
 
 
 # ---------------------------------------------------------------------------

@@ -73,12 +73,12 @@ def navigate(run, chooser, folder):
     while os.path.relpath(target, shown()).startswith(".."):
         before = shown()
         run.click_button("Up", chooser)
-        wait_for("the chooser one folder up from " + before, lambda: shown() != before, deadline=30.0)
+        wait_for("the chooser one folder up from " + before, lambda: shown() != before)
     relative = os.path.relpath(target, shown())
     for part in ([] if relative == "." else relative.split(os.sep)):
         what = "the folder %s in the list" % part
         run.click(run.find("table cell", part, chooser, what=what), double=True)
-        wait_for(what + " opened", lambda: os.path.basename(shown()) == part, deadline=30.0)
+        wait_for(what + " opened", lambda: os.path.basename(shown()) == part)
 
 
 def reopen(run, folder, names):
@@ -186,7 +186,7 @@ def spc_variables(run, names):
         item = run.find("check box", name, box)
         if not checked(item):
             run.click(item)
-        wait_for("%s ticked" % name, lambda: checked(item), deadline=10.0)
+        wait_for("%s ticked" % name, lambda: checked(item))
     run.click_button("OK", box)
     run.gone(box, "SPC Variables")
     note("SPC variables: %s" % (names,))
@@ -198,7 +198,7 @@ def choose_variable(run, combo, name):
     pattern = re.compile("^%s$" % re.escape(name), re.IGNORECASE)
     run.click(combo)
     run.click(run.find("list item", pattern, combo))
-    wait_for("the variable %s chosen" % name, lambda: pattern.match(name_of(combo)), deadline=10.0)
+    wait_for("the variable %s chosen" % name, lambda: pattern.match(name_of(combo)))
 
 
 def spc_samples(run, box, title, names):
@@ -209,8 +209,7 @@ def spc_samples(run, box, title, names):
         run.click_found(lambda: run.find("table cell", name, chooser, what="the file %s" % name), "the file " + name)
         run.click_button("Add >>", chooser)
         wait_for("%s among the chosen" % name, lambda: any(
-            re.search(re.escape(name) + "$", name_of(n)) for n in run.find_all("list item", None, chooser)),
-            deadline=10.0)
+            re.search(re.escape(name) + "$", name_of(n)) for n in run.find_all("list item", None, chooser)))
     run.click_button("OK", chooser)
     run.gone(chooser, "the sample chooser")
 
@@ -222,7 +221,7 @@ def spc_destination_pdf(run, box, folder, name):
     combo = field_after(run, box, "Format:")
     run.click(combo)
     run.click(run.find("list item", re.compile(r"^PDF"), combo))
-    wait_for("the PDF format chosen", lambda: name_of(combo).startswith("PDF"), deadline=10.0)
+    wait_for("the PDF format chosen", lambda: name_of(combo).startswith("PDF"))
     offered = text_of(field_after(run, box, "Folder:"))
     check(offered.rstrip("/") == folder.rstrip("/"), "the report's folder is %r, not %r" % (offered, folder))
     run.set_text(field_after(run, box, "File name:"), name)

@@ -147,8 +147,7 @@ def journey_manual_valve(session):
 
     maximize(run, window)
     larger = wait_for("the schematic drawn larger", lambda: (
-        lambda s: s if s > scale else None)(check_pipe(run, view, session, "schematic_maximised.png")),
-        deadline=30.0)
+        lambda s: s if s > scale else None)(check_pipe(run, view, session, "schematic_maximised.png")))
     note("maximised: the schematic is shown at %.2f (was %.2f)" % (larger, scale))
 
 
@@ -203,12 +202,7 @@ def journey_measure_volumes(session):
     # The options are radio buttons (a screen reader names them check boxes).
     measure = run.find("check box", "Measure the volumes", window)
     run.click(measure)
-    try:
-        wait_for("Measure the volumes chosen", lambda: checked(measure), deadline=10.0)
-    except Exception:
-        import shutil
-        shutil.copy(run.desktop.screenshot(os.path.join(session.work, "volumes.png")), "/tmp/sch/volumes.png")
-        raise
+    wait_for("Measure the volumes chosen", lambda: checked(measure))
     run.click(run.find("push button", re.compile(r"^Next"), window))
     start = run.find("push button", re.compile(r"^Start"), window, what="the Start button of the conditions page")
     run.click(start)
@@ -229,7 +223,7 @@ def journey_measure_volumes(session):
             return None
         data = open(log, "rb").read()
         return any(line.encode(code) in data for code in ("utf-8", "utf-16-le"))
-    wait_for("the event log's line %r in %s" % (line, log), logged, deadline=30.0)
+    wait_for("the event log's line %r in %s" % (line, log), logged)
     note("the event log holds %r" % line)
 
 

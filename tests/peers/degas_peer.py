@@ -369,11 +369,13 @@ class Unit:
 
     # ---- sending -----------------------------------------------------------------------------
     def send(self, channel, code, payload=b""):
+        # Reported and logged before it goes: a test that has the message
+        # may read the log at once.
         if self.link is None:
             return
-        self.link.send_message(channel, code, payload)
         say("sent %d %d %s" % (channel, code, payload.hex()))
         self.record("out", channel, code, payload)
+        self.link.send_message(channel, code, payload)
 
     def record(self, direction, channel, code, payload):
         if self.log is not None:

@@ -287,6 +287,76 @@ TEST_F(CoordSubset, APartCopiesItsNestedPartsAlong)
     copy.reset();
 }
 
+// A copy of a root part holds the original's file for reading: the
+// original may be the file's last holder and go first, and the copy goes
+// on reading the same file (the sanitizers watch every step).
+TEST_F(CoordSubset, ACopyOfARootPartHoldsItsFile)
+{
+    const LONG kinds[] = {Hub::ACCESS_HOLD, Hub::ACCESS_READ, Hub::ACCESS_WRITE, Hub::ACCESS_EDIT_SHARED};
+    for (const LONG kind : kinds) {
+        SCOPED_TRACE(kind);
+        const fs::path path = Path("held" + std::to_string(kind) + ".smp");
+        WriteContainer(path, {300}, {{FATTR_MODEL, CStr(u"HALDEN-1")}}, 12);
+        auto original = std::make_unique<CTestPart>(m_pManager.get(), path, kind, 300);
+        ASSERT_TRUE(original->IsValid());
+        CSubsetFile* file = original->GetSubsetFile();
+        ASSERT_NE(file, nullptr);
+
+        auto copy = std::make_unique<CTestPart>(*original);
+        EXPECT_TRUE(copy->IsValid());
+        EXPECT_EQ(copy->GetSubsetFile(), file);
+        EXPECT_EQ(copy->GetAccessKind(), Hub::ACCESS_READ);
+        EXPECT_EQ(original->GetAccessKind(), kind);
+        EXPECT_FALSE(copy->CanEdit());
+        EXPECT_EQ(m_pManager->GetOpenFileCount(), 1u);
+
+        // The original, the file's only other holder, goes first.
+        original.reset();
+        ASSERT_EQ(m_pManager->FindOpenFile(SpecOf(path)), file);
+        EXPECT_EQ(Utf8(copy->GetFileSpec().GetPath()), path.string());
+        EXPECT_EQ(Utf8(file->GetAttribute(FATTR_MODEL)), "HALDEN-1");
+        copy->m_nValue = 0;
+        EXPECT_NE(copy->LoadFromFile(CFileSpec(), Hub::ACCESS_READ), 0);
+        EXPECT_EQ(copy->m_nValue, 12);
+        // A copy that only reads leaves the file to a new writer.
+        {
+            CTestPart writer(m_pManager.get(), path, Hub::ACCESS_WRITE, 300);
+            EXPECT_TRUE(writer.IsValid());
+            EXPECT_EQ(writer.GetAccessKind(), Hub::ACCESS_WRITE);
+        }
+        copy.reset();
+        EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
+        EXPECT_EQ(m_pManager->GetRegistrationCount(), 0u);
+    }
+}
+
+// A holder of the file that refuses every further holder: the copy gets no
+// file, is not attached and touches nothing of the original's.
+TEST_F(CoordSubset, ACopyWhoseHoldIsRefusedHasNoFile)
+{
+    class CRefuser : public CBaseZVI {
+    public:
+        explicit CRefuser(Hub* hub) : CBaseZVI(hub) {}
+        void OnFileEvent(const SEventSourceKey&, CBaseRequest&) override {}
+        int RespondToRequest(const SEventSourceKey&, CBaseRequest&) override { return ANSWER_REFUSE; }
+    };
+    const fs::path path = Path("refused.smp");
+    WriteContainer(path, {300}, {});
+    auto original = std::make_unique<CTestPart>(m_pManager.get(), path, Hub::ACCESS_HOLD, 300);
+    CRefuser refuser(m_pManager.get());
+    CSubsetFile* file = m_pManager->Open(&refuser, SpecOf(path), Hub::ACCESS_READ, false, NSubsetFile::ACCESS_READ);
+    ASSERT_EQ(file, original->GetSubsetFile());
+
+    auto copy = std::make_unique<CTestPart>(*original);
+    EXPECT_FALSE(copy->IsValid());
+    EXPECT_EQ(copy->GetSubsetFile(), nullptr);
+    EXPECT_EQ(copy->GetAccessKind(), 0);
+    original.reset();
+    copy.reset();
+    EXPECT_EQ(m_pManager->Release(&refuser, file), 0);
+    EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
+}
+
 TEST_F(CoordSubset, SavingInPlaceNeedsTheWriteHold)
 {
     const fs::path path = Path("inplace.smp");

@@ -16,6 +16,7 @@
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"
 #include "FileManagerTestUtil.h"
+#include "support/WaitUntil.h"
 
 using namespace halden::test;
 using namespace halden::test::filemgr;
@@ -76,7 +77,7 @@ TEST_F(NonRegularFile, EveryOpenAnswersAtOnceWithItsError)
         auto open = std::async(std::launch::async, [&] {
             return m_pManager->Open(&part, SpecOf(c.path), Hub::ACCESS_HOLD, false, c.access);
         });
-        if (open.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        if (open.wait_for(halden::test::kWaitLimit) != std::future_status::ready) {
             // Release a reader waiting on the pipe, so that the test ends.
             const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             ADD_FAILURE() << "the open waited";

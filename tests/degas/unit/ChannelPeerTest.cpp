@@ -222,8 +222,8 @@ TEST_F(ChannelPeer, AThirtyThirdAwaitingRequestIsRefusedAndALinkResetEmptiesTheQ
     EXPECT_FALSE(man->RequestStatus(&s));
     peer.Settle();
     net.link->Initialize();
-    ASSERT_FALSE(peer.WaitLine([](const std::string& l) { return l == "reset"; }, 5).empty());
-    ASSERT_TRUE(peer.PumpUntil([&] { return !net.link->IsInitializing(); }, 5));
+    ASSERT_FALSE(peer.WaitLine([](const std::string& l) { return l == "reset"; }).empty());
+    ASSERT_TRUE(peer.PumpUntil([&] { return !net.link->IsInitializing(); }));
     EXPECT_EQ(op->GetPendingCount(), 0u);
     EXPECT_EQ(man->GetPendingCount(), 0u);
     // A reply from before the reset now finds nobody.

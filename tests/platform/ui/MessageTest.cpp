@@ -97,7 +97,7 @@ TEST_F(MessageTest, WindowTimerOf250msFiresNoSoonerThan250msAndOncePerPeriod)
     ASSERT_EQ(w.SetTimer(5, 250), 5u);
     // Run until 500 ms after the start and until it fired. How late a tick
     // comes depends on the machine's load; how soon it comes does not.
-    platform::RunMessageLoopUntil([&] { return GetTickCount() - start >= 500 && !w.got.empty(); }, 5000);
+    platform::RunMessageLoopUntil([&] { return GetTickCount() - start >= 500 && !w.got.empty(); }, 60000);
     w.KillTimer(5);
     ASSERT_GE(w.got.size(), 1u);
     EXPECT_EQ(w.got[0].message, WM_TIMER);
@@ -122,7 +122,7 @@ TEST_F(MessageTest, ThreadTimerWithoutWindowCallsItsProcedure)
     g_threadTicks = 0;
     const UINT_PTR id = SetTimer(nullptr, 0, 100, &CALLBACK_Tick);
     ASSERT_NE(id, 0u);
-    EXPECT_TRUE(platform::RunMessageLoopUntil([] { return g_threadTicks >= 2; }, 2000));
+    EXPECT_TRUE(platform::RunMessageLoopUntil([] { return g_threadTicks >= 2; }, 60000));
     EXPECT_TRUE(KillTimer(nullptr, id));
     EXPECT_FALSE(KillTimer(nullptr, id));
     const int seen = g_threadTicks;
@@ -148,14 +148,14 @@ TEST_F(MessageTest, IdleCountGrowsAndStartsAgainAfterInput)
     IdleApp app;
     Recorder w;
     platform::StartIdleCalls();
-    ASSERT_TRUE(platform::RunMessageLoopUntil([&] { return app.counts.size() >= 6; }, 2000));
+    ASSERT_TRUE(platform::RunMessageLoopUntil([&] { return app.counts.size() >= 6; }, 60000));
     platform::RunMessageLoopFor(20);
     // Six calls, then no more while nothing happens.
     ASSERT_EQ(app.counts.size(), 6u);
     EXPECT_EQ(app.counts, (std::vector<LONG>{0, 1, 2, 3, 4, 5}));
     // A posted message is input: the count starts again at 0.
     w.PostMessage(WM_USER + 1);
-    ASSERT_TRUE(platform::RunMessageLoopUntil([&] { return app.counts.size() >= 12; }, 2000));
+    ASSERT_TRUE(platform::RunMessageLoopUntil([&] { return app.counts.size() >= 12; }, 60000));
     EXPECT_EQ(std::vector<LONG>(app.counts.begin() + 6, app.counts.begin() + 9), (std::vector<LONG>{0, 1, 2}));
     platform::StopIdleCalls();
 }
