@@ -67,8 +67,9 @@ public:
     explicit CCoordSubset(CCoordSubset* pParent);
     // A free-standing part without file or parent.
     explicit CCoordSubset(CFileManager* pManager);
-    // Copies every field but the nested parts; the copy holds no
-    // registrations of its own. Nested parts belong to the part that built
+    // Copies every field but the nested parts. A copy of a part that holds
+    // a file takes a reading hold of its own on it (without one it has no
+    // file), so either may go first. Nested parts belong to the part that built
     // them: the copy starts without any, and a derived part builds its own
     // (with the constructor below for copies of the other's). A copy of a
     // nested part looks through the same parent, which forgets the copy when
