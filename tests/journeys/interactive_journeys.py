@@ -363,22 +363,66 @@ def dft_isotherm(source):
     return [(p, round(sum(k * a for k, a in zip(row, areas)), 2)) for p, row in zip(DFT_PRESSURES, rows)]
 
 
+def report_curve(xs, ys, at):
+    """The reports' smooth curve through a point table at the abscissas
+    `at`: Akima's derivatives at the knots (the slopes beyond the ends
+    extended linearly, two knots added beyond the last that continue the
+    line through the last two), a cubic on each segment kept within the
+    range of its two end values, the end values outside the knots. (scipy's
+    Akima interpolator ends the curve differently and does not keep a
+    segment within its end values: on this nearly singular fit its 5e-7
+    differences move the volume by 1e-4.)"""
+    x = [None] + list(xs)
+    y = [None] + list(ys)
+    k = len(xs)
+    step = x[k] - x[k - 1]
+    slope = (y[k] - y[k - 1]) / step
+    for j in (1, 2):
+        x.append(x[k] + j * step)
+        y.append(y[k - 1] + slope * (x[-1] - x[k - 1]))
+    n = k + 2
+    s = [0.0] * (n + 4)    # s[q + 2]: the slope from knot q to knot q + 1
+    for q in range(1, n):
+        s[q + 2] = (y[q + 1] - y[q]) / (x[q + 1] - x[q])
+    s[n + 2] = 2 * s[n + 1] - s[n]
+    s[n + 3] = 2 * s[n + 2] - s[n + 1]
+    s[2] = 2 * s[3] - s[4]
+    s[1] = 2 * s[2] - s[3]
+    t = [0.0] * (n + 1)
+    for q in range(1, n + 1):
+        w1, w2 = abs(s[q + 3] - s[q + 2]), abs(s[q + 1] - s[q])
+        t[q] = (s[q + 1] + s[q + 2]) / 2 if w1 + w2 == 0 else (w1 * s[q + 1] + w2 * s[q + 2]) / (w1 + w2)
+    values = []
+    for p in at:
+        if p < x[1] or p > x[n - 2]:
+            values.append(y[1] if p < x[1] else y[n - 2])
+            continue
+        r = 2
+        while r < n - 1 and p >= x[r]:
+            r += 1
+        h, d, m = x[r] - x[r - 1], p - x[r - 1], s[r + 1]
+        v = y[r - 1] + t[r - 1] * d + (3 * m - 2 * t[r - 1] - t[r]) * d * d / h \
+            + (t[r - 1] + t[r] - 2 * m) * d ** 3 / (h * h)
+        values.append(min(max(v, min(y[r - 1], y[r])), max(y[r - 1], y[r])))
+    return values
+
+
 def dft_pore_volume(model_path, points):
     """The total pore volume (cm³/g) the DFT fit gives with no smoothing,
     with the narrowest and the widest class it reports (angstroms):
-    the points interpolated (Akima) at the kernel's pressures inside them,
+    the points interpolated at the kernel's pressures inside them (the
+    report's curve through the points, `report_curve`),
     the classes that those pressures resolve, the areas of scipy's
     non-negative least squares, each class's volume W a / g x 1e-4 summed up
     to the last resolved class."""
     import numpy
-    from scipy.interpolate import Akima1DInterpolator
     from scipy.optimize import nnls
     choice2, threshold, pressures, widths, kernel = read_kernel(model_path)
     g = 4.0 if choice2 == 1 else 2.0
     xs = [p for p, _ in points]
     qs = [q for _, q in points]
     used = [i for i, p in enumerate(pressures) if xs[0] <= p <= xs[-1]]
-    measured = Akima1DInterpolator(numpy.array(xs), numpy.array(qs))(numpy.array([pressures[i] for i in used]))
+    measured = numpy.array(report_curve(xs, qs, [pressures[i] for i in used]))
     m = len(widths)
 
     def density(i, j):
@@ -480,11 +524,8 @@ def journey_dft_fresh_install(session):
     check(below.group(1) == "%.3f" % (narrowest / 10.0) and match.group(1) == "%.3f" % (widest / 10.0),
           "the DFT report's classes %s to %s nm are not %.3f to %.3f nm"
           % (below.group(1), match.group(1), narrowest / 10.0, widest / 10.0))
-    # The program's solver goes on to the optimum (on the same system it
-    # agrees with scipy to 1e-9, tests/numerics): what is left is the
-    # program's own interpolation of the points at the kernel's pressures,
-    # which this nearly singular fit magnifies to below 1e-4 of the volume.
-    check(abs(printed - expected) <= 1e-4 * expected,
+    # To the printed digits.
+    check(abs(printed - expected) <= 0.5 * 10.0 ** -len(match.group(3)),
           "the DFT total pore volume %s cm³/g is not scipy's %.7f cm³/g" % (match.group(2), expected))
 
 
