@@ -12,6 +12,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/TestHooks.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "reports/framework/ReportOptions.h"
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportModel.h"
 #include "sample/GasAdsMethod.h"
@@ -368,6 +369,10 @@ TEST_F(ReportStartTest, ReportToDestinationOffersTheLastDestinationAndFormat)
 {
     MakeSample("a.SMP", 4);
     OfferedDestinations().clear();
+    // The destinations are what is asked here: the reports' selection that
+    // follows a confirmed destination is answered with none chosen (the
+    // next start of the application installs its own dialog again).
+    SetReportSelectionDialog([](CReportOptionsBase&) { return 0; });
     SetReportDestDialog(&ChoosePdfFile);
     for (int i = 0; i < 2; ++i) {
         ChooseFiles({"a.SMP"});
