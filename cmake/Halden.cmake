@@ -49,6 +49,9 @@ function(halden_pch name)
   if(ARG_PLAIN AND HALDEN_SYSTEM_ONLY_OPTIONS)
     list(REMOVE_ITEM options ${HALDEN_SYSTEM_ONLY_OPTIONS})
   endif()
+  if(ARG_PLAIN)
+    list(APPEND options ${HALDEN_TEST_CODE_OPTIONS})
+  endif()
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
   list(APPEND flags ${options} -std=c++${CMAKE_CXX_STANDARD} ${ARG_DEFINES}
@@ -175,15 +178,26 @@ if(HALDEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   halden_pch(halden_pch_std HEADERS ${HALDEN_PCH_STD})
 endif()
 
+# HALDEN_TEST_CODE_OPTIONS: options the tests' own code compiles with after
+# the build type's (tools/test's optimized build gives -O0 -g0: it is there
+# for the system's code as a user's build makes it, and GoogleTest's macros
+# take twice as long to compile at -O2 as at -O0).
+set(HALDEN_TEST_CODE_OPTIONS "" CACHE STRING "Compile options of the tests' own code")
+
 # halden_plain_target(<target>): <target> is test code, which no fuzz target
 # runs: it compiles without HALDEN_SYSTEM_ONLY_OPTIONS (the fuzzer's coverage
-# instrumentation, the sanitizer build's -O1).
+# instrumentation, the sanitizer build's -O1) and with
+# HALDEN_TEST_CODE_OPTIONS.
 function(halden_plain_target target)
-  if(HALDEN_SYSTEM_ONLY_OPTIONS)
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    list(REMOVE_ITEM options ${HALDEN_SYSTEM_ONLY_OPTIONS})
-    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(NOT options)
+    set(options "")
   endif()
+  if(HALDEN_SYSTEM_ONLY_OPTIONS)
+    list(REMOVE_ITEM options ${HALDEN_SYSTEM_ONLY_OPTIONS})
+  endif()
+  list(APPEND options ${HALDEN_TEST_CODE_OPTIONS})
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
 function(halden_target_name folder out)

@@ -61,11 +61,20 @@ def check(condition, message):
         raise Failure(message)
 
 
+# The longest pause between two polls of a wait: a poll reads the program's
+# accessibility tree, which costs the program (under the sanitizers) as much
+# as the test, so a long wait polls ever less often, up to this pause.
+LONGEST_POLL = 0.25
+
+
 def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
     """Polls the predicate until it returns a true value; fails at the
     deadline, saying what was seen last when seen (a function giving it as
-    text or a value) is given."""
+    text or a value) is given. The pause between polls starts at interval
+    and grows by half each poll up to LONGEST_POLL (or interval, if
+    longer)."""
     end = time.monotonic() + deadline
+    longest = max(interval, LONGEST_POLL)
     while True:
         value = predicate()
         if value:
@@ -79,6 +88,7 @@ def wait_for(what, predicate, deadline=STEP_DEADLINE, interval=0.05, seen=None):
                     message += "; what was seen cannot be told (%s)" % error
             raise Failure(message)
         time.sleep(interval)
+        interval = min(interval * 1.5, longest)
 
 
 class Desktop:
