@@ -609,11 +609,22 @@ def inside(box, area):
 
 
 def journey_windows_inside(session):
-    """File > New Sample and Window > Cascade with three windows open: every
-    window whole inside the main window's window area, none smaller than it
-    opened, its buttons inside it; the full editor's tabs name their pages."""
+    """The first start: Unit 1's instrument and status windows open whole
+    inside the main window's window area, neither on the other. Then File >
+    New Sample and Window > Cascade with three windows open: every window
+    whole inside the window area, none smaller than it opened, its buttons
+    inside it; the full editor's tabs name their pages."""
     run = add_demonstration_analyzer(session)
     status_window(run)
+    main = run.main_window()
+    area = extents(next(c for c in children(main) if role_of(c) == "layered pane"))
+    first = {name_of(w): extents(w) for w in (instrument_window(run), status_window(run))}
+    note("the first start: window area %s, unit windows %s" % (area, first))
+    for name, box in first.items():
+        check(inside(box, area), "%s: %r at %s is not whole inside the window area %s" % (run.name, name, box, area))
+    (a, b) = first.values()
+    check(a[0] + a[2] <= b[0] or b[0] + b[2] <= a[0] or a[1] + a[3] <= b[1] or b[1] + b[3] <= a[1],
+          "%s: the unit windows of the first start lie on each other: %s" % (run.name, first))
     set_user_mode(run, "Advanced")
     frame = new_sample(run)
     opened = {name_of(w): extents(w) for w in document_windows(run)}

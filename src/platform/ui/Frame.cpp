@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -102,6 +103,26 @@ void CascadeDocuments(QMdiArea* area)
     area->setActiveSubWindow(windows.back());
 }
 
+// A frame created without a size (a main window's first start, with no
+// stored place) opens as a desktop program's does: over most of the screen's
+// free area, centred, and never smaller than 1024 x 768.
+void PlaceWithoutSize(QWidget* frame)
+{
+    constexpr int kLeastWidth = 1024;
+    constexpr int kLeastHeight = 768;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        frame->resize(kLeastWidth, kLeastHeight);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const int width = std::max(kLeastWidth, free.width() * 9 / 10);
+    const int height = std::max(kLeastHeight, free.height() * 9 / 10);
+    frame->resize(width, height);
+    if (width <= free.width() && height <= free.height())
+        frame->move(free.x() + (free.width() - width) / 2, free.y() + (free.height() - height) / 2);
+}
+
 } // namespace
 
 const CRect CFrameWnd::rectDefault(0, 0, 0, 0);
@@ -159,7 +180,7 @@ BOOL CFrameWnd::CreateFrameWindow(int kind, std::u16string_view title, DWORD sty
     SetWindowTextOf(h, ToQString(title));
     const CRect r(rect);
     if (r.Width() > 0 && r.Height() > 0) main->setGeometry(r.left, r.top, r.Width(), r.Height());
-    else main->resize(1024, 768);
+    else PlaceWithoutSize(main);
     if (Dispatch(h, WM_CREATE, 0, 0) == -1 || !IsLive(h)) {
         DestroyWindow();
         return FALSE;

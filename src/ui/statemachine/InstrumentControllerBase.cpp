@@ -1,6 +1,9 @@
 #include "ui/statemachine/InstrumentControllerBase.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "core/Format.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WinDefs.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
@@ -19,6 +23,79 @@
 
 namespace {
 CEventServer* g_pMenuServer = nullptr;
+
+// Every controller alive, so that a window opening without a saved place
+// can keep clear of the others' windows.
+std::vector<CInstrumentControllerBase*>& LiveControllers()
+{
+    static std::vector<CInstrumentControllerBase*> live;
+    return live;
+}
+
+// The space left between two windows placed side by side.
+constexpr int kGap = 4;
+
+// Where a window without a saved place opens, at its full size, in its
+// parent's coordinates: the first place from (kOpenX, kOpenY) on, row by
+// row, beside or below the other instrument windows shown, where the window
+// lies inside the window area and on none of them; else the start, as when
+// no other window is shown (a window moved further would reach past the
+// area's edge, its buttons out of sight).
+CRect FreePlace(const CInstrumentSystemFrame* pSelf, int nWidth, int nHeight)
+{
+    constexpr int kOpenX = CInstrumentControllerBase::kOpenX;
+    constexpr int kOpenY = CInstrumentControllerBase::kOpenY;
+    const CRect wanted(CPoint(kOpenX, kOpenY), CSize(nWidth, nHeight));
+    CWnd* pParent = pSelf != nullptr ? pSelf->GetParent() : nullptr;
+    if (pParent == nullptr)
+        return wanted;
+    CRect area;
+    pParent->GetClientRect(&area);
+    // The other instrument windows on the screen, in the parent's
+    // coordinates.
+    std::vector<CRect> taken;
+    for (const CInstrumentControllerBase* pOther : LiveControllers()) {
+        CInstrumentSystemFrame* pFrame = pOther->GetFrame();
+        if (pFrame == nullptr || pFrame == pSelf || !::IsWindow(pFrame->GetSafeHwnd())
+            || !pFrame->IsWindowVisible() || pFrame->IsIconic() || pFrame->GetParent() != pParent)
+            continue;
+        CRect rect;
+        pFrame->GetWindowRect(&rect);
+        pParent->ScreenToClient(&rect);
+        taken.push_back(rect);
+    }
+    if (taken.empty())
+        return wanted;
+    // Places in reading order: the start, beside another window or below
+    // one.
+    std::vector<CPoint> corners{wanted.TopLeft()};
+    for (const CRect& rect : taken) {
+        corners.emplace_back(rect.right + kGap, rect.top);
+        corners.emplace_back(rect.right + kGap, kOpenY);
+        corners.emplace_back(kOpenX, rect.bottom + kGap);
+        corners.emplace_back(0, rect.bottom + kGap);
+        corners.emplace_back(rect.left, rect.bottom + kGap);
+    }
+    // Row by row from the top; in a row, nearest the usual left edge first.
+    std::stable_sort(corners.begin(), corners.end(), [](const CPoint& a, const CPoint& b) {
+        return a.y != b.y ? a.y < b.y : std::abs(a.x - kOpenX) < std::abs(b.x - kOpenX);
+    });
+    // The first place where the whole window lies inside the area and on no
+    // other window.
+    for (const CPoint& at : corners) {
+        const CRect place(at, CSize(nWidth, nHeight));
+        if (place.left < 0 || place.top < 0 || place.right > area.right || place.bottom > area.bottom)
+            continue;
+        bool free = true;
+        for (const CRect& rect : taken) {
+            CRect overlap;
+            free = free && !overlap.IntersectRect(place, rect);
+        }
+        if (free)
+            return place;
+    }
+    return wanted;
+}
 } // namespace
 
 CInstrumentWindowUnit::~CInstrumentWindowUnit() = default;
@@ -87,6 +164,7 @@ CInstrumentControllerBase::CInstrumentControllerBase(std::shared_ptr<CInstrument
       m_nIconId(info.nIconId),
       m_pPlacementWindow(std::make_unique<CFramePlacement>(this))
 {
+    LiveControllers().push_back(this);
     if (m_pUnit) {
         if (!m_bGlobalCommand)
             m_nCommandId += static_cast<UINT>(m_pUnit->GetUnitIndex());
@@ -97,6 +175,7 @@ CInstrumentControllerBase::CInstrumentControllerBase(std::shared_ptr<CInstrument
 
 CInstrumentControllerBase::~CInstrumentControllerBase()
 {
+    std::erase(LiveControllers(), this);
     if (m_pRegisteredOn) {
         if (m_bGlobalCommand)
             m_pRegisteredOn->RemoveHandler<EVT_MENU_COMMAND>(this, &CInstrumentControllerBase::OnOpenEventDatabase,
@@ -237,8 +316,10 @@ void CInstrumentControllerBase::OpenWindow()
     pFrame->GetClientRect(&client);
     const int nWidth = pFrame->GetInitialWidth() + window.Width() - client.Width();
     const int nHeight = pFrame->GetInitialHeight() + window.Height() - client.Height();
-    pFrame->MoveWindow(kOpenX, kOpenY, nWidth, nHeight, FALSE);
     const bool bFirstOpen = !m_Placement.IsLoaded();
+    const CRect place =
+        bFirstOpen ? FreePlace(pFrame, nWidth, nHeight) : CRect(CPoint(kOpenX, kOpenY), CSize(nWidth, nHeight));
+    pFrame->MoveWindow(place.left, place.top, place.Width(), place.Height(), FALSE);
     m_Placement.Attach(m_pPlacementWindow.get(), true);
     // The window layer knows a hidden frame's border only once the frame is
     // shown: a first open measures again and gives the client area its size.
@@ -247,9 +328,13 @@ void CInstrumentControllerBase::OpenWindow()
         pFrame->GetClientRect(&client);
         const int nExtraWidth = window.Width() - client.Width();
         const int nExtraHeight = window.Height() - client.Height();
-        if (client.Width() != pFrame->GetInitialWidth() || client.Height() != pFrame->GetInitialHeight()) {
-            pFrame->MoveWindow(kOpenX, kOpenY, pFrame->GetInitialWidth() + nExtraWidth,
-                               pFrame->GetInitialHeight() + nExtraHeight, TRUE);
+        const CRect again =
+            FreePlace(pFrame, pFrame->GetInitialWidth() + nExtraWidth, pFrame->GetInitialHeight() + nExtraHeight);
+        CRect current = window;
+        if (CWnd* pParent = pFrame->GetParent())
+            pParent->ScreenToClient(&current);
+        if (current != again) {
+            pFrame->MoveWindow(again.left, again.top, again.Width(), again.Height(), TRUE);
             m_Placement.Save();
         }
     }

@@ -3,6 +3,8 @@
 #include "AnalyzerStartWorld.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
@@ -49,6 +51,58 @@ TEST_F(AnalyzerStartTest, TheInstrumentWindowShowsItsPanes)
     EXPECT_FALSE(::IsWindow(hFrame));
     for (CInstrumentControllerBase* pController : pSystem->GetWindowControllers())
         EXPECT_EQ(pController->GetFrame(), nullptr);
+    CloseAllUnits();
+    platform::PumpMessages();
+    pMain->DestroyWindow();
+    platform::PumpMessages();
+    AfxGetApp()->m_pMainWnd = nullptr;
+}
+
+// A first start (no saved places) in a main window of a desktop program's
+// first size: the instrument window and the status window open whole inside
+// the window area, the one beside or below the other.
+TEST_F(AnalyzerStartTest, TheUnitWindowsOfAFirstStartOpenApart)
+{
+    auto* pMain = new CMDIFrameWnd;
+    ASSERT_TRUE(pMain->Create(nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1152, 921),
+                              nullptr, 0));
+    AfxGetApp()->m_pMainWnd = pMain;
+    platform::PumpMessages();
+
+    world.MakeConfig(1, u"DEMO0001");
+    StartAnalyzerUnits();
+    Pump(80, 10);
+    CInstrumentSystemHalden* pSystem = CInstrumentSystemHalden::GetAnalyzerSystem(0);
+    ASSERT_NE(pSystem, nullptr);
+    std::vector<CRect> rects;
+    for (std::size_t i : {0u, 1u}) {
+        CInstrumentControllerBase* pController = pSystem->GetWindowControllers().at(i);
+        if (pController->GetFrame() == nullptr)
+            pController->OpenWindow();
+        platform::PumpMessages();
+        CInstrumentSystemFrame* pFrame = pController->GetFrame();
+        ASSERT_NE(pFrame, nullptr);
+        CRect rect;
+        pFrame->GetWindowRect(&rect);
+        pFrame->GetParent()->ScreenToClient(&rect);
+        rects.push_back(rect);
+    }
+    CRect area;
+    pSystem->GetWindowControllers().at(0)->GetFrame()->GetParent()->GetClientRect(&area);
+    const auto text = [](const CRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
+               std::to_string(r.Height());
+    };
+    for (const CRect& rect : rects) {
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= area.right && rect.bottom <= area.bottom)
+            << text(rect) << " is not inside the window area " << text(area);
+    }
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(rects[0], rects[1])) << text(rects[0]) << " and " << text(rects[1]);
+    (void)halden::test::SaveShot(pMain, "analyzer_unit_windows_apart.png");
+
+    CloseAllUnitWindows();
+    platform::PumpMessages();
     CloseAllUnits();
     platform::PumpMessages();
     pMain->DestroyWindow();
