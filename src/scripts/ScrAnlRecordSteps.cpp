@@ -112,48 +112,25 @@ void CScrAnlRecordData::SetNameAndSelection(const CStr& name, const std::vector<
         m_Selection[i] = values[i];
 }
 
-void CScrAnlRecordData::Register(CScrRecordDataRegistry* pRegistry) const
+std::vector<WORD> CScrAnlRecordData::SelectedChannels() const
 {
-    if (pRegistry == nullptr)
-        return;
-    if (CScrRecordSet* pSet = pRegistry->FindRecordData(m_Name)) {
-        pSet->AddRef();
-        return;
-    }
-    CScrRecordSet* pSet = pRegistry->Create(m_Name);
-    if (pSet == nullptr)
-        return;
     std::vector<WORD> channels;
     for (WORD i = 0; i < m_Selection.size(); ++i)
         if (m_Selection[i] != 0)
             channels.push_back(i);
-    pSet->SetChannelCount(WORD(channels.size()));
-    for (WORD i = 0; i < channels.size(); ++i)
-        pSet->SetChannel(i, channels[i]);
+    return channels;
 }
 
-void CScrAnlRecordData::Release(CScrRecordDataRegistry* pRegistry) const
+void CScrAnlRecordData::Register(CScrRecordDataRegistry* pRegistry) const
 {
-    if (pRegistry == nullptr)
-        return;
-    if (CScrRecordSet* pSet = pRegistry->FindRecordData(m_Name))
-        pSet->Release();
+    RegisterScrRecordSet(pRegistry, m_Name, SelectedChannels());
 }
+
+void CScrAnlRecordData::Release(CScrRecordDataRegistry* pRegistry) const { ReleaseScrRecordSet(pRegistry, m_Name); }
 
 bool CScrAnlRecordData::IsConsistent(CScrRecordDataRegistry* pRegistry) const
 {
-    const CScrRecordSet* pSet = pRegistry != nullptr ? pRegistry->FindRecordData(m_Name) : nullptr;
-    if (pSet == nullptr)
-        return true;
-    WORD nPosition = 0;
-    for (WORD i = 0; i < m_Selection.size(); ++i) {
-        if (m_Selection[i] == 0)
-            continue;
-        if (pSet->GetRecordedChannelId(nPosition) != i)
-            return false;
-        ++nPosition;
-    }
-    return nPosition == pSet->GetRecordedChannelCount();
+    return IsScrRecordSetConsistent(pRegistry, m_Name, SelectedChannels());
 }
 
 CStr CScrAnlRecordData::SelectedChannelsText() const
@@ -178,13 +155,53 @@ std::vector<std::int16_t> CScrAnlRecordData::GetInstrumentList() const
     return list;
 }
 
-void CScrAnlRecordData::DeclareRecordSet(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry) const
+void DeclareScrRecordSet(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry, const CStr& name)
 {
     const WORD nSets = pRegistry != nullptr ? pRegistry->GetCount() : 0;
-    const CScrRecordSet* pSet = pRegistry != nullptr ? pRegistry->FindRecordData(m_Name) : nullptr;
+    const CScrRecordSet* pSet = pRegistry != nullptr ? pRegistry->FindRecordData(name) : nullptr;
     builder.AddRecordSetCount(nSets);
-    builder.AddRecordSetSize(pRegistry != nullptr ? pRegistry->IndexOf(m_Name) : 0,
+    builder.AddRecordSetSize(pRegistry != nullptr ? pRegistry->IndexOf(name) : 0,
                              pSet != nullptr ? pSet->GetRecordedChannelCount() : 0);
+}
+
+void RegisterScrRecordSet(CScrRecordDataRegistry* pRegistry, const CStr& name, const std::vector<WORD>& channels)
+{
+    if (pRegistry == nullptr)
+        return;
+    if (CScrRecordSet* pSet = pRegistry->FindRecordData(name)) {
+        pSet->AddRef();
+        return;
+    }
+    CScrRecordSet* pSet = pRegistry->Create(name);
+    if (pSet == nullptr)
+        return;
+    pSet->SetChannelCount(WORD(channels.size()));
+    for (WORD i = 0; i < channels.size(); ++i)
+        pSet->SetChannel(i, channels[i]);
+}
+
+void ReleaseScrRecordSet(CScrRecordDataRegistry* pRegistry, const CStr& name)
+{
+    if (pRegistry == nullptr)
+        return;
+    if (CScrRecordSet* pSet = pRegistry->FindRecordData(name))
+        pSet->Release();
+}
+
+bool IsScrRecordSetConsistent(CScrRecordDataRegistry* pRegistry, const CStr& name, const std::vector<WORD>& channels)
+{
+    const CScrRecordSet* pSet = pRegistry != nullptr ? pRegistry->FindRecordData(name) : nullptr;
+    if (pSet == nullptr)
+        return true;
+    for (WORD i = 0; i < channels.size(); ++i)
+        if (pSet->GetRecordedChannelId(i) != channels[i])
+            return false;
+    return channels.size() == pSet->GetRecordedChannelCount();
+}
+
+void CScrAnlRecordData::DeclareRecordSet(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry) const
+{
+    DeclareScrRecordSet(builder, pRegistry, m_Name);
 }
 
 void CScrAnlRecordData::CompileRecordStart(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry,
@@ -205,9 +222,9 @@ void CScrAnlRecordData::CompileStoreRecording(CScrScriptBase& builder, CScrRecor
 
 // ---- the recording steps' base ---------------------------------------------------------------------------
 
-CScrAnlRecordingStep::CScrAnlRecordingStep(WORD nChannels, const std::int16_t* pInstrumentNumbers,
+CScrAnlRecordingStep::CScrAnlRecordingStep(int nKind, WORD nChannels, const std::int16_t* pInstrumentNumbers,
                                            const CStr& defaultName)
-    : m_Data(CScrInstrumentKind::KIND_ANALYZER, nChannels, pInstrumentNumbers, defaultName)
+    : m_Data(nKind, nChannels, pInstrumentNumbers, defaultName)
 {
 }
 
@@ -240,7 +257,8 @@ bool CScrAnlRecordingStep::ReadOlderSelection(std::istream& is, std::vector<WORD
 
 // ---- record start ----------------------------------------------------------------------------------------
 
-CScrAnlRecordStart::CScrAnlRecordStart() : CScrAnlRecordingStep(kChannels, kRecordStartNumbers, CStr(u"Continuous"))
+CScrAnlRecordStart::CScrAnlRecordStart()
+    : CScrAnlRecordingStep(CScrInstrumentKind::KIND_ANALYZER, kChannels, kRecordStartNumbers, CStr(u"Continuous"))
 {
     CScrAnlRecordStart::SetDefaults();
 }
@@ -314,7 +332,8 @@ CScrAnlStep* CScrAnlRecordStart::CreateEndStep() const { return CreateRecordStop
 
 // ---- store recording -------------------------------------------------------------------------------------
 
-CScrAnlStoreRecording::CScrAnlStoreRecording() : CScrAnlRecordingStep(kChannels, kStoreNumbers, CStr(u"Store"))
+CScrAnlStoreRecording::CScrAnlStoreRecording()
+    : CScrAnlRecordingStep(CScrInstrumentKind::KIND_ANALYZER, kChannels, kStoreNumbers, CStr(u"Store"))
 {
     CScrAnlStoreRecording::SetDefaults();
 }

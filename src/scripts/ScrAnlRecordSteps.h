@@ -72,7 +72,7 @@ public:
     std::vector<std::int16_t> GetInstrumentList() const;
 
     // 0x7FF8 with the registry's set count, 0x7FF9 with this set's number
-    // and channel count.
+    // and channel count (see DeclareScrRecordSet).
     void DeclareRecordSet(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry) const;
     // The declaration, then 0x7FFA with the interval in ms, the set's
     // number and the instrument list.
@@ -81,6 +81,9 @@ public:
     void CompileStoreRecording(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry) const;
 
 private:
+    // The ids of the selected channels, ascending.
+    std::vector<WORD> SelectedChannels() const;
+
     int m_nKind;
     const std::int16_t* m_pInstrumentNumbers;
     CStr m_DefaultName;
@@ -88,8 +91,21 @@ private:
     std::vector<WORD> m_Selection;
 };
 
-// What the two recording steps share: the record data and the set
-// operations over it.
+// The head of the records of a step that records into the set of this name:
+// 0x7FF8 with the registry's set count, 0x7FF9 with the set's number and its
+// recorded channel count (0 for each without a registry or such a set).
+void DeclareScrRecordSet(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry, const CStr& name);
+// A reference to the set of this name, or the set made of these channel ids
+// in this order.
+void RegisterScrRecordSet(CScrRecordDataRegistry* pRegistry, const CStr& name, const std::vector<WORD>& channels);
+void ReleaseScrRecordSet(CScrRecordDataRegistry* pRegistry, const CStr& name);
+// True when no set has this name or it records these channel ids, in this
+// order, and no others.
+bool IsScrRecordSetConsistent(CScrRecordDataRegistry* pRegistry, const CStr& name, const std::vector<WORD>& channels);
+
+// What the recording steps of every instrument kind share: the record data
+// and the set operations over it. The older-record readers are for the
+// analyzer's records, the only ones stored before version 4.
 class CScrAnlRecordingStep : public CScrAnlStep {
 public:
     static constexpr std::size_t kNarrowName = 64;
@@ -110,7 +126,9 @@ public:
     const CScrAnlRecordData& GetRecordData() const { return m_Data; }
 
 protected:
-    CScrAnlRecordingStep(WORD nChannels, const std::int16_t* pInstrumentNumbers, const CStr& defaultName);
+    // nKind: the instrument kind whose channels the data selects
+    // (CScrInstrumentKind).
+    CScrAnlRecordingStep(int nKind, WORD nChannels, const std::int16_t* pInstrumentNumbers, const CStr& defaultName);
     CScrAnlRecordingStep(const CScrAnlRecordingStep& other);
     // An older record's name (CStr from version 3, else 64 narrow
     // characters) and selections (version 1: channels 0 to 7, then

@@ -271,11 +271,18 @@ bool CScrAnlWaitStep::TimesFit() const
 
 CScrAnlCommentStep::CScrAnlCommentStep() { CScrAnlCommentStep::SetDefaults(); }
 
+CScrAnlCommentStep::CScrAnlCommentStep(WORD nTypeId, UINT nNameId, UINT nTextId, BYTE nVersion, BYTE nWideVersion)
+    : m_nTypeId(nTypeId), m_nNameId(nNameId), m_nTextId(nTextId), m_nVersion(nVersion), m_nWideVersion(nWideVersion)
+{
+    CScrAnlCommentStep::SetDefaults();
+}
+
 CScrAnlCommentStep::~CScrAnlCommentStep() = default;
 
 WORD CScrAnlCommentStep::ReadData(std::istream& is)
 {
-    const bool ok = GetVersion() >= 2 ? m_Text.ReadBinary(is) : ReadScrNarrowField(is, kNarrowText, m_Text);
+    const bool ok =
+        GetVersion() >= m_nWideVersion ? m_Text.ReadBinary(is) : ReadScrNarrowField(is, kNarrowText, m_Text);
     return ok && is.good() ? 1 : 0;
 }
 
@@ -289,9 +296,9 @@ CScrAnlStep* CScrAnlCommentStep::Clone() const
     return pCopy;
 }
 
-CStr CScrAnlCommentStep::GetTypeName() const { return NScrSteps::LoadedText(IDS_NAME); }
+CStr CScrAnlCommentStep::GetTypeName() const { return NScrSteps::LoadedText(m_nNameId); }
 
-CStr CScrAnlCommentStep::GetDisplayName() const { return CStr(MakeFormatFromId(IDS_TEXT) % m_Text); }
+CStr CScrAnlCommentStep::GetDisplayName() const { return CStr(MakeFormatFromId(m_nTextId) % m_Text); }
 
 // ---- servo -----------------------------------------------------------------------------------------------
 

@@ -103,6 +103,8 @@ private:
     CScrAnlWaitStep(const CScrAnlWaitStep& other);
 };
 
+// The comment step of the analyzer, and the base of every instrument kind's
+// comment, which differ only in their type id, texts and record version.
 class CScrAnlCommentStep : public CScrAnlStep {
 public:
     static constexpr UINT IDS_NAME = 13329;
@@ -113,13 +115,15 @@ public:
     ~CScrAnlCommentStep() override;
 
     void SetDefaults() override { m_Text = CStr(u"REM "); }
-    BYTE GetCurrentVersion() const override { return 2; }
+    BYTE GetCurrentVersion() const override { return m_nVersion; }
     DWORD GetSize() const override { return 1u + m_Text.GetStreamSize(); }
+    // The text: a CStr record from the wide version on, before it (the
+    // analyzer's version 1) 64 narrow characters.
     WORD ReadData(std::istream& is) override;
     WORD WriteData(std::ostream& os) override;
 
     bool CanEdit() const override { return true; }
-    WORD GetTypeId() const override { return TYPE_COMMENT; }
+    WORD GetTypeId() const override { return m_nTypeId; }
     CScrAnlStep* Clone() const override;
     // Nothing: the comment only documents and lends its text to its prompt.
     void Compile(CScrScriptBase&, WORD, CScrRecordDataRegistry*) override {}
@@ -129,6 +133,20 @@ public:
     CStr GetPromptText(WORD nPrompt) const override { return nPrompt == 0 ? m_Text : CStr(); }
 
     CStr m_Text;
+
+protected:
+    // The comment of another instrument kind: its type id, the string ids of
+    // its type name and of its line in the step list (the text its %1%),
+    // its record version and the first version that stores the text as a
+    // CStr record.
+    CScrAnlCommentStep(WORD nTypeId, UINT nNameId, UINT nTextId, BYTE nVersion, BYTE nWideVersion);
+
+private:
+    WORD m_nTypeId = TYPE_COMMENT;
+    UINT m_nNameId = IDS_NAME;
+    UINT m_nTextId = IDS_TEXT;
+    BYTE m_nVersion = 2;
+    BYTE m_nWideVersion = 2;
 };
 
 class CScrAnlSetServoStep : public CScrAnlStep {

@@ -14,17 +14,11 @@
 namespace {
 
 using namespace NBinaryIO;
+using NScrSteps::LoadedText;
 
 // The degas unit records a channel under its own code.
 constexpr std::int16_t kChannelCodes[CScrDGXStoreRecording::kChannels] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                                           10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-
-CStr Loaded(UINT nId)
-{
-    CStr text;
-    text.LoadResString(nId);
-    return text;
-}
 
 // A value as the operator enters it.
 CStr Edited(const TFormattedNumeric<double>& value)
@@ -67,16 +61,6 @@ WORD Truncated16(double value)
     return whole > 0 ? (whole >= 65535.0 ? WORD(65535) : WORD(whole)) : WORD(0);
 }
 
-// The record-set head of a step that records: 0x7FF8 with the number of
-// sets, 0x7FF9 with the set's number and its channel count.
-void DeclareSeries(CScrScriptBase& builder, CScrRecordDataRegistry* pRegistry, const CStr& name)
-{
-    const CScrRecordSet* pSet = pRegistry != nullptr ? pRegistry->FindRecordData(name) : nullptr;
-    builder.AddRecordSetCount(pRegistry != nullptr ? pRegistry->GetCount() : 0);
-    builder.AddRecordSetSize(pRegistry != nullptr ? pRegistry->IndexOf(name) : 0,
-                             pSet != nullptr ? pSet->GetRecordedChannelCount() : 0);
-}
-
 const SScrChannelInfo* DegasChannels(WORD& nCount) { return GetDegasChannelTable(nCount); }
 
 } // namespace
@@ -109,11 +93,8 @@ void RegisterDegixScriptKind()
 
 // ---- comment ---------------------------------------------------------------------------------------------
 
-CScrDGXCommentStep::CScrDGXCommentStep() { CScrDGXCommentStep::SetDefaults(); }
+CScrDGXCommentStep::CScrDGXCommentStep() : CScrAnlCommentStep(DGX_TYPE_COMMENT, IDS_NAME, IDS_TEXT, 1, 1) {}
 CScrDGXCommentStep::~CScrDGXCommentStep() = default;
-
-WORD CScrDGXCommentStep::ReadData(std::istream& is) { return m_Text.ReadBinary(is) ? 1 : 0; }
-WORD CScrDGXCommentStep::WriteData(std::ostream& os) { return m_Text.WriteBinary(os) ? 1 : 0; }
 
 CScrAnlStep* CScrDGXCommentStep::Clone() const
 {
@@ -123,17 +104,14 @@ CScrAnlStep* CScrDGXCommentStep::Clone() const
     return pCopy;
 }
 
-CStr CScrDGXCommentStep::GetTypeName() const { return Loaded(IDS_NAME); }
-CStr CScrDGXCommentStep::GetDisplayName() const { return CStr(MakeFormatFromId(IDS_TEXT) % m_Text); }
-
 // ---- the recording steps ---------------------------------------------------------------------------------
 
 CScrDGXRecordingStep::CScrDGXRecordingStep(WORD nChannels, const CStr& defaultName)
-    : m_Data(CScrInstrumentKind::KIND_DEGAS, nChannels, kChannelCodes, defaultName)
+    : CScrAnlRecordingStep(CScrInstrumentKind::KIND_DEGAS, nChannels, kChannelCodes, defaultName)
 {
 }
 
-CScrDGXRecordingStep::CScrDGXRecordingStep(const CScrDGXRecordingStep& other) : CScrAnlStep(), m_Data(other.m_Data) {}
+CScrDGXRecordingStep::CScrDGXRecordingStep(const CScrDGXRecordingStep& other) : CScrAnlRecordingStep(other) {}
 
 CScrDGXRecordingStep::~CScrDGXRecordingStep() = default;
 
@@ -173,7 +151,7 @@ void CScrDGXRecordStart::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRe
     m_Data.CompileRecordStart(builder, pRegistry, m_dInterval);
 }
 
-CStr CScrDGXRecordStart::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXRecordStart::GetTypeName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXRecordStart::GetDisplayName() const
 {
@@ -254,7 +232,7 @@ void CScrDGXStoreRecording::Compile(CScrScriptBase& builder, WORD, CScrRecordDat
     m_Data.CompileStoreRecording(builder, pRegistry);
 }
 
-CStr CScrDGXStoreRecording::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXStoreRecording::GetTypeName() const { return LoadedText(IDS_NAME); }
 CStr CScrDGXStoreRecording::GetDisplayName() const { return CStr(MakeFormatFromId(IDS_DISPLAY) % m_Data.GetName()); }
 
 CStr CScrDGXStoreRecording::GetDescription() const
@@ -341,7 +319,7 @@ void CScrDGXRepeatStart::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRe
     }
 }
 
-CStr CScrDGXRepeatStart::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXRepeatStart::GetTypeName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXRepeatStart::GetDisplayName() const
 {
@@ -412,12 +390,12 @@ void CScrDGXSetServo::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegis
         pScript->SetServo(float(m_Target.GetValue()), true);
 }
 
-CStr CScrDGXSetServo::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXSetServo::GetTypeName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXSetServo::GetDisplayName() const
 {
     if (m_nMode != MODE_CONTROL)
-        return Loaded(IDS_OFF);
+        return LoadedText(IDS_OFF);
     return CStr(MakeFormatFromId(IDS_TARGET) % m_Target.GetValue());
 }
 
@@ -441,7 +419,7 @@ CScrDGXSetValvesConfig::CScrDGXSetValvesConfig()
     nCopyPrevious = 232;
 }
 
-CStr CScrDGXSetValvesConfig::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXSetValvesConfig::GetTypeName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXSetValvesConfig::GetValveName(int nValve) const
 {
@@ -561,12 +539,12 @@ void CScrDGXSetTemperature::Compile(CScrScriptBase& builder, WORD, CScrRecordDat
     pScript->SetTemperatures(ports, m_nStepFlag != 0);
 }
 
-CStr CScrDGXSetTemperature::GetTypeName() const { return Loaded(IDS_NAME); }
-CStr CScrDGXSetTemperature::GetDisplayName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXSetTemperature::GetTypeName() const { return LoadedText(IDS_NAME); }
+CStr CScrDGXSetTemperature::GetDisplayName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXSetTemperature::GetDescription() const
 {
-    CStr text = Loaded(IDS_NAME);
+    CStr text = LoadedText(IDS_NAME);
     for (int i = 0; i < kPorts; ++i) {
         if (m_PortFlags[i] == 0)
             continue;
@@ -622,18 +600,18 @@ void CScrDGXMeasureOutgasLeakBase::Compile(CScrScriptBase& builder, WORD, CScrRe
     CScrScriptDGX* pScript = Degas(builder);
     if (pScript == nullptr)
         return;
-    DeclareSeries(builder, pRegistry, m_Series);
+    DeclareScrRecordSet(builder, pRegistry, m_Series);
     pScript->MeasureOutgas(m_nFlagA != 0, m_nGaugeB != 0, ScrMilliseconds(m_Duration.GetValue(), 1000.0),
                            pRegistry != nullptr ? pRegistry->IndexOf(m_Series) : 0);
 }
 
-CStr CScrDGXMeasureOutgasLeakBase::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXMeasureOutgasLeakBase::GetTypeName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXMeasureOutgasLeakBase::GetDescription() const
 {
     return CStr(MakeFormatFromId(IDS_DESCRIPTION) % m_Series %
-                Loaded(m_nGaugeB != 0 ? CScrDGXWait::IDS_GAUGE1 : CScrDGXWait::IDS_GAUGE0) % Edited(m_Duration) %
-                (m_nFlagA != 0 ? Loaded(IDS_FLAG_A) : CStr()));
+                LoadedText(m_nGaugeB != 0 ? CScrDGXWait::IDS_GAUGE1 : CScrDGXWait::IDS_GAUGE0) % Edited(m_Duration) %
+                (m_nFlagA != 0 ? LoadedText(IDS_FLAG_A) : CStr()));
 }
 
 CScrDGXMeasureOutgasLeak::CScrDGXMeasureOutgasLeak() = default;
@@ -653,31 +631,17 @@ CScrAnlStep* CScrDGXMeasureOutgasLeak::Clone() const
 
 void CScrDGXMeasureOutgasLeak::RegisterRecordSet(CScrRecordDataRegistry* pRegistry)
 {
-    if (pRegistry == nullptr)
-        return;
-    if (CScrRecordSet* pSet = pRegistry->FindRecordData(m_Series)) {
-        pSet->AddRef();
-        return;
-    }
-    if (CScrRecordSet* pSet = pRegistry->Create(m_Series)) {
-        pSet->SetChannelCount(1);
-        pSet->SetChannel(0, GetChannelCode());
-    }
+    RegisterScrRecordSet(pRegistry, m_Series, {GetChannelCode()});
 }
 
 void CScrDGXMeasureOutgasLeak::ReleaseRecordSet(CScrRecordDataRegistry* pRegistry)
 {
-    if (pRegistry == nullptr)
-        return;
-    if (CScrRecordSet* pSet = pRegistry->FindRecordData(m_Series))
-        pSet->Release();
+    ReleaseScrRecordSet(pRegistry, m_Series);
 }
 
 bool CScrDGXMeasureOutgasLeak::IsRecordSetConsistent(CScrRecordDataRegistry* pRegistry) const
 {
-    const CScrRecordSet* pSet = pRegistry != nullptr ? pRegistry->FindRecordData(m_Series) : nullptr;
-    return pSet == nullptr ||
-           (pSet->GetRecordedChannelCount() == 1 && pSet->GetRecordedChannelId(0) == GetChannelCode());
+    return IsScrRecordSetConsistent(pRegistry, m_Series, {GetChannelCode()});
 }
 
 // ---- wait ------------------------------------------------------------------------------------------------
@@ -812,14 +776,14 @@ void CScrDGXWait::Compile(CScrScriptBase& builder, WORD nFirstText, CScrRecordDa
     }
 }
 
-CStr CScrDGXWait::GetTypeName() const { return Loaded(IDS_NAME); }
+CStr CScrDGXWait::GetTypeName() const { return LoadedText(IDS_NAME); }
 
 CStr CScrDGXWait::GetDescription() const
 {
     if (m_nKind >= kKinds)
         return CStr();
-    const CStr gauge = Loaded(m_nGauge != 0 ? IDS_GAUGE1 : IDS_GAUGE0);
-    const auto comparison = [](WORD nWord) { return Loaded(nWord != 0 ? IDS_ABOVE : IDS_BELOW); };
+    const CStr gauge = LoadedText(m_nGauge != 0 ? IDS_GAUGE1 : IDS_GAUGE0);
+    const auto comparison = [](WORD nWord) { return LoadedText(nWord != 0 ? IDS_ABOVE : IDS_BELOW); };
     auto format = MakeFormatFromId(IDS_KIND[m_nKind]);
     switch (m_nKind) {
     case KIND_MINUTES:

@@ -51,6 +51,7 @@
 #include "degas/unit/DegixValues.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlStep.h"
+#include "scripts/ScrAnlSteps.h"
 #include "scripts/ScrValveSteps.h"
 
 class CScrScriptDGX;
@@ -75,7 +76,9 @@ enum : WORD {
 // the twenty channels (start-up, once the degas unit's type is known).
 void RegisterDegixScriptKind();
 
-class CScrDGXCommentStep : public CScrAnlStep {
+// The analyzer's comment under the degas unit's type id and texts; its
+// text is a CStr record from version 1 on.
+class CScrDGXCommentStep : public CScrAnlCommentStep {
 public:
     static constexpr UINT IDS_NAME = 11300;
     static constexpr UINT IDS_TEXT = 11301;
@@ -83,46 +86,19 @@ public:
     CScrDGXCommentStep();
     ~CScrDGXCommentStep() override;
 
-    void SetDefaults() override { m_Text = CStr(u"REM "); }
-    DWORD GetSize() const override { return 1u + m_Text.GetStreamSize(); }
-    WORD ReadData(std::istream& is) override;
-    WORD WriteData(std::ostream& os) override;
-
-    bool CanEdit() const override { return true; }
-    WORD GetTypeId() const override { return DGX_TYPE_COMMENT; }
     CScrAnlStep* Clone() const override;
-    void Compile(CScrScriptBase&, WORD, CScrRecordDataRegistry*) override {}
-    CStr GetTypeName() const override;
-    CStr GetDisplayName() const override;
-    WORD GetPromptCount() const override { return 1; }
-    CStr GetPromptText(WORD nText) const override { return nText == 0 ? m_Text : CStr(); }
-
-    CStr m_Text;
 };
 
-// The two selection steps' base: the record set selection of kind 1 and
-// the set operations over it.
-class CScrDGXRecordingStep : public CScrAnlStep {
+// The two selection steps' base: the analyzer's recording-step base over
+// the record set selection of kind 1, each channel recorded under its own
+// code.
+class CScrDGXRecordingStep : public CScrAnlRecordingStep {
 public:
     ~CScrDGXRecordingStep() override;
-
-    bool CanEdit() const override { return true; }
-    void RegisterRecordSet(CScrRecordDataRegistry* pRegistry) override { m_Data.Register(pRegistry); }
-    void ReleaseRecordSet(CScrRecordDataRegistry* pRegistry) override { m_Data.Release(pRegistry); }
-    bool IsRecordSetConsistent(CScrRecordDataRegistry* pRegistry) const override
-    {
-        return m_Data.IsConsistent(pRegistry);
-    }
-    CStr GetRecordSetName() const override { return m_Data.GetName(); }
-
-    CScrAnlRecordData& GetRecordData() { return m_Data; }
-    const CScrAnlRecordData& GetRecordData() const { return m_Data; }
 
 protected:
     CScrDGXRecordingStep(WORD nChannels, const CStr& defaultName);
     CScrDGXRecordingStep(const CScrDGXRecordingStep& other);
-
-    CScrAnlRecordData m_Data;
 };
 
 class CScrDGXRecordStart : public CScrDGXRecordingStep {

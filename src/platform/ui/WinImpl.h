@@ -122,6 +122,11 @@ QRect KeepOnScreen(const RECT& frame);
 // lies whole inside its window area's visible part, as the framework's own
 // placing of a new window may put it partly below the area's edge.
 void KeepInsideArea(QMdiSubWindow* sub);
+// Gives a top-level window the frame rectangle: its frame at the rectangle's
+// place and of its size. Before the window system knows the frame, the
+// frame's place is asked for (Qt places the frame of a window not yet made)
+// and the rectangle is kept, to set the size once the frame is known.
+void PlaceFrame(HWND h, const QRect& frame);
 
 // Handles and objects.
 HWND NewHandle(WndKind kind, QWidget* widget, QWidget* client, HWND parent, UINT id, DWORD style,

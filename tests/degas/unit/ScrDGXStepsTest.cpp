@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "core/Format.h"
 #include "degas/unit/ScrDGXSteps.h"
 #include "degas/unit/ScrScriptDGX.h"
 #include "scripts/ScrAnlScript.h"
@@ -205,6 +206,43 @@ TEST_F(ScrDGXStepsTest, StoreRecordingLabelsAreStoredInTheOrder17_19_18)
     EXPECT_EQ(back.GetValuePrompt(18), CStr(u"B18"));
     EXPECT_EQ(back.GetValuePrompt(19), CStr(u"C19"));
     EXPECT_EQ(back.GetValuePrompt(16), CStr());
+}
+
+TEST_F(ScrDGXStepsTest, ACommentIsAVersion1RecordOfItsTextUnderTheUnitsOwnIdsAndTexts)
+{
+    CScrDGXCommentStep comment;
+    comment.m_Text = CStr(u"REM purge");
+    std::ostringstream text;
+    comment.m_Text.WriteBinary(text);
+    // The version byte 1, then the text as a CStr record (never 64 narrow
+    // characters, as the analyzer's version 1 stored it).
+    EXPECT_EQ(Stored(comment), std::string("\x01", 1) + text.str());
+    EXPECT_EQ(Stored(comment).size(), comment.GetSize());
+    CScrDGXCommentStep back;
+    ReadBack(back, Stored(comment));
+    EXPECT_EQ(back.m_Text, CStr(u"REM purge"));
+    std::unique_ptr<CScrAnlStep> clone(comment.Clone());
+    ASSERT_NE(dynamic_cast<CScrDGXCommentStep*>(clone.get()), nullptr);
+    EXPECT_EQ(Stored(*clone), Stored(comment));
+    EXPECT_EQ(comment.GetTypeId(), DGX_TYPE_COMMENT);
+    EXPECT_EQ(comment.GetCurrentVersion(), 1);
+    CStr name;
+    name.LoadResString(CScrDGXCommentStep::IDS_NAME);
+    EXPECT_EQ(comment.GetTypeName(), name);
+    EXPECT_EQ(comment.GetDisplayName(), CStr(MakeFormatFromId(CScrDGXCommentStep::IDS_TEXT) % comment.m_Text));
+}
+
+TEST_F(ScrDGXStepsTest, TheRecordingStepsSelectTheUnitsChannelsUnderTheirOwnCodes)
+{
+    CScrDGXRecordStart start;
+    CScrDGXStoreRecording store;
+    EXPECT_EQ(start.GetRecordData().GetKind(), CScrInstrumentKind::KIND_DEGAS);
+    EXPECT_EQ(store.GetRecordData().GetKind(), CScrInstrumentKind::KIND_DEGAS);
+    EXPECT_EQ(start.GetRecordData().GetChannelCount(), 11);
+    EXPECT_EQ(store.GetRecordData().GetChannelCount(), 20);
+    for (WORD c = 0; c < 20; ++c)
+        EXPECT_EQ(store.GetRecordData().GetInstrumentNumber(c), c);
+    EXPECT_EQ(start.GetRecordData().GetInstrumentNumber(11), -1);
 }
 
 TEST_F(ScrDGXStepsTest, ANewerVersionIsRefusedAndLeavesTheDefaults)
