@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CoreTextUtil.h"
-#include "LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "core/LogGather.h"

@@ -23,6 +23,7 @@
 #include "DiagTestSupport.h"
 #include "logs/InstConfigBase.h"
 #include "storage/FileManager.h"
+#include "support/LogUIDouble.h"
 #include "support/TestSupport.h"
 #include "support/WaitUntil.h"
 
@@ -42,37 +43,6 @@ public:
     void OnDiagChanged() override { ++nChanged; }
 };
 
-// The error log's window side, keeping what is posted and answering the
-// questions as told.
-struct SPosted {
-    std::vector<std::string> texts;
-    std::vector<int> answers;
-};
-class CPostWindow : public CLogUIInterface {
-public:
-    explicit CPostWindow(SPosted* p) : m_p(p) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr::FromUtf8((halden::test::HomeFolder() / "diag.LOG").string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_p->texts.push_back(text.ToUtf8());
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        if (m_p->answers.empty())
-            return LOG_ANSWER_NO;
-        const int n = m_p->answers.front();
-        m_p->answers.erase(m_p->answers.begin());
-        return n;
-    }
-
-private:
-    SPosted* m_p;
-};
 
 std::string Bytes(CDataContainer& c)
 {
@@ -110,7 +80,7 @@ protected:
         folder = halden::test::FreshFolder();
         g_now = 1700000000;
         CPumpSvcDiag::SetClock(&TestClock);
-        GetLogger()->Attach(std::make_unique<CPostWindow>(&posted));
+        AttachLogUIDouble(pLog, "diag.LOG");
     }
     void TearDown() override
     {
@@ -145,7 +115,8 @@ protected:
     fs::path folder;
     CFileManager manager{CStr(u"HALDEN-1"), false};
     std::shared_ptr<CUnitConfig> config = std::make_shared<CUnitConfig>();
-    SPosted posted;
+    // The error log: questions answered as told, No when not told.
+    std::shared_ptr<SLogUIRecord> pLog = QuestionLogRecord(LOG_ANSWER_NO);
 };
 
 TEST_F(DiagDataTest, RecordSizesAndLayouts)
@@ -192,7 +163,7 @@ TEST_F(DiagDataTest, EveryUpdateIsStoredAndReadBackByTheNextRecord)
     EXPECT_NEAR(pData->Stat()->GetMin(), expected[1], 1e-9);
     EXPECT_NEAR(pData->Stat()->GetMax(), expected[2], 1e-9);
     EXPECT_NEAR(pData->Stat()->GetSpread(), expected[3], 1e-9);
-    EXPECT_TRUE(posted.texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
 }
 
 TEST_F(DiagDataTest, StatisticsRingNextIndexIsCheckedOnRead)
@@ -302,17 +273,17 @@ TEST_F(DiagDataTest, ResetWithNoCounterSelectedDoesNothingAndNoKeepsTheCounter)
     pData->SetDiagCounts(0, {5, 4});
     EXPECT_EQ(pData->GetSelected(), -1);
     pData->ResetSelectedDiag();
-    EXPECT_TRUE(posted.texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
     pData->SelectDiag(7);   // no counter there
     EXPECT_EQ(pData->GetSelected(), -1);
     pData->SelectDiag(0);
     EXPECT_EQ(pData->GetSelected(), 0);
-    posted.answers = {LOG_ANSWER_NO};
+    pLog->answers = {LOG_ANSWER_NO};
     pData->ResetSelectedDiag();
-    ASSERT_EQ(posted.texts.size(), 1u);
-    EXPECT_EQ(posted.texts[0], CStr(CAnalysisCountDiag::IDS_RESET).ToUtf8());
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Utf8(0), CStr(CAnalysisCountDiag::IDS_RESET).ToUtf8());
     EXPECT_EQ(pData->Count()->GetStarted(), 5);
-    posted.answers = {LOG_ANSWER_YES};
+    pLog->answers = {LOG_ANSWER_YES};
     pData->ResetSelectedDiag();
     EXPECT_EQ(pData->Count()->GetStarted(), 0);
     pData.reset();
@@ -403,7 +374,7 @@ TEST_F(DiagDataTest, AStoredRecordThatCannotBeReadIsReportedOnceWithTheFileName)
         CNewerData newer(&manager, folder / "1234.sst");
         newer.SetDiagCounts(0, {9, 9});
     }
-    posted.texts.clear();
+    pLog->posts.clear();
     auto pData = Open();
     EXPECT_TRUE(pData->ReadFailed());
     EXPECT_EQ(pData->Count()->GetStarted(), 0);
@@ -411,11 +382,11 @@ TEST_F(DiagDataTest, AStoredRecordThatCannotBeReadIsReportedOnceWithTheFileName)
     // own file error for the damaged record).
     const std::string notice = CStr(CDiagData::IDS_UNREADABLE).ToUtf8().substr(0, 20);
     auto notices = [&] {
-        return std::count_if(posted.texts.begin(), posted.texts.end(),
-                             [&](const std::string& t) { return t.rfind(notice, 0) == 0; });
+        const std::vector<std::string> texts = pLog->Utf8Texts();
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(notice, 0) == 0; });
     };
     EXPECT_EQ(notices(), 1);
-    for (const std::string& t : posted.texts)
+    for (const std::string& t : pLog->Utf8Texts())
         if (t.rfind(notice, 0) == 0) {
             EXPECT_NE(t.find("1234.sst"), std::string::npos);
         }

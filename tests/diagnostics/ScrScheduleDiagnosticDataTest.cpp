@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/Logger.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
 #include "DiagTestSupport.h"

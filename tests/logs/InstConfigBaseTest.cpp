@@ -312,7 +312,7 @@ TEST(InstConfigBaseTest, ConfigurationNotice)
 {
     auto pLogConfig = std::make_shared<CInstLogConfig>(nullptr);
     auto log = CreateInstLog(pLogConfig);
-    logstest::CRecorder recorder;
+    CInstLogObserverDouble recorder;
     log->AddObserver(&recorder);
     logstest::CPostWatch watch;
     MakeConfig(1, u"demo1")->LogConfigurationNotice(log.get(), false);

@@ -18,7 +18,6 @@
 #include "logs/LogsTestUtil.h"
 
 using namespace NInstLog;
-using logstest::CRecorder;
 using logstest::CSecuredMode;
 
 namespace {
@@ -47,7 +46,7 @@ struct SLog {
     std::shared_ptr<CInstLogConfig> pConfig;
     std::shared_ptr<CMemoryStore> pStore;
     std::shared_ptr<CInstLog> pLog;
-    CRecorder recorder;
+    CInstLogObserverDouble recorder;
 };
 
 std::unique_ptr<SLog> MakeLog()

@@ -27,6 +27,7 @@
 #include "logs/InstMessageText.h"
 #include "platform/PrivateProfile.h"
 #include "storage/PostWatch.h"
+#include "support/InstLogDouble.h"
 #include "support/KillRounds.h"
 #include "support/TestSupport.h"
 
@@ -84,23 +85,6 @@ public:
     ~CSecuredMode() { ClearOptionKey(kOptionKeySecuredMode); }
     CSecuredMode(const CSecuredMode&) = delete;
     CSecuredMode& operator=(const CSecuredMode&) = delete;
-};
-
-// Records the entries and audit entries a log tells it.
-class CRecorder : public NInstLog::CObserver {
-public:
-    struct SAudit {
-        std::int32_t nEvent;
-        CStr strText;
-        CDateTime time;
-    };
-    void OnEntry(const NInstLog::SEventEntry& entry) override { Entries.push_back(entry); }
-    void OnAuditEntry(std::int32_t nEvent, const CStr& strText, const CDateTime& time) override
-    {
-        Audits.push_back({nEvent, strText, time});
-    }
-    std::vector<NInstLog::SEventEntry> Entries;
-    std::vector<SAudit> Audits;
 };
 
 // A placeholder of message texts that shows "N2" and records it as a text.

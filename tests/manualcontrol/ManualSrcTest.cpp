@@ -20,6 +20,7 @@
 #include "instrument/AnalyzerPeerLink.h"
 #include "manualcontrol/ManualSrc.h"
 #include "StatusBlock.h"
+#include "support/InstLogDouble.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -90,26 +91,6 @@ public:
 private:
     std::vector<std::string>* m_pLog;
     std::string m_name;
-};
-
-// A unit's event log that keeps what it is told.
-class CRecordingLog : public NInstLog::CInstLogBase {
-public:
-    struct SEntry {
-        std::int32_t nEvent;
-        std::string text;
-        bool bAudit;
-    };
-    std::vector<SEntry> entries;
-    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
-    void LogMessage(std::int32_t nEvent, const CDateTime&, const CStr& strText, bool bAudit) override
-    {
-        entries.push_back({nEvent, strText.ToUtf8(), bAudit});
-    }
-    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
-    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
-    void AddObserver(NInstLog::CObserver*) override {}
-    void RemoveObserver(NInstLog::CObserver*) override {}
 };
 
 class CConfig : public CInstConfigBase {
@@ -223,7 +204,7 @@ TEST(ManualSrcTest, InTheSecuredModeEveryCommandTextGoesToTheEventLogForTheAudit
 {
     Block block = EmptyBlock();
     CManualSrc source(block.data(), nullptr);
-    auto pLog = std::make_shared<CRecordingLog>();
+    auto pLog = std::make_shared<CInstLogDouble>();
     source.SetEventLog(pLog);
     source.OpenValve(3);
     EXPECT_TRUE(pLog->entries.empty());   // not secured

@@ -40,6 +40,7 @@
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "storage/ReportDest.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 
 class ReportOutputTest : public ReportUiTest {
@@ -48,20 +49,15 @@ protected:
     {
         ReportUiTest::SetUp();
         RegisterReportGraphWindow();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_folder = halden::test::HomeFolder();
         InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         ReportUiTest::TearDown();
     }
     // Keeps a picture of the test's folder in HALDEN_SCREENSHOT_DIR too.
@@ -86,6 +82,7 @@ protected:
     static std::string Str(const std::filesystem::path& p) { return p.string(); }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     std::filesystem::path m_folder;
 };

@@ -513,7 +513,7 @@ std::vector<reportrun::SMeasuredPoint> ReadMcm41()
 {
     const char* pszSource = std::getenv("HALDEN_TEST_SOURCE");
     const std::filesystem::path file =
-        std::filesystem::path(pszSource != nullptr ? pszSource : "tests") / "data/isotherms/MCM-41_N2_77K.json";
+        std::filesystem::path(pszSource != nullptr ? pszSource : "tests") / "data/isotherms/MCM-41 N2 77K.json";
     const std::string text = ReadText(file);
     EXPECT_FALSE(text.empty()) << file;
     std::vector<reportrun::SMeasuredPoint> points;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Format.h"
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/Logger.h"
 #include "sample/SampleFileTestUtil.h"
 #include "servicetest/AnalysisSamplesData.h"

@@ -26,6 +26,7 @@
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "storage/FileManager.h"
+#include "support/LogUIDouble.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -34,32 +35,12 @@ namespace {
 
 using scrfiletest::SpecOf;
 
-class CPostedWindow : public CLogUIInterface {
-public:
-    explicit CPostedWindow(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsample.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text.ToUtf8());
-        return 0;
-    }
-
-private:
-    std::vector<std::string>* m_pPosted;
-};
-
 class ScrSampleTest : public ::testing::Test {
 protected:
     ScrSampleTest() : folder(halden::test::FreshFolder()), manager(CStr(u"HALDEN-1"), false)
     {
         InstallHaldenScriptKind();
-        GetLogger()->Attach(std::make_unique<CPostedWindow>(&posted));
+        AttachLogUIDouble(pLog, "scrsample.LOG");
     }
     ~ScrSampleTest() override
     {
@@ -69,7 +50,7 @@ protected:
 
     fs::path folder;
     CFileManager manager;
-    std::vector<std::string> posted;
+    std::shared_ptr<SLogUIRecord> pLog = std::make_shared<SLogUIRecord>();
 };
 
 TEST_F(ScrSampleTest, KindsChooseTheCodeAndTheMask)
@@ -93,7 +74,7 @@ TEST_F(ScrSampleTest, GeneratedNamesMovePastExistingFiles)
     // The prefix comes first, and a short unit text is taken whole.
     ASSERT_TRUE(NewScriptSampleName(SpecOf(folder / "x"), CStr(u"D"), spec, nCounter, CStr(u"ab")));
     EXPECT_EQ(fs::path(spec.GetPath().ToUtf8()).filename().string(), "Dab00003.SVT");
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(pLog->posts.empty());
 }
 
 TEST_F(ScrSampleTest, UsedUpNumbersDeleteNothingAndGiveNoName)
@@ -118,8 +99,8 @@ TEST_F(ScrSampleTest, UsedUpNumbersDeleteNothingAndGiveNoName)
     EXPECT_FALSE(NewScriptSampleName(SpecOf(folder / "x"), CStr(), spec, nCounter, CStr(u"U")));
     EXPECT_TRUE(spec.IsEmpty());
     EXPECT_EQ(nCounter, 0);
-    ASSERT_EQ(posted.size(), 1U);
-    EXPECT_NE(posted[0].find("U00000.SVT"), std::string::npos);
+    ASSERT_EQ(pLog->posts.size(), 1U);
+    EXPECT_NE(pLog->Utf8(0).find("U00000.SVT"), std::string::npos);
     EXPECT_EQ(halden::test::ReadFileText(folder / "U00000.SVT"), "kept");
 }
 
@@ -140,7 +121,7 @@ TEST_F(ScrSampleTest, ASampleIsMadeSavedAndReadBackWhole)
     ASSERT_TRUE(again.IsValid());
     EXPECT_EQ(again.GetConditions()->GetScript().GetStepCount(), 1);
     EXPECT_EQ(again.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Leak test");
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(pLog->posts.empty());
 }
 
 TEST_F(ScrSampleTest, AStationRewritesOnlyTheRecordedDataAndTheLog)
@@ -164,7 +145,7 @@ TEST_F(ScrSampleTest, AStationRewritesOnlyTheRecordedDataAndTheLog)
     ASSERT_TRUE(again.IsValid());
     EXPECT_EQ(again.GetScrSampleInfo()->GetPromptValue(1).ToUtf8(), "Before");
     EXPECT_EQ(again.GetCollectedData()->GetDescription().ToUtf8(), "Recorded");
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(pLog->posts.empty());
 }
 
 TEST_F(ScrSampleTest, RefusedAndDamagedFilesPostTheirMessageWithTheFileName)
@@ -177,20 +158,20 @@ TEST_F(ScrSampleTest, RefusedAndDamagedFilesPostTheirMessageWithTheFileName)
         CScrSample station(0, &manager, SpecOf(path), CSampleBase::MODE_PREP, true);
         EXPECT_FALSE(station.IsValid());
     }
-    ASSERT_EQ(posted.size(), 1U);
-    EXPECT_NE(posted[0].find("is in use"), std::string::npos) << posted[0];
-    EXPECT_NE(posted[0].find("T00003.SVT"), std::string::npos);
+    ASSERT_EQ(pLog->posts.size(), 1U);
+    EXPECT_NE(pLog->Utf8(0).find("is in use"), std::string::npos) << pLog->Utf8(0);
+    EXPECT_NE(pLog->Utf8(0).find("T00003.SVT"), std::string::npos);
 
-    posted.clear();
+    pLog->posts.clear();
     const fs::path damaged = folder / "T00004.SVT";
     halden::test::WriteFileText(damaged, std::string(300, '\x7f'));
     {
         CScrSample sample(0, &manager, SpecOf(damaged), CSampleBase::MODE_READ, true);
         EXPECT_FALSE(sample.IsValid());
     }
-    ASSERT_EQ(posted.size(), 1U);
-    EXPECT_NE(posted[0].find("could not be opened"), std::string::npos) << posted[0];
-    EXPECT_NE(posted[0].find("T00004.SVT"), std::string::npos);
+    ASSERT_EQ(pLog->posts.size(), 1U);
+    EXPECT_NE(pLog->Utf8(0).find("could not be opened"), std::string::npos) << pLog->Utf8(0);
+    EXPECT_NE(pLog->Utf8(0).find("T00004.SVT"), std::string::npos);
     EXPECT_EQ(halden::test::ReadFileText(damaged), std::string(300, '\x7f'));
 }
 

@@ -27,6 +27,7 @@
 #include "storage/FileManager.h"
 #include "FileManagerTestUtil.h"
 #include "support/KillRounds.h"
+#include "support/LogUIDouble.h"
 
 using namespace halden::test;
 using namespace halden::test::filemgr;
@@ -212,21 +213,6 @@ INSTANTIATE_TEST_SUITE_P(OrdinaryAndSecured, FAttrDirectoryProcesses, ::testing:
 
 namespace scan_kill {
 
-// A log window that answers Yes: the child's scans read on past every
-// hundred files, so that they write in whole batches.
-class CYesLog : public CLogUIInterface {
-public:
-    explicit CYesLog(const fs::path& file) : m_File(CStr::FromUtf8(file.string())) {}
-    CFileSpec GetLogFileSpec() const override { return m_File; }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr&, int, void*) override { return LOG_ANSWER_YES; }
-
-private:
-    CFileSpec m_File;
-};
-
 constexpr int kKillFiles = 700;
 
 std::string KillFileName(int index)
@@ -240,7 +226,10 @@ std::string KillFileName(int index)
 // `fd` when it begins and another when it is done.
 [[noreturn]] void ScanAndExit(const fs::path& folder, int fd)
 {
-    GetLogger()->Attach(std::make_unique<CYesLog>(folder / "templates" / "child.LOG"));
+    // The log answers Yes: the child's scans read on past every hundred
+    // files, so that they write in whole batches.
+    const CFileSpec logFile(CStr::FromUtf8((folder / "templates" / "child.LOG").string()));
+    GetLogger()->Attach(std::make_unique<CLogUIDouble>(AnsweringLogRecord(LOG_ANSWER_YES), logFile));
     CFileManager manager(kProcessTestModel, false);
     CFAttrDirectory cache(&manager, FolderSpec(folder), {{FATTR_MODEL, kProcessTestModel, 2}});
     (void)!::write(fd, "b", 1);

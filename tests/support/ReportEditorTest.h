@@ -14,6 +14,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/WinConst.h"
+#include "support/MainWindow.h"
 #include "ui/Container.h"
 
 namespace wintest {
@@ -37,10 +38,8 @@ protected:
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                    CRect(0, 0, m_Setup.main.cx, m_Setup.main.cy), nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open(m_Setup.main);
+        ASSERT_NE(m_pMain, nullptr);
         if (m_Setup.install != nullptr)
             m_Setup.install();
         platform::PumpMessages();
@@ -48,10 +47,7 @@ protected:
     // The main window takes its child frames, and with them their editors.
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         CBaseUnits::Instance().ResetToDefaults();
     }
 
@@ -97,6 +93,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
 
 private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "storage/BaseRequest.h"
 #include "storage/BaseZVI.h"
 #include "storage/Hub.h"
+#include "support/LogUIDouble.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/Editor.h"
@@ -52,57 +54,17 @@ inline std::string Trimmed(const std::u16string& text)
     return s.ToUtf8();
 }
 
-// The error-log window of a test: records every posted text and answers
-// the questions from a list (No when it is empty).
-class CAnsweringLog : public CLogUIInterface {
-public:
-    struct SRecord {
-        std::vector<std::u16string> posts;
-        std::vector<int> answers;
-    };
-    explicit CAnsweringLog(std::shared_ptr<SRecord> pRecord) : m_pRecord(std::move(pRecord)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "editors.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_pRecord->posts.push_back(text.ToU16String());
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        if (m_pRecord->answers.empty())
-            return LOG_ANSWER_NO;
-        const int nAnswer = m_pRecord->answers.front();
-        m_pRecord->answers.erase(m_pRecord->answers.begin());
-        return nAnswer;
-    }
-
-private:
-    std::shared_ptr<SRecord> m_pRecord;
-};
-
-// Attaches a recording log for the test; detached again at its end.
-inline std::shared_ptr<CAnsweringLog::SRecord> RecordLog(std::vector<int> answers = {})
+// Attaches a recording log for the test, answering questions from the list
+// (No when it is empty); detached again at its end.
+inline std::shared_ptr<SLogUIRecord> RecordLog(std::deque<int> answers = {})
 {
-    auto pRecord = std::make_shared<CAnsweringLog::SRecord>();
-    pRecord->answers = std::move(answers);
-    GetLogger()->Detach();
-    EXPECT_TRUE(LogAttachWindow(std::make_unique<CAnsweringLog>(pRecord)));
+    auto pRecord = QuestionLogRecord(LOG_ANSWER_NO, std::move(answers));
+    EXPECT_TRUE(AttachLogUIDouble(pRecord, "editors.LOG"));
     return pRecord;
 }
 
 // Whether the log shows the text of the string id.
-inline bool Posted(const CAnsweringLog::SRecord& record, UINT nStringId)
-{
-    const std::u16string text = CStr(nStringId).ToU16String();
-    for (const auto& post : record.posts)
-        if (post.find(text) != std::u16string::npos)
-            return true;
-    return false;
-}
+inline bool Posted(const SLogUIRecord& record, UINT nStringId) { return record.Posted(nStringId); }
 
 // The holder of the conditions file that answers the editors' state query
 // and announces state changes to the file's other holders.

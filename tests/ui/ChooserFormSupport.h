@@ -17,6 +17,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileManagerTestUtil.h"
 #include "storage/FileSubsystem.h"
+#include "support/LogUIDouble.h"
 #include "support/TestSupport.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
@@ -30,70 +31,22 @@ inline std::u16string U(const fs::path& path)
     return path.u16string();
 }
 
-// What reached the log window; questions are answered from the queue
-// (Yes when it is empty).
-struct SLogRecord {
-    std::vector<std::u16string> texts;
-    std::vector<int> kinds;
-    std::deque<int> answers;
-};
-
-class CAnsweringLogWindow : public CLogUIInterface {
+// The log of a chooser test: questions are answered from the record's
+// list (Yes when it is empty).
+class CAnsweringLog : public CLogUIScope {
 public:
-    explicit CAnsweringLogWindow(std::shared_ptr<SLogRecord> pRecord) : m_pRecord(std::move(pRecord)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "choosertest.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        if (kind == LOG_KIND_LOGONLY)
-            return LOG_ANSWER_NONE;
-        m_pRecord->texts.push_back(text.ToU16String());
-        m_pRecord->kinds.push_back(kind);
-        if (kind < LOG_KIND_YESNO)
-            return LOG_ANSWER_OK;
-        if (m_pRecord->answers.empty())
-            return LOG_ANSWER_YES;
-        const int answer = m_pRecord->answers.front();
-        m_pRecord->answers.pop_front();
-        return answer;
-    }
-
-private:
-    std::shared_ptr<SLogRecord> m_pRecord;
-};
-
-class CAnsweringLog {
-public:
-    CAnsweringLog()
-    {
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CAnsweringLogWindow>(m_pRecord));
-        m_pRecord->texts.clear();
-        m_pRecord->kinds.clear();
-    }
-    ~CAnsweringLog() { GetLogger()->Detach(); }
-    CAnsweringLog(const CAnsweringLog&) = delete;
-    CAnsweringLog& operator=(const CAnsweringLog&) = delete;
-    SLogRecord& Record() { return *m_pRecord; }
-    // The string ids of the posted texts, recognised by their text up to the
+    CAnsweringLog() : CLogUIScope(QuestionLogRecord(LOG_ANSWER_YES), "choosertest.LOG") {}
+    // The string ids of the shown texts, recognised by their text up to the
     // first placeholder.
     bool Posted(UINT nStringId) const
     {
         const std::u16string message = CStr(nStringId).ToU16String();
         const std::u16string head = message.substr(0, message.find(u'%'));
-        for (const std::u16string& text : m_pRecord->texts)
+        for (const std::u16string& text : Record().Texts(false))
             if (!head.empty() && text.compare(0, head.size(), head) == 0)
                 return true;
         return false;
     }
-
-private:
-    std::shared_ptr<SLogRecord> m_pRecord = std::make_shared<SLogRecord>();
 };
 
 // The fixture: a fresh folder, the file manager and file subsystem of model

@@ -553,8 +553,8 @@ TEST_F(ContainerTest, ReportingASampleFile)
 
     m_pLog->posts.clear();
     ReportSampleFile(SpecOf(Path("absent.smp")), dest, false, false);
-    ASSERT_EQ(m_pLog->posts.size(), 1u) << m_pLog->posts[0].text;
-    EXPECT_EQ(m_pLog->posts[0].text, CStr(MakeFormatFromId(4543) % CStr(u"absent.smp")).ToUtf8());
+    ASSERT_EQ(m_pLog->posts.size(), 1u) << m_pLog->Utf8(0);
+    EXPECT_EQ(m_pLog->Utf8(0), CStr(MakeFormatFromId(4543) % CStr(u"absent.smp")).ToUtf8());
 
     m_pLog->posts.clear();
     ReportSampleFile(SpecOf(Path("quartz.smp")), dest, false, false);

@@ -1,13 +1,12 @@
 // The size of a dialog template, measured without showing it; a missing
 // template gives an invalid size and one notice.
-#include "DialogTestSupport.h"
+#include "support/LogUIDouble.h"
 #include "FieldsTest.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ResourceData.h"
 #include "ui/DialogTemplateSize.h"
 
-using namespace dialogtest;
 using namespace fieldtest;
 
 namespace {
@@ -19,7 +18,7 @@ using DialogTemplateSizeTest = FieldsTest;
 
 TEST_F(DialogTemplateSizeTest, MeasuresTheDialogsWindow)
 {
-    CLogCapture log;
+    CLogUIScope log;
     const CDialogTemplateSize size(kMessageDialogId);
     ASSERT_TRUE(size.IsValid());
 
@@ -36,7 +35,7 @@ TEST_F(DialogTemplateSizeTest, MeasuresTheDialogsWindow)
 
 TEST_F(DialogTemplateSizeTest, MissingTemplateIsInvalidWithOneNoticeWhileItIsShown)
 {
-    CLogCapture log;
+    CLogUIScope log;
     const CDialogTemplateSize first(kMissingId);
     EXPECT_FALSE(first.IsValid());
     EXPECT_EQ(first.GetSize(), CSize(0, 0));

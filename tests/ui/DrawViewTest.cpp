@@ -120,7 +120,7 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        OpenFrame(CRect(0, 0, 900, 700), CRect(0, 0, 600, 600));
+        OpenFrame(CSize(900, 700), CRect(0, 0, 600, 600));
     }
     // The first row with a dark pixel when the view draws itself into a
     // picture of its size; -1 when nothing is drawn.

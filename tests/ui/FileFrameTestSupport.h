@@ -22,6 +22,8 @@
 #include "storage/FileManager.h"
 #include "storage/ReportDest.h"
 #include "storage/SubsetFile.h"
+#include "support/LogUIDouble.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 #include "ui/Editor.h"
@@ -170,82 +172,25 @@ public:
     std::vector<LONG> reportKinds;
 };
 
-// The error-log window double: records every post; questions take the next
-// queued answer (Cancel when none is queued).
-struct SLogRecord {
-    struct SPost {
-        std::string text;
-        int kind;
-    };
-    std::vector<SPost> posts;
-    std::deque<int> answers;
-    bool Contains(const std::string& part, int kind = -1) const
-    {
-        for (const SPost& post : posts)
-            if ((kind < 0 || post.kind == kind) && post.text.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    int Count(int kind) const
-    {
-        int n = 0;
-        for (const SPost& post : posts)
-            n += post.kind == kind ? 1 : 0;
-        return n;
-    }
-};
-
-class CAnswerWindow : public CLogUIInterface {
-public:
-    explicit CAnswerWindow(std::shared_ptr<SLogRecord> pRecord) : m_pRecord(std::move(pRecord)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "frametest.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_pRecord->posts.push_back({text.ToUtf8(), kind});
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        if (m_pRecord->answers.empty())
-            return LOG_ANSWER_CANCEL;
-        const int answer = m_pRecord->answers.front();
-        m_pRecord->answers.pop_front();
-        return answer;
-    }
-
-private:
-    std::shared_ptr<SLogRecord> m_pRecord;
-};
-
 class FileFrameTest : public fieldtest::FieldsTest {
 protected:
     void SetUp() override
     {
         fieldtest::FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_Folder = halden::test::FreshFolder();
         m_pManager = std::make_unique<CFileManager>(kModel, true);
         for (WORD code : {kSampleCode, kMethodCode, kConditionsCode, kAdsorptiveCode})
             m_pManager->SetModelText(code, kModel);
         SetFrameServices(&m_Services);
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CAnswerWindow>(m_pLog));
+        AttachLogUIDouble(m_pLog, "frametest.LOG");
         m_pLog->posts.clear();
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         GetLogger()->Detach();
         SetFrameServices(nullptr);
         ClearObjectFactory();
@@ -293,11 +238,14 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     fs::path m_Folder;
     std::unique_ptr<CFileManager> m_pManager;
     CServicesDouble m_Services;
-    std::shared_ptr<SLogRecord> m_pLog = std::make_shared<SLogRecord>();
+    // The error log: questions take the next queued answer (Cancel when none
+    // is queued).
+    std::shared_ptr<SLogUIRecord> m_pLog = QuestionLogRecord(LOG_ANSWER_CANCEL);
 };
 
 } // namespace frametest

@@ -5,14 +5,13 @@
 
 #include <filesystem>
 
-#include "DialogTestSupport.h"
+#include "support/LogUIDouble.h"
 #include "platform/ProgramFolder.h"
 #include "storage/LibraryFile.h"
 #include "core/InstallHint.h"
 #include "ui/FileLibraries.h"
 
 namespace fs = std::filesystem;
-using namespace dialogtest;
 
 namespace {
 
@@ -52,7 +51,7 @@ TEST_F(FileLibrariesTest, RegistersThePresentLibrariesOnceAndNamesTheMissingOnes
     Make("Methods");
     Make("Sample Information");
     Make("Penetrometer Properties");   // present but not selected
-    CLogCapture log;
+    CLogUIScope log;
     installhinttest::Forget();
     RegisterFileLibraries({0, 1, 2, 3, 4, 5, 8}, true);
     ASSERT_EQ(log.Record().posts.size(), 2u);
@@ -94,7 +93,7 @@ TEST_F(FileLibrariesTest, ExcludeListAndNoNoticeWhenAllPresent)
     for (const char* name : {"Adsorptive Properties", "Analysis Conditions", "Degas Conditions", "Methods",
                              "Report Options", "Sample Information", "Material Properties", "Sample Tube"})
         Make(name);
-    CLogCapture log;
+    CLogUIScope log;
     RegisterFileLibraries({6}, false);   // every category but 6
     EXPECT_TRUE(log.Record().posts.empty());
     for (LONG c : {0, 1, 2, 3, 4, 5, 7, 8})

@@ -364,9 +364,9 @@ TEST_F(FileSelectorFormTest, OKChecksTheChoice)
             chosen.push_back(FolderText() + name);
         EXPECT_EQ(chooser.GetSelectedFiles(), chosen);
         if (c.message == 0) {
-            EXPECT_TRUE(log.Record().texts.empty());
+            EXPECT_TRUE(log.Record().Texts(false).empty());
         } else {
-            ASSERT_EQ(log.Record().texts.size(), 1u);
+            ASSERT_EQ(log.Record().Texts(false).size(), 1u);
             EXPECT_TRUE(log.Posted(c.message));
         }
         chooser.DestroyWindow();

@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "DialogTestSupport.h"
+#include "support/LogUIDouble.h"
 #include "FieldsTest.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/FileDialog.h"
@@ -25,7 +25,6 @@
 #include "ui/FileSelectorShell.h"
 
 namespace fs = std::filesystem;
-using namespace dialogtest;
 using halden::test::filemgr::WriteContainer;
 
 namespace {
@@ -256,7 +255,7 @@ TEST_F(FileSelectorTest, OnFileOkChecksTypeStatusAndModel)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(CStr(c.typed).ToUtf8() + " kind " + std::to_string(c.kind));
-        CLogCapture log;
+        CLogUIScope log;
         SFileSelectorPreset preset = Preset(c.kind);
         preset.m_strFileMask = u"*.SMP";
         preset.SetFlag(kMustExist, c.mustExist);
@@ -312,7 +311,7 @@ TEST_F(FileSelectorTest, ADegasScriptTypedWithTheAnalyzersExtensionKeepsItsOwn)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(CStr(c.typed).ToUtf8() + " kind " + std::to_string(c.kind));
-        CLogCapture log;
+        CLogUIScope log;
         SFileSelectorPreset preset = Preset(c.kind);
         preset.m_strFileMask = u"*.SVT-Kex";
         CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
@@ -465,7 +464,7 @@ TEST_F(FileSelectorTest, EnteringALibrarySelectsItsTypeOrCountsFiles)
     fs::create_directories(libraries);
     ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr(U(libraries / "Methods.library-ms"))), {}), 0);
     {
-        CLogCapture log;
+        CLogUIScope log;
         RegisterFileLibraries({3}, true);
     }
     SFileSelectorPreset preset = Preset(3);

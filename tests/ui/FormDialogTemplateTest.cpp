@@ -1,7 +1,7 @@
 // The form dialog's buttons, caption and modal result: the framework's OK
 // button 2124 before IDOK, the title argument in the caption's placeholder,
 // and the message when a dialog cannot be opened.
-#include "DialogTestSupport.h"
+#include "support/LogUIDouble.h"
 #include "FieldsTest.h"
 
 #include "core/Format.h"
@@ -10,7 +10,6 @@
 #include "ui/ZVButtonField.h"
 #include "ui/ZVFormDialog.h"
 
-using namespace dialogtest;
 using namespace fieldtest;
 
 namespace {
@@ -67,7 +66,7 @@ TEST_F(FormDialogTemplateTest, TitleArgumentFillsTheCaptionsPlaceholder)
 
 TEST_F(FormDialogTemplateTest, MissingTemplatePostsItsIdAndAnswersFalse)
 {
-    CLogCapture log;
+    CLogUIScope log;
     COKCountingDialog dialog(38998);
     EXPECT_FALSE(dialog.RunModal());
     EXPECT_EQ(dialog.GetResult(), 1);

@@ -5,15 +5,16 @@
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/Message.h"
+#include "support/MainWindow.h"
 
 template <class Frame>
 class FrameInMainTest : public fieldtest::FieldsTest {
 protected:
     // Creates the main frame and the view frame; call it from SetUp.
-    void OpenFrame(const CRect& mainRect, const CRect& frameRect)
+    void OpenFrame(CSize mainSize, const CRect& frameRect)
     {
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, mainRect, nullptr, 0));
+        m_pMain = m_Main.Open(mainSize);
+        ASSERT_NE(m_pMain, nullptr);
         m_pFrame = new Frame;
         ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frameRect,
                                      m_pMain));
@@ -21,12 +22,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pMain != nullptr && ::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         fieldtest::FieldsTest::TearDown();
     }
 
+    halden::test::CMainWindow m_Main;
     CMDIFrameWnd* m_pMain = nullptr;
     Frame* m_pFrame = nullptr;
 };

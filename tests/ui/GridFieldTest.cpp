@@ -10,6 +10,7 @@
 
 #include "core/Logger.h"
 #include "core/UnitTables.h"
+#include "support/LogUIDouble.h"
 #include "support/TestSupport.h"
 #include "ui/ZVFormView.h"
 
@@ -230,40 +231,11 @@ TEST_F(GridFieldTest, ClearWithoutTheUsersYesChangesNothing)
     EXPECT_FALSE(m_pGrid->HasError());
 }
 
-// The error-log window: answers the questions from a list (No when empty).
-class CAnsweringLogWindow : public CLogUIInterface {
-public:
-    explicit CAnsweringLogWindow(std::shared_ptr<std::vector<int>> pAnswers) : m_pAnswers(std::move(pAnswers)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "gridfield.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        questions.push_back(text.ToU16String());
-        if (m_pAnswers->empty())
-            return LOG_ANSWER_NO;
-        const int nAnswer = m_pAnswers->front();
-        m_pAnswers->erase(m_pAnswers->begin());
-        return nAnswer;
-    }
-    std::vector<std::u16string> questions;
-
-private:
-    std::shared_ptr<std::vector<int>> m_pAnswers;
-};
-
 TEST_F(GridFieldTest, ClearAsksAndDeletesEveryRowOnYes)
 {
     Open(3);
-    auto pAnswers = std::make_shared<std::vector<int>>(std::vector<int>{LOG_ANSWER_NO, LOG_ANSWER_YES});
-    GetLogger()->Detach();
-    ASSERT_TRUE(LogAttachWindow(std::make_unique<CAnsweringLogWindow>(pAnswers)));
+    const auto pLog = QuestionLogRecord(LOG_ANSWER_NO, {LOG_ANSWER_NO, LOG_ANSWER_YES});
+    ASSERT_TRUE(AttachLogUIDouble(pLog, "gridfield.LOG"));
     m_pEditor->SelectCell(1, 0);
     Click(m_pClear);
     EXPECT_EQ(m_pEditor->GetDataRowCount(), 3);
@@ -271,7 +243,7 @@ TEST_F(GridFieldTest, ClearAsksAndDeletesEveryRowOnYes)
     Click(m_pClear);
     EXPECT_EQ(m_pEditor->GetDataRowCount(), 0);
     EXPECT_TRUE(m_pView->IsModified());
-    EXPECT_TRUE(pAnswers->empty());
+    EXPECT_TRUE(pLog->answers.empty());
     m_pEditor->UpdateButtons(true);
     EXPECT_FALSE(Enabled(m_pDelete));
     GetLogger()->Detach();

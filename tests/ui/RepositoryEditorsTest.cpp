@@ -20,6 +20,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/RepositoryMap.h"
+#include "support/LogUIDouble.h"
 #include "support/TestSupport.h"
 #include "ui/RepositoryEditors.h"
 #include "ui/ZVButtonField.h"
@@ -31,48 +32,6 @@ using namespace fieldtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The error-log window: records every posted text and answers questions
-// from a queue (No once the queue is empty).
-struct SLogRecord {
-    std::vector<CStr> texts;
-    std::vector<int> kinds;
-    std::deque<int> answers;
-    int Count(const CStr& text) const
-    {
-        int n = 0;
-        for (const CStr& t : texts)
-            n += t.ToU16String() == text.ToU16String() ? 1 : 0;
-        return n;
-    }
-};
-
-class CRecordingLogWindow : public CLogUIInterface {
-public:
-    explicit CRecordingLogWindow(std::shared_ptr<SLogRecord> pRecord) : m_pRecord(std::move(pRecord)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "repoedit.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_pRecord->texts.push_back(text);
-        m_pRecord->kinds.push_back(kind);
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        if (m_pRecord->answers.empty())
-            return LOG_ANSWER_NO;
-        const int nAnswer = m_pRecord->answers.front();
-        m_pRecord->answers.pop_front();
-        return nAnswer;
-    }
-
-private:
-    std::shared_ptr<SLogRecord> m_pRecord;
-};
 
 // A verification with a fixed answer.
 class CFixedVerification : public IRepositoryUserVerification {
@@ -174,8 +133,7 @@ protected:
         m_Sample = m_Repo / "sample";
         for (const char* pszSub : {"CatA/Sub1", "CatA/Sub2", "CatB/SubX"})
             fs::create_directories(m_Sample / pszSub);
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CRecordingLogWindow>(m_pLog));
+        AttachLogUIDouble(m_pLog, "repoedit.LOG");
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"Model"));
         m_pFiles->GetRepositoryLocation()->SetFolder(PathText(m_Repo));
         SetSamplesFolder(m_Sample / "CatA" / "Sub1");
@@ -185,8 +143,7 @@ protected:
         }
         m_AuditFile = m_Folder / "audit.log";
         ASSERT_TRUE(SystemLogOpen(PathText(m_AuditFile)));
-        m_pLog->texts.clear();
-        m_pLog->kinds.clear();
+        m_pLog->posts.clear();
     }
     void TearDown() override
     {
@@ -230,7 +187,8 @@ protected:
     fs::path m_Repo;
     fs::path m_Sample;
     fs::path m_AuditFile;
-    std::shared_ptr<SLogRecord> m_pLog = std::make_shared<SLogRecord>();
+    // The error log: questions answered from the list, No once it is empty.
+    std::shared_ptr<SLogUIRecord> m_pLog = QuestionLogRecord(LOG_ANSWER_NO);
     std::unique_ptr<CFileSubsystem> m_pFiles;
 };
 
@@ -322,7 +280,7 @@ TEST_F(RepositoryEditorsTest, AddingMakesTheSequenceFolderItsCacheAndTheMapEntri
         const CStr description = CStr(u"Category ") + CStr(c.category) + CStr(u" Subcategory ") + CStr(c.subcategory);
         EXPECT_TRUE(AuditHas(CStr(u"Repository level added: ") + description));
     }
-    EXPECT_TRUE(m_pLog->texts.empty());
+    EXPECT_TRUE(m_pLog->posts.empty());
 }
 
 TEST_F(RepositoryEditorsTest, SequenceFoldersTakeTheLowestFreeNumber)

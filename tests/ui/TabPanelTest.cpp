@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        OpenFrame(CRect(0, 0, 1000, 760), CRect(0, 0, 900, 700));
+        OpenFrame(CSize(1000, 760), CRect(0, 0, 900, 700));
     }
 
     // Sizes the panel so that its client area is `width` pixels wide.

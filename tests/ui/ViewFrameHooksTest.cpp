@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        OpenFrame(CRect(0, 0, 900, 700), CRect(0, 0, 600, 400));
+        OpenFrame(CSize(900, 700), CRect(0, 0, 600, 400));
     }
 };
 

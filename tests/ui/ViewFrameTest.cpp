@@ -7,6 +7,7 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
+#include "support/MainWindow.h"
 #include "ui/TextView.h"
 #include "ui/ZVFrameInterface.h"
 #include "ui/ZVViewFrame.h"
@@ -88,7 +89,7 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        OpenFrame(CRect(0, 0, 900, 700), CRect(0, 0, 600, 400));
+        OpenFrame(CSize(900, 700), CRect(0, 0, 600, 400));
     }
     static CRect WindowRectIn(CWnd* pWnd, CWnd* pParent)
     {
@@ -152,18 +153,13 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({900, 700});
+        ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         FieldsTest::TearDown();
     }
     static CRect WindowRectOf(CWnd* pWnd)
@@ -174,6 +170,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
 };
 

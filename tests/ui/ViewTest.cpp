@@ -4,6 +4,7 @@
 #include "FieldsTest.h"
 
 #include "platform/ui/Frame.h"
+#include "support/MainWindow.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVTabField.h"
 #include "ui/ZVTextEditField.h"
@@ -29,9 +30,8 @@ protected:
     void SetUp() override
     {
         FieldsTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_pFrame = new CErrorStateRecordingFrame;
         ASSERT_TRUE(m_pFrame->Create(nullptr, u"Frame", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                      CRect(0, 0, 900, 700), m_pMain));
@@ -41,9 +41,7 @@ protected:
     void TearDown() override
     {
         // Frames delete themselves with their windows.
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         FieldsTest::TearDown();
     }
     // A form view at the given place in the frame.
@@ -73,6 +71,7 @@ protected:
         return r.left;
     }
 
+    halden::test::CMainWindow m_Main;
     CMDIFrameWnd* m_pMain = nullptr;
     CErrorStateRecordingFrame* m_pFrame = nullptr;
 };

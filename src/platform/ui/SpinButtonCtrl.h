@@ -2,9 +2,9 @@
 // CSpinButtonCtrl: the up-down (spin) control, a pair of arrow buttons
 // beside a buddy edit box ("msctls_updown32", template kind "spin").
 //
-// The control keeps a position within a range (default 0 to 100, upper
-// first as the original control has it: the range is "lower to upper" and
-// the up arrow moves towards upper, whichever is larger). An arrow click,
+// The control keeps a position within a range (default 0 to 100; upper
+// first in UDM_SETRANGE's packing): the range is "lower to upper" and the
+// up arrow moves towards upper, whichever is larger. An arrow click,
 // or an up or down key in the buddy with UDS_ARROWKEYS:
 //   1. with UDS_SETBUDDYINT takes the position from the buddy's text first
 //      (a text that is no number leaves the position);

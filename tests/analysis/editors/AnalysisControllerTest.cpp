@@ -15,6 +15,7 @@
 #include "logs/editors/InstLogView.h"
 #include "manualcontrol/ManualSrc.h"
 #include "storage/FileManager.h"
+#include "support/LogUIDouble.h"
 #include "ui/DialogFonts.h"
 #include "ui/ZVButtonField.h"
 #include "ui/statemachine/WindowTestSupport.h"
@@ -39,26 +40,6 @@ public:
     }
 };
 
-class CPostWindow : public CLogUIInterface {
-public:
-    explicit CPostWindow(std::vector<std::pair<CStr, int>>* pPosts) : m_pPosts(pPosts) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "windows.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_pPosts->emplace_back(text, kind);
-        return 0;
-    }
-
-private:
-    std::vector<std::pair<CStr, int>>* m_pPosts;
-};
-
 class AnalysisControllerTest : public statetest::InstrumentWindowTest {
 protected:
     void SetUp() override
@@ -67,8 +48,7 @@ protected:
         setenv("XDG_CONFIG_HOME", (halden::test::HomeFolder() / "config").c_str(), 1);
         for (UINT nId : {4130u, 4131u, 4132u, 4133u, 4147u})
             m_Menu.AppendMenu(MF_STRING, nId, u"Analysis");
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CPostWindow>(&posts));
+        AttachLogUIDouble(m_pLog, "windows.LOG");
     }
     void TearDown() override
     {
@@ -120,7 +100,7 @@ protected:
     // The pages' contents: the unit's event log and its schematic's source.
     std::shared_ptr<CInstLog> m_pEventLog;
     std::unique_ptr<CManualSrc> m_pManual;
-    std::vector<std::pair<CStr, int>> posts;
+    std::shared_ptr<SLogUIRecord> m_pLog = std::make_shared<SLogUIRecord>();
 };
 
 TEST_F(AnalysisControllerTest, TheFiveCommandsOfUnit2AndTheirRefusals)
@@ -132,21 +112,21 @@ TEST_F(AnalysisControllerTest, TheFiveCommandsOfUnit2AndTheirRefusals)
     // Another window holds the unit: every command is refused.
     m_pConfig->SetBusy();
     for (UINT nId : {4130u, 4131u, 4132u, 4133u, 4147u}) {
-        posts.clear();
+        m_pLog->posts.clear();
         Command(nId);
         platform::PumpMessages();
         EXPECT_TRUE(Grayed(nId)) << nId;
-        ASSERT_EQ(1u, posts.size()) << nId;
-        EXPECT_EQ(CStr(nId == 4132 ? 13455u : 4327u), posts[0].first) << nId;
+        ASSERT_EQ(1u, m_pLog->posts.size()) << nId;
+        EXPECT_EQ(CStr(nId == 4132 ? 13455u : 4327u), m_pLog->Text(0)) << nId;
     }
     for (auto& p : m_Controllers)
         EXPECT_EQ(nullptr, p->GetFrame());
     // With the transducer the krypton command is refused as any other.
     m_pConfig->Set10mmHgTransducer(true);
-    posts.clear();
+    m_pLog->posts.clear();
     Command(4132);
-    ASSERT_EQ(1u, posts.size());
-    EXPECT_EQ(CStr(4327u), posts[0].first);
+    ASSERT_EQ(1u, m_pLog->posts.size());
+    EXPECT_EQ(CStr(4327u), m_pLog->Text(0));
     m_pConfig->ClearBusy();
 }
 
@@ -158,8 +138,8 @@ TEST_F(AnalysisControllerTest, ThePCPCommandNeedsTheServiceMode)
     Command(4147);
     platform::PumpMessages();
     EXPECT_TRUE(Grayed(4147));
-    ASSERT_EQ(1u, posts.size());
-    EXPECT_EQ(CStr(4327u), posts[0].first);
+    ASSERT_EQ(1u, m_pLog->posts.size());
+    EXPECT_EQ(CStr(4327u), m_pLog->Text(0));
     EXPECT_EQ(nullptr, pPCP->GetFrame());
     ProfileWriteStringIdx(CSettingsFile(MakePrivateSettingsFileSpec()), SETTINGS_PRIVATE, CStr(u"StartServiceMode"),
                           CStr(u"1"));
@@ -187,9 +167,9 @@ TEST_F(AnalysisControllerTest, WhileTheQuickStartWindowHoldsTheUnitTheOthersAreG
     for (UINT nId : {4130u, 4132u, 4133u, 4147u})
         EXPECT_TRUE(Grayed(nId)) << nId;
     // Its own command brings it to the front and refuses nothing.
-    posts.clear();
+    m_pLog->posts.clear();
     Command(4131);
-    EXPECT_TRUE(posts.empty());
+    EXPECT_TRUE(m_pLog->posts.empty());
     // Finished: the unit is free again.
     pQuick->GetWizard()->OnButtonEvent(3);
     platform::PumpMessages();
@@ -284,17 +264,17 @@ TEST_F(AnalysisControllerTest, OpeningAnUncalibratedUnitByItsCommandPostsTheNoti
     CAnalysisFrame* pFrame = OpenAnalysis();
     ASSERT_NE(nullptr, pFrame);
     bool bNotice = false;
-    for (const auto& post : posts)
-        bNotice = bNotice || post.first.Find(u"configuration or calibration") >= 0;
+    for (const auto& post : m_pLog->posts)
+        bNotice = bNotice || CStr(post.text).Find(u"configuration or calibration") >= 0;
     EXPECT_TRUE(bNotice);
     // A demonstration unit gets none.
     m_Controllers.clear();
     platform::PumpMessages();
     m_pConfig = std::make_shared<CUnit2Config>(CStr(u"DEMO0001"));
-    posts.clear();
+    m_pLog->posts.clear();
     ASSERT_NE(nullptr, OpenAnalysis());
-    for (const auto& post : posts)
-        EXPECT_LT(post.first.Find(u"configuration or calibration"), 0);
+    for (const auto& post : m_pLog->posts)
+        EXPECT_LT(CStr(post.text).Find(u"configuration or calibration"), 0);
 }
 
 TEST_F(AnalysisControllerTest, TheSecuredModeNeedsAUserAndClosesAnIdleSelection)

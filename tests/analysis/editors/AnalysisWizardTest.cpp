@@ -29,6 +29,7 @@
 #include "platform/ui/TestHooks.h"
 #include "sample/SampleInformationBase.h"
 #include "servicetest/RunListTestSupport.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "status/StatusSrc.h"
 #include "ui/ZVButtonField.h"
@@ -697,20 +698,15 @@ protected:
     {
         platform::EnsureWindowSystem();
         AnalysisWizardTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();
     }
     void TearDown() override
     {
         m_pController.reset();
         platform::PumpMessages();
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         platform::test::ClearShownMessageBoxes();
         AnalysisWizardTest::TearDown();
     }
@@ -756,6 +752,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     std::shared_ptr<statetest::CTestUnit> m_pUnit = std::make_shared<statetest::CTestUnit>();
     std::unique_ptr<CWizardWindowController> m_pController;

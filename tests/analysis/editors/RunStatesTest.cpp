@@ -14,6 +14,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "servicetest/AnalysisSamplesData.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -79,18 +80,13 @@ protected:
     void SetUp() override
     {
         platform::EnsureWindowSystem();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({800, 600});
+        ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
     }
     static std::string Text(CQuorlenPrompt& prompt)
     {
@@ -98,6 +94,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     RecordingReceiver m_Receiver;
 };

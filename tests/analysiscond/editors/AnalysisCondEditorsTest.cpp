@@ -522,7 +522,7 @@ TEST_F(AnlCondEditorTest, UnreadableFilePostsItsErrorAndChangesNothing)
         m_pLog->posts.clear();
         EXPECT_FALSE(ReplaceConditions(*pConditions, adstest::SpecOf(path), pEditor)) << path;
         ASSERT_EQ(m_pLog->posts.size(), 1U) << path;
-        EXPECT_NE(m_pLog->posts.front().find(adstest::SpecOf(path).GetFileName().ToU16String()), std::u16string::npos);
+        EXPECT_NE(m_pLog->posts.front().text.find(adstest::SpecOf(path).GetFileName().ToU16String()), std::u16string::npos);
         EXPECT_EQ(AllBytes(*pConditions), before) << path;
         EXPECT_FALSE(pFrame->IsModified()) << path;
     }

@@ -28,6 +28,7 @@
 #include "reportui/reportout/ReportFrame.h"
 #include "sample/SampleReports.h"
 #include "storage/FileSubsystem.h"
+#include "support/MainWindow.h"
 #include "ui/FrameServices.h"
 #include "core/Defaults.h"
 #include "diagnostics/DiagCounters.h"
@@ -73,10 +74,8 @@ protected:
         AnalyzerStartTest::SetUp();
         platform::EnsureWindowSystem();
         setenv("XDG_CONFIG_HOME", (halden::test::HomeFolder() / "config").c_str(), 1);
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         CInstrumentControllerBase::SetMenuServer(&m_MenuServer);
         ClearObjectFactory();
         RegisterSampleFactories();
@@ -102,10 +101,7 @@ protected:
         Pump();
         platform::PumpMessages();
         CInstrumentControllerBase::SetMenuServer(nullptr);
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         SetFrameServices(nullptr);
         SetReportModelOutput(nullptr);
         CMassSpecTable::ReleaseTable();
@@ -158,6 +154,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CEventServer m_MenuServer;
     std::unique_ptr<halden::test::CTestReportKinds> m_pKinds;

@@ -16,17 +16,11 @@
 #include "instrument/InstConfigHalden.h"
 #include "status/StatusSrc.h"
 #include "status/editors/FullStatusView.h"
+#include "support/InstLogDouble.h"
 
 using namespace analyzertest;
 
 namespace {
-
-// The texts written into a unit's event log.
-class CEventTexts : public NInstLog::CObserver {
-public:
-    void OnEntry(const NInstLog::SEventEntry& entry) override { texts.push_back(entry.m_strText.ToUtf8()); }
-    std::vector<std::string> texts;
-};
 
 // The virtual times of the status replies a unit's status source hands on.
 class CStatusTimes : public CStatusSnk {
@@ -83,13 +77,13 @@ TEST_F(AnalyzerPeerStartTest, TheUnitStartsAndPollsOverTheLink)
     ASSERT_EQ(setups.size(), 1u);
     CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
     ASSERT_NE(nullptr, pSystem->GetInstLog());
-    CEventTexts events;
+    CInstLogObserverDouble events;
     pSystem->GetInstLog()->AddObserver(&events);
     const bool bStarted = RunUntil([&] { return setups[0]->IsStarted(); });
     pSystem->GetInstLog()->RemoveObserver(&events);
     ASSERT_TRUE(bStarted);
     const std::string started = FormatToStr(MakeFormatFromId(4922) % setups[0]->GetUnitName()).ToUtf8();
-    EXPECT_EQ(1, std::count(events.texts.begin(), events.texts.end(), started));
+    EXPECT_EQ(1, std::ranges::count(events.Texts(), started));
     ASSERT_TRUE(RunUntil([&] { return Find("sent 1 100 ") >= 0; }));
 
     // The announcement came first: model, serial and 127.0.0.1.
@@ -357,7 +351,7 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
     const CFileSpec spec = MakeSample(24, "messages.SMP");
     StartAnalysis(spec, 1);
     CFullStatusView view(m_pSystem->GetInstrument()->GetStatusSource(), m_pMain, m_pSystem->GetConfig());
-    CEventTexts events;
+    CInstLogObserverDouble events;
     m_pSystem->GetInstLog()->AddObserver(&events);
     // The analyzer starts port 2 when its script reaches the start record,
     // which puts "prepared" in the port's message and makes the first log
@@ -415,7 +409,7 @@ TEST_F(AnalyzerPeerAnalysisTest, EveryAnalyzerMessageReadsAsTextWithItsNumber)
     for (const auto& c : logCases)
         peer->Do("logmessage " + std::to_string(c.nKind) + " " + std::to_string(c.nMessage) + " 0x12 1.5 2.5 3.5");
     auto logged = [&](const std::string& text) {
-        return std::find(events.texts.begin(), events.texts.end(), text) != events.texts.end();
+        return std::ranges::count(events.Texts(), text) > 0;
     };
     EXPECT_TRUE(RunUntil([&] {
         platform::PumpMessages();

@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "logs/InstLog.h"
 #include "status/StatusSrc.h"
+#include "support/InstLogDouble.h"
 
 using namespace analyzertest;
 
@@ -100,13 +101,6 @@ TEST_F(AnalyzerStartTest, AFailedUnitIsRemovedAndTheNextStarts)
 
 namespace {
 
-// The texts written into a unit's event log.
-class CLogTexts : public NInstLog::CObserver {
-public:
-    void OnEntry(const NInstLog::SEventEntry& entry) override { texts.push_back(entry.m_strText.ToUtf8()); }
-    std::vector<std::string> texts;
-};
-
 // The times (virtual milliseconds) of the status replies a unit's status
 // source hands on.
 class CReplyTimes : public CStatusSnk {
@@ -126,17 +120,17 @@ TEST_F(AnalyzerStartTest, AReadyUnitWritesItsStartEventAndJoinsTheMenuBar)
     ASSERT_EQ(setups.size(), 1u);
     CInstrumentSystemHalden* pSystem = setups[0]->GetSystem();
     ASSERT_NE(pSystem->GetInstLog(), nullptr);
-    CLogTexts log;
+    CInstLogObserverDouble log;
     pSystem->GetInstLog()->AddObserver(&log);
     const std::string started = FormatToStr(MakeFormatFromId(4922) % setups[0]->GetUnitName()).ToUtf8();
     EXPECT_EQ(started, setups[0]->GetUnitName().ToUtf8() + " started.");
     // Not while the unit is being initialised.
     ASSERT_TRUE(PumpUntil([&] { return setups[0]->GetInit() != nullptr; }));
     EXPECT_FALSE(setups[0]->IsStarted());
-    EXPECT_EQ(std::count(log.texts.begin(), log.texts.end(), started), 0);
+    EXPECT_EQ(std::ranges::count(log.Texts(), started), 0);
     Pump(80, 10);
     ASSERT_TRUE(setups[0]->IsStarted());
-    EXPECT_EQ(std::count(log.texts.begin(), log.texts.end(), started), 1);
+    EXPECT_EQ(std::ranges::count(log.Texts(), started), 1);
     // Its menu follows the program's own.
     EXPECT_EQ(world.Bar()->GetMenuItemCount(), nMenus + 1);
     pSystem->GetInstLog()->RemoveObserver(&log);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "ui/statemachine/InstrumentSystemFrame.h"
@@ -16,10 +17,8 @@ using namespace analyzertest;
 
 TEST_F(AnalyzerStartTest, TheInstrumentWindowShowsItsPanes)
 {
-    auto* pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(pMain->Create(nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1280, 900),
-                              nullptr, 0));
-    AfxGetApp()->m_pMainWnd = pMain;
+    halden::test::CMainWindow main;
+    ASSERT_NE(main.Open({1280, 900}, u"Halden"), nullptr);
     platform::PumpMessages();
 
     world.MakeConfig(1, u"DEMO0001");
@@ -53,9 +52,7 @@ TEST_F(AnalyzerStartTest, TheInstrumentWindowShowsItsPanes)
         EXPECT_EQ(pController->GetFrame(), nullptr);
     CloseAllUnits();
     platform::PumpMessages();
-    pMain->DestroyWindow();
-    platform::PumpMessages();
-    AfxGetApp()->m_pMainWnd = nullptr;
+    main.Close();
 }
 
 // A first start (no saved places) in a main window of a desktop program's

@@ -12,34 +12,12 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WinConst.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 
 using namespace analyzertest;
 
 namespace {
-
-// The main window the dialog opens over.
-class CMainWindow {
-public:
-    CMainWindow()
-    {
-        m_pMain = new CMDIFrameWnd;
-        m_pMain->Create(nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768), nullptr, 0);
-        AfxGetApp()->m_pMainWnd = m_pMain;
-        platform::PumpMessages();
-    }
-    ~CMainWindow()
-    {
-        m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        AfxGetApp()->m_pMainWnd = nullptr;
-    }
-    CMainWindow(const CMainWindow&) = delete;
-    CMainWindow& operator=(const CMainWindow&) = delete;
-
-private:
-    CMDIFrameWnd* m_pMain;
-};
 
 std::string FieldText(CCommInstInitForm& dialog, UINT nField)
 {
@@ -55,7 +33,10 @@ void SaveDialogScreenshot(CWnd* pWindow, const char* pszName)
 
 TEST_F(AnalyzerStartTest, TheProgressDialogFollowsTheStartUpAndClosesWhenTheUnitIsReady)
 {
-    CMainWindow main;
+    // The main window the dialog opens over.
+    halden::test::CMainWindow main;
+    ASSERT_NE(main.Open({1024, 768}, u"Halden"), nullptr);
+    platform::PumpMessages();
     // The dialog on screen.
     GetAnalyzerStartServices().makeDialog = nullptr;
     world.MakeConfig(1, u"DEMO0001");
@@ -102,7 +83,10 @@ TEST_F(AnalyzerStartTest, TheProgressDialogFollowsTheStartUpAndClosesWhenTheUnit
 
 TEST_F(AnalyzerStartTest, CancelOrEscOnTheProgressDialogGivesAWaitingUnitUp)
 {
-    CMainWindow main;
+    // The main window the dialog opens over.
+    halden::test::CMainWindow main;
+    ASSERT_NE(main.Open({1024, 768}, u"Halden"), nullptr);
+    platform::PumpMessages();
     UseLoopbackAnnouncement();
     GetAnalyzerStartServices().makeDialog = nullptr;
     for (bool bEscape : {false, true}) {

@@ -78,8 +78,8 @@ TEST_F(CalCommandsTest, TheTemperatureConfirmedUnchangedSendsItsDefaultInCelsius
     ASSERT_EQ(log->entries.size(), 1u);
     EXPECT_EQ(log->entries[0].text, CStr(MakeFormatFromId(CCalTemp::IDS_LOG) % CStr(u"298.78") % CStr(u"K")).ToUtf8());
     EXPECT_EQ(log->entries[0].nTime, nSent);
-    ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0], FormattedText(CCalTemp::IDS_NOTICE, config->GetDisplayName()));
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Utf8(0), FormattedText(CCalTemp::IDS_NOTICE, config->GetDisplayName()));
     EXPECT_TRUE(info->IsCopyPending());
 }
 
@@ -91,7 +91,7 @@ TEST_F(CalCommandsTest, ACancelledTemperatureSendsAndLogsNothingAndFreesTheUnit)
     EXPECT_FALSE(config->IsBusy());
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(log->entries.empty());
-    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
     EXPECT_FALSE(info->IsCopyPending());
 }
 
@@ -211,7 +211,7 @@ TEST_F(CalCommandsTest, OnlyACompletionWithARequestPendingIsLoggedWithTheRequest
     CCalPressScale command(config, &manual, log);
     manual.SetDeviceFlag(1);
     EXPECT_TRUE(log->entries.empty());
-    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
     EXPECT_FALSE(info->IsCopyPending());
 
     command.SendRequest(760.0, 0x10);
@@ -224,8 +224,8 @@ TEST_F(CalCommandsTest, OnlyACompletionWithARequestPendingIsLoggedWithTheRequest
     ASSERT_EQ(log->entries.size(), 1u);
     EXPECT_EQ(log->entries[0].nTime, nPending);
     EXPECT_EQ(log->entries[0].text, FormattedText(CCalPressScale::IDS_DONE, config->GetDisplayName()));
-    ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0], log->entries[0].text);
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Utf8(0), log->entries[0].text);
     EXPECT_TRUE(info->IsCopyPending());
     EXPECT_EQ(command.GetPendingTime(), 0);
     manual.SetDeviceFlag(1);
@@ -236,12 +236,12 @@ TEST_F(CalCommandsTest, ResetCancelledSendsAndWritesNothing)
 {
     CCalReset command(config, &manual, log);
     EXPECT_EQ(command.GetCommandId(), static_cast<UINT>(config->GetUnitIndex() + 44));
-    posts->nAnswer = LOG_ANSWER_CANCEL;
+    pLog->whenNoAnswer = LOG_ANSWER_CANCEL;
     Command(command);
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(log->entries.empty());
-    ASSERT_EQ(posts->texts.size(), 1u);   // the question only
-    EXPECT_EQ(posts->texts[0], CStr(CCalReset::IDS_QUESTION).ToUtf8());
+    ASSERT_EQ(pLog->posts.size(), 1u);   // the question only
+    EXPECT_EQ(pLog->Utf8(0), CStr(CCalReset::IDS_QUESTION).ToUtf8());
     EXPECT_FALSE(info->IsCopyPending());
 }
 
@@ -257,8 +257,8 @@ TEST_F(CalCommandsTest, ResetConfirmedLogsAndSendsNineThenTenWithTheCopyFlag)
     EXPECT_TRUE(info->IsCopyPending());
     ASSERT_EQ(log->entries.size(), 1u);
     EXPECT_EQ(log->entries[0].text, FormattedText(CCalReset::IDS_DONE, config->GetDisplayName()));
-    ASSERT_EQ(posts->texts.size(), 2u);
-    EXPECT_EQ(posts->texts[1], log->entries[0].text);
+    ASSERT_EQ(pLog->posts.size(), 2u);
+    EXPECT_EQ(pLog->Utf8(1), log->entries[0].text);
 }
 
 TEST_F(CalCommandsTest, EveryCommandIsGreyedAndRefusedWhileBusyOutsideTheServiceModeOrWithoutALogOn)
@@ -300,7 +300,7 @@ TEST_F(CalCommandsTest, EveryCommandIsGreyedAndRefusedWhileBusyOutsideTheService
     }
     ClearOptionKey(kOptionKeySecuredMode);
     EXPECT_TRUE(Requests().empty());
-    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
     EXPECT_TRUE(log->entries.empty());
 }
 
@@ -314,7 +314,7 @@ TEST_F(CalCommandsTest, TheMessagesNameTheUnit)
 TEST_F(CalCommandsTest, PictureOfTheResetQuestionWhoseCancelSendsNothing)
 {
     CCalReset command(config, &manual, log);
-    posts->bShowQuestions = true;
+    ShowQuestions(*pLog);
     bool bShown = false;
     // The box is looked for until it shows (it is modal: nothing else runs).
     std::function<void()> answer = [&] {

@@ -27,62 +27,27 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestHooks.h"
 #include "storage/FileManager.h"
+#include "support/LogUIDouble.h"
+#include "support/InstLogDouble.h"
 #include "support/TestSupport.h"
 
 namespace caltest {
 
 namespace fs = std::filesystem;
 
-class CEventLogRecorder : public NInstLog::CInstLogBase {
-public:
-    struct SEntry {
-        std::int32_t nEvent;
-        __time64_t nTime;
-        std::string text;
-    };
-    std::vector<SEntry> entries;
-    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
-    void LogMessage(std::int32_t nEvent, const CDateTime& time, const CStr& strText, bool) override
-    {
-        entries.push_back({nEvent, time.GetTime(), strText.ToUtf8()});
-    }
-    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
-    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
-    void AddObserver(NInstLog::CObserver*) override {}
-    void RemoveObserver(NInstLog::CObserver*) override {}
-};
-
-struct SPosts {
-    std::vector<std::string> texts;
-    int nAnswer = 0;   // 0 OK, 2 Cancel
-    // Questions shown in a real message box, as the program's log window
-    // shows them (its answer then counts).
-    bool bShowQuestions = false;
-};
-
-class CPostRecorder : public CLogUIInterface {
-public:
-    explicit CPostRecorder(std::shared_ptr<SPosts> pPosts) : m_pPosts(std::move(pPosts)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "calibration.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int nKind, void*) override
-    {
-        m_pPosts->texts.push_back(text.ToUtf8());
-        if (m_pPosts->bShowQuestions && nKind == LOG_KIND_OKCANCEL)
+// Questions shown in a real message box, as the program's log window
+// shows them (its answer then counts); every other post is answered with
+// the record's whenNoAnswer (0 OK, 2 Cancel).
+inline void ShowQuestions(SLogUIRecord& record)
+{
+    record.answer = [&record](const CStr& text, int nKind) -> int {
+        if (nKind == LOG_KIND_OKCANCEL)
             return MessageBox(nullptr, text.ToU16String(), u"Halden", MB_OKCANCEL | MB_ICONQUESTION) == IDOK
                        ? LOG_ANSWER_OK
                        : LOG_ANSWER_CANCEL;
-        return m_pPosts->nAnswer;
-    }
-
-private:
-    std::shared_ptr<SPosts> m_pPosts;
-};
+        return record.whenNoAnswer;
+    };
+}
 
 inline void SetServiceModeSetting(bool bOn)
 {
@@ -104,8 +69,7 @@ public:
     void Begin()
     {
         medium.SetReliable(true);
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CPostRecorder>(posts));
+        AttachLogUIDouble(pLog, "calibration.LOG");
         SetServiceModeSetting(true);
         defaults = std::make_unique<CDefaults>();
         info = std::make_unique<CCalInfo>(config, &manual, &device, nullptr, config->GetCalibrationFileSpec(),
@@ -113,7 +77,7 @@ public:
         config->SetCalInfo(info.get());
         Settle();
         far.received.clear();
-        posts->texts.clear();
+        pLog->posts.clear();
     }
     void End()
     {
@@ -154,8 +118,8 @@ public:
     CManualSrc manual{nullptr, &device};
     std::unique_ptr<CDefaults> defaults;
     std::unique_ptr<CCalInfo> info;
-    std::shared_ptr<CEventLogRecorder> log = std::make_shared<CEventLogRecorder>();
-    std::shared_ptr<SPosts> posts = std::make_shared<SPosts>();
+    std::shared_ptr<CInstLogDouble> log = std::make_shared<CInstLogDouble>();
+    std::shared_ptr<SLogUIRecord> pLog = std::make_shared<SLogUIRecord>();
 };
 
 class CalUnitTest : public ::testing::Test, public CCalUnitWorld {

@@ -209,7 +209,7 @@ TEST_F(CalVolumeWindowTest, WhileTheWizardHoldsTheUnitTheOtherCalibrationItemsAr
     // Posted anyway (a button, an accelerator): nothing is asked or sent.
     Command(reset.GetCommandId());
     Command(temp.GetCommandId());
-    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(m_pWizard->GetPhase(), SCalVolumeValues::PHASE_TYPE);
     m_pWizard->OnButtonEvent(3);

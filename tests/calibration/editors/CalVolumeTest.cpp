@@ -123,8 +123,8 @@ TEST_F(CalVolumeTest, ResendSendsTheAnalyzersWordsAndTypedSendsNoReferenceVolume
         ASSERT_EQ(log->entries.size(), 1u);
         EXPECT_GE(log->entries[0].nTime, nBefore);
         EXPECT_TRUE(info->IsCopyPending());
-        ASSERT_EQ(posts->texts.size(), 1u);
-        EXPECT_EQ(posts->texts[0],
+        ASSERT_EQ(pLog->posts.size(), 1u);
+        EXPECT_EQ(pLog->Utf8(0),
                   CStr(MakeFormatFromId(CCalVolumeWizard::IDS_NOTICE) % config->GetDisplayName()).ToUtf8());
     }
     {
@@ -179,8 +179,8 @@ TEST_F(CalVolumeTest, WithoutANitrogenInletNoScriptGoesAndTheConditionsStay)
     pWizard->OnButtonEvent(0);
     EXPECT_EQ(pWizard->GetPhase(), SCalVolumeValues::PHASE_CONDITIONS);
     EXPECT_TRUE(ScriptMessages().empty());
-    ASSERT_FALSE(posts->texts.empty());
-    EXPECT_EQ(posts->texts.back(), CStr(CCalVolumeWizard::IDS_NO_NITROGEN).ToUtf8());
+    ASSERT_FALSE(pLog->posts.empty());
+    EXPECT_EQ(pLog->Last().ToUtf8(), CStr(CCalVolumeWizard::IDS_NO_NITROGEN).ToUtf8());
 }
 
 TEST_F(CalVolumeTest, ProgressFollowsTheRowsAndTheResultsSendTheLastOrTheAverages)

@@ -114,7 +114,7 @@ TEST_F(CalWizardsTest, PortVolumeScriptIsFiftySixBytesWithTheNitrogenValveOrZero
         wizard.OnButtonEvent(3);
         EXPECT_FALSE(config->IsBusy());
     }
-    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
 }
 
 TEST_F(CalWizardsTest, PortVolumeRowsGoInPortOrderWithTheirProgress)
@@ -162,7 +162,7 @@ TEST_F(CalWizardsTest, SendWritesRequestTwelveLogsSixArgumentsAndPostsTheNotice)
     // Two rounds: the third repeat's values are 0.
     EXPECT_DOUBLE_EQ(wizard.Values().volumes[0][2], 0.0);
     Requests();
-    posts->texts.clear();
+    pLog->posts.clear();
     wizard.OnButtonEvent(0);
     EXPECT_EQ(wizard.GetPhase(), SCalPortVolumesValues::PHASE_IDLE);
     EXPECT_FALSE(config->IsBusy());
@@ -181,8 +181,8 @@ TEST_F(CalWizardsTest, SendWritesRequestTwelveLogsSixArgumentsAndPostsTheNotice)
                                          CStr(u"2.2500") % units % CStr(u"3.2500") % units)
                                         .ToUtf8());
     EXPECT_TRUE(info->IsCopyPending());
-    ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0],
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Utf8(0),
               CStr(MakeFormatFromId(CCalPortVolumesWizard::IDS_NOTICE) % config->GetDisplayName()).ToUtf8());
 }
 
@@ -266,8 +266,8 @@ TEST_F(CalWizardsTest, ServoAndMatchWithoutNitrogenPostTheErrorAndSendNoScript)
     servo.OnButtonEvent(0);
     EXPECT_EQ(servo.GetPhase(), 1);
     EXPECT_TRUE(ScriptMessages().empty());
-    ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0], StringTableText(CCalScriptWizard::IDS_NO_NITROGEN));
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Utf8(0), StringTableText(CCalScriptWizard::IDS_NO_NITROGEN));
     servo.OnButtonEvent(3);
 
     CCalMatchXDucerWizard match(Unit());
@@ -275,8 +275,8 @@ TEST_F(CalWizardsTest, ServoAndMatchWithoutNitrogenPostTheErrorAndSendNoScript)
     match.OnButtonEvent(0);
     EXPECT_EQ(match.GetPhase(), 1);
     EXPECT_TRUE(ScriptMessages().empty());
-    ASSERT_EQ(posts->texts.size(), 2u);
-    EXPECT_EQ(posts->texts[1], StringTableText(CCalScriptWizard::IDS_NO_NITROGEN));
+    ASSERT_EQ(pLog->posts.size(), 2u);
+    EXPECT_EQ(pLog->Utf8(1), StringTableText(CCalScriptWizard::IDS_NO_NITROGEN));
     match.OnButtonEvent(3);
     EXPECT_FALSE(config->IsBusy());
 }
@@ -294,8 +294,8 @@ TEST_F(CalWizardsTest, AFinishedServoScriptLogsPostsFinishesAndMarksTheCopy)
     wizard.OnScriptState(3);
     const std::string notice =
         CStr(MakeFormatFromId(CCalServoWizard::IDS_NOTICE) % config->GetDisplayName()).ToUtf8();
-    ASSERT_EQ(posts->texts.size(), 1u);
-    EXPECT_EQ(posts->texts[0], notice);
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Utf8(0), notice);
     ASSERT_EQ(log->entries.size(), 1u);
     EXPECT_EQ(log->entries[0].text, notice);
     EXPECT_TRUE(SentMessage(10));
@@ -324,7 +324,7 @@ TEST_F(CalWizardsTest, AConfirmedServoCancelLogsAbortsAndTheStoppedScriptClosesQ
     wizard.OnScriptState(4);
     EXPECT_TRUE(SentMessage(10));
     EXPECT_EQ(wizard.GetCancelGuard(), nullptr);
-    EXPECT_TRUE(posts->texts.empty());
+    EXPECT_TRUE(pLog->posts.empty());
     EXPECT_FALSE(info->IsCopyPending());
     wizard.OnScriptState(0);
     EXPECT_EQ(wizard.GetPhase(), 0);
@@ -406,7 +406,7 @@ TEST_F(CalWizardsTest, AFinishedZeroingNotifiesOnlyWithACountedTransducer)
     };
     for (const SCase& c : cases) {
         config->Set10mmHgTransducer(c.bHas10);
-        posts->texts.clear();
+        pLog->posts.clear();
         log->entries.clear();
         info->GetRecord();   // the same state for every case
         CCalPressZeroWizard wizard(Unit());
@@ -416,10 +416,10 @@ TEST_F(CalWizardsTest, AFinishedZeroingNotifiesOnlyWithACountedTransducer)
         ASSERT_EQ(wizard.GetPhase(), CCalScriptWizard::kRunning);
         wizard.OnScriptState(3);
         EXPECT_TRUE(SentMessage(10));
-        EXPECT_EQ(posts->texts.size(), c.bNotice ? 1u : 0u);
+        EXPECT_EQ(pLog->posts.size(), c.bNotice ? 1u : 0u);
         EXPECT_EQ(log->entries.size(), c.bNotice ? 1u : 0u);
         if (c.bNotice) {
-            EXPECT_EQ(posts->texts[0],
+            EXPECT_EQ(pLog->Utf8(0),
                       CStr(MakeFormatFromId(CCalPressZeroWizard::IDS_NOTICE) % config->GetDisplayName()).ToUtf8());
             EXPECT_TRUE(info->IsCopyPending());
         }
@@ -479,7 +479,7 @@ TEST_F(CalWizardsTest, MatchScriptIsThirtyTwoBytesWithTransducerFourFirst)
         EXPECT_EQ(bytes[24], 8);   // the first gas name's valve
         EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 25, bytes.end()), std::vector<BYTE>(7, 0));
         wizard.OnScriptState(3);
-        EXPECT_EQ(posts->texts.empty(), !wizard.Values().AnySet());
+        EXPECT_EQ(pLog->posts.empty(), !wizard.Values().AnySet());
         wizard.OnScriptState(0);
     }
     EXPECT_TRUE(info->IsCopyPending());
@@ -639,7 +639,7 @@ TEST_F(CalWizardsTest, EveryWizardRunsOnTheDemonstrationAnalyzer)
         EXPECT_EQ(runner.GetScriptState(), 0);
         EXPECT_FALSE(config->IsBusy());
     };
-    posts->texts.clear();
+    pLog->posts.clear();
     CCalServoWizard servo(Unit(&channel));
     runSimple(servo);
     CCalPressZeroWizard zero(Unit(&channel));
@@ -647,7 +647,7 @@ TEST_F(CalWizardsTest, EveryWizardRunsOnTheDemonstrationAnalyzer)
     CCalMatchXDucerWizard match(Unit(&channel));
     runSimple(match);
     // Port volumes' notice, then one notice per finished calibration.
-    EXPECT_EQ(posts->texts.size(), 3u);
+    EXPECT_EQ(pLog->posts.size(), 3u);
 }
 
 } // namespace

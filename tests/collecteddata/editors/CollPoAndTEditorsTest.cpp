@@ -189,7 +189,7 @@ TEST_F(CollPoAndTTest, SeparatePsatTubeWithoutPoRevertsToEnteredPo)
     EXPECT_TRUE(IsChecked(pEditor, 12607));
     EXPECT_FALSE(IsChecked(pEditor, 12605));
     ASSERT_EQ(m_pLog->posts.size(), 1U);
-    EXPECT_TRUE(m_pLog->posts.front().find(u"Psat tube") != std::u16string::npos);
+    EXPECT_TRUE(m_pLog->posts.front().text.find(u"Psat tube") != std::u16string::npos);
     adstest::SaveShot(pEditor, "CollPoAndTSeparate.png");
 }
 
@@ -206,8 +206,8 @@ TEST_F(CollPoAndTTest, SeparateTemperatureFromPoWithoutTemperatureRevertsToEnter
     EXPECT_EQ(part.m_eTempMode, TEMP_ENTERED);
     EXPECT_TRUE(IsChecked(pEditor, 12608));
     ASSERT_EQ(m_pLog->posts.size(), 1U);
-    EXPECT_TRUE(m_pLog->posts.front().find(u"No analysis temperature") != std::u16string::npos);
-    EXPECT_TRUE(m_pLog->posts.front().find(u"Saturation pressure: 750") != std::u16string::npos);
+    EXPECT_TRUE(m_pLog->posts.front().text.find(u"No analysis temperature") != std::u16string::npos);
+    EXPECT_TRUE(m_pLog->posts.front().text.find(u"Saturation pressure: 750") != std::u16string::npos);
 }
 
 TEST_F(CollPoAndTTest, SeparateComputedPoForcesTheEnteredTemperature)

@@ -170,7 +170,7 @@ TEST_F(CollFreespaceTest, ImportTakesAcceptedFilesOnly)
     ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_FS_IMPORT));
     platform::PumpMessages();
     for (const auto& post : m_pLog->posts)
-        ADD_FAILURE() << CStr(post).ToUtf8();
+        ADD_FAILURE() << CStr(post.text).ToUtf8();
     EXPECT_EQ(data.GetFluidFile(), CStr::FromUtf8(old.string()));
     pLocation->SetFolder(folder);
 }

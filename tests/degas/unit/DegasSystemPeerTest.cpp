@@ -12,7 +12,7 @@
 
 #include "Bytes.h"
 #include "DegasPeer.h"
-#include "LogCapture.h"
+#include "support/InstLogDouble.h"
 #include "instrument/units/InstrumentSystemBase.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"
@@ -151,14 +151,15 @@ protected:
     {
         const std::string text =
             CStr(MakeFormatFromId(nId) % config->GetDisplayName().ToWide() % nPort).ToUtf8();
-        return std::find(log->texts.begin(), log->texts.end(), text) != log->texts.end();
+        const std::vector<std::string> texts = log->Texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
     CVirtualClock clock;
     CDegasPeer peer;
     CDegasLink net;
     std::shared_ptr<CInstConfigKex> config;
-    std::shared_ptr<CLogCapture> log = std::make_shared<CLogCapture>();
+    std::shared_ptr<CInstLogDouble> log = std::make_shared<CInstLogDouble>();
     std::unique_ptr<CInstrumentDGX> instrument;
     std::unique_ptr<CDegasSystemKex> system;
     CPortSamples portSamples;

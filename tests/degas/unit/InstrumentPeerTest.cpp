@@ -10,7 +10,7 @@
 
 #include "Bytes.h"
 #include "DegasPeer.h"
-#include "LogCapture.h"
+#include "support/InstLogDouble.h"
 #include "core/Format.h"
 #include "degas/DegasMessageTexts.h"
 #include "degas/unit/DGXStatusRows.h"
@@ -117,7 +117,7 @@ protected:
     CDegasPeer peer;
     CDegasLink net;
     std::shared_ptr<CConfig> config;
-    std::shared_ptr<CLogCapture> log = std::make_shared<CLogCapture>();
+    std::shared_ptr<CInstLogDouble> log = std::make_shared<CInstLogDouble>();
     std::unique_ptr<CInstrumentDGX> instrument;
 };
 
@@ -155,7 +155,7 @@ TEST_F(InstrumentPeer, EachTickReadsTheManualStatusThenTheOperationStatus)
         want.push_back("26 9");
     }
     EXPECT_EQ(PollRequests(), want);
-    EXPECT_TRUE(log->texts.empty());
+    EXPECT_TRUE(log->Texts().empty());
     // Nothing goes between ticks.
     peer.Settle(100);
     EXPECT_EQ(PollRequests().size(), 12u);
@@ -201,15 +201,15 @@ TEST_F(InstrumentPeer, ASilentUnitIsNotedOnceAndPollingGoesOnWhenItAnswers)
     for (int i = 0; i < 60; ++i)
         Tick(false);
     EXPECT_EQ(instrument->GetMissedCount(), 60u);
-    EXPECT_TRUE(log->texts.empty());
+    EXPECT_TRUE(log->Texts().empty());
     Tick(false);   // the 61st
-    ASSERT_EQ(log->texts.size(), 1u);
-    EXPECT_NE(log->texts[0].find("stopped answering"), std::string::npos) << log->texts[0];
+    ASSERT_EQ(log->Texts().size(), 1u);
+    EXPECT_NE(log->Texts()[0].find("stopped answering"), std::string::npos) << log->Texts()[0];
     EXPECT_TRUE(instrument->IsSilent());
     EXPECT_TRUE(instrument->IsCycleOutstanding());   // a new cycle at once
     for (int i = 0; i < 10; ++i)
         Tick(false);
-    EXPECT_EQ(log->texts.size(), 1u);
+    EXPECT_EQ(log->Texts().size(), 1u);
     EXPECT_LE(instrument->GetManualChannel()->GetPendingCount(), 1u);
     EXPECT_LE(instrument->GetOperationChannel()->GetPendingCount(), 1u);
 
@@ -217,8 +217,8 @@ TEST_F(InstrumentPeer, ASilentUnitIsNotedOnceAndPollingGoesOnWhenItAnswers)
     Tick(false);
     ASSERT_TRUE(peer.PumpUntil([&] { return !instrument->IsCycleOutstanding(); }));
     EXPECT_FALSE(instrument->IsSilent());
-    ASSERT_EQ(log->texts.size(), 2u);
-    EXPECT_NE(log->texts[1].find("answers"), std::string::npos) << log->texts[1];
+    ASSERT_EQ(log->Texts().size(), 2u);
+    EXPECT_NE(log->Texts()[1].find("answers"), std::string::npos) << log->Texts()[1];
     const std::size_t nBefore = PollRequests().size();
     Tick(true);
     Tick(true);
@@ -233,7 +233,7 @@ TEST_F(DemoInstrumentPeer, ADemonstrationUnitNeverCountsAMiss)
         Tick(false);
     EXPECT_EQ(instrument->GetMissedCount(), 0u);
     EXPECT_TRUE(instrument->IsCycleOutstanding());
-    EXPECT_TRUE(log->texts.empty());
+    EXPECT_TRUE(log->Texts().empty());
     // The one outstanding cycle is all that went out.
     EXPECT_EQ(PollRequests(), (std::vector<std::string>{"27 0", "26 9", "27 0"}));
 }

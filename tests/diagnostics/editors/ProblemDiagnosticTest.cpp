@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/Format.h"
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/Logger.h"
 #include "core/SettingsFile.h"
 #include "diagnostics/ProblemDiagnosticData.h"
@@ -33,6 +33,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "storage/FileManager.h"
+#include "support/MainWindow.h"
 #include "support/StopPictures.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
@@ -185,10 +186,7 @@ protected:
         ::setenv("TZ", kZone, 1);
         ::tzset();
         platform::EnsureWindowSystem();
-        m_pMain = new CWnd();
-        m_pMain->CreateEx(0, nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr,
-                          0);
-        m_App.m_pMainWnd = m_pMain;
+        ASSERT_NE(m_Main.Open({900, 700}, u"Halden"), nullptr);
         folder = halden::test::FreshFolder();
         m_pLog = std::make_shared<SLogUIRecord>();
         GetLogger()->Detach();
@@ -209,10 +207,7 @@ protected:
     {
         m_pData.reset();
         GetLogger()->Detach();
-        m_App.m_pMainWnd = nullptr;
-        m_pMain->DestroyWindow();
-        delete m_pMain;
-        platform::PumpMessages();
+        m_Main.Close();
         ::unsetenv("TZ");
         ::tzset();
     }
@@ -267,7 +262,7 @@ protected:
     std::string Serial() const { return m_pConfig->GetNameText().ToUtf8(); }
 
     CWinApp m_App{u"Halden"};
-    CWnd* m_pMain = nullptr;
+    halden::test::CMainWindow m_Main{m_App};
     fs::path folder;
     fs::path unitFolder;
     CFileManager manager{CStr(u"HALDEN-1"), false};

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/Logger.h"
 #include "diagnostics/editors/ScrSchedDiagDlg.h"
 #include "diagnostics/ScrScheduleDiagnosticData.h"
@@ -28,6 +28,7 @@
 #include "servicetest/ScrSampleInfo.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVButtonField.h"
@@ -49,10 +50,7 @@ protected:
         ::setenv("TZ", kZone, 1);
         ::tzset();
         platform::EnsureWindowSystem();
-        m_pMain = new CWnd();
-        m_pMain->CreateEx(0, nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr,
-                          0);
-        m_App.m_pMainWnd = m_pMain;
+        ASSERT_NE(m_Main.Open({900, 700}, u"Halden"), nullptr);
         folder = halden::test::FreshFolder();
         fs::create_directories(folder / "templates");
         // The folders list the files of the program's model.
@@ -76,10 +74,7 @@ protected:
         m_pFiles.reset();
         ReleaseStepPrototypes();
         GetLogger()->Detach();
-        m_App.m_pMainWnd = nullptr;
-        m_pMain->DestroyWindow();
-        delete m_pMain;
-        platform::PumpMessages();
+        m_Main.Close();
         ::unsetenv("TZ");
         ::tzset();
     }
@@ -132,7 +127,7 @@ protected:
     }
 
     CWinApp m_App{u"Halden"};
-    CWnd* m_pMain = nullptr;
+    halden::test::CMainWindow m_Main{m_App};
     fs::path folder;
     CFileManager manager{CStr(u"HALDEN-1"), false};
     std::unique_ptr<CFileSubsystem> m_pFiles;

@@ -31,6 +31,8 @@
 #include "storage/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "support/LogUIDouble.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
@@ -45,45 +47,6 @@ inline const std::vector<LONG> kOwnProfile{1037, 1041, 1045, 1056};
 inline CFileSpec SpecOf(const fs::path& path) { return CFileSpec(CStr::FromUtf8(path.string())); }
 
 using halden::test::SaveShot;
-
-struct SLog {
-    std::vector<std::u16string> posts;
-    std::deque<int> answers;
-    bool Posted(UINT nStringId) const
-    {
-        const std::u16string text = CStr(nStringId).ToU16String();
-        for (const auto& post : posts)
-            if (post.find(text) != std::u16string::npos)
-                return true;
-        return false;
-    }
-};
-
-class CRecordingLog : public CLogUIInterface {
-public:
-    explicit CRecordingLog(std::shared_ptr<SLog> pLog) : m_pLog(std::move(pLog)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "adseditors.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_pLog->posts.push_back(text.ToU16String());
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        if (m_pLog->answers.empty())
-            return LOG_ANSWER_CANCEL;
-        const int nAnswer = m_pLog->answers.front();
-        m_pLog->answers.pop_front();
-        return nAnswer;
-    }
-
-private:
-    std::shared_ptr<SLog> m_pLog;
-};
 
 inline const char kGasDefinitions[] =
     "N2\t28\t14\t0\t0\t0\t0\t0\t0\t0\t0\n"
@@ -100,10 +63,8 @@ protected:
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_Folder = halden::test::FreshFolder();
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
         m_pFiles->GetParamFilesLocation()->SetFolder(CStr::FromUtf8(m_Folder.string() + "/"));
@@ -117,15 +78,12 @@ protected:
             return new CPSatVTTable(pOwner, nGridId, pTable);
         });
         GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CRecordingLog>(m_pLog));
+        AttachLogUIDouble(m_pLog, "adseditors.LOG");
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         GetLogger()->Detach();
         CMassSpecTable::ReleaseTable();
         m_Records.clear();
@@ -196,12 +154,13 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     fs::path m_Folder;
     std::unique_ptr<CFileSubsystem> m_pFiles;
     std::unique_ptr<CFileManager> m_pManager;
     std::vector<std::unique_ptr<CGasAdsAdsorptiveData>> m_Records;
-    std::shared_ptr<SLog> m_pLog = std::make_shared<SLog>();
+    std::shared_ptr<SLogUIRecord> m_pLog = QuestionLogRecord(LOG_ANSWER_CANCEL);
 };
 
 } // namespace adstest

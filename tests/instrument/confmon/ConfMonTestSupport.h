@@ -12,6 +12,7 @@
 #include "logs/InstConfigBase.h"
 #include "logs/InstLog.h"
 #include "storage/FileManager.h"
+#include "support/InstLogDouble.h"
 #include "support/TestSupport.h"
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WindowTestSupport.h"
@@ -33,25 +34,6 @@ public:
 
 private:
     CFileSpec m_File;
-};
-
-class CRecordingLog : public NInstLog::CInstLogBase {
-public:
-    struct SEntry {
-        std::int32_t nEvent;
-        std::string text;
-        bool bAudit;
-    };
-    std::vector<SEntry> entries;
-    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
-    void LogMessage(std::int32_t nEvent, const CDateTime&, const CStr& strText, bool bAudit) override
-    {
-        entries.push_back({nEvent, strText.ToUtf8(), bAudit});
-    }
-    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
-    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
-    void AddObserver(NInstLog::CObserver*) override {}
-    void RemoveObserver(NInstLog::CObserver*) override {}
 };
 
 // What the operation and the hooks were asked.
@@ -172,7 +154,7 @@ protected:
     fs::path folder;
     CFileManager manager;
     std::shared_ptr<CStatusConfig> config;
-    std::shared_ptr<CRecordingLog> log = std::make_shared<CRecordingLog>();
+    std::shared_ptr<CInstLogDouble> log = std::make_shared<CInstLogDouble>();
     SWorld world;
 };
 

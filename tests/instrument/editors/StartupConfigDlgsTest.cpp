@@ -24,6 +24,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
+#include "support/LogUIDouble.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -33,30 +34,6 @@ namespace {
 
 using namespace NStartupDlgs;
 constexpr std::size_t kBlock = CInstInitStartup::kBoardBlock;
-
-struct SLogRecord {
-    std::vector<std::u16string> texts;
-};
-
-class CRecordingLogWindow : public CLogUIInterface {
-public:
-    explicit CRecordingLogWindow(std::shared_ptr<SLogRecord> pRecord) : m_pRecord(std::move(pRecord)) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "startupdlgs.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pRecord->texts.push_back(text.ToU16String());
-        return 0;
-    }
-
-private:
-    std::shared_ptr<SLogRecord> m_pRecord;
-};
 
 void Picture(CWnd* pWnd, const char* pszName)
 {
@@ -74,8 +51,7 @@ protected:
     void SetUp() override
     {
         medium.SetReliable(true);
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CRecordingLogWindow>(m_pLog));
+        AttachLogUIDouble(m_pLog, "startupdlgs.LOG");
     }
     void TearDown() override
     {
@@ -114,7 +90,7 @@ protected:
         return text;
     }
 
-    std::shared_ptr<SLogRecord> m_pLog = std::make_shared<SLogRecord>();
+    std::shared_ptr<SLogUIRecord> m_pLog = std::make_shared<SLogUIRecord>();
     CVirtualClock clock;
     CLossyMedium medium;
     CCommDataLink a{&medium.End(0)};
@@ -197,8 +173,8 @@ TEST_F(StartupConfigDlgsTest, TheAddressDialogSendsAndStoresTheAddress)
     RunHaldenConfigDialog(*config);
     EXPECT_EQ(platform::test::PendingModalActions(), 0);
     EXPECT_EQ(Stored(*config).ToU16String(), u"10.0.5.20");
-    ASSERT_EQ(m_pLog->texts.size(), 1u);
-    EXPECT_EQ(m_pLog->texts[0], CStr(static_cast<UINT>(IDS_ADDRESS_STORED)).ToU16String());
+    ASSERT_EQ(m_pLog->posts.size(), 1u);
+    EXPECT_EQ(m_pLog->posts[0].text, CStr(static_cast<UINT>(IDS_ADDRESS_STORED)).ToU16String());
     medium.Run([&] { return !far.received.empty(); }, 100, 5000);
     ASSERT_EQ(far.received.size(), 1u);
     EXPECT_EQ(far.received[0].id, 10);
@@ -218,7 +194,7 @@ TEST_F(StartupConfigDlgsTest, TheAddressDialogSendsAndStoresTheAddress)
     });
     EXPECT_FALSE(RunAddressDialog(startup, nullptr));
     EXPECT_EQ(Stored(*config).ToU16String(), u"10.0.5.20");
-    EXPECT_EQ(m_pLog->texts.size(), 1u);
+    EXPECT_EQ(m_pLog->posts.size(), 1u);
 }
 
 TEST_F(StartupConfigDlgsTest, TheBoardDialogShowsTheBackplaneAndEachSlot)

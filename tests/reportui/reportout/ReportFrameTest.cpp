@@ -42,6 +42,7 @@
 #include "sample/SampleReports.h"
 #include "reports/model/XlsSheetWriter.h"
 #include "storage/ReportDest.h"
+#include "support/MainWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -67,10 +68,8 @@ protected:
     {
         ReportUiTest::SetUp();
         RegisterReportGraphWindow();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_folder = halden::test::HomeFolder();
         fs::remove(CRSysSplitterWnd::GetSettingsPath());
         platform::SetTestPrintFolder((m_folder / "printed").u16string());
@@ -81,10 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         platform::SetTestPrintFolder(u"");
         platform::SetTestPrintersAbsent(false);
         ReportUiTest::TearDown();
@@ -133,6 +129,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     fs::path m_folder;
     std::vector<CWnd*> m_listed;

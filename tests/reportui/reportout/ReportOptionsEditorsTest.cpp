@@ -33,6 +33,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ShellServices.h"
+#include "support/MainWindow.h"
 #include "support/TestReportType.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
@@ -40,6 +41,7 @@
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
+#include "support/LogUIDouble.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVFormView.h"
 #include "ui/ZVNumericEditField.h"
@@ -103,26 +105,6 @@ public:
     }
 };
 
-class CRecordingLog : public CLogUIInterface {
-public:
-    explicit CRecordingLog(std::vector<std::u16string>* pPosts) : m_pPosts(pPosts) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "roeditors.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosts->push_back(text.ToU16String());
-        return 0;
-    }
-
-private:
-    std::vector<std::u16string>* m_pPosts;
-};
-
 class CFormHost : public CZVFormView {
 public:
     CFormHost(CWnd* pFrame, UINT nTemplateId) : CZVFormView(pFrame, nTemplateId) {}
@@ -137,10 +119,8 @@ protected:
         CBaseUnits::Instance().ResetToDefaults();
         ClearOptionKey(kOffKey);
         ClearOptionKey(kSecuredKey);
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_Folder = halden::test::FreshFolder();
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
         m_pFiles->GetParamFilesLocation()->SetFolder(CStr::FromUtf8(m_Folder.string() + "/"));
@@ -164,8 +144,7 @@ protected:
             m_Prototypes.Add(pType);
         }
         InstallReportOptionsEditors();
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CRecordingLog>(&m_Posts));
+        AttachLogUIDouble(m_pLog, "roeditors.LOG");
         platform::PumpMessages();
     }
     void TearDown() override
@@ -175,10 +154,7 @@ protected:
             delete m_pHost;
             m_pHost = nullptr;
         }
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         GetLogger()->Detach();
         SetImportedDistributionsEditor(nullptr);
         SetOverlayFileChooser(nullptr);
@@ -298,8 +274,8 @@ protected:
     {
         const std::u16string path = Path(name).u16string();
         int nCount = 0;
-        for (const std::u16string& post : m_Posts)
-            nCount += post.find(path) != std::u16string::npos ? 1 : 0;
+        for (const auto& post : m_pLog->posts)
+            nCount += post.text.find(path) != std::u16string::npos ? 1 : 0;
         return nCount;
     }
     // The user toggles the entry's check mark.
@@ -318,6 +294,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CWnd* m_pHost = nullptr;
     fs::path m_Folder;
@@ -325,7 +302,7 @@ protected:
     std::unique_ptr<CFileManager> m_pManager;
     ReportList m_Prototypes;
     std::vector<std::unique_ptr<CGasAdsReportOpt>> m_Options;
-    std::vector<std::u16string> m_Posts;
+    std::shared_ptr<SLogUIRecord> m_pLog = std::make_shared<SLogUIRecord>();
 };
 
 // ---- the base editor --------------------------------------------------------------------------------
@@ -549,7 +526,7 @@ TEST_F(ReportOptionsEditorTest, AFileThatCannotBeReadPostsOneErrorAndChangesNoth
     const std::string before = Bytes(*pOptions);
     for (const char* name : {"text.RPO", "lone.RPO", "newer.RPO", "missing.RPO"}) {
         SCOPED_TRACE(name);
-        m_Posts.clear();
+        m_pLog->posts.clear();
         EXPECT_FALSE(pEditor->LoadOptionsFile(SpecOf(Path(name))));
         EXPECT_EQ(PostsAbout(name), 1);
         EXPECT_EQ(Bytes(*pOptions), before);

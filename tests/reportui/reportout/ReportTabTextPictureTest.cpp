@@ -16,6 +16,7 @@
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "storage/ReportDest.h"
+#include "support/MainWindow.h"
 #include "support/ShotImage.h"
 
 namespace {
@@ -28,22 +29,18 @@ protected:
         RegisterReportGraphWindow();
         // Hooks of other tests of this program must not see these frames.
         InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({900, 640});
+        ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         ReportUiTest::TearDown();
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
 };
 

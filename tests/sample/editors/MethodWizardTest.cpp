@@ -28,6 +28,8 @@
 #include "sample/editors/MethodWizard.h"
 #include "core/SettingsTestUtil.h"
 #include "storage/FileSubsystem.h"
+#include "support/LogUIDouble.h"
+#include "support/MainWindow.h"
 #include "support/TestReportKinds.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVListBoxField.h"
@@ -37,26 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace gt = halden::test::gas;
 using parttest::SaveShot;
-
-class CRecordingLog : public CLogUIInterface {
-public:
-    explicit CRecordingLog(std::vector<CStr>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "wizard.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text);
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<CStr>* m_pPosted;
-};
 
 class MethodWizardTest : public ::testing::Test {
 protected:
@@ -85,19 +67,14 @@ protected:
         SaveAdsorptive("argon.ADP", u"Argon", u"Ar");
         SaveAdsorptive("krypton.ADP", u"Krypton", u"Kr");
         SaveAdsorptive("nitrogen.ADP", u"Nitrogen", u"N2");
-        LogAttachWindow(std::make_unique<CRecordingLog>(&m_Posted));
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        AttachLogUIDouble(m_pLog, "wizard.LOG");
+        m_pMain = m_Main.Open({900, 700});
+        ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        m_App.m_pMainWnd = nullptr;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
+        m_Main.Close();
         LogAttachWindow(nullptr);
         m_pFiles->GetFileTypeRecord(0)->SetFolder(CStr::FromUtf8(m_Gases.string() + "/"));
         CGasAdsAdsorptiveData::SetAdsorptiveFolderProvider(nullptr);
@@ -154,8 +131,9 @@ protected:
     // The report kinds are the tests' stand-in types.
     halden::test::CTestReportKinds m_Kinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
-    std::vector<CStr> m_Posted;
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
 };
 
@@ -220,15 +198,15 @@ TEST_F(MethodWizardTest, PagesOfferTheChoicesOfTheClassAndMakeTheMethod)
 
     // Finish without a choice: 24900, nothing made.
     pWizard->GetChoiceList()->CheckItem(0, false);
-    m_Posted.clear();
+    m_pLog->posts.clear();
     pWizard->GoNext();
-    ASSERT_FALSE(m_Posted.empty());
-    EXPECT_EQ(m_Posted.back(), CStr(IDS_NO_CHOICE));
+    ASSERT_FALSE(m_pLog->posts.empty());
+    EXPECT_EQ(m_pLog->Last(), CStr(IDS_NO_CHOICE));
     pWizard->GetChoiceList()->CheckItem(0, true);
 
-    m_Posted.clear();
+    m_pLog->posts.clear();
     std::unique_ptr<CGasAdsMethod> pMethod = pWizard->CreateMethod();
-    ASSERT_NE(pMethod, nullptr) << (m_Posted.empty() ? std::string() : m_Posted.back().ToUtf8());
+    ASSERT_NE(pMethod, nullptr) << (m_pLog->posts.empty() ? std::string() : m_pLog->Last().ToUtf8());
     const CFileSpec spec = pMethod->GetFileSpec();
     EXPECT_EQ(CStr(spec.GetExtension()).ToUtf8(), ".MTH");
     ASSERT_NE(pMethod->SaveToFile(CFileSpec()), 0);

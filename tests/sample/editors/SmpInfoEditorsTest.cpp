@@ -26,6 +26,7 @@
 #include "sample/editors/SmpInfoEditors.h"
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
+#include "support/LogUIDouble.h"
 #include "ui/ZVNumericEditField.h"
 #include "ui/ZVRadioField.h"
 
@@ -41,40 +42,12 @@ std::string TextOf(CWnd* pView, UINT nID)
     return pWnd ? CStr(pWnd->GetWindowText()).ToUtf8() : std::string("<none>");
 }
 
-// Records what the log posts and answers its questions from a queue.
-class CAnsweringLog : public CLogUIInterface {
-public:
-    CAnsweringLog(std::vector<CStr>* pPosted, std::vector<int>* pAnswers) : m_pPosted(pPosted), m_pAnswers(pAnswers)
-    {
-    }
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "smpinfo.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text);
-        if (m_pAnswers->empty())
-            return LOG_ANSWER_NO;
-        const int nAnswer = m_pAnswers->front();
-        m_pAnswers->erase(m_pAnswers->begin());
-        return nAnswer;
-    }
-
-private:
-    std::vector<CStr>* m_pPosted;
-    std::vector<int>* m_pAnswers;
-};
-
 class SmpInfoEditorTest : public parttest::PartEditorTest {
 protected:
     void SetUp() override
     {
         parttest::PartEditorTest::SetUp();
-        LogAttachWindow(std::make_unique<CAnsweringLog>(&m_Posted, &m_Answers));
+        AttachLogUIDouble(m_pLog, "smpinfo.LOG");
     }
     void TearDown() override
     {
@@ -103,18 +76,18 @@ protected:
         return Show(new CGasAdsSmpInfoEditor(IDD_SMPINFO_SAMPLE, m_pSample->GetGasAdsSmpInfo(), m_pTop,
                                              m_pSample.get()));
     }
-    static bool Posted(const std::vector<CStr>& posted, UINT nId)
+    static bool Posted(const SLogUIRecord& log, UINT nId)
     {
-        for (const CStr& text : posted)
-            if (text == CStr(nId))
+        for (const auto& post : log.posts)
+            if (CStr(post.text) == CStr(nId))
                 return true;
         return false;
     }
 
     std::unique_ptr<CGasAdsSample> m_pSample;
     std::unique_ptr<CGasAdsMethod> m_pMethod;
-    std::vector<CStr> m_Posted;
-    std::vector<int> m_Answers;
+    // The error log: every post answered from the list, No when it is empty.
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
 };
 
 TEST_F(SmpInfoEditorTest, MassGroupKeepsGrossAndMassInStep)
@@ -216,23 +189,23 @@ TEST_F(SmpInfoEditorTest, SampleTypeCarriesTheStatus)
     platform::PumpMessages();
     EXPECT_EQ(m_pSample->GetGasAdsSmpInfo()->m_SampleType, 1);
     EXPECT_EQ(m_pSample->GetStatus(), 4);
-    EXPECT_FALSE(Posted(m_Posted, IDS_ASK_TYPE_BACK));
+    EXPECT_FALSE(Posted(*m_pLog, IDS_ASK_TYPE_BACK));
 
     // Status 4: going back asks; No puts the radio back.
-    m_Answers = {LOG_ANSWER_NO};
+    m_pLog->answers = {LOG_ANSWER_NO};
     ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SAMPLE_TYPE_FIRST));
     platform::PumpMessages();
-    EXPECT_TRUE(Posted(m_Posted, IDS_ASK_TYPE_BACK));
+    EXPECT_TRUE(Posted(*m_pLog, IDS_ASK_TYPE_BACK));
     EXPECT_EQ(m_pSample->GetGasAdsSmpInfo()->m_SampleType, 1);
     EXPECT_EQ(pEditor->GetTypeRadio()->GetIndex(), 1);
     EXPECT_EQ(m_pSample->GetStatus(), 4);
 
     // Yes gives status 8.
-    m_Posted.clear();
-    m_Answers = {LOG_ANSWER_YES};
+    m_pLog->posts.clear();
+    m_pLog->answers = {LOG_ANSWER_YES};
     ASSERT_TRUE(platform::test::ClickControl(pEditor, IDC_SAMPLE_TYPE_FIRST));
     platform::PumpMessages();
-    EXPECT_TRUE(Posted(m_Posted, IDS_ASK_TYPE_BACK));
+    EXPECT_TRUE(Posted(*m_pLog, IDS_ASK_TYPE_BACK));
     EXPECT_EQ(m_pSample->GetGasAdsSmpInfo()->m_SampleType, 0);
     EXPECT_EQ(m_pSample->GetStatus(), 8);
 }
@@ -326,18 +299,18 @@ TEST_F(SmpInfoEditorTest, DefaultSampleTypeGoesBackWhenTheStatusIsRefused)
     platform::PumpMessages();
     EXPECT_EQ(info.m_SampleType, 0);
     EXPECT_EQ(pDefault->GetTypeRadio()->GetIndex(), 0);
-    EXPECT_TRUE(Posted(m_Posted, IDS_TYPE_STATUS_REFUSED));
+    EXPECT_TRUE(Posted(*m_pLog, IDS_TYPE_STATUS_REFUSED));
     CloseView();
 
     // With the sample behind it the status follows without a question.
-    m_Posted.clear();
+    m_pLog->posts.clear();
     pDefault = Show(new CGasAdsDefSmpInfoEditor(IDD_SMPINFO_DEFAULT, m_pSample->GetGasAdsSmpInfo(),
                                                 &m_pSample->GetIDControl(), m_pTop, m_pSample.get(),
                                                 CGasAdsDefSmpInfoEditor::MODE_DEFAULT));
     ASSERT_TRUE(platform::test::ClickControl(pDefault, IDC_SAMPLE_TYPE_LAST));
     platform::PumpMessages();
     EXPECT_EQ(m_pSample->GetStatus(), 4);
-    EXPECT_TRUE(m_Posted.empty());
+    EXPECT_TRUE(m_pLog->posts.empty());
 }
 
 TEST_F(SmpInfoEditorTest, MethodFormShowsTypeZeroDisabledAndGatesTheIdentifier)
@@ -433,7 +406,7 @@ TEST_F(SmpInfoEditorTest, ReplaceRefusedByTheStatusSaysSo)
     NewSample(1);
     auto* pEditor = Show(new CGasAdsSimpleSampleEditor(IDD_SIMPLE_SAMPLE, m_pSample.get(), m_pTop));
     EXPECT_FALSE(pEditor->ReplaceFrom(Spec("other.SMP")));
-    EXPECT_TRUE(Posted(m_Posted, IDS_REPLACE_REFUSED_STATUS));
+    EXPECT_TRUE(Posted(*m_pLog, IDS_REPLACE_REFUSED_STATUS));
     EXPECT_FALSE(pEditor->IsModified());
 }
 
@@ -491,13 +464,13 @@ TEST_F(SmpInfoEditorTest, ReplacingFromAForeignFileNamesTheFileAndTheReason)
     NewSample(8);
     halden::test::WriteFileText(Path("foreign.SMP"), "not a container file");
     auto* pEditor = Show(new CGasAdsSimpleSampleEditor(IDD_SIMPLE_SAMPLE, m_pSample.get(), m_pTop));
-    m_Posted.clear();
+    m_pLog->posts.clear();
     EXPECT_FALSE(pEditor->ReplaceFrom(Spec("foreign.SMP")));
     std::string all;
-    for (const CStr& text : m_Posted)
-        all += text.ToUtf8() + "\n";
-    ASSERT_EQ(m_Posted.size(), 1u) << all;
-    EXPECT_EQ(m_Posted[0].ToUtf8(), FileErrorMessage(1005, Spec("foreign.SMP").GetPath()).ToUtf8());
+    for (const std::string& text : m_pLog->Utf8Texts())
+        all += text + "\n";
+    ASSERT_EQ(m_pLog->posts.size(), 1u) << all;
+    EXPECT_EQ(m_pLog->Utf8(0), FileErrorMessage(1005, Spec("foreign.SMP").GetPath()).ToUtf8());
     EXPECT_FALSE(pEditor->IsModified());
 }
 

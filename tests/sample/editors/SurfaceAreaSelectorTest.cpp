@@ -36,6 +36,7 @@
 #include "sample/editors/PartEditorTestUtil.h"
 #include "storage/FileSubsystem.h"
 #include "storage/PostWatch.h"
+#include "support/MainWindow.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/ZVField.h"
@@ -536,9 +537,9 @@ TEST_F(SurfaceAreaSelectorTest, TheActiveFileWindowsSampleIsTheOneUsed)
 {
     MakeIsothermSample("active.SMP", 0.5, 1, 12);
     CWinApp app;
-    auto* pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
-    app.m_pMainWnd = pMain;
+    halden::test::CMainWindow main(app);
+    CMDIFrameWnd* pMain = main.Open({900, 700});
+    ASSERT_NE(pMain, nullptr);
     platform::PumpMessages();
     {
         // The editor's own copy of the sample, shown in a file window.
@@ -574,9 +575,7 @@ TEST_F(SurfaceAreaSelectorTest, TheActiveFileWindowsSampleIsTheOneUsed)
         pSampleFrame->DestroyWindow();
         platform::PumpMessages();
     }
-    app.m_pMainWnd = nullptr;
-    pMain->DestroyWindow();
-    platform::PumpMessages();
+    main.Close();
 }
 
 } // namespace

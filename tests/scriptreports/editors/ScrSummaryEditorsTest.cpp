@@ -43,6 +43,7 @@
 #include "ui/MessageFormDlg.h"
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVEditField.h"
+#include "support/LogUIDouble.h"
 #include "ui/ZVFancyList.h"
 #include "ui/ZVPostErrorDlg.h"
 
@@ -52,27 +53,6 @@ using scrrpteditorstest::Click;
 using scrrpteditorstest::Enabled;
 using scrrpteditorstest::SaveShot;
 using scrrpteditorstest::Type;
-
-class CKeepingLogWindow : public CLogUIInterface {
-public:
-    CKeepingLogWindow(std::vector<CStr>* pPosted, int* pAnswer) : m_pPosted(pPosted), m_pAnswer(pAnswer) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsummary.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text);
-        return *m_pAnswer;
-    }
-
-private:
-    std::vector<CStr>* m_pPosted;
-    int* m_pAnswer;
-};
 
 std::string U8(const CStr& text) { return text.ToUtf8(); }
 std::string Text(UINT nId) { return U8(CStr(nId)); }
@@ -104,8 +84,7 @@ protected:
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
         InstallScrRptViews();
-        GetLogger()->Detach();
-        ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLogWindow>(&m_Posted, &m_nAnswer)));
+        ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrsummary.LOG"));
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Summary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 520), nullptr,
                          0);
@@ -178,8 +157,8 @@ protected:
         ASSERT_TRUE(m_Data.AddDataRecords(reinterpret_cast<const BYTE*>(packet.data()), packet.size()));
     }
 
-    std::vector<CStr> m_Posted;
-    int m_nAnswer = LOG_ANSWER_NO;
+    // The error log, answering every post with its whenNoAnswer.
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
     CWnd* m_pTop = nullptr;
     CScrRecordDataRegistry m_Registry{0};
     CScrRecordSet* m_pSet = nullptr;
@@ -277,7 +256,7 @@ TEST_F(ScrSummaryEditorsTest, ListsMoveCopyAndDelete)
         EXPECT_TRUE(Click(dlg, IDOK));
     }));
     EXPECT_NE(pOpen, nullptr);
-    EXPECT_EQ(Text(4718), U8(m_Posted.back()));
+    EXPECT_EQ(Text(4718), U8(m_pLog->Last()));
     EXPECT_FALSE(summary.HasSnapshots());
 
     // The clone keeps the copy numbers.
@@ -313,7 +292,7 @@ TEST_F(ScrSummaryEditorsTest, CancelRestoresTheSummary)
         EXPECT_TRUE(Click(dlg, CScrRptSummaryEdit::IDC_DELETE + 1));
         EXPECT_TRUE(summary.GetSubReports().empty());
         EXPECT_TRUE(Type(dlg, CScrRptSummaryEdit::IDC_NAME, u"Renamed"));
-        m_nAnswer = LOG_ANSWER_YES;
+        m_pLog->whenNoAnswer = LOG_ANSWER_YES;
         EXPECT_TRUE(Click(dlg, CScrRptSummaryEdit::IDC_DELETE_ALL));
         EXPECT_TRUE(summary.GetVariables().empty());
         EXPECT_TRUE(Click(dlg, IDCANCEL));
@@ -333,10 +312,10 @@ TEST_F(ScrSummaryEditorsTest, VariableDialogChecksTheName)
         EXPECT_FALSE(Enabled(dlg, 1571));
         EXPECT_TRUE(Type(dlg, CScrRptSummaryVarEdit::IDC_NAME, u"Flow rate"));
         EXPECT_TRUE(Click(dlg, IDOK));
-        EXPECT_EQ(U8(m_Posted.back()), Text(5049));
+        EXPECT_EQ(U8(m_pLog->Last()), Text(5049));
         EXPECT_TRUE(Type(dlg, CScrRptSummaryVarEdit::IDC_NAME, u""));
         EXPECT_TRUE(Click(dlg, IDOK));
-        EXPECT_EQ(U8(m_Posted.back()), Text(5048));
+        EXPECT_EQ(U8(m_pLog->Last()), Text(5048));
         EXPECT_TRUE(Type(dlg, CScrRptSummaryVarEdit::IDC_NAME, u"Rate"));
         EXPECT_TRUE(Click(dlg, CScrRptSummaryVarEdit::IDC_KIND_2D));
         EXPECT_FALSE(Enabled(dlg, 1570));
@@ -360,7 +339,7 @@ TEST_F(ScrSummaryEditorsTest, SubReportDialogAcceptsLogOfAVariable)
         EXPECT_FALSE(Enabled(dlg, 2314));
         EXPECT_TRUE(Type(dlg, CScrSummarySubRptEdit::IDC_FORMULA, u"p*2"));
         EXPECT_TRUE(Click(dlg, IDOK));
-        EXPECT_EQ(U8(m_Posted.back()).rfind(Text(5050) + "Sub Report:\nUnknown constant: 'p'\n", 0), 0u);
+        EXPECT_EQ(U8(m_pLog->Last()).rfind(Text(5050) + "Sub Report:\nUnknown constant: 'p'\n", 0), 0u);
         EXPECT_TRUE(Type(dlg, CScrSummarySubRptEdit::IDC_FORMULA, u"log(P)"));
         EXPECT_TRUE(Click(dlg, 2313));
         EXPECT_TRUE(Enabled(dlg, 2314));
@@ -369,9 +348,9 @@ TEST_F(ScrSummaryEditorsTest, SubReportDialogAcceptsLogOfAVariable)
         SaveShot(&dlg, "ScrSummarySubRptEdit2291.png");
         EXPECT_TRUE(Click(dlg, IDOK));
     });
-    const std::size_t nPosted = m_Posted.size();
+    const std::size_t nPosted = m_pLog->posts.size();
     EXPECT_TRUE(sub.Edit(m_pTop, &m_Registry));
-    EXPECT_EQ(m_Posted.size(), nPosted + 1);
+    EXPECT_EQ(m_pLog->posts.size(), nPosted + 1);
     EXPECT_EQ(U8(sub.GetFormula()), "log(P)");
     EXPECT_TRUE(sub.IsLimitOn(0, 0));
     EXPECT_EQ(sub.GetLimit(0, 0), 1.5);

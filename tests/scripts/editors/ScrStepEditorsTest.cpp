@@ -29,6 +29,7 @@
 #include "scripts/editors/ScrEditorsTestUtil.h"
 #include "scripts/editors/ScrShowIfButton.h"
 #include "scripts/editors/ScrStepEditors.h"
+#include "support/LogUIDouble.h"
 #include "support/TestSupport.h"
 #include "ui/ZVEditField.h"
 
@@ -38,26 +39,6 @@ using screditorstest::Checked;
 using screditorstest::Click;
 using screditorstest::Enabled;
 using screditorstest::SaveShot;
-
-class CKeepingLogWindow : public CLogUIInterface {
-public:
-    explicit CKeepingLogWindow(std::vector<CStr>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsteps.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text);
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<CStr>* m_pPosted;
-};
 
 // Types into an edit field and lets the focus leave it, as the user does
 // before choosing the next control: the value is committed.
@@ -85,8 +66,7 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrStepEditors();
-        GetLogger()->Detach();
-        ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLogWindow>(&m_Posted)));
+        ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrsteps.LOG"));
         platform::PumpMessages();
     }
     void TearDown() override
@@ -110,7 +90,7 @@ protected:
     }
 
     CWnd* m_pTop = nullptr;
-    std::vector<CStr> m_Posted;
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
 };
 
 TEST_F(ScrStepEditorsTest, WaitEnablesTheKindsFieldsAndRefusesTooLongWaits)
@@ -263,7 +243,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
 {
     CScrRecordDataRegistry registry(CScrInstrumentKind::KIND_ANALYZER);
     CScrAnlRecordStart first;
-    std::size_t nPostedBefore = m_Posted.size();
+    std::size_t nPostedBefore = m_pLog->posts.size();
     EXPECT_TRUE(Edit(
         first,
         [](CDialog& dlg) {
@@ -282,7 +262,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, true));
-    EXPECT_EQ(m_Posted.size(), nPostedBefore + 1);
+    EXPECT_EQ(m_pLog->posts.size(), nPostedBefore + 1);
     EXPECT_EQ(first.GetRecordSetName().ToUtf8(), "Continuous");
     EXPECT_TRUE(first.GetRecordData().IsSelected(0));
     EXPECT_TRUE(first.GetRecordData().IsSelected(9));
@@ -294,7 +274,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
     // The same name for other channels is refused (13325); another name
     // makes a set of its own.
     CScrAnlRecordStart second;
-    nPostedBefore = m_Posted.size();
+    nPostedBefore = m_pLog->posts.size();
     EXPECT_TRUE(Edit(
         second,
         [](CDialog& dlg) {
@@ -304,7 +284,7 @@ TEST_F(ScrStepEditorsTest, RecordStartNeedsAChannelAndItsOwnName)
             EXPECT_TRUE(Click(dlg, IDOK));
         },
         true, &registry, true));
-    EXPECT_EQ(m_Posted.size(), nPostedBefore + 1);
+    EXPECT_EQ(m_pLog->posts.size(), nPostedBefore + 1);
     EXPECT_EQ(second.GetRecordSetName().ToUtf8(), "Pressures");
     EXPECT_EQ(registry.GetCount(), 2);
 

@@ -22,6 +22,7 @@
 #include "sample/GasAdsSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/AnalysisSamplesSubEditor.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "ui/Container.h"
 #include "ui/FrameServices.h"
@@ -135,10 +136,8 @@ protected:
         ClearObjectFactory();
         RegisterObjectFactory(300, &CEditableSample::Create, 4);
         RegisterSampleFactories();
-        m_pMain = new CMainDouble;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 600),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open<CMainDouble>({900, 600});
+        ASSERT_NE(m_pMain, nullptr);
         SetFrameServices(&m_Services);
         platform::PumpMessages();
     }
@@ -152,10 +151,7 @@ protected:
             if (::IsWindow(p->GetSafeHwnd()))
                 p->DestroyWindow();
         platform::PumpMessages();
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         SetFrameServices(nullptr);
         SetRunListFrames(nullptr);
         platform::test::ClearShownMessageBoxes();
@@ -201,6 +197,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMainDouble* m_pMain = nullptr;
     CFrameServicesDouble m_Services;
     CHost* m_pHost = nullptr;

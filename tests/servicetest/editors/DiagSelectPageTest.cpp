@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/Logger.h"
 #include "logs/InstConfigBase.h"
 #include "scripts/ScrInstrumentKind.h"

@@ -16,7 +16,7 @@
 #include "comm/LossyPhysical.h"
 #include "comm/VirtualClock.h"
 #include "core/Format.h"
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/Logger.h"
 #include "core/RestartCounter.h"
 #include "instrument/ScrCommTransport.h"

@@ -24,6 +24,7 @@
 #include "servicetest/editors/ScrRptListSubEdit.h"
 #include "servicetest/editors/ScrSmpInfoEditor.h"
 #include "storage/FileManager.h"
+#include "support/MainWindow.h"
 #include "ui/Container.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVFormView.h"
@@ -67,26 +68,6 @@ public:
     WORD m_wMarker;
 };
 
-class CKeepingLogWindow : public CLogUIInterface {
-public:
-    explicit CKeepingLogWindow(std::vector<CStr>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrparts.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text);
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<CStr>* m_pPosted;
-};
-
 using scrfiletest::SpecOf;
 
 class ScrPartEditorsTest : public EditorWindowTest {
@@ -101,8 +82,7 @@ protected:
         });
         m_Folder = halden::test::FreshFolder();
         m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), false);
-        GetLogger()->Detach();
-        ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLogWindow>(&m_Posted)));
+        ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrparts.LOG"));
     }
     void TearDown() override
     {
@@ -146,7 +126,7 @@ protected:
     std::unique_ptr<CScrAnalysisCond> m_pConditions;
     std::unique_ptr<CScrReportOpt> m_pOptions;
     CWnd* m_pView = nullptr;
-    std::vector<CStr> m_Posted;
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
 };
 
 TEST_F(ScrPartEditorsTest, ReportOptionsLoadImportAndSave)
@@ -170,7 +150,7 @@ TEST_F(ScrPartEditorsTest, ReportOptionsLoadImportAndSave)
     EXPECT_EQ(Markers(), (std::vector<WORD>{1, 2, 7, 8, 9}));
     EXPECT_FALSE(pEditor->ImportFrom(SpecOf(m_Folder / "missing.SRO")));
     EXPECT_EQ(Markers(), (std::vector<WORD>{1, 2, 7, 8, 9}));
-    EXPECT_FALSE(m_Posted.empty());
+    EXPECT_FALSE(m_pLog->posts.empty());
 
     // Load: the other file's title and list, the own side-record code.
     const WORD own = m_pOptions->GetSideRecordCode();
@@ -290,9 +270,8 @@ TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
 
     InstallScrTestEditors();
     CWinApp app;
-    auto* pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760), nullptr, 0));
-    app.m_pMainWnd = pMain;
+    halden::test::CMainWindow main(app);
+    ASSERT_NE(main.Open({1000, 760}), nullptr);
 
     // A frame of the conditions shows their editor; the test file adds its
     // information's editor to the same frame.
@@ -321,9 +300,7 @@ TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
     CScrReportOpt readOnly(0, m_pManager.get(), SpecOf(m_Folder / "frame.SRO"), Hub::ACCESS_READ);
     EXPECT_EQ(readOnly.ShowEditor(), nullptr);
 
-    pMain->DestroyWindow();
-    platform::PumpMessages();
-    app.m_pMainWnd = nullptr;
+    main.Close();
 }
 
 TEST_F(ScrPartEditorsTest, NoviceViewShowsTheTestOperatorAndShortCode)

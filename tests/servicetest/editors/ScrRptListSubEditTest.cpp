@@ -70,32 +70,6 @@ private:
     WORD m_wNumber;
 };
 
-// The error-log window: answers the questions from a list (No when empty).
-class CAnsweringLogWindow : public CLogUIInterface {
-public:
-    explicit CAnsweringLogWindow(std::vector<int>* pAnswers) : m_pAnswers(pAnswers) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrrptlist.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr&, int kind, void*) override
-    {
-        if (kind < LOG_KIND_YESNO)
-            return 0;
-        if (m_pAnswers->empty())
-            return LOG_ANSWER_NO;
-        const int nAnswer = m_pAnswers->front();
-        m_pAnswers->erase(m_pAnswers->begin());
-        return nAnswer;
-    }
-
-private:
-    std::vector<int>* m_pAnswers;
-};
-
 template <short Code>
 std::unique_ptr<CScrRpt> Create(int)
 {
@@ -223,20 +197,19 @@ TEST_F(ScrRptListSubEditTest, ButtonsMovesAndDeletes)
     EXPECT_EQ(m_pGroup->GetField()->GetSelection(), 2);
 
     // Delete-all answered No changes nothing; Yes empties the list.
-    std::vector<int> answers{LOG_ANSWER_NO};
-    GetLogger()->Detach();
-    ASSERT_TRUE(LogAttachWindow(std::make_unique<CAnsweringLogWindow>(&answers)));
+    const auto pLog = QuestionLogRecord(LOG_ANSWER_NO, {LOG_ANSWER_NO});
+    ASSERT_TRUE(AttachLogUIDouble(pLog, "scrrptlist.LOG"));
     m_pForm->SetModified(false);
     ASSERT_TRUE(Click(IDC_SCR_RPT_DELETE_ALL));
-    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(pLog->answers.empty());
     EXPECT_EQ(List().GetCount(), 3);
     EXPECT_FALSE(m_pForm->IsModified());
     Select(1);
     ASSERT_TRUE(Click(IDC_SCR_RPT_DELETE));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"1-0", "1-2"}));
-    answers = {LOG_ANSWER_YES};
+    pLog->answers = {LOG_ANSWER_YES};
     ASSERT_TRUE(Click(IDC_SCR_RPT_DELETE_ALL));
-    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(pLog->answers.empty());
     EXPECT_EQ(List().GetCount(), 0);
     EXPECT_TRUE(m_pForm->IsModified());
     EXPECT_EQ(m_pGroup->GetField()->GetItemCount(), 1);

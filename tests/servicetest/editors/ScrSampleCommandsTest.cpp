@@ -27,6 +27,7 @@
 #include "servicetest/editors/ScrSimpleSampleEditor.h"
 #include "storage/FileManager.h"
 #include "storage/ShellServices.h"
+#include "support/MainWindow.h"
 #include "ui/Container.h"
 
 using namespace wintest;
@@ -48,26 +49,6 @@ public:
     }
 };
 
-class CKeepingLog : public CLogUIInterface {
-public:
-    explicit CKeepingLog(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsamplecmd.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text.ToUtf8());
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<std::string>* m_pPosted;
-};
-
 using scrfiletest::SpecOf;
 
 } // namespace
@@ -78,9 +59,8 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     InstallHaldenScriptKind();
     InstallScrStepEditors();
     InstallScrTestEditors();
-    std::vector<std::string> posted;
-    GetLogger()->Detach();
-    ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLog>(&posted)));
+    const auto pLog = AnsweringLogRecord(LOG_ANSWER_NO);
+    ASSERT_TRUE(AttachLogUIDouble(pLog, "scrsamplecmd.LOG"));
     const fs::path folder = halden::test::FreshFolder();
     CFileManager manager(CStr(u"HALDEN-1"), false);
     for (const char* name : {"A.SVT", "B.SVT"}) {
@@ -92,9 +72,8 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     halden::test::WriteFileText(folder / "C.SVT", std::string(200, '\x55'));
 
     CWinApp app;
-    auto* pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760), nullptr, 0));
-    app.m_pMainWnd = pMain;
+    halden::test::CMainWindow main(app);
+    ASSERT_NE(main.Open({1000, 760}), nullptr);
     CEditorFrameServices services;
     SetShellServices(&services);
     const int nOpened = NScrSampleCommands::EditScriptSampleFiles(
@@ -105,15 +84,14 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     // The frame opens on the sample's simple window.
     ASSERT_EQ(services.frames[0]->GetEditors().size(), 1U);
     EXPECT_NE(dynamic_cast<CScrSimpleSampleEditor*>(services.frames[0]->GetEditors().front()), nullptr);
-    ASSERT_EQ(posted.size(), 1U);
-    EXPECT_NE(posted[0].find("C.SVT"), std::string::npos) << posted[0];
+    ASSERT_EQ(pLog->posts.size(), 1U);
+    EXPECT_NE(pLog->Utf8(0).find("C.SVT"), std::string::npos) << pLog->Utf8(0);
     SaveShot(services.frames[0], "ScrSampleFrame.png");
     for (CContainer* pFrame : services.frames)
         pFrame->DestroyWindow();
     platform::PumpMessages();
     SetShellServices(nullptr);
-    pMain->DestroyWindow();
-    platform::PumpMessages();
+    main.Close();
     ClearScrStepEditors();
     CScrSideRecordPart::SetEditorHooks({});
     CScrSampleInfo::SetEditorHooks({});

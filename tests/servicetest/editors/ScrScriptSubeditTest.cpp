@@ -33,26 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CScriptSubeditLog : public CLogUIInterface {
-public:
-    explicit CScriptSubeditLog(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrscript.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text.ToUtf8());
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<std::string>* m_pPosted;
-};
-
 // The conditions' form alone, for a sub-editor of its own.
 class CConditionsForm : public CZVFormView {
 public:
@@ -71,8 +51,7 @@ protected:
         InstallScrStepEditors();
         m_Folder = halden::test::FreshFolder();
         m_pManager = std::make_unique<CFileManager>(CStr(u"HALDEN-1"), false);
-        GetLogger()->Detach();
-        ASSERT_TRUE(LogAttachWindow(std::make_unique<CScriptSubeditLog>(&m_Posted)));
+        ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrscript.LOG"));
         m_pConditions =
             std::make_unique<CScrAnalysisCond>(0, m_pManager.get(), SpecOf(m_Folder / "c.SAC"), Hub::ACCESS_WRITE);
     }
@@ -131,7 +110,7 @@ protected:
     std::unique_ptr<CFileManager> m_pManager;
     std::unique_ptr<CScrAnalysisCond> m_pConditions;
     CWnd* m_pEditor = nullptr;
-    std::vector<std::string> m_Posted;
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
 };
 
 TEST_F(ScrScriptSubeditTest, ARepeatBlockGoesInWithItsEndAndAWaitBetweenIsIndentedFurther)
@@ -199,8 +178,8 @@ TEST_F(ScrScriptSubeditTest, InsertingFromAFileInsideABlockIsRefused)
     CScrAnlScriptSubedit* pEditor = Open();
     pEditor->Select(1);
     pEditor->OnInsertFromFile(nullptr);
-    ASSERT_EQ(m_Posted.size(), 1U);
-    EXPECT_NE(m_Posted[0].find("inside a block"), std::string::npos);
+    ASSERT_EQ(m_pLog->posts.size(), 1U);
+    EXPECT_NE(m_pLog->Utf8(0).find("inside a block"), std::string::npos);
     EXPECT_EQ(Script().GetStepCount(), 2);
 }
 

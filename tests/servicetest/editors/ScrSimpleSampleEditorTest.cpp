@@ -32,26 +32,6 @@ namespace {
 
 using scrfiletest::SpecOf;
 
-class CQuietLog : public CLogUIInterface {
-public:
-    explicit CQuietLog(std::vector<std::string>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsimple.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text.ToUtf8());
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<std::string>* m_pPosted;
-};
-
 } // namespace
 
 TEST_F(EditorWindowTest, ScrSimpleSampleEditorLoadsTheDefinitionAndSavesAs)
@@ -60,9 +40,8 @@ TEST_F(EditorWindowTest, ScrSimpleSampleEditorLoadsTheDefinitionAndSavesAs)
     InstallHaldenScriptKind();
     InstallScrStepEditors();
     InstallScrTestEditors();
-    std::vector<std::string> posted;
-    GetLogger()->Detach();
-    ASSERT_TRUE(LogAttachWindow(std::make_unique<CQuietLog>(&posted)));
+    const auto pLog = AnsweringLogRecord(LOG_ANSWER_NO);
+    ASSERT_TRUE(AttachLogUIDouble(pLog, "scrsimple.LOG"));
     const fs::path folder = halden::test::FreshFolder();
     CFileManager manager(CStr(u"HALDEN-1"), false);
     {
@@ -81,7 +60,7 @@ TEST_F(EditorWindowTest, ScrSimpleSampleEditorLoadsTheDefinitionAndSavesAs)
 
     pSample->SetStatus(CSampleBase::STATUS_COMPLETE);
     EXPECT_FALSE(pEditor->LoadFrom(SpecOf(folder / "S.SVT")));
-    EXPECT_EQ(posted.size(), 1U);
+    EXPECT_EQ(pLog->posts.size(), 1U);
     pSample->SetStatus(CSampleBase::STATUS_NO_DATA);
     ASSERT_TRUE(pEditor->LoadFrom(SpecOf(folder / "S.SVT")));
     EXPECT_TRUE(pEditor->IsModified());

@@ -35,27 +35,6 @@ public:
     std::vector<std::string> saved;
 };
 
-// The error-log window: keeps what is posted.
-class CSmpInfoLogWindow : public CLogUIInterface {
-public:
-    explicit CSmpInfoLogWindow(std::vector<CStr>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "scrsmpinfo.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        m_pPosted->push_back(text);
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<CStr>* m_pPosted;
-};
-
 class ScrSmpInfoEditorTest : public EditorWindowTest {
 protected:
     void SetUp() override
@@ -113,25 +92,24 @@ TEST_F(ScrSmpInfoEditorTest, PromptThreeHiddenAndStateBitsDisableLoadAndCode)
 
 TEST_F(ScrSmpInfoEditorTest, LoadAndSaveGoThroughTheTestFile)
 {
-    std::vector<CStr> posted;
-    GetLogger()->Detach();
-    ASSERT_TRUE(LogAttachWindow(std::make_unique<CSmpInfoLogWindow>(&posted)));
+    const auto pLog = AnsweringLogRecord(LOG_ANSWER_NO);
+    ASSERT_TRUE(AttachLogUIDouble(pLog, "scrsmpinfo.LOG"));
     const CFileSpec other(CStr(u"/data/other.SVT"));
     m_pEditor->SetModified(false);
     EXPECT_TRUE(m_pEditor->LoadTestFrom(other));
     EXPECT_EQ(m_Parts.replaced, std::vector<std::string>{"/data/other.SVT"});
     EXPECT_TRUE(m_pEditor->IsModified());
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(pLog->posts.empty());
 
     m_Parts.answer = false;
     m_pEditor->SetModified(false);
     EXPECT_FALSE(m_pEditor->LoadTestFrom(other));
     EXPECT_FALSE(m_pEditor->IsModified());
-    EXPECT_EQ(posted.size(), 1u);
+    EXPECT_EQ(pLog->posts.size(), 1u);
     EXPECT_FALSE(m_pEditor->SaveTestAs(CFileSpec(CStr(u"/data/copy.SVT"))));
     EXPECT_TRUE(m_pEditor->IsModified());
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted.back(), CStr(UINT(IDS_SCR_SAVE_FAILED)));
+    ASSERT_EQ(pLog->posts.size(), 2u);
+    EXPECT_EQ(pLog->Last(), CStr(UINT(IDS_SCR_SAVE_FAILED)));
     m_Parts.answer = true;
     EXPECT_TRUE(m_pEditor->SaveTestAs(CFileSpec(CStr(u"/data/copy.SVT"))));
     EXPECT_EQ(m_Parts.saved.size(), 2u);

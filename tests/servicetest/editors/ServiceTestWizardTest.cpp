@@ -12,7 +12,7 @@
 #include "comm/LossyPhysical.h"
 #include "comm/VirtualClock.h"
 #include "core/Logger.h"
-#include "core/LogUIDouble.h"
+#include "support/LogUIDouble.h"
 #include "core/RestartCounter.h"
 #include "instrument/ScrCommTransport.h"
 #include "logs/InstConfigBase.h"

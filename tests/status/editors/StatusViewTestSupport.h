@@ -23,6 +23,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "status/StatusSrc.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/ZVFrameInterface.h"
@@ -86,10 +87,8 @@ protected:
         ClearOptionKey(kOptionKeySecuredMode);
         const auto bytes = statustest::Encode(part);
         source = std::make_unique<CStatusSrc>(nullptr, nullptr, bytes.data());
-        pMain = new CRecordingMain;
-        ASSERT_TRUE(pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1400, 900),
-                                  nullptr, 0));
-        app.m_pMainWnd = pMain;
+        pMain = main.Open<CRecordingMain>({1400, 900});
+        ASSERT_NE(pMain, nullptr);
         pFrame = new CTestViewFrame;
         ASSERT_TRUE(pFrame->CreateChild(CRect(0, 0, 1200, 700), CStr(u"Status")));
         pFrame->ShowWindow(SW_SHOW);
@@ -97,10 +96,7 @@ protected:
     }
     void TearDown() override
     {
-        if (pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()))
-            pMain->DestroyWindow();
-        platform::PumpMessages();
-        app.m_pMainWnd = nullptr;
+        main.Close();
         source.reset();
         CBaseUnits::Instance().ResetToDefaults();
         ClearOptionKey(kOptionKeySecuredMode);
@@ -127,6 +123,7 @@ protected:
     }
 
     CWinApp app;
+    halden::test::CMainWindow main{app};
     SPortStatusBlock part;
     std::unique_ptr<CStatusSrc> source;
     CRecordingMain* pMain = nullptr;

@@ -16,6 +16,7 @@
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
 #include "reportui/ReportTableWin.h"
+#include "support/MainWindow.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "udr/ScriptApiModule.h"
 #include "udr/UserDefReportType.h"
@@ -32,10 +33,8 @@ protected:
     {
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         InstallUDRScriptApiModule();
         SetUDRScriptConfirmation([](const CStr&, const CStr&) { return true; });
         platform::PumpMessages();
@@ -43,13 +42,11 @@ protected:
     void TearDown() override
     {
         SetUDRScriptConfirmation(nullptr);
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CUserDefReportType m_type;
     halden::test::CPointSample m_sample{u"/data/sample.smp", u"Sample"};

@@ -1,6 +1,7 @@
 // The button row, the state-view host, the instrument frame's layout and
 // close box, and the controller's command, titles and placement.
 #include "WindowTestSupport.h"
+#include "support/LogUIDouble.h"
 #include "support/ShotImage.h"
 
 #include <fstream>
@@ -296,39 +297,18 @@ TEST_F(WizardWindowTest, ACheckedItemSendsTheCommandToTheCloseCommand)
     EXPECT_NE(m_pController->GetFrame(), nullptr);
 }
 
-class CPostWindow : public CLogUIInterface {
-public:
-    explicit CPostWindow(std::vector<std::pair<CStr, int>>* pPosts) : m_pPosts(pPosts) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "windows.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int kind, void*) override
-    {
-        m_pPosts->emplace_back(text, kind);
-        return 0;
-    }
-
-private:
-    std::vector<std::pair<CStr, int>>* m_pPosts;
-};
-
 TEST_F(WizardWindowTest, TheBaseCloseCommandPostsItsError)
 {
-    std::vector<std::pair<CStr, int>> posts;
-    GetLogger()->Detach();
-    LogAttachWindow(std::make_unique<CPostWindow>(&posts));
+    const auto pLog = std::make_shared<SLogUIRecord>();
+    AttachLogUIDouble(pLog, "windows.LOG");
     ASSERT_NE(OpenWizard(), nullptr);
     m_pController->m_bBaseClose = true;
     SetChecked(m_pController->GetCommandId(), true);
     Command(m_pController->GetCommandId());
     GetLogger()->Detach();
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].first, CStr(4327));
-    EXPECT_EQ(posts[0].second, 3);
+    ASSERT_EQ(pLog->posts.size(), 1u);
+    EXPECT_EQ(pLog->Text(0), CStr(4327));
+    EXPECT_EQ(pLog->posts[0].kind, 3);
 }
 
 TEST_F(WizardWindowTest, AMinimizedWindowIsRestoredAndShowsTheAlternateTitle)

@@ -10,6 +10,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Message.h"
+#include "support/MainWindow.h"
 #include "ui/statemachine/WizzardState.h"
 
 namespace statetest {
@@ -105,21 +106,17 @@ protected:
     void SetUp() override
     {
         platform::EnsureWindowSystem();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include "sample/SampleLog.h"
 #include "sample/editors/SampleEditors.h"
 #include "storage/PostWatch.h"
+#include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -52,10 +53,8 @@ protected:
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
         RegisterSampleEditors();
-        pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(pMain->Create(nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 900),
-                                  nullptr, 0));
-        app.m_pMainWnd = pMain;
+        pMain = main.Open({1200, 900}, u"Halden");
+        ASSERT_NE(pMain, nullptr);
         platform::PumpMessages();
         InstallTornellWindowServices(nullptr, CStr(u"Halden"));
         link = std::make_unique<CWireRecorder>();
@@ -68,10 +67,7 @@ protected:
     {
         pUnit.reset();
         link.reset();
-        if (pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()))
-            pMain->DestroyWindow();
-        platform::PumpMessages();
-        app.m_pMainWnd = nullptr;
+        main.Close();
         GetTornellServices() = CTornellServices();
         CTornellStart::SetFileChooser(nullptr);
         CBaseUnits::Instance().ResetToDefaults();
@@ -94,6 +90,7 @@ protected:
     }
 
     CWinApp app;
+    halden::test::CMainWindow main{app};
     CMDIFrameWnd* pMain = nullptr;
     std::unique_ptr<CWireRecorder> link;
     std::unique_ptr<CTornell> pUnit;

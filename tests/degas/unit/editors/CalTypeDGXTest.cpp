@@ -25,6 +25,7 @@
 #include "logs/InstLog.h"
 #include "storage/FileManager.h"
 #include "storage/PostWatch.h"
+#include "support/InstLogDouble.h"
 #include "support/TestSupport.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"
@@ -46,17 +47,6 @@ public:
 
 private:
     CFileSpec m_Status;
-};
-
-class CLogCapture : public NInstLog::CInstLogBase {
-public:
-    std::vector<std::string> texts;
-    void LogRecord(const NInstLog::CEventDescPtr&, const CDateTime&, const std::vector<double>&, bool) override {}
-    void LogMessage(std::int32_t, const CDateTime&, const CStr& text, bool) override { texts.push_back(text.ToUtf8()); }
-    NInstLog::CIterator Query(int, const NInstLog::SEventFilter&) override { return {}; }
-    void ListDescs(std::vector<NInstLog::CEventDescPtr>&) const override {}
-    void AddObserver(NInstLog::CObserver*) override {}
-    void RemoveObserver(NInstLog::CObserver*) override {}
 };
 
 class CalTypeDGXTest : public statetest::InstrumentWindowTest {
@@ -134,7 +124,7 @@ protected:
     CDegasLink net;
     std::unique_ptr<CFileManager> manager;
     std::shared_ptr<CConfig> config;
-    std::shared_ptr<CLogCapture> log = std::make_shared<CLogCapture>();
+    std::shared_ptr<CInstLogDouble> log = std::make_shared<CInstLogDouble>();
     std::unique_ptr<CInstrumentDGX> instrument;
     std::unique_ptr<CCalSystemDGX> cal;
     std::shared_ptr<CWizConfMonTypeDGX> kind;
@@ -247,8 +237,8 @@ TEST_F(CalTypeDGXSlowTest, AZeroCalibrationRunsOnTheUnitToItsMergedRecord)
     EXPECT_NE(std::find(requests.begin(), requests.end(), "1 01000000"), requests.end());
     EXPECT_EQ(cal->GetData().GetRecord().pressureOffset, 64424600.0f);
     EXPECT_EQ(cal->GetData().GetRecord().servoLowDate, 0);
-    ASSERT_FALSE(log->texts.empty());
-    EXPECT_EQ(log->texts.back(), CStr(11164).ToUtf8());
+    ASSERT_FALSE(log->Texts().empty());
+    EXPECT_EQ(log->Texts().back(), CStr(11164).ToUtf8());
     EXPECT_TRUE(watch.AnyContains(CStr(MakeFormatFromId(11162) % config->GetDisplayName()).ToUtf8()));
     EXPECT_EQ(controller->GetFrame(), nullptr);
 }
@@ -270,7 +260,7 @@ TEST_F(CalTypeDGXTest, AServoCalibrationRunsOnTheUnitToItsMergedRecord)
     EXPECT_EQ(r.servoLowReading, 64500000.0f);
     EXPECT_EQ(r.servoHighReading, 268000000.0f);
     EXPECT_EQ(r.offsetDate, 0);
-    EXPECT_EQ(log->texts.back(), CStr(11165).ToUtf8());
+    EXPECT_EQ(log->Texts().back(), CStr(11165).ToUtf8());
     EXPECT_TRUE(watch.AnyContains(CStr(MakeFormatFromId(11163) % config->GetDisplayName()).ToUtf8()));
 }
 
@@ -293,10 +283,10 @@ TEST_F(CalTypeDGXLongTest, CancellingARunningCalibrationAsksFirstAndAbortsTheScr
     for (const std::string& l : peer.Received(28))
         bAborted = bAborted || l.rfind("9", 0) == 0;
     EXPECT_TRUE(bAborted);
-    ASSERT_FALSE(log->texts.empty());
-    EXPECT_EQ(log->texts.back(), CStr(11264).ToUtf8());
+    ASSERT_FALSE(log->Texts().empty());
+    EXPECT_EQ(log->Texts().back(), CStr(11264).ToUtf8());
     // An aborted calibration is not reported as done.
-    for (const std::string& t : log->texts)
+    for (const std::string& t : log->Texts())
         EXPECT_NE(t, CStr(11164).ToUtf8());
 }
 

@@ -28,28 +28,6 @@
 
 namespace {
 
-class CKeepingLogWindow : public CLogUIInterface {
-public:
-    explicit CKeepingLogWindow(std::vector<UINT>* pPosted) : m_pPosted(pPosted) {}
-    CFileSpec GetLogFileSpec() const override
-    {
-        return CFileSpec(CStr((halden::test::HomeFolder() / "dgxsteps.LOG").u16string()));
-    }
-    DWORD GetSizeLimit() const override { return 200 * 1024; }
-    void AddLine(const CStr&) override {}
-    void Show(bool) override {}
-    int Post(const CStr& text, int, void*) override
-    {
-        for (UINT nId : {UINT(11260), UINT(11261)})
-            if (text.Find(CStr(nId)) >= 0)
-                m_pPosted->push_back(nId);
-        return LOG_ANSWER_NO;
-    }
-
-private:
-    std::vector<UINT>* m_pPosted;
-};
-
 using halden::test::SaveShot;
 
 bool Enabled(CDialog& dlg, UINT nID)
@@ -89,8 +67,7 @@ protected:
         RegisterDegixScriptKind();
         InstallDegixStepEditors();
         InstallScrValveEditors();
-        GetLogger()->Detach();
-        ASSERT_TRUE(LogAttachWindow(std::make_unique<CKeepingLogWindow>(&m_Posted)));
+        ASSERT_TRUE(AttachLogUIDouble(m_pLog, "dgxsteps.LOG"));
         platform::PumpMessages();
     }
     void TearDown() override
@@ -108,7 +85,18 @@ protected:
         return step.Edit(m_pTop, bEditable, pRegistry, bNewStep);
     }
 
-    std::vector<UINT> m_Posted;
+    // The refusals (strings 11260 and 11261) the log was given, in order.
+    std::vector<UINT> Refusals() const
+    {
+        std::vector<UINT> ids;
+        for (const auto& post : m_pLog->posts)
+            for (UINT nId : {UINT(11260), UINT(11261)})
+                if (CStr(post.text).Find(CStr(nId)) >= 0)
+                    ids.push_back(nId);
+        return ids;
+    }
+
+    std::shared_ptr<SLogUIRecord> m_pLog = AnsweringLogRecord(LOG_ANSWER_NO);
 };
 
 TEST_F(DegixStepEditorsTest, WaitKindsEnableOnlyTheirFields)
@@ -223,8 +211,8 @@ TEST_F(DegixStepEditorsTest, RecordStartNeedsAChannelAndKeepsItsSeriesOnCancel)
             ASSERT_TRUE(Click(dlg, 201));
             EXPECT_FALSE(dlg.IsDlgButtonChecked(183));
             Click(dlg, IDOK);   // refused: 11260, the form stays
-            ASSERT_EQ(m_Posted.size(), 1u);
-            EXPECT_EQ(m_Posted[0], 11260u);
+            ASSERT_EQ(Refusals().size(), 1u);
+            EXPECT_EQ(Refusals()[0], 11260u);
             ASSERT_TRUE(Type(dlg, 180, u"2.5"));
             SaveShot(&dlg, "DgxRecordStart7044.png");
             EXPECT_TRUE(Click(dlg, IDCANCEL));
@@ -254,8 +242,8 @@ TEST_F(DegixStepEditorsTest, ARenameOntoAnotherSeriesIsRefusedAndCancelRestoresN
         [this](CDialog& dlg) {
             ASSERT_TRUE(Type(dlg, 179, u"Stored"));
             Click(dlg, IDOK);
-            ASSERT_EQ(m_Posted.size(), 1u);
-            EXPECT_EQ(m_Posted[0], 11261u);
+            ASSERT_EQ(Refusals().size(), 1u);
+            EXPECT_EQ(Refusals()[0], 11261u);
             EXPECT_TRUE(Click(dlg, IDCANCEL));
         },
         true, &registry, false));
@@ -303,8 +291,8 @@ TEST_F(DegixStepEditorsTest, AnOutgasSeriesWithAnotherChannelIsRefused)
         second,
         [this](CDialog& dlg) {
             Click(dlg, IDOK);
-            ASSERT_EQ(m_Posted.size(), 1u);
-            EXPECT_EQ(m_Posted[0], 11261u);
+            ASSERT_EQ(Refusals().size(), 1u);
+            EXPECT_EQ(Refusals()[0], 11261u);
             ASSERT_TRUE(Click(dlg, 234));
             SaveShot(&dlg, "DgxMeasureOutgas7049.png");
             EXPECT_TRUE(Click(dlg, IDOK));

@@ -33,6 +33,7 @@
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
+#include "support/MainWindow.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
@@ -90,10 +91,8 @@ protected:
     void SetUp() override
     {
         EditorWindowTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 820),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1200, 820});
+        ASSERT_NE(m_pMain, nullptr);
         m_program = halden::test::HomeFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_program / "models");
         m_slit = dfttest::LinearModel(80, 100, u"N2", 77.35, u"N2 slit");
@@ -122,10 +121,7 @@ protected:
         if (m_pFrame != nullptr && ::IsWindow(m_pFrame->GetSafeHwnd()))
             m_pFrame->DestroyWindow();
         platform::PumpMessages();
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         dft::SetSampleOpener(nullptr);
         CDFTReportEditor::SetSampleChooser(nullptr);
         DeleteDFTModelList(nullptr);
@@ -208,6 +204,7 @@ protected:
 
     static inline fs::path s_chosen;
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     fs::path m_program;
     fs::path m_secondFile;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DFTModelFiles.h"
+#include "support/MainWindow.h"
 #include "support/WindowTest.h"
 #include "reports/dft/DFTModelList.h"
 #include "reports/dft/DFTReportType.h"
@@ -35,10 +36,8 @@ protected:
     void SetUp() override
     {
         EditorWindowTest::SetUp();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 640),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({900, 640});
+        ASSERT_NE(m_pMain, nullptr);
         const fs::path program = halden::test::HomeFolder() / "dft_report_editor";
         fs::create_directories(program / "models");
         m_slit = CDFTModelID(0, 0, 0, 77.35, CStr(u"N2"), CStr(u"N2 slit"), CStr(u"Pore Size"), CStr());
@@ -55,10 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         DeleteDFTModelList(nullptr);
         SetDFTEditorCreator(nullptr);
         CDFTResultGraph::SetEditorOpener(nullptr);
@@ -79,6 +75,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CDFTModelID m_slit;
     std::unique_ptr<CDFTPoreSizeReportType> m_pType;

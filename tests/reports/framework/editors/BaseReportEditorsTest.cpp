@@ -9,6 +9,7 @@
 #include "platform/ui/TestHooks.h"
 #include "reports/model/BaseReport.h"
 #include "reportui/ModalDlgManager.h"
+#include "support/MainWindow.h"
 
 using namespace frametest;
 
@@ -22,24 +23,18 @@ protected:
     {
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_Folder = halden::test::FreshFolder();
         m_pManager = std::make_unique<CFileManager>(kModel, true);
         m_pManager->SetModelText(kSampleCode, kModel);
         SetFrameServices(&m_Services);
-        GetLogger()->Detach();
-        LogAttachWindow(std::make_unique<CAnswerWindow>(m_pLog));
+        AttachLogUIDouble(m_pLog, "frametest.LOG");
         platform::PumpMessages();
     }
     void TearDown() override
     {
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         GetLogger()->Detach();
         SetFrameServices(nullptr);
         m_pManager.reset();
@@ -47,11 +42,12 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     fs::path m_Folder;
     std::unique_ptr<CFileManager> m_pManager;
     CServicesDouble m_Services;
-    std::shared_ptr<SLogRecord> m_pLog = std::make_shared<SLogRecord>();
+    std::shared_ptr<SLogUIRecord> m_pLog = QuestionLogRecord(LOG_ANSWER_CANCEL);
 };
 
 class ModalDlgManagerTest : public FrameFixture {};

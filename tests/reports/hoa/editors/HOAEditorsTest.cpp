@@ -236,7 +236,7 @@ TEST_F(HOAEditorTest, RemovingSamplesAndTheDefinitionFiles)
         EXPECT_EQ(dlg.GetWindowText(), definition.u16string());
         EXPECT_FALSE(dlg.LoadDefinitionPath(CStr::FromUtf8((m_folder / "none.HOA").string())));
         ASSERT_FALSE(pLog->posts.empty());
-        EXPECT_EQ(pLog->posts.back(), CannotOpen(m_folder / "none.HOA"));
+        EXPECT_EQ(pLog->posts.back().text, CannotOpen(m_folder / "none.HOA"));
         EXPECT_EQ(Names(dlg), (std::vector<std::string>{"kept"}));
         EXPECT_TRUE(platform::test::ClickControl(&dlg, IDCANCEL));
     });
@@ -256,7 +256,7 @@ TEST_F(HOAEditorTest, ASampleOpenWithUnsavedChangesIsLeftOutWithItsMessage)
     std::string message;
     EXPECT_EQ(source.LoadIsotherm(open, isotherm, message), static_cast<UINT>(IDS_HOA_SAMPLE_OPEN_UNSAVED));
     ASSERT_EQ(pLog->posts.size(), 1u);
-    EXPECT_EQ(pLog->posts[0], CStr(IDS_HOA_SAMPLE_OPEN_UNSAVED).ToU16String());
+    EXPECT_EQ(pLog->posts[0].text, CStr(IDS_HOA_SAMPLE_OPEN_UNSAVED).ToU16String());
     // A file that is not there is not asked about.
     EXPECT_EQ(source.LoadIsotherm((m_folder / "gone.SMP").string(), isotherm, message), IDS_HOA_FILE_MISSING);
     EXPECT_EQ(asked, (std::vector<std::string>{open}));
@@ -271,9 +271,9 @@ TEST_F(HOAEditorTest, ASampleOpenWithUnsavedChangesIsLeftOutWithItsMessage)
     pLog->posts.clear();
     EXPECT_FALSE(RunHOAReport(def, dest, source, nullptr, nullptr));
     ASSERT_EQ(pLog->posts.size(), 3u);
-    EXPECT_EQ(pLog->posts[0], CStr(IDS_HOA_SAMPLE_OPEN_UNSAVED).ToU16String());
-    EXPECT_EQ(pLog->posts[1], CannotOpenAs(IDS_HOA_FILE_MISSING, m_folder / "gone.SMP"));
-    EXPECT_EQ(pLog->posts[2], CStr(IDS_HOA_NO_ISOSTERE).ToU16String());
+    EXPECT_EQ(pLog->posts[0].text, CStr(IDS_HOA_SAMPLE_OPEN_UNSAVED).ToU16String());
+    EXPECT_EQ(pLog->posts[1].text, CannotOpenAs(IDS_HOA_FILE_MISSING, m_folder / "gone.SMP"));
+    EXPECT_EQ(pLog->posts[2].text, CStr(IDS_HOA_NO_ISOSTERE).ToU16String());
 }
 
 // ---- the quantity-list editor ------------------------------------------------------------------
@@ -389,7 +389,7 @@ TEST_F(HOAVolumeEditorTest, QuantityListsAreSavedAndLoadedSorted)
         EXPECT_TRUE(editor.SaveListPath(CStr::FromUtf8((m_folder / "out.QNT").string())));
         EXPECT_FALSE(editor.LoadListPath(CStr::FromUtf8((m_folder / "none.QNT").string())));
         ASSERT_FALSE(pLog->posts.empty());
-        EXPECT_EQ(pLog->posts.back(), CannotOpen(m_folder / "none.QNT"));
+        EXPECT_EQ(pLog->posts.back().text, CannotOpen(m_folder / "none.QNT"));
         EXPECT_EQ(list, (std::vector<double>{1.0, 2.0, 3.0}));
         EXPECT_TRUE(platform::test::ClickControl(&editor, IDOK));
     }));

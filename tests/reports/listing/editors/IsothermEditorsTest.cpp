@@ -22,6 +22,7 @@
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/listing/editors/IsothermEditorsTestUtil.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 #include "ui/ZVNumericEditField.h"
@@ -48,10 +49,8 @@ protected:
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1000, 760});
+        ASSERT_NE(m_pMain, nullptr);
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Isotherm options", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 560),
                          nullptr, 0);
@@ -63,10 +62,7 @@ protected:
         Close();
         m_pTop->DestroyWindow();
         delete m_pTop;
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        m_App.m_pMainWnd = nullptr;
-        platform::PumpMessages();
+        m_Main.Close();
         platform::test::ClearShownMessageBoxes();
         CBaseUnits::Instance().ResetToDefaults();
     }
@@ -94,6 +90,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CWnd* m_pTop = nullptr;
     CZVFormView* m_pView = nullptr;

@@ -55,6 +55,7 @@
 #include "sample/SampleFileTestUtil.h"
 #include "storage/FileSubsystem.h"
 #include "storage/PostWatch.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
 #include "ui/ZVRadioField.h"
@@ -143,10 +144,8 @@ protected:
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1100, 860),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1100, 860});
+        ASSERT_NE(m_pMain, nullptr);
         InstallIsothermEditors();
         MakeFiles();
         platform::PumpMessages();
@@ -155,10 +154,7 @@ protected:
     {
         CloseFrame();
         m_pSample.reset();
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         platform::test::ClearShownMessageBoxes();
         DropFiles();
         settingstest::RemoveSettings();
@@ -259,6 +255,7 @@ protected:
     }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CContainer* m_pFrame = nullptr;
     std::unique_ptr<CDefaults> m_pDefaults;

@@ -56,6 +56,7 @@
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SimpleSampleEditors.h"
 #include "storage/FileSubsystem.h"
+#include "support/MainWindow.h"
 #include "support/ShotImage.h"
 #include "ui/Container.h"
 #include "ui/FrameServices.h"
@@ -77,10 +78,8 @@ protected:
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 900),
-                                    nullptr, 0));
-        m_App.m_pMainWnd = m_pMain;
+        m_pMain = m_Main.Open({1200, 900});
+        ASSERT_NE(m_pMain, nullptr);
         SetOptionKey(kOptionKeyInteractiveEntries);
         InstallIsothermEditors();
         InstallBETLangmuirEditors();
@@ -108,10 +107,7 @@ protected:
         if (m_pFrame != nullptr && ::IsWindow(m_pFrame->GetSafeHwnd()))
             m_pFrame->DestroyWindow();
         platform::PumpMessages();
-        if (::IsWindow(m_pMain->GetSafeHwnd()))
-            m_pMain->DestroyWindow();
-        platform::PumpMessages();
-        m_App.m_pMainWnd = nullptr;
+        m_Main.Close();
         SetFrameServices(nullptr);
         SetSampleHooks(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
@@ -191,6 +187,7 @@ protected:
     CBETInteractiveEditor* OpenBETFromForm() { return OpenFromForm<CBETInteractiveEditor>(u"BET Reports"); }
 
     CWinApp m_App;
+    halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
     CGasAdsSampleHooks m_hooks;
     CAppFrameServices m_services;

@@ -54,12 +54,12 @@ protected:
 
 // Whether a post begins like the string (up to its first argument) and
 // names the path.
-bool PostedWithPath(const CAnsweringLog::SRecord& record, UINT nStringId, const std::string& path)
+bool PostedWithPath(const SLogUIRecord& record, UINT nStringId, const std::string& path)
 {
     std::u16string head = CStr(nStringId).ToU16String();
     head = head.substr(0, head.find(u"%1%"));
     for (const auto& post : record.posts)
-        if (post.rfind(head, 0) == 0 && CStr(post).ToUtf8().find(path) != std::string::npos)
+        if (post.text.rfind(head, 0) == 0 && CStr(post.text).ToUtf8().find(path) != std::string::npos)
             return true;
     return false;
 }
