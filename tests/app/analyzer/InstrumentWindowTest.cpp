@@ -60,10 +60,9 @@ TEST_F(AnalyzerStartTest, TheInstrumentWindowShowsItsPanes)
 // the window area, the one beside or below the other.
 TEST_F(AnalyzerStartTest, TheUnitWindowsOfAFirstStartOpenApart)
 {
-    auto* pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(pMain->Create(nullptr, u"Halden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1152, 921),
-                              nullptr, 0));
-    AfxGetApp()->m_pMainWnd = pMain;
+    halden::test::CMainWindow main;
+    CMDIFrameWnd* pMain = main.Open({1152, 921}, u"Halden");
+    ASSERT_NE(pMain, nullptr);
     platform::PumpMessages();
 
     world.MakeConfig(1, u"DEMO0001");
@@ -102,7 +101,5 @@ TEST_F(AnalyzerStartTest, TheUnitWindowsOfAFirstStartOpenApart)
     platform::PumpMessages();
     CloseAllUnits();
     platform::PumpMessages();
-    pMain->DestroyWindow();
-    platform::PumpMessages();
-    AfxGetApp()->m_pMainWnd = nullptr;
+    main.Close();
 }
