@@ -16,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from halden_desktop import (STEP_DEADLINE, Atspi, Failure, check, checked, enabled, extents, name_of, note, role_of,  # noqa: E402
-                            run_journey, screenshot_region_not_blank, showing, text_of, wait_for, wait_for_picture,
+                            run_journey, screenshot_region_not_blank, showing, states, text_of, wait_for, wait_for_picture,
                             walk)
 
 
@@ -123,12 +123,32 @@ def choose_files(run, title, names, button="Open"):
         if i:
             run.desktop.xdotool("keydown", "ctrl")
         # The list is read again when a file in its folder changes (a running
-        # analysis saves its samples): a cell found may be gone at the click.
-        run.click_found(lambda: run.find("table cell", name, chooser, what=what), what)
+        # analysis saves its samples): a cell found may be gone at the click,
+        # or the click may land while the rows are laid out again. The list
+        # keeps its selection when it is read again, so a file that is not
+        # selected after the click was missed and is clicked again.
+        for attempt in range(3):
+            run.click_found(lambda: run.find("table cell", name, chooser, what=what), what)
+            try:
+                wait_for("%s selected" % what, lambda: file_selected(run, chooser, name), deadline=10.0)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+                note("%s is not selected after the click; clicking it again" % what)
         if i:
             run.desktop.xdotool("keyup", "ctrl")
     run.click_button(button, chooser)
     return chooser
+
+
+def file_selected(run, chooser, name):
+    """Whether the chooser's list shows the file's row selected."""
+    for cell in run.find_all("table cell", name, chooser):
+        state = states(cell)
+        if state is not None and state.contains(Atspi.StateType.SELECTED):
+            return True
+    return False
 
 
 def set_user_mode(run, mode):
