@@ -78,6 +78,7 @@
 #include "servicetest/editors/ScrSampleCommands.h"
 #include "servicetest/editors/ScrSampleReportCommands.h"
 #include "spc/SPCSampleResults.h"
+#include "spc/editors/SPCMenuCommands.h"
 #include "spc/editors/SPCReportDialogs.h"
 #include "spc/editors/SPCVariableEditors.h"
 #include "storage/RepositoryMap.h"
@@ -323,6 +324,8 @@ const SEntry kEntries[] = {
     {EStage::kGlobal, "spc", "SPCEditors", [](const SContext&) { InstallSPCEditors(); }},
     {EStage::kGlobal, "spc", "SPCReportDialogs", [](const SContext&) { InstallSPCReportDialogs(); }},
     {EStage::kGlobal, "spc", "SPCSampleResults", [](const SContext&) { InstallSPCSampleResults(); }},
+    // SPC reports leave through the main window as it is when a job ends.
+    {EStage::kGlobal, "spc", "SPCReportOutput", [](const SContext&) { InstallSPCReportOutput(); }},
     // app/analyzer: the prep-station links and the analysis windows of the
     // analyzer units; the add-analyzer command and the start without unit.
     {EStage::kMainWindow, "app/analyzer", "PrepStationLinkFactory",

@@ -1,4 +1,5 @@
 #include "reports/dft/DFTReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -630,3 +631,6 @@ bool CDFTReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsothe
     return s_pInteractiveCreator != nullptr && pDataSets != nullptr && pDataSets->GetCount() > 0 &&
            s_pInteractiveCreator(*this, pParentWindow, *pDataSets);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kDFTEditorsSeam("DFT editors", "reports/dft", [] { return s_pEditorCreator != nullptr && s_pInteractiveCreator != nullptr; });

@@ -1,4 +1,5 @@
 #include "reports/listing/ListingReportTypes.h"
+#include "core/Seams.h"
 
 #include <istream>
 #include <ostream>
@@ -308,3 +309,6 @@ void SetValidationEditorCreator(ValidationEditorCreator pCreate) { s_pValidation
 bool RegisterOptionsReportType() { return SetReportTypeCreator(RC_OPTIONS, &Create<COptionsReport>); }
 bool RegisterSmpLogReportType() { return SetReportTypeCreator(RC_SAMPLE_LOG, &Create<CSmpLogReport>); }
 bool RegisterValidationReportType() { return SetReportTypeCreator(RC_VALIDATION, &Create<CValidationReport>); }
+
+// This library's seam (core/Seams.h).
+const CSeam kValidationEditorSeam("Validation report editor", "reports/listing", [] { return s_pValidationEditor != nullptr; });

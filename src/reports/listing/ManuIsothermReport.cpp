@@ -1,4 +1,5 @@
 #include "reports/listing/ManuIsothermReport.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <istream>
@@ -385,3 +386,6 @@ std::unique_ptr<CReportTypeBase> CreateManuIsotherm(CFileManager* pManager, cons
 } // namespace
 
 bool RegisterManuIsothermReportType() { return SetReportTypeCreator(RC_MANU_ISOTHERM, &CreateManuIsotherm); }
+
+// This library's seam (core/Seams.h).
+const CSeam kManuIsothermEditorSeam("Manual isotherm editor", "reports/listing", [] { return s_pEditorCreator != nullptr; });

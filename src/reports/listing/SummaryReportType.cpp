@@ -1,4 +1,5 @@
 #include "reports/listing/SummaryReportType.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <istream>
@@ -753,3 +754,6 @@ void CSummaryReport::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/
 void SetSummaryEditorCreator(SummaryEditorCreator pCreate) { s_pEditor = pCreate; }
 
 bool RegisterSummaryReportType() { return SetReportTypeCreator(RC_SUMMARY, &CreateSummary); }
+
+// This library's seam (core/Seams.h).
+const CSeam kSummaryEditorSeam("Summary report editor", "reports/listing", [] { return s_pEditor != nullptr; });

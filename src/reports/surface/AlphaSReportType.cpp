@@ -1,4 +1,5 @@
 #include "reports/surface/AlphaSReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,3 +283,6 @@ bool RegisterAlphaSReportType()
 {
     return SetReportTypeCreator(RC_ALPHA_S, &CreateAlphaSReportType);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kAlphaSEditorsSeam("Alpha-s editors", "reports/surface", [] { return s_pAlphaSEditHook != nullptr && s_pInteractiveHook != nullptr; });

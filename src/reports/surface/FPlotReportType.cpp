@@ -1,4 +1,5 @@
 #include "reports/surface/FPlotReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,3 +192,6 @@ std::unique_ptr<CReportTypeBase> CreateFPlotReportType(CFileManager* pManager, c
 }
 
 bool RegisterFPlotReportType() { return SetReportTypeCreator(RC_FRATIO, &CreateFPlotReportType); }
+
+// This library's seam (core/Seams.h).
+const CSeam kFPlotEditorSeam("F-plot editor", "reports/surface", [] { return s_pFPlotEditHook != nullptr; });

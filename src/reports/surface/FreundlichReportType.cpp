@@ -1,4 +1,5 @@
 #include "reports/surface/FreundlichReportType.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <istream>
@@ -216,3 +217,6 @@ std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManag
 }
 
 bool RegisterFreundlichReportType() { return SetReportTypeCreator(RC_FREUNDLICH, &CreateFreundlichReportType); }
+
+// This library's seam (core/Seams.h).
+const CSeam kFreundlichEditorSeam("Freundlich editor", "reports/surface", [] { return s_pFreundlichEditorCreator != nullptr; });

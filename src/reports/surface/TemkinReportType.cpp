@@ -1,4 +1,5 @@
 #include "reports/surface/TemkinReportType.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <istream>
@@ -225,3 +226,6 @@ std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, 
 }
 
 bool RegisterTemkinReportType() { return SetReportTypeCreator(RC_TEMKIN, &CreateTemkinReportType); }
+
+// This library's seam (core/Seams.h).
+const CSeam kTemkinEditorSeam("Temkin editor", "reports/surface", [] { return s_pTemkinEditorCreator != nullptr; });
