@@ -1,5 +1,5 @@
 #include "reports/listing/ManuIsothermReport.h"
-#include "core/Seams.h"
+#include "reports/listing/ListingEditorHooks.h"
 
 #include <algorithm>
 #include <istream>
@@ -77,7 +77,6 @@ const SFamilyTable& FamilyTable(EManuLimitFamily family)
     return kD;
 }
 
-ManuIsothermEditorCreator s_pEditorCreator = nullptr;
 
 } // namespace
 
@@ -370,10 +369,10 @@ std::unique_ptr<CReportTypeBase> CManuIsotherm::Clone(CCoordSubset* pOwner) cons
 
 bool CManuIsotherm::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    const auto pEdit = GetListingEditorHooks().pManuIsothermEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
-void SetManuIsothermEditorCreator(ManuIsothermEditorCreator pCreate) { s_pEditorCreator = pCreate; }
 
 namespace {
 
@@ -386,6 +385,3 @@ std::unique_ptr<CReportTypeBase> CreateManuIsotherm(CFileManager* pManager, cons
 } // namespace
 
 bool RegisterManuIsothermReportType() { return SetReportTypeCreator(RC_MANU_ISOTHERM, &CreateManuIsotherm); }
-
-// This library's seam (core/Seams.h).
-const CSeam kManuIsothermEditorSeam("Manual isotherm editor", "reports/listing", [] { return s_pEditorCreator != nullptr; });

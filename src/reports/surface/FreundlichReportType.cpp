@@ -1,5 +1,5 @@
 #include "reports/surface/FreundlichReportType.h"
-#include "core/Seams.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <cmath>
 #include <istream>
@@ -26,7 +26,6 @@ TFormatter<double>& DLogPressureAbs::Formatter()
 
 namespace {
 
-FreundlichEditorCreator s_pFreundlichEditorCreator = nullptr;
 
 // The report's title and the suffixes of its table, Freundlich plot and isotherm
 // plot.
@@ -183,7 +182,8 @@ std::unique_ptr<CReportTypeBase> CFreundlich::Clone(CCoordSubset* pOwner) const
 
 bool CFreundlich::Edit(void* pParentWindow)
 {
-    return s_pFreundlichEditorCreator != nullptr && s_pFreundlichEditorCreator(*this, pParentWindow);
+    const auto pEdit = GetSurfaceEditorHooks().pFreundlichEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 void CFreundlich::ImportOld()
@@ -208,7 +208,6 @@ void CFreundlich::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, s
     ImportOld();
 }
 
-void SetFreundlichEditorCreator(FreundlichEditorCreator pCreate) { s_pFreundlichEditorCreator = pCreate; }
 
 std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                             LONG openMode, const SReportKindInfo& kind)
@@ -217,6 +216,3 @@ std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManag
 }
 
 bool RegisterFreundlichReportType() { return SetReportTypeCreator(RC_FREUNDLICH, &CreateFreundlichReportType); }
-
-// This library's seam (core/Seams.h).
-const CSeam kFreundlichEditorSeam("Freundlich editor", "reports/surface", [] { return s_pFreundlichEditorCreator != nullptr; });

@@ -60,7 +60,7 @@ protected:
         platform::PumpMessages();
         m_App.m_pMainWnd = nullptr;
         DeleteDFTModelList(nullptr);
-        SetDFTEditorCreator(nullptr);
+        SetDFTEditorHooks(SDFTEditorHooks());
         CDFTResultGraph::SetEditorOpener(nullptr);
         EditorWindowTest::TearDown();
     }
@@ -149,7 +149,7 @@ TEST_F(DFTReportEditorTest, ANewModelOrUserWeightMakesResultsStale)
 
 TEST_F(DFTReportEditorTest, NoPageWithoutTheCreatorOrAFrame)
 {
-    SetDFTEditorCreator(nullptr);
+    SetDFTEditorHooks(SDFTEditorHooks());
     EXPECT_FALSE(m_pType->Edit(nullptr));
     InstallDFTEditors();
     EXPECT_FALSE(m_pType->Edit(nullptr));
