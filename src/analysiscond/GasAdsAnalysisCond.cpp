@@ -1,4 +1,5 @@
 #include "analysiscond/GasAdsAnalysisCond.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
@@ -506,3 +507,6 @@ UINT CGasAdsAnalysisCond::GetFreespaceEditorTemplateId() const
         return 12514;
     return 11170;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kAnalysisCondEditorsSeam("Analysis condition editors", "analysiscond", [] { return EditorHooks().pEdit != nullptr && EditorHooks().pCreateNovice != nullptr; });

@@ -8,6 +8,7 @@
 #include "app/InstallationData.h"
 #include "app/LogUI.h"
 #include "app/AppServices.h"
+#include "app/AppStartup.h"
 #include "app/MainFrameBase.h"
 #include "diagnostics/editors/DiagnosticsEditors.h"
 #include "platform/PendingPackets.h"
@@ -61,13 +62,6 @@ CDefaults* g_pDefaults = nullptr;
 CFileSubsystem* g_pFileSubsystem = nullptr;
 
 namespace {
-
-// The secured mode protects the repository map before it is read, as it
-// protects every data file.
-bool SecureRepositoryMap(const CFileSpec& file)
-{
-    return GetShellServices().SetFileSecurity(file);
-}
 
 // Texts the start-up and the main loop show as they stand.
 constexpr const char16_t* kInvalidDefaults = u"Invalid Defaults";
@@ -316,70 +310,13 @@ BOOL CBaseApp::InitInstance()
     if (!title.IsEmpty())
         m_pszAppName = title.ToU16String();
 
-    // The window side of the core and the storage layer, and the shared
-    // system timer.
-    SetMainWindowServices(std::make_unique<CAppWindowServices>());
-    SetShellServices(&m_ShellServices);
-    SetFrameServices(&m_FrameServices);
-    // The report types' pressure-range editor and report-pressures dialogs.
-    InstallReportParamEditors();
-    // The report and export destination editors and dialogs.
-    InstallReportDestEditors();
-    // The report output: every report model leaves through a report frame,
-    // which the main window lists.
-    CMainFrameBase::InstallReportFrameList();
-    // The report options' report-selection dialog.
-    InstallReportSelectionDialog();
-    InstallImportedPoreDataEditors();
-    // The service tests' dialog of the reports to print.
-    InstallScrRptListDialog();
-    // The editors of a service test's information, conditions and report
-    // options.
-    InstallScrTestEditors();
-    // The editors of the analyzer's script steps.
-    InstallScrStepEditors();
-    // The problem-report and diagnostic-schedule dialogs of every unit.
-    InstallDiagnosticsEditors();
-    // The statistics items of the script reports, which read the record
-    // tables of the service tests.
-    InstallScrRecordTableAccess();
-    RegisterScrStatItemKinds();
-    InstallScrStatEditors();
-    // The table, graph and histogram items of data reports with their
-    // dialogs and live views.
-    InstallScrRptItemEditors();
-    // The log and data reports of service tests.
-    InstallScrRptKinds();
-    InstallScrRptViews();
-    // Script samples of each instrument kind open through the data factory.
-    CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
-    // The unit commands that edit script samples, print their reports and
-    // information and list them; saved reports open in the main window.
-    {
-        SScriptSampleCommands commands;
-        commands.pfnEdit = &NScrSampleCommands::EditScriptSamples;
-        commands.pfnReports = &NScrSampleReportCommands::PrintScriptSampleReports;
-        commands.pfnInformation = &NScrSampleReportCommands::PrintScriptSampleInformation;
-        commands.pfnList = &NScrSampleReportCommands::ListScriptSamples;
-        SetScriptSampleCommands(commands);
-        NScrSampleReportCommands::SetSavedReportOpener([](const CStr& path) {
-            CMainFrameBase* pFrame = GetMainFrame();
-            return pFrame != nullptr && pFrame->OpenSavedReport(path);
-        });
-    }
-    // The report options' editors.
-    InstallReportOptionsEditors();
-    // The sub-editor of the report graphs' axis options.
-    InstallGraphAxisSubEditor();
-    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
-        CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
-        // The administration utility: its socket from its settings file,
-        // the logon dialogs over it.
-        CUsrLogon::SetTargetFromSettings(CUsrLogon::GetSettingsFile());
-        InstallUsrLogonDialogs();
-    }
+    // The seams of the lower libraries that need nothing of the defaults or
+    // the main window (app/AppStartup.cpp), and the shared system timer.
+    SStartupContext startup;
+    startup.appName = CStr(m_pszAppName);
+    startup.startSystemTimer = &StartSystemTimer;
+    RunStartupStage(EStartupStage::kServices, startup);
     StartSystemTimer();
-    SetOneShotTimerStarter(&StartSystemTimer);
 
     // 10: the defaults.
     g_pDefaults = CreateDefaults();
@@ -421,10 +358,10 @@ BOOL CBaseApp::InitInstance()
             m_pAppMenu->Attach(loader.Detach(), &DestroyAppMenuHandle);
     }
     pFrame->SetAppMenu(m_pAppMenu);
-    // Instrument units register their configure commands on it.
-    CInstConfigBase::SetCommandServer(m_pAppMenu);
-    // Instrument windows register their menu commands on it too.
-    CInstrumentControllerBase::SetMenuServer(m_pAppMenu);
+    // Instrument units and windows register their commands on it.
+    startup.pFrame = pFrame;
+    startup.pAppMenu = m_pAppMenu;
+    RunStartupStage(EStartupStage::kAppMenu, startup);
 
     // 16.
     m_pDebugShowState = CDebugShowState::Create(m_pAppMenu, kDebugStateCommand);

@@ -161,6 +161,4 @@ private:
 
     std::size_t m_nLogQueueMark;
     bool m_bEndRequested = false;
-    CAppShellServices m_ShellServices;
-    CAppFrameServices m_FrameServices;
 };

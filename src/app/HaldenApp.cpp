@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AnalyzerModels.h"
+#include "app/AppStartup.h"
 #include "app/MainFrameBase.h"
 #include "app/RirOveFileSubsystem.h"
 #include "app/RirOveMainFrame.h"
@@ -168,40 +169,6 @@ bool AskExportOptions(CWnd* pParent, CReportDest* pDest, void* pUserData, bool b
                              bAnyParts, static_cast<UINT>(nValue));
 }
 
-CMainFrameBase* MainFrame()
-{
-    CWinApp* pApp = AfxGetApp();
-    CWnd* pMain = pApp ? pApp->GetMainWnd() : nullptr;
-    if (pMain == nullptr || !::IsWindow(pMain->m_hWnd))
-        return nullptr;
-    return dynamic_cast<CMainFrameBase*>(pMain);
-}
-
-// What the unit start tables need of the main window.
-void InstallUnitTableWindowServices()
-{
-    auto& services = GetUnitTableServices();
-    services.postToMainWindow = [](unsigned nMessage) {
-        if (CMainFrameBase* pFrame = MainFrame())
-            pFrame->PostMessage(nMessage);
-    };
-    services.hasMainWindow = [] { return MainFrame() != nullptr; };
-    services.closeMainWithMessage = [](unsigned nStringId) {
-        if (CMainFrameBase* pFrame = MainFrame())
-            pFrame->CloseWithMessage(nStringId);
-    };
-    services.isActiveChildMaximized = [] {
-        BOOL bMaximized = FALSE;
-        if (CMainFrameBase* pFrame = MainFrame())
-            pFrame->MDIGetActive(&bMaximized);
-        return bMaximized != FALSE;
-    };
-    services.redrawMenuBar = [] {
-        if (CMainFrameBase* pFrame = MainFrame())
-            pFrame->DrawMenuBar();
-    };
-}
-
 } // namespace
 
 CHaldenApp::CHaldenApp()
@@ -245,38 +212,11 @@ void CHaldenApp::GlobalSetup()
     RegisterFilePartFactories();
     CSampleTubeData::SetDefaultTubeMode(2);
     SetStartupOptionKeys();
-    RegisterSampleEditors();
-    RegisterAdsorptiveEditors();
-    RegisterAnalysisCondEditors();
-    InstallTemkinFreundlichEditors();
-    InstallBETLangmuirEditors();
-    InstallAlphaSEditors();
-    InstallBJHEditors();
-    InstallTPlotEditors();
-    InstallMPEditors();
-    InstallHKEditors();
-    InstallSPCEditors();
-    InstallSPCReportDialogs();
-    InstallSPCSampleResults();
-    SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
-        return new CPSatVTTable(pOwner, nGridId, pTable);
-    });
-    static CGasAdsSampleHooks s_SampleHooks;
-    SetSampleHooks(&s_SampleHooks);
-    // Graph items of report pages are shown in graph windows.
-    RegisterReportGraphWindow();
-    // Analyzer configurations name their script condition in the
-    // analyzer's script descriptor.
-    InstallHaldenConditionNames();
-    InstallHaldenConfigDialog();
-    // The calibration's fields on that dialog.
-    InstallCalibrationEditors();
-    NStartupDlgs::InstallStartupConfigControls();
-    // The sample reports find the sample the user is looking at through the
-    // file windows; their thickness-curve export asks for the surface area.
-    InstallSurfaceAreaSelector();
-    // A sample's file frame opens its interactive reports.
-    InstallInteractiveReportEditors();
+    // The seams that need the defaults and the option keys
+    // (app/AppStartup.cpp).
+    SStartupContext startup;
+    startup.appName = CStr(m_pszAppName);
+    RunStartupStage(EStartupStage::kGlobal, startup);
 }
 
 CMainFrameBase* CHaldenApp::CreateMainFrame()
@@ -285,8 +225,6 @@ CMainFrameBase* CHaldenApp::CreateMainFrame()
     // The web pages of the Help menu are the laboratory's settings.
     if (const CDefaults* pDefaults = GetDefaults(); pDefaults != nullptr && pDefaults->GetPublicSettings() != nullptr)
         pFrame->ReadWebPages(*pDefaults->GetPublicSettings());
-    // Live graphs redraw with new grid lines on the frame's message 1324.
-    CLiveGraphBase::SetMainEvents(pFrame);
     return pFrame;
 }
 
@@ -310,18 +248,14 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     CFileSpec folder;
     if (const CDefaults* pDefaults = GetDefaults())
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
-    SetOverlayFileChooser(&ChooseOverlaySampleFiles);
     // Every kind's library registers the creator of its row.
     RegisterIsothermReportType();
-    InstallIsothermEditors();
     RegisterBETReportType();
     RegisterLangmuirReportType();
     RegisterBJHReportTypes();
     RegisterHKReportType();
     RegisterDubininReportType();
-    InstallDubininEditors();
     RegisterDFTReportTypes();
-    InstallDFTEditors();
     // A creator already in the Freundlich or Temkin row (one that a caller
     // put there before the start) stays.
     if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)
@@ -332,19 +266,13 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     RegisterTPlotReportType();
     RegisterMPMethodReportType();
     RegisterFPlotReportType();
-    InstallFPlotEditor();
     RegisterOptionsReportType();
     RegisterSmpLogReportType();
     RegisterValidationReportType();
     RegisterSummaryReportType();
     RegisterManuIsothermReportType();
-    InstallListingEditors();
-    InstallSummaryEditors();
     // User-defined reports (offered only while option key 16 is off).
     RegisterUserDefReportType();
-    InstallUDRScriptApiModule();
-    InstallGasAdsScriptResults();
-    InstallUDREditors();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
@@ -357,22 +285,14 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     if (const CDefaults* pDefaults = GetDefaults())
         programPath = pDefaults->GetProgramFolder();
     CDFTModelID::Init(programPath, pFrame->GetAppMenu());
-    RegisterModelListDialog();
-    InstallDegasUnitEditors();
-    InstallDegixStepEditors();
-    InstallDegasSystems();
-    InstallDegasWizards();
-    InstallDegasCalibration();
-    InstallDegasCalibrationCommands();
-    InstallDegasUnitWindows();
     if (CFileSubsystem* pFiles = GetFileSubsystem(); pFiles != nullptr)
         NAnalyzerModels::InstallCompatibleModels(*pFiles);
-    InstallPrepStationLinkFactory();
-    InstallAnalysisWindows();
-    NAnalyzerSetup::Install(pFrame->GetAppMenu());
-    CInstLogViewFactory::Install();
-    InstallTornellWindowServices(
-        [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; }, CStr(m_pszAppName));
+    // The seams that need the main window (app/AppStartup.cpp).
+    SStartupContext startup;
+    startup.pFrame = pFrame;
+    startup.pAppMenu = pFrame->GetAppMenu();
+    startup.appName = CStr(m_pszAppName);
+    RunStartupStage(EStartupStage::kMainWindow, startup);
     if (!m_pPrepChain)
         m_pPrepChain = CreateSerialTornellChain(kPrepChainFirstCommand);
     // The kinds of files the analyzer works with.
@@ -406,11 +326,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     });
     pFrame->SetReportStartHandler(&GetExportOptions(), &AskExportOptions, IDD_EXPORT_OPTIONS);
     RegisterFileLibraries(kLibraryCategories, true);
-    // The import types the samples register go to the frame's table.
-    SetImportTypeRegistrar([pFrame](LONG nType, const CStr& mask) {
-        if (CMainFrameBase::IsLiveFrame(pFrame))
-            pFrame->RegisterImportType(nType, mask);
-    });
+    // The import types the samples registered before the frame was there.
     for (const SImportType& type : GetRegisteredImportTypes())
         pFrame->RegisterImportType(type.nType, type.strMask);
 }
@@ -421,7 +337,6 @@ void CHaldenApp::AfterStartup()
     // message 1334, then the networked degas units from 1335, which the
     // degas-unit chain posts when it is made (it lives as long as the
     // program).
-    InstallUnitTableWindowServices();
     PostUnitStartup(&StartAnalyzerUnits, kAnalyzerTable, kAnalyzerMenuBase);
     CDegixChain::GetChain();
 }

@@ -65,7 +65,6 @@ bool CRirOveMainFrame::OnCreateSetup()
         state.grayItem = [this](UINT nId, bool bGray) { GrayItem(nId, bGray); };
         m_pSPCCommands = std::make_unique<CSPCMenuCommands>(*m_pSPCManager, *pMenu, this, std::move(state));
     }
-    InstallSPCReportOutput();
     return true;
 }
 

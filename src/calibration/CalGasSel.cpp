@@ -1,4 +1,5 @@
 #include "calibration/CalGasSel.h"
+#include "core/Seams.h"
 
 #include "instrument/InstConfigHalden.h"
 #include "manualcontrol/ManualSrc.h"
@@ -133,3 +134,6 @@ WORD CCalGasSel::WriteData(std::ostream& os)
 {
     return WriteNames(os, m_Names) ? 1 : 0;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kCalGasSelDialogSeam("Calibration gas selection dialog", "calibration", [] { return g_GasSelDialogHook != nullptr; });

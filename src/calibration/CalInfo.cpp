@@ -1,4 +1,5 @@
 #include "calibration/CalInfo.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -303,3 +304,6 @@ bool SendCalibrationAtConnect(const CInstConfigHalden& config, CDeviceHalden& de
     block.ToBytes(bytes);
     return device.SendCalibrationBlock(bytes, pRequester);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kCalInfoDialogSeam("Calibration information dialog", "calibration", [] { return g_CalInfoDialogHook != nullptr; });

@@ -1,4 +1,5 @@
 #include "core/Defaults.h"
+#include "core/Seams.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -461,3 +462,6 @@ int SeriesStyle(int nIndex)
 {
     return PositiveModulo(nIndex, 9);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kMainWindowServicesSeam("Main window services", "core", [] { return Services() != nullptr; });

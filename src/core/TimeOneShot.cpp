@@ -1,4 +1,5 @@
 #include "core/TimeOneShot.h"
+#include "core/Seams.h"
 
 namespace {
 
@@ -144,3 +145,6 @@ const CTimeOneShot* GetFirstPendingTimer()
 {
     return g_pHead;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kOneShotTimerStarterSeam("One-shot timer starter", "core", [] { return g_pfnStarter != nullptr; });

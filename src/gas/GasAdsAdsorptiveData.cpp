@@ -1,4 +1,5 @@
 #include "gas/GasAdsAdsorptiveData.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <bit>
@@ -779,3 +780,6 @@ CReportDataItemBase* CGasAdsAdsorptiveData::AddReportItems(CReportTypeData& page
         pLast = m_PSatTable.AddReportTable(page, model, pLast, bShow);
     return pLast;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kAdsorptiveEditorsSeam("Adsorptive editors", "gas", [] { return EditorHooks().pEdit != nullptr && EditorHooks().pCreateNovice != nullptr; });

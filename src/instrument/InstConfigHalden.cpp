@@ -1,4 +1,5 @@
 #include "instrument/InstConfigHalden.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -276,3 +277,6 @@ CStr ExpandMessageTokens(const CStr& strText, int nCount, const float* pValues)
     }
     return strResult;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kHaldenConditionRegistrarSeam("Analyzer condition names", "instrument", [] { return s_pConditionRegistrar != nullptr; });

@@ -1,4 +1,5 @@
 #include "instrument/InstInitStartup.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -421,3 +422,6 @@ void CInstInitStartup::OnConfigCancelled()
 {
     m_pConfigDialog = nullptr;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kStartupConfigDialogSeam("Start-up configuration dialog", "instrument", [] { return g_ConfigDialogHook != nullptr; });

@@ -1,4 +1,5 @@
 #include "logs/InstConfigBase.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <string>
@@ -464,3 +465,6 @@ void CInstConfigBase::LogConfigurationNotice(NInstLog::CInstLogBase* pLog, bool 
         InstLogWriteCalibration(*pLog, now, CStr(IDS_CONFIG_NOTICE_LOG), true);
     }
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kConfigCommandServerSeam("Unit configure command server", "logs", [] { return g_pCommandServer != nullptr; });

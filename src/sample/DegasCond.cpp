@@ -1,4 +1,5 @@
 #include "sample/DegasCond.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -338,3 +339,6 @@ CSubEditor* CDegasCond::CreateNoviceEditor(CZVBaseView* pView, UINT nComboId, UI
     return DegasEditorHooks().pCreateNovice ? DegasEditorHooks().pCreateNovice(*this, pView, nComboId, nStaticId)
                                             : nullptr;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kDegasCondEditorsSeam("Degas condition editors", "sample", [] { return DegasEditorHooks().pEdit != nullptr && DegasEditorHooks().pCreateNovice != nullptr; });

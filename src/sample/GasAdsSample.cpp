@@ -1,4 +1,5 @@
 #include "sample/GasAdsSample.h"
+#include "core/Seams.h"
 
 #include <initializer_list>
 
@@ -674,3 +675,6 @@ void RegisterSampleFactories()
     (void)RegisterObjectFactory(CAnalysisCondAdsorptiveData::kDataId, &CreateAdsorptive, 1);
     (void)CGasAdsAnalysisCond::RegisterFactory();
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kSampleEditorsSeam("Sample editors", "sample", [] { return SampleEditorHooks().pEdit != nullptr && SampleEditorHooks().pSimpleEdit != nullptr; });

@@ -1,4 +1,5 @@
 #include "sample/SampleTube.h"
+#include "core/Seams.h"
 
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
@@ -101,3 +102,6 @@ CSubEditor* CSampleTube::CreateNoviceEditor(CZVBaseView* pView, UINT nControlId)
 {
     return TubeEditorHooks().pCreateNovice ? TubeEditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kSampleTubeEditorsSeam("Sample tube editors", "sample", [] { return TubeEditorHooks().pEdit != nullptr && TubeEditorHooks().pCreateEditor != nullptr && TubeEditorHooks().pCreateNovice != nullptr; });

@@ -1,4 +1,5 @@
 #include "scriptreports/ScrRecordWindow.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -74,3 +75,6 @@ CStr FormatScrRecordTime(DWORD nMs)
                   unsigned((nMs / 1000u) % 60u), unsigned((nMs / 10u) % 100u));
     return CStr::FromUtf8(text);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScrRecordReaderSeam("Script report record reader", "scriptreports", [] { return ReaderHook() != nullptr; });

@@ -1,4 +1,5 @@
 #include "scriptreports/ScrRptData.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
@@ -21,7 +22,6 @@
 namespace {
 
 struct SAccess {
-    FScrRptDataEdit pEdit = nullptr;
     FScrRecordTableOf pTable = nullptr;
     FScrOutcomesOf pOutcomes = nullptr;
 };
@@ -41,8 +41,6 @@ CReportDataItemBase* AddErrorLine(CReportTypeData& page, UINT nId, const CStr& n
 }
 
 } // namespace
-
-void SetScrRptDataEditHook(FScrRptDataEdit hook) { Access().pEdit = hook; }
 
 CReportDataItemBase* AddScrRptHeading(CReportTypeData& page, CReportDataItemBase* pAfter, const CStr& title)
 {
@@ -191,9 +189,10 @@ std::unique_ptr<CScrRpt> CScrRptData::Clone() const { return std::make_unique<CS
 
 bool CScrRptData::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (Access().pEdit == nullptr)
+    const auto pEdit = GetScrRptWindows().pEditData;
+    if (pEdit == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return Access().pEdit(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return pEdit(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrRptData::AddSettingsTable(CReportTypeData& page, CReportModel& model,
@@ -245,3 +244,7 @@ bool CScrRptData::AnyItemShown(CScrCollectedData* pData)
     const CScrConditionOutcomes* pOutcomes = GetScrConditionOutcomes(pData);
     return std::any_of(m_Items.begin(), m_Items.end(), [pOutcomes](const auto& p) { return p->IsShown(pOutcomes); });
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScrCollectedDataAccessSeam("Script report collected data access", "scriptreports",
+                                         [] { return Access().pTable != nullptr && Access().pOutcomes != nullptr; });

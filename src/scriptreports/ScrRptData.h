@@ -99,11 +99,6 @@ private:
     std::vector<std::unique_ptr<CScrRptItem>> m_Items;
 };
 
-// The settings dialog of a data report (editors library); true on OK. It
-// edits the report in place; Edit takes care of the snapshot.
-using FScrRptDataEdit = bool (*)(CScrRptData& report, CWnd* pParent, CScrRecordDataRegistry* pRegistry);
-void SetScrRptDataEditHook(FScrRptDataEdit hook);
-
 // How the reports reach the run's recorded data (the service-test library
 // sets these at start-up): the record table of a number (above 127 table
 // 0) and the run's condition outcomes.

@@ -1,4 +1,5 @@
 #include "scriptreports/ScrRptLog.h"
+#include "core/Seams.h"
 
 #include "core/BinaryIO.h"
 #include "reports/model/ReportTableBuilders.h"
@@ -8,31 +9,30 @@
 
 namespace {
 
-FScrRptLogView& LogViewHook()
+SScrRptWindows& Windows()
 {
-    static FScrRptLogView s_Hook = nullptr;
-    return s_Hook;
-}
-
-FScrRptDataView& DataViewHook()
-{
-    static FScrRptDataView s_Hook = nullptr;
-    return s_Hook;
+    static SScrRptWindows s_Windows;
+    return s_Windows;
 }
 
 } // namespace
 
-void SetScrRptLogViewHook(FScrRptLogView hook) { LogViewHook() = hook; }
+const SScrRptWindows& GetScrRptWindows() { return Windows(); }
 
-void SetScrRptDataViewHook(FScrRptDataView hook) { DataViewHook() = hook; }
+void SetScrRptWindows(const SScrRptWindows& windows) { Windows() = windows; }
+
+const CSeam kScrRptWindowsSeam("Script report windows", "scriptreports", [] {
+    const SScrRptWindows& w = Windows();
+    return w.pEditData != nullptr && w.pEditSummary != nullptr && w.pEditVariable != nullptr &&
+           w.pEditSubReport != nullptr && w.pLogView != nullptr && w.pDataView != nullptr;
+});
 
 CWnd* CreateScrRptDataView(CWnd* pParent, std::int32_t left, std::int32_t top, std::int32_t right,
                            std::int32_t bottom, CScrRpt& report, CScrRecordDataRegistry* pRegistry,
                            CScrCollectedData* pData, CSampleLog* pLog)
 {
-    return DataViewHook() != nullptr
-               ? DataViewHook()(pParent, left, top, right, bottom, report, pRegistry, pData, pLog)
-               : nullptr;
+    const auto pView = GetScrRptWindows().pDataView;
+    return pView != nullptr ? pView(pParent, left, top, right, bottom, report, pRegistry, pData, pLog) : nullptr;
 }
 
 CScrRptLog::CScrRptLog() { SetDefaults(); }
@@ -95,5 +95,6 @@ CReportDataItemBase* CScrRptLog::AddResults(CReportTypeData& page, CReportModel&
 CWnd* CScrRptLog::CreateLogView(CWnd* pParent, CWnd* pPane, std::int32_t left, std::int32_t top, std::int32_t right,
                                 std::int32_t bottom, void*, void*, CSampleLog* pLog)
 {
-    return LogViewHook() != nullptr ? LogViewHook()(*this, pParent, pPane, left, top, right, bottom, pLog) : nullptr;
+    const auto pView = GetScrRptWindows().pLogView;
+    return pView != nullptr ? pView(*this, pParent, pPane, left, top, right, bottom, pLog) : nullptr;
 }

@@ -55,7 +55,3 @@ private:
     CStr m_Title;
 };
 
-// The live log view of a log report (the editors library sets it).
-using FScrRptLogView = CWnd* (*)(CScrRptLog& report, CWnd* pParent, CWnd* pPane, std::int32_t left, std::int32_t top,
-                                 std::int32_t right, std::int32_t bottom, CSampleLog* pLog);
-void SetScrRptLogViewHook(FScrRptLogView hook);

@@ -13,12 +13,6 @@
 
 namespace {
 
-FScrRptSummaryEdit& SummaryEditHook()
-{
-    static FScrRptSummaryEdit s_Hook = nullptr;
-    return s_Hook;
-}
-
 // The fewest bytes a stored variable takes: version byte, three empty
 // texts, the fixed fields and both choices.
 constexpr std::uint64_t kMinVariableBytes = 1u + 3u * 4u + 16u + 7u + 29u;
@@ -27,8 +21,6 @@ constexpr std::uint64_t kMinVariableBytes = 1u + 3u * 4u + 16u + 7u + 29u;
 constexpr std::uint64_t kMinSubReportBytes = 1u + 8u * 4u + 46u + 3u;
 
 } // namespace
-
-void SetScrRptSummaryEditHook(FScrRptSummaryEdit hook) { SummaryEditHook() = hook; }
 
 CScrRptSummary::CScrRptSummary(int nInstrumentKind) : m_nKind(nInstrumentKind) { SetDefaults(); }
 
@@ -118,9 +110,10 @@ std::unique_ptr<CScrRpt> CScrRptSummary::Clone() const
 
 bool CScrRptSummary::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (SummaryEditHook() == nullptr)
+    const auto pEdit = GetScrRptWindows().pEditSummary;
+    if (pEdit == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return SummaryEditHook()(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return pEdit(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrRptSummary::AddSettingsTable(CReportTypeData& page, CReportModel& model,

@@ -77,7 +77,3 @@ private:
     std::vector<std::unique_ptr<CScrSummarySubRpt>> m_SubReports;
 };
 
-// The summary's dialog (editors library); true on OK. It edits the summary
-// in place; Edit takes care of the snapshot.
-using FScrRptSummaryEdit = bool (*)(CScrRptSummary& summary, CWnd* pParent, CScrRecordDataRegistry* pRegistry);
-void SetScrRptSummaryEditHook(FScrRptSummaryEdit hook);

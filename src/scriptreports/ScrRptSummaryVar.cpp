@@ -1,4 +1,5 @@
 #include "scriptreports/ScrRptSummaryVar.h"
+#include "scriptreports/ScrRptViews.h"
 
 #include <sstream>
 
@@ -16,12 +17,6 @@
 
 namespace {
 
-FScrSummaryVarEdit& SummaryVarEditHook()
-{
-    static FScrSummaryVarEdit s_Hook = nullptr;
-    return s_Hook;
-}
-
 DWORD RecordCount(CScrCollTableData* pTable)
 {
     const std::unique_ptr<CScrRecordReader> pReader = pTable != nullptr ? MakeScrRecordReader(pTable) : nullptr;
@@ -29,8 +24,6 @@ DWORD RecordCount(CScrCollTableData* pTable)
 }
 
 } // namespace
-
-void SetScrSummaryVarEditHook(FScrSummaryVarEdit hook) { SummaryVarEditHook() = hook; }
 
 CScrRptSummaryVar::CScrRptSummaryVar(int nInstrumentKind, CScrRptSummary* pOwner)
     : m_nKind(nInstrumentKind), m_pOwner(pOwner)
@@ -107,9 +100,10 @@ std::unique_ptr<CScrRptSummaryVar> CScrRptSummaryVar::Copy()
 
 bool CScrRptSummaryVar::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (SummaryVarEditHook() == nullptr)
+    const auto pEdit = GetScrRptWindows().pEditVariable;
+    if (pEdit == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return SummaryVarEditHook()(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return pEdit(*this, pParent, pRegistry); });
 }
 
 CStr CScrRptSummaryVar::GetUnitText() const

@@ -107,7 +107,3 @@ private:
     WORD m_nStat2D = 0;
 };
 
-// The variables' dialog (editors library); true on OK. It edits the
-// variable in place; Edit takes care of the snapshot.
-using FScrSummaryVarEdit = bool (*)(CScrRptSummaryVar& variable, CWnd* pParent, CScrRecordDataRegistry* pRegistry);
-void SetScrSummaryVarEditHook(FScrSummaryVarEdit hook);

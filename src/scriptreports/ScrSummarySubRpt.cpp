@@ -1,4 +1,5 @@
 #include "scriptreports/ScrSummarySubRpt.h"
+#include "scriptreports/ScrRptViews.h"
 
 #include "core/BinaryIO.h"
 #include "core/Format.h"
@@ -50,12 +51,6 @@ constexpr UINT IDS_LIST_UPPER_0 = 5082;
 constexpr UINT IDS_LIST_LOWER_1 = 5083;
 constexpr UINT IDS_LIST_UPPER_1 = 5084;
 
-FScrSummarySubRptEdit& SubRptEditHook()
-{
-    static FScrSummarySubRptEdit s_Hook = nullptr;
-    return s_Hook;
-}
-
 const std::vector<std::unique_ptr<CScrRptSummaryVar>>& NoVariables()
 {
     static const std::vector<std::unique_ptr<CScrRptSummaryVar>> s_None;
@@ -75,8 +70,6 @@ CStr SettingsNumber(double value) { return MakeFormat(CStr(u"%d")) % value; }
 CStr ResultNumber(double value) { return MakeFormat(CStr(u"%lf")) % value; }
 
 } // namespace
-
-void SetScrSummarySubRptEditHook(FScrSummarySubRptEdit hook) { SubRptEditHook() = hook; }
 
 CScrSummarySubRpt::CScrSummarySubRpt(int nInstrumentKind, CScrRptSummary* pOwner)
     : CScrShowIfBase(nInstrumentKind, 0), m_nKind(nInstrumentKind), m_pOwner(pOwner)
@@ -185,9 +178,10 @@ bool CScrSummarySubRpt::Edit(CWnd* pParent, const CScrRecordSet*, void* pRegistr
 
 bool CScrSummarySubRpt::Edit(CWnd* pParent, CScrRecordDataRegistry* pRegistry)
 {
-    if (SubRptEditHook() == nullptr)
+    const auto pEdit = GetScrRptWindows().pEditSubReport;
+    if (pEdit == nullptr)
         return false;
-    return EditScrOnSnapshot(*this, [&] { return SubRptEditHook()(*this, pParent, pRegistry); });
+    return EditScrOnSnapshot(*this, [&] { return pEdit(*this, pParent, pRegistry); });
 }
 
 CReportDataItemBase* CScrSummarySubRpt::AddResults(CReportTypeData&, CReportModel&, CReportDataItemBase* pAfter,

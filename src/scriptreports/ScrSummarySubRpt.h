@@ -144,8 +144,3 @@ private:
     double m_dLimit[4] = {};
 };
 
-// The sub-reports' dialog (editors library); true on OK. It edits the
-// sub-report in place; Edit takes care of the snapshot.
-using FScrSummarySubRptEdit = bool (*)(CScrSummarySubRpt& subReport, CWnd* pParent,
-                                       CScrRecordDataRegistry* pRegistry);
-void SetScrSummarySubRptEditHook(FScrSummarySubRptEdit hook);

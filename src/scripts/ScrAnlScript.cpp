@@ -1,4 +1,5 @@
 #include "scripts/ScrAnlScript.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -260,3 +261,6 @@ void* CScrAnlScript::CreateEditor(void* pView, bool bEditable)
 {
     return g_editorFactory != nullptr ? g_editorFactory(this, pView, bEditable) : nullptr;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScriptEditorFactorySeam("Script editor", "scripts", [] { return g_editorFactory != nullptr; });

@@ -1,4 +1,5 @@
 #include "scripts/ScrInstrumentKind.h"
+#include "core/Seams.h"
 
 #include <cstdio>
 
@@ -201,3 +202,6 @@ void InstallHaldenScriptKind()
     const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
     kind.SetChannels(nCount, pTable);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScriptSampleFactoryHookSeam("Script sample factory", "scripts", [] { return g_installHook != nullptr; });

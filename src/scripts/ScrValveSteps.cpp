@@ -1,4 +1,5 @@
 #include "scripts/ScrValveSteps.h"
+#include "core/Seams.h"
 
 #include <cmath>
 #include <new>
@@ -327,3 +328,6 @@ void CScrAnlSelectValveConfig::Compile(CScrScriptBase& builder, WORD fixed) cons
     if (auto* pScript = dynamic_cast<CScrScriptHalden*>(&builder))
         pScript->AddSelectValve(fixed != 0 ? 1 : 0);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kValvePromptFactorySeam("Valve step prompts", "scripts", [] { return s_promptFactory != nullptr; });

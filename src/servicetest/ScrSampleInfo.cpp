@@ -1,4 +1,5 @@
 #include "servicetest/ScrSampleInfo.h"
+#include "core/Seams.h"
 
 #include "core/BinaryIO.h"
 #include "reports/model/ReportTableBuilders.h"
@@ -105,3 +106,6 @@ CReportDataItemBase* CScrSampleInfo::AddSettingsTable(CReportTypeData& page, CRe
         table.AddRow(GetPromptCaption(2), GetPromptValue(2));
     return &table.GetTableData();
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScrSampleInfoEditorsSeam("Service test information editors", "servicetest", [] { return SampleInfoEditorHooks().pEditInFile != nullptr && SampleInfoEditorHooks().pCreateNovice != nullptr; });

@@ -1,4 +1,5 @@
 #include "servicetest/ScrSideRecordPart.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
@@ -167,3 +168,6 @@ WORD CScrSideRecordPart::WriteParts(CSubsetFile* pFile)
         WriteRootAttributes(*pFile, GetKindText(), m_Title);
     return 1;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScrSideRecordEditorsSeam("Service test side record editors", "servicetest", [] { return SideRecordEditorHooks().pEdit != nullptr && SideRecordEditorHooks().pCreateNovice != nullptr; });

@@ -1,4 +1,5 @@
 #include "spc/SPCPrint.h"
+#include "core/Seams.h"
 
 #include <cstdio>
 #include <ctime>
@@ -438,3 +439,6 @@ bool GenerateSPCReport(CFileManager* pManager, const CFileSpec& dataFile, int ki
         return false;
     return PrintSPCReports(std::move(report), queue, settings);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kSPCOutputSinkSeam("SPC report output", "spc", [] { return Sink().output && Sink().error && Sink().sampleFolder; });

@@ -1,4 +1,5 @@
 #include "spc/SPCSampleList.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <limits>
@@ -277,3 +278,6 @@ std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dat
     }
     return rows;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kSPCSampleChooserSeam("SPC sample chooser", "spc", [] { return g_pSampleChooser != nullptr; });

@@ -1,4 +1,5 @@
 #include "spc/SPCVarList.h"
+#include "core/Seams.h"
 
 #include "storage/BaseRequest.h"
 #include "storage/Hub.h"
@@ -93,3 +94,6 @@ std::unique_ptr<CBaseSPCVarList> CRirOveSPCVarList::Copy() const
 }
 
 std::unique_ptr<CBaseSPCVariable> CRirOveSPCVarList::CreateVariable() const { return std::make_unique<CRirOveSPCVariable>(); }
+
+// This library's seam (core/Seams.h).
+const CSeam kSPCVarListSeam("SPC variable list editors", "spc", [] { return g_pEditor != nullptr && g_pComboBoxCreator != nullptr; });

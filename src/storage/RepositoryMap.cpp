@@ -1,4 +1,6 @@
 #include "storage/RepositoryMap.h"
+#include "core/OptionKeys.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -385,3 +387,6 @@ void CRepositoryMap::SetFileSecurityHook(FileSecurityHook hook)
 {
     g_pfnFileSecurity = hook;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kRepositoryMapSecuritySeam("Repository map file security", "storage", [] { return g_pfnFileSecurity != nullptr || !IsOptionKeyOn(kOptionKeySecuredMode); });

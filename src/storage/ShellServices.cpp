@@ -1,4 +1,5 @@
 #include "storage/ShellServices.h"
+#include "core/Seams.h"
 
 #include "core/DataLocation.h"
 #include "storage/LibraryFile.h"
@@ -44,3 +45,6 @@ void SetShellServices(CShellServices* pServices)
 {
     g_pInstalled = pServices;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kShellServicesSeam("Shell services", "storage", [] { return g_pInstalled != nullptr; });

@@ -1,4 +1,5 @@
 #include "udr/UserDefReportType.h"
+#include "core/Seams.h"
 
 #include <mutex>
 
@@ -514,3 +515,6 @@ CReportDataItemBase* CUserDefReportType::PrintOptions(CReportTypeData& page, CRe
     }
     return &table.GetTableData();
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kUDREditorsSeam("User-defined report editors", "udr", [] { return g_pEditor != nullptr && g_pInteractive != nullptr; });

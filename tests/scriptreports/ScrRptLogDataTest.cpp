@@ -21,6 +21,7 @@
 #include "scriptreports/ScrRpt1DStat.h"
 #include "scriptreports/ScrRpt2DStat.h"
 #include "scriptreports/ScrRptData.h"
+#include "scriptreports/ScrRptViews.h"
 #include "scriptreports/ScrRptDataItems.h"
 #include "scriptreports/ScrRptGraph.h"
 #include "scriptreports/ScrRptHistogram.h"
@@ -377,12 +378,14 @@ TEST_F(ScrRptLogData, EditRestoresTheReportOnCancel)
     AddEveryKind(report);
     const std::string before = Written(report);
     static bool s_bAnswer = false;
-    SetScrRptDataEditHook([](CScrRptData& r, CWnd*, CScrRecordDataRegistry*) {
+    SScrRptWindows windows;
+    windows.pEditData = [](CScrRptData& r, CWnd*, CScrRecordDataRegistry*) {
         r.RemoveItem(0);
         r.RemoveItem(0);
         r.SetTitle(CStr(u"Changed"));
         return s_bAnswer;
-    });
+    };
+    SetScrRptWindows(windows);
     EXPECT_FALSE(report.Edit(nullptr, &m_Registry));
     EXPECT_EQ(Written(report), before);
     EXPECT_FALSE(report.HasSnapshots());
@@ -390,7 +393,7 @@ TEST_F(ScrRptLogData, EditRestoresTheReportOnCancel)
     EXPECT_TRUE(report.Edit(nullptr, &m_Registry));
     EXPECT_EQ(report.GetItemCount(), 3u);
     EXPECT_FALSE(report.HasSnapshots());
-    SetScrRptDataEditHook(nullptr);
+    SetScrRptWindows(SScrRptWindows());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/analyzer/AnalysisControllerFactory.h"
+#include "core/Seams.h"
 
 #include <utility>
 
@@ -23,3 +24,6 @@ std::unique_ptr<CAnalysisControllerItem> MakeAnalysisController(const SAnalysisC
         return Factory()(args);
     return std::make_unique<CAnalysisControllerStandIn>(args.nKind);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kAnalysisControllerFactorySeam("Analysis windows", "app/analyzer", [] { return static_cast<bool>(Factory()); });

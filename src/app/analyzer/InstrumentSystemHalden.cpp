@@ -1,4 +1,5 @@
 #include "app/analyzer/InstrumentSystemHalden.h"
+#include "core/Seams.h"
 
 #include "status/StatusSrc.h"
 
@@ -342,3 +343,6 @@ CInstrumentSystemHalden::SLogTargets CInstrumentSystemHalden::GetAnalyzerLogTarg
     }
     return targets;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kPrepStationLinkFactorySeam("Prep station links", "app/analyzer", [] { return static_cast<bool>(PrepFactory()); });

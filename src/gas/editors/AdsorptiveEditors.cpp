@@ -1,4 +1,5 @@
 #include "gas/editors/AdsorptiveEditors.h"
+#include "core/Seams.h"
 
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/editors/GasAdsAdsorptiveDataEditor.h"
@@ -60,3 +61,6 @@ void RegisterAdsorptiveEditors()
     hooks.pCreateNovice = &CreateNovice;
     CGasAdsAdsorptiveData::SetEditorHooks(hooks);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kPSatGridSeam("Saturation pressure grid", "gas/editors", [] { return GridCreator() != nullptr; });

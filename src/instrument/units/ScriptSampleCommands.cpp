@@ -1,4 +1,5 @@
 #include "instrument/units/ScriptSampleCommands.h"
+#include "core/Seams.h"
 
 #include <string>
 
@@ -92,3 +93,6 @@ bool SaveScriptSampleAs(int, const CFileSpec& testFile, const CFileSpec& newFile
         return false;
     return platform::WriteFileAtomically(newFile.GetPath().ToUtf8(), bytes) == 0;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kScriptSampleCommandsSeam("Script sample commands", "instrument/units", [] { return Commands().pfnEdit != nullptr && Commands().pfnReports != nullptr && Commands().pfnInformation != nullptr && Commands().pfnList != nullptr; });

@@ -1,4 +1,5 @@
 #include "reports/dft/DFTModelList.h"
+#include "core/Seams.h"
 
 #include <memory>
 
@@ -95,3 +96,6 @@ void SetDFTModelListDialog(DFTModelListDialogFn fn)
 {
     g_pfnDialog = fn;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kDFTModelListDialogSeam("DFT model list dialog", "reports/dft", [] { return g_pfnDialog != nullptr; });

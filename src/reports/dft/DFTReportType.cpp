@@ -1,4 +1,5 @@
 #include "reports/dft/DFTReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -610,23 +611,31 @@ bool RegisterDFTReportTypes()
 
 namespace {
 
-DFTEditorCreator s_pEditorCreator = nullptr;
-DFTInteractiveCreator s_pInteractiveCreator = nullptr;
+SDFTEditorHooks& DFTEditorHooks()
+{
+    static SDFTEditorHooks s_Hooks;
+    return s_Hooks;
+}
 
 } // namespace
 
-void SetDFTEditorCreator(DFTEditorCreator pCreator) { s_pEditorCreator = pCreator; }
-
-void SetDFTInteractiveCreator(DFTInteractiveCreator pCreator) { s_pInteractiveCreator = pCreator; }
+void SetDFTEditorHooks(const SDFTEditorHooks& hooks) { DFTEditorHooks() = hooks; }
 
 bool CDFTReportType::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    const auto pEdit = DFTEditorHooks().pOptionEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CDFTReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                      int /*nEditor*/)
 {
-    return s_pInteractiveCreator != nullptr && pDataSets != nullptr && pDataSets->GetCount() > 0 &&
-           s_pInteractiveCreator(*this, pParentWindow, *pDataSets);
+    const auto pEdit = DFTEditorHooks().pInteractiveEditor;
+    return pEdit != nullptr && pDataSets != nullptr && pDataSets->GetCount() > 0 &&
+           pEdit(*this, pParentWindow, *pDataSets);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kDFTEditorsSeam("DFT editors", "reports/dft", [] {
+    return DFTEditorHooks().pOptionEditor != nullptr && DFTEditorHooks().pInteractiveEditor != nullptr;
+});

@@ -98,11 +98,11 @@ public:
     CStr GetSubReportTitle(int nIndex) const override;
     WORD DoPlotReport(GADList& dataSets, int nCount) override;
     // The options page, through the creator the editors' library sets at
-    // start-up (SetDFTEditorCreator); false without one.
+    // start-up (SetDFTEditorHooks); false without one.
     bool Edit(void* pParentWindow) override;
     // One interactive editor (form 12157, 12168 for the dual model), through
     // the creator the editors' library sets at start-up
-    // (SetDFTInteractiveCreator); false without one or without data sets.
+    // (SetDFTEditorHooks); false without one or without data sets.
     int GetInteractiveCount() const override { return 1; }
     bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     UINT GetInteractiveFormID() const { return IsDualModel() ? 12168 : 12157; }
@@ -267,14 +267,19 @@ private:
     GADList* m_pRunSets = nullptr;
 };
 
-// Opens the options page of a DFT type in the parent frame; true when
-// it opened.
-using DFTEditorCreator = bool (*)(CDFTReportType& type, void* pParentWindow);
-void SetDFTEditorCreator(DFTEditorCreator pCreator);
-// Opens the interactive editor of a DFT type over the data sets of a report
-// run (the editor keeps its own copy); true when it opened.
-using DFTInteractiveCreator = bool (*)(CDFTReportType& type, void* pParentWindow, GADList& dataSets);
-void SetDFTInteractiveCreator(DFTInteractiveCreator pCreator);
+// The editors of a DFT type, which the editors library (reports/dft/editors)
+// installs at start-up (InstallDFTEditors); until then Edit and
+// EditInteractive answer false.
+struct SDFTEditorHooks {
+    // Opens the options page of a DFT type in the parent frame; true when
+    // it opened.
+    bool (*pOptionEditor)(CDFTReportType& type, void* pParentWindow) = nullptr;
+    // Opens the interactive editor of a DFT type over the data sets of a
+    // report run (the editor keeps its own copy); true when it opened.
+    bool (*pInteractiveEditor)(CDFTReportType& type, void* pParentWindow, GADList& dataSets) = nullptr;
+};
+// Installs the editors (a default-made value restores the defaults).
+void SetDFTEditorHooks(const SDFTEditorHooks& hooks);
 
 // The summary rows of a result (five text cells per row for a pore-size
 // result, one for surface energy); none without a distribution.

@@ -1,4 +1,5 @@
 #include "reports/dft/DFTSubReports.h"
+#include "core/Seams.h"
 
 #include <new>
 
@@ -266,3 +267,6 @@ void CDFTGoodnessVsSmoothing::CurvePoints(const CDFTRegularization& smoothing,
         y.push_back(bRoughness ? pResult->m_dRoughness : pResult->GetFitStdDev());
     }
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kDFTGraphEditorSeam("DFT result graph editor", "reports/dft", [] { return GraphEditorOpener() != nullptr; });

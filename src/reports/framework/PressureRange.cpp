@@ -1,4 +1,5 @@
 #include "reports/framework/PressureRange.h"
+#include "core/Seams.h"
 
 #include <cmath>
 
@@ -106,3 +107,6 @@ bool PressureWithin(double dLow, double dPressure, double dHigh)
     return dPressure >= dLow - kPressureEndSlack * std::fabs(dLow) &&
            dPressure <= dHigh + kPressureEndSlack * std::fabs(dHigh);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kPressureRangeEditorSeam("Pressure range editor", "reports/framework", [] { return g_pEditorCreator != nullptr; });

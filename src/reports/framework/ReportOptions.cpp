@@ -1,4 +1,5 @@
 #include "reports/framework/ReportOptions.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cstring>
@@ -892,3 +893,7 @@ void CGasAdsReportOpt::ImportLegacyVQTReports(const std::vector<unsigned char>& 
     AppendImportedCode(RC_SUMMARY);
     PassToTypes(CEditReportType::LEGACY_VQT, record);
 }
+
+// This library's seams (core/Seams.h).
+const CSeam kReportOptionsEditorsSeam("Report options editors", "reports/framework", [] { return EditorHooks().pEdit != nullptr && EditorHooks().pCreateNovice != nullptr; });
+const CSeam kOverlayFileChooserSeam("Overlay file chooser", "reports/framework", [] { return static_cast<bool>(OverlayChooser()); });

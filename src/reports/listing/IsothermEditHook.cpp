@@ -2,6 +2,7 @@
 // editors library, which installs their creators at start-up; the report
 // type itself has no window code.
 #include "collecteddata/GasAdsCollectedData.h"
+#include "core/Seams.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
@@ -59,3 +60,6 @@ bool Isotherm::OpenInteractiveEditor(void* pParentWindow, GADList* pDataSets)
         return false;
     return creator(*this, *pSummary, *pData, pParentWindow, *pDataSets);
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kIsothermEditorsSeam("Isotherm editors", "reports/listing", [] { return EditorCreator() != nullptr && InteractiveCreator() != nullptr; });

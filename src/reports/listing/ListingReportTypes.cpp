@@ -1,4 +1,6 @@
 #include "reports/listing/ListingReportTypes.h"
+#include "reports/listing/ListingEditorHooks.h"
+#include "core/Seams.h"
 
 #include <istream>
 #include <ostream>
@@ -18,7 +20,11 @@ namespace {
 constexpr UINT IDS_SWITCH_YES = 3700;
 constexpr UINT IDS_SWITCH_NO = 3701;
 
-ValidationEditorCreator s_pValidationEditor = nullptr;
+SListingEditorHooks& ListingEditorHooks()
+{
+    static SListingEditorHooks s_Hooks;
+    return s_Hooks;
+}
 
 template <class T>
 std::unique_ptr<CReportTypeBase> Create(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
@@ -300,11 +306,20 @@ std::unique_ptr<CReportTypeBase> CValidationReport::Clone(CCoordSubset* pOwner) 
 
 bool CValidationReport::Edit(void* pParentWindow)
 {
-    return s_pValidationEditor != nullptr && s_pValidationEditor(*this, pParentWindow);
+    const auto pEdit = ListingEditorHooks().pValidationEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
-void SetValidationEditorCreator(ValidationEditorCreator pCreate) { s_pValidationEditor = pCreate; }
+const SListingEditorHooks& GetListingEditorHooks() { return ListingEditorHooks(); }
+
+void SetListingEditorHooks(const SListingEditorHooks& hooks) { ListingEditorHooks() = hooks; }
 
 bool RegisterOptionsReportType() { return SetReportTypeCreator(RC_OPTIONS, &Create<COptionsReport>); }
 bool RegisterSmpLogReportType() { return SetReportTypeCreator(RC_SAMPLE_LOG, &Create<CSmpLogReport>); }
 bool RegisterValidationReportType() { return SetReportTypeCreator(RC_VALIDATION, &Create<CValidationReport>); }
+
+// This library's seam (core/Seams.h).
+const CSeam kListingEditorsSeam("Listing report editors", "reports/listing", [] {
+    const SListingEditorHooks& hooks = ListingEditorHooks();
+    return hooks.pValidationEditor != nullptr && hooks.pManuIsothermEditor != nullptr && hooks.pSummaryEditor != nullptr;
+});

@@ -163,11 +163,6 @@ public:
     bool Edit(void* pParentWindow) override;
 };
 
-// The validation editor, which the editors' library registers (this
-// library links no editors); null removes it.
-using ValidationEditorCreator = bool (*)(CValidationReport& type, void* pParentWindow);
-void SetValidationEditorCreator(ValidationEditorCreator pCreate);
-
 // Put the creators into the rows of the report-type registry.
 bool RegisterOptionsReportType();
 bool RegisterSmpLogReportType();

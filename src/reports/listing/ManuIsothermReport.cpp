@@ -1,4 +1,5 @@
 #include "reports/listing/ManuIsothermReport.h"
+#include "reports/listing/ListingEditorHooks.h"
 
 #include <algorithm>
 #include <istream>
@@ -76,7 +77,6 @@ const SFamilyTable& FamilyTable(EManuLimitFamily family)
     return kD;
 }
 
-ManuIsothermEditorCreator s_pEditorCreator = nullptr;
 
 } // namespace
 
@@ -369,10 +369,10 @@ std::unique_ptr<CReportTypeBase> CManuIsotherm::Clone(CCoordSubset* pOwner) cons
 
 bool CManuIsotherm::Edit(void* pParentWindow)
 {
-    return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow);
+    const auto pEdit = GetListingEditorHooks().pManuIsothermEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
-void SetManuIsothermEditorCreator(ManuIsothermEditorCreator pCreate) { s_pEditorCreator = pCreate; }
 
 namespace {
 

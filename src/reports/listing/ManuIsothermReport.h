@@ -134,6 +134,4 @@ public:
     bool Edit(void* pParentWindow) override;
 };
 
-using ManuIsothermEditorCreator = bool (*)(CManuIsotherm& type, void* pParentWindow);
-void SetManuIsothermEditorCreator(ManuIsothermEditorCreator pCreate);
 bool RegisterManuIsothermReportType();

@@ -1,4 +1,5 @@
 #include "reports/listing/SummaryReportType.h"
+#include "reports/listing/ListingEditorHooks.h"
 
 #include <cmath>
 #include <istream>
@@ -32,7 +33,6 @@ constexpr double kMolarVolume = 2.2414e22;
 // Above this relative pressure no pore width is computed.
 constexpr double kHighestWidthPressure = 0.9998;
 
-SummaryEditorCreator s_pEditor = nullptr;
 
 std::unique_ptr<CReportTypeBase> CreateSummary(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                                const SReportKindInfo& kind)
@@ -712,7 +712,11 @@ std::unique_ptr<CReportTypeBase> CSummaryReport::Clone(CCoordSubset* pOwner) con
     return std::make_unique<CSummaryReport>(*this, pOwner);
 }
 
-bool CSummaryReport::Edit(void* pParentWindow) { return s_pEditor != nullptr && s_pEditor(*this, pParentWindow); }
+bool CSummaryReport::Edit(void* pParentWindow)
+{
+    const auto pEdit = GetListingEditorHooks().pSummaryEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
+}
 
 void CSummaryReport::ClearImportedGroups()
 {
@@ -750,6 +754,5 @@ void CSummaryReport::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/
     ClearImportedGroups();
 }
 
-void SetSummaryEditorCreator(SummaryEditorCreator pCreate) { s_pEditor = pCreate; }
 
 bool RegisterSummaryReportType() { return SetReportTypeCreator(RC_SUMMARY, &CreateSummary); }

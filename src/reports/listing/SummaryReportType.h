@@ -247,8 +247,4 @@ private:
     void ClearImportedGroups();
 };
 
-// The summary editor, which the editors' library registers; null removes it.
-using SummaryEditorCreator = bool (*)(CSummaryReportType& type, void* pParentWindow);
-void SetSummaryEditorCreator(SummaryEditorCreator pCreate);
-
 bool RegisterSummaryReportType();

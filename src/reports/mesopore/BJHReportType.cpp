@@ -1,4 +1,5 @@
 #include "reports/mesopore/BJHReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
@@ -555,3 +556,6 @@ bool RegisterBJHReportTypes()
     bOk = SetReportTypeCreator(RC_DH_DES, &NPoreReport::CreateType<CDHDesReportType>) && bOk;
     return bOk;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kBJHEditorsSeam("BJH editors", "reports/mesopore", [] { return BJHEditorHooks().pOptionEditor != nullptr && BJHEditorHooks().pInteractiveEditor != nullptr; });

@@ -1,4 +1,5 @@
 #include "reports/mesopore/HKReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
@@ -601,3 +602,6 @@ bool CHorvathKawazoe::EditInteractive(void* pParentWindow, CReportType* /*pIsoth
 }
 
 bool RegisterHKReportType() { return SetReportTypeCreator(RC_HK, &NPoreReport::CreateType<CHorvathKawazoe>); }
+
+// This library's seam (core/Seams.h).
+const CSeam kHKEditorsSeam("HK editors", "reports/mesopore", [] { return HKEditorHooks().pOptionEditor != nullptr && HKEditorHooks().pInteractiveEditor != nullptr; });

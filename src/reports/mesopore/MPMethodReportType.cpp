@@ -1,4 +1,5 @@
 #include "reports/mesopore/MPMethodReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -543,3 +544,6 @@ std::unique_ptr<CReportTypeBase> CreateMPMethodReportType(CFileManager* pManager
 }
 
 bool RegisterMPMethodReportType() { return SetReportTypeCreator(RC_MP, &CreateMPMethodReportType); }
+
+// This library's seam (core/Seams.h).
+const CSeam kMPEditorSeam("MP method editor", "reports/mesopore", [] { return s_pEditorCreator != nullptr; });

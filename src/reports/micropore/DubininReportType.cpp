@@ -1,4 +1,5 @@
 #include "reports/micropore/DubininReportType.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -623,3 +624,6 @@ bool CDubinin::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, 
 }
 
 bool RegisterDubininReportType() { return SetReportTypeCreator(RC_DUBININ, &CreateDubinin); }
+
+// This library's seam (core/Seams.h).
+const CSeam kDubininEditorsSeam("Dubinin editors", "reports/micropore", [] { return EditorHooks().pOptionEditor != nullptr && EditorHooks().pInteractiveEditor != nullptr; });

@@ -1,4 +1,5 @@
 #include "reports/model/GraphAxisOptions.h"
+#include "core/Seams.h"
 
 #include "core/BinaryIO.h"
 
@@ -83,3 +84,6 @@ CSubEditor* CGraphAxisOptions::CreateSubEditor(CZVBaseView* pView, UINT nBaseId,
     m_pSubEditor = s_pCreator(pView, this, nBaseId, bWithScale);
     return m_pSubEditor;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kGraphAxisSubEditorSeam("Graph axis sub-editor", "reports/model", [] { return s_pCreator != nullptr; });

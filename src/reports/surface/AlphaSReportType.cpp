@@ -1,4 +1,5 @@
 #include "reports/surface/AlphaSReportType.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,16 +45,7 @@ std::vector<CZVPoint> Knots(const GAD::PointTable& curve)
     return std::vector<CZVPoint>(curve.begin(), curve.end());
 }
 
-AlphaSEditorHook s_pAlphaSEditHook = nullptr;
-AlphaSInteractiveHook s_pInteractiveHook = nullptr;
-
 } // namespace
-
-void SetAlphaSEditorHooks(AlphaSEditorHook pEdit, AlphaSInteractiveHook pInteractive)
-{
-    s_pAlphaSEditHook = pEdit;
-    s_pInteractiveHook = pInteractive;
-}
 
 CAlphaSReportType::CAlphaSReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                      const SReportKindInfo& kind)
@@ -160,12 +152,14 @@ bool CAlphaSReportType::WantsAllDataSets() const { return m_wPlot != 0 && m_plot
 
 bool CAlphaSReportType::Edit(void* pParentWindow)
 {
-    return s_pAlphaSEditHook != nullptr && s_pAlphaSEditHook(*this, pParentWindow);
+    const auto pEdit = GetSurfaceEditorHooks().pAlphaSEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CAlphaSReportType::EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor)
 {
-    return s_pInteractiveHook != nullptr && s_pInteractiveHook(*this, pParentWindow, pIsotherm, pDataSets, nEditor);
+    const auto pEdit = GetSurfaceEditorHooks().pAlphaSInteractive;
+    return pEdit != nullptr && pEdit(*this, pParentWindow, pIsotherm, pDataSets, nEditor);
 }
 
 void CAlphaSReportType::ImportOldSettings1(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/)

@@ -50,13 +50,8 @@ class CAlphaSPlotOptions : public CPlotData {};
 
 class CAlphaSReportType;
 
-// The option editor and the interactive editor are opened through hooks
-// that the editors' library fills at start-up (this library links no
-// editors). Each answers whether the editor could be made.
-using AlphaSEditorHook = bool (*)(CAlphaSReportType& type, void* pParentWindow);
-using AlphaSInteractiveHook = bool (*)(CAlphaSReportType& type, void* pParentWindow, CReportType* pIsotherm,
-                                       GADList* pDataSets, int nEditor);
-void SetAlphaSEditorHooks(AlphaSEditorHook pEdit, AlphaSInteractiveHook pInteractive);
+// The option editor and the interactive editor are opened through the
+// hooks of reports/surface/SurfaceEditorHooks.h.
 
 class CAlphaSReportType : public CReportType, public CBexaEditReportType {
 public:

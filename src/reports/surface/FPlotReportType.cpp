@@ -1,4 +1,5 @@
 #include "reports/surface/FPlotReportType.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,9 @@ using namespace NBinaryIO;
 
 namespace {
 
-FPlotEditorHook s_pFPlotEditHook = nullptr;
 
 } // namespace
 
-void SetFPlotEditorHook(FPlotEditorHook pEdit) { s_pFPlotEditHook = pEdit; }
 
 CFPlotReportType::CFPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                    const SReportKindInfo& kind)
@@ -180,7 +179,11 @@ std::unique_ptr<CReportTypeBase> CFPlot::Clone(CCoordSubset* pOwner) const
     return std::make_unique<CFPlot>(*this, pOwner);
 }
 
-bool CFPlot::Edit(void* pParentWindow) { return s_pFPlotEditHook != nullptr && s_pFPlotEditHook(*this, pParentWindow); }
+bool CFPlot::Edit(void* pParentWindow)
+{
+    const auto pEdit = GetSurfaceEditorHooks().pFPlotEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
+}
 
 void CFPlot::ImportOldSettings1(CStr& /*notes*/, const BYTE* /*pRecord*/, std::size_t /*nSize*/) { TakeDefaults(); }
 

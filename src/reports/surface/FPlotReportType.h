@@ -40,10 +40,8 @@ class CFPlot;
 // overlays) and the axis limits, x in relative pressure, y in f-ratio.
 class FPlotPlotOptions : public CPlotData {};
 
-// The option editor is opened through a hook that the editors' library
-// fills at start-up (this library links no editors).
-using FPlotEditorHook = bool (*)(CFPlot& type, void* pParentWindow);
-void SetFPlotEditorHook(FPlotEditorHook pEdit);
+// The option editor is opened through the hooks of
+// reports/surface/SurfaceEditorHooks.h.
 
 class CFPlotReportType : public CReportType {
 public:

@@ -1,4 +1,5 @@
 #include "reports/surface/FreundlichReportType.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <cmath>
 #include <istream>
@@ -25,7 +26,6 @@ TFormatter<double>& DLogPressureAbs::Formatter()
 
 namespace {
 
-FreundlichEditorCreator s_pFreundlichEditorCreator = nullptr;
 
 // The report's title and the suffixes of its table, Freundlich plot and isotherm
 // plot.
@@ -182,7 +182,8 @@ std::unique_ptr<CReportTypeBase> CFreundlich::Clone(CCoordSubset* pOwner) const
 
 bool CFreundlich::Edit(void* pParentWindow)
 {
-    return s_pFreundlichEditorCreator != nullptr && s_pFreundlichEditorCreator(*this, pParentWindow);
+    const auto pEdit = GetSurfaceEditorHooks().pFreundlichEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 void CFreundlich::ImportOld()
@@ -207,7 +208,6 @@ void CFreundlich::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, s
     ImportOld();
 }
 
-void SetFreundlichEditorCreator(FreundlichEditorCreator pCreate) { s_pFreundlichEditorCreator = pCreate; }
 
 std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                             LONG openMode, const SReportKindInfo& kind)

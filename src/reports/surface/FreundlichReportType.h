@@ -133,8 +133,6 @@ private:
     void ImportOld();
 };
 
-using FreundlichEditorCreator = bool (*)(CFreundlich& type, void* pParentWindow);
-void SetFreundlichEditorCreator(FreundlichEditorCreator pCreate);
 
 std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                             LONG openMode, const SReportKindInfo& kind);

@@ -1,4 +1,5 @@
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <cmath>
 #include <istream>
@@ -25,7 +26,6 @@ TFormatter<double>& DLnPressureAbs::Formatter()
 
 namespace {
 
-TemkinEditorCreator s_pTemkinEditorCreator = nullptr;
 
 // The report's title and the suffixes of its table, Temkin plot and isotherm
 // plot.
@@ -195,7 +195,8 @@ std::unique_ptr<CReportTypeBase> CTemkin::Clone(CCoordSubset* pOwner) const
 
 bool CTemkin::Edit(void* pParentWindow)
 {
-    return s_pTemkinEditorCreator != nullptr && s_pTemkinEditorCreator(*this, pParentWindow);
+    const auto pEdit = GetSurfaceEditorHooks().pTemkinEditor;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 void CTemkin::ImportOld()
@@ -216,7 +217,6 @@ void CTemkin::ImportOldSettings3(CStr& /*notes*/, const BYTE* /*pRecord*/, std::
     ImportOld();
 }
 
-void SetTemkinEditorCreator(TemkinEditorCreator pCreate) { s_pTemkinEditorCreator = pCreate; }
 
 std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                         LONG openMode, const SReportKindInfo& kind)

@@ -142,10 +142,6 @@ private:
     void ImportOld();
 };
 
-// The option editor of the Temkin report, which the editors' library
-// registers (this library links no editors); null removes it.
-using TemkinEditorCreator = bool (*)(CTemkin& type, void* pParentWindow);
-void SetTemkinEditorCreator(TemkinEditorCreator pCreate);
 
 std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                         LONG openMode, const SReportKindInfo& kind);

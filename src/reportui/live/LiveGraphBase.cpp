@@ -1,4 +1,5 @@
 #include "reportui/live/LiveGraphBase.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <string>
@@ -291,3 +292,6 @@ void CLiveGraphBase::OnSizeChanged(UINT, int, int)
     if (m_pGraphWin)
         FitGraph();
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kLiveGraphMainEventsSeam("Live graph main events", "reportui/live", [] { return g_pMainEvents != nullptr; });

@@ -1,4 +1,5 @@
 #include "scriptreports/editors/ScrRptDataEdit.h"
+#include "scriptreports/ScrRptViews.h"
 
 #include <memory>
 
@@ -23,7 +24,12 @@ bool EditScrRptData(CScrRptData& report, CWnd* pParent, CScrRecordDataRegistry* 
 
 } // namespace
 
-void InstallScrRptDataEdit() { SetScrRptDataEditHook(&EditScrRptData); }
+void InstallScrRptDataEdit()
+{
+    SScrRptWindows windows = GetScrRptWindows();
+    windows.pEditData = &EditScrRptData;
+    SetScrRptWindows(windows);
+}
 
 CScrRptDataEdit::CScrRptDataEdit(int nInstrumentKind, CWnd* pParent, CScrRptData& report,
                                  CScrRecordDataRegistry* pRegistry)

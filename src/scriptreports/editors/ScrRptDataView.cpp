@@ -75,8 +75,10 @@ CWnd* MakeLogView(CScrRptLog& report, CWnd* pParent, CWnd* pPane, std::int32_t l
 
 void InstallScrRptViews()
 {
-    SetScrRptDataViewHook(&MakeDataView);
-    SetScrRptLogViewHook(&MakeLogView);
+    SScrRptWindows windows = GetScrRptWindows();
+    windows.pDataView = &MakeDataView;
+    windows.pLogView = &MakeLogView;
+    SetScrRptWindows(windows);
     InstallScrRptDataEdit();
     InstallScrSummaryEditors();
 }

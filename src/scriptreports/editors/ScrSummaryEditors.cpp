@@ -1,4 +1,5 @@
 #include "scriptreports/editors/ScrSummaryEditors.h"
+#include "scriptreports/ScrRptViews.h"
 
 #include <map>
 #include <utility>
@@ -70,9 +71,11 @@ bool EditSummary(CScrRptSummary& summary, CWnd* pParent, CScrRecordDataRegistry*
 
 void InstallScrSummaryEditors()
 {
-    SetScrSummaryVarEditHook(&EditVariable);
-    SetScrSummarySubRptEditHook(&EditSubReport);
-    SetScrRptSummaryEditHook(&EditSummary);
+    SScrRptWindows windows = GetScrRptWindows();
+    windows.pEditVariable = &EditVariable;
+    windows.pEditSubReport = &EditSubReport;
+    windows.pEditSummary = &EditSummary;
+    SetScrRptWindows(windows);
 }
 
 // ---- variable ----------------------------------------------------------------------------------------

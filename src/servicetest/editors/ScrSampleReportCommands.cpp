@@ -1,4 +1,5 @@
 #include "servicetest/editors/ScrSampleReportCommands.h"
+#include "core/Seams.h"
 
 #include <memory>
 
@@ -115,3 +116,6 @@ void ExportRunResult(const CFileSpec& sampleSpec)
 }
 
 } // namespace NScrSampleReportCommands
+
+// This library's seam (core/Seams.h).
+const CSeam kSavedReportOpenerSeam("Saved report opener", "servicetest/editors", [] { return NScrSampleReportCommands::g_pSavedReportOpener != nullptr; });

@@ -1,4 +1,5 @@
 #include "ui/statemachine/InstrumentControllerBase.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -370,3 +371,6 @@ void CInstrumentControllerBase::OnFrameDestroyed(CInstrumentSystemFrame* pFrame)
     if (m_pFrame == pFrame)
         m_pFrame = nullptr;
 }
+
+// This library's seam (core/Seams.h).
+const CSeam kInstrumentMenuServerSeam("Instrument window menu server", "ui/statemachine", [] { return g_pMenuServer != nullptr; });

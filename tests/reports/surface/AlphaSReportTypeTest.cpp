@@ -3,6 +3,7 @@
 // set against a reference curve, the surface area, and the calculation pass
 // with its heads.
 #include "reports/surface/AlphaSReportType.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -434,21 +435,22 @@ TEST(AlphaSReportType, EditorsOpenThroughTheirHooks)
     EXPECT_FALSE(type->EditInteractive(nullptr, nullptr, nullptr, 0));
     static CAlphaSReportType* s_pEdited = nullptr;
     static int s_nEditor = -1;
-    SetAlphaSEditorHooks(
-        [](CAlphaSReportType& edited, void*) {
-            s_pEdited = &edited;
-            return true;
-        },
-        [](CAlphaSReportType& edited, void*, CReportType*, GADList*, int nEditor) {
-            s_pEdited = &edited;
-            s_nEditor = nEditor;
-            return true;
-        });
+    SSurfaceEditorHooks hooks;
+    hooks.pAlphaSEditor = [](CAlphaSReportType& edited, void*) {
+        s_pEdited = &edited;
+        return true;
+    };
+    hooks.pAlphaSInteractive = [](CAlphaSReportType& edited, void*, CReportType*, GADList*, int nEditor) {
+        s_pEdited = &edited;
+        s_nEditor = nEditor;
+        return true;
+    };
+    SetSurfaceEditorHooks(hooks);
     EXPECT_TRUE(type->Edit(nullptr));
     EXPECT_EQ(s_pEdited, type.get());
     EXPECT_TRUE(type->EditInteractive(nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(s_nEditor, 0);
-    SetAlphaSEditorHooks(nullptr, nullptr);
+    SetSurfaceEditorHooks(SSurfaceEditorHooks());
 }
 
 } // namespace

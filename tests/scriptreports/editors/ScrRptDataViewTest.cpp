@@ -106,10 +106,8 @@ protected:
         for (short kind = 0; kind < 5; ++kind)
             SetScrRptItemUi(kind, nullptr, nullptr);
         SetScrRecordReaderHook(nullptr);
-        SetScrRptDataViewHook(nullptr);
-        SetScrRptLogViewHook(nullptr);
+        SetScrRptWindows(SScrRptWindows());
         SetScrCollectedDataAccess(nullptr, nullptr);
-        SetScrRptDataEditHook(nullptr);
     }
     void Record(unsigned table, unsigned count)
     {

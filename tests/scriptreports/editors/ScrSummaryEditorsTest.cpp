@@ -101,12 +101,7 @@ protected:
         m_pTop->DestroyWindow();
         delete m_pTop;
         platform::PumpMessages();
-        SetScrRptDataViewHook(nullptr);
-        SetScrRptLogViewHook(nullptr);
-        SetScrRptDataEditHook(nullptr);
-        SetScrSummaryVarEditHook(nullptr);
-        SetScrSummarySubRptEditHook(nullptr);
-        SetScrRptSummaryEditHook(nullptr);
+        SetScrRptWindows(SScrRptWindows());
         SetScrCollectedDataAccess(nullptr, nullptr);
         SetScrRecordReaderHook(nullptr);
         ResetShowIfConditionCounts();

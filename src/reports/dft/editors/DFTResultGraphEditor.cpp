@@ -47,6 +47,8 @@ bool OpenGraphEditor(CDFTResultGraph& graph, void* pParentWindow)
 void InstallDFTEditors()
 {
     CDFTResultGraph::SetEditorOpener(&OpenGraphEditor);
-    SetDFTEditorCreator(&OpenDFTReportEditor);
-    SetDFTInteractiveCreator(&OpenDFTInteractiveEditor);
+    SDFTEditorHooks hooks;
+    hooks.pOptionEditor = &OpenDFTReportEditor;
+    hooks.pInteractiveEditor = &OpenDFTInteractiveEditor;
+    SetDFTEditorHooks(hooks);
 }

@@ -1,4 +1,5 @@
 #include "reports/listing/editors/ListingEditors.h"
+#include "reports/listing/ListingEditorHooks.h"
 
 #include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ManuIsothermReport.h"
@@ -83,6 +84,8 @@ bool OpenManuIsothermEditor(CManuIsotherm& type, void* pParentWindow)
 
 void InstallListingEditors()
 {
-    SetValidationEditorCreator(&OpenValidationEditor);
-    SetManuIsothermEditorCreator(&OpenManuIsothermEditor);
+    SListingEditorHooks hooks = GetListingEditorHooks();
+    hooks.pValidationEditor = &OpenValidationEditor;
+    hooks.pManuIsothermEditor = &OpenManuIsothermEditor;
+    SetListingEditorHooks(hooks);
 }

@@ -1,4 +1,5 @@
 #include "reports/listing/editors/SummaryEditors.h"
+#include "reports/listing/ListingEditorHooks.h"
 
 #include <array>
 #include <utility>
@@ -343,4 +344,9 @@ bool OpenSummaryEditor(CSummaryReportType& type, void* pParentWindow)
 
 } // namespace
 
-void InstallSummaryEditors() { SetSummaryEditorCreator(&OpenSummaryEditor); }
+void InstallSummaryEditors()
+{
+    SListingEditorHooks hooks = GetListingEditorHooks();
+    hooks.pSummaryEditor = &OpenSummaryEditor;
+    SetListingEditorHooks(hooks);
+}

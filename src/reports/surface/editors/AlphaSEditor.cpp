@@ -1,4 +1,5 @@
 #include "reports/surface/editors/AlphaSEditor.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <new>
 #include <vector>
@@ -520,4 +521,10 @@ bool OpenAlphaSInteractiveEditor(CAlphaSReportType& type, void* pParentWindow, C
 
 } // namespace
 
-void InstallAlphaSEditors() { SetAlphaSEditorHooks(&OpenAlphaSEditor, &OpenAlphaSInteractiveEditor); }
+void InstallAlphaSEditors()
+{
+    SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
+    hooks.pAlphaSEditor = &OpenAlphaSEditor;
+    hooks.pAlphaSInteractive = &OpenAlphaSInteractiveEditor;
+    SetSurfaceEditorHooks(hooks);
+}

@@ -1,4 +1,5 @@
 #include "reports/surface/editors/FPlotEditor.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <filesystem>
 #include <memory>
@@ -216,4 +217,9 @@ void CFPlotEditor::CopyReferencePoints(const GAD& dataSet, GAD::PointTable& tabl
     }
 }
 
-void InstallFPlotEditor() { SetFPlotEditorHook(&OpenFPlotEditor); }
+void InstallFPlotEditor()
+{
+    SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
+    hooks.pFPlotEditor = &OpenFPlotEditor;
+    SetSurfaceEditorHooks(hooks);
+}

@@ -1,4 +1,5 @@
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <initializer_list>
 
@@ -186,6 +187,8 @@ bool OpenFreundlichEditor(CFreundlich& type, void* pParentWindow)
 
 void InstallTemkinFreundlichEditors()
 {
-    SetTemkinEditorCreator(&OpenTemkinEditor);
-    SetFreundlichEditorCreator(&OpenFreundlichEditor);
+    SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
+    hooks.pTemkinEditor = &OpenTemkinEditor;
+    hooks.pFreundlichEditor = &OpenFreundlichEditor;
+    SetSurfaceEditorHooks(hooks);
 }

@@ -125,8 +125,7 @@ protected:
         dft::SetSampleOpener(nullptr);
         CDFTReportEditor::SetSampleChooser(nullptr);
         DeleteDFTModelList(nullptr);
-        SetDFTEditorCreator(nullptr);
-        SetDFTInteractiveCreator(nullptr);
+        SetDFTEditorHooks(SDFTEditorHooks());
         CDFTResultGraph::SetEditorOpener(nullptr);
         EditorWindowTest::TearDown();
     }

@@ -56,7 +56,7 @@ protected:
     {
         m_Main.Close();
         DeleteDFTModelList(nullptr);
-        SetDFTEditorCreator(nullptr);
+        SetDFTEditorHooks(SDFTEditorHooks());
         CDFTResultGraph::SetEditorOpener(nullptr);
         EditorWindowTest::TearDown();
     }
@@ -146,7 +146,7 @@ TEST_F(DFTReportEditorTest, ANewModelOrUserWeightMakesResultsStale)
 
 TEST_F(DFTReportEditorTest, NoPageWithoutTheCreatorOrAFrame)
 {
-    SetDFTEditorCreator(nullptr);
+    SetDFTEditorHooks(SDFTEditorHooks());
     EXPECT_FALSE(m_pType->Edit(nullptr));
     InstallDFTEditors();
     EXPECT_FALSE(m_pType->Edit(nullptr));

@@ -4,6 +4,7 @@
 // calibration volume follows its graph's check and keeps to its range, and
 // pictures of both forms.
 #include <gtest/gtest.h>
+#include "reports/listing/ListingEditorHooks.h"
 
 #include <clocale>
 #include <memory>
@@ -31,8 +32,10 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SetValidationEditorCreator(nullptr);
-        SetManuIsothermEditorCreator(nullptr);
+        SListingEditorHooks hooks = GetListingEditorHooks();
+        hooks.pValidationEditor = nullptr;
+        hooks.pManuIsothermEditor = nullptr;
+        SetListingEditorHooks(hooks);
     }
 
     // The types outlive the frames, which go in TearDown.

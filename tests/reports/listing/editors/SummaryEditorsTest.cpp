@@ -3,6 +3,7 @@
 // with the page's revert, the pressure fields that follow their items, the
 // option keys, the check dialog's kinds and its cancel; pictures of both.
 #include <gtest/gtest.h>
+#include "reports/listing/ListingEditorHooks.h"
 
 #include <clocale>
 #include <memory>
@@ -41,7 +42,9 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SetSummaryEditorCreator(nullptr);
+        SListingEditorHooks hooks = GetListingEditorHooks();
+        hooks.pSummaryEditor = nullptr;
+        SetListingEditorHooks(hooks);
         platform::test::ClearDialogTemplateOverrides();
         ClearOptionKey(1);
         ClearOptionKey(8);

@@ -5,6 +5,7 @@
 // dragged range becoming the fit range and recalculating, and pictures of
 // both forms.
 #include <gtest/gtest.h>
+#include "reports/surface/SurfaceEditorHooks.h"
 
 #include <clocale>
 #include <filesystem>
@@ -58,7 +59,10 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SetAlphaSEditorHooks(nullptr, nullptr);
+        SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
+        hooks.pAlphaSEditor = nullptr;
+        hooks.pAlphaSInteractive = nullptr;
+        SetSurfaceEditorHooks(hooks);
     }
     template <class E>
     static E* EditorOf(CContainer* pFrame)

@@ -1,0 +1,92 @@
+// The assembled program leaves no seam with its default answer: the
+// application object is built and started as main() does, in a process of
+// its own (the seams are process-wide), and every seam the libraries
+// declare must be installed by then. Leaving one entry out of the start-up
+// list makes the check name the seam that entry installs.
+#include "AppTestSupport.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "app/AppStartup.h"
+#include "core/Seams.h"
+
+using namespace apptest;
+
+namespace {
+
+class SeamsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        // Each check starts the program in a fresh process: the test
+        // executable runs again with only this test.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        AppTest::SetUp();
+    }
+};
+
+// Starts the program as main() builds it (its message loop aside), lists
+// every seam with its state on stderr, then the ones left with their
+// default answer, and ends the process at once (exit code 0 when the start
+// succeeded); the test's own process is left as it was.
+[[noreturn]] void StartAndListSeams(const std::string& skippedEntry)
+{
+    SkipStartupEntryForTest(skippedEntry);
+    auto* pApp = new CHaldenApp;
+    const bool bStarted = pApp->InitInstance() != FALSE;
+    std::string text;
+    for (const SSeamState& seam : ListSeams())
+        text += "seam " + seam.name + " (" + seam.library + "): " + (seam.bInstalled ? "installed" : "DEFAULT") + "\n";
+    text += bStarted ? "started; " : "start failed; ";
+    text += "left with the default answer:";
+    for (const std::string& name : SeamsLeftWithDefault())
+        text += " [" + name + "]";
+    text += ".\n";
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    _exit(bStarted ? 0 : 1);
+}
+
+TEST_F(SeamsTest, TheStartedProgramLeavesNoSeamWithItsDefault)
+{
+    EXPECT_EXIT(StartAndListSeams(std::string()), ::testing::ExitedWithCode(0),
+                "started; left with the default answer:\\.");
+}
+
+TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
+{
+    // The entry, and the seam the check must then name.
+    const struct {
+        const char* entry;
+        const char* seam;
+    } kCases[] = {
+        {"BJHEditors", "BJH editors"},
+        {"ShellServices", "Shell services"},
+        {"AnalysisWindows", "Analysis windows"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EXIT(StartAndListSeams(c.entry), ::testing::ExitedWithCode(0),
+                    std::string("started; left with the default answer: \\[") + c.seam + "\\]\\.");
+    }
+}
+
+TEST_F(SeamsTest, EverySeamHasOneNameAndALibrary)
+{
+    const std::vector<SSeamState> seams = ListSeams();
+    // The program's libraries are all loaded here.
+    EXPECT_GE(seams.size(), 45u);
+    std::set<std::string> names;
+    for (const SSeamState& seam : seams) {
+        EXPECT_TRUE(names.insert(seam.name).second) << "seam declared twice: " << seam.name;
+        EXPECT_FALSE(seam.library.empty()) << seam.name;
+    }
+    // And every entry of the start-up list has a name of its own.
+    const std::vector<std::string> entries = StartupEntryNames();
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()).size(), entries.size());
+}
+
+} // namespace
