@@ -30,7 +30,7 @@
 #include "sample/SampleLog.h"
 #include "sample/SampleReports.h"
 #include "sample/SampleTube.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
 

@@ -12,7 +12,7 @@
 #include "sample/SampleHooks.h"
 #include "sample/SampleLog.h"
 #include "servicetest/RunListFrames.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"

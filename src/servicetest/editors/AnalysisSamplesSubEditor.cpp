@@ -13,7 +13,7 @@
 #include "servicetest/AnalysisSamplesData.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ContainerRunListFrames.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
