@@ -26,7 +26,7 @@
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/InteractiveReportsForm.h"
-#include "sample/editors/SurfaceAreaSelector.h"
+#include "sample/editors/SampleWindowServices.h"
 #include "calibration/editors/CalConfigFields.h"
 #include "instrument/editors/HaldenConfigDlg.h"
 #include "instrument/editors/StartupConfigDlgs.h"
@@ -202,6 +202,28 @@ void InstallUnitTableWindowServices()
     };
 }
 
+
+// The sample windows' report services, with the main window's table of
+// import types once the main window is set up.
+class CHaldenSampleServices : public CSampleWindowServices {
+public:
+    void SetMainFrame(CMainFrameBase* pFrame) { m_pFrame = pFrame; }
+    void RegisterImportType(LONG nType, const CStr& mask) override
+    {
+        if (m_pFrame != nullptr && CMainFrameBase::IsLiveFrame(m_pFrame))
+            m_pFrame->RegisterImportType(nType, mask);
+    }
+
+private:
+    CMainFrameBase* m_pFrame = nullptr;
+};
+
+CHaldenSampleServices& SampleServices()
+{
+    static CHaldenSampleServices s_services;
+    return s_services;
+}
+
 } // namespace
 
 CHaldenApp::CHaldenApp()
@@ -272,9 +294,11 @@ void CHaldenApp::GlobalSetup()
     // The calibration's fields on that dialog.
     InstallCalibrationEditors();
     NStartupDlgs::InstallStartupConfigControls();
-    // The sample reports find the sample the user is looking at through the
-    // file windows; their thickness-curve export asks for the surface area.
-    InstallSurfaceAreaSelector();
+    // The sample reports go to report frames, find the sample the user is
+    // looking at through the file windows, ask for the surface area of their
+    // thickness-curve export and open the interactive reports in the file
+    // frames.
+    SetSampleReportServices(&SampleServices());
     // A sample's file frame opens its interactive reports.
     InstallInteractiveReportEditors();
 }
@@ -407,10 +431,7 @@ void CHaldenApp::SetupMainWindow(CMainFrameBase* pFrame)
     pFrame->SetReportStartHandler(&GetExportOptions(), &AskExportOptions, IDD_EXPORT_OPTIONS);
     RegisterFileLibraries(kLibraryCategories, true);
     // The import types the samples register go to the frame's table.
-    SetImportTypeRegistrar([pFrame](LONG nType, const CStr& mask) {
-        if (CMainFrameBase::IsLiveFrame(pFrame))
-            pFrame->RegisterImportType(nType, mask);
-    });
+    SampleServices().SetMainFrame(pFrame);
     for (const SImportType& type : GetRegisteredImportTypes())
         pFrame->RegisterImportType(type.nType, type.strMask);
 }
@@ -437,7 +458,7 @@ int CHaldenApp::ExitInstance()
     CLiveGraphBase::SetMainEvents(nullptr);
     m_pPrepChain.reset();
     CDegixChain::DeleteChain();
-    SetImportTypeRegistrar(nullptr);
+    SampleServices().SetMainFrame(nullptr);
     GetInitStartupType(kPrepUnitTable)->CloseTable();
     GetInitStartupType(kAnalyzerTable)->CloseTable();
     return CBaseApp::ExitInstance();

@@ -17,6 +17,7 @@
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportModel.h"
 #include "sample/SampleBase.h"
+#include "sample/SampleReportServices.h"
 #include "sample/SampleReports.h"
 #include "storage/LastReportDest.h"
 #include "storage/CoordSubset.h"
@@ -224,7 +225,7 @@ void CMainFrameBase::ReportObjectToDestination(CCoordSubset& object, const CRepo
     pModel->SetTitle(title);
     object.AddExportItems(&page, pModel.get(), static_cast<const CExportOpts*>(pUserData), nullptr);
     // The output takes the model over; without one it goes nowhere.
-    (void)OutputSampleReportModel(this, *pModel, dest, object.GetFileSpec());
+    (void)GetSampleReportServices().OutputReportModel(this, *pModel, dest, object.GetFileSpec());
 }
 
 void CMainFrameBase::StartReportFromTypes()
@@ -338,5 +339,5 @@ bool CMainFrameBase::OpenSavedReport(const CStr& path)
         return false;
     }
     const CReportDest screen(0, CFileSpec(), 1, 1, 0, 1);
-    return OutputSampleReportModel(this, *pModel, screen, CFileSpec(path));
+    return GetSampleReportServices().OutputReportModel(this, *pModel, screen, CFileSpec(path));
 }

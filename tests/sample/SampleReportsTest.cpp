@@ -26,6 +26,7 @@
 #include "sample/GasAdsSampleHooks.h"
 #include "sample/ReportRunTestUtil.h"
 #include "sample/SampleLog.h"
+#include "sample/SampleReportServicesTestUtil.h"
 #include "storage/PostWatch.h"
 #include "storage/ReportDest.h"
 
@@ -101,16 +102,15 @@ protected:
         CInteractiveType::s_Opened.clear();
         CWatchedSample::s_nMark = 0;
         m_Sent.clear();
-        SetReportModelOutput([this](void*, CReportModel& model, const CReportDest& dest, const CFileSpec& file) {
+        m_Services.output = [this](void*, CReportModel& model, const CReportDest& dest, const CFileSpec& file) {
             m_Sent.push_back({smpfile::U(model.GetTitle()), model.GetPageCount(), dest.GetKind(), dest.GetFormat(),
                               smpfile::U(dest.GetFileSpec().GetPath()), smpfile::U(file.GetPath())});
-        });
+        };
+        SetSampleReportServices(&m_Services);
     }
     void TearDown() override
     {
-        SetReportModelOutput(nullptr);
-        SetActiveObjectLookup(nullptr);
-        SetThicknessCurveExporter(nullptr);
+        SetSampleReportServices(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
         reportrun::CReportRunTest::TearDown();
     }
@@ -126,6 +126,7 @@ protected:
         ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
     }
     std::vector<SSent> m_Sent;
+    halden::test::CTestSampleReportServices m_Services;
 };
 
 // The texts of the page's section captions, in order.
@@ -188,13 +189,32 @@ TEST_F(SampleReports, OptionKey16GivesTwoEntriesWhateverIsSelected)
     EXPECT_EQ(CInteractiveType::s_Opened, (std::vector<CInteractiveType::SOpened>{{103, 0, 102, 1}}));
     EXPECT_EQ(sample->OpenInteractiveReport(nullptr, 1), 0);
     CGasAdsSample* pFormSample = nullptr;
-    SetInteractiveFormOpener([&](CWnd*, CGasAdsSample& s) {
+    m_Services.interactiveForm = [&](CWnd*, CGasAdsSample& s) {
         pFormSample = &s;
         return true;
-    });
+    };
     EXPECT_EQ(sample->OpenInteractiveReport(nullptr, 1), 1);
     EXPECT_EQ(pFormSample, sample.get());
-    SetInteractiveFormOpener(nullptr);
+}
+
+TEST(SampleReportServices, WithoutWindowsTheDefaultsAnswer)
+{
+    SetSampleReportServices(nullptr);
+    CSampleReportServices& services = GetSampleReportServices();
+    CReportModel model;
+    const CReportDest dest(REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1);
+    EXPECT_FALSE(services.OutputReportModel(nullptr, model, dest, CFileSpec(u"/samples/a.SMP")));
+    EXPECT_FALSE(services.ExportThicknessCurve(nullptr, CFileSpec(u"/samples/a.THK")));
+    EXPECT_EQ(services.GetActiveObject(), nullptr);
+    EXPECT_EQ(services.GetReportableStatusMask(),
+              CSampleBase::STATUS_COMPLETE | CSampleBase::STATUS_RUNNING | CSampleBase::STATUS_ENTERED);
+    // Installed services answer until they are removed again.
+    halden::test::CTestSampleReportServices test;
+    test.reportableMask = CSampleBase::STATUS_ENTERED;
+    SetSampleReportServices(&test);
+    EXPECT_EQ(GetSampleReportServices().GetReportableStatusMask(), CSampleBase::STATUS_ENTERED);
+    SetSampleReportServices(nullptr);
+    EXPECT_EQ(&GetSampleReportServices(), &services);
 }
 
 TEST_F(SampleReports, WithoutTheIsothermTypeNoInteractiveEntryOpens)
@@ -291,9 +311,9 @@ TEST_F(SampleReports, ReportabilityNeedsAnAcceptedStatusAndPoints)
     EXPECT_TRUE(hooks.CanReport(*sample));
     EXPECT_EQ(hooks.GetReportKindCount(*sample), 1);
     EXPECT_EQ(sample->CountSelectedReports(), 1);
-    SetReportableStatusMask(CSampleBase::STATUS_ENTERED);
+    m_Services.reportableMask = CSampleBase::STATUS_ENTERED;
     EXPECT_FALSE(sample->IsReportable());
-    SetReportableStatusMask(7);
+    m_Services.reportableMask.reset();
     auto empty = Open("empty.SMP", 3);
     EXPECT_FALSE(empty->IsReportable());
 }
@@ -487,17 +507,17 @@ TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
     EXPECT_EQ(smpfile::U(types[1].strMask), "*.ALS");
 
     std::vector<std::string> thickness;
-    SetThicknessCurveExporter([&](CWnd*, const CFileSpec& target) {
+    m_Services.thicknessCurve = [&](CWnd*, const CFileSpec& target) {
         thickness.push_back(smpfile::U(target.GetPath()));
         return true;
-    });
+    };
     // No active sample: nothing happens.
     EXPECT_EQ(sample->OpenImportedFile(Spec("t.THK")), 1);
     EXPECT_EQ(sample->OpenImportedFile(Spec("r.ALS")), 1);
     EXPECT_TRUE(thickness.empty());
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "r.ALS"));
 
-    SetActiveObjectLookup([&]() -> CCoordSubset* { return sample.get(); });
+    m_Services.activeObject = [&]() -> CCoordSubset* { return sample.get(); };
     EXPECT_EQ(sample->OpenImportedFile(Spec("t.THK")), 1);
     EXPECT_EQ(thickness, (std::vector<std::string>{Path("t.THK").string()}));
     EXPECT_EQ(sample->OpenImportedFile(Spec("r.ALS")), 1);

@@ -9,9 +9,10 @@
 // Printer and file frames are never shown; a close request is posted to them
 // once the output is done.
 //
-// The main window keeps the list of its open report frames through two
-// hooks the application installs (InstallReportOutput); without them the
-// frames are listed nowhere.
+// The sample reports come through OutputReportModelCopy, which the sample
+// windows' report services call. The main window keeps the list of its open
+// report frames through two hooks the application installs
+// (InstallReportOutput); without them the frames are listed nowhere.
 // No Qt here.
 #include <cstdint>
 #include <functional>
@@ -99,12 +100,14 @@ private:
 // destination's file name stands for its base name).
 void OutputReportModel(CWnd* pMainWnd, std::unique_ptr<CReportModel> pModel, const CReportDest& dest,
                        const CFileSpec& sampleFile);
+// The same with a copy of the caller's model, which stays the caller's: the
+// way out of the sample reports.
+void OutputReportModelCopy(CWnd* pMainWnd, CReportModel& model, const CReportDest& dest, const CFileSpec& sampleFile);
 // The target of a file destination: the destination's file with the sample's
 // base name for its "*" and the format's extension.
 CFileSpec MakeReportTarget(const CReportDest& dest, const CFileSpec& sampleFile);
 
 // The main window's list of report frames.
 using ReportFrameListHook = std::function<void(CWnd* pMainWnd, CWnd* pFrame)>;
-// Installs the report output of the sample reports (a copy of the caller's
-// model goes to OutputReportModel) and the hooks of the frame list.
+// Installs the hooks of the frame list.
 void InstallReportOutput(ReportFrameListHook add, ReportFrameListHook remove);

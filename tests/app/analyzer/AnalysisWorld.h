@@ -26,6 +26,7 @@
 #include "reports/listing/IsothermReportType.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "sample/SampleReportServicesTestUtil.h"
 #include "sample/SampleReports.h"
 #include "storage/FileSubsystem.h"
 #include "ui/FrameServices.h"
@@ -86,6 +87,11 @@ protected:
         // report output.
         RegisterReportGraphWindow();
         InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        m_SampleServices.output = [](void* pParent, CReportModel& model, const CReportDest& dest,
+                                     const CFileSpec& file) {
+            OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, file);
+        };
+        SetSampleReportServices(&m_SampleServices);
         SetFrameServices(&m_Services);
         RegisterIsothermReportType();
         // The other kinds are stand-ins: the analyses print the isotherm.
@@ -107,7 +113,7 @@ protected:
             m_pMain->DestroyWindow();
         platform::PumpMessages();
         SetFrameServices(nullptr);
-        SetReportModelOutput(nullptr);
+        SetSampleReportServices(nullptr);
         CMassSpecTable::ReleaseTable();
         m_pManager = nullptr;
         m_pFiles.reset();
@@ -164,6 +170,7 @@ protected:
     std::unique_ptr<CFileSubsystem> m_pFiles;
     CFileManager* m_pManager = nullptr;
     CReportingServices m_Services;
+    halden::test::CTestSampleReportServices m_SampleServices;
 };
 
 } // namespace analyzertest

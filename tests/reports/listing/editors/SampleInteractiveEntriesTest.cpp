@@ -54,6 +54,7 @@
 #include "sample/SampleHooks.h"
 #include "sample/SampleReports.h"
 #include "sample/editors/InteractiveReportsForm.h"
+#include "sample/editors/SampleWindowServices.h"
 #include "sample/editors/SimpleSampleEditors.h"
 #include "storage/FileSubsystem.h"
 #include "support/ShotImage.h"
@@ -88,6 +89,7 @@ protected:
         InstallDubininEditors();
         RegisterSampleObjectEditors();
         InstallInteractiveReportEditors();
+        SetSampleReportServices(&m_SampleServices);
         SetSampleHooks(&m_hooks);
         SetFrameServices(&m_services);
         m_pDefaults = std::make_unique<CDefaults>();
@@ -114,6 +116,7 @@ protected:
         m_App.m_pMainWnd = nullptr;
         SetFrameServices(nullptr);
         SetSampleHooks(nullptr);
+        SetSampleReportServices(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
         platform::test::ClearShownMessageBoxes();
         CMassSpecTable::ReleaseTable();
@@ -193,6 +196,7 @@ protected:
     CWinApp m_App;
     CMDIFrameWnd* m_pMain = nullptr;
     CGasAdsSampleHooks m_hooks;
+    CSampleWindowServices m_SampleServices;
     CAppFrameServices m_services;
     std::unique_ptr<CDefaults> m_pDefaults;
     std::unique_ptr<CFileSubsystem> m_pFiles;
