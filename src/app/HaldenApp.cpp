@@ -22,7 +22,6 @@
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptiveEditors.h"
 #include "sample/GasAdsMethod.h"
-#include "sample/GasAdsSampleHooks.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/InteractiveReportsForm.h"
@@ -283,8 +282,6 @@ void CHaldenApp::GlobalSetup()
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);
     });
-    static CGasAdsSampleHooks s_SampleHooks;
-    SetSampleHooks(&s_SampleHooks);
     // Graph items of report pages are shown in graph windows.
     RegisterReportGraphWindow();
     // Analyzer configurations name their script condition in the

@@ -8,6 +8,8 @@
 #include "reports/model/ReportTypeData.h"
 #include "sample/SampleBase.h"
 #include "sample/SampleReportServices.h"
+#include "storage/CoordSubset.h"
+#include "storage/Hub.h"
 #include "storage/ReportDest.h"
 #include "storage/ShellServices.h"
 
@@ -104,6 +106,24 @@ void RunSampleReports(std::unique_ptr<CSampleBase> pSample, const CReportDest& d
         const CReportDest ecdDest(REPORT_DEST_FILE, ecd, 1, 1, EXPORT_FILE_ECD, 1);
         (void)GetSampleReportServices().OutputReportModel(nullptr, model, ecdDest, spec);
     }
+}
+
+void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bChoose, bool bEcd)
+{
+    // A path with no file behind it has nothing to open: only the notice
+    // below says so.
+    const bool bExists = spec.Exists();
+    std::unique_ptr<CCoordSubset> pObject = bExists ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
+    if (auto* pSample = pObject && pObject->IsValid() ? dynamic_cast<CSampleBase*>(pObject.get()) : nullptr) {
+        (void)pObject.release();
+        RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bChoose, bEcd);
+        return;
+    }
+    // A file that could not be opened has been named with its reason.
+    if (bExists && pObject == nullptr)
+        return;
+    pObject.reset();
+    LogPostMessage(MakeFormatFromId(NSampleReports::IDS_NOT_REPORTED) % spec.GetFileName());
 }
 
 CReportDataItemBase* AddSectionCaption(CReportTypeData& page, CReportDataItemBase* pAfter, UINT nStringId)

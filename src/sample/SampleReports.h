@@ -54,6 +54,7 @@ inline constexpr UINT IDS_ISOTHERM_REPORTS = 6678;
 inline constexpr UINT IDS_NO_COLLECTED_DATA = 9301;    // %1% the path
 inline constexpr UINT IDS_NO_REFERENCE_QUANTITY = 9302; // %1% the path
 inline constexpr UINT IDS_NOT_WRITTEN = 5027;          // %1% the path
+inline constexpr UINT IDS_NOT_REPORTED = 4543;         // %1% the file name
 inline constexpr const char16_t* kInteractiveReportsTitle = u"Interactive Reports";
 inline constexpr int kTitlePathLength = 54;
 inline constexpr UINT kInteractiveFormId = 12165;
@@ -113,6 +114,11 @@ public:
 // Runs and sends a sample's reports (see SampleBase.h); the sample goes
 // on every path.
 void RunSampleReports(std::unique_ptr<CSampleBase> pSample, const CReportDest& dest, bool bChoose, bool bEcd);
+// Reports a sample file: the file's main object is read (held for reading);
+// a sample goes to RunSampleReports with the destination and both options;
+// anything else is deleted and string 4543 with the file's name is posted
+// (a file that could not be read has been named with its reason already).
+void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bChoose, bool bEcd);
 
 // A section caption: the text of the string, bold, size 18, not italic, at
 // (30, 0, 775, 20), linked 6 below the previous item (or unlinked).

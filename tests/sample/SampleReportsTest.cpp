@@ -23,7 +23,7 @@
 #include "reports/model/ReportFont.h"
 #include "reports/model/ReportTextData.h"
 #include "sample/GasAdsReportGen.h"
-#include "sample/GasAdsSampleHooks.h"
+#include "sample/GasAdsSampleFiles.h"
 #include "sample/ReportRunTestUtil.h"
 #include "sample/SampleLog.h"
 #include "sample/SampleReportServicesTestUtil.h"
@@ -290,13 +290,19 @@ TEST_F(SampleReports, RunSampleReportsDeletesTheSampleWhenItEndsEarly)
         EXPECT_EQ(posts.Count(), 0u);
     }
     {
-        // Through the file commands' hooks.
-        bool bDeleted = false;
-        CGasAdsSampleHooks hooks;
-        hooks.ReportSample(std::make_unique<CWatchedSample>(m_pManager.get(), Spec("one.SMP"), &bDeleted), screen,
-                           false, false);
-        EXPECT_TRUE(bDeleted);
+        // A sample file: its report run.
+        halden::test::CPostWatch posts;
+        ReportSampleFile(Spec("one.SMP"), screen, false, false);
         EXPECT_EQ(m_Sent.size(), 1u);
+        EXPECT_EQ(posts.Count(), 0u);
+    }
+    {
+        // A path with no file behind it: only the notice.
+        halden::test::CPostWatch posts;
+        ReportSampleFile(Spec("absent.SMP"), screen, false, false);
+        EXPECT_EQ(m_Sent.size(), 1u);
+        EXPECT_EQ(posts.Posted(),
+                  (std::vector<std::string>{smpfile::U(FormatToStr(MakeFormatFromId(4543) % CStr(u"absent.SMP")))}));
     }
 }
 
@@ -305,7 +311,7 @@ TEST_F(SampleReports, ReportabilityNeedsAnAcceptedStatusAndPoints)
     RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints(), 0.5, {103});
     MakeSample("empty.SMP", "empty", 1);
-    CGasAdsSampleHooks hooks;
+    CGasAdsSampleFiles hooks;
     auto sample = Open("s.SMP", 3);
     EXPECT_TRUE(sample->IsReportable());
     EXPECT_TRUE(hooks.CanReport(*sample));

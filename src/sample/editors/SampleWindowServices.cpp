@@ -1,15 +1,7 @@
 #include "sample/editors/SampleWindowServices.h"
 
-#include "reportui/reportout/ReportFrame.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SurfaceAreaSelector.h"
-
-bool CSampleWindowServices::OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
-                                              const CFileSpec& sampleFile)
-{
-    OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, sampleFile);
-    return true;
-}
 
 bool CSampleWindowServices::ExportThicknessCurve(CWnd* pParent, const CFileSpec& target)
 {

@@ -1,20 +1,18 @@
 #pragma once
 // The sample's report services (sample/SampleReportServices.h) as the
-// sample windows answer them: a report model goes to a report frame (a copy
-// of it, OutputReportModelCopy), the thickness curve is written through the
-// surface-area selector, the active object is the data object of the main
-// window's active file window, and the interactive form and entries open in
-// the sample's file frame. The import types stay the samples' own: the
-// application adds the main window's table (and installs the services at
-// start-up).
+// sample windows answer them: a report model goes to a report frame (the
+// report output's CReportOutputServices), the thickness curve is written
+// through the surface-area selector, the active object is the data object
+// of the main window's active file window, and the interactive form and
+// entries open in the sample's file frame. The import types stay the
+// samples' own: the application adds the main window's table (and installs
+// the services at start-up).
 //
 // User-interface thread only.
-#include "sample/SampleReportServices.h"
+#include "reportui/reportout/ReportFrame.h"
 
-class CSampleWindowServices : public CSampleReportServices {
+class CSampleWindowServices : public CReportOutputServices {
 public:
-    bool OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
-                           const CFileSpec& sampleFile) override;
     bool ExportThicknessCurve(CWnd* pParent, const CFileSpec& target) override;
     CCoordSubset* GetActiveObject() override;
     bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample) override;

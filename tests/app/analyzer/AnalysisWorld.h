@@ -55,14 +55,10 @@ namespace fs = std::filesystem;
 class CReportingServices : public CFrameServices {
 public:
     bool IsSample(const CCoordSubset& part) const override { return dynamic_cast<const CGasAdsSample*>(&part); }
-    void ReportSample(std::unique_ptr<CCoordSubset> pPart, const CReportDest& dest, bool bConfirm,
-                      bool bExport) override
+    void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport) override
     {
-        if (auto* pSample = dynamic_cast<CSampleBase*>(pPart.get())) {
-            pPart.release();
-            ++nReports;
-            RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bConfirm, bExport);
-        }
+        ++nReports;
+        ::ReportSampleFile(spec, dest, bConfirm, bExport);
     }
     int nReports = 0;
 };

@@ -48,10 +48,8 @@
 #include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reportui/ReportTableWin.h"
 #include "sample/GasAdsSample.h"
-#include "sample/GasAdsSampleHooks.h"
 #include "sample/NitrogenSampleSetup.h"
 #include "sample/SampleFileTestUtil.h"
-#include "sample/SampleHooks.h"
 #include "sample/SampleReports.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SampleWindowServices.h"
@@ -90,7 +88,6 @@ protected:
         RegisterSampleObjectEditors();
         InstallInteractiveReportEditors();
         SetSampleReportServices(&m_SampleServices);
-        SetSampleHooks(&m_hooks);
         SetFrameServices(&m_services);
         m_pDefaults = std::make_unique<CDefaults>();
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
@@ -115,7 +112,6 @@ protected:
         platform::PumpMessages();
         m_App.m_pMainWnd = nullptr;
         SetFrameServices(nullptr);
-        SetSampleHooks(nullptr);
         SetSampleReportServices(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
         platform::test::ClearShownMessageBoxes();
@@ -195,7 +191,6 @@ protected:
 
     CWinApp m_App;
     CMDIFrameWnd* m_pMain = nullptr;
-    CGasAdsSampleHooks m_hooks;
     CSampleWindowServices m_SampleServices;
     CAppFrameServices m_services;
     std::unique_ptr<CDefaults> m_pDefaults;
