@@ -13,7 +13,7 @@
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/MassSpecList.h"
 #include "gas/MassSpecTable.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "sample/GasAdsReportGen.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/CoordSubset.h"

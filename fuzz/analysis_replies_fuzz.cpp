@@ -30,7 +30,7 @@
 #include "core/Logger.h"
 #include "gas/MassSpecTable.h"
 #include "sample/GasAdsSample.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 
 namespace {

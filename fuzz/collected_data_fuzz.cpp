@@ -17,7 +17,7 @@
 #include "collecteddata/CollectedDataSettings.h"
 #include "collecteddata/GasAdsCollectedData.h"
 #include "gas/GasAdsAdsorptiveData.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 
 // The pressure tables number the point-selecting report types as the

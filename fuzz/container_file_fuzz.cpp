@@ -32,7 +32,7 @@
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
 #include "sample/GasAdsSample.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"

@@ -26,7 +26,7 @@
 #include "gas/CompressibilityDataContainer.h"
 #include "gas/FluidPropertyModel.h"
 #include "gas/GasAdsAdsorptiveData.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "platform/TextConv.h"
 #include "sample/GasAdsSample.h"
 #include "sample/OlderDataImport.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 

@@ -22,7 +22,7 @@
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/NewSampleIDControl.h"
 #include "sample/SampleLog.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "analysiscond/SummaryOutput.h"
 #include "core/BinaryIO.h"
 #include "reports/model/ExportOpts.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"

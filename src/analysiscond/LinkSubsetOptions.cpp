@@ -1,6 +1,6 @@
 #include "analysiscond/LinkSubsetOptions.h"
 
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 
 bool CLinkSubsetOptions::HasCapability(LONG nCode) const

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 
 namespace NAnalyzerModels {

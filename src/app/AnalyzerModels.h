@@ -14,7 +14,7 @@
 #include "core/Str.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileSubsystem.h"
-#include "storage/IdFlagMap.h"
+#include "runlink/IdFlagMap.h"
 
 
 namespace NAnalyzerModels {

@@ -5,7 +5,6 @@
 #include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Shell.h"
-#include "sample/SampleHooks.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
 #include "storage/CoordSubset.h"
@@ -186,25 +185,4 @@ void CAppFrameServices::RedrawMainWindow()
 {
     if (CMainFrameBase* pFrame = GetMainFrame())
         pFrame->RedrawWindow();
-}
-
-bool CAppFrameServices::IsSample(const CCoordSubset& part) const
-{
-    return GetSampleHooks().IsSample(part);
-}
-
-bool CAppFrameServices::CanReport(CCoordSubset& sample)
-{
-    return GetSampleHooks().CanReport(sample);
-}
-
-CStr CAppFrameServices::GetVersionNote(CCoordSubset& sample)
-{
-    return GetSampleHooks().GetVersionNote(sample);
-}
-
-void CAppFrameServices::ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool bConfirm,
-                                     bool bExport)
-{
-    GetSampleHooks().ReportSample(std::move(pSample), dest, bConfirm, bExport);
 }

@@ -5,8 +5,8 @@
 // files not yet on disk, the default objects' files, the wait cursor.
 // The application installs both at start and removes them at the end.
 #include "core/Defaults.h"
+#include "sample/editors/GasAdsFrameServices.h"
 #include "storage/ShellServices.h"
-#include "ui/FrameServices.h"
 
 class CMainFrameBase;
 
@@ -43,9 +43,9 @@ public:
     CContainer* CreateEditorFrame(CCoordSubset& part, int kind) override;
 };
 
-// What the file frames ask of the main frame and of the samples (through
-// the sample hooks).
-class CAppFrameServices : public CFrameServices {
+// What the file frames ask of the main frame; the samples' part is the
+// sample windows' own.
+class CAppFrameServices : public CGasAdsFrameServices {
 public:
     bool SaveContainerAs(CContainer& container, bool bReopen) override;
     void ForgetPendingAttributes(const CFileSpec& path) override;
@@ -54,9 +54,4 @@ public:
     void RedrawMainWindow() override;
     CContainer* FindOpenFrame(const CFileSpec& path) override;
     CContainer* NewFileFrame(WORD nDataCode) override;
-    bool IsSample(const CCoordSubset& part) const override;
-    bool CanReport(CCoordSubset& sample) override;
-    CStr GetVersionNote(CCoordSubset& sample) override;
-    void ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool bConfirm,
-                      bool bExport) override;
 };

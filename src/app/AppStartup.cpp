@@ -58,12 +58,11 @@
 #include "reportui/live/LiveGraphBase.h"
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ReportDestEditors.h"
-#include "sample/GasAdsSampleHooks.h"
-#include "sample/SampleHooks.h"
+#include "sample/SampleReportServices.h"
 #include "sample/SampleReports.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SampleEditors.h"
-#include "sample/editors/SurfaceAreaSelector.h"
+#include "sample/editors/SampleWindowServices.h"
 #include "scriptreports/ScrRptData.h"
 #include "scriptreports/ScrStatItemUi.h"
 #include "scriptreports/editors/ScrRptDataView.h"
@@ -104,6 +103,23 @@ struct SEntry {
 
 CAppShellServices g_ShellServices;
 CAppFrameServices g_FrameServices;
+
+// The sample windows' report services, with the main window's table of
+// import types once the main window is set up.
+class CAppSampleServices : public CSampleWindowServices {
+public:
+    void SetMainFrame(CMainFrameBase* pFrame) { m_pFrame = pFrame; }
+    void RegisterImportType(LONG nType, const CStr& mask) override
+    {
+        if (m_pFrame != nullptr && CMainFrameBase::IsLiveFrame(m_pFrame))
+            m_pFrame->RegisterImportType(nType, mask);
+    }
+
+private:
+    CMainFrameBase* m_pFrame = nullptr;
+};
+
+CAppSampleServices g_SampleServices;
 
 // The secured mode protects the repository map before it is read, as it
 // protects every data file.
@@ -195,26 +211,18 @@ const SEntry kEntries[] = {
      [](const SContext&) { SetOverlayFileChooser(&ChooseOverlaySampleFiles); }},
     // sample
     {EStage::kGlobal, "sample", "SampleEditors", [](const SContext&) { RegisterSampleEditors(); }},
-    {EStage::kGlobal, "sample", "SampleHooks",
-     [](const SContext&) {
-         static CGasAdsSampleHooks s_SampleHooks;
-         SetSampleHooks(&s_SampleHooks);
-     }},
-    // The sample reports find the sample the user is looking at through the
-    // file windows; their thickness-curve export asks for the surface area.
-    {EStage::kGlobal, "sample", "SurfaceAreaSelector", [](const SContext&) { InstallSurfaceAreaSelector(); }},
+    // The sample reports go to report frames, find the sample the user is
+    // looking at through the file windows, ask for the surface area of their
+    // thickness-curve export and open the interactive reports in the file
+    // frames.
+    {EStage::kGlobal, "sample", "SampleReportServices",
+     [](const SContext&) { SetSampleReportServices(&g_SampleServices); }},
     // A sample's file frame opens its interactive reports.
     {EStage::kGlobal, "sample", "InteractiveReportEditors",
      [](const SContext&) { InstallInteractiveReportEditors(); }},
     // The import types the samples register go to the frame's table.
-    {EStage::kMainWindow, "sample", "ImportTypeRegistrar",
-     [](const SContext& c) {
-         CMainFrameBase* pFrame = c.pFrame;
-         SetImportTypeRegistrar([pFrame](LONG nType, const CStr& mask) {
-             if (CMainFrameBase::IsLiveFrame(pFrame))
-                 pFrame->RegisterImportType(nType, mask);
-         });
-     }},
+    {EStage::kMainWindow, "sample", "ImportTypeTable",
+     [](const SContext& c) { g_SampleServices.SetMainFrame(c.pFrame); }},
     // reports/surface, reports/mesopore, reports/micropore, reports/dft,
     // reports/listing: the report types' editors.
     {EStage::kGlobal, "reports/surface", "TemkinFreundlichEditors",

@@ -23,11 +23,10 @@
 #include "core/UnitTables.h"
 #include "gas/editors/AdsorptiveEditors.h"
 #include "sample/GasAdsMethod.h"
-#include "sample/GasAdsSampleHooks.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/InteractiveReportsForm.h"
-#include "sample/editors/SurfaceAreaSelector.h"
+#include "sample/editors/SampleWindowServices.h"
 #include "calibration/editors/CalConfigFields.h"
 #include "instrument/editors/HaldenConfigDlg.h"
 #include "instrument/editors/StartupConfigDlgs.h"
@@ -352,7 +351,6 @@ int CHaldenApp::ExitInstance()
     CLiveGraphBase::SetMainEvents(nullptr);
     m_pPrepChain.reset();
     CDegixChain::DeleteChain();
-    SetImportTypeRegistrar(nullptr);
     GetInitStartupType(kPrepUnitTable)->CloseTable();
     GetInitStartupType(kAnalyzerTable)->CloseTable();
     return CBaseApp::ExitInstance();

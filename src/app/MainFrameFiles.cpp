@@ -14,7 +14,7 @@
 #include "core/OptionKeys.h"
 #include "logs/editors/ListReportWriters.h"
 #include "platform/ui/App.h"
-#include "sample/SampleHooks.h"
+#include "ui/FrameServices.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -273,7 +273,7 @@ int CMainFrameBase::OnFileOpen(zEvent*)
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
     CFileSpec start(FolderOf(pSamples));
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetSampleHooks().MakeNewSampleFileSpec(start);
+    start = GetFrameServices().MakeNewSampleFileSpec(start);
 
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kOpenPreset);
     if (!pPreset)
@@ -296,7 +296,7 @@ int CMainFrameBase::OnFileOpen(zEvent*)
 
 void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcceptedNew)
 {
-    CSampleHooks& hooks = GetSampleHooks();
+    CFrameServices& hooks = GetFrameServices();
     for (const CStr& path : chosen) {
         const CFileSpec spec(path);
         if (CZVViewFrame* pOpen = FindOpenFile(spec)) {
@@ -372,7 +372,7 @@ int CMainFrameBase::OnNewFile(zEvent*)
 CContainer* CMainFrameBase::CreateNewFile(WORD nDataId)
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
-    CSampleHooks& hooks = GetSampleHooks();
+    CFrameServices& hooks = GetFrameServices();
     CFileSpec spec(FolderOf(pFiles ? pFiles->GetSamplesLocation() : nullptr));
     spec.SetFileName(CStr(u"*.SMP"));
     spec = hooks.MakeNewSampleFileSpec(spec);
@@ -547,7 +547,7 @@ void CMainFrameBase::ImportOlderFiles(const std::vector<CStr>& files, const CStr
     if (pairs.empty())
         return;
 
-    CSampleHooks& hooks = GetSampleHooks();
+    CFrameServices& hooks = GetFrameServices();
     CStr report;
     bool bWarnings = false;
     for (const auto& [source, targetFile] : pairs) {
@@ -704,7 +704,7 @@ CCoordSubset* CMainFrameBase::ReopenContainerAs(CContainer* pContainer, WORD nKi
     pFrame->MoveWindow(place.left, place.top, place.Width(), place.Height(), FALSE);
     int nEntry = std::max(0, pContainer->GetShownEntry());
     if (nKind == kMethodId || nKind == kMethodId2) {
-        CSampleHooks& hooks = GetSampleHooks();
+        CFrameServices& hooks = GetFrameServices();
         if (hooks.IsSample(*pShown))
             hooks.InitNewSampleText(*pShown);
         nEntry = std::min(nEntry, 1);
@@ -730,7 +730,7 @@ CFileSpec CMainFrameBase::ChooseSaveAsFile(CCoordSubset* pPart)
     if (IsSampleFileExtension(start)) {
         pPreset = CopyPreset(kSampleSavePreset);
         CContainer* pActive = GetActiveFileFrame();
-        CSampleHooks& hooks = GetSampleHooks();
+        CFrameServices& hooks = GetFrameServices();
         if (pActive && pActive->IsNewFile() && hooks.IsSample(*pPart)) {
             CStr folder;
             CStr baseName;
@@ -804,7 +804,7 @@ void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset* pPart, int)
     if (!pPart || m_FileTypes.count(pPart->GetCode()) == 0)
         return;
     const SFileTypeEntry entry = m_FileTypes.at(pPart->GetCode());
-    CSampleHooks& hooks = GetSampleHooks();
+    CFrameServices& hooks = GetFrameServices();
     CFileSpec start = pPart->GetFileSpec();
     start.SetFileName(entry.strMask);
     const CStr oldDescription = hooks.GetDescription(*pPart);
@@ -837,7 +837,7 @@ void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset* pPart, int)
 
 void CMainFrameBase::SavePartAs(CCoordSubset* pPart, CContainer* pActive, const CFileSpec& target, const CStr& typed)
 {
-    CSampleHooks& hooks = GetSampleHooks();
+    CFrameServices& hooks = GetFrameServices();
     const CStr oldDescription = hooks.GetDescription(*pPart);
     const CStr description = typed.IsEmpty() ? oldDescription : typed;
     bool bFound = false;

@@ -17,12 +17,14 @@
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportModel.h"
 #include "sample/SampleBase.h"
+#include "sample/SampleReportServices.h"
 #include "sample/SampleReports.h"
 #include "storage/LastReportDest.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
+#include "ui/FrameServices.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/ZVViewFrame.h"
@@ -224,7 +226,7 @@ void CMainFrameBase::ReportObjectToDestination(CCoordSubset& object, const CRepo
     pModel->SetTitle(title);
     object.AddExportItems(&page, pModel.get(), static_cast<const CExportOpts*>(pUserData), nullptr);
     // The output takes the model over; without one it goes nowhere.
-    (void)OutputSampleReportModel(this, *pModel, dest, object.GetFileSpec());
+    (void)GetSampleReportServices().OutputReportModel(this, *pModel, dest, object.GetFileSpec());
 }
 
 void CMainFrameBase::StartReportFromTypes()
@@ -295,7 +297,7 @@ int CMainFrameBase::OnReportToDest(zEvent*)
     const CReportDest dest(chooser.GetReportDest());
     RememberReportDest(dest.GetKind(), dest.GetFormat());
     for (const CStr& file : files)
-        ReportSampleFile(CFileSpec(file), dest, files.size() == 1, false);
+        GetFrameServices().ReportSampleFile(CFileSpec(file), dest, files.size() == 1, false);
     return 1;
 }
 
@@ -338,5 +340,5 @@ bool CMainFrameBase::OpenSavedReport(const CStr& path)
         return false;
     }
     const CReportDest screen(0, CFileSpec(), 1, 1, 0, 1);
-    return OutputSampleReportModel(this, *pModel, screen, CFileSpec(path));
+    return GetSampleReportServices().OutputReportModel(this, *pModel, screen, CFileSpec(path));
 }

@@ -4,7 +4,7 @@
 #include "core/Defaults.h"
 #include "core/Event.h"
 #include "core/SettingsFile.h"
-#include "storage/LiveGraphOptions.h"
+#include "runlink/LiveGraphOptions.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "spc/RirOveSPCManager.h"
 #include "spc/editors/SPCMenuCommands.h"
 #include "storage/CoordSubset.h"
-#include "storage/LiveGraphOptions.h"
+#include "runlink/LiveGraphOptions.h"
 #include "ui/ZVViewFrame.h"
 
 namespace {

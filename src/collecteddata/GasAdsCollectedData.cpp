@@ -11,7 +11,7 @@
 #include "gas/CompressibilityData.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
 

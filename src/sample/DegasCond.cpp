@@ -11,7 +11,7 @@
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "storage/FileManager.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/Hub.h"
 #include "storage/SubsetFile.h"
 

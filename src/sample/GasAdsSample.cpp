@@ -15,7 +15,7 @@
 #include "sample/SampleLog.h"
 #include "sample/SampleTube.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileAttributes.h"
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"

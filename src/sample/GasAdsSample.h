@@ -171,8 +171,8 @@ public:
     int OpenReportEditor(CWnd* pParent, int nEntry);
     bool HasIsothermType() const;
     // The file frame's extra editors are the interactive entries, opened in
-    // the frame (through the opener that the editors' library installs,
-    // SetInteractiveEntryOpener).
+    // the frame (through the sample's report services, which the sample
+    // windows implement).
     int GetExtraEditorCount() override;
     CStr GetExtraEditorName(int index) override;
     CZVIEditor* OpenExtraEditor(CContainer* pContainer, int index) override;

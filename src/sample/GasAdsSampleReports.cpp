@@ -28,15 +28,12 @@
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/SampleLog.h"
+#include "sample/SampleReportServices.h"
 #include "sample/SampleReports.h"
 #include "sample/SampleTube.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
-
-// The hooks behind the selector dialog and form 12165 (SampleReports.cpp).
-bool RunThicknessCurveExporter(CWnd* pParent, const CFileSpec& target);
-bool RunInteractiveForm(CWnd* pParent, CGasAdsSample& sample);
 
 namespace {
 
@@ -110,7 +107,7 @@ int CGasAdsSample::OpenInteractiveReport(CWnd* pParent, int nEntry)
     if (!InteractiveEntriesFixed())
         return OpenReportEditor(pParent, nEntry);
     if (nEntry == 1)
-        return HasIsothermType() && RunInteractiveForm(pParent, *this) ? 1 : 0;
+        return HasIsothermType() && GetSampleReportServices().OpenInteractiveForm(pParent, *this) ? 1 : 0;
     // The first entry opens the first type's first editor.
     return nEntry == 0 ? OpenReportEditor(pParent, 0) : 0;
 }
@@ -163,7 +160,7 @@ CStr CGasAdsSample::GetExtraEditorName(int index) { return GetInteractiveReportT
 
 CZVIEditor* CGasAdsSample::OpenExtraEditor(CContainer* pContainer, int index)
 {
-    return RunInteractiveEntryOpener(pContainer, *this, index);
+    return GetSampleReportServices().OpenInteractiveEntry(pContainer, *this, index);
 }
 
 // ---- imported files ----------------------------------------------------------------------------------
@@ -179,11 +176,11 @@ int CGasAdsSample::OpenImportedFile(const CFileSpec& spec)
     for (const SImportType& type : GetRegisteredImportTypes()) {
         if (!spec.HasExtensionOf(type.strMask))
             continue;
-        auto* pActive = dynamic_cast<CGasAdsSample*>(GetActiveObject());
+        auto* pActive = dynamic_cast<CGasAdsSample*>(GetSampleReportServices().GetActiveObject());
         if (pActive == nullptr || pActive->GetCode() != kDataId)
             return 1;
         if (type.nType == NSampleReports::IMPORT_THICKNESS)
-            (void)RunThicknessCurveExporter(nullptr, spec);
+            (void)GetSampleReportServices().ExportThicknessCurve(nullptr, spec);
         else if (type.nType == NSampleReports::IMPORT_REFERENCE)
             (void)pActive->ExportReferenceCurve(spec);
         return 1;
@@ -258,7 +255,7 @@ void CGasAdsSample::ReportCollectedData(const CReportDest& dest)
     CReportModel model;
     CReportTypeData& page = model.AddPage(title);
     AddCollectedDataItems(page, model);
-    OutputSampleReportModel(nullptr, model, dest, spec);
+    (void)GetSampleReportServices().OutputReportModel(nullptr, model, dest, spec);
 }
 
 CReportDataItemBase* CGasAdsSample::AddCollectedDataItems(CReportTypeData& page, CReportModel& model)

@@ -18,7 +18,7 @@
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/ReportOptionsSlot.h"
 #include "sample/SampleTube.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileAttributes.h"
 #include "storage/SubsetFile.h"
 

@@ -7,18 +7,13 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "sample/SampleBase.h"
+#include "sample/SampleReportServices.h"
+#include "storage/CoordSubset.h"
+#include "storage/Hub.h"
 #include "storage/ReportDest.h"
 #include "storage/ShellServices.h"
 
 namespace {
-
-ReportModelOutput g_Output;
-ThicknessCurveExporter g_ThicknessCurve;
-ActiveObjectLookup g_ActiveObject;
-InteractiveFormOpener g_InteractiveForm;
-InteractiveEntryOpener g_InteractiveEntry;
-ImportTypeRegistrar g_ImportTypeRegistrar;
-WORD g_nReportableMask = CSampleBase::STATUS_COMPLETE | CSampleBase::STATUS_RUNNING | CSampleBase::STATUS_ENTERED;
 
 std::vector<SImportType>& ImportTypes()
 {
@@ -33,38 +28,7 @@ constexpr std::int32_t kCaptionGap = 6;
 
 } // namespace
 
-// ---- hooks ----------------------------------------------------------------------------------
-
-void SetReportModelOutput(ReportModelOutput output) { g_Output = std::move(output); }
-
-bool OutputSampleReportModel(void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& file)
-{
-    if (!g_Output)
-        return false;
-    g_Output(pParent, model, dest, file);
-    return true;
-}
-
-void SetThicknessCurveExporter(ThicknessCurveExporter exporter) { g_ThicknessCurve = std::move(exporter); }
-
-void SetActiveObjectLookup(ActiveObjectLookup lookup) { g_ActiveObject = std::move(lookup); }
-
-CCoordSubset* GetActiveObject() { return g_ActiveObject ? g_ActiveObject() : nullptr; }
-
-void SetInteractiveFormOpener(InteractiveFormOpener opener) { g_InteractiveForm = std::move(opener); }
-
-void SetInteractiveEntryOpener(InteractiveEntryOpener opener) { g_InteractiveEntry = std::move(opener); }
-
-CZVIEditor* RunInteractiveEntryOpener(CContainer* pFrame, CGasAdsSample& sample, int nEntry)
-{
-    return g_InteractiveEntry ? g_InteractiveEntry(pFrame, sample, nEntry) : nullptr;
-}
-
-void SetImportTypeRegistrar(ImportTypeRegistrar registrar) { g_ImportTypeRegistrar = std::move(registrar); }
-
-void SetReportableStatusMask(WORD mask) { g_nReportableMask = mask; }
-
-WORD GetReportableStatusMask() { return g_nReportableMask; }
+// ---- import types and summary forms ----------------------------------------------------------
 
 const std::vector<SImportType>& GetRegisteredImportTypes() { return ImportTypes(); }
 
@@ -75,19 +39,7 @@ void AddRegisteredImportType(LONG nType, const CStr& mask)
             return;
     }
     ImportTypes().push_back({nType, mask});
-    if (g_ImportTypeRegistrar)
-        g_ImportTypeRegistrar(nType, mask);
-}
-
-// The hooks the gas-adsorption sample's operations use (GasAdsSampleReports.cpp).
-bool RunThicknessCurveExporter(CWnd* pParent, const CFileSpec& target)
-{
-    return g_ThicknessCurve ? g_ThicknessCurve(pParent, target) : false;
-}
-
-bool RunInteractiveForm(CWnd* pParent, CGasAdsSample& sample)
-{
-    return g_InteractiveForm ? g_InteractiveForm(pParent, sample) : false;
+    GetSampleReportServices().RegisterImportType(nType, mask);
 }
 
 ISummaryForm::~ISummaryForm() = default;
@@ -106,7 +58,7 @@ void CSampleBase::RunReports(CReportModel&) {}
 
 bool CSampleBase::IsReportable()
 {
-    return (GetStatus() & GetReportableStatusMask()) != 0;
+    return (GetStatus() & GetSampleReportServices().GetReportableStatusMask()) != 0;
 }
 
 bool CSampleBase::ChooseReports() { return false; }
@@ -146,14 +98,32 @@ void RunSampleReports(std::unique_ptr<CSampleBase> pSample, const CReportDest& d
     CReportModel model;
     model.SetTitle(CStr(IDS_REPORTS_TITLE) + CStr(u" ") + spec.GetCompactPath(kTitlePathLength));
     pSample->RunReports(model);
-    OutputSampleReportModel(nullptr, model, dest, spec);
+    (void)GetSampleReportServices().OutputReportModel(nullptr, model, dest, spec);
     if (bEcd) {
         pSample->SetOutputMark(1);
         CFileSpec ecd(spec);
         ecd.SetExtension(CStr(kEcdExtension));
         const CReportDest ecdDest(REPORT_DEST_FILE, ecd, 1, 1, EXPORT_FILE_ECD, 1);
-        OutputSampleReportModel(nullptr, model, ecdDest, spec);
+        (void)GetSampleReportServices().OutputReportModel(nullptr, model, ecdDest, spec);
     }
+}
+
+void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bChoose, bool bEcd)
+{
+    // A path with no file behind it has nothing to open: only the notice
+    // below says so.
+    const bool bExists = spec.Exists();
+    std::unique_ptr<CCoordSubset> pObject = bExists ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
+    if (auto* pSample = pObject && pObject->IsValid() ? dynamic_cast<CSampleBase*>(pObject.get()) : nullptr) {
+        (void)pObject.release();
+        RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bChoose, bEcd);
+        return;
+    }
+    // A file that could not be opened has been named with its reason.
+    if (bExists && pObject == nullptr)
+        return;
+    pObject.reset();
+    LogPostMessage(MakeFormatFromId(NSampleReports::IDS_NOT_REPORTED) % spec.GetFileName());
 }
 
 CReportDataItemBase* AddSectionCaption(CReportTypeData& page, CReportDataItemBase* pAfter, UINT nStringId)

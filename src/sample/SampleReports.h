@@ -1,20 +1,11 @@
 #pragma once
 // The report side of the sample objects: running a sample's reports into a
 // report model and sending them to a destination, the section captions of
-// the printed items, and the services of the layers above that these
-// operations reach through hooks installed at start-up:
-//   the report output      shows, prints or saves a model at a destination
-//                          (the report windows); without it a model goes
-//                          nowhere;
-//   the thickness curve    the surface-area selector that writes a "*.THK"
-//                          file from the active sample; without it nothing
-//                          is written;
-//   the active object      the data object the main window's active
-//                          container shows; without it there is none;
-//   the interactive form   form 12165 over a sample (the second interactive
-//                          entry while option key 16 is set);
-//   the interactive entry  an interactive entry opened in the file frame;
-//   the import types       the main window's table of import types.
+// the printed items, the import types the samples register and the summary
+// controls of a sample form. What these operations ask of the windows above
+// (the report output, the thickness-curve selector, the active object, the
+// interactive form and entries, the main window's import-type table) goes
+// through CSampleReportServices (SampleReportServices.h).
 //
 // The operations of the sample objects themselves are members of
 // CSampleBase and CGasAdsSample (SampleBase.h, GasAdsSample.h).
@@ -40,40 +31,6 @@ class CSampleBase;
 class CWnd;
 class CZVIEditor;
 
-// ---- hooks ----------------------------------------------------------------------------------
-
-using ReportModelOutput =
-    std::function<void(void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& sampleFile)>;
-void SetReportModelOutput(ReportModelOutput output);
-// Sends the model through the installed output; false without one.
-bool OutputSampleReportModel(void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& file);
-
-using ThicknessCurveExporter = std::function<bool(CWnd* pParent, const CFileSpec& target)>;
-void SetThicknessCurveExporter(ThicknessCurveExporter exporter);
-
-using ActiveObjectLookup = std::function<CCoordSubset*()>;
-void SetActiveObjectLookup(ActiveObjectLookup lookup);
-// The object the active container shows; null without one.
-CCoordSubset* GetActiveObject();
-
-using InteractiveFormOpener = std::function<bool(CWnd* pParent, CGasAdsSample& sample)>;
-void SetInteractiveFormOpener(InteractiveFormOpener opener);
-
-// Opens interactive entry n of the sample in the file frame and answers the
-// editor it put there (null when nothing opened); without it a sample
-// offers its entries but opens none in a frame.
-using InteractiveEntryOpener = std::function<CZVIEditor*(CContainer* pFrame, CGasAdsSample& sample, int nEntry)>;
-void SetInteractiveEntryOpener(InteractiveEntryOpener opener);
-CZVIEditor* RunInteractiveEntryOpener(CContainer* pFrame, CGasAdsSample& sample, int nEntry);
-
-using ImportTypeRegistrar = std::function<void(LONG nType, const CStr& mask)>;
-void SetImportTypeRegistrar(ImportTypeRegistrar registrar);
-
-// The status bits the report commands accept (the union of their masks);
-// 1, 2 and 4 until the main window sets its own.
-void SetReportableStatusMask(WORD mask);
-WORD GetReportableStatusMask();
-
 // The wait cursor for the length of a scope (the shell's; none in tools).
 class CWaitCursorScope {
 public:
@@ -97,6 +54,7 @@ inline constexpr UINT IDS_ISOTHERM_REPORTS = 6678;
 inline constexpr UINT IDS_NO_COLLECTED_DATA = 9301;    // %1% the path
 inline constexpr UINT IDS_NO_REFERENCE_QUANTITY = 9302; // %1% the path
 inline constexpr UINT IDS_NOT_WRITTEN = 5027;          // %1% the path
+inline constexpr UINT IDS_NOT_REPORTED = 4543;         // %1% the file name
 inline constexpr const char16_t* kInteractiveReportsTitle = u"Interactive Reports";
 inline constexpr int kTitlePathLength = 54;
 inline constexpr UINT kInteractiveFormId = 12165;
@@ -156,6 +114,11 @@ public:
 // Runs and sends a sample's reports (see SampleBase.h); the sample goes
 // on every path.
 void RunSampleReports(std::unique_ptr<CSampleBase> pSample, const CReportDest& dest, bool bChoose, bool bEcd);
+// Reports a sample file: the file's main object is read (held for reading);
+// a sample goes to RunSampleReports with the destination and both options;
+// anything else is deleted and string 4543 with the file's name is posted
+// (a file that could not be read has been named with its reason already).
+void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bChoose, bool bEcd);
 
 // A section caption: the text of the string, bold, size 18, not italic, at
 // (30, 0, 775, 20), linked 6 below the previous item (or unlinked).

@@ -9,10 +9,10 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "sample/SampleBase.h"
-#include "sample/SampleHooks.h"
+#include "sample/GasAdsSampleFiles.h"
 #include "sample/SampleLog.h"
 #include "servicetest/RunListFrames.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
@@ -508,7 +508,7 @@ bool CAnalysisSamplesData::BrowseForEntries(int a, bool bSeveral)
     CFileSpec proposed;
     proposed.SetDirectoryPath(SamplesFolder());
     proposed.SetFileName(CStr(u"*.SMP"));
-    proposed = GetSampleHooks().MakeNewSampleFileSpec(proposed);
+    proposed = CGasAdsSampleFiles().MakeNewSampleFileSpec(proposed);
 
     SRunListChoice choice;
     choice.nPreset = 3;
@@ -536,7 +536,7 @@ bool CAnalysisSamplesData::BrowseForEntries(int a, bool bSeveral)
         if (!SetEntryFile(i, file, false, true))
             continue;
         if (!proposed.IsEmpty() && file == proposed)
-            (void)GetSampleHooks().GetNextSampleID(true);
+            (void)CGasAdsSampleFiles().GetNextSampleID(true);
     }
     return true;
 }

@@ -42,7 +42,7 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
-#include "storage/RunSampleList.h"
+#include "runlink/RunSampleList.h"
 
 class CContainer;
 class CRunListFollower;

@@ -5,7 +5,7 @@
 
 #include "core/BinaryIO.h"
 #include "spc/SPCValueClasses.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 
 namespace {
 

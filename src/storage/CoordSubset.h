@@ -31,7 +31,7 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileZVI.h"
 
 class CContainer;    // the frame that shows one open file

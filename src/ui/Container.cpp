@@ -36,7 +36,6 @@ constexpr UINT IDS_ENTRY_BASIC = 4052;
 constexpr UINT IDS_BUTTON_REPORT = 4064;
 constexpr UINT IDS_DEFAULT_TITLE = 4190;
 constexpr UINT IDS_MODEL_TITLE = 4501;
-constexpr UINT IDS_NOT_REPORTED = 4543;
 constexpr UINT IDS_BUTTON_AUDIT = 4825;
 constexpr UINT IDS_READ_ONLY_PREFIX = 4857;
 constexpr UINT IDS_UNTITLED = 5511;
@@ -1021,7 +1020,7 @@ int CContainer::OnButtonClick(zEvent* pEvt)
     case IDC_REPORT:
         if (m_pObject) {
             const CReportDest dest(0, CFileSpec(), 1, 1, 0, 1);
-            ReportSampleFile(m_pObject->GetFileSpec(), dest, false, false);
+            GetFrameServices().ReportSampleFile(m_pObject->GetFileSpec(), dest, false, false);
         }
         return 1;
     default:
@@ -1042,23 +1041,4 @@ void CContainer::OnDestroying()
     m_pButtonBar = nullptr;
     m_pSaveButton = m_pCloseButton = m_pAuditButton = m_pReportButton = nullptr;
     m_pViewSelector = nullptr;
-}
-
-// ---- reports of a sample file ---------------------------------------------------------------------------------------
-
-void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport)
-{
-    // A path with no file behind it has nothing to open: only the notice
-    // below says so.
-    const bool bExists = spec.Exists();
-    std::unique_ptr<CCoordSubset> pObject = bExists ? CreateObjectForFile(spec, Hub::ACCESS_READ, true) : nullptr;
-    if (pObject && pObject->IsValid() && GetFrameServices().IsSample(*pObject)) {
-        GetFrameServices().ReportSample(std::move(pObject), dest, bConfirm, bExport);
-        return;
-    }
-    // A file that could not be opened has been named with its reason.
-    if (bExists && pObject == nullptr)
-        return;
-    pObject.reset();
-    LogPostMessage(MakeFormatFromId(IDS_NOT_REPORTED) % spec.GetFileName());
 }

@@ -284,11 +284,6 @@ private:
     std::vector<std::function<void()>> m_Tasks;
 };
 
-// Reports a sample file: the file's main object is read (held for reading);
-// a sample goes to its report run with the destination and both options;
-// anything else is deleted and string 4543 with the file's name is posted.
-void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport);
-
 template <class Make>
 int CContainer::OpenNewChildFrame(Editor* pOpeningEditor, CCoordSubset* pObject, Make make)
 {

@@ -175,7 +175,7 @@ private:
 
 } // namespace anltest
 
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 
 namespace anltest {

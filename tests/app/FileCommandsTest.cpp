@@ -5,11 +5,11 @@
 
 #include <map>
 
+#include "app/AppServices.h"
 #include "app/MainFrameBase.h"
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "platform/ui/FileDialog.h"
-#include "sample/SampleHooks.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/SubsetFile.h"
@@ -93,8 +93,9 @@ std::unique_ptr<CCoordSubset> CreatePart(const CFileSpec& spec, LONG kind)
     return std::make_unique<CCmdPart>(spec, kind, Code);
 }
 
-// Samples are the test parts of codes 300 and 338.
-class CTestHooks : public CSampleHooksStandIn {
+// The program's frame services, with the test parts of codes 300 and 338
+// for samples.
+class CTestHooks : public CAppFrameServices {
 public:
     bool IsSample(const CCoordSubset& part) const override
     {
@@ -156,14 +157,14 @@ protected:
         // The model table of the analyzer: the chooser accepts its files.
         for (WORD code : {kSample, kMethod, kConditions})
             GetFileManager()->SetModelText(code, CStr(u"Halden"));
-        SetSampleHooks(&m_Hooks);
+        SetFrameServices(&m_Hooks);
         DrainMessageBoxAnswers();
     }
     void TearDown() override
     {
         DrainMessageBoxAnswers();
         EndApp(m_App);
-        SetSampleHooks(nullptr);
+        SetFrameServices(nullptr);
         ClearObjectFactory();
         AppTest::TearDown();
     }

@@ -23,10 +23,10 @@
 #include "sample/editors/MethodWizard.h"
 #include "core/Format.h"
 #include "spc/RirOveSPCManager.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
-#include "storage/LiveGraphOptions.h"
+#include "runlink/LiveGraphOptions.h"
 #include "storage/SubsetFile.h"
 #include "ui/FileSelectorPreset.h"
 

@@ -17,6 +17,7 @@
 #include "reports/model/ReportModel.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSample.h"
+#include "sample/SampleReportServicesTestUtil.h"
 #include "sample/SampleReports.h"
 #include "storage/FileManager.h"
 #include "storage/LastReportDest.h"
@@ -105,13 +106,17 @@ protected:
             GetFileSubsystem()->GetFileManager()->SetModelText(code, CStr(u"Halden"));
         Outputs().clear();
         HandlerCall() = SHandlerCall();
-        SetReportModelOutput(&RecordOutput);
+        // The program's report services, the reports recorded in place of
+        // their output.
+        m_SampleServices.pNext = &GetSampleReportServices();
+        m_SampleServices.output = &RecordOutput;
+        SetSampleReportServices(&m_SampleServices);
         DrainMessageBoxAnswers();
         AnswerMessageBoxesWithOk();
     }
     void TearDown() override
     {
-        SetReportModelOutput(nullptr);
+        SetSampleReportServices(m_SampleServices.pNext);
         DrainMessageBoxAnswers();
         EndApp(m_App);
         AppTest::TearDown();
@@ -176,6 +181,7 @@ protected:
     CHaldenApp m_App;
     CMainFrameBase* m_pFrame = nullptr;
     fs::path m_Folder;
+    halden::test::CTestSampleReportServices m_SampleServices;
 };
 
 TEST_F(ReportStartTest, TheKindsOfTheChosenFiles)
@@ -258,7 +264,7 @@ TEST_F(ReportStartTest, TwoFilesToTheScreenOpenTwoReportWindows)
     MakeMethod("two.MTH");
     // The program's own output, as the start-up installs it, in place of
     // the fixture's recorder.
-    CMainFrameBase::InstallReportFrameList();
+    SetSampleReportServices(m_SampleServices.pNext);
     CExportOpts options;
     m_pFrame->SetReportStartHandler(&options, &RecordingHandler, 12900);
     ASSERT_TRUE(m_pFrame->GetReportFrames().empty());

@@ -17,7 +17,7 @@
 
 #include "core/BinaryIO.h"
 #include "core/Str.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileZVI.h"
 #include "storage/Hub.h"

@@ -1,5 +1,5 @@
 #include "sample/GasAdsMethod.h"
-#include "sample/GasAdsSampleHooks.h"
+#include "sample/GasAdsSampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -277,7 +277,7 @@ TEST_F(NewSampleNames, ApplyingATemplate)
 
     // Opening the method itself keeps its mark: it is the template of the
     // samples made from it. An opened sample takes its identifier.
-    CGasAdsSampleHooks hooks;
+    CGasAdsSampleFiles hooks;
     CGasAdsMethod opened(Manager(), gt::SpecOf(markPath), 4);
     hooks.SetSampleIdentifier(opened, CStr(u"000-003"));
     EXPECT_EQ(smpfile::U(opened.GetDescription()), "$");

@@ -17,7 +17,7 @@
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/OlderGasTables.h"
 #include "reports/framework/ReportOptions.h"
-#include "sample/GasAdsSampleHooks.h"
+#include "sample/GasAdsSampleFiles.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "sample/OlderDataImport.h"
 #include "support/TestSupport.h"
@@ -377,9 +377,9 @@ TEST_F(OlderDataImport, AVqtFileBecomesACompleteSample)
     EXPECT_NEAR(Row(data, 3, 2), data.QuantityToAmount(60.0 / 0.25, 300.0), 1e-9);
 }
 
-TEST_F(OlderDataImport, TheSampleHooksImportThroughTheSample)
+TEST_F(OlderDataImport, TheFileCommandsImportThroughTheSample)
 {
-    CGasAdsSampleHooks hooks;
+    CGasAdsSampleFiles hooks;
     auto sample = Open("target.SMP");
     CStr report;
     EXPECT_TRUE(hooks.ImportOlderFile(*sample, report, Write("SI1.dat", anltest::OlderRecord(kRecord).Byte(0, 3).bytes()), -1));

@@ -23,9 +23,10 @@
 #include "reports/model/ReportFont.h"
 #include "reports/model/ReportTextData.h"
 #include "sample/GasAdsReportGen.h"
-#include "sample/GasAdsSampleHooks.h"
+#include "sample/GasAdsSampleFiles.h"
 #include "sample/ReportRunTestUtil.h"
 #include "sample/SampleLog.h"
+#include "sample/SampleReportServicesTestUtil.h"
 #include "storage/PostWatch.h"
 #include "storage/ReportDest.h"
 
@@ -101,16 +102,15 @@ protected:
         CInteractiveType::s_Opened.clear();
         CWatchedSample::s_nMark = 0;
         m_Sent.clear();
-        SetReportModelOutput([this](void*, CReportModel& model, const CReportDest& dest, const CFileSpec& file) {
+        m_Services.output = [this](void*, CReportModel& model, const CReportDest& dest, const CFileSpec& file) {
             m_Sent.push_back({smpfile::U(model.GetTitle()), model.GetPageCount(), dest.GetKind(), dest.GetFormat(),
                               smpfile::U(dest.GetFileSpec().GetPath()), smpfile::U(file.GetPath())});
-        });
+        };
+        SetSampleReportServices(&m_Services);
     }
     void TearDown() override
     {
-        SetReportModelOutput(nullptr);
-        SetActiveObjectLookup(nullptr);
-        SetThicknessCurveExporter(nullptr);
+        SetSampleReportServices(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
         reportrun::CReportRunTest::TearDown();
     }
@@ -126,6 +126,7 @@ protected:
         ASSERT_TRUE(m_pFiles->RegisterFileTypeData(CCoordSubset::CODE_SAMPLE, pList));
     }
     std::vector<SSent> m_Sent;
+    halden::test::CTestSampleReportServices m_Services;
 };
 
 // The texts of the page's section captions, in order.
@@ -188,13 +189,32 @@ TEST_F(SampleReports, OptionKey16GivesTwoEntriesWhateverIsSelected)
     EXPECT_EQ(CInteractiveType::s_Opened, (std::vector<CInteractiveType::SOpened>{{103, 0, 102, 1}}));
     EXPECT_EQ(sample->OpenInteractiveReport(nullptr, 1), 0);
     CGasAdsSample* pFormSample = nullptr;
-    SetInteractiveFormOpener([&](CWnd*, CGasAdsSample& s) {
+    m_Services.interactiveForm = [&](CWnd*, CGasAdsSample& s) {
         pFormSample = &s;
         return true;
-    });
+    };
     EXPECT_EQ(sample->OpenInteractiveReport(nullptr, 1), 1);
     EXPECT_EQ(pFormSample, sample.get());
-    SetInteractiveFormOpener(nullptr);
+}
+
+TEST(SampleReportServices, WithoutWindowsTheDefaultsAnswer)
+{
+    SetSampleReportServices(nullptr);
+    CSampleReportServices& services = GetSampleReportServices();
+    CReportModel model;
+    const CReportDest dest(REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1);
+    EXPECT_FALSE(services.OutputReportModel(nullptr, model, dest, CFileSpec(u"/samples/a.SMP")));
+    EXPECT_FALSE(services.ExportThicknessCurve(nullptr, CFileSpec(u"/samples/a.THK")));
+    EXPECT_EQ(services.GetActiveObject(), nullptr);
+    EXPECT_EQ(services.GetReportableStatusMask(),
+              CSampleBase::STATUS_COMPLETE | CSampleBase::STATUS_RUNNING | CSampleBase::STATUS_ENTERED);
+    // Installed services answer until they are removed again.
+    halden::test::CTestSampleReportServices test;
+    test.reportableMask = CSampleBase::STATUS_ENTERED;
+    SetSampleReportServices(&test);
+    EXPECT_EQ(GetSampleReportServices().GetReportableStatusMask(), CSampleBase::STATUS_ENTERED);
+    SetSampleReportServices(nullptr);
+    EXPECT_EQ(&GetSampleReportServices(), &services);
 }
 
 TEST_F(SampleReports, WithoutTheIsothermTypeNoInteractiveEntryOpens)
@@ -270,13 +290,19 @@ TEST_F(SampleReports, RunSampleReportsDeletesTheSampleWhenItEndsEarly)
         EXPECT_EQ(posts.Count(), 0u);
     }
     {
-        // Through the file commands' hooks.
-        bool bDeleted = false;
-        CGasAdsSampleHooks hooks;
-        hooks.ReportSample(std::make_unique<CWatchedSample>(m_pManager.get(), Spec("one.SMP"), &bDeleted), screen,
-                           false, false);
-        EXPECT_TRUE(bDeleted);
+        // A sample file: its report run.
+        halden::test::CPostWatch posts;
+        ReportSampleFile(Spec("one.SMP"), screen, false, false);
         EXPECT_EQ(m_Sent.size(), 1u);
+        EXPECT_EQ(posts.Count(), 0u);
+    }
+    {
+        // A path with no file behind it: only the notice.
+        halden::test::CPostWatch posts;
+        ReportSampleFile(Spec("absent.SMP"), screen, false, false);
+        EXPECT_EQ(m_Sent.size(), 1u);
+        EXPECT_EQ(posts.Posted(),
+                  (std::vector<std::string>{smpfile::U(FormatToStr(MakeFormatFromId(4543) % CStr(u"absent.SMP")))}));
     }
 }
 
@@ -285,15 +311,15 @@ TEST_F(SampleReports, ReportabilityNeedsAnAcceptedStatusAndPoints)
     RegisterTypes({reportrun::TypeConfig(103, 311, 8671, 2)});
     MakeMeasured("s.SMP", SomePoints(), 0.5, {103});
     MakeSample("empty.SMP", "empty", 1);
-    CGasAdsSampleHooks hooks;
+    CGasAdsSampleFiles hooks;
     auto sample = Open("s.SMP", 3);
     EXPECT_TRUE(sample->IsReportable());
     EXPECT_TRUE(hooks.CanReport(*sample));
     EXPECT_EQ(hooks.GetReportKindCount(*sample), 1);
     EXPECT_EQ(sample->CountSelectedReports(), 1);
-    SetReportableStatusMask(CSampleBase::STATUS_ENTERED);
+    m_Services.reportableMask = CSampleBase::STATUS_ENTERED;
     EXPECT_FALSE(sample->IsReportable());
-    SetReportableStatusMask(7);
+    m_Services.reportableMask.reset();
     auto empty = Open("empty.SMP", 3);
     EXPECT_FALSE(empty->IsReportable());
 }
@@ -487,17 +513,17 @@ TEST_F(SampleReports, ImportedFilesNeedAnActiveSample)
     EXPECT_EQ(smpfile::U(types[1].strMask), "*.ALS");
 
     std::vector<std::string> thickness;
-    SetThicknessCurveExporter([&](CWnd*, const CFileSpec& target) {
+    m_Services.thicknessCurve = [&](CWnd*, const CFileSpec& target) {
         thickness.push_back(smpfile::U(target.GetPath()));
         return true;
-    });
+    };
     // No active sample: nothing happens.
     EXPECT_EQ(sample->OpenImportedFile(Spec("t.THK")), 1);
     EXPECT_EQ(sample->OpenImportedFile(Spec("r.ALS")), 1);
     EXPECT_TRUE(thickness.empty());
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "r.ALS"));
 
-    SetActiveObjectLookup([&]() -> CCoordSubset* { return sample.get(); });
+    m_Services.activeObject = [&]() -> CCoordSubset* { return sample.get(); };
     EXPECT_EQ(sample->OpenImportedFile(Spec("t.THK")), 1);
     EXPECT_EQ(thickness, (std::vector<std::string>{Path("t.THK").string()}));
     EXPECT_EQ(sample->OpenImportedFile(Spec("r.ALS")), 1);

@@ -23,9 +23,9 @@
 #include "spc/SPCReport.h"
 #include "spc/SPCTestUtil.h"
 #include "spc/SPCValueClasses.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
-#include "storage/IdFlagMap.h"
+#include "runlink/IdFlagMap.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/OptionKeys.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/ShellServices.h"

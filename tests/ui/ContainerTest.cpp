@@ -530,37 +530,18 @@ TEST(ContainerTitleTest, ALongPathIsShortenedUntilItFits)
               "quartz-sand.smp Model: Halden");
 }
 
-TEST_F(ContainerTest, ReportingASampleFile)
+TEST_F(ContainerTest, WithoutTheSampleWindowsASampleFileIsNotReported)
 {
-    RegisterObjectFactory(kSampleCode,
-                          [](const CFileSpec& spec, LONG kind) -> std::unique_ptr<CCoordSubset> {
-                              return std::make_unique<CFramePart>(GetFileManager(), spec, kind, kSampleCode);
-                          },
-                          3);
-    RegisterObjectFactory(kAdsorptiveCode,
-                          [](const CFileSpec& spec, LONG kind) -> std::unique_ptr<CCoordSubset> {
-                              return std::make_unique<CFramePart>(GetFileManager(), spec, kind, kAdsorptiveCode);
-                          },
-                          1);
-    WriteFile(Path("N2.ADP"), kAdsorptiveCode, 1);
     WriteFile(Path("quartz.smp"), kSampleCode, 1);
     const CReportDest dest(0, CFileSpec(), 1, 1, 0, 1);
-
-    ReportSampleFile(SpecOf(Path("N2.ADP")), dest, false, false);
-    EXPECT_TRUE(m_Services.reported.empty());
-    EXPECT_TRUE(m_pLog->Contains(CStr(MakeFormatFromId(4543) % CStr(u"N2.ADP")).ToUtf8(), LOG_KIND_MESSAGE));
+    SetFrameServices(nullptr);
+    m_pLog->posts.clear();
+    GetFrameServices().ReportSampleFile(SpecOf(Path("quartz.smp")), dest, false, false);
+    SetFrameServices(&m_Services);
+    ASSERT_EQ(m_pLog->posts.size(), 1u);
+    EXPECT_EQ(m_pLog->Utf8(0), CStr(MakeFormatFromId(4543) % CStr(u"quartz.smp")).ToUtf8());
     EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
-
-    m_pLog->posts.clear();
-    ReportSampleFile(SpecOf(Path("absent.smp")), dest, false, false);
-    ASSERT_EQ(m_pLog->posts.size(), 1u) << m_pLog->Utf8(0);
-    EXPECT_EQ(m_pLog->Utf8(0), CStr(MakeFormatFromId(4543) % CStr(u"absent.smp")).ToUtf8());
-
-    m_pLog->posts.clear();
-    ReportSampleFile(SpecOf(Path("quartz.smp")), dest, false, false);
-    EXPECT_EQ(m_Services.reported, std::vector<std::string>{"quartz.smp"});
-    EXPECT_EQ(m_Services.reportKinds, std::vector<LONG>{0});
-    EXPECT_TRUE(m_pLog->posts.empty());
+    EXPECT_TRUE(m_Services.reported.empty());
 }
 
 TEST_F(ContainerTest, ModelGroupsChooseTheFrameIcon)

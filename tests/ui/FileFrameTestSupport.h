@@ -157,9 +157,9 @@ public:
         return part.GetCode() == kSampleCode || part.GetCode() == kMethodCode;
     }
     bool CanReport(CCoordSubset&) override { return bCanReport; }
-    void ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool, bool) override
+    void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool, bool) override
     {
-        reported.push_back(pSample->GetFileSpec().GetFileName().ToUtf8());
+        reported.push_back(spec.GetFileName().ToUtf8());
         reportKinds.push_back(dest.GetKind());
     }
 

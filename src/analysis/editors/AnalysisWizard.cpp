@@ -27,6 +27,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "ui/Container.h"
+#include "ui/FrameServices.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSample.h"
@@ -761,5 +762,5 @@ CAnalysisWizardRunOutput::~CAnalysisWizardRunOutput() = default;
 void CAnalysisWizardRunOutput::AfterAnalysis(int /*nEntry*/, const std::shared_ptr<CGasAdsSample>& pSample)
 {
     if (pSample && m_Dest.GetReportFlag() != 0)
-        ReportSampleFile(pSample->GetFileSpec(), m_Dest, false, false);
+        GetFrameServices().ReportSampleFile(pSample->GetFileSpec(), m_Dest, false, false);
 }

@@ -62,7 +62,7 @@ public:
     static constexpr int kEndedByGraph = 8;
 
     // The pressure mode a new graph starts with: the program's live-graph
-    // option (storage/LiveGraphOptions.h) unless another source is set.
+    // option (runlink/LiveGraphOptions.h) unless another source is set.
     using PressModeSource = int (*)();
     static void SetPressModeSource(PressModeSource pSource);
 

@@ -13,7 +13,7 @@
 #include "core/UnitTables.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/editors/AdsorptivePickers.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "ui/UnitText.h"

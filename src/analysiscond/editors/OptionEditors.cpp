@@ -11,7 +11,7 @@
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "ui/UnitText.h"
 #include "ui/ZVButtonField.h"

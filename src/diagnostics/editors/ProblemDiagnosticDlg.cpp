@@ -12,7 +12,7 @@
 #include "diagnostics/ProblemReportArchive.h"
 #include "logs/InstConfigBase.h"
 #include "logs/InstLogDB.h"
-#include "sample/SampleHooks.h"
+#include "ui/FrameServices.h"
 #include "storage/FileSubsystem.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
@@ -173,7 +173,7 @@ bool CProblemDiagnosticDlg::ChooseReportFiles(std::vector<CFileSpec>& files)
     if (pSamples != nullptr)
         start.SetDirectoryPath(pSamples->GetFolder());
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetSampleHooks().MakeNewSampleFileSpec(start);
+    start = GetFrameServices().MakeNewSampleFileSpec(start);
     CFileSelector chooser(&preset, start, pSamples, 0, CStr(static_cast<UINT>(IDS_ALL_DATA_FILES)));
     chooser.AddFileTypeByMask(CStr(u"*.SMP"));
     chooser.AddAllFilesFilter();

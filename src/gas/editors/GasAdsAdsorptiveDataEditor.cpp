@@ -12,7 +12,7 @@
 #include "gas/editors/PSatTableEditor.h"
 #include "platform/ui/Shell.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "ui/Container.h"
 #include "ui/DialogFont.h"

@@ -17,7 +17,7 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/Hub.h"
 
 namespace {

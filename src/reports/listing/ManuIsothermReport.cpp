@@ -11,8 +11,8 @@
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
 #include "sample/GasAdsSample.h"
-#include "storage/CapabilityRegistry.h"
-#include "storage/IdFlagMap.h"
+#include "runlink/CapabilityRegistry.h"
+#include "runlink/IdFlagMap.h"
 
 using namespace NBinaryIO;
 

@@ -2,7 +2,7 @@
 
 #include "core/Event.h"
 #include "reports/framework/ReportOptions.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"

@@ -20,7 +20,6 @@
 #include "reportui/RptDefStyleDialog.h"
 #include "reportui/reportout/RSysView.h"
 #include "reportui/reportout/TBRptSel.h"
-#include "sample/SampleReports.h"
 #include "storage/ReportDest.h"
 
 namespace {
@@ -407,22 +406,31 @@ void OutputReportModel(CWnd* pMainWnd, std::unique_ptr<CReportModel> pModel, con
     pFrame->ShowWindow(SW_SHOW);
 }
 
+void OutputReportModelCopy(CWnd* pMainWnd, CReportModel& model, const CReportDest& dest, const CFileSpec& sampleFile)
+{
+    // The frame owns its model: the caller's goes on being the caller's, so
+    // the frame gets a copy through the report file's own form.
+    auto pCopy = std::make_unique<CReportModel>();
+    NReportStream::CStringSink sink;
+    if (!model.Write(sink)) {
+        LogPostError(CStr(u"The reports could not be prepared for output."));
+        return;
+    }
+    std::istringstream source(sink.Bytes(), std::ios::in | std::ios::binary);
+    pCopy->Read(source);
+    pCopy->SetTitle(model.GetTitle());
+    OutputReportModel(pMainWnd, std::move(pCopy), dest, sampleFile);
+}
+
+bool CReportOutputServices::OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
+                                              const CFileSpec& sampleFile)
+{
+    OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, sampleFile);
+    return true;
+}
+
 void InstallReportOutput(ReportFrameListHook add, ReportFrameListHook remove)
 {
     g_AddFrame = std::move(add);
     g_RemoveFrame = std::move(remove);
-    SetReportModelOutput([](void* pParent, CReportModel& model, const CReportDest& dest, const CFileSpec& file) {
-        // The frame owns its model: the caller's goes on being the caller's,
-        // so the frame gets a copy through the report file's own form.
-        auto pCopy = std::make_unique<CReportModel>();
-        NReportStream::CStringSink sink;
-        if (!model.Write(sink)) {
-            LogPostError(CStr(u"The reports could not be prepared for output."));
-            return;
-        }
-        std::istringstream source(sink.Bytes(), std::ios::in | std::ios::binary);
-        pCopy->Read(source);
-        pCopy->SetTitle(model.GetTitle());
-        OutputReportModel(static_cast<CWnd*>(pParent), std::move(pCopy), dest, file);
-    });
 }

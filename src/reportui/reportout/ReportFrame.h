@@ -9,9 +9,11 @@
 // Printer and file frames are never shown; a close request is posted to them
 // once the output is done.
 //
-// The main window keeps the list of its open report frames through two
-// hooks the application installs (InstallReportOutput); without them the
-// frames are listed nowhere.
+// The sample reports come through CReportOutputServices, the report output
+// of the sample's report services, which the sample windows' services
+// derive from. The main window keeps the list of its open
+// report frames through two hooks the application installs
+// (InstallReportOutput); without them the frames are listed nowhere.
 // No Qt here.
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 
 #include "core/FileSpec.h"
 #include "core/Str.h"
+#include "sample/SampleReportServices.h"
 #include "ui/ZVViewFrame.h"
 
 class CReportDest;
@@ -99,12 +102,23 @@ private:
 // destination's file name stands for its base name).
 void OutputReportModel(CWnd* pMainWnd, std::unique_ptr<CReportModel> pModel, const CReportDest& dest,
                        const CFileSpec& sampleFile);
+// The same with a copy of the caller's model, which stays the caller's: the
+// way out of the sample reports.
+void OutputReportModelCopy(CWnd* pMainWnd, CReportModel& model, const CReportDest& dest, const CFileSpec& sampleFile);
 // The target of a file destination: the destination's file with the sample's
 // base name for its "*" and the format's extension.
 CFileSpec MakeReportTarget(const CReportDest& dest, const CFileSpec& sampleFile);
 
+// The report output of the sample's report services: a copy of the model
+// goes to a report frame (OutputReportModelCopy); the other services keep
+// their defaults here.
+class CReportOutputServices : public CSampleReportServices {
+public:
+    bool OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
+                           const CFileSpec& sampleFile) override;
+};
+
 // The main window's list of report frames.
 using ReportFrameListHook = std::function<void(CWnd* pMainWnd, CWnd* pFrame)>;
-// Installs the report output of the sample reports (a copy of the caller's
-// model goes to OutputReportModel) and the hooks of the frame list.
+// Installs the hooks of the frame list.
 void InstallReportOutput(ReportFrameListHook add, ReportFrameListHook remove);

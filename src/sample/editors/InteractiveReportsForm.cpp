@@ -50,26 +50,6 @@ int ReportEditorOfEntry(int nEntry)
     return nEntry == 0 ? 0 : -1;
 }
 
-CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry)
-{
-    if (pFrame == nullptr)
-        return nullptr;
-    const std::size_t nBefore = pFrame->GetEditors().size();
-    if (sample.OpenInteractiveReport(pFrame, nEntry) == 0 || pFrame->GetEditors().size() <= nBefore)
-        return nullptr;
-    Shown().Set(pFrame, ReportEditorOfEntry(nEntry));
-    return dynamic_cast<CZVIEditor*>(pFrame->GetEditors().back());
-}
-
-bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample)
-{
-    auto* pFrame = dynamic_cast<CContainer*>(pParent);
-    if (pFrame == nullptr || !CDialogTemplateSize(CInteractiveReportsForm::IDD).IsValid())
-        return false;
-    new CInteractiveReportsForm(pFrame, sample);
-    return true;
-}
-
 // Shows the report editor n in the frame after the current message (the
 // view that asks may be the one replaced).
 void PostShowReportEditor(CContainer* pFrame, CGasAdsSample* pSample, int nEditor)
@@ -90,6 +70,26 @@ void RebuildInteractiveEditor(CWnd* pForm)
 }
 
 } // namespace
+
+CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry)
+{
+    if (pFrame == nullptr)
+        return nullptr;
+    const std::size_t nBefore = pFrame->GetEditors().size();
+    if (sample.OpenInteractiveReport(pFrame, nEntry) == 0 || pFrame->GetEditors().size() <= nBefore)
+        return nullptr;
+    Shown().Set(pFrame, ReportEditorOfEntry(nEntry));
+    return dynamic_cast<CZVIEditor*>(pFrame->GetEditors().back());
+}
+
+bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample)
+{
+    auto* pFrame = dynamic_cast<CContainer*>(pParent);
+    if (pFrame == nullptr || !CDialogTemplateSize(CInteractiveReportsForm::IDD).IsValid())
+        return false;
+    new CInteractiveReportsForm(pFrame, sample);
+    return true;
+}
 
 CInteractiveReportsForm::CInteractiveReportsForm(CContainer* pFrame, CGasAdsSample& sample)
     : CZVIEditor(IDD, pFrame, &sample, sample.GetHub(), nullptr), m_sample(sample)
@@ -143,7 +143,5 @@ bool ShowSampleReportEditor(CContainer* pFrame, CGasAdsSample& sample, int nEdit
 
 void InstallInteractiveReportEditors()
 {
-    SetInteractiveEntryOpener(&OpenInteractiveEntry);
-    SetInteractiveFormOpener(&OpenInteractiveForm);
     SetInteractiveEditorRebuilder(&RebuildInteractiveEditor);
 }

@@ -41,6 +41,12 @@ private:
 // in the frame, in place of what it shows; false when none opened.
 bool ShowSampleReportEditor(CContainer* pFrame, CGasAdsSample& sample, int nEditor);
 
-// Installs the sample's interactive entries in file frames, form 12165 and
-// the rebuild of interactive editors.
+// Opens interactive entry n of the sample in the file frame and answers the
+// editor it put there; null when nothing opened.
+CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry);
+// Form 12165 over the sample in the frame that the parent is; false when it
+// could not be shown.
+bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample);
+
+// Installs the rebuild of interactive editors.
 void InstallInteractiveReportEditors();

@@ -16,7 +16,7 @@
 #include "sample/UserParameter.h"
 #include "sample/editors/SampleTubeEditors.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/SubsetFile.h"

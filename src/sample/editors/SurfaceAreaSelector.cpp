@@ -93,14 +93,6 @@ bool FindActiveSampleFile(CFileSpec& sampleFile, CFileManager*& pManager)
     return pManager != nullptr;
 }
 
-void InstallSurfaceAreaSelector()
-{
-    SetActiveObjectLookup(&ActiveFileObject);
-    SetThicknessCurveExporter([](CWnd* pParent, const CFileSpec& target) {
-        return RunSurfaceAreaSelector(pParent, target);
-    });
-}
-
 // ---- the dialog -----------------------------------------------------------------------------------------
 
 SurfaceAreaSelector::SurfaceAreaSelector(CWnd* pParent, const CFileSpec& target)

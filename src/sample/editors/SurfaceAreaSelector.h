@@ -121,8 +121,5 @@ CCoordSubset* ActiveFileObject();
 // Runs the selector modally over the parent on the active sample, or on the
 // given sample file: true when it wrote the target file.
 bool RunSurfaceAreaSelector(CWnd* pParent, const CFileSpec& target);
-// At start-up: the sample reports find the active sample through the file
-// windows, and their thickness-curve export runs this dialog.
-void InstallSurfaceAreaSelector();
 bool RunSurfaceAreaSelector(CWnd* pParent, const CFileSpec& target, CFileManager* pManager,
                             const CFileSpec& sampleFile);

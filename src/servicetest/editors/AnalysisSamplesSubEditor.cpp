@@ -7,19 +7,18 @@
 #include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/WinConst.h"
-#include "sample/SampleHooks.h"
+#include "ui/FrameServices.h"
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SmpInfoEditors.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/ContainerRunListFrames.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
 #include "ui/FileSelectCombo.h"
-#include "ui/FrameServices.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVFormView.h"
 #include "ui/ZVTextEditField.h"
@@ -497,7 +496,7 @@ void CAnalysisSamplesSubEditor::ApplyTemplate(const CFileSpec& templateFile)
         CFileSpec file;
         file.SetDirectoryPath(SamplesFolder());
         file.SetFileName(CStr(u"*.SMP"));
-        file = GetSampleHooks().MakeNewSampleFileSpec(file);
+        file = GetFrameServices().MakeNewSampleFileSpec(file);
         MakeNewFileName(file, templateFile);
         if (file.IsEmpty() || !m_pList->SetEntryFile(i, file, false, true))
             continue;

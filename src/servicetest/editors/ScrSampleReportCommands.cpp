@@ -14,6 +14,7 @@
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
+#include "ui/FrameServices.h"
 #include "ui/FileSelector.h"
 
 namespace NScrSampleReportCommands {
@@ -58,7 +59,7 @@ void ReportScriptSampleFiles(const std::vector<CFileSpec>& files, const CReportD
 {
     const bool bChoose = files.size() == 1;
     for (const CFileSpec& spec : files)
-        ReportSampleFile(spec, dest, bChoose, false);
+        GetFrameServices().ReportSampleFile(spec, dest, bChoose, false);
 }
 
 void ReportScriptSampleInformation(int nKind, const std::vector<CFileSpec>& files, const CReportDest& dest)
@@ -112,7 +113,7 @@ void ListScriptSamples(int nKind)
 void ExportRunResult(const CFileSpec& sampleSpec)
 {
     const CReportDest dest(REPORT_DEST_FILE, NScrSampleReports::RunResultSpec(sampleSpec), 1, 1, EXPORT_FILE_ECD, 1);
-    ReportSampleFile(sampleSpec, dest, false, false);
+    GetFrameServices().ReportSampleFile(sampleSpec, dest, false, false);
 }
 
 } // namespace NScrSampleReportCommands

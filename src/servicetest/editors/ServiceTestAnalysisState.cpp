@@ -20,6 +20,7 @@
 #include "servicetest/editors/ScrSampleReportCommands.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
+#include "ui/FrameServices.h"
 #include "ui/statemachine/WizardHeader.h"
 
 CServiceTestRunOwner::~CServiceTestRunOwner() = default;
@@ -494,7 +495,7 @@ void CServiceTestAnalysisState::OnFinished()
 void CServiceTestAnalysisState::ReportToDestination(const CFileSpec& file)
 {
     if (!file.IsEmpty())
-        ReportSampleFile(file, m_Dest, false, false);
+        GetFrameServices().ReportSampleFile(file, m_Dest, false, false);
 }
 
 void CServiceTestAnalysisState::WriteRunResult(const CFileSpec& file)
@@ -510,5 +511,5 @@ void CServiceTestAnalysisState::WriteNativeReport(const CFileSpec& file)
     CFileSpec native(file);
     native.SetExtension(CStr(u"REP"));
     const CReportDest dest(REPORT_DEST_FILE, native, 1, 1, EXPORT_FILE_REP, 1);
-    ReportSampleFile(file, dest, false, false);
+    GetFrameServices().ReportSampleFile(file, dest, false, false);
 }

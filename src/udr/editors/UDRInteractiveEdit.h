@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "ui/Editor.h"
 #include "udr/UDRInteractiveSession.h"
 

@@ -4,7 +4,7 @@
 //  - CAnalysisStateInterface: the run's four commands (abort, pause,
 //    continue, stop), which entries a command's prompt checks at first, and
 //    its two permissions;
-//  - CRunSampleList and CAnalysisSample (storage/RunSampleList.h): the run's
+//  - CRunSampleList and CAnalysisSample (runlink/RunSampleList.h): the run's
 //    sample ports as the header sees them;
 //  - CRunGraphView: the run's live graph as the header's graph button uses
 //    it.
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "storage/RunSampleList.h"
+#include "runlink/RunSampleList.h"
 
 class CAnalysisStateInterface {
 public:

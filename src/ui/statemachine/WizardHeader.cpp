@@ -8,6 +8,7 @@
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
 #include "ui/DialogFont.h"
+#include "ui/FrameServices.h"
 #include "ui/ZVButtonField.h"
 #include "ui/statemachine/AnalysisStateInterface.h"
 #include "ui/statemachine/AnalysisStatePromptBase.h"
@@ -266,7 +267,7 @@ void CWizardHeader::ReportSample(const CFileSpec& spec)
     // One screen destination for the whole run of the program.
     static CReportDest s_Destination(0, CFileSpec(), 1, 1, 0, 1);
     s_Destination.SetFileSpec(spec);
-    ReportSampleFile(spec, s_Destination, false, false);
+    GetFrameServices().ReportSampleFile(spec, s_Destination, false, false);
 }
 
 int CWizardHeader::OnGraphButton(zEvent*)

@@ -14,7 +14,7 @@
 #include "gas/editors/AdsorptivePickers.h"
 #include "storage/BaseRequest.h"
 #include "storage/BaseZVI.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "ui/ZVRadioField.h"
 

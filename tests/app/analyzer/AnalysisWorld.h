@@ -26,6 +26,7 @@
 #include "reports/listing/IsothermReportType.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "sample/SampleReportServicesTestUtil.h"
 #include "sample/SampleReports.h"
 #include "storage/FileSubsystem.h"
 #include "support/MainWindow.h"
@@ -55,14 +56,10 @@ namespace fs = std::filesystem;
 class CReportingServices : public CFrameServices {
 public:
     bool IsSample(const CCoordSubset& part) const override { return dynamic_cast<const CGasAdsSample*>(&part); }
-    void ReportSample(std::unique_ptr<CCoordSubset> pPart, const CReportDest& dest, bool bConfirm,
-                      bool bExport) override
+    void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport) override
     {
-        if (auto* pSample = dynamic_cast<CSampleBase*>(pPart.get())) {
-            pPart.release();
-            ++nReports;
-            RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bConfirm, bExport);
-        }
+        ++nReports;
+        ::ReportSampleFile(spec, dest, bConfirm, bExport);
     }
     int nReports = 0;
 };
@@ -85,6 +82,11 @@ protected:
         // report output.
         RegisterReportGraphWindow();
         InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        m_SampleServices.output = [](void* pParent, CReportModel& model, const CReportDest& dest,
+                                     const CFileSpec& file) {
+            OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, file);
+        };
+        SetSampleReportServices(&m_SampleServices);
         SetFrameServices(&m_Services);
         RegisterIsothermReportType();
         // The other kinds are stand-ins: the analyses print the isotherm.
@@ -103,7 +105,7 @@ protected:
         CInstrumentControllerBase::SetMenuServer(nullptr);
         m_Main.Close();
         SetFrameServices(nullptr);
-        SetReportModelOutput(nullptr);
+        SetSampleReportServices(nullptr);
         CMassSpecTable::ReleaseTable();
         m_pManager = nullptr;
         m_pFiles.reset();
@@ -161,6 +163,7 @@ protected:
     std::unique_ptr<CFileSubsystem> m_pFiles;
     CFileManager* m_pManager = nullptr;
     CReportingServices m_Services;
+    halden::test::CTestSampleReportServices m_SampleServices;
 };
 
 } // namespace analyzertest

@@ -10,7 +10,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "core/Logger.h"
 #include "core/SettingsFile.h"
@@ -18,7 +17,6 @@
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportTableData.h"
-#include "reports/model/ReportStream.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/ReportTypeData.h"
 #include "reportui/reportout/ReportFrame.h"
@@ -85,8 +83,8 @@ protected:
         InstallScrRptItemEditors();
         InstallScrRptKinds();
         InstallScrRptViews();
-        SetReportModelOutput([this](void* pParent, CReportModel& model, const CReportDest& dest,
-                                    const CFileSpec& file) {
+        m_SampleServices.output = [this](void* pParent, CReportModel& model, const CReportDest& dest,
+                                         const CFileSpec& file) {
             SPutOut out;
             out.file = dest.GetFileSpec().GetPath();
             out.nFormat = dest.GetFormat();
@@ -98,14 +96,8 @@ protected:
                 }
             }
             m_PutOut.push_back(out);
-            auto pCopy = std::make_unique<CReportModel>();
-            NReportStream::CStringSink sink;
-            ASSERT_TRUE(model.Write(sink));
-            std::istringstream source(sink.Bytes(), std::ios::in | std::ios::binary);
-            pCopy->Read(source);
-            pCopy->SetTitle(model.GetTitle());
-            OutputReportModel(static_cast<CWnd*>(pParent), std::move(pCopy), dest, file);
-        });
+            OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, file);
+        };
     }
     void TearDown() override
     {

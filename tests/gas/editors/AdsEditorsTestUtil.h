@@ -28,7 +28,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/Wnd.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "support/LogUIDouble.h"

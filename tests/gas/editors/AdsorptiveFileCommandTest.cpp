@@ -4,7 +4,7 @@
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/editors/GasAdsAdsorptiveDataEditor.h"
 #include "platform/ui/FileDialog.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "support/Screenshot.h"

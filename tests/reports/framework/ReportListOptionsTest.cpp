@@ -26,7 +26,7 @@
 #include "gas/GasTestUtil.h"
 #include "storage/FileAttributes.h"
 #include "storage/SubsetFile.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "reports/framework/ReportPressuresHook.h"
 #include "support/TestReportKinds.h"
 #include "support/TestReportType.h"

@@ -18,7 +18,7 @@
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
 #include "reports/model/ReportTypeData.h"
-#include "storage/IdFlagMap.h"
+#include "runlink/IdFlagMap.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1103,13 +1103,13 @@ TEST_F(ReportFrameTest, AWorkbookTooNarrowForEveryBlockNamesTheReportsCut)
     pFrame->DestroyWindow();
 }
 
-TEST_F(ReportFrameTest, TheSampleReportsHookGivesTheFrameACopyOfTheModel)
+TEST_F(ReportFrameTest, TheSampleReportsGiveTheFrameACopyOfTheModel)
 {
     CReportModel model;
     model.SetTitle(CStr(u"Reports ABC"));
     AddTableAndGraphReport(model);
     const CReportDest dest(REPORT_DEST_SCREEN, CFileSpec(u"/data/out/*.rep"), 1, 1, 0, 1);
-    ASSERT_TRUE(OutputSampleReportModel(nullptr, model, dest, CFileSpec(u"/samples/ABC.SMP")));
+    OutputReportModelCopy(nullptr, model, dest, CFileSpec(u"/samples/ABC.SMP"));
     platform::PumpMessages();
     ASSERT_EQ(m_listed.size(), 1u);
     auto* pFrame = dynamic_cast<CReportFrame*>(m_listed.front());

@@ -29,7 +29,7 @@
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ROBaseEditor.h"
 #include "storage/BaseRequest.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ShellServices.h"

@@ -20,7 +20,7 @@
 #include "PartEditorTestUtil.h"
 #include "sample/editors/DegasCondEditors.h"
 #include "sample/editors/SampleEditors.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVRadioField.h"

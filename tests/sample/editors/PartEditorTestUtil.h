@@ -17,7 +17,7 @@
 #include "platform/ui/WinConst.h"
 #include "sample/SampleFileTestUtil.h"
 #include "sample/editors/SampleEditors.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "support/Screenshot.h"
 #include "support/WindowTest.h"
 

@@ -20,7 +20,7 @@
 #include "sample/SampleTube.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleTubeEditors.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "ui/FileSelectCombo.h"
 
 namespace {

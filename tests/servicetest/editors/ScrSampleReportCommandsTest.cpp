@@ -36,10 +36,9 @@ struct SRun {
 class CRecordingServices : public CFrameServices {
 public:
     std::vector<SRun> runs;
-    bool IsSample(const CCoordSubset&) const override { return true; }
-    void ReportSample(std::unique_ptr<CCoordSubset> pSample, const CReportDest& dest, bool bConfirm, bool) override
+    void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool) override
     {
-        runs.push_back({pSample->GetFileSpec().GetFileName().ToUtf8(), bConfirm, dest.GetKind(), dest.GetFormat(),
+        runs.push_back({spec.GetFileName().ToUtf8(), bConfirm, dest.GetKind(), dest.GetFormat(),
                         dest.GetFileSpec().GetPath().ToUtf8()});
     }
 };

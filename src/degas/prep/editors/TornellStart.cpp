@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "degas/prep/TornellSample.h"
 #include "sample/DegasCond.h"
-#include "sample/SampleHooks.h"
+#include "ui/FrameServices.h"
 #include "storage/FileSubsystem.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
@@ -40,7 +40,7 @@ bool ChooseSamples(CWnd* pOwner, bool bMany, std::vector<CFileSpec>& files)
     if (pLocation != nullptr)
         start.SetDirectoryPath(pLocation->GetFolder());
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetSampleHooks().MakeNewSampleFileSpec(start);
+    start = GetFrameServices().MakeNewSampleFileSpec(start);
     CFileSelector chooser(&preset, start, pLocation, kChooserKind, CStr(), pOwner);
     chooser.AddFileTypeByMask(CStr(u"*.SMP"));
     if (chooser.DoModal() != 1)

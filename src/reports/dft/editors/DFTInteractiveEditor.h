@@ -28,7 +28,7 @@
 
 #include "reports/dft/DFTCalculationInterupt.h"
 #include "reports/dft/editors/DFTReportEditor.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "reportui/graph/InteractiveReport.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 

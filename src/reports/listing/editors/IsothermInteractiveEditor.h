@@ -24,7 +24,7 @@
 #include "collecteddata/editors/GasCollFreespaceEditor.h"
 #include "reports/listing/CollDataView.h"
 #include "reports/listing/IsothermMarker.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "reportui/graph/InteractiveReport.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 

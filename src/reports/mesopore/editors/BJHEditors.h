@@ -20,7 +20,7 @@
 #include "core/BaseUnits.h"
 #include "reports/framework/GAD.h"
 #include "reports/params/editors/EquationEditors.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "ui/Editor.h"
 
 class CBJHBaseReportType;

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "reports/mesopore/HKEditorLogic.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "ui/Editor.h"
 #include "ui/ZVFormDialog.h"
 

@@ -14,7 +14,7 @@
 
 #include "reports/framework/editors/ReportTypeEditorBase.h"
 #include "reports/params/editors/AdsParamEditor.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "reportui/graph/InteractiveReport.h"
 #include "ui/Editor.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "reports/framework/GAD.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "ui/Editor.h"
 #include "ui/ZVGridSubEditor.h"
 

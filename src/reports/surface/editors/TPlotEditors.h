@@ -7,7 +7,7 @@
 // options. Every field is disabled while the program runs for a restricted
 // user ("RestrictUser"); in the secured mode the read-only rules apply.
 #include "reports/params/editors/EquationEditors.h"
-#include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/InteractiveEditorBase.h"
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
 
 class TPlot;

@@ -20,7 +20,7 @@
 #include "platform/ui/WinConst.h"
 #include "sample/DegasCond.h"
 #include "sample/GasAdsSample.h"
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"

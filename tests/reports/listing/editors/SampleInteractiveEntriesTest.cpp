@@ -48,12 +48,11 @@
 #include "reports/surface/editors/BETLangmuirInteractive.h"
 #include "reportui/ReportTableWin.h"
 #include "sample/GasAdsSample.h"
-#include "sample/GasAdsSampleHooks.h"
 #include "sample/NitrogenSampleSetup.h"
 #include "sample/SampleFileTestUtil.h"
-#include "sample/SampleHooks.h"
 #include "sample/SampleReports.h"
 #include "sample/editors/InteractiveReportsForm.h"
+#include "sample/editors/SampleWindowServices.h"
 #include "sample/editors/SimpleSampleEditors.h"
 #include "storage/FileSubsystem.h"
 #include "support/MainWindow.h"
@@ -87,7 +86,7 @@ protected:
         InstallDubininEditors();
         RegisterSampleObjectEditors();
         InstallInteractiveReportEditors();
-        SetSampleHooks(&m_hooks);
+        SetSampleReportServices(&m_SampleServices);
         SetFrameServices(&m_services);
         m_pDefaults = std::make_unique<CDefaults>();
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
@@ -109,7 +108,7 @@ protected:
         platform::PumpMessages();
         m_Main.Close();
         SetFrameServices(nullptr);
-        SetSampleHooks(nullptr);
+        SetSampleReportServices(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
         platform::test::ClearShownMessageBoxes();
         CMassSpecTable::ReleaseTable();
@@ -189,7 +188,7 @@ protected:
     CWinApp m_App;
     halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
-    CGasAdsSampleHooks m_hooks;
+    CSampleWindowServices m_SampleServices;
     CAppFrameServices m_services;
     std::unique_ptr<CDefaults> m_pDefaults;
     std::unique_ptr<CFileSubsystem> m_pFiles;

@@ -1,4 +1,4 @@
-#include "storage/IdFlagMap.h"
+#include "runlink/IdFlagMap.h"
 
 CIdFlagMap::CIdFlagMap(std::span<const Pair> pairs)
 {

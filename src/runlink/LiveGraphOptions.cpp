@@ -1,4 +1,4 @@
-#include "storage/LiveGraphOptions.h"
+#include "runlink/LiveGraphOptions.h"
 
 #include <utility>
 

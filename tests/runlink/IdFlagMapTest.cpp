@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "storage/IdFlagMap.h"
+#include "runlink/IdFlagMap.h"
 
 TEST(IdFlagMap, FirstFlagOfACodeStandsAndAbsentCodesAreZero)
 {

@@ -1,4 +1,4 @@
-#include "storage/CapabilityRegistry.h"
+#include "runlink/CapabilityRegistry.h"
 
 CapabilityRegistry& CapabilityRegistry::Instance()
 {

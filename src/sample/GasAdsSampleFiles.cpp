@@ -1,4 +1,4 @@
-#include "sample/GasAdsSampleHooks.h"
+#include "sample/GasAdsSampleFiles.h"
 
 #include "collecteddata/GasAdsCollectedData.h"
 #include "sample/GasAdsMethod.h"
@@ -14,12 +14,12 @@ CSampleBase* AsSample(CCoordSubset& part)
 
 } // namespace
 
-bool CGasAdsSampleHooks::IsSample(const CCoordSubset& part) const
+bool CGasAdsSampleFiles::IsSample(const CCoordSubset& part) const
 {
     return dynamic_cast<const CSampleBase*>(&part) != nullptr;
 }
 
-bool CGasAdsSampleHooks::CanReport(CCoordSubset& part)
+bool CGasAdsSampleFiles::CanReport(CCoordSubset& part)
 {
     auto* pSample = dynamic_cast<CGasAdsSample*>(&part);
     if (pSample == nullptr || !pSample->IsValid() || !pSample->HasAllParts())
@@ -29,22 +29,13 @@ bool CGasAdsSampleHooks::CanReport(CCoordSubset& part)
     return pSample->IsReportable() || pSample->GetStatus() == CSampleBase::STATUS_ENTERED;
 }
 
-WORD CGasAdsSampleHooks::GetReportKindCount(CCoordSubset& part)
+WORD CGasAdsSampleFiles::GetReportKindCount(CCoordSubset& part)
 {
     CSampleBase* pSample = AsSample(part);
     return pSample != nullptr ? static_cast<WORD>(pSample->CountSelectedReports()) : WORD(0);
 }
 
-void CGasAdsSampleHooks::ReportSample(std::unique_ptr<CCoordSubset> pPart, const CReportDest& dest, bool bConfirm,
-                                      bool bExport)
-{
-    if (CSampleBase* pSample = pPart ? AsSample(*pPart) : nullptr) {
-        (void)pPart.release();
-        RunSampleReports(std::unique_ptr<CSampleBase>(pSample), dest, bConfirm, bExport);
-    }
-}
-
-CStr CGasAdsSampleHooks::GetVersionNote(CCoordSubset& part)
+CStr CGasAdsSampleFiles::GetVersionNote(CCoordSubset& part)
 {
     CSampleBase* pSample = AsSample(part);
     if (pSample == nullptr || pSample->GetSampleInfo() == nullptr)
@@ -52,14 +43,14 @@ CStr CGasAdsSampleHooks::GetVersionNote(CCoordSubset& part)
     return pSample->GetSampleInfo()->GetSuffixText(pSample->GetSuffixIndex());
 }
 
-CStr CGasAdsSampleHooks::GetDescription(CCoordSubset& part)
+CStr CGasAdsSampleFiles::GetDescription(CCoordSubset& part)
 {
     if (CSampleBase* pSample = AsSample(part))
         return pSample->GetDescription();
     return part.GetName();
 }
 
-void CGasAdsSampleHooks::SetDescription(CCoordSubset& part, const CStr& text)
+void CGasAdsSampleFiles::SetDescription(CCoordSubset& part, const CStr& text)
 {
     if (CSampleBase* pSample = AsSample(part))
         pSample->SetDescription(text);
@@ -67,7 +58,7 @@ void CGasAdsSampleHooks::SetDescription(CCoordSubset& part, const CStr& text)
         part.SetName(text);
 }
 
-void CGasAdsSampleHooks::SetSampleIdentifier(CCoordSubset& part, const CStr& text)
+void CGasAdsSampleFiles::SetSampleIdentifier(CCoordSubset& part, const CStr& text)
 {
     // A method's "$" marks are its template for the samples made from it:
     // opening (and saving) the method keeps them.
@@ -77,25 +68,25 @@ void CGasAdsSampleHooks::SetSampleIdentifier(CCoordSubset& part, const CStr& tex
         pSample->FillSampleIdentifier(text);
 }
 
-void CGasAdsSampleHooks::InitNewSampleText(CCoordSubset& part)
+void CGasAdsSampleFiles::InitNewSampleText(CCoordSubset& part)
 {
     if (CSampleBase* pSample = AsSample(part))
         pSample->MarkCreatedFromDefault();
 }
 
-bool CGasAdsSampleHooks::ReportedOwnFailure(CCoordSubset& part)
+bool CGasAdsSampleFiles::ReportedOwnFailure(CCoordSubset& part)
 {
     CSampleBase* pSample = AsSample(part);
     return pSample != nullptr && !pSample->IsOpenResultOK();
 }
 
-bool CGasAdsSampleHooks::ImportOlderFile(CCoordSubset& part, CStr& report, const CFileSpec& source, LONG)
+bool CGasAdsSampleFiles::ImportOlderFile(CCoordSubset& part, CStr& report, const CFileSpec& source, LONG)
 {
     auto* pSample = dynamic_cast<CGasAdsSample*>(&part);
     return pSample != nullptr && pSample->ImportOlderData(report, source) != 0;
 }
 
-bool CGasAdsSampleHooks::GetNewSampleName(CCoordSubset& part, CStr& folder, CStr& baseName)
+bool CGasAdsSampleFiles::GetNewSampleName(CCoordSubset& part, CStr& folder, CStr& baseName)
 {
     CSampleBase* pSample = AsSample(part);
     if (pSample == nullptr)
@@ -110,14 +101,14 @@ bool CGasAdsSampleHooks::GetNewSampleName(CCoordSubset& part, CStr& folder, CStr
     return true;
 }
 
-CFileSpec CGasAdsSampleHooks::MakeNewSampleFileSpec(const CFileSpec& spec)
+CFileSpec CGasAdsSampleFiles::MakeNewSampleFileSpec(const CFileSpec& spec)
 {
     CFileSpec result(spec);
     (void)::MakeNewSampleFileSpec(result, nullptr, nullptr);
     return result;
 }
 
-CStr CGasAdsSampleHooks::GetNextSampleID(bool bAdvance)
+CStr CGasAdsSampleFiles::GetNextSampleID(bool bAdvance)
 {
     CSampleBase* pDefault = GetDefaultSample();
     return pDefault != nullptr ? ::GetNextSampleID(*pDefault, bAdvance, CStr()) : CStr();

@@ -16,7 +16,7 @@
 
 #include "core/Str.h"
 #include "platform/Types.h"
-#include "storage/IdFlagMap.h"
+#include "runlink/IdFlagMap.h"
 
 // The name earlier code gives the capability map.
 using CapabilityMap = CIdFlagMap;
