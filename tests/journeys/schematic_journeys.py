@@ -92,19 +92,39 @@ def drawing_scale(ink):
     return None
 
 
-def check_pipe(run, view, session, name):
-    """Screenshot of the schematic: the manifold between valves 2 and 3 is
-    one unbroken line of ink. Returns the scale the schematic is shown at."""
+def pipe_picture(run, view, session, name):
+    """Screenshot of the schematic: (scale it is shown at, the x of each gap
+    in the manifold between valves 2 and 3), or None without a whole pipe at
+    its top (a picture still being drawn)."""
     shot = run.desktop.screenshot(os.path.join(session.work, name))
     box = extents(view)
     ink = ink_runs(shot, box)
     found = drawing_scale(ink)
-    check(found is not None, "%s: no whole pipe at the top of the schematic (picture %s)" % (name, shot))
+    if found is None:
+        return None
     scale, x0, y0 = found
     x1, x2, y = MANIFOLD
     py = int(round(y0 + (y + 0.5) * scale))
     gaps = [x for x in range(int(round(x0 + x1 * scale)), int(round(x0 + x2 * scale)))
             if not any(ink[py + d][x] for d in (-1, 0, 1) if 0 <= py + d < len(ink))]
+    return scale, gaps
+
+
+def check_pipe(run, view, session, name, larger_than=0.0):
+    """The schematic once its picture has settled (two screenshots in a row
+    agree, at a scale above larger_than): the manifold between valves 2 and
+    3 is one unbroken line of ink. Returns the scale the schematic is shown
+    at."""
+    last = []
+
+    def settled():
+        now = pipe_picture(run, view, session, name)
+        before = last[0] if last else None
+        last[:] = [now]
+        return now if now is not None and now == before and now[0] > larger_than else None
+    scale, gaps = wait_for("%s: the schematic drawn whole%s" % (
+        name, " larger than %.2f" % larger_than if larger_than else ""), settled,
+        seen=lambda: last[0] if last else None)
     check(not gaps, "%s: the manifold between valves 2 and 3 is broken at x %s (scale %.2f)" % (
         name, gaps[:10], scale))
     note("%s: the manifold is whole at scale %.2f" % (name, scale))
@@ -146,8 +166,7 @@ def journey_manual_valve(session):
           "the manifold's reading %r is not in its display format" % after["Manifold"])
 
     maximize(run, window)
-    larger = wait_for("the schematic drawn larger", lambda: (
-        lambda s: s if s > scale else None)(check_pipe(run, view, session, "schematic_maximised.png")))
+    larger = check_pipe(run, view, session, "schematic_maximised.png", larger_than=scale)
     note("maximised: the schematic is shown at %.2f (was %.2f)" % (larger, scale))
 
 
