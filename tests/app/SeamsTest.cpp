@@ -80,7 +80,7 @@ TEST_F(SeamsTest, EverySeamHasOneNameAndALibrary)
 {
     const std::vector<SSeamState> seams = ListSeams();
     // The program's libraries are all loaded here.
-    EXPECT_GE(seams.size(), 70u);
+    EXPECT_GE(seams.size(), 71u);
     std::set<std::string> names;
     for (const SSeamState& seam : seams) {
         EXPECT_TRUE(names.insert(seam.name).second) << "seam declared twice: " << seam.name;
