@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "analysis/editors/GasAnalysisStateView.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
 #include "analysiscond/editors/PTable.h"
 #include "app/AppServices.h"
@@ -309,6 +310,9 @@ const SEntry kEntries[] = {
      [](const SContext&) { InstallUnitTableWindowServices(); }},
     // calibration: its fields on the configuration dialog.
     {EStage::kGlobal, "calibration", "CalibrationEditors", [](const SContext&) { InstallCalibrationEditors(); }},
+    // analysis/editors: the review views of a run and the refresh of its
+    // live graphs when the program's live-graph options change.
+    {EStage::kGlobal, "analysis/editors", "AnalysisStateViews", [](const SContext&) { CGasAnalysisStateView::Install(); }},
     // udr: user-defined reports (offered only while option key 16 is off).
     {EStage::kGlobal, "udr", "UDRScriptApiModule", [](const SContext&) { InstallUDRScriptApiModule(); }},
     {EStage::kGlobal, "udr", "GasAdsScriptResults", [](const SContext&) { InstallGasAdsScriptResults(); }},

@@ -4,6 +4,7 @@
 
 #include "core/Format.h"
 #include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "logs/CFR11LogHandler.h"
 #include "logs/InstLogFile.h"
 
@@ -82,6 +83,8 @@ void CInstLogConfig::SetViewFactoryMaker(ViewFactoryMaker pMaker)
 {
     g_pViewFactoryMaker = pMaker;
 }
+
+const CSeam kInstLogViewsSeam("Event log views", "logs", [] { return g_pViewFactoryMaker != nullptr; });
 
 std::shared_ptr<CViewFactory> CInstLogConfig::GetViewFactory(int nKind) const
 {

@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include "python/UDRScript.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 #include <mutex>
@@ -85,6 +86,8 @@ std::string GetScriptApiSource()
     std::lock_guard<std::mutex> lock(g_sourceMutex);
     return g_apiSource;
 }
+
+const CSeam kScriptApiSourceSeam("User-defined report script module", "python", [] { return !GetScriptApiSource().empty(); });
 
 CUDRScript::CUDRScript(std::shared_ptr<UDRResults> results, CStr caption, CStr text)
     : m_pResults(std::move(results)), m_caption(std::move(caption)), m_text(std::move(text))

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/Seams.h"
+
 namespace {
 
 SLiveGraphOptions& TheOptions()
@@ -32,6 +34,8 @@ void SetLiveGraphRefresher(std::function<void()> refresher)
 {
     TheRefresher() = std::move(refresher);
 }
+
+const CSeam kLiveGraphRefresherSeam("Live graph refresher", "runlink", [] { return static_cast<bool>(TheRefresher()); });
 
 void RefreshLiveGraphs()
 {

@@ -1,4 +1,5 @@
 #include "sample/DegasUnitSource.h"
+#include "core/Seams.h"
 
 namespace {
 IDegasUnitSource* g_pDegasUnitSource = nullptr;
@@ -15,3 +16,5 @@ IDegasUnitSource* GetDegasUnitSource()
 {
     return g_pDegasUnitSource;
 }
+
+const CSeam kDegasUnitSourceSeam("Degas unit source", "sample", [] { return g_pDegasUnitSource != nullptr; });

@@ -6,6 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "core/SystemLog.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/model/TableColumnInfo.h"
@@ -100,6 +101,8 @@ void CSampleLog::SetCommentDialogRunner(CommentDialogRunner pRunner)
 {
     s_pCommentRunner = pRunner;
 }
+
+const CSeam kSampleCommentDialogSeam("Sample log comment dialog", "sample", [] { return s_pCommentRunner != nullptr; });
 
 CSampleLog::CSampleLog(CCoordSubset* pSample) : CCoordSubset(pSample)
 {

@@ -1,4 +1,5 @@
 #include "spc/SPCRecalculate.h"
+#include "core/Seams.h"
 
 #include "spc/SPCData.h"
 #include "spc/SPCVarList.h"
@@ -13,6 +14,8 @@ ISPCSampleResults::~ISPCSampleResults() = default;
 void SetSPCSampleResultsMaker(SPCSampleResultsMaker maker) { g_pResultsMaker = maker; }
 
 SPCSampleResultsMaker GetSPCSampleResultsMaker() { return g_pResultsMaker; }
+
+const CSeam kSPCSampleResultsSeam("SPC sample results", "spc", [] { return g_pResultsMaker != nullptr; });
 
 bool RecalculateSPCData(CBaseSPCData& data, const CBaseSPCVarList& list, bool force, bool store)
 {

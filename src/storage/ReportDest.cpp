@@ -3,6 +3,7 @@
 #include "core/BinaryIO.h"
 #include "core/LogonAccess.h"
 #include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "core/SystemLog.h"
 #include "storage/FileSubsystem.h"
 
@@ -22,6 +23,8 @@ void SetReportDestEditorCreators(ReportDestEditorCreator pReport, ReportDestEdit
     g_pReportEditor = pReport;
     g_pExportEditor = pExport;
 }
+
+const CSeam kReportDestEditorsSeam("Report destination editors", "storage", [] { return g_pReportEditor != nullptr && g_pExportEditor != nullptr; });
 
 CReportDest::CReportDest(WORD nKind, const CFileSpec& spec, WORD nReportFlag, WORD nCopies, WORD nFormat,
                          WORD nExportFlag)

@@ -66,6 +66,8 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
         {"BJHEditors", "BJH editors"},
         {"ShellServices", "Shell services"},
         {"AnalysisWindows", "Analysis windows"},
+        {"UnitTableWindowServices", "Unit table window services"},
+        {"DegasWizards", "Degas system windows"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.entry);
@@ -78,7 +80,7 @@ TEST_F(SeamsTest, EverySeamHasOneNameAndALibrary)
 {
     const std::vector<SSeamState> seams = ListSeams();
     // The program's libraries are all loaded here.
-    EXPECT_GE(seams.size(), 45u);
+    EXPECT_GE(seams.size(), 71u);
     std::set<std::string> names;
     for (const SSeamState& seam : seams) {
         EXPECT_TRUE(names.insert(seam.name).second) << "seam declared twice: " << seam.name;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 #include "sample/GasAdsSample.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "ui/statemachine/WizardHeader.h"
@@ -88,6 +89,8 @@ void CGasReviewState::SetStateViewMaker(StateViewMaker pMaker)
 {
     g_pStateViewMaker = pMaker;
 }
+
+const CSeam kReviewStateViewSeam("Analysis review views", "analysis/editors", [] { return g_pStateViewMaker != nullptr; });
 
 CZVFrameInterface* CGasReviewState::CreateStateView(CWizzardView* pHost)
 {

@@ -13,6 +13,7 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/RestartCounter.h"
+#include "core/Seams.h"
 #include "instrument/InstConfigHalden.h"
 #include "instrument/InstInitStartup.h"
 #include "instrument/ScrCommTransport.h"
@@ -56,6 +57,12 @@ SAnalyzerStartServices& GetAnalyzerStartServices()
     static SAnalyzerStartServices services;
     return services;
 }
+
+// The start without a unit and the demo unit's files; posting falls back on
+// the error log.
+const CSeam kAnalyzerStartSeam("Analyzer start services", "app/analyzer", [] {
+    return GetAnalyzerStartServices().onNoUnit && GetAnalyzerStartServices().onDemoUnit;
+});
 
 void StartAnalyzerUnits()
 {

@@ -6,6 +6,7 @@
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "core/RestartCounter.h"
+#include "core/Seams.h"
 #include "degas/unit/ComDGXOp.h"
 #include "degas/unit/DegasSamplesData.h"
 #include "degas/unit/DegixChain.h"
@@ -48,6 +49,8 @@ CDegasSystemInterfaceKex::~CDegasSystemInterfaceKex() = default;
 void CDegasSystemKex::SetWindowMaker(WindowMaker maker) { Maker() = std::move(maker); }
 
 void CDegasSystemKex::SetStatusWindowShower(StatusWindowShower shower) { Shower() = std::move(shower); }
+
+const CSeam kDegasSystemWindowsSeam("Degas system windows", "degas/unit", [] { return static_cast<bool>(Maker()) && static_cast<bool>(Shower()); });
 
 CDegasSystemKex* CDegasSystemKex::ForUnit(int nUnit)
 {

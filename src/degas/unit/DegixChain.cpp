@@ -10,6 +10,7 @@
 #include "core/Event.h"
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/Seams.h"
 #include "core/SettingsFile.h"
 #include "degas/unit/InstConfigKex.h"
 #include "degas/unit/InstInitKex.h"
@@ -71,6 +72,13 @@ SDegixChainServices& GetDegixChainServices()
     static SDegixChainServices services;
     return services;
 }
+
+// The chain's popup and its add and remove dialogs come from the unit
+// editors; the other services fall back on the program's own.
+const CSeam kDegixMenuBarSeam("Degas chain menu", "degas/unit", [] { return static_cast<bool>(MenuBarMaker()); });
+const CSeam kDegixChainServicesSeam("Degas chain dialogs", "degas/unit", [] {
+    return GetDegixChainServices().openAddDialog && GetDegixChainServices().openRemoveDialog;
+});
 
 CSettingsFile CDegixChain::SettingsFile()
 {

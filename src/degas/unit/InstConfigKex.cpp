@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Format.h"
+#include "core/Seams.h"
 #include "logs/InstMessageText.h"
 
 namespace {
@@ -23,6 +24,8 @@ CInstConfigKex::UnitRemover& Remover()
 
 void CInstConfigKex::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
 void CInstConfigKex::SetUnitRemover(UnitRemover remover) { Remover() = std::move(remover); }
+
+const CSeam kDegasConfigDialogSeam("Degas unit configuration dialog", "degas/unit", [] { return static_cast<bool>(Runner()) && static_cast<bool>(Remover()); });
 
 CInstConfigKex::CInstConfigKex(int nUnit) : CInstConfigBase(nUnit, CStr(u"Degix"), CStr(u"Degix %d"), kMenuBase) {}
 

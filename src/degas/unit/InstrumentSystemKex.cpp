@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "degas/unit/DegixChain.h"
 #include "degas/unit/InstInitKex.h"
 #include "instrument/ScrCommTransport.h"
@@ -45,6 +46,12 @@ SDegasUnitHooks& GetDegasUnitHooks()
     static SDegasUnitHooks hooks;
     return hooks;
 }
+
+const CSeam kDegasUnitHooksSeam("Degas unit hooks", "degas/unit", [] {
+    const SDegasUnitHooks& h = GetDegasUnitHooks();
+    return h.view && h.onCreated && h.onConnected && h.onCalibrationBlock && h.writeCalibrationReport &&
+           h.loadCalibration && h.saveCalibration && h.onDestroying;
+});
 
 CInstrumentSystemKex::CInstrumentSystemKex(CInstInitKex* pSetup, std::shared_ptr<CInstConfigKex> pConfig)
     : CInstrumentSystemBase(pSetup), m_pConfig(std::move(pConfig)), m_pSetup(pSetup)

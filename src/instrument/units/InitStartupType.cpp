@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/RestartCounter.h"
+#include "core/Seams.h"
 #include "core/SettingsFile.h"
 
 CUnitObject::~CUnitObject() = default;
@@ -17,6 +18,14 @@ CUnitTableServices& GetUnitTableServices()
     static CUnitTableServices services;
     return services;
 }
+
+// The main window's part of the services; the rest fall back on the
+// program's own.
+const CSeam kUnitTableWindowSeam("Unit table window services", "instrument/units", [] {
+    const CUnitTableServices& s = GetUnitTableServices();
+    return s.postToMainWindow && s.hasMainWindow && s.closeMainWithMessage && s.isActiveChildMaximized &&
+           s.redrawMenuBar;
+});
 
 namespace {
 

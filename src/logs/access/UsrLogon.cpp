@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "core/Logger.h"
+#include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ProgramFolder.h"
 
@@ -213,6 +215,9 @@ void SetLogonDialogRunner(LogonDialogRunner pRunner)
 {
     g_pRunner = pRunner;
 }
+
+// The logon dialogs exist in the secured mode only.
+const CSeam kLogonDialogSeam("Logon dialogs", "logs/access", [] { return g_pRunner != nullptr || !IsOptionKeyOn(kOptionKeySecuredMode); });
 
 void SetWaitPump(WaitPump pPump)
 {

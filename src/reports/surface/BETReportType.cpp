@@ -7,6 +7,7 @@
 
 #include "collecteddata/ShortArray.h"
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 #include "numerics/InterpolationTable.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
@@ -509,6 +510,8 @@ void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInterac
     s_pBETEditorCreator = pEdit;
     s_pBETInteractiveCreator = pInteractive;
 }
+
+const CSeam kBETEditorsSeam("BET editors", "reports/surface", [] { return s_pBETEditorCreator != nullptr && s_pBETInteractiveCreator != nullptr; });
 
 // ---- registration ------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
@@ -424,6 +425,8 @@ void SetLangmuirEditorCreators(LangmuirEditorCreator pEdit, LangmuirInteractiveC
     s_pLangmuirEditorCreator = pEdit;
     s_pLangmuirInteractiveCreator = pInteractive;
 }
+
+const CSeam kLangmuirEditorsSeam("Langmuir editors", "reports/surface", [] { return s_pLangmuirEditorCreator != nullptr && s_pLangmuirInteractiveCreator != nullptr; });
 
 std::unique_ptr<CReportTypeBase> CreateLangmuirReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind)

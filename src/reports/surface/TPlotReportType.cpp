@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/framework/SurfaceAreaSource.h"
@@ -565,6 +566,8 @@ void SetTPlotEditorCreators(TPlotEditorCreator pEdit, TPlotInteractiveCreator pI
     s_pTPlotEditorCreator = pEdit;
     s_pTPlotInteractiveCreator = pInteractive;
 }
+
+const CSeam kTPlotEditorsSeam("t-plot editors", "reports/surface", [] { return s_pTPlotEditorCreator != nullptr && s_pTPlotInteractiveCreator != nullptr; });
 
 std::unique_ptr<CReportTypeBase> CreateTPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                        LONG openMode, const SReportKindInfo& kind)

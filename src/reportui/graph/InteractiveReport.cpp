@@ -1,4 +1,5 @@
 #include "reportui/graph/InteractiveReport.h"
+#include "core/Seams.h"
 
 #include <algorithm>
 
@@ -229,6 +230,8 @@ InteractiveEditorRebuilder& Rebuilder()
 } // namespace
 
 void SetInteractiveEditorRebuilder(InteractiveEditorRebuilder rebuilder) { Rebuilder() = std::move(rebuilder); }
+
+const CSeam kInteractiveEditorRebuilderSeam("Interactive editor rebuilder", "reportui/graph", [] { return static_cast<bool>(Rebuilder()); });
 
 void CInteractiveReport::RebuildEditor()
 {

@@ -3,6 +3,7 @@
 #include "spc/SPCValueClasses.h"
 
 #include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "spc/SPCVarList.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -39,6 +40,8 @@ void SetSPCUserParameterOmittedSource(SPCUserParameterOmittedSource source)
 {
     g_pOmitted = source ? source : &NothingOmitted;
 }
+
+const CSeam kSPCUserParameterFilterSeam("SPC user parameter filter", "spc/editors", [] { return g_pOmitted != &NothingOmitted; });
 
 CGLSPCOptionsEditor::CGLSPCOptionsEditor(CWnd* pParent, CBaseSPCVarList& list)
     : CMessageFormDlg(pParent, IDD), m_List(list), m_Ticks(list)
