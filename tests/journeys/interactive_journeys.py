@@ -206,14 +206,25 @@ def drag_upper_line(run, session, frame, name, fraction, panes_expected):
         drag(run, (x_high, y), (target, y))
         pane = (int(x_low) - 80, int(top), int(x_high - x_low) + 160, int(bottom - top))
         count = [0]
+        last = [None]
 
         def moved():
+            # The lasting state after the drop: the pane changed, and two
+            # screenshots in a row agree, so that the results are computed
+            # and drawn and the axes scaled to the new range.
             count[0] += 1
             after = run.desktop.screenshot(os.path.join(session.work, "%s-after-%d.png" % (name, count[0] % 3)))
+            before, last[0] = last[0], after
             now = [p for p in panes_of(vertical_blue_runs(after, extents(frame))) if len(p[0]) == 2]
-            return (after, now) if now and region_changed(shot, after, pane) else None
-        after, now = wait_for(run.name + ": the range of %s moved" % name, moved)
-        # The pane is drawn after the results are computed and filled in.
+            if not now or not region_changed(shot, after, pane):
+                return None
+            whole = extents(frame)
+            if before is None or region_changed(before, after, whole):
+                return None
+            return after, now
+        after, now = wait_for(run.name + ": the range of %s moved" % name, moved,
+                              seen=lambda: [p for p in panes_of(vertical_blue_runs(last[0], extents(frame)))
+                                            if len(p[0]) == 2] if last[0] else None)
         after = run.desktop.screenshot(os.path.join(session.work, "%s-dropped-%d.png" % (name, attempt)))
         if region_changed(first, after, results):
             note("%s: the range moved and the results changed (%s)" % (name, after))
