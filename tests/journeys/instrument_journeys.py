@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (check, extents, name_of, note, run_journey, screenshot_region_not_blank,  # noqa: E402
+from halden_desktop import (check, enabled, extents, name_of, note, run_journey, screenshot_region_not_blank,  # noqa: E402
                             text_of, wait_for, wait_for_picture, walk)
 from journeys import (answer_message, choose_files, entered_sample_with_isotherm, fields_after,  # noqa: E402
                       no_message, sample_fields, sample_frame, save_and_close, start_report)
@@ -96,7 +96,10 @@ def journey_two_ports(session):
           "the message strip at %s is blank on the screen" % (box,))
 
     # Each port's sample, opened again in the program, holds the mass typed
-    # into that port's own field.
+    # into that port's own field. (Once the run has ended: the analysis
+    # window comes forward at the end, over a sample window opened before.)
+    finish = run.find("push button", "Finish", window)
+    wait_for("the end of the run (Finish enabled)", lambda: enabled(finish), deadline=RUN_DEADLINE)
     for port in (1, 0):
         name = os.path.basename(paths[port])
         run.menu("File", "Open...")
