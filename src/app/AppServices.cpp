@@ -132,17 +132,6 @@ void CAppShellServices::EndWaitCursor()
     platform::EndWaitCursor();
 }
 
-CContainer* CAppShellServices::CreateEditorFrame(CCoordSubset& part, int)
-{
-    // The frame takes the part over only once it exists: a frame that fails
-    // goes with its window and must not take the part with it.
-    auto* pFrame = new CContainer(&part, false);
-    if (!pFrame->Create(CRect()))
-        return nullptr;
-    pFrame->TakeOwnership(true, nullptr);
-    return pFrame;
-}
-
 // ---- the file frames' services -----------------------------------------------------------------
 
 bool CAppFrameServices::SaveContainerAs(CContainer& container, bool bReopen)

@@ -38,9 +38,6 @@ public:
     bool SetFileSecurity(const CFileSpec& file) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    // A file frame (CContainer) that owns the part once its window exists;
-    // null (the part stays the caller's) when it could not be made.
-    CContainer* CreateEditorFrame(CCoordSubset& part, int kind) override;
 };
 
 // What the file frames ask of the main frame; the samples' part is the

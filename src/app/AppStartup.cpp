@@ -83,6 +83,7 @@
 #include "spc/editors/SPCVariableEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
+#include "ui/ContainerFrames.h"
 #include "ui/FrameServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "udr/ScriptApiModule.h"
@@ -185,6 +186,8 @@ const SEntry kEntries[] = {
     {EStage::kServices, "reports/model", "GraphAxisSubEditor", [](const SContext&) { InstallGraphAxisSubEditor(); }},
     // ui
     {EStage::kServices, "ui", "FrameServices", [](const SContext&) { SetFrameServices(&g_FrameServices); }},
+    // Parts open for editing in file frames.
+    {EStage::kServices, "ui", "ContainerFrames", [](const SContext&) { InstallContainerFrames(); }},
     // Instrument windows register their menu commands on the application
     // menu.
     {EStage::kAppMenu, "ui/statemachine", "InstrumentMenuServer",

@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "storage/BaseRequest.h"
+#include "storage/EditorFrames.h"
 #include "storage/FileAccess.h"
 #include "storage/FileManager.h"
 #include "storage/ShellServices.h"
@@ -543,7 +544,7 @@ CContainer* CCoordSubset::ShowEditor()
 {
     if (!CanEdit())
         return nullptr;
-    return GetShellServices().CreateEditorFrame(*this, 1);
+    return GetEditorFrames().CreateEditorFrame(*this);
 }
 
 WORD CCoordSubset::SimpleEdit(CContainer* pContainer) { return Edit(pContainer); }

@@ -108,8 +108,9 @@ public:
     virtual WORD WriteParts(CSubsetFile* pFile);
     // Builds the full editor pages in the frame; 0 here.
     virtual WORD Edit(CContainer* pContainer);
-    // Opens a frame that edits the part; null when the part may not be
-    // edited or the frame could not be made.
+    // Opens a frame that edits the part (storage/EditorFrames.h); the frame
+    // owns the part then. Null, with the part still the caller's, when the
+    // part may not be edited or the frame could not be made.
     virtual CContainer* ShowEditor();
     // Builds the basic editor; Edit here.
     virtual WORD SimpleEdit(CContainer* pContainer);

@@ -12,8 +12,6 @@ CStr CShellServices::GetFileTypeMask(LONG) const { return CStr(); }
 
 bool CShellServices::GetDefaultObjectFile(WORD, CFileSpec&) const { return false; }
 
-CContainer* CShellServices::CreateEditorFrame(CCoordSubset&, int) { return nullptr; }
-
 CStr CShellServices::GetPendingAttributeText(const CFileSpec&, short) const { return CStr(); }
 
 bool CShellServices::IsShellLibrary(const CFileSpec& file) const { return IsLibraryFile(file); }

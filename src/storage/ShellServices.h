@@ -1,10 +1,11 @@
 #pragma once
-// What the storage layer asks of the application shell, the file subsystem,
-// the user-access layer and the editor frames, which are built on top of it.
-// Those layers install their implementation at start-up; until then (and in
-// tools and tests without a shell) the defaults below answer: no main frame,
-// no default objects, no editor frames, no pending attributes, the library
-// files of storage/LibraryFile.h, file protection not needed, no wait cursor.
+// What the storage layer asks of the application shell, the file subsystem
+// and the user-access layer, which are built on top of it. Those layers
+// install their implementation at start-up; until then (and in tools and
+// tests without a shell) the defaults below answer: no main frame, no
+// default objects, no pending attributes, the library files of
+// storage/LibraryFile.h, file protection not needed, no wait cursor. The
+// frames that edit a part come from the window layer (storage/EditorFrames.h).
 //
 // Used on the user-interface thread only.
 #include <vector>
@@ -12,9 +13,6 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "platform/Types.h"
-
-class CCoordSubset;
-class CContainer;   // the frame that shows one open file
 
 class CShellServices {
 public:
@@ -29,9 +27,6 @@ public:
     // The file of the default object registered for a data code; false
     // when there is no file subsystem or no default object for the code.
     virtual bool GetDefaultObjectFile(WORD code, CFileSpec& file) const;
-    // Creates the frame that edits the part (kind 1: a document frame) with
-    // its window; null when it cannot be created.
-    virtual CContainer* CreateEditorFrame(CCoordSubset& part, int kind);
     // The main frame's attribute text of a file that is not on disk yet;
     // empty when it keeps none for the path.
     virtual CStr GetPendingAttributeText(const CFileSpec& file, short number) const;

@@ -65,6 +65,7 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
     } kCases[] = {
         {"BJHEditors", "BJH editors"},
         {"ShellServices", "Shell services"},
+        {"ContainerFrames", "Editor frames"},
         {"AnalysisWindows", "Analysis windows"},
         {"UnitTableWindowServices", "Unit table window services"},
         {"DegasWizards", "Degas system windows"},
@@ -80,7 +81,7 @@ TEST_F(SeamsTest, EverySeamHasOneNameAndALibrary)
 {
     const std::vector<SSeamState> seams = ListSeams();
     // The program's libraries are all loaded here.
-    EXPECT_GE(seams.size(), 71u);
+    EXPECT_GE(seams.size(), 72u);
     std::set<std::string> names;
     for (const SSeamState& seam : seams) {
         EXPECT_TRUE(names.insert(seam.name).second) << "seam declared twice: " << seam.name;

@@ -30,9 +30,9 @@
 #include "reportui/reportout/ROBaseEditor.h"
 #include "storage/BaseRequest.h"
 #include "runlink/CapabilityRegistry.h"
+#include "storage/EditorFrames.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
-#include "storage/ShellServices.h"
 #include "support/MainWindow.h"
 #include "support/TestReportType.h"
 #include "support/Screenshot.h"
@@ -96,9 +96,9 @@ public:
 };
 
 // The frame services of the program: ShowEditor opens a frame.
-class CFrameShell : public CShellServices {
+class CFrameShell : public CEditorFrames {
 public:
-    CContainer* CreateEditorFrame(CCoordSubset& part, int) override
+    CContainer* CreateEditorFrame(CCoordSubset& part) override
     {
         auto* pFrame = new CContainer(&part, false);
         return pFrame->Create(CRect(0, 0, 760, 520)) ? pFrame : nullptr;
@@ -158,7 +158,7 @@ protected:
         GetLogger()->Detach();
         SetImportedDistributionsEditor(nullptr);
         SetOverlayFileChooser(nullptr);
-        SetShellServices(nullptr);
+        SetEditorFrames(nullptr);
         ClearOptionKey(kSecuredKey);
         m_Options.clear();
         m_pManager.reset();
@@ -641,7 +641,7 @@ TEST_F(ReportOptionsEditorTest, TheImportedDistributionsButtonWaitsForItsEditor)
 TEST_F(ReportOptionsEditorTest, EditAndShowEditorOpenTheFormForAnEditablePartOnly)
 {
     CFrameShell shell;
-    SetShellServices(&shell);
+    SetEditorFrames(&shell);
     CGasAdsReportOpt* pOptions = NewOptions();
     CContainer* pFrame = pOptions->ShowEditor();
     ASSERT_NE(pFrame, nullptr);

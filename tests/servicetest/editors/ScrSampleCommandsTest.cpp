@@ -25,8 +25,8 @@
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrSampleCommands.h"
 #include "servicetest/editors/ScrSimpleSampleEditor.h"
+#include "storage/EditorFrames.h"
 #include "storage/FileManager.h"
-#include "storage/ShellServices.h"
 #include "support/MainWindow.h"
 #include "ui/Container.h"
 
@@ -35,10 +35,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CEditorFrameServices : public CShellServices {
+class CEditorFrameServices : public CEditorFrames {
 public:
     std::vector<CContainer*> frames;
-    CContainer* CreateEditorFrame(CCoordSubset& part, int) override
+    CContainer* CreateEditorFrame(CCoordSubset& part) override
     {
         auto* pFrame = new CContainer(&part, false);
         if (!pFrame->Create(CRect(0, 0, 900, 700)))
@@ -75,7 +75,7 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     halden::test::CMainWindow main(app);
     ASSERT_NE(main.Open({1000, 760}), nullptr);
     CEditorFrameServices services;
-    SetShellServices(&services);
+    SetEditorFrames(&services);
     const int nOpened = NScrSampleCommands::EditScriptSampleFiles(
         0, {SpecOf(folder / "A.SVT"), SpecOf(folder / "C.SVT"), SpecOf(folder / "B.SVT")});
     platform::PumpMessages();
@@ -90,7 +90,7 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     for (CContainer* pFrame : services.frames)
         pFrame->DestroyWindow();
     platform::PumpMessages();
-    SetShellServices(nullptr);
+    SetEditorFrames(nullptr);
     main.Close();
     ClearScrStepEditors();
     CScrSideRecordPart::SetEditorHooks({});
