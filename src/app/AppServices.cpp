@@ -7,8 +7,6 @@
 #include "platform/ui/Shell.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
-#include "storage/CoordSubset.h"
-#include "storage/FileSubsystem.h"
 #include "ui/GridOptionsDlg.h"
 #include "ui/OptionsPassword.h"
 #include "ui/ServicePassword.h"
@@ -97,18 +95,6 @@ CStr CAppShellServices::GetFileTypeMask(LONG fileTypeId) const
     const auto& types = pFrame->GetFileTypes();
     const auto it = types.find(static_cast<WORD>(fileTypeId));
     return it != types.end() ? it->second.strMask : CStr();
-}
-
-bool CAppShellServices::GetDefaultObjectFile(WORD code, CFileSpec& file) const
-{
-    CFileSubsystem* pFiles = GetFileSubsystem();
-    if (pFiles == nullptr)
-        return false;
-    CCoordSubset* pObject = pFiles->GetDefaultObject(code);
-    if (pObject == nullptr || pObject->GetCode() != code)
-        return false;
-    file = pObject->GetFileSpec();
-    return true;
 }
 
 CStr CAppShellServices::GetPendingAttributeText(const CFileSpec& file, short number) const

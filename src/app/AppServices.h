@@ -2,7 +2,8 @@
 // What the core and the storage layer ask of the main window, answered by
 // the application: menu marks, messages and timers of the main frame, the
 // password prompts, the main frame's file-type table and its attributes of
-// files not yet on disk, the default objects' files, the wait cursor.
+// files not yet on disk, the secured mode's file protection, the wait
+// cursor.
 // The application installs both at start and removes them at the end.
 #include "core/Defaults.h"
 #include "sample/editors/GasAdsFrameServices.h"
@@ -32,7 +33,6 @@ class CAppShellServices : public CShellServices {
 public:
     bool IsMainFrameWindow() const override;
     CStr GetFileTypeMask(LONG fileTypeId) const override;
-    bool GetDefaultObjectFile(WORD code, CFileSpec& file) const override;
     CStr GetPendingAttributeText(const CFileSpec& file, short number) const override;
     // The secured mode's protection of a data file (access-control lists).
     bool SetFileSecurity(const CFileSpec& file) override;

@@ -2,6 +2,8 @@
 #include "core/Seams.h"
 
 #include "core/DataLocation.h"
+#include "storage/CoordSubset.h"
+#include "storage/FileSubsystem.h"
 #include "storage/LibraryFile.h"
 
 CShellServices::~CShellServices() = default;
@@ -10,7 +12,17 @@ bool CShellServices::IsMainFrameWindow() const { return false; }
 
 CStr CShellServices::GetFileTypeMask(LONG) const { return CStr(); }
 
-bool CShellServices::GetDefaultObjectFile(WORD, CFileSpec&) const { return false; }
+bool CShellServices::GetDefaultObjectFile(WORD code, CFileSpec& file) const
+{
+    CFileSubsystem* pFiles = GetFileSubsystem();
+    if (pFiles == nullptr)
+        return false;
+    CCoordSubset* pObject = pFiles->GetDefaultObject(code);
+    if (pObject == nullptr || pObject->GetCode() != code)
+        return false;
+    file = pObject->GetFileSpec();
+    return true;
+}
 
 CStr CShellServices::GetPendingAttributeText(const CFileSpec&, short) const { return CStr(); }
 

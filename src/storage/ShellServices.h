@@ -2,9 +2,10 @@
 // What the storage layer asks of the application shell, the file subsystem
 // and the user-access layer, which are built on top of it. Those layers
 // install their implementation at start-up; until then (and in tools and
-// tests without a shell) the defaults below answer: no main frame, no
-// default objects, no pending attributes, the library files of
-// storage/LibraryFile.h, file protection not needed, no wait cursor. The
+// tests without a shell) the defaults below answer: no main frame, the
+// default objects of the file subsystem (storage/FileSubsystem.h), no
+// pending attributes, the library files of storage/LibraryFile.h, file
+// protection not needed, no wait cursor. The
 // frames that edit a part come from the window layer (storage/EditorFrames.h).
 //
 // Used on the user-interface thread only.

@@ -17,6 +17,7 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileManagerTestUtil.h"
+#include "storage/ShellServices.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -342,6 +343,13 @@ TEST_F(FileSubsystemTest, DefaultObjectsAreLoadedAndAnsweredForEveryDataId)
     EXPECT_EQ(files.GetGeneralDefault(), pDefault);
     EXPECT_EQ(files.GetDefaultObject(1021), pDefault);
     EXPECT_FALSE(files.RegisterDefaultObject(nullptr));
+    // Without a shell the file subsystem says which file is the default one
+    // of a data code: the general default answers for its own code only.
+    EXPECT_TRUE(pDefault->IsDefaultFile());
+    CFileSpec defaultFile;
+    ASSERT_TRUE(GetShellServices().GetDefaultObjectFile(300, defaultFile));
+    EXPECT_EQ(defaultFile.GetPath().ToUtf8(), pDefault->GetFileSpec().GetPath().ToUtf8());
+    EXPECT_FALSE(GetShellServices().GetDefaultObjectFile(1021, defaultFile));
 }
 
 TEST_F(FileSubsystemTest, AnInvalidDefaultObjectGivesUpTheLoad)
