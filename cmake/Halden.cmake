@@ -38,7 +38,7 @@ set(HALDEN_PCH_STD
 # add_compile_options. PLAIN: for test code, which compiles without
 # HALDEN_SYSTEM_ONLY_OPTIONS (halden_plain_target).
 function(halden_pch name)
-  cmake_parse_arguments(ARG "PLAIN" "" "DEFINES;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN" "" "DEFINES;HEADERS;OPTIONS" ${ARGN})
   set(dir ${CMAKE_BINARY_DIR}/pch)
   set(text "")
   foreach(header IN LISTS ARG_HEADERS)
@@ -52,6 +52,7 @@ function(halden_pch name)
   if(ARG_PLAIN)
     list(APPEND options ${HALDEN_TEST_CODE_OPTIONS})
   endif()
+  list(APPEND options ${ARG_OPTIONS})
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
   list(APPEND flags ${options} -std=c++${CMAKE_CXX_STANDARD} ${ARG_DEFINES}
@@ -176,7 +177,17 @@ if(HALDEN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fPIC)
   set(HALDEN_PIC_EVERYWHERE ON)
   halden_pch(halden_pch_std HEADERS ${HALDEN_PCH_STD})
+  if(HALDEN_RECORD_OPTIONS)
+    halden_pch(halden_pch_std_record OPTIONS ${HALDEN_RECORD_OPTIONS} HEADERS ${HALDEN_PCH_STD})
+  endif()
 endif()
+
+# HALDEN_TEST_SLOTS: how many of CTest's -j slots a test that computes all
+# the time takes (tools/test runs CTest with two slots per core: a journey,
+# one slot, spends about two thirds of its time waiting on the program's
+# timers, the display and the accessibility bus; two such tests computing
+# on one core would only take turns).
+set(HALDEN_TEST_SLOTS 2)
 
 # HALDEN_TEST_CODE_OPTIONS: options the tests' own code compiles with after
 # the build type's (tools/test's optimized build gives -O0 -g0: it is there
@@ -230,7 +241,15 @@ function(halden_library folder)
   set_target_properties(${target} PROPERTIES HALDEN_UNITY ${HALDEN_UNITY})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
-  halden_use_pch(${target} halden_pch_std)
+  # The libraries without windows compile with HALDEN_RECORD_OPTIONS (the
+  # sanitizer build's -O1), the window libraries without.
+  get_property(kind GLOBAL PROPERTY HALDEN_KIND_${folder})
+  if(HALDEN_RECORD_OPTIONS AND NOT kind STREQUAL "window")
+    target_compile_options(${target} PRIVATE ${HALDEN_RECORD_OPTIONS})
+    halden_use_pch(${target} halden_pch_std_record)
+  else()
+    halden_use_pch(${target} halden_pch_std)
+  endif()
 endfunction()
 
 # Qt's test library as the tests link it: its users would otherwise compile
@@ -280,10 +299,13 @@ function(halden_test folder)
     endif()
     add_dependencies(halden_unit_tests_plain ${target})
   endif()
+  # A test executable keeps a core busy from start to end: it counts for
+  # HALDEN_TEST_SLOTS of CTest's -j slots, a journey (which waits on the
+  # program's timers and the display most of its time) for one.
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900
-      LABELS ${kind})
+      LABELS ${kind} PROCESSORS ${HALDEN_TEST_SLOTS})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -291,6 +313,6 @@ function(halden_test folder)
     add_test(NAME ${target}_${index} COMMAND ${target})
     set_tests_properties(${target}_${index} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900 LABELS ${kind})
+      TIMEOUT 900 LABELS ${kind} PROCESSORS ${HALDEN_TEST_SLOTS})
   endforeach()
 endfunction()

@@ -194,14 +194,25 @@ def children(node):
     return out
 
 
-def walk(node, depth=40):
-    """Every node below the node, depth first (the node itself included)."""
-    stack = [(node, 0)]
+def walk(node, depth=40, shown_only=False):
+    """Every node below the node, depth first (the node itself included).
+    shown_only: the walk leaves out what lies below a node that is not
+    shown (a hidden window, a closed menu, a page of a tab not chosen):
+    nothing below it is shown either, and each node read costs the program
+    several answers on the accessibility bus. A combo box's entries are
+    walked in full: they read as shown while its list is closed."""
+    stack = [(node, 0, shown_only)]
     while stack:
-        current, level = stack.pop()
+        current, level, prune = stack.pop()
         yield current
+        if prune:
+            state = states(current)
+            if state is None or not state.contains(Atspi.StateType.SHOWING):
+                continue
+            if role_of(current) == "combo box":
+                prune = False
         if level < depth:
-            stack.extend((c, level + 1) for c in reversed(children(current)))
+            stack.extend((c, level + 1, prune) for c in reversed(children(current)))
 
 
 def matches(value, pattern):
@@ -312,7 +323,7 @@ class Halden(desktop_test.Halden):
         roots = [within] if within is not None else children(self.application())
         found = []
         for root in roots:
-            for node in walk(root):
+            for node in walk(root, shown_only=visible):
                 if role is not None and role_of(node) != role:
                     continue
                 if not matches(text_of(node) if role in ("text", "label") else name_of(node), name):
