@@ -39,29 +39,17 @@
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/ReportOptions.h"
-#include "reports/framework/editors/GraphAxisSubEditor.h"
-#include "reports/framework/editors/ImportedPoreDataDlg.h"
-#include "reports/framework/editors/ReportSelectDlg.h"
-#include "reports/listing/editors/IsothermEditors.h"
-#include "reports/listing/editors/ListingEditors.h"
-#include "reports/listing/editors/SummaryEditors.h"
-#include "reports/mesopore/editors/BJHEditors.h"
-#include "reports/mesopore/editors/HKEditors.h"
-#include "reports/mesopore/editors/MPEditors.h"
+#include "reports/framework/editors/ReportFrameworkEditors.h"
+#include "reports/listing/editors/ListingReportEditors.h"
+#include "reports/mesopore/editors/MesoporeEditors.h"
 #include "reports/micropore/editors/DubininEditors.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
-#include "reports/surface/editors/AlphaSEditor.h"
-#include "reports/surface/editors/BETLangmuirEditors.h"
-#include "reports/surface/editors/FPlotEditor.h"
-#include "reports/surface/editors/TPlotEditors.h"
-#include "reports/surface/editors/TemkinFreundlichEditors.h"
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/live/LiveGraphBase.h"
-#include "reportui/reportout/GasAdsReportOptEditor.h"
-#include "reportui/reportout/ReportDestEditors.h"
+#include "reportui/reportout/ReportOutWindows.h"
 #include "sample/SampleReportServices.h"
 #include "sample/SampleReports.h"
-#include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
 #include "scriptreports/ScrRptData.h"
@@ -96,7 +84,7 @@ using SContext = SStartupContext;
 
 struct SEntry {
     EStage stage;
-    // The library whose seam the entry fills (its line in cmake/layers.txt).
+    // The library the entry installs (its line in cmake/layers.txt).
     const char* library;
     const char* name;
     void (*install)(const SContext& context);
@@ -163,9 +151,11 @@ void InstallUnitTableWindowServices()
     };
 }
 
-// The list, in the order of cmake/layers.txt by the library whose seam an
-// entry fills; entries of one library keep the order they depend on (the
-// degas unit's connect hooks chain in table order).
+// The list, in the order of cmake/layers.txt by the library an entry
+// installs: one entry per library and stage, which calls the library's one
+// installer (or fills the library's seam itself where the application
+// answers for it). A library whose pieces need different stages has one
+// entry per stage.
 const SEntry kEntries[] = {
     // core
     {EStage::kServices, "core", "MainWindowServices",
@@ -179,10 +169,6 @@ const SEntry kEntries[] = {
          if (IsOptionKeyOn(kOptionKeySecuredMode))
              CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
      }},
-    // The report and export destination editors and dialogs.
-    {EStage::kServices, "storage", "ReportDestEditors", [](const SContext&) { InstallReportDestEditors(); }},
-    // reports/model
-    {EStage::kServices, "reports/model", "GraphAxisSubEditor", [](const SContext&) { InstallGraphAxisSubEditor(); }},
     // ui
     {EStage::kServices, "ui", "FrameServices", [](const SContext&) { SetFrameServices(&g_FrameServices); }},
     // Instrument windows register their menu commands on the application
@@ -198,54 +184,52 @@ const SEntry kEntries[] = {
          });
      }},
     {EStage::kGlobal, "analysiscond", "AnalysisCondEditors", [](const SContext&) { RegisterAnalysisCondEditors(); }},
-    // reports/framework
-    {EStage::kServices, "reports/framework", "ReportParamEditors", [](const SContext&) { InstallReportParamEditors(); }},
-    {EStage::kServices, "reports/framework", "ReportFrameList",
-     [](const SContext&) { CMainFrameBase::InstallReportFrameList(); }},
-    {EStage::kServices, "reports/framework", "ReportSelectionDialog",
-     [](const SContext&) { InstallReportSelectionDialog(); }},
-    {EStage::kServices, "reports/framework", "ImportedPoreDataEditors",
-     [](const SContext&) { InstallImportedPoreDataEditors(); }},
-    {EStage::kServices, "reports/framework", "ReportOptionsEditors",
-     [](const SContext&) { InstallReportOptionsEditors(); }},
+    // reports/framework: the sample files to overlay on a report.
     {EStage::kGlobal, "reports/framework", "OverlayFileChooser",
      [](const SContext&) { SetOverlayFileChooser(&ChooseOverlaySampleFiles); }},
-    // sample
-    {EStage::kGlobal, "sample", "SampleEditors", [](const SContext&) { RegisterSampleEditors(); }},
-    // The sample reports go to report frames, find the sample the user is
+    // reports/framework/editors: the graph axis sub-editor, the report
+    // selection dialog and the imported pore data dialogs.
+    {EStage::kServices, "reports/framework/editors", "ReportFrameworkEditors",
+     [](const SContext&) { InstallReportFrameworkEditors(); }},
+    // sample: the sample reports go to report frames, find the sample the user is
     // looking at through the file windows, ask for the surface area of their
     // thickness-curve export and open the interactive reports in the file
     // frames.
     {EStage::kGlobal, "sample", "SampleReportServices",
      [](const SContext&) { SetSampleReportServices(&g_SampleServices); }},
-    // A sample's file frame opens its interactive reports.
-    {EStage::kGlobal, "sample", "InteractiveReportEditors",
-     [](const SContext&) { InstallInteractiveReportEditors(); }},
     // The import types the samples register go to the frame's table.
     {EStage::kMainWindow, "sample", "ImportTypeTable",
      [](const SContext& c) { g_SampleServices.SetMainFrame(c.pFrame); }},
-    // reports/surface, reports/mesopore, reports/micropore, reports/dft,
-    // reports/listing: the report types' editors.
-    {EStage::kGlobal, "reports/surface", "TemkinFreundlichEditors",
-     [](const SContext&) { InstallTemkinFreundlichEditors(); }},
-    {EStage::kGlobal, "reports/surface", "BETLangmuirEditors", [](const SContext&) { InstallBETLangmuirEditors(); }},
-    {EStage::kGlobal, "reports/surface", "AlphaSEditors", [](const SContext&) { InstallAlphaSEditors(); }},
-    {EStage::kGlobal, "reports/surface", "TPlotEditors", [](const SContext&) { InstallTPlotEditors(); }},
-    {EStage::kGlobal, "reports/surface", "FPlotEditor", [](const SContext&) { InstallFPlotEditor(); }},
-    {EStage::kGlobal, "reports/mesopore", "BJHEditors", [](const SContext&) { InstallBJHEditors(); }},
-    {EStage::kGlobal, "reports/mesopore", "MPEditors", [](const SContext&) { InstallMPEditors(); }},
-    {EStage::kGlobal, "reports/mesopore", "HKEditors", [](const SContext&) { InstallHKEditors(); }},
-    {EStage::kGlobal, "reports/micropore", "DubininEditors", [](const SContext&) { InstallDubininEditors(); }},
-    {EStage::kGlobal, "reports/dft", "DFTEditors", [](const SContext&) { InstallDFTEditors(); }},
-    {EStage::kMainWindow, "reports/dft", "DFTModelListDialog", [](const SContext&) { RegisterModelListDialog(); }},
-    {EStage::kGlobal, "reports/listing", "IsothermEditors", [](const SContext&) { InstallIsothermEditors(); }},
-    {EStage::kGlobal, "reports/listing", "ListingEditors", [](const SContext&) { InstallListingEditors(); }},
-    {EStage::kGlobal, "reports/listing", "SummaryEditors", [](const SContext&) { InstallSummaryEditors(); }},
-    // reportui: graph items of report pages are shown in graph windows;
-    // live graphs redraw with new grid lines on the frame's message 1324.
-    {EStage::kGlobal, "reportui", "ReportGraphWindow", [](const SContext&) { RegisterReportGraphWindow(); }},
+    // reportui/graph: graph items of report pages are shown in graph
+    // windows; reportui/live: live graphs redraw with new grid lines on the
+    // frame's message 1324.
+    {EStage::kGlobal, "reportui/graph", "ReportGraphWindow", [](const SContext&) { RegisterReportGraphWindow(); }},
     {EStage::kAppMenu, "reportui/live", "LiveGraphMainEvents",
      [](const SContext& c) { CLiveGraphBase::SetMainEvents(c.pFrame); }},
+    // reportui/reportout: the report and export destination editors and
+    // dialogs, the report options' editors, and the main window's list of
+    // report frames.
+    {EStage::kServices, "reportui/reportout", "ReportOutWindows",
+     [](const SContext&) {
+         InstallReportOutWindows(&CMainFrameBase::ListReportFrame, &CMainFrameBase::UnlistReportFrame);
+     }},
+    // sample/editors: the sample parts' editors and dialogs; a sample's file
+    // frame opens its interactive reports.
+    {EStage::kGlobal, "sample/editors", "SampleEditors", [](const SContext&) { InstallSampleEditors(); }},
+    // reports/params/editors: the report pressures and parameter dialogs.
+    {EStage::kServices, "reports/params/editors", "ReportParamEditors",
+     [](const SContext&) { InstallReportParamEditors(); }},
+    // The report types' editors, one entry per library.
+    {EStage::kGlobal, "reports/surface/editors", "SurfaceEditors", [](const SContext&) { InstallSurfaceEditors(); }},
+    {EStage::kGlobal, "reports/mesopore/editors", "MesoporeEditors", [](const SContext&) { InstallMesoporeEditors(); }},
+    {EStage::kGlobal, "reports/micropore/editors", "DubininEditors", [](const SContext&) { InstallDubininEditors(); }},
+    // The DFT editors with the program, the model list dialog once the
+    // main window's menu is there.
+    {EStage::kGlobal, "reports/dft/editors", "DFTEditors", [](const SContext&) { InstallDFTEditors(); }},
+    {EStage::kMainWindow, "reports/dft/editors", "DFTModelListDialog",
+     [](const SContext&) { RegisterModelListDialog(); }},
+    {EStage::kGlobal, "reports/listing/editors", "ListingReportEditors",
+     [](const SContext&) { InstallListingReportEditors(); }},
     // logs
     {EStage::kAppMenu, "logs", "InstConfigCommandServer",
      [](const SContext& c) { CInstConfigBase::SetCommandServer(c.pAppMenu); }},
