@@ -67,9 +67,11 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
     } kCases[] = {
         {"MesoporeEditors", {"BJH editors", "HK editors", "MP method editor"}},
         {"ShellServices", {"Shell services"}},
-        {"AnalysisWindows", {"Analysis windows"}},
+        {"AnalyzerWindows", {"Analysis windows", "Analyzer start services"}},
         {"UnitTableWindowServices", {"Unit table window services"}},
-        {"DegasWizards", {"Degas system windows"}},
+        {"DegasUnitEditors",
+         {"Degas chain dialogs", "Degas chain menu", "Degas system windows", "Degas unit configuration dialog",
+          "Degas unit hooks"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.entry);
