@@ -61,8 +61,7 @@
 #include "storage/ShellServices.h"
 #include "ui/FrameServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
-#include "udr/ScriptApiModule.h"
-#include "udr/ScriptResults.h"
+#include "udr/UDRScripting.h"
 #include "udr/editors/UDREditor.h"
 
 namespace {
@@ -163,15 +162,9 @@ const SEntry kEntries[] = {
     // menu.
     {EStage::kAppMenu, "ui/statemachine", "InstrumentMenuServer",
      [](const SContext& c) { CInstrumentControllerBase::SetMenuServer(c.pAppMenu); }},
-    // gas: the saturation pressure grid of the conditions' editor.
-    {EStage::kGlobal, "gas", "PSatGridCreator",
-     [](const SContext&) {
-         SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
-             return new CPSatVTTable(pOwner, nGridId, pTable);
-         });
-     }},
     // gas/editors, analysiscond/editors: the adsorptives' and the analysis
-    // conditions' editors.
+    // conditions' editors (with the adsorptive editor's saturation-pressure
+    // grid).
     {EStage::kGlobal, "gas/editors", "AdsorptiveEditors", [](const SContext&) { RegisterAdsorptiveEditors(); }},
     {EStage::kGlobal, "analysiscond/editors", "AnalysisCondEditors",
      [](const SContext&) { RegisterAnalysisCondEditors(); }},
@@ -182,10 +175,10 @@ const SEntry kEntries[] = {
     // selection dialog and the imported pore data dialogs.
     {EStage::kServices, "reports/framework/editors", "ReportFrameworkEditors",
      [](const SContext&) { InstallReportFrameworkEditors(); }},
-    // sample: the sample reports go to report frames, find the sample the user is
-    // looking at through the file windows, ask for the surface area of their
-    // thickness-curve export and open the interactive reports in the file
-    // frames.
+    // sample: the sample reports go to report frames, find the sample the
+    // user is looking at through the file windows, ask for the surface area
+    // of their thickness-curve export and open the interactive reports in
+    // the file frames.
     {EStage::kGlobal, "sample", "SampleReportServices",
      [](const SContext&) { SetSampleReportServices(&g_SampleServices); }},
     // The import types the samples register go to the frame's table.
@@ -289,8 +282,7 @@ const SEntry kEntries[] = {
     // live graphs when the program's live-graph options change.
     {EStage::kGlobal, "analysis/editors", "AnalysisStateViews", [](const SContext&) { CGasAnalysisStateView::Install(); }},
     // udr: user-defined reports (offered only while option key 16 is off).
-    {EStage::kGlobal, "udr", "UDRScriptApiModule", [](const SContext&) { InstallUDRScriptApiModule(); }},
-    {EStage::kGlobal, "udr", "GasAdsScriptResults", [](const SContext&) { InstallGasAdsScriptResults(); }},
+    {EStage::kGlobal, "udr", "UDRScripting", [](const SContext&) { InstallUDRScripting(); }},
     {EStage::kGlobal, "udr/editors", "UDREditors", [](const SContext&) { InstallUDREditors(); }},
     // degas/unit: the degas systems of the units that connect (the first of
     // the connect hooks, which the editors' chain after it).

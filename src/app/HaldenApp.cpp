@@ -72,7 +72,6 @@
 #include "reports/micropore/DubininReportType.h"
 #include "reports/micropore/editors/DubininEditors.h"
 #include "udr/ScriptApiModule.h"
-#include "udr/ScriptResults.h"
 #include "udr/UserDefReportType.h"
 #include "udr/editors/UDREditor.h"
 #include "reports/surface/FPlotReportType.h"
