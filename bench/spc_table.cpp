@@ -14,9 +14,8 @@
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/MassSpecTable.h"
 #include "reports/framework/ReportList.h"
-#include "reports/listing/SummaryReportType.h"
-#include "reports/surface/BETReportType.h"
-#include "reports/surface/LangmuirReportType.h"
+#include "reports/listing/ListingReportTypes.h"
+#include "reports/surface/SurfaceReportTypes.h"
 #include "sample/GasAdsSample.h"
 #include "sample/GasAdsSmpInfo.h"
 #include "spc/SPCSampleResults.h"
@@ -132,9 +131,8 @@ struct SMeasured {
         fs::create_directories(folder);
         ClearObjectFactory();
         RegisterSampleFactories();
-        RegisterBETReportType();
-        RegisterLangmuirReportType();
-        RegisterSummaryReportType();
+        RegisterSurfaceReportTypes();
+        RegisterListingReportTypes();
         CFileSpec templates;
         templates.SetDirectoryPath(CStr::FromUtf8(folder.string() + "/"));
         RegisterReportTypes(files, &manager, templates);

@@ -18,6 +18,7 @@
 #include "scriptreports/ScrRptDataItems.h"
 #include "scriptreports/ScrRptLog.h"
 #include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -36,7 +37,7 @@ struct SContext {
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
         InstallScrRptDataItems();
-        RegisterScrStatItemKinds();
+        RegisterScriptReportKinds();
         InstallScrRecordTableAccess();
         CScrRecordSet* pSet = registry.Create(CStr(u"Continuous"));
         pSet->SetChannelCount(2);

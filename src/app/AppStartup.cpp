@@ -19,16 +19,10 @@
 #include "core/TimeOneShot.h"
 #include "degas/prep/editors/TornellWindows.h"
 #include "degas/unit/DegasSystemKex.h"
-#include "degas/unit/editors/CalDGXCommands.h"
-#include "degas/unit/editors/CalSystemDGX.h"
-#include "degas/unit/editors/DegasUnitWindows.h"
-#include "degas/unit/editors/DegasWizards.h"
-#include "degas/unit/editors/DegixDialogs.h"
-#include "degas/unit/editors/DegixStepEditors.h"
+#include "degas/unit/editors/DegasUnitEditors.h"
 #include "diagnostics/editors/DiagnosticsEditors.h"
 #include "gas/editors/AdsorptiveEditors.h"
-#include "instrument/editors/HaldenConfigDlg.h"
-#include "instrument/editors/StartupConfigDlgs.h"
+#include "instrument/editors/InstrumentEditors.h"
 #include "instrument/units/InitStartupType.h"
 #include "instrument/units/ScriptSampleCommands.h"
 #include "logs/InstConfigBase.h"
@@ -39,55 +33,36 @@
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 #include "reports/dft/editors/EditModelList.h"
 #include "reports/framework/ReportOptions.h"
-#include "reports/framework/editors/GraphAxisSubEditor.h"
-#include "reports/framework/editors/ImportedPoreDataDlg.h"
-#include "reports/framework/editors/ReportSelectDlg.h"
-#include "reports/listing/editors/IsothermEditors.h"
-#include "reports/listing/editors/ListingEditors.h"
-#include "reports/listing/editors/SummaryEditors.h"
-#include "reports/mesopore/editors/BJHEditors.h"
-#include "reports/mesopore/editors/HKEditors.h"
-#include "reports/mesopore/editors/MPEditors.h"
+#include "reports/framework/editors/ReportFrameworkEditors.h"
+#include "reports/listing/editors/ListingReportEditors.h"
+#include "reports/mesopore/editors/MesoporeEditors.h"
 #include "reports/micropore/editors/DubininEditors.h"
 #include "reports/params/editors/ReportPressuresDialog.h"
-#include "reports/surface/editors/AlphaSEditor.h"
-#include "reports/surface/editors/BETLangmuirEditors.h"
-#include "reports/surface/editors/FPlotEditor.h"
-#include "reports/surface/editors/TPlotEditors.h"
-#include "reports/surface/editors/TemkinFreundlichEditors.h"
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/live/LiveGraphBase.h"
-#include "reportui/reportout/GasAdsReportOptEditor.h"
-#include "reportui/reportout/ReportDestEditors.h"
+#include "reportui/reportout/ReportOutWindows.h"
 #include "sample/SampleReportServices.h"
 #include "sample/SampleReports.h"
-#include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
-#include "scriptreports/ScrRptData.h"
-#include "scriptreports/ScrStatItemUi.h"
-#include "scriptreports/editors/ScrRptDataView.h"
-#include "scriptreports/editors/ScrRptItemEditors.h"
-#include "scriptreports/editors/ScrStatEditors.h"
+#include "scriptreports/ScriptReportKinds.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/editors/ScrStepEditors.h"
 #include "servicetest/ScrRecordTableAccess.h"
 #include "servicetest/ScrSample.h"
-#include "servicetest/editors/ScrPartEditors.h"
-#include "servicetest/editors/ScrRptListField.h"
 #include "servicetest/editors/ScrSampleCommands.h"
+#include "servicetest/editors/ServiceTestEditors.h"
 #include "servicetest/editors/ScrSampleReportCommands.h"
 #include "spc/SPCSampleResults.h"
-#include "spc/editors/SPCMenuCommands.h"
-#include "spc/editors/SPCReportDialogs.h"
-#include "spc/editors/SPCVariableEditors.h"
+#include "spc/editors/SPCEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
 #include "ui/ContainerFrames.h"
 #include "ui/FrameServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
-#include "udr/ScriptApiModule.h"
-#include "udr/ScriptResults.h"
+#include "udr/UDRScripting.h"
 #include "udr/editors/UDREditor.h"
 
 namespace {
@@ -97,7 +72,7 @@ using SContext = SStartupContext;
 
 struct SEntry {
     EStage stage;
-    // The library whose seam the entry fills (its line in cmake/layers.txt).
+    // The library the entry installs (its line in cmake/layers.txt).
     const char* library;
     const char* name;
     void (*install)(const SContext& context);
@@ -164,9 +139,11 @@ void InstallUnitTableWindowServices()
     };
 }
 
-// The list, in the order of cmake/layers.txt by the library whose seam an
-// entry fills; entries of one library keep the order they depend on (the
-// degas unit's connect hooks chain in table order).
+// The list, in the order of cmake/layers.txt by the library an entry
+// installs: one entry per library and stage, which calls the library's one
+// installer (or fills the library's seam itself where the application
+// answers for it). A library whose pieces need different stages has one
+// entry per stage.
 const SEntry kEntries[] = {
     // core
     {EStage::kServices, "core", "MainWindowServices",
@@ -180,10 +157,6 @@ const SEntry kEntries[] = {
          if (IsOptionKeyOn(kOptionKeySecuredMode))
              CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
      }},
-    // The report and export destination editors and dialogs.
-    {EStage::kServices, "storage", "ReportDestEditors", [](const SContext&) { InstallReportDestEditors(); }},
-    // reports/model
-    {EStage::kServices, "reports/model", "GraphAxisSubEditor", [](const SContext&) { InstallGraphAxisSubEditor(); }},
     // ui
     {EStage::kServices, "ui", "FrameServices", [](const SContext&) { SetFrameServices(&g_FrameServices); }},
     // Parts open for editing in file frames.
@@ -192,111 +165,106 @@ const SEntry kEntries[] = {
     // menu.
     {EStage::kAppMenu, "ui/statemachine", "InstrumentMenuServer",
      [](const SContext& c) { CInstrumentControllerBase::SetMenuServer(c.pAppMenu); }},
-    // gas, analysiscond
-    {EStage::kGlobal, "gas", "AdsorptiveEditors", [](const SContext&) { RegisterAdsorptiveEditors(); }},
-    {EStage::kGlobal, "gas", "PSatGridCreator",
-     [](const SContext&) {
-         SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
-             return new CPSatVTTable(pOwner, nGridId, pTable);
-         });
-     }},
-    {EStage::kGlobal, "analysiscond", "AnalysisCondEditors", [](const SContext&) { RegisterAnalysisCondEditors(); }},
-    // reports/framework
-    {EStage::kServices, "reports/framework", "ReportParamEditors", [](const SContext&) { InstallReportParamEditors(); }},
-    {EStage::kServices, "reports/framework", "ReportFrameList",
-     [](const SContext&) { CMainFrameBase::InstallReportFrameList(); }},
-    {EStage::kServices, "reports/framework", "ReportSelectionDialog",
-     [](const SContext&) { InstallReportSelectionDialog(); }},
-    {EStage::kServices, "reports/framework", "ImportedPoreDataEditors",
-     [](const SContext&) { InstallImportedPoreDataEditors(); }},
-    {EStage::kServices, "reports/framework", "ReportOptionsEditors",
-     [](const SContext&) { InstallReportOptionsEditors(); }},
+    // gas/editors, analysiscond/editors: the adsorptives' and the analysis
+    // conditions' editors (with the adsorptive editor's saturation-pressure
+    // grid).
+    {EStage::kGlobal, "gas/editors", "AdsorptiveEditors", [](const SContext&) { RegisterAdsorptiveEditors(); }},
+    {EStage::kGlobal, "analysiscond/editors", "AnalysisCondEditors",
+     [](const SContext&) { RegisterAnalysisCondEditors(); }},
+    // reports/framework: the sample files to overlay on a report.
     {EStage::kGlobal, "reports/framework", "OverlayFileChooser",
      [](const SContext&) { SetOverlayFileChooser(&ChooseOverlaySampleFiles); }},
-    // sample
-    {EStage::kGlobal, "sample", "SampleEditors", [](const SContext&) { RegisterSampleEditors(); }},
-    // The sample reports go to report frames, find the sample the user is
-    // looking at through the file windows, ask for the surface area of their
-    // thickness-curve export and open the interactive reports in the file
-    // frames.
+    // reports/framework/editors: the graph axis sub-editor, the report
+    // selection dialog and the imported pore data dialogs.
+    {EStage::kServices, "reports/framework/editors", "ReportFrameworkEditors",
+     [](const SContext&) { InstallReportFrameworkEditors(); }},
+    // sample: the sample reports go to report frames, find the sample the
+    // user is looking at through the file windows, ask for the surface area
+    // of their thickness-curve export and open the interactive reports in
+    // the file frames.
     {EStage::kGlobal, "sample", "SampleReportServices",
      [](const SContext&) { SetSampleReportServices(&g_SampleServices); }},
-    // A sample's file frame opens its interactive reports.
-    {EStage::kGlobal, "sample", "InteractiveReportEditors",
-     [](const SContext&) { InstallInteractiveReportEditors(); }},
     // The import types the samples register go to the frame's table.
     {EStage::kMainWindow, "sample", "ImportTypeTable",
      [](const SContext& c) { g_SampleServices.SetMainFrame(c.pFrame); }},
-    // reports/surface, reports/mesopore, reports/micropore, reports/dft,
-    // reports/listing: the report types' editors.
-    {EStage::kGlobal, "reports/surface", "TemkinFreundlichEditors",
-     [](const SContext&) { InstallTemkinFreundlichEditors(); }},
-    {EStage::kGlobal, "reports/surface", "BETLangmuirEditors", [](const SContext&) { InstallBETLangmuirEditors(); }},
-    {EStage::kGlobal, "reports/surface", "AlphaSEditors", [](const SContext&) { InstallAlphaSEditors(); }},
-    {EStage::kGlobal, "reports/surface", "TPlotEditors", [](const SContext&) { InstallTPlotEditors(); }},
-    {EStage::kGlobal, "reports/surface", "FPlotEditor", [](const SContext&) { InstallFPlotEditor(); }},
-    {EStage::kGlobal, "reports/mesopore", "BJHEditors", [](const SContext&) { InstallBJHEditors(); }},
-    {EStage::kGlobal, "reports/mesopore", "MPEditors", [](const SContext&) { InstallMPEditors(); }},
-    {EStage::kGlobal, "reports/mesopore", "HKEditors", [](const SContext&) { InstallHKEditors(); }},
-    {EStage::kGlobal, "reports/micropore", "DubininEditors", [](const SContext&) { InstallDubininEditors(); }},
-    {EStage::kGlobal, "reports/dft", "DFTEditors", [](const SContext&) { InstallDFTEditors(); }},
-    {EStage::kMainWindow, "reports/dft", "DFTModelListDialog", [](const SContext&) { RegisterModelListDialog(); }},
-    {EStage::kGlobal, "reports/listing", "IsothermEditors", [](const SContext&) { InstallIsothermEditors(); }},
-    {EStage::kGlobal, "reports/listing", "ListingEditors", [](const SContext&) { InstallListingEditors(); }},
-    {EStage::kGlobal, "reports/listing", "SummaryEditors", [](const SContext&) { InstallSummaryEditors(); }},
-    // reportui: graph items of report pages are shown in graph windows;
-    // live graphs redraw with new grid lines on the frame's message 1324.
-    {EStage::kGlobal, "reportui", "ReportGraphWindow", [](const SContext&) { RegisterReportGraphWindow(); }},
+    // reportui/graph: graph items of report pages are shown in graph
+    // windows; reportui/live: live graphs redraw with new grid lines on the
+    // frame's message 1324.
+    {EStage::kGlobal, "reportui/graph", "ReportGraphWindow", [](const SContext&) { RegisterReportGraphWindow(); }},
     {EStage::kAppMenu, "reportui/live", "LiveGraphMainEvents",
      [](const SContext& c) { CLiveGraphBase::SetMainEvents(c.pFrame); }},
-    // logs
+    // reportui/reportout: the report and export destination editors and
+    // dialogs, the report options' editors, and the main window's list of
+    // report frames.
+    {EStage::kServices, "reportui/reportout", "ReportOutWindows",
+     [](const SContext&) {
+         InstallReportOutWindows(&CMainFrameBase::ListReportFrame, &CMainFrameBase::UnlistReportFrame);
+     }},
+    // sample/editors: the sample parts' editors and dialogs; a sample's file
+    // frame opens its interactive reports.
+    {EStage::kGlobal, "sample/editors", "SampleEditors", [](const SContext&) { InstallSampleEditors(); }},
+    // reports/params/editors: the report pressures and parameter dialogs.
+    {EStage::kServices, "reports/params/editors", "ReportParamEditors",
+     [](const SContext&) { InstallReportParamEditors(); }},
+    // The report types' editors, one entry per library.
+    {EStage::kGlobal, "reports/surface/editors", "SurfaceEditors", [](const SContext&) { InstallSurfaceEditors(); }},
+    {EStage::kGlobal, "reports/mesopore/editors", "MesoporeEditors", [](const SContext&) { InstallMesoporeEditors(); }},
+    {EStage::kGlobal, "reports/micropore/editors", "DubininEditors", [](const SContext&) { InstallDubininEditors(); }},
+    // The DFT editors with the program, the model list dialog once the
+    // main window's menu is there.
+    {EStage::kGlobal, "reports/dft/editors", "DFTEditors", [](const SContext&) { InstallDFTEditors(); }},
+    {EStage::kMainWindow, "reports/dft/editors", "DFTModelListDialog",
+     [](const SContext&) { RegisterModelListDialog(); }},
+    {EStage::kGlobal, "reports/listing/editors", "ListingReportEditors",
+     [](const SContext&) { InstallListingReportEditors(); }},
+    // logs: the instruments' configure commands on the application menu.
     {EStage::kAppMenu, "logs", "InstConfigCommandServer",
      [](const SContext& c) { CInstConfigBase::SetCommandServer(c.pAppMenu); }},
-    {EStage::kMainWindow, "logs", "InstLogViews", [](const SContext&) { CInstLogViewFactory::Install(); }},
-    // The administration utility of the secured mode: its socket from its
-    // settings file, the logon dialogs over it.
-    {EStage::kServices, "logs/access", "UsrLogonDialogs",
+    // logs/editors: the views of the instrument logs.
+    {EStage::kMainWindow, "logs/editors", "InstLogViews", [](const SContext&) { CInstLogViewFactory::Install(); }},
+    // logs/access/editors: the administration utility of the secured mode,
+    // its socket from its settings file, the logon dialogs over it.
+    {EStage::kServices, "logs/access/editors", "UsrLogonDialogs",
      [](const SContext&) {
          if (IsOptionKeyOn(kOptionKeySecuredMode)) {
              CUsrLogon::SetTargetFromSettings(CUsrLogon::GetSettingsFile());
              InstallUsrLogonDialogs();
          }
      }},
-    // instrument: analyzer configurations name their script condition in
-    // the analyzer's script descriptor.
-    {EStage::kGlobal, "instrument", "HaldenConditionNames", [](const SContext&) { InstallHaldenConditionNames(); }},
-    {EStage::kGlobal, "instrument", "HaldenConfigDialog", [](const SContext&) { InstallHaldenConfigDialog(); }},
-    {EStage::kGlobal, "instrument", "StartupConfigControls",
-     [](const SContext&) { NStartupDlgs::InstallStartupConfigControls(); }},
-    // scripts: the editors of the analyzer's script steps; script samples of
-    // each instrument kind open through the data factory.
-    {EStage::kServices, "scripts", "ScrStepEditors", [](const SContext&) { InstallScrStepEditors(); }},
+    // instrument/editors: the analyzer's configuration dialog and the
+    // start-up channels' controls in the configuration dialogs.
+    {EStage::kGlobal, "instrument/editors", "InstrumentEditors", [](const SContext&) { InstallInstrumentEditors(); }},
+    // scripts: script samples of each instrument kind open through the data
+    // factory; analyzer configurations name their script condition in the
+    // analyzer's script descriptor.
     {EStage::kServices, "scripts", "ScriptSampleFactoryHook",
      [](const SContext&) { CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory); }},
-    // scriptreports: the statistics items read the record tables of the
-    // service tests; the table, graph and histogram items of data reports
-    // with their dialogs and live views; the log and data reports.
-    {EStage::kServices, "scriptreports", "ScrRecordTableAccess", [](const SContext&) { InstallScrRecordTableAccess(); }},
-    {EStage::kServices, "scriptreports", "ScrStatItemKinds", [](const SContext&) { RegisterScrStatItemKinds(); }},
-    {EStage::kServices, "scriptreports", "ScrStatEditors", [](const SContext&) { InstallScrStatEditors(); }},
-    {EStage::kServices, "scriptreports", "ScrRptItemEditors", [](const SContext&) { InstallScrRptItemEditors(); }},
-    {EStage::kServices, "scriptreports", "ScrRptKinds", [](const SContext&) { InstallScrRptKinds(); }},
-    {EStage::kServices, "scriptreports", "ScrRptViews", [](const SContext&) { InstallScrRptViews(); }},
-    // servicetest: the dialog of the reports to print; the editors of a
-    // service test's information, conditions and report options; saved
-    // reports open in the main window.
-    {EStage::kServices, "servicetest", "ScrRptListDialog", [](const SContext&) { InstallScrRptListDialog(); }},
-    {EStage::kServices, "servicetest", "ScrTestEditors", [](const SContext&) { InstallScrTestEditors(); }},
-    {EStage::kServices, "servicetest", "SavedReportOpener",
+    {EStage::kGlobal, "scripts", "HaldenConditionNames", [](const SContext&) { InstallHaldenConditionNames(); }},
+    // scripts/editors: the editors of the analyzer's script steps.
+    {EStage::kServices, "scripts/editors", "ScrStepEditors", [](const SContext&) { InstallScrStepEditors(); }},
+    // scriptreports: the statistics items and the log, data and summary
+    // reports; servicetest: the items read the record tables of the
+    // service tests.
+    {EStage::kServices, "scriptreports", "ScriptReportKinds", [](const SContext&) { RegisterScriptReportKinds(); }},
+    {EStage::kServices, "servicetest", "ScrRecordTableAccess", [](const SContext&) { InstallScrRecordTableAccess(); }},
+    // scriptreports/editors: the items' dialogs and live views, the reports'
+    // views and dialogs.
+    {EStage::kServices, "scriptreports/editors", "ScriptReportEditors",
+     [](const SContext&) { InstallScriptReportEditors(); }},
+    // servicetest/editors: the dialog of the reports to print, the editors
+    // of a service test's parts; saved reports open in the main window.
+    {EStage::kServices, "servicetest/editors", "ServiceTestEditors",
      [](const SContext&) {
+         InstallServiceTestEditors();
          NScrSampleReportCommands::SetSavedReportOpener([](const CStr& path) {
              CMainFrameBase* pFrame = GetMainFrame();
              return pFrame != nullptr && pFrame->OpenSavedReport(path);
          });
      }},
-    // diagnostics: the problem-report and diagnostic-schedule dialogs of
-    // every unit.
-    {EStage::kServices, "diagnostics", "DiagnosticsEditors", [](const SContext&) { InstallDiagnosticsEditors(); }},
+    // diagnostics/editors: the problem-report and diagnostic-schedule
+    // dialogs of every unit.
+    {EStage::kServices, "diagnostics/editors", "DiagnosticsEditors",
+     [](const SContext&) { InstallDiagnosticsEditors(); }},
     // instrument/units: the unit commands that edit script samples, print
     // their reports and information and list them; what the unit start
     // tables need of the main window.
@@ -311,43 +279,42 @@ const SEntry kEntries[] = {
      }},
     {EStage::kMainWindow, "instrument/units", "UnitTableWindowServices",
      [](const SContext&) { InstallUnitTableWindowServices(); }},
-    // calibration: its fields on the configuration dialog.
-    {EStage::kGlobal, "calibration", "CalibrationEditors", [](const SContext&) { InstallCalibrationEditors(); }},
+    // calibration/editors: its fields on the configuration dialog.
+    {EStage::kGlobal, "calibration/editors", "CalibrationEditors", [](const SContext&) { InstallCalibrationEditors(); }},
     // analysis/editors: the review views of a run and the refresh of its
     // live graphs when the program's live-graph options change.
     {EStage::kGlobal, "analysis/editors", "AnalysisStateViews", [](const SContext&) { CGasAnalysisStateView::Install(); }},
     // udr: user-defined reports (offered only while option key 16 is off).
-    {EStage::kGlobal, "udr", "UDRScriptApiModule", [](const SContext&) { InstallUDRScriptApiModule(); }},
-    {EStage::kGlobal, "udr", "GasAdsScriptResults", [](const SContext&) { InstallGasAdsScriptResults(); }},
-    {EStage::kGlobal, "udr", "UDREditors", [](const SContext&) { InstallUDREditors(); }},
-    // degas, degas/prep, degas/unit, spc
-    {EStage::kMainWindow, "degas/unit", "DegasUnitEditors", [](const SContext&) { InstallDegasUnitEditors(); }},
-    {EStage::kMainWindow, "degas/unit", "DegixStepEditors", [](const SContext&) { InstallDegixStepEditors(); }},
+    {EStage::kGlobal, "udr", "UDRScripting", [](const SContext&) { InstallUDRScripting(); }},
+    {EStage::kGlobal, "udr/editors", "UDREditors", [](const SContext&) { InstallUDREditors(); }},
+    // degas/unit: the degas systems of the units that connect (the first of
+    // the connect hooks, which the editors' chain after it).
     {EStage::kMainWindow, "degas/unit", "DegasSystems", [](const SContext&) { InstallDegasSystems(); }},
-    {EStage::kMainWindow, "degas/unit", "DegasWizards", [](const SContext&) { InstallDegasWizards(); }},
-    {EStage::kMainWindow, "degas/unit", "DegasCalibration", [](const SContext&) { InstallDegasCalibration(); }},
-    {EStage::kMainWindow, "degas/unit", "DegasCalibrationCommands",
-     [](const SContext&) { InstallDegasCalibrationCommands(); }},
-    {EStage::kMainWindow, "degas/unit", "DegasUnitWindows", [](const SContext&) { InstallDegasUnitWindows(); }},
-    {EStage::kMainWindow, "degas/prep", "TornellWindowServices",
+    // spc: the sample results of the SPC reports.
+    {EStage::kGlobal, "spc", "SPCSampleResults", [](const SContext&) { InstallSPCSampleResults(); }},
+    // degas/prep/editors: the windows of the preparation stations.
+    {EStage::kMainWindow, "degas/prep/editors", "TornellWindowServices",
      [](const SContext& c) {
          CMainFrameBase* pFrame = c.pFrame;
          InstallTornellWindowServices(
              [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; },
              c.appName);
      }},
-    {EStage::kGlobal, "spc", "SPCEditors", [](const SContext&) { InstallSPCEditors(); }},
-    {EStage::kGlobal, "spc", "SPCReportDialogs", [](const SContext&) { InstallSPCReportDialogs(); }},
-    {EStage::kGlobal, "spc", "SPCSampleResults", [](const SContext&) { InstallSPCSampleResults(); }},
-    // SPC reports leave through the main window as it is when a job ends.
-    {EStage::kGlobal, "spc", "SPCReportOutput", [](const SContext&) { InstallSPCReportOutput(); }},
-    // app/analyzer: the prep-station links and the analysis windows of the
-    // analyzer units; the add-analyzer command and the start without unit.
-    {EStage::kMainWindow, "app/analyzer", "PrepStationLinkFactory",
-     [](const SContext&) { InstallPrepStationLinkFactory(); }},
-    {EStage::kMainWindow, "app/analyzer", "AnalysisWindows", [](const SContext&) { InstallAnalysisWindows(); }},
-    {EStage::kMainWindow, "app/analyzer", "AnalyzerSetup",
-     [](const SContext& c) { NAnalyzerSetup::Install(c.pAppMenu); }},
+    // degas/unit/editors: the degas unit's dialogs, step editors, windows
+    // and calibration.
+    {EStage::kMainWindow, "degas/unit/editors", "DegasUnitEditors", [](const SContext&) { InstallDegasUnitEditors(); }},
+    // spc/editors: the SPC dialogs; SPC reports leave through the main
+    // window as it is when a job ends.
+    {EStage::kGlobal, "spc/editors", "SPCEditors", [](const SContext&) { InstallSPCEditors(); }},
+    // app/analyzer: the analysis windows of the analyzer units, the
+    // add-analyzer command and the start without unit.
+    {EStage::kMainWindow, "app/analyzer", "AnalyzerWindows",
+     [](const SContext& c) {
+         InstallAnalysisWindows();
+         NAnalyzerSetup::Install(c.pAppMenu);
+     }},
+    // app: the links of the preparation stations.
+    {EStage::kMainWindow, "app", "PrepStationLinkFactory", [](const SContext&) { InstallPrepStationLinkFactory(); }},
 };
 
 std::string& SkippedEntry()

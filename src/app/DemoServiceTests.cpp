@@ -11,6 +11,7 @@
 #include "scriptreports/ScrRptGraph.h"
 #include "scriptreports/ScrRptList.h"
 #include "scriptreports/ScrRptTable.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrAnlSteps.h"
@@ -135,7 +136,7 @@ void RegisterTestKinds()
         RegisterScriptSampleFactory(kAnalyzer);
         RegisterScriptSampleFactory(kDegas);
         NScrCollected::RegisterServiceTestFiles();
-        InstallScrRptKinds();
+        RegisterScriptReportKinds();
         return true;
     }();
     (void)s_bDone;

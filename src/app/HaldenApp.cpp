@@ -66,12 +66,12 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/MPMethodReportType.h"
+#include "reports/mesopore/MesoporeReportTypes.h"
 #include "reports/mesopore/editors/MPEditors.h"
 #include "reports/mesopore/HKReportType.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/micropore/editors/DubininEditors.h"
 #include "udr/ScriptApiModule.h"
-#include "udr/ScriptResults.h"
 #include "udr/UserDefReportType.h"
 #include "udr/editors/UDREditor.h"
 #include "reports/surface/FPlotReportType.h"
@@ -79,6 +79,7 @@
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/TPlotReportType.h"
 #include "reports/surface/TemkinReportType.h"
+#include "reports/surface/SurfaceReportTypes.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/mesopore/editors/HKEditors.h"
 #include "reports/surface/editors/FPlotEditor.h"
@@ -247,29 +248,13 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
     CFileSpec folder;
     if (const CDefaults* pDefaults = GetDefaults())
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
-    // Every kind's library registers the creator of its row.
-    RegisterIsothermReportType();
-    RegisterBETReportType();
-    RegisterLangmuirReportType();
-    RegisterBJHReportTypes();
-    RegisterHKReportType();
+    // Each report library puts the creators into its kinds' rows (in the
+    // order of the layers; the rows are the registry's own order).
+    RegisterMesoporeReportTypes();
+    RegisterSurfaceReportTypes();
     RegisterDubininReportType();
     RegisterDFTReportTypes();
-    // A creator already in the Freundlich or Temkin row (one that a caller
-    // put there before the start) stays.
-    if (GetReportTypeCreator(RC_FREUNDLICH) == nullptr)
-        RegisterFreundlichReportType();
-    if (GetReportTypeCreator(RC_TEMKIN) == nullptr)
-        RegisterTemkinReportType();
-    RegisterAlphaSReportType();
-    RegisterTPlotReportType();
-    RegisterMPMethodReportType();
-    RegisterFPlotReportType();
-    RegisterOptionsReportType();
-    RegisterSmpLogReportType();
-    RegisterValidationReportType();
-    RegisterSummaryReportType();
-    RegisterManuIsothermReportType();
+    RegisterListingReportTypes();
     // User-defined reports (offered only while option key 16 is off).
     RegisterUserDefReportType();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);

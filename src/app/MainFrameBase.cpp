@@ -348,20 +348,25 @@ void CMainFrameBase::RemoveReportFrame(CWnd* pFrame)
     std::erase(m_ReportFrames, pFrame);
 }
 
-void CMainFrameBase::InstallReportFrameList()
+namespace {
+
+CMainFrameBase* ReportFrameListOf(CWnd* pMain)
 {
-    const auto frameOf = [](CWnd* pMain) {
-        return dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd());
-    };
-    InstallReportOutput(
-        [frameOf](CWnd* pMain, CWnd* pFrame) {
-            if (CMainFrameBase* pFrameBase = frameOf(pMain))
-                pFrameBase->AddReportFrame(pFrame);
-        },
-        [frameOf](CWnd* pMain, CWnd* pFrame) {
-            if (CMainFrameBase* pFrameBase = frameOf(pMain))
-                pFrameBase->RemoveReportFrame(pFrame);
-        });
+    return dynamic_cast<CMainFrameBase*>(pMain != nullptr ? pMain : AfxGetMainWnd());
+}
+
+} // namespace
+
+void CMainFrameBase::ListReportFrame(CWnd* pMain, CWnd* pFrame)
+{
+    if (CMainFrameBase* pFrameBase = ReportFrameListOf(pMain))
+        pFrameBase->AddReportFrame(pFrame);
+}
+
+void CMainFrameBase::UnlistReportFrame(CWnd* pMain, CWnd* pFrame)
+{
+    if (CMainFrameBase* pFrameBase = ReportFrameListOf(pMain))
+        pFrameBase->RemoveReportFrame(pFrame);
 }
 
 // ---- closing -----------------------------------------------------------------------------------------

@@ -207,9 +207,11 @@ public:
     void AddReportFrame(CWnd* pFrame);
     void RemoveReportFrame(CWnd* pFrame);
     const std::vector<CWnd*>& GetReportFrames() const { return m_ReportFrames; }
-    // Report windows join the list of the main frame they are made for (the
-    // program's main window when none is named) and leave it as they close.
-    static void InstallReportFrameList();
+    // The report output's frame-list hooks: report windows join the list of
+    // the main frame they are made for (the program's main window when none
+    // is named) and leave it as they close.
+    static void ListReportFrame(CWnd* pMain, CWnd* pFrame);
+    static void UnlistReportFrame(CWnd* pMain, CWnd* pFrame);
 
     // ---- closing ----------------------------------------------------------------------
     // Closes the program with a message: the close cannot be refused, and

@@ -111,7 +111,3 @@ const CScrConditionOutcomes* GetScrConditionOutcomes(CScrCollectedData* pData);
 // The bold heading of a report's results (size 18, from 30 to 775, 20
 // high), placed under `pAfter` when there is one.
 CReportDataItemBase* AddScrRptHeading(CReportTypeData& page, CReportDataItemBase* pAfter, const CStr& title);
-
-// Registers the log (0), data (1) and summary (2) reports in the report
-// factory.
-void InstallScrRptKinds();

@@ -3,9 +3,9 @@
 // settings dialogs of data reports, summaries, summary variables and
 // sub-reports, the live log view of a log report and the entry-list view of
 // a report in a service test's run window. The editors library installs
-// them at start-up (InstallScrRptViews); until then, and in tools and tests
-// without windows, every dialog answers false (nothing edited, no snapshot
-// taken) and every view is null.
+// them at start-up (InstallScriptReportEditors); until then, and in tools
+// and tests without windows, every dialog answers false (nothing edited, no
+// snapshot taken) and every view is null.
 #include <cstdint>
 
 class CSampleLog;

@@ -26,6 +26,3 @@ struct SScrStatItemUi {
 };
 void SetScrStatItemUi(const SScrStatItemUi& ui);
 const SScrStatItemUi& GetScrStatItemUi();
-
-// Registers the two statistics kinds (2 and 3) in the item factory.
-void RegisterScrStatItemKinds();

@@ -4,6 +4,3 @@
 #include <string>
 
 std::string UDRScriptApiModuleSource();
-
-// Makes it the module every user-defined report script run loads.
-void InstallUDRScriptApiModule();

@@ -1,7 +1,7 @@
 // The results the built-in report types give user-defined report scripts:
 // BET and t-plot single values, pore-size distributions of the BJH,
 // Dollimore-Heal, Horvath-Kawazoe and DFT types.
-#include "udr/ScriptResults.h"
+#include "udr/GasAdsPyScript.h"
 
 #include "reports/dft/DFTReportType.h"
 #include "reports/framework/ReportKinds.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/AppStartup.h"
@@ -58,22 +59,28 @@ TEST_F(SeamsTest, TheStartedProgramLeavesNoSeamWithItsDefault)
 
 TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
 {
-    // The entry, and the seam the check must then name.
+    // The entry, and the seams the check must then name (in the order of
+    // their names): an entry installs one library, which may fill several.
     const struct {
         const char* entry;
-        const char* seam;
+        std::vector<std::string> seams;
     } kCases[] = {
-        {"BJHEditors", "BJH editors"},
-        {"ShellServices", "Shell services"},
-        {"ContainerFrames", "Editor frames"},
-        {"AnalysisWindows", "Analysis windows"},
-        {"UnitTableWindowServices", "Unit table window services"},
-        {"DegasWizards", "Degas system windows"},
+        {"MesoporeEditors", {"BJH editors", "HK editors", "MP method editor"}},
+        {"ShellServices", {"Shell services"}},
+        {"ContainerFrames", {"Editor frames"}},
+        {"AnalyzerWindows", {"Analysis windows", "Analyzer start services"}},
+        {"UnitTableWindowServices", {"Unit table window services"}},
+        {"DegasUnitEditors",
+         {"Degas chain dialogs", "Degas chain menu", "Degas system windows", "Degas unit configuration dialog",
+          "Degas unit hooks"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.entry);
+        std::string named;
+        for (const std::string& seam : c.seams)
+            named += " \\[" + seam + "\\]";
         EXPECT_EXIT(StartAndListSeams(c.entry), ::testing::ExitedWithCode(0),
-                    std::string("started; left with the default answer: \\[") + c.seam + "\\]\\.");
+                    "started; left with the default answer:" + named + "\\.");
     }
 }
 

@@ -52,7 +52,7 @@ protected:
         m_pMain = m_Main.Open({1000, 760});
         ASSERT_NE(m_pMain, nullptr);
         m_folder = halden::test::HomeFolder();
-        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        InstallReportFrameList([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         platform::PumpMessages();
     }
     void TearDown() override

@@ -30,6 +30,7 @@
 #include "scriptreports/ScrRptTable.h"
 #include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -81,9 +82,8 @@ protected:
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
         InstallScrRptDataItems();
-        RegisterScrStatItemKinds();
+        RegisterScriptReportKinds();
         InstallScrRecordTableAccess();
-        InstallScrRptKinds();
         m_pOther = m_Registry.Create(CStr(u"Other"));
         m_pSet = m_Registry.Create(CStr(u"Continuous"));
         m_pSet->SetChannelCount(4);

@@ -22,6 +22,7 @@
 #include "scriptreports/ScrRpt2DStat.h"
 #include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatItemUi.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -725,7 +726,7 @@ TEST_F(ScrStatItems, TwoVariableRecords)
 TEST_F(ScrStatItems, KindsTwoAndThreeComeFromTheItemFactory)
 {
     ClearScrRptItemKinds();
-    RegisterScrStatItemKinds();
+    RegisterScriptReportKinds();
     for (short kind : {short(2), short(3)}) {
         std::unique_ptr<CScrRptItem> pItem;
         CBytes framed;

@@ -24,6 +24,7 @@
 #include "scriptreports/ScrRptTestUtil.h"
 #include "scriptreports/ScrStatCalc.h"
 #include "scriptreports/ScrSummaryFormula.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/ScrShowIf.h"
@@ -78,7 +79,7 @@ protected:
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
         ClearScrRptKinds();
-        InstallScrRptKinds();
+        RegisterScriptReportKinds();
         m_pSet = m_Registry.Create(CStr(u"Continuous"));
         m_pSet->SetChannelCount(2);
         m_pSet->SetChannel(0, 0);

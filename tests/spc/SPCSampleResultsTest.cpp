@@ -16,16 +16,12 @@
 
 #include "core/OptionKeys.h"
 #include "reports/framework/ReportKinds.h"
-#include "reports/listing/IsothermReportType.h"
+#include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/SummaryReportType.h"
-#include "reports/mesopore/BJHReportType.h"
-#include "reports/mesopore/HKReportType.h"
-#include "reports/mesopore/MPMethodReportType.h"
+#include "reports/mesopore/MesoporeReportTypes.h"
 #include "reports/micropore/DubininReportType.h"
-#include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/BETReportType.h"
-#include "reports/surface/LangmuirReportType.h"
-#include "reports/surface/TPlotReportType.h"
+#include "reports/surface/SurfaceReportTypes.h"
 #include "sample/ReportRunTestUtil.h"
 #include "spc/SPCData.h"
 #include "spc/SPCSampleList.h"
@@ -123,16 +119,10 @@ protected:
     void SetUp() override
     {
         reportrun::CReportRunTest::SetUp();
-        RegisterIsothermReportType();
-        RegisterBETReportType();
-        RegisterLangmuirReportType();
-        RegisterBJHReportTypes();
-        RegisterHKReportType();
+        RegisterMesoporeReportTypes();
+        RegisterSurfaceReportTypes();
         RegisterDubininReportType();
-        RegisterAlphaSReportType();
-        RegisterTPlotReportType();
-        RegisterMPMethodReportType();
-        RegisterSummaryReportType();
+        RegisterListingReportTypes();
         // The kinds without a type of their own here (the DFT types) are
         // made as test kinds.
         m_pKinds = std::make_unique<halden::test::CTestReportKinds>();

@@ -5,6 +5,7 @@
 // CTestReportType with that row's code, data id, key, texts, option key and
 // stored flag. The fuzz targets link it too (no GoogleTest in here).
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "reports/framework/ReportKinds.h"
@@ -36,6 +37,29 @@ public:
 
 private:
     std::vector<WORD> m_aFilled;
+};
+
+// Keeps the creators of every row of the kinds table as they are when it is
+// made and puts them back when it goes: for tests that register a library's
+// report kinds (all of its rows) and must leave the registry as they found
+// it. (Inline: the tests that use it need not link the stand-in kinds.)
+class CReportCreatorsKept {
+public:
+    CReportCreatorsKept()
+    {
+        for (const SReportKindInfo& kind : GetReportKinds())
+            m_aKept.emplace_back(kind.nCode, GetReportTypeCreator(kind.nCode));
+    }
+    ~CReportCreatorsKept()
+    {
+        for (const auto& [nCode, pCreate] : m_aKept)
+            SetReportTypeCreator(nCode, pCreate);
+    }
+    CReportCreatorsKept(const CReportCreatorsKept&) = delete;
+    CReportCreatorsKept& operator=(const CReportCreatorsKept&) = delete;
+
+private:
+    std::vector<std::pair<WORD, ReportTypeCreator>> m_aKept;
 };
 
 } // namespace halden::test

@@ -9,6 +9,7 @@
 #include "python/PyWorker.h"
 #include "python/UDRScript.h"
 #include "udr/ScriptApiModule.h"
+#include "udr/UDRScripting.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ public:
 
 UDRResults RunApi(const std::string& script)
 {
-    InstallUDRScriptApiModule();
+    InstallUDRScripting();
     auto results = std::make_shared<UDRResults>();
     auto job = std::make_shared<CApiScript>(results, CStr(u"S: "), CStr::FromUtf8(script));
     GetPyManager().Post(job);

@@ -5,6 +5,7 @@
 #include "python/PyWorker.h"
 #include "udr/GasAdsPyScript.h"
 #include "udr/ScriptApiModule.h"
+#include "udr/UDRScripting.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::shared_ptr<SReportResults> Results(const char16_t* name, std::vector<double
 
 std::string RunChecks(const std::shared_ptr<CGasAdsPyScript>& job, const std::shared_ptr<UDRResults>& results)
 {
-    InstallUDRScriptApiModule();
+    InstallUDRScripting();
     GetPyManager().Post(job);
     EXPECT_EQ(job->Wait(), 0u);
     for (const auto& r : *results) {

@@ -6,6 +6,7 @@
 #include "reports/framework/GAD.h"
 #include "udr/ScriptApiModule.h"
 #include "udr/UDRInteractiveSession.h"
+#include "udr/UDRScripting.h"
 #include "udr/UserDefReportType.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 struct SRun {
     SRun()
     {
-        InstallUDRScriptApiModule();
+        InstallUDRScripting();
         SetUDRScriptConfirmation([](const CStr&, const CStr&) { return true; });
     }
     ~SRun() { SetUDRScriptConfirmation(nullptr); }

@@ -13,6 +13,7 @@
 #include "reports/model/ReportTypeData.h"
 #include "support/TestSupport.h"
 #include "udr/ScriptApiModule.h"
+#include "udr/UDRScripting.h"
 #include "udr/UserDefReportType.h"
 
 namespace {
@@ -64,7 +65,7 @@ CStr Cat(const char16_t* a, UINT id, const char16_t* b)
 struct SConfirmAll {
     SConfirmAll()
     {
-        InstallUDRScriptApiModule();
+        InstallUDRScripting();
         SetUDRScriptConfirmation([](const CStr&, const CStr&) { return true; });
     }
     ~SConfirmAll() { SetUDRScriptConfirmation(nullptr); }
@@ -199,7 +200,7 @@ TEST(UserDefReportType, StoredRecordIsBaseFiveSettingsAndScriptList)
 
 TEST(UserDefReportType, ScriptsRunOnlyWhenConfirmed)
 {
-    InstallUDRScriptApiModule();
+    InstallUDRScripting();
     CUserDefReportType type;
     auto& config = *type.GetState()->configs[0];
     config.enabled = 1;

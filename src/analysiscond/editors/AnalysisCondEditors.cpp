@@ -7,10 +7,12 @@
 #include "analysiscond/editors/AnalysisOptEditors.h"
 #include "analysiscond/editors/EditorSupport.h"
 #include "analysiscond/editors/OptionEditors.h"
+#include "analysiscond/editors/PTable.h"
 #include "analysiscond/editors/PoAndTEditors.h"
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/UnitTables.h"
+#include "gas/editors/AdsorptiveEditors.h"
 #include "gas/editors/AdsorptivePickers.h"
 #include "gas/editors/GasAdsAdsorptiveDataEditor.h"
 #include "storage/BaseRequest.h"
@@ -802,4 +804,8 @@ void RegisterAnalysisCondEditors()
     hooks.pEdit = &EditConditions;
     hooks.pCreateNovice = &CreateNovice;
     CGasAdsAnalysisCond::SetEditorHooks(hooks);
+    // The adsorptive editor's saturation-pressure grid is this library's.
+    SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
+        return new CPSatVTTable(pOwner, nGridId, pTable);
+    });
 }

@@ -10,5 +10,3 @@ class CWnd;
 // Runs the dialog modally under the parent (the main window when none).
 // True when it was accepted.
 bool RunHaldenConfigDialog(CInstConfigHalden& config, CWnd* pParent = nullptr);
-// Makes CInstConfigHalden::Configure open this dialog (start-up).
-void InstallHaldenConfigDialog();

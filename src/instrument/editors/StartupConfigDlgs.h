@@ -63,8 +63,4 @@ bool RunAddressDialog(CInstInitStartup& startup, CWnd* pParent);
 // Runs the board-identification dialog modally under the parent.
 void RunBoardIdDialog(const CInstInitStartup& startup, CWnd* pParent);
 
-// Makes every start-up channel place its controls in its unit's
-// configuration dialog (start-up).
-void InstallStartupConfigControls();
-
 } // namespace NStartupDlgs

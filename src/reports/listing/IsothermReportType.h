@@ -324,6 +324,3 @@ private:
 // The registry's creator of the isotherm row.
 std::unique_ptr<CReportTypeBase> CreateIsothermReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the isotherm row of the report-type registry and
-// lets samples find the isotherm's molecular weight.
-bool RegisterIsothermReportType();

@@ -1,7 +1,7 @@
 #pragma once
 // The option editors of the validation, manual-isotherm and summary report
 // types, which the editors library (reports/listing/editors) installs at
-// start-up (InstallListingEditors, InstallSummaryEditors); until then, and
+// start-up (InstallListingReportEditors); until then, and
 // in tools and tests without windows, each type's Edit answers false.
 class CManuIsotherm;
 class CSummaryReportType;

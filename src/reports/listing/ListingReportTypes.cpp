@@ -1,3 +1,4 @@
+#include "reports/listing/IsothermReportRow.h"
 #include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ListingEditorHooks.h"
 #include "core/Seams.h"
@@ -314,9 +315,20 @@ const SListingEditorHooks& GetListingEditorHooks() { return ListingEditorHooks()
 
 void SetListingEditorHooks(const SListingEditorHooks& hooks) { ListingEditorHooks() = hooks; }
 
-bool RegisterOptionsReportType() { return SetReportTypeCreator(RC_OPTIONS, &Create<COptionsReport>); }
-bool RegisterSmpLogReportType() { return SetReportTypeCreator(RC_SAMPLE_LOG, &Create<CSmpLogReport>); }
-bool RegisterValidationReportType() { return SetReportTypeCreator(RC_VALIDATION, &Create<CValidationReport>); }
+// The kinds with files of their own fill their rows there.
+bool RegisterSummaryReportType();
+bool RegisterManuIsothermReportType();
+
+bool RegisterListingReportTypes()
+{
+    bool bOk = RegisterIsothermReportType();
+    bOk = SetReportTypeCreator(RC_OPTIONS, &Create<COptionsReport>) && bOk;
+    bOk = SetReportTypeCreator(RC_SAMPLE_LOG, &Create<CSmpLogReport>) && bOk;
+    bOk = SetReportTypeCreator(RC_VALIDATION, &Create<CValidationReport>) && bOk;
+    bOk = RegisterSummaryReportType() && bOk;
+    bOk = RegisterManuIsothermReportType() && bOk;
+    return bOk;
+}
 
 // This library's seam (core/Seams.h).
 const CSeam kListingEditorsSeam("Listing report editors", "reports/listing", [] {

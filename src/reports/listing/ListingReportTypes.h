@@ -163,7 +163,9 @@ public:
     bool Edit(void* pParentWindow) override;
 };
 
-// Put the creators into the rows of the report-type registry.
-bool RegisterOptionsReportType();
-bool RegisterSmpLogReportType();
-bool RegisterValidationReportType();
+// The listing report kinds' rows of the report-type registry (isotherm,
+// options, sample log, validation, summary, manual isotherm), with the
+// lookup of the isotherm's molecular weight for the samples. The
+// application registers them once at start-up, before the registry's list
+// is read. True when every row has its creator.
+bool RegisterListingReportTypes();

@@ -133,5 +133,3 @@ public:
     // Opens the editor that the editors' library registers; false without one.
     bool Edit(void* pParentWindow) override;
 };
-
-bool RegisterManuIsothermReportType();

@@ -246,5 +246,3 @@ private:
     // The Freundlich to nanoparticle words and the HK to MP words := 0.
     void ClearImportedGroups();
 };
-
-bool RegisterSummaryReportType();

@@ -546,16 +546,5 @@ void CBJHBaseReportType::ImportOldSettings3(CStr& notes, const BYTE* pRecord, st
     m_nInterval = 1;
 }
 
-// ---- registration ------------------------------------------------------------------------------
-
-bool RegisterBJHReportTypes()
-{
-    bool bOk = SetReportTypeCreator(RC_BJH_ADS, &NPoreReport::CreateType<CBJHAdReportType>);
-    bOk = SetReportTypeCreator(RC_BJH_DES, &NPoreReport::CreateType<CBJHDesReportType>) && bOk;
-    bOk = SetReportTypeCreator(RC_DH_ADS, &NPoreReport::CreateType<CDHAdReportType>) && bOk;
-    bOk = SetReportTypeCreator(RC_DH_DES, &NPoreReport::CreateType<CDHDesReportType>) && bOk;
-    return bOk;
-}
-
 // This library's seam (core/Seams.h).
 const CSeam kBJHEditorsSeam("BJH editors", "reports/mesopore", [] { return BJHEditorHooks().pOptionEditor != nullptr && BJHEditorHooks().pInteractiveEditor != nullptr; });

@@ -356,6 +356,3 @@ void SetBJHEditorHooks(const SBJHEditorHooks& hooks);
 // last BJH record read of each branch, and the report options' selection.
 bool GetBJHSummaryRecordFlag(bool bAdsorption);
 bool GetBJHSummarySelected(bool bAdsorption);
-
-// Puts the creators of the four types into their registry rows.
-bool RegisterBJHReportTypes();

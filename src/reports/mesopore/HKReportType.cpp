@@ -601,7 +601,5 @@ bool CHorvathKawazoe::EditInteractive(void* pParentWindow, CReportType* /*pIsoth
     return hooks.pInteractiveEditor != nullptr && hooks.pInteractiveEditor(*this, pDataSets, pParentWindow);
 }
 
-bool RegisterHKReportType() { return SetReportTypeCreator(RC_HK, &NPoreReport::CreateType<CHorvathKawazoe>); }
-
 // This library's seam (core/Seams.h).
 const CSeam kHKEditorsSeam("HK editors", "reports/mesopore", [] { return HKEditorHooks().pOptionEditor != nullptr && HKEditorHooks().pInteractiveEditor != nullptr; });

@@ -233,5 +233,3 @@ void SetHKEditorHooks(const SHKEditorHooks& hooks);
 // report options' selection.
 bool GetHKSummaryRecordFlag();
 bool GetHKSummarySelected();
-
-bool RegisterHKReportType();

@@ -543,7 +543,5 @@ std::unique_ptr<CReportTypeBase> CreateMPMethodReportType(CFileManager* pManager
     return std::make_unique<CMPMethod>(pManager, fileSpec, openMode, kind);
 }
 
-bool RegisterMPMethodReportType() { return SetReportTypeCreator(RC_MP, &CreateMPMethodReportType); }
-
 // This library's seam (core/Seams.h).
 const CSeam kMPEditorSeam("MP method editor", "reports/mesopore", [] { return s_pEditorCreator != nullptr; });

@@ -250,5 +250,3 @@ void SetMPEditorCreator(MPEditorCreator pEdit);
 
 std::unique_ptr<CReportTypeBase> CreateMPMethodReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the MP row of the report-type registry.
-bool RegisterMPMethodReportType();

@@ -271,8 +271,3 @@ std::unique_ptr<CReportTypeBase> CreateAlphaSReportType(CFileManager* pManager, 
 {
     return std::make_unique<CAlphaSReportType>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterAlphaSReportType()
-{
-    return SetReportTypeCreator(RC_ALPHA_S, &CreateAlphaSReportType);
-}

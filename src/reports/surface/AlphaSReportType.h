@@ -197,5 +197,3 @@ private:
 // The registry's creator of the alpha-s row.
 std::unique_ptr<CReportTypeBase> CreateAlphaSReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                         LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the alpha-s row of the report-type registry.
-bool RegisterAlphaSReportType();

@@ -520,8 +520,3 @@ std::unique_ptr<CReportTypeBase> CreateBETReportType(CFileManager* pManager, con
 {
     return std::make_unique<CBETReportType>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterBETReportType()
-{
-    return SetReportTypeCreator(RC_BET, &CreateBETReportType);
-}

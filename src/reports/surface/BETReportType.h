@@ -260,5 +260,3 @@ void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInterac
 // The registry's creator of the BET row.
 std::unique_ptr<CReportTypeBase> CreateBETReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                      LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the BET row of the report-type registry.
-bool RegisterBETReportType();

@@ -192,5 +192,3 @@ std::unique_ptr<CReportTypeBase> CreateFPlotReportType(CFileManager* pManager, c
 {
     return std::make_unique<CFPlot>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterFPlotReportType() { return SetReportTypeCreator(RC_FRATIO, &CreateFPlotReportType); }

@@ -154,4 +154,3 @@ public:
 
 std::unique_ptr<CReportTypeBase> CreateFPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                        LONG openMode, const SReportKindInfo& kind);
-bool RegisterFPlotReportType();

@@ -214,5 +214,3 @@ std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManag
 {
     return std::make_unique<CFreundlich>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterFreundlichReportType() { return SetReportTypeCreator(RC_FREUNDLICH, &CreateFreundlichReportType); }

@@ -136,4 +136,3 @@ private:
 
 std::unique_ptr<CReportTypeBase> CreateFreundlichReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                             LONG openMode, const SReportKindInfo& kind);
-bool RegisterFreundlichReportType();

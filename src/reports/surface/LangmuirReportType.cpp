@@ -433,5 +433,3 @@ std::unique_ptr<CReportTypeBase> CreateLangmuirReportType(CFileManager* pManager
 {
     return std::make_unique<CLangmuir>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterLangmuirReportType() { return SetReportTypeCreator(RC_LANGMUIR, &CreateLangmuirReportType); }

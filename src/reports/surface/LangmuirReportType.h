@@ -245,5 +245,3 @@ void SetLangmuirEditorCreators(LangmuirEditorCreator pEdit, LangmuirInteractiveC
 
 std::unique_ptr<CReportTypeBase> CreateLangmuirReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the Langmuir row of the report-type registry.
-bool RegisterLangmuirReportType();

@@ -1,9 +1,8 @@
 #pragma once
 // The editors of the alpha-s, F-plot, Freundlich and Temkin report types,
 // which the editors library (reports/surface/editors) installs at start-up
-// (InstallAlphaSEditors, InstallFPlotEditor, InstallTemkinFreundlichEditors);
-// until then, and in tools and tests without windows, each type's Edit and
-// EditInteractive answer false. Each editor answers whether it could be made.
+// (InstallSurfaceEditors); until then, and in tools and tests without
+// windows, each type's Edit and EditInteractive answer false. Each editor answers whether it could be made.
 class CAlphaSReportType;
 class CFPlot;
 class CFreundlich;

@@ -574,5 +574,3 @@ std::unique_ptr<CReportTypeBase> CreateTPlotReportType(CFileManager* pManager, c
 {
     return std::make_unique<TPlot>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterTPlotReportType() { return SetReportTypeCreator(RC_TPLOT, &CreateTPlotReportType); }

@@ -312,5 +312,3 @@ void SetTPlotEditorCreators(TPlotEditorCreator pEdit, TPlotInteractiveCreator pI
 
 std::unique_ptr<CReportTypeBase> CreateTPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                        LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the t-plot row of the report-type registry.
-bool RegisterTPlotReportType();

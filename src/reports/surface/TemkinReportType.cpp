@@ -223,5 +223,3 @@ std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, 
 {
     return std::make_unique<CTemkin>(pManager, fileSpec, openMode, kind);
 }
-
-bool RegisterTemkinReportType() { return SetReportTypeCreator(RC_TEMKIN, &CreateTemkinReportType); }

@@ -145,5 +145,3 @@ private:
 
 std::unique_ptr<CReportTypeBase> CreateTemkinReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                         LONG openMode, const SReportKindInfo& kind);
-// Puts the creator into the Temkin row of the report-type registry.
-bool RegisterTemkinReportType();

@@ -16,7 +16,7 @@
 //
 // Both live beside the base editor of the report windows, which they
 // extend; the report framework reaches them through the hooks that
-// InstallReportOptionsEditors registers.
+// the library's installer registers (InstallReportOutWindows).
 #include "core/Str.h"
 #include "reportui/reportout/ROBaseEditor.h"
 #include "ui/SubEditor.h"
@@ -76,7 +76,3 @@ private:
     CFileSelectComboField* m_pCombo = nullptr;
     CStr m_strDescription;
 };
-
-// Registers the editors with CGasAdsReportOpt (Edit and the simple sample
-// editor's combo). The application calls it at start-up.
-void InstallReportOptionsEditors();

@@ -205,8 +205,3 @@ private:
 // dialog leaves the destination as it was.
 bool RunReportDestDialog(CWnd* pParent, CReportDest& dest, bool bWithCheck, bool bSeveral);
 bool RunExportDestDialog(CWnd* pParent, CReportDest& dest, bool bSeveral, const CStr& entryText);
-
-// Registers the destination sub-editors with CReportDest (AttachToForm and
-// AttachExportToForm) and the destination dialogs with the file chooser.
-// The application calls it at start-up.
-void InstallReportDestEditors();

@@ -429,7 +429,7 @@ bool CReportOutputServices::OutputReportModel(void* pParent, CReportModel& model
     return true;
 }
 
-void InstallReportOutput(ReportFrameListHook add, ReportFrameListHook remove)
+void InstallReportFrameList(ReportFrameListHook add, ReportFrameListHook remove)
 {
     g_AddFrame = std::move(add);
     g_RemoveFrame = std::move(remove);

@@ -13,7 +13,7 @@
 // of the sample's report services, which the sample windows' services
 // derive from. The main window keeps the list of its open
 // report frames through two hooks the application installs
-// (InstallReportOutput); without them the frames are listed nowhere.
+// (ReportFrameList.h); without them the frames are listed nowhere.
 // No Qt here.
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,7 @@
 
 #include "core/FileSpec.h"
 #include "core/Str.h"
+#include "reportui/reportout/ReportFrameList.h"
 #include "sample/SampleReportServices.h"
 #include "ui/ZVViewFrame.h"
 
@@ -117,8 +118,3 @@ public:
     bool OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
                            const CFileSpec& sampleFile) override;
 };
-
-// The main window's list of report frames.
-using ReportFrameListHook = std::function<void(CWnd* pMainWnd, CWnd* pFrame)>;
-// Installs the hooks of the frame list.
-void InstallReportOutput(ReportFrameListHook add, ReportFrameListHook remove);

@@ -86,6 +86,3 @@ private:
     CDegasCond* m_pPart;
     CFileSelectComboField* m_pFileCombo = nullptr;
 };
-
-// Lets the degas conditions open their editors; called once at start-up.
-void RegisterDegasCondEditors();

@@ -47,6 +47,3 @@ CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int 
 // Form 12165 over the sample in the frame that the parent is; false when it
 // could not be shown.
 bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample);
-
-// Installs the rebuild of interactive editors.
-void InstallInteractiveReportEditors();

@@ -1,15 +1,19 @@
 #include "sample/editors/SampleEditors.h"
 
 #include "sample/SampleLog.h"
-#include "sample/editors/DegasCondEditors.h"
 #include "sample/editors/SampleCommentDlg.h"
-#include "sample/editors/SampleTubeEditors.h"
-#include "sample/editors/SimpleSampleEditors.h"
 
-void RegisterSampleEditors()
+// Each part's editors' file installs its own.
+void RegisterSampleTubeEditors();
+void RegisterDegasCondEditors();
+void RegisterSampleObjectEditors();
+void InstallInteractiveReportEditors();
+
+void InstallSampleEditors()
 {
     CSampleLog::SetCommentDialogRunner(&RunSampleCommentDialog);
     RegisterSampleTubeEditors();
     RegisterDegasCondEditors();
     RegisterSampleObjectEditors();
+    InstallInteractiveReportEditors();
 }

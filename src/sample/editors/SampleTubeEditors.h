@@ -116,6 +116,3 @@ private:
 // values and is marked modified, on failure the file's error is posted.
 // False when nothing was chosen or the load failed.
 bool LoadTubeFromPicker(CSampleTube& tube, CFileSelectComboField& picker, CZVBaseView& view, bool bWholeFrame);
-
-// Lets the sample tube open its editors; called once at start-up.
-void RegisterSampleTubeEditors();

@@ -9,7 +9,8 @@
 // reaches this form through a posted message, so the fields are refreshed
 // once the change is complete, never in the middle of it.
 //
-// Also the editing entry points of the sample objects (RegisterSampleObjectEditors):
+// Also the editing entry points of the sample objects (installed with the
+// library's other editors, InstallSampleEditors):
 // Edit runs the part editors one after another, SimpleEdit opens the form.
 //
 // User-interface thread only.
@@ -79,6 +80,3 @@ public:
     CGasAdsSimpleMethodEditor(UINT nFormId, CGasAdsMethod* pMethod, CWnd* pParent);
     ~CGasAdsSimpleMethodEditor() override;
 };
-
-// The sample objects' Edit and SimpleEdit; called once at start-up.
-void RegisterSampleObjectEditors();

@@ -65,6 +65,3 @@ private:
     CZVButtonField* m_pEdit = nullptr;
     CZVButtonField* m_pDelete = nullptr;
 };
-
-// Makes the dialog the data reports' Edit (start-up).
-void InstallScrRptDataEdit();

@@ -73,6 +73,10 @@ CWnd* MakeLogView(CScrRptLog& report, CWnd* pParent, CWnd* pPane, std::int32_t l
 
 } // namespace
 
+// The data report's dialog and the summary's dialogs install themselves.
+void InstallScrRptDataEdit();
+void InstallScrSummaryEditors();
+
 void InstallScrRptViews()
 {
     SScrRptWindows windows = GetScrRptWindows();

@@ -107,7 +107,3 @@ private:
     bool m_bObserving = false;
     int m_nFills = 0;
 };
-
-// Sets the views' hooks of the report records and the data report's
-// dialog (start-up).
-void InstallScrRptViews();

@@ -13,7 +13,3 @@ class CWnd;
 bool EditScrRptTable(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* pRecordSet);
 bool EditScrRptGraph(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* pRecordSet);
 bool EditScrRptHistogram(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* pRecordSet);
-
-// Registers the three item kinds, their dialogs and views, and the record
-// reader of record tables.
-void InstallScrRptItemEditors();

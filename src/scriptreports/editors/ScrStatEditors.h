@@ -228,6 +228,3 @@ protected:
 private:
     std::unique_ptr<CNoviceRpt2DStatSubEditor> m_pChoice;
 };
-
-// Installs the item editors and live views into the items (start-up).
-void InstallScrStatEditors();

@@ -188,7 +188,3 @@ private:
     bool m_bObserving = false;
     int m_nFills = 0;
 };
-
-// Installs the dialogs into the summary, its variables and sub-reports
-// (start-up).
-void InstallScrSummaryEditors();

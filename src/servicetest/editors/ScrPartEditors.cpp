@@ -337,6 +337,9 @@ CSubEditor* CreateInformationNovice(CScrSampleInfo& info, CZVBaseView* pView)
 
 } // namespace
 
+// The simple edit of a script sample installs itself.
+void InstallScrSimpleSampleEditor();
+
 void InstallScrTestEditors()
 {
     CScrSideRecordPart::SEditorHooks parts;

@@ -132,7 +132,3 @@ private:
     CFileSelectComboField* m_pCombo = nullptr;
     CScrRptListSubEdit* m_pList = nullptr;
 };
-
-// Registers the editors of a test's information, conditions and report
-// options with their parts (start-up).
-void InstallScrTestEditors();

@@ -53,5 +53,3 @@ private:
 
 // Runs the dialog over the list; true when it ended with OK.
 bool RunScrRptListDialog(CWnd* pParent, CScrRptList& list);
-// Installs it as the report options' report-list dialog (start-up).
-void InstallScrRptListDialog();

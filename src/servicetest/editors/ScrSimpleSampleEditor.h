@@ -37,6 +37,3 @@ private:
     CScrSample* m_pSample;
     CFileSpec m_EditedFile;
 };
-
-// Lets a script sample's simple edit open this window.
-void InstallScrSimpleSampleEditor();

@@ -46,7 +46,3 @@ private:
     CWnd* m_pMainWnd;
     SState m_State;
 };
-
-// The output of the print jobs: OutputReportModel with the main window, the
-// error box for a missing folder, the sample folder of the file chooser.
-void InstallSPCReportOutput();

@@ -18,6 +18,3 @@ bool EditSPCReportOptions(CWnd* pParent, CSPCReport& report);
 // sample folder, its "use all" box 1445 on `allSamples`); true for OK with
 // the chosen paths in their order. Cancel leaves both as they were.
 bool ChooseSPCSamples(const CStr& title, std::vector<CStr>& paths, WORD& allSamples);
-
-// Installs the three; the application calls it at start-up.
-void InstallSPCReportDialogs();

@@ -132,7 +132,7 @@ bool AskSPCWriteBack(CWnd* pParent, WORD& doNotAsk)
     return box.GetResult() == 0;
 }
 
-void InstallSPCEditors()
+void InstallSPCVariableEditors()
 {
     SetSPCVarListEditor(&EditSPCVariableList);
     SetSPCUserParameterOmittedSource(&IsSPCUserParameterOmitted);

@@ -64,6 +64,3 @@ public:
 
 // Shows the question; true for OK, with the box's state in `doNotAsk`.
 bool AskSPCWriteBack(CWnd* pParent, WORD& doNotAsk);
-
-// Installs the chooser as the variable lists' editor.
-void InstallSPCEditors();

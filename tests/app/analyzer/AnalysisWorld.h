@@ -16,6 +16,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestHooks.h"
+#include "reports/listing/IsothermReportRow.h"
 #include "sample/GasAdsSample.h"
 #include "sample/SampleLog.h"
 #include "storage/CoordSubset.h"
@@ -81,7 +82,7 @@ protected:
         // The isotherm report reaches its destination through the program's
         // report output.
         RegisterReportGraphWindow();
-        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        InstallReportFrameList([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         m_SampleServices.output = [](void* pParent, CReportModel& model, const CReportDest& dest,
                                      const CFileSpec& file) {
             OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, file);

@@ -26,9 +26,11 @@
 #include "scriptreports/ScrRptSummary.h"
 #include "scriptreports/ScrRptTable.h"
 #include "sample/SampleLog.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrAnlRecordSteps.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrAnlSteps.h"
@@ -80,9 +82,8 @@ protected:
         InstallHaldenScriptKind();
         RegisterScriptSampleFactory(0);
         InstallScrRecordTableAccess();
-        InstallScrRptItemEditors();
-        InstallScrRptKinds();
-        InstallScrRptViews();
+        InstallScriptReportEditors();
+        RegisterScriptReportKinds();
         m_SampleServices.output = [this](void* pParent, CReportModel& model, const CReportDest& dest,
                                          const CFileSpec& file) {
             SPutOut out;

@@ -10,6 +10,7 @@
 #include "core/SettingsFile.h"
 #include "instrument/InstConfigHalden.h"
 #include "instrument/editors/HaldenConfigDlg.h"
+#include "instrument/editors/InstrumentEditors.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestHooks.h"
@@ -67,7 +68,7 @@ TEST(HaldenConfigDlgTest, ShowsTheUnitAndTellsTheHandles)
     EXPECT_EQ(handle.m_nCancelled, 0);
 
     // Configure opens the same dialog once it is installed; Cancel is told.
-    InstallHaldenConfigDialog();
+    InstallInstrumentEditors();
     platform::test::OnNextModalDialog([&](CDialog& d) { EXPECT_TRUE(platform::test::ClickControl(&d, IDCANCEL)); });
     config->Configure();
     SetHaldenConfigDialog(nullptr);

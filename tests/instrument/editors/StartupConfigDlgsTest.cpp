@@ -20,6 +20,7 @@
 #include "instrument/StartupFixture.h"
 #include "instrument/WireBytes.h"
 #include "instrument/editors/HaldenConfigDlg.h"
+#include "instrument/editors/InstrumentEditors.h"
 #include "instrument/editors/StartupConfigDlgs.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ui/Dialog.h"
@@ -101,7 +102,7 @@ protected:
 
 TEST_F(StartupConfigDlgsTest, TheConfigurationDialogPlacesTheAddressAndBothButtons)
 {
-    InstallStartupConfigControls();
+    InstallInstrumentEditors();
     struct SCase {
         const char16_t* serial;
         bool bBusy;
@@ -137,7 +138,7 @@ TEST_F(StartupConfigDlgsTest, TheConfigurationDialogPlacesTheAddressAndBothButto
 
 TEST_F(StartupConfigDlgsTest, TheAddressDialogSendsAndStoresTheAddress)
 {
-    InstallStartupConfigControls();
+    InstallInstrumentEditors();
     const auto config = MakeUnit(3, u"0815");
     CStartup startup{&a, &owner, config};
     startup.SetConfigControlIds(100, 179, 178);
@@ -218,7 +219,7 @@ TEST_F(StartupConfigDlgsTest, TheBoardDialogShowsTheBackplaneAndEachSlot)
     const auto block = Identification(boards);
     startup.OnIdentify(block.data());
 
-    InstallStartupConfigControls();
+    InstallInstrumentEditors();
     startup.SetConfigControlIds(100, 179, 178);
     // The configuration dialog's action runs the nested dialog to its end.
     platform::test::OnNextModalDialog([&](CDialog& d) {

@@ -25,6 +25,7 @@
 #include "reports/model/ReportTableData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/model/TableColumnInfo.h"
+#include "reportui/reportout/ReportOutWindows.h"
 #include "storage/FileManager.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -255,7 +256,7 @@ TEST(InstLogViewSettingsRecord, OlderVersionsAndTheCurrentOne)
 
 TEST_F(InstLogViewTest, TheReportDialogsStartDate)
 {
-    InstallReportDestEditors();
+    InstallReportOutWindows(nullptr, nullptr);
     CInstLogView* pView = MakeView();
     CReportDest dest(REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1);
     auto run = [&](const std::function<void(CReportLogDlg&)>& check) {

@@ -11,6 +11,8 @@
 #include "IsothermTestUtil.h"
 #include "core/BinaryIO.h"
 #include "reports/framework/ReportList.h"
+#include "reports/listing/ListingReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using halden::test::NewIsotherm;
@@ -356,7 +358,8 @@ TEST(IsothermReportType, IdentityAndRegistryRow)
     EXPECT_EQ(type->GetNameText(), CStr(6677u));
     EXPECT_EQ(type->GetStoredFlag(), 0);
 
-    ASSERT_TRUE(RegisterIsothermReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterListingReportTypes());
     ReportTypeCreator create = GetReportTypeCreator(RC_ISOTHERM);
     ASSERT_NE(create, nullptr);
     auto made = create(nullptr, CFileSpec(), 3, *FindReportKind(RC_ISOTHERM));
@@ -377,7 +380,8 @@ TEST(IsothermReportType, CloneCarriesTheSettings)
 
 TEST(IsothermReportType, SamplesFindTheMolecularWeightOfOlderRecords)
 {
-    ASSERT_TRUE(RegisterIsothermReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterListingReportTypes());
     ReportList prototypes;
     prototypes.SetOwning(1);
     prototypes.Add(NewIsotherm().release());

@@ -16,6 +16,8 @@
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/mesopore/MesoporeReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using namespace NBinaryIO;
@@ -438,7 +440,8 @@ TEST(BJHReportType, DesorptionBranchOfTheMeasuredIsotherm)
 
 TEST(BJHReportType, RegistrationPutsTheFourCreatorsIntoTheirRows)
 {
-    ASSERT_TRUE(RegisterBJHReportTypes());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterMesoporeReportTypes());
     for (WORD code : {WORD(RC_BJH_ADS), WORD(RC_BJH_DES), WORD(RC_DH_ADS), WORD(RC_DH_DES)}) {
         const ReportTypeCreator pCreate = GetReportTypeCreator(code);
         ASSERT_NE(pCreate, nullptr) << code;

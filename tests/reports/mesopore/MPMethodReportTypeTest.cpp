@@ -25,6 +25,8 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/mesopore/MesoporeReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -465,7 +467,8 @@ TEST(MPImport, SMBlockWithSignedColumnBytes)
 
 TEST(MPRegistry, TheRowCreatesTheType)
 {
-    ASSERT_TRUE(RegisterMPMethodReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterMesoporeReportTypes());
     auto created = CreateMPMethodReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_MP));
     ASSERT_NE(dynamic_cast<CMPMethod*>(created.get()), nullptr);
     EXPECT_EQ(created->GetKey(), CStr(u"MPMethodReportType"));

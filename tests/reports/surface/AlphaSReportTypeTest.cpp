@@ -20,6 +20,8 @@
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/surface/SurfaceReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using namespace NBinaryIO;
@@ -399,7 +401,8 @@ TEST(AlphaSPass, NoDataSetsAnswersZero)
 
 TEST(AlphaSRegistry, CreatorFillsTheRow)
 {
-    ASSERT_TRUE(RegisterAlphaSReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterSurfaceReportTypes());
     auto created = CreateAlphaSReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_ALPHA_S));
     ASSERT_NE(dynamic_cast<CAlphaSReportType*>(created.get()), nullptr);
     EXPECT_EQ(created->GetKey(), CStr(u"AlphaSReportType"));

@@ -14,6 +14,8 @@
 #include "reports/framework/ReportTypeBlock.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/surface/SurfaceTestUtil.h"
+#include "reports/surface/SurfaceReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using namespace NBinaryIO;
@@ -311,7 +313,8 @@ TEST(BETReportType, CloneCarriesTheSettings)
 
 TEST(BETReportType, RegistryRowCreatesTheType)
 {
-    ASSERT_TRUE(RegisterBETReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterSurfaceReportTypes());
     const ReportTypeCreator create = GetReportTypeCreator(RC_BET);
     ASSERT_NE(create, nullptr);
     auto type = create(nullptr, CFileSpec(), 3, BETKind());

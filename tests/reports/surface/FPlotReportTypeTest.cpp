@@ -17,6 +17,8 @@
 #include "reports/model/ReportTypeData.h"
 #include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/surface/SurfaceReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using namespace NBinaryIO;
@@ -233,7 +235,8 @@ TEST(FPlotPass, FailedOverlayIsMarkedAndThePassGoesOn)
 
 TEST(FPlotRegistry, CreatorFillsTheRow)
 {
-    ASSERT_TRUE(RegisterFPlotReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterSurfaceReportTypes());
     auto created = CreateFPlotReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_FRATIO));
     ASSERT_NE(dynamic_cast<CFPlot*>(created.get()), nullptr);
     EXPECT_EQ(created->GetKey(), CStr(u"FPlotReportType"));

@@ -29,6 +29,8 @@
 #include "reports/surface/LangmuirReportType.h"
 #include "reports/surface/SurfaceTestUtil.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/surface/SurfaceReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 #include "LangmuirTestData.h"
 
@@ -659,7 +661,8 @@ TEST(LangmuirRecord, OlderOptionHooks)
 
 TEST(LangmuirRecord, RegistryRowCreatesTheType)
 {
-    ASSERT_TRUE(RegisterLangmuirReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterSurfaceReportTypes());
     ASSERT_NE(GetReportTypeCreator(RC_LANGMUIR), nullptr);
     auto created = GetReportTypeCreator(RC_LANGMUIR)(nullptr, CFileSpec(), 3, *FindReportKind(RC_LANGMUIR));
     EXPECT_NE(dynamic_cast<CLangmuir*>(created.get()), nullptr);

@@ -26,6 +26,8 @@
 #include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TPlotReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/surface/SurfaceReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using surftest::COptionsSample;
@@ -508,7 +510,8 @@ TEST(TPlotImport, SIRecordAxesAndHarkinsJura)
 
 TEST(TPlotRegistry, TheRowCreatesTheType)
 {
-    ASSERT_TRUE(RegisterTPlotReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterSurfaceReportTypes());
     auto created = CreateTPlotReportType(nullptr, CFileSpec(), 3, *FindReportKind(RC_TPLOT));
     ASSERT_NE(dynamic_cast<TPlot*>(created.get()), nullptr);
     EXPECT_EQ(created->GetKey(), CStr(u"TPlotReportType"));

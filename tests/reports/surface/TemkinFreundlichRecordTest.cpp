@@ -16,6 +16,8 @@
 #include "reports/surface/SurfaceTestUtil.h"
 #include "reports/surface/TemkinReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
+#include "reports/surface/SurfaceReportTypes.h"
+#include "support/TestReportKinds.h"
 #include "support/TestSupport.h"
 
 using surftest::NewFreundlich;
@@ -330,8 +332,8 @@ namespace {
 
 TEST(TemkinFreundlichRecord, RegistryRowsCreateTheTypes)
 {
-    ASSERT_TRUE(RegisterTemkinReportType());
-    ASSERT_TRUE(RegisterFreundlichReportType());
+    const halden::test::CReportCreatorsKept kept;
+    ASSERT_TRUE(RegisterSurfaceReportTypes());
     const ReportTypeCreator temkin = GetReportTypeCreator(RC_TEMKIN);
     const ReportTypeCreator freundlich = GetReportTypeCreator(RC_FREUNDLICH);
     ASSERT_NE(temkin, nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reportui/reportout/ReportOutWindows.h"
 #include "support/WindowTest.h"
 #include "core/Str.h"
 #include "platform/ui/SpinButtonCtrl.h"
@@ -316,7 +317,7 @@ TEST_F(ReportDestDialogTest, CreatorsBehindAttachToForm)
     SetReportDestEditorCreators(nullptr, nullptr);
     CFormHost* pForm = new CFormHost(m_pTop, IDD_REPORT_AND_EXPORT_DEST);
     EXPECT_EQ(report.AttachToForm(pForm), nullptr);
-    InstallReportDestEditors();
+    InstallReportOutWindows(nullptr, nullptr);
     auto* pReport = dynamic_cast<CReportDestSubEditor*>(report.AttachToForm(pForm));
     ASSERT_NE(pReport, nullptr);
     EXPECT_TRUE(pReport->IsReportMode());

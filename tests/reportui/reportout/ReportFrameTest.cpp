@@ -74,7 +74,7 @@ protected:
         fs::remove(CRSysSplitterWnd::GetSettingsPath());
         platform::SetTestPrintFolder((m_folder / "printed").u16string());
         fs::create_directories(m_folder / "printed");
-        InstallReportOutput([this](CWnd*, CWnd* pFrame) { m_listed.push_back(pFrame); },
+        InstallReportFrameList([this](CWnd*, CWnd* pFrame) { m_listed.push_back(pFrame); },
                             [this](CWnd*, CWnd* pFrame) { std::erase(m_listed, pFrame); });
         platform::PumpMessages();
     }

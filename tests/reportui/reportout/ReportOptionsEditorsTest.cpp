@@ -28,6 +28,7 @@
 #include "reports/model/ReportModel.h"
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 #include "reportui/reportout/ROBaseEditor.h"
+#include "reportui/reportout/ReportOutWindows.h"
 #include "storage/BaseRequest.h"
 #include "runlink/CapabilityRegistry.h"
 #include "storage/EditorFrames.h"
@@ -143,7 +144,7 @@ protected:
             pType->SetTitleText(CStr(type.pszTitle));
             m_Prototypes.Add(pType);
         }
-        InstallReportOptionsEditors();
+        InstallReportOutWindows(nullptr, nullptr);
         AttachLogUIDouble(m_pLog, "roeditors.LOG");
         platform::PumpMessages();
     }

@@ -28,7 +28,7 @@ protected:
         ReportUiTest::SetUp();
         RegisterReportGraphWindow();
         // Hooks of other tests of this program must not see these frames.
-        InstallReportOutput([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
+        InstallReportFrameList([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         m_pMain = m_Main.Open({900, 640});
         ASSERT_NE(m_pMain, nullptr);
         platform::PumpMessages();

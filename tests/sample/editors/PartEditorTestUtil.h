@@ -37,7 +37,7 @@ protected:
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Part", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 560), nullptr, 0);
         platform::PumpMessages();
-        RegisterSampleEditors();
+        InstallSampleEditors();
     }
     void TearDown() override
     {

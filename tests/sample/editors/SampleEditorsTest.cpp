@@ -44,7 +44,7 @@ protected:
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Sample", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0);
         platform::PumpMessages();
-        RegisterSampleEditors();
+        InstallSampleEditors();
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "sample/NewSampleIDControl.h"
 #include "sample/SampleTestUtil.h"
 #include "sample/UserParameter.h"
+#include "sample/editors/SampleEditors.h"
 #include "sample/editors/SimpleSampleEditors.h"
 #include "sample/editors/SmpInfoEditors.h"
 #include "storage/BaseRequest.h"
@@ -452,7 +453,7 @@ TEST_F(SmpInfoEditorTest, SampleEditEntryPointsOpenTheirForms)
     NewSample(8);
     CGasAdsSample::SetEditorHooks({});
     EXPECT_EQ(m_pSample->SimpleEdit(nullptr), 0);
-    RegisterSampleEditors();
+    InstallSampleEditors();
     // The form opens in any parent window; the chain needs a file frame.
     EXPECT_EQ(m_pSample->Edit(nullptr), 0);
 }

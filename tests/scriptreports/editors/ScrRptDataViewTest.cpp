@@ -33,6 +33,7 @@
 #include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -83,8 +84,7 @@ protected:
         WORD nCount = 0;
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
-        InstallScrRptItemEditors();
-        InstallScrRptViews();
+        InstallScriptReportEditors();
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Run", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 520), nullptr, 0);
         m_List.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 150, 480), m_pTop, 101);

@@ -28,6 +28,7 @@
 #include "scriptreports/ScrRptItem.h"
 #include "scriptreports/ScrRptTable.h"
 #include "scriptreports/editors/ScrRptEditorsTestUtil.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "servicetest/ScrCollTableReader.h"
 #include "scriptreports/editors/ScrRptItemEditors.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
@@ -96,7 +97,7 @@ protected:
         WORD nCount = 0;
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
-        InstallScrRptItemEditors();
+        InstallScriptReportEditors();
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Data report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 720, 480),
                          nullptr, 0);

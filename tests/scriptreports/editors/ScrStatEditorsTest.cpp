@@ -32,6 +32,7 @@
 #include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrStatEditors.h"
 #include "scriptreports/editors/ScrStatViews.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
@@ -124,7 +125,7 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
-        InstallScrStatEditors();
+        InstallScriptReportEditors();
         m_pSet = m_Registry.Create(CStr(u"Pressures"));
         m_pSet->SetChannelCount(2);
         m_pSet->SetChannel(0, 0);

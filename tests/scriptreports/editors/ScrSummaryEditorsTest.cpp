@@ -34,6 +34,7 @@
 #include "scriptreports/editors/ScrRptDataView.h"
 #include "scriptreports/editors/ScrRptEditorsTestUtil.h"
 #include "scriptreports/editors/ScrSummaryEditors.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "scripts/ScrShowIf.h"
@@ -83,7 +84,7 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
-        InstallScrRptViews();
+        InstallScriptReportEditors();
         ASSERT_TRUE(AttachLogUIDouble(m_pLog, "scrsummary.LOG"));
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Summary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 520), nullptr,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/BinaryIO.h"
 #include "core/Logger.h"
@@ -268,7 +269,7 @@ TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
     EXPECT_EQ(m_pConditions->CreateNoviceSubEditor(nullptr), nullptr);
     EXPECT_EQ(info.CreateNoviceSubEditor(nullptr), nullptr);
 
-    InstallScrTestEditors();
+    InstallServiceTestEditors();
     CWinApp app;
     halden::test::CMainWindow main(app);
     ASSERT_NE(main.Open({1000, 760}), nullptr);
@@ -305,7 +306,7 @@ TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
 
 TEST_F(ScrPartEditorsTest, NoviceViewShowsTheTestOperatorAndShortCode)
 {
-    InstallScrTestEditors();
+    InstallServiceTestEditors();
     m_pConditions =
         std::make_unique<CScrAnalysisCond>(0, m_pManager.get(), SpecOf(m_Folder / "mine.SAC"), Hub::ACCESS_WRITE);
     m_pOptions = std::make_unique<CScrReportOpt>(0, m_pManager.get(), SpecOf(m_Folder / "mine.SRO"), Hub::ACCESS_WRITE);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/BinaryIO.h"
 #include "servicetest/ScrReportOpt.h"
@@ -139,7 +140,7 @@ TEST_F(ScrRptListFieldTest, OkKeepsTheMarksAndCancelUndoesThem)
 {
     // Without a dialog installed nothing changes.
     EXPECT_FALSE(m_pOptions->EditReportList(m_pTop));
-    InstallScrRptListDialog();
+    InstallServiceTestEditors();
     platform::test::OnNextModalDialog([](CDialog& dlg) {
         auto& list = static_cast<CScrRptListDlg&>(dlg);
         list.GetList()->CheckItem(2, false);

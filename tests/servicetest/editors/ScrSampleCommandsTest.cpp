@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/App.h"
@@ -58,7 +59,7 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     ResetShowIfConditionCounts();
     InstallHaldenScriptKind();
     InstallScrStepEditors();
-    InstallScrTestEditors();
+    InstallServiceTestEditors();
     const auto pLog = AnsweringLogRecord(LOG_ANSWER_NO);
     ASSERT_TRUE(AttachLogUIDouble(pLog, "scrsamplecmd.LOG"));
     const fs::path folder = halden::test::FreshFolder();

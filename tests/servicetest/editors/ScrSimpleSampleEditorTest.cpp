@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/TestHooks.h"
@@ -39,7 +40,7 @@ TEST_F(EditorWindowTest, ScrSimpleSampleEditorLoadsTheDefinitionAndSavesAs)
     ResetShowIfConditionCounts();
     InstallHaldenScriptKind();
     InstallScrStepEditors();
-    InstallScrTestEditors();
+    InstallServiceTestEditors();
     const auto pLog = AnsweringLogRecord(LOG_ANSWER_NO);
     ASSERT_TRUE(AttachLogUIDouble(pLog, "scrsimple.LOG"));
     const fs::path folder = halden::test::FreshFolder();

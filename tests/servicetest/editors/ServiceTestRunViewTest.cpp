@@ -14,6 +14,8 @@
 #include "core/Defaults.h"
 #include "core/SettingsFile.h"
 #include "platform/ui/Dialog.h"
+#include "scriptreports/ScriptReportKinds.h"
+#include "scriptreports/editors/ScriptReportEditors.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrShowIf.h"
 #include "scriptreports/ScrRptData.h"
@@ -48,9 +50,9 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         RegisterScriptSampleFactory(0);
-        InstallScrRptKinds();
+        RegisterScriptReportKinds();
         InstallScrRptDataItems();
-        InstallScrRptViews();
+        InstallScriptReportEditors();
         folder = halden::test::FreshFolder();
     }
     void TearDown() override

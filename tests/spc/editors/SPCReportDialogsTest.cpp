@@ -29,6 +29,7 @@
 #include "spc/SPCReport.h"
 #include "spc/editors/ControlGraphEdit.h"
 #include "spc/editors/SPCControlEdit.h"
+#include "spc/editors/SPCEditors.h"
 #include "spc/editors/SPCEditorsTestUtil.h"
 #include "spc/editors/SPCMenuCommands.h"
 #include "spc/editors/SPCRegressionEdit.h"
@@ -128,7 +129,7 @@ protected:
         // As in the program: the manager holds the data file from the start.
         m_pSPC = std::make_unique<CRirOveSPCManager>(m_pManager.get(), CStr::FromUtf8(m_Folder.string() + "/"));
         m_Data = Spec(m_Folder / "SPC_DATA.dat");
-        InstallSPCReportDialogs();
+        InstallSPCEditors();
     }
     void TearDown() override
     {

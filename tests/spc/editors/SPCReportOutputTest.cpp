@@ -11,6 +11,7 @@
 #include "spc/SPCData.h"
 #include "spc/SPCPrint.h"
 #include "spc/SPCReport.h"
+#include "spc/editors/SPCEditors.h"
 #include "spc/editors/SPCMenuCommands.h"
 #include "storage/FileManager.h"
 #include "storage/ReportDest.h"
@@ -26,7 +27,7 @@ struct SSPCRun {
     {
         CMakeSPCData::ResetRegistration();
         pMaker = std::make_unique<CRirOveMakeSPCData>();
-        InstallSPCReportOutput();
+        InstallSPCEditors();
     }
     ~SSPCRun()
     {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/TestHooks.h"
 #include "spc/SPCVarList.h"
+#include "spc/editors/SPCEditors.h"
 #include "spc/editors/SPCEditorsTestUtil.h"
 #include "spc/editors/SPCVariableEditors.h"
 #include "support/TestSupport.h"

@@ -19,6 +19,7 @@
 #include "support/MainWindow.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "udr/ScriptApiModule.h"
+#include "udr/UDRScripting.h"
 #include "udr/UserDefReportType.h"
 #include "udr/editors/UDRInteractiveEdit.h"
 #include "ui/Container.h"
@@ -35,7 +36,7 @@ protected:
         std::setlocale(LC_ALL, "C");
         m_pMain = m_Main.Open({1000, 760});
         ASSERT_NE(m_pMain, nullptr);
-        InstallUDRScriptApiModule();
+        InstallUDRScripting();
         SetUDRScriptConfirmation([](const CStr&, const CStr&) { return true; });
         platform::PumpMessages();
     }

@@ -20,6 +20,7 @@
 #include "storage/ReportDest.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "udr/ScriptApiModule.h"
+#include "udr/UDRScripting.h"
 #include "udr/UserDefReportType.h"
 
 namespace {
@@ -66,7 +67,7 @@ struct SUDRRun {
 
 void PrintUserDefined(SReportOutputRun& run)
 {
-    InstallUDRScriptApiModule();
+    InstallUDRScripting();
     auto data = std::make_shared<SUDRRun>();
     run.keep = data;
     SetUDRScriptConfirmation([pAsked = &data->asked](const CStr& name, const CStr&) {

@@ -19,6 +19,7 @@
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
 #include "udr/ScriptApiModule.h"
+#include "udr/UDRScripting.h"
 #include "udr/UserDefReportType.h"
 #include "udr/editors/UDRScriptConfirm.h"
 #include "udr/editors/UDRScriptEditor.h"
@@ -69,7 +70,7 @@ TEST_F(UDRScriptEditorTest, NameOfBlanksKeepsOkDisabled)
 TEST_F(UDRScriptEditorTest, UnconfirmedScriptAsksFirstAndIsRememberedByHash)
 {
     ::setenv("XDG_CONFIG_HOME", halden::test::FreshFolder().c_str(), 1);
-    InstallUDRScriptApiModule();
+    InstallUDRScripting();
     InstallUDRScriptHooks();
     CUserDefReportType type;
     auto& config = *type.GetState()->configs[0];
@@ -103,7 +104,7 @@ TEST_F(UDRScriptEditorTest, UnconfirmedScriptAsksFirstAndIsRememberedByHash)
 
 TEST_F(UDRScriptEditorTest, CancelInterruptsALoopingScript)
 {
-    InstallUDRScriptApiModule();
+    InstallUDRScripting();
     SetUDRScriptConfirmation([](const CStr&, const CStr&) { return true; });
     // Cancelled once the script has printed and entered its loop (it leaves
     // a file to say so).

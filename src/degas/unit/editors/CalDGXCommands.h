@@ -42,7 +42,3 @@ private:
     ServiceMode m_ServiceMode;
     UINT m_nBase = 0;
 };
-
-// Gives every degas unit, when it connects, the commands of its calibration
-// dialogs on the instrument windows' menu server.
-void InstallDegasCalibrationCommands();

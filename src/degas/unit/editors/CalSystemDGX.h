@@ -157,12 +157,6 @@ private:
     CCalDGXReadingSink* m_pReadingSink = nullptr;
 };
 
-// Makes a calibration object for every degas unit object (its record read
-// at once), starts it when the unit connects (and gives the unit its
-// diagnostics record and its zero and servo calibration windows then) and
-// routes the unit's first report, its calibration file commands and its
-// report to it.
-void InstallDegasCalibration();
 // The calibration object of a unit object, or null.
 CCalSystemDGX* FindDegasCalibration(const void* pUnit);
 // The diagnostics record of a connected unit object, or none.

@@ -10,5 +10,3 @@
 
 // The view of one window kind with its preferred size.
 SDegasUnitView DegasUnitView(EDegasUnitView kind);
-// Installs the views for every unit that connects from now on.
-void InstallDegasUnitWindows();

@@ -231,7 +231,3 @@ const SWizConfMonKind& QuickStartWizardKind();
 // Opens or brings forward the status window of a system's unit; false
 // when the unit has none.
 bool OpenDegasStatusWindow(CDegasSystemKex& system);
-
-// Makes the degas, quick-start, evacuate and backfill windows of every
-// degas system, and lets the systems open their units' status windows.
-void InstallDegasWizards();

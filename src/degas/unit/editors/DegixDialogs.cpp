@@ -155,7 +155,7 @@ int CUnitConfigDlg::OnRemove(zEvent*)
 
 // ---- installation ---------------------------------------------------------------------------
 
-void InstallDegasUnitEditors()
+void InstallDegixDialogs()
 {
     SetDegixMenuBarMaker(&MakeDegixMenuBar);
     auto& services = GetDegixChainServices();

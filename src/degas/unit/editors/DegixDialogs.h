@@ -72,7 +72,3 @@ private:
     CZVButtonField* m_pRemove;
     bool m_bRemove = false;
 };
-
-// Makes the chain's Add and Remove commands open their dialogs and a unit's
-// configure command open its configuration dialog.
-void InstallDegasUnitEditors();

@@ -252,6 +252,3 @@ public:
     };
     CScrDGXWaitEditor(CWnd* pParent, CScrDGXWait& step, bool bEditable);
 };
-
-// Registers the editors with the degas unit's step classes (start-up).
-void InstallDegixStepEditors();

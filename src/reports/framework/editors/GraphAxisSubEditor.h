@@ -44,7 +44,3 @@ private:
     CZVRadioField* m_pScale = nullptr;
     CZVMinMaxSubEditor<double>* m_pMinMax = nullptr;
 };
-
-// Registers the axis sub-editor with CGraphAxisOptions. The application
-// calls it at start-up.
-void InstallGraphAxisSubEditor();

@@ -6,8 +6,9 @@
 //     once; CImportedPoreDataSetList::Edit undoes the changes on Cancel.
 //   CPoreDataPrefixDlg (template 12834): the prefix that the data sets of a
 //     clipboard paste get before their names (edit 12835).
-// InstallImportedPoreDataEditors registers the list dialog, the clipboard
-// paste and the report-options editor's entry to the list.
+// The library's installer (InstallReportFrameworkEditors) registers the list
+// dialog, the clipboard paste and the report-options editor's entry to the
+// list.
 #include <functional>
 
 #include "ui/ZVFormDialog.h"
@@ -79,5 +80,3 @@ bool RunImportedPoreDataDialog(CImportedPoreDataSetList& list, void* pParentView
 // The clipboard's text in the porosimeter layout into the list, then the
 // prefix dialog; true when data sets were added.
 bool PasteImportedPoreData(CImportedPoreDataSetList& list, void* pWindow);
-// Registers both and the report-options editor's entry.
-void InstallImportedPoreDataEditors();

@@ -38,7 +38,3 @@ private:
 
 // Runs the dialog over the options (not read-only); 1 when it ended with OK.
 int RunReportSelection(CReportOptionsBase& options);
-
-// Registers RunReportSelection as the report options' selection dialog.
-// The application calls it at start-up.
-void InstallReportSelectionDialog();

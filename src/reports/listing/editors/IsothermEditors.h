@@ -154,6 +154,3 @@ const SPlotOptionsLayout& GetPlotOptionsLayout(int k);
 // Plot k's options editor on the options inside the parent.
 CPlotOptionsEditor* CreatePlotOptionsEditor(int k, CIsoPlotData* pOptions, CWnd* pParent, Hub* pHub,
                                             const CFileSpec* pFileSpec);
-// Lets the isotherm report type open its options page in a container and
-// its interactive editor.
-void InstallIsothermEditors();

@@ -59,6 +59,3 @@ public:
 
     CManuIsothermEditor(CManuIsotherm& type, CContainer* pFrame);
 };
-
-// Registers both editors with their report types.
-void InstallListingEditors();

@@ -113,6 +113,3 @@ private:
     TFormattedNumeric<double> m_FormatValue;
     std::vector<CZVField*> m_fields;
 };
-
-// Registers the summary editor with the report type.
-void InstallSummaryEditors();

@@ -237,6 +237,3 @@ private:
     std::array<CZVComboBoxTypedField<WORD>*, kColumns> m_lists{};
     std::array<WORD, kColumns> m_values{};
 };
-
-// Registers the option and interactive forms with the four report types.
-void InstallBJHEditors();

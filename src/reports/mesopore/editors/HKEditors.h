@@ -205,6 +205,3 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     GADList& GetDataSets() { return m_sets; }
 };
-
-// Registers the option and interactive editors with the report type.
-void InstallHKEditors();

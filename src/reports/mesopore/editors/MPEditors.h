@@ -126,6 +126,3 @@ private:
     CZVNumericEditField<double>* m_pYMin = nullptr;
     CZVNumericEditField<double>* m_pYMax = nullptr;
 };
-
-// Registers the option editor with the report type.
-void InstallMPEditors();

@@ -136,6 +136,3 @@ public:
 private:
     void ShowFitRange();
 };
-
-// Registers both editors with the alpha-s report type.
-void InstallAlphaSEditors();

@@ -34,7 +34,3 @@ public:
     CLangmuirEditor(CLangmuir& type, CContainer* pFrame);
     int OnReportPressures(zEvent* pEvt) { return OnPressures(pEvt); }
 };
-
-// Registers the option editors (and the interactive editors) of both report
-// types with them.
-void InstallBETLangmuirEditors();

@@ -84,6 +84,3 @@ private:
     CZVButtonField* m_pPressures = nullptr;
     Chooser m_chooser;
 };
-
-// Registers the editor as the f-ratio report's option editor (its Edit).
-void InstallFPlotEditor();

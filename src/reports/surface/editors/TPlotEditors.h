@@ -64,6 +64,3 @@ private:
 };
 
 bool OpenTPlotInteractiveEditor(TPlot& type, void* pParentWindow, GADList* pDataSets);
-
-// Registers the option and interactive editors with the report type.
-void InstallTPlotEditors();

@@ -112,6 +112,3 @@ class CFreundlichEditor : public CFreundlichEditorBase {
 public:
     using CFreundlichEditorBase::CFreundlichEditorBase;
 };
-
-// Registers both editors with their report types.
-void InstallTemkinFreundlichEditors();

@@ -52,7 +52,7 @@ protected:
         platform::EnsureWindowSystem();
         std::setlocale(LC_ALL, "C");
         CBaseUnits::Instance().ResetToDefaults();
-        RegisterSampleEditors();
+        InstallSampleEditors();
         pMain = main.Open({1200, 900}, u"Halden");
         ASSERT_NE(pMain, nullptr);
         platform::PumpMessages();

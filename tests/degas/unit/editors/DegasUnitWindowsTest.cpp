@@ -21,6 +21,7 @@
 #include "degas/unit/editors/CalSystemDGX.h"
 #include "degas/unit/editors/CalTypeDGX.h"
 #include "degas/unit/editors/DGXStatusView.h"
+#include "degas/unit/editors/DegasUnitEditors.h"
 #include "degas/unit/editors/DegasUnitWindows.h"
 #include "degas/unit/editors/DegasWizards.h"
 #include "degas/unit/DegasSystemKex.h"
@@ -42,8 +43,7 @@ protected:
     {
         statetest::InstrumentWindowTest::SetUp();
         world = std::make_unique<CDegasStartWorld>();
-        InstallDegasCalibration();
-        InstallDegasUnitWindows();
+        InstallDegasUnitEditors();
     }
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 
 #include "core/Logger.h"
 #include "degas/unit/ScrDGXSteps.h"
+#include "degas/unit/editors/DegasUnitEditors.h"
 #include "degas/unit/editors/DegixStepEditors.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
@@ -65,7 +66,7 @@ protected:
     {
         EditorWindowTest::SetUp();
         RegisterDegixScriptKind();
-        InstallDegixStepEditors();
+        InstallDegasUnitEditors();
         InstallScrValveEditors();
         ASSERT_TRUE(AttachLogUIDouble(m_pLog, "dgxsteps.LOG"));
         platform::PumpMessages();

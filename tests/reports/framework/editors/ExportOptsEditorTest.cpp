@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "reportui/reportout/ReportOutWindows.h"
 #include "support/WindowTest.h"
 #include "core/SettingsFile.h"
 #include "reports/framework/editors/ExportOptsEditor.h"
@@ -42,7 +43,7 @@ protected:
     {
         EditorWindowTest::SetUp();
         RemoveSettings();
-        InstallReportDestEditors();
+        InstallReportOutWindows(nullptr, nullptr);
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 // CGraphAxisOptions::CreateSubEditor, and a picture.
 #include <gtest/gtest.h>
 
+#include "reports/framework/editors/ReportFrameworkEditors.h"
 #include "support/WindowTest.h"
 #include "support/ShotImage.h"
 #include "core/Formatter.h"
@@ -46,7 +47,7 @@ protected:
         EditorWindowTest::SetUp();
         m_Width.SetDefaults();
         m_Volume.SetDefaults();
-        InstallGraphAxisSubEditor();
+        InstallReportFrameworkEditors();
     }
     void TearDown() override
     {

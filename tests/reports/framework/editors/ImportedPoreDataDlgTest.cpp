@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "reports/framework/editors/ReportFrameworkEditors.h"
 #include "support/WindowTest.h"
 #include "core/Logger.h"
 #include "platform/ui/Shell.h"
@@ -103,7 +104,7 @@ TEST_F(ImportedPoreDataDlgTest, ListImportAndDelete)
 
 TEST_F(ImportedPoreDataDlgTest, CancelUndoesTheChanges)
 {
-    InstallImportedPoreDataEditors();
+    InstallReportFrameworkEditors();
     platform::test::OnNextModalDialog([](CDialog& dlg) {
         auto& list = static_cast<CImportedPoreDataDlg&>(dlg);
         list.DeleteSelected();
@@ -124,7 +125,7 @@ TEST_F(ImportedPoreDataDlgTest, CancelUndoesTheChanges)
 
 TEST_F(ImportedPoreDataDlgTest, PasteAsksForThePrefix)
 {
-    InstallImportedPoreDataEditors();
+    InstallReportFrameworkEditors();
     ASSERT_TRUE(platform::SetClipboardText(u"Cumulative Intrusion for Sample 12\n"
                                            u"Pore Diameter (\u00b5m)\tCumulative Intrusion (mL/g)\n0.5\t0.01\n"));
     // The micro sign is refused: nothing is added, no prefix is asked.

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "reports/framework/editors/ReportFrameworkEditors.h"
 #include "support/WindowTest.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/ReportList.h"
@@ -127,7 +128,7 @@ TEST_F(ReportSelectDlgTest, ReadOnlyShowsTheListDisabled)
 
 TEST_F(ReportSelectDlgTest, ChooseReportsRunsTheRegisteredDialog)
 {
-    InstallReportSelectionDialog();
+    InstallReportFrameworkEditors();
     platform::test::OnNextModalDialog([](CDialog& dlg) {
         auto& select = static_cast<CReportSelectDlg&>(dlg);
         EXPECT_FALSE(select.IsReadOnly());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "reportui/reportout/ReportOutWindows.h"
 #include "support/WindowTest.h"
 #include "core/Format.h"
 #include "reports/hoa/HOAQuantityList.h"
@@ -62,7 +63,7 @@ protected:
     void SetUp() override
     {
         EditorWindowTest::SetUp();
-        InstallReportDestEditors();
+        InstallReportOutWindows(nullptr, nullptr);
         m_folder = halden::test::FreshFolder();
     }
 

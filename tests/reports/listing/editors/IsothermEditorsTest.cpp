@@ -22,6 +22,7 @@
 #include "reports/listing/IsothermReportType.h"
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/listing/editors/IsothermEditorsTestUtil.h"
+#include "reports/listing/editors/ListingReportEditors.h"
 #include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
@@ -54,7 +55,7 @@ protected:
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Isotherm options", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 560),
                          nullptr, 0);
-        InstallIsothermEditors();
+        InstallListingReportEditors();
         platform::PumpMessages();
     }
     void TearDown() override

@@ -41,6 +41,7 @@
 #include "reports/listing/editors/IsothermEditors.h"
 #include "reports/listing/editors/IsothermEditorsTestUtil.h"
 #include "reports/listing/editors/IsothermInteractiveEditor.h"
+#include "reports/listing/editors/ListingReportEditors.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/RSGraphAxisData.h"
 #include "reports/model/RSGraphCurveData.h"
@@ -146,7 +147,7 @@ protected:
         CBaseUnits::Instance().ResetToDefaults();
         m_pMain = m_Main.Open({1100, 860});
         ASSERT_NE(m_pMain, nullptr);
-        InstallIsothermEditors();
+        InstallListingReportEditors();
         MakeFiles();
         platform::PumpMessages();
     }

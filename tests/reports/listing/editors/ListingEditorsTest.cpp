@@ -9,6 +9,7 @@
 #include <clocale>
 #include <memory>
 
+#include "reports/listing/editors/ListingReportEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
@@ -26,7 +27,7 @@ namespace {
 class ListingEditorTest : public CReportEditorTest {
 protected:
     ListingEditorTest()
-        : CReportEditorTest({.main = {900, 700}, .frame = {630, 410}, .install = InstallListingEditors})
+        : CReportEditorTest({.main = {900, 700}, .frame = {630, 410}, .install = InstallListingReportEditors})
     {
     }
     void TearDown() override

@@ -39,19 +39,23 @@
 #include "reports/listing/editors/IsothermEditorsTestUtil.h"
 #include "reports/listing/editors/IsothermInteractiveEditor.h"
 #include "reports/framework/ImportedPoreData.h"
+#include "reports/listing/editors/ListingReportEditors.h"
 #include "reports/mesopore/BJHReportType.h"
 #include "reports/mesopore/editors/BJHEditors.h"
+#include "reports/mesopore/editors/MesoporeEditors.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/micropore/editors/DubininEditors.h"
 #include "reports/surface/BETReportType.h"
 #include "reports/surface/editors/BETLangmuirEditors.h"
 #include "reports/surface/editors/BETLangmuirInteractive.h"
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "reportui/ReportTableWin.h"
 #include "sample/GasAdsSample.h"
 #include "sample/NitrogenSampleSetup.h"
 #include "sample/SampleFileTestUtil.h"
 #include "sample/SampleReports.h"
 #include "sample/editors/InteractiveReportsForm.h"
+#include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
 #include "sample/editors/SimpleSampleEditors.h"
 #include "storage/FileSubsystem.h"
@@ -80,12 +84,11 @@ protected:
         m_pMain = m_Main.Open({1200, 900});
         ASSERT_NE(m_pMain, nullptr);
         SetOptionKey(kOptionKeyInteractiveEntries);
-        InstallIsothermEditors();
-        InstallBETLangmuirEditors();
-        InstallBJHEditors();
+        InstallSurfaceEditors();
+        InstallMesoporeEditors();
         InstallDubininEditors();
-        RegisterSampleObjectEditors();
-        InstallInteractiveReportEditors();
+        InstallListingReportEditors();
+        InstallSampleEditors();
         SetSampleReportServices(&m_SampleServices);
         SetFrameServices(&m_services);
         m_pDefaults = std::make_unique<CDefaults>();

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <memory>
 
+#include "reports/listing/editors/ListingReportEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/OptionKeys.h"
@@ -29,7 +30,7 @@ namespace {
 class SummaryEditorTest : public CReportEditorTest {
 protected:
     SummaryEditorTest()
-        : CReportEditorTest({.main = {1100, 800}, .frame = {990, 710}, .install = InstallSummaryEditors})
+        : CReportEditorTest({.main = {1100, 800}, .frame = {990, 710}, .install = InstallListingReportEditors})
     {
     }
     void SetUp() override

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/mesopore/editors/MesoporeEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
@@ -32,7 +33,7 @@ namespace {
 
 class BJHEditorsTest : public CReportEditorTest {
 protected:
-    BJHEditorsTest() : CReportEditorTest({.main = {1100, 800}, .install = InstallBJHEditors}) {}
+    BJHEditorsTest() : CReportEditorTest({.main = {1100, 800}, .install = InstallMesoporeEditors}) {}
     void TearDown() override
     {
         CReportEditorTest::TearDown();

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "reports/mesopore/editors/MesoporeEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
@@ -40,7 +41,7 @@ std::string Bytes(CHKPhysicalParams& p)
 
 class HKEditorTest : public CReportEditorTest {
 protected:
-    HKEditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {690, 530}, .install = InstallHKEditors}) {}
+    HKEditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {690, 530}, .install = InstallMesoporeEditors}) {}
 
     std::unique_ptr<CHorvathKawazoe> m_pType =
         std::make_unique<CHorvathKawazoe>(nullptr, CFileSpec(), 3, *FindReportKind(RC_HK));

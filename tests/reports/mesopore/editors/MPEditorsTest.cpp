@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "reports/mesopore/editors/MesoporeEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
@@ -28,7 +29,7 @@ namespace {
 
 class MPEditorTest : public CReportEditorTest {
 protected:
-    MPEditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {640, 420}, .install = InstallMPEditors}) {}
+    MPEditorTest() : CReportEditorTest({.main = {1000, 760}, .frame = {640, 420}, .install = InstallMesoporeEditors}) {}
 
     std::unique_ptr<CMPMethod> m_pType = std::make_unique<CMPMethod>(nullptr, CFileSpec(), 3, *FindReportKind(RC_MP));
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "core/BaseUnits.h"
@@ -50,7 +51,7 @@ bool PostedWithPath(const SLogUIRecord& record, UINT nStringId, const std::strin
 
 class AlphaSEditorTest : public CReportEditorTest {
 protected:
-    AlphaSEditorTest() : CReportEditorTest({.main = {1000, 760}, .install = InstallAlphaSEditors}) {}
+    AlphaSEditorTest() : CReportEditorTest({.main = {1000, 760}, .install = InstallSurfaceEditors}) {}
     void SetUp() override
     {
         CReportEditorTest::SetUp();

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "reports/surface/editors/BETLangmuirEditors.h"
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 
 class CSurfaceEditorTest : public wintest::CReportEditorTest {
 protected:
-    CSurfaceEditorTest() : CReportEditorTest({.main = {1000, 760}, .install = InstallBETLangmuirEditors}) {}
+    CSurfaceEditorTest() : CReportEditorTest({.main = {1000, 760}, .install = InstallSurfaceEditors}) {}
 };

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "support/WindowTest.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         CSurfaceEditorTest::SetUp();
-        InstallTPlotEditors();
+        InstallSurfaceEditors();
     }
     static CContainer* NewFrame() { return CSurfaceEditorTest::NewFrame(700, 560); }
 
@@ -126,7 +127,7 @@ protected:
     void SetUp() override
     {
         CSurfaceEditorTest::SetUp();
-        InstallTPlotEditors();
+        InstallSurfaceEditors();
     }
     static CStr TableText(CRangeEditorBase* pEditor)
     {

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <memory>
 
+#include "reports/surface/editors/SurfaceEditors.h"
 #include "support/WindowTest.h"
 #include "core/UnitTables.h"
 #include "platform/ui/Frame.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         CSurfaceEditorTest::SetUp();
-        InstallTemkinFreundlichEditors();
+        InstallSurfaceEditors();
     }
     static CContainer* NewFrame() { return CSurfaceEditorTest::NewFrame(690, 550); }
 
