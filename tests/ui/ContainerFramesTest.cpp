@@ -73,8 +73,9 @@ TEST_F(ContainerFramesTest, WithoutAFrameThePartStaysTheCallers)
         EXPECT_EQ(m_pManager->GetOpenFileCount(), 1u);
         pPart.reset();
         EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
-        if (!c.bMainWindow)
+        if (!c.bMainWindow) {
             ASSERT_NE(m_pMain = m_Main.Open({1000, 760}), nullptr);
+        }
     }
 }
 
