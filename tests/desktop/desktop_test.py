@@ -30,6 +30,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 SCREEN_W, SCREEN_H = 1280, 1024
 STEP_DEADLINE = 30.0     # seconds for one step, generous for a loaded machine
@@ -54,6 +55,105 @@ def _die_with_parent():
 
 class Failure(Exception):
     pass
+
+
+# ---------------------------------------------------------------------------
+# What the program said, for a failure's log
+
+# Every run of the program that this test started, in order: a failure
+# shows each one's own output (see failed()).
+STARTED_RUNS = []
+
+OUTPUT_LINES = 200
+
+# A sanitizer's report begins with its error line and ends with its summary.
+_REPORT_START = re.compile(r"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runtime error: ")
+_REPORT_END = re.compile(r"^SUMMARY: \w+Sanitizer")
+
+
+def program_output(text, lines=OUTPUT_LINES):
+    """What the program wrote, for a failure's message: its last lines and,
+    whole, every sanitizer report in it (a leak report can run to thousands
+    of lines, and its first stacks are the ones that matter)."""
+    all_lines = text.splitlines()
+    tail_from = max(0, len(all_lines) - lines)
+    reports = []
+    start = None
+    for i, line in enumerate(all_lines):
+        if start is None and _REPORT_START.search(line):
+            start = i
+        elif start is not None and _REPORT_END.search(line):
+            if start < tail_from:
+                reports.append(all_lines[start:i + 1])
+            start = None
+    if start is not None and start < tail_from:
+        # A report the program did not finish (killed while writing it).
+        reports.append(all_lines[start:tail_from])
+    out = []
+    for report in reports:
+        out += ["[a sanitizer report, whole:]"] + report + ["[end of the report]"]
+    if tail_from > 0:
+        out.append("[the last %d of %d lines:]" % (lines, len(all_lines)))
+    out += all_lines[tail_from:]
+    return "\n".join(out)
+
+
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "lsan.supp")
+
+
+def sanitizer_env(env):
+    """The environment the program runs in, with the sanitizers' settings a
+    test gives it. The leak checker always takes the project's list of the
+    system libraries' own one-time allocations (tests/support/lsan.supp),
+    also when the test is run by hand without tools/test's settings. The X
+    keyboard library copies its names with strndup from buffers that are not
+    ended by a zero: legal, but the strict string checks of the address
+    sanitizer take it for an overflow."""
+    env = dict(env)
+    lsan = env.get("LSAN_OPTIONS", "")
+    if "suppressions=" not in lsan:
+        env["LSAN_OPTIONS"] = ":".join(o for o in (lsan, "suppressions=" + os.path.abspath(SUPPRESSIONS),
+                                                     "print_suppressions=0") if o)
+    if env.get("ASAN_OPTIONS"):
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+    return env
+
+
+def kept_work_folder(work, name):
+    """Keeps a failed test's work folder (the program's files, its output,
+    the screenshots): below the build's test logs (HALDEN_TEST_LOGS, which
+    CTest sets) so that the log of a CI run can point at it, else where it
+    is. Returns where it now is."""
+    logs = os.environ.get("HALDEN_TEST_LOGS")
+    if not logs:
+        return work
+    os.makedirs(logs, exist_ok=True)
+    target = os.path.join(logs, "%s-%s-%d" % (name, time.strftime("%Y%m%d-%H%M%S"), os.getpid()))
+    try:
+        shutil.move(work, target)
+    except OSError as error:
+        print("the work folder could not be moved to %s (%s)" % (target, error), file=sys.stderr)
+        return work
+    return target
+
+
+def failed(work, name, message):
+    """A failure's log: the message, the output of every run of the program
+    this test started, and where its work folder is kept. Returns the
+    test's exit status."""
+    print("FAILED:", message, file=sys.stderr)
+    for run in STARTED_RUNS:
+        try:
+            text = run.full_output()
+        except Exception as error:
+            text = "(its output cannot be read: %s)" % error
+        status = run.process.poll()
+        print("\n----- what the program said in %s (%s) -----\n%s\n----- end of %s -----"
+              % (run.name, "still running" if status is None else "exit status %s" % status,
+                 program_output(text), run.name), file=sys.stderr)
+    print("work folder kept: %s" % kept_work_folder(work, name), file=sys.stderr)
+    sys.stderr.flush()
+    return 1
 
 
 def check(condition, message):
@@ -169,17 +269,13 @@ class Halden:
         self.desktop = desktop
         self.home = home
         self.name = name
-        env = dict(desktop.env, HALDEN_HOME=home)
-        # The X keyboard library copies its names with strndup from buffers
-        # that are not ended by a zero: legal, but the strict string checks
-        # of the address sanitizer take it for an overflow.
-        if env.get("ASAN_OPTIONS"):
-            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+        env = sanitizer_env(dict(desktop.env, HALDEN_HOME=home))
         runtime = os.path.join(desktop.work, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
         self.output = open(os.path.join(desktop.work, name + ".out"), "w+")
         self.process = desktop.spawn([program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
+        STARTED_RUNS.append(self)
         self.window = None
 
     def alive(self):
@@ -187,13 +283,20 @@ class Halden:
 
     def must_live(self, step):
         if not self.alive():
-            raise Failure("%s: the program ended (status %s) during: %s\n%s"
-                          % (self.name, self.process.returncode, step, self.log()))
+            raise Failure("%s: the program ended (status %s) during: %s"
+                          % (self.name, self.process.returncode, step))
 
-    def log(self):
+    def full_output(self):
+        """Everything the program has written to its standard output and
+        error so far."""
         self.output.flush()
         self.output.seek(0)
-        return self.output.read()[-4000:]
+        text = self.output.read()
+        self.output.seek(0, os.SEEK_END)
+        return text
+
+    def log(self):
+        return program_output(self.full_output())
 
     def windows(self):
         """The visible windows of the process (main window, popups, dialogs)."""
@@ -265,7 +368,7 @@ class Halden:
         try:
             return self.process.wait(timeout=EXIT_DEADLINE)
         except subprocess.TimeoutExpired:
-            raise Failure(self.name + ": the program did not end\n" + self.log())
+            raise Failure(self.name + ": the program did not end")
 
 
 def stored_placement(home):
@@ -297,7 +400,7 @@ def no_crash_left(home, name):
 
 
 def ended_well(run, status):
-    check(status == 0, "%s: exit status %s\n%s" % (run.name, status, run.log()))
+    check(status == 0, "%s: exit status %s" % (run.name, status))
     no_crash_left(run.home, run.name)
 
 
@@ -340,6 +443,7 @@ def prepare_home(data, home):
 def run(program, data):
     work = tempfile.mkdtemp(prefix="halden-desktop-")
     desktop = Desktop(work)
+    passed, message = False, None
     try:
         home = prepare_home(data, os.path.join(work, "home"))
 
@@ -435,13 +539,17 @@ def run(program, data):
                   "the stored placement is off the screen: " + stored_placement(home))
             note("placement %s: shown at %d,%d %dx%d" % (far, x, y, w, h))
         print("desktop test passed on display", desktop.display)
-        return 0
+        passed = True
     except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
+        message = str(failure)
+    except Exception:
+        message = traceback.format_exc()
     finally:
         desktop.stop()
+    if passed:
         shutil.rmtree(work, ignore_errors=True)
+        return 0
+    return failed(work, "desktop", message)
 
 
 if __name__ == "__main__":

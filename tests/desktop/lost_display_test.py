@@ -29,9 +29,10 @@ import shutil
 import signal
 import sys
 import tempfile
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_test import (Desktop, Failure, Halden, check, no_crash_left, prepare_home,  # noqa: E402
+from desktop_test import (Desktop, Failure, Halden, check, failed, no_crash_left, prepare_home,  # noqa: E402
                           note, stored_placement, wait_for)
 
 RUNS = 3
@@ -92,12 +93,11 @@ def lose_display(program, work, home, number):
         os.killpg(xvfb.pid, signal.SIGKILL)
         xvfb.wait()
         status = run.wait_exit()
-        output = run.log()
-        check(status in (0, 1), "run %d: exit status %s after the display went\n%s" % (number, status, output))
+        check(status in (0, 1), "run %d: exit status %s after the display went" % (number, status))
         no_crash_left(home, run.name)
         lines = error_log(home).count("connection to the display was lost")
-        check(lines == number, "run %d: %d lines of a lost display in the error log, not %d\n%s"
-              % (number, lines, number, output))
+        check(lines == number, "run %d: %d lines of a lost display in the error log, not %d"
+              % (number, lines, number))
         check(stored_placement(home) is not None, "run %d: no placement saved" % number)
         note("run %d: ended with status %d, no crash dump or note" % (number, status))
     finally:
@@ -150,7 +150,7 @@ def end_during_dialog(program, work, home):
         note("signal run: new sample changed, grid options open")
         run.process.send_signal(signal.SIGTERM)
         status = run.wait_exit()
-        check(status == 0, "%s: exit status %s\n%s" % (run.name, status, run.log()))
+        check(status == 0, "%s: exit status %s" % (run.name, status))
         no_crash_left(home, run.name)
         saved = [n for n in os.listdir(home) if n.upper().endswith(".SMP") and n.upper() != "HALDEN.SMP"]
         check(not saved, "%s: a sample was saved: %s" % (run.name, saved))
@@ -176,13 +176,13 @@ def run(program, data):
         for number in range(1, RUNS + 1):
             lose_display(program, work, home, number)
         end_during_dialog(program, work, home)
-        print("lost-display test passed")
-        return 0
     except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+        return failed(work, "lost_display", failure)
+    except Exception:
+        return failed(work, "lost_display", traceback.format_exc())
+    print("lost-display test passed")
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
 
 
 if __name__ == "__main__":

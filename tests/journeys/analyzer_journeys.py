@@ -31,10 +31,6 @@ RUN_DEADLINE = 600.0
 # The pressure targets a user sets on the default sample when it holds none:
 # eleven points over the range of the BET and Langmuir reports.
 RANGE_START, RANGE_END, RANGE_POINTS = 0.05, 0.30, 11
-# The leak checker of the sanitizer build takes the project's list of the
-# system libraries' own leaks, as tools/test gives it to every test.
-PROGRAM_ENV = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS") or "suppressions=%s:print_suppressions=0" % os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "support", "lsan.supp")}
 REPORTS = ("Summary Report", "Isotherm Reports", "BET Reports", "Langmuir Reports", "t-Plot Reports")
 # What the isotherm of the demonstration analyzer's port 1 is reduced with:
 # the port's calibrated volume (the demonstration calibration the program
@@ -53,7 +49,7 @@ AVOGADRO = 6.02214076e23
 def add_demonstration_analyzer(session):
     """The first start: Yes to the offer of an analyzer, OK in Add Analyzer
     with the demonstration analyzer chosen; the unit's windows come up."""
-    run = session.start(extra_env=PROGRAM_ENV, analyzer_offer="Yes")
+    run = session.start(analyzer_offer="Yes")
     add = run.dialog("Add Analyzer")
     demo = run.find("check box", re.compile("^The demonstration analyzer"), add)
     check(checked(demo), "Add Analyzer does not offer the demonstration analyzer first")
@@ -527,8 +523,8 @@ def end_by_exit(run):
     run.menu("File", "Exit")
     text = answer_message(run, r"instrument operation is running", "Yes")
     note("%s: File > Exit asked: %s" % (run.name, text))
-    status = run.wait_exit()
-    note("%s: ended: status %s" % (run.name, status))
+    run.ended_with(0)
+    note("%s: ended in order" % run.name)
 
 
 def journey_interrupted_run(session, end):
@@ -537,7 +533,7 @@ def journey_interrupted_run(session, end):
     path = start_analysis(run)
     watch_status(run, lambda s: s.get("Phase") == "Measuring")
     end(run)
-    again = session.start(extra_env=PROGRAM_ENV, analyzer_offer=None)
+    again = session.start(analyzer_offer=None)
     note("%s: started again" % again.name)
 
     # The run goes on, or a message says that it cannot and what became of
@@ -592,7 +588,7 @@ def journey_interrupted_run(session, end):
     check((answer == "asked") == question, "%s: the run %s, and File > Exit %s" % (again.name, outcome, answer))
     if answer == "asked":
         answer_message(again, r"instrument operation is running", "Yes")
-    check(again.wait_exit() == 0, "%s: the program ended with status %s" % (again.name, again.process.returncode))
+    again.ended_with(0)
     note("%s: File > Exit %s, the program ended in order" % (again.name, answer))
 
 

@@ -25,7 +25,7 @@ from halden_desktop import (Failure, check, checked, enabled, extents, name_of, 
                             run_journey, screenshot_region_not_blank, showing, text_of, wait_for, walk)
 from journeys import (choose_files, fields_after, new_sample, no_message, save_and_close,  # noqa: E402
                       status_column)
-from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
+from analyzer_journeys import RUN_DEADLINE, description_of, document_window, document_windows  # noqa: E402
 
 UNIT = r"Degix 1 \(DEMO0001\)"
 PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers", "prep_peer.py")
@@ -237,7 +237,7 @@ def journey_degas_run(session):
     evacuation and a backfill of port 1 run to their ends with the values
     typed into their windows, and the quick-start window shows the six
     ports' conditions."""
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     samples = [save_and_close(run, new_sample(run)) for _ in range(2)]
     note("two new samples: %s" % samples)
     add_demonstration_degas_unit(run)
@@ -473,7 +473,7 @@ def journey_prep_station(session):
     station.command("station", {"address": 0, "serial": "TQ0001", "ports": ports})
     attach_prep_station(session, station.pty)
     note("prep station on %s" % station.pty)
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     station_command(run, "Status...")
     window = document_window(run, r"Station 1|TQ0001|Prep", "the prep station's status window")
     note("the station's window: %s" % name_of(window))

@@ -60,7 +60,7 @@ def journey_report_destination_kept(session):
 
     # Kept in the settings: the next start offers it too.
     run.menu("File", "Exit", may_end=True)
-    check(run.wait_exit() == 0, "%s: the program ended with status %s" % (run.name, run.process.returncode))
+    run.ended_with(0)
     again = session.start()
     dialog, ticked, shown = destination_offered(again, sample_file)
     note("after a new start Report to Destination offers %s, format %r" % (ticked, shown))

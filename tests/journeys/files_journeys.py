@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from halden_desktop import (check, checked, name_of, note, role_of, run_journey, text_of, wait_for,  # noqa: E402
                             walk)
 from journeys import choose_files, field_after, new_sample, no_message, save_and_close  # noqa: E402
-from analyzer_journeys import (PROGRAM_ENV, add_demonstration_analyzer, document_window,  # noqa: E402
+from analyzer_journeys import (add_demonstration_analyzer, document_window,  # noqa: E402
                                instrument_window)
 from service_journeys import DEGAS_TEST, add_degas_unit, menu_path, service_engineer_settings  # noqa: E402
 
@@ -104,7 +104,7 @@ def journey_degas_script_save(session):
     that does not exist; Open script samples... lists it and opens it
     again."""
     service_engineer_settings(session)
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     unit = add_degas_unit(run)
     folder = session.folder
     before = set(os.listdir(folder))

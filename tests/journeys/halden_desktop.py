@@ -247,20 +247,15 @@ class Halden(desktop_test.Halden):
         self.executable = executable
         self.folder = os.path.dirname(executable)
         self.name = name
-        env = dict(desktop.env)
+        env = desktop_test.sanitizer_env(desktop.env)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"
-        # The X keyboard library copies its names with strndup from buffers
-        # that are not ended by a zero: legal, but the strict string checks
-        # of the address sanitizer take it for an overflow. Qt's
-        # accessibility bridge keeps objects until the program's very end.
-        if env.get("ASAN_OPTIONS"):
-            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         if extra_env:
             env.update(extra_env)
         self.output = open(os.path.join(desktop.work, name.replace(" ", "-") + ".out"), "w+")
         self.process = desktop.spawn([executable], env=env, stdout=self.output, stderr=subprocess.STDOUT,
                                      cwd=desktop.work)
+        desktop_test.STARTED_RUNS.append(self)
         self.app = None
 
     # -- the process (alive, must_live and log: the desktop test's)
@@ -269,7 +264,14 @@ class Halden(desktop_test.Halden):
         try:
             return self.process.wait(timeout=deadline)
         except subprocess.TimeoutExpired:
-            raise Failure(self.name + ": the program did not end\n" + self.log())
+            raise Failure(self.name + ": the program did not end")
+
+    def ended_with(self, expected=0, deadline=EXIT_DEADLINE):
+        """Waits for the program's end; fails unless it ended with the
+        status (the failure's log shows what the program said)."""
+        status = self.wait_exit(deadline)
+        check(status == expected, "%s: the program ended with status %s, not %s" % (self.name, status, expected))
+        return status
 
     def error_log(self):
         """The program's error log file (empty text when it has none)."""
@@ -511,8 +513,8 @@ def run_journey(journey, argv):
         return 2
     program, generator, source = (os.path.abspath(a) for a in argv[:3])
     work = tempfile.mkdtemp(prefix="halden-journey-")
-    keep = os.environ.get("HALDEN_JOURNEY_KEEP")
     desktop = Desktop(work)
+    message = None
     try:
         executable = install(program, generator, source, os.path.join(work, "program"))
         note("installed in " + os.path.dirname(executable))
@@ -520,25 +522,26 @@ def run_journey(journey, argv):
         note("desktop on " + desktop.display)
         journey(Session(desktop, executable, work))
         print("journey passed")
-        return 0
     except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        shot = os.path.join(work, "failure.png")
+        message = str(failure)
+    except Exception:
+        message = traceback.format_exc()
+    if message is not None and desktop.display is not None:
         try:
-            desktop.screenshot(shot)
-            print("screenshot of the failure:", shot, file=sys.stderr)
+            desktop.screenshot(os.path.join(work, "failure.png"))
+            message += "\n(a screenshot of the failure: failure.png in the work folder)"
         except Exception:
             pass
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
-    finally:
-        desktop.stop()
-        if keep:
-            print("work folder kept:", work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+    desktop.stop()
+    if message is not None:
+        # Named as CTest names the journey.
+        name = "journey_" + sys.argv[1] if len(sys.argv) > 1 else getattr(journey, "__name__", "journey")
+        return desktop_test.failed(work, name, message)
+    if os.environ.get("HALDEN_JOURNEY_KEEP"):
+        print("work folder kept:", work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
 
 
 class Session:

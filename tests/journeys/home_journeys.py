@@ -62,8 +62,7 @@ def unchanged(path, before, what):
 def end_program(run):
     """File > Exit, and the program ends in order."""
     run.menu("File", "Exit", may_end=True)
-    status = run.wait_exit()
-    check(status == 0, "%s: the program ended with status %s\n%s" % (run.name, status, run.log()))
+    run.ended_with(0)
 
 
 def close_without_saving(run, frame):

@@ -20,7 +20,7 @@ from halden_desktop import (check, enabled, extents, name_of, note, run_journey,
                             text_of, wait_for, wait_for_picture, walk)
 from journeys import (answer_message, choose_files, entered_sample_with_isotherm, fields_after,  # noqa: E402
                       no_message, sample_fields, sample_frame, save_and_close, start_report)
-from analyzer_journeys import (PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
+from analyzer_journeys import (RUN_DEADLINE, add_demonstration_analyzer, analysis_window,  # noqa: E402
                                default_sample_for_analysis, document_window, instrument_window, port_lines,
                                port_status)
 
@@ -152,7 +152,7 @@ def journey_degas_demo(session):
     the demonstration degas unit, its instrument window comes up drawn,
     and the settings record the unit without a network address; a real
     serial is refused with the reason."""
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     settings = session.path("halden.INI")
 
     def add(serial):

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from halden_desktop import (check, checked, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, walk, wait_for)
 from journeys import maximize, no_message  # noqa: E402
-from analyzer_journeys import (PROGRAM_ENV, add_demonstration_analyzer, description_of,  # noqa: E402
+from analyzer_journeys import (add_demonstration_analyzer, description_of,  # noqa: E402
                                document_window, instrument_window)
 
 # The schematic's drawing coordinates of what the journey looks at: the
@@ -260,7 +260,7 @@ def journey_degas_diagnostics_restored(session):
     """The demonstration degas unit's Diagnostics window, opened from the
     unit's menu and left open at File > Exit, comes back at the next start
     with its contents drawn."""
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     run.menu("Degas Units", "Add Unit...")
     dialog = run.dialog("Add Degas Unit")
     run.set_text(run.find("text", None, dialog), "DEMO0001")
@@ -275,7 +275,7 @@ def journey_degas_diagnostics_restored(session):
     run.menu("File", "Exit", may_end=True)
     note("run 1 ended: status %s" % run.wait_exit())
 
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     window = document_window(run, r"^Diagnostics - ", "the diagnostics window restored", deadline=120.0)
     seen = []
 

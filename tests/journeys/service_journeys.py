@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from halden_desktop import (check, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             screenshot_region_not_blank, text_of, wait_for, walk)
 from journeys import choose_files  # noqa: E402
-from analyzer_journeys import PROGRAM_ENV, RUN_DEADLINE, add_demonstration_analyzer, document_window  # noqa: E402
+from analyzer_journeys import RUN_DEADLINE, add_demonstration_analyzer, document_window  # noqa: E402
 
 ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.SVT"
 DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
@@ -174,7 +174,7 @@ def journey_degas_service_test(session):
     installed template, and Show saved service-test reports... opens its
     report."""
     service_engineer_settings(session)
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     for name in (DEGAS_TEST, DEGAS_DIAGNOSTIC):
         check(os.path.exists(session.path(name)), "the installation has no %s" % name)
     unit = add_degas_unit(run)
@@ -188,7 +188,7 @@ def journey_scheduled_diagnostic(session):
     installed template once, in a window of the whole day; the scheduled
     start tells what it runs, OK runs the diagnostic to its end and the
     window closes by itself."""
-    run = session.start(extra_env=PROGRAM_ENV)
+    run = session.start()
     unit = add_degas_unit(run)
     menu_path(run, *unit, "Diagnostics schedule...")
     dialog = run.dialog("Diagnostics Schedule")

@@ -310,7 +310,7 @@ TEST(ScrCollectedData, AVersion1RecordGives32TablesAndWritesVersion4)
     v1.U8(1);
     for (int i = 0; i < 3 * 32; ++i)
         v1.U16(i == 31 ? 3 : 0);
-    ByteString name = "ASAP 2020";
+    ByteString name = "Bench unit 12";
     name.resize(64, '\0');
     v1.Raw(name);
     for (int i = 0; i < 32; ++i) {
@@ -327,14 +327,14 @@ TEST(ScrCollectedData, AVersion1RecordGives32TablesAndWritesVersion4)
     CScrCollectedData data(nullptr);
     ASSERT_TRUE(Add(data, Packet(40, 1, 0, 0, 1)));
     ASSERT_TRUE(ReadInto(data, v1.s));
-    EXPECT_EQ(data.GetDescription(), CStr(u"ASAP 2020"));
+    EXPECT_EQ(data.GetDescription(), CStr(u"Bench unit 12"));
     EXPECT_EQ(data.GetValuesPerRecord(31), 3);
     EXPECT_EQ(data.GetRecordTable(31).GetRecordCount(), 4u);
     EXPECT_EQ(data.GetRecordTable(40).GetRecordCount(), 0u);
     EXPECT_EQ(data.GetValuesPerRecord(40), 0);
     const ByteString written = WriteOf(data);
     EXPECT_EQ(std::uint8_t(written[0]), 4);
-    EXPECT_EQ(written.size(), 1u + 768 + CStr(u"ASAP 2020").GetStreamSize() + 127 * 9 + 13 + 36 + 4);
+    EXPECT_EQ(written.size(), 1u + 768 + CStr(u"Bench unit 12").GetStreamSize() + 127 * 9 + 13 + 36 + 4);
     // A cut record is refused and leaves the defaults.
     EXPECT_FALSE(ReadInto(data, v1.s.substr(0, v1.s.size() - 1)));
     EXPECT_EQ(data.GetRecordTable(31).GetRecordCount(), 0u);
