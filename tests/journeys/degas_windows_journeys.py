@@ -6,7 +6,7 @@ quick start; the evacuate and backfill windows show their values in their
 formats and every port whole, and the unit's event log tells an evacuation
 and a backfill from a degas.
 
-Usage: w167-degas_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+Usage: degas_windows_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
 Each journey installs the program into a fresh program folder, starts it on
 its own desktop and drives it only with a user's keys and clicks (see
