@@ -555,7 +555,11 @@ def journey_interrupted_run(session, end):
         text = answer_message(again, r"could not be taken up again", "OK")
         check(os.path.basename(path) in text and "port 1" in text, "%s: the message %r names not the sample and port"
               % (again.name, text))
-        expected_status, question = "No analysis data", False
+        # The points measured before the end are kept as a complete sample;
+        # without any the sample is as before the run.
+        kept = re.search(r"Its (\d+) points measured so far are kept", text)
+        expected_status = "Complete" if kept and int(kept.group(1)) > 0 else "No analysis data"
+        question = False
     else:
         expected_status, question = "Analysis running", True
     wait_for(again.name + ": the unit started", lambda: (again.must_live("the unit's start"), not any(

@@ -17,6 +17,7 @@
 #include "instrument/InstConfigHalden.h"
 #include "instrument/ScrScriptHalden.h"
 #include "sample/GasAdsSample.h"
+#include "storage/SampleStatus.h"
 #include "core/Logger.h"
 #include "sample/SampleLog.h"
 #include "sample/GasAdsSmpInfo.h"
@@ -263,13 +264,18 @@ void CAnlysisState::AbandonInterruptedRun()
         auto pSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList->GetSampleEntry(i));
         if (!pSample || pSample->GetStatus() != CAnalysisRun::SAMPLE_BEING_ANALYSED)
             continue;
-        const CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData();
-        const int nRows = pData != nullptr ? pData->GetRowCount() : 0;
+        // The run last stored the sample's data when it last saved its file.
+        const __time64_t lastStored = pSample->GetFileSpec().GetLastWriteTime();
         const WORD nBefore = m_PreviousStatus[static_cast<std::size_t>(i)];
-        pSample->SetStatus(nBefore == CAnalysisRun::SAMPLE_BEING_ANALYSED ? WORD{0} : nBefore);
-        const CStr strText = FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED) %
-                                         pSample->GetFileSpec().GetCompactPath(CAnalysisRun::kPathChars) % (i + 1) %
-                                         nRows);
+        // The points kept make an analysis that ended early, which reports
+        // as any other; without points the sample is as before the run.
+        const int nKept = CAnalysisRun::SettleSample(
+            *pSample, nBefore == CAnalysisRun::SAMPLE_BEING_ANALYSED ? WORD{NSampleStatus::STATUS_NO_DATA} : nBefore,
+            lastStored);
+        const CStr strPath = pSample->GetFileSpec().GetCompactPath(CAnalysisRun::kPathChars);
+        const CStr strText =
+            nKept > 0 ? FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED) % strPath % (i + 1) % nKept)
+                      : FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED_EMPTY) % strPath % (i + 1));
         AddSampleLog(pSample.get(), strText);
         GetRunOutput().WriteEventLog(strText);
         SaveSample(pSample.get());
