@@ -100,6 +100,12 @@ CASES = [
      ["command 3568 (kCmdReset) has no menu item or button that sends it"]),
     ("the script report text's Bold deleted", without_item(207, 34034), 1,
      ["command 34034 (kCmdBold) has no menu item or button that sends it"]),
+    # Cases that share their statements but tell the commands apart there,
+    # and a registered range whose commands a function takes one by one.
+    ("the report text's Align Right deleted", without_item(209, 34011), 1,
+     ["window command 34011 (ID_TEXT_ALIGN_RIGHT) has no menu item or button that sends it"]),
+    ("Live Graph: Relative Pressure deleted", without_item(128, 1181), 1,
+     ["main-frame command 1181 (ID_LIVE_GRAPH_MODE_1) has no menu item or button that sends it"]),
 ]
 
 
