@@ -18,7 +18,7 @@ import xml.etree.ElementTree as ElementTree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
-from halden_desktop import (Failure, check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
+from halden_desktop import (check, enabled, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             screenshot_region_not_blank, text_of, wait_for, wait_for_picture, walk)
 
 LIBRARY = "Sample Information"
