@@ -70,6 +70,14 @@ def script_window(run, pattern, what):
     return document_window(run, pattern, what, deadline=120.0)
 
 
+def run_result(session, test):
+    """The run result a finished test leaves beside it: "<name>.ecd" for an
+    analyzer's test, the whole name with ".ecd" for a degas unit's
+    ("<name>.SVT-Kex.ecd"), so that two tests of one name keep their own."""
+    stem, extension = os.path.splitext(test)
+    return session.path((stem if extension.upper() == ".SVT" else test) + ".ecd")
+
+
 def run_to_end(run, window, what):
     """Start, then waits for the run's end: the run page's Next > button."""
     run.click_button("Start", window)
@@ -94,7 +102,7 @@ def service_test(run, session, unit_menu, test, kind):
     wait_for("the test in the run list", lambda: any(
         text_of(t).endswith(test) for t in run.find_all("text", None, window)))
     run_to_end(run, window, "the service test")
-    result = session.path(os.path.splitext(test)[0] + ".ecd")
+    result = run_result(session, test)
     wait_for("the run result " + result, lambda: os.path.exists(result) and os.path.getsize(result) > 0)
     shot = run.desktop.screenshot(os.path.join(session.work, "service_test_%s.png" % kind))
     check(screenshot_region_not_blank(shot, extents(window)), "the finished service test's window is blank")
