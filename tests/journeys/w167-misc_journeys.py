@@ -15,11 +15,13 @@ halden_desktop.py); it checks the outcome on the screen and on disk.
 
 import os
 import re
+import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Atspi, check, extents, name_of, note, role_of, run_journey, showing,  # noqa: E402
+from halden_desktop import (Atspi, check, checked, extents, name_of, note, role_of, run_journey, showing,  # noqa: E402
                             states, text_of, wait_for, walk)
 import journeys  # noqa: E402
 from analyzer_journeys import add_demonstration_analyzer  # noqa: E402
@@ -130,6 +132,11 @@ def name_field(run, chooser):
     name:" label."""
     def find():
         nodes = [n for n in walk(chooser, shown_only=True) if showing(n)]
+        # The field carries its label's text as its name; else it is the
+        # field after the label.
+        named = [n for n in nodes if role_of(n) == "text" and re.fullmatch("File &?name:?", name_of(n))]
+        if named:
+            return named[0]
         for i, node in enumerate(nodes):
             if role_of(node) == "label" and re.fullmatch("File &?name:", name_of(node) or text_of(node)):
                 return next((n for n in nodes[i + 1:] if role_of(n) == "text"), None)
@@ -155,7 +162,9 @@ def journey_save_as_cursor(session):
     wait_for("the sample saved as " + saved, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0)
     journeys.no_message(run)
     note("saved as %s" % saved)
+    frame = journeys.sample_frame(run, "typed at once")
     run.click_button("Close", frame)
+    run.gone(frame, "the sample window")
 
 
 def journey_analysis_gas_once(session):
@@ -206,26 +215,122 @@ def journey_schedule_end_row(session):
 
 def journey_script_windows_whole(session):
     """In the service mode, Unit 1 > Service test... and Unit 1 > User
-    diagnostics... open their windows with the test field's Clear button
-    whole inside them."""
+    diagnostics... open their windows with every button of their first page
+    whole inside them: the test field's Clear button of the service test
+    among them."""
     service.service_engineer_settings(session)
     run = add_demonstration_analyzer(session)
     for item, title in (("Service test...", r"^Script Run - "), ("User diagnostics...", r"^User Diagnostics - ")):
         scoped_menu_path(run, "Unit 1", item)
         window = service.script_window(run, title, "the %s window" % item)
-        button = run.find("push button", "Clear", window)
-        box, inner = extents(button), extents(window)
+        if item == "Service test...":
+            run.find("push button", "Clear", window)
+        inner = extents(window)
+        buttons = [(name_of(b), extents(b)) for b in run.find_all("push button", None, window)]
         name = re.sub(r"\W+", "_", item).strip("_")
         run.desktop.screenshot(os.path.join(session.work, "%s.png" % name))
-        note("%s: window %s, Clear %s" % (name_of(window), inner, box))
-        check(box[0] >= inner[0] and box[1] >= inner[1] and box[0] + box[2] <= inner[0] + inner[2] and
-              box[1] + box[3] <= inner[1] + inner[3],
-              "%s cuts off its Clear button: window %s, button %s" % (name_of(window), inner, box))
-        run.click_button("Cancel" if run.find_all("push button", "Cancel", window) else "Finish", window)
+        note("%s: window %s, buttons %s" % (name_of(window), inner, buttons))
+        cut = [(label, box) for label, box in buttons
+               if not (box[0] >= inner[0] and box[1] >= inner[1] and box[0] + box[2] <= inner[0] + inner[2] and
+                       box[1] + box[3] <= inner[1] + inner[3])]
+        check(not cut, "%s cuts off its buttons %s: window %s" % (name_of(window), cut, inner))
+        run.click_button("Finish", window)
         run.gone(window, "the %s window" % item)
 
 
+# Sample files as a lab names them: long names without a space, and one
+# with spaces.
+SPC_FILES = ("ALUMINA-REF-LOT-A-240517", "Silica gel reference batch 7", "ZEOLITE13X-CONTROL-2024-05-B")
+
+
+def save_as(run, session, stem):
+    """File > Save As... on the active sample window: the name typed,
+    Save; the window of the saved sample."""
+    run.menu("File", "Save As...")
+    chooser = run.dialog(re.compile("Save"))
+    run.set_text(name_field(run, chooser), stem + ".SMP")
+    run.key("Return")
+    run.gone(chooser, "the Save As chooser")
+    saved = session.path(stem + ".SMP")
+    wait_for("the sample saved as " + saved, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0)
+    return journeys.sample_frame(run, stem)
+
+
+def pdf_lines(path, page):
+    """The words of one page of a PDF (pdftotext -bbox), gathered into lines
+    by their baselines: [[(x0, x1, word), ...], ...] top to bottom."""
+    result = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), path, "-"],
+                            capture_output=True, text=True)
+    check(result.returncode == 0, "pdftotext failed on %s: %s" % (path, result.stderr))
+    words = []
+    for node in ET.fromstring(result.stdout).iter():
+        if node.tag.endswith("word"):
+            words.append((float(node.get("yMax")), float(node.get("xMin")), float(node.get("xMax")), node.text or ""))
+    lines = []
+    for y, x0, x1, text in sorted(words):
+        if lines and abs(lines[-1][0] - y) < 2.0:
+            lines[-1][1].append((x0, x1, text))
+        else:
+            lines.append((y, [(x0, x1, text)]))
+    return [sorted(line) for _, line in lines]
+
+
+def journey_spc_table_whole(session):
+    """Three samples saved under long file names, the BET and Langmuir areas
+    as variables: the control chart's table page, printed to PDF, shows each
+    file name whole on its row and each value whole, no text drawn over
+    another."""
+    import runs_journeys as runs
+    run = session.start()
+    names = []
+    for i, (stem, scale) in enumerate(zip(SPC_FILES, runs.SPC_SCALES)):
+        points = [(p, float("%.2f" % (q * scale))) for p, q in journeys.ISOTHERM]
+        frame, path = journeys.entered_sample_with_isotherm(run, session, points, name="spc%d.TXT" % (i + 1))
+        frame = save_as(run, session, stem)
+        run.click_button("Close", frame)
+        run.gone(frame, "the sample window")
+        names.append(stem + ".SMP")
+    note("samples: %s" % names)
+    runs.spc_variables(run, ["BET surface area", "Langmuir surface area"])
+    run.menu("Statistics", "Control Chart...")
+    box = run.dialog("Control Chart Options")
+    run.click_button("Graph 1...", box)
+    graph = run.dialog(re.compile("^Control Chart Graph"))
+    runs.choose_variable(run, run.find("combo box", None, graph), "BET surface area")
+    run.click_button("OK", graph)
+    run.gone(graph, "the graph's options")
+    table = run.find("check box", "Add a page with the table of values", box)
+    if not checked(table):
+        run.click(table)
+    runs.spc_samples(run, box, re.compile("^Samples for the Control Chart"), names)
+    runs.spc_destination_pdf(run, box, session.folder, "BET control chart")
+    run.click_button("OK", box)
+    run.gone(box, "the control chart's options")
+    chart = runs.new_pdf(session.folder, "BET control chart", "control chart")
+    text = runs.pdf_text(chart)
+    lines = pdf_lines(chart, 2)
+    for line in lines:
+        note("table page: %s" % " | ".join("%s@%.0f-%.0f" % (t, a, b) for a, b, t in line))
+    for name in names:
+        row = next((line for line in lines if name.split()[0] in [t for _, _, t in line]), None)
+        check(row is not None, "the table page has no row of %s:\n%s" % (name, text))
+        joined = " ".join(t for _, _, t in row)
+        check(name in joined, "the table's row of %s shows %r: the file name is not whole on its row"
+              % (name, joined))
+        values = [t for _, _, t in row if re.fullmatch(r"-?\d+\.\d+", t)]
+        check(values and all(len(v.split(".")[1]) >= 2 for v in values),
+              "the row of %s shows no whole value: %r" % (name, joined))
+    for line in lines:
+        for (a0, a1, at), (b0, b1, bt) in zip(line, line[1:]):
+            check(b0 >= a1 - 0.5, "%r is drawn over %r on the table page (%.1f-%.1f, %.1f-%.1f)"
+                  % (bt, at, b0, b1, a0, a1))
+    info = subprocess.run(["pdfinfo", chart], capture_output=True, text=True).stdout
+    width = float(re.search(r"Page size:\s*([\d.]+)", info).group(1))
+    check(all(x1 <= width for line in lines for _, x1, _ in line), "text runs off the page's right edge")
+
+
 JOURNEYS = {
+    "spc_table_whole": journey_spc_table_whole,
     "analysis_gas_once": journey_analysis_gas_once,
     "save_as_cursor": journey_save_as_cursor,
     "schedule_end_row": journey_schedule_end_row,

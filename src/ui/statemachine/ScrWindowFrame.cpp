@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Dialog.h"
 #include "ui/statemachine/WizzardButtonView.h"
 #include "ui/statemachine/WizzardView.h"
 
@@ -38,7 +39,7 @@ int CScrWindowFrame::GetInitialWidth()
     // The page the window opens on (asking for a step's view would make
     // another).
     CWizzardView* pStep = GetWizardView();
-    auto* pPage = pStep != nullptr ? dynamic_cast<CScrollView*>(pStep->GetStateWindow()) : nullptr;
+    auto* pPage = pStep != nullptr ? dynamic_cast<CFormView*>(pStep->GetStateWindow()) : nullptr;
     if (pPage == nullptr)
         return nWidth;
     // The page's own width with its inset in the frame on both sides.
@@ -48,7 +49,7 @@ int CScrWindowFrame::GetInitialWidth()
     CRect page;
     pPage->GetWindowRect(&page);
     const int nInset = std::max(0, static_cast<int>(page.left - client.left));
-    return std::max(nWidth, static_cast<int>(pPage->GetTotalSize().cx) + 2 * nInset);
+    return std::max(nWidth, static_cast<int>(platform::TemplateSizeInPixels(pPage->GetTemplateId()).cx) + 2 * nInset);
 }
 
 CWizardHeaderViewBase* CScrWindowFrame::CreateHeader()
