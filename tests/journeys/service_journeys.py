@@ -26,6 +26,8 @@ from analyzer_journeys import RUN_DEADLINE, add_demonstration_analyzer, document
 
 ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.SVT"
 DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
+# The diagnostics schedule's last row, where Add puts a test at the end.
+END_OF_LIST = "(end of the list)"
 
 
 # ---------------------------------------------------------------------------
@@ -214,7 +216,8 @@ def journey_scheduled_diagnostic(session):
     run.click_found(lambda: run.find("list item", DEGAS_DIAGNOSTIC, combo, what="the template"), "the template")
     run.click_button("Add", dialog)
     wait_for("the template in the schedule", lambda: any(
-        role_of(c) == "table cell" and name_of(c) for c in walk(run.find("tree", None, dialog))))
+        role_of(c) == "table cell" and name_of(c) not in ("", END_OF_LIST)
+        for c in walk(run.find("tree", None, dialog))))
     before = set(os.listdir(session.folder))
     run.click_button("OK", dialog)
     run.gone(dialog, "Diagnostics Schedule")

@@ -198,7 +198,7 @@ def journey_schedule_end_row(session):
     shown = wait_for("the schedule's rows", lambda: cells() or None)
     note("the schedule lists %s" % shown)
     run.desktop.screenshot(os.path.join(session.work, "schedule.png"))
-    check(shown[0] == "(end of the list)", "the schedule's only row says %r" % shown[0])
+    check(shown[0] == service.END_OF_LIST, "the schedule's only row says %r" % shown[0])
     combo = next(c for c in run.find_all("combo box", None, dialog) if any(
         name_of(i) == service.DEGAS_DIAGNOSTIC for i in walk(c)))
     run.click(combo)
@@ -207,7 +207,7 @@ def journey_schedule_end_row(session):
     run.click_button("Add", dialog)
     rows = wait_for("the test added", lambda: [c for c in cells() if c] if len(cells()) > len(shown) else None)
     note("after Add the schedule lists %s" % rows)
-    check(rows[-1] == "(end of the list)" and len([r for r in rows if r == "(end of the list)"]) == 1,
+    check(rows[-1] == service.END_OF_LIST and len([r for r in rows if r == service.END_OF_LIST]) == 1,
           "after Add the last row is not the end of the list: %s" % rows)
     run.click_button("Cancel", dialog)
     run.gone(dialog, "Diagnostics Schedule")
