@@ -63,9 +63,10 @@ def add_demonstration_analyzer(session):
 def document_windows(run, visible=True):
     """The windows inside the main window (its document and unit windows),
     without walking into them."""
-    main = run.main_window()
-    pane = next((c for c in children(main) if role_of(c) == "layered pane"), None)
-    check(pane is not None, "%s: the main window has no window area" % run.name)
+    # For a moment after one of its windows closes the main window may read
+    # without its children: the area is looked for again then.
+    pane = wait_for("%s: the main window's window area" % run.name, lambda: next(
+        (c for c in children(run.main_window()) if role_of(c) == "layered pane"), None), deadline=10.0)
     return [w for w in children(pane) if role_of(w) == "frame" and (showing(w) or not visible)]
 
 
