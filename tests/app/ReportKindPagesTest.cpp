@@ -3,7 +3,7 @@
 // no points, every point outside the kind's pressure range) and over a
 // sample weighed as 0 g: no page shows an internal placeholder, a kind that
 // cannot calculate says why in words, and a sample without a mass gets no
-// figure per gram.
+// figure per gram (nor is it taken into a heat of adsorption).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/ReportType.h"
+#include "reports/hoa/HOASampleFile.h"
 #include "reports/model/DataSetColumn.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportModel.h"
@@ -298,6 +299,35 @@ TEST_F(ReportKindPagesTest, ASampleWithoutAMassGetsNoFigurePerGram)
         EXPECT_EQ(Joined(page.texts).find("mass is zero"), std::string::npos);
     }
     EXPECT_GT(numbers, 0);
+}
+
+TEST_F(ReportKindPagesTest, TheHeatOfAdsorptionLeavesOutASampleWithoutAMass)
+{
+    const std::vector<SMeasuredPoint> points = AdsorptionBranch();
+    for (const double mass : {0.0, 0.5}) {
+        const std::string name = mass > 0.0 ? "hoa_weighed.SMP" : "hoa_unweighed.SMP";
+        {
+            auto sample = Open(name);
+            ASSERT_TRUE(sample->IsValid());
+            FillMeasured(*sample, points, mass);
+            ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+        }
+        CHOASampleFileSource source;
+        SHOAIsotherm isotherm;
+        std::string message;
+        const UINT status = source.LoadIsotherm(Path(name).string(), isotherm, message);
+        if (mass > 0.0) {
+            EXPECT_EQ(status, 0u) << message;
+            ASSERT_EQ(isotherm.points.size(), points.size());
+            for (std::size_t i = 0; i < points.size(); ++i)
+                EXPECT_NEAR(isotherm.points[i].y, points[i].quantityPerGram, 1e-9 * points[i].quantityPerGram);
+        } else {
+            EXPECT_EQ(status, kHOAPrepareFailed);
+            EXPECT_TRUE(isotherm.points.empty());
+            EXPECT_NE(message.find(Path(name).string() + ": The sample mass is zero (0.0000 g)"), std::string::npos)
+                << message;
+        }
+    }
 }
 
 } // namespace
