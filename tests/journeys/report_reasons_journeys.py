@@ -144,25 +144,7 @@ def journey_mesoporous_bjh_desorption(session):
     words that the isotherm has no desorption branch, and no page shows an
     internal placeholder."""
     run = session.start()
-    run.menu("File", "New Method...")
-    wizard = run.find("frame", "New Method")
-    run.click(run.find("list item", "Mesoporous material", wizard))
-    run.click_button("Next >", wizard)
-    run.click_button("Finish", wizard)
-    method = run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
-    method_path = name_of(method)
-    method_name = os.path.splitext(os.path.basename(method_path))[0]
-    run.click_button("Save", method)
-    wait_for("the method file", lambda: os.path.isfile(method_path))
-    run.click_button("Close", method)
-    run.gone(method, "the method's window")
-    note("method saved: " + method_path)
-
-    frame = journeys.new_sample(run)
-    combo = journeys.field_after(run, frame, "Method:")
-    run.click(combo)
-    run.click(run.find("list item", method_name, combo, what="the method in the sample's Method list"))
-    wait_for("the method applied", lambda: text_of(journeys.field_after(run, frame, "Method:")) == method_name)
+    frame = journeys.sample_from_method(run, journeys.new_method(run, "Mesoporous material"))
     path = import_isotherm(run, session, frame, journeys.ISOTHERM, "silica.TXT")
     sample_file = os.path.basename(path)
     run.click_button("Close", frame)
