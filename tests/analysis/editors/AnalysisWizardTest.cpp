@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "status/StatusSrc.h"
+#include "storage/PostWatch.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WizardFrameBase.h"
@@ -594,14 +596,32 @@ TEST_F(AnalysisWizardTest, PreRunCheckCases)
         if (c.pszSecondGas) {
             ASSERT_TRUE(wizard.GetSampleList()->SetEntryFile(1, Spec("two.SMP"), true, false));
         }
+        const halden::test::CPostWatch posts;
         const bool bPassed = wizard.CheckSamplesBeforeRun();
         EXPECT_EQ(c.expected.empty(), bPassed) << c.name;
         if (c.expected.empty()) {
             EXPECT_TRUE(wizard.shown.empty()) << c.name;
+            EXPECT_EQ(0u, posts.Count()) << c.name;
         } else {
             ASSERT_EQ(1u, wizard.shown.size()) << c.name;
             for (const std::string& text : c.expected)
                 EXPECT_NE(std::string::npos, wizard.shown[0].find(text)) << c.name << ": " << wizard.shown[0];
+            // The refusal is in the error log too, as one line: the shown
+            // text with its line breaks as blanks.
+            ASSERT_EQ(1u, posts.Count()) << c.name;
+            const std::string logged = posts.Posted()[0];
+            EXPECT_EQ(std::string::npos, logged.find_first_of("\r\n")) << c.name;
+            for (const std::string& text : c.expected) {
+                std::string line = text;
+                std::replace(line.begin(), line.end(), '\r', ' ');
+                std::replace(line.begin(), line.end(), '\n', ' ');
+                while (line.find("  ") != std::string::npos)
+                    line.replace(line.find("  "), 2, " ");
+                const auto first = line.find_first_not_of(' ');
+                const auto last = line.find_last_not_of(' ');
+                line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+                EXPECT_NE(std::string::npos, logged.find(line)) << c.name << ": " << logged;
+            }
         }
         wizard.GetSampleList()->SetDefaults();
         fs::remove(Path("two.SMP"));
