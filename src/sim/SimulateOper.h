@@ -11,7 +11,8 @@
 //   The readings at 8 to 28 (manifold, ports 1 to 3, saturation-pressure
 //   tube, low-pressure transducer) follow the valves at every poll: an open
 //   valve moves the pressures it joins halfway together (an inlet halfway
-//   to its supply), and a port under analysis reads its last point.
+//   to its supply), and a port under analysis reads its last point; the
+//   tube then reads (at 24 and 56) the saturation pressure of that point.
 //   64   float servo target (760); 68 uint16 servo mode; 70 uint16 servo open
 //   72   elevator: raised, lowered, raising, lowering (one byte each)
 //   76   the calibration block, 244 bytes (int32 at 228 kept by 14 and 15)
@@ -67,6 +68,10 @@ public:
     static constexpr float kReading = 735.0F;
     static constexpr int kReadings = 6;
     static constexpr DWORD kReadingsAt = 8;
+    // The second group of the same readings, and the place of the
+    // saturation-pressure tube's reading in each group.
+    static constexpr DWORD kSecondReadingsAt = 40;
+    static constexpr int kTubeReading = 4;
     static constexpr float kSupplyPressure = 800.0F;
     static constexpr float kVaporPressure = 17.5F;
 

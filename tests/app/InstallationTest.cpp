@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/AnalyzerModels.h"
@@ -73,6 +74,9 @@ TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
         // The program's own profile: 1050 mmHg, correction by the factor.
         EXPECT_EQ(record.GetManifoldPressure().GetValue(), 1050.0);
         EXPECT_EQ(record.GetCompressibilityCorrection(), 1);
+        // Krypton alone carries the transducer word 1, which a krypton
+        // analysis asks of its adsorptive.
+        EXPECT_EQ(record.GetDosingMode(), std::u16string_view(gas.pszFormula) == u"Kr" ? 1 : 0);
         const CPSatTable& table = record.GetPSatTable();
         if (gas.saturation.empty()) {
             EXPECT_EQ(table.GetCount(), CPSatTable().GetCount());

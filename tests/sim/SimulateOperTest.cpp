@@ -286,6 +286,43 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
 }
 
+// The saturation-pressure tube (readings at 24 and 56) reads 12.34 mmHg
+// until a port takes a point; then the p° of that port's last point, the
+// value its status record reports, and keeps it when the run has ended.
+TEST_F(SimulateOperTest, TheTubeReadsThePortsSaturationPressure)
+{
+    const auto tube = [this] {
+        return std::pair(NWire::GetFloat(Status() + 24), NWire::GetFloat(Status() + 56));
+    };
+    Poll();
+    EXPECT_EQ(tube(), std::pair(12.34F, 12.34F));
+    const int nPort = 2;
+    const Bytes block = Block(nPort, 3);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    sim.StartAnalysis(1 << nPort);
+    const BYTE* record = Status() + 324 + 52 * nPort;
+    std::vector<float> seen;
+    for (int nTicks = 0; record[2] != 0 && nTicks < 100; ++nTicks) {
+        Poll();
+        if (NWire::GetU16(record + 24) == 0) {
+            EXPECT_EQ(tube(), std::pair(12.34F, 12.34F));
+            continue;
+        }
+        const float po = NWire::GetFloat(record + 40);
+        EXPECT_EQ(tube(), std::pair(po, po));
+        if (seen.empty() || seen.back() != po)
+            seen.push_back(po);
+    }
+    // 741 + the port + 0.1 for each point before.
+    std::vector<float> expected;
+    for (int k = 0; k < 3; ++k)
+        expected.push_back(741.0F + static_cast<float>(nPort) + 0.1F * static_cast<float>(k));
+    EXPECT_EQ(seen, expected);
+    Poll();
+    EXPECT_EQ(tube(), std::pair(expected.back(), expected.back()));
+}
+
 TEST_F(SimulateOperTest, TagsAreMinutesSinceTheRunStarted)
 {
     // Each point's saturation pressure carries the point's own tag; the
