@@ -271,9 +271,13 @@ int CMainFrameBase::OnFileOpen(zEvent*)
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
+    // The chooser starts on the samples' folder with their mask: it names no
+    // file that does not exist. A new sample's name typed there still makes
+    // that sample, and the name the next new sample would take draws its
+    // identifier from the sequence as File > New Sample does.
     CFileSpec start(FolderOf(pSamples));
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetFrameServices().MakeNewSampleFileSpec(start);
+    const CFileSpec proposed = GetFrameServices().MakeNewSampleFileSpec(start);
 
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kOpenPreset);
     if (!pPreset)
@@ -289,7 +293,8 @@ int CMainFrameBase::OnFileOpen(zEvent*)
         return 1;
 
     const std::vector<CStr> chosen = chooser.GetSelectedFiles();
-    const bool bAcceptedNew = chosen.size() == 1 && chosen[0].ToU16String() == start.GetPath().ToU16String();
+    const bool bAcceptedNew = chosen.size() == 1 && chosen[0].ToU16String() == proposed.GetPath().ToU16String() &&
+                              !proposed.Exists();
     OpenChosenFiles(chosen, bAcceptedNew);
     return 1;
 }
