@@ -34,6 +34,9 @@ constexpr UINT IDS_ALL_DATA_FILES = 3520;
 // what is wrong).
 constexpr UINT IDS_OPEN_REFUSED = 3601;
 constexpr UINT IDS_OPEN_DAMAGED = 3602;
+// The object's own account of a part it could not read, and that it opened
+// read-only.
+constexpr UINT IDS_OPENED_READ_ONLY = 3640;
 // Opened, but a part could not be read and shows its defaults (path, what
 // is wrong).
 constexpr UINT IDS_OPEN_PARTLY = 3613;
@@ -121,8 +124,9 @@ bool SamePath(const CStr& a, const CStr& b)
 
 // Tells in one message how the open of one file went. What the open posted
 // about that file (its file errors, the object's own account of what it
-// did) becomes that message, naming what is wrong and what was done; the
-// rest of what it posted comes as it came; all of it is in the log.
+// could not read) becomes that message, naming what is wrong and what was
+// done; the rest of what it posted comes as it came; all of it is in the
+// log.
 //   bShown: the file's window opened; bDamaged: it opened read-only because
 //   a part could not be read (the object's own account says so). A part
 //   that could not be read otherwise shows its defaults.
@@ -145,12 +149,15 @@ void TellOpenOutcome(CLogGather& gather, const CFileSpec& spec, bool bShown, boo
         else if (post.fileCode == 0 && account.IsEmpty())
             account = post.text;
     }
+    // The account tells what could not be read; what was done with the
+    // file is said here, where it is known.
     CStr message;
     if (!bShown)
         message = code != 0 ? CStr(MakeFormatFromId(IDS_OPEN_REFUSED) % path % FileErrorReason(code))
-                            : !account.IsEmpty() ? account : CStr(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
+                  : !account.IsEmpty() ? CStr(MakeFormatFromId(IDS_OPEN_REFUSED) % path % account)
+                                       : CStr(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
     else if (bDamaged)
-        message = !account.IsEmpty() ? account
+        message = !account.IsEmpty() ? CStr(MakeFormatFromId(IDS_OPENED_READ_ONLY) % account)
                   : code != 0        ? CStr(MakeFormatFromId(IDS_OPEN_DAMAGED) % path % FileErrorReason(code))
                                      : CStr();
     else if (code != 0)
