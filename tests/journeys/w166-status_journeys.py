@@ -21,9 +21,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Failure, Halden, check, children, enabled, name_of, note, role_of, run_journey,  # noqa: E402
-                            showing, text_of, wait_for, walk)
+from halden_desktop import (Failure, Halden, check, children, enabled, extents, name_of, note, role_of,  # noqa: E402
+                            run_journey, showing, text_of, wait_for, walk)
 from journeys import answer_message, choose_files, new_sample, no_message, save_and_close  # noqa: E402
+import analyzer_journeys  # noqa: E402
 
 
 # ---------------------------------------------------------------------------
@@ -243,7 +244,129 @@ def journey_damaged_not_opened(session):
     no_message(run)
 
 
+# ---------------------------------------------------------------------------
+# The status view during a demonstration run
+
+
+def report_as_text(run, session, path):
+    """The report window the analysis opened, saved as a text file as a
+    user keeps it: its text."""
+    reports = analyzer_journeys.document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
+                                                "the report window", deadline=analyzer_journeys.RUN_DEADLINE)
+    box = extents(reports)
+    run.click(reports, offset=(10, box[3] // 2))
+    run.click_button("Save As...", reports)
+    chooser = run.dialog("Save As")
+    kind = run.find("combo box", re.compile(r"^Report Files"), chooser, what="the file type list")
+    run.click(kind)
+    run.click(run.find("list item", "Text Files (*.TXT)", kind))
+    run.click_button("Save", chooser)
+    run.gone(chooser, "Save As")
+    text_path = wait_for("the report's text file", lambda: next(
+        (os.path.join(session.folder, f) for f in os.listdir(session.folder)
+         if f.upper().endswith(".TXT") and os.path.getsize(os.path.join(session.folder, f)) > 0), None))
+    note("report saved as " + text_path)
+    return analyzer_journeys.report_text(text_path)
+
+
+def isotherm_rows(text):
+    """The rows of the report's isotherm table: (relative pressure,
+    absolute pressure, quantity, elapsed time "hh:mm" or "")."""
+    lines = text.splitlines()
+    start = next((i for i, line in enumerate(lines) if line.strip() == "Isotherm Tabular Report"), None)
+    check(start is not None, "the report has no isotherm table")
+    header = " ".join(lines[start + 1:start + 6])
+    check(re.search(r"Elapsed", header) and "(h:min)" in header,
+          "the isotherm table has no column \"Elapsed Time (h:min)\": %r" % header)
+    rows = []
+    for line in lines[start + 1:]:
+        match = re.match(r"^\s*(\d+\.\d+)\s+(\d+\.\d+)\s+(\d+\.\d+)\s*(\d\d:\d\d)?", line)
+        if match is None:
+            if rows:
+                break
+            continue
+        rows.append((float(match.group(1)), float(match.group(2)), float(match.group(3)), match.group(4) or ""))
+    return rows
+
+
+def minutes_of(text):
+    hours, minutes = text.split(":")
+    return int(hours) * 60 + int(minutes)
+
+
+def journey_status_agrees_with_report(session):
+    """A demonstration analysis of a 0.5 g sample whose conditions enter p°
+    as 760 mmHg. At each point the status view shows while it runs, its
+    pressure, p/p°, p° and elapsed time are those the report prints for
+    that point, and its quantity column, headed as the analyzer's own
+    figure, is that figure per gram of the sample's mass (0.075 cm³ per
+    mmHg of the demonstration analyzer, over 0.5 g). The report's isotherm
+    gives every point its elapsed time."""
+    run = analyzer_journeys.add_demonstration_analyzer(session)
+    targets = analyzer_journeys.default_sample_for_analysis(run)
+    mass = 0.5
+    path = analyzer_journeys.start_analysis(run, mass="%.4f" % mass)
+    window = [analyzer_journeys.status_window(run)]
+    seen = {}
+
+    def follow():
+        run.must_live("following the status view")
+        cells = analyzer_journeys.port_status(run, window=window[0])
+        if cells is None:
+            window[0] = analyzer_journeys.status_window(run)
+            return None
+        match = re.match(r"^(\d+) of (\d+)$", cells.get("Progress", ""))
+        if match and cells.get("Phase") in ("Measuring", "Finishing") and int(match.group(1)) >= 1:
+            point = int(match.group(1))
+            if point not in seen:
+                seen[point] = dict(cells)
+                note("status at point %d: %s" % (point, cells))
+        return cells.get("Phase") == "Finishing" or (seen and cells.get("Phase") == "Idle")
+    wait_for("the run's points in the status view", follow, deadline=analyzer_journeys.RUN_DEADLINE,
+             interval=0.1, seen=lambda: seen)
+    check(len(seen) >= 2, "the status view showed %d of the run's points, not two: %s" % (len(seen), seen))
+    text = report_as_text(run, session, path)
+    rows = isotherm_rows(text)
+    check(len(rows) == len(targets), "the report's isotherm holds %d points, not %d" % (len(rows), len(targets)))
+    note("the report's isotherm: %s" % rows)
+    empty = [i + 1 for i, row in enumerate(rows) if not row[3]]
+    check(not empty, "the report's isotherm gives the points %s no elapsed time" % empty)
+    tags = [minutes_of(row[3]) for row in rows]
+    check(tags == sorted(tags), "the points' elapsed times go back: %s" % [row[3] for row in rows])
+
+    quantity_header = next((k for k in next(iter(seen.values())) if "cm³/g STP" in k), None)
+    check(quantity_header is not None and "Analyzer" in quantity_header,
+          "the status view's quantity column is headed %r, not as the analyzer's figure" % quantity_header)
+    for point, cells in sorted(seen.items()):
+        relative, absolute, quantity, elapsed = rows[point - 1]
+        pressure = float(cells["Pressure (mmHg)"])
+        shown_relative = float(cells["p/p°"])
+        po = float(cells["p° (mmHg)"])
+        check(abs(pressure - absolute) <= 1.5e-6,
+              "point %d: the status view shows %s mmHg, the report %.6f mmHg" % (point, cells["Pressure (mmHg)"],
+                                                                             absolute))
+        check(abs(shown_relative - relative) <= 1.5e-9,
+              "point %d: the status view shows p/p° %s, the report %.9f" % (point, cells["p/p°"], relative))
+        check(po == 760.0 and abs(absolute / relative - po) <= 1e-3,
+              "point %d: the status view shows p° %s mmHg; the report's point is %.6f over %.9f = %.3f mmHg"
+              % (point, cells["p° (mmHg)"], absolute, relative, absolute / relative))
+        analyzer = float(cells[quantity_header])
+        expected = 0.075 * absolute / mass
+        check(abs(analyzer - expected) <= 0.5e-4 + 1e-6 * expected,
+              "point %d: the analyzer's quantity shows %s cm³/g STP, not %.4f (0.075 cm³ per mmHg over %.4f g)"
+              % (point, cells[quantity_header], expected, mass))
+        minutes = int(cells["Elapsed"].split(":")[0])
+        later = tags[point] if point < len(tags) else None
+        check(tags[point - 1] <= minutes and (later is None or minutes <= later),
+              "point %d: the status view's elapsed time %s lies outside the report's %s to %s"
+              % (point, cells["Elapsed"], rows[point - 1][3], rows[point][3] if later is not None else "the end"))
+        note("point %d: status %s mmHg, p/p° %s, p° %s, %s; report %.6f, %.9f, %s (its quantity %.4f cm³/g, the "
+             "analyzer's %s)" % (point, cells["Pressure (mmHg)"], cells["p/p°"], cells["p° (mmHg)"], cells["Elapsed"],
+                                 absolute, relative, rows[point - 1][3], quantity, cells[quantity_header]))
+
+
 JOURNEYS = {
+    "status_agrees_with_report": journey_status_agrees_with_report,
     "second_copy_in_front": journey_second_copy_in_front,
     "help_without_browser": journey_help_without_browser,
     "first_exit_keeps_default_sample": journey_first_exit_keeps_default_sample,
