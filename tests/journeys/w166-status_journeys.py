@@ -21,8 +21,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from halden_desktop import (Failure, Halden, check, children, enabled, extents, name_of, note, role_of,  # noqa: E402
-                            run_journey, showing, text_of, wait_for, walk)
+from halden_desktop import (Failure, Halden, check, children, enabled, name_of, note, role_of, run_journey,  # noqa: E402
+                            showing, text_of, wait_for, walk)
 from journeys import answer_message, choose_files, new_sample, no_message, save_and_close  # noqa: E402
 import analyzer_journeys  # noqa: E402
 
@@ -249,24 +249,16 @@ def journey_damaged_not_opened(session):
 
 
 def report_as_text(run, session, path):
-    """The report window the analysis opened, saved as a text file as a
-    user keeps it: its text."""
-    reports = analyzer_journeys.document_window(run, r"^Reports of .*" + re.escape(os.path.basename(path)) + "$",
-                                                "the report window", deadline=analyzer_journeys.RUN_DEADLINE)
-    box = extents(reports)
-    run.click(reports, offset=(10, box[3] // 2))
-    run.click_button("Save As...", reports)
-    chooser = run.dialog("Save As")
-    kind = run.find("combo box", re.compile(r"^Report Files"), chooser, what="the file type list")
-    run.click(kind)
-    run.click(run.find("list item", "Text Files (*.TXT)", kind))
-    run.click_button("Save", chooser)
-    run.gone(chooser, "Save As")
-    text_path = wait_for("the report's text file", lambda: next(
-        (os.path.join(session.folder, f) for f in os.listdir(session.folder)
-         if f.upper().endswith(".TXT") and os.path.getsize(os.path.join(session.folder, f)) > 0), None))
-    note("report saved as " + text_path)
-    return analyzer_journeys.report_text(text_path)
+    """The report window the analysis opened, saved as a text file: its
+    text. (The main window's tree is read again while it is rebuilt when
+    a window opens in it.)"""
+    pattern = re.compile(r"^Reports of .*" + re.escape(os.path.basename(path)) + "$")
+
+    def shown():
+        run.must_live("waiting for the report window")
+        return next((w for w in run.find_all("frame", pattern, run.main_window())), None)
+    reports = wait_for(run.name + ": the report window", shown, deadline=analyzer_journeys.RUN_DEADLINE)
+    return analyzer_journeys.save_report_as_text(run, session, reports)
 
 
 def isotherm_rows(text):
@@ -329,16 +321,11 @@ def journey_status_agrees_with_report(session):
     rows = isotherm_rows(text)
     check(len(rows) == len(targets), "the report's isotherm holds %d points, not %d" % (len(rows), len(targets)))
     note("the report's isotherm: %s" % rows)
-    empty = [i + 1 for i, row in enumerate(rows) if not row[3]]
-    check(not empty, "the report's isotherm gives the points %s no elapsed time" % empty)
-    tags = [minutes_of(row[3]) for row in rows]
-    check(tags == sorted(tags), "the points' elapsed times go back: %s" % [row[3] for row in rows])
 
+    # The readings of each point shown against the report's.
     quantity_header = next((k for k in next(iter(seen.values())) if "cm³/g STP" in k), None)
-    check(quantity_header is not None and "Analyzer" in quantity_header,
-          "the status view's quantity column is headed %r, not as the analyzer's figure" % quantity_header)
     for point, cells in sorted(seen.items()):
-        relative, absolute, quantity, elapsed = rows[point - 1]
+        relative, absolute, quantity, _ = rows[point - 1]
         pressure = float(cells["Pressure (mmHg)"])
         shown_relative = float(cells["p/p°"])
         po = float(cells["p° (mmHg)"])
@@ -350,19 +337,31 @@ def journey_status_agrees_with_report(session):
         check(po == 760.0 and abs(absolute / relative - po) <= 1e-3,
               "point %d: the status view shows p° %s mmHg; the report's point is %.6f over %.9f = %.3f mmHg"
               % (point, cells["p° (mmHg)"], absolute, relative, absolute / relative))
+        check(quantity_header is not None and "Analyzer" in quantity_header,
+              "the status view's quantity column is headed %r, not as the analyzer's figure" % quantity_header)
         analyzer = float(cells[quantity_header])
         expected = 0.075 * absolute / mass
         check(abs(analyzer - expected) <= 0.5e-4 + 1e-6 * expected,
               "point %d: the analyzer's quantity shows %s cm³/g STP, not %.4f (0.075 cm³ per mmHg over %.4f g)"
               % (point, cells[quantity_header], expected, mass))
+        note("point %d: status %s mmHg, p/p° %s, p° %s; report %.6f, %.9f (its quantity %.4f cm³/g, the "
+             "analyzer's %s)" % (point, cells["Pressure (mmHg)"], cells["p/p°"], cells["p° (mmHg)"], absolute,
+                                 relative, quantity, cells[quantity_header]))
+
+    # The points' elapsed times: every point of the report has one, and the
+    # status view's lies between that of its point and the next one's.
+    empty = [i + 1 for i, row in enumerate(rows) if not row[3]]
+    check(not empty, "the report's isotherm gives the points %s no elapsed time" % empty)
+    tags = [minutes_of(row[3]) for row in rows]
+    check(tags == sorted(tags), "the points' elapsed times go back: %s" % [row[3] for row in rows])
+    for point, cells in sorted(seen.items()):
         minutes = int(cells["Elapsed"].split(":")[0])
         later = tags[point] if point < len(tags) else None
         check(tags[point - 1] <= minutes and (later is None or minutes <= later),
               "point %d: the status view's elapsed time %s lies outside the report's %s to %s"
               % (point, cells["Elapsed"], rows[point - 1][3], rows[point][3] if later is not None else "the end"))
-        note("point %d: status %s mmHg, p/p° %s, p° %s, %s; report %.6f, %.9f, %s (its quantity %.4f cm³/g, the "
-             "analyzer's %s)" % (point, cells["Pressure (mmHg)"], cells["p/p°"], cells["p° (mmHg)"], cells["Elapsed"],
-                                 absolute, relative, rows[point - 1][3], quantity, cells[quantity_header]))
+    note("elapsed times: report %s; status %s" % ([row[3] for row in rows],
+                                                  [(p, c["Elapsed"]) for p, c in sorted(seen.items())]))
 
 
 JOURNEYS = {
