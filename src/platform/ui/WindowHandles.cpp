@@ -357,7 +357,8 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::FocusIn: case QEvent::FocusOut: case QEvent::KeyPress: case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Resize:
     case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: case QEvent::Paint: case QEvent::Show:

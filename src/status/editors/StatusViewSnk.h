@@ -17,6 +17,9 @@
 //                        while the port's no-second-values flag is clear
 //   OnPortQuantity       SetPortQuantity
 //   OnPortSatPressure    SetPortPo, shown only while that flag is clear
+//   OnPortTime           SetPortElapsed, shown only while the port is in
+//                        progress and active
+//   OnPortMessage        SetPortMessage
 //
 // The readings are shown against the basis of the port's sample
 // (CStatusSrc::GetPortSampleBasis), so that they say what the sample's
@@ -28,9 +31,6 @@
 //     per gram of the sample's mass, and not at all while no mass above 0
 //     is known.
 // A new sample's basis applies at once to the readings already shown.
-//   OnPortTime           SetPortElapsed, shown only while the port is in
-//                        progress and active
-//   OnPortMessage        SetPortMessage
 //
 // The view owns the sink as a member; destroying the sink unregisters it.
 #include <array>
