@@ -190,8 +190,11 @@ protected:
         SetSampleReportServices(m_pServices);
         m_Main.Close();
         CReportKindsTest::TearDown();
-        if (m_nLock >= 0)
-            close(m_nLock);   // the lock goes with the descriptor
+        if (m_nLock >= 0) {
+            std::error_code ec;
+            fs::remove_all(kSampleFolder, ec);   // the samples of this run
+            close(m_nLock);                      // the lock goes with the descriptor
+        }
     }
     // The samples go to the fixed folder, emptied, once no other run
     // writes there.
