@@ -67,7 +67,9 @@ def journey_all_readings(session):
     """Unit 1 > All readings during and after a demonstration analysis: the
     window opens whole inside the window area at its opening size, with its
     own title, every line's unit inside it, and once the run has ended its
-    p° line shows the p° the status window shows for the port."""
+    p° line shows the saturation pressure the analyzer measured (the
+    demonstration analyzer's p° tube reads 741 to 744 mmHg), while the status
+    window goes on showing the p° the sample's report uses (760 entered)."""
     run = add_demonstration_analyzer(session)
     default_sample_for_analysis(run)
     start_analysis(run)
@@ -98,16 +100,17 @@ def journey_all_readings(session):
         return cells
     cells = wait_for(run.name + ": the run ended in the status window", ended, deadline=RUN_DEADLINE,
                      interval=0.5, seen=lambda: seen.get("status"))
-    po = number(cells[PO])
-    check(po is not None and po > 700.0, "the status window shows port 1's p° %r" % cells[PO])
+    check(number(cells[PO]) == 760.0, "the status window shows port 1's p° %r, not the 760 entered" % cells[PO])
 
-    def same():
-        # Both windows show the readings of the same status reply once it
-        # has arrived in both: the tube keeps the last p° after the run.
+    def measured():
+        # The tube keeps the last p° it measured after the run: one value on
+        # every p° line, a saturation pressure of nitrogen at the bath.
         seen["readings"] = readings_po(window)
         values = [number(v) for v in seen["readings"] or ()]
-        return values if values and all(v is not None and abs(v - po) <= 0.006 for v in values) else None
-    values = wait_for("the All Readings window's p° line at the status window's p° %s mmHg" % cells[PO], same,
+        if not values or any(v is None for v in values) or max(values) - min(values) > 0.006:
+            return None
+        return values if 735.0 <= values[0] <= 750.0 else None
+    values = wait_for("the All Readings window's p° line at the measured p° (735 to 750 mmHg)", measured,
                       seen=lambda: seen.get("readings"))
     note("the status window: p° %s mmHg; All Readings: p° %s" % (cells[PO], values))
     # Brought to the front (the analysis window's review came over it), its

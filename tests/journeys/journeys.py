@@ -350,8 +350,8 @@ def journey_first_method(session):
     run.click(run.find("combo box", re.compile(r"^Sample Files"), chooser))
     run.click(run.find("list item", re.compile(r"^Method Files"), chooser))
     run.click(run.find("table cell", "Methods", chooser), double=True)
-    choose_files(run, re.compile("^Open"), [os.path.basename(method_path)])
-    method = run.find("frame", re.compile(re.escape(os.path.basename(method_path)) + "$"))
+    choose_files(run, re.compile("^Open"), [method_name + ".MTH"])
+    method = run.find("frame", re.compile(re.escape(method_name + ".MTH") + "$"))
     full_editor(run, method)
     method_conditions = conditions_and_reports(run, method)
     check(sample_conditions == method_conditions and sample_conditions[2],

@@ -210,7 +210,7 @@ TEST(HKReportType, SubReportsAndTitles)
     EXPECT_EQ(t->Calculate(single), 0);
     const auto& errors = t->GetErrorList().GetErrors();
     ASSERT_GE(errors.size(), 3u);
-    EXPECT_EQ(errors[errors.size() - 2], CStr(8121));
+    EXPECT_EQ(errors[errors.size() - 2], CStr(7370));
     EXPECT_EQ(errors.back(), CStr(7371));
     ASSERT_TRUE(t->HasErrorPage());
     EXPECT_EQ(t->GetSubReportCount(), 3);
