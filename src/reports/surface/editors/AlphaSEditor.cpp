@@ -481,11 +481,10 @@ void CAlphaSInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double
         ShowFitRange();
         return;
     }
-    DAlphaS low;
-    DAlphaS high;
-    low.SetValue(dLow);
-    high.SetValue(dHigh);
-    GetType().SetFitRange(low.GetValue(), high.GetValue());
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DAlphaS>(dLow, dHigh, low, high);
+    GetType().SetFitRange(low, high);
     ShowFitRange();
     UpdateAllFields();
     SetModified(true);
