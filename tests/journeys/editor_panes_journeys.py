@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The interactive report editors and the saves a user asks for.
 
-Usage: w166-editors_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
+Usage: editor_panes_journeys.py <journey> <halden executable> <halden_install_data> <source folder>
 
 Each journey installs the program into a fresh program folder, starts it on
 its own desktop and drives it only with a user's keys and clicks (see
