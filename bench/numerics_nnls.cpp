@@ -1,11 +1,13 @@
 // Speed of the non-negative least-squares solver on seeded problems of the
-// sizes of a density-functional pore-size fit (points x pore sizes), and on
-// dense random problems.
+// sizes of a density-functional pore-size fit (points x pore sizes), on the
+// systems the DFT fit solves (its kernel rows and smoothing rows, with its
+// settings) from 10 to 3,000 points, and on dense random problems.
 //
 // When HALDEN_NNLS_PROBLEMS names a folder, each problem is also written
-// there (kernel_<m>x<n>.bin, random_<m>x<n>.bin: 32-bit m and n, then A row
-// by row and b, as doubles in the machine's byte order), so that
-// numerics_nnls_scipy.py can time scipy.optimize.nnls on the same problems.
+// there (kernel_<m>x<n>.bin, dft_<points>x<classes>.bin, random_<m>x<n>.bin:
+// 32-bit row and column counts, then A row by row and b, as doubles in the
+// machine's byte order), so that numerics_nnls_scipy.py can time
+// scipy.optimize.nnls on the same problems.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "DFTBenchKernel.h"
 #include "numerics/NumNNLS.h"
+#include "reports/dft/DFTFit.h"
 
 namespace {
 
@@ -86,15 +90,18 @@ struct RandomProblem {
     }
 };
 
-void WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b)
+// The file is named after the benchmark's own arguments (kind_<a>x<b>),
+// which are A's rows and columns unless given.
+void WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b, DWORD nameRows = 0,
+                  DWORD nameColumns = 0)
 {
     const char* folder = std::getenv("HALDEN_NNLS_PROBLEMS");
     if (folder == nullptr || *folder == 0)
         return;
     const std::uint32_t m = A.GetRows();
     const std::uint32_t n = A.GetColumns();
-    const std::string path =
-        std::string(folder) + "/" + kind + "_" + std::to_string(m) + "x" + std::to_string(n) + ".bin";
+    const std::string path = std::string(folder) + "/" + kind + "_" + std::to_string(nameRows != 0 ? nameRows : m) +
+                             "x" + std::to_string(nameColumns != 0 ? nameColumns : n) + ".bin";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&m), sizeof m);
     out.write(reinterpret_cast<const char*>(&n), sizeof n);
@@ -161,6 +168,41 @@ BENCHMARK(BM_NNLS_Kernel)
     ->Args({177, 77, 1})
     ->Args({400, 200, 1})
     ->Args({1000, 400, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The DFT fit's system (BuildSystem, smoothing weight 0.01) of the bench
+// kernel at points x classes, solved with the fit's settings.
+void BM_NNLS_DFT(benchmark::State& state)
+{
+    const auto points = static_cast<std::size_t>(state.range(0));
+    const auto classes = static_cast<std::size_t>(state.range(1));
+    std::vector<SDFTPoint> isotherm;
+    const auto model = dftbench::MakeModel(points, classes, isotherm);
+    if (!model->PrepareForSample(isotherm).IsOK()) {
+        state.SkipWithError("the model could not be prepared");
+        return;
+    }
+    DoubleMatrix A;
+    SDoubleArray b;
+    CDFTFit::BuildSystem(*model, 0.01, A, b);
+    WriteProblem("dft", A, b, static_cast<DWORD>(points), static_cast<DWORD>(classes));
+    double bmax = 0;
+    for (double v : b)
+        bmax = std::max(bmax, v);
+    Solve(state, A, b, [&](CNumNNLS& nnls) {
+        nnls.SetTolerance(CDFTFit::kTolerance);
+        nnls.SetMaxIterations(CDFTFit::kMaxIterations);
+        nnls.SetSolveUnconstrainedFirst(1);
+        nnls.SetGradientTolerance(CDFTFit::kDualFactor * bmax);
+    });
+}
+BENCHMARK(BM_NNLS_DFT)
+    ->Args({10, 200})
+    ->Args({30, 200})
+    ->Args({100, 200})
+    ->Args({300, 200})
+    ->Args({1000, 200})
+    ->Args({3000, 200})
     ->Unit(benchmark::kMillisecond);
 
 // Argument 2: the unconstrained first pass off (0) or on (1).

@@ -245,14 +245,23 @@ bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininEx
 }
 
 bool CalculateDataSet(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
-                      CReportErrorList& errors)
+                      CReportErrorList& errors, WORD nMethods)
 {
     if (in.GetCount() < 3) {
         errors.AddError(CStr(kLessThanThree));
         return false;
     }
-    const bool da = CalculateAstakhov(in, out, exponent, errors);
-    const bool dr = CalculateRadushkevich(in, out, errors);
+    if (in.m_wAstakhov != 0)
+        nMethods |= kMethodAstakhov;
+    if (in.m_wRadushkevich != 0)
+        nMethods |= kMethodRadushkevich;
+    // The Radushkevich pass fills the logarithms of every point; without it
+    // they are filled here (the Astakhov pass leaves them when it fails).
+    if ((nMethods & kMethodRadushkevich) == 0)
+        for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i)
+            out.m_logQuantity[i] = GuardedLog(in.m_relPoints[i].y);
+    const bool da = (nMethods & kMethodAstakhov) != 0 && CalculateAstakhov(in, out, exponent, errors);
+    const bool dr = (nMethods & kMethodRadushkevich) != 0 && CalculateRadushkevich(in, out, errors);
     bool ok = true;
     if (in.m_wAstakhov != 0)
         ok = da;

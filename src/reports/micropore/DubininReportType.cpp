@@ -430,9 +430,19 @@ bool CDubininReportType::CalculateDataSet(int nDataSet)
     SDubininExponent e = m_exponent;
     e.m_wFitExponent = m_wFitExponent;
     e.m_dExponent = m_dExponent;
-    const bool ok = NDubinin::CalculateDataSet(*pIn, *pOut, e, GetErrorList());
+    const bool ok = NDubinin::CalculateDataSet(*pIn, *pOut, e, GetErrorList(), GetPassMethods());
     m_exponent.m_dLastExponent = e.m_dLastExponent;
     return ok;
+}
+
+WORD CDubininReportType::GetPassMethods() const
+{
+    WORD methods = 0;
+    if (m_wAstakhov != 0 || m_nShownMethod == 1)
+        methods |= NDubinin::kMethodAstakhov;
+    if (m_wRadushkevich != 0 || m_nShownMethod == 0)
+        methods |= NDubinin::kMethodRadushkevich;
+    return methods;
 }
 
 WORD CDubininReportType::DoPlotReport(GADList& dataSets, int nCount)

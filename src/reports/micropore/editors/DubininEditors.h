@@ -144,6 +144,7 @@ public:
     static constexpr int kGraphPane = 0;
     static constexpr int kTablePane = 2;
     CDubininInteractiveEditor(CDubininReportType& type, CContainer* pFrame, GADList& dataSets, int nMethod);
+    ~CDubininInteractiveEditor() override;
 
     void RecalculateSettings() override;
     void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;
