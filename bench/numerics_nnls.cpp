@@ -91,13 +91,14 @@ struct RandomProblem {
 };
 
 // The file is named after the benchmark's own arguments (kind_<a>x<b>),
-// which are A's rows and columns unless given.
-void WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b, DWORD nameRows = 0,
-                  DWORD nameColumns = 0)
+// which are A's rows and columns unless given; its path, or an empty one
+// when no folder is named.
+std::string WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b, DWORD nameRows = 0,
+                         DWORD nameColumns = 0)
 {
     const char* folder = std::getenv("HALDEN_NNLS_PROBLEMS");
     if (folder == nullptr || *folder == 0)
-        return;
+        return std::string();
     const std::uint32_t m = A.GetRows();
     const std::uint32_t n = A.GetColumns();
     const std::string path = std::string(folder) + "/" + kind + "_" + std::to_string(nameRows != 0 ? nameRows : m) +
@@ -108,12 +109,15 @@ void WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b
     for (DWORD i = 0; i < m; ++i)
         out.write(reinterpret_cast<const char*>(A.GetRow(i).GetData()), static_cast<std::streamsize>(8 * n));
     out.write(reinterpret_cast<const char*>(b.GetData()), static_cast<std::streamsize>(8 * m));
+    return path;
 }
 
 // Runs the solver on the problem and reports the positive columns, the
-// outer iterations and whether the iteration limit ended it.
+// outer iterations and whether the iteration limit ended it. Given a path
+// (beside the problem's file), the solution is written there: n doubles.
 template <typename Configure>
-void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b, Configure configure)
+void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b, Configure configure,
+           const std::string& problemPath)
 {
     int positive = 0;
     int iterations = 0;
@@ -136,6 +140,13 @@ void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b
         limit = nnls.StoppedAtIterationLimit();
         benchmark::DoNotOptimize(x.GetData());
     }
+    if (!problemPath.empty()) {
+        CNumNNLS nnls(A, b);
+        configure(nnls);
+        const SDoubleArray& x = nnls.GetSolution();
+        std::ofstream(problemPath, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(x.GetData()), static_cast<std::streamsize>(8 * x.GetCount()));
+    }
     state.counters["positive"] = positive;
     state.counters["outer"] = iterations;
     state.counters["limit"] = limit ? 1 : 0;
@@ -147,7 +158,7 @@ void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b
 void BM_NNLS_Kernel(benchmark::State& state)
 {
     const KernelProblem problem(static_cast<DWORD>(state.range(0)), static_cast<DWORD>(state.range(1)), 42);
-    WriteProblem("kernel", problem.A, problem.b);
+    const std::string path = WriteProblem("kernel", problem.A, problem.b);
     double bmax = 0;
     for (double v : problem.b)
         bmax = std::max(bmax, v);
@@ -159,7 +170,7 @@ void BM_NNLS_Kernel(benchmark::State& state)
             nnls.SetGradientTolerance(1e-5 * bmax);
             nnls.SetMaxIterations(100);
         }
-    });
+    }, path.empty() ? path : path + "." + std::to_string(state.range(2)));
 }
 BENCHMARK(BM_NNLS_Kernel)
     ->Args({177, 77, 0})
@@ -185,7 +196,7 @@ void BM_NNLS_DFT(benchmark::State& state)
     DoubleMatrix A;
     SDoubleArray b;
     CDFTFit::BuildSystem(*model, 0.01, A, b);
-    WriteProblem("dft", A, b, static_cast<DWORD>(points), static_cast<DWORD>(classes));
+    const std::string path = WriteProblem("dft", A, b, static_cast<DWORD>(points), static_cast<DWORD>(classes));
     double bmax = 0;
     for (double v : b)
         bmax = std::max(bmax, v);
@@ -194,7 +205,7 @@ void BM_NNLS_DFT(benchmark::State& state)
         nnls.SetMaxIterations(CDFTFit::kMaxIterations);
         nnls.SetSolveUnconstrainedFirst(1);
         nnls.SetGradientTolerance(CDFTFit::kDualFactor * bmax);
-    });
+    }, path.empty() ? path : path + ".x");
 }
 BENCHMARK(BM_NNLS_DFT)
     ->Args({10, 200})
@@ -209,9 +220,10 @@ BENCHMARK(BM_NNLS_DFT)
 void BM_NNLS_Random(benchmark::State& state)
 {
     const RandomProblem problem(static_cast<DWORD>(state.range(0)), static_cast<DWORD>(state.range(1)), 7);
-    WriteProblem("random", problem.A, problem.b);
+    const std::string path = WriteProblem("random", problem.A, problem.b);
     const int warm = static_cast<int>(state.range(2));
-    Solve(state, problem.A, problem.b, [&](CNumNNLS& nnls) { nnls.SetSolveUnconstrainedFirst(warm); });
+    Solve(state, problem.A, problem.b, [&](CNumNNLS& nnls) { nnls.SetSolveUnconstrainedFirst(warm); },
+          path.empty() ? path : path + "." + std::to_string(warm));
 }
 BENCHMARK(BM_NNLS_Random)
     ->Args({177, 77, 0})
