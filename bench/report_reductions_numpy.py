@@ -22,7 +22,19 @@ import sys
 import tempfile
 import time
 
-import numpy
+# numpy at its best: one thread (the program's passes use one), OpenBLAS's
+# own choice of kernel, and allocations of a pass's arrays served from the
+# heap instead of fresh pages of the system each time (which costs numpy
+# more than its arithmetic above about 16,000 points). The tunables work
+# only from the start of the process: it starts itself again with them.
+TUNED = "glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824"
+if os.environ.get("GLIBC_TUNABLES") != TUNED:
+    env = dict(os.environ, GLIBC_TUNABLES=TUNED, OPENBLAS_NUM_THREADS="1")
+    env.pop("OPENBLAS_CORETYPE", None)
+    env.pop("OPENBLAS_L2_SIZE", None)
+    os.execve(sys.executable, [sys.executable] + sys.argv, env)
+
+import numpy  # noqa: E402
 
 AVOGADRO = 6.02214129e23
 MOLAR_VOLUME_NM2 = 2.2414e22
@@ -216,6 +228,7 @@ def fastest(function, args, seconds, passes):
 
 def run_ours(binary, seconds, passes, folder):
     env = dict(os.environ, HALDEN_REDUCTION_DATA=folder)
+    env.pop("GLIBC_TUNABLES")
     result = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=%g" % (seconds / passes),
                              "--benchmark_repetitions=%d" % passes],
                             env=env, check=True, capture_output=True, text=True)

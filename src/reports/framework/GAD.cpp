@@ -150,6 +150,7 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
     WORD first = 0;
     WORD end = 0;
     BranchRows(nBranch, first, end);
+    points.Reserve(end > first ? end - first : 0);
     for (WORD r = first; r < end; ++r) {
         const CPressureData& row = m_points.GetRow(r);
         if (!IsUsable(row, bit))
@@ -162,7 +163,7 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
             continue;
         if (mass > 0.0)
             y /= mass;
-        points.Append(CZVPoint(row.GetValue(nXIndex), y));
+        points.Emplace(row.GetValue(nXIndex), y);
     }
 }
 

@@ -100,6 +100,7 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
         return false;
     }
     std::vector<CZVPoint> fitPoints;
+    fitPoints.reserve(in.GetCount());
     out.m_wDrFitCount = 0;
     for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i) {
         const CZVPoint& p = in.m_relPoints[i];
