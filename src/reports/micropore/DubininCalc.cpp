@@ -46,6 +46,14 @@ double Abscissa(double x, double n)
     return base < 0.0 ? -std::pow(-base, n) : std::pow(base, n);
 }
 
+double RadushkevichAbscissa(double x)
+{
+    // The square of the logarithm, signed as Abscissa signs it; the product
+    // is the correctly rounded square, where pow may be one unit off.
+    const double base = x > 0.0 ? GuardedLog(1.0 / x) : GuardedLog(0.0);
+    return base < 0.0 ? -(base * base) : base * base;
+}
+
 bool IsFitPoint(double x, double low, double high) { return x > 0.0 && x < 1.0 && low <= x && x <= high; }
 
 double GammaOnePlus(double x)
@@ -104,7 +112,7 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
     out.m_wDrFitCount = 0;
     for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i) {
         const CZVPoint& p = in.m_relPoints[i];
-        out.m_drAbscissa[i] = Abscissa(p.x, 2.0);
+        out.m_drAbscissa[i] = RadushkevichAbscissa(p.x);
         out.m_logQuantity[i] = GuardedLog(p.y);
         out.m_drFit[i] = IsFitPoint(p.x, in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
         if (out.m_drFit[i] != 0) {

@@ -123,6 +123,8 @@ inline constexpr const char16_t* kRadushkevichFailed =
 double GuardedLog(double v);
 // (log10(1/x))^n with the guard; a base below 0 (x above 1) keeps its sign.
 double Abscissa(double x, double n);
+// Abscissa(x, 2), the Radushkevich abscissa, squared by multiplication.
+double RadushkevichAbscissa(double x);
 // Whether the point takes part in a fit of the range [low, high].
 bool IsFitPoint(double x, double low, double high);
 

@@ -71,6 +71,30 @@ TEST(DubininCalc, GammaPolynomialFollowsTgammaOnOneToTwo)
     EXPECT_DOUBLE_EQ(GammaOnePlus(1.0), 1.0);
 }
 
+// The Radushkevich abscissa (log10(1/x))^2, signed below x = 1 as
+// Abscissa signs it: numpy's values (numpy.log10(1/x)**2), the product of
+// the guarded logarithm itself, and pow's value within a unit in the last
+// place.
+TEST(DubininCalc, RadushkevichAbscissaIsTheSquaredLogarithm)
+{
+    struct SCase {
+        double x, numpy;
+    };
+    for (const SCase c : {SCase{1e-06, 36.0}, SCase{0.00037, 11.777239406696745}, SCase{0.01, 4.0},
+                          SCase{0.05, 1.692679049617419}, SCase{0.5, 0.09061905828945654},
+                          SCase{0.95, 0.0004962377613270501}, SCase{1.0, 0.0}, SCase{2.5, -0.15835625050190136}}) {
+        const double got = RadushkevichAbscissa(c.x);
+        EXPECT_NEAR(got, c.numpy, 1e-15 * std::fabs(c.numpy)) << c.x;
+        const double log = GuardedLog(1.0 / c.x);
+        EXPECT_EQ(got, log < 0.0 ? -(log * log) : log * log) << c.x;
+        const double viaPow = Abscissa(c.x, 2.0);
+        EXPECT_LE(std::fabs(got - viaPow), std::fabs(std::nextafter(viaPow, 2.0 * viaPow + 1.0) - viaPow)) << c.x;
+    }
+    // Not positive: the guard's logarithm 1e-9, squared.
+    EXPECT_EQ(RadushkevichAbscissa(0.0), 1e-9 * 1e-9);
+    EXPECT_EQ(RadushkevichAbscissa(-1.0), 1e-9 * 1e-9);
+}
+
 TEST(DubininCalc, RadushkevichOnASyntheticIsotherm)
 {
     const double a = -0.1;
