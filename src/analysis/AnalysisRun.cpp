@@ -539,22 +539,29 @@ void CAnalysisRun::EndPort(int nPort)
     CGasAdsSample* pSample = GetPortSample(nPort);
     if (!pSample || pSample->GetStatus() != SAMPLE_BEING_ANALYSED)
         return;
-    CGasAdsCollectedData* pData = Data(pSample);
-    if (pData && pData->GetRowCount() > 0) {
-        pSample->SetStatus(SAMPLE_ANALYSED);
-        pData->SetEndTime(static_cast<__time64_t>(std::time(nullptr)));
+    if (SettleSample(*pSample, GetPreviousStatus(nPort), static_cast<__time64_t>(std::time(nullptr))) > 0)
         OnAnalysisComplete(nPort);
-    } else {
-        pSample->SetStatus(GetPreviousStatus(nPort));
-        if (pData)
-            pData->SetDefaults();
-    }
     const UINT nId = GetPortState(nPort) == STATE_CANCELLED ? IDS_PORT_CANCELLED : IDS_PORT_ENDED;
     const CStr strText =
         FormatToStr(MakeFormatFromId(nId) % pSample->GetFileSpec().GetCompactPath(kPathChars) % (nPort + 1));
     OnPortLog(nPort, strText, true);
     OnSampleChanged(nPort);
     OnPortEnded(nPort);
+}
+
+int CAnalysisRun::SettleSample(CGasAdsSample& sample, WORD nPrevious, __time64_t endTime)
+{
+    CGasAdsCollectedData* pData = Data(&sample);
+    const int nRows = pData != nullptr ? pData->GetRowCount() : 0;
+    if (nRows > 0) {
+        sample.SetStatus(SAMPLE_ANALYSED);
+        pData->SetEndTime(endTime);
+        return nRows;
+    }
+    sample.SetStatus(nPrevious);
+    if (pData)
+        pData->SetDefaults();
+    return 0;
 }
 
 // ---- hooks -------------------------------------------------------------------------------------------

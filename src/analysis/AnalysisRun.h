@@ -174,6 +174,12 @@ public:
     // it holds no rows), the log text, saved. Nothing for a port without a
     // sample or whose sample is not being analysed.
     void EndPort(int nPort);
+    // The status a sample being analysed keeps when its analysis ends: with
+    // collected rows it is an analysed sample whose analysis ended at
+    // `endTime` (its rows reported as measured); without any it gets
+    // `nPrevious` back and its collected data are cleared. Returns the rows
+    // kept (0 for the second case).
+    static int SettleSample(CGasAdsSample& sample, WORD nPrevious, __time64_t endTime);
 
 protected:
     // Hooks of the run state; each does nothing here.

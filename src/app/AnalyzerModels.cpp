@@ -24,7 +24,10 @@ constexpr std::array<std::int32_t, 45> kCodes = [] {
 // The codes each profile switches on; every other code of the table is off.
 //   0  the analyzer itself: the port volume and its manifold pressure of
 //      1050 mmHg, the transpiration diameter, the mixture dosing and the
-//      method flag of the compressibility correction;
+//      method flag of the compressibility correction; the degas conditions
+//      with the heating-ramp steps and the vacuum degas settings of its
+//      networked degas units (3072), whose form says that the steps run on
+//      the degas unit (3074);
 //   1  its sibling: the same with the second dosing mode;
 //   2  the older single-port family;
 //   3  the older family with the fluid-property files;
@@ -33,8 +36,8 @@ constexpr std::array<std::int32_t, 45> kCodes = [] {
 //   6  the data-reduction editions;
 //   7  the micropore family with the full forms.
 const std::vector<std::int32_t> kProfileCodesOn[kProfileCount] = {
-    {1037, 1041, 1045, 1056},
-    {1037, 1041, 1045, 1046, 1056},
+    {1037, 1041, 1045, 1056, 3072, 3074},
+    {1037, 1041, 1045, 1046, 1056, 3072, 3074},
     {1025, 1031},
     {1025, 1031, 1050, 1057, 1062},
     {1037, 1041, 1047, 1048},

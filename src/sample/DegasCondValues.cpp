@@ -42,8 +42,10 @@ TFormatter<double>& DQxVacSet::Formatter()
 HALDEN_FORMATTED_VALUE_BODY(DVacLevelStd, double)
 TFormatter<double>& DVacLevelStd::Formatter()
 {
+    // Edited with one decimal, as the other vacuum level: with none, a level
+    // of 1.5e-03 would read as 2e-03.
     static TFormatter<double> s_formatter(0.0000001, 1000.0, 1.0, SNumberFormat(8, 6, SNumberFormat::SCIENTIFIC),
-                                          SNumberFormat(0, 0, SNumberFormat::SCIENTIFIC),
+                                          SNumberFormat(0, 1, SNumberFormat::SCIENTIFIC),
                                           CUnitList(GasPressure_T::Instance()));
     return s_formatter;
 }

@@ -11,7 +11,8 @@ HALDEN_FORMATTED_VALUE_CLASS(DQxEvacRate, double);
 HALDEN_FORMATTED_VALUE_CLASS(DQxUnresEvac, double);
 // Vacuum set point, in vacuum-level units; 1 to 500, default 10; (3, 0) fixed.
 HALDEN_FORMATTED_VALUE_CLASS(DQxVacSet, double);
-// Vacuum level, mmHg; 1e-7 to 1000, default 1; (8, 6) scientific.
+// Vacuum level, mmHg; 1e-7 to 1000, default 1; (8, 6) scientific, edited
+// (0, 1) scientific.
 HALDEN_FORMATTED_VALUE_CLASS(DVacLevelStd, double);
 // Evacuation time, minutes; 0 to 99999, default 10; (5, 0) fixed.
 HALDEN_FORMATTED_VALUE_CLASS(DQxEvacTime, double);

@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "core/Format.h"
 #include "core/InstallHint.h"
 #include "core/Logger.h"
 #include "platform/ProgramFolder.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr UINT IDS_MISSING_LIBRARIES = 5666;
 // Where the library files are looked for and how to add them (%1%).
 constexpr UINT IDS_WHERE_LIBRARIES = 5667;
+// A folder taken out of a library: %1% the folder, %2% the library's name.
+constexpr UINT IDS_FOLDER_PRUNED = 5668;
 
 const char16_t* const kLibraryNames[] = {
     u"Adsorptive Properties", u"Analysis Conditions", u"Degas Conditions",
@@ -163,8 +166,21 @@ int GetShellLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& fol
 
 void PruneShellLibraryFolders(const CFileSpec& library)
 {
-    std::vector<CFileSpec> folders;
-    GetShellLibraryFolders(library, folders);
+    std::vector<CStr> listed;
+    if (!IsLibraryFile(library) || !ReadLibraryFile(library, listed))
+        return;
+    std::vector<CStr> kept;
+    std::vector<CStr> gone;
+    for (const CStr& listedFolder : listed)
+        (FolderExists(ResolveLibraryFolder(listedFolder)) ? kept : gone).push_back(listedFolder);
+    if (gone.empty())
+        return;
+    if (const int error = WriteLibraryFile(library, kept); error != 0) {
+        LogPostErrorCode(error, library);
+        return;
+    }
+    for (const CStr& folder : gone)
+        LogPostLogOnly(FormatToStr(MakeFormatFromId(IDS_FOLDER_PRUNED) % ResolveLibraryFolder(folder) % library.GetName()));
 }
 
 bool GetLibraryFolderStates(const CFileSpec& library, std::vector<SLibraryFolder>& folders)

@@ -36,10 +36,13 @@ bool IsShellLibraryAvailable(LONG nCategory);
 bool AnyShellLibraryAvailable();
 
 // The library's folders that exist now (missing ones are skipped and stay
-// in the file): 0, or 1 when the file is no library.
+// in the file: a chooser or a listing never writes the user's library):
+// 0, or 1 when the file is no library.
 int GetShellLibraryFolders(const CFileSpec& library, std::vector<CFileSpec>& folders);
-// Lists the folders and forgets them; the file is never changed: only the
-// user removes a folder (the library manager).
+// Takes the folders that no longer exist out of the library and writes it
+// whole; the library manager does so when the user manages a library. Each
+// folder taken out is named in the log (string 5668); a failed write is
+// posted and leaves the file as it was. Nothing when the file is no library.
 void PruneShellLibraryFolders(const CFileSpec& library);
 
 // A folder of the library as the manager shows it.

@@ -246,7 +246,7 @@ TEST_F(MainFrameMenusTest, TheWindowMenuKeepsItsOrderAndMovesTheActiveWindowInto
     auto entries = [](std::initializer_list<int> numbers, int checked, bool bMore, bool bMoreChecked) {
         std::vector<std::string> out = {std::to_string(ID_WINDOW_CASCADE) + " &Cascade",
                                         std::to_string(ID_WINDOW_TILE_HORZ) + " &Tile",
-                                        "57648 &Arrange Icons", "-"};
+                                        "57649 &Arrange Icons", "-"};
         int i = 0;
         for (int n : numbers) {
             out.push_back(std::string(n == checked ? "*" : "") + std::to_string(0xFF00 + i) + " &" +

@@ -84,9 +84,12 @@ TEST_F(PersonalityTest, HaldenIsTheCurrentModelWithTheProgramsOwnProfile)
     const CapabilityMapPtr current = GetCurrentCapabilities();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current, GetModelCapabilities(CStr(u"Halden")));
-    for (LONG code : {1037, 1041, 1045, 1056})
+    // The degas conditions of its files carry the heating-ramp steps and the
+    // vacuum degas settings (3072, form 7000 with its note 3074), not the
+    // steps alone (3073).
+    for (LONG code : {1037, 1041, 1045, 1056, 3072, 3074})
         EXPECT_TRUE(LookUpCapability(*current, code)) << code;
-    for (LONG code : {1029, 1030, 1034, 1044, 1046, 1047, 1048, 1050, 1055, 1057, 1061, 1062})
+    for (LONG code : {1029, 1030, 1034, 1044, 1046, 1047, 1048, 1050, 1055, 1057, 1061, 1062, 3073})
         EXPECT_FALSE(LookUpCapability(*current, code)) << code;
     // Every profile names all 45 codes; the degas unit's is empty.
     EXPECT_EQ(NAnalyzerModels::GetCapabilityCodes().size(), 45u);

@@ -121,6 +121,15 @@ TEST(DynamicTableBase, ReadsPastTheEndGiveTheDefaultRow)
     EXPECT_EQ(table.GetCount(), 1);
 }
 
+// g++ 12 at -O2, inlining the inserts below after it has seen the table
+// emptied (SetSize(0)), takes the standard library's move of the rows behind
+// the insert for one of some 2^64 bytes and warns of an overflow that no run
+// can reach: a false warning of that compiler at that optimization (clang
+// does not give it), silenced for this test alone.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 TEST(DynamicTableBase, InsertDeleteAndSetSize)
 {
     TDynamicTableBase<int> t;
@@ -146,6 +155,9 @@ TEST(DynamicTableBase, InsertDeleteAndSetSize)
     t.Insert(t.GetAt(0), 0);
     EXPECT_EQ(std::vector<int>(t.begin(), t.end()), (std::vector<int>{4, 4}));
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 TEST(DynamicTableBase, HoldsAtMost65535Rows)
 {

@@ -33,8 +33,12 @@ import time
 import traceback
 
 SCREEN_W, SCREEN_H = 1280, 1024
-STEP_DEADLINE = 30.0     # seconds for one step, generous for a loaded machine
-EXIT_DEADLINE = 30.0
+# Seconds for one step: generous for a loaded machine, where the sanitizer
+# build's program alone takes up to a minute to load its libraries and find
+# that it has no display (seen with four builds beside it on eight cores).
+# A deadline costs nothing while the step goes well.
+STEP_DEADLINE = 90.0
+EXIT_DEADLINE = 90.0
 
 
 STARTED = time.monotonic()
@@ -419,7 +423,13 @@ def test_without_display(program, home, work):
                   if not os.path.exists("/tmp/.X11-unix/X%d" % n))
     for what, env in (("no display named", base),
                       ("a display nobody serves", dict(base, DISPLAY=unused, QT_QPA_PLATFORM="xcb"))):
-        result = subprocess.run([program], env=env, capture_output=True, text=True, timeout=EXIT_DEADLINE)
+        try:
+            result = subprocess.run([program], env=env, capture_output=True, text=True, timeout=EXIT_DEADLINE)
+        except subprocess.TimeoutExpired as timeout:
+            said = "".join(t.decode(errors="replace") if isinstance(t, bytes) else t
+                           for t in (timeout.stdout, timeout.stderr) if t)
+            raise Failure("%s: the program did not end within %g s; it said:\n%s"
+                          % (what, EXIT_DEADLINE, program_output(said)))
         check(result.returncode == 1, "%s: exit status %s\n%s" % (what, result.returncode, result.stderr))
         check("no graphical display could be opened" in result.stderr,
               "%s: no plain message\n%s" % (what, result.stderr))

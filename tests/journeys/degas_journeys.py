@@ -134,21 +134,61 @@ def start_degas(run, files):
 # stays until answered. The journey waits only for such lasting states and
 # for the program's answer to its own acts: a stage may come and go between
 # two readings of the status view, and the stages shown must follow in the
-# unit's order. Each stage is read as its state number ("State 10: ..."),
-# its rank in the walk beside it (the heating steps 13 and 14 alternate at
-# one rank; a port idle again after its run ranks last).
+# unit's order. Each stage is read by its name as the status window shows
+# it (STAGES) as the unit's state number, its rank in the walk beside it
+# (the heating steps 13 and 14 alternate at one rank; a port idle again
+# after its run ranks last).
 DEGAS_WALK = {7: 1, 20: 2, 9: 2, 10: 3, 11: 4, 12: 5, 13: 6, 14: 6, 15: 7, 16: 8, 17: 9, 1: 10}
 EVACUATION_WALK = {7: 1, 10: 2, 11: 3, 1: 4}
 BACKFILL_WALK = {7: 1, 20: 2, 1: 3}
 DONE = 99
 
 
-def state_code(state):
-    """The unit's state number of a port's status text (-1: none known)."""
+# The status window's name of each of the unit's states, with the values the
+# unit sends (pressures in mmHg, temperatures in kelvin: the program's
+# default units).
+NUMBER = r"-?\d+(?:\.\d+)?"
+STAGES = [
+    (0, r"^(Idle)?$"),
+    (1, r"^Finished$"),
+    (2, r"^Cancelled$"),
+    (3, r"^Halted$"),
+    (4, r"^Waiting for the unit$"),
+    (5, r"^Paused$"),
+    (6, r"^Opening the port$"),
+    (7, r"^Starting$"),
+    (8, r"^Closing the port$"),
+    (9, r"^Preparing the port$"),
+    (10, r"^Evacuating at (%s) mmHg/s down to (%s) mmHg$" % (NUMBER, NUMBER)),
+    (11, r"^Evacuating to (%s) mmHg$" % NUMBER),
+    (12, r"^Evacuating for (\d+) s$"),
+    (13, r"^Heating, step (\d+) of (\d+): (%s) \u00b0C/min to (\d+) K$" % NUMBER),
+    (14, r"^Soaking, step (\d+) of (\d+) at (\d+) K$"),
+    (15, r"^Cooling$"),
+    (16, r"^Waiting to backfill: End Check goes on$"),
+    (17, r"^Backfilling after the degas$"),
+    (18, r"^Cancelling$"),
+    (19, r"^Check running: reading (\d+), change (%s) mmHg$" % NUMBER),
+    (20, r"^Backfilling$"),
+]
+
+
+def stage_of(state):
+    """(the unit's state number, the values read from the text) of a port's
+    status text; (-1, ()) when it names no state."""
+    for code, pattern in STAGES:
+        match = re.match(pattern, state)
+        if match:
+            return code, match.groups()
     match = re.match(r"^State (\d+):", state)
     if match:
-        return int(match.group(1))
-    return {"Idle": 0, "": 0, "Finished": 1, "Cancelled": 2, "Check done; End Check goes on": 16}.get(state, -1)
+        return int(match.group(1)), ()
+    return -1, ()
+
+
+def state_code(state):
+    """The unit's state number of a port's status text (-1: none known)."""
+    return stage_of(state)[0]
 
 
 def ranks(states, walk):
@@ -319,17 +359,17 @@ def journey_degas_run(session):
 
     # An evacuation of port 1 with the values typed in, then a backfill.
     typed = {"Evacuation rate:": "2.5", "Unrestricted evacuation from:": "7.5"}
-    ended = completed_lines(session, 1)
+    ended = completed_lines(session, 1, "evacuation")
     evacuated = evacuate_or_backfill(run, "Evacuate ports...", r"^Evacuate Ports", typed)
     check(evacuated == typed, "the evacuation window showed %s, not the values typed" % evacuated)
-    seen = follow_port(run, session, ports, 1, ended, EVACUATION_WALK)
+    seen = follow_port(run, session, ports, 1, ended, EVACUATION_WALK, "evacuation")
     shown = [s for s in seen if state_code(s) == 10]
-    check(all(re.match(r"^State 10: 2\.50, 7\.50,", s) for s in shown),
+    check(all(stage_of(s)[1] == ("2.50", "7.50") for s in shown),
           "the evacuation of port 1 showed %s, not the values typed" % shown)
     note("the evacuation of port 1: %s%s" % (seen, "" if shown else " (its stage with the values passed unseen)"))
-    ended = completed_lines(session, 1)
+    ended = completed_lines(session, 1, "backfill")
     evacuate_or_backfill(run, "Backfill ports...", r"^Backfill Ports", {"Backfill to:": "700"})
-    seen = follow_port(run, session, ports, 1, ended, BACKFILL_WALK)
+    seen = follow_port(run, session, ports, 1, ended, BACKFILL_WALK, "backfill")
     note("the backfill of port 1: %s" % seen)
     no_message(run)
 
@@ -368,26 +408,38 @@ def evacuate_or_backfill(run, item, title, values):
     return shown
 
 
-def completed_lines(session, port):
-    """How often the unit's event log says a run of the port is complete
-    (the program writes it when the unit reports the port finished)."""
+ENDED_LINES = {
+    "degas": "the degas on port %d is complete.",
+    "evacuation": "the evacuation of port %d is complete.",
+    "backfill": "the backfill of port %d is complete.",
+}
+
+
+def event_log_count(session, line):
+    """How often the unit's event log holds the line (0 before it exists)."""
     path = session.path("Degix", "DEMO0001.log")
     if not os.path.exists(path):
         return 0
     with open(path, "rb") as f:
         data = f.read()
-    line = "the degas on port %d is complete." % port
     return max(data.count(line.encode(code)) for code in ("utf-8", "utf-16-le"))
 
 
-def follow_port(run, session, ports, port, before, walk_of_run):
+def completed_lines(session, port, run_kind="degas"):
+    """How often the unit's event log says a run (degas, evacuation or
+    backfill) of the port is complete (the program writes it when the unit
+    reports the port finished)."""
+    return event_log_count(session, ENDED_LINES[run_kind] % port)
+
+
+def follow_port(run, session, ports, port, before, walk_of_run, run_kind="degas"):
     """Follows a run of the port just started to its end: the unit's event
     log holds a line more than before the start (before lines) that the
     port's run is complete, and the port is idle again (both last). Checks
     the order of the states shown between and returns them."""
     ports.seen[port] = ["Idle"]
     ports.wait("port %d's run to its end (the event log's line of it, the port idle)" % port,
-               lambda: completed_lines(session, port) > before and state_code(ports.status(port)) == 0)
+               lambda: completed_lines(session, port, run_kind) > before and state_code(ports.status(port)) == 0)
     states = ports.seen[port]
     check_walk("port %d's run" % port, states, walk_of_run)
     return states

@@ -52,10 +52,10 @@ def differences(before, after):
     return ["%s: %s -> %s" % (k, before.get(k), after.get(k)) for k in changed]
 
 
-def report_to_text_file(run, title, what):
+def report_to_text_file(run, title, what, after_ok=None):
     """The destination dialog that follows a report command: File, in the
-    format of a text file, OK. Returns the report's text as written into
-    the dialog's folder."""
+    format of a text file, OK (then after_ok(), for what the command asks
+    next). Returns the report's text as written into the dialog's folder."""
     dialog = run.dialog(title)
     box = run.find("check box", "File", dialog)
     if not checked(box):
@@ -72,6 +72,8 @@ def report_to_text_file(run, title, what):
     before = set(os.listdir(folder))
     run.click_button("OK", dialog)
     run.gone(dialog, "the destination dialog")
+    if after_ok is not None:
+        after_ok()
     written = wait_for("the text file of " + what, lambda: sorted(
         n for n in set(os.listdir(folder)) - before if n.upper().endswith(".TXT")) or None)
     path = os.path.join(folder, written[0])

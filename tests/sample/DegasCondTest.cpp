@@ -416,4 +416,18 @@ TEST_F(DegasCondFile, TheFactoryOpensDegasFiles)
     ClearObjectFactory();
 }
 
+TEST(DegasCondValues, TheVacuumLevelIsEditedWithOneDecimalOfItsMantissa)
+{
+    // The edit text in mmHg; a value between two shown ones keeps its own.
+    struct SCase {
+        double value;
+        const char* text;
+    };
+    for (const SCase& c : {SCase{1.0, "1.0e+00"}, SCase{0.0015, "1.5e-03"}, SCase{1e-07, "1.0e-07"},
+                           SCase{1000.0, "1.0e+03"}, SCase{0.02, "2.0e-02"}}) {
+        CStr text;
+        EXPECT_EQ(DVacLevelStd(c.value).FormatForEdit(text).ToUtf8(), c.text) << c.value;
+    }
+}
+
 } // namespace

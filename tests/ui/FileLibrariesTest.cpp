@@ -1,11 +1,14 @@
 // The library registry: built once from the program's "Libraries" folder,
 // one notice for the missing libraries, names to categories; the manager's
-// folder operations write the file whole and mark missing folders.
+// folder operations write the file whole and mark missing folders; managing
+// a library takes the folders that are gone out of it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "support/LogUIDouble.h"
+#include "support/TestSupport.h"
 #include "platform/ProgramFolder.h"
 #include "storage/LibraryFile.h"
 #include "core/InstallHint.h"
@@ -120,7 +123,11 @@ TEST_F(FileLibrariesTest, ManagerAddsRemovesAndMarksMissingFolders)
     EXPECT_FALSE(states[0].bMissing);
     EXPECT_TRUE(states[1].bMissing);
 
-    PruneShellLibraryFolders(spec);   // never removes what the user listed
+    // A listing (the chooser's, the file manager's) never writes the file.
+    std::vector<CFileSpec> existing;
+    EXPECT_EQ(GetShellLibraryFolders(spec, existing), 0);
+    ASSERT_EQ(existing.size(), 1u);
+    EXPECT_EQ(existing[0].GetDriveDirectory(), Text(home / "m1") + u"/");
     states.clear();
     GetLibraryFolderStates(spec, states);
     EXPECT_EQ(states.size(), 2u);
@@ -131,6 +138,54 @@ TEST_F(FileLibrariesTest, ManagerAddsRemovesAndMarksMissingFolders)
     GetLibraryFolderStates(spec, states);
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0].strPath, Text(home / "m1") + u"/");
+}
+
+// Managing a library takes the folders that are gone out of it: the file is
+// written whole without them, each is named in the log, the others (a
+// folder named relative to the program's folder too) stay in their order.
+TEST_F(FileLibrariesTest, PruneTakesTheMissingFoldersOutOfTheFile)
+{
+    const fs::path home = LibraryFolder().parent_path();
+    for (const char* name : {"p1", "p2", "p3", "p4"})
+        fs::create_directories(home / name);
+    const fs::path library = Make("Sample Information", {Text(home / "p1") + u"/", Text(home / "p2") + u"/",
+                                                         u".", Text(home / "p3") + u"/", Text(home / "p4") + u"/"});
+    const CFileSpec spec(Text(library));
+    fs::remove(home / "p2");
+    fs::remove(home / "p4");
+    CLogUIScope log;
+    PruneShellLibraryFolders(spec);
+    std::vector<CStr> listed;
+    ASSERT_TRUE(ReadLibraryFile(spec, listed));
+    EXPECT_EQ(listed, (std::vector<CStr>{Text(home / "p1") + u"/", CStr(u"."), Text(home / "p3") + u"/"}));
+    std::vector<std::u16string> expected;
+    for (const char* name : {"p2", "p4"}) {
+        std::u16string text = CStr(UINT{5668}).ToU16String();
+        text.replace(text.find(u"%1%"), 3, (home / name).u16string() + u"/");
+        text.replace(text.find(u"%2%"), 3, u"Sample Information");
+        expected.push_back(text);
+    }
+    ASSERT_EQ(log.Record().posts.size(), 2u);
+    EXPECT_EQ(log.Record().posts[0].kind, LOG_KIND_LOGONLY);
+    EXPECT_EQ(log.Record().Texts(), expected);
+
+    // Nothing gone: the file is not written again, nothing is posted.
+    const auto written = fs::last_write_time(library);
+    const std::string bytes = halden::test::ReadFileText(library);
+    fs::last_write_time(library, written - std::chrono::hours(1));
+    PruneShellLibraryFolders(spec);
+    EXPECT_EQ(fs::last_write_time(library), written - std::chrono::hours(1));
+    EXPECT_EQ(halden::test::ReadFileText(library), bytes);
+    EXPECT_EQ(log.Record().posts.size(), 2u);
+
+    // No library: nothing written.
+    const fs::path plain = home / "plain.library-ms";
+    halden::test::WriteFileText(plain, "not a library");
+    PruneShellLibraryFolders(CFileSpec(Text(plain)));
+    EXPECT_EQ(halden::test::ReadFileText(plain), "not a library");
+    fs::remove(plain);
+    for (const char* name : {"p1", "p3"})
+        fs::remove(home / name);
 }
 
 } // namespace

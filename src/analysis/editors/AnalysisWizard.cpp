@@ -495,8 +495,13 @@ CWizzardState* CAnalysisWizardNormal::CreateSubState(int nIndex)
                 // ports from their files.
                 if (pSample && pSample->SaveToFile(CFileSpec()) != 0) {
                     m_pList->SetSample(i, pSample);
-                    if (m_Context.nKind == KIND_QUICK_START)
-                        m_MadeFiles.push_back(pSample->GetFileSpec());
+                    // The file as made, with what the save leaves for the
+                    // file's close written now: a clean-up removes it only
+                    // while nobody changed it since.
+                    if (m_Context.nKind == KIND_QUICK_START) {
+                        (void)pSample->Flush();
+                        m_MadeFiles.push_back(CFileStamp::Take(pSample->GetFileSpec()));
+                    }
                 }
             }
         }
@@ -556,15 +561,17 @@ void CAnalysisWizardNormal::HandleButton3()
 
 void CAnalysisWizardNormal::DiscardUnstartedSamples()
 {
-    std::vector<CFileSpec> files;
+    std::vector<CFileStamp> files;
     files.swap(m_MadeFiles);
     CFileManager* pManager = ManagerOf(m_Context);
-    for (const CFileSpec& file : files) {
+    for (const CFileStamp& stamp : files) {
+        const CFileSpec& file = stamp.GetFile();
         // Still held (the sample's window is open, or a port has it): kept.
-        if (file.IsEmpty() || (pManager != nullptr && pManager->FindOpenFile(file) != nullptr))
+        if (stamp.IsEmpty() || (pManager != nullptr && pManager->FindOpenFile(file) != nullptr))
             continue;
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(file.GetPath().ToFileSystem()), ec);
+        // Saved by the user, or changed otherwise since it was made: kept.
+        if (!stamp.RemoveIfUnchanged())
+            continue;
         if (pManager != nullptr) {
             CFileSpec folder;
             folder.SetDirectoryPath(file.GetDriveDirectory());
@@ -732,6 +739,14 @@ bool CAnalysisWizardNormal::CheckSamplesBeforeRun()
     if (strErrors.IsEmpty())
         return true;
     m_strLastCheckErrors = strErrors;
+    // The refusal stays on record in the error log, one line for the whole
+    // text, after the dialog that shows it is gone.
+    CStr strLine(strErrors);
+    strLine.ReplaceChar(u'\r', u' ');
+    strLine.ReplaceChar(u'\n', u' ');
+    strLine.Replace(CStr(u"  "), CStr(u" "));
+    strLine.Trim();
+    LogPostLogOnly(strLine);
     ShowCheckErrors(strErrors);
     return false;
 }

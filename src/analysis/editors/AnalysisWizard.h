@@ -36,6 +36,7 @@
 #include "calibration/CalValues.h"
 #include "core/Event.h"
 #include "core/FileSpec.h"
+#include "core/FileStamp.h"
 #include "core/FormattedNumeric.h"
 #include "core/Str.h"
 #include "storage/CoordSubset.h"
@@ -259,10 +260,11 @@ private:
     void CountRun();
     // Removes the quick-start samples that the selection made and no run
     // took: a quick start the user did not start leaves no file behind. A
-    // file that an editor window still holds stays.
+    // file that an editor window still holds stays, and so does a file
+    // that differs from what the selection wrote (the user saved it).
     void DiscardUnstartedSamples();
 
     bool m_bRunCounted = false;
-    // The files the current selection made for the ports.
-    std::vector<CFileSpec> m_MadeFiles;
+    // The files the current selection made for the ports, each as written.
+    std::vector<CFileStamp> m_MadeFiles;
 };

@@ -17,6 +17,7 @@
 #include "instrument/InstConfigHalden.h"
 #include "instrument/ScrScriptHalden.h"
 #include "sample/GasAdsSample.h"
+#include "storage/SampleStatus.h"
 #include "core/Logger.h"
 #include "sample/SampleLog.h"
 #include "sample/GasAdsSmpInfo.h"
@@ -94,12 +95,10 @@ void CAnlysisState::TakeSamples(bool bStart)
         if (!pSample)
             continue;
         const CGasAdsAnalysisCond* pCond = pSample->GetAnalysisCond();
-        if (m_Context.pSource)
-            m_Context.pSource->SetPortSample(i, 1, pSample->GetFileSpec().GetName(), pSample->GetDescription(),
-                                             pCond && pCond->IsAbsolutePressure() ? 1 : 0);
         if (m_Context.pLiveLog)
             m_Context.pLiveLog->SetPortSampleLog(i, pSample->GetSampleLog());
         if (!bStart) {
+            ShowPortSample(i, *pSample);
             m_Run.SetPreviousStatus(i, m_PreviousStatus[static_cast<std::size_t>(i)]);
             m_Run.SetPortState(i, CAnalysisRun::STATE_RUNNING);
             continue;
@@ -128,12 +127,33 @@ void CAnlysisState::TakeSamples(bool bStart)
             }
             pData->SetHeaderOption(0);
         }
+        ShowPortSample(i, *pSample);
         SaveSample(pSample.get());
         if (m_Context.pSource)
             m_Context.pSource->PostPortMessage(i);
     }
     if (IsReferenceRun())
         m_pReferenceSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList ? m_pList->GetSampleEntry(0) : nullptr);
+}
+
+void CAnlysisState::ShowPortSample(int nPort, CGasAdsSample& sample)
+{
+    if (!m_Context.pSource)
+        return;
+    const CGasAdsAnalysisCond* pCond = sample.GetAnalysisCond();
+    SPortSampleBasis basis;
+    if (const CGasAdsSmpInfo* pInfo = sample.GetGasAdsSmpInfo())
+        basis.mass = pInfo->GetCollectedSampleMass();
+    // A saturation pressure that the sample's conditions fix (entered, or
+    // from the bath temperature) is the one its reports use, whatever the
+    // analyzer reads.
+    if (const CGasAdsCollectedData* pData = sample.GetGasAdsCollectedData()) {
+        const CGasCollPoAndT& poT = pData->GetPoAndT();
+        if (poT.GetPoOption() == PO_ENTERED || poT.GetPoOption() == PO_FROM_TEMPERATURE)
+            basis.poInUse = poT.GetPo(0);
+    }
+    m_Context.pSource->SetPortSample(nPort, 1, sample.GetFileSpec().GetName(), sample.GetDescription(),
+                                     pCond && pCond->IsAbsolutePressure() ? 1 : 0, basis);
 }
 
 void CAnlysisState::AttachObservers()
@@ -263,13 +283,18 @@ void CAnlysisState::AbandonInterruptedRun()
         auto pSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList->GetSampleEntry(i));
         if (!pSample || pSample->GetStatus() != CAnalysisRun::SAMPLE_BEING_ANALYSED)
             continue;
-        const CGasAdsCollectedData* pData = pSample->GetGasAdsCollectedData();
-        const int nRows = pData != nullptr ? pData->GetRowCount() : 0;
+        // The run last stored the sample's data when it last saved its file.
+        const __time64_t lastStored = pSample->GetFileSpec().GetLastWriteTime();
         const WORD nBefore = m_PreviousStatus[static_cast<std::size_t>(i)];
-        pSample->SetStatus(nBefore == CAnalysisRun::SAMPLE_BEING_ANALYSED ? WORD{0} : nBefore);
-        const CStr strText = FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED) %
-                                         pSample->GetFileSpec().GetCompactPath(CAnalysisRun::kPathChars) % (i + 1) %
-                                         nRows);
+        // The points kept make an analysis that ended early, which reports
+        // as any other; without points the sample is as before the run.
+        const int nKept = CAnalysisRun::SettleSample(
+            *pSample, nBefore == CAnalysisRun::SAMPLE_BEING_ANALYSED ? WORD{NSampleStatus::STATUS_NO_DATA} : nBefore,
+            lastStored);
+        const CStr strPath = pSample->GetFileSpec().GetCompactPath(CAnalysisRun::kPathChars);
+        const CStr strText =
+            nKept > 0 ? FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED) % strPath % (i + 1) % nKept)
+                      : FormatToStr(MakeFormatFromId(IDS_RUN_INTERRUPTED_EMPTY) % strPath % (i + 1));
         AddSampleLog(pSample.get(), strText);
         GetRunOutput().WriteEventLog(strText);
         SaveSample(pSample.get());

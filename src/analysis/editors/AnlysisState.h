@@ -51,8 +51,10 @@ public:
     static constexpr UINT IDS_SYSTEM_VOLUME = 13191;
     static constexpr UINT IDS_SYSTEM_VOLUME_KR = 13192;
     static constexpr UINT IDS_REFERENCE_FREE_SPACE = 13156;
-    // %1% the sample file, %2% the port, %3% the points kept.
+    // A run cut off by the program's end: %1% the sample file, %2% the
+    // port, %3% the points kept; without points kept, %1% and %2% only.
     static constexpr UINT IDS_RUN_INTERRUPTED = 13244;
+    static constexpr UINT IDS_RUN_INTERRUPTED_EMPTY = 13245;
     // The option key of the secured mode.
     static constexpr int kSecuredModeKey = 9;
     // The run kind of a blank tube, whose samples take a unit mass.
@@ -90,9 +92,11 @@ public:
     // the analyzer no longer carries (the program's end took the
     // demonstration analyzer's run with it; the analyzer ended its script
     // meanwhile; the channel has no status yet) is not resumed: each sample
-    // still marked as being analysed gets its status from before the run
-    // back, keeps the points stored so far, and its log, the unit's event
-    // log and the user are told.
+    // still marked as being analysed ends as a port ends, with the points
+    // stored so far (an analysed sample, reported as any other, whose
+    // analysis ended when the run last stored its data) or, with none, with
+    // its status from before the run back; its log, the unit's event log and
+    // the user are told how many points it keeps.
     bool Resume() override;
     UINT GetStateSize() override;
     bool ReadState(std::istream& is) override;
@@ -175,6 +179,9 @@ private:
     // The entries' samples into the run and the status source; with bStart
     // the samples are prepared for a new analysis.
     void TakeSamples(bool bStart);
+    // Puts the port's sample, with the basis of its readings, on the
+    // status source.
+    void ShowPortSample(int nPort, CGasAdsSample& sample);
     WORD TickedMask() const;
     void CloseQuorlenPrompt(const std::vector<bool>* pRemoved);
     void AttachObservers();

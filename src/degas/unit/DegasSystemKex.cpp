@@ -75,6 +75,7 @@ CDegasSystemKex::CDegasSystemKex(CInstrumentSystemKex* pUnit, CInstrumentDGX& in
         m_pConfig->SetPortBusy(p);
         SetPortSample(p);
         RestartTaskBegin();
+        m_Runs[At(p)] = ERun::Degas;
     }
 
     Systems()[m_pConfig->GetInfo()] = this;
@@ -134,6 +135,7 @@ void CDegasSystemKex::StartDegas(const DegasCondsKex& conds, bool bQuickStart)
         SetPortSample(p);
         m_pConfig->SetPortBusy(p);
         RestartTaskBegin();
+        m_Runs[At(p)] = ERun::Degas;
         if (COperDGXSrc* pSource = m_Instrument.GetOperationSource())
             pSource->SetPortText(p, m_pSamples->GetPortName(p));
         WriteLog(logText);
@@ -155,6 +157,7 @@ void CDegasSystemKex::Evacuate(const std::vector<int>& ports, const NEvacBackfil
         block.ports[At(block.count++)] = p;
         m_pConfig->SetPortBusy(p);
         RestartTaskBegin();
+        m_Runs[At(p)] = ERun::Evacuation;
     }
     if (CComDGXOpFE* pChannel = m_Instrument.GetOperationChannel())
         (void)pChannel->Evacuate(block);
@@ -171,6 +174,7 @@ void CDegasSystemKex::Backfill(const std::vector<int>& ports, const NEvacBackfil
         block.ports[At(block.count++)] = p;
         m_pConfig->SetPortBusy(p);
         RestartTaskBegin();
+        m_Runs[At(p)] = ERun::Backfill;
     }
     if (CComDGXOpFE* pChannel = m_Instrument.GetOperationChannel())
         (void)pChannel->Backfill(block);
@@ -187,8 +191,7 @@ void CDegasSystemKex::OnPortState(int nPort, std::int32_t nState, const CStr&)
             (void)pChannel->ReleasePort(nPort);
         if (COperDGXSrc* pSource = m_Instrument.GetOperationSource())
             pSource->SetPortSample(nPort, nullptr);
-        WriteLog(CStr(MakeFormatFromId(nState == 2 ? IDS_ENDED_STATE2 : IDS_ENDED_STATE1) % UnitName().ToWide() %
-                      (nPort + 1)));
+        WriteLog(EndedText(nPort, nState == 2));
     } else if (nState == 0) {
         m_pSamples->ClearPort(nPort, UnitName());
         if (m_pConfig->IsPortBusy(nPort)) {
@@ -197,7 +200,32 @@ void CDegasSystemKex::OnPortState(int nPort, std::int32_t nState, const CStr&)
         }
         if (COperDGXSrc* pSource = m_Instrument.GetOperationSource())
             pSource->SetPortText(nPort, CStr());
+        m_Runs[At(nPort)] = ERun::Unknown;
     }
+}
+
+CDegasSystemKex::ERun CDegasSystemKex::GetPortRun(int nPort) const
+{
+    return IsDegasPortKex(nPort) ? m_Runs[At(nPort)] : ERun::Unknown;
+}
+
+CStr CDegasSystemKex::EndedText(int nPort, bool bCancelled) const
+{
+    UINT nId = IDS_RUN_ENDED + (bCancelled ? 1 : 0);
+    switch (GetPortRun(nPort)) {
+    case ERun::Degas:
+        nId = bCancelled ? IDS_ENDED_STATE2 : IDS_ENDED_STATE1;
+        break;
+    case ERun::Evacuation:
+        nId = IDS_EVACUATED + (bCancelled ? 1 : 0);
+        break;
+    case ERun::Backfill:
+        nId = IDS_BACKFILLED + (bCancelled ? 1 : 0);
+        break;
+    case ERun::Unknown:
+        break;
+    }
+    return CStr(MakeFormatFromId(nId) % UnitName().ToWide() % (nPort + 1));
 }
 
 void CDegasSystemKex::OnPortStartRequest(const std::vector<int>& ports)

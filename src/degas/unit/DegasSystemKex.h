@@ -13,6 +13,12 @@
 // task counted for it. States 1 and 2 end the run for the sample (status 64,
 // sample log, request 15) and leave the port busy.
 //
+// The event log says what ended on a port: a degas (11203, 11202 when
+// cancelled), an evacuation (11233, 11234) or a backfill (11235, 11236),
+// as started on the port; a run whose start this program did not see (an
+// evacuation or backfill left running when the program ended) is a run
+// (11237, 11238).
+//
 // Made at connection with the unit's instrument object; the four wizard
 // windows (degas +31, evacuate +32, backfill +33, quick start +34 of the
 // command base) come from the window maker that the wizards' library
@@ -67,6 +73,12 @@ public:
     static constexpr UINT IDS_ENDED_STATE2 = 11202;     // %1% unit, %2% port
     static constexpr UINT IDS_ENDED_STATE1 = 11203;     // %1% unit, %2% port
     static constexpr UINT IDS_QUICK_START_NAME = 11278; // %1% port
+    static constexpr UINT IDS_EVACUATED = 11233;        // %1% unit, %2% port; 11234 cancelled
+    static constexpr UINT IDS_BACKFILLED = 11235;       // %1% unit, %2% port; 11236 cancelled
+    static constexpr UINT IDS_RUN_ENDED = 11237;        // %1% unit, %2% port; 11238 cancelled
+
+    // What a port was started for.
+    enum class ERun { Unknown, Degas, Evacuation, Backfill };
 
     // Makes the wizard windows of a degas system (installed by the wizards'
     // library; none: no windows).
@@ -105,6 +117,10 @@ public:
     void ShowStatusWindow();
 
     bool IsWizardOpen() const { return m_bWizardOpen; }
+    ERun GetPortRun(int nPort) const;
+    // The event log's text of a run that ended on a port (state 1, or 2 when
+    // cancelled).
+    CStr EndedText(int nPort, bool bCancelled) const;
     CInstrumentSystemKex* GetUnit() const { return m_pUnit; }
     CInstrumentDGX& GetInstrument() const { return m_Instrument; }
     const std::shared_ptr<CInstConfigKex>& GetConfig() const { return m_pConfig; }
@@ -133,6 +149,7 @@ private:
     std::shared_ptr<NDGX::CQuickStartData> m_pQuickStart;
     std::shared_ptr<NDGX::CDegasSamplesData> m_pSamples;
     bool m_bWizardOpen = false;
+    std::array<ERun, kDegasPortsKex> m_Runs{};
     std::vector<std::shared_ptr<void>> m_Windows;
 };
 

@@ -60,7 +60,9 @@ std::string SystemScenarioFile()
     const auto path = halden::test::HomeFolder() / "degas_system_scenario.json";
     // A degas run heats for a long time: the tests end it themselves.
     halden::test::WriteFileText(path, R"({"stages": {"degas": [
-        {"state": 5, "values": [1, 2, 3, 4], "seconds": 100000}]}})");
+        {"state": 5, "values": [1, 2, 3, 4], "seconds": 100000}],
+        "evacuate": [{"state": 10, "values": [1, 2, 0, 0], "seconds": 100000}],
+        "backfill": [{"state": 20, "values": [0, 0, 0, 0], "seconds": 100000}]}})");
     return path.string();
 }
 
@@ -334,6 +336,56 @@ TEST_F(DegasSystemPeer, EvacuateAndBackfillTakeTheFreePortsInListOrder)
     for (int p : {2, 3})
         config->SetPortBusy(p);
     EXPECT_FALSE(system->CanStart());
+}
+
+TEST_F(DegasSystemPeer, TheEventLogNamesTheRunThatEndedOnEachPort)
+{
+    MakeSample("d.SMP", "degassed");
+    MakeSystem();
+    Tick();
+    NEvacBackfill::CCond cond;
+    system->Evacuate({0, 1}, cond);
+    system->Backfill({3}, cond);
+    DegasCondsKex conds;
+    conds[2] = std::make_shared<CDegasCond>(m_pManager.get(), Spec("d.SMP"), 3, 725);
+    system->StartDegas(conds, false);
+    ASSERT_TRUE(WaitRequests(10, 1));
+    EXPECT_EQ(system->GetPortRun(0), CDegasSystemKex::ERun::Evacuation);
+    EXPECT_EQ(system->GetPortRun(3), CDegasSystemKex::ERun::Backfill);
+    EXPECT_EQ(system->GetPortRun(2), CDegasSystemKex::ERun::Degas);
+    EXPECT_EQ(system->GetPortRun(5), CDegasSystemKex::ERun::Unknown);
+    EXPECT_EQ(system->GetPortRun(6), CDegasSystemKex::ERun::Unknown);
+
+    // Port (0-5), the state it ends in, the event log's text (port 1-6).
+    struct SCase {
+        int nPort;
+        int nState;
+        UINT nId;
+    };
+    const SCase cases[] = {
+        {0, 1, CDegasSystemKex::IDS_EVACUATED},      {1, 2, CDegasSystemKex::IDS_EVACUATED + 1},
+        {3, 1, CDegasSystemKex::IDS_BACKFILLED},     {2, 1, CDegasSystemKex::IDS_ENDED_STATE1},
+        {5, 2, CDegasSystemKex::IDS_RUN_ENDED + 1},
+    };
+    for (const SCase& c : cases) {
+        peer.Do("port " + std::to_string(c.nPort) + " " + std::to_string(c.nState) + " 0 0 0 0");
+        for (int i = 0; i < 20 && !Logged(c.nId, c.nPort + 1); ++i)
+            Tick();
+        EXPECT_TRUE(Logged(c.nId, c.nPort + 1)) << c.nPort;
+    }
+    // Nothing says that a degas ended where none ran.
+    for (int p : {1, 4, 6})
+        EXPECT_FALSE(Logged(CDegasSystemKex::IDS_ENDED_STATE1, p) || Logged(CDegasSystemKex::IDS_ENDED_STATE2, p)) << p;
+    const std::vector<std::string> texts = log->Texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.find("the degas on port") != std::string::npos; }),
+              1);
+
+    // Once the unit reports the port idle, its run is forgotten.
+    for (int i = 0; i < 20 && config->IsPortBusy(0); ++i)
+        Tick();
+    EXPECT_FALSE(config->IsPortBusy(0));
+    EXPECT_EQ(system->GetPortRun(0), CDegasSystemKex::ERun::Unknown);
 }
 
 TEST_F(DegasSystemPeer, AfterARestartAPortWithASampleIsBusyAndShowsItAtOnce)

@@ -376,26 +376,51 @@ TEST_F(ProgramTextsInstrumentPeer, EveryPortStateReadsAsTextTheNamedOnesInWords)
     CDGXStatusRows rows(instrument->GetOperationChannel());
     rows.Attach(instrument->GetOperationSource());
     Tick(true);
-    const std::string values = Fixed2(1.5) + ", " + Fixed2(2.25) + ", " + Fixed2(0) + ", " + Fixed2(0);
-    std::vector<std::pair<int, std::string>> cases = {
-        {0, "Idle"},
-        {1, "Finished"},
-        {2, "Cancelled"},
-        {16, "Check done; End Check goes on"},
-        {19, "Check running: 2, 2.25"},
+    // Each stage by its name, with the values the unit sends with it in the
+    // user's units (here mmHg and kelvin): 10 the evacuation rate and the
+    // pressure below which the evacuation runs unrestricted, 11 the vacuum
+    // level, 12 the evacuation time in seconds, 13 the step, the number of
+    // steps, the ramp rate and the soak temperature in degrees Celsius, 14
+    // the step, the number of steps and the soak temperature, 19 the
+    // check's reading and its pressure change.
+    struct SCase {
+        int nState;
+        const char* pszValues;
+        std::string expected;
     };
-    for (int s : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 20})
-        cases.emplace_back(s, "State " + std::to_string(s) + ": " + values);
-    // States beyond the unit's messages still show their code and values.
-    for (int s : {21, 300})
-        cases.emplace_back(s, "State " + std::to_string(s) + ": 1.5, 2.25, 0, 0");
-    for (const auto& [nState, expected] : cases) {
-        peer.Do("port 1 " + std::to_string(nState) + " 1.5 2.25 0 0");
-        for (int i = 0; i < 20 && rows.Row(1).code != nState; ++i)
+    const std::vector<SCase> cases = {
+        {0, "0 0 0 0", "Idle"},
+        {1, "0 0 0 0", "Finished"},
+        {2, "0 0 0 0", "Cancelled"},
+        {3, "0 0 0 0", "Halted"},
+        {4, "0 0 0 0", "Waiting for the unit"},
+        {5, "0 0 0 0", "Paused"},
+        {6, "0 0 0 0", "Opening the port"},
+        {7, "0 0 0 0", "Starting"},
+        {8, "0 0 0 0", "Closing the port"},
+        {9, "0 0 0 0", "Preparing the port"},
+        {10, "2.5 7.5 0 0", "Evacuating at 2.50 mmHg/s down to 7.50 mmHg"},
+        {11, "0.01 0 0 0", "Evacuating to 0.0100 mmHg"},
+        {12, "600 0 0 0", "Evacuating for 600 s"},
+        {13, "1 2 10 150", "Heating, step 1 of 2: 10.0 \u00B0C/min to 423 K"},
+        {14, "2 2 150 0", "Soaking, step 2 of 2 at 423 K"},
+        {15, "0 0 0 0", "Cooling"},
+        {16, "0 0 0 0", "Waiting to backfill: End Check goes on"},
+        {17, "0 0 0 0", "Backfilling after the degas"},
+        {18, "0 0 0 0", "Cancelling"},
+        {19, "3 -0.25 0 0", "Check running: reading 3, change -0.2500 mmHg"},
+        {20, "0 0 0 0", "Backfilling"},
+        // States beyond the unit's messages still show their code and values.
+        {21, "1.5 2.25 0 0", "State 21: 1.5, 2.25, 0, 0"},
+        {300, "1.5 2.25 0 0", "State 300: 1.5, 2.25, 0, 0"},
+    };
+    for (const SCase& c : cases) {
+        peer.Do("port 1 " + std::to_string(c.nState) + " " + c.pszValues);
+        for (int i = 0; i < 20 && rows.Row(1).code != c.nState; ++i)
             Tick(true);
-        ASSERT_EQ(rows.Row(1).code, nState);
-        EXPECT_EQ(rows.Row(1).state.ToUtf8(), expected) << nState;
-        EXPECT_EQ(instrument->GetOperationSource()->GetStateText(1).ToUtf8(), expected) << nState;
+        ASSERT_EQ(rows.Row(1).code, c.nState);
+        EXPECT_EQ(rows.Row(1).state.ToUtf8(), c.expected) << c.nState;
+        EXPECT_EQ(instrument->GetOperationSource()->GetStateText(1).ToUtf8(), c.expected) << c.nState;
     }
     rows.DetachFromSource();
 }

@@ -118,11 +118,23 @@ CWizTypeDegas::ProblemSink& ProblemHook()
     return sink;
 }
 
+// The error log's Yes/No/Cancel question, its answer (yes 0, no 1, any
+// other cancel) told as IDYES, IDNO or IDCANCEL.
+int AskClosingQuestion(const CStr& text)
+{
+    switch (LogAskYesNoCancel(text, AfxGetMainWnd())) {
+    case LOG_ANSWER_YES:
+        return IDYES;
+    case LOG_ANSWER_NO:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
 CWizTypeQuickStart::Question& QuestionHook()
 {
-    static CWizTypeQuickStart::Question question = [](const CStr& text) {
-        return LogAskYesNoCancel(text, AfxGetMainWnd());
-    };
+    static CWizTypeQuickStart::Question question = &AskClosingQuestion;
     return question;
 }
 
@@ -418,9 +430,7 @@ bool CWizTypeDegas::OnStart()
 
 void CWizTypeQuickStart::SetQuestion(Question question)
 {
-    QuestionHook() = question ? std::move(question) : Question([](const CStr& text) {
-        return LogAskYesNoCancel(text, AfxGetMainWnd());
-    });
+    QuestionHook() = question ? std::move(question) : Question(&AskClosingQuestion);
 }
 
 CWizTypeQuickStart::CWizTypeQuickStart(std::shared_ptr<NDGX::CQuickStartData> pData,

@@ -22,6 +22,7 @@
 #include "sample/GasAdsSample.h"
 #include "runlink/CapabilityRegistry.h"
 #include "storage/FileManager.h"
+#include "support/LogUIDouble.h"
 #include "ui/statemachine/WindowTestSupport.h"
 #include "ui/statemachine/WizzardView.h"
 #include "instrument/confmon/WizConfMonCtrl.h"
@@ -366,6 +367,39 @@ TEST_F(DegasWizardsTest, QuickStartYesDiscardsTheEditsAndUndoRestoresThem)
     EXPECT_EQ(controller->GetFrame(), nullptr);
     EXPECT_EQ(quick->GetCondition(2)->m_RampRate.GetValue(), dStored);
     EXPECT_FALSE(fs::exists(folder / "QSTEMP200.DEG"));
+}
+
+TEST_F(DegasWizardsTest, TheProgramsClosingQuestionKeepsTheEditsOnNoAndStaysOnCancel)
+{
+    // The question goes to the error log, whose answers are yes 0, no 1
+    // and cancel 2.
+    CWizTypeQuickStart::SetQuestion(nullptr);
+    const auto pLog = QuestionLogRecord(LOG_ANSWER_CANCEL, {LOG_ANSWER_CANCEL, LOG_ANSWER_NO});
+    CLogUIScope scope(pLog);
+    quick = std::make_shared<NDGX::CQuickStartData>(Spec("KX0001.cfg"), manager.get());
+    pQuick = std::make_shared<CWizTypeQuickStart>(quick, config, manager.get());
+    controller = std::make_unique<CWizConfMon>(m_pUnit, config, pQuick, manager.get());
+    Command(controller->GetCommandId());
+    platform::PumpMessages();
+    ASSERT_NE(pQuick->GetWorking(1), nullptr);
+    pQuick->GetWorking(1)->m_EvacTime.SetStoredValue(3);
+    pQuick->SetModified(true);
+    controller->GetWizard()->OnButtonEvent(3);
+    platform::PumpMessages();
+    EXPECT_NE(controller->GetFrame(), nullptr);   // Cancel stays
+    controller->GetWizard()->OnButtonEvent(3);
+    platform::PumpMessages();
+    EXPECT_EQ(controller->GetFrame(), nullptr);   // No keeps and closes
+    std::vector<std::u16string> questions;
+    for (const auto& post : pLog->posts)
+        if (post.kind == LOG_KIND_YESNOCANCEL)
+            questions.push_back(post.text);
+    EXPECT_EQ(questions, (std::vector<std::u16string>(2, CStr(11280).ToU16String())));
+    controller.reset();
+    pQuick.reset();
+    quick.reset();
+    NDGX::CQuickStartData again(Spec("KX0001.cfg"), manager.get());
+    EXPECT_EQ(again.GetCondition(1)->m_EvacTime.GetValue(), 3.0);
 }
 
 } // namespace
