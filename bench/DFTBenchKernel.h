@@ -6,12 +6,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "core/BinaryIO.h"
+#include "reports/dft/DFTModel.h"
 #include "reports/dft/DFTModelID.h"
 
 namespace dftbench {
@@ -35,6 +38,35 @@ inline double ClassWidth(std::size_t j, std::size_t nClasses) { return Geometric
 inline CDFTModelID BenchModel()
 {
     return CDFTModelID(0, 0, 0, 77.35, u"N2", u"bench", u"Pore Size", u"bench kernel");
+}
+
+// The kernel at nPressures x nClasses as a model in memory, with the
+// isotherm of a sample whose distribution is broad around 20 Å, measured
+// at every pressure of the kernel.
+inline std::shared_ptr<CDFTModel> MakeModel(std::size_t nPressures, std::size_t nClasses,
+                                            std::vector<SDFTPoint>& isotherm)
+{
+    auto model = std::make_shared<CDFTModel>();
+    model->m_id = CDFTModelID(0, 0, 0, 77.35, u"N2", u"bench", u"Pore Size", u"bench");
+    model->m_dFillThreshold = 0.5 * 647.0 / 22414.0;
+    for (std::size_t i = 0; i < nPressures; ++i)
+        model->m_pressures.push_back(Geometric(1e-6, 0.995, i, nPressures));
+    for (std::size_t j = 0; j < nClasses; ++j)
+        model->m_widths.push_back(ClassWidth(j, nClasses));
+    for (double p : model->m_pressures)
+        for (double w : model->m_widths)
+            model->m_kernel.push_back(KernelValue(p, w));
+    model->m_measured.assign(nPressures, 0.0);
+    isotherm.clear();
+    for (std::size_t i = 0; i < nPressures; ++i) {
+        double q = 0.0;
+        for (std::size_t j = 0; j < nClasses; ++j) {
+            const double t = std::log(model->m_widths[j] / 20.0);
+            q += model->Kernel(i, j) * 30.0 * std::exp(-t * t);
+        }
+        isotherm.push_back({model->m_pressures[i], q});
+    }
+    return model;
 }
 
 // A folder holding models/bench.df3 with the kernel at nPressures x nClasses.

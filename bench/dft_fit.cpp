@@ -15,44 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "DFTBenchKernel.h"
 #include "core/BinaryIO.h"
 #include "reports/dft/DFTFit.h"
 
 namespace {
 
 constexpr double kWeight = 0.01;
-
-// A slit-pore kernel whose class j fills around p_j = exp(-40 / W_j).
-std::shared_ptr<CDFTModel> MakeModel(std::size_t n, std::size_t m, std::vector<SDFTPoint>& isotherm)
-{
-    auto model = std::make_shared<CDFTModel>();
-    model->m_id = CDFTModelID(0, 0, 0, 77.35, u"N2", u"bench", u"Pore Size", u"bench");
-    model->m_dFillThreshold = 0.5 * 647.0 / 22414.0;
-    for (std::size_t i = 0; i < n; ++i)
-        model->m_pressures.push_back(1e-6 * std::pow(0.995 / 1e-6, static_cast<double>(i) / static_cast<double>(n - 1)));
-    for (std::size_t j = 0; j < m; ++j)
-        model->m_widths.push_back(3.5 * std::pow(1000.0 / 3.5, static_cast<double>(j) / static_cast<double>(m - 1)));
-    for (double p : model->m_pressures)
-        for (double w : model->m_widths) {
-            const double full = w * 1e-4 / 2.0 * 647.0;
-            const double filled = 1.0 / (1.0 + std::pow(std::exp(-40.0 / w) / p, 6.0));
-            const double mono = 0.231 * (p / 1e-4) / (1.0 + p / 1e-4);
-            model->m_kernel.push_back(std::min(full, mono) * (1.0 - filled) + full * filled);
-        }
-    model->m_measured.assign(n, 0.0);
-    // A sample with a broad distribution around 20 A, measured over the
-    // whole kernel range.
-    isotherm.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        double q = 0.0;
-        for (std::size_t j = 0; j < m; ++j) {
-            const double t = std::log(model->m_widths[j] / 20.0);
-            q += model->Kernel(i, j) * 30.0 * std::exp(-t * t);
-        }
-        isotherm.push_back({model->m_pressures[i], q});
-    }
-    return model;
-}
 
 // scipy.optimize.nnls's time on the system, in ms (best of a few), or -1.
 double ScipyMilliseconds(const DoubleMatrix& A, const SDoubleArray& b)
@@ -93,7 +62,7 @@ void FitKernel(benchmark::State& state)
     const auto n = static_cast<std::size_t>(state.range(0));
     const auto m = static_cast<std::size_t>(state.range(1));
     std::vector<SDFTPoint> isotherm;
-    auto model = MakeModel(n, m, isotherm);
+    auto model = dftbench::MakeModel(n, m, isotherm);
     if (!model->PrepareForSample(isotherm).IsOK()) {
         state.SkipWithError("the model could not be prepared");
         return;

@@ -1,11 +1,13 @@
 // Speed of the non-negative least-squares solver on seeded problems of the
-// sizes of a density-functional pore-size fit (points x pore sizes), and on
-// dense random problems.
+// sizes of a density-functional pore-size fit (points x pore sizes), on the
+// systems the DFT fit solves (its kernel rows and smoothing rows, with its
+// settings) from 10 to 3,000 points, and on dense random problems.
 //
 // When HALDEN_NNLS_PROBLEMS names a folder, each problem is also written
-// there (kernel_<m>x<n>.bin, random_<m>x<n>.bin: 32-bit m and n, then A row
-// by row and b, as doubles in the machine's byte order), so that
-// numerics_nnls_scipy.py can time scipy.optimize.nnls on the same problems.
+// there (kernel_<m>x<n>.bin, dft_<points>x<classes>.bin, random_<m>x<n>.bin:
+// 32-bit row and column counts, then A row by row and b, as doubles in the
+// machine's byte order), so that numerics_nnls_scipy.py can time
+// scipy.optimize.nnls on the same problems.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "DFTBenchKernel.h"
 #include "numerics/NumNNLS.h"
+#include "reports/dft/DFTFit.h"
 
 namespace {
 
@@ -86,27 +90,34 @@ struct RandomProblem {
     }
 };
 
-void WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b)
+// The file is named after the benchmark's own arguments (kind_<a>x<b>),
+// which are A's rows and columns unless given; its path, or an empty one
+// when no folder is named.
+std::string WriteProblem(const char* kind, const DoubleMatrix& A, const SDoubleArray& b, DWORD nameRows = 0,
+                         DWORD nameColumns = 0)
 {
     const char* folder = std::getenv("HALDEN_NNLS_PROBLEMS");
     if (folder == nullptr || *folder == 0)
-        return;
+        return std::string();
     const std::uint32_t m = A.GetRows();
     const std::uint32_t n = A.GetColumns();
-    const std::string path =
-        std::string(folder) + "/" + kind + "_" + std::to_string(m) + "x" + std::to_string(n) + ".bin";
+    const std::string path = std::string(folder) + "/" + kind + "_" + std::to_string(nameRows != 0 ? nameRows : m) +
+                             "x" + std::to_string(nameColumns != 0 ? nameColumns : n) + ".bin";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&m), sizeof m);
     out.write(reinterpret_cast<const char*>(&n), sizeof n);
     for (DWORD i = 0; i < m; ++i)
         out.write(reinterpret_cast<const char*>(A.GetRow(i).GetData()), static_cast<std::streamsize>(8 * n));
     out.write(reinterpret_cast<const char*>(b.GetData()), static_cast<std::streamsize>(8 * m));
+    return path;
 }
 
 // Runs the solver on the problem and reports the positive columns, the
-// outer iterations and whether the iteration limit ended it.
+// outer iterations and whether the iteration limit ended it. Given a path
+// (beside the problem's file), the solution is written there: n doubles.
 template <typename Configure>
-void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b, Configure configure)
+void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b, Configure configure,
+           const std::string& problemPath)
 {
     int positive = 0;
     int iterations = 0;
@@ -129,6 +140,13 @@ void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b
         limit = nnls.StoppedAtIterationLimit();
         benchmark::DoNotOptimize(x.GetData());
     }
+    if (!problemPath.empty()) {
+        CNumNNLS nnls(A, b);
+        configure(nnls);
+        const SDoubleArray& x = nnls.GetSolution();
+        std::ofstream(problemPath, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(x.GetData()), static_cast<std::streamsize>(8 * x.GetCount()));
+    }
     state.counters["positive"] = positive;
     state.counters["outer"] = iterations;
     state.counters["limit"] = limit ? 1 : 0;
@@ -140,7 +158,7 @@ void Solve(benchmark::State& state, const DoubleMatrix& A, const SDoubleArray& b
 void BM_NNLS_Kernel(benchmark::State& state)
 {
     const KernelProblem problem(static_cast<DWORD>(state.range(0)), static_cast<DWORD>(state.range(1)), 42);
-    WriteProblem("kernel", problem.A, problem.b);
+    const std::string path = WriteProblem("kernel", problem.A, problem.b);
     double bmax = 0;
     for (double v : problem.b)
         bmax = std::max(bmax, v);
@@ -152,7 +170,7 @@ void BM_NNLS_Kernel(benchmark::State& state)
             nnls.SetGradientTolerance(1e-5 * bmax);
             nnls.SetMaxIterations(100);
         }
-    });
+    }, path.empty() ? path : path + "." + std::to_string(state.range(2)));
 }
 BENCHMARK(BM_NNLS_Kernel)
     ->Args({177, 77, 0})
@@ -163,13 +181,49 @@ BENCHMARK(BM_NNLS_Kernel)
     ->Args({1000, 400, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The DFT fit's system (BuildSystem, smoothing weight 0.01) of the bench
+// kernel at points x classes, solved with the fit's settings.
+void BM_NNLS_DFT(benchmark::State& state)
+{
+    const auto points = static_cast<std::size_t>(state.range(0));
+    const auto classes = static_cast<std::size_t>(state.range(1));
+    std::vector<SDFTPoint> isotherm;
+    const auto model = dftbench::MakeModel(points, classes, isotherm);
+    if (!model->PrepareForSample(isotherm).IsOK()) {
+        state.SkipWithError("the model could not be prepared");
+        return;
+    }
+    DoubleMatrix A;
+    SDoubleArray b;
+    CDFTFit::BuildSystem(*model, 0.01, A, b);
+    const std::string path = WriteProblem("dft", A, b, static_cast<DWORD>(points), static_cast<DWORD>(classes));
+    double bmax = 0;
+    for (double v : b)
+        bmax = std::max(bmax, v);
+    Solve(state, A, b, [&](CNumNNLS& nnls) {
+        nnls.SetTolerance(CDFTFit::kTolerance);
+        nnls.SetMaxIterations(CDFTFit::kMaxIterations);
+        nnls.SetSolveUnconstrainedFirst(1);
+        nnls.SetGradientTolerance(CDFTFit::kDualFactor * bmax);
+    }, path.empty() ? path : path + ".x");
+}
+BENCHMARK(BM_NNLS_DFT)
+    ->Args({10, 200})
+    ->Args({30, 200})
+    ->Args({100, 200})
+    ->Args({300, 200})
+    ->Args({1000, 200})
+    ->Args({3000, 200})
+    ->Unit(benchmark::kMillisecond);
+
 // Argument 2: the unconstrained first pass off (0) or on (1).
 void BM_NNLS_Random(benchmark::State& state)
 {
     const RandomProblem problem(static_cast<DWORD>(state.range(0)), static_cast<DWORD>(state.range(1)), 7);
-    WriteProblem("random", problem.A, problem.b);
+    const std::string path = WriteProblem("random", problem.A, problem.b);
     const int warm = static_cast<int>(state.range(2));
-    Solve(state, problem.A, problem.b, [&](CNumNNLS& nnls) { nnls.SetSolveUnconstrainedFirst(warm); });
+    Solve(state, problem.A, problem.b, [&](CNumNNLS& nnls) { nnls.SetSolveUnconstrainedFirst(warm); },
+          path.empty() ? path : path + "." + std::to_string(warm));
 }
 BENCHMARK(BM_NNLS_Random)
     ->Args({177, 77, 0})

@@ -2,6 +2,10 @@
 // and 22 selected report types: opening the overlays, preparing the 26
 // data sets, one calculation per type over all of them (each type walks
 // every data set's points) and the printed pages with their headers.
+//
+// Each benchmark run makes its folder and program objects and removes them
+// when it ends, before the program exits: nothing of it is left for the
+// destruction of static objects, whose order the program does not choose.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -130,10 +134,10 @@ struct SRunFolder {
 
 void BM_ReportRunWith25Overlays(benchmark::State& state)
 {
-    static SRunFolder s_Folder;
+    SRunFolder folder;
     std::size_t pages = 0;
     for (auto _ : state) {
-        CGasAdsSample sample(s_Folder.pManager.get(), s_Folder.Spec("run.SMP"), 3);
+        CGasAdsSample sample(folder.pManager.get(), folder.Spec("run.SMP"), 3);
         CReportModel model;
         CGasAdsReportGen run(&sample, &model);
         if (run.GetCount() != kOverlays + 1) {

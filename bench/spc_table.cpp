@@ -2,6 +2,10 @@
 // values, read as they are and with every file's values recomputed (time
 // per file: items processed are files); and over 20 measured samples whose
 // values are computed from their own BET, Langmuir and summary results.
+//
+// Each benchmark run makes its files and program objects and removes them
+// when it ends, before the program exits: nothing of it is left for the
+// destruction of static objects, whose order the program does not choose.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -93,8 +97,8 @@ void BuildTableOnce(const std::vector<CFileSpec>& files, CRirOveSPCVarList& list
 
 void BM_SPCTableClean(benchmark::State& state)
 {
-    static SFolder folder;
-    static CRirOveMakeSPCData maker;
+    SFolder folder;
+    CRirOveMakeSPCData maker;
     for (auto _ : state)
         BuildTableOnce(folder.files, folder.list, folder.manager, false);
     state.SetItemsProcessed(state.iterations() * kFiles);
@@ -106,7 +110,7 @@ template <class Make>
 void BuildRecomputed(benchmark::State& state, Make make, const std::vector<CFileSpec>& files,
                      CRirOveSPCVarList& list, CFileManager& manager, int nFiles)
 {
-    static CRirOveMakeSPCData maker;
+    CRirOveMakeSPCData maker;
     SetSPCSampleResultsMaker(make);
     for (auto _ : state)
         BuildTableOnce(files, list, manager, true);
@@ -116,7 +120,7 @@ void BuildRecomputed(benchmark::State& state, Make make, const std::vector<CFile
 
 void BM_SPCTableRecomputed(benchmark::State& state)
 {
-    static SFolder folder;
+    SFolder folder;
     BuildRecomputed(state, &MakeFixed, folder.files, folder.list, folder.manager, kFiles);
 }
 BENCHMARK(BM_SPCTableRecomputed)->Unit(benchmark::kMillisecond);
@@ -176,7 +180,7 @@ struct SMeasured {
 
 void BM_SPCTableFromReports(benchmark::State& state)
 {
-    static SMeasured measured;
+    SMeasured measured;
     BuildRecomputed(state, &MakeSPCSampleResults, measured.paths, measured.list, measured.manager,
                     SMeasured::kSamples);
 }

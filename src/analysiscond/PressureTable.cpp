@@ -529,9 +529,10 @@ void CPressureTableBase::BuildPointTable(TDynamicTableBase<CZVPoint, 0>& points,
                                          double dSampleMass) const
 {
     points.RemoveAll();
+    points.Reserve(m_rows.size());
     for (const CPressureData& row : m_rows) {
         const double y = dSampleMass > 0.0 ? row.GetValue(3) / dSampleMass : row.GetValue(3);
-        points.Append(CZVPoint(row.GetValue(nValueIndex), y));
+        points.Emplace(row.GetValue(nValueIndex), y);
     }
 }
 

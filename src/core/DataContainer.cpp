@@ -7,8 +7,6 @@
 
 // ---- CBaseDataContainer ---------------------------------------------------
 
-CBaseDataContainer::~CBaseDataContainer() = default;
-
 WORD CBaseDataContainer::Read(std::istream& is) {
     const WORD result = ReadData(is);
     if (result == 0) {

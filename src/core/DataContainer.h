@@ -34,7 +34,7 @@ public:
     CBaseDataContainer& operator=(const CBaseDataContainer&) = default;
 
     // Virtual operations in slot order.
-    virtual ~CBaseDataContainer();
+    virtual ~CBaseDataContainer() = default;
     // Puts every field to its default value.
     virtual void SetDefaults() = 0;
     // ReadData; on a 0 result SetDefaults and 0.

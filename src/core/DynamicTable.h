@@ -237,6 +237,22 @@ public:
         return true;
     }
     bool Append(const T& row) { return Insert(row, GetCount()); }
+    // Append of a row made in place from `args`, with the same refusals.
+    template <class... Args>
+    bool Emplace(Args&&... args)
+    {
+        if (kIsFixed || m_rows.size() >= NDynamicTable::kMaxRows)
+            return false;
+        m_rows.emplace_back(std::forward<Args>(args)...);
+        return true;
+    }
+    // Room for `count` rows without growing again (a capacity hint; the
+    // rows stay as they are).
+    void Reserve(std::size_t count)
+    {
+        if (!kIsFixed)
+            m_rows.reserve(count < NDynamicTable::kMaxRows ? count : NDynamicTable::kMaxRows);
+    }
 
     // Iteration over the rows (the default row is not among them).
     auto begin() { return m_rows.begin(); }

@@ -35,6 +35,10 @@ constexpr double kGramSafety = 1e-5;
 // by value.
 constexpr DWORD kSparseRowFraction = 4;
 
+// The exact gradient sums the zero set's columns alone when they are at
+// most this fraction of the columns.
+constexpr std::size_t kFewColumns = 4;
+
 // Refinement passes of a solution found on the normal equations.
 constexpr int kRefinements = 2;
 
@@ -228,6 +232,7 @@ void CNumNNLS::Release()
     m_bound.Free();
     m_colNorm2.Free();
     m_g.Free();
+    m_zeroColumns = {};
     PutInStash(m_Q, t_stash.Q);
     PutInStash(m_R, t_stash.R);
     PutInStash(m_G, t_stash.G);
@@ -455,22 +460,25 @@ const double* CNumNNLS::GramRow(DWORD t)
     return row;
 }
 
-void CNumNNLS::LeaveGram()
+bool CNumNNLS::LeaveGram()
 {
     Report(1, "%s", "thin QR");
     m_bGram = false;
     AllocateQ();
     const std::vector<DWORD> columns(m_order.begin(), m_order.begin() + m_nRank);
     m_nRank = 0;
+    bool left = false;
     for (DWORD j : columns) {
         if (!AppendColumn(j, 0.0)) {
             // Rounding alone could make a column that entered dependent:
             // it leaves for the zero set.
+            left = left || m_x[j] != 0;
             m_P[j] = 0;
             m_Z[j] = 1;
             m_x[j] = 0;
         }
     }
+    return left;
 }
 
 bool CNumNNLS::AppendColumnGram(DWORD j, double limit)
@@ -520,13 +528,17 @@ bool CNumNNLS::AppendColumn(DWORD j, double limit)
         v[i] = (*m_pA)(i, j);
     // Modified Gram-Schmidt against Q, and a second pass when most of the
     // column lay in the span of Q, so that Q stays orthogonal to working
-    // precision.
+    // precision. Each step takes the next column's coefficient in the same
+    // pass over v.
     for (DWORD pass = 0; pass < 2; ++pass) {
+        double coefficient = k > 0 ? NNumVector::Dot(Q, v, m) : 0.0;
         for (DWORD p = 0; p < k; ++p) {
             const double* q = Q + static_cast<std::size_t>(p) * m;
-            const double coefficient = NNumVector::Dot(q, v, m);
-            NNumVector::SubtractScaled(v, q, coefficient, m);
             c[p] = pass == 0 ? coefficient : c[p] + coefficient;
+            if (p + 1 < k)
+                coefficient = NNumVector::SubtractScaledThenDot(v, q, coefficient, q + m, m);
+            else
+                NNumVector::SubtractScaled(v, q, coefficient, m);
         }
         if (k == 0 || pass == 1)
             break;
@@ -912,28 +924,41 @@ void CNumNNLS::ComputeExactGradient()
     double* magnitude = m_v.GetData();
     const double* x = m_x.GetData();
     for (DWORD i = 0; i < m; ++i) {
-        const double* a = m_pA->GetRow(i).GetData();
-        double fit = 0;
-        double size = std::fabs((*m_pb)[i]);
-        for (DWORD j = 0; j < n; ++j) {
-            fit += a[j] * x[j];
-            size += std::fabs(a[j] * x[j]);
-        }
+        double size = 0;
+        const double fit = NNumVector::DotAndMagnitude(m_pA->GetRow(i).GetData(), x, n, size);
         r[i] = (*m_pb)[i] - fit;
-        magnitude[i] = size;
+        magnitude[i] = std::fabs((*m_pb)[i]) + size;
     }
     // w_j = sum_i A_ij r_i, and its bound: the rounding of the r_i carried
-    // through the sum, and that of the sum itself.
+    // through the sum, and that of the sum itself. Only the zero set's
+    // columns are asked for; when they are few, only theirs are summed
+    // (each in the same order, so to the same value), and the passive
+    // columns' entries are 0.
     double* w = m_w.GetData();
     double* bound = m_bound.GetData();
     std::fill(w, w + n, 0.0);
     std::fill(bound, bound + n, 0.0);
-    for (DWORD i = 0; i < m; ++i) {
-        const double* a = m_pA->GetRow(i).GetData();
-        NNumVector::AddScaled(w, a, r[i], n);
-        const double size = magnitude[i] + std::fabs(r[i]);
-        for (DWORD j = 0; j < n; ++j)
-            bound[j] += std::fabs(a[j]) * size;
+    std::vector<DWORD>& zero = m_zeroColumns;
+    zero.clear();
+    for (DWORD j = 0; j < n; ++j)
+        if (m_Z[j])
+            zero.push_back(j);
+    if (zero.size() * kFewColumns <= n) {
+        for (DWORD i = 0; i < m; ++i) {
+            const double* a = m_pA->GetRow(i).GetData();
+            const double ri = r[i];
+            const double size = magnitude[i] + std::fabs(ri);
+            for (DWORD j : zero) {
+                w[j] = w[j] + a[j] * ri;
+                bound[j] = bound[j] + std::fabs(a[j]) * size;
+            }
+        }
+    } else {
+        for (DWORD i = 0; i < m; ++i) {
+            const double* a = m_pA->GetRow(i).GetData();
+            NNumVector::AddScaled(w, a, r[i], n);
+            NNumVector::AddScaledMagnitudes(bound, a, magnitude[i] + std::fabs(r[i]), n);
+        }
     }
     const double units = kDualUnits * static_cast<double>(m + n);
     for (DWORD j = 0; j < n; ++j)
@@ -956,11 +981,10 @@ bool CNumNNLS::EnterOptimumStage()
     Report(1, "%s", "to the optimum");
     m_bToOptimum = true;
     // The remaining iterations run on the thin QR: the normal equations
-    // cannot resolve gradients this small.
-    if (m_bGram) {
-        LeaveGram();
+    // cannot resolve gradients this small. The gradient changes only when a
+    // column leaves on the way.
+    if (m_bGram && LeaveGram())
         ComputeExactGradient();
-    }
     return true;
 }
 

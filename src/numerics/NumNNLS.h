@@ -192,8 +192,9 @@ private:
     // Row t of A^T A, computed when first asked for.
     const double* GramRow(DWORD t);
     // Leaves the normal equations: the factorisation of the passive columns
-    // is built again by the thin QR, which serves from then on.
-    void LeaveGram();
+    // is built again by the thin QR, which serves from then on. True when a
+    // column with a value left on the way (x changed).
+    bool LeaveGram();
     // Sizes Q for the thin QR.
     void AllocateQ();
     // Refines x on the passive columns with the residual of A (normal
@@ -255,6 +256,7 @@ private:
     SDoubleArray m_bound;    // its rounding (to the optimum)
     SDoubleArray m_colNorm2; // sum_i A_ij^2
     SDoubleArray m_g;        // A^T q in the warm start's pivoting
+    std::vector<DWORD> m_zeroColumns;   // the zero set, for the exact gradient
 
     // The factorisation: Q column by column (m x kmax), R column by column
     // (kmax x kmax, upper triangle), Q^T b, and the column of A at each

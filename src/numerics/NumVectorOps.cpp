@@ -1,5 +1,7 @@
 #include "numerics/NumVectorOps.h"
 
+#include <cmath>
+
 // This file is compiled with full loop vectorisation (see CMakeLists.txt).
 // Element-wise loops have no order to change, so vectorising them keeps
 // every result exact.
@@ -75,10 +77,58 @@ double Dot(const double* __restrict x, const double* __restrict y, std::size_t n
 }
 
 HALDEN_VECTOR_CLONES
+void AddScaledMagnitudes(double* __restrict y, const double* __restrict x, double a, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = y[i] + std::fabs(x[i]) * a;
+}
+
+HALDEN_VECTOR_CLONES
+double DotAndMagnitude(const double* __restrict x, const double* __restrict y, std::size_t n, double& magnitude)
+{
+    double sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    double size[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (std::size_t k = 0; k < 8; ++k) {
+            const double product = x[i + k] * y[i + k];
+            sum[k] = sum[k] + product;
+            size[k] = size[k] + std::fabs(product);
+        }
+    for (std::size_t k = 0; i < n; ++i, ++k) {
+        const double product = x[i] * y[i];
+        sum[k] = sum[k] + product;
+        size[k] = size[k] + std::fabs(product);
+    }
+    magnitude = ((size[0] + size[4]) + (size[2] + size[6])) + ((size[1] + size[5]) + (size[3] + size[7]));
+    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
+}
+
+HALDEN_VECTOR_CLONES
 void SubtractScaled(double* __restrict y, const double* __restrict x, double a, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
         y[i] = y[i] - x[i] * a;
+}
+
+HALDEN_VECTOR_CLONES
+double SubtractScaledThenDot(double* __restrict y, const double* __restrict x, double a,
+                             const double* __restrict next, std::size_t n)
+{
+    double sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (std::size_t k = 0; k < 8; ++k) {
+            const double value = y[i + k] - x[i + k] * a;
+            y[i + k] = value;
+            sum[k] = sum[k] + next[i + k] * value;
+        }
+    for (std::size_t k = 0; i < n; ++i, ++k) {
+        const double value = y[i] - x[i] * a;
+        y[i] = value;
+        sum[k] = sum[k] + next[i] * value;
+    }
+    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
 }
 
 HALDEN_VECTOR_CLONES

@@ -33,11 +33,21 @@ void UpdateRows(double* block, std::size_t stride, const double* values, const d
 void AddSquaresOfRows(double* acc, const double* block, std::size_t stride, std::size_t rows,
                       std::size_t width);
 
+// y[i] = y[i] + |x[i]| * a
+void AddScaledMagnitudes(double* y, const double* x, double a, std::size_t n);
+
 // The sum of x[i] * y[i] in eight partial sums (see above).
 double Dot(const double* x, const double* y, std::size_t n);
 
+// Dot, and beside it the sum of |x[i] * y[i]| in eight partial sums of the
+// same order, into `magnitude`.
+double DotAndMagnitude(const double* x, const double* y, std::size_t n, double& magnitude);
+
 // y[i] = y[i] - x[i] * a
 void SubtractScaled(double* y, const double* x, double a, std::size_t n);
+
+// SubtractScaled(y, x, a, n), then Dot(next, y, n) of the new y, in one pass.
+double SubtractScaledThenDot(double* y, const double* x, double a, const double* next, std::size_t n);
 
 // x[i] = x[i] * a
 void Scale(double* x, double a, std::size_t n);

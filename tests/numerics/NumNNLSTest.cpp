@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numerics/NumNNLS.h"
+#include "numerics/NumVectorOps.h"
 #include "NumTestUtil.h"
 
 namespace {
@@ -754,4 +755,49 @@ TEST(NumNNLSTest, TableOfKnownAnswers)
         }
     }
     EXPECT_EQ(cases, 29);
+}
+
+// The kernels of the optimum stage give, bit for bit, what the plain loops
+// and the separate kernels they stand for give, at every length around the
+// vector widths.
+TEST(NumNNLSTest, OptimumStageKernelsMatchThePlainLoops)
+{
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(static_cast<std::int64_t>(seed >> 11) - (std::int64_t{1} << 52)) * 0x1.0p-40;
+    };
+    for (std::size_t n = 0; n <= 37; ++n) {
+        std::vector<double> x(n), y(n), z(n), acc(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            x[i] = next();
+            y[i] = next();
+            z[i] = next();
+            acc[i] = next();
+        }
+        // The sum of |x y| in the eight partial sums of Dot.
+        double parts[8] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            parts[i % 8] = parts[i % 8] + std::fabs(x[i] * y[i]);
+        const double magnitudeWanted =
+            ((parts[0] + parts[4]) + (parts[2] + parts[6])) + ((parts[1] + parts[5]) + (parts[3] + parts[7]));
+        double magnitude = -1;
+        EXPECT_EQ(NNumVector::DotAndMagnitude(x.data(), y.data(), n, magnitude), NNumVector::Dot(x.data(), y.data(), n))
+            << n;
+        EXPECT_EQ(magnitude, magnitudeWanted) << n;
+
+        std::vector<double> wanted(acc);
+        for (std::size_t i = 0; i < n; ++i)
+            wanted[i] = wanted[i] + std::fabs(x[i]) * 0.75;
+        std::vector<double> got(acc);
+        NNumVector::AddScaledMagnitudes(got.data(), x.data(), 0.75, n);
+        EXPECT_EQ(got, wanted) << n;
+
+        std::vector<double> separate(acc);
+        NNumVector::SubtractScaled(separate.data(), x.data(), 1.25, n);
+        const double dotWanted = NNumVector::Dot(z.data(), separate.data(), n);
+        std::vector<double> fused(acc);
+        EXPECT_EQ(NNumVector::SubtractScaledThenDot(fused.data(), x.data(), 1.25, z.data(), n), dotWanted) << n;
+        EXPECT_EQ(fused, separate) << n;
+    }
 }

@@ -168,6 +168,7 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
     WORD first = 0;
     WORD end = 0;
     BranchRows(nBranch, first, end);
+    points.Reserve(end > first ? end - first : 0);
     for (WORD r = first; r < end; ++r) {
         const CPressureData& row = m_points.GetRow(r);
         if (!InRange(row, bit, range, bSkipNegative))
@@ -175,7 +176,7 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
         double y = row.GetValue(3);
         if (mass > 0.0)
             y /= mass;
-        points.Append(CZVPoint(row.GetValue(nXIndex), y));
+        points.Emplace(row.GetValue(nXIndex), y);
     }
 }
 

@@ -102,11 +102,5 @@ const CPressureRange& AllPointsPressureRange()
     return s_allPoints;
 }
 
-bool PressureWithin(double dLow, double dPressure, double dHigh)
-{
-    return dPressure >= dLow - kPressureEndSlack * std::fabs(dLow) &&
-           dPressure <= dHigh + kPressureEndSlack * std::fabs(dHigh);
-}
-
 // This library's seam (core/Seams.h).
 const CSeam kPressureRangeEditorSeam("Pressure range editor", "reports/framework", [] { return g_pEditorCreator != nullptr; });

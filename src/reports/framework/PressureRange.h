@@ -14,6 +14,7 @@
 // The range is edited on forms by a sub-editor of the report-parameter
 // editors, which register its creator at start-up (this library links no
 // editors): AttachToForm reaches it.
+#include <cmath>
 #include <iosfwd>
 
 #include "core/DataContainer.h"
@@ -90,5 +91,9 @@ const CPressureRange& AllPointsPressureRange();
 inline constexpr double kPressureEndSlack = 4.0 / 16777216.0;
 
 // Whether the pressure lies between low and high, the ends included with
-// the slack above.
-bool PressureWithin(double dLow, double dPressure, double dHigh);
+// the slack above. Inline: the point selections ask it of every point.
+inline bool PressureWithin(double dLow, double dPressure, double dHigh)
+{
+    return dPressure >= dLow - kPressureEndSlack * std::fabs(dLow) &&
+           dPressure <= dHigh + kPressureEndSlack * std::fabs(dHigh);
+}

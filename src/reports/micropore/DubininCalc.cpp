@@ -46,6 +46,14 @@ double Abscissa(double x, double n)
     return base < 0.0 ? -std::pow(-base, n) : std::pow(base, n);
 }
 
+double RadushkevichAbscissa(double x)
+{
+    // The square of the logarithm, signed as Abscissa signs it; the product
+    // is the correctly rounded square, where pow may be one unit off.
+    const double base = x > 0.0 ? GuardedLog(1.0 / x) : GuardedLog(0.0);
+    return base < 0.0 ? -(base * base) : base * base;
+}
+
 bool IsFitPoint(double x, double low, double high) { return x > 0.0 && x < 1.0 && low <= x && x <= high; }
 
 double GammaOnePlus(double x)
@@ -100,10 +108,11 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
         return false;
     }
     std::vector<CZVPoint> fitPoints;
+    fitPoints.reserve(in.GetCount());
     out.m_wDrFitCount = 0;
     for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i) {
         const CZVPoint& p = in.m_relPoints[i];
-        out.m_drAbscissa[i] = Abscissa(p.x, 2.0);
+        out.m_drAbscissa[i] = RadushkevichAbscissa(p.x);
         out.m_logQuantity[i] = GuardedLog(p.y);
         out.m_drFit[i] = IsFitPoint(p.x, in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
         if (out.m_drFit[i] != 0) {
@@ -245,14 +254,23 @@ bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininEx
 }
 
 bool CalculateDataSet(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
-                      CReportErrorList& errors)
+                      CReportErrorList& errors, WORD nMethods)
 {
     if (in.GetCount() < 3) {
         errors.AddError(CStr(kLessThanThree));
         return false;
     }
-    const bool da = CalculateAstakhov(in, out, exponent, errors);
-    const bool dr = CalculateRadushkevich(in, out, errors);
+    if (in.m_wAstakhov != 0)
+        nMethods |= kMethodAstakhov;
+    if (in.m_wRadushkevich != 0)
+        nMethods |= kMethodRadushkevich;
+    // The Radushkevich pass fills the logarithms of every point; without it
+    // they are filled here (the Astakhov pass leaves them when it fails).
+    if ((nMethods & kMethodRadushkevich) == 0)
+        for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i)
+            out.m_logQuantity[i] = GuardedLog(in.m_relPoints[i].y);
+    const bool da = (nMethods & kMethodAstakhov) != 0 && CalculateAstakhov(in, out, exponent, errors);
+    const bool dr = (nMethods & kMethodRadushkevich) != 0 && CalculateRadushkevich(in, out, errors);
     bool ok = true;
     if (in.m_wAstakhov != 0)
         ok = da;

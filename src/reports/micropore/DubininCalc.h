@@ -123,6 +123,8 @@ inline constexpr const char16_t* kRadushkevichFailed =
 double GuardedLog(double v);
 // (log10(1/x))^n with the guard; a base below 0 (x above 1) keeps its sign.
 double Abscissa(double x, double n);
+// Abscissa(x, 2), the Radushkevich abscissa, squared by multiplication.
+double RadushkevichAbscissa(double x);
 // Whether the point takes part in a fit of the range [low, high].
 bool IsFitPoint(double x, double low, double high);
 
@@ -134,10 +136,16 @@ double GammaOnePlus(double x);
 bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CReportErrorList& errors);
 bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
                        CReportErrorList& errors);
-// Fewer than 3 points fail with 1011; else both methods run, and the
-// switched-on methods of the input decide the result.
+// The methods of a calculation pass, as bits.
+inline constexpr WORD kMethodAstakhov = 1;
+inline constexpr WORD kMethodRadushkevich = 2;
+inline constexpr WORD kBothMethods = kMethodAstakhov | kMethodRadushkevich;
+
+// Fewer than 3 points fail with 1011; else the methods asked for run, and
+// with them those switched on in the input, which decide the result. The
+// logarithms of the quantities are filled whichever method runs.
 bool CalculateDataSet(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
-                      CReportErrorList& errors);
+                      CReportErrorList& errors, WORD nMethods = kBothMethods);
 
 // The exponent search over fit points (L(1/x), Y): the best |r| and its n
 // (0 when no fit correlates above 0). False when a fit fails; `pTried`

@@ -40,15 +40,6 @@ void CopyByRecord(CDataContainer& target, const CDataContainer& source)
 // log10 of a range limit; a limit that is not positive counts as 1e-9.
 double LimitLog(double v) { return v > 0.0 ? std::log10(v) : 1e-9; }
 
-std::vector<CZVPoint> TablePoints(const GAD::PointTable& table)
-{
-    std::vector<CZVPoint> out;
-    out.reserve(table.GetCount());
-    for (WORD k = 0; k < table.GetCount(); ++k)
-        out.push_back(table.GetAt(k));
-    return out;
-}
-
 } // namespace
 
 // ---- columns and plot options -------------------------------------------------------------------
@@ -386,8 +377,8 @@ bool CDubininReportType::PrepareDataSets(GADList& dataSets, int nCount)
             GAD::PointTable abs;
             pSet->GetPoints(rel, 1, own);
             pSet->GetPoints(abs, 0, own);
-            pIn->m_relPoints = TablePoints(rel);
-            pIn->m_absPoints = TablePoints(abs);
+            pIn->m_relPoints.assign(rel.begin(), rel.end());
+            pIn->m_absPoints.assign(abs.begin(), abs.end());
             pIn->m_bEnoughPoints = pIn->m_relPoints.size() > 1 ? 1 : 0;
             pIn->m_dDensity = pSet->GetProperty(GAD::PROP_DENSITY_CONVERSION);
             pIn->m_dCrossSection = pSet->GetProperty(GAD::PROP_CROSS_SECTION);
@@ -430,9 +421,19 @@ bool CDubininReportType::CalculateDataSet(int nDataSet)
     SDubininExponent e = m_exponent;
     e.m_wFitExponent = m_wFitExponent;
     e.m_dExponent = m_dExponent;
-    const bool ok = NDubinin::CalculateDataSet(*pIn, *pOut, e, GetErrorList());
+    const bool ok = NDubinin::CalculateDataSet(*pIn, *pOut, e, GetErrorList(), GetPassMethods());
     m_exponent.m_dLastExponent = e.m_dLastExponent;
     return ok;
+}
+
+WORD CDubininReportType::GetPassMethods() const
+{
+    WORD methods = 0;
+    if (m_wAstakhov != 0 || m_nShownMethod == 1)
+        methods |= NDubinin::kMethodAstakhov;
+    if (m_wRadushkevich != 0 || m_nShownMethod == 0)
+        methods |= NDubinin::kMethodRadushkevich;
+    return methods;
 }
 
 WORD CDubininReportType::DoPlotReport(GADList& dataSets, int nCount)

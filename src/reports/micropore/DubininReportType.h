@@ -146,7 +146,15 @@ public:
 
     // ---- the calculation pass -------------------------------------------------------------------
     bool PrepareDataSets(GADList& dataSets, int nCount);
+    // A data set computes the switched-on methods (those of its own sample
+    // too) and the method an interactive view shows.
     bool CalculateDataSet(int nDataSet);
+    // The method an open interactive view shows (0 DR, 1 DA; -1 none).
+    void SetShownMethod(int nMethod) { m_nShownMethod = nMethod; }
+    int GetShownMethod() const { return m_nShownMethod; }
+    // The methods (NDubinin::kMethodAstakhov, kMethodRadushkevich) a pass
+    // computes for every data set.
+    WORD GetPassMethods() const;
     const SDubininInput* GetInput(int i) const;
     const SDubininResults* GetResult(int i) const;
     bool IsFailed(int i) const { return i >= 0 && i < kDataSets && m_aFailed[static_cast<std::size_t>(i)] != 0; }
@@ -230,6 +238,7 @@ protected:
     CStr m_strSuccess;
     CDUBColumnArray m_drColumns;
     int m_nDrColumns = 0;
+    int m_nShownMethod = -1;
 };
 
 class CDubinin : public CDubininReportType, public CBexaEditReportType {

@@ -2,8 +2,6 @@
 
 #include "core/BinaryIO.h"
 
-CZVPoint::~CZVPoint() = default;
-
 void CZVPoint::SetDefaults()
 {
     x = 0.0;

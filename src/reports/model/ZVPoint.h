@@ -10,7 +10,9 @@
 #include "core/DataContainer.h"
 #include "platform/Types.h"
 
-class CZVPoint : public CBaseDataContainer {
+// Final, with its destructor inline: the tables of points that every report
+// copies destroy their points without a call each.
+class CZVPoint final : public CBaseDataContainer {
 public:
     static constexpr DWORD kRecordSize = 18;
 
@@ -18,7 +20,7 @@ public:
     CZVPoint(double dx, double dy) : x(dx), y(dy) {}
     CZVPoint(const CZVPoint&) = default;
     CZVPoint& operator=(const CZVPoint&) = default;
-    ~CZVPoint() override;
+    ~CZVPoint() override = default;
 
     void SetDefaults() override;
     DWORD GetSize() const override { return kRecordSize; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "numerics/Regression2D.h"
 
@@ -87,18 +88,33 @@ bool CBETFit::Calculate(const std::vector<double>& x, const std::vector<double>&
                         const std::vector<std::uint16_t>& flags)
 {
     // Copies first: the arguments may be this object's own arrays.
-    std::vector<double> xs(x);
-    std::vector<double> qs(q);
+    return Calculate(std::vector<double>(x), std::vector<double>(q), sigma, std::vector<std::uint16_t>(flags));
+}
+
+bool CBETFit::Calculate(std::vector<double>&& x, std::vector<double>&& q, double sigma,
+                        std::vector<std::uint16_t>&& flags)
+{
+    std::vector<double> xs(std::move(x));
+    std::vector<double> qs(std::move(q));
     const std::size_t n = std::min(xs.size(), qs.size());
     xs.resize(n);
     qs.resize(n);
-    std::vector<std::uint16_t> fs(flags.size() == n ? flags : std::vector<std::uint16_t>(n, PointDefault));
+    std::vector<std::uint16_t> fs(flags.size() == n ? std::move(flags) : std::vector<std::uint16_t>(n, PointDefault));
     Clear(KindValid, 0);
     m_dSigma = sigma;
     m_x = std::move(xs);
     m_q = std::move(qs);
     m_flags = std::move(fs);
 
+    std::size_t fitted = 0;
+    std::size_t other = 0;
+    for (std::size_t t = 0; t < n; ++t)
+        if ((m_flags[t] & PointUsed) != 0)
+            ++((m_flags[t] & PointFitted) != 0 ? fitted : other);
+    for (auto* v : {&m_fitX, &m_fitQ, &m_fitY, &m_fitR})
+        v->reserve(fitted);
+    for (auto* v : {&m_otherX, &m_otherQ, &m_otherY, &m_otherR})
+        v->reserve(other);
     for (std::size_t t = 0; t < n; ++t) {
         const std::uint16_t f = m_flags[t];
         if ((f & (PointUsed | PointFitted)) != 0 && m_x[t] >= 1.0) {

@@ -42,6 +42,9 @@ public:
     // x and q of equal length; flags of that length or empty (every point
     // then gets PointDefault). Always answers true: the outcome is in the
     // status word.
+    // The same, taking over the arrays instead of copying them.
+    bool Calculate(std::vector<double>&& x, std::vector<double>&& q, double sigma,
+                   std::vector<std::uint16_t>&& flags);
     bool Calculate(const std::vector<double>& x, const std::vector<double>& q, double sigma,
                    const std::vector<std::uint16_t>& flags);
     bool Recalculate(const std::vector<double>& x, const std::vector<double>& q, double sigma);

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "collecteddata/ShortArray.h"
 #include "core/BinaryIO.h"
@@ -386,7 +387,7 @@ void CBETReportType::CalculateSample(CBETFit& fit, const GAD& dataSet)
             flags = std::move(fi);
         }
     }
-    fit.Calculate(x, q, dataSet.GetProperty(GAD::PROP_CROSS_SECTION), flags);
+    fit.Calculate(std::move(x), std::move(q), dataSet.GetProperty(GAD::PROP_CROSS_SECTION), std::move(flags));
 }
 
 bool CBETReportType::CheckInterpolationCoverage(const GAD& dataSet)

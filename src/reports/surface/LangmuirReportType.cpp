@@ -252,11 +252,9 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
 
     GAD::PointTable points;
     dataSet.GetPoints(points, 0, *this);
-    for (WORD i = 0; i < points.GetCount(); ++i)
-        m_selected.push_back(points.GetAt(i));
+    m_selected.assign(points.begin(), points.end());
     dataSet.GetPoints().BuildPointTable(points, 0, dataSet.GetProperty(GAD::PROP_SAMPLE_MASS));
-    for (WORD i = 0; i < points.GetCount(); ++i)
-        m_isotherm.push_back(points.GetAt(i));
+    m_isotherm.assign(points.begin(), points.end());
 
     if (InterpolationActive()) {
         const std::vector<CZVPoint> measured = m_selected;
@@ -278,11 +276,13 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
     }
     if (m_selected.size() < 2)
         AddErrorRes(IDS_TOO_FEW_POINTS);
+    m_transformed.reserve(m_selected.size());
     for (const CZVPoint& point : m_selected)
         m_transformed.emplace_back(point.x, PressureOverQuantity(point.x, point.y));
 
     const CLangmuirReportType& own = OwnSettings(dataSet);
     std::vector<CZVPoint> fitTable;
+    fitTable.reserve(m_transformed.size());
     for (const CZVPoint& point : m_transformed)
         if (own.InFitRange(point.x))
             fitTable.push_back(point);
@@ -304,6 +304,7 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
         m_dK = 1.0 / (m_dVm * m_fit.m_dIntercept);
         bUsable = m_selected.size() > 1;
     }
+    m_fitted.reserve(m_isotherm.size());
     for (const CZVPoint& point : m_isotherm)
         m_fitted.push_back(LangmuirQuantity(point.x, m_dVm, m_dK));
     return bUsable;

@@ -318,6 +318,7 @@ void CTPlotReportType::ComputeThicknesses(STPlotResult& result)
 {
     Equation& eq = GetThicknessEquation();
     result.thicknesses.clear();
+    result.thicknesses.reserve(result.points.GetCount());
     for (WORD i = 0; i < result.points.GetCount(); ++i)
         result.thicknesses.push_back(eq.GetThickness(result.points.GetAt(i).x));
 }
@@ -328,6 +329,7 @@ bool CTPlotReportType::SelectFitPoints(std::vector<CZVPoint>& fit, STPlotResult&
     fit.clear();
     const std::size_t n = result.points.GetCount();
     result.fitFlags.assign(n, 0);
+    fit.reserve(n);
     for (std::size_t i = 0; i < n && i < result.thicknesses.size(); ++i) {
         const double t = result.thicknesses[i];
         const double q = result.points.GetAt(static_cast<WORD>(i)).y;

@@ -71,6 +71,30 @@ TEST(DubininCalc, GammaPolynomialFollowsTgammaOnOneToTwo)
     EXPECT_DOUBLE_EQ(GammaOnePlus(1.0), 1.0);
 }
 
+// The Radushkevich abscissa (log10(1/x))^2, signed below x = 1 as
+// Abscissa signs it: numpy's values (numpy.log10(1/x)**2), the product of
+// the guarded logarithm itself, and pow's value within a unit in the last
+// place.
+TEST(DubininCalc, RadushkevichAbscissaIsTheSquaredLogarithm)
+{
+    struct SCase {
+        double x, numpy;
+    };
+    for (const SCase c : {SCase{1e-06, 36.0}, SCase{0.00037, 11.777239406696745}, SCase{0.01, 4.0},
+                          SCase{0.05, 1.692679049617419}, SCase{0.5, 0.09061905828945654},
+                          SCase{0.95, 0.0004962377613270501}, SCase{1.0, 0.0}, SCase{2.5, -0.15835625050190136}}) {
+        const double got = RadushkevichAbscissa(c.x);
+        EXPECT_NEAR(got, c.numpy, 1e-15 * std::fabs(c.numpy)) << c.x;
+        const double log = GuardedLog(1.0 / c.x);
+        EXPECT_EQ(got, log < 0.0 ? -(log * log) : log * log) << c.x;
+        const double viaPow = Abscissa(c.x, 2.0);
+        EXPECT_LE(std::fabs(got - viaPow), std::fabs(std::nextafter(viaPow, 2.0 * viaPow + 1.0) - viaPow)) << c.x;
+    }
+    // Not positive: the guard's logarithm 1e-9, squared.
+    EXPECT_EQ(RadushkevichAbscissa(0.0), 1e-9 * 1e-9);
+    EXPECT_EQ(RadushkevichAbscissa(-1.0), 1e-9 * 1e-9);
+}
+
 TEST(DubininCalc, RadushkevichOnASyntheticIsotherm)
 {
     const double a = -0.1;
@@ -345,6 +369,72 @@ TEST(DubininCalc, TakedaAstakhovAgreesWithScipy)
     for (std::size_t i = 0; i < in.GetCount(); ++i) {
         EXPECT_NEAR(out.m_daWidth[i], ref.w[i], 1e-6 * std::fabs(ref.w[i]) + 1e-12) << i;
         EXPECT_NEAR(out.m_daDistribution[i], ref.h[i], 1e-6 * std::fabs(ref.h[i]) + 1e-15) << i;
+    }
+}
+
+// A pass computes the methods asked for and those the input switches on:
+// each method alone gives exactly what it gives beside the other, the
+// method left out stays empty, and the logarithms of the quantities are
+// there whichever method ran. DR alone still agrees with numpy.
+TEST(DubininCalc, EachMethodAloneGivesWhatItGivesBesideTheOther)
+{
+    SDubininInput both = TakedaInput();
+    both.m_wAstakhov = 1;
+    both.m_wRadushkevich = 1;
+    SDubininResults full(both.GetCount());
+    SDubininExponent fullExponent;
+    CReportErrorList fullErrors;
+    ASSERT_TRUE(CalculateDataSet(both, full, fullExponent, fullErrors));
+    const STakeda ref = RunReference(full.m_dDaExponent);
+    ASSERT_EQ(ref.dr.size(), 8u);
+
+    struct SCase {
+        WORD astakhov, radushkevich;   // the input's switches
+        WORD asked;
+        bool da, dr;                   // the methods that run
+    };
+    const SCase cases[] = {
+        {0, 1, kMethodRadushkevich, false, true},
+        {0, 1, 0, false, true},
+        {1, 0, kMethodAstakhov, true, false},
+        {1, 0, 0, true, false},
+        {0, 1, kMethodAstakhov, true, true},
+        {1, 0, kMethodRadushkevich, true, true},
+        {0, 0, 0, false, false},
+        {0, 0, kBothMethods, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "switches " << c.astakhov << c.radushkevich << " asked " << c.asked);
+        SDubininInput in = TakedaInput();
+        in.m_wAstakhov = c.astakhov;
+        in.m_wRadushkevich = c.radushkevich;
+        SDubininResults out(in.GetCount());
+        SDubininExponent e;
+        CReportErrorList errors;
+        EXPECT_TRUE(CalculateDataSet(in, out, e, errors, c.asked));
+        EXPECT_EQ(out.m_logQuantity, full.m_logQuantity);
+        EXPECT_EQ(out.m_wDrFitCount, c.dr ? full.m_wDrFitCount : 0);
+        EXPECT_EQ(out.m_drAbscissa, c.dr ? full.m_drAbscissa : std::vector<double>(in.GetCount() + 1, 0.0));
+        EXPECT_EQ(out.m_dDrCapacity, c.dr ? full.m_dDrCapacity : 0.0);
+        EXPECT_EQ(out.m_dDrEnergy, c.dr ? full.m_dDrEnergy : 0.0);
+        EXPECT_EQ(out.m_dDrArea, c.dr ? full.m_dDrArea : 0.0);
+        EXPECT_EQ(out.m_dDrCorrelation, c.dr ? full.m_dDrCorrelation : 0.0);
+        EXPECT_EQ(out.m_wDaFitCount, c.da ? full.m_wDaFitCount : 0);
+        EXPECT_EQ(out.m_daAbscissa, c.da ? full.m_daAbscissa : std::vector<double>(in.GetCount() + 1, 0.0));
+        EXPECT_EQ(out.m_dDaExponent, c.da ? full.m_dDaExponent : 0.0);
+        EXPECT_EQ(out.m_dDaVolume, c.da ? full.m_dDaVolume : 0.0);
+        EXPECT_EQ(out.m_dDaArea, c.da ? full.m_dDaArea : 0.0);
+        EXPECT_EQ(out.m_daDistribution, c.da ? full.m_daDistribution : std::vector<double>(in.GetCount() + 1, 0.0));
+        EXPECT_EQ(e.m_dLastExponent, c.da ? fullExponent.m_dLastExponent : 2.0);
+        if (c.dr) {
+            ExpectRelative(out.m_dDrSlope, ref.dr[1], 1e-6, "slope");
+            ExpectRelative(out.m_dDrIntercept, ref.dr[2], 1e-6, "intercept");
+            ExpectRelative(out.m_dDrCapacity, ref.dr[4], 1e-6, "W0");
+            ExpectRelative(out.m_dDrEnergy, ref.dr[6], 1e-6, "E0");
+            ExpectRelative(out.m_dDrArea, ref.dr[7], 1e-6, "area");
+        }
+        for (std::size_t i = 0; i < in.GetCount(); ++i)
+            ASSERT_DOUBLE_EQ(out.m_logQuantity[i], std::log10(in.m_relPoints[i].y)) << i;
     }
 }
 

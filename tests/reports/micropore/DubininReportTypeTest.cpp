@@ -326,6 +326,57 @@ TEST(DubininReportType, PassOverTakedaWithAFailedOverlay)
     EXPECT_EQ(count(second, CStr(7174)), 1);
 }
 
+// A pass computes the switched-on methods and the one an interactive view
+// shows, each as it computes it beside the other.
+TEST(DubininReportType, PassComputesTheMethodsItsOutputsShow)
+{
+    halden::test::CPointSample sample(u"/data/takeda.smp", u"Takeda");
+    GADList sets;
+    sets.Append(TakedaSet(&sample));
+    auto both = NewDubinin();
+    both->m_wRadushkevich = 1;
+    ASSERT_EQ(both->CalculateSets(sets, 1), 1);
+    const SDubininResults& full = *both->GetResult(0);
+    ASSERT_GT(full.m_dDaVolume, 0.0);
+    ASSERT_GT(full.m_dDrCapacity, 0.0);
+
+    struct SCase {
+        WORD astakhov, radushkevich;
+        int shown;
+        WORD methods;
+    };
+    const SCase cases[] = {
+        {0, 1, -1, NDubinin::kMethodRadushkevich},
+        {1, 0, -1, NDubinin::kMethodAstakhov},
+        {1, 1, -1, NDubinin::kBothMethods},
+        {0, 1, 1, NDubinin::kBothMethods},
+        {1, 0, 0, NDubinin::kBothMethods},
+        {0, 1, 0, NDubinin::kMethodRadushkevich},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.astakhov << c.radushkevich << " shown " << c.shown);
+        auto t = NewDubinin();
+        t->m_wAstakhov = c.astakhov;
+        t->m_wRadushkevich = c.radushkevich;
+        t->SetShownMethod(c.shown);
+        EXPECT_EQ(t->GetPassMethods(), c.methods);
+        ASSERT_EQ(t->CalculateSets(sets, 1), 1);
+        const SDubininResults& r = *t->GetResult(0);
+        const bool da = (c.methods & NDubinin::kMethodAstakhov) != 0;
+        const bool dr = (c.methods & NDubinin::kMethodRadushkevich) != 0;
+        EXPECT_EQ(r.m_dDaVolume, da ? full.m_dDaVolume : 0.0);
+        EXPECT_EQ(r.m_dDaExponent, da ? full.m_dDaExponent : 0.0);
+        EXPECT_EQ(r.m_daWidth, da ? full.m_daWidth : std::vector<double>(full.m_daWidth.size(), 0.0));
+        EXPECT_EQ(r.m_dDrCapacity, dr ? full.m_dDrCapacity : 0.0);
+        EXPECT_EQ(r.m_drAbscissa, dr ? full.m_drAbscissa : std::vector<double>(full.m_drAbscissa.size(), 0.0));
+        EXPECT_EQ(r.m_logQuantity, full.m_logQuantity);
+        // A copy serves no view.
+        const auto copy = t->Clone(nullptr);
+        ASSERT_NE(dynamic_cast<CDubinin*>(copy.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<CDubinin*>(copy.get())->GetShownMethod(), -1);
+    }
+}
+
 TEST(DubininReportType, SampleWithOnePointGivesOnlyTheErrorReport)
 {
     auto t = NewDubinin();

@@ -360,12 +360,16 @@ CDubininInteractiveEditor::CDubininInteractiveEditor(CDubininReportType& type, C
         for (UINT nID : {IDC_DUB_FIT, IDC_DUB_EXPONENT_LABEL, IDC_DUB_EXPONENT})
             if (CWnd* pControl = GetDlgItem(static_cast<int>(nID)))
                 pControl->ShowWindow(SW_HIDE);
+    // The method shown is computed even while its switch is off.
+    type.SetShownMethod(m_nMethod);
     type.Calculate(m_sets);
     CreateTablePaneTitled(kTablePane, 0.5, CStr(4229));
     CreateRangePane(kGraphPane, m_nMethod != 1);
     ShowFitRange();
     Recalculate(m_nMethod != 1);
 }
+
+CDubininInteractiveEditor::~CDubininInteractiveEditor() { m_type.SetShownMethod(-1); }
 
 void CDubininInteractiveEditor::FitRange(double& dLow, double& dHigh) const
 {

@@ -144,6 +144,7 @@ public:
     static constexpr int kGraphPane = 0;
     static constexpr int kTablePane = 2;
     CDubininInteractiveEditor(CDubininReportType& type, CContainer* pFrame, GADList& dataSets, int nMethod);
+    ~CDubininInteractiveEditor() override;
 
     void RecalculateSettings() override;
     // The calculation over the editor's data sets, then every pane: a range

@@ -296,6 +296,36 @@ TEST_F(DubininInteractiveTest, TheAstakhovEditorRecalculatesOnTheExponent)
     EXPECT_TRUE(Enabled(pEditor, IDC_DUB_EXPONENT));
 }
 
+// Each interactive editor shows its method's fit whether or not the method
+// is switched on for the reports; once it closes, a pass computes the
+// switched-on methods alone.
+TEST_F(DubininInteractiveTest, EachEditorComputesItsOwnMethodWhileItIsOpen)
+{
+    struct SCase {
+        WORD astakhov, radushkevich;
+        int method;
+    };
+    for (const SCase c : {SCase{0, 1, 1}, SCase{1, 0, 0}}) {
+        SCOPED_TRACE(c.method);
+        m_pType->m_wAstakhov = c.astakhov;
+        m_pType->m_wRadushkevich = c.radushkevich;
+        CContainer* pFrame = nullptr;
+        CDubininInteractiveEditor* pEditor = OpenInteractive(pFrame, c.method);
+        ASSERT_NE(pEditor, nullptr);
+        EXPECT_EQ(m_pType->GetShownMethod(), c.method);
+        const SDubininResults* pResult = m_pType->GetResult(0);
+        ASSERT_NE(pResult, nullptr);
+        EXPECT_GT(c.method == 1 ? pResult->m_dDaVolume : pResult->m_dDrCapacity, 0.0);
+        pFrame->DestroyWindow();
+        platform::PumpMessages();
+        EXPECT_EQ(m_pType->GetShownMethod(), -1);
+        ASSERT_EQ(m_pType->Calculate(m_sets), 1);
+        pResult = m_pType->GetResult(0);
+        ASSERT_NE(pResult, nullptr);
+        EXPECT_EQ(c.method == 1 ? pResult->m_dDaVolume : pResult->m_dDrCapacity, 0.0);
+    }
+}
+
 } // namespace
 
 namespace {
