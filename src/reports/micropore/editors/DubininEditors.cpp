@@ -450,7 +450,7 @@ bool OpenDubininEditor(CDubininReportType& type, void* pParentWindow)
 
 } // namespace
 
-void InstallDubininEditors()
+void InstallMicroporeEditors()
 {
     SDubininEditorHooks hooks;
     hooks.pOptionEditor = &OpenDubininEditor;
