@@ -210,7 +210,11 @@ bool CBaseApp::LayOutOwnDataFolder(const CFileSpec& programFile)
 
 void CBaseApp::ShowStartupMessage(const CStr& text)
 {
-    ::MessageBox(nullptr, text.ToU16String(), m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
+    // No window of this run is there to own it, and a window of another
+    // run (the copy already running, with its own start-up question) may
+    // be in front: it comes above them all and takes the focus.
+    ::MessageBox(nullptr, text.ToU16String(), m_pszAppName,
+                 MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 void CBaseApp::ShowStartFailure(const CStr& text)

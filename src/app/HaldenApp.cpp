@@ -8,6 +8,7 @@
 #include "app/MainFrameBase.h"
 #include "app/RirOveFileSubsystem.h"
 #include "app/RirOveMainFrame.h"
+#include "app/ReportKindCreators.h"
 #include "instrument/units/InitStartupType.h"
 #include "app/analyzer/InstInitHalden.h"
 #include "collecteddata/SampleTubeData.h"
@@ -194,13 +195,7 @@ bool CHaldenApp::InitFileSubsystem(CFileSubsystem* pFileSubsystem)
         folder.SetDirectoryPath(pDefaults->GetProgramFolder());
     // Each report library puts the creators into its kinds' rows (in the
     // order of the layers; the rows are the registry's own order).
-    RegisterMesoporeReportTypes();
-    RegisterSurfaceReportTypes();
-    RegisterDubininReportType();
-    RegisterDFTReportTypes();
-    RegisterListingReportTypes();
-    // User-defined reports (offered only while option key 16 is off).
-    RegisterUserDefReportType();
+    RegisterReportKindCreators();
     return RegisterReportTypes(*pFileSubsystem, pFileSubsystem->GetFileManager(), folder);
 }
 
