@@ -195,7 +195,10 @@ void CMainFrameBase::SetupFileMenu(bool bRestricted)
         }
     }
     GrayItem(ID_FILE_CLOSE_ONE, pOuterFrame == nullptr);
-    GrayItem(ID_FILE_SAVE, pOuterFrame == nullptr);
+    // A report window saves its reports.
+    const auto* pActiveChild = dynamic_cast<const CZVViewFrame*>(MDIGetActive());
+    GrayItem(ID_FILE_SAVE, pOuterFrame == nullptr &&
+                               !(pActiveChild != nullptr && pActiveChild->TakesMenuCommand(ID_FILE_SAVE)));
     GrayItem(ID_FILE_CLOSE_ALL, m_OpenContainers.empty());
     GrayItem(ID_FILE_SAVE_ALL, m_OpenContainers.empty());
     CDefaults* pDefaults = GetDefaults();

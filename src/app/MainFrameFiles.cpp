@@ -53,6 +53,7 @@ constexpr UINT IDS_IMPORTING = 4133;
 constexpr UINT IDS_REPORT_BUTTON = 4815;
 constexpr UINT IDS_SAVE_AS_TITLE = 4957;
 constexpr UINT IDS_NOT_WRITABLE = 5027;
+constexpr UINT IDS_READ_ONLY_NOT_SAVED = 5028;
 
 constexpr WORD kSampleId = 300;
 constexpr WORD kMethodId = 338;
@@ -452,8 +453,15 @@ int CMainFrameBase::OnFileSave(zEvent*)
     CContainer* pFrame = GetActiveFileFrame();
     if (!pFrame)
         return 0;
-    if (!pFrame->IsReadOnly())
-        pFrame->Save(true);
+    // A save asked for is done or refused with its reason (Save posts its
+    // own).
+    if (pFrame->IsReadOnly()) {
+        const CCoordSubset* pObject = pFrame->GetObject();
+        LogPostError(MakeFormatFromId(IDS_READ_ONLY_NOT_SAVED) %
+                     (pObject != nullptr ? pObject->GetFileSpec().GetPath() : pFrame->GetTitleText()));
+        return 1;
+    }
+    pFrame->Save(true);
     return 1;
 }
 

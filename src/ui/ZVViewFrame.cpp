@@ -172,6 +172,8 @@ void CZVViewFrame::SetActiveView(CZVFrameInterface* pView)
 
 void CZVViewFrame::OnViewErrorState(CZVFrameInterface* /*pView*/, bool /*bAnyError*/) {}
 
+bool CZVViewFrame::TakesMenuCommand(UINT /*nId*/) const { return false; }
+
 CDataContainer* CZVViewFrame::GetDataObject()
 {
     return nullptr;

@@ -85,6 +85,10 @@ public:
     virtual void OnViewErrorState(CZVFrameInterface* pView, bool bAnyError);
     // The data object the frame shows; none here.
     virtual CDataContainer* GetDataObject();
+    // Whether the frame, while it is the active window, takes the main
+    // menu's command nId itself (its own save or print), so that the menu
+    // offers it; none here.
+    virtual bool TakesMenuCommand(UINT nId) const;
 
     CStatusBarCtrl* GetStatusBar() const { return m_pStatusBar.get(); }
 

@@ -9,6 +9,7 @@
 #include "app/MainFrameBase.h"
 #include "core/BinaryIO.h"
 #include "core/Format.h"
+#include "core/SystemLog.h"
 #include "platform/ui/FileDialog.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
@@ -274,6 +275,32 @@ TEST_F(FileCommandsTest, SaveAndCloseWithoutAWindowLeaveTheCommandToOthers)
 {
     EXPECT_EQ(CFrameHandlers::Save(*m_pFrame), 0);
     EXPECT_EQ(CFrameHandlers::CloseOne(*m_pFrame), 0);
+}
+
+TEST_F(FileCommandsTest, SaveOfAWindowOpenReadOnlySaysWhyNothingWasWritten)
+{
+    WriteFile(Path("held.SMP"), kSample, 1);
+    const auto before = halden::test::ReadFileBytes(Path("held.SMP"));
+    m_pFrame->OpenChosenFiles({CStr::FromUtf8(Path("held.SMP").string())}, false);
+    ASSERT_EQ(Frames().size(), 1u);
+    CContainer* pFrame = Frames().front();
+    // Read-only, as the secured mode opens a file the user may not change.
+    SetOptionKey(kOptionKeySecuredMode);
+    SystemLogSetUserState(1);
+    pFrame->SetReadOnly(true);
+    ASSERT_TRUE(pFrame->IsReadOnly());
+    static_cast<CCmdPart*>(pFrame->GetObject())->m_nValue = 40;
+    DrainMessageBoxAnswers();
+    AnswerMessageBoxesWithOk(1);
+    EXPECT_EQ(CFrameHandlers::Save(*m_pFrame), 1);
+    platform::PumpMessages();
+    const auto shown = ShownTexts();
+    pFrame->SetReadOnly(false);
+    SystemLogSetUserState(0);
+    ClearOptionKey(kOptionKeySecuredMode);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(CStr(shown.back()).ToUtf8(), CStr(MakeFormatFromId(5028) % CStr::FromUtf8(Path("held.SMP").string())).ToUtf8());
+    EXPECT_EQ(halden::test::ReadFileBytes(Path("held.SMP")), before);
 }
 
 TEST_F(FileCommandsTest, WithoutASampleTypeNewFileLeavesTheCommandToOthers)

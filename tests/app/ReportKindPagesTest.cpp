@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ReportKindCreators.h"
+#include "app/ReportKindsTestSupport.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportKinds.h"
@@ -28,12 +28,11 @@
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "reports/model/TableColumnInfo.h"
-#include "sample/ReportRunTestUtil.h"
-#include "support/TestReportKinds.h"
 
 namespace {
 
 using reportrun::SMeasuredPoint;
+using namespace reportkinds;
 
 // What a page shows a reader, item by item.
 struct SPageText {
@@ -90,52 +89,6 @@ std::string Joined(const std::vector<std::string>& texts)
     return all;
 }
 
-// A nitrogen isotherm of a mesoporous solid: an adsorption branch from
-// 0.01 to 0.99 and a desorption branch back to 0.35.
-std::vector<SMeasuredPoint> AdsorptionBranch()
-{
-    std::vector<SMeasuredPoint> points;
-    for (double x : {0.01, 0.03, 0.05, 0.08, 0.11, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 0.99})
-        points.push_back({x, 40.0 * 100.0 * x / ((1.0 - x) * (1.0 + 99.0 * x)) * (x < 0.6 ? 1.0 : 1.0 + (x - 0.6))});
-    return points;
-}
-
-std::vector<SMeasuredPoint> DesorptionBranch()
-{
-    std::vector<SMeasuredPoint> points;
-    for (double x : {0.95, 0.9, 0.8, 0.7, 0.6, 0.5, 0.45, 0.4, 0.35})
-        points.push_back({x, 40.0 * 100.0 * x / ((1.0 - x) * (1.0 + 99.0 * x)) * (1.0 + 0.9 * (1.0 - x)), false});
-    return points;
-}
-
-std::vector<SMeasuredPoint> FullIsotherm()
-{
-    std::vector<SMeasuredPoint> points = AdsorptionBranch();
-    for (const SMeasuredPoint& point : DesorptionBranch())
-        points.push_back(point);
-    return points;
-}
-
-// Points of the isotherm all outside [low, high] (relative pressures):
-// below the range when there is room, else above it; empty when the range
-// leaves no room on either side.
-std::vector<SMeasuredPoint> OutsideRange(double low, double high)
-{
-    std::vector<SMeasuredPoint> points;
-    if (low > 0.011) {
-        for (int i = 1; i <= 5; ++i) {
-            const double x = low * (0.1 + 0.15 * i);
-            points.push_back({x, 40.0 * 100.0 * x / ((1.0 - x) * (1.0 + 99.0 * x))});
-        }
-    } else if (high < 0.985) {
-        for (int i = 1; i <= 5; ++i) {
-            const double x = high + (0.99 - high) * 0.2 * i;
-            points.push_back({x, 40.0 * 100.0 * x / ((1.0 - x) * (1.0 + 99.0 * x))});
-        }
-    }
-    return points;
-}
-
 const char* const kShapes[] = {"adsorption only", "desorption only", "one point", "no points", "outside the range"};
 
 // The kinds whose pages hold no quantity of the sample (settings, the
@@ -145,75 +98,19 @@ bool ShowsNoQuantity(WORD code)
     return code == RC_OPTIONS || code == RC_SAMPLE_LOG || code == RC_VALIDATION;
 }
 
-class ReportKindPagesTest : public reportrun::CReportRunTest {
+class ReportKindPagesTest : public reportkinds::CReportKindsTest {
 protected:
-    void SetUp() override
-    {
-        reportrun::CReportRunTest::SetUp();
-        m_pKept = std::make_unique<halden::test::CReportCreatorsKept>();
-        RegisterReportKindCreators();
-        // Every kind is offered: the option keys the kinds need are on.
-        for (const SReportKindInfo& kind : GetReportKinds())
-            if (kind.nOptionKey != 0 && !IsOptionKeyOn(kind.nOptionKey)) {
-                SetOptionKey(kind.nOptionKey);
-                m_aKeys.push_back(kind.nOptionKey);
-            }
-        CFileSpec folder;
-        folder.SetDirectoryPath(CStr::FromUtf8(m_Folder.string() + "/"));
-        ASSERT_TRUE(RegisterReportTypes(*m_pFiles, m_pManager.get(), folder));
-    }
-    void TearDown() override
-    {
-        for (int key : m_aKeys)
-            ClearOptionKey(key);
-        m_pKept.reset();
-        reportrun::CReportRunTest::TearDown();
-    }
-
-    // The codes of the registered list, in its order.
-    std::vector<WORD> RegisteredCodes()
-    {
-        std::vector<WORD> codes;
-        auto sample = Open("list.SMP");
-        const CReportListBase& list = sample->GetReportOptions()->GetReportList();
-        for (WORD i = 0; i < list.GetCount(); ++i)
-            codes.push_back(list.GetAt(i)->GetReportCode());
-        return codes;
-    }
-
-    // The pressure range of a kind as a new sample has it.
-    std::pair<double, double> RangeOf(WORD code)
-    {
-        auto sample = Open("range.SMP");
-        auto* pType = dynamic_cast<CReportType*>(sample->GetReportOptions()->GetReportList().FindByCode(code));
-        if (pType == nullptr)
-            return {0.0, 1.0};
-        return {pType->GetPressureRange().GetLow(), pType->GetPressureRange().GetHigh()};
-    }
-
     // The pages of a sample's report with the kind selected (and the
     // summary, when given, which borrows the other kinds' results: its page
     // comes first).
     std::vector<SPageText> Report(const std::string& name, WORD code, const std::vector<SMeasuredPoint>& points,
                                   double mass, bool bWithSummary = false)
     {
-        auto sample = Open(name);
-        EXPECT_TRUE(sample->IsValid());
-        FillMeasured(*sample, points, mass);
-        CGasAdsReportOpt* pOptions = sample->GetReportOptions();
-        while (pOptions->GetSelectedCount() > 0)
-            pOptions->DeselectReport(pOptions->GetSelectedCode(0));
-        pOptions->SelectReport(code);
-        if (bWithSummary)
-            pOptions->SelectReport(RC_SUMMARY);
-        EXPECT_NE(sample->SaveToFile(CFileSpec()), 0);
+        auto sample = SampleFor(name, code, points, mass, bWithSummary);
         CReportModel model;
         sample->RunReports(model);
         return PagesOf(model);
     }
-
-    std::unique_ptr<halden::test::CReportCreatorsKept> m_pKept;
-    std::vector<int> m_aKeys;
 };
 
 TEST_F(ReportKindPagesTest, NoPageOfAnyKindShowsAnInternalPlaceholder)

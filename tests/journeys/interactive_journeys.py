@@ -178,6 +178,27 @@ def open_interactive(run, frame, entry):
     wait_for("the %s editor in place of the form" % entry, lambda: not showing(node))
 
 
+def limit_value(run, frame, x, y, what):
+    """Puts the pointer on the limit line at (x, y) and waits for its
+    window to tell the line's value (its accessible description, as beside
+    the line); the value."""
+    run.desktop.xdotool("mousemove", "--sync", int(round(x)), int(round(y)))
+
+    def told():
+        run.must_live("waiting for " + what)
+        for node in walk(frame):
+            box = extents(node)
+            try:
+                text = node.get_description() or ""
+            except Exception:
+                text = ""
+            if box and box[0] <= x < box[0] + box[2] and box[1] <= y < box[1] + box[3] and \
+                    re.fullmatch(r"-?[0-9][0-9,]*\.[0-9]+", text):
+                return float(text.replace(",", ""))
+        return None
+    return wait_for(run.name + ": " + what, told)
+
+
 def region_changed(before, after, box):
     """Whether the box of two screenshots differs."""
     from PIL import Image, ImageChops
@@ -270,9 +291,11 @@ def journey_drag_limits(session):
     lines = [p for p in panes_of(vertical_blue_runs(after, extents(frame))) if len(p[0]) == 2]
     note("bet: the limit lines now stand at %s" % (lines[0][0],))
     # Ctrl+click on the isotherm's point at 0.15 (the pane at the bottom
-    # right, its limit lines at 0.05 and 0.30) leaves it out of the fit.
+    # right, its limit lines at the fit range, 0.05 to where the upper line
+    # was dropped) leaves it out of the fit.
     (x_low, x_high), (top, bottom) = lines[-1]
-    x = x_low + (x_high - x_low) * (0.15 - 0.05) / (0.30 - 0.05)
+    high = limit_value(run, frame, x_high, (top + bottom) / 2.0, "the value of the isotherm's upper line")
+    x = x_low + (x_high - x_low) * (0.15 - 0.05) / (high - 0.05)
     y = marker_y(after, int(round(x)), top, bottom)
     note("bet: Ctrl+click on the isotherm's point at 0.15 (%d, %d)" % (x, y))
     run.desktop.xdotool("mousemove", "--sync", int(round(x)), y)

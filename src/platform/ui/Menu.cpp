@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include <deque>
 #include <functional>
@@ -22,6 +23,8 @@ struct HMENU__ {
         UINT flags = 0; // MF_CHECKED, MF_GRAYED, MF_DISABLED, MF_SEPARATOR, MF_POPUP
         HMENU sub = nullptr;
         QPointer<QAction> action;
+        // The key of an item of a menu bar's popup (see AddAction).
+        QPointer<QShortcut> shortcut;
     };
     bool bar = false;
     QPointer<QMenuBar> barWidget;
@@ -56,6 +59,16 @@ HMENU Root(HMENU m)
 
 void Rebuild(HMENU m);
 
+// An item's key goes with its action. Later, as its key may be what is
+// being answered now; it takes no key from here on.
+void DropShortcut(HMENU__::Item& item)
+{
+    if (!item.shortcut) return;
+    item.shortcut->setEnabled(false);
+    item.shortcut->deleteLater();
+    item.shortcut = nullptr;
+}
+
 void ApplyState(HMENU__::Item& item)
 {
     if (!item.action) return;
@@ -63,6 +76,20 @@ void ApplyState(HMENU__::Item& item)
     item.action->setCheckable(checked);
     item.action->setChecked(checked);
     item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+}
+
+// Whether the item of the popup is there and neither it nor a popup above
+// it (up to the menu bar) is greyed.
+bool IsChoosableItem(HMENU m, UINT id)
+{
+    const auto found = std::find_if(m->items.begin(), m->items.end(), [id](const HMENU__::Item& item) {
+        return !(item.flags & (MF_POPUP | MF_SEPARATOR)) && item.id == id;
+    });
+    if (found == m->items.end() || (found->flags & (MF_GRAYED | MF_DISABLED))) return false;
+    for (HMENU p = m; p->parent; p = p->parent)
+        for (const auto& item : p->parent->items)
+            if (item.sub == p && (item.flags & (MF_GRAYED | MF_DISABLED))) return false;
+    return true;
 }
 
 void OnTriggered(HMENU m, UINT id)
@@ -73,6 +100,29 @@ void OnTriggered(HMENU m, UINT id)
     for (auto& item : m->items)
         if (item.id == id) ApplyState(item);
     ::PostMessage(root->owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void OnAboutToShow(HMENU popup);
+
+// The key of an item of a menu bar's popup, pressed: as the window library
+// does for an accelerator, the owner hears WM_INITMENU and WM_INITMENUPOPUP
+// for the popups on the way to the item first, so that it sets the item's
+// state for the window active now; a greyed item sends no command. (An
+// item's state is otherwise set only when its popup opens, and would be
+// that of the window that was active then.)
+void OnShortcut(HMENU m, UINT id)
+{
+    if (!IsLiveMenu(m)) return;
+    HMENU root = Root(m);
+    if (!root || !IsLive(root->owner)) return;
+    std::vector<HMENU> path;
+    for (HMENU p = m; p && p != root; p = p->parent) path.insert(path.begin(), p);
+    for (HMENU popup : path) {
+        if (!IsLiveMenu(popup)) return;
+        OnAboutToShow(popup);
+    }
+    if (!IsLiveMenu(m) || !IsChoosableItem(m, id)) return;
+    OnTriggered(m, id);
 }
 
 void OnAboutToShow(HMENU popup)
@@ -121,14 +171,24 @@ void AddAction(HMENU m, QWidget* container, HMENU__::Item& item)
     QString shortcut;
     if (const qsizetype tab = label.indexOf(QLatin1Char('\t')); tab >= 0) shortcut = label.mid(tab + 1);
     auto* a = new QAction(label, container);
+    const UINT id = item.id;
     if (!shortcut.isEmpty()) {
         const QKeySequence seq(shortcut);
-        if (!seq.isEmpty()) {
+        HMENU root = Root(m);
+        if (!seq.isEmpty() && root != m && root->bar && root->barWidget) {
+            // The key belongs to the window of the menu bar, not to the
+            // action: a greyed action takes no key, and its state may be
+            // that of another window (OnShortcut). The menu shows the key
+            // from the text after the tab.
+            item.shortcut = new QShortcut(seq, root->barWidget.data());
+            item.shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(item.shortcut.data(), &QShortcut::activated, item.shortcut.data(),
+                             [m, id] { Guarded([&] { OnShortcut(m, id); }); });
+        } else if (!seq.isEmpty()) {
             a->setShortcut(seq);
             a->setShortcutContext(Qt::WindowShortcut);
         }
     }
-    const UINT id = item.id;
     QObject::connect(a, &QAction::triggered, a, [m, id] { Guarded([&] { OnTriggered(m, id); }); });
     container->addAction(a);
     item.action = a;
@@ -146,7 +206,10 @@ void Rebuild(HMENU m)
         // Actions of our own go; a popup's menu action belongs to the popup.
         if (a->parent() == container) delete a;
     }
-    for (auto& item : m->items) AddAction(m, container, item);
+    for (auto& item : m->items) {
+        DropShortcut(item);
+        AddAction(m, container, item);
+    }
 }
 
 HMENU NewMenu(bool bar)
@@ -162,8 +225,10 @@ void FreeMenu(HMENU m)
 {
     if (!IsLiveMenu(m) || m->destroying) return;
     m->destroying = true;
-    for (auto& item : m->items)
+    for (auto& item : m->items) {
+        DropShortcut(item);
         if (item.sub && item.sub->parent == m) FreeMenu(item.sub);
+    }
     auto& v = LiveMenus();
     v.erase(std::remove(v.begin(), v.end(), m), v.end());
     if (m->barWidget) m->barWidget->clear();
@@ -337,6 +402,7 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCTSTR te
     auto* item = FindItem(m_hMenu, position, flags, &holder);
     if (!item) return FALSE;
     HMENU__::Item fresh = MakeItem(holder, flags, idOrPopup, text);
+    DropShortcut(*item);
     *item = fresh;
     Rebuild(holder);
     return TRUE;
@@ -348,6 +414,7 @@ BOOL CMenu::DeleteMenu(UINT position, UINT flags)
     auto* item = FindItem(m_hMenu, position, flags, &holder);
     if (!item) return FALSE;
     HMENU sub = item->sub;
+    DropShortcut(*item);
     holder->items.erase(holder->items.begin() + (item - holder->items.data()));
     if (sub) FreeMenu(sub);
     Rebuild(holder);
@@ -359,9 +426,13 @@ BOOL CMenu::RemoveMenu(UINT position, UINT flags)
     HMENU holder = nullptr;
     auto* item = FindItem(m_hMenu, position, flags, &holder);
     if (!item) return FALSE;
-    if (item->sub) item->sub->parent = nullptr;
+    HMENU sub = item->sub;
+    if (sub) sub->parent = nullptr;
+    DropShortcut(*item);
     holder->items.erase(holder->items.begin() + (item - holder->items.data()));
     Rebuild(holder);
+    // Its items' keys no longer belong to the bar.
+    if (sub) Rebuild(sub);
     return TRUE;
 }
 
@@ -519,7 +590,9 @@ BOOL CWnd::SetMenu(CMenu* menu)
         auto* bar = new QMenuBar;
         m->barWidget = bar;
         main->setMenuBar(bar);
-        Rebuild(m);
+        // The popups too: their items' keys belong to the new bar.
+        for (HMENU any : std::vector<HMENU>(LiveMenus()))
+            if (IsLiveMenu(any) && Root(any) == m) Rebuild(any);
     }
     return TRUE;
 }

@@ -149,6 +149,16 @@ const CPressureRange* GAD::SampleRange(WORD nCode) const
     return pType != nullptr ? &pType->GetPressureRange() : nullptr;
 }
 
+bool GAD::InRange(const CPressureData& row, int nBit, const CPressureRange& range, bool bSkipNegative)
+{
+    if (!IsUsable(row, nBit))
+        return false;
+    if (bSkipNegative && row.GetValue(3) < 0.0)
+        return false;
+    const double pressure = row.GetValue(range.IsRelative() != 0 ? 1 : 0);
+    return PressureWithin(range.GetLow(), pressure, range.GetHigh());
+}
+
 void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPressureRange& range, int nBranch,
                        bool bSkipNegative) const
 {
@@ -160,30 +170,43 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
     BranchRows(nBranch, first, end);
     for (WORD r = first; r < end; ++r) {
         const CPressureData& row = m_points.GetRow(r);
-        if (!IsUsable(row, bit))
+        if (!InRange(row, bit, range, bSkipNegative))
             continue;
         double y = row.GetValue(3);
-        if (bSkipNegative && y < 0.0)
-            continue;
-        const double pressure = row.GetValue(range.IsRelative() != 0 ? 1 : 0);
-        if (!PressureWithin(range.GetLow(), pressure, range.GetHigh()))
-            continue;
         if (mass > 0.0)
             y /= mass;
         points.Append(CZVPoint(row.GetValue(nXIndex), y));
     }
 }
 
-void GAD::GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const
+const CPressureRange& GAD::RangeOf(const CReportTypeBase& type) const
 {
-    const WORD code = type.GetReportCode();
-    const CPressureRange* pRange = SampleRange(code);
+    const CPressureRange* pRange = SampleRange(type.GetReportCode());
     if (pRange == nullptr) {
         const auto* pType = dynamic_cast<const CReportType*>(&type);
         pRange = pType != nullptr ? &pType->GetPressureRange() : &AllPointsPressureRange();
     }
+    return *pRange;
+}
+
+void GAD::GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const
+{
+    const WORD code = type.GetReportCode();
     const bool bBoth = code == RC_BJH_DES || code == RC_DH_DES;
-    SelectPoints(points, nXIndex, code, *pRange, bBoth ? BRANCH_BOTH : BRANCH_ADSORPTION, true);
+    SelectPoints(points, nXIndex, code, RangeOf(type), bBoth ? BRANCH_BOTH : BRANCH_ADSORPTION, true);
+}
+
+const CPressureData* GAD::GetAdsorptionRow(std::size_t nIndex, const CReportTypeBase& type, bool& bSelected) const
+{
+    bSelected = false;
+    const WORD first = BranchStart(true);
+    const WORD end = BranchEnd(true);
+    if (nIndex >= static_cast<std::size_t>(end - first))
+        return nullptr;
+    const CPressureData& row = m_points.GetRow(static_cast<WORD>(first + nIndex));
+    // The exclusion aside: -1 is no bit.
+    bSelected = InRange(row, -1, RangeOf(type), true);
+    return &row;
 }
 
 bool GAD::GetQuantityAtPressure(double& p, double& q, WORD nCode, const CPressureRange& range, int nBranch,

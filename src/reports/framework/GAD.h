@@ -135,6 +135,10 @@ public:
     // and Dollimore-Heal desorption (107, 121), else the adsorption branch;
     // negative quantities left out.
     void GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const;
+    // Row nIndex of the adsorption branch (from its first row; null past its
+    // end), and in bSelected whether GetPoints of the type takes it, its
+    // exclusion aside.
+    const CPressureData* GetAdsorptionRow(std::size_t nIndex, const CReportTypeBase& type, bool& bSelected) const;
     // The quantity at relative pressure p among the branch's rows whose
     // relative pressure lies in the range's limits (the sample's own type's
     // limits when the high one is not above the low one): a row at exactly
@@ -174,6 +178,11 @@ private:
     // The pressure range of the sample's own type of the code; null when
     // it has none.
     const CPressureRange* SampleRange(WORD nCode) const;
+    // The range GetPoints selects by: the sample's own type's, else the
+    // type's, else every point.
+    const CPressureRange& RangeOf(const CReportTypeBase& type) const;
+    // Whether SelectPoints takes the row.
+    static bool InRange(const CPressureData& row, int nBit, const CPressureRange& range, bool bSkipNegative);
     // Writes the bit into the sample's collected row.
     void SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const;
 

@@ -47,6 +47,68 @@ std::vector<CZVPoint> Knots(const GAD::PointTable& curve)
 
 } // namespace
 
+// The reference curve as the calculation reads it: alpha-s interpolated in
+// the curve between its first and last pressure.
+class CAlphaSReportType::CReference {
+public:
+    explicit CReference(const PointTable& curve)
+        : m_n(curve.GetCount()), m_first(m_n > 0 ? curve.GetAt(0).x : 0.0),
+          m_last(m_n > 0 ? curve.GetAt(static_cast<WORD>(m_n - 1)).x : 0.0)
+    {
+        const std::vector<CZVPoint> knots = Knots(curve);
+        m_interpolator.Build(knots, knots.size(), 0);
+    }
+    bool At(double p, double& a) const
+    {
+        if (m_n == 0 || !(m_first <= p && p <= m_last))
+            return false;
+        a = m_interpolator.Evaluate(p);
+        return true;
+    }
+    bool Span(double& first, double& last) const
+    {
+        first = m_first;
+        last = m_last;
+        return m_n > 0;
+    }
+
+private:
+    WORD m_n;
+    double m_first;
+    double m_last;
+    // Evaluating keeps the interpolator's place in the curve.
+    mutable CPointInterpolator m_interpolator;
+};
+
+bool CAlphaSReportType::AlphaSAt(double p, double& a) const { return CReference(m_curve).At(p, a); }
+
+bool CAlphaSReportType::ReferenceSpan(double& dFirst, double& dLast) const
+{
+    return CReference(m_curve).Span(dFirst, dLast);
+}
+
+double CAlphaSReportType::PressureAtAlphaS(double a) const
+{
+    const CReference reference(m_curve);
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!reference.Span(lo, hi))
+        return 0.0;
+    double v = 0.0;
+    if (reference.At(lo, v) && a <= v)
+        return lo;
+    if (reference.At(hi, v) && a >= v)
+        return hi;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (reference.At(mid, v) && v >= a)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 CAlphaSReportType::CAlphaSReportType(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
                                      const SReportKindInfo& kind)
     : CReportType(pManager, fileSpec, openMode, kind.nOptionKey, RC_ALPHA_S, kind.nNameId, kind.nTitleId,
@@ -190,19 +252,12 @@ void CAlphaSReportType::CalculateAlphaS(const GAD& dataSet)
     dataSet.GetPoints(m_samplePoints, 1, *pOwn);
     const double low = pOwn->m_dFitLow;
     const double high = pOwn->m_dFitHigh;
-    const PointTable& curve = pOwn->m_curve;
-    const WORD nKnots = curve.GetCount();
-    const double first = nKnots > 0 ? curve.GetAt(0).x : 0.0;
-    const double last = nKnots > 0 ? curve.GetAt(static_cast<WORD>(nKnots - 1)).x : 0.0;
-    const std::vector<CZVPoint> knots = Knots(curve);
-    CPointInterpolator interpolator;
-    interpolator.Build(knots, knots.size(), 0);
+    const CReference reference(pOwn->m_curve);
 
     std::vector<CZVPoint> fitted;
     for (const CZVPoint& point : m_samplePoints) {
-        const double p = point.x;
-        if (nKnots > 0 && first <= p && p <= last) {
-            const double a = interpolator.Evaluate(p);
+        double a = 0.0;
+        if (reference.At(point.x, a)) {
             m_alphaPoints.Append(CZVPoint(a, point.y));
             m_valid.Append(1);
             const bool bFitted = low <= a && a <= high;

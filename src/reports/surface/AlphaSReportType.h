@@ -127,6 +127,16 @@ public:
         m_dFitLow = dLow;
         m_dFitHigh = dHigh;
     }
+    // The alpha-s the reference curve gives at the relative pressure p, as
+    // the calculation takes it; false where the curve does not reach (no
+    // points, or p outside its first and last pressure).
+    bool AlphaSAt(double p, double& a) const;
+    // The relative pressure at which the reference curve gives alpha-s a,
+    // the curve taken as rising: within its first and last pressure, that
+    // end when a lies beyond it; 0 without a curve.
+    double PressureAtAlphaS(double a) const;
+    // The reference curve's first and last pressure; false without points.
+    bool ReferenceSpan(double& dFirst, double& dLast) const;
 
     // ---- printing ----------------------------------------------------------------------------
     CReportDataItemBase* PrintResultsTable(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
@@ -173,6 +183,7 @@ public:
     BYTE GetFailureMark(int i) const { return m_run.GetFailureMark(i); }
 
 private:
+    class CReference;
     void TakeDefaults();
 
     // Settings.

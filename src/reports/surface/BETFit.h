@@ -18,6 +18,7 @@ public:
         PointUsed = 2,         // takes part in the result
         PointFitted = 4,       // lies in the fit range
         PointInterpolated = 8, // made from the interpolation table
+        PointExcluded = 16,    // would be used, but the user left it out
         PointDefault = PointExists | PointUsed | PointFitted,
     };
     // Status kinds; IsValid answers kind > 2.

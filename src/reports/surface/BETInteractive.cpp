@@ -1,10 +1,15 @@
 // The graphs of the BET interactive editor: the BET plot (pane 0) with
 // each data set's fitted points, its other used points and its fit line,
 // and the Rouquerol plot (pane 2), (1 - x)·Q against x, with the same
-// points. The axes are those of the printed BET plot; the Rouquerol plot
-// has no axis options of its own.
+// points. The points of the sample that the user left out (Ctrl+click on
+// the isotherm) stay in both plots, drawn as left out: grey crosses. The
+// axes are those of the printed BET plot; the Rouquerol plot has no axis
+// options of its own.
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "core/UnitTables.h"
 #include "numerics/SparsePolynomial.h"
@@ -32,6 +37,11 @@ constexpr UINT IDS_INTERACTIVE_X_AXIS = 6255;
 constexpr UINT IDS_INTERACTIVE_BET_AXIS = 6256;
 constexpr UINT IDS_ROUQUEROL_TITLE = 6258;
 constexpr UINT IDS_ROUQUEROL_AXIS = 6259;
+constexpr UINT IDS_EXCLUDED_POINTS = 6261;
+// The points left out: grey crosses (a grey no overlay is drawn in),
+// whatever the sample's colour.
+constexpr COLORREF kExcludedColor = RGB(112, 112, 112);
+constexpr std::uint8_t kExcludedMarker = 2;
 
 CStr PromptText(const GAD* pSet)
 {
@@ -51,6 +61,47 @@ void Fill(CRSGraphCurveData& curve, const std::vector<double>& x, const std::vec
         pX->AppendDouble(x[k]);
         pY->AppendDouble(y[k] * dYFactor);
     }
+}
+
+// The curve of the points left out, below the curve of the other used
+// points; made once, for the sample's curve.
+void AddExcludedCurve(CRSGraphCurveData& curve, CReportModel& model, int nXAxis, int nYAxis)
+{
+    CRSGraphCurveData* pOther = curve.GetSubCurve();
+    if (pOther == nullptr || pOther->GetSubCurve() != nullptr)
+        return;
+    auto excluded = std::make_unique<CRSGraphCurveData>();
+    excluded->SetXData(&model.NewColumn(), nXAxis);
+    excluded->SetYData(&model.NewColumn(), nYAxis);
+    CRSGraphCurveData& added = pOther->AddSubCurve(std::move(excluded));
+    added.SetMarker(kExcludedMarker);
+    added.SetDrawMode(CRSGraphCurveData::kMarkers);
+    added.SetCaption(CStr(IDS_EXCLUDED_POINTS));
+    added.SetLegendJoin(1);
+    added.SetColor(static_cast<std::int32_t>(kExcludedColor));
+    added.SetLineStyle(0);
+    added.Show();
+}
+
+// The points of the fit that the user left out, through the transform.
+void FillExcluded(CRSGraphCurveData& curve, const CBETFit& fit, bool bRouquerol, double dYFactor)
+{
+    CRSGraphCurveData* pOther = curve.GetSubCurve();
+    CRSGraphCurveData* pExcluded = pOther != nullptr ? pOther->GetSubCurve() : nullptr;
+    if (pExcluded == nullptr)
+        return;
+    std::vector<double> x;
+    std::vector<double> y;
+    const std::vector<std::uint16_t>& flags = fit.GetFlags();
+    for (std::size_t t = 0; t < flags.size() && t < fit.GetPressures().size() && t < fit.GetQuantities().size(); ++t) {
+        if ((flags[t] & CBETFit::PointExcluded) == 0)
+            continue;
+        const double p = fit.GetPressures()[t];
+        const double q = fit.GetQuantities()[t];
+        x.push_back(p);
+        y.push_back(bRouquerol ? CBETFit::RouquerolTransform(p, q) : CBETFit::BETTransform(p, q));
+    }
+    Fill(*pExcluded, x, y, dYFactor);
 }
 
 } // namespace
@@ -83,9 +134,13 @@ void CBETReportType::SetupInteractiveGraph(CReportModel& model, CReportGraphData
     ApplyGrids(x, y);
     graph.SetItemPlacement(0);
     const int n = std::min({GetCalcCount(dataSets), static_cast<int>(dataSets.GetCount()), kFitCount});
-    for (int i = 0; i < n; ++i)
-        AddOverlayCurve(graph, model, PromptText(dataSets.GetAt(static_cast<WORD>(i))), 1, 2, static_cast<WORD>(i), 1,
-                        bRouquerol ? 0 : 1, 0);
+    for (int i = 0; i < n; ++i) {
+        CRSGraphCurveData& curve = AddOverlayCurve(graph, model, PromptText(dataSets.GetAt(static_cast<WORD>(i))), 1,
+                                                   2, static_cast<WORD>(i), 1, bRouquerol ? 0 : 1, 0);
+        // Only the sample's points can be left out.
+        if (i == 0)
+            AddExcludedCurve(curve, model, 1, 2);
+    }
 }
 
 void CBETReportType::RefreshInteractiveGraph(CReportGraphData& graph, GADList& dataSets, bool bRouquerol)
@@ -111,6 +166,7 @@ void CBETReportType::RefreshBETCurve(CRSGraphCurveData& curve, int nDataSet) con
     Fill(curve, fit.GetFittedPressures(), fit.GetFittedTransforms(), factor);
     if (CRSGraphCurveData* pSub = curve.GetSubCurve())
         Fill(*pSub, fit.GetOtherPressures(), fit.GetOtherTransforms(), factor);
+    FillExcluded(curve, fit, false, factor);
     if (std::fabs(fit.GetSlope()) == std::numeric_limits<double>::max())
         return;
     const double a = Display<DBETTransform>(fit.GetIntercept());
@@ -129,4 +185,5 @@ void CBETReportType::RefreshRouquerolCurve(CRSGraphCurveData& curve, int nDataSe
     Fill(curve, fit.GetFittedPressures(), fit.GetFittedRouquerol(), factor);
     if (CRSGraphCurveData* pSub = curve.GetSubCurve())
         Fill(*pSub, fit.GetOtherPressures(), fit.GetOtherRouquerol(), factor);
+    FillExcluded(curve, fit, true, factor);
 }

@@ -312,6 +312,13 @@ WORD CBETReportType::DoPlotReport(GADList& dataSets, int nCount)
     return 1;
 }
 
+bool CBETReportType::InUsedRange(double x) const
+{
+    return PressureWithin(m_range.GetLow(), x, m_range.GetHigh()) && x < 1.0;
+}
+
+bool CBETReportType::InFitRange(double x) const { return PressureWithin(m_dFitLow, x, m_dFitHigh) && x < 1.0; }
+
 bool CBETReportType::InterpolationActive() const
 {
     return m_wInterpolate != 0 && m_bInteractive == 0;
@@ -325,8 +332,6 @@ void CBETReportType::CalculateSample(CBETFit& fit, const GAD& dataSet)
         pOwn = this;
     const double fitLow = pOwn->m_dFitLow;
     const double fitHigh = pOwn->m_dFitHigh;
-    const double rMin = pOwn->m_range.GetLow();
-    const double rMax = pOwn->m_range.GetHigh();
 
     GAD::PointTable points;
     dataSet.GetPoints().BuildPointTable(points, 1, dataSet.GetProperty(GAD::PROP_SAMPLE_MASS));
@@ -340,13 +345,13 @@ void CBETReportType::CalculateSample(CBETFit& fit, const GAD& dataSet)
     for (std::size_t t = 0; t < n; ++t) {
         x[t] = points.GetAt(static_cast<WORD>(t)).x;
         q[t] = points.GetAt(static_cast<WORD>(t)).y;
-        if (PressureWithin(rMin, x[t], rMax) && x[t] < 1.0 && excluded[t] == 0)
-            flags[t] |= CBETFit::PointUsed;
+        if (pOwn->InUsedRange(x[t]))
+            flags[t] |= excluded[t] == 0 ? CBETFit::PointUsed : CBETFit::PointExcluded;
     }
 
     if (!InterpolationActive()) {
         for (std::size_t t = 0; t < n; ++t)
-            if (PressureWithin(fitLow, x[t], fitHigh) && x[t] < 1.0)
+            if (pOwn->InFitRange(x[t]))
                 flags[t] |= CBETFit::PointFitted;
     } else {
         WORD u = 0;

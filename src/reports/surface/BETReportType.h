@@ -197,6 +197,11 @@ public:
     }
     double GetFitLow() const { return m_dFitLow; }
     double GetFitHigh() const { return m_dFitHigh; }
+    // Whether the calculation uses a point at the relative pressure x (its
+    // exclusion aside): inside the report's pressure range and below 1; and
+    // whether it fits it: inside the fit range and below 1.
+    bool InUsedRange(double x) const;
+    bool InFitRange(double x) const;
     WORD GetInterpolationFlag() const { return m_wInterpolate; }
     void SetInterpolationFlag(WORD w) { m_wInterpolate = w; }
     CPressureTable& GetReportPressures() { return m_table; }

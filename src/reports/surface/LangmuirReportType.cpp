@@ -240,6 +240,8 @@ bool CLangmuirReportType::CoversInterpolationTable(const GAD& dataSet) const
     return false;
 }
 
+bool CLangmuirReportType::InFitRange(double p) const { return PressureWithin(m_dFitLow, p, m_dFitHigh); }
+
 bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
 {
     m_selected.clear();
@@ -282,7 +284,7 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
     const CLangmuirReportType& own = OwnSettings(dataSet);
     std::vector<CZVPoint> fitTable;
     for (const CZVPoint& point : m_transformed)
-        if (PressureWithin(own.m_dFitLow, point.x, own.m_dFitHigh))
+        if (own.InFitRange(point.x))
             fitTable.push_back(point);
     m_dSigma = dataSet.GetProperty(GAD::PROP_CROSS_SECTION);
     bool bUsable = false;

@@ -136,6 +136,9 @@ public:
     }
     double GetFitLow() const { return m_dFitLow; }
     double GetFitHigh() const { return m_dFitHigh; }
+    // Whether the fit takes a selected point at the absolute pressure p
+    // (mmHg): inside the fit range.
+    bool InFitRange(double p) const;
     static double PressureOverQuantity(double p, double q) { return q == 0.0 ? 0.0 : p / q; }
     // The fitted quantity at p: p K Vm / (K p + 1), and 0 at the curve's
     // pole, where K p + 1 is 0 within the rounding of K p.

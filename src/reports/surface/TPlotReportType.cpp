@@ -1,6 +1,7 @@
 #include "reports/surface/TPlotReportType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -195,6 +196,59 @@ Equation& CTPlotReportType::GetEquation(int i)
 }
 
 Equation& CTPlotReportType::GetThicknessEquation() { return GetEquation(m_nSelector); }
+
+bool CTPlotReportType::ThicknessSpan(double& dLow, double& dHigh)
+{
+    Equation& eq = GetThicknessEquation();
+    // The equation gives -1 where no thickness exists.
+    constexpr int kSteps = 1000;
+    bool bFound = false;
+    for (int k = 1; k <= kSteps; ++k) {
+        const double x = k < kSteps ? static_cast<double>(k) / kSteps : 1.0 - 1e-6;
+        const double t = eq.GetThickness(x);
+        if (!std::isfinite(t) || t < 0.0)
+            continue;
+        if (!bFound)
+            dLow = x;
+        dHigh = x;
+        bFound = true;
+    }
+    return bFound;
+}
+
+double CTPlotReportType::PressureAtThickness(double t)
+{
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!ThicknessSpan(lo, hi))
+        return 0.0;
+    Equation& eq = GetThicknessEquation();
+    if (t <= eq.GetThickness(lo))
+        return lo;
+    if (t >= eq.GetThickness(hi))
+        return hi;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const double v = eq.GetThickness(mid);
+        if (std::isfinite(v) && v >= t)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double CTPlotReportType::ThicknessAtPressure(double p)
+{
+    const double t = GetThicknessEquation().GetThickness(p);
+    if (std::isfinite(t) && t >= 0.0)
+        return t;
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!ThicknessSpan(lo, hi))
+        return 0.0;
+    return GetThicknessEquation().GetThickness(std::clamp(p, lo, hi));
+}
 
 CStr CTPlotReportType::GetEquationName() const
 {

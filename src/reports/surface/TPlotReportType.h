@@ -193,6 +193,20 @@ public:
     double GetAreaCorrection() const { return m_aParams[2]; }
     // low <= t <= high; a t that is not a number is outside.
     bool InFitRange(double t) const { return m_aParams[0] <= t && t <= m_aParams[1]; }
+    // The lowest and the highest relative pressure below 1 (to a step of
+    // 0.001) at which the selected equation gives a thickness; false when
+    // it gives none.
+    bool ThicknessSpan(double& dLow, double& dHigh);
+    // The relative pressure at which the selected equation gives the
+    // thickness t (stored units), the equation taken as rising with the
+    // pressure: found between the lowest and the highest relative pressure
+    // below 1 at which it gives a thickness, and that end when t lies
+    // beyond it; 0 when it gives none.
+    double PressureAtThickness(double t);
+    // The thickness the selected equation gives at the relative pressure p;
+    // where it gives none, at the nearest end of ThicknessSpan (0 when it
+    // gives none at all).
+    double ThicknessAtPressure(double p);
     // The equation chosen by the selector; Halsey for a selector above 5.
     Equation& GetThicknessEquation();
     Equation& GetEquation(int i);

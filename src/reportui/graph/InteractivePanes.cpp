@@ -74,17 +74,27 @@ CInteractivePaneLayout::SSplits CInteractivePaneLayout::Apply(CWnd& form, int w,
 void FillSelectionColumn(CRSGraphCurveData& curve, CReportModel& model, double dLow, double dHigh,
                          const std::vector<std::uint16_t>& flags)
 {
+    FillSelectionColumn(
+        curve, model, [dLow, dHigh](std::size_t, double x, double) { return dLow <= x && x <= dHigh; }, flags);
+}
+
+void FillSelectionColumn(CRSGraphCurveData& curve, CReportModel& model,
+                         const std::function<bool(std::size_t, double, double)>& uses,
+                         const std::vector<std::uint16_t>& flags)
+{
     const CDataSetColumn* pX = curve.GetXDataSet();
     if (pX == nullptr || pX->GetCount() == 0)
         return;
+    const CDataSetColumn* pY = curve.GetYDataSet();
     CDataSetColumn* pColumn = curve.GetSlot(CRSGraphCurveData::kWorkSlot).pColumn;
     if (pColumn == nullptr)
         pColumn = &model.NewColumn();
     pColumn->Clear();
     for (std::size_t i = 0; i < pX->GetCount(); ++i) {
         const double x = pX->GetValue(i);
+        const double y = pY != nullptr && i < pY->GetCount() ? pY->GetValue(i) : 0.0;
         const bool bExcluded = i < flags.size() && flags[i] != 0;
-        pColumn->AppendDouble(dLow <= x && x <= dHigh && !bExcluded ? 1.0 : 0.0);
+        pColumn->AppendDouble(!bExcluded && uses(i, x, y) ? 1.0 : 0.0);
     }
     // Against no axis: the flags must not widen an axis's data range.
     curve.SetDataSet(CRSGraphCurveData::kWorkSlot, pColumn, 0);

@@ -4,6 +4,7 @@
 // that marks the points a calculation uses, and the report codes that work
 // on pore sizes. No Qt here.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Types.h"
@@ -65,6 +66,11 @@ private:
 // points with a non-zero work value filled and the others hollow. Nothing
 // when the curve has no x values.
 void FillSelectionColumn(CRSGraphCurveData& curve, CReportModel& model, double dLow, double dHigh,
+                         const std::vector<std::uint16_t>& flags);
+// The same with the points in force chosen by uses(i, x, y) instead of the
+// range; an excluded point is never filled.
+void FillSelectionColumn(CRSGraphCurveData& curve, CReportModel& model,
+                         const std::function<bool(std::size_t, double, double)>& uses,
                          const std::vector<std::uint16_t>& flags);
 
 // True for the report codes of the pore-size reports (106, 107, 108, 118,

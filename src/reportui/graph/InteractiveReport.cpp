@@ -249,16 +249,37 @@ CInteractiveReport::~CInteractiveReport()
     m_pRangeGraph.reset();
 }
 
+void CInteractiveReport::GetIsothermRange(double& dLow, double& dHigh) const
+{
+    m_target.GetPressureRange(dLow, dHigh);
+    if (m_bAbsolute) {
+        dLow = m_target.ToDisplayPressure(dLow);
+        dHigh = m_target.ToDisplayPressure(dHigh);
+    }
+}
+
+void CInteractiveReport::SetIsothermRange(double dLow, double dHigh)
+{
+    if (m_bAbsolute) {
+        dLow = m_target.FromDisplayPressure(dLow);
+        dHigh = m_target.FromDisplayPressure(dHigh);
+    }
+    m_target.SetPressureRange(dLow, dHigh, !m_bAbsolute);
+}
+
+bool CInteractiveReport::UsesIsothermPoint(std::size_t, double x, double, double dLow, double dHigh) const
+{
+    return dLow <= x && x <= dHigh;
+}
+
 void CInteractiveReport::Recalculate(bool bLive)
 {
     double lo = 0;
     double hi = 0;
-    m_target.GetPressureRange(lo, hi);
+    GetIsothermRange(lo, hi);
     m_target.GetPointFlags(!m_bDesorption, m_flags);
-    if (m_bAbsolute) {
-        lo = m_target.ToDisplayPressure(lo);
-        hi = m_target.ToDisplayPressure(hi);
-    }
+    m_dShownLow = lo;
+    m_dShownHigh = hi;
     m_pRangeGraph->ResetLinks();
     m_pRangeGraph->SetReportItemBit3(true);
     m_bLive = bLive;
@@ -283,22 +304,65 @@ void CInteractiveReport::SelectionChanged(std::int32_t, bool bFinal, double dLow
     if (!m_bLive && !bFinal)
         return;
     ApplyRange(dLow, dHigh, flags);
-    if (!m_pRangeGraph->GetCurves().empty())
-        FillSelectionColumn(*m_pRangeGraph->GetCurves().front(), *m_pModel, dLow, dHigh, flags);
-    m_pRangeWin->RespondToChange(5);
+    ShowIsothermRange();
 }
+
+void CInteractiveReport::ShowIsothermRange()
+{
+    // Nothing before the isotherm is drawn (Recalculate).
+    if (m_pRangeWin->GetGraph() == nullptr)
+        return;
+    double lo = 0;
+    double hi = 0;
+    GetIsothermRange(lo, hi);
+    m_dShownLow = lo;
+    m_dShownHigh = hi;
+    // A line being dragged stays under the pointer.
+    const int nState = m_pRangeWin->GetState();
+    if (nState != CReportGraphRangeWin::kDragLow && nState != CReportGraphRangeWin::kDragHigh)
+        m_pRangeWin->SetRange(lo, hi);
+    FillIsothermSelection(lo, hi, m_flags);
+    m_pRangeWin->RespondToChange(5);
+    if (m_pRangeWin->GetSafeHwnd() != nullptr)
+        m_pRangeWin->Invalidate(FALSE);
+}
+
+void CInteractiveReport::FillIsothermSelection(double dLow, double dHigh, const std::vector<std::uint16_t>& flags)
+{
+    if (m_pRangeGraph->GetCurves().empty())
+        return;
+    FillSelectionColumn(
+        *m_pRangeGraph->GetCurves().front(), *m_pModel,
+        [this, dLow, dHigh](std::size_t i, double x, double y) { return UsesIsothermPoint(i, x, y, dLow, dHigh); },
+        flags);
+}
+
+namespace {
+
+// Two sets of point flags alike, a missing flag counting as 0.
+bool SameFlags(std::vector<std::uint16_t> a, std::vector<std::uint16_t> b)
+{
+    const std::size_t n = std::max(a.size(), b.size());
+    a.resize(n, 0);
+    b.resize(n, 0);
+    return a == b;
+}
+
+} // namespace
 
 void CInteractiveReport::ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags)
 {
-    if (m_bAbsolute) {
-        dLow = m_target.FromDisplayPressure(dLow);
-        dHigh = m_target.FromDisplayPressure(dHigh);
+    const bool bChanged = dLow != m_dShownLow || dHigh != m_dShownHigh || !SameFlags(flags, m_flags);
+    if (bChanged) {
+        SetIsothermRange(dLow, dHigh);
+        m_dShownLow = dLow;
+        m_dShownHigh = dHigh;
+        m_flags = flags;
+        m_target.SetPointFlags(!m_bDesorption, flags);
     }
-    m_target.SetPressureRange(dLow, dHigh, !m_bAbsolute);
-    m_flags = flags;
-    m_target.SetPointFlags(!m_bDesorption, flags);
     UpdatePanes();
-    SetModified();
+    if (bChanged)
+        SetModified();
 }
 
 int CInteractiveReport::AddItems(CMenu& popup, int nFirst)

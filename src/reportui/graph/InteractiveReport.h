@@ -150,11 +150,20 @@ public:
     ~CInteractiveReport() override;
 
     // Draws the isotherm into the range window, runs the first calculation
-    // and, with bLive, recalculates on every move of a drag.
+    // and, with bLive, recalculates on every move of a drag. Opening the
+    // editor changes nothing: the range and exclusions it shows are those
+    // stored, and the form stays unmodified.
     void Recalculate(bool bLive);
     void SelectionChanged(std::int32_t nId, bool bFinal, double dLow, double dHigh,
                           const std::vector<std::uint16_t>& flags) override;
+    // A range and exclusions picked on the isotherm pane. Those it shows
+    // already (the first calculation, a line dropped where it stood) write
+    // nothing and leave the form unmodified; the panes are refreshed.
     virtual void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags);
+    // The isotherm pane again after the range it marks changed elsewhere (on
+    // another pane, or refused): its limit lines, unless one is being
+    // dragged, and its filled points, those the calculation uses.
+    void ShowIsothermRange();
     // The editor form's modified mark.
     virtual void SetModified() {}
     // The editor built again by the frame that shows it, over the data sets
@@ -173,12 +182,31 @@ public:
     const std::vector<std::uint16_t>& GetPointFlags() const { return m_flags; }
 
 protected:
+    // The range the isotherm pane marks, in its x units: the report's
+    // pressure range (in the user's unit where the report holds absolute
+    // pressures). An editor whose results follow another range, as a fit
+    // range, gives that one as it stands on the isotherm.
+    virtual void GetIsothermRange(double& dLow, double& dHigh) const;
+    // Stores a range picked on the isotherm pane (its x units): the report's
+    // pressure range.
+    virtual void SetIsothermRange(double dLow, double dHigh);
+    // Whether the calculation uses point i (x, y) of the isotherm pane's
+    // first curve while the pane marks dLow to dHigh, exclusions aside:
+    // dLow <= x <= dHigh here.
+    virtual bool UsesIsothermPoint(std::size_t nIndex, double x, double y, double dLow, double dHigh) const;
+
     CInteractiveTarget& m_target;
 
 private:
+    // Fills the isotherm's selection column for the range and exclusions.
+    void FillIsothermSelection(double dLow, double dHigh, const std::vector<std::uint16_t>& flags);
+
     std::unique_ptr<CReportGraphData> m_pRangeGraph;
     std::unique_ptr<CReportGraphRangeWin> m_pRangeWin;
     std::vector<std::uint16_t> m_flags;
+    // The range the isotherm pane shows (its x units).
+    double m_dShownLow = 0.0;
+    double m_dShownHigh = 0.0;
     bool m_bLive = false;
     bool m_bDesorption = false;
     bool m_bAbsolute = false;

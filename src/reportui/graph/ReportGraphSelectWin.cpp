@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "platform/ui/MouseTrack.h"
+#include "reports/model/RSGraphAxisData.h"
 #include "reports/model/ReportGraphData.h"
+#include "reportui/ReportFontGdi.h"
+#include "reportui/graph/AxisLabel.h"
 
 namespace {
 
@@ -15,6 +18,20 @@ constexpr int kLineSlack = 2;
 constexpr int kPointSlack = 5;
 constexpr COLORREF kLimitColor = RGB(0, 0, 255);
 constexpr COLORREF kMarkerColors[3] = {RGB(0, 0, 225), RGB(0, 128, 0), RGB(224, 0, 0)};
+// The value beside a limit line: in the line's colour on white, framed.
+constexpr COLORREF kLimitTextBack = RGB(255, 255, 255);
+constexpr int kLimitTextGap = 4;
+
+// The value v of a line at pixel px of the x axis with as many decimals as
+// tell one pixel from the next (0 to 8).
+CStr LimitValueText(const CGraphAxisDrawer& x, double v, int px)
+{
+    const double step = std::fabs(x.FromPixel(px + 1) - x.FromPixel(px));
+    int decimals = 4;
+    if (std::isfinite(step) && step > 0.0)
+        decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step))), 0, 8);
+    return FormatGroupedNumber(v, decimals);
+}
 
 bool FindAxes(const std::vector<std::unique_ptr<CGraphAxisDrawer>>& axes, CGraphAxisDrawer*& pX,
               CGraphAxisDrawer*& pY)
@@ -124,6 +141,7 @@ void CReportGraphRangeWin::SetRange(double dLow, double dHigh)
 {
     m_dLow = dLow;
     m_dHigh = dHigh;
+    UpdateLimitText();
 }
 
 void CReportGraphRangeWin::SetRangeNotify(double dLow, double dHigh, CReportGraphRangeWinNotify* pNotify,
@@ -236,6 +254,62 @@ void CReportGraphRangeWin::DrawGraph(CDC& dc)
     for (double v : {m_dLow, m_dHigh})
         DrawLine(dc, *pX, *pY, v, GetPlotRect());
     dc.SelectObject(pOld);
+    DrawLimitText(dc, *pX, *pY);
+}
+
+void CReportGraphRangeWin::UpdateLimitText()
+{
+    CStr text;
+    CGraphAxisDrawer* pX = nullptr;
+    CGraphAxisDrawer* pY = nullptr;
+    if (m_nState != kNone && FindPlotAxes(pX, pY)) {
+        const double v = m_nState == kOverLow || m_nState == kDragLow ? m_dLow : m_dHigh;
+        bool bIn = false;
+        const int px = pX->PixelIfInRange(v, bIn);
+        text = LimitValueText(*pX, v, px);
+    }
+    if (text == m_strLimit)
+        return;
+    m_strLimit = text;
+    SetAccessibleDescription(m_strLimit.ToU16String());
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+}
+
+void CReportGraphRangeWin::DrawLimitText(CDC& dc, CGraphAxisDrawer& x, const CGraphAxisDrawer& y)
+{
+    if (m_strLimit.IsEmpty() || m_nState == kNone)
+        return;
+    const double v = m_nState == kOverLow || m_nState == kDragLow ? m_dLow : m_dHigh;
+    int px = 0;
+    int y0 = 0;
+    int y1 = 0;
+    if (!LinePixels(x, y, v, px, y0, y1))
+        return;
+    const CRect plot = GetPlotRect();
+    CSelectedReportFont font;
+    font.SelectInto(x.GetAxis().GetLabelFont(), &dc);
+    const std::u16string text = m_strLimit.ToU16String();
+    const CSize size = dc.GetTextExtent(text);
+    const int w = static_cast<int>(size.cx) + 2 * kLimitTextGap;
+    const int h = static_cast<int>(size.cy) + 2;
+    // Right of the line, or left of it where the plot ends.
+    int left = px + kLimitTextGap;
+    if (left + w > plot.right)
+        left = px - kLimitTextGap - w;
+    const int top = std::min(plot.top, plot.bottom) + 2;
+    dc.FillSolidRect(left, top, w, h, kLimitTextBack);
+    CPen frame(PS_SOLID, 1, kLimitColor);
+    CPen* pOldPen = dc.SelectObject(&frame);
+    dc.SelectStockObject(HOLLOW_BRUSH);
+    dc.Rectangle(left, top, left + w, top + h);
+    dc.SelectObject(pOldPen);
+    const COLORREF oldText = dc.SetTextColor(kLimitColor);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(left + kLimitTextGap, top + 1, text);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldText);
+    font.Restore(&dc);
 }
 
 void CReportGraphRangeWin::TrackPointer(CPoint point)
@@ -249,6 +323,7 @@ void CReportGraphRangeWin::TrackPointer(CPoint point)
         const int x = std::clamp(static_cast<int>(point.x), static_cast<int>(plot.left), static_cast<int>(plot.right));
         (m_nState == kDragLow ? m_dLow : m_dHigh) = pX->FromPixel(x);
         Invalidate(FALSE);
+        UpdateLimitText();
         NotifyRange(false);
         return;
     }
@@ -262,6 +337,7 @@ void CReportGraphRangeWin::TrackPointer(CPoint point)
     else if (nState == kNone && m_nState != kNone)
         platform::SetCursor(platform::LoadCursor(IDC_ARROW));
     m_nState = nState;
+    UpdateLimitText();
 }
 
 int CReportGraphRangeWin::OnCreate()
@@ -292,6 +368,7 @@ void CReportGraphRangeWin::OnLButtonDown(UINT flags, CPoint point)
         SetKeepDataRanges(true);
         platform::SetCapture(this);
         m_nState = m_nState == kOverLow ? kDragLow : kDragHigh;
+        UpdateLimitText();
     } else if ((flags & MK_CONTROL) != 0) {
         TogglePoint(point.x, point.y);
     } else {

@@ -2,7 +2,9 @@
 // Graph windows on which the user picks x values by dragging vertical
 // lines. CReportGraphRangeWin shows a range as two blue limit lines and
 // lets a Ctrl+click exclude a point of the first curve or take it back;
-// CReportGraphPointWin shows any number of single marker lines. Both keep
+// while the pointer rests on a limit line or drags it, the line's value
+// stands beside its top (to the digits a pixel tells apart) and is the
+// window's accessible description. CReportGraphPointWin shows any number of single marker lines. Both keep
 // all of CReportGraphWin's drawing, zoom and menus, widen the x axis so
 // that their lines stay visible, and report every move to a listener
 // synchronously from the mouse handlers. Both follow the pointer without a
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Str.h"
 #include "reportui/graph/ReportGraphWin.h"
 
 // The listener of a range window.
@@ -55,6 +58,9 @@ public:
     double GetHigh() const { return m_dHigh; }
     const std::vector<std::uint16_t>& GetPointFlags() const { return m_flags; }
     int GetState() const { return m_nState; }
+    // The value shown beside the limit line under the pointer or being
+    // dragged; empty when none is.
+    const CStr& GetShownLimitText() const { return m_strLimit; }
 
     // Flips the exclusion of the point of the first curve nearest to
     // (x, y) when it lies within 5 pixels each way.
@@ -72,7 +78,12 @@ private:
     void NotifyRange(bool bFinal);
     void NotifyPoints();
     void TrackPointer(CPoint point);
+    // The text of the value of the line under the pointer or being dragged
+    // (empty for none), redrawn and described when it changes.
+    void UpdateLimitText();
+    void DrawLimitText(CDC& dc, CGraphAxisDrawer& x, const CGraphAxisDrawer& y);
 
+    CStr m_strLimit;
     double m_dLow = 0;
     double m_dHigh = 0;
     std::vector<std::uint16_t> m_flags;

@@ -207,6 +207,11 @@ BOOL CReportFrame::OnMouseWheel(UINT nFlags, short zDelta, int x, int y)
     return CZVViewFrame::OnMouseWheel(nFlags, zDelta, x, y);
 }
 
+bool CReportFrame::TakesMenuCommand(UINT nId) const
+{
+    return nId == CRSysView::ID_FILE_SAVE || nId == CRSysView::ID_FILE_SAVE_AS || nId == CRSysView::ID_FILE_PRINT;
+}
+
 BOOL CReportFrame::OnCmdMsg(UINT id, int code)
 {
     UINT nForward = 0;

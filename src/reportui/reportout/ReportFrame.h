@@ -67,6 +67,8 @@ public:
     void OnSizeChanged(UINT nType, int cx, int cy) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, int x, int y) override;
     BOOL OnCmdMsg(UINT id, int code) override;
+    // Save, Save As and Print of the main menu save and print its reports.
+    bool TakesMenuCommand(UINT nId) const override;
     void OnDestroying() override;
     // The active report frame on screen is the report system window: the
     // keys pressed on its tab strip come to it (and when none is active,

@@ -95,6 +95,9 @@ CInteractiveReportsForm::CInteractiveReportsForm(CContainer* pFrame, CGasAdsSamp
     : CZVIEditor(IDD, pFrame, &sample, sample.GetHub(), nullptr), m_sample(sample)
 {
     m_pList = new CZVListBoxField(IDC_REPORTS);
+    // The list chooses an editor to open; choosing changes nothing of the
+    // sample.
+    m_pList->SetAutoCommit(false);
     AddField(m_pList);
     m_pList->AddHandler<EVT_DBLCLK>(this, &CInteractiveReportsForm::OnOpen);
     m_pOpen = new CZVButtonField(IDC_OPEN);

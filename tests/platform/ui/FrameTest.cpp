@@ -4,9 +4,12 @@
 
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/QtBridge.h"
 #include "platform/ui/TestHooks.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTest>
 #include <QRect>
 #include <QScreen>
 
@@ -84,6 +87,68 @@ TEST_F(FrameTest, MenuSetUpRunsBeforeTheMenuOpens)
     platform::PumpMessages();
     EXPECT_EQ(frame->commands, std::vector<UINT>{1100});
     frame->DestroyWindow(); // the frame deletes itself
+}
+
+// A main frame whose File > Save (Ctrl+S) is greyed while it has no file
+// to save, as the program's main frame sets it when a popup opens.
+class SavingFrame : public MainFrame {
+public:
+    bool hasFile = true;
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override
+    {
+        if (index == 0)
+            popup->EnableMenuItem(kSave, MF_BYCOMMAND | (hasFile ? MF_ENABLED : MF_GRAYED));
+        MainFrame::OnInitMenuPopup(popup, index, sysMenu);
+    }
+    static constexpr UINT kSave = 1002;
+};
+
+// Ctrl+S pressed on the frame, as the user presses it.
+void PressCtrlS(CWnd* frame)
+{
+    QWidget* widget = platform::WidgetOf(frame->m_hWnd);
+    ASSERT_NE(widget, nullptr);
+    widget->activateWindow();
+    QApplication::setActiveWindow(widget);
+    QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
+    platform::PumpMessages();
+}
+
+TEST_F(FrameTest, AMenuKeyTakesTheItemsStateOfTheMomentItIsPressed)
+{
+    // The state an item had when its popup last opened is not the state of
+    // now: the key asks the owner again (WM_INITMENU, WM_INITMENUPOPUP), and
+    // a greyed item sends nothing.
+    auto* frame = new SavingFrame;
+    ASSERT_TRUE(frame->LoadFrame(MenuId(128), WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(0, 0, 900, 650);
+    frame->ShowWindow(SW_SHOW);
+    platform::PumpMessages();
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuString(SavingFrame::kSave, MF_BYCOMMAND), u"&Save\tCtrl+S");
+
+    struct Case {
+        bool fileWhenOpened;
+        bool fileWhenPressed;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "file when the menu opened " << c.fileWhenOpened << ", when pressed "
+                                        << c.fileWhenPressed);
+        frame->hasFile = c.fileWhenOpened;
+        ASSERT_TRUE(platform::OpenMenuBarPopup(frame, 0));
+        EXPECT_EQ(bar->GetMenuState(SavingFrame::kSave, MF_BYCOMMAND) & MF_GRAYED,
+                  c.fileWhenOpened ? 0u : static_cast<UINT>(MF_GRAYED));
+        frame->hasFile = c.fileWhenPressed;
+        frame->commands.clear();
+        const int popupsBefore = frame->initPopups;
+        PressCtrlS(frame);
+        EXPECT_EQ(frame->initPopups, popupsBefore + 1);
+        EXPECT_EQ(bar->GetMenuState(SavingFrame::kSave, MF_BYCOMMAND) & MF_GRAYED,
+                  c.fileWhenPressed ? 0u : static_cast<UINT>(MF_GRAYED));
+        EXPECT_EQ(frame->commands, c.fileWhenPressed ? std::vector<UINT>{SavingFrame::kSave} : std::vector<UINT>{});
+    }
+    frame->DestroyWindow();
 }
 
 TEST_F(FrameTest, MenusAreBuiltAndChanged)

@@ -183,6 +183,50 @@ TEST_F(InteractiveReportTest, TheSelectionColumnMarksTheUsedPointsAndExclusionsG
     EXPECT_FALSE(target.interactive);
 }
 
+// Opening an editor and closing it changes nothing of the sample: the
+// first calculation shows the stored range and exclusions without writing
+// them, and the form stays unmodified; so does a range picked as it stands.
+TEST_F(InteractiveReportTest, OpeningWritesNothingAndLeavesTheFormUnmodified)
+{
+    for (WORD code : {WORD(100), WORD(104), WORD(107)}) {
+        SCOPED_TRACE(code);
+        TargetDouble target(code);
+        target.low = code == 104 ? 76 : 0.05;
+        target.high = code == 104 ? 380 : 0.3;
+        target.adsorption = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+        target.desorption = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        EditorDouble editor(target, &m_form);
+        editor.Recalculate(true);
+        EXPECT_EQ(target.rangeSets, 0);
+        EXPECT_TRUE(target.collected.empty());
+        EXPECT_EQ(editor.modified, 0);
+        EXPECT_GE(editor.updates, 1);
+        // The range and flags it shows, picked again (a line dropped where
+        // it stood; a shorter list of flags, the missing ones 0).
+        CReportGraphRangeWin& w = *editor.GetRangeWindow();
+        const std::vector<std::uint16_t> shown = editor.GetPointFlags();
+        std::vector<std::uint16_t> shorter = shown;
+        while (!shorter.empty() && shorter.back() == 0)
+            shorter.pop_back();
+        const int updates = editor.updates;
+        editor.SelectionChanged(0, true, w.GetLow(), w.GetHigh(), shorter);
+        EXPECT_EQ(target.rangeSets, 0);
+        EXPECT_TRUE(target.collected.empty());
+        EXPECT_EQ(editor.modified, 0);
+        EXPECT_EQ(editor.updates, updates + 1);
+        // A changed one is written and marks the form.
+        editor.SelectionChanged(0, true, w.GetLow(), w.GetHigh() * 0.9, shown);
+        EXPECT_EQ(target.rangeSets, 1);
+        EXPECT_EQ(editor.modified, 1);
+        EXPECT_NEAR(target.high, (code == 104 ? 380 : 0.3) * 0.9, 1e-9);
+        std::vector<std::uint16_t> flags = shown;
+        flags[5] = 1;
+        editor.SelectionChanged(0, true, w.GetLow(), w.GetHigh(), flags);
+        EXPECT_EQ(target.collected, flags);
+        EXPECT_EQ(editor.modified, 2);
+    }
+}
+
 TEST_F(InteractiveReportTest, ALiveEditorFollowsEveryMoveAndAnotherOnlyTheDrop)
 {
     for (bool bLive : {true, false}) {
@@ -193,7 +237,9 @@ TEST_F(InteractiveReportTest, ALiveEditorFollowsEveryMoveAndAnotherOnlyTheDrop)
         const int sets = target.rangeSets;
         const int updates = editor.updates;
         DragHigh(*editor.GetRangeWindow(), 0.3, 0.6);
-        EXPECT_EQ(target.rangeSets - sets, bLive ? 4 : 1);
+        // Live: each of the three moves; the drop where the last move left
+        // the line writes nothing more, but refreshes.
+        EXPECT_EQ(target.rangeSets - sets, bLive ? 3 : 1);
         EXPECT_EQ(editor.updates - updates, bLive ? 4 : 1);
         EXPECT_NEAR(target.high, 0.6, 0.01);
         EXPECT_TRUE(target.relative);
@@ -213,10 +259,11 @@ TEST_F(InteractiveReportTest, AnAbsolutePressureRangeIsShownInTheUsersUnitAndSto
     EXPECT_FALSE(target.drawnRelative);
     EXPECT_DOUBLE_EQ(editor.GetRangeWindow()->GetLow(), 76 / kMmHgPerKPa);
     EXPECT_DOUBLE_EQ(editor.GetRangeWindow()->GetHigh(), 380 / kMmHgPerKPa);
-    // The first calculation already stores the range back: in mmHg, relative clear.
-    EXPECT_NEAR(target.low, 76, 1e-9);
-    EXPECT_NEAR(target.high, 380, 1e-9);
-    EXPECT_FALSE(target.relative);
+    // The first calculation stores nothing back.
+    EXPECT_EQ(target.rangeSets, 0);
+    EXPECT_EQ(target.low, 76);
+    EXPECT_EQ(target.high, 380);
+    // A drag stores the range in mmHg, relative clear.
     DragHigh(*editor.GetRangeWindow(), 380 / kMmHgPerKPa, 80);
     EXPECT_NEAR(target.high, editor.GetRangeWindow()->GetHigh() * kMmHgPerKPa, 1e-9);
     EXPECT_NEAR(target.high / kMmHgPerKPa, 80, 1.0);

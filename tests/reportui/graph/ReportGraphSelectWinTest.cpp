@@ -3,6 +3,10 @@
 // to the lines, and the clipped line segments.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -486,6 +490,61 @@ TEST(ClipSegment, ClipsAgainstThePlotRectangle)
             EXPECT_EQ(to, c.to) << c.a << "," << c.b;
         }
     }
+}
+
+// A dragged limit shows its value: beside the top of the line under the
+// pointer, with as many decimals as tell one pixel from the next, also as
+// the window's description; gone when the pointer leaves the line.
+TEST_F(RangeWinTest, TheValueOfTheLineUnderThePointerStandsBesideIt)
+{
+    Curve({0.1, 0.2, 0.3}, {10, 20, 30});
+    FixAxes(0, 0.3);
+    m_win.SetRangeAndPoints(0.05, 0.3, {}, nullptr, 0);
+    Create();
+    // The decimals a pixel needs on this axis.
+    const double perPixel = 0.3 / (m_win.GetPlotRect().Width());
+    const int decimals = static_cast<int>(std::ceil(-std::log10(perPixel)));
+    ASSERT_EQ(decimals, 4) << perPixel;
+    auto text = [decimals](double v) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+        return std::string(buffer);
+    };
+    EXPECT_TRUE(m_win.GetShownLimitText().IsEmpty());
+    const int y = MidY();
+    Mouse(WM_MOUSEMOVE, 0, XPixel(0.3) - 1, y);
+    ASSERT_EQ(m_win.GetState(), CReportGraphRangeWin::kOverHigh);
+    EXPECT_EQ(m_win.GetShownLimitText().ToUtf8(), text(0.3));
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, XPixel(0.3) - 1, y);
+    // Dragged to a pixel short of the point at 0.2.
+    const int x = XPixel(0.2) - 1;
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, x, y);
+    const double v = Axis(1)->FromPixel(x);
+    ASSERT_LT(v, 0.2);
+    EXPECT_EQ(m_win.GetShownLimitText().ToUtf8(), text(v));
+    EXPECT_NE(m_win.GetShownLimitText().ToUtf8(), text(0.2));
+    EXPECT_EQ(CStr(platform::WidgetOf(m_win.m_hWnd)->accessibleDescription().toStdU16String()).ToUtf8(), text(v));
+    platform::PumpMessages();
+    m_win.UpdateWindow();
+    Screenshot(&m_win, "report-graph-range-window-dragged.png");
+    const std::filesystem::path shot = halden::test::HomeFolder() / "report-graph-range-window-dragged.png";
+    QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    // The value's frame: a blue edge a few pixels right of the line, at the
+    // top of the plot, on white.
+    const int top = m_win.GetPlotRect().top + 2;
+    int frame = 0;
+    for (int dx = 4; dx < 40; ++dx)
+        frame += image.pixel(x + dx, top) == qRgb(0, 0, 255) ? 1 : 0;
+    EXPECT_GE(frame, 30);
+    EXPECT_EQ(image.pixel(x + 6, top + 1), qRgb(255, 255, 255));
+    // Dropped and left: no value.
+    Mouse(WM_LBUTTONUP, 0, x, y);
+    EXPECT_EQ(m_win.GetShownLimitText().ToUtf8(), text(v));
+    Mouse(WM_MOUSEMOVE, 0, XPixel(0.15), y);
+    EXPECT_EQ(m_win.GetState(), CReportGraphRangeWin::kNone);
+    EXPECT_TRUE(m_win.GetShownLimitText().IsEmpty());
+    EXPECT_TRUE(platform::WidgetOf(m_win.m_hWnd)->accessibleDescription().isEmpty());
 }
 
 TEST_F(RangeWinTest, RangeWindowScreenshot)

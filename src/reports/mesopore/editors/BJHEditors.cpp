@@ -412,12 +412,7 @@ void CBJHInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dH
     }
     for (int pane : {kVolumePane, kAreaPane})
         SetPaneRange(pane, dLow, dHigh);
-    DPoreSize low;
-    DPoreSize high;
-    low.SetValue(dLow);
-    high.SetValue(dHigh);
-    m_dMin = low.GetValue();
-    m_dMax = high.GetValue();
+    StoredRange<DPoreSize>(dLow, dHigh, m_dMin, m_dMax);
     Store();
     UpdateAllFields();
     SetModified(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysiscond/AnalysisCondValues.h"
 #include "core/BaseUnits.h"
 #include "ui/UnitText.h"
 #include "core/Format.h"
@@ -10,6 +11,7 @@
 #include "core/UnitTables.h"
 #include "reports/framework/ReportEditRules.h"
 #include "reports/mesopore/HKEditorLogic.h"
+#include "reports/micropore/DubininCalc.h"
 #include "reports/micropore/DubininReportType.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
@@ -365,19 +367,57 @@ CDubininInteractiveEditor::CDubininInteractiveEditor(CDubininReportType& type, C
     Recalculate(m_nMethod != 1);
 }
 
-void CDubininInteractiveEditor::ShowFitRange()
+void CDubininInteractiveEditor::FitRange(double& dLow, double& dHigh) const
 {
     const bool da = m_nMethod == 1;
-    const double lo = da ? m_type.m_dAstakhovMin : m_type.m_dRadushkevichMin;
-    const double hi = da ? m_type.m_dAstakhovMax : m_type.m_dRadushkevichMax;
+    dLow = da ? m_type.m_dAstakhovMin : m_type.m_dRadushkevichMin;
+    dHigh = da ? m_type.m_dAstakhovMax : m_type.m_dRadushkevichMax;
+}
+
+void CDubininInteractiveEditor::ShowFitRange()
+{
+    double lo = 0.0;
+    double hi = 0.0;
+    FitRange(lo, hi);
     // The transform falls as the relative pressure rises.
+    const bool da = m_nMethod == 1;
     SetPaneRange(kGraphPane, m_type.ToPlotX(hi, da), m_type.ToPlotX(lo, da));
 }
 
-void CDubininInteractiveEditor::RecalculateSettings()
+void CDubininInteractiveEditor::RecalculateSettings() { UpdatePanes(); }
+
+void CDubininInteractiveEditor::UpdatePanes()
 {
     m_type.Calculate(m_sets);
-    UpdatePanes();
+    CInteractiveReport::UpdatePanes();
+    ShowIsothermRange();
+}
+
+void CDubininInteractiveEditor::GetIsothermRange(double& dLow, double& dHigh) const
+{
+    double low = 0.0;
+    double high = 0.0;
+    FitRange(low, high);
+    ShownRange<DPressureRel>(low, high, dLow, dHigh);
+}
+
+void CDubininInteractiveEditor::SetIsothermRange(double dLow, double dHigh)
+{
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureRel>(dLow, dHigh, low, high);
+    m_type.SetRange(m_nMethod, low, high);
+    ShowFitRange();
+}
+
+bool CDubininInteractiveEditor::UsesIsothermPoint(std::size_t nIndex, double, double, double, double) const
+{
+    bool bSelected = false;
+    const CPressureData* pRow = IsothermRow(nIndex, m_type, bSelected);
+    double lo = 0.0;
+    double hi = 0.0;
+    FitRange(lo, hi);
+    return pRow != nullptr && bSelected && NDubinin::IsFitPoint(pRow->GetValue(1), lo, hi);
 }
 
 void CDubininInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)

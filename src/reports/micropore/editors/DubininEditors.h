@@ -146,6 +146,10 @@ public:
     CDubininInteractiveEditor(CDubininReportType& type, CContainer* pFrame, GADList& dataSets, int nMethod);
 
     void RecalculateSettings() override;
+    // The calculation over the editor's data sets, then every pane: a range
+    // or an exclusion picked on the isotherm changes the results as one
+    // picked on the transform plot does.
+    void UpdatePanes() override;
     void OnPaneRangeChanged(int nPane, double dLow, double dHigh) override;
     void ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags) override;
     void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
@@ -157,9 +161,19 @@ public:
     GADList& GetDataSets() { return m_sets; }
     int GetMethod() const { return m_nMethod; }
 
+protected:
+    // The isotherm pane marks the method's fit range (relative pressures);
+    // lines moved there set it. Its points in force are those the
+    // calculation selects inside the fit range.
+    void GetIsothermRange(double& dLow, double& dHigh) const override;
+    void SetIsothermRange(double dLow, double dHigh) override;
+    bool UsesIsothermPoint(std::size_t nIndex, double x, double y, double dLow, double dHigh) const override;
+
 private:
     // Pane 0's range from the stored limits of the method.
     void ShowFitRange();
+    // The method's stored fit range (relative pressures).
+    void FitRange(double& dLow, double& dHigh) const;
     int m_nMethod;
 };
 

@@ -1,6 +1,7 @@
 #include "reports/surface/editors/AlphaSEditor.h"
 #include "reports/surface/SurfaceEditorHooks.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -434,6 +435,42 @@ void CAlphaSInteractiveEditor::UpdatePanes()
 {
     GetType().Calculate(m_sets);
     CInteractiveReport::UpdatePanes();
+    // The fit range may have moved on the alpha-s pane or in its fields.
+    ShowIsothermRange();
+}
+
+void CAlphaSInteractiveEditor::GetIsothermRange(double& dLow, double& dHigh) const
+{
+    ShownRange<DPressureRel>(GetType().PressureAtAlphaS(GetType().GetFitLow()),
+                             GetType().PressureAtAlphaS(GetType().GetFitHigh()), dLow, dHigh);
+}
+
+void CAlphaSInteractiveEditor::SetIsothermRange(double dLow, double dHigh)
+{
+    // A line beyond the reference curve takes the alpha-s of its end.
+    double first = 0.0;
+    double last = 0.0;
+    if (!GetType().ReferenceSpan(first, last))
+        return;
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureRel>(dLow, dHigh, low, high);
+    auto alpha = [&](double p) {
+        double a = 0.0;
+        return GetType().AlphaSAt(std::clamp(p, first, last), a) ? a : 0.0;
+    };
+    GetType().SetFitRange(alpha(low), alpha(high));
+    ShowFitRange();
+    UpdateAllFields();
+}
+
+bool CAlphaSInteractiveEditor::UsesIsothermPoint(std::size_t nIndex, double, double, double, double) const
+{
+    bool bSelected = false;
+    const CPressureData* pRow = IsothermRow(nIndex, GetType(), bSelected);
+    double a = 0.0;
+    return pRow != nullptr && bSelected && GetType().AlphaSAt(pRow->GetValue(1), a) && GetType().GetFitLow() <= a &&
+           a <= GetType().GetFitHigh();
 }
 
 void CAlphaSInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
@@ -444,11 +481,10 @@ void CAlphaSInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double
         ShowFitRange();
         return;
     }
-    DAlphaS low;
-    DAlphaS high;
-    low.SetValue(dLow);
-    high.SetValue(dHigh);
-    GetType().SetFitRange(low.GetValue(), high.GetValue());
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DAlphaS>(dLow, dHigh, low, high);
+    GetType().SetFitRange(low, high);
     ShowFitRange();
     UpdateAllFields();
     SetModified(true);

@@ -133,6 +133,15 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     GADList& GetDataSets() { return m_sets; }
 
+protected:
+    // The isotherm pane marks the alpha-s fit range at the relative
+    // pressures where the reference curve gives its ends; lines moved there
+    // set it to the curve's alpha-s at them. Its points in force are those
+    // the calculation selects whose alpha-s lies in the range.
+    void GetIsothermRange(double& dLow, double& dHigh) const override;
+    void SetIsothermRange(double dLow, double dHigh) override;
+    bool UsesIsothermPoint(std::size_t nIndex, double x, double y, double dLow, double dHigh) const override;
+
 private:
     void ShowFitRange();
 };

@@ -33,9 +33,11 @@ CBETInteractiveEditor::CBETInteractiveEditor(CBETReportType& type, CContainer* p
 
 void CBETInteractiveEditor::ShowFitRange()
 {
+    double low = 0.0;
+    double high = 0.0;
+    GetIsothermRange(low, high);
     for (int pane : {kBETPane, kRouquerolPane})
-        SetPaneRange(pane, DPressureRel(m_bet.GetFitLow()).GetDisplayValue(),
-                     DPressureRel(m_bet.GetFitHigh()).GetDisplayValue());
+        SetPaneRange(pane, low, high);
 }
 
 void CBETInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
@@ -46,16 +48,39 @@ void CBETInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dH
         ShowFitRange();
         return;
     }
-    DPressureRel low;
-    DPressureRel high;
-    low.SetValue(dLow);
-    high.SetValue(dHigh);
-    m_bet.SetFitRange(low.GetValue(), high.GetValue());
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureRel>(dLow, dHigh, low, high);
+    m_bet.SetFitRange(low, high);
     // Both panes show the picked range.
     for (int pane : {kBETPane, kRouquerolPane})
         SetPaneRange(pane, dLow, dHigh);
     Refresh();
     SetModified();
+}
+
+void CBETInteractiveEditor::GetIsothermRange(double& dLow, double& dHigh) const
+{
+    ShownRange<DPressureRel>(m_bet.GetFitLow(), m_bet.GetFitHigh(), dLow, dHigh);
+}
+
+void CBETInteractiveEditor::SetIsothermRange(double dLow, double dHigh)
+{
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureRel>(dLow, dHigh, low, high);
+    m_bet.SetFitRange(low, high);
+    ShowFitRange();
+}
+
+bool CBETInteractiveEditor::UsesIsothermPoint(std::size_t nIndex, double, double, double, double) const
+{
+    bool bSelected = false;
+    const CPressureData* pRow = IsothermRow(nIndex, bSelected);
+    if (pRow == nullptr)
+        return false;
+    const double x = pRow->GetValue(1);
+    return m_bet.InUsedRange(x) && m_bet.InFitRange(x);
 }
 
 void CBETInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)
@@ -89,8 +114,10 @@ CLangmuirInteractiveEditor::CLangmuirInteractiveEditor(CLangmuir& type, CContain
 
 void CLangmuirInteractiveEditor::ShowFitRange()
 {
-    SetPaneRange(0, DPressureAbs(m_langmuir.GetFitLow()).GetDisplayValue(),
-                 DPressureAbs(m_langmuir.GetFitHigh()).GetDisplayValue());
+    double low = 0.0;
+    double high = 0.0;
+    GetIsothermRange(low, high);
+    SetPaneRange(0, low, high);
 }
 
 void CLangmuirInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double dHigh)
@@ -103,13 +130,33 @@ void CLangmuirInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, doub
     }
     // From display units, clamped to the limits of an absolute pressure;
     // not ordered.
-    DPressureAbs low;
-    DPressureAbs high;
-    low.SetValue(dLow);
-    high.SetValue(dHigh);
-    m_langmuir.SetFitRange(low.GetValue(), high.GetValue());
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureAbs>(dLow, dHigh, low, high);
+    m_langmuir.SetFitRange(low, high);
     Refresh();
     SetModified();
+}
+
+void CLangmuirInteractiveEditor::GetIsothermRange(double& dLow, double& dHigh) const
+{
+    ShownRange<DPressureAbs>(m_langmuir.GetFitLow(), m_langmuir.GetFitHigh(), dLow, dHigh);
+}
+
+void CLangmuirInteractiveEditor::SetIsothermRange(double dLow, double dHigh)
+{
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureAbs>(dLow, dHigh, low, high);
+    m_langmuir.SetFitRange(low, high);
+    ShowFitRange();
+}
+
+bool CLangmuirInteractiveEditor::UsesIsothermPoint(std::size_t nIndex, double, double, double, double) const
+{
+    bool bSelected = false;
+    const CPressureData* pRow = IsothermRow(nIndex, bSelected);
+    return pRow != nullptr && bSelected && m_langmuir.InFitRange(pRow->GetValue(0));
 }
 
 void CLangmuirInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)

@@ -26,6 +26,13 @@ public:
     void FillPaneGraph(int nPane, CReportGraphData& graph) override;
     void FillResultTable(CReportParamTable& table) override;
 
+protected:
+    // The isotherm pane marks the fit range; its points in force are those
+    // in the report's pressure range and the fit range.
+    void GetIsothermRange(double& dLow, double& dHigh) const override;
+    void SetIsothermRange(double dLow, double dHigh) override;
+    bool UsesIsothermPoint(std::size_t nIndex, double x, double y, double dLow, double dHigh) const override;
+
 private:
     void ShowFitRange();
     CBETReportType& m_bet;
@@ -39,6 +46,14 @@ public:
     void SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph) override;
     void FillPaneGraph(int nPane, CReportGraphData& graph) override;
     void FillResultTable(CReportParamTable& table) override;
+
+protected:
+    // The isotherm pane (absolute pressure, the user's unit) marks the fit
+    // range; its points in force are those the calculation selects inside
+    // the fit range.
+    void GetIsothermRange(double& dLow, double& dHigh) const override;
+    void SetIsothermRange(double dLow, double dHigh) override;
+    bool UsesIsothermPoint(std::size_t nIndex, double x, double y, double dLow, double dHigh) const override;
 
 private:
     void ShowFitRange();

@@ -45,6 +45,13 @@ SInteractiveSets::SInteractiveSets(CReportType& type, const GADList& dataSets) :
     }
 }
 
+const CPressureData* SInteractiveSets::IsothermRow(std::size_t nIndex, const CReportType& type, bool& bSelected) const
+{
+    bSelected = false;
+    const GAD* pSet = m_sets.GetCount() > 0 ? m_sets.GetAt(0) : nullptr;
+    return pSet != nullptr ? pSet->GetAdsorptionRow(nIndex, type, bSelected) : nullptr;
+}
+
 CRangeEditorBase::CRangeEditorBase(UINT nFormId, CContainer* pFrame, CReportType& type, GADList& dataSets)
     : CZVIEditor(nFormId, pFrame, &type, type.GetHub(), nullptr), SInteractiveSets(type, dataSets),
       CInteractiveReport(m_typeTarget, this, nFormId), m_type(type)
@@ -63,7 +70,11 @@ void CRangeEditorBase::UpdatePanes()
 {
     m_type.Calculate(m_sets);
     CInteractiveReport::UpdatePanes();
+    // The fit range may have moved on another pane, and the points in force
+    // with it.
+    ShowIsothermRange();
 }
+
 
 void CRangeEditorBase::ApplyRange(double dLow, double dHigh, const std::vector<std::uint16_t>& flags)
 {

@@ -7,6 +7,12 @@
 // While the edited part is read-only or the program runs for a restricted
 // user ("RestrictUser") a picked range is refused and the panes show the
 // stored one again.
+//
+// The range editors' isotherm pane marks the fit range, the range the
+// results follow, as it stands on the isotherm (through the editor's
+// GetIsothermRange): its limit lines move with the fit range picked on the
+// report's own panes, and lines moved on the isotherm set the fit range.
+// Its filled points are those the fit uses.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,10 +52,34 @@ private:
 // editor; the overlays' to snapshots of theirs.
 struct SInteractiveSets {
     SInteractiveSets(CReportType& type, const GADList& dataSets);
+    // Row i of the sample's adsorption branch, which point i of the isotherm
+    // pane shows, and in bSelected whether the type's calculation selects it
+    // by its pressure range (its exclusion aside); null past the branch.
+    const CPressureData* IsothermRow(std::size_t nIndex, const CReportType& type, bool& bSelected) const;
+
     std::vector<std::unique_ptr<CSampleSnapshot>> m_snapshots;
     GADList m_sets;
     CReportTypeTarget m_typeTarget;
 };
+
+// A range in the user's unit as the stored values of the value class V
+// (the limits of its formatter applied), and stored values as shown.
+template <class V>
+void StoredRange(double dShownLow, double dShownHigh, double& dLow, double& dHigh)
+{
+    V low;
+    V high;
+    low.SetValue(dShownLow);
+    high.SetValue(dShownHigh);
+    dLow = low.GetValue();
+    dHigh = high.GetValue();
+}
+template <class V>
+void ShownRange(double dLow, double dHigh, double& dShownLow, double& dShownHigh)
+{
+    dShownLow = V(dLow).GetDisplayValue();
+    dShownHigh = V(dHigh).GetDisplayValue();
+}
 
 class CRangeEditorBase : public CZVIEditor, protected SInteractiveSets, public CInteractiveReport {
 public:
@@ -69,5 +99,11 @@ public:
     GADList& GetDataSets() { return m_sets; }
 
 protected:
+    // The sample's row of point i of the isotherm pane (SInteractiveSets).
+    const CPressureData* IsothermRow(std::size_t nIndex, bool& bSelected) const
+    {
+        return SInteractiveSets::IsothermRow(nIndex, m_type, bSelected);
+    }
+
     CReportType& m_type;
 };

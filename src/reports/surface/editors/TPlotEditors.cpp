@@ -177,13 +177,34 @@ void CTPlotInteractiveEditor::OnPaneRangeChanged(int nPane, double dLow, double 
         ShowFitRange();
         return;
     }
-    DThickness low;
-    DThickness high;
-    low.SetValue(dLow);
-    high.SetValue(dHigh);
-    m_tplot.SetFitRange(low.GetValue(), high.GetValue());
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DThickness>(dLow, dHigh, low, high);
+    m_tplot.SetFitRange(low, high);
     Refresh();
     SetModified();
+}
+
+void CTPlotInteractiveEditor::GetIsothermRange(double& dLow, double& dHigh) const
+{
+    ShownRange<DPressureRel>(m_tplot.PressureAtThickness(m_tplot.GetFitRangeLow()),
+                             m_tplot.PressureAtThickness(m_tplot.GetFitRangeHigh()), dLow, dHigh);
+}
+
+void CTPlotInteractiveEditor::SetIsothermRange(double dLow, double dHigh)
+{
+    double low = 0.0;
+    double high = 0.0;
+    StoredRange<DPressureRel>(dLow, dHigh, low, high);
+    m_tplot.SetFitRange(m_tplot.ThicknessAtPressure(low), m_tplot.ThicknessAtPressure(high));
+    ShowFitRange();
+}
+
+bool CTPlotInteractiveEditor::UsesIsothermPoint(std::size_t nIndex, double, double, double, double) const
+{
+    bool bSelected = false;
+    const CPressureData* pRow = IsothermRow(nIndex, bSelected);
+    return pRow != nullptr && bSelected && m_tplot.InFitRange(m_tplot.GetThicknessEquation().GetThickness(pRow->GetValue(1)));
 }
 
 void CTPlotInteractiveEditor::SetupPaneGraph(int nPane, CReportModel& model, CReportGraphData& graph)

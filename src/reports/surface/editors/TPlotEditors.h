@@ -58,6 +58,15 @@ public:
     void FillPaneGraph(int nPane, CReportGraphData& graph) override;
     void FillResultTable(CReportParamTable& table) override;
 
+protected:
+    // The isotherm pane marks the thickness band at the relative pressures
+    // where the equation gives its ends; lines moved there set the band to
+    // the equation's thicknesses at them. Its points in force are those the
+    // calculation selects whose thickness lies in the band.
+    void GetIsothermRange(double& dLow, double& dHigh) const override;
+    void SetIsothermRange(double dLow, double dHigh) override;
+    bool UsesIsothermPoint(std::size_t nIndex, double x, double y, double dLow, double dHigh) const override;
+
 private:
     void ShowFitRange();
     CTPlotReportType& m_tplot;

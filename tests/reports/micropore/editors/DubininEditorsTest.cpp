@@ -4,6 +4,7 @@
 // distribution plot's drawings never both off; pictures of the four forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -17,6 +18,10 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/micropore/DubininReportType.h"
 #include "reports/micropore/editors/DubininEditors.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
+#include "reportui/graph/ReportGraphSelectWin.h"
 #include "ui/Container.h"
 #include "ui/ZVCheckListBoxField.h"
 #include "ui/ZVNumericEditField.h"
@@ -233,6 +238,24 @@ TEST_F(DubininInteractiveTest, DraggingTheRadushkevichRangeSetsItsLimits)
         if (p.x >= m_pType->m_dRadushkevichMin && p.x <= m_pType->m_dRadushkevichMax)
             ++fit;
     EXPECT_EQ(m_pType->GetResult(0)->m_wDrFitCount, fit);
+    // The isotherm pane marks the DR range, its fitted points filled.
+    CReportGraphRangeWin* pIsotherm = pEditor->GetRangeWindow();
+    ASSERT_NE(pIsotherm, nullptr);
+    EXPECT_DOUBLE_EQ(pIsotherm->GetLow(), m_pType->m_dRadushkevichMin);
+    EXPECT_DOUBLE_EQ(pIsotherm->GetHigh(), m_pType->m_dRadushkevichMax);
+    auto filled = [&] {
+        const CDataSetColumn* p =
+            pEditor->GetRangeGraph().GetCurves().front()->GetSlot(CRSGraphCurveData::kWorkSlot).pColumn;
+        const std::vector<double> v = p != nullptr ? p->GetNumbers() : std::vector<double>();
+        return static_cast<std::size_t>(std::count(v.begin(), v.end(), 1.0));
+    };
+    EXPECT_EQ(filled(), fit);
+    // Lines moved on the isotherm set the DR range.
+    pEditor->SelectionChanged(0, true, 0.001, 0.05, pIsotherm->GetPointFlags());
+    platform::PumpMessages();
+    EXPECT_DOUBLE_EQ(m_pType->m_dRadushkevichMin, 0.001);
+    EXPECT_DOUBLE_EQ(m_pType->m_dRadushkevichMax, 0.05);
+    EXPECT_EQ(m_pType->GetResult(0)->m_wDrFitCount, filled());
     SaveShot(pFrame, "DubininInteractiveDR.png");
 }
 

@@ -26,6 +26,9 @@
 #include "reports/surface/AlphaSReportType.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include "ui/Container.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/RSGraphCurveData.h"
+#include "reports/model/ReportGraphData.h"
 #include "reportui/graph/ReportGraphSelectWin.h"
 #include "ui/ZVGridField.h"
 #include "ui/ZVNumericEditField.h"
@@ -81,9 +84,31 @@ protected:
             m_pType->ReferenceCurve().Append(p);
     }
 
+    // The interactive editor over a reference curve alpha-s = 2.5 x and a
+    // sample that follows it (points at m_x); null when it did not open.
+    CAlphaSInteractiveEditor* OpenOnLinearCurve(CContainer*& pFrame)
+    {
+        SetCurve({{0.02, 0.05}, {0.1, 0.25}, {0.2, 0.5}, {0.3, 0.75}, {0.4, 1.0}, {0.6, 1.5}, {0.8, 2.0}});
+        std::vector<double> q;
+        for (double v : m_x)
+            q.push_back(4.0 + 30.0 * v);
+        if (!m_sets.Append(halden::test::NewPointSet(m_x, q, 0.162, &m_sample)))
+            return nullptr;
+        pFrame = NewFrame(950, 710);
+        if (pFrame == nullptr || !m_pType->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0))
+            return nullptr;
+        auto* pEditor = EditorOf<CAlphaSInteractiveEditor>(pFrame);
+        pFrame->SelectView(0, false);
+        platform::PumpMessages();
+        return pEditor;
+    }
+
     std::string m_dir;
     std::unique_ptr<CAlphaSReportType> m_pType =
         std::make_unique<CAlphaSReportType>(nullptr, CFileSpec(), 3, *FindReportKind(RC_ALPHA_S));
+    const std::vector<double> m_x = {0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.6, 0.7};
+    CPointSample m_sample{u"/data/sample.smp", u"Sample"};
+    GADList m_sets;
 };
 
 TEST_F(AlphaSEditorTest, GridInsertAppendClearAndCellRules)
@@ -233,24 +258,12 @@ TEST_F(AlphaSEditorTest, FilesThroughTheEditor)
 
 TEST_F(AlphaSEditorTest, DraggedRangeBecomesTheFitRangeAndRecalculates)
 {
-    // A reference curve alpha-s = 2.5 x, and a sample that follows it.
-    SetCurve({{0.02, 0.05}, {0.1, 0.25}, {0.2, 0.5}, {0.3, 0.75}, {0.4, 1.0}, {0.6, 1.5}, {0.8, 2.0}});
     m_pType->ReferenceArea().SetStoredValue(10.0);
     m_pType->SetFitRange(0.2, 0.4);
-    CPointSample sample(u"/data/sample.smp", u"Sample");
-    GADList sets;
-    const std::vector<double> x = {0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.6, 0.7};
-    std::vector<double> q;
-    for (double v : x)
-        q.push_back(4.0 + 30.0 * v);
-    ASSERT_TRUE(sets.Append(halden::test::NewPointSet(x, q, 0.162, &sample)));
-    CContainer* pFrame = NewFrame(950, 710);
-    ASSERT_NE(pFrame, nullptr);
-    ASSERT_TRUE(m_pType->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &sets, 0));
-    auto* pEditor = EditorOf<CAlphaSInteractiveEditor>(pFrame);
+    CContainer* pFrame = nullptr;
+    CAlphaSInteractiveEditor* pEditor = OpenOnLinearCurve(pFrame);
     ASSERT_NE(pEditor, nullptr);
-    pFrame->SelectView(0, false);
-    platform::PumpMessages();
+    const std::vector<double>& x = m_x;
     EXPECT_EQ(static_cast<CAlphaSEditor*>(pEditor)->GetTable(), nullptr);
     ASSERT_NE(pEditor->GetPaneGraph(0), nullptr);
     EXPECT_NE(static_cast<CInteractiveReport*>(pEditor)->GetTable(), nullptr);
@@ -290,6 +303,51 @@ TEST_F(AlphaSEditorTest, DraggedRangeBecomesTheFitRangeAndRecalculates)
     EXPECT_DOUBLE_EQ(pWin->GetHigh(), 1.2);
     const std::vector<short> typed(m_pType->FitFlags().begin(), m_pType->FitFlags().end());
     EXPECT_NE(typed, after);
+    pFrame->DestroyWindow();
+    platform::PumpMessages();
+}
+
+// The isotherm pane marks the alpha-s fit range where it lies on the
+// isotherm: at the relative pressures where the reference curve (alpha-s
+// = 2.5 x) gives its ends, with the points of the fit filled; lines moved
+// there set the fit range to the curve's alpha-s at them, and the alpha-s
+// pane follows. Opening changes nothing.
+TEST_F(AlphaSEditorTest, TheIsothermPaneMarksTheAlphaSFitRange)
+{
+    m_pType->SetFitRange(0.3, 0.6);
+    CContainer* pFrame = nullptr;
+    CAlphaSInteractiveEditor* pEditor = OpenOnLinearCurve(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_FALSE(pEditor->IsModified());
+    CReportGraphRangeWin* pIsotherm = pEditor->GetRangeWindow();
+    ASSERT_NE(pIsotherm, nullptr);
+    EXPECT_NEAR(pIsotherm->GetLow(), 0.3 / 2.5, 1e-9);
+    EXPECT_NEAR(pIsotherm->GetHigh(), 0.6 / 2.5, 1e-9);
+    auto selection = [&] {
+        const CDataSetColumn* p =
+            pEditor->GetRangeGraph().GetCurves().front()->GetSlot(CRSGraphCurveData::kWorkSlot).pColumn;
+        return p != nullptr ? p->GetNumbers() : std::vector<double>();
+    };
+    auto fitted = [&] {
+        std::vector<double> v;
+        for (short f : m_pType->FitFlags())
+            v.push_back(f != 0 ? 1.0 : 0.0);
+        return v;
+    };
+    EXPECT_EQ(selection(), fitted());
+    EXPECT_EQ(selection(), (std::vector<double>{0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
+
+    pEditor->SelectionChanged(0, true, 0.1, 0.3, pIsotherm->GetPointFlags());
+    platform::PumpMessages();
+    EXPECT_NEAR(m_pType->GetFitLow(), 0.25, 1e-9);
+    EXPECT_NEAR(m_pType->GetFitHigh(), 0.75, 1e-9);
+    EXPECT_TRUE(pEditor->IsModified());
+    auto* pAlpha = dynamic_cast<CReportGraphRangeWin*>(pEditor->GetPaneWindow(0));
+    ASSERT_NE(pAlpha, nullptr);
+    EXPECT_NEAR(pAlpha->GetLow(), 0.25, 1e-9);
+    EXPECT_NEAR(pAlpha->GetHigh(), 0.75, 1e-9);
+    EXPECT_EQ(selection(), fitted());
+    EXPECT_EQ(selection(), (std::vector<double>{0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
     pFrame->DestroyWindow();
     platform::PumpMessages();
 }

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "support/WindowTest.h"
+#include "analysiscond/AnalysisCondValues.h"
+#include "analysiscond/ReportListDouble.h"
+#include "collecteddata/ShortArray.h"
+#include "reports/model/ReportModel.h"
 #include "core/Defaults.h"
 #include "core/SettingsTestUtil.h"
 #include "platform/ui/Frame.h"
@@ -142,6 +146,10 @@ TEST_F(BETLangmuirInteractiveTest, LangmuirRangePickRecalculatesEveryDataSet)
     EXPECT_EQ(m_pLangmuir->GetFitLow(), 60.0);
     EXPECT_EQ(m_pLangmuir->GetFitHigh(), 200.0);
     EXPECT_TRUE(pEditor->IsModified());
+    // The isotherm pane marks the fit range too, in the user's unit.
+    ASSERT_NE(pEditor->GetRangeWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(pEditor->GetRangeWindow()->GetLow(), DPressureAbs(60.0).GetDisplayValue());
+    EXPECT_DOUBLE_EQ(pEditor->GetRangeWindow()->GetHigh(), DPressureAbs(200.0).GetDisplayValue());
     for (std::size_t c = 0; c < 2; ++c) {
         const std::vector<double> x = Numbers(pGraph->GetCurve(c)->GetXDataSet());
         ASSERT_FALSE(x.empty()) << c;
@@ -224,6 +232,132 @@ TEST_F(BETLangmuirInteractiveTest, AnyOtherParentGetsAnEditorFrameOfItsOwn)
     platform::PumpMessages();
     EXPECT_EQ(m_pLangmuir->GetOverlayFlag(), 1);
     EXPECT_FALSE(m_pLangmuir->EditInteractive(m_pMain, nullptr, nullptr, 0));
+}
+
+// The isotherm's data set as the sample gives it: its rows carry the
+// exclusion bits of the report types that select points.
+GAD* BETSetWithExclusions(const std::vector<double>& x, double c, double qm, IReportSample* pSample)
+{
+    GAD* pSet = BETSet(x, c, qm, pSample);
+    static const anltest::CTestReportList list({{RC_BET, 1}, {RC_LANGMUIR, 1}});
+    CPressureTable rows(&list);
+    rows.SetDefaults();
+    rows.RemoveAll();
+    for (WORD r = 0; r < pSet->GetPoints().GetCount(); ++r)
+        rows.Append(pSet->GetPoints().GetRow(r));
+    pSet->GetPoints().Assign(rows);
+    return pSet;
+}
+
+std::vector<double> IsothermSelection(CRangeEditorBase& editor)
+{
+    const CDataSetColumn* p = editor.GetRangeGraph().GetCurves().front()->GetSlot(CRSGraphCurveData::kWorkSlot).pColumn;
+    return Numbers(p);
+}
+
+// The isotherm pane marks the range in force: the fit range the BET panes
+// show, moved with them, and lines moved on it set the fit range of both
+// panes; its filled points are those the fit takes. Opening changes
+// nothing.
+TEST_F(BETLangmuirInteractiveTest, TheIsothermPaneMarksTheFitRange)
+{
+    const std::vector<double> x = Steps(0.02, 0.4, 20);
+    m_sets.Append(BETSetWithExclusions(x, 100.0, 100.0, &m_sample));
+    m_pBET->SetFitRange(0.05, 0.3);
+    CContainer* pFrame = NewFrame();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(m_pBET->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
+    auto* pEditor = EditorOf<CBETInteractiveEditor>(pFrame);
+    ASSERT_NE(pEditor, nullptr);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_FALSE(pEditor->IsModified());
+    CReportGraphRangeWin* pIsotherm = pEditor->GetRangeWindow();
+    ASSERT_NE(pIsotherm, nullptr);
+    // The points the fit takes, by numpy's rule: the pressure range (0.05 to
+    // 0.3) and the fit range, both ends included.
+    auto expected = [&x](double lo, double hi, std::size_t left) {
+        std::vector<double> v;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            v.push_back(i != left && x[i] >= std::max(lo, 0.05) - 1e-12 && x[i] <= std::min(hi, 0.3) + 1e-12 ? 1 : 0);
+        return v;
+    };
+    EXPECT_EQ(IsothermSelection(*pEditor), expected(0.05, 0.3, x.size()));
+
+    // On the BET pane: the isotherm follows.
+    pEditor->RangeChanged(0, true, 0.05, 0.2);
+    platform::PumpMessages();
+    EXPECT_EQ(m_pBET->GetFitHigh(), 0.2);
+    EXPECT_EQ(pIsotherm->GetLow(), 0.05);
+    EXPECT_EQ(pIsotherm->GetHigh(), 0.2);
+    EXPECT_EQ(IsothermSelection(*pEditor), expected(0.05, 0.2, x.size()));
+
+    // On the isotherm: the fit range and both BET panes follow.
+    pEditor->SetModified(false);
+    pEditor->SelectionChanged(0, true, 0.1, 0.25, pIsotherm->GetPointFlags());
+    platform::PumpMessages();
+    EXPECT_EQ(m_pBET->GetFitLow(), 0.1);
+    EXPECT_EQ(m_pBET->GetFitHigh(), 0.25);
+    EXPECT_TRUE(pEditor->IsModified());
+    for (int pane : {0, 2}) {
+        auto* pWin = dynamic_cast<CReportGraphRangeWin*>(pEditor->GetPaneWindow(pane));
+        ASSERT_NE(pWin, nullptr);
+        EXPECT_EQ(pWin->GetLow(), 0.1) << pane;
+        EXPECT_EQ(pWin->GetHigh(), 0.25) << pane;
+    }
+    EXPECT_EQ(IsothermSelection(*pEditor), expected(0.1, 0.25, x.size()));
+
+    SaveShot(pFrame, "BETInteractiveEditorFitRangeOnIsotherm.png");
+}
+
+// A point left out (its BET exclusion bit, as Ctrl+click on the isotherm
+// sets it) stays in the BET and the Rouquerol plot of the editor, drawn as
+// left out (a grey cross, its own legend entry), and leaves the fit.
+TEST_F(BETLangmuirInteractiveTest, ALeftOutPointStaysInBothPlotsAsLeftOut)
+{
+    const std::vector<double> x = Steps(0.02, 0.4, 20);
+    GAD* pSet = BETSetWithExclusions(x, 100.0, 100.0, &m_sample);
+    m_sets.Append(pSet);
+    ShortArray flags(static_cast<DWORD>(x.size()));
+    for (DWORD i = 0; i < flags.GetCount(); ++i)
+        flags[i] = i == 7 ? 1 : 0;   // 0.16
+    pSet->SetPointFlags(true, RC_BET, flags);
+    m_pBET->SetFitRange(0.1, 0.25);
+    m_pBET->Calculate(m_sets);
+    const double q7 = CBETFit::ModelQuantity(x[7], 100.0, 100.0);
+    for (bool bRouquerol : {false, true}) {
+        SCOPED_TRACE(bRouquerol);
+        CReportModel model;
+        CReportGraphData graph;
+        m_pBET->SetupInteractiveGraph(model, graph, m_sets, bRouquerol);
+        m_pBET->RefreshInteractiveGraph(graph, m_sets, bRouquerol);
+        const CRSGraphCurveData* pCurve = graph.GetCurve(0);
+        ASSERT_NE(pCurve, nullptr);
+        const std::vector<double> fitted = Numbers(pCurve->GetXDataSet());
+        EXPECT_EQ(std::count(fitted.begin(), fitted.end(), x[7]), 0);
+        EXPECT_EQ(fitted.size(), 7u);   // 0.1 to 0.24 but 0.16
+        const CRSGraphCurveData* pLeftOut =
+            pCurve->GetSubCurve() != nullptr ? pCurve->GetSubCurve()->GetSubCurve() : nullptr;
+        ASSERT_NE(pLeftOut, nullptr);
+        EXPECT_EQ(Numbers(pLeftOut->GetXDataSet()), std::vector<double>{x[7]});
+        const std::vector<double> y = Numbers(pLeftOut->GetYDataSet());
+        ASSERT_EQ(y.size(), 1u);
+        const double transform = bRouquerol ? (1 - x[7]) * q7 : x[7] / ((1 - x[7]) * q7);
+        EXPECT_NEAR(y[0], transform, 1e-9 * transform);
+        EXPECT_EQ(pLeftOut->GetCaption().ToUtf8(), "Points left out of the calculation");
+        EXPECT_EQ(pLeftOut->GetColor(), static_cast<std::int32_t>(RGB(112, 112, 112)));
+        EXPECT_EQ(pLeftOut->GetMarker(), 2);
+    }
+    // The sample's result is the fit of the other points alone.
+    std::vector<double> xs;
+    std::vector<double> qs;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (i != 7 && x[i] >= 0.1 - 1e-12 && x[i] <= 0.25 + 1e-12) {
+            xs.push_back(x[i]);
+            qs.push_back(CBETFit::ModelQuantity(x[i], 100.0, 100.0));
+        }
+    CBETFit alone(xs, qs, 0.162);
+    EXPECT_DOUBLE_EQ(m_pBET->Fit(0).GetSurfaceArea(), alone.GetSurfaceArea());
 }
 
 TEST_F(BETLangmuirInteractiveTest, BETRouquerolPickSetsTheRangeOfBothPanes)

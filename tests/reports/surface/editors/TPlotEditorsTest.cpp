@@ -23,7 +23,9 @@
 #include "reports/model/ReportTableBuilders.h"
 #include "support/SurfaceAreaTestSupport.h"
 #include <algorithm>
+#include <cmath>
 #include "SurfaceEditorTest.h"
+#include "reportui/graph/ReportGraphSelectWin.h"
 
 using namespace wintest;
 
@@ -181,6 +183,76 @@ TEST_F(TPlotInteractiveTest, DraggingTheBandRecalculatesAtOnce)
     EXPECT_LE(*std::max_element(x.begin(), x.end()), 6.0);
     EXPECT_EQ(x.size(), r.nUsed);
     SaveShot(pFrame, "TPlotInteractiveEditorPicked.png");
+}
+
+// The isotherm pane marks the thickness band where it lies on the
+// isotherm: at the relative pressures where the Harkins-Jura equation
+// gives its ends, x = 10^(C1 - C0 / t^(1/C2)); its filled points are those
+// in the pressure range whose thickness lies in the band. Lines moved on
+// the isotherm set the band to the equation's thicknesses at them.
+TEST_F(TPlotInteractiveTest, TheIsothermPaneMarksTheThicknessBand)
+{
+    const halden::test::CSmallLengthUnit angstrom(1);
+    GAD* pSet = halden::test::NewMeasuredSet("MCM-41 N2 77K.json", false, &m_sample);
+    pSet->SetProperty(GAD::PROP_DENSITY_CONVERSION, 0.0015468);
+    m_sets.Append(pSet);
+    std::vector<double> x;
+    for (WORD r = 0; r < pSet->GetPoints().GetCount(); ++r)
+        x.push_back(pSet->GetPoints().GetRow(r).GetValue(1));
+    ASSERT_EQ(m_pType->GetSelector(), Equation::HARKINS_JURA);
+    const Equation& eq = m_pType->GetEquation(Equation::HARKINS_JURA);
+    const double c0 = *eq.Coefficient(0);
+    const double c1 = *eq.Coefficient(1);
+    const double c2 = *eq.Coefficient(2);
+    auto pressure = [=](double t) { return std::pow(10.0, c1 - c0 / std::pow(t, 1.0 / c2)); };
+    auto thickness = [=](double p) { return std::pow(c0 / (c1 - std::log10(p)), c2); };
+    m_pType->SetFitRange(3.5, 5.0);
+    CContainer* pFrame = CSurfaceEditorTest::NewFrame(950, 710);
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(m_pType->EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 0));
+    auto* pEditor = dynamic_cast<CTPlotInteractiveEditor*>(pFrame->GetEditors().front());
+    ASSERT_NE(pEditor, nullptr);
+    pFrame->SelectView(0, false);
+    platform::PumpMessages();
+    EXPECT_FALSE(pEditor->IsModified());
+    CReportGraphRangeWin* pIsotherm = pEditor->GetRangeWindow();
+    ASSERT_NE(pIsotherm, nullptr);
+    EXPECT_NEAR(pIsotherm->GetLow(), pressure(3.5), 1e-9);
+    EXPECT_NEAR(pIsotherm->GetHigh(), pressure(5.0), 1e-9);
+    auto selection = [&] {
+        const CDataSetColumn* p =
+            pEditor->GetRangeGraph().GetCurves().front()->GetSlot(CRSGraphCurveData::kWorkSlot).pColumn;
+        return p != nullptr ? p->GetNumbers() : std::vector<double>();
+    };
+    auto expected = [&](double lo, double hi) {
+        std::vector<double> v;
+        for (double p : x)
+            v.push_back(p >= 0.05 && p <= 0.7 && thickness(p) >= lo && thickness(p) <= hi ? 1 : 0);
+        return v;
+    };
+    EXPECT_EQ(selection(), expected(3.5, 5.0));
+    const std::vector<double> before = selection();
+    EXPECT_EQ(static_cast<WORD>(std::count(before.begin(), before.end(), 1.0)), m_pType->GetResult(0).nUsed);
+
+    // Lines moved on the isotherm: the band and the t-plot pane follow.
+    pEditor->SelectionChanged(0, true, 0.2, 0.4, pIsotherm->GetPointFlags());
+    platform::PumpMessages();
+    EXPECT_NEAR(m_pType->GetFitRangeLow(), thickness(0.2), 1e-9);
+    EXPECT_NEAR(m_pType->GetFitRangeHigh(), thickness(0.4), 1e-9);
+    EXPECT_TRUE(pEditor->IsModified());
+    auto* pBand = dynamic_cast<CReportGraphRangeWin*>(pEditor->GetPaneWindow(0));
+    ASSERT_NE(pBand, nullptr);
+    EXPECT_NEAR(pBand->GetLow(), thickness(0.2), 1e-9);
+    EXPECT_NEAR(pBand->GetHigh(), thickness(0.4), 1e-9);
+    EXPECT_EQ(selection(), expected(thickness(0.2), thickness(0.4)));
+
+    // The band moved on the t-plot: the isotherm's lines follow.
+    pEditor->RangeChanged(0, true, 4.0, 6.0);
+    platform::PumpMessages();
+    EXPECT_NEAR(pIsotherm->GetLow(), pressure(4.0), 1e-9);
+    EXPECT_NEAR(pIsotherm->GetHigh(), pressure(6.0), 1e-9);
+    EXPECT_EQ(selection(), expected(4.0, 6.0));
+    SaveShot(pFrame, "TPlotInteractiveEditorBandOnIsotherm.png");
 }
 
 } // namespace
