@@ -26,7 +26,7 @@ void ExportPdf(benchmark::State& state)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::EnsureWindowSystem();
-    RegisterReportGraphWindow();
+    InstallReportGraphWindow();
     CWinApp app;
     auto* pMain = new CMDIFrameWnd;
     pMain->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 760), nullptr, 0);

@@ -37,7 +37,7 @@ struct SContext {
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
         InstallScrRptDataItems();
-        RegisterScriptReportKinds();
+        InstallScriptReportKinds();
         InstallScrRecordTableAccess();
         CScrRecordSet* pSet = registry.Create(CStr(u"Continuous"));
         pSet->SetChannelCount(2);

@@ -1,17 +1,13 @@
 #include "app/AppStartup.h"
 
-#include <algorithm>
 #include <memory>
-#include <string_view>
 
 #include "analysis/editors/GasAnalysisStateView.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
-#include "analysiscond/editors/PTable.h"
 #include "app/AppServices.h"
 #include "app/MainFrameBase.h"
 #include "app/OverlayChooser.h"
 #include "app/PrepStationLinks.h"
-#include "app/analyzer/AnalysisControllerFactory.h"
 #include "app/analyzer/AnalyzerSetup.h"
 #include "calibration/editors/CalConfigFields.h"
 #include "core/Defaults.h"
@@ -43,7 +39,6 @@
 #include "reportui/live/LiveGraphBase.h"
 #include "reportui/reportout/ReportOutWindows.h"
 #include "sample/SampleReportServices.h"
-#include "sample/SampleReports.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
 #include "scriptreports/ScriptReportKinds.h"
@@ -81,23 +76,6 @@ struct SEntry {
 CAppShellServices g_ShellServices;
 CAppFrameServices g_FrameServices;
 
-// The sample windows' report services, with the main window's table of
-// import types once the main window is set up.
-class CAppSampleServices : public CSampleWindowServices {
-public:
-    void SetMainFrame(CMainFrameBase* pFrame) { m_pFrame = pFrame; }
-    void RegisterImportType(LONG nType, const CStr& mask) override
-    {
-        if (m_pFrame != nullptr && CMainFrameBase::IsLiveFrame(m_pFrame))
-            m_pFrame->RegisterImportType(nType, mask);
-    }
-
-private:
-    CMainFrameBase* m_pFrame = nullptr;
-};
-
-CAppSampleServices g_SampleServices;
-
 // The secured mode protects the repository map before it is read, as it
 // protects every data file.
 bool SecureRepositoryMap(const CFileSpec& file)
@@ -112,6 +90,104 @@ CMainFrameBase* LiveMainFrame()
     if (pMain == nullptr || !::IsWindow(pMain->m_hWnd))
         return nullptr;
     return dynamic_cast<CMainFrameBase*>(pMain);
+}
+
+// The sample windows' report services, with the main window's table of
+// import types once the main window is there (the main window's set-up
+// adds the types registered before it).
+class CAppSampleServices : public CSampleWindowServices {
+public:
+    void RegisterImportType(LONG nType, const CStr& mask) override
+    {
+        if (CMainFrameBase* pFrame = LiveMainFrame())
+            pFrame->RegisterImportType(nType, mask);
+    }
+};
+
+CAppSampleServices g_SampleServices;
+
+// The installers of the seams the application answers itself; each
+// library's own installer is in the library.
+
+void InstallMainWindowServices()
+{
+    SetMainWindowServices(std::make_unique<CAppWindowServices>());
+}
+
+void InstallOneShotTimerStarter(void (*startSystemTimer)())
+{
+    SetOneShotTimerStarter(startSystemTimer);
+}
+
+void InstallShellServices()
+{
+    SetShellServices(&g_ShellServices);
+}
+
+// The secured mode protects the repository map before it is read.
+void InstallRepositoryMapSecurity()
+{
+    if (IsOptionKeyOn(kOptionKeySecuredMode))
+        CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
+}
+
+void InstallFrameServices()
+{
+    SetFrameServices(&g_FrameServices);
+}
+
+void InstallInstrumentMenuServer(zMenu* pAppMenu)
+{
+    CInstrumentControllerBase::SetMenuServer(pAppMenu);
+}
+
+void InstallOverlayFileChooser()
+{
+    SetOverlayFileChooser(&ChooseOverlaySampleFiles);
+}
+
+void InstallSampleReportServices()
+{
+    SetSampleReportServices(&g_SampleServices);
+}
+
+void InstallLiveGraphMainEvents(CMainFrameBase* pFrame)
+{
+    CLiveGraphBase::SetMainEvents(pFrame);
+}
+
+void InstallInstConfigCommandServer(zMenu* pAppMenu)
+{
+    CInstConfigBase::SetCommandServer(pAppMenu);
+}
+
+// The administration utility of the secured mode: its socket from its
+// settings file, the logon dialogs over it.
+void InstallSecuredModeLogon()
+{
+    if (IsOptionKeyOn(kOptionKeySecuredMode)) {
+        CUsrLogon::SetTargetFromSettings(CUsrLogon::GetSettingsFile());
+        InstallUsrLogonDialogs();
+    }
+}
+
+// Saved reports of the service tests open in the main window.
+bool OpenSavedReport(const CStr& path)
+{
+    CMainFrameBase* pFrame = GetMainFrame();
+    return pFrame != nullptr && pFrame->OpenSavedReport(path);
+}
+
+// The unit commands that edit script samples, print their reports and
+// information and list them.
+void InstallScriptSampleCommands()
+{
+    SScriptSampleCommands commands;
+    commands.pfnEdit = &NScrSampleCommands::EditScriptSamples;
+    commands.pfnReports = &NScrSampleReportCommands::PrintScriptSampleReports;
+    commands.pfnInformation = &NScrSampleReportCommands::PrintScriptSampleInformation;
+    commands.pfnList = &NScrSampleReportCommands::ListScriptSamples;
+    SetScriptSampleCommands(commands);
 }
 
 // What the unit start tables need of the main window.
@@ -140,59 +216,49 @@ void InstallUnitTableWindowServices()
 }
 
 // The list, in the order of cmake/layers.txt by the library an entry
-// installs: one entry per library and stage, which calls the library's one
-// installer (or fills the library's seam itself where the application
-// answers for it). A library whose pieces need different stages has one
-// entry per stage.
+// installs: one entry per library and stage, each one call of an installer
+// Install<X>: the library's own, or the application's above where the
+// application answers for the library's seam. A library whose pieces need
+// different stages has one entry per stage.
 const SEntry kEntries[] = {
     // core
-    {EStage::kServices, "core", "MainWindowServices",
-     [](const SContext&) { SetMainWindowServices(std::make_unique<CAppWindowServices>()); }},
+    {EStage::kServices, "core", "MainWindowServices", [](const SContext&) { InstallMainWindowServices(); }},
     {EStage::kServices, "core", "OneShotTimerStarter",
-     [](const SContext& c) { SetOneShotTimerStarter(c.startSystemTimer); }},
+     [](const SContext& c) { InstallOneShotTimerStarter(c.startSystemTimer); }},
     // storage
-    {EStage::kServices, "storage", "ShellServices", [](const SContext&) { SetShellServices(&g_ShellServices); }},
-    {EStage::kServices, "storage", "RepositoryMapSecurity",
-     [](const SContext&) {
-         if (IsOptionKeyOn(kOptionKeySecuredMode))
-             CRepositoryMap::SetFileSecurityHook(&SecureRepositoryMap);
-     }},
+    {EStage::kServices, "storage", "ShellServices", [](const SContext&) { InstallShellServices(); }},
+    {EStage::kServices, "storage", "RepositoryMapSecurity", [](const SContext&) { InstallRepositoryMapSecurity(); }},
     // ui
-    {EStage::kServices, "ui", "FrameServices", [](const SContext&) { SetFrameServices(&g_FrameServices); }},
+    {EStage::kServices, "ui", "FrameServices", [](const SContext&) { InstallFrameServices(); }},
     // Parts open for editing in file frames.
     {EStage::kServices, "ui", "ContainerFrames", [](const SContext&) { InstallContainerFrames(); }},
     // Instrument windows register their menu commands on the application
     // menu.
     {EStage::kAppMenu, "ui/statemachine", "InstrumentMenuServer",
-     [](const SContext& c) { CInstrumentControllerBase::SetMenuServer(c.pAppMenu); }},
+     [](const SContext& c) { InstallInstrumentMenuServer(c.pAppMenu); }},
     // gas/editors, analysiscond/editors: the adsorptives' and the analysis
     // conditions' editors (with the adsorptive editor's saturation-pressure
     // grid).
-    {EStage::kGlobal, "gas/editors", "AdsorptiveEditors", [](const SContext&) { RegisterAdsorptiveEditors(); }},
+    {EStage::kGlobal, "gas/editors", "AdsorptiveEditors", [](const SContext&) { InstallAdsorptiveEditors(); }},
     {EStage::kGlobal, "analysiscond/editors", "AnalysisCondEditors",
-     [](const SContext&) { RegisterAnalysisCondEditors(); }},
+     [](const SContext&) { InstallAnalysisCondEditors(); }},
     // reports/framework: the sample files to overlay on a report.
-    {EStage::kGlobal, "reports/framework", "OverlayFileChooser",
-     [](const SContext&) { SetOverlayFileChooser(&ChooseOverlaySampleFiles); }},
+    {EStage::kGlobal, "reports/framework", "OverlayFileChooser", [](const SContext&) { InstallOverlayFileChooser(); }},
     // reports/framework/editors: the graph axis sub-editor, the report
     // selection dialog and the imported pore data dialogs.
     {EStage::kServices, "reports/framework/editors", "ReportFrameworkEditors",
      [](const SContext&) { InstallReportFrameworkEditors(); }},
     // sample: the sample reports go to report frames, find the sample the
     // user is looking at through the file windows, ask for the surface area
-    // of their thickness-curve export and open the interactive reports in
-    // the file frames.
-    {EStage::kGlobal, "sample", "SampleReportServices",
-     [](const SContext&) { SetSampleReportServices(&g_SampleServices); }},
-    // The import types the samples register go to the frame's table.
-    {EStage::kMainWindow, "sample", "ImportTypeTable",
-     [](const SContext& c) { g_SampleServices.SetMainFrame(c.pFrame); }},
+    // of their thickness-curve export, open the interactive reports in the
+    // file frames and register their import types on the main window.
+    {EStage::kGlobal, "sample", "SampleReportServices", [](const SContext&) { InstallSampleReportServices(); }},
     // reportui/graph: graph items of report pages are shown in graph
     // windows; reportui/live: live graphs redraw with new grid lines on the
     // frame's message 1324.
-    {EStage::kGlobal, "reportui/graph", "ReportGraphWindow", [](const SContext&) { RegisterReportGraphWindow(); }},
+    {EStage::kGlobal, "reportui/graph", "ReportGraphWindow", [](const SContext&) { InstallReportGraphWindow(); }},
     {EStage::kAppMenu, "reportui/live", "LiveGraphMainEvents",
-     [](const SContext& c) { CLiveGraphBase::SetMainEvents(c.pFrame); }},
+     [](const SContext& c) { InstallLiveGraphMainEvents(c.pFrame); }},
     // reportui/reportout: the report and export destination editors and
     // dialogs, the report options' editors, and the main window's list of
     // report frames.
@@ -209,44 +275,40 @@ const SEntry kEntries[] = {
     // The report types' editors, one entry per library.
     {EStage::kGlobal, "reports/surface/editors", "SurfaceEditors", [](const SContext&) { InstallSurfaceEditors(); }},
     {EStage::kGlobal, "reports/mesopore/editors", "MesoporeEditors", [](const SContext&) { InstallMesoporeEditors(); }},
-    {EStage::kGlobal, "reports/micropore/editors", "DubininEditors", [](const SContext&) { InstallDubininEditors(); }},
+    {EStage::kGlobal, "reports/micropore/editors", "MicroporeEditors",
+     [](const SContext&) { InstallMicroporeEditors(); }},
     // The DFT editors with the program, the model list dialog once the
     // main window's menu is there.
     {EStage::kGlobal, "reports/dft/editors", "DFTEditors", [](const SContext&) { InstallDFTEditors(); }},
     {EStage::kMainWindow, "reports/dft/editors", "DFTModelListDialog",
-     [](const SContext&) { RegisterModelListDialog(); }},
+     [](const SContext&) { InstallDFTModelListDialog(); }},
     {EStage::kGlobal, "reports/listing/editors", "ListingReportEditors",
      [](const SContext&) { InstallListingReportEditors(); }},
     // logs: the instruments' configure commands on the application menu.
     {EStage::kAppMenu, "logs", "InstConfigCommandServer",
-     [](const SContext& c) { CInstConfigBase::SetCommandServer(c.pAppMenu); }},
+     [](const SContext& c) { InstallInstConfigCommandServer(c.pAppMenu); }},
     // logs/editors: the views of the instrument logs.
-    {EStage::kMainWindow, "logs/editors", "InstLogViews", [](const SContext&) { CInstLogViewFactory::Install(); }},
-    // logs/access/editors: the administration utility of the secured mode,
-    // its socket from its settings file, the logon dialogs over it.
+    {EStage::kMainWindow, "logs/editors", "InstLogViews", [](const SContext&) { InstallInstLogViews(); }},
+    // logs/access/editors: the administration utility of the secured mode
+    // and its logon dialogs.
     {EStage::kServices, "logs/access/editors", "UsrLogonDialogs",
-     [](const SContext&) {
-         if (IsOptionKeyOn(kOptionKeySecuredMode)) {
-             CUsrLogon::SetTargetFromSettings(CUsrLogon::GetSettingsFile());
-             InstallUsrLogonDialogs();
-         }
-     }},
+     [](const SContext&) { InstallSecuredModeLogon(); }},
     // instrument/editors: the analyzer's configuration dialog and the
     // start-up channels' controls in the configuration dialogs.
     {EStage::kGlobal, "instrument/editors", "InstrumentEditors", [](const SContext&) { InstallInstrumentEditors(); }},
-    // scripts: script samples of each instrument kind open through the data
-    // factory; analyzer configurations name their script condition in the
+    // scripts: analyzer configurations name their script condition in the
     // analyzer's script descriptor.
-    {EStage::kServices, "scripts", "ScriptSampleFactoryHook",
-     [](const SContext&) { CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory); }},
     {EStage::kGlobal, "scripts", "HaldenConditionNames", [](const SContext&) { InstallHaldenConditionNames(); }},
     // scripts/editors: the editors of the analyzer's script steps.
     {EStage::kServices, "scripts/editors", "ScrStepEditors", [](const SContext&) { InstallScrStepEditors(); }},
     // scriptreports: the statistics items and the log, data and summary
-    // reports; servicetest: the items read the record tables of the
-    // service tests.
-    {EStage::kServices, "scriptreports", "ScriptReportKinds", [](const SContext&) { RegisterScriptReportKinds(); }},
-    {EStage::kServices, "servicetest", "ScrRecordTableAccess", [](const SContext&) { InstallScrRecordTableAccess(); }},
+    // reports; servicetest: script samples of each instrument kind open
+    // through the data factory and give the script editors their scripts,
+    // and the report items read the record tables of the service tests.
+    {EStage::kServices, "scriptreports", "ScriptReportKinds", [](const SContext&) { InstallScriptReportKinds(); }},
+    {EStage::kServices, "servicetest", "ScriptSamples", [](const SContext&) { InstallScriptSamples(); }},
+    {EStage::kServices, "servicetest", "ScrRecordTableAccess",
+     [](const SContext&) { InstallScrRecordTableAccess(); }},
     // scriptreports/editors: the items' dialogs and live views, the reports'
     // views and dialogs.
     {EStage::kServices, "scriptreports/editors", "ScriptReportEditors",
@@ -254,36 +316,22 @@ const SEntry kEntries[] = {
     // servicetest/editors: the dialog of the reports to print, the editors
     // of a service test's parts; saved reports open in the main window.
     {EStage::kServices, "servicetest/editors", "ServiceTestEditors",
-     [](const SContext&) {
-         InstallServiceTestEditors();
-         NScrSampleReportCommands::SetSavedReportOpener([](const CStr& path) {
-             CMainFrameBase* pFrame = GetMainFrame();
-             return pFrame != nullptr && pFrame->OpenSavedReport(path);
-         });
-     }},
+     [](const SContext&) { InstallServiceTestEditors(&OpenSavedReport); }},
     // diagnostics/editors: the problem-report and diagnostic-schedule
     // dialogs of every unit.
     {EStage::kServices, "diagnostics/editors", "DiagnosticsEditors",
      [](const SContext&) { InstallDiagnosticsEditors(); }},
-    // instrument/units: the unit commands that edit script samples, print
-    // their reports and information and list them; what the unit start
-    // tables need of the main window.
+    // instrument/units: the unit commands on script samples; what the unit
+    // start tables need of the main window.
     {EStage::kServices, "instrument/units", "ScriptSampleCommands",
-     [](const SContext&) {
-         SScriptSampleCommands commands;
-         commands.pfnEdit = &NScrSampleCommands::EditScriptSamples;
-         commands.pfnReports = &NScrSampleReportCommands::PrintScriptSampleReports;
-         commands.pfnInformation = &NScrSampleReportCommands::PrintScriptSampleInformation;
-         commands.pfnList = &NScrSampleReportCommands::ListScriptSamples;
-         SetScriptSampleCommands(commands);
-     }},
+     [](const SContext&) { InstallScriptSampleCommands(); }},
     {EStage::kMainWindow, "instrument/units", "UnitTableWindowServices",
      [](const SContext&) { InstallUnitTableWindowServices(); }},
     // calibration/editors: its fields on the configuration dialog.
     {EStage::kGlobal, "calibration/editors", "CalibrationEditors", [](const SContext&) { InstallCalibrationEditors(); }},
     // analysis/editors: the review views of a run and the refresh of its
     // live graphs when the program's live-graph options change.
-    {EStage::kGlobal, "analysis/editors", "AnalysisStateViews", [](const SContext&) { CGasAnalysisStateView::Install(); }},
+    {EStage::kGlobal, "analysis/editors", "AnalysisStateViews", [](const SContext&) { InstallAnalysisStateViews(); }},
     // udr: user-defined reports (offered only while option key 16 is off).
     {EStage::kGlobal, "udr", "UDRScripting", [](const SContext&) { InstallUDRScripting(); }},
     {EStage::kGlobal, "udr/editors", "UDREditors", [](const SContext&) { InstallUDREditors(); }},
@@ -293,10 +341,10 @@ const SEntry kEntries[] = {
     // spc: the sample results of the SPC reports.
     {EStage::kGlobal, "spc", "SPCSampleResults", [](const SContext&) { InstallSPCSampleResults(); }},
     // degas/prep/editors: the windows of the preparation stations.
-    {EStage::kMainWindow, "degas/prep/editors", "TornellWindowServices",
+    {EStage::kMainWindow, "degas/prep/editors", "DegasPrepEditors",
      [](const SContext& c) {
          CMainFrameBase* pFrame = c.pFrame;
-         InstallTornellWindowServices(
+         InstallDegasPrepEditors(
              [pFrame]() { return CMainFrameBase::IsLiveFrame(pFrame) ? pFrame->GetAppMenu() : nullptr; },
              c.appName);
      }},
@@ -309,10 +357,7 @@ const SEntry kEntries[] = {
     // app/analyzer: the analysis windows of the analyzer units, the
     // add-analyzer command and the start without unit.
     {EStage::kMainWindow, "app/analyzer", "AnalyzerWindows",
-     [](const SContext& c) {
-         InstallAnalysisWindows();
-         NAnalyzerSetup::Install(c.pAppMenu);
-     }},
+     [](const SContext& c) { InstallAnalyzerWindows(c.pAppMenu); }},
     // app: the links of the preparation stations.
     {EStage::kMainWindow, "app", "PrepStationLinkFactory", [](const SContext&) { InstallPrepStationLinkFactory(); }},
 };

@@ -136,7 +136,7 @@ void RegisterTestKinds()
         RegisterScriptSampleFactory(kAnalyzer);
         RegisterScriptSampleFactory(kDegas);
         NScrCollected::RegisterServiceTestFiles();
-        RegisterScriptReportKinds();
+        InstallScriptReportKinds();
         return true;
     }();
     (void)s_bDone;

@@ -23,7 +23,7 @@ SRegistry& Registry()
 CSeam::CSeam(const char* name, const char* library, FInstalled isInstalled)
     : m_pName(name)
     , m_pLibrary(library)
-    , m_IsInstalled(isInstalled)
+    , m_IsInstalled(std::move(isInstalled))
 {
     SRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.mutex);

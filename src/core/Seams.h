@@ -2,11 +2,18 @@
 // The program's seams: the places where a library asks a library built on
 // top of it for work (a hook, a creator, a services interface, a sink) and
 // answers with a default until that library installs its own. A hook that
-// nobody installs does nothing, with no error; so each seam declares itself
-// here, where it is defined, with a registration object in its .cpp beside
-// the setter:
+// nobody installs does nothing, with no error; so a seam is declared in the
+// act of defining it: its storage is a CSeamSlot, which is its setter and
+// its registration at once, in the .cpp of the library that asks:
 //
-//     const CSeam kBJHEditorsSeam("BJH report editors", "reports/mesopore",
+//     CSeamSlot<ReportPressuresDialogFunc> g_Dialog("Report pressures dialog", "reports/framework");
+//     void SetReportPressuresDialog(ReportPressuresDialogFunc pDialog) { g_Dialog.Set(pDialog); }
+//     ... if (const auto pDialog = g_Dialog.Get()) pDialog(request);
+//
+// A seam whose storage cannot be a slot registers a CSeam object beside its
+// setter, with the question whether it is installed:
+//
+//     const CSeam kBJHEditorsSeam("BJH editors", "reports/mesopore",
 //                                 [] { return Hooks().pOptionEditor != nullptr; });
 //
 // The application's start-up list (app/AppStartup.cpp) installs every seam;
@@ -14,13 +21,18 @@
 // naming each seam that still answers with its default.
 //
 // Registration happens while the libraries load (static objects), before
-// main; the queries run on the user-interface thread. Plain C++.
+// main; the queries run on the user-interface thread. A slot may be set and
+// read on any thread. Plain C++.
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSeam {
 public:
-    using FInstalled = bool (*)();
+    using FInstalled = std::function<bool()>;
 
     // name: the seam's name, unique in the program; library: its folder
     // under src/ ("reports/mesopore"); isInstalled: whether something other
@@ -32,7 +44,7 @@ public:
 
     const char* GetName() const { return m_pName; }
     const char* GetLibrary() const { return m_pLibrary; }
-    bool IsInstalled() const { return m_IsInstalled != nullptr && m_IsInstalled(); }
+    bool IsInstalled() const { return m_IsInstalled && m_IsInstalled(); }
 
 private:
     const char* m_pName;
@@ -52,3 +64,97 @@ std::vector<SSeamState> ListSeams();
 // The names of the seams that still answer with their default, in name
 // order; empty when every seam is installed.
 std::vector<std::string> SeamsLeftWithDefault();
+
+// A seam's storage, setter and registration in one object. T is a function
+// pointer, a std::function, an interface pointer, or a record of such that
+// converts to true once it is complete. Until a value is set the slot
+// answers with its fallback (the default answer: empty unless given);
+// setting an empty value brings the fallback back. A seam that only one
+// mode of the program needs (the secured mode) names the test for that
+// mode; while it is off the seam counts as installed.
+template <typename T>
+class CSeamSlot {
+public:
+    using FNeeded = bool (*)();
+
+    CSeamSlot(const char* name, const char* library, T fallback = T(), FNeeded isNeeded = nullptr)
+        : m_Fallback(std::move(fallback))
+        , m_Value(m_Fallback)
+        , m_IsNeeded(isNeeded)
+        , m_Seam(name, library, [this] { return IsSet() || (m_IsNeeded != nullptr && !m_IsNeeded()); })
+    {
+    }
+    CSeamSlot(const CSeamSlot&) = delete;
+    CSeamSlot& operator=(const CSeamSlot&) = delete;
+
+    void Set(T value)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_bSet = static_cast<bool>(value);
+        m_Value = m_bSet ? std::move(value) : m_Fallback;
+    }
+    // The installed value, or the fallback.
+    T Get() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Value;
+    }
+    bool IsSet() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_bSet;
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    const T m_Fallback;
+    T m_Value;
+    bool m_bSet = false;
+    FNeeded m_IsNeeded;
+    // Last: the seam is registered once its storage is there.
+    CSeam m_Seam;
+};
+
+// A seam with one value per key (an item kind, a report code): installed
+// once any key has a value. Get answers an empty T for a key without one;
+// setting an empty value removes the key.
+template <typename Key, typename T>
+class CSeamSlotMap {
+public:
+    CSeamSlotMap(const char* name, const char* library)
+        : m_Seam(name, library, [this] { return !IsEmpty(); })
+    {
+    }
+    CSeamSlotMap(const CSeamSlotMap&) = delete;
+    CSeamSlotMap& operator=(const CSeamSlotMap&) = delete;
+
+    void Set(const Key& key, T value)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (static_cast<bool>(value))
+            m_Values[key] = std::move(value);
+        else
+            m_Values.erase(key);
+    }
+    T Get(const Key& key) const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto it = m_Values.find(key);
+        return it != m_Values.end() ? it->second : T();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Values.clear();
+    }
+    bool IsEmpty() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Values.empty();
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::map<Key, T> m_Values;
+    CSeam m_Seam;
+};

@@ -5,6 +5,7 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/Seams.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
 
@@ -57,22 +58,18 @@ WORD CProblemDiagnosticData::WriteData(std::ostream& os)
 
 namespace {
 
-FProblemDiagnosticDialog& ProblemDialog()
-{
-    static FProblemDiagnosticDialog s_dialog;
-    return s_dialog;
-}
+CSeamSlot<FProblemDiagnosticDialog> g_ProblemDialog("Problem report dialog", "diagnostics");
 
 } // namespace
 
 void SetProblemDiagnosticDialog(FProblemDiagnosticDialog dialog)
 {
-    ProblemDialog() = std::move(dialog);
+    g_ProblemDialog.Set(std::move(dialog));
 }
 
 bool CProblemDiagnosticData::RunDialog(CProblemReportUnit* pUnit)
 {
-    const FProblemDiagnosticDialog& dialog = ProblemDialog();
+    const FProblemDiagnosticDialog dialog = g_ProblemDialog.Get();
     return dialog ? dialog(*this, pUnit) : false;
 }
 

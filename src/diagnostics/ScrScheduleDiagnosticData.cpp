@@ -6,6 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/Seams.h"
 #include "logs/InstConfigBase.h"
 #include "storage/FileManager.h"
 #include "storage/Hub.h"
@@ -142,22 +143,18 @@ WORD CScrScheduleDiagnosticData::WriteData(std::ostream& os)
 
 namespace {
 
-FScrScheduleDialog& ScheduleDialog()
-{
-    static FScrScheduleDialog s_dialog;
-    return s_dialog;
-}
+CSeamSlot<FScrScheduleDialog> g_ScheduleDialog("Diagnostic schedule dialog", "diagnostics");
 
 } // namespace
 
 void SetScrScheduleDialog(FScrScheduleDialog dialog)
 {
-    ScheduleDialog() = std::move(dialog);
+    g_ScheduleDialog.Set(std::move(dialog));
 }
 
 WORD CScrScheduleDiagnosticData::Edit(CContainer*)
 {
-    const FScrScheduleDialog& dialog = ScheduleDialog();
+    const FScrScheduleDialog dialog = g_ScheduleDialog.Get();
     return dialog && dialog(*this) ? 1 : 0;
 }
 

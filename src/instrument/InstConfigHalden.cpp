@@ -18,7 +18,7 @@ constexpr int kFixed = SNumberFormat::FIXED;
 constexpr int kMaxDecimals = 60;
 
 HaldenConditionRegistrar s_pConditionRegistrar = nullptr;
-HaldenConfigDialog s_pConfigDialog = nullptr;
+CSeamSlot<HaldenConfigDialog> g_ConfigDialog("Analyzer configuration dialog", "instrument");
 
 TFormatter<double> MakeFormatter(double dLower, double dUpper, double dDefault, int nDecimals, int nEditWidth,
                                  const CUnitList& units)
@@ -131,8 +131,8 @@ void CInstConfigHalden::FillValues()
 
 void CInstConfigHalden::Configure()
 {
-    if (s_pConfigDialog != nullptr)
-        s_pConfigDialog(*this);
+    if (const HaldenConfigDialog pDialog = g_ConfigDialog.Get())
+        pDialog(*this);
 }
 
 bool CInstConfigHalden::ShowsUnitValues() const
@@ -221,7 +221,7 @@ void SetHaldenConditionRegistrar(HaldenConditionRegistrar pRegistrar)
 
 void SetHaldenConfigDialog(HaldenConfigDialog pDialog)
 {
-    s_pConfigDialog = pDialog;
+    g_ConfigDialog.Set(pDialog);
 }
 
 // ---- token expansion ---------------------------------------------------------------------

@@ -1,11 +1,10 @@
 #include "reportui/ReportDataItemViewBase.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <unordered_set>
 
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MouseTrack.h"
 #include "platform/ui/ScrollBar.h"
@@ -19,17 +18,9 @@
 
 namespace {
 
-std::mutex& MakersMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::map<std::int32_t, CReportDataItemViewBase::Maker>& Makers()
-{
-    static std::map<std::int32_t, CReportDataItemViewBase::Maker> makers;
-    return makers;
-}
+// The windows of the item kinds the report windows' libraries add (the
+// graph's).
+CSeamSlotMap<std::int32_t, CReportDataItemViewBase::Maker> g_Makers("Report item windows", "reportui");
 
 // Inclusive height of a printer rectangle.
 int HeightOf(const CRect& r) { return r.bottom - r.top + 1; }
@@ -42,24 +33,14 @@ CReportDataItemViewBase::~CReportDataItemViewBase() = default;
 
 void CReportDataItemViewBase::RegisterItemWindow(std::int32_t nKind, Maker maker)
 {
-    std::lock_guard<std::mutex> lock(MakersMutex());
-    if (maker)
-        Makers()[nKind] = std::move(maker);
-    else
-        Makers().erase(nKind);
+    g_Makers.Set(nKind, std::move(maker));
 }
 
 std::unique_ptr<CReportDataItemViewBase> CReportDataItemViewBase::CreateItemWindow(std::int32_t nKind,
                                                                                    CReportDataItemBase* pItem)
 {
     std::unique_ptr<CReportDataItemViewBase> window;
-    Maker maker;
-    {
-        std::lock_guard<std::mutex> lock(MakersMutex());
-        if (auto it = Makers().find(nKind); it != Makers().end())
-            maker = it->second;
-    }
-    if (maker)
+    if (const Maker maker = g_Makers.Get(nKind))
         window = maker();
     else if (nKind == CReportDataItemBase::kTable)
         window = std::make_unique<CReportTableWin>();

@@ -25,7 +25,7 @@ namespace {
 // Parts of different classes walked in one loop.
 using PartList = std::initializer_list<CCoordSubset*>;
 
-IsothermMolWeightLookup g_pMolWeightLookup = nullptr;
+CSeamSlot<IsothermMolWeightLookup> g_MolWeightLookup("Isotherm molecular weight lookup", "sample");
 
 // Older model identifiers of this program's files: a file whose attribute 0
 // or 8 holds `oldModel` and whose collected data were written by a program
@@ -80,7 +80,7 @@ IIsothermMolWeightSource::~IIsothermMolWeightSource() = default;
 
 void SetIsothermMolWeightLookup(IsothermMolWeightLookup pLookup)
 {
-    g_pMolWeightLookup = pLookup;
+    g_MolWeightLookup.Set(pLookup);
 }
 
 // ---- construction ------------------------------------------------------------------------------
@@ -257,8 +257,9 @@ WORD CGasAdsSample::ReadAllParts(CSubsetFile* pFile, WORD& failedCode, UINT& fai
     failedName = 0;
     if (!IsValid() || pFile == nullptr)
         return 0;
-    if (g_pMolWeightLookup != nullptr && m_pReportOptions && m_pAdsorptive != nullptr) {
-        if (const IIsothermMolWeightSource* pIsotherm = g_pMolWeightLookup(*m_pReportOptions);
+    if (const IsothermMolWeightLookup pLookup = g_MolWeightLookup.Get();
+        pLookup != nullptr && m_pReportOptions && m_pAdsorptive != nullptr) {
+        if (const IIsothermMolWeightSource* pIsotherm = pLookup(*m_pReportOptions);
             pIsotherm != nullptr && pIsotherm->UsesAdsorbateMolWeight())
             m_pAdsorptive->GetMolecularWeight() = DAdsorbateMolWeight(pIsotherm->GetAdsorbateMolWeight());
     }

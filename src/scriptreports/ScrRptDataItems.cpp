@@ -1,8 +1,7 @@
 #include "scriptreports/ScrRptDataItems.h"
 
-#include <array>
-
 #include "core/Format.h"
+#include "core/Seams.h"
 #include "scriptreports/ScrRptGraph.h"
 #include "scriptreports/ScrRptHistogram.h"
 #include "scriptreports/ScrRptItem.h"
@@ -14,38 +13,31 @@ namespace {
 struct SItemUi {
     FScrRptItemEdit pEdit = nullptr;
     FScrRptItemView pView = nullptr;
+    explicit operator bool() const { return pEdit != nullptr || pView != nullptr; }
 };
 
-std::array<SItemUi, 5>& ItemUi()
-{
-    static std::array<SItemUi, 5> s_Ui{};
-    return s_Ui;
-}
-
-const SItemUi* FindUi(short kind)
-{
-    return kind >= 0 && kind < 5 ? &ItemUi()[std::size_t(kind)] : nullptr;
-}
+// The editor and view of each item kind (0 to 4).
+CSeamSlotMap<short, SItemUi> g_ItemUi("Script report item editors", "scriptreports");
 
 } // namespace
 
 void SetScrRptItemUi(short kind, FScrRptItemEdit pEdit, FScrRptItemView pView)
 {
     if (kind >= 0 && kind < 5)
-        ItemUi()[std::size_t(kind)] = SItemUi{pEdit, pView};
+        g_ItemUi.Set(kind, SItemUi{pEdit, pView});
 }
 
 bool EditScrRptItem(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* pRecordSet)
 {
-    const SItemUi* pUi = FindUi(item.GetItemKind());
-    return pUi != nullptr && pUi->pEdit != nullptr && pUi->pEdit(item, pParent, pRecordSet);
+    const SItemUi ui = g_ItemUi.Get(item.GetItemKind());
+    return ui.pEdit != nullptr && ui.pEdit(item, pParent, pRecordSet);
 }
 
 CWnd* CreateScrRptItemView(CScrRptItem& item, const SScrRptViewPlace& place, const CScrRecordSet* pRecordSet,
                            CScrCollTableData* pTable, CSampleLog* pLog)
 {
-    const SItemUi* pUi = FindUi(item.GetItemKind());
-    return pUi != nullptr && pUi->pView != nullptr ? pUi->pView(item, place, pRecordSet, pTable, pLog) : nullptr;
+    const SItemUi ui = g_ItemUi.Get(item.GetItemKind());
+    return ui.pView != nullptr ? ui.pView(item, place, pRecordSet, pTable, pLog) : nullptr;
 }
 
 void InstallScrRptDataItems()

@@ -1,8 +1,10 @@
 #include "scriptreports/ScrRptItem.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 #include "scripts/ScrRecordData.h"
 
 namespace {
@@ -14,6 +16,13 @@ std::array<ScrRptItemCreator, kItemKinds>& ItemCreators()
     static std::array<ScrRptItemCreator, kItemKinds> s_Creators{};
     return s_Creators;
 }
+
+// Every item kind registers at start-up: the statistics items with the
+// report kinds, the table, graph and histogram with their editors.
+const CSeam kScrRptItemKindsSeam("Script report item kinds", "scriptreports", [] {
+    const auto& creators = ItemCreators();
+    return std::all_of(creators.begin(), creators.end(), [](ScrRptItemCreator p) { return p != nullptr; });
+});
 
 } // namespace
 

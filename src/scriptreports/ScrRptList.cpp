@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/BinaryIO.h"
+#include "core/Seams.h"
 
 namespace {
 
@@ -15,6 +16,13 @@ std::map<short, ScrRptCreator>& ReportCreators()
     static std::map<short, ScrRptCreator> s_Creators;
     return s_Creators;
 }
+
+// The log, data and summary reports register at start-up
+// (InstallScriptReportKinds); without them no script report reads.
+const CSeam kScrRptKindsSeam("Script report kinds", "scriptreports", [] {
+    return ReportCreators().count(CScrRpt::KIND_LOG) != 0 && ReportCreators().count(CScrRpt::KIND_DATA) != 0 &&
+           ReportCreators().count(CScrRpt::KIND_SUMMARY) != 0;
+});
 
 } // namespace
 

@@ -1,21 +1,18 @@
 #include "scriptreports/ScrStatItemUi.h"
 
+#include "core/Seams.h"
 #include "scriptreports/ScrRpt1DStat.h"
 #include "scriptreports/ScrRpt2DStat.h"
 
 namespace {
 
-SScrStatItemUi& Ui()
-{
-    static SScrStatItemUi s_Ui;
-    return s_Ui;
-}
+CSeamSlot<SScrStatItemUi> g_Ui("Statistics item editors", "scriptreports");
 
 } // namespace
 
-void SetScrStatItemUi(const SScrStatItemUi& ui) { Ui() = ui; }
+void SetScrStatItemUi(const SScrStatItemUi& ui) { g_Ui.Set(ui); }
 
-const SScrStatItemUi& GetScrStatItemUi() { return Ui(); }
+SScrStatItemUi GetScrStatItemUi() { return g_Ui.Get(); }
 
 void RegisterScrStatItemKinds()
 {

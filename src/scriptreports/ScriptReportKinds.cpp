@@ -4,7 +4,7 @@
 void RegisterScrStatItemKinds();
 void InstallScrRptKinds();
 
-void RegisterScriptReportKinds()
+void InstallScriptReportKinds()
 {
     RegisterScrStatItemKinds();
     InstallScrRptKinds();

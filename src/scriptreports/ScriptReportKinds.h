@@ -3,4 +3,4 @@
 // and 3) and the log (0), data (1) and summary (2) reports. The application
 // registers them once at start-up, before a service test's report options
 // are read.
-void RegisterScriptReportKinds();
+void InstallScriptReportKinds();

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Seams.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrAnlStep.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -213,14 +214,15 @@ std::vector<WORD> GetOfferedTypes(const CScrAnlScript& script, WORD nAt)
 }
 
 namespace {
-FScriptFileReader g_scriptFileReader = nullptr;
+CSeamSlot<FScriptFileReader> g_ScriptFileReader("Script file reader", "scripts");
 } // namespace
 
-void SetScriptFileReader(FScriptFileReader reader) { g_scriptFileReader = reader; }
+void SetScriptFileReader(FScriptFileReader reader) { g_ScriptFileReader.Set(reader); }
 
 bool ReadScriptFile(int nKind, const CFileSpec& spec, CScrAnlScript& script)
 {
-    return g_scriptFileReader != nullptr && g_scriptFileReader(nKind, spec, script);
+    const FScriptFileReader pReader = g_ScriptFileReader.Get();
+    return pReader != nullptr && pReader(nKind, spec, script);
 }
 
 } // namespace NScrScriptEditing

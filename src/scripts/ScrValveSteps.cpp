@@ -22,8 +22,8 @@ constexpr UINT IDS_EXTRA_NAME = 5607;
 
 constexpr int kHaldenValves = CScrScriptHalden::kValveCount;
 
-NScrSetValves::FEditor s_setValvesEditor = nullptr;
-NScrSelectValve::FEditor s_selectValveEditor = nullptr;
+CSeamSlot<NScrSetValves::FEditor> g_SetValvesEditor("Set-valves step editor", "scripts");
+CSeamSlot<NScrSelectValve::FEditor> g_SelectValveEditor("Select-valve step editor", "scripts");
 NScrSelectValve::FPromptFactory s_promptFactory = nullptr;
 
 } // namespace
@@ -39,7 +39,7 @@ CStr GetHaldenValveName(int nValve)
 
 namespace NScrSetValves {
 
-void SetEditor(FEditor editor) { s_setValvesEditor = editor; }
+void SetEditor(FEditor editor) { g_SetValvesEditor.Set(editor); }
 
 CConfig::~CConfig() = default;
 
@@ -128,10 +128,11 @@ std::shared_ptr<const SScrState> CStep::FindPreviousState(const CConfig& config,
 bool CStep::EditInList(CWnd* pParent, bool bEditable, CScrRecordDataRegistry*, bool, CScrAnlStep* const* ppSteps,
                        WORD nIndex)
 {
-    if (s_setValvesEditor == nullptr)
+    const FEditor pEditor = g_SetValvesEditor.Get();
+    if (pEditor == nullptr)
         return false;
     const std::shared_ptr<const SScrState> previous = FindPreviousState(*m_Config, ppSteps, nIndex);
-    return s_setValvesEditor(*this, pParent, bEditable, previous.get());
+    return pEditor(*this, pParent, bEditable, previous.get());
 }
 
 CStr CStep::GetDescription() const
@@ -196,7 +197,7 @@ void CScrAnlSetValvesConfig::CompileState(CScrScriptBase& builder,
 
 namespace NScrSelectValve {
 
-void SetEditor(FEditor editor) { s_selectValveEditor = editor; }
+void SetEditor(FEditor editor) { g_SelectValveEditor.Set(editor); }
 
 void SetPromptFactory(FPromptFactory factory) { s_promptFactory = factory; }
 
@@ -264,7 +265,8 @@ void CStep::Compile(CScrScriptBase& builder, WORD, CScrRecordDataRegistry*) { m_
 
 bool CStep::Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry*, bool)
 {
-    return s_selectValveEditor != nullptr && s_selectValveEditor(*this, pParent, bEditable);
+    const FEditor pEditor = g_SelectValveEditor.Get();
+    return pEditor != nullptr && pEditor(*this, pParent, bEditable);
 }
 
 CStr CStep::GetDescription() const

@@ -1,9 +1,10 @@
 #include "servicetest/RunListFrames.h"
 
+#include "core/Seams.h"
 #include "sample/SampleBase.h"
 
 namespace {
-CRunListFrames* s_pFrames = nullptr;
+CSeamSlot<CRunListFrames*> g_Frames("Run list frames", "servicetest");
 } // namespace
 
 CRunListFrames::~CRunListFrames() = default;
@@ -29,9 +30,10 @@ bool CRunListFrames::ChooseFiles(const SRunListChoice&, std::vector<CFileSpec>&)
 CRunListFrames& GetRunListFrames()
 {
     static CRunListFrames s_Defaults;
-    return s_pFrames ? *s_pFrames : s_Defaults;
+    CRunListFrames* pFrames = g_Frames.Get();
+    return pFrames != nullptr ? *pFrames : s_Defaults;
 }
 
-void SetRunListFrames(CRunListFrames* pFrames) { s_pFrames = pFrames; }
+void SetRunListFrames(CRunListFrames* pFrames) { g_Frames.Set(pFrames); }
 
 CRunListFollower::~CRunListFollower() = default;

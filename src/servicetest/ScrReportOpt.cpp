@@ -1,19 +1,21 @@
 #include "servicetest/ScrReportOpt.h"
 
+#include "core/Seams.h"
 #include "reports/model/ReportTableBuilders.h"
 
 namespace {
 
-CScrReportOpt::FReportListDialog g_pReportListDialog = nullptr;
+CSeamSlot<CScrReportOpt::FReportListDialog> g_ReportListDialog("Service test report list dialog", "servicetest");
 
 } // namespace
 
-void CScrReportOpt::SetReportListDialog(FReportListDialog dialog) { g_pReportListDialog = dialog; }
+void CScrReportOpt::SetReportListDialog(FReportListDialog dialog) { g_ReportListDialog.Set(dialog); }
 
 bool CScrReportOpt::EditReportList(CWnd* pParent)
 {
     m_List.PushSnapshot();
-    const bool confirmed = g_pReportListDialog != nullptr && g_pReportListDialog(pParent, m_List);
+    const FReportListDialog pDialog = g_ReportListDialog.Get();
+    const bool confirmed = pDialog != nullptr && pDialog(pParent, m_List);
     if (!confirmed)
         m_List.RestoreSnapshot();
     m_List.DropSnapshot();

@@ -7,8 +7,10 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/Seams.h"
 #include "sample/SampleLog.h"
 #include "scripts/ScrAnlScript.h"
+#include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrScriptEditing.h"
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
@@ -218,16 +220,17 @@ WORD CScrSample::Edit(CContainer* pContainer)
 }
 
 namespace {
-CScrSample::FSimpleEditor g_simpleEditor = nullptr;
+CSeamSlot<CScrSample::FSimpleEditor> g_SimpleEditor("Service test simple editor", "servicetest");
 } // namespace
 
-void CScrSample::SetSimpleEditor(FSimpleEditor editor) { g_simpleEditor = editor; }
+void CScrSample::SetSimpleEditor(FSimpleEditor editor) { g_SimpleEditor.Set(editor); }
 
 WORD CScrSample::SimpleEdit(CContainer* pContainer)
 {
     if (!HasAllParts())
         return 0;
-    return g_simpleEditor != nullptr ? g_simpleEditor(*this, pContainer) : Edit(pContainer);
+    const FSimpleEditor pEditor = g_SimpleEditor.Get();
+    return pEditor != nullptr ? pEditor(*this, pContainer) : Edit(pContainer);
 }
 
 CSampleInformationBase* CScrSample::GetSampleInfo() { return m_pInfo.get(); }
@@ -241,11 +244,16 @@ void RegisterScriptSampleFactory(int nKind)
     // Whoever opens test files as objects opens them with the threshold
     // their blocks need.
     NScrCollected::RegisterServiceTestFiles();
-    NScrScriptEditing::SetScriptFileReader(&ReadScriptOfSample);
     if (nKind == 1)
         (void)RegisterObjectFactory(CScrSample::kDegasCode, &CreateDegasSample, 3);
     else
         (void)RegisterObjectFactory(CScrSample::kAnalyzerCode, &CreateAnalyzerSample, 3);
+}
+
+void InstallScriptSamples()
+{
+    CScrInstrumentKind::SetInstallHook(&RegisterScriptSampleFactory);
+    NScrScriptEditing::SetScriptFileReader(&ReadScriptOfSample);
 }
 
 bool NewScriptSampleName(const CFileSpec& folder, const CStr& prefix, CFileSpec& spec, WORD& nCounter,

@@ -99,6 +99,10 @@ private:
 
 // The factory of both kinds' sample codes (the script kind's install hook).
 void RegisterScriptSampleFactory(int nKind);
+// The script samples at start-up: every script kind installed opens its
+// samples through the factory, and the script editors read the script of a
+// test file.
+void InstallScriptSamples();
 
 // The next generated name of a script sample in the folder:
 // "<prefix><first four characters of the unit><counter in five digits>.SVT".

@@ -1,7 +1,6 @@
 #include "udr/GasAdsPyScript.h"
 
-#include <mutex>
-
+#include "core/Seams.h"
 #include "python/PyObjects.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
@@ -11,12 +10,8 @@ using namespace NPython;
 
 namespace {
 
-std::mutex g_fillerMutex;
-std::map<WORD, ScriptResultsFiller>& Fillers()
-{
-    static std::map<WORD, ScriptResultsFiller> s_fillers;
-    return s_fillers;
-}
+// The results each report code hands to a script.
+CSeamSlotMap<WORD, ScriptResultsFiller> g_Fillers("User-defined report script results", "udr");
 
 CPyList FloatList(const std::vector<double>& values)
 {
@@ -73,30 +68,18 @@ constexpr WORD kUserDefinedCode = 124;
 
 void SetScriptResultsFiller(WORD code, ScriptResultsFiller filler)
 {
-    std::lock_guard<std::mutex> lock(g_fillerMutex);
-    if (filler)
-        Fillers()[code] = std::move(filler);
-    else
-        Fillers().erase(code);
+    g_Fillers.Set(code, std::move(filler));
 }
 
 void ClearScriptResultsFillers()
 {
-    std::lock_guard<std::mutex> lock(g_fillerMutex);
-    Fillers().clear();
+    g_Fillers.Clear();
 }
 
 void GetScriptResults(CReportTypeBase& type, WORD code, SReportResults& results, int i)
 {
-    ScriptResultsFiller filler;
-    {
-        std::lock_guard<std::mutex> lock(g_fillerMutex);
-        const auto it = Fillers().find(code);
-        if (it == Fillers().end())
-            return;
-        filler = it->second;
-    }
-    filler(type, results, i);
+    if (const ScriptResultsFiller filler = g_Fillers.Get(code))
+        filler(type, results, i);
 }
 
 void CGasAdsPyScript::SData::SelectPoints(const std::vector<SScriptPointRow>& rows,

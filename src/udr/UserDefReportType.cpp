@@ -1,8 +1,6 @@
 #include "udr/UserDefReportType.h"
 #include "core/Seams.h"
 
-#include <mutex>
-
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/OverlayStyle.h"
@@ -33,9 +31,8 @@ constexpr std::int32_t kGraphBottom = 650;
 constexpr std::int32_t kLinkedGraphBottom = 630;
 constexpr std::int32_t kLinkBelow = 6;
 
-std::mutex g_hookMutex;
-UDRScriptConfirmation g_confirm;
-UDRScriptWaiter g_wait;
+CSeamSlot<UDRScriptConfirmation> g_Confirm("User-defined report script confirmation", "udr");
+CSeamSlot<UDRScriptWaiter> g_Wait("User-defined report script waiter", "udr");
 UDREditorCreator g_pEditor = nullptr;
 UDRInteractiveCreator g_pInteractive = nullptr;
 
@@ -87,14 +84,12 @@ std::unique_ptr<CReportTypeBase> CreateUserDefReportType(CFileManager* pManager,
 
 void SetUDRScriptConfirmation(UDRScriptConfirmation confirm)
 {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_confirm = std::move(confirm);
+    g_Confirm.Set(std::move(confirm));
 }
 
 void SetUDRScriptWaiter(UDRScriptWaiter wait)
 {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_wait = std::move(wait);
+    g_Wait.Set(std::move(wait));
 }
 
 void SetUDREditorCreator(UDREditorCreator pCreate)
@@ -338,13 +333,8 @@ WORD CUserDefReportType::DoPlotReport(GADList& dataSets, int /*nCount*/)
         return 0;
     }
     BuildKeywordList(dataSets);
-    UDRScriptConfirmation confirm;
-    UDRScriptWaiter wait;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        confirm = g_confirm;
-        wait = g_wait;
-    }
+    const UDRScriptConfirmation confirm = g_Confirm.Get();
+    const UDRScriptWaiter wait = g_Wait.Get();
     const bool bInteractive = GetOverlayFlag() != 0;
     for (int i = 0; i < kUDRSlotCount; ++i) {
         const SUDRConfig& config = *m_pState->configs[static_cast<std::size_t>(i)];

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/OptionKeys.h"
+#include "core/Seams.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/App.h"
 #include "platform/ui/FileDialog.h"
@@ -28,8 +29,9 @@ bool AcceptExportUnchanged(CWnd*, CReportDest&, bool, const CStr&)
     return true;
 }
 
-ReportDestDialogFunc g_pReportDestDialog = AcceptUnchanged;
-ExportDestDialogFunc g_pExportDestDialog = AcceptExportUnchanged;
+CSeamSlot<ReportDestDialogFunc> g_ReportDestDialog("File selector report destination dialog", "ui", AcceptUnchanged);
+CSeamSlot<ExportDestDialogFunc> g_ExportDestDialog("File selector export destination dialog", "ui",
+                                                   AcceptExportUnchanged);
 
 CStr ProgramFolder()
 {
@@ -60,12 +62,12 @@ CFileSpec FolderSpec(const CStr& folder)
 
 void SetReportDestDialog(ReportDestDialogFunc func)
 {
-    g_pReportDestDialog = func ? func : AcceptUnchanged;
+    g_ReportDestDialog.Set(func);
 }
 
 void SetExportDestDialog(ExportDestDialogFunc func)
 {
-    g_pExportDestDialog = func ? func : AcceptExportUnchanged;
+    g_ExportDestDialog.Set(func);
 }
 
 CFileSelector::CFileSelector(SFileSelectorPreset* pPreset, const CFileSpec& start, CDataLocation* pLocation,
@@ -337,9 +339,9 @@ INT_PTR CFileSelector::DoModal()
             CReportDest copy(m_ReportDest);
             bool confirmed = false;
             if (kind == 9) {
-                confirmed = g_pExportDestDialog(AfxGetMainWnd(), copy, mark, CStr(IDS_SELECTED_FILES));
+                confirmed = g_ExportDestDialog.Get()(AfxGetMainWnd(), copy, mark, CStr(IDS_SELECTED_FILES));
             } else {
-                confirmed = g_pReportDestDialog(AfxGetMainWnd(), copy, false, mark);
+                confirmed = g_ReportDestDialog.Get()(AfxGetMainWnd(), copy, false, mark);
                 if (confirmed && mark) {
                     CFileSpec file(copy.GetFileSpec());
                     file.SetDirectoryPath(m_strFolder);

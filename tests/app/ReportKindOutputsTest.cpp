@@ -176,7 +176,7 @@ protected:
         platform::EnsureWindowSystem();
         // As the program's start-up does: graph items are drawn by the
         // graph window.
-        RegisterReportGraphWindow();
+        InstallReportGraphWindow();
         ResetFontDefaults();
         ResetCurveDefaults();
         CDateTime::SetTextFormattingAvailable(false);

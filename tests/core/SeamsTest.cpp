@@ -1,9 +1,12 @@
 // The seam registry: seams declare themselves, are listed in name order with
-// their state, and leave the list when their registration ends.
+// their state, and leave the list when their registration ends. A seam slot
+// is the seam's storage, setter and registration at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/Seams.h"
 
@@ -56,6 +59,98 @@ TEST(SeamsTest, ASeamWithoutAStateQueryCountsAsDefault)
 {
     CSeam seam("zz test seam null", "tests/d", nullptr);
     EXPECT_FALSE(seam.IsInstalled());
+}
+
+bool StateOf(const std::string& name)
+{
+    for (const SSeamState& state : ListSeams())
+        if (state.name == name)
+            return state.bInstalled;
+    ADD_FAILURE() << "no seam " << name;
+    return false;
+}
+
+int Twice(int n) { return 2 * n; }
+int Thrice(int n) { return 3 * n; }
+int Zero(int) { return 0; }
+
+TEST(SeamSlotTest, ASlotIsDeclaredByItsDefinitionAndInstalledBySettingIt)
+{
+    auto pSlot = std::make_unique<CSeamSlot<int (*)(int)>>("zz test slot", "tests/e");
+    EXPECT_TRUE(HasSeam("zz test slot"));
+    EXPECT_FALSE(StateOf("zz test slot"));
+    EXPECT_EQ(pSlot->Get(), nullptr);
+    EXPECT_FALSE(pSlot->IsSet());
+
+    pSlot->Set(&Twice);
+    EXPECT_TRUE(StateOf("zz test slot"));
+    EXPECT_EQ(pSlot->Get()(4), 8);
+    // Setting nothing is leaving it with its default again.
+    pSlot->Set(nullptr);
+    EXPECT_FALSE(StateOf("zz test slot"));
+    EXPECT_EQ(pSlot->Get(), nullptr);
+    pSlot.reset();
+    EXPECT_FALSE(HasSeam("zz test slot"));
+}
+
+TEST(SeamSlotTest, TheFallbackAnswersUntilSomethingIsSet)
+{
+    CSeamSlot<std::function<int(int)>> slot("zz test slot fallback", "tests/f", &Zero);
+    // (value set, answer to 5, installed)
+    const struct {
+        std::function<int(int)> value;
+        int nAnswer;
+        bool bInstalled;
+    } kCases[] = {
+        {nullptr, 0, false},
+        {&Thrice, 15, true},
+        {&Twice, 10, true},
+        {std::function<int(int)>(), 0, false},
+    };
+    EXPECT_EQ(slot.Get()(5), 0);
+    EXPECT_FALSE(StateOf("zz test slot fallback"));
+    for (const auto& c : kCases) {
+        slot.Set(c.value);
+        EXPECT_EQ(slot.Get()(5), c.nAnswer);
+        EXPECT_EQ(slot.IsSet(), c.bInstalled);
+        EXPECT_EQ(StateOf("zz test slot fallback"), c.bInstalled);
+    }
+}
+
+bool g_bModeOn = false;
+
+TEST(SeamSlotTest, ASeamOfOneModeCountsAsInstalledOutsideIt)
+{
+    g_bModeOn = false;
+    CSeamSlot<int (*)(int)> slot("zz test slot mode", "tests/g", nullptr, [] { return g_bModeOn; });
+    EXPECT_TRUE(StateOf("zz test slot mode"));
+    g_bModeOn = true;
+    EXPECT_FALSE(StateOf("zz test slot mode"));
+    slot.Set(&Twice);
+    EXPECT_TRUE(StateOf("zz test slot mode"));
+    // The slot itself answers as set or not, whatever the mode.
+    slot.Set(nullptr);
+    g_bModeOn = false;
+    EXPECT_FALSE(slot.IsSet());
+}
+
+TEST(SeamSlotTest, AKeyedSlotIsInstalledOnceAKeyHasAValue)
+{
+    CSeamSlotMap<short, int (*)(int)> slot("zz test slot map", "tests/h");
+    EXPECT_FALSE(StateOf("zz test slot map"));
+    EXPECT_EQ(slot.Get(3), nullptr);
+    slot.Set(3, &Twice);
+    slot.Set(4, &Thrice);
+    EXPECT_TRUE(StateOf("zz test slot map"));
+    EXPECT_EQ(slot.Get(3)(1), 2);
+    EXPECT_EQ(slot.Get(4)(1), 3);
+    EXPECT_EQ(slot.Get(5), nullptr);
+    slot.Set(3, nullptr);
+    EXPECT_EQ(slot.Get(3), nullptr);
+    EXPECT_TRUE(StateOf("zz test slot map"));
+    slot.Clear();
+    EXPECT_EQ(slot.Get(4), nullptr);
+    EXPECT_FALSE(StateOf("zz test slot map"));
 }
 
 } // namespace

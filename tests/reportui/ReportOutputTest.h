@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         ReportUiTest::SetUp();
-        RegisterReportGraphWindow();
+        InstallReportGraphWindow();
         m_pMain = m_Main.Open({1000, 760});
         ASSERT_NE(m_pMain, nullptr);
         m_folder = halden::test::HomeFolder();

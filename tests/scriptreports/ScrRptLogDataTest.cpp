@@ -82,7 +82,7 @@ protected:
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
         InstallScrRptDataItems();
-        RegisterScriptReportKinds();
+        InstallScriptReportKinds();
         InstallScrRecordTableAccess();
         m_pOther = m_Registry.Create(CStr(u"Other"));
         m_pSet = m_Registry.Create(CStr(u"Continuous"));

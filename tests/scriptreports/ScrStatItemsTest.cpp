@@ -726,7 +726,7 @@ TEST_F(ScrStatItems, TwoVariableRecords)
 TEST_F(ScrStatItems, KindsTwoAndThreeComeFromTheItemFactory)
 {
     ClearScrRptItemKinds();
-    RegisterScriptReportKinds();
+    InstallScriptReportKinds();
     for (short kind : {short(2), short(3)}) {
         std::unique_ptr<CScrRptItem> pItem;
         CBytes framed;

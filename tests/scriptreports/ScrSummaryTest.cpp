@@ -79,7 +79,7 @@ protected:
         InstallHaldenScriptKind();
         InstallScrRecordTableAccess();
         ClearScrRptKinds();
-        RegisterScriptReportKinds();
+        InstallScriptReportKinds();
         m_pSet = m_Registry.Create(CStr(u"Continuous"));
         m_pSet->SetChannelCount(2);
         m_pSet->SetChannel(0, 0);

@@ -318,7 +318,7 @@ int CGasAnalysisStateView::StripHeight() const
     return m_pStatus && ::IsWindow(m_pStatus->GetSafeHwnd()) ? m_pStatus->GetPreferredHeight() : 0;
 }
 
-void CGasAnalysisStateView::Install()
+void InstallAnalysisStateViews()
 {
     // A change of the program's live-graph option rebuilds every open graph.
     SetLiveGraphRefresher(&CLiveGraphBase::BroadcastOptionsChanged);

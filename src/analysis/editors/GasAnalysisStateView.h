@@ -131,9 +131,6 @@ public:
     // analysis (null in the review).
     CLiveGraphStatusView* GetStatusStrip() const { return m_pStatus; }
 
-    // Installs the maker of the run's and the review's state views.
-    static void Install();
-
 private:
     int StripHeight() const;
 
@@ -144,3 +141,6 @@ private:
     CWizardHeader* m_pHeader = nullptr;
     HWND m_hHeader = nullptr;
 };
+
+// Installs the maker of the run's and the review's state views.
+void InstallAnalysisStateViews();

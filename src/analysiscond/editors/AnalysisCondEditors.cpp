@@ -798,7 +798,7 @@ CSubEditor* CreateNovice(CGasAdsAnalysisCond& conditions, CZVBaseView* pView, UI
 
 } // namespace
 
-void RegisterAnalysisCondEditors()
+void InstallAnalysisCondEditors()
 {
     CGasAdsAnalysisCond::SEditorHooks hooks;
     hooks.pEdit = &EditConditions;

@@ -239,4 +239,4 @@ bool ReplaceConditions(CGasAdsAnalysisCond& conditions, const CFileSpec& spec, C
 
 // Lets the conditions open their editors and novice sub-editor; called once
 // at start-up.
-void RegisterAnalysisCondEditors();
+void InstallAnalysisCondEditors();

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/analyzer/AnalysisControllerFactory.h"
 #include "app/analyzer/InstInitHalden.h"
 #include "instrument/units/InitStartupType.h"
 #include "calibration/CalData.h"
@@ -319,3 +320,9 @@ void Install(zMenu* pMenu)
 }
 
 } // namespace NAnalyzerSetup
+
+void InstallAnalyzerWindows(zMenu* pMenu)
+{
+    InstallAnalysisWindows();
+    NAnalyzerSetup::Install(pMenu);
+}

@@ -95,3 +95,8 @@ void InstallAddAnalyzerCommand(zMenu* pMenu);
 void Install(zMenu* pMenu);
 
 } // namespace NAnalyzerSetup
+
+// The analyzer units' windows at start-up: the analysis windows' factory
+// (InstallAnalysisWindows) and the add-analyzer command with its offers
+// (NAnalyzerSetup::Install).
+void InstallAnalyzerWindows(zMenu* pMenu);

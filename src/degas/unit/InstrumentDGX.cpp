@@ -6,14 +6,6 @@
 #include "logs/InstConfigBase.h"
 #include "logs/InstLog.h"
 
-namespace {
-
-CInstrumentDGX::DiagnosticsMaker g_pDiagnosticsMaker = nullptr;
-
-} // namespace
-
-void CInstrumentDGX::SetDiagnosticsMaker(DiagnosticsMaker pMaker) { g_pDiagnosticsMaker = pMaker; }
-
 CInstrumentDGX::CInstrumentDGX(std::unique_ptr<CScrCommTransport> pScript, std::unique_ptr<CComDGXOpFE> pOperation,
                                const BYTE* pInitialOperationStatus, std::unique_ptr<CComDGXManFE> pManual,
                                const BYTE* pInitialManualStatus, std::shared_ptr<CInstConfigBase> pConfig)
@@ -24,9 +16,6 @@ CInstrumentDGX::CInstrumentDGX(std::unique_ptr<CScrCommTransport> pScript, std::
 {
     m_pOperSrc = std::make_unique<COperDGXSrc>(pInitialOperationStatus, m_pOperation.get(), m_pConfig);
     m_pManualSrc = std::make_unique<CManualDGXSrc>(pInitialManualStatus, m_pManual.get());
-    if (g_pDiagnosticsMaker != nullptr)
-        if (DataPart pPart = g_pDiagnosticsMaker(*this))
-            m_DataParts.push_back(std::move(pPart));
     m_Timer.SetHandler(this);
     m_Timer.Start(kPollPeriod);
 }

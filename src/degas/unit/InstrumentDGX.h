@@ -43,13 +43,10 @@ public:
     static constexpr unsigned IDS_UNIT_SILENT = 11292;     // %1% the unit's display name
     static constexpr unsigned IDS_UNIT_ANSWERS = 11293;    // %1% the unit's display name
 
-    // One of the unit's data parts, kept as long as the instrument object
-    // (the diagnostics record among them).
+    // One of the unit's data parts, kept as long as the instrument object.
+    // (The diagnostics record is made when the unit connects, by the degas
+    // unit's editors, and kept by the unit object.)
     using DataPart = std::shared_ptr<void>;
-    // What makes the unit's diagnostics record; installed by the
-    // diagnostics, none until then.
-    using DiagnosticsMaker = DataPart (*)(CInstrumentDGX& instrument);
-    static void SetDiagnosticsMaker(DiagnosticsMaker pMaker);
 
     // Takes the three channels; the initial statuses are 152 and 192 bytes.
     // Starts the poll timer.

@@ -54,7 +54,7 @@ PSatGridCreator GetPSatGridCreator()
     return GridCreator();
 }
 
-void RegisterAdsorptiveEditors()
+void InstallAdsorptiveEditors()
 {
     CGasAdsAdsorptiveData::SEditorHooks hooks;
     hooks.pEdit = &EditAdsorptive;

@@ -92,4 +92,4 @@ PSatGridCreator GetPSatGridCreator();
 
 // Lets the adsorptive record open its full editor and novice sub-editor;
 // called once at start-up.
-void RegisterAdsorptiveEditors();
+void InstallAdsorptiveEditors();

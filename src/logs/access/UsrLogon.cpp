@@ -33,7 +33,9 @@ struct SPartner {
 SPartner g_Partner;
 CStr g_strSettingsForTest;
 LogonDialogRunner g_pRunner = nullptr;
-WaitPump g_pPump = nullptr;
+// Needed in the secured mode only, as the logon dialogs are.
+CSeamSlot<WaitPump> g_Pump("Logon wait pump", "logs/access", nullptr,
+                           [] { return IsOptionKeyOn(kOptionKeySecuredMode); });
 
 bool IsPlainKey(const std::string& key)
 {
@@ -106,8 +108,8 @@ bool WaitFor(int fd, short events, Clock::time_point deadline)
             return true;
         if (ready < 0 && errno != EINTR)
             return false;
-        if (g_pPump)
-            g_pPump();
+        if (const WaitPump pPump = g_Pump.Get())
+            pPump();
     }
 }
 
@@ -221,7 +223,7 @@ const CSeam kLogonDialogSeam("Logon dialogs", "logs/access", [] { return g_pRunn
 
 void SetWaitPump(WaitPump pPump)
 {
-    g_pPump = pPump;
+    g_Pump.Set(pPump);
 }
 
 } // namespace NUsrLogon

@@ -71,7 +71,7 @@ CWnd* CInstLogViewFactory::CreateView(const std::shared_ptr<NInstLog::CInstLogBa
     return new CInstLogView(pLog, pParent, CRect(rect), m_pOwner, m_Offered, m_bNumberColumn);
 }
 
-void CInstLogViewFactory::Install()
+void InstallInstLogViews()
 {
     CInstLogConfig::SetViewFactoryMaker([](const std::shared_ptr<CInstConfigBase>& pOwner) {
         auto pFactory = std::make_shared<CInstLogViewFactory>(pOwner);

@@ -35,14 +35,14 @@ public:
     bool IsEventEnabled(int nEvent) const;
     CWnd* CreateView(const std::shared_ptr<NInstLog::CInstLogBase>& pLog, CWnd* pParent, const RECT& rect) override;
 
-    // Makes every unit log's view factory (events 0, 1 and 2).
-    static void Install();
-
 private:
     std::shared_ptr<CInstConfigBase> m_pOwner;
     std::array<BYTE, 6> m_Offered{};
     BYTE m_bNumberColumn = 0;
 };
+
+// Makes every unit log's view factory (events 0, 1 and 2).
+void InstallInstLogViews();
 
 class CInstLogView : public CZVView, public NInstLog::CObserver, public CTimeOneShotEvH {
 public:

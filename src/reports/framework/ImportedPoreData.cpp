@@ -9,6 +9,7 @@
 #include "core/BaseUnits.h"
 #include "core/BinaryIO.h"
 #include "core/Format.h"
+#include "core/Seams.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
 #include "reports/model/DataSetColumn.h"
@@ -33,17 +34,8 @@ constexpr UINT IDS_CLOSING_FIRST = 24365;
 constexpr UINT IDS_POROSIMETER_FIRST = 24367;
 constexpr UINT IDS_REASON_TOO_FEW = 24371;
 
-ImportedListDialog& DialogHook()
-{
-    static ImportedListDialog s_pDialog = nullptr;
-    return s_pDialog;
-}
-
-ImportedListPaste& PasteHook()
-{
-    static ImportedListPaste s_pPaste = nullptr;
-    return s_pPaste;
-}
+CSeamSlot<ImportedListDialog> g_ListDialog("Imported pore data list dialog", "reports/framework");
+CSeamSlot<ImportedListPaste> g_ListPaste("Imported pore data paste", "reports/framework");
 
 bool ReadDoubles(std::istream& is, std::vector<double>& out)
 {
@@ -335,15 +327,16 @@ void CImportedPoreDataSetList::RemoveAt(std::size_t i)
         m_aSets.erase(m_aSets.begin() + static_cast<long>(i));
 }
 
-void SetImportedListDialog(ImportedListDialog pDialog) { DialogHook() = pDialog; }
-void SetImportedListPaste(ImportedListPaste pPaste) { PasteHook() = pPaste; }
+void SetImportedListDialog(ImportedListDialog pDialog) { g_ListDialog.Set(pDialog); }
+void SetImportedListPaste(ImportedListPaste pPaste) { g_ListPaste.Set(pPaste); }
 
 bool CImportedPoreDataSetList::Edit(void* pParentView)
 {
-    if (DialogHook() == nullptr)
+    const ImportedListDialog pDialog = g_ListDialog.Get();
+    if (pDialog == nullptr)
         return false;
     PushSnapshot();
-    if (DialogHook()(*this, pParentView)) {
+    if (pDialog(*this, pParentView)) {
         DropSnapshot();
         return true;
     }
@@ -354,7 +347,8 @@ bool CImportedPoreDataSetList::Edit(void* pParentView)
 
 bool CImportedPoreDataSetList::PasteFromClipboard(void* pWindow)
 {
-    return PasteHook() != nullptr && PasteHook()(*this, pWindow);
+    const ImportedListPaste pPaste = g_ListPaste.Get();
+    return pPaste != nullptr && pPaste(*this, pWindow);
 }
 
 // ---- parsers ----------------------------------------------------------------------------------

@@ -46,11 +46,7 @@ constexpr LONG CAP_TRANSPIRATION = 1041;
 // Offset of the report block in a ".VQT" record.
 constexpr std::size_t kVqtReportBlock = 8286;
 
-ReportSelectionDialog& ReportSelection()
-{
-    static ReportSelectionDialog s_dialog;
-    return s_dialog;
-}
+CSeamSlot<ReportSelectionDialog> g_ReportSelection("Report selection dialog", "reports/framework");
 
 OverlayFileChooser& OverlayChooser()
 {
@@ -58,11 +54,7 @@ OverlayFileChooser& OverlayChooser()
     return s_chooser;
 }
 
-ImportedDistributionsEditor& ImportedEditor()
-{
-    static ImportedDistributionsEditor s_editor;
-    return s_editor;
-}
+CSeamSlot<ImportedDistributionsEditor> g_ImportedEditor("Imported distributions editor", "reports/framework");
 
 CGasAdsReportOpt::SEditorHooks& EditorHooks()
 {
@@ -218,13 +210,13 @@ std::vector<CStr> OverlayList::GetUsedFiles() const
 
 // ---- dialogs ------------------------------------------------------------------------------------------
 
-void SetReportSelectionDialog(ReportSelectionDialog dialog) { ReportSelection() = std::move(dialog); }
+void SetReportSelectionDialog(ReportSelectionDialog dialog) { g_ReportSelection.Set(std::move(dialog)); }
 
 void SetOverlayFileChooser(OverlayFileChooser chooser) { OverlayChooser() = std::move(chooser); }
 
-void SetImportedDistributionsEditor(ImportedDistributionsEditor editor) { ImportedEditor() = std::move(editor); }
+void SetImportedDistributionsEditor(ImportedDistributionsEditor editor) { g_ImportedEditor.Set(std::move(editor)); }
 
-bool HasImportedDistributionsEditor() { return static_cast<bool>(ImportedEditor()); }
+bool HasImportedDistributionsEditor() { return g_ImportedEditor.IsSet(); }
 
 // ---- CReportOptionsBase ----------------------------------------------------------------------------------
 
@@ -506,7 +498,7 @@ CReportTypeBase* CReportOptionsBase::GetSelectedReportType(int n) const
 
 BYTE CReportOptionsBase::ChooseReports()
 {
-    const ReportSelectionDialog& dialog = ReportSelection();
+    const ReportSelectionDialog dialog = g_ReportSelection.Get();
     return dialog ? static_cast<BYTE>(dialog(*this) & 0xFF) : 0;
 }
 
@@ -596,7 +588,7 @@ std::unique_ptr<CReportOptionsBase> CReportOptionsSubset::NewPartOnFile(const CF
 
 bool CReportOptionsSubset::EditImportedDistributions(void* pParentView)
 {
-    const ImportedDistributionsEditor& editor = ImportedEditor();
+    const ImportedDistributionsEditor editor = g_ImportedEditor.Get();
     return editor ? editor(*this, pParentView) : false;
 }
 

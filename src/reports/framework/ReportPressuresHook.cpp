@@ -1,19 +1,22 @@
 #include "reports/framework/ReportPressuresHook.h"
 
+#include "core/Seams.h"
+
 namespace {
 
-ReportPressuresDialogFunc g_pDialog = nullptr;
+CSeamSlot<ReportPressuresDialogFunc> g_Dialog("Report pressures dialog", "reports/framework");
 
 } // namespace
 
 void SetReportPressuresDialog(ReportPressuresDialogFunc pDialog)
 {
-    g_pDialog = pDialog;
+    g_Dialog.Set(pDialog);
 }
 
 bool RunReportPressuresDialog(const SReportPressuresRequest& request)
 {
-    if (g_pDialog == nullptr || request.pRange == nullptr)
+    const ReportPressuresDialogFunc pDialog = g_Dialog.Get();
+    if (pDialog == nullptr || request.pRange == nullptr)
         return false;
-    return g_pDialog(request);
+    return pDialog(request);
 }

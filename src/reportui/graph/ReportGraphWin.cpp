@@ -1001,7 +1001,7 @@ LRESULT CReportGraphWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-void RegisterReportGraphWindow()
+void InstallReportGraphWindow()
 {
     CReportDataItemViewBase::RegisterItemWindow(2, [] { return std::make_unique<CReportGraphWin>(); });
 }

@@ -179,4 +179,4 @@ private:
 };
 
 // Registers the graph window as the item window of graph items (kind 2).
-void RegisterReportGraphWindow();
+void InstallReportGraphWindow();

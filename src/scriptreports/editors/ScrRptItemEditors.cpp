@@ -10,7 +10,6 @@
 #include "scriptreports/ScrRptGraph.h"
 #include "scriptreports/ScrRptHistogram.h"
 #include "scriptreports/ScrRptTable.h"
-#include "servicetest/ScrRecordTableAccess.h"
 #include "scriptreports/editors/ScrRptItemViews.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
@@ -464,7 +463,6 @@ bool EditScrRptHistogram(CScrRptItem& item, CWnd* pParent, const CScrRecordSet* 
 void InstallScrRptItemEditors()
 {
     InstallScrRptDataItems();
-    InstallScrRecordTableAccess();
     SetScrRptItemUi(CScrRptItem::KIND_TABLE, &EditScrRptTable, &CreateScrRptTableView);
     SetScrRptItemUi(CScrRptItem::KIND_GRAPH, &EditScrRptGraph, &CreateScrRptGraphView);
     SetScrRptItemUi(CScrRptItem::KIND_HISTOGRAM, &EditScrRptHistogram, &CreateScrRptGraphView);

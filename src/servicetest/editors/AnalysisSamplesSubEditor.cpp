@@ -12,7 +12,6 @@
 #include "sample/editors/SmpInfoEditors.h"
 #include "servicetest/AnalysisSamplesData.h"
 #include "servicetest/ScrSampleInfo.h"
-#include "servicetest/editors/ContainerRunListFrames.h"
 #include "runlink/CapabilityRegistry.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
@@ -50,7 +49,6 @@ CAnalysisSamplesSubEditor::CAnalysisSamplesSubEditor(CZVFormView* pHost, std::sh
                                                      bool bMassFields, int nTemplateOption)
     : CSubEditor(pHost), m_pHost(pHost), m_pList(std::move(pList))
 {
-    EnsureContainerRunListFrames();
     const int nCount = m_pList ? m_pList->GetEntryCount() : 0;
     m_Entries.resize(static_cast<std::size_t>(nCount));
     if (m_pList)

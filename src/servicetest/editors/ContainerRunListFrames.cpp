@@ -1,7 +1,5 @@
 #include "servicetest/editors/ContainerRunListFrames.h"
 
-#include <typeinfo>
-
 #include "core/DataLocation.h"
 #include "platform/ui/WinConst.h"
 #include "sample/SampleBase.h"
@@ -90,10 +88,8 @@ bool CContainerRunListFrames::ChooseFiles(const SRunListChoice& choice, std::vec
     return !chosen.empty();
 }
 
-void EnsureContainerRunListFrames()
+void InstallContainerRunListFrames()
 {
     static CContainerRunListFrames s_Frames;
-    const CRunListFrames& current = GetRunListFrames();
-    if (&current != &s_Frames && typeid(current) == typeid(CRunListFrames))
-        SetRunListFrames(&s_Frames);
+    SetRunListFrames(&s_Frames);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // CContainerRunListFrames: the run lists' view of the file frames, over
 // CContainer, the main frame's list of open frames (through the frame
-// services) and the file chooser. EnsureContainerRunListFrames installs it
-// unless another implementation is installed already.
+// services) and the file chooser. The service tests' editors install it at
+// start-up (InstallServiceTestEditors).
 #include "servicetest/RunListFrames.h"
 
 class CContainerRunListFrames : public CRunListFrames {
@@ -22,4 +22,4 @@ public:
     bool ChooseFiles(const SRunListChoice& choice, std::vector<CFileSpec>& chosen) override;
 };
 
-void EnsureContainerRunListFrames();
+void InstallContainerRunListFrames();

@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/ParallelQueue.h"
+#include "core/Seams.h"
 #include "core/SettingsFile.h"
 #include "core/SystemLog.h"
 #include "platform/ui/App.h"
@@ -23,11 +24,7 @@ namespace {
 // The sample files' kind in the file chooser's locations.
 constexpr int kSampleFileKind = 5;
 
-SPCReportOptionsEditor& OptionsEditor()
-{
-    static SPCReportOptionsEditor editor;
-    return editor;
-}
+CSeamSlot<SPCReportOptionsEditor> g_OptionsEditor("SPC report options editor", "spc/editors");
 
 // The "public" keys of the program's settings file.
 SSPCWriteBackSettings ProgramWriteBackSettings(CWnd* pMainWnd)
@@ -66,7 +63,7 @@ CSPCMenuCommands::SState Completed(CSPCMenuCommands::SState state)
 
 } // namespace
 
-void SetSPCReportOptionsEditor(SPCReportOptionsEditor editor) { OptionsEditor() = std::move(editor); }
+void SetSPCReportOptionsEditor(SPCReportOptionsEditor editor) { g_OptionsEditor.Set(std::move(editor)); }
 
 CSPCMenuCommands::CSPCMenuCommands(CSPCManager& manager, CEventServer& menu, CWnd* pMainWnd, SState state)
     : m_Manager(manager), m_Menu(menu), m_pMainWnd(pMainWnd), m_State(Completed(std::move(state)))
@@ -109,7 +106,8 @@ int CSPCMenuCommands::OnCommand(zEvent* pEvt)
         break;
     case kSPCCommandRegression:
     case kSPCCommandControlChart: {
-        if (!OptionsEditor())
+        const SPCReportOptionsEditor editor = g_OptionsEditor.Get();
+        if (!editor)
             break;
         const CDefaults* pDefaults = GetDefaults();
         CParallelQueue* pQueue = pDefaults != nullptr ? pDefaults->GetIdleQueue4() : nullptr;
@@ -119,7 +117,7 @@ int CSPCMenuCommands::OnCommand(zEvent* pEvt)
         (void)GenerateSPCReport(
             GetFileManager(), m_Manager.GetDataFileSpec(), id == kSPCCommandControlChart ? 0 : 1,
             m_Manager.CopyVarList(),
-            [pParent](CSPCReport& report) { return OptionsEditor()(pParent, report); }, *pQueue,
+            [pParent, editor](CSPCReport& report) { return editor(pParent, report); }, *pQueue,
             ProgramWriteBackSettings(m_pMainWnd));
         break;
     }

@@ -182,7 +182,7 @@ TEST_F(AnalysisControllerTest, WhileTheQuickStartWindowHoldsTheUnitTheOthersAreG
 TEST_F(AnalysisControllerTest, TheOtherPagesShowOnlyTheFinishButtonBeforeARun)
 {
     CFileManager manager(CStr(u"HALDEN-1"), true);
-    CInstLogViewFactory::Install();
+    InstallInstLogViews();
     m_pEventLog = CreateInstLog(std::make_shared<CInstLogConfig>(m_pConfig));
     CDateTime when;
     when.SetNow();

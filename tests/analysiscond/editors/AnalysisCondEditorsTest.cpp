@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         adstest::AdsEditorTest::SetUp();
-        RegisterAnalysisCondEditors();
+        InstallAnalysisCondEditors();
     }
     void TearDown() override
     {

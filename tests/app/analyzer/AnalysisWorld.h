@@ -81,7 +81,7 @@ protected:
         m_pManager = m_pFiles->GetFileManager();
         // The isotherm report reaches its destination through the program's
         // report output.
-        RegisterReportGraphWindow();
+        InstallReportGraphWindow();
         InstallReportFrameList([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         m_SampleServices.output = [](void* pParent, CReportModel& model, const CReportDest& dest,
                                      const CFileSpec& file) {

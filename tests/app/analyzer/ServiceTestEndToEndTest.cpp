@@ -83,7 +83,7 @@ protected:
         RegisterScriptSampleFactory(0);
         InstallScrRecordTableAccess();
         InstallScriptReportEditors();
-        RegisterScriptReportKinds();
+        InstallScriptReportKinds();
         m_SampleServices.output = [this](void* pParent, CReportModel& model, const CReportDest& dest,
                                          const CFileSpec& file) {
             SPutOut out;

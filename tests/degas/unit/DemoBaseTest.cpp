@@ -107,13 +107,6 @@ public:
     void OnStatusChanged() override { ++s_nStatus; }
 };
 
-std::shared_ptr<void> MakeDiagnostics(CInstrumentDGX& instrument)
-{
-    auto p = std::make_shared<CDiagnostics>();
-    p->Attach(instrument.GetOperationSource());
-    return p;
-}
-
 class CSamples : public COperDGXPortSamples {
 public:
     std::vector<int> ports;
@@ -122,14 +115,16 @@ public:
 
 } // namespace
 
-TEST(InstrumentDGX, TheDiagnosticsHookMakesAPartThatGoesBeforeTheSources)
+TEST(InstrumentDGX, ADataPartGoesBeforeTheSources)
 {
-    CInstrumentDGX::SetDiagnosticsMaker(&MakeDiagnostics);
     CDiagnostics::s_nStatus = 0;
     const std::vector<BYTE> op0(152, 0);
     const std::vector<BYTE> man0(192, 0);
     {
         CInstrumentDGX instrument(nullptr, nullptr, op0.data(), nullptr, man0.data(), nullptr);
+        auto pDiagnostics = std::make_shared<CDiagnostics>();
+        pDiagnostics->Attach(instrument.GetOperationSource());
+        instrument.AddDataPart(std::move(pDiagnostics));
         EXPECT_EQ(CDiagnostics::s_nAlive, 1);
         EXPECT_EQ(CDiagnostics::s_nStatus, 1);   // its replay
         instrument.OnOperationStatus(op0.data());
@@ -147,5 +142,4 @@ TEST(InstrumentDGX, TheDiagnosticsHookMakesAPartThatGoesBeforeTheSources)
         instrument.GetOperationSource()->SetPortSampleTable(nullptr);
     }
     EXPECT_EQ(CDiagnostics::s_nAlive, 0);
-    CInstrumentDGX::SetDiagnosticsMaker(nullptr);
 }

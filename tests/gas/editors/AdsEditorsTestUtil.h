@@ -73,7 +73,7 @@ protected:
         UseCapabilities(kOwnProfile);
         halden::test::WriteFileText(halden::test::HomeFolder() / "MS-GAS.DEF", kGasDefinitions);
         fs::remove(halden::test::HomeFolder() / "MS-GAS.DAT");
-        RegisterAdsorptiveEditors();
+        InstallAdsorptiveEditors();
         SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
             return new CPSatVTTable(pOwner, nGridId, pTable);
         });

@@ -102,7 +102,7 @@ TEST_F(AdsEditorTest, TheTemplateFollowsTheProfileAndTheOptionKey)
     CGasAdsAdsorptiveData* pRecord = NewRecord("plain.ADP");
     EXPECT_EQ(pRecord->Edit(nullptr), 0);
     EXPECT_EQ(pRecord->CreateNoviceSubEditor(nullptr, 1), nullptr);
-    RegisterAdsorptiveEditors();
+    InstallAdsorptiveEditors();
 }
 
 TEST_F(AdsEditorTest, ManifoldUpperLimitFollowsTheProfile)

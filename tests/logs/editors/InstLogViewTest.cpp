@@ -159,7 +159,7 @@ TEST_F(InstLogViewTest, CheckingEventTwoSelectsTheGenericEvents)
 
 TEST_F(InstLogViewTest, TheUnitFactoryOffersEventsZeroToTwo)
 {
-    CInstLogViewFactory::Install();
+    InstallInstLogViews();
     auto pConfig = std::make_shared<CInstLogConfig>(m_pOwner);
     pConfig->SetData(m_pStore);
     auto pLog = CreateInstLog(pConfig);

@@ -355,7 +355,7 @@ TEST_F(ReportGraphWinTest, ASurfaceGetsItsDepthAxisRangeMenuAndPicture)
 
 TEST(ReportGraphWindowFactory, GraphItemsGetGraphWindows)
 {
-    RegisterReportGraphWindow();
+    InstallReportGraphWindow();
     CReportGraphData graph;
     auto window = CReportDataItemViewBase::CreateItemWindow(2, &graph);
     ASSERT_NE(window, nullptr);

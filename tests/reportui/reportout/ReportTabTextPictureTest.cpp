@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ReportUiTest::SetUp();
-        RegisterReportGraphWindow();
+        InstallReportGraphWindow();
         // Hooks of other tests of this program must not see these frames.
         InstallReportFrameList([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
         m_pMain = m_Main.Open({900, 640});

@@ -37,6 +37,7 @@
 #include "scripts/ScrInstrumentKind.h"
 #include "scripts/ScrRecordData.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrRecordTableAccess.h"
 #include "support/TestSupport.h"
 #include "ui/ZVComboBoxField.h"
 #include "ui/ZVListBoxField.h"
@@ -84,6 +85,7 @@ protected:
         WORD nCount = 0;
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
+        InstallScrRecordTableAccess();
         InstallScriptReportEditors();
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Run", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 760, 520), nullptr, 0);

@@ -36,6 +36,7 @@
 #include "scripts/ScrRecordData.h"
 #include "scripts/ScrShowIf.h"
 #include "servicetest/ScrCollectedData.h"
+#include "servicetest/ScrRecordTableAccess.h"
 #include "support/TestSupport.h"
 #include "ui/MessageFormDlg.h"
 #include "ui/ZVComboBoxField.h"
@@ -97,6 +98,7 @@ protected:
         WORD nCount = 0;
         const SScrChannelInfo* pTable = GetHaldenChannelTable(nCount);
         GetScriptInstrumentKind(0).SetChannels(nCount, pTable);
+        InstallScrRecordTableAccess();
         InstallScriptReportEditors();
         m_pTop = new CWnd();
         m_pTop->CreateEx(0, nullptr, u"Data report", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 720, 480),

@@ -22,6 +22,7 @@
 #include "sample/GasAdsSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/editors/AnalysisSamplesSubEditor.h"
+#include "servicetest/editors/ContainerRunListFrames.h"
 #include "support/MainWindow.h"
 #include "support/Screenshot.h"
 #include "ui/Container.h"
@@ -136,6 +137,8 @@ protected:
         ClearObjectFactory();
         RegisterObjectFactory(300, &CEditableSample::Create, 4);
         RegisterSampleFactories();
+        // The frames as the start-up installs them.
+        InstallContainerRunListFrames();
         m_pMain = m_Main.Open<CMainDouble>({900, 600});
         ASSERT_NE(m_pMain, nullptr);
         SetFrameServices(&m_Services);

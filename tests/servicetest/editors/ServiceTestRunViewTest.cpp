@@ -25,6 +25,7 @@
 #include "scriptreports/ScrRptTable.h"
 #include "scriptreports/editors/ScrRptDataView.h"
 #include "servicetest/ScrFileTestUtil.h"
+#include "servicetest/ScrRecordTableAccess.h"
 #include "servicetest/ScrReportOpt.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ServiceTestSamplesData.h"
@@ -50,8 +51,9 @@ protected:
         ResetShowIfConditionCounts();
         InstallHaldenScriptKind();
         RegisterScriptSampleFactory(0);
-        RegisterScriptReportKinds();
+        InstallScriptReportKinds();
         InstallScrRptDataItems();
+        InstallScrRecordTableAccess();
         InstallScriptReportEditors();
         folder = halden::test::FreshFolder();
     }

@@ -64,7 +64,7 @@ BOOL CTornellInfoDlg::OnInitDialog()
     return bResult;
 }
 
-void InstallTornellWindowServices(std::function<zMenu*()> appMenu, const CStr& program)
+void InstallDegasPrepEditors(std::function<zMenu*()> appMenu, const CStr& program)
 {
     CTornellServices& services = GetTornellServices();
     services.createStatusWindow = &CreateStatusWindow;

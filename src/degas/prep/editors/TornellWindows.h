@@ -28,4 +28,4 @@ private:
 // Installs the window services and the menu services. The menu getter
 // gives the main window's menu, or null once it is gone (the chains may
 // outlive it). The program's name goes into the information box.
-void InstallTornellWindowServices(std::function<zMenu*()> appMenu, const CStr& program);
+void InstallDegasPrepEditors(std::function<zMenu*()> appMenu, const CStr& program);

@@ -76,7 +76,7 @@ void OpenModelListDialog(CDFTModelList& list, CWnd* pParent)
     dialog.RunModal();
 }
 
-void RegisterModelListDialog()
+void InstallDFTModelListDialog()
 {
     SetDFTModelListDialog([](CDFTModelList& list) { OpenModelListDialog(list, AfxGetMainWnd()); });
 }

@@ -40,4 +40,4 @@ private:
 // Shows the dialog modally over the window.
 void OpenModelListDialog(CDFTModelList& list, CWnd* pParent);
 // Makes command 1270 open the dialog over the main window.
-void RegisterModelListDialog();
+void InstallDFTModelListDialog();

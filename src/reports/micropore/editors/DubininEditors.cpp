@@ -494,7 +494,7 @@ bool OpenDubininEditor(CDubininReportType& type, void* pParentWindow)
 
 } // namespace
 
-void InstallDubininEditors()
+void InstallMicroporeEditors()
 {
     SDubininEditorHooks hooks;
     hooks.pOptionEditor = &OpenDubininEditor;

@@ -179,4 +179,4 @@ private:
 };
 
 // Registers the option and interactive editors with the report type.
-void InstallDubininEditors();
+void InstallMicroporeEditors();

@@ -56,7 +56,7 @@ protected:
         pMain = main.Open({1200, 900}, u"Halden");
         ASSERT_NE(pMain, nullptr);
         platform::PumpMessages();
-        InstallTornellWindowServices(nullptr, CStr(u"Halden"));
+        InstallDegasPrepEditors(nullptr, CStr(u"Halden"));
         link = std::make_unique<CWireRecorder>();
         pUnit = std::make_unique<CTornell>(nullptr, 1500, 3, 0, Spec("TornellUnit4.TQ"));
         link->channel = [this] { return pUnit->GetChannel(); };
@@ -371,7 +371,7 @@ TEST_F(TornellWindowsTest, TheStationMenuFollowsTheStation)
         file.Detach();
         appMenu.Attach(bar.Detach(), &DestroyMenuHandle);
     }
-    InstallTornellWindowServices([&appMenu]() { return &appMenu; }, CStr(u"Halden"));
+    InstallDegasPrepEditors([&appMenu]() { return &appMenu; }, CStr(u"Halden"));
     CTornellServices& services = GetTornellServices();
     void* pChainMenu = services.insertChainMenu(CStr(u"&Prep Stations"));
     ASSERT_NE(pChainMenu, nullptr);

@@ -86,7 +86,7 @@ protected:
         SetOptionKey(kOptionKeyInteractiveEntries);
         InstallSurfaceEditors();
         InstallMesoporeEditors();
-        InstallDubininEditors();
+        InstallMicroporeEditors();
         InstallListingReportEditors();
         InstallSampleEditors();
         SetSampleReportServices(&m_SampleServices);

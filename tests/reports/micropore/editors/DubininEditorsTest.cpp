@@ -33,7 +33,7 @@ namespace {
 class DubininEditorTest : public CReportEditorTest {
 protected:
     DubininEditorTest()
-        : CReportEditorTest({.main = {1000, 760}, .frame = {680, 440}, .install = InstallDubininEditors})
+        : CReportEditorTest({.main = {1000, 760}, .frame = {680, 440}, .install = InstallMicroporeEditors})
     {
     }
     DubininEditor* Open(CContainer*& pFrame)
