@@ -102,7 +102,7 @@ TEST_F(SeamsTest, AnEditorLibraryLeftOutIsNamedByItsRows)
         {"SampleEditors", {"sample/editors"}},
         {"SurfaceEditors", {"reports/surface/editors"}},
         {"MesoporeEditors", {"reports/mesopore/editors"}},
-        {"DubininEditors", {"reports/micropore/editors"}},
+        {"MicroporeEditors", {"reports/micropore/editors"}},
         {"DFTEditors", {"reports/dft/editors"}},
         {"ListingReportEditors", {"reports/listing/editors"}},
         {"ServiceTestEditors", {"servicetest/editors"}},
