@@ -1,5 +1,4 @@
 #include "analysiscond/GasAdsAnalysisCond.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
@@ -7,6 +6,7 @@
 #include "analysiscond/ReportListLink.h"
 #include "analysiscond/SummaryOutput.h"
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "reports/model/ExportOpts.h"
 #include "runlink/CapabilityRegistry.h"
 #include "storage/FileAttributes.h"
@@ -395,22 +395,11 @@ void CGasAdsAnalysisCond::GetEquilibrationIntervalRange(double& dMin, double& dM
 // ---- editors -------------------------------------------------------------------------------------
 
 namespace {
-CGasAdsAnalysisCond::SEditorHooks& EditorHooks()
+CGasAdsAnalysisCond::SEditorHooks EditorHooks()
 {
-    static CGasAdsAnalysisCond::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CGasAdsAnalysisCond::SEditorHooks>(RecordEditors(CGasAdsAnalysisCond::kDataId));
 }
 } // namespace
-
-void CGasAdsAnalysisCond::SetEditorHooks(const SEditorHooks& hooks)
-{
-    EditorHooks() = hooks;
-}
-
-const CGasAdsAnalysisCond::SEditorHooks& CGasAdsAnalysisCond::GetEditorHooks()
-{
-    return EditorHooks();
-}
 
 WORD CGasAdsAnalysisCond::Edit(CContainer* pContainer)
 {
@@ -507,6 +496,3 @@ UINT CGasAdsAnalysisCond::GetFreespaceEditorTemplateId() const
         return 12514;
     return 11170;
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kAnalysisCondEditorsSeam("Analysis condition editors", "analysiscond", [] { return EditorHooks().pEdit != nullptr && EditorHooks().pCreateNovice != nullptr; });

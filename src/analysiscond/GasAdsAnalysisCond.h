@@ -168,14 +168,12 @@ public:
     // (ShowEditor is the part's own: a frame of kind 1 when the conditions
     // may be edited.)
     WORD Edit(CContainer* pContainer) override;
-    // The editors live in a library above this one, which registers them at
-    // start-up.
+    // The editors live in a library above this one, which gives the class's
+    // row of the editor registry (core/EditorRegistry.h) at start-up.
     struct SEditorHooks {
         WORD (*pEdit)(CGasAdsAnalysisCond& conditions, CContainer* pContainer) = nullptr;
         CSubEditor* (*pCreateNovice)(CGasAdsAnalysisCond& conditions, CZVBaseView* pView, UINT nControlId) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
-    static const SEditorHooks& GetEditorHooks();
     // The novice sub-editor (one combo of analysis-condition files) on the
     // view's control; null without a registered editor library.
     CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId);

@@ -1,5 +1,4 @@
 #include "gas/GasAdsAdsorptiveData.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +8,7 @@
 
 #include "core/BinaryIO.h"
 #include "core/DataLocation.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "storage/BaseRequest.h"
@@ -486,22 +486,11 @@ int CGasAdsAdsorptiveData::ImportFluidPropertyFile(const CStr& path)
 }
 
 namespace {
-CGasAdsAdsorptiveData::SEditorHooks& EditorHooks()
+CGasAdsAdsorptiveData::SEditorHooks EditorHooks()
 {
-    static CGasAdsAdsorptiveData::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CGasAdsAdsorptiveData::SEditorHooks>(RecordEditors(CGasAdsAdsorptiveData::kDataId));
 }
 } // namespace
-
-void CGasAdsAdsorptiveData::SetEditorHooks(const SEditorHooks& hooks)
-{
-    EditorHooks() = hooks;
-}
-
-const CGasAdsAdsorptiveData::SEditorHooks& CGasAdsAdsorptiveData::GetEditorHooks()
-{
-    return EditorHooks();
-}
 
 WORD CGasAdsAdsorptiveData::Edit(CContainer* pContainer)
 {
@@ -780,6 +769,3 @@ CReportDataItemBase* CGasAdsAdsorptiveData::AddReportItems(CReportTypeData& page
         pLast = m_PSatTable.AddReportTable(page, model, pLast, bShow);
     return pLast;
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kAdsorptiveEditorsSeam("Adsorptive editors", "gas", [] { return EditorHooks().pEdit != nullptr && EditorHooks().pCreateNovice != nullptr; });

@@ -138,14 +138,13 @@ public:
     WORD Edit(CContainer* pContainer) override;
 
     // ---- editors ----------------------------------------------------------------------
-    // The record's editors live in a library above this one, which registers
-    // them at start-up.
+    // The record's editors live in a library above this one, which gives
+    // the class's row of the editor registry (core/EditorRegistry.h) at
+    // start-up.
     struct SEditorHooks {
         WORD (*pEdit)(CGasAdsAdsorptiveData& record, CContainer* pContainer) = nullptr;
         CSubEditor* (*pCreateNovice)(CGasAdsAdsorptiveData& record, CZVBaseView* pView, UINT nControlId) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
-    static const SEditorHooks& GetEditorHooks();
     // The novice sub-editor (one combo of adsorptive files) on the view's
     // control; null without a registered editor library.
     CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView, UINT nControlId);

@@ -1,11 +1,11 @@
 #include "sample/DegasCond.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "analysiscond/SummaryOutput.h"
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "core/UnitTables.h"
 #include "reports/model/ExportOpts.h"
@@ -309,18 +309,12 @@ CReportDataItemBase* CDegasCond::AddExportItems(CReportTypeData* page, CReportMo
 
 namespace {
 
-CDegasCond::SEditorHooks& DegasEditorHooks()
+CDegasCond::SEditorHooks DegasEditorHooks()
 {
-    static CDegasCond::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CDegasCond::SEditorHooks>(RecordEditors(CDegasCond::kDataId));
 }
 
 } // namespace
-
-void CDegasCond::SetEditorHooks(const SEditorHooks& hooks)
-{
-    DegasEditorHooks() = hooks;
-}
 
 UINT CDegasCond::GetEditorFormId() const
 {
@@ -339,6 +333,3 @@ CSubEditor* CDegasCond::CreateNoviceEditor(CZVBaseView* pView, UINT nComboId, UI
     return DegasEditorHooks().pCreateNovice ? DegasEditorHooks().pCreateNovice(*this, pView, nComboId, nStaticId)
                                             : nullptr;
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kDegasCondEditorsSeam("Degas condition editors", "sample", [] { return DegasEditorHooks().pEdit != nullptr && DegasEditorHooks().pCreateNovice != nullptr; });

@@ -100,11 +100,11 @@ public:
     // The combo that loads the conditions from a "*.DEG" file, with an
     // optional static text (0: none), in a view.
     CSubEditor* CreateNoviceEditor(CZVBaseView* pView, UINT nComboId, UINT nStaticId);
+    // The class's row of the editor registry (core/EditorRegistry.h).
     struct SEditorHooks {
         WORD (*pEdit)(CDegasCond& part, CContainer* pContainer) = nullptr;
         CSubEditor* (*pCreateNovice)(CDegasCond& part, CZVBaseView* pView, UINT nComboId, UINT nStaticId) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
 
     // Copies every value (the vacuum set point too); the record code stays.
     void Assign(const CDegasCond& other);

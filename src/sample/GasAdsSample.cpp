@@ -1,4 +1,5 @@
 #include "sample/GasAdsSample.h"
+#include "core/EditorRegistry.h"
 #include "core/Seams.h"
 
 #include <initializer_list>
@@ -218,18 +219,12 @@ void CGasAdsSample::RepairOlderFile()
 
 namespace {
 
-CGasAdsSample::SEditorHooks& SampleEditorHooks()
+CGasAdsSample::SEditorHooks SampleEditorHooks()
 {
-    static CGasAdsSample::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CGasAdsSample::SEditorHooks>(RecordEditors(CGasAdsSample::kDataId));
 }
 
 } // namespace
-
-void CGasAdsSample::SetEditorHooks(const SEditorHooks& hooks)
-{
-    SampleEditorHooks() = hooks;
-}
 
 WORD CGasAdsSample::Edit(CContainer* pContainer)
 {
@@ -676,6 +671,3 @@ void RegisterSampleFactories()
     (void)RegisterObjectFactory(CAnalysisCondAdsorptiveData::kDataId, &CreateAdsorptive, 1);
     (void)CGasAdsAnalysisCond::RegisterFactory();
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kSampleEditorsSeam("Sample editors", "sample", [] { return SampleEditorHooks().pEdit != nullptr && SampleEditorHooks().pSimpleEdit != nullptr; });

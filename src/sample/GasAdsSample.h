@@ -79,11 +79,11 @@ public:
     // come with the editors' library (0 until it registers them).
     WORD Edit(CContainer* pContainer) override;
     WORD SimpleEdit(CContainer* pContainer) override;
+    // The class's row of the editor registry (core/EditorRegistry.h).
     struct SEditorHooks {
         WORD (*pEdit)(CGasAdsSample& sample, CContainer* pContainer) = nullptr;
         WORD (*pSimpleEdit)(CGasAdsSample& sample, CContainer* pContainer) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
 
     // ---- sample -------------------------------------------------------------------------
     void SetStatus(WORD status) override;

@@ -1,6 +1,6 @@
 #include "sample/SampleTube.h"
-#include "core/Seams.h"
 
+#include "core/EditorRegistry.h"
 #include "reports/model/ExportOpts.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "storage/FileManager.h"
@@ -75,18 +75,12 @@ CReportDataItemBase* CSampleTube::AddExportItems(CReportTypeData* page, CReportM
 
 namespace {
 
-CSampleTube::SEditorHooks& TubeEditorHooks()
+CSampleTube::SEditorHooks TubeEditorHooks()
 {
-    static CSampleTube::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CSampleTube::SEditorHooks>(RecordEditors(CSampleTube::kDataId));
 }
 
 } // namespace
-
-void CSampleTube::SetEditorHooks(const SEditorHooks& hooks)
-{
-    TubeEditorHooks() = hooks;
-}
 
 WORD CSampleTube::Edit(CContainer* pContainer)
 {
@@ -102,6 +96,3 @@ CSubEditor* CSampleTube::CreateNoviceEditor(CZVBaseView* pView, UINT nControlId)
 {
     return TubeEditorHooks().pCreateNovice ? TubeEditorHooks().pCreateNovice(*this, pView, nControlId) : nullptr;
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kSampleTubeEditorsSeam("Sample tube editors", "sample", [] { return TubeEditorHooks().pEdit != nullptr && TubeEditorHooks().pCreateEditor != nullptr && TubeEditorHooks().pCreateNovice != nullptr; });

@@ -70,12 +70,12 @@ public:
     // The picker that loads the tube from another tube file, on a control of
     // a view.
     CSubEditor* CreateNoviceEditor(CZVBaseView* pView, UINT nControlId);
+    // The class's row of the editor registry (core/EditorRegistry.h).
     struct SEditorHooks {
         WORD (*pEdit)(CSampleTube& tube, CContainer* pContainer) = nullptr;
         CSubEditor* (*pCreateEditor)(CSampleTube& tube, CZVBaseView* pView) = nullptr;
         CSubEditor* (*pCreateNovice)(CSampleTube& tube, CZVBaseView* pView, UINT nControlId) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
 
     CSampleTubeData& GetData() { return m_Data; }
     const CSampleTubeData& GetData() const { return m_Data; }

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "core/Seams.h"
 #include "sample/SampleLog.h"
 #include "scripts/ScrAnlScript.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -219,17 +219,11 @@ WORD CScrSample::Edit(CContainer* pContainer)
     return bCond && m_pReportOpt->Edit(pContainer) != 0 ? 1 : 0;
 }
 
-namespace {
-CSeamSlot<CScrSample::FSimpleEditor> g_SimpleEditor("Service test simple editor", "servicetest");
-} // namespace
-
-void CScrSample::SetSimpleEditor(FSimpleEditor editor) { g_SimpleEditor.Set(editor); }
-
 WORD CScrSample::SimpleEdit(CContainer* pContainer)
 {
     if (!HasAllParts())
         return 0;
-    const FSimpleEditor pEditor = g_SimpleEditor.Get();
+    const FSimpleEditor pEditor = GetEditors<SEditorHooks>(RecordEditors(GetCode())).pSimpleEdit;
     return pEditor != nullptr ? pEditor(*this, pContainer) : Edit(pContainer);
 }
 

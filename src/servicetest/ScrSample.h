@@ -66,7 +66,11 @@ public:
     // the three part editors while none is set.
     WORD SimpleEdit(CContainer* pContainer) override;
     using FSimpleEditor = WORD (*)(CScrSample& sample, CContainer* pContainer);
-    static void SetSimpleEditor(FSimpleEditor editor);
+    // The class's row of the editor registry (core/EditorRegistry.h), one
+    // per kind's data id.
+    struct SEditorHooks {
+        FSimpleEditor pSimpleEdit = nullptr;
+    };
 
     // The reports of the list: the selection dialog of the report options,
     // the count marked for output, and the pages of the selected reports.

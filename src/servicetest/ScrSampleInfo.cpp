@@ -1,7 +1,7 @@
 #include "servicetest/ScrSampleInfo.h"
-#include "core/Seams.h"
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "servicetest/ScrTestFileParts.h"
 
@@ -30,15 +30,12 @@ CScrTestFileParts::~CScrTestFileParts() = default;
 
 namespace {
 
-CScrSampleInfo::SEditorHooks& SampleInfoEditorHooks()
+CScrSampleInfo::SEditorHooks SampleInfoEditorHooks()
 {
-    static CScrSampleInfo::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CScrSampleInfo::SEditorHooks>(RecordEditors(CScrSampleInfo::kDataId));
 }
 
 } // namespace
-
-void CScrSampleInfo::SetEditorHooks(const SEditorHooks& hooks) { SampleInfoEditorHooks() = hooks; }
 
 WORD CScrSampleInfo::EditInFile(CContainer* pContainer, CCoordSubset* pTestFile, CScrTestFileParts* pParts)
 {
@@ -106,6 +103,3 @@ CReportDataItemBase* CScrSampleInfo::AddSettingsTable(CReportTypeData& page, CRe
         table.AddRow(GetPromptCaption(2), GetPromptValue(2));
     return &table.GetTableData();
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kScrSampleInfoEditorsSeam("Service test information editors", "servicetest", [] { return SampleInfoEditorHooks().pEditInFile != nullptr && SampleInfoEditorHooks().pCreateNovice != nullptr; });

@@ -83,14 +83,13 @@ public:
     // The novice view's fields of the test and the operator and the short
     // code; null without a registered editor library.
     CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView);
-    // The editors live in a library above this one, which registers them at
-    // start-up.
+    // The editors live in a library above this one, which gives the class's
+    // row of the editor registry (core/EditorRegistry.h) at start-up.
     struct SEditorHooks {
         WORD (*pEditInFile)(CScrSampleInfo& info, CContainer* pContainer, CCoordSubset* pTestFile,
                             CScrTestFileParts* pParts) = nullptr;
         CSubEditor* (*pCreateNovice)(CScrSampleInfo& info, CZVBaseView* pView) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
 
     WORD m_bOptionFlag = 0;
     WORD m_nOptionNumber = kDefaultOptionNumber;

@@ -1,11 +1,11 @@
 #include "servicetest/ScrSideRecordPart.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "storage/Segment.h"
 #include "storage/SubsetFile.h"
 
@@ -22,24 +22,24 @@ CScrSideRecordPart::~CScrSideRecordPart() = default;
 
 namespace {
 
-CScrSideRecordPart::SEditorHooks& SideRecordEditorHooks()
+// The part's row: each kind of part has its data id.
+CScrSideRecordPart::SEditorHooks SideRecordEditorHooks(const CScrSideRecordPart& part)
 {
-    static CScrSideRecordPart::SEditorHooks hooks;
-    return hooks;
+    return GetEditors<CScrSideRecordPart::SEditorHooks>(RecordEditors(part.GetCode()));
 }
 
 } // namespace
 
-void CScrSideRecordPart::SetEditorHooks(const SEditorHooks& hooks) { SideRecordEditorHooks() = hooks; }
-
 WORD CScrSideRecordPart::Edit(CContainer* pContainer)
 {
-    return SideRecordEditorHooks().pEdit ? SideRecordEditorHooks().pEdit(*this, pContainer) : 0;
+    const SEditorHooks hooks = SideRecordEditorHooks(*this);
+    return hooks.pEdit ? hooks.pEdit(*this, pContainer) : 0;
 }
 
 CSubEditor* CScrSideRecordPart::CreateNoviceSubEditor(CZVBaseView* pView)
 {
-    return SideRecordEditorHooks().pCreateNovice ? SideRecordEditorHooks().pCreateNovice(*this, pView) : nullptr;
+    const SEditorHooks hooks = SideRecordEditorHooks(*this);
+    return hooks.pCreateNovice ? hooks.pCreateNovice(*this, pView) : nullptr;
 }
 
 WORD CScrSideRecordPart::AttachAndRead()
@@ -168,6 +168,3 @@ WORD CScrSideRecordPart::WriteParts(CSubsetFile* pFile)
         WriteRootAttributes(*pFile, GetKindText(), m_Title);
     return 1;
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kScrSideRecordEditorsSeam("Service test side record editors", "servicetest", [] { return SideRecordEditorHooks().pEdit != nullptr && SideRecordEditorHooks().pCreateNovice != nullptr; });

@@ -72,13 +72,12 @@ public:
     // The novice view's group of the part (its file combo and the content's
     // fields); null without a registered editor library.
     CSubEditor* CreateNoviceSubEditor(CZVBaseView* pView);
-    // The editors live in a library above this one, which registers them at
-    // start-up.
+    // The editors live in a library above this one, which gives the class's
+    // row of the editor registry (core/EditorRegistry.h) at start-up.
     struct SEditorHooks {
         WORD (*pEdit)(CScrSideRecordPart& part, CContainer* pContainer) = nullptr;
         CSubEditor* (*pCreateNovice)(CScrSideRecordPart& part, CZVBaseView* pView) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
 
     // ---- record -----------------------------------------------------------------------
     void SetDefaults() override;

@@ -1,6 +1,7 @@
 #include "udr/UserDefReportType.h"
 #include "core/Seams.h"
 
+#include "core/EditorRegistry.h"
 #include "python/PyWorker.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/OverlayStyle.h"
@@ -33,8 +34,11 @@ constexpr std::int32_t kLinkBelow = 6;
 
 CSeamSlot<UDRScriptConfirmation> g_Confirm("User-defined report script confirmation", "udr");
 CSeamSlot<UDRScriptWaiter> g_Wait("User-defined report script waiter", "udr");
-UDREditorCreator g_pEditor = nullptr;
-UDRInteractiveCreator g_pInteractive = nullptr;
+
+SUDREditorHooks UDREditors()
+{
+    return GetEditors<SUDREditorHooks>(ReportKindEditors(CUserDefReportType::kCode));
+}
 
 UINT YesNo(bool bFlag)
 {
@@ -92,25 +96,17 @@ void SetUDRScriptWaiter(UDRScriptWaiter wait)
     g_Wait.Set(std::move(wait));
 }
 
-void SetUDREditorCreator(UDREditorCreator pCreate)
-{
-    g_pEditor = pCreate;
-}
-
 bool CUserDefReportType::Edit(void* pParentWindow)
 {
-    return g_pEditor != nullptr && g_pEditor(*this, pParentWindow);
-}
-
-void SetUDRInteractiveCreator(UDRInteractiveCreator pCreate)
-{
-    g_pInteractive = pCreate;
+    const auto pEdit = UDREditors().pEdit;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CUserDefReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                          int nEditor)
 {
-    return g_pInteractive != nullptr && g_pInteractive(*this, pParentWindow, pDataSets, nEditor);
+    const auto pEdit = UDREditors().pInteractive;
+    return pEdit != nullptr && pEdit(*this, pParentWindow, pDataSets, nEditor);
 }
 
 const std::vector<SUDRKeyword>& GetUDRKeywordTable()
@@ -505,6 +501,3 @@ CReportDataItemBase* CUserDefReportType::PrintOptions(CReportTypeData& page, CRe
     }
     return &table.GetTableData();
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kUDREditorsSeam("User-defined report editors", "udr", [] { return g_pEditor != nullptr && g_pInteractive != nullptr; });

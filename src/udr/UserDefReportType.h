@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "reports/framework/ReportType.h"
 #include "reports/mesopore/BexaEditReportType.h"
 #include "udr/GasAdsPyScript.h"
@@ -33,15 +34,18 @@ using UDRScriptWaiter = std::function<void(const std::shared_ptr<CUDRScript>& jo
 void SetUDRScriptWaiter(UDRScriptWaiter wait);
 
 class CUserDefReportType;
-// Opens the report-options editor of the type in the parent (the editor's
-// frame); the windows' library registers it. False without one.
+// The editors of the kind: its row of the editor registry
+// (core/EditorRegistry.h), which the windows' library gives.
+// pEdit opens the report-options editor of the type in the parent (the
+// editor's frame); pInteractive the interactive editor of slot nEditor (the
+// data sets live only as long as the call). False without one.
 using UDREditorCreator = bool (*)(CUserDefReportType& type, void* pParentWindow);
-void SetUDREditorCreator(UDREditorCreator pCreate);
-// Opens the interactive editor of slot nEditor (the windows' library
-// registers it); the data sets live only as long as the call.
 using UDRInteractiveCreator = bool (*)(CUserDefReportType& type, void* pParentWindow, GADList* pDataSets,
                                        int nSlot);
-void SetUDRInteractiveCreator(UDRInteractiveCreator pCreate);
+struct SUDREditorHooks {
+    UDREditorCreator pEdit = nullptr;
+    UDRInteractiveCreator pInteractive = nullptr;
+};
 
 class CUserDefReportType : public CReportType, public CBexaEditReportType {
 public:

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/AppStartup.h"
+#include "core/EditorRegistry.h"
 #include "core/Seams.h"
 
 using namespace apptest;
@@ -67,6 +68,9 @@ protected:
     text += "left with the default answer:";
     for (const std::string& name : SeamsLeftWithDefault())
         text += " [" + name + "]";
+    text += ".\neditor rows left out:";
+    for (const std::string& library : EditorRowsLeftOut())
+        text += " [" + library + "]";
     text += ".\n";
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
@@ -121,7 +125,7 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
         const char* entry;
         std::vector<std::string> seams;
     } kCases[] = {
-        {"MesoporeEditors", {"BJH editors", "HK editors", "MP method editor"}},
+        {"MesoporeEditors", {"Editors"}},
         {"ShellServices", {"Shell services"}},
         {"ContainerFrames", {"Editor frames"}},
         {"AnalyzerWindows", {"Analysis windows", "Analyzer start services"}},
@@ -138,6 +142,36 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
             named += " \\[" + seam + "\\]";
         EXPECT_EXIT(StartAndListSeams(c.entry), ::testing::ExitedWithCode(0),
                     "started; left with the default answer:" + named + "\\.");
+    }
+}
+
+// The editor registry is one seam; an editor library whose entry is left
+// out is named by the libraries whose rows are missing.
+TEST_F(SeamsTest, AnEditorLibraryLeftOutIsNamedByItsRows)
+{
+    const struct {
+        const char* entry;
+        std::vector<std::string> libraries;
+    } kCases[] = {
+        {"AdsorptiveEditors", {"gas/editors"}},
+        {"AnalysisCondEditors", {"analysiscond/editors"}},
+        {"ReportOutWindows", {"reportui/reportout"}},
+        {"SampleEditors", {"sample/editors"}},
+        {"SurfaceEditors", {"reports/surface/editors"}},
+        {"MesoporeEditors", {"reports/mesopore/editors"}},
+        {"MicroporeEditors", {"reports/micropore/editors"}},
+        {"DFTEditors", {"reports/dft/editors"}},
+        {"ListingReportEditors", {"reports/listing/editors"}},
+        {"ServiceTestEditors", {"servicetest/editors"}},
+        {"UDREditors", {"udr/editors"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.entry);
+        std::string named;
+        for (const std::string& library : c.libraries)
+            named += " \\[" + library + "\\]";
+        EXPECT_EXIT(StartAndListSeams(c.entry), ::testing::ExitedWithCode(0),
+                    "left with the default answer:.* \\[Editors\\].*editor rows left out:" + named + "\\.");
     }
 }
 

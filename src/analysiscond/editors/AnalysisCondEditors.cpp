@@ -9,6 +9,7 @@
 #include "analysiscond/editors/OptionEditors.h"
 #include "analysiscond/editors/PTable.h"
 #include "analysiscond/editors/PoAndTEditors.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "core/UnitTables.h"
@@ -796,14 +797,16 @@ CSubEditor* CreateNovice(CGasAdsAnalysisCond& conditions, CZVBaseView* pView, UI
     return new CAnlCondNoviceSubEditor(pView, &conditions, nControlId);
 }
 
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kAnalysisCondRows("analysiscond/editors",
+                                    {RecordEditorRow(CGasAdsAnalysisCond::kDataId,
+                                                     CGasAdsAnalysisCond::SEditorHooks{&EditConditions, &CreateNovice})});
+
 } // namespace
 
 void InstallAnalysisCondEditors()
 {
-    CGasAdsAnalysisCond::SEditorHooks hooks;
-    hooks.pEdit = &EditConditions;
-    hooks.pCreateNovice = &CreateNovice;
-    CGasAdsAnalysisCond::SetEditorHooks(hooks);
+    kAnalysisCondRows.Install();
     // The adsorptive editor's saturation-pressure grid is this library's.
     SetPSatGridCreator([](CZVBaseView* pOwner, UINT nGridId, CPSatTable* pTable) -> CZVGridSubEditor* {
         return new CPSatVTTable(pOwner, nGridId, pTable);

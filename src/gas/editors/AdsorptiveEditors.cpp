@@ -1,6 +1,7 @@
 #include "gas/editors/AdsorptiveEditors.h"
 #include "core/Seams.h"
 
+#include "core/EditorRegistry.h"
 #include "gas/GasAdsAdsorptiveData.h"
 #include "gas/editors/GasAdsAdsorptiveDataEditor.h"
 #include "gas/editors/NoviceAdsDataSubEditor.h"
@@ -54,12 +55,24 @@ PSatGridCreator GetPSatGridCreator()
     return GridCreator();
 }
 
-void InstallAdsorptiveEditors()
+namespace {
+
+CGasAdsAdsorptiveData::SEditorHooks AdsorptiveEditors()
 {
     CGasAdsAdsorptiveData::SEditorHooks hooks;
     hooks.pEdit = &EditAdsorptive;
     hooks.pCreateNovice = &CreateNovice;
-    CGasAdsAdsorptiveData::SetEditorHooks(hooks);
+    return hooks;
+}
+
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kAdsorptiveRows("gas/editors", {RecordEditorRow(CGasAdsAdsorptiveData::kDataId, AdsorptiveEditors())});
+
+} // namespace
+
+void InstallAdsorptiveEditors()
+{
+    kAdsorptiveRows.Install();
 }
 
 // This library's seam (core/Seams.h).

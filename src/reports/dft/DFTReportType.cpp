@@ -1,5 +1,4 @@
 #include "reports/dft/DFTReportType.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "core/EditorRegistry.h"
 #include "core/FileSpec.h"
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
@@ -611,31 +611,25 @@ bool RegisterDFTReportTypes()
 
 namespace {
 
-SDFTEditorHooks& DFTEditorHooks()
+// The kind's row of the editor registry.
+SDFTEditorHooks DFTEditorHooks(const CReportType& type)
 {
-    static SDFTEditorHooks s_Hooks;
-    return s_Hooks;
+    return GetEditors<SDFTEditorHooks>(ReportKindEditors(type.GetReportCode()));
 }
 
 } // namespace
 
-void SetDFTEditorHooks(const SDFTEditorHooks& hooks) { DFTEditorHooks() = hooks; }
-
 bool CDFTReportType::Edit(void* pParentWindow)
 {
-    const auto pEdit = DFTEditorHooks().pOptionEditor;
+    const auto pEdit = DFTEditorHooks(*this).pOptionEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CDFTReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                      int /*nEditor*/)
 {
-    const auto pEdit = DFTEditorHooks().pInteractiveEditor;
+    const auto pEdit = DFTEditorHooks(*this).pInteractiveEditor;
     return pEdit != nullptr && pDataSets != nullptr && pDataSets->GetCount() > 0 &&
            pEdit(*this, pParentWindow, *pDataSets);
 }
 
-// This library's seam (core/Seams.h).
-const CSeam kDFTEditorsSeam("DFT editors", "reports/dft", [] {
-    return DFTEditorHooks().pOptionEditor != nullptr && DFTEditorHooks().pInteractiveEditor != nullptr;
-});

@@ -97,12 +97,12 @@ public:
     bool WantsAllDataSets() const override { return NeedsOverlays(); }
     CStr GetSubReportTitle(int nIndex) const override;
     WORD DoPlotReport(GADList& dataSets, int nCount) override;
-    // The options page, through the creator the editors' library sets at
-    // start-up (SetDFTEditorHooks); false without one.
+    // The options page, through the kind's row of the editor registry
+    // (SDFTEditorHooks); false without one.
     bool Edit(void* pParentWindow) override;
     // One interactive editor (form 12157, 12168 for the dual model), through
-    // the creator the editors' library sets at start-up
-    // (SetDFTEditorHooks); false without one or without data sets.
+    // the kind's row of the editor registry (SDFTEditorHooks); false without
+    // one or without data sets.
     int GetInteractiveCount() const override { return 1; }
     bool EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor) override;
     UINT GetInteractiveFormID() const { return IsDualModel() ? 12168 : 12157; }
@@ -267,8 +267,9 @@ private:
     GADList* m_pRunSets = nullptr;
 };
 
-// The editors of a DFT type, which the editors library (reports/dft/editors)
-// installs at start-up (InstallDFTEditors); until then Edit and
+// The editors of a DFT type: each DFT kind's row of the editor registry
+// (core/EditorRegistry.h), which the editors library (reports/dft/editors)
+// gives at start-up (InstallDFTEditors); until then Edit and
 // EditInteractive answer false.
 struct SDFTEditorHooks {
     // Opens the options page of a DFT type in the parent frame; true when
@@ -278,8 +279,6 @@ struct SDFTEditorHooks {
     // report run (the editor keeps its own copy); true when it opened.
     bool (*pInteractiveEditor)(CDFTReportType& type, void* pParentWindow, GADList& dataSets) = nullptr;
 };
-// Installs the editors (a default-made value restores the defaults).
-void SetDFTEditorHooks(const SDFTEditorHooks& hooks);
 
 // The summary rows of a result (five text cells per row for a pore-size
 // result, one for surface energy); none without a distribution.

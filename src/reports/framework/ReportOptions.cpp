@@ -1,4 +1,5 @@
 #include "reports/framework/ReportOptions.h"
+#include "core/EditorRegistry.h"
 #include "core/Seams.h"
 
 #include <algorithm>
@@ -56,10 +57,9 @@ OverlayFileChooser& OverlayChooser()
 
 CSeamSlot<ImportedDistributionsEditor> g_ImportedEditor("Imported distributions editor", "reports/framework");
 
-CGasAdsReportOpt::SEditorHooks& EditorHooks()
+CGasAdsReportOpt::SEditorHooks EditorHooks()
 {
-    static CGasAdsReportOpt::SEditorHooks s_hooks;
-    return s_hooks;
+    return GetEditors<CGasAdsReportOpt::SEditorHooks>(RecordEditors(CGasAdsReportOpt::kDataId));
 }
 
 // Copies one record through its stored form.
@@ -685,10 +685,6 @@ CGasAdsReportOpt::CGasAdsReportOpt(CCoordSubset* pParent, const CReportListBase*
 
 CGasAdsReportOpt::~CGasAdsReportOpt() = default;
 
-void CGasAdsReportOpt::SetEditorHooks(const SEditorHooks& hooks) { EditorHooks() = hooks; }
-
-const CGasAdsReportOpt::SEditorHooks& CGasAdsReportOpt::GetEditorHooks() { return EditorHooks(); }
-
 WORD CGasAdsReportOpt::Edit(CContainer* pContainer)
 {
     return EditorHooks().pEdit ? EditorHooks().pEdit(*this, pContainer) : 0;
@@ -887,5 +883,4 @@ void CGasAdsReportOpt::ImportLegacyVQTReports(const std::vector<unsigned char>& 
 }
 
 // This library's seams (core/Seams.h).
-const CSeam kReportOptionsEditorsSeam("Report options editors", "reports/framework", [] { return EditorHooks().pEdit != nullptr && EditorHooks().pCreateNovice != nullptr; });
 const CSeam kOverlayFileChooserSeam("Overlay file chooser", "reports/framework", [] { return static_cast<bool>(OverlayChooser()); });

@@ -307,7 +307,8 @@ public:
 
     // ---- editors ----------------------------------------------------------------------
     // The editors live above the report framework; the library that builds
-    // them registers them at start-up. Without them nothing is edited.
+    // them gives the class's row of the editor registry
+    // (core/EditorRegistry.h) at start-up. Without it nothing is edited.
     struct SEditorHooks {
         // The full editor (form kEditorFormId) in the frame; 0 when the
         // form does not exist.
@@ -315,8 +316,6 @@ public:
         // The simple sample editor's report-options combo on the view.
         CSubEditor* (*pCreateNovice)(CGasAdsReportOpt& options, CZVBaseView* pView, UINT nControlId) = nullptr;
     };
-    static void SetEditorHooks(const SEditorHooks& hooks);
-    static const SEditorHooks& GetEditorHooks();
     // The full editor in the frame (ShowEditor, the base's, opens a frame
     // for an editable part, whose views come from here).
     WORD Edit(CContainer* pContainer) override;

@@ -1,8 +1,8 @@
 // The isotherm's options page and its interactive editor come from the
-// editors library, which installs their creators at start-up; the report
-// type itself has no window code.
+// editors library, which gives the kind's row of the editor registry at
+// start-up; the report type itself has no window code.
 #include "collecteddata/GasAdsCollectedData.h"
-#include "core/Seams.h"
+#include "core/EditorRegistry.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
@@ -12,29 +12,18 @@
 
 namespace {
 
-Isotherm::FEditorCreator& EditorCreator()
+Isotherm::SEditorHooks IsothermEditors()
 {
-    static Isotherm::FEditorCreator creator = nullptr;
-    return creator;
-}
-
-Isotherm::FInteractiveCreator& InteractiveCreator()
-{
-    static Isotherm::FInteractiveCreator creator = nullptr;
-    return creator;
+    return GetEditors<Isotherm::SEditorHooks>(ReportKindEditors(RC_ISOTHERM));
 }
 
 } // namespace
 
-void Isotherm::SetEditorCreator(FEditorCreator creator) { EditorCreator() = creator; }
-
 WORD Isotherm::Edit(CContainer* pContainer)
 {
-    const FEditorCreator creator = EditorCreator();
+    const FEditorCreator creator = IsothermEditors().pEdit;
     return creator != nullptr && creator(*this, pContainer) ? 1 : 0;
 }
-
-void Isotherm::SetInteractiveEditorCreator(FInteractiveCreator creator) { InteractiveCreator() = creator; }
 
 bool Isotherm::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int /*nEditor*/)
 {
@@ -43,7 +32,7 @@ bool Isotherm::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, 
 
 bool Isotherm::OpenInteractiveEditor(void* pParentWindow, GADList* pDataSets)
 {
-    const FInteractiveCreator creator = InteractiveCreator();
+    const FInteractiveCreator creator = IsothermEditors().pInteractive;
     if (creator == nullptr || pDataSets == nullptr || pDataSets->GetCount() == 0)
         return false;
     GAD* pFirst = pDataSets->GetAt(0);
@@ -60,6 +49,3 @@ bool Isotherm::OpenInteractiveEditor(void* pParentWindow, GADList* pDataSets)
         return false;
     return creator(*this, *pSummary, *pData, pParentWindow, *pDataSets);
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kIsothermEditorsSeam("Isotherm editors", "reports/listing", [] { return EditorCreator() != nullptr && InteractiveCreator() != nullptr; });

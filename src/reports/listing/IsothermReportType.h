@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "core/Str.h"
 #include "gas/AdsorptiveValues.h"
 #include "platform/Types.h"
@@ -271,7 +272,6 @@ public:
     // is missing.
     WORD Edit(CContainer* pContainer) override;
     using FEditorCreator = bool (*)(Isotherm& type, CContainer* pContainer);
-    static void SetEditorCreator(FEditorCreator creator);
     std::unique_ptr<CReportTypeBase> Clone(CCoordSubset* pOwner) const override;
 
     // The interactive editor: the sample's collected data (their free space
@@ -286,7 +286,12 @@ public:
     bool OpenInteractiveEditor(void* pParentWindow, GADList* pDataSets);
     using FInteractiveCreator = bool (*)(Isotherm& isotherm, CSummaryReportType& summary,
                                          CGasAdsCollectedData& data, void* pParentWindow, GADList& dataSets);
-    static void SetInteractiveEditorCreator(FInteractiveCreator creator);
+    // The kind's row of the editor registry (core/EditorRegistry.h), which
+    // the editors library gives.
+    struct SEditorHooks {
+        FEditorCreator pEdit = nullptr;
+        FInteractiveCreator pInteractive = nullptr;
+    };
 
     CReportDataItemBase* PrintOptions(CReportTypeData& page, CReportModel& model, CReportDataItemBase* pAfter,
                                       bool bShow) override;

@@ -1,9 +1,12 @@
 #pragma once
 // The option editors of the validation, manual-isotherm and summary report
-// types, which the editors library (reports/listing/editors) installs at
-// start-up (InstallListingReportEditors); until then, and
-// in tools and tests without windows, each type's Edit answers false.
+// types: each kind's row of the editor registry (core/EditorRegistry.h),
+// keyed by its report code, holds this table with that kind's entry; the
+// editors library (reports/listing/editors) gives the rows at start-up
+// (InstallListingReportEditors). Until then, and in tools and tests
+// without windows, each type's Edit answers false.
 class CManuIsotherm;
+class CReportType;
 class CSummaryReportType;
 class CValidationReport;
 
@@ -13,7 +16,5 @@ struct SListingEditorHooks {
     bool (*pSummaryEditor)(CSummaryReportType& type, void* pParentWindow) = nullptr;
 };
 
-// The installed editors; all null until they are installed.
-const SListingEditorHooks& GetListingEditorHooks();
-// Installs the editors (a default-made value restores the defaults).
-void SetListingEditorHooks(const SListingEditorHooks& hooks);
+// The type's kind's row; every entry null while it has none.
+SListingEditorHooks GetListingEditors(const CReportType& type);

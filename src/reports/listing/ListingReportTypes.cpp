@@ -1,12 +1,12 @@
 #include "reports/listing/IsothermReportRow.h"
 #include "reports/listing/ListingReportTypes.h"
 #include "reports/listing/ListingEditorHooks.h"
-#include "core/Seams.h"
 
 #include <istream>
 #include <ostream>
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
@@ -20,12 +20,6 @@ namespace {
 
 constexpr UINT IDS_SWITCH_YES = 3700;
 constexpr UINT IDS_SWITCH_NO = 3701;
-
-SListingEditorHooks& ListingEditorHooks()
-{
-    static SListingEditorHooks s_Hooks;
-    return s_Hooks;
-}
 
 template <class T>
 std::unique_ptr<CReportTypeBase> Create(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
@@ -307,13 +301,14 @@ std::unique_ptr<CReportTypeBase> CValidationReport::Clone(CCoordSubset* pOwner) 
 
 bool CValidationReport::Edit(void* pParentWindow)
 {
-    const auto pEdit = ListingEditorHooks().pValidationEditor;
+    const auto pEdit = GetListingEditors(*this).pValidationEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
-const SListingEditorHooks& GetListingEditorHooks() { return ListingEditorHooks(); }
-
-void SetListingEditorHooks(const SListingEditorHooks& hooks) { ListingEditorHooks() = hooks; }
+SListingEditorHooks GetListingEditors(const CReportType& type)
+{
+    return GetEditors<SListingEditorHooks>(ReportKindEditors(type.GetReportCode()));
+}
 
 // The kinds with files of their own fill their rows there.
 bool RegisterSummaryReportType();
@@ -329,9 +324,3 @@ bool RegisterListingReportTypes()
     bOk = RegisterManuIsothermReportType() && bOk;
     return bOk;
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kListingEditorsSeam("Listing report editors", "reports/listing", [] {
-    const SListingEditorHooks& hooks = ListingEditorHooks();
-    return hooks.pValidationEditor != nullptr && hooks.pManuIsothermEditor != nullptr && hooks.pSummaryEditor != nullptr;
-});

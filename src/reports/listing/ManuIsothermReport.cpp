@@ -369,7 +369,7 @@ std::unique_ptr<CReportTypeBase> CManuIsotherm::Clone(CCoordSubset* pOwner) cons
 
 bool CManuIsotherm::Edit(void* pParentWindow)
 {
-    const auto pEdit = GetListingEditorHooks().pManuIsothermEditor;
+    const auto pEdit = GetListingEditors(*this).pManuIsothermEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 

@@ -714,7 +714,7 @@ std::unique_ptr<CReportTypeBase> CSummaryReport::Clone(CCoordSubset* pOwner) con
 
 bool CSummaryReport::Edit(void* pParentWindow)
 {
-    const auto pEdit = GetListingEditorHooks().pSummaryEditor;
+    const auto pEdit = GetListingEditors(*this).pSummaryEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 

@@ -1,10 +1,10 @@
 #include "reports/mesopore/BJHReportType.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/SummaryMarkers.h"
@@ -448,26 +448,24 @@ WORD CBJHBaseReportType::DoPlotReport(GADList& dataSets, int nCount)
 
 namespace {
 
-SBJHEditorHooks& BJHEditorHooks()
+// The kind's row of the editor registry.
+SBJHEditorHooks BJHEditorHooks(const CReportType& type)
 {
-    static SBJHEditorHooks s_hooks;
-    return s_hooks;
+    return GetEditors<SBJHEditorHooks>(ReportKindEditors(type.GetReportCode()));
 }
 
 } // namespace
 
-void SetBJHEditorHooks(const SBJHEditorHooks& hooks) { BJHEditorHooks() = hooks; }
-
 bool CBJHBaseReportType::Edit(void* pParentWindow)
 {
-    const SBJHEditorHooks& hooks = BJHEditorHooks();
+    const SBJHEditorHooks& hooks = BJHEditorHooks(*this);
     return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, GetEditFormId(), pParentWindow);
 }
 
 bool CBJHBaseReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                          int /*nEditor*/)
 {
-    const SBJHEditorHooks& hooks = BJHEditorHooks();
+    const SBJHEditorHooks& hooks = BJHEditorHooks(*this);
     return hooks.pInteractiveEditor != nullptr &&
            hooks.pInteractiveEditor(*this, GetInteractiveFormId(), pDataSets, pParentWindow);
 }
@@ -556,5 +554,3 @@ void CBJHBaseReportType::ImportOldSettings3(CStr& notes, const BYTE* pRecord, st
     m_nInterval = 1;
 }
 
-// This library's seam (core/Seams.h).
-const CSeam kBJHEditorsSeam("BJH editors", "reports/mesopore", [] { return BJHEditorHooks().pOptionEditor != nullptr && BJHEditorHooks().pInteractiveEditor != nullptr; });

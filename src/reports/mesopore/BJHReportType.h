@@ -342,15 +342,14 @@ public:
     UINT GetInteractiveFormId() const override { return 12160; }
 };
 
-// The editors of the BJH and Dollimore-Heal types, registered by their
-// editors library: the option editor on a form, the interactive editor on a
+// The editors of the BJH and Dollimore-Heal types, each kind's row of the
+// editor registry (core/EditorRegistry.h), given by their editors library: the option editor on a form, the interactive editor on a
 // form with the data sets. Each answers whether its form could be used.
 struct SBJHEditorHooks {
     bool (*pOptionEditor)(CBJHBaseReportType& type, UINT nFormId, void* pParentWindow) = nullptr;
     bool (*pInteractiveEditor)(CBJHBaseReportType& type, UINT nFormId, GADList* pDataSets,
                                void* pParentWindow) = nullptr;
 };
-void SetBJHEditorHooks(const SBJHEditorHooks& hooks);
 
 // Program-wide summary flags of the BJH branches: the summary word of the
 // last BJH record read of each branch, and the report options' selection.

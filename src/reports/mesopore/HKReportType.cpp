@@ -1,10 +1,10 @@
 #include "reports/mesopore/HKReportType.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ImportedPoreData.h"
@@ -581,28 +581,24 @@ void CHorvathKawazoe::ImportOldSettings2(const BYTE* pRecord, std::size_t nSize)
 
 namespace {
 
-SHKEditorHooks& HKEditorHooks()
+// The kind's row of the editor registry.
+SHKEditorHooks HKEditorHooks(const CReportType& type)
 {
-    static SHKEditorHooks s_hooks;
-    return s_hooks;
+    return GetEditors<SHKEditorHooks>(ReportKindEditors(type.GetReportCode()));
 }
 
 } // namespace
 
-void SetHKEditorHooks(const SHKEditorHooks& hooks) { HKEditorHooks() = hooks; }
-
 bool CHorvathKawazoe::Edit(void* pParentWindow)
 {
-    const SHKEditorHooks& hooks = HKEditorHooks();
+    const SHKEditorHooks& hooks = HKEditorHooks(*this);
     return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, pParentWindow);
 }
 
 bool CHorvathKawazoe::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                       int /*nEditor*/)
 {
-    const SHKEditorHooks& hooks = HKEditorHooks();
+    const SHKEditorHooks& hooks = HKEditorHooks(*this);
     return hooks.pInteractiveEditor != nullptr && hooks.pInteractiveEditor(*this, pDataSets, pParentWindow);
 }
 
-// This library's seam (core/Seams.h).
-const CSeam kHKEditorsSeam("HK editors", "reports/mesopore", [] { return HKEditorHooks().pOptionEditor != nullptr && HKEditorHooks().pInteractiveEditor != nullptr; });

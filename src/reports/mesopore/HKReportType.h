@@ -221,13 +221,13 @@ public:
     void ImportHKBlock(const BYTE* pRecord, std::size_t nSize, const CStr& adsorptive);
 };
 
-// The editors of the type, registered by the editors library: the option
+// The editors of the type, its kind's row of the editor registry
+// (core/EditorRegistry.h), given by the editors library: the option
 // editor (form 11031) and the interactive editor (form 12154).
 struct SHKEditorHooks {
     bool (*pOptionEditor)(CHKReportType& type, void* pParentWindow) = nullptr;
     bool (*pInteractiveEditor)(CHKReportType& type, GADList* pDataSets, void* pParentWindow) = nullptr;
 };
-void SetHKEditorHooks(const SHKEditorHooks& hooks);
 
 // Program-wide summary flags: flag [3] of the last record read, and the
 // report options' selection.

@@ -1,5 +1,4 @@
 #include "reports/mesopore/MPMethodReportType.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/mesopore/PoreReportHelpers.h"
 #include "reports/model/PointInterpolator.h"
@@ -18,7 +18,10 @@ using namespace NBinaryIO;
 
 namespace {
 
-MPEditorCreator s_pEditorCreator = nullptr;
+SMPEditorHooks MPEditors()
+{
+    return GetEditors<SMPEditorHooks>(ReportKindEditors(RC_MP));
+}
 
 constexpr UINT kTitleKindIds[5] = {7410, 7411, 7412, 7413, 7414};
 
@@ -500,7 +503,11 @@ std::unique_ptr<CReportTypeBase> CMPMethod::Clone(CCoordSubset* pOwner) const
     return std::make_unique<CMPMethod>(*this, pOwner);
 }
 
-bool CMPMethod::Edit(void* pParentWindow) { return s_pEditorCreator != nullptr && s_pEditorCreator(*this, pParentWindow); }
+bool CMPMethod::Edit(void* pParentWindow)
+{
+    const auto pEdit = MPEditors().pEdit;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
+}
 
 void CMPMethod::ImportOldSettings2(const BYTE* pRecord, std::size_t nSize)
 {
@@ -535,13 +542,8 @@ void CMPMethod::ImportOldSettings2(const BYTE* pRecord, std::size_t nSize)
     m_aEnable[5] = pRecord[43] != 0 ? 1 : 0;
 }
 
-void SetMPEditorCreator(MPEditorCreator pEdit) { s_pEditorCreator = pEdit; }
-
 std::unique_ptr<CReportTypeBase> CreateMPMethodReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind)
 {
     return std::make_unique<CMPMethod>(pManager, fileSpec, openMode, kind);
 }
-
-// This library's seam (core/Seams.h).
-const CSeam kMPEditorSeam("MP method editor", "reports/mesopore", [] { return s_pEditorCreator != nullptr; });

@@ -243,10 +243,13 @@ public:
     void ImportOldSettings2(const BYTE* pRecord, std::size_t nSize) override;
 };
 
-// The option editor, which the editors' library registers (this library
-// links no editors); null removes it.
+// The option editor: the kind's row of the editor registry
+// (core/EditorRegistry.h), which the editors' library gives (this library
+// links no editors).
 using MPEditorCreator = bool (*)(CMPMethod& type, void* pParentWindow);
-void SetMPEditorCreator(MPEditorCreator pEdit);
+struct SMPEditorHooks {
+    MPEditorCreator pEdit = nullptr;
+};
 
 std::unique_ptr<CReportTypeBase> CreateMPMethodReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind);

@@ -1,5 +1,4 @@
 #include "reports/micropore/DubininReportType.h"
-#include "core/Seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ReportList.h"
@@ -584,10 +584,10 @@ void CDubinin::ImportFromSMRecord(const BYTE* pRecord, std::size_t nSize, const 
 
 namespace {
 
-SDubininEditorHooks& EditorHooks()
+// The kind's row of the editor registry.
+SDubininEditorHooks EditorHooks(const CReportType& type)
 {
-    static SDubininEditorHooks s_hooks;
-    return s_hooks;
+    return GetEditors<SDubininEditorHooks>(ReportKindEditors(type.GetReportCode()));
 }
 
 std::unique_ptr<CReportTypeBase> CreateDubinin(CFileManager* pManager, const CFileSpec& fileSpec, LONG openMode,
@@ -598,11 +598,9 @@ std::unique_ptr<CReportTypeBase> CreateDubinin(CFileManager* pManager, const CFi
 
 } // namespace
 
-void SetDubininEditorHooks(const SDubininEditorHooks& hooks) { EditorHooks() = hooks; }
-
 bool CDubinin::Edit(void* pParentWindow)
 {
-    const SDubininEditorHooks& hooks = EditorHooks();
+    const SDubininEditorHooks& hooks = EditorHooks(*this);
     return hooks.pOptionEditor != nullptr && hooks.pOptionEditor(*this, pParentWindow);
 }
 
@@ -620,11 +618,9 @@ CStr CDubinin::GetInteractiveTitle(int nEditor) const
 
 bool CDubinin::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int nEditor)
 {
-    const SDubininEditorHooks& hooks = EditorHooks();
+    const SDubininEditorHooks& hooks = EditorHooks(*this);
     return hooks.pInteractiveEditor != nullptr && hooks.pInteractiveEditor(*this, pDataSets, nEditor, pParentWindow);
 }
 
 bool RegisterDubininReportType() { return SetReportTypeCreator(RC_DUBININ, &CreateDubinin); }
 
-// This library's seam (core/Seams.h).
-const CSeam kDubininEditorsSeam("Dubinin editors", "reports/micropore", [] { return EditorHooks().pOptionEditor != nullptr && EditorHooks().pInteractiveEditor != nullptr; });

@@ -269,12 +269,12 @@ public:
     void ImportFromSMRecord(const BYTE* pRecord, std::size_t nSize, const CStr& adsorptive);
 };
 
-// The editors of the type, registered by the editors library.
+// The editors of the type, its kind's row of the editor registry
+// (core/EditorRegistry.h), given by the editors library.
 struct SDubininEditorHooks {
     bool (*pOptionEditor)(CDubininReportType& type, void* pParentWindow) = nullptr;
     bool (*pInteractiveEditor)(CDubininReportType& type, GADList* pDataSets, int nEditor,
                                void* pParentWindow) = nullptr;
 };
-void SetDubininEditorHooks(const SDubininEditorHooks& hooks);
 
 bool RegisterDubininReportType();

@@ -214,13 +214,13 @@ bool CAlphaSReportType::WantsAllDataSets() const { return m_wPlot != 0 && m_plot
 
 bool CAlphaSReportType::Edit(void* pParentWindow)
 {
-    const auto pEdit = GetSurfaceEditorHooks().pAlphaSEditor;
+    const auto pEdit = GetSurfaceEditors(*this).pAlphaSEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CAlphaSReportType::EditInteractive(void* pParentWindow, CReportType* pIsotherm, GADList* pDataSets, int nEditor)
 {
-    const auto pEdit = GetSurfaceEditorHooks().pAlphaSInteractive;
+    const auto pEdit = GetSurfaceEditors(*this).pAlphaSInteractive;
     return pEdit != nullptr && pEdit(*this, pParentWindow, pIsotherm, pDataSets, nEditor);
 }
 

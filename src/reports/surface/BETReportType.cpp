@@ -8,7 +8,7 @@
 
 #include "collecteddata/ShortArray.h"
 #include "core/BinaryIO.h"
-#include "core/Seams.h"
+#include "core/EditorRegistry.h"
 #include "numerics/InterpolationTable.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
@@ -494,30 +494,26 @@ void CBETReportType::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, st
 
 namespace {
 
-BETEditorCreator s_pBETEditorCreator = nullptr;
-BETInteractiveCreator s_pBETInteractiveCreator = nullptr;
+SBETEditorHooks BETEditors()
+{
+    return GetEditors<SBETEditorHooks>(ReportKindEditors(RC_BET));
+}
 
 } // namespace
 
 bool CBETReportType::Edit(void* pParentWindow)
 {
-    return s_pBETEditorCreator != nullptr && s_pBETEditorCreator(*this, pParentWindow);
+    const auto pEdit = BETEditors().pEdit;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CBETReportType::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets,
                                      int /*nEditor*/)
 {
-    return s_pBETInteractiveCreator != nullptr && pDataSets != nullptr &&
-           s_pBETInteractiveCreator(*this, pParentWindow, pDataSets);
+    const auto pEdit = BETEditors().pInteractive;
+    return pEdit != nullptr && pDataSets != nullptr && pEdit(*this, pParentWindow, pDataSets);
 }
 
-void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInteractive)
-{
-    s_pBETEditorCreator = pEdit;
-    s_pBETInteractiveCreator = pInteractive;
-}
-
-const CSeam kBETEditorsSeam("BET editors", "reports/surface", [] { return s_pBETEditorCreator != nullptr && s_pBETInteractiveCreator != nullptr; });
 
 // ---- registration ------------------------------------------------------------------------------
 

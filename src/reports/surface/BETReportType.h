@@ -256,11 +256,15 @@ private:
     CStr m_strNote;
 };
 
-// The editors of the BET report, which the editors' library registers
-// (this library links no editors); null removes them.
+// The editors of the BET report: its row of the editor registry
+// (core/EditorRegistry.h), which the editors' library gives (this library
+// links no editors).
 using BETEditorCreator = bool (*)(CBETReportType& type, void* pParentWindow);
 using BETInteractiveCreator = bool (*)(CBETReportType& type, void* pParentWindow, GADList* pDataSets);
-void SetBETEditorCreators(BETEditorCreator pEdit, BETInteractiveCreator pInteractive);
+struct SBETEditorHooks {
+    BETEditorCreator pEdit = nullptr;
+    BETInteractiveCreator pInteractive = nullptr;
+};
 
 // The registry's creator of the BET row.
 std::unique_ptr<CReportTypeBase> CreateBETReportType(CFileManager* pManager, const CFileSpec& fileSpec,

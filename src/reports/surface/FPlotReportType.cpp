@@ -181,7 +181,7 @@ std::unique_ptr<CReportTypeBase> CFPlot::Clone(CCoordSubset* pOwner) const
 
 bool CFPlot::Edit(void* pParentWindow)
 {
-    const auto pEdit = GetSurfaceEditorHooks().pFPlotEditor;
+    const auto pEdit = GetSurfaceEditors(*this).pFPlotEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 

@@ -182,7 +182,7 @@ std::unique_ptr<CReportTypeBase> CFreundlich::Clone(CCoordSubset* pOwner) const
 
 bool CFreundlich::Edit(void* pParentWindow)
 {
-    const auto pEdit = GetSurfaceEditorHooks().pFreundlichEditor;
+    const auto pEdit = GetSurfaceEditors(*this).pFreundlichEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 

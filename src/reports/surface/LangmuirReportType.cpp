@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
-#include "core/Seams.h"
+#include "core/EditorRegistry.h"
 #include "core/UnitTables.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
@@ -33,8 +33,10 @@ TFormatter<double>& DInversePressure::Formatter()
 
 namespace {
 
-LangmuirEditorCreator s_pLangmuirEditorCreator = nullptr;
-LangmuirInteractiveCreator s_pLangmuirInteractiveCreator = nullptr;
+SLangmuirEditorHooks LangmuirEditors()
+{
+    return GetEditors<SLangmuirEditorHooks>(ReportKindEditors(RC_LANGMUIR));
+}
 
 constexpr double kLangmuirDefaultTable[] = {38.0, 76.0, 114.0, 152.0, 190.0, 228.0};
 // The interpolator takes at most this many knots.
@@ -352,13 +354,14 @@ std::unique_ptr<CReportTypeBase> CLangmuir::Clone(CCoordSubset* pOwner) const
 
 bool CLangmuir::Edit(void* pParentWindow)
 {
-    return s_pLangmuirEditorCreator != nullptr && s_pLangmuirEditorCreator(*this, pParentWindow);
+    const auto pEdit = LangmuirEditors().pEdit;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool CLangmuir::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int /*nEditor*/)
 {
-    return s_pLangmuirInteractiveCreator != nullptr && pDataSets != nullptr &&
-           s_pLangmuirInteractiveCreator(*this, pParentWindow, pDataSets);
+    const auto pEdit = LangmuirEditors().pInteractive;
+    return pEdit != nullptr && pDataSets != nullptr && pEdit(*this, pParentWindow, pDataSets);
 }
 
 void CLangmuir::TakeOldAxis(const BYTE* pRecord, std::size_t nSize, std::size_t nOffset, int nFlag,
@@ -422,14 +425,6 @@ void CLangmuir::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, std::si
     TakeOldAxis(pRecord, nSize, 80, 3, 1);
     FinishOldImport();
 }
-
-void SetLangmuirEditorCreators(LangmuirEditorCreator pEdit, LangmuirInteractiveCreator pInteractive)
-{
-    s_pLangmuirEditorCreator = pEdit;
-    s_pLangmuirInteractiveCreator = pInteractive;
-}
-
-const CSeam kLangmuirEditorsSeam("Langmuir editors", "reports/surface", [] { return s_pLangmuirEditorCreator != nullptr && s_pLangmuirInteractiveCreator != nullptr; });
 
 std::unique_ptr<CReportTypeBase> CreateLangmuirReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind)

@@ -240,11 +240,15 @@ private:
     void TakeOldAxis(const BYTE* pRecord, std::size_t nSize, std::size_t nOffset, int nFlag, int nCoord);
 };
 
-// The editors of the Langmuir report, which the editors' library registers
-// (this library links no editors); null removes them.
+// The editors of the Langmuir report: its row of the editor registry
+// (core/EditorRegistry.h), which the editors' library gives (this library
+// links no editors).
 using LangmuirEditorCreator = bool (*)(CLangmuir& type, void* pParentWindow);
 using LangmuirInteractiveCreator = bool (*)(CLangmuir& type, void* pParentWindow, GADList* pDataSets);
-void SetLangmuirEditorCreators(LangmuirEditorCreator pEdit, LangmuirInteractiveCreator pInteractive);
+struct SLangmuirEditorHooks {
+    LangmuirEditorCreator pEdit = nullptr;
+    LangmuirInteractiveCreator pInteractive = nullptr;
+};
 
 std::unique_ptr<CReportTypeBase> CreateLangmuirReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                           LONG openMode, const SReportKindInfo& kind);

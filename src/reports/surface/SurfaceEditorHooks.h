@@ -1,8 +1,11 @@
 #pragma once
-// The editors of the alpha-s, F-plot, Freundlich and Temkin report types,
-// which the editors library (reports/surface/editors) installs at start-up
-// (InstallSurfaceEditors); until then, and in tools and tests without
-// windows, each type's Edit and EditInteractive answer false. Each editor answers whether it could be made.
+// The editors of the alpha-s, F-plot, Freundlich and Temkin report types:
+// each kind's row of the editor registry (core/EditorRegistry.h), keyed by
+// its report code, holds this table with that kind's entries; the editors
+// library (reports/surface/editors) gives the rows at start-up
+// (InstallSurfaceEditors). Until then, and in tools and tests without
+// windows, each type's Edit and EditInteractive answer false. Each editor
+// answers whether it could be made.
 class CAlphaSReportType;
 class CFPlot;
 class CFreundlich;
@@ -19,7 +22,5 @@ struct SSurfaceEditorHooks {
     bool (*pTemkinEditor)(CTemkin& type, void* pParentWindow) = nullptr;
 };
 
-// The installed editors; all null until they are installed.
-const SSurfaceEditorHooks& GetSurfaceEditorHooks();
-// Installs the editors (a default-made value restores the defaults).
-void SetSurfaceEditorHooks(const SSurfaceEditorHooks& hooks);
+// The type's kind's row; every entry null while it has none.
+SSurfaceEditorHooks GetSurfaceEditors(const CReportType& type);

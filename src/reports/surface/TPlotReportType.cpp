@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/BinaryIO.h"
-#include "core/Seams.h"
+#include "core/EditorRegistry.h"
 #include "reports/framework/ReportOptions.h"
 #include "reports/framework/SummaryMarkers.h"
 #include "reports/framework/SurfaceAreaSource.h"
@@ -19,8 +19,10 @@ using namespace NBinaryIO;
 
 namespace {
 
-TPlotEditorCreator s_pTPlotEditorCreator = nullptr;
-TPlotInteractiveCreator s_pTPlotInteractiveCreator = nullptr;
+STPlotEditorHooks TPlotEditors()
+{
+    return GetEditors<STPlotEditorHooks>(ReportKindEditors(RC_TPLOT));
+}
 
 constexpr double kDefaultRangeLow = 0.05;
 constexpr double kDefaultRangeHigh = 0.7;
@@ -483,13 +485,14 @@ std::unique_ptr<CReportTypeBase> TPlot::Clone(CCoordSubset* pOwner) const
 
 bool TPlot::Edit(void* pParentWindow)
 {
-    return s_pTPlotEditorCreator != nullptr && s_pTPlotEditorCreator(*this, pParentWindow);
+    const auto pEdit = TPlotEditors().pEdit;
+    return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 
 bool TPlot::EditInteractive(void* pParentWindow, CReportType* /*pIsotherm*/, GADList* pDataSets, int /*nEditor*/)
 {
-    return s_pTPlotInteractiveCreator != nullptr && pDataSets != nullptr &&
-           s_pTPlotInteractiveCreator(*this, pParentWindow, pDataSets);
+    const auto pEdit = TPlotEditors().pInteractive;
+    return pEdit != nullptr && pDataSets != nullptr && pEdit(*this, pParentWindow, pDataSets);
 }
 
 void CTPlotReportType::FinishOldImport()
@@ -616,14 +619,6 @@ void TPlot::ImportOldSettings3(CStr& /*notes*/, const BYTE* pRecord, std::size_t
     }
     FinishOldImport();
 }
-
-void SetTPlotEditorCreators(TPlotEditorCreator pEdit, TPlotInteractiveCreator pInteractive)
-{
-    s_pTPlotEditorCreator = pEdit;
-    s_pTPlotInteractiveCreator = pInteractive;
-}
-
-const CSeam kTPlotEditorsSeam("t-plot editors", "reports/surface", [] { return s_pTPlotEditorCreator != nullptr && s_pTPlotInteractiveCreator != nullptr; });
 
 std::unique_ptr<CReportTypeBase> CreateTPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                        LONG openMode, const SReportKindInfo& kind)

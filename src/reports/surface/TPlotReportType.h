@@ -318,11 +318,15 @@ private:
     bool TakeConstants(const BYTE* pRecord, std::size_t nSize, Equation& eq, const std::array<long, 3>& offsets);
 };
 
-// The editors of the t-plot, which the editors' library registers (this
-// library links no editors); null removes them.
+// The editors of the t-plot: its row of the editor registry
+// (core/EditorRegistry.h), which the editors' library gives (this library
+// links no editors).
 using TPlotEditorCreator = bool (*)(TPlot& type, void* pParentWindow);
 using TPlotInteractiveCreator = bool (*)(TPlot& type, void* pParentWindow, GADList* pDataSets);
-void SetTPlotEditorCreators(TPlotEditorCreator pEdit, TPlotInteractiveCreator pInteractive);
+struct STPlotEditorHooks {
+    TPlotEditorCreator pEdit = nullptr;
+    TPlotInteractiveCreator pInteractive = nullptr;
+};
 
 std::unique_ptr<CReportTypeBase> CreateTPlotReportType(CFileManager* pManager, const CFileSpec& fileSpec,
                                                        LONG openMode, const SReportKindInfo& kind);

@@ -195,7 +195,7 @@ std::unique_ptr<CReportTypeBase> CTemkin::Clone(CCoordSubset* pOwner) const
 
 bool CTemkin::Edit(void* pParentWindow)
 {
-    const auto pEdit = GetSurfaceEditorHooks().pTemkinEditor;
+    const auto pEdit = GetSurfaceEditors(*this).pTemkinEditor;
     return pEdit != nullptr && pEdit(*this, pParentWindow);
 }
 

@@ -1,5 +1,6 @@
 #include "reportui/reportout/GasAdsReportOptEditor.h"
 
+#include "core/EditorRegistry.h"
 #include "core/Event.h"
 #include "reports/framework/ReportOptions.h"
 #include "runlink/CapabilityRegistry.h"
@@ -156,10 +157,22 @@ bool CNoviceReportsSubEditor::LoadOptionsFile(const CFileSpec& spec)
     return bLoaded;
 }
 
-void InstallReportOptionsEditors()
+namespace {
+
+CGasAdsReportOpt::SEditorHooks ReportOptionsEditors()
 {
     CGasAdsReportOpt::SEditorHooks hooks;
     hooks.pEdit = &EditReportOptions;
     hooks.pCreateNovice = &CreateNoviceReports;
-    CGasAdsReportOpt::SetEditorHooks(hooks);
+    return hooks;
+}
+
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kReportOptionsRows("reportui/reportout", {RecordEditorRow(CGasAdsReportOpt::kDataId, ReportOptionsEditors())});
+
+} // namespace
+
+void InstallReportOptionsEditors()
+{
+    kReportOptionsRows.Install();
 }

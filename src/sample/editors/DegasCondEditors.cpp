@@ -5,6 +5,7 @@
 
 #include "analysiscond/editors/EditorSupport.h"
 #include "analysiscond/editors/PrepEquilTables.h"
+#include "core/EditorRegistry.h"
 #include "core/Event.h"
 #include "core/Format.h"
 #include "core/Logger.h"
@@ -293,7 +294,9 @@ int CNoviceDegasCondEditor::OnFileChosen(zEvent* /*pEvt*/)
 
 // ---- registration ------------------------------------------------------------------------------------
 
-void RegisterDegasCondEditors()
+namespace {
+
+CDegasCond::SEditorHooks DegasCondEditors()
 {
     CDegasCond::SEditorHooks hooks;
     hooks.pEdit = [](CDegasCond& part, CContainer* pContainer) -> WORD {
@@ -307,5 +310,15 @@ void RegisterDegasCondEditors()
                              UINT nStaticId) -> CSubEditor* {
         return new CNoviceDegasCondEditor(pView, &part, nComboId, nStaticId);
     };
-    CDegasCond::SetEditorHooks(hooks);
+    return hooks;
+}
+
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kDegasCondRows("sample/editors", {RecordEditorRow(CDegasCond::kDataId, DegasCondEditors())});
+
+} // namespace
+
+void RegisterDegasCondEditors()
+{
+    kDegasCondRows.Install();
 }

@@ -7,6 +7,7 @@
 #include "collecteddata/SampleTubeData.h"
 #include "core/DataLocation.h"
 #include "core/Defaults.h"
+#include "core/EditorRegistry.h"
 #include "core/Event.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
@@ -276,7 +277,9 @@ int CSampleTubeEditor::OnFileChosen(zEvent* /*pEvt*/)
 
 // ---- registration ------------------------------------------------------------------------------------
 
-void RegisterSampleTubeEditors()
+namespace {
+
+CSampleTube::SEditorHooks SampleTubeEditors()
 {
     CSampleTube::SEditorHooks hooks;
     hooks.pEdit = [](CSampleTube& tube, CContainer* pContainer) -> WORD {
@@ -292,5 +295,15 @@ void RegisterSampleTubeEditors()
     hooks.pCreateNovice = [](CSampleTube& tube, CZVBaseView* pView, UINT nControlId) -> CSubEditor* {
         return new CNoviceSampleTubeEditor(pView, &tube, nControlId);
     };
-    CSampleTube::SetEditorHooks(hooks);
+    return hooks;
+}
+
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kSampleTubeRows("sample/editors", {RecordEditorRow(CSampleTube::kDataId, SampleTubeEditors())});
+
+} // namespace
+
+void RegisterSampleTubeEditors()
+{
+    kSampleTubeRows.Install();
 }

@@ -3,6 +3,7 @@
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/editors/EditorSupport.h"
 #include "core/DataLocation.h"
+#include "core/EditorRegistry.h"
 #include "core/Event.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
@@ -320,10 +321,22 @@ WORD SimpleEditSampleObject(CGasAdsSample& sample, CContainer* pContainer)
 
 } // namespace
 
-void RegisterSampleObjectEditors()
+namespace {
+
+CGasAdsSample::SEditorHooks SampleEditors()
 {
     CGasAdsSample::SEditorHooks hooks;
     hooks.pEdit = &EditSampleObject;
     hooks.pSimpleEdit = &SimpleEditSampleObject;
-    CGasAdsSample::SetEditorHooks(hooks);
+    return hooks;
+}
+
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kSampleRows("sample/editors", {RecordEditorRow(CGasAdsSample::kDataId, SampleEditors())});
+
+} // namespace
+
+void RegisterSampleObjectEditors()
+{
+    kSampleRows.Install();
 }

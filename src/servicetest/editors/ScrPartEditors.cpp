@@ -6,6 +6,7 @@
 
 #include "analysiscond/editors/EditorSupport.h"
 #include "core/DataLocation.h"
+#include "core/EditorRegistry.h"
 #include "core/Event.h"
 #include "core/Logger.h"
 #include "sample/editors/SmpInfoEditors.h"
@@ -335,6 +336,16 @@ CSubEditor* CreateInformationNovice(CScrSampleInfo& info, CZVBaseView* pView)
     return pView != nullptr ? new CScrSmpInfoNoviceGroup(pView, info) : nullptr;
 }
 
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kScrPartRows(
+    "servicetest/editors",
+    {RecordEditorRow(CScrAnalysisCond::kAnalyzerCode, CScrSideRecordPart::SEditorHooks{&EditPart, &CreatePartNovice}),
+     RecordEditorRow(CScrAnalysisCond::kDegasCode, CScrSideRecordPart::SEditorHooks{&EditPart, &CreatePartNovice}),
+     RecordEditorRow(CScrReportOpt::kAnalyzerCode, CScrSideRecordPart::SEditorHooks{&EditPart, &CreatePartNovice}),
+     RecordEditorRow(CScrReportOpt::kDegasCode, CScrSideRecordPart::SEditorHooks{&EditPart, &CreatePartNovice}),
+     RecordEditorRow(CScrSampleInfo::kDataId,
+                     CScrSampleInfo::SEditorHooks{&EditInformation, &CreateInformationNovice})});
+
 } // namespace
 
 // The simple edit of a script sample installs itself.
@@ -342,13 +353,6 @@ void InstallScrSimpleSampleEditor();
 
 void InstallScrTestEditors()
 {
-    CScrSideRecordPart::SEditorHooks parts;
-    parts.pEdit = &EditPart;
-    parts.pCreateNovice = &CreatePartNovice;
-    CScrSideRecordPart::SetEditorHooks(parts);
-    CScrSampleInfo::SEditorHooks info;
-    info.pEditInFile = &EditInformation;
-    info.pCreateNovice = &CreateInformationNovice;
-    CScrSampleInfo::SetEditorHooks(info);
+    kScrPartRows.Install();
     InstallScrSimpleSampleEditor();
 }

@@ -2,6 +2,7 @@
 
 #include "analysiscond/editors/EditorSupport.h"
 #include "core/DataLocation.h"
+#include "core/EditorRegistry.h"
 #include "core/Event.h"
 #include "core/Logger.h"
 #include "scripts/ScrInstrumentKind.h"
@@ -124,6 +125,13 @@ WORD OpenSimpleEditor(CScrSample& sample, CContainer* pContainer)
     return 1;
 }
 
+// This library's editor rows (core/EditorRegistry.h): one per kind of
+// script sample.
+const CEditorRows kScrSimpleSampleRows(
+    "servicetest/editors",
+    {RecordEditorRow(CScrSample::CodeOfKind(CScrInstrumentKind::KIND_ANALYZER), CScrSample::SEditorHooks{&OpenSimpleEditor}),
+     RecordEditorRow(CScrSample::CodeOfKind(CScrInstrumentKind::KIND_DEGAS), CScrSample::SEditorHooks{&OpenSimpleEditor})});
+
 } // namespace
 
-void InstallScrSimpleSampleEditor() { CScrSample::SetSimpleEditor(&OpenSimpleEditor); }
+void InstallScrSimpleSampleEditor() { kScrSimpleSampleRows.Install(); }

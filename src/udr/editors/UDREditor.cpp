@@ -1,5 +1,6 @@
 #include "udr/editors/UDREditor.h"
 
+#include "core/EditorRegistry.h"
 #include "core/Logger.h"
 #include "platform/ui/WinConst.h"
 #include "reports/framework/ReportEditRules.h"
@@ -45,12 +46,15 @@ bool OpenUDREditor(CUserDefReportType& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kUDRRows("udr/editors", {ReportKindEditorRow(CUserDefReportType::kCode,
+                                                               SUDREditorHooks{&OpenUDREditor, &OpenUDRInteractiveEdit})});
+
 } // namespace
 
 void InstallUDREditors()
 {
-    SetUDREditorCreator(&OpenUDREditor);
-    SetUDRInteractiveCreator(&OpenUDRInteractiveEdit);
+    kUDRRows.Install();
     InstallUDRScriptHooks();
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "core/EditorRegistry.h"
 #include "support/WindowTest.h"
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "analysiscond/SummaryOutput.h"
@@ -61,7 +62,7 @@ protected:
         platform::PumpMessages();
         m_pAnswer.reset();
         m_Conditions.clear();
-        CGasAdsAnalysisCond::SetEditorHooks({});
+        RemoveEditorRow(RecordEditors(CGasAdsAnalysisCond::kDataId));
         adstest::AdsEditorTest::TearDown();
     }
 
@@ -152,7 +153,7 @@ TEST_F(AnlCondEditorTest, EditChoosesTheFormAndTheEditorByTheFamily)
         platform::PumpMessages();
     }
     // Without the editor library nothing opens.
-    CGasAdsAnalysisCond::SetEditorHooks({});
+    RemoveEditorRow(RecordEditors(CGasAdsAnalysisCond::kDataId));
     EXPECT_EQ(m_Conditions.front()->Edit(nullptr), 0);
 }
 

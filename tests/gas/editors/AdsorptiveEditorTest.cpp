@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "AdsEditorsTestUtil.h"
+#include "core/EditorRegistry.h"
 #include "core/OptionKeys.h"
 #include "gas/FluidPropertyModel.h"
 #include "gas/editors/PSatTableEditor.h"
@@ -98,7 +99,7 @@ TEST_F(AdsEditorTest, TheTemplateFollowsTheProfileAndTheOptionKey)
     }
 
     // Without the editors library the record opens nothing.
-    CGasAdsAdsorptiveData::SetEditorHooks({});
+    RemoveEditorRow(RecordEditors(CGasAdsAdsorptiveData::kDataId));
     CGasAdsAdsorptiveData* pRecord = NewRecord("plain.ADP");
     EXPECT_EQ(pRecord->Edit(nullptr), 0);
     EXPECT_EQ(pRecord->CreateNoviceSubEditor(nullptr, 1), nullptr);

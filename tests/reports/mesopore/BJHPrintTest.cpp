@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PoreTestUtil.h"
+#include "core/EditorRegistry.h"
 #include "core/OptionKeys.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/ImportedPoreData.h"
@@ -241,7 +242,8 @@ TEST(BJHPrint, EditorsOpenThroughTheirHooks)
 {
     auto dh = NewType<CDHDesReportType>(RC_DH_DES);
     EXPECT_FALSE(dh->Edit(nullptr));
-    SetBJHEditorHooks(SBJHEditorHooks{&CountEditor, &CountInteractive});
+    for (const WORD nCode : {RC_DH_DES, RC_BJH_ADS})
+        SetEditorRow(ReportKindEditorRow(nCode, SBJHEditorHooks{&CountEditor, &CountInteractive}));
     EXPECT_TRUE(dh->Edit(nullptr));
     EXPECT_EQ(g_nForm, 11110u);
     EXPECT_TRUE(dh->EditInteractive(nullptr, nullptr, nullptr, 0));
@@ -250,7 +252,8 @@ TEST(BJHPrint, EditorsOpenThroughTheirHooks)
     EXPECT_TRUE(bjh->Edit(nullptr));
     EXPECT_EQ(g_nForm, 11005u);
     EXPECT_EQ(g_nEdited, 3);
-    SetBJHEditorHooks(SBJHEditorHooks{});
+    RemoveEditorRow(ReportKindEditors(RC_DH_DES));
+    RemoveEditorRow(ReportKindEditors(RC_BJH_ADS));
 }
 
 TEST(BJHPrint, FailedOverlayCaptionsKeepTheFailurePrefix)

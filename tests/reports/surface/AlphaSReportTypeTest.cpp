@@ -2,6 +2,7 @@
 // of versions 1 to 3 with the fit-range repair), the calculation of a data
 // set against a reference curve, the surface area, and the calculation pass
 // with its heads.
+#include "core/EditorRegistry.h"
 #include "reports/surface/AlphaSReportType.h"
 #include "reports/surface/SurfaceEditorHooks.h"
 
@@ -448,12 +449,12 @@ TEST(AlphaSReportType, EditorsOpenThroughTheirHooks)
         s_nEditor = nEditor;
         return true;
     };
-    SetSurfaceEditorHooks(hooks);
+    SetEditorRow(ReportKindEditorRow(RC_ALPHA_S, hooks));
     EXPECT_TRUE(type->Edit(nullptr));
     EXPECT_EQ(s_pEdited, type.get());
     EXPECT_TRUE(type->EditInteractive(nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(s_nEditor, 0);
-    SetSurfaceEditorHooks(SSurfaceEditorHooks());
+    RemoveEditorRow(ReportKindEditors(RC_ALPHA_S));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/BaseUnits.h"
+#include "core/EditorRegistry.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/Str.h"
@@ -654,7 +655,7 @@ TEST_F(ReportOptionsEditorTest, EditAndShowEditorOpenTheFormForAnEditablePartOnl
     CGasAdsReportOpt* pRead = NewOptions("read.RPO", 3);
     EXPECT_EQ(pRead->ShowEditor(), nullptr);
     // Without the registered editors the part builds no view.
-    CGasAdsReportOpt::SetEditorHooks({});
+    RemoveEditorRow(RecordEditors(CGasAdsReportOpt::kDataId));
     EXPECT_EQ(pOptions->Edit(nullptr), 0);
     EXPECT_EQ(pOptions->CreateNoviceSubEditor(nullptr, kSimpleCombo), nullptr);
 }

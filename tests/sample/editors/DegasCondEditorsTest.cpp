@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "core/EditorRegistry.h"
 #include "support/WindowTest.h"
 #include "analysiscond/editors/PrepEquilTables.h"
 #include "platform/ui/App.h"
@@ -53,7 +54,7 @@ protected:
     {
         parttest::PartEditorTest::TearDown();
         SetDegasUnitSource(nullptr);
-        CDegasCond::SetEditorHooks({});
+        RemoveEditorRow(RecordEditors(CDegasCond::kDataId));
     }
     void ReleaseParts() override
     {
@@ -221,7 +222,7 @@ TEST_F(DegasEditorTest, PartOpensItsEditorsThroughTheHooks)
     m_pView = pView;
     CSubEditor* pNovice = m_pPart->CreateNoviceEditor(pView, IDC_DEGAS_FILE, IDC_DEGAS_FILE_LABEL);
     ASSERT_NE(dynamic_cast<CNoviceDegasCondEditor*>(pNovice), nullptr);
-    CDegasCond::SetEditorHooks({});
+    RemoveEditorRow(RecordEditors(CDegasCond::kDataId));
     EXPECT_EQ(m_pPart->Edit(nullptr), 0);
     EXPECT_EQ(m_pPart->CreateNoviceEditor(pView, IDC_DEGAS_FILE, 0), nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/Defaults.h"
+#include "core/EditorRegistry.h"
 #include "core/SettingsFile.h"
 #include "platform/ui/App.h"
 #include "platform/ui/FileDialog.h"
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         parttest::PartEditorTest::TearDown();
-        CSampleTube::SetEditorHooks({});
+        RemoveEditorRow(RecordEditors(CSampleTube::kDataId));
     }
     void ReleaseParts() override { m_pTube.reset(); }
     // A tube file of a family with the capabilities, in the mode.
@@ -186,7 +187,7 @@ TEST_F(TubeEditorTest, TubeOpensItsEditorsThroughTheHooks)
     ASSERT_NE(dynamic_cast<CSampleTubeDataEditor*>(pGroup), nullptr);
     CSubEditor* pNovice = m_pTube->CreateNoviceEditor(pView, IDC_TUBE_PICKER);
     ASSERT_NE(dynamic_cast<CNoviceSampleTubeEditor*>(pNovice), nullptr);
-    CSampleTube::SetEditorHooks({});
+    RemoveEditorRow(RecordEditors(CSampleTube::kDataId));
     EXPECT_EQ(m_pTube->Edit(nullptr), 0);
     EXPECT_EQ(m_pTube->CreateEditor(pView), nullptr);
 }

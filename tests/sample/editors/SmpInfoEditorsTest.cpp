@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "core/SettingsFile.h"
@@ -54,7 +55,7 @@ protected:
     {
         parttest::PartEditorTest::TearDown();
         LogAttachWindow(nullptr);
-        CGasAdsSample::SetEditorHooks({});
+        RemoveEditorRow(RecordEditors(CGasAdsSample::kDataId));
     }
     void ReleaseParts() override
     {
@@ -451,7 +452,7 @@ TEST_F(SmpInfoEditorTest, ConditionsChangedElsewhereRefreshThroughThePostedMessa
 TEST_F(SmpInfoEditorTest, SampleEditEntryPointsOpenTheirForms)
 {
     NewSample(8);
-    CGasAdsSample::SetEditorHooks({});
+    RemoveEditorRow(RecordEditors(CGasAdsSample::kDataId));
     EXPECT_EQ(m_pSample->SimpleEdit(nullptr), 0);
     InstallSampleEditors();
     // The form opens in any parent window; the chain needs a file frame.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/BinaryIO.h"
@@ -95,8 +96,7 @@ protected:
         m_pManager.reset();
         GetLogger()->Detach();
         ClearScrRptKinds();
-        CScrSideRecordPart::SetEditorHooks({});
-        CScrSampleInfo::SetEditorHooks({});
+        ClearEditorRows();
         GetScriptInstrumentKind(CScrInstrumentKind::KIND_ANALYZER).ReleasePrototypes();
         EditorWindowTest::TearDown();
     }

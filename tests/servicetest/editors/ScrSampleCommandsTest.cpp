@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/Logger.h"
@@ -94,9 +95,7 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     SetEditorFrames(nullptr);
     main.Close();
     ClearScrStepEditors();
-    CScrSideRecordPart::SetEditorHooks({});
-    CScrSampleInfo::SetEditorHooks({});
-    CScrSample::SetSimpleEditor(nullptr);
+    ClearEditorRows();
     CScrAnlScript::SetEditorFactory(nullptr);
     ReleaseStepPrototypes();
 }

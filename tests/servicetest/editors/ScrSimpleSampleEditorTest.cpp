@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "servicetest/editors/ServiceTestEditors.h"
 #include "support/WindowTest.h"
 #include "core/Logger.h"
@@ -80,9 +81,7 @@ TEST_F(EditorWindowTest, ScrSimpleSampleEditorLoadsTheDefinitionAndSavesAs)
     pSample.reset();
     GetLogger()->Detach();
     ClearScrStepEditors();
-    CScrSideRecordPart::SetEditorHooks({});
-    CScrSampleInfo::SetEditorHooks({});
-    CScrSample::SetSimpleEditor(nullptr);
+    ClearEditorRows();
     CScrAnlScript::SetEditorFactory(nullptr);
     ReleaseStepPrototypes();
 }

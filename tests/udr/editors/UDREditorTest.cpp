@@ -6,6 +6,7 @@
 #include <clocale>
 #include <memory>
 
+#include "core/EditorRegistry.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
@@ -100,7 +101,7 @@ TEST_F(UDREditorTest, TheTypeOpensItsEditor)
     ASSERT_NE(m_type.GetEditReportType(), nullptr);
     EXPECT_TRUE(m_type.Edit(pFrame));
     EXPECT_FALSE(m_type.Edit(nullptr));
-    SetUDREditorCreator(nullptr);
+    RemoveEditorRow(ReportKindEditors(CUserDefReportType::kCode));
     SetUDRScriptConfirmation(nullptr);
     SetUDRScriptWaiter(nullptr);
     EXPECT_FALSE(m_type.Edit(pFrame));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "support/WindowTest.h"
 #include "platform/ui/Frame.h"
 #include "reports/framework/GAD.h"
@@ -74,9 +75,9 @@ TEST_F(UDRInteractiveEditTest, OneGraphShowsPaneZeroAndNotesAndFollowsADraggedRa
     auto* pFrame = new CContainer(nullptr);
     ASSERT_TRUE(pFrame->Create(CRect(10, 10, 10 + 950, 10 + 710)));
     // Through the report type, as the sample's interactive entries open it.
-    SetUDRInteractiveCreator(&OpenUDRInteractiveEdit);
+    SetEditorRow(ReportKindEditorRow(CUserDefReportType::kCode, SUDREditorHooks{nullptr, &OpenUDRInteractiveEdit}));
     ASSERT_TRUE(m_type.EditInteractive(static_cast<CWnd*>(pFrame), nullptr, &m_sets, 1));
-    SetUDRInteractiveCreator(nullptr);
+    RemoveEditorRow(ReportKindEditors(CUserDefReportType::kCode));
     auto* pEditor =
         pFrame->GetEditors().empty() ? nullptr : dynamic_cast<CUDRInteractiveEdit*>(pFrame->GetEditors().front());
     ASSERT_NE(pEditor, nullptr);

@@ -1,5 +1,6 @@
 #include "reports/dft/editors/DFTResultGraphEditor.h"
 
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "reports/dft/DFTReportType.h"
 #include "reports/dft/DFTSubReports.h"
@@ -42,13 +43,18 @@ bool OpenGraphEditor(CDFTResultGraph& graph, void* pParentWindow)
     return true;
 }
 
+// This library's editor rows (core/EditorRegistry.h): one per DFT kind.
+const SDFTEditorHooks kDFTEditors{&OpenDFTReportEditor, &OpenDFTInteractiveEditor};
+const CEditorRows kDFTRows("reports/dft/editors", {
+    ReportKindEditorRow(RC_DFT_PORE_SIZE, kDFTEditors),
+    ReportKindEditorRow(RC_DFT_SURFACE_ENERGY, kDFTEditors),
+    ReportKindEditorRow(RC_DFT_DUAL_MODEL, kDFTEditors),
+});
+
 } // namespace
 
 void InstallDFTEditors()
 {
     CDFTResultGraph::SetEditorOpener(&OpenGraphEditor);
-    SDFTEditorHooks hooks;
-    hooks.pOptionEditor = &OpenDFTReportEditor;
-    hooks.pInteractiveEditor = &OpenDFTInteractiveEditor;
-    SetDFTEditorHooks(hooks);
+    kDFTRows.Install();
 }

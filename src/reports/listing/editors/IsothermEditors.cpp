@@ -1,6 +1,7 @@
 #include "reports/listing/editors/IsothermEditors.h"
 
 #include "analysiscond/AnalysisCondValues.h"
+#include "core/EditorRegistry.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
 #include "reports/listing/IsoPlotData.h"
@@ -300,8 +301,16 @@ CPlotOptionsEditor* CreatePlotOptionsEditor(int k, CIsoPlotData* pOptions, CWnd*
     }
 }
 
+namespace {
+
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kIsothermRows("reports/listing/editors",
+                                {ReportKindEditorRow(RC_ISOTHERM, Isotherm::SEditorHooks{&CreateIsothermPage,
+                                                                                        &OpenIsothermInteractiveEditor})});
+
+} // namespace
+
 void InstallIsothermEditors()
 {
-    Isotherm::SetEditorCreator(&CreateIsothermPage);
-    Isotherm::SetInteractiveEditorCreator(&OpenIsothermInteractiveEditor);
+    kIsothermRows.Install();
 }

@@ -1,4 +1,5 @@
 #include "reports/listing/editors/ListingEditors.h"
+#include "core/EditorRegistry.h"
 #include "reports/listing/ListingEditorHooks.h"
 
 #include "reports/listing/ListingReportTypes.h"
@@ -80,12 +81,15 @@ bool OpenManuIsothermEditor(CManuIsotherm& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kListingRows(
+    "reports/listing/editors",
+    {ReportKindEditorRow(RC_VALIDATION, SListingEditorHooks{.pValidationEditor = &OpenValidationEditor}),
+     ReportKindEditorRow(RC_MANU_ISOTHERM, SListingEditorHooks{.pManuIsothermEditor = &OpenManuIsothermEditor})});
+
 } // namespace
 
 void InstallListingEditors()
 {
-    SListingEditorHooks hooks = GetListingEditorHooks();
-    hooks.pValidationEditor = &OpenValidationEditor;
-    hooks.pManuIsothermEditor = &OpenManuIsothermEditor;
-    SetListingEditorHooks(hooks);
+    kListingRows.Install();
 }

@@ -1,4 +1,5 @@
 #include "reports/listing/editors/SummaryEditors.h"
+#include "core/EditorRegistry.h"
 #include "reports/listing/ListingEditorHooks.h"
 
 #include <array>
@@ -342,11 +343,13 @@ bool OpenSummaryEditor(CSummaryReportType& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kSummaryRows("reports/listing/editors",
+                               {ReportKindEditorRow(RC_SUMMARY, SListingEditorHooks{.pSummaryEditor = &OpenSummaryEditor})});
+
 } // namespace
 
 void InstallSummaryEditors()
 {
-    SListingEditorHooks hooks = GetListingEditorHooks();
-    hooks.pSummaryEditor = &OpenSummaryEditor;
-    SetListingEditorHooks(hooks);
+    kSummaryRows.Install();
 }

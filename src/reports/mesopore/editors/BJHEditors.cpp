@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/BufferHelpers.h"
+#include "core/EditorRegistry.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
@@ -764,12 +765,19 @@ bool OpenBJHInteractiveEditor(CBJHBaseReportType& type, UINT nFormId, GADList* p
     return true;
 }
 
+// This library's editor rows (core/EditorRegistry.h): one per kind of the
+// pore reports' class.
+const SBJHEditorHooks kBJHEditors{&OpenBJHEditor, &OpenBJHInteractiveEditor};
+const CEditorRows kBJHRows("reports/mesopore/editors", {
+    ReportKindEditorRow(RC_BJH_ADS, kBJHEditors),
+    ReportKindEditorRow(RC_BJH_DES, kBJHEditors),
+    ReportKindEditorRow(RC_DH_ADS, kBJHEditors),
+    ReportKindEditorRow(RC_DH_DES, kBJHEditors),
+});
+
 } // namespace
 
 void InstallBJHEditors()
 {
-    SBJHEditorHooks hooks;
-    hooks.pOptionEditor = &OpenBJHEditor;
-    hooks.pInteractiveEditor = &OpenBJHInteractiveEditor;
-    SetBJHEditorHooks(hooks);
+    kBJHRows.Install();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DataLocation.h"
+#include "core/EditorRegistry.h"
 #include "core/OptionKeys.h"
 #include "core/UnitList.h"
 #include "core/UnitTables.h"
@@ -395,14 +396,15 @@ bool OpenHKEditor(CHKReportType& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kHKRows("reports/mesopore/editors",
+                          {ReportKindEditorRow(RC_HK, SHKEditorHooks{&OpenHKEditor, &OpenHKInteractiveEditor})});
+
 } // namespace
 
 void InstallHKEditors()
 {
-    SHKEditorHooks hooks;
-    hooks.pOptionEditor = &OpenHKEditor;
-    hooks.pInteractiveEditor = &OpenHKInteractiveEditor;
-    SetHKEditorHooks(hooks);
+    kHKRows.Install();
 }
 
 // ---- sub-report editors ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/EditorRegistry.h"
 #include "reports/framework/ReportEditRules.h"
 #include "storage/FileSubsystem.h"
 #include "core/Format.h"
@@ -358,6 +359,9 @@ bool OpenMPEditor(CMPMethod& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kMPRows("reports/mesopore/editors", {ReportKindEditorRow(RC_MP, SMPEditorHooks{&OpenMPEditor})});
+
 } // namespace
 
-void InstallMPEditors() { SetMPEditorCreator(&OpenMPEditor); }
+void InstallMPEditors() { kMPRows.Install(); }

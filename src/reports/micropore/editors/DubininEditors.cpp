@@ -5,6 +5,7 @@
 
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/BaseUnits.h"
+#include "core/EditorRegistry.h"
 #include "ui/UnitText.h"
 #include "core/Format.h"
 #include "core/OptionKeys.h"
@@ -492,12 +493,14 @@ bool OpenDubininEditor(CDubininReportType& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kDubininRows(
+    "reports/micropore/editors",
+    {ReportKindEditorRow(RC_DUBININ, SDubininEditorHooks{&OpenDubininEditor, &OpenDubininInteractiveEditor})});
+
 } // namespace
 
 void InstallMicroporeEditors()
 {
-    SDubininEditorHooks hooks;
-    hooks.pOptionEditor = &OpenDubininEditor;
-    hooks.pInteractiveEditor = &OpenDubininInteractiveEditor;
-    SetDubininEditorHooks(hooks);
+    kDubininRows.Install();
 }

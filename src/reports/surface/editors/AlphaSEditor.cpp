@@ -1,4 +1,5 @@
 #include "reports/surface/editors/AlphaSEditor.h"
+#include "core/EditorRegistry.h"
 #include "reports/surface/SurfaceEditorHooks.h"
 
 #include <algorithm>
@@ -555,12 +556,15 @@ bool OpenAlphaSInteractiveEditor(CAlphaSReportType& type, void* pParentWindow, C
     return true;
 }
 
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kAlphaSRows("reports/surface/editors",
+                              {ReportKindEditorRow(RC_ALPHA_S, SSurfaceEditorHooks{.pAlphaSEditor = &OpenAlphaSEditor,
+                                                                                   .pAlphaSInteractive =
+                                                                                       &OpenAlphaSInteractiveEditor})});
+
 } // namespace
 
 void InstallAlphaSEditors()
 {
-    SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
-    hooks.pAlphaSEditor = &OpenAlphaSEditor;
-    hooks.pAlphaSInteractive = &OpenAlphaSInteractiveEditor;
-    SetSurfaceEditorHooks(hooks);
+    kAlphaSRows.Install();
 }

@@ -1,6 +1,7 @@
 #include "reports/surface/editors/BETLangmuirEditors.h"
 
 #include "analysiscond/AnalysisCondValues.h"
+#include "core/EditorRegistry.h"
 #include "core/UnitTables.h"
 #include "reports/model/QuantityTransforms.h"
 #include "reports/surface/BETReportType.h"
@@ -134,10 +135,15 @@ bool OpenLangmuirEditor(CLangmuir& type, void* pParentWindow)
     return true;
 }
 
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kBETLangmuirRows(
+    "reports/surface/editors",
+    {ReportKindEditorRow(RC_BET, SBETEditorHooks{&OpenBETEditor, &OpenBETInteractiveEditor}),
+     ReportKindEditorRow(RC_LANGMUIR, SLangmuirEditorHooks{&OpenLangmuirEditor, &OpenLangmuirInteractiveEditor})});
+
 } // namespace
 
 void InstallBETLangmuirEditors()
 {
-    SetBETEditorCreators(&OpenBETEditor, &OpenBETInteractiveEditor);
-    SetLangmuirEditorCreators(&OpenLangmuirEditor, &OpenLangmuirInteractiveEditor);
+    kBETLangmuirRows.Install();
 }

@@ -1,4 +1,5 @@
 #include "reports/surface/editors/FPlotEditor.h"
+#include "core/EditorRegistry.h"
 #include "reports/surface/SurfaceEditorHooks.h"
 
 #include <filesystem>
@@ -217,9 +218,15 @@ void CFPlotEditor::CopyReferencePoints(const GAD& dataSet, GAD::PointTable& tabl
     }
 }
 
+namespace {
+
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kFPlotRows("reports/surface/editors",
+                             {ReportKindEditorRow(RC_FRATIO, SSurfaceEditorHooks{.pFPlotEditor = &OpenFPlotEditor})});
+
+} // namespace
+
 void InstallFPlotEditor()
 {
-    SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
-    hooks.pFPlotEditor = &OpenFPlotEditor;
-    SetSurfaceEditorHooks(hooks);
+    kFPlotRows.Install();
 }

@@ -1,5 +1,6 @@
 #include "reports/surface/editors/TPlotEditors.h"
 
+#include "core/EditorRegistry.h"
 #include "core/UnitTables.h"
 #include "reports/model/SurfaceArea.h"
 #include "reports/model/Thickness.h"
@@ -237,4 +238,12 @@ bool OpenTPlotInteractiveEditor(TPlot& type, void* pParentWindow, GADList* pData
     return true;
 }
 
-void InstallTPlotEditors() { SetTPlotEditorCreators(&OpenTPlotEditor, &OpenTPlotInteractiveEditor); }
+namespace {
+
+// This library's editor row (core/EditorRegistry.h).
+const CEditorRows kTPlotRows("reports/surface/editors",
+                             {ReportKindEditorRow(RC_TPLOT, STPlotEditorHooks{&OpenTPlotEditor, &OpenTPlotInteractiveEditor})});
+
+} // namespace
+
+void InstallTPlotEditors() { kTPlotRows.Install(); }

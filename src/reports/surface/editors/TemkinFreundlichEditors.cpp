@@ -1,4 +1,5 @@
 #include "reports/surface/editors/TemkinFreundlichEditors.h"
+#include "core/EditorRegistry.h"
 #include "reports/surface/SurfaceEditorHooks.h"
 
 #include <initializer_list>
@@ -183,12 +184,15 @@ bool OpenFreundlichEditor(CFreundlich& type, void* pParentWindow)
     return pFrame != nullptr && new CFreundlichEditor(type, pFrame) != nullptr;
 }
 
+// This library's editor rows (core/EditorRegistry.h).
+const CEditorRows kTemkinFreundlichRows(
+    "reports/surface/editors",
+    {ReportKindEditorRow(RC_TEMKIN, SSurfaceEditorHooks{.pTemkinEditor = &OpenTemkinEditor}),
+     ReportKindEditorRow(RC_FREUNDLICH, SSurfaceEditorHooks{.pFreundlichEditor = &OpenFreundlichEditor})});
+
 } // namespace
 
 void InstallTemkinFreundlichEditors()
 {
-    SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
-    hooks.pTemkinEditor = &OpenTemkinEditor;
-    hooks.pFreundlichEditor = &OpenFreundlichEditor;
-    SetSurfaceEditorHooks(hooks);
+    kTemkinFreundlichRows.Install();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "support/WindowTest.h"
 #include "core/Format.h"
 #include "core/ParallelQueue.h"
@@ -125,7 +126,7 @@ protected:
         dft::SetSampleOpener(nullptr);
         CDFTReportEditor::SetSampleChooser(nullptr);
         DeleteDFTModelList(nullptr);
-        SetDFTEditorHooks(SDFTEditorHooks());
+        ClearEditorRows();
         CDFTResultGraph::SetEditorOpener(nullptr);
         EditorWindowTest::TearDown();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DFTModelFiles.h"
+#include "core/EditorRegistry.h"
 #include "support/MainWindow.h"
 #include "support/WindowTest.h"
 #include "reports/dft/DFTModelList.h"
@@ -56,7 +57,7 @@ protected:
     {
         m_Main.Close();
         DeleteDFTModelList(nullptr);
-        SetDFTEditorHooks(SDFTEditorHooks());
+        ClearEditorRows();
         CDFTResultGraph::SetEditorOpener(nullptr);
         EditorWindowTest::TearDown();
     }
@@ -146,7 +147,7 @@ TEST_F(DFTReportEditorTest, ANewModelOrUserWeightMakesResultsStale)
 
 TEST_F(DFTReportEditorTest, NoPageWithoutTheCreatorOrAFrame)
 {
-    SetDFTEditorHooks(SDFTEditorHooks());
+    ClearEditorRows();
     EXPECT_FALSE(m_pType->Edit(nullptr));
     InstallDFTEditors();
     EXPECT_FALSE(m_pType->Edit(nullptr));

@@ -4,6 +4,7 @@
 // calibration volume follows its graph's check and keeps to its range, and
 // pictures of both forms.
 #include <gtest/gtest.h>
+#include "core/EditorRegistry.h"
 #include "reports/listing/ListingEditorHooks.h"
 
 #include <clocale>
@@ -33,10 +34,8 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SListingEditorHooks hooks = GetListingEditorHooks();
-        hooks.pValidationEditor = nullptr;
-        hooks.pManuIsothermEditor = nullptr;
-        SetListingEditorHooks(hooks);
+        RemoveEditorRow(ReportKindEditors(RC_VALIDATION));
+        RemoveEditorRow(ReportKindEditors(RC_MANU_ISOTHERM));
     }
 
     // The types outlive the frames, which go in TearDown.

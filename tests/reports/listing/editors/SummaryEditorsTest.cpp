@@ -3,6 +3,7 @@
 // with the page's revert, the pressure fields that follow their items, the
 // option keys, the check dialog's kinds and its cancel; pictures of both.
 #include <gtest/gtest.h>
+#include "core/EditorRegistry.h"
 #include "reports/listing/ListingEditorHooks.h"
 
 #include <clocale>
@@ -43,9 +44,7 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SListingEditorHooks hooks = GetListingEditorHooks();
-        hooks.pSummaryEditor = nullptr;
-        SetListingEditorHooks(hooks);
+        RemoveEditorRow(ReportKindEditors(RC_SUMMARY));
         platform::test::ClearDialogTemplateOverrides();
         ClearOptionKey(1);
         ClearOptionKey(8);

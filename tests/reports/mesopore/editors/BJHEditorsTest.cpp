@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/EditorRegistry.h"
 #include "reports/mesopore/editors/MesoporeEditors.h"
 #include "support/ReportEditorTest.h"
 #include "support/WindowTest.h"
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SetBJHEditorHooks(SBJHEditorHooks());
+        ClearEditorRows();
     }
     template <class E>
     static E* EditorOf(CContainer* pFrame)

@@ -5,6 +5,7 @@
 // dragged range becoming the fit range and recalculating, and pictures of
 // both forms.
 #include <gtest/gtest.h>
+#include "core/EditorRegistry.h"
 #include "reports/surface/SurfaceEditorHooks.h"
 
 #include <clocale>
@@ -63,10 +64,7 @@ protected:
     void TearDown() override
     {
         CReportEditorTest::TearDown();
-        SSurfaceEditorHooks hooks = GetSurfaceEditorHooks();
-        hooks.pAlphaSEditor = nullptr;
-        hooks.pAlphaSInteractive = nullptr;
-        SetSurfaceEditorHooks(hooks);
+        RemoveEditorRow(ReportKindEditors(RC_ALPHA_S));
     }
     template <class E>
     static E* EditorOf(CContainer* pFrame)
