@@ -49,6 +49,7 @@
 #include "servicetest/editors/ScrSampleReportCommands.h"
 #include "instrument/units/ScriptSampleCommands.h"
 #include "storage/RepositoryMap.h"
+#include "storage/SampleFiles.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "platform/InstallationFolder.h"
@@ -565,6 +566,7 @@ int CBaseApp::ExitInstance()
     SetMainWindowServices(nullptr);
     SetShellServices(nullptr);
     SetFrameServices(nullptr);
+    SetSampleFiles(nullptr);
     CRepositoryMap::SetFileSecurityHook(nullptr);
     StopSystemTimer();
     CPendingPacketTable::Clear();

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "instrument/ScrCommTransport.h"
+#include "sample/SampleReports.h"
 #include "servicetest/editors/ServiceTestRunView.h"
 #include "ui/statemachine/WizzardView.h"
 #include "instrument/ScrScriptBase.h"
@@ -20,7 +21,6 @@
 #include "servicetest/editors/ScrSampleReportCommands.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
-#include "ui/FrameServices.h"
 #include "ui/statemachine/WizardHeader.h"
 
 CServiceTestRunOwner::~CServiceTestRunOwner() = default;
@@ -495,7 +495,7 @@ void CServiceTestAnalysisState::OnFinished()
 void CServiceTestAnalysisState::ReportToDestination(const CFileSpec& file)
 {
     if (!file.IsEmpty())
-        GetFrameServices().ReportSampleFile(file, m_Dest, false, false);
+        ::ReportSampleFile(file, m_Dest, false, false);
 }
 
 void CServiceTestAnalysisState::WriteRunResult(const CFileSpec& file)
@@ -511,5 +511,5 @@ void CServiceTestAnalysisState::WriteNativeReport(const CFileSpec& file)
     CFileSpec native(file);
     native.SetExtension(CStr(u"REP"));
     const CReportDest dest(REPORT_DEST_FILE, native, 1, 1, EXPORT_FILE_REP, 1);
-    GetFrameServices().ReportSampleFile(file, dest, false, false);
+    ::ReportSampleFile(file, dest, false, false);
 }
