@@ -67,7 +67,7 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
     } kCases[] = {
         {"MesoporeEditors", {"BJH editors", "HK editors", "MP method editor"}},
         {"ShellServices", {"Shell services"}},
-        {"ContainerFrames", {"Editor frames"}},
+        {"SampleFiles", {"Sample files"}},
         {"AnalyzerWindows", {"Analysis windows", "Analyzer start services"}},
         {"UnitTableWindowServices", {"Unit table window services"}},
         {"DegasUnitEditors",
