@@ -317,7 +317,7 @@ public:
     };
     static void SetEditorHooks(const SEditorHooks& hooks);
     static const SEditorHooks& GetEditorHooks();
-    // The full editor in the frame (ShowEditor, the base's, opens a frame
+    // The full editor in the frame (OpenEditorFrame of ui/ opens a frame
     // for an editable part, whose views come from here).
     WORD Edit(CContainer* pContainer) override;
     // The combo through which the simple sample editor takes the options
