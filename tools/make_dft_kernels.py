@@ -90,13 +90,15 @@ def model_bytes(kind, n, m, geometry=0, name=None, version=2, adsorptive="N2",
         widths = geometric(3.5, 1000.0, m)
         kernel = pore_kernel(pressures, widths, geometry)
         threshold = 0.5 * FULL_DENSITY
-        texts = (adsorptive, name or "Synthetic N2 pores", "Pore Size",
+        # The type text follows the kind text in the report headers
+        # ("Model: Pore Size, Slit Geometry"): it names what the kind does not.
+        texts = (adsorptive, name or "Synthetic N2 pores", ("Slit Geometry", "Cylindrical Geometry")[geometry],
                  "synthetic N2 pore-size kernel at 77.35 K")
     else:
         widths = [2.0 + 18.0 * k / max(m - 1, 1) for k in range(m)]
         kernel = energy_kernel(pressures, widths)
         threshold = 0.0
-        texts = (adsorptive, name or "Synthetic N2 energies", "Surface Energy",
+        texts = (adsorptive, name or "Synthetic N2 energies", "Langmuir Sites",
                  "synthetic N2 surface-energy kernel at 77.35 K")
     out = identifier(kind, 0, geometry, temperature, texts, version)
     out += struct.pack("<d", threshold)

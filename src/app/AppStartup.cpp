@@ -1,17 +1,13 @@
 #include "app/AppStartup.h"
 
-#include <algorithm>
 #include <memory>
-#include <string_view>
 
 #include "analysis/editors/GasAnalysisStateView.h"
 #include "analysiscond/editors/AnalysisCondEditors.h"
-#include "analysiscond/editors/PTable.h"
 #include "app/AppServices.h"
 #include "app/MainFrameBase.h"
 #include "app/OverlayChooser.h"
 #include "app/PrepStationLinks.h"
-#include "app/analyzer/AnalysisControllerFactory.h"
 #include "app/analyzer/AnalyzerSetup.h"
 #include "calibration/editors/CalConfigFields.h"
 #include "core/Defaults.h"
@@ -44,7 +40,6 @@
 #include "reportui/reportout/ReportOutWindows.h"
 #include "sample/GasAdsSampleFiles.h"
 #include "sample/SampleReportServices.h"
-#include "sample/SampleReports.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
 #include "scriptreports/ScriptReportKinds.h"

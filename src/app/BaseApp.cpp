@@ -10,7 +10,6 @@
 #include "app/AppServices.h"
 #include "app/AppStartup.h"
 #include "app/MainFrameBase.h"
-#include "diagnostics/editors/DiagnosticsEditors.h"
 #include "platform/PendingPackets.h"
 #include "platform/ui/App.h"
 #include "comm/DebugShowState.h"
@@ -25,29 +24,6 @@
 #include "core/VersionInfo.h"
 #include "gas/MassSpecTable.h"
 #include "logs/InstConfigBase.h"
-#include "logs/access/UsrLogon.h"
-#include "logs/access/editors/UsrLogonDialog.h"
-#include "reports/framework/editors/ImportedPoreDataDlg.h"
-#include "reports/framework/editors/ReportSelectDlg.h"
-#include "reports/framework/editors/GraphAxisSubEditor.h"
-#include "reports/params/editors/ReportPressuresDialog.h"
-#include "reportui/reportout/GasAdsReportOptEditor.h"
-#include "reportui/reportout/ReportDestEditors.h"
-#include "reportui/reportout/ReportFrame.h"
-#include "scripts/editors/ScrStepEditors.h"
-#include "scriptreports/ScrRptData.h"
-#include "scriptreports/ScrStatItemUi.h"
-#include "scriptreports/editors/ScrStatEditors.h"
-#include "servicetest/ScrRecordTableAccess.h"
-#include "scriptreports/editors/ScrRptDataView.h"
-#include "scriptreports/editors/ScrRptItemEditors.h"
-#include "scripts/ScrInstrumentKind.h"
-#include "servicetest/ScrSample.h"
-#include "servicetest/editors/ScrPartEditors.h"
-#include "servicetest/editors/ScrRptListField.h"
-#include "servicetest/editors/ScrSampleCommands.h"
-#include "servicetest/editors/ScrSampleReportCommands.h"
-#include "instrument/units/ScriptSampleCommands.h"
 #include "storage/RepositoryMap.h"
 #include "storage/SampleFiles.h"
 #include "storage/ShellServices.h"
@@ -235,7 +211,11 @@ bool CBaseApp::LayOutOwnDataFolder(const CFileSpec& programFile)
 
 void CBaseApp::ShowStartupMessage(const CStr& text)
 {
-    ::MessageBox(nullptr, text.ToU16String(), m_pszAppName, MB_OK | MB_ICONEXCLAMATION);
+    // No window of this run is there to own it, and a window of another
+    // run (the copy already running, with its own start-up question) may
+    // be in front: it comes above them all and takes the focus.
+    ::MessageBox(nullptr, text.ToU16String(), m_pszAppName,
+                 MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 void CBaseApp::ShowStartFailure(const CStr& text)

@@ -45,16 +45,19 @@ namespace fs = std::filesystem;
 //   through its triple point (115.775 K, 73.53 kPa) with a sublimation
 //   enthalpy of 11.15 kJ/mol.
 const SGas kGases[] = {
-    {"N2.ADP", u"Nitrogen", u"N2", 0.000062, 0.0015468, 3.86, 0.162, 28.01, {}},
+    {"N2.ADP", u"Nitrogen", u"N2", 0.000062, 0.0015468, 3.86, 0.162, 28.01, {}, CGasAdsAdsorptiveData::DOSING_FIRST},
     {"Ar.ADP", u"Argon", u"Ar", 0.0000447, 0.0012773, 3.542, 0.142, 39.948,
      {{625.5738, 85.5}, {660.8553, 86.0}, {697.653, 86.5}, {736.0097, 87.0}, {747.8271, 87.15},
-      {759.7899, 87.3}, {771.8991, 87.45}, {784.1561, 87.6}, {817.5722, 88.0}, {860.8653, 88.5}}},
+      {759.7899, 87.3}, {771.8991, 87.45}, {784.1561, 87.6}, {817.5722, 88.0}, {860.8653, 88.5}},
+     CGasAdsAdsorptiveData::DOSING_FIRST},
     {"Kr.ADP", u"Krypton", u"Kr", 0.000244, 0.0015494, 3.655, 0.210, 83.798,
      {{1.116473, 75.4}, {1.240721, 75.85}, {1.393022, 76.35}, {1.579484, 76.9}, {1.671309, 77.15},
-      {1.748139, 77.35}, {1.828076, 77.55}, {1.954046, 77.85}, {2.181104, 78.35}, {2.431155, 78.85}}},
+      {1.748139, 77.35}, {1.828076, 77.55}, {1.954046, 77.85}, {2.181104, 78.35}, {2.431155, 78.85}},
+     CGasAdsAdsorptiveData::DOSING_SECOND},
     {"CO2.ADP", u"Carbon Dioxide", u"CO2", 0.00000889, 0.0021171, 3.941, 0.170, 44.01,
      {{24682.99, 271.0}, {25016.32, 271.5}, {25352.95, 272.0}, {25692.91, 272.5}, {26036.21, 273.0},
-      {26139.86, 273.15}, {26243.82, 273.3}, {26382.89, 273.5}, {26732.97, 274.0}, {27086.47, 274.5}}},
+      {26139.86, 273.15}, {26243.82, 273.3}, {26382.89, 273.5}, {26732.97, 274.0}, {27086.47, 274.5}},
+     CGasAdsAdsorptiveData::DOSING_FIRST},
 };
 
 // The categories that the start-up registers (adsorptives, analysis
@@ -112,6 +115,7 @@ bool WriteGas(CFileManager& manager, const SGas& gas, const fs::path& path, std:
     record.SetHardSphereDiameter(gas.dHardSphereDiameter);
     record.SetCrossSectionalArea(gas.dCrossSection);
     record.GetMolecularWeight().SetStoredValue(gas.dMolecularWeight);
+    record.SetDosingMode(gas.nDosingMode);
     if (!gas.saturation.empty()) {
         CPSatTable& table = record.GetPSatTable();
         table.RemoveAll();

@@ -38,6 +38,10 @@ struct SGas {
     // Saturation pressure (mmHg) against temperature (K) near the bath;
     // empty: the record's own default table (nitrogen near 77 K).
     std::vector<std::pair<double, double>> saturation;
+    // The dosing mode, the adsorptive's transducer word: 1 for krypton,
+    // whose analyses measure on the 10 mmHg transducer and count its
+    // volume into the manifold's; 0 for the others.
+    short nDosingMode;
 };
 
 // The gases installed: nitrogen, argon, krypton and carbon dioxide.

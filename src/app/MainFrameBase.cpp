@@ -22,6 +22,7 @@
 #include "logs/access/UsrLogon.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Shell.h"
 #include "reportui/reportout/ReportFrame.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
@@ -127,6 +128,7 @@ CMainFrameBase::CMainFrameBase()
 
 CMainFrameBase::~CMainFrameBase()
 {
+    platform::SetOpenFailureHandler(nullptr);
     // (The view framework's two shared fonts live until the program ends.)
     if (IsOptionKeyOn(kOptionKeySecuredMode)) {
         if (SystemLogUserNameLength() > 0)
@@ -213,6 +215,11 @@ int CMainFrameBase::OnCreate()
 
 bool CMainFrameBase::OnCreateSetup()
 {
+    // A document the desktop took but could not open is told as the
+    // command's failure.
+    platform::SetOpenFailureHandler(
+        [this](const std::u16string& target, INT_PTR nResult) { TellLateShellFailure(target, nResult); });
+
     // The placement: read, marked open and applied without showing the
     // window (the application shows it at the end of the start). Without a
     // stored place the window keeps its place, but the record is bound so

@@ -465,6 +465,12 @@ protected:
     // cursor; on failure shows the message string with the target and the
     // shell's number. True when it opened.
     bool OpenWithShell(const CStr& target, UINT nFailureStringId);
+    // Posts why the shell did not open the target (its result at or below
+    // 32), naming the file or page.
+    void TellShellFailure(const CStr& target, INT_PTR nResult, UINT nFailureStringId);
+    // The same for an open that the desktop had taken and that failed
+    // afterwards (platform::SetOpenFailureHandler).
+    void TellLateShellFailure(const std::u16string& target, INT_PTR nResult);
     // Greys or enables an item of the application menu by command id.
     void GrayItem(UINT nId, bool bGray);
     // The Help menu's manual, videos and web pages: greyed, with the reason

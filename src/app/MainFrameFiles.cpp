@@ -35,6 +35,9 @@ constexpr UINT IDS_ALL_DATA_FILES = 3520;
 // what is wrong).
 constexpr UINT IDS_OPEN_REFUSED = 3601;
 constexpr UINT IDS_OPEN_DAMAGED = 3602;
+// The object's own account of a part it could not read, and that it opened
+// read-only.
+constexpr UINT IDS_OPENED_READ_ONLY = 3640;
 // Opened, but a part could not be read and shows its defaults (path, what
 // is wrong).
 constexpr UINT IDS_OPEN_PARTLY = 3613;
@@ -122,8 +125,9 @@ bool SamePath(const CStr& a, const CStr& b)
 
 // Tells in one message how the open of one file went. What the open posted
 // about that file (its file errors, the object's own account of what it
-// did) becomes that message, naming what is wrong and what was done; the
-// rest of what it posted comes as it came; all of it is in the log.
+// could not read) becomes that message, naming what is wrong and what was
+// done; the rest of what it posted comes as it came; all of it is in the
+// log.
 //   bShown: the file's window opened; bDamaged: it opened read-only because
 //   a part could not be read (the object's own account says so). A part
 //   that could not be read otherwise shows its defaults.
@@ -146,12 +150,15 @@ void TellOpenOutcome(CLogGather& gather, const CFileSpec& spec, bool bShown, boo
         else if (post.fileCode == 0 && account.IsEmpty())
             account = post.text;
     }
+    // The account tells what could not be read; what was done with the
+    // file is said here, where it is known.
     CStr message;
     if (!bShown)
         message = code != 0 ? CStr(MakeFormatFromId(IDS_OPEN_REFUSED) % path % FileErrorReason(code))
-                            : !account.IsEmpty() ? account : CStr(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
+                  : !account.IsEmpty() ? CStr(MakeFormatFromId(IDS_OPEN_REFUSED) % path % account)
+                                       : CStr(MakeFormatFromId(IDS_NOT_OPENED) % spec.GetName());
     else if (bDamaged)
-        message = !account.IsEmpty() ? account
+        message = !account.IsEmpty() ? CStr(MakeFormatFromId(IDS_OPENED_READ_ONLY) % account)
                   : code != 0        ? CStr(MakeFormatFromId(IDS_OPEN_DAMAGED) % path % FileErrorReason(code))
                                      : CStr();
     else if (code != 0)
@@ -272,9 +279,13 @@ int CMainFrameBase::OnFileOpen(zEvent*)
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
     CDataLocation* pSamples = pFiles ? pFiles->GetSamplesLocation() : nullptr;
+    // The chooser starts on the samples' folder with their mask: it names no
+    // file that does not exist. A new sample's name typed there still makes
+    // that sample, and the name the next new sample would take draws its
+    // identifier from the sequence as File > New Sample does.
     CFileSpec start(FolderOf(pSamples));
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetSampleFiles().MakeNewSampleFileSpec(start);
+    const CFileSpec proposed = GetSampleFiles().MakeNewSampleFileSpec(start);
 
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kOpenPreset);
     if (!pPreset)
@@ -290,7 +301,8 @@ int CMainFrameBase::OnFileOpen(zEvent*)
         return 1;
 
     const std::vector<CStr> chosen = chooser.GetSelectedFiles();
-    const bool bAcceptedNew = chosen.size() == 1 && chosen[0].ToU16String() == start.GetPath().ToU16String();
+    const bool bAcceptedNew = chosen.size() == 1 && chosen[0].ToU16String() == proposed.GetPath().ToU16String() &&
+                              !proposed.Exists();
     OpenChosenFiles(chosen, bAcceptedNew);
     return 1;
 }

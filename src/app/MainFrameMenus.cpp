@@ -161,13 +161,26 @@ bool CMainFrameBase::OpenWithShell(const CStr& target, UINT nFailureStringId)
     }
     if (nResult > 32)
         return true;
+    TellShellFailure(target, nResult, nFailureStringId);
+    return false;
+}
+
+void CMainFrameBase::TellShellFailure(const CStr& target, INT_PTR nResult, UINT nFailureStringId)
+{
     if (nResult == kShellNoFile)
         LogPostError(CStr(MakeFormatFromId(IDS_NO_SUCH_FILE) % target), this);
     else if (nResult == kShellNoProgram)
         LogPostError(CStr(MakeFormatFromId(IDS_NO_PROGRAM_TO_OPEN) % target), this);
     else
         LogPostError(CStr(MakeFormatFromId(nFailureStringId) % target % static_cast<long long>(nResult)), this);
-    return false;
+}
+
+void CMainFrameBase::TellLateShellFailure(const std::u16string& target, INT_PTR nResult)
+{
+    // The desktop took the target and then found nothing to open it with
+    // (or failed to): said as a failure of the command that asked for it.
+    const bool bAddress = target.find(u"://") != std::u16string::npos;
+    TellShellFailure(CStr(target), nResult, bAddress ? IDS_PAGE_NOT_OPENED : IDS_FILE_NOT_OPENED);
 }
 
 // ---- the Window menu -------------------------------------------------------------------------------

@@ -200,16 +200,23 @@ bool CGasAdsDefaultSample::SetFirstUseValues(CGasAdsSample& sample, const CFileS
 CGasAdsDefaultSample* CreateDefaultSampleForFile(CFileManager* pManager, const CFileSpec& spec, LONG openMode)
 {
     const bool bFirstUse = !spec.IsEmpty() && !spec.Exists();
-    auto* pSample = new CGasAdsDefaultSample(pManager, spec, openMode);
-    if (bFirstUse && pSample->IsValid()) {
-        CFileSpec gas(spec);
-        gas.SetFileName(CStr(CGasAdsDefaultSample::kFirstUseAdsorptive));
-        // Only an editing holder writes the file; another keeps the values
-        // for this run.
-        if (pSample->SetFirstUseValues(gas) && openMode == CSampleBase::MODE_EDIT &&
-            pSample->SaveToFile(CFileSpec()) == 0)
+    CFileSpec gas(spec);
+    gas.SetFileName(CStr(CGasAdsDefaultSample::kFirstUseAdsorptive));
+    // Only an editing holder writes the file. It writes it with an object
+    // of its own that closes the file once written: what a first write
+    // leaves to do at the close (the free-space labels, the cut) is done
+    // now, and the object the program keeps only reads the file, so that
+    // an untouched default sample is not written again when the program
+    // ends.
+    if (bFirstUse && openMode == CSampleBase::MODE_EDIT) {
+        CGasAdsDefaultSample first(pManager, spec, openMode);
+        if (first.IsValid() && first.SetFirstUseValues(gas) && first.SaveToFile(CFileSpec()) == 0)
             LogPostError(CStr(MakeFormatFromId(kIdsNotWritable) % spec.GetPath()));
     }
+    auto* pSample = new CGasAdsDefaultSample(pManager, spec, openMode);
+    // A file that was not written: the values for this run.
+    if (bFirstUse && !spec.Exists() && pSample->IsValid())
+        pSample->SetFirstUseValues(gas);
     return pSample;
 }
 

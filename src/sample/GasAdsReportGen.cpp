@@ -104,7 +104,7 @@ CGasAdsReportGen::CGasAdsReportGen(CGasAdsSample* pSample, CReportModel* pModel)
             CReportTypeData* pPage = AddPageWithHeader(model, title, block);
             if (pPage == nullptr)
                 return;
-            run.pType->PrintReport(s, model, *pPage, *this, nullptr);
+            run.pType->PrintPage(s, model, *pPage, *this, nullptr);
         }
     }
 }
@@ -158,6 +158,15 @@ void CGasAdsReportGen::AddOverlay(int n, const CStr& name)
     auto pDataSet = std::make_unique<GAD>(pSample);
     if (const WORD code = pSample->PrepareDataSet(*pDataSet); code != 0)
         AddPreparationError(PREP_DATA_FAILED, pSample, spec.GetPath(), code);
+    // An overlay without a mass has no quantity per gram to draw: it is
+    // left out, and the error page says why.
+    if (!pDataSet->HasSampleMass()) {
+        m_aPrepErrors.push_back(CStr(u"\n") + CStr(IDS_OVERLAY_SAMPLE) + CStr(u" ") + spec.GetPath() + CStr(u"\n") +
+                                pDataSet->NoMassMessage() + CStr(u" The overlay is left out.\n"));
+        pDataSet.reset();
+        m_aOverlays[static_cast<std::size_t>(n)].reset();
+        return;
+    }
     if (Append(pDataSet.get()))
         (void)pDataSet.release();   // the list owns it
 }

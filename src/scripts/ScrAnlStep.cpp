@@ -1,9 +1,9 @@
 #include "scripts/ScrAnlStep.h"
 
-#include <map>
 #include <new>
 #include <typeindex>
 
+#include "core/Seams.h"
 #include "instrument/ScrScriptBase.h"
 
 CScrAnlStep::~CScrAnlStep() = default;
@@ -12,9 +12,10 @@ bool CScrAnlStep::CanEdit() const { return false; }
 bool CScrAnlStep::CanInsertAt(WORD, CScrAnlStep* const*, WORD) const { return true; }
 namespace {
 
-std::map<std::type_index, FScrStepEditor>& StepEditors()
+// The steps' dialogs, installed by the script editors.
+CSeamSlotMap<std::type_index, FScrStepEditor>& StepEditors()
 {
-    static std::map<std::type_index, FScrStepEditor> editors;
+    static CSeamSlotMap<std::type_index, FScrStepEditor> editors("Script step editors", "scripts");
     return editors;
 }
 
@@ -22,16 +23,15 @@ std::map<std::type_index, FScrStepEditor>& StepEditors()
 
 void RegisterScrStepEditor(const std::type_info& stepClass, FScrStepEditor editor)
 {
-    StepEditors()[std::type_index(stepClass)] = editor;
+    StepEditors().Set(std::type_index(stepClass), editor);
 }
 
-void ClearScrStepEditors() { StepEditors().clear(); }
+void ClearScrStepEditors() { StepEditors().Clear(); }
 
 bool CScrAnlStep::Edit(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep)
 {
-    const auto found = StepEditors().find(std::type_index(typeid(*this)));
-    return found != StepEditors().end() && found->second != nullptr &&
-           found->second(*this, pParent, bEditable, pRegistry, bNewStep);
+    const FScrStepEditor editor = StepEditors().Get(std::type_index(typeid(*this)));
+    return editor != nullptr && editor(*this, pParent, bEditable, pRegistry, bNewStep);
 }
 
 bool CScrAnlStep::EditInList(CWnd* pParent, bool bEditable, CScrRecordDataRegistry* pRegistry, bool bNewStep,

@@ -261,7 +261,9 @@ bool NewScriptSampleName(const CFileSpec& folder, const CStr& prefix, CFileSpec&
 {
     for (; nCounter <= kLastNumber; ++nCounter) {
         CFileSpec candidate = NameInFolder(folder, prefix, unitText, nCounter);
-        if (!candidate.Exists()) {
+        // A name is free only when no results of an earlier test of that
+        // name are left: the new test's run would write over them.
+        if (!candidate.Exists() && !NScrSampleReports::HasRunResults(candidate)) {
             spec = candidate;
             return true;
         }

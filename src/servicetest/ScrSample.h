@@ -106,7 +106,8 @@ void InstallScriptSamples();
 
 // The next generated name of a script sample in the folder:
 // "<prefix><first four characters of the unit><counter in five digits>.SVT".
-// The counter moves past every name that exists. False, with an empty
+// The counter moves past every name that exists and every name whose
+// run results (NScrSampleReports::RunResultSpec) exist. False, with an empty
 // spec and message 4722 naming the first name, when every number up to
 // 59999 is taken; the counter then starts again at 0. No file is deleted.
 bool NewScriptSampleName(const CFileSpec& folder, const CStr& prefix, CFileSpec& spec, WORD& nCounter,

@@ -33,11 +33,20 @@ CReportHeaderData* NewHeader(CReportTypeData& page)
 
 bool HasRecordedDataToList(WORD nStatus) { return nStatus != 8 && nStatus != 32 && nStatus != 64; }
 
-CFileSpec RunResultSpec(const CFileSpec& sampleSpec)
+CFileSpec RunResultSpec(const CFileSpec& sampleSpec, const char16_t* pszExtension)
 {
     CFileSpec spec(sampleSpec);
-    spec.SetExtension(CStr(kRunResultExtension));
+    if (sampleSpec.GetExtension().IsEmpty() || sampleSpec.HasExtensionOf(CStr(kAnalyzerTestMask)))
+        spec.SetExtension(CStr(pszExtension));
+    else
+        spec.SetFileName(sampleSpec.GetFileName() + CStr(u".") + CStr(pszExtension));
     return spec;
+}
+
+bool HasRunResults(const CFileSpec& sampleSpec)
+{
+    return RunResultSpec(sampleSpec, kRunResultExtension).Exists() ||
+           RunResultSpec(sampleSpec, kNativeReportExtension).Exists();
 }
 
 void FillHeader(const CScrSample& sample, CReportHeaderData& header, EHeaderKind kind, bool bDescription)

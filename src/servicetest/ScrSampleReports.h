@@ -35,6 +35,8 @@ constexpr UINT IDS_LIST_TITLE = 4433;
 constexpr int kFileLineLength = 54;
 constexpr const char16_t* kProgramName = u"Halden";
 constexpr const char16_t* kRunResultExtension = u"ecd";
+constexpr const char16_t* kNativeReportExtension = u"REP";
+constexpr const char16_t* kAnalyzerTestMask = u"*.SVT";
 
 enum EHeaderKind { HEADER_ITEM_PAGE, HEADER_INFORMATION, HEADER_EXPORT };
 
@@ -60,7 +62,15 @@ void BuildInformationReport(CScrSample& sample, CReportModel& model);
 // Whether a sample of that status holds recorded data to list.
 bool HasRecordedDataToList(WORD nStatus);
 
-// The run result's file beside the sample: same folder and name, "ecd".
-CFileSpec RunResultSpec(const CFileSpec& sampleSpec);
+// A file of a run's results beside the test, with that extension: "ecd"
+// for the run result, "REP" for a user diagnostic's native report. An
+// analyzer's test ("<name>.SVT", or a name without extension) gives
+// "<name>.ecd"; any other test, a degas unit's "<name>.SVT-Kex", keeps its
+// whole name ("<name>.SVT-Kex.ecd"), so that the two kinds of test of one
+// name never write their results into one file.
+CFileSpec RunResultSpec(const CFileSpec& sampleSpec, const char16_t* pszExtension = kRunResultExtension);
+
+// Whether results of a run of that test lie beside it (either file).
+bool HasRunResults(const CFileSpec& sampleSpec);
 
 } // namespace NScrSampleReports

@@ -29,7 +29,7 @@ constexpr DWORD kPressure = 28;
 constexpr DWORD kRelative = 32;
 constexpr DWORD kThird = 36;
 constexpr DWORD kSaturation = 40;
-constexpr DWORD kTicks = 44;
+constexpr DWORD kRunTime = 44;
 constexpr DWORD kWaiting = 46;
 constexpr DWORD kDisplayPhase = 47;
 constexpr DWORD kProgress = 48;
@@ -125,10 +125,14 @@ void CSimulateOper::SetClock(Clock clock)
     m_Clock = std::move(clock);
 }
 
+std::int64_t CSimulateOper::RunSeconds(int nPort) const
+{
+    return (m_nTickTime - m_Ports[nPort].nStartedAt) * kTimeScale / 1000;
+}
+
 WORD CSimulateOper::TimeTag(int nPort) const
 {
-    const std::int64_t nMinutes = (m_Clock() - m_Ports[nPort].nStartedAt) / 60000;
-    return static_cast<WORD>(std::clamp<std::int64_t>(nMinutes, 0, 0xFFFF));
+    return static_cast<WORD>(std::clamp<std::int64_t>(RunSeconds(nPort) / 60, 0, 0xFFFF));
 }
 
 int CSimulateOper::GetPhase(int nPort) const
@@ -203,6 +207,9 @@ void CSimulateOper::StopPort(int nPort)
 
 void CSimulateOper::Tick()
 {
+    // One reading of the clock for the whole tick: the run time a port
+    // shows and the tags of what it measures in that tick agree.
+    m_nTickTime = m_Clock();
     for (int i = 0; i < kPorts; ++i)
         if (Record(i)[kActive] != 0)
             TickPort(i);
@@ -251,10 +258,16 @@ void CSimulateOper::MoveReadings()
         share(r[0], r[4]);
     if (open(15))
         r[5] = r[0];
-    // A port under analysis reads the pressure of its last point.
+    // A port under analysis reads the pressure of its last point, and the
+    // saturation-pressure tube the saturation pressure measured with it (of
+    // the highest such port), in both groups of readings: the tube shows
+    // the p° that the port's status reports.
     for (int i = 0; i < kPorts; ++i)
-        if (Record(i)[kActive] != 0 && GetU16(Record(i) + kPointsTaken) != 0)
+        if (Record(i)[kActive] != 0 && GetU16(Record(i) + kPointsTaken) != 0) {
             r[i + 1] = GetFloat(Record(i) + kPressure);
+            r[kTubeReading] = GetFloat(Record(i) + kSaturation);
+            PutFloat(m_Status + kSecondReadingsAt + 4 * static_cast<DWORD>(kTubeReading), r[kTubeReading]);
+        }
 
     for (int i = 0; i < kReadings; ++i)
         PutFloat(m_Status + kReadingsAt + 4 * static_cast<DWORD>(i), r[i]);
@@ -338,7 +351,7 @@ void CSimulateOper::TickPort(int nPort)
     SPort& port = m_Ports[nPort];
     BYTE* r = Record(nPort);
     const BYTE* block = port.block.data();
-    PutU16(r + kTicks, static_cast<WORD>(GetU16(r + kTicks) + 1));
+    PutU16(r + kRunTime, static_cast<WORD>(std::clamp<std::int64_t>(RunSeconds(nPort), 0, 0xFFFF)));
     ++port.nPhaseTicks;
     switch (port.nPhase) {
     case 0: Advance(nPort); break;

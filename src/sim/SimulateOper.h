@@ -11,7 +11,8 @@
 //   The readings at 8 to 28 (manifold, ports 1 to 3, saturation-pressure
 //   tube, low-pressure transducer) follow the valves at every poll: an open
 //   valve moves the pressures it joins halfway together (an inlet halfway
-//   to its supply), and a port under analysis reads its last point.
+//   to its supply), and a port under analysis reads its last point; the
+//   tube then reads (at 24 and 56) the saturation pressure of that point.
 //   64   float servo target (760); 68 uint16 servo mode; 70 uint16 servo open
 //   72   elevator: raised, lowered, raising, lowering (one byte each)
 //   76   the calibration block, 244 bytes (int32 at 228 kept by 14 and 15)
@@ -20,8 +21,9 @@
 //          6 uint16 33 while active, 24 uint16 points taken, 26 uint16
 //          total points, 28 float pressure, 32 float relative pressure,
 //          36 float third value, 40 float saturation pressure, 44 uint16
-//          ticks since the start, 46 waiting for the operator, 47 display
-//          phase (2 measuring, 3 finishing), 48 int32 progress in percent
+//          seconds since the start (run time, below), 46 waiting for the
+//          operator, 47 display phase (2 measuring, 3 finishing), 48 int32
+//          progress in percent
 //   480  per port: uint16 first free-space value ready, uint16 second ready
 //   492  per port: byte saturation pressure ready, byte, uint16 count
 //   504  per port: uint16 points taken, uint16 adsorption points taken
@@ -37,9 +39,15 @@
 //       [1000 x point]
 //   108 [uint16 port][uint16 point index][point]
 //   a point: [float pressure][float quantity][int32 tag][int32 value]
-// A tag is the time of the reading as the analyzer stamps it: whole minutes
-// since the port's run started (the reports show it as the point's elapsed
-// time, h:min), on the simulator's clock.
+// Run time: the demonstration analyzer runs an analysis of hours in a
+// minute or two, so its run time passes kTimeScale times faster than its
+// clock: a second on the clock is a minute of the run. A tag is the time of
+// a reading as the analyzer stamps it, whole minutes of run time since the
+// port's run started (the reports show it as the point's elapsed time,
+// h:min); the port record's time is the seconds of run time (the status
+// views show it as the elapsed time, min:s). So the status views and the
+// reports tell the same time of a point, and the points of a run get tags
+// of their own (a tag of 0 reads as no time at all).
 //
 // A run: phase 0 start, 1 and 2 free space, 3 saturation pressure, 4 the
 // operator, 5 points, 6 finishing; each step waits about 4 ticks. A block
@@ -67,8 +75,14 @@ public:
     static constexpr float kReading = 735.0F;
     static constexpr int kReadings = 6;
     static constexpr DWORD kReadingsAt = 8;
+    // The second group of the same readings, and the place of the
+    // saturation-pressure tube's reading in each group.
+    static constexpr DWORD kSecondReadingsAt = 40;
+    static constexpr int kTubeReading = 4;
     static constexpr float kSupplyPressure = 800.0F;
     static constexpr float kVaporPressure = 17.5F;
+    // Run time passes this many times faster than the clock.
+    static constexpr std::int64_t kTimeScale = 60;
 
     explicit CSimulateOper(CCommDataLink* pLink);
     ~CSimulateOper() override;
@@ -125,7 +139,10 @@ private:
     void MeasureSaturation(int nPort);
     void TakePoint(int nPort);
     int TotalPoints(int nPort) const;
-    // The time tag of a reading taken now: minutes since the run started.
+    // Seconds of run time from the port's start to the tick under way.
+    std::int64_t RunSeconds(int nPort) const;
+    // The time tag of a reading taken now: minutes of run time since the
+    // run started.
     WORD TimeTag(int nPort) const;
     void Reply(BYTE id, const BYTE* pData, DWORD nSize);
     // p holds the request's payload, zero-filled to the longest layout.
@@ -136,4 +153,5 @@ private:
     std::vector<BYTE> m_Receive;
     CSimReplies m_Replies;
     Clock m_Clock;
+    std::int64_t m_nTickTime = 0;   // the clock when the tick under way began
 };

@@ -1,6 +1,7 @@
 #include "spc/SPCPrint.h"
 #include "core/Seams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "reports/model/RSGraphCurveData.h"
 #include "reports/model/ReportGraphData.h"
 #include "reports/model/ReportTableBuilders.h"
+#include "reports/model/ReportTextWidth.h"
 #include "reports/model/ReportTextData.h"
 #include "reports/model/ReportTypeData.h"
 #include "spc/SPCChartPlan.h"
@@ -307,6 +309,47 @@ CReportDataItemBase* PrintSPCGraphs(CSPCReport& report, CReportTypeData& page, C
     return pAfter;
 }
 
+namespace {
+
+// What each column of the table of values needs to show its texts whole,
+// in hundredths of an inch with the cell's margins: the file names and the
+// dates on one line, the sample names' and headings' widest words, and the
+// values, which the table centres on their decimal point, twice their wider
+// half.
+std::vector<int> SPCTableNeeds(CReportColumnTable& table)
+{
+    constexpr int kMargins = 10;
+    const ReportFont& data = table.GetTableData().GetDataFont();
+    const ReportFont& heading = table.GetTableData().GetHeadingFont();
+    std::vector<int> needs;
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+        STableColumnInfo* pInfo = table.GetColumnInfo(c);
+        if (pInfo == nullptr) {
+            needs.push_back(0);
+            continue;
+        }
+        int nNeed = EstimateReportWordWidth(pInfo->m_strHeading, heading);
+        for (std::size_t r = 0; r < pInfo->GetRowCount(); ++r) {
+            const CStr text = pInfo->GetCellText(r);
+            if (c == 2) {
+                nNeed = std::max(nNeed, EstimateReportWordWidth(text, data));
+            } else if (c < 4) {
+                nNeed = std::max(nNeed, EstimateReportTextWidth(text, data));
+            } else {
+                const std::u16string& all = text.ToU16String();
+                const std::size_t nPoint = std::min(all.find(u'.'), all.size());
+                const int nWhole = EstimateReportTextWidth(CStr(all.substr(0, nPoint)), data);
+                const int nFraction = EstimateReportTextWidth(CStr(all.substr(nPoint)), data);
+                nNeed = std::max(nNeed, 2 * std::max(nWhole, nFraction));
+            }
+        }
+        needs.push_back(nNeed + kMargins);
+    }
+    return needs;
+}
+
+} // namespace
+
 CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& page, CReportModel& model,
                                    CReportDataItemBase* pAfter, const CStr& title)
 {
@@ -329,9 +372,6 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
         for (int v = 0; v < variables; ++v)
             table.AppendDouble(4 + v, row.values[static_cast<std::size_t>(v)]);
     }
-    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
-        if (STableColumnInfo* pInfo = table.GetColumnInfo(c))
-            pInfo->m_nColumnWidth = widths[static_cast<std::size_t>(c)];
     // The values show in the active units with their class's number format.
     for (int v = 0; v < variables; ++v)
         if (const CBaseSPCVariable* pVariable = list.GetTableVariable(static_cast<WORD>(v)))
@@ -339,6 +379,10 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
                 pInfo->SetJustifyRight();
                 pInfo->SetNumberFormat(pVariable->GetFormattedDouble().GetDisplayFormat());
             }
+    const std::vector<int> fitted = FitSPCTableWidths(widths, SPCTableNeeds(table));
+    for (int c = 0; c < static_cast<int>(fitted.size()); ++c)
+        if (STableColumnInfo* pInfo = table.GetColumnInfo(c))
+            pInfo->m_nColumnWidth = fitted[static_cast<std::size_t>(c)];
     return &table.GetTableData();
 }
 

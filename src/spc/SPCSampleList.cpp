@@ -254,6 +254,43 @@ std::vector<int> GetSPCTableWidths(int variables)
     return widths;
 }
 
+std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<int>& needs)
+{
+    int nTotal = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        if (c < needs.size())
+            widths[c] = std::max(widths[c], needs[c]);
+        nTotal += widths[c];
+    }
+    int nExcess = nTotal - kSPCTableWidth;
+    auto room = [&](std::size_t c) { return c < needs.size() ? std::max(0, widths[c] - needs[c]) : 0; };
+    // The value columns give back in proportion to what they have to spare.
+    int nRoom = 0;
+    for (std::size_t c = 4; c < widths.size(); ++c)
+        nRoom += room(c);
+    if (nExcess > 0 && nRoom > 0) {
+        const int nTake = std::min(nExcess, nRoom);
+        int nTaken = 0;
+        for (std::size_t c = 4; c < widths.size(); ++c) {
+            const int nShare = static_cast<int>(static_cast<std::int64_t>(room(c)) * nTake / nRoom);
+            widths[c] -= nShare;
+            nTaken += nShare;
+        }
+        // What the rounding left, from the first columns with room.
+        for (std::size_t c = 4; c < widths.size() && nTaken < nTake; ++c) {
+            const int nMore = std::min(room(c), nTake - nTaken);
+            widths[c] -= nMore;
+            nTaken += nMore;
+        }
+        nExcess -= nTaken;
+    }
+    if (nExcess > 0 && widths.size() > 2) {
+        const int nMore = std::min(room(2), nExcess);
+        widths[2] -= nMore;
+    }
+    return widths;
+}
+
 std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dateText)(std::int64_t date))
 {
     std::vector<SSPCTableRow> rows;

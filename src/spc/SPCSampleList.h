@@ -121,7 +121,8 @@ private:
 // the sample name, the date text (string 4629 when undated) and a value
 // per variable in its display units (not-a-number where the sample has
 // none). Column widths:
-// 35, 100, 185, 80 and 345 / variables each.
+// 35, 100, 185, 80 and 345 / variables each, widened where the texts need
+// more (FitSPCTableWidths).
 struct SSPCTableRow {
     CStr number;
     CStr fileName;
@@ -130,6 +131,14 @@ struct SSPCTableRow {
     std::vector<double> values;
 };
 std::vector<int> GetSPCTableWidths(int variables);
+// The table's width, the sum of the widths above.
+constexpr int kSPCTableWidth = 745;
+// The widths fitted to what the columns hold: each column keeps its width
+// above and widens to its need (`needs`, one per column: what its texts
+// take without wrapping, a sample name its widest word); where the sum then
+// passes the table's width, the value columns (4 on), then the sample
+// column (2) give back what they hold above their needs.
+std::vector<int> FitSPCTableWidths(std::vector<int> widths, const std::vector<int>& needs);
 // `dateText` formats a dated row's date.
 std::vector<SSPCTableRow> GetSPCTableRows(const CSPCSampleList& list, CStr (*dateText)(std::int64_t date));
 

@@ -193,7 +193,7 @@ void CStatusSrc::SendStatusBlock(const BYTE* pReply, DWORD nSize)
 }
 
 void CStatusSrc::SetPortSample(int nPort, WORD nLoaded, const CStr& strFileName, const CStr& strDescription,
-                               BYTE bNoSecondValues)
+                               BYTE bNoSecondValues, const SPortSampleBasis& basis)
 {
     if (nPort < 0 || nPort >= kPorts)
         return;
@@ -202,7 +202,16 @@ void CStatusSrc::SetPortSample(int nPort, WORD nLoaded, const CStr& strFileName,
     sample.strFileName = strFileName;
     sample.strDescription = strDescription;
     sample.bNoSecondValues = bNoSecondValues;
+    if (nLoaded != 0)
+        sample.basis = basis;
     Raise(nPort);
+}
+
+SPortSampleBasis CStatusSrc::GetPortSampleBasis(int nPort) const
+{
+    if (nPort < 0 || nPort >= kPorts)
+        return {};
+    return m_Samples[static_cast<std::size_t>(nPort)].basis;
 }
 
 void CStatusSrc::PostPortMessage(int nPort)

@@ -34,6 +34,12 @@
 // told twice, and a replay stops when its sink goes. The list grows as
 // needed.
 //
+// With a port's sample the source keeps what the program reads the port's
+// readings against (SPortSampleBasis): the sample's mass and, where the
+// program and not the analyzer fixes it, the saturation pressure that the
+// sample's reports use. A port that is cleared keeps the basis of its last
+// sample, as its readings are still that sample's.
+//
 // The source also carries an analysis's per-port data requests (device
 // requests 17 to 22) with one pending requester per port (a new request
 // replaces it; a detaching sink is forgotten), hands each data reply
@@ -52,6 +58,12 @@
 
 class CStatusSrc;
 class CInstConfigBase;
+
+// What the program reads a port's readings against.
+struct SPortSampleBasis {
+    double mass = 0.0;      // g; 0: not known (no per-gram figure)
+    double poInUse = 0.0;   // mmHg; 0: the analyzer's own saturation pressure is the one in use
+};
 
 class CStatusSnk {
 public:
@@ -136,9 +148,13 @@ public:
     void UpdatePortStatus(const BYTE* pPart);
     // OnStatusBlock on every sink.
     void SendStatusBlock(const BYTE* pReply, DWORD nSize);
-    // Stores the port's sample values and raises item nPort.
+    // Stores the port's sample values and raises item nPort. A loaded
+    // sample brings its basis; a cleared port keeps the one it had.
     void SetPortSample(int nPort, WORD nLoaded, const CStr& strFileName, const CStr& strDescription,
-                       BYTE bNoSecondValues);
+                       BYTE bNoSecondValues, const SPortSampleBasis& basis = {});
+    // The basis of the port's readings (the empty basis for a port outside
+    // 0 to 2 or one that never had a sample).
+    SPortSampleBasis GetPortSampleBasis(int nPort) const;
     // The port's message becomes 33 and every sink is told the prepared text
     // (string 13243) at once.
     void PostPortMessage(int nPort);
@@ -183,6 +199,7 @@ private:
         CStr strFileName;
         CStr strDescription;
         BYTE bNoSecondValues = 0;
+        SPortSampleBasis basis;
     };
     struct SDispatch {
         std::ptrdiff_t nAt;   // the sink being told

@@ -295,6 +295,8 @@ void CFileSelectComboField::Populate()
     std::vector<SFileListEntry> entries;
     (void)pManager->GetFileLists(listing, entries, CFAttrValueList(), CFAttrValueList());
     bool bFirst = true;
+    bool bCurrentListed = m_bShowCurrent && m_pBoundText && !m_pBoundText->IsEmpty() && GetItemCount() > 0 &&
+                          GetItemData(0) == kNoPath;
     for (const SFileListEntry& entry : entries) {
         const bool bIsFirst = bFirst;
         bFirst = false;
@@ -306,8 +308,17 @@ void CFileSelectComboField::Populate()
         if (!AcceptFile(file))
             continue;
         m_EntryPaths.push_back(file.GetPath());
+        const CStr text = EntryText(file, entry.m_strDescription);
+        const LONG nPath = static_cast<LONG>(m_EntryPaths.size() - 1);
+        // The file that the current entry names is that entry: the name is
+        // listed once, first and selected, and choosing it takes the file.
+        if (bCurrentListed && text == *m_pBoundText) {
+            SetItemData(0, nPath);
+            bCurrentListed = false;
+            continue;
+        }
         const bool bSelect = bIsFirst && (!m_pBoundText || m_pBoundText->IsEmpty());
-        AddItem(EntryText(file, entry.m_strDescription), static_cast<LONG>(m_EntryPaths.size() - 1), bSelect);
+        AddItem(text, nPath, bSelect);
     }
 }
 

@@ -10,12 +10,15 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "analysiscond/GasAdsAnalysisCond.h"
 #include "app/AnalyzerModels.h"
 #include "app/DemoServiceTests.h"
 #include "app/InstallationData.h"
 #include "gas/GasAdsAdsorptiveData.h"
+#include "reports/dft/DFTModelList.h"
+#include "reports/dft/DFTReportType.h"
 #include "reports/params/Equation.h"
 #include "reports/params/ThicknessFile.h"
 #include "sample/GasAdsMethod.h"
@@ -73,6 +76,9 @@ TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
         // The program's own profile: 1050 mmHg, correction by the factor.
         EXPECT_EQ(record.GetManifoldPressure().GetValue(), 1050.0);
         EXPECT_EQ(record.GetCompressibilityCorrection(), 1);
+        // Krypton alone carries the transducer word 1, which a krypton
+        // analysis asks of its adsorptive.
+        EXPECT_EQ(record.GetDosingMode(), std::u16string_view(gas.pszFormula) == u"Kr" ? 1 : 0);
         const CPSatTable& table = record.GetPSatTable();
         if (gas.saturation.empty()) {
             EXPECT_EQ(table.GetCount(), CPSatTable().GetCount());
@@ -102,6 +108,18 @@ TEST_F(InstallationTest, TheInstallStepLaysOutTheDataFilesAndLeavesTheUsersOwn)
 
     for (const char* name : {"n2_slit_pores.df3", "n2_cylinder_pores.df3", "n2_energies.df2"})
         EXPECT_GT(fs::file_size(m_Program / "models" / name), 1000u) << name;
+    // The model line of a DFT report names each installed model's kind and
+    // then what sets it apart, never the kind twice.
+    const std::map<std::string, std::string> modelLines = {
+        {"n2_slit_pores.df3", "Model: Pore Size, Slit Geometry"},
+        {"n2_cylinder_pores.df3", "Model: Pore Size, Cylindrical Geometry"},
+        {"n2_energies.df2", "Model: Surface Energy, Langmuir Sites"},
+    };
+    for (const auto& [name, line] : modelLines) {
+        const TModelDescription<CDFTModelID> model(CStr::FromUtf8((m_Program / "models" / name).string()));
+        ASSERT_TRUE(model.GetStatus().IsOK()) << name;
+        EXPECT_EQ(DFTModelLine(model).ToUtf8(), line) << name;
+    }
 
     // The thickness files hold the program's own equations (in the display
     // unit of thicknesses, nanometres as installed).

@@ -2,12 +2,17 @@
 // application object is built and started as main() does, in a process of
 // its own (the seams are process-wide), and every seam the libraries
 // declare must be installed by then. Leaving one entry out of the start-up
-// list makes the check name the seam that entry installs.
+// list makes the check name the seams that entry installs: every entry
+// installs at least one. The whole check runs twice, with every option key
+// off and with the secured mode on (option key 9), whose seams are needed
+// only there.
 #include "AppTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 #include <unistd.h>
 
@@ -17,6 +22,15 @@
 using namespace apptest;
 
 namespace {
+
+// The entries that install nothing while the secured mode is off (what they
+// install serves the secured mode alone).
+const std::set<std::string> kSecuredOnlyEntries = {"RepositoryMapSecurity", "UsrLogonDialogs"};
+
+std::string ModeName(bool bSecured)
+{
+    return bSecured ? "Secured" : "Plain";
+}
 
 class SeamsTest : public AppTest {
 protected:
@@ -29,12 +43,20 @@ protected:
     }
 };
 
-// Starts the program as main() builds it (its message loop aside), lists
-// every seam with its state on stderr, then the ones left with their
-// default answer, and ends the process at once (exit code 0 when the start
-// succeeded); the test's own process is left as it was.
-[[noreturn]] void StartAndListSeams(const std::string& skippedEntry)
+// Starts the program as main() builds it (its message loop aside), with the
+// secured mode on or off, lists every seam with its state on stderr, then
+// the ones left with their default answer, and ends the process at once
+// (exit code 0 when the start succeeded); the test's own process is left as
+// it was.
+[[noreturn]] void StartAndListSeams(const std::string& skippedEntry, bool bSecured = false)
 {
+    if (bSecured) {
+        // The secured mode reads its settings from the status folder.
+        const fs::path status = halden::test::HomeFolder() / "status";
+        fs::create_directories(status);
+        halden::test::WriteFileText(status / SettingsPath().filename(), "[public]\n\n[private]\n");
+        SetOptionKey(kOptionKeySecuredMode);
+    }
     SkipStartupEntryForTest(skippedEntry);
     auto* pApp = new CHaldenApp;
     const bool bStarted = pApp->InitInstance() != FALSE;
@@ -51,10 +73,44 @@ protected:
     _exit(bStarted ? 0 : 1);
 }
 
-TEST_F(SeamsTest, TheStartedProgramLeavesNoSeamWithItsDefault)
+class SeamsInModeTest : public SeamsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SeamsInModeTest, TheStartedProgramLeavesNoSeamWithItsDefault)
 {
-    EXPECT_EXIT(StartAndListSeams(std::string()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(StartAndListSeams(std::string(), GetParam()), ::testing::ExitedWithCode(0),
                 "started; left with the default answer:\\.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SeamsInModeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return ModeName(info.param); });
+
+// Every entry of the list, left out alone, leaves at least one seam with its
+// default answer, so the check names it; an entry that serves the secured
+// mode alone leaves none while that mode is off.
+class SeamsEntryTest : public SeamsTest, public ::testing::WithParamInterface<std::tuple<std::string, bool>> {};
+
+TEST_P(SeamsEntryTest, LeftOutItIsNamed)
+{
+    const auto& [entry, bSecured] = GetParam();
+    if (!bSecured && kSecuredOnlyEntries.count(entry) != 0)
+        EXPECT_EXIT(StartAndListSeams(entry, bSecured), ::testing::ExitedWithCode(0),
+                    "started; left with the default answer:\\.");
+    else
+        EXPECT_EXIT(StartAndListSeams(entry, bSecured), ::testing::ExitedWithCode(0),
+                    "started; left with the default answer: \\[.*\\]\\.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SeamsEntryTest,
+                         ::testing::Combine(::testing::ValuesIn(StartupEntryNames()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+                             return std::get<0>(info.param) + ModeName(std::get<1>(info.param));
+                         });
+
+TEST_F(SeamsTest, TheSecuredOnlyEntriesAreEntries)
+{
+    const std::vector<std::string> entries = StartupEntryNames();
+    for (const std::string& name : kSecuredOnlyEntries)
+        EXPECT_NE(std::find(entries.begin(), entries.end(), name), entries.end()) << name;
 }
 
 TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
@@ -73,6 +129,7 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
         {"DegasUnitEditors",
          {"Degas chain dialogs", "Degas chain menu", "Degas system windows", "Degas unit configuration dialog",
           "Degas unit hooks"}},
+        {"DiagnosticsEditors", {"Diagnostic schedule dialog", "Problem report dialog"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.entry);

@@ -63,9 +63,10 @@ def add_demonstration_analyzer(session):
 def document_windows(run, visible=True):
     """The windows inside the main window (its document and unit windows),
     without walking into them."""
-    main = run.main_window()
-    pane = next((c for c in children(main) if role_of(c) == "layered pane"), None)
-    check(pane is not None, "%s: the main window has no window area" % run.name)
+    # For a moment after one of its windows closes the main window may read
+    # without its children: the area is looked for again then.
+    pane = wait_for("%s: the main window's window area" % run.name, lambda: next(
+        (c for c in children(run.main_window()) if role_of(c) == "layered pane"), None), deadline=10.0)
     return [w for w in children(pane) if role_of(w) == "frame" and (showing(w) or not visible)]
 
 
@@ -214,6 +215,27 @@ def report_text(path):
     return data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("utf-8", "replace")
 
 
+def save_report_as_text(run, session, reports):
+    """The report window brought to the front and saved as text, as a user
+    keeps it: its text."""
+    box = extents(reports)
+    run.click(reports, offset=(10, box[3] // 2))
+    run.desktop.screenshot(os.path.join(session.work, "report.png"))
+    run.click_button("Save As...", reports)
+    chooser = run.dialog("Save As")
+    kind = run.find("combo box", re.compile(r"^Report Files"), chooser, what="the file type list")
+    run.click(kind)
+    run.click(run.find("list item", "Text Files (*.TXT)", kind))
+    # The proposed name in the program's folder; the chosen type gives the extension.
+    run.click_button("Save", chooser)
+    run.gone(chooser, "Save As")
+    text_path = wait_for("the report's text file", lambda: next(
+        (os.path.join(session.folder, f) for f in os.listdir(session.folder)
+         if f.upper().endswith(".TXT") and os.path.getsize(os.path.join(session.folder, f)) > 0), None))
+    note("report saved as " + text_path)
+    return report_text(text_path)
+
+
 def table_after(text, title, columns):
     """The rows of numbers of the first table after a title line in a
     report's text: each row a list of the columns' numbers."""
@@ -301,23 +323,7 @@ def journey_analysis_to_report(session):
     for name in ("Summary Report", "Isotherm Tabular Report", "BET Surface Area Report: Results and Points",
                  "Langmuir Surface Area Report: Tables", "t-Plot Reports: Results and Points"):
         check(name in tabs, "the report window shows no %r: %s" % (name, tabs))
-    # The report brought to the front and saved as text, as a user keeps it.
-    box = extents(reports)
-    run.click(reports, offset=(10, box[3] // 2))
-    run.desktop.screenshot(os.path.join(session.work, "report.png"))
-    run.click_button("Save As...", reports)
-    chooser = run.dialog("Save As")
-    kind = run.find("combo box", re.compile(r"^Report Files"), chooser, what="the file type list")
-    run.click(kind)
-    run.click(run.find("list item", "Text Files (*.TXT)", kind))
-    # The proposed name in the program's folder; the chosen type gives the extension.
-    run.click_button("Save", chooser)
-    run.gone(chooser, "Save As")
-    text_path = wait_for("the report's text file", lambda: next(
-        (os.path.join(session.folder, f) for f in os.listdir(session.folder)
-         if f.upper().endswith(".TXT") and os.path.getsize(os.path.join(session.folder, f)) > 0), None))
-    text = report_text(text_path)
-    note("report saved as " + text_path)
+    text = save_report_as_text(run, session, reports)
 
     # The isotherm: the analyzer's points, p = target x 760 mmHg (+ the
     # port's index, 0 for port 1) against a saturation pressure of 760 mmHg;

@@ -141,7 +141,7 @@ def run_beside_a_read_only_program_folder(session, program):
     for home in homes:
         with open(os.path.join(home, "halden.LOG"), encoding="utf-8", errors="replace") as f:
             log = f.read()
-        check(re.search(r"The program folder %s was set up from the installation in %s"
+        check(re.search(r"The data folder %s was set up from the installation in %s"
                         % (re.escape(home), re.escape(program)), log),
               "the log of %s does not say it was set up:\n%s" % (home, log[-2000:]))
         for name in ("N2.ADP", "Halsey.THK", os.path.join("models", "n2_slit_pores.df3"),

@@ -523,6 +523,10 @@ def journey_dft_fresh_install(session):
     with open(os.path.join(session.work, "dft-report.txt"), "w") as f:
         f.write(text)
     check("INTERNAL" not in text and "Invalid" not in text, "the DFT report prints an internal message")
+    # The model line names the model's kind once, then what sets it apart.
+    models = sorted(set(re.findall(r"Model: [^\n]*?(?=\s{2,}|$)", text, re.MULTILINE)))
+    check(models and all(re.match(r"^Model: Pore Size, \S", m) for m in models),
+          "the DFT report's model line reads %s" % models)
     match = re.search(r"Total pore volume in pores\s+<=\s+([0-9.]+) nm\s+:\s+([0-9]+\.([0-9]+))\s*cm³/g", text)
     check(match, "the DFT report prints no total pore volume")
     below = re.search(r"Pore volume in pores\s+<\s+([0-9.]+) nm", text)

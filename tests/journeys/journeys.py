@@ -276,32 +276,48 @@ def sample_fields(run, frame):
                           "Adsorptive:", "Report options:")}
 
 
-def journey_first_method(session):
-    """A fresh install: a method made with the new-method wizard, a new
-    sample from it with its text and mass typed in, saved, closed and opened
-    again: the same text, mass, method and conditions."""
-    run = session.start()
+def new_method(run, material, second_page=None):
+    """File > New Method... for the material class, saved and closed:
+    the method's name. second_page(wizard), when given, checks the wizard's
+    second page before Finish."""
     run.menu("File", "New Method...")
     wizard = run.find("frame", "New Method")
-    run.click(run.find("list item", "Mesoporous material", wizard))
+    run.click(run.find("list item", material, wizard))
     run.click_button("Next >", wizard)
-    adsorptive = field_after(run, wizard, "Adsorptive:")
-    check(text_of(adsorptive) == "Nitrogen", "the wizard offers the adsorptive %r" % text_of(adsorptive))
+    if second_page is not None:
+        second_page(wizard)
     run.click_button("Finish", wizard)
     method = run.find("frame", re.compile(r"/Methods/[^/]*\.MTH$"), what="the new method's window")
     method_path = name_of(method)
-    method_name = os.path.splitext(os.path.basename(method_path))[0]
     run.click_button("Save", method)
     wait_for("the method file", lambda: os.path.isfile(method_path))
     run.click_button("Close", method)
     run.gone(method, "the method's window")
     note("method saved: " + method_path)
+    return os.path.splitext(os.path.basename(method_path))[0]
 
+
+def sample_from_method(run, method_name):
+    """A new sample with the method chosen in its Method list: its window."""
     frame = new_sample(run)
     combo = field_after(run, frame, "Method:")
     run.click(combo)
     run.click(run.find("list item", method_name, combo, what="the method in the sample's Method list"))
     wait_for("the method applied", lambda: text_of(field_after(run, frame, "Method:")) == method_name)
+    return frame
+
+
+def journey_first_method(session):
+    """A fresh install: a method made with the new-method wizard, a new
+    sample from it with its text and mass typed in, saved, closed and opened
+    again: the same text, mass, method and conditions."""
+    run = session.start()
+
+    def offers_nitrogen(wizard):
+        adsorptive = field_after(run, wizard, "Adsorptive:")
+        check(text_of(adsorptive) == "Nitrogen", "the wizard offers the adsorptive %r" % text_of(adsorptive))
+    method_name = new_method(run, "Mesoporous material", offers_nitrogen)
+    frame = sample_from_method(run, method_name)
     check("$" not in text_of(field_after(run, frame, "Sample:")),
           "the sample's text shows the method's identifier mark: %r" % text_of(field_after(run, frame, "Sample:")))
     run.set_text(field_after(run, frame, "Sample:"), "Alumina lot 7, first method")
@@ -334,8 +350,8 @@ def journey_first_method(session):
     run.click(run.find("combo box", re.compile(r"^Sample Files"), chooser))
     run.click(run.find("list item", re.compile(r"^Method Files"), chooser))
     run.click(run.find("table cell", "Methods", chooser), double=True)
-    choose_files(run, re.compile("^Open"), [os.path.basename(method_path)])
-    method = run.find("frame", re.compile(re.escape(os.path.basename(method_path)) + "$"))
+    choose_files(run, re.compile("^Open"), [method_name + ".MTH"])
+    method = run.find("frame", re.compile(re.escape(method_name + ".MTH") + "$"))
     full_editor(run, method)
     method_conditions = conditions_and_reports(run, method)
     check(sample_conditions == method_conditions and sample_conditions[2],

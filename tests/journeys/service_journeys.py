@@ -26,6 +26,8 @@ from analyzer_journeys import RUN_DEADLINE, add_demonstration_analyzer, document
 
 ANALYZER_TEST, ANALYZER_DIAGNOSTIC = "Demo Service Test.SVT", "Demo Diagnostic.SVT"
 DEGAS_TEST, DEGAS_DIAGNOSTIC = "Demo Service Test.SVT-Kex", "Demo Diagnostic.SVT-Kex"
+# The diagnostics schedule's last row, where Add puts a test at the end.
+END_OF_LIST = "(end of the list)"
 
 
 # ---------------------------------------------------------------------------
@@ -70,6 +72,14 @@ def script_window(run, pattern, what):
     return document_window(run, pattern, what, deadline=120.0)
 
 
+def run_result(session, test):
+    """The run result a finished test leaves beside it: "<name>.ecd" for an
+    analyzer's test, the whole name with ".ecd" for a degas unit's
+    ("<name>.SVT-Kex.ecd"), so that two tests of one name keep their own."""
+    stem, extension = os.path.splitext(test)
+    return session.path((stem if extension.upper() == ".SVT" else test) + ".ecd")
+
+
 def run_to_end(run, window, what):
     """Start, then waits for the run's end: the run page's Next > button."""
     run.click_button("Start", window)
@@ -94,7 +104,7 @@ def service_test(run, session, unit_menu, test, kind):
     wait_for("the test in the run list", lambda: any(
         text_of(t).endswith(test) for t in run.find_all("text", None, window)))
     run_to_end(run, window, "the service test")
-    result = session.path(os.path.splitext(test)[0] + ".ecd")
+    result = run_result(session, test)
     wait_for("the run result " + result, lambda: os.path.exists(result) and os.path.getsize(result) > 0)
     shot = run.desktop.screenshot(os.path.join(session.work, "service_test_%s.png" % kind))
     check(screenshot_region_not_blank(shot, extents(window)), "the finished service test's window is blank")
@@ -206,7 +216,8 @@ def journey_scheduled_diagnostic(session):
     run.click_found(lambda: run.find("list item", DEGAS_DIAGNOSTIC, combo, what="the template"), "the template")
     run.click_button("Add", dialog)
     wait_for("the template in the schedule", lambda: any(
-        role_of(c) == "table cell" and name_of(c) for c in walk(run.find("tree", None, dialog))))
+        role_of(c) == "table cell" and name_of(c) not in ("", END_OF_LIST)
+        for c in walk(run.find("tree", None, dialog))))
     before = set(os.listdir(session.folder))
     run.click_button("OK", dialog)
     run.gone(dialog, "Diagnostics Schedule")

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "SampleFileTestUtil.h"
 #include "../storage/PostWatch.h"
@@ -360,6 +362,29 @@ TEST_F(NewSampleNames, AMissingDefaultSampleFileIsWrittenWithTheFirstUseValues)
     const std::vector<double> expected{0.05, 0.075, 0.10, 0.125, 0.15, 0.175, 0.20, 0.225, 0.25, 0.275, 0.30};
     EXPECT_EQ(CGasAdsDefaultSample::GetFirstUseTargets(), expected);
     EXPECT_EQ(CGasAdsDefaultSample::GetFirstUseReports(), (std::vector<WORD>{100, 102, 103, 104, 105}));
+    {
+        // Written whole when it is made: the program's end, which closes an
+        // untouched default sample, writes nothing to it.
+        std::unique_ptr<CGasAdsDefaultSample> pUntouched(
+            CreateDefaultSampleForFile(Manager(), gt::SpecOf(folder / "untouched.SMP"), 4));
+        ASSERT_TRUE(pUntouched->IsValid());
+        EXPECT_EQ(targetsOf(*pUntouched), expected);
+        const auto bytes = halden::test::ReadFileBytes(folder / "untouched.SMP");
+        const auto time = fs::last_write_time(folder / "untouched.SMP");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pUntouched.reset();
+        EXPECT_EQ(halden::test::ReadFileBytes(folder / "untouched.SMP"), bytes);
+        EXPECT_EQ(fs::last_write_time(folder / "untouched.SMP"), time);
+    }
+    {
+        // A default sample that may not be written keeps the first-use
+        // values for the run.
+        std::unique_ptr<CGasAdsDefaultSample> pReading(
+            CreateDefaultSampleForFile(Manager(), gt::SpecOf(folder / "reading.SMP"), CSampleBase::MODE_READ));
+        ASSERT_TRUE(pReading->IsValid());
+        EXPECT_FALSE(fs::exists(folder / "reading.SMP"));
+        EXPECT_EQ(targetsOf(*pReading), expected);
+    }
     {
         std::unique_ptr<CGasAdsDefaultSample> pFirst(CreateDefaultSampleForFile(Manager(), gt::SpecOf(file), 4));
         ASSERT_TRUE(pFirst->IsValid());

@@ -100,6 +100,54 @@ TEST_F(ReportRun, OverlayEntriesAreUsedInOrderAcrossAnEmptyEntryAndFoundInTheSam
     EXPECT_TRUE(gen.GetPreparationErrors().empty());
 }
 
+TEST_F(ReportRun, AnOverlayWithoutAMassIsLeftOutAndTheErrorPageSaysWhy)
+{
+    MakeMeasured("weighed.SMP", SomePoints(4), 0.25);
+    MakeMeasured("unweighed.SMP", SomePoints(5), 0.0);
+    MakeMeasured("s.SMP", SomePoints(), 0.5, {103});
+    {
+        auto sample = Open("s.SMP");
+        OverlayList& overlays = sample->GetReportOptions()->GetOverlays();
+        overlays.SetFile(0, CStr(u"unweighed.SMP"));
+        overlays.SetFile(1, CStr(u"weighed.SMP"));
+        ASSERT_NE(sample->SaveToFile(CFileSpec()), 0);
+    }
+    auto sample = Open("s.SMP", 3);
+    CReportModel model;
+    CGasAdsReportGen gen(sample.get(), &model);
+    ASSERT_EQ(gen.GetCount(), 2);
+    EXPECT_EQ(gen.GetOverlay(0), nullptr);
+    ASSERT_NE(gen.GetOverlay(1), nullptr);
+    EXPECT_EQ(gen.GetAt(1)->GetSample(), static_cast<IReportSample*>(gen.GetOverlay(1)));
+    EXPECT_EQ(Type(*sample, 103).m_nDataSets, 2);
+    const std::vector<std::string> rows = ErrorRows(model);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find(Path("unweighed.SMP").string()), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find("The sample mass is zero (0.0000 g)"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find("The overlay is left out."), std::string::npos) << rows[0];
+}
+
+TEST_F(ReportRun, ASampleWithoutAMassGetsItsTypesMessagesInsteadOfTheirPages)
+{
+    MakeMeasured("s.SMP", SomePoints(), 0.0, {103});
+    auto sample = Open("s.SMP", 3);
+    CReportModel model;
+    CGasAdsReportGen gen(sample.get(), &model);
+    reportrun::CRecordingType& type = Type(*sample, 103);
+    EXPECT_EQ(type.m_nCalculations, 0);   // refused before it began
+    EXPECT_TRUE(type.WasRefusedForMass());
+    ASSERT_EQ(model.GetPageCount(), 1u);
+    CReportTypeData* pPage = model.GetPage(0);
+    EXPECT_EQ(smpfile::U(pPage->GetTitle()), smpfile::U(type.GetTitle()));
+    ASSERT_EQ(pPage->GetItemCount(), 2u);
+    auto* pTable = dynamic_cast<CReportTableData*>(pPage->GetItem(1));
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_EQ(pTable->GetInfoCount(), 1u);
+    EXPECT_EQ(smpfile::U(pTable->GetInfo(0)->m_pColumn->GetText(0)),
+              "The sample mass is zero (0.0000 g): no result per gram can be reported. "
+              "Enter the sample mass and report again.");
+}
+
 TEST_F(ReportRun, AMissingOverlayFileIsALineOfTheErrorPage)
 {
     MakeMeasured("s.SMP", SomePoints(), 0.5, {103});

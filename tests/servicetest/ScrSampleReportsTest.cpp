@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,38 @@ TEST_F(ScrSampleReportsTest, TheRunResultLiesBesideTheSampleWithTheExtensionEcd)
     EXPECT_EQ(ecd.GetDriveDirectory(), spec.GetDriveDirectory());
     EXPECT_EQ(ecd.GetName(), spec.GetName());
     EXPECT_EQ(ecd.GetFileName().ToUtf8(), "RUN00001.ecd");
+}
+
+TEST_F(ScrSampleReportsTest, TestsOfBothKindsOfOneNameKeepTheirOwnResults)
+{
+    // test file, run result, native report
+    const struct {
+        const char* test;
+        const char* ecd;
+        const char* rep;
+    } cases[] = {
+        {"Demo Service Test.SVT", "Demo Service Test.ecd", "Demo Service Test.REP"},
+        {"Demo Service Test.SVT-Kex", "Demo Service Test.SVT-Kex.ecd", "Demo Service Test.SVT-Kex.REP"},
+        {"lower.svt", "lower.ecd", "lower.REP"},
+        {"lower.svt-kex", "lower.svt-kex.ecd", "lower.svt-kex.REP"},
+        {"Degi00001.SVT", "Degi00001.ecd", "Degi00001.REP"},
+        {"plain", "plain.ecd", "plain.REP"},
+    };
+    for (const auto& c : cases) {
+        const CFileSpec spec(CStr::FromUtf8((folder / c.test).string()));
+        const CFileSpec ecd = RunResultSpec(spec);
+        const CFileSpec rep = RunResultSpec(spec, kNativeReportExtension);
+        EXPECT_EQ(ecd.GetDriveDirectory(), spec.GetDriveDirectory()) << c.test;
+        EXPECT_EQ(ecd.GetFileName().ToUtf8(), c.ecd) << c.test;
+        EXPECT_EQ(rep.GetFileName().ToUtf8(), c.rep) << c.test;
+        EXPECT_EQ(fs::path(ecd.GetPath().ToUtf8()), folder / c.ecd) << c.test;
+        EXPECT_FALSE(HasRunResults(spec)) << c.test;
+    }
+    std::ofstream(folder / "Demo Service Test.ecd") << "analyzer";
+    EXPECT_TRUE(HasRunResults(CFileSpec(CStr::FromUtf8((folder / "Demo Service Test.SVT").string()))));
+    EXPECT_FALSE(HasRunResults(CFileSpec(CStr::FromUtf8((folder / "Demo Service Test.SVT-Kex").string()))));
+    std::ofstream(folder / "Demo Service Test.SVT-Kex.REP") << "degas";
+    EXPECT_TRUE(HasRunResults(CFileSpec(CStr::FromUtf8((folder / "Demo Service Test.SVT-Kex").string()))));
 }
 
 } // namespace

@@ -77,6 +77,22 @@ TEST_F(ScrSampleTest, GeneratedNamesMovePastExistingFiles)
     EXPECT_TRUE(pLog->posts.empty());
 }
 
+TEST_F(ScrSampleTest, GeneratedNamesMovePastResultsLeftByOtherTests)
+{
+    // A test that was deleted left its results: a new test of that name
+    // would write its run over them. Each file, alone, makes the name
+    // taken; the file stays as it was.
+    for (const char* left : {"UNIT00000.ecd", "UNIT00000.REP"}) {
+        std::ofstream(folder / left) << "kept";
+        CFileSpec spec;
+        WORD nCounter = 0;
+        ASSERT_TRUE(NewScriptSampleName(SpecOf(folder / "x"), CStr(), spec, nCounter, CStr(u"UNIT")));
+        EXPECT_EQ(fs::path(spec.GetPath().ToUtf8()).filename().string(), "UNIT00001.SVT") << left;
+        EXPECT_EQ(halden::test::ReadFileText(folder / left), "kept");
+        fs::remove(folder / left);
+    }
+}
+
 TEST_F(ScrSampleTest, UsedUpNumbersDeleteNothingAndGiveNoName)
 {
     // Every name taken by a file reading "kept". Names after the first are

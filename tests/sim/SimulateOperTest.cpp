@@ -267,16 +267,18 @@ TEST_F(SimulateOperTest, AThreePointRun)
         EXPECT_FLOAT_EQ(NWire::GetFloat(point), p) << k;
         EXPECT_FLOAT_EQ(NWire::GetFloat(point + 4), p / 10.0F) << k;
         EXPECT_EQ(NWire::GetI32(point + 12), 100 + k);
-        // Points at the 18th, 22nd and 26th poll: 360, 440 and 520 s.
-        EXPECT_EQ(NWire::GetI32(point + 8), 6 + k) << k;
+        // Points at the 18th, 22nd and 26th poll: 360, 440 and 520 s on the
+        // clock, as many minutes of the demonstration's run time.
+        EXPECT_EQ(NWire::GetI32(point + 8), 360 + 80 * k) << k;
     }
     ASSERT_EQ(notify.r103.size(), 16u);
     EXPECT_EQ(NWire::GetI32(notify.r103.data()), nPort);
     // The first value (taken first) and its tag come first. A tag is the
-    // whole minutes since the start: the first value at the 5th poll (100 s
-    // after the start), the second at the 9th (180 s).
-    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 1);
-    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 3);
+    // whole minutes of run time since the start, a minute for each second
+    // on the clock: the first value at the 5th poll (100 s after the
+    // start), the second at the 9th (180 s).
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 4), 100);
+    EXPECT_EQ(NWire::GetU16(notify.r103.data() + 6), 180);
     EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 8), nPort + 11.1234F);
     EXPECT_FLOAT_EQ(NWire::GetFloat(notify.r103.data() + 12), nPort + 28.1234F);
 
@@ -286,22 +288,65 @@ TEST_F(SimulateOperTest, AThreePointRun)
     EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 506 + 4 * nPort), 2);
 }
 
-TEST_F(SimulateOperTest, TagsAreMinutesSinceTheRunStarted)
+// The saturation-pressure tube (readings at 24 and 56) reads 12.34 mmHg
+// until a port takes a point; then the p° of that port's last point, the
+// value its status record reports, and keeps it when the run has ended.
+TEST_F(SimulateOperTest, TheTubeReadsThePortsSaturationPressure)
+{
+    const auto tube = [this] {
+        return std::pair(NWire::GetFloat(Status() + 24), NWire::GetFloat(Status() + 56));
+    };
+    Poll();
+    EXPECT_EQ(tube(), std::pair(12.34F, 12.34F));
+    const int nPort = 2;
+    const Bytes block = Block(nPort, 3);
+    ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
+    Settle();
+    sim.StartAnalysis(1 << nPort);
+    const BYTE* record = Status() + 324 + 52 * nPort;
+    std::vector<float> seen;
+    for (int nTicks = 0; record[2] != 0 && nTicks < 100; ++nTicks) {
+        Poll();
+        if (NWire::GetU16(record + 24) == 0) {
+            EXPECT_EQ(tube(), std::pair(12.34F, 12.34F));
+            continue;
+        }
+        const float po = NWire::GetFloat(record + 40);
+        EXPECT_EQ(tube(), std::pair(po, po));
+        if (seen.empty() || seen.back() != po)
+            seen.push_back(po);
+    }
+    // 741 + the port + 0.1 for each point before.
+    std::vector<float> expected;
+    for (int k = 0; k < 3; ++k)
+        expected.push_back(741.0F + static_cast<float>(nPort) + 0.1F * static_cast<float>(k));
+    EXPECT_EQ(seen, expected);
+    Poll();
+    EXPECT_EQ(tube(), std::pair(expected.back(), expected.back()));
+}
+
+TEST_F(SimulateOperTest, TagsAndTheRunTimeCountTheRunsMinutesAndSeconds)
 {
     // Each point's saturation pressure carries the point's own tag; the
-    // tags count the minutes of the run, not the polls. A demonstration run
-    // of half-second polls ends within its first minute: every tag is 0.
+    // tags count the minutes of the run, not the polls, and the port's
+    // record the seconds. The run time passes a minute for each second on
+    // the clock: a demonstration run of half-second polls, some 15 s, has
+    // points of their own minutes. The record's seconds stop at the largest
+    // 16-bit number.
     struct Case {
         std::int64_t nPollMs;
         std::vector<int> pointTags;
+        int nRunSeconds;   // the record's time when the run ended
     };
-    for (const Case& c : {Case{500, {0, 0, 0}}, Case{20000, {6, 7, 8}}, Case{90000, {27, 33, 39}}}) {
+    for (const Case& c : {Case{500, {9, 11, 13}, 900}, Case{20000, {360, 440, 520}, 36000},
+                          Case{90000, {1620, 1980, 2340}, 65535}}) {
         nPollMs = c.nPollMs;
         const Bytes block = Block(0, 3);
         ASSERT_TRUE(device.SendAnalysisBlock(block.data(), &notify));
         Settle();
         sim.StartAnalysis(1);
-        RunToEnd(0);
+        EXPECT_EQ(RunToEnd(0), 30);
+        EXPECT_EQ(NWire::GetU16(sim.GetStatusBlock() + 324 + 44), c.nRunSeconds) << c.nPollMs;
         // 18 and 19 share a request slot: one after the other.
         ASSERT_TRUE(device.RequestPortData21(0, &notify));
         ASSERT_TRUE(device.RequestPortData19(0, &notify));

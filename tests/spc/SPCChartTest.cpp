@@ -253,4 +253,33 @@ TEST_F(SPCChartTest, PrintedTableOfValues)
     EXPECT_TRUE(std::isnan(rows[1].values[1]));
 }
 
+TEST_F(SPCChartTest, TableWidthsWidenToWhatTheColumnsHold)
+{
+    // widths as given, the columns' needs, the widths fitted
+    const struct {
+        std::vector<int> widths;
+        std::vector<int> needs;
+        std::vector<int> fitted;
+    } cases[] = {
+        // Everything fits: the widths as they are.
+        {{35, 100, 185, 80, 172, 172}, {20, 90, 60, 75, 60, 60}, {35, 100, 185, 80, 172, 172}},
+        // A long file name and a date: the value columns give back in
+        // proportion to what they spare, the sum stays the table's.
+        {{35, 100, 185, 80, 172, 172}, {20, 250, 60, 86, 60, 60}, {35, 250, 185, 86, 94, 95}},
+        // The value columns have nothing to spare: the sample column gives
+        // back down to its widest word.
+        {{35, 100, 185, 80, 172, 172}, {20, 330, 150, 86, 172, 172}, {35, 330, 150, 86, 172, 172}},
+        // More than the table holds: each column keeps its need.
+        {{35, 100, 185, 80, 345}, {20, 400, 200, 86, 300}, {35, 400, 200, 86, 300}},
+        // Fewer needs than columns: the others stay.
+        {{35, 100, 185, 80, 345}, {20, 150}, {35, 150, 185, 80, 345}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int> fitted = FitSPCTableWidths(c.widths, c.needs);
+        EXPECT_EQ(fitted, c.fitted);
+        for (std::size_t i = 0; i < c.needs.size() && i < fitted.size(); ++i)
+            EXPECT_GE(fitted[i], c.needs[i]) << i;
+    }
+}
+
 } // namespace

@@ -88,21 +88,43 @@ TEST_F(FileSelectComboTest, AFileWithoutADescriptionIsListedByItsFileName)
 
 TEST_F(FileSelectComboTest, ABoundTextIsTheCurrentEntryAndFindsItsFile)
 {
+    // The current entry names a file of the folder: that file is the
+    // current entry, listed once.
     m_strBound = u"Argon";
     CZVFormDialog dialog(kComboDialogId, Top());
     CFileSelectComboField* pCombo = Open(dialog, true, CStr());
-    ASSERT_EQ(Texts(*pCombo).size(), 4u);
+    const std::vector<std::u16string> texts = Texts(*pCombo);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"Argon"), 1);
     EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Argon"));
-    EXPECT_EQ(pCombo->GetItemData(0), -1);
+    EXPECT_EQ(pCombo->GetItemText(1), CStr(u"Nitrogen"));
     EXPECT_TRUE(pCombo->GetEntryPaths()[0].IsEmpty());
     EXPECT_EQ(pCombo->GetSelection(), 0);
     pCombo->Refresh(true);
     EXPECT_EQ(pCombo->GetSelection(), 0);
+    ASSERT_EQ(Texts(*pCombo).size(), 3u);
+    for (bool bNoBrowse : {true, false}) {
+        CFileSpec spec;
+        ASSERT_TRUE(pCombo->GetSelectedFile(spec, bNoBrowse));
+        EXPECT_EQ(spec.GetPath(), CStr(U(m_Params / "b.ADP")));
+        EXPECT_EQ(m_strBound, CStr(u"Argon"));
+    }
+    dialog.DestroyWindow();
+}
+
+TEST_F(FileSelectComboTest, ABoundTextOfNoFileIsTheCurrentEntryBeforeTheFiles)
+{
+    m_strBound = u"Xenon";
+    CZVFormDialog dialog(kComboDialogId, Top());
+    CFileSelectComboField* pCombo = Open(dialog, true, CStr());
+    ASSERT_EQ(Texts(*pCombo).size(), 4u);
+    EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Xenon"));
+    EXPECT_EQ(pCombo->GetItemData(0), -1);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
     CFileSpec spec;
     EXPECT_FALSE(pCombo->GetSelectedFile(spec, true));
-    ASSERT_TRUE(pCombo->GetSelectedFile(spec, false));
-    EXPECT_EQ(spec.GetPath(), CStr(U(m_Params / "b.ADP")));
-    EXPECT_EQ(m_strBound, CStr(u"Argon"));
+    EXPECT_FALSE(pCombo->GetSelectedFile(spec, false));
+    EXPECT_EQ(m_strBound, CStr(u"Xenon"));
     dialog.DestroyWindow();
 }
 

@@ -739,6 +739,14 @@ bool CAnalysisWizardNormal::CheckSamplesBeforeRun()
     if (strErrors.IsEmpty())
         return true;
     m_strLastCheckErrors = strErrors;
+    // The refusal stays on record in the error log, one line for the whole
+    // text, after the dialog that shows it is gone.
+    CStr strLine(strErrors);
+    strLine.ReplaceChar(u'\r', u' ');
+    strLine.ReplaceChar(u'\n', u' ');
+    strLine.Replace(CStr(u"  "), CStr(u" "));
+    strLine.Trim();
+    LogPostLogOnly(strLine);
     ShowCheckErrors(strErrors);
     return false;
 }

@@ -95,12 +95,10 @@ void CAnlysisState::TakeSamples(bool bStart)
         if (!pSample)
             continue;
         const CGasAdsAnalysisCond* pCond = pSample->GetAnalysisCond();
-        if (m_Context.pSource)
-            m_Context.pSource->SetPortSample(i, 1, pSample->GetFileSpec().GetName(), pSample->GetDescription(),
-                                             pCond && pCond->IsAbsolutePressure() ? 1 : 0);
         if (m_Context.pLiveLog)
             m_Context.pLiveLog->SetPortSampleLog(i, pSample->GetSampleLog());
         if (!bStart) {
+            ShowPortSample(i, *pSample);
             m_Run.SetPreviousStatus(i, m_PreviousStatus[static_cast<std::size_t>(i)]);
             m_Run.SetPortState(i, CAnalysisRun::STATE_RUNNING);
             continue;
@@ -129,12 +127,33 @@ void CAnlysisState::TakeSamples(bool bStart)
             }
             pData->SetHeaderOption(0);
         }
+        ShowPortSample(i, *pSample);
         SaveSample(pSample.get());
         if (m_Context.pSource)
             m_Context.pSource->PostPortMessage(i);
     }
     if (IsReferenceRun())
         m_pReferenceSample = std::dynamic_pointer_cast<CGasAdsSample>(m_pList ? m_pList->GetSampleEntry(0) : nullptr);
+}
+
+void CAnlysisState::ShowPortSample(int nPort, CGasAdsSample& sample)
+{
+    if (!m_Context.pSource)
+        return;
+    const CGasAdsAnalysisCond* pCond = sample.GetAnalysisCond();
+    SPortSampleBasis basis;
+    if (const CGasAdsSmpInfo* pInfo = sample.GetGasAdsSmpInfo())
+        basis.mass = pInfo->GetCollectedSampleMass();
+    // A saturation pressure that the sample's conditions fix (entered, or
+    // from the bath temperature) is the one its reports use, whatever the
+    // analyzer reads.
+    if (const CGasAdsCollectedData* pData = sample.GetGasAdsCollectedData()) {
+        const CGasCollPoAndT& poT = pData->GetPoAndT();
+        if (poT.GetPoOption() == PO_ENTERED || poT.GetPoOption() == PO_FROM_TEMPERATURE)
+            basis.poInUse = poT.GetPo(0);
+    }
+    m_Context.pSource->SetPortSample(nPort, 1, sample.GetFileSpec().GetName(), sample.GetDescription(),
+                                     pCond && pCond->IsAbsolutePressure() ? 1 : 0, basis);
 }
 
 void CAnlysisState::AttachObservers()

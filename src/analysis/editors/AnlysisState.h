@@ -179,6 +179,9 @@ private:
     // The entries' samples into the run and the status source; with bStart
     // the samples are prepared for a new analysis.
     void TakeSamples(bool bStart);
+    // Puts the port's sample, with the basis of its readings, on the
+    // status source.
+    void ShowPortSample(int nPort, CGasAdsSample& sample);
     WORD TickedMask() const;
     void CloseQuorlenPrompt(const std::vector<bool>* pRemoved);
     void AttachObservers();

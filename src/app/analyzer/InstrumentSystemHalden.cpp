@@ -42,6 +42,8 @@ PrepStationLinkFactory& PrepFactory()
 
 constexpr int kOptionKeyPrepStation = 21;
 constexpr int kAnalyzerTableIndex = 0;
+// "All Readings - <unit>".
+constexpr DWORD kAllReadingsTitle = 4964;
 
 CInstrumentSystemHalden* UnitOf(void* pContext)
 {
@@ -113,7 +115,7 @@ void SetPrepStationLinkFactory(PrepStationLinkFactory factory)
 
 const SInstrumentWindowInfo& CInstrumentSystemHalden::GetAllReadingsWindowInfo()
 {
-    static const SInstrumentWindowInfo info{15, 0, CStr(u"AllReadingsWindow"), 13027, 2013, 0};
+    static const SInstrumentWindowInfo info{15, 0, CStr(u"AllReadingsWindow"), kAllReadingsTitle, 2013, 0};
     return info;
 }
 
@@ -197,9 +199,11 @@ void CInstrumentSystemHalden::RegisterWindows()
     CreateUnitWindows(&CreateManualControlView, nLine * 140 / 4, nChar * 120, &CreateFullStatusView,
                       8 * nLine * CStatusSrc::kPorts + 1 + nButtons, nChar * 122, &CreateLastPointView,
                       4 * nLine + 4, &CreateButtonView, nButtons);
+    // Both open at the size their views ask for. Every analyzer unit keeps
+    // its diagnostics record and offers its Diagnostics window in the unit's
+    // menu, whatever the model: the window is there for every unit.
     AddWindowController(GetAllReadingsWindowInfo(), &CreateAllReadingsView, 0, 0, nullptr, 0, nullptr, 0);
-    if (IsOptionKeyOn(kOptionKeyHalvik))
-        AddWindowController(GetDiagViewWindowInfo(), &CreateDiagView, 0, 0, nullptr, 0, nullptr, 0);
+    AddWindowController(GetDiagViewWindowInfo(), &CreateDiagView, 0, 0, nullptr, 0, nullptr, 0);
 }
 
 void CInstrumentSystemHalden::AttachLogMonitor()

@@ -181,8 +181,10 @@ void CScrSchedDiagDlg::FillList()
         }
         ++nRow;
     }
-    // The empty row stands for the end of the list.
-    m_pList->InsertItem(nRow, u"");
+    // The last row stands for the end of the list, where Add puts a test
+    // while it is selected; it says so, so that it is not taken for a test
+    // without a description.
+    m_pList->InsertItem(nRow, CStr(static_cast<UINT>(IDS_END_OF_LIST)).GetString());
 }
 
 int CScrSchedDiagDlg::GetSelectedRow() const

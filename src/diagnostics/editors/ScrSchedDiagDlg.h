@@ -67,6 +67,7 @@ public:
         IDS_SUNDAY = 5264,
         IDS_OPTION_NUMBER = 5271,
         IDS_OPTION_MARK = 5272,
+        IDS_END_OF_LIST = 5273,
     };
     // The check mark of a test whose option flag is set.
     static constexpr char16_t kCheckMark[] = u"\u2714";

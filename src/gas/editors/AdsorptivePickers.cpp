@@ -303,8 +303,12 @@ void CLocalAdsorptiveCombo::Fill()
         if (!IsAdsorptiveFile(entry.m_strFileName))
             continue;
         const CStr path = entry.m_strFolder + entry.m_strFileName;
-        m_EntryPaths.push_back(path);
         const CStr name = pManager ? pManager->GetAttributeText(CFileSpec(path), 4) : entry.m_strDescription;
+        // The record's own entry stands for the file of its name: the name
+        // is listed once, and choosing it keeps the record's properties.
+        if (!m_strName.IsEmpty() && name == m_strName)
+            continue;
+        m_EntryPaths.push_back(path);
         AddItem(name, static_cast<LONG>(m_EntryPaths.size() - 1), false);
     }
     AddBrowseEntry();

@@ -21,10 +21,12 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 using namespace platform;
 
@@ -242,6 +244,9 @@ public:
         QComboBox::hidePopup();
         if (HWND h = Self(this)) Guarded([&] { NotifyParent(h, CBN_CLOSEUP); });
     }
+    // Set while a change of the current entry is being reported, so that the
+    // user's choice that caused it is not reported a second time.
+    bool m_bChangeReported = false;
 };
 
 // --- List boxes -------------------------------------------------------------------
@@ -549,7 +554,16 @@ QWidget* MakeControlWidget(WndKind kind, DWORD style, QWidget* parent)
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMaxVisibleItems(12);
         QObject::connect(c, &QComboBox::currentIndexChanged, c, [c](int) {
+            c->m_bChangeReported = true;
+            QTimer::singleShot(0, c, [c] { c->m_bChangeReported = false; });
             if (HWND h = Self(c)) Guarded([&] { NotifyParent(h, CBN_SELCHANGE); });
+        });
+        // A user who chooses the entry that is already current has still
+        // made a choice (a file listed as the current entry is taken again).
+        QObject::connect(c, &QComboBox::activated, c, [c](int) {
+            const bool bReported = std::exchange(c->m_bChangeReported, false);
+            if (!bReported)
+                if (HWND h = Self(c)) Guarded([&] { NotifyParent(h, CBN_SELCHANGE); });
         });
         if (c->lineEdit()) {
             c->lineEdit()->setCompleter(nullptr);

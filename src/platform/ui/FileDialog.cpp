@@ -733,6 +733,10 @@ INT_PTR CShellFileDialog::DoModal(CWnd* pParent)
     EnterModal();
     impl.dialog.show();
     impl.Navigate(ToQString(m_strFolder), true);
+    // The cursor waits in the name field with the proposed name selected:
+    // a name typed at once replaces it.
+    impl.pNameEdit->setFocus(Qt::OtherFocusReason);
+    impl.pNameEdit->selectAll();
     if (!g_fileDialogActions.empty()) {
         auto action = std::move(g_fileDialogActions.front());
         g_fileDialogActions.pop_front();

@@ -89,6 +89,10 @@ int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption
     if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     EnterModal();
     box.show();
+    if (type & MB_SETFOREGROUND) {
+        box.raise();
+        box.activateWindow();
+    }
     ExecLoop(loop);
     LeaveModal();
     box.hide();

@@ -5,10 +5,12 @@
 #include "platform/ui/WinImpl.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace platform;
@@ -18,6 +20,47 @@ int g_waitDepth = 0;
 bool g_intercept = false;
 std::vector<std::u16string> g_opened;
 std::vector<std::u16string> g_started;
+platform::OpenFailureHandler g_onOpenFailure;
+
+// xdg-open's exit status as ShellExecute's result: 3 (no program for the
+// target) is 31, 2 (no such file) is 2; any other failure stays itself.
+INT_PTR ResultOfOpener(int status)
+{
+    switch (status) {
+    case 2: return 2;
+    case 3: return 31;
+    default: return status;
+    }
+}
+
+void TellOpenFailure(const std::u16string& target, INT_PTR result)
+{
+    if (g_onOpenFailure) g_onOpenFailure(target, result);
+}
+
+// Runs the desktop's opener on the URL and watches how it ends: it exits
+// at once when it finds nothing to open the target with, or after the
+// program it started (a browser) has taken the target. A run still going
+// when the program ends is let go without its program.
+bool RunOpener(const QString& opener, const QUrl& url, const std::u16string& target)
+{
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, target](int status, QProcess::ExitStatus how) {
+        process->deleteLater();
+        if (how == QProcess::NormalExit && status != 0) TellOpenFailure(target, ResultOfOpener(status));
+    });
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 namespace platform {
@@ -68,7 +111,16 @@ bool OpenDocument(std::u16string_view pathOrAddress)
         g_opened.push_back(FromQString(url.toString()));
         return true;
     }
+    // The desktop's own opener, where there is one, tells whether it found a
+    // program for the target; the Qt services only whether they started it.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) return RunOpener(opener, url, std::u16string(pathOrAddress));
     return QDesktopServices::openUrl(url);
+}
+
+void SetOpenFailureHandler(OpenFailureHandler handler)
+{
+    g_onOpenFailure = std::move(handler);
 }
 
 } // namespace platform

@@ -99,7 +99,9 @@ bool ChooseListEntry(CWnd* parent, int id, int index)
     if (!h) return false;
     if (auto* c = qobject_cast<QComboBox*>(h->widget)) {
         if (index < 0 || index >= c->count()) return false;
+        // As a user's choice: the entry becomes current and is activated.
         c->setCurrentIndex(index);
+        emit c->activated(index);
         RethrowLoopException();
         return true;
     }

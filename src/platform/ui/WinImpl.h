@@ -197,6 +197,14 @@ QString WindowTextOf(HWND h);
 void SetWindowTextOf(HWND h, const QString& text);
 QString WithoutMnemonic(const QString& text);
 QChar MnemonicOf(const QString& text);
+// The window whose controls share a window's mnemonics: its dialog (or
+// pop-up window), or the document window (MDI child) it lies in.
+HWND MnemonicScope(HWND h);
+// The shown, enabled control that takes Alt with the character (upper
+// case) for the window: the window itself when its caption marks it, else
+// a control of its dialog, or any control in its document window; null
+// for none.
+HWND MnemonicTarget(HWND h, QChar want);
 
 // Colours and drawing objects.
 QColor ToQColor(COLORREF c);

@@ -202,6 +202,22 @@ bool TranslateEvent(HWND h, QObject* o, QEvent* e)
         Dispatch(h, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleAtOrAbove(QApplication::focusWidget())), 0);
         if (IsLive(h)) NotifyFocus(h, false);
         return false;
+    case QEvent::ShortcutOverride: {
+        // Alt with a letter that a control of the document window marks is
+        // that control's, not the menu bar's: the key comes as a key press
+        // (and its WM_SYSCHAR reaches the control), as in a form of the
+        // dialog manager.
+        if (!primary) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers m = k->modifiers();
+        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+        const QString typed = k->text();
+        const QChar key = !typed.isEmpty() ? typed[0]
+                          : (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_Z) ? QChar(k->key()) : QChar();
+        if (MnemonicScope(h)->kind != WndKind::MDIChild || !MnemonicTarget(h, key.toUpper())) return false;
+        k->accept();
+        return true;
+    }
     case QEvent::KeyPress: {
         if (!primary) return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -341,6 +357,7 @@ bool EventTranslator::eventFilter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::FocusIn: case QEvent::FocusOut: case QEvent::KeyPress: case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Resize:
     case QEvent::WindowStateChange: case QEvent::Move: case QEvent::Close: case QEvent::WindowActivate:
@@ -617,6 +634,40 @@ QString WithoutMnemonic(const QString& text)
     return out;
 }
 
+HWND MnemonicScope(HWND h)
+{
+    HWND top = h;
+    while (top->parent && !(top->style & WS_POPUP) && top->kind != WndKind::Dialog && top->kind != WndKind::MDIChild)
+        top = top->parent;
+    return top;
+}
+
+HWND MnemonicTarget(HWND h, QChar want)
+{
+    if (want.isNull()) return nullptr;
+    const auto marks = [want](HWND c) {
+        return c->widget && c->widget->isVisible() && c->widget->isEnabled() && MnemonicOf(WindowTextOf(c)) == want;
+    };
+    const HWND top = MnemonicScope(h);
+    if (h != top && marks(h)) return h;
+    if (top->kind != WndKind::MDIChild) {
+        for (HWND c : top->children)
+            if (marks(c)) return c;
+        return nullptr;
+    }
+    // A document window's controls lie in its views and their forms: every
+    // one shown, in the order of the windows.
+    std::vector<HWND> pending(top->children.rbegin(), top->children.rend());
+    while (!pending.empty()) {
+        const HWND c = pending.back();
+        pending.pop_back();
+        if (!IsLive(c) || !c->widget || !c->widget->isVisible()) continue;
+        if (marks(c)) return c;
+        pending.insert(pending.end(), c->children.rbegin(), c->children.rend());
+    }
+    return nullptr;
+}
+
 QChar MnemonicOf(const QString& text)
 {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -705,29 +756,24 @@ LRESULT DefaultProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_SYSCHAR: {
-        // A mnemonic: the first visible, enabled child whose caption marks
-        // the character takes it, as the dialog manager does.
-        HWND top = h;
-        while (top->parent && !(top->style & WS_POPUP) && top->kind != WndKind::Dialog) top = top->parent;
+        // A mnemonic: the first visible, enabled control of the window's
+        // dialog (or document window) whose caption marks the character
+        // takes it, as the dialog manager does.
         const QChar want = QChar(static_cast<char16_t>(wParam)).toUpper();
-        auto take = [&](HWND c) {
-            if (!c->widget || !c->widget->isVisible() || !c->widget->isEnabled()) return false;
-            if (MnemonicOf(WindowTextOf(c)) != want) return false;
-            if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
-                if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
-                    b->setFocus();
-                    b->click();
-                }
-            } else if (c->kind == WndKind::Static || c->kind == WndKind::Button) {
-                if (CWnd* next = ObjectOf(top)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
-            } else {
-                c->widget->setFocus();
+        const HWND top = MnemonicScope(h);
+        const HWND c = MnemonicTarget(h, want);
+        if (!c) return 0;
+        if (c->kind == WndKind::Button && (c->style & BS_TYPEMASK) != BS_GROUPBOX) {
+            if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) {
+                b->setFocus();
+                b->click();
             }
-            return true;
-        };
-        if (h != top && take(h)) return 0;
-        for (HWND c : top->children)
-            if (take(c)) return 0;
+        } else if (c->kind == WndKind::Static || c->kind == WndKind::Button) {
+            const HWND within = top->kind == WndKind::MDIChild && c->parent ? c->parent : top;
+            if (CWnd* next = ObjectOf(within)->GetNextDlgTabItem(ObjectOf(c))) next->SetFocus();
+        } else {
+            c->widget->setFocus();
+        }
         return 0;
     }
     case WM_SYSCOMMAND:

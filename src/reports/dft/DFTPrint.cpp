@@ -40,6 +40,7 @@ constexpr std::int32_t kLinkBelow = 6;
 
 enum : UINT {
     IDS_MODEL_LINE = 9344,
+    IDS_MODEL_KIND_LINE = 9348,
     IDS_NAME_LINE = 9345,
     IDS_SMOOTHING_LINE = 9346,
     IDS_FIT_LINE = 9347,
@@ -98,6 +99,20 @@ CStr StdDevText(const CDFTResult& result)
     return Formatted(IDS_STD_DEV, EditText<DVolumeAdsErr>(result.GetFitStdDev()), UnitText<DVolumeAdsErr>());
 }
 
+} // namespace
+
+CStr DFTModelLine(const CDFTModelID& model)
+{
+    const CStr kind = model.GetKindText();
+    CStr type = model.GetTypeText();
+    type.Trim();
+    if (type.IsEmpty() || type.CompareNoCase(kind) == 0)
+        return Formatted(IDS_MODEL_KIND_LINE, kind);
+    return Formatted(IDS_MODEL_LINE, kind, type);
+}
+
+namespace {
+
 // The model block of both tables; the standard deviation row last unless
 // the isotherm table puts it in a table of its own.
 CReportDataItemBase* AddModelBlock(const CDFTResult& result, CReportTypeData& page, CReportModel& model,
@@ -107,7 +122,7 @@ CReportDataItemBase* AddModelBlock(const CDFTResult& result, CReportTypeData& pa
     block.SetNarrowLayout();
     block.SetCenterValues();
     const CStr empty;
-    block.AddRow(empty, Formatted(IDS_MODEL_LINE, result.m_model.GetKindText(), result.m_model.GetTypeText()));
+    block.AddRow(empty, DFTModelLine(result.m_model));
     block.AddRow(empty, Formatted(IDS_NAME_LINE, result.m_model.GetName()));
     if (result.HasSecondIsotherm()) {
         block.AddRow(empty, CStr::Concat(CStr(IDS_SECOND_SAMPLE), result.m_strSecondSample));

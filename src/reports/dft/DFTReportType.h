@@ -284,6 +284,9 @@ void SetDFTEditorHooks(const SDFTEditorHooks& hooks);
 // The summary rows of a result (five text cells per row for a pore-size
 // result, one for surface energy); none without a distribution.
 std::vector<std::vector<CStr>> DFTSummaryRows(const CDFTResult& result, bool bPoreSize);
+// The model line of the report headers: the model's kind, then its type
+// text; a type text that is empty or only says the kind again is left out.
+CStr DFTModelLine(const CDFTModelID& model);
 
 class CDFTPoreSizeReportType : public CDFTReportType {
 public:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collecteddata/GasAdsCollectedData.h"
+#include "core/Format.h"
 #include "numerics/InterpolationTable.h"
 #include "numerics/Table2D.h"
 #include "reports/framework/PressureRange.h"
@@ -51,6 +52,13 @@ CReportTypeBase* GAD::GetReportType(WORD nCode) const
 double GAD::GetProperty(int i) const
 {
     return i >= 0 && i < kPropertyCount ? m_aProperty[static_cast<std::size_t>(i)] : 0.0;
+}
+
+CStr GAD::NoMassMessage() const
+{
+    return FormatToStr(MakeFormat(CStr(u"The sample mass is zero (%.4f g): no result per gram can be reported. "
+                                       u"Enter the sample mass and report again.")) %
+                       m_aProperty[PROP_SAMPLE_MASS]);
 }
 
 void GAD::SetProperty(int i, double value)

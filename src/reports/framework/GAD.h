@@ -94,6 +94,12 @@ public:
     // Value i (0 to 4); 0 for another index.
     double GetProperty(int i) const;
     void SetProperty(int i, double value);
+    // Whether the data set's quantities can be given per gram: the sample
+    // mass is above 0. A report gives no figure per gram of a data set
+    // without a mass (CReportType::Calculate, the report run's overlays);
+    // NoMassMessage says why, in the words of the report.
+    bool HasSampleMass() const { return m_aProperty[PROP_SAMPLE_MASS] > 0.0; }
+    CStr NoMassMessage() const;
     // Count i (0 adsorption, 1 desorption); 0 for another index.
     WORD GetBranchCount(int i) const;
     void SetBranchCount(int i, WORD nCount);

@@ -14,11 +14,12 @@
 
 class CReportErrorList {
 public:
-    // The error page of a type that never stored a message.
-    static constexpr const char16_t* kNoInitialization =
-        u"9998- (INTERNAL) ::DoError called with no initialization error.";
+    // The error page of a type that never stored a message. (A failed
+    // calculation always leaves a reason, CReportType::CalculateSets: the
+    // page says so in words rather than show an internal note.)
+    static constexpr const char16_t* kNoInitialization = u"No calculation of this report has recorded a message.";
     // The error page of a type whose list was emptied since its last message.
-    static constexpr const char16_t* kNoErrors = u"9997- (INTERNAL) ::DoError called with no errors.";
+    static constexpr const char16_t* kNoErrors = u"The last calculation of this report recorded no message.";
     static constexpr const char16_t* kNoDataPrefix = u"1001-  INTERNAL ERROR: No sample data items passed to class ";
     static constexpr const char16_t* kOutOfMemory = u"1002-  INTERNAL: Memory Exhausted Generating This Report";
 
@@ -40,8 +41,9 @@ public:
     const std::vector<CStr>& GetErrors() const { return m_aErrors; }
     const CStr& GetLastError() const { return m_strLastError; }
     bool ErrorsAdded() const { return m_bErrorsAdded != 0; }
-    // The rows of the error page: 9998 when no message was ever stored, 9997
-    // when the list is empty, else every message in the order added.
+    // The rows of the error page: kNoInitialization when no message was ever
+    // stored, kNoErrors when the list is empty, else every message in the
+    // order added.
     std::vector<CStr> GetPageRows() const;
 
 private:

@@ -307,8 +307,76 @@ WORD CReportType::Calculate(GADList& dataSets) { return CalculateSets(dataSets, 
 
 WORD CReportType::CalculateSets(GADList& dataSets, int nCount)
 {
-    m_Errors.Clear();
-    return DoPlotReport(dataSets, nCount);
+    // A borrowed calculation (error reporting off) keeps the messages of
+    // the type's own calculation for its page.
+    if (m_Errors.IsErrorReporting())
+        m_Errors.Clear();
+    m_bNoMass = false;
+    const GAD* pSample = nCount > 0 && dataSets.GetCount() > 0 ? dataSets.GetAt(0) : nullptr;
+    if (pSample != nullptr && ReportsPerGram() && !pSample->HasSampleMass()) {
+        m_bNoMass = true;
+        AddError(pSample->NoMassMessage());
+        return 0;
+    }
+    const WORD result = DoPlotReport(dataSets, nCount);
+    if (result == 0 && m_Errors.IsErrorReporting() && m_Errors.GetErrors().empty())
+        AddError(FailureReason(dataSets));
+    return result;
+}
+
+CStr CReportType::NoBranchReason(const GAD& dataSet) const
+{
+    if (dataSet.GetPoints().GetCount() == 0)
+        return FormatToStr(MakeFormat(CStr(u"The sample has no isotherm points: %s cannot be calculated.")) %
+                           GetTitle());
+    // The branch the type reads (GAD::GetPoints): the desorption kinds
+    // read from the desorption branch, the others the adsorption branch.
+    // A desorption branch that holds no row after the adsorption branch
+    // (the turning point alone, shared with it) is none.
+    const bool bDesorption = m_nCode == RC_BJH_DES || m_nCode == RC_DH_DES;
+    if (bDesorption && dataSet.BranchEnd(false) <= dataSet.BranchEnd(true))
+        return FormatToStr(
+                   MakeFormat(CStr(u"The sample's isotherm has no desorption branch: %s cannot be calculated.")) %
+               GetTitle());
+    if (!bDesorption && dataSet.GetBranchCount(0) == 0)
+        return FormatToStr(
+                   MakeFormat(CStr(u"The sample's isotherm has no adsorption points: %s cannot be calculated.")) %
+               GetTitle());
+    return CStr();
+}
+
+CStr CReportType::FailureReason(const GADList& dataSets) const
+{
+    const GAD* pSample = dataSets.GetCount() > 0 ? dataSets.GetAt(0) : nullptr;
+    if (pSample == nullptr)
+        return FormatToStr(MakeFormat(CStr(u"%s: there is no sample to report.")) % GetTitle());
+    if (CStr missing = NoBranchReason(*pSample); !missing.IsEmpty())
+        return missing;
+    GAD::PointTable points;
+    pSample->GetPoints(points, 1, *this);
+    const auto* pOwn = dynamic_cast<const CReportType*>(pSample->GetReportType(m_nCode));
+    const CPressureRange& range = pOwn != nullptr ? pOwn->GetPressureRange() : m_range;
+    CStr where(u"in the report's pressure range");
+    if (range.IsRelative() != 0)
+        where = FormatToStr(MakeFormat(CStr(u"in the report's relative pressure range, %.4f to %.4f")) %
+                            range.GetLow() % range.GetHigh());
+    if (points.GetCount() == 0)
+        return FormatToStr(MakeFormat(CStr(u"No point of the sample's isotherm lies %s: %s cannot be calculated.")) %
+                           where % GetTitle());
+    if (points.GetCount() == 1)
+        return FormatToStr(
+                   MakeFormat(CStr(u"Only one point of the sample's isotherm lies %s: too few for %s.")) % where %
+               GetTitle());
+    return FormatToStr(MakeFormat(CStr(u"%s could not be calculated from the %u points of the sample's isotherm %s.")) %
+                       GetTitle() % static_cast<unsigned>(points.GetCount()) % where);
+}
+
+CReportDataItemBase* CReportType::PrintPage(int nSubReport, CReportModel& model, CReportTypeData& page,
+                                            GADList& dataSets, CReportDataItemBase* pAfter)
+{
+    if (m_bNoMass)
+        return DoError(page, model, pAfter);
+    return PrintReport(nSubReport, model, page, dataSets, pAfter);
 }
 
 CReportDataItemBase* CReportType::PrintNotGenerated(GADList& dataSets, CReportTypeData& page,

@@ -18,7 +18,16 @@
 //
 // The generator calls Calculate once per selected type before any page is
 // printed; Calculate starts each calculation with an empty error list, so
-// that the error page shows that calculation's messages only.
+// that the error page shows that calculation's messages only. A calculation
+// that another report borrows while the type's error reporting is off (the
+// summary, the user-defined reports) leaves the list as it was.
+//
+// A calculation that fails always leaves a reason in words on the list: the
+// kind's own message or, when the kind gave none, what the framework reads
+// from the data (no points, no branch the kind reads, no point in its
+// range). A kind whose figures are per gram (ReportsPerGram) does not
+// calculate a sample without a mass: its page (PrintPage) is the message
+// that says so, and no figure.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -185,6 +194,9 @@ public:
     // The calculation pass over the first `count` data sets; nonzero when
     // the report could be generated.
     virtual WORD DoPlotReport(GADList& dataSets, int nCount) = 0;
+    // Whether the type's figures are quantities of the sample per gram
+    // (every kind that reports the isotherm or a result of it).
+    virtual bool ReportsPerGram() const { return true; }
     // The validation switch that this (validation) type keeps for a type
     // code; 0 for every other kind.
     virtual WORD GetValidationSwitch(WORD nCode) const;
@@ -258,8 +270,28 @@ public:
 
     // Empties the error list, then DoPlotReport over GetCalcCount sets.
     WORD Calculate(GADList& dataSets);
-    // Empties the error list, then DoPlotReport over `count` sets.
+    // Empties the error list (while error reporting is on), then
+    // DoPlotReport over `count` sets; 0 without calculating when the type
+    // reports per gram and the sample's data set has no mass. A failure
+    // that left no message gets the framework's reason (FailureReason).
     WORD CalculateSets(GADList& dataSets, int nCount);
+    // Whether the last calculation was refused for a sample without a mass.
+    bool WasRefusedForMass() const { return m_bNoMass; }
+    // Why the data set gives the type no points to calculate with: it has
+    // no isotherm points, or not the branch the type reads (the desorption
+    // branch for the BJH and Dollimore-Heal desorption kinds, else the
+    // adsorption branch); empty when it has them.
+    CStr NoBranchReason(const GAD& dataSet) const;
+    // Why the type's points of the sample's data set give no result, as far
+    // as the data tell: no points, no branch the type reads, no point or a
+    // single one in the type's pressure range; else that the calculation
+    // failed on the points it had.
+    CStr FailureReason(const GADList& dataSets) const;
+    // The page of sub-report n in a report run: the type's own page
+    // (PrintReport), or its messages when the last calculation was refused
+    // for a sample without a mass.
+    CReportDataItemBase* PrintPage(int nSubReport, CReportModel& model, CReportTypeData& page, GADList& dataSets,
+                                   CReportDataItemBase* pAfter);
     // Calculates; when that fails, adds "<title> not generated." below the
     // previous item and returns it, else returns the previous item.
     CReportDataItemBase* PrintNotGenerated(GADList& dataSets, CReportTypeData& page, CReportDataItemBase* pAfter);
@@ -292,6 +324,7 @@ protected:
     CPressureRange m_range;
     WORD m_nInteractiveOverlays = 1;
     WORD m_nShowImported = 1;
+    bool m_bNoMass = false;
 };
 
 // Texts every report type shares: the name of the error page among a

@@ -44,6 +44,12 @@ UINT CHOASampleFileSource::LoadIsotherm(const std::string& path, SHOAIsotherm& i
         if (status == CGasAdsCollectedData::PREPARE_NO_TEMPERATURE || status == CGasAdsCollectedData::PREPARE_NO_PO)
             return kHOAPrepareFailed;
     }
+    // A sample without a mass has no quantity per gram: it is left out.
+    if (!dataSet.HasSampleMass()) {
+        message = (message.empty() ? std::string() : message + " ") + path + ": " +
+                  dataSet.NoMassMessage().ToUtf8();
+        return kHOAPrepareFailed;
+    }
     // The adsorption branch only: a desorption branch would bring
     // quantities that fall again.
     const double mass = dataSet.GetProperty(GAD::PROP_SAMPLE_MASS);
@@ -53,9 +59,7 @@ UINT CHOASampleFileSource::LoadIsotherm(const std::string& path, SHOAIsotherm& i
         double q = row.GetValue(3);
         if (std::isnan(q))
             continue;
-        if (mass > 0.0)
-            q /= mass;
-        isotherm.points.emplace_back(row.GetValue(1), q);
+        isotherm.points.emplace_back(row.GetValue(1), q / mass);
     }
     isotherm.dSaturationPressure = pCollected->GetSaturationPressure();
     return 0;

@@ -34,6 +34,8 @@ public:
 
     // 1 with at least one data set; else message 1001 and 0.
     WORD DoPlotReport(GADList& dataSets, int nCount) override;
+    // Settings, the sample's log and the validation settings: no quantity.
+    bool ReportsPerGram() const override { return false; }
     // The sample of the first data set's sample (null without one).
     static class CSampleBase* FirstSample(GADList& dataSets);
 };

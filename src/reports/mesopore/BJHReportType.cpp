@@ -388,6 +388,16 @@ WORD CBJHBaseReportType::DoPlotReport(GADList& dataSets, int nCount)
             continue;
         const std::size_t js = static_cast<std::size_t>(j);
         m_Heads.Add(*this, j, *pSet);
+        // A desorption kind over an isotherm without a desorption branch
+        // would take the adsorption branch for one: it says what is missing.
+        if (const CStr missing = NoBranchReason(*pSet); !missing.IsEmpty()) {
+            AddError(missing);
+            m_aFailed[js] = 1;
+            m_bErrorPage = true;
+            if (j == 0)
+                return 0;
+            continue;
+        }
         GAD::PointTable table;
         pSet->GetPoints(table, 1, *this);
         std::vector<CZVPoint> points;

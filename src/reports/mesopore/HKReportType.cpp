@@ -18,7 +18,10 @@ using namespace NBinaryIO;
 namespace {
 
 constexpr UINT IDS_HK_USABLE_NOTE = 6610;
-constexpr UINT IDS_HK_TOO_FEW_POINTS = 8121;
+// A data set with fewer than two points in the range (or no analysis
+// temperature) gets the HK text of its own; string 8121 is the framework's
+// "report not available" page title and would tell the user something else.
+constexpr UINT IDS_HK_TOO_FEW_POINTS = 7370;
 constexpr UINT IDS_HK_SAMPLE_FAILED = 7371;
 constexpr UINT IDS_CORRECTION_DROPPED = 7375;
 constexpr UINT IDS_CORRECTION_KEPT = 7376;

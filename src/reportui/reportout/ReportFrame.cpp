@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/Logger.h"
+#include "core/Seams.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Message.h"
@@ -25,8 +26,9 @@
 namespace {
 
 UINT g_nViewCounter = CReportFrame::kFirstViewId;
-ReportFrameListHook g_AddFrame;
-ReportFrameListHook g_RemoveFrame;
+// The main window's list of report frames (its Window menu).
+CSeamSlot<ReportFrameListHook> g_AddFrame("Report frame listing", "reportui/reportout");
+CSeamSlot<ReportFrameListHook> g_RemoveFrame("Report frame unlisting", "reportui/reportout");
 
 // Every graph remembers the view of its axes that an unzoom returns to.
 void SaveGraphAxisViews(CReportTypeData& report)
@@ -72,8 +74,8 @@ CReportFrame::CReportFrame() = default;
 
 CReportFrame::~CReportFrame()
 {
-    if (m_bListed && g_RemoveFrame)
-        g_RemoveFrame(m_pMainWnd, this);
+    if (const ReportFrameListHook remove = g_RemoveFrame.Get(); m_bListed && remove)
+        remove(m_pMainWnd, this);
     m_bListed = false;
     m_pBar.reset();
 }
@@ -99,8 +101,8 @@ bool CReportFrame::CreateReportWindow(CWnd* pMainWnd, std::unique_ptr<CReportMod
     m_pView = new CRSysView(this);
     if (nKind == REPORT_DEST_SCREEN)
         m_pBar = std::make_unique<CTBRptSel>(this);
-    if (g_AddFrame) {
-        g_AddFrame(m_pMainWnd, this);
+    if (const ReportFrameListHook add = g_AddFrame.Get()) {
+        add(m_pMainWnd, this);
         m_bListed = true;
     }
     if (nKind == REPORT_DEST_SCREEN) {
@@ -243,8 +245,8 @@ void CReportFrame::OnDestroying()
 {
     if (GetReportSystemWindow() == GetSafeHwnd())
         SetReportSystemWindow(nullptr);
-    if (m_bListed && g_RemoveFrame)
-        g_RemoveFrame(m_pMainWnd, this);
+    if (const ReportFrameListHook remove = g_RemoveFrame.Get(); m_bListed && remove)
+        remove(m_pMainWnd, this);
     m_bListed = false;
     if (m_pBar && m_pBar->GetSafeHwnd() != nullptr)
         m_pBar->DestroyWindow();
@@ -424,6 +426,6 @@ void OutputReportModelCopy(CWnd* pMainWnd, CReportModel& model, const CReportDes
 
 void InstallReportFrameList(ReportFrameListHook add, ReportFrameListHook remove)
 {
-    g_AddFrame = std::move(add);
-    g_RemoveFrame = std::move(remove);
+    g_AddFrame.Set(std::move(add));
+    g_RemoveFrame.Set(std::move(remove));
 }

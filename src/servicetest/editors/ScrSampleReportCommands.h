@@ -32,7 +32,8 @@ CStr ListTitle(const std::vector<CFileSpec>& files);
 void PrintScriptSampleReports(int nKind, bool bOpenSaved);
 void PrintScriptSampleInformation(int nKind);
 void ListScriptSamples(int nKind);
-// The run result of the sample's file as "<sample>.ecd" beside it, without
+// The run result of the sample's file beside it ("<sample>.ecd", for a degas
+// unit's test "<sample>.SVT-Kex.ecd": NScrSampleReports::RunResultSpec), without
 // asking for the selection.
 void ExportRunResult(const CFileSpec& sampleSpec);
 

@@ -16,6 +16,7 @@
 #include "servicetest/ScrAnalysisCond.h"
 #include "servicetest/ScrCollectedData.h"
 #include "servicetest/ScrSample.h"
+#include "servicetest/ScrSampleReports.h"
 #include "servicetest/ServiceTestSamplesData.h"
 #include "servicetest/ServiceTestScriptCheck.h"
 #include "servicetest/editors/ScrSampleReportCommands.h"
@@ -508,8 +509,7 @@ void CServiceTestAnalysisState::WriteNativeReport(const CFileSpec& file)
 {
     if (file.IsEmpty())
         return;
-    CFileSpec native(file);
-    native.SetExtension(CStr(u"REP"));
+    const CFileSpec native = NScrSampleReports::RunResultSpec(file, NScrSampleReports::kNativeReportExtension);
     const CReportDest dest(REPORT_DEST_FILE, native, 1, 1, EXPORT_FILE_REP, 1);
     ::ReportSampleFile(file, dest, false, false);
 }

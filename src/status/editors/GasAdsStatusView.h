@@ -83,7 +83,7 @@ public:
         double relPressure = 0.0;
         std::int32_t nRelPressurePrecision = -1;
         BYTE bQuantityShown = 0;
-        double quantity = 0.0;                // cm³/g STP
+        double quantity = 0.0;                // cm³/g STP (per gram of the sample)
         BYTE bPoShown = 0;
         double po = 0.0;                      // mmHg
         BYTE nPort = 0;
@@ -108,8 +108,8 @@ public:
     // A precision of 0 or more writes the bare value with that many
     // decimals; -1 uses the quantity's display format in the user's unit.
     virtual void SetPortPressure(int nPort, bool bShown, double value, int nPrecision);
-    // The analyzer's relative pressure (P/Po), formatted the same way as a
-    // relative pressure.
+    // The relative pressure (P/Po), formatted as a relative pressure (its
+    // sink gives the pressure over the p° in use).
     virtual void SetPortRelPressure(int nPort, bool bShown, double value, int nPrecision);
     virtual void SetPortQuantity(int nPort, bool bShown, double value);
     virtual void SetPortPo(int nPort, bool bShown, double value);

@@ -1,5 +1,7 @@
 #include "status/editors/StatusViewSnk.h"
 
+#include <cmath>
+
 #include "status/editors/GasAdsStatusView.h"
 
 CStatusViewSnk::CStatusViewSnk(CStatusSrc* pSource, CGasAdsStatusView* pView) : CStatusSnk(pSource), m_pView(pView)
@@ -32,6 +34,36 @@ bool CStatusViewSnk::HasSecondValues(int nPort) const
     return nPort >= 0 && nPort < 3 && m_NoSecondValues[static_cast<std::size_t>(nPort)] == 0;
 }
 
+SPortSampleBasis CStatusViewSnk::Basis(int nPort) const
+{
+    const CStatusSrc* pSource = GetSource();
+    return pSource != nullptr ? pSource->GetPortSampleBasis(nPort) : SPortSampleBasis{};
+}
+
+void CStatusViewSnk::ShowRelPressure(int nPort)
+{
+    const SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
+    const double po = Basis(nPort).poInUse;
+    const double relative = po > 0.0 ? static_cast<double>(r.pressure) / po : static_cast<double>(r.secondPressure);
+    m_pView->SetPortRelPressure(nPort, r.bPressuresValid != 0 && HasSecondValues(nPort), relative, -1);
+}
+
+void CStatusViewSnk::ShowQuantity(int nPort)
+{
+    const SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
+    const double mass = Basis(nPort).mass;
+    const bool bMass = mass > 0.0 && std::isfinite(mass);
+    m_pView->SetPortQuantity(nPort, r.bQuantityValid != 0 && bMass,
+                             bMass ? static_cast<double>(r.quantity) / mass : 0.0);
+}
+
+void CStatusViewSnk::ShowPo(int nPort)
+{
+    const SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
+    const double po = Basis(nPort).poInUse;
+    m_pView->SetPortPo(nPort, r.bPoValid != 0 && HasSecondValues(nPort), po > 0.0 ? po : static_cast<double>(r.po));
+}
+
 void CStatusViewSnk::OnPortSample(int nPort, WORD nLoaded, const CStr& strFileName, const CStr& strDescription,
                                   BYTE bNoSecondValues)
 {
@@ -39,8 +71,12 @@ void CStatusViewSnk::OnPortSample(int nPort, WORD nLoaded, const CStr& strFileNa
         m_pView->SetPortSample(nPort, strFileName, strDescription);
     else
         m_pView->SetPortSample(nPort, CStr(), CStr());
-    if (nPort >= 0 && nPort < 3)
-        m_NoSecondValues[static_cast<std::size_t>(nPort)] = bNoSecondValues;
+    if (nPort < 0 || nPort >= 3)
+        return;
+    m_NoSecondValues[static_cast<std::size_t>(nPort)] = bNoSecondValues;
+    ShowRelPressure(nPort);
+    ShowQuantity(nPort);
+    ShowPo(nPort);
 }
 
 void CStatusViewSnk::OnPortState(int nPort, BYTE nRunCode, bool bHeld, DWORD nRunValue)
@@ -61,17 +97,33 @@ void CStatusViewSnk::OnPortProgress(int nPort, BYTE nInProgress, WORD nCount, WO
 void CStatusViewSnk::OnPortPressures(int nPort, BYTE nValid, float pressure, float secondPressure)
 {
     m_pView->SetPortPressure(nPort, nValid != 0, pressure, -1);
-    m_pView->SetPortRelPressure(nPort, nValid != 0 && HasSecondValues(nPort), secondPressure, -1);
+    if (nPort < 0 || nPort >= 3)
+        return;
+    SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
+    r.bPressuresValid = nValid;
+    r.pressure = pressure;
+    r.secondPressure = secondPressure;
+    ShowRelPressure(nPort);
 }
 
 void CStatusViewSnk::OnPortQuantity(int nPort, BYTE nValid, float quantity)
 {
-    m_pView->SetPortQuantity(nPort, nValid != 0, quantity);
+    if (nPort < 0 || nPort >= 3)
+        return;
+    SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
+    r.bQuantityValid = nValid;
+    r.quantity = quantity;
+    ShowQuantity(nPort);
 }
 
 void CStatusViewSnk::OnPortSatPressure(int nPort, BYTE nValid, float satPressure)
 {
-    m_pView->SetPortPo(nPort, nValid != 0 && HasSecondValues(nPort), satPressure);
+    if (nPort < 0 || nPort >= 3)
+        return;
+    SReadings& r = m_Readings[static_cast<std::size_t>(nPort)];
+    r.bPoValid = nValid;
+    r.po = satPressure;
+    ShowPo(nPort);
 }
 
 void CStatusViewSnk::OnPortTime(int nPort, BYTE nInProgress, int nMinutes, int nSeconds)

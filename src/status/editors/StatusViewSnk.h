@@ -21,6 +21,17 @@
 //                        progress and active
 //   OnPortMessage        SetPortMessage
 //
+// The readings are shown against the basis of the port's sample
+// (CStatusSrc::GetPortSampleBasis), so that they say what the sample's
+// reports say of the same point:
+//   - where the program fixes the saturation pressure (an entered p°), p°
+//     shows that value and p/p° the pressure over it; otherwise both are the
+//     analyzer's own;
+//   - the analyzer's quantity is the sample's, not a gram's: it is shown
+//     per gram of the sample's mass, and not at all while no mass above 0
+//     is known.
+// A new sample's basis applies at once to the readings already shown.
+//
 // The view owns the sink as a member; destroying the sink unregisters it.
 #include <array>
 
@@ -49,10 +60,28 @@ public:
     void OnPortMessage(int nPort, BYTE nInProgress, CStr strText) override;
 
 private:
+    // The analyzer's last readings of a port, as they came.
+    struct SReadings {
+        BYTE bPressuresValid = 0;
+        float pressure = 0.0F;
+        float secondPressure = 0.0F;
+        BYTE bQuantityValid = 0;
+        float quantity = 0.0F;
+        BYTE bPoValid = 0;
+        float po = 0.0F;
+    };
+
     bool IsActive(int nPort) const;
     bool HasSecondValues(int nPort) const;
+    SPortSampleBasis Basis(int nPort) const;
+    // The view's relative pressure, quantity and p° of the port from its
+    // readings and basis.
+    void ShowRelPressure(int nPort);
+    void ShowQuantity(int nPort);
+    void ShowPo(int nPort);
 
     CGasAdsStatusView* m_pView;
     std::array<std::int32_t, 3> m_Active{};
     std::array<BYTE, 3> m_NoSecondValues{};
+    std::array<SReadings, 3> m_Readings{};
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Menu.h"
 #include "ui/ZVBaseView.h"
 #include "ui/ZVDrawView.h"
+#include "ui/ZVFrameInterface.h"
 
 CInstrumentSimpleController::CInstrumentSimpleController(std::shared_ptr<CInstrumentWindowUnit> pUnit, void* pContext,
                                                          const SInstrumentWindowInfo& info,
@@ -73,6 +74,22 @@ bool CInstrumentSimpleFrame::Open()
     if (auto* pView = dynamic_cast<CZVBaseView*>(m_pMain))
         pView->FocusActiveField();
     return true;
+}
+
+int CInstrumentSimpleFrame::GetInitialHeight()
+{
+    if (m_nInitialHeight != 0)
+        return m_nInitialHeight;
+    auto* pView = dynamic_cast<CZVFrameInterface*>(m_pMain);
+    return pView ? pView->GetPreferredHeight() + m_nMiddleHeight + m_nBottomHeight : 0;
+}
+
+int CInstrumentSimpleFrame::GetInitialWidth()
+{
+    if (m_nInitialWidth != 0)
+        return m_nInitialWidth;
+    auto* pView = dynamic_cast<CZVFrameInterface*>(m_pMain);
+    return pView ? pView->GetPreferredWidth() : 0;
 }
 
 void CInstrumentSimpleFrame::OnSizeChanged(UINT nType, int cx, int cy)

@@ -52,8 +52,11 @@ public:
     bool Open();
 
     void OnSizeChanged(UINT nType, int cx, int cy) override;
-    int GetInitialHeight() override { return m_nInitialHeight; }
-    int GetInitialWidth() override { return m_nInitialWidth; }
+    // The size the window opens with: the recipe's, or, where the recipe
+    // gives none (0), the size the main view asks for, with the middle and
+    // bottom panes below it.
+    int GetInitialHeight() override;
+    int GetInitialWidth() override;
     void SetBottomHeight(int nHeight) override;
 
     CWnd* GetMainView() const { return m_pMain; }

@@ -3,7 +3,8 @@
 // the script, run it, its results; only the first rebuilds its view), the
 // header and the hosts of the steps from the service-test side, and the
 // script-progress view at the bottom. At least 600 x 400, and that size when
-// it first opens. Its reset returns to the first step.
+// it first opens, widened where the first step's page needs more to show its
+// buttons whole. Its reset returns to the first step.
 #include "ui/statemachine/WizardFrameBase.h"
 
 class CWizzardButtonView;
@@ -40,7 +41,9 @@ public:
     CWizardHeaderViewBase* CreateHeader() override;
     CWizzardView* GetStepView(int nStepId) override;
     int GetInitialHeight() override { return kMinHeight; }
-    int GetInitialWidth() override { return kMinWidth; }
+    // The minimum width, or the width that shows the first step's page
+    // whole where that is wider.
+    int GetInitialWidth() override;
     void ResetStep() override { SetCurrentStep(0); }
 
 private:

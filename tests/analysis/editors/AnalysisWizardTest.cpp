@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "status/StatusSrc.h"
+#include "storage/PostWatch.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVFormView.h"
 #include "ui/statemachine/WizardFrameBase.h"
@@ -594,14 +596,42 @@ TEST_F(AnalysisWizardTest, PreRunCheckCases)
         if (c.pszSecondGas) {
             ASSERT_TRUE(wizard.GetSampleList()->SetEntryFile(1, Spec("two.SMP"), true, false));
         }
+        // What the check writes to the error log only: through the log
+        // window, or queued while no log file is open.
+        const halden::test::CPostWatch queued;
+        const std::size_t nPostsBefore = m_pLog->posts.size();
+        const auto logged = [&] {
+            std::vector<std::string> texts = queued.Posted();
+            for (std::size_t i = nPostsBefore; i < m_pLog->posts.size(); ++i)
+                if (m_pLog->posts[i].kind == LOG_KIND_LOGONLY)
+                    texts.push_back(m_pLog->Utf8(i));
+            return texts;
+        };
         const bool bPassed = wizard.CheckSamplesBeforeRun();
         EXPECT_EQ(c.expected.empty(), bPassed) << c.name;
         if (c.expected.empty()) {
             EXPECT_TRUE(wizard.shown.empty()) << c.name;
+            EXPECT_TRUE(logged().empty()) << c.name;
         } else {
             ASSERT_EQ(1u, wizard.shown.size()) << c.name;
             for (const std::string& text : c.expected)
                 EXPECT_NE(std::string::npos, wizard.shown[0].find(text)) << c.name << ": " << wizard.shown[0];
+            // The refusal is in the error log too, as one line: the shown
+            // text with its line breaks as blanks.
+            ASSERT_EQ(1u, logged().size()) << c.name;
+            const std::string line = logged()[0];
+            EXPECT_EQ(std::string::npos, line.find_first_of("\r\n")) << c.name;
+            for (const std::string& text : c.expected) {
+                std::string part = text;
+                std::replace(part.begin(), part.end(), '\r', ' ');
+                std::replace(part.begin(), part.end(), '\n', ' ');
+                while (part.find("  ") != std::string::npos)
+                    part.replace(part.find("  "), 2, " ");
+                const auto first = part.find_first_not_of(' ');
+                const auto last = part.find_last_not_of(' ');
+                part = first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
+                EXPECT_NE(std::string::npos, line.find(part)) << c.name << ": " << line;
+            }
         }
         wizard.GetSampleList()->SetDefaults();
         fs::remove(Path("two.SMP"));

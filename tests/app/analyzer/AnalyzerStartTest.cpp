@@ -45,8 +45,8 @@ TEST_F(AnalyzerStartTest, ADemonstrationUnitComesUpAndPolls)
     EXPECT_NE(pSystem->GetLogMonitor(), nullptr);
     EXPECT_NE(pSystem->GetCalSystem(), nullptr);
     EXPECT_EQ(ControllerKinds(*pSystem), (std::vector<int>{0, 2, 1, 3, 4}));
-    // Instrument, status, log and all-readings windows.
-    EXPECT_EQ(pSystem->GetWindowControllers().size(), 4u);
+    // Instrument, status, log, all-readings and diagnostics windows.
+    EXPECT_EQ(pSystem->GetWindowControllers().size(), 5u);
     EXPECT_EQ(nBegins, 1);
     EXPECT_EQ(nEnds, 1);
     EXPECT_EQ(CInstrumentSystemHalden::GetAnalyzerSystem(6), nullptr);

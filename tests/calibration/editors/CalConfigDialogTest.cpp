@@ -87,7 +87,7 @@ TEST_F(CalConfigDialogTest, ShowsTheCalibrationAndTakesTheGasNames)
         EXPECT_FALSE(Text(d, 131).empty());   // the volume calibration's date
         EXPECT_EQ(Text(d, 190), u"");         // the port volumes never calibrated
         EXPECT_EQ(CStr(Text(d, 180)).ToUtf8(), CStr(UINT(3700)).ToUtf8());
-        EXPECT_EQ(Text(d, 170), u"6");
+        EXPECT_EQ(Text(d, 170), u"5");   // the 10 mmHg transducer, numbered as the wizards do
         EXPECT_NE(Text(d, 191).find(u"1.5"), std::u16string::npos);
         Type(d, 111, u"N2");
         Type(d, 110, u"Kr");

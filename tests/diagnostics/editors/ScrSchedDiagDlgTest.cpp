@@ -1,8 +1,8 @@
 // The schedule dialog (2333), run modally and driven headless: the list of
-// an entry's tests with their option numbers and marks and the empty last
-// row, adding before the selected row, removing, clearing after 4719, the
-// entry shown at opening, switching entries, the time pickers, and OK. With
-// a picture.
+// an entry's tests with their option numbers and marks and the last row
+// that says it ends the list, adding before the selected row, removing,
+// clearing after 4719, the entry shown at opening, switching entries, the
+// time pickers, and OK. With a picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -142,13 +142,13 @@ TEST_F(ScrSchedDiagDlgTest, AddingWithRowTwoSelectedInsertsTheThirdFileAndSelect
         files.push_back(MakeTest("T" + std::to_string(i) + ".SVT", static_cast<WORD>(101 + i), i == 1));
     const CFileSpec added = MakeTest("NEW.SVT", 7, true, true);
     const bool bOK = Run([&](CScrSchedDiagDlg& dialog) {
-        // Five tests and the empty row; row 0 selected at opening.
+        // Five tests and the end row; row 0 selected at opening.
         EXPECT_EQ(dialog.GetList()->GetItemCount(), 6);
         EXPECT_EQ(dialog.GetSelectedRow(), 0);
         EXPECT_EQ(Column(dialog, 1), (std::vector<std::string>{"101", "102", "103", "104", "105", ""}));
         EXPECT_EQ(Column(dialog, 2), (std::vector<std::string>{"", "\u2714", "", "", "", ""}));
         EXPECT_EQ(Column(dialog, 0)[2], "Test T2.SVT");
-        EXPECT_EQ(CStr(dialog.GetList()->GetItemText(5, 0)).ToUtf8(), "");
+        EXPECT_EQ(CStr(dialog.GetList()->GetItemText(5, 0)).ToUtf8(), "(end of the list)");
         // The template location's test in the combo.
         CFileSelectComboField* pCombo = dialog.GetFileCombo();
         int nEntry = -1;

@@ -2,6 +2,8 @@
 // formulas listed from the adsorptive files, the owner's own entry, picks
 // that copy a file into a bound record (or refuse a file that is no
 // adsorptive), typed renames and the restore of the bound record.
+#include <algorithm>
+
 #include "AdsEditorsTestUtil.h"
 #include "gas/editors/AdsorptivePickers.h"
 #include "gas/editors/NoviceAdsDataSubEditor.h"
@@ -154,6 +156,40 @@ TEST_F(PickersTest, LocalComboCopiesAPickIntoTheRecord)
     pCombo->RestoreOwner();
     EXPECT_EQ(pRecord->GetName(), CStr(u"Mine"));
     EXPECT_DOUBLE_EQ(pRecord->GetHardSphereDiameter(), 3.3);
+}
+
+TEST_F(PickersTest, LocalComboListsTheRecordsNameOnce)
+{
+    // The record is named as a file's adsorptive: the record's own entry
+    // stands for it, and choosing it keeps the record's properties.
+    CGasAdsAdsorptiveData* pRecord = NewRecord("own.ADP");
+    pRecord->SetName(CStr(u"Nitrogen"));
+    pRecord->SetHardSphereDiameter(3.3);
+    auto* pCombo = new CLocalAdsorptiveCombo(kLocalCombo, pRecord);
+    m_pForm->AddField(pCombo);
+    ASSERT_TRUE(m_pForm->AttachFields());
+    auto count = [&](const char16_t* name) {
+        const std::vector<std::u16string> texts = Texts(*pCombo);
+        return std::count(texts.begin(), texts.end(), std::u16string(name));
+    };
+    EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Nitrogen"));
+    EXPECT_EQ(count(u"Nitrogen"), 1);
+    EXPECT_GE(count(u"Argon"), 2);
+    EXPECT_EQ(pCombo->GetSelection(), 0);
+    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, 0));
+    EXPECT_EQ(pRecord->GetName(), CStr(u"Nitrogen"));
+    EXPECT_DOUBLE_EQ(pRecord->GetHardSphereDiameter(), 3.3);
+    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, IndexOf(*pCombo, u"Argon")));
+    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, 0));
+    EXPECT_EQ(pRecord->GetName(), CStr(u"Argon"));
+    // Once it is Argon's, Nitrogen's file is listed, and the Argon files
+    // are its own entry.
+    EXPECT_EQ(pCombo->GetItemText(0), CStr(u"Argon"));
+    EXPECT_EQ(count(u"Argon"), 1);
+    EXPECT_EQ(count(u"Nitrogen"), 1);
+    ASSERT_TRUE(platform::test::ChooseListEntry(m_pForm, kLocalCombo, IndexOf(*pCombo, u"Nitrogen")));
+    EXPECT_EQ(pRecord->GetName(), CStr(u"Nitrogen"));
+    EXPECT_DOUBLE_EQ(pRecord->GetMolecularWeight().GetValue(), 28.0);
 }
 
 TEST_F(PickersTest, NoviceSubEditorLoadsTheChosenFile)

@@ -76,6 +76,59 @@ TEST_F(ServicesTest, DocumentsAndAddressesGoToTheDesktop)
     platform::test::InterceptShellOpen(false);
 }
 
+TEST_F(ServicesTest, AnOpenerThatFindsNoProgramIsToldAfterwards)
+{
+    // The desktop's opener, played by a script on the PATH: it ends as
+    // xdg-open ends on a computer without a program for the file (3), after
+    // another failure (4), or having opened it (0).
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::canonical(halden::test::FreshFolder());
+    std::ofstream(folder / "help.html") << "<p>help</p>";
+    const char* pszPath = std::getenv("PATH");
+    const std::string oldPath = pszPath ? pszPath : "";
+    ::setenv("PATH", (folder.string() + ":" + oldPath).c_str(), 1);
+    std::vector<std::pair<std::u16string, INT_PTR>> told;
+    platform::SetOpenFailureHandler([&told](const std::u16string& target, INT_PTR result) {
+        told.emplace_back(target, result);
+    });
+    struct Case {
+        int nExit;
+        INT_PTR result;   // told; 0: nothing told
+    };
+    for (const Case& c : {Case{3, 31}, Case{4, 4}, Case{0, 0}}) {
+        SCOPED_TRACE(c.nExit);
+        told.clear();
+        std::ofstream(folder / "xdg-open") << "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/asked\"\nexit "
+                                         << c.nExit << "\n";
+        fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+        fs::remove(folder / "asked");
+        EXPECT_GT(ShellExecute(nullptr, nullptr, (folder / "help.html").u16string().c_str(), nullptr, nullptr,
+                               SW_SHOW),
+                  32);
+        auto asked = [&folder] { return fs::exists(folder / "asked") && fs::file_size(folder / "asked") > 0; };
+        halden::test::WaitUntil(asked, [] { platform::PumpMessages(); });
+        // The opener's end reaches the program through its events.
+        for (int i = 0; i < 500 && told.empty() && c.result != 0; ++i) {
+            platform::PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        for (int i = 0; i < 10; ++i)
+            platform::PumpMessages();
+        std::string target;
+        std::getline(std::ifstream(folder / "asked"), target);
+        EXPECT_EQ(target, (folder / "help.html").string());
+        if (c.result == 0) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].first, (folder / "help.html").u16string());
+            EXPECT_EQ(told[0].second, c.result);
+        }
+    }
+    platform::SetOpenFailureHandler(nullptr);
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST_F(ServicesTest, ShellExecuteStartsProgramsByThemselvesAndOpensEverythingElse)
 {
     namespace fs = std::filesystem;

@@ -406,6 +406,29 @@ std::size_t RowCount(const CReportDataItemBase* pItem, std::size_t column)
     return std::max(c.GetTexts().size(), c.GetCount());
 }
 
+TEST(DFTTables, TheModelLineNamesTheKindOnceAndThenTheType)
+{
+    struct SCase {
+        WORD nKind;
+        const char16_t* pszType;
+        const char* pszLine;
+    };
+    const SCase cases[] = {
+        {0, u"Slit Geometry", "Model: Pore Size, Slit Geometry"},
+        {1, u"Langmuir Sites", "Model: Surface Energy, Langmuir Sites"},
+        // A type that says the kind again, in any case or with blanks, or
+        // none at all: the kind alone.
+        {0, u"Pore Size", "Model: Pore Size"},
+        {0, u" pore size ", "Model: Pore Size"},
+        {1, u"Surface Energy", "Model: Surface Energy"},
+        {0, u"", "Model: Pore Size"},
+    };
+    for (const SCase& c : cases) {
+        const CDFTModelID id(c.nKind, 0, 0, 77.35, u"N2", u"name", c.pszType, u"description");
+        EXPECT_EQ(DFTModelLine(id).ToUtf8(), c.pszLine) << CStr(c.pszType).ToUtf8();
+    }
+}
+
 TEST(DFTTables, SummaryRowsFollowTheTails)
 {
     CDFTResult r;

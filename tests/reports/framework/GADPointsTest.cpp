@@ -1,6 +1,8 @@
 // The point operations of a report run's data set: branches, selected
 // points, the quantity at a pressure, the exclusion bits and the property
-// lookup at the last adsorption point.
+// lookup at the last adsorption point; and what a report type says from
+// them when it gives no result (a sample without a mass, a missing branch,
+// no point in its range).
 #include "reports/framework/GAD.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +10,18 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysiscond/PressureTable.h"
 #include "numerics/Table2D.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
+#include "reports/model/DataSetColumn.h"
+#include "reports/model/ReportModel.h"
+#include "reports/model/ReportTableData.h"
+#include "reports/model/ReportTypeData.h"
+#include "reports/model/TableColumnInfo.h"
 #include "reports/model/ZVPoint.h"
 #include "support/TestReportType.h"
 
@@ -356,4 +364,153 @@ TEST(GADList, CountsAndOwnsItsDataSets)
     EXPECT_TRUE(list.Delete(0));
     EXPECT_EQ(GetReportCount(list), 1);
     EXPECT_EQ(GetReportCount(sample.m_Options.GetReportList()), 2);
+}
+
+// ---- what a report type says when it gives no result ------------------------------------------
+
+namespace {
+
+// A type whose pages hold no quantity of the sample (as the options report).
+class CQuantityFreeType : public CTestReportType {
+public:
+    using CTestReportType::CTestReportType;
+    bool ReportsPerGram() const override { return false; }
+};
+
+std::vector<std::string> PageRows(const CReportType& type)
+{
+    std::vector<std::string> rows;
+    for (const CStr& row : type.GetErrorList().GetPageRows())
+        rows.push_back(row.ToUtf8());
+    return rows;
+}
+
+} // namespace
+
+TEST(ReportTypeReasons, AFailedCalculationWithoutAMessageSaysWhatTheDataLack)
+{
+    struct SCase {
+        const char* what;
+        WORD code;
+        std::vector<std::pair<double, double>> adsorption;
+        std::vector<std::pair<double, double>> desorption;
+        const char* reason;
+    };
+    const std::vector<SCase> cases = {
+        {"no points", 103, {}, {}, "The sample has no isotherm points: BET Reports cannot be calculated."},
+        {"adsorption only", 107, {{0.1, 10}, {0.2, 12}, {0.5, 15}}, {},
+         "The sample's isotherm has no desorption branch: BET Reports cannot be calculated."},
+        {"the turning point alone", 107, {{0.1, 10}, {0.2, 12}, {0.5, 15}}, {},
+         "The sample's isotherm has no desorption branch: BET Reports cannot be calculated."},
+        {"desorption only", 103, {}, {{0.9, 20}, {0.5, 15}, {0.2, 12}},
+         "The sample's isotherm has no adsorption points: BET Reports cannot be calculated."},
+        {"all above the range", 103, {{0.4, 14}, {0.6, 16}, {0.8, 18}}, {},
+         "No point of the sample's isotherm lies in the report's relative pressure range, 0.0500 to 0.3000: "
+         "BET Reports cannot be calculated."},
+        {"one in the range", 103, {{0.1, 10}, {0.6, 16}, {0.8, 18}}, {},
+         "Only one point of the sample's isotherm lies in the report's relative pressure range, 0.0500 to "
+         "0.3000: too few for BET Reports."},
+        {"three in the range", 103, {{0.1, 10}, {0.2, 12}, {0.3, 13}, {0.8, 18}}, {},
+         "BET Reports could not be calculated from the 3 points of the sample's isotherm in the report's "
+         "relative pressure range, 0.0500 to 0.3000."},
+    };
+    for (const SCase& c : cases) {
+        CPointSample sample;
+        sample.m_dMass = 0.5;
+        for (const auto& [p, q] : c.adsorption)
+            sample.AddRow(p, q);
+        for (const auto& [p, q] : c.desorption)
+            sample.AddRow(p, q);
+        sample.m_nAdsorption = static_cast<WORD>(c.adsorption.size());
+        sample.m_nDesorption = static_cast<WORD>(c.desorption.size());
+        // The analysis counts the last adsorption point as the desorption
+        // branch's first when it measured no desorption point.
+        if (std::string(c.what) == "the turning point alone")
+            sample.m_nDesorption = 1;
+        sample.Type(c.code).GetPressureRange() = CPressureRange(0.05, 0.3, 1);
+        GADList sets;
+        sets.Append(Prepared(sample).release());
+        STestReportTypeConfig config;
+        config.nCode = c.code;
+        config.nCalculateResult = 0;
+        CTestReportType type(config);
+        EXPECT_EQ(type.Calculate(sets), 0) << c.what;
+        EXPECT_EQ(PageRows(type), std::vector<std::string>{c.reason}) << c.what;
+        EXPECT_EQ(type.FailureReason(sets).ToUtf8(), c.reason) << c.what;
+
+        // A type that said why keeps its own words alone; one that
+        // calculated adds nothing.
+        config.aMessages = {CStr(u"1050- the kind's own reason")};
+        CTestReportType talking(config);
+        EXPECT_EQ(talking.Calculate(sets), 0) << c.what;
+        EXPECT_EQ(PageRows(talking), std::vector<std::string>{"1050- the kind's own reason"}) << c.what;
+        config.aMessages.clear();
+        config.nCalculateResult = 1;
+        CTestReportType calculating(config);
+        EXPECT_EQ(calculating.Calculate(sets), 1) << c.what;
+        EXPECT_TRUE(calculating.GetErrorList().GetErrors().empty()) << c.what;
+    }
+}
+
+TEST(ReportTypeReasons, ASampleWithoutAMassGetsNoCalculationPerGram)
+{
+    struct SCase {
+        double mass;
+        bool bPerGram;
+        WORD result;
+        bool bCalculated;
+    };
+    const char* const kNoMass = "The sample mass is zero (0.0000 g): no result per gram can be reported. Enter "
+                                "the sample mass and report again.";
+    for (const SCase c : {SCase{0.0, true, 0, false}, SCase{0.0, false, 1, true}, SCase{0.5, true, 1, true},
+                          SCase{0.5, false, 1, true}}) {
+        const std::string what = std::to_string(c.mass) + (c.bPerGram ? " per gram" : " without quantities");
+        CPointSample sample;
+        FillIsotherm(sample);
+        sample.m_dMass = c.mass;
+        GADList sets;
+        sets.Append(Prepared(sample).release());
+        EXPECT_EQ(sets.GetAt(0)->HasSampleMass(), c.mass > 0.0) << what;
+        std::unique_ptr<CTestReportType> pType =
+            c.bPerGram ? std::make_unique<CTestReportType>() : std::make_unique<CQuantityFreeType>();
+        EXPECT_EQ(pType->Calculate(sets), c.result) << what;
+        EXPECT_EQ(pType->m_nLastCount, c.bCalculated ? 1 : -1) << what;
+        EXPECT_EQ(pType->WasRefusedForMass(), !c.bCalculated) << what;
+        // The page of the run: the type's own, or the message alone.
+        CReportModel model;
+        CReportTypeData& page = model.AddPage(CStr(u"p"));
+        auto* pTable = dynamic_cast<CReportTableData*>(pType->PrintPage(0, model, page, sets, nullptr));
+        ASSERT_NE(pTable, nullptr) << what;
+        ASSERT_EQ(pTable->GetInfoCount(), 1u) << what;
+        const CDataSetColumn& column = *pTable->GetInfo(0)->m_pColumn;
+        if (c.bCalculated) {
+            EXPECT_EQ(column.GetText(1).ToUtf8(), "/data/s.SMP") << what;   // the default page
+            EXPECT_TRUE(pType->GetErrorList().GetErrors().empty()) << what;
+        } else {
+            ASSERT_EQ(column.GetCount(), 1u) << what;
+            EXPECT_EQ(column.GetText(0).ToUtf8(), kNoMass) << what;
+        }
+    }
+}
+
+TEST(ReportTypeReasons, ABorrowedCalculationLeavesTheTypesMessagesForItsPage)
+{
+    STestReportTypeConfig config;
+    config.nCalculateResult = 0;
+    config.aMessages = {CStr(u"1050- the kind's own reason")};
+    CTestReportType type(config);
+    CPointSample sample;
+    FillIsotherm(sample);
+    sample.m_dMass = 0.5;
+    GADList sets;
+    sets.Append(Prepared(sample).release());
+    EXPECT_EQ(type.Calculate(sets), 0);
+    // The summary borrows the result with the type's messages switched off.
+    type.SetErrorReporting(false);
+    EXPECT_EQ(type.Calculate(sets), 0);
+    type.SetErrorReporting(true);
+    EXPECT_EQ(PageRows(type), std::vector<std::string>{"1050- the kind's own reason"});
+    // The type's own next calculation starts a new list.
+    EXPECT_EQ(type.Calculate(sets), 0);
+    EXPECT_EQ(PageRows(type), std::vector<std::string>{"1050- the kind's own reason"});
 }

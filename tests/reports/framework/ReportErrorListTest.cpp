@@ -23,7 +23,7 @@ TEST(ReportErrorList, PageRowsFollowTheList)
 {
     CReportErrorList list;
     EXPECT_FALSE(list.ErrorsAdded());
-    EXPECT_EQ(Rows(list), std::vector<std::string>{"9998- (INTERNAL) ::DoError called with no initialization error."});
+    EXPECT_EQ(Rows(list), std::vector<std::string>{"No calculation of this report has recorded a message."});
 
     EXPECT_EQ(list.AddError(CStr(u"2001- first")), 1);
     EXPECT_EQ(list.ReportNoData(CStr(u"CBETReportType")), 1);
@@ -40,7 +40,7 @@ TEST(ReportErrorList, PageRowsFollowTheList)
     // messages.
     list.Clear();
     EXPECT_TRUE(list.ErrorsAdded());
-    EXPECT_EQ(Rows(list), std::vector<std::string>{"9997- (INTERNAL) ::DoError called with no errors."});
+    EXPECT_EQ(Rows(list), std::vector<std::string>{"The last calculation of this report recorded no message."});
     list.AddError(CStr(u"2002- second"));
     EXPECT_EQ(Rows(list), std::vector<std::string>{"2002- second"});
 }
@@ -56,7 +56,7 @@ TEST(ReportErrorList, ReportingOffStoresNothing)
     EXPECT_EQ(list.ReportOutOfMemory(), 0);
     EXPECT_FALSE(list.ErrorsAdded());
     EXPECT_TRUE(list.GetErrors().empty());
-    EXPECT_EQ(Rows(list), std::vector<std::string>{"9998- (INTERNAL) ::DoError called with no initialization error."});
+    EXPECT_EQ(Rows(list), std::vector<std::string>{"No calculation of this report has recorded a message."});
 
     list.SetErrorReporting(true);
     EXPECT_EQ(list.AddErrorRes(6251), 1);

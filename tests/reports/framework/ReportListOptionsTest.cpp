@@ -97,7 +97,7 @@ TEST(ReportTypeBase, DoErrorPrintsTheInternalLinesAndTheMessages)
     EXPECT_EQ(pItem->GetInfo(0)->m_nColumnWidth, 500);
     EXPECT_FALSE(pItem->IsTableFlagSet(0));
     EXPECT_EQ(U(pItem->GetInfo(0)->m_pColumn->GetText(0)),
-              "9998- (INTERNAL) ::DoError called with no initialization error.");
+              "No calculation of this report has recorded a message.");
 
     type.ReportNoData();
     EXPECT_EQ(U(type.GetErrorList().GetErrors().at(0)),
@@ -105,7 +105,7 @@ TEST(ReportTypeBase, DoErrorPrintsTheInternalLinesAndTheMessages)
     GADList none;
     type.Calculate(none);   // a new calculation starts with an empty list
     auto* pAgain = dynamic_cast<CReportTableData*>(type.DoError(page, model, pItem));
-    EXPECT_EQ(U(pAgain->GetInfo(0)->m_pColumn->GetText(0)), "9997- (INTERNAL) ::DoError called with no errors.");
+    EXPECT_EQ(U(pAgain->GetInfo(0)->m_pColumn->GetText(0)), "The last calculation of this report recorded no message.");
 }
 
 TEST(ReportTypeBase, CalculateShowsThatCalculationsMessagesOnly)

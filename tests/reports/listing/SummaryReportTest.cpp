@@ -756,6 +756,7 @@ TEST(SummaryPage, ErrorReportingIsQuietDuringThePrintAndRestoredAfter)
     CReportType* pLangmuir = s.Type(RC_LANGMUIR);
     pBET->Calculate(sets);
     ASSERT_FALSE(pBET->GetErrorList().GetErrors().empty());
+    const std::vector<CStr> betMessages = pBET->GetErrorList().GetErrors();
     pLangmuir->SetErrorReporting(false);
 
     auto type = NewSummaryReport();
@@ -763,7 +764,9 @@ TEST(SummaryPage, ErrorReportingIsQuietDuringThePrintAndRestoredAfter)
     type->m_PassFail[0].m_wUpperOn = 1;
     type->m_PassFail[0].m_UpperLimit.SetStoredValue(100.0);
     const SPage page = PrintSummary(*type, sets);
-    EXPECT_TRUE(pBET->GetErrorList().GetErrors().empty());
+    // The quiet calculations neither add to nor empty the messages the BET
+    // page shows: those of BET's own calculation.
+    EXPECT_EQ(pBET->GetErrorList().GetErrors(), betMessages);
     EXPECT_TRUE(pLangmuir->GetErrorList().GetErrors().empty());
     EXPECT_TRUE(pBET->GetErrorList().IsErrorReporting());
     EXPECT_FALSE(pLangmuir->GetErrorList().IsErrorReporting());

@@ -210,7 +210,7 @@ TEST(HKReportType, SubReportsAndTitles)
     EXPECT_EQ(t->Calculate(single), 0);
     const auto& errors = t->GetErrorList().GetErrors();
     ASSERT_GE(errors.size(), 3u);
-    EXPECT_EQ(errors[errors.size() - 2], CStr(8121));
+    EXPECT_EQ(errors[errors.size() - 2], CStr(7370));
     EXPECT_EQ(errors.back(), CStr(7371));
     ASSERT_TRUE(t->HasErrorPage());
     EXPECT_EQ(t->GetSubReportCount(), 3);
@@ -265,7 +265,11 @@ TEST(HKReportType, PassOverNaYWithOverlayAndModels)
     const auto& errors = t->GetErrorList().GetErrors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), CStr(6612)), 1);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), CStr(6610)), 1);
-    EXPECT_GT(errors.size(), before);   // the failed overlay's 8121 again
+    EXPECT_GT(errors.size(), before);   // the failed overlay's message again
+    // The failed overlay (one point in range) is told as such, not as a
+    // report this version does not offer.
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), CStr(7370)), 2);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), CStr(8121)), 0);
     std::vector<double> widths, increments;
     t->GetPoreResults(widths, increments, 0);
     ASSERT_EQ(widths.size(), t->GetResult(0)->m_nCount);

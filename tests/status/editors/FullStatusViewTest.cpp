@@ -243,10 +243,13 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
     part.ports[2].bPressuresValid = 0;
     part.ports[2].bSatPressureValid = 0;
     Send();
+    // Samples of 1 g whose p° the analyzer measures: the readings as they come.
+    for (int p = 0; p < 3; ++p)
+        source->SetPortSample(p, 1, CStr(u"s.SMP"), CStr(u"s"), 0, SPortSampleBasis{1.0, 0.0});
     CFullStatusView* pView = Make();
     EXPECT_EQ(U8(pView->GetColumnHeader(2)), "Pressure (mmHg)");
     EXPECT_EQ(U8(pView->GetColumnHeader(3)), "p/p°");
-    EXPECT_EQ(U8(pView->GetColumnHeader(4)), "Quantity (cm³/g STP)");
+    EXPECT_EQ(U8(pView->GetColumnHeader(4)), "Analyzer (cm³/g STP)");
     EXPECT_EQ(U8(pView->GetColumnHeader(5)), "p° (mmHg)");
     EXPECT_NEAR(PortNumber(Port(pView, 0).strPressure), 152.25, 1e-6);
     const std::string quantity = U8(Port(pView, 0).strQuantity);
@@ -272,7 +275,67 @@ TEST_F(FullStatusViewTest, PressureUnitChangeReformatsEveryPortAndTheHeaders)
     // A quantity unit of mmol/g.
     CBaseUnits::Instance().SetActiveUnit(GasAmountAdsorbed_T::Instance(), UNIT_MMOL_G);
     EXPECT_NEAR(PortNumber(Port(pView, 0).strQuantity), 61.5 / 22.4141, 5e-4);
-    EXPECT_EQ(U8(pView->GetColumnHeader(4)), "Quantity (mmol/g)");
+    EXPECT_EQ(U8(pView->GetColumnHeader(4)), "Analyzer (mmol/g)");
+}
+
+TEST_F(FullStatusViewTest, ReadingsAreShownAgainstTheBasisOfThePortsSample)
+{
+    // Every port reads 152.25 mmHg, the analyzer's p/p° 0.2 over its own p°
+    // of 761.25 mmHg, and the analyzer's quantity 61.5 cm³ STP for the
+    // whole sample.
+    for (SPortStatus& p : part.ports)
+        RunningPort(p);
+    Send();
+    CFullStatusView* pView = Make();
+    struct SCase {
+        int nPort;
+        SPortSampleBasis basis;
+        const char* pszRelative;   // "" for an empty text
+        const char* pszPo;
+        const char* pszQuantity;
+    };
+    const SCase cases[] = {
+        // An entered p° of 760 mmHg, 0.5 g: p/p° and p° those of the
+        // sample's reports, the quantity per gram.
+        {0, {0.5, 760.0}, "0.200328947", "760.000", "123.0000"},
+        // The analyzer's own p° in use, 2 g.
+        {1, {2.0, 0.0}, "0.200000003", "761.250", "30.7500"},
+        // No mass known (0, or below): no per-gram figure at all.
+        {2, {0.0, 745.5}, "0.204225352", "745.500", ""},
+        {2, {-1.0, 0.0}, "0.200000003", "761.250", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.nPort);
+        source->SetPortSample(c.nPort, 1, CStr(u"x.SMP"), CStr(u"x"), 0, c.basis);
+        const auto& port = Port(pView, c.nPort);
+        EXPECT_EQ(U8(port.strPressure), "152.250000");
+        EXPECT_EQ(U8(port.strRelPressure), c.pszRelative);
+        EXPECT_EQ(U8(port.strPo), c.pszPo);
+        EXPECT_EQ(U8(port.strQuantity), c.pszQuantity);
+    }
+    // New readings are shown against the same basis.
+    part.ports[0].pressure = 380.0f;
+    part.ports[0].quantity = 28.5f;
+    Send();
+    EXPECT_EQ(U8(Port(pView, 0).strRelPressure), "0.500000000");
+    EXPECT_EQ(U8(Port(pView, 0).strQuantity), "57.0000");
+    EXPECT_EQ(U8(Port(pView, 0).strPo), "760.000");
+    // The run over, the port is cleared: its last readings are still the
+    // sample's and keep their basis, also for a view made afterwards.
+    source->SetPortSample(0, 0, CStr(), CStr(), 0);
+    EXPECT_EQ(U8(Port(pView, 0).strPo), "760.000");
+    EXPECT_EQ(source->GetPortSampleBasis(0).mass, 0.5);
+    auto* pLater = new CFullStatusView(source.get(), pFrame, nullptr, CRect(0, 0, 1100, 600));
+    Place(pLater, 1100, 600);
+    EXPECT_EQ(U8(Port(pLater, 0).strRelPressure), "0.500000000");
+    EXPECT_EQ(U8(Port(pLater, 0).strQuantity), "57.0000");
+    EXPECT_EQ(U8(Port(pLater, 0).strPo), "760.000");
+    // A value the analyzer marks not valid stays empty whatever the basis.
+    part.ports[0].bQuantityValid = 0;
+    part.ports[0].bSatPressureValid = 0;
+    Send();
+    EXPECT_EQ(U8(Port(pView, 0).strQuantity), "");
+    EXPECT_EQ(U8(Port(pView, 0).strPo), "");
 }
 
 TEST_F(FullStatusViewTest, ProgressAndFixedPrecisionTexts)

@@ -9,6 +9,7 @@
 #include "status/editors/LastPointStatusView.h"
 #include "status/editors/LiveGraphStatusView.h"
 #include "status/editors/StatusButtonView.h"
+#include "ui/DialogFonts.h"
 
 using namespace statusviewtest;
 
@@ -16,7 +17,9 @@ TEST_F(StatusViewTest, ScreenshotsOfEveryViewFollowingARunningDemonstrationPort)
 {
     auto config = CreateHaldenConfig(1);
     config->Set10mmHgTransducer(true);
-    source->SetPortSample(0, 1, CStr(u"/home/lab/samples/alumina-0042.SMP"), CStr(u"Alumina 42"), 0);
+    // Port 1's sample: 0.5 g, the entered p° of 760 mmHg.
+    source->SetPortSample(0, 1, CStr(u"/home/lab/samples/alumina-0042.SMP"), CStr(u"Alumina 42"), 0,
+                          SPortSampleBasis{0.5, 760.0});
     source->SetPortSample(1, 1, CStr(u"/home/lab/samples/silica-0007.SMP"), CStr(u"Silica 7"), 0);
 
     pFrame->MoveWindow(CRect(0, 0, 1480, 700), TRUE);
@@ -50,6 +53,9 @@ TEST_F(StatusViewTest, ScreenshotsOfEveryViewFollowingARunningDemonstrationPort)
     EXPECT_EQ(U8(pPort->strElapsed), "182:05");
     EXPECT_EQ(U8(pPort->strProgress), "7 of 32");
     EXPECT_EQ(U8(pPort->strSample), "Alumina 42");
+    EXPECT_EQ(U8(pPort->strRelPressure), "0.200328947");
+    EXPECT_EQ(U8(pPort->strQuantity), "123.0000");
+    EXPECT_EQ(U8(pPort->strPo), "760.000");
     EXPECT_EQ(U8(pFull->GetPortData(1)->strMessage), U8(CStr(UINT(13243))));
     EXPECT_TRUE(pLastPoint->IsAnyPortRunning());
     EXPECT_EQ(U8(CStr(pReadings->GetDlgItem(1573)->GetWindowText())), "761.25");
@@ -71,4 +77,54 @@ TEST_F(StatusViewTest, ScreenshotsOfEveryViewFollowingARunningDemonstrationPort)
     CShot full(pFull, "status_full.png");
     const auto& m = CGasAdsStatusView::Metrics();
     EXPECT_EQ(full.Pixel(5 * m.W + 3, m.H / 2 + 3), RGB(0, 128, 0));
+}
+
+// The column headers of the full and last-point views at the width each
+// asks of its frame: each is drawn whole within its column (a column clips
+// what is wider). The quantity column's header says that its figure is the
+// analyzer's own.
+TEST_F(StatusViewTest, ColumnHeadersFitTheirColumnsAtThePreferredWidths)
+{
+    for (SPortStatus& p : part.ports)
+        RunningPort(p);
+    Send();
+    source->SetPortSample(0, 1, CStr(u"a.SMP"), CStr(u"Alumina 42"), 0, SPortSampleBasis{0.5, 760.0});
+    const auto& m = CGasAdsStatusView::Metrics();
+    pFrame->MoveWindow(CRect(0, 0, 140 * m.W, 700), TRUE);
+    auto* pFull = new CFullStatusView(source.get(), pFrame, nullptr, CRect(0, 0, 100, 100));
+    auto* pLastPoint = new CLastPointStatusView(source.get(), pFrame, nullptr, CRect(0, 0, 100, 100));
+    struct SView {
+        CGasAdsStatusView* pView;
+        int nRowLeft;   // where its row of columns starts
+        int nFirst;     // its first column with a header of the seven
+        const char* pszShot;
+    };
+    const int nFullHeight = pFull->GetPreferredHeight();
+    const SView views[] = {{pFull, 2 * m.W, 0, "status_full_preferred.png"},
+                           {pLastPoint, 5 * m.W, 1, "status_last_point_preferred.png"}};
+    int nTop = 0;
+    for (const SView& v : views) {
+        pFrame->AddView(v.pView);
+        const int nWidth = v.pView->GetPreferredWidth();
+        const int nHeight = v.pView == pFull ? nFullHeight : v.pView->GetPreferredHeight();
+        v.pView->MoveWindow(CRect(0, nTop, nWidth, nTop + nHeight), TRUE);
+        nTop += nHeight;
+        Paint(v.pView);
+        CShot shot(v.pView, v.pszShot);
+        EXPECT_TRUE(shot.ok);
+        EXPECT_NE(U8(v.pView->GetColumnHeader(4)).find("Analyzer"), std::string::npos);
+
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* pOld = dc.SelectObject(GetHeavyDialogFont());
+        const CRect row(v.nRowLeft, 0, nWidth - 2 * m.W, m.H);
+        const auto edges = CGasAdsStatusView::ColumnEdges(row);
+        for (int i = v.nFirst; i < CGasAdsStatusView::kColumns; ++i) {
+            const std::size_t c = static_cast<std::size_t>(i);
+            const int nText = dc.GetTextExtent(v.pView->GetColumnHeader(i).ToU16String()).cx;
+            EXPECT_LE(nText, edges[c + 1] - edges[c])
+                << U8(v.pView->GetColumnHeader(i)) << " is wider than its column";
+        }
+        dc.SelectObject(pOld);
+    }
 }

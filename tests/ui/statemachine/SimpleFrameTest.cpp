@@ -35,6 +35,18 @@ CWnd* MakeBottom(void* pContext, CInstrumentSystemFrame* pFrame, const CRect& re
     return MakeView(pContext, pFrame, rect, u"Event list");
 }
 
+// A main view that asks its frame for a size of its own.
+class CSizedView : public CZVView {
+public:
+    using CZVView::CZVView;
+    int GetPreferredWidth() override { return 410; }
+    int GetPreferredHeight() override { return 230; }
+};
+CWnd* MakeSized(void*, CInstrumentSystemFrame* pFrame, const CRect&)
+{
+    return new CSizedView(pFrame, CRect(0, 0, 0, 0), 0);
+}
+
 class SimpleFrameTest : public InstrumentWindowTest {
 protected:
     void TearDown() override
@@ -96,6 +108,41 @@ TEST_F(SimpleFrameTest, MissingCallbacksGiveNoViews)
     CRect client;
     pFrame->GetClientRect(&client);
     EXPECT_EQ(RectOf(pFrame->GetMainView()), client);
+}
+
+// Without sizes of its own the window opens at the size its main view asks
+// for, the bottom pane below it; a size given wins over the view's.
+TEST_F(SimpleFrameTest, OpensAtTheMainViewsSizeWhereNoneIsGiven)
+{
+    struct SCase {
+        int nHeight, nWidth, nBottom;
+        CSize expected;
+    };
+    int nCase = 0;
+    for (const SCase& c : {SCase{0, 0, 0, CSize(410, 230)}, SCase{0, 0, 40, CSize(410, 270)},
+                           SCase{200, 300, 0, CSize(300, 200)}}) {
+        // A window of its own each time: no placement kept from before.
+        SInstrumentWindowInfo info = TestWindowInfo();
+        info.strPlacementKey = CStr::FromUtf8("SizedViewWindow" + std::to_string(++nCase));
+        m_pController = std::make_unique<CInstrumentSimpleController>(
+            m_pUnit, &m_Made, info, MakeSized, c.nHeight, c.nWidth, c.nBottom ? MakeBottom : nullptr, c.nBottom);
+        ASSERT_EQ(m_pController->GetFrame(), nullptr);
+        Command(m_pController->GetCommandId());
+        platform::PumpMessages();
+        auto* pFrame = static_cast<CInstrumentSimpleFrame*>(m_pController->GetFrame());
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_EQ(pFrame->GetInitialWidth(), c.expected.cx) << c.nBottom;
+        EXPECT_EQ(pFrame->GetInitialHeight(), c.expected.cy) << c.nBottom;
+        CRect client;
+        pFrame->GetClientRect(&client);
+        EXPECT_EQ(client.Size(), c.expected) << c.nWidth << " " << c.nBottom;
+        m_MenuServer.Raise(m_pMain, EVT_MENU_SETUP, 0);
+        Command(m_pController->GetCommandId());
+        platform::PumpMessages();
+        EXPECT_EQ(m_pController->GetFrame(), nullptr);
+        m_pController.reset();
+        platform::PumpMessages();
+    }
 }
 
 } // namespace
