@@ -165,7 +165,7 @@ public:
     // ---- editors ----------------------------------------------------------------------
     // The editor on the template of GetEditorTemplateId in the frame; 0 when
     // the template does not exist or no editor library registered itself.
-    // (ShowEditor is the part's own: a frame of kind 1 when the conditions
+    // (OpenEditorFrame gives them a frame of kind 1 when the conditions
     // may be edited.)
     WORD Edit(CContainer* pContainer) override;
     // The editors live in a library above this one, which gives the class's

@@ -6,8 +6,8 @@
 // cursor.
 // The application installs both at start and removes them at the end.
 #include "core/Defaults.h"
-#include "sample/editors/GasAdsFrameServices.h"
 #include "storage/ShellServices.h"
+#include "ui/FrameServices.h"
 
 class CMainFrameBase;
 
@@ -40,9 +40,8 @@ public:
     void EndWaitCursor() override;
 };
 
-// What the file frames ask of the main frame; the samples' part is the
-// sample windows' own.
-class CAppFrameServices : public CGasAdsFrameServices {
+// What the file frames ask of the main frame.
+class CAppFrameServices : public CFrameServices {
 public:
     bool SaveContainerAs(CContainer& container, bool bReopen) override;
     void ForgetPendingAttributes(const CFileSpec& path) override;

@@ -38,6 +38,7 @@
 #include "reportui/graph/ReportGraphWin.h"
 #include "reportui/live/LiveGraphBase.h"
 #include "reportui/reportout/ReportOutWindows.h"
+#include "sample/GasAdsSampleFiles.h"
 #include "sample/SampleReportServices.h"
 #include "sample/editors/SampleEditors.h"
 #include "sample/editors/SampleWindowServices.h"
@@ -54,7 +55,6 @@
 #include "spc/editors/SPCEditors.h"
 #include "storage/RepositoryMap.h"
 #include "storage/ShellServices.h"
-#include "ui/ContainerFrames.h"
 #include "ui/FrameServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "udr/UDRScripting.h"
@@ -92,19 +92,16 @@ CMainFrameBase* LiveMainFrame()
     return dynamic_cast<CMainFrameBase*>(pMain);
 }
 
-// The sample windows' report services, with the main window's table of
-// import types once the main window is there (the main window's set-up
-// adds the types registered before it).
-class CAppSampleServices : public CSampleWindowServices {
-public:
-    void RegisterImportType(LONG nType, const CStr& mask) override
-    {
-        if (CMainFrameBase* pFrame = LiveMainFrame())
-            pFrame->RegisterImportType(nType, mask);
-    }
-};
+// The main window's table of import types, once the main window is there
+// (the main window's set-up adds the types registered before it).
+void RegisterImportTypeOnMainWindow(LONG nType, const CStr& mask)
+{
+    if (CMainFrameBase* pFrame = LiveMainFrame())
+        pFrame->RegisterImportType(nType, mask);
+}
 
-CAppSampleServices g_SampleServices;
+// The sample windows' report services with the main window's import types.
+CSampleWindowServices g_SampleServices(&RegisterImportTypeOnMainWindow);
 
 // The installers of the seams the application answers itself; each
 // library's own installer is in the library.
@@ -230,8 +227,6 @@ const SEntry kEntries[] = {
     {EStage::kServices, "storage", "RepositoryMapSecurity", [](const SContext&) { InstallRepositoryMapSecurity(); }},
     // ui
     {EStage::kServices, "ui", "FrameServices", [](const SContext&) { InstallFrameServices(); }},
-    // Parts open for editing in file frames.
-    {EStage::kServices, "ui", "ContainerFrames", [](const SContext&) { InstallContainerFrames(); }},
     // Instrument windows register their menu commands on the application
     // menu.
     {EStage::kAppMenu, "ui/statemachine", "InstrumentMenuServer",
@@ -248,6 +243,9 @@ const SEntry kEntries[] = {
     // selection dialog and the imported pore data dialogs.
     {EStage::kServices, "reports/framework/editors", "ReportFrameworkEditors",
      [](const SContext&) { InstallReportFrameworkEditors(); }},
+    // sample: the samples answer what the file frames and file commands ask
+    // about the records they hold.
+    {EStage::kServices, "sample", "SampleFiles", [](const SContext&) { InstallSampleFiles(); }},
     // sample: the sample reports go to report frames, find the sample the
     // user is looking at through the file windows, ask for the surface area
     // of their thickness-curve export, open the interactive reports in the

@@ -25,6 +25,7 @@
 #include "gas/MassSpecTable.h"
 #include "logs/InstConfigBase.h"
 #include "storage/RepositoryMap.h"
+#include "storage/SampleFiles.h"
 #include "storage/ShellServices.h"
 #include "ui/statemachine/InstrumentControllerBase.h"
 #include "platform/InstallationFolder.h"
@@ -545,6 +546,7 @@ int CBaseApp::ExitInstance()
     SetMainWindowServices(nullptr);
     SetShellServices(nullptr);
     SetFrameServices(nullptr);
+    SetSampleFiles(nullptr);
     CRepositoryMap::SetFileSecurityHook(nullptr);
     StopSystemTimer();
     CPendingPacketTable::Clear();

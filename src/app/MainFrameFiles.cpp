@@ -14,12 +14,13 @@
 #include "core/OptionKeys.h"
 #include "logs/editors/ListReportWriters.h"
 #include "platform/ui/App.h"
-#include "ui/FrameServices.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
+#include "storage/SampleFiles.h"
 #include "storage/SubsetFile.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/FileTypeData.h"
@@ -285,7 +286,7 @@ int CMainFrameBase::OnFileOpen(zEvent*)
     // identifier from the sequence as File > New Sample does.
     CFileSpec start(FolderOf(pSamples));
     start.SetFileName(CStr(u"*.SMP"));
-    const CFileSpec proposed = GetFrameServices().MakeNewSampleFileSpec(start);
+    const CFileSpec proposed = GetSampleFiles().MakeNewSampleFileSpec(start);
 
     std::unique_ptr<SFileSelectorPreset> pPreset = CopyPreset(kOpenPreset);
     if (!pPreset)
@@ -309,7 +310,7 @@ int CMainFrameBase::OnFileOpen(zEvent*)
 
 void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcceptedNew)
 {
-    CFrameServices& hooks = GetFrameServices();
+    CSampleFiles& hooks = GetSampleFiles();
     for (const CStr& path : chosen) {
         const CFileSpec spec(path);
         if (CZVViewFrame* pOpen = FindOpenFile(spec)) {
@@ -356,7 +357,7 @@ void CMainFrameBase::OpenChosenFiles(const std::vector<CStr>& chosen, bool bAcce
                 }
                 hooks.SetSampleIdentifier(*pObject, spec.GetName());
             }
-            CContainer* pFrame = pObject->ShowEditor();
+            CContainer* pFrame = OpenEditorFrame(*pObject);
             if (!pFrame) {
                 TellOpenOutcome(gather, spec, false, false);
                 continue;
@@ -385,7 +386,7 @@ int CMainFrameBase::OnNewFile(zEvent*)
 CContainer* CMainFrameBase::CreateNewFile(WORD nDataId)
 {
     CFileSubsystem* pFiles = GetFileSubsystem();
-    CFrameServices& hooks = GetFrameServices();
+    CSampleFiles& hooks = GetSampleFiles();
     CFileSpec spec(FolderOf(pFiles ? pFiles->GetSamplesLocation() : nullptr));
     spec.SetFileName(CStr(u"*.SMP"));
     spec = hooks.MakeNewSampleFileSpec(spec);
@@ -401,7 +402,7 @@ CContainer* CMainFrameBase::CreateNewFile(WORD nDataId)
         }
         if (CSubsetFile* pFile = pObject->GetSubsetFile())
             CacheFileAttributes(spec, pFile->GetAttributeGroup());
-        if (CContainer* pFrame = pObject->ShowEditor()) {
+        if (CContainer* pFrame = OpenEditorFrame(*pObject)) {
             pObject.release();   // the frame owns it now
             pFrame->SetNewFile(true);
             return pFrame;
@@ -441,7 +442,7 @@ int CMainFrameBase::OnEditDefaultObject(zEvent*)
     if (!pDefault || !pDefault->IsValid())
         return 1;
     // Closing the window keeps the default object alive.
-    if (CContainer* pFrame = pDefault->ShowEditor())
+    if (CContainer* pFrame = OpenEditorFrame(*pDefault))
         pFrame->TakeOwnership(false, nullptr);
     return 1;
 }
@@ -567,7 +568,7 @@ void CMainFrameBase::ImportOlderFiles(const std::vector<CStr>& files, const CStr
     if (pairs.empty())
         return;
 
-    CFrameServices& hooks = GetFrameServices();
+    CSampleFiles& hooks = GetSampleFiles();
     CStr report;
     bool bWarnings = false;
     for (const auto& [source, targetFile] : pairs) {
@@ -714,7 +715,7 @@ CCoordSubset* CMainFrameBase::ReopenContainerAs(CContainer* pContainer, WORD nKi
     if (pContainer->IsNewFile() || pContainer->IsSaveAsMode())
         pContainer->SetCloseAfterSave();
     std::unique_ptr<CCoordSubset> pObject = CreateObjectForCode(nKind, file, Hub::ACCESS_WRITE, true);
-    CContainer* pFrame = pObject && pObject->IsValid() ? pObject->ShowEditor() : nullptr;
+    CContainer* pFrame = pObject && pObject->IsValid() ? OpenEditorFrame(*pObject) : nullptr;
     if (!pFrame) {
         SetRedraw(TRUE);
         RedrawWindow();
@@ -724,7 +725,7 @@ CCoordSubset* CMainFrameBase::ReopenContainerAs(CContainer* pContainer, WORD nKi
     pFrame->MoveWindow(place.left, place.top, place.Width(), place.Height(), FALSE);
     int nEntry = std::max(0, pContainer->GetShownEntry());
     if (nKind == kMethodId || nKind == kMethodId2) {
-        CFrameServices& hooks = GetFrameServices();
+        CSampleFiles& hooks = GetSampleFiles();
         if (hooks.IsSample(*pShown))
             hooks.InitNewSampleText(*pShown);
         nEntry = std::min(nEntry, 1);
@@ -750,7 +751,7 @@ CFileSpec CMainFrameBase::ChooseSaveAsFile(CCoordSubset* pPart)
     if (IsSampleFileExtension(start)) {
         pPreset = CopyPreset(kSampleSavePreset);
         CContainer* pActive = GetActiveFileFrame();
-        CFrameServices& hooks = GetFrameServices();
+        CSampleFiles& hooks = GetSampleFiles();
         if (pActive && pActive->IsNewFile() && hooks.IsSample(*pPart)) {
             CStr folder;
             CStr baseName;
@@ -824,7 +825,7 @@ void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset* pPart, int)
     if (!pPart || m_FileTypes.count(pPart->GetCode()) == 0)
         return;
     const SFileTypeEntry entry = m_FileTypes.at(pPart->GetCode());
-    CFrameServices& hooks = GetFrameServices();
+    CSampleFiles& hooks = GetSampleFiles();
     CFileSpec start = pPart->GetFileSpec();
     start.SetFileName(entry.strMask);
     const CStr oldDescription = hooks.GetDescription(*pPart);
@@ -857,7 +858,7 @@ void CMainFrameBase::CfrDoSaveAs(int, CCoordSubset* pPart, int)
 
 void CMainFrameBase::SavePartAs(CCoordSubset* pPart, CContainer* pActive, const CFileSpec& target, const CStr& typed)
 {
-    CFrameServices& hooks = GetFrameServices();
+    CSampleFiles& hooks = GetSampleFiles();
     const CStr oldDescription = hooks.GetDescription(*pPart);
     const CStr description = typed.IsEmpty() ? oldDescription : typed;
     bool bFound = false;

@@ -24,7 +24,6 @@
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
-#include "ui/FrameServices.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/ZVViewFrame.h"
@@ -297,7 +296,7 @@ int CMainFrameBase::OnReportToDest(zEvent*)
     const CReportDest dest(chooser.GetReportDest());
     RememberReportDest(dest.GetKind(), dest.GetFormat());
     for (const CStr& file : files)
-        GetFrameServices().ReportSampleFile(CFileSpec(file), dest, files.size() == 1, false);
+        ReportSampleFile(CFileSpec(file), dest, files.size() == 1, false);
     return 1;
 }
 

@@ -113,3 +113,15 @@ CStr CGasAdsSampleFiles::GetNextSampleID(bool bAdvance)
     CSampleBase* pDefault = GetDefaultSample();
     return pDefault != nullptr ? ::GetNextSampleID(*pDefault, bAdvance, CStr()) : CStr();
 }
+
+void CGasAdsSampleFiles::ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm,
+                                          bool bExport)
+{
+    ::ReportSampleFile(spec, dest, bConfirm, bExport);
+}
+
+void InstallSampleFiles()
+{
+    static CGasAdsSampleFiles s_files;
+    SetSampleFiles(&s_files);
+}

@@ -92,11 +92,6 @@ CGasAdsSmpInfo::CGasAdsSmpInfo(CFileManager* pManager) : CSampleInformationBase(
 
 CGasAdsSmpInfo::~CGasAdsSmpInfo() = default;
 
-CContainer* CGasAdsSmpInfo::ShowEditor()
-{
-    return nullptr;
-}
-
 void CGasAdsSmpInfo::SetDefaults()
 {
     CSampleInformationBase::SetDefaults();

@@ -41,8 +41,8 @@ public:
     ~CGasAdsSmpInfo() override;
 
     WORD GetCode() const override { return kDataId; }
-    // Null: the editors come with their own library.
-    CContainer* ShowEditor() override;
+    // No frame of its own: it is edited inside its sample's editors.
+    bool HasEditorFrame() const override { return false; }
 
     void SetDefaults() override;
     DWORD GetSize() const override;

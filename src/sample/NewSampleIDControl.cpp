@@ -59,11 +59,6 @@ WORD NewSampleIDControl::Edit(CContainer*)
     return 0;
 }
 
-CContainer* NewSampleIDControl::ShowEditor()
-{
-    return nullptr;
-}
-
 void NewSampleIDControl::SetDefaults()
 {
     m_Sequence = 0;

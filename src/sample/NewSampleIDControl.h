@@ -50,7 +50,7 @@ public:
     WORD GetCode() const override { return kDataId; }
     // The control is edited through the fields of its owner's editors.
     WORD Edit(CContainer* pContainer) override;
-    CContainer* ShowEditor() override;
+    bool HasEditorFrame() const override { return false; }
 
     void SetDefaults() override;
     DWORD GetSize() const override;

@@ -62,7 +62,7 @@ public:
 
     // ---- editors (made by the editor library, registered at start-up) ---------------
     // The full editor on the form of GetFormId in the frame; 0 when the form
-    // does not exist. (ShowEditor is the part's own: a frame when the part
+    // does not exist. (OpenEditorFrame gives the part a frame when it
     // may be edited.)
     WORD Edit(CContainer* pContainer) override;
     // The field group of the tube values inside a view.

@@ -66,8 +66,8 @@ public:
 
     // ---- editors ------------------------------------------------------------------------
     // The part's editor in the frame (form 1052 or 1054); 0 when its form
-    // does not exist or no editor library registered itself. (ShowEditor is
-    // the base's: a frame of kind 1 while the part may be edited.)
+    // does not exist or no editor library registered itself. (OpenEditorFrame
+    // gives it a frame of kind 1 while the part may be edited.)
     WORD Edit(CContainer* pContainer) override;
     // The novice view's group of the part (its file combo and the content's
     // fields); null without a registered editor library.

@@ -9,7 +9,6 @@
 #include "core/Logger.h"
 #include "core/OptionKeys.h"
 #include "storage/BaseRequest.h"
-#include "storage/EditorFrames.h"
 #include "storage/FileAccess.h"
 #include "storage/FileManager.h"
 #include "storage/ShellServices.h"
@@ -540,12 +539,7 @@ WORD CCoordSubset::Flush()
 
 WORD CCoordSubset::Edit(CContainer*) { return 0; }
 
-CContainer* CCoordSubset::ShowEditor()
-{
-    if (!CanEdit())
-        return nullptr;
-    return GetEditorFrames().CreateEditorFrame(*this);
-}
+bool CCoordSubset::HasEditorFrame() const { return CanEdit(); }
 
 WORD CCoordSubset::SimpleEdit(CContainer* pContainer) { return Edit(pContainer); }
 

@@ -108,10 +108,10 @@ public:
     virtual WORD WriteParts(CSubsetFile* pFile);
     // Builds the full editor pages in the frame; 0 here.
     virtual WORD Edit(CContainer* pContainer);
-    // Opens a frame that edits the part (storage/EditorFrames.h); the frame
-    // owns the part then. Null, with the part still the caller's, when the
-    // part may not be edited or the frame could not be made.
-    virtual CContainer* ShowEditor();
+    // Whether the part opens in a frame of its own (OpenEditorFrame of
+    // ui/ContainerFrames.h): while it may be edited (CanEdit). Parts edited
+    // only through their owner's editors answer false.
+    virtual bool HasEditorFrame() const;
     // Builds the basic editor; Edit here.
     virtual WORD SimpleEdit(CContainer* pContainer);
     virtual int GetExtraEditorCount();

@@ -5,8 +5,7 @@
 // tests without a shell) the defaults below answer: no main frame, the
 // default objects of the file subsystem (storage/FileSubsystem.h), no
 // pending attributes, the library files of storage/LibraryFile.h, file
-// protection not needed, no wait cursor. The
-// frames that edit a part come from the window layer (storage/EditorFrames.h).
+// protection not needed, no wait cursor.
 //
 // Used on the user-interface thread only.
 #include <vector>

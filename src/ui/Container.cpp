@@ -14,6 +14,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
+#include "storage/SampleFiles.h"
 #include "storage/SubsetFile.h"
 #include "ui/DialogFont.h"
 #include "ui/FrameServices.h"
@@ -143,7 +144,7 @@ bool CContainer::CreateViews()
     }
     if (m_pObject)
         m_FileKey = m_Observer.Register(0, m_pObject->GetFileSpec().GetPath(), Hub::ACCESS_HOLD);
-    if (m_nKind == KIND_TOP && m_nMode == MODE_FULL && !(m_pObject && GetFrameServices().IsSample(*m_pObject)))
+    if (m_nKind == KIND_TOP && m_nMode == MODE_FULL && !(m_pObject && GetSampleFiles().IsSample(*m_pObject)))
         m_nMode = MODE_RESTRICTED;
     if (!InitContents())
         return false;
@@ -242,7 +243,7 @@ void CContainer::CreateButtons()
         m_pSaveButton = makeButton(IDC_SAVE, m_bSaveAsMode ? IDS_BUTTON_SAVE_AS : IDS_BUTTON_SAVE);
         m_pSaveButton->Disable();
         m_pCloseButton = makeButton(IDC_CLOSE, IDS_BUTTON_CLOSE);
-        if (m_pObject && GetFrameServices().IsSample(*m_pObject)) {
+        if (m_pObject && GetSampleFiles().IsSample(*m_pObject)) {
             const int nEntries = m_pObject->GetExtraEditorCount() + 2;
             const CRect rect(0, 0, selectorExtent.cx * 3 / 2, selectorExtent.cy * 2 * nEntries);
             m_pViewSelector = new CZVComboBoxField(m_pButtonBar, rect, CZVComboBoxField::kDefaultStyle,
@@ -288,9 +289,9 @@ void CContainer::SetFrameIcon()
 
 bool CContainer::CanReportSample()
 {
-    if (m_nMode == MODE_DIALOG || !m_pObject || !GetFrameServices().IsSample(*m_pObject))
+    if (m_nMode == MODE_DIALOG || !m_pObject || !GetSampleFiles().IsSample(*m_pObject))
         return false;
-    return !m_pObject->IsDefaultFile() && GetFrameServices().CanReport(*m_pObject);
+    return !m_pObject->IsDefaultFile() && GetSampleFiles().CanReport(*m_pObject);
 }
 
 void CContainer::FillSelector()
@@ -995,10 +996,10 @@ void CContainer::SetTitleText(const CStr& strText)
 void CContainer::UpdateVersionTitle()
 {
     if (!IsOptionKeyOn(kOptionKeySecuredMode) || m_nKind == KIND_TOP || !m_pObject ||
-        !GetFrameServices().IsSample(*m_pObject))
+        !GetSampleFiles().IsSample(*m_pObject))
         return;
     CStr strTitle = MakeFormat(CStr(u"%1% - Version %2%")) % m_pObject->GetName() % m_pObject->GetVersionNumber();
-    const CStr strNote = GetFrameServices().GetVersionNote(*m_pObject);
+    const CStr strNote = GetSampleFiles().GetVersionNote(*m_pObject);
     if (!strNote.IsEmpty()) {
         strTitle.Append(u" - ");
         strTitle.Append(strNote);
@@ -1020,7 +1021,7 @@ int CContainer::OnButtonClick(zEvent* pEvt)
     case IDC_REPORT:
         if (m_pObject) {
             const CReportDest dest(0, CFileSpec(), 1, 1, 0, 1);
-            GetFrameServices().ReportSampleFile(m_pObject->GetFileSpec(), dest, false, false);
+            GetSampleFiles().ReportSampleFile(m_pObject->GetFileSpec(), dest, false, false);
         }
         return 1;
     default:

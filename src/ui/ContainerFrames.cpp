@@ -2,10 +2,13 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
+#include "storage/CoordSubset.h"
 #include "ui/Container.h"
 
-CContainer* CContainerFrames::CreateEditorFrame(CCoordSubset& part)
+CContainer* OpenEditorFrame(CCoordSubset& part)
 {
+    if (!part.HasEditorFrame())
+        return nullptr;
     // A file frame opens below the main window: without one there is no
     // frame, and nothing is made that no window would ever delete.
     if (dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()) == nullptr)
@@ -17,10 +20,4 @@ CContainer* CContainerFrames::CreateEditorFrame(CCoordSubset& part)
         return nullptr;
     pFrame->TakeOwnership(true, nullptr);
     return pFrame;
-}
-
-void InstallContainerFrames()
-{
-    static CContainerFrames s_frames;
-    SetEditorFrames(&s_frames);
 }

@@ -1,18 +1,15 @@
 #pragma once
-// The file frames (CContainer) as the frames that edit a part: the window
-// layer's answer to storage/EditorFrames.h, which CCoordSubset::ShowEditor
-// asks. The start-up installs it with InstallContainerFrames.
+// The file frame (CContainer) as the frame that edits a part on its own:
+// what File > Open, the new-file commands and the editors that open a part
+// of their own in a frame call.
 //
 // User-interface thread only.
-#include "storage/EditorFrames.h"
+class CContainer;
+class CCoordSubset;
 
-class CContainerFrames : public CEditorFrames {
-public:
-    // A top-level file frame below the main window that owns the part once
-    // its window exists; null (the part stays the caller's) when it could
-    // not be made.
-    CContainer* CreateEditorFrame(CCoordSubset& part) override;
-};
-
-// Installs the file frames as the editor frames of every part.
-void InstallContainerFrames();
+// Makes the top-level file frame below the main window that edits the part
+// and owns it once its window exists. Null, with the part still the
+// caller's, when the part has no frame of its own (HasEditorFrame: it may
+// not be edited), when there is no main window the frame could open below,
+// or when the frame could not be made.
+CContainer* OpenEditorFrame(CCoordSubset& part);

@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "app/AppServices.h"
 #include "app/MainFrameBase.h"
 #include "core/BinaryIO.h"
 #include "core/Format.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/FileDialog.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
+#include "storage/SampleFiles.h"
 #include "storage/SubsetFile.h"
 #include "support/Screenshot.h"
 #include "ui/Container.h"
@@ -94,9 +94,8 @@ std::unique_ptr<CCoordSubset> CreatePart(const CFileSpec& spec, LONG kind)
     return std::make_unique<CCmdPart>(spec, kind, Code);
 }
 
-// The program's frame services, with the test parts of codes 300 and 338
-// for samples.
-class CTestHooks : public CAppFrameServices {
+// The sample files, with the test parts of codes 300 and 338 for samples.
+class CTestHooks : public CSampleFiles {
 public:
     bool IsSample(const CCoordSubset& part) const override
     {
@@ -158,14 +157,14 @@ protected:
         // The model table of the analyzer: the chooser accepts its files.
         for (WORD code : {kSample, kMethod, kConditions})
             GetFileManager()->SetModelText(code, CStr(u"Halden"));
-        SetFrameServices(&m_Hooks);
+        SetSampleFiles(&m_Hooks);
         DrainMessageBoxAnswers();
     }
     void TearDown() override
     {
         DrainMessageBoxAnswers();
         EndApp(m_App);
-        SetFrameServices(nullptr);
+        SetSampleFiles(nullptr);
         ClearObjectFactory();
         AppTest::TearDown();
     }

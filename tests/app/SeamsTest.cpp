@@ -127,7 +127,7 @@ TEST_F(SeamsTest, AnEntryLeftOutOfTheStartupListIsNamed)
     } kCases[] = {
         {"MesoporeEditors", {"Editors"}},
         {"ShellServices", {"Shell services"}},
-        {"ContainerFrames", {"Editor frames"}},
+        {"SampleFiles", {"Sample files"}},
         {"AnalyzerWindows", {"Analysis windows", "Analyzer start services"}},
         {"UnitTableWindowServices", {"Unit table window services"}},
         {"DegasUnitEditors",

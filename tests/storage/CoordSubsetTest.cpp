@@ -596,7 +596,7 @@ TEST_F(CoordSubset, ReportOpenErrorOfAnAttachedPartPostsNothing)
     CTestPart part(m_pManager.get(), Path("fine.smp"), Hub::ACCESS_WRITE, 300);
     EXPECT_EQ(part.ReportOpenError(), 1);
     EXPECT_TRUE(watch.Posted().empty());
-    EXPECT_EQ(part.ShowEditor(), nullptr);   // no frames without the window layer
+    EXPECT_TRUE(part.HasEditorFrame());   // held for writing: a frame of its own
 
     CCoordSubset* copy = new CTestPart(part);
     EXPECT_TRUE(copy->IsValid());

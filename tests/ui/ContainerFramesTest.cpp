@@ -1,31 +1,29 @@
-// The file frames as the frames that edit a part: a part shown with the
-// window layer's frames installed opens in a frame that owns it; without
-// them, or without a main window to open in, there is no frame and the
-// part stays the caller's.
+// The file frames as the frames that edit a part: an editable part opens in
+// a frame that owns it; without a main window to open in, for a part only
+// read, or for a part edited only inside its owner's editors there is no
+// frame and the part stays the caller's.
 #include "FileFrameTestSupport.h"
 
-#include "storage/EditorFrames.h"
 #include "ui/ContainerFrames.h"
 
 using namespace frametest;
 
 namespace {
 
-class ContainerFramesTest : public FileFrameTest {
-protected:
-    void TearDown() override
-    {
-        SetEditorFrames(nullptr);
-        FileFrameTest::TearDown();
-    }
+using ContainerFramesTest = FileFrameTest;
+
+// A part edited only through its owner's editors.
+class CInnerPart : public CFramePart {
+public:
+    using CFramePart::CFramePart;
+    bool HasEditorFrame() const override { return false; }
 };
 
 TEST_F(ContainerFramesTest, AnEditablePartOpensInAFrameThatOwnsIt)
 {
-    InstallContainerFrames();
     CFramePart* pPart = NewPart(Path("framed.smp"));
     ASSERT_TRUE(pPart->IsValid());
-    CContainer* pFrame = pPart->ShowEditor();
+    CContainer* pFrame = OpenEditorFrame(*pPart);
     ASSERT_NE(pFrame, nullptr);
     platform::PumpMessages();
     EXPECT_EQ(pFrame->GetObject(), pPart);
@@ -42,29 +40,30 @@ TEST_F(ContainerFramesTest, AnEditablePartOpensInAFrameThatOwnsIt)
 
 TEST_F(ContainerFramesTest, WithoutAFrameThePartStaysTheCallers)
 {
-    // Without the window layer's frames; with them but without a main
-    // window to open in; a part only read.
+    // Without a main window to open in; a part only read; a part with no
+    // frame of its own.
     const struct {
         const char* name;
-        bool bInstalled;
         bool bMainWindow;
         LONG nKind;
+        bool bInner;
     } kCases[] = {
-        {"no frames installed", false, true, Hub::ACCESS_WRITE},
-        {"no main window", true, false, Hub::ACCESS_WRITE},
-        {"read only", true, true, Hub::ACCESS_READ},
+        {"no main window", false, Hub::ACCESS_WRITE, false},
+        {"read only", true, Hub::ACCESS_READ, false},
+        {"edited inside its owner", true, Hub::ACCESS_WRITE, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        SetEditorFrames(nullptr);
-        if (c.bInstalled)
-            InstallContainerFrames();
         if (!c.bMainWindow)
             m_Main.Close();
         WriteFile(Path("kept.smp"), kSampleCode, 7);
-        auto pPart = std::make_unique<CFramePart>(m_pManager.get(), SpecOf(Path("kept.smp")), c.nKind, kSampleCode);
+        std::unique_ptr<CFramePart> pPart;
+        if (c.bInner)
+            pPart = std::make_unique<CInnerPart>(m_pManager.get(), SpecOf(Path("kept.smp")), c.nKind, kSampleCode);
+        else
+            pPart = std::make_unique<CFramePart>(m_pManager.get(), SpecOf(Path("kept.smp")), c.nKind, kSampleCode);
         ASSERT_TRUE(pPart->IsValid());
-        EXPECT_EQ(pPart->ShowEditor(), nullptr);
+        EXPECT_EQ(OpenEditorFrame(*pPart), nullptr);
         platform::PumpMessages();
         EXPECT_TRUE(m_Services.open.empty());
         // The part is whole and still holds its file.

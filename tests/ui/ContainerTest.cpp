@@ -534,14 +534,14 @@ TEST_F(ContainerTest, WithoutTheSampleWindowsASampleFileIsNotReported)
 {
     WriteFile(Path("quartz.smp"), kSampleCode, 1);
     const CReportDest dest(0, CFileSpec(), 1, 1, 0, 1);
-    SetFrameServices(nullptr);
+    SetSampleFiles(nullptr);
     m_pLog->posts.clear();
-    GetFrameServices().ReportSampleFile(SpecOf(Path("quartz.smp")), dest, false, false);
-    SetFrameServices(&m_Services);
+    GetSampleFiles().ReportSampleFile(SpecOf(Path("quartz.smp")), dest, false, false);
+    SetSampleFiles(&m_Samples);
     ASSERT_EQ(m_pLog->posts.size(), 1u);
     EXPECT_EQ(m_pLog->Utf8(0), CStr(MakeFormatFromId(4543) % CStr(u"quartz.smp")).ToUtf8());
     EXPECT_EQ(m_pManager->GetOpenFileCount(), 0u);
-    EXPECT_TRUE(m_Services.reported.empty());
+    EXPECT_TRUE(m_Samples.reported.empty());
 }
 
 TEST_F(ContainerTest, ModelGroupsChooseTheFrameIcon)
@@ -565,7 +565,7 @@ namespace {
 // of the main window, the first time it is chosen as much as later.
 TEST_F(ContainerTest, AnExtraEditorsFrameTakesItsShareOfTheMainWindow)
 {
-    m_Services.bCanReport = true;
+    m_Samples.bCanReport = true;
     CFramePart* pPart = NewPart(Path("extra.smp"));
     pPart->m_nExtraEditors = 1;
     CContainer* pFrame = OpenFullEditor(*this, pPart);

@@ -21,6 +21,7 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
 #include "storage/ReportDest.h"
+#include "storage/SampleFiles.h"
 #include "storage/SubsetFile.h"
 #include "support/LogUIDouble.h"
 #include "support/MainWindow.h"
@@ -136,9 +137,8 @@ inline CZVIEditor* CFramePart::OpenExtraEditor(CContainer* pContainer, int)
     return new CFrameEditor(pContainer, this, kConditionsPage, CStr(u"Extra"));
 }
 
-// The frame services: samples are the parts of codes 300 and 338; the
-// main frame's save-as answers from a flag and is counted; report runs are
-// recorded.
+// The frame services: the main frame's save-as answers from a flag and is
+// counted.
 class CServicesDouble : public CFrameServices {
 public:
     // A successful save-as clears the frame's marks, as the main frame's does.
@@ -152,6 +152,17 @@ public:
     void ForgetPendingAttributes(const CFileSpec& path) override { forgotten.push_back(path.GetPath().ToUtf8()); }
     void AddOpenFrame(CContainer* p) override { open.push_back(p); }
     void RemoveOpenFrame(CContainer* p) override { std::erase(open, p); }
+
+    bool bSaveAsResult = false;
+    std::vector<bool> saveAsCalls;
+    std::vector<std::string> forgotten;
+    std::vector<CContainer*> open;
+};
+
+// The sample files: samples are the parts of codes 300 and 338; report runs
+// are recorded.
+class CSampleFilesDouble : public CSampleFiles {
+public:
     bool IsSample(const CCoordSubset& part) const override
     {
         return part.GetCode() == kSampleCode || part.GetCode() == kMethodCode;
@@ -163,11 +174,7 @@ public:
         reportKinds.push_back(dest.GetKind());
     }
 
-    bool bSaveAsResult = false;
     bool bCanReport = false;
-    std::vector<bool> saveAsCalls;
-    std::vector<std::string> forgotten;
-    std::vector<CContainer*> open;
     std::vector<std::string> reported;
     std::vector<LONG> reportKinds;
 };
@@ -184,6 +191,7 @@ protected:
         for (WORD code : {kSampleCode, kMethodCode, kConditionsCode, kAdsorptiveCode})
             m_pManager->SetModelText(code, kModel);
         SetFrameServices(&m_Services);
+        SetSampleFiles(&m_Samples);
         AttachLogUIDouble(m_pLog, "frametest.LOG");
         m_pLog->posts.clear();
         platform::PumpMessages();
@@ -193,6 +201,7 @@ protected:
         m_Main.Close();
         GetLogger()->Detach();
         SetFrameServices(nullptr);
+        SetSampleFiles(nullptr);
         ClearObjectFactory();
         m_pManager.reset();
         fieldtest::FieldsTest::TearDown();
@@ -243,6 +252,7 @@ protected:
     fs::path m_Folder;
     std::unique_ptr<CFileManager> m_pManager;
     CServicesDouble m_Services;
+    CSampleFilesDouble m_Samples;
     // The error log: questions take the next queued answer (Cancel when none
     // is queued).
     std::shared_ptr<SLogUIRecord> m_pLog = QuestionLogRecord(LOG_ANSWER_CANCEL);

@@ -26,8 +26,8 @@
 #include "platform/ui/App.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
+#include "sample/SampleReports.h"
 #include "ui/Container.h"
-#include "ui/FrameServices.h"
 #include "reportui/reportout/ReportDestEditors.h"
 #include "sample/GasAdsMethod.h"
 #include "sample/GasAdsSample.h"
@@ -777,5 +777,5 @@ CAnalysisWizardRunOutput::~CAnalysisWizardRunOutput() = default;
 void CAnalysisWizardRunOutput::AfterAnalysis(int /*nEntry*/, const std::shared_ptr<CGasAdsSample>& pSample)
 {
     if (pSample && m_Dest.GetReportFlag() != 0)
-        GetFrameServices().ReportSampleFile(pSample->GetFileSpec(), m_Dest, false, false);
+        ::ReportSampleFile(pSample->GetFileSpec(), m_Dest, false, false);
 }

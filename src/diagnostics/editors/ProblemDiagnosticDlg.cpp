@@ -12,8 +12,8 @@
 #include "diagnostics/ProblemReportArchive.h"
 #include "logs/InstConfigBase.h"
 #include "logs/InstLogDB.h"
-#include "ui/FrameServices.h"
 #include "storage/FileSubsystem.h"
+#include "storage/SampleFiles.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/ZVButtonField.h"
@@ -173,7 +173,7 @@ bool CProblemDiagnosticDlg::ChooseReportFiles(std::vector<CFileSpec>& files)
     if (pSamples != nullptr)
         start.SetDirectoryPath(pSamples->GetFolder());
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetFrameServices().MakeNewSampleFileSpec(start);
+    start = GetSampleFiles().MakeNewSampleFileSpec(start);
     CFileSelector chooser(&preset, start, pSamples, 0, CStr(static_cast<UINT>(IDS_ALL_DATA_FILES)));
     chooser.AddFileTypeByMask(CStr(u"*.SMP"));
     chooser.AddAllFilesFilter();

@@ -316,7 +316,7 @@ public:
         // The simple sample editor's report-options combo on the view.
         CSubEditor* (*pCreateNovice)(CGasAdsReportOpt& options, CZVBaseView* pView, UINT nControlId) = nullptr;
     };
-    // The full editor in the frame (ShowEditor, the base's, opens a frame
+    // The full editor in the frame (OpenEditorFrame of ui/ opens a frame
     // for an editable part, whose views come from here).
     WORD Edit(CContainer* pContainer) override;
     // The combo through which the simple sample editor takes the options

@@ -429,13 +429,6 @@ void OutputReportModelCopy(CWnd* pMainWnd, CReportModel& model, const CReportDes
     OutputReportModel(pMainWnd, std::move(pCopy), dest, sampleFile);
 }
 
-bool CReportOutputServices::OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
-                                              const CFileSpec& sampleFile)
-{
-    OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, sampleFile);
-    return true;
-}
-
 void InstallReportFrameList(ReportFrameListHook add, ReportFrameListHook remove)
 {
     g_AddFrame.Set(std::move(add));

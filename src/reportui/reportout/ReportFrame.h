@@ -9,9 +9,8 @@
 // Printer and file frames are never shown; a close request is posted to them
 // once the output is done.
 //
-// The sample reports come through CReportOutputServices, the report output
-// of the sample's report services, which the sample windows' services
-// derive from. The main window keeps the list of its open
+// The sample reports come through OutputReportModelCopy, which the sample
+// windows' report services call. The main window keeps the list of its open
 // report frames through two hooks the application installs
 // (ReportFrameList.h); without them the frames are listed nowhere.
 // No Qt here.
@@ -23,7 +22,6 @@
 #include "core/FileSpec.h"
 #include "core/Str.h"
 #include "reportui/reportout/ReportFrameList.h"
-#include "sample/SampleReportServices.h"
 #include "ui/ZVViewFrame.h"
 
 class CReportDest;
@@ -111,12 +109,3 @@ void OutputReportModelCopy(CWnd* pMainWnd, CReportModel& model, const CReportDes
 // The target of a file destination: the destination's file with the sample's
 // base name for its "*" and the format's extension.
 CFileSpec MakeReportTarget(const CReportDest& dest, const CFileSpec& sampleFile);
-
-// The report output of the sample's report services: a copy of the model
-// goes to a report frame (OutputReportModelCopy); the other services keep
-// their defaults here.
-class CReportOutputServices : public CSampleReportServices {
-public:
-    bool OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
-                           const CFileSpec& sampleFile) override;
-};

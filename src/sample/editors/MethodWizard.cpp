@@ -27,6 +27,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/DialogTemplateSize.h"
 #include "ui/FileLibraries.h"
 #include "ui/ZVButtonField.h"
@@ -477,7 +478,7 @@ bool CMethodWizard::FinishMethod()
     if (!pMethod)
         return false;
     const CFileSpec spec = pMethod->GetFileSpec();
-    CContainer* pFrame = pMethod->ShowEditor();
+    CContainer* pFrame = OpenEditorFrame(*pMethod);
     if (!pFrame) {
         LogPostError(FormatToStr(MakeFormatFromId(IDS_METHOD_NOT_MADE) % spec.GetPath()));
         return false;

@@ -1,7 +1,22 @@
 #include "sample/editors/SampleWindowServices.h"
 
+#include <utility>
+
+#include "reportui/reportout/ReportFrame.h"
 #include "sample/editors/InteractiveReportsForm.h"
 #include "sample/editors/SurfaceAreaSelector.h"
+
+CSampleWindowServices::CSampleWindowServices(FRegisterImportType registerImportType)
+    : m_RegisterImportType(std::move(registerImportType))
+{
+}
+
+bool CSampleWindowServices::OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
+                                              const CFileSpec& sampleFile)
+{
+    OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, sampleFile);
+    return true;
+}
 
 bool CSampleWindowServices::ExportThicknessCurve(CWnd* pParent, const CFileSpec& target)
 {
@@ -21,4 +36,10 @@ bool CSampleWindowServices::OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sa
 CZVIEditor* CSampleWindowServices::OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry)
 {
     return ::OpenInteractiveEntry(pFrame, sample, nEntry);
+}
+
+void CSampleWindowServices::RegisterImportType(LONG nType, const CStr& mask)
+{
+    if (m_RegisterImportType)
+        m_RegisterImportType(nType, mask);
 }

@@ -1,20 +1,33 @@
 #pragma once
 // The sample's report services (sample/SampleReportServices.h) as the
-// sample windows answer them: a report model goes to a report frame (the
-// report output's CReportOutputServices), the thickness curve is written
-// through the surface-area selector, the active object is the data object
-// of the main window's active file window, and the interactive form and
-// entries open in the sample's file frame. The import types stay the
-// samples' own: the application adds the main window's table (and installs
-// the services at start-up).
+// sample windows answer them: a copy of a report model goes to a report
+// frame (OutputReportModelCopy of the report output), the thickness curve is
+// written through the surface-area selector, the active object is the data
+// object of the main window's active file window, and the interactive form
+// and entries open in the sample's file frame. A new import type goes to the
+// import-type table given (the main window's, which the application gives
+// when it installs the services at start-up); without one it stays in the
+// samples' own list only.
 //
 // User-interface thread only.
-#include "reportui/reportout/ReportFrame.h"
+#include <functional>
 
-class CSampleWindowServices : public CReportOutputServices {
+#include "sample/SampleReportServices.h"
+
+class CSampleWindowServices : public CSampleReportServices {
 public:
+    using FRegisterImportType = std::function<void(LONG nType, const CStr& mask)>;
+
+    explicit CSampleWindowServices(FRegisterImportType registerImportType = {});
+
+    bool OutputReportModel(void* pParent, CReportModel& model, const CReportDest& dest,
+                           const CFileSpec& sampleFile) override;
     bool ExportThicknessCurve(CWnd* pParent, const CFileSpec& target) override;
     CCoordSubset* GetActiveObject() override;
     bool OpenInteractiveForm(CWnd* pParent, CGasAdsSample& sample) override;
     CZVIEditor* OpenInteractiveEntry(CContainer* pFrame, CGasAdsSample& sample, int nEntry) override;
+    void RegisterImportType(LONG nType, const CStr& mask) override;
+
+private:
+    FRegisterImportType m_RegisterImportType;
 };

@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "platform/ui/App.h"
 #include "platform/ui/WinConst.h"
+#include "storage/SampleFiles.h"
 #include "ui/FrameServices.h"
 #include "sample/SampleInformationBase.h"
 #include "sample/editors/SmpInfoEditors.h"
@@ -494,7 +495,7 @@ void CAnalysisSamplesSubEditor::ApplyTemplate(const CFileSpec& templateFile)
         CFileSpec file;
         file.SetDirectoryPath(SamplesFolder());
         file.SetFileName(CStr(u"*.SMP"));
-        file = GetFrameServices().MakeNewSampleFileSpec(file);
+        file = GetSampleFiles().MakeNewSampleFileSpec(file);
         MakeNewFileName(file, templateFile);
         if (file.IsEmpty() || !m_pList->SetEntryFile(i, file, false, true))
             continue;

@@ -6,6 +6,7 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/FrameServices.h"
@@ -45,7 +46,7 @@ void CContainerRunListFrames::HandBack(CContainer* pFrame, std::shared_ptr<CSamp
 
 CContainer* CContainerRunListFrames::OpenEditor(CSampleBase& object)
 {
-    CContainer* pFrame = object.ShowEditor();
+    CContainer* pFrame = OpenEditorFrame(object);
     if (pFrame)
         pFrame->TakeOwnership(false, nullptr);
     return pFrame;

@@ -10,6 +10,7 @@
 #include "storage/FileSubsystem.h"
 #include "storage/SubsetFile.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/FileSelector.h"
 
 namespace NScrSampleCommands {
@@ -33,7 +34,7 @@ int EditScriptSampleFiles(int nKind, const std::vector<CFileSpec>& files)
                 pFile->SetAttribute(FATTR_MODEL, CStr(u"Degix"));
         // The frame owns the sample once it exists.
         CScrSample* pShown = pSample.get();
-        if (pShown->ShowEditor() != nullptr) {
+        if (OpenEditorFrame(*pShown) != nullptr) {
             pSample.release();
             ++nOpened;
         }

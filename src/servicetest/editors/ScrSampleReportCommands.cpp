@@ -7,6 +7,7 @@
 #include "logs/editors/ListReportWriters.h"
 #include "reports/model/ReportModel.h"
 #include "reportui/reportout/ReportFrame.h"
+#include "sample/SampleReports.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleReports.h"
 #include "servicetest/editors/ScrSampleCommands.h"
@@ -14,7 +15,6 @@
 #include "storage/FileSubsystem.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
-#include "ui/FrameServices.h"
 #include "ui/FileSelector.h"
 
 namespace NScrSampleReportCommands {
@@ -59,7 +59,7 @@ void ReportScriptSampleFiles(const std::vector<CFileSpec>& files, const CReportD
 {
     const bool bChoose = files.size() == 1;
     for (const CFileSpec& spec : files)
-        GetFrameServices().ReportSampleFile(spec, dest, bChoose, false);
+        ::ReportSampleFile(spec, dest, bChoose, false);
 }
 
 void ReportScriptSampleInformation(int nKind, const std::vector<CFileSpec>& files, const CReportDest& dest)
@@ -113,7 +113,7 @@ void ListScriptSamples(int nKind)
 void ExportRunResult(const CFileSpec& sampleSpec)
 {
     const CReportDest dest(REPORT_DEST_FILE, NScrSampleReports::RunResultSpec(sampleSpec), 1, 1, EXPORT_FILE_ECD, 1);
-    GetFrameServices().ReportSampleFile(sampleSpec, dest, false, false);
+    ::ReportSampleFile(sampleSpec, dest, false, false);
 }
 
 } // namespace NScrSampleReportCommands

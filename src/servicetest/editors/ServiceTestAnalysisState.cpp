@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Logger.h"
 #include "instrument/ScrCommTransport.h"
+#include "sample/SampleReports.h"
 #include "servicetest/editors/ServiceTestRunView.h"
 #include "ui/statemachine/WizzardView.h"
 #include "instrument/ScrScriptBase.h"
@@ -21,7 +22,6 @@
 #include "servicetest/editors/ScrSampleReportCommands.h"
 #include "storage/ReportDest.h"
 #include "ui/Container.h"
-#include "ui/FrameServices.h"
 #include "ui/statemachine/WizardHeader.h"
 
 CServiceTestRunOwner::~CServiceTestRunOwner() = default;
@@ -496,7 +496,7 @@ void CServiceTestAnalysisState::OnFinished()
 void CServiceTestAnalysisState::ReportToDestination(const CFileSpec& file)
 {
     if (!file.IsEmpty())
-        GetFrameServices().ReportSampleFile(file, m_Dest, false, false);
+        ::ReportSampleFile(file, m_Dest, false, false);
 }
 
 void CServiceTestAnalysisState::WriteRunResult(const CFileSpec& file)
@@ -511,5 +511,5 @@ void CServiceTestAnalysisState::WriteNativeReport(const CFileSpec& file)
         return;
     const CFileSpec native = NScrSampleReports::RunResultSpec(file, NScrSampleReports::kNativeReportExtension);
     const CReportDest dest(REPORT_DEST_FILE, native, 1, 1, EXPORT_FILE_REP, 1);
-    GetFrameServices().ReportSampleFile(file, dest, false, false);
+    ::ReportSampleFile(file, dest, false, false);
 }

@@ -6,9 +6,9 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Resources.h"
 #include "storage/ReportDest.h"
+#include "storage/SampleFiles.h"
 #include "ui/Container.h"
 #include "ui/DialogFont.h"
-#include "ui/FrameServices.h"
 #include "ui/ZVButtonField.h"
 #include "ui/statemachine/AnalysisStateInterface.h"
 #include "ui/statemachine/AnalysisStatePromptBase.h"
@@ -267,7 +267,7 @@ void CWizardHeader::ReportSample(const CFileSpec& spec)
     // One screen destination for the whole run of the program.
     static CReportDest s_Destination(0, CFileSpec(), 1, 1, 0, 1);
     s_Destination.SetFileSpec(spec);
-    GetFrameServices().ReportSampleFile(spec, s_Destination, false, false);
+    GetSampleFiles().ReportSampleFile(spec, s_Destination, false, false);
 }
 
 int CWizardHeader::OnGraphButton(zEvent*)

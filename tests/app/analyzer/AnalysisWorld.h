@@ -21,6 +21,7 @@
 #include "sample/SampleLog.h"
 #include "storage/CoordSubset.h"
 #include "storage/FileManager.h"
+#include "storage/SampleFiles.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportList.h"
 #include "reports/framework/ReportOptions.h"
@@ -53,15 +54,11 @@ namespace analyzertest {
 
 namespace fs = std::filesystem;
 
-// The program's report of a sample: its report run.
-class CReportingServices : public CFrameServices {
+// The samples of the analyses; the reports that reach the report output are
+// counted.
+class CReportingServices : public CSampleFiles {
 public:
     bool IsSample(const CCoordSubset& part) const override { return dynamic_cast<const CGasAdsSample*>(&part); }
-    void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool bExport) override
-    {
-        ++nReports;
-        ::ReportSampleFile(spec, dest, bConfirm, bExport);
-    }
     int nReports = 0;
 };
 
@@ -83,12 +80,14 @@ protected:
         // report output.
         InstallReportGraphWindow();
         InstallReportFrameList([](CWnd*, CWnd*) {}, [](CWnd*, CWnd*) {});
-        m_SampleServices.output = [](void* pParent, CReportModel& model, const CReportDest& dest,
-                                     const CFileSpec& file) {
+        m_SampleServices.output = [this](void* pParent, CReportModel& model, const CReportDest& dest,
+                                         const CFileSpec& file) {
+            ++m_Services.nReports;
             OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, file);
         };
         SetSampleReportServices(&m_SampleServices);
-        SetFrameServices(&m_Services);
+        SetFrameServices(&m_Frames);
+        SetSampleFiles(&m_Services);
         RegisterIsothermReportType();
         // The other kinds are stand-ins: the analyses print the isotherm.
         m_pKinds = std::make_unique<halden::test::CTestReportKinds>();
@@ -106,6 +105,7 @@ protected:
         CInstrumentControllerBase::SetMenuServer(nullptr);
         m_Main.Close();
         SetFrameServices(nullptr);
+        SetSampleFiles(nullptr);
         SetSampleReportServices(nullptr);
         CMassSpecTable::ReleaseTable();
         m_pManager = nullptr;
@@ -163,6 +163,7 @@ protected:
     std::unique_ptr<halden::test::CTestReportKinds> m_pKinds;
     std::unique_ptr<CFileSubsystem> m_pFiles;
     CFileManager* m_pManager = nullptr;
+    CFrameServices m_Frames;
     CReportingServices m_Services;
     halden::test::CTestSampleReportServices m_SampleServices;
 };

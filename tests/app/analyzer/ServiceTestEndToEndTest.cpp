@@ -63,7 +63,7 @@ struct SPutOut {
     int nGraphs = 0;
 };
 
-// The program's report of any sample kind, the service tests' included.
+// Samples of any kind, the service tests' included.
 class CAnySampleServices : public CReportingServices {
 public:
     bool IsSample(const CCoordSubset& part) const override { return dynamic_cast<const CSampleBase*>(&part); }
@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         AnalysisWorld::SetUp();
-        SetFrameServices(&m_AnyServices);
+        SetSampleFiles(&m_AnyServices);
         ProfileWriteStringIdx(CSettingsFile(MakePrivateSettingsFileSpec()), SETTINGS_PRIVATE,
                               CStr(u"StartServiceMode"), CStr(u"1"));
         m_pDefaults = std::make_unique<CDefaults>();
@@ -97,6 +97,7 @@ protected:
                 }
             }
             m_PutOut.push_back(out);
+            ++m_AnyServices.nReports;
             OutputReportModelCopy(static_cast<CWnd*>(pParent), model, dest, file);
         };
     }

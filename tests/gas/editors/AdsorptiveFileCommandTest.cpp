@@ -9,6 +9,7 @@
 #include "storage/FileManager.h"
 #include "support/Screenshot.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/ZVNumericEditField.h"
 
 using namespace apptest;
@@ -102,7 +103,7 @@ TEST_F(AdsorptiveFileCommandTest, OpenEditSaveAndReopen)
     CGasAdsAdsorptiveData reread(GetFileManager(), SpecOf(path), 3, CGasAdsAdsorptiveData::kDataId, CStr(u"N2"));
     ASSERT_TRUE(reread.IsValid());
     // Held for reading only, the record opens no editor.
-    EXPECT_EQ(reread.ShowEditor(), nullptr);
+    EXPECT_EQ(OpenEditorFrame(reread), nullptr);
     EXPECT_EQ(reread.GetName(), CStr(u"Argon"));
     EXPECT_DOUBLE_EQ(reread.GetMolecularWeight().GetValue(), 39.95);
 }

@@ -1,7 +1,7 @@
 // The report-options editors: the base editor's report list, edit button,
 // child frames, optional groups and file loading; the gas-adsorption
 // editor's transpiration switch, stem diameter and imported-distributions
-// button; the simple sample editor's combo; Edit and ShowEditor of the
+// button; the simple sample editor's combo; Edit and the editor frame of the
 // options; a failed load that changes nothing; and pictures of the forms.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,6 @@
 #include "reportui/reportout/ReportOutWindows.h"
 #include "storage/BaseRequest.h"
 #include "runlink/CapabilityRegistry.h"
-#include "storage/EditorFrames.h"
 #include "storage/FileManager.h"
 #include "storage/FileSubsystem.h"
 #include "support/MainWindow.h"
@@ -40,6 +39,7 @@
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVCheckField.h"
@@ -97,16 +97,6 @@ public:
     BYTE GetCurrentVersion() const override { return 5; }
 };
 
-// The frame services of the program: ShowEditor opens a frame.
-class CFrameShell : public CEditorFrames {
-public:
-    CContainer* CreateEditorFrame(CCoordSubset& part) override
-    {
-        auto* pFrame = new CContainer(&part, false);
-        return pFrame->Create(CRect(0, 0, 760, 520)) ? pFrame : nullptr;
-    }
-};
-
 class CFormHost : public CZVFormView {
 public:
     CFormHost(CWnd* pFrame, UINT nTemplateId) : CZVFormView(pFrame, nTemplateId) {}
@@ -160,7 +150,6 @@ protected:
         GetLogger()->Detach();
         SetImportedDistributionsEditor(nullptr);
         SetOverlayFileChooser(nullptr);
-        SetEditorFrames(nullptr);
         ClearOptionKey(kSecuredKey);
         m_Options.clear();
         m_pManager.reset();
@@ -640,21 +629,22 @@ TEST_F(ReportOptionsEditorTest, TheImportedDistributionsButtonWaitsForItsEditor)
     EXPECT_EQ(parents[0], static_cast<void*>(static_cast<CWnd*>(pEditor)));
 }
 
-TEST_F(ReportOptionsEditorTest, EditAndShowEditorOpenTheFormForAnEditablePartOnly)
+TEST_F(ReportOptionsEditorTest, EditAndTheEditorFrameOpenTheFormForAnEditablePartOnly)
 {
-    CFrameShell shell;
-    SetEditorFrames(&shell);
-    CGasAdsReportOpt* pOptions = NewOptions();
-    CContainer* pFrame = pOptions->ShowEditor();
+    CGasAdsReportOpt* pShown = NewOptions();
+    CContainer* pFrame = OpenEditorFrame(*pShown);
     ASSERT_NE(pFrame, nullptr);
+    // The frame owns the part from here.
+    (void)m_Options.back().release();
     ASSERT_NE(EditorOf(pFrame), nullptr);
     EXPECT_EQ(EditorOf(pFrame)->CZVBaseView::GetTemplateId(), CGasAdsReportOpt::kEditorFormId);
     pFrame->DestroyWindow();
     platform::PumpMessages();
     // Read, not held for writing: no frame.
     CGasAdsReportOpt* pRead = NewOptions("read.RPO", 3);
-    EXPECT_EQ(pRead->ShowEditor(), nullptr);
+    EXPECT_EQ(OpenEditorFrame(*pRead), nullptr);
     // Without the registered editors the part builds no view.
+    CGasAdsReportOpt* pOptions = NewOptions();
     RemoveEditorRow(RecordEditors(CGasAdsReportOpt::kDataId));
     EXPECT_EQ(pOptions->Edit(nullptr), 0);
     EXPECT_EQ(pOptions->CreateNoviceSubEditor(nullptr, kSimpleCombo), nullptr);

@@ -57,11 +57,6 @@ public:
         return 1;
     }
     WORD SimpleEdit(CContainer* pContainer) override { return Edit(pContainer); }
-    CContainer* ShowEditor() override
-    {
-        auto* pFrame = new CContainer(this, true);
-        return pFrame->Create(CRect(60, 60, 560, 400)) ? pFrame : nullptr;
-    }
     static std::unique_ptr<CCoordSubset> Create(const CFileSpec& spec, LONG mode)
     {
         return std::make_unique<CEditableSample>(spec, mode);

@@ -28,6 +28,7 @@
 #include "storage/FileManager.h"
 #include "support/MainWindow.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/FileSelectCombo.h"
 #include "ui/ZVFormView.h"
 
@@ -299,7 +300,7 @@ TEST_F(ScrPartEditorsTest, PartsOpenTheirEditorsOnceTheLibraryIsInstalled)
 
     // A part that may not be edited opens no frame.
     CScrReportOpt readOnly(0, m_pManager.get(), SpecOf(m_Folder / "frame.SRO"), Hub::ACCESS_READ);
-    EXPECT_EQ(readOnly.ShowEditor(), nullptr);
+    EXPECT_EQ(OpenEditorFrame(readOnly), nullptr);
 
     main.Close();
 }

@@ -27,28 +27,21 @@
 #include "servicetest/editors/ScrPartEditors.h"
 #include "servicetest/editors/ScrSampleCommands.h"
 #include "servicetest/editors/ScrSimpleSampleEditor.h"
-#include "storage/EditorFrames.h"
 #include "storage/FileManager.h"
 #include "support/MainWindow.h"
 #include "ui/Container.h"
+#include "ui/FrameServices.h"
 
 using namespace wintest;
 namespace fs = std::filesystem;
 
 namespace {
 
-class CEditorFrameServices : public CEditorFrames {
+// The main frame's list of open frames: the frames the commands opened.
+class CFrameList : public CFrameServices {
 public:
     std::vector<CContainer*> frames;
-    CContainer* CreateEditorFrame(CCoordSubset& part) override
-    {
-        auto* pFrame = new CContainer(&part, false);
-        if (!pFrame->Create(CRect(0, 0, 900, 700)))
-            return nullptr;
-        pFrame->TakeOwnership(true, nullptr);
-        frames.push_back(pFrame);
-        return pFrame;
-    }
+    void AddOpenFrame(CContainer* pFrame) override { frames.push_back(pFrame); }
 };
 
 using scrfiletest::SpecOf;
@@ -76,8 +69,8 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     CWinApp app;
     halden::test::CMainWindow main(app);
     ASSERT_NE(main.Open({1000, 760}), nullptr);
-    CEditorFrameServices services;
-    SetEditorFrames(&services);
+    CFrameList services;
+    SetFrameServices(&services);
     const int nOpened = NScrSampleCommands::EditScriptSampleFiles(
         0, {SpecOf(folder / "A.SVT"), SpecOf(folder / "C.SVT"), SpecOf(folder / "B.SVT")});
     platform::PumpMessages();
@@ -88,11 +81,13 @@ TEST_F(EditorWindowTest, ScrSampleCommandsOpenOneFramePerValidFile)
     EXPECT_NE(dynamic_cast<CScrSimpleSampleEditor*>(services.frames[0]->GetEditors().front()), nullptr);
     ASSERT_EQ(pLog->posts.size(), 1U);
     EXPECT_NE(pLog->Utf8(0).find("C.SVT"), std::string::npos) << pLog->Utf8(0);
+    services.frames[0]->MoveWindow(0, 0, 900, 700);
+    platform::PumpMessages();
     SaveShot(services.frames[0], "ScrSampleFrame.png");
     for (CContainer* pFrame : services.frames)
         pFrame->DestroyWindow();
     platform::PumpMessages();
-    SetEditorFrames(nullptr);
+    SetFrameServices(nullptr);
     main.Close();
     ClearScrStepEditors();
     ClearEditorRows();

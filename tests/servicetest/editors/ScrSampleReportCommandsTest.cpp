@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "sample/SampleReportServicesTestUtil.h"
+#include "scriptreports/ScrRpt.h"
+#include "scriptreports/ScrRptList.h"
+#include "scriptreports/ScriptReportKinds.h"
 #include "scripts/ScrInstrumentKind.h"
 #include "servicetest/ScrFileTestUtil.h"
+#include "servicetest/ScrReportOpt.h"
 #include "servicetest/ScrSample.h"
 #include "servicetest/ScrSampleInfo.h"
 #include "servicetest/ScrSampleReports.h"
@@ -19,7 +24,6 @@
 #include "storage/ReportDest.h"
 #include "support/TestSupport.h"
 #include "ui/Container.h"
-#include "ui/FrameServices.h"
 
 namespace fs = std::filesystem;
 
@@ -33,15 +37,25 @@ struct SRun {
     std::string destFile;
 };
 
-class CRecordingServices : public CFrameServices {
-public:
+// The report runs of the sample files as they reach the report output.
+struct SRecording {
     std::vector<SRun> runs;
-    void ReportSampleFile(const CFileSpec& spec, const CReportDest& dest, bool bConfirm, bool) override
-    {
-        runs.push_back({spec.GetFileName().ToUtf8(), bConfirm, dest.GetKind(), dest.GetFormat(),
-                        dest.GetFileSpec().GetPath().ToUtf8()});
-    }
+    // The report selection was asked for since the last run.
+    bool bAsked = false;
 };
+
+SRecording& Recording()
+{
+    static SRecording s_recording;
+    return s_recording;
+}
+
+// The report selection dialog: asked, and confirmed as it stands.
+bool ConfirmReportList(CWnd*, CScrRptList&)
+{
+    Recording().bAsked = true;
+    return true;
+}
 
 using scrfiletest::SpecOf;
 
@@ -50,52 +64,65 @@ protected:
     ScrSampleReportCommandsTest() : folder(halden::test::FreshFolder()), manager(CStr(u"HALDEN-1"), false)
     {
         InstallHaldenScriptKind();
+        InstallScriptReportKinds();
         RegisterScriptSampleFactory(0);
+        // Each sample prints its summary report.
         for (const char* name : {"A.SVT", "B.SVT", "C.SVT"}) {
             CScrSample sample(0, GetFileManager(), SpecOf(folder / name), CSampleBase::MODE_EDIT, true);
             EXPECT_TRUE(sample.IsValid());
+            std::unique_ptr<CScrRpt> pReport = CreateScrRpt(CScrRpt::KIND_SUMMARY, 0);
+            EXPECT_TRUE(sample.GetReportOptions()->GetReportList().InsertAt(pReport, 0));
             EXPECT_NE(sample.SaveToFile(CFileSpec()), 0);
         }
-        SetFrameServices(&services);
+        Recording() = SRecording();
+        CScrReportOpt::SetReportListDialog(&ConfirmReportList);
+        output.output = [](void*, CReportModel&, const CReportDest& dest, const CFileSpec& sampleFile) {
+            Recording().runs.push_back({sampleFile.GetFileName().ToUtf8(), Recording().bAsked, dest.GetKind(),
+                                        dest.GetFormat(), dest.GetFileSpec().GetPath().ToUtf8()});
+            Recording().bAsked = false;
+        };
+        SetSampleReportServices(&output);
     }
     ~ScrSampleReportCommandsTest() override
     {
-        SetFrameServices(nullptr);
+        SetSampleReportServices(nullptr);
+        CScrReportOpt::SetReportListDialog(nullptr);
         ReleaseStepPrototypes();
     }
 
     fs::path folder;
     CFileManager manager;
-    CRecordingServices services;
+    halden::test::CTestSampleReportServices output;
+    std::vector<SRun>& runs = Recording().runs;
     CReportDest screen{REPORT_DEST_SCREEN, CFileSpec(), 1, 1, 0, 1};
 };
 
 TEST_F(ScrSampleReportCommandsTest, OneFileAsksForTheSelectionSeveralPrintTheirStoredOnes)
 {
     NScrSampleReportCommands::ReportScriptSampleFiles({SpecOf(folder / "B.SVT")}, screen);
-    ASSERT_EQ(services.runs.size(), 1u);
-    EXPECT_EQ(services.runs[0].file, "B.SVT");
-    EXPECT_TRUE(services.runs[0].bConfirm);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].file, "B.SVT");
+    EXPECT_TRUE(runs[0].bConfirm);
 
-    services.runs.clear();
+    runs.clear();
     NScrSampleReportCommands::ReportScriptSampleFiles(
         {SpecOf(folder / "A.SVT"), SpecOf(folder / "B.SVT"), SpecOf(folder / "C.SVT")}, screen);
-    ASSERT_EQ(services.runs.size(), 3u);
-    for (const SRun& run : services.runs) {
+    ASSERT_EQ(runs.size(), 3u);
+    for (const SRun& run : runs) {
         EXPECT_FALSE(run.bConfirm) << run.file;
         EXPECT_EQ(run.nDestKind, REPORT_DEST_SCREEN);
     }
-    EXPECT_EQ(services.runs[2].file, "C.SVT");
+    EXPECT_EQ(runs[2].file, "C.SVT");
 }
 
 TEST_F(ScrSampleReportCommandsTest, TheRunResultIsAnEcdFileBesideTheSampleWithoutAsking)
 {
     NScrSampleReportCommands::ExportRunResult(SpecOf(folder / "A.SVT"));
-    ASSERT_EQ(services.runs.size(), 1u);
-    EXPECT_FALSE(services.runs[0].bConfirm);
-    EXPECT_EQ(services.runs[0].nDestKind, REPORT_DEST_FILE);
-    EXPECT_EQ(services.runs[0].nFormat, EXPORT_FILE_ECD);
-    EXPECT_EQ(fs::path(services.runs[0].destFile), folder / "A.ecd");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(runs[0].bConfirm);
+    EXPECT_EQ(runs[0].nDestKind, REPORT_DEST_FILE);
+    EXPECT_EQ(runs[0].nFormat, EXPORT_FILE_ECD);
+    EXPECT_EQ(fs::path(runs[0].destFile), folder / "A.ecd");
 }
 
 TEST_F(ScrSampleReportCommandsTest, TheListTitleNamesTheFirstFilesFolder)

@@ -5,8 +5,8 @@
 #include "core/Logger.h"
 #include "degas/prep/TornellSample.h"
 #include "sample/DegasCond.h"
-#include "ui/FrameServices.h"
 #include "storage/FileSubsystem.h"
+#include "storage/SampleFiles.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/SubEditor.h"
@@ -40,7 +40,7 @@ bool ChooseSamples(CWnd* pOwner, bool bMany, std::vector<CFileSpec>& files)
     if (pLocation != nullptr)
         start.SetDirectoryPath(pLocation->GetFolder());
     start.SetFileName(CStr(u"*.SMP"));
-    start = GetFrameServices().MakeNewSampleFileSpec(start);
+    start = GetSampleFiles().MakeNewSampleFileSpec(start);
     CFileSelector chooser(&preset, start, pLocation, kChooserKind, CStr(), pOwner);
     chooser.AddFileTypeByMask(CStr(u"*.SMP"));
     if (chooser.DoModal() != 1)

@@ -14,7 +14,9 @@
 #include "storage/CoordSubset.h"
 #include "storage/FileSubsystem.h"
 #include "storage/Hub.h"
+#include "storage/SampleFiles.h"
 #include "ui/Container.h"
+#include "ui/ContainerFrames.h"
 #include "ui/DialogTemplateSize.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
@@ -268,10 +270,10 @@ int CDFTReportEditor::OnOpenSecondSample(zEvent* /*pEvt*/)
         return 1;
     }
     std::unique_ptr<CCoordSubset> pObject = CreateObjectForFile(sampleFile, Hub::ACCESS_WRITE, true);
-    if (!pObject || !pObject->IsValid() || !GetFrameServices().IsSample(*pObject))
+    if (!pObject || !pObject->IsValid() || !GetSampleFiles().IsSample(*pObject))
         return 1;
     // The frame owns the object it shows; without a frame it goes.
-    if (pObject->ShowEditor() != nullptr)
+    if (OpenEditorFrame(*pObject) != nullptr)
         (void)pObject.release();
     return 1;
 }

@@ -29,6 +29,7 @@ protected:
         m_pManager = std::make_unique<CFileManager>(kModel, true);
         m_pManager->SetModelText(kSampleCode, kModel);
         SetFrameServices(&m_Services);
+        SetSampleFiles(&m_Samples);
         AttachLogUIDouble(m_pLog, "frametest.LOG");
         platform::PumpMessages();
     }
@@ -37,6 +38,7 @@ protected:
         m_Main.Close();
         GetLogger()->Detach();
         SetFrameServices(nullptr);
+        SetSampleFiles(nullptr);
         m_pManager.reset();
         platform::PumpMessages();
     }
@@ -47,6 +49,7 @@ protected:
     fs::path m_Folder;
     std::unique_ptr<CFileManager> m_pManager;
     CServicesDouble m_Services;
+    CSampleFilesDouble m_Samples;
     std::shared_ptr<SLogUIRecord> m_pLog = QuestionLogRecord(LOG_ANSWER_CANCEL);
 };
 

@@ -51,6 +51,7 @@
 #include "reports/surface/editors/SurfaceEditors.h"
 #include "reportui/ReportTableWin.h"
 #include "sample/GasAdsSample.h"
+#include "sample/GasAdsSampleFiles.h"
 #include "sample/NitrogenSampleSetup.h"
 #include "sample/SampleFileTestUtil.h"
 #include "sample/SampleReports.h"
@@ -91,6 +92,7 @@ protected:
         InstallSampleEditors();
         SetSampleReportServices(&m_SampleServices);
         SetFrameServices(&m_services);
+        SetSampleFiles(&m_sampleFiles);
         m_pDefaults = std::make_unique<CDefaults>();
         m_pFiles = std::make_unique<CFileSubsystem>(CStr(u"HALDEN-1"));
         auto pList = std::make_unique<ReportList>();
@@ -111,6 +113,7 @@ protected:
         platform::PumpMessages();
         m_Main.Close();
         SetFrameServices(nullptr);
+        SetSampleFiles(nullptr);
         SetSampleReportServices(nullptr);
         ClearOptionKey(kOptionKeyInteractiveEntries);
         platform::test::ClearShownMessageBoxes();
@@ -193,6 +196,7 @@ protected:
     CMDIFrameWnd* m_pMain = nullptr;
     CSampleWindowServices m_SampleServices;
     CAppFrameServices m_services;
+    CGasAdsSampleFiles m_sampleFiles;
     std::unique_ptr<CDefaults> m_pDefaults;
     std::unique_ptr<CFileSubsystem> m_pFiles;
     CContainer* m_pFrame = nullptr;
