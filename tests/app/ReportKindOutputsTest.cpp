@@ -38,8 +38,8 @@
 #include "reports/model/CurveDefaults.h"
 #include "reports/model/ReportFont.h"
 #include "reportui/graph/ReportGraphWin.h"
-#include "reportui/reportout/ReportFrame.h"
 #include "sample/SampleReports.h"
+#include "sample/editors/SampleWindowServices.h"
 #include "storage/ReportDest.h"
 #include "support/MainWindow.h"
 #include "support/TestSupport.h"
@@ -236,7 +236,7 @@ protected:
     CWinApp m_App;
     halden::test::CMainWindow m_Main{m_App};
     CMDIFrameWnd* m_pMain = nullptr;
-    CReportOutputServices m_Output;
+    CSampleWindowServices m_Output;
     CSampleReportServices* m_pServices = nullptr;
     fs::path m_OwnFolder;
     int m_nLock = -1;
