@@ -234,13 +234,6 @@ bool CPressureData::IsAssignedToCurrent() const { return IsAssigned(m_nReportInd
 
 // ---- report assignment -----------------------------------------------------------------
 
-bool CPressureData::IsAssigned(int n) const
-{
-    if (n < 0 || n >= kMaxCodes)
-        return false;
-    return (m_nAssignMask & (DWORD(1) << n)) != 0;
-}
-
 void CPressureData::SetAssigned(int n, bool bOn)
 {
     if (n < 0 || n >= kMaxCodes)

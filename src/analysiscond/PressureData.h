@@ -99,8 +99,9 @@ public:
     void SetDeselected(bool bDeselected) { m_bDeselected = bDeselected ? 1 : 0; }
 
     // ---- report assignment -----------------------------------------------------
-    // Bit n of the mask; false for n of 31 and above.
-    bool IsAssigned(int n) const;
+    // Bit n of the mask; false for n of 31 and above. Inline: a report's
+    // point selection asks it of every row.
+    bool IsAssigned(int n) const { return n >= 0 && n < kMaxCodes && (m_nAssignMask & (DWORD(1) << n)) != 0; }
     // Sets or clears bit n; nothing for n of 31 and above.
     void SetAssigned(int n, bool bOn);
     // All 32 bits set or cleared.
@@ -129,12 +130,15 @@ private:
     bool ReadCodes(std::istream& is, WORD nCount);
     WORD ReadOldestForm(std::istream& is);
 
+    // The mask and the values stand together at the row's start: a report's
+    // point selection reads both from each row, and rows are walked by the
+    // ten thousand, so that they share a cache line.
     WORD m_nPoTag = 0;
+    DWORD m_nAssignMask = 0;
     double m_dValues[kValueCount] = {};
     BYTE m_bDeselected = 0;
     WORD m_nCodeCount = 0;
     WORD m_AssignedCodes[kMaxCodes] = {};
-    DWORD m_nAssignMask = 0;
     DPressureRel m_PressureIncrement{0.0};
     DDoseIncrement m_DoseIncrement{0.0};
     UIEquilibrationInterval m_EquilInterval;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "collecteddata/GasAdsCollectedData.h"
@@ -39,6 +41,7 @@ void GAD::SetDefaults()
     m_aBranchCount.fill(0);
     m_strAdsorptive = CStr(u"N2");
     m_points.RemoveAll();
+    m_bColumnsStale = true;
 }
 
 CFileSpec GAD::GetSampleFile() const { return m_pSample != nullptr ? m_pSample->GetSampleFileSpec() : CFileSpec(); }
@@ -123,6 +126,7 @@ void GAD::TakePrepared(const SPreparedCollectedData& data)
 
 CPressureTable& GAD::CopyPoints(const CPressureTableBase& rows)
 {
+    m_bColumnsStale = true;
     m_points.RemoveAll();
     for (WORD i = 0; i < rows.GetCount(); ++i)
         m_points.Append(rows.GetAt(i));
@@ -159,25 +163,113 @@ bool GAD::InRange(const CPressureData& row, int nBit, const CPressureRange& rang
     return PressureWithin(range.GetLow(), pressure, range.GetHigh());
 }
 
+const GAD::SColumns& GAD::Columns() const
+{
+    const std::size_t n = m_points.GetCount();
+    if (m_bColumnsStale) {
+        m_columns.absolute.resize(n);
+        m_columns.relative.resize(n);
+        m_columns.quantity.resize(n);
+        m_columns.mask.resize(n);
+        std::size_t r = 0;
+        for (const CPressureData& row : m_points) {
+            m_columns.absolute[r] = row.GetValue(0);
+            m_columns.relative[r] = row.GetValue(1);
+            m_columns.quantity[r] = row.GetValue(3);
+            m_columns.mask[r] = row.GetAssignMask();
+            ++r;
+        }
+        m_bColumnsStale = false;
+    }
+#ifndef NDEBUG
+    // A change of the rows through a reference kept from before the last
+    // read would go unseen: the builds with checks stop on it.
+    bool bSame = m_columns.absolute.size() == n;
+    std::size_t r = 0;
+    for (const CPressureData& row : m_points) {
+        if (!bSame)
+            break;
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        bSame = same(m_columns.absolute[r], row.GetValue(0)) && same(m_columns.relative[r], row.GetValue(1)) &&
+                same(m_columns.quantity[r], row.GetValue(3)) && m_columns.mask[r] == row.GetAssignMask();
+        ++r;
+    }
+    if (!bSame) {
+        std::fprintf(stderr, "GAD: the points changed without the data set being told\n");
+        std::abort();
+    }
+#endif
+    return m_columns;
+}
+
+double GAD::ValueAt(const SColumns& columns, int nIndex, WORD r) const
+{
+    switch (nIndex) {
+    case 0:
+        return columns.absolute[r];
+    case 1:
+        return columns.relative[r];
+    case 3:
+        return columns.quantity[r];
+    default:
+        return m_points.GetRow(r).GetValue(nIndex);
+    }
+}
+
+bool GAD::IsExcluded(const SColumns& columns, WORD r, int nBit)
+{
+    // As CPressureData::IsAssigned.
+    return nBit >= 0 && nBit < CPressureData::kMaxCodes && (columns.mask[r] & (DWORD(1) << nBit)) != 0;
+}
+
+bool GAD::Selects(const SColumns& columns, WORD r, int nBit, bool bRelative, const SPressureBounds& bounds,
+                  bool bSkipNegative)
+{
+    // As InRange of the row: IsUsable, the sign, then the range.
+    if (IsExcluded(columns, r, nBit))
+        return false;
+    const double q = columns.quantity[r];
+    if (std::isnan(q))
+        return false;
+    if (bSkipNegative && q < 0.0)
+        return false;
+    return bounds.Contains(bRelative ? columns.relative[r] : columns.absolute[r]);
+}
+
+double GAD::PerGram(double quantity) const
+{
+    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    return mass > 0.0 ? quantity / mass : quantity;
+}
+
+template <class Take>
+void GAD::ForEachSelected(const SColumns& columns, WORD nCode, const CPressureRange& range, int nBranch,
+                          bool bSkipNegative, Take take) const
+{
+    const int bit = ExclusionBit(nCode);
+    WORD first = 0;
+    WORD end = 0;
+    BranchRows(nBranch, first, end);
+    // The range's ends and kind, and the mass, taken once for the walk.
+    const SPressureBounds bounds(range.GetLow(), range.GetHigh());
+    const bool bRelative = range.IsRelative() != 0;
+    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    for (WORD r = first; r < end; ++r)
+        if (Selects(columns, r, bit, bRelative, bounds, bSkipNegative))
+            take(r, mass > 0.0 ? columns.quantity[r] / mass : columns.quantity[r]);
+}
+
 void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPressureRange& range, int nBranch,
                        bool bSkipNegative) const
 {
     points.RemoveAll();
-    const int bit = ExclusionBit(nCode);
-    const double mass = m_aProperty[PROP_SAMPLE_MASS];
     WORD first = 0;
     WORD end = 0;
     BranchRows(nBranch, first, end);
     points.Reserve(end > first ? end - first : 0);
-    for (WORD r = first; r < end; ++r) {
-        const CPressureData& row = m_points.GetRow(r);
-        if (!InRange(row, bit, range, bSkipNegative))
-            continue;
-        double y = row.GetValue(3);
-        if (mass > 0.0)
-            y /= mass;
-        points.Emplace(row.GetValue(nXIndex), y);
-    }
+    const SColumns& columns = Columns();
+    ForEachSelected(columns, nCode, range, nBranch, bSkipNegative,
+                    [&](WORD r, double y) { points.Emplace(ValueAt(columns, nXIndex, r), y); });
 }
 
 const CPressureRange& GAD::RangeOf(const CReportTypeBase& type) const
@@ -195,6 +287,50 @@ void GAD::GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type
     const WORD code = type.GetReportCode();
     const bool bBoth = code == RC_BJH_DES || code == RC_DH_DES;
     SelectPoints(points, nXIndex, code, RangeOf(type), bBoth ? BRANCH_BOTH : BRANCH_ADSORPTION, true);
+}
+
+void GAD::GetPoints(std::vector<CZVPoint>& relative, std::vector<CZVPoint>& absolute,
+                    const CReportTypeBase& type) const
+{
+    const WORD code = type.GetReportCode();
+    const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
+    WORD first = 0;
+    WORD end = 0;
+    BranchRows(branch, first, end);
+    relative.clear();
+    absolute.clear();
+    relative.reserve(end > first ? end - first : 0);
+    absolute.reserve(end > first ? end - first : 0);
+    const SColumns& columns = Columns();
+    ForEachSelected(columns, code, RangeOf(type), branch, true, [&](WORD r, double y) {
+        relative.emplace_back(columns.relative[r], y);
+        absolute.emplace_back(columns.absolute[r], y);
+    });
+}
+
+void GAD::GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVPoint>& isotherm, int nXIndex,
+                               const CReportTypeBase& type) const
+{
+    const WORD code = type.GetReportCode();
+    const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
+    const WORD rows = m_points.GetCount();
+    selected.clear();
+    isotherm.clear();
+    selected.reserve(rows);
+    isotherm.reserve(rows);
+    // Every row goes to the isotherm; the rows the selection takes (all of
+    // them in the branch's span) go to `selected` too, in the same walk.
+    const SColumns& columns = Columns();
+    WORD next = 0;
+    ForEachSelected(columns, code, RangeOf(type), branch, true, [&](WORD r, double y) {
+        for (; next < r; ++next)
+            isotherm.emplace_back(ValueAt(columns, nXIndex, next), PerGram(columns.quantity[next]));
+        selected.emplace_back(ValueAt(columns, nXIndex, r), y);
+        isotherm.emplace_back(ValueAt(columns, nXIndex, r), y);
+        next = static_cast<WORD>(r + 1);
+    });
+    for (; next < rows; ++next)
+        isotherm.emplace_back(ValueAt(columns, nXIndex, next), PerGram(columns.quantity[next]));
 }
 
 const CPressureData* GAD::GetAdsorptionRow(std::size_t nIndex, const CReportTypeBase& type, bool& bSelected) const
@@ -286,8 +422,42 @@ void GAD::GetPointFlags(bool bAdsorption, WORD nCode, ShortArray& flags) const
     const WORD end = BranchEnd(bAdsorption);
     const int bit = ExclusionBit(nCode);
     flags.Resize(end - first);
+    const SColumns& columns = Columns();
     for (WORD r = first; r < end; ++r)
-        flags[r - first] = bit >= 0 && m_points.GetRow(r).IsAssigned(bit) ? 1 : 0;
+        flags[r - first] = IsExcluded(columns, r, bit) ? 1 : 0;
+}
+
+void GAD::GetAdsorptionColumns(WORD nCode, int nXIndex, std::vector<double>& x, std::vector<double>& q,
+                               std::vector<BYTE>& excluded) const
+{
+    const WORD first = BranchStart(true);
+    const WORD end = BranchEnd(true);
+    const int bit = ExclusionBit(nCode);
+    const std::size_t n = end > first ? end - first : 0;
+    x.resize(n);
+    q.resize(n);
+    excluded.resize(n);
+    const SColumns& columns = Columns();
+    // Column by column: each loop is a plain copy or scaling.
+    if (nXIndex == 0 || nXIndex == 1) {
+        const double* pX = (nXIndex == 0 ? columns.absolute.data() : columns.relative.data()) + first;
+        std::copy(pX, pX + n, x.begin());
+    } else {
+        for (std::size_t t = 0; t < n; ++t)
+            x[t] = ValueAt(columns, nXIndex, static_cast<WORD>(first + t));
+    }
+    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    const double* pQ = columns.quantity.data() + first;
+    if (mass > 0.0) {
+        for (std::size_t t = 0; t < n; ++t)
+            q[t] = pQ[t] / mass;
+    } else {
+        std::copy(pQ, pQ + n, q.begin());
+    }
+    const DWORD* pMask = columns.mask.data() + first;
+    const DWORD bitMask = bit >= 0 && bit < CPressureData::kMaxCodes ? DWORD(1) << bit : 0;
+    for (std::size_t t = 0; t < n; ++t)
+        excluded[t] = (pMask[t] & bitMask) != 0 ? 1 : 0;
 }
 
 void GAD::SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const
@@ -302,6 +472,7 @@ void GAD::SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const
 
 void GAD::SetPointFlags(bool bAdsorption, WORD nCode, const ShortArray& flags)
 {
+    m_bColumnsStale = true;
     const WORD first = BranchStart(bAdsorption);
     const int bit = ExclusionBit(nCode);
     for (DWORD i = 0; i < flags.GetCount(); ++i) {

@@ -20,6 +20,7 @@
 // could not compute).
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "analysiscond/PressureTable.h"
 #include "collecteddata/ShortArray.h"
@@ -29,6 +30,7 @@
 #include "platform/Types.h"
 
 class CPressureRange;
+struct SPressureBounds;
 class CReportOptionsBase;
 class GAD;
 class CReportTypeBase;
@@ -105,7 +107,13 @@ public:
     void SetBranchCount(int i, WORD nCount);
     const CStr& GetAdsorptive() const { return m_strAdsorptive; }
     void SetAdsorptive(const CStr& name) { m_strAdsorptive = name; }
-    CPressureTable& GetPoints() { return m_points; }
+    // The points. The non-const access counts as a change of the points:
+    // the point operations below read the rows again afterwards.
+    CPressureTable& GetPoints()
+    {
+        m_bColumnsStale = true;
+        return m_points;
+    }
     const CPressureTable& GetPoints() const { return m_points; }
 
     // First row and one past the last row of the adsorption branch (flag
@@ -135,6 +143,16 @@ public:
     // and Dollimore-Heal desorption (107, 121), else the adsorption branch;
     // negative quantities left out.
     void GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const;
+    // GetPoints of the type for both pressures in one walk over the rows:
+    // `relative` with x the relative pressure, `absolute` with x the
+    // absolute pressure, point for point.
+    void GetPoints(std::vector<CZVPoint>& relative, std::vector<CZVPoint>& absolute,
+                   const CReportTypeBase& type) const;
+    // GetPoints of the type with x the value nXIndex, and in one walk with
+    // it, `isotherm`: every row's (value nXIndex, quantity per gram), as
+    // CPressureTableBase::BuildPointTable gives them.
+    void GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVPoint>& isotherm, int nXIndex,
+                              const CReportTypeBase& type) const;
     // Row nIndex of the adsorption branch (from its first row; null past its
     // end), and in bSelected whether GetPoints of the type takes it, its
     // exclusion aside.
@@ -148,6 +166,12 @@ public:
     // unchanged, when no row answers; otherwise whether q is above 0.
     bool GetQuantityAtPressure(double& p, double& q, WORD nCode, const CPressureRange& range, int nBranch,
                                bool bInterpolate) const;
+
+    // The adsorption branch's rows as columns, in one walk: x the value
+    // nXIndex, q the quantity per gram (when the sample mass is above 0),
+    // excluded 1 where the type's exclusion bit is set, else 0.
+    void GetAdsorptionColumns(WORD nCode, int nXIndex, std::vector<double>& x, std::vector<double>& q,
+                              std::vector<BYTE>& excluded) const;
 
     // ---- exclusion bits -------------------------------------------------------------------
     // One value per row of the branch: 1 when the type's exclusion bit is
@@ -183,6 +207,34 @@ private:
     const CPressureRange& RangeOf(const CReportTypeBase& type) const;
     // Whether SelectPoints takes the row.
     static bool InRange(const CPressureData& row, int nBit, const CPressureRange& range, bool bSkipNegative);
+    // The rows' values that the point operations read, packed: a report
+    // pass reads them from every row, and a row holds some 250 bytes of
+    // which they need 28. Made from the rows when first read after a
+    // change of the points (the non-const GetPoints, CopyPoints,
+    // TakePrepared, SetDefaults, SetPointFlags); a build with checks
+    // compares them with the rows at every read.
+    struct SColumns {
+        std::vector<double> absolute;   // value 0
+        std::vector<double> relative;   // value 1
+        std::vector<double> quantity;   // value 3
+        std::vector<DWORD> mask;        // the exclusion bits
+    };
+    const SColumns& Columns() const;
+    // Row r's value nIndex, from the columns where they hold it.
+    double ValueAt(const SColumns& columns, int nIndex, WORD r) const;
+    // Whether the exclusion bit nBit is set in row r (as IsAssigned).
+    static bool IsExcluded(const SColumns& columns, WORD r, int nBit);
+    // Whether SelectPoints takes row r (as InRange of the row), the
+    // range's kind and ends worked out.
+    static bool Selects(const SColumns& columns, WORD r, int nBit, bool bRelative, const SPressureBounds& bounds,
+                        bool bSkipNegative);
+    // Calls take(row index, quantity per gram) for each row that
+    // SelectPoints takes, in row order.
+    template <class Take>
+    void ForEachSelected(const SColumns& columns, WORD nCode, const CPressureRange& range, int nBranch,
+                         bool bSkipNegative, Take take) const;
+    // A quantity per gram when the sample mass is above 0.
+    double PerGram(double quantity) const;
     // Writes the bit into the sample's collected row.
     void SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const;
 
@@ -191,6 +243,8 @@ private:
     CStr m_strAdsorptive;
     CPressureTable m_points;
     IReportSample* m_pSample;
+    mutable SColumns m_columns;
+    mutable bool m_bColumnsStale = true;
 };
 
 // The data sets of a run; owns them.

@@ -90,10 +90,23 @@ const CPressureRange& AllPointsPressureRange();
 // little past it (0.300000020); it belongs to the range all the same.
 inline constexpr double kPressureEndSlack = 4.0 / 16777216.0;
 
+// The ends of a range with the slack above, worked out once for a walk
+// over many points.
+struct SPressureBounds {
+    SPressureBounds(double dLow, double dHigh)
+        : m_dLowest(dLow - kPressureEndSlack * std::fabs(dLow)),
+          m_dHighest(dHigh + kPressureEndSlack * std::fabs(dHigh))
+    {
+    }
+    bool Contains(double dPressure) const { return dPressure >= m_dLowest && dPressure <= m_dHighest; }
+
+    double m_dLowest;
+    double m_dHighest;
+};
+
 // Whether the pressure lies between low and high, the ends included with
 // the slack above. Inline: the point selections ask it of every point.
 inline bool PressureWithin(double dLow, double dPressure, double dHigh)
 {
-    return dPressure >= dLow - kPressureEndSlack * std::fabs(dLow) &&
-           dPressure <= dHigh + kPressureEndSlack * std::fabs(dHigh);
+    return SPressureBounds(dLow, dHigh).Contains(dPressure);
 }

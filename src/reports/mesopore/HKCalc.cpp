@@ -309,7 +309,15 @@ void NHKCalc::Calculate(const HKCalcData& calc, HKResultData& r, WORD nModel)
         }
         double step = 0.1 * l;
         const double tolerance = 1e-5 * l;
-        double p = 0.0;
+        // The search stops where the model's pressure p lies within 0.1 % of
+        // x. Far from there the logarithms decide where p stands (below or
+        // above x) and that the search goes on, without raising e to the
+        // model's value; near there p itself is compared, as the criterion
+        // reads. `side` is -1 while p < x (p starts at 0), 1 while p > x,
+        // 0 when neither holds (p equal to x or not a number).
+        const double lnX = std::log(x);
+        int side = -1;
+        bool bWithin = false;
         unsigned steps = 0;
         do {
             if (steps >= kMaxSteps) {
@@ -318,7 +326,7 @@ void NHKCalc::Calculate(const HKCalcData& calc, HKResultData& r, WORD nModel)
                 return;
             }
             ++steps;
-            if ((x > p && step < 0.0) || (x < p && step > 0.0))
+            if ((side < 0 && step < 0.0) || (side > 0 && step > 0.0))
                 step = -0.1 * step;
             if (std::fabs(step) < tolerance)
                 break;
@@ -329,8 +337,16 @@ void NHKCalc::Calculate(const HKCalcData& calc, HKResultData& r, WORD nModel)
                     break;
             }
             l += step;
-            p = std::exp(ModelLnP(nModel, c, l) - correction);
-        } while (std::fabs(p / x - 1.0) > 0.001);
+            const double lnP = ModelLnP(nModel, c, l) - correction;
+            const double d = lnP - lnX;
+            if (std::fabs(d) > kFarFromCriterion) {
+                side = d < 0.0 ? -1 : 1;
+            } else {
+                const double p = std::exp(lnP);
+                side = x > p ? -1 : (x < p ? 1 : 0);
+                bWithin = !(std::fabs(p / x - 1.0) > 0.001);
+            }
+        } while (!bWithin);
         r.m_aSteps[i] = steps;
         w[i] = l;
         if (i > 0 && w[i] < w[i - 1])

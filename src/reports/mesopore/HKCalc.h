@@ -146,6 +146,10 @@ public:
 namespace NHKCalc {
 inline constexpr double kMaxRelativePressure = 0.99999988;
 inline constexpr unsigned kMaxSteps = 100000;
+// |ln p - ln x| above this puts p/x beyond 1.001 or below 0.999 with room to
+// spare for the rounding of both logarithms (ln 1.001 = 0.0009995,
+// -ln 0.999 = 0.0010005): the width search goes on without computing p.
+inline constexpr double kFarFromCriterion = 1.01e-3;
 inline constexpr double kThetaLimit = 0.9999;
 inline constexpr double kSeriesTolerance = 1e-7;
 inline constexpr double kZeroDifference = 2.220446049250313e-12;

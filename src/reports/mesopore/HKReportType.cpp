@@ -401,20 +401,18 @@ WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
         // the report being run.
         const CHKReportType* pOwn = dynamic_cast<const CHKReportType*>(pSet->GetReportType(GetReportCode()));
         const CHKReportType& own = pOwn != nullptr ? *pOwn : *this;
-        GAD::PointTable rel;
-        GAD::PointTable abs;
-        pSet->GetPoints(rel, 1, own);
-        pSet->GetPoints(abs, 0, own);
+        std::vector<CZVPoint> points;
+        std::vector<CZVPoint> absPoints;
+        pSet->GetPoints(points, absPoints, own);
         GAD::PointTable fit;
         if (own.GetChengYang() != 0)
             pSet->SelectPoints(fit, 1, GetReportCode(),
                                CPressureRange(HKCalcData::kLangmuirLow, HKCalcData::kLangmuirHigh, 1),
                                GAD::BRANCH_ADSORPTION, true);
         auto pCalc = std::make_unique<HKCalcData>();
-        std::vector<CZVPoint> points = TablePoints(rel);
         if (points.size() > 0xFFFF)
             points.clear();
-        pCalc->Init(std::move(points), TablePoints(abs), pSet->GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE),
+        pCalc->Init(std::move(points), std::move(absPoints), pSet->GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE),
                     pSet->GetProperty(GAD::PROP_DENSITY_CONVERSION), pSet->GetAdsorptive(), own.Settings(),
                     TablePoints(fit));
         HKCalcData& calc = *pCalc;

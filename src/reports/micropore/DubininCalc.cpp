@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/Format.h"
+#include "numerics/NumVectorLog.h"
 #include "reports/framework/ReportErrorList.h"
 
 SDubininResults::SDubininResults(std::size_t nPoints)
@@ -16,6 +18,36 @@ SDubininResults::SDubininResults(std::size_t nPoints)
       m_drFit(nPoints + 1, 0),
       m_logQuantity(nPoints + 1, 0.0)
 {
+}
+
+void SDubininInput::Reset()
+{
+    SDubininInput fresh;
+    fresh.m_relPoints.swap(m_relPoints);
+    fresh.m_absPoints.swap(m_absPoints);
+    fresh.m_relPoints.clear();
+    fresh.m_absPoints.clear();
+    *this = std::move(fresh);
+}
+
+void SDubininResults::Reset(std::size_t nPoints)
+{
+    // Every member but the arrays' storage from a new result; the arrays
+    // then filled as the constructor fills them.
+    SDubininResults fresh;
+    fresh.m_daWidth.swap(m_daWidth);
+    fresh.m_daDistribution.swap(m_daDistribution);
+    fresh.m_daAbscissa.swap(m_daAbscissa);
+    fresh.m_drAbscissa.swap(m_drAbscissa);
+    fresh.m_logQuantity.swap(m_logQuantity);
+    fresh.m_daFit.swap(m_daFit);
+    fresh.m_drFit.swap(m_drFit);
+    *this = std::move(fresh);
+    m_nCount = nPoints;
+    for (std::vector<double>* p : {&m_daWidth, &m_daDistribution, &m_daAbscissa, &m_drAbscissa, &m_logQuantity})
+        p->assign(nPoints + 1, 0.0);
+    m_daFit.assign(nPoints + 1, 0);
+    m_drFit.assign(nPoints + 1, 0);
 }
 
 namespace NDubinin {
@@ -36,9 +68,34 @@ WORD FitPower(const std::vector<CZVPoint>& logPoints, double n, CLineFit& fit)
     return fit.Fit(pts);
 }
 
+// The logarithms of every point's quantity (GuardedLog), the same in every
+// pass that fills them: one vector pass of logarithms over the array, a
+// value not above 0 standing in as 1 and then given the guard's 1e-9.
+void FillLogQuantities(const SDubininInput& in, SDubininResults& out, std::size_t count)
+{
+    double* logs = out.m_logQuantity.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double y = in.m_relPoints[i].y;
+        logs[i] = y > 0.0 ? y : 1.0;
+    }
+    NNumVector::Log10(logs, logs, count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(in.m_relPoints[i].y > 0.0))
+            logs[i] = 1e-9;
+}
+
 } // namespace
 
-double GuardedLog(double v) { return v > 0.0 ? std::log10(v) : 1e-9; }
+double GuardedLog(double v)
+{
+    // The array passes' logarithm, so that a value gets the same logarithm
+    // here as in them.
+    if (!(v > 0.0))
+        return 1e-9;
+    double log = 0.0;
+    NNumVector::Log10(&v, &log, 1);
+    return log;
+}
 
 double Abscissa(double x, double n)
 {
@@ -107,17 +164,28 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
         errors.AddErrorRes(IDS_NO_AFFINITY);
         return false;
     }
+    const std::size_t count = in.GetCount() < out.m_nCount ? in.GetCount() : out.m_nCount;
+    // The abscissa is RadushkevichAbscissa of each point, its logarithm
+    // taken for all points in one vector pass.
+    double* abscissa = out.m_drAbscissa.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = in.m_relPoints[i].x;
+        abscissa[i] = x > 0.0 ? 1.0 / x : 1.0;
+    }
+    NNumVector::Log10(abscissa, abscissa, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double base = in.m_relPoints[i].x > 0.0 ? abscissa[i] : 1e-9;
+        abscissa[i] = base < 0.0 ? -(base * base) : base * base;
+    }
+    FillLogQuantities(in, out, count);
     std::vector<CZVPoint> fitPoints;
-    fitPoints.reserve(in.GetCount());
+    fitPoints.reserve(count);
     out.m_wDrFitCount = 0;
-    for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i) {
-        const CZVPoint& p = in.m_relPoints[i];
-        out.m_drAbscissa[i] = RadushkevichAbscissa(p.x);
-        out.m_logQuantity[i] = GuardedLog(p.y);
-        out.m_drFit[i] = IsFitPoint(p.x, in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.m_drFit[i] = IsFitPoint(in.m_relPoints[i].x, in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
         if (out.m_drFit[i] != 0) {
             ++out.m_wDrFitCount;
-            fitPoints.emplace_back(out.m_drAbscissa[i], out.m_logQuantity[i]);
+            fitPoints.emplace_back(abscissa[i], out.m_logQuantity[i]);
         }
     }
     CLineFit fit;
@@ -200,10 +268,9 @@ bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininEx
         out.m_dDaInterceptError = fit.m_dInterceptError;
         out.m_dDaCorrelation = std::fabs(fit.m_dCorrelation);
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         out.m_daAbscissa[i] = Abscissa(in.m_relPoints[i].x, n);
-        out.m_logQuantity[i] = GuardedLog(in.m_relPoints[i].y);
-    }
+    FillLogQuantities(in, out, count);
     if (!bValid)
         return false;
     if (n == 0.0) {
@@ -267,8 +334,7 @@ bool CalculateDataSet(const SDubininInput& in, SDubininResults& out, SDubininExp
     // The Radushkevich pass fills the logarithms of every point; without it
     // they are filled here (the Astakhov pass leaves them when it fails).
     if ((nMethods & kMethodRadushkevich) == 0)
-        for (std::size_t i = 0; i < in.GetCount() && i < out.m_nCount; ++i)
-            out.m_logQuantity[i] = GuardedLog(in.m_relPoints[i].y);
+        FillLogQuantities(in, out, in.GetCount() < out.m_nCount ? in.GetCount() : out.m_nCount);
     const bool da = (nMethods & kMethodAstakhov) != 0 && CalculateAstakhov(in, out, exponent, errors);
     const bool dr = (nMethods & kMethodRadushkevich) != 0 && CalculateRadushkevich(in, out, errors);
     bool ok = true;

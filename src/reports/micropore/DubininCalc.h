@@ -41,11 +41,19 @@ struct SDubininInput {
     std::vector<CZVPoint> m_absPoints;  // (P, y), same order
 
     std::size_t GetCount() const { return m_relPoints.size(); }
+    // Back to a new input's values, the point arrays empty; their storage
+    // is kept for the next pass.
+    void Reset();
 };
 
 // One data set's results; every array holds N + 1 entries.
 struct SDubininResults {
+    // No points: the arrays empty.
+    SDubininResults() = default;
     explicit SDubininResults(std::size_t nPoints);
+    // As a new SDubininResults(nPoints), the arrays' storage kept: a pass
+    // over the same points allocates nothing.
+    void Reset(std::size_t nPoints);
 
     std::size_t m_nCount = 0;
     std::vector<double> m_daWidth;

@@ -340,7 +340,9 @@ void CDubininReportType::AddHead(int nDataSet, const GAD& dataSet)
 {
     if (nDataSet == 0) {
         const CStr head(IDS_SAMPLE_HEAD);
-        if (head != m_strSampleHead) {
+        // Resource texts: the same text has the same code units (no
+        // collating comparison needed).
+        if (head.ToU16String() != m_strSampleHead.ToU16String()) {
             AddError(head);
             m_strSampleHead = head;
         }
@@ -359,6 +361,8 @@ void CDubininReportType::AddHead(int nDataSet, const GAD& dataSet)
 
 bool CDubininReportType::PrepareDataSets(GADList& dataSets, int nCount)
 {
+    // The last pass's results lend their arrays' storage to this pass's.
+    std::array<std::unique_ptr<SDubininResults>, kDataSets> spare = std::move(m_aResults);
     FreeResults();
     const int n = std::min({nCount, static_cast<int>(dataSets.GetCount()), kDataSets});
     for (int s = 0; s < n; ++s) {
@@ -372,13 +376,12 @@ bool CDubininReportType::PrepareDataSets(GADList& dataSets, int nCount)
         const auto* pOwn = dynamic_cast<const CDubininReportType*>(pSet->GetReportType(GetReportCode()));
         const CDubininReportType& own = pOwn != nullptr ? *pOwn : *this;
         try {
-            auto pIn = std::make_unique<SDubininInput>();
-            GAD::PointTable rel;
-            GAD::PointTable abs;
-            pSet->GetPoints(rel, 1, own);
-            pSet->GetPoints(abs, 0, own);
-            pIn->m_relPoints.assign(rel.begin(), rel.end());
-            pIn->m_absPoints.assign(abs.begin(), abs.end());
+            std::unique_ptr<SDubininInput> pIn = std::move(m_aInputs[ss]);
+            if (pIn != nullptr)
+                pIn->Reset();
+            else
+                pIn = std::make_unique<SDubininInput>();
+            pSet->GetPoints(pIn->m_relPoints, pIn->m_absPoints, own);
             pIn->m_bEnoughPoints = pIn->m_relPoints.size() > 1 ? 1 : 0;
             pIn->m_dDensity = pSet->GetProperty(GAD::PROP_DENSITY_CONVERSION);
             pIn->m_dCrossSection = pSet->GetProperty(GAD::PROP_CROSS_SECTION);
@@ -391,8 +394,14 @@ bool CDubininReportType::PrepareDataSets(GADList& dataSets, int nCount)
             pIn->m_wAstakhov = own.m_wAstakhov;
             pIn->m_wRadushkevich = own.m_wRadushkevich;
             m_aInputs[ss] = std::move(pIn);
-            if (m_aInputs[ss]->m_bEnoughPoints != 0)
-                m_aResults[ss] = std::make_unique<SDubininResults>(m_aInputs[ss]->GetCount());
+            if (m_aInputs[ss]->m_bEnoughPoints != 0) {
+                if (spare[ss] != nullptr) {
+                    spare[ss]->Reset(m_aInputs[ss]->GetCount());
+                    m_aResults[ss] = std::move(spare[ss]);
+                } else {
+                    m_aResults[ss] = std::make_unique<SDubininResults>(m_aInputs[ss]->GetCount());
+                }
+            }
         } catch (const std::bad_alloc&) {
             m_aResults[ss].reset();
             ReportOutOfMemory();
@@ -454,7 +463,7 @@ WORD CDubininReportType::DoPlotReport(GADList& dataSets, int nCount)
             continue;
         if (CalculateDataSet(j)) {
             const CStr success(IDS_SUCCESS);
-            if (success != m_strSuccess) {
+            if (success.ToU16String() != m_strSuccess.ToU16String()) {
                 AddError(success);
                 m_strSuccess = success;
             }

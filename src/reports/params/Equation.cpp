@@ -3,24 +3,46 @@
 #include <cmath>
 
 #include "core/BinaryIO.h"
+#include "numerics/NumVectorLog.h"
 #include "reports/model/NumberText.h"
 #include "reports/model/ReportTableBuilders.h"
 #include "reports/params/EquationStrings.h"
 
 namespace {
 
-// t = (C0 / (C1 - log10 x))^C2, the form of Harkins-Jura and of
-// Kruk-Jaroniec-Sayari; -1 where C1 - log10 x <= 0 (the base would be
-// infinite or negative) or the power is not finite.
+// t = (C0 / (C1 - L))^C2 with L = log10 x, the form of Harkins-Jura and of
+// Kruk-Jaroniec-Sayari; -1 where C1 - L <= 0 (the base would be infinite or
+// negative) or the power is not finite. A square root where C2 is 1/2.
+double InverseLogPowerOf(const double (&c)[3], double log10x)
+{
+    const double denominator = c[1] - log10x;
+    if (!(denominator > 0.0))
+        return -1.0;
+    const double base = c[0] / denominator;
+    const double t = c[2] == 0.5 ? std::sqrt(base) : std::pow(base, c[2]);
+    return std::isfinite(t) ? t : -1.0;
+}
+
+// The thickness at x; 0 below the smallest pressure. The logarithm is the
+// array one, so that a pressure gets the same thickness here as from
+// InverseLogPowers.
 double InverseLogPower(const double (&c)[3], double x)
 {
     if (x < Equation::kMinPressure)
         return 0.0;
-    const double denominator = c[1] - std::log10(x);
-    if (!(denominator > 0.0))
-        return -1.0;
-    const double t = std::pow(c[0] / denominator, c[2]);
-    return std::isfinite(t) ? t : -1.0;
+    double log10x = 0.0;
+    NNumVector::Log10(&x, &log10x, 1);
+    return InverseLogPowerOf(c, log10x);
+}
+
+void InverseLogPowers(const double (&c)[3], const double* x, double* t, std::size_t n)
+{
+    // A pressure below the smallest stands in as 1 for the logarithm.
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = x[i] < Equation::kMinPressure ? 1.0 : x[i];
+    NNumVector::Log10(t, t, n);
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = x[i] < Equation::kMinPressure ? 0.0 : InverseLogPowerOf(c, t[i]);
 }
 
 } // namespace
@@ -35,6 +57,12 @@ Equation::Equation(double c0, double c1, double c2, EquationEnum kind, UINT nNam
 Equation::Equation(const Equation& other) = default;
 Equation& Equation::operator=(const Equation& other) = default;
 Equation::~Equation() = default;
+
+void Equation::GetThicknesses(const double* x, double* t, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = GetThickness(x[i]);
+}
 
 double* Equation::Coefficient(int i)
 {
@@ -148,6 +176,8 @@ void HarkinsEquation::SetDefaults()
 }
 
 double HarkinsEquation::GetThickness(double x) { return InverseLogPower(m_C, x); }
+
+void HarkinsEquation::GetThicknesses(const double* x, double* t, std::size_t n) { InverseLogPowers(m_C, x, t, n); }
 
 void HarkinsEquation::AddParameterRows(CReportParamTable& table) const
 {
@@ -283,6 +313,11 @@ void KrukJaroniecSayariEquation::SetDefaults()
 }
 
 double KrukJaroniecSayariEquation::GetThickness(double x) { return InverseLogPower(m_C, x); }
+
+void KrukJaroniecSayariEquation::GetThicknesses(const double* x, double* t, std::size_t n)
+{
+    InverseLogPowers(m_C, x, t, n);
+}
 
 void KrukJaroniecSayariEquation::AddParameterRows(CReportParamTable& table) const
 {

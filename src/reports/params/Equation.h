@@ -24,6 +24,7 @@
 //   name         CStr record
 // A version-1 record holds the constants only and the name stays the one
 // construction loaded.
+#include <cstddef>
 #include <iosfwd>
 
 #include "core/DataContainer.h"
@@ -62,6 +63,10 @@ public:
     virtual CStr GetName() const;
     // A heading row, then one row per constant (or per point of kind 4).
     virtual void AddParameterRows(CReportParamTable& table) const = 0;
+    // t[i] = GetThickness(x[i]) for i < n, the same values; the kinds of
+    // the logarithmic form take the logarithms of the whole array at once.
+    // x and t are separate arrays.
+    virtual void GetThicknesses(const double* x, double* t, std::size_t n);
 
     // The base clears the constants; each kind then sets its own.
     void SetDefaults() override;
@@ -99,6 +104,7 @@ class HarkinsEquation : public Equation {
 public:
     explicit HarkinsEquation(double c0 = 0.0, double c1 = 0.0, double c2 = 0.0);
     double GetThickness(double x) override;
+    void GetThicknesses(const double* x, double* t, std::size_t n) override;
     void AddParameterRows(CReportParamTable& table) const override;
     void SetDefaults() override;
 };
@@ -138,6 +144,7 @@ class KrukJaroniecSayariEquation : public Equation {
 public:
     explicit KrukJaroniecSayariEquation(double c0 = 0.0, double c1 = 0.0, double c2 = 0.0);
     double GetThickness(double x) override;
+    void GetThicknesses(const double* x, double* t, std::size_t n) override;
     void AddParameterRows(CReportParamTable& table) const override;
     void SetDefaults() override;
 };

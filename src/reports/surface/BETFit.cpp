@@ -69,6 +69,14 @@ void CBETFit::Clear(std::uint16_t kind, std::uint16_t subCode)
     m_flags.clear();
 }
 
+void CBETFit::ReleasePoints(std::vector<double>& x, std::vector<double>& q, std::vector<std::uint16_t>& flags)
+{
+    x.swap(m_x);
+    q.swap(m_q);
+    flags.swap(m_flags);
+    Clear(KindValid, 0);
+}
+
 double CBETFit::BETTransform(double x, double q)
 {
     return x / Guarded((1.0 - x) * q);
@@ -106,35 +114,41 @@ bool CBETFit::Calculate(std::vector<double>&& x, std::vector<double>&& q, double
     m_q = std::move(qs);
     m_flags = std::move(fs);
 
+    // The used points split into the fitted and the others, in point
+    // order; a used or fitted point at or above 1 is dropped. Counted
+    // first, so that the split writes into arrays of their final size.
     std::size_t fitted = 0;
     std::size_t other = 0;
-    for (std::size_t t = 0; t < n; ++t)
-        if ((m_flags[t] & PointUsed) != 0)
-            ++((m_flags[t] & PointFitted) != 0 ? fitted : other);
-    for (auto* v : {&m_fitX, &m_fitQ, &m_fitY, &m_fitR})
-        v->reserve(fitted);
-    for (auto* v : {&m_otherX, &m_otherQ, &m_otherY, &m_otherR})
-        v->reserve(other);
+    bool bDropped = false;
     for (std::size_t t = 0; t < n; ++t) {
         const std::uint16_t f = m_flags[t];
-        if ((f & (PointUsed | PointFitted)) != 0 && m_x[t] >= 1.0) {
-            SetStatus(KindPointsDropped, ErrPointsDropped);
+        const bool bTaken = (f & (PointUsed | PointFitted)) != 0 && m_x[t] >= 1.0;
+        bDropped = bDropped || bTaken;
+        if (!bTaken && (f & PointUsed) != 0)
+            ++((f & PointFitted) != 0 ? fitted : other);
+    }
+    if (bDropped)
+        SetStatus(KindPointsDropped, ErrPointsDropped);
+    m_fitX.resize(fitted);
+    m_fitQ.resize(fitted);
+    m_otherX.resize(other);
+    m_otherQ.resize(other);
+    std::size_t nextFitted = 0;
+    std::size_t nextOther = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const std::uint16_t flag = m_flags[t];
+        if ((flag & PointUsed) == 0 || m_x[t] >= 1.0)
             continue;
+        if ((flag & PointFitted) != 0) {
+            m_fitX[nextFitted] = m_x[t];
+            m_fitQ[nextFitted++] = m_q[t];
+        } else {
+            m_otherX[nextOther] = m_x[t];
+            m_otherQ[nextOther++] = m_q[t];
         }
-        if ((f & PointUsed) == 0)
-            continue;
-        const bool bFitted = (f & PointFitted) != 0;
-        (bFitted ? m_fitX : m_otherX).push_back(m_x[t]);
-        (bFitted ? m_fitQ : m_otherQ).push_back(m_q[t]);
     }
-    for (std::size_t t = 0; t < m_fitX.size(); ++t) {
-        m_fitY.push_back(BETTransform(m_fitX[t], m_fitQ[t]));
-        m_fitR.push_back(RouquerolTransform(m_fitX[t], m_fitQ[t]));
-    }
-    for (std::size_t t = 0; t < m_otherX.size(); ++t) {
-        m_otherY.push_back(BETTransform(m_otherX[t], m_otherQ[t]));
-        m_otherR.push_back(RouquerolTransform(m_otherX[t], m_otherQ[t]));
-    }
+    Transform(m_fitX, m_fitQ, m_fitY, m_fitR);
+    Transform(m_otherX, m_otherQ, m_otherY, m_otherR);
 
     if (m_fitX.size() < 2) {
         ClearResults();
@@ -185,8 +199,24 @@ void CBETFit::Fit()
 
 void CBETFit::ModelIsotherm()
 {
-    m_model.clear();
-    m_model.reserve(m_x.size());
-    for (double x : m_x)
-        m_model.push_back(ModelQuantity(x, m_dC, m_dQm));
+    const std::size_t n = m_x.size();
+    m_model.resize(n);
+    const double* x = m_x.data();
+    double* model = m_model.data();
+    const double c = m_dC;
+    const double qm = m_dQm;
+    for (std::size_t t = 0; t < n; ++t)
+        model[t] = ModelQuantity(x[t], c, qm);
+}
+
+void CBETFit::Transform(const std::vector<double>& x, const std::vector<double>& q, std::vector<double>& bet,
+                        std::vector<double>& rouquerol)
+{
+    const std::size_t n = x.size();
+    bet.resize(n);
+    rouquerol.resize(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        bet[t] = BETTransform(x[t], q[t]);
+        rouquerol[t] = RouquerolTransform(x[t], q[t]);
+    }
 }

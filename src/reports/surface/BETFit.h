@@ -50,6 +50,9 @@ public:
     bool Recalculate(const std::vector<double>& x, const std::vector<double>& q, double sigma);
     // An empty fit with the given status: every result 0, no points.
     void Clear(std::uint16_t kind, std::uint16_t subCode);
+    // Clear(KindValid, 0), the point arrays handed to the caller for its
+    // next Calculate (their storage serves again).
+    void ReleasePoints(std::vector<double>& x, std::vector<double>& q, std::vector<std::uint16_t>& flags);
 
     void SetStatus(std::uint16_t kind, std::uint16_t subCode);
     std::uint16_t GetStatus() const { return m_wStatus; }
@@ -93,6 +96,9 @@ private:
     void ClearResults();
     void Fit();
     void ModelIsotherm();
+    // The BET and Rouquerol transforms of the points (x, q).
+    static void Transform(const std::vector<double>& x, const std::vector<double>& q, std::vector<double>& bet,
+                          std::vector<double>& rouquerol);
 
     std::uint16_t m_wStatus;
     double m_dArea;

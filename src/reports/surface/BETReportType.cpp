@@ -334,27 +334,36 @@ void CBETReportType::CalculateSample(CBETFit& fit, const GAD& dataSet)
     const double fitLow = pOwn->m_dFitLow;
     const double fitHigh = pOwn->m_dFitHigh;
 
-    GAD::PointTable points;
-    dataSet.GetPoints().BuildPointTable(points, 1, dataSet.GetProperty(GAD::PROP_SAMPLE_MASS));
-    ShortArray excluded;
-    dataSet.GetPointFlags(true, RC_BET, excluded);
-    const std::size_t n = std::min<std::size_t>(excluded.GetCount(), points.GetCount());
+    // The last pass's arrays take this pass's points.
+    std::vector<double> x;
+    std::vector<double> q;
+    std::vector<std::uint16_t> flags;
+    fit.ReleasePoints(x, q, flags);
+    dataSet.GetAdsorptionColumns(RC_BET, 1, x, q, m_excluded);
+    const std::size_t n = x.size();
 
-    std::vector<double> x(n);
-    std::vector<double> q(n);
-    std::vector<std::uint16_t> flags(n, CBETFit::PointExists);
+    // InUsedRange and InFitRange of the data set's own type, their ends
+    // worked out once.
+    const SPressureBounds used(pOwn->m_range.GetLow(), pOwn->m_range.GetHigh());
+    const SPressureBounds fitted(fitLow, fitHigh);
+    const unsigned markFitted = InterpolationActive() ? 0u : 1u;
+    flags.resize(n);
+    // Without branches, so that the loop runs on vectors.
+    const double* __restrict px = x.data();
+    const BYTE* __restrict pExcluded = m_excluded.data();
+    std::uint16_t* __restrict pFlags = flags.data();
     for (std::size_t t = 0; t < n; ++t) {
-        x[t] = points.GetAt(static_cast<WORD>(t)).x;
-        q[t] = points.GetAt(static_cast<WORD>(t)).y;
-        if (pOwn->InUsedRange(x[t]))
-            flags[t] |= excluded[t] == 0 ? CBETFit::PointUsed : CBETFit::PointExcluded;
+        const double xt = px[t];
+        const unsigned below = xt < 1.0 ? 1u : 0u;
+        const unsigned inUsed = (used.Contains(xt) ? 1u : 0u) & below;
+        const unsigned inFit = (fitted.Contains(xt) ? 1u : 0u) & below & markFitted;
+        const unsigned excluded = pExcluded[t] != 0 ? 1u : 0u;
+        pFlags[t] = static_cast<std::uint16_t>(CBETFit::PointExists | (inUsed & (excluded ^ 1u)) * CBETFit::PointUsed |
+                                               (inUsed & excluded) * CBETFit::PointExcluded |
+                                               inFit * CBETFit::PointFitted);
     }
 
-    if (!InterpolationActive()) {
-        for (std::size_t t = 0; t < n; ++t)
-            if (pOwn->InFitRange(x[t]))
-                flags[t] |= CBETFit::PointFitted;
-    } else {
+    if (InterpolationActive()) {
         WORD u = 0;
         double previous = -1.0;
         for (; u < m_table.GetCount(); ++u) {

@@ -245,6 +245,9 @@ private:
     std::array<WORD, OPTION_COUNT> m_w{};
     std::array<CZVPoint, 4> m_p{};
     std::array<CBETFit, kFitCount> m_fits{};
+    // The exclusion flags of the data set a pass is reading (kept for the
+    // storage only).
+    std::vector<BYTE> m_excluded;
     CPressureTable m_table;
     WORD m_wInterpolate = 0;
     double m_dFitLow = 0.05;

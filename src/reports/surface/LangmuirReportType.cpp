@@ -252,11 +252,7 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
     m_fitted.clear();
     ClearResults();
 
-    GAD::PointTable points;
-    dataSet.GetPoints(points, 0, *this);
-    m_selected.assign(points.begin(), points.end());
-    dataSet.GetPoints().BuildPointTable(points, 0, dataSet.GetProperty(GAD::PROP_SAMPLE_MASS));
-    m_isotherm.assign(points.begin(), points.end());
+    dataSet.GetPointsAndIsotherm(m_selected, m_isotherm, 0, *this);
 
     if (InterpolationActive()) {
         const std::vector<CZVPoint> measured = m_selected;

@@ -319,10 +319,13 @@ double CTPlotReportType::GetTotalSurfaceArea(GADList& dataSets)
 void CTPlotReportType::ComputeThicknesses(STPlotResult& result)
 {
     Equation& eq = GetThicknessEquation();
-    result.thicknesses.clear();
-    result.thicknesses.reserve(result.points.GetCount());
-    for (WORD i = 0; i < result.points.GetCount(); ++i)
-        result.thicknesses.push_back(eq.GetThickness(result.points.GetAt(i).x));
+    const std::size_t n = result.points.GetCount();
+    result.thicknesses.resize(n);
+    std::vector<double> pressures(n);
+    std::size_t i = 0;
+    for (const CZVPoint& point : result.points)
+        pressures[i++] = point.x;
+    eq.GetThicknesses(pressures.data(), result.thicknesses.data(), n);
 }
 
 bool CTPlotReportType::SelectFitPoints(std::vector<CZVPoint>& fit, STPlotResult& result) const

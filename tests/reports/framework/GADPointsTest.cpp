@@ -179,6 +179,108 @@ TEST(GADPoints, ExcludedNegativeAndNaNRowsAreLeftOutAndTheMassDivides)
     EXPECT_EQ(Pairs(points), (std::vector<std::pair<double, double>>{{0.05, 2.0}, {0.10, -0.5}}));
 }
 
+// The selections read the rows' values packed; every change of the points
+// the data set is told of (the non-const points, SetPointFlags, CopyPoints)
+// is read again, and the one-walk forms give what the single forms give.
+TEST(GADPoints, SelectionsFollowEveryChangeAndTheOneWalkFormsAgree)
+{
+    CPointSample sample;
+    FillIsotherm(sample);
+    sample.m_dMass = 2.0;
+    sample.Type(103).GetPressureRange().Set(0.1, 0.6, 1);
+    auto pSet = Prepared(sample);
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        GAD::PointTable rel;
+        GAD::PointTable abs;
+        pSet->GetPoints(rel, 1, sample.Type(103));
+        pSet->GetPoints(abs, 0, sample.Type(103));
+        std::vector<CZVPoint> rel2;
+        std::vector<CZVPoint> abs2;
+        pSet->GetPoints(rel2, abs2, sample.Type(103));
+        std::vector<std::pair<double, double>> pairs;
+        for (const CZVPoint& p : rel2)
+            pairs.emplace_back(p.x, p.y);
+        EXPECT_EQ(pairs, Pairs(rel));
+        pairs.clear();
+        for (const CZVPoint& p : abs2)
+            pairs.emplace_back(p.x, p.y);
+        EXPECT_EQ(pairs, Pairs(abs));
+        // The isotherm beside the selection: every row, as the table's own
+        // BuildPointTable gives them.
+        std::vector<CZVPoint> selected;
+        std::vector<CZVPoint> isotherm;
+        pSet->GetPointsAndIsotherm(selected, isotherm, 0, sample.Type(103));
+        GAD::PointTable whole;
+        pSet->GetPoints().BuildPointTable(whole, 0, 2.0);
+        pairs.clear();
+        for (const CZVPoint& p : isotherm)
+            pairs.emplace_back(p.x, p.y);
+        EXPECT_EQ(pairs, Pairs(whole));
+        pairs.clear();
+        for (const CZVPoint& p : selected)
+            pairs.emplace_back(p.x, p.y);
+        EXPECT_EQ(pairs, Pairs(abs));
+        // The adsorption branch as columns, the exclusion flags beside.
+        std::vector<double> x;
+        std::vector<double> q;
+        std::vector<BYTE> excluded;
+        pSet->GetAdsorptionColumns(103, 1, x, q, excluded);
+        ShortArray flags;
+        pSet->GetPointFlags(true, 103, flags);
+        EXPECT_EQ(x.size(), flags.GetCount());
+        for (std::size_t t = 0; t < x.size() && t < flags.GetCount(); ++t) {
+            EXPECT_EQ(x[t], pSet->GetPoints().GetRow(static_cast<WORD>(t)).GetValue(1)) << t;
+            EXPECT_EQ(q[t], pSet->GetPoints().GetRow(static_cast<WORD>(t)).GetValue(3) / 2.0) << t;
+            EXPECT_EQ(excluded[t], flags[static_cast<DWORD>(t)]) << t;
+        }
+        return Pairs(rel);
+    };
+    using Points = std::vector<std::pair<double, double>>;
+    // Rows i of FillIsotherm (relative pressure 0.05 + 0.1 i) with their
+    // quantities per gram.
+    const auto rows = [](std::vector<int> indexes, std::vector<double> quantities) {
+        Points points;
+        for (std::size_t k = 0; k < indexes.size(); ++k)
+            points.emplace_back(0.05 + 0.1 * indexes[k], quantities[k]);
+        return points;
+    };
+    EXPECT_EQ(check("prepared"), rows({1, 2, 3, 4, 5}, {5.5, 6.0, 6.5, 7.0, 7.5}));
+    pSet->GetPoints().GetRow(2).GetValue(3) = 40.0;
+    EXPECT_EQ(check("a quantity changed"), rows({1, 2, 3, 4, 5}, {5.5, 20.0, 6.5, 7.0, 7.5}));
+    ShortArray change(10);
+    for (DWORD i = 0; i < 10; ++i)
+        change[i] = i == 3 ? 1 : 0;
+    pSet->SetPointFlags(true, 103, change);
+    EXPECT_EQ(check("a point left out"), rows({1, 2, 4, 5}, {5.5, 20.0, 7.0, 7.5}));
+    pSet->GetPoints().GetRow(4).GetValue(1) = 0.9;
+    EXPECT_EQ(check("a pressure moved out of the range"), rows({1, 2, 5}, {5.5, 20.0, 7.5}));
+    sample.m_Collected.RemoveAll();
+    sample.AddRow(0.3, 1.0);
+    sample.m_nAdsorption = 1;
+    pSet->CopyPoints(sample.m_Collected);
+    pSet->SetBranchCount(0, 1);
+    EXPECT_EQ(check("copied again"), (Points{{0.3, 0.5}}));
+}
+
+#ifndef NDEBUG
+// A row changed through a reference kept from before a selection is a change
+// the data set was not told of: a build with checks stops on it rather than
+// calculate from the old values.
+TEST(GADPointsDeathTest, AChangeThroughAKeptRowStopsABuildWithChecks)
+{
+    CPointSample sample;
+    FillIsotherm(sample);
+    auto pSet = Prepared(sample);
+    CPressureData& kept = pSet->GetPoints().GetRow(3);
+    GAD::PointTable points;
+    pSet->GetPoints(points, 1, sample.Type(103));
+    kept.GetValue(3) = 99.0;
+    const GAD& set = *pSet;
+    EXPECT_DEATH(set.GetPoints(points, 1, sample.Type(103)), "the points changed without the data set being told");
+}
+#endif
+
 TEST(GADQuantityAtPressure, AnExactRowWinsWithoutInterpolating)
 {
     CPointSample sample;
