@@ -289,23 +289,30 @@ void GAD::GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type
     SelectPoints(points, nXIndex, code, RangeOf(type), bBoth ? BRANCH_BOTH : BRANCH_ADSORPTION, true);
 }
 
-void GAD::GetPoints(std::vector<CZVPoint>& relative, std::vector<CZVPoint>& absolute,
-                    const CReportTypeBase& type) const
+void GAD::GetPointColumns(std::vector<double>& relative, std::vector<double>& absolute, std::vector<double>& quantity,
+                          const CReportTypeBase& type) const
 {
     const WORD code = type.GetReportCode();
     const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
     WORD first = 0;
     WORD end = 0;
     BranchRows(branch, first, end);
-    relative.clear();
-    absolute.clear();
-    relative.reserve(end > first ? end - first : 0);
-    absolute.reserve(end > first ? end - first : 0);
+    // Room for every row of the span, cut to the rows taken at the end.
+    const std::size_t most = end > first ? end - first : 0;
+    relative.resize(most);
+    absolute.resize(most);
+    quantity.resize(most);
+    std::size_t n = 0;
     const SColumns& columns = Columns();
     ForEachSelected(columns, code, RangeOf(type), branch, true, [&](WORD r, double y) {
-        relative.emplace_back(columns.relative[r], y);
-        absolute.emplace_back(columns.absolute[r], y);
+        relative[n] = columns.relative[r];
+        absolute[n] = columns.absolute[r];
+        quantity[n] = y;
+        ++n;
     });
+    relative.resize(n);
+    absolute.resize(n);
+    quantity.resize(n);
 }
 
 void GAD::GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVPoint>& isotherm, int nXIndex,

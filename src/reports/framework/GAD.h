@@ -143,11 +143,11 @@ public:
     // and Dollimore-Heal desorption (107, 121), else the adsorption branch;
     // negative quantities left out.
     void GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const;
-    // GetPoints of the type for both pressures in one walk over the rows:
-    // `relative` with x the relative pressure, `absolute` with x the
-    // absolute pressure, point for point.
-    void GetPoints(std::vector<CZVPoint>& relative, std::vector<CZVPoint>& absolute,
-                   const CReportTypeBase& type) const;
+    // The points GetPoints of the type takes, column by column in one walk
+    // over the rows: relative pressure, absolute pressure, quantity per
+    // gram.
+    void GetPointColumns(std::vector<double>& relative, std::vector<double>& absolute, std::vector<double>& quantity,
+                         const CReportTypeBase& type) const;
     // GetPoints of the type with x the value nXIndex, and in one walk with
     // it, `isotherm`: every row's (value nXIndex, quantity per gram), as
     // CPressureTableBase::BuildPointTable gives them.

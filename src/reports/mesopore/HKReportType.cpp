@@ -401,9 +401,18 @@ WORD CHKReportType::DoPlotReport(GADList& dataSets, int nCount)
         // the report being run.
         const CHKReportType* pOwn = dynamic_cast<const CHKReportType*>(pSet->GetReportType(GetReportCode()));
         const CHKReportType& own = pOwn != nullptr ? *pOwn : *this;
+        std::vector<double> relative;
+        std::vector<double> absolute;
+        std::vector<double> quantity;
+        pSet->GetPointColumns(relative, absolute, quantity, own);
         std::vector<CZVPoint> points;
         std::vector<CZVPoint> absPoints;
-        pSet->GetPoints(points, absPoints, own);
+        points.reserve(quantity.size());
+        absPoints.reserve(quantity.size());
+        for (std::size_t i = 0; i < quantity.size(); ++i) {
+            points.emplace_back(relative[i], quantity[i]);
+            absPoints.emplace_back(absolute[i], quantity[i]);
+        }
         GAD::PointTable fit;
         if (own.GetChengYang() != 0)
             pSet->SelectPoints(fit, 1, GetReportCode(),

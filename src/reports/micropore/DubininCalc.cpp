@@ -23,10 +23,11 @@ SDubininResults::SDubininResults(std::size_t nPoints)
 void SDubininInput::Reset()
 {
     SDubininInput fresh;
-    fresh.m_relPoints.swap(m_relPoints);
-    fresh.m_absPoints.swap(m_absPoints);
-    fresh.m_relPoints.clear();
-    fresh.m_absPoints.clear();
+    for (auto [pMine, pFresh] : {std::pair{&m_x, &fresh.m_x}, std::pair{&m_pressure, &fresh.m_pressure},
+                                 std::pair{&m_quantity, &fresh.m_quantity}}) {
+        pMine->swap(*pFresh);
+        pFresh->clear();
+    }
     *this = std::move(fresh);
 }
 
@@ -73,15 +74,13 @@ WORD FitPower(const std::vector<CZVPoint>& logPoints, double n, CLineFit& fit)
 // value not above 0 standing in as 1 and then given the guard's 1e-9.
 void FillLogQuantities(const SDubininInput& in, SDubininResults& out, std::size_t count)
 {
-    double* logs = out.m_logQuantity.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const double y = in.m_relPoints[i].y;
-        logs[i] = y > 0.0 ? y : 1.0;
-    }
+    const double* __restrict y = in.m_quantity.data();
+    double* __restrict logs = out.m_logQuantity.data();
+    for (std::size_t i = 0; i < count; ++i)
+        logs[i] = y[i] > 0.0 ? y[i] : 1.0;
     NNumVector::Log10(logs, logs, count);
     for (std::size_t i = 0; i < count; ++i)
-        if (!(in.m_relPoints[i].y > 0.0))
-            logs[i] = 1e-9;
+        logs[i] = y[i] > 0.0 ? logs[i] : 1e-9;
 }
 
 } // namespace
@@ -167,27 +166,28 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
     const std::size_t count = in.GetCount() < out.m_nCount ? in.GetCount() : out.m_nCount;
     // The abscissa is RadushkevichAbscissa of each point, its logarithm
     // taken for all points in one vector pass.
-    double* abscissa = out.m_drAbscissa.data();
+    const double* __restrict x = in.m_x.data();
+    double* __restrict abscissa = out.m_drAbscissa.data();
+    WORD* __restrict drFit = out.m_drFit.data();
+    std::size_t fitted = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const double x = in.m_relPoints[i].x;
-        abscissa[i] = x > 0.0 ? 1.0 / x : 1.0;
+        abscissa[i] = x[i] > 0.0 ? 1.0 / x[i] : 1.0;
+        drFit[i] = IsFitPoint(x[i], in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
+        fitted += drFit[i];
     }
     NNumVector::Log10(abscissa, abscissa, count);
     for (std::size_t i = 0; i < count; ++i) {
-        const double base = in.m_relPoints[i].x > 0.0 ? abscissa[i] : 1e-9;
+        const double base = x[i] > 0.0 ? abscissa[i] : 1e-9;
         abscissa[i] = base < 0.0 ? -(base * base) : base * base;
     }
     FillLogQuantities(in, out, count);
+    const double* logs = out.m_logQuantity.data();
     std::vector<CZVPoint> fitPoints;
-    fitPoints.reserve(count);
-    out.m_wDrFitCount = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        out.m_drFit[i] = IsFitPoint(in.m_relPoints[i].x, in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
-        if (out.m_drFit[i] != 0) {
-            ++out.m_wDrFitCount;
-            fitPoints.emplace_back(abscissa[i], out.m_logQuantity[i]);
-        }
-    }
+    fitPoints.reserve(fitted);
+    for (std::size_t i = 0; i < count; ++i)
+        if (drFit[i] != 0)
+            fitPoints.emplace_back(abscissa[i], logs[i]);
+    out.m_wDrFitCount = static_cast<WORD>(fitted);
     CLineFit fit;
     if (fit.Fit(fitPoints) == 0) {
         errors.AddError(CStr(kRadushkevichFailed));
@@ -223,11 +223,11 @@ bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininEx
     std::vector<CZVPoint> logPoints;
     out.m_wDaFitCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const CZVPoint& p = in.m_relPoints[i];
-        out.m_daFit[i] = IsFitPoint(p.x, in.m_dAstakhovMin, in.m_dAstakhovMax) ? 1 : 0;
+        const double x = in.m_x[i];
+        out.m_daFit[i] = IsFitPoint(x, in.m_dAstakhovMin, in.m_dAstakhovMax) ? 1 : 0;
         if (out.m_daFit[i] != 0) {
             ++out.m_wDaFitCount;
-            logPoints.emplace_back(GuardedLog(1.0 / p.x), GuardedLog(p.y));
+            logPoints.emplace_back(GuardedLog(1.0 / x), GuardedLog(in.m_quantity[i]));
         }
     }
     double n = out.m_dDaExponent;
@@ -269,7 +269,7 @@ bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininEx
         out.m_dDaCorrelation = std::fabs(fit.m_dCorrelation);
     }
     for (std::size_t i = 0; i < count; ++i)
-        out.m_daAbscissa[i] = Abscissa(in.m_relPoints[i].x, n);
+        out.m_daAbscissa[i] = Abscissa(in.m_x[i], n);
     FillLogQuantities(in, out, count);
     if (!bValid)
         return false;
@@ -299,7 +299,7 @@ bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininEx
         const double k = std::pow(1.0 / q, n);
         double w = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
-            const double y = in.m_relPoints[i].y;
+            const double y = in.m_quantity[i];
             double h = 0.0;
             if (y > 0.0 && V > 0.0 && in.m_dDensity * y < V) {
                 const double theta = in.m_dDensity * y / V;

@@ -37,10 +37,13 @@ struct SDubininInput {
     // method counts for the data set's success.
     WORD m_wAstakhov = 1;
     WORD m_wRadushkevich = 0;
-    std::vector<CZVPoint> m_relPoints;  // (x, y)
-    std::vector<CZVPoint> m_absPoints;  // (P, y), same order
+    // The points, column by column: relative pressure x, absolute
+    // pressure P (mmHg), quantity y (cm³ STP/g).
+    std::vector<double> m_x;
+    std::vector<double> m_pressure;
+    std::vector<double> m_quantity;
 
-    std::size_t GetCount() const { return m_relPoints.size(); }
+    std::size_t GetCount() const { return m_x.size(); }
     // Back to a new input's values, the point arrays empty; their storage
     // is kept for the next pass.
     void Reset();

@@ -91,9 +91,9 @@ CStr FSF(const char16_t* pattern, double a, const CStr& s, double b)
 double SourceValue(WORD kind, bool bRadushkevich, const SDubininInput& in, const SDubininResults& r, std::size_t i)
 {
     switch (kind) {
-    case NDub::COL_RELATIVE: return in.m_relPoints[i].x;
-    case NDub::COL_ABSOLUTE: return i < in.m_absPoints.size() ? in.m_absPoints[i].x : 0.0;
-    case NDub::COL_QUANTITY: return in.m_relPoints[i].y;
+    case NDub::COL_RELATIVE: return in.m_x[i];
+    case NDub::COL_ABSOLUTE: return i < in.m_pressure.size() ? in.m_pressure[i] : 0.0;
+    case NDub::COL_QUANTITY: return in.m_quantity[i];
     case NDub::COL_LOG_QUANTITY: return r.m_logQuantity[i];
     case NDub::COL_ABSCISSA: return bRadushkevich ? r.m_drAbscissa[i] : r.m_daAbscissa[i];
     case NDub::COL_DISTRIBUTION: return ToDisplay(r.m_daDistribution[i], SmallLength_Inv_T::Instance());

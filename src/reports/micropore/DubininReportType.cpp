@@ -381,8 +381,8 @@ bool CDubininReportType::PrepareDataSets(GADList& dataSets, int nCount)
                 pIn->Reset();
             else
                 pIn = std::make_unique<SDubininInput>();
-            pSet->GetPoints(pIn->m_relPoints, pIn->m_absPoints, own);
-            pIn->m_bEnoughPoints = pIn->m_relPoints.size() > 1 ? 1 : 0;
+            pSet->GetPointColumns(pIn->m_x, pIn->m_pressure, pIn->m_quantity, own);
+            pIn->m_bEnoughPoints = pIn->GetCount() > 1 ? 1 : 0;
             pIn->m_dDensity = pSet->GetProperty(GAD::PROP_DENSITY_CONVERSION);
             pIn->m_dCrossSection = pSet->GetProperty(GAD::PROP_CROSS_SECTION);
             pIn->m_dTemperature = pSet->GetProperty(GAD::PROP_ANALYSIS_TEMPERATURE);

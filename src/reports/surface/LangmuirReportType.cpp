@@ -274,15 +274,21 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
     }
     if (m_selected.size() < 2)
         AddErrorRes(IDS_TOO_FEW_POINTS);
-    m_transformed.reserve(m_selected.size());
-    for (const CZVPoint& point : m_selected)
-        m_transformed.emplace_back(point.x, PressureOverQuantity(point.x, point.y));
-
     const CLangmuirReportType& own = OwnSettings(dataSet);
+    const SPressureBounds fitRange(own.m_dFitLow, own.m_dFitHigh);
+    m_transformed.resize(m_selected.size());
+    std::size_t fitted = 0;
+    for (std::size_t i = 0; i < m_selected.size(); ++i) {
+        const CZVPoint& point = m_selected[i];
+        m_transformed[i].x = point.x;
+        m_transformed[i].y = PressureOverQuantity(point.x, point.y);
+        fitted += fitRange.Contains(point.x) ? 1 : 0;
+    }
+    // The fit table: the transformed points inside the fit range (InFitRange).
     std::vector<CZVPoint> fitTable;
-    fitTable.reserve(m_transformed.size());
+    fitTable.reserve(fitted);
     for (const CZVPoint& point : m_transformed)
-        if (own.InFitRange(point.x))
+        if (fitRange.Contains(point.x))
             fitTable.push_back(point);
     m_dSigma = dataSet.GetProperty(GAD::PROP_CROSS_SECTION);
     bool bUsable = false;
@@ -302,9 +308,9 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
         m_dK = 1.0 / (m_dVm * m_fit.m_dIntercept);
         bUsable = m_selected.size() > 1;
     }
-    m_fitted.reserve(m_isotherm.size());
-    for (const CZVPoint& point : m_isotherm)
-        m_fitted.push_back(LangmuirQuantity(point.x, m_dVm, m_dK));
+    m_fitted.resize(m_isotherm.size());
+    for (std::size_t i = 0; i < m_isotherm.size(); ++i)
+        m_fitted[i] = LangmuirQuantity(m_isotherm[i].x, m_dVm, m_dK);
     return bUsable;
 }
 

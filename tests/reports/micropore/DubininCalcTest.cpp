@@ -32,8 +32,11 @@ SDubininInput MakeInput(const std::vector<CZVPoint>& pts, double beta = kN2Beta,
     in.m_dCrossSection = kN2Sigma;
     in.m_dTemperature = T;
     in.m_dAffinity = beta;
-    in.m_relPoints = pts;
-    in.m_absPoints = pts;
+    for (const CZVPoint& p : pts) {
+        in.m_x.push_back(p.x);
+        in.m_pressure.push_back(p.x);
+        in.m_quantity.push_back(p.y);
+    }
     return in;
 }
 
@@ -128,15 +131,15 @@ TEST(DubininCalc, AstakhovFindsTheExponentOfASyntheticIsotherm)
     EXPECT_NEAR(out.m_dDaIntercept, 2.3, 1e-12);
     EXPECT_EQ(out.m_wDaFitCount, 15);
     for (std::size_t i = 0; i < in.GetCount(); ++i)
-        EXPECT_NEAR(out.m_daAbscissa[i], std::pow(std::log10(1.0 / in.m_relPoints[i].x), 2.5), 1e-12);
+        EXPECT_NEAR(out.m_daAbscissa[i], std::pow(std::log10(1.0 / in.m_x[i]), 2.5), 1e-12);
 }
 
 TEST(DubininCalc, SearchSweepsDyadicStepsWithinOneToTen)
 {
     const SDubininInput in = MakeInput(Synthetic(-0.02, 2.3, 2.5, LogSpaced(1e-4, 0.05, 15)));
     std::vector<CZVPoint> logPoints;
-    for (const CZVPoint& p : in.m_relPoints)
-        logPoints.emplace_back(std::log10(1.0 / p.x), std::log10(p.y));
+    for (std::size_t i = 0; i < in.GetCount(); ++i)
+        logPoints.emplace_back(std::log10(1.0 / in.m_x[i]), std::log10(in.m_quantity[i]));
     std::vector<double> tried;
     double best = 0.0;
     double r = 0.0;
@@ -434,7 +437,7 @@ TEST(DubininCalc, EachMethodAloneGivesWhatItGivesBesideTheOther)
             ExpectRelative(out.m_dDrArea, ref.dr[7], 1e-6, "area");
         }
         for (std::size_t i = 0; i < in.GetCount(); ++i)
-            ASSERT_DOUBLE_EQ(out.m_logQuantity[i], std::log10(in.m_relPoints[i].y)) << i;
+            ASSERT_DOUBLE_EQ(out.m_logQuantity[i], std::log10(in.m_quantity[i])) << i;
     }
 }
 

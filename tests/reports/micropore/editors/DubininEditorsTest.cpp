@@ -234,8 +234,8 @@ TEST_F(DubininInteractiveTest, DraggingTheRadushkevichRangeSetsItsLimits)
     EXPECT_TRUE(pEditor->IsModified());
     // The pass ran again over the new range.
     std::size_t fit = 0;
-    for (const CZVPoint& p : m_pType->GetInput(0)->m_relPoints)
-        if (p.x >= m_pType->m_dRadushkevichMin && p.x <= m_pType->m_dRadushkevichMax)
+    for (double x : m_pType->GetInput(0)->m_x)
+        if (x >= m_pType->m_dRadushkevichMin && x <= m_pType->m_dRadushkevichMax)
             ++fit;
     EXPECT_EQ(m_pType->GetResult(0)->m_wDrFitCount, fit);
     // The isotherm pane marks the DR range, its fitted points filled.
