@@ -92,7 +92,8 @@ std::unique_ptr<GAD> Prepared(CPointSample& sample)
     return pSet;
 }
 
-std::vector<std::pair<double, double>> Pairs(const GAD::PointTable& points)
+template <class Points>
+std::vector<std::pair<double, double>> Pairs(const Points& points)
 {
     std::vector<std::pair<double, double>> pairs;
     for (const CZVPoint& point : points)
@@ -195,17 +196,18 @@ TEST(GADPoints, SelectionsFollowEveryChangeAndTheOneWalkFormsAgree)
         GAD::PointTable abs;
         pSet->GetPoints(rel, 1, sample.Type(103));
         pSet->GetPoints(abs, 0, sample.Type(103));
-        std::vector<CZVPoint> rel2;
-        std::vector<CZVPoint> abs2;
-        pSet->GetPoints(rel2, abs2, sample.Type(103));
-        std::vector<std::pair<double, double>> pairs;
-        for (const CZVPoint& p : rel2)
-            pairs.emplace_back(p.x, p.y);
-        EXPECT_EQ(pairs, Pairs(rel));
-        pairs.clear();
-        for (const CZVPoint& p : abs2)
-            pairs.emplace_back(p.x, p.y);
-        EXPECT_EQ(pairs, Pairs(abs));
+        std::vector<double> relative;
+        std::vector<double> absolute;
+        std::vector<double> quantity;
+        pSet->GetPointColumns(relative, absolute, quantity, sample.Type(103));
+        std::vector<std::pair<double, double>> columns;
+        for (std::size_t i = 0; i < quantity.size(); ++i)
+            columns.emplace_back(relative[i], quantity[i]);
+        EXPECT_EQ(columns, Pairs(rel));
+        columns.clear();
+        for (std::size_t i = 0; i < quantity.size(); ++i)
+            columns.emplace_back(absolute[i], quantity[i]);
+        EXPECT_EQ(columns, Pairs(abs));
         // The isotherm beside the selection: every row, as the table's own
         // BuildPointTable gives them.
         std::vector<CZVPoint> selected;
@@ -213,14 +215,8 @@ TEST(GADPoints, SelectionsFollowEveryChangeAndTheOneWalkFormsAgree)
         pSet->GetPointsAndIsotherm(selected, isotherm, 0, sample.Type(103));
         GAD::PointTable whole;
         pSet->GetPoints().BuildPointTable(whole, 0, 2.0);
-        pairs.clear();
-        for (const CZVPoint& p : isotherm)
-            pairs.emplace_back(p.x, p.y);
-        EXPECT_EQ(pairs, Pairs(whole));
-        pairs.clear();
-        for (const CZVPoint& p : selected)
-            pairs.emplace_back(p.x, p.y);
-        EXPECT_EQ(pairs, Pairs(abs));
+        EXPECT_EQ(Pairs(isotherm), Pairs(whole));
+        EXPECT_EQ(Pairs(selected), Pairs(abs));
         // The adsorption branch as columns, the exclusion flags beside.
         std::vector<double> x;
         std::vector<double> q;
