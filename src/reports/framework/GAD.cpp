@@ -322,22 +322,17 @@ void GAD::GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVP
     const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
     const WORD rows = m_points.GetCount();
     selected.clear();
-    isotherm.clear();
     selected.reserve(rows);
-    isotherm.reserve(rows);
-    // Every row goes to the isotherm; the rows the selection takes (all of
-    // them in the branch's span) go to `selected` too, in the same walk.
     const SColumns& columns = Columns();
-    WORD next = 0;
-    ForEachSelected(columns, code, RangeOf(type), branch, true, [&](WORD r, double y) {
-        for (; next < r; ++next)
-            isotherm.emplace_back(ValueAt(columns, nXIndex, next), PerGram(columns.quantity[next]));
-        selected.emplace_back(ValueAt(columns, nXIndex, r), y);
-        isotherm.emplace_back(ValueAt(columns, nXIndex, r), y);
-        next = static_cast<WORD>(r + 1);
-    });
-    for (; next < rows; ++next)
-        isotherm.emplace_back(ValueAt(columns, nXIndex, next), PerGram(columns.quantity[next]));
+    // Every row goes to the isotherm, then the rows the selection takes to
+    // `selected`: two plain walks over the packed values.
+    isotherm.resize(rows);
+    for (WORD r = 0; r < rows; ++r) {
+        isotherm[r].x = ValueAt(columns, nXIndex, r);
+        isotherm[r].y = PerGram(columns.quantity[r]);
+    }
+    ForEachSelected(columns, code, RangeOf(type), branch, true,
+                    [&](WORD r, double y) { selected.emplace_back(ValueAt(columns, nXIndex, r), y); });
 }
 
 const CPressureData* GAD::GetAdsorptionRow(std::size_t nIndex, const CReportTypeBase& type, bool& bSelected) const

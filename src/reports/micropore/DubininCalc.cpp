@@ -182,14 +182,16 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
     }
     FillLogQuantities(in, out, count);
     const double* logs = out.m_logQuantity.data();
-    std::vector<CZVPoint> fitPoints;
-    fitPoints.reserve(fitted);
-    for (std::size_t i = 0; i < count; ++i)
-        if (drFit[i] != 0)
-            fitPoints.emplace_back(abscissa[i], logs[i]);
+    std::vector<double> fitX(fitted);
+    std::vector<double> fitY(fitted);
+    for (std::size_t i = 0, k = 0; i < count; ++i)
+        if (drFit[i] != 0) {
+            fitX[k] = abscissa[i];
+            fitY[k++] = logs[i];
+        }
     out.m_wDrFitCount = static_cast<WORD>(fitted);
     CLineFit fit;
-    if (fit.Fit(fitPoints) == 0) {
+    if (fit.Fit(fitX.data(), fitY.data(), fitted) == 0) {
         errors.AddError(CStr(kRadushkevichFailed));
         return false;
     }

@@ -1,6 +1,7 @@
 #include "reports/model/LineFit.h"
 
 #include <cmath>
+#include <utility>
 
 // The sums are taken about the means: the textbook form n·Σx² − (Σx)²
 // cancels away most digits when the x values sit far from zero (pressures
@@ -16,19 +17,21 @@ void CLineFit::Reset()
     m_bValid = 0;
 }
 
-WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
+template <class Point>
+WORD CLineFit::FitPoints(std::size_t count, Point point)
 {
     Reset();
-    const std::size_t count = points.size();
     if (count == 0)
         return 0;
+    const double firstX = point(0).first;
     bool allSameX = true;
     double sx = 0.0;
     double sy = 0.0;
-    for (const CZVPoint& p : points) {
-        allSameX = allSameX && p.x == points.front().x;
-        sx += p.x;
-        sy += p.y;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [x, y] = point(i);
+        allSameX = allSameX && x == firstX;
+        sx += x;
+        sy += y;
     }
     if (allSameX)
         return 0;
@@ -38,9 +41,10 @@ WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
     double txx = 0.0;
     double tyy = 0.0;
     double txy = 0.0;
-    for (const CZVPoint& p : points) {
-        const double dx = p.x - mx;
-        const double dy = p.y - my;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [x, y] = point(i);
+        const double dx = x - mx;
+        const double dy = y - my;
         txx += dx * dx;
         tyy += dy * dy;
         txy += dx * dy;
@@ -52,8 +56,9 @@ WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
     m_dCorrelation = (txx > 0.0 && tyy > 0.0) ? txy / std::sqrt(txx * tyy) : 0.0;
     if (count > 2) {
         double sse = 0.0;
-        for (const CZVPoint& p : points) {
-            const double e = (p.y - my) - m_dSlope * (p.x - mx);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [x, y] = point(i);
+            const double e = (y - my) - m_dSlope * (x - mx);
             sse += e * e;
         }
         const double s2 = sse / (n - 2.0);
@@ -64,6 +69,16 @@ WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
     }
     m_bValid = 1;
     return 1;
+}
+
+WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
+{
+    return FitPoints(points.size(), [&](std::size_t i) { return std::pair{points[i].x, points[i].y}; });
+}
+
+WORD CLineFit::Fit(const double* x, const double* y, std::size_t count)
+{
+    return FitPoints(count, [&](std::size_t i) { return std::pair{x[i], y[i]}; });
 }
 
 WORD CLineFit::FitWeighted(const std::vector<CZVPoint>& points, const std::vector<double>& weights)

@@ -2,6 +2,7 @@
 // CLineFit: the least-squares straight line y = a·x + b through a point
 // table, with the standard errors of a and b and the correlation
 // coefficient, optionally with a weight for each point.
+#include <cstddef>
 #include <vector>
 
 #include "platform/Types.h"
@@ -13,6 +14,9 @@ public:
     // 1 on success. A table without points, or whose points all share one x,
     // gives 0 with every value 0.
     WORD Fit(const std::vector<CZVPoint>& points);
+    // The same over the points (x[i], y[i]), i < count: the same sums in
+    // the same order, so the same results as over a table of those points.
+    WORD Fit(const double* x, const double* y, std::size_t count);
     // The weighted slope and intercept; the errors and r stay those of the
     // unweighted fit. Weights of another count than the points leave the
     // unweighted results and return 1.
@@ -24,4 +28,9 @@ public:
     double m_dInterceptError = 0.0;
     double m_dCorrelation = 0.0;
     WORD m_bValid = 0;
+
+private:
+    // Fit over count points, point(i) giving point i's x and y.
+    template <class Point>
+    WORD FitPoints(std::size_t count, Point point);
 };

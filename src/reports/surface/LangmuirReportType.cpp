@@ -285,17 +285,19 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
         fitted += fitRange.Contains(point.x) ? 1 : 0;
     }
     // The fit table: the transformed points inside the fit range (InFitRange).
-    std::vector<CZVPoint> fitTable;
-    fitTable.reserve(fitted);
-    for (const CZVPoint& point : m_transformed)
-        if (fitRange.Contains(point.x))
-            fitTable.push_back(point);
+    std::vector<double> fitX(fitted);
+    std::vector<double> fitY(fitted);
+    for (std::size_t i = 0, k = 0; i < m_transformed.size(); ++i)
+        if (fitRange.Contains(m_transformed[i].x)) {
+            fitX[k] = m_transformed[i].x;
+            fitY[k++] = m_transformed[i].y;
+        }
     m_dSigma = dataSet.GetProperty(GAD::PROP_CROSS_SECTION);
     bool bUsable = false;
-    if (fitTable.size() > 1) {
+    if (fitted > 1) {
         // A line without slope or intercept has no capacity or constant:
         // the data set fails as a line through points of one pressure does.
-        if (m_fit.Fit(fitTable) == 0 || m_fit.m_bValid == 0 || m_fit.m_dSlope == 0.0 || m_fit.m_dIntercept == 0.0) {
+        if (m_fit.Fit(fitX.data(), fitY.data(), fitted) == 0 || m_fit.m_bValid == 0 || m_fit.m_dSlope == 0.0 || m_fit.m_dIntercept == 0.0) {
             AddErrorRes(IDS_FIT_FAILED);
             ClearResults();
             m_fitted.assign(m_isotherm.size(), 0.0);
