@@ -111,10 +111,13 @@ public:
     // the point operations below read the rows again afterwards.
     CPressureTable& GetPoints()
     {
-        m_bColumnsStale = true;
+        PointsChanged();
         return m_points;
     }
     const CPressureTable& GetPoints() const { return m_points; }
+    // Tells the data set that its points changed through a reference taken
+    // earlier (an editor that kept the table while it was open).
+    void PointsChanged() { m_bColumnsStale = true; }
 
     // First row and one past the last row of the adsorption branch (flag
     // set) or the desorption branch, clamped to the rows there are.

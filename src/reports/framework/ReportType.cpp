@@ -457,7 +457,11 @@ bool CReportType::RunReportPressuresDialog(void* pParentWindow, GAD* pDataSet, C
     request.bHighRange = LookUpCapability(GetPartMap(), CAP_HIGH_RANGE_POINTS);
     request.pInterpTable = dynamic_cast<CPressureTable*>(pBetTable);
     request.pUseInterpTable = request.pInterpTable != nullptr ? pFlagWord : nullptr;
-    return ::RunReportPressuresDialog(request);
+    const bool bConfirmed = ::RunReportPressuresDialog(request);
+    // The dialog edits the points through the table it was given.
+    if (pDataSet != nullptr)
+        pDataSet->PointsChanged();
+    return bConfirmed;
 }
 
 CReportDataItemBase* AddReportNoteItem(CReportTypeData& page, const CStr& caption, CReportDataItemBase* pAfter)
