@@ -140,27 +140,27 @@ int GAD::ExclusionBit(WORD nCode) const
     return FindReportIndexByCode(m_points.GetAssignmentList(), nCode);
 }
 
-bool GAD::IsUsable(const CPressureData& row, int nBit)
+bool GAD::IsExcluded(DWORD mask, int nBit)
 {
-    if (nBit >= 0 && row.IsAssigned(nBit))
+    return nBit >= 0 && nBit < CPressureData::kMaxCodes && (mask & (DWORD(1) << nBit)) != 0;
+}
+
+bool GAD::IsUsable(DWORD mask, double quantity, int nBit) { return !IsExcluded(mask, nBit) && !std::isnan(quantity); }
+
+bool GAD::Takes(DWORD mask, double quantity, double pressure, int nBit, const SPressureBounds& bounds,
+                bool bSkipNegative)
+{
+    if (!IsUsable(mask, quantity, nBit))
         return false;
-    return !std::isnan(row.GetValue(3));
+    if (bSkipNegative && quantity < 0.0)
+        return false;
+    return bounds.Contains(pressure);
 }
 
 const CPressureRange* GAD::SampleRange(WORD nCode) const
 {
     const auto* pType = dynamic_cast<const CReportType*>(GetReportType(nCode));
     return pType != nullptr ? &pType->GetPressureRange() : nullptr;
-}
-
-bool GAD::InRange(const CPressureData& row, int nBit, const CPressureRange& range, bool bSkipNegative)
-{
-    if (!IsUsable(row, nBit))
-        return false;
-    if (bSkipNegative && row.GetValue(3) < 0.0)
-        return false;
-    const double pressure = row.GetValue(range.IsRelative() != 0 ? 1 : 0);
-    return PressureWithin(range.GetLow(), pressure, range.GetHigh());
 }
 
 const GAD::SColumns& GAD::Columns() const
@@ -216,26 +216,6 @@ double GAD::ValueAt(const SColumns& columns, int nIndex, WORD r) const
     }
 }
 
-bool GAD::IsExcluded(const SColumns& columns, WORD r, int nBit)
-{
-    // As CPressureData::IsAssigned.
-    return nBit >= 0 && nBit < CPressureData::kMaxCodes && (columns.mask[r] & (DWORD(1) << nBit)) != 0;
-}
-
-bool GAD::Selects(const SColumns& columns, WORD r, int nBit, bool bRelative, const SPressureBounds& bounds,
-                  bool bSkipNegative)
-{
-    // As InRange of the row: IsUsable, the sign, then the range.
-    if (IsExcluded(columns, r, nBit))
-        return false;
-    const double q = columns.quantity[r];
-    if (std::isnan(q))
-        return false;
-    if (bSkipNegative && q < 0.0)
-        return false;
-    return bounds.Contains(bRelative ? columns.relative[r] : columns.absolute[r]);
-}
-
 double GAD::PerGram(double quantity) const
 {
     const double mass = m_aProperty[PROP_SAMPLE_MASS];
@@ -252,11 +232,10 @@ void GAD::ForEachSelected(const SColumns& columns, WORD nCode, const CPressureRa
     BranchRows(nBranch, first, end);
     // The range's ends and kind, and the mass, taken once for the walk.
     const SPressureBounds bounds(range.GetLow(), range.GetHigh());
-    const bool bRelative = range.IsRelative() != 0;
-    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    const std::vector<double>& pressure = range.IsRelative() != 0 ? columns.relative : columns.absolute;
     for (WORD r = first; r < end; ++r)
-        if (Selects(columns, r, bit, bRelative, bounds, bSkipNegative))
-            take(r, mass > 0.0 ? columns.quantity[r] / mass : columns.quantity[r]);
+        if (Takes(columns.mask[r], columns.quantity[r], pressure[r], bit, bounds, bSkipNegative))
+            take(r, PerGram(columns.quantity[r]));
 }
 
 void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPressureRange& range, int nBranch,
@@ -344,7 +323,9 @@ const CPressureData* GAD::GetAdsorptionRow(std::size_t nIndex, const CReportType
         return nullptr;
     const CPressureData& row = m_points.GetRow(static_cast<WORD>(first + nIndex));
     // The exclusion aside: -1 is no bit.
-    bSelected = InRange(row, -1, RangeOf(type), true);
+    const CPressureRange& range = RangeOf(type);
+    bSelected = Takes(row.GetAssignMask(), row.GetValue(3), row.GetValue(range.IsRelative() != 0 ? 1 : 0), -1,
+                      SPressureBounds(range.GetLow(), range.GetHigh()), true);
     return &row;
 }
 
@@ -372,7 +353,7 @@ bool GAD::GetQuantityAtPressure(double& p, double& q, WORD nCode, const CPressur
     for (WORD r = first; r < end && !bFound; ++r) {
         const CPressureData& row = m_points.GetRow(r);
         const double x = row.GetValue(1);
-        if (!(x >= lo && x <= hi) || !IsUsable(row, bit))
+        if (!(x >= lo && x <= hi) || !IsUsable(row.GetAssignMask(), row.GetValue(3), bit))
             continue;
         const double y = row.GetValue(3);
         if (x == p) {
@@ -426,7 +407,7 @@ void GAD::GetPointFlags(bool bAdsorption, WORD nCode, ShortArray& flags) const
     flags.Resize(end - first);
     const SColumns& columns = Columns();
     for (WORD r = first; r < end; ++r)
-        flags[r - first] = IsExcluded(columns, r, bit) ? 1 : 0;
+        flags[r - first] = IsExcluded(columns.mask[r], bit) ? 1 : 0;
 }
 
 void GAD::GetAdsorptionColumns(WORD nCode, int nXIndex, std::vector<double>& x, std::vector<double>& q,
@@ -448,18 +429,10 @@ void GAD::GetAdsorptionColumns(WORD nCode, int nXIndex, std::vector<double>& x, 
         for (std::size_t t = 0; t < n; ++t)
             x[t] = ValueAt(columns, nXIndex, static_cast<WORD>(first + t));
     }
-    const double mass = m_aProperty[PROP_SAMPLE_MASS];
-    const double* pQ = columns.quantity.data() + first;
-    if (mass > 0.0) {
-        for (std::size_t t = 0; t < n; ++t)
-            q[t] = pQ[t] / mass;
-    } else {
-        std::copy(pQ, pQ + n, q.begin());
+    for (std::size_t t = 0; t < n; ++t) {
+        q[t] = PerGram(columns.quantity[first + t]);
+        excluded[t] = IsExcluded(columns.mask[first + t], bit) ? 1 : 0;
     }
-    const DWORD* pMask = columns.mask.data() + first;
-    const DWORD bitMask = bit >= 0 && bit < CPressureData::kMaxCodes ? DWORD(1) << bit : 0;
-    for (std::size_t t = 0; t < n; ++t)
-        excluded[t] = (pMask[t] & bitMask) != 0 ? 1 : 0;
 }
 
 void GAD::SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const

@@ -151,8 +151,8 @@ public:
     // gram.
     void GetPointColumns(std::vector<double>& relative, std::vector<double>& absolute, std::vector<double>& quantity,
                          const CReportTypeBase& type) const;
-    // GetPoints of the type with x the value nXIndex, and in one walk with
-    // it, `isotherm`: every row's (value nXIndex, quantity per gram), as
+    // GetPoints of the type with x the value nXIndex, and beside it
+    // `isotherm`: every row's (value nXIndex, quantity per gram), as
     // CPressureTableBase::BuildPointTable gives them.
     void GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVPoint>& isotherm, int nXIndex,
                               const CReportTypeBase& type) const;
@@ -200,16 +200,24 @@ private:
     void BranchRows(int nBranch, WORD& nFirst, WORD& nEnd) const;
     // The exclusion bit of the type in the points' list; -1 when absent.
     int ExclusionBit(WORD nCode) const;
-    // Whether the row takes part in the calculations of the exclusion bit.
-    static bool IsUsable(const CPressureData& row, int nBit);
+    // Whether a point of this exclusion mask has the exclusion bit nBit set
+    // (as CPressureData::IsAssigned).
+    static bool IsExcluded(DWORD mask, int nBit);
+    // Whether a point of this mask and quantity takes part in the
+    // calculations of the exclusion bit: the bit clear, the quantity a
+    // number.
+    static bool IsUsable(DWORD mask, double quantity, int nBit);
+    // Whether SelectPoints takes a point of these values: usable, the
+    // quantity not below 0 with bSkipNegative, the pressure (relative or
+    // absolute, as the range is) within the range's bounds.
+    static bool Takes(DWORD mask, double quantity, double pressure, int nBit, const SPressureBounds& bounds,
+                      bool bSkipNegative);
     // The pressure range of the sample's own type of the code; null when
     // it has none.
     const CPressureRange* SampleRange(WORD nCode) const;
     // The range GetPoints selects by: the sample's own type's, else the
     // type's, else every point.
     const CPressureRange& RangeOf(const CReportTypeBase& type) const;
-    // Whether SelectPoints takes the row.
-    static bool InRange(const CPressureData& row, int nBit, const CPressureRange& range, bool bSkipNegative);
     // The rows' values that the point operations read, packed: a report
     // pass reads them from every row, and a row holds some 250 bytes of
     // which they need 28. Made from the rows when first read after a
@@ -225,12 +233,6 @@ private:
     const SColumns& Columns() const;
     // Row r's value nIndex, from the columns where they hold it.
     double ValueAt(const SColumns& columns, int nIndex, WORD r) const;
-    // Whether the exclusion bit nBit is set in row r (as IsAssigned).
-    static bool IsExcluded(const SColumns& columns, WORD r, int nBit);
-    // Whether SelectPoints takes row r (as InRange of the row), the
-    // range's kind and ends worked out.
-    static bool Selects(const SColumns& columns, WORD r, int nBit, bool bRelative, const SPressureBounds& bounds,
-                        bool bSkipNegative);
     // Calls take(row index, quantity per gram) for each row that
     // SelectPoints takes, in row order.
     template <class Take>

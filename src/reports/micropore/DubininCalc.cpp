@@ -71,7 +71,14 @@ WORD FitPower(const std::vector<CZVPoint>& logPoints, double n, CLineFit& fit)
 
 // The logarithms of every point's quantity (GuardedLog), the same in every
 // pass that fills them: one vector pass of logarithms over the array, a
-// value not above 0 standing in as 1 and then given the guard's 1e-9.
+// value not above 0 standing in as 1 and then given the guard's value.
+// What GuardedLog gives for a value not above 0.
+constexpr double kNoLogarithm = 1e-9;
+
+// The square of a logarithm, signed as Abscissa signs it; the product is
+// the correctly rounded square, where pow may be one unit off.
+double SignedSquare(double base) { return base < 0.0 ? -(base * base) : base * base; }
+
 void FillLogQuantities(const SDubininInput& in, SDubininResults& out, std::size_t count)
 {
     const double* __restrict y = in.m_quantity.data();
@@ -80,7 +87,7 @@ void FillLogQuantities(const SDubininInput& in, SDubininResults& out, std::size_
         logs[i] = y[i] > 0.0 ? y[i] : 1.0;
     NNumVector::Log10(logs, logs, count);
     for (std::size_t i = 0; i < count; ++i)
-        logs[i] = y[i] > 0.0 ? logs[i] : 1e-9;
+        logs[i] = y[i] > 0.0 ? logs[i] : kNoLogarithm;
 }
 
 } // namespace
@@ -90,7 +97,7 @@ double GuardedLog(double v)
     // The array passes' logarithm, so that a value gets the same logarithm
     // here as in them.
     if (!(v > 0.0))
-        return 1e-9;
+        return kNoLogarithm;
     double log = 0.0;
     NNumVector::Log10(&v, &log, 1);
     return log;
@@ -102,13 +109,7 @@ double Abscissa(double x, double n)
     return base < 0.0 ? -std::pow(-base, n) : std::pow(base, n);
 }
 
-double RadushkevichAbscissa(double x)
-{
-    // The square of the logarithm, signed as Abscissa signs it; the product
-    // is the correctly rounded square, where pow may be one unit off.
-    const double base = x > 0.0 ? GuardedLog(1.0 / x) : GuardedLog(0.0);
-    return base < 0.0 ? -(base * base) : base * base;
-}
+double RadushkevichAbscissa(double x) { return SignedSquare(x > 0.0 ? GuardedLog(1.0 / x) : GuardedLog(0.0)); }
 
 bool IsFitPoint(double x, double low, double high) { return x > 0.0 && x < 1.0 && low <= x && x <= high; }
 
@@ -176,10 +177,8 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
         fitted += drFit[i];
     }
     NNumVector::Log10(abscissa, abscissa, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double base = x[i] > 0.0 ? abscissa[i] : 1e-9;
-        abscissa[i] = base < 0.0 ? -(base * base) : base * base;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        abscissa[i] = SignedSquare(x[i] > 0.0 ? abscissa[i] : kNoLogarithm);
     FillLogQuantities(in, out, count);
     const double* logs = out.m_logQuantity.data();
     std::vector<double> fitX(fitted);

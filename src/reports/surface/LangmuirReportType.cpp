@@ -297,7 +297,8 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
     if (fitted > 1) {
         // A line without slope or intercept has no capacity or constant:
         // the data set fails as a line through points of one pressure does.
-        if (m_fit.Fit(fitX.data(), fitY.data(), fitted) == 0 || m_fit.m_bValid == 0 || m_fit.m_dSlope == 0.0 || m_fit.m_dIntercept == 0.0) {
+        if (m_fit.Fit(fitX.data(), fitY.data(), fitted) == 0 || m_fit.m_bValid == 0 || m_fit.m_dSlope == 0.0 ||
+            m_fit.m_dIntercept == 0.0) {
             AddErrorRes(IDS_FIT_FAILED);
             ClearResults();
             m_fitted.assign(m_isotherm.size(), 0.0);
