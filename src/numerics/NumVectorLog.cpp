@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include "numerics/NumVectorWidth.h"
+
 extern "C" {
 // SLEEF's header declares its AVX functions only to a file compiled for AVX
 // throughout; this file is compiled for the baseline, so the functions are
@@ -66,12 +68,15 @@ struct SLog10 {
 
 SLog10 Pick()
 {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
-        return {&Log10Avx512, "avx512f"};
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return {&Log10Avx2, "avx2"};
-    return {&Log10Sse2, "sse2"};
+    const EVectorSet set = WidestVectorSet();
+    switch (set) {
+    case EVectorSet::Avx512:
+        return {&Log10Avx512, VectorSetName(set)};
+    case EVectorSet::Avx2:
+        return {&Log10Avx2, VectorSetName(set)};
+    default:
+        return {&Log10Sse2, VectorSetName(set)};
+    }
 }
 
 const SLog10& Picked()

@@ -52,6 +52,9 @@ double SubtractScaledThenDot(double* y, const double* x, double a, const double*
 // x[i] = x[i] * a
 void Scale(double* x, double a, std::size_t n);
 
+// y[i] = x[i] / d (y may be x)
+void Divide(double* y, const double* x, double d, std::size_t n);
+
 // Plane rotation of two vectors: (x[i], y[i]) = (c x[i] + s y[i], c y[i] - s x[i])
 void Rotate(double* x, double* y, double c, double s, std::size_t n);
 

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "collecteddata/GasAdsCollectedData.h"
 #include "core/Format.h"
 #include "numerics/InterpolationTable.h"
+#include "numerics/NumVectorOps.h"
+#include "numerics/NumVectorWidth.h"
 #include "numerics/Table2D.h"
 #include "reports/framework/PressureRange.h"
 #include "reports/framework/ReportKinds.h"
@@ -150,11 +154,11 @@ bool GAD::IsUsable(DWORD mask, double quantity, int nBit) { return !IsExcluded(m
 bool GAD::Takes(DWORD mask, double quantity, double pressure, int nBit, const SPressureBounds& bounds,
                 bool bSkipNegative)
 {
-    if (!IsUsable(mask, quantity, nBit))
-        return false;
-    if (bSkipNegative && quantity < 0.0)
-        return false;
-    return bounds.Contains(pressure);
+    // Without branches, so that the selections' loops run on vectors.
+    const int usable = IsUsable(mask, quantity, nBit) ? 1 : 0;
+    const int negative = bSkipNegative && quantity < 0.0 ? 1 : 0;
+    const int within = bounds.Contains(pressure) ? 1 : 0;
+    return (usable & (negative ^ 1) & within) != 0;
 }
 
 const CPressureRange* GAD::SampleRange(WORD nCode) const
@@ -180,6 +184,19 @@ const GAD::SColumns& GAD::Columns() const
             ++r;
         }
         m_bColumnsStale = false;
+        m_columns.bPerGram = false;
+    }
+    const double mass = m_aProperty[PROP_SAMPLE_MASS];
+    if (!m_columns.bPerGram || !(mass == m_columns.perGramMass)) {
+        // Divided as PerGram divides one quantity, so that a value is the
+        // same taken alone or from the column.
+        m_columns.perGram.resize(n);
+        if (mass > 0.0)
+            NNumVector::Divide(m_columns.perGram.data(), m_columns.quantity.data(), mass, n);
+        else
+            std::copy(m_columns.quantity.begin(), m_columns.quantity.end(), m_columns.perGram.begin());
+        m_columns.perGramMass = mass;
+        m_columns.bPerGram = true;
     }
 #ifndef NDEBUG
     // A change of the rows through a reference kept from before the last
@@ -191,7 +208,8 @@ const GAD::SColumns& GAD::Columns() const
             break;
         const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
         bSame = same(m_columns.absolute[r], row.GetValue(0)) && same(m_columns.relative[r], row.GetValue(1)) &&
-                same(m_columns.quantity[r], row.GetValue(3)) && m_columns.mask[r] == row.GetAssignMask();
+                same(m_columns.quantity[r], row.GetValue(3)) && m_columns.mask[r] == row.GetAssignMask() &&
+                same(m_columns.perGram[r], PerGram(row.GetValue(3)));
         ++r;
     }
     if (!bSame) {
@@ -222,20 +240,52 @@ double GAD::PerGram(double quantity) const
     return mass > 0.0 ? quantity / mass : quantity;
 }
 
-template <class Take>
-void GAD::ForEachSelected(const SColumns& columns, WORD nCode, const CPressureRange& range, int nBranch,
-                          bool bSkipNegative, Take take) const
+void GAD::MarkTaken(BYTE* taken, const DWORD* mask, const double* quantity, const double* pressure, std::size_t n,
+                    int nBit, const SPressureBounds& bounds, bool bSkipNegative)
 {
-    const int bit = ExclusionBit(nCode);
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        // Local copies: a byte store may alias anything the lambda refers to.
+        BYTE* __restrict pTaken = taken;
+        const DWORD* __restrict pMask = mask;
+        const double* __restrict pQuantity = quantity;
+        const double* __restrict pPressure = pressure;
+        const std::size_t count = n;
+        const int bit = nBit;
+        const SPressureBounds within = bounds;
+        const bool bSkip = bSkipNegative;
+        for (std::size_t i = 0; i < count; ++i)
+            pTaken[i] = Takes(pMask[i], pQuantity[i], pPressure[i], bit, within, bSkip) ? 1 : 0;
+    });
+}
+
+template <class TakeRun>
+void GAD::ForEachSelectedRun(const SColumns& columns, WORD nCode, const CPressureRange& range, int nBranch,
+                             bool bSkipNegative, TakeRun take) const
+{
     WORD first = 0;
     WORD end = 0;
     BranchRows(nBranch, first, end);
-    // The range's ends and kind, and the mass, taken once for the walk.
-    const SPressureBounds bounds(range.GetLow(), range.GetHigh());
+    if (end <= first)
+        return;
+    const std::size_t n = end - first;
     const std::vector<double>& pressure = range.IsRelative() != 0 ? columns.relative : columns.absolute;
-    for (WORD r = first; r < end; ++r)
-        if (Takes(columns.mask[r], columns.quantity[r], pressure[r], bit, bounds, bSkipNegative))
-            take(r, PerGram(columns.quantity[r]));
+    const std::unique_ptr<BYTE[]> taken(new BYTE[n]);
+    MarkTaken(taken.get(), columns.mask.data() + first, columns.quantity.data() + first, pressure.data() + first, n,
+              ExclusionBit(nCode), SPressureBounds(range.GetLow(), range.GetHigh()), bSkipNegative);
+    // The runs' ends are where the marks change.
+    const BYTE* const pBegin = taken.get();
+    const BYTE* const pEnd = pBegin + n;
+    const BYTE* p = pBegin;
+    while (p < pEnd) {
+        const auto* pStart = static_cast<const BYTE*>(std::memchr(p, 1, static_cast<std::size_t>(pEnd - p)));
+        if (pStart == nullptr)
+            break;
+        const auto* pStop = static_cast<const BYTE*>(std::memchr(pStart, 0, static_cast<std::size_t>(pEnd - pStart)));
+        if (pStop == nullptr)
+            pStop = pEnd;
+        take(static_cast<WORD>(first + (pStart - pBegin)), static_cast<WORD>(first + (pStop - pBegin)));
+        p = pStop;
+    }
 }
 
 void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPressureRange& range, int nBranch,
@@ -247,8 +297,10 @@ void GAD::SelectPoints(PointTable& points, int nXIndex, WORD nCode, const CPress
     BranchRows(nBranch, first, end);
     points.Reserve(end > first ? end - first : 0);
     const SColumns& columns = Columns();
-    ForEachSelected(columns, nCode, range, nBranch, bSkipNegative,
-                    [&](WORD r, double y) { points.Emplace(ValueAt(columns, nXIndex, r), y); });
+    ForEachSelectedRun(columns, nCode, range, nBranch, bSkipNegative, [&](WORD start, WORD stop) {
+        for (WORD r = start; r < stop; ++r)
+            points.Emplace(ValueAt(columns, nXIndex, r), columns.perGram[r]);
+    });
 }
 
 const CPressureRange& GAD::RangeOf(const CReportTypeBase& type) const
@@ -283,35 +335,48 @@ void GAD::GetPointColumns(std::vector<double>& relative, std::vector<double>& ab
     quantity.resize(most);
     std::size_t n = 0;
     const SColumns& columns = Columns();
-    ForEachSelected(columns, code, RangeOf(type), branch, true, [&](WORD r, double y) {
-        relative[n] = columns.relative[r];
-        absolute[n] = columns.absolute[r];
-        quantity[n] = y;
-        ++n;
+    ForEachSelectedRun(columns, code, RangeOf(type), branch, true, [&](WORD start, WORD stop) {
+        std::copy(columns.relative.begin() + start, columns.relative.begin() + stop, relative.begin() + n);
+        std::copy(columns.absolute.begin() + start, columns.absolute.begin() + stop, absolute.begin() + n);
+        std::copy(columns.perGram.begin() + start, columns.perGram.begin() + stop, quantity.begin() + n);
+        n += stop - start;
     });
     relative.resize(n);
     absolute.resize(n);
     quantity.resize(n);
 }
 
-void GAD::GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVPoint>& isotherm, int nXIndex,
+void GAD::GetPointsAndIsotherm(std::vector<double>& selectedX, std::vector<double>& selectedY,
+                               std::vector<double>& isothermX, std::vector<double>& isothermY, int nXIndex,
                                const CReportTypeBase& type) const
 {
     const WORD code = type.GetReportCode();
     const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
     const WORD rows = m_points.GetCount();
-    selected.clear();
-    selected.reserve(rows);
     const SColumns& columns = Columns();
-    // Every row goes to the isotherm, then the rows the selection takes to
-    // `selected`: two plain walks over the packed values.
-    isotherm.resize(rows);
-    for (WORD r = 0; r < rows; ++r) {
-        isotherm[r].x = ValueAt(columns, nXIndex, r);
-        isotherm[r].y = PerGram(columns.quantity[r]);
+    // Every row goes to the isotherm, the runs of rows the selection takes
+    // to the selected points.
+    isothermX.resize(rows);
+    isothermY.resize(rows);
+    if (nXIndex == 0 || nXIndex == 1) {
+        const std::vector<double>& x = nXIndex == 0 ? columns.absolute : columns.relative;
+        std::copy(x.begin(), x.end(), isothermX.begin());
+    } else {
+        for (WORD r = 0; r < rows; ++r)
+            isothermX[r] = ValueAt(columns, nXIndex, r);
     }
-    ForEachSelected(columns, code, RangeOf(type), branch, true,
-                    [&](WORD r, double y) { selected.emplace_back(ValueAt(columns, nXIndex, r), y); });
+    std::copy(columns.perGram.begin(), columns.perGram.end(), isothermY.begin());
+    // Room for every row, cut to the rows taken at the end.
+    selectedX.resize(rows);
+    selectedY.resize(rows);
+    std::size_t n = 0;
+    ForEachSelectedRun(columns, code, RangeOf(type), branch, true, [&](WORD start, WORD stop) {
+        std::copy(isothermX.begin() + start, isothermX.begin() + stop, selectedX.begin() + n);
+        std::copy(columns.perGram.begin() + start, columns.perGram.begin() + stop, selectedY.begin() + n);
+        n += stop - start;
+    });
+    selectedX.resize(n);
+    selectedY.resize(n);
 }
 
 const CPressureData* GAD::GetAdsorptionRow(std::size_t nIndex, const CReportTypeBase& type, bool& bSelected) const
@@ -429,10 +494,12 @@ void GAD::GetAdsorptionColumns(WORD nCode, int nXIndex, std::vector<double>& x, 
         for (std::size_t t = 0; t < n; ++t)
             x[t] = ValueAt(columns, nXIndex, static_cast<WORD>(first + t));
     }
-    for (std::size_t t = 0; t < n; ++t) {
-        q[t] = PerGram(columns.quantity[first + t]);
-        excluded[t] = IsExcluded(columns.mask[first + t], bit) ? 1 : 0;
-    }
+    std::copy(columns.perGram.begin() + first, columns.perGram.begin() + first + n, q.begin());
+    // IsExcluded with the bit's test taken out of the loop.
+    const DWORD bitMask = IsExcluded(~DWORD(0), bit) ? DWORD(1) << bit : 0;
+    const DWORD* pMask = columns.mask.data() + first;
+    for (std::size_t t = 0; t < n; ++t)
+        excluded[t] = (pMask[t] & bitMask) != 0 ? 1 : 0;
 }
 
 void GAD::SetSampleExclusion(WORD nRow, WORD nCode, bool bOn) const

@@ -151,10 +151,11 @@ public:
     // gram.
     void GetPointColumns(std::vector<double>& relative, std::vector<double>& absolute, std::vector<double>& quantity,
                          const CReportTypeBase& type) const;
-    // GetPoints of the type with x the value nXIndex, and beside it
-    // `isotherm`: every row's (value nXIndex, quantity per gram), as
-    // CPressureTableBase::BuildPointTable gives them.
-    void GetPointsAndIsotherm(std::vector<CZVPoint>& selected, std::vector<CZVPoint>& isotherm, int nXIndex,
+    // GetPoints of the type with x the value nXIndex, as columns, and
+    // beside them the isotherm: every row's value nXIndex and quantity per
+    // gram, as CPressureTableBase::BuildPointTable gives them.
+    void GetPointsAndIsotherm(std::vector<double>& selectedX, std::vector<double>& selectedY,
+                              std::vector<double>& isothermX, std::vector<double>& isothermY, int nXIndex,
                               const CReportTypeBase& type) const;
     // Row nIndex of the adsorption branch (from its first row; null past its
     // end), and in bSelected whether GetPoints of the type takes it, its
@@ -224,20 +225,29 @@ private:
     // change of the points (the non-const GetPoints, CopyPoints,
     // TakePrepared, SetDefaults, SetPointFlags); a build with checks
     // compares them with the rows at every read.
+    // The quantities per gram beside them are made again when the sample
+    // mass differs from the one they were made with.
     struct SColumns {
         std::vector<double> absolute;   // value 0
         std::vector<double> relative;   // value 1
         std::vector<double> quantity;   // value 3
         std::vector<DWORD> mask;        // the exclusion bits
+        std::vector<double> perGram;    // PerGram(quantity)
+        double perGramMass = 0.0;       // the mass perGram was made with
+        bool bPerGram = false;          // perGram is of these quantities
     };
     const SColumns& Columns() const;
     // Row r's value nIndex, from the columns where they hold it.
     double ValueAt(const SColumns& columns, int nIndex, WORD r) const;
-    // Calls take(row index, quantity per gram) for each row that
-    // SelectPoints takes, in row order.
-    template <class Take>
-    void ForEachSelected(const SColumns& columns, WORD nCode, const CPressureRange& range, int nBranch,
-                         bool bSkipNegative, Take take) const;
+    // Calls take(first row, end row) for each run of consecutive rows that
+    // SelectPoints takes, in row order: most selections are one run of a
+    // pressure range, copied column by column.
+    template <class TakeRun>
+    void ForEachSelectedRun(const SColumns& columns, WORD nCode, const CPressureRange& range, int nBranch,
+                            bool bSkipNegative, TakeRun take) const;
+    // taken[i] = Takes(mask[i], quantity[i], pressure[i], ...) as 1 or 0.
+    static void MarkTaken(BYTE* taken, const DWORD* mask, const double* quantity, const double* pressure,
+                          std::size_t n, int nBit, const SPressureBounds& bounds, bool bSkipNegative);
     // A quantity per gram when the sample mass is above 0.
     double PerGram(double quantity) const;
     // Writes the bit into the sample's collected row.

@@ -1,11 +1,14 @@
 #include "reports/micropore/DubininCalc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
 #include "core/Format.h"
 #include "numerics/NumVectorLog.h"
+#include "numerics/NumVectorWidth.h"
 #include "reports/framework/ReportErrorList.h"
 
 SDubininResults::SDubininResults(std::size_t nPoints)
@@ -81,13 +84,21 @@ double SignedSquare(double base) { return base < 0.0 ? -(base * base) : base * b
 
 void FillLogQuantities(const SDubininInput& in, SDubininResults& out, std::size_t count)
 {
-    const double* __restrict y = in.m_quantity.data();
-    double* __restrict logs = out.m_logQuantity.data();
-    for (std::size_t i = 0; i < count; ++i)
-        logs[i] = y[i] > 0.0 ? y[i] : 1.0;
+    const double* const y = in.m_quantity.data();
+    double* const logs = out.m_logQuantity.data();
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict py = y;
+        double* __restrict pLogs = logs;
+        for (std::size_t i = 0; i < count; ++i)
+            pLogs[i] = py[i] > 0.0 ? py[i] : 1.0;
+    });
     NNumVector::Log10(logs, logs, count);
-    for (std::size_t i = 0; i < count; ++i)
-        logs[i] = y[i] > 0.0 ? logs[i] : kNoLogarithm;
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict py = y;
+        double* __restrict pLogs = logs;
+        for (std::size_t i = 0; i < count; ++i)
+            pLogs[i] = py[i] > 0.0 ? pLogs[i] : kNoLogarithm;
+    });
 }
 
 } // namespace
@@ -167,30 +178,68 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
     const std::size_t count = in.GetCount() < out.m_nCount ? in.GetCount() : out.m_nCount;
     // The abscissa is RadushkevichAbscissa of each point, its logarithm
     // taken for all points in one vector pass.
-    const double* __restrict x = in.m_x.data();
-    double* __restrict abscissa = out.m_drAbscissa.data();
-    WORD* __restrict drFit = out.m_drFit.data();
+    const double* const x = in.m_x.data();
+    double* const abscissa = out.m_drAbscissa.data();
+    WORD* const drFit = out.m_drFit.data();
+    // The count of fit points, and the first and one past the last.
     std::size_t fitted = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        abscissa[i] = x[i] > 0.0 ? 1.0 / x[i] : 1.0;
-        drFit[i] = IsFitPoint(x[i], in.m_dRadushkevichMin, in.m_dRadushkevichMax) ? 1 : 0;
-        fitted += drFit[i];
-    }
+    std::size_t first = count;
+    std::size_t end = 0;
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict px = x;
+        double* __restrict pAbscissa = abscissa;
+        WORD* __restrict pFit = drFit;
+        const double low = in.m_dRadushkevichMin;
+        const double high = in.m_dRadushkevichMax;
+        // 32-bit indexes, for which every vector width has a minimum and
+        // a maximum (the points are counted in WORDs).
+        const auto n = static_cast<std::uint32_t>(count);
+        std::uint32_t nFitted = 0;
+        std::uint32_t nFirst = n;
+        std::uint32_t nEnd = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            pAbscissa[i] = px[i] > 0.0 ? 1.0 / px[i] : 1.0;
+            const bool bFit = IsFitPoint(px[i], low, high);
+            pFit[i] = bFit ? 1 : 0;
+            nFitted += bFit ? 1 : 0;
+            nFirst = std::min(nFirst, bFit ? i : n);
+            nEnd = std::max(nEnd, bFit ? i + 1 : 0u);
+        }
+        fitted = nFitted;
+        first = nFirst;
+        end = nEnd;
+    });
     NNumVector::Log10(abscissa, abscissa, count);
-    for (std::size_t i = 0; i < count; ++i)
-        abscissa[i] = SignedSquare(x[i] > 0.0 ? abscissa[i] : kNoLogarithm);
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict px = x;
+        double* __restrict pAbscissa = abscissa;
+        for (std::size_t i = 0; i < count; ++i)
+            pAbscissa[i] = SignedSquare(px[i] > 0.0 ? pAbscissa[i] : kNoLogarithm);
+    });
     FillLogQuantities(in, out, count);
     const double* logs = out.m_logQuantity.data();
-    std::vector<double> fitX(fitted);
-    std::vector<double> fitY(fitted);
-    for (std::size_t i = 0, k = 0; i < count; ++i)
-        if (drFit[i] != 0) {
-            fitX[k] = abscissa[i];
-            fitY[k++] = logs[i];
-        }
+    // The fit points; where they are one run of points, as they are for
+    // an isotherm in pressure order, the fit reads them where they are.
+    if (fitted == 0)
+        first = end = 0;
+    const double* pFitX = abscissa + first;
+    const double* pFitY = logs + first;
+    std::vector<double> fitX;
+    std::vector<double> fitY;
+    if (end - first != fitted) {
+        fitX.resize(fitted);
+        fitY.resize(fitted);
+        for (std::size_t i = first, k = 0; i < end; ++i)
+            if (drFit[i] != 0) {
+                fitX[k] = abscissa[i];
+                fitY[k++] = logs[i];
+            }
+        pFitX = fitX.data();
+        pFitY = fitY.data();
+    }
     out.m_wDrFitCount = static_cast<WORD>(fitted);
     CLineFit fit;
-    if (fit.Fit(fitX.data(), fitY.data(), fitted) == 0) {
+    if (fit.Fit(pFitX, pFitY, fitted) == 0) {
         errors.AddError(CStr(kRadushkevichFailed));
         return false;
     }

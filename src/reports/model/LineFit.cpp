@@ -3,9 +3,12 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/NumVectorWidth.h"
+
 // The sums are taken about the means: the textbook form n·Σx² − (Σx)²
 // cancels away most digits when the x values sit far from zero (pressures
-// near 1e4 with a spread of 1, for instance).
+// near 1e4 with a spread of 1, for instance). Each sum runs in eight
+// partial sums of a fixed order (SEightSums below).
 
 void CLineFit::Reset()
 {
@@ -17,51 +20,81 @@ void CLineFit::Reset()
     m_bValid = 0;
 }
 
+namespace {
+
+// A sum over the points in eight partial sums: point i goes to sum i mod 8
+// and the eight are added pairwise at the end (as NNumVector::Dot adds).
+// The order is fixed, so a fit gives the same result on every processor and
+// for a table and arrays of the same points; the eight chains run side by
+// side, on vectors where the points are arrays.
+struct SEightSums {
+    double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    double Total() const { return ((s[0] + s[4]) + (s[2] + s[6])) + ((s[1] + s[5]) + (s[3] + s[7])); }
+};
+
+// Calls body(i, i mod 8) for the points in order.
+template <class Body>
+HALDEN_VECTOR_LOOP inline void ForEachInEights(std::size_t count, Body body)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            body(i + k, k);
+    for (std::size_t k = 0; i < count; ++i, ++k)
+        body(i, k);
+}
+
+} // namespace
+
 template <class Point>
-WORD CLineFit::FitPoints(std::size_t count, Point point)
+HALDEN_VECTOR_LOOP inline WORD CLineFit::FitPoints(std::size_t count, Point point)
 {
     Reset();
     if (count == 0)
         return 0;
     const double firstX = point(0).first;
-    bool allSameX = true;
-    double sx = 0.0;
-    double sy = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
+    unsigned otherX = 0;
+    SEightSums sx;
+    SEightSums sy;
+    ForEachInEights(count, [&](std::size_t i, std::size_t k) {
         const auto [x, y] = point(i);
-        allSameX = allSameX && x == firstX;
-        sx += x;
-        sy += y;
-    }
-    if (allSameX)
+        otherX |= x != firstX ? 1u : 0u;
+        sx.s[k] = sx.s[k] + x;
+        sy.s[k] = sy.s[k] + y;
+    });
+    if (otherX == 0)
         return 0;
     const double n = static_cast<double>(count);
-    const double mx = sx / n;
-    const double my = sy / n;
-    double txx = 0.0;
-    double tyy = 0.0;
-    double txy = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
+    const double mx = sx.Total() / n;
+    const double my = sy.Total() / n;
+    SEightSums sxx;
+    SEightSums syy;
+    SEightSums sxy;
+    ForEachInEights(count, [&](std::size_t i, std::size_t k) {
         const auto [x, y] = point(i);
         const double dx = x - mx;
         const double dy = y - my;
-        txx += dx * dx;
-        tyy += dy * dy;
-        txy += dx * dy;
-    }
+        sxx.s[k] = sxx.s[k] + dx * dx;
+        syy.s[k] = syy.s[k] + dy * dy;
+        sxy.s[k] = sxy.s[k] + dx * dy;
+    });
+    const double txx = sxx.Total();
+    const double tyy = syy.Total();
+    const double txy = sxy.Total();
     if (txx == 0.0)
         return 0;
-    m_dSlope = txy / txx;
-    m_dIntercept = my - m_dSlope * mx;
+    const double slope = txy / txx;
+    m_dSlope = slope;
+    m_dIntercept = my - slope * mx;
     m_dCorrelation = (txx > 0.0 && tyy > 0.0) ? txy / std::sqrt(txx * tyy) : 0.0;
     if (count > 2) {
-        double sse = 0.0;
-        for (std::size_t i = 0; i < count; ++i) {
+        SEightSums squares;
+        ForEachInEights(count, [&](std::size_t i, std::size_t k) {
             const auto [x, y] = point(i);
-            const double e = (y - my) - m_dSlope * (x - mx);
-            sse += e * e;
-        }
-        const double s2 = sse / (n - 2.0);
+            const double e = (y - my) - slope * (x - mx);
+            squares.s[k] = squares.s[k] + e * e;
+        });
+        const double s2 = squares.Total() / (n - 2.0);
         const double slopeVar = s2 / txx;
         m_dSlopeError = slopeVar > 0.0 ? std::sqrt(slopeVar) : 0.0;
         const double interceptVar = (1.0 / n + mx * mx / txx) * s2;
@@ -78,7 +111,17 @@ WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
 
 WORD CLineFit::Fit(const double* x, const double* y, std::size_t count)
 {
-    return FitPoints(count, [&](std::size_t i) { return std::pair{x[i], y[i]}; });
+    // The fit's sums, on the widest vectors; the results stay this
+    // object's once the loops are done.
+    CLineFit fit;
+    WORD result = 0;
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict px = x;
+        const double* __restrict py = y;
+        result = fit.FitPoints(count, [px, py](std::size_t i) { return std::pair{px[i], py[i]}; });
+    });
+    *this = fit;
+    return result;
 }
 
 WORD CLineFit::FitWeighted(const std::vector<CZVPoint>& points, const std::vector<double>& weights)

@@ -15,7 +15,8 @@ public:
     // gives 0 with every value 0.
     WORD Fit(const std::vector<CZVPoint>& points);
     // The same over the points (x[i], y[i]), i < count: the same sums in
-    // the same order, so the same results as over a table of those points.
+    // the same order, so the same results as over a table of those points,
+    // on the widest vectors the processor has.
     WORD Fit(const double* x, const double* y, std::size_t count);
     // The weighted slope and intercept; the errors and r stay those of the
     // unweighted fit. Weights of another count than the points leave the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/NumVectorWidth.h"
 #include "numerics/Regression2D.h"
 
 namespace {
@@ -119,15 +120,28 @@ bool CBETFit::Calculate(std::vector<double>&& x, std::vector<double>&& q, double
     // first, so that the split writes into arrays of their final size.
     std::size_t fitted = 0;
     std::size_t other = 0;
-    bool bDropped = false;
-    for (std::size_t t = 0; t < n; ++t) {
-        const std::uint16_t f = m_flags[t];
-        const bool bTaken = (f & (PointUsed | PointFitted)) != 0 && m_x[t] >= 1.0;
-        bDropped = bDropped || bTaken;
-        if (!bTaken && (f & PointUsed) != 0)
-            ++((f & PointFitted) != 0 ? fitted : other);
-    }
-    if (bDropped)
+    std::size_t dropped = 0;
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const std::uint16_t* __restrict pFlags = m_flags.data();
+        const double* __restrict px = m_x.data();
+        const std::size_t count = n;
+        std::size_t nFitted = 0;
+        std::size_t nOther = 0;
+        std::size_t nDropped = 0;
+        for (std::size_t t = 0; t < count; ++t) {
+            const unsigned f = pFlags[t];
+            const std::size_t taken = (f & (PointUsed | PointFitted)) != 0 && px[t] >= 1.0 ? 1 : 0;
+            const std::size_t used = (f & PointUsed) != 0 ? taken ^ 1 : 0;
+            const std::size_t fit = (f & PointFitted) != 0 ? 1 : 0;
+            nDropped += taken;
+            nFitted += used & fit;
+            nOther += used & (fit ^ 1);
+        }
+        fitted = nFitted;
+        other = nOther;
+        dropped = nDropped;
+    });
+    if (dropped > 0)
         SetStatus(KindPointsDropped, ErrPointsDropped);
     m_fitX.resize(fitted);
     m_fitQ.resize(fitted);
@@ -201,12 +215,14 @@ void CBETFit::ModelIsotherm()
 {
     const std::size_t n = m_x.size();
     m_model.resize(n);
-    const double* x = m_x.data();
-    double* model = m_model.data();
-    const double c = m_dC;
-    const double qm = m_dQm;
-    for (std::size_t t = 0; t < n; ++t)
-        model[t] = ModelQuantity(x[t], c, qm);
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict x = m_x.data();
+        double* __restrict model = m_model.data();
+        const double c = m_dC;
+        const double qm = m_dQm;
+        for (std::size_t t = 0; t < n; ++t)
+            model[t] = ModelQuantity(x[t], c, qm);
+    });
 }
 
 void CBETFit::Transform(const std::vector<double>& x, const std::vector<double>& q, std::vector<double>& bet,
@@ -215,8 +231,14 @@ void CBETFit::Transform(const std::vector<double>& x, const std::vector<double>&
     const std::size_t n = x.size();
     bet.resize(n);
     rouquerol.resize(n);
-    for (std::size_t t = 0; t < n; ++t) {
-        bet[t] = BETTransform(x[t], q[t]);
-        rouquerol[t] = RouquerolTransform(x[t], q[t]);
-    }
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict px = x.data();
+        const double* __restrict pq = q.data();
+        double* __restrict pBet = bet.data();
+        double* __restrict pRouquerol = rouquerol.data();
+        for (std::size_t t = 0; t < n; ++t) {
+            pBet[t] = BETTransform(px[t], pq[t]);
+            pRouquerol[t] = RouquerolTransform(px[t], pq[t]);
+        }
+    });
 }

@@ -1,3 +1,4 @@
+#include "numerics/NumVectorWidth.h"
 #include "reports/surface/BETReportType.h"
 
 #include <algorithm>
@@ -349,19 +350,26 @@ void CBETReportType::CalculateSample(CBETFit& fit, const GAD& dataSet)
     const unsigned markFitted = InterpolationActive() ? 0u : 1u;
     flags.resize(n);
     // Without branches, so that the loop runs on vectors.
-    const double* __restrict px = x.data();
-    const BYTE* __restrict pExcluded = m_excluded.data();
-    std::uint16_t* __restrict pFlags = flags.data();
-    for (std::size_t t = 0; t < n; ++t) {
-        const double xt = px[t];
-        const unsigned below = xt < 1.0 ? 1u : 0u;
-        const unsigned inUsed = (used.Contains(xt) ? 1u : 0u) & below;
-        const unsigned inFit = (fitted.Contains(xt) ? 1u : 0u) & below & markFitted;
-        const unsigned excluded = pExcluded[t] != 0 ? 1u : 0u;
-        pFlags[t] = static_cast<std::uint16_t>(CBETFit::PointExists | (inUsed & (excluded ^ 1u)) * CBETFit::PointUsed |
-                                               (inUsed & excluded) * CBETFit::PointExcluded |
-                                               inFit * CBETFit::PointFitted);
-    }
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        const double* __restrict px = x.data();
+        const BYTE* __restrict pExcluded = m_excluded.data();
+        std::uint16_t* __restrict pFlags = flags.data();
+        const std::size_t count = n;
+        const SPressureBounds inUsedRange = used;
+        const SPressureBounds inFitRange = fitted;
+        const unsigned fitMark = markFitted;
+        for (std::size_t t = 0; t < count; ++t) {
+            const double xt = px[t];
+            const unsigned below = xt < 1.0 ? 1u : 0u;
+            const unsigned inUsed = (inUsedRange.Contains(xt) ? 1u : 0u) & below;
+            const unsigned inFit = (inFitRange.Contains(xt) ? 1u : 0u) & below & fitMark;
+            const unsigned excluded = pExcluded[t] != 0 ? 1u : 0u;
+            pFlags[t] = static_cast<std::uint16_t>(CBETFit::PointExists |
+                                                   (inUsed & (excluded ^ 1u)) * CBETFit::PointUsed |
+                                                   (inUsed & excluded) * CBETFit::PointExcluded |
+                                                   inFit * CBETFit::PointFitted);
+        }
+    });
 
     if (InterpolationActive()) {
         WORD u = 0;

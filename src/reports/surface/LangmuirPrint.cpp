@@ -127,7 +127,7 @@ CReportDataItemBase* CLangmuirReportType::PrintReport(int nSubReport, CReportMod
     if (kind < 0)
         return pPrevious;
     CalculateSample(*dataSets.GetAt(0));
-    if (m_selected.size() < 2) {
+    if (m_selectedP.size() < 2) {
         CReportTextData& text = page.AddTextItem();
         text.SetCaptionText(CStr(IDS_TOO_FEW_POINTS));
         text.SetRect(SReportRect{30, 0, kRight, 25}, true);
@@ -166,13 +166,13 @@ CReportDataItemBase* CLangmuirReportType::PrintTables(CReportTypeData& page, CRe
     SetUpColumn(table, 1, Formatted(IDS_LANGMUIR_QUANTITY_HEADER, UnitText<DVolumeAds>()), 100,
                 DVolumeAds().GetDisplayFormat());
     SetUpColumn(table, 2, TransformText(IDS_TRANSFORM_HEADER), 100, DLangmuirTransform().GetDisplayFormat());
-    for (std::size_t i = 0; i < m_selected.size() && i < m_transformed.size(); ++i) {
-        const double p = m_selected[i].x;
+    for (std::size_t i = 0; i < m_selectedP.size() && i < m_transformed.size(); ++i) {
+        const double p = m_selectedP[i];
         if (!PressureWithin(m_dFitLow, p, m_dFitHigh))
             continue;
         table.AppendDouble(0, Display<DPressureAbs>(p));
-        table.AppendDouble(1, Display<DVolumeAds>(m_selected[i].y));
-        table.AppendDouble(2, Display<DLangmuirTransform>(m_transformed[i].y));
+        table.AppendDouble(1, Display<DVolumeAds>(m_selectedQ[i]));
+        table.AppendDouble(2, Display<DLangmuirTransform>(m_transformed[i]));
     }
     return &table.GetTableData();
 }
@@ -310,16 +310,16 @@ void CLangmuirReportType::FillLangmuirCurve(CRSGraphCurveData& curve, const GAD&
     if (pSub != nullptr)
         ClearCurvePoints(*pSub);
     const CLangmuirReportType& own = OwnSettings(dataSet);
-    for (std::size_t i = 0; i < m_selected.size() && i < m_transformed.size(); ++i) {
-        const double p = m_selected[i].x;
+    for (std::size_t i = 0; i < m_selectedP.size() && i < m_transformed.size(); ++i) {
+        const double p = m_selectedP[i];
         const double x = Display<DPressureAbs>(p);
-        const double y = Display<DLangmuirTransform>(m_transformed[i].y);
+        const double y = Display<DLangmuirTransform>(m_transformed[i]);
         if (PressureWithin(own.m_dFitLow, p, own.m_dFitHigh))
             AppendCurvePoint(curve, x, y);
         else if (pSub != nullptr)
             AppendCurvePoint(*pSub, x, y);
     }
-    if (std::fabs(m_fit.m_dSlope) == std::numeric_limits<double>::max() || m_selected.size() < 2)
+    if (std::fabs(m_fit.m_dSlope) == std::numeric_limits<double>::max() || m_selectedP.size() < 2)
         return;
     // The line in display coordinates: p/Q = a + b p.
     const double a = Display<DLangmuirTransform>(m_fit.m_dIntercept);
@@ -339,12 +339,12 @@ void CLangmuirReportType::FillIsothermCurve(CRSGraphCurveData& curve, int nDataS
     if (m_pass.GetFailureMark(nDataSet) != 0)
         return;
     double previous = -1.0;
-    for (std::size_t i = 0; i < m_isotherm.size(); ++i) {
-        const double x = Display<DPressureAbs>(m_isotherm[i].x);
+    for (std::size_t i = 0; i < m_isothermP.size(); ++i) {
+        const double x = Display<DPressureAbs>(m_isothermP[i]);
         if (x < previous)
             break;
         previous = x;
-        AppendCurvePoint(curve, x, Display<DVolumeAds>(m_isotherm[i].y));
+        AppendCurvePoint(curve, x, Display<DVolumeAds>(m_isothermQ[i]));
         if (pSub != nullptr)
             AppendCurvePoint(*pSub, x, Display<DVolumeAds>(i < m_fitted.size() ? m_fitted[i] : 0.0));
     }

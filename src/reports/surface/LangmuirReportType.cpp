@@ -7,6 +7,7 @@
 #include "core/BinaryIO.h"
 #include "core/EditorRegistry.h"
 #include "core/UnitTables.h"
+#include "numerics/NumVectorWidth.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
 #include "reports/model/PointInterpolator.h"
@@ -244,64 +245,92 @@ bool CLangmuirReportType::CoversInterpolationTable(const GAD& dataSet) const
 
 bool CLangmuirReportType::InFitRange(double p) const { return PressureWithin(m_dFitLow, p, m_dFitHigh); }
 
+void CLangmuirReportType::Transform(double* transformed, const double* p, const double* q, std::size_t n)
+{
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        double* __restrict pOut = transformed;
+        for (std::size_t i = 0; i < n; ++i)
+            pOut[i] = PressureOverQuantity(p[i], q[i]);
+    });
+}
+
+void CLangmuirReportType::FittedIsotherm(double* fitted, const double* p, std::size_t n, double dVm, double dK)
+{
+    NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
+        double* __restrict pOut = fitted;
+        for (std::size_t i = 0; i < n; ++i)
+            pOut[i] = LangmuirQuantity(p[i], dVm, dK);
+    });
+}
+
 bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
 {
-    m_selected.clear();
-    m_transformed.clear();
-    m_isotherm.clear();
-    m_fitted.clear();
     ClearResults();
-
-    dataSet.GetPointsAndIsotherm(m_selected, m_isotherm, 0, *this);
+    // Every array is written whole below: sizes carried over from the last
+    // pass spare the allocations.
+    dataSet.GetPointsAndIsotherm(m_selectedP, m_selectedQ, m_isothermP, m_isothermQ, 0, *this);
 
     if (InterpolationActive()) {
-        const std::vector<CZVPoint> measured = m_selected;
         if (m_table.GetCount() < 3) {
             AddError(CStr(kShortTable));
         } else if (!CoversInterpolationTable(dataSet)) {
             AddErrorRes(IDS_TABLE_NOT_COVERED);
-            m_isotherm.clear();
+            m_transformed.clear();
+            m_isothermP.clear();
+            m_isothermQ.clear();
+            m_fitted.clear();
             return false;
         } else {
+            std::vector<CZVPoint> measured(m_selectedP.size());
+            for (std::size_t i = 0; i < measured.size(); ++i)
+                measured[i] = CZVPoint(m_selectedP[i], m_selectedQ[i]);
             CPointInterpolator interpolator;
             interpolator.Build(measured, std::min(measured.size(), kInterpolationKnots), 0);
-            m_selected.clear();
+            m_selectedP.resize(m_table.GetCount());
+            m_selectedQ.resize(m_table.GetCount());
             for (WORD i = 0; i < m_table.GetCount(); ++i) {
                 const double p = m_table.GetRow(i).GetValue(0);
-                m_selected.emplace_back(p, interpolator.Evaluate(p));
+                m_selectedP[i] = p;
+                m_selectedQ[i] = interpolator.Evaluate(p);
             }
         }
     }
-    if (m_selected.size() < 2)
+    const std::size_t n = m_selectedP.size();
+    if (n < 2)
         AddErrorRes(IDS_TOO_FEW_POINTS);
     const CLangmuirReportType& own = OwnSettings(dataSet);
     const SPressureBounds fitRange(own.m_dFitLow, own.m_dFitHigh);
-    m_transformed.resize(m_selected.size());
+    m_transformed.resize(n);
+    Transform(m_transformed.data(), m_selectedP.data(), m_selectedQ.data(), n);
+    // The fit table: the transformed points inside the fit range
+    // (InFitRange); the whole table when every point is.
     std::size_t fitted = 0;
-    for (std::size_t i = 0; i < m_selected.size(); ++i) {
-        const CZVPoint& point = m_selected[i];
-        m_transformed[i].x = point.x;
-        m_transformed[i].y = PressureOverQuantity(point.x, point.y);
-        fitted += fitRange.Contains(point.x) ? 1 : 0;
-    }
-    // The fit table: the transformed points inside the fit range (InFitRange).
-    std::vector<double> fitX(fitted);
-    std::vector<double> fitY(fitted);
-    for (std::size_t i = 0, k = 0; i < m_transformed.size(); ++i)
-        if (fitRange.Contains(m_transformed[i].x)) {
-            fitX[k] = m_transformed[i].x;
-            fitY[k++] = m_transformed[i].y;
+    for (std::size_t i = 0; i < n; ++i)
+        fitted += fitRange.Contains(m_selectedP[i]) ? 1 : 0;
+    const double* pFitX = m_selectedP.data();
+    const double* pFitY = m_transformed.data();
+    if (fitted < n) {
+        m_fitX.resize(n);
+        m_fitY.resize(n);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            m_fitX[k] = m_selectedP[i];
+            m_fitY[k] = m_transformed[i];
+            k += fitRange.Contains(m_selectedP[i]) ? 1 : 0;
         }
+        pFitX = m_fitX.data();
+        pFitY = m_fitY.data();
+    }
     m_dSigma = dataSet.GetProperty(GAD::PROP_CROSS_SECTION);
     bool bUsable = false;
     if (fitted > 1) {
         // A line without slope or intercept has no capacity or constant:
         // the data set fails as a line through points of one pressure does.
-        if (m_fit.Fit(fitX.data(), fitY.data(), fitted) == 0 || m_fit.m_bValid == 0 || m_fit.m_dSlope == 0.0 ||
+        if (m_fit.Fit(pFitX, pFitY, fitted) == 0 || m_fit.m_bValid == 0 || m_fit.m_dSlope == 0.0 ||
             m_fit.m_dIntercept == 0.0) {
             AddErrorRes(IDS_FIT_FAILED);
             ClearResults();
-            m_fitted.assign(m_isotherm.size(), 0.0);
+            m_fitted.assign(m_isothermP.size(), 0.0);
             return false;
         }
         const double slope = m_fit.m_dSlope;
@@ -309,11 +338,10 @@ bool CLangmuirReportType::CalculateSample(const GAD& dataSet)
         m_dAreaError = m_dArea * m_fit.m_dSlopeError / slope;
         m_dVm = 1.0 / slope;
         m_dK = 1.0 / (m_dVm * m_fit.m_dIntercept);
-        bUsable = m_selected.size() > 1;
+        bUsable = n > 1;
     }
-    m_fitted.resize(m_isotherm.size());
-    for (std::size_t i = 0; i < m_isotherm.size(); ++i)
-        m_fitted[i] = LangmuirQuantity(m_isotherm[i].x, m_dVm, m_dK);
+    m_fitted.resize(m_isothermP.size());
+    FittedIsotherm(m_fitted.data(), m_isothermP.data(), m_isothermP.size(), m_dVm, m_dK);
     return bUsable;
 }
 

@@ -155,9 +155,14 @@ public:
     DMonolayerCapacity GetMonolayerCapacity() const { return DMonolayerCapacity(m_dVm); }
     double GetCrossSection() const { return m_dSigma; }
     const CLineFit& GetLineFit() const { return m_fit; }
-    const std::vector<CZVPoint>& GetSelectedPoints() const { return m_selected; }
-    const std::vector<CZVPoint>& GetTransformedPoints() const { return m_transformed; }
-    const std::vector<CZVPoint>& GetIsothermPoints() const { return m_isotherm; }
+    // The selected points' pressures and quantities, and the transform
+    // p/Q of each.
+    const std::vector<double>& GetSelectedPressures() const { return m_selectedP; }
+    const std::vector<double>& GetSelectedQuantities() const { return m_selectedQ; }
+    const std::vector<double>& GetTransforms() const { return m_transformed; }
+    // Every point's pressure and quantity, and the fitted quantity there.
+    const std::vector<double>& GetIsothermPressures() const { return m_isothermP; }
+    const std::vector<double>& GetIsothermQuantities() const { return m_isothermQ; }
     const std::vector<double>& GetFittedQuantities() const { return m_fitted; }
     const CFitPassState& GetPassState() const { return m_pass; }
 
@@ -206,10 +211,18 @@ protected:
     // The fit range of the data set's own Langmuir settings.
     const CLangmuirReportType& OwnSettings(const GAD& dataSet) const;
     CFitPassState m_pass;
-    std::vector<CZVPoint> m_selected;
-    std::vector<CZVPoint> m_transformed;
-    std::vector<CZVPoint> m_isotherm;
+    // transformed[i] = PressureOverQuantity(p[i], q[i])
+    static void Transform(double* transformed, const double* p, const double* q, std::size_t n);
+    // fitted[i] = LangmuirQuantity(p[i], dVm, dK)
+    static void FittedIsotherm(double* fitted, const double* p, std::size_t n, double dVm, double dK);
+    std::vector<double> m_selectedP;
+    std::vector<double> m_selectedQ;
+    std::vector<double> m_transformed;
+    std::vector<double> m_isothermP;
+    std::vector<double> m_isothermQ;
     std::vector<double> m_fitted;
+    std::vector<double> m_fitX;   // the fit table when some points lie outside
+    std::vector<double> m_fitY;   // the fit range
     CLineFit m_fit;
     double m_dArea = 0.0;
     double m_dAreaError = 0.0;

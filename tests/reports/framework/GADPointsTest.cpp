@@ -210,13 +210,22 @@ TEST(GADPoints, SelectionsFollowEveryChangeAndTheOneWalkFormsAgree)
         EXPECT_EQ(columns, Pairs(abs));
         // The isotherm beside the selection: every row, as the table's own
         // BuildPointTable gives them.
-        std::vector<CZVPoint> selected;
-        std::vector<CZVPoint> isotherm;
-        pSet->GetPointsAndIsotherm(selected, isotherm, 0, sample.Type(103));
+        std::vector<double> selectedX;
+        std::vector<double> selectedY;
+        std::vector<double> isothermX;
+        std::vector<double> isothermY;
+        pSet->GetPointsAndIsotherm(selectedX, selectedY, isothermX, isothermY, 0, sample.Type(103));
         GAD::PointTable whole;
-        pSet->GetPoints().BuildPointTable(whole, 0, 2.0);
-        EXPECT_EQ(Pairs(isotherm), Pairs(whole));
-        EXPECT_EQ(Pairs(selected), Pairs(abs));
+        pSet->GetPoints().BuildPointTable(whole, 0, pSet->GetProperty(GAD::PROP_SAMPLE_MASS));
+        const auto zip = [](const std::vector<double>& x, const std::vector<double>& y) {
+            std::vector<std::pair<double, double>> pairs;
+            for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+                pairs.emplace_back(x[i], y[i]);
+            EXPECT_EQ(x.size(), y.size());
+            return pairs;
+        };
+        EXPECT_EQ(zip(isothermX, isothermY), Pairs(whole));
+        EXPECT_EQ(zip(selectedX, selectedY), Pairs(abs));
         // The adsorption branch as columns, the exclusion flags beside.
         std::vector<double> x;
         std::vector<double> q;
@@ -227,7 +236,9 @@ TEST(GADPoints, SelectionsFollowEveryChangeAndTheOneWalkFormsAgree)
         EXPECT_EQ(x.size(), flags.GetCount());
         for (std::size_t t = 0; t < x.size() && t < flags.GetCount(); ++t) {
             EXPECT_EQ(x[t], pSet->GetPoints().GetRow(static_cast<WORD>(t)).GetValue(1)) << t;
-            EXPECT_EQ(q[t], pSet->GetPoints().GetRow(static_cast<WORD>(t)).GetValue(3) / 2.0) << t;
+            EXPECT_EQ(q[t], pSet->GetPoints().GetRow(static_cast<WORD>(t)).GetValue(3) /
+                                pSet->GetProperty(GAD::PROP_SAMPLE_MASS))
+                << t;
             EXPECT_EQ(excluded[t], flags[static_cast<DWORD>(t)]) << t;
         }
         return Pairs(rel);
@@ -251,6 +262,10 @@ TEST(GADPoints, SelectionsFollowEveryChangeAndTheOneWalkFormsAgree)
     EXPECT_EQ(check("a point left out"), rows({1, 2, 4, 5}, {5.5, 20.0, 7.0, 7.5}));
     pSet->GetPoints().GetRow(4).GetValue(1) = 0.9;
     EXPECT_EQ(check("a pressure moved out of the range"), rows({1, 2, 5}, {5.5, 20.0, 7.5}));
+    // The quantities per gram follow the mass.
+    pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 4.0);
+    EXPECT_EQ(check("the mass changed"), rows({1, 2, 5}, {2.75, 10.0, 3.75}));
+    pSet->SetProperty(GAD::PROP_SAMPLE_MASS, 2.0);
     sample.m_Collected.RemoveAll();
     sample.AddRow(0.3, 1.0);
     sample.m_nAdsorption = 1;

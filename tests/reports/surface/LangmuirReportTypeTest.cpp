@@ -108,9 +108,9 @@ TEST(LangmuirFit, WorkedExample)
     EXPECT_NEAR(type->GetLangmuirConstant(), 0.01, 1e-8);
     EXPECT_NEAR(type->GetSurfaceArea().GetValue(), 435.2578, 5e-5);
     // The transformed points and the fitted isotherm.
-    ASSERT_EQ(type->GetTransformedPoints().size(), 3u);
-    EXPECT_NEAR(type->GetTransformedPoints()[0].y, 1.5, 1e-6);
-    EXPECT_NEAR(type->GetTransformedPoints()[2].y, 3.0, 1e-6);
+    ASSERT_EQ(type->GetTransforms().size(), 3u);
+    EXPECT_NEAR(type->GetTransforms()[0], 1.5, 1e-6);
+    EXPECT_NEAR(type->GetTransforms()[2], 3.0, 1e-6);
     ASSERT_EQ(type->GetFittedQuantities().size(), 3u);
     EXPECT_NEAR(type->GetFittedQuantities()[1], 50.0, 1e-4);
 }
@@ -163,7 +163,7 @@ TEST(LangmuirFit, MeasuredShapeAgainstNumpy)
     EXPECT_NEAR(type->GetMonolayerCapacity().GetValue(), 314.114, 1e-3);
     EXPECT_NEAR(type->GetLangmuirConstant(), 0.55898, 5e-6);
     // Every selected point is transformed; 27 lie in the fit range.
-    EXPECT_EQ(type->GetSelectedPoints().size(), kUiO66.size());
+    EXPECT_EQ(type->GetSelectedPressures().size(), kUiO66.size());
     EXPECT_EQ(std::count_if(p.begin(), p.end(), [](double v) { return v >= 38.0 && v <= 228.0; }), 27);
 }
 
@@ -293,15 +293,15 @@ TEST(LangmuirInterpolation, DefaultTableCoverage)
             // The six table pressures replace the points; data spanning
             // the whole table give the exact isotherm's constants back (a
             // row past the data takes the interpolator's end value).
-            ASSERT_EQ(type->GetSelectedPoints().size(), 6u);
-            EXPECT_EQ(type->GetSelectedPoints()[0].x, 38.0);
-            EXPECT_EQ(type->GetSelectedPoints()[5].x, 228.0);
+            ASSERT_EQ(type->GetSelectedPressures().size(), 6u);
+            EXPECT_EQ(type->GetSelectedPressures()[0], 38.0);
+            EXPECT_EQ(type->GetSelectedPressures()[5], 228.0);
             if (c.last >= 228.0)
                 ExpectRel(type->GetMonolayerCapacity().GetValue(), 100.0, 1e-3, "Vm from the table");
             else
-                EXPECT_NEAR(type->GetSelectedPoints()[5].y, LangmuirOf({c.last})[0], 1e-9);
+                EXPECT_NEAR(type->GetSelectedQuantities()[5], LangmuirOf({c.last})[0], 1e-9);
         } else {
-            EXPECT_TRUE(type->GetTransformedPoints().empty());
+            EXPECT_TRUE(type->GetTransforms().empty());
             EXPECT_EQ(type->GetSurfaceArea().GetValue(), 0.0);
         }
     }
@@ -318,7 +318,7 @@ TEST(LangmuirInterpolation, ShortTableAndInteractiveModeUseTheMeasuredPoints)
     type->SetOverlayFlag(1);
     EXPECT_FALSE(type->InterpolationActive());
     ASSERT_TRUE(type->CalculateSample(data.Set()));
-    EXPECT_EQ(type->GetSelectedPoints().size(), p.size());
+    EXPECT_EQ(type->GetSelectedPressures().size(), p.size());
     type->SetOverlayFlag(0);
     EXPECT_FALSE(type->CalculateSample(data.Set()));
 
@@ -326,7 +326,7 @@ TEST(LangmuirInterpolation, ShortTableAndInteractiveModeUseTheMeasuredPoints)
     while (type->m_table.GetCount() > 2)
         ASSERT_TRUE(type->m_table.Delete(static_cast<WORD>(type->m_table.GetCount() - 1)));
     ASSERT_TRUE(type->CalculateSample(data.Set()));
-    EXPECT_EQ(type->GetSelectedPoints().size(), p.size());
+    EXPECT_EQ(type->GetSelectedPressures().size(), p.size());
     EXPECT_EQ(type->GetErrorList().GetErrors().back(), CStr(CLangmuirReportType::kShortTable));
 }
 
