@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,80 @@ TEST(LineFit, MatchesScipyLinregress)
         const double got[5] = {f.m_dSlope, f.m_dIntercept, f.m_dCorrelation, f.m_dSlopeError, f.m_dInterceptError};
         for (int i = 0; i < 5; ++i)
             EXPECT_NEAR(got[i], c.ref[i], 1e-9 * std::fabs(c.ref[i])) << i;
+    }
+}
+
+// The sums run in eight partial sums of a fixed order: a table and arrays of
+// the same points give the same bits (the arrays on the widest vectors, the
+// table one point at a time), at every count of points past the last block
+// of eight.
+TEST(LineFit, ArraysAndTablesGiveTheSameBits)
+{
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (std::size_t n = 2; n <= 41; ++n) {
+        std::vector<double> x(n);
+        std::vector<double> y(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            x[i] = 1e4 + static_cast<double>(i) * 1e-3 + next() * 1e-4;
+            y[i] = 3.0 * x[i] + next();
+        }
+        CLineFit table;
+        CLineFit arrays;
+        ASSERT_EQ(table.Fit(FitPoints(x, y)), 1) << n;
+        ASSERT_EQ(arrays.Fit(x.data(), y.data(), n), 1) << n;
+        EXPECT_EQ(arrays.m_dSlope, table.m_dSlope) << n;
+        EXPECT_EQ(arrays.m_dIntercept, table.m_dIntercept) << n;
+        EXPECT_EQ(arrays.m_dCorrelation, table.m_dCorrelation) << n;
+        EXPECT_EQ(arrays.m_dSlopeError, table.m_dSlopeError) << n;
+        EXPECT_EQ(arrays.m_dInterceptError, table.m_dInterceptError) << n;
+    }
+}
+
+// Long isotherm-sized lines, the x values far from 0 with a small spread
+// (the ill-conditioned case), against the same least squares in long double
+// summed point by point.
+TEST(LineFit, LongIllConditionedLinesAgreeWithLongDouble)
+{
+    struct Case { std::size_t n; double x0, spread, slope, noise; };
+    for (const Case& c : {Case{30000, 1e4, 1.0, 2.5, 1e-3}, Case{30000, 760.0, 1e-2, -40.0, 1e-4},
+                          Case{13457, 0.0, 36.0, -0.02, 0.05}, Case{1001, 1e6, 1e-3, 1e3, 1e-6}}) {
+        std::vector<double> x(c.n);
+        std::vector<double> y(c.n);
+        for (std::size_t i = 0; i < c.n; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(c.n - 1);
+            x[i] = c.x0 + c.spread * t;
+            y[i] = 7.0 + c.slope * (x[i] - c.x0) + c.noise * std::sin(1e3 * t);
+        }
+        long double mx = 0;
+        long double my = 0;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            mx += x[i];
+            my += y[i];
+        }
+        mx /= c.n;
+        my /= c.n;
+        long double sxx = 0;
+        long double sxy = 0;
+        long double syy = 0;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            sxx += (x[i] - mx) * (x[i] - mx);
+            sxy += (x[i] - mx) * (y[i] - my);
+            syy += (y[i] - my) * (y[i] - my);
+        }
+        const long double slope = sxy / sxx;
+        const long double intercept = my - slope * mx;
+        const long double r = sxy / std::sqrt(sxx * syy);
+        CLineFit f;
+        ASSERT_EQ(f.Fit(x.data(), y.data(), c.n), 1) << c.n;
+        EXPECT_NEAR(f.m_dSlope, static_cast<double>(slope), 1e-9 * std::fabs(static_cast<double>(slope))) << c.n;
+        EXPECT_NEAR(f.m_dIntercept, static_cast<double>(intercept),
+                    1e-9 * (std::fabs(static_cast<double>(intercept)) + std::fabs(static_cast<double>(slope * mx))))
+            << c.n;
+        EXPECT_NEAR(f.m_dCorrelation, static_cast<double>(r), 1e-12) << c.n;
     }
 }
 
