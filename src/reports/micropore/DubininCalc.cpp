@@ -46,12 +46,22 @@ void SDubininResults::Reset(std::size_t nPoints)
     fresh.m_logQuantity.swap(m_logQuantity);
     fresh.m_daFit.swap(m_daFit);
     fresh.m_drFit.swap(m_drFit);
+    // The Astakhov arrays are still all 0 when no pass wrote them since
+    // they were last cleared (a pass with Radushkevich alone).
+    const bool bDaClear = !m_bDaWritten && fresh.m_daWidth.size() == nPoints + 1 &&
+                          fresh.m_daDistribution.size() == nPoints + 1 && fresh.m_daAbscissa.size() == nPoints + 1 &&
+                          fresh.m_daFit.size() == nPoints + 1;
     *this = std::move(fresh);
     m_nCount = nPoints;
-    for (std::vector<double>* p : {&m_daWidth, &m_daDistribution, &m_daAbscissa, &m_drAbscissa, &m_logQuantity})
+    for (std::vector<double>* p : {&m_drAbscissa, &m_logQuantity})
         p->assign(nPoints + 1, 0.0);
-    m_daFit.assign(nPoints + 1, 0);
     m_drFit.assign(nPoints + 1, 0);
+    if (!bDaClear) {
+        for (std::vector<double>* p : {&m_daWidth, &m_daDistribution, &m_daAbscissa})
+            p->assign(nPoints + 1, 0.0);
+        m_daFit.assign(nPoints + 1, 0);
+    }
+    m_bDaWritten = false;
 }
 
 namespace NDubinin {
@@ -263,6 +273,7 @@ bool CalculateRadushkevich(const SDubininInput& in, SDubininResults& out, CRepor
 bool CalculateAstakhov(const SDubininInput& in, SDubininResults& out, SDubininExponent& exponent,
                        CReportErrorList& errors)
 {
+    out.m_bDaWritten = true;
     out.m_dDaExponent = exponent.m_dLastExponent;
     if (in.m_dAffinity == 0.0) {
         errors.AddErrorRes(IDS_NO_AFFINITY);

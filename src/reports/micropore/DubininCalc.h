@@ -95,6 +95,10 @@ struct SDubininResults {
 
     std::vector<double> m_logQuantity;
     BYTE m_bAllocFailed = 0;
+    // Whether the Astakhov arrays may hold values other than 0: set by the
+    // Astakhov pass, the only writer of those arrays, and cleared by Reset,
+    // which clears the arrays only when it is set.
+    bool m_bDaWritten = false;
 };
 
 // The DA exponent options of the report type running the pass, and the

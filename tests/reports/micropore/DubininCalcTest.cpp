@@ -406,6 +406,9 @@ TEST(DubininCalc, EachMethodAloneGivesWhatItGivesBesideTheOther)
         {0, 0, 0, false, false},
         {0, 0, kBothMethods, true, true},
     };
+    // One result reused from case to case, as a report's passes reuse
+    // theirs: after Reset it is a fresh one, whichever methods ran before.
+    SDubininResults reused;
     for (const SCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "switches " << c.astakhov << c.radushkevich << " asked " << c.asked);
         SDubininInput in = TakedaInput();
@@ -415,6 +418,18 @@ TEST(DubininCalc, EachMethodAloneGivesWhatItGivesBesideTheOther)
         SDubininExponent e;
         CReportErrorList errors;
         EXPECT_TRUE(CalculateDataSet(in, out, e, errors, c.asked));
+        reused.Reset(in.GetCount());
+        SDubininExponent reusedExponent;
+        CReportErrorList reusedErrors;
+        EXPECT_TRUE(CalculateDataSet(in, reused, reusedExponent, reusedErrors, c.asked));
+        EXPECT_EQ(reused.m_daWidth, out.m_daWidth);
+        EXPECT_EQ(reused.m_daDistribution, out.m_daDistribution);
+        EXPECT_EQ(reused.m_daAbscissa, out.m_daAbscissa);
+        EXPECT_EQ(reused.m_daFit, out.m_daFit);
+        EXPECT_EQ(reused.m_drAbscissa, out.m_drAbscissa);
+        EXPECT_EQ(reused.m_drFit, out.m_drFit);
+        EXPECT_EQ(reused.m_logQuantity, out.m_logQuantity);
+        EXPECT_EQ(reused.m_dDaExponent, out.m_dDaExponent);
         EXPECT_EQ(out.m_logQuantity, full.m_logQuantity);
         EXPECT_EQ(out.m_wDrFitCount, c.dr ? full.m_wDrFitCount : 0);
         EXPECT_EQ(out.m_drAbscissa, c.dr ? full.m_drAbscissa : std::vector<double>(in.GetCount() + 1, 0.0));
