@@ -258,8 +258,10 @@ void CLangmuirReportType::FittedIsotherm(double* fitted, const double* p, std::s
 {
     NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
         double* __restrict pOut = fitted;
+        const double vm = dVm;
+        const double k = dK;
         for (std::size_t i = 0; i < n; ++i)
-            pOut[i] = LangmuirQuantity(p[i], dVm, dK);
+            pOut[i] = LangmuirQuantity(p[i], vm, k);
     });
 }
 
