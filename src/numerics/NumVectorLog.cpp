@@ -17,8 +17,8 @@ namespace NNumVector {
 
 namespace {
 
-// The tail shorter than a vector goes through a zero-padded vector, so that
-// every element is computed by the same function.
+// The tail shorter than a vector goes through a vector padded with ones, so
+// that every element is computed by the same function.
 
 void Log10Sse2(const double* x, double* y, std::size_t n)
 {

@@ -69,7 +69,7 @@ HALDEN_VECTOR_LOOP inline double DotLoop(const double* __restrict x, const doubl
             sum[k] = sum[k] + x[i + k] * y[i + k];
     for (std::size_t k = 0; i < n; ++i, ++k)
         sum[k] = sum[k] + x[i] * y[i];
-    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
+    return SumOfEight(sum);
 }
 
 HALDEN_VECTOR_LOOP inline void AddScaledMagnitudesLoop(double* __restrict y, const double* __restrict x, double a,
@@ -96,8 +96,8 @@ HALDEN_VECTOR_LOOP inline double DotAndMagnitudeLoop(const double* __restrict x,
         sum[k] = sum[k] + product;
         size[k] = size[k] + std::fabs(product);
     }
-    magnitude = ((size[0] + size[4]) + (size[2] + size[6])) + ((size[1] + size[5]) + (size[3] + size[7]));
-    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
+    magnitude = SumOfEight(size);
+    return SumOfEight(sum);
 }
 
 HALDEN_VECTOR_LOOP inline void SubtractScaledLoop(double* __restrict y, const double* __restrict x, double a,
@@ -123,7 +123,7 @@ HALDEN_VECTOR_LOOP inline double SubtractScaledThenDotLoop(double* __restrict y,
         y[i] = value;
         sum[k] = sum[k] + next[i] * value;
     }
-    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
+    return SumOfEight(sum);
 }
 
 HALDEN_VECTOR_LOOP inline void ScaleLoop(double* x, double a, std::size_t n)

@@ -13,6 +13,13 @@
 
 namespace NNumVector {
 
+// The eight partial sums added pairwise, in the order every reduction here
+// adds them (and the line fits of the reports).
+inline double SumOfEight(const double (&sum)[8])
+{
+    return ((sum[0] + sum[4]) + (sum[2] + sum[6])) + ((sum[1] + sum[5]) + (sum[3] + sum[7]));
+}
+
 // y[i] = y[i] + x[i] * a
 void AddScaled(double* y, const double* x, double a, std::size_t n);
 

@@ -111,6 +111,8 @@ void GAD::BranchRows(int nBranch, WORD& nFirst, WORD& nEnd) const
     }
 }
 
+int GAD::BranchOf(WORD nCode) { return nCode == RC_BJH_DES || nCode == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION; }
+
 WORD GAD::BranchEnd(bool bAdsorption) const
 {
     const int rows = m_points.GetCount();
@@ -316,15 +318,14 @@ const CPressureRange& GAD::RangeOf(const CReportTypeBase& type) const
 void GAD::GetPoints(PointTable& points, int nXIndex, const CReportTypeBase& type) const
 {
     const WORD code = type.GetReportCode();
-    const bool bBoth = code == RC_BJH_DES || code == RC_DH_DES;
-    SelectPoints(points, nXIndex, code, RangeOf(type), bBoth ? BRANCH_BOTH : BRANCH_ADSORPTION, true);
+    SelectPoints(points, nXIndex, code, RangeOf(type), BranchOf(code), true);
 }
 
 void GAD::GetPointColumns(std::vector<double>& relative, std::vector<double>& absolute, std::vector<double>& quantity,
                           const CReportTypeBase& type) const
 {
     const WORD code = type.GetReportCode();
-    const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
+    const int branch = BranchOf(code);
     WORD first = 0;
     WORD end = 0;
     BranchRows(branch, first, end);
@@ -351,7 +352,7 @@ void GAD::GetPointsAndIsotherm(std::vector<double>& selectedX, std::vector<doubl
                                const CReportTypeBase& type) const
 {
     const WORD code = type.GetReportCode();
-    const int branch = code == RC_BJH_DES || code == RC_DH_DES ? BRANCH_BOTH : BRANCH_ADSORPTION;
+    const int branch = BranchOf(code);
     const WORD rows = m_points.GetCount();
     const SColumns& columns = Columns();
     // Every row goes to the isotherm, the runs of rows the selection takes

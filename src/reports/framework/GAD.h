@@ -199,6 +199,9 @@ public:
 private:
     // Rows [first, end) of a branch selector.
     void BranchRows(int nBranch, WORD& nFirst, WORD& nEnd) const;
+    // The branch GetPoints of a type of this code selects from: both for
+    // BJH and Dollimore-Heal desorption, else the adsorption branch.
+    static int BranchOf(WORD nCode);
     // The exclusion bit of the type in the points' list; -1 when absent.
     int ExclusionBit(WORD nCode) const;
     // Whether a point of this exclusion mask has the exclusion bit nBit set

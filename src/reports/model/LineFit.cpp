@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/NumVectorOps.h"
 #include "numerics/NumVectorWidth.h"
 
 // The sums are taken about the means: the textbook form n·Σx² − (Σx)²
@@ -29,7 +30,7 @@ namespace {
 // side, on vectors where the points are arrays.
 struct SEightSums {
     double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    double Total() const { return ((s[0] + s[4]) + (s[2] + s[6])) + ((s[1] + s[5]) + (s[3] + s[7])); }
+    double Total() const { return NNumVector::SumOfEight(s); }
 };
 
 // Calls body(i, i mod 8) for the points in order.
@@ -111,16 +112,11 @@ WORD CLineFit::Fit(const std::vector<CZVPoint>& points)
 
 WORD CLineFit::Fit(const double* x, const double* y, std::size_t count)
 {
-    // The fit's sums, on the widest vectors; the results stay this
-    // object's once the loops are done.
-    CLineFit fit;
+    // The fit's sums on the widest vectors.
     WORD result = 0;
     NNumVector::RunWidest([&]() HALDEN_VECTOR_LOOP {
-        const double* __restrict px = x;
-        const double* __restrict py = y;
-        result = fit.FitPoints(count, [px, py](std::size_t i) { return std::pair{px[i], py[i]}; });
+        result = FitPoints(count, [x, y](std::size_t i) { return std::pair{x[i], y[i]}; });
     });
-    *this = fit;
     return result;
 }
 

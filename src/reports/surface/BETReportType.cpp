@@ -1,4 +1,3 @@
-#include "numerics/NumVectorWidth.h"
 #include "reports/surface/BETReportType.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "collecteddata/ShortArray.h"
 #include "core/BinaryIO.h"
 #include "core/EditorRegistry.h"
+#include "numerics/NumVectorWidth.h"
 #include "numerics/InterpolationTable.h"
 #include "reports/framework/GAD.h"
 #include "reports/framework/PressureRange.h"
