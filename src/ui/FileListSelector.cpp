@@ -188,7 +188,7 @@ bool CFileListSelector::IsChosen(const CStr& path) const
 
 void CFileListSelector::AddFileItem(SFileListEntry& entry, int nIndex)
 {
-    if (!IsChosen(m_strFolder + entry.m_strFileName))
+    if (!IsChosen((entry.m_strFolder.IsEmpty() ? m_strFolder : entry.m_strFolder) + entry.m_strFileName))
         CFileSelector::AddFileItem(entry, nIndex);
 }
 

@@ -141,9 +141,12 @@ public:
     virtual void FillFileList();
     virtual void AddFileItem(SFileListEntry& entry, int nIndex);
     virtual void UpdateOKButton();
-    // Adds the folder text plus the row's file name to the chosen files;
-    // false when the row has no entry.
+    // Adds the row's folder plus its file name to the chosen files; false
+    // when the row has no entry.
     bool AddChosenItem(int nRow);
+    // The folder the file of a list row lies in: the row's own (a library
+    // lists several), else the folder shown.
+    CStr RowFolder(int nRow) const;
 
     CZVListCtrlField* GetListField() const { return m_pListField; }
     CZVTextEditField* GetNameField() const { return m_pNameField; }

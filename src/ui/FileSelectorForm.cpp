@@ -460,8 +460,15 @@ bool CFileSelector::AddChosenItem(int nRow)
 {
     if (!HasListWindow() || nRow < 0 || nRow >= m_pListField->GetItemCount())
         return false;
-    m_SelectedFiles.push_back(m_strFolder + CStr(m_pListField->GetItemText(nRow, 0)));
+    m_SelectedFiles.push_back(RowFolder(nRow) + CStr(m_pListField->GetItemText(nRow, 0)));
     return true;
+}
+
+CStr CFileSelector::RowFolder(int nRow) const
+{
+    // A library lists the files of several folders: each row keeps its own.
+    const auto* pEntry = reinterpret_cast<const SFileListEntry*>(m_pListField->GetItemData(nRow));
+    return pEntry && !pEntry->m_strFolder.IsEmpty() ? pEntry->m_strFolder : m_strFolder;
 }
 
 // ---- OK and Cancel --------------------------------------------------------------------------
@@ -496,15 +503,18 @@ bool CFileSelector::OnOKProcessing()
     // A name taken from the list is the name the folder holds, with its
     // spaces and backslashes; a typed one is tidied.
     bool bListed = false;
-    if (HasListWindow() && m_pListField->GetSelectedCount() == 1)
-        bListed = CStr(m_pListField->GetItemText(m_pListField->GetNextItem(-1, LVNI_SELECTED), 0)) == m_strFileName;
+    int nListedRow = -1;
+    if (HasListWindow() && m_pListField->GetSelectedCount() == 1) {
+        nListedRow = m_pListField->GetNextItem(-1, LVNI_SELECTED);
+        bListed = CStr(m_pListField->GetItemText(nListedRow, 0)) == m_strFileName;
+    }
     m_strFolder.Trim();
     if (!bListed)
         m_strFileName.Trim();
     m_strText.Trim();
     m_SelectedFiles.clear();
     CFileSpec spec;
-    spec.SetDirectoryPath(m_strFolder);
+    spec.SetDirectoryPath(bListed ? RowFolder(nListedRow) : m_strFolder);
     if (bListed && !spec.GetDriveDirectory().IsEmpty()) {
         spec = CFileSpec(spec.GetDriveDirectory() + m_strFileName);
     } else {

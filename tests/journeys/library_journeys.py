@@ -55,6 +55,20 @@ def manage_folders(run, dialog):
     return manager, [name_of(i) for i in items]
 
 
+def add_folder(run, manager, folder):
+    """Add... in the library's folders: the folder typed into the folder
+    picker, and listed."""
+    run.click_button("Add...", manager)
+    picker = run.dialog("Add Folder")
+    field = wait_for("the folder picker's name field", lambda: next(
+        (n for n in walk(picker) if role_of(n) == "text" and enabled(n)), None))
+    run.set_text(field, folder)
+    run.key("Return")
+    run.gone(picker, "the folder picker")
+    wait_for("the folder in the library's list", lambda: any(
+        name_of(i).startswith(folder) for i in run.find_all("list item", None, manager)))
+
+
 def close_managers(run, manager, dialog):
     run.click_button("Close", manager)
     run.gone(manager, "the library's folders")
@@ -126,15 +140,7 @@ def journey_library_manager(session):
     # Add the user's folder.
     manager, shown = manage_folders(run, dialog)
     note("the library's folders: %s" % shown)
-    run.click_button("Add...", manager)
-    picker = run.dialog("Add Folder")
-    field = wait_for("the folder picker's name field", lambda: next(
-        (n for n in walk(picker) if role_of(n) == "text" and enabled(n)), None))
-    run.set_text(field, own)
-    run.key("Return")
-    run.gone(picker, "the folder picker")
-    wait_for("the folder in the library's list", lambda: any(
-        name_of(i).startswith(own) for i in run.find_all("list item", None, manager)))
+    add_folder(run, manager, own)
     shot = run.desktop.screenshot(os.path.join(session.work, "library-folders.png"))
     after_add = listed_folders(session)
     note("after Add the library file lists %s (%s)" % (after_add, shot))

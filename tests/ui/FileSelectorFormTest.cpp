@@ -13,6 +13,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FolderPicker.h"
 #include "platform/ui/TestHooks.h"
+#include "storage/LibraryFile.h"
 #include "support/Screenshot.h"
 #include "ui/ZVButtonField.h"
 #include "ui/ZVComboBoxField.h"
@@ -369,6 +370,63 @@ TEST_F(FileSelectorFormTest, OKChecksTheChoice)
             ASSERT_EQ(log.Record().Texts(false).size(), 1u);
             EXPECT_TRUE(log.Posted(c.message));
         }
+        chooser.DestroyWindow();
+    }
+}
+
+TEST_F(FileSelectorFormTest, TheRowsOfALibraryAreChosenInTheirOwnFolders)
+{
+    // A library of this folder and a folder of the user's, which holds an
+    // "A.SMP" too.
+    const fs::path own = m_Folder / "own";
+    fs::create_directories(own);
+    Sample(own / "A.SMP", 2, u"own alpha");
+    Sample(own / "O.SMP", 2, u"own only");
+    const fs::path library = m_Folder / "Samples.library-ms";
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr(U(library))), {FolderText(), CStr(U(own)) + u"/"}), 0);
+    const CStr ownText = CStr(U(own)) + u"/";
+    // The row of a name in a folder.
+    auto rowIn = [](CFileSelector& chooser, const CStr& folder, const char16_t* name) {
+        CZVListCtrlField* pList = chooser.GetListField();
+        for (int i = 0; i < pList->GetItemCount(); ++i) {
+            const auto* pEntry = reinterpret_cast<const SFileListEntry*>(pList->GetItemData(i));
+            if (pEntry && pEntry->m_strFolder == folder && pEntry->m_strFileName == CStr(name))
+                return i;
+        }
+        return -1;
+    };
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<bool, const char16_t*>> rows;   // {in the user's folder, name}
+    };
+    const SCase cases[] = {
+        {"a name the second folder alone holds", {{true, u"O.SMP"}}},
+        {"the second folder's row of a name both hold", {{true, u"A.SMP"}}},
+        {"the first folder's row of that name", {{false, u"A.SMP"}}},
+        {"two rows of the second folder", {{true, u"A.SMP"}, {true, u"O.SMP"}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAnsweringLog log;
+        SFileSelectorPreset preset = Preset(3);
+        preset.SetFlag(kMultipleFiles, true);
+        CFileSelector chooser(&preset, CFileSpec(CStr(U(library))), nullptr, 0, CStr());
+        ASSERT_TRUE(chooser.CreateModeless(Top()));
+        std::vector<int> rows;
+        std::vector<CStr> expected;
+        for (const auto& [inOwn, name] : c.rows) {
+            rows.push_back(rowIn(chooser, inOwn ? ownText : FolderText(), name));
+            ASSERT_GE(rows.back(), 0);
+            expected.push_back((inOwn ? ownText : FolderText()) + name);
+        }
+        SelectRows(chooser, rows);
+        chooser.OnSelectionChanged(nullptr);
+        EXPECT_TRUE(chooser.OnOKProcessing());
+        std::vector<CStr> chosen = chooser.GetSelectedFiles();
+        std::sort(chosen.begin(), chosen.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(chosen, expected);
+        EXPECT_TRUE(log.Record().Texts(false).empty());
         chooser.DestroyWindow();
     }
 }

@@ -490,6 +490,46 @@ TEST_F(FileSelectorTest, EnteringALibrarySelectsItsTypeOrCountsFiles)
     fs::remove_all(libraries);
 }
 
+TEST_F(FileSelectorTest, ARowOfALibrarysSecondFolderIsChosenWithoutAQuestion)
+{
+    // The library lists the chooser's folder first and a folder of the
+    // user's second; both hold a sample of the same name.
+    const fs::path own = m_Folder / "own samples";
+    fs::create_directories(own);
+    WriteContainer(m_Folder / "same.SMP", {300}, {{0, CStr(u"Model")}});
+    WriteContainer(own / "same.SMP", {300}, {{0, CStr(u"Model")}});
+    WriteContainer(own / "own.SMP", {300}, {{0, CStr(u"Model")}});
+    const fs::path library = m_Folder / "Samples.library-ms";
+    ASSERT_EQ(WriteLibraryFile(CFileSpec(CStr(U(library))), {CStr(U(m_Folder)) + u"/", CStr(U(own)) + u"/"}), 0);
+    CFileSubsystem files(CStr(u"Model"));
+    files.SetModelList({{CStr(u"Model"), 0}});
+    struct SCase {
+        const char* what;
+        std::u16string row;   // the row selected, by its path
+    };
+    const SCase cases[] = {
+        {"a name the second folder alone holds", U(own / "own.SMP")},
+        {"the second folder's row of a name both hold", U(own / "same.SMP")},
+        {"the first folder's row of that name", U(m_Folder / "same.SMP")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogUIScope log;
+        SFileSelectorPreset preset = Preset(3);
+        preset.SetFlag(kMustExist, false);   // as File > Open: a new name may be typed
+        CFileSelector chooser(&preset, CFileSpec(CStr(U(library))), nullptr, 0, CStr());
+        chooser.AddFileType(1);
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            d.WaitForFolder();
+            EXPECT_TRUE(d.SelectPaths({c.row}));
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(chooser.DoModal(), 1);
+        EXPECT_EQ(chooser.GetSelectedFiles(), std::vector<CStr>{CStr(c.row)});
+        EXPECT_TRUE(log.Record().posts.empty());   // asked nothing
+    }
+}
+
 // ---- the item filter ---------------------------------------------------------------------
 
 TEST_F(FileSelectorTest, FilterHidesOtherTypesAndRefusedStatuses)

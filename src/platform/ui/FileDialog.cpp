@@ -220,6 +220,9 @@ struct CShellFileDialog::SImpl {
     QString Resolve(const QString& name) const;
     QString CompletedName(const QString& name) const;
     bool TryOk();
+    // Selects the rows whose role holds one of the keys; true when each key
+    // selected one row.
+    bool SelectRows(const std::vector<std::u16string>& keys, int role);
 };
 
 namespace {
@@ -427,7 +430,7 @@ void CShellFileDialog::SImpl::FillListing(const std::vector<std::u16string>& fol
         // Qt watches by its own idea of the name: only folders it can hold.
         if (std::none_of(folder.begin(), folder.end(), platform::IsEscapedByte))
             watcher.addPath(ToQString(folder));
-        QString prefix = QDir::cleanPath(ToQString(folder));
+        QString prefix = AbsolutePath(ToQString(folder));
         if (!prefix.endsWith(u'/'))
             prefix += u'/';
         for (const platform::SFolderEntry& entry : entries) {
@@ -497,6 +500,19 @@ QString CShellFileDialog::SImpl::Resolve(const QString& name) const
 {
     if (QDir::isAbsolutePath(name))
         return QDir::cleanPath(name);
+    // The name of the one selected row is that row's file: a library lists
+    // the files of several folders, and two of them may hold the same name.
+    const QStringList selected = SelectedFiles();
+    if (selected.size() == 1 && NameOfPath(selected.front()) == name)
+        return selected.front();
+    // A name typed in a library is the entry of the first of its folders
+    // that holds one; a name none holds is taken in the first.
+    if (shown.size() > 1)
+        for (const std::u16string& folder : shown) {
+            const QString candidate = QDir::cleanPath(QDir(AbsolutePath(ToQString(folder))).filePath(name));
+            if (platform::PathExists(FromQString(candidate)))
+                return candidate;
+        }
     return QDir::cleanPath(QDir(strViewFolder.isEmpty() ? QDir::currentPath() : strViewFolder).filePath(name));
 }
 
@@ -790,24 +806,31 @@ std::vector<std::u16string> CShellFileDialog::GetListedNames()
     return names;
 }
 
-bool CShellFileDialog::SelectNames(const std::vector<std::u16string>& names)
+bool CShellFileDialog::SImpl::SelectRows(const std::vector<std::u16string>& keys, int role)
 {
-    if (!m_pImpl)
-        return false;
-    SImpl& impl = *m_pImpl;
-    const QModelIndex root = impl.pView->rootIndex();
+    const QModelIndex root = pView->rootIndex();
     QItemSelection selection;
     std::size_t found = 0;
-    for (const std::u16string& name : names)
-        for (int row = 0; row < impl.proxy.rowCount(root); ++row) {
-            const QModelIndex index = impl.proxy.index(row, 0, root);
-            if (index.data().toString() == ToQString(name)) {
+    for (const std::u16string& key : keys)
+        for (int row = 0; row < proxy.rowCount(root); ++row) {
+            const QModelIndex index = proxy.index(row, 0, root);
+            if (index.data(role).toString() == ToQString(key)) {
                 selection.select(index, index.siblingAtColumn(kColCount - 1));
                 ++found;
             }
         }
-    impl.pView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    return found == names.size();
+    pView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return found == keys.size();
+}
+
+bool CShellFileDialog::SelectNames(const std::vector<std::u16string>& names)
+{
+    return m_pImpl && m_pImpl->SelectRows(names, Qt::DisplayRole);
+}
+
+bool CShellFileDialog::SelectPaths(const std::vector<std::u16string>& paths)
+{
+    return m_pImpl && m_pImpl->SelectRows(paths, kPathRole);
 }
 
 bool CShellFileDialog::PressOk()

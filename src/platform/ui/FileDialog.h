@@ -112,7 +112,9 @@ public:
     void SetColumnSource(CFileColumnSource* pSource) { m_pColumnSource = pSource; }
     // The folders a library file lists; while the library is the folder the
     // dialog lists the files and folders of all of them that exist now, as
-    // one list (typed names are taken in the first).
+    // one list. A selected row stands for its own file; a typed name for the
+    // entry of the first of the folders that holds one, else for a new name
+    // in the first.
     void SetLibraryResolver(std::function<std::vector<std::u16string>(const std::u16string&)> resolver)
     {
         m_LibraryResolver = std::move(resolver);
@@ -139,6 +141,9 @@ public:
     std::vector<std::u16string> GetListedNames();
     // Selects listed entries by name (the name field follows).
     bool SelectNames(const std::vector<std::u16string>& names);
+    // Selects listed entries by full path (a library may list one name
+    // twice).
+    bool SelectPaths(const std::vector<std::u16string>& paths);
     // Presses OK or Cancel; true when the dialog closed.
     bool PressOk();
     void PressCancel();

@@ -275,6 +275,83 @@ TEST_F(FileDialogTest, ALibraryListsTheFilesOfAllItsExistingFoldersAsOne)
     EXPECT_EQ(dialog.GetResults(), (std::vector<std::u16string>{Path("a.SMP"), (second / "e.SMP").u16string()}));
 }
 
+TEST_F(FileDialogTest, ALibraryRowIsItsOwnFileAndATypedNameTheFirstFolderHoldingIt)
+{
+    // Three folders: "same.SMP" in the first two, "x.SMP" in the last two,
+    // "e.SMP" in the second alone.
+    const fs::path base = halden::test::HomeFolder() / "library";
+    fs::remove_all(base);
+    const fs::path folders[] = {base / "first", base / "second", base / "third"};
+    for (const fs::path& folder : folders)
+        fs::create_directories(folder);
+    const std::pair<int, const char*> files[] = {
+        {0, "same.SMP"}, {1, "same.SMP"}, {1, "e.SMP"}, {1, "x.SMP"}, {2, "x.SMP"}};
+    for (const auto& [folder, name] : files)
+        std::ofstream(folders[folder] / name) << folder << name;
+    auto at = [&](int folder, const char* name) { return (folders[folder] / name).u16string(); };
+    const std::u16string library = (base / "Samples.library-ms").u16string();
+
+    struct SCase {
+        const char* what;
+        std::u16string selected;   // the row selected, by its path
+        const char16_t* typed;     // then typed into the name field, or null
+        DWORD options;
+        bool accepted;
+        std::u16string chosen;     // what OK checks and returns
+    };
+    const SCase cases[] = {
+        {"a row of the second folder", at(1, "e.SMP"), nullptr, FOS_FILEMUSTEXIST, true, at(1, "e.SMP")},
+        {"the second folder's row of a name the first holds too", at(1, "same.SMP"), nullptr, FOS_FILEMUSTEXIST, true,
+         at(1, "same.SMP")},
+        {"the first folder's row of that name", at(0, "same.SMP"), nullptr, FOS_FILEMUSTEXIST, true, at(0, "same.SMP")},
+        {"the third folder's row of a name the second holds too", at(2, "x.SMP"), nullptr, FOS_FILEMUSTEXIST, true,
+         at(2, "x.SMP")},
+        {"a name only the second folder holds, typed", u"", u"e.SMP", FOS_FILEMUSTEXIST, true, at(1, "e.SMP")},
+        {"a name of two folders, typed", u"", u"same.SMP", FOS_FILEMUSTEXIST, true, at(0, "same.SMP")},
+        {"a name of the second and third, typed", u"", u"x.SMP", FOS_FILEMUSTEXIST, true, at(1, "x.SMP")},
+        {"another name typed over a selected row", at(2, "x.SMP"), u"e.SMP", FOS_FILEMUSTEXIST, true, at(1, "e.SMP")},
+        {"a name no folder holds, must exist", u"", u"new.SMP", FOS_FILEMUSTEXIST, false, at(0, "new.SMP")},
+        {"a name no folder holds, may be new", u"", u"new.SMP", 0, true, at(0, "new.SMP")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CShellFileDialog dialog(true);
+        dialog.SetFileTypes({{u"Samples", u"*.SMP"}});
+        dialog.SetOptions(c.options);
+        dialog.SetLibraryResolver([&](const std::u16string&) {
+            return std::vector<std::u16string>{folders[0].u16string() + u"/", folders[1].u16string(),
+                                               folders[2].u16string() + u"/"};
+        });
+        dialog.SetFolder(library);
+        CRecordingEvents events;
+        dialog.Advise(&events);
+        platform::test::ClearShownMessageBoxes();
+        if (!c.accepted)
+            platform::test::AnswerNextMessageBoxes({IDOK});   // "not found"
+        std::u16string current;
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            d.WaitForFolder();
+            if (!c.selected.empty())
+                EXPECT_TRUE(d.SelectPaths({c.selected}));
+            if (c.typed)
+                d.SetFileName(c.typed);
+            current = d.GetCurrentSelection();
+            EXPECT_EQ(d.PressOk(), c.accepted);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL);
+        EXPECT_EQ(current, c.chosen);
+        if (c.accepted) {
+            EXPECT_TRUE(platform::test::ShownMessageBoxes().empty());
+            EXPECT_EQ(events.checked, c.chosen);   // what the call-back checks is what is returned
+            EXPECT_EQ(dialog.GetResults(), std::vector<std::u16string>{c.chosen});
+        } else {
+            EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 1u);
+            EXPECT_EQ(events.okCalls, 0);
+        }
+        EXPECT_EQ(platform::test::PendingMessageBoxAnswers(), 0);
+    }
+}
+
 } // namespace
 
 namespace {
