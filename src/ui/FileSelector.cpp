@@ -342,9 +342,10 @@ INT_PTR CFileSelector::DoModal()
                 confirmed = g_ExportDestDialog.Get()(AfxGetMainWnd(), copy, mark, CStr(IDS_SELECTED_FILES));
             } else {
                 confirmed = g_ReportDestDialog.Get()(AfxGetMainWnd(), copy, false, mark);
+                // Several files: each report is named after its sample, in
+                // the folder the user left in the dialog.
                 if (confirmed && mark) {
                     CFileSpec file(copy.GetFileSpec());
-                    file.SetDirectoryPath(m_strFolder);
                     file.SetBaseName(u"*");
                     copy.SetFileSpec(file);
                 }

@@ -41,12 +41,18 @@ struct SDestCall {
 };
 std::vector<SDestCall> g_DestCalls;
 bool g_bDestAnswer = true;
+CStr g_DestFolder;   // the folder the user leaves in the dialog, when set
 
 bool RecordReportDest(CWnd*, CReportDest& dest, bool bFirstMode, bool bSeveral)
 {
     EXPECT_FALSE(bFirstMode);
     g_DestCalls.push_back({bSeveral, dest.GetFileSpec().GetName(), false});
     dest.SetKind(2);
+    if (!g_DestFolder.IsEmpty()) {
+        CFileSpec spec(dest.GetFileSpec());
+        spec.SetDirectoryPath(g_DestFolder);
+        dest.SetFileSpec(spec);
+    }
     return g_bDestAnswer;
 }
 
@@ -69,6 +75,7 @@ protected:
         SetExportDestDialog(RecordExportDest);
         g_DestCalls.clear();
         g_bDestAnswer = true;
+        g_DestFolder.Empty();
         platform::test::UseClassicFileDialogs(false);
         librariestest::ResetRegistry();
     }
@@ -195,6 +202,43 @@ TEST_F(FileSelectorTest, SeveralFilesNameTheDestinationAndACancelledDestinationR
             EXPECT_EQ(chooser.GetReportDest().GetKind(), 0);   // the saved destination
             EXPECT_EQ(chooser.GetReportDest().GetFileSpec().GetFileName(), CStr(u"*.RPT"));
         }
+    }
+}
+
+TEST_F(FileSelectorTest, TheDestinationOfSeveralFilesKeepsTheFolderLeftInItsDialog)
+{
+    for (const char* name : {"a.SMP", "b.SMP"})
+        WriteContainer(m_Folder / name, {300}, {});
+    const fs::path out = m_Folder / "reports";
+    fs::create_directories(out);
+    struct SCase {
+        const char* what;
+        std::vector<std::u16string> names;
+        CStr folder;   // left in the dialog, or empty: the one offered
+        CStr expected;
+    };
+    const CStr samples = CStr(U(m_Folder)) + u"/";
+    const CStr reports = CStr(U(out)) + u"/";
+    const SCase cases[] = {
+        {"two files, another folder", {u"a.SMP", u"b.SMP"}, reports, reports},
+        {"two files, the folder offered", {u"a.SMP", u"b.SMP"}, CStr(), samples},
+        {"one file, another folder", {u"a.SMP"}, reports, reports},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_DestFolder = c.folder;
+        SFileSelectorPreset preset = Preset(5);
+        CFileSelector chooser(&preset, Start(), nullptr, 0, CStr());
+        chooser.IncludeModel(u"Model");
+        platform::test::OnNextFileDialog([&](CShellFileDialog& d) {
+            d.WaitForFolder();
+            EXPECT_TRUE(d.SelectNames(c.names));
+            EXPECT_TRUE(d.PressOk());
+        });
+        EXPECT_EQ(chooser.DoModal(), 1);
+        const CFileSpec& spec = chooser.GetReportDest().GetFileSpec();
+        EXPECT_EQ(spec.GetDriveDirectory(), c.expected);
+        EXPECT_EQ(spec.GetName(), c.names.size() > 1 ? CStr(u"*") : CStr(u"a"));
     }
 }
 

@@ -97,8 +97,8 @@ CReportDestSubEditor::CReportDestSubEditor(CZVBaseView* pView, CReportDest* pDes
     const SModeIds& ids = bReportMode ? kReportIds : kExportIds;
     m_pFolder = AddNew(*this, new (std::nothrow) CZVDirSelectEditField(ids.nFolder, &m_strFolder));
     if (m_pFolder) {
-        m_pFolder->AddHandler<EVT_TEXT_CHANGED>(this, &CReportDestSubEditor::OnPathEvent, ids.nFolder);
-        m_pFolder->AddHandler<EVT_COMMIT>(this, &CReportDestSubEditor::OnPathEvent, ids.nFolder);
+        m_pFolder->AddHandler<EVT_TEXT_CHANGED>(this, &CReportDestSubEditor::OnFolderTyped, ids.nFolder);
+        m_pFolder->AddHandler<EVT_COMMIT>(this, &CReportDestSubEditor::OnFolderCommitted, ids.nFolder);
     }
     m_pCopies = AddNew(*this, new (std::nothrow)
                                   CZVSpinButtonField<unsigned short>(ids.nSpin, ids.nCopies,
@@ -125,8 +125,8 @@ CReportDestSubEditor::CReportDestSubEditor(CZVBaseView* pView, CReportDest* pDes
 CReportDestSubEditor::~CReportDestSubEditor()
 {
     if (m_pFolder) {
-        m_pFolder->RemoveHandler<EVT_TEXT_CHANGED>(this, &CReportDestSubEditor::OnPathEvent);
-        m_pFolder->RemoveHandler<EVT_COMMIT>(this, &CReportDestSubEditor::OnPathEvent);
+        m_pFolder->RemoveHandler<EVT_TEXT_CHANGED>(this, &CReportDestSubEditor::OnFolderTyped);
+        m_pFolder->RemoveHandler<EVT_COMMIT>(this, &CReportDestSubEditor::OnFolderCommitted);
     }
     if (m_pFormat)
         m_pFormat->RemoveHandler<EVT_SELCHANGE>(this, &CReportDestSubEditor::OnFormatEvent);
@@ -242,7 +242,7 @@ void CReportDestSubEditor::OnFormatChanged()
     CommitFileName();
 }
 
-void CReportDestSubEditor::CommitFileName()
+void CReportDestSubEditor::CommitFileName(bool bShowFolder)
 {
     if (m_pDest->GetKind() != REPORT_DEST_FILE)
         return;
@@ -257,7 +257,7 @@ void CReportDestSubEditor::CommitFileName()
     CFileSpec spec = m_pDest->GetFileSpec();
     spec.SetDirectoryPath(m_strFolder);
     m_strFolder = spec.GetDriveDirectory();
-    if (m_pFolder && m_pFolder->GetSafeHwnd())
+    if (bShowFolder && m_pFolder && m_pFolder->GetSafeHwnd())
         m_pFolder->UpdateFromValue();
     if (m_pFileName) {
         m_pFileName->Commit();
@@ -293,6 +293,23 @@ void CReportDestSubEditor::CommitFileName()
 
 int CReportDestSubEditor::OnPathEvent(zEvent* /*pEvt*/)
 {
+    CommitFileName();
+    return 0;
+}
+
+int CReportDestSubEditor::OnFolderTyped(zEvent* /*pEvt*/)
+{
+    // The folder being typed is the destination's folder at each step; the
+    // field keeps the text as typed (a folder of that name that exists
+    // already must not gain a "/" before the next letter).
+    m_strFolder = m_pFolder->GetText();
+    CommitFileName(false);
+    return 0;
+}
+
+int CReportDestSubEditor::OnFolderCommitted(zEvent* /*pEvt*/)
+{
+    m_strFolder = m_pFolder->GetText();
     CommitFileName();
     return 0;
 }

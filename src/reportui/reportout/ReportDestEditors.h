@@ -89,12 +89,17 @@ public:
     // disables them).
     virtual void UpdateControls();
     // The file name and folder from the fields into the record, validated
-    // (file destinations only).
-    void CommitFileName();
+    // (file destinations only); the folder field then shows the folder
+    // unless bShowFolder is false.
+    void CommitFileName(bool bShowFolder = true);
     // Sets the extension of the chosen format, then CommitFileName.
     void OnFormatChanged();
 
     int OnPathEvent(zEvent* pEvt);
+    // The folder field's text changed (event 12) or was taken over (event
+    // 4): the text is the folder of the destination.
+    int OnFolderTyped(zEvent* pEvt);
+    int OnFolderCommitted(zEvent* pEvt);
     int OnFormatEvent(zEvent* pEvt);
     int OnKindEvent(zEvent* pEvt);
     int OnCheckEvent(zEvent* pEvt);

@@ -291,6 +291,50 @@ TEST_F(ReportDestDialogTest, FileNameRules)
     EXPECT_FALSE(Enabled(IDC_DEST_FILE_NAME));
 }
 
+TEST_F(ReportDestDialogTest, AFolderTypedIsTheDestinationsFolder)
+{
+    // The dialog offers the sample's folder; the user types another one,
+    // then OK at once or after leaving the field.
+    const CStr offered = Folder("samples");
+    const CStr outer = Folder("outer");
+    const CStr outerText = CStr(outer.Left(outer.GetLength() - 1));   // as typed, without the "/"
+    struct SCase {
+        const char* what;
+        bool bSeveral;   // one destination for several files (no name)
+        bool bLeave;     // the field is left before OK
+        CStr typed;
+    };
+    const SCase cases[] = {
+        {"one file, OK at once", false, false, outerText},
+        {"one file, the field left", false, true, outerText},
+        {"several files, OK at once", true, false, outerText},
+        {"with the closing slash", false, false, outer},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReportDest report(REPORT_DEST_FILE, CFileSpec(CStr(offered.ToU16String() + u"S-1.txt")), 1, 1,
+                           EXPORT_FILE_TXT, 1);
+        auto* pDlg = Open(new CReportDestDlg(m_pTop, &report, false, c.bSeveral));
+        ASSERT_NE(pDlg->GetReportEditor(), nullptr);
+        EXPECT_EQ(Text(IDC_RPTDEST_FOLDER), offered.ToUtf8());
+        m_pDlg->GetDlgItem(IDC_RPTDEST_FOLDER)->SetFocus();
+        ASSERT_TRUE(platform::test::TypeText(m_pDlg, IDC_RPTDEST_FOLDER, c.typed.ToU16String()));
+        platform::PumpMessages();
+        EXPECT_EQ(Text(IDC_RPTDEST_FOLDER), c.typed.ToUtf8());   // as typed
+        if (c.bLeave) {
+            m_pDlg->GetDlgItem(IDC_RPTDEST_FORMAT)->SetFocus();
+            platform::PumpMessages();
+        }
+        EXPECT_TRUE(OKEnabled());
+        ASSERT_TRUE(platform::test::ClickControl(m_pDlg, IDOK));
+        platform::PumpMessages();
+        EXPECT_EQ(report.GetFileSpec().GetDriveDirectory(), outer);
+        EXPECT_EQ(report.GetFileSpec().GetName(), CStr(u"S-1"));
+        EXPECT_EQ(report.GetFileSpec().GetExtension().ToUtf8(), ".txt");
+        Close();
+    }
+}
+
 TEST_F(ReportDestDialogTest, ExportDialogInSeveralFilesMode)
 {
     CReportDest exportDest = FileDest(EXPORT_FILE_TXT, u"data.txt");
