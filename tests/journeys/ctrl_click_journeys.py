@@ -14,15 +14,14 @@ numpy.
 """
 
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
 from halden_desktop import check, enabled, extents, note, run_journey, wait_for, wait_for_picture  # noqa: E402
-from interactive_journeys import (marker_y, open_interactive, panes_of, quadrant,  # noqa: E402
-                                  region_changed, vertical_blue_runs, wait_for_lines)
+from interactive_journeys import (limit_value, marker_y, open_interactive, panes_of, quadrant,  # noqa: E402
+                                  region_changed, text_report, vertical_blue_runs, wait_for_lines)
 
 
 # The Harkins-Jura thickness equation of the t-plot report:
@@ -38,41 +37,6 @@ def thickness_nm(x):
     return (c0 / (c1 - math.log10(x))) ** c2 / 10.0
 
 
-def line_value(run, frame, x, y, what):
-    """Puts the pointer on the limit line at (x, y) and waits for its
-    window to tell the line's value (its accessible description, as beside
-    the line; a whole number has no decimals); the value."""
-    import re
-    from halden_desktop import walk
-    run.desktop.xdotool("mousemove", "--sync", int(round(x)), int(round(y)))
-
-    def told():
-        run.must_live("waiting for " + what)
-        for node in walk(frame):
-            box = extents(node)
-            try:
-                text = node.get_description() or ""
-            except Exception:
-                text = ""
-            if box and box[0] <= x < box[0] + box[2] and box[1] <= y < box[1] + box[3] and \
-                    re.fullmatch(r"-?[0-9][0-9,]*(\.[0-9]+)?", text):
-                return [float(text.replace(",", ""))]
-        return None
-
-    def descriptions():
-        found = []
-        for node in walk(frame):
-            try:
-                text = node.get_description() or ""
-            except Exception:
-                text = ""
-            if text:
-                found.append((text, extents(node)))
-        return "pointer at (%d, %d); descriptions %s" % (x, y, found)
-    # (A list, so that a line at 0 counts as told.)
-    return wait_for(run.name + ": " + what, told, seen=descriptions)[0]
-
-
 def pane_scale(run, session, frame, name, box):
     """The limit lines of the pane in the box as the window tells them:
     a function from an x value of the pane to its screen x, and the pane's
@@ -84,7 +48,7 @@ def pane_scale(run, session, frame, name, box):
         return inside[0] if inside else None
     xs, (top, bottom) = wait_for(run.name + ": the limit lines of " + name, seen)
     y = top + (bottom - top) * 0.6
-    values = [line_value(run, frame, x, y, "the value of a limit line of " + name) for x in xs]
+    values = [limit_value(run, frame, x, y, "the value of a limit line of " + name) for x in xs]
     # Away from the lines again.
     run.desktop.xdotool("mousemove", "--sync", int(xs[0] + (xs[1] - xs[0]) / 3), int(y))
     note("%s: limit lines at x %s read %s" % (name, xs, values))
@@ -131,21 +95,6 @@ def results_after(run, session, frame, name, before, changed):
         return shot if region_changed(before, shot, results) == changed else None
     return wait_for(run.name + ": the results %s (%s)" % ("changed" if changed else "as before", name), seen,
                     seen=lambda: path)
-
-
-def text_report(run, session, sample_file):
-    """File > Report to Destination... on the sample to a text file: its
-    text."""
-    import analyzer_journeys
-    base = os.path.splitext(sample_file)[0]
-    before = set(os.listdir(session.folder))
-    journeys.start_report(run, sample_file, "File", "Text file (*.TXT)")
-    written = wait_for("the text report", lambda: [n for n in set(os.listdir(session.folder)) - before
-                                                    if n.upper().endswith(".TXT") and n.startswith(base)])
-    path = session.path(written[0])
-    wait_for("the text report complete", lambda: "BET surface area" in analyzer_journeys.report_text(path))
-    journeys.no_message(run)
-    return analyzer_journeys.report_text(path)
 
 
 def journey_ctrl_click_panes(session):

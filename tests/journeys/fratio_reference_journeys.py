@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journeys  # noqa: E402
+import report_reasons_journeys  # noqa: E402
 from halden_desktop import (Failure, check, checked, extents, name_of, note, role_of, run_journey,  # noqa: E402
                             showing, text_of, wait_for, walk)
 
@@ -152,37 +153,6 @@ def f_ratio_table(text):
     return rows
 
 
-def text_report(run, session, sample_file):
-    """File > Report to Destination... on the sample to a text file, its
-    f-ratio report ticked: the text."""
-    import analyzer_journeys
-    base = os.path.splitext(sample_file)[0]
-    before = set(os.listdir(session.folder))
-    run.menu("File", "Report to Destination...")
-    journeys.choose_files(run, "Report to Destination", [sample_file], button="Report")
-    dialog = run.dialog(re.compile("Destination"))
-    for name in ("Screen", "Printer", "File"):
-        box = run.find_all("check box", name, dialog)
-        if box and checked(box[0]) != (name == "File"):
-            run.click(box[0])
-    combo = journeys.field_after(run, dialog, "Format:")
-    run.click(combo)
-    run.click(run.find("list item", "Text file (*.TXT)", combo))
-    wait_for("the format chosen", lambda: text_of(journeys.field_after(run, dialog, "Format:")) == "Text file (*.TXT)")
-    run.click_button("OK", dialog)
-    run.gone(dialog, "the destination dialog")
-    chooser = run.dialog("Select Reports")
-    check(checked(run.find("list item", KIND, chooser)), "the sample's f-ratio report is not ticked in Select Reports")
-    run.click_button("OK", chooser)
-    run.gone(chooser, "Select Reports")
-    written = wait_for("the text report", lambda: [n for n in set(os.listdir(session.folder)) - before
-                                                    if n.upper().endswith(".TXT") and n.startswith(base)])
-    path = session.path(written[0])
-    wait_for("the text report complete", lambda: "f-Ratio Plot" in analyzer_journeys.report_text(path))
-    journeys.no_message(run)
-    return analyzer_journeys.report_text(path)
-
-
 def open_fratio_options(run, session, frame, name):
     """Report Options (the full editor's fourth page) of the sample or
     default sample in the frame: the f-ratio report highlighted and its
@@ -252,9 +222,7 @@ def journey_fratio_reference(session):
     run.click_button("Close", frame)
     run.gone(frame, "the sample window")
 
-    text = text_report(run, session, sample_file)
-    with open(os.path.join(session.work, "fratio-report.txt"), "w") as f:
-        f.write(text)
+    text = report_reasons_journeys.text_report(run, session, sample_file, [KIND], ends_with="f-Ratio Plot")
     check(ref_path in text, "the f-ratio report does not name the reference %s" % ref_path)
     shown = f_ratio_table(text)
     expected = expected_rows(SAMPLE, REFERENCE)
