@@ -181,7 +181,7 @@ def open_interactive(run, frame, entry):
 def limit_value(run, frame, x, y, what):
     """Puts the pointer on the limit line at (x, y) and waits for its
     window to tell the line's value (its accessible description, as beside
-    the line); the value."""
+    the line; a whole number without decimals); the value."""
     run.desktop.xdotool("mousemove", "--sync", int(round(x)), int(round(y)))
 
     def told():
@@ -193,10 +193,11 @@ def limit_value(run, frame, x, y, what):
             except Exception:
                 text = ""
             if box and box[0] <= x < box[0] + box[2] and box[1] <= y < box[1] + box[3] and \
-                    re.fullmatch(r"-?[0-9][0-9,]*\.[0-9]+", text):
-                return float(text.replace(",", ""))
+                    re.fullmatch(r"-?[0-9][0-9,]*(\.[0-9]+)?", text):
+                return [float(text.replace(",", ""))]
         return None
-    return wait_for(run.name + ": " + what, told)
+    # (A list, so that a line at 0 counts as told.)
+    return wait_for(run.name + ": " + what, told)[0]
 
 
 def region_changed(before, after, box):

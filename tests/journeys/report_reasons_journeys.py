@@ -25,10 +25,11 @@ TXT = "Text file (*.TXT)"
 PER_GRAM = re.compile(r"[0-9]\s*(?:±\s*[0-9.]+\s*)?(?:m²/g|cm³/g|mmol/g|g/g)")
 
 
-def text_report(run, session, sample_file, reports=None):
+def text_report(run, session, sample_file, reports=None, ends_with=None):
     """File > Report to Destination... to a text file on one sample, with the
     sample's own selection of reports (checked to hold each of `reports`):
-    the text of the file written."""
+    the text of the file written (once it holds the text `ends_with`, when
+    given)."""
     base = os.path.splitext(sample_file)[0]
     before = set(os.listdir(session.folder))
     run.menu("File", "Report to Destination...")
@@ -46,7 +47,7 @@ def text_report(run, session, sample_file, reports=None):
     run.click_button("OK", dialog)
     run.gone(dialog, "the destination dialog")
     chooser = run.dialog("Select Reports")
-    ticked = [name_of(n) for n in run.find_all("list item", re.compile(r"Reports?$"), chooser) if checked(n)]
+    ticked = [name_of(n) for n in run.find_all("list item", None, chooser) if checked(n)]
     note("Select Reports ticks %s" % ticked)
     for name in reports or []:
         check(name in ticked, "Select Reports does not tick the sample's %s: %s" % (name, ticked))
@@ -55,7 +56,8 @@ def text_report(run, session, sample_file, reports=None):
     written = wait_for("the text report", lambda: [n for n in set(os.listdir(session.folder)) - before
                                                     if n.upper().endswith(".TXT") and n.startswith(base)])
     path = session.path(written[0])
-    wait_for("the text report complete", lambda: os.path.getsize(path) > 0)
+    wait_for("the text report complete", lambda: os.path.getsize(path) > 0 and
+             (ends_with is None or ends_with in analyzer_journeys.report_text(path)))
     text = analyzer_journeys.report_text(path)
     with open(os.path.join(session.work, "report.txt"), "w") as f:
         f.write(text)

@@ -9,11 +9,11 @@
 #include "analysiscond/AnalysisCondValues.h"
 #include "core/OptionKeys.h"
 #include "core/UnitTables.h"
-#include "platform/ui/ResourceData.h"
 #include "reports/surface/FPlotReportType.h"
 #include "sample/GasAdsSample.h"
 #include "storage/FileSubsystem.h"
 #include "ui/Container.h"
+#include "ui/DialogTemplateSize.h"
 #include "ui/FileSelector.h"
 #include "ui/FileSelectorPreset.h"
 #include "ui/ZVButtonField.h"
@@ -54,14 +54,15 @@ bool ChooseSampleFile(CWnd* pParent, CFileSpec& chosen)
     return true;
 }
 
-bool OpenFPlotEditor(CFPlot& type, void* /*pParentWindow*/)
+// The editor goes into the frame the report options opened for it, which
+// sizes itself to the form and takes the form's title; it is made only when
+// its form can be measured.
+bool OpenFPlotEditor(CFPlot& type, void* pParentWindow)
 {
-    if (platform::FindDialogTemplate(IDD_FPLOT_OPTIONS) == nullptr)
+    auto* pFrame = static_cast<CContainer*>(pParentWindow);
+    if (pFrame == nullptr || !CDialogTemplateSize(IDD_FPLOT_OPTIONS).IsValid())
         return false;
-    auto* pFrame = new (std::nothrow) CContainer(nullptr);
-    if (pFrame == nullptr || !pFrame->Create(CRect(40, 40, 660, 480)))
-        return false;
-    new (std::nothrow) CFPlotEditor(IDD_FPLOT_OPTIONS, pFrame, &type);
+    new CFPlotEditor(IDD_FPLOT_OPTIONS, pFrame, &type);
     return true;
 }
 
