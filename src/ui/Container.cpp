@@ -728,6 +728,8 @@ int CContainer::FindChildFrame(UINT nTemplateId) const
         const CContainer* pChild = m_Children[i].pChild;
         if (!pChild)
             continue;
+        if (m_Children[i].nKey != 0 && m_Children[i].nKey == nTemplateId)
+            return static_cast<int>(i);
         for (const Editor* pEditor : pChild->m_Editors)
             if (pEditor->CZVBaseView::GetTemplateId() == nTemplateId)
                 return static_cast<int>(i);

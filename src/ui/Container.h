@@ -112,8 +112,9 @@ public:
     void RemoveChildFrame(CContainer* pChild);
     void DestroyChildFrame(int nIndex);
     int GetChildFrameCount() const { return static_cast<int>(m_Children.size()); }
-    // The open child frame whose editor has the form nKey is shown again,
-    // and activated too with bActivate; its index, or -1 when none is open.
+    // The open child frame opened under the key nKey, or whose editor has the
+    // form nKey, is shown again, and activated too with bActivate; its index,
+    // or -1 when none is open.
     int ShowOpenChildFrame(UINT nKey, bool bActivate = false);
     // Adds a child frame for the editor (and the object, as AddChildFrame
     // does), in which make(pChild) creates the editors, then shows and
@@ -241,6 +242,9 @@ private:
     struct SChildEntry {
         CContainer* pChild = nullptr;
         Editor* pEditor = nullptr;
+        // The key the frame was opened under (OpenChildFrame), 0 for none: an
+        // editor may be built on a form other than the one it is opened for.
+        UINT nKey = 0;
     };
 
     CCoordSubset* m_pObject;
@@ -312,7 +316,12 @@ int CContainer::OpenChildFrame(Editor* pOpeningEditor, UINT nKey, Make make, CCo
                                bool bActivateOpen)
 {
     const int nOpen = ShowOpenChildFrame(nKey, bActivateOpen);
-    return nOpen >= 0 ? nOpen : OpenNewChildFrame(pOpeningEditor, pObject, std::move(make));
+    if (nOpen >= 0)
+        return nOpen;
+    const int nChild = OpenNewChildFrame(pOpeningEditor, pObject, std::move(make));
+    if (nChild >= 0)
+        m_Children[static_cast<size_t>(nChild)].nKey = nKey;
+    return nChild;
 }
 
 template <class Measure>

@@ -1,7 +1,8 @@
 // Every report kind a sample's Report Options offers, opened with Edit
 // Options... in the installed program: the kind's option editor stands in a
 // window of its own that holds the whole form, with its OK and Cancel
-// inside, and a title. Prints the kinds opened with window and form sizes.
+// inside, and a title; Edit Options... once more brings that window forward.
+// Prints the kinds opened with window and form sizes.
 // The f-ratio kind's window, pictured: its reference, its buttons and its
 // fields drawn inside it.
 #include "FreshInstallSupport.h"
@@ -190,6 +191,11 @@ TEST_F(ReportKindEditorFramesTest, EveryKindsEditOptionsOpensItsWholeFormInATitl
         EXPECT_TRUE(shown.outside.empty()) << kind << ": " << shown.outside.size()
                                            << " controls lie outside the window, the first \""
                                            << (shown.outside.empty() ? "" : shown.outside.front()) << "\"";
+        // Edit Options... once more brings this window forward, no second.
+        EXPECT_TRUE(platform::test::ClickControl(pOptions, IDC_RO_EDIT_TYPE));
+        platform::PumpMessages();
+        EXPECT_EQ(m_pSample->GetChildFrameCount(), nChild + 1)
+            << kind << ": Edit Options... once more opened a second window";
         m_pSample->DestroyChildFrame(nChild);
         platform::PumpMessages();
     }

@@ -262,6 +262,34 @@ TEST_F(ContainerTest, OpeningAFormsChildFrameAgainShowsTheOneThatIsOpen)
     EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 2);
 }
 
+// An editor opened under one key may be built on another form (a report
+// kind's options on the form they share with its other kinds): opening it
+// again under its key shows the frame that is open, not a second one.
+TEST_F(ContainerTest, AChildFrameOpenedUnderAKeyIsFoundByThatKey)
+{
+    CFramePart* pPart = NewPart(Path("keyed.smp"), kSampleCode, true);
+    CContainer* pParent = OpenFrame(pPart);
+    ASSERT_NE(pParent, nullptr);
+    CFrameEditor* pOpener = EditorAt(pParent, 0);
+    int nMade = 0;
+    auto open = [&] {
+        const int nIndex = pParent->OpenChildFrame(pOpener, kSamplePage, [&](CContainer* pChild) {
+            ++nMade;
+            new CFrameEditor(pChild, nullptr, kConditionsPage, CStr(u"Shared form"));
+        });
+        platform::PumpMessages();
+        return nIndex;
+    };
+    const size_t nFrames = m_pMain->GetMDIChildren().size();
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(open(), 0);
+    EXPECT_EQ(nMade, 1);
+    EXPECT_EQ(pParent->GetChildFrameCount(), 1);
+    EXPECT_EQ(m_pMain->GetMDIChildren().size(), nFrames + 1);
+    EXPECT_EQ(pParent->FindChildFrame(kSamplePage), 0);
+    EXPECT_EQ(pParent->FindChildFrame(kConditionsPage), 0);
+}
+
 TEST_F(ContainerTest, SavingAnUnmodifiedFrameLeavesTheFileAlone)
 {
     WriteFile(Path("same.smp"), kSampleCode, 3);
