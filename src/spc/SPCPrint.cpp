@@ -52,6 +52,9 @@ constexpr UINT IDS_DAYS = 4655;
 
 constexpr std::int32_t kLeft = 75;
 constexpr std::int32_t kRight = 775;
+// The table of values starts further left: its columns take the whole
+// width from there to the right edge (kSPCTableWidth).
+constexpr std::int32_t kTableLeft = kRight - kSPCTableWidth;
 constexpr std::int32_t kGap = 6;
 constexpr std::int32_t kTextHeight = 20;
 constexpr std::uint8_t kSquareMarker = 1;
@@ -355,7 +358,8 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
 {
     const int variables = list.NumCols();
     const std::vector<int> widths = GetSPCTableWidths(variables);
-    CReportColumnTable table(&page, pAfter, title, static_cast<std::uint16_t>(4 + variables), kLeft, kRight, model);
+    CReportColumnTable table(&page, pAfter, title, static_cast<std::uint16_t>(4 + variables), kTableLeft, kRight,
+                             model);
     table.AddCell(0, CStr(IDS_COLUMN_NUMBER));
     table.AddCell(1, CStr(IDS_COLUMN_FILE));
     table.AddCell(2, CStr(IDS_COLUMN_SAMPLE));
@@ -372,6 +376,10 @@ CReportDataItemBase* PrintSPCTable(const CSPCSampleList& list, CReportTypeData& 
         for (int v = 0; v < variables; ++v)
             table.AppendDouble(4 + v, row.values[static_cast<std::size_t>(v)]);
     }
+    // The row numbers and the dates stand right, the names left.
+    for (int c : {0, 3})
+        if (STableColumnInfo* pInfo = table.GetColumnInfo(c))
+            pInfo->SetJustifyRight();
     // The values show in the active units with their class's number format.
     for (int v = 0; v < variables; ++v)
         if (const CBaseSPCVariable* pVariable = list.GetTableVariable(static_cast<WORD>(v)))
