@@ -483,9 +483,16 @@ void CReportGraphWin::DrawMessage(CDC& dc)
     CSelectedReportFont font;
     if (pGraph != nullptr)
         font.SelectInto(pGraph->GetSubTitleItem().GetFont(), &dc);
-    CRect area(std::min(m_nLeft, m_nRight), std::min(m_nTop, m_nBottom), std::max(m_nLeft, m_nRight),
-               std::max(m_nTop, m_nBottom));
-    dc.DrawText(m_strMessage.ToU16String(), &area, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+    // Wrapped to the plot's width, in the middle of the plot.
+    const CRect plot(std::min(m_nLeft, m_nRight), std::min(m_nTop, m_nBottom), std::max(m_nLeft, m_nRight),
+                     std::max(m_nTop, m_nBottom));
+    const std::u16string text = m_strMessage.ToU16String();
+    constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    CRect measured = plot;
+    const int nHeight = dc.DrawText(text, &measured, kFormat | DT_CALCRECT);
+    CRect area = plot;
+    area.top = plot.top + std::max(0, (plot.Height() - nHeight) / 2);
+    dc.DrawText(text, &area, kFormat);
     if (font.IsSelected())
         font.Restore(&dc);
 }
