@@ -73,39 +73,18 @@ def stable_screenshot(run, session, name, box):
 
 
 def entered_krypton_sample(run, session, points, name):
-    """A new sample of entered data with Krypton as its adsorptive (the
-    basic editor's Adsorptive list) and the points imported from a text
-    file through its isotherm editor; left open, saved."""
-    with open(session.path(name), "w", encoding="latin-1") as f:
-        f.write("Isotherm of a carbon measured with krypton elsewhere\nRelative  cm3/g\n")
-        for p, q in points:
-            f.write("%.3f  %.2f\n" % (p, q))
-    journeys.set_user_mode(run, "Advanced")
-    frame = journeys.new_sample(run)
+    """A new sample of entered points imported from a text file, then
+    Krypton chosen as its adsorptive in the basic editor; left open,
+    saved."""
+    frame, path = journeys.entered_sample_with_isotherm(run, session, points, name=name)
     journeys.choose_view(run, frame, "Basic Editor")
     combo = journeys.field_after(run, frame, "Adsorptive:")
     run.click(combo)
     run.click(run.find("list item", "Krypton", combo, what="Krypton in the sample's Adsorptive list"))
     wait_for("the sample's adsorptive Krypton",
              lambda: text_of(journeys.field_after(run, frame, "Adsorptive:")) == "Krypton")
-    journeys.full_editor(run, frame)
-    journeys.tab(run, frame, 0)
-    run.click(run.find("check box", "Entered data", frame))
-    wait_for("entered data chosen", lambda: checked(run.find("check box", "Entered data", frame)))
-    path = name_of(frame)
     run.click_button("Save", frame)
-    wait_for("the saved sample", lambda: os.path.isfile(path))
-    journeys.choose_view(run, frame, "Isotherm Reports")
-    journeys.maximize(run, frame)
-    run.click_button("Import file...", frame)
-    chooser = run.dialog(re.compile("^Import Isotherm Points$"))
-    run.click(run.find("table cell", name, chooser))
-    run.click_button("Open", chooser)
-    run.gone(chooser, "the chooser")
-    told = journeys.answer_message(run, r"points read from")
-    check(told == "%d points read from %s" % (len(points), name), "the import says %r" % told)
-    journeys.no_message(run)
-    run.click_button("Save", frame)
+    wait_for("the sample saved", lambda: not journeys.enabled(run.find("push button", "Save", frame)))
     return frame, path
 
 
@@ -295,12 +274,24 @@ def ink_runs(image, box):
     return runs
 
 
-def screen_destination(run, box):
-    """The options' destination: the screen."""
-    screen = run.find("check box", "Screen", box)
-    if not checked(screen):
-        run.click(screen)
-    wait_for("the screen chosen", lambda: checked(run.find("check box", "Screen", box)))
+def finish_options(run, session, box, names, samples_title, pdf, what):
+    """The common page of a report's options: the table of values, the
+    samples and the destination (a PDF file of that name, else the
+    screen); OK."""
+    import runs_journeys as runs
+    table = run.find("check box", "Add a page with the table of values", box)
+    if not checked(table):
+        run.click(table)
+    runs.spc_samples(run, box, samples_title, names)
+    if pdf is not None:
+        runs.spc_destination_pdf(run, box, session.folder, pdf)
+    else:
+        screen = run.find("check box", "Screen", box)
+        if not checked(screen):
+            run.click(screen)
+        wait_for("the screen chosen", lambda: checked(run.find("check box", "Screen", box)))
+    run.click_button("OK", box)
+    run.gone(box, "the %s's options" % what)
 
 
 def run_control_chart(run, session, names, pdf=None):
@@ -316,16 +307,7 @@ def run_control_chart(run, session, names, pdf=None):
         runs.choose_variable(run, run.find("combo box", None, graph), variable)
         run.click_button("OK", graph)
         run.gone(graph, "the graph's options")
-    table = run.find("check box", "Add a page with the table of values", box)
-    if not checked(table):
-        run.click(table)
-    runs.spc_samples(run, box, re.compile("^Samples for the Control Chart"), names)
-    if pdf is not None:
-        runs.spc_destination_pdf(run, box, session.folder, pdf)
-    else:
-        screen_destination(run, box)
-    run.click_button("OK", box)
-    run.gone(box, "the control chart's options")
+    finish_options(run, session, box, names, re.compile("^Samples for the Control Chart"), pdf, "control chart")
 
 
 def run_regression(run, session, names, pdf=None):
@@ -338,16 +320,7 @@ def run_regression(run, session, names, pdf=None):
     combos = run.find_all("combo box", None, box)
     for combo, variable in zip(combos[1:4], VARIABLES):
         runs.choose_variable(run, combo, variable)
-    table = run.find("check box", "Add a page with the table of values", box)
-    if not checked(table):
-        run.click(table)
-    runs.spc_samples(run, box, re.compile("^Samples for the Regression"), names)
-    if pdf is not None:
-        runs.spc_destination_pdf(run, box, session.folder, pdf)
-    else:
-        screen_destination(run, box)
-    run.click_button("OK", box)
-    run.gone(box, "the regression's options")
+    finish_options(run, session, box, names, re.compile("^Samples for the Regression"), pdf, "regression")
 
 
 def last_page(path):
